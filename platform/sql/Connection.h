@@ -1,0 +1,83 @@
+// A connection to the system's databases: the stand-in for an ADO connection to SQL Server.
+//
+// Each database (BRENLODB81, BRENLODB82, BRENLOQUIL, BRENLODBWRK, ...) is one SQLite file below the
+// installation root of the server named in the connection string. The connection runs the T-SQL
+// that the system writes (translated to SQLite) with SQL Server's semantics: case- and
+// trailing-blank-blind text comparison, exact DECIMAL/MONEY, BIT as -1, identity columns, CHAR(n)
+// padding and length checks, failing re-creation of existing objects.
+//
+// Every failure throws SqlError and appends its entries to Errors(). A connection belongs to one
+// thread at a time.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/SqlError.h"
+#include "platform/sql/Variant.h"
+
+namespace brenlo::sql {
+
+class ConnectionImpl;
+class Recordset;
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens from an OLE DB style connection string ("Provider=...;Server=MACHINE\INSTANCE;
+  // Database=BRENLODB81;User Id=...;Password=..."). The machine part of "Server=" picks the
+  // installation root (empty or this computer: our own root; another name: the share map; an
+  // unknown computer fails). "Database=" (or "Initial Catalog=") is selected when it exists; a
+  // missing one is not an error here (it may be created next).
+  void Open(const std::string& connectionString);
+  void Close();
+  bool IsOpen() const;
+
+  // Executes a batch of T-SQL text as the system writes it (several statements without separators,
+  // IF EXISTS ... ELSE, BEGIN ... END, USE, SET IDENTITY_INSERT, CREATE DATABASE ...). Returns the
+  // number of rows the last data statement changed.
+  long Execute(const std::string& tsql);
+
+  // Executes one statement with bound parameters ('?' placeholders), never splicing values into
+  // the SQL text. Returns the rows changed.
+  long ExecuteBound(const std::string& tsql, const std::vector<Variant>& params);
+  // A single value of a SELECT with bound parameters (Empty when no row).
+  Variant QueryValue(const std::string& tsql, const std::vector<Variant>& params = {});
+
+  // USE db: selects a database of this server; USE Master is a no-op; a missing database fails.
+  void UseDatabase(const std::string& name);
+  std::string CurrentDatabase() const;
+  bool DatabaseExists(const std::string& name) const;
+
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+
+  // Provider properties; "DBMS Version" gives the version text of the server ("10.50.1600").
+  std::string Property(const std::string& name) const;
+
+  // The error list of the connection, oldest first, as ADO's Errors collection.
+  const std::vector<ProviderError>& Errors() const;
+  void ClearErrors();
+
+  // The connection string with any password masked ("Password=****"), for messages and logs.
+  std::string DisplayString() const;
+  static std::string MaskPassword(const std::string& connectionString);
+
+  ConnectionImpl& Impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<ConnectionImpl> impl_;
+};
+
+// Quotes a text as a T-SQL string literal ('O''Brien'). The one escaping routine for statements that
+// must be written as text (change scripts); everything else binds its values.
+std::string QuoteLiteral(const std::string& text);
+// Brackets a name ([Name]); a ']' inside is doubled.
+std::string QuoteName(const std::string& name);
+
+}  // namespace brenlo::sql

@@ -1,0 +1,79 @@
+// A recordset over one table or the rows of one SELECT: the stand-in for an ADO server-side recordset.
+//
+// Row membership is fixed when the recordset opens (keyset, dynamic and static alike), so that
+// updating rows while walking neither drops nor repeats one. Puts are pending until Update; AddNew
+// makes a pending row that reads back at once; columns never put are left out of the INSERT so that
+// defaults and identity apply. Delete leaves the row current with the status "deleted".
+//
+// Every failure throws SqlError (ADO's codes: kErrBof when there is no current row, kErrItemNotFound
+// for an unknown column, kErrClosed on a closed recordset) and is added to the connection's errors.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/sql/Connection.h"
+
+namespace brenlo::sql {
+
+enum class CursorType { ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
+
+class RecordsetImpl;
+
+class Recordset {
+ public:
+  Recordset();
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  // source is a table name when isTable is true (adCmdTable), else a single-table SELECT. The
+  // recordset stands on its first row, if any.
+  void Open(Connection& connection, const std::string& source, CursorType cursor, bool isTable);
+  void Close();                       // no error when already closed
+  bool IsOpen() const;
+
+  bool IsEOF() const;                 // past the last row (or no rows)
+  bool IsBOF() const;                 // before the first row (or no rows)
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();                    // at EOF: throws kErrBof
+  void MovePrevious();                // at BOF: throws kErrBof
+  void Move(long n);                  // relative to the current row; may land on BOF or EOF
+  long RecordCount() const;           // number of rows; -1 when the cursor cannot tell
+
+  // ADO Find: "Column op value" with op one of = <> < > <= >= LIKE; values 'text' (with * or % as
+  // wildcard for LIKE), numbers, #date#. Searches from the current row in direction 1 or -1; no
+  // match leaves the recordset at EOF (forward) or BOF (backward). Returns true on a match.
+  bool Find(const std::string& criteria, int direction);
+
+  int FieldCount() const;
+  std::string FieldName(int index) const;
+  int FieldIndex(const std::string& name) const;      // case-blind; -1 when none
+  VarType FieldType(int index) const;                 // the kind the column delivers
+  long FieldDefinedSize(int index) const;             // declared length of text/binary columns
+  Variant GetValue(const std::string& name) const;    // throws kErrItemNotFound / kErrBof
+  Variant GetValue(int index) const;
+
+  // Puts into the current or pending row; texts are converted into numeric, date and bit columns as
+  // the provider did. Written by Update.
+  void PutValue(const std::string& name, const Variant& value);
+  void PutValue(int index, const Variant& value);
+
+  void AddNew();
+  void Update();                      // writes the pending row or changes; no-op when none
+  void CancelUpdate();
+  void Delete();                      // deletes the current row; it stays current, IsDeleted()
+  bool IsDeleted() const;
+  bool HasPendingChanges() const;     // AddNew or a put waits for Update
+
+  // An independent cursor over the same rows; it stays usable while this one appends.
+  std::unique_ptr<Recordset> Clone() const;
+
+  Connection* ActiveConnection() const;
+
+ private:
+  std::unique_ptr<RecordsetImpl> impl_;
+  friend class RecordsetImpl;
+};
+
+}  // namespace brenlo::sql

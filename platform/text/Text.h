@@ -1,0 +1,58 @@
+// Text helpers of the system: printf-style formatting in the C locale, Windows-1252 byte strings,
+// CR LF text files, case-blind comparison.
+#pragma once
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brenlo::text {
+
+// printf-style formatting, always in the C locale (decimal point '.', whatever the user's locale).
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* fmt, va_list args);
+
+// Numbers parsed and printed in the C locale. Parse* return false on text that is not a whole number.
+bool ParseInt(std::string_view s, long long& out);
+bool ParseDouble(std::string_view s, double& out);
+
+// Windows-1252 <-> UTF-8, used only at the SQLite and Qt boundaries. Characters that Windows-1252
+// cannot hold become '?'.
+std::string Cp1252ToUtf8(std::string_view s);
+std::string Utf8ToCp1252(std::string_view s);
+
+// Case-blind (ASCII) comparison, as the system compares names, keys and file names.
+bool EqualNoCase(std::string_view a, std::string_view b);
+int CompareNoCase(std::string_view a, std::string_view b);
+std::string ToUpper(std::string_view s);
+std::string TrimRight(std::string_view s);   // trailing blanks only
+
+// Reads a text file into lines; accepts CR LF and LF; false when the file cannot be read.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines);
+
+// Writes lines of a text file that the system or a peer reads: every line ends with CR LF.
+class TextFileWriter {
+ public:
+  TextFileWriter() = default;
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  bool Open(const std::string& path, bool append);
+  bool IsOpen() const { return file_ != nullptr; }
+  bool WriteLine(std::string_view line);              // the line and CR LF
+  bool Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));  // text as given; "\n" becomes CR LF
+  bool Close();                                        // false when any write or the close failed
+  FILE* Handle() const { return file_; }
+
+ private:
+  FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// Writes a whole text file under a temporary name in the same folder and renames it into place, so
+// that a reader never sees half a file.
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace brenlo::text
