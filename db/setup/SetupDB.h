@@ -1,0 +1,32 @@
+// Creation and upgrade of the system's three databases, and their seed rows.
+//
+// No database carries a schema version: every call runs every creation and upgrade step again on the
+// calling thread's pooled connection; a step whose object exists fails, is logged and is passed over.
+#pragma once
+
+// The configuration database (the connection's own database, normally BRENLODB81): creates it when
+// missing, then every table step and conversion. Nonzero when the database could be selected and the
+// whole sequence ran (whatever single steps failed); 0 when "USE Master", the connection or the
+// database selection failed.
+int SetupDB1();
+
+// The operational database BRENLODB82. Returns 1; stops early (still 1) when the database cannot be
+// selected, so that no statement runs in whatever database is current.
+int SetupOpDB();
+
+// The manager's users database BRENLOQUIL with its three tables. Returns 1.
+int SetupUsersDB();
+
+// Seeds the users database with the built-in "Administrator" profile and the default administrator.
+// 1, or 0 when the calling thread has no connection.
+int SetupInitialAccess();
+
+// Exported under the system's names (C linkage, loadable by name from the library).
+extern "C" {
+int DBSetupDB1();            // SetupDB1
+int DBSetupDB2();            // SetupOpDB
+int DBSetupDB3();            // SetupUsersDB
+int DBSetupInitialAccess();  // SetupInitialAccess
+void DBSetMustHaveData();    // rows the till and the manager cannot work without
+void DBSetFixedData();       // fixed rows of every installation
+}
