@@ -1,0 +1,175 @@
+// The record-table base: one recordset bound to one table of the configuration database (or to the
+// rows of one SELECT), with navigation, typed access to the current row's columns by name, changes,
+// copies, CSV import and change-script output. Every record class derives from it: its constructor
+// sets the table name, key columns, order column and identity flag, and it moves the current row into
+// and out of its record structure through StructureTo and StructureFrom.
+//
+// Methods return nonzero for success and 0 for failure; database errors are reported to the library
+// log and the last error (DBGetError), never thrown.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "db/StdioFile.h"
+#include "db/SysTime.h"
+
+namespace brenlo::sql {
+class Recordset;
+class Variant;
+class SqlError;
+}  // namespace brenlo::sql
+namespace brenlo::text {
+class TextFileWriter;
+}  // namespace brenlo::text
+
+class CDBConn;
+
+// A change-script file: a text file written with CR LF line ends.
+using ScriptFile = brenlo::text::TextFileWriter;
+
+class CKWTable {
+ public:
+  CKWTable();
+  CKWTable(const CKWTable&) = delete;
+  CKWTable& operator=(const CKWTable&) = delete;
+
+  // Virtual operations, in this order.
+  virtual int AddNew();                  // appends a row to the open recordset and loads it
+  virtual ~CKWTable();
+
+ protected:
+  virtual int ImportCSVBody(CStdioFile& file, int mode);   // the record class's CSV reader; base 0
+
+ public:
+  virtual int StructureTo() = 0;         // current row -> record structure
+  virtual int StructureFrom() = 0;       // record structure -> current row (reads m_UpdateMode)
+  virtual int FieldFilter(const char* column, std::string& value);   // XML import; base 1
+  virtual int SQLFieldFilter(const char* column);                    // copies and scripts; base 1
+
+  // Opening and closing.
+  int OpenTable();                       // whole table, keyset cursor
+  int OpenRS(const char* sql);           // rows of a SELECT, dynamic cursor
+  int OpenRSAll();                       // "SELECT * FROM <table> [ORDER BY <order column>]"
+  int OpenGet(const char* sql);          // OpenRS and load the first row; 0 when none
+  long Count();                          // rows of the table; -1 when it cannot be opened
+  long Count(const char* sql);
+
+  // Navigation; each loads the row it reaches (StructureTo).
+  int MoveFirst();
+  int MoveLast();
+  int MoveFirst(const char* sql);        // null: the recordset already open
+  int MoveLast(const char* sql);
+  int MoveNext();
+  int MovePrevious();
+  int Move(int n);
+  int Find(const char* criteria, int direction);
+  int EndOfFile();                       // nonzero past the last row, when closed or unreadable
+  int BOF();                             // nonzero before the first row or when closed
+
+  // Typed readers of the current row (1 read, 0 failed: output unchanged).
+  int GetField(const char* column, int& value);
+  int GetField(const char* column, long& value);      // a 32-bit value
+  int GetField(const char* column, short& value);
+  int GetField(const char* column, unsigned short& value);
+  int GetField(const char* column, char& value);
+  int GetField(const char* column, unsigned char& value);
+  int GetField(const char* column, double& value);
+  int GetFieldDec(const char* column, double& value);
+  int GetFieldAmt(const char* column, int& amount);   // hundredths, halves away from zero
+  int GetFieldAmt(const char* column, long& amount);
+  int GetField(const char* column, uint64_t& value);
+  int GetField(const char* column, SYSTEMTIME& value);
+  int GetField(const char* column, char* buffer, int size);   // trailing blanks removed
+  int GetField(const char* column, std::string& value);       // the text as stored
+  int GetField(const char* column, void* buffer, int& length);  // byte arrays
+  int GetFieldSize(const char* column, int& size);
+  int GetFieldBit(const char* column, int mask, int& flags);
+  int IsSet(const char* column);
+  int IsNull(const char* column);
+  int GetFieldType(const char* column);
+
+  // Typed writers into the current row (written by Update).
+  int SetField(const char* column, int value);
+  int SetField(const char* column, long value);
+  int SetField(const char* column, short value);
+  int SetField(const char* column, uint64_t value);
+  int SetField(const char* column, const char* value);
+  int SetField(const char* column, char* value);
+  int SetField(const char* column, const std::string& value);
+  int SetField(const char* column, double value);
+  int SetFieldDec(const char* column, double value);
+  int SetFieldAmt(const char* column, long amount);   // hundredths -> currency
+  int SetFieldAmt(const char* column, int amount);
+  int SetField(const char* column, SYSTEMTIME& value);
+  int SetField(const char* column, const void* data, int length);
+  int SetFieldNull(const char* column);
+
+  // Changes.
+  int Update(int mode);
+  int Delete();
+  int CancelUpdate();
+  int DeleteAll();
+  int Exec(const std::string& sql);
+  long GetIdentity();
+  int CopyFrom(CKWTable& other);
+  int ImportCSV(const char* csvPath, const char* scriptPath, int mode);
+
+  // Change scripts. Operation codes: 1 INSERT, 0 UPDATE (byte arrays left out), 5 UPDATE with byte
+  // arrays, -1 DELETE by keys.
+  int AAScriptRecord(ScriptFile* file, int operation, int go);
+  int AAScriptRecord(ScriptFile* file);                 // IF EXISTS ... UPDATE ... ELSE INSERT
+  int AAScriptAll(const char* path);                    // the whole table
+  int AAScriptAuto(std::unique_ptr<ScriptFile> file);   // attaches (null: ends auto-scripting)
+  int AAScriptAuto(const char* path);                   // opens for appending and attaches
+  static void AAScriptGo(ScriptFile* file);
+
+  // XML product import (its own source file).
+  static int XmlLoadFile(const char* path, const char* rootName);
+
+  // Names and flags.
+  std::string& get_Name() { return m_TableName; }
+  const char* GetKeyName(int i) const;
+  int DirtyGet() const { return m_Dirty; }
+  void DirtySet(int dirty) { m_Dirty = dirty; }
+  int IsOpen() const { return m_Open; }
+  int UpdateMode() const { return m_UpdateMode; }
+
+  // Called when the connection under the recordset goes away.
+  void ConnectionClosing();
+
+ protected:
+  int OpenRSStatic(const char* sql);
+  int CloseRS();
+  int Clone();
+  int CopyFromClone();
+  int GetField(const char* column, brenlo::sql::Variant& value);
+  int SetField(const char* column, const brenlo::sql::Variant& value);
+  int ImportCSVError(const char* line);                 // nonzero: go on with the next line
+  static int CSVParse(const char* line, int& pos, std::string& field);
+  static int CSVParse(const char* line, int& pos, int& value);
+  int XmlLoadNode(std::string& xml);
+
+  // Set by the record class's constructor.
+  std::string m_TableName;
+  std::unique_ptr<ScriptFile> m_ScriptFile;   // auto-script file while attached
+  int m_UpdateMode = 0;
+  std::string m_Keys[7];                      // leading non-empty names of the first six
+  std::string m_Order;                        // ORDER BY list of OpenRSAll, may be empty
+  int m_Dirty = 0;
+  std::unique_ptr<brenlo::sql::Recordset> m_RS;
+  std::unique_ptr<brenlo::sql::Recordset> m_CloneRS;
+  int m_Open = 0;
+  int m_Identity = 0;                         // key column is an identity column
+  int m_NewRow = 0;                           // set by AddNew
+  int m_XmlStep = 0;
+
+ private:
+  int OpenWith(const char* source, int cursor, bool isTable, int location);
+  int LoadAfter(bool moved, int location);
+  int Load(int location);
+  void Report(const brenlo::sql::SqlError& error, int location);
+  int CopyRowFrom(brenlo::sql::Recordset& source, bool skipNull);
+  int ScriptRecordChecked(ScriptFile* file, int operation, int go);
+  CDBConn* m_Conn = nullptr;                  // connection the recordset stands on
+};

@@ -1,0 +1,22 @@
+// A text file read line by line, as the record classes' CSV readers take it. Lines may end with CR LF
+// or LF; the line end is removed. Bytes pass unchanged (Windows-1252).
+#pragma once
+#include <cstdio>
+#include <string>
+
+class CStdioFile {
+ public:
+  CStdioFile() = default;
+  ~CStdioFile();
+  CStdioFile(const CStdioFile&) = delete;
+  CStdioFile& operator=(const CStdioFile&) = delete;
+
+  bool Open(const std::string& diskPath);
+  bool IsOpen() const { return file_ != nullptr; }
+  // The next line without its line end; false at the end of the file.
+  bool ReadString(std::string& line);
+  void Close();
+
+ private:
+  FILE* file_ = nullptr;
+};
