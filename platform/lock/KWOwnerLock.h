@@ -1,6 +1,7 @@
 // The owner-tracked recursive lock used for every piece of shared state of the till and of the
 // configuration database library, and its scoped holder.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -23,15 +24,16 @@ class CKWOwnerLock {
   void SetLog(KWLogFn log) { log_ = log; }
 
   int Id() const { return id_; }
-  int Depth() const { return depth_; }
-  uint32_t Owner() const { return owner_; }   // 0xFFFFFFFF when free
-  bool HeldByMe() const { return owner_ == KWThreadId(); }
+  // Read without the lock by other threads; only the owner writes them, while it holds the lock.
+  int Depth() const { return depth_.load(std::memory_order_relaxed); }
+  uint32_t Owner() const { return owner_.load(std::memory_order_relaxed); }   // 0xFFFFFFFF when free
+  bool HeldByMe() const { return Owner() == KWThreadId(); }
 
  private:
   std::recursive_mutex mutex_;
   int id_;
-  int depth_ = 0;
-  volatile uint32_t owner_ = 0xFFFFFFFFu;
+  std::atomic<int> depth_{0};
+  std::atomic<uint32_t> owner_{0xFFFFFFFFu};
   KWLogFn log_;
 };
 

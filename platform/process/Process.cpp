@@ -1,0 +1,174 @@
+// Starting outside programs with posix_spawn: an argument vector, no shell command line.
+#include "platform/process/Process.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+extern char** environ;
+
+namespace brenlo::process {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return s.size() >= n && text::EqualNoCase(std::string_view(s).substr(s.size() - n), suffix);
+}
+
+bool IsBatchName(const std::string& program) {
+  return EndsWithNoCase(program, ".BAT") || EndsWithNoCase(program, ".CMD");
+}
+
+bool NamesAFolder(const std::string& program) {
+  return program.find_first_of("\\/") != std::string::npos ||
+         (program.size() >= 2 && program[1] == ':');
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void SetProcessError(std::string* error, const std::string& message) {
+  if (error) *error = message;
+}
+
+// The environment of the child: ours, with BRENLO_ROOT naming our installation root.
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "BRENLO_ROOT=", 12) != 0) env.emplace_back(*e);
+  env.push_back("BRENLO_ROOT=" + paths::InstallRoot());
+  return env;
+}
+
+std::vector<char*> CStringArray(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Spawns argv; *pid receives the child's id. Errors of exec (a missing program) come back here.
+bool SpawnProcess(std::vector<std::string> argv, bool detached, const ProcessOptions& options, pid_t* pid,
+                  std::string* error) {
+  std::vector<std::string> env = ChildEnvironment();
+  std::vector<char*> cargv = CStringArray(argv);
+  std::vector<char*> cenv = CStringArray(env);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (detached) flags |= POSIX_SPAWN_SETSID;
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, flags);
+
+  const bool searchPath = argv[0].find('/') == std::string::npos;
+  const int rc = searchPath ? ::posix_spawnp(pid, cargv[0], &actions, &attr, cargv.data(), cenv.data())
+                            : ::posix_spawn(pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    SetProcessError(error, "cannot start " + argv[0] + ": " + std::strerror(rc));
+    return false;
+  }
+  return true;
+}
+
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+bool CommandLine(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& argv,
+                 std::string* error) {
+  argv.clear();
+  if (program.empty()) {
+    SetProcessError(error, "no program given");
+    return false;
+  }
+  if (!NamesAFolder(program) && !IsBatchName(program)) {
+    argv.push_back(program);  // searched in PATH when started
+  } else {
+    std::string disk;
+    std::string reason;
+    if (!paths::Resolve(program, disk, &reason)) {
+      SetProcessError(error, "cannot start " + program + ": " + reason);
+      return false;
+    }
+    if (IsBatchName(program)) {
+      // The batch file's shell script of the same name, found without regard to case.
+      const size_t slash = disk.find_last_of('/');
+      const std::string dir = disk.substr(0, slash);
+      const std::string base = disk.substr(slash + 1);
+      const std::string wanted = base.substr(0, base.size() - 4) + ".sh";
+      const std::string found = paths::FindNoCase(dir, wanted);
+      const std::string script = dir + "/" + (found.empty() ? wanted : found);
+      if (!IsRegularFile(script)) {
+        SetProcessError(error, "cannot start " + program + ": no script " + script);
+        return false;
+      }
+      argv.push_back("/bin/sh");
+      argv.push_back(script);
+    } else {
+      if (!IsRegularFile(disk)) {
+        SetProcessError(error, "cannot start " + program + ": no file " + disk);
+        return false;
+      }
+      argv.push_back(disk);
+    }
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  return true;
+}
+
+bool Start(const std::string& program, const std::vector<std::string>& args, std::string* error,
+           const ProcessOptions& options) {
+  std::vector<std::string> argv;
+  if (!CommandLine(program, args, argv, error)) return false;
+  pid_t pid = 0;
+  if (!SpawnProcess(std::move(argv), true, options, &pid, error)) return false;
+  // Collect the exit status when it ends, so that no finished child lingers.
+  std::thread([pid] { WaitForExit(pid); }).detach();
+  return true;
+}
+
+bool Run(const std::string& program, const std::vector<std::string>& args, int& exitCode, std::string* error,
+         const ProcessOptions& options) {
+  std::vector<std::string> argv;
+  if (!CommandLine(program, args, argv, error)) return false;
+  pid_t pid = 0;
+  if (!SpawnProcess(std::move(argv), false, options, &pid, error)) return false;
+  exitCode = WaitForExit(pid);
+  if (exitCode < 0) {
+    SetProcessError(error, "lost the exit status of " + program);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brenlo::process

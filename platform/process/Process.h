@@ -1,0 +1,35 @@
+// The one way the system starts outside programs (on-screen keyboard, updater, media player, batch
+// files). Arguments go to the program one by one, never through a shell command line, so no text
+// from outside can become a command.
+//
+// A program named with a folder ("C:\Tpro\Exe\POST.BAT", "EXE\BrenloUpdate") or a batch name
+// ("POST.BAT") is a system path, mapped through brenlo::paths (relative names below the installation
+// root, letter case found on disk). A batch file "X.BAT" or "X.CMD" runs the shell script "X.sh" beside
+// it. Any other bare name ("vlc") is searched in PATH. The started program inherits the environment,
+// with BRENLO_ROOT set to this program's installation root.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace brenlo::process {
+
+struct ProcessOptions {
+  std::string workDir;   // on-disk folder to start in; empty: the caller's own
+};
+
+// Starts the program and returns at once; it runs on in a session of its own. False (with the reason
+// in *error) when it could not be started, a missing program included.
+bool Start(const std::string& program, const std::vector<std::string>& args, std::string* error = nullptr,
+           const ProcessOptions& options = {});
+
+// Starts the program and waits for it to end. exitCode is its exit status (128 + the signal number
+// when a signal ended it). False (with the reason in *error) when it could not be started.
+bool Run(const std::string& program, const std::vector<std::string>& args, int& exitCode,
+         std::string* error = nullptr, const ProcessOptions& options = {});
+
+// The command that Start and Run would execute: the on-disk program (or the shell and the script) and
+// its arguments. False when the program cannot be found.
+bool CommandLine(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& argv,
+                 std::string* error = nullptr);
+
+}  // namespace brenlo::process
