@@ -41,15 +41,9 @@ class RegistryFileLock {
   int fd_;
 };
 
-std::string_view TrimBlanksBothEnds(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The key path of a section line "[...]", or false for any other line.
 bool RegistrySectionOf(std::string_view line, std::string_view& key) {
-  line = TrimBlanksBothEnds(line);
+  line = text::TrimBlanks(line);
   if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
   key = line.substr(1, line.size() - 2);
   return true;
@@ -59,7 +53,7 @@ bool RegistrySectionOf(std::string_view line, std::string_view& key) {
 bool RegistryValueOf(std::string_view line, std::string_view& name, std::string_view& value) {
   const size_t eq = line.find('=');
   if (eq == std::string_view::npos) return false;
-  name = TrimBlanksBothEnds(line.substr(0, eq));
+  name = text::TrimBlanks(line.substr(0, eq));
   value = line.substr(eq + 1);
   return true;
 }
@@ -75,7 +69,7 @@ size_t FindRegistryValue(const std::vector<std::string>& lines, std::string_view
     std::string_view section;
     if (RegistrySectionOf(lines[i], section)) {
       if (inKey) break;
-      inKey = text::EqualNoCase(TrimBlanksBothEnds(section), key);
+      inKey = text::EqualNoCase(text::TrimBlanks(section), key);
       if (inKey && sectionEnd) *sectionEnd = i + 1;
       continue;
     }
@@ -98,7 +92,7 @@ std::string RegistryFile() { return paths::Map("Registry.ini"); }
 bool ReadString(std::string_view key, std::string_view name, std::string& value) {
   std::vector<std::string> lines;
   if (!text::ReadLines(RegistryFile(), lines)) return false;
-  const size_t i = FindRegistryValue(lines, TrimBlanksBothEnds(key), TrimBlanksBothEnds(name), nullptr);
+  const size_t i = FindRegistryValue(lines, text::TrimBlanks(key), text::TrimBlanks(name), nullptr);
   if (i == std::string::npos) return false;
   std::string_view n, v;
   RegistryValueOf(lines[i], n, v);
@@ -116,8 +110,8 @@ bool ReadInt(std::string_view key, std::string_view name, int32_t& value) {
 }
 
 bool WriteString(std::string_view key, std::string_view name, std::string_view value) {
-  key = TrimBlanksBothEnds(key);
-  name = TrimBlanksBothEnds(name);
+  key = text::TrimBlanks(key);
+  name = text::TrimBlanks(name);
   if (key.empty() || HasLineBreak(key) || key.find(']') != std::string_view::npos) return false;
   if (HasLineBreak(name) || name.find('=') != std::string_view::npos ||
       (!name.empty() && name.front() == '[')) return false;

@@ -118,12 +118,6 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // Writes all bytes of data to fd, retrying short writes.
 bool WriteAllToFd(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -221,6 +215,12 @@ std::string ToUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);
   return out;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
 }
 
 std::string TrimRight(std::string_view s) {

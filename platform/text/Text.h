@@ -27,6 +27,7 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);
 std::string ToUpper(std::string_view s);
 std::string TrimRight(std::string_view s);   // trailing blanks only
+std::string_view TrimBlanks(std::string_view s);   // leading and trailing blanks and tabs
 
 // Reads a text file into lines; accepts CR LF and LF; false when the file cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
