@@ -46,7 +46,7 @@ class CUseConnection {
   explicit CUseConnection(const char* server);
   ~CUseConnection();
   CUseConnection(const CUseConnection&) = delete;
-  CUseConnection& operator=(const CUseConnection& other);
+  CUseConnection& operator=(CUseConnection& other);   // takes over the pushed connection
 
   void Pop();                     // ends the scope early (the destructor then does nothing more)
   int IsConnOK() const { return m_Open; }

@@ -166,10 +166,11 @@ class CKWTable {
 
  private:
   int OpenWith(const char* source, int cursor, bool isTable, int location);
-  int LoadAfter(bool moved, int location);
+  int MoveEndLoad(bool last, int location);   // first or last row of the open recordset, loaded
   int Load(int location);
   void Report(const brenlo::sql::SqlError& error, int location);
   int CopyRowFrom(brenlo::sql::Recordset& source, bool skipNull);
-  int ScriptRecordChecked(ScriptFile* file, int operation, int go);
+  // Change-script text of the current row (operation codes of AAScriptRecord; 2 = existence test).
+  int ScriptRecordText(std::string& out, int operation, int go);
   CDBConn* m_Conn = nullptr;                  // connection the recordset stands on
 };
