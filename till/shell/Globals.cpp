@@ -10,3 +10,8 @@ int g_PayMethCount = 50;
 int g_Started = 0;
 std::string g_VersionText = "4.2.686";
 std::string g_ConfigConnect;
+uint32_t g_FeatureWord = 0xFFFFFFFFu;
+int g_TillMode = 0;
+int g_CanteenSimulator = 0;
+int g_IsMaster = 0;
+int g_IsDataMaster = 0;

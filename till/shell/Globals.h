@@ -14,3 +14,8 @@ extern int g_PayMethCount;           // payment methods 1..count
 extern int g_Started;                // 1 once the screen mode is set; the tick polls trading only then
 extern std::string g_VersionText;    // "4.2.686"
 extern std::string g_ConfigConnect;  // connection string of the configuration database
+extern uint32_t g_FeatureWord;       // feature switches, all on at start; 0x10 back-office link, 0x40 fingerprints
+extern int g_TillMode;               // bit 0 fingerprint logon, bits 1-2 canteen mode
+extern int g_CanteenSimulator;
+extern int g_IsMaster;               // this till is the master till
+extern int g_IsDataMaster;

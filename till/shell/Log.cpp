@@ -11,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/shell/Globals.h"
+#include "till/shell/TextTables.h"
 
 namespace {
 
@@ -165,6 +166,18 @@ void LogPrintf(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   LogPrintfV(fmt, args);
+  va_end(args);
+}
+
+void LogTagPrintf(const char* tag, ...) {
+  char format[201] = "";
+  if (SysTextGet(tag, format, sizeof format) != 0) {
+    LogPrintf("?? tag=%s", tag ? tag : "");
+    return;
+  }
+  va_list args;
+  va_start(args, tag);
+  LogPrintfV(format, args);
   va_end(args);
 }
 

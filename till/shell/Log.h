@@ -22,6 +22,9 @@ bool LogIsOpen();
 void LogWrite(const char* line);
 void LogFlushPending();
 
+// The first line of the tag in "DATA\OrvoldSYS.TXT" as the format ("?? tag=%s" when missing).
+void LogTagPrintf(const char* tag, ...);
+
 // Size limit of the log in KB from the setting "DEBUG" (L<n>); it outlasts later opens.
 void LogSetDebugLimitKB(int kb);
 // Where the log reads the configured size (KB) and whether the till's configuration is valid; set by

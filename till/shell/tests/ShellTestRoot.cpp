@@ -30,3 +30,5 @@ std::string ShellTestRoot::Read(const std::string& rel) const {
   ss << in.rdbuf();
   return ss.str();
 }
+
+bool ShellTestRoot::Exists(const std::string& rel) const { return std::filesystem::exists(File(rel)); }

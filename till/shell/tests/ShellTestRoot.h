@@ -11,6 +11,7 @@ class ShellTestRoot {
   std::string File(const std::string& rel) const { return root_ + "/" + rel; }
   void Write(const std::string& rel, const std::string& content) const;
   std::string Read(const std::string& rel) const;
+  bool Exists(const std::string& rel) const;
 
  private:
   std::string root_;

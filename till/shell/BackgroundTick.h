@@ -1,0 +1,23 @@
+// The background tick: the cooperative poll that every wait of the trading thread runs (passes of at
+// least 10 ms), with the till's periodic housekeeping; and the work thread's housekeeping.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void BackgroundTick();
+// The jobs of one pass (takes the system lock itself); 1 when the ten-second jobs ran.
+int TickHousekeeping(int ms);
+// The jobs of the work thread's 10 ms timer; 0.
+int WorkHousekeeping(int ms);
+
+// Milliseconds left of the current wait, counted down by the tick.
+void TickSetWait(int ms);
+int TickWait();
+
+// Millisecond clock of the tick (a monotonic clock; replaceable for tests and simulations).
+void TickSetClock(int64_t (*clock)());
+
+// Set every five seconds; read by the log's users.
+extern int g_LogSaveRequested;
+// Set by the spooler when it has an operation that the tick must drive to its end.
+extern int g_SpoolerPending;

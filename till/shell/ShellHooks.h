@@ -1,0 +1,84 @@
+// Work of the other till subsystems that the shell's threads, tick and shutdown run at their times.
+// Each subsystem fills its entries when it starts; an entry left empty is skipped, so the shell runs
+// with whatever subsystems the program links.
+#pragma once
+
+struct ShellHooks {
+  // Background tick of the waiting trading thread.
+  void (*tradingPoll)() = nullptr;               // trading layer's poll, once the till has started
+  int (*spoolerPendingOp)() = nullptr;           // the spooler's pending operation; nonzero when done
+  int (*isRemoteProtocol)() = nullptr;           // back-office files go through the transfer library
+  void (*outReachCheck)() = nullptr;
+  void (*keyLockPoll)(int) = nullptr;            // serial key-lock reader of platform 6
+  void (*remoteDisplayTick)() = nullptr;         // customer display, every pass
+  void (*registryTick200)() = nullptr;           // transaction registry, every 200 ms
+  int (*loyaltyTick)(int ms) = nullptr;          // loyalty request files, every second
+  void (*canteenRequestTick)() = nullptr;        // canteen simulator's request files
+  void (*screenSaverTick)(int ms) = nullptr;
+  void (*schedulerUpdate)() = nullptr;           // time plans, every 10 s under the system lock
+  void (*screenSaverCheckSettings)() = nullptr;
+  void (*schedulerAfterUpdate)() = nullptr;      // follow-up of the time plans without the system lock
+  void (*memoryProbe)() = nullptr;
+
+  // Work housekeeping and the work thread's 10 ms timer.
+  void (*spoolerTick)() = nullptr;
+  void (*spoolrDo)() = nullptr;
+  void (*spoolrLook)() = nullptr;                // every 200 ms
+  void (*innsiteTick)(int ms) = nullptr;
+  void (*innsitePoll)() = nullptr;
+  void (*microsTick)(int ms) = nullptr;
+  void (*microsPoll)() = nullptr;
+  void (*eftTimer)(int ms) = nullptr;            // card-terminal driver, every 100 ms
+  void (*eftPeriodic)() = nullptr;               // card-terminal driver, every second
+  void (*eftMessage)(long wParam, long lParam) = nullptr;   // work-thread message 1807
+  void (*loyaltyPeriodicCheck)(int) = nullptr;   // every 10 minutes; with 1 at shutdown
+  void (*messageControlTick)(int ms) = nullptr;  // user messages, every 10 ms
+  void (*messageControlExpire)() = nullptr;      // user messages, every 30 s on the master
+  void (*canteenTick)(int ms) = nullptr;         // first canteen generation
+  void (*canteenNewTick)(int ms) = nullptr;      // newer canteen, on the data master
+  void (*canteenNewIdleTick)(int ms) = nullptr;
+  void (*tillStatusTick)(int ms) = nullptr;      // every second
+  void (*globalStatusSave)() = nullptr;          // master, every second
+  void (*xmlFlush)() = nullptr;                  // every second
+  void (*indicatorsPoll)() = nullptr;            // WLAN and battery, every second
+  void (*noticeBoardRefresh)() = nullptr;        // master, every 5 s
+  void (*stockLimitMasterJob)() = nullptr;       // master, every 5 s
+  void (*registryVerify)() = nullptr;            // master, every 5 s
+  void (*accountsMasterJob)() = nullptr;         // data master with accounts, every 5 s
+  void (*tableStatesPollTimeOuts)() = nullptr;   // every 60 s
+  void (*closeNetworkPrinters)() = nullptr;      // end of the work thread
+
+  // Clock thread.
+  void (*topBarUpdateIndicators)() = nullptr;    // every pass
+  void (*topBarBlankMessage)() = nullptr;        // first pass of four
+  void (*topBarRotate)() = nullptr;              // second pass of four
+  void (*topBarDateLine)(const char* text) = nullptr;   // "TDTopBar" zone 3, once a second
+  void (*printerFailNotify)() = nullptr;         // every fourth second
+  void (*netLogDiagnostics)() = nullptr;         // every fourth second with "NETDIAG"
+  void (*registryPurgeOld)() = nullptr;          // master, every minute
+
+  // Master poll and remote commands.
+  int (*statusExchange)() = nullptr;             // slave: exchange with the master; 0 when it worked
+  void (*sweepDeltas)() = nullptr;               // slave: stock-limit changes to the master
+  void (*dataMasterPoll)() = nullptr;            // master: poll the data master
+  void (*keyListRefresh)() = nullptr;
+  void (*remCmdPoll)() = nullptr;
+
+  // Start and shutdown of the services.
+  void (*consolStart)() = nullptr;
+  void (*consolStop)() = nullptr;
+  void (*dataMonStart)() = nullptr;
+  void (*dataMonStartSecond)() = nullptr;
+  void (*dataMonStop)() = nullptr;
+  void (*billboardClose)() = nullptr;
+  void (*tableGroupingStopMonitor)() = nullptr;
+  void (*opdbOpenPool)(const char* connect) = nullptr;
+  void (*opdbCloseAll)() = nullptr;
+  void (*journalStart)() = nullptr;
+  void (*journalShutdown)() = nullptr;           // system event of the shutdown and close
+  void (*deviceShutdown)() = nullptr;            // card driver, OPOS device, pole display, libraries
+  void (*tillStatusInit)() = nullptr;
+  void (*reportsDayInit)() = nullptr;
+};
+
+ShellHooks& Hooks();
