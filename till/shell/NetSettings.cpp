@@ -139,34 +139,24 @@ bool ParseCurChar(const char* key, const char* value) {
 }
 
 void SetCurrencyDefaults() {
+  struct Defaults {
+    int display1, printer1, display2, printer2, companion;
+  };
   CurrencyChars& c = g_CurrencyChars;
+  Defaults d;
+  if (g_CurrencyType == 0 || g_CurrencyType == 1) d = {c.screen, 156, 238, 124, 'p'};
+  else if (g_CurrencyType == 2 || g_CurrencyType == 3) d = {238, 124, 163, 156, 'c'};
+  else return;
+  if (g_CurrencyType == 1 || g_CurrencyType == 2) c.legacyCurrency = true;
   auto fill = [](int& ch, int value) {
     if (ch == 0) ch = value;
   };
-  switch (g_CurrencyType) {
-    case 0:
-    case 1:
-      if (g_CurrencyType == 1) c.legacyCurrency = true;
-      fill(c.display1, c.screen);
-      fill(c.printer1, 156);
-      fill(c.display2, 238);
-      fill(c.printer2, 124);
-      fill(c.companion1, 'p');
-      fill(c.companion2, 'p');
-      break;
-    case 2:
-    case 3:
-      if (g_CurrencyType == 2) c.legacyCurrency = true;
-      fill(c.display1, 238);
-      fill(c.printer1, 124);
-      fill(c.display2, 163);
-      fill(c.printer2, 156);
-      fill(c.companion1, 'c');
-      fill(c.companion2, 'c');
-      break;
-    default:
-      break;
-  }
+  fill(c.display1, d.display1);
+  fill(c.printer1, d.printer1);
+  fill(c.display2, d.display2);
+  fill(c.printer2, d.printer2);
+  fill(c.companion1, d.companion);
+  fill(c.companion2, d.companion);
 }
 
 uint16_t ParseNumberMask(const char* text) {

@@ -6,7 +6,9 @@
 #include "till/shell/ShellHooks.h"
 #include "till/shell/SysLock.h"
 #include "till/shell/svc/TradingState.h"
-#include "till/shell/tests/ShellTestRoot.h"
+#include "platform/paths/TempRoot.h"
+
+#include <filesystem>
 
 #include <cstring>
 
@@ -49,7 +51,7 @@ class BackgroundTickTest : public ::testing::Test {
       BackgroundTick();
     }
   }
-  ShellTestRoot root_;
+  brenlo::paths::TempRoot root_;
 };
 
 TEST_F(BackgroundTickTest, NoHousekeepingWhileTheClockStands) {
@@ -101,7 +103,7 @@ TEST_F(BackgroundTickTest, StopFileReadOnlyWhenArmed) {
   Run(1000);   // acted upon within one second
   EXPECT_EQ(g_ShutdownState, 2);
   EXPECT_STREQ(g_StopWord, "SHUTDOWN");   // first word, at most 8 characters
-  EXPECT_FALSE(root_.Exists("DATA/STOP.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(root_.Path("DATA/STOP.TXT")));
 }
 
 TEST_F(BackgroundTickTest, EmptyStopFileGivesEmptyWord) {
@@ -125,7 +127,7 @@ TEST_F(BackgroundTickTest, LogSaveCopiesTheLogWithinFiveSeconds) {
   EXPECT_NE(copy.find("before the save"), std::string::npos);
   EXPECT_EQ(copy.find("after the save"), std::string::npos);
   EXPECT_NE(root_.Read("DATA/LOG/CURRENT.TXT").find("after the save"), std::string::npos);
-  EXPECT_FALSE(root_.Exists("DATA/LOGSAVE.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(root_.Path("DATA/LOGSAVE.TXT")));
   EXPECT_EQ(g_LogSaveRequested, 1);
 }
 

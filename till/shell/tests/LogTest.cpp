@@ -6,7 +6,7 @@
 
 #include "till/shell/Globals.h"
 #include "till/shell/Log.h"
-#include "till/shell/tests/ShellTestRoot.h"
+#include "platform/paths/TempRoot.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class LogTest : public ::testing::Test {
     while (std::getline(ss, line)) out.push_back(line);
     return out;
   }
-  ShellTestRoot root_;
+  brenlo::paths::TempRoot root_;
 };
 
 int SixtyFourKB() { return 64; }

@@ -3,7 +3,7 @@
 #include "till/shell/Log.h"
 #include "till/shell/NetSettings.h"
 #include "till/shell/Settings.h"
-#include "till/shell/tests/ShellTestRoot.h"
+#include "platform/paths/TempRoot.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ class NetSettingsTest : public ::testing::Test {
   }
   int Load(const std::string& kwnet) {
     root_.Write("Data/Till003/Orvant.INI", "[OTHER]\r\nTIMEOUT=9\r\n[KWNET]\r\n" + kwnet + "[AFTER]\r\nRETRIES=8\r\n");
-    SetTillSettingsPath(root_.File("Data/Till003/Orvant.INI"));
+    SetTillSettingsPath(root_.Path("Data/Till003/Orvant.INI"));
     return LoadNetSettings();
   }
-  ShellTestRoot root_;
+  brenlo::paths::TempRoot root_;
 };
 
 struct TimeoutCase {
@@ -78,7 +78,7 @@ TEST_F(NetSettingsTest, DebugLettersSetLogLimitAndDiagnostics) {
 
 TEST_F(NetSettingsTest, MissingFileKeepsValues) {
   g_NetSettings.tableTimer = 42;
-  SetTillSettingsPath(root_.File("Data/none.INI"));
+  SetTillSettingsPath(root_.Path("Data/none.INI"));
   EXPECT_EQ(LoadNetSettings(), 1);
   EXPECT_EQ(g_NetSettings.tableTimer, 42);
 }

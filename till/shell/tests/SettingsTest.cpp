@@ -4,7 +4,7 @@
 
 #include "platform/paths/Paths.h"
 #include "till/shell/Settings.h"
-#include "till/shell/tests/ShellTestRoot.h"
+#include "platform/paths/TempRoot.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ class SettingsTest : public ::testing::Test {
                 "[Other]\r\n"
                 "ONLYHERE=7\r\n"
                 "timeout=9\r\n");
-    SetTillSettingsPath(root_.File("Data/Till001/Orvant.INI"));
+    SetTillSettingsPath(root_.Path("Data/Till001/Orvant.INI"));
   }
   void TearDown() override { SetTillSettingsPath(""); }
-  ShellTestRoot root_;
+  brenlo::paths::TempRoot root_;
 };
 
 struct IniIntCase {
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, IniGetStringResultCodesAndValues) {
   EXPECT_EQ(IniGetString(nullptr, "ONLYHERE", buf, sizeof buf), 2);
   EXPECT_EQ(IniGetString("Nope", "TEXT", buf, sizeof buf), 2);
   EXPECT_EQ(IniGetStringFile(nullptr, nullptr, "TEXT", buf, sizeof buf), 2);
-  EXPECT_EQ(IniGetStringFile(root_.File("none.ini").c_str(), nullptr, "TEXT", buf, sizeof buf), 1);
+  EXPECT_EQ(IniGetStringFile(root_.Path("none.ini").c_str(), nullptr, "TEXT", buf, sizeof buf), 1);
 }
 
 TEST_F(SettingsTest, IniGetStringCutsToBuffer) {
@@ -97,7 +97,7 @@ TEST_F(SettingsTest, SectionSearchWithoutKey) {
 }
 
 TEST_F(SettingsTest, MissingFileLeavesDefaults) {
-  SetTillSettingsPath(root_.File("Data/Till009/Orvant.INI"));
+  SetTillSettingsPath(root_.Path("Data/Till009/Orvant.INI"));
   int out = 5;
   EXPECT_EQ(IniGetInt(nullptr, "TIMEOUT", &out), 1);
   EXPECT_EQ(out, 5);

@@ -9,7 +9,7 @@
 #include "till/shell/Log.h"
 #include "till/shell/ShellHooks.h"
 #include "till/shell/SysLock.h"
-#include "till/shell/tests/ShellTestRoot.h"
+#include "platform/paths/TempRoot.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class SysLockTest : public ::testing::Test {
     Hooks().remoteDisplayTick = nullptr;
     LogClose();
   }
-  ShellTestRoot root_;
+  brenlo::paths::TempRoot root_;
 };
 
 TEST_F(SysLockTest, HandedToAnotherThreadWhileTheOwnerWaits) {

@@ -5,7 +5,7 @@
 #include "till/shell/Globals.h"
 #include "till/shell/Log.h"
 #include "till/shell/TextTables.h"
-#include "till/shell/tests/ShellTestRoot.h"
+#include "platform/paths/TempRoot.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class TextTablesTest : public ::testing::Test {
                 "final");
     root_.Write("DATA/OrvoldSYS.TXT", "<LOGFMT>\r\nvalue %d of %s\r\n");
   }
-  ShellTestRoot root_;
+  brenlo::paths::TempRoot root_;
 };
 
 TEST_F(TextTablesTest, ReadsTheLinesOfATagInTurn) {
@@ -55,7 +55,7 @@ TEST_F(TextTablesTest, CutsToTheBuffer) {
 }
 
 TEST_F(TextTablesTest, MissingFile) {
-  ShellTestRoot other;   // a root without text tables
+  brenlo::paths::TempRoot other;   // a root without text tables
   char buf[8] = "x";
   EXPECT_EQ(TextGet("Greeting", buf, sizeof buf), -1);
   EXPECT_EQ(SysTextRead("LOGFMT", buf, sizeof buf), -1);
