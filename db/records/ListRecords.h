@@ -1,0 +1,152 @@
+// Record classes of the key lists and the screen: list headers and keys, screen modes, macros, preset
+// servers, weighed-product numbers and the configurable texts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "db/KWTable.h"
+#include "db/records/CatalogueDefs.h"
+
+// ListHdrs. The V$Dirty column travels in the base's dirty flag; Update(mode) with a nonzero mode
+// writes only that column.
+class CListHdr : public CKWTable {
+ public:
+  CListHdr();
+  ~CListHdr() override;
+  int Add(plist_def& rec);                   // appends a row without a lookup
+  int StructureTo() override;
+  int StructureFrom() override;
+  plist_def m_Rec;
+};
+
+// Members of a ListItems row.
+struct listitem_rec {
+  int32_t ListNo = 0;
+  int32_t PageNo = 0;
+  int32_t ItemNo = 0;
+  uint8_t FuncType = 0;
+  uint8_t Foreground = 0;    // low byte of the column
+  uint8_t Background = 0;
+  uint8_t Size = 0;          // bits 0-1
+  std::string ItemText;
+  uint64_t FuncValue = 0;
+  int32_t mx = 0;
+  int32_t my = 0;
+};
+
+class CListItem : public CKWTable {
+ public:
+  CListItem();
+  ~CListItem() override;
+  int Add(int list, int page, int item);     // appends a row with the other members as held
+  int StructureTo() override;
+  int StructureFrom() override;
+  listitem_rec m_Rec;
+};
+
+// Members of a ScreenModes row.
+struct screenmode_rec {
+  std::string Description;
+  int32_t ScrnNo = 0;
+  int32_t ListTop = 2000;
+  int32_t FListTrading = 2002;
+  int32_t ListLoggedOff = 0;
+  int32_t FListLoggedOff = 2001;
+  int32_t FListPayment = 2003;
+  int32_t ListTopPayment = 0;
+};
+
+class CScreenMode : public CKWTable {
+ public:
+  CScreenMode();
+  ~CScreenMode() override;
+  int Equ(int screen);
+  int GetScrnNo() const { return m_Rec.ScrnNo; }
+  int GetListTop() const { return m_Rec.ListTop; }
+  int GetFListTrading() const { return m_Rec.FListTrading; }
+  int GetListLoggedOff() const { return m_Rec.ListLoggedOff; }
+  int GetFListLoggedOff() const { return m_Rec.FListLoggedOff; }
+  int GetFListPayment() const { return m_Rec.FListPayment; }
+  int GetListPayment() const { return m_Rec.ListTopPayment; }
+  std::string& GetDescription() { return m_Rec.Description; }
+  void SetScrnNo(int v) { m_Rec.ScrnNo = v; }
+  void SetListTop(int v) { m_Rec.ListTop = v; }
+  void SetFListTrading(int v) { m_Rec.FListTrading = v; }
+  void SetFListLoggedOff(int v) { m_Rec.FListLoggedOff = v; }
+  void SetFListPayment(int v) { m_Rec.FListPayment = v; }
+  void SetDescription(const std::string& text) { m_Rec.Description = text; }
+  int StructureTo() override;
+  int StructureFrom() override;
+  screenmode_rec m_Rec;
+};
+
+// Members of a Macros row.
+struct macro_rec {
+  std::string MacText;
+  std::string Description;
+  int32_t MacNo = 0;
+};
+
+class CMacro : public CKWTable {
+ public:
+  CMacro();
+  ~CMacro() override;
+  int Equ(int macro);
+  int AddUpdate(int macro, const std::string& text);   // the description stays as stored
+  int StructureTo() override;
+  int StructureFrom() override;
+  macro_rec m_Rec;
+};
+
+// Members of a PresetSrvrs row.
+struct presetsrvr_rec {
+  int32_t SrvNo = 0;
+  int32_t Preset = 0;
+  int32_t TillNo = 0;
+};
+
+class CPresetSrvr : public CKWTable {
+ public:
+  CPresetSrvr();
+  ~CPresetSrvr() override;
+  int Equ(int till, int preset);
+  int AddUpdate(int till, int preset, int server);
+  int StructureTo() override;
+  int StructureFrom() override;
+  presetsrvr_rec m_Rec;
+};
+
+// Members of a WMPlu row.
+struct wmplu_rec {
+  int32_t WMPlu = 0;
+  int32_t Plu = 0;
+};
+
+// Weighed-product numbers (table WMPlu: lookups and whole-table work use the same name).
+class CWMPlu : public CKWTable {
+ public:
+  CWMPlu();
+  ~CWMPlu() override;
+  int Equ(int number);                       // by WMPlu
+  int Equ(long plu);                         // by Plu
+  int StructureTo() override;
+  int StructureFrom() override;
+  wmplu_rec m_Rec;
+};
+
+// Configurable texts, read and written by column name.
+class CFlexTextHdrs : public CKWTable {
+ public:
+  CFlexTextHdrs();
+  ~CFlexTextHdrs() override;
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};
+
+class CFlexTextLines : public CKWTable {
+ public:
+  CFlexTextLines();
+  ~CFlexTextLines() override;
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};

@@ -1,0 +1,166 @@
+// Record classes of the sales rules and the means of payment: promotions and packages, mix-and-match
+// offers and offer groups, time plans, payment methods, foreign currencies and loyalty.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "db/KWTable.h"
+#include "db/records/SalesRuleDefs.h"
+
+class CPromo : public CKWTable {
+ public:
+  CPromo();
+  ~CPromo() override;
+  int Equ(int promo);
+  int AddUpdate(promdet_def& rec);
+  int StructureTo() override;
+  int StructureFrom() override;
+  promdet_def m_Rec;
+};
+
+class CMixMatch : public CKWTable {
+ public:
+  CMixMatch();
+  ~CMixMatch() override;
+  int Equ(int offer);
+  int AddUpdate(mixmatch2_def& rec);
+  int StructureTo() override;
+  int StructureFrom() override;
+  mixmatch2_def m_Rec;
+};
+
+// MixMatchPlus, OfferGroups, OfferGroupEntries, TimePlans, Loyalty5: no record; their users read and
+// write the columns by name.
+class CMixMatchPlus : public CKWTable {
+ public:
+  CMixMatchPlus();
+  ~CMixMatchPlus() override;
+  int Equ(int offer);
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};
+
+class COfferGroup : public CKWTable {
+ public:
+  COfferGroup();
+  ~COfferGroup() override;
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};
+
+class COfferGroupEntry : public CKWTable {
+ public:
+  COfferGroupEntry();
+  ~COfferGroupEntry() override;
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};
+
+class CTimePlanHdr : public CKWTable {
+ public:
+  CTimePlanHdr();
+  ~CTimePlanHdr() override;
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};
+
+class CLoyalty5 : public CKWTable {
+ public:
+  CLoyalty5();
+  ~CLoyalty5() override;
+  int Equ(int scheme);
+  int StructureTo() override { return 1; }
+  int StructureFrom() override { return 1; }
+};
+
+// TimePlanEntrys. The entry name travels through the record's name handle (ScheduleNameSet/Get);
+// reading also keeps it in the object's name buffer.
+class CTimePlan : public CKWTable {
+ public:
+  CTimePlan();
+  ~CTimePlan() override;
+  int Equ(int plan, int entry);
+  // Makes the plan's TimePlans row when it has none ("Auto entry for <plan>"), then saves the entry.
+  int AddUpdate(schedule_def& rec);
+  int StructureTo() override;
+  int StructureFrom() override;
+  schedule_def m_Rec;
+  char m_Name[40];
+};
+
+// PayMeths. Besides paymeth_def the object holds the free text (PayText) and the full name as stored,
+// which may carry the "${N}" token that the record's name leaves out.
+class CPayMeth : public CKWTable {
+ public:
+  CPayMeth();
+  ~CPayMeth() override;
+  int Equ(int method);
+  int AddUpdate(paymeth_def& rec);
+  const char* GetName(int n);                       // n 0: the record's name; else "${N}" -> n
+  int TextAdd(int method, const std::string& text);
+  int TextGet(int method, std::string& text);
+  int StructureTo() override;
+  int StructureFrom() override;
+  std::string m_PayText;
+  paymeth_def m_Rec;
+  std::string m_FullName;
+
+ private:
+  std::string m_NameBuf;
+};
+
+class CForex : public CKWTable {
+ public:
+  CForex();
+  ~CForex() override;
+  int Equ(int currency);
+  int AddUpdate(forex_def& rec);
+  int StructureTo() override;
+  int StructureFrom() override;
+  forex_def m_Rec;
+};
+
+// Members of the Loyalty row (the whole system's loyalty settings, kept in the row of till 0).
+struct loyalty_rec {
+  uint16_t LogType = 0;
+  uint16_t Flags = 0;        // LOY_* bits
+  int32_t Points = 0;
+  char LowerID[20] = {};
+  char UpperID[20] = {};
+  char Format[20] = {};
+};
+enum : uint16_t { LOY_PROMOTION = 0x0001, LOY_CHECKDIGIT = 0x0002, LOY_ISLOCAL = 0x0004 };
+
+class CLoyalty : public CKWTable {
+ public:
+  CLoyalty();
+  ~CLoyalty() override;
+  int Equ(int till);
+  int StructureTo() override;
+  int StructureFrom() override;   // always as till 0
+  loyalty_rec m_Rec;
+};
+
+// Members of a PromoPackages row.
+struct promopackage_entry {
+  int32_t Type = 0;          // 0: entry unused (its columns NULL)
+  int32_t Qty = 0;
+  uint64_t TypeID = 0;
+};
+struct promopackage_rec {
+  uint16_t PackageNo = 0;
+  uint16_t Entries = 10;     // never stored
+  std::string Description;
+  promopackage_entry Entry[10];
+  int32_t Found = 0;
+};
+
+class CPromoPackage : public CKWTable {
+ public:
+  CPromoPackage();
+  ~CPromoPackage() override;
+  int Equ(int package);
+  int StructureTo() override;
+  int StructureFrom() override;
+  promopackage_rec m_Rec;
+};
