@@ -1,16 +1,129 @@
-// Entry points of the database set-up; the step tables and the runner live beside this file.
+// Creation and upgrade of the configuration, operational and users databases on the calling thread's
+// pooled connection.
 #include "db/setup/SetupDB.h"
 
-int SetupDB1() { return 0; }
-int SetupOpDB() { return 1; }
-int SetupUsersDB() { return 1; }
-int SetupInitialAccess() { return 0; }
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
+#include "db/setup/Conversions.h"
+#include "db/setup/SetupSql.h"
+#include "db/setup/SetupSteps.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::setup {
+namespace {
+
+// Statements go through the library's executor, which reports a failure to the library log.
+class LibrarySink : public StatementSink {
+ public:
+  bool Exec(const std::string& sql) override { return KWDBApp().Exec(sql.c_str()) != 0; }
+
+  // A probe, not a step: its failure is not reported.
+  int ColumnKind(const std::string& table, const std::string& column) override {
+    CDBConn* conn = KWDBApp().GetConnection(1);
+    if (!conn) return -1;
+    try {
+      brenlo::sql::Recordset rs;
+      rs.Open(conn->Connection(), "SELECT * FROM " + brenlo::sql::QuoteName(table) + " WHERE 1=0",
+              brenlo::sql::CursorType::ForwardOnly, false);
+      const int index = rs.FieldIndex(column);
+      const int kind = index < 0 ? -1 : static_cast<int>(rs.FieldType(index));
+      rs.Close();
+      return kind;
+    } catch (const brenlo::sql::SqlError&) {
+      conn->Connection().ClearErrors();
+      return -1;
+    }
+  }
+
+  bool DefaultConstraint(const std::string& table, const std::string& column, std::string& name) override {
+    CDBConn* conn = KWDBApp().GetConnection(1);
+    return conn && ColumnDefaultName(conn->Connection(), table, column, name);
+  }
+
+  void Convert(ConversionId id, const std::string& table) override { RunConversion(id, table); }
+};
+
+// Steps 1 to 3 of creating a database: "USE Master", the connection, CREATE DATABASE. Returns the
+// connection, or null (after the message box when `boxes`) when one of them failed; `created` tells
+// whether CREATE DATABASE succeeded.
+CDBConn* CreateDatabase(const std::string* fixedName, bool boxes, std::string& name, bool& created) {
+  created = false;
+  if (!KWDBApp().Exec("USE Master")) {
+    if (boxes) DBMessageBox("Could not do use MASTER", "", 0);
+    return nullptr;
+  }
+  CDBConn* conn = KWDBApp().GetConnection(1);
+  if (!conn) {
+    if (boxes) DBMessageBox("Could not get connection", "", 0);
+    return nullptr;
+  }
+  name = fixedName ? *fixedName : conn->m_DefaultDB;
+  created = KWDBApp().Exec(
+                CreateDatabaseSql(name, KWDBApp().m_ServerVersion, CKWDB5App::DataFolder()).c_str()) != 0;
+  return conn;
+}
+
+// Gives the calling thread's connection its own default database again.
+void RestoreDefaultDatabase() {
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return;
+  try {
+    conn->Connection().UseDatabase(conn->m_DefaultDB);
+  } catch (const brenlo::sql::SqlError& e) {
+    KWDBApp().ReportError(e, 21);
+  }
+}
+
+// The set-up of a database with a fixed name and no checks beyond its selection: when the database
+// cannot be selected nothing more runs, so that no table lands in whatever database is current.
+int SetupFixedDatabase(const char* dbName, std::span<const TableDef> tables) {
+  const std::string fixed = dbName;
+  std::string name;
+  bool created = false;
+  if (!CreateDatabase(&fixed, false, name, created)) return 1;
+  if (KWDBApp().Exec(("USE " + name).c_str())) {
+    LibrarySink sink;
+    RunTableSteps(tables, sink);
+  } else {
+    DBLogPrintf("Set-up of %s stopped: the database cannot be selected", name.c_str());
+  }
+  RestoreDefaultDatabase();
+  return 1;
+}
+
+}  // namespace
+}  // namespace brenlo::setup
+
+using namespace brenlo::setup;
+
+int SetupDB1() {
+  std::string name;
+  bool created = false;
+  if (!CreateDatabase(nullptr, true, name, created)) return 0;
+  if (created) KWDBApp().m_NewDatabase = 1;
+  const std::string use = "USE " + name;
+  if (!KWDBApp().Exec(use.c_str())) {
+    const std::string text = "Error 1: " + use +
+                             brenlo::text::Format(" V=%d N=%d", KWDBApp().m_ServerVersion,
+                                                  KWDBApp().m_NewDatabase);
+    DBMessageBox(text.c_str(), "", 0);
+    return 0;
+  }
+  LibrarySink sink;
+  RunTableSteps(ConfigTables(), sink);
+  RestoreDefaultDatabase();
+  return 1;
+}
+
+int SetupOpDB() { return SetupFixedDatabase("BRENLODB82", OperationalTables()); }
+
+int SetupUsersDB() { return SetupFixedDatabase("BRENLOQUIL", UsersTables()); }
 
 extern "C" {
 int DBSetupDB1() { return SetupDB1(); }
 int DBSetupDB2() { return SetupOpDB(); }
 int DBSetupDB3() { return SetupUsersDB(); }
 int DBSetupInitialAccess() { return SetupInitialAccess(); }
-void DBSetMustHaveData() {}
-void DBSetFixedData() {}
 }
