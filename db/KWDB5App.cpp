@@ -243,13 +243,8 @@ int CKWDB5App::Connect(const char* base, const char* user, const char* password,
   CDBConn* conn = GetConnection(1);
   if (!conn) return 0;
   try {
-    const std::string version = conn->Connection().Property("DBMS Version");
-    long long major = 0;
-    size_t digits = 0;
-    while (digits < version.size() && version[digits] >= '0' && version[digits] <= '9') ++digits;
-    if (digits > 0 && digits < 9) brenlo::text::ParseInt(version.substr(0, digits), major);
-    m_ServerVersion = static_cast<int>(major);
-    DBSetServer(m_ServerVersion >= 10 ? m_ServerVersion : m_ServerVersion >= 8 ? 2000 : 7);
+    m_ServerVersion = ServerMajorVersion(conn->Connection().Property("DBMS Version"));
+    DBSetServer(ServerVersionCode(m_ServerVersion));
     if (database && *database) {
       conn->m_DefaultDB = database;
       conn->Connection().UseDatabase(database);
@@ -259,6 +254,14 @@ int CKWDB5App::Connect(const char* base, const char* user, const char* password,
     conn->Connection().ClearErrors();
   }
   return 1;
+}
+
+int CKWDB5App::ServerMajorVersion(const std::string& versionText) {
+  size_t digits = 0;
+  while (digits < versionText.size() && versionText[digits] >= '0' && versionText[digits] <= '9') ++digits;
+  long long major = 0;
+  if (digits == 0 || digits > 9 || !brenlo::text::ParseInt(versionText.substr(0, digits), major)) return 0;
+  return static_cast<int>(major);
 }
 
 int CKWDB5App::Open(const char* base, const char* database) { return Connect(base, "", "", database); }

@@ -68,6 +68,11 @@ class CKWDB5App {
 
   const std::string& ConnectString() const { return m_ConnectString; }
 
+  // The leading number of a "DBMS Version" text ("10.50.1600" gives 10; 0 without one), and the
+  // version code DBSetServer takes for a major version (itself from 10, 2000 for 8 and 9, else 7).
+  static int ServerMajorVersion(const std::string& versionText);
+  static int ServerVersionCode(int major) { return major >= 10 ? major : major >= 8 ? 2000 : 7; }
+
   // Folder of the data files that the database creation names for servers before version 10.
   static std::string DataFolder();
   static void SetDataFolder(const std::string& folder);
