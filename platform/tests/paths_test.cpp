@@ -1,0 +1,218 @@
+// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
+// compiled only in the test program, the one target built with GoogleTest's options.
+#ifdef GTEST_HAS_PTHREAD
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+
+
+namespace {
+
+// A second installation root for another computer of the site, removed at the end.
+class PathsOtherRoot {
+ public:
+  PathsOtherRoot() {
+    std::string name = (std::filesystem::temp_directory_path() / "brenloOtherXXXXXX").string();
+    path_ = ::mkdtemp(name.data()) ? name : std::string();
+  }
+  ~PathsOtherRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string PathsResolved(const std::string& systemPath) {
+  std::string disk;
+  std::string error;
+  EXPECT_TRUE(brenlo::paths::Resolve(systemPath, disk, &error)) << systemPath << ": " << error;
+  return disk;
+}
+
+}  // namespace
+
+TEST(PathsRoot, SetEnvironmentOrDefaultAndAlwaysAbsolute) {
+  const std::string cwd = std::filesystem::current_path().string();
+  ::unsetenv("BRENLO_ROOT");
+  brenlo::paths::SetInstallRoot("");
+  EXPECT_EQ(brenlo::paths::InstallRoot(), cwd + "/site");
+  ::setenv("BRENLO_ROOT", "envroot/", 1);
+  EXPECT_EQ(brenlo::paths::InstallRoot(), cwd + "/envroot");
+  brenlo::paths::SetInstallRoot("given/./x/..");
+  EXPECT_EQ(brenlo::paths::InstallRoot(), cwd + "/given");   // the setting wins over the environment
+  brenlo::paths::SetInstallRoot("/abs/root/");
+  EXPECT_EQ(brenlo::paths::InstallRoot(), "/abs/root");
+  brenlo::paths::SetInstallRoot("");
+  ::unsetenv("BRENLO_ROOT");
+}
+
+TEST(PathsRoot, ComputerName) {
+  ::unsetenv("BRENLO_COMPUTERNAME");
+  brenlo::paths::SetComputerName("");
+  EXPECT_FALSE(brenlo::paths::ComputerName().empty());  // the host name
+  ::setenv("BRENLO_COMPUTERNAME", "TILL7", 1);
+  EXPECT_EQ(brenlo::paths::ComputerName(), "TILL7");
+  brenlo::paths::SetComputerName("SYSPC");
+  EXPECT_EQ(brenlo::paths::ComputerName(), "SYSPC");
+  brenlo::paths::SetComputerName("");
+  ::unsetenv("BRENLO_COMPUTERNAME");
+}
+
+TEST(PathsResolve, FindsExistingFoldersWhateverTheirLetterCase) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("Data/Till001/Till.ini", "x"));
+  const std::string file = root.Path("Data/Till001/Till.ini");
+  const char* spellings[] = {
+      "DATA\\TILL001\\TILL.INI", "data\\till001\\till.ini", "Data/Till001/Till.ini",
+      "C:\\Tpro\\Data\\Till001\\Till.ini", "c:\\TPRO\\DATA\\TILL001\\till.INI", "\\Tpro\\data\\TILL001\\TILL.ini",
+      "DATA\\\\TILL001\\.\\TILL.INI",
+  };
+  for (const char* p : spellings) EXPECT_EQ(PathsResolved(p), file) << p;
+  // Missing components keep the letters given, below the folders that exist.
+  EXPECT_EQ(PathsResolved("DATA\\LOG\\CURRENT.TXT"), root.Path("Data/LOG/CURRENT.TXT"));
+  EXPECT_EQ(PathsResolved("DATA\\Till001\\New\\Sub\\f.txt"), root.Path("Data/Till001/New/Sub/f.txt"));
+  EXPECT_EQ(PathsResolved("C:\\Tpro"), root.Root());
+  EXPECT_EQ(PathsResolved(""), root.Root());
+  std::string disk;
+  EXPECT_FALSE(brenlo::paths::Resolve("C:\\TproX\\a", disk)) << "only the Tpro folder is the root";
+}
+
+TEST(PathsResolve, OneSpellingWinsWhenSeveralExist) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root.Path("data")));
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root.Path("DATA")));
+  EXPECT_EQ(brenlo::paths::FindNoCase(root.Root(), "Data"), "DATA");   // the same choice every time
+  EXPECT_EQ(brenlo::paths::FindNoCase(root.Root(), "data"), "data");   // the exact name first
+  EXPECT_EQ(PathsResolved("Data\\x"), root.Path("DATA/x"));
+  EXPECT_EQ(brenlo::paths::FindNoCase(root.Root(), "nothing"), "");
+  EXPECT_EQ(brenlo::paths::FindNoCase(root.Path("missing"), "data"), "");
+}
+
+TEST(PathsResolve, SharesOfOtherComputers) {
+  brenlo::paths::TempRoot root;
+  PathsOtherRoot till2;
+  ASSERT_FALSE(till2.Path().empty());
+  std::filesystem::create_directories(till2.Path() + "/Data/Trn8");
+  brenlo::paths::SetComputerName("TILL1");
+  brenlo::paths::SetShareRoot("till2", till2.Path());
+
+  EXPECT_EQ(PathsResolved("\\\\TILL2\\Tpro\\DATA\\TRN8\\X.TRN"), till2.Path() + "/Data/Trn8/X.TRN");
+  EXPECT_EQ(PathsResolved("\\\\Till2\\TPRO"), till2.Path());
+  EXPECT_EQ(PathsResolved("\\\\till1\\tpro\\DATA"), root.Path("DATA"));  // this computer: its own root
+  std::string got;
+  EXPECT_TRUE(brenlo::paths::ShareRoot("TILL1", got));
+  EXPECT_EQ(got, root.Root());
+
+  struct Bad {
+    const char* path;
+    const char* reason;
+  };
+  const Bad bad[] = {
+      {"\\\\NOPE\\Tpro\\DATA\\X", "NOPE"},          // unknown computer: an error, never a guess
+      {"\\\\TILL2\\C$\\Tpro\\X", "share"},          // not the installation share
+      {"\\\\\\Tpro\\X", "computer"},                // no computer name
+      {"\\\\TILL2\\Tpro\\..\\..\\etc", "above"},    // leaving the share
+  };
+  for (const Bad& b : bad) {
+    std::string disk = "unchanged";
+    std::string error;
+    EXPECT_FALSE(brenlo::paths::Resolve(b.path, disk, &error)) << b.path;
+    EXPECT_NE(error.find(b.reason), std::string::npos) << b.path << ": " << error;
+    EXPECT_EQ(disk, "unchanged");
+    EXPECT_EQ(brenlo::paths::Map(b.path), "");
+  }
+  brenlo::paths::ClearShareMap();
+  EXPECT_FALSE(brenlo::paths::ShareRoot("TILL2", got));
+  EXPECT_TRUE(brenlo::paths::ShareRoot("TILL1", got));
+  brenlo::paths::SetComputerName("");
+}
+
+TEST(PathsResolve, OtherDrivesNeedAFolder) {
+  brenlo::paths::TempRoot root;
+  PathsOtherRoot export_;
+  std::string disk;
+  std::string error;
+  EXPECT_FALSE(brenlo::paths::Resolve("D:\\EXPORT\\", disk, &error));
+  EXPECT_NE(error.find("drive D"), std::string::npos) << error;
+  EXPECT_FALSE(brenlo::paths::Resolve("C:\\Windows\\system32", disk));   // C: outside Tpro is not mapped either
+  brenlo::paths::SetDriveRoot('d', export_.Path());
+  EXPECT_EQ(PathsResolved("D:\\EXPORT\\"), export_.Path() + "/EXPORT");
+  EXPECT_EQ(PathsResolved("d:EXPORT\\a.csv"), export_.Path() + "/EXPORT/a.csv");
+  brenlo::paths::SetDriveRoot('D', "");
+  EXPECT_FALSE(brenlo::paths::Resolve("D:\\EXPORT\\", disk));
+}
+
+TEST(PathsResolve, RelativePathsStayBelowTheRoot) {
+  brenlo::paths::TempRoot root;
+  EXPECT_EQ(PathsResolved("DATA\\..\\X.TXT"), root.Path("X.TXT"));
+  EXPECT_EQ(PathsResolved(".\\DATA\\LOG\\..\\CURRENT.TXT"), root.Path("DATA/CURRENT.TXT"));
+  std::string disk;
+  std::string error;
+  EXPECT_FALSE(brenlo::paths::Resolve("..\\..\\etc\\passwd", disk, &error));
+  EXPECT_FALSE(brenlo::paths::Resolve("DATA\\..\\..\\x", disk));
+  EXPECT_FALSE(brenlo::paths::Resolve("C:\\Tpro\\..\\Windows", disk));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(PathsResolve, OnDiskPathsPassThrough) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("Data/a.txt", ""));
+  EXPECT_EQ(PathsResolved(root.Path("DATA/A.TXT")), root.Path("Data/a.txt"));
+  EXPECT_EQ(brenlo::paths::Map(root.Root() + "/Data/a.txt"), root.Path("Data/a.txt"));
+}
+
+TEST(PathsResolve, ManyThreadsResolveWhileTheMapsChange) {
+  brenlo::paths::TempRoot root;
+  PathsOtherRoot till2;
+  std::filesystem::create_directories(till2.Path() + "/DATA");
+  brenlo::paths::SetComputerName("TILL1");
+  brenlo::paths::SetShareRoot("TILL2", till2.Path());
+  std::atomic<int> wrong{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 6; ++t) {
+    readers.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (brenlo::paths::Map("\\\\till2\\Tpro\\data\\x") != till2.Path() + "/DATA/x") ++wrong;
+        if (brenlo::paths::Map("data\\y") != root.Path("data/y")) ++wrong;
+      }
+    });
+  }
+  std::thread writer([&] {
+    for (int i = 0; !stop; ++i) {
+      brenlo::paths::SetShareRoot("TILL" + std::to_string(100 + i % 50), till2.Path());
+      brenlo::paths::SetDriveRoot(static_cast<char>('E' + i % 10), till2.Path());
+      brenlo::paths::SetComputerName("TILL1");
+    }
+  });
+  for (std::thread& t : readers) t.join();
+  stop = true;
+  writer.join();
+  EXPECT_EQ(wrong.load(), 0);
+  brenlo::paths::SetComputerName("");
+}
+
+TEST(PathsFiles, MakeDirsAndFileExists) {
+  brenlo::paths::TempRoot root;
+  EXPECT_TRUE(brenlo::paths::MakeDirs(root.Path("a/b/c")));
+  EXPECT_TRUE(brenlo::paths::MakeDirs(root.Path("a/b/c")));   // already there
+  EXPECT_TRUE(brenlo::paths::FileExists(root.Path("a/b")));
+  EXPECT_FALSE(brenlo::paths::FileExists(root.Path("a/x")));
+  ASSERT_TRUE(root.Write("f", "1"));
+  EXPECT_FALSE(brenlo::paths::MakeDirs(root.Path("f/sub")));  // a file is in the way
+}
+
+#endif  // GTEST_HAS_PTHREAD

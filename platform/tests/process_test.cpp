@@ -1,0 +1,124 @@
+// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
+// compiled only in the test program, the one target built with GoogleTest's options.
+#ifdef GTEST_HAS_PTHREAD
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/process/Process.h"
+
+namespace proc = brenlo::process;
+
+TEST(ProcessRun, ReturnsTheExitCode) {
+  brenlo::paths::TempRoot root;
+  struct Case {
+    const char* script;
+    int exitCode;
+  };
+  const Case cases[] = {{"exit 0", 0}, {"exit 7", 7}, {"exit 255", 255}, {"kill -9 $$", 128 + 9}};
+  for (const Case& c : cases) {
+    int exitCode = -1;
+    std::string error;
+    ASSERT_TRUE(proc::Run("/bin/sh", {"-c", c.script}, exitCode, &error)) << error;
+    EXPECT_EQ(exitCode, c.exitCode) << c.script;
+  }
+  int exitCode = -1;
+  ASSERT_TRUE(proc::Run("true", {}, exitCode));   // a bare name is found in PATH
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST(ProcessRun, PassesArgumentsAsTheyAreWithoutAShell) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("EXE/args.sh", "for a in \"$@\"; do printf '<%s>' \"$a\"; done > \"$BRENLO_ROOT/out.txt\"\n"));
+  const std::vector<std::string> args = {"two words", "; touch hacked", "$(touch hacked)", "`x`", "", "*"};
+  int exitCode = -1;
+  std::string error;
+  ASSERT_TRUE(proc::Run("EXE\\ARGS.BAT", args, exitCode, &error)) << error;
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(root.Read("out.txt"), "<two words><; touch hacked><$(touch hacked)><`x`><><*>");
+  EXPECT_FALSE(brenlo::paths::FileExists(root.Path("hacked")));
+  EXPECT_FALSE(brenlo::paths::FileExists(root.Path("EXE/hacked")));
+}
+
+TEST(ProcessRun, BatchFileRunsTheShellScriptBesideIt) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("Exe/post.sh", "printf '%s\\n' \"$1\" > \"$BRENLO_ROOT/Exe/ran.txt\"\nexit 3\n"));
+  const char* names[] = {"C:\\Tpro\\EXE\\POST.BAT", "EXE\\Post.bat", "\\\\localhost-self\\Tpro\\exe\\POST.BAT"};
+  brenlo::paths::SetComputerName("localhost-self");
+  for (const char* name : names) {
+    std::vector<std::string> argv;
+    ASSERT_TRUE(proc::CommandLine(name, {"a"}, argv)) << name;
+    EXPECT_EQ(argv, (std::vector<std::string>{"/bin/sh", root.Path("Exe/post.sh"), "a"})) << name;
+    int exitCode = -1;
+    std::string error;
+    ASSERT_TRUE(proc::Run(name, {name}, exitCode, &error)) << error;
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_EQ(root.Read("Exe/ran.txt"), std::string(name) + "\n");
+  }
+  brenlo::paths::SetComputerName("");
+  // The script needs no execute permission: the shell reads it.
+  EXPECT_EQ(::chmod(root.Path("Exe/post.sh").c_str(), 0600), 0);
+  int exitCode = -1;
+  ASSERT_TRUE(proc::Run("EXE\\POST.BAT", {}, exitCode));
+  EXPECT_EQ(exitCode, 3);
+}
+
+TEST(ProcessRun, MissingProgramIsAFailureNotACrash) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("EXE/Other.sh", "exit 0\n"));
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root.Path("EXE/Folder")));
+  const char* missing[] = {
+      "EXE\\NOPE.BAT",                 // no script beside it
+      "EXE\\NOPE.EXE",                 // no file
+      "EXE\\Folder",                   // a folder is no program
+      "no-such-program-brenlo",        // not in PATH
+      "\\\\NOCOMPUTER\\Tpro\\X.BAT",   // unknown computer
+      "..\\outside.BAT",               // above the root
+      "",
+  };
+  for (const char* name : missing) {
+    int exitCode = 12345;
+    std::string error;
+    EXPECT_FALSE(proc::Run(name, {}, exitCode, &error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+    EXPECT_EQ(exitCode, 12345) << name;
+    error.clear();
+    EXPECT_FALSE(proc::Start(name, {}, &error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
+TEST(ProcessRun, StartsInTheFolderAskedFor) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root.Path("work")));
+  int exitCode = -1;
+  proc::ProcessOptions options;
+  options.workDir = root.Path("work");
+  ASSERT_TRUE(proc::Run("/bin/sh", {"-c", "pwd > here.txt"}, exitCode, nullptr, options));
+  EXPECT_EQ(root.Read("work/here.txt"), root.Path("work") + "\n");
+}
+
+TEST(ProcessStart, ReturnsAtOnceAndTheProgramRunsOn) {
+  brenlo::paths::TempRoot root;
+  // The script waits for a go file, so the caller provably returned before it finished.
+  ASSERT_TRUE(root.Write("EXE/bg.sh",
+                         "while [ ! -f \"$BRENLO_ROOT/go\" ]; do sleep 0.01; done\n"
+                         "echo done > \"$BRENLO_ROOT/done.tmp\" && mv \"$BRENLO_ROOT/done.tmp\" \"$BRENLO_ROOT/done\"\n"));
+  std::string error;
+  ASSERT_TRUE(proc::Start("EXE\\BG.BAT", {}, &error)) << error;
+  EXPECT_FALSE(brenlo::paths::FileExists(root.Path("done")));
+  ASSERT_TRUE(root.Write("go", ""));
+  for (int i = 0; i < 1000 && !brenlo::paths::FileExists(root.Path("done")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(root.Read("done"), "done\n");
+}
+
+#endif  // GTEST_HAS_PTHREAD

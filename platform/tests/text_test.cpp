@@ -1,0 +1,260 @@
+// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
+// compiled only in the test program, the one target built with GoogleTest's options.
+#ifdef GTEST_HAS_PTHREAD
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/paths/TempRoot.h"
+#include "platform/process/Process.h"
+#include "platform/text/Text.h"
+
+
+namespace {
+
+// Restores the program's locale at the end of a test that changes it.
+class TextSavedLocale {
+ public:
+  TextSavedLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
+  ~TextSavedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+
+ private:
+  std::string saved_;
+};
+
+// Selects a comma-decimal locale: the installed one, else one compiled into folder (when the
+// machine has the locale sources but not the compiled locale).
+bool TextSetGermanLocale(const std::string& folder) {
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return true;
+  // localedef may end with 1 for mere warnings; whether the locale loads is what counts.
+  int exitCode = -1;
+  if (!brenlo::process::Run("localedef", {"-i", "de_DE", "-f", "UTF-8", folder + "/de_DE.UTF-8"}, exitCode))
+    return false;
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+}  // namespace
+
+TEST(TextCp1252, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = brenlo::text::Cp1252ToUtf8(all);
+  EXPECT_EQ(brenlo::text::Utf8ToCp1252(utf8), all);
+  // 128 ASCII bytes; in 0x80-0x9F ten letters of two bytes, seventeen signs of three and five
+  // unassigned control codes of two; 96 Latin-1 characters of two bytes.
+  EXPECT_EQ(utf8.size(), 128u + 10u * 2u + 17u * 3u + 5u * 2u + 96u * 2u);
+}
+
+TEST(TextCp1252, ConvertsToTheRightCharacters) {
+  struct Case {
+    std::string cp1252;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"abc", "abc"},
+      {"\x80", "\xE2\x82\xAC"},          // euro sign
+      {"\x8A", "\xC5\xA0"},              // S caron
+      {"\x92", "\xE2\x80\x99"},          // right single quote
+      {"\x99", "\xE2\x84\xA2"},          // trade mark
+      {"\x9F", "\xC5\xB8"},              // Y diaeresis
+      {"\x81", "\xC2\x81"},              // unassigned: kept as its control code
+      {"\xA3" "1.50", "\xC2\xA3" "1.50"},  // pound sign
+      {"\xE9", "\xC3\xA9"},
+      {"\xFF", "\xC3\xBF"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(brenlo::text::Cp1252ToUtf8(c.cp1252), c.utf8) << c.utf8;
+    EXPECT_EQ(brenlo::text::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+  }
+}
+
+TEST(TextCp1252, UnmappableAndBrokenUtf8BecomeQuestionMarks) {
+  struct Case {
+    const char* utf8;
+    const char* cp1252;
+  };
+  const Case cases[] = {
+      {"\xE4\xB8\xAD", "?"},             // a CJK character
+      {"\xF0\x9F\x98\x80x", "?x"},       // an emoji, then ASCII
+      {"\xC4\x80", "?"},                 // A macron: Latin, but not in the code page
+      {"\xC3", "?"},                     // sequence cut short at the end
+      {"\xC3" "A", "?A"},                // lead byte without its continuation
+      {"\xFF\xFE", "??"},                // bytes that never start a sequence
+      {"\xC0\xAF", "??"},                // overlong '/'
+      {"\xED\xA0\x80", "???"},           // surrogate half
+      {"\x80", "?"},                     // stray continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(brenlo::text::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+}
+
+TEST(TextFormat, FormatsLongTextAndNumbers) {
+  EXPECT_EQ(brenlo::text::Format("%03d %s %5.2f", 7, "x", 2.5), "007 x  2.50");
+  const std::string big(1000, 'y');
+  EXPECT_EQ(brenlo::text::Format("<%s>", big.c_str()), "<" + big + ">");
+  EXPECT_EQ(brenlo::text::Format("%s", ""), "");
+}
+
+TEST(TextFormat, UsesThePointUnderACommaDecimalLocale) {
+  TextSavedLocale saved;
+  brenlo::paths::TempRoot root;
+  if (!TextSetGermanLocale(root.Root())) GTEST_SKIP() << "no German locale on this machine";
+  char check[32];
+  std::snprintf(check, sizeof check, "%.2f", 1.5);
+  ASSERT_STREQ(check, "1,50") << "the locale did not take effect";
+  EXPECT_EQ(brenlo::text::Format("%.2f", 1.5), "1.50");
+  EXPECT_EQ(brenlo::text::Format("%d.%02d", 12, 5), "12.05");
+  double d = 0;
+  ASSERT_TRUE(brenlo::text::ParseDouble("1234.5", d));
+  EXPECT_DOUBLE_EQ(d, 1234.5);
+  EXPECT_FALSE(brenlo::text::ParseDouble("1234,5", d));
+  // The program's locale is untouched afterwards.
+  std::snprintf(check, sizeof check, "%.1f", 0.5);
+  EXPECT_STREQ(check, "0,5");
+}
+
+TEST(TextParse, WholeNumbersOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    long long value;
+  };
+  const Case cases[] = {
+      {"42", true, 42},       {"-7", true, -7},   {"+3", true, 3},       {"  12  ", true, 12},
+      {"", false, 0},         {" ", false, 0},    {"12a", false, 0},     {"1.5", false, 0},
+      {"0x10", false, 0},     {"-", false, 0},    {"99999999999999999999", false, 0},
+      {"9223372036854775807", true, 9223372036854775807LL},
+  };
+  for (const Case& c : cases) {
+    long long v = -12345;
+    EXPECT_EQ(brenlo::text::ParseInt(c.text, v), c.ok) << c.text;
+    EXPECT_EQ(v, c.ok ? c.value : -12345) << c.text;  // untouched on failure
+  }
+}
+
+TEST(TextParse, Doubles) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {{"0.29", true, 0.29}, {"-1e3", true, -1000}, {" 5 ", true, 5},
+                        {"1,5", false, 0},    {"abc", false, 0},     {"", false, 0}};
+  for (const Case& c : cases) {
+    double v = -1;
+    EXPECT_EQ(brenlo::text::ParseDouble(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(TextCase, ComparesWithoutLetterCase) {
+  EXPECT_TRUE(brenlo::text::EqualNoCase("Data", "DATA"));
+  EXPECT_TRUE(brenlo::text::EqualNoCase("", ""));
+  EXPECT_FALSE(brenlo::text::EqualNoCase("Data", "DATA1"));
+  EXPECT_FALSE(brenlo::text::EqualNoCase("a[", "A{"));   // only letters fold
+  EXPECT_EQ(brenlo::text::CompareNoCase("abc", "ABD"), -1);
+  EXPECT_EQ(brenlo::text::CompareNoCase("ABC", "abc"), 0);
+  EXPECT_EQ(brenlo::text::CompareNoCase("ab", "ABC"), -1);
+  EXPECT_EQ(brenlo::text::CompareNoCase("b", "A"), 1);
+  EXPECT_EQ(brenlo::text::CompareNoCase("\xE9", "a"), 1);  // high bytes sort after ASCII
+  EXPECT_EQ(brenlo::text::ToUpper("Till001.ini"), "TILL001.INI");
+  EXPECT_EQ(brenlo::text::ToUpper("\xE9"), "\xE9");
+}
+
+TEST(TextTrim, TrimsBlanks) {
+  EXPECT_EQ(brenlo::text::TrimRight("abc   "), "abc");
+  EXPECT_EQ(brenlo::text::TrimRight("  a b \t"), "  a b \t");  // only blanks, only at the end
+  EXPECT_EQ(brenlo::text::TrimRight("   "), "");
+  EXPECT_EQ(brenlo::text::TrimBlanks(" \tx y\t "), "x y");
+  EXPECT_EQ(brenlo::text::TrimBlanks(""), "");
+}
+
+TEST(TextFiles, ReadLinesAcceptsCrLfAndLf) {
+  brenlo::paths::TempRoot root;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"one\n", {"one"}},
+      {"", {}},
+      {"x\ry\r\n", {"x\ry"}},      // a lone CR is text
+      {"\n\n", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(root.Write("in.txt", c.bytes));
+    std::vector<std::string> lines{"stale"};
+    ASSERT_TRUE(brenlo::text::ReadLines(root.Path("in.txt"), lines));
+    EXPECT_EQ(lines, c.lines) << c.bytes;
+  }
+  std::vector<std::string> lines{"kept"};
+  EXPECT_FALSE(brenlo::text::ReadLines(root.Path("missing.txt"), lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+}
+
+TEST(TextFiles, WriterEndsEveryLineWithCrLf) {
+  brenlo::paths::TempRoot root;
+  brenlo::text::TextFileWriter w;
+  ASSERT_TRUE(w.Open(root.Path("out.txt"), false));
+  EXPECT_TRUE(w.WriteLine("first"));
+  EXPECT_TRUE(w.WriteLine(""));
+  EXPECT_TRUE(w.Printf("%s=%d\n", "n", 5));
+  EXPECT_TRUE(w.Printf("a\nb\r\nc"));
+  EXPECT_TRUE(w.Printf("\n"));
+  EXPECT_TRUE(w.Close());
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_EQ(root.Read("out.txt"), "first\r\n\r\nn=5\r\na\r\nb\r\nc\r\n");
+
+  ASSERT_TRUE(w.Open(root.Path("out.txt"), true));
+  EXPECT_TRUE(w.WriteLine("more"));
+  EXPECT_TRUE(w.Close());
+  EXPECT_EQ(root.Read("out.txt"), "first\r\n\r\nn=5\r\na\r\nb\r\nc\r\nmore\r\n");
+
+  ASSERT_TRUE(w.Open(root.Path("out.txt"), false));  // truncates
+  EXPECT_TRUE(w.Close());
+  EXPECT_EQ(root.Read("out.txt"), "");
+}
+
+TEST(TextFiles, WriterReportsFailures) {
+  brenlo::paths::TempRoot root;
+  brenlo::text::TextFileWriter w;
+  EXPECT_FALSE(w.WriteLine("not open"));
+  EXPECT_FALSE(w.Printf("not open"));
+  EXPECT_FALSE(w.Open(root.Path("no/such/folder/out.txt"), false));
+  if (std::filesystem::exists("/dev/full")) {
+    ASSERT_TRUE(w.Open("/dev/full", true));
+    for (int i = 0; i < 10000; ++i) w.WriteLine("filling a device that takes nothing");
+    EXPECT_FALSE(w.Close());
+  }
+}
+
+TEST(TextFiles, AtomicWriteReplacesTheWholeFile) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("list.txt", "old content that is longer\r\n"));
+  ASSERT_TRUE(brenlo::text::WriteTextFileAtomic(root.Path("list.txt"), {"a", "", "b"}));
+  EXPECT_EQ(root.Read("list.txt"), "a\r\n\r\nb\r\n");
+  ASSERT_TRUE(brenlo::text::WriteTextFileAtomic(root.Path("empty.txt"), {}));
+  EXPECT_EQ(root.Read("empty.txt"), "");
+  // No temporary file stays behind.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root.Root())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+  EXPECT_FALSE(brenlo::text::WriteTextFileAtomic(root.Path("missing/list.txt"), {"x"}));
+  EXPECT_FALSE(std::filesystem::exists(root.Path("missing")));
+}
+
+#endif  // GTEST_HAS_PTHREAD
