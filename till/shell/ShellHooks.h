@@ -79,6 +79,8 @@ struct ShellHooks {
   void (*deviceShutdown)() = nullptr;            // card driver, OPOS device, pole display, libraries
   void (*tillStatusInit)() = nullptr;
   void (*reportsDayInit)() = nullptr;
+  void (*tradingCloseDown)(const char* reason) = nullptr;   // logs "Closing down: %s", closes devices
+  void (*oposDrawerOpen)(int drawer) = nullptr;  // OPOS device of the platform (message 1810)
 };
 
 ShellHooks& Hooks();

@@ -1,0 +1,256 @@
+// The application object: start-up sequence and the single-instance lock.
+#include "till/shell/App.h"
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "db/KWDB8.h"
+#include "db/records/SettingsRecords.h"
+#include "db/setup/SetupDB.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/shell/Config.h"
+#include "till/shell/Globals.h"
+#include "till/shell/Log.h"
+#include "till/shell/Settings.h"
+#include "till/shell/ShellHooks.h"
+#include "till/shell/Startup.h"
+#include "till/shell/SysLock.h"
+#include "till/shell/svc/Services.h"
+#include "till/shell/svc/TradingState.h"
+
+namespace {
+
+COrvantApp* g_TheApp = nullptr;
+
+void AppOnSignal(int) { g_TillCloseRequested = 1; }
+
+std::string AppMap(const char* systemPath) { return brenlo::paths::Map(systemPath); }
+
+// Fails when another till program runs on this installation root.
+bool AppTakeInstanceLock(int& fd, std::string& path) {
+  path = AppMap("BrenloTill.lock");
+  fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    fd = -1;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+COrvantApp& TheApp() { return *g_TheApp; }
+bool AppExists() { return g_TheApp != nullptr; }
+
+COrvantApp::COrvantApp() { g_TheApp = this; }
+
+COrvantApp::~COrvantApp() {
+  if (m_InstanceLock >= 0) {
+    unlink(m_InstanceLockPath.c_str());
+    close(m_InstanceLock);
+  }
+  g_TheApp = nullptr;
+}
+
+void COrvantApp::SysReserve() { ::SysReserve(); }
+void COrvantApp::SysRelease() { ::SysRelease(); }
+
+int COrvantApp::Main(int argc, char** argv) {
+  std::signal(SIGTERM, &AppOnSignal);
+  std::signal(SIGINT, &AppOnSignal);
+  if (!InitInstance(argc, argv)) {
+    ExitInstance();
+    return m_ExitCode ? m_ExitCode : 1;
+  }
+  Run();
+  return ExitInstance();
+}
+
+int COrvantApp::InitInstance(int argc, char** argv) {
+  // 2. folders (the root comes from the command line here: it is known before anything is read)
+  m_CmdLine.Parse(argc, argv);
+  if (m_CmdLine.versionAsked) {
+    std::printf("Orvant Version %s\n", g_VersionText.c_str());
+    m_ExitCode = 0;
+    std::exit(0);
+  }
+  if (!m_CmdLine.root.empty()) brenlo::paths::SetInstallRoot(m_CmdLine.root);
+  brenlo::paths::MakeDirs(AppMap("Work\\CashRsp"));
+  brenlo::paths::MakeDirs(AppMap("Temp"));
+
+  // 3. single instance
+  if (!AppTakeInstanceLock(m_InstanceLock, m_InstanceLockPath)) {
+    AppMessageBox("Application is already running!", false);
+    m_ExitCode = 3;
+    return 0;
+  }
+  // 4.-5.
+  g_Platform = m_CmdLine.platform;
+  g_TillNoCmdLine = m_CmdLine.tillNo;
+  m_StartDelay = m_CmdLine.startDelay;
+  m_ListObjectLimit = m_CmdLine.listObjectLimit;
+  m_ScreenMode = m_CmdLine.screenMode;
+  if (m_CmdLine.started) g_Started = 1;
+  // 6.
+  RegThread("COrvantApp");
+  g_PayMethCount = 50;
+  LogSetConfigSizeSource(&CfgTillLogSizeKB);
+  // 7.-8.
+  OpenTillSettingsFile(0);
+  if (DetermineTillNo() == 0) {
+    AppMessageBox("IP Address not in NetMap", false);
+    return 0;
+  }
+  // 9.-10.
+  if (!ReadPlatformValues()) return 0;
+  if (!OpenTillSettingsFile(g_TillNo)) {
+    AppMessageBox(brenlo::text::Format("ini file %s could not be opened", TillSettingsPath().c_str()).c_str(), false);
+    return 0;
+  }
+  // 11.-12.
+  if (!m_CmdLine.screenModeGiven && g_Platform == 12) m_ScreenMode = 7;
+  IniGetInt(nullptr, "SCREENMODEOVERRIDE", &m_ScreenMode);
+  m_UpdateCheck = m_CmdLine.updateCheck;
+  g_Started = 1;
+  // 13.
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  if (t.tm_year + 1900 < 2000 || t.tm_year + 1900 > 2037) {
+    AppMessageBox("System has invalid date set", false);
+    return 0;
+  }
+  // 14.-15. splash and its start delay
+  while (m_StartDelay > 0) {
+    --m_StartDelay;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    LogPrintf("%s", ExpandTextTags(brenlo::text::Format("${N} delaying %d...", m_StartDelay)).c_str());
+  }
+  // 16. the hidden main window: its end ends the message loop
+  m_MainWindow = true;
+  // 17.-18.
+  IniGetInt(nullptr, "RESDIARY", &m_ResDiary);
+  if (!ConnectDatabase()) {
+    m_MainWindow = false;
+    return 0;
+  }
+  // 19.-20.
+  int noBos = m_CmdLine.noBos;
+  IniGetInt(nullptr, "NOBOS", &noBos);
+  if (noBos) g_FeatureWord &= ~0x10u;
+  int canteen = 0;
+  if (IniGetInt(nullptr, "ApplicationCanteen", &canteen) != 0) {
+    canteen = 0;
+    SysValueGetInt("ApplicationCanteen", 0, &canteen);
+  }
+  g_TillMode = (g_TillMode & ~0x6) | ((canteen & 3) << 1);
+  if (CfgTillInt("BioFPLogon") != 0 && (g_FeatureWord & 0x40)) g_TillMode |= 1;
+  else g_TillMode &= ~1;
+  IniGetInt(nullptr, "CanteenSimulator", &g_CanteenSimulator);
+  // 21. the configured till range (TillLow, TillHigh of the system row)
+  if (g_TillNo < TillLow || g_TillNo > TillHigh) {
+    if (!AppMessageBox(brenlo::text::Format("Till Number %d not in configured range (%d-%d)\nContinue?", g_TillNo,
+                                            TillLow, TillHigh)
+                           .c_str(),
+                       true)) {
+      return 0;
+    }
+  }
+  // 22. data master
+  g_IsMaster = CachedCfgSys.Master == g_TillNo;
+  g_IsDataMaster = GetDataMasterTill() == g_TillNo;
+  // 23.
+  if (m_UpdateCheck) {
+    LogPrintf("Checking for updates...");
+    if (CheckForUpdates(0)) {
+      DBClose();
+      DBRelease();
+      if (Hooks().opdbCloseAll) Hooks().opdbCloseAll();
+      m_MainWindow = false;
+      return 0;
+    }
+  }
+  // 24.
+  OpenTouchScreen();
+  if (StartPeripherals()) StartWorkerThreads();
+  return 1;
+}
+
+int COrvantApp::ConnectDatabase() {
+  g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
+  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81")) {
+    AppMessageBox("Could not connect to SQL Database", false);
+    return 0;
+  }
+  if (!DBSetupDB()) {
+    AppMessageBox("Could not setup SQL Database", false);
+    return 0;
+  }
+  brenlo::text::TextFileWriter ss;
+  if (ss.Open(AppMap("SSParameters.TXT"), false)) {
+    ss.Printf("SSVersion=%d,SSInstance=%d\n", g_SSVersion, g_SSInstance);
+    ss.Close();
+  }
+  std::string question;
+  const char* lastLine = "\"NO\" will stop the application.";
+  if (DBIsNew()) {
+    question = ExpandTextTags("A new ${N} Database has been created.\nLoad the Demo Data?\n") + lastLine;
+  } else if (!CfgSysCacheLoad()) {
+    question = std::string("No system data available.\nLoad the Demo Data?\n") + lastLine;
+  }
+  DBSetMustHaveData();
+  if (!question.empty()) {
+    if (!AppMessageBox(question.c_str(), true)) return 0;
+    std::string demo = AppMap("DATA\\DEMO.SQL");
+    if (brenlo::paths::FileExists(demo)) {
+      if (DBExecSQLFile(demo.c_str())) RecordDBLoad("Initial Demo Data Load", demo.c_str());
+      else LogPrintf("Demo data load failed %s", demo.c_str());
+    } else {
+      LogPrintf("No demo data file %s", demo.c_str());
+    }
+  }
+  DBSetFixedData();
+  UpdateDBCheck();
+  {
+    CCfgTill till;
+    if (!till.Equ(g_TillNo)) {
+      AppMessageBox(brenlo::text::Format("No config data for till %d\nProgram will terminate", g_TillNo).c_str(), false);
+      return 0;
+    }
+  }
+  {
+    CSysValue version;
+    std::string lead = g_VersionText.substr(0, g_VersionText.find('.'));
+    version.AddUpdate("VersionCurrent", 0, std::atoi(lead.c_str()));
+    version.AddUpdate("VersionCurrent", 1, g_VersionText.c_str());
+  }
+  int cluster = 1;
+  CfgTillGetInt("ClusterID", &cluster);
+  if (CfgTillInt("ProxyTill") != 0) {
+    AppMessageBox("This Till is configured as a Proxy Till\nProgram will terminate.", false);
+    return 0;
+  }
+  if (!CfgSysCacheLoad()) return 0;
+  m_CustomersMode = CfgSysInt("CustomersMode");
+  return 1;
+}
+
+int COrvantApp::UpdateDBCheck() { return 1; }
+
+std::string COrvantApp::GetDBOpenString(int till) { return ConfigDBConnectString(g_SSVersion, g_SSInstance); }
+
+int AppMessageBox(const char* text, bool question) {
+  std::string line = text ? text : "";
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  LogPrintf("%s: %s%s", question ? "Question" : "Message", line.c_str(), question ? " -> Yes" : "");
+  std::fprintf(stderr, "BrenloTill: %s\n", line.c_str());
+  return 1;
+}

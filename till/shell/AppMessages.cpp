@@ -1,0 +1,179 @@
+// The application thread: its message loop, the messages 1801 to 1835 and the orderly shutdown.
+#include <chrono>
+#include <cstdarg>
+
+#include "db/KWDB8.h"
+#include "platform/text/Text.h"
+#include "till/shell/App.h"
+#include "till/shell/Config.h"
+#include "till/shell/Globals.h"
+#include "till/shell/Log.h"
+#include "till/shell/ShellHooks.h"
+#include "till/shell/svc/Services.h"
+#include "till/shell/svc/TouchScreen.h"
+#include "till/shell/svc/TradingState.h"
+
+namespace {
+
+// The main worker waits here after a fatal error until the process ends.
+void AppSuspendForever() {
+  static std::mutex m;
+  std::unique_lock<std::mutex> hold(m);
+  std::condition_variable never;
+  never.wait(hold, [] { return false; });
+}
+
+}  // namespace
+
+void COrvantApp::PostMessage(int msg, intptr_t wParam, intptr_t lParam, const std::string& text) {
+  {
+    std::lock_guard<std::mutex> hold(m_QueueLock);
+    m_Queue.push_back({msg, wParam, lParam, text});
+  }
+  m_QueueSignal.notify_one();
+}
+
+int COrvantApp::Run() {
+  while (m_MainWindow) {
+    AppMessage m;
+    {
+      std::unique_lock<std::mutex> hold(m_QueueLock);
+      m_QueueSignal.wait_for(hold, std::chrono::milliseconds(200), [this] { return !m_Queue.empty(); });
+      if (m_Queue.empty()) continue;
+      m = std::move(m_Queue.front());
+      m_Queue.pop_front();
+    }
+    Dispatch(m);
+  }
+  return 0;
+}
+
+void COrvantApp::Dispatch(const AppMessage& m) {
+  switch (m.msg) {
+    case UM_STOPTHREADS: OnStopThreads(); break;
+    case UM_SHUTDOWNTILL: OnShutdownTill(); break;
+    case UM_FATALERROR: OnFatalError(static_cast<int>(m.wParam), m.text); break;
+    case UM_BANNER: OnBanner(m.wParam, m.lParam); break;
+    case UM_LINEDISPLAYREADY: OnLineDisplayReady(m.wParam, m.lParam); break;
+    case UM_OPOSFORWARD: OnDrawerOpenRequest(m.wParam, m.lParam); break;
+    case UM_FOCUSSCREEN: OnFocusScreen(m.wParam); break;
+    case UM_SHOWVIEWER:
+    case UM_SHOWNOTICEBOARD: break;   // the picture viewer and notice board windows take these
+    default: LogPrintf("Application message %d ignored", m.msg); break;
+  }
+}
+
+void COrvantApp::OnStopThreads() {
+  ShellHooks& h = Hooks();
+  if (h.consolStop) h.consolStop();
+  if (h.dataMonStop) h.dataMonStop();
+  m_Stop = 1;
+  if (h.billboardClose) h.billboardClose();
+}
+
+void COrvantApp::OnShutdownTill() {
+  // 1. wait for the service threads, asking again every 300 ms
+  if (!m_ClockThread.Ended() || !m_WorkThread.Ended() || !m_RemCmdThread.Ended() || !m_MasterPollThread.Ended()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PostMessage(UM_SHUTDOWNTILL);
+    return;
+  }
+  ShellHooks& h = Hooks();
+  m_ClockThread.Join();
+  m_WorkThread.Join();
+  m_RemCmdThread.Join();
+  m_MasterPollThread.Join();
+  if (h.loyaltyPeriodicCheck) h.loyaltyPeriodicCheck(1);
+  if (m_ScreenOpen) TouchClose();
+  m_ScreenOpen = 0;
+  DBClose();
+  DBRelease();
+  if (h.opdbCloseAll) h.opdbCloseAll();
+  if (g_MasterRestartRequested) CheckForUpdates(1);
+  else RunBatchFile("POST.BAT", nullptr);
+  if (h.deviceShutdown) h.deviceShutdown();
+  if (h.journalShutdown) h.journalShutdown();
+  LogPrintf("Shutdown complete");
+  m_MainWindow = false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (g_WindowsExitMode) ShutdownWindows(g_WindowsExitMode);
+}
+
+void COrvantApp::OnFatalError(int code, const std::string& reason) {
+  m_Stop = 1;
+  AppMessageBox(brenlo::text::Format("Terminating.\nFatal error %d\nReason: %s", code, reason.c_str()).c_str(), false);
+  if (m_ScreenOpen) TouchClose();
+  m_ScreenOpen = 0;
+  m_ExitCode = 10;
+  m_MainWindow = false;
+}
+
+void COrvantApp::OnBanner(intptr_t wParam, intptr_t lParam) {
+  if (wParam != 0) return;
+  // the marquee window lives on the touch screen; without one there is nothing to show
+  if (lParam == 1 && m_ScreenOpen) LogPrintf("Banner on");
+}
+
+void COrvantApp::OnLineDisplayReady(intptr_t wParam, intptr_t lParam) {
+  if (wParam != 0) return;
+  StartWorkerThreads();
+}
+
+void COrvantApp::OnDrawerOpenRequest(intptr_t wParam, intptr_t lParam) {
+  // only wParam 1 opens a drawer; the trading layer also posts 2, which has no meaning here
+  if (wParam != 1) {
+    LogPrintf("OnDrawerOpenRequest %d %d ignored", static_cast<int>(wParam), static_cast<int>(lParam));
+    return;
+  }
+  if (Hooks().oposDrawerOpen) Hooks().oposDrawerOpen(static_cast<int>(lParam));
+}
+
+void COrvantApp::OnFocusScreen(intptr_t wParam) {
+  if (wParam != 0 || !m_ScreenOpen) return;
+  TouchSetFocus();
+}
+
+int COrvantApp::ExitInstance() {
+  m_Stop = 1;
+  m_ServicesStopping = 1;
+  for (CShellThread* t : {&m_ClockThread, &m_WorkThread, &m_RemCmdThread, &m_MasterPollThread, &m_NetMapThread}) {
+    if (t->WaitEnded(5000)) t->Join();
+    else t->Detach();
+  }
+  // after a fatal error the main worker stays suspended until the process ends
+  if (m_MainThread.WaitEnded(m_ExitCode == 10 ? 0 : 5000)) m_MainThread.Join();
+  else m_MainThread.Detach();
+  LogClose();
+  return m_ExitCode;
+}
+
+void PostFatalError(int code, const char* reason) {
+  if (!AppExists()) return;
+  TheApp().PostMessage(UM_FATALERROR, code, 0, reason ? reason : "");
+  if (IsMainThread()) {
+    SignalMainReady();   // start-up is over either way
+    AppSuspendForever();
+  }
+}
+
+bool BannerPost(int on) {
+  if (!AppExists()) return false;
+  TheApp().PostMessage(UM_BANNER, 0, on);
+  return false;
+}
+
+void ShutdownWindows(int how) {
+  // shutting the computer down is the operating system's business on this platform: record the request
+  LogPrintf("ShutdownWindows %d requested", how);
+}
+
+void FatalError(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = brenlo::text::FormatV(fmt, args);
+  va_end(args);
+  text += "\nfatal exit";
+  LogPrintf("%s", text.c_str());
+  if (Hooks().tradingCloseDown) Hooks().tradingCloseDown(text.c_str());
+  PostFatalError(-10, text.c_str());
+}

@@ -1,0 +1,154 @@
+// Start-up of the till: from a bare process to running threads.
+#include "till/shell/Startup.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/utsname.h>
+#include <thread>
+#include <unistd.h>
+
+#include "db/KWDB8.h"
+#include "db/records/SettingsRecords.h"
+#include "db/setup/SetupDB.h"
+#include "platform/paths/Paths.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/Text.h"
+#include "till/shell/App.h"
+#include "till/shell/Config.h"
+#include "till/shell/Globals.h"
+#include "till/shell/Log.h"
+#include "till/shell/Settings.h"
+#include "till/shell/TillUtil.h"
+#include "till/shell/svc/DynBind.h"
+#include "till/shell/svc/NetMap.h"
+#include "till/shell/svc/Services.h"
+
+namespace {
+
+// Process-wide start-up values that only the start-up reads back.
+struct StartupState {
+  int osVersion[4] = {};
+  std::string osText;
+  int lineDisplayOcd100 = -1;
+};
+
+StartupState& Startup() {
+  static StartupState* s = new StartupState;
+  return *s;
+}
+
+std::string StartupMap(const std::string& systemPath) { return brenlo::paths::Map(systemPath); }
+
+bool StartupReadable(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
+
+const char* const kPlatformTexts[] = {
+    "PLATFORM_OTHER(%d)",       "PLATFORM_?[%d)",          "PLATFORM_?[%d)",
+    "PLATFORM_?[%d)",           "PLATFORM_?[%d)",          "PLATFORM_PEXON_Q9(%d)",
+    "PLATFORM_PEXON_Q5(%d)",    "PLATFORM_PEXON_OSPREY(%d)", "PLATFORM_PEXON_HERON(%d)",
+    "PLATFORM_PEXON_PLOVER(%d)", "PLATFORM_PEXON_CURLEW(%d)", "PLATFORM_PEXON_DUNLIN(%d)",
+    "PLATFORM_PEXON_AVOCET(%d)", "PLATFORM_PEXON_Godwit(%d)",
+};
+
+}  // namespace
+
+int DetermineTillNo() {
+  int till = GetTillNumber();
+  if (till == 501) till = 0;
+  g_TillNo = static_cast<uint16_t>(till);
+  std::string data = StartupMap("Data");
+  brenlo::paths::MakeDirs(data);
+  brenlo::text::TextFileWriter f;
+  if (f.Open(StartupMap("Data\\TILLNO.TXT"), false)) {
+    if (till) f.Printf("A%d: I am till %d\n", till, till);
+    else f.Printf("B: Could not determine till number\n");
+    f.Close();
+  }
+  return till;
+}
+
+int OpenTillSettingsFile(int till) {
+  std::string rel = brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till);
+  std::string path = StartupMap(rel);
+  SetTillSettingsPath(path);
+  if (StartupReadable(path)) return 1;
+  if (till == 0) return 0;
+  brenlo::paths::MakeDirs(StartupMap(brenlo::text::Format("Data\\Till%03d", till)));
+  std::string model = StartupMap("Data\\Till001\\Orvant.INI");
+  path = StartupMap(rel);   // the folder may have been found under other letters
+  SetTillSettingsPath(path);
+  if (!brenlo::paths::FileExists(path) && StartupReadable(model)) CopyFile(model.c_str(), path.c_str(), 0);
+  return StartupReadable(path) ? 1 : 0;
+}
+
+int PlatformFromType(const std::string& type) {
+  if (type == "10" || type == "11" || type == "12" || type == "13") return std::atoi(type.c_str());
+  if (!type.empty() && type[0] >= '2' && type[0] <= '9') return type[0] - '0';
+  return 0;
+}
+
+std::string PlatformText(int platform) {
+  if (platform < 0 || platform > 13) return "";
+  return brenlo::text::Format(kPlatformTexts[platform], platform);
+}
+
+int InitPlatform() {
+  // The operating system's own version line, as "ver" printed it on the original platform.
+  utsname u{};
+  if (uname(&u) != 0) {
+    LogPrintf("%s failed (%d)", "uname", errno);
+    return 0;
+  }
+  StartupState& s = Startup();
+  s.osText = brenlo::text::Format("Version %s %s", u.release, u.sysname);
+  std::sscanf(u.release, "%d.%d.%d.%d", &s.osVersion[0], &s.osVersion[1], &s.osVersion[2], &s.osVersion[3]);
+  LogPrintf("InitPlatform: OS %s", s.osText.c_str());
+  return 1;
+}
+
+int ReadPlatformValues() {
+  using brenlo::registry::kPlatformKey;
+  if (g_Platform == -1) {
+    int (*mcrOpen)(int) = reinterpret_cast<int (*)(int)>(BindSymbol("McrOpen"));
+    std::string type;
+    if (mcrOpen && mcrOpen(0)) g_Platform = 1;
+    else if (brenlo::registry::ReadString(kPlatformKey, "Type", type)) g_Platform = PlatformFromType(type.substr(0, 99));
+    else g_Platform = 0;
+  }
+  int32_t v = 0;
+  if (brenlo::registry::ReadInt(kPlatformKey, "SSVersion", v)) g_SSVersion = v;
+  if (brenlo::registry::ReadInt(kPlatformKey, "SSInstance", v)) g_SSInstance = v;
+  if (brenlo::registry::ReadInt(kPlatformKey, "Edition", v)) g_Edition = v;
+  if (g_Edition >= 2019) {
+    LogOpen();
+    InitPlatform();
+    // The operating-system floor of the newer edition is a Windows version; this platform is the
+    // build's own target, so there is nothing older to refuse.
+    LogPrintf("Edition %d", g_Edition);
+  }
+  return 1;
+}
+
+std::string ConfigDBConnectString(int version, int instance) {
+  using brenlo::registry::kPlatformKey;
+  std::string user = "sa";
+  std::string password = "Zirgo";
+  brenlo::registry::ReadString(kPlatformKey, "SSUser", user);
+  brenlo::registry::ReadString(kPlatformKey, "SSPassword", password);
+  std::string login = "User Id=" + user + ";Password=" + password + ";";
+  std::string server = "PPOSSQL";
+  if (instance > 0) server += brenlo::text::Format("_%d", instance);
+  switch (version) {
+    case 0:
+    case 2000:
+      return "provider=SQLOLEDB;" + login + "Server=\\BrenloSQL";
+    case 2008:
+      return "provider=SQLNCLI10;DataTypeCompatibility=80;" + login + "Server=\\" + server;
+    case 2014:
+      return "provider=SQLNCLI11;DataTypeCompatibility=80;" + login + "Server=\\" + server;
+    default:
+      return "";
+  }
+}

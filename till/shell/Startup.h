@@ -1,0 +1,21 @@
+// Steps of the till's start-up that other parts and the tests call on their own.
+#pragma once
+#include <string>
+
+// Finds the till number (command line, else the network map), writes "TILLNO.TXT" in the data
+// folder and returns the number, or 0.
+int DetermineTillNo();
+// Points the settings file at "%s\Data\Till%03d\Orvant.INI"; a missing file of a till other than 0
+// is made as a copy of till 1's (never overwriting). 1 when the file can be read.
+int OpenTillSettingsFile(int till);
+// Platform code, SQL Server version and instance and the edition from the platform values. 0 only
+// when the operating system is refused.
+int ReadPlatformValues();
+int InitPlatform();
+// The platform text of the log ("PLATFORM_PEXON_Q9(%d)" ...).
+std::string PlatformText(int platform);
+// Platform code of the platform values' "Type" text (first character, or "10" to "13" whole).
+int PlatformFromType(const std::string& type);
+// The connection string of the configuration database for a server version and instance. Login and
+// password come from the platform values "SSUser" and "SSPassword" (defaults as installed).
+std::string ConfigDBConnectString(int version, int instance);

@@ -1,0 +1,332 @@
+// The till's worker threads: main worker (trading), clock, user-interface work, remote commands,
+// master poll and network map.
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+
+#include "db/KWDB8.h"
+#include "platform/lock/KWOwnerLock.h"
+#include "till/shell/App.h"
+#include "till/shell/BackgroundTick.h"
+#include "till/shell/Config.h"
+#include "till/shell/Globals.h"
+#include "till/shell/Log.h"
+#include "till/shell/Settings.h"
+#include "till/shell/ShellHooks.h"
+#include "till/shell/SysLock.h"
+#include "till/shell/svc/NetMap.h"
+#include "till/shell/svc/Services.h"
+#include "till/shell/svc/TillMain.h"
+
+int g_MasterRestartRequested = 0;
+int g_WindowsExitMode = 0;
+std::atomic<int> g_RemoteCommandsAllowed{0};
+std::atomic<int> g_ExchangeReady{0};
+
+namespace {
+
+struct ThreadsState {
+  std::mutex readyLock;
+  std::condition_variable readySignal;
+  bool mainReady = false;
+  std::atomic<uint32_t> mainThreadId{0};
+  int mainResult = 0;
+  int accountsEnabled = -1;
+  int wifiCodeMgr = 0;
+  int netMapAuto = 0;
+};
+
+ThreadsState& Threads() {
+  static ThreadsState* s = new ThreadsState;
+  return *s;
+}
+
+void ThreadSleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool ThreadStopping(COrvantApp& app) { return app.m_Stop.load() || app.m_ServicesStopping.load(); }
+
+int64_t ThreadWallMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void MainWorkerThread(COrvantApp& app) {
+  ThreadsState& s = Threads();
+  if (app.m_Stop.load()) return;
+  s.mainThreadId = KWThreadId();
+  SysReserve();
+  DBSetLog(&LogPrintf);
+  if (Hooks().opdbOpenPool) Hooks().opdbOpenPool(g_ConfigConnect.c_str());
+  if (Hooks().journalStart) Hooks().journalStart();
+  s.mainResult = TillMain();
+  DBSetLog(nullptr);
+  SysRelease();
+  SignalMainReady();
+  DBRemoveMyConnection();
+  app.PostMessage(UM_STOPTHREADS);
+  ThreadSleepMs(1000);
+  app.PostMessage(UM_SHUTDOWNTILL);
+}
+
+void ThreadClock(COrvantApp& app) {
+  RegThread("ThreadClock");
+  ShellHooks& h = Hooks();
+  int netDiag = 0;
+  IniGetInt(nullptr, "NETDIAG", &netDiag);
+  std::time_t lastSecond = 0;
+  int lastDay = -1, lastMinute = -1, pass = 0, seconds = 0;
+  while (!ThreadStopping(app)) {
+    ThreadSleepMs(200);
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    if (h.topBarUpdateIndicators) h.topBarUpdateIndicators();
+    if (pass == 0 && h.topBarBlankMessage) h.topBarBlankMessage();
+    if (pass == 1 && h.topBarRotate) h.topBarRotate();
+    pass = (pass + 1) % 4;
+    if (now != lastSecond) {
+      lastSecond = now;
+      char text[64];
+      std::strftime(text, sizeof text, "%d.%m.%y  %H:%M:%S", &t);
+      std::string line = std::string(text) + " Till" + std::to_string(1000 + g_TillNo).substr(1);
+      if (h.topBarDateLine) h.topBarDateLine(line.c_str());
+      if (++seconds % 4 == 0) {
+        if (h.printerFailNotify) h.printerFailNotify();
+        if (netDiag && h.netLogDiagnostics) h.netLogDiagnostics();
+      }
+    }
+    if (lastDay != -1 && t.tm_mday != lastDay) {
+      char text[64];
+      std::strftime(text, sizeof text, "******** New day %A %d.%m.%y", &t);
+      LogPrintf("%s", text);
+    }
+    lastDay = t.tm_mday;
+    if (t.tm_min != lastMinute) {
+      if (lastMinute != -1 && g_IsMaster && h.registryPurgeOld) h.registryPurgeOld();
+      lastMinute = t.tm_min;
+    }
+  }
+  DBRemoveMyConnection();
+  UnregThread();
+}
+
+void ThreadMasterPoll(COrvantApp& app) {
+  RegThread("ThreadMasterPoll");
+  ShellHooks& h = Hooks();
+  int64_t lastExchange = ThreadWallMs();
+  while (!ThreadStopping(app)) {
+    ThreadSleepMs(1000);
+    int64_t now = ThreadWallMs();
+    if (g_IsMaster) {
+      g_RemoteCommandsAllowed = 1;
+      int dataMaster = 0;
+      CfgSysGetInt("DataMasterTill", &dataMaster);
+      if (CfgSysNoMaster() && dataMaster > 0 && dataMaster != g_TillNo && dataMaster != CachedCfgSys.Master &&
+          h.dataMasterPoll)
+        h.dataMasterPoll();
+    } else {
+      if (now - lastExchange >= 2000) {
+        lastExchange = now;
+        if (g_ExchangeReady.load() && h.statusExchange) g_RemoteCommandsAllowed = h.statusExchange() == 0;
+      }
+      if (h.sweepDeltas) h.sweepDeltas();
+    }
+    if (h.keyListRefresh) h.keyListRefresh();
+  }
+  DBRemoveMyConnection();
+  UnregThread();
+}
+
+void ThreadRemCmd(COrvantApp& app) {
+  RegThread("ThreadRemCmd");
+  while (true) {
+    ThreadSleepMs(1000);
+    if (ThreadStopping(app)) break;
+    if (g_RemoteCommandsAllowed.load() && Hooks().remCmdPoll) Hooks().remCmdPoll();
+  }
+  DBRemoveMyConnection();
+  UnregThread();
+}
+
+void ThreadNetMap(COrvantApp& app) {
+  RegThread("ThreadNetMap");
+  CNetMap map;
+  int accumulated = 0;
+  while (!app.m_Stop.load()) {
+    ThreadSleepMs(200);
+    accumulated += 200;
+    if (accumulated > 10000) {
+      accumulated = 0;
+      if (map.Reconnect() == 1) break;
+    }
+  }
+  UnregThread();
+}
+
+// The user-interface work thread's 10 ms timer.
+struct WorkTimerState {
+  int64_t previous = 0;
+  bool busy = false;
+  int acc1s = 0, acc5s = 0, acc30s = 0, acc60s = 0;
+};
+
+void WorkTimerProc(COrvantApp& app, WorkTimerState& w) {
+  ShellHooks& h = Hooks();
+  // the timer runs on its own loop and never pumps messages inside a tick, so it cannot re-enter
+  w.busy = true;
+  int64_t now = ThreadWallMs();
+  int64_t elapsed = now - w.previous;
+  if (elapsed > 20000 || elapsed < 0) {   // the clock was changed
+    w.previous = now;
+    w.busy = false;
+    return;
+  }
+  int ms = static_cast<int>(elapsed);
+  if (h.messageControlTick) h.messageControlTick(ms);
+  int canteenMode = (g_TillMode >> 1) & 3;
+  if (canteenMode == 1 && h.canteenTick) h.canteenTick(ms);
+  if (canteenMode == 2 && g_IsDataMaster) {
+    if (h.canteenNewTick) h.canteenNewTick(ms);
+    if (h.canteenNewIdleTick) h.canteenNewIdleTick(ms);
+  }
+  w.acc1s += ms;
+  bool stopping = false;
+  if (w.acc1s >= 1000) {
+    if (h.tillStatusTick) h.tillStatusTick(w.acc1s);
+    if (g_IsMaster && h.globalStatusSave) h.globalStatusSave();
+    if (h.eftPeriodic) h.eftPeriodic();
+    w.acc5s += w.acc1s;
+    w.acc1s = 0;
+    stopping = ThreadStopping(app);
+    if (!stopping) {
+      if (h.xmlFlush) h.xmlFlush();
+      if (h.indicatorsPoll) h.indicatorsPoll();
+    }
+  }
+  if (!stopping) {
+    ThreadsState& s = Threads();
+    if (s.accountsEnabled < 0) {
+      s.accountsEnabled = 0;
+      CfgSysGetInt("AccountsEnable", &s.accountsEnabled);
+    }
+    if (w.acc5s >= 5000) {
+      if (g_IsMaster) {
+        if (h.noticeBoardRefresh) h.noticeBoardRefresh();
+        if (h.stockLimitMasterJob) h.stockLimitMasterJob();
+        if (h.registryVerify) h.registryVerify();
+      }
+      if (s.accountsEnabled && g_IsDataMaster && h.accountsMasterJob) h.accountsMasterJob();
+      w.acc30s += w.acc5s;
+      w.acc60s += w.acc5s;
+      w.acc5s = 0;
+    }
+    if (w.acc30s >= 30000) {
+      // the user messages expire on the master; other tills learn of messages by the status exchange
+      if (g_IsMaster && h.messageControlExpire) h.messageControlExpire();
+      w.acc30s = 0;
+    }
+    if (w.acc60s >= 60000) {
+      if (h.tableStatesPollTimeOuts) h.tableStatesPollTimeOuts();
+      w.acc60s = 0;
+    }
+    WorkHousekeeping(ms);
+  }
+  w.previous = now;
+  w.busy = false;
+}
+
+void ThreadWork(COrvantApp& app) {
+  RegThread("ThreadWork");
+  WorkTimerState w;
+  w.previous = ThreadWallMs();
+  auto next = std::chrono::steady_clock::now();
+  while (!ThreadStopping(app)) {
+    next += std::chrono::milliseconds(10);
+    std::this_thread::sleep_until(next);
+    if (std::chrono::steady_clock::now() - next > std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
+    WorkTimerProc(app, w);
+  }
+  if (Hooks().closeNetworkPrinters) Hooks().closeNetworkPrinters();
+  DBRemoveMyConnection();
+  UnregThread();
+}
+
+}  // namespace
+
+void SignalMainReady() {
+  ThreadsState& s = Threads();
+  {
+    std::lock_guard<std::mutex> hold(s.readyLock);
+    s.mainReady = true;
+  }
+  s.readySignal.notify_all();
+  g_ExchangeReady = 1;
+}
+
+bool IsMainThread() { return Threads().mainThreadId.load() == KWThreadId(); }
+
+int COrvantApp::StartWorkerThreads() {
+  ShellHooks& h = Hooks();
+  ThreadsState& s = Threads();
+  if (h.tillStatusInit) h.tillStatusInit();
+  if (h.reportsDayInit) h.reportsDayInit();
+  m_MainThread.Start([this] { MainWorkerThread(*this); });
+  {
+    std::unique_lock<std::mutex> hold(s.readyLock);
+    if (!s.readySignal.wait_for(hold, std::chrono::seconds(15), [&] { return s.mainReady; }))
+      LogPrintf("MainReady timed out - continuing");
+  }
+  LogPrintf("Thread COrvantApp %d", static_cast<int>(KWThreadId()));
+  m_ClockThread.Start([this] { ThreadClock(*this); });
+  m_WorkThread.Start([this] { ThreadWork(*this); });
+  m_RemCmdThread.Start([this] { ThreadRemCmd(*this); });
+  m_MasterPollThread.Start([this] { ThreadMasterPoll(*this); });
+  IniGetInt(nullptr, "WIFICODE_MGR_ENABLE", &s.wifiCodeMgr);
+  if (h.consolStart) h.consolStart();
+  if (h.dataMonStart) h.dataMonStart();
+  if (h.dataMonStartSecond) h.dataMonStartSecond();
+  if (!m_Stop.load()) {
+    int noAutoMap = 0;
+    IniGetInt(nullptr, "NOAUTOMAP", &noAutoMap);
+    s.netMapAuto = 1;
+    if (!noAutoMap) m_NetMapThread.Start([this] { ThreadNetMap(*this); });
+  }
+  DBRemoveMyConnection();
+  return m_Stop.load() ? 0 : 1;
+}
+
+void StopServiceThreads() {
+  COrvantApp& app = TheApp();
+  SysRelease();
+  app.m_ServicesStopping = 1;
+  app.m_ClockThread.WaitEnded(3000);
+  app.m_WorkThread.WaitEnded(3000);
+  app.m_RemCmdThread.WaitEnded(3000);
+  app.m_MasterPollThread.WaitEnded(3000);
+  if (Hooks().tableGroupingStopMonitor) Hooks().tableGroupingStopMonitor();
+  SysReserve();
+  if (Hooks().consolStop) Hooks().consolStop();
+  if (Hooks().dataMonStop) Hooks().dataMonStop();
+}
+
+CShellThread::~CShellThread() {
+  if (thread_.joinable()) thread_.detach();
+}
+
+bool CShellThread::WaitEnded(int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!Ended()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void CShellThread::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void CShellThread::Detach() {
+  if (thread_.joinable()) thread_.detach();
+}

@@ -1,0 +1,63 @@
+#include "till/shell/svc/Services.h"
+
+#include <ctime>
+
+#include "db/records/SettingsRecords.h"
+#include "platform/paths/Paths.h"
+#include "platform/process/Process.h"
+#include "till/shell/Config.h"
+#include "till/shell/Log.h"
+
+int g_AltCurrencyEnable = 0, g_AltCurrencyMode = 0, g_AltForexNo = 0;
+
+int RunBatchFile(const char* name, const char* argument) {
+  std::vector<std::string> args;
+  if (argument && *argument) args.push_back(argument);
+  std::vector<std::string> argv;
+  if (!brenlo::process::CommandLine(name, args, argv)) return 0;
+  int exitCode = 0;
+  std::string error;
+  if (!brenlo::process::Run(name, args, exitCode, &error)) {
+    LogPrintf("RunBatchFile %s: %s", name, error.c_str());
+    return 0;
+  }
+  return exitCode;
+}
+
+void LoadAltCurrencySettings() {
+  CfgTillGetInt("AltCurrencyEnable", &g_AltCurrencyEnable);
+  CfgSysGetInt("AltCurrencyMode", &g_AltCurrencyMode);
+  CfgSysGetInt("AltForexNo", &g_AltForexNo);
+}
+
+std::string ExpandTextTags(const std::string& text) {
+  static const char kProductName[] = "Pexon POS";
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 4, "${N}") == 0 || text.compare(i, 4, "${n}") == 0) {
+      out += kProductName;
+      i += 4;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+int GetDataMasterTill() {
+  int dataMaster = 0;
+  CfgSysGetInt("DataMasterTill", &dataMaster);
+  return dataMaster > 0 ? dataMaster : CachedCfgSys.Master;
+}
+
+void RecordDBLoad(const char* source, const char* path) {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &t);
+  CSysValue rec;
+  rec.AddUpdate("DBLoadSource", 0, source ? source : "");
+  rec.AddUpdate("DBLoadPath", 0, path ? path : "");
+  rec.AddUpdate("DBLoadFile", 0, stamp);
+}

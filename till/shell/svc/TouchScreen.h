@@ -1,0 +1,19 @@
+// The touch-screen engine KWTouchPlus as the shell uses it: bound by name, so that a till without
+// the engine or without a display runs headless.
+#pragma once
+
+// True when the screen should open: the engine is there and a display is (DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM set), unless BRENLO_HEADLESS=1 asks for none.
+bool TouchWanted();
+bool TouchAvailable();
+int TouchLoadFonts(const char* file);
+int TouchLoadOverride(const char* file);
+int TouchSetOption(const char* name);
+void TouchSetOrigin(int x, int y);
+void TouchSetScrMode(int mode);
+void TouchSetPlatform(int platform);
+int TouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag);
+int TouchScreenHandle();
+void TouchHookKB();
+void TouchSetFocus();
+void TouchClose();
