@@ -112,7 +112,8 @@ bool CommandLine(const std::string& program, const std::vector<std::string>& arg
     return false;
   }
   if (!NamesAFolder(program) && !IsBatchName(program)) {
-    argv.push_back(program);  // searched in PATH when started
+    // Searched in PATH when started; a Windows program name loses its suffix ("7za.EXE" is "7za").
+    argv.push_back(EndsWithNoCase(program, ".EXE") ? program.substr(0, program.size() - 4) : program);
   } else {
     std::string disk;
     std::string reason;
@@ -135,6 +136,13 @@ bool CommandLine(const std::string& program, const std::vector<std::string>& arg
       argv.push_back("/bin/sh");
       argv.push_back(script);
     } else {
+      if (!IsRegularFile(disk) && EndsWithNoCase(disk, ".EXE")) {
+        // The program built for this machine has the Windows name without its suffix.
+        const size_t slash = disk.find_last_of('/');
+        const std::string stem = disk.substr(slash + 1, disk.size() - slash - 5);
+        const std::string found = paths::FindNoCase(disk.substr(0, slash), stem);
+        if (!found.empty()) disk = disk.substr(0, slash + 1) + found;
+      }
       if (!IsRegularFile(disk)) {
         SetProcessError(error, "cannot start " + program + ": no file " + disk);
         return false;

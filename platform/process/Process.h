@@ -5,7 +5,8 @@
 // A program named with a folder ("C:\Tpro\Exe\POST.BAT", "EXE\BrenloUpdate") or a batch name
 // ("POST.BAT") is a system path, mapped through brenlo::paths (relative names below the installation
 // root, letter case found on disk). A batch file "X.BAT" or "X.CMD" runs the shell script "X.sh" beside
-// it. Any other bare name ("vlc") is searched in PATH. The started program inherits the environment,
+// it. A program "X.EXE" that is not there runs the program "X" beside it. Any other bare name ("vlc",
+// "7za.EXE" as "7za") is searched in PATH. The started program inherits the environment,
 // with BRENLO_ROOT set to this program's installation root.
 #pragma once
 #include <string>

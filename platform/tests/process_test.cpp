@@ -71,13 +71,30 @@ TEST(ProcessRun, BatchFileRunsTheShellScriptBesideIt) {
   EXPECT_EQ(exitCode, 3);
 }
 
+TEST(ProcessRun, WindowsProgramNamesRunTheProgramWithoutTheSuffix) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("Exe/BrenloUpdate", "#!/bin/sh\nexit 4\n"));
+  ASSERT_EQ(::chmod(root.Path("Exe/BrenloUpdate").c_str(), 0755), 0);
+  int exitCode = -1;
+  std::string error;
+  ASSERT_TRUE(proc::Run("C:\\Tpro\\EXE\\BRENLOUPDATE.EXE", {}, exitCode, &error)) << error;
+  EXPECT_EQ(exitCode, 4);
+  ASSERT_TRUE(proc::Run("Exe\\BrenloUpdate", {}, exitCode, &error)) << error;
+  EXPECT_EQ(exitCode, 4);
+  std::vector<std::string> argv;
+  ASSERT_TRUE(proc::CommandLine("true.EXE", {"x"}, argv));
+  EXPECT_EQ(argv, (std::vector<std::string>{"true", "x"}));
+  ASSERT_TRUE(proc::Run("true.exe", {}, exitCode, &error)) << error;
+  EXPECT_EQ(exitCode, 0);
+}
+
 TEST(ProcessRun, MissingProgramIsAFailureNotACrash) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("EXE/Other.sh", "exit 0\n"));
   ASSERT_TRUE(brenlo::paths::MakeDirs(root.Path("EXE/Folder")));
   const char* missing[] = {
       "EXE\\NOPE.BAT",                 // no script beside it
-      "EXE\\NOPE.EXE",                 // no file
+      "EXE\\NOPE.EXE",                 // no file, with or without the suffix
       "EXE\\Folder",                   // a folder is no program
       "no-such-program-brenlo",        // not in PATH
       "\\\\NOCOMPUTER\\Tpro\\X.BAT",   // unknown computer
