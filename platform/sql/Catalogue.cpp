@@ -1,0 +1,282 @@
+// The catalogue tables: "brenlo$columns" (one row per column, in creation order), "brenlo$objects"
+// (keys, unique constraints, indexes and named defaults) and "brenlo$identity" (last identity value).
+#include "platform/sql/Catalogue.h"
+
+#include "platform/sql/OleDate.h"
+#include "platform/sql/ServerError.h"
+#include "platform/sql/SqlLexer.h"
+#include "platform/sql/SqliteStmt.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+std::string JoinColumns(const std::vector<std::string>& cols) {
+  std::string s;
+  for (const auto& c : cols) {
+    if (!s.empty()) s += ',';
+    s += c;
+  }
+  return s;
+}
+
+std::vector<std::string> SplitColumns(const std::string& s) {
+  std::vector<std::string> out;
+  size_t b = 0;
+  while (b <= s.size() && !s.empty()) {
+    size_t e = s.find(',', b);
+    if (e == std::string::npos) e = s.size();
+    out.push_back(s.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int TableInfo::Find(const std::string& column) const {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (brenlo::text::EqualNoCase(columns[i].name, column)) return static_cast<int>(i);
+  return -1;
+}
+
+const ObjectInfo* TableInfo::FindObject(const std::string& name, const char* kind) const {
+  for (const auto& o : objects)
+    if (brenlo::text::EqualNoCase(o.name, name) && (!kind || o.kind == kind)) return &o;
+  return nullptr;
+}
+
+bool EvaluateDefault(ColumnInfo& column) {
+  column.defaultNow = false;
+  column.defaultValue = Stored{};
+  if (column.defaultSql.empty()) return true;
+  std::vector<Token> tokens = Tokenize(column.defaultSql);
+  size_t b = 0, e = tokens.size() - 1;  // drop End
+  while (e - b >= 2 && tokens[b].IsOp("(") && tokens[e - 1].IsOp(")")) { ++b; --e; }
+  if (e == b) return false;
+  const Token& first = tokens[b];
+  if (e - b >= 3 && (first.IsWord("GETDATE") || first.IsWord("CURRENT_TIMESTAMP") || first.IsWord("GETUTCDATE"))) {
+    column.defaultNow = true;
+    return true;
+  }
+  if (first.IsWord("CURRENT_TIMESTAMP")) { column.defaultNow = true; return true; }
+  bool negative = false;
+  if (first.IsOp("-") || first.IsOp("+")) { negative = first.IsOp("-"); ++b; }
+  if (e - b != 1) return false;
+  const Token& t = tokens[b];
+  Variant v;
+  switch (t.kind) {
+    case Token::Integer: case Token::Number: {
+      Decimal d;
+      std::string text = (negative ? "-" : "") + t.text;
+      if (Decimal::Parse(text, d)) v = Variant::FromDecimal(d);
+      else {
+        double x = 0;
+        if (!brenlo::text::ParseDouble(text, x)) return false;
+        v = Variant::FromR8(x);
+      }
+      // A number given for a date counts days from 1 January 1900.
+      if (column.type.kind == ColKind::DateTime) v = Variant::FromDate(v.AsR8() + 2.0);
+      break;
+    }
+    case Token::String: v = Variant::FromText(t.text); break;
+    case Token::Word:
+      if (!t.IsWord("NULL")) return false;
+      v = Variant::Null();
+      break;
+    default: return false;
+  }
+  column.defaultValue = ToStored(v, &column.type);
+  return true;
+}
+
+Catalogue::Catalogue(sqlite3* db, std::string schema) : db_(db), schema_(std::move(schema)) {}
+
+std::string Catalogue::Prefix() const {
+  return brenlo::text::EqualNoCase(schema_, "main") ? std::string() : SqliteName(schema_) + ".";
+}
+
+void Catalogue::Ensure() {
+  std::string p = Prefix();
+  ExecSqlite(db_, "CREATE TABLE IF NOT EXISTS " + p + "\"brenlo$columns\" (tbl TEXT NOT NULL COLLATE NOCASE, "
+                  "ord INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE, type TEXT NOT NULL, nonull INTEGER NOT NULL, "
+                  "dflt TEXT, dfltname TEXT, ident INTEGER NOT NULL DEFAULT 0, seed INTEGER, incr INTEGER, "
+                  "PRIMARY KEY (tbl, name));"
+                  "CREATE TABLE IF NOT EXISTS " + p + "\"brenlo$objects\" (tbl TEXT NOT NULL COLLATE NOCASE, "
+                  "name TEXT NOT NULL COLLATE NOCASE, kind TEXT NOT NULL, cols TEXT NOT NULL, uniq INTEGER NOT NULL);"
+                  "CREATE TABLE IF NOT EXISTS " + p + "\"brenlo$identity\" (tbl TEXT PRIMARY KEY COLLATE NOCASE, last INTEGER);");
+}
+
+bool Catalogue::TableExists(const std::string& name) {
+  Stmt s(db_, "SELECT 1 FROM " + Prefix() + "sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
+  s.Bind(1, name);
+  return s.Step();
+}
+
+const TableInfo* Catalogue::Table(const std::string& name) {
+  std::string key = brenlo::text::ToUpper(name);
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second.get();
+  std::string p = Prefix();
+  auto info = std::make_shared<TableInfo>();
+  {
+    Stmt s(db_, "SELECT tbl, name, type, nonull, dflt, dfltname, ident, seed, incr FROM " + p +
+                    "\"brenlo$columns\" WHERE tbl=? ORDER BY ord");
+    s.Bind(1, name);
+    while (s.Step()) {
+      info->name = s.Text(0);
+      ColumnInfo c;
+      c.name = s.Text(1);
+      if (!ParseColumnType(s.Text(2), c.type)) throw ServerError(50000, "Damaged catalogue entry for " + name);
+      c.notNull = s.Int(3) != 0;
+      c.defaultSql = s.Text(4);
+      c.defaultName = s.Text(5);
+      c.identity = s.Int(6) != 0;
+      c.seed = s.IsNull(7) ? 1 : s.Int(7);
+      c.increment = s.IsNull(8) ? 1 : s.Int(8);
+      if (c.identity) info->identity = static_cast<int>(info->columns.size());
+      try {
+        EvaluateDefault(c);
+      } catch (const SqlError&) {
+        c.defaultValue = Stored{};  // a default the column cannot take fails at the insert instead
+      }
+      info->columns.push_back(std::move(c));
+    }
+  }
+  if (info->columns.empty()) return nullptr;
+  {
+    Stmt s(db_, "SELECT name, kind, cols, uniq FROM " + p + "\"brenlo$objects\" WHERE tbl=? ORDER BY rowid");
+    s.Bind(1, name);
+    while (s.Step()) {
+      ObjectInfo o;
+      o.name = s.Text(0);
+      o.kind = s.Text(1);
+      o.columns = SplitColumns(s.Text(2));
+      o.unique = s.Int(3) != 0;
+      info->objects.push_back(std::move(o));
+    }
+  }
+  const TableInfo* raw = info.get();
+  cache_[key] = std::move(info);
+  return raw;
+}
+
+bool Catalogue::ObjectNameUsed(const std::string& name, std::string* table) {
+  Stmt s(db_, "SELECT tbl FROM " + Prefix() + "\"brenlo$objects\" WHERE name=? AND kind<>'IX'");
+  s.Bind(1, name);
+  if (s.Step()) {
+    if (table) *table = s.Text(0);
+    return true;
+  }
+  if (TableExists(name)) {
+    if (table) *table = name;
+    return true;
+  }
+  return false;
+}
+
+void Catalogue::Forget(const std::string& table) { cache_.erase(brenlo::text::ToUpper(table)); }
+
+void Catalogue::Store(const TableInfo& t) {
+  std::string p = Prefix();
+  Remove(t.name);
+  Stmt cols(db_, "INSERT INTO " + p + "\"brenlo$columns\" (tbl, ord, name, type, nonull, dflt, dfltname, ident, seed, incr) "
+                 "VALUES (?,?,?,?,?,?,?,?,?,?)");
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    const ColumnInfo& c = t.columns[i];
+    cols.Reset();
+    cols.Bind(1, t.name).Bind(2, static_cast<int64_t>(i)).Bind(3, c.name).Bind(4, c.type.ToSql())
+        .Bind(5, static_cast<int64_t>(c.notNull ? 1 : 0));
+    if (c.defaultSql.empty()) cols.BindNull(6).BindNull(7);
+    else cols.Bind(6, c.defaultSql).Bind(7, c.defaultName);
+    cols.Bind(8, static_cast<int64_t>(c.identity ? 1 : 0)).Bind(9, c.seed).Bind(10, c.increment);
+    cols.Step();
+  }
+  Stmt objs(db_, "INSERT INTO " + p + "\"brenlo$objects\" (tbl, name, kind, cols, uniq) VALUES (?,?,?,?,?)");
+  for (const ObjectInfo& o : t.objects) {
+    objs.Reset();
+    objs.Bind(1, t.name).Bind(2, o.name).Bind(3, o.kind).Bind(4, JoinColumns(o.columns))
+        .Bind(5, static_cast<int64_t>(o.unique ? 1 : 0));
+    objs.Step();
+  }
+  if (t.identity >= 0) {
+    Stmt id(db_, "INSERT OR IGNORE INTO " + p + "\"brenlo$identity\" (tbl, last) VALUES (?, NULL)");
+    id.Bind(1, t.name);
+    id.Step();
+  } else {
+    Stmt id(db_, "DELETE FROM " + p + "\"brenlo$identity\" WHERE tbl=?");
+    id.Bind(1, t.name);
+    id.Step();
+  }
+  Touch();
+  Forget(t.name);
+}
+
+void Catalogue::Remove(const std::string& table) {
+  std::string p = Prefix();
+  for (const char* t : {"\"brenlo$columns\"", "\"brenlo$objects\""}) {
+    Stmt s(db_, "DELETE FROM " + p + t + " WHERE tbl=?");
+    s.Bind(1, table);
+    s.Step();
+  }
+  Forget(table);
+  Touch();
+}
+
+void Catalogue::Rename(const std::string& from, const std::string& to) {
+  std::string p = Prefix();
+  for (const char* t : {"\"brenlo$columns\"", "\"brenlo$objects\"", "\"brenlo$identity\""}) {
+    Stmt s(db_, "UPDATE " + p + t + " SET tbl=? WHERE tbl=?");
+    s.Bind(1, to).Bind(2, from);
+    s.Step();
+  }
+  Forget(from);
+  Forget(to);
+  Touch();
+}
+
+int64_t Catalogue::NextIdentity(const TableInfo& table) {
+  const ColumnInfo& c = table.columns[static_cast<size_t>(table.identity)];
+  Stmt s(db_, "UPDATE " + Prefix() + "\"brenlo$identity\" SET last = CASE WHEN last IS NULL THEN ? ELSE last + ? END "
+              "WHERE tbl=? RETURNING last");
+  s.Bind(1, c.seed).Bind(2, c.increment).Bind(3, table.name);
+  if (!s.Step()) {
+    Stmt ins(db_, "INSERT INTO " + Prefix() + "\"brenlo$identity\" (tbl, last) VALUES (?, ?)");
+    ins.Bind(1, table.name).Bind(2, c.seed);
+    ins.Step();
+    return c.seed;
+  }
+  return s.Int(0);
+}
+
+void Catalogue::SeenIdentity(const TableInfo& table, int64_t value) {
+  const ColumnInfo& c = table.columns[static_cast<size_t>(table.identity)];
+  // An explicit value beyond the sequence moves it on (in the direction of the increment).
+  std::string cmp = c.increment >= 0 ? "?>last" : "?<last";
+  Stmt s(db_, "UPDATE " + Prefix() + "\"brenlo$identity\" SET last=? WHERE tbl=? AND (last IS NULL OR " + cmp + ")");
+  s.Bind(1, value).Bind(2, table.name).Bind(3, value);
+  s.Step();
+}
+
+bool Catalogue::CurrentIdentity(const std::string& tableName, int64_t& value) {
+  const TableInfo* t = Table(tableName);
+  if (!t || t->identity < 0) return false;
+  Stmt s(db_, "SELECT last FROM " + Prefix() + "\"brenlo$identity\" WHERE tbl=?");
+  s.Bind(1, t->name);
+  if (s.Step() && !s.IsNull(0)) value = s.Int(0);
+  else value = t->columns[static_cast<size_t>(t->identity)].seed;
+  return true;
+}
+
+void Catalogue::Touch() {
+  int64_t g = Generation();
+  ExecSqlite(db_, "PRAGMA " + Prefix() + "user_version=" + std::to_string((g + 1) & 0x7fffffff));
+}
+
+int64_t Catalogue::Generation() {
+  Stmt s(db_, "PRAGMA " + Prefix() + "user_version");
+  return s.Step() ? s.Int(0) : 0;
+}
+
+}  // namespace brenlo::sql

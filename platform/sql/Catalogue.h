@@ -1,0 +1,92 @@
+// The layer's own catalogue inside each database file: declared column types in creation order,
+// defaults with their constraint names, identity columns and their sequences, primary keys, unique
+// constraints and indexes by their SQL Server names. SQLite's schema is made from it.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/ColumnType.h"
+
+struct sqlite3;
+
+namespace brenlo::sql {
+
+struct ColumnInfo {
+  std::string name;
+  ColumnType type;
+  bool notNull = false;
+  std::string defaultSql;    // the default as written (T-SQL), empty when none
+  std::string defaultName;   // its constraint name
+  bool identity = false;
+  int64_t seed = 1, increment = 1;
+  // The default ready to store: a constant, or the time of the insert for GETDATE().
+  bool defaultNow = false;
+  Stored defaultValue;
+  bool HasDefault() const { return !defaultSql.empty(); }
+};
+
+// A primary key, unique constraint or index ("PK", "UQ", "IX"), or a default constraint ("DF").
+struct ObjectInfo {
+  std::string name;
+  std::string kind;
+  std::vector<std::string> columns;
+  bool unique = false;
+  std::string SqliteIndexName(const std::string& table) const { return table + "$" + name; }
+};
+
+struct TableInfo {
+  std::string name;
+  std::vector<ColumnInfo> columns;
+  std::vector<ObjectInfo> objects;
+  int identity = -1;  // column index of the identity column
+  int Find(const std::string& column) const;  // case-blind; -1 when none
+  const ObjectInfo* FindObject(const std::string& name, const char* kind = nullptr) const;
+};
+
+// Reads a default's text ("(0)", "('A')", "getdate()", "-1") into a constant value for a column.
+bool EvaluateDefault(ColumnInfo& column);
+
+class Catalogue {
+ public:
+  // schema: "main" or the name under which the database is attached.
+  Catalogue(sqlite3* db, std::string schema);
+
+  // Creates the catalogue tables when missing.
+  void Ensure();
+  // The table's description (cached), or null when the database has no such table.
+  const TableInfo* Table(const std::string& name);
+  bool TableExists(const std::string& name);
+  // Any table, constraint or default of this name (SQL Server keeps them in one name space).
+  bool ObjectNameUsed(const std::string& name, std::string* table = nullptr);
+  void Forget(const std::string& table);
+  void ForgetAll() { cache_.clear(); }
+
+  // Writes a table's description (replacing the old one) and marks the schema changed.
+  void Store(const TableInfo& table);
+  void Remove(const std::string& table);
+  // Moves the description to a new table name.
+  void Rename(const std::string& from, const std::string& to);
+
+  // Identity sequence: the next value for a new row, and an explicit value that raises it.
+  int64_t NextIdentity(const TableInfo& table);
+  void SeenIdentity(const TableInfo& table, int64_t value);
+  // Last value given (the seed when none yet); false when the table has no identity column.
+  bool CurrentIdentity(const std::string& table, int64_t& value);
+
+  const std::string& Schema() const { return schema_; }
+  // The prefix for SQL text naming this database's objects ("" for main, "\"DB\"." otherwise).
+  std::string Prefix() const;
+  // Bumps the catalogue generation so that other connections reload their descriptions.
+  void Touch();
+  int64_t Generation();
+
+ private:
+  sqlite3* db_;
+  std::string schema_;
+  std::map<std::string, std::shared_ptr<TableInfo>> cache_;  // upper-case table name
+};
+
+}  // namespace brenlo::sql

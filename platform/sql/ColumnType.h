@@ -1,0 +1,60 @@
+// The SQL Server column types of the system's tables, how each is stored in SQLite and how its values
+// cross the SQLite boundary (exact scaled integers for DECIMAL and MONEY, OLE dates for DATETIME,
+// UTF-8 for text, bytes for IMAGE and BINARY).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sql/Variant.h"
+
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace brenlo::sql {
+
+enum class ColKind : uint8_t {
+  Int, SmallInt, TinyInt, BigInt, Bit, Decimal, Money, SmallMoney, Float, Real, DateTime,
+  Char, VarChar, Text, Binary, VarBinary, Image,
+};
+
+struct ColumnType {
+  ColKind kind = ColKind::Int;
+  int length = -1;      // CHAR/VARCHAR/BINARY/VARBINARY(n); -1 when unbounded
+  int precision = 18;   // DECIMAL(p,s)
+  int scale = 0;
+
+  bool IsText() const { return kind == ColKind::Char || kind == ColKind::VarChar || kind == ColKind::Text; }
+  bool IsBinary() const { return kind == ColKind::Binary || kind == ColKind::VarBinary || kind == ColKind::Image; }
+  bool IsScaled() const { return kind == ColKind::Decimal || kind == ColKind::Money || kind == ColKind::SmallMoney; }
+  int StorageScale() const { return kind == ColKind::Decimal ? scale : IsScaled() ? 4 : 0; }
+  // The declared type as SQLite keeps it ("DECIMAL(5,2)", "CHAR(10)", "FLOAT(24)"); it parses back.
+  std::string ToSql() const;
+  VarType Delivered() const;
+  bool operator==(const ColumnType& o) const {
+    return kind == o.kind && length == o.length && precision == o.precision && scale == o.scale;
+  }
+};
+
+// Parses a SQL Server type text ("int", "DECIMAL (5, 2)", "varchar(40)", "FLOAT(24)", "nvarchar(max)").
+bool ParseColumnType(const std::string& text, ColumnType& out);
+
+// A value in the form SQLite stores it.
+struct Stored {
+  enum Kind : uint8_t { Null, Int, Real, Text, Blob } kind = Null;
+  int64_t i = 0;
+  double d = 0;
+  std::string s;  // UTF-8 text or the bytes of a blob
+};
+
+// Converts a value into the stored form of a column of the type (null type: the value's own kind).
+// Fails as SQL Server: 8152 for text or bytes too long, 245/8114 for a value the type cannot take,
+// 8115 for an overflow.
+Stored ToStored(const Variant& value, const ColumnType* type);
+// Reads result column col of a stepped statement as the column type delivers it (null type: by the
+// stored kind). CHAR(n) reads padded to n.
+Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type);
+Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type);
+void BindStored(sqlite3_stmt* stmt, int index, const Stored& value);
+
+}  // namespace brenlo::sql

@@ -1,0 +1,291 @@
+// Database files of a server, the SQLite handles on them and the connection's lasting state.
+#include "platform/sql/ConnectionImpl.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/paths/Paths.h"
+#include "platform/sql/ServerError.h"
+#include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqliteStmt.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+const size_t kStatementCacheLimit = 256;
+
+std::string ConnectionValue(const std::string& cs, const char* key) {
+  for (const auto& [k, v] : ParseConnectionString(cs))
+    if (brenlo::text::EqualNoCase(k, key)) return v;
+  return {};
+}
+
+bool IsOwnMachine(const std::string& machine) {
+  return machine.empty() || machine == "." || brenlo::text::EqualNoCase(machine, "(local)") ||
+         brenlo::text::EqualNoCase(machine, "localhost") || machine == "127.0.0.1" ||
+         brenlo::text::EqualNoCase(machine, brenlo::paths::ComputerName());
+}
+
+bool ValidDatabaseName(const std::string& name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == ':' || c == '\0' || c == '*' || c == '?' || c == '"' || c == '<' ||
+        c == '>' || c == '|')
+      return false;
+  return name != "." && name != "..";
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ParseConnectionString(const std::string& cs) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto trim = [](const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : brenlo::text::TrimRight(s.substr(b));
+  };
+  size_t pos = 0;
+  while (pos < cs.size()) {
+    size_t end = cs.find(';', pos);
+    if (end == std::string::npos) end = cs.size();
+    std::string part = cs.substr(pos, end - pos);
+    size_t eq = part.find('=');
+    if (eq == std::string::npos) out.push_back({trim(part), std::string()});
+    else out.push_back({trim(part.substr(0, eq)), trim(part.substr(eq + 1))});
+    pos = end + 1;
+  }
+  return out;
+}
+
+// ---- DbHandle ----
+
+DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& path)
+    : owner_(owner), name_(std::move(name)) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    ThrowServer(4060, "Cannot open database \"%s\" requested by the login. The login failed. (%s)", name_.c_str(), msg.c_str());
+  }
+  sqlite3_busy_timeout(db_, 10000);
+  sqlite3_extended_result_codes(db_, 1);
+  RegisterFunctions(db_, this);
+  try {
+    ExecSqlite(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+    Cat().Ensure();
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+DbHandle::~DbHandle() {
+  ForgetStatements();
+  catalogues_.clear();
+  if (db_) sqlite3_close_v2(db_);
+}
+
+Catalogue& DbHandle::Cat(const std::string& database) {
+  std::string schema = "main";
+  if (!database.empty() && !brenlo::text::EqualNoCase(database, name_)) schema = database;
+  std::string key = brenlo::text::ToUpper(schema);
+  auto it = catalogues_.find(key);
+  if (it != catalogues_.end()) return *it->second;
+  if (schema != "main") {
+    std::string path = owner_.DatabasePath(database);
+    if (path.empty()) ThrowServer(911, "Database '%s' does not exist. Make sure that the name is entered correctly.", database.c_str());
+    Stmt attach(db_, "ATTACH DATABASE ? AS " + SqliteName(schema));
+    attach.Bind(1, path);
+    attach.Step();
+    ForgetStatements();
+  }
+  auto cat = std::make_unique<Catalogue>(db_, schema);
+  if (schema != "main") cat->Ensure();
+  generations_[key] = cat->Generation();
+  Catalogue& ref = *cat;
+  catalogues_[key] = std::move(cat);
+  return ref;
+}
+
+void DbHandle::Refresh() {
+  for (auto& [key, cat] : catalogues_) {
+    int64_t g = cat->Generation();
+    if (g != generations_[key]) {
+      cat->ForgetAll();
+      generations_[key] = g;
+      ForgetStatements();
+    }
+  }
+}
+
+sqlite3_stmt* DbHandle::Prepare(const std::string& utf8) {
+  auto it = statements_.find(utf8);
+  if (it != statements_.end()) {
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+  }
+  if (statements_.size() >= kStatementCacheLimit) ForgetStatements();
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK)
+    return nullptr;
+  statements_.emplace(utf8, stmt);
+  return stmt;
+}
+
+void DbHandle::ForgetStatements() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+}
+
+// ---- ConnectionImpl ----
+
+ConnectionImpl::~ConnectionImpl() { Close(); }
+
+void ConnectionImpl::Open(const std::string& cs) {
+  Close();
+  std::string server = ConnectionValue(cs, "Server");
+  if (server.empty()) server = ConnectionValue(cs, "Data Source");
+  std::string machine = server.substr(0, server.find('\\'));
+  std::string root;
+  if (IsOwnMachine(machine)) {
+    root = brenlo::paths::InstallRoot();
+  } else if (!brenlo::paths::ShareRoot(machine, root)) {
+    ThrowServer(53, "SQL Server does not exist or access denied. (server %s is not known)", machine.c_str());
+  }
+  root_ = root;
+  connString_ = cs;
+  std::string dir = root_ + "/SQLDATA";
+  if (!brenlo::paths::MakeDirs(dir)) ThrowServer(53, "SQL Server does not exist or access denied. (no data folder %s)", dir.c_str());
+  open_ = true;
+  std::string db = ConnectionValue(cs, "Database");
+  if (db.empty()) db = ConnectionValue(cs, "Initial Catalog");
+  if (!db.empty() && DatabaseExists(db)) Use(db);
+}
+
+void ConnectionImpl::Close() {
+  current_ = nullptr;
+  transHandle_ = nullptr;
+  transDepth_ = 0;
+  handles_.clear();
+  identityInsert_.clear();
+  open_ = false;
+}
+
+std::string ConnectionImpl::NewDatabasePath(const std::string& name) const {
+  return root_ + "/SQLDATA/" + name + ".db";
+}
+
+std::string ConnectionImpl::DatabasePath(const std::string& name) const {
+  if (!open_ || !ValidDatabaseName(name)) return {};
+  std::string file = brenlo::paths::FindNoCase(root_ + "/SQLDATA", name + ".db");
+  return file.empty() ? std::string() : root_ + "/SQLDATA/" + file;
+}
+
+void ConnectionImpl::CreateDatabase(const std::string& name) {
+  if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (!ValidDatabaseName(name)) ThrowServer(102, "Incorrect syntax near '%s'.", name.c_str());
+  if (DatabaseExists(name) || brenlo::text::EqualNoCase(name, "master"))
+    ThrowServer(1801, "Database '%s' already exists. Choose a different database name.", name.c_str());
+  std::string path = NewDatabasePath(name);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  std::string msg = db ? sqlite3_errmsg(db) : "";
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) msg = sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) {
+    std::remove(path.c_str());
+    ThrowServer(1802, "CREATE DATABASE failed. (%s)", msg.c_str());
+  }
+  // The catalogue tables are made at the first open.
+  DbHandle probe(*this, name, path);
+}
+
+void ConnectionImpl::Use(const std::string& name) {
+  if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (brenlo::text::EqualNoCase(name, "master")) return;
+  std::string key = brenlo::text::ToUpper(name);
+  auto it = handles_.find(key);
+  if (it == handles_.end()) {
+    std::string path = DatabasePath(name);
+    if (path.empty())
+      ThrowServer(911, "Database '%s' does not exist. Make sure that the name is entered correctly.", name.c_str());
+    std::string file = path.substr(path.rfind('/') + 1);
+    auto h = std::make_unique<DbHandle>(*this, file.substr(0, file.size() - 3), path);
+    it = handles_.emplace(key, std::move(h)).first;
+  }
+  current_ = it->second.get();
+}
+
+DbHandle& ConnectionImpl::Current() {
+  if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (!current_) ThrowServer(911, "No database is selected on this connection.");
+  return *current_;
+}
+
+bool ConnectionImpl::IdentityInsertOn(const std::string& database, const std::string& table) const {
+  return !identityInsert_.empty() && identityInsert_ == brenlo::text::ToUpper(database + "." + table);
+}
+
+void ConnectionImpl::SetIdentityInsert(const std::string& database, const std::string& table, bool on) {
+  std::string key = brenlo::text::ToUpper(database + "." + table);
+  if (on) {
+    if (!identityInsert_.empty() && identityInsert_ != key) {
+      std::string other = identityInsert_.substr(identityInsert_.find('.') + 1);
+      ThrowServer(8107, "IDENTITY_INSERT is already ON for table '%s'. Cannot perform SET operation for table '%s'.",
+                  other.c_str(), table.c_str());
+    }
+    identityInsert_ = key;
+  } else if (identityInsert_ == key) {
+    identityInsert_.clear();
+  }
+}
+
+[[noreturn]] void ConnectionImpl::Fail(const SqlError& e) {
+  if (const auto* se = dynamic_cast<const ServerError*>(&e)) errors_.push_back({se->Native(), se->what()});
+  else errors_.push_back({e.Code(), e.what()});
+  throw e;
+}
+
+void ConnectionImpl::Begin() {
+  DbHandle& h = Current();
+  if (transDepth_ == 0) {
+    ExecSqlite(h.Db(), "BEGIN");
+    transHandle_ = &h;
+  }
+  ++transDepth_;
+}
+
+void ConnectionImpl::Commit() {
+  if (transDepth_ == 0 || !transHandle_)
+    ThrowServer(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  if (--transDepth_ == 0) {
+    DbHandle* h = transHandle_;
+    transHandle_ = nullptr;
+    if (sqlite3_get_autocommit(h->Db()) == 0) ExecSqlite(h->Db(), "COMMIT");
+  }
+}
+
+void ConnectionImpl::Rollback() {
+  if (transDepth_ == 0 || !transHandle_)
+    ThrowServer(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  DbHandle* h = transHandle_;
+  transDepth_ = 0;
+  transHandle_ = nullptr;
+  if (sqlite3_get_autocommit(h->Db()) == 0) ExecSqlite(h->Db(), "ROLLBACK");
+  for (auto& [key, handle] : handles_) {
+    handle->Refresh();
+    handle->Cat().ForgetAll();
+  }
+}
+
+}  // namespace brenlo::sql

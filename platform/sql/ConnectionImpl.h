@@ -1,0 +1,114 @@
+// Inside of a Connection: one SQLite handle per database file of the server used so far, the state
+// that lasts across batches (IDENTITY_INSERT, last identity, transaction) and the error list.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/sql/Catalogue.h"
+#include "platform/sql/Connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace brenlo::sql {
+
+class ConnectionImpl;
+
+// "Key=Value;Key=Value" into its pairs (keys and values trimmed; a part without '=' has no value).
+std::vector<std::pair<std::string, std::string>> ParseConnectionString(const std::string& cs);
+
+// One SQLite connection on one database file, with the databases it has attached for three-part
+// names, their catalogues and a cache of prepared statements.
+class DbHandle {
+ public:
+  DbHandle(ConnectionImpl& owner, std::string name, const std::string& path);
+  ~DbHandle();
+  DbHandle(const DbHandle&) = delete;
+  DbHandle& operator=(const DbHandle&) = delete;
+
+  sqlite3* Db() const { return db_; }
+  const std::string& Name() const { return name_; }
+  ConnectionImpl& Owner() const { return owner_; }
+
+  // The catalogue of this database ("" or its own name) or of another one of the server, attached
+  // on first use. Throws 911 for a database that does not exist.
+  Catalogue& Cat(const std::string& database = std::string());
+  // Drops cached table descriptions when another connection changed the schema.
+  void Refresh();
+
+  // A prepared statement from the cache (reset, bindings cleared); the cache owns it.
+  sqlite3_stmt* Prepare(const std::string& utf8);
+  void ForgetStatements();
+
+ private:
+  ConnectionImpl& owner_;
+  std::string name_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, std::unique_ptr<Catalogue>> catalogues_;  // upper-case database name
+  std::map<std::string, int64_t> generations_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+class ConnectionImpl {
+ public:
+  ConnectionImpl() = default;
+  ~ConnectionImpl();
+
+  // Opening and the database files of this server.
+  void Open(const std::string& connectionString);
+  void Close();
+  bool IsOpen() const { return open_; }
+  std::string DatabasePath(const std::string& name) const;   // "" when the file does not exist
+  std::string NewDatabasePath(const std::string& name) const;
+  bool DatabaseExists(const std::string& name) const { return !DatabasePath(name).empty(); }
+  void CreateDatabase(const std::string& name);
+  void Use(const std::string& name);
+  DbHandle& Current();            // throws when no database is selected
+  DbHandle* CurrentOrNull() { return current_; }
+  std::string CurrentName() const { return current_ ? current_->Name() : std::string(); }
+
+  // Runs a batch, one statement, or a SELECT's first value; failures are added to the error list.
+  long Execute(const std::string& tsql);
+  long ExecuteBound(const std::string& tsql, const std::vector<Variant>& params);
+  Variant QueryValue(const std::string& tsql, const std::vector<Variant>& params);
+
+  // Adds a failure to the error list and throws it as SqlError.
+  [[noreturn]] void Fail(const SqlError& e);
+  void AddError(int32_t number, const std::string& text) { errors_.push_back({number, text}); }
+  std::vector<ProviderError>& Errors() { return errors_; }
+
+  // SET IDENTITY_INSERT: at most one table of a connection at a time, as on SQL Server.
+  bool IdentityInsertOn(const std::string& database, const std::string& table) const;
+  void SetIdentityInsert(const std::string& database, const std::string& table, bool on);
+  int64_t lastIdentity = 0;
+  bool hasLastIdentity = false;
+
+  // Transactions on the current database's handle.
+  void Begin();
+  void Commit();
+  void Rollback();
+  int TransactionDepth() const { return transDepth_; }
+
+  const std::string& ConnectionString() const { return connString_; }
+  const std::string& Root() const { return root_; }
+
+ private:
+  bool open_ = false;
+  std::string connString_;
+  std::string root_;
+  std::map<std::string, std::unique_ptr<DbHandle>> handles_;  // upper-case database name
+  DbHandle* current_ = nullptr;
+  std::string identityInsert_;  // "DATABASE.TABLE" upper-case, or empty
+  int transDepth_ = 0;
+  DbHandle* transHandle_ = nullptr;
+  std::vector<ProviderError> errors_;
+};
+
+}  // namespace brenlo::sql

@@ -1,0 +1,462 @@
+#include "platform/sql/SqlBatch.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <optional>
+
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/ServerError.h"
+#include "platform/sql/SqlDdl.h"
+#include "platform/sql/SqlLexer.h"
+#include "platform/sql/SqlTranslator.h"
+#include "platform/sql/SqliteStmt.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+struct Node {
+  enum Kind { Simple, If, Block, While } kind = Simple;
+  size_t b = 0, e = 0;  // the statement, or the condition of If/While
+  std::vector<Node> kids;
+};
+
+std::string Afterword(const std::string& msg, const char* marker) {
+  size_t p = msg.find(marker);
+  return p == std::string::npos ? std::string() : msg.substr(p + std::strlen(marker));
+}
+
+class Runner {
+ public:
+  Runner(ConnectionImpl& conn, const std::vector<Variant>* bound) : conn_(conn), bound_(bound) {}
+
+  // Parses and runs one batch text. False when the batch was abandoned.
+  bool RunText(const std::string& text) {
+    std::vector<Token> tokens;
+    std::vector<Node> nodes;
+    try {
+      tokens = Tokenize(text);
+      size_t i = 0;
+      while (tokens[i].kind != Token::End) {
+        if (tokens[i].IsOp(";")) { ++i; continue; }
+        nodes.push_back(Statement(tokens, i));
+      }
+    } catch (const ServerError& e) {
+      Record(e);
+      return false;
+    }
+    for (const Node& n : nodes)
+      if (!Run(tokens, n)) return false;
+    return true;
+  }
+
+  long Rows() const { return rows_; }
+  const std::optional<ServerError>& First() const { return first_; }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  // ---- parsing ----
+  static bool Allowed(const std::vector<Token>& t, size_t head, size_t j, size_t afterName, bool& setSeen) {
+    const Token& h = t[head];
+    const Token& k = t[j];
+    const Token& prev = t[j - 1];
+    if (h.IsWord("UPDATE") && k.IsWord("SET") && !setSeen) { setSeen = true; return true; }
+    if (k.IsWord("SELECT")) {
+      if (prev.IsWord("UNION") || prev.IsWord("ALL") || prev.IsWord("EXCEPT") || prev.IsWord("INTERSECT")) return true;
+      if (h.IsWord("INSERT") && !setSeen) { setSeen = true; return true; }
+      if (h.IsWord("DECLARE") && prev.IsWord("FOR")) return true;
+      if (h.IsWord("CREATE") && prev.IsWord("AS")) return true;
+    }
+    if (h.IsWord("ALTER") && j == afterName && (k.IsWord("ALTER") || k.IsWord("DROP"))) return true;
+    if ((h.IsWord("GRANT") || h.IsWord("REVOKE") || h.IsWord("DENY"))) {
+      for (size_t x = head + 1; x < j; ++x)
+        if (t[x].IsWord("ON")) return false;
+      return true;
+    }
+    return false;
+  }
+
+  static size_t SimpleEnd(const std::vector<Token>& t, size_t i) {
+    size_t afterName = 0;
+    if (t[i].IsWord("ALTER") && t[i + 1].IsWord("TABLE")) {
+      size_t j = i + 2;
+      if (t[j].IsName()) {
+        ++j;
+        while (t[j].IsOp(".")) { ++j; if (t[j].IsName()) ++j; }
+      }
+      if (t[j].IsWord("WITH")) j += 2;  // WITH CHECK / NOCHECK
+      afterName = j;
+    }
+    if (t[i].IsWord("BEGIN") || t[i].IsWord("COMMIT") || t[i].IsWord("ROLLBACK")) {
+      size_t j = i + 1;
+      if (t[j].IsWord("TRAN") || t[j].IsWord("TRANSACTION") || t[j].IsWord("WORK")) ++j;
+      if (t[j].IsName() && !IsStatementKeyword(t[j])) ++j;
+      return j;
+    }
+    bool setSeen = false;
+    int depth = 0, caseDepth = 0;
+    size_t j = i + 1;
+    for (; t[j].kind != Token::End; ++j) {
+      const Token& k = t[j];
+      if (k.IsOp("(")) { ++depth; continue; }
+      if (k.IsOp(")")) { --depth; continue; }
+      if (k.IsOp(";") && depth == 0) break;
+      if (depth > 0 || k.kind != Token::Word) continue;
+      if (k.IsWord("CASE")) { ++caseDepth; continue; }
+      if (caseDepth > 0) {
+        if (k.IsWord("END")) --caseDepth;
+        continue;
+      }
+      if (IsStatementKeyword(k) && !Allowed(t, i, j, afterName, setSeen)) break;
+    }
+    return j;
+  }
+
+  static size_t ConditionEnd(const std::vector<Token>& t, size_t i) {
+    int depth = 0, caseDepth = 0;
+    for (; t[i].kind != Token::End; ++i) {
+      const Token& k = t[i];
+      if (k.IsOp("(")) { ++depth; continue; }
+      if (k.IsOp(")")) { --depth; continue; }
+      if (depth > 0 || k.kind != Token::Word) continue;
+      if (k.IsWord("CASE")) { ++caseDepth; continue; }
+      if (caseDepth > 0) {
+        if (k.IsWord("END")) --caseDepth;
+        continue;
+      }
+      if (IsStatementKeyword(k)) break;
+    }
+    return i;
+  }
+
+  Node Statement(const std::vector<Token>& t, size_t& i) {
+    while (t[i].IsOp(";")) ++i;
+    const Token& k = t[i];
+    Node n;
+    if (k.kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch.");
+    if (k.IsWord("IF") || k.IsWord("WHILE")) {
+      n.kind = k.IsWord("IF") ? Node::If : Node::While;
+      n.b = i + 1;
+      n.e = ConditionEnd(t, n.b);
+      if (n.e == n.b) ThrowServer(102, "Incorrect syntax near '%s'.", k.text.c_str());
+      i = n.e;
+      n.kids.push_back(Statement(t, i));
+      while (t[i].IsOp(";")) ++i;
+      if (n.kind == Node::If && t[i].IsWord("ELSE")) {
+        ++i;
+        n.kids.push_back(Statement(t, i));
+      }
+      return n;
+    }
+    if (k.IsWord("BEGIN") && !(t[i + 1].IsWord("TRAN") || t[i + 1].IsWord("TRANSACTION"))) {
+      n.kind = Node::Block;
+      ++i;
+      while (!t[i].IsWord("END")) {
+        if (t[i].kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch; END is missing.");
+        if (t[i].IsOp(";")) { ++i; continue; }
+        n.kids.push_back(Statement(t, i));
+      }
+      ++i;
+      return n;
+    }
+    if (k.IsWord("ELSE") || k.IsWord("END"))
+      ThrowServer(156, "Incorrect syntax near the keyword '%s'.", brenlo::text::ToUpper(k.text).c_str());
+    if (k.kind != Token::Word) ThrowServer(102, "Incorrect syntax near '%s'.", k.text.c_str());
+    n.b = i;
+    n.e = SimpleEnd(t, i);
+    i = n.e;
+    return n;
+  }
+
+  // ---- running ----
+  void Record(const ServerError& e) {
+    conn_.AddError(e.Native(), e.what());
+    if (!first_) first_ = e;
+  }
+
+  bool Run(const std::vector<Token>& t, const Node& n) {
+    if (stopped_) return false;
+    switch (n.kind) {
+      case Node::Block:
+        for (const Node& k : n.kids)
+          if (!Run(t, k)) return false;
+        return true;
+      case Node::If:
+      case Node::While: {
+        int guard = 0;
+        while (true) {
+          std::optional<bool> c = Guarded([&] { return Condition(t, n.b, n.e); });
+          if (!c) return !stopped_;
+          if (n.kind == Node::If) {
+            if (*c) return Run(t, n.kids[0]);
+            return n.kids.size() > 1 ? Run(t, n.kids[1]) : true;
+          }
+          if (!*c) return true;
+          if (!Run(t, n.kids[0])) return false;
+          if (++guard > 1000000) ThrowServer(50000, "WHILE loop does not end.");
+        }
+      }
+      case Node::Simple: {
+        std::optional<bool> ok = Guarded([&] { Simple(t, n.b, n.e); return true; });
+        return ok.has_value() || !stopped_;
+      }
+    }
+    return true;
+  }
+
+  template <typename F>
+  std::optional<bool> Guarded(F&& f) {
+    try {
+      return f();
+    } catch (const ServerError& e) {
+      Record(e);
+      if (e.AbortsBatch()) stopped_ = true;
+    } catch (const SqlError& e) {
+      Record(ServerError(e.Code(), e.what(), e.Code()));
+      stopped_ = true;
+    }
+    return std::nullopt;
+  }
+
+  bool Condition(const std::vector<Token>& t, size_t b, size_t e) {
+    DbHandle& h = conn_.Current();
+    Translated tr = Translator(h, t, b, e, bound_).Condition();
+    sqlite3_stmt* stmt = PrepareTranslated(h, tr);
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) ThrowSqliteError(h, rc, &tr);
+    bool value = sqlite3_column_int(stmt, 0) != 0;
+    sqlite3_reset(stmt);
+    return value;
+  }
+
+  void Dml(const std::vector<Token>& t, size_t b, size_t e) {
+    DbHandle& h = conn_.Current();
+    Translated tr = Translator(h, t, b, e, bound_).Statement();
+    sqlite3_stmt* stmt = PrepareTranslated(h, tr);
+    long changed = StepToEnd(h, stmt, &tr);
+    if (!t[b].IsWord("SELECT")) rows_ = changed;
+    if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
+      const ColumnInfo& c = tr.insertTable->columns[static_cast<size_t>(tr.insertTable->identity)];
+      Stmt q(h.Db(), "SELECT MAX(" + SqliteName(c.name) + ") FROM " + tr.insertCat->Prefix() + SqliteName(tr.insertTable->name));
+      if (q.Step() && !q.IsNull(0)) tr.insertCat->SeenIdentity(*tr.insertTable, q.Int(0));
+    }
+  }
+
+  static std::string NameText(const std::vector<Token>& t, size_t i) {
+    if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+    return t[i].text;
+  }
+
+  void Simple(const std::vector<Token>& t, size_t b, size_t e) {
+    const Token& k = t[b];
+    const Token& k1 = t[b + 1];
+    if (k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE")) {
+      Dml(t, b, e);
+    } else if (k.IsWord("USE")) {
+      conn_.Use(NameText(t, b + 1));
+    } else if (k.IsWord("CREATE")) {
+      if (k1.IsWord("DATABASE")) conn_.CreateDatabase(NameText(t, b + 2));
+      else if (k1.IsWord("TABLE")) CreateTable(conn_.Current(), t, b, e);
+      else if (k1.IsWord("INDEX") || k1.IsWord("UNIQUE") || k1.IsWord("CLUSTERED") || k1.IsWord("NONCLUSTERED"))
+        CreateIndex(conn_.Current(), t, b, e);
+      else if (k1.IsWord("LOGIN") || k1.IsWord("USER") || k1.IsWord("ROLE") || k1.IsWord("SCHEMA")) return;
+      else ThrowServer(50000, "CREATE %s is not supported by this server.", k1.text.c_str());
+    } else if (k.IsWord("ALTER")) {
+      if (k1.IsWord("TABLE")) AlterTable(conn_.Current(), t, b, e);
+      else if (!(k1.IsWord("DATABASE") || k1.IsWord("LOGIN") || k1.IsWord("USER") || k1.IsWord("ROLE")))
+        ThrowServer(50000, "ALTER %s is not supported by this server.", k1.text.c_str());
+    } else if (k.IsWord("DROP")) {
+      if (k1.IsWord("LOGIN") || k1.IsWord("USER") || k1.IsWord("ROLE")) return;
+      DropObject(conn_.Current(), t, b, e);
+    } else if (k.IsWord("SET")) {
+      SetOption(t, b, e);
+    } else if (k.IsWord("EXEC") || k.IsWord("EXECUTE")) {
+      Exec(t, b, e);
+    } else if (k.IsWord("TRUNCATE")) {
+      if (!k1.IsWord("TABLE")) ThrowServer(102, "Incorrect syntax near '%s'.", k1.text.c_str());
+      std::vector<Token> del = {t[b], t[b + 1]};
+      del[0].text = "DELETE";
+      del[1].text = "FROM";
+      for (size_t i = b + 2; i < e; ++i) del.push_back(t[i]);
+      del.push_back(Token{});
+      DbHandle& h = conn_.Current();
+      Translated tr = Translator(h, del, 0, del.size() - 1, nullptr).Statement();
+      StepToEnd(h, PrepareTranslated(h, tr), &tr);
+    } else if (k.IsWord("BEGIN")) {
+      conn_.Begin();
+    } else if (k.IsWord("COMMIT")) {
+      conn_.Commit();
+    } else if (k.IsWord("ROLLBACK")) {
+      conn_.Rollback();
+    } else if (k.IsWord("GRANT") || k.IsWord("REVOKE") || k.IsWord("DENY") || k.IsWord("PRINT")) {
+      return;
+    } else if (k.IsWord("RETURN")) {
+      stopped_ = true;
+    } else {
+      ThrowServer(50000, "%s is not supported by this server.", brenlo::text::ToUpper(k.text).c_str());
+    }
+  }
+
+  void SetOption(const std::vector<Token>& t, size_t b, size_t e) {
+    const Token& opt = t[b + 1];
+    if (opt.kind == Token::Variable) ThrowServer(137, "Must declare the scalar variable \"%s\".", opt.text.c_str());
+    if (!opt.IsWord("IDENTITY_INSERT")) return;  // NOCOUNT, ANSI_* and the like change nothing here
+    size_t last = e - 1;
+    if (last <= b + 2 || !(t[last].IsWord("ON") || t[last].IsWord("OFF")))
+      ThrowServer(102, "Incorrect syntax near 'IDENTITY_INSERT'.");
+    std::vector<std::string> parts;
+    for (size_t i = b + 2; i < last; ++i) {
+      if (t[i].IsName()) parts.push_back(t[i].text);
+      else if (t[i].IsOp(".") && t[i + 1].IsOp(".")) parts.push_back("");
+    }
+    if (parts.empty()) ThrowServer(102, "Incorrect syntax near 'IDENTITY_INSERT'.");
+    size_t i = last;
+    bool on = t[i].IsWord("ON");
+    DbHandle& h = conn_.Current();
+    std::string db = parts.size() >= 3 ? parts[0] : std::string();
+    Catalogue& cat = h.Cat(db);
+    const TableInfo* info = cat.Table(parts.back());
+    if (!info) ThrowServer(208, "Invalid object name '%s'.", parts.back().c_str());
+    if (info->identity < 0)
+      ThrowServer(8106, "Table '%s' does not have the identity property. Cannot perform SET operation.", info->name.c_str());
+    conn_.SetIdentityInsert(cat.Schema() == "main" ? h.Name() : cat.Schema(), info->name, on);
+  }
+
+  void Exec(const std::vector<Token>& t, size_t b, size_t e) {
+    size_t i = b + 1;
+    if (t[i].IsOp("(")) {
+      // EXEC('...' + '...'): the text is run as a batch of its own.
+      std::string text;
+      for (++i; i < e && !t[i].IsOp(")"); ++i) {
+        if (t[i].kind == Token::String) text += t[i].text;
+        else if (!t[i].IsOp("+")) ThrowServer(50000, "EXEC of an expression is not supported by this server.");
+      }
+      RunText(text);
+      return;
+    }
+    std::vector<std::string> parts;
+    while (i < e && (t[i].IsName() || t[i].IsOp("."))) {
+      if (t[i].IsName()) parts.push_back(t[i].text);
+      ++i;
+    }
+    if (parts.empty()) ThrowServer(102, "Incorrect syntax near 'EXEC'.");
+    const std::string& proc = parts.back();
+    if (brenlo::text::EqualNoCase(proc, "sp_rename")) {
+      Rename(conn_.Current(), t, i, e);
+      return;
+    }
+    std::string upper = brenlo::text::ToUpper(proc);
+    if (upper.rfind("SP_", 0) == 0 || upper.rfind("XP_", 0) == 0) return;  // logins and server options
+    ThrowServer(2812, "Could not find stored procedure '%s'.", proc.c_str());
+  }
+
+  ConnectionImpl& conn_;
+  const std::vector<Variant>* bound_;
+  long rows_ = 0;
+  bool stopped_ = false;
+  std::optional<ServerError> first_;
+};
+
+}  // namespace
+
+long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>* bound) {
+  if (!conn.IsOpen()) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (DbHandle* h = conn.CurrentOrNull()) h->Refresh();
+  Runner runner(conn, bound);
+  runner.RunText(tsql);
+  if (runner.First()) throw *runner.First();
+  return runner.Rows();
+}
+
+sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr) {
+  sqlite3_stmt* stmt = h.Prepare(tr.sql);
+  if (!stmt) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);
+  int n = sqlite3_bind_parameter_count(stmt);
+  for (int k = 0; k < n && k < static_cast<int>(tr.params.size()); ++k) BindStored(stmt, k + 1, tr.params[static_cast<size_t>(k)]);
+  return stmt;
+}
+
+long StepToEnd(DbHandle& h, sqlite3_stmt* stmt, const Translated* tr) {
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    ThrowSqliteError(h, rc, tr);
+  }
+  long changed = sqlite3_stmt_readonly(stmt) ? 0 : static_cast<long>(sqlite3_changes(h.Db()));
+  sqlite3_reset(stmt);
+  return changed;
+}
+
+void ThrowSqliteError(DbHandle& h, int rc, const Translated* tr) {
+  std::string msg = sqlite3_errmsg(h.Db());
+  int ext = sqlite3_extended_errcode(h.Db());
+  bool insert = tr && tr->insertTable;
+  if (ext == SQLITE_CONSTRAINT_CHECK && msg.find("brenlo$len") != std::string::npos)
+    ThrowServer(8152, "String or binary data would be truncated.");
+  if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+    std::string what = Afterword(msg, "failed: ");
+    size_t dot = what.find('.');
+    std::string table = what.substr(0, dot), column = dot == std::string::npos ? what : what.substr(dot + 1);
+    ThrowServer(515, "Cannot insert the value NULL into column '%s', table '%s.dbo.%s'; column does not allow nulls. %s fails.",
+                column.c_str(), h.Name().c_str(), table.c_str(), insert ? "INSERT" : "UPDATE");
+  }
+  if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
+    // "UNIQUE constraint failed: T.a, T.b": find the key or index of those columns.
+    std::string what = Afterword(msg, "failed: ");
+    std::string table = what.substr(0, what.find('.'));
+    std::vector<std::string> cols;
+    size_t pos = 0;
+    while (pos < what.size()) {
+      size_t end = what.find(", ", pos);
+      if (end == std::string::npos) end = what.size();
+      std::string item = what.substr(pos, end - pos);
+      cols.push_back(item.substr(item.find('.') + 1));
+      pos = end + 2;
+    }
+    const TableInfo* info = nullptr;
+    try {
+      info = (tr && tr->insertCat) ? tr->insertCat->Table(table) : h.Cat().Table(table);
+    } catch (const SqlError&) {
+    }
+    if (info) {
+      for (const ObjectInfo& o : info->objects) {
+        if (o.kind == "DF" || o.columns.size() != cols.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < cols.size(); ++k) same = same && brenlo::text::EqualNoCase(o.columns[k], cols[k]);
+        if (!same) continue;
+        if (o.kind == "PK" || o.kind == "UQ")
+          ThrowServer(2627, "Violation of %s constraint '%s'. Cannot insert duplicate key in object 'dbo.%s'.",
+                      o.kind == "PK" ? "PRIMARY KEY" : "UNIQUE KEY", o.name.c_str(), info->name.c_str());
+        ThrowServer(2601, "Cannot insert duplicate key row in object 'dbo.%s' with unique index '%s'.",
+                    info->name.c_str(), o.name.c_str());
+      }
+    }
+    ThrowServer(2627, "Violation of PRIMARY KEY constraint. Cannot insert duplicate key in object 'dbo.%s'.", table.c_str());
+  }
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (ext & 0xff) == SQLITE_BUSY)
+    ThrowServer(1222, "Lock request time out period exceeded.");
+  if (msg.rfind("no such column: ", 0) == 0) {
+    std::string col = Afterword(msg, "no such column: ");
+    size_t dot = col.rfind('.');
+    if (dot != std::string::npos) col = col.substr(dot + 1);
+    ThrowServer(207, "Invalid column name '%s'.", col.c_str());
+  }
+  if (msg.rfind("no such table: ", 0) == 0)
+    ThrowServer(208, "Invalid object name '%s'.", Afterword(msg, "no such table: ").c_str());
+  if (msg.rfind("no such function: ", 0) == 0)
+    ThrowServer(195, "'%s' is not a recognized built-in function name.", Afterword(msg, "no such function: ").c_str());
+  if (msg.find("syntax error") != std::string::npos) {
+    std::string near = Afterword(msg, "near \"");
+    near = near.substr(0, near.find('"'));
+    ThrowServer(102, "Incorrect syntax near '%s'.", near.c_str());
+  }
+  if (msg.find("ambiguous column name") != std::string::npos)
+    ThrowServer(209, "Ambiguous column name '%s'.", Afterword(msg, "ambiguous column name: ").c_str());
+  ThrowServer(50000, "%s", msg.c_str());
+}
+
+}  // namespace brenlo::sql

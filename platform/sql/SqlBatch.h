@@ -1,0 +1,30 @@
+// Runs a batch of T-SQL as the system writes it: statements without separators, IF [NOT] EXISTS ...
+// ELSE, IF (SELECT ...) = 'x', BEGIN ... END, USE, SET IDENTITY_INSERT, CREATE DATABASE, the data and
+// definition statements, and the login statements that mean nothing here.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/sql/Variant.h"
+
+struct sqlite3_stmt;
+
+namespace brenlo::sql {
+
+class ConnectionImpl;
+class DbHandle;
+struct Translated;
+
+// Runs the batch; returns the rows the last data statement changed. Statement failures are added to
+// the connection's errors; the first one is thrown after the batch (or at once when it ends it).
+long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>* bound);
+
+// Prepares a translated statement on the handle (from its cache), binds its parameters and maps
+// SQLite's failure into SQL Server's error. The statement belongs to the cache.
+sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr);
+// Steps a prepared statement to its end; returns the rows it changed.
+long StepToEnd(DbHandle& h, sqlite3_stmt* stmt, const Translated* tr);
+// Maps the handle's last SQLite failure into SQL Server's error and throws it.
+[[noreturn]] void ThrowSqliteError(DbHandle& h, int rc, const Translated* tr);
+
+}  // namespace brenlo::sql

@@ -1,0 +1,22 @@
+// The data-definition statements the system's creation and upgrade steps write: CREATE TABLE,
+// ALTER TABLE (ADD columns or constraints, ALTER COLUMN, DROP COLUMN / CONSTRAINT), CREATE and DROP
+// INDEX, DROP TABLE and sp_rename. Each keeps the catalogue and SQLite's schema in step, and an
+// object that exists already fails with SQL Server's number and text.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "platform/sql/SqlLexer.h"
+
+namespace brenlo::sql {
+
+class DbHandle;
+
+void CreateTable(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
+void CreateIndex(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
+void AlterTable(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
+void DropObject(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
+// EXEC sp_rename 'Table.Column', 'NewName', 'COLUMN' and sp_rename 'Table', 'NewName'.
+void Rename(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
+
+}  // namespace brenlo::sql

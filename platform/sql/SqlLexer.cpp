@@ -1,0 +1,134 @@
+#include "platform/sql/SqlLexer.h"
+
+#include <cstring>
+
+#include "platform/sql/ServerError.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+bool IsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80; }
+bool IsWordChar(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '@'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+bool Token::IsWord(const char* upper) const {
+  if (kind != Word) return false;
+  size_t n = std::strlen(upper);
+  if (text.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+std::vector<Token> Tokenize(std::string_view s) {
+  std::vector<Token> out;
+  out.reserve(s.size() / 4 + 4);
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') { ++i; continue; }
+    if (c == '-' && i + 1 < n && s[i + 1] == '-') {  // comment to the end of the line
+      while (i < n && s[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      i = e == std::string_view::npos ? n : e + 2;
+      continue;
+    }
+    Token t;
+    if ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'') { ++i; c = '\''; }
+    if (c == '\'') {
+      t.kind = Token::String;
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        if (s[i] == '\'') {
+          if (i + 1 < n && s[i + 1] == '\'') { t.text += '\''; i += 2; continue; }
+          ++i; closed = true; break;
+        }
+        t.text += s[i++];
+      }
+      if (!closed) ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", t.text.c_str());
+    } else if (c == '[') {
+      t.kind = Token::Quoted;
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        if (s[i] == ']') {
+          if (i + 1 < n && s[i + 1] == ']') { t.text += ']'; i += 2; continue; }
+          ++i; closed = true; break;
+        }
+        t.text += s[i++];
+      }
+      if (!closed) ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", t.text.c_str());
+    } else if (c == '"') {
+      t.kind = Token::Quoted;
+      size_t e = s.find('"', i + 1);
+      if (e == std::string_view::npos) ThrowServer(105, "Unclosed quotation mark.");
+      t.text = std::string(s.substr(i + 1, e - i - 1));
+      i = e + 1;
+    } else if (c == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      t.kind = Token::Hex;
+      i += 2;
+      while (i < n && IsHexDigit(s[i])) t.text += s[i++];
+    } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(s[i + 1]))) {
+      size_t b = i;
+      bool real = false;
+      while (i < n && IsDigit(s[i])) ++i;
+      if (i < n && s[i] == '.') { real = true; ++i; while (i < n && IsDigit(s[i])) ++i; }
+      if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < n && IsDigit(s[j])) { real = true; i = j; while (i < n && IsDigit(s[i])) ++i; }
+      }
+      t.kind = real ? Token::Number : Token::Integer;
+      t.text = std::string(s.substr(b, i - b));
+    } else if (c == '@') {
+      size_t b = i++;
+      while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+      t.kind = Token::Variable;
+      t.text = std::string(s.substr(b, i - b));
+    } else if (IsWordStart(static_cast<unsigned char>(c))) {
+      size_t b = i;
+      while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+      t.kind = Token::Word;
+      t.text = std::string(s.substr(b, i - b));
+    } else if (c == '?') {
+      t.kind = Token::Param;
+      t.text = "?";
+      ++i;
+    } else {
+      t.kind = Token::Op;
+      static const char* kTwo[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
+      t.text = std::string(1, c);
+      for (const char* two : kTwo) {
+        if (i + 1 < n && s[i] == two[0] && s[i + 1] == two[1]) { t.text = two; break; }
+      }
+      i += t.text.size();
+    }
+    out.push_back(std::move(t));
+  }
+  out.push_back(Token{});
+  return out;
+}
+
+bool IsStatementKeyword(const Token& t) {
+  static const char* kWords[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP", "IF",
+                                 "ELSE", "BEGIN", "END", "USE", "SET", "EXEC", "EXECUTE", "DECLARE",
+                                 "OPEN", "FETCH", "CLOSE", "DEALLOCATE", "WHILE", "GRANT", "PRINT",
+                                 "RETURN", "TRUNCATE", "COMMIT", "ROLLBACK", "REVOKE", "DENY"};
+  if (t.kind != Token::Word) return false;
+  for (const char* w : kWords)
+    if (t.IsWord(w)) return true;
+  return false;
+}
+
+}  // namespace brenlo::sql

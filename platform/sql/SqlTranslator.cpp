@@ -1,0 +1,675 @@
+#include "platform/sql/SqlTranslator.h"
+
+#include <cstring>
+
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/ServerError.h"
+#include "platform/sql/SqliteStmt.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+bool IsSqlKeyword(const Token& t) {
+  static const char* kWords[] = {
+      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "NULL", "IS", "IN", "LIKE", "BETWEEN", "EXISTS",
+      "ORDER", "BY", "GROUP", "HAVING", "ASC", "DESC", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT",
+      "OUTER", "CROSS", "FULL", "DISTINCT", "UNION", "ALL", "CASE", "WHEN", "THEN", "ELSE", "END", "SET",
+      "VALUES", "INTO", "INSERT", "UPDATE", "DELETE", "ESCAPE", "DEFAULT", "ANY", "SOME", "EXCEPT",
+      "INTERSECT", "TOP", "WITH"};
+  if (t.kind != Token::Word) return false;
+  for (const char* w : kWords)
+    if (t.IsWord(w)) return true;
+  return false;
+}
+
+// Words that cannot be a table alias.
+bool EndsTableName(const Token& t) {
+  if (t.kind != Token::Word) return t.kind != Token::Quoted;
+  static const char* kWords[] = {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT",
+                                 "FULL", "CROSS", "OUTER", "ON", "UNION", "EXCEPT", "INTERSECT", "SET",
+                                 "WITH", "VALUES", "DEFAULT", "OUTPUT", "AS"};
+  for (const char* w : kWords)
+    if (t.IsWord(w)) return true;
+  return IsStatementKeyword(t);
+}
+
+bool IsComparison(const Token& t) {
+  if (t.kind != Token::Op) return false;
+  return t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "<" || t.text == ">" ||
+         t.text == "<=" || t.text == ">=" || t.text == "!<" || t.text == "!>";
+}
+
+const char* MappedFunction(const Token& t) {
+  if (t.IsWord("ISNULL")) return "ifnull";
+  if (t.IsWord("GETDATE") || t.IsWord("CURRENT_TIMESTAMP")) return "brenlo_getdate";
+  if (t.IsWord("IDENT_CURRENT")) return "brenlo_ident_current";
+  if (t.IsWord("LEN")) return "brenlo_len";
+  if (t.IsWord("SUBSTRING")) return "substr";
+  if (t.IsWord("DATALENGTH")) return "length";
+  if (t.IsWord("SCOPE_IDENTITY")) return "brenlo_last_identity";
+  return nullptr;
+}
+
+bool IsAggregate(const Token& t) {
+  return t.IsWord("COUNT") || t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG");
+}
+
+std::string JoinName(const std::vector<std::string>& parts) {
+  std::string s;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) s += '.';
+    s += parts[i];
+  }
+  return s;
+}
+
+std::vector<uint8_t> HexBytes(const std::string& digits) {
+  std::string d = digits.size() % 2 ? "0" + digits : digits;
+  std::vector<uint8_t> out;
+  out.reserve(d.size() / 2);
+  auto val = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (size_t i = 0; i + 1 < d.size(); i += 2) out.push_back(static_cast<uint8_t>(val(d[i]) * 16 + val(d[i + 1])));
+  return out;
+}
+
+}  // namespace
+
+Translator::Translator(DbHandle& handle, const std::vector<Token>& tokens, size_t begin, size_t end,
+                       const std::vector<Variant>* bound)
+    : handle_(handle), t_(tokens), begin_(begin), end_(end), bound_(bound) {
+  CollectTables();
+}
+
+size_t Translator::NameEnd(size_t i, std::vector<std::string>& parts) const {
+  parts.clear();
+  if (i >= end_ || !t_[i].IsName()) return i;
+  parts.push_back(t_[i].text);
+  ++i;
+  while (i < end_ && t_[i].IsOp(".")) {
+    ++i;
+    if (i < end_ && t_[i].IsOp(".")) { parts.push_back(""); continue; }
+    if (i < end_ && t_[i].IsName()) { parts.push_back(t_[i].text); ++i; continue; }
+    if (i < end_ && t_[i].IsOp("*")) { parts.push_back("*"); ++i; }
+    break;
+  }
+  return i;
+}
+
+size_t Translator::ParseTableName(size_t i, bool mustExist, TableRef& ref) {
+  std::vector<std::string> parts;
+  size_t j = NameEnd(i, parts);
+  if (parts.empty()) return i;
+  std::string db = parts.size() >= 3 ? parts[0] : std::string();
+  ref.cat = &handle_.Cat(db);
+  ref.info = ref.cat->Table(parts.back());
+  if (!ref.info && mustExist) ThrowServer(208, "Invalid object name '%s'.", JoinName(parts).c_str());
+  ref.nameBegin = i;
+  ref.nameEnd = j;
+  size_t k = j;
+  if (k < end_ && t_[k].IsWord("AS")) ++k;
+  if (k < end_ && t_[k].IsName() && !EndsTableName(t_[k]) && !(k + 1 < end_ && t_[k + 1].IsOp("("))) {
+    ref.alias = t_[k].text;
+    k++;
+  }
+  return k;
+}
+
+void Translator::CollectTables() {
+  bool selectHead = t_[begin_].IsWord("SELECT");
+  for (size_t i = begin_; i < end_; ++i) {
+    const Token& t = t_[i];
+    bool list = false;
+    size_t j = i + 1;
+    if (t.IsWord("FROM")) list = true;
+    else if (t.IsWord("JOIN") || t.IsWord("UPDATE")) {}
+    else if (t.IsWord("INTO")) { if (selectHead) ThrowServer(50000, "SELECT INTO is not supported here."); }
+    else if (i == begin_ && (t.IsWord("INSERT") || t.IsWord("DELETE")) && j < end_ && t_[j].IsName() &&
+             !t_[j].IsWord("INTO") && !t_[j].IsWord("FROM")) {}
+    else continue;
+    while (j < end_ && t_[j].IsName() && !IsSqlKeyword(t_[j])) {
+      TableRef ref;
+      size_t k = ParseTableName(j, true, ref);
+      refs_.push_back(ref);
+      if (!list || k >= end_ || !t_[k].IsOp(",")) break;
+      j = k + 1;
+    }
+  }
+}
+
+const TableRef* Translator::RefAt(size_t i) const {
+  for (const auto& r : refs_)
+    if (r.nameBegin == i) return &r;
+  return nullptr;
+}
+
+const ColumnType* Translator::ResolveColumn(const std::vector<std::string>& parts, const TableRef** owner) const {
+  if (parts.empty() || parts.back() == "*") return nullptr;
+  const std::string& col = parts.back();
+  for (const auto& r : refs_) {
+    if (!r.info) continue;
+    if (parts.size() >= 2) {
+      const std::string& q = parts[parts.size() - 2];
+      if (!brenlo::text::EqualNoCase(q, r.alias) && !brenlo::text::EqualNoCase(q, r.info->name)) continue;
+    }
+    int idx = r.info->Find(col);
+    if (idx >= 0) {
+      if (owner) *owner = &r;
+      return &r.info->columns[static_cast<size_t>(idx)].type;
+    }
+  }
+  return nullptr;
+}
+
+const ColumnType* Translator::ColumnTypeAt(size_t i) const {
+  if (i >= end_ || !t_[i].IsName() || (t_[i].kind == Token::Word && IsSqlKeyword(t_[i]))) return nullptr;
+  std::vector<std::string> parts;
+  size_t j = NameEnd(i, parts);
+  if (j < end_ && t_[j].IsOp("(")) return nullptr;
+  return ResolveColumn(parts, nullptr);
+}
+
+std::string Translator::Param(const Stored& value) {
+  out_.params.push_back(value);
+  return "?" + std::to_string(out_.params.size());
+}
+
+bool Translator::LiteralStartsAt(size_t i) const {
+  const Token& t = t_[i];
+  if (t.kind == Token::Integer || t.kind == Token::Number || t.kind == Token::String || t.kind == Token::Hex ||
+      t.kind == Token::Param)
+    return true;
+  if ((t.IsOp("-") || t.IsOp("+")) && i + 1 < end_ &&
+      (t_[i + 1].kind == Token::Integer || t_[i + 1].kind == Token::Number)) {
+    if (i == begin_) return true;
+    const Token& p = t_[i - 1];
+    if (p.kind == Token::Op) return !p.IsOp(")");
+    return p.kind == Token::Word && IsSqlKeyword(p);
+  }
+  return false;
+}
+
+Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
+  bool negative = false;
+  sqlNumber = false;
+  if (t_[i].IsOp("-") || t_[i].IsOp("+")) { negative = t_[i].IsOp("-"); ++i; }
+  const Token& t = t_[i++];
+  switch (t.kind) {
+    case Token::Integer: case Token::Number: {
+      sqlNumber = true;
+      std::string text = (negative ? "-" : "") + t.text;
+      Decimal d;
+      if (Decimal::Parse(text, d)) return d.scale == 0 ? Variant::FromI8(d.mantissa) : Variant::FromDecimal(d);
+      double x = 0;
+      if (!brenlo::text::ParseDouble(text, x)) ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
+      return Variant::FromR8(x);
+    }
+    case Token::String: return Variant::FromText(t.text);
+    case Token::Hex: return Variant::FromBytes(HexBytes(t.text));
+    case Token::Param:
+      if (!bound_ || nextBound_ >= bound_->size())
+        ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
+      return (*bound_)[nextBound_++];
+    default: ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
+  }
+}
+
+Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) const {
+  if (!type) return ToStored(v, nullptr);
+  Variant value = v;
+  // A number written for a date counts days from 1 January 1900, as SQL Server reads it.
+  if (type->kind == ColKind::DateTime && sqlNumber) value = Variant::FromDate(v.AsR8() + 2.0);
+  if (assign) return ToStored(value, type);
+  if (!type->IsScaled() && type->kind != ColKind::DateTime) return ToStored(value, nullptr);
+  ColumnType wide = *type;
+  wide.precision = 18;
+  return ToStored(value, &wide);
+}
+
+void Translator::Emit(size_t from, size_t to, bool topSelect) {
+  std::string& o = out_.sql;
+  struct Limit { int depth; std::string text; };
+  std::vector<Limit> limits;
+  int depth = 0, caseDepth = 0;
+  bool updateHead = t_[begin_].IsWord("UPDATE");
+  bool inSet = false;
+  // Context for the next literal.
+  const ColumnType* pending = nullptr;
+  bool pendingSet = false, pendingAssign = false, pendingCompare = false;
+  const ColumnType* betweenType = nullptr;
+  int betweenLeft = 0;
+  const ColumnType* inType = nullptr;
+  int inDepth = -1;
+  const ColumnType* lastType = nullptr;
+  const ColumnInfo* lastColumn = nullptr;
+  size_t lastEnd = static_cast<size_t>(-1);
+  // The top-level select list.
+  bool inList = false, star = false, complex = false;
+  int itemRefs = 0;
+  bool itemBad = false;
+  const ColumnType* itemType = nullptr;
+  auto finishItem = [&] {
+    out_.hints.push_back(itemRefs == 1 && !itemBad ? itemType : nullptr);
+    itemRefs = 0; itemBad = false; itemType = nullptr;
+  };
+  auto put = [&](const std::string& s) {
+    if (!o.empty() && o.back() != ' ' && o.back() != '(' && s != ")" && s != ",") o += ' ';
+    o += s;
+  };
+
+  for (size_t i = from; i < to;) {
+    const Token& t = t_[i];
+    if (const TableRef* ref = RefAt(i)) {
+      put(ref->cat->Prefix() + SqliteName(ref->info ? ref->info->name : t.text));
+      i = ref->nameEnd;
+      if (i < to && t_[i].IsWord("AS")) ++i;
+      if (!ref->alias.empty() && i < to && t_[i].IsName()) { put(SqliteName(ref->alias)); ++i; }
+      // Table hints mean nothing here.
+      if (i + 1 < to && t_[i].IsWord("WITH") && t_[i + 1].IsOp("(")) {
+        while (i < to && !t_[i].IsOp(")")) ++i;
+        ++i;
+      }
+      continue;
+    }
+    if (LiteralStartsAt(i) && !(t.kind == Token::Word)) {
+      const ColumnType* ctx = nullptr;
+      bool assign = false, compare = false;
+      if (pendingSet) {
+        ctx = pending; assign = pendingAssign; compare = pendingCompare;
+      } else if (betweenLeft > 0) {
+        ctx = betweenType; --betweenLeft;
+      } else if (inDepth == depth) {
+        ctx = inType;
+      }
+      size_t j = i;
+      bool sqlNumber = false;
+      bool isString = t_[(t.kind == Token::Op) ? i + 1 : i].kind == Token::String;
+      Variant v = LiteralAt(j, sqlNumber);
+      if (!pendingSet && j < to && IsComparison(t_[j])) {
+        ctx = ColumnTypeAt(j + 1);
+        compare = true;
+      }
+      put(Param(Convert(v, sqlNumber, ctx, assign)));
+      if (isString && compare && (!ctx || !ctx->IsText())) o += " COLLATE BRENLO";
+      pendingSet = false;
+      i = j;
+      continue;
+    }
+    switch (t.kind) {
+      case Token::Variable:
+        if (brenlo::text::EqualNoCase(t.text, "@@IDENTITY")) { put("brenlo_last_identity()"); ++i; continue; }
+        ThrowServer(137, "Must declare the scalar variable \"%s\".", t.text.c_str());
+      case Token::Op: {
+        if (t.IsOp("(")) {
+          ++depth;
+          put("(");
+        } else if (t.IsOp(")")) {
+          while (!limits.empty() && limits.back().depth == depth) {
+            put("LIMIT " + limits.back().text);
+            limits.pop_back();
+          }
+          --depth;
+          if (inDepth > depth) inDepth = -1;
+          put(")");
+        } else if (t.IsOp(",")) {
+          if (inList && depth == 0) finishItem();
+          put(",");
+        } else if (IsComparison(t)) {
+          pendingSet = true;
+          pending = (lastEnd == i) ? lastType : nullptr;
+          pendingAssign = inSet && depth == 0 && t.IsOp("=") && lastEnd == i;
+          pendingCompare = !pendingAssign;
+          if (pendingAssign && lastColumn && lastColumn->identity)
+            ThrowServer(8102, "Cannot update identity column '%s'.", lastColumn->name.c_str());
+          put(t.IsOp("!<") ? ">=" : t.IsOp("!>") ? "<=" : t.text);
+        } else {
+          if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemBad = true;
+          if (inList && depth == 0 && t.IsOp("*")) {
+            if (i > from && (t_[i - 1].IsWord("SELECT") || t_[i - 1].IsOp(","))) star = true;
+            else itemBad = true;
+          }
+          put(t.text);
+        }
+        ++i;
+        continue;
+      }
+      default: break;
+    }
+    // Words and names.
+    if (t.kind == Token::Word && IsSqlKeyword(t)) {
+      if (t.IsWord("CASE")) ++caseDepth;
+      if (t.IsWord("END") && caseDepth > 0) --caseDepth;
+      if (t.IsWord("SELECT")) {
+        put("SELECT");
+        ++i;
+        if (i < to && t_[i].IsWord("DISTINCT")) { put("DISTINCT"); ++i; complex = true; }
+        if (i < to && t_[i].IsWord("TOP")) {
+          ++i;
+          bool paren = i < to && t_[i].IsOp("(");
+          if (paren) ++i;
+          std::string n;
+          if (i < to && t_[i].kind == Token::Integer) n = t_[i].text;
+          else if (i < to && t_[i].kind == Token::Param) {
+            size_t j = i;
+            bool num = false;
+            n = Param(ToStored(LiteralAt(j, num), nullptr));
+          } else ThrowServer(102, "Incorrect syntax near 'TOP'.");
+          ++i;
+          if (paren) {
+            if (i >= to || !t_[i].IsOp(")")) ThrowServer(102, "Incorrect syntax near 'TOP'.");
+            ++i;
+          }
+          limits.push_back({depth, n});
+        }
+        if (topSelect && depth == 0 && !inList && out_.listBegin == 0) {
+          inList = true;
+          out_.listBegin = o.size();
+        }
+        continue;
+      }
+      if (t.IsWord("FROM") && depth == 0 && inList) {
+        finishItem();
+        inList = false;
+        out_.listEnd = o.size();
+        out_.fromPos = o.size();
+      }
+      if (updateHead && depth == 0) {
+        if (t.IsWord("SET")) inSet = true;
+        if (t.IsWord("WHERE") || t.IsWord("FROM")) inSet = false;
+      }
+      if (depth == 0 && (t.IsWord("JOIN") || t.IsWord("UNION") || t.IsWord("GROUP") || t.IsWord("HAVING") ||
+                         t.IsWord("EXCEPT") || t.IsWord("INTERSECT")))
+        complex = true;
+      if (t.IsWord("DELETE") && i == begin_) {
+        put("DELETE");
+        if (i + 1 < to && !t_[i + 1].IsWord("FROM")) put("FROM");
+        ++i;
+        continue;
+      }
+      if (t.IsWord("BETWEEN") && lastEnd == i) { betweenType = lastType; betweenLeft = 2; }
+      if (t.IsWord("IN") && (lastEnd == i || (lastEnd == i - 1 && t_[i - 1].IsWord("NOT")))) {
+        inType = lastType;
+        inDepth = depth + 1;
+      }
+      if (t.IsWord("LIKE")) { pendingSet = true; pending = nullptr; pendingAssign = false; pendingCompare = false; }
+      if (t.IsWord("ELSE") || t.IsWord("END") || t.IsWord("WHEN") || t.IsWord("THEN")) {
+        // keywords of CASE: emitted as written
+      }
+      put(brenlo::text::ToUpper(t.text));
+      ++i;
+      continue;
+    }
+    if (t.kind == Token::Word && i + 1 < to && t_[i + 1].IsOp("(")) {
+      const char* mapped = MappedFunction(t);
+      if (inList) {
+        if (IsAggregate(t)) complex = true;
+        if (!(t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG") || t.IsWord("ISNULL") ||
+              t.IsWord("COALESCE")))
+          itemBad = true;
+      }
+      put(mapped ? mapped : t.text);
+      ++i;
+      continue;
+    }
+    if (t.IsName()) {
+      std::vector<std::string> parts;
+      size_t j = NameEnd(i, parts);
+      const TableRef* owner = nullptr;
+      const ColumnType* type = ResolveColumn(parts, &owner);
+      std::string text;
+      if (parts.size() >= 2) {
+        const std::string& q = parts[parts.size() - 2];
+        if (owner && owner->alias.empty()) text = owner->cat->Prefix() + SqliteName(owner->info->name);
+        else text = SqliteName(q);
+        text += '.';
+      }
+      text += parts.back() == "*" ? std::string("*") : SqliteName(parts.back());
+      put(text);
+      if (type) {
+        lastType = type;
+        lastEnd = j;
+        lastColumn = &owner->info->columns[static_cast<size_t>(owner->info->Find(parts.back()))];
+        if (inList) { ++itemRefs; itemType = type; }
+      } else if (inList && depth == 0 && parts.back() == "*") {
+        star = true;
+      }
+      i = j;
+      continue;
+    }
+    ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
+  }
+  while (!limits.empty()) {
+    put("LIMIT " + limits.back().text);
+    limits.pop_back();
+  }
+  if (inList) {
+    finishItem();
+    out_.listEnd = o.size();
+    out_.fromPos = o.size();
+  }
+  if (star) out_.hints.clear();
+  if (topSelect) {
+    out_.simple = !complex && refs_.size() == 1 && refs_[0].info && out_.fromPos > out_.listBegin;
+    if (out_.simple) {
+      out_.baseTable = refs_[0].info;
+      out_.baseCat = refs_[0].cat;
+      out_.qualifier = refs_[0].alias.empty() ? refs_[0].cat->Prefix() + SqliteName(refs_[0].info->name)
+                                              : SqliteName(refs_[0].alias);
+    }
+  }
+}
+
+Translated Translator::Statement() {
+  const Token& head = t_[begin_];
+  if (head.IsWord("INSERT")) return Insert();
+  if (!(head.IsWord("SELECT") || head.IsWord("UPDATE") || head.IsWord("DELETE")))
+    ThrowServer(102, "Incorrect syntax near '%s'.", head.text.c_str());
+  Emit(begin_, end_, head.IsWord("SELECT"));
+  return std::move(out_);
+}
+
+Translated Translator::Condition() {
+  out_.sql = "SELECT CASE WHEN (";
+  Emit(begin_, end_, false);
+  out_.sql += ") THEN 1 ELSE 0 END";
+  return std::move(out_);
+}
+
+Translated Translator::Insert() {
+  size_t i = begin_ + 1;
+  if (i < end_ && t_[i].IsWord("INTO")) ++i;
+  const TableRef* target = RefAt(i);
+  if (!target || !target->info) ThrowServer(102, "Incorrect syntax near 'INSERT'.");
+  const TableInfo& table = *target->info;
+  Catalogue& cat = *target->cat;
+  i = target->nameEnd;
+  ConnectionImpl& conn = handle_.Owner();
+  bool identityInsert = conn.IdentityInsertOn(cat.Schema() == "main" ? handle_.Name() : cat.Schema(), table.name);
+
+  // The columns the statement gives values for.
+  std::vector<int> given;
+  bool listed = false;
+  if (i < end_ && t_[i].IsOp("(")) {
+    listed = true;
+    ++i;
+    while (i < end_ && !t_[i].IsOp(")")) {
+      if (t_[i].IsOp(",")) { ++i; continue; }
+      std::vector<std::string> parts;
+      size_t j = NameEnd(i, parts);
+      if (parts.empty()) ThrowServer(102, "Incorrect syntax near '%s'.", t_[i].text.c_str());
+      int idx = table.Find(parts.back());
+      if (idx < 0) ThrowServer(207, "Invalid column name '%s'.", parts.back().c_str());
+      for (int g : given)
+        if (g == idx)
+          ThrowServer(264, "The column name '%s' is specified more than once in the SET clause or column list of an INSERT. A column cannot be assigned more than one value in the same clause.",
+                      parts.back().c_str());
+      given.push_back(idx);
+      i = j;
+    }
+    ++i;
+  } else {
+    if (identityInsert)
+      ThrowServer(8101, "An explicit value for the identity column in table '%s' can only be specified when a column list is used and IDENTITY_INSERT is ON.",
+                  table.name.c_str());
+    for (size_t c = 0; c < table.columns.size(); ++c)
+      if (!table.columns[c].identity) given.push_back(static_cast<int>(c));
+  }
+  bool identityGiven = false;
+  for (int g : given)
+    if (table.columns[static_cast<size_t>(g)].identity) identityGiven = true;
+  if (identityGiven && !identityInsert)
+    ThrowServer(544, "Cannot insert explicit value for identity column in table '%s' when IDENTITY_INSERT is set to OFF.",
+                table.name.c_str());
+  if (!identityGiven && identityInsert && table.identity >= 0)
+    ThrowServer(545, "Explicit value must be specified for identity column in table '%s' either when IDENTITY_INSERT is set to ON or when a replication user is inserting into a NOT FOR REPLICATION identity column.",
+                table.name.c_str());
+
+  std::vector<bool> isGiven(table.columns.size(), false);
+  for (int g : given) isGiven[static_cast<size_t>(g)] = true;
+  std::string& o = out_.sql;
+  o = "INSERT INTO " + cat.Prefix() + SqliteName(table.name) + " (";
+  bool first = true;
+  for (int g : given) {
+    if (!first) o += ',';
+    first = false;
+    o += SqliteName(table.columns[static_cast<size_t>(g)].name);
+  }
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    if (isGiven[c]) continue;
+    if (!first) o += ',';
+    first = false;
+    o += SqliteName(table.columns[c].name);
+  }
+  o += ")";
+  // The values of the columns the statement leaves out: identity, default or NULL.
+  auto missing = [&](bool perRowFunction) {
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      if (isGiven[c]) continue;
+      const ColumnInfo& col = table.columns[c];
+      o += ',';
+      if (col.identity) {
+        if (perRowFunction) {
+          o += "brenlo_ident_next(" + Param(ToStored(Variant::FromText(cat.Schema() == "main" ? std::string() : cat.Schema()), nullptr)) +
+               "," + Param(ToStored(Variant::FromText(table.name), nullptr)) + ")";
+        } else {
+          int64_t v = cat.NextIdentity(table);
+          conn.lastIdentity = v;
+          conn.hasLastIdentity = true;
+          Stored s;
+          s.kind = Stored::Int;
+          s.i = v;
+          o += Param(s);
+        }
+      } else if (col.defaultNow) {
+        o += "brenlo_getdate()";
+      } else {
+        o += Param(col.defaultValue);
+      }
+    }
+  };
+  auto trimLeadingComma = [&](size_t from) {
+    if (from < o.size() && o[from] == ',') o.erase(from, 1);
+  };
+
+  if (i < end_ && t_[i].IsWord("DEFAULT") && i + 1 < end_ && t_[i + 1].IsWord("VALUES")) {
+    o += " VALUES (";
+    size_t start = o.size();
+    missing(false);
+    trimLeadingComma(start);
+    o += ")";
+  } else if (i < end_ && t_[i].IsWord("VALUES")) {
+    ++i;
+    o += " VALUES ";
+    bool firstRow = true;
+    while (i < end_ && t_[i].IsOp("(")) {
+      if (!firstRow) {
+        o += ",";
+        if (table.identity >= 0 && !isGiven[static_cast<size_t>(table.identity)]) {
+          // Each further row takes its own identity value.
+        }
+      }
+      firstRow = false;
+      o += "(";
+      ++i;
+      std::vector<std::pair<size_t, size_t>> exprs;
+      size_t start = i;
+      int depth = 0;
+      for (; i < end_; ++i) {
+        if (t_[i].IsOp("(")) ++depth;
+        else if (t_[i].IsOp(")")) {
+          if (depth == 0) break;
+          --depth;
+        } else if (t_[i].IsOp(",") && depth == 0) {
+          exprs.push_back({start, i});
+          start = i + 1;
+        }
+      }
+      if (i >= end_) ThrowServer(102, "Incorrect syntax near ')'.");
+      if (start < i || !exprs.empty()) exprs.push_back({start, i});
+      ++i;  // past ')'
+      if (exprs.size() != given.size()) {
+        if (!listed) ThrowServer(213, "Column name or number of supplied values does not match table definition.");
+        if (exprs.size() < given.size())
+          ThrowServer(109, "There are more columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement.");
+        ThrowServer(110, "There are fewer columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement.");
+      }
+      for (size_t k = 0; k < exprs.size(); ++k) {
+        const ColumnInfo& col = table.columns[static_cast<size_t>(given[k])];
+        if (k) o += ',';
+        size_t eb = exprs[k].first, ee = exprs[k].second;
+        if (ee == eb) ThrowServer(102, "Incorrect syntax near ','.");
+        size_t j = eb;
+        if (LiteralStartsAt(eb)) {
+          bool sqlNumber = false;
+          Variant v = LiteralAt(j, sqlNumber);
+          if (j == ee) {
+            Stored s = Convert(v, sqlNumber, &col.type, true);
+            if (col.identity) {
+              out_.explicitIdentity = true;
+              if (s.kind == Stored::Int) {
+                conn.lastIdentity = s.i;
+                conn.hasLastIdentity = true;
+              }
+            }
+            o += Param(s);
+            continue;
+          }
+          nextBound_ -= (t_[eb].kind == Token::Param) ? 1 : 0;
+        }
+        if (ee == eb + 1 && t_[eb].IsWord("DEFAULT")) {
+          if (col.defaultNow) o += "brenlo_getdate()";
+          else o += Param(col.defaultValue);
+          continue;
+        }
+        if (ee == eb + 1 && t_[eb].IsWord("NULL")) {
+          o += Param(Stored{});
+          continue;
+        }
+        if (col.identity) out_.explicitIdentity = true;
+        size_t mark = o.size();
+        Emit(eb, ee, false);
+        if (mark < o.size() && o[mark] == ' ') o.erase(mark, 1);
+      }
+      missing(false);
+      o += ")";
+      if (i < end_ && t_[i].IsOp(",")) ++i;
+      else break;
+    }
+  } else if (i < end_ && (t_[i].IsWord("SELECT") || t_[i].IsOp("("))) {
+    o += " SELECT *";
+    missing(true);
+    o += " FROM (";
+    Emit(i, end_, false);
+    o += ")";
+    i = end_;
+    if (identityGiven) out_.explicitIdentity = true;
+  } else {
+    ThrowServer(102, "Incorrect syntax near '%s'.", i < end_ ? t_[i].text.c_str() : "INSERT");
+  }
+  out_.insertTable = &table;
+  out_.insertCat = &cat;
+  return std::move(out_);
+}
+
+}  // namespace brenlo::sql

@@ -1,0 +1,76 @@
+// Translates one T-SQL data statement (SELECT, INSERT, UPDATE, DELETE) or condition, as the system
+// writes them, into SQLite text. Literals and '?' become numbered parameters converted for the
+// column they meet (exact scaled DECIMAL/MONEY, dates, bits, checked text lengths), so that the
+// same statement shape reuses one prepared statement. INSERTs name every column: defaults and
+// identity values are supplied here.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/sql/Catalogue.h"
+#include "platform/sql/SqlLexer.h"
+
+namespace brenlo::sql {
+
+class DbHandle;
+
+struct TableRef {
+  Catalogue* cat = nullptr;
+  const TableInfo* info = nullptr;
+  std::string alias;
+  size_t nameBegin = 0, nameEnd = 0;  // token range of the written name
+};
+
+struct Translated {
+  std::string sql;                          // UTF-8, parameters ?1..?N
+  std::vector<Stored> params;
+  std::vector<const ColumnType*> hints;     // types of the top-level SELECT items, when known
+  // Recordsets: a SELECT over one table with plain columns.
+  bool simple = false;
+  const TableInfo* baseTable = nullptr;
+  Catalogue* baseCat = nullptr;
+  std::string qualifier;                    // how the text names that table
+  size_t listBegin = 0, listEnd = 0;        // the select list in sql
+  size_t fromPos = 0;                       // " FROM ..." in sql
+  // INSERT: an explicit identity value was written and must move the sequence on.
+  const TableInfo* insertTable = nullptr;
+  Catalogue* insertCat = nullptr;
+  bool explicitIdentity = false;
+};
+
+class Translator {
+ public:
+  // tokens [begin, end) hold the statement; bound gives the values of '?' placeholders.
+  Translator(DbHandle& handle, const std::vector<Token>& tokens, size_t begin, size_t end,
+             const std::vector<Variant>* bound = nullptr);
+
+  Translated Statement();
+  // A search condition as "SELECT CASE WHEN (...) THEN 1 ELSE 0 END".
+  Translated Condition();
+
+ private:
+  struct Context;
+  void CollectTables();
+  size_t ParseTableName(size_t i, bool mustExist, TableRef& ref);
+  size_t NameEnd(size_t i, std::vector<std::string>& parts) const;
+  const ColumnType* ResolveColumn(const std::vector<std::string>& parts, const TableRef** owner) const;
+  const ColumnType* ColumnTypeAt(size_t i) const;
+  const TableRef* RefAt(size_t i) const;
+  void Emit(size_t from, size_t to, bool topSelect);
+  std::string Param(const Stored& value);
+  Variant LiteralAt(size_t& i, bool& isLiteral);
+  bool LiteralStartsAt(size_t i) const;
+  Stored Convert(const Variant& v, bool fromText, const ColumnType* type, bool assign) const;
+  Translated Insert();
+
+  DbHandle& handle_;
+  const std::vector<Token>& t_;
+  size_t begin_, end_;
+  const std::vector<Variant>* bound_;
+  size_t nextBound_ = 0;
+  std::vector<TableRef> refs_;
+  Translated out_;
+};
+
+}  // namespace brenlo::sql
