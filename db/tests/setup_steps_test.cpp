@@ -12,7 +12,7 @@
 namespace brenlo::setup {
 namespace {
 
-const TableDef* FindTable(std::span<const TableDef> tables, const std::string& name) {
+const TableDef* StepsFindTable(std::span<const TableDef> tables, const std::string& name) {
   for (const TableDef& t : tables)
     if (name == t.name) return &t;
   return nullptr;
@@ -68,14 +68,14 @@ TEST(SetupSteps, OperationalAndUsersTablesHaveTheirColumns) {
   };
   EXPECT_EQ(OperationalTables().size(), op.size());
   for (const auto& [name, columns] : op) {
-    const TableDef* t = FindTable(OperationalTables(), name);
+    const TableDef* t = StepsFindTable(OperationalTables(), name);
     ASSERT_NE(t, nullptr) << name;
     EXPECT_EQ(ExpandColumns(*t).size(), columns) << name;
   }
   const std::map<std::string, size_t> users = {{"UserProfiles", 16}, {"Users", 4}, {"Various", 4}};
   EXPECT_EQ(UsersTables().size(), users.size());
   for (const auto& [name, columns] : users) {
-    const TableDef* t = FindTable(UsersTables(), name);
+    const TableDef* t = StepsFindTable(UsersTables(), name);
     ASSERT_NE(t, nullptr) << name;
     EXPECT_EQ(ExpandColumns(*t).size(), columns) << name;
   }
@@ -150,9 +150,9 @@ const ColumnCase kColumnCases[] = {
 TEST(SetupSteps, ColumnsSitWhereANewDatabaseHasThemAndReadAsWritten) {
   for (const ColumnCase& c : kColumnCases) {
     SCOPED_TRACE(std::string(c.table) + "." + c.column);
-    const TableDef* t = FindTable(ConfigTables(), c.table);
-    if (!t) t = FindTable(OperationalTables(), c.table);
-    if (!t) t = FindTable(UsersTables(), c.table);
+    const TableDef* t = StepsFindTable(ConfigTables(), c.table);
+    if (!t) t = StepsFindTable(OperationalTables(), c.table);
+    if (!t) t = StepsFindTable(UsersTables(), c.table);
     ASSERT_NE(t, nullptr);
     const auto columns = ExpandColumns(*t);
     ASSERT_LT(static_cast<size_t>(c.position), columns.size());
