@@ -366,7 +366,29 @@ struct ValueColumn {
   }
 };
 
+struct StoredColumn {
+  const Stored& s;
+  int64_t Int() const { return s.kind == Stored::Real ? static_cast<int64_t>(s.d) : s.i; }
+  double Real() const { return s.kind == Stored::Int ? static_cast<double>(s.i) : s.d; }
+  std::string Text() const { return s.s; }
+  std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(s.s.begin(), s.s.end()); }
+};
+
+int StorageTypeOf(const Stored& s) {
+  switch (s.kind) {
+    case Stored::Null: return SQLITE_NULL;
+    case Stored::Int: return SQLITE_INTEGER;
+    case Stored::Real: return SQLITE_FLOAT;
+    case Stored::Text: return SQLITE_TEXT;
+    default: return SQLITE_BLOB;
+  }
+}
+
 }  // namespace
+
+Variant FromStoredValue(const Stored& value, const ColumnType* type) {
+  return Deliver(StorageTypeOf(value), type, StoredColumn{value});
+}
 
 Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type) {
   return Deliver(sqlite3_column_type(stmt, col), type, StmtColumn{stmt, col});

@@ -55,6 +55,7 @@ Stored ToStored(const Variant& value, const ColumnType* type);
 // stored kind). CHAR(n) reads padded to n.
 Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type);
 Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type);
+Variant FromStoredValue(const Stored& value, const ColumnType* type);
 void BindStored(sqlite3_stmt* stmt, int index, const Stored& value);
 
 }  // namespace brenlo::sql

@@ -28,8 +28,6 @@ bool Connection::IsOpen() const { return impl_->IsOpen(); }
 long Connection::Execute(const std::string& tsql) {
   try {
     return RunBatch(*impl_, tsql, nullptr);
-  } catch (const ServerError&) {
-    throw;  // already in the error list
   } catch (const SqlError& e) {
     impl_->Fail(e);
   }
@@ -38,8 +36,6 @@ long Connection::Execute(const std::string& tsql) {
 long Connection::ExecuteBound(const std::string& tsql, const std::vector<Variant>& params) {
   try {
     return RunBatch(*impl_, tsql, &params);
-  } catch (const ServerError&) {
-    throw;
   } catch (const SqlError& e) {
     impl_->Fail(e);
   }

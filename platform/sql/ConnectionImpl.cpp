@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <exception>
 
 #include "platform/paths/Paths.h"
 #include "platform/sql/ServerError.h"
@@ -251,8 +252,12 @@ void ConnectionImpl::SetIdentityInsert(const std::string& database, const std::s
 }
 
 [[noreturn]] void ConnectionImpl::Fail(const SqlError& e) {
-  if (const auto* se = dynamic_cast<const ServerError*>(&e)) errors_.push_back({se->Native(), se->what()});
-  else errors_.push_back({e.Code(), e.what()});
+  if (!dynamic_cast<const RecordedError*>(&e)) {
+    if (const auto* se = dynamic_cast<const ServerError*>(&e)) errors_.push_back({se->Native(), se->what()});
+    else errors_.push_back({e.Code(), e.what()});
+  }
+  // Rethrown as it was caught, so that its kind stays.
+  if (std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
   throw e;
 }
 

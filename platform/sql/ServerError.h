@@ -21,6 +21,12 @@ class ServerError : public SqlError {
   int native_;
 };
 
+// A failure already added to the connection's error list (callers pass it on unchanged).
+class RecordedError : public ServerError {
+ public:
+  explicit RecordedError(const ServerError& e) : ServerError(e) {}
+};
+
 // Throws a ServerError whose text is formatted in the C locale.
 [[noreturn]] void ThrowServer(int native, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 

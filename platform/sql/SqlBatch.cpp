@@ -366,7 +366,7 @@ long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<V
   if (DbHandle* h = conn.CurrentOrNull()) h->Refresh();
   Runner runner(conn, bound);
   runner.RunText(tsql);
-  if (runner.First()) throw *runner.First();
+  if (runner.First()) throw RecordedError(*runner.First());
   return runner.Rows();
 }
 

@@ -244,6 +244,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   const ColumnType* lastType = nullptr;
   const ColumnInfo* lastColumn = nullptr;
   size_t lastEnd = static_cast<size_t>(-1);
+  const ColumnType* nullType = nullptr;
+  int nullDepth = -1;
   // The top-level select list.
   bool inList = false, star = false, complex = false;
   int itemRefs = 0;
@@ -270,6 +272,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         while (i < to && !t_[i].IsOp(")")) ++i;
         ++i;
       }
+      continue;
+    }
+    if (t.kind == Token::String && i > from && t_[i - 1].IsWord("AS")) {  // SELECT x AS 'Name'
+      put(SqliteName(t.text));
+      ++i;
       continue;
     }
     if (LiteralStartsAt(i) && !(t.kind == Token::Word)) {
@@ -311,9 +318,17 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           }
           --depth;
           if (inDepth > depth) inDepth = -1;
+          if (nullDepth > depth) nullDepth = -1;
           put(")");
         } else if (t.IsOp(",")) {
           if (inList && depth == 0) finishItem();
+          if (depth == nullDepth) {
+            // ISNULL(column, value): the value is stored as the column is.
+            pendingSet = true;
+            pending = nullType;
+            pendingAssign = pendingCompare = false;
+            nullDepth = -1;
+          }
           put(",");
         } else if (IsComparison(t)) {
           pendingSet = true;
@@ -402,6 +417,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     }
     if (t.kind == Token::Word && i + 1 < to && t_[i + 1].IsOp("(")) {
       const char* mapped = MappedFunction(t);
+      if (t.IsWord("ISNULL") || t.IsWord("COALESCE")) {
+        nullType = ColumnTypeAt(i + 2);
+        if (nullType) nullDepth = depth + 1;
+      }
       if (inList) {
         if (IsAggregate(t)) complex = true;
         if (!(t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG") || t.IsWord("ISNULL") ||
@@ -454,6 +473,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     if (out_.simple) {
       out_.baseTable = refs_[0].info;
       out_.baseCat = refs_[0].cat;
+      out_.tableSql = refs_[0].cat->Prefix() + SqliteName(refs_[0].info->name) +
+                      (refs_[0].alias.empty() ? std::string() : " " + SqliteName(refs_[0].alias));
       out_.qualifier = refs_[0].alias.empty() ? refs_[0].cat->Prefix() + SqliteName(refs_[0].info->name)
                                               : SqliteName(refs_[0].alias);
     }

@@ -31,6 +31,7 @@ struct Translated {
   const TableInfo* baseTable = nullptr;
   Catalogue* baseCat = nullptr;
   std::string qualifier;                    // how the text names that table
+  std::string tableSql;                     // the table as its FROM clause names it (with alias)
   size_t listBegin = 0, listEnd = 0;        // the select list in sql
   size_t fromPos = 0;                       // " FROM ..." in sql
   // INSERT: an explicit identity value was written and must move the sequence on.

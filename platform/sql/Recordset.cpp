@@ -1,0 +1,665 @@
+// Recordsets: the row ids of the source are fixed at open and each row is read by its id when the
+// cursor reaches it, so changes made while walking neither drop nor repeat a row. SELECTs that do not
+// stand on one table (joins, groups, aggregates) are read whole at open and cannot be updated.
+#include "platform/sql/Recordset.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/OleDate.h"
+#include "platform/sql/ServerError.h"
+#include "platform/sql/SqlBatch.h"
+#include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqlTranslator.h"
+#include "platform/sql/SqliteStmt.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+const int32_t kErrDeletedRow = static_cast<int32_t>(0x80040E23);   // DB_E_DELETEDROW
+const int32_t kErrNotUpdatable = static_cast<int32_t>(0x800A0CB3);  // adErrFeatureNotAvailable
+
+[[noreturn]] void ThrowNoCurrent() {
+  throw SqlError(kErrBof, "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
+}
+
+struct FieldDef {
+  std::string name;
+  bool typed = false;
+  ColumnType type;
+  int column = -1;  // column of the base table, -1 for an expression
+  VarType kind = VarType::Empty;
+};
+
+// The rows a recordset and its clones walk.
+struct RowSet {
+  std::vector<int64_t> ids;                        // row ids (keyed recordsets)
+  std::vector<std::vector<Variant>> rows;          // whole rows (read-only recordsets)
+  std::set<int64_t> deleted;
+};
+
+long DefinedSize(const FieldDef& f) {
+  if (!f.typed) return 0;
+  switch (f.type.kind) {
+    case ColKind::Char: case ColKind::VarChar: case ColKind::Binary: case ColKind::VarBinary:
+      return f.type.length < 0 ? 2147483647L : f.type.length;
+    case ColKind::Text: case ColKind::Image: return 2147483647L;
+    case ColKind::SmallInt: return 2;
+    case ColKind::TinyInt: return 1;
+    case ColKind::Bit: return 2;
+    case ColKind::Decimal: return 19;
+    case ColKind::Real: case ColKind::Int: case ColKind::SmallMoney: return 4;
+    default: return 8;
+  }
+}
+
+// One criterion of ADO's Find: "Column op value".
+struct Criterion {
+  std::string column, op;
+  Variant value;
+  bool like = false;
+};
+
+bool ParseCriterion(const std::string& text, Criterion& c) {
+  size_t i = 0, n = text.size();
+  auto skip = [&] { while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i; };
+  skip();
+  if (i < n && text[i] == '[') {
+    size_t e = text.find(']', i);
+    if (e == std::string::npos) return false;
+    c.column = text.substr(i + 1, e - i - 1);
+    i = e + 1;
+  } else {
+    size_t b = i;
+    while (i < n && text[i] != ' ' && text[i] != '=' && text[i] != '<' && text[i] != '>') ++i;
+    c.column = text.substr(b, i - b);
+  }
+  skip();
+  if (i + 1 < n && (text.compare(i, 2, "<=") == 0 || text.compare(i, 2, ">=") == 0 || text.compare(i, 2, "<>") == 0)) {
+    c.op = text.substr(i, 2);
+    i += 2;
+  } else if (i < n && (text[i] == '=' || text[i] == '<' || text[i] == '>')) {
+    c.op = text.substr(i, 1);
+    ++i;
+  } else if (i + 4 <= n && brenlo::text::EqualNoCase(text.substr(i, 4), "LIKE")) {
+    c.op = "LIKE";
+    c.like = true;
+    i += 4;
+  } else {
+    return false;
+  }
+  skip();
+  std::string rest = brenlo::text::TrimRight(text.substr(i));
+  if (rest.empty() || c.column.empty()) return false;
+  if (rest.front() == '\'' || rest.front() == '"') {
+    char q = rest.front();
+    std::string v;
+    size_t k = 1;
+    for (; k < rest.size(); ++k) {
+      if (rest[k] == q) {
+        if (k + 1 < rest.size() && rest[k + 1] == q) { v += q; ++k; continue; }
+        break;
+      }
+      v += rest[k];
+    }
+    if (k >= rest.size()) return false;
+    c.value = Variant::FromText(v);
+  } else if (rest.front() == '#') {
+    if (rest.back() != '#' || rest.size() < 2) return false;
+    double d = 0;
+    if (!ParseDateText(rest.substr(1, rest.size() - 2), d)) return false;
+    c.value = Variant::FromDate(d);
+  } else if (brenlo::text::EqualNoCase(rest, "NULL")) {
+    c.value = Variant::Null();
+  } else {
+    Decimal d;
+    double x = 0;
+    if (Decimal::Parse(rest, d)) c.value = Variant::FromDecimal(d);
+    else if (brenlo::text::ParseDouble(rest, x)) c.value = Variant::FromR8(x);
+    else return false;
+  }
+  return true;
+}
+
+int CompareValues(const Variant& a, const Variant& b) {
+  if (a.Type() == VarType::Text || b.Type() == VarType::Text) {
+    std::string x = a.AsText(), y = b.AsText();
+    return CompareCollated(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()));
+  }
+  double x = a.AsR8(), y = b.AsR8();
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool Matches(const Criterion& c, const Variant& v) {
+  if (c.value.IsNull()) {
+    bool isNull = v.IsNull();
+    return c.op == "=" ? isNull : c.op == "<>" ? !isNull : false;
+  }
+  if (v.IsNull() || v.IsEmpty()) return false;
+  try {
+    if (c.like) {
+      std::string pattern = c.value.AsText();
+      for (char& ch : pattern)
+        if (ch == '*') ch = '%';
+      std::string text = v.AsText();
+      return LikeCollated(text.data(), static_cast<int>(text.size()), pattern.data(), static_cast<int>(pattern.size()), 0);
+    }
+    int r = CompareValues(v, c.value);
+    if (c.op == "=") return r == 0;
+    if (c.op == "<>") return r != 0;
+    if (c.op == "<") return r < 0;
+    if (c.op == ">") return r > 0;
+    if (c.op == "<=") return r <= 0;
+    return r >= 0;
+  } catch (const SqlError&) {
+    return false;  // a value that cannot be compared with the criterion does not match
+  }
+}
+
+}  // namespace
+
+class RecordsetImpl {
+ public:
+  Connection* conn = nullptr;
+  ConnectionImpl* ci = nullptr;
+  DbHandle* handle = nullptr;
+  CursorType cursor = CursorType::Keyset;
+  bool open = false;
+  bool keyed = false;                       // rows read by id (updatable)
+  std::shared_ptr<TableInfo> table;         // the base table of a keyed recordset
+  std::string tableSql;                     // its name in SQL text (for writes)
+  std::string rowSql;
+  std::vector<Stored> rowParams;
+  std::vector<FieldDef> fields;
+  std::shared_ptr<RowSet> set;
+  long pos = -1;
+  std::vector<Variant> current;
+  bool currentDeleted = false;
+  bool adding = false;
+  long savedPos = -1;
+  std::map<int, Variant> puts;
+
+  long Size() const { return static_cast<long>(keyed ? set->ids.size() : set->rows.size()); }
+
+  void CheckOpen() const {
+    if (!open) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  }
+
+  // Reads the row at pos; false when it no longer exists.
+  bool Load() {
+    current.clear();
+    currentDeleted = false;
+    if (pos < 0 || pos >= Size()) return true;
+    if (!keyed) {
+      current = set->rows[static_cast<size_t>(pos)];
+      return true;
+    }
+    int64_t id = set->ids[static_cast<size_t>(pos)];
+    if (set->deleted.count(id)) {
+      currentDeleted = true;
+      return false;
+    }
+    sqlite3_stmt* stmt = handle->Prepare(rowSql);
+    if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
+    for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
+    sqlite3_bind_int64(stmt, static_cast<int>(rowParams.size() + 1), id);
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      current.reserve(fields.size());
+      for (size_t k = 0; k < fields.size(); ++k)
+        current.push_back(FromStored(stmt, static_cast<int>(k), fields[k].typed ? &fields[k].type : nullptr));
+      sqlite3_reset(stmt);
+      return true;
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
+    currentDeleted = true;  // deleted by another cursor or connection
+    return false;
+  }
+
+  // Moves to the nearest existing row from p in direction dir (p may be out of range).
+  void Settle(long p, int dir) {
+    pos = p;
+    while (pos >= 0 && pos < Size()) {
+      if (Load()) return;
+      pos += dir;
+    }
+    pos = pos < 0 ? -1 : Size();
+    current.clear();
+    currentDeleted = false;
+  }
+
+  void LeavePending() {
+    if (adding) {
+      adding = false;
+      puts.clear();
+    }
+  }
+
+  bool HasRow() const { return adding || (pos >= 0 && pos < Size()); }
+
+  const FieldDef& Field(int index) const {
+    if (index < 0 || index >= static_cast<int>(fields.size()))
+      throw SqlError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return fields[static_cast<size_t>(index)];
+  }
+
+  int Index(const std::string& name) const {
+    for (size_t k = 0; k < fields.size(); ++k)
+      if (brenlo::text::EqualNoCase(fields[k].name, name)) return static_cast<int>(k);
+    return -1;
+  }
+
+  int IndexOrThrow(const std::string& name) const {
+    int i = Index(name);
+    if (i < 0) throw SqlError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return i;
+  }
+
+  Variant Value(int index) const {
+    CheckOpen();
+    const FieldDef& f = Field(index);
+    auto put = puts.find(index);
+    if (put != puts.end()) return put->second;
+    if (adding) {
+      // A new row shows the column's default until it is saved.
+      if (f.column < 0) return Variant();
+      const ColumnInfo& c = table->columns[static_cast<size_t>(f.column)];
+      if (c.defaultNow) return Variant::FromDate(OleDateNow());
+      if (!c.HasDefault() || c.identity) return Variant();
+      return FromStoredValue(c.defaultValue, &c.type);
+    }
+    if (!HasRow()) ThrowNoCurrent();
+    if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
+    return current[static_cast<size_t>(index)];
+  }
+
+  void Put(int index, const Variant& value) {
+    CheckOpen();
+    const FieldDef& f = Field(index);
+    if (!keyed || f.column < 0) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
+    if (!HasRow()) ThrowNoCurrent();
+    if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
+    const ColumnType& type = table->columns[static_cast<size_t>(f.column)].type;
+    Stored stored;
+    try {
+      stored = ToStored(value, &type);
+    } catch (const ServerError& e) {
+      if (e.Native() == 8152) throw;
+      throw SqlError(kErrTypeMismatch, e.what());
+    }
+    puts[index] = FromStoredValue(stored, &type);
+  }
+
+  // Writes through the connection's batch runner, so that defaults, identity and the checks apply.
+  void Write(const std::string& tsql, const std::vector<Variant>& params) { RunBatch(*ci, tsql, &params); }
+
+  void Update() {
+    CheckOpen();
+    if (!adding && puts.empty()) return;
+    std::vector<Variant> params;
+    if (adding) {
+      std::string cols, vals;
+      for (const auto& [index, value] : puts) {
+        if (!cols.empty()) { cols += ","; vals += ","; }
+        cols += QuoteName(table->columns[static_cast<size_t>(fields[static_cast<size_t>(index)].column)].name);
+        vals += "?";
+        params.push_back(value);
+      }
+      std::string sql = "INSERT INTO " + tableSql + (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + vals + ")");
+      Write(sql, params);
+      int64_t id = sqlite3_last_insert_rowid(handle->Db());
+      set->ids.push_back(id);
+      adding = false;
+      puts.clear();
+      Settle(Size() - 1, 1);
+      return;
+    }
+    if (!HasRow()) ThrowNoCurrent();
+    std::string sets;
+    for (const auto& [index, value] : puts) {
+      if (!sets.empty()) sets += ",";
+      sets += QuoteName(table->columns[static_cast<size_t>(fields[static_cast<size_t>(index)].column)].name) + "=?";
+      params.push_back(value);
+    }
+    params.push_back(Variant::FromI8(set->ids[static_cast<size_t>(pos)]));
+    Write("UPDATE " + tableSql + " SET " + sets + " WHERE rowid=?", params);
+    puts.clear();
+    Load();
+  }
+};
+
+Recordset::Recordset() : impl_(std::make_unique<RecordsetImpl>()) {}
+Recordset::~Recordset() = default;
+
+namespace {
+
+// Runs f; a failure goes to the connection's error list (when there is one) and is rethrown.
+template <typename F>
+auto Guard(RecordsetImpl& r, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const SqlError& e) {
+    if (r.ci) r.ci->Fail(e);
+    throw;
+  }
+}
+
+}  // namespace
+
+void Recordset::Open(Connection& connection, const std::string& source, CursorType cursor, bool isTable) {
+  RecordsetImpl& r = *impl_;
+  Close();
+  r.conn = &connection;
+  r.ci = &connection.Impl();
+  Guard(r, [&] {
+    DbHandle& h = r.ci->Current();
+    h.Refresh();
+    r.handle = &h;
+    r.cursor = cursor;
+    std::string sql = source;
+    if (isTable) {
+      bool plain = source.find_first_of("[.\" ") == std::string::npos;
+      sql = "SELECT * FROM " + (plain ? QuoteName(source) : source);
+    }
+    std::vector<Token> tokens = Tokenize(sql);
+    size_t end = tokens.size() - 1;
+    while (end > 0 && tokens[end - 1].IsOp(";")) --end;
+    if (end == 0 || !tokens[0].IsWord("SELECT"))
+      ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+    Translated tr = Translator(h, tokens, 0, end, nullptr).Statement();
+    auto rows = std::make_shared<RowSet>();
+    r.fields.clear();
+    if (tr.simple) {
+      r.keyed = true;
+      r.table = std::make_shared<TableInfo>(*tr.baseTable);
+      r.tableSql = tr.baseCat->Prefix().empty() ? QuoteName(r.table->name)
+                                                 : QuoteName(tr.baseCat->Schema()) + ".." + QuoteName(r.table->name);
+      std::string list = tr.sql.substr(tr.listBegin, tr.listEnd - tr.listBegin);
+      r.rowParams = tr.params;
+      r.rowSql = "SELECT" + list + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
+                 std::to_string(tr.params.size() + 1);
+      Translated keys = tr;
+      keys.sql = "SELECT " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
+      sqlite3_stmt* ks = PrepareTranslated(h, keys);
+      int rc;
+      while ((rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(sqlite3_column_int64(ks, 0));
+      sqlite3_reset(ks);
+      if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &keys);
+      sqlite3_stmt* rs = h.Prepare(r.rowSql);
+      if (!rs) ThrowSqliteError(h, sqlite3_errcode(h.Db()), nullptr);
+      int n = sqlite3_column_count(rs);
+      for (int k = 0; k < n; ++k) {
+        FieldDef f;
+        f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(rs, k));
+        const char* origin = sqlite3_column_origin_name(rs, k);
+        const char* decl = sqlite3_column_decltype(rs, k);
+        if (origin) f.column = r.table->Find(origin);
+        if (decl && ParseColumnType(decl, f.type)) f.typed = true;
+        else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
+          f.typed = true;
+          f.type = *tr.hints[static_cast<size_t>(k)];
+        }
+        f.kind = f.typed ? f.type.Delivered() : VarType::Empty;
+        r.fields.push_back(f);
+      }
+    } else {
+      r.keyed = false;
+      r.table.reset();
+      sqlite3_stmt* stmt = PrepareTranslated(h, tr);
+      int n = sqlite3_column_count(stmt);
+      for (int k = 0; k < n; ++k) {
+        FieldDef f;
+        f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(stmt, k));
+        const char* decl = sqlite3_column_decltype(stmt, k);
+        if (decl && ParseColumnType(decl, f.type)) f.typed = true;
+        else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
+          f.typed = true;
+          f.type = *tr.hints[static_cast<size_t>(k)];
+        }
+        r.fields.push_back(f);
+      }
+      int rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<Variant> row;
+        for (int k = 0; k < n; ++k)
+          row.push_back(FromStored(stmt, k, r.fields[static_cast<size_t>(k)].typed ? &r.fields[static_cast<size_t>(k)].type : nullptr));
+        rows->rows.push_back(std::move(row));
+      }
+      sqlite3_reset(stmt);
+      if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &tr);
+      for (int k = 0; k < n; ++k) {
+        FieldDef& f = r.fields[static_cast<size_t>(k)];
+        f.kind = f.typed ? f.type.Delivered() : rows->rows.empty() ? VarType::Empty : rows->rows[0][static_cast<size_t>(k)].Type();
+      }
+    }
+    r.set = rows;
+    r.open = true;
+    r.adding = false;
+    r.puts.clear();
+    r.Settle(0, 1);
+  });
+}
+
+void Recordset::Close() {
+  RecordsetImpl& r = *impl_;
+  r.open = false;
+  r.set.reset();
+  r.current.clear();
+  r.puts.clear();
+  r.adding = false;
+  r.pos = -1;
+}
+
+bool Recordset::IsOpen() const { return impl_->open; }
+
+bool Recordset::IsEOF() const {
+  const RecordsetImpl& r = *impl_;
+  if (!r.open) return true;
+  if (r.adding) return false;
+  return r.pos >= r.Size() || r.Size() == 0;
+}
+
+bool Recordset::IsBOF() const {
+  const RecordsetImpl& r = *impl_;
+  if (!r.open) return true;
+  if (r.adding) return false;
+  return r.pos < 0 || r.Size() == 0;
+}
+
+void Recordset::MoveFirst() {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (r.adding) r.Update();
+    r.Settle(0, 1);
+  });
+}
+
+void Recordset::MoveLast() {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (r.adding) r.Update();
+    r.Settle(r.Size() - 1, -1);
+    if (r.pos < 0 && r.Size() > 0) r.pos = r.Size();
+  });
+}
+
+void Recordset::MoveNext() {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (r.adding || !r.puts.empty()) r.Update();
+    if (r.pos >= r.Size()) ThrowNoCurrent();
+    r.Settle(r.pos + 1, 1);
+  });
+}
+
+void Recordset::MovePrevious() {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (r.adding || !r.puts.empty()) r.Update();
+    if (r.pos < 0) ThrowNoCurrent();
+    r.Settle(r.pos - 1, -1);
+  });
+}
+
+void Recordset::Move(long n) {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (r.adding || !r.puts.empty()) r.Update();
+    if (n == 0) return;
+    if (!r.HasRow()) ThrowNoCurrent();
+    int dir = n > 0 ? 1 : -1;
+    long p = r.pos;
+    for (long k = 0; k < (n > 0 ? n : -n); ++k) {
+      p += dir;
+      while (p >= 0 && p < r.Size() && r.keyed && r.set->deleted.count(r.set->ids[static_cast<size_t>(p)])) p += dir;
+      if (p < 0 || p >= r.Size()) break;
+    }
+    r.Settle(p, dir);
+  });
+}
+
+long Recordset::RecordCount() const {
+  const RecordsetImpl& r = *impl_;
+  if (!r.open) return -1;
+  if (r.cursor == CursorType::Dynamic || r.cursor == CursorType::ForwardOnly) return -1;
+  return r.Size() - static_cast<long>(r.set->deleted.size());
+}
+
+bool Recordset::Find(const std::string& criteria, int direction) {
+  RecordsetImpl& r = *impl_;
+  return Guard(r, [&] {
+    r.CheckOpen();
+    Criterion c;
+    if (!ParseCriterion(criteria, c))
+      throw SqlError(static_cast<int32_t>(0x800A0BB9), "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+    int index = r.IndexOrThrow(c.column);
+    int dir = direction < 0 ? -1 : 1;
+    if (r.adding || !r.puts.empty()) r.Update();
+    if (!r.HasRow()) ThrowNoCurrent();
+    for (long p = r.pos; p >= 0 && p < r.Size(); p += dir) {
+      r.pos = p;
+      if (!r.Load()) continue;
+      if (Matches(c, r.current[static_cast<size_t>(index)])) return true;
+    }
+    r.pos = dir > 0 ? r.Size() : -1;
+    r.current.clear();
+    return false;
+  });
+}
+
+int Recordset::FieldCount() const { return static_cast<int>(impl_->fields.size()); }
+
+std::string Recordset::FieldName(int index) const {
+  return Guard(*impl_, [&] { return impl_->Field(index).name; });
+}
+
+int Recordset::FieldIndex(const std::string& name) const { return impl_->Index(name); }
+
+VarType Recordset::FieldType(int index) const {
+  return Guard(*impl_, [&] { return impl_->Field(index).kind; });
+}
+
+long Recordset::FieldDefinedSize(int index) const {
+  return Guard(*impl_, [&] { return DefinedSize(impl_->Field(index)); });
+}
+
+Variant Recordset::GetValue(const std::string& name) const {
+  return Guard(*impl_, [&] { return impl_->Value(impl_->IndexOrThrow(name)); });
+}
+
+Variant Recordset::GetValue(int index) const {
+  return Guard(*impl_, [&] { return impl_->Value(index); });
+}
+
+void Recordset::PutValue(const std::string& name, const Variant& value) {
+  Guard(*impl_, [&] { impl_->Put(impl_->IndexOrThrow(name), value); });
+}
+
+void Recordset::PutValue(int index, const Variant& value) {
+  Guard(*impl_, [&] { impl_->Put(index, value); });
+}
+
+void Recordset::AddNew() {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (!r.keyed) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
+    if (r.adding || !r.puts.empty()) r.Update();
+    r.savedPos = r.pos;
+    r.adding = true;
+    r.puts.clear();
+  });
+}
+
+void Recordset::Update() {
+  Guard(*impl_, [&] { impl_->Update(); });
+}
+
+void Recordset::CancelUpdate() {
+  RecordsetImpl& r = *impl_;
+  if (!r.open) return;
+  bool wasAdding = r.adding;
+  r.adding = false;
+  r.puts.clear();
+  if (wasAdding) r.pos = r.savedPos;
+}
+
+void Recordset::Delete() {
+  RecordsetImpl& r = *impl_;
+  Guard(r, [&] {
+    r.CheckOpen();
+    if (!r.keyed) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
+    if (r.adding) {
+      CancelUpdate();
+      return;
+    }
+    if (!r.HasRow() || r.currentDeleted) ThrowNoCurrent();
+    r.puts.clear();
+    int64_t id = r.set->ids[static_cast<size_t>(r.pos)];
+    r.Write("DELETE FROM " + r.tableSql + " WHERE rowid=?", {Variant::FromI8(id)});
+    r.set->deleted.insert(id);
+    r.currentDeleted = true;
+  });
+}
+
+bool Recordset::IsDeleted() const { return impl_->open && !impl_->adding && impl_->currentDeleted; }
+
+bool Recordset::HasPendingChanges() const { return impl_->adding || !impl_->puts.empty(); }
+
+std::unique_ptr<Recordset> Recordset::Clone() const {
+  const RecordsetImpl& r = *impl_;
+  auto clone = std::make_unique<Recordset>();
+  Guard(*impl_, [&] {
+    r.CheckOpen();
+    RecordsetImpl& c = *clone->impl_;
+    c.conn = r.conn;
+    c.ci = r.ci;
+    c.handle = r.handle;
+    c.cursor = r.cursor;
+    c.keyed = r.keyed;
+    c.table = r.table;
+    c.tableSql = r.tableSql;
+    c.rowSql = r.rowSql;
+    c.rowParams = r.rowParams;
+    c.fields = r.fields;
+    c.set = r.set;  // shared: rows the original appends are the clone's too
+    c.open = true;
+    c.Settle(0, 1);
+  });
+  return clone;
+}
+
+Connection* Recordset::ActiveConnection() const { return impl_->open ? impl_->conn : nullptr; }
+
+}  // namespace brenlo::sql

@@ -1,0 +1,97 @@
+// Coercions between variant kinds as the platform's VariantChangeType made them, and exact decimals.
+#include <gtest/gtest.h>
+
+#include "platform/sql/SqlError.h"
+#include "platform/sql/Variant.h"
+
+namespace brenlo::sql {
+namespace {
+
+TEST(SqlDecimal, ParsesAndPrintsExactly) {
+  struct Case { const char* text; int64_t mantissa; int scale; const char* printed; };
+  const Case cases[] = {
+      {"12.50", 1250, 2, "12.50"}, {"-0.29", -29, 2, "-0.29"}, {"0", 0, 0, "0"},
+      {" 7 ", 7, 0, "7"},          {".5", 5, 1, "0.5"},       {"+3.000", 3000, 3, "3.000"},
+  };
+  for (const Case& c : cases) {
+    Decimal d;
+    ASSERT_TRUE(Decimal::Parse(c.text, d)) << c.text;
+    EXPECT_EQ(d.mantissa, c.mantissa) << c.text;
+    EXPECT_EQ(d.scale, c.scale) << c.text;
+    EXPECT_EQ(d.ToString(), c.printed) << c.text;
+  }
+  Decimal d;
+  for (const char* bad : {"", "abc", "1.2.3", "12a", "-", "99999999999999999999"}) EXPECT_FALSE(Decimal::Parse(bad, d)) << bad;
+}
+
+TEST(SqlDecimal, FromDoubleRoundsHalfAwayFromZero) {
+  EXPECT_EQ(Decimal::FromDouble(0.285, 2).mantissa, 29);
+  EXPECT_EQ(Decimal::FromDouble(-0.285, 2).mantissa, -29);
+  EXPECT_EQ(Decimal::FromDouble(0.29, 2).mantissa, 29);
+  EXPECT_EQ(Decimal::FromDouble(1.005, 2).mantissa, 101);
+  EXPECT_EQ(Decimal::FromDouble(19.99, 4).mantissa, 199900);
+}
+
+TEST(SqlVariant, BooleanReadsAsMinusOne) {
+  EXPECT_EQ(Variant::FromBool(true).AsI4(), -1);
+  EXPECT_EQ(Variant::FromBool(false).AsI4(), 0);
+  EXPECT_EQ(Variant::FromBool(true).ChangeType(VarType::I2).RawInt(), -1);
+  EXPECT_TRUE(Variant::FromI4(5).AsBool());
+  EXPECT_EQ(Variant::FromText("true").AsBool(), true);
+}
+
+TEST(SqlVariant, NumericCoercions) {
+  // Money in ten-thousandths, exact: 0.29 is 29 hundredths, never 28.
+  EXPECT_EQ(Variant::FromText("0.29").AsCurrency(), 2900);
+  EXPECT_EQ(Variant::FromCurrency(2900).AsDecimal().ToString(), "0.2900");
+  EXPECT_EQ(Variant::FromCurrency(2900).AsText(), "0.29");
+  EXPECT_EQ(Variant::FromDecimal({1250, 2}).AsText(), "12.5");
+  EXPECT_EQ(Variant::FromText(" 42 ").AsI4(), 42);
+  EXPECT_EQ(Variant::FromR8(2.5).AsI4(), 2);   // halves go to the even neighbour
+  EXPECT_EQ(Variant::FromR8(3.5).AsI4(), 4);
+  EXPECT_EQ(Variant::FromCurrency(25000).AsI4(), 2);
+  EXPECT_EQ(Variant::FromText("12345678901234").AsI8(), 12345678901234LL);
+  EXPECT_EQ(Variant::FromUI8(18446744073709551615ULL).AsText(), "18446744073709551615");
+  EXPECT_EQ(Variant::FromText("18446744073709551615").ChangeType(VarType::UI8).RawInt(), -1);
+  EXPECT_DOUBLE_EQ(Variant::FromText("1.5").AsR8(), 1.5);
+  EXPECT_EQ(Variant().AsI4(), 0);
+  EXPECT_EQ(Variant().AsText(), "");
+}
+
+TEST(SqlVariant, FailuresRaiseTheirCodes) {
+  struct Case { Variant v; VarType to; int32_t code; };
+  const Case cases[] = {
+      {Variant::Null(), VarType::I4, kErrTypeMismatch},
+      {Variant::FromText("abc"), VarType::I4, kErrTypeMismatch},
+      {Variant::FromText("12x"), VarType::R8, kErrTypeMismatch},
+      {Variant::FromI8(70000), VarType::I2, kErrOverflow},
+      {Variant::FromI8(3000000000LL), VarType::I4, kErrOverflow},
+      {Variant::FromI4(-1), VarType::UI8, kErrOverflow},
+      {Variant::FromBytes({1, 2}), VarType::I4, kErrTypeMismatch},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.v.ChangeType(c.to);
+      ADD_FAILURE() << "no failure to " << static_cast<int>(c.to);
+    } catch (const SqlError& e) {
+      EXPECT_EQ(e.Code(), c.code);
+    }
+  }
+  EXPECT_TRUE(Variant::Null().ChangeType(VarType::Null).IsNull());
+  EXPECT_EQ(Variant::Null().AsText(), "");
+}
+
+TEST(SqlVariant, DatesAndTexts) {
+  // 2 January 1900 is OLE date 3.
+  EXPECT_EQ(Variant::FromText("1900-01-02").ChangeType(VarType::Date).RawDouble(), 3.0);
+  EXPECT_EQ(Variant::FromText("31/12/2023 12:00").ChangeType(VarType::Date).RawDouble(), 45291.5);
+  EXPECT_EQ(Variant::FromDate(45291.5).AsText(), "31/12/2023 12:00:00");
+  EXPECT_EQ(Variant::FromDate(45291.0).AsText(), "31/12/2023");
+  EXPECT_THROW(Variant::FromText("31/02/2023").ChangeType(VarType::Date), SqlError);
+  EXPECT_EQ(Variant::FromText("abc"), Variant::FromText("abc"));
+  EXPECT_FALSE(Variant::FromText("abc") == Variant::FromText("ABC"));
+  EXPECT_FALSE(Variant::FromI4(1) == Variant::FromI2(1));
+}
+
+}  // namespace
+}  // namespace brenlo::sql
