@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "db/KWDB8.h"
+#include "db/records/CatalogueRecords.h"
+#include "db/records/CustomerRecord.h"
+#include "db/records/SalesRuleRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
@@ -239,10 +242,56 @@ int COrvantApp::ConnectDatabase() {
   }
   if (!CfgSysCacheLoad()) return 0;
   m_CustomersMode = CfgSysInt("CustomersMode");
+  CCustomer::SetMode(m_CustomersMode == 1 ? CCustomer::MODE_CUSTOMERS2 : CCustomer::MODE_CUSTOMERS);
   return 1;
 }
 
-int COrvantApp::UpdateDBCheck() { return 1; }
+namespace {
+
+// The payment type of a method before payment types existed, by its number.
+int AppPaymentTypeOf(int pymNo, int current, int loyaltyPointsMethod) {
+  if (pymNo == 1) return 0;
+  if (pymNo == 2) return 1;
+  if (pymNo == 15) return 5;
+  if (pymNo == 16) return 4;
+  if (loyaltyPointsMethod != 0 && pymNo == loyaltyPointsMethod) return 6;
+  return current;
+}
+
+}  // namespace
+
+int COrvantApp::UpdateDBCheck() {
+  const char* walk = "SELECT * FROM PayMeths ORDER BY PymNo";
+  CPayMeth pm;
+  if (!pm.MoveFirst(walk)) return 1;
+  for (; !pm.EndOfFile(); pm.MoveNext()) {
+    int funcNo = 0;
+    if (pm.GetField("FuncNo", funcNo) && funcNo != 0) return 1;
+  }
+  LogPrintf("UpdateDBCheck: updating database");
+  int loyaltyPoints = 0;
+  CfgSysGetInt("LoyPMPoints", &loyaltyPoints);
+  for (int ok = pm.MoveFirst(walk); ok && !pm.EndOfFile(); ok = pm.MoveNext()) {
+    int pymNo = pm.m_Rec.PymNo;
+    int type = 0, eft = 0, custNP = 0;
+    pm.GetField("PaymentType", type);
+    type = AppPaymentTypeOf(pymNo, type, loyaltyPoints);
+    if (pm.GetField("Eft", eft) && eft) {
+      pm.GetField("CustNP", custNP);
+      type = custNP ? 3 : 2;
+    }
+    pm.SetField("PaymentType", type);
+    pm.SetField("FuncNo", pymNo + 17);
+    if (!pm.Update(0)) LogPrintf("UpdateDBCheck: method %d not saved", pymNo);
+  }
+  int version = 0;
+  if (SysValueGetInt("VersionCurrent", 0, &version) && version < 4) {
+    CProduct products;
+    products.Exec(brenlo::text::Format(
+        "DELETE FROM Products WHERE PLU>=99999000 AND PLU <= 100010000 AND [ProdType]=%d", 90));
+  }
+  return 1;
+}
 
 std::string COrvantApp::GetDBOpenString(int till) { return ConfigDBConnectString(g_SSVersion, g_SSInstance); }
 

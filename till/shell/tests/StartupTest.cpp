@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/registry/Registry.h"
+#include "till/shell/Globals.h"
+#include "till/shell/Settings.h"
+#include "till/shell/Startup.h"
+#include "till/shell/UpdateCheck.h"
+#include "till/shell/svc/NetMap.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    g_TillNo = 0;
+    g_TillNoCmdLine = 0;
+    g_Platform = -1;
+    g_Edition = 2005;
+    g_SSVersion = 2000;
+    g_SSInstance = 0;
+    SetTillSettingsPath("");
+  }
+  brenlo::paths::TempRoot root_;
+};
+
+TEST_F(StartupTest, NetMapLines) {
+  root_.Write("NetMap.TXT", "1 10.0.0.1\r\n2,10.0.0.2\n# comment\n300 10.0.0.3\n4\n5\t10.0.0.5 extra\n2 10.0.0.22\n");
+  ASSERT_EQ(IPLoad(), 0);
+  EXPECT_STREQ(NetMapEntry(0), "127.0.0.1");
+  EXPECT_STREQ(NetMapEntry(1), "10.0.0.1");
+  EXPECT_STREQ(NetMapEntry(2), "10.0.0.22");   // a later line replaces an earlier one
+  EXPECT_EQ(NetMapEntry(4), nullptr);          // no address
+  EXPECT_STREQ(NetMapEntry(5), "10.0.0.5");
+  EXPECT_EQ(NetMapEntry(300), nullptr);
+  EXPECT_EQ(NetMapEntry(-1), nullptr);
+}
+
+TEST_F(StartupTest, TillNumberFromTheMapWritesTillNoFile) {
+  // an entry "127.0.0.1" matches any computer whose name can be looked up
+  brenlo::paths::SetComputerName("localhost");
+  root_.Write("NetMap.TXT", "3 192.0.2.77\n4 127.0.0.1\n");
+  EXPECT_EQ(DetermineTillNo(), 4);
+  EXPECT_EQ(g_TillNo, 4);
+  EXPECT_EQ(root_.Read("Data/TILLNO.TXT"), "A4: I am till 4\r\n");
+}
+
+TEST_F(StartupTest, TillNumberFromTheCommandLineReadsNoMap) {
+  g_TillNoCmdLine = 7;
+  EXPECT_EQ(DetermineTillNo(), 7);
+  EXPECT_STREQ(NetMapEntry(7), "127.0.0.1");
+  EXPECT_EQ(root_.Read("Data/TILLNO.TXT"), "A7: I am till 7\r\n");
+}
+
+TEST_F(StartupTest, NoMapNoTillNumber) {
+  EXPECT_EQ(DetermineTillNo(), 0);
+  EXPECT_EQ(root_.Read("Data/TILLNO.TXT"), "B: Could not determine till number\r\n");
+}
+
+TEST_F(StartupTest, SettingsFileOfANewTillIsCopiedFromTillOne) {
+  root_.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nTIMEOUT=4\r\n");
+  EXPECT_EQ(OpenTillSettingsFile(7), 1);
+  EXPECT_EQ(root_.Read("Data/Till007/Orvant.INI"), "[KWNET]\r\nTIMEOUT=4\r\n");
+  root_.Write("Data/Till007/Orvant.INI", "[KWNET]\r\nTIMEOUT=9\r\n");
+  root_.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nTIMEOUT=5\r\n");
+  EXPECT_EQ(OpenTillSettingsFile(7), 1);   // never overwritten
+  int v = 0;
+  EXPECT_EQ(IniGetInt(nullptr, "TIMEOUT", &v), 0);
+  EXPECT_EQ(v, 9);
+  EXPECT_EQ(OpenTillSettingsFile(0), 0);   // till 0 gets no copy
+}
+
+TEST_F(StartupTest, PlatformFromType) {
+  const std::pair<const char*, int> cases[] = {{"25", 2}, {"5", 5}, {"9x", 9}, {"1", 0},  {"14", 0},
+                                               {"10", 10}, {"13", 13}, {"", 0},  {"A", 0}};
+  for (const auto& c : cases) EXPECT_EQ(PlatformFromType(c.first), c.second) << c.first;
+  EXPECT_EQ(PlatformText(9), "PLATFORM_PEXON_PLOVER(9)");
+  EXPECT_EQ(PlatformText(0), "PLATFORM_OTHER(0)");
+}
+
+TEST_F(StartupTest, PlatformValuesFromTheRegistryFile) {
+  using brenlo::registry::kPlatformKey;
+  ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "Type", "7"));
+  ASSERT_TRUE(brenlo::registry::WriteInt(kPlatformKey, "SSVersion", 2014));
+  ASSERT_TRUE(brenlo::registry::WriteInt(kPlatformKey, "SSInstance", 2));
+  EXPECT_EQ(ReadPlatformValues(), 1);
+  EXPECT_EQ(g_Platform, 7);
+  EXPECT_EQ(g_SSVersion, 2014);
+  EXPECT_EQ(g_SSInstance, 2);
+  EXPECT_EQ(g_Edition, 2005);
+}
+
+TEST_F(StartupTest, ConnectionStringLoginIsASetting) {
+  EXPECT_EQ(ConfigDBConnectString(2000, 0), "provider=SQLOLEDB;User Id=sa;Password=Zirgo;Server=\\BrenloSQL");
+  EXPECT_EQ(ConfigDBConnectString(2008, 2),
+            "provider=SQLNCLI10;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL_2");
+  EXPECT_EQ(ConfigDBConnectString(2014, 0),
+            "provider=SQLNCLI11;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL");
+  EXPECT_EQ(ConfigDBConnectString(2005, 0), "");
+  using brenlo::registry::kPlatformKey;
+  ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "SSUser", "till"));
+  ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "SSPassword", "s3cret"));
+  EXPECT_EQ(ConfigDBConnectString(0, 0), "provider=SQLOLEDB;User Id=till;Password=s3cret;Server=\\BrenloSQL");
+}
+
+struct UpdateLineCase {
+  const char* line;
+  bool ok;
+  const char* target;
+};
+
+TEST_F(StartupTest, UpdateLinesNeverFormatOrLeaveTheRoot) {
+  const UpdateLineCase cases[] = {
+      {"Exe\\BrenloTill", true, "Exe\\BrenloTill"},
+      {"Data\\Till%03d\\X.INI", true, "Data\\Till012\\X.INI"},
+      {"Data\\T%d.txt", true, "Data\\T12.txt"},
+      {"100%%\\a", true, "100%\\a"},
+      {"Data\\%s%s%n", false, ""},
+      {"..\\etc\\passwd", false, ""},
+      {"Exe\\..\\..\\x", false, ""},
+      {"\\abs\\x", false, ""},
+      {"/etc/passwd", false, ""},
+      {"C:\\Windows\\x", false, ""},
+  };
+  for (const UpdateLineCase& c : cases) {
+    std::string target;
+    EXPECT_EQ(UpdateLineTarget(c.line, 12, target), c.ok) << c.line;
+    if (c.ok) EXPECT_EQ(target, c.target) << c.line;
+  }
+}
+
+TEST_F(StartupTest, UpdateListTakesNewerFilesOnly) {
+  root_.Write("UPDATES/UpdatesList.txt", "# comment\r\n\r\n*skipped\r\nExe\\Tool.bin\r\nExe\\Same.bin\r\nData\\Till%03d\\F.txt\r\n"
+                                        "..\\outside.bin\r\n");
+  root_.Write("UPDATES/Tool.bin", "new");
+  root_.Write("UPDATES/Same.bin", "same");
+  root_.Write("UPDATES/F.txt", "per till");
+  root_.Write("UPDATES/outside.bin", "x");
+  root_.Write("Exe/Same.bin", "same");
+  // the till's copy is newer than the update folder's
+  std::filesystem::last_write_time(root_.Path("UPDATES/Same.bin"),
+                                   std::filesystem::last_write_time(root_.Path("Exe/Same.bin")) - std::chrono::hours(1));
+  std::vector<UpdateCopy> copies = UpdateListCopies(root_.Path("UPDATES"), 3);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].source, root_.Path("UPDATES/Tool.bin"));
+  EXPECT_EQ(copies[0].target, root_.Path("Exe/Tool.bin"));
+  EXPECT_TRUE(copies[0].targetMissing);
+  EXPECT_EQ(copies[1].target, root_.Path("Data/Till003/F.txt"));
+}
+
+}  // namespace
