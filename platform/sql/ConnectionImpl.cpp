@@ -73,6 +73,9 @@ DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& p
     ThrowServer(4060, "Cannot open database \"%s\" requested by the login. The login failed. (%s)", name_.c_str(), msg.c_str());
   }
   sqlite3_busy_timeout(db_, 10000);
+  // A double-quoted name is always a name: an unknown column must fail, never become a text.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_extended_result_codes(db_, 1);
   RegisterFunctions(db_, this);
   try {

@@ -195,10 +195,6 @@ size_t KeyConstraint(const Tokens& t, size_t i, size_t e, const std::string& giv
   if (t[i].IsWord("CLUSTERED") || t[i].IsWord("NONCLUSTERED")) ++i;
   i = ColumnList(t, i, e, table, out.columns, 1911);
   out.name = givenName.empty() ? GeneratedName(pk ? "PK" : "UQ", table.name, "") : givenName;
-  if (pk)
-    for (const ObjectInfo& o : table.objects)
-      if (o.kind == "PK")
-        ThrowServer(1779, "Table '%s' already has a primary key defined on it.", table.name.c_str());
   // WITH (...) options and ON [PRIMARY]
   if (i < e && t[i].IsWord("WITH") && t[i + 1].IsOp("(")) {
     while (i < e && !t[i].IsOp(")")) ++i;
@@ -552,6 +548,9 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
           ObjectInfo key;
           i = KeyConstraint(t, i, e, cname, table, key);
           CheckNameFree(cat, table, key.name);
+          if (key.kind == "PK")
+            for (const ObjectInfo& o : table.objects)
+              if (o.kind == "PK") ThrowServer(1779, "Table '%s' already has a primary key defined on it.", table.name.c_str());
           CreateSqliteIndex(h, cat, table, key);
           table.objects.push_back(key);
         } else {

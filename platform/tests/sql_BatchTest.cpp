@@ -1,0 +1,128 @@
+// Batches as the system writes them: no separators, IF EXISTS ... ELSE, IF (SELECT ...) = 'x',
+// BEGIN ... END, positional INSERTs, USE, and the error list.
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+class SqlBatch : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    conn.Execute("CREATE TABLE Functions (FuncNo INTEGER NOT NULL, Name VARCHAR(40) NOT NULL DEFAULT (''), "
+                 "Auth INTEGER NOT NULL DEFAULT (0), CONSTRAINT FunctionsPrimary PRIMARY KEY (FuncNo))");
+  }
+  int Count(const std::string& where = "1=1") { return Value("SELECT COUNT(*) FROM Functions WHERE " + where).AsI4(); }
+};
+
+TEST_F(SqlBatch, StatementsWithoutSeparators) {
+  long rows = conn.Execute("INSERT Functions VALUES (1, 'SRVNO', 1) INSERT INTO Functions (FuncNo, Name) VALUES (2, 'TBLNO')"
+                           " UPDATE Functions SET [Name]='Table No' WHERE [FuncNo]=2 DELETE FROM Functions WHERE FuncNo=99");
+  EXPECT_EQ(rows, 0);  // the rows of the last data statement
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(Value("SELECT Name FROM Functions WHERE FuncNo=2").AsText(), "Table No");
+  EXPECT_EQ(conn.Execute("UPDATE Functions SET Auth=5"), 2);
+}
+
+TEST_F(SqlBatch, ExistenceTestFormUpdatesOrInserts) {
+  const std::string script =
+      " IF EXISTS (SELECT [FuncNo] FROM Functions WHERE [FuncNo]=7)"
+      " UPDATE Functions"
+      " SET [Name]='BILL', [Auth]=3"
+      " WHERE FuncNo=7"
+      " ELSE"
+      " INSERT Functions"
+      "([FuncNo],[Name],[Auth])"
+      " VALUES (7, 'BILL', 1)";
+  conn.Execute(script);
+  EXPECT_EQ(Value("SELECT Auth FROM Functions WHERE FuncNo=7").AsI4(), 1);
+  conn.Execute(script);
+  EXPECT_EQ(Value("SELECT Auth FROM Functions WHERE FuncNo=7").AsI4(), 3);
+  EXPECT_EQ(Count(), 1);
+  conn.Execute("IF NOT EXISTS (SELECT * FROM Functions WHERE FuncNo=8) BEGIN INSERT Functions (FuncNo) VALUES (8) "
+               "INSERT Functions (FuncNo) VALUES (9) END ELSE DELETE FROM Functions");
+  EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(SqlBatch, ConditionOnAScalarSubquery) {
+  conn.Execute("INSERT Functions VALUES (135, 'Set Room', 0) INSERT Functions VALUES (40, 'MANAGER', 6) "
+               "INSERT Functions VALUES (47, 'SYSTEM', 0)");
+  const char* removal = "USE BRENLODB81 IF (SELECT [Name] FROM Functions WHERE FuncNo=135) = 'Set Room' BEGIN"
+                        " DELETE FROM Functions WHERE [FuncNo]=135 END";
+  conn.Execute(removal);
+  EXPECT_EQ(Count("FuncNo=135"), 0);
+  conn.Execute(removal);  // no row: the condition is false
+  conn.Execute("USE BRENLODB81 IF (SELECT [Name] FROM Functions WHERE FuncNo=47) = 'system' BEGIN"
+               " UPDATE Functions SET [Auth]=(SELECT [Auth] FROM Functions WHERE FuncNo=40) WHERE FuncNo=47 END");
+  EXPECT_EQ(Value("SELECT Auth FROM Functions WHERE FuncNo=47").AsI4(), 6);
+}
+
+TEST_F(SqlBatch, PositionalInsertsFollowCreationOrder) {
+  conn.Execute("ALTER TABLE Functions ADD Password INTEGER NOT NULL DEFAULT (0), Audit BIT NOT NULL DEFAULT (0)");
+  conn.Execute("INSERT Functions VALUES (1, 'SRVNO', 1, 4, 1)");
+  EXPECT_EQ(Value("SELECT Password FROM Functions").AsI4(), 4);
+  EXPECT_EQ(Value("SELECT Audit FROM Functions").AsI4(), -1);
+  ExpectFailure("INSERT Functions VALUES (2, 'TBLNO', 1)", 213);   // too few values
+  ExpectFailure("INSERT Functions VALUES (2, 'TBLNO', 1, 4, 1, 9)", 213);
+  ExpectFailure("INSERT Functions (FuncNo, Name) VALUES (2)", 109);
+  ExpectFailure("INSERT Functions (FuncNo, Nope) VALUES (2, 3)", 207);
+  EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(SqlBatch, StatementErrorsLetTheBatchGoOn) {
+  conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
+  conn.ClearErrors();
+  try {
+    conn.Execute("INSERT Functions VALUES (1, 'dup', 0) INSERT Functions VALUES (2, 'B', 0)");
+    FAIL() << "the duplicate must be reported";
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Code(), kErrFail);
+    EXPECT_NE(std::string(e.what()).find("PRIMARY KEY constraint 'FunctionsPrimary'"), std::string::npos);
+  }
+  EXPECT_EQ(Count(), 2);
+  ASSERT_EQ(conn.Errors().size(), 1u);
+  EXPECT_EQ(conn.Errors()[0].number, 2627);
+  // A missing table ends the batch.
+  ExpectFailure("INSERT Nowhere VALUES (1) INSERT Functions VALUES (3, 'C', 0)", 208);
+  EXPECT_EQ(Count(), 2);
+  ExpectFailure("SELEKT * FROM Functions", 50000);
+  ExpectFailure("INSERT Functions VALUES (4, 'unclosed, 0)", 105);
+}
+
+TEST_F(SqlBatch, DatabasesOfTheServer) {
+  EXPECT_EQ(conn.CurrentDatabase(), "BRENLODB81");
+  ExpectFailure("CREATE DATABASE BRENLODB81", 1801);
+  ExpectFailure("USE BRENLODB99", 911);
+  conn.Execute("USE Master");
+  EXPECT_EQ(conn.CurrentDatabase(), "BRENLODB81");
+  conn.Execute("CREATE DATABASE BRENLODBWRK");
+  EXPECT_TRUE(conn.DatabaseExists("brenlodbwrk"));
+  conn.Execute("USE BRENLODBWRK CREATE TABLE Functions (FuncNo INT NOT NULL, Name VARCHAR(40) NULL)");
+  conn.Execute("INSERT Functions VALUES (5, 'work')");
+  // Three-part names reach another database of the same server.
+  conn.Execute("INSERT BRENLODB81..Functions (FuncNo, Name) SELECT FuncNo, Name FROM BRENLODBWRK..Functions");
+  conn.Execute("USE BRENLODB81");
+  EXPECT_EQ(Value("SELECT Name FROM Functions WHERE FuncNo=5").AsText(), "work");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM BRENLODBWRK.dbo.Functions").AsI4(), 1);
+}
+
+TEST_F(SqlBatch, LoginStatementsAreAccepted) {
+  conn.Execute("CREATE LOGIN PexonRead WITH PASSWORD='x' EXEC sp_grantdbaccess 'PexonRead' "
+               "GRANT SELECT ON Functions TO PexonRead EXEC sp_addrolemember 'db_datareader', 'PexonRead' SET NOCOUNT ON");
+  ExpectFailure("EXEC NoSuchProcedure", 2812);
+}
+
+TEST_F(SqlBatch, TransactionsRollBack) {
+  conn.BeginTrans();
+  conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
+  conn.RollbackTrans();
+  EXPECT_EQ(Count(), 0);
+  conn.BeginTrans();
+  conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
+  conn.CommitTrans();
+  EXPECT_EQ(Count(), 1);
+  EXPECT_THROW(conn.CommitTrans(), SqlError);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing

@@ -1,0 +1,104 @@
+// Creation and upgrade statements: every object that exists already fails with SQL Server's number,
+// so that a pass over an up-to-date database changes nothing; upgrade steps keep the data.
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+class SqlDdl : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    conn.Execute(kCreate);
+    conn.Execute("ALTER TABLE CfgTills ADD ConsolPrt INTEGER NOT NULL CONSTRAINT CfgTillsConsolPrt DEFAULT (0)");
+    conn.Execute("ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsPrimary PRIMARY KEY CLUSTERED (TillNo)");
+    conn.Execute("CREATE UNIQUE INDEX CfgTillsIX1 ON CfgTills (Name, TillNo)");
+    conn.Execute("INSERT CfgTills (TillNo, Name) VALUES (1, 'Till 1') INSERT CfgTills (TillNo, Name) VALUES (2, 'Till 2')");
+  }
+  static constexpr const char* kCreate =
+      "CREATE TABLE CfgTills (TillNo INTEGER NOT NULL, Name VARCHAR(20) NOT NULL DEFAULT ('Till'), "
+      "KPAggregate1 BIT NOT NULL DEFAULT (0), Rate MONEY NOT NULL DEFAULT (1.5))";
+};
+
+TEST_F(SqlDdl, RecreatingAnExistingObjectFails) {
+  struct Case { const char* sql; int native; };
+  const Case cases[] = {
+      {kCreate, 2714},
+      {"ALTER TABLE CfgTills ADD Name VARCHAR(20) NULL", 2705},
+      {"ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsPrimary PRIMARY KEY (Name)", 2714},
+      {"ALTER TABLE CfgTills ADD CONSTRAINT Other PRIMARY KEY (Name)", 1779},
+      {"ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsConsolPrt DEFAULT 1 FOR Rate", 2714},
+      {"ALTER TABLE CfgTills ADD CONSTRAINT NewDefault DEFAULT 1 FOR ConsolPrt", 1781},
+      {"CREATE UNIQUE INDEX CfgTillsIX1 ON CfgTills (Name)", 1913},
+      {"CREATE TABLE Other (A INT NOT NULL CONSTRAINT CfgTillsPrimary PRIMARY KEY)", 2714},
+      {"ALTER TABLE Missing ADD X INT NULL", 4902},
+      {"DROP TABLE Missing", 3701},
+      {"ALTER TABLE CfgTills DROP CONSTRAINT Nothing", 3728},
+  };
+  for (const Case& c : cases) ExpectFailure(c.sql, c.native);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM CfgTills").AsI4(), 2);
+  EXPECT_FALSE(conn.Errors().empty());
+}
+
+TEST_F(SqlDdl, AddStepAddsAllColumnsOrNone) {
+  ExpectFailure("ALTER TABLE CfgTills ADD ReceiptType INTEGER NOT NULL DEFAULT (1), ConsolPrt INTEGER NOT NULL DEFAULT (0)", 2705);
+  ExpectFailure("SELECT ReceiptType FROM CfgTills", 207);
+  conn.Execute("ALTER TABLE CfgTills ADD ReceiptType INTEGER NOT NULL DEFAULT (1), BillType INTEGER NOT NULL DEFAULT (3), "
+               "Notes VARCHAR(10) NULL DEFAULT ('n')");
+  // Existing rows take the defaults of NOT NULL columns; a nullable column stays NULL.
+  EXPECT_EQ(Value("SELECT BillType FROM CfgTills WHERE TillNo=2").AsI4(), 3);
+  EXPECT_TRUE(Value("SELECT Notes FROM CfgTills WHERE TillNo=2").IsNull());
+  conn.Execute("INSERT CfgTills (TillNo) VALUES (3)");
+  EXPECT_EQ(Value("SELECT Notes FROM CfgTills WHERE TillNo=3").AsText(), "n");
+  EXPECT_EQ(Value("SELECT Rate FROM CfgTills WHERE TillNo=3").AsCurrency(), 15000);
+  ExpectFailure("ALTER TABLE CfgTills ADD Must INTEGER NOT NULL", 4901);  // rows but no default
+}
+
+TEST_F(SqlDdl, RetypeRenameAndDropKeepTheData) {
+  conn.Execute("ALTER TABLE CfgTills ALTER COLUMN KPAggregate1 INTEGER NOT NULL");
+  EXPECT_EQ(Value("SELECT KPAggregate1 FROM CfgTills WHERE TillNo=1").Type(), VarType::I4);
+  conn.Execute("UPDATE CfgTills SET KPAggregate1=7 WHERE TillNo=1");
+  conn.Execute("EXEC sp_rename 'CfgTills.KPAggregate1', 'KPLayout1', 'COLUMN'");
+  EXPECT_EQ(Value("SELECT KPLayout1 FROM CfgTills WHERE TillNo=1").AsI4(), 7);
+  conn.Execute("ALTER TABLE CfgTills ALTER COLUMN Rate DECIMAL(9,3) NOT NULL");
+  EXPECT_EQ(Value("SELECT Rate FROM CfgTills WHERE TillNo=1").AsDecimal().ToString(), "1.500");
+  conn.Execute("ALTER TABLE CfgTills ALTER COLUMN Name VARCHAR(40) NOT NULL");
+  conn.Execute("UPDATE CfgTills SET Name='A name that is longer than twenty' WHERE TillNo=2");
+  ExpectFailure("ALTER TABLE CfgTills ALTER COLUMN Name VARCHAR(10) NOT NULL", 8152);
+  EXPECT_EQ(Value("SELECT Name FROM CfgTills WHERE TillNo=2").AsText(), "A name that is longer than twenty");
+  // The keys survive the rebuilds.
+  ExpectFailure("INSERT CfgTills (TillNo) VALUES (1)", 2627);
+  // Dropping a column drops its default; its constraint name is free again.
+  conn.Execute("ALTER TABLE CfgTills DROP COLUMN ConsolPrt");
+  ExpectFailure("SELECT ConsolPrt FROM CfgTills", 207);
+  conn.Execute("ALTER TABLE CfgTills ADD ConsolPrt INTEGER NOT NULL CONSTRAINT CfgTillsConsolPrt DEFAULT (2)");
+  EXPECT_EQ(Value("SELECT ConsolPrt FROM CfgTills WHERE TillNo=1").AsI4(), 2);
+  ExpectFailure("ALTER TABLE CfgTills DROP COLUMN TillNo", 5074);  // the key stands on it
+}
+
+TEST_F(SqlDdl, DefaultsAndKeysCanBeDroppedAndAdded) {
+  conn.Execute("ALTER TABLE CfgTills DROP CONSTRAINT CfgTillsConsolPrt");
+  ExpectFailure("INSERT CfgTills (TillNo) VALUES (5)", 515);  // no default any more
+  conn.Execute("ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsConsolPrt DEFAULT 4 FOR ConsolPrt");
+  conn.Execute("INSERT CfgTills (TillNo) VALUES (5)");
+  EXPECT_EQ(Value("SELECT ConsolPrt FROM CfgTills WHERE TillNo=5").AsI4(), 4);
+  conn.Execute("ALTER TABLE CfgTills DROP CONSTRAINT CfgTillsPrimary");
+  conn.Execute("DROP INDEX CfgTills.CfgTillsIX1");
+  conn.Execute("INSERT CfgTills (TillNo) VALUES (5)");  // no key now
+  ExpectFailure("ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsPrimary PRIMARY KEY (TillNo)", 1505);
+}
+
+TEST_F(SqlDdl, CatalogueLastsAndOtherConnectionsSeeChanges) {
+  Connection other;
+  other.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  EXPECT_EQ(other.QueryValue("SELECT Rate FROM CfgTills WHERE TillNo=1").Type(), VarType::Currency);
+  conn.Execute("ALTER TABLE CfgTills ADD Extra CHAR(3) NOT NULL DEFAULT ('x')");
+  other.Execute("INSERT CfgTills (TillNo) VALUES (9)");
+  EXPECT_EQ(other.QueryValue("SELECT Extra FROM CfgTills WHERE TillNo=9").AsText(), "x  ");
+  conn.Execute("DROP TABLE CfgTills");
+  EXPECT_THROW(other.Execute("INSERT CfgTills (TillNo) VALUES (10)"), SqlError);
+  conn.Execute(kCreate);  // a dropped table can be made again
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
