@@ -1,7 +1,3 @@
-// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
-// compiled only in the test program, the one target built with GoogleTest's options.
-#ifdef GTEST_HAS_PTHREAD
-
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
@@ -233,5 +229,3 @@ TEST(KWOwnerLock, KeepsOutOtherThreads) {
   EXPECT_EQ(lock.Owner(), kLockTestFree);
   EXPECT_TRUE(TakeLockTestLog().empty());
 }
-
-#endif  // GTEST_HAS_PTHREAD

@@ -1,7 +1,3 @@
-// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
-// compiled only in the test program, the one target built with GoogleTest's options.
-#ifdef GTEST_HAS_PTHREAD
-
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -214,5 +210,3 @@ TEST(PathsFiles, MakeDirsAndFileExists) {
   ASSERT_TRUE(root.Write("f", "1"));
   EXPECT_FALSE(brenlo::paths::MakeDirs(root.Path("f/sub")));  // a file is in the way
 }
-
-#endif  // GTEST_HAS_PTHREAD

@@ -1,7 +1,3 @@
-// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
-// compiled only in the test program, the one target built with GoogleTest's options.
-#ifdef GTEST_HAS_PTHREAD
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -137,5 +133,3 @@ TEST(ProcessStart, ReturnsAtOnceAndTheProgramRunsOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(root.Read("done"), "done\n");
 }
-
-#endif  // GTEST_HAS_PTHREAD

@@ -1,7 +1,3 @@
-// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
-// compiled only in the test program, the one target built with GoogleTest's options.
-#ifdef GTEST_HAS_PTHREAD
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -134,5 +130,3 @@ TEST(RegistryValues, ConcurrentWritersLoseNothing) {
     }
   }
 }
-
-#endif  // GTEST_HAS_PTHREAD

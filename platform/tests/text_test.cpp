@@ -1,7 +1,3 @@
-// The platform library's source glob (platform/*/*.cpp) also takes in this folder. The tests are
-// compiled only in the test program, the one target built with GoogleTest's options.
-#ifdef GTEST_HAS_PTHREAD
-
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -256,5 +252,3 @@ TEST(TextFiles, AtomicWriteReplacesTheWholeFile) {
   EXPECT_FALSE(brenlo::text::WriteTextFileAtomic(root.Path("missing/list.txt"), {"x"}));
   EXPECT_FALSE(std::filesystem::exists(root.Path("missing")));
 }
-
-#endif  // GTEST_HAS_PTHREAD
