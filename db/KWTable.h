@@ -13,15 +13,13 @@
 
 #include "db/StdioFile.h"
 #include "db/SysTime.h"
+#include "platform/text/Text.h"   // TextFileWriter: the change-script file
 
 namespace brenlo::sql {
 class Recordset;
 class Variant;
 class SqlError;
 }  // namespace brenlo::sql
-namespace brenlo::text {
-class TextFileWriter;
-}  // namespace brenlo::text
 
 class CDBConn;
 

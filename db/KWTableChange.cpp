@@ -100,7 +100,7 @@ long CKWTable::GetIdentity() {
   try {
     brenlo::sql::Recordset rs;
     rs.Open(conn->Connection(),
-            "SELECT IDENT_CURRENT(" + brenlo::sql::QuoteLiteral(m_TableName) + ") AS 'LastID'",
+            "SELECT IDENT_CURRENT(" + brenlo::sql::QuoteLiteral(m_TableName) + ") AS LastID",
             brenlo::sql::CursorType::Dynamic, false);
     if (rs.IsEOF()) return 0;
     const Variant v = rs.GetValue("LastID");

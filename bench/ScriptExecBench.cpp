@@ -1,0 +1,208 @@
+// Executing a whole-table change script of 100,000 product rows through DBExecSQLFile, against the
+// same rows inserted with a plain SQLite prepared statement in the same durability mode.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
+#include "db/KWDB8.h"
+#include "db/ScriptText.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// A products table of the usual shape: key, texts, prices, links, flags, a date.
+const char* const kCreateProducts =
+    "CREATE TABLE Products (PLU BIGINT NOT NULL PRIMARY KEY, Descr VARCHAR(40) NOT NULL, "
+    "ShortDescr VARCHAR(20) NULL, Price1 MONEY NULL, Price2 MONEY NULL, Price3 MONEY NULL, Dept INT NULL, "
+    "[Group] INT NULL, VatBand SMALLINT NULL, Flags INT NULL, Barcode VARCHAR(20) NULL, Stock FLOAT NULL, "
+    "Active BIT NULL, Updated DATETIME NULL, [V$DIRTY] BIT NOT NULL DEFAULT 0)";
+
+struct Product {
+  int64_t plu;
+  std::string descr, shortDescr, barcode;
+  int64_t price1, price2, price3;   // ten-thousandths
+  int dept, group, vat, flags;
+  double stock, updated;
+  bool active;
+};
+
+Product MakeProduct(int i) {
+  Product p;
+  p.plu = 5000000000LL + i;
+  p.descr = brenlo::text::Format("Product %06d O'Brien's", i);
+  p.shortDescr = brenlo::text::Format("P%06d", i);
+  p.barcode = brenlo::text::Format("50%011d", i);
+  p.price1 = (100 + i % 900) * 100LL;
+  p.price2 = p.price1 + 5000;
+  p.price3 = p.price1 * 2;
+  p.dept = i % 20;
+  p.group = i % 50;
+  p.vat = i % 3;
+  p.flags = i & 0xFF;
+  p.stock = i % 100 + 0.5;
+  p.updated = 45000.25 + i % 365;
+  p.active = i % 7 != 0;
+  return p;
+}
+
+struct Site {
+  std::string root;
+  std::string script;     // on-disk path of the change script
+  std::string plainDb;    // the plain SQLite database
+};
+
+Site& TheSite() {
+  static Site site = [] {
+    Site s;
+    char tmpl[] = "/tmp/kwdb_bench_XXXXXX";
+    s.root = mkdtemp(tmpl);
+    brenlo::paths::SetInstallRoot(s.root);
+    if (!DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81") ||
+        !DBExec("CREATE DATABASE BRENLODB81") || !DBSetDefaultDB("BRENLODB81") || !DBExec(kCreateProducts)) {
+      std::fprintf(stderr, "cannot make the benchmark database below %s\n", s.root.c_str());
+      std::exit(1);
+    }
+    // The script as the whole-table writer lays it down.
+    s.script = s.root + "/PRODUCTS.SQL";
+    brenlo::text::TextFileWriter file;
+    file.Open(s.script, false);
+    file.Printf("-->TABLE: Products\nDELETE FROM Products\n--->GO\n");
+    using brenlo::sql::Variant;
+    const std::vector<std::string> keys = {"PLU"};
+    for (int i = 0; i < kRows; ++i) {
+      const Product p = MakeProduct(i);
+      const std::vector<ScriptColumn> cols = {
+          {"PLU", Variant::FromI8(p.plu)},           {"Descr", Variant::FromText(p.descr)},
+          {"ShortDescr", Variant::FromText(p.shortDescr)}, {"Price1", Variant::FromCurrency(p.price1)},
+          {"Price2", Variant::FromCurrency(p.price2)}, {"Price3", Variant::FromCurrency(p.price3)},
+          {"Dept", Variant::FromI4(p.dept)},         {"Group", Variant::FromI4(p.group)},
+          {"VatBand", Variant::FromI2(static_cast<int16_t>(p.vat))}, {"Flags", Variant::FromI4(p.flags)},
+          {"Barcode", Variant::FromText(p.barcode)}, {"Stock", Variant::FromR8(p.stock)},
+          {"Active", Variant::FromBool(p.active)},   {"Updated", Variant::FromDate(p.updated)},
+          {"V$DIRTY", Variant::FromBool(false)},
+      };
+      std::string text;
+      AppendRecordScript(text, "Products", false, keys, cols, kScriptInsert, true);
+      file.Printf("%s", text.c_str());
+    }
+    file.Close();
+    s.plainDb = s.root + "/plain.db";
+    return s;
+  }();
+  return site;
+}
+
+long ProductRows() {
+  return static_cast<long>(
+      KWDBApp().GetConnection(0)->Connection().QueryValue("SELECT COUNT(*) FROM Products").AsI8());
+}
+
+void BM_ScriptThroughDBExecSQLFile(benchmark::State& state) {
+  Site& site = TheSite();
+  for (auto _ : state) {
+    if (!DBExecSQLFile(site.script.c_str())) state.SkipWithError("DBExecSQLFile failed");
+  }
+  if (ProductRows() != kRows) state.SkipWithError("not every row arrived");
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void Check(int rc, sqlite3* db, benchmark::State& state) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
+}
+
+void BM_PlainSqlitePrepared(benchmark::State& state) {
+  Site& site = TheSite();
+  sqlite3* db = nullptr;
+  std::remove(site.plainDb.c_str());
+  Check(sqlite3_open(site.plainDb.c_str(), &db), db, state);
+  // The layer's durability mode: WAL with synchronous NORMAL, one commit per statement.
+  Check(sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE Products (PLU INTEGER PRIMARY KEY, Descr TEXT NOT NULL, ShortDescr TEXT, "
+                     "Price1 INTEGER, Price2 INTEGER, Price3 INTEGER, Dept INTEGER, GroupNo INTEGER, "
+                     "VatBand INTEGER, Flags INTEGER, Barcode TEXT, Stock REAL, Active INTEGER, Updated REAL, "
+                     "Dirty INTEGER NOT NULL DEFAULT 0)",
+                     nullptr, nullptr, nullptr),
+        db, state);
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(db, "INSERT INTO Products VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)", -1, &insert, nullptr),
+        db, state);
+  for (auto _ : state) {
+    Check(sqlite3_exec(db, "DELETE FROM Products", nullptr, nullptr, nullptr), db, state);
+    for (int i = 0; i < kRows; ++i) {
+      const Product p = MakeProduct(i);
+      sqlite3_bind_int64(insert, 1, p.plu);
+      sqlite3_bind_text(insert, 2, p.descr.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 3, p.shortDescr.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 4, p.price1);
+      sqlite3_bind_int64(insert, 5, p.price2);
+      sqlite3_bind_int64(insert, 6, p.price3);
+      sqlite3_bind_int(insert, 7, p.dept);
+      sqlite3_bind_int(insert, 8, p.group);
+      sqlite3_bind_int(insert, 9, p.vat);
+      sqlite3_bind_int(insert, 10, p.flags);
+      sqlite3_bind_text(insert, 11, p.barcode.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(insert, 12, p.stock);
+      sqlite3_bind_int(insert, 13, p.active ? 1 : 0);
+      sqlite3_bind_double(insert, 14, p.updated);
+      Check(sqlite3_step(insert), db, state);
+      sqlite3_reset(insert);
+    }
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlainSqlitePrepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Prints the usual table, then both rates and their ratio.
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto it = run.counters.find("rows_per_second");
+      if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+    }
+  }
+  void Summary() const {
+    double script = 0, plain = 0;
+    for (const auto& [name, rate] : rates_) {
+      std::printf("%-40s %12.0f rows/s\n", name.c_str(), rate);
+      if (name.find("DBExecSQLFile") != std::string::npos) script = rate;
+      if (name.find("Plain") != std::string::npos) plain = rate;
+    }
+    if (script > 0 && plain > 0) std::printf("ratio plain / script: %.2f\n", plain / script);
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  DBClose();
+  std::filesystem::remove_all(TheSite().root);
+  return 0;
+}

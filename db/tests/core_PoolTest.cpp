@@ -1,0 +1,210 @@
+// The per-thread connection pool, scoped connections to other servers, errors and the last error.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
+#include "db/KWDB8.h"
+#include "db/tests/core_Support.h"
+#include "platform/paths/Paths.h"
+
+namespace {
+
+using kwdbtest::CountLogLines;
+using kwdbtest::LogLines;
+
+class CorePool : public kwdbtest::CoreDbTest {};
+
+TEST_F(CorePool, OneConnectionPerThread) {
+  CDBConn* mine = KWDBApp().GetConnection(1);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(KWDBApp().GetConnection(1), mine);
+  EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+
+  CDBConn* other[2] = {nullptr, nullptr};
+  std::latch opened(2), done(1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      EXPECT_EQ(KWDBApp().GetConnection(0), nullptr);   // nothing before its first use
+      EXPECT_EQ(DBExec("SELECT 1"), 1);
+      other[i] = KWDBApp().GetConnection(0);
+      opened.count_down();
+      done.wait();
+      EXPECT_EQ(DBRemoveMyConnection(), 1);
+      EXPECT_EQ(DBRemoveMyConnection(), 0);
+    });
+  opened.wait();
+  EXPECT_NE(other[0], nullptr);
+  EXPECT_NE(other[1], nullptr);
+  EXPECT_NE(other[0], other[1]);
+  EXPECT_NE(other[0], mine);
+  EXPECT_EQ(KWDBApp().PoolCount(), 3);
+  done.count_down();
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(KWDBApp().PoolCount(), 1);
+}
+
+TEST_F(CorePool, NewMaximumAboveFourIsLoggedOnce) {
+  // This thread holds one connection; five more threads make six.
+  std::latch opened(5), done(1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 5; ++i)
+    threads.emplace_back([&] {
+      KWDBApp().GetConnection(1);
+      opened.count_down();
+      done.wait();
+      DBRemoveMyConnection();
+    });
+  opened.wait();
+  done.count_down();
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(CountLogLines("DBConn count 5"), 1);
+  EXPECT_EQ(CountLogLines("DBConn count 6"), 1);
+  EXPECT_EQ(CountLogLines("DBConn count"), 2);
+
+  // Below the mark again: new connections are not logged.
+  std::thread([] {
+    KWDBApp().GetConnection(1);
+    DBRemoveMyConnection();
+  }).join();
+  EXPECT_EQ(CountLogLines("DBConn count"), 2);
+}
+
+TEST_F(CorePool, ScopedConnectionPushesAndRestores) {
+  CDBConn* mine = KWDBApp().GetConnection(0);
+  ASSERT_NE(mine, nullptr);
+  {
+    CUseConnection local("");   // the current connection is local: nothing pushed
+    EXPECT_EQ(local.IsConnOK(), 1);
+    EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+  }
+  EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+  {
+    CUseConnection own(brenlo::paths::ComputerName().c_str());   // a second local connection
+    EXPECT_EQ(own.IsConnOK(), 1);
+    CDBConn* pushed = KWDBApp().GetConnection(0);
+    EXPECT_NE(pushed, mine);
+    EXPECT_EQ(pushed->m_Server, "");
+    EXPECT_EQ(pushed->m_Previous, mine);
+  }
+  EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+
+  brenlo::paths::TempRoot till2;   // selects itself as the root: put ours back
+  brenlo::paths::SetInstallRoot(root_->Root());
+  brenlo::paths::SetShareRoot("TILL2", till2.Root());
+  {
+    CUseConnection remote("till2");
+    EXPECT_EQ(remote.IsConnOK(), 1);
+    CDBConn* pushed = KWDBApp().GetConnection(0);
+    EXPECT_EQ(pushed->m_Server, "till2");
+    EXPECT_EQ(DBExec("CREATE DATABASE BRENLODB81"), 1);   // made below the other server's root
+    remote.Pop();
+    EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+  }
+  EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+  brenlo::paths::ClearShareMap();
+}
+
+TEST_F(CorePool, ScopedConnectionToUnknownServerKeepsTheThreadsOwn) {
+  ASSERT_EQ(DBClose(), 1);
+  ASSERT_EQ(DBConnect(kwdbtest::kBase, "sa", "Secret#1", "BRENLODB81"), 1);
+  CDBConn* mine = KWDBApp().GetConnection(0);
+  kwdbtest::ClearLog();
+  {
+    CUseConnection nowhere("NOSUCHPC");
+    EXPECT_EQ(nowhere.IsConnOK(), 0);
+    EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+  }
+  EXPECT_EQ(CountLogLines("CKWDB5App::PushConnection connect fail"), 1);
+  for (const std::string& line : LogLines()) EXPECT_EQ(line.find("Secret#1"), std::string::npos) << line;
+}
+
+TEST_F(CorePool, ServerNameCannotAddConnectionKeys) {
+  CDBConn* mine = KWDBApp().GetConnection(0);
+  CUseConnection bad("X;Database=../../etc");
+  EXPECT_EQ(bad.IsConnOK(), 0);
+  EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+}
+
+TEST_F(CorePool, ScopeOnThreadWithoutConnectionLeavesNone) {
+  std::thread([] {
+    {
+      CUseConnection scope("");
+      EXPECT_EQ(scope.IsConnOK(), 1);
+      EXPECT_NE(KWDBApp().GetConnection(0), nullptr);
+    }
+    EXPECT_EQ(KWDBApp().GetConnection(0), nullptr);
+  }).join();
+}
+
+TEST_F(CorePool, ConnectKeepsTheThreadsOpenConnection) {
+  CDBConn* mine = KWDBApp().GetConnection(0);
+  EXPECT_EQ(DBConnect("Provider=Other;Server=\\ELSEWHERE", "", "", ""), 1);
+  EXPECT_EQ(KWDBApp().GetConnection(0), mine);
+  EXPECT_GE(KWDBApp().m_ServerVersion, 10);
+}
+
+TEST_F(CorePool, FailedStatementIsReportedAndRemembered) {
+  EXPECT_EQ(DBExec("SELECT * FROM NoSuchTable"), 0);
+  int32_t code = 0;
+  std::string text;
+  DBGetError(code, text);
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(CountLogLines("Error 80004005 Unspecified error"), 1);
+  EXPECT_GE(CountLogLines("Error at 21 "), 1);
+
+  // The end of a scoped connection clears the code and keeps the text.
+  { CUseConnection scope(""); }
+  int32_t after = -1;
+  std::string afterText;
+  DBGetError(after, afterText);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(afterText, text);
+
+  // Without a sink nothing is logged, but the error is still remembered.
+  DBSetLog(nullptr);
+  kwdbtest::ClearLog();
+  EXPECT_EQ(DBExec("SELECT * FROM StillMissing"), 0);
+  DBGetError(code, text);
+  EXPECT_NE(code, 0);
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(CorePool, TransactionsBelongToTheThreadsConnection) {
+  ASSERT_EQ(DBExec("CREATE TABLE T (ID INT NOT NULL)"), 1);
+  ASSERT_EQ(DBBeginTrans(), 1);
+  ASSERT_EQ(DBExec("INSERT INTO T (ID) VALUES (1)"), 1);
+  ASSERT_EQ(DBRollbackTrans(), 1);
+  ASSERT_EQ(DBBeginTrans(), 1);
+  ASSERT_EQ(DBExec("INSERT INTO T (ID) VALUES (2)"), 1);
+  ASSERT_EQ(DBCommitTrans(), 1);
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  EXPECT_EQ(conn->Connection().QueryValue("SELECT COUNT(*) FROM T").AsI4(), 1);
+  EXPECT_EQ(conn->Connection().QueryValue("SELECT MAX(ID) FROM T").AsI4(), 2);
+  kwdbtest::ClearLog();
+  EXPECT_EQ(DBCommitTrans(), 0);   // none open: reported
+  EXPECT_EQ(CountLogLines("Thread "), 1);
+}
+
+TEST_F(CorePool, CloseEndsEveryConnectionAndNextUseReopens) {
+  std::latch opened(1), done(1);
+  std::thread t([&] {
+    KWDBApp().GetConnection(1);
+    opened.count_down();
+    done.wait();
+  });
+  opened.wait();
+  EXPECT_EQ(KWDBApp().PoolCount(), 2);
+  EXPECT_EQ(DBClose(), 1);
+  EXPECT_EQ(KWDBApp().PoolCount(), 0);
+  done.count_down();
+  t.join();
+  EXPECT_EQ(DBExec("SELECT 1"), 1);   // a new connection from the library string
+  EXPECT_EQ(KWDBApp().PoolCount(), 1);
+}
+
+}  // namespace
