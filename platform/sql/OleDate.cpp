@@ -37,7 +37,7 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 
 const long kOleEpochFrom1970 = -25569;  // 30 December 1899 counted from 1 January 1970
 
-bool ValidDate(int y, int m, int d) {
+bool OleValidDate(int y, int m, int d) {
   if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
   static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (d > kDays[m - 1]) return false;
@@ -105,11 +105,11 @@ bool ParseDateText(const std::string& raw, double& date) {
     return hh >= 0 && hh < 24 && mi >= 0 && mi < 60 && ss >= 0 && ss < 60;
   };
   if (std::sscanf(s, "%4d-%2d-%2d%n", &y, &m, &d, &n) == 3) {
-    if (!ValidDate(y, m, d) || !parseTime(s + n)) return false;
+    if (!OleValidDate(y, m, d) || !parseTime(s + n)) return false;
   } else if (std::sscanf(s, "%2d/%2d/%4d%n", &d, &m, &y, &n) == 3) {
-    if (!ValidDate(y, m, d) || !parseTime(s + n)) return false;
+    if (!OleValidDate(y, m, d) || !parseTime(s + n)) return false;
   } else if (t.size() >= 8 && std::sscanf(s, "%4d%2d%2d%n", &y, &m, &d, &n) == 3 && n == 8) {
-    if (!ValidDate(y, m, d) || !parseTime(s + n)) return false;
+    if (!OleValidDate(y, m, d) || !parseTime(s + n)) return false;
   } else if (std::strchr(s, ':') != nullptr) {
     if (!parseTime(s)) return false;
     date = (hh * 3600.0 + mi * 60.0 + ss) / 86400.0;

@@ -19,6 +19,21 @@
 
 namespace brenlo::sql {
 
+struct RecordsetField {
+  std::string name;
+  bool typed = false;
+  ColumnType type;
+  int column = -1;  // column of the base table, -1 for an expression
+  VarType kind = VarType::Empty;
+};
+
+// The rows a recordset and its clones walk.
+struct RecordsetRows {
+  std::vector<int64_t> ids;                        // row ids (keyed recordsets)
+  std::vector<std::vector<Variant>> rows;          // whole rows (read-only recordsets)
+  std::set<int64_t> deleted;
+};
+
 namespace {
 
 const int32_t kErrDeletedRow = static_cast<int32_t>(0x80040E23);   // DB_E_DELETEDROW
@@ -28,22 +43,7 @@ const int32_t kErrNotUpdatable = static_cast<int32_t>(0x800A0CB3);  // adErrFeat
   throw SqlError(kErrBof, "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
 }
 
-struct FieldDef {
-  std::string name;
-  bool typed = false;
-  ColumnType type;
-  int column = -1;  // column of the base table, -1 for an expression
-  VarType kind = VarType::Empty;
-};
-
-// The rows a recordset and its clones walk.
-struct RowSet {
-  std::vector<int64_t> ids;                        // row ids (keyed recordsets)
-  std::vector<std::vector<Variant>> rows;          // whole rows (read-only recordsets)
-  std::set<int64_t> deleted;
-};
-
-long DefinedSize(const FieldDef& f) {
+long FieldSizeOf(const RecordsetField& f) {
   if (!f.typed) return 0;
   switch (f.type.kind) {
     case ColKind::Char: case ColKind::VarChar: case ColKind::Binary: case ColKind::VarBinary:
@@ -135,7 +135,7 @@ int CompareValues(const Variant& a, const Variant& b) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-bool Matches(const Criterion& c, const Variant& v) {
+bool CriterionMatches(const Criterion& c, const Variant& v) {
   if (c.value.IsNull()) {
     bool isNull = v.IsNull();
     return c.op == "=" ? isNull : c.op == "<>" ? !isNull : false;
@@ -175,8 +175,8 @@ class RecordsetImpl {
   std::string tableSql;                     // its name in SQL text (for writes)
   std::string rowSql;
   std::vector<Stored> rowParams;
-  std::vector<FieldDef> fields;
-  std::shared_ptr<RowSet> set;
+  std::vector<RecordsetField> fields;
+  std::shared_ptr<RecordsetRows> set;
   long pos = -1;
   std::vector<Variant> current;
   bool currentDeleted = false;
@@ -243,7 +243,7 @@ class RecordsetImpl {
 
   bool HasRow() const { return adding || (pos >= 0 && pos < Size()); }
 
-  const FieldDef& Field(int index) const {
+  const RecordsetField& Field(int index) const {
     if (index < 0 || index >= static_cast<int>(fields.size()))
       throw SqlError(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     return fields[static_cast<size_t>(index)];
@@ -263,7 +263,7 @@ class RecordsetImpl {
 
   Variant Value(int index) const {
     CheckOpen();
-    const FieldDef& f = Field(index);
+    const RecordsetField& f = Field(index);
     auto put = puts.find(index);
     if (put != puts.end()) return put->second;
     if (adding) {
@@ -281,7 +281,7 @@ class RecordsetImpl {
 
   void Put(int index, const Variant& value) {
     CheckOpen();
-    const FieldDef& f = Field(index);
+    const RecordsetField& f = Field(index);
     if (!keyed || f.column < 0) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
     if (!HasRow()) ThrowNoCurrent();
     if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
@@ -341,7 +341,7 @@ namespace {
 
 // Runs f; a failure goes to the connection's error list (when there is one) and is rethrown.
 template <typename F>
-auto Guard(RecordsetImpl& r, F&& f) -> decltype(f()) {
+auto RecordsetGuard(RecordsetImpl& r, F&& f) -> decltype(f()) {
   try {
     return f();
   } catch (const SqlError& e) {
@@ -357,7 +357,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
   Close();
   r.conn = &connection;
   r.ci = &connection.Impl();
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     DbHandle& h = r.ci->Current();
     h.Refresh();
     r.handle = &h;
@@ -373,7 +373,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
     if (end == 0 || !tokens[0].IsWord("SELECT"))
       ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
     Translated tr = Translator(h, tokens, 0, end, nullptr).Statement();
-    auto rows = std::make_shared<RowSet>();
+    auto rows = std::make_shared<RecordsetRows>();
     r.fields.clear();
     if (tr.simple) {
       r.keyed = true;
@@ -395,7 +395,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       if (!rs) ThrowSqliteError(h, sqlite3_errcode(h.Db()), nullptr);
       int n = sqlite3_column_count(rs);
       for (int k = 0; k < n; ++k) {
-        FieldDef f;
+        RecordsetField f;
         f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(rs, k));
         const char* origin = sqlite3_column_origin_name(rs, k);
         const char* decl = sqlite3_column_decltype(rs, k);
@@ -414,7 +414,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       sqlite3_stmt* stmt = PrepareTranslated(h, tr);
       int n = sqlite3_column_count(stmt);
       for (int k = 0; k < n; ++k) {
-        FieldDef f;
+        RecordsetField f;
         f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(stmt, k));
         const char* decl = sqlite3_column_decltype(stmt, k);
         if (decl && ParseColumnType(decl, f.type)) f.typed = true;
@@ -434,7 +434,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       sqlite3_reset(stmt);
       if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &tr);
       for (int k = 0; k < n; ++k) {
-        FieldDef& f = r.fields[static_cast<size_t>(k)];
+        RecordsetField& f = r.fields[static_cast<size_t>(k)];
         f.kind = f.typed ? f.type.Delivered() : rows->rows.empty() ? VarType::Empty : rows->rows[0][static_cast<size_t>(k)].Type();
       }
     }
@@ -474,7 +474,7 @@ bool Recordset::IsBOF() const {
 
 void Recordset::MoveFirst() {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding) r.Update();
     r.Settle(0, 1);
@@ -483,7 +483,7 @@ void Recordset::MoveFirst() {
 
 void Recordset::MoveLast() {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding) r.Update();
     r.Settle(r.Size() - 1, -1);
@@ -493,7 +493,7 @@ void Recordset::MoveLast() {
 
 void Recordset::MoveNext() {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding || !r.puts.empty()) r.Update();
     if (r.pos >= r.Size()) ThrowNoCurrent();
@@ -503,7 +503,7 @@ void Recordset::MoveNext() {
 
 void Recordset::MovePrevious() {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding || !r.puts.empty()) r.Update();
     if (r.pos < 0) ThrowNoCurrent();
@@ -513,7 +513,7 @@ void Recordset::MovePrevious() {
 
 void Recordset::Move(long n) {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding || !r.puts.empty()) r.Update();
     if (n == 0) return;
@@ -538,7 +538,7 @@ long Recordset::RecordCount() const {
 
 bool Recordset::Find(const std::string& criteria, int direction) {
   RecordsetImpl& r = *impl_;
-  return Guard(r, [&] {
+  return RecordsetGuard(r, [&] {
     r.CheckOpen();
     Criterion c;
     if (!ParseCriterion(criteria, c))
@@ -550,7 +550,7 @@ bool Recordset::Find(const std::string& criteria, int direction) {
     for (long p = r.pos; p >= 0 && p < r.Size(); p += dir) {
       r.pos = p;
       if (!r.Load()) continue;
-      if (Matches(c, r.current[static_cast<size_t>(index)])) return true;
+      if (CriterionMatches(c, r.current[static_cast<size_t>(index)])) return true;
     }
     r.pos = dir > 0 ? r.Size() : -1;
     r.current.clear();
@@ -561,38 +561,38 @@ bool Recordset::Find(const std::string& criteria, int direction) {
 int Recordset::FieldCount() const { return static_cast<int>(impl_->fields.size()); }
 
 std::string Recordset::FieldName(int index) const {
-  return Guard(*impl_, [&] { return impl_->Field(index).name; });
+  return RecordsetGuard(*impl_, [&] { return impl_->Field(index).name; });
 }
 
 int Recordset::FieldIndex(const std::string& name) const { return impl_->Index(name); }
 
 VarType Recordset::FieldType(int index) const {
-  return Guard(*impl_, [&] { return impl_->Field(index).kind; });
+  return RecordsetGuard(*impl_, [&] { return impl_->Field(index).kind; });
 }
 
 long Recordset::FieldDefinedSize(int index) const {
-  return Guard(*impl_, [&] { return DefinedSize(impl_->Field(index)); });
+  return RecordsetGuard(*impl_, [&] { return FieldSizeOf(impl_->Field(index)); });
 }
 
 Variant Recordset::GetValue(const std::string& name) const {
-  return Guard(*impl_, [&] { return impl_->Value(impl_->IndexOrThrow(name)); });
+  return RecordsetGuard(*impl_, [&] { return impl_->Value(impl_->IndexOrThrow(name)); });
 }
 
 Variant Recordset::GetValue(int index) const {
-  return Guard(*impl_, [&] { return impl_->Value(index); });
+  return RecordsetGuard(*impl_, [&] { return impl_->Value(index); });
 }
 
 void Recordset::PutValue(const std::string& name, const Variant& value) {
-  Guard(*impl_, [&] { impl_->Put(impl_->IndexOrThrow(name), value); });
+  RecordsetGuard(*impl_, [&] { impl_->Put(impl_->IndexOrThrow(name), value); });
 }
 
 void Recordset::PutValue(int index, const Variant& value) {
-  Guard(*impl_, [&] { impl_->Put(index, value); });
+  RecordsetGuard(*impl_, [&] { impl_->Put(index, value); });
 }
 
 void Recordset::AddNew() {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (!r.keyed) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
     if (r.adding || !r.puts.empty()) r.Update();
@@ -603,7 +603,7 @@ void Recordset::AddNew() {
 }
 
 void Recordset::Update() {
-  Guard(*impl_, [&] { impl_->Update(); });
+  RecordsetGuard(*impl_, [&] { impl_->Update(); });
 }
 
 void Recordset::CancelUpdate() {
@@ -617,7 +617,7 @@ void Recordset::CancelUpdate() {
 
 void Recordset::Delete() {
   RecordsetImpl& r = *impl_;
-  Guard(r, [&] {
+  RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (!r.keyed) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
     if (r.adding) {
@@ -640,7 +640,7 @@ bool Recordset::HasPendingChanges() const { return impl_->adding || !impl_->puts
 std::unique_ptr<Recordset> Recordset::Clone() const {
   const RecordsetImpl& r = *impl_;
   auto clone = std::make_unique<Recordset>();
-  Guard(*impl_, [&] {
+  RecordsetGuard(*impl_, [&] {
     r.CheckOpen();
     RecordsetImpl& c = *clone->impl_;
     c.conn = r.conn;

@@ -17,10 +17,10 @@ namespace brenlo::sql {
 
 namespace {
 
-struct Node {
+struct BatchNode {
   enum Kind { Simple, If, Block, While } kind = Simple;
   size_t b = 0, e = 0;  // the statement, or the condition of If/While
-  std::vector<Node> kids;
+  std::vector<BatchNode> kids;
 };
 
 std::string Afterword(const std::string& msg, const char* marker) {
@@ -35,7 +35,7 @@ class Runner {
   // Parses and runs one batch text. False when the batch was abandoned.
   bool RunText(const std::string& text) {
     std::vector<Token> tokens;
-    std::vector<Node> nodes;
+    std::vector<BatchNode> nodes;
     try {
       tokens = Tokenize(text);
       size_t i = 0;
@@ -47,7 +47,7 @@ class Runner {
       Record(e);
       return false;
     }
-    for (const Node& n : nodes)
+    for (const BatchNode& n : nodes)
       if (!Run(tokens, n)) return false;
     return true;
   }
@@ -131,27 +131,27 @@ class Runner {
     return i;
   }
 
-  Node Statement(const std::vector<Token>& t, size_t& i) {
+  BatchNode Statement(const std::vector<Token>& t, size_t& i) {
     while (t[i].IsOp(";")) ++i;
     const Token& k = t[i];
-    Node n;
+    BatchNode n;
     if (k.kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch.");
     if (k.IsWord("IF") || k.IsWord("WHILE")) {
-      n.kind = k.IsWord("IF") ? Node::If : Node::While;
+      n.kind = k.IsWord("IF") ? BatchNode::If : BatchNode::While;
       n.b = i + 1;
       n.e = ConditionEnd(t, n.b);
       if (n.e == n.b) ThrowServer(102, "Incorrect syntax near '%s'.", k.text.c_str());
       i = n.e;
       n.kids.push_back(Statement(t, i));
       while (t[i].IsOp(";")) ++i;
-      if (n.kind == Node::If && t[i].IsWord("ELSE")) {
+      if (n.kind == BatchNode::If && t[i].IsWord("ELSE")) {
         ++i;
         n.kids.push_back(Statement(t, i));
       }
       return n;
     }
     if (k.IsWord("BEGIN") && !(t[i + 1].IsWord("TRAN") || t[i + 1].IsWord("TRANSACTION"))) {
-      n.kind = Node::Block;
+      n.kind = BatchNode::Block;
       ++i;
       while (!t[i].IsWord("END")) {
         if (t[i].kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch; END is missing.");
@@ -176,20 +176,20 @@ class Runner {
     if (!first_) first_ = e;
   }
 
-  bool Run(const std::vector<Token>& t, const Node& n) {
+  bool Run(const std::vector<Token>& t, const BatchNode& n) {
     if (stopped_) return false;
     switch (n.kind) {
-      case Node::Block:
-        for (const Node& k : n.kids)
+      case BatchNode::Block:
+        for (const BatchNode& k : n.kids)
           if (!Run(t, k)) return false;
         return true;
-      case Node::If:
-      case Node::While: {
+      case BatchNode::If:
+      case BatchNode::While: {
         int guard = 0;
         while (true) {
           std::optional<bool> c = Guarded([&] { return Condition(t, n.b, n.e); });
           if (!c) return !stopped_;
-          if (n.kind == Node::If) {
+          if (n.kind == BatchNode::If) {
             if (*c) return Run(t, n.kids[0]);
             return n.kids.size() > 1 ? Run(t, n.kids[1]) : true;
           }
@@ -198,7 +198,7 @@ class Runner {
           if (++guard > 1000000) ThrowServer(50000, "WHILE loop does not end.");
         }
       }
-      case Node::Simple: {
+      case BatchNode::Simple: {
         std::optional<bool> ok = Guarded([&] { Simple(t, n.b, n.e); return true; });
         return ok.has_value() || !stopped_;
       }

@@ -8,10 +8,10 @@ namespace brenlo::sql {
 
 namespace {
 
-bool IsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80; }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '@'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool LexIsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80; }
+bool LexIsWordChar(unsigned char c) { return LexIsWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '@'; }
+bool LexIsDigit(char c) { return c >= '0' && c <= '9'; }
+bool LexIsHexDigit(char c) { return LexIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
@@ -78,27 +78,27 @@ std::vector<Token> Tokenize(std::string_view s) {
     } else if (c == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
       t.kind = Token::Hex;
       i += 2;
-      while (i < n && IsHexDigit(s[i])) t.text += s[i++];
-    } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(s[i + 1]))) {
+      while (i < n && LexIsHexDigit(s[i])) t.text += s[i++];
+    } else if (LexIsDigit(c) || (c == '.' && i + 1 < n && LexIsDigit(s[i + 1]))) {
       size_t b = i;
       bool real = false;
-      while (i < n && IsDigit(s[i])) ++i;
-      if (i < n && s[i] == '.') { real = true; ++i; while (i < n && IsDigit(s[i])) ++i; }
+      while (i < n && LexIsDigit(s[i])) ++i;
+      if (i < n && s[i] == '.') { real = true; ++i; while (i < n && LexIsDigit(s[i])) ++i; }
       if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < n && IsDigit(s[j])) { real = true; i = j; while (i < n && IsDigit(s[i])) ++i; }
+        if (j < n && LexIsDigit(s[j])) { real = true; i = j; while (i < n && LexIsDigit(s[i])) ++i; }
       }
       t.kind = real ? Token::Number : Token::Integer;
       t.text = std::string(s.substr(b, i - b));
     } else if (c == '@') {
       size_t b = i++;
-      while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+      while (i < n && LexIsWordChar(static_cast<unsigned char>(s[i]))) ++i;
       t.kind = Token::Variable;
       t.text = std::string(s.substr(b, i - b));
-    } else if (IsWordStart(static_cast<unsigned char>(c))) {
+    } else if (LexIsWordStart(static_cast<unsigned char>(c))) {
       size_t b = i;
-      while (i < n && IsWordChar(static_cast<unsigned char>(s[i]))) ++i;
+      while (i < n && LexIsWordChar(static_cast<unsigned char>(s[i]))) ++i;
       t.kind = Token::Word;
       t.text = std::string(s.substr(b, i - b));
     } else if (c == '?') {

@@ -20,12 +20,12 @@ const int64_t kPow10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000
                             1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
                             1000000000000000000LL};
 
-[[noreturn]] void ThrowMismatch() { throw SqlError(kErrTypeMismatch, "Type mismatch."); }
-[[noreturn]] void ThrowOverflow() { throw SqlError(kErrOverflow, "Overflow."); }
+[[noreturn]] void VariantThrowMismatch() { throw SqlError(kErrTypeMismatch, "Type mismatch."); }
+[[noreturn]] void VariantThrowOverflow() { throw SqlError(kErrOverflow, "Overflow."); }
 
 // Rounds to the nearest integer, halves to even, as the platform's integer coercions do.
 int64_t RoundBankers(double d) {
-  if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d <= -9.2233720368547758e18) ThrowOverflow();
+  if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d <= -9.2233720368547758e18) VariantThrowOverflow();
   double r = std::nearbyint(d);  // default rounding mode: to nearest, ties to even
   return static_cast<int64_t>(r);
 }
@@ -61,7 +61,7 @@ bool RescaleDecimal(Decimal d, int scale, Decimal& out) {
   return true;
 }
 
-std::string TrimSpaces(const std::string& s) {
+std::string VariantTrimSpaces(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
   size_t e = s.find_last_not_of(" \t\r\n");
@@ -70,14 +70,14 @@ std::string TrimSpaces(const std::string& s) {
 
 // Text to a number: an exact decimal where it fits, else a double.
 bool ParseNumberText(const std::string& text, Decimal& dec, double& dbl, bool& exact) {
-  std::string t = TrimSpaces(text);
+  std::string t = VariantTrimSpaces(text);
   if (t.empty()) return false;
   if (Decimal::Parse(t, dec)) { exact = true; dbl = dec.ToDouble(); return true; }
   exact = false;
   return brenlo::text::ParseDouble(t, dbl);
 }
 
-std::string FormatDouble(double d, int digits) {
+std::string VariantFormatDouble(double d, int digits) {
   std::string s = brenlo::text::Format("%.*g", digits, d);
   return s;
 }
@@ -100,7 +100,7 @@ Decimal Decimal::FromDouble(double d, int scale) {
   if (scale < 0) scale = 0;
   if (scale > 18) scale = 18;
   double scaled = d * static_cast<double>(kPow10[scale]);
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) ThrowOverflow();
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) VariantThrowOverflow();
   // Round half away from zero on the decimal text of the value, so 0.285 with scale 2 gives 0.29.
   Decimal parsed;
   if (Parse(brenlo::text::Format("%.15g", d), parsed)) {
@@ -213,11 +213,11 @@ double DoubleOf(const Variant& v) {
       if (ParseNumberText(v.RawText(), d, dbl, exact)) return dbl;
       double date = 0;
       if (ParseDateText(v.RawText(), date)) return date;
-      ThrowMismatch();
+      VariantThrowMismatch();
     }
     default:
       if (ExactOf(v, d)) return d.ToDouble();
-      ThrowMismatch();
+      VariantThrowMismatch();
   }
 }
 
@@ -226,21 +226,21 @@ int64_t IntegerOf(const Variant& v) {
   switch (v.Type()) {
     case VarType::R4: case VarType::R8: case VarType::Date: return RoundBankers(v.RawDouble());
     case VarType::UI8:
-      if (v.RawInt() < 0) ThrowOverflow();
+      if (v.RawInt() < 0) VariantThrowOverflow();
       return v.RawInt();
     case VarType::Text: {
       double dbl = 0; bool exact = false;
-      if (!ParseNumberText(v.RawText(), d, dbl, exact)) ThrowMismatch();
+      if (!ParseNumberText(v.RawText(), d, dbl, exact)) VariantThrowMismatch();
       return exact ? RoundScaled(d.mantissa, d.scale) : RoundBankers(dbl);
     }
     default:
       if (ExactOf(v, d)) return RoundScaled(d.mantissa, d.scale);
-      ThrowMismatch();
+      VariantThrowMismatch();
   }
 }
 
 int64_t CheckRange(int64_t x, int64_t lo, int64_t hi) {
-  if (x < lo || x > hi) ThrowOverflow();
+  if (x < lo || x > hi) VariantThrowOverflow();
   return x;
 }
 
@@ -250,9 +250,9 @@ Variant Variant::ChangeType(VarType to) const {
   if (to == type_) return *this;
   if (type_ == VarType::Null) {
     if (to == VarType::Null) return *this;
-    ThrowMismatch();
+    VariantThrowMismatch();
   }
-  if (type_ == VarType::Bytes && to != VarType::Bytes) ThrowMismatch();
+  if (type_ == VarType::Bytes && to != VarType::Bytes) VariantThrowMismatch();
   switch (to) {
     case VarType::Empty: return Variant();
     case VarType::Null: return Null();
@@ -266,24 +266,24 @@ Variant Variant::ChangeType(VarType to) const {
     case VarType::I8: return FromI8(IntegerOf(*this));
     case VarType::UI8: {
       if (type_ == VarType::Text) {
-        std::string t = TrimSpaces(s_);
+        std::string t = VariantTrimSpaces(s_);
         char* end = nullptr;
         if (!t.empty() && t[0] != '-') {
           errno = 0;
           unsigned long long u = std::strtoull(t.c_str(), &end, 10);
           if (end && *end == 0) {
-            if (errno == ERANGE) ThrowOverflow();
+            if (errno == ERANGE) VariantThrowOverflow();
             return FromUI8(u);
           }
         }
       }
       int64_t x = IntegerOf(*this);
-      if (x < 0) ThrowOverflow();
+      if (x < 0) VariantThrowOverflow();
       return FromUI8(static_cast<uint64_t>(x));
     }
     case VarType::R4: {
       double d = DoubleOf(*this);
-      if (std::fabs(d) > std::numeric_limits<float>::max()) ThrowOverflow();
+      if (std::fabs(d) > std::numeric_limits<float>::max()) VariantThrowOverflow();
       return FromR4(static_cast<float>(d));
     }
     case VarType::R8: return FromR8(DoubleOf(*this));
@@ -291,13 +291,13 @@ Variant Variant::ChangeType(VarType to) const {
       if (type_ == VarType::Text) {
         double date = 0;
         if (ParseDateText(s_, date)) return FromDate(date);
-        ThrowMismatch();
+        VariantThrowMismatch();
       }
       return FromDate(DoubleOf(*this));
     }
     case VarType::Bool: {
       if (type_ == VarType::Text) {
-        std::string t = TrimSpaces(s_);
+        std::string t = VariantTrimSpaces(s_);
         if (brenlo::text::EqualNoCase(t, "true")) return FromBool(true);
         if (brenlo::text::EqualNoCase(t, "false")) return FromBool(false);
       }
@@ -308,14 +308,14 @@ Variant Variant::ChangeType(VarType to) const {
     case VarType::Currency: {
       Decimal d, out;
       if (type_ != VarType::Text && ExactOf(*this, d)) {
-        if (!RescaleDecimal(d, 4, out)) ThrowOverflow();
+        if (!RescaleDecimal(d, 4, out)) VariantThrowOverflow();
         return FromCurrency(out.mantissa);
       }
       if (type_ == VarType::Text) {
         double dbl = 0; bool exact = false;
-        if (!ParseNumberText(s_, d, dbl, exact)) ThrowMismatch();
+        if (!ParseNumberText(s_, d, dbl, exact)) VariantThrowMismatch();
         if (exact) {
-          if (!RescaleDecimal(d, 4, out)) ThrowOverflow();
+          if (!RescaleDecimal(d, 4, out)) VariantThrowOverflow();
           return FromCurrency(out.mantissa);
         }
         return FromCurrency(Decimal::FromDouble(dbl, 4).mantissa);
@@ -327,7 +327,7 @@ Variant Variant::ChangeType(VarType to) const {
       if (type_ != VarType::Text && ExactOf(*this, d)) return FromDecimal(d);
       if (type_ == VarType::Text) {
         double dbl = 0; bool exact = false;
-        if (!ParseNumberText(s_, d, dbl, exact)) ThrowMismatch();
+        if (!ParseNumberText(s_, d, dbl, exact)) VariantThrowMismatch();
         return FromDecimal(exact ? d : Decimal::FromDouble(dbl, 6));
       }
       double x = DoubleOf(*this);
@@ -338,8 +338,8 @@ Variant Variant::ChangeType(VarType to) const {
     case VarType::Text: {
       switch (type_) {
         case VarType::Empty: return FromText("");
-        case VarType::R4: return FromText(FormatDouble(d_, 7));
-        case VarType::R8: return FromText(FormatDouble(d_, 15));
+        case VarType::R4: return FromText(VariantFormatDouble(d_, 7));
+        case VarType::R8: return FromText(VariantFormatDouble(d_, 15));
         case VarType::Date: return FromText(FormatOleDate(d_));
         case VarType::UI8:
           return FromText(brenlo::text::Format("%llu", static_cast<unsigned long long>(static_cast<uint64_t>(i_))));
@@ -350,9 +350,9 @@ Variant Variant::ChangeType(VarType to) const {
     }
     case VarType::Bytes:
       if (type_ == VarType::Text) return FromBytes(std::vector<uint8_t>(s_.begin(), s_.end()));
-      ThrowMismatch();
+      VariantThrowMismatch();
   }
-  ThrowMismatch();
+  VariantThrowMismatch();
 }
 
 int32_t Variant::AsI4() const { return static_cast<int32_t>(ChangeType(VarType::I4).i_); }

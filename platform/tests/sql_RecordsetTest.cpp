@@ -1,0 +1,225 @@
+// Recordsets as the record-table base uses them: fixed row membership while walking and updating,
+// pending puts, AddNew with defaults and identity, Delete, Clone and Find.
+#include "platform/sql/Recordset.h"
+
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+class SqlRecordset : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    conn.Execute("CREATE TABLE Servers (ID INT IDENTITY(1,1) NOT NULL, SrvNo INTEGER NOT NULL, "
+                 "Name VARCHAR(20) NOT NULL DEFAULT ('Server'), Code CHAR(3) NOT NULL DEFAULT ('X'), "
+                 "Wage MONEY NOT NULL DEFAULT (0), Active BIT NOT NULL DEFAULT (1), Started DATETIME NULL, "
+                 "CONSTRAINT ServersPrimary PRIMARY KEY (SrvNo))");
+    for (int i = 1; i <= 5; ++i)
+      conn.ExecuteBound("INSERT Servers (SrvNo, Name) VALUES (?, ?)",
+                        {Variant::FromI4(i * 10), Variant::FromText("Server " + std::to_string(i))});
+  }
+  std::vector<int> Walk(Recordset& rs) {
+    std::vector<int> seen;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) seen.push_back(rs.GetValue("SrvNo").AsI4());
+    return seen;
+  }
+};
+
+TEST_F(SqlRecordset, WalkingWhileUpdatingKeepsEveryRowOnce) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers ORDER BY SrvNo", CursorType::Dynamic, false);
+  std::vector<int> seen;
+  // Changing the ordering key moves each row behind the others; the walk must not meet it again.
+  while (!rs.IsEOF()) {
+    int no = rs.GetValue("SrvNo").AsI4();
+    seen.push_back(no);
+    rs.PutValue("SrvNo", Variant::FromI4(no + 1000));
+    rs.Update();
+    EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), no + 1000);
+    rs.MoveNext();
+  }
+  EXPECT_EQ(seen, (std::vector<int>{10, 20, 30, 40, 50}));
+  EXPECT_EQ(Value("SELECT MIN(SrvNo) FROM Servers").AsI4(), 1010);
+}
+
+TEST_F(SqlRecordset, NavigationAndCounts) {
+  Recordset rs;
+  rs.Open(conn, "Servers", CursorType::Keyset, true);
+  EXPECT_EQ(rs.RecordCount(), 5);
+  EXPECT_FALSE(rs.IsBOF());
+  rs.MoveLast();
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 50);
+  rs.MovePrevious();
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 40);
+  rs.Move(-3);
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 10);
+  rs.Move(-1);
+  EXPECT_TRUE(rs.IsBOF());
+  EXPECT_THROW(rs.MovePrevious(), SqlError);
+  EXPECT_THROW(rs.GetValue("SrvNo"), SqlError);
+  rs.Move(0);
+  rs.MoveFirst();
+  rs.Move(10);
+  EXPECT_TRUE(rs.IsEOF());
+  try {
+    rs.MoveNext();
+    FAIL();
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Code(), kErrBof);
+  }
+  Recordset dyn;
+  dyn.Open(conn, "SELECT SrvNo FROM Servers WHERE SrvNo > 100", CursorType::Dynamic, false);
+  EXPECT_TRUE(dyn.IsEOF());
+  EXPECT_TRUE(dyn.IsBOF());
+  EXPECT_EQ(dyn.RecordCount(), -1);
+  Recordset st;
+  st.Open(conn, "SELECT * FROM Servers WHERE SrvNo >= 30", CursorType::Static, false);
+  EXPECT_EQ(st.RecordCount(), 3);
+  Recordset closed;
+  EXPECT_TRUE(closed.IsEOF());
+  EXPECT_THROW(closed.MoveFirst(), SqlError);
+}
+
+TEST_F(SqlRecordset, FieldsByNameAndPosition) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo=10", CursorType::Dynamic, false);
+  ASSERT_EQ(rs.FieldCount(), 7);
+  EXPECT_EQ(rs.FieldName(2), "Name");
+  EXPECT_EQ(rs.FieldIndex("wage"), 4);
+  EXPECT_EQ(rs.FieldIndex("Nope"), -1);
+  struct Case { const char* name; VarType type; long size; };
+  const Case cases[] = {{"ID", VarType::I4, 4}, {"Name", VarType::Text, 20}, {"Code", VarType::Text, 3},
+                        {"Wage", VarType::Currency, 8}, {"Active", VarType::Bool, 2}, {"Started", VarType::Date, 8}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(rs.FieldType(rs.FieldIndex(c.name)), c.type) << c.name;
+    EXPECT_EQ(rs.FieldDefinedSize(rs.FieldIndex(c.name)), c.size) << c.name;
+  }
+  EXPECT_EQ(rs.GetValue(3).AsText(), "X  ");
+  EXPECT_EQ(rs.GetValue("Active").AsI4(), -1);
+  EXPECT_TRUE(rs.GetValue("Started").IsNull());
+  try {
+    rs.GetValue("Nope");
+    FAIL();
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Code(), kErrItemNotFound);
+  }
+  EXPECT_FALSE(conn.Errors().empty());
+}
+
+TEST_F(SqlRecordset, PutsConvertTextsAndWaitForUpdate) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo=20", CursorType::Dynamic, false);
+  rs.PutValue("Wage", Variant::FromText("7.25"));
+  rs.PutValue("Active", Variant::FromText("0"));
+  rs.PutValue("Started", Variant::FromText("2024-03-01 08:30"));
+  EXPECT_TRUE(rs.HasPendingChanges());
+  EXPECT_EQ(rs.GetValue("Wage").AsCurrency(), 72500);  // the pending value reads back
+  EXPECT_EQ(Value("SELECT Wage FROM Servers WHERE SrvNo=20").AsCurrency(), 0);
+  rs.Update();
+  EXPECT_FALSE(rs.HasPendingChanges());
+  EXPECT_EQ(Value("SELECT Wage FROM Servers WHERE SrvNo=20").AsCurrency(), 72500);
+  EXPECT_EQ(Value("SELECT Active FROM Servers WHERE SrvNo=20").AsI4(), 0);
+  EXPECT_EQ(rs.GetValue("Started").Type(), VarType::Date);
+  EXPECT_THROW(rs.PutValue("Wage", Variant::FromText("lots")), SqlError);
+  EXPECT_THROW(rs.PutValue("Name", Variant::FromText("A name far too long for it")), SqlError);
+  rs.PutValue("Name", Variant::FromText("Kept?"));
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.GetValue("Name").AsText(), "Server 2");
+}
+
+TEST_F(SqlRecordset, AddNewLeavesDefaultsAndIdentityToTheServer) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo=99", CursorType::Dynamic, false);
+  ASSERT_TRUE(rs.IsEOF());
+  rs.AddNew();
+  EXPECT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.GetValue("Name").AsText(), "Server");  // the pending row reads at once
+  EXPECT_TRUE(rs.GetValue("ID").IsEmpty());
+  rs.PutValue("SrvNo", Variant::FromI4(99));
+  rs.Update();
+  EXPECT_EQ(rs.GetValue("ID").AsI4(), 6);
+  EXPECT_EQ(rs.GetValue("Code").AsText(), "X  ");
+  EXPECT_EQ(rs.GetValue("Active").AsI4(), -1);
+  EXPECT_EQ(Value("SELECT IDENT_CURRENT('Servers')").AsI4(), 6);
+  // A failing insert leaves the row pending, so that the caller can cancel it.
+  rs.AddNew();
+  rs.PutValue("SrvNo", Variant::FromI4(99));
+  EXPECT_THROW(rs.Update(), SqlError);
+  EXPECT_EQ(conn.Errors().back().number, 2627);
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 99);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Servers").AsI4(), 6);
+}
+
+TEST_F(SqlRecordset, DeletedRowStaysCurrent) {
+  Recordset rs;
+  rs.Open(conn, "Servers", CursorType::Keyset, true);
+  rs.MoveNext();
+  rs.Delete();
+  EXPECT_TRUE(rs.IsDeleted());
+  EXPECT_FALSE(rs.IsEOF());
+  EXPECT_THROW(rs.GetValue("SrvNo"), SqlError);
+  rs.MoveNext();
+  EXPECT_FALSE(rs.IsDeleted());
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 30);
+  EXPECT_EQ(Walk(rs), (std::vector<int>{10, 30, 40, 50}));
+  EXPECT_EQ(rs.RecordCount(), 4);
+  // A row another connection deletes is passed over.
+  conn.Execute("DELETE FROM Servers WHERE SrvNo=40");
+  EXPECT_EQ(Walk(rs), (std::vector<int>{10, 30, 50}));
+}
+
+TEST_F(SqlRecordset, CloneReadsWhileTheOriginalAppends) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers", CursorType::Keyset, false);
+  std::unique_ptr<Recordset> clone = rs.Clone();
+  EXPECT_EQ(clone->GetValue("SrvNo").AsI4(), 10);
+  clone->MoveNext();
+  rs.AddNew();
+  rs.PutValue("SrvNo", Variant::FromI4(60));
+  rs.Update();
+  EXPECT_EQ(clone->GetValue("SrvNo").AsI4(), 20);
+  EXPECT_EQ(Walk(*clone), (std::vector<int>{10, 20, 30, 40, 50, 60}));
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 60);
+}
+
+TEST_F(SqlRecordset, FindSearchesBothWays) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers ORDER BY SrvNo", CursorType::Dynamic, false);
+  // Each search starts on the row at position start and takes that row into account.
+  struct Case { const char* criteria; int start; int direction; bool found; int srvNo; };
+  const Case cases[] = {
+      {"SrvNo = 30", 0, 1, true, 30},          {"Name = 'server 4 '", 0, 1, true, 40},
+      {"SrvNo > 100", 0, 1, false, 0},         {"SrvNo = 10", 1, 1, false, 0},
+      {"SrvNo > 30", 2, -1, false, 0},         {"Name LIKE 'Serv*5'", 0, 1, true, 50},
+      {"SrvNo <= 20", 4, -1, true, 20},        {"[Name] <> 'Server 5'", 4, -1, true, 40},
+      {"SrvNo >= 30", 2, -1, true, 30},
+  };
+  for (const Case& c : cases) {
+    rs.MoveFirst();
+    rs.Move(c.start);
+    bool found = rs.Find(c.criteria, c.direction);
+    EXPECT_EQ(found, c.found) << c.criteria;
+    if (c.found) EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), c.srvNo) << c.criteria;
+    else EXPECT_TRUE(c.direction > 0 ? rs.IsEOF() : rs.IsBOF()) << c.criteria;
+  }
+  rs.MoveFirst();
+  EXPECT_THROW(rs.Find("SrvNo ~ 3", 1), SqlError);
+  EXPECT_THROW(rs.Find("Nope = 3", 1), SqlError);
+}
+
+TEST_F(SqlRecordset, JoinsAreReadOnlySnapshots) {
+  Recordset rs;
+  rs.Open(conn, "SELECT COUNT(*) AS N, MAX(Wage) AS M FROM Servers", CursorType::Static, false);
+  EXPECT_EQ(rs.GetValue("N").AsI4(), 5);
+  EXPECT_EQ(rs.FieldType(1), VarType::Currency);
+  EXPECT_THROW(rs.PutValue("N", Variant::FromI4(1)), SqlError);
+  EXPECT_THROW(rs.AddNew(), SqlError);
+  Recordset missing;
+  EXPECT_THROW(missing.Open(conn, "SELECT * FROM Nowhere", CursorType::Dynamic, false), SqlError);
+  EXPECT_EQ(conn.Errors().back().number, 208);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
