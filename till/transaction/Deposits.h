@@ -1,0 +1,17 @@
+// Customer deposits as the transaction uses them.
+#pragma once
+#include <cstdint>
+
+class CTransaction;
+
+// The setting DEPOSITPREPAYSPLITMOVE2018 (default 1): deposit prepayments follow split transactions.
+int DepositPrepaySplitMove();
+// Brings the deposit prepayments and deposit prepayment items of a transaction into line; runs on
+// every save while DepositPrepaySplitMove is on, and only when a deposit payment method exists.
+void DepositPrepaymentsSync(CTransaction& tran);
+
+class CDepositControl {
+ public:
+  // Completes the use of a customer deposit as payment.
+  static int DoPayComplete(int32_t amount, uint32_t deposit);
+};

@@ -1,0 +1,5 @@
+#include "till/transaction/Journal.h"
+
+bool CJournal::IsEnabled() { return false; }
+
+int CJournal::DoTransaction(const CTransaction&, const CTransaction&) { return IsEnabled() ? 1 : 0; }

@@ -1,0 +1,22 @@
+#include "till/transaction/TradingState.h"
+
+#include <mutex>
+
+#include "till/transaction/TrnRecords.h"
+
+namespace {
+std::mutex g_tradingStateMutex;
+TradingLiveState g_tradingState;
+}  // namespace
+
+void TradingStateFromLiveTran(uint16_t modeFlags, uint16_t preOrderFloor, uint16_t extraFlags) {
+  std::lock_guard<std::mutex> lock(g_tradingStateMutex);
+  g_tradingState.tillWideFlag = (modeFlags & trnflags::kTillWideFlag) != 0;
+  g_tradingState.preOrderFloor = preOrderFloor;
+  g_tradingState.tillWideMode3 = (extraFlags & trnflags::kTillWideMode3) != 0;
+}
+
+TradingLiveState TradingStateGet() {
+  std::lock_guard<std::mutex> lock(g_tradingStateMutex);
+  return g_tradingState;
+}

@@ -1,0 +1,249 @@
+// One open sale, bar tab or table bill, kept in its own transaction file "%08lx.TRN".
+// Every command loads it, changes it and saves it; a save writes nothing when the content is
+// unchanged. Operations report failure by a false result with LastError (and LastErrorText for refused
+// user actions).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "till/transaction/GateSet.h"
+#include "till/transaction/TrnRecords.h"
+
+// Load and save result codes (LastError).
+namespace trnerr {
+constexpr int kListFull = 100, kBadPosition = 101;
+constexpr int kOpen = 2001, kHeaderShort = 2002, kItems = 2003, kPayments = 2004, kEftPending = 2005,
+              kMemberPart = 2006, kMemberBlock = 2007, kVersion = 2008, kNoFile = 2010,
+              kExtShort = 2017, kExtTooLarge = 2018, kExtOrTimePlans = 2019, kGates = 2020,
+              kReasonsOrOldItem = 2022, kOldMemberBlock = 2023, kAuth = 2024,
+              kFreeTexts = 2025,     // more free texts than items can refer to
+              kMMMarker = 2090, kMMRecord = 2091, kNotStarted = 2102;
+constexpr int kBeginStarted = 2700, kBeginUnassigned = 2701;
+constexpr int kMergeNotOpen = -73, kMergeClosed = -74, kMergeItemLimit = -91;
+// A failed write of the save leaves the file exception's cause code: 1 generic, 2 not found,
+// 3 bad path, 4 too many open files, 5 access denied, 10 hard I/O error, 13 disk full.
+}  // namespace trnerr
+
+class CTransaction {
+ public:
+  static constexpr int kMaxItems = 1000;
+  static constexpr int kMaxPayments = 101;
+  static constexpr int kMaxFreeTexts = 255;
+  static constexpr int kFreeTextField = 42;
+  static constexpr uint32_t kMaxExtSize = 5000;
+
+  struct VATtotal {
+    int32_t net = 0, vat = 0, gross = 0;
+  };
+
+  explicit CTransaction(int live = 0);
+  explicit CTransaction(uint32_t trnNo);
+  explicit CTransaction(const std::string& path);
+  virtual ~CTransaction();
+  CTransaction(const CTransaction&) = delete;
+  CTransaction& operator=(const CTransaction&) = delete;
+
+  // File (the save writes version 0xAA18; the load reads 0xAA10..0xAA18).
+  virtual bool Save(int force = 0);
+  virtual bool LoadFrom(const std::string& path, int headerOnly = 0);
+  virtual bool Load(int headerOnly = 0);
+  bool Equals(const CTransaction& other) const;
+
+  // Empties the transaction (every constructor and LoadFrom run it).
+  void Clear();
+
+  // The packed bytes of the whole transaction file as Save writes it (counts and extended-string
+  // fields of the header and extension are stamped).
+  std::vector<uint8_t> Serialize();
+
+  // Records.
+  trnhead_def head;
+  trnext_def ext;
+  memberblk_def member;
+  eftpend_def eftpend;
+
+  int LastError = 0;
+  std::string LastErrorText;
+
+  // State.
+  bool IsLive() const { return live_ != 0; }
+  int Started() const { return started_; }
+  void SetStarted(int s) { started_ = s; }
+  bool IsComplete() const { return started_ && (head.StateFlags & trnflags::kClosed); }
+  void SetNoSave(int on) { noSave_ = on; }
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& path) { fileName_ = path; }
+  uint32_t GetOwnerTill() const;
+  void SetShift(int shift) { head.Shift = static_cast<int16_t>(shift); }
+  int CopyFlag() const { return copyFlag_; }
+  int HasSeats() const { return hasSeats_; }
+  int OldItemRetry() const { return oldItemRetry_; }
+  const std::string& Email() const { return email_; }
+  const std::string& WifiCode() const { return wifiCode_; }
+  void SetEmail(const std::string& s) { email_ = s; }
+  void SetWifiCode(const std::string& s) { wifiCode_ = s; }
+  CGateSet& Gates() { return gates_; }
+  const CGateSet& Gates() const { return gates_; }
+
+  // Accessors: null (or -1) for an index outside the list.
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  item5_def* GetItem(int i);
+  const item5_def* GetItem(int i) const;
+  item5_def* GetLastItem();
+  int PaymentCount() const { return static_cast<int>(payms_.size()); }
+  payment3_def* GetPayment(int i);
+  int PrepaymentCount() const { return static_cast<int>(prepay_.size()); }
+  payment3_def* GetPrepayment(int i);
+  int AuthCount() const { return static_cast<int>(auth_.size()); }
+  AuthEvent_def* GetAuthEvent(int i);
+  int ReasonCount() const { return static_cast<int>(reasons_.size()); }
+  const reason_def* GetReasonRecord(int i) const;
+  const char* GetFreeText(int k) const;   // 1-based
+  int GetFreeTextCount() const { return static_cast<int>(freeTexts_.size()); }
+  int GetMMTimePlanCount() const { return static_cast<int>(mmTimePlans_.size()); }
+  int GetMMTimePlan(int i) const;
+  int GetPromoTimePlanCount() const { return static_cast<int>(promoTimePlans_.size()); }
+  int GetPromoTimePlan(int i) const;
+  int MMCount() const { return static_cast<int>(mm_.size()); }
+  const GXResult* GetMMResult(int i) const;
+  int GetSeatUsed(int seat) const;
+  int SeatsInUse() const { return seatsInUse_; }
+  int GetPrintGroup(int c) const;
+  int GetPrintGroup2(int c) const;
+  eftpend_def* GetEftPending() { return &eftpend; }
+
+  // List operations.
+  void ClearItems();
+  bool AppendItem(const item5_def& item);
+  bool AppendPayment(const payment3_def& payment);
+  void StampPayment(payment3_def& payment) const;
+  bool RemovePayment(int i);
+  void AddPrepayment(const payment3_def& payment);
+  bool RemovePrepayment(int i);
+  bool AppendReason(const reason_def& reason);
+  void AppendAuthEvent(const AuthEvent_def& ev);
+  void SetItemText(const std::string& text, int i);
+  int AddFreeText(const std::string& text);   // 1-based index of the new text
+  void ClearDiscShares();
+  void SetMMTimePlans(const std::vector<int32_t>& plans) { mmTimePlans_ = plans; }
+  void SetPromoTimePlans(const std::vector<int32_t>& plans) { promoTimePlans_ = plans; }
+  void AppendMMResult(const GXResult& r) { mm_.push_back(r); ext.nMM = static_cast<uint32_t>(mm_.size()); }
+  void CopyMMTimePlans(const CTransaction& other) { mmTimePlans_ = other.mmTimePlans_; }
+  void CopyPromoTimePlans(const CTransaction& other) { promoTimePlans_ = other.promoTimePlans_; }
+  void CopyMMResults(const CTransaction& other);
+  void CopyFreeTexts(const CTransaction& other) { freeTexts_ = other.freeTexts_; }
+  void FreeBuffers();
+
+  // Seats and print groups.
+  bool BuildSeatList(bool quick);
+  void BuildPrintGroups();
+  int SetPrintCategory(int c);
+  void RemoveMMLines();
+  void RecomputeInheritedCategories();
+
+  // Totals, VAT and balance.
+  void AddItemToTotals(int i);
+  void RecalcTotals();
+  int32_t GetBalanceDue();
+  int SumItems(int selection, int32_t* total, int32_t* bandSums, int32_t* promoSums, int32_t* promoCounts) const;
+  int32_t SumItemValues(int index) const;
+  int GroupStart(int index) const;
+  int FirstVatIndex() const;
+  struct PayKey {
+    int payMeth = 0;
+    int group = 0;
+    double amount = 0;
+  };
+  int PaymentsByItemKey(PayKey* out, int max, int sort) const;
+  bool IsTopUp() const;
+  bool HasNoLiveItems() const;
+  bool LastMainItemIsPlain() const;
+  int SubtotalDiscLines() const { return nSubDiscLines_; }
+  int LoyaltyDiscLines() const { return nLoyDiscLines_; }
+  int32_t MMDeduction() const { return mmDeduction_; }
+  int32_t OfferTotal() const { return offerTotal_; }
+
+  float GetVatRate(int i) const;
+  double VatOfGross(int i, int32_t gross) const;
+  double VatRounded(int i, int32_t gross) const;
+  static double VatRoundedCurrent(int i, int32_t gross);
+  std::vector<VATtotal>& VatTotals(int rate) { return vatTotals_[rate < 0 || rate > 5 ? 0 : rate]; }
+
+  // Item, payment and reason bookkeeping.
+  int RemoveItem(int index);
+  int InsertItem(const item5_def& item, int index);
+  int MoveItems(int start, int dest, int n);
+  void InheritCategory(item5_def& item, int count) const;
+  void SetItemVoid(int index, bool on);
+  int RemovePrepaymentsByText(const std::string& text);
+  int RemovePrepaymentsByKey(uint32_t key);
+  int SettlePrepayments();
+  int SetReason(int type, int index, int number, const std::string& text);
+  int ClearReason(int type, int index);
+  int GetReason(int type, int index, int* number, std::string* text) const;
+  void FlushPendingAuth();
+  int ApplyTimePlanFlags(const CTransaction& source);
+  int ApplyOwnTimePlanFlags() { return ApplyTimePlanFlags(*this); }
+  bool ReplaceMMRecords(const std::vector<GXResult>& results);
+  void CopyMMRecordsForSplit(const CTransaction& source, int ways);
+  std::vector<int32_t>& PromoWorkBuffer() { return promoWork_; }
+
+  // Posts the total against the server's tab (bar sales, when server tabs are in use).
+  void UpdateServerTab();
+  // New-line stamp: till, server, shift, changed mark and time.
+  void StampNewItem(item5_def& item) const;
+
+  // XML update record against the stored copy; true when written or not needed.
+  bool XmlTransfer(const CTransaction& stored, bool full, bool noUpdate);
+
+  // Transaction number text "%03d%06d" (till, sequence) and back; 0 for a text of another length.
+  static std::string FormatTrnNo(uint32_t n);
+  static uint32_t ParseTrnNo(const std::string& text);
+  // File name "%s\DATA\TRN8\%08lx.TRN" below the installation root.
+  static std::string TrnFileName(uint32_t trnNo);
+
+  // Split shares of the split bill.
+  static int32_t SplitIntShare(int32_t a, int n, int k);
+  static int32_t SplitIntShareRotating(int32_t a, int n, int k, int& start);
+  static float SplitFloatShare(float x, int n, int k);
+
+ private:
+  friend class CTranFileReader;
+  void SyncCounts() { StampCounts(head, ext); }
+  void StampCounts(trnhead_def& h, trnext_def& x) const;
+  void ClearLists();
+  void MarkChangedFrom(int index);
+  bool LoadOnce(int headerOnly, int& version);
+  void MMDiagnostic(int after) const;
+  void StoreVatRates();
+
+  int live_ = 0;
+  int started_ = 0;
+  int noSave_ = 0;
+  uint32_t assignFlags_ = 0;
+  int copyFlag_ = 0;
+  int hasSeats_ = 0;
+  int oldItemRetry_ = 0;
+  std::string fileName_;
+  std::vector<item5_def> items_;
+  std::vector<payment3_def> payms_;
+  std::vector<payment3_def> prepay_;
+  std::vector<AuthEvent_def> auth_;
+  std::vector<int32_t> mmTimePlans_;
+  std::vector<int32_t> promoTimePlans_;
+  std::vector<reason_def> reasons_;
+  std::vector<GXResult> mm_;
+  std::vector<std::string> freeTexts_;
+  std::string email_;
+  std::string wifiCode_;
+  CGateSet gates_;
+  int nSubDiscLines_ = 0, nLoyDiscLines_ = 0;
+  int32_t mmDeduction_ = 0, offerTotal_ = 0;
+  uint8_t seatTable_[100] = {};
+  int seatsInUse_ = 0;
+  uint16_t printGroups_[99] = {};
+  uint16_t printGroups2_[99] = {};
+  std::vector<int32_t> promoWork_;
+  std::vector<VATtotal> vatTotals_[6];
+};

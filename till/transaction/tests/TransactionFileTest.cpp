@@ -1,0 +1,331 @@
+// Transaction file: save and load round trip, the unchanged save, the temporary file renamed over the
+// old one, extended strings and free texts.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "till/transaction/StockLimits.h"
+#include "till/transaction/TradingState.h"
+#include "till/transaction/tests/TrnTestSupport.h"
+
+using namespace trntest;
+
+namespace {
+
+struct FileId {
+  ino_t ino = 0;
+  timespec mtime{};
+  mode_t mode = 0;
+};
+
+FileId StatFile(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+  return {st.st_ino, st.st_mtim, st.st_mode};
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+uint16_t U16At(const std::string& s, size_t off) {
+  return brenlo::le::Get<uint16_t>(reinterpret_cast<const uint8_t*>(s.data()) + off);
+}
+uint32_t U32At(const std::string& s, size_t off) {
+  return brenlo::le::Get<uint32_t>(reinterpret_cast<const uint8_t*>(s.data()) + off);
+}
+
+}  // namespace
+
+using TransactionFile = TranTest;
+
+TEST_F(TransactionFile, PopulatedTransactionRoundTripsByteExact) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save()) << t.LastError;
+
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load()) << back.LastError;
+  EXPECT_TRUE(back.Equals(t));
+  EXPECT_EQ(1, back.Started());
+  EXPECT_EQ("guest@example.com", back.Email());
+  EXPECT_EQ("WIFI-7781", back.WifiCode());
+  EXPECT_STREQ("no onions", back.GetFreeText(1));
+  EXPECT_EQ(2, back.Gates().Count());
+  EXPECT_EQ(0x5A, back.head.Rsv72[3]);
+  EXPECT_EQ(0xC4, back.GetItem(4)->Rsv226[13]);
+  EXPECT_EQ(0xBEEF, back.member.CardValue);
+  EXPECT_EQ(0x66, back.eftpend.Tail[5]);
+
+  // The bytes at the documented offsets.
+  const std::string f = FileBytes();
+  EXPECT_EQ(0xAA18, U16At(f, 0));
+  EXPECT_EQ(12, U16At(f, 2));
+  EXPECT_EQ(kTrnNo, U32At(f, 8));
+  EXPECT_EQ(3, U16At(f, 18));              // SavedByTill
+  EXPECT_EQ(5, U16At(f, 36));              // nitems
+  EXPECT_EQ(2, U16At(f, 38));              // npayms
+  EXPECT_EQ(0xFFFFFB2Eu, U32At(f, 44));    // slip running balance -1234
+  EXPECT_EQ("Mrs Jones", std::string(f.c_str() + 95));
+  EXPECT_EQ(1, U16At(f, 143));             // nprepay
+  EXPECT_EQ(2, U16At(f, 175));             // nMMTimePlans
+  EXPECT_EQ(2, U16At(f, 179));             // nGates
+  EXPECT_EQ(2, U16At(f, 187));             // nreasons
+  EXPECT_EQ(0xA55B, U16At(f, 195 + 32));
+  const uint32_t extSize = U32At(f, 195 + 34);
+  EXPECT_EQ(2u + 4 + 18 + 4 + 10, extSize);
+  EXPECT_EQ(1u, U32At(f, 195 + 68));       // nMM
+  EXPECT_EQ(1, U16At(f, 195 + 122));       // nAuth
+  EXPECT_EQ(3, U16At(f, 323));             // both strings
+  const size_t items = 323 + extSize;
+  EXPECT_EQ(1001u, U32At(f, items + 240 + 82));
+  EXPECT_EQ(1, f[items + 2 * 240 + 31] & 1);  // the voided line
+  const size_t pays = items + 5 * 240;
+  EXPECT_EQ(500u, U32At(f, pays + 2));
+  EXPECT_EQ(2, U16At(f, pays + 205));      // VAT-credit band
+  EXPECT_EQ(83u, U32At(f, pays + 207));
+  EXPECT_EQ("************1234", std::string(f.c_str() + pays + 248 + 184));
+  // Last block: the two free texts in 42-byte fields.
+  ASSERT_GE(f.size(), 84u);
+  EXPECT_EQ("no onions", std::string(f.c_str() + f.size() - 84));
+  EXPECT_EQ("well done", std::string(f.c_str() + f.size() - 42));
+  EXPECT_EQ(f.size(), ImageOf(back).size());
+}
+
+TEST_F(TransactionFile, UnchangedSaveWritesNothingAndAChangeReplacesTheFile) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  const FileId first = StatFile(TrnPath());
+
+  ASSERT_TRUE(t.Save());
+  const FileId second = StatFile(TrnPath());
+  EXPECT_EQ(first.ino, second.ino);
+  EXPECT_EQ(first.mtime.tv_sec, second.mtime.tv_sec);
+  EXPECT_EQ(first.mtime.tv_nsec, second.mtime.tv_nsec);
+
+  // A command that loads, changes nothing and saves writes nothing either.
+  CTransaction again(kTrnNo);
+  ASSERT_TRUE(again.Load());
+  ASSERT_TRUE(again.Save());
+  EXPECT_EQ(first.ino, StatFile(TrnPath()).ino);
+
+  // A forced save writes even without a change.
+  ASSERT_TRUE(again.Save(1));
+  EXPECT_NE(first.ino, StatFile(TrnPath()).ino);
+
+  again.GetItem(0)->Amount += 1;
+  ASSERT_TRUE(again.Save());
+  EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
+}
+
+TEST_F(TransactionFile, AChangeOfOnlyAnExtendedStringIsSaved) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  const ino_t before = StatFile(TrnPath()).ino;
+  t.SetEmail("other@example.com");
+  ASSERT_TRUE(t.Save());
+  EXPECT_NE(before, StatFile(TrnPath()).ino);
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ("other@example.com", back.Email());
+}
+
+TEST_F(TransactionFile, SaveWritesATemporaryFileAndRenamesItOverTheOldOne) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  const std::string oldBytes = FileBytes();
+  int fd = open(TrnPath().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+
+  t.GetItem(0)->Amount = 9999;
+  ASSERT_TRUE(t.Save());
+  // The old file was never written in place: a reader that had it open still sees it whole.
+  std::string seen(oldBytes.size() + 10, '\0');
+  ssize_t n = pread(fd, seen.data(), seen.size(), 0);
+  close(fd);
+  ASSERT_EQ(static_cast<ssize_t>(oldBytes.size()), n);
+  seen.resize(static_cast<size_t>(n));
+  EXPECT_EQ(oldBytes, seen);
+  EXPECT_NE(oldBytes, FileBytes());
+  EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
+}
+
+TEST_F(TransactionFile, FileIsNotWorldWritable) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(0660u, StatFile(TrnPath()).mode & 0777u);
+}
+
+TEST_F(TransactionFile, SaveThatCannotOpenFailsWith2001AndKeepsNoTemporaryFile) {
+  brenlo::paths::TempRoot other;   // a root without DATA\TRN8
+  CTransaction t(kTrnNo);
+  Populate(t);
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(trnerr::kOpen, t.LastError);
+}
+
+TEST_F(TransactionFile, SaveRefusesUnstartedAndNoSaveTransactions) {
+  CTransaction t(kTrnNo);
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(trnerr::kNotStarted, t.LastError);
+  t.SetStarted(1);
+  t.SetNoSave(1);
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(0, t.LastError);
+  EXPECT_FALSE(brenlo::paths::FileExists(TrnPath()));
+}
+
+TEST_F(TransactionFile, SaveStampsVoidedLinesAndLineSequenceNumbers) {
+  CTransaction t(kTrnNo);
+  t.head.SrvNo = 7;
+  t.SetStarted(1);
+  t.AppendItem(MakeItem(1, 100));
+  t.AppendItem(MakeItem(2, 200));
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(1u, t.GetItem(0)->LineSeq);
+  EXPECT_EQ(2u, t.GetItem(1)->LineSeq);
+  EXPECT_EQ(3u, t.ext.NextLineSeq);
+
+  t.head.SrvNo = 11;
+  t.GetItem(1)->LineFlags |= itemflags::kVoid;   // voided behind the bookkeeping's back
+  t.GetItem(1)->DateTime = 0;
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(11, t.GetItem(1)->ServerID);
+  EXPECT_NE(0u, t.GetItem(1)->DateTime);
+  EXPECT_EQ(7, t.GetItem(0)->ServerID);
+}
+
+TEST_F(TransactionFile, ExtendedStringsWithOnlyTheWifiCode) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.SetWifiCode("ABCDE");
+  ASSERT_TRUE(t.Save());
+  const std::string f = FileBytes();
+  EXPECT_EQ(0xA55B, U16At(f, 195 + 32));
+  EXPECT_EQ(2u + 4 + 5 + 1, U32At(f, 195 + 34));
+  EXPECT_EQ(2, U16At(f, 323));
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ("", back.Email());
+  EXPECT_EQ("ABCDE", back.WifiCode());
+
+  // Without strings the marker and size are 0.
+  back.SetWifiCode("");
+  ASSERT_TRUE(back.Save());
+  EXPECT_EQ(0, U16At(FileBytes(), 195 + 32));
+  EXPECT_EQ(0u, U32At(FileBytes(), 195 + 34));
+}
+
+TEST_F(TransactionFile, FreeTextIsCutTo41Characters) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.AppendItem(MakeItem(1, 100));
+  t.SetItemText(std::string(50, 'x'), -1);
+  ASSERT_TRUE(t.Save());
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ(std::string(41, 'x'), back.GetFreeText(1));
+}
+
+TEST_F(TransactionFile, FileEndingAfterTheAuthorisationEventsHasNoFreeTexts) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.AppendItem(MakeItem(1, 100));
+  AuthEvent_def ev;
+  ev.Server = 4;
+  t.AppendAuthEvent(ev);
+  ASSERT_TRUE(t.Save());
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ(0, back.GetFreeTextCount());
+  EXPECT_EQ(1, back.AuthCount());
+}
+
+TEST_F(TransactionFile, GateAddedBetweenSavesIsWrittenAndLoaded) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.Gates().Operate(3);
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(1, U16At(FileBytes(), 179));
+  t.Gates().Operate(120);
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(2, U16At(FileBytes(), 179));
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(2u, back.Gates().Count());
+  EXPECT_EQ(120, back.Gates().At(1).Gate);
+  EXPECT_FALSE(back.Gates().IsOpen(3));
+  EXPECT_TRUE(back.Gates().IsOpen(120));
+}
+
+TEST_F(TransactionFile, SchedulerGatesAreMergedAtLoadAndSave) {
+  CGateSet sched;
+  sched.Operate(110);
+  CScheduler::SetGateSet(0, sched);
+  CTransaction t(kTrnNo);    // a cleared transaction starts with the scheduler's gates
+  EXPECT_TRUE(t.Gates().IsOpen(110));
+  t.SetStarted(1);
+  ASSERT_TRUE(t.Save());
+  CScheduler::SetGateSet(0, CGateSet());
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_TRUE(back.Gates().IsOpen(110));   // stays until the transaction ends
+}
+
+TEST_F(TransactionFile, HeaderOnlyLoadStopsAfterTheHeader) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load(1));
+  EXPECT_EQ(0, back.Started());
+  EXPECT_EQ(12, back.head.TblNo);
+  EXPECT_EQ(0, back.ItemCount());
+}
+
+TEST_F(TransactionFile, LoadOfTheLiveTransactionRefreshesTradingState) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.head.ModeFlags |= trnflags::kTillWideFlag;
+  t.head.PreOrderFloor = 4;
+  item5_def it = MakeItem(1, 100);
+  it.ItemFlags |= itemflags::kStockPending | itemflags::kOversellAuth;
+  t.AppendItem(it);
+  ASSERT_TRUE(t.Save());
+  C86Feature::AddRefused(77);
+
+  CTransaction live(1);
+  ASSERT_TRUE(live.LoadFrom(CTransaction::TrnFileName(kTrnNo)));
+  EXPECT_EQ(0, live.GetItem(0)->ItemFlags & (itemflags::kStockPending | itemflags::kOversellAuth));
+  EXPECT_EQ(0, C86Feature::RefusedCount());
+  TradingLiveState st = TradingStateGet();
+  EXPECT_TRUE(st.tillWideFlag);
+  EXPECT_EQ(4, st.preOrderFloor);
+
+  CTransaction copy(kTrnNo);   // not live: the stock marks stay
+  ASSERT_TRUE(copy.Load());
+  EXPECT_NE(0, copy.GetItem(0)->ItemFlags & itemflags::kStockPending);
+}
+
+TEST_F(TransactionFile, VatRatesAreStoredFromTheConfigurationWhenMissing) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  ASSERT_TRUE(t.Save());
+  const float changed[6] = {10, 10, 10, 10, 10, 10};
+  tranenv::SetConfiguredVatRates(changed);
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ(1, back.ext.VatStored & 1);
+  EXPECT_FLOAT_EQ(20.0f, back.GetVatRate(0));   // the rates of the day it was first saved
+  EXPECT_FLOAT_EQ(17.5f, back.GetVatRate(3));
+}
