@@ -110,7 +110,7 @@ const ColumnDef kFunctionsCols[] = {
     {"FuncNo", "INTEGER", nullptr, 1},
     {"Name", "VARCHAR(40)", "'FunctionName'", 1},
     {"Auth", "INTEGER", "9", 1},
-    {"Password", "BIT", "''", 1},   // the empty text, stored as 0
+    {"Password", "BIT", "0", 1},   // first written as the empty text, which the server stores as 0
     {"Audit", "BIT", "0", 1},
     {"Log", "BIT", "0", 1},
     {"Auditable", "BIT", "0", 1},

@@ -179,7 +179,7 @@ void FixedStatementsAfterLogin(SeedSink& sink) {
 }  // namespace brenlo::setup
 
 extern "C" void DBSetFixedData() {
-  brenlo::setup::SeedSink sink = [](const std::string& sql) { KWDBApp().Exec(sql.c_str()); };
+  brenlo::setup::SeedSink sink = brenlo::setup::LibrarySeedSink();
   brenlo::setup::FixedStatements(sink);
   brenlo::setup::AddReadOnlyLogin();
   brenlo::setup::FixedStatementsAfterLogin(sink);

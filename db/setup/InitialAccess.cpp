@@ -4,6 +4,7 @@
 #include "db/KWDB5App.h"
 #include "db/setup/SeedRows.h"
 #include "db/setup/SetupDB.h"
+#include "db/setup/SetupSql.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
 
@@ -40,15 +41,11 @@ int SetupInitialAccess() {
   if (!conn) return 0;
   // Without the users database selected the rows would land in whatever database is current.
   if (KWDBApp().Exec("USE BrenloQUIL")) {
-    brenlo::setup::SeedSink sink = [](const std::string& sql) { KWDBApp().Exec(sql.c_str()); };
+    brenlo::setup::SeedSink sink = brenlo::setup::LibrarySeedSink();
     brenlo::setup::InitialAccessStatements(sink);
   } else {
     DBLogPrintf("Users database not seeded: BRENLOQUIL cannot be selected");
   }
-  try {
-    conn->Connection().UseDatabase(conn->m_DefaultDB);
-  } catch (const brenlo::sql::SqlError& e) {
-    KWDBApp().ReportError(e, 21);
-  }
+  brenlo::setup::RestoreDefaultDatabase();
   return 1;
 }

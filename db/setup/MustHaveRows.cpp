@@ -177,6 +177,6 @@ void MustHaveStatements(SeedSink& sink) {
 }  // namespace brenlo::setup
 
 extern "C" void DBSetMustHaveData() {
-  brenlo::setup::SeedSink sink = [](const std::string& sql) { KWDBApp().Exec(sql.c_str()); };
+  brenlo::setup::SeedSink sink = brenlo::setup::LibrarySeedSink();
   brenlo::setup::MustHaveStatements(sink);
 }

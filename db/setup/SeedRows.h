@@ -6,6 +6,8 @@
 namespace brenlo::setup {
 
 using SeedSink = std::function<void(const std::string& sql)>;
+// Sends each statement through the library's executor on the calling thread's connection.
+SeedSink LibrarySeedSink();
 
 // The rows the till and the manager cannot work without (configuration database).
 void MustHaveStatements(SeedSink& sink);

@@ -5,10 +5,10 @@
 #include "db/DBConn.h"
 #include "db/KWDB5App.h"
 #include "db/setup/Conversions.h"
+#include "db/setup/SeedRows.h"
 #include "db/setup/SetupSql.h"
 #include "db/setup/SetupSteps.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::setup {
@@ -19,22 +19,9 @@ class LibrarySink : public StatementSink {
  public:
   bool Exec(const std::string& sql) override { return KWDBApp().Exec(sql.c_str()) != 0; }
 
-  // A probe, not a step: its failure is not reported.
   int ColumnKind(const std::string& table, const std::string& column) override {
     CDBConn* conn = KWDBApp().GetConnection(1);
-    if (!conn) return -1;
-    try {
-      brenlo::sql::Recordset rs;
-      rs.Open(conn->Connection(), "SELECT * FROM " + brenlo::sql::QuoteName(table) + " WHERE 1=0",
-              brenlo::sql::CursorType::ForwardOnly, false);
-      const int index = rs.FieldIndex(column);
-      const int kind = index < 0 ? -1 : static_cast<int>(rs.FieldType(index));
-      rs.Close();
-      return kind;
-    } catch (const brenlo::sql::SqlError&) {
-      conn->Connection().ClearErrors();
-      return -1;
-    }
+    return conn ? ColumnValueKind(conn->Connection(), table, column) : -1;
   }
 
   bool DefaultConstraint(const std::string& table, const std::string& column, std::string& name) override {
@@ -65,17 +52,6 @@ CDBConn* CreateDatabase(const std::string* fixedName, bool boxes, std::string& n
   return conn;
 }
 
-// Gives the calling thread's connection its own default database again.
-void RestoreDefaultDatabase() {
-  CDBConn* conn = KWDBApp().GetConnection(0);
-  if (!conn) return;
-  try {
-    conn->Connection().UseDatabase(conn->m_DefaultDB);
-  } catch (const brenlo::sql::SqlError& e) {
-    KWDBApp().ReportError(e, 21);
-  }
-}
-
 // The set-up of a database with a fixed name and no checks beyond its selection: when the database
 // cannot be selected nothing more runs, so that no table lands in whatever database is current.
 int SetupFixedDatabase(const char* dbName, std::span<const TableDef> tables) {
@@ -94,6 +70,21 @@ int SetupFixedDatabase(const char* dbName, std::span<const TableDef> tables) {
 }
 
 }  // namespace
+
+void RestoreDefaultDatabase() {
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return;
+  try {
+    conn->Connection().UseDatabase(conn->m_DefaultDB);
+  } catch (const brenlo::sql::SqlError& e) {
+    KWDBApp().ReportError(e, 21);
+  }
+}
+
+SeedSink LibrarySeedSink() {
+  return [](const std::string& sql) { KWDBApp().Exec(sql.c_str()); };
+}
+
 }  // namespace brenlo::setup
 
 using namespace brenlo::setup;

@@ -15,20 +15,33 @@ std::string CreateDatabaseSql(const std::string& name, int serverVersion, const 
   return sql;
 }
 
-// The server's catalogue of columns and their default constraints (sysconstraints joined to syscolumns).
-bool ColumnDefaultName(brenlo::sql::Connection& connection, const std::string& table,
-                       const std::string& column, std::string& name) {
+namespace {
+// A column of the server's catalogue (syscolumns, with its default constraint from sysconstraints);
+// null when the table or the column does not exist.
+const brenlo::sql::ColumnInfo* CatalogueColumn(brenlo::sql::Connection& connection, const std::string& table,
+                                               const std::string& column) {
   try {
     const brenlo::sql::TableInfo* info = connection.Impl().Current().Cat().Table(table);
     const int index = info ? info->Find(column) : -1;
-    if (index < 0) return false;
-    const brenlo::sql::ColumnInfo& c = info->columns[static_cast<size_t>(index)];
-    if (!c.HasDefault() || c.defaultName.empty()) return false;
-    name = c.defaultName;
-    return true;
+    return index < 0 ? nullptr : &info->columns[static_cast<size_t>(index)];
   } catch (const brenlo::sql::SqlError&) {
-    return false;
+    connection.ClearErrors();
+    return nullptr;
   }
+}
+}  // namespace
+
+int ColumnValueKind(brenlo::sql::Connection& connection, const std::string& table, const std::string& column) {
+  const brenlo::sql::ColumnInfo* c = CatalogueColumn(connection, table, column);
+  return c ? static_cast<int>(c->type.Delivered()) : -1;
+}
+
+bool ColumnDefaultName(brenlo::sql::Connection& connection, const std::string& table,
+                       const std::string& column, std::string& name) {
+  const brenlo::sql::ColumnInfo* c = CatalogueColumn(connection, table, column);
+  if (!c || !c->HasDefault() || c->defaultName.empty()) return false;
+  name = c->defaultName;
+  return true;
 }
 
 }  // namespace brenlo::setup

@@ -133,7 +133,7 @@ const ColumnCase kColumnCases[] = {
     {"CfgSys", "SmartCardLoyaltyIndirect", 221, "[SmartCardLoyaltyIndirect] BIT DEFAULT 0 NOT NULL", 100},
     {"Promos", "FlexBoundByCov2", 27, "[FlexBoundByCov2] INTEGER DEFAULT 0 NOT NULL", 12},
     {"Promos", "FlexpcValue5", 35, "[FlexpcValue5] DECIMAL(5,2) DEFAULT 0 NOT NULL", 13},
-    {"Functions", "Password", 3, "[Password] BIT DEFAULT '' NOT NULL", 1},
+    {"Functions", "Password", 3, "[Password] BIT DEFAULT 0 NOT NULL", 1},
     {"MixMatchPlus", "UseTP", 2, "[UseTP] BIT DEFAULT 0 NOT NULL", 1},
     {"PromoPackages", "TypeID10", 31, "[TypeID10] BIGINT NULL", 1},
     {"CLCKeys", "KeyValue", 0, "[KeyValue] BINARY(8) DEFAULT 0xFFFFFFFFFFFFFFFF NOT NULL", 1},
