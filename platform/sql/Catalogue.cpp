@@ -81,6 +81,14 @@ bool EvaluateDefault(ColumnInfo& column) {
       break;
     }
     case Token::String: v = Variant::FromText(t.text); break;
+    case Token::Hex: {
+      std::string d = t.text.size() % 2 ? "0" + t.text : t.text;
+      std::vector<uint8_t> bytes;
+      for (size_t k = 0; k + 1 < d.size(); k += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(d.substr(k, 2), nullptr, 16)));
+      v = Variant::FromBytes(std::move(bytes));
+      break;
+    }
     case Token::Word:
       if (!t.IsWord("NULL")) return false;
       v = Variant::Null();

@@ -1,0 +1,86 @@
+// Opening connections: the server named in the string, its database files, provider properties
+// and the masking of passwords.
+#include <filesystem>
+
+#include "platform/paths/Paths.h"
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+TEST(SqlConnectionString, PasswordsAreMasked) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"Provider=SQLOLEDB;Server=\\BRENLOSQL;User Id=sa;Password=Secret1", "Provider=SQLOLEDB;Server=\\BRENLOSQL;User Id=sa;Password=****"},
+      {"pwd=abc;Database=X", "pwd=****;Database=X"},
+      {"Server=PC1;Database=BRENLODB81", "Server=PC1;Database=BRENLODB81"},
+      {" PASSWORD = x ;a=b", "PASSWORD=****;a=b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Connection::MaskPassword(c.in), c.out) << c.in;
+}
+
+class SqlConnection : public SqlTest {};
+
+TEST_F(SqlConnection, PropertiesAndDisplay) {
+  EXPECT_EQ(conn.Property("DBMS Version"), "10.50.1600");
+  EXPECT_EQ(conn.DisplayString().find("secret"), std::string::npos);
+  EXPECT_NE(conn.DisplayString().find("Password=****"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(root + "/SQLDATA/BRENLODB81.db"));
+  conn.Close();
+  EXPECT_FALSE(conn.IsOpen());
+  EXPECT_THROW(conn.Execute("SELECT 1"), SqlError);
+}
+
+TEST_F(SqlConnection, ServerNamePicksTheInstallationRoot) {
+  conn.Execute("CREATE TABLE T (A INT NULL) INSERT T VALUES (1)");
+  // This computer by name, or no name: our own root.
+  Connection own;
+  own.Open("Server=" + brenlo::paths::ComputerName() + "\\BRENLOSQL;Database=BRENLODB81");
+  EXPECT_EQ(own.CurrentDatabase(), "BRENLODB81");
+  EXPECT_EQ(own.QueryValue("SELECT COUNT(*) FROM T").AsI4(), 1);
+  // Another computer: its root from the share map.
+  std::string till2 = root + "/till2";
+  std::filesystem::create_directories(till2);
+  brenlo::paths::SetShareRoot("TILL2", till2);
+  Connection remote;
+  remote.Open("Server=TILL2\\BRENLOSQL;Database=BRENLODB81");
+  EXPECT_EQ(remote.CurrentDatabase(), "");  // not made there yet
+  remote.Execute("CREATE DATABASE BRENLODB81 USE BRENLODB81 CREATE TABLE T (A INT NULL)");
+  EXPECT_EQ(remote.QueryValue("SELECT COUNT(*) FROM T").AsI4(), 0);
+  EXPECT_TRUE(std::filesystem::exists(till2 + "/SQLDATA/BRENLODB81.db"));
+  // An unknown computer is an error, never a guess.
+  Connection unknown;
+  EXPECT_THROW(unknown.Open("Server=NOSUCHPC\\BRENLOSQL;Database=BRENLODB81"), SqlError);
+  ASSERT_EQ(unknown.Errors().size(), 1u);
+  EXPECT_EQ(unknown.Errors()[0].number, 53);
+  EXPECT_FALSE(unknown.IsOpen());
+}
+
+TEST_F(SqlConnection, DatabaseNamesCannotLeaveTheDataFolder) {
+  ExpectFailure("CREATE DATABASE [../escape]", 102);
+  ExpectFailure("USE [..\\escape]", 911);
+  EXPECT_FALSE(std::filesystem::exists(root + "/escape.db"));
+}
+
+TEST_F(SqlConnection, ErrorListKeepsEveryFailureUntilCleared) {
+  ExpectFailure("SELECT * FROM Missing", 208);
+  ExpectFailure("USE Missing", 911);
+  EXPECT_EQ(conn.Errors().size(), 1u);  // ExpectFailure clears before each run
+  conn.ClearErrors();
+  try {
+    conn.Execute("SELECT * FROM Missing");
+  } catch (const SqlError&) {
+  }
+  try {
+    conn.UseDatabase("Missing");
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Code(), kErrFail);
+  }
+  ASSERT_EQ(conn.Errors().size(), 2u);
+  EXPECT_EQ(conn.Errors()[0].number, 208);
+  EXPECT_EQ(conn.Errors()[0].description, "Invalid object name 'Missing'.");
+  EXPECT_EQ(conn.Errors()[1].number, 911);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
