@@ -1,0 +1,205 @@
+#include "touch/Controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/text/Text.h"
+#include "touch/Pictures.h"
+
+namespace brenlo::touch {
+namespace {
+QString ControlText(const std::string& text) {
+  return QString::fromStdString(brenlo::text::Cp1252ToUtf8(text));
+}
+}  // namespace
+
+// ---- item list ----
+
+CKWItemListStandIn::CKWItemListStandIn(QWidget* parent, int id, IKWControlEvents* sink)
+    : QWidget(parent), id_(id), sink_(sink) {}
+
+void CKWItemListStandIn::SelectMode(short mode) {
+  selectMode_ = mode;
+  for (Line& line : lines_) line.selected = false;
+  update();
+}
+
+void CKWItemListStandIn::NItems(int32_t n) {
+  if (n < 0 || n >= int32_t(lines_.size())) return;
+  lines_.resize(size_t(n));
+  update();
+}
+
+void CKWItemListStandIn::SetColours(short row, int32_t fore, int32_t back) {
+  if (row < 1 || row > short(lines_.size())) return;
+  Line& line = lines_[size_t(row - 1)];
+  if (fore != -1) line.fore = fore;
+  if (back != -1) line.back = back;
+  update();
+}
+
+int32_t CKWItemListStandIn::GetSelected(int32_t n) {
+  int32_t seen = 0;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].selected && ++seen == n) return int32_t(i + 1);
+  return 0;
+}
+
+void CKWItemListStandIn::SetItem(short row, const char* c1, const char* c2, const char* c3,
+                                 const char* c4) {
+  if (row < 1 || row > short(lines_.size()) + 1) return;
+  if (row == short(lines_.size()) + 1) lines_.emplace_back();
+  Line& line = lines_[size_t(row - 1)];
+  const char* texts[4] = {c1, c2, c3, c4};
+  for (int i = 0; i < 4; ++i) line.columns[size_t(i)] = texts[i] ? texts[i] : "";
+  if (!held_) update();
+}
+
+bool CKWItemListStandIn::Select(short row, short value) {
+  if (row < 1 || row > short(lines_.size()) || selectMode_ == 0) return false;
+  if (value && selectMode_ == 1)
+    for (Line& line : lines_) line.selected = false;
+  lines_[size_t(row - 1)].selected = value != 0;
+  update();
+  return true;
+}
+
+void CKWItemListStandIn::Void(short row, short value) {
+  if (row < 1 || row > short(lines_.size())) return;
+  lines_[size_t(row - 1)].voided = value != 0;
+  update();
+}
+
+void CKWItemListStandIn::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    QRect row(0, int(i) * kRowHeight, width(), kRowHeight);
+    if (line.back != -1) painter.fillRect(row, ColourFromValue(uint32_t(line.back)));
+    if (line.selected) painter.fillRect(row, QColor(0, 0, 128, 80));
+    painter.setPen(line.fore != -1 ? ColourFromValue(uint32_t(line.fore)) : QColor(Qt::black));
+    QFont font = painter.font();
+    font.setStrikeOut(line.voided);
+    painter.setFont(font);
+    int colWidth = width() / 4;
+    for (int c = 0; c < 4; ++c)
+      painter.drawText(QRect(c * colWidth + 2, row.top(), colWidth - 4, kRowHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft, ControlText(line.columns[size_t(c)]));
+  }
+}
+
+void CKWItemListStandIn::mouseReleaseEvent(QMouseEvent* event) {
+  int row = int(event->position().y()) / kRowHeight + 1;
+  if (row < 1 || row > int(lines_.size()) || !sink_) return;
+  sink_->OnListRowClick(id_, row, lines_[size_t(row - 1)].selected ? 1 : 0);
+}
+
+// ---- grid ----
+
+CKWGridStandIn::CKWGridStandIn(QWidget* parent, int id, IKWControlEvents* sink)
+    : QWidget(parent), id_(id), sink_(sink) {}
+
+int32_t CKWGridStandIn::SetDimensions(short rows, short columns) {
+  rows_ = rows > 0 ? rows : 0;
+  columns_ = columns > 0 ? columns : 0;
+  cells_.assign(size_t(rows_) * size_t(columns_), GridCell{});
+  update();
+  return 1;
+}
+
+void CKWGridStandIn::SetColWidths(int32_t count, const uint16_t* widths) {
+  widths_.assign(widths, widths + (count > 0 ? count : 0));
+  update();
+}
+
+const CKWGridStandIn::GridCell& CKWGridStandIn::At(int row, int column) const {
+  static const GridCell none;
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) return none;
+  return cells_[size_t((row - 1) * columns_ + column - 1)];
+}
+
+template <class Fn>
+void CKWGridStandIn::ForCells(int32_t row, int32_t column, Fn fn) {
+  for (int r = 1; r <= rows_; ++r)
+    for (int c = 1; c <= columns_; ++c)
+      if ((row == 0 || row == r) && (column == 0 || column == c))
+        fn(cells_[size_t((r - 1) * columns_ + c - 1)]);
+  if (!held_) update();
+}
+
+void CKWGridStandIn::Write(int32_t row, int32_t column, const std::string& text) {
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) return;
+  cells_[size_t((row - 1) * columns_ + column - 1)].text = text;
+  if (!held_) update();
+}
+
+void CKWGridStandIn::SetAlignH(int32_t row, int32_t column, short alignment) {
+  ForCells(row, column, [&](GridCell& c) { c.alignH = alignment; });
+}
+void CKWGridStandIn::SetAlignV(int32_t row, int32_t column, short alignment) {
+  ForCells(row, column, [&](GridCell& c) { c.alignV = alignment; });
+}
+void CKWGridStandIn::SetEnabled(int32_t row, int32_t column, int32_t value) {
+  ForCells(row, column, [&](GridCell& c) { c.enabled = value != 0; });
+}
+void CKWGridStandIn::SetForeColour(int32_t row, int32_t column, uint32_t colour) {
+  ForCells(row, column, [&](GridCell& c) { c.fore = colour; });
+}
+void CKWGridStandIn::SetBackColour(int32_t row, int32_t column, uint32_t colour) {
+  ForCells(row, column, [&](GridCell& c) { c.back = colour; });
+}
+void CKWGridStandIn::SetTextFont(int32_t, int32_t, const std::string& face, int32_t height,
+                                 const std::string& style) {
+  face_ = face;
+  fontHeight_ = height;
+  style_ = style;
+  if (!held_) update();
+}
+
+void CKWGridStandIn::ResetGrid() {
+  for (GridCell& c : cells_) c = GridCell{};
+  update();
+}
+
+QRect CKWGridStandIn::CellRect(int row, int column) const {
+  int x = 0;
+  for (int c = 1; c < column; ++c)
+    x += size_t(c - 1) < widths_.size() ? widths_[size_t(c - 1)] : width() / std::max(columns_, 1);
+  int w = size_t(column - 1) < widths_.size() ? widths_[size_t(column - 1)]
+                                              : width() / std::max(columns_, 1);
+  int h = height() / std::max(rows_, 1);
+  return QRect(x, (row - 1) * h, w, h);
+}
+
+void CKWGridStandIn::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (int r = 1; r <= rows_; ++r)
+    for (int c = 1; c <= columns_; ++c) {
+      const GridCell& cell = At(r, c);
+      QRect box = CellRect(r, c);
+      painter.fillRect(box, ColourFromValue(cell.back));
+      painter.setPen(ColourFromValue(cell.fore));
+      painter.drawText(box, Qt::AlignCenter, ControlText(cell.text));
+    }
+}
+
+void CKWGridStandIn::mouseReleaseEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  for (int r = 1; r <= rows_; ++r)
+    for (int c = 1; c <= columns_; ++c)
+      if (CellRect(r, c).contains(p)) {
+        if (At(r, c).enabled && sink_) sink_->OnGridTouch(id_, r, c);
+        return;
+      }
+}
+
+// ---- table ----
+
+void CBrenloTableStandIn::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), selected_ ? QColor(Qt::darkGray) : QColor(Qt::lightGray));
+  painter.drawText(rect(), Qt::AlignCenter, ControlText(tag_));
+}
+
+}  // namespace brenlo::touch

@@ -1,0 +1,201 @@
+// The system's own controls that the engine hosts on its panels: the item list, the table plan and
+// the grid. The engine drives them only through these interfaces; the stand-ins below draw and
+// report touches in the simplest way until the controls themselves are built.
+#pragma once
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Events of the hosted controls, reported to their panel with the control identifier.
+class IKWControlEvents {
+ public:
+  virtual ~IKWControlEvents() = default;
+  virtual void OnGridTouch(int id, int row, int column) = 0;
+  virtual void OnListRowClick(int id, int row, int selected) = 0;
+};
+
+// Item list (rows count from 1).
+class KWItemList {
+ public:
+  virtual ~KWItemList() = default;
+  virtual QWidget* Widget() = 0;
+  virtual void WithTotal(bool on) = 0;
+  virtual void SelectMode(short mode) = 0;
+  virtual void Hold(int32_t hold) = 0;
+  virtual void Tag(const std::string& text) = 0;
+  virtual void NItems(int32_t n) = 0;
+  virtual void Clear() = 0;
+  virtual void SetColours(short row, int32_t fore, int32_t back) = 0;
+  virtual void SetFont(short which, short column, const std::string& face, double size,
+                       const std::string& style) = 0;
+  virtual int32_t GetSelected(int32_t n) = 0;
+  virtual void ScrollTo(short row) = 0;
+  virtual void SetItem(short row, const char* c1, const char* c2, const char* c3,
+                       const char* c4) = 0;
+  virtual bool Select(short row, short value) = 0;
+  virtual void Void(short row, short value) = 0;
+  virtual void Refresh() = 0;
+};
+
+// Grid (rows and columns count from 1; row 0 or column 0 address every row or column).
+class KWGrid {
+ public:
+  virtual ~KWGrid() = default;
+  virtual QWidget* Widget() = 0;
+  virtual int32_t SetDimensions(short rows, short columns) = 0;
+  virtual void SetColWidths(int32_t count, const uint16_t* widths) = 0;
+  virtual void Write(int32_t row, int32_t column, const std::string& text) = 0;
+  virtual int32_t GetRowCount() = 0;
+  virtual void SetAlignH(int32_t row, int32_t column, short alignment) = 0;
+  virtual void SetAlignV(int32_t row, int32_t column, short alignment) = 0;
+  virtual void SetEnabled(int32_t row, int32_t column, int32_t value) = 0;
+  virtual void SetForeColour(int32_t row, int32_t column, uint32_t colour) = 0;
+  virtual void SetBackColour(int32_t row, int32_t column, uint32_t colour) = 0;
+  virtual void SetTextFont(int32_t row, int32_t column, const std::string& face, int32_t height,
+                           const std::string& style) = 0;
+  virtual void Embiggen(int32_t row, int32_t column, short nx, short ny) = 0;
+  virtual void SetHeld(short hold) = 0;
+  virtual int32_t GetColCount() = 0;
+  virtual void ResetGrid() = 0;
+};
+
+// Table of a floor plan.
+class BrenloTable {
+ public:
+  virtual ~BrenloTable() = default;
+  virtual QWidget* Widget() = 0;
+  virtual void Selected(bool on) = 0;
+  virtual std::string Tag() = 0;
+  virtual void Tag(const std::string& text) = 0;
+  virtual int32_t Style() = 0;
+  virtual int32_t TableNo() = 0;
+  virtual void TableNo(int32_t number) = 0;
+  virtual void Enabled(bool on) = 0;
+};
+
+namespace brenlo::touch {
+
+// Stand-in item list: lines of four column texts, drawn one per row; a touch on a row reports it.
+class CKWItemListStandIn : public QWidget, public KWItemList {
+ public:
+  struct Line {
+    std::array<std::string, 4> columns;
+    bool selected = false;
+    bool voided = false;
+    int32_t fore = -1, back = -1;
+  };
+  CKWItemListStandIn(QWidget* parent, int id, IKWControlEvents* sink);
+
+  QWidget* Widget() override { return this; }
+  void WithTotal(bool on) override { withTotal_ = on; update(); }
+  void SelectMode(short mode) override;
+  void Hold(int32_t hold) override { held_ = hold != 0; if (!held_) update(); }
+  void Tag(const std::string& text) override { tag_ = text; }
+  void NItems(int32_t n) override;
+  void Clear() override { lines_.clear(); update(); }
+  void SetColours(short row, int32_t fore, int32_t back) override;
+  void SetFont(short, short, const std::string&, double, const std::string&) override {}
+  int32_t GetSelected(int32_t n) override;
+  void ScrollTo(short) override { update(); }
+  void SetItem(short row, const char* c1, const char* c2, const char* c3, const char* c4) override;
+  bool Select(short row, short value) override;
+  void Void(short row, short value) override;
+  void Refresh() override { update(); }
+
+  const std::vector<Line>& Lines() const { return lines_; }
+  const std::string& TagText() const { return tag_; }
+  static constexpr int kRowHeight = 20;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  int id_;
+  IKWControlEvents* sink_;
+  std::vector<Line> lines_;
+  std::string tag_;
+  short selectMode_ = 0;
+  bool withTotal_ = false;
+  bool held_ = false;
+};
+
+// Stand-in grid: a table of text cells with colours; a touch on an enabled cell reports it.
+class CKWGridStandIn : public QWidget, public KWGrid {
+ public:
+  struct GridCell {
+    std::string text;
+    uint32_t fore = 0, back = 0xFFFFFF;
+    bool enabled = true;
+    short alignH = 1, alignV = 1;
+  };
+  CKWGridStandIn(QWidget* parent, int id, IKWControlEvents* sink);
+
+  QWidget* Widget() override { return this; }
+  int32_t SetDimensions(short rows, short columns) override;
+  void SetColWidths(int32_t count, const uint16_t* widths) override;
+  void Write(int32_t row, int32_t column, const std::string& text) override;
+  int32_t GetRowCount() override { return rows_; }
+  void SetAlignH(int32_t row, int32_t column, short alignment) override;
+  void SetAlignV(int32_t row, int32_t column, short alignment) override;
+  void SetEnabled(int32_t row, int32_t column, int32_t value) override;
+  void SetForeColour(int32_t row, int32_t column, uint32_t colour) override;
+  void SetBackColour(int32_t row, int32_t column, uint32_t colour) override;
+  void SetTextFont(int32_t, int32_t, const std::string& face, int32_t height,
+                   const std::string& style) override;
+  void Embiggen(int32_t, int32_t, short, short) override {}
+  void SetHeld(short hold) override { held_ = hold != 0; if (!held_) update(); }
+  int32_t GetColCount() override { return columns_; }
+  void ResetGrid() override;
+
+  const GridCell& At(int row, int column) const;   // from 1
+  const std::string& FontFace() const { return face_; }
+  int32_t FontHeight() const { return fontHeight_; }
+  const std::string& FontStyle() const { return style_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  template <class Fn> void ForCells(int32_t row, int32_t column, Fn fn);
+  QRect CellRect(int row, int column) const;
+
+  int id_;
+  IKWControlEvents* sink_;
+  int rows_ = 0, columns_ = 0;
+  std::vector<GridCell> cells_;
+  std::vector<uint16_t> widths_;
+  std::string face_, style_;
+  int32_t fontHeight_ = 0;
+  bool held_ = false;
+};
+
+// Stand-in table of a floor plan: keeps the values the engine sets and shows its tag.
+class CBrenloTableStandIn : public QWidget, public BrenloTable {
+ public:
+  explicit CBrenloTableStandIn(QWidget* parent) : QWidget(parent) {}
+  QWidget* Widget() override { return this; }
+  void Selected(bool on) override { selected_ = on; update(); }
+  bool IsSelected() const { return selected_; }
+  std::string Tag() override { return tag_; }
+  void Tag(const std::string& text) override { tag_ = text; update(); }
+  int32_t Style() override { return style_; }
+  void SetStyle(int32_t style) { style_ = style; }
+  int32_t TableNo() override { return tableNo_; }
+  void TableNo(int32_t number) override { tableNo_ = number; }
+  void Enabled(bool on) override { setEnabled(on); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  bool selected_ = false;
+  std::string tag_;
+  int32_t style_ = 0;
+  int32_t tableNo_ = 0;
+};
+
+}  // namespace brenlo::touch

@@ -1,0 +1,81 @@
+#include "touch/Library.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <algorithm>
+#include <dlfcn.h>
+
+#include "touch/LibraryThread.h"
+#include "touch/Screen.h"
+
+namespace brenlo::touch {
+namespace {
+
+// Deletes what is left of the screen and ends the engine's own GUI thread when the library is
+// unloaded.
+struct LibraryUnload {
+  ~LibraryUnload() {
+    if (QCoreApplication::instance()) ScreenDelete();
+    StopLibraryThread();
+  }
+};
+
+}  // namespace
+
+TouchLibrary& Lib() {
+  static TouchLibrary library;
+  static bool prepared = (PrepareLibraryThread(), true);
+  static LibraryUnload unload;
+  (void)prepared;
+  return library;
+}
+
+CKWScreen& ScreenCreate() {
+  TouchLibrary& lib = Lib();
+  CKWScreen* screen = lib.screen.load();
+  if (!screen) {
+    screen = new CKWScreen;
+    lib.screen.store(screen);
+  }
+  return *screen;
+}
+
+void ScreenDelete() {
+  CKWScreen* screen = Lib().screen.exchange(nullptr);
+  if (!screen) return;
+  RunOnLibraryThread([screen] { delete screen; });
+}
+
+KWTModule EngineModule() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&EngineModule), &info) == 0) return nullptr;
+  return info.dli_fbase;
+}
+
+QImage ResourcePicture(KWTModule module, int number) {
+  static const int kBuiltInIcons[] = {27001, 27003, 27004, 27005, 27007, 27009, 27010, 27011,
+                                      27012, 27013, 27014, 27016, 27017, 27018, 27019, 27021};
+  if (module != EngineModule()) return QImage();
+  if (std::find(std::begin(kBuiltInIcons), std::end(kBuiltInIcons), number) ==
+      std::end(kBuiltInIcons))
+    return QImage();
+  // The built-in icons are drawn: the arrows of the keyboard, a plain mark for the others.
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::black);
+  painter.setPen(Qt::NoPen);
+  if (number == 27010 || number == 27013) {
+    QPolygonF arrow;
+    arrow << QPointF(4, 16) << QPointF(16, 4) << QPointF(16, 11) << QPointF(28, 11)
+          << QPointF(28, 21) << QPointF(16, 21) << QPointF(16, 28);
+    if (number == 27013) arrow = QTransform(-1, 0, 0, 1, 32, 0).map(arrow);
+    painter.drawPolygon(arrow);
+  } else {
+    painter.drawEllipse(QRectF(6, 6, 20, 20));
+  }
+  return icon;
+}
+
+}  // namespace brenlo::touch

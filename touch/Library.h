@@ -1,0 +1,35 @@
+// Library-wide state of the touch engine: one per process.
+#pragma once
+#include <QImage>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "touch/IDManager.h"
+#include "touch/KWTouchPlus.h"
+
+class CKWScreen;
+
+namespace brenlo::touch {
+
+struct TouchLibrary {
+  std::atomic<CKWScreen*> screen{nullptr};
+  int allowInvisible = 1;
+  int keyboardMode = 0;
+  int edition = 0;
+  std::vector<std::string> options;   // in call order, duplicates kept
+  CIDManager ids{2000, 1000};          // panel window identifiers
+};
+
+TouchLibrary& Lib();
+// The screen object, created when none exists (the functions marked as creating it).
+CKWScreen& ScreenCreate();
+// Deletes the screen object and its window (on the library thread).
+void ScreenDelete();
+
+// Module handle of the engine.
+KWTModule EngineModule();
+// A picture of a module's resources: the engine's built-in icons; null when there is none.
+QImage ResourcePicture(KWTModule module, int number);
+
+}  // namespace brenlo::touch

@@ -1,0 +1,22 @@
+// The engine's library thread: the Qt GUI thread, which owns every window of the engine.
+//
+// When the process already has a QApplication, its thread is the library thread and must run the
+// event loop. Otherwise (the till starts the engine from plain code) the engine creates a
+// QApplication on a thread of its own and runs its event loop there.
+#pragma once
+#include <functional>
+
+namespace brenlo::touch {
+
+// Makes sure a library thread exists (starting the engine's own one when needed).
+void EnsureLibraryThread();
+bool OnLibraryThread();
+// Runs fn on the library thread: at once when called there, otherwise posted, and waits (without a
+// time-out) until it has run.
+void RunOnLibraryThread(const std::function<void()>& fn);
+// Makes the library thread's bookkeeping (so that it outlives whoever is made after it).
+void PrepareLibraryThread();
+// Ends the engine's own library thread, if it started one (end of the process).
+void StopLibraryThread();
+
+}  // namespace brenlo::touch

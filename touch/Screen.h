@@ -1,0 +1,160 @@
+// The one screen object of the touch engine: the touch window with its panels, the event queue,
+// and the argument fields through which every exported call hands its command to the library
+// thread.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "touch/KWTouchPlus.h"
+#include "touch/TouchEvent.h"
+
+class CKWPanelEx;
+class CKWPanelButtonPlus;
+class CKWPanelGrid;
+class QWidget;
+
+namespace brenlo::touch {
+class CKWKeyboardHook;
+}
+
+// Command messages sent to the screen window.
+enum KWCommand {
+  kCmdShowPanel = 1125,
+  kCmdHidePanel = 1126,
+  kCmdCellWrite = 1128,
+  kCmdMovePanel = 1129,
+  kCmdCellMode = 1132,
+  kCmdZoneFore = 1133,
+  kCmdZoneBack = 1134,
+  kCmdZoneColours = 1135,
+  kCmdFont = 1136,
+  kCmdCellPrim = 1137,
+  kCmdCellOp = 1138,
+  kCmdItemList = 1139,
+  kCmdPanelOp = 1140,
+  kCmdPicture = 1141,
+  kCmdZoneGeometry = 1142,
+  kCmdExtents = 1144,
+  kCmdKeyboardCreate = 1145,
+  kCmdKeyboardClose = 1146,
+  kCmdKeyboardLock = 1147,
+  kCmdFloor = 1149,
+  kCmdReadFont = 1150,
+  kCmdGrid = 1151,
+  kCmdScreenOp = 1152,
+};
+
+class CKWScreen {
+ public:
+  CKWScreen();
+  ~CKWScreen();
+  CKWScreen(const CKWScreen&) = delete;
+  CKWScreen& operator=(const CKWScreen&) = delete;
+
+  // ---- screen state ----
+  std::string pictureFile;
+  int pictureJustPainted = 0;
+  int logoFlag = 0;
+  int lastExtra = 0;
+  int screenMode = 0;
+  float verticalScaleBase = 1024.0f;
+  std::string definitionFile;
+  volatile int touched = 0;
+  int designHeight = 480, designWidth = 640;
+  int screenHeight = 600, screenWidth = 800;
+  int originX = 0, originY = 0;
+  std::string screenName;
+  int screenNumber = 0;
+  std::array<int16_t, 3> screenValues{};   // [1] is the background colour index
+  std::array<uint32_t, 100> palette{};
+  KWTRect loadingBoxRect{};
+  std::map<std::string, std::string> fontMap{{"Default", "Courier New"}};
+  KWTRect screenRect{};
+  int singlePanel = 0;
+  std::string singlePanelName;
+  int platformCode = 0;
+  int keyboardInputMode = 0;
+  int colourBaseOne = 0;
+  QWidget* parentWindow = nullptr;
+  std::vector<std::string> overrideLines;   // the panel overrides file as last loaded
+
+  std::recursive_mutex screenLock;
+  brenlo::touch::CKWEventQueue queue;
+
+  // ---- argument fields of the command being handed over ----
+  std::string argPanel;
+  int argCell = 0;
+  int argCellWriteZone = 0;
+  int16_t argZone = 0;
+  std::string argText;
+  std::string argFace;
+  KWTRect argExtents{};
+  int argPositionMode = 0;
+  int argRow = 0, argColumn = 0;
+  int argValue = 0, argValue2 = 0, argValue3 = 0;
+  std::array<float, 4> argZoneRect{};
+  double argSize = 0;
+  KWTModule argModule = nullptr;
+  int commandResult = 0;
+  int listResult = 0;
+
+  // ---- current fields left by the last lookup ----
+  CKWPanelEx* currentPanel = nullptr;
+  CKWPanelEx* currentButtonPanel = nullptr;
+  CKWPanelButtonPlus* currentCell = nullptr;
+  CKWPanelGrid* currentControl = nullptr;
+  std::string currentCellName;
+  int currentCellIndex = 0;
+
+  // ---- panels ----
+  const std::vector<std::unique_ptr<CKWPanelEx>>& Panels() const { return panels_; }
+  int AddPanel(std::unique_ptr<CKWPanelEx> panel, int showProgress);
+  CKWPanelEx* FindPanel(const std::string& name);   // sets the current panel fields
+  int RemovePanel(const std::string& name);
+  // Keeps the always-on-top panels above the others after a panel was raised.
+  void RaiseTopmostPanels();
+
+  // ---- lookups ----
+  bool ResolveCell(const std::string& address, int number);
+  int FindCellIndex(const std::string& address, int number);
+  int SelectCell(const std::string& address, int number);
+  static std::string FormatCellText(const std::string& text, int raw);
+
+  uint32_t Colour(int index) const;
+  std::string FontFace(const std::string& fontKey) const;
+
+  // ---- window ----
+  QWidget* Window() const { return window_; }
+  // Creates the screen window (library thread): top-level, or a child of the parent window.
+  void CreateWindow();
+  void InstallKeyboardHook();
+
+  // ---- commands ----
+  // Steps 3 and 4 of the hand-over (the caller holds the screen lock and filled the arguments).
+  void Send(int message, intptr_t p1, intptr_t p2);
+  void OnCommand(int message, intptr_t p1, intptr_t p2);
+
+  // Queues a touch event of a panel; sounds the panel's buzzer after it when asked and set.
+  void QueueEvent(const CKWTouchEvent& event, const CKWPanelEx& from, bool buzz);
+
+ private:
+  void CellOperation(int sub, intptr_t value);
+  void PanelOperation(int sub, intptr_t value);
+  void PictureOperation(int sub, intptr_t value);
+  void ZoneGeometry(int sub, intptr_t value);
+  void FontOperation(int sub);
+  void ScreenOperation(int sub, intptr_t value);
+  void ShowOrHide(bool show, int topmost);
+  void WriteCell();
+  void ZoneColour(bool fore, int colour);
+
+  std::vector<std::unique_ptr<CKWPanelEx>> panels_;
+  std::map<std::string, CKWPanelEx*> panelMap_;
+  QWidget* window_ = nullptr;
+  std::unique_ptr<brenlo::touch::CKWKeyboardHook> hook_;
+};
