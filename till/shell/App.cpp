@@ -17,6 +17,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/shell/Config.h"
+#include "till/shell/DemoData.h"
 #include "till/shell/Globals.h"
 #include "till/shell/Log.h"
 #include "till/shell/Settings.h"
@@ -113,6 +114,7 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   }
   // 9.-10.
   if (!ReadPlatformValues()) return 0;
+  if (!OpenTillSettingsFile(g_TillNo) && CreateFirstSettingsFile(g_TillNo)) OpenTillSettingsFile(g_TillNo);
   if (!OpenTillSettingsFile(g_TillNo)) {
     AppMessageBox(brenlo::text::Format("ini file %s could not be opened", TillSettingsPath().c_str()).c_str(), false);
     return 0;
@@ -215,6 +217,8 @@ int COrvantApp::ConnectDatabase() {
     if (brenlo::paths::FileExists(demo)) {
       if (DBExecSQLFile(demo.c_str())) RecordDBLoad("Initial Demo Data Load", demo.c_str());
       else LogPrintf("Demo data load failed %s", demo.c_str());
+    } else if (LoadBuiltInDemoData(g_TillNo)) {
+      LogPrintf("No demo data file %s: built-in demo settings loaded", demo.c_str());
     } else {
       LogPrintf("No demo data file %s", demo.c_str());
     }

@@ -83,6 +83,16 @@ int OpenTillSettingsFile(int till) {
   return StartupReadable(path) ? 1 : 0;
 }
 
+int CreateFirstSettingsFile(int till) {
+  std::string own = StartupMap(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till));
+  std::string model = StartupMap("Data\\Till001\\Orvant.INI");
+  if (brenlo::paths::FileExists(own) || brenlo::paths::FileExists(model)) return 0;
+  brenlo::paths::MakeDirs(own.substr(0, own.find_last_of('/')));
+  if (!brenlo::text::WriteTextFileAtomic(own, {"[KWNET]"})) return 0;
+  LogPrintf("New settings file %s", own.c_str());
+  return 1;
+}
+
 int PlatformFromType(const std::string& type) {
   if (type == "10" || type == "11" || type == "12" || type == "13") return std::atoi(type.c_str());
   if (!type.empty() && type[0] >= '2' && type[0] <= '9') return type[0] - '0';

@@ -1,0 +1,41 @@
+// Process-wide copies of configuration records that older code reads as plain memory, single cached
+// records, and product and preset-server texts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "db/records/CatalogueDefs.h"
+#include "db/records/SalesRuleDefs.h"
+
+struct ForexEntry {
+  char Description[13];
+  char Symbol[4];
+  int16_t DP;
+  double toPound;
+};
+
+struct PluModEntry {
+  char Name[22];
+  double Mult;
+};
+
+extern ForexEntry ForexTable[10];     // currencies 0 to 9
+extern PluModEntry PluModTable[10];   // modifiers 1 to 9 (entry 0 unused)
+extern int g_PaymethReload;           // set when a change script touched "paymeths"
+extern const char* const FullProductName;   // the name of modifier -1
+
+int ExchLoadAll();     // always 1
+int PluModLoadAll();   // always 0
+
+// The payment-method slot holding method n ("Pay? %d" as its name while the method is missing).
+paymeth_def* PaymethGet(int n);
+// The preset slot holding (screen, preset); screen 0 is this till's keyboard.
+preset2_def* PresetGet(int screen, int preset);
+
+std::string& ProductDescription(std::string& out, uint64_t plu);        // "???" when missing
+std::string& ProductShortDescription(std::string& out, uint64_t plu);
+// Stores the first 40 characters of text as the product's description; the result of the statement.
+int ProductSetDescription(uint64_t plu, const char* text);
+
+int PresetSrvrGet(int preset, int till);              // till 0: this till; 0 when missing
+int PresetSrvrSet(int preset, int server, int till);

@@ -1,0 +1,115 @@
+// BrenloTill as a program: started on a new installation root, it sets itself up, runs its threads
+// and stops in order on the stop file or a signal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+
+namespace {
+
+class TillProgramTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t Start(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("BRENLO_ROOT", root_.Root().c_str(), 1);
+      setenv("BRENLO_HEADLESS", "1", 1);
+      std::vector<char*> argv{const_cast<char*>(BRENLO_TILL_EXE)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(BRENLO_TILL_EXE, argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // A file of the till's root by its system name (the till picks the letter case of new folders).
+  static std::string Read(const char* systemPath) {
+    std::string text;
+    if (FILE* f = std::fopen(brenlo::paths::Map(systemPath).c_str(), "rb")) {
+      int c;
+      while ((c = std::fgetc(f)) != EOF) text.push_back(static_cast<char>(c));
+      std::fclose(f);
+    }
+    return text;
+  }
+  static bool Exists(const char* systemPath) { return brenlo::paths::FileExists(brenlo::paths::Map(systemPath)); }
+  std::string Log() const { return Read("DATA\\LOG\\CURRENT.TXT"); }
+
+  // Waits (bounded) until the log holds text; false when it never came.
+  bool WaitForLog(const std::string& text) const {
+    for (int i = 0; i < 1200; ++i) {
+      if (Log().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Waits (bounded) for the program to end; its exit status, or -1 when it did not end.
+  static int WaitExit(pid_t& pid) {
+    for (int i = 0; i < 1200; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  brenlo::paths::TempRoot root_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(TillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
+  pid_ = Start({"localhost=7", "-u"});
+  ASSERT_TRUE(WaitForLog("starting...")) << Log();
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  EXPECT_EQ(Read("DATA\\TILLNO.TXT"), "A7: I am till 7\r\n");
+  EXPECT_EQ(Read("SSParameters.TXT"), "SSVersion=2000,SSInstance=0\r\n");
+  EXPECT_TRUE(Exists("Data\\Till007\\Orvant.INI"));
+  std::string log = Log();
+  EXPECT_TRUE(std::regex_search(log, std::regex("(^|\n)007 [0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] System 4\\.2\\.686 ")))
+      << log;
+  EXPECT_EQ(log.find("Password"), std::string::npos);   // the login never reaches the log
+
+  if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\STOP.TXT").c_str(), "wb")) {
+    std::fputs("STOPNOW\r\n", f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(WaitExit(pid_), 0) << Log();
+  log = Log();
+  EXPECT_NE(log.find("Stop request STOPNOW"), std::string::npos) << log;
+  EXPECT_NE(log.find("Shutdown complete"), std::string::npos) << log;
+  EXPECT_FALSE(Exists("DATA\\STOP.TXT"));
+  EXPECT_FALSE(Exists("BrenloTill.lock"));
+}
+
+TEST_F(TillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  pid_t second = Start({"localhost=3", "-u"});
+  EXPECT_EQ(WaitExit(second), 3);
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(pid_), 0) << Log();
+  EXPECT_NE(Log().find("Stop requested by signal"), std::string::npos);
+  EXPECT_NE(Log().find("Shutdown complete"), std::string::npos);
+}
+
+}  // namespace
