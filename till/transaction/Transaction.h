@@ -247,3 +247,10 @@ class CTransaction {
   std::vector<int32_t> promoWork_;
   std::vector<VATtotal> vatTotals_[6];
 };
+
+// A bill of the split screen: a transaction that differs only in its destruction.
+class CSplitTransaction : public CTransaction {
+ public:
+  using CTransaction::CTransaction;
+  ~CSplitTransaction() override;
+};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -306,10 +307,13 @@ bool CTransaction::Save(int force) {
     XmlTransfer(stored, false, false);
   head.StructVersion = kTrnVersion;
 
-  const std::string disk = brenlo::paths::Map(fileName_);
-  const std::string temp = disk + brenlo::text::Format(".%d.tmp", static_cast<int>(::getpid()));
+  // A transaction without a file name (or one that maps nowhere) has no file to write.
+  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+  static std::atomic<unsigned> tempSerial{0};
+  const std::string temp =
+      disk + brenlo::text::Format(".%d.%u.tmp", static_cast<int>(::getpid()), tempSerial.fetch_add(1));
   int fd = -1;
-  for (int attempt = 0; disk.size() && attempt < 3; ++attempt) {
+  for (int attempt = 0; !disk.empty() && attempt < 3; ++attempt) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
     if (fd >= 0) break;
     LogPrintf("CTransaction::Save file open fail");
@@ -417,7 +421,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version) {
     return false;
   };
 
-  const std::string disk = brenlo::paths::Map(fileName_);
+  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
   if (disk.empty() || !brenlo::paths::FileExists(disk)) return fail(trnerr::kNoFile);
   std::vector<uint8_t> data;
   int err = 0;

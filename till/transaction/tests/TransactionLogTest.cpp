@@ -1,0 +1,76 @@
+// Log lines of the transaction file: the mix-and-match diagnostic around a save and the load errors.
+#include "platform/text/Text.h"
+#include "till/shell/Log.h"
+#include "till/transaction/tests/TrnTestSupport.h"
+
+using namespace trntest;
+
+class TransactionLog : public TranTest {
+ protected:
+  void SetUp() override {
+    TranTest::SetUp();
+    LogOpen();
+  }
+  void TearDown() override {
+    LogClose();
+    TranTest::TearDown();
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    brenlo::text::ReadLines(root_->Path("DATA/LOG/CURRENT.TXT"), lines);
+    return lines;
+  }
+  int CountContaining(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : Lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(TransactionLog, OfferLineWithoutMixAndMatchRecordsIsDiagnosedAroundTheSave) {
+  CTransaction live(1);
+  live.SetFileName(CTransaction::TrnFileName(kTrnNo));
+  live.head.TrnNo = kTrnNo;
+  live.head.TblNo = 4;
+  live.SetStarted(1);
+  live.AppendItem(MakeItem(syspl::kOffer + 12, -100));
+  ASSERT_TRUE(live.Save());
+  EXPECT_EQ(2, CountContaining("******* MMDiag: "));
+  EXPECT_EQ(1, CountContaining(" 0300002a Tbl=4 Cd=0 p1=2 p2=0 GLOB"));
+  EXPECT_EQ(1, CountContaining(" 0300002a Tbl=4 Cd=0 p1=2 p2=1 GLOB"));
+
+  // With its records, or for an offer line that is void, nothing is written.
+  live.AppendMMResult(GXResult{});
+  ASSERT_TRUE(live.Save());
+  CTransaction other(kTrnNo);
+  other.SetStarted(1);
+  item5_def voided = MakeItem(syspl::kOffer + 12, -100);
+  voided.LineFlags = itemflags::kVoid;
+  other.AppendItem(voided);
+  ASSERT_TRUE(other.Save());
+  EXPECT_EQ(2, CountContaining("MMDiag"));
+}
+
+TEST_F(TransactionLog, LoadErrorsAreLoggedExceptAMissingFile) {
+  CTransaction none(kTrnNo);
+  EXPECT_FALSE(none.Load());
+  EXPECT_EQ(0, CountContaining("Transaction::Load error"));
+
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.AppendMMResult(GXResult{});
+  std::string bytes = ImageOf(t);
+  ASSERT_TRUE(WriteFile(bytes.substr(0, bytes.size() - 1)));
+  CTransaction back(kTrnNo);
+  EXPECT_FALSE(back.Load());
+  EXPECT_EQ(1, CountContaining("CTransaction::Load invalid MM extra data"));
+  EXPECT_EQ(1, CountContaining("Transaction::Load error " + CTransaction::TrnFileName(kTrnNo) + " 2091"));
+}
+
+TEST_F(TransactionLog, TransactionWithoutAFileNameIsNotWritten) {
+  CTransaction live(1);
+  live.SetStarted(1);
+  EXPECT_FALSE(live.Save());
+  EXPECT_EQ(trnerr::kOpen, live.LastError);
+  EXPECT_EQ(0, CountContaining("CTransaction::Save file open fail"));
+}
