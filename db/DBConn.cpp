@@ -22,15 +22,20 @@ bool IsPlainServerName(const std::string& server) {
 CDBConn::CDBConn() = default;
 
 CDBConn::~CDBConn() {
-  // Tables whose recordset stands on this connection close it now, while the connection lives.
-  const std::set<CKWTable*> tables = m_Tables;
-  for (CKWTable* table : tables) table->ConnectionClosing();
+  CloseTables();
   if (m_Connected) {
     try {
       m_Connection.Close();
     } catch (const brenlo::sql::SqlError&) {
     }
   }
+}
+
+// Tables whose recordset stands on this connection close it while the connection still lives.
+void CDBConn::CloseTables() {
+  const std::set<CKWTable*> tables = m_Tables;
+  m_Tables.clear();
+  for (CKWTable* table : tables) table->ConnectionClosing();
 }
 
 void CDBConn::Bind(CKWTable* table) { m_Tables.insert(table); }

@@ -34,6 +34,8 @@ class CDBConn {
   // Record tables whose recordset stands on this connection (so that closing it closes them first).
   void Bind(CKWTable* table);
   void Unbind(CKWTable* table);
+  // Closes the recordsets of the bound tables (before the connection itself is closed).
+  void CloseTables();
 
  private:
   brenlo::sql::Connection m_Connection;

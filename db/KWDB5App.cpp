@@ -193,6 +193,7 @@ bool CloseConnectionChain(CDBConn* conn) {
   bool ok = true;
   while (conn) {
     CDBConn* previous = conn->m_Previous;
+    conn->CloseTables();
     try {
       conn->Connection().Close();
     } catch (const brenlo::sql::SqlError& e) {

@@ -66,6 +66,7 @@ CKWTable::CKWTable() : m_RS(std::make_unique<brenlo::sql::Recordset>()) {}
 CKWTable::~CKWTable() {
   CloseRS();
   m_CloneRS.reset();
+  if (m_Conn) m_Conn->Unbind(this);
   m_RS.reset();
 }
 
@@ -94,6 +95,10 @@ int CKWTable::OpenWith(const char* source, int cursor, bool isTable, int locatio
   } catch (const SqlError& e) {
     Report(e, location);
     return 0;
+  }
+  if (m_Conn && m_Conn != conn) {   // a clone left on another connection goes with it
+    m_CloneRS.reset();
+    m_Conn->Unbind(this);
   }
   m_Conn = conn;
   conn->Bind(this);
@@ -138,22 +143,25 @@ int CKWTable::CloseRS() {
       Report(e, kLocClose);
       result = 0;
     }
-    if (m_Conn) {
-      --m_Conn->m_OpenRecordsets;
-      m_Conn->Unbind(this);
-    }
+    if (m_Conn) --m_Conn->m_OpenRecordsets;
+    // A closed recordset still knows its connection: a fresh one is detached from it.
+    m_RS = std::make_unique<brenlo::sql::Recordset>();
   }
-  m_Conn = nullptr;
   m_Open = 0;
+  if (m_Conn && !m_CloneRS) {   // a clone keeps the table bound to the clone's connection
+    m_Conn->Unbind(this);
+    m_Conn = nullptr;
+  }
   return result;
 }
 
 void CKWTable::ConnectionClosing() {
   try {
     m_RS->Close();
-    m_CloneRS.reset();
   } catch (const SqlError&) {
   }
+  m_RS = std::make_unique<brenlo::sql::Recordset>();
+  m_CloneRS.reset();
   m_Conn = nullptr;
   m_Open = 0;
 }

@@ -207,4 +207,25 @@ TEST_F(CorePool, CloseEndsEveryConnectionAndNextUseReopens) {
   EXPECT_EQ(KWDBApp().PoolCount(), 1);
 }
 
+TEST_F(CorePool, TableOutlivesItsConnection) {
+  ASSERT_EQ(DBExec(kwdbtest::kCreateItems), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name) VALUES (1, 'a')"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name) VALUES (2, 'b')"), 1);
+  kwdbtest::CItem t;
+  ASSERT_EQ(t.MoveFirst(), 1);
+  ASSERT_EQ(DBRemoveMyConnection(), 1);   // closes the table's recordset with it
+  EXPECT_EQ(t.IsOpen(), 0);
+  EXPECT_EQ(t.MoveNext(), 0);
+  EXPECT_EQ(t.EndOfFile(), 1);
+  ASSERT_EQ(t.MoveFirst(), 1);   // reopens on a new connection of the thread
+  EXPECT_EQ(t.m_Rec.id, 1);
+}
+
+TEST_F(CorePool, SetupMakesBothDatabases) {
+  EXPECT_EQ(DBSetupDB(), 1);
+  brenlo::sql::Connection& c = KWDBApp().GetConnection(0)->Connection();
+  EXPECT_TRUE(c.DatabaseExists("BRENLODB81"));
+  EXPECT_TRUE(c.DatabaseExists("BRENLODB82"));
+}
+
 }  // namespace
