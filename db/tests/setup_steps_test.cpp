@@ -18,14 +18,14 @@ const TableDef* StepsFindTable(std::span<const TableDef> tables, const std::stri
   return nullptr;
 }
 
-struct TableShape {
+struct StepsTableShape {
   const char* name;
   size_t columns;
   int steps;
 };
 
 // Columns of the final layout and the number of steps of each table's list.
-const TableShape kConfigShapes[] = {
+const StepsTableShape kConfigShapes[] = {
     {"Products", 90, 26},       {"CfgTills", 271, 90},        {"CfgSys", 222, 100},
     {"Barcodes", 2, 3},         {"Printers", 15, 5},          {"Promos", 36, 13},
     {"PayMeths", 27, 13},       {"Functions", 7, 2},          {"TimePlans", 2, 2},
@@ -99,7 +99,7 @@ TEST(SetupSteps, StepListsHaveNoGapsAndColumnsAreUnique) {
   }
 }
 
-struct ColumnCase {
+struct StepsColumnCase {
   const char* table;
   const char* column;
   int position;        // 0-based, in the order of a new database
@@ -107,7 +107,7 @@ struct ColumnCase {
   int step;
 };
 
-const ColumnCase kColumnCases[] = {
+const StepsColumnCase kColumnCases[] = {
     {"Products", "PLU", 0, "[PLU] BIGINT NOT NULL", 1},
     {"Products", "Price4", 5, "[Price4] MONEY DEFAULT 0 NOT NULL", 1},
     {"Products", "FreeText", 27, "[FreeText] BIT DEFAULT 0 NOT NULL", 1},
@@ -148,7 +148,7 @@ const ColumnCase kColumnCases[] = {
 };
 
 TEST(SetupSteps, ColumnsSitWhereANewDatabaseHasThemAndReadAsWritten) {
-  for (const ColumnCase& c : kColumnCases) {
+  for (const StepsColumnCase& c : kColumnCases) {
     SCOPED_TRACE(std::string(c.table) + "." + c.column);
     const TableDef* t = StepsFindTable(ConfigTables(), c.table);
     if (!t) t = StepsFindTable(OperationalTables(), c.table);
