@@ -163,13 +163,15 @@ void CKWGridStandIn::ResetGrid() {
 }
 
 QRect CKWGridStandIn::CellRect(int row, int column) const {
+  // Columns without a width of their own share the grid's width evenly.
+  auto widthOf = [&](int c) {
+    size_t i = size_t(c - 1);
+    return i < widths_.size() && widths_[i] ? int(widths_[i]) : width() / std::max(columns_, 1);
+  };
   int x = 0;
-  for (int c = 1; c < column; ++c)
-    x += size_t(c - 1) < widths_.size() ? widths_[size_t(c - 1)] : width() / std::max(columns_, 1);
-  int w = size_t(column - 1) < widths_.size() ? widths_[size_t(column - 1)]
-                                              : width() / std::max(columns_, 1);
+  for (int c = 1; c < column; ++c) x += widthOf(c);
   int h = height() / std::max(rows_, 1);
-  return QRect(x, (row - 1) * h, w, h);
+  return QRect(x, (row - 1) * h, widthOf(column), h);
 }
 
 void CKWGridStandIn::paintEvent(QPaintEvent*) {
