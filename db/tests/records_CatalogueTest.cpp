@@ -94,6 +94,21 @@ TEST_F(RecordsCatalogue, ProductSaveInVolatileModeWritesOnlyVolatileColumns) {
   EXPECT_NE(IntValue("SELECT * FROM Products WHERE PLU=79", "FreeText"), 0);
 }
 
+TEST_F(RecordsCatalogue, ProductUpdateCurrentSavesTheRowItStandsOn) {
+  StoreProduct();
+  CProduct p;
+  ASSERT_EQ(p.MoveFirst(), 1);
+  prod_def rec = p.m_Rec;
+  rec.Dept = 8;
+  rec.ProdFlags |= PROD_SOLDOUT;
+  ASSERT_EQ(p.UpdateCurrent(rec, 1), 1);
+  EXPECT_EQ(IntValue("SELECT * FROM Products WHERE PLU=77", "Dept"), 4);
+  EXPECT_NE(IntValue("SELECT * FROM Products WHERE PLU=77", "V$SoldOut"), 0);
+  ASSERT_EQ(p.UpdateCurrent(rec, 0), 1);
+  EXPECT_EQ(IntValue("SELECT * FROM Products WHERE PLU=77", "Dept"), 8);
+  EXPECT_EQ(Rows("SELECT * FROM Products"), 1);
+}
+
 TEST_F(RecordsCatalogue, ProductDisplayFlagsPackIntoBitsOneToNine) {
   ASSERT_TRUE(Sql("INSERT INTO Products (PLU, Dsp1, Dsp2, Dsp9) VALUES (5, 1, 1, 1)"));
   CProduct p;
