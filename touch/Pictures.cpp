@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::touch {
@@ -16,7 +17,7 @@ uint32_t ValueFromColour(const QColor& colour) {
 }
 
 QString FileNameOf(const std::string& file) {
-  return QString::fromStdString(brenlo::text::Cp1252ToUtf8(file));
+  return QString::fromStdString(brenlo::text::Cp1252ToUtf8(brenlo::paths::Map(file)));
 }
 
 bool PictureOverBackground(const QImage& image, uint32_t backColour, LoadedPicture& out) {

@@ -32,7 +32,7 @@ bool LoadZonePicture(const std::string& file, uint32_t backColour, LoadedPicture
 // The same for an image already in memory (a module resource).
 bool PictureOverBackground(const QImage& image, uint32_t backColour, LoadedPicture& out);
 
-// Qt file name of a Windows-1252 file name.
+// Qt file name of a file as the system names it ("C:\Tpro\Pics\Logo.png", any letter case).
 QString FileNameOf(const std::string& file);
 
 }  // namespace brenlo::touch

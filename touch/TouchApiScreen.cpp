@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "touch/KWTouchPlus.h"
 #include "touch/LibraryThread.h"
@@ -18,7 +19,7 @@ int OpenScreen(CKWScreen& s, const char* definitionFile) {
   EnsureLibraryThread();
   s.definitionFile = Arg(definitionFile);
   if (Lib().edition == 2019) s.colourBaseOne = 1;
-  FILE* file = std::fopen(s.definitionFile.c_str(), "rb");
+  FILE* file = std::fopen(brenlo::paths::Map(s.definitionFile).c_str(), "rb");
   if (!file) return 0;
   // The settings and panel records of the definition file are read by the definition reader.
   std::fclose(file);
@@ -147,7 +148,7 @@ int KWTouchSetOption(const char* name) {
 int KWTouchLoadOverride(const char* file) {
   CKWScreen& s = ScreenCreate();
   std::vector<std::string> lines;
-  if (!file || !brenlo::text::ReadLines(file, lines)) return 0;
+  if (!file || !brenlo::text::ReadLines(brenlo::paths::Map(file), lines)) return 0;
   s.overrideLines = std::move(lines);
   return 1;
 }
@@ -155,7 +156,7 @@ int KWTouchLoadOverride(const char* file) {
 int KWTLoadFonts(const char* file) {
   CKWScreen* s = Lib().screen.load();
   std::vector<std::string> lines;
-  if (!s || !file || !brenlo::text::ReadLines(file, lines)) return 0;
+  if (!s || !file || !brenlo::text::ReadLines(brenlo::paths::Map(file), lines)) return 0;
   ReadFontsSections(*s, lines);
   return 1;
 }

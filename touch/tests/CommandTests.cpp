@@ -468,6 +468,14 @@ TEST_F(TouchCommands, ThreeDEdges) {
   EXPECT_EQ(shown()[2], 5u);
 }
 
+TEST_F(TouchCommands, FilesNamedTheWindowsWayAreFoundBelowTheRoot) {
+  KWTouchClose();
+  EXPECT_EQ(KWTouchOpen("C:\\Tpro\\kwgui2005.KWF", nullptr, 0, 0), 1);
+  std::ofstream(root_ + "/Fonts.txt") << "[FONTS]\r\nBig=DejaVu Sans\r\n";
+  EXPECT_EQ(KWTLoadFonts("C:\\TPRO\\FONTS.TXT"), 1);
+  EXPECT_EQ(KWTLoadFonts("\\\\NOSUCHPC\\Tpro\\Fonts.txt"), 0);   // an unknown computer
+}
+
 TEST_F(TouchCommands, OptionsSurviveTheClose) {
   size_t before = brenlo::touch::Lib().options.size();
   EXPECT_EQ(KWTouchSetOption("BOTFUNCBARWIDE"), 1);

@@ -162,3 +162,36 @@ TEST_F(TouchDrawing, GlyphHeadIsLongerInAWideCell) {
 
 }  // namespace
 }  // namespace touchtest
+
+namespace touchtest {
+namespace {
+
+class OpenPicture : public TouchDrawing, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OpenPicture, IsPaintedOnceOnTheFirstPaint) {
+  int logo = GetParam();
+  QImage green(10, 10, QImage::Format_RGB32);
+  green.fill(QColor(0, 255, 0));
+  ASSERT_TRUE(green.save(QString::fromStdString(root_ + "/Logo.png")));
+  KWTouchClose();
+  KWTSetScrMode(0);
+  QImage first, second;
+  int opened = 0;
+  // Opened and drawn in one go on the library thread, so no paint comes in between.
+  RunOnLibraryThread([&] {
+    opened = KWTouchOpen("C:\\Tpro\\kwgui2005.kwf", "C:\\TPRO\\LOGO.PNG", 0, logo);
+    first = Screen().Window()->grab().toImage();
+    second = Screen().Window()->grab().toImage();
+  });
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(first.size(), QSize(640, 480));
+  EXPECT_EQ(PixelValue(first, 320, 240), kGreen);
+  EXPECT_EQ(PixelValue(first, 2, 2), logo ? kBlack : kGreen);   // a logo keeps its own size
+  EXPECT_EQ(PixelValue(second, 320, 240), kBlack);              // painted once only
+  EXPECT_TRUE(Screen().pictureFile.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LogoAndSplash, OpenPicture, ::testing::Values(1, 0));
+
+}  // namespace
+}  // namespace touchtest

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "devices/DevPanel5/BuzzerRecord.h"
+#include "platform/paths/Paths.h"
 #include "touch/Library.h"
 #include "touch/LibraryThread.h"
 
@@ -33,6 +34,7 @@ void TouchScreenTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   root_ = pattern;
   setenv("BRENLO_ROOT", root_.c_str(), 1);
+  brenlo::paths::SetInstallRoot(root_);
   definition_ = root_ + "/KWGUI2005.KWF";
   FILE* f = std::fopen(definition_.c_str(), "wb");
   ASSERT_NE(f, nullptr);
