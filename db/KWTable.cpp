@@ -85,10 +85,10 @@ void CKWTable::Report(const SqlError& error, int location) {
 
 // ---- opening and closing ----
 
-int CKWTable::OpenWith(const char* source, int cursor, bool isTable, int location) {
+int CKWTable::OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection) {
   if (m_Open) CloseRS();
   if (!source) return 0;
-  CDBConn* conn = KWDBApp().GetConnection(1);
+  CDBConn* conn = connection ? connection : KWDBApp().GetConnection(1);
   if (!conn) return 0;
   try {
     m_RS->Open(conn->Connection(), source, static_cast<CursorType>(cursor), isTable);
@@ -121,6 +121,13 @@ int CKWTable::OpenRS(const char* sql) {
 
 int CKWTable::OpenRSStatic(const char* sql) {
   return OpenWith(sql, static_cast<int>(CursorType::Static), false, kLocOpenStatic);
+}
+
+int CKWTable::OpenRSOn(CDBConn* connection, const char* sql) {
+  if (!connection) return 0;
+  if (!OpenWith(sql, static_cast<int>(CursorType::Dynamic), false, kLocOpenRS, connection)) return 0;
+  m_NewRow = 0;
+  return 1;
 }
 
 int CKWTable::OpenRSAll() {

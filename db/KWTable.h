@@ -138,6 +138,9 @@ class CKWTable {
 
  protected:
   int OpenRSStatic(const char* sql);
+  // Opens the rows of a SELECT (dynamic cursor) on a given connection that is not the thread's
+  // pooled one (a whole-table copy from another database); the table is bound to it while open.
+  int OpenRSOn(CDBConn* connection, const char* sql);
   int CloseRS();
   int Clone();
   int CopyFromClone();
@@ -163,7 +166,7 @@ class CKWTable {
   int m_XmlStep = 0;
 
  private:
-  int OpenWith(const char* source, int cursor, bool isTable, int location);
+  int OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection = nullptr);
   int MoveEndLoad(bool last, int location);   // first or last row of the open recordset, loaded
   int Load(int location);
   void Report(const brenlo::sql::SqlError& error, int location);

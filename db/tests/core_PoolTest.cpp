@@ -221,6 +221,32 @@ TEST_F(CorePool, TableOutlivesItsConnection) {
   EXPECT_EQ(t.m_Rec.id, 1);
 }
 
+// A whole-table copy reads another database on a connection of its own, outside the pool.
+class CItemOn : public kwdbtest::CItem {
+ public:
+  using CKWTable::OpenRSOn;
+};
+
+TEST_F(CorePool, TableOnAConnectionOutsideThePool) {
+  ASSERT_EQ(DBExec("CREATE DATABASE BRENLODB82"), 1);
+  ASSERT_EQ(DBExec("USE BRENLODB82"), 1);
+  ASSERT_EQ(DBExec(kwdbtest::kCreateItems), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name) VALUES (8, 'op')"), 1);
+  ASSERT_EQ(DBExec("USE BRENLODB81"), 1);
+  auto own = std::make_unique<CDBConn>();
+  own->m_DefaultDB = "BRENLODB82";
+  ASSERT_EQ(own->Connect(kwdbtest::kBase, nullptr), 1);
+  EXPECT_EQ(KWDBApp().PoolCount(), 1);
+  CItemOn t;
+  EXPECT_EQ(t.OpenRSOn(nullptr, "SELECT * FROM Items"), 0);
+  ASSERT_EQ(t.OpenRSOn(own.get(), "SELECT * FROM Items"), 1);
+  ASSERT_EQ(t.MoveFirst(nullptr), 1);
+  EXPECT_EQ(t.m_Rec.id, 8);
+  own.reset();   // the table goes closed with its connection
+  EXPECT_EQ(t.IsOpen(), 0);
+  EXPECT_EQ(t.MoveNext(), 0);
+}
+
 TEST_F(CorePool, SetupMakesBothDatabases) {
   EXPECT_EQ(DBSetupDB(), 1);
   brenlo::sql::Connection& c = KWDBApp().GetConnection(0)->Connection();
