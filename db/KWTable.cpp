@@ -24,12 +24,12 @@ enum : int {
   kLocDateRead = 791, kLocDateWrite = 792, kLocMove = 1034, kLocEndOfFile = 4500, kLocBOF = 4501,
 };
 
-bool IsNullOrEmpty(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+bool IsNullOrEmptyValue(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
-SqlError NullValueError() { return SqlError(brenlo::sql::kErrTypeMismatch, "Invalid use of Null"); }
+SqlError NullReadError() { return SqlError(brenlo::sql::kErrTypeMismatch, "Invalid use of Null"); }
 
 // A value x in units, as hundredths rounded half away from zero; false when it does not fit 32 bits.
-bool ToHundredths(const Variant& v, int32_t& out) {
+bool AmountHundredths(const Variant& v, int32_t& out) {
   long double hundredths;
   if (v.Type() == VarType::Currency) {
     const long long cy = v.RawInt();   // ten-thousandths
@@ -50,7 +50,7 @@ bool ToHundredths(const Variant& v, int32_t& out) {
 }
 
 // Decimal of a double with as many places as a double carries beside its whole part.
-brenlo::sql::Decimal DecimalOf(double value) {
+brenlo::sql::Decimal DecimalOfDouble(double value) {
   const double magnitude = std::fabs(value);
   int whole = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
   int scale = 15 - whole;
@@ -308,7 +308,7 @@ int CKWTable::GetField(const char* column, Variant& value) {
 namespace {
 // Runs a typed conversion of a value read; a refused coercion is reported like a failed read.
 template <class Convert>
-int ConvertRead(const std::string& table, Convert&& convert) {
+int ConvertTableRead(const std::string& table, Convert&& convert) {
   try {
     return convert();
   } catch (const SqlError& e) {
@@ -319,7 +319,7 @@ int ConvertRead(const std::string& table, Convert&& convert) {
 
 // The column read as a 32-bit integer, then taken to the width of T (its low bits).
 template <class T>
-int ReadInt32As(CKWTable& table, const char* column, T& value) {
+int ReadTableInt32As(CKWTable& table, const char* column, T& value) {
   int v32 = 0;
   if (!table.GetField(column, v32)) return 0;
   value = static_cast<T>(v32);
@@ -330,32 +330,32 @@ int ReadInt32As(CKWTable& table, const char* column, T& value) {
 int CKWTable::GetField(const char* column, int& value) {
   Variant v;
   if (!GetField(column, v)) return 0;
-  return ConvertRead(m_TableName, [&] {
-    value = IsNullOrEmpty(v) ? 0 : static_cast<int>(v.ChangeType(VarType::I4).RawInt());
+  return ConvertTableRead(m_TableName, [&] {
+    value = IsNullOrEmptyValue(v) ? 0 : static_cast<int>(v.ChangeType(VarType::I4).RawInt());
     return 1;
   });
 }
 
-int CKWTable::GetField(const char* column, long& value) { return ReadInt32As(*this, column, value); }
+int CKWTable::GetField(const char* column, long& value) { return ReadTableInt32As(*this, column, value); }
 
 int CKWTable::GetField(const char* column, short& value) {
   Variant v;
   if (!GetField(column, v)) return 0;
-  return ConvertRead(m_TableName, [&] {
-    value = IsNullOrEmpty(v) ? 0 : static_cast<short>(v.ChangeType(VarType::I2).RawInt());
+  return ConvertTableRead(m_TableName, [&] {
+    value = IsNullOrEmptyValue(v) ? 0 : static_cast<short>(v.ChangeType(VarType::I2).RawInt());
     return 1;
   });
 }
 
-int CKWTable::GetField(const char* column, unsigned short& value) { return ReadInt32As(*this, column, value); }
-int CKWTable::GetField(const char* column, char& value) { return ReadInt32As(*this, column, value); }
-int CKWTable::GetField(const char* column, unsigned char& value) { return ReadInt32As(*this, column, value); }
+int CKWTable::GetField(const char* column, unsigned short& value) { return ReadTableInt32As(*this, column, value); }
+int CKWTable::GetField(const char* column, char& value) { return ReadTableInt32As(*this, column, value); }
+int CKWTable::GetField(const char* column, unsigned char& value) { return ReadTableInt32As(*this, column, value); }
 
 int CKWTable::GetField(const char* column, double& value) {
   Variant v;
   if (!GetField(column, v)) return 0;
-  return ConvertRead(m_TableName, [&] {
-    if (v.IsNull()) throw NullValueError();
+  return ConvertTableRead(m_TableName, [&] {
+    if (v.IsNull()) throw NullReadError();
     value = v.IsEmpty() ? 0.0 : v.ChangeType(VarType::R8).RawDouble();
     return 1;
   });
@@ -366,10 +366,10 @@ int CKWTable::GetFieldDec(const char* column, double& value) { return GetField(c
 int CKWTable::GetFieldAmt(const char* column, int& amount) {
   Variant v;
   if (!GetField(column, v)) return 0;
-  return ConvertRead(m_TableName, [&] {
-    if (v.IsNull()) throw NullValueError();
+  return ConvertTableRead(m_TableName, [&] {
+    if (v.IsNull()) throw NullReadError();
     int32_t hundredths = 0;
-    if (!v.IsEmpty() && !ToHundredths(v, hundredths))
+    if (!v.IsEmpty() && !AmountHundredths(v, hundredths))
       throw SqlError(brenlo::sql::kErrOverflow, "Arithmetic overflow: amount out of range");
     amount = hundredths;
     return 1;
@@ -385,8 +385,8 @@ int CKWTable::GetFieldAmt(const char* column, long& amount) {
 
 int CKWTable::GetField(const char* column, uint64_t& value) {
   Variant v;
-  if (!GetField(column, v) || IsNullOrEmpty(v)) return 0;
-  return ConvertRead(m_TableName, [&] {
+  if (!GetField(column, v) || IsNullOrEmptyValue(v)) return 0;
+  return ConvertTableRead(m_TableName, [&] {
     if (v.Type() == VarType::UI8) {
       value = static_cast<uint64_t>(v.RawInt());
       return 1;
@@ -403,7 +403,7 @@ int CKWTable::GetField(const char* column, SYSTEMTIME& value) {
   Variant v;
   if (!GetField(column, v)) return 0;
   try {
-    if (v.IsNull()) throw NullValueError();
+    if (v.IsNull()) throw NullReadError();
     const double date = v.IsEmpty() ? 0.0 : v.ChangeType(VarType::R8).RawDouble();
     if (!OleDateToSystemTime(date, value))
       throw SqlError(brenlo::sql::kErrOverflow, "Date out of range");
@@ -428,8 +428,8 @@ int CKWTable::GetField(const char* column, char* buffer, int size) {
 int CKWTable::GetField(const char* column, std::string& value) {
   Variant v;
   if (!GetField(column, v)) return 0;
-  return ConvertRead(m_TableName, [&] {
-    value = IsNullOrEmpty(v) ? std::string() : v.AsText();
+  return ConvertTableRead(m_TableName, [&] {
+    value = IsNullOrEmptyValue(v) ? std::string() : v.AsText();
     return 1;
   });
 }
@@ -466,7 +466,7 @@ int CKWTable::IsSet(const char* column) {
 int CKWTable::IsNull(const char* column) {
   Variant v;
   if (!GetField(column, v)) return 1;
-  return IsNullOrEmpty(v) ? 1 : 0;
+  return IsNullOrEmptyValue(v) ? 1 : 0;
 }
 
 int CKWTable::GetFieldType(const char* column) {
@@ -513,7 +513,7 @@ int CKWTable::SetField(const char* column, const std::string& value) {
 int CKWTable::SetField(const char* column, double value) { return SetField(column, Variant::FromR8(value)); }
 
 int CKWTable::SetFieldDec(const char* column, double value) {
-  return SetField(column, Variant::FromDecimal(DecimalOf(value)));
+  return SetField(column, Variant::FromDecimal(DecimalOfDouble(value)));
 }
 
 int CKWTable::SetFieldAmt(const char* column, long amount) {

@@ -11,11 +11,11 @@ using brenlo::text::Format;
 
 namespace {
 
-constexpr size_t kWrapAfter = 70;       // list lines are broken once longer than this
-constexpr size_t kHexLine = 70;         // characters of a hexadecimal literal per line
+constexpr size_t kScriptWrapAfter = 70;       // list lines are broken once longer than this
+constexpr size_t kScriptHexLine = 70;         // characters of a hexadecimal literal per line
 
 // A column with what the statements need to know of its name.
-struct RowColumn {
+struct ScriptRowColumn {
   const std::string& name;
   const Variant& value;
   bool accepted;
@@ -23,14 +23,14 @@ struct RowColumn {
   bool isDirty;     // "V$DIRTY": inserted as 1
   int key;          // index in the key list, or -1
 };
-using Row = std::vector<RowColumn>;
+using ScriptRow = std::vector<ScriptRowColumn>;
 
-bool IsVolatileName(const std::string& name) {
+bool IsScriptVolatileName(const std::string& name) {
   return name.size() > 2 && (name[0] == 'V' || name[0] == 'v') && name[1] == '$';
 }
 
 // Currency as text: "19.99", "20", "-0.5".
-std::string CurrencyText(int64_t tenThousandths) {
+std::string ScriptCurrencyText(int64_t tenThousandths) {
   const bool negative = tenThousandths < 0;
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(tenThousandths) : static_cast<uint64_t>(tenThousandths);
   std::string text = Format("%s%llu", negative ? "-" : "", static_cast<unsigned long long>(magnitude / 10000));
@@ -45,7 +45,7 @@ std::string CurrencyText(int64_t tenThousandths) {
 
 // Text literal: line breaks (which the reader would drop and which could end a batch) and trailing
 // blanks removed, quotes doubled.
-std::string TextLiteral(const std::string& text) {
+std::string ScriptTextLiteral(const std::string& text) {
   std::string clean;
   clean.reserve(text.size());
   for (char ch : text)
@@ -67,10 +67,10 @@ size_t AppendScriptLiteral(std::string& out, const Variant& value) {
     case VarType::R4:
     case VarType::R8:
     case VarType::Decimal: literal = Format("%f", value.ChangeType(VarType::R8).RawDouble()); break;
-    case VarType::Currency: literal = CurrencyText(value.RawInt()); break;
+    case VarType::Currency: literal = ScriptCurrencyText(value.RawInt()); break;
     case VarType::Date: literal = Format("%f", value.RawDouble() - 2.0); break;   // days since 1 January 1900
     case VarType::Bool: literal = value.RawInt() ? "1" : "0"; break;
-    case VarType::Text: literal = TextLiteral(value.RawText()); break;
+    case VarType::Text: literal = ScriptTextLiteral(value.RawText()); break;
     case VarType::Bytes: {
       const std::vector<uint8_t>& bytes = value.RawBytes();
       if (bytes.empty()) {
@@ -81,7 +81,7 @@ size_t AppendScriptLiteral(std::string& out, const Variant& value) {
       out += "0x";
       size_t line = 2;
       for (uint8_t b : bytes) {
-        if (line + 2 > kHexLine) {
+        if (line + 2 > kScriptHexLine) {
           out += '\n';
           line = 0;
         }
@@ -101,21 +101,21 @@ size_t AppendScriptLiteral(std::string& out, const Variant& value) {
 namespace {
 
 // Breaks a list line that has grown past the limit.
-void WrapList(std::string& out, size_t& count) {
-  if (count > kWrapAfter) {
+void WrapScriptList(std::string& out, size_t& count) {
+  if (count > kScriptWrapAfter) {
     out += "\n ";
     count = 1;
   }
 }
 
-void InsertText(std::string& out, const std::string& table, bool identity, const Row& cols) {
+void AppendInsertText(std::string& out, const std::string& table, bool identity, const ScriptRow& cols) {
   if (identity) out += " BEGIN\n SET IDENTITY_INSERT " + table + " ON\n";
   const std::string head = " INSERT " + table + "\n";
   out += head;
   size_t count = head.size();
   bool first = true;
-  for (const RowColumn& c : cols) {
-    WrapList(out, count);
+  for (const ScriptRowColumn& c : cols) {
+    WrapScriptList(out, count);
     if (!c.accepted || (c.value.IsNull() && !c.isDirty)) continue;
     const std::string piece = (first ? "(" : ",") + brenlo::sql::QuoteName(c.name);
     out += piece;
@@ -125,8 +125,8 @@ void InsertText(std::string& out, const std::string& table, bool identity, const
   out += ")\n VALUES (";
   count = 9;
   first = true;
-  for (const RowColumn& c : cols) {
-    WrapList(out, count);
+  for (const ScriptRowColumn& c : cols) {
+    WrapScriptList(out, count);
     if (!c.accepted) continue;
     const Variant value = c.isDirty ? Variant::FromI4(1) : c.value;
     if (value.IsNull()) continue;
@@ -141,7 +141,7 @@ void InsertText(std::string& out, const std::string& table, bool identity, const
   if (identity) out += " SET IDENTITY_INSERT " + table + " OFF\n END\n";
 }
 
-void KeyCondition(std::string& out, const std::vector<std::string>& keys, const std::vector<const Variant*>& values) {
+void AppendKeyCondition(std::string& out, const std::vector<std::string>& keys, const std::vector<const Variant*>& values) {
   if (keys.empty()) return;
   out += " WHERE ";
   for (size_t k = 0; k < keys.size(); ++k) {
@@ -152,21 +152,21 @@ void KeyCondition(std::string& out, const std::vector<std::string>& keys, const 
 }
 
 // Values of the key columns as an UPDATE or DELETE finds them (filter and "V$" names apply).
-std::vector<const Variant*> KeyValues(const std::vector<std::string>& keys, const Row& cols) {
+std::vector<const Variant*> ScriptKeyValues(const std::vector<std::string>& keys, const ScriptRow& cols) {
   std::vector<const Variant*> values(keys.size(), nullptr);
-  for (const RowColumn& c : cols)
+  for (const ScriptRowColumn& c : cols)
     if (c.accepted && !c.isVolatile && c.key >= 0) values[c.key] = &c.value;
   return values;
 }
 
-void UpdateText(std::string& out, const std::string& table, bool withBytes, const std::vector<std::string>& keys,
-                const Row& cols) {
+void AppendUpdateText(std::string& out, const std::string& table, bool withBytes, const std::vector<std::string>& keys,
+                const ScriptRow& cols) {
   const std::string head = " UPDATE " + table + "\n";
   out += head + " SET ";
   size_t count = head.size() + 5;
   bool first = true;
-  for (const RowColumn& c : cols) {
-    WrapList(out, count);
+  for (const ScriptRowColumn& c : cols) {
+    WrapScriptList(out, count);
     if (!c.accepted || c.isVolatile || c.key >= 0 || c.value.IsNull()) continue;
     if (c.value.Type() == VarType::Bytes && !withBytes) continue;
     if (!first) {
@@ -180,7 +180,7 @@ void UpdateText(std::string& out, const std::string& table, bool withBytes, cons
   }
   out += "\n";
   if (!keys.empty()) {
-    KeyCondition(out, keys, KeyValues(keys, cols));
+    AppendKeyCondition(out, keys, ScriptKeyValues(keys, cols));
     out += "\n";
   }
 }
@@ -193,23 +193,23 @@ bool AppendRecordScript(std::string& out, const std::string& table, bool identit
   if (operation != kScriptInsert && operation != kScriptUpdate && operation != kScriptUpdateAll &&
       operation != kScriptDelete && operation != kScriptExists)
     return false;
-  Row cols;
+  ScriptRow cols;
   cols.reserve(columns.size());
   for (const ScriptColumn& c : columns) {
     int key = -1;
     for (size_t k = 0; k < keys.size() && key < 0; ++k)
       if (brenlo::text::EqualNoCase(c.name, keys[k])) key = static_cast<int>(k);
-    cols.push_back({c.name, c.value, c.accepted, IsVolatileName(c.name),
+    cols.push_back({c.name, c.value, c.accepted, IsScriptVolatileName(c.name),
                     brenlo::text::EqualNoCase(c.name, "V$DIRTY"), key});
   }
   std::string text;
   switch (operation) {
-    case kScriptInsert: InsertText(text, table, identity, cols); break;
+    case kScriptInsert: AppendInsertText(text, table, identity, cols); break;
     case kScriptUpdate:
-    case kScriptUpdateAll: UpdateText(text, table, operation == kScriptUpdateAll, keys, cols); break;
+    case kScriptUpdateAll: AppendUpdateText(text, table, operation == kScriptUpdateAll, keys, cols); break;
     case kScriptDelete:
       text = "DELETE FROM " + table;
-      KeyCondition(text, keys, KeyValues(keys, cols));
+      AppendKeyCondition(text, keys, ScriptKeyValues(keys, cols));
       text += "\n";
       break;
     default: {   // existence test: one batch that updates the row when its keys exist, else inserts it
@@ -218,7 +218,7 @@ bool AppendRecordScript(std::string& out, const std::string& table, bool identit
       if (!keys.empty()) {
         text += " WHERE ";
         bool first = true;
-        for (const RowColumn& c : cols) {
+        for (const ScriptRowColumn& c : cols) {
           if (c.isVolatile || c.key < 0) continue;
           if (!first) text += " AND ";
           first = false;
@@ -227,9 +227,9 @@ bool AppendRecordScript(std::string& out, const std::string& table, bool identit
         }
       }
       text += ")\n";
-      UpdateText(text, table, true, keys, cols);
+      AppendUpdateText(text, table, true, keys, cols);
       text += " ELSE\n";
-      InsertText(text, table, identity, cols);
+      AppendInsertText(text, table, identity, cols);
       go = true;
       break;
     }
