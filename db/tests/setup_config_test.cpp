@@ -8,6 +8,7 @@
 #include "db/tests/records_Support.h"
 #include "db/tests/setup_Support.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/Variant.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -60,6 +61,75 @@ TEST_F(SetupConfig, NewRootGetsBothDatabasesWithEveryTableAndColumn) {
   EXPECT_EQ(Rows("SELECT * FROM Loyalty5"), 0);
   EXPECT_EQ(Rows("SELECT * FROM CfgTills"), 0);
   EXPECT_EQ(Rows("SELECT * FROM CfgSys"), 0);
+}
+
+struct SetupTypeCase {
+  const char* database;
+  const char* table;
+  const char* column;
+  brenlo::sql::VarType kind;
+  long size;   // declared length of text and bytes; 0 where the kind has none to check
+};
+
+using VT = brenlo::sql::VarType;
+const SetupTypeCase kSetupTypes[] = {
+    {"BRENLODB81", "Products", "PLU", VT::I8, 0},
+    {"BRENLODB81", "Products", "Description", VT::Text, 40},
+    {"BRENLODB81", "Products", "Price10", VT::Currency, 0},
+    {"BRENLODB81", "Products", "VAT", VT::Text, 1},
+    {"BRENLODB81", "Products", "KPImage", VT::Bytes, 0},
+    {"BRENLODB81", "Barcodes", "Barcode", VT::Text, 15},
+    {"BRENLODB81", "Depts", "SpecimenLearnPLU", VT::I8, 0},
+    {"BRENLODB81", "PLUModifiers", "Mult", VT::R4, 0},
+    {"BRENLODB81", "Presets", "PLU", VT::I8, 0},
+    {"BRENLODB81", "Functions", "Password", VT::Bool, 0},
+    {"BRENLODB81", "PayMeths", "PayText", VT::Text, 500},
+    {"BRENLODB81", "Forex", "Symbol", VT::Text, 4},
+    {"BRENLODB81", "CfgTills", "GratMax", VT::Decimal, 0},
+    {"BRENLODB81", "CfgTills", "BannerText", VT::Text, 200},
+    {"BRENLODB81", "Printers", "PrinterAlias", VT::Text, 30},
+    {"BRENLODB81", "CfgSys", "KSAnalysis", VT::Text, 100},
+    {"BRENLODB81", "CfgSys", "EuroX", VT::R4, 0},
+    {"BRENLODB81", "CfgSys", "BookingDepositPLU", VT::I8, 0},
+    {"BRENLODB81", "Promos", "pcValue", VT::Decimal, 0},
+    {"BRENLODB81", "TimePlanEntrys", "DateFrom", VT::Date, 0},
+    {"BRENLODB81", "Loyalty5", "Format", VT::Text, 40},
+    {"BRENLODB81", "Loyalty5", "PaymentPermissions", VT::Text, 1000},
+    {"BRENLODB81", "MixMatch", "DateStart", VT::Text, 8},
+    {"BRENLODB81", "MixMatchPlus", "UseTP", VT::I4, 0},
+    {"BRENLODB81", "PromoPackages", "PackageNo", VT::I2, 0},
+    {"BRENLODB81", "ListItems", "ItemText", VT::Text, 80},
+    {"BRENLODB81", "SysValues", "sValue", VT::Text, 150},
+    {"BRENLODB81", "FlexTextHdrs", "Description", VT::Text, 500},
+    {"BRENLODB81", "FlexTextHdrs", "Default", VT::Text, 100},
+    {"BRENLODB81", "CLCKeys", "KeyValue", VT::Bytes, 8},
+    {"BRENLODB81", "Biometrics", "Extract", VT::Bytes, 0},
+    {"BRENLODB81", "Customers", "CreditLimit", VT::Currency, 0},
+    {"BRENLODB81", "Customers2", "ID", VT::I4, 0},
+    {"BRENLODB82", "TillTotals", "FieldName", VT::Text, 20},
+    {"BRENLODB82", "TillTotals", "TotQty", VT::Decimal, 0},
+    {"BRENLODB82", "TillVars", "SValue", VT::Text, 200},
+    {"BRENLODB82", "TranHistory", "BookingId", VT::I8, 0},
+    {"BRENLODB82", "Products86", "fStock", VT::R4, 0},
+    {"BRENLODB82", "Bookings", "DealID8", VT::I8, 0},
+    {"BRENLODB82", "NetSalesTotals", "Date", VT::Date, 0},
+};
+
+TEST_F(SetupConfig, ColumnsHaveTheirTypesAndLengths) {
+  ASSERT_EQ(DBSetupDB(), 1);
+  for (const SetupTypeCase& c : kSetupTypes) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.column);
+    ASSERT_EQ(DBSetDefaultDB(c.database), 1);
+    std::string entry;
+    for (const std::string& e : setuptest::Layout(c.table))
+      if (e.rfind(std::string(c.column) + ":", 0) == 0) entry = e;
+    ASSERT_FALSE(entry.empty());
+    const std::string expected = brenlo::text::Format("%s:%d:", c.column, static_cast<int>(c.kind));
+    EXPECT_EQ(entry.substr(0, expected.size()), expected) << entry;
+    if (c.size) {
+      EXPECT_EQ(entry.substr(expected.size()), std::to_string(c.size)) << entry;
+    }
+  }
 }
 
 struct SetupDefaultCase {
