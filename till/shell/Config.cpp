@@ -40,7 +40,11 @@ int CfgTillField(const char* name, T& out) {
   return 1;
 }
 
-int CfgIntOut(int ok, int value, int* out) {
+// Reads into a temporary and copies it out only on success.
+template <typename T, typename Read>
+int CfgReadOut(Read read, T* out) {
+  T value{};
+  int ok = read(value);
   if (ok && out) *out = value;
   return ok;
 }
@@ -50,15 +54,16 @@ char g_CategoryText[20];
 }  // namespace
 
 int CfgSysGetInt(const char* name, int* out) {
-  int v = 0;
-  return CfgIntOut(CfgSysField(name, v), v, out);
+  return CfgReadOut<int>([name](int& v) { return CfgSysField(name, v); }, out);
 }
 
 int CfgSysReadLong(const char* name, int32_t* out) {
-  long v = 0;
-  int ok = CfgSysField(name, v);
-  if (ok && out) *out = static_cast<int32_t>(v);
-  return ok;
+  return CfgReadOut<int32_t>([name](int32_t& v) {
+    long wide = 0;
+    int ok = CfgSysField(name, wide);
+    v = static_cast<int32_t>(wide);
+    return ok;
+  }, out);
 }
 
 int CfgSysGetString(const char* name, std::string& out) { return CfgSysField(name, out); }
@@ -66,17 +71,11 @@ int CfgSysGetString(const char* name, std::string& out) { return CfgSysField(nam
 int CfgSysGetString2(const char* name, std::string& out) { return CfgSysGetString(name, out); }
 
 int CfgSysGetDouble(const char* name, double* out) {
-  double v = 0;
-  int ok = CfgSysField(name, v);
-  if (ok && out) *out = v;
-  return ok;
+  return CfgReadOut<double>([name](double& v) { return CfgSysField(name, v); }, out);
 }
 
 int CfgSysGetUInt64(const char* name, uint64_t* out) {
-  uint64_t v = 0;
-  int ok = CfgSysField(name, v);
-  if (ok && out) *out = v;
-  return ok;
+  return CfgReadOut<uint64_t>([name](uint64_t& v) { return CfgSysField(name, v); }, out);
 }
 
 int CfgSysGetLong(const char* name, int* out) { return CfgSysGetInt(name, out); }
@@ -109,24 +108,22 @@ std::string& VatText(std::string& out) {
 }
 
 int CfgTillGetInt(const char* name, int* out) {
-  int v = 0;
-  return CfgIntOut(CfgTillField(name, v), v, out);
+  return CfgReadOut<int>([name](int& v) { return CfgTillField(name, v); }, out);
 }
 
 int CfgTillReadLong(const char* name, int32_t* out) {
-  long v = 0;
-  int ok = CfgTillField(name, v);
-  if (ok && out) *out = static_cast<int32_t>(v);
-  return ok;
+  return CfgReadOut<int32_t>([name](int32_t& v) {
+    long wide = 0;
+    int ok = CfgTillField(name, wide);
+    v = static_cast<int32_t>(wide);
+    return ok;
+  }, out);
 }
 
 int CfgTillGetString(const char* name, std::string& out) { return CfgTillField(name, out); }
 
 int CfgTillGetDouble(const char* name, double* out) {
-  double v = 0;
-  int ok = CfgTillField(name, v);
-  if (ok && out) *out = v;
-  return ok;
+  return CfgReadOut<double>([name](double& v) { return CfgTillField(name, v); }, out);
 }
 
 int CfgTillGetLong(const char* name, int* out) { return CfgTillGetInt(name, out); }

@@ -15,7 +15,7 @@ namespace {
 std::string g_auditTestJournal;
 void AuditTestJournal(const char* lines) { g_auditTestJournal += lines; }
 
-class AuditTest : public ::testing::Test {
+class ShellAuditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_TillNo = 5;
@@ -39,7 +39,7 @@ class AuditTest : public ::testing::Test {
   brenlo::paths::TempRoot root_;
 };
 
-TEST_F(AuditTest, FormatTable) {
+TEST_F(ShellAuditTest, FormatTable) {
   EXPECT_STREQ(AuditFormat(7), "Tbl %03d Srv %d %s");
   EXPECT_STREQ(AuditFormat(255), "Tbl %03d Srv %d %s");
   EXPECT_STREQ(AuditFormat(300), "Unknown audit type");
@@ -49,7 +49,7 @@ TEST_F(AuditTest, FormatTable) {
   EXPECT_STREQ(AuditFormat(259), "Tbl %03d Srv %d %s Authorised Server(%c)");
 }
 
-TEST_F(AuditTest, TwoLineEntryContinuesWithMark) {
+TEST_F(ShellAuditTest, TwoLineEntryContinuesWithMark) {
   CachedCfgTill.AuditFlags = TILLLOGIT_FNC | TILLAUDIT_FNC;
   AuditSystem(18, 12, 3, "Cash", 1.5, "Card", 2.25);
   std::string log = Log();
@@ -60,7 +60,7 @@ TEST_F(AuditTest, TwoLineEntryContinuesWithMark) {
   EXPECT_NE(g_auditTestJournal.find("Tbl 012 Srv 3\n> Cash   1.50   Card   2.25\n"), std::string::npos);
 }
 
-TEST_F(AuditTest, TildeEntryHasNoPrefix) {
+TEST_F(ShellAuditTest, TildeEntryHasNoPrefix) {
   CachedCfgTill.AuditFlags = TILLLOGIT_FNC;
   AuditSystem(209, "plain text");
   std::string log = Log();
@@ -68,14 +68,14 @@ TEST_F(AuditTest, TildeEntryHasNoPrefix) {
   EXPECT_TRUE(g_auditTestJournal.empty());   // journal switch off
 }
 
-TEST_F(AuditTest, SwitchesOffWriteNothing) {
+TEST_F(ShellAuditTest, SwitchesOffWriteNothing) {
   AuditSystem(209, "nowhere");
   AuditSystem(240, "no format");
   EXPECT_EQ(Log().find("nowhere"), std::string::npos);
   EXPECT_TRUE(g_auditTestJournal.empty());
 }
 
-TEST_F(AuditTest, EntryIsBounded) {
+TEST_F(ShellAuditTest, EntryIsBounded) {
   CachedCfgTill.AuditFlags = TILLLOGIT_FNC;
   AuditSystem(257, std::string(400, 'z').c_str());
   std::string log = Log();
@@ -85,7 +85,7 @@ TEST_F(AuditTest, EntryIsBounded) {
   EXPECT_EQ(end - start, 120u - 15u);   // 120 with the 15-character prefix
 }
 
-TEST_F(AuditTest, RecentEventsKeepFiftyNewestFirst) {
+TEST_F(ShellAuditTest, RecentEventsKeepFiftyNewestFirst) {
   int before = RecentEventsCount();
   for (int i = 0; i < 51 - before; ++i) RecentEventsAddInput(static_cast<uint16_t>(0x100 + i), 0xABCDEFULL, 0);
   RecentEventsAddText("last thing");

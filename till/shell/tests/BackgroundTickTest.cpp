@@ -25,7 +25,7 @@ void TickTestDisplay() { ++g_tickTestPasses; }
 void TickTestScheduler() { ++g_tickTestScheduler; }
 void TickTestSaver(int ms) { g_tickTestLastSaverMs = ms; }
 
-class BackgroundTickTest : public ::testing::Test {
+class ShellTickTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_tickTestNow = 1000;
@@ -54,7 +54,7 @@ class BackgroundTickTest : public ::testing::Test {
   brenlo::paths::TempRoot root_;
 };
 
-TEST_F(BackgroundTickTest, NoHousekeepingWhileTheClockStands) {
+TEST_F(ShellTickTest, NoHousekeepingWhileTheClockStands) {
   BackgroundTick();
   BackgroundTick();
   EXPECT_EQ(g_tickTestPasses, 0);
@@ -64,7 +64,7 @@ TEST_F(BackgroundTickTest, NoHousekeepingWhileTheClockStands) {
   EXPECT_EQ(g_tickTestLastSaverMs, 30);
 }
 
-TEST_F(BackgroundTickTest, ShortOrBackwardPassesCountTenMilliseconds) {
+TEST_F(ShellTickTest, ShortOrBackwardPassesCountTenMilliseconds) {
   g_tickTestNow -= 500;   // clock stepped back
   BackgroundTick();
   EXPECT_EQ(g_tickTestPasses, 1);
@@ -74,7 +74,7 @@ TEST_F(BackgroundTickTest, ShortOrBackwardPassesCountTenMilliseconds) {
   EXPECT_EQ(g_tickTestLastSaverMs, 10);
 }
 
-TEST_F(BackgroundTickTest, WaitCounterCountsDownNeverBelowZero) {
+TEST_F(ShellTickTest, WaitCounterCountsDownNeverBelowZero) {
   TickSetWait(250);
   g_tickTestNow += 100;
   BackgroundTick();
@@ -84,7 +84,7 @@ TEST_F(BackgroundTickTest, WaitCounterCountsDownNeverBelowZero) {
   EXPECT_EQ(TickWait(), 0);
 }
 
-TEST_F(BackgroundTickTest, TenSecondJobsReturnOne) {
+TEST_F(ShellTickTest, TenSecondJobsReturnOne) {
   EXPECT_EQ(TickHousekeeping(10000), 1);   // whatever was accumulated before, the jobs run now
   g_tickTestScheduler = 0;
   EXPECT_EQ(TickHousekeeping(9990), 0);
@@ -94,7 +94,7 @@ TEST_F(BackgroundTickTest, TenSecondJobsReturnOne) {
   EXPECT_EQ(TickHousekeeping(10), 0);
 }
 
-TEST_F(BackgroundTickTest, StopFileReadOnlyWhenArmed) {
+TEST_F(ShellTickTest, StopFileReadOnlyWhenArmed) {
   root_.Write("DATA/STOP.TXT", "SHUTDOWN-NOW please\r\n");
   Run(1500);
   EXPECT_EQ(g_ShutdownState, 0);   // not armed: the file stays
@@ -106,7 +106,7 @@ TEST_F(BackgroundTickTest, StopFileReadOnlyWhenArmed) {
   EXPECT_FALSE(std::filesystem::exists(root_.Path("DATA/STOP.TXT")));
 }
 
-TEST_F(BackgroundTickTest, EmptyStopFileGivesEmptyWord) {
+TEST_F(ShellTickTest, EmptyStopFileGivesEmptyWord) {
   root_.Write("DATA/STOP.TXT", "");
   std::strcpy(g_StopWord, "old");
   g_ShutdownState = 1;
@@ -115,7 +115,7 @@ TEST_F(BackgroundTickTest, EmptyStopFileGivesEmptyWord) {
   EXPECT_STREQ(g_StopWord, "");
 }
 
-TEST_F(BackgroundTickTest, LogSaveCopiesTheLogWithinFiveSeconds) {
+TEST_F(ShellTickTest, LogSaveCopiesTheLogWithinFiveSeconds) {
   g_TillNo = 4;
   LogOpen();
   LogPrintf("before the save");
@@ -131,7 +131,7 @@ TEST_F(BackgroundTickTest, LogSaveCopiesTheLogWithinFiveSeconds) {
   EXPECT_EQ(g_LogSaveRequested, 1);
 }
 
-TEST_F(BackgroundTickTest, ServerTimeoutRaisedAfterTheConfiguredSeconds) {
+TEST_F(ShellTickTest, ServerTimeoutRaisedAfterTheConfiguredSeconds) {
   g_ServerTimeoutSeconds = 2;
   g_ServerTimedOut = 0;
   Run(2000);

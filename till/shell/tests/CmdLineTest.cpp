@@ -19,7 +19,7 @@ struct CmdCase {
   int tillNo, startDelay, platform, screenMode, screenModeGiven, listLimit, updateCheck;
 };
 
-TEST(CmdLineTest, NumberedOptions) {
+TEST(ShellCmdLineTest, NumberedOptions) {
   const CmdCase cases[] = {
       {{"localhost=7"}, 7, 0, -1, 2, 0, 4000, 1},
       {{"-localhost=0"}, 0, 0, -1, 2, 0, 4000, 1},
@@ -49,7 +49,7 @@ TEST(CmdLineTest, NumberedOptions) {
   }
 }
 
-TEST(CmdLineTest, InstallationRoot) {
+TEST(ShellCmdLineTest, InstallationRoot) {
   EXPECT_EQ(ParseArgs({"-b", "/srv/tpro"}).root, "/srv/tpro");   // whole, though it begins with "/"
   EXPECT_EQ(ParseArgs({"-b/srv/x"}).root, "/srv/x");
   EXPECT_EQ(ParseArgs({"b/srv/x"}).root, "");   // not a flag
@@ -58,7 +58,7 @@ TEST(CmdLineTest, InstallationRoot) {
   EXPECT_EQ(cmd.pending, 'b');
 }
 
-TEST(CmdLineTest, Flags) {
+TEST(ShellCmdLineTest, Flags) {
   CMyCmdLine cmd = ParseArgs({"-ZPC@Pexon", "-sql2000", "-PC", "-G", "-nobos", "-xph12", "-x100", "-y20", "-c",
                               "-rC:\\x.ini", "-?"});
   EXPECT_EQ(cmd.platform, 0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class LogTest : public ::testing::Test {
+class ShellLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_TillNo = 7;
@@ -37,14 +37,14 @@ class LogTest : public ::testing::Test {
 
 int SixtyFourKB() { return 64; }
 
-TEST_F(LogTest, LineHasTillNumberDayAndTimeAndEndsWithCrLf) {
+TEST_F(ShellLogTest, LineHasTillNumberDayAndTimeAndEndsWithCrLf) {
   LogPrintf("hello %d %.2f", 5, 1.5);
   std::string text = root_.Read("DATA/LOG/CURRENT.TXT");
   EXPECT_TRUE(std::regex_match(text, std::regex("007 [0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] hello 5 1.50\r\n")))
       << text;
 }
 
-TEST_F(LogTest, LineIsCutAt300Characters) {
+TEST_F(ShellLogTest, LineIsCutAt300Characters) {
   LogPrintf("%s", std::string(500, 'x').c_str());
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 1u);
@@ -52,7 +52,7 @@ TEST_F(LogTest, LineIsCutAt300Characters) {
   EXPECT_EQ(lines[0].back(), '\r');
 }
 
-TEST_F(LogTest, LinesWaitWhileClosedAtMostFifty) {
+TEST_F(ShellLogTest, LinesWaitWhileClosedAtMostFifty) {
   LogClose();
   for (int i = 0; i < 60; ++i) LogPrintf("early %d", i);
   LogOpen();
@@ -65,7 +65,7 @@ TEST_F(LogTest, LinesWaitWhileClosedAtMostFifty) {
   EXPECT_NE(lines[50].find("early 49\r"), std::string::npos);
 }
 
-TEST_F(LogTest, RollsToPreviousWhenConfiguredLimitWouldBeExceeded) {
+TEST_F(ShellLogTest, RollsToPreviousWhenConfiguredLimitWouldBeExceeded) {
   LogClose();
   LogSetConfigSizeSource(&SixtyFourKB);
   root_.Write("DATA/LOG/PREVIOUS.TXT", "old generation\r\n");
@@ -90,7 +90,7 @@ TEST_F(LogTest, RollsToPreviousWhenConfiguredLimitWouldBeExceeded) {
   EXPECT_NE(lines[0].find("bbbb"), std::string::npos);
 }
 
-TEST_F(LogTest, DebugLimitOutlastsReopen) {
+TEST_F(ShellLogTest, DebugLimitOutlastsReopen) {
   LogSetDebugLimitKB(512);
   LogClose();
   EXPECT_EQ(LogLimitBytes(), -1);
@@ -98,11 +98,11 @@ TEST_F(LogTest, DebugLimitOutlastsReopen) {
   EXPECT_EQ(LogLimitBytes(), 512 * 1024);
 }
 
-TEST_F(LogTest, NoConfiguredSizeMeansNoLimit) {
+TEST_F(ShellLogTest, NoConfiguredSizeMeansNoLimit) {
   EXPECT_EQ(LogLimitBytes(), 0);
 }
 
-TEST_F(LogTest, ThreadNamesAreRegisteredPerThread) {
+TEST_F(ShellLogTest, ThreadNamesAreRegisteredPerThread) {
   RegThread("ThreadTestMain", 1);
   EXPECT_EQ(ThreadName(), "ThreadTestMain");
   std::string other;

@@ -7,7 +7,7 @@
 
 namespace {
 
-class NetSettingsTest : public ::testing::Test {
+class ShellNetSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_NetSettings = NetSettings();
@@ -32,7 +32,7 @@ struct TimeoutCase {
   uint16_t ms;
 };
 
-TEST_F(NetSettingsTest, TimeoutSecondsKeptIn16Bits) {
+TEST_F(ShellNetSettingsTest, TimeoutSecondsKeptIn16Bits) {
   const TimeoutCase cases[] = {{"0", 1000}, {"3", 3000}, {"70", 4464}, {"x", 1000}};
   for (const TimeoutCase& c : cases) {
     ASSERT_EQ(Load(std::string("TIMEOUT=") + c.value + "\r\n"), 4);
@@ -40,7 +40,7 @@ TEST_F(NetSettingsTest, TimeoutSecondsKeptIn16Bits) {
   }
 }
 
-TEST_F(NetSettingsTest, KeysOfTheSection) {
+TEST_F(ShellNetSettingsTest, KeysOfTheSection) {
   ASSERT_EQ(Load("retries=0\r\nEFTTIMEOUT=30\r\nEFTMAXCHAN=4\r\nPLSAL1=C:\\Sales\r\nLOYALTYTEXT=one\r\n"
                  "LOYALTYTEXT=two\r\nWAITERMATE=3\r\nWAITERMATE=7\r\nBARCOVERS=2\r\nCURTEXT2=DOLLARS\r\n"
                  "TABLETMR=9\r\nCUSTNAMES=12\r\nCURRENCYBILL=1\r\nUNKNOWN=5\r\n"),
@@ -60,13 +60,13 @@ TEST_F(NetSettingsTest, KeysOfTheSection) {
   EXPECT_EQ(g_NetSettings.timeoutMs, 2000);   // the other section's TIMEOUT is not read
 }
 
-TEST_F(NetSettingsTest, LoyaltyTextClearedAtEveryLoad) {
+TEST_F(ShellNetSettingsTest, LoyaltyTextClearedAtEveryLoad) {
   Load("LOYALTYTEXT=first\r\n");
   Load("LOYALTYTEXT=second\r\n");
   EXPECT_EQ(g_NetSettings.loyaltyText, "second\n");
 }
 
-TEST_F(NetSettingsTest, DebugLettersSetLogLimitAndDiagnostics) {
+TEST_F(ShellNetSettingsTest, DebugLettersSetLogLimitAndDiagnostics) {
   ASSERT_EQ(Load("DEBUG=L512,S\r\n"), 4);
   EXPECT_TRUE(g_NetSettings.debugSplit);
   EXPECT_FALSE(g_NetSettings.debugMemory);
@@ -76,14 +76,14 @@ TEST_F(NetSettingsTest, DebugLettersSetLogLimitAndDiagnostics) {
   LogClose();
 }
 
-TEST_F(NetSettingsTest, MissingFileKeepsValues) {
+TEST_F(ShellNetSettingsTest, MissingFileKeepsValues) {
   g_NetSettings.tableTimer = 42;
   SetTillSettingsPath(root_.Path("Data/none.INI"));
   EXPECT_EQ(LoadNetSettings(), 1);
   EXPECT_EQ(g_NetSettings.tableTimer, 42);
 }
 
-TEST_F(NetSettingsTest, CurrencyCharacters) {
+TEST_F(ShellNetSettingsTest, CurrencyCharacters) {
   EXPECT_FALSE(ParseCurChar("CURTEXT2", "x"));
   EXPECT_TRUE(ParseCurChar("CURCHARX9", "1"));   // a CURCHAR key that selects nothing
   EXPECT_TRUE(ParseCurChar("curchar", "0x24"));
@@ -98,7 +98,7 @@ TEST_F(NetSettingsTest, CurrencyCharacters) {
   EXPECT_EQ(g_CurrencyChars.companion2, 99);
 }
 
-TEST_F(NetSettingsTest, CurrencyDefaultsByType) {
+TEST_F(ShellNetSettingsTest, CurrencyDefaultsByType) {
   g_CurrencyChars.screen = 163;
   g_CurrencyChars.printer2 = 7;   // already set: kept
   g_CurrencyType = 0;
@@ -131,7 +131,7 @@ struct MaskCase {
   uint16_t mask;
 };
 
-TEST_F(NetSettingsTest, NumberMask) {
+TEST_F(ShellNetSettingsTest, NumberMask) {
   const MaskCase cases[] = {
       {"1, 3 16", 0x8005}, {"1,3,16", 0x8005}, {"2 *", 0xFFFF}, {"0,17 x", 0}, {"", 0}, {"4\t5\n", 0x18},
   };

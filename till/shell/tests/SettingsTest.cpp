@@ -8,7 +8,7 @@
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class ShellSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.Write("Data/Till001/Orvant.INI",
@@ -38,7 +38,7 @@ struct IniIntCase {
   int value;   // expected out (preset -1 when not read)
 };
 
-TEST_F(SettingsTest, IniGetIntResultCodes) {
+TEST_F(ShellSettingsTest, IniGetIntResultCodes) {
   const IniIntCase cases[] = {
       {nullptr, "TIMEOUT", 0, 3},    // default section KWNET
       {"kwnet", "timeout", 0, 3},    // section and key without case
@@ -59,14 +59,14 @@ TEST_F(SettingsTest, IniGetIntResultCodes) {
   }
 }
 
-TEST_F(SettingsTest, IniGetInt64ReadsWideValues) {
+TEST_F(ShellSettingsTest, IniGetInt64ReadsWideValues) {
   int64_t out = 0;
   EXPECT_EQ(IniGetInt64(nullptr, "BIG", &out), 0);
   EXPECT_EQ(out, 123456789012LL);
   EXPECT_EQ(IniGetInt64(nullptr, nullptr, &out), 3);
 }
 
-TEST_F(SettingsTest, IniGetStringResultCodesAndValues) {
+TEST_F(ShellSettingsTest, IniGetStringResultCodesAndValues) {
   char buf[32] = "preset";
   EXPECT_EQ(IniGetString(nullptr, "TEXT", buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "  with blanks = and equals");
@@ -81,13 +81,13 @@ TEST_F(SettingsTest, IniGetStringResultCodesAndValues) {
   EXPECT_EQ(IniGetStringFile(root_.Path("none.ini").c_str(), nullptr, "TEXT", buf, sizeof buf), 1);
 }
 
-TEST_F(SettingsTest, IniGetStringCutsToBuffer) {
+TEST_F(ShellSettingsTest, IniGetStringCutsToBuffer) {
   char buf[6] = "";
   EXPECT_EQ(IniGetString(nullptr, "TEXT", buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "  wit");
 }
 
-TEST_F(SettingsTest, SectionSearchWithoutKey) {
+TEST_F(ShellSettingsTest, SectionSearchWithoutKey) {
   FILE* f = std::fopen(TillSettingsPath().c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(IniReadSection(nullptr, f, "OTHER", nullptr, 0), 0);
@@ -96,7 +96,7 @@ TEST_F(SettingsTest, SectionSearchWithoutKey) {
   std::fclose(f);
 }
 
-TEST_F(SettingsTest, MissingFileLeavesDefaults) {
+TEST_F(ShellSettingsTest, MissingFileLeavesDefaults) {
   SetTillSettingsPath(root_.Path("Data/Till009/Orvant.INI"));
   int out = 5;
   EXPECT_EQ(IniGetInt(nullptr, "TIMEOUT", &out), 1);

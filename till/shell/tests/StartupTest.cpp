@@ -13,7 +13,7 @@
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class ShellStartupTest : public ::testing::Test {
  protected:
   void TearDown() override {
     g_TillNo = 0;
@@ -27,7 +27,7 @@ class StartupTest : public ::testing::Test {
   brenlo::paths::TempRoot root_;
 };
 
-TEST_F(StartupTest, NetMapLines) {
+TEST_F(ShellStartupTest, NetMapLines) {
   root_.Write("NetMap.TXT", "1 10.0.0.1\r\n2,10.0.0.2\n# comment\n300 10.0.0.3\n4\n5\t10.0.0.5 extra\n2 10.0.0.22\n");
   ASSERT_EQ(IPLoad(), 0);
   EXPECT_STREQ(NetMapEntry(0), "127.0.0.1");
@@ -39,7 +39,7 @@ TEST_F(StartupTest, NetMapLines) {
   EXPECT_EQ(NetMapEntry(-1), nullptr);
 }
 
-TEST_F(StartupTest, TillNumberFromTheMapWritesTillNoFile) {
+TEST_F(ShellStartupTest, TillNumberFromTheMapWritesTillNoFile) {
   // an entry "127.0.0.1" matches any computer whose name can be looked up
   brenlo::paths::SetComputerName("localhost");
   root_.Write("NetMap.TXT", "3 192.0.2.77\n4 127.0.0.1\n");
@@ -48,19 +48,19 @@ TEST_F(StartupTest, TillNumberFromTheMapWritesTillNoFile) {
   EXPECT_EQ(root_.Read("Data/TILLNO.TXT"), "A4: I am till 4\r\n");
 }
 
-TEST_F(StartupTest, TillNumberFromTheCommandLineReadsNoMap) {
+TEST_F(ShellStartupTest, TillNumberFromTheCommandLineReadsNoMap) {
   g_TillNoCmdLine = 7;
   EXPECT_EQ(DetermineTillNo(), 7);
   EXPECT_STREQ(NetMapEntry(7), "127.0.0.1");
   EXPECT_EQ(root_.Read("Data/TILLNO.TXT"), "A7: I am till 7\r\n");
 }
 
-TEST_F(StartupTest, NoMapNoTillNumber) {
+TEST_F(ShellStartupTest, NoMapNoTillNumber) {
   EXPECT_EQ(DetermineTillNo(), 0);
   EXPECT_EQ(root_.Read("Data/TILLNO.TXT"), "B: Could not determine till number\r\n");
 }
 
-TEST_F(StartupTest, SettingsFileOfANewTillIsCopiedFromTillOne) {
+TEST_F(ShellStartupTest, SettingsFileOfANewTillIsCopiedFromTillOne) {
   root_.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nTIMEOUT=4\r\n");
   EXPECT_EQ(OpenTillSettingsFile(7), 1);
   EXPECT_EQ(root_.Read("Data/Till007/Orvant.INI"), "[KWNET]\r\nTIMEOUT=4\r\n");
@@ -73,7 +73,7 @@ TEST_F(StartupTest, SettingsFileOfANewTillIsCopiedFromTillOne) {
   EXPECT_EQ(OpenTillSettingsFile(0), 0);   // till 0 gets no copy
 }
 
-TEST_F(StartupTest, PlatformFromType) {
+TEST_F(ShellStartupTest, PlatformFromType) {
   const std::pair<const char*, int> cases[] = {{"25", 2}, {"5", 5}, {"9x", 9}, {"1", 0},  {"14", 0},
                                                {"10", 10}, {"13", 13}, {"", 0},  {"A", 0}};
   for (const auto& c : cases) EXPECT_EQ(PlatformFromType(c.first), c.second) << c.first;
@@ -81,7 +81,7 @@ TEST_F(StartupTest, PlatformFromType) {
   EXPECT_EQ(PlatformText(0), "PLATFORM_OTHER(0)");
 }
 
-TEST_F(StartupTest, PlatformValuesFromTheRegistryFile) {
+TEST_F(ShellStartupTest, PlatformValuesFromTheRegistryFile) {
   using brenlo::registry::kPlatformKey;
   ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "Type", "7"));
   ASSERT_TRUE(brenlo::registry::WriteInt(kPlatformKey, "SSVersion", 2014));
@@ -93,7 +93,7 @@ TEST_F(StartupTest, PlatformValuesFromTheRegistryFile) {
   EXPECT_EQ(g_Edition, 2005);
 }
 
-TEST_F(StartupTest, ConnectionStringLoginIsASetting) {
+TEST_F(ShellStartupTest, ConnectionStringLoginIsASetting) {
   EXPECT_EQ(ConfigDBConnectString(2000, 0), "provider=SQLOLEDB;User Id=sa;Password=Zirgo;Server=\\BrenloSQL");
   EXPECT_EQ(ConfigDBConnectString(2008, 2),
             "provider=SQLNCLI10;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL_2");
@@ -112,7 +112,7 @@ struct UpdateLineCase {
   const char* target;
 };
 
-TEST_F(StartupTest, UpdateLinesNeverFormatOrLeaveTheRoot) {
+TEST_F(ShellStartupTest, UpdateLinesNeverFormatOrLeaveTheRoot) {
   const UpdateLineCase cases[] = {
       {"Exe\\BrenloTill", true, "Exe\\BrenloTill"},
       {"Data\\Till%03d\\X.INI", true, "Data\\Till012\\X.INI"},
@@ -132,7 +132,7 @@ TEST_F(StartupTest, UpdateLinesNeverFormatOrLeaveTheRoot) {
   }
 }
 
-TEST_F(StartupTest, UpdateListTakesNewerFilesOnly) {
+TEST_F(ShellStartupTest, UpdateListTakesNewerFilesOnly) {
   root_.Write("UPDATES/UpdatesList.txt", "# comment\r\n\r\n*skipped\r\nExe\\Tool.bin\r\nExe\\Same.bin\r\nData\\Till%03d\\F.txt\r\n"
                                         "..\\outside.bin\r\n");
   root_.Write("UPDATES/Tool.bin", "new");

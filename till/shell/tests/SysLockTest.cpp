@@ -16,7 +16,7 @@ namespace {
 std::atomic<int> g_sysLockTestTicks{0};
 void SysLockTestCountTick() { ++g_sysLockTestTicks; }
 
-class SysLockTest : public ::testing::Test {
+class ShellSysLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LogOpen();
@@ -30,7 +30,7 @@ class SysLockTest : public ::testing::Test {
   brenlo::paths::TempRoot root_;
 };
 
-TEST_F(SysLockTest, HandedToAnotherThreadWhileTheOwnerWaits) {
+TEST_F(ShellSysLockTest, HandedToAnotherThreadWhileTheOwnerWaits) {
   SysReserve();
   EXPECT_EQ(SysLockOwner(), KWThreadId());
   std::atomic<int> step{0};
@@ -54,7 +54,7 @@ TEST_F(SysLockTest, HandedToAnotherThreadWhileTheOwnerWaits) {
   EXPECT_NE(seenOwner.load(), 0u);
 }
 
-TEST_F(SysLockTest, IfFreeAndIfOwner) {
+TEST_F(ShellSysLockTest, IfFreeAndIfOwner) {
   EXPECT_EQ(SysReserveIfFree(), 1);
   EXPECT_EQ(SysReserveIfFree(), 0);   // already the owner
   EXPECT_EQ(SysReleaseIfOwner(), 1);
@@ -62,7 +62,7 @@ TEST_F(SysLockTest, IfFreeAndIfOwner) {
   EXPECT_EQ(SysLockOwner(), 0xFFFFFFFFu);
 }
 
-TEST_F(SysLockTest, NestedReserveIsLoggedAndReleaseClearsOwner) {
+TEST_F(ShellSysLockTest, NestedReserveIsLoggedAndReleaseClearsOwner) {
   SysReserve();
   SysReserve();   // logged, nested
   SysRelease();
@@ -76,7 +76,7 @@ TEST_F(SysLockTest, NestedReserveIsLoggedAndReleaseClearsOwner) {
   EXPECT_NE(log.find("SysRelease: called when not owner"), std::string::npos);
 }
 
-TEST_F(SysLockTest, ReleaseByANonOwnerLeavesTheLockWithItsOwner) {
+TEST_F(ShellSysLockTest, ReleaseByANonOwnerLeavesTheLockWithItsOwner) {
   SysReserve();
   std::thread other([] { SysRelease(); });
   other.join();
@@ -85,7 +85,7 @@ TEST_F(SysLockTest, ReleaseByANonOwnerLeavesTheLockWithItsOwner) {
   SystemLock().Unlock();
 }
 
-TEST_F(SysLockTest, DelayZeroRunsOneTickAndReturnsHoldingTheLock) {
+TEST_F(ShellSysLockTest, DelayZeroRunsOneTickAndReturnsHoldingTheLock) {
   SysReserve();
   SysDelay(0);
   EXPECT_EQ(SysLockOwner(), KWThreadId());

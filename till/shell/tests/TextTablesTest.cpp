@@ -9,7 +9,7 @@
 
 namespace {
 
-class TextTablesTest : public ::testing::Test {
+class ShellTextTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.Write("DATA/Orvold.TXT",
@@ -25,7 +25,7 @@ class TextTablesTest : public ::testing::Test {
   brenlo::paths::TempRoot root_;
 };
 
-TEST_F(TextTablesTest, ReadsTheLinesOfATagInTurn) {
+TEST_F(ShellTextTablesTest, ReadsTheLinesOfATagInTurn) {
   char buf[64];
   EXPECT_EQ(TextRead("greeting", buf, sizeof buf), 0);   // tag without case
   EXPECT_STREQ(buf, "Hello\n");
@@ -35,7 +35,7 @@ TEST_F(TextTablesTest, ReadsTheLinesOfATagInTurn) {
   EXPECT_EQ(TextRead(nullptr, buf, sizeof buf), -10);    // file closed
 }
 
-TEST_F(TextTablesTest, GetGivesFirstLineWithoutNewline) {
+TEST_F(ShellTextTablesTest, GetGivesFirstLineWithoutNewline) {
   char buf[64] = "untouched";
   EXPECT_EQ(TextGet("Last", buf, sizeof buf), 0);   // last line without a line end
   EXPECT_STREQ(buf, "final");
@@ -48,13 +48,13 @@ TEST_F(TextTablesTest, GetGivesFirstLineWithoutNewline) {
   EXPECT_STREQ(buf, "value %d of %s");
 }
 
-TEST_F(TextTablesTest, CutsToTheBuffer) {
+TEST_F(ShellTextTablesTest, CutsToTheBuffer) {
   char buf[4];
   EXPECT_EQ(TextGet("Greeting", buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "Hel");
 }
 
-TEST_F(TextTablesTest, MissingFile) {
+TEST_F(ShellTextTablesTest, MissingFile) {
   brenlo::paths::TempRoot other;   // a root without text tables
   char buf[8] = "x";
   EXPECT_EQ(TextGet("Greeting", buf, sizeof buf), -1);
@@ -62,7 +62,7 @@ TEST_F(TextTablesTest, MissingFile) {
   EXPECT_STREQ(buf, "x");
 }
 
-TEST_F(TextTablesTest, LogTagPrintfUsesTheSystemText) {
+TEST_F(ShellTextTablesTest, LogTagPrintfUsesTheSystemText) {
   g_TillNo = 2;
   LogOpen();
   LogTagPrintf("LOGFMT", 5, "five");

@@ -15,7 +15,7 @@
 
 namespace {
 
-class TillProgramTest : public ::testing::Test {
+class ShellTillProgramTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (pid_ > 0) {
@@ -77,7 +77,7 @@ class TillProgramTest : public ::testing::Test {
   pid_t pid_ = -1;
 };
 
-TEST_F(TillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
+TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   pid_ = Start({"localhost=7", "-u"});
   ASSERT_TRUE(WaitForLog("starting...")) << Log();
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
@@ -101,7 +101,7 @@ TEST_F(TillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   EXPECT_FALSE(Exists("BrenloTill.lock"));
 }
 
-TEST_F(TillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
+TEST_F(ShellTillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
   pid_t second = Start({"localhost=3", "-u"});
