@@ -1,0 +1,101 @@
+// Speed of the function interface: a full rewrite of a screen of 20 panels and 400 cells (text and
+// colours of every cell), from a worker thread as the till's trading thread calls it; and the time
+// from a touch on a cell to its event coming out of KWTPollTouch.
+#include <benchmark/benchmark.h>
+
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "touch/KWTouchPlus.h"
+#include "touch/Library.h"
+#include "touch/LibraryThread.h"
+#include "touch/Panel.h"
+#include "touch/Screen.h"
+
+namespace {
+
+constexpr int kPanels = 20;
+constexpr int kCellsPerPanel = 20;
+
+std::string PanelName(int p) { return "PANEL" + std::to_string(p); }
+
+// Opens a screen of kPanels panels of kCellsPerPanel cells "KEY" (5 x 4 each).
+void OpenBenchScreen() {
+  static std::string definition = [] {
+    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                       "/touchbench.KWF";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("* bench\r\n", f);
+    std::fclose(f);
+    return path;
+  }();
+  KWTSetScrMode(2);
+  CKWScreen& s = brenlo::touch::ScreenCreate();
+  for (int i = 0; i < 64; ++i) s.palette[size_t(i)] = uint32_t(i * 0x030507);
+  KWTouchOpen(definition.c_str(), nullptr, 0, 0);
+  brenlo::touch::RunOnLibraryThread([&] {
+    for (int p = 0; p < kPanels; ++p) {
+      auto panel = std::make_unique<CKWPanelPlus>();
+      panel->name = PanelName(p);
+      panel->colourIndex = 5;
+      int x = (p % 5) * 200, y = (p / 5) * 190;
+      panel->rect = KWTRect{x, y, x + 199, y + 189};
+      for (int c = 0; c < kCellsPerPanel; ++c) {
+        auto cell = std::make_unique<CKWPanelButtonPlus>();
+        cell->name = "KEY";
+        cell->cellNumber = c;
+        int cx = (c % 5) * 40, cy = (c / 5) * 46;
+        cell->rect = cell->definedRect = KWTRect{cx, cy, cx + 38, cy + 44};
+        panel->AddCell(std::move(cell));
+      }
+      CKWPanelEx* raw = panel.get();
+      s.AddPanel(std::move(panel), 1);
+      raw->Create();
+      raw->CreateChildren();
+      raw->Show(0);
+    }
+  });
+}
+
+void BM_RewriteFullScreen(benchmark::State& state) {
+  OpenBenchScreen();
+  std::vector<std::string> names;
+  for (int p = 0; p < kPanels; ++p) names.push_back(PanelName(p) + ".KEY");
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int p = 0; p < kPanels; ++p)
+      for (int c = 0; c < kCellsPerPanel; ++c) {
+        std::string text = "Item " + std::to_string(c) + "|" + std::to_string(round);
+        KWTCellWrt(names[size_t(p)].c_str(), c, 0, text.c_str(), 0, 0, 0);
+        KWTSetCellColor(names[size_t(p)].c_str(), c, (round + c) % 64, (round + c + 7) % 64, 0);
+      }
+  }
+  state.counters["cells"] = kPanels * kCellsPerPanel;
+  KWTouchClose();
+}
+BENCHMARK(BM_RewriteFullScreen)->Unit(benchmark::kMillisecond);
+
+void BM_TouchToPoll(benchmark::State& state) {
+  OpenBenchScreen();
+  CKWScreen& s = *brenlo::touch::Lib().screen.load();
+  auto* panel = static_cast<CKWPanelPlus*>(s.Panels()[0].get());
+  CfpBtn* button = panel->cells[7]->Control();
+  char name[KWT_NAME_MAX];
+  int cell = 0, kind = 0, value = 0;
+  for (auto _ : state) {
+    // The click is posted to the library thread; the poll loop waits for its event.
+    QMetaObject::invokeMethod(button, [button] { QTest::mouseClick(button, Qt::LeftButton); },
+                              Qt::QueuedConnection);
+    while (!KWTPollTouch(0, name, &cell, &kind, &value)) {
+    }
+  }
+  KWTouchClose();
+}
+BENCHMARK(BM_TouchToPoll)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

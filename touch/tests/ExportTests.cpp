@@ -1,0 +1,32 @@
+// Every function of the interface can be bound by its plain name, as the manager binds them.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TouchExports, EveryFunctionIsFoundByItsPlainName) {
+  void* library = dlopen("libKWTouchPlus.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const char* names[] = {
+      "KWTouchOpen", "KWTouchOpenSingle", "KWTouchClose", "KWTSetPlatform", "KWTSetScrMode",
+      "KWTSetOrigin", "KWTGetSize", "KWTGetScreenHandle", "KWTScreenHandle", "KWTScreenCWnd",
+      "KWTGethInstance", "KWTGetColours", "KWTouchAllowInvisibleButs", "KWTouchSetOption",
+      "KWTouchLoadOverride", "KWTLoadFonts", "KWTSetFocus", "KWTFlushAll", "KWTSetKBInputMode",
+      "KWTHookKB", "KWTShowPanel", "KWTRemovePanel", "KWTMoveToXY", "KWTResToExtents",
+      "KWTIsVisible", "KWTSetCurrent", "KWTGetRect", "KWTGetTrueRect", "KWTGetHWnd",
+      "KWTGetPanColour", "KWTGetPanAt", "KWTGetCells", "KWTPanFlip", "KWTPanDuplicate",
+      "KWTPanRemove", "KWTPanelLock", "KWTCellWrt", "KWTCellGet", "KWTCellPrim", "KWTCellMode",
+      "KWTSetCellVisible", "KWTCellInvert", "KWTCellInvert3D", "KWTCellPush", "KWTCellForce3D",
+      "KWTCellEnable", "KWTSetTag", "KWTGetTag", "KWTCellSizeBig", "KWTCellSizeNormal",
+      "KWTGetCellRectangle", "KWTCellGetCFore", "KWTCellGetTPams", "KWTCellGetCPams",
+      "KWTZoneBackColor", "KWTZoneForeColor", "KWTZoneColor", "KWTCellBackColor",
+      "KWTCellForeColor", "KWTSetCellColor", "KWTZoneAlignTextH", "KWTZoneAlignTextV",
+      "KWTSetZones", "KWTZoneSize", "KWTZoneSize2", "KWTZoneScale", "KWTZoneBorder", "KWTSetFont",
+      "KWTSetFontName", "KWTGetFont", "KWTSetImage", "KWTSetImageStyle",
+      "KWTSetImageFromResource", "KWTPollTouch", "KWTPollTouchGetXPam", "KWTIsTouched",
+      "KWTPanIsTouched", "KWTCellGetN", "KWTGetTagN", "KWTGetPanAtN", "KWTPollTouchN"};
+  for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
+  dlclose(library);
+}
+
+}  // namespace
