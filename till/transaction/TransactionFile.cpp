@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -22,11 +21,8 @@
 #include "till/transaction/Journal.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Scheduler.h"
-#include "till/transaction/StockLimits.h"
-#include "till/transaction/TradingState.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
-#include "till/transaction/TrnFileLayout.h"
 
 using namespace itemflags;
 
@@ -77,57 +73,6 @@ void PutExtString(std::vector<uint8_t>& out, const std::string& s) {
 }
 
 // Cursor over the bytes of a file being loaded; Take gives null when fewer bytes are left.
-struct TrnCursor {
-  const uint8_t* p;
-  const uint8_t* end;
-  size_t Left() const { return static_cast<size_t>(end - p); }
-  const uint8_t* Take(size_t n) {
-    if (Left() < n) return nullptr;
-    const uint8_t* r = p;
-    p += n;
-    return r;
-  }
-};
-
-// A record of an older, shorter layout: its bytes at the start of a zeroed current record.
-template <class R>
-void DecodeShort(const uint8_t* in, size_t n, R& r) {
-  uint8_t buf[R::kSize] = {};
-  std::memcpy(buf, in, n < R::kSize ? n : R::kSize);
-  Decode(buf, r);
-}
-
-// Old payment layouts end before the VAT-credit band: such a payment has none.
-void DecodeOldPayment(const uint8_t* in, size_t n, payment3_def& p) {
-  DecodeShort(in, n, p);
-  if (n < trnlayout::kPayVatCreditBandEnd) p.VatCreditBand = -1;
-}
-
-bool ReadWholeFile(const std::string& disk, std::vector<uint8_t>& data, int& err) {
-  int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > trnlayout::kMaxFileSize) {
-    err = EINVAL;
-    ::close(fd);
-    return false;
-  }
-  data.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < data.size()) {
-    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  data.resize(got);
-  ::close(fd);
-  return true;
-}
-
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
@@ -377,202 +322,4 @@ void CTransaction::StoreVatRates() {
 bool CTransaction::XmlTransfer(const CTransaction& stored, bool full, bool noUpdate) {
   // The XML transfer record is written by the back-office transfer; without it nothing is due.
   return started_ != 0;
-}
-
-// --- Load --------------------------------------------------------------------------------------
-
-bool CTransaction::LoadFrom(const std::string& path, int headerOnly) {
-  Clear();
-  fileName_ = path;
-  return Load(headerOnly);
-}
-
-bool CTransaction::Load(int headerOnly) {
-  oldItemRetry_ = 0;
-  int version = 0;
-  if (LoadOnce(headerOnly, version)) return true;
-  if (LastError == trnerr::kNoFile) return false;
-  LogPrintf("Transaction::Load error %s %d", fileName_.c_str(), LastError);
-  int major = 0, minor = 0, build = 0;
-  bool oldBuild = std::sscanf(tranenv::ProgramVersion().c_str(), "%d.%d.%d", &major, &minor, &build) == 3 &&
-                  major == 4 && minor == 1 && build > 1350;
-  if (version >= kTrnVersionOldest && version <= 0xAA15 && oldBuild) {
-    oldItemRetry_ = 1;
-    if (LoadOnce(headerOnly, version)) return true;
-    LogPrintf("Transaction::Load error %s %d", fileName_.c_str(), LastError);
-  }
-  return false;
-}
-
-// Reads the file once; on failure the object is left cleared with the code in LastError.
-bool CTransaction::LoadOnce(int headerOnly, int& version) {
-  LastError = 0;
-  started_ = 0;
-  ext = trnext_def{};
-  ext.NextLineSeq = 1;
-
-  auto fail = [&](int code) {
-    std::string keep = fileName_;
-    int retry = oldItemRetry_;
-    Clear();
-    fileName_ = keep;
-    oldItemRetry_ = retry;
-    LastError = code;
-    return false;
-  };
-
-  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
-  if (disk.empty() || !brenlo::paths::FileExists(disk)) return fail(trnerr::kNoFile);
-  std::vector<uint8_t> data;
-  int err = 0;
-  if (!ReadWholeFile(disk, data, err)) return fail(trnerr::kOpen);
-  TrnCursor in{data.data(), data.data() + data.size()};
-
-  const uint8_t* p = in.Take(trnhead_def::kSize);
-  if (!p) return fail(trnerr::kHeaderShort);
-  Decode(p, head);
-  noSave_ = 0;
-  version = head.StructVersion;
-  if (headerOnly) return true;
-
-  const trnlayout::VersionLayout* lay = trnlayout::ForVersion(head.StructVersion);
-  if (!lay) return fail(trnerr::kVersion);
-  if (head.nitems > kMaxItems) return fail(trnerr::kItems);
-  if (head.npayms > kMaxPayments) return fail(trnerr::kPayments);
-
-  ClearLists();
-
-  // Extension record and extended strings.
-  if (lay->hasExt) {
-    if (!(p = in.Take(trnext_def::kSize))) return fail(trnerr::kExtShort);
-    Decode(p, ext);
-    if (lay->hasExtStrings && ext.ExtMarker == trnext_def::kExtMarker && ext.ExtSize > 0) {
-      if (ext.ExtSize > kMaxExtSize) return fail(trnerr::kExtTooLarge);
-      if (!(p = in.Take(ext.ExtSize))) return fail(trnerr::kExtOrTimePlans);
-      if (!trnlayout::ParseExtStrings(p, ext.ExtSize, email_, wifiCode_)) return fail(trnerr::kExtOrTimePlans);
-    }
-  }
-
-  // Items.
-  size_t itemSize = lay->itemSize;
-  if (itemSize == trnlayout::kItem144 && oldItemRetry_) itemSize = trnlayout::kItem142;
-  const int itemErr = itemSize == trnlayout::kItem176 ? trnerr::kReasonsOrOldItem : trnerr::kItems;
-  items_.reserve(std::max<size_t>(head.nitems, kMaxItems));
-  for (int i = 0; i < head.nitems; ++i) {
-    if (!(p = in.Take(itemSize))) return fail(itemErr);
-    item5_def it;
-    DecodeShort(p, itemSize, it);
-    if (itemSize == trnlayout::kItem144 || itemSize == trnlayout::kItem142) {
-      bool plausible = it.SplitByD >= 0 && it.SplitByD <= 10 && it.SplitByN >= 0 && it.SplitByN <= 10 &&
-                       it.TillID <= 100 && it.ServerID <= 1000;
-      if (!plausible) return fail(trnerr::kItems);
-    }
-    if (head.StructVersion == 0xAA16) trnlayout::MoveAA16Reasons(p, it);
-    items_.push_back(it);
-  }
-
-  StoreVatRates();
-
-  // Payments and prepayments.
-  const size_t paySize = lay->paySize;
-  for (int i = 0; i < head.npayms; ++i) {
-    if (!(p = in.Take(paySize))) return fail(trnerr::kPayments);
-    payment3_def pay;
-    DecodeOldPayment(p, paySize, pay);
-    payms_.push_back(pay);
-  }
-  const int prepayErr = paySize == trnlayout::kPay170 ? trnerr::kMemberBlock : trnerr::kPayments;
-  if (size_t{head.nprepay} * paySize > in.Left()) return fail(prepayErr);
-  for (int i = 0; i < head.nprepay; ++i) {
-    p = in.Take(paySize);
-    payment3_def pay;
-    DecodeOldPayment(p, paySize, pay);
-    prepay_.push_back(pay);
-  }
-
-  // Time plans, gates, reasons.
-  for (auto* list : {&mmTimePlans_, &promoTimePlans_}) {
-    uint16_t n = list == &mmTimePlans_ ? head.nMMTimePlans : head.nPromoTimePlans;
-    if (!(p = in.Take(size_t{n} * 4))) return fail(trnerr::kExtOrTimePlans);
-    for (uint16_t k = 0; k < n; ++k) list->push_back(brenlo::le::Get<int32_t>(p + 4u * k));
-  }
-  if (head.nGates > trnlayout::kMaxGates || !gates_.Read(in.p, in.end, head.nGates)) return fail(trnerr::kGates);
-  if (!(p = in.Take(size_t{head.nreasons} * reason_def::kSize))) return fail(trnerr::kReasonsOrOldItem);
-  for (uint16_t k = 0; k < head.nreasons; ++k) {
-    reason_def r;
-    Decode(p + size_t{k} * reason_def::kSize, r);
-    reasons_.push_back(r);
-  }
-
-  // Pending card payment.
-  if (head.StateFlags2 & trnflags::kEftPendingInFile) {
-    size_t n = paySize == payment3_def::kSize ? eftpend_def::kSize : trnlayout::kEftRequest + paySize + 6;
-    if (!(p = in.Take(n))) return fail(trnerr::kEftPending);
-    if (n == eftpend_def::kSize) {
-      Decode(p, eftpend);
-    } else {
-      eftpend = eftpend_def{};
-      std::memcpy(eftpend.Request.data(), p, trnlayout::kEftRequest);
-      DecodeOldPayment(p + trnlayout::kEftRequest, paySize, eftpend.Payment);
-      std::memcpy(eftpend.Tail.data(), p + trnlayout::kEftRequest + paySize, 6);
-    }
-  }
-
-  // Member and card block.
-  member.CardFlags &= static_cast<uint16_t>(~3u);
-  member.MemberFlags &= static_cast<uint16_t>(~1u);
-  if (head.ExtraFlags & trnflags::kCardBlockInFile) {
-    size_t n = lay->oldMember ? trnlayout::kOldMemberBlock : memberblk_def::kSize;
-    if (!(p = in.Take(n))) return fail(lay->oldMember ? trnerr::kOldMemberBlock : trnerr::kMemberBlock);
-    trnlayout::ReadMember(p, n, lay->oldMember, member);
-  } else if (head.StateFlags2 & trnflags::kMemberInFile) {
-    size_t n = lay->oldMember ? trnlayout::kOldMemberPart : memberblk_def::kMemberPartSize;
-    if (!(p = in.Take(n))) return fail(lay->oldMember ? trnerr::kReasonsOrOldItem : trnerr::kMemberPart);
-    trnlayout::ReadMember(p, n, lay->oldMember, member);
-  }
-
-  // Authorisation events.
-  if (!(p = in.Take(size_t{ext.nAuth} * AuthEvent_def::kSize))) return fail(trnerr::kAuth);
-  for (uint16_t k = 0; k < ext.nAuth; ++k) {
-    AuthEvent_def a;
-    Decode(p + size_t{k} * AuthEvent_def::kSize, a);
-    auth_.push_back(a);
-  }
-
-  // Mix-and-match results.
-  if (ext.nMM > 0) {
-    p = in.Take(2);
-    if (!p || brenlo::le::Get<uint16_t>(p) != kMMMarker) return fail(trnerr::kMMMarker);
-    if (size_t{ext.nMM} * GXResult::kSize > in.Left()) {
-      LogPrintf("CTransaction::Load invalid MM extra data");
-      return fail(trnerr::kMMRecord);
-    }
-    for (uint32_t k = 0; k < ext.nMM; ++k) {
-      GXResult r;
-      Decode(in.Take(GXResult::kSize), r);
-      mm_.push_back(r);
-    }
-  }
-
-  // Free texts, to the end of the file.
-  while ((p = in.Take(kFreeTextField)) != nullptr) {
-    if (GetFreeTextCount() >= kMaxFreeTexts) return fail(trnerr::kFreeTexts);
-    size_t n = 0;
-    while (n < kFreeTextField - 1 && p[n] != 0) ++n;
-    freeTexts_.emplace_back(reinterpret_cast<const char*>(p), n);
-  }
-
-  SyncCounts();
-  RecalcTotals();
-  if (live_) {
-    TradingStateFromLiveTran(head.ModeFlags, head.PreOrderFloor, head.ExtraFlags);
-    for (item5_def& it : items_) it.ItemFlags &= static_cast<uint16_t>(~(kStockPending | kOversellAuth));
-    C86Feature::ClearRefused();
-  }
-  hasSeats_ = BuildSeatList(true) ? 1 : 0;
-  copyFlag_ = (head.StateFlags2 & trnflags::kKitchenSuspended) ? 1 : 0;
-  gates_.Merge(CScheduler::GetGateSet(0));
-  head.nGates = static_cast<uint16_t>(gates_.Count());
-  started_ = 1;
-  return true;
 }
