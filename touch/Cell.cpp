@@ -191,8 +191,7 @@ void CKWPanelButtonPlus::SetBackColour(int zone, int colourIndex) {
 namespace {
 // The invisible-cell rule: a cell whose zone-0 text colour equals its background is hidden while
 // the library option is on. newColour is the colour just applied, other the other side's.
-void ApplyInvisibleRule(CfpBtn* control, int32_t& mine, int32_t other, int32_t newColour,
-                        CKWPanelButtonPlus& cell) {
+void ApplyInvisibleRule(CfpBtn* control, int32_t& mine, int32_t other, int32_t newColour) {
   if (brenlo::touch::Lib().allowInvisible && control) {
     if (mine == other) {
       if (newColour != other) control->show();
@@ -205,31 +204,28 @@ void ApplyInvisibleRule(CfpBtn* control, int32_t& mine, int32_t other, int32_t n
     }
   }
   mine = newColour;
-  (void)cell;
 }
 }  // namespace
 
-void CKWPanelButtonPlus::ApplyForeColour(int zone) {
+void CKWPanelButtonPlus::ApplyColour(int zone, bool fore) {
   if (!ZoneInUse(zone)) return;
-  int32_t colour = int32_t(Colour(zones[size_t(zone)].foreColour));
+  const CButZone& z = zones[size_t(zone)];
+  int32_t colour = int32_t(Colour(fore ? z.foreColour : z.backColour));
   if (control_) {
     control_->SetCellIndex(short(zone - 1));
-    control_->SetForeColor(uint32_t(colour));
+    if (fore) control_->SetForeColor(uint32_t(colour));
+    else control_->SetBackColor(uint32_t(colour));
     control_->SetCellIndex(-1);
   }
-  if (zone == 0) ApplyInvisibleRule(control_, shownFore, shownBack, colour, *this);
+  if (zone == 0) {
+    if (fore) ApplyInvisibleRule(control_, shownFore, shownBack, colour);
+    else ApplyInvisibleRule(control_, shownBack, shownFore, colour);
+  }
 }
 
-void CKWPanelButtonPlus::ApplyBackColour(int zone) {
-  if (!ZoneInUse(zone)) return;
-  int32_t colour = int32_t(Colour(zones[size_t(zone)].backColour));
-  if (control_) {
-    control_->SetCellIndex(short(zone - 1));
-    control_->SetBackColor(uint32_t(colour));
-    control_->SetCellIndex(-1);
-  }
-  if (zone == 0) ApplyInvisibleRule(control_, shownBack, shownFore, colour, *this);
-}
+void CKWPanelButtonPlus::ApplyForeColour(int zone) { ApplyColour(zone, true); }
+
+void CKWPanelButtonPlus::ApplyBackColour(int zone) { ApplyColour(zone, false); }
 
 void CKWPanelButtonPlus::SetAlignH(int zone, int alignment) {
   if (!ZoneInUse(zone)) return;

@@ -121,6 +121,7 @@ class CKWPanelButtonPlus {
 
  private:
   bool ZoneInUse(int zone) const { return zone >= 0 && zone < zoneCount; }
+  void ApplyColour(int zone, bool fore);
   void MoveControl();
   void ShowPicture(int zone, const brenlo::touch::LoadedPicture& loaded);
 

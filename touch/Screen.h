@@ -82,6 +82,8 @@ class CKWScreen {
   int colourBaseOne = 0;
   QWidget* parentWindow = nullptr;
   std::vector<std::string> overrideLines;   // the panel overrides file as last loaded
+  std::map<std::string, double> numericVariables;       // named values of the definition file
+  std::map<std::string, std::string> textVariables;     // and the options, each "1"
 
   std::recursive_mutex screenLock;
   brenlo::touch::CKWEventQueue queue;

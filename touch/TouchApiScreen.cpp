@@ -23,6 +23,12 @@ int OpenScreen(CKWScreen& s, const char* definitionFile) {
   if (!file) return 0;
   // The settings and panel records of the definition file are read by the definition reader.
   std::fclose(file);
+  if (Lib().edition == 2019) {
+    s.numericVariables.clear();
+    s.textVariables.clear();
+  }
+  // Options are defined for the conditional sections of the definition file.
+  for (const std::string& option : Lib().options) s.textVariables[option] = "1";
   int cx = (s.screenRect.left + s.screenRect.right) / 2;
   int cy = (s.screenRect.top + s.screenRect.bottom) / 2;
   int dx = Lib().edition == 2019 ? 60 : 100, dy = Lib().edition == 2019 ? 60 : 40;

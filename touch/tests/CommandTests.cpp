@@ -482,6 +482,8 @@ TEST_F(TouchCommands, OptionsSurviveTheClose) {
   KWTouchClose();
   EXPECT_EQ(brenlo::touch::Lib().options.size(), before + 1);
   EXPECT_EQ(brenlo::touch::Lib().options.back(), "BOTFUNCBARWIDE");
+  ASSERT_EQ(KWTouchOpen(definition_.c_str(), nullptr, 0, 0), 1);
+  EXPECT_EQ(Screen().textVariables.at("BOTFUNCBARWIDE"), "1");
   EXPECT_EQ(KWTouchLoadOverride((root_ + "/missing.KVR").c_str()), 0);
 }
 
