@@ -183,6 +183,8 @@ class CTransaction {
   int ClearReason(int type, int index);
   int GetReason(int type, int index, int* number, std::string* text) const;
   void FlushPendingAuth();
+  // Audit entry of payment `index`: type 18 + method, tender and the change, gratuity or surplus.
+  void AuditPayment(int index);
   int ApplyTimePlanFlags(const CTransaction& source);
   int ApplyOwnTimePlanFlags() { return ApplyTimePlanFlags(*this); }
   bool ReplaceMMRecords(const std::vector<GXResult>& results);

@@ -1,5 +1,6 @@
 // Log lines of the transaction file: the mix-and-match diagnostic around a save and the load errors.
 #include "platform/text/Text.h"
+#include "till/shell/Config.h"
 #include "till/shell/Log.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
@@ -73,4 +74,28 @@ TEST_F(TransactionLog, TransactionWithoutAFileNameIsNotWritten) {
   EXPECT_FALSE(live.Save());
   EXPECT_EQ(trnerr::kOpen, live.LastError);
   EXPECT_EQ(0, CountContaining("CTransaction::Save file open fail"));
+}
+
+TEST_F(TransactionLog, PaymentAuditEntryNamesChangeGratuityOrSurplus) {
+  CachedCfgTill.AuditFlags |= TILLLOGIT_FNC;
+  CTransaction t(kTrnNo);
+  t.head.TblNo = 12;
+  t.head.SrvNo = 7;
+  payment3_def change = MakePayment(1, 1000);
+  change.Tender = 2000;
+  change.Change = 1000;
+  change.Gratuity = 50;
+  payment3_def gratuity = MakePayment(2, 1000);
+  gratuity.Gratuity = 150;
+  payment3_def surplus = MakePayment(3, 1000);
+  t.AppendPayment(change);
+  t.AppendPayment(gratuity);
+  t.AppendPayment(surplus);
+  for (int i = 0; i < 4; ++i) t.AuditPayment(i);   // index 3 does not exist
+  CachedCfgTill.AuditFlags &= static_cast<uint16_t>(~TILLLOGIT_FNC);
+  // Methods the configuration does not know are named by number.
+  EXPECT_EQ(1, CountContaining("> PAY1  20.00   Change  10.00"));
+  EXPECT_EQ(1, CountContaining("> PAY2  10.00   Gratuity   1.50"));
+  EXPECT_EQ(1, CountContaining("> PAY3  10.00   Surplus   0.00"));
+  EXPECT_EQ(3, CountContaining("Tbl 012 Srv 7"));
 }
