@@ -1,8 +1,20 @@
 #include "till/transaction/Deposits.h"
 
-#include "till/shell/Log.h"
+#include <atomic>
 
-int DepositPrepaySplitMove() { return 1; }
+#include "till/shell/Log.h"
+#include "till/shell/Settings.h"
+
+int DepositPrepaySplitMove() {
+  static std::atomic<int> cached{-1};
+  int v = cached;
+  if (v < 0) {
+    v = 1;
+    IniGetInt(nullptr, "DEPOSITPREPAYSPLITMOVE2018", &v);
+    cached = v;
+  }
+  return v;
+}
 
 // No deposit payment method is known to the till yet, so there is nothing to bring into line.
 void DepositPrepaymentsSync(CTransaction&) {}
