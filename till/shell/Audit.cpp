@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "till/shell/Config.h"
 #include "till/shell/Globals.h"
+#include "till/shell/InitialValues.h"
 #include "till/shell/Log.h"
 #include "till/shell/ShellHooks.h"
 
@@ -70,7 +71,7 @@ const char* AuditFormatOf(int type) {
 }
 
 CKWOwnerLock& AuditLock() {
-  static CKWOwnerLock* lock = new CKWOwnerLock(2, &LogPrintf);
+  static CKWOwnerLock* lock = new CKWOwnerLock(kAuditLockId, &LogPrintf);
   return *lock;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "till/shell/Log.h"
 #include "till/shell/Settings.h"
+#include "till/shell/svc/Services.h"
 
 NetSettings g_NetSettings;
 CurrencyChars g_CurrencyChars;
@@ -106,6 +107,7 @@ int LoadNetSettings() {
     std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
     NetApplyKey(key, value);
   }
+  LoadAltCurrencySettings();
   SetCurrencyDefaults();
   return 4;
 }

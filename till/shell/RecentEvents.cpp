@@ -4,14 +4,15 @@
 #include <deque>
 
 #include "platform/lock/KWOwnerLock.h"
+#include "till/shell/InitialValues.h"
 #include "till/shell/Log.h"
 
 namespace {
 
-constexpr size_t kRecentEventLimit = 50;
+constexpr size_t kRecentEventLimit = tillinit::kRecentEventLimit;
 
 struct CRecentEventStore {
-  CKWOwnerLock lock{0, &LogPrintf};
+  CKWOwnerLock lock{kRecentEventLockId, &LogPrintf};
   std::deque<CRESEvent> events;   // newest first
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -139,4 +140,20 @@ int IniGetInt64(const char* section, const char* key, int64_t* out) {
   if (std::sscanf(buf, "%lld", &v) != 1) return 2;
   if (out) *out = static_cast<int64_t>(v);
   return 0;
+}
+
+bool RegReadMachineString(const char* key, const char* name, char* out, int size) {
+  std::string value;
+  if (!key || !name || !out || size <= 0 || !brenlo::registry::ReadString(key, name, value)) return false;
+  size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, value.data(), n);
+  out[n] = '\0';
+  return true;
+}
+
+bool RegReadMachineDword(const char* key, const char* name, uint32_t* out) {
+  int32_t value = 0;
+  if (!key || !name || !brenlo::registry::ReadInt(key, name, value)) return false;
+  if (out) *out = static_cast<uint32_t>(value);
+  return true;
 }

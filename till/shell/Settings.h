@@ -22,3 +22,8 @@ int IniGetString(const char* section, const char* key, std::string& out);
 // 0 read; 1 file, section or key missing; 2 empty or not a whole number; 3 no key.
 int IniGetInt(const char* section, const char* key, int* out);
 int IniGetInt64(const char* section, const char* key, int64_t* out);
+
+// Values of the registry key of the platform values (below the local-machine hive), kept in the
+// installation's registry file. False without a message when the key or value is missing.
+bool RegReadMachineString(const char* key, const char* name, char* out, int size);
+bool RegReadMachineDword(const char* key, const char* name, uint32_t* out);

@@ -6,6 +6,7 @@
 
 #include "platform/lock/KWOwnerLock.h"
 #include "till/shell/BackgroundTick.h"
+#include "till/shell/InitialValues.h"
 #include "till/shell/Log.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::atomic<uint32_t> g_SysOwner{0};
 }  // namespace
 
 CKWOwnerLock& SystemLock() {
-  static CKWOwnerLock* lock = new CKWOwnerLock(0, &LogPrintf);
+  static CKWOwnerLock* lock = new CKWOwnerLock(kSystemLockId, &LogPrintf);
   return *lock;
 }
 

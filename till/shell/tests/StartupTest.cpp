@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/paths/Paths.h"
@@ -149,6 +150,26 @@ TEST_F(ShellStartupTest, UpdateListTakesNewerFilesOnly) {
   EXPECT_EQ(copies[0].target, root_.Path("Exe/Tool.bin"));
   EXPECT_TRUE(copies[0].targetMissing);
   EXPECT_EQ(copies[1].target, root_.Path("Data/Till003/F.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellStartupTest, RegistryReadersOfThePlatformKey) {
+  using brenlo::registry::kPlatformKey;
+  ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "Type", "Avocet12"));
+  ASSERT_TRUE(brenlo::registry::WriteInt(kPlatformKey, "Edition", 2019));
+  char buf[5] = "x";
+  EXPECT_TRUE(RegReadMachineString(kPlatformKey, "Type", buf, sizeof buf));
+  EXPECT_STREQ(buf, "Avoc");
+  uint32_t v = 0;
+  EXPECT_TRUE(RegReadMachineDword(kPlatformKey, "Edition", &v));
+  EXPECT_EQ(v, 2019u);
+  std::strcpy(buf, "x");
+  EXPECT_FALSE(RegReadMachineString(kPlatformKey, "Missing", buf, sizeof buf));
+  EXPECT_STREQ(buf, "x");
+  EXPECT_FALSE(RegReadMachineDword("Software\\Other", "Edition", &v));
 }
 
 }  // namespace
