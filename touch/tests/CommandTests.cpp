@@ -476,6 +476,66 @@ TEST_F(TouchCommands, FilesNamedTheWindowsWayAreFoundBelowTheRoot) {
   EXPECT_EQ(KWTLoadFonts("\\\\NOSUCHPC\\Tpro\\Fonts.txt"), 0);   // an unknown computer
 }
 
+TEST_F(TouchCommands, ScreenInsideAnotherWindowCoversIt) {
+  KWTouchClose();
+  QWidget* parent = nullptr;
+  RunOnLibraryThread([&] {
+    parent = new QWidget;
+    parent->resize(300, 200);
+  });
+  EXPECT_EQ(KWTouchOpenSingle(definition_.c_str(), "ONE", parent), 1);
+  QWidget* screen = static_cast<QWidget*>(KWTScreenHandle());
+  ASSERT_NE(screen, nullptr);
+  QRect geometry;
+  QWidget* screenParent = nullptr;
+  RunOnLibraryThread([&] {
+    geometry = screen->geometry();
+    screenParent = screen->parentWidget();
+  });
+  EXPECT_EQ(screenParent, parent);
+  EXPECT_EQ(geometry, QRect(0, 0, 300, 200));
+  EXPECT_EQ(Screen().singlePanel, 1);
+  EXPECT_EQ(Screen().singlePanelName, "ONE");
+  KWTouchClose();
+  RunOnLibraryThread([&] { delete parent; });
+}
+
+TEST_F(TouchCommands, ScreenQueriesWithoutCommands) {
+  uint32_t colours[8] = {};
+  KWTGetColours(colours, 8);
+  EXPECT_EQ(colours[2], kRed);
+  EXPECT_EQ(colours[7], 0u);
+  EXPECT_NE(KWTGethInstance(), nullptr);
+  EXPECT_EQ(KWTouchAllowInvisibleButs(0), 0);
+  EXPECT_EQ(KWTouchAllowInvisibleButs(1), 1);
+  KWTSetOrigin(5, 6);
+  EXPECT_EQ(Screen().originX, 5);
+  KWTouchClose();
+  KWTSetOrigin(7, 8);   // no screen object: nothing, and none is made
+  KWTWindow handle = nullptr;
+  EXPECT_EQ(KWTGetScreenHandle(&handle), 0);
+  KWTRect size{1, 1, 1, 1};
+  KWTGetSize(&size);
+  EXPECT_EQ(size.right, 0);
+}
+
+TEST_F(TouchCommands, OnePanelWindowAtATimeIsFrozen) {
+  CKWPanelPlus* a = AddKeyPanel("A", 1);
+  CKWPanelPlus* b = AddKeyPanel("B", 1);
+  auto frozen = [](CKWPanelEx* p) {
+    bool off = false;
+    RunOnLibraryThread([&] { off = !p->Window()->updatesEnabled(); });
+    return off;
+  };
+  EXPECT_EQ(KWTPanelLock("A", 1), 1);
+  EXPECT_EQ(KWTPanelLock("B", 1), 1);
+  EXPECT_TRUE(frozen(a));
+  EXPECT_FALSE(frozen(b));
+  EXPECT_EQ(KWTPanelLock("B", 0), 1);   // releases the frozen window, whichever it is
+  EXPECT_FALSE(frozen(a));
+  EXPECT_EQ(KWTPanelLock("NOPANEL", 1), 0);
+}
+
 TEST_F(TouchCommands, OptionsSurviveTheClose) {
   size_t before = brenlo::touch::Lib().options.size();
   EXPECT_EQ(KWTouchSetOption("BOTFUNCBARWIDE"), 1);

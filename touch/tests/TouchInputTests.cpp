@@ -171,7 +171,14 @@ TEST_F(TouchInput, GridTouchReportsTheRunningIndex) {
     panel->AddGrid(std::move(grid));
   }
   for (int i = 0; i < 3; ++i) panel->AddCell(MakeCell("KEY", i, 210, i * 50, 60, 40));
+  for (int i = 0; i < 2; ++i) {
+    auto edit = std::make_unique<CKWEdit>();
+    edit->rect = KWTRect{300, i * 40, 390, i * 40 + 30};
+    panel->AddEdit(std::move(edit));
+  }
   CKWPanelPlus* top = AddPanel(std::move(panel));
+  EXPECT_EQ(top->firstEditId, 4100);
+  EXPECT_EQ(top->lastEditId, 4101);
   EXPECT_EQ(top->grids[0]->controlId, 4100);
   EXPECT_EQ(top->grids[1]->controlId, 4101);
   EXPECT_EQ(top->firstCellId, 4102);
@@ -190,6 +197,38 @@ TEST_F(TouchInput, GridTouchReportsTheRunningIndex) {
   KWTCellEnable("TOP.G2", 6, 0);
   ClickWidget(top->grids[1]->Control()->Widget(), QPoint(2 * 50 + 10, 30 + 10));
   EXPECT_EQ(Poll().result, 0);
+}
+
+TEST_F(TouchInput, GridAreaTakesTheLookOfItsTemplate) {
+  auto panel = std::make_unique<CKWPanelPlus>();
+  panel->name = "TOP";
+  panel->rect = KWTRect{0, 0, 399, 199};
+  auto grid = std::make_unique<CKWPanelGrid>();
+  grid->name = "G";
+  grid->rows = 2;
+  grid->columns = 2;
+  grid->rect = KWTRect{0, 0, 100, 60};
+  grid->style = 3;        // template made bold and italic
+  grid->enabled = 0;      // template not touchable
+  grid->fontSize = 12.5f;
+  grid->backColour = kYellow;
+  panel->AddGrid(std::move(grid));
+  CKWPanelPlus* top = AddPanel(std::move(panel));
+  auto* control = static_cast<brenlo::touch::CKWGridStandIn*>(top->grids[0]->Control());
+  EXPECT_EQ(control->FontStyle(), "BI");
+  EXPECT_EQ(control->FontHeight(), 125);
+  EXPECT_EQ(control->FontFace(), "Courier New");
+  EXPECT_FALSE(control->At(1, 1).enabled);
+  EXPECT_FALSE(control->At(2, 2).enabled);
+  EXPECT_EQ(control->At(2, 1).back, kYellow);
+  ClickWidget(control, QPoint(10, 10));
+  EXPECT_EQ(Poll().result, 0);
+  // Index -1 reaches every cell; a grid of 0 columns ignores every cell operation.
+  KWTCellEnable("TOP.G", -1, 1);
+  EXPECT_TRUE(control->At(2, 2).enabled);
+  top->grids[0]->columns = 0;
+  KWTCellWrt("TOP.G", 0, 0, "x", 0, 0, 0);
+  EXPECT_EQ(control->At(1, 1).text, "");
 }
 
 TEST_F(TouchInput, ItemListRowClickIsKindEleven) {
@@ -220,6 +259,8 @@ struct KeyCase {
   int onRelease;   // events queued by the release
   int value;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 
 class KeyboardHook : public TouchScreenTest, public ::testing::WithParamInterface<KeyCase> {};
 
