@@ -1,6 +1,8 @@
 // Transaction file: save and load round trip, the unchanged save, the temporary file renamed over the
 // old one, extended strings and free texts.
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -159,6 +161,38 @@ TEST_F(TransactionFile, SaveWritesATemporaryFileAndRenamesItOverTheOldOne) {
   EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
 }
 
+TEST_F(TransactionFile, FailedWriteLeavesThePreviousFileWhole) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  const std::string before = FileBytes();
+
+  // The disk fills up halfway through the next save.
+  for (int i = 0; i < 200; ++i) {
+    t.AppendItem(MakeItem(5, 5));
+    t.SetItemText(std::string(41, static_cast<char>('a' + i % 26)), -1);
+  }
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  struct rlimit limit {}, saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = before.size() + 100;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const bool ok = t.Save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+
+  EXPECT_FALSE(ok);
+  EXPECT_NE(0, t.LastError);
+  EXPECT_EQ(before, FileBytes());
+  EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
+  CTransaction back(kTrnNo);
+  EXPECT_TRUE(back.Load());
+  EXPECT_EQ(5, back.ItemCount());
+}
+
 TEST_F(TransactionFile, FileIsNotWorldWritable) {
   CTransaction t(kTrnNo);
   Populate(t);
@@ -166,7 +200,7 @@ TEST_F(TransactionFile, FileIsNotWorldWritable) {
   EXPECT_EQ(0660u, StatFile(TrnPath()).mode & 0777u);
 }
 
-TEST_F(TransactionFile, SaveThatCannotOpenFailsWith2001AndKeepsNoTemporaryFile) {
+TEST_F(TransactionFile, SaveThatCannotOpenFailsWith2001) {
   brenlo::paths::TempRoot other;   // a root without DATA\TRN8
   CTransaction t(kTrnNo);
   Populate(t);
