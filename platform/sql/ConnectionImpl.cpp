@@ -103,9 +103,13 @@ Catalogue& DbHandle::Cat(const std::string& database) {
   if (schema != "main") {
     std::string path = owner_.DatabasePath(database);
     if (path.empty()) ThrowServer(911, "Database '%s' does not exist. Make sure that the name is entered correctly.", database.c_str());
+    // SQLite attaches only outside a transaction: a batch's own one is ended and begun again.
+    bool batch = owner_.InBatch(this);
+    if (batch) owner_.EndBatch();
     Stmt attach(db_, "ATTACH DATABASE ? AS " + SqliteName(schema));
     attach.Bind(1, path);
     attach.Step();
+    if (batch) owner_.BeginBatch();
     ForgetStatements();
   }
   auto cat = std::make_unique<Catalogue>(db_, schema);
@@ -118,7 +122,14 @@ Catalogue& DbHandle::Cat(const std::string& database) {
 
 void DbHandle::Refresh() {
   for (auto& [key, cat] : catalogues_) {
-    int64_t g = cat->Generation();
+    int64_t g = 0;
+    if (key == "MAIN") {
+      sqlite3_stmt* s = Prepare("PRAGMA user_version");
+      if (s && sqlite3_step(s) == SQLITE_ROW) g = sqlite3_column_int64(s, 0);
+      if (s) sqlite3_reset(s);
+    } else {
+      g = cat->Generation();
+    }
     if (g != generations_[key]) {
       cat->ForgetAll();
       generations_[key] = g;
@@ -134,7 +145,14 @@ sqlite3_stmt* DbHandle::Prepare(const std::string& utf8) {
     sqlite3_clear_bindings(it->second);
     return it->second;
   }
-  if (statements_.size() >= kStatementCacheLimit) ForgetStatements();
+  if (statements_.size() >= kStatementCacheLimit) {
+    // Statements still running (a cursor in use further up) stay.
+    for (auto i = statements_.begin(); i != statements_.end();) {
+      if (sqlite3_stmt_busy(i->second)) { ++i; continue; }
+      sqlite3_finalize(i->second);
+      i = statements_.erase(i);
+    }
+  }
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v3(db_, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
       SQLITE_OK)
@@ -175,6 +193,7 @@ void ConnectionImpl::Open(const std::string& cs) {
 
 void ConnectionImpl::Close() {
   current_ = nullptr;
+  batchHandle_ = nullptr;
   transHandle_ = nullptr;
   transDepth_ = 0;
   handles_.clear();
@@ -217,6 +236,7 @@ void ConnectionImpl::CreateDatabase(const std::string& name) {
 void ConnectionImpl::Use(const std::string& name) {
   if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
   if (brenlo::text::EqualNoCase(name, "master")) return;
+  EndBatch();
   std::string key = brenlo::text::ToUpper(name);
   auto it = handles_.find(key);
   if (it == handles_.end()) {
@@ -264,9 +284,36 @@ void ConnectionImpl::SetIdentityInsert(const std::string& database, const std::s
   throw e;
 }
 
+void ConnectionImpl::BeginBatch() {
+  if (transDepth_ > 0 || batchHandle_ || !current_ || sqlite3_get_autocommit(current_->Db()) == 0) return;
+  sqlite3_stmt* begin = current_->Prepare("BEGIN IMMEDIATE");
+  int rc = begin ? sqlite3_step(begin) : SQLITE_ERROR;
+  if (begin) sqlite3_reset(begin);
+  if (rc != SQLITE_DONE) ThrowServer(1222, "Lock request time out period exceeded.");
+  batchHandle_ = current_;
+}
+
+void ConnectionImpl::EndBatch() {
+  DbHandle* h = batchHandle_;
+  batchHandle_ = nullptr;
+  if (!h || sqlite3_get_autocommit(h->Db()) != 0) return;
+  sqlite3_stmt* commit = h->Prepare("COMMIT");
+  int rc = commit ? sqlite3_step(commit) : SQLITE_ERROR;
+  if (commit) sqlite3_reset(commit);
+  if (rc != SQLITE_DONE) {
+    sqlite3_exec(h->Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    ThrowServer(1222, "Lock request time out period exceeded.");
+  }
+}
+
 void ConnectionImpl::Begin() {
   DbHandle& h = Current();
-  if (transDepth_ == 0) {
+  if (transDepth_ == 0 && batchHandle_ == &h) {
+    // BEGIN TRAN inside a batch: the batch's transaction becomes the caller's.
+    batchHandle_ = nullptr;
+    transHandle_ = &h;
+  } else if (transDepth_ == 0) {
+    EndBatch();
     ExecSqlite(h.Db(), "BEGIN");
     transHandle_ = &h;
   }

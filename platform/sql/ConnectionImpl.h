@@ -95,6 +95,11 @@ class ConnectionImpl {
   void Commit();
   void Rollback();
   int TransactionDepth() const { return transDepth_; }
+  // A batch runs in one write transaction of its own (one lock cycle for its check of the catalogue
+  // and its statements) unless the caller has begun one; statements still fail one by one.
+  void BeginBatch();
+  void EndBatch();
+  bool InBatch(const DbHandle* h) const { return batchHandle_ == h && h != nullptr; }
 
   const std::string& ConnectionString() const { return connString_; }
   const std::string& Root() const { return root_; }
@@ -108,6 +113,7 @@ class ConnectionImpl {
   std::string identityInsert_;  // "DATABASE.TABLE" upper-case, or empty
   int transDepth_ = 0;
   DbHandle* transHandle_ = nullptr;
+  DbHandle* batchHandle_ = nullptr;
   std::vector<ProviderError> errors_;
 };
 

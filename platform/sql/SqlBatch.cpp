@@ -363,9 +363,16 @@ class Runner {
 
 long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>* bound) {
   if (!conn.IsOpen()) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
-  if (DbHandle* h = conn.CurrentOrNull()) h->Refresh();
+  conn.BeginBatch();
   Runner runner(conn, bound);
-  runner.RunText(tsql);
+  try {
+    if (DbHandle* h = conn.CurrentOrNull()) h->Refresh();
+    runner.RunText(tsql);
+    conn.EndBatch();
+  } catch (const SqlError& e) {
+    conn.EndBatch();
+    throw;
+  }
   if (runner.First()) throw RecordedError(*runner.First());
   return runner.Rows();
 }
