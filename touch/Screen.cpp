@@ -219,8 +219,19 @@ std::string CKWScreen::FormatCellText(const std::string& text, int raw) {
 // ---- window ----
 
 void CKWScreen::CreateWindow() {
-  delete window_;
+  QWidget* old = window_;
   window_ = new CKWScreenWindow(*this, parentWindow);
+  if (old) {
+    // Opened again without a close: the panels move to the new window before the old one goes.
+    for (auto& panel : panels_) {
+      QWidget* w = panel->Window();
+      if (!w) continue;
+      bool shown = !w->isHidden();
+      w->setParent(window_);
+      w->setVisible(shown);
+    }
+    delete old;
+  }
   window_->setWindowTitle("KwScreen");
   if (!parentWindow) window_->setWindowFlag(Qt::FramelessWindowHint);
   QPalette pal = window_->palette();

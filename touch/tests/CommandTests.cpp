@@ -42,6 +42,19 @@ TEST_F(TouchCommands, OpenMakesTheScreenWindowAndCloseEndsTheScreenObject) {
   EXPECT_EQ(KWTGetScreenHandle(&handle), 1);
 }
 
+TEST_F(TouchCommands, OpeningAgainKeepsThePanels) {
+  CKWPanelPlus* panel = AddKeyPanel("TOP", 1);
+  QWidget* before = static_cast<QWidget*>(KWTScreenHandle());
+  ASSERT_EQ(KWTouchOpen(definition_.c_str(), nullptr, 0, 0), 1);
+  QWidget* after = static_cast<QWidget*>(KWTScreenHandle());
+  EXPECT_NE(after, before);
+  QWidget* parent = nullptr;
+  RunOnLibraryThread([&] { parent = panel->Window()->parentWidget(); });
+  EXPECT_EQ(parent, after);
+  KWTCellWrt("TOP", 0, 0, "still here", 0, 0, 0);
+  EXPECT_EQ(ButtonText(*panel->cells[0], -1), "still here");
+}
+
 TEST_F(TouchCommands, ScreenModeOutsideTheTableChangesNothing) {
   KWTouchClose();
   KWTSetScrMode(8);   // still creates the screen object
