@@ -44,6 +44,35 @@ TEST_F(SqlBatch, ExistenceTestFormUpdatesOrInserts) {
   EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(SqlBatch, ExistenceTestFormOfAnIdentityTable) {
+  conn.Execute("CREATE TABLE Customers (ID INT IDENTITY(1,1) NOT NULL, LastName VARCHAR(30) NOT NULL DEFAULT (''), "
+               "[V$DIRTY] BIT NOT NULL DEFAULT (0), CONSTRAINT CustomersPrimary PRIMARY KEY (ID))");
+  auto script = [](const char* name) {
+    return std::string(" IF EXISTS (SELECT [ID] FROM Customers WHERE [ID]=40)") + " UPDATE Customers" +
+           " SET [LastName]='" + name + "'" + " WHERE ID=40" + " ELSE" + " BEGIN" +
+           " SET IDENTITY_INSERT Customers ON" + " INSERT Customers" + "([ID],[LastName],[V$DIRTY])" +
+           " VALUES (40, '" + name + "', 1)" + " SET IDENTITY_INSERT Customers OFF" + " END";
+  };
+  conn.Execute(script("Jones"));
+  conn.Execute(script("Smith"));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Customers").AsI4(), 1);
+  EXPECT_EQ(Value("SELECT LastName FROM Customers WHERE ID=40").AsText(), "Smith");
+  EXPECT_EQ(Value("SELECT [V$DIRTY] FROM Customers").AsI4(), -1);
+  // The explicit key moved the sequence on; IDENTITY_INSERT is off again.
+  conn.Execute("INSERT Customers (LastName) VALUES ('Next')");
+  EXPECT_EQ(Value("SELECT ID FROM Customers WHERE LastName='Next'").AsI4(), 41);
+}
+
+TEST_F(SqlBatch, InsertFromASelectTakesDefaultsAndIdentity) {
+  conn.Execute("INSERT Functions VALUES (1, 'A', 2), (2, 'B', 3)");
+  conn.Execute("CREATE TABLE Copies (Seq INT IDENTITY(100,10) NOT NULL, FuncNo INT NOT NULL, "
+               "Note VARCHAR(10) NOT NULL DEFAULT ('copied'))");
+  conn.Execute("INSERT INTO Copies (FuncNo) SELECT FuncNo FROM Functions WHERE Auth > 1 ORDER BY FuncNo");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Copies WHERE Note='copied'").AsI4(), 2);
+  EXPECT_EQ(Value("SELECT MAX(Seq) FROM Copies").AsI4(), 110);
+  EXPECT_EQ(Value("SELECT Seq FROM Copies WHERE FuncNo=1").AsI4(), 100);
+}
+
 TEST_F(SqlBatch, ConditionOnAScalarSubquery) {
   conn.Execute("INSERT Functions VALUES (135, 'Set Room', 0) INSERT Functions VALUES (40, 'MANAGER', 6) "
                "INSERT Functions VALUES (47, 'SYSTEM', 0)");
