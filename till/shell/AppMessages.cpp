@@ -143,6 +143,9 @@ int COrvantApp::ExitInstance() {
   // after a fatal error the main worker stays suspended until the process ends
   if (m_MainThread.WaitEnded(m_ExitCode == 10 ? 0 : 5000)) m_MainThread.Join();
   else m_MainThread.Detach();
+  // lines of a start that ended before the log opened are kept, not lost
+  if (!LogIsOpen()) LogOpen();
+  LogFlushPending();
   LogClose();
   return m_ExitCode;
 }

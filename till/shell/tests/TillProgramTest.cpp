@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 
@@ -110,6 +111,23 @@ TEST_F(ShellTillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
   EXPECT_NE(Log().find("Stop requested by signal"), std::string::npos);
   EXPECT_NE(Log().find("Shutdown complete"), std::string::npos);
+}
+
+TEST_F(ShellTillProgramTest, FatalErrorAtTheStartOfTheTillSystemEndsTheProgram) {
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  kill(pid_, SIGTERM);
+  ASSERT_EQ(WaitExit(pid_), 0) << Log();
+  // another till is the master now: till 3 given on the command line may not run
+  ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
+  EXPECT_EQ(DBExec("UPDATE CfgSys SET [Master]=2"), 1);
+  DBClose();
+  pid_ = Start({"localhost=3", "-u"});
+  EXPECT_EQ(WaitExit(pid_), 10) << Log();
+  std::string log = Log();
+  EXPECT_NE(log.find("LocalHost 3 not configured as master(2)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Fatal error -10"), std::string::npos) << log;
+  EXPECT_FALSE(Exists("BrenloTill.lock"));
 }
 
 }  // namespace
