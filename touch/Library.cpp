@@ -26,7 +26,10 @@ TouchLibrary& Lib() {
   static TouchLibrary library;
   static bool prepared = (PrepareLibraryThread(), true);
   static LibraryUnload unload;
+  // The library starts with one screen object without a window.
+  static bool screenMade = (library.screen.store(new CKWScreen), true);
   (void)prepared;
+  (void)screenMade;
   return library;
 }
 

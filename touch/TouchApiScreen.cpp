@@ -49,10 +49,10 @@ void ReadFontsSections(CKWScreen& s, const std::vector<std::string>& lines) {
     if (start == std::string::npos || line[start] != '[') continue;
     if (brenlo::text::ToUpper(line.substr(start, 7)) != "[FONTS]") continue;
     for (size_t j = i + 1; j < lines.size(); ++j) {
-      const std::string& entry = lines[j];
+      const std::string& entry = lines[j];   // section lines are read untrimmed
+      if (!entry.empty() && entry[0] == '[') break;
       size_t first = entry.find_first_not_of(" \t");
       if (first == std::string::npos || entry[first] == '*') continue;
-      if (entry[first] == '[') break;
       size_t eq = entry.find('=', 1);
       if (eq == std::string::npos) continue;
       auto trim = [](std::string t) {

@@ -159,6 +159,7 @@ void CfpBtn::DrawKitCell(QPainter& painter, const KitCell& cell, const QRectF& a
   int flags = FpBtnAlignment(cell.alignH, cell.alignV) | Qt::TextShowMnemonic;
   if (cell.wordWrap) flags |= Qt::TextWordWrap;
   QString text = QString::fromStdString(brenlo::text::Cp1252ToUtf8(cell.text));
+  text.remove(QLatin1Char('\r'));   // line breaks arrive as CR LF
   painter.save();
   QRectF box = area;
   int quarterTurns = cell.orientation == 2 ? 1 : cell.orientation == 3 ? 3 : cell.orientation == 4 ? 2 : 0;
