@@ -74,6 +74,7 @@ std::vector<BindingCase> BindingCases() {
 class RecordsBinding : public recordstest::RecordsDbTest {};
 
 TEST_F(RecordsBinding, EveryClassOpensItsTableByItsKeysAndOrder) {
+  recordstest::ClearLog();
   for (const BindingCase& c : BindingCases()) {
     SCOPED_TRACE(c.table);
     std::unique_ptr<CKWTable> t = c.make();
@@ -94,6 +95,7 @@ TEST_F(RecordsBinding, EveryClassOpensItsTableByItsKeysAndOrder) {
       EXPECT_EQ(t->IsOpen(), 1);   // the look-up leaves its selection open for an AddNew
     }
   }
+  for (const std::string& line : recordstest::LogLines()) ADD_FAILURE() << line;
 }
 
 }  // namespace

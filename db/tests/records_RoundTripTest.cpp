@@ -343,7 +343,10 @@ TEST_P(RecordsRoundTrip, RowToRecordToRowKeepsEveryMappedColumn) {
   for (const std::string& sql : c.setup) ASSERT_TRUE(Sql(sql));
   std::vector<std::string> before;
   for (const char* column : c.columns) before.push_back(Value(c.selectA, column));
+  recordstest::ClearLog();
   ASSERT_EQ(c.copy(), 1);
+  // Every column the record names exists: reading and writing them logged no error.
+  for (const std::string& line : recordstest::LogLines()) ADD_FAILURE() << line;
   for (size_t i = 0; i < c.columns.size(); ++i)
     EXPECT_EQ(Value(c.selectB, c.columns[i]), before[i]) << c.name << "." << c.columns[i];
 }

@@ -156,6 +156,7 @@ TEST_F(RecordsCustomer, CreditLimitReadsInHundredthsWithoutLosingOne) {
   EXPECT_NE(c.m_Rec.IsVIP, 0);
   c.m_Rec.FirstName = "Ann";
   ASSERT_EQ(c.Update(0), 1);
+  for (const std::string& line : recordstest::LogLines()) ADD_FAILURE() << line;   // every column exists
   EXPECT_EQ(AmtValue("SELECT * FROM Customers WHERE LastName='Jones'", "CreditLimit"), 1234);
   EXPECT_EQ(Value("SELECT * FROM Customers WHERE LastName='Jones'", "FirstName"), "Ann");
 

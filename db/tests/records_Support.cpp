@@ -3,17 +3,50 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 
+#include <cstdarg>
+#include <mutex>
+
+#include "platform/text/Text.h"
+
 namespace recordstest {
+namespace {
+
+std::mutex g_recordsLogLock;
+std::vector<std::string> g_recordsLog;
+
+void RecordsLogSink(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string line = brenlo::text::FormatV(fmt, args);
+  va_end(args);
+  std::lock_guard<std::mutex> hold(g_recordsLogLock);
+  g_recordsLog.push_back(std::move(line));
+}
+
+}  // namespace
+
+std::vector<std::string> LogLines() {
+  std::lock_guard<std::mutex> hold(g_recordsLogLock);
+  return g_recordsLog;
+}
+
+void ClearLog() {
+  std::lock_guard<std::mutex> hold(g_recordsLogLock);
+  g_recordsLog.clear();
+}
 
 void RecordsDbTest::SetUp() {
   root_ = std::make_unique<brenlo::paths::TempRoot>();
+  DBSetLog(&RecordsLogSink);
   ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81"), 1);
   ASSERT_EQ(SetupDB1(), 1);
   ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+  ClearLog();
 }
 
 void RecordsDbTest::TearDown() {
   DBClose();
+  DBSetLog(nullptr);
   root_.reset();
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/KWTable.h"
 #include "platform/paths/TempRoot.h"
@@ -18,6 +19,10 @@ class RecordsDbTest : public ::testing::Test {
   void TearDown() override;
   std::unique_ptr<brenlo::paths::TempRoot> root_;
 };
+
+// The library's log lines since the fixture started or since the last ClearLog.
+std::vector<std::string> LogLines();
+void ClearLog();
 
 // Runs a statement; false (and a test failure) when it fails.
 bool Sql(const std::string& sql);
