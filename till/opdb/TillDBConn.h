@@ -1,0 +1,94 @@
+// Connections of the till to the operational databases BRENLODB82: one per thread and till, kept in
+// one process-wide cache; plain statements, database transactions and the logging of database errors.
+//
+// The till's connection class lives in namespace tilldb: the configuration database library has a
+// class CDBConn of its own, and both may be seen by one translation unit.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/sql/Connection.h"
+
+namespace tilldb {
+
+class CDBConn {
+ public:
+  // Cache key: owning thread and till.
+  struct dbconnid_def {
+    uint32_t thread = 0;
+    uint16_t till = 0;
+    bool operator==(const dbconnid_def& o) const { return thread == o.thread && till == o.till; }
+  };
+
+  CDBConn();
+  ~CDBConn();   // closes the connection and removes its own key from the cache
+  CDBConn(const CDBConn&) = delete;
+  CDBConn& operator=(const CDBConn&) = delete;
+
+  // The calling thread's connection to a till (0 = this till); with create set a missing one is opened
+  // and cached. Null when there is none or opening failed.
+  static CDBConn* GetConnection(int create, int till);
+
+  // Opens for a till (0 or this till's number: the string unchanged; another till: its computer name
+  // put into "Server="). 1 done, 0 failed; nothing is logged here except a missing computer name.
+  int Open(const char* connect, int till);
+  // Executes a statement without a result set; 1 done, 0 on a database error (logged).
+  int Exec(const char* sql);
+
+  brenlo::sql::Connection& Connection() { return m_Connection; }
+  int IsOpen() const { return m_Open; }
+  int OpenedForTill() const { return m_OpenedForTill; }
+
+  uint32_t m_Thread = 0;
+  uint16_t m_Till = 0;
+
+ private:
+  brenlo::sql::Connection m_Connection;
+  std::string m_Database = "BRENLODB82";
+  int m_Open = 0;
+  int32_t m_OpenedForTill = 0;
+  bool m_Cached = false;
+  friend struct ConnCache;
+};
+
+// The connection string for a till on another computer: the name put after "Server=" in place of the
+// machine part (the instance after the backslash stays), else "Server=<name>;" in front.
+std::string ConnectStringForComputer(const std::string& connect, const std::string& computer);
+
+// A till's computer name: this till's from the system, another till's from the source that the
+// inter-till network sets. 0 when a name was obtained (at most length characters), else nonzero.
+using TillNameSource = int (*)(int till, char* buffer, int length);
+void SetTillNameSource(TillNameSource source);
+int GetComputerNameOfTill(int till, char* buffer, int length);
+
+// The till number a key or an open stands for: this till's number for 0.
+int EffectiveTill(int till);
+
+}  // namespace tilldb
+
+// Keeps the connection string and opens the calling thread's connection to this till; nonzero when it
+// is open.
+int DBConnInit(const char* connect);
+// Deletes the calling thread's connection to a till; nonzero when there was one.
+int DBConnClose(int till);
+// Deletes every cached connection of every thread (shutdown); 1 done, 0 on a database error.
+int DBConnMapClear();
+// The shell's start and shutdown entries for the operational database.
+void OpdbInstallShellHooks();
+
+// Statements on the calling thread's connection. Note the opposite senses:
+// TillDBExec: 0 done, 1 failed, -1 no connection. DBExecTill: 1 done, 0 failed or no connection.
+int TillDBExec(const char* sql);
+int DBExecTill(const char* sql, int till);
+
+// Database transactions on the calling thread's connection to this till. Begin takes the write lock at
+// once, so that two writing threads queue on the busy timeout instead of failing at their first write.
+// Database errors are thrown to the caller.
+void TillDBBeginTrans(int till);
+void TillDBCommitTrans();
+void TillDBRollbackTrans();
+
+// Log lines of a database error and of the provider errors of the calling thread's connection to the
+// till (which are cleared afterwards).
+void DBLogComError(const brenlo::sql::SqlError& error, int code, int till);
+void DBLogTableError(const char* table, const brenlo::sql::SqlError& error, int code, int till);

@@ -1,0 +1,183 @@
+// The record-table base of the till's operational database: one recordset over one table of one
+// till's BRENLODB82, navigation that copies the current row into the derived object, typed column
+// access by name, row changes, and the keyed totals operations on the columns TotQty and TotValue.
+//
+// A derived class names its table, sets its till and implements GetFields, PutFields, BuildKey and
+// SetDefaultTill. Every operation runs on the calling thread's connection to the object's till.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "db/SysTime.h"
+
+namespace brenlo::sql {
+class Recordset;
+class SqlError;
+class Variant;
+enum class CursorType;
+}  // namespace brenlo::sql
+
+// A totals row as the totals classes hand it to their callers.
+struct totrec_def {
+  int32_t count = 0;          // TotQty rounded to a whole number (halves towards zero)
+  double countExact = 0;      // TotQty as stored
+  int32_t amount = 0;         // TotValue in cents
+  double amountExact = 0;     // TotValue as stored
+};
+
+void TotRecClear(totrec_def& rec);
+// Currency units to cents, halves away from zero.
+int32_t RoundCents(double amount);
+// A count from a stored quantity: 2.5 gives 2, 2.50001 gives 3, -2.5 gives -2.
+int32_t RoundCount(double quantity);
+
+class CKWTotTable {
+ public:
+  CKWTotTable();
+  virtual ~CKWTotTable();
+  CKWTotTable(const CKWTotTable&) = delete;
+  CKWTotTable& operator=(const CKWTotTable&) = delete;
+
+  // Virtual operations, in this order.
+  virtual int Update();            // PutFields and write the row; 0 when not open or on a database error
+  virtual int GetFields() = 0;     // current row -> members
+  virtual int PutFields() = 0;     // members -> current row, key columns included
+  virtual int BuildKey() = 0;      // formats m_KeyQuery from the key members; 0 when no key can be built
+  virtual void SetDefaultTill() = 0;
+  virtual int BackupEnabled() { return 0; }
+  virtual void* BackupControl() { return nullptr; }
+
+  // Connection and opening.
+  int SetTill(int till);           // 0 = this till; nonzero when the calling thread has a connection to it
+  int GetTill() const { return m_Till; }
+  int IsConnected();
+  int OpenRS(const char* sql);
+  int OpenRSStatic(const char* sql);
+  int OpenRSAll();
+  int OpenGet(const char* sql);    // 1 with the first row read, else 0 (the recordset stays open)
+  int CloseRS();
+  long RecordCount();              // rows of the table, -1 when it cannot be opened; stays open
+  int EndOfFile();
+  int BeginOfFile();
+  int IsOpen() const { return m_Open; }
+
+  // Navigation; each move that lands on a row calls GetFields.
+  int MoveFirst(const char* sql);
+  int MoveFirst(int alreadyOpen);
+  int MoveLast(int alreadyOpen);
+  int MoveToFirst();
+  int MoveToLast();
+  int MoveNext(int closeAtEnd);
+  int MovePrevious(int closeAtStart);
+  int Move(long rows);
+  int Find(const char* criteria, int direction);
+  // Next row of a totals walk with its FieldIndex and totals; false at the end (then closed).
+  bool NextTot(int32_t& index, totrec_def& rec);
+
+  // Rows and statements.
+  int AddNew(int read);
+  int Delete();
+  int DeleteAll();
+  int Exec(const char* sql);
+  int ZeroTotals(int totType, int day, int till);
+  int32_t GetIdentity(int keepOpen);
+
+  // Column access by name.
+  int GetFieldValue(const char* name, brenlo::sql::Variant& value);
+  int SetFieldValue(const char* name, const brenlo::sql::Variant& value);
+  int GetFieldType(const char* name);   // variant type, -1 when unreadable
+
+  // Typed readers: 1 read, 0 when the column cannot be read (output untouched). A NULL throws the
+  // conversion error to the caller unless the reader says otherwise.
+  int GetField(const char* name, int32_t& value);
+  int GetField(const char* name, uint32_t& value);
+  int GetField(const char* name, int16_t& value);     // low 16 bits of the 32-bit value
+  int GetField(const char* name, uint16_t& value);
+  int GetField(const char* name, int8_t& value);      // low 8 bits
+  int GetField(const char* name, uint8_t& value);
+  int GetFieldShort(const char* name, int16_t& value);   // converted to 16 bits (overflow throws)
+  int GetFieldNull0(const char* name, int32_t& value);   // NULL reads as 0
+  int32_t GetFieldInt(const char* name);                 // 0 when NULL or unreadable
+  int GetField(const char* name, int64_t& value);
+  int GetField(const char* name, uint64_t& value);
+  int GetField(const char* name, std::string& value);    // NULL reads as ""
+  // At most length characters, zero-filled after a shorter value, not terminated otherwise; when the
+  // buffer ends in blanks, that run of blanks becomes zeros.
+  int GetField(const char* name, char* buffer, int length);
+  int GetField(const char* name, double& value);
+  int GetField(const char* name, float& value);
+  int GetFieldCents(const char* name, int32_t& cents);
+  int GetField(const char* name, bool& value);
+  int GetFieldFlag(const char* name, uint32_t mask, uint32_t& flags);   // ORs mask in when true
+  int GetField(const char* name, SYSTEMTIME& value);     // NULL: 0
+  int GetFieldDate(const char* name, double& oleDate);   // NULL: 0
+  int GetFieldTime(const char* name, time_t& value);     // local time; NULL: 0
+  int GetField(const char* name, void* buffer, int length);   // bytes; NULL or empty: zero-filled, 0
+  int IsFieldNull(const char* name);
+
+  // Typed writers (written by Update); the result of SetFieldValue.
+  int SetField(const char* name, int32_t value);
+  int SetField(const char* name, uint64_t value);
+  int SetField(const char* name, double value);
+  int SetFieldDec(const char* name, double value);
+  int SetFieldCents(const char* name, int32_t cents);
+  int SetField(const char* name, bool value);
+  int SetField(const char* name, const char* value);
+  int SetField(const char* name, const std::string& value);
+  int SetField(const char* name, const SYSTEMTIME& value);
+  int SetFieldDate(const char* name, double oleDate);
+  int SetFieldTime(const char* name, time_t value);
+  int SetField(const char* name, const void* data, int length);
+  int SetFieldNull(const char* name);
+
+  // Keyed totals on the row that BuildKey selects. Results: 0 done; -1 no connection; -2 no key;
+  // -3 the keyed query could not be opened. Database errors are logged and thrown to the caller.
+  int GetTotals(totrec_def& rec);              // current row; 0 and zeros at the end, else 1
+  int TotGet(totrec_def& rec);                 // a missing row reads as zeros
+  int TotAdd(int32_t cents, double quantity);  // both 0: nothing read or written
+  int TotAdd(double amount, double quantity);
+  int TotSet(int32_t cents, double quantity);
+  int TotSet(double amount, double quantity);
+
+  // Database error lines with the object's till (and table name).
+  void LogError(const brenlo::sql::SqlError& error, int code);
+  void LogTableError(const brenlo::sql::SqlError& error, int code);
+
+  const std::string& TableName() const { return m_TableName; }
+  const std::string& KeyQuery() const { return m_KeyQuery; }
+
+  // Shared key members.
+  int32_t TotType = 0;
+  int32_t FieldIndex = 0;
+  const char* FieldName = nullptr;   // owned by the caller
+  int32_t Day = 0;
+
+ protected:
+  brenlo::sql::Recordset& RS() { return *m_RS; }
+  // A text as a T-SQL literal for key queries ('O''Brien').
+  static std::string SqlLiteral(const char* text);
+
+  std::string m_TableName;
+  std::string m_OrderColumn;
+  std::string m_KeyNames[7];
+  int m_KeyCount = 0;
+  int32_t m_Till = 0;
+  int m_HasIdentity = 0;
+  int m_CursorType = 2;   // dynamic; 3 static
+  std::string m_KeyQuery;
+  int m_Open = 0;
+
+ private:
+  int OpenWith(const char* sql, int cursorType, int errorCode);
+  int AfterMove(bool landed);
+  bool OpenAllRows(int alreadyOpen);
+  int MoveToEnd(bool last, int errorCode);
+  // One statement that adds to the keyed row in place; the number of rows changed.
+  long AddInPlace(const brenlo::sql::Variant& amount, double quantity);
+  int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
+  int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
+
+  std::unique_ptr<brenlo::sql::Recordset> m_RS;
+};

@@ -1,0 +1,164 @@
+// Keyed totals of the record-table base. An addition is one statement that adds to the row in place,
+// so that two threads adding to the same row never lose an update; only when no row changed is the row
+// added (and when another thread added it first, the addition goes to that row).
+#include "platform/sql/Recordset.h"
+#include "platform/sql/ServerError.h"
+#include "platform/text/Text.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/opdb/TotTable.h"
+#include "till/shell/Log.h"
+
+using brenlo::sql::SqlError;
+using brenlo::sql::Variant;
+
+namespace {
+
+constexpr int kDuplicateKey = 2627;
+
+// The condition of a key query "SELECT * FROM <table> WHERE <condition>"; empty when it has none.
+std::string TotKeyCondition(const std::string& keyQuery) {
+  const std::string upper = brenlo::text::ToUpper(keyQuery);
+  const size_t at = upper.find(" WHERE ");
+  return at == std::string::npos ? std::string() : keyQuery.substr(at + 7);
+}
+
+Variant TotCentsValue(int32_t cents) { return Variant::FromCurrency(static_cast<int64_t>(cents) * 100); }
+
+}  // namespace
+
+int CKWTotTable::GetTotals(totrec_def& rec) {
+  TotRecClear(rec);
+  if (EndOfFile()) return 0;
+  double qty = 0, value = 0;
+  GetField("TotQty", qty);
+  GetField("TotValue", value);
+  rec.countExact = qty;
+  rec.count = RoundCount(qty);
+  rec.amountExact = value;
+  rec.amount = RoundCents(value);
+  return 1;
+}
+
+int CKWTotTable::TotGet(totrec_def& rec) {
+  TotRecClear(rec);
+  if (!IsConnected()) return -1;
+  if (!BuildKey()) return -2;
+  if (!OpenRS(m_KeyQuery.c_str())) return -3;
+  try {
+    GetTotals(rec);
+  } catch (const SqlError& e) {
+    LogError(e, 31);
+    CloseRS();
+    throw;
+  }
+  CloseRS();
+  return 0;
+}
+
+// "UPDATE <table> SET TotValue=TotValue+?, TotQty=TotQty+? WHERE <key>"; the rows changed.
+long CKWTotTable::AddInPlace(const Variant& amount, double quantity) {
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
+  const std::string sql = "UPDATE " + m_TableName + " SET TotValue=TotValue+?, TotQty=TotQty+? WHERE " +
+                          TotKeyCondition(m_KeyQuery);
+  return conn->Connection().ExecuteBound(sql, {amount, Variant::FromR8(quantity)});
+}
+
+int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
+  if (TotKeyCondition(m_KeyQuery).empty()) return -2;
+  CloseRS();
+  bool adding = false;
+  try {
+    for (int attempt = 0;; ++attempt) {
+      adding = false;
+      try {
+        if (AddInPlace(amount, quantity) > 0) return 0;
+      } catch (const SqlError& e) {
+        LogError(e, 5);
+        return -3;
+      }
+      if (!OpenRS(m_KeyQuery.c_str())) return -3;
+      if (!m_RS->IsEOF()) {   // another thread's row arrived in between
+        CloseRS();
+        continue;
+      }
+      adding = true;
+      try {
+        m_RS->AddNew();
+        PutFields();
+        if (centsForm) SetFieldCents("TotValue", cents);
+        else SetFieldValue("TotValue", amount);
+        SetField("TotQty", quantity);
+        m_RS->Update();
+        CloseRS();
+        return 0;
+      } catch (const brenlo::sql::ServerError& e) {
+        if (e.Native() != kDuplicateKey || attempt > 0) throw;
+        // Another thread added the row first: add to it.
+        m_RS->CancelUpdate();
+        CloseRS();
+        if (tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(0, m_Till)) conn->Connection().ClearErrors();
+      }
+    }
+  } catch (const SqlError& e) {
+    try {
+      if (m_Open) m_RS->CancelUpdate();
+    } catch (const SqlError&) {
+    }
+    CloseRS();
+    LogPrintf("CKWTotTable::TotAdd %d was %s", centsForm ? 1 : 2, adding ? "ADD" : "UPDATE");
+    LogPrintf("CKWTotTable::TotAdd %s", m_KeyQuery.c_str());
+    LogError(e, centsForm ? 32 : 33);
+    throw;
+  }
+}
+
+int CKWTotTable::TotAdd(int32_t cents, double quantity) {
+  if (cents == 0 && quantity == 0.0) return 0;
+  if (!IsConnected()) return -1;
+  if (!BuildKey()) return -2;
+  return TotAddKeyed(TotCentsValue(cents), quantity, cents, true);
+}
+
+int CKWTotTable::TotAdd(double amount, double quantity) {
+  if (amount == 0.0 && quantity == 0.0) return 0;
+  if (!IsConnected()) return -1;
+  if (!BuildKey()) return -2;
+  return TotAddKeyed(Variant::FromR8(amount), quantity, 0, false);
+}
+
+int CKWTotTable::TotSetKeyed(const Variant& amount, double quantity, int errorCode) {
+  if (!OpenRS(m_KeyQuery.c_str())) return -3;
+  try {
+    if (m_RS->IsEOF()) {
+      m_RS->AddNew();
+      PutFields();
+    }
+    SetFieldValue("TotValue", amount);
+    SetField("TotQty", quantity);
+    m_RS->Update();
+  } catch (const SqlError& e) {
+    try {
+      m_RS->CancelUpdate();
+    } catch (const SqlError&) {
+    }
+    CloseRS();
+    LogError(e, errorCode);
+    throw;
+  }
+  CloseRS();
+  return 0;
+}
+
+int CKWTotTable::TotSet(int32_t cents, double quantity) {
+  if (!IsConnected()) return -1;
+  if (!BuildKey()) return -2;
+  return TotSetKeyed(TotCentsValue(cents), quantity, 34);
+}
+
+int CKWTotTable::TotSet(double amount, double quantity) {
+  if (!IsConnected()) return -1;
+  if (!BuildKey()) return -2;
+  return TotSetKeyed(Variant::FromCurrency(static_cast<int64_t>(amount * 10000 + (amount < 0 ? -0.5 : 0.5))),
+                     quantity, 35);
+}
