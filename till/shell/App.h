@@ -122,6 +122,8 @@ void SignalMainReady();
 bool IsMainThread();
 void StopServiceThreads();
 void PostFatalError(int code, const char* reason);
+// A message to the user-interface work thread (1807: to the card-terminal driver).
+void PostWorkMessage(int msg, long wParam, long lParam);
 bool BannerPost(int on);
 void ShutdownWindows(int how);
 // Ends the till with a message: logs it, closes the trading layer and posts the fatal-error message.

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <mutex>
 
 #include "db/KWDB8.h"
 #include "platform/lock/KWOwnerLock.h"
+#include "platform/text/Text.h"
+#include "till/shell/svc/TouchScreen.h"
 #include "till/shell/App.h"
 #include "till/shell/BackgroundTick.h"
 #include "till/shell/Config.h"
@@ -89,7 +92,7 @@ void ThreadClock(COrvantApp& app) {
       lastSecond = now;
       char text[64];
       std::strftime(text, sizeof text, "%d.%m.%y  %H:%M:%S", &t);
-      std::string line = std::string(text) + " Till" + std::to_string(1000 + g_TillNo).substr(1);
+      std::string line = std::string(text) + brenlo::text::Format(" Till%03d", static_cast<int>(g_TillNo));
       if (h.topBarDateLine) h.topBarDateLine(line.c_str());
       if (++seconds % 4 == 0) {
         if (h.printerFailNotify) h.printerFailNotify();
@@ -102,6 +105,7 @@ void ThreadClock(COrvantApp& app) {
       LogPrintf("%s", text);
     }
     lastDay = t.tm_mday;
+    // (the count of window-system objects that the minute check logged has no counterpart here)
     if (t.tm_min != lastMinute) {
       if (lastMinute != -1 && g_IsMaster && h.registryPurgeOld) h.registryPurgeOld();
       lastMinute = t.tm_min;
@@ -165,6 +169,32 @@ void ThreadNetMap(COrvantApp& app) {
 }
 
 // The user-interface work thread's 10 ms timer.
+// Messages to the work thread (1807 for the card-terminal driver), taken at its next tick.
+struct WorkMessage {
+  int msg;
+  long wParam, lParam;
+};
+
+std::mutex& WorkQueueLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+std::deque<WorkMessage>& WorkQueue() {
+  static auto* q = new std::deque<WorkMessage>;
+  return *q;
+}
+
+void WorkDrainMessages() {
+  std::deque<WorkMessage> pending;
+  {
+    std::lock_guard<std::mutex> hold(WorkQueueLock());
+    pending.swap(WorkQueue());
+  }
+  for (const WorkMessage& m : pending)
+    if (m.msg == UM_EFTMESSAGE && Hooks().eftMessage) Hooks().eftMessage(m.wParam, m.lParam);
+}
+
 struct WorkTimerState {
   int64_t previous = 0;
   bool busy = false;
@@ -245,6 +275,7 @@ void ThreadWork(COrvantApp& app) {
     next += std::chrono::milliseconds(10);
     std::this_thread::sleep_until(next);
     if (std::chrono::steady_clock::now() - next > std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
+    WorkDrainMessages();
     WorkTimerProc(app, w);
   }
   if (Hooks().closeNetworkPrinters) Hooks().closeNetworkPrinters();
@@ -264,11 +295,17 @@ void SignalMainReady() {
   g_ExchangeReady = 1;
 }
 
+void PostWorkMessage(int msg, long wParam, long lParam) {
+  std::lock_guard<std::mutex> hold(WorkQueueLock());
+  WorkQueue().push_back({msg, wParam, lParam});
+}
+
 bool IsMainThread() { return Threads().mainThreadId.load() == KWThreadId(); }
 
 int COrvantApp::StartWorkerThreads() {
   ShellHooks& h = Hooks();
   ThreadsState& s = Threads();
+  if (m_ScreenOpen) TouchHookKB();
   if (h.tillStatusInit) h.tillStatusInit();
   if (h.reportsDayInit) h.reportsDayInit();
   m_MainThread.Start([this] { MainWorkerThread(*this); });
