@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "till/transaction/GateSet.h"
+#include "till/transaction/IdleGates.h"
+#include "till/transaction/tests/TrnTestSupport.h"
 
 TEST(GateSet, EmptySetLetsLowGatesThroughAndHoldsHighGatesBack) {
   CGateSet s;
@@ -94,4 +96,28 @@ TEST(GateSet, PackedRecordsWriteAndReadBack) {
   ASSERT_TRUE(b.Read(r, bad.data() + bad.size(), 3));
   ASSERT_EQ(1u, b.Count());
   EXPECT_EQ(0, b.At(0).State);
+}
+
+using IdleGates = trntest::TranTest;
+
+TEST_F(IdleGates, OperatedByHandInTheOpenTransactionElseInTheIdleSet) {
+  CGateSet sched;
+  sched.Operate(120);
+  CScheduler::SetGateSet(0, sched);
+  IdleGatesReset();
+  EXPECT_TRUE(IdleGateSet().IsOpen(120));
+
+  EXPECT_EQ(0, OperateGateByHand(0, nullptr));
+  EXPECT_EQ(0, OperateGateByHand(201, nullptr));
+  EXPECT_EQ(1, OperateGateByHand(8, nullptr));
+  EXPECT_FALSE(IdleGateSet().IsOpen(8));
+
+  CTransaction open(trntest::kTrnNo);
+  EXPECT_EQ(1, OperateGateByHand(9, &open));
+  EXPECT_FALSE(open.Gates().IsOpen(9));
+  EXPECT_TRUE(IdleGateSet().IsOpen(9));
+
+  CScheduler::SetGateSet(0, CGateSet());
+  IdleGatesReset();
+  EXPECT_EQ(0u, IdleGateSet().Count());
 }
