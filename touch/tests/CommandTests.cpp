@@ -215,6 +215,31 @@ TEST_F(TouchCommands, TransparentZoneAndZonesCopiedFromZoneZero) {
   EXPECT_EQ(brenlo::touch::CellGet("TOP", 0, 3), "");
 }
 
+TEST_F(TouchCommands, ZoneAlignmentBorderAndFace) {
+  CKWPanelPlus* panel = AddKeyPanel("TOP", 1);
+  CKWPanelButtonPlus& cell = *panel->cells[0];
+  KWTSetZones("TOP", 0, 2);
+  KWTZoneAlignTextH("TOP", 0, 1, 2);
+  KWTZoneAlignTextV("TOP", 0, 1, 0);
+  KWTZoneAlignTextH("TOP", 0, 2, 0);   // beyond the zone count: nothing
+  EXPECT_EQ(cell.zones[1].alignH, 2);
+  EXPECT_EQ(cell.zones[1].alignV, 0);
+  KWTZoneBorder("TOP", 0, 1, 3, 4);
+  KWTSetFontName("TOP", 0, "DejaVu Sans");
+  KWTSetFontName("TOP", 0, "");          // an empty face changes nothing
+  CfpBtn::KitCell kit;
+  std::string face;
+  RunOnLibraryThread([&] {
+    kit = cell.Control()->Cell(0);
+    face = cell.Control()->FontName();
+  });
+  EXPECT_EQ(kit.alignH, 2);
+  EXPECT_EQ(kit.alignV, 0);
+  EXPECT_EQ(kit.borderWidth, 3);
+  EXPECT_EQ(kit.borderColor, kBlue);
+  EXPECT_EQ(face, "DejaVu Sans");
+}
+
 TEST_F(TouchCommands, ZoneRectanglesLandOneRecordLower) {
   CKWPanelPlus* panel = AddKeyPanel("TOP", 1);
   CKWPanelButtonPlus& cell = *panel->cells[0];

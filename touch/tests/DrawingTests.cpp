@@ -99,6 +99,11 @@ TEST_F(TouchDrawing, PictureSourcesAndFailures) {
   EXPECT_FALSE(cell.zones[0].picture);
   EXPECT_EQ(setImage("", 27010, 0, brenlo::touch::EngineModule()), 1);
   EXPECT_TRUE(cell.zones[0].picture);
+  KWTSetImage("TOP", 0, 0, nullptr);
+  KWTSetImageFromResource("TOP", 0, 0, KWTGethInstance(), 27013);
+  EXPECT_TRUE(cell.zones[0].picture);
+  KWTSetImageFromResource("TOP", 0, 0, KWTGethInstance(), 12345);   // no such resource
+  EXPECT_FALSE(cell.zones[0].picture);
   EXPECT_EQ(setImage((root_ + "/missing.png").c_str(), 0, 0, nullptr), 0);
   EXPECT_FALSE(cell.zones[0].picture);
   EXPECT_EQ(setImage("", 0, 0, nullptr), 1);
