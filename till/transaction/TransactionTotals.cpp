@@ -10,6 +10,10 @@ using namespace itemflags;
 namespace {
 bool IsOfferLine(const item5_def& it) { return (it.ItemFlags & kOfferLine) != 0; }
 bool IsMMLine(const item5_def& it) { return (it.LineFlags & kMixMatch) != 0; }
+// 32-bit money sums wrap as the till's 32-bit arithmetic did, without overflowing a signed int.
+void AddMoney(int32_t& sum, int32_t v) {
+  sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(v));
+}
 int64_t PromoNoOfPlu(const item5_def& it) {
   return static_cast<int64_t>(it.PluID) - static_cast<int64_t>(syspl::kSubtotalPromo);
 }
@@ -18,17 +22,17 @@ int64_t PromoNoOfPlu(const item5_def& it) {
 void CTransaction::AddItemToTotals(int i) {
   const item5_def* it = GetItem(i);
   if (!it || (it->LineFlags & (kVoid | kSplitMark))) return;
-  head.TotValue += it->Amount;
+  AddMoney(head.TotValue, it->Amount);
   if (SubtotalKind(*it) == 1 || DifferKind(*it) == kDifferItemPromo) {
     ++nSubDiscLines_;
-    head.DiscSubTotal += it->Amount;
+    AddMoney(head.DiscSubTotal, it->Amount);
   } else if (SubtotalKind(*it) == 2) {
     ++nLoyDiscLines_;
-    head.DiscLoyTotal += it->Amount;
+    AddMoney(head.DiscLoyTotal, it->Amount);
   }
   if (IsMMLine(*it)) {
-    mmDeduction_ -= it->Amount;
-    if (IsOfferLine(*it)) offerTotal_ += it->Amount;
+    AddMoney(mmDeduction_, static_cast<int32_t>(0u - static_cast<uint32_t>(it->Amount)));
+    if (IsOfferLine(*it)) AddMoney(offerTotal_, it->Amount);
   }
 }
 
@@ -75,13 +79,13 @@ int CTransaction::SumItems(int selection, int32_t* total, int32_t* bandSums, int
       taken = true;
     }
     if (!taken) continue;
-    sum += it.Amount;
+    AddMoney(sum, it.Amount);
     if (it.Amount != 0 && promo >= 1 && promo <= 99) {
-      if (promoSums) promoSums[promo - 1] += it.Amount;
+      if (promoSums) AddMoney(promoSums[promo - 1], it.Amount);
       if (promoCounts) promoCounts[promo - 1] += 1;
       ++counted;
     }
-    if (bandSums && it.VATBand < 6) bandSums[it.VATBand] += it.Amount;
+    if (bandSums && it.VATBand < 6) AddMoney(bandSums[it.VATBand], it.Amount);
   }
   if (total) *total = sum;
   return counted;
@@ -101,7 +105,7 @@ int32_t CTransaction::SumItemValues(int index) const {
   int32_t sum = 0;
   for (int j = GroupStart(index); j <= index; ++j) {
     const item5_def& it = items_[static_cast<size_t>(j)];
-    if (!IsVoid(it) && DifferKind(it) != kDifferGroupSubtotal) sum += it.Amount;
+    if (!IsVoid(it) && DifferKind(it) != kDifferGroupSubtotal) AddMoney(sum, it.Amount);
   }
   return sum;
 }
