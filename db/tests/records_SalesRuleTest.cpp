@@ -1,6 +1,7 @@
 // Sales-rule and payment record classes: promotion values and categories, time-plan times and names,
 // payment-method names, card kinds and free text, offer dates, package entries.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "db/records/SalesRuleRecords.h"
@@ -149,6 +150,23 @@ TEST_F(RecordsSalesRules, TimePlanEntryWithoutNameIsDefaultAndGetsItsPlanHeader)
   EXPECT_EQ(Value("SELECT * FROM TimePlanEntrys WHERE PlanNo=8 AND EntryNo=2", "Name"), "Both days");
   EXPECT_EQ(Value("SELECT * FROM TimePlans WHERE PlanNo=8", "Name"), "Weekend");
   EXPECT_EQ(Rows("SELECT * FROM TimePlans"), 1);
+}
+
+TEST_F(RecordsSalesRules, TimePlanHeaderStatementGoesToTheChangeScript) {
+  const std::string path = root_->Path("plan.sql");
+  auto file = std::make_unique<ScriptFile>();
+  ASSERT_TRUE(file->Open(path, false));
+  schedule_def rec{};
+  rec.PlanNo = 3;
+  rec.EntryNo = 1;
+  CTimePlan t;
+  ASSERT_EQ(t.AAScriptAuto(std::move(file)), 1);
+  ASSERT_EQ(t.AddUpdate(rec), 1);
+  t.AAScriptAuto(std::unique_ptr<ScriptFile>());
+  const std::string script = root_->Read("plan.sql");
+  EXPECT_NE(script.find("INSERT INTO TimePlans VALUES (3, 'Auto entry for 3')\r\n--->GO\r\n"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find("TimePlanEntrys"), std::string::npos) << script;
 }
 
 TEST(RecordsScheduleName, HandlesNameTextsWithoutPointers) {
