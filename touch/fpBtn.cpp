@@ -152,6 +152,8 @@ void CfpBtn::DrawKitCell(QPainter& painter, const KitCell& cell, const QRectF& a
   }
   if (cell.text.empty()) return;
   QFont font(QString::fromStdString(cell.fontName));
+  // Without the Windows face, a typewriter face stands in for "Courier New" (DejaVu Sans Mono).
+  if (brenlo::text::EqualNoCase(cell.fontName, "Courier New")) font.setStyleHint(QFont::TypeWriter);
   font.setPointSizeF(cell.fontSize > 0.5f ? cell.fontSize : 11.0);
   font.setBold(cell.fontBold);
   painter.setFont(font);

@@ -9,6 +9,7 @@
 #include "TouchFixture.h"
 #include "touch/Library.h"
 #include "touch/LibraryThread.h"
+#include "touch/TouchCall.h"
 #include "touch/TouchText.h"
 
 namespace touchtest {
@@ -115,6 +116,18 @@ TEST_F(TouchCommands, TwoWorkersNeverSeeEachOthersArguments) {
   b.join();
   EXPECT_TRUE(okA);
   EXPECT_TRUE(okB);
+}
+
+TEST_F(TouchCommands, SubOperationsOutsideTheTablesReturnAtOnce) {
+  CKWPanelPlus* panel = AddKeyPanel("TOP", 1);
+  KWTCellWrt("TOP", 0, 0, "kept", 0, 0, 0);
+  using brenlo::touch::SendCellCommand;
+  EXPECT_EQ(SendCellCommand("TOP", 0, kCmdCellOp, 99, 1), 0);
+  EXPECT_EQ(SendCellCommand("TOP", 0, kCmdItemList, 9, 1), 0);
+  EXPECT_EQ(SendCellCommand("TOP", 0, kCmdFloor, 1, 1), 0);
+  EXPECT_EQ(SendCellCommand("TOP", 0, kCmdPanelOp, 7, 1), 0);
+  EXPECT_EQ(panel->cells[0]->zones[0].text, "kept");
+  EXPECT_TRUE(CellShown(*panel->cells[0]));
 }
 
 TEST_F(TouchCommands, AddressesFindCellsByNameNumberAndPosition) {
