@@ -1,7 +1,45 @@
-// BrenloTill: the till program.
+// BrenloTill: the till program. Joins the shell with the till's subsystems and runs it.
+#include <string>
+
+#include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillVars.h"
 #include "till/shell/App.h"
+#include "till/shell/ShellHooks.h"
+
+namespace {
+
+// Moves a till variable to the next index when it exists.
+void MoveTillVarUp(CTillVars& vars, const char* name, int from) {
+  std::string text;
+  int32_t value = 0;
+  if (!vars.GetText(name, from, text, value)) return;
+  vars.Delete(name, from);
+  vars.Set(name, from + 1, value, text.c_str());
+}
+
+// One-time conversions of the operational database, remembered in the till variable "DB2Updated".
+void UpgradeTillDatabase() {
+  CTillVars vars;
+  int32_t done0 = vars.Value("DB2Updated", 0);
+  int32_t done1 = vars.Value("DB2Updated", 1);
+  if (done0 == 0) {
+    vars.SetValue("DB2Updated", 0, 1);
+    vars.Exec("UPDATE TillTotals SET [Drawer]=2 WHERE [Drawer]=1 AND [TillNo]<>0");
+    vars.Exec("UPDATE TillTotals SET [Drawer]=1 WHERE [Drawer]=0 AND [TillNo]<>0");
+    MoveTillVarUp(vars, "DrawerEmptied", 1);
+    MoveTillVarUp(vars, "DrawerEmptied", 0);
+  }
+  if (done1 == 0) {
+    vars.SetValue("DB2Updated", 1, 1);
+    vars.Exec("UPDATE Products86 SET fStock=Stock, Stock=0 WHERE [Stock] <> 0 AND [fStock]=0");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  OpdbInstallShellHooks();
+  Hooks().upgradeTillDatabase = &UpgradeTillDatabase;
   COrvantApp app;
   return app.Main(argc, argv);
 }

@@ -74,6 +74,7 @@ struct ShellHooks {
   void (*tableGroupingStopMonitor)() = nullptr;
   void (*opdbOpenPool)(const char* connect) = nullptr;
   void (*opdbCloseAll)() = nullptr;
+  void (*upgradeTillDatabase)() = nullptr;       // one-time conversions of the operational database
   void (*journalStart)() = nullptr;
   void (*journalShutdown)() = nullptr;           // system event of the shutdown and close
   void (*deviceShutdown)() = nullptr;            // card driver, OPOS device, pole display, libraries

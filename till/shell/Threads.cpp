@@ -61,6 +61,7 @@ void MainWorkerThread(COrvantApp& app) {
   SysReserve();
   DBSetLog(&LogPrintf);
   if (Hooks().opdbOpenPool) Hooks().opdbOpenPool(g_ConfigConnect.c_str());
+  if (Hooks().upgradeTillDatabase) Hooks().upgradeTillDatabase();
   if (Hooks().journalStart) Hooks().journalStart();
   s.mainResult = TillMain();
   DBSetLog(nullptr);
