@@ -5,7 +5,7 @@
 #include "till/transaction/IdleGates.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
-TEST(GateSet, EmptySetLetsLowGatesThroughAndHoldsHighGatesBack) {
+TEST(TransactionGateSet, EmptySetLetsLowGatesThroughAndHoldsHighGatesBack) {
   CGateSet s;
   EXPECT_TRUE(s.IsOpen(1));
   EXPECT_TRUE(s.IsOpen(100));
@@ -15,7 +15,7 @@ TEST(GateSet, EmptySetLetsLowGatesThroughAndHoldsHighGatesBack) {
   EXPECT_FALSE(s.IsOpen(201));
 }
 
-TEST(GateSet, OperatingClosesLowGatesOpensHighGatesAndCannotBeUndone) {
+TEST(TransactionGateSet, OperatingClosesLowGatesOpensHighGatesAndCannotBeUndone) {
   CGateSet s;
   EXPECT_EQ(1, s.Operate(5));
   EXPECT_EQ(1, s.Operate(5));
@@ -31,7 +31,7 @@ TEST(GateSet, OperatingClosesLowGatesOpensHighGatesAndCannotBeUndone) {
   EXPECT_EQ(2u, s.Count());
 }
 
-TEST(GateSet, AddRefusesAStateThatDoesNotMatchTheNumber) {
+TEST(TransactionGateSet, AddRefusesAStateThatDoesNotMatchTheNumber) {
   struct Case {
     int16_t gate, state;
     int result;
@@ -44,7 +44,7 @@ TEST(GateSet, AddRefusesAStateThatDoesNotMatchTheNumber) {
   }
 }
 
-TEST(GateSet, RemoveMergeCopyAndEquals) {
+TEST(TransactionGateSet, RemoveMergeCopyAndEquals) {
   CGateSet a, b;
   a.Operate(3);
   a.Operate(140);
@@ -67,7 +67,7 @@ TEST(GateSet, RemoveMergeCopyAndEquals) {
   EXPECT_EQ(0u, c.Count());
 }
 
-TEST(GateSet, PackedRecordsWriteAndReadBack) {
+TEST(TransactionGateSet, PackedRecordsWriteAndReadBack) {
   CGateSet a;
   a.Operate(3);
   a.Operate(199);
@@ -98,9 +98,9 @@ TEST(GateSet, PackedRecordsWriteAndReadBack) {
   EXPECT_EQ(0, b.At(0).State);
 }
 
-using IdleGates = trntest::TranTest;
+using TransactionIdleGates = trntest::TranTest;
 
-TEST_F(IdleGates, OperatedByHandInTheOpenTransactionElseInTheIdleSet) {
+TEST_F(TransactionIdleGates, OperatedByHandInTheOpenTransactionElseInTheIdleSet) {
   CGateSet sched;
   sched.Operate(120);
   CScheduler::SetGateSet(0, sched);

@@ -30,9 +30,9 @@ R DecodePadded(const R& full, size_t n) {
 
 }  // namespace
 
-class OldVersionLoad : public TranTest, public ::testing::WithParamInterface<uint16_t> {};
+class TransactionOldVersion : public TranTest, public ::testing::WithParamInterface<uint16_t> {};
 
-TEST_P(OldVersionLoad, LoadsAndConvertsThenSavesAsCurrentVersion) {
+TEST_P(TransactionOldVersion, LoadsAndConvertsThenSavesAsCurrentVersion) {
   const uint16_t version = GetParam();
   const trnlayout::VersionLayout* lay = trnlayout::ForVersion(version);
   ASSERT_NE(nullptr, lay);
@@ -111,7 +111,7 @@ TEST_P(OldVersionLoad, LoadsAndConvertsThenSavesAsCurrentVersion) {
   EXPECT_TRUE(again.Equals(back));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, OldVersionLoad,
+INSTANTIATE_TEST_SUITE_P(Versions, TransactionOldVersion,
                          ::testing::Values(0xAA10, 0xAA11, 0xAA12, 0xAA13, 0xAA14, 0xAA15, 0xAA16, 0xAA17),
                          [](const ::testing::TestParamInfo<uint16_t>& i) {
                            return brenlo::text::Format("V%04X", i.param);
@@ -263,9 +263,9 @@ const std::vector<BrokenFile>& BrokenFiles() {
 
 }  // namespace
 
-class BrokenFileLoad : public TranTest, public ::testing::WithParamInterface<size_t> {};
+class TransactionBrokenFile : public TranTest, public ::testing::WithParamInterface<size_t> {};
 
-TEST_P(BrokenFileLoad, FailsWithItsCodeAndLeavesTheObjectCleared) {
+TEST_P(TransactionBrokenFile, FailsWithItsCodeAndLeavesTheObjectCleared) {
   const BrokenFile& c = BrokenFiles()[GetParam()];
   CTransaction t(kTrnNo);
   t.SetStarted(1);
@@ -280,7 +280,7 @@ TEST_P(BrokenFileLoad, FailsWithItsCodeAndLeavesTheObjectCleared) {
   EXPECT_EQ(CTransaction::TrnFileName(kTrnNo), back.FileName());
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, BrokenFileLoad, ::testing::Range<size_t>(0, BrokenFiles().size()),
+INSTANTIATE_TEST_SUITE_P(Codes, TransactionBrokenFile, ::testing::Range<size_t>(0, BrokenFiles().size()),
                          [](const ::testing::TestParamInfo<size_t>& i) { return BrokenFiles()[i.param].name; });
 
 TEST_F(TransactionLoad, MissingFileAndUnreadableFile) {
@@ -322,9 +322,11 @@ TEST_F(TransactionLoad, CorruptedBytesNeverCrashTheLoad) {
   ASSERT_TRUE(t.Save());
   const std::string full = FileBytes();
   std::mt19937 rng(1234);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 600; ++round) {
+    // Half the rounds hit the header and extension, where the counts and sizes are.
+    const size_t span = round % 2 ? full.size() : 400;
     std::string s = full;
-    for (int k = 0; k < 4; ++k) s[rng() % 400] = static_cast<char>(rng());
+    for (int k = 0; k < 4; ++k) s[rng() % span] = static_cast<char>(rng());
     ASSERT_TRUE(WriteFile(s));
     CTransaction back(kTrnNo);
     if (!back.Load()) {

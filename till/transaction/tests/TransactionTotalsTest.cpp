@@ -52,9 +52,9 @@ const TotalsCase kTotalsCases[] = {
 
 using namespace totals_table;
 
-class TotalsTable : public TranTest, public ::testing::WithParamInterface<TotalsCase> {};
+class TransactionTotalsTable : public TranTest, public ::testing::WithParamInterface<TotalsCase> {};
 
-TEST_P(TotalsTable, RecalcTotalsAndBalanceDue) {
+TEST_P(TransactionTotalsTable, RecalcTotalsAndBalanceDue) {
   const TotalsCase& c = GetParam();
   CTransaction t(kTrnNo);
   t.head.TotValue = 123456;   // derived data: recalculated from nothing
@@ -75,7 +75,7 @@ TEST_P(TotalsTable, RecalcTotalsAndBalanceDue) {
   EXPECT_EQ(c.offerTotal, t.OfferTotal());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TotalsTable, ::testing::ValuesIn(kTotalsCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TransactionTotalsTable, ::testing::ValuesIn(kTotalsCases),
                          [](const ::testing::TestParamInfo<TotalsCase>& i) { return i.param.name; });
 
 using TransactionTotals = TranTest;

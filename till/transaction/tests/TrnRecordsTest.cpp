@@ -31,7 +31,7 @@ void ExpectEveryByteRoundTrips() {
 
 }  // namespace
 
-TEST(TrnRecords, EveryByteOfEveryRecordIsReadAndWrittenBack) {
+TEST(TransactionRecords, EveryByteOfEveryRecordIsReadAndWrittenBack) {
   ExpectEveryByteRoundTrips<trnhead_def>();
   ExpectEveryByteRoundTrips<trnext_def>();
   ExpectEveryByteRoundTrips<item5_def>();
@@ -43,7 +43,7 @@ TEST(TrnRecords, EveryByteOfEveryRecordIsReadAndWrittenBack) {
   ExpectEveryByteRoundTrips<memberblk_def>();
 }
 
-TEST(TrnRecords, HeaderFieldsAtTheirOffsets) {
+TEST(TransactionRecords, HeaderFieldsAtTheirOffsets) {
   trnhead_def h;
   h.StructVersion = 0xAA18;
   h.TrnNo = 0x01020304;
@@ -79,7 +79,7 @@ TEST(TrnRecords, HeaderFieldsAtTheirOffsets) {
   EXPECT_EQ(0xBEEF, U16(b, 193));
 }
 
-TEST(TrnRecords, ItemFieldsAtTheirOffsets) {
+TEST(TransactionRecords, ItemFieldsAtTheirOffsets) {
   item5_def it;
   it.Amount = -1500;
   it.LineFlags = itemflags::kVoid | (itemflags::kDifferItemPromo << itemflags::kDifferKindShift);
@@ -118,7 +118,7 @@ TEST(TrnRecords, ItemFieldsAtTheirOffsets) {
   EXPECT_EQ(12, b[225]);
 }
 
-TEST(TrnRecords, PaymentCardDataSubLayout) {
+TEST(TransactionRecords, PaymentCardDataSubLayout) {
   payment3_def p;
   const auto cleared = Bytes(p);
   EXPECT_EQ(0xFFFF, U16(cleared, 205));   // a cleared payment has no VAT-credit band
@@ -147,7 +147,7 @@ TEST(TrnRecords, PaymentCardDataSubLayout) {
   EXPECT_EQ(1.25, brenlo::le::Get<double>(&b[93]));
 }
 
-TEST(TrnRecords, PendingCardPaymentClearedWithNoVatCreditBand) {
+TEST(TransactionRecords, PendingCardPaymentClearedWithNoVatCreditBand) {
   eftpend_def e;
   const auto b = Bytes(e);
   EXPECT_EQ(0xFFFF, U16(b, 491));
@@ -156,7 +156,7 @@ TEST(TrnRecords, PendingCardPaymentClearedWithNoVatCreditBand) {
   EXPECT_EQ(2u, nonZero);
 }
 
-TEST(TrnRecords, MemberBlockLinesAndCardPart) {
+TEST(TransactionRecords, MemberBlockLinesAndCardPart) {
   memberblk_def m;
   FixedSet(m.Lines[0], "first");
   FixedSet(m.Lines[4], "fifth");   // lines 5..8 fill the 324 bytes at 340
@@ -175,7 +175,7 @@ TEST(TrnRecords, MemberBlockLinesAndCardPart) {
   EXPECT_EQ(0x0102, U16(b, 1684));
 }
 
-TEST(TrnRecords, SmallRecordsAtTheirOffsets) {
+TEST(TransactionRecords, SmallRecordsAtTheirOffsets) {
   AuthEvent_def a;
   a.Server = 4;
   a.FuncValue = 0x0161;
@@ -207,9 +207,9 @@ TEST(TrnRecords, SmallRecordsAtTheirOffsets) {
   EXPECT_EQ(std::string(40, 'r'), std::string(reinterpret_cast<const char*>(&b[2]), 40));
 }
 
-using TrnRulings = TranTest;
+using TransactionRulings = TranTest;
 
-TEST_F(TrnRulings, PrepaymentTextNeverReachesTheVatCreditBand) {
+TEST_F(TransactionRulings, PrepaymentTextNeverReachesTheVatCreditBand) {
   CTransaction t(kTrnNo);
   payment3_def pre;
   pre.pymtype = payflags::kTypePrepayText;
