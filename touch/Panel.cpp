@@ -14,7 +14,9 @@ void CKWPanelEx::DestroyWindow() {
   if (!window_) return;
   delete window_;
   window_ = nullptr;
-  Lib().ids.Release(windowId, 1);
+  // 0 is what an exhausted range gave: nothing to give back.
+  if (windowId != 0) Lib().ids.Release(windowId, 1);
+  windowId = 0;
 }
 
 int CKWPanelEx::Create() {

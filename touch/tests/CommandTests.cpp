@@ -424,6 +424,24 @@ TEST_F(TouchCommands, PanelIdentifiersComeBackWhenTheScreenCloses) {
   EXPECT_EQ(Screen().Panels()[0]->windowId, 2000);
 }
 
+TEST_F(TouchCommands, PanelsBeyondTheIdentifierRangeStillWork) {
+  CIDManager& ids = brenlo::touch::Lib().ids;
+  std::vector<int> taken;
+  RunOnLibraryThread([&] {
+    for (int id = ids.Allocate(1); id != 0; id = ids.Allocate(1)) taken.push_back(id);
+  });
+  CKWPanelPlus* panel = AddKeyPanel("LATE", 1);
+  EXPECT_EQ(panel->windowId, 0);
+  KWTCellWrt("LATE", 0, 0, "works", 0, 0, 0);
+  EXPECT_EQ(ButtonText(*panel->cells[0], -1), "works");
+  EXPECT_EQ(KWTPanRemove("LATE"), 1);   // gives back nothing it did not get
+  RunOnLibraryThread([&] {
+    EXPECT_TRUE(ids.Blocks().empty());
+    for (int id : taken) ids.Release(id, 1);
+  });
+  EXPECT_EQ(ids.Blocks().size(), 1u);
+}
+
 TEST_F(TouchCommands, CellSizesTagsAndRectangles) {
   auto panel = std::make_unique<CKWPanelPlus>();
   panel->name = "TOP";
