@@ -354,7 +354,7 @@ void CKWScreen::WriteCell() {
 }
 
 void CKWScreen::ZoneColour(bool fore, int colour) {
-  // p1 of these two commands is the cell number.
+  // The cell number comes as p1 and, from the exported functions, also as the cell argument.
   if (!ResolveCell(argPanel, argCell)) return;
   if (currentCell) {
     if (fore) currentCell->SetForeColour(argZone, colour);
