@@ -166,7 +166,7 @@ int CPromo::StructureTo() {
     size_t pos = 0;
     while (pos < cats.size()) {
       const size_t end = std::min(cats.find(';', pos), cats.size());
-      if (end == pos) break;   // the first empty piece ends the list
+      if (end == pos) break;   // the first empty entry ends the list
       const long n = std::strtol(cats.substr(pos, end - pos).c_str(), nullptr, 10);
       if (n >= 1 && n <= 100) m_Rec.AnalysisCats[n - 1] = 1;
       pos = end + 1;

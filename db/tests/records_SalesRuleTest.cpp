@@ -57,7 +57,7 @@ TEST_F(RecordsSalesRules, PromotionCategoriesReadFromTheListUpToHundred) {
   for (int n = 1; n <= 100; ++n) EXPECT_EQ(p.m_Rec.AnalysisCats[n - 1], n == 3 || n == 7 ? 1 : 0) << n;
   EXPECT_EQ(p.m_Rec.CatFlags, 0);
 
-  ASSERT_EQ(p.Equ(2), 1);   // the first empty piece ends the list
+  ASSERT_EQ(p.Equ(2), 1);   // the first empty entry ends the list
   EXPECT_EQ(p.m_Rec.AnalysisCats[3], 1);
   EXPECT_EQ(p.m_Rec.AnalysisCats[8], 0);
 

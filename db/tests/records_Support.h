@@ -1,4 +1,4 @@
-// Shared pieces of the record-class tests: a fixture with a fresh configuration database holding every
+// Shared helpers of the record-class tests: a fixture with a fresh configuration database holding every
 // table, and plain readers of stored column values that do not go through the classes under test.
 #pragma once
 #include <gtest/gtest.h>
