@@ -59,9 +59,9 @@ class Runner {
  private:
   // ---- parsing ----
   static bool Allowed(const std::vector<Token>& t, size_t head, size_t j, size_t afterName, bool& setSeen) {
-    const Token& h = t[head];
-    const Token& k = t[j];
-    const Token& prev = t[j - 1];
+    const Token& h = TokenAt(t, head);
+    const Token& k = TokenAt(t, j);
+    const Token& prev = TokenAt(t, j - 1);
     if (h.IsWord("UPDATE") && k.IsWord("SET") && !setSeen) { setSeen = true; return true; }
     if (k.IsWord("SELECT")) {
       if (prev.IsWord("UNION") || prev.IsWord("ALL") || prev.IsWord("EXCEPT") || prev.IsWord("INTERSECT")) return true;
@@ -72,7 +72,7 @@ class Runner {
     if (h.IsWord("ALTER") && j == afterName && (k.IsWord("ALTER") || k.IsWord("DROP"))) return true;
     if ((h.IsWord("GRANT") || h.IsWord("REVOKE") || h.IsWord("DENY"))) {
       for (size_t x = head + 1; x < j; ++x)
-        if (t[x].IsWord("ON")) return false;
+        if (TokenAt(t, x).IsWord("ON")) return false;
       return true;
     }
     return false;
@@ -80,26 +80,26 @@ class Runner {
 
   static size_t SimpleEnd(const std::vector<Token>& t, size_t i) {
     size_t afterName = 0;
-    if (t[i].IsWord("ALTER") && t[i + 1].IsWord("TABLE")) {
+    if (TokenAt(t, i).IsWord("ALTER") && TokenAt(t, i + 1).IsWord("TABLE")) {
       size_t j = i + 2;
-      if (t[j].IsName()) {
+      if (TokenAt(t, j).IsName()) {
         ++j;
-        while (t[j].IsOp(".")) { ++j; if (t[j].IsName()) ++j; }
+        while (TokenAt(t, j).IsOp(".")) { ++j; if (TokenAt(t, j).IsName()) ++j; }
       }
-      if (t[j].IsWord("WITH")) j += 2;  // WITH CHECK / NOCHECK
+      if (TokenAt(t, j).IsWord("WITH")) j += 2;  // WITH CHECK / NOCHECK
       afterName = j;
     }
-    if (t[i].IsWord("BEGIN") || t[i].IsWord("COMMIT") || t[i].IsWord("ROLLBACK")) {
+    if (TokenAt(t, i).IsWord("BEGIN") || TokenAt(t, i).IsWord("COMMIT") || TokenAt(t, i).IsWord("ROLLBACK")) {
       size_t j = i + 1;
-      if (t[j].IsWord("TRAN") || t[j].IsWord("TRANSACTION") || t[j].IsWord("WORK")) ++j;
-      if (t[j].IsName() && !IsStatementKeyword(t[j])) ++j;
+      if (TokenAt(t, j).IsWord("TRAN") || TokenAt(t, j).IsWord("TRANSACTION") || TokenAt(t, j).IsWord("WORK")) ++j;
+      if (TokenAt(t, j).IsName() && !IsStatementKeyword(TokenAt(t, j))) ++j;
       return j;
     }
     bool setSeen = false;
     int depth = 0, caseDepth = 0;
     size_t j = i + 1;
-    for (; t[j].kind != Token::End; ++j) {
-      const Token& k = t[j];
+    for (; TokenAt(t, j).kind != Token::End; ++j) {
+      const Token& k = TokenAt(t, j);
       if (k.IsOp("(")) { ++depth; continue; }
       if (k.IsOp(")")) { --depth; continue; }
       if (k.IsOp(";") && depth == 0) break;
@@ -116,8 +116,8 @@ class Runner {
 
   static size_t ConditionEnd(const std::vector<Token>& t, size_t i) {
     int depth = 0, caseDepth = 0;
-    for (; t[i].kind != Token::End; ++i) {
-      const Token& k = t[i];
+    for (; TokenAt(t, i).kind != Token::End; ++i) {
+      const Token& k = TokenAt(t, i);
       if (k.IsOp("(")) { ++depth; continue; }
       if (k.IsOp(")")) { --depth; continue; }
       if (depth > 0 || k.kind != Token::Word) continue;
@@ -132,8 +132,8 @@ class Runner {
   }
 
   BatchNode Statement(const std::vector<Token>& t, size_t& i) {
-    while (t[i].IsOp(";")) ++i;
-    const Token& k = t[i];
+    while (TokenAt(t, i).IsOp(";")) ++i;
+    const Token& k = TokenAt(t, i);
     BatchNode n;
     if (k.kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch.");
     if (k.IsWord("IF") || k.IsWord("WHILE")) {
@@ -143,19 +143,19 @@ class Runner {
       if (n.e == n.b) ThrowServer(102, "Incorrect syntax near '%s'.", k.text.c_str());
       i = n.e;
       n.kids.push_back(Statement(t, i));
-      while (t[i].IsOp(";")) ++i;
-      if (n.kind == BatchNode::If && t[i].IsWord("ELSE")) {
+      while (TokenAt(t, i).IsOp(";")) ++i;
+      if (n.kind == BatchNode::If && TokenAt(t, i).IsWord("ELSE")) {
         ++i;
         n.kids.push_back(Statement(t, i));
       }
       return n;
     }
-    if (k.IsWord("BEGIN") && !(t[i + 1].IsWord("TRAN") || t[i + 1].IsWord("TRANSACTION"))) {
+    if (k.IsWord("BEGIN") && !(TokenAt(t, i + 1).IsWord("TRAN") || TokenAt(t, i + 1).IsWord("TRANSACTION"))) {
       n.kind = BatchNode::Block;
       ++i;
-      while (!t[i].IsWord("END")) {
-        if (t[i].kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch; END is missing.");
-        if (t[i].IsOp(";")) { ++i; continue; }
+      while (!TokenAt(t, i).IsWord("END")) {
+        if (TokenAt(t, i).kind == Token::End) ThrowServer(102, "Incorrect syntax near the end of the batch; END is missing.");
+        if (TokenAt(t, i).IsOp(";")) { ++i; continue; }
         n.kids.push_back(Statement(t, i));
       }
       ++i;
@@ -236,7 +236,7 @@ class Runner {
     Translated tr = Translator(h, t, b, e, bound_).Statement();
     sqlite3_stmt* stmt = PrepareTranslated(h, tr);
     long changed = StepToEnd(h, stmt, &tr);
-    if (!t[b].IsWord("SELECT")) rows_ = changed;
+    if (!TokenAt(t, b).IsWord("SELECT")) rows_ = changed;
     if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
       const ColumnInfo& c = tr.insertTable->columns[static_cast<size_t>(tr.insertTable->identity)];
       Stmt q(h.Db(), "SELECT MAX(" + SqliteName(c.name) + ") FROM " + tr.insertCat->Prefix() + SqliteName(tr.insertTable->name));
@@ -245,13 +245,13 @@ class Runner {
   }
 
   static std::string NameText(const std::vector<Token>& t, size_t i) {
-    if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-    return t[i].text;
+    if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+    return TokenAt(t, i).text;
   }
 
   void Simple(const std::vector<Token>& t, size_t b, size_t e) {
-    const Token& k = t[b];
-    const Token& k1 = t[b + 1];
+    const Token& k = TokenAt(t, b);
+    const Token& k1 = TokenAt(t, b + 1);
     if (k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE")) {
       Dml(t, b, e);
     } else if (k.IsWord("USE")) {
@@ -276,10 +276,10 @@ class Runner {
       Exec(t, b, e);
     } else if (k.IsWord("TRUNCATE")) {
       if (!k1.IsWord("TABLE")) ThrowServer(102, "Incorrect syntax near '%s'.", k1.text.c_str());
-      std::vector<Token> del = {t[b], t[b + 1]};
+      std::vector<Token> del = {TokenAt(t, b), TokenAt(t, b + 1)};
       del[0].text = "DELETE";
       del[1].text = "FROM";
-      for (size_t i = b + 2; i < e; ++i) del.push_back(t[i]);
+      for (size_t i = b + 2; i < e; ++i) del.push_back(TokenAt(t, i));
       del.push_back(Token{});
       DbHandle& h = conn_.Current();
       Translated tr = Translator(h, del, 0, del.size() - 1, nullptr).Statement();
@@ -300,20 +300,20 @@ class Runner {
   }
 
   void SetOption(const std::vector<Token>& t, size_t b, size_t e) {
-    const Token& opt = t[b + 1];
+    const Token& opt = TokenAt(t, b + 1);
     if (opt.kind == Token::Variable) ThrowServer(137, "Must declare the scalar variable \"%s\".", opt.text.c_str());
     if (!opt.IsWord("IDENTITY_INSERT")) return;  // NOCOUNT, ANSI_* and the like change nothing here
     size_t last = e - 1;
-    if (last <= b + 2 || !(t[last].IsWord("ON") || t[last].IsWord("OFF")))
+    if (last <= b + 2 || !(TokenAt(t, last).IsWord("ON") || TokenAt(t, last).IsWord("OFF")))
       ThrowServer(102, "Incorrect syntax near 'IDENTITY_INSERT'.");
     std::vector<std::string> parts;
     for (size_t i = b + 2; i < last; ++i) {
-      if (t[i].IsName()) parts.push_back(t[i].text);
-      else if (t[i].IsOp(".") && t[i + 1].IsOp(".")) parts.push_back("");
+      if (TokenAt(t, i).IsName()) parts.push_back(TokenAt(t, i).text);
+      else if (TokenAt(t, i).IsOp(".") && TokenAt(t, i + 1).IsOp(".")) parts.push_back("");
     }
     if (parts.empty()) ThrowServer(102, "Incorrect syntax near 'IDENTITY_INSERT'.");
     size_t i = last;
-    bool on = t[i].IsWord("ON");
+    bool on = TokenAt(t, i).IsWord("ON");
     DbHandle& h = conn_.Current();
     std::string db = parts.size() >= 3 ? parts[0] : std::string();
     Catalogue& cat = h.Cat(db);
@@ -326,19 +326,19 @@ class Runner {
 
   void Exec(const std::vector<Token>& t, size_t b, size_t e) {
     size_t i = b + 1;
-    if (t[i].IsOp("(")) {
+    if (TokenAt(t, i).IsOp("(")) {
       // EXEC('...' + '...'): the text is run as a batch of its own.
       std::string text;
-      for (++i; i < e && !t[i].IsOp(")"); ++i) {
-        if (t[i].kind == Token::String) text += t[i].text;
-        else if (!t[i].IsOp("+")) ThrowServer(50000, "EXEC of an expression is not supported by this server.");
+      for (++i; i < e && !TokenAt(t, i).IsOp(")"); ++i) {
+        if (TokenAt(t, i).kind == Token::String) text += TokenAt(t, i).text;
+        else if (!TokenAt(t, i).IsOp("+")) ThrowServer(50000, "EXEC of an expression is not supported by this server.");
       }
       RunText(text);
       return;
     }
     std::vector<std::string> parts;
-    while (i < e && (t[i].IsName() || t[i].IsOp("."))) {
-      if (t[i].IsName()) parts.push_back(t[i].text);
+    while (i < e && (TokenAt(t, i).IsName() || TokenAt(t, i).IsOp("."))) {
+      if (TokenAt(t, i).IsName()) parts.push_back(TokenAt(t, i).text);
       ++i;
     }
     if (parts.empty()) ThrowServer(102, "Incorrect syntax near 'EXEC'.");

@@ -60,8 +60,8 @@ std::string GeneratedName(const char* kind, const std::string& table, const std:
 std::string TokensText(const Tokens& t, size_t b, size_t e) {
   std::string s;
   for (size_t i = b; i < e; ++i) {
-    const Token& k = t[i];
-    if (!s.empty() && !(k.IsOp(")") || k.IsOp(",")) && s.back() != '(' && !(k.IsOp("(") && i > b && t[i - 1].kind == Token::Word))
+    const Token& k = TokenAt(t, i);
+    if (!s.empty() && !(k.IsOp(")") || k.IsOp(",")) && s.back() != '(' && !(k.IsOp("(") && i > b && TokenAt(t, i - 1).kind == Token::Word))
       s += ' ';
     switch (k.kind) {
       case Token::String: {
@@ -84,12 +84,12 @@ std::string TokensText(const Tokens& t, size_t b, size_t e) {
 // Name of a table, possibly "DB..T" or "dbo.T"; returns the position after it.
 size_t ObjectName(const Tokens& t, size_t i, size_t e, std::string& db, std::string& name) {
   std::vector<std::string> parts;
-  if (i >= e || !t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-  parts.push_back(t[i++].text);
-  while (i < e && t[i].IsOp(".")) {
+  if (i >= e || !TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+  parts.push_back(TokenAt(t, i++).text);
+  while (i < e && TokenAt(t, i).IsOp(".")) {
     ++i;
-    if (i < e && t[i].IsOp(".")) { parts.push_back(""); continue; }
-    if (i < e && t[i].IsName()) parts.push_back(t[i++].text);
+    if (i < e && TokenAt(t, i).IsOp(".")) { parts.push_back(""); continue; }
+    if (i < e && TokenAt(t, i).IsName()) parts.push_back(TokenAt(t, i++).text);
   }
   name = parts.back();
   db = parts.size() >= 3 ? parts[0] : std::string();
@@ -158,15 +158,15 @@ void CreateSqliteIndex(DbHandle& h, Catalogue& cat, const TableInfo& table, cons
 
 // "(a, b DESC)" into column names; checks them against the table.
 size_t ColumnList(const Tokens& t, size_t i, size_t e, const TableInfo& table, std::vector<std::string>& cols, int missingError) {
-  if (i >= e || !t[i].IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+  if (i >= e || !TokenAt(t, i).IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   ++i;
-  while (i < e && !t[i].IsOp(")")) {
-    if (t[i].IsOp(",") || t[i].IsWord("ASC") || t[i].IsWord("DESC")) { ++i; continue; }
-    if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-    int idx = table.Find(t[i].text);
+  while (i < e && !TokenAt(t, i).IsOp(")")) {
+    if (TokenAt(t, i).IsOp(",") || TokenAt(t, i).IsWord("ASC") || TokenAt(t, i).IsWord("DESC")) { ++i; continue; }
+    if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+    int idx = table.Find(TokenAt(t, i).text);
     if (idx < 0) {
-      if (missingError == 1911) ThrowServer(1911, "Column name '%s' does not exist in the target table or view.", t[i].text.c_str());
-      ThrowServer(1911, "Column name '%s' does not exist in the target table or view.", t[i].text.c_str());
+      if (missingError == 1911) ThrowServer(1911, "Column name '%s' does not exist in the target table or view.", TokenAt(t, i).text.c_str());
+      ThrowServer(1911, "Column name '%s' does not exist in the target table or view.", TokenAt(t, i).text.c_str());
     }
     cols.push_back(table.columns[static_cast<size_t>(idx)].name);
     ++i;
@@ -184,23 +184,23 @@ void CheckNameFree(Catalogue& cat, const TableInfo& table, const std::string& na
 
 // A key or unique constraint item: [CONSTRAINT n] PRIMARY KEY|UNIQUE [CLUSTERED|NONCLUSTERED] (cols).
 size_t KeyConstraint(const Tokens& t, size_t i, size_t e, const std::string& givenName, TableInfo& table, ObjectInfo& out) {
-  bool pk = t[i].IsWord("PRIMARY");
+  bool pk = TokenAt(t, i).IsWord("PRIMARY");
   out.kind = pk ? "PK" : "UQ";
   out.unique = true;
   ++i;
   if (pk) {
-    if (!t[i].IsWord("KEY")) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+    if (!TokenAt(t, i).IsWord("KEY")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
     ++i;
   }
-  if (t[i].IsWord("CLUSTERED") || t[i].IsWord("NONCLUSTERED")) ++i;
+  if (TokenAt(t, i).IsWord("CLUSTERED") || TokenAt(t, i).IsWord("NONCLUSTERED")) ++i;
   i = ColumnList(t, i, e, table, out.columns, 1911);
   out.name = givenName.empty() ? GeneratedName(pk ? "PK" : "UQ", table.name, "") : givenName;
   // WITH (...) options and ON [PRIMARY]
-  if (i < e && t[i].IsWord("WITH") && t[i + 1].IsOp("(")) {
-    while (i < e && !t[i].IsOp(")")) ++i;
+  if (i < e && TokenAt(t, i).IsWord("WITH") && TokenAt(t, i + 1).IsOp("(")) {
+    while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
     ++i;
   }
-  if (i < e && t[i].IsWord("ON")) i += 2;
+  if (i < e && TokenAt(t, i).IsWord("ON")) i += 2;
   return i;
 }
 
@@ -208,12 +208,12 @@ size_t KeyConstraint(const Tokens& t, size_t i, size_t e, const std::string& giv
 // [PRIMARY KEY|UNIQUE]. Keys it declares go to keys.
 size_t ColumnDefinition(const Tokens& t, size_t i, size_t e, const std::string& tableName, ColumnInfo& col,
                         std::vector<ObjectInfo>& keys, TableInfo& table) {
-  if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-  col.name = t[i++].text;
+  if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+  col.name = TokenAt(t, i++).text;
   size_t tb = i;
-  if (i < e && t[i].IsName()) ++i;
-  if (i < e && t[i].IsOp("(")) {
-    while (i < e && !t[i].IsOp(")")) ++i;
+  if (i < e && TokenAt(t, i).IsName()) ++i;
+  if (i < e && TokenAt(t, i).IsOp("(")) {
+    while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
     ++i;
   }
   std::string typeText = TokensText(t, tb, i);
@@ -221,37 +221,37 @@ size_t ColumnDefinition(const Tokens& t, size_t i, size_t e, const std::string& 
   col.notNull = false;
   std::string pendingName;
   int depth = 0;
-  while (i < e && !EndsItem(t[i], depth)) {
-    const Token& k = t[i];
+  while (i < e && !EndsItem(TokenAt(t, i), depth)) {
+    const Token& k = TokenAt(t, i);
     if (k.IsWord("IDENTITY")) {
       col.identity = true;
       col.notNull = true;
       ++i;
-      if (t[i].IsOp("(")) {
+      if (TokenAt(t, i).IsOp("(")) {
         long long seed = 1, incr = 1;
-        if (t[i + 1].kind == Token::Integer) brenlo::text::ParseInt(t[i + 1].text, seed);
-        if (t[i + 2].IsOp(",") && t[i + 3].kind == Token::Integer) brenlo::text::ParseInt(t[i + 3].text, incr);
+        if (TokenAt(t, i + 1).kind == Token::Integer) brenlo::text::ParseInt(TokenAt(t, i + 1).text, seed);
+        if (TokenAt(t, i + 2).IsOp(",") && TokenAt(t, i + 3).kind == Token::Integer) brenlo::text::ParseInt(TokenAt(t, i + 3).text, incr);
         col.seed = seed;
         col.increment = incr == 0 ? 1 : incr;
-        while (i < e && !t[i].IsOp(")")) ++i;
+        while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
         ++i;
       }
-    } else if (k.IsWord("NOT") && t[i + 1].IsWord("NULL")) {
+    } else if (k.IsWord("NOT") && TokenAt(t, i + 1).IsWord("NULL")) {
       col.notNull = true;
       i += 2;
     } else if (k.IsWord("NULL")) {
       ++i;
     } else if (k.IsWord("CONSTRAINT")) {
-      pendingName = t[i + 1].text;
+      pendingName = TokenAt(t, i + 1).text;
       i += 2;
     } else if (k.IsWord("DEFAULT")) {
       size_t db = ++i;
       int d = 0;
       while (i < e) {
-        if (t[i].IsOp("(")) ++d;
-        else if (t[i].IsOp(")")) { if (d == 0) break; --d; }
-        else if (d == 0 && (t[i].IsOp(",") || t[i].IsWord("NOT") || t[i].IsWord("NULL") || t[i].IsWord("CONSTRAINT") ||
-                            t[i].IsWord("PRIMARY") || t[i].IsWord("UNIQUE") || t[i].IsWord("IDENTITY")))
+        if (TokenAt(t, i).IsOp("(")) ++d;
+        else if (TokenAt(t, i).IsOp(")")) { if (d == 0) break; --d; }
+        else if (d == 0 && (TokenAt(t, i).IsOp(",") || TokenAt(t, i).IsWord("NOT") || TokenAt(t, i).IsWord("NULL") || TokenAt(t, i).IsWord("CONSTRAINT") ||
+                            TokenAt(t, i).IsWord("PRIMARY") || TokenAt(t, i).IsWord("UNIQUE") || TokenAt(t, i).IsWord("IDENTITY")))
           break;
         ++i;
       }
@@ -269,7 +269,7 @@ size_t ColumnDefinition(const Tokens& t, size_t i, size_t e, const std::string& 
       pendingName.clear();
       if (pk) col.notNull = true;
       i += pk ? 2 : 1;
-      if (t[i].IsWord("CLUSTERED") || t[i].IsWord("NONCLUSTERED")) ++i;
+      if (TokenAt(t, i).IsWord("CLUSTERED") || TokenAt(t, i).IsWord("NONCLUSTERED")) ++i;
       keys.push_back(key);
     } else if (k.IsWord("COLLATE")) {
       i += 2;
@@ -364,7 +364,7 @@ void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const Tokens& t, 
     ColumnInfo col;
     i = ColumnDefinition(t, i, e, table.name, col, keys, table);
     added.push_back(col);
-    if (i < e && t[i].IsOp(",")) ++i;
+    if (i < e && TokenAt(t, i).IsOp(",")) ++i;
     else break;
   }
   // All or none: one column that exists fails the whole statement.
@@ -427,21 +427,21 @@ void CreateTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
     ThrowServer(2714, "There is already an object named '%s' in the database.", name.c_str());
   if (brenlo::text::ToUpper(name).rfind("BRENLO$", 0) == 0 || brenlo::text::ToUpper(name).rfind("SQLITE_", 0) == 0)
     ThrowServer(2714, "There is already an object named '%s' in the database.", name.c_str());
-  if (i >= e || !t[i].IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", name.c_str());
+  if (i >= e || !TokenAt(t, i).IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", name.c_str());
   ++i;
   TableInfo table;
   table.name = name;
   std::vector<ObjectInfo> keys;
-  while (i < e && !t[i].IsOp(")")) {
+  while (i < e && !TokenAt(t, i).IsOp(")")) {
     std::string cname;
     size_t j = i;
-    if (t[j].IsWord("CONSTRAINT")) { cname = t[j + 1].text; j += 2; }
-    if (t[j].IsWord("PRIMARY") || t[j].IsWord("UNIQUE")) {
+    if (TokenAt(t, j).IsWord("CONSTRAINT")) { cname = TokenAt(t, j + 1).text; j += 2; }
+    if (TokenAt(t, j).IsWord("PRIMARY") || TokenAt(t, j).IsWord("UNIQUE")) {
       ObjectInfo key;
       i = KeyConstraint(t, j, e, cname, table, key);
       keys.push_back(key);
     } else if (j != i) {
-      ThrowServer(102, "Incorrect syntax near '%s'.", t[j].text.c_str());
+      ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, j).text.c_str());
     } else {
       ColumnInfo col;
       i = ColumnDefinition(t, i, e, name, col, keys, table);
@@ -456,8 +456,8 @@ void CreateTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
       if (col.HasDefault()) table.objects.push_back({col.defaultName, "DF", {col.name}, false});
       table.columns.push_back(col);
     }
-    if (i < e && t[i].IsOp(",")) ++i;
-    else if (i < e && !t[i].IsOp(")")) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+    if (i < e && TokenAt(t, i).IsOp(",")) ++i;
+    else if (i < e && !TokenAt(t, i).IsOp(")")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   }
   if (table.columns.empty()) ThrowServer(102, "Incorrect syntax near ')'.");
   int pks = 0;
@@ -481,13 +481,13 @@ void CreateTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
 void CreateIndex(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   size_t i = b + 1;
   bool unique = false;
-  if (t[i].IsWord("UNIQUE")) { unique = true; ++i; }
-  if (t[i].IsWord("CLUSTERED") || t[i].IsWord("NONCLUSTERED")) ++i;
-  if (!t[i].IsWord("INDEX")) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+  if (TokenAt(t, i).IsWord("UNIQUE")) { unique = true; ++i; }
+  if (TokenAt(t, i).IsWord("CLUSTERED") || TokenAt(t, i).IsWord("NONCLUSTERED")) ++i;
+  if (!TokenAt(t, i).IsWord("INDEX")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   ++i;
-  if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-  std::string indexName = t[i++].text;
-  if (!t[i].IsWord("ON")) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+  if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+  std::string indexName = TokenAt(t, i++).text;
+  if (!TokenAt(t, i).IsWord("ON")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   std::string db, tableName;
   i = ObjectName(t, i + 1, e, db, tableName);
   Catalogue& cat = h.Cat(db);
@@ -513,26 +513,26 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   size_t i = ObjectName(t, b + 2, e, db, name);
   Catalogue& cat = h.Cat(db);
   TableInfo table = ExistingTable(cat, name);
-  if (t[i].IsWord("WITH")) i += 2;
+  if (TokenAt(t, i).IsWord("WITH")) i += 2;
   DdlScope scope(h, cat);
-  if (t[i].IsWord("ADD")) {
+  if (TokenAt(t, i).IsWord("ADD")) {
     ++i;
-    if (t[i].IsWord("COLUMN")) ++i;
-    if (t[i].IsWord("CONSTRAINT") || t[i].IsWord("PRIMARY") || t[i].IsWord("UNIQUE") || t[i].IsWord("DEFAULT")) {
+    if (TokenAt(t, i).IsWord("COLUMN")) ++i;
+    if (TokenAt(t, i).IsWord("CONSTRAINT") || TokenAt(t, i).IsWord("PRIMARY") || TokenAt(t, i).IsWord("UNIQUE") || TokenAt(t, i).IsWord("DEFAULT")) {
       while (i < e) {
         std::string cname;
-        if (t[i].IsWord("CONSTRAINT")) { cname = t[i + 1].text; i += 2; }
-        if (t[i].IsWord("DEFAULT")) {
+        if (TokenAt(t, i).IsWord("CONSTRAINT")) { cname = TokenAt(t, i + 1).text; i += 2; }
+        if (TokenAt(t, i).IsWord("DEFAULT")) {
           size_t vb = ++i;
           int d = 0;
-          while (i < e && !(d == 0 && t[i].IsWord("FOR"))) {
-            if (t[i].IsOp("(")) ++d;
-            if (t[i].IsOp(")")) --d;
+          while (i < e && !(d == 0 && TokenAt(t, i).IsWord("FOR"))) {
+            if (TokenAt(t, i).IsOp("(")) ++d;
+            if (TokenAt(t, i).IsOp(")")) --d;
             ++i;
           }
-          if (i >= e || !t[i + 1].IsName()) ThrowServer(102, "Incorrect syntax near 'DEFAULT'.");
-          int idx = table.Find(t[i + 1].text);
-          if (idx < 0) ThrowServer(1752, "Column '%s' in table '%s' is invalid for creating a default constraint.", t[i + 1].text.c_str(), table.name.c_str());
+          if (i >= e || !TokenAt(t, i + 1).IsName()) ThrowServer(102, "Incorrect syntax near 'DEFAULT'.");
+          int idx = table.Find(TokenAt(t, i + 1).text);
+          if (idx < 0) ThrowServer(1752, "Column '%s' in table '%s' is invalid for creating a default constraint.", TokenAt(t, i + 1).text.c_str(), table.name.c_str());
           ColumnInfo& col = table.columns[static_cast<size_t>(idx)];
           if (cname.empty()) cname = GeneratedName("DF", table.name, col.name);
           CheckNameFree(cat, table, cname);
@@ -544,7 +544,7 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
           col.defaultName = cname;
           table.objects.push_back({cname, "DF", {col.name}, false});
           i += 2;
-        } else if (t[i].IsWord("PRIMARY") || t[i].IsWord("UNIQUE")) {
+        } else if (TokenAt(t, i).IsWord("PRIMARY") || TokenAt(t, i).IsWord("UNIQUE")) {
           ObjectInfo key;
           i = KeyConstraint(t, i, e, cname, table, key);
           CheckNameFree(cat, table, key.name);
@@ -554,25 +554,25 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
           CreateSqliteIndex(h, cat, table, key);
           table.objects.push_back(key);
         } else {
-          ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+          ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
         }
-        if (i < e && t[i].IsOp(",")) ++i;
+        if (i < e && TokenAt(t, i).IsOp(",")) ++i;
         else break;
       }
       cat.Store(table);
     } else {
       AddColumns(h, cat, table, t, i, e);
     }
-  } else if (t[i].IsWord("ALTER") && t[i + 1].IsWord("COLUMN")) {
+  } else if (TokenAt(t, i).IsWord("ALTER") && TokenAt(t, i + 1).IsWord("COLUMN")) {
     i += 2;
-    if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-    int idx = table.Find(t[i].text);
+    if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+    int idx = table.Find(TokenAt(t, i).text);
     if (idx < 0)
-      ThrowServer(4924, "ALTER TABLE ALTER COLUMN failed because column '%s' does not exist in table '%s'.", t[i].text.c_str(), table.name.c_str());
+      ThrowServer(4924, "ALTER TABLE ALTER COLUMN failed because column '%s' does not exist in table '%s'.", TokenAt(t, i).text.c_str(), table.name.c_str());
     size_t tb = ++i;
-    if (i < e && t[i].IsName()) ++i;
-    if (i < e && t[i].IsOp("(")) {
-      while (i < e && !t[i].IsOp(")")) ++i;
+    if (i < e && TokenAt(t, i).IsName()) ++i;
+    if (i < e && TokenAt(t, i).IsOp("(")) {
+      while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
       ++i;
     }
     TableInfo changed = table;
@@ -580,7 +580,7 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
     if (!ParseColumnType(TokensText(t, tb, i), col.type))
       ThrowServer(2715, "Column, parameter, or variable #1: Cannot find data type %s.", TokensText(t, tb, i).c_str());
     col.notNull = false;
-    if (i < e && t[i].IsWord("NOT")) col.notNull = true;
+    if (i < e && TokenAt(t, i).IsWord("NOT")) col.notNull = true;
     if (col.identity) col.notNull = true;
     if (col.HasDefault()) {
       try {
@@ -594,15 +594,15 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
       Rebuild(h, cat, table, changed);
       cat.Store(changed);
     }
-  } else if (t[i].IsWord("DROP")) {
+  } else if (TokenAt(t, i).IsWord("DROP")) {
     ++i;
-    if (t[i].IsWord("COLUMN")) {
+    if (TokenAt(t, i).IsWord("COLUMN")) {
       ++i;
       while (i < e) {
-        if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-        int idx = table.Find(t[i].text);
+        if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+        int idx = table.Find(TokenAt(t, i).text);
         if (idx < 0)
-          ThrowServer(4924, "ALTER TABLE DROP COLUMN failed because column '%s' does not exist in table '%s'.", t[i].text.c_str(), table.name.c_str());
+          ThrowServer(4924, "ALTER TABLE DROP COLUMN failed because column '%s' does not exist in table '%s'.", TokenAt(t, i).text.c_str(), table.name.c_str());
         std::string col = table.columns[static_cast<size_t>(idx)].name;
         for (const ObjectInfo& o : table.objects) {
           if (o.kind == "DF") continue;
@@ -624,14 +624,14 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
         for (size_t c = 0; c < table.columns.size(); ++c)
           if (table.columns[c].identity) table.identity = static_cast<int>(c);
         ++i;
-        if (i < e && t[i].IsOp(",")) ++i;
+        if (i < e && TokenAt(t, i).IsOp(",")) ++i;
         else break;
       }
       cat.Store(table);
     } else {
-      if (t[i].IsWord("CONSTRAINT")) ++i;
-      if (!t[i].IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
-      std::string cname = t[i].text;
+      if (TokenAt(t, i).IsWord("CONSTRAINT")) ++i;
+      if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
+      std::string cname = TokenAt(t, i).text;
       const ObjectInfo* o = table.FindObject(cname);
       if (!o || o->kind == "IX") ThrowServer(3728, "'%s' is not a constraint.", cname.c_str());
       if (o->kind == "DF") {
@@ -652,13 +652,13 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
       cat.Store(table);
     }
   } else {
-    ThrowServer(102, "Incorrect syntax near '%s'.", t[i].text.c_str());
+    ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   }
   scope.Commit();
 }
 
 void DropObject(DbHandle& h, const Tokens& t, size_t b, size_t e) {
-  const Token& kind = t[b + 1];
+  const Token& kind = TokenAt(t, b + 1);
   size_t i = b + 2;
   if (kind.IsWord("TABLE")) {
     while (i < e) {
@@ -675,19 +675,19 @@ void DropObject(DbHandle& h, const Tokens& t, size_t b, size_t e) {
       id.Bind(1, real);
       id.Step();
       scope.Commit();
-      if (i < e && t[i].IsOp(",")) ++i;
+      if (i < e && TokenAt(t, i).IsOp(",")) ++i;
       else break;
     }
   } else if (kind.IsWord("INDEX")) {
     // DROP INDEX Table.Index or DROP INDEX Index ON Table
     std::string db, first, tableName, indexName;
     std::vector<std::string> parts;
-    while (i < e && (t[i].IsName() || t[i].IsOp("."))) {
-      if (t[i].IsName() && !t[i].IsWord("ON")) parts.push_back(t[i].text);
-      if (t[i].IsWord("ON")) break;
+    while (i < e && (TokenAt(t, i).IsName() || TokenAt(t, i).IsOp("."))) {
+      if (TokenAt(t, i).IsName() && !TokenAt(t, i).IsWord("ON")) parts.push_back(TokenAt(t, i).text);
+      if (TokenAt(t, i).IsWord("ON")) break;
       ++i;
     }
-    if (i < e && t[i].IsWord("ON")) {
+    if (i < e && TokenAt(t, i).IsWord("ON")) {
       if (parts.empty()) ThrowServer(102, "Incorrect syntax near 'ON'.");
       indexName = parts.back();
       ObjectName(t, i + 1, e, db, tableName);
@@ -717,9 +717,9 @@ void DropObject(DbHandle& h, const Tokens& t, size_t b, size_t e) {
 void Rename(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   std::vector<std::string> args;
   for (size_t i = b; i < e; ++i) {
-    if (t[i].kind == Token::String || t[i].IsName()) {
-      if (t[i].kind == Token::Variable) continue;
-      args.push_back(t[i].text);
+    if (TokenAt(t, i).kind == Token::String || TokenAt(t, i).IsName()) {
+      if (TokenAt(t, i).kind == Token::Variable) continue;
+      args.push_back(TokenAt(t, i).text);
     }
   }
   if (args.size() < 2) ThrowServer(201, "Procedure or function 'sp_rename' expects parameter '@newname', which was not supplied.");

@@ -19,6 +19,9 @@ struct Token {
 // ServerError 105 / 102.
 std::vector<Token> Tokenize(std::string_view sql);
 
+// Token i, or the closing End token when i lies beyond the text.
+inline const Token& TokenAt(const std::vector<Token>& t, size_t i) { return i < t.size() ? t[i] : t.back(); }
+
 // Words that start a statement of a batch written without separators.
 bool IsStatementKeyword(const Token& t);
 

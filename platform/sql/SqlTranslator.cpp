@@ -84,14 +84,14 @@ Translator::Translator(DbHandle& handle, const std::vector<Token>& tokens, size_
 
 size_t Translator::NameEnd(size_t i, std::vector<std::string>& parts) const {
   parts.clear();
-  if (i >= end_ || !t_[i].IsName()) return i;
-  parts.push_back(t_[i].text);
+  if (i >= end_ || !TokenAt(t_, i).IsName()) return i;
+  parts.push_back(TokenAt(t_, i).text);
   ++i;
-  while (i < end_ && t_[i].IsOp(".")) {
+  while (i < end_ && TokenAt(t_, i).IsOp(".")) {
     ++i;
-    if (i < end_ && t_[i].IsOp(".")) { parts.push_back(""); continue; }
-    if (i < end_ && t_[i].IsName()) { parts.push_back(t_[i].text); ++i; continue; }
-    if (i < end_ && t_[i].IsOp("*")) { parts.push_back("*"); ++i; }
+    if (i < end_ && TokenAt(t_, i).IsOp(".")) { parts.push_back(""); continue; }
+    if (i < end_ && TokenAt(t_, i).IsName()) { parts.push_back(TokenAt(t_, i).text); ++i; continue; }
+    if (i < end_ && TokenAt(t_, i).IsOp("*")) { parts.push_back("*"); ++i; }
     break;
   }
   return i;
@@ -108,31 +108,31 @@ size_t Translator::ParseTableName(size_t i, bool mustExist, TableRef& ref) {
   ref.nameBegin = i;
   ref.nameEnd = j;
   size_t k = j;
-  if (k < end_ && t_[k].IsWord("AS")) ++k;
-  if (k < end_ && t_[k].IsName() && !EndsTableName(t_[k]) && !(k + 1 < end_ && t_[k + 1].IsOp("("))) {
-    ref.alias = t_[k].text;
+  if (k < end_ && TokenAt(t_, k).IsWord("AS")) ++k;
+  if (k < end_ && TokenAt(t_, k).IsName() && !EndsTableName(TokenAt(t_, k)) && !(k + 1 < end_ && TokenAt(t_, k + 1).IsOp("("))) {
+    ref.alias = TokenAt(t_, k).text;
     k++;
   }
   return k;
 }
 
 void Translator::CollectTables() {
-  bool selectHead = t_[begin_].IsWord("SELECT");
+  bool selectHead = TokenAt(t_, begin_).IsWord("SELECT");
   for (size_t i = begin_; i < end_; ++i) {
-    const Token& t = t_[i];
+    const Token& t = TokenAt(t_, i);
     bool list = false;
     size_t j = i + 1;
     if (t.IsWord("FROM")) list = true;
     else if (t.IsWord("JOIN") || t.IsWord("UPDATE")) {}
     else if (t.IsWord("INTO")) { if (selectHead) ThrowServer(50000, "SELECT INTO is not supported here."); }
-    else if (i == begin_ && (t.IsWord("INSERT") || t.IsWord("DELETE")) && j < end_ && t_[j].IsName() &&
-             !t_[j].IsWord("INTO") && !t_[j].IsWord("FROM")) {}
+    else if (i == begin_ && (t.IsWord("INSERT") || t.IsWord("DELETE")) && j < end_ && TokenAt(t_, j).IsName() &&
+             !TokenAt(t_, j).IsWord("INTO") && !TokenAt(t_, j).IsWord("FROM")) {}
     else continue;
-    while (j < end_ && t_[j].IsName() && !IsSqlKeyword(t_[j])) {
+    while (j < end_ && TokenAt(t_, j).IsName() && !IsSqlKeyword(TokenAt(t_, j))) {
       TableRef ref;
       size_t k = ParseTableName(j, true, ref);
       refs_.push_back(ref);
-      if (!list || k >= end_ || !t_[k].IsOp(",")) break;
+      if (!list || k >= end_ || !TokenAt(t_, k).IsOp(",")) break;
       j = k + 1;
     }
   }
@@ -163,10 +163,10 @@ const ColumnType* Translator::ResolveColumn(const std::vector<std::string>& part
 }
 
 const ColumnType* Translator::ColumnTypeAt(size_t i) const {
-  if (i >= end_ || !t_[i].IsName() || (t_[i].kind == Token::Word && IsSqlKeyword(t_[i]))) return nullptr;
+  if (i >= end_ || !TokenAt(t_, i).IsName() || (TokenAt(t_, i).kind == Token::Word && IsSqlKeyword(TokenAt(t_, i)))) return nullptr;
   std::vector<std::string> parts;
   size_t j = NameEnd(i, parts);
-  if (j < end_ && t_[j].IsOp("(")) return nullptr;
+  if (j < end_ && TokenAt(t_, j).IsOp("(")) return nullptr;
   return ResolveColumn(parts, nullptr);
 }
 
@@ -176,14 +176,14 @@ std::string Translator::Param(const Stored& value) {
 }
 
 bool Translator::LiteralStartsAt(size_t i) const {
-  const Token& t = t_[i];
+  const Token& t = TokenAt(t_, i);
   if (t.kind == Token::Integer || t.kind == Token::Number || t.kind == Token::String || t.kind == Token::Hex ||
       t.kind == Token::Param)
     return true;
   if ((t.IsOp("-") || t.IsOp("+")) && i + 1 < end_ &&
-      (t_[i + 1].kind == Token::Integer || t_[i + 1].kind == Token::Number)) {
+      (TokenAt(t_, i + 1).kind == Token::Integer || TokenAt(t_, i + 1).kind == Token::Number)) {
     if (i == begin_) return true;
-    const Token& p = t_[i - 1];
+    const Token& p = TokenAt(t_, i - 1);
     if (p.kind == Token::Op) return !p.IsOp(")");
     return p.kind == Token::Word && IsSqlKeyword(p);
   }
@@ -193,8 +193,8 @@ bool Translator::LiteralStartsAt(size_t i) const {
 Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
   bool negative = false;
   sqlNumber = false;
-  if (t_[i].IsOp("-") || t_[i].IsOp("+")) { negative = t_[i].IsOp("-"); ++i; }
-  const Token& t = t_[i++];
+  if (TokenAt(t_, i).IsOp("-") || TokenAt(t_, i).IsOp("+")) { negative = TokenAt(t_, i).IsOp("-"); ++i; }
+  const Token& t = TokenAt(t_, i++);
   switch (t.kind) {
     case Token::Integer: case Token::Number: {
       sqlNumber = true;
@@ -232,7 +232,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   struct Limit { int depth; std::string text; };
   std::vector<Limit> limits;
   int depth = 0, caseDepth = 0;
-  bool updateHead = t_[begin_].IsWord("UPDATE");
+  bool updateHead = TokenAt(t_, begin_).IsWord("UPDATE");
   bool inSet = false;
   // Context for the next literal.
   const ColumnType* pending = nullptr;
@@ -261,20 +261,20 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   };
 
   for (size_t i = from; i < to;) {
-    const Token& t = t_[i];
+    const Token& t = TokenAt(t_, i);
     if (const TableRef* ref = RefAt(i)) {
       put(ref->cat->Prefix() + SqliteName(ref->info ? ref->info->name : t.text));
       i = ref->nameEnd;
-      if (i < to && t_[i].IsWord("AS")) ++i;
-      if (!ref->alias.empty() && i < to && t_[i].IsName()) { put(SqliteName(ref->alias)); ++i; }
+      if (i < to && TokenAt(t_, i).IsWord("AS")) ++i;
+      if (!ref->alias.empty() && i < to && TokenAt(t_, i).IsName()) { put(SqliteName(ref->alias)); ++i; }
       // Table hints mean nothing here.
-      if (i + 1 < to && t_[i].IsWord("WITH") && t_[i + 1].IsOp("(")) {
-        while (i < to && !t_[i].IsOp(")")) ++i;
+      if (i + 1 < to && TokenAt(t_, i).IsWord("WITH") && TokenAt(t_, i + 1).IsOp("(")) {
+        while (i < to && !TokenAt(t_, i).IsOp(")")) ++i;
         ++i;
       }
       continue;
     }
-    if (t.kind == Token::String && i > from && t_[i - 1].IsWord("AS")) {  // SELECT x AS 'Name'
+    if (t.kind == Token::String && i > from && TokenAt(t_, i - 1).IsWord("AS")) {  // SELECT x AS 'Name'
       put(SqliteName(t.text));
       ++i;
       continue;
@@ -291,9 +291,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       }
       size_t j = i;
       bool sqlNumber = false;
-      bool isString = t_[(t.kind == Token::Op) ? i + 1 : i].kind == Token::String;
+      bool isString = TokenAt(t_, (t.kind == Token::Op) ? i + 1 : i).kind == Token::String;
       Variant v = LiteralAt(j, sqlNumber);
-      if (!pendingSet && j < to && IsComparison(t_[j])) {
+      if (!pendingSet && j < to && IsComparison(TokenAt(t_, j))) {
         ctx = ColumnTypeAt(j + 1);
         compare = true;
       }
@@ -341,7 +341,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         } else {
           if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemBad = true;
           if (inList && depth == 0 && t.IsOp("*")) {
-            if (i > from && (t_[i - 1].IsWord("SELECT") || t_[i - 1].IsOp(","))) star = true;
+            if (i > from && (TokenAt(t_, i - 1).IsWord("SELECT") || TokenAt(t_, i - 1).IsOp(","))) star = true;
             else itemBad = true;
           }
           put(t.text);
@@ -358,21 +358,21 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       if (t.IsWord("SELECT")) {
         put("SELECT");
         ++i;
-        if (i < to && t_[i].IsWord("DISTINCT")) { put("DISTINCT"); ++i; complex = true; }
-        if (i < to && t_[i].IsWord("TOP")) {
+        if (i < to && TokenAt(t_, i).IsWord("DISTINCT")) { put("DISTINCT"); ++i; complex = true; }
+        if (i < to && TokenAt(t_, i).IsWord("TOP")) {
           ++i;
-          bool paren = i < to && t_[i].IsOp("(");
+          bool paren = i < to && TokenAt(t_, i).IsOp("(");
           if (paren) ++i;
           std::string n;
-          if (i < to && t_[i].kind == Token::Integer) n = t_[i].text;
-          else if (i < to && t_[i].kind == Token::Param) {
+          if (i < to && TokenAt(t_, i).kind == Token::Integer) n = TokenAt(t_, i).text;
+          else if (i < to && TokenAt(t_, i).kind == Token::Param) {
             size_t j = i;
             bool num = false;
             n = Param(ToStored(LiteralAt(j, num), nullptr));
           } else ThrowServer(102, "Incorrect syntax near 'TOP'.");
           ++i;
           if (paren) {
-            if (i >= to || !t_[i].IsOp(")")) ThrowServer(102, "Incorrect syntax near 'TOP'.");
+            if (i >= to || !TokenAt(t_, i).IsOp(")")) ThrowServer(102, "Incorrect syntax near 'TOP'.");
             ++i;
           }
           limits.push_back({depth, n});
@@ -398,12 +398,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         complex = true;
       if (t.IsWord("DELETE") && i == begin_) {
         put("DELETE");
-        if (i + 1 < to && !t_[i + 1].IsWord("FROM")) put("FROM");
+        if (i + 1 < to && !TokenAt(t_, i + 1).IsWord("FROM")) put("FROM");
         ++i;
         continue;
       }
       if (t.IsWord("BETWEEN") && lastEnd == i) { betweenType = lastType; betweenLeft = 2; }
-      if (t.IsWord("IN") && (lastEnd == i || (lastEnd == i - 1 && t_[i - 1].IsWord("NOT")))) {
+      if (t.IsWord("IN") && (lastEnd == i || (lastEnd == i - 1 && TokenAt(t_, i - 1).IsWord("NOT")))) {
         inType = lastType;
         inDepth = depth + 1;
       }
@@ -415,7 +415,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       ++i;
       continue;
     }
-    if (t.kind == Token::Word && i + 1 < to && t_[i + 1].IsOp("(")) {
+    if (t.kind == Token::Word && i + 1 < to && TokenAt(t_, i + 1).IsOp("(")) {
       const char* mapped = MappedFunction(t);
       if (t.IsWord("ISNULL") || t.IsWord("COALESCE")) {
         nullType = ColumnTypeAt(i + 2);
@@ -482,7 +482,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
 }
 
 Translated Translator::Statement() {
-  const Token& head = t_[begin_];
+  const Token& head = TokenAt(t_, begin_);
   if (head.IsWord("INSERT")) return Insert();
   if (!(head.IsWord("SELECT") || head.IsWord("UPDATE") || head.IsWord("DELETE")))
     ThrowServer(102, "Incorrect syntax near '%s'.", head.text.c_str());
@@ -499,7 +499,7 @@ Translated Translator::Condition() {
 
 Translated Translator::Insert() {
   size_t i = begin_ + 1;
-  if (i < end_ && t_[i].IsWord("INTO")) ++i;
+  if (i < end_ && TokenAt(t_, i).IsWord("INTO")) ++i;
   const TableRef* target = RefAt(i);
   if (!target || !target->info) ThrowServer(102, "Incorrect syntax near 'INSERT'.");
   const TableInfo& table = *target->info;
@@ -511,14 +511,14 @@ Translated Translator::Insert() {
   // The columns the statement gives values for.
   std::vector<int> given;
   bool listed = false;
-  if (i < end_ && t_[i].IsOp("(")) {
+  if (i < end_ && TokenAt(t_, i).IsOp("(")) {
     listed = true;
     ++i;
-    while (i < end_ && !t_[i].IsOp(")")) {
-      if (t_[i].IsOp(",")) { ++i; continue; }
+    while (i < end_ && !TokenAt(t_, i).IsOp(")")) {
+      if (TokenAt(t_, i).IsOp(",")) { ++i; continue; }
       std::vector<std::string> parts;
       size_t j = NameEnd(i, parts);
-      if (parts.empty()) ThrowServer(102, "Incorrect syntax near '%s'.", t_[i].text.c_str());
+      if (parts.empty()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
       int idx = table.Find(parts.back());
       if (idx < 0) ThrowServer(207, "Invalid column name '%s'.", parts.back().c_str());
       for (int g : given)
@@ -593,17 +593,17 @@ Translated Translator::Insert() {
     if (from < o.size() && o[from] == ',') o.erase(from, 1);
   };
 
-  if (i < end_ && t_[i].IsWord("DEFAULT") && i + 1 < end_ && t_[i + 1].IsWord("VALUES")) {
+  if (i < end_ && TokenAt(t_, i).IsWord("DEFAULT") && i + 1 < end_ && TokenAt(t_, i + 1).IsWord("VALUES")) {
     o += " VALUES (";
     size_t start = o.size();
     missing(false);
     trimLeadingComma(start);
     o += ")";
-  } else if (i < end_ && t_[i].IsWord("VALUES")) {
+  } else if (i < end_ && TokenAt(t_, i).IsWord("VALUES")) {
     ++i;
     o += " VALUES ";
     bool firstRow = true;
-    while (i < end_ && t_[i].IsOp("(")) {
+    while (i < end_ && TokenAt(t_, i).IsOp("(")) {
       if (!firstRow) {
         o += ",";
         if (table.identity >= 0 && !isGiven[static_cast<size_t>(table.identity)]) {
@@ -617,11 +617,11 @@ Translated Translator::Insert() {
       size_t start = i;
       int depth = 0;
       for (; i < end_; ++i) {
-        if (t_[i].IsOp("(")) ++depth;
-        else if (t_[i].IsOp(")")) {
+        if (TokenAt(t_, i).IsOp("(")) ++depth;
+        else if (TokenAt(t_, i).IsOp(")")) {
           if (depth == 0) break;
           --depth;
-        } else if (t_[i].IsOp(",") && depth == 0) {
+        } else if (TokenAt(t_, i).IsOp(",") && depth == 0) {
           exprs.push_back({start, i});
           start = i + 1;
         }
@@ -656,14 +656,14 @@ Translated Translator::Insert() {
             o += Param(s);
             continue;
           }
-          nextBound_ -= (t_[eb].kind == Token::Param) ? 1 : 0;
+          nextBound_ -= (TokenAt(t_, eb).kind == Token::Param) ? 1 : 0;
         }
-        if (ee == eb + 1 && t_[eb].IsWord("DEFAULT")) {
+        if (ee == eb + 1 && TokenAt(t_, eb).IsWord("DEFAULT")) {
           if (col.defaultNow) o += "brenlo_getdate()";
           else o += Param(col.defaultValue);
           continue;
         }
-        if (ee == eb + 1 && t_[eb].IsWord("NULL")) {
+        if (ee == eb + 1 && TokenAt(t_, eb).IsWord("NULL")) {
           o += Param(Stored{});
           continue;
         }
@@ -674,10 +674,10 @@ Translated Translator::Insert() {
       }
       missing(false);
       o += ")";
-      if (i < end_ && t_[i].IsOp(",")) ++i;
+      if (i < end_ && TokenAt(t_, i).IsOp(",")) ++i;
       else break;
     }
-  } else if (i < end_ && (t_[i].IsWord("SELECT") || t_[i].IsOp("("))) {
+  } else if (i < end_ && (TokenAt(t_, i).IsWord("SELECT") || TokenAt(t_, i).IsOp("("))) {
     o += " SELECT *";
     missing(true);
     o += " FROM (";
@@ -686,7 +686,7 @@ Translated Translator::Insert() {
     i = end_;
     if (identityGiven) out_.explicitIdentity = true;
   } else {
-    ThrowServer(102, "Incorrect syntax near '%s'.", i < end_ ? t_[i].text.c_str() : "INSERT");
+    ThrowServer(102, "Incorrect syntax near '%s'.", i < end_ ? TokenAt(t_, i).text.c_str() : "INSERT");
   }
   out_.insertTable = &table;
   out_.insertCat = &cat;
