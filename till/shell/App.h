@@ -63,6 +63,9 @@ class COrvantApp {
   int ExitInstance();
 
   void PostMessage(int msg, intptr_t wParam = 0, intptr_t lParam = 0, const std::string& text = {});
+  // Handles the messages waiting now (the loop of Run does the same while the main window exists).
+  void PumpMessages();
+  bool MainWindowExists() const { return m_MainWindow; }
 
   void SysReserve();
   void SysRelease();

@@ -48,6 +48,19 @@ int COrvantApp::Run() {
   return 0;
 }
 
+void COrvantApp::PumpMessages() {
+  while (true) {
+    AppMessage m;
+    {
+      std::lock_guard<std::mutex> hold(m_QueueLock);
+      if (m_Queue.empty()) return;
+      m = std::move(m_Queue.front());
+      m_Queue.pop_front();
+    }
+    Dispatch(m);
+  }
+}
+
 void COrvantApp::Dispatch(const AppMessage& m) {
   switch (m.msg) {
     case UM_STOPTHREADS: OnStopThreads(); break;

@@ -177,7 +177,10 @@ int COrvantApp::OpenTouchScreen() {
   if (IniGetString(nullptr, "LOGOFILE", picture) != 0 || picture.empty()) IniGetString(nullptr, "SPLASHFILE", picture);
   bool logo = !picture.empty();
   std::string pictureFile = logo ? brenlo::paths::Map(picture) : std::string();
-  if (!TouchOpen(definition.c_str(), logo ? pictureFile.c_str() : nullptr, g_Edition, logo ? 1 : 0)) return 0;
+  if (!TouchOpen(definition.c_str(), logo ? pictureFile.c_str() : nullptr, g_Edition, logo ? 1 : 0)) {
+    LogPrintf("OpenTouchScreen: %s could not be opened", definition.c_str());
+    return 0;
+  }
   m_ScreenOpen = TouchScreenHandle();
   TouchSetPlatform(g_Platform);
   return m_ScreenOpen;
