@@ -214,6 +214,7 @@ size_t ColumnDefinition(const Tokens& t, size_t i, size_t e, const std::string& 
   if (i < e && TokenAt(t, i).IsName()) ++i;
   if (i < e && TokenAt(t, i).IsOp("(")) {
     while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
+    if (i >= e) ThrowServer(102, "Incorrect syntax near '('.");
     ++i;
   }
   std::string typeText = TokensText(t, tb, i);
@@ -234,6 +235,7 @@ size_t ColumnDefinition(const Tokens& t, size_t i, size_t e, const std::string& 
         col.seed = seed;
         col.increment = incr == 0 ? 1 : incr;
         while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
+        if (i >= e) ThrowServer(102, "Incorrect syntax near 'IDENTITY'.");
         ++i;
       }
     } else if (k.IsWord("NOT") && TokenAt(t, i + 1).IsWord("NULL")) {
@@ -358,6 +360,7 @@ const TableInfo& ExistingTable(Catalogue& cat, const std::string& name) {
 }
 
 void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const Tokens& t, size_t& i, size_t e) {
+  if (i >= e) ThrowServer(102, "Incorrect syntax near 'ADD'.");
   std::vector<ColumnInfo> added;
   std::vector<ObjectInfo> keys;
   while (i < e) {
@@ -459,6 +462,7 @@ void CreateTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
     if (i < e && TokenAt(t, i).IsOp(",")) ++i;
     else if (i < e && !TokenAt(t, i).IsOp(")")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   }
+  if (i >= e) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, e - 1).text.c_str());
   if (table.columns.empty()) ThrowServer(102, "Incorrect syntax near ')'.");
   int pks = 0;
   for (const ObjectInfo& k : keys) pks += k.kind == "PK";

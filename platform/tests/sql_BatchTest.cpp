@@ -118,6 +118,24 @@ TEST_F(SqlBatch, StatementErrorsLetTheBatchGoOn) {
   ExpectFailure("INSERT Functions VALUES (4, 'unclosed, 0)", 105);
 }
 
+TEST_F(SqlBatch, BrokenStatementsFailWithoutHarm) {
+  conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
+  const char* broken[] = {
+      "ALTER TABLE Functions ADD",  "ALTER TABLE Functions DROP", "ALTER TABLE Functions ALTER COLUMN",
+      "CREATE TABLE X (A INT IDENTITY(", "CREATE TABLE X (A", "CREATE UNIQUE INDEX", "CREATE INDEX I ON",
+      "INSERT Functions VALUES (", "INSERT", "UPDATE Functions SET", "IF EXISTS (SELECT * FROM Functions",
+      "BEGIN INSERT Functions VALUES (2, 'B', 0)", "SET IDENTITY_INSERT", "EXEC sp_rename 'Functions.Name'",
+      "SELECT * FROM Functions WHERE Name = 'x", "DROP INDEX", "ELSE", "SELECT TOP", "0x", "INSERT Functions VALUES (?, ?, ?)",
+  };
+  for (const char* sql : broken) {
+    conn.ClearErrors();
+    EXPECT_THROW(conn.Execute(sql), SqlError) << sql;
+    EXPECT_FALSE(conn.Errors().empty()) << sql;
+  }
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Value("SELECT Name FROM Functions").AsText(), "A");
+}
+
 TEST_F(SqlBatch, DatabasesOfTheServer) {
   EXPECT_EQ(conn.CurrentDatabase(), "BRENLODB81");
   ExpectFailure("CREATE DATABASE BRENLODB81", 1801);
