@@ -338,6 +338,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           if (pendingAssign && lastColumn && lastColumn->identity)
             ThrowServer(8102, "Cannot update identity column '%s'.", lastColumn->name.c_str());
           put(t.IsOp("!<") ? ">=" : t.IsOp("!>") ? "<=" : t.text);
+        } else if (t.IsOp("+") && (TokenAt(t_, i - 1).kind == Token::String || TokenAt(t_, i + 1).kind == Token::String ||
+                                   (lastEnd == i && lastType && lastType->IsText()) ||
+                                   (ColumnTypeAt(i + 1) && ColumnTypeAt(i + 1)->IsText()))) {
+          // T-SQL joins texts with +.
+          if (inList) itemBad = true;
+          put("||");
         } else {
           if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemBad = true;
           if (inList && depth == 0 && t.IsOp("*")) {

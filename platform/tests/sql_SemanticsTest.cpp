@@ -124,6 +124,9 @@ TEST_F(SqlSemantics, NullsKeysAndBoundValues) {
   EXPECT_EQ(Value("SELECT Name FROM Depts WHERE DptNo=5").AsText(), "O'Brien");
   EXPECT_EQ(conn.QueryValue("SELECT DptNo FROM Depts WHERE Name=?", {Variant::FromText("o'brien")}).AsI4(), 5);
   EXPECT_EQ(Value("SELECT ISNULL(Rate, 7) FROM Depts WHERE DptNo=5").AsI4(), 7);
+  conn.Execute("UPDATE Depts SET Name = Name + '!' WHERE DptNo=5");
+  EXPECT_EQ(Value("SELECT 'Dept ' + Name FROM Depts WHERE DptNo=5").AsText(), "Dept O'Brien!");
+  EXPECT_EQ(Value("SELECT DptNo + 1 FROM Depts WHERE DptNo=5").AsI4(), 6);
   EXPECT_TRUE(Value("SELECT Name FROM Depts WHERE DptNo=99").IsEmpty());
   EXPECT_EQ(QuoteLiteral("O'Brien"), "'O''Brien'");
   EXPECT_EQ(QuoteName("a]b"), "[a]]b]");
