@@ -18,6 +18,7 @@
 #include "till/shell/Settings.h"
 #include "till/shell/ShellHooks.h"
 #include "till/shell/SysLock.h"
+#include "till/shell/WorkTimer.h"
 #include "till/shell/svc/NetMap.h"
 #include "till/shell/svc/Services.h"
 #include "till/shell/svc/TillMain.h"
@@ -35,7 +36,6 @@ struct ThreadsState {
   bool mainReady = false;
   std::atomic<uint32_t> mainThreadId{0};
   int mainResult = 0;
-  int accountsEnabled = -1;
   int wifiCodeMgr = 0;
   int netMapAuto = 0;
 };
@@ -196,77 +196,6 @@ void WorkDrainMessages() {
     if (m.msg == UM_EFTMESSAGE && Hooks().eftMessage) Hooks().eftMessage(m.wParam, m.lParam);
 }
 
-struct WorkTimerState {
-  int64_t previous = 0;
-  bool busy = false;
-  int acc1s = 0, acc5s = 0, acc30s = 0, acc60s = 0;
-};
-
-void WorkTimerProc(COrvantApp& app, WorkTimerState& w) {
-  ShellHooks& h = Hooks();
-  // the timer runs on its own loop and never pumps messages inside a tick, so it cannot re-enter
-  w.busy = true;
-  int64_t now = ThreadWallMs();
-  int64_t elapsed = now - w.previous;
-  if (elapsed > 20000 || elapsed < 0) {   // the clock was changed
-    w.previous = now;
-    w.busy = false;
-    return;
-  }
-  int ms = static_cast<int>(elapsed);
-  if (h.messageControlTick) h.messageControlTick(ms);
-  int canteenMode = (g_TillMode >> 1) & 3;
-  if (canteenMode == 1 && h.canteenTick) h.canteenTick(ms);
-  if (canteenMode == 2 && g_IsDataMaster) {
-    if (h.canteenNewTick) h.canteenNewTick(ms);
-    if (h.canteenNewIdleTick) h.canteenNewIdleTick(ms);
-  }
-  w.acc1s += ms;
-  bool stopping = false;
-  if (w.acc1s >= 1000) {
-    if (h.tillStatusTick) h.tillStatusTick(w.acc1s);
-    if (g_IsMaster && h.globalStatusSave) h.globalStatusSave();
-    if (h.eftPeriodic) h.eftPeriodic();
-    w.acc5s += w.acc1s;
-    w.acc1s = 0;
-    stopping = ThreadStopping(app);
-    if (!stopping) {
-      if (h.xmlFlush) h.xmlFlush();
-      if (h.indicatorsPoll) h.indicatorsPoll();
-    }
-  }
-  if (!stopping) {
-    ThreadsState& s = Threads();
-    if (s.accountsEnabled < 0) {
-      s.accountsEnabled = 0;
-      CfgSysGetInt("AccountsEnable", &s.accountsEnabled);
-    }
-    if (w.acc5s >= 5000) {
-      if (g_IsMaster) {
-        if (h.noticeBoardRefresh) h.noticeBoardRefresh();
-        if (h.stockLimitMasterJob) h.stockLimitMasterJob();
-        if (h.registryVerify) h.registryVerify();
-      }
-      if (s.accountsEnabled && g_IsDataMaster && h.accountsMasterJob) h.accountsMasterJob();
-      w.acc30s += w.acc5s;
-      w.acc60s += w.acc5s;
-      w.acc5s = 0;
-    }
-    if (w.acc30s >= 30000) {
-      // the user messages expire on the master; other tills learn of messages by the status exchange
-      if (g_IsMaster && h.messageControlExpire) h.messageControlExpire();
-      w.acc30s = 0;
-    }
-    if (w.acc60s >= 60000) {
-      if (h.tableStatesPollTimeOuts) h.tableStatesPollTimeOuts();
-      w.acc60s = 0;
-    }
-    WorkHousekeeping(ms);
-  }
-  w.previous = now;
-  w.busy = false;
-}
-
 void ThreadWork(COrvantApp& app) {
   RegThread("ThreadWork");
   WorkTimerState w;
@@ -277,7 +206,7 @@ void ThreadWork(COrvantApp& app) {
     std::this_thread::sleep_until(next);
     if (std::chrono::steady_clock::now() - next > std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
     WorkDrainMessages();
-    WorkTimerProc(app, w);
+    WorkTimerProc(w, ThreadWallMs(), [&app] { return ThreadStopping(app); });
   }
   if (Hooks().closeNetworkPrinters) Hooks().closeNetworkPrinters();
   DBRemoveMyConnection();
