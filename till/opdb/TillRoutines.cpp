@@ -41,9 +41,14 @@ int FileCopyEx(int noYield, const char* source, const char* target) {
     size /= 2;
     if (size < kCopyBufferMin) return kFileCopyNoBuffer;
   }
-  const std::string from = brenlo::paths::Map(source ? source : "");
-  const std::string to = brenlo::paths::Map(target ? target : "");
+  const std::string from = source && *source ? brenlo::paths::Map(source) : std::string();
+  const std::string to = target && *target ? brenlo::paths::Map(target) : std::string();
   FILE* in = from.empty() ? nullptr : std::fopen(from.c_str(), "rb");
+  struct stat st {};
+  if (in && (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode))) {
+    std::fclose(in);
+    in = nullptr;
+  }
   if (!in) {
     std::free(buffer);
     return kFileCopySourceFailed;
@@ -73,7 +78,6 @@ int FileCopyEx(int noYield, const char* source, const char* target) {
   std::fclose(in);
   if (std::fclose(out) != 0) failed = true;
   if (!failed) return kFileCopyDone;
-  struct stat st {};
   if (stat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(to.c_str());
   LogPrintf("FileCopy %s to %s failed: %s", source ? source : "", target ? target : "", std::strerror(errno));
   return kFileCopyWriteFailed;
