@@ -279,7 +279,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       ++i;
       continue;
     }
-    if (LiteralStartsAt(i) && !(t.kind == Token::Word)) {
+    bool literal = LiteralStartsAt(i);
+    if (!literal) pendingSet = false;  // a context holds only for a value that follows at once
+    if (literal) {
       const ColumnType* ctx = nullptr;
       bool assign = false, compare = false;
       if (pendingSet) {
@@ -296,6 +298,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       if (!pendingSet && j < to && IsComparison(TokenAt(t_, j))) {
         ctx = ColumnTypeAt(j + 1);
         compare = true;
+      } else if (!pendingSet && !ctx && j < to && (TokenAt(t_, j).IsOp("+") || TokenAt(t_, j).IsOp("-"))) {
+        const ColumnType* other = ColumnTypeAt(j + 1);
+        if (other && other->IsScaled()) ctx = other;  // 5 + Price: the number counts in the column's units
       }
       put(Param(Convert(v, sqlNumber, ctx, assign)));
       if (isString && compare && (!ctx || !ctx->IsText())) o += " COLLATE BRENLO";
@@ -338,6 +343,13 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           if (pendingAssign && lastColumn && lastColumn->identity)
             ThrowServer(8102, "Cannot update identity column '%s'.", lastColumn->name.c_str());
           put(t.IsOp("!<") ? ">=" : t.IsOp("!>") ? "<=" : t.text);
+        } else if ((t.IsOp("+") || t.IsOp("-")) && lastEnd == i && lastType && lastType->IsScaled()) {
+          // Price + 5 or TotValue + ?: the number counts in the column's units.
+          if (inList) itemBad = true;
+          pendingSet = true;
+          pending = lastType;
+          pendingAssign = pendingCompare = false;
+          put(t.text);
         } else if (t.IsOp("+") && (TokenAt(t_, i - 1).kind == Token::String || TokenAt(t_, i + 1).kind == Token::String ||
                                    (lastEnd == i && lastType && lastType->IsText()) ||
                                    (ColumnTypeAt(i + 1) && ColumnTypeAt(i + 1)->IsText()))) {

@@ -49,6 +49,14 @@ TEST_F(SqlSemantics, MoneyAndDecimalAreExact) {
   conn.ExecuteBound("UPDATE Depts SET Price=? WHERE DptNo=?", {Variant::FromText("19.99"), Variant::FromI4(1)});
   EXPECT_EQ(Value("SELECT Price FROM Depts").AsCurrency(), 199900);
   ExpectFailure("UPDATE Depts SET Rate=12345.6", 8115);  // beyond DECIMAL(5,2)
+  // Numbers added to an exact column count in its units, bound or written; factors do not.
+  conn.ExecuteBound("UPDATE Depts SET Price=Price+?, Rate=Rate-? WHERE DptNo=1",
+                    {Variant::FromCurrency(10000), Variant::FromText("0.35")});
+  EXPECT_EQ(Value("SELECT Price FROM Depts").AsCurrency(), 209900);
+  EXPECT_EQ(Value("SELECT Rate FROM Depts").AsDecimal().ToString(), "12.00");
+  conn.Execute("UPDATE Depts SET Price=0.5+Price*2, DptNo=DptNo+1");
+  EXPECT_EQ(Value("SELECT Price FROM Depts").AsCurrency(), 424800);
+  EXPECT_EQ(Value("SELECT DptNo FROM Depts").AsI4(), 2);
 }
 
 TEST_F(SqlSemantics, BitReadsAsTrue) {
