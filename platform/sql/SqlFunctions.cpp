@@ -8,6 +8,7 @@
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/OleDate.h"
 #include "platform/sql/SqlError.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::sql {
 
@@ -182,6 +183,37 @@ void IdentNextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
+// STR(number[, length[, decimals]]): right-aligned in length characters, stars when it does not fit.
+void StrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+  int length = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
+  int decimals = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
+  if (length <= 0 || length > 8000) { sqlite3_result_null(ctx); return; }
+  if (decimals < 0) decimals = 0;
+  if (decimals > 16) decimals = 16;
+  std::string text = brenlo::text::Format("%.*f", decimals, sqlite3_value_double(argv[0]));
+  while (static_cast<int>(text.size()) > length && decimals > 0) {
+    --decimals;
+    text = brenlo::text::Format("%.*f", decimals, sqlite3_value_double(argv[0]));
+  }
+  if (static_cast<int>(text.size()) > length) text.assign(static_cast<size_t>(length), '*');
+  else text.insert(0, static_cast<size_t>(length) - text.size(), ' ');
+  sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// CAST(x AS CHAR(n)): the text cut or padded with blanks to n characters.
+void PadFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+  int n = 0;
+  const char* s = TextArg(argv[0], n);
+  int length = sqlite3_value_int(argv[1]);
+  std::string text = brenlo::text::Utf8ToCp1252(std::string(s, static_cast<size_t>(n)));
+  if (length < 0) length = 0;
+  text.resize(static_cast<size_t>(length), ' ');
+  text = brenlo::text::Cp1252ToUtf8(text);
+  sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 void LastIdentityFunction(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* h = static_cast<DbHandle*>(sqlite3_user_data(ctx));
   if (h->Owner().hasLastIdentity) sqlite3_result_int64(ctx, h->Owner().lastIdentity);
@@ -224,6 +256,9 @@ void RegisterFunctions(sqlite3* db, DbHandle* handle) {
   sqlite3_create_function(db, "brenlo_ident_current", 1, utf8, handle, IdentCurrentFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_ident_next", 2, utf8, handle, IdentNextFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_last_identity", 0, utf8, handle, LastIdentityFunction, nullptr, nullptr);
+  for (int args = 1; args <= 3; ++args)
+    sqlite3_create_function(db, "brenlo_str", args, pure, nullptr, StrFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_pad", 2, pure, nullptr, PadFunction, nullptr, nullptr);
 }
 
 }  // namespace brenlo::sql

@@ -49,6 +49,7 @@ const char* MappedFunction(const Token& t) {
   if (t.IsWord("SUBSTRING")) return "substr";
   if (t.IsWord("DATALENGTH")) return "length";
   if (t.IsWord("SCOPE_IDENTITY")) return "brenlo_last_identity";
+  if (t.IsWord("STR")) return "brenlo_str";
   return nullptr;
 }
 
@@ -246,6 +247,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   size_t lastEnd = static_cast<size_t>(-1);
   const ColumnType* nullType = nullptr;
   int nullDepth = -1;
+  size_t castAs = 0, castClose = 0;
+  int castLength = 0;
   // The top-level select list.
   bool inList = false, star = false, complex = false;
   int itemRefs = 0;
@@ -262,6 +265,13 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
 
   for (size_t i = from; i < to;) {
     const Token& t = TokenAt(t_, i);
+    if (castClose && i == castAs) {
+      put("AS TEXT)," + std::to_string(castLength) + ")");
+      i = castClose + 1;
+      castClose = 0;
+      --depth;  // the CAST's own parenthesis closed here
+      continue;
+    }
     if (const TableRef* ref = RefAt(i)) {
       put(ref->cat->Prefix() + SqliteName(ref->info ? ref->info->name : t.text));
       i = ref->nameEnd;
@@ -302,7 +312,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         const ColumnType* other = ColumnTypeAt(j + 1);
         if (other && other->IsScaled()) ctx = other;  // 5 + Price: the number counts in the column's units
       }
-      put(Param(Convert(v, sqlNumber, ctx, assign)));
+      if (!ctx && v.Type() == VarType::I8 && TokenAt(t_, j - 1).kind == Token::Integer)
+        put(std::to_string(v.RawInt()));  // digits only: kept in the text (ORDER BY 1, CHAR(5), TOP)
+      else
+        put(Param(Convert(v, sqlNumber, ctx, assign)));
       if (isString && compare && (!ctx || !ctx->IsText())) o += " COLLATE BRENLO";
       pendingSet = false;
       i = j;
@@ -432,6 +445,27 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       put(brenlo::text::ToUpper(t.text));
       ++i;
       continue;
+    }
+    if (t.IsWord("CAST") && TokenAt(t_, i + 1).IsOp("(") && castClose == 0) {
+      // CAST(x AS CHAR(n)) pads to n characters, which SQLite's CAST does not.
+      size_t as = 0, close = 0;
+      int d = 0;
+      for (size_t k = i + 1; k < to; ++k) {
+        if (TokenAt(t_, k).IsOp("(")) ++d;
+        else if (TokenAt(t_, k).IsOp(")") && --d == 0) { close = k; break; }
+        else if (d == 1 && TokenAt(t_, k).IsWord("AS")) as = k;
+      }
+      ColumnType type;
+      std::string typeText;
+      for (size_t k = as + 1; as && k < close; ++k) typeText += TokenAt(t_, k).text;
+      if (as && close && ParseColumnType(typeText, type) && type.kind == ColKind::Char) {
+        put("brenlo_pad(CAST");
+        castAs = as;
+        castClose = close;
+        castLength = type.length;
+        ++i;
+        continue;
+      }
     }
     if (t.kind == Token::Word && i + 1 < to && TokenAt(t_, i + 1).IsOp("(")) {
       const char* mapped = MappedFunction(t);

@@ -28,6 +28,7 @@ TEST_F(SqlSemantics, TextComparisonIgnoresCaseAndTrailingBlanks) {
     EXPECT_EQ(Value(std::string("SELECT COUNT(*) FROM Depts WHERE ") + c.where).AsI4(), c.count) << c.where;
   EXPECT_EQ(Value("SELECT TOP 1 DptNo FROM Depts ORDER BY Name").AsI4(), 2);
   EXPECT_EQ(Value("SELECT TOP(1) DptNo FROM Depts ORDER BY Name DESC").AsI4(), 3);
+  EXPECT_EQ(Value("SELECT TOP 1 Name, DptNo FROM Depts ORDER BY 2 DESC").AsText(), "GAMMA");
   // A unique key holds texts that differ only in case or trailing blanks as one.
   conn.Execute("CREATE UNIQUE INDEX DeptsName ON Depts (Name)");
   ExpectFailure("INSERT Depts (DptNo, Name) VALUES (4, 'BETA ')", 2601);
@@ -135,6 +136,11 @@ TEST_F(SqlSemantics, NullsKeysAndBoundValues) {
   conn.Execute("UPDATE Depts SET Name = Name + '!' WHERE DptNo=5");
   EXPECT_EQ(Value("SELECT 'Dept ' + Name FROM Depts WHERE DptNo=5").AsText(), "Dept O'Brien!");
   EXPECT_EQ(Value("SELECT DptNo + 1 FROM Depts WHERE DptNo=5").AsI4(), 6);
+  // List texts of the manager: STR and CAST to CHAR(n) pad as SQL Server does.
+  EXPECT_EQ(Value("SELECT STR(DptNo,2) + ' ' + Name AS ListField FROM Depts WHERE DptNo=5").AsText(), " 5 O'Brien!");
+  EXPECT_EQ(Value("SELECT (CAST(DptNo AS CHAR(3)) + Name) AS Title FROM Depts WHERE DptNo=5").AsText(), "5  O'Brien!");
+  EXPECT_EQ(Value("SELECT STR(123456, 3)").AsText(), "***");
+  EXPECT_EQ(Value("SELECT CAST(DptNo AS VARCHAR(5)) FROM Depts WHERE DptNo=5").AsText(), "5");
   EXPECT_TRUE(Value("SELECT Name FROM Depts WHERE DptNo=99").IsEmpty());
   EXPECT_EQ(QuoteLiteral("O'Brien"), "'O''Brien'");
   EXPECT_EQ(QuoteName("a]b"), "[a]]b]");
