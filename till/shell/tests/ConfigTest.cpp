@@ -7,32 +7,29 @@
 #include "db/records/SalesRuleRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
-#include "platform/paths/TempRoot.h"
 #include "till/shell/Config.h"
 #include "till/shell/ConfigCache.h"
 #include "till/shell/DemoData.h"
 #include "till/shell/Globals.h"
+#include "till/shell/tests/ShellDbTest.h"
 
 namespace {
 
 // A configuration database with a system row and the row of till 4.
-class ShellConfigTest : public ::testing::Test {
+class ShellConfigTest : public ShellDbTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
-    ASSERT_EQ(DBSetupDB(), 1);
-    ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+    ShellDbTest::SetUp();
     g_TillNo = 4;
     ASSERT_EQ(LoadBuiltInDemoData(4), 1);
   }
   void TearDown() override {
-    DBClose();
+    ShellDbTest::TearDown();
     g_TillNo = 0;
     CachedCfgSys = cfgsys_def{};
     CachedCfgTill = cfgtill_def{};
   }
   static void Exec(const std::string& sql) { ASSERT_EQ(DBExec(sql.c_str()), 1) << sql; }
-  brenlo::paths::TempRoot root_;
 };
 
 TEST_F(ShellConfigTest, ColumnGettersWriteOnlyWhatTheyRead) {

@@ -2,26 +2,18 @@
 
 #include <cstring>
 
-#include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "db/records/SiteRecords.h"
-#include "platform/paths/TempRoot.h"
 #include "till/shell/RecordFacade.h"
+#include "till/shell/tests/ShellDbTest.h"
 
 namespace {
 
-class ShellRecordFacadeTest : public ::testing::Test {
+class ShellRecordFacadeTest : public ShellDbTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
-    ASSERT_EQ(DBSetupDB(), 1);
-    ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
-  }
   void TearDown() override {
     RecordHandlesCloseAll();
-    DBClose();
+    ShellDbTest::TearDown();
   }
-  brenlo::paths::TempRoot root_;
 };
 
 TEST_F(ShellRecordFacadeTest, ProductSaveReportsItsResult) {

@@ -1,0 +1,18 @@
+// A fresh installation root with its configuration database created, for tests of the shell's
+// database users.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "db/KWDB8.h"
+#include "platform/paths/TempRoot.h"
+
+class ShellDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
+    ASSERT_EQ(DBSetupDB(), 1);
+    ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+  }
+  void TearDown() override { DBClose(); }
+  brenlo::paths::TempRoot root_;
+};
