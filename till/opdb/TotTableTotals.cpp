@@ -15,11 +15,15 @@ namespace {
 
 constexpr int kDuplicateKey = 2627;
 
-// The condition of a key query "SELECT * FROM <table> WHERE <condition>"; empty when it has none.
+// The condition of a key query "SELECT ... FROM <table> WHERE <condition> [GROUP BY ...] [ORDER BY ...]";
+// empty when it has none.
 std::string TotKeyCondition(const std::string& keyQuery) {
   const std::string upper = brenlo::text::ToUpper(keyQuery);
   const size_t at = upper.find(" WHERE ");
-  return at == std::string::npos ? std::string() : keyQuery.substr(at + 7);
+  if (at == std::string::npos) return {};
+  size_t end = upper.size();
+  for (const char* tail : {" GROUP BY ", " ORDER BY "}) end = std::min(end, upper.find(tail, at));
+  return keyQuery.substr(at + 7, end - at - 7);
 }
 
 Variant TotCentsValue(int32_t cents) { return Variant::FromCurrency(static_cast<int64_t>(cents) * 100); }

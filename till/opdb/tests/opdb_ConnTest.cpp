@@ -10,6 +10,7 @@
 #include "platform/sql/SqlError.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/tests/opdb_Support.h"
+#include "till/shell/ShellHooks.h"
 
 namespace {
 
@@ -60,6 +61,18 @@ TEST_F(OpdbTest, EachThreadHasItsOwnConnection) {
   ASSERT_NE(other, nullptr);
   EXPECT_NE(mine, other);
   EXPECT_EQ(CDBConn::GetConnection(0, 0), mine);
+}
+
+TEST_F(OpdbTest, TheShellOpensAndClosesThroughItsHooks) {
+  DBConnMapClear();
+  OpdbInstallShellHooks();
+  ASSERT_NE(Hooks().opdbOpenPool, nullptr);
+  Hooks().opdbOpenPool(opdbtest::kConnect);
+  EXPECT_NE(CDBConn::GetConnection(0, 0), nullptr);
+  Hooks().opdbCloseAll();
+  EXPECT_EQ(CDBConn::GetConnection(0, 0), nullptr);
+  Hooks().opdbOpenPool = nullptr;
+  Hooks().opdbCloseAll = nullptr;
 }
 
 TEST_F(OpdbTest, WithoutTheCreateFlagNoConnectionIsMade) {

@@ -106,6 +106,9 @@ TEST(OpdbMemoryProbe, FiftyBlocksAreAvailable) {
   int64_t total = 0;
   EXPECT_EQ(MemoryProbe(nullptr, &total), 1);
   EXPECT_EQ(total, 50 * 8192);
+  int64_t largest = 0;
+  EXPECT_EQ(MemoryProbe(&largest, nullptr), 0);
+  EXPECT_GE(largest, 1 << 20);
 }
 
 class OpdbFileCopy : public ::testing::Test {

@@ -64,6 +64,28 @@ class CTestNulls : public CKWTotTable {
   int32_t key = 0, number = 0;
 };
 
+// Further totals: one row per till, key query with an ordering.
+class CTestMoreTotals : public CKWTotTable {
+ public:
+  CTestMoreTotals() { m_TableName = "MoreTotals"; }
+  int GetFields() override { return GetField("TillNo", TillNo); }
+  int PutFields() override {
+    SetField("TotType", TotType);
+    SetField("Day", Day);
+    SetField("FieldName", FieldName);
+    SetField("FieldIndex", FieldIndex);
+    return SetField("TillNo", TillNo);
+  }
+  int BuildKey() override {
+    m_KeyQuery = brenlo::text::Format("SELECT * FROM MoreTotals WHERE TotType=%d AND [day]=%d  AND TillNo=%d  AND FieldName=",
+                                      TotType, Day, TillNo) +
+                 SqlLiteral(FieldName) + brenlo::text::Format("  AND FieldIndex=%d ORDER BY TotType, [day]", FieldIndex);
+    return 1;
+  }
+  void SetDefaultTill() override { m_Till = 0; }
+  int32_t TillNo = 0;
+};
+
 double Sql1(const std::string& select) {
   return tilldb::CDBConn::GetConnection(1, 0)->Connection().QueryValue(select).AsR8();
 }
@@ -136,6 +158,35 @@ TEST_F(OpdbTest, KeyAndQueryFailuresHaveTheirResults) {
   t.SetTableName("NoSuchTable");
   EXPECT_EQ(t.TotGet(rec), -3);
   EXPECT_EQ(t.TotAdd(5, 1.0), -3);
+}
+
+TEST_F(OpdbTest, AnOrderedKeyQueryStillAddsToItsOneRow) {
+  CTestMoreTotals t;
+  t.TotType = 1;
+  t.Day = 3;
+  t.FieldName = "covers";
+  for (int till : {1, 2, 3}) {
+    t.TillNo = till;
+    ASSERT_EQ(t.TotAdd(till * 100, 1.0), 0);
+  }
+  t.TillNo = 2;
+  ASSERT_EQ(t.TotAdd(5, 0.0), 0);
+  totrec_def rec;
+  ASSERT_EQ(t.TotGet(rec), 0);
+  EXPECT_EQ(rec.amount, 205);
+  EXPECT_EQ(Sql1("SELECT SUM(TotValue) FROM MoreTotals"), 6.05);
+}
+
+TEST_F(OpdbTest, TheIdentityOfTheLastRow) {
+  ASSERT_EQ(TillDBExec("INSERT AccountEvents (AccountType) VALUES (1)"), 0);
+  ASSERT_EQ(TillDBExec("INSERT AccountEvents (AccountType) VALUES (2)"), 0);
+  CTestDeptSales t;
+  t.SetTableName("AccountEvents");
+  ASSERT_EQ(t.OpenRS("SELECT * FROM AccountEvents"), 1);
+  EXPECT_EQ(t.GetIdentity(1), 2);
+  EXPECT_TRUE(t.IsOpen());
+  EXPECT_EQ(t.GetIdentity(0), 2);
+  EXPECT_FALSE(t.IsOpen());
 }
 
 TEST_F(OpdbTest, TotGetOfAMissingRowIsZero) {
