@@ -318,8 +318,3 @@ void CTransaction::StoreVatRates() {
   for (int i = 0; i < 6; ++i) ext.VatRates[static_cast<size_t>(i)] = tranenv::ConfiguredVatRate(i);
   ext.VatStored |= 1;
 }
-
-bool CTransaction::XmlTransfer(const CTransaction& stored, bool full, bool noUpdate) {
-  // The XML transfer record is written by the back-office transfer; without it nothing is due.
-  return started_ != 0;
-}
