@@ -16,7 +16,6 @@ namespace brenlo::sql {
 class Recordset;
 class SqlError;
 class Variant;
-enum class CursorType;
 }  // namespace brenlo::sql
 
 // A totals row as the totals classes hand it to their callers.
