@@ -483,6 +483,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       ++i;
       continue;
     }
+    if (t.IsName() && i > from && TokenAt(t_, i - 1).IsWord("AS")) {  // a result name, not a column
+      put(SqliteName(t.text));
+      ++i;
+      continue;
+    }
     if (t.IsName()) {
       std::vector<std::string> parts;
       size_t j = NameEnd(i, parts);
