@@ -119,8 +119,11 @@ size_t Translator::ParseTableName(size_t i, bool mustExist, TableRef& ref) {
 
 void Translator::CollectTables() {
   bool selectHead = TokenAt(t_, begin_).IsWord("SELECT");
+  int depth = 0;
   for (size_t i = begin_; i < end_; ++i) {
     const Token& t = TokenAt(t_, i);
+    if (t.IsOp("(")) ++depth;
+    if (t.IsOp(")")) --depth;
     bool list = false;
     size_t j = i + 1;
     if (t.IsWord("FROM")) list = true;
@@ -131,6 +134,7 @@ void Translator::CollectTables() {
     else continue;
     while (j < end_ && TokenAt(t_, j).IsName() && !IsSqlKeyword(TokenAt(t_, j))) {
       TableRef ref;
+      ref.depth = depth;
       size_t k = ParseTableName(j, true, ref);
       refs_.push_back(ref);
       if (!list || k >= end_ || !TokenAt(t_, k).IsOp(",")) break;
@@ -526,14 +530,21 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   }
   if (star) out_.hints.clear();
   if (topSelect) {
-    out_.simple = !complex && refs_.size() == 1 && refs_[0].info && out_.fromPos > out_.listBegin;
+    // One table in the statement's own FROM (subqueries may name others): rows can be keyed.
+    const TableRef* base = nullptr;
+    int outer = 0;
+    for (const TableRef& r : refs_)
+      if (r.depth == 0) {
+        ++outer;
+        base = &r;
+      }
+    out_.simple = !complex && outer == 1 && base->info && out_.fromPos > out_.listBegin;
     if (out_.simple) {
-      out_.baseTable = refs_[0].info;
-      out_.baseCat = refs_[0].cat;
-      out_.tableSql = refs_[0].cat->Prefix() + SqliteName(refs_[0].info->name) +
-                      (refs_[0].alias.empty() ? std::string() : " " + SqliteName(refs_[0].alias));
-      out_.qualifier = refs_[0].alias.empty() ? refs_[0].cat->Prefix() + SqliteName(refs_[0].info->name)
-                                              : SqliteName(refs_[0].alias);
+      out_.baseTable = base->info;
+      out_.baseCat = base->cat;
+      out_.tableSql = base->cat->Prefix() + SqliteName(base->info->name) +
+                      (base->alias.empty() ? std::string() : " " + SqliteName(base->alias));
+      out_.qualifier = base->alias.empty() ? base->cat->Prefix() + SqliteName(base->info->name) : SqliteName(base->alias);
     }
   }
 }

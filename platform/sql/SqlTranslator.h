@@ -20,6 +20,7 @@ struct TableRef {
   const TableInfo* info = nullptr;
   std::string alias;
   size_t nameBegin = 0, nameEnd = 0;  // token range of the written name
+  int depth = 0;                      // parenthesis depth (0: the statement itself, not a subquery)
 };
 
 struct Translated {

@@ -209,6 +209,17 @@ TEST_F(SqlRecordset, FindSearchesBothWays) {
   EXPECT_THROW(rs.Find("Nope = 3", 1), SqlError);
 }
 
+TEST_F(SqlRecordset, SubqueriesKeepTheRowsUpdatable) {
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo > (SELECT MIN(SrvNo) FROM Servers) ORDER BY SrvNo DESC",
+          CursorType::Dynamic, false);
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 50);
+  rs.PutValue("Name", Variant::FromText("Top"));
+  rs.Update();
+  EXPECT_EQ(Value("SELECT Name FROM Servers WHERE SrvNo=50").AsText(), "Top");
+  EXPECT_EQ(Walk(rs), (std::vector<int>{50, 40, 30, 20}));
+}
+
 TEST_F(SqlRecordset, JoinsAreReadOnlySnapshots) {
   Recordset rs;
   rs.Open(conn, "SELECT COUNT(*) AS N, MAX(Wage) AS M FROM Servers", CursorType::Static, false);
