@@ -12,8 +12,10 @@
 #include "db/records/CatalogueRecords.h"
 #include "db/records/CustomerRecord.h"
 #include "db/records/SalesRuleRecords.h"
+#include "db/lists/ListDB.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
+#include "db/sysvalues/SysValues.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/shell/Config.h"
@@ -224,6 +226,9 @@ int COrvantApp::ConnectDatabase() {
     }
   }
   DBSetFixedData();
+  std::string colours = AppMap("DATA\\COLOURS.TXT");
+  brenlo::paths::MakeDirs(colours.substr(0, colours.find_last_of('/')));
+  if (!DBColoursToFile(colours.c_str())) LogPrintf("Colours file %s not written", colours.c_str());
   UpdateDBCheck();
   {
     CCfgTill till;
@@ -231,6 +236,10 @@ int COrvantApp::ConnectDatabase() {
       AppMessageBox(brenlo::text::Format("No config data for till %d\nProgram will terminate", g_TillNo).c_str(), false);
       return 0;
     }
+  }
+  {
+    CListDB lists;
+    lists.Convert2005();
   }
   {
     CSysValue version;

@@ -85,6 +85,7 @@ TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   EXPECT_EQ(Read("DATA\\TILLNO.TXT"), "A7: I am till 7\r\n");
   EXPECT_EQ(Read("SSParameters.TXT"), "SSVersion=2000,SSInstance=0\r\n");
   EXPECT_TRUE(Exists("Data\\Till007\\Orvant.INI"));
+  EXPECT_FALSE(Read("DATA\\COLOURS.TXT").empty());
   std::string log = Log();
   EXPECT_TRUE(std::regex_search(log, std::regex("(^|\n)007 [0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] System 4\\.2\\.686 ")))
       << log;
