@@ -13,7 +13,7 @@ namespace brenlo::sql {
 
 namespace {
 
-const char* TypeName(ColKind k) {
+const char* ColumnTypeName(ColKind k) {
   switch (k) {
     case ColKind::Int: return "INT";
     case ColKind::SmallInt: return "SMALLINT";
@@ -37,7 +37,7 @@ const char* TypeName(ColKind k) {
 }
 
 std::string LowerTypeName(const ColumnType& t) {
-  std::string s = TypeName(t.kind);
+  std::string s = ColumnTypeName(t.kind);
   for (char& c : s) c = static_cast<char>(c - 'A' + 'a');
   return s;
 }
@@ -111,7 +111,7 @@ std::string PaddedText(std::string text, const ColumnType* type) {
 }  // namespace
 
 std::string ColumnType::ToSql() const {
-  std::string s = TypeName(kind);
+  std::string s = ColumnTypeName(kind);
   switch (kind) {
     case ColKind::Decimal: return brenlo::text::Format("DECIMAL(%d,%d)", precision, scale);
     case ColKind::Char: case ColKind::VarChar: case ColKind::Binary: case ColKind::VarBinary:
@@ -295,7 +295,7 @@ int64_t StoredInteger(int storageType, sqlite3_int64 i, double d) {
 }
 
 template <typename Getter>
-Variant Deliver(int storageType, const ColumnType* type, Getter&& get) {
+Variant DeliverStored(int storageType, const ColumnType* type, Getter&& get) {
   if (storageType == SQLITE_NULL) return Variant::Null();
   if (!type) {
     switch (storageType) {
@@ -387,15 +387,15 @@ int StorageTypeOf(const Stored& s) {
 }  // namespace
 
 Variant FromStoredValue(const Stored& value, const ColumnType* type) {
-  return Deliver(StorageTypeOf(value), type, StoredColumn{value});
+  return DeliverStored(StorageTypeOf(value), type, StoredColumn{value});
 }
 
 Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type) {
-  return Deliver(sqlite3_column_type(stmt, col), type, StmtColumn{stmt, col});
+  return DeliverStored(sqlite3_column_type(stmt, col), type, StmtColumn{stmt, col});
 }
 
 Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type) {
-  return Deliver(sqlite3_value_type(value), type, ValueColumn{value});
+  return DeliverStored(sqlite3_value_type(value), type, ValueColumn{value});
 }
 
 void BindStored(sqlite3_stmt* stmt, int index, const Stored& v) {

@@ -126,7 +126,7 @@ bool ParseCriterion(const std::string& text, Criterion& c) {
   return true;
 }
 
-int CompareValues(const Variant& a, const Variant& b) {
+int CriterionCompare(const Variant& a, const Variant& b) {
   if (a.Type() == VarType::Text || b.Type() == VarType::Text) {
     std::string x = a.AsText(), y = b.AsText();
     return CompareCollated(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()));
@@ -149,7 +149,7 @@ bool CriterionMatches(const Criterion& c, const Variant& v) {
       std::string text = v.AsText();
       return LikeCollated(text.data(), static_cast<int>(text.size()), pattern.data(), static_cast<int>(pattern.size()), 0);
     }
-    int r = CompareValues(v, c.value);
+    int r = CriterionCompare(v, c.value);
     if (c.op == "=") return r == 0;
     if (c.op == "<>") return r != 0;
     if (c.op == "<") return r < 0;

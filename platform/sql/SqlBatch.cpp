@@ -28,9 +28,9 @@ std::string Afterword(const std::string& msg, const char* marker) {
   return p == std::string::npos ? std::string() : msg.substr(p + std::strlen(marker));
 }
 
-class Runner {
+class BatchRunner {
  public:
-  Runner(ConnectionImpl& conn, const std::vector<Variant>* bound) : conn_(conn), bound_(bound) {}
+  BatchRunner(ConnectionImpl& conn, const std::vector<Variant>* bound) : conn_(conn), bound_(bound) {}
 
   // Parses and runs one batch text. False when the batch was abandoned.
   bool RunText(const std::string& text) {
@@ -364,7 +364,7 @@ class Runner {
 long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>* bound) {
   if (!conn.IsOpen()) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
   conn.BeginBatch();
-  Runner runner(conn, bound);
+  BatchRunner runner(conn, bound);
   try {
     if (DbHandle* h = conn.CurrentOrNull()) h->Refresh();
     runner.RunText(tsql);

@@ -15,7 +15,7 @@ namespace brenlo::sql {
 
 namespace {
 
-using Tokens = std::vector<Token>;
+using DdlTokens = std::vector<Token>;
 
 // A statement's changes to SQLite's schema and the catalogue, all or none.
 class DdlScope {
@@ -57,7 +57,7 @@ std::string GeneratedName(const char* kind, const std::string& table, const std:
 }
 
 // Text of tokens [b, e) as T-SQL again (for defaults kept in the catalogue).
-std::string TokensText(const Tokens& t, size_t b, size_t e) {
+std::string TokensText(const DdlTokens& t, size_t b, size_t e) {
   std::string s;
   for (size_t i = b; i < e; ++i) {
     const Token& k = TokenAt(t, i);
@@ -82,7 +82,7 @@ std::string TokensText(const Tokens& t, size_t b, size_t e) {
 }
 
 // Name of a table, possibly "DB..T" or "dbo.T"; returns the position after it.
-size_t ObjectName(const Tokens& t, size_t i, size_t e, std::string& db, std::string& name) {
+size_t DdlObjectName(const DdlTokens& t, size_t i, size_t e, std::string& db, std::string& name) {
   std::vector<std::string> parts;
   if (i >= e || !TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   parts.push_back(TokenAt(t, i++).text);
@@ -157,7 +157,7 @@ void CreateSqliteIndex(DbHandle& h, Catalogue& cat, const TableInfo& table, cons
 }
 
 // "(a, b DESC)" into column names; checks them against the table.
-size_t ColumnList(const Tokens& t, size_t i, size_t e, const TableInfo& table, std::vector<std::string>& cols, int missingError) {
+size_t ColumnList(const DdlTokens& t, size_t i, size_t e, const TableInfo& table, std::vector<std::string>& cols, int missingError) {
   if (i >= e || !TokenAt(t, i).IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   ++i;
   while (i < e && !TokenAt(t, i).IsOp(")")) {
@@ -183,7 +183,7 @@ void CheckNameFree(Catalogue& cat, const TableInfo& table, const std::string& na
 }
 
 // A key or unique constraint item: [CONSTRAINT n] PRIMARY KEY|UNIQUE [CLUSTERED|NONCLUSTERED] (cols).
-size_t KeyConstraint(const Tokens& t, size_t i, size_t e, const std::string& givenName, TableInfo& table, ObjectInfo& out) {
+size_t KeyConstraint(const DdlTokens& t, size_t i, size_t e, const std::string& givenName, TableInfo& table, ObjectInfo& out) {
   bool pk = TokenAt(t, i).IsWord("PRIMARY");
   out.kind = pk ? "PK" : "UQ";
   out.unique = true;
@@ -206,7 +206,7 @@ size_t KeyConstraint(const Tokens& t, size_t i, size_t e, const std::string& giv
 
 // One column definition: name type [IDENTITY(s,i)] [NULL|NOT NULL] [CONSTRAINT n] [DEFAULT v]
 // [PRIMARY KEY|UNIQUE]. Keys it declares go to keys.
-size_t ColumnDefinition(const Tokens& t, size_t i, size_t e, const std::string& tableName, ColumnInfo& col,
+size_t ColumnDefinition(const DdlTokens& t, size_t i, size_t e, const std::string& tableName, ColumnInfo& col,
                         std::vector<ObjectInfo>& keys, TableInfo& table) {
   if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   col.name = TokenAt(t, i++).text;
@@ -321,7 +321,7 @@ void CreateSqliteTable(DbHandle& h, Catalogue& cat, const TableInfo& table, cons
 }
 
 // Rebuilds a table on a changed description, converting column from's values (index -1: none).
-void Rebuild(DbHandle& h, Catalogue& cat, const TableInfo& oldTable, const TableInfo& newTable) {
+void RebuildTable(DbHandle& h, Catalogue& cat, const TableInfo& oldTable, const TableInfo& newTable) {
   std::string tmp = newTable.name + "$rebuild";
   CreateSqliteTable(h, cat, newTable, tmp);
   std::string cols = "rowid", vals = "rowid";
@@ -359,7 +359,7 @@ const TableInfo& ExistingTable(Catalogue& cat, const std::string& name) {
   return *info;
 }
 
-void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const Tokens& t, size_t& i, size_t e) {
+void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& t, size_t& i, size_t e) {
   if (i >= e) ThrowServer(102, "Incorrect syntax near 'ADD'.");
   std::vector<ColumnInfo> added;
   std::vector<ObjectInfo> keys;
@@ -422,9 +422,9 @@ void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const Tokens& t, 
 
 }  // namespace
 
-void CreateTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
+void CreateTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   std::string db, name;
-  size_t i = ObjectName(t, b + 2, e, db, name);
+  size_t i = DdlObjectName(t, b + 2, e, db, name);
   Catalogue& cat = h.Cat(db);
   if (cat.ObjectNameUsed(name) || cat.Table(name))
     ThrowServer(2714, "There is already an object named '%s' in the database.", name.c_str());
@@ -482,7 +482,7 @@ void CreateTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   scope.Commit();
 }
 
-void CreateIndex(DbHandle& h, const Tokens& t, size_t b, size_t e) {
+void CreateIndex(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   size_t i = b + 1;
   bool unique = false;
   if (TokenAt(t, i).IsWord("UNIQUE")) { unique = true; ++i; }
@@ -493,7 +493,7 @@ void CreateIndex(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   std::string indexName = TokenAt(t, i++).text;
   if (!TokenAt(t, i).IsWord("ON")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   std::string db, tableName;
-  i = ObjectName(t, i + 1, e, db, tableName);
+  i = DdlObjectName(t, i + 1, e, db, tableName);
   Catalogue& cat = h.Cat(db);
   TableInfo table = ExistingTable(cat, tableName);
   for (const ObjectInfo& o : table.objects)
@@ -512,9 +512,9 @@ void CreateIndex(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   scope.Commit();
 }
 
-void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
+void AlterTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   std::string db, name;
-  size_t i = ObjectName(t, b + 2, e, db, name);
+  size_t i = DdlObjectName(t, b + 2, e, db, name);
   Catalogue& cat = h.Cat(db);
   TableInfo table = ExistingTable(cat, name);
   if (TokenAt(t, i).IsWord("WITH")) i += 2;
@@ -595,7 +595,7 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
     }
     const ColumnInfo& before = table.columns[static_cast<size_t>(idx)];
     if (!(before.type == col.type) || before.notNull != col.notNull) {
-      Rebuild(h, cat, table, changed);
+      RebuildTable(h, cat, table, changed);
       cat.Store(changed);
     }
   } else if (TokenAt(t, i).IsWord("DROP")) {
@@ -661,13 +661,13 @@ void AlterTable(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   scope.Commit();
 }
 
-void DropObject(DbHandle& h, const Tokens& t, size_t b, size_t e) {
+void DropObject(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   const Token& kind = TokenAt(t, b + 1);
   size_t i = b + 2;
   if (kind.IsWord("TABLE")) {
     while (i < e) {
       std::string db, name;
-      i = ObjectName(t, i, e, db, name);
+      i = DdlObjectName(t, i, e, db, name);
       Catalogue& cat = h.Cat(db);
       const TableInfo* info = cat.Table(name);
       if (!info) ThrowServer(3701, "Cannot drop the table '%s', because it does not exist or you do not have permission.", name.c_str());
@@ -694,7 +694,7 @@ void DropObject(DbHandle& h, const Tokens& t, size_t b, size_t e) {
     if (i < e && TokenAt(t, i).IsWord("ON")) {
       if (parts.empty()) ThrowServer(102, "Incorrect syntax near 'ON'.");
       indexName = parts.back();
-      ObjectName(t, i + 1, e, db, tableName);
+      DdlObjectName(t, i + 1, e, db, tableName);
     } else {
       if (parts.size() < 2) ThrowServer(159, "Must specify the table name and index name for the DROP INDEX statement.");
       indexName = parts.back();
@@ -718,7 +718,7 @@ void DropObject(DbHandle& h, const Tokens& t, size_t b, size_t e) {
   }
 }
 
-void Rename(DbHandle& h, const Tokens& t, size_t b, size_t e) {
+void Rename(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   std::vector<std::string> args;
   for (size_t i = b; i < e; ++i) {
     if (TokenAt(t, i).kind == Token::String || TokenAt(t, i).IsName()) {

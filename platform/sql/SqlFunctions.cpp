@@ -28,7 +28,7 @@ uint32_t NextCodePoint(const unsigned char*& p, const unsigned char* end) {
 }
 
 // Upper case of the letters Windows-1252 holds.
-uint32_t FoldCase(uint32_t c) {
+uint32_t CollationFoldCase(uint32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c < 0x80) return c;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
@@ -42,12 +42,12 @@ int TrimmedLength(const char* s, int n) {
   return n;
 }
 
-std::vector<uint32_t> Folded(const char* s, int n) {
+std::vector<uint32_t> CollationFolded(const char* s, int n) {
   std::vector<uint32_t> out;
   out.reserve(static_cast<size_t>(n));
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   const unsigned char* end = p + n;
-  while (p < end) out.push_back(FoldCase(NextCodePoint(p, end)));
+  while (p < end) out.push_back(CollationFoldCase(NextCodePoint(p, end)));
   return out;
 }
 
@@ -99,7 +99,7 @@ int CollationCallback(void*, int na, const void* a, int nb, const void* b) {
   return CompareCollated(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
 }
 
-const char* TextArg(sqlite3_value* v, int& n) {
+const char* SqlTextArg(sqlite3_value* v, int& n) {
   const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
   n = sqlite3_value_bytes(v);
   return s ? s : "";
@@ -112,9 +112,9 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   int np = 0, nt = 0;
   // SQLite passes the pattern first: like(pattern, text[, escape]).
-  const char* pattern = TextArg(argv[0], np);
+  const char* pattern = SqlTextArg(argv[0], np);
   std::string patternCopy(pattern, static_cast<size_t>(np));
-  const char* text = TextArg(argv[1], nt);
+  const char* text = SqlTextArg(argv[1], nt);
   int esc = 0;
   if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
     const unsigned char* e = sqlite3_value_text(argv[2]);
@@ -128,9 +128,9 @@ void GetDateFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_resul
 void LenFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
   int n = 0;
-  const char* s = TextArg(argv[0], n);
+  const char* s = SqlTextArg(argv[0], n);
   n = TrimmedLength(s, n);
-  sqlite3_result_int(ctx, static_cast<int>(Folded(s, n).size()));
+  sqlite3_result_int(ctx, static_cast<int>(CollationFolded(s, n).size()));
 }
 
 // "DB..Table", "DB.dbo.Table", "dbo.Table" or "Table" into database and table.
@@ -153,7 +153,7 @@ void SplitObjectName(const std::string& full, std::string& db, std::string& tabl
 void IdentCurrentFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* h = static_cast<DbHandle*>(sqlite3_user_data(ctx));
   int n = 0;
-  const char* s = TextArg(argv[0], n);
+  const char* s = SqlTextArg(argv[0], n);
   std::string db, table;
   SplitObjectName(std::string(s, static_cast<size_t>(n)), db, table);
   try {
@@ -168,8 +168,8 @@ void IdentCurrentFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void IdentNextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* h = static_cast<DbHandle*>(sqlite3_user_data(ctx));
   int n1 = 0, n2 = 0;
-  const char* db = TextArg(argv[0], n1);
-  const char* table = TextArg(argv[1], n2);
+  const char* db = SqlTextArg(argv[0], n1);
+  const char* table = SqlTextArg(argv[1], n2);
   try {
     Catalogue& cat = h->Cat(std::string(db, static_cast<size_t>(n1)));
     const TableInfo* t = cat.Table(std::string(table, static_cast<size_t>(n2)));
@@ -205,7 +205,7 @@ void StrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void PadFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
   int n = 0;
-  const char* s = TextArg(argv[0], n);
+  const char* s = SqlTextArg(argv[0], n);
   int length = sqlite3_value_int(argv[1]);
   std::string text = brenlo::text::Utf8ToCp1252(std::string(s, static_cast<size_t>(n)));
   if (length < 0) length = 0;
@@ -230,8 +230,8 @@ int CompareCollated(const char* a, int na, const char* b, int nb) {
   const unsigned char* ea = pa + na;
   const unsigned char* eb = pb + nb;
   while (pa < ea && pb < eb) {
-    uint32_t ca = FoldCase(NextCodePoint(pa, ea));
-    uint32_t cb = FoldCase(NextCodePoint(pb, eb));
+    uint32_t ca = CollationFoldCase(NextCodePoint(pa, ea));
+    uint32_t cb = CollationFoldCase(NextCodePoint(pb, eb));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (pa < ea) return 1;
@@ -240,9 +240,9 @@ int CompareCollated(const char* a, int na, const char* b, int nb) {
 }
 
 bool LikeCollated(const char* text, int ntext, const char* pattern, int npattern, int escape) {
-  std::vector<uint32_t> t = Folded(text, TrimmedLength(text, ntext));
-  std::vector<uint32_t> p = Folded(pattern, TrimmedLength(pattern, npattern));
-  return LikeAt(t, 0, p, 0, escape > 0 ? FoldCase(static_cast<uint32_t>(escape)) : 0);
+  std::vector<uint32_t> t = CollationFolded(text, TrimmedLength(text, ntext));
+  std::vector<uint32_t> p = CollationFolded(pattern, TrimmedLength(pattern, npattern));
+  return LikeAt(t, 0, p, 0, escape > 0 ? CollationFoldCase(static_cast<uint32_t>(escape)) : 0);
 }
 
 void RegisterFunctions(sqlite3* db, DbHandle* handle) {

@@ -188,7 +188,7 @@ bool IsIntegerKind(VarType t) {
 }
 
 // The value as an exact decimal when it has one (integers, currency, decimal, number texts).
-bool ExactOf(const Variant& v, Decimal& out) {
+bool VariantExactOf(const Variant& v, Decimal& out) {
   switch (v.Type()) {
     case VarType::Empty: out = {0, 0}; return true;
     case VarType::UI8:
@@ -203,7 +203,7 @@ bool ExactOf(const Variant& v, Decimal& out) {
   }
 }
 
-double DoubleOf(const Variant& v) {
+double VariantDoubleOf(const Variant& v) {
   Decimal d;
   switch (v.Type()) {
     case VarType::R4: case VarType::R8: case VarType::Date: return v.RawDouble();
@@ -216,12 +216,12 @@ double DoubleOf(const Variant& v) {
       VariantThrowMismatch();
     }
     default:
-      if (ExactOf(v, d)) return d.ToDouble();
+      if (VariantExactOf(v, d)) return d.ToDouble();
       VariantThrowMismatch();
   }
 }
 
-int64_t IntegerOf(const Variant& v) {
+int64_t VariantIntegerOf(const Variant& v) {
   Decimal d;
   switch (v.Type()) {
     case VarType::R4: case VarType::R8: case VarType::Date: return RoundBankers(v.RawDouble());
@@ -234,12 +234,12 @@ int64_t IntegerOf(const Variant& v) {
       return exact ? RoundScaled(d.mantissa, d.scale) : RoundBankers(dbl);
     }
     default:
-      if (ExactOf(v, d)) return RoundScaled(d.mantissa, d.scale);
+      if (VariantExactOf(v, d)) return RoundScaled(d.mantissa, d.scale);
       VariantThrowMismatch();
   }
 }
 
-int64_t CheckRange(int64_t x, int64_t lo, int64_t hi) {
+int64_t VariantCheckRange(int64_t x, int64_t lo, int64_t hi) {
   if (x < lo || x > hi) VariantThrowOverflow();
   return x;
 }
@@ -256,14 +256,14 @@ Variant Variant::ChangeType(VarType to) const {
   switch (to) {
     case VarType::Empty: return Variant();
     case VarType::Null: return Null();
-    case VarType::I2: return FromI2(static_cast<int16_t>(CheckRange(IntegerOf(*this), -32768, 32767)));
+    case VarType::I2: return FromI2(static_cast<int16_t>(VariantCheckRange(VariantIntegerOf(*this), -32768, 32767)));
     case VarType::I4:
-      return FromI4(static_cast<int32_t>(CheckRange(IntegerOf(*this), std::numeric_limits<int32_t>::min(),
+      return FromI4(static_cast<int32_t>(VariantCheckRange(VariantIntegerOf(*this), std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max())));
     case VarType::UI1: {
-      Variant v; v.type_ = VarType::UI1; v.i_ = CheckRange(IntegerOf(*this), 0, 255); return v;
+      Variant v; v.type_ = VarType::UI1; v.i_ = VariantCheckRange(VariantIntegerOf(*this), 0, 255); return v;
     }
-    case VarType::I8: return FromI8(IntegerOf(*this));
+    case VarType::I8: return FromI8(VariantIntegerOf(*this));
     case VarType::UI8: {
       if (type_ == VarType::Text) {
         std::string t = VariantTrimSpaces(s_);
@@ -277,23 +277,23 @@ Variant Variant::ChangeType(VarType to) const {
           }
         }
       }
-      int64_t x = IntegerOf(*this);
+      int64_t x = VariantIntegerOf(*this);
       if (x < 0) VariantThrowOverflow();
       return FromUI8(static_cast<uint64_t>(x));
     }
     case VarType::R4: {
-      double d = DoubleOf(*this);
+      double d = VariantDoubleOf(*this);
       if (std::fabs(d) > std::numeric_limits<float>::max()) VariantThrowOverflow();
       return FromR4(static_cast<float>(d));
     }
-    case VarType::R8: return FromR8(DoubleOf(*this));
+    case VarType::R8: return FromR8(VariantDoubleOf(*this));
     case VarType::Date: {
       if (type_ == VarType::Text) {
         double date = 0;
         if (ParseDateText(s_, date)) return FromDate(date);
         VariantThrowMismatch();
       }
-      return FromDate(DoubleOf(*this));
+      return FromDate(VariantDoubleOf(*this));
     }
     case VarType::Bool: {
       if (type_ == VarType::Text) {
@@ -302,12 +302,12 @@ Variant Variant::ChangeType(VarType to) const {
         if (brenlo::text::EqualNoCase(t, "false")) return FromBool(false);
       }
       Decimal d;
-      if (ExactOf(*this, d)) return FromBool(d.mantissa != 0);
-      return FromBool(DoubleOf(*this) != 0.0);
+      if (VariantExactOf(*this, d)) return FromBool(d.mantissa != 0);
+      return FromBool(VariantDoubleOf(*this) != 0.0);
     }
     case VarType::Currency: {
       Decimal d, out;
-      if (type_ != VarType::Text && ExactOf(*this, d)) {
+      if (type_ != VarType::Text && VariantExactOf(*this, d)) {
         if (!RescaleDecimal(d, 4, out)) VariantThrowOverflow();
         return FromCurrency(out.mantissa);
       }
@@ -320,17 +320,17 @@ Variant Variant::ChangeType(VarType to) const {
         }
         return FromCurrency(Decimal::FromDouble(dbl, 4).mantissa);
       }
-      return FromCurrency(Decimal::FromDouble(DoubleOf(*this), 4).mantissa);
+      return FromCurrency(Decimal::FromDouble(VariantDoubleOf(*this), 4).mantissa);
     }
     case VarType::Decimal: {
       Decimal d;
-      if (type_ != VarType::Text && ExactOf(*this, d)) return FromDecimal(d);
+      if (type_ != VarType::Text && VariantExactOf(*this, d)) return FromDecimal(d);
       if (type_ == VarType::Text) {
         double dbl = 0; bool exact = false;
         if (!ParseNumberText(s_, d, dbl, exact)) VariantThrowMismatch();
         return FromDecimal(exact ? d : Decimal::FromDouble(dbl, 6));
       }
-      double x = DoubleOf(*this);
+      double x = VariantDoubleOf(*this);
       Decimal parsed;
       if (Decimal::Parse(brenlo::text::Format("%.15g", x), parsed)) return FromDecimal(parsed);
       return FromDecimal(Decimal::FromDouble(x, 6));
