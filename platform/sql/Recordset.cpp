@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -364,8 +365,13 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
     r.cursor = cursor;
     std::string sql = source;
     if (isTable) {
-      bool plain = source.find_first_of("[.\" ") == std::string::npos;
-      sql = "SELECT * FROM " + (plain ? QuoteName(source) : source);
+      // A name as the system writes it ("Products", "[Products]", "DB..Products"); anything else is
+      // taken as one name, never as SQL text.
+      bool written = source.find_first_of("[.") != std::string::npos;
+      for (char c : source)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' || c == '.' || c == '[' || c == ']'))
+          written = false;
+      sql = "SELECT * FROM " + (written ? source : QuoteName(source));
     }
     std::vector<Token> tokens = Tokenize(sql);
     size_t end = tokens.size() - 1;

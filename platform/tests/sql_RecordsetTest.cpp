@@ -230,6 +230,11 @@ TEST_F(SqlRecordset, JoinsAreReadOnlySnapshots) {
   Recordset missing;
   EXPECT_THROW(missing.Open(conn, "SELECT * FROM Nowhere", CursorType::Dynamic, false), SqlError);
   EXPECT_EQ(conn.Errors().back().number, 208);
+  // A table name is only ever a name.
+  EXPECT_THROW(missing.Open(conn, "Servers WHERE 1=0 --", CursorType::Keyset, true), SqlError);
+  EXPECT_EQ(conn.Errors().back().number, 208);
+  missing.Open(conn, "[Servers]", CursorType::Keyset, true);
+  EXPECT_EQ(missing.RecordCount(), 5);
 }
 
 }  // namespace
