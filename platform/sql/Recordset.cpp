@@ -314,7 +314,7 @@ class RecordsetImpl {
       }
       std::string sql = "INSERT INTO " + tableSql + (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + vals + ")");
       Write(sql, params);
-      int64_t id = sqlite3_last_insert_rowid(handle->Db());
+      int64_t id = sqlite3_last_insert_rowid(ci->Current().Db());
       set->ids.push_back(id);
       adding = false;
       puts.clear();
@@ -384,8 +384,9 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
     if (tr.simple) {
       r.keyed = true;
       r.table = std::make_shared<TableInfo>(*tr.baseTable);
-      r.tableSql = tr.baseCat->Prefix().empty() ? QuoteName(r.table->name)
-                                                 : QuoteName(tr.baseCat->Schema()) + ".." + QuoteName(r.table->name);
+      // Writes name the database too, so that they reach this table after a USE of another one.
+      r.tableSql = QuoteName(tr.baseCat->Prefix().empty() ? h.Name() : tr.baseCat->Schema()) + ".." +
+                   QuoteName(r.table->name);
       std::string list = tr.sql.substr(tr.listBegin, tr.listEnd - tr.listBegin);
       r.rowParams = tr.params;
       r.rowSql = "SELECT" + list + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +

@@ -220,6 +220,22 @@ TEST_F(SqlRecordset, SubqueriesKeepTheRowsUpdatable) {
   EXPECT_EQ(Walk(rs), (std::vector<int>{50, 40, 30, 20}));
 }
 
+TEST_F(SqlRecordset, WritesReachTheTableAfterAnotherDatabaseIsSelected) {
+  Recordset rs;
+  rs.Open(conn, "Servers", CursorType::Keyset, true);
+  conn.Execute("CREATE DATABASE BRENLODBWRK USE BRENLODBWRK");
+  rs.AddNew();
+  rs.PutValue("SrvNo", Variant::FromI4(70));
+  rs.Update();
+  EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 70);
+  rs.MoveFirst();
+  rs.PutValue("Name", Variant::FromText("First"));
+  rs.Update();
+  conn.Execute("USE BRENLODB81");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Servers").AsI4(), 6);
+  EXPECT_EQ(Value("SELECT Name FROM Servers WHERE SrvNo=10").AsText(), "First");
+}
+
 TEST_F(SqlRecordset, JoinsAreReadOnlySnapshots) {
   Recordset rs;
   rs.Open(conn, "SELECT COUNT(*) AS N, MAX(Wage) AS M FROM Servers", CursorType::Static, false);

@@ -121,6 +121,7 @@ TEST_F(SqlSemantics, IdentityNumbersRowsAndIdentityInsert) {
   EXPECT_EQ(Value("SELECT IDENT_CURRENT('Customers') AS 'LastID'").AsI4(), 11);
   EXPECT_TRUE(Value("SELECT IDENT_CURRENT('Depts')").IsNull());
   ExpectFailure("SET IDENTITY_INSERT Depts ON", 8106);
+  ExpectFailure("UPDATE Customers SET ID=99 WHERE ID=1", 8102);
   // Deleting rows does not give their numbers again.
   conn.Execute("DELETE FROM Customers WHERE ID >= 10 INSERT Customers (LastName) VALUES ('F')");
   EXPECT_EQ(Value("SELECT ID FROM Customers WHERE LastName='F'").AsI4(), 12);
