@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/records/CatalogueRecords.h"
+#include "db/records/SettingsRecords.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/text/Text.h"
 #include "till/shell/Config.h"
@@ -86,8 +87,7 @@ void AuditFunctionFlags(int type, bool& audit, bool& log) {
   log = (fn.m_Rec.Flags & FUNC_LOG) != 0;
 }
 
-void AuditDispatch(int force, int type, va_list args) {
-  uint16_t flags = CachedCfgTill.AuditFlags;
+void AuditDispatch(int force, int type, va_list args, uint16_t flags, int till) {
   bool journal, log;
   if (type >= 200) {
     journal = flags & TILLAUDIT_ALL;
@@ -98,14 +98,14 @@ void AuditDispatch(int force, int type, va_list args) {
     journal = (flags & TILLAUDIT_FNC) && fnAudit;
     log = (flags & TILLLOGIT_FNC) && fnLog;
   }
-  AuditWrite(type, journal, log, args);
+  AuditWrite(type, journal, log, args, till);
 }
 
 }  // namespace
 
 const char* AuditFormat(int type) { return AuditFormatOf(type < 0 || type >= kAuditTypes ? 0 : type); }
 
-void AuditWrite(int type, bool journal, bool log, va_list args) {
+void AuditWrite(int type, bool journal, bool log, va_list args, int till) {
   const char* format = AuditFormat(type);
   if (!format || (!journal && !log)) return;
   CKWOwnerLocker hold(AuditLock(), 1);
@@ -134,7 +134,7 @@ void AuditWrite(int type, bool journal, bool log, va_list args) {
   if (journal && Hooks().journalPrint) {
     std::string job;
     for (const std::string& p : pieces) job += p + "\n";
-    Hooks().journalPrint(job.c_str());
+    Hooks().journalPrint(till, job.c_str());
   }
   if (log)
     for (const std::string& p : pieces) LogWrite(p.c_str());
@@ -143,14 +143,14 @@ void AuditWrite(int type, bool journal, bool log, va_list args) {
 void Audit(int type, ...) {
   va_list args;
   va_start(args, type);
-  AuditDispatch(0, type, args);
+  AuditDispatch(0, type, args, CachedCfgTill.AuditFlags, 0);
   va_end(args);
 }
 
 void AuditForced(int force, int type, ...) {
   va_list args;
   va_start(args, type);
-  AuditDispatch(force, type, args);
+  AuditDispatch(force, type, args, CachedCfgTill.AuditFlags, 0);
   va_end(args);
 }
 
@@ -160,4 +160,13 @@ void AuditSystem(int type, ...) {
   uint16_t flags = CachedCfgTill.AuditFlags;
   AuditWrite(type, flags & TILLAUDIT_FNC, flags & TILLLOGIT_FNC, args);
   va_end(args);
+}
+
+void AuditForTillV(int till, int type, va_list args) {
+  uint16_t flags = CachedCfgTill.AuditFlags;
+  if (till != 0 && till != g_TillNo) {
+    CCfgTill row;
+    if (row.Equ(till)) flags = row.m_Rec.AuditFlags;
+  }
+  AuditDispatch(0, type, args, flags, till == g_TillNo ? 0 : till);
 }

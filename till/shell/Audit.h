@@ -11,5 +11,17 @@ void AuditForced(int force, int type, ...);
 // Journal by this till's AuditFnc and log by LogitFnc only.
 void AuditSystem(int type, ...);
 
-// Destinations of one entry: the journal printer and/or the log.
-void AuditWrite(int type, bool journal, bool log, va_list args);
+// As Audit, with the configuration row of another till (this till's when that till has none) and
+// that till's journal printer.
+void AuditForTillV(int till, int type, va_list args);
+// As Audit, for the till that owns the transaction.
+template <class Transaction>
+void AuditForTran(const Transaction& tran, int type, ...) {
+  va_list args;
+  va_start(args, type);
+  AuditForTillV(static_cast<int>(tran.GetOwnerTill()), type, args);
+  va_end(args);
+}
+
+// Destinations of one entry: the journal printer of a till (0: this till) and/or the log.
+void AuditWrite(int type, bool journal, bool log, va_list args, int till = 0);

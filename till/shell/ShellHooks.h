@@ -82,7 +82,8 @@ struct ShellHooks {
   void (*reportsDayInit)() = nullptr;
   void (*tradingCloseDown)(const char* reason) = nullptr;   // logs "Closing down: %s", closes devices
   void (*oposDrawerOpen)(int drawer) = nullptr;  // OPOS device of the platform (message 1810)
-  void (*journalPrint)(const char* lines) = nullptr;   // one print job on the journal printer
+  // one print job on the journal printer of a till (0: this till)
+  void (*journalPrint)(int till, const char* lines) = nullptr;
 };
 
 ShellHooks& Hooks();

@@ -13,7 +13,17 @@
 namespace {
 
 std::string g_auditTestJournal;
-void AuditTestJournal(const char* lines) { g_auditTestJournal += lines; }
+int g_auditTestJournalTill = -1;
+void AuditTestJournal(int till, const char* lines) {
+  g_auditTestJournalTill = till;
+  g_auditTestJournal += lines;
+}
+
+// The part of a transaction that the audit asks about.
+struct AuditTestTran {
+  uint32_t owner;
+  uint32_t GetOwnerTill() const { return owner; }
+};
 
 class ShellAuditTest : public ::testing::Test {
  protected:
@@ -83,6 +93,14 @@ TEST_F(ShellAuditTest, EntryIsBounded) {
   ASSERT_NE(start, std::string::npos);
   size_t end = log.find('\r', start);
   EXPECT_EQ(end - start, 120u - 15u);   // 120 with the 15-character prefix
+}
+
+TEST_F(ShellAuditTest, TransactionOfThisTillUsesThisTillsSwitches) {
+  CachedCfgTill.AuditFlags = TILLAUDIT_ALL | TILLLOGIT_ALL;
+  AuditForTran(AuditTestTran{5}, 223, "005000017", 12, 3);
+  EXPECT_NE(Log().find("Tran 005000017 put away\r\n> Tbl 12 Srv 3\r\n"), std::string::npos);
+  EXPECT_EQ(g_auditTestJournalTill, 0);
+  EXPECT_NE(g_auditTestJournal.find("Tran 005000017 put away\n> Tbl 12 Srv 3\n"), std::string::npos);
 }
 
 TEST_F(ShellAuditTest, RecentEventsKeepFiftyNewestFirst) {

@@ -10,7 +10,10 @@
 #include "till/shell/Config.h"
 #include "till/shell/ConfigCache.h"
 #include "till/shell/DemoData.h"
+#include "till/shell/Audit.h"
 #include "till/shell/Globals.h"
+#include "till/shell/Log.h"
+#include "platform/paths/Paths.h"
 #include "till/shell/tests/ShellDbTest.h"
 
 namespace {
@@ -150,6 +153,33 @@ TEST_F(ShellConfigTest, ProductDescriptionKeepsQuotes) {
   EXPECT_EQ(ProductDescription(text, 4711), fortyQuote.substr(0, 40));
   EXPECT_EQ(ProductSetDescription(4711, "x'; DELETE FROM Products; --"), 1);
   EXPECT_EQ(ProductDescription(text, 4711), "x'; DELETE FROM Products; --");
+}
+
+// The owner till of a transaction, as the audit asks for it.
+struct ConfigTestTran {
+  uint32_t owner;
+  uint32_t GetOwnerTill() const { return owner; }
+};
+
+TEST_F(ShellConfigTest, TransactionOfAnotherTillUsesThatTillsSwitches) {
+  cfgtill_def other{};
+  other.TillNo = 6;
+  other.AuditFlags = TILLLOGIT_ALL;
+  CCfgTill row;
+  ASSERT_TRUE(row.AddUpdate(other));
+  CachedCfgTill = cfgtill_def{};   // this till audits nothing
+  LogOpen();
+  AuditForTran(ConfigTestTran{6}, 224, "006000001", 4, 2);
+  AuditForTran(ConfigTestTran{4}, 224, "004000001", 4, 2);
+  LogClose();
+  std::string log;
+  if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT").c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) log.push_back(static_cast<char>(c));
+    std::fclose(f);
+  }
+  EXPECT_NE(log.find("Tran 006000001 taken over"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Tran 004000001"), std::string::npos) << log;
 }
 
 }  // namespace
