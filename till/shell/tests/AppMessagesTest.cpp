@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "till/shell/App.h"
 #include "till/shell/Log.h"
 #include "till/shell/ShellHooks.h"
+#include "till/shell/tests/ShellTestFiles.h"
 
 namespace {
 
@@ -28,12 +28,7 @@ class ShellAppMessagesTest : public ::testing::Test {
   }
   std::string Log() {
     LogClose();
-    std::string text;
-    if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT").c_str(), "rb")) {
-      int c;
-      while ((c = std::fgetc(f)) != EOF) text.push_back(static_cast<char>(c));
-      std::fclose(f);
-    }
+    std::string text = ReadSystemFile("DATA\\LOG\\CURRENT.TXT");
     LogOpen();
     return text;
   }

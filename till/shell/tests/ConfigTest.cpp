@@ -13,8 +13,8 @@
 #include "till/shell/Audit.h"
 #include "till/shell/Globals.h"
 #include "till/shell/Log.h"
-#include "platform/paths/Paths.h"
 #include "till/shell/tests/ShellDbTest.h"
+#include "till/shell/tests/ShellTestFiles.h"
 
 namespace {
 
@@ -172,12 +172,7 @@ TEST_F(ShellConfigTest, TransactionOfAnotherTillUsesThatTillsSwitches) {
   AuditForTran(ConfigTestTran{6}, 224, "006000001", 4, 2);
   AuditForTran(ConfigTestTran{4}, 224, "004000001", 4, 2);
   LogClose();
-  std::string log;
-  if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT").c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) log.push_back(static_cast<char>(c));
-    std::fclose(f);
-  }
+  std::string log = ReadSystemFile("DATA\\LOG\\CURRENT.TXT");
   EXPECT_NE(log.find("Tran 006000001 taken over"), std::string::npos) << log;
   EXPECT_EQ(log.find("Tran 004000001"), std::string::npos) << log;
 }

@@ -13,6 +13,7 @@
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "till/shell/tests/ShellTestFiles.h"
 
 namespace {
 
@@ -39,17 +40,8 @@ class ShellTillProgramTest : public ::testing::Test {
     return pid;
   }
 
-  // A file of the till's root by its system name (the till picks the letter case of new folders).
-  static std::string Read(const char* systemPath) {
-    std::string text;
-    if (FILE* f = std::fopen(brenlo::paths::Map(systemPath).c_str(), "rb")) {
-      int c;
-      while ((c = std::fgetc(f)) != EOF) text.push_back(static_cast<char>(c));
-      std::fclose(f);
-    }
-    return text;
-  }
-  static bool Exists(const char* systemPath) { return brenlo::paths::FileExists(brenlo::paths::Map(systemPath)); }
+  static std::string Read(const char* systemPath) { return ReadSystemFile(systemPath); }
+  static bool Exists(const char* systemPath) { return SystemFileExists(systemPath); }
   std::string Log() const { return Read("DATA\\LOG\\CURRENT.TXT"); }
 
   // Waits (bounded) until the log holds text; false when it never came.
