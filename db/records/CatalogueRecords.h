@@ -38,6 +38,9 @@ class CProduct : public CKWTable {
   std::string m_Description;
   int32_t m_Price[10];
   int m_AllPriceBands = 0;
+
+ protected:
+  int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
 class CBarc : public CKWTable {
@@ -49,6 +52,9 @@ class CBarc : public CKWTable {
   int StructureTo() override;
   int StructureFrom() override;
   barc_def m_Rec;
+
+ protected:
+  int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
 class CDept : public CKWTable {
@@ -60,6 +66,9 @@ class CDept : public CKWTable {
   int StructureTo() override;
   int StructureFrom() override;
   dept_def m_Rec;
+
+ protected:
+  int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
 class CGroup : public CKWTable {
@@ -71,6 +80,9 @@ class CGroup : public CKWTable {
   int StructureTo() override;
   int StructureFrom() override;
   group_def m_Rec;
+
+ protected:
+  int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
 class CPLUModifier : public CKWTable {

@@ -16,6 +16,9 @@ class CServer : public CKWTable {
   int StructureTo() override;
   int StructureFrom() override;
   srvr_def m_Rec;
+
+ protected:
+  int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
 // Tables. The spending limit and its enable flag lie outside table_def: AddUpdate keeps the stored
@@ -31,6 +34,9 @@ class CTable : public CKWTable {
   int32_t m_Limit = 0;
   int32_t m_LimitEnable = 0;
   table_def m_Rec;
+
+ protected:
+  int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
 // Members of a TableAreas row.
