@@ -129,7 +129,9 @@ TEST_F(ShellStartupTest, UpdateLinesNeverFormatOrLeaveTheRoot) {
   for (const UpdateLineCase& c : cases) {
     std::string target;
     EXPECT_EQ(UpdateLineTarget(c.line, 12, target), c.ok) << c.line;
-    if (c.ok) EXPECT_EQ(target, c.target) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(target, c.target) << c.line;
+    }
   }
 }
 
