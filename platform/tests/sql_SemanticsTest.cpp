@@ -33,6 +33,10 @@ TEST_F(SqlSemantics, TextComparisonIgnoresCaseAndTrailingBlanks) {
   conn.Execute("CREATE UNIQUE INDEX DeptsName ON Depts (Name)");
   ExpectFailure("INSERT Depts (DptNo, Name) VALUES (4, 'BETA ')", 2601);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Depts").AsI4(), 3);
+  // Windows-1252 letters keep their bytes through the database and compare without case too.
+  conn.Execute("INSERT Depts (DptNo, Name) VALUES (9, 'Caf\xE9 \xA3" "5')");
+  EXPECT_EQ(Value("SELECT Name FROM Depts WHERE DptNo=9").AsText(), "Caf\xE9 \xA3" "5");
+  EXPECT_EQ(Value("SELECT DptNo FROM Depts WHERE Name='CAF\xC9 \xA3" "5'").AsI4(), 9);
 }
 
 TEST_F(SqlSemantics, MoneyAndDecimalAreExact) {
