@@ -397,13 +397,63 @@ TEST_F(FlatFamily, TableFromANumberUpwards) {
   EXPECT_EQ(TableGte(4, &r), 22);
 }
 
-TEST_F(FlatFamily, DeletesFailWithoutTheirTable) {
+TEST_F(FlatFamily, WritesAndDeletesFailWithoutTheirTable) {
   ASSERT_TRUE(Sql("DROP TABLE Presets"));
   EXPECT_EQ(PresetDeleteAll(), 80);
   EXPECT_EQ(PresetDeleteScrn(1), 80);
   preset2_def p{};
   EXPECT_EQ(PresetAdd(0, &p), 30);
   EXPECT_EQ(PresetFirst(0, &p), 40);
+  ASSERT_TRUE(Sql("DROP TABLE CfgTills"));
+  cfgtill_def till{};
+  till.TillNo = 1;
+  EXPECT_EQ(CfgTillSave(0, &till), 33);
+  ASSERT_TRUE(Sql("DROP TABLE Printers"));
+  EXPECT_EQ(PrtDeleteTill(1), 80);
+  ASSERT_TRUE(Sql("DROP TABLE TimePlanEntrys"));
+  EXPECT_EQ(TPlanDeletePlan(1), 80);
+  EXPECT_EQ(TPlanCount(0, 1), -1);
+}
+
+TEST_F(FlatFamily, BarcodesCountCommandAndWalkBackwards) {
+  ASSERT_EQ(BarcDeleteAll(), 0);
+  for (const char* code : {"300", "100", "200"}) {
+    barc_def b{};
+    std::strcpy(b.Barcode, code);
+    b.PLU = 9;
+    ASSERT_EQ(BarcAdd(0, &b), 0);
+  }
+  EXPECT_EQ(BarcCount(2), 3);
+  EXPECT_EQ(BarcCount(-3), -1);
+  barc_def r{};
+  ASSERT_EQ(BarcLast(1, &r), 0);
+  EXPECT_STREQ(r.Barcode, "300");
+  ASSERT_EQ(BarcPrev(1, &r), 0);
+  EXPECT_STREQ(r.Barcode, "200");
+  EXPECT_EQ(BarcCmd(1, "SELECT * FROM Barcodes WHERE"), 10);
+  ASSERT_EQ(BarcCmd(1, "SELECT * FROM Barcodes ORDER BY Barcode DESC"), 0);
+  ASSERT_EQ(BarcNext(1, &r), 0);
+  EXPECT_STREQ(r.Barcode, "200");
+  EXPECT_EQ(BarcPrev(4, &r), 70);
+  EXPECT_EQ(BarcLast(4, &r), 50);
+  r = barc_def{};
+  std::strcpy(r.Barcode, "x' OR '1'='1");
+  EXPECT_EQ(BarcEqu(0, &r), 22);
+}
+
+TEST_F(FlatFamily, AddWithAnUpdateModeWritesOnlyTheVolatileColumnsOfAStoredProduct) {
+  ASSERT_EQ(ProdDeleteAll(), 0);
+  prod_def p = Product(8, "Pie");
+  p.Dept = 2;
+  ASSERT_EQ(ProdAdd(0, &p, 1), 0) << "a new product is written whole";
+  EXPECT_EQ(recordstest::IntValue("SELECT * FROM Products WHERE PLU=8", "Dept"), 2);
+  p.Dept = 5;
+  p.ProdFlags |= PROD_SOLDOUT;
+  ASSERT_EQ(ProdAdd(0, &p, 1), 0);
+  EXPECT_EQ(recordstest::IntValue("SELECT * FROM Products WHERE PLU=8", "Dept"), 2);
+  EXPECT_NE(recordstest::IntValue("SELECT * FROM Products WHERE PLU=8", "V$SoldOut"), 0);
+  ASSERT_EQ(ProdAdd(0, &p, 0), 0);
+  EXPECT_EQ(recordstest::IntValue("SELECT * FROM Products WHERE PLU=8", "Dept"), 5);
 }
 
 }  // namespace
