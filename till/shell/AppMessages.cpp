@@ -190,6 +190,6 @@ void FatalError(const char* fmt, ...) {
   va_end(args);
   text += "\nfatal exit";
   LogPrintf("%s", text.c_str());
-  if (Hooks().tradingCloseDown) Hooks().tradingCloseDown(text.c_str());
+  if (Hooks().closeDown) Hooks().closeDown(text.c_str());
   PostFatalError(-10, text.c_str());
 }

@@ -61,7 +61,7 @@ struct ShellHooks {
   int (*statusExchange)() = nullptr;             // slave: exchange with the master; 0 when it worked
   void (*sweepDeltas)() = nullptr;               // slave: stock-limit changes to the master
   void (*dataMasterPoll)() = nullptr;            // master: poll the data master
-  void (*keyListRefresh)() = nullptr;
+  void (*refreshListStock)() = nullptr;          // key lists on the screen
   void (*remCmdPoll)() = nullptr;
 
   // Start and shutdown of the services.
@@ -80,7 +80,7 @@ struct ShellHooks {
   void (*deviceShutdown)() = nullptr;            // card driver, OPOS device, pole display, libraries
   void (*tillStatusInit)() = nullptr;
   void (*reportsDayInit)() = nullptr;
-  void (*tradingCloseDown)(const char* reason) = nullptr;   // logs "Closing down: %s", closes devices
+  void (*closeDown)(const char* reason) = nullptr;   // logs "Closing down: %s", closes devices
   void (*oposDrawerOpen)(int drawer) = nullptr;  // OPOS device of the platform (message 1810)
   // one print job on the journal printer of a till (0: this till)
   void (*journalPrint)(int till, const char* lines) = nullptr;

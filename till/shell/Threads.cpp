@@ -137,7 +137,7 @@ void ThreadMasterPoll(COrvantApp& app) {
       }
       if (h.sweepDeltas) h.sweepDeltas();
     }
-    if (h.keyListRefresh) h.keyListRefresh();
+    if (h.refreshListStock) h.refreshListStock();
   }
   DBRemoveMyConnection();
   UnregThread();
