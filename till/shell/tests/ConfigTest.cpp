@@ -5,6 +5,7 @@
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SalesRuleRecords.h"
+#include "db/records/ListRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
 #include "till/shell/Config.h"
@@ -175,6 +176,59 @@ TEST_F(ShellConfigTest, TransactionOfAnotherTillUsesThatTillsSwitches) {
   std::string log = ReadSystemFile("DATA\\LOG\\CURRENT.TXT");
   EXPECT_NE(log.find("Tran 006000001 taken over"), std::string::npos) << log;
   EXPECT_EQ(log.find("Tran 004000001"), std::string::npos) << log;
+}
+
+TEST_F(ShellConfigTest, CurrencyAndModifierTables) {
+  CForex forex;
+  for (int n : {0, 3, 12}) {
+    forex_def f{};
+    f.ForexNo = n;
+    std::snprintf(f.Description, sizeof f.Description, "Cur%d", n);
+    std::strcpy(f.Symbol, "E");
+    f.DP = 2;
+    f.toPound = 1.5;
+    ASSERT_TRUE(forex.AddUpdate(f));
+  }
+  std::strcpy(ForexTable[5].Description, "stale");
+  EXPECT_EQ(ExchLoadAll(), 1);
+  EXPECT_STREQ(ForexTable[0].Description, "Cur0");
+  EXPECT_STREQ(ForexTable[3].Description, "Cur3");
+  EXPECT_DOUBLE_EQ(ForexTable[3].toPound, 1.5);
+  EXPECT_STREQ(ForexTable[5].Description, "");   // entries 1 to 9 are cleared first
+  Exec("DELETE FROM Forex WHERE ForexNo=0");
+  ExchLoadAll();
+  EXPECT_STREQ(ForexTable[0].Description, "Cur0");   // entry 0 is never cleared
+
+  CPLUModifier mods;
+  plumod2_def m{};
+  m.ModNo = 2;
+  std::strcpy(m.Name, "Large");
+  m.Mult = 1.25;
+  ASSERT_TRUE(mods.AddUpdate(m));
+  EXPECT_EQ(PluModLoadAll(), 0);
+  EXPECT_STREQ(PluModTable[2].Name, "Large");
+  Exec("DELETE FROM PLUModifiers WHERE ModNo=2");
+  PluModLoadAll();
+  EXPECT_STREQ(PluModTable[2].Name, "Large");   // kept until the program restarts
+}
+
+TEST_F(ShellConfigTest, PresetSlotAndPresetServers) {
+  CachedCfgTill.KbNo = 3;
+  preset2_def p{};
+  p.ScrnNo = 3;
+  p.PresetNo = 7;
+  p.PLU = 99;
+  CPreset presets;
+  ASSERT_TRUE(presets.AddUpdate(p));
+  EXPECT_EQ(PresetGet(0, 7)->PLU, 99u);   // screen 0: this till's keyboard
+  Exec("UPDATE Presets SET PLU=100 WHERE ScrnNo=3 AND PresetNo=7");
+  EXPECT_EQ(PresetGet(3, 7)->PLU, 99u);   // stays in the slot
+  EXPECT_EQ(PresetGet(3, 8)->PLU, 0u);
+  EXPECT_EQ(PresetGet(3, 7)->PLU, 100u);  // asked again after another one
+  EXPECT_EQ(PresetSrvrGet(5, 0), 0);
+  EXPECT_NE(PresetSrvrSet(5, 12, 0), 0);
+  EXPECT_EQ(PresetSrvrGet(5, 4), 12);     // till 0 is this till
+  EXPECT_EQ(PresetSrvrGet(5, 9), 0);
 }
 
 }  // namespace
