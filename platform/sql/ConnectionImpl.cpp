@@ -192,6 +192,7 @@ void ConnectionImpl::Open(const std::string& cs) {
 }
 
 void ConnectionImpl::Close() {
+  life_ = std::make_shared<char>(0);
   current_ = nullptr;
   batchHandle_ = nullptr;
   transHandle_ = nullptr;

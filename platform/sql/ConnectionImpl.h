@@ -101,6 +101,9 @@ class ConnectionImpl {
   void EndBatch();
   bool InBatch(const DbHandle* h) const { return batchHandle_ == h && h != nullptr; }
 
+  // Expires when the connection closes or goes: recordsets on it then count as closed.
+  std::weak_ptr<char> Life() const { return life_; }
+
   const std::string& ConnectionString() const { return connString_; }
   const std::string& Root() const { return root_; }
 
@@ -115,6 +118,7 @@ class ConnectionImpl {
   DbHandle* transHandle_ = nullptr;
   DbHandle* batchHandle_ = nullptr;
   std::vector<ProviderError> errors_;
+  std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 }  // namespace brenlo::sql

@@ -168,6 +168,7 @@ class RecordsetImpl {
  public:
   Connection* conn = nullptr;
   ConnectionImpl* ci = nullptr;
+  std::weak_ptr<char> life;                 // the connection's: ci and handle are valid while it lasts
   DbHandle* handle = nullptr;
   CursorType cursor = CursorType::Keyset;
   bool open = false;
@@ -187,8 +188,10 @@ class RecordsetImpl {
 
   long Size() const { return static_cast<long>(keyed ? set->ids.size() : set->rows.size()); }
 
+  bool Alive() const { return open && !life.expired(); }
+
   void CheckOpen() const {
-    if (!open) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+    if (!Alive()) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
   }
 
   // Reads the row at pos; false when it no longer exists.
@@ -346,7 +349,7 @@ auto RecordsetGuard(RecordsetImpl& r, F&& f) -> decltype(f()) {
   try {
     return f();
   } catch (const SqlError& e) {
-    if (r.ci) r.ci->Fail(e);
+    if (r.ci && !r.life.expired()) r.ci->Fail(e);
     throw;
   }
 }
@@ -358,6 +361,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
   Close();
   r.conn = &connection;
   r.ci = &connection.Impl();
+  r.life = r.ci->Life();
   RecordsetGuard(r, [&] {
     DbHandle& h = r.ci->Current();
     h.Refresh();
@@ -463,18 +467,18 @@ void Recordset::Close() {
   r.pos = -1;
 }
 
-bool Recordset::IsOpen() const { return impl_->open; }
+bool Recordset::IsOpen() const { return impl_->Alive(); }
 
 bool Recordset::IsEOF() const {
   const RecordsetImpl& r = *impl_;
-  if (!r.open) return true;
+  if (!r.Alive()) return true;
   if (r.adding) return false;
   return r.pos >= r.Size() || r.Size() == 0;
 }
 
 bool Recordset::IsBOF() const {
   const RecordsetImpl& r = *impl_;
-  if (!r.open) return true;
+  if (!r.Alive()) return true;
   if (r.adding) return false;
   return r.pos < 0 || r.Size() == 0;
 }
@@ -538,7 +542,7 @@ void Recordset::Move(long n) {
 
 long Recordset::RecordCount() const {
   const RecordsetImpl& r = *impl_;
-  if (!r.open) return -1;
+  if (!r.Alive()) return -1;
   if (r.cursor == CursorType::Dynamic || r.cursor == CursorType::ForwardOnly) return -1;
   return r.Size() - static_cast<long>(r.set->deleted.size());
 }
@@ -615,7 +619,7 @@ void Recordset::Update() {
 
 void Recordset::CancelUpdate() {
   RecordsetImpl& r = *impl_;
-  if (!r.open) return;
+  if (!r.Alive()) return;
   bool wasAdding = r.adding;
   r.adding = false;
   r.puts.clear();
@@ -640,7 +644,7 @@ void Recordset::Delete() {
   });
 }
 
-bool Recordset::IsDeleted() const { return impl_->open && !impl_->adding && impl_->currentDeleted; }
+bool Recordset::IsDeleted() const { return impl_->Alive() && !impl_->adding && impl_->currentDeleted; }
 
 bool Recordset::HasPendingChanges() const { return impl_->adding || !impl_->puts.empty(); }
 
@@ -652,6 +656,7 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
     RecordsetImpl& c = *clone->impl_;
     c.conn = r.conn;
     c.ci = r.ci;
+    c.life = r.life;
     c.handle = r.handle;
     c.cursor = r.cursor;
     c.keyed = r.keyed;
@@ -667,6 +672,6 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
   return clone;
 }
 
-Connection* Recordset::ActiveConnection() const { return impl_->open ? impl_->conn : nullptr; }
+Connection* Recordset::ActiveConnection() const { return impl_->Alive() ? impl_->conn : nullptr; }
 
 }  // namespace brenlo::sql

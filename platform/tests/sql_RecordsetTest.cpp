@@ -236,6 +236,27 @@ TEST_F(SqlRecordset, WritesReachTheTableAfterAnotherDatabaseIsSelected) {
   EXPECT_EQ(Value("SELECT Name FROM Servers WHERE SrvNo=10").AsText(), "First");
 }
 
+TEST_F(SqlRecordset, ClosingTheConnectionClosesItsRecordsets) {
+  auto other = std::make_unique<Connection>();
+  other->Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  Recordset rs;
+  rs.Open(*other, "Servers", CursorType::Keyset, true);
+  std::unique_ptr<Recordset> clone = rs.Clone();
+  other->Close();
+  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_TRUE(rs.IsEOF());
+  try {
+    rs.MoveNext();
+    FAIL();
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Code(), kErrClosed);
+  }
+  other.reset();  // the connection itself is gone now
+  EXPECT_THROW(clone->GetValue("SrvNo"), SqlError);
+  EXPECT_EQ(clone->ActiveConnection(), nullptr);
+  rs.Close();
+}
+
 TEST_F(SqlRecordset, JoinsAreReadOnlySnapshots) {
   Recordset rs;
   rs.Open(conn, "SELECT COUNT(*) AS N, MAX(Wage) AS M FROM Servers", CursorType::Static, false);
