@@ -1,0 +1,44 @@
+// Creation and upgrade of the databases as the till runs it at every start: DBSetupDB on a new
+// installation root, and again on a root whose databases already exist (every step fails with
+// "exists" and is passed over; this is the figure that must stay well under a second).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "db/KWDB8.h"
+#include "platform/paths/TempRoot.h"
+
+namespace {
+
+const char* const kBase = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+
+void SetupOnNewRoot(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto root = std::make_unique<brenlo::paths::TempRoot>();
+    state.ResumeTiming();
+    if (!DBConnect(kBase, "", "", "BRENLODB81") || !DBSetupDB()) state.SkipWithError("DBSetupDB failed");
+    state.PauseTiming();
+    DBClose();
+    root.reset();
+    state.ResumeTiming();
+  }
+}
+
+void SetupOnExistingRoot(benchmark::State& state) {
+  brenlo::paths::TempRoot root;
+  if (!DBConnect(kBase, "", "", "BRENLODB81") || !DBSetupDB()) {
+    state.SkipWithError("first DBSetupDB failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (!DBSetupDB()) state.SkipWithError("DBSetupDB failed");
+  }
+  DBClose();
+}
+
+}  // namespace
+
+BENCHMARK(SetupOnNewRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SetupOnExistingRoot)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_MAIN();
