@@ -18,9 +18,10 @@ class CListDB {
 
   // Reads the file of list n (of screen (n-1000)/10 in classic mode) into the tables, replacing the
   // list. The whole file is checked first: a file that cannot be read or does not have the sections
-  // its kind requires leaves the stored list as it was. 0 done (also for a "#SUPP DBNO" file), -1 no
-  // file, 1 or 3 the old rows could not be deleted, 4 / 6 ListHdrs / ListItems cannot be opened,
-  // 77 a screen file holds an [FLIST] section, 78 a list file holds another section or none.
+  // its kind requires leaves the stored list as it was. 0 done (also for a "#SUPP DBNO" file); -1 no
+  // file, or a list number outside 0..65532; 1 or 3 the old rows could not be deleted; 4 / 6 ListHdrs
+  // / ListItems cannot be opened; 77 a screen file holds an [FLIST] section; 78 a list file holds
+  // another section, or the file holds no section at all.
   int ListToDB(const char* folder, int listNo);
   // Writes the file of list n from the tables: 0, -1 the file cannot be made, -2 n <= 0.
   int ListFromDB(const char* folder, int listNo);

@@ -82,6 +82,8 @@ int CListDB::ListToDB(const char* folder, int listNo) {
   using brenlo::lists::kSectionList;
   const bool screenFile = IsScreenFile(listNo);
   const int screen = screenFile ? (listNo - 1000) / 10 : 0;
+  // A list number is 16 bits wide in the header record; a screen file uses four.
+  if (listNo < 0 || listNo > 0xFFFF - 3) return -1;
   const std::string disk = ListFilePath(folder, listNo);
   std::vector<std::string> lines;
   if (disk.empty() || !ListReadFileLines(disk, lines)) return -1;

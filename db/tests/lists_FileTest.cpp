@@ -118,6 +118,8 @@ TEST_F(ListFiles, MissingOrBrokenFilesLeaveTheStoredListAsItWas) {
   StoreList42();
   CListDB lists;
   EXPECT_EQ(lists.ListToDB("DATA\\LIST", 42), -1) << "no file";
+  ASSERT_TRUE(root_->Write("DATA/LIST/L65536.LST", kListFile));
+  EXPECT_EQ(lists.ListToDB("DATA\\LIST", 65536), -1) << "beyond the header's 16-bit list number";
   const struct {
     const char* text;
     int result;
