@@ -20,6 +20,7 @@ void CTransaction::AuditPayment(int index) {
     label = "Gratuity";
     amount = p->Gratuity;
   }
-  Audit(18 + method, static_cast<int>(head.TblNo), static_cast<int>(head.SrvNo), name.c_str(), p->Tender / 100.0,
-        label, amount / 100.0);
+  // The entry goes to the journal of the till that owns the transaction, not necessarily this one.
+  AuditForTran(*this, 18 + method, static_cast<int>(head.TblNo), static_cast<int>(head.SrvNo), name.c_str(),
+               p->Tender / 100.0, label, amount / 100.0);
 }
