@@ -1,5 +1,8 @@
 // Opening connections: the server named in the string, its database files, provider properties
 // and the masking of passwords.
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/paths/Paths.h"
@@ -60,6 +63,31 @@ TEST_F(SqlConnection, DatabaseNamesCannotLeaveTheDataFolder) {
   ExpectFailure("CREATE DATABASE [../escape]", 102);
   ExpectFailure("USE [..\\escape]", 911);
   EXPECT_FALSE(std::filesystem::exists(root + "/escape.db"));
+}
+
+TEST_F(SqlConnection, ABrokenDatabaseFileIsAnErrorNotACrash) {
+  {
+    FILE* f = std::fopen((root + "/SQLDATA/BROKEN.db").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is no database file at all, just some text of the right length ........", f);
+    std::fclose(f);
+  }
+  conn.ClearErrors();
+  EXPECT_THROW(conn.UseDatabase("BROKEN"), SqlError);
+  EXPECT_FALSE(conn.Errors().empty());
+  EXPECT_EQ(conn.CurrentDatabase(), "BRENLODB81");
+  // A damaged catalogue entry fails the statements on that table only.
+  conn.Execute("CREATE TABLE Good (A INT NULL) CREATE TABLE Bad (A INT NULL)");
+  ExpectFailure("UPDATE [brenlo$columns] SET type='x'", 208);  // the layer's own tables are not for T-SQL
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((root + "/SQLDATA/BRENLODB81.db").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "UPDATE \"brenlo$columns\" SET type='NOTATYPE' WHERE tbl='Bad'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  Connection fresh;
+  fresh.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  EXPECT_THROW(fresh.Execute("INSERT Bad VALUES (1)"), SqlError);
+  fresh.Execute("INSERT Good VALUES (1)");
+  EXPECT_EQ(fresh.QueryValue("SELECT COUNT(*) FROM Good").AsI4(), 1);
 }
 
 TEST_F(SqlConnection, ErrorListKeepsEveryFailureUntilCleared) {
