@@ -258,9 +258,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   int itemRefs = 0;
   bool itemBad = false;
   const ColumnType* itemType = nullptr;
+  const ColumnType* castType = nullptr;  // CAST(x AS type) as the whole item
+  bool itemOps = false;
   auto finishItem = [&] {
-    out_.hints.push_back(itemRefs == 1 && !itemBad ? itemType : nullptr);
-    itemRefs = 0; itemBad = false; itemType = nullptr;
+    if (castType && !itemOps) out_.hints.push_back(castType);
+    else out_.hints.push_back(itemRefs == 1 && !itemBad ? itemType : nullptr);
+    itemRefs = 0; itemBad = false; itemType = nullptr; castType = nullptr; itemOps = false;
   };
   auto put = [&](const std::string& s) {
     if (!o.empty() && o.back() != ' ' && o.back() != '(' && s != ")" && s != ",") o += ' ';
@@ -362,7 +365,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           put(t.IsOp("!<") ? ">=" : t.IsOp("!>") ? "<=" : t.text);
         } else if ((t.IsOp("+") || t.IsOp("-")) && lastEnd == i && lastType && lastType->IsScaled()) {
           // Price + 5 or TotValue + ?: the number counts in the column's units.
-          if (inList) itemBad = true;
+          if (inList) itemOps = true;
           pendingSet = true;
           pending = lastType;
           pendingAssign = pendingCompare = false;
@@ -371,13 +374,14 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
                                    (lastEnd == i && lastType && lastType->IsText()) ||
                                    (ColumnTypeAt(i + 1) && ColumnTypeAt(i + 1)->IsText()))) {
           // T-SQL joins texts with +.
-          if (inList) itemBad = true;
+          if (inList) itemBad = itemOps = true;
           put("||");
         } else {
-          if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemBad = true;
-          if (inList && depth == 0 && t.IsOp("*")) {
-            if (i > from && (TokenAt(t_, i - 1).IsWord("SELECT") || TokenAt(t_, i - 1).IsOp(","))) star = true;
-            else itemBad = true;
+          // Arithmetic on one column keeps its type (an exact column stays in its units).
+          if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemOps = true;
+          if (inList && t.IsOp("*")) {
+            if (depth == 0 && i > from && (TokenAt(t_, i - 1).IsWord("SELECT") || TokenAt(t_, i - 1).IsOp(","))) star = true;
+            else if (!TokenAt(t_, i - 1).IsOp("(")) itemOps = true;  // COUNT(*) is no product
           }
           put(t.text);
         }
@@ -462,7 +466,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       ColumnType type;
       std::string typeText;
       for (size_t k = as + 1; as && k < close; ++k) typeText += TokenAt(t_, k).text;
-      if (as && close && ParseColumnType(typeText, type) && type.kind == ColKind::Char) {
+      bool typed = as && close && ParseColumnType(typeText, type);
+      if (typed && inList && !castType && itemRefs == 0) {
+        out_.castTypes.push_back(std::make_shared<ColumnType>(type));
+        castType = out_.castTypes.back().get();
+      }
+      if (typed && type.kind == ColKind::Char) {
         put("brenlo_pad(CAST");
         castAs = as;
         castClose = close;

@@ -5,6 +5,7 @@
 // identity values are supplied here.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Translated {
   std::string sql;                          // UTF-8, parameters ?1..?N
   std::vector<Stored> params;
   std::vector<const ColumnType*> hints;     // types of the top-level SELECT items, when known
+  std::vector<std::shared_ptr<ColumnType>> castTypes;  // the types CASTs name, which hints point to
   // Recordsets: a SELECT over one table with plain columns.
   bool simple = false;
   const TableInfo* baseTable = nullptr;

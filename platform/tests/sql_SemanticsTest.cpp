@@ -52,6 +52,9 @@ TEST_F(SqlSemantics, MoneyAndDecimalAreExact) {
   EXPECT_EQ(Value("SELECT Price FROM Depts WHERE Price > 1.05").AsCurrency(), 11000);
   EXPECT_EQ(Value("SELECT SUM(Price) FROM Depts").Type(), VarType::Currency);
   EXPECT_EQ(Value("SELECT SUM(Price) AS Price FROM Depts GROUP BY DptNo").AsCurrency(), 11000);
+  EXPECT_EQ(Value("SELECT Price * 2 FROM Depts").AsCurrency(), 22000);
+  EXPECT_EQ(Value("SELECT (CAST(Flag AS BIT)) AS Enabled FROM Depts").Type(), VarType::Bool);
+  EXPECT_EQ(Value("SELECT CAST(DptNo AS CHAR(3)) FROM Depts").AsText(), "1  ");
   conn.ExecuteBound("UPDATE Depts SET Price=? WHERE DptNo=?", {Variant::FromText("19.99"), Variant::FromI4(1)});
   EXPECT_EQ(Value("SELECT Price FROM Depts").AsCurrency(), 199900);
   ExpectFailure("UPDATE Depts SET Rate=12345.6", 8115);  // beyond DECIMAL(5,2)
