@@ -236,7 +236,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   std::string& o = out_.sql;
   struct Limit { int depth; std::string text; };
   std::vector<Limit> limits;
-  int depth = 0, caseDepth = 0;
+  int depth = 0;
   bool updateHead = TokenAt(t_, begin_).IsWord("UPDATE");
   bool inSet = false;
   // Context for the next literal.
@@ -392,8 +392,6 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     }
     // Words and names.
     if (t.kind == Token::Word && IsSqlKeyword(t)) {
-      if (t.IsWord("CASE")) ++caseDepth;
-      if (t.IsWord("END") && caseDepth > 0) --caseDepth;
       if (t.IsWord("SELECT")) {
         put("SELECT");
         ++i;
@@ -447,9 +445,6 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         inDepth = depth + 1;
       }
       if (t.IsWord("LIKE")) { pendingSet = true; pending = nullptr; pendingAssign = false; pendingCompare = false; }
-      if (t.IsWord("ELSE") || t.IsWord("END") || t.IsWord("WHEN") || t.IsWord("THEN")) {
-        // keywords of CASE: emitted as written
-      }
       put(brenlo::text::ToUpper(t.text));
       ++i;
       continue;
@@ -681,12 +676,7 @@ Translated Translator::Insert() {
     o += " VALUES ";
     bool firstRow = true;
     while (i < end_ && TokenAt(t_, i).IsOp("(")) {
-      if (!firstRow) {
-        o += ",";
-        if (table.identity >= 0 && !isGiven[static_cast<size_t>(table.identity)]) {
-          // Each further row takes its own identity value.
-        }
-      }
+      if (!firstRow) o += ",";  // each row takes its own identity value below
       firstRow = false;
       o += "(";
       ++i;
