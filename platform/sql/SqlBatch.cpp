@@ -38,6 +38,7 @@ class BatchRunner {
     std::vector<BatchNode> nodes;
     try {
       tokens = Tokenize(text);
+      CheckSyntax(tokens);
       size_t i = 0;
       while (tokens[i].kind != Token::End) {
         if (tokens[i].IsOp(";")) { ++i; continue; }
@@ -58,6 +59,29 @@ class BatchRunner {
 
  private:
   // ---- parsing ----
+  // Faults SQL Server finds before it runs any statement of the batch, so that none of it runs.
+  void CheckSyntax(const std::vector<Token>& t) const {
+    for (size_t i = 0; t[i].kind != Token::End; ++i) {
+      if (t[i].kind == Token::Param && !bound_) ThrowServer(102, "Incorrect syntax near '?'.");
+      // UPDATE t SET with no assignment after it (a row of keys only, scripted as an update)
+      if (t[i].IsWord("SET") && i > 0 && !(TokenAt(t, i + 1).IsName() && TokenAt(t, i + 2).IsOp("=")) &&
+          !(TokenAt(t, i + 1).IsName() && TokenAt(t, i + 2).IsOp(".")) && !TokenAt(t, i + 1).IsWord("IDENTITY_INSERT") &&
+          TokenAt(t, i + 1).kind != Token::Variable && IsUpdateSet(t, i))
+        ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i + 1).text.c_str());
+    }
+  }
+
+  // Whether the SET at i belongs to an UPDATE (its head: UPDATE name [alias]).
+  static bool IsUpdateSet(const std::vector<Token>& t, size_t i) {
+    size_t k = i;
+    for (int back = 0; back < 8 && k > 0; ++back) {
+      --k;
+      if (t[k].IsWord("UPDATE")) return true;
+      if (!(t[k].IsName() || t[k].IsOp("."))) return false;
+    }
+    return false;
+  }
+
   static bool Allowed(const std::vector<Token>& t, size_t head, size_t j, size_t afterName, bool& setSeen) {
     const Token& h = TokenAt(t, head);
     const Token& k = TokenAt(t, j);

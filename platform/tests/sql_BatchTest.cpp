@@ -73,6 +73,15 @@ TEST_F(SqlBatch, InsertFromASelectTakesDefaultsAndIdentity) {
   EXPECT_EQ(Value("SELECT Seq FROM Copies WHERE FuncNo=1").AsI4(), 100);
 }
 
+TEST_F(SqlBatch, ABatchThatCannotCompileRunsNothing) {
+  // An existence-test script of a row that has only keys: its UPDATE has no assignment.
+  ExpectFailure(" IF EXISTS (SELECT [FuncNo] FROM Functions WHERE [FuncNo]=3) UPDATE Functions SET  WHERE FuncNo=3"
+                " ELSE INSERT Functions([FuncNo]) VALUES (3)", 102);
+  // A value the script writer could not write ("??%d??").
+  ExpectFailure("INSERT Functions (FuncNo) VALUES (4) INSERT Functions (FuncNo, Name) VALUES (5, ?" "?9?" "?)", 102);
+  EXPECT_EQ(Count(), 0);
+}
+
 TEST_F(SqlBatch, ConditionOnAScalarSubquery) {
   conn.Execute("INSERT Functions VALUES (135, 'Set Room', 0) INSERT Functions VALUES (40, 'MANAGER', 6) "
                "INSERT Functions VALUES (47, 'SYSTEM', 0)");
