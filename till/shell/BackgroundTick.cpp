@@ -155,7 +155,7 @@ int TickHousekeeping(int ms) {
   SysReserve();
   s.acc10s = 0;
   if (h.schedulerUpdate) h.schedulerUpdate();
-  if (h.screenSaverCheckSettings) h.screenSaverCheckSettings();
+  if (h.screenSaverSettingsLoad) h.screenSaverSettingsLoad();
   SysRelease();
   if (h.schedulerAfterUpdate) h.schedulerAfterUpdate();
   return 1;

@@ -16,7 +16,7 @@ struct ShellHooks {
   void (*canteenRequestTick)() = nullptr;        // canteen simulator's request files
   void (*screenSaverTick)(int ms) = nullptr;
   void (*schedulerUpdate)() = nullptr;           // time plans, every 10 s under the system lock
-  void (*screenSaverCheckSettings)() = nullptr;
+  void (*screenSaverSettingsLoad)() = nullptr;   // screen-saver settings, every 10 s
   void (*schedulerAfterUpdate)() = nullptr;      // follow-up of the time plans without the system lock
   void (*memoryProbe)() = nullptr;
 
@@ -33,6 +33,7 @@ struct ShellHooks {
   void (*eftMessage)(long wParam, long lParam) = nullptr;   // work-thread message 1807
   void (*loyaltyPeriodicCheck)(int) = nullptr;   // every 10 minutes; with 1 at shutdown
   void (*messageControlTick)(int ms) = nullptr;  // user messages, every 10 ms
+  void (*messageControlPollInbox)() = nullptr;   // user messages' inbox, every 5 s on the master
   void (*messageControlExpire)() = nullptr;      // user messages, every 30 s on the master
   void (*canteenTick)(int ms) = nullptr;         // first canteen generation
   void (*canteenNewTick)(int ms) = nullptr;      // newer canteen, on the data master

@@ -7,8 +7,9 @@
 
 namespace {
 
-int g_workTestExpire = 0, g_workTestTables = 0, g_workTestSeconds = 0, g_workTestLastStatusMs = 0;
+int g_workTestExpire = 0, g_workTestInbox = 0, g_workTestTables = 0, g_workTestSeconds = 0, g_workTestLastStatusMs = 0;
 void WorkTestExpire() { ++g_workTestExpire; }
+void WorkTestInbox() { ++g_workTestInbox; }
 void WorkTestTables() { ++g_workTestTables; }
 void WorkTestStatus(int ms) {
   ++g_workTestSeconds;
@@ -18,8 +19,9 @@ void WorkTestStatus(int ms) {
 class ShellWorkTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_workTestExpire = g_workTestTables = g_workTestSeconds = 0;
+    g_workTestExpire = g_workTestInbox = g_workTestTables = g_workTestSeconds = 0;
     Hooks().messageControlExpire = &WorkTestExpire;
+    Hooks().messageControlPollInbox = &WorkTestInbox;
     Hooks().tableStatesPollTimeOuts = &WorkTestTables;
     Hooks().tillStatusTick = &WorkTestStatus;
     w_.previous = now_;
@@ -47,9 +49,11 @@ TEST_F(ShellWorkTimerTest, MessagesExpireEveryThirtySecondsOnTheMasterOnly) {
   EXPECT_EQ(g_workTestExpire, 0);
   Run(20);
   EXPECT_EQ(g_workTestExpire, 1);
+  EXPECT_EQ(g_workTestInbox, 6);    // the inbox is taken in every 5 s
   g_IsMaster = 0;
   Run(30000);
   EXPECT_EQ(g_workTestExpire, 1);   // no job of its own on another till
+  EXPECT_EQ(g_workTestInbox, 6);
   EXPECT_EQ(g_workTestTables, 1);   // the table time-outs run every 60 s everywhere
   EXPECT_EQ(g_workTestSeconds, 60);
   EXPECT_EQ(g_workTestLastStatusMs, 1000);
