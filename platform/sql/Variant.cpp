@@ -33,6 +33,7 @@ int64_t RoundBankers(double d) {
 // Divides a scaled mantissa down to an integer, halves to even.
 int64_t RoundScaled(int64_t mantissa, int scale) {
   if (scale <= 0) return mantissa;
+  if (scale > 18) return 0;
   int64_t p = kPow10[scale];
   int64_t q = mantissa / p;
   int64_t r = mantissa % p;
@@ -43,6 +44,7 @@ int64_t RoundScaled(int64_t mantissa, int scale) {
 
 bool RescaleDecimal(Decimal d, int scale, Decimal& out) {
   out.scale = static_cast<uint8_t>(scale);
+  if (d.scale > 18 || scale > 18) return false;
   if (scale == d.scale) { out.mantissa = d.mantissa; return true; }
   if (scale > d.scale) {
     int64_t f = kPow10[scale - d.scale];
@@ -170,6 +172,15 @@ Variant Variant::FromR8(double x) { Variant v; v.type_ = VarType::R8; v.d_ = x; 
 Variant Variant::FromBool(bool x) { Variant v; v.type_ = VarType::Bool; v.i_ = x ? -1 : 0; return v; }
 Variant Variant::FromCurrency(int64_t x) { Variant v; v.type_ = VarType::Currency; v.i_ = x; return v; }
 Variant Variant::FromDecimal(Decimal d) {
+  // More than 18 decimals do not fit the 64-bit mantissa's powers of ten: rounded to 18.
+  if (d.scale > 18) {
+    Decimal r;
+    int64_t m = d.mantissa;
+    for (int s = d.scale; s > 19; --s) m /= 10;
+    r.mantissa = (m + (m < 0 ? -5 : 5)) / 10;
+    r.scale = 18;
+    d = r;
+  }
   Variant v; v.type_ = VarType::Decimal; v.i_ = d.mantissa; v.scale_ = d.scale; return v;
 }
 Variant Variant::FromDate(double x) { Variant v; v.type_ = VarType::Date; v.d_ = x; return v; }

@@ -54,6 +54,10 @@ TEST(SqlVariant, NumericCoercions) {
   EXPECT_EQ(Variant::FromUI8(18446744073709551615ULL).AsText(), "18446744073709551615");
   EXPECT_EQ(Variant::FromText("18446744073709551615").ChangeType(VarType::UI8).RawInt(), -1);
   EXPECT_DOUBLE_EQ(Variant::FromText("1.5").AsR8(), 1.5);
+  // More decimals than a 64-bit mantissa carries are rounded to 18, never read past the table.
+  EXPECT_EQ(Variant::FromDecimal({5, 30}).RawDecimal().scale, 18);
+  EXPECT_EQ(Variant::FromDecimal({5, 30}).AsCurrency(), 0);
+  EXPECT_EQ(Variant::FromDecimal({123456789, 20}).RawDecimal().mantissa, 1234568);
   EXPECT_EQ(Variant().AsI4(), 0);
   EXPECT_EQ(Variant().AsText(), "");
 }
