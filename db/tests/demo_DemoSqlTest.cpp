@@ -1,0 +1,207 @@
+// The demo site's data script (scripts/demo-site/DEMO.SQL): it loads into a new configuration database
+// the way the till loads it, without a failing batch, and gives the rows the till and the tests rely on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "db/KWDB8.h"
+#include "db/records/CatalogueRecords.h"
+#include "db/records/SettingsRecords.h"
+#include "db/setup/SetupDB.h"
+#include "db/tests/core_Support.h"
+#include "db/tests/records_Support.h"
+#include "db/tests/setup_Support.h"
+
+namespace {
+
+// The script in the source tree, found from this file's own place (db/tests/ two levels below the top).
+std::string DemoSqlSourcePath() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "demo-site" /
+          "DEMO.SQL")
+      .string();
+}
+
+std::string DemoSqlBytes() {
+  std::ifstream in(DemoSqlSourcePath(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The library's log lines, one per line, for failure messages.
+std::string DemoLogText() {
+  std::string text;
+  for (const std::string& line : kwdbtest::LogLines()) text += line + "\n";
+  return text;
+}
+
+// A new configuration database as the till has it when it offers the demo data: created, the must-have
+// rows written, and the script copied to "Data\DEMO.SQL" below the root as scripts/demo puts it.
+class DemoSql : public setuptest::NewRootTest {
+ protected:
+  void SetUp() override {
+    setuptest::NewRootTest::SetUp();
+    ASSERT_EQ(DBSetupDB(), 1);
+    ASSERT_EQ(DBIsNew(), 1);
+    DBSetMustHaveData();
+    const std::string script = DemoSqlBytes();
+    ASSERT_FALSE(script.empty()) << "cannot read " << DemoSqlSourcePath();
+    ASSERT_TRUE(root_->Write("Data/DEMO.SQL", script));
+    kwdbtest::ClearLog();
+  }
+
+  // Loads the script by the name the till uses; expects no failed batch.
+  void Load() {
+    ASSERT_EQ(DBExecSQLFile("C:\\Tpro\\DATA\\DEMO.SQL"), 1);
+    EXPECT_EQ(kwdbtest::CountLogLines("Error"), 0) << DemoLogText();
+    EXPECT_TRUE(setuptest::LoggedErrorNumbers().empty()) << DemoLogText();
+  }
+};
+
+TEST(DemoSqlFile, CrLfLinesAndNothingAfterTheLastGo) {
+  const std::string script = DemoSqlBytes();
+  ASSERT_FALSE(script.empty()) << "cannot read " << DemoSqlSourcePath();
+  size_t lines = 0;
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '\n') continue;
+    ++lines;
+    EXPECT_TRUE(i > 0 && script[i - 1] == '\r') << "line " << lines << " does not end with CR LF";
+  }
+  EXPECT_EQ(script.back(), '\n');
+  // The reader drops any statement text after the last GO line.
+  const size_t lastGo = script.rfind("\r\n--->GO\r\n");
+  ASSERT_NE(lastGo, std::string::npos);
+  size_t pos = lastGo + 10;
+  while (pos < script.size()) {
+    const size_t end = script.find("\r\n", pos);
+    const std::string line = script.substr(pos, end - pos);
+    EXPECT_TRUE(line.compare(0, 2, "--") == 0 || line.find_first_not_of(' ') == std::string::npos)
+        << "dropped after the last GO line: " << line;
+    pos = end == std::string::npos ? script.size() : end + 2;
+  }
+}
+
+TEST_F(DemoSql, LoadsWithoutAFailedBatch) { Load(); }
+
+struct DemoCountCase {
+  const char* select;
+  long rows;
+};
+
+// What the script writes, with the seed rows of the set-up (department 0, group 0, payment method 1).
+const DemoCountCase kDemoCounts[] = {
+    {"SELECT * FROM CfgSys WHERE Numb=1", 1},
+    {"SELECT * FROM CfgTills", 2},
+    {"SELECT * FROM Groups", 7},
+    {"SELECT * FROM Depts", 10},
+    {"SELECT * FROM Products", 44},
+    {"SELECT * FROM Products WHERE Dsp1<>0", 17},   // food and desserts print in the kitchen
+    {"SELECT * FROM Barcodes", 6},
+    {"SELECT * FROM PayMeths", 3},
+    {"SELECT * FROM Servers", 3},
+    {"SELECT * FROM PresetSrvrs", 6},
+    {"SELECT * FROM Tables", 12},
+    {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
+    {"SELECT * FROM ScreenModes", 1},
+    {"SELECT * FROM ListHdrs", 4},
+    {"SELECT * FROM ListItems", 71},
+    {"SELECT * FROM ListItems WHERE ListNo=10", 44},
+    {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
+    {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 12},
+    {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 15},
+    {"SELECT * FROM ListItems WHERE ListNo=12", 4},
+    {"SELECT * FROM ListItems WHERE ListNo=13", 8},
+};
+
+TEST_F(DemoSql, RowCounts) {
+  Load();
+  for (const DemoCountCase& c : kDemoCounts) EXPECT_EQ(recordstest::Rows(c.select), c.rows) << c.select;
+}
+
+// Rows that point at something the script (or the set-up) does not give: none may exist.
+const char* const kDemoDanglingRows[] = {
+    "SELECT * FROM Products WHERE Dept NOT IN (SELECT DptNo FROM Depts)",
+    "SELECT * FROM Depts WHERE GrpNo NOT IN (SELECT GrpNo FROM Groups)",
+    "SELECT * FROM Products WHERE Price1<=0",
+    "SELECT * FROM Products WHERE PLU NOT IN (SELECT FuncValue FROM ListItems WHERE FuncType=21)",
+    "SELECT * FROM Barcodes WHERE PLU NOT IN (SELECT PLU FROM Products)",
+    "SELECT * FROM ListItems WHERE FuncType=21 AND FuncValue NOT IN (SELECT PLU FROM Products)",
+    "SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue NOT IN (SELECT FuncNo FROM Functions)",
+    "SELECT * FROM ListItems WHERE FuncType=2 AND FuncValue NOT IN (SELECT PymNo FROM PayMeths)",
+    "SELECT * FROM ListItems WHERE FuncType=13 AND FuncValue NOT IN (SELECT Preset FROM PresetSrvrs)",
+    "SELECT * FROM ListItems WHERE ListNo NOT IN (SELECT ListNo FROM ListHdrs)",
+    "SELECT * FROM ListItems i, ListHdrs h WHERE h.ListNo=i.ListNo AND (i.PageNo<1 OR i.PageNo>h.NPages "
+    "OR i.ItemNo<1 OR i.ItemNo>h.[Rows]*h.Cols)",
+    "SELECT * FROM PresetSrvrs WHERE SrvNo NOT IN (SELECT SrvNo FROM Servers)",
+    "SELECT * FROM PresetSrvrs WHERE TillNo NOT IN (SELECT TillNo FROM CfgTills)",
+    "SELECT * FROM CfgTills WHERE KbNo NOT IN (SELECT ScrnNo FROM ScreenModes)",
+    "SELECT * FROM ScreenModes WHERE ListTop NOT IN (SELECT ListNo FROM ListHdrs) OR FListTrading NOT IN "
+    "(SELECT ListNo FROM ListHdrs) OR FListLoggedOff NOT IN (SELECT ListNo FROM ListHdrs) OR FListPayment "
+    "NOT IN (SELECT ListNo FROM ListHdrs)",
+    "SELECT * FROM Depts WHERE TicketsMode=-1",   // would be converted by the next set-up pass
+};
+
+TEST_F(DemoSql, NothingPointsAtAMissingRow) {
+  Load();
+  for (const char* select : kDemoDanglingRows) EXPECT_EQ(recordstest::Rows(select), 0) << select;
+}
+
+TEST_F(DemoSql, RecordClassesReadTheRows) {
+  Load();
+  struct ProductCase {
+    uint64_t plu;
+    const char* description;
+    int32_t price;   // hundredths, band 1
+    uint16_t dept;
+  };
+  const ProductCase products[] = {
+      {1001, "Pint of Lager", 520, 1},
+      {1025, "House Red Bottle", 2200, 3},
+      {2013, "Sirloin Steak", 2400, 8},
+      {3005, "Ice Cream", 550, 9},
+  };
+  for (const ProductCase& c : products) {
+    CProduct product;
+    ASSERT_EQ(product.Equ(c.plu), 1) << c.plu;
+    EXPECT_EQ(product.GetDescription(), c.description);
+    EXPECT_EQ(product.getPrice(0), c.price) << c.plu;
+    EXPECT_EQ(product.getPrice(1), 0) << c.plu;   // only band 1 is priced
+    EXPECT_EQ(product.m_Rec.Dept, c.dept) << c.plu;
+    EXPECT_EQ(product.m_Rec.VAT, 0) << c.plu;     // rate A
+  }
+  CProduct missing;
+  EXPECT_EQ(missing.Equ(9999), 0);
+
+  CCfgSys sys;
+  ASSERT_EQ(sys.Equ(1), 1);
+  EXPECT_EQ(sys.m_Rec.Master, 1);
+  EXPECT_EQ(sys.m_Rec.Tills, 2);
+  for (int till = 1; till <= 2; ++till) {
+    CCfgTill row;
+    ASSERT_EQ(row.Equ(till), 1) << till;
+    EXPECT_EQ(row.m_Rec.KbNo, 1);
+    EXPECT_EQ(row.m_Rec.PrcDflt, 1);
+    EXPECT_STREQ(row.GetRctMess(0), "Thank you for your visit");
+  }
+}
+
+TEST_F(DemoSql, LoadingAgainChangesNothing) {
+  Load();
+  const std::string before = setuptest::Snapshot("BRENLODB81");
+  ASSERT_FALSE(before.empty());
+  Load();
+  EXPECT_EQ(setuptest::Snapshot("BRENLODB81"), before);
+}
+
+TEST_F(DemoSql, FixedRowsFollowWithoutClash) {
+  Load();
+  DBSetFixedData();
+  EXPECT_EQ(recordstest::Value("SELECT * FROM ListHdrs WHERE ListNo=0", "Description"), "-- No List --");
+  EXPECT_EQ(recordstest::Rows("SELECT * FROM ListHdrs"), 5);
+  EXPECT_EQ(recordstest::Rows("SELECT * FROM CfgTills WHERE PrcDflt=1"), 2);
+  EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 44);
+}
+
+}  // namespace

@@ -1,0 +1,711 @@
+-- Demonstration data of the Brenlo demo site: a bar and restaurant.
+-- Loaded by a till into a new configuration database when the operator asks for demo data.
+-- One batch per row, each ended by its GO line; a row whose key exists is left as it is, so
+-- the file can be loaded again. Rows the set-up makes itself (department and group 0, payment
+-- method 1 Cash, list 0, table area 1) are not written here.
+-- Keep the CR LF line ends; lines are joined without a separator, so a continued statement
+-- starts its next line with a blank.
+
+-- System settings: one row for the site; till 1 is the master.
+ IF NOT EXISTS (SELECT * FROM [CfgSys])
+ INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax])
+ VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'ABCDEF', 20, 5, 0, 2, 1, 12)
+--->GO
+
+-- Tills: 1 at the bar, 2 in the restaurant; both start on screen mode 1.
+ IF NOT EXISTS (SELECT * FROM [CfgTills] WHERE [TillNo]=1)
+ INSERT [CfgTills] ([TillNo],[Name],[RMess1],[RMess2],[BMess1],[BMess2],[TblMin],[TblMax],[PrcDflt],[LogSize],[KbNo])
+ VALUES (1, 'Bar', 'Thank you for your visit', 'Brenlo Bar and Kitchen', 'Thank you', 'Service not included', 1, 12, 1, 1024, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [CfgTills] WHERE [TillNo]=2)
+ INSERT [CfgTills] ([TillNo],[Name],[RMess1],[RMess2],[BMess1],[BMess2],[TblMin],[TblMax],[PrcDflt],[LogSize],[KbNo])
+ VALUES (2, 'Restaurant', 'Thank you for your visit', 'Brenlo Bar and Kitchen', 'Thank you', 'Service not included', 1, 12, 1, 1024, 1)
+--->GO
+
+-- Department groups.
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=1)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (1, 'Beer and Cider')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=2)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (2, 'Wine and Spirits')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=3)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (3, 'Soft Drinks')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=4)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (4, 'Hot Drinks')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=5)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (5, 'Food')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=6)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (6, 'Desserts')
+--->GO
+
+-- Departments.
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=1)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (1, 1, 'Draught', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=2)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (2, 1, 'Bottles', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=3)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (3, 2, 'Wine', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=4)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (4, 2, 'Spirits', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=5)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (5, 3, 'Soft Drinks', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=6)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (6, 4, 'Hot Drinks', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=7)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (7, 5, 'Starters and Sides', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=8)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (8, 5, 'Mains', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=9)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (9, 6, 'Desserts', 0, 0, 0, 0, 0, 0)
+--->GO
+
+-- Products: price band 1, VAT rate A, preset price; food and desserts print in the kitchen.
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1001)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1001, 'Pint of Lager', 5.2, 1, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1002)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1002, 'Pint of Bitter', 4.8, 1, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1003)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1003, 'Pint of Stout', 5.4, 1, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1004)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1004, 'Pint of Cider', 5, 1, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1005)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1005, 'Half of Lager', 2.7, 1, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1011)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1011, 'Bottled Lager', 4.5, 2, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1012)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1012, 'Bottled Pale Ale', 4.9, 2, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1013)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1013, 'Bottled Cider', 4.7, 2, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1021)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1021, 'House Red 175ml', 6, 3, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1022)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1022, 'House White 175ml', 6, 3, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1023)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1023, 'Rose 175ml', 6.2, 3, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1024)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1024, 'Prosecco 125ml', 7, 3, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1025)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1025, 'House Red Bottle', 22, 3, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1031)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1031, 'Gin 25ml', 4.2, 4, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1032)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1032, 'Vodka 25ml', 4, 4, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1033)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1033, 'Whisky 25ml', 4.5, 4, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1034)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1034, 'Rum 25ml', 4, 4, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1041)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1041, 'Cola', 2.8, 5, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1042)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1042, 'Lemonade', 2.6, 5, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1043)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1043, 'Orange Juice', 3, 5, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1044)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1044, 'Still Water', 2.2, 5, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1045)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1045, 'Sparkling Water', 2.4, 5, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1051)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1051, 'Espresso', 2.2, 6, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1052)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1052, 'Cappuccino', 3.2, 6, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1053)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1053, 'Latte', 3.3, 6, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1054)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1054, 'Pot of Tea', 2.5, 6, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1055)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1055, 'Hot Chocolate', 3.4, 6, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2001)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2001, 'Soup of the Day', 6.5, 7, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2002)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2002, 'Garlic Bread', 4.9, 7, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2003)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2003, 'Prawn Cocktail', 7.5, 7, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2004)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2004, 'Chicken Wings', 7.9, 7, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2005)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2005, 'Fries', 3.9, 7, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2006)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2006, 'Side Salad', 3.5, 7, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2011)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2011, 'Fish and Chips', 15.5, 8, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2012)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2012, 'Beef Burger', 14.9, 8, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2013)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2013, 'Sirloin Steak', 24, 8, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2014)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2014, 'Chicken Caesar Salad', 13.5, 8, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2015)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2015, 'Mushroom Risotto', 13.9, 8, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2016)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2016, 'Margherita Pizza', 11.5, 8, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3001)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (3001, 'Sticky Toffee Pudding', 6.9, 9, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3002)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (3002, 'Chocolate Brownie', 6.5, 9, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3003)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (3003, 'Apple Crumble', 6.5, 9, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3004)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (3004, 'Cheesecake', 6.9, 9, 'A', 0, 1, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3005)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (3005, 'Ice Cream', 5.5, 9, 'A', 0, 1, 2, 1)
+--->GO
+
+-- Barcodes of the bottled drinks (EAN-13).
+ IF NOT EXISTS (SELECT * FROM [Barcodes] WHERE [Barcode]='5012345000114')
+ INSERT [Barcodes] ([PLU],[Barcode])
+ VALUES (1011, '5012345000114')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Barcodes] WHERE [Barcode]='5012345000121')
+ INSERT [Barcodes] ([PLU],[Barcode])
+ VALUES (1012, '5012345000121')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Barcodes] WHERE [Barcode]='5012345000138')
+ INSERT [Barcodes] ([PLU],[Barcode])
+ VALUES (1013, '5012345000138')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Barcodes] WHERE [Barcode]='5012345000411')
+ INSERT [Barcodes] ([PLU],[Barcode])
+ VALUES (1041, '5012345000411')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Barcodes] WHERE [Barcode]='5012345000442')
+ INSERT [Barcodes] ([PLU],[Barcode])
+ VALUES (1044, '5012345000442')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Barcodes] WHERE [Barcode]='5012345000459')
+ INSERT [Barcodes] ([PLU],[Barcode])
+ VALUES (1045, '5012345000459')
+--->GO
+
+-- Payment methods beside 1 Cash.
+ IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=2)
+ INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer])
+ VALUES (2, 'Card', 1, 0, 0, 0, 0, 0, 'Card payment', 19, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=3)
+ INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer])
+ VALUES (3, 'Voucher', 1, 1, 0, 1, 0, 1, 'Gift voucher', 20, 1, 0)
+--->GO
+
+-- Servers: a manager and two staff, without passwords for the demonstration.
+ IF NOT EXISTS (SELECT * FROM [Servers] WHERE [SrvNo]=1)
+ INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer])
+ VALUES (1, 'Manager', 9, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Servers] WHERE [SrvNo]=2)
+ INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer])
+ VALUES (2, 'Anna', 1, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Servers] WHERE [SrvNo]=3)
+ INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer])
+ VALUES (3, 'Tom', 1, 0, 0)
+--->GO
+
+-- The server keys of both tills: preset n is server n.
+ IF NOT EXISTS (SELECT * FROM [PresetSrvrs] WHERE [TillNo]=1 AND [Preset]=1)
+ INSERT [PresetSrvrs] ([TillNo],[Preset],[SrvNo])
+ VALUES (1, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [PresetSrvrs] WHERE [TillNo]=1 AND [Preset]=2)
+ INSERT [PresetSrvrs] ([TillNo],[Preset],[SrvNo])
+ VALUES (1, 2, 2)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [PresetSrvrs] WHERE [TillNo]=1 AND [Preset]=3)
+ INSERT [PresetSrvrs] ([TillNo],[Preset],[SrvNo])
+ VALUES (1, 3, 3)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [PresetSrvrs] WHERE [TillNo]=2 AND [Preset]=1)
+ INSERT [PresetSrvrs] ([TillNo],[Preset],[SrvNo])
+ VALUES (2, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [PresetSrvrs] WHERE [TillNo]=2 AND [Preset]=2)
+ INSERT [PresetSrvrs] ([TillNo],[Preset],[SrvNo])
+ VALUES (2, 2, 2)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [PresetSrvrs] WHERE [TillNo]=2 AND [Preset]=3)
+ INSERT [PresetSrvrs] ([TillNo],[Preset],[SrvNo])
+ VALUES (2, 3, 3)
+--->GO
+
+-- Tables: ten inside, two on the terrace.
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=1)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (1, 'Table 1', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=2)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (2, 'Table 2', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=3)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (3, 'Table 3', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=4)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (4, 'Table 4', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=5)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (5, 'Table 5', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=6)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (6, 'Table 6', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=7)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (7, 'Table 7', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=8)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (8, 'Table 8', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=9)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (9, 'Table 9', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=10)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (10, 'Table 10', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=11)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (11, 'Terrace 1', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Tables] WHERE [TblNo]=12)
+ INSERT [Tables] ([TblNo],[Name],[Account])
+ VALUES (12, 'Terrace 2', 0)
+--->GO
+
+-- The table area the set-up made holds the twelve tables.
+ UPDATE [TableAreas] SET [AreaName]='Restaurant', [TblnoLo]=1, [TblnoHi]=12 WHERE [AreaID]=1 AND [AreaName]=''
+--->GO
+
+-- Key lists of screen mode 1.
+-- List 10: the product keys, 5 rows of 6 keys, page 1 bar, page 2 kitchen, page 3 coffee and desserts.
+-- List 11: functions while trading; list 12: logged off (server keys); list 13: payment.
+ IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=10)
+ INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
+ VALUES (10, 'Menu', 5, 6, 3, 0, 0, 0, 1, 1, 'L', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=11)
+ INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
+ VALUES (11, 'Trading', 5, 3, 1, 0, 0, 0, 1, 1, 'F', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=12)
+ INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
+ VALUES (12, 'Logged off', 5, 3, 1, 0, 0, 0, 1, 1, 'F', 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=13)
+ INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
+ VALUES (13, 'Payment', 5, 3, 1, 0, 0, 0, 1, 1, 'F', 0)
+--->GO
+
+-- List 10, product keys: one row of keys per department.
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 1, 21, 1001, 'Pint of Lager', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 2, 21, 1002, 'Pint of Bitter', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 3, 21, 1003, 'Pint of Stout', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 4, 21, 1004, 'Pint of Cider', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 5, 21, 1005, 'Half of Lager', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 7, 21, 1011, 'Bottled Lager', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 8, 21, 1012, 'Bottled Pale Ale', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 9, 21, 1013, 'Bottled Cider', 0, 4, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=13)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 13, 21, 1021, 'House Red 175ml', 0, 8, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=14)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 14, 21, 1022, 'House White 175ml', 0, 8, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=15)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 15, 21, 1023, 'Rose 175ml', 0, 8, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=16)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 16, 21, 1024, 'Prosecco 125ml', 0, 8, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=17)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 17, 21, 1025, 'House Red Bottle', 0, 8, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=19)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 19, 21, 1031, 'Gin 25ml', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=20)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 20, 21, 1032, 'Vodka 25ml', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=21)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 21, 21, 1033, 'Whisky 25ml', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=22)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 22, 21, 1034, 'Rum 25ml', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=25)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 25, 21, 1041, 'Cola', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=26)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 26, 21, 1042, 'Lemonade', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=27)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 27, 21, 1043, 'Orange Juice', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=28)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 28, 21, 1044, 'Still Water', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=29)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 1, 29, 21, 1045, 'Sparkling Water', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 1, 21, 2001, 'Soup of the Day', 15, 21, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 2, 21, 2002, 'Garlic Bread', 15, 21, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 3, 21, 2003, 'Prawn Cocktail', 15, 21, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 4, 21, 2004, 'Chicken Wings', 15, 21, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 5, 21, 2005, 'Fries', 15, 21, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=6)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 6, 21, 2006, 'Side Salad', 15, 21, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 7, 21, 2011, 'Fish and Chips', 15, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 8, 21, 2012, 'Beef Burger', 15, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 9, 21, 2013, 'Sirloin Steak', 15, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=10)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 10, 21, 2014, 'Chicken Caesar Salad', 15, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=11)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 11, 21, 2015, 'Mushroom Risotto', 15, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=12)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 12, 21, 2016, 'Margherita Pizza', 15, 1, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 1, 21, 1051, 'Espresso', 0, 6, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 2, 21, 1052, 'Cappuccino', 0, 6, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 3, 21, 1053, 'Latte', 0, 6, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 4, 21, 1054, 'Pot of Tea', 0, 6, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 5, 21, 1055, 'Hot Chocolate', 0, 6, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 7, 21, 3001, 'Sticky Toffee Pudding', 0, 24, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 8, 21, 3002, 'Chocolate Brownie', 0, 24, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 9, 21, 3003, 'Apple Crumble', 0, 24, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=10)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 10, 21, 3004, 'Cheesecake', 0, 24, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=11)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 3, 11, 21, 3005, 'Ice Cream', 0, 24, 1)
+--->GO
+
+-- List 11, trading functions (kind 1: function number; kind 2: payment method).
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 1, 1, 4, 'Quantity', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 2, 1, 2, 'Table', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 3, 1, 5, 'Subtotal', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 4, 1, 11, 'Void Item', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 5, 1, 13, 'Correct', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=6)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 6, 1, 12, 'Void All', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 7, 1, 7, 'Bill', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 8, 1, 8, 'Release Table', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 9, 1, 14, 'No Sale', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=10)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 10, 1, 9, 'Clear', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=11)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 11, 1, 40, 'Manager', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=12)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 12, 1, 6, 'Receipt', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=13)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 13, 2, 1, 'Cash', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=14)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 14, 2, 2, 'Card', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=15)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 1, 15, 2, 3, 'Voucher', 0, 2, 1)
+--->GO
+-- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (12, 1, 1, 13, 1, '', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (12, 1, 2, 13, 2, '', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (12, 1, 3, 13, 3, '', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (12, 1, 4, 1, 1, 'Server No.', 0, 14, 1)
+--->GO
+-- List 13, payment.
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 1, 2, 1, 'Cash', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 2, 2, 2, 'Card', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 3, 2, 3, 'Voucher', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 4, 1, 5, 'Subtotal', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 5, 1, 9, 'Clear', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=6)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 6, 1, 12, 'Void All', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 7, 1, 7, 'Bill', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 8, 1, 6, 'Receipt', 0, 14, 1)
+--->GO
+
+-- Screen mode 1, the keyboard number of both tills.
+ IF NOT EXISTS (SELECT * FROM [ScreenModes] WHERE [ScrnNo]=1)
+ INSERT [ScreenModes] ([ScrnNo],[Description],[ListTop],[FListLoggedOff],[FListTrading],[FListPayment],[ListFastBar],[ScreenStyle],[ListTopPayment],[ListLoggedOff],[ScreenStyleLoggedOff])
+ VALUES (1, 'Bar and restaurant', 10, 12, 11, 13, 0, 1, 0, 0, 1)
+--->GO
