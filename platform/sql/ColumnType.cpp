@@ -110,6 +110,8 @@ std::string PaddedText(std::string text, const ColumnType* type) {
 
 }  // namespace
 
+int64_t ScalePower(int digits) { return kScale10[digits < 0 ? 0 : digits > 18 ? 18 : digits]; }
+
 std::string ColumnType::ToSql() const {
   std::string s = ColumnTypeName(kind);
   switch (kind) {

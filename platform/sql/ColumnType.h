@@ -36,6 +36,9 @@ struct ColumnType {
   }
 };
 
+// 10^digits for 0 <= digits <= 18: the unit of a scaled value with that many decimals.
+int64_t ScalePower(int digits);
+
 // Parses a SQL Server type text ("int", "DECIMAL (5, 2)", "varchar(40)", "FLOAT(24)", "nvarchar(max)").
 bool ParseColumnType(const std::string& text, ColumnType& out);
 

@@ -30,4 +30,9 @@ class RecordedError : public ServerError {
 // Throws a ServerError whose text is formatted in the C locale.
 [[noreturn]] void ThrowServer(int native, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// A server error raised inside a SQLite function travels as the function's error message; these
+// write and read that message so the statement fails with the error's own number.
+std::string ServerErrorInFunction(int native, const std::string& text);
+bool ServerErrorFromFunction(const std::string& message, int& native, std::string& text);
+
 }  // namespace brenlo::sql

@@ -426,6 +426,9 @@ void ThrowSqliteError(DbHandle& h, int rc, const Translated* tr) {
   std::string msg = sqlite3_errmsg(h.Db());
   int ext = sqlite3_extended_errcode(h.Db());
   bool insert = tr && tr->insertTable;
+  int native = 0;
+  std::string text;
+  if (ServerErrorFromFunction(msg, native, text)) ThrowServer(native, "%s", text.c_str());
   if (ext == SQLITE_CONSTRAINT_CHECK && msg.find("brenlo$len") != std::string::npos)
     ThrowServer(8152, "String or binary data would be truncated.");
   if (ext == SQLITE_CONSTRAINT_NOTNULL) {

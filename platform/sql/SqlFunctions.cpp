@@ -8,6 +8,7 @@
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/OleDate.h"
 #include "platform/sql/SqlError.h"
+#include "platform/sql/SqlNumeric.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::sql {
@@ -259,6 +260,7 @@ void RegisterFunctions(sqlite3* db, DbHandle* handle) {
   for (int args = 1; args <= 3; ++args)
     sqlite3_create_function(db, "brenlo_str", args, pure, nullptr, StrFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_pad", 2, pure, nullptr, PadFunction, nullptr, nullptr);
+  RegisterNumericFunctions(db);
 }
 
 }  // namespace brenlo::sql

@@ -1,9 +1,11 @@
 #include "platform/sql/SqlTranslator.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/ServerError.h"
+#include "platform/sql/SqlNumeric.h"
 #include "platform/sql/SqliteStmt.h"
 #include "platform/text/Text.h"
 
@@ -50,8 +52,12 @@ const char* MappedFunction(const Token& t) {
   if (t.IsWord("DATALENGTH")) return "length";
   if (t.IsWord("SCOPE_IDENTITY")) return "brenlo_last_identity";
   if (t.IsWord("STR")) return "brenlo_str";
+  if (t.IsWord("ROUND")) return "brenlo_round";
   return nullptr;
 }
+
+// DECIMAL and MONEY with decimals: stored as integers of their smallest unit.
+bool IsScaledColumn(const ColumnType* type) { return type && type->IsScaled() && type->StorageScale() > 0; }
 
 bool IsAggregate(const Token& t) {
   return t.IsWord("COUNT") || t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG");
@@ -220,6 +226,62 @@ Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
   }
 }
 
+size_t Translator::LiteralEnd(size_t i) const {
+  return (TokenAt(t_, i).IsOp("-") || TokenAt(t_, i).IsOp("+")) ? i + 2 : i + 1;
+}
+
+// Whether an operand of a condition begins at token i (nothing of an expression stands before it).
+bool Translator::OperandStartsAt(size_t i, size_t from) const {
+  if (i <= from) return true;
+  const Token& p = TokenAt(t_, i - 1);
+  if (p.IsOp("(")) {
+    if (i - 1 <= from) return true;
+    const Token& f = TokenAt(t_, i - 2);
+    return !(f.IsName() && !IsSqlKeyword(f));  // not the argument of a function
+  }
+  return p.IsWord("WHERE") || p.IsWord("AND") || p.IsWord("OR") || p.IsWord("NOT") || p.IsWord("ON") ||
+         p.IsWord("WHEN") || p.IsWord("HAVING");
+}
+
+// Whether an operand of a condition ends before token i.
+bool Translator::OperandEndsAt(size_t i, size_t to) const {
+  if (i >= to) return true;
+  const Token& t = TokenAt(t_, i);
+  return t.IsOp(")") || t.IsOp(",") || t.IsOp(";") || (t.kind == Token::Word && IsSqlKeyword(t));
+}
+
+// The column at tokens [i, j) compared with literals only: "Price > 1.05", "1.05 < Price",
+// "Price BETWEEN 1 AND 2", "Price IN (1, 2)". The literals are then written in the column's units.
+bool Translator::StoredFormComparison(size_t i, size_t j, size_t from, size_t to) const {
+  if (i > from + 1 && IsComparison(TokenAt(t_, i - 1))) {
+    size_t lit = i - 2;
+    if (lit > from && (TokenAt(t_, lit - 1).IsOp("-") || TokenAt(t_, lit - 1).IsOp("+")) && LiteralStartsAt(lit - 1)) --lit;
+    return LiteralStartsAt(lit) && LiteralEnd(lit) == i - 1 && OperandStartsAt(lit, from) && OperandEndsAt(j, to);
+  }
+  if (!OperandStartsAt(i, from) || j >= to) return false;
+  const Token& next = TokenAt(t_, j);
+  if (IsComparison(next)) return j + 1 < to && LiteralStartsAt(j + 1) && OperandEndsAt(LiteralEnd(j + 1), to);
+  size_t k = next.IsWord("NOT") ? j + 1 : j;
+  if (k >= to) return false;
+  if (TokenAt(t_, k).IsWord("BETWEEN")) {
+    size_t a = k + 1;
+    if (a >= to || !LiteralStartsAt(a)) return false;
+    size_t e = LiteralEnd(a);
+    if (e >= to || !TokenAt(t_, e).IsWord("AND") || e + 1 >= to || !LiteralStartsAt(e + 1)) return false;
+    return OperandEndsAt(LiteralEnd(e + 1), to);
+  }
+  if (TokenAt(t_, k).IsWord("IN") && k + 1 < to && TokenAt(t_, k + 1).IsOp("(")) {
+    size_t a = k + 2;
+    while (a < to && LiteralStartsAt(a)) {
+      a = LiteralEnd(a);
+      if (a < to && TokenAt(t_, a).IsOp(")")) return true;
+      if (a >= to || !TokenAt(t_, a).IsOp(",")) return false;
+      ++a;
+    }
+  }
+  return false;
+}
+
 Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) const {
   if (!type) return ToStored(v, nullptr);
   Variant value = v;
@@ -252,7 +314,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   const ColumnType* nullType = nullptr;
   int nullDepth = -1;
   size_t castAs = 0, castClose = 0;
-  int castLength = 0;
+  std::string castTail;
   // The top-level select list.
   bool inList = false, star = false, complex = false;
   int itemRefs = 0;
@@ -260,10 +322,52 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   const ColumnType* itemType = nullptr;
   const ColumnType* castType = nullptr;  // CAST(x AS type) as the whole item
   bool itemOps = false;
+  // An item that computes with exact values: the type of its result, which it is delivered as.
+  size_t itemBegin = 0, itemOut = 0, aliasOut = std::string::npos;
+  bool itemValue = false, itemFloat = false, itemMoney = false, itemMulDiv = false, itemOther = false;
+  size_t starItem = std::string::npos;  // the first item that is a '*'
+  auto noteStar = [&] {
+    star = true;
+    if (starItem == std::string::npos) starItem = out_.hints.size();
+  };
+  int itemScale = 0;
+  auto noteScaled = [&](const ColumnType& type) {
+    itemValue = true;
+    if (type.kind != ColKind::Decimal) itemMoney = true;
+    else if (type.scale > itemScale) itemScale = type.scale;
+  };
+  // An UPDATE's value for an exact column, unless a lone literal, is scaled on the way in.
+  std::string setTail;
+  auto closeSet = [&] {
+    o += setTail;
+    setTail.clear();
+  };
   auto finishItem = [&] {
-    if (castType && !itemOps) out_.hints.push_back(castType);
-    else out_.hints.push_back(itemRefs == 1 && !itemBad ? itemType : nullptr);
+    const ColumnType* hint = nullptr;
+    if (castType && !itemOps) hint = castType;
+    else if (itemValue && !itemFloat && !itemOther) {
+      auto type = std::make_shared<ColumnType>();
+      type->kind = itemMoney ? ColKind::Money : ColKind::Decimal;
+      type->scale = itemMoney ? 0 : itemMulDiv && itemScale < 6 ? 6 : itemScale;
+      out_.castTypes.push_back(type);
+      hint = type.get();
+    } else if (itemRefs == 1 && !itemBad) hint = itemType;
+    size_t index = out_.hints.size();
+    const ColumnType* target = insertSelect_ ? (index < insertTargets_.size() ? insertTargets_[index] : nullptr)
+                                             : (itemValue ? hint : nullptr);
+    if (starItem != std::string::npos) target = nullptr;  // '*' stands for columns not known here
+    if (target && target->IsScaled()) {
+      // The item's value becomes the scaled integer the recordset or the column reads.
+      size_t end = aliasOut == std::string::npos ? o.size() : aliasOut;
+      o.insert(end, ScaledCallTail(*target));
+      size_t at = itemOut < o.size() && o[itemOut] == ' ' ? itemOut + 1 : itemOut;
+      o.insert(at, "brenlo_scaled(");
+    }
+    out_.hints.push_back(hint);
     itemRefs = 0; itemBad = false; itemType = nullptr; castType = nullptr; itemOps = false;
+    itemValue = itemFloat = itemMoney = itemMulDiv = itemOther = false;
+    itemScale = 0;
+    aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {
     if (!o.empty() && o.back() != ' ' && o.back() != '(' && s != ")" && s != ",") o += ' ';
@@ -273,7 +377,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   for (size_t i = from; i < to;) {
     const Token& t = TokenAt(t_, i);
     if (castClose && i == castAs) {
-      put("AS TEXT)," + std::to_string(castLength) + ")");
+      if (castTail[0] == 'A') put(castTail);
+      else o += castTail;
       i = castClose + 1;
       castClose = 0;
       --depth;  // the CAST's own parenthesis closed here
@@ -315,9 +420,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       if (!pendingSet && j < to && IsComparison(TokenAt(t_, j))) {
         ctx = ColumnTypeAt(j + 1);
         compare = true;
-      } else if (!pendingSet && !ctx && j < to && (TokenAt(t_, j).IsOp("+") || TokenAt(t_, j).IsOp("-"))) {
-        const ColumnType* other = ColumnTypeAt(j + 1);
-        if (other && other->IsScaled()) ctx = other;  // 5 + Price: the number counts in the column's units
+        if (IsScaledColumn(ctx)) {
+          std::vector<std::string> parts;
+          if (!StoredFormComparison(j + 1, NameEnd(j + 1, parts), from, to)) ctx = nullptr;
+        }
       }
       if (!ctx && v.Type() == VarType::I8 && TokenAt(t_, j - 1).kind == Token::Integer)
         put(std::to_string(v.RawInt()));  // digits only: kept in the text (ORDER BY 1, CHAR(5), TOP)
@@ -346,6 +452,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           if (nullDepth > depth) nullDepth = -1;
           put(")");
         } else if (t.IsOp(",")) {
+          if (!setTail.empty() && depth == 0) closeSet();
           if (inList && depth == 0) finishItem();
           if (depth == nullDepth) {
             // ISNULL(column, value): the value is stored as the column is.
@@ -355,6 +462,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
             nullDepth = -1;
           }
           put(",");
+          if (inList && depth == 0) {
+            itemBegin = i + 1;
+            itemOut = o.size();
+          }
         } else if (IsComparison(t)) {
           pendingSet = true;
           pending = (lastEnd == i) ? lastType : nullptr;
@@ -363,25 +474,31 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           if (pendingAssign && lastColumn && lastColumn->identity)
             ThrowServer(8102, "Cannot update identity column '%s'.", lastColumn->name.c_str());
           put(t.IsOp("!<") ? ">=" : t.IsOp("!>") ? "<=" : t.text);
-        } else if ((t.IsOp("+") || t.IsOp("-")) && lastEnd == i && lastType && lastType->IsScaled()) {
-          // Price + 5 or TotValue + ?: the number counts in the column's units.
-          if (inList) itemOps = true;
-          pendingSet = true;
-          pending = lastType;
-          pendingAssign = pendingCompare = false;
-          put(t.text);
+          if (pendingAssign && IsScaledColumn(lastType)) {
+            size_t v = i + 1;
+            bool word = v < to && (TokenAt(t_, v).IsWord("NULL") || TokenAt(t_, v).IsWord("DEFAULT"));
+            size_t e = word ? v + 1 : LiteralEnd(v);
+            bool lone = v < to && (word || LiteralStartsAt(v)) &&
+                        (e >= to || TokenAt(t_, e).IsOp(",") || TokenAt(t_, e).IsWord("WHERE") || TokenAt(t_, e).IsWord("FROM"));
+            if (!lone) {
+              put("brenlo_scaled(");
+              setTail = ScaledCallTail(*lastType);
+              pendingSet = false;
+            }
+          }
         } else if (t.IsOp("+") && (TokenAt(t_, i - 1).kind == Token::String || TokenAt(t_, i + 1).kind == Token::String ||
                                    (lastEnd == i && lastType && lastType->IsText()) ||
                                    (ColumnTypeAt(i + 1) && ColumnTypeAt(i + 1)->IsText()))) {
           // T-SQL joins texts with +.
-          if (inList) itemBad = itemOps = true;
+          if (inList) itemBad = itemOps = itemOther = true;
           put("||");
         } else {
-          // Arithmetic on one column keeps its type (an exact column stays in its units).
+          // Arithmetic on one column keeps its type.
           if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemOps = true;
+          if (inList && t.IsOp("/")) itemMulDiv = true;
           if (inList && t.IsOp("*")) {
-            if (depth == 0 && i > from && (TokenAt(t_, i - 1).IsWord("SELECT") || TokenAt(t_, i - 1).IsOp(","))) star = true;
-            else if (!TokenAt(t_, i - 1).IsOp("(")) itemOps = true;  // COUNT(*) is no product
+            if (depth == 0 && i > from && (TokenAt(t_, i - 1).IsWord("SELECT") || TokenAt(t_, i - 1).IsOp(","))) noteStar();
+            else if (!TokenAt(t_, i - 1).IsOp("(")) itemOps = itemMulDiv = true;  // COUNT(*) is no product
           }
           put(t.text);
         }
@@ -414,9 +531,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           }
           limits.push_back({depth, n});
         }
-        if (topSelect && depth == 0 && !inList && out_.listBegin == 0) {
+        if ((topSelect || insertSelect_) && depth == 0 && !inList && out_.listBegin == 0) {
           inList = true;
           out_.listBegin = o.size();
+          itemBegin = i;
+          itemOut = o.size();
         }
         continue;
       }
@@ -428,8 +547,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       }
       if (updateHead && depth == 0) {
         if (t.IsWord("SET")) inSet = true;
-        if (t.IsWord("WHERE") || t.IsWord("FROM")) inSet = false;
+        if (t.IsWord("WHERE") || t.IsWord("FROM")) {
+          inSet = false;
+          if (!setTail.empty()) closeSet();
+        }
       }
+      if (inList && depth == 0 && t.IsWord("AS")) aliasOut = o.size();
       if (depth == 0 && (t.IsWord("JOIN") || t.IsWord("UNION") || t.IsWord("GROUP") || t.IsWord("HAVING") ||
                          t.IsWord("EXCEPT") || t.IsWord("INTERSECT")))
         complex = true;
@@ -470,7 +593,17 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         put("brenlo_pad(CAST");
         castAs = as;
         castClose = close;
-        castLength = type.length;
+        castTail = "AS TEXT)," + std::to_string(type.length) + ")";
+        ++i;
+        continue;
+      }
+      if (typed && type.IsScaled()) {
+        // Rounded to the type's decimals and checked against its precision; read as its value.
+        put("(brenlo_scaled");
+        castAs = as;
+        castClose = close;
+        castTail = ScaledCallTail(type) + ScaledDivisor(type) + ")";
+        if (inList) noteScaled(type);
         ++i;
         continue;
       }
@@ -479,13 +612,19 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       const char* mapped = MappedFunction(t);
       if (t.IsWord("ISNULL") || t.IsWord("COALESCE")) {
         nullType = ColumnTypeAt(i + 2);
+        if (IsScaledColumn(nullType)) nullType = nullptr;  // read as its value: the other value is plain
         if (nullType) nullDepth = depth + 1;
       }
       if (inList) {
         if (IsAggregate(t)) complex = true;
+        if (t.IsWord("AVG")) itemMulDiv = true;
         if (!(t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG") || t.IsWord("ISNULL") ||
               t.IsWord("COALESCE")))
           itemBad = true;
+        // Functions whose result is not a number of their argument's type (LEN, STR, COUNT ...).
+        if (!(t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG") || t.IsWord("ISNULL") ||
+              t.IsWord("COALESCE") || t.IsWord("ROUND") || t.IsWord("ABS") || t.IsWord("FLOOR") || t.IsWord("CEILING")))
+          itemOther = true;
       }
       put(mapped ? mapped : t.text);
       ++i;
@@ -509,20 +648,43 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         text += '.';
       }
       text += parts.back() == "*" ? std::string("*") : SqliteName(parts.back());
-      put(text);
+      bool valueForm = false;
+      if (IsScaledColumn(type)) {
+        auto itemEndsAt = [&](size_t k) {
+          return k >= to || TokenAt(t_, k).IsOp(",") || TokenAt(t_, k).IsWord("FROM") || TokenAt(t_, k).IsWord("AS") ||
+                 (TokenAt(t_, k).IsName() && !IsSqlKeyword(TokenAt(t_, k)));
+        };
+        bool item = inList && !insertSelect_ &&
+                    ((depth == 0 && i == itemBegin && itemEndsAt(j)) ||
+                     (depth == 1 && i == itemBegin + 2 && j < to && TokenAt(t_, j).IsOp(")") && itemEndsAt(j + 1) &&
+                      (TokenAt(t_, itemBegin).IsWord("SUM") || TokenAt(t_, itemBegin).IsWord("MIN") ||
+                       TokenAt(t_, itemBegin).IsWord("MAX"))));
+        bool target = inSet && depth == 0 && j < to && TokenAt(t_, j).IsOp("=") &&
+                      (TokenAt(t_, i - 1).IsWord("SET") || TokenAt(t_, i - 1).IsOp(","));
+        bool ordered = i > from && TokenAt(t_, i - 1).IsWord("BY") &&
+                       (OperandEndsAt(j, to) || TokenAt(t_, j).IsWord("ASC") || TokenAt(t_, j).IsWord("DESC"));
+        // COUNT(Price) counts the same either way.
+        bool counted = i >= 2 && TokenAt(t_, i - 1).IsOp("(") && TokenAt(t_, i - 2).IsWord("COUNT") && j < to &&
+                       TokenAt(t_, j).IsOp(")");
+        valueForm = !(item || target || ordered || counted || StoredFormComparison(i, j, from, to));
+      }
+      put(valueForm ? ScaledValueText(text, *type) : text);
       if (type) {
-        lastType = type;
+        lastType = valueForm ? nullptr : type;
         lastEnd = j;
         lastColumn = &owner->info->columns[static_cast<size_t>(owner->info->Find(parts.back()))];
         if (inList) { ++itemRefs; itemType = type; }
+        if (inList && valueForm) noteScaled(*type);
+        if (inList && (type->kind == ColKind::Float || type->kind == ColKind::Real)) itemFloat = true;
       } else if (inList && depth == 0 && parts.back() == "*") {
-        star = true;
+        noteStar();
       }
       i = j;
       continue;
     }
     ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
   }
+  if (!setTail.empty()) closeSet();
   while (!limits.empty()) {
     put("LIMIT " + limits.back().text);
     limits.pop_back();
@@ -532,7 +694,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     out_.listEnd = o.size();
     out_.fromPos = o.size();
   }
-  if (star) out_.hints.clear();
+  if (star) out_.hints.resize(std::min(out_.hints.size(), starItem));  // columns after a '*' are not known here
   if (topSelect) {
     // One table in the statement's own FROM (subqueries may name others): rows can be keyed.
     const TableRef* base = nullptr;
@@ -735,9 +897,12 @@ Translated Translator::Insert() {
           continue;
         }
         if (col.identity) out_.explicitIdentity = true;
+        bool scaled = col.type.IsScaled();
+        if (scaled) o += "brenlo_scaled(";
         size_t mark = o.size();
         Emit(eb, ee, false);
         if (mark < o.size() && o[mark] == ' ') o.erase(mark, 1);
+        if (scaled) o += ScaledCallTail(col.type);
       }
       missing(false);
       o += ")";
@@ -748,6 +913,8 @@ Translated Translator::Insert() {
     o += " SELECT *";
     missing(true);
     o += " FROM (";
+    insertSelect_ = true;
+    for (int g : given) insertTargets_.push_back(&table.columns[static_cast<size_t>(g)].type);
     Emit(i, end_, false);
     o += ")";
     i = end_;

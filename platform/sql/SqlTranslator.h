@@ -67,6 +67,12 @@ class Translator {
   bool LiteralStartsAt(size_t i) const;
   Stored Convert(const Variant& v, bool fromText, const ColumnType* type, bool assign) const;
   Translated Insert();
+  // Exact columns read as stored (scaled integers) only where that cannot change a result: compared
+  // with literals, ordered by, assigned to, or a whole select item; elsewhere as their value.
+  size_t LiteralEnd(size_t i) const;
+  bool OperandStartsAt(size_t i, size_t from) const;
+  bool OperandEndsAt(size_t i, size_t to) const;
+  bool StoredFormComparison(size_t i, size_t j, size_t from, size_t to) const;
 
   DbHandle& handle_;
   const std::vector<Token>& t_;
@@ -75,6 +81,9 @@ class Translator {
   size_t nextBound_ = 0;
   std::vector<TableRef> refs_;
   Translated out_;
+  // INSERT ... SELECT: the columns the select items go into, in order.
+  bool insertSelect_ = false;
+  std::vector<const ColumnType*> insertTargets_;
 };
 
 }  // namespace brenlo::sql

@@ -1,0 +1,136 @@
+#include "platform/sql/SqlNumeric.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/sql/ColumnType.h"
+#include "platform/sql/ServerError.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+// A server error raised inside a function reaches the statement's caller with its number.
+void NumericResultError(sqlite3_context* ctx, const ServerError& e) {
+  std::string text = ServerErrorInFunction(e.Native(), e.what());
+  sqlite3_result_error(ctx, text.c_str(), static_cast<int>(text.size()));
+}
+
+// Drops the last `digits` decimal digits of m, half away from zero or (truncate) towards zero.
+int64_t NumericDropDigits(int64_t m, int digits, bool truncate) {
+  if (digits <= 0) return m;
+  if (digits > 18) return 0;
+  int64_t p = ScalePower(digits);
+  int64_t q = m / p, r = m % p;
+  if (!truncate && (r < 0 ? -r : r) >= p - p / 2) q += m < 0 ? -1 : 1;
+  return q;
+}
+
+// ROUND(x, n[, f]): rounds x to n decimals (n < 0: to tens, hundreds ...) half away from zero, or
+// cuts them when f is not 0. A float is rounded as the decimal it prints as, so 2.675 gives 2.68.
+void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  int n = sqlite3_value_int(argv[1]);
+  bool truncate = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL && sqlite3_value_int64(argv[2]) != 0;
+  try {
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER) {
+      int64_t x = sqlite3_value_int64(argv[0]);
+      if (n >= 0) { sqlite3_result_int64(ctx, x); return; }
+      if (-n > 18) { sqlite3_result_int64(ctx, 0); return; }
+      int64_t q = NumericDropDigits(x, -n, truncate), p = ScalePower(-n);
+      if (q > std::numeric_limits<int64_t>::max() / p || q < std::numeric_limits<int64_t>::min() / p)
+        ThrowServer(8115, "Arithmetic overflow error converting expression to data type int.");
+      sqlite3_result_int64(ctx, q * p);
+      return;
+    }
+    double x = sqlite3_value_double(argv[0]);
+    Decimal d;
+    if (std::isfinite(x) && Decimal::Parse(brenlo::text::Format("%.15g", x), d)) {
+      if (d.scale <= n) { sqlite3_result_double(ctx, x); return; }
+      int keep = n < 0 ? 0 : n;
+      Decimal out;
+      out.mantissa = NumericDropDigits(d.mantissa, d.scale - n, truncate);
+      out.scale = static_cast<uint8_t>(keep);
+      double v = out.ToDouble();
+      for (int k = n; k < 0; ++k) v *= 10;
+      sqlite3_result_double(ctx, v);
+      return;
+    }
+    // Beyond what the decimal text holds (huge or tiny values): rounded in binary.
+    double f = std::pow(10.0, n);
+    double y = x * f;
+    sqlite3_result_double(ctx, (truncate ? std::trunc(y) : std::round(y)) / f);
+  } catch (const ServerError& e) {
+    NumericResultError(ctx, e);
+  }
+}
+
+// brenlo_scaled(x, scale, precision): x as a column of DECIMAL(precision, scale) stores it (precision 0:
+// MONEY, -1: SMALLMONEY), rounded half away from zero; overflow and unconvertible values fail.
+void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* x = argv[0];
+  if (sqlite3_value_type(x) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  ColumnType type;
+  int precision = sqlite3_value_int(argv[2]);
+  type.kind = precision > 0 ? ColKind::Decimal : precision == 0 ? ColKind::Money : ColKind::SmallMoney;
+  type.precision = precision > 0 ? precision : 18;
+  type.scale = sqlite3_value_int(argv[1]);
+  try {
+    Variant v;
+    switch (sqlite3_value_type(x)) {
+      case SQLITE_INTEGER: v = Variant::FromI8(sqlite3_value_int64(x)); break;
+      case SQLITE_FLOAT: {
+        double d = sqlite3_value_double(x);
+        if (!std::isfinite(d)) ThrowServer(8115, "Arithmetic overflow error converting float to data type numeric.");
+        v = Variant::FromR8(d);
+        break;
+      }
+      case SQLITE_TEXT: {
+        const char* s = reinterpret_cast<const char*>(sqlite3_value_text(x));
+        v = Variant::FromText(brenlo::text::Utf8ToCp1252(std::string(s, static_cast<size_t>(sqlite3_value_bytes(x)))));
+        break;
+      }
+      default: ThrowServer(8114, "Error converting data type varbinary to numeric.");
+    }
+    Stored s = ToStored(v, &type);
+    sqlite3_result_int64(ctx, s.i);
+  } catch (const ServerError& e) {
+    NumericResultError(ctx, e);
+  } catch (const SqlError&) {
+    NumericResultError(ctx, ServerError(8115, "Arithmetic overflow error converting expression to data type numeric."));
+  }
+}
+
+}  // namespace
+
+std::string ScaledCallTail(const ColumnType& type) {
+  int precision = type.kind == ColKind::Decimal ? type.precision : type.kind == ColKind::Money ? 0 : -1;
+  return "," + std::to_string(type.StorageScale()) + "," + std::to_string(precision) + ")";
+}
+
+std::string ScaledDivisor(const ColumnType& type) {
+  return "/" + std::to_string(ScalePower(type.StorageScale())) + ".0";
+}
+
+std::string ScaledValueText(const std::string& column, const ColumnType& type) {
+  return "(" + column + ScaledDivisor(type) + ")";
+}
+
+void RegisterNumericFunctions(sqlite3* db) {
+  const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function(db, "brenlo_round", 2, pure, nullptr, RoundFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_round", 3, pure, nullptr, RoundFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_scaled", 3, pure, nullptr, ScaledFunction, nullptr, nullptr);
+}
+
+}  // namespace brenlo::sql

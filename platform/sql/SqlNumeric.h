@@ -1,0 +1,22 @@
+// The numeric functions translated T-SQL calls on exact DECIMAL and MONEY values: brenlo_round (ROUND
+// with SQL Server's rounding half away from zero, or truncation) and brenlo_scaled (a value of an
+// expression as the scaled integer a column of the type stores, failing as SQL Server on overflow).
+#pragma once
+#include <string>
+
+struct sqlite3;
+
+namespace brenlo::sql {
+
+struct ColumnType;
+
+void RegisterNumericFunctions(sqlite3* db);
+
+// SQL text that turns an expression's value into the stored form of an exact column type:
+// "brenlo_scaled(" + expression + ScaledCallTail(type).
+std::string ScaledCallTail(const ColumnType& type);
+// SQL text of the value of a stored exact column: "(name/100.0)"; ScaledDivisor gives "/100.0".
+std::string ScaledValueText(const std::string& column, const ColumnType& type);
+std::string ScaledDivisor(const ColumnType& type);
+
+}  // namespace brenlo::sql

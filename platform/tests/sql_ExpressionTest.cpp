@@ -1,0 +1,179 @@
+// Expressions over exact DECIMAL and MONEY columns: aggregates, arithmetic, comparisons, ordering,
+// ROUND and CASE give the columns' real values in single values, in recordsets and in the values
+// that UPDATEs store.
+#include "platform/sql/Recordset.h"
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+// A number as plain decimal text without trailing zeros ("2.25", "-3", "0").
+std::string ExprNumberText(const Variant& v) {
+  if (v.IsEmpty()) return "(empty)";
+  if (v.IsNull()) return "(null)";
+  std::string s = v.AsDecimal().ToString();
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+class SqlExpression : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    conn.Execute("CREATE TABLE Tots (Id INT NOT NULL, TotValue MONEY NULL, Price DECIMAL(10,3) NULL, "
+                 "Small DECIMAL(5,2) NULL, Qty FLOAT NULL, Cnt INT NULL, Name VARCHAR(10) NULL, "
+                 "CONSTRAINT TotsPrimary PRIMARY KEY (Id))");
+    FillRows();
+  }
+  void FillRows() {
+    conn.Execute("DELETE FROM Tots "
+                 "INSERT Tots (Id, TotValue, Price, Small, Qty, Cnt, Name) VALUES (1, 2.25, 1.1, 99.5, 3, 2, 'one') "
+                 "INSERT Tots (Id, TotValue, Price, Small, Qty, Cnt, Name) VALUES (2, 0.29, 2.675, 0.5, 0.5, 5, 'two')");
+  }
+  // The first value of the first row as a read-only recordset delivers it.
+  Variant RecordsetValue(const std::string& select) {
+    Recordset rs;
+    rs.Open(conn, select, CursorType::Static, false);
+    Variant v = rs.IsEOF() ? Variant() : rs.GetValue(0);
+    rs.Close();
+    return v;
+  }
+};
+
+TEST_F(SqlExpression, ScaledColumnsGiveTheirValueInExpressions) {
+  struct Case { const char* select; const char* value; };
+  const Case cases[] = {
+      {"SELECT SUM(TotValue) FROM Tots WHERE Id > 0", "2.54"},
+      {"SELECT SUM(TotValue) AS Total FROM Tots WHERE Cnt=2", "2.25"},
+      {"SELECT MIN(TotValue) FROM Tots", "0.29"},
+      {"SELECT MAX(Price) FROM Tots", "2.675"},
+      {"SELECT AVG(TotValue) FROM Tots", "1.27"},
+      {"SELECT SUM(Price) FROM Tots", "3.775"},
+      {"SELECT ISNULL(SUM(TotValue), 0) FROM Tots WHERE Id=99", "0"},
+      {"SELECT ISNULL(SUM(TotValue), 0) FROM Tots", "2.54"},
+      {"SELECT SUM(TotValue * Cnt) FROM Tots", "5.95"},
+      {"SELECT TotValue * 2 FROM Tots WHERE Id=1", "4.5"},
+      {"SELECT 2 * TotValue FROM Tots WHERE Id=1", "4.5"},
+      {"SELECT TotValue + 1 FROM Tots WHERE Id=1", "3.25"},
+      {"SELECT TotValue + Price FROM Tots WHERE Id=1", "3.35"},
+      {"SELECT TotValue - Price FROM Tots WHERE Id=2", "-2.385"},
+      {"SELECT TotValue * Price FROM Tots WHERE Id=1", "2.475"},
+      {"SELECT TotValue * Qty FROM Tots WHERE Id=1", "6.75"},
+      {"SELECT Price / 2 FROM Tots WHERE Id=2", "1.3375"},
+      {"SELECT -TotValue FROM Tots WHERE Id=1", "-2.25"},
+      {"SELECT ROUND(Price, 2) FROM Tots WHERE Id=2", "2.68"},
+      {"SELECT ROUND(-Price, 2) FROM Tots WHERE Id=2", "-2.68"},
+      {"SELECT ROUND(TotValue, 1) FROM Tots WHERE Id=1", "2.3"},
+      {"SELECT ROUND(TotValue, 0) FROM Tots WHERE Id=1", "2"},
+      {"SELECT ROUND(Price, 2, 1) FROM Tots WHERE Id=2", "2.67"},
+      {"SELECT ROUND(TotValue, 2) + 1 FROM Tots WHERE Id=1", "3.25"},
+      {"SELECT ISNULL(TotValue, 1.5) FROM Tots WHERE Id=1", "2.25"},
+      {"SELECT CASE WHEN Cnt=2 THEN TotValue ELSE 1 END FROM Tots WHERE Id=2", "1"},
+      {"SELECT CASE WHEN Cnt=2 THEN TotValue ELSE 1 END FROM Tots WHERE Id=1", "2.25"},
+      {"SELECT CAST(TotValue AS DECIMAL(10,1)) FROM Tots WHERE Id=1", "2.3"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue * 2 > 4", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue > Price", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue + 0.01 = 0.3", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE ROUND(Price, 2) = 2.68", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE 1 < TotValue", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue BETWEEN 0.2 AND 0.3", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue IN (0.29, 7)", "1"},
+      {"SELECT Id FROM Tots WHERE TotValue = (SELECT MAX(TotValue) FROM Tots)", "1"},
+      {"SELECT TOP 1 Id FROM Tots ORDER BY TotValue + Price * 10 DESC", "2"},
+      {"SELECT TOP 1 Id FROM Tots ORDER BY TotValue DESC", "1"},
+      {"SELECT Cnt FROM Tots GROUP BY Cnt HAVING SUM(TotValue) < 1", "5"},
+      {"SELECT ROUND(2.345, 2)", "2.35"},
+      {"SELECT ROUND(-2.345, 2)", "-2.35"},
+      {"SELECT ROUND(125, -1)", "130"},
+      {"SELECT ROUND(2.349, 2, 1)", "2.34"},
+      {"SELECT ROUND(-0.5, 0)", "-1"},
+      {"SELECT ROUND(Qty, 0) FROM Tots WHERE Id=2", "1"},
+      {"SELECT ROUND(Cnt * 1.25, 1) FROM Tots WHERE Id=1", "2.5"},
+      {"SELECT ROUND(NULL, 2)", "(null)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExprNumberText(Value(c.select)), c.value) << "value: " << c.select;
+    EXPECT_EQ(ExprNumberText(RecordsetValue(c.select)), c.value) << "recordset: " << c.select;
+  }
+}
+
+TEST_F(SqlExpression, ResultsOfMoneyExpressionsAreCurrency) {
+  struct Case { const char* select; VarType type; };
+  const Case cases[] = {
+      {"SELECT SUM(TotValue) FROM Tots", VarType::Currency},
+      {"SELECT ROUND(TotValue, 2) + 1 FROM Tots", VarType::Currency},
+      {"SELECT TotValue * 2 FROM Tots", VarType::Currency},
+      {"SELECT Price * 2 FROM Tots", VarType::Decimal},
+      {"SELECT TotValue * Qty FROM Tots", VarType::R8},
+      {"SELECT CAST(TotValue AS DECIMAL(10,1)) FROM Tots", VarType::Decimal},
+      {"SELECT COUNT(TotValue) FROM Tots", VarType::I4},
+      {"SELECT STR(TotValue, 6, 2) FROM Tots", VarType::Text},
+      {"SELECT LEN(TotValue) FROM Tots", VarType::I4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Value(c.select).Type(), c.type) << c.select;
+    EXPECT_EQ(RecordsetValue(c.select).Type(), c.type) << c.select;
+  }
+  EXPECT_EQ(Value("SELECT STR(TotValue, 6, 2) FROM Tots WHERE Id=1").AsText(), "  2.25");
+  EXPECT_EQ(Value("SELECT COUNT(TotValue) FROM Tots").AsI4(), 2);
+  // Items after a '*' are read as their value (columns behind the '*' are not known in advance).
+  EXPECT_EQ(ExprNumberText(RecordsetValue("SELECT TotValue * 2, * FROM Tots WHERE Id=1")), "4.5");
+  // 0.29 read as hundredths stays 29 through a sum.
+  EXPECT_EQ(RecordsetValue("SELECT SUM(TotValue) FROM Tots WHERE Id=2").AsCurrency(), 2900);
+}
+
+TEST_F(SqlExpression, UpdatesStoreTheValueTheyCompute) {
+  struct Case { const char* update; std::vector<Variant> params; const char* column; const char* value; };
+  const Case cases[] = {
+      {"UPDATE Tots SET TotValue=TotValue+? WHERE Id=1", {Variant::FromCurrency(100)}, "TotValue", "2.26"},
+      {"UPDATE Tots SET TotValue=ROUND(TotValue,2)+? WHERE Id=1", {Variant::FromR8(0.01)}, "TotValue", "2.26"},
+      {"UPDATE Tots SET TotValue=ROUND(TotValue,2)+? WHERE Id=1", {Variant::FromDecimal({15, 1})}, "TotValue", "3.75"},
+      {"UPDATE Tots SET TotValue=ROUND(TotValue,1) WHERE Id=1", {}, "TotValue", "2.3"},
+      {"UPDATE Tots SET TotValue=TotValue*2 WHERE Id=1", {}, "TotValue", "4.5"},
+      {"UPDATE Tots SET TotValue=? * TotValue WHERE Id=1", {Variant::FromI4(3)}, "TotValue", "6.75"},
+      {"UPDATE Tots SET Price=TotValue WHERE Id=1", {}, "Price", "2.25"},
+      {"UPDATE Tots SET Price=Price+TotValue WHERE Id=1", {}, "Price", "3.35"},
+      {"UPDATE Tots SET TotValue=TotValue+Qty*0.5 WHERE Id=1", {}, "TotValue", "3.75"},
+      {"UPDATE Tots SET Small=ROUND(Price,2) WHERE Id=1", {}, "Small", "1.1"},
+      {"UPDATE Tots SET Small=Price WHERE Id=1", {}, "Small", "1.1"},
+      {"UPDATE Tots SET TotValue=ISNULL(TotValue,0)+1 WHERE Id=1", {}, "TotValue", "3.25"},
+      {"UPDATE Tots SET TotValue=CASE WHEN Cnt=2 THEN TotValue+1 ELSE 0 END WHERE Id=1", {}, "TotValue", "3.25"},
+      {"UPDATE Tots SET Qty=TotValue*2 WHERE Id=1", {}, "Qty", "4.5"},
+      {"UPDATE Tots SET Cnt=TotValue*4 WHERE Id=1", {}, "Cnt", "9"},
+      {"UPDATE Tots SET TotValue=NULL WHERE Id=1", {}, "TotValue", "(null)"},
+      {"UPDATE Tots SET TotValue=TotValue+? WHERE TotValue+? > 2", {Variant::FromI4(1), Variant::FromI4(0)}, "TotValue", "3.25"},
+  };
+  for (const Case& c : cases) {
+    FillRows();  // a fresh pair of rows for each statement
+    conn.ExecuteBound(c.update, c.params);
+    EXPECT_EQ(ExprNumberText(Value(std::string("SELECT ") + c.column + " FROM Tots WHERE Id=1")), c.value) << c.update;
+  }
+}
+
+TEST_F(SqlExpression, UpdatesThatCannotStoreTheirValueFail) {
+  struct Case { const char* update; int native; };
+  const Case cases[] = {
+      {"UPDATE Tots SET Small=Small*100 WHERE Id=1", 8115},  // 9950.00 is beyond DECIMAL(5,2)
+      {"UPDATE Tots SET Small=Small+Price*1000 WHERE Id=1", 8115},
+  };
+  for (const Case& c : cases) {
+    ExpectFailure(c.update, c.native);
+    EXPECT_EQ(ExprNumberText(Value("SELECT Small FROM Tots WHERE Id=1")), "99.5") << c.update;
+    EXPECT_EQ(ExprNumberText(Value("SELECT TotValue FROM Tots WHERE Id=1")), "2.25") << c.update;
+  }
+}
+
+TEST_F(SqlExpression, InsertedExpressionsAreStoredExactly) {
+  conn.Execute("INSERT Tots (Id, TotValue, Price) VALUES (3, 1.5 * 2, 0.1 + 0.2)");
+  EXPECT_EQ(Value("SELECT TotValue FROM Tots WHERE Id=3").AsCurrency(), 30000);
+  EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=3")), "0.3");
+  conn.Execute("INSERT Tots (Id, TotValue, Price) SELECT 4, Price, TotValue FROM Tots WHERE Id=2");
+  EXPECT_EQ(ExprNumberText(Value("SELECT TotValue FROM Tots WHERE Id=4")), "2.675");
+  EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=4")), "0.29");
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
