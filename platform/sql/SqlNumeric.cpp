@@ -111,6 +111,18 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
+// brenlo_num(x): a float as the decimal it prints as (15 digits), so that 0.1 + 0.2 compares equal to
+// 0.3 as it does with exact values; anything else as it is.
+void NumFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  double x = sqlite3_value_double(argv[0]), y = x;
+  if (std::isfinite(x) && !brenlo::text::ParseDouble(brenlo::text::Format("%.15g", x), y)) y = x;
+  sqlite3_result_double(ctx, y);
+}
+
 }  // namespace
 
 std::string ScaledCallTail(const ColumnType& type) {
@@ -131,6 +143,7 @@ void RegisterNumericFunctions(sqlite3* db) {
   sqlite3_create_function(db, "brenlo_round", 2, pure, nullptr, RoundFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_round", 3, pure, nullptr, RoundFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_scaled", 3, pure, nullptr, ScaledFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_num", 1, pure, nullptr, NumFunction, nullptr, nullptr);
 }
 
 }  // namespace brenlo::sql

@@ -1,6 +1,7 @@
 // The numeric functions translated T-SQL calls on exact DECIMAL and MONEY values: brenlo_round (ROUND
 // with SQL Server's rounding half away from zero, or truncation) and brenlo_scaled (a value of an
-// expression as the scaled integer a column of the type stores, failing as SQL Server on overflow).
+// expression as the scaled integer a column of the type stores, failing as SQL Server on overflow) and
+// brenlo_num (a computed value as the decimal it stands for, for comparisons).
 #pragma once
 #include <string>
 

@@ -282,6 +282,35 @@ bool Translator::StoredFormComparison(size_t i, size_t j, size_t from, size_t to
   return false;
 }
 
+// A comparison at token i whose operands compute with exact columns read as their value: where its
+// right operand ends, or npos when it needs nothing (or holds a CASE, whose words would end it early).
+size_t Translator::ComputedComparisonEnd(size_t i, size_t to, bool leftValue) const {
+  bool rightValue = false;
+  int d = 0;
+  size_t k = i + 1;
+  for (; k < to; ++k) {
+    const Token& t = TokenAt(t_, k);
+    if (t.IsOp("(")) { ++d; continue; }
+    if (t.IsOp(")")) {
+      if (d == 0) break;
+      --d;
+      continue;
+    }
+    if (d == 0 && (t.IsOp(",") || t.IsOp(";") || t.IsWord("AND") || t.IsWord("OR") || t.IsWord("THEN") ||
+                   t.IsWord("WHEN") || t.IsWord("ELSE") || t.IsWord("END") || t.IsWord("WHERE") ||
+                   t.IsWord("ORDER") || t.IsWord("GROUP") || t.IsWord("HAVING") || t.IsWord("FROM") ||
+                   t.IsWord("UNION") || t.IsWord("EXCEPT") || t.IsWord("INTERSECT") || t.IsWord("AS") ||
+                   t.IsWord("IS") || t.IsWord("ESCAPE") || IsStatementKeyword(t)))
+      break;
+    if (t.IsWord("CASE")) return std::string::npos;
+    if (IsScaledColumn(ColumnTypeAt(k))) {
+      std::vector<std::string> parts;
+      if (!(k == i + 1 && StoredFormComparison(k, NameEnd(k, parts), begin_, to))) rightValue = true;
+    }
+  }
+  return (leftValue || rightValue) && k > i + 1 ? k : std::string::npos;
+}
+
 Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) const {
   if (!type) return ToStored(v, nullptr);
   Variant value = v;
@@ -324,6 +353,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   bool itemOps = false;
   // An item that computes with exact values: the type of its result, which it is delivered as.
   size_t itemBegin = 0, itemOut = 0, aliasOut = std::string::npos;
+  bool itemStored = false;  // the item is an exact column as stored (alone or in SUM, MIN, MAX)
   bool itemValue = false, itemFloat = false, itemMoney = false, itemMulDiv = false, itemOther = false;
   size_t starItem = std::string::npos;  // the first item that is a '*'
   auto noteStar = [&] {
@@ -331,11 +361,26 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     if (starItem == std::string::npos) starItem = out_.hints.size();
   };
   int itemScale = 0;
+  int itemWhen = 0;  // inside a CASE's WHEN condition: columns there do not make the result
   auto noteScaled = [&](const ColumnType& type) {
+    if (itemWhen > 0) return;
     itemValue = true;
     if (type.kind != ColKind::Decimal) itemMoney = true;
     else if (type.scale > itemScale) itemScale = type.scale;
   };
+  // Comparisons of computed exact values compare the decimals the values stand for (no binary
+  // remainders): both operands go through brenlo_num. Per depth: where the current operand began in
+  // the output and whether it reads an exact column as its value.
+  std::vector<size_t> operandOut(1, o.size());
+  std::vector<bool> operandValue(1, false);
+  std::vector<size_t> numCloseAt;  // token indices where a right operand ends, innermost last
+  auto markOperand = [&] {
+    size_t d = static_cast<size_t>(depth < 0 ? 0 : depth);
+    if (operandOut.size() <= d) { operandOut.resize(d + 1, o.size()); operandValue.resize(d + 1, false); }
+    operandOut[d] = o.size();
+    operandValue[d] = false;
+  };
+  size_t targetEnd = std::string::npos;  // after the column an UPDATE's SET assigns to
   // An UPDATE's value for an exact column, unless a lone literal, is scaled on the way in.
   std::string setTail;
   auto closeSet = [&] {
@@ -351,7 +396,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       type->scale = itemMoney ? 0 : itemMulDiv && itemScale < 6 ? 6 : itemScale;
       out_.castTypes.push_back(type);
       hint = type.get();
-    } else if (itemRefs == 1 && !itemBad) hint = itemType;
+    } else if (itemRefs == 1 && !itemBad && (!IsScaledColumn(itemType) || itemStored)) {
+      hint = itemType;  // an exact column read as its value elsewhere does not type the result
+    }
     size_t index = out_.hints.size();
     const ColumnType* target = insertSelect_ ? (index < insertTargets_.size() ? insertTargets_[index] : nullptr)
                                              : (itemValue ? hint : nullptr);
@@ -365,8 +412,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     }
     out_.hints.push_back(hint);
     itemRefs = 0; itemBad = false; itemType = nullptr; castType = nullptr; itemOps = false;
-    itemValue = itemFloat = itemMoney = itemMulDiv = itemOther = false;
-    itemScale = 0;
+    itemValue = itemFloat = itemMoney = itemMulDiv = itemOther = itemStored = false;
+    itemScale = itemWhen = 0;
     aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {
@@ -376,6 +423,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
 
   for (size_t i = from; i < to;) {
     const Token& t = TokenAt(t_, i);
+    while (!numCloseAt.empty() && i >= numCloseAt.back()) {
+      o += ")";
+      numCloseAt.pop_back();
+    }
     if (castClose && i == castAs) {
       if (castTail[0] == 'A') put(castTail);
       else o += castTail;
@@ -442,6 +493,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         if (t.IsOp("(")) {
           ++depth;
           put("(");
+          markOperand();
         } else if (t.IsOp(")")) {
           while (!limits.empty() && limits.back().depth == depth) {
             put("LIMIT " + limits.back().text);
@@ -462,6 +514,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
             nullDepth = -1;
           }
           put(",");
+          markOperand();
           if (inList && depth == 0) {
             itemBegin = i + 1;
             itemOut = o.size();
@@ -469,11 +522,25 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         } else if (IsComparison(t)) {
           pendingSet = true;
           pending = (lastEnd == i) ? lastType : nullptr;
-          pendingAssign = inSet && depth == 0 && t.IsOp("=") && lastEnd == i;
+          pendingAssign = inSet && depth == 0 && t.IsOp("=") && lastEnd == i && targetEnd == i;
           pendingCompare = !pendingAssign;
           if (pendingAssign && lastColumn && lastColumn->identity)
             ThrowServer(8102, "Cannot update identity column '%s'.", lastColumn->name.c_str());
+          size_t d = static_cast<size_t>(depth < 0 ? 0 : depth);
+          size_t rightEnd = pendingAssign || d >= operandOut.size() || operandOut[d] == std::string::npos
+                                ? std::string::npos
+                                : ComputedComparisonEnd(i, to, operandValue[d]);
+          if (rightEnd != std::string::npos) {
+            size_t at = operandOut[d];
+            if (at < o.size() && o[at] == ' ') ++at;
+            o.insert(at, "brenlo_num(");
+            o += ")";
+          }
           put(t.IsOp("!<") ? ">=" : t.IsOp("!>") ? "<=" : t.text);
+          if (rightEnd != std::string::npos) {
+            put("brenlo_num(");
+            numCloseAt.push_back(rightEnd);
+          }
           if (pendingAssign && IsScaledColumn(lastType)) {
             size_t v = i + 1;
             bool word = v < to && (TokenAt(t_, v).IsWord("NULL") || TokenAt(t_, v).IsWord("DEFAULT"));
@@ -553,6 +620,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         }
       }
       if (inList && depth == 0 && t.IsWord("AS")) aliasOut = o.size();
+      if (inList && t.IsWord("WHEN")) ++itemWhen;
+      if (inList && t.IsWord("THEN") && itemWhen > 0) --itemWhen;
       if (depth == 0 && (t.IsWord("JOIN") || t.IsWord("UNION") || t.IsWord("GROUP") || t.IsWord("HAVING") ||
                          t.IsWord("EXCEPT") || t.IsWord("INTERSECT")))
         complex = true;
@@ -569,6 +638,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       }
       if (t.IsWord("LIKE")) { pendingSet = true; pending = nullptr; pendingAssign = false; pendingCompare = false; }
       put(brenlo::text::ToUpper(t.text));
+      if (t.IsWord("WHERE") || t.IsWord("AND") || t.IsWord("OR") || t.IsWord("NOT") || t.IsWord("ON") ||
+          t.IsWord("WHEN") || t.IsWord("HAVING") || t.IsWord("THEN") || t.IsWord("ELSE"))
+        markOperand();
+      // After a CASE ... END the operand's start is not known: no comparison of it is wrapped.
+      if (t.IsWord("END") && static_cast<size_t>(depth < 0 ? 0 : depth) < operandOut.size())
+        operandOut[static_cast<size_t>(depth < 0 ? 0 : depth)] = std::string::npos;
       ++i;
       continue;
     }
@@ -649,6 +724,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       }
       text += parts.back() == "*" ? std::string("*") : SqliteName(parts.back());
       bool valueForm = false;
+      bool target = type && inSet && depth == 0 && j < to && TokenAt(t_, j).IsOp("=") &&
+                    (TokenAt(t_, i - 1).IsWord("SET") || TokenAt(t_, i - 1).IsOp(","));
+      if (target) targetEnd = j;
       if (IsScaledColumn(type)) {
         auto itemEndsAt = [&](size_t k) {
           return k >= to || TokenAt(t_, k).IsOp(",") || TokenAt(t_, k).IsWord("FROM") || TokenAt(t_, k).IsWord("AS") ||
@@ -659,8 +737,6 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
                      (depth == 1 && i == itemBegin + 2 && j < to && TokenAt(t_, j).IsOp(")") && itemEndsAt(j + 1) &&
                       (TokenAt(t_, itemBegin).IsWord("SUM") || TokenAt(t_, itemBegin).IsWord("MIN") ||
                        TokenAt(t_, itemBegin).IsWord("MAX"))));
-        bool target = inSet && depth == 0 && j < to && TokenAt(t_, j).IsOp("=") &&
-                      (TokenAt(t_, i - 1).IsWord("SET") || TokenAt(t_, i - 1).IsOp(","));
         bool ordered = i > from && TokenAt(t_, i - 1).IsWord("BY") &&
                        (OperandEndsAt(j, to) || TokenAt(t_, j).IsWord("ASC") || TokenAt(t_, j).IsWord("DESC"));
         // COUNT(Price) counts the same either way.
@@ -669,12 +745,15 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         valueForm = !(item || target || ordered || counted || StoredFormComparison(i, j, from, to));
       }
       put(valueForm ? ScaledValueText(text, *type) : text);
+      if (valueForm)
+        for (size_t d = 0; d < operandValue.size() && d <= static_cast<size_t>(depth < 0 ? 0 : depth); ++d) operandValue[d] = true;
       if (type) {
         lastType = valueForm ? nullptr : type;
         lastEnd = j;
         lastColumn = &owner->info->columns[static_cast<size_t>(owner->info->Find(parts.back()))];
         if (inList) { ++itemRefs; itemType = type; }
         if (inList && valueForm) noteScaled(*type);
+        if (inList && !valueForm && IsScaledColumn(type) && itemWhen == 0) itemStored = true;
         if (inList && (type->kind == ColKind::Float || type->kind == ColKind::Real)) itemFloat = true;
       } else if (inList && depth == 0 && parts.back() == "*") {
         noteStar();
@@ -684,6 +763,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     }
     ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
   }
+  for (; !numCloseAt.empty(); numCloseAt.pop_back()) o += ")";
   if (!setTail.empty()) closeSet();
   while (!limits.empty()) {
     put("LIMIT " + limits.back().text);

@@ -73,6 +73,7 @@ class Translator {
   bool OperandStartsAt(size_t i, size_t from) const;
   bool OperandEndsAt(size_t i, size_t to) const;
   bool StoredFormComparison(size_t i, size_t j, size_t from, size_t to) const;
+  size_t ComputedComparisonEnd(size_t i, size_t to, bool leftValue) const;
 
   DbHandle& handle_;
   const std::vector<Token>& t_;

@@ -77,6 +77,12 @@ TEST_F(SqlExpression, ScaledColumnsGiveTheirValueInExpressions) {
       {"SELECT COUNT(*) FROM Tots WHERE TotValue * 2 > 4", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE TotValue > Price", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE TotValue + 0.01 = 0.3", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue - 0.09 = 0.2", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE Price * 3 = 3.3 AND (TotValue - 0.2 >= 2.05 OR Id = 9)", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue + Price = 3.35", "1"},
+      {"SELECT CASE WHEN TotValue * 2 = 4.5 THEN 1 ELSE 0 END FROM Tots WHERE Id=1", "1"},
+      {"SELECT CASE WHEN TotValue > 1 THEN 1 ELSE 0 END FROM Tots WHERE Id=1", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE Qty = CASE WHEN TotValue > 1 THEN TotValue + 0.75 ELSE 0 END", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE ROUND(Price, 2) = 2.68", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE 1 < TotValue", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE TotValue BETWEEN 0.2 AND 0.3", "1"},
@@ -112,6 +118,7 @@ TEST_F(SqlExpression, ResultsOfMoneyExpressionsAreCurrency) {
       {"SELECT COUNT(TotValue) FROM Tots", VarType::I4},
       {"SELECT STR(TotValue, 6, 2) FROM Tots", VarType::Text},
       {"SELECT LEN(TotValue) FROM Tots", VarType::I4},
+      {"SELECT CASE WHEN TotValue * 2 = 4.5 THEN 1 ELSE 0 END FROM Tots", VarType::I4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Value(c.select).Type(), c.type) << c.select;
