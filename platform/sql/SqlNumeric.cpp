@@ -92,7 +92,14 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
       case SQLITE_FLOAT: {
         double d = sqlite3_value_double(x);
         if (!std::isfinite(d)) ThrowServer(8115, "Arithmetic overflow error converting float to data type numeric.");
-        v = Variant::FromR8(d);
+        // Sums and differences of exact values land next to a whole number of units: taken at once.
+        // Anything else is rounded as the decimal it prints as.
+        double units = d * static_cast<double>(ScalePower(type.StorageScale()));
+        double whole = std::nearbyint(units);
+        if (std::fabs(units) < 1e15 && std::fabs(units - whole) < 1e-6)
+          v = Variant::FromDecimal({static_cast<int64_t>(whole), static_cast<uint8_t>(type.StorageScale())});
+        else
+          v = Variant::FromR8(d);
         break;
       }
       case SQLITE_TEXT: {
@@ -112,15 +119,27 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // brenlo_num(x): a float as the decimal it prints as (15 digits), so that 0.1 + 0.2 compares equal to
-// 0.3 as it does with exact values; anything else as it is.
+// 0.3 as it does with exact values; a text as the number it holds (compared with an exact value, SQL
+// Server converts it or fails); anything else as it is.
 void NumFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) {
-    sqlite3_result_value(ctx, argv[0]);
-    return;
+  double x = 0, y = 0;
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_FLOAT:
+      x = y = sqlite3_value_double(argv[0]);
+      if (std::isfinite(x) && !brenlo::text::ParseDouble(brenlo::text::Format("%.15g", x), y)) y = x;
+      sqlite3_result_double(ctx, y);
+      return;
+    case SQLITE_TEXT: {
+      std::string text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+      if (!brenlo::text::ParseDouble(brenlo::text::TrimBlanks(text), y)) {
+        NumericResultError(ctx, ServerError(8114, "Error converting data type varchar to numeric."));
+        return;
+      }
+      sqlite3_result_double(ctx, y);
+      return;
+    }
+    default: sqlite3_result_value(ctx, argv[0]);
   }
-  double x = sqlite3_value_double(argv[0]), y = x;
-  if (std::isfinite(x) && !brenlo::text::ParseDouble(brenlo::text::Format("%.15g", x), y)) y = x;
-  sqlite3_result_double(ctx, y);
 }
 
 }  // namespace

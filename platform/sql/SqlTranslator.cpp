@@ -343,7 +343,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   const ColumnType* nullType = nullptr;
   int nullDepth = -1;
   size_t castAs = 0, castClose = 0;
-  std::string castTail;
+  std::string castTail;  // written in place of " AS type)"
+  bool castSpaced = false;
   // The top-level select list.
   bool inList = false, star = false, complex = false;
   int itemRefs = 0;
@@ -428,7 +429,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       numCloseAt.pop_back();
     }
     if (castClose && i == castAs) {
-      if (castTail[0] == 'A') put(castTail);
+      if (castSpaced) put(castTail);
       else o += castTail;
       i = castClose + 1;
       castClose = 0;
@@ -669,6 +670,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         castAs = as;
         castClose = close;
         castTail = "AS TEXT)," + std::to_string(type.length) + ")";
+        castSpaced = true;
         ++i;
         continue;
       }
@@ -678,6 +680,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         castAs = as;
         castClose = close;
         castTail = ScaledCallTail(type) + ScaledDivisor(type) + ")";
+        castSpaced = false;
         if (inList) noteScaled(type);
         ++i;
         continue;

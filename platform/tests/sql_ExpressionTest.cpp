@@ -80,6 +80,7 @@ TEST_F(SqlExpression, ScaledColumnsGiveTheirValueInExpressions) {
       {"SELECT COUNT(*) FROM Tots WHERE TotValue - 0.09 = 0.2", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE Price * 3 = 3.3 AND (TotValue - 0.2 >= 2.05 OR Id = 9)", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE TotValue + Price = 3.35", "1"},
+      {"SELECT COUNT(*) FROM Tots WHERE TotValue * 2 = '4.5'", "1"},
       {"SELECT CASE WHEN TotValue * 2 = 4.5 THEN 1 ELSE 0 END FROM Tots WHERE Id=1", "1"},
       {"SELECT CASE WHEN TotValue > 1 THEN 1 ELSE 0 END FROM Tots WHERE Id=1", "1"},
       {"SELECT COUNT(*) FROM Tots WHERE Qty = CASE WHEN TotValue > 1 THEN TotValue + 0.75 ELSE 0 END", "1"},
@@ -165,6 +166,7 @@ TEST_F(SqlExpression, UpdatesThatCannotStoreTheirValueFail) {
   const Case cases[] = {
       {"UPDATE Tots SET Small=Small*100 WHERE Id=1", 8115},  // 9950.00 is beyond DECIMAL(5,2)
       {"UPDATE Tots SET Small=Small+Price*1000 WHERE Id=1", 8115},
+      {"UPDATE Tots SET TotValue=0 WHERE TotValue * 2 = 'abc'", 8114},  // not a number to compare with
   };
   for (const Case& c : cases) {
     ExpectFailure(c.update, c.native);
