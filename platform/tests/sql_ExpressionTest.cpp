@@ -182,6 +182,18 @@ TEST_F(SqlExpression, InsertedExpressionsAreStoredExactly) {
   conn.Execute("INSERT Tots (Id, TotValue, Price) SELECT 4, Price, TotValue FROM Tots WHERE Id=2");
   EXPECT_EQ(ExprNumberText(Value("SELECT TotValue FROM Tots WHERE Id=4")), "2.675");
   EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=4")), "0.29");
+  conn.Execute("INSERT Tots (Id, TotValue, Price) SELECT 5, 1.5, SUM(TotValue) FROM Tots WHERE Id < 3");
+  EXPECT_EQ(Value("SELECT TotValue FROM Tots WHERE Id=5").AsCurrency(), 15000);
+  EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=5")), "2.54");
+}
+
+TEST_F(SqlExpression, ConditionsOnScaledValuesInBatches) {
+  conn.Execute("IF (SELECT TotValue FROM Tots WHERE Id=1) = '2.25' BEGIN UPDATE Tots SET Cnt=7 WHERE Id=1 END");
+  EXPECT_EQ(Value("SELECT Cnt FROM Tots WHERE Id=1").AsI4(), 7);
+  conn.Execute("IF EXISTS (SELECT * FROM Tots WHERE TotValue + Price = 3.35) UPDATE Tots SET Cnt=8 WHERE Id=2");
+  EXPECT_EQ(Value("SELECT Cnt FROM Tots WHERE Id=2").AsI4(), 8);
+  conn.Execute("UPDATE Tots SET TotValue = (SELECT SUM(TotValue) FROM Tots) WHERE Id=2");
+  EXPECT_EQ(Value("SELECT TotValue FROM Tots WHERE Id=2").AsCurrency(), 25400);
 }
 
 }  // namespace
