@@ -3,6 +3,11 @@
 // column they meet (exact scaled DECIMAL/MONEY, dates, bits, checked text lengths), so that the
 // same statement shape reuses one prepared statement. INSERTs name every column: defaults and
 // identity values are supplied here.
+//
+// DECIMAL and MONEY columns hold scaled integers. They are read as stored where that cannot change a
+// result (compared with literals, ordered by, assigned to, a select item alone or in SUM/MIN/MAX);
+// everywhere else (arithmetic, functions, CASE, comparisons with other values) as their value, and
+// such results are scaled back (brenlo_scaled) for the item's or the column's exact type.
 #pragma once
 #include <cstddef>
 #include <memory>
