@@ -165,19 +165,19 @@ TEST_F(FlatFamily, ProductsWalkBothWaysAndByKey) {
   EXPECT_EQ(ProdCount(1), 3);
 
   ASSERT_EQ(ProdLast(0, &r), 0);
-  EXPECT_EQ(r.PLU, 5000000000ull);
+  EXPECT_EQ(uint64_t{r.PLU}, 5000000000ull);
   ASSERT_EQ(ProdPrev(0, &r), 0);
-  EXPECT_EQ(r.PLU, 30u);
+  EXPECT_EQ(uint64_t{r.PLU}, 30u);
   ASSERT_EQ(ProdPrev(0, &r), 0);
-  EXPECT_EQ(r.PLU, 10u);
+  EXPECT_EQ(uint64_t{r.PLU}, 10u);
   EXPECT_EQ(ProdPrev(0, &r), 70);
-  EXPECT_EQ(r.PLU, 10u);
+  EXPECT_EQ(uint64_t{r.PLU}, 10u);
 
   r = Product(0, "");
   ASSERT_EQ(ProdGT(1, &r), 0);
-  EXPECT_EQ(r.PLU, 10u);
+  EXPECT_EQ(uint64_t{r.PLU}, 10u);
   ASSERT_EQ(ProdNext(1, &r), 0) << "GT leaves a walk in PLU order";
-  EXPECT_EQ(r.PLU, 30u);
+  EXPECT_EQ(uint64_t{r.PLU}, 30u);
   r = Product(5000000000ull, "");
   EXPECT_EQ(ProdGT(1, &r), 102);
 
@@ -219,7 +219,7 @@ TEST_F(FlatFamily, CommandOpensWithoutReadingAndUpdateWritesTheCurrentRow) {
   EXPECT_EQ(ProdCmd(5, "SELECT * FROM Products"), 10);
   ASSERT_EQ(ProdCmd(0, "SELECT * FROM Products WHERE PLU >= 2 ORDER BY PLU"), 0);
   ASSERT_EQ(ProdNext(0, &r), 0);
-  EXPECT_EQ(r.PLU, 3u) << "the first row of a Cmd result is never copied";
+  EXPECT_EQ(uint64_t{r.PLU}, 3u) << "the first row of a Cmd result is never copied";
 
   r.Dept = 17;
   ASSERT_EQ(ProdUpd(0, &r, 0), 0);
@@ -246,7 +246,7 @@ TEST_F(FlatFamily, WalkByDescriptionSkipsEmptyAndSharedDescriptionsAndQuotes) {
   EXPECT_STREQ(r.Description, "Bob's") << "every product of a shared description is skipped";
   r = Product(0, "bob's");
   ASSERT_EQ(Prod2GTE(&r), 0);
-  EXPECT_EQ(r.PLU, 4u);
+  EXPECT_EQ(uint64_t{r.PLU}, 4u);
   ASSERT_EQ(Prod2LT(&r), 0);
   EXPECT_STREQ(r.Description, "Beer");
   r = Product(0, "Cider");

@@ -170,7 +170,7 @@ TEST_F(RecordsCatalogue, BarcodeHoldingAQuoteIsLookedUpExactly) {
   ASSERT_TRUE(Sql("INSERT INTO Barcodes (PLU, Barcode) VALUES (9, 'AB')"));
   CBarc b;
   ASSERT_EQ(b.Equ("AB'1"), 1);
-  EXPECT_EQ(b.m_Rec.PLU, 8u);
+  EXPECT_EQ(uint64_t{b.m_Rec.PLU}, 8u);
   EXPECT_EQ(b.Equ("AB' OR ''='"), 0);
   EXPECT_EQ(Rows("SELECT * FROM Barcodes"), 2);
 }
@@ -223,14 +223,14 @@ TEST_F(RecordsCatalogue, ModifierMultiplierKeepsHalf) {
   ASSERT_EQ(m.AddUpdate(rec), 1);
   CPLUModifier n;
   ASSERT_EQ(n.Equ(4), 1);
-  EXPECT_EQ(n.m_Rec.Mult, 0.5);
+  EXPECT_EQ(double{n.m_Rec.Mult}, 0.5);
 }
 
 TEST_F(RecordsCatalogue, FunctionFlagsAreSetForAnyNonzeroColumn) {
   ASSERT_TRUE(Sql("INSERT INTO Functions (FuncNo, Name, Password, Audit, Log, Auditable) VALUES (40, 'NS', 1, 0, 0, 1)"));
   CFunction f;
   ASSERT_EQ(f.Equ(40), 1);
-  EXPECT_EQ(f.m_Rec.Flags, FUNC_PASSWORD | FUNC_AUDITABLE);
+  EXPECT_EQ(uint16_t{f.m_Rec.Flags}, FUNC_PASSWORD | FUNC_AUDITABLE);
 }
 
 TEST_F(RecordsCatalogue, ListHeaderSaveInVolatileModeChangesOnlyDirtyColumn) {

@@ -39,7 +39,7 @@ TEST_F(RecordsSalesRules, PromotionValueComesFromPercentOrAmountByType) {
                     std::to_string(promo) + ", " + std::to_string(c.type) + ", " + c.pcValue + ", " + c.mdValue + ")"));
     CPromo p;
     ASSERT_EQ(p.Equ(promo), 1);
-    EXPECT_EQ(p.m_Rec.Value, c.expected);
+    EXPECT_EQ(int32_t{p.m_Rec.Value}, c.expected);
     ASSERT_EQ(p.Update(0), 1);
     const std::string row = "SELECT * FROM Promos WHERE PromNo=" + std::to_string(promo);
     EXPECT_EQ(AmtValue(row, "pcValue"), c.type == 2 ? 0 : c.expected);
