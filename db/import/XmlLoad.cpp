@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "db/KWDB5App.h"
@@ -78,8 +80,12 @@ int CKWTable::XmlLoadFile(const char* path, const char* rootName) {
   const std::string file = path ? path : "";
   const std::string disk = brenlo::paths::Map(file);
   pugi::xml_document doc;
+  // no name maps to the root folder; pugixml would take a folder for a file of enormous size
+  std::error_code folderError;
   const pugi::xml_parse_result parsed =
-      disk.empty() ? pugi::xml_parse_result() : doc.load_file(disk.c_str(), pugi::parse_default, pugi::encoding_auto);
+      disk.empty() || std::filesystem::is_directory(disk, folderError)
+          ? pugi::xml_parse_result()
+          : doc.load_file(disk.c_str(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     DBLogPrintf("%s doc load %s failed (%s@%d)", kXmlWhere, file.c_str(), parsed.description(),
                 static_cast<int>(parsed.offset));

@@ -86,6 +86,10 @@ TEST_F(XmlImport, BrokenFilesAndRootsChangeNothing) {
   }
   EXPECT_EQ(CKWTable::XmlLoadFile("missing.xml", nullptr), 0);
   EXPECT_EQ(CKWTable::XmlLoadFile(nullptr, nullptr), 0);
+  ASSERT_TRUE(root_->Write("folder.xml/inside.txt", ""));
+  kwdbtest::ClearLog();
+  EXPECT_EQ(CKWTable::XmlLoadFile("folder.xml", nullptr), 0) << "a folder is no file";
+  EXPECT_EQ(kwdbtest::CountLogLines("doc load"), 1);
 }
 
 TEST_F(XmlImport, ARootThatIsItselfARecordWithoutRootName) {
