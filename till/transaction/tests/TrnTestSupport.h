@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "till/shell/Globals.h"
@@ -38,7 +39,11 @@ class TranTest : public ::testing::Test {
     CPromo2::ForgetAll();
     tranenv::PendingAuthEvents().clear();
   }
-  void TearDown() override { root_.reset(); }
+  // a test that reached the database leaves its thread's connection pooled: closed before the root goes
+  void TearDown() override {
+    DBClose();
+    root_.reset();
+  }
 
   std::string TrnPath() const { return root_->Path("DATA/TRN8/0300002a.TRN"); }
   std::string FileBytes() const { return root_->Read("DATA/TRN8/0300002a.TRN"); }
