@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/KWDB8.h"
 #include "till/shell/Log.h"
 #include "till/shell/NetSettings.h"
 #include "till/shell/Settings.h"
@@ -16,6 +17,7 @@ class ShellNetSettingsTest : public ::testing::Test {
     LogSetDebugLimitKB(0);
   }
   void TearDown() override {
+    DBClose();   // loading reads till settings through the database
     SetTillSettingsPath("");
     LogSetDebugLimitKB(0);
   }
