@@ -41,6 +41,14 @@ int OpenScreen(CKWScreen& s, const char* definitionFile) {
   return 1;
 }
 
+// The window of an earlier open paints on the library thread and reads the picture there.
+void SetOpenPicture(CKWScreen& s, const std::string& pictureFile, int logoFlag) {
+  RunOnLibraryThread([&] {
+    s.pictureFile = pictureFile;
+    s.logoFlag = logoFlag;
+  });
+}
+
 // The font alias section reader: "[FONTS]" sections of alias = face lines.
 void ReadFontsSections(CKWScreen& s, const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -72,8 +80,7 @@ extern "C" {
 
 int KWTouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag) {
   CKWScreen& s = ScreenCreate();
-  s.pictureFile = Arg(pictureFile);
-  s.logoFlag = logoFlag;
+  SetOpenPicture(s, Arg(pictureFile), logoFlag);
   s.parentWindow = nullptr;
   Lib().edition = edition;
   s.screenRect = KWTRect{s.originX, s.originY, s.originX + s.screenWidth, s.originY + s.screenHeight};
@@ -82,7 +89,7 @@ int KWTouchOpen(const char* definitionFile, const char* pictureFile, int edition
 
 int KWTouchOpenSingle(const char* definitionFile, const char* panelName, KWTWindow parent) {
   CKWScreen& s = ScreenCreate();
-  s.pictureFile.clear();
+  SetOpenPicture(s, std::string(), s.logoFlag);
   s.parentWindow = static_cast<QWidget*>(parent);
   s.singlePanelName = Arg(panelName);
   s.singlePanel = s.singlePanelName.empty() ? 0 : 1;
