@@ -33,19 +33,22 @@ class CShellThread {
   template <typename F>
   void Start(F body) {
     ended_ = false;
+    started_ = true;
     thread_ = std::thread([this, body] {
       body();
       ended_ = true;
     });
   }
   bool Exists() const { return thread_.joinable(); }
-  bool Ended() const { return !thread_.joinable() || ended_.load(); }
+  // read by other threads while Start may still be assigning thread_, so only the flags are read
+  bool Ended() const { return !started_.load() || ended_.load(); }
   bool WaitEnded(int ms);   // true when the thread ended within ms
   void Join();              // only once it has ended, or when it will end by itself
   void Detach();
 
  private:
   std::thread thread_;
+  std::atomic<bool> started_{false};   // false again once joined or detached
   std::atomic<bool> ended_{false};
 };
 

@@ -292,8 +292,10 @@ bool CShellThread::WaitEnded(int ms) {
 
 void CShellThread::Join() {
   if (thread_.joinable()) thread_.join();
+  started_ = false;
 }
 
 void CShellThread::Detach() {
   if (thread_.joinable()) thread_.detach();
+  started_ = false;
 }
