@@ -5,8 +5,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "touch/KWTouchPlus.h"
 
 // Events of the hosted controls, reported to their panel with the control identifier.
 class IKWControlEvents {
@@ -14,6 +17,11 @@ class IKWControlEvents {
   virtual ~IKWControlEvents() = default;
   virtual void OnGridTouch(int id, int row, int column) = 0;
   virtual void OnListRowClick(int id, int row, int selected) = 0;
+  // Tables of a floor plan: Click, MouseDown and MouseUp (button 1 left, 2 right; shift as the
+  // button control's).
+  virtual void OnTableClick(int id) {}
+  virtual void OnTableMouseDown(int id, short button, short shift, int x, int y) {}
+  virtual void OnTableMouseUp(int id, short button, short shift, int x, int y) {}
 };
 
 // Item list (rows count from 1).
@@ -37,6 +45,16 @@ class KWItemList {
   virtual bool Select(short row, short value) = 0;
   virtual void Void(short row, short value) = 0;
   virtual void Refresh() = 0;
+  // The five columns' widths, colours and orientations (five entries each).
+  virtual void SetColParams(const float* widths, const int32_t* colours,
+                            const int32_t* orientations) = 0;
+  virtual void GetColParams(float* widths, int32_t* colours, int32_t* orientations) = 0;
+  // Copies the rectangle of the item lines into rect when given; the answer is always false.
+  virtual bool GetItemArea(KWTRect* rect) = 0;
+  // Drawing parameters; their numbers mean what the item list says.
+  virtual bool SetParam(int32_t parameter, int32_t value) = 0;
+  virtual bool SetParam2(int32_t parameter, int32_t value, int32_t value2) = 0;
+  virtual bool SetParams(int32_t parameter, const std::string& text) = 0;
 };
 
 // Grid (rows and columns count from 1; row 0 or column 0 address every row or column).
@@ -73,7 +91,40 @@ class BrenloTable {
   virtual int32_t TableNo() = 0;
   virtual void TableNo(int32_t number) = 0;
   virtual void Enabled(bool on) = 0;
+  virtual void Status(int32_t value) = 0;
+  virtual void ServerNo(int32_t value) = 0;
+  virtual void Covers(int32_t value) = 0;
+  virtual int32_t Split() = 0;
+  virtual void Split(int32_t value) = 0;
+  virtual void StatusText(const std::string& text) = 0;
+  virtual void OpenTime(const std::string& text) = 0;
+  virtual void AccessTime(const std::string& text) = 0;
+  virtual void ServerName(const std::string& text) = 0;
+  virtual void TableName(const std::string& text) = 0;
+  // Reads the table's layout from section `index` (1-based) of the floor-plan file at `path` (an
+  // on-disk path); false when that table is not in the file.
+  virtual bool Load(const std::string& path, int32_t index) = 0;
+  // Scale and offset applied to the positions and sizes read by the next Load only.
+  virtual void SetLoadZoom(int32_t xOffset, int32_t yOffset, double factor) = 0;
+  virtual void RefreshText() = 0;
 };
+
+namespace brenlo::touch {
+
+// Makers of the hosted controls: each creates its control as a visible child of `parent` with the
+// control identifier and the event sink, or gives null when it cannot. Deleting the control's
+// Widget() deletes the control. The defaults make the controls of this system; tests may put makers
+// of their own in place.
+struct ControlMakers {
+  std::function<KWItemList*(QWidget* parent, int id, IKWControlEvents* sink)> itemList;
+  std::function<BrenloTable*(QWidget* parent, int id, IKWControlEvents* sink)> table;
+  std::function<KWGrid*(QWidget* parent, int id, IKWControlEvents* sink)> grid;
+};
+ControlMakers& Makers();
+// Puts the default makers back.
+void ResetMakers();
+
+}  // namespace brenlo::touch
 
 namespace brenlo::touch {
 
@@ -103,6 +154,13 @@ class CKWItemListStandIn : public QWidget, public KWItemList {
   bool Select(short row, short value) override;
   void Void(short row, short value) override;
   void Refresh() override { update(); }
+  void SetColParams(const float* widths, const int32_t* colours,
+                    const int32_t* orientations) override;
+  void GetColParams(float* widths, int32_t* colours, int32_t* orientations) override;
+  bool GetItemArea(KWTRect* rect) override;
+  bool SetParam(int32_t, int32_t) override { return false; }
+  bool SetParam2(int32_t, int32_t, int32_t) override { return false; }
+  bool SetParams(int32_t, const std::string&) override { return false; }
 
   const std::vector<Line>& Lines() const { return lines_; }
   const std::string& TagText() const { return tag_; }
@@ -120,6 +178,9 @@ class CKWItemListStandIn : public QWidget, public KWItemList {
   short selectMode_ = 0;
   bool withTotal_ = false;
   bool held_ = false;
+  std::array<float, 5> colWidths_{20, 20, 20, 20, 20};
+  std::array<int32_t, 5> colColours_{};
+  std::array<int32_t, 5> colOrientations_{};
 };
 
 // Stand-in grid: a table of text cells with colours; a touch on an enabled cell reports it.
@@ -173,10 +234,12 @@ class CKWGridStandIn : public QWidget, public KWGrid {
   bool held_ = false;
 };
 
-// Stand-in table of a floor plan: keeps the values the engine sets and shows its tag.
+// Stand-in table of a floor plan: keeps the values the engine sets, reads its number, style, tag
+// and position from its section of the floor-plan file, shows its tag and reports touches.
 class CBrenloTableStandIn : public QWidget, public BrenloTable {
  public:
-  explicit CBrenloTableStandIn(QWidget* parent) : QWidget(parent) {}
+  CBrenloTableStandIn(QWidget* parent, int id, IKWControlEvents* sink)
+      : QWidget(parent), id_(id), sink_(sink) {}
   QWidget* Widget() override { return this; }
   void Selected(bool on) override { selected_ = on; update(); }
   bool IsSelected() const { return selected_; }
@@ -187,15 +250,36 @@ class CBrenloTableStandIn : public QWidget, public BrenloTable {
   int32_t TableNo() override { return tableNo_; }
   void TableNo(int32_t number) override { tableNo_ = number; }
   void Enabled(bool on) override { setEnabled(on); }
+  void Status(int32_t value) override { status_ = value; }
+  void ServerNo(int32_t value) override { serverNo_ = value; }
+  void Covers(int32_t value) override { covers_ = value; }
+  int32_t Split() override { return split_; }
+  void Split(int32_t value) override { split_ = value; }
+  void StatusText(const std::string& text) override { texts_[0] = text; }
+  void OpenTime(const std::string& text) override { texts_[1] = text; }
+  void AccessTime(const std::string& text) override { texts_[2] = text; }
+  void ServerName(const std::string& text) override { texts_[3] = text; }
+  void TableName(const std::string& text) override { texts_[4] = text; }
+  bool Load(const std::string& path, int32_t index) override;
+  void SetLoadZoom(int32_t xOffset, int32_t yOffset, double factor) override;
+  void RefreshText() override { update(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  int id_;
+  IKWControlEvents* sink_;
   bool selected_ = false;
   std::string tag_;
   int32_t style_ = 0;
   int32_t tableNo_ = 0;
+  int32_t status_ = 0, serverNo_ = 0, covers_ = 0, split_ = 0;
+  std::array<std::string, 5> texts_;
+  double zoom_ = 1.0;
+  int32_t zoomX_ = 0, zoomY_ = 0;
 };
 
 }  // namespace brenlo::touch

@@ -11,8 +11,9 @@ CKWPanelGrid::~CKWPanelGrid() {
 
 void CKWPanelGrid::Create(QWidget* parent, int id, IKWControlEvents* sink, CKWScreen& screen) {
   controlId = id;
-  auto* grid = new brenlo::touch::CKWGridStandIn(parent, id, sink);
-  control_ = grid;
+  control_ = brenlo::touch::Makers().grid(parent, id, sink);
+  if (!control_) return;
+  QWidget* grid = control_->Widget();
   grid->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   grid->show();
   control_->SetDimensions(short(rows), short(columns));

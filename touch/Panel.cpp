@@ -271,8 +271,9 @@ CKWPanelItems::~CKWPanelItems() {
 
 int CKWPanelItems::CreateChildren() {
   firstCellId = lastCellId = kFirstControlId;
-  auto* list = new brenlo::touch::CKWItemListStandIn(window_, kFirstControlId, this);
-  list_ = list;
+  list_ = brenlo::touch::Makers().itemList(window_, kFirstControlId, this);
+  if (!list_) return 1;
+  QWidget* list = list_->Widget();
   list->setGeometry(1, 1, rect.right - rect.left - 2, rect.bottom - rect.top - 2);
   list->show();
   list_->Tag(name);
