@@ -7,6 +7,7 @@
 #include "db/DBConn.h"
 #include "db/KWDB8.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionString.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -238,8 +239,9 @@ int CKWDB5App::Connect(const char* base, const char* user, const char* password,
   {
     CKWOwnerLocker locker(m_PoolLock, 1);
     m_ConnectString = base ? base : "";
-    if (user && *user) m_ConnectString += std::string(";User Id=") + user;
-    if (password && *password) m_ConnectString += std::string(";Password=") + password + ";";
+    // Quoted as OLE DB reads them, so that a ";" or a quote stays inside the value.
+    if (user && *user) m_ConnectString += ";User Id=" + brenlo::sql::QuoteConnectionValue(user);
+    if (password && *password) m_ConnectString += ";Password=" + brenlo::sql::QuoteConnectionValue(password) + ";";
   }
   CDBConn* conn = GetConnection(1);
   if (!conn) return 0;

@@ -80,10 +80,12 @@ void ReadPanelName(const std::string& panel, plist_def& header) {
     header.Location[0] = 'F';
     size = panel.c_str() + 4;
   } else {
-    std::memcpy(header.Location, panel.data(), std::min<size_t>(panel.size(), 2));
-    // The writer's form for other locations carries the size after a dollar sign.
+    // The writer's form for other locations is "<location>$<rows>X<cols>": the location is what
+    // stands before the first dollar sign (at most two letters), the size what follows the last one,
+    // so that a one-letter location ("X$2X4") reads as it was written.
     const size_t dollar = panel.find('$');
-    if (dollar != std::string::npos) size = panel.c_str() + dollar + 1;
+    std::memcpy(header.Location, panel.data(), std::min<size_t>(std::min(panel.size(), dollar), 2));
+    if (dollar != std::string::npos) size = panel.c_str() + panel.rfind('$') + 1;
   }
   int rows = 0, cols = 0;
   const int got = size ? ListReadSize(size, rows, cols) : 0;
@@ -174,20 +176,37 @@ constexpr ListFontRule kListFontRules[] = {
     {"", 15, 12, "8B", "10B"},
 };
 
-}  // namespace
-
-void CListDB::ConvertOldSize(const plist_def& header, int size, std::string& out) {
-  if (header.Rows == 0 && header.Cols == 0) return;
+// The font rule of a layout; nullptr when the layout has none (its keys read as "11").
+const ListFontRule* ListFontRuleOf(const plist_def& header) {
   const std::string location = HeaderLocation(header);
   const bool other = location != "L" && location != "F";
   for (const ListFontRule& rule : kListFontRules) {
     const bool sameLocation = rule.location[0] ? location == rule.location : other;
-    if (sameLocation && rule.rows == header.Rows && rule.cols == header.Cols) {
-      out = size == 1 ? rule.small : rule.large;
-      return;
-    }
+    if (sameLocation && rule.rows == header.Rows && rule.cols == header.Cols) return &rule;
   }
-  out = "11";
+  return nullptr;
+}
+
+}  // namespace
+
+namespace brenlo::lists {
+
+int FontSizeCode(const plist_def& header, const std::string& font) {
+  // The reader gives a layout's small font for code 1 and its large font for any other code.
+  if (const ListFontRule* rule = ListFontRuleOf(header)) {
+    if (font == rule->small) return 1;
+    if (font == rule->large) return 2;
+  }
+  const int points = std::atoi(font.c_str());
+  return points < 10 ? 0 : points < 18 ? 1 : 2;
+}
+
+}  // namespace brenlo::lists
+
+void CListDB::ConvertOldSize(const plist_def& header, int size, std::string& out) {
+  if (header.Rows == 0 && header.Cols == 0) return;
+  const ListFontRule* rule = ListFontRuleOf(header);
+  out = !rule ? "11" : size == 1 ? rule->small : rule->large;
 }
 
 int CListDB::DeleteList(int listNo) {

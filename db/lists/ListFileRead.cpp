@@ -1,10 +1,12 @@
 // Reading a list file or a screen-definition file into the list tables. The whole file is parsed
 // before the stored list is touched, so a file that cannot be read or is out of order changes nothing.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "db/KWDB5App.h"
 #include "db/lists/ListDB.h"
 #include "db/lists/ListFormat.h"
 #include "db/records/CatalogueRecords.h"
@@ -56,6 +58,10 @@ int ListReadNumbers(const char* text, long long* out, int max) {
   }
   return count;
 }
+
+// A key colour the reader takes: any 32-bit number (the stored byte is its low eight bits, as always);
+// a larger one is no colour and would overflow the classic shift.
+bool ListColourFits(long long value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 // Index of the next line that is not a comment, from i; lines.size() when none.
 size_t ListNextLine(const std::vector<std::string>& lines, size_t i) {
@@ -127,7 +133,9 @@ int CListDB::ListToDB(const char* folder, int listNo) {
       for (j = ListNextLine(lines, i); j < lines.size() && lines[j][0] == 'I'; j = ListNextLine(lines, i)) {
         const std::string& keyLine = lines[j];
         i = afterKeys = j + 1;
-        if (key > h.Rows * h.Cols) {
+        // A page holds Rows x Cols keys; a list without a size keeps its keys on the page given.
+        const int perPage = h.Rows * h.Cols;
+        if (perPage > 0 && key > perPage) {
           ++page;
           key = 1;
           if (page > h.NPages) ++h.NPages;
@@ -152,9 +160,18 @@ int CListDB::ListToDB(const char* folder, int listNo) {
         } else {
           item.ItemText = "??";
         }
+        // Colours given on the key line (classic files number them 32 lower), else the page's.
         const int classicShift = m_Classic ? 32 : 0;
-        item.Foreground = static_cast<uint8_t>(given > 0 ? values[0] + classicShift : pageValues[0]);
-        item.Background = static_cast<uint8_t>(given > 1 ? values[1] + classicShift : pageValues[1]);
+        auto colour = [&](int c) {
+          if (given <= c) return static_cast<uint8_t>(pageValues[c]);
+          if (!ListColourFits(values[c])) {
+            DBLogPrintf("ListToDB: list %d key colour %lld refused", listNo, values[c]);
+            return static_cast<uint8_t>(pageValues[c]);
+          }
+          return static_cast<uint8_t>(values[c] + classicShift);
+        };
+        item.Foreground = colour(0);
+        item.Background = colour(1);
         item.Size = static_cast<uint8_t>((given > 2 ? values[2] : pageValues[2]) & 3);
         item.mx = given > 3 ? static_cast<int32_t>(values[3]) : 0;
         item.my = given > 4 ? static_cast<int32_t>(values[4]) : 0;

@@ -30,7 +30,7 @@ std::string ListKeyText(std::string text) {
 // The colour of a key as the file carries it: classic files number colours 32 below the tables.
 int ListFileColour(int stored, int classic) { return classic && stored >= 32 ? stored - 32 : stored; }
 
-std::string ListKeyLine(CListItem& row, int classic) {
+std::string ListKeyLine(CListItem& row, const plist_def& header, int classic) {
   const listitem_rec& r = row.m_Rec;
   std::string text = r.ItemText;
   if (r.FuncType == 21 && row.IsSet("TextDefaultOnly")) text = "${PLUTEXT}";
@@ -38,9 +38,9 @@ std::string ListKeyLine(CListItem& row, int classic) {
   double fontSize = 0.0;
   std::string font;
   if (row.GetField("FontSpecifier", font)) {
-    const int v = std::atoi(font.c_str());
-    sizeCode = v < 10 ? 0 : v < 18 ? 1 : 2;
-    fontSize = v;
+    // An empty specifier (a 0 x 0 list has none) says nothing of the size: the stored code stands.
+    if (!font.empty()) sizeCode = brenlo::lists::FontSizeCode(header, font);
+    fontSize = std::atoi(font.c_str());
   }
   std::string line = Format("I %d %lld <%s> %d %d", r.FuncType, static_cast<long long>(r.FuncValue),
                             ListKeyText(text).c_str(), ListFileColour(r.Foreground, classic),
@@ -89,7 +89,7 @@ int CListDB::ListFromDB(const char* folder, int listNo) {
         ++page;
       }
       for (; key < row.m_Rec.ItemNo; ++key) lines.push_back(kFillerKeyLine);
-      lines.push_back(ListKeyLine(row, m_Classic));
+      lines.push_back(ListKeyLine(row, header.m_Rec, m_Classic));
       key = row.m_Rec.ItemNo + 1;
     }
   }

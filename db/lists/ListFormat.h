@@ -26,6 +26,10 @@ extern const char* const kFillerKeyLine;
 // The page line the writer puts before each page.
 extern const char* const kPageLine;
 
+// The size code a key line carries for a font specifier: the code from which the reader gives the
+// same font again in this layout (1 its small font, 2 its large one); for other fonts, by points.
+int FontSizeCode(const plist_def& header, const std::string& font);
+
 // The header's Location as text.
 std::string HeaderLocation(const plist_def& header);
 

@@ -122,6 +122,31 @@ TEST_F(CorePool, ScopedConnectionToUnknownServerKeepsTheThreadsOwn) {
   for (const std::string& line : LogLines()) EXPECT_EQ(line.find("Secret#1"), std::string::npos) << line;
 }
 
+// A failed connect shows its box (the log without a host box): no part of a password holding ";"
+// or quotes may appear, whether it came through DBConnect or stood quoted in the base string.
+TEST_F(CorePool, FailedConnectBoxShowsNothingOfThePassword) {
+  ASSERT_EQ(DBClose(), 1);
+  const struct {
+    const char* base;
+    const char* password;
+  } cases[] = {
+      {"Provider=SQLOLEDB;Server=NOSUCHPC\\BRENLOSQL", "Zi;rgo"},
+      {"Provider=SQLOLEDB;Server=NOSUCHPC\\BRENLOSQL", "Zirgo;Secret123"},
+      {"Provider=SQLOLEDB;Server=NOSUCHPC\\BRENLOSQL;Password='Zi;rgo'", ""},
+      {"Provider=SQLOLEDB;Server=NOSUCHPC\\BRENLOSQL;Password=\"it\"\"s;rgo\"", ""},
+  };
+  for (const auto& c : cases) {
+    kwdbtest::ClearLog();
+    EXPECT_EQ(DBConnect(c.base, "sa", c.password, "BRENLODB81"), 0) << c.base;
+    EXPECT_GE(CountLogLines("Password=****"), 1) << c.base;
+    for (const std::string& line : LogLines()) {
+      EXPECT_EQ(line.find("rgo"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
+    }
+  }
+  ASSERT_EQ(DBConnect(kwdbtest::kBase, "sa", "Zi;rgo", "BRENLODB81"), 1) << "a quoted password connects";
+}
+
 TEST_F(CorePool, ServerNameCannotAddConnectionKeys) {
   CDBConn* mine = KWDBApp().GetConnection(0);
   CUseConnection bad("X;Database=../../etc");

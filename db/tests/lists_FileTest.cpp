@@ -204,6 +204,61 @@ TEST_F(ListFiles, KeysOverflowIntoANewPageAndKeyLinesMapToColumns) {
   EXPECT_EQ(Item(9, 1, 2, "Foreground"), "7") << "page defaults are not shifted";
 }
 
+TEST_F(ListFiles, ColourBeyondThirtyTwoBitsIsRefusedWithALogLine) {
+  ASSERT_TRUE(root_->Write("DATA/SCRDEF01.DEF",
+                           "[FLOFF]\r\nP 5 6 0\r\nI 30 7 <Huge> 9223372036854775800 -9223372036854775807 1 1 1 10.00\r\n"
+                           "I 30 8 <Fine> 3 4 1 1 1 10.00\r\n[FTRADE]\r\n[FPAY]\r\n[FBASE]\r\n"));
+  CListDB lists;
+  lists.SetClassic(1);
+  recordstest::ClearLog();
+  ASSERT_EQ(lists.ListToDB("DATA", 1010), 0);
+  EXPECT_EQ(Item(1010, 1, 1, "Foreground"), "5") << "the page's colour in its place";
+  EXPECT_EQ(Item(1010, 1, 1, "Background"), "6");
+  EXPECT_EQ(Item(1010, 1, 2, "Foreground"), "35");
+  int refused = 0;
+  for (const std::string& line : recordstest::LogLines()) refused += line.find("colour") != std::string::npos &&
+                                                                     line.find("refused") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+}
+
+// Files in the writer's own form come back byte for byte however often they are exported and
+// imported: a location of one letter, a list without a size, and every layout whose small and large
+// fonts are told apart only by the size code.
+TEST_F(ListFiles, ListsSurviveThreeExportAndImportCycles) {
+  const struct {
+    const char* name;
+    const char* file;
+    const char* location;
+  } cases[] = {
+      {"one-letter location", "[FLIST]\r\nL \"One\" X$2X4 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                              "I 21 5 <K> 3 4 1 1 1 11.00\r\n", "X"},
+      {"two-letter location", "[FLIST]\r\nL \"Two\" KB$5X6 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                              "I 21 5 <S> 3 4 1 1 1 10.00\r\nI 21 6 <L> 3 4 2 1 1 12.00\r\n", "KB"},
+      {"0 x 0 list", "[FLIST]\r\nL \"Zero\" LIST0X0 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                     "I 1 1 <A> 3 4 1 1 1 0.00\r\nI 1 2 <B> 3 4 2 1 1 0.00\r\nI 1 3 <C> 3 4 0 1 1 0.00\r\n", "L"},
+      {"5 x 6 keys at 8 and 10 points", "[FLIST]\r\nL \"Small\" LIST5X6 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                                        "I 21 1 <S> 3 4 1 1 1 8.00\r\nI 21 2 <L> 3 4 2 1 1 10.00\r\n", "L"},
+      {"5 x 7 keys at 8 and 10 points", "[FLIST]\r\nL \"Small\" LIST5X7 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                                        "I 21 1 <S> 3 4 1 1 1 8.00\r\nI 21 2 <L> 3 4 2 1 1 10.00\r\n", "L"},
+      {"5 x 3 functions at 10 and 12 points", "[FLIST]\r\nL \"Func\" FUNC5X3 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                                              "I 30 1 <S> 3 4 1 1 1 10.00\r\nI 30 2 <L> 3 4 2 1 1 12.00\r\n", "F"},
+      {"1 x 5 keys at 12 and 15 points", "[FLIST]\r\nL \"Row\" LIST1X5 1 0 0 0 1 1 0 0 0\r\nP 1 2 0\r\n"
+                                         "I 21 1 <S> 3 4 1 1 1 12.00\r\nI 21 2 <L> 3 4 2 1 1 15.00\r\n", "L"},
+  };
+  CListDB lists;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(root_->Write("DATA/LIST/L00012.LST", c.file));
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+      ASSERT_EQ(lists.ListToDB("DATA\\LIST", 12), 0) << c.name;
+      std::remove(root_->Path("DATA/LIST/L00012.LST").c_str());
+      ASSERT_EQ(lists.ListFromDB("DATA\\LIST", 12), 0) << c.name;
+      EXPECT_EQ(root_->Read("DATA/LIST/L00012.LST"), c.file) << c.name << ", cycle " << cycle;
+    }
+    EXPECT_EQ(Header(12, "Location"), c.location) << c.name;
+    EXPECT_EQ(Header(12, "NPages"), "1") << c.name;
+  }
+}
+
 TEST_F(ListFiles, PresetKeysBecomeProductKeys) {
   ASSERT_TRUE(Sql("INSERT INTO Presets (ScrnNo, PresetNo, PLU) VALUES (3, 12, 4711)"));
   ASSERT_TRUE(root_->Write("DATA/LIST/L00011.LST",

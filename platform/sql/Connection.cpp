@@ -96,16 +96,7 @@ void Connection::ClearErrors() { impl_->Errors().clear(); }
 
 std::string Connection::DisplayString() const { return MaskPassword(impl_->ConnectionString()); }
 
-std::string Connection::MaskPassword(const std::string& cs) {
-  std::string out;
-  for (const auto& [key, value] : ParseConnectionString(cs)) {
-    if (!out.empty()) out += ';';
-    out += key;
-    if (brenlo::text::EqualNoCase(key, "Password") || brenlo::text::EqualNoCase(key, "Pwd")) out += "=****";
-    else if (!value.empty() || !key.empty()) out += "=" + value;
-  }
-  return out;
-}
+std::string Connection::MaskPassword(const std::string& cs) { return MaskConnectionPassword(cs); }
 
 std::string QuoteLiteral(const std::string& text) {
   std::string out = "'";

@@ -42,25 +42,6 @@ bool ValidDatabaseName(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> ParseConnectionString(const std::string& cs) {
-  std::vector<std::pair<std::string, std::string>> out;
-  auto trim = [](const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : brenlo::text::TrimRight(s.substr(b));
-  };
-  size_t pos = 0;
-  while (pos < cs.size()) {
-    size_t end = cs.find(';', pos);
-    if (end == std::string::npos) end = cs.size();
-    std::string part = cs.substr(pos, end - pos);
-    size_t eq = part.find('=');
-    if (eq == std::string::npos) out.push_back({trim(part), std::string()});
-    else out.push_back({trim(part.substr(0, eq)), trim(part.substr(eq + 1))});
-    pos = end + 1;
-  }
-  return out;
-}
-
 // ---- DbHandle ----
 
 DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& path)

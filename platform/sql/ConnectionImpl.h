@@ -13,6 +13,7 @@
 
 #include "platform/sql/Catalogue.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionString.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,9 +21,6 @@ struct sqlite3_stmt;
 namespace brenlo::sql {
 
 class ConnectionImpl;
-
-// "Key=Value;Key=Value" into its pairs (keys and values trimmed; a part without '=' has no value).
-std::vector<std::pair<std::string, std::string>> ParseConnectionString(const std::string& cs);
 
 // One SQLite connection on one database file, with the databases it has attached for three-part
 // names, their catalogues and a cache of prepared statements.

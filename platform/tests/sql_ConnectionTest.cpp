@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/paths/Paths.h"
+#include "platform/sql/ConnectionString.h"
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -18,8 +19,29 @@ TEST(SqlConnectionString, PasswordsAreMasked) {
       {"pwd=abc;Database=X", "pwd=****;Database=X"},
       {"Server=PC1;Database=BRENLODB81", "Server=PC1;Database=BRENLODB81"},
       {" PASSWORD = x ;a=b", "PASSWORD=****;a=b"},
+      // Quoted values hold ";" and their own quote doubled; the whole value is masked.
+      {"Password='Zi;rgo';Database=X", "Password=****;Database=X"},
+      {"Pwd=\"a\"\"b;c\";Server=S", "Pwd=****;Server=S"},
+      {"Password='it''s;x'", "Password=****"},
+      {"Password='unclosed;Database=X", "Password=****"},
+      // An unquoted password holding ";": the parts without "=" that follow are its rest.
+      {"Password=Zirgo;Secret123", "Password=****"},
+      {"User Id=sa;Password=Zirgo;Secret123;More;Database=X", "User Id=sa;Password=****;Database=X"},
+      // Other quoted values keep their text, quoted again where they need it.
+      {"Data Source='a;b';Initial Catalog=\"x\"", "Data Source=\"a;b\";Initial Catalog=x"},
+      {"Key==Name=v", "Key==Name=v"},
   };
   for (const Case& c : cases) EXPECT_EQ(Connection::MaskPassword(c.in), c.out) << c.in;
+}
+
+TEST(SqlConnectionString, QuotedValuesReadBackAsTheSameText) {
+  for (const std::string value : {"plain", "Zi;rgo", "it's", "say \"hi\"", "both ' and \"", " lead", "", "a=b"}) {
+    const std::string cs = "Server=S;Password=" + QuoteConnectionValue(value) + ";Database=D";
+    const auto parts = ParseConnectionString(cs);
+    ASSERT_EQ(parts.size(), 3u) << cs;
+    EXPECT_EQ(parts[1].second, value) << cs;
+    EXPECT_EQ(parts[2].second, "D") << cs;
+  }
 }
 
 class SqlConnection : public SqlTest {};

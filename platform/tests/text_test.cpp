@@ -9,6 +9,7 @@
 
 #include "platform/paths/TempRoot.h"
 #include "platform/process/Process.h"
+#include "platform/text/CheckedFormat.h"
 #include "platform/text/Text.h"
 
 
@@ -251,4 +252,40 @@ TEST(TextFiles, AtomicWriteReplacesTheWholeFile) {
   EXPECT_EQ(entries, 2);
   EXPECT_FALSE(brenlo::text::WriteTextFileAtomic(root.Path("missing/list.txt"), {"x"}));
   EXPECT_FALSE(std::filesystem::exists(root.Path("missing")));
+}
+
+// A format from outside is used only when each conversion matches the argument in its place; else the
+// text stands as it is.
+TEST(TextCheckedFormat, ConversionsMatchedToTheirArguments) {
+  using brenlo::text::FormatChecked;
+  std::string out;
+  EXPECT_TRUE(FormatChecked("Till %03d: %s paid %6.2f (%x, %c, %%)", {7, "Ann", 12.5, 255, 'A'}, out));
+  EXPECT_EQ(out, "Till 007: Ann paid  12.50 (ff, A, %)");
+  EXPECT_TRUE(FormatChecked("%ld %lld %hu %-4d| %*d %.*f", {-1, 5000000000LL, 9u, 3, 5, 42, 2, 3.14159}, out));
+  EXPECT_EQ(out, "-1 5000000000 9 3   |    42 3.14");
+  EXPECT_TRUE(FormatChecked("%x %llu %u", {-1, 18446744073709551615ull, -2}, out)) << "unsigned at the argument's width";
+  EXPECT_EQ(out, "ffffffff 18446744073709551615 4294967294");
+  EXPECT_TRUE(FormatChecked("no conversions", {1, 2}, out)) << "arguments left over are unused";
+  EXPECT_EQ(out, "no conversions");
+  EXPECT_TRUE(FormatChecked("%s", {std::string("text")}, out));
+  EXPECT_EQ(out, "text");
+
+  const char* const refused[] = {
+      "%s",          // a number where text is read
+      "%d %d %d",    // more conversions than arguments
+      "%f",          // a number that is not a real
+      "%n",          // writes to memory
+      "%p",
+      "%1$d",        // positional
+      "%2000d",      // a field wider than any log line
+      "%.5000f",
+      "%",           // cut short
+      "%k",
+  };
+  for (const char* format : refused) {
+    EXPECT_FALSE(FormatChecked(format, {1, 2}, out)) << format;
+    EXPECT_EQ(out, format);
+  }
+  EXPECT_FALSE(FormatChecked("%d", {"text"}, out));
+  EXPECT_FALSE(FormatChecked("%*d", {5000, 1}, out));
 }
