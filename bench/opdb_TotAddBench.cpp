@@ -12,9 +12,9 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
+#include "till/base/Globals.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
-#include "till/shell/Globals.h"
 
 namespace {
 

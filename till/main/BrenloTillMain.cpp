@@ -1,10 +1,10 @@
 // BrenloTill: the till program. Joins the shell with the till's subsystems and runs it.
 #include <string>
 
+#include "till/base/ShellHooks.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/shell/App.h"
-#include "till/shell/ShellHooks.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ void UpgradeTillDatabase() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brenlo::shell::Install();
   OpdbInstallShellHooks();
   Hooks().upgradeTillDatabase = &UpgradeTillDatabase;
   COrvantApp app;

@@ -10,11 +10,11 @@
 #include "db/DBConn.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/paths/Paths.h"
-#include "till/shell/App.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
-#include "till/shell/Settings.h"
-#include "till/shell/ShellHooks.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
+#include "till/base/ShellHooks.h"
 
 namespace tilldb {
 
@@ -109,7 +109,7 @@ CDBConn* CDBConn::GetConnection(int create, int till) {
   if (it != cache.map.end()) return it->second;
   if (!create) return nullptr;
   std::string connect = cache.connect;
-  if (useNew && AppExists()) connect = TheApp().GetDBOpenString(till);
+  if (useNew) connect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
   auto* conn = new CDBConn;
   if (!conn->Open(connect.c_str(), till)) {
     LogPrintf("CDBConn::GetConnection 1: %d.%d Connect fail", static_cast<int>(key.thread), key.till);

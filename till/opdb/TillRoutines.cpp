@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/paths/Paths.h"
-#include "till/shell/Log.h"
-#include "till/shell/SysLock.h"
+#include "till/base/Log.h"
+#include "till/base/SysLock.h"
 
 namespace {
 

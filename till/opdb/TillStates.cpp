@@ -6,10 +6,10 @@
 
 #include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
-#include "till/opdb/TillData.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/opdb/TillDBConn.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
+#include "till/opdb/TillData.h"
 
 using brenlo::sql::SqlError;
 using brenlo::sql::Variant;

@@ -4,9 +4,9 @@
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
+#include "till/base/Log.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TotTable.h"
-#include "till/shell/Log.h"
 
 using brenlo::sql::SqlError;
 using brenlo::sql::Variant;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "till/base/AppServices.h"
 #include "till/shell/CmdLine.h"
 
 // Application-thread messages.
@@ -123,17 +124,16 @@ class COrvantApp {
 COrvantApp& TheApp();
 bool AppExists();
 
-// Services of the application to the rest of the till.
-void SignalMainReady();
-bool IsMainThread();
-void StopServiceThreads();
+// Services of the application to the rest of the till (the areas below reach the first three through
+// till/base/AppServices.h, which Install fills).
+void AppSignalMainReady();
+void AppStopServiceThreads();
 void PostFatalError(int code, const char* reason);
+bool IsMainThread();
 // A message to the user-interface work thread (1807: to the card-terminal driver).
 void PostWorkMessage(int msg, long wParam, long lParam);
 bool BannerPost(int on);
 void ShutdownWindows(int how);
-// Ends the till with a message: logs it, closes the trading layer and posts the fatal-error message.
-void FatalError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A message box of the till; without a screen the text goes to the log and the default button
 // (OK, or Yes for a question) is the answer. Returns 1 for OK/Yes, 0 for No.
 int AppMessageBox(const char* text, bool question);
@@ -143,3 +143,8 @@ extern int g_MasterRestartRequested;
 extern int g_WindowsExitMode;
 extern std::atomic<int> g_RemoteCommandsAllowed;
 extern std::atomic<int> g_ExchangeReady;
+
+namespace brenlo::shell {
+// Fills the application's services of till/base/AppServices.h.
+void Install();
+}  // namespace brenlo::shell

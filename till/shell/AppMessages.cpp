@@ -4,14 +4,14 @@
 
 #include "db/KWDB8.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/ShellHooks.h"
+#include "till/base/ShellState.h"
+#include "till/payments/BatchFile.h"
 #include "till/shell/App.h"
-#include "till/shell/Config.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
-#include "till/shell/ShellHooks.h"
-#include "till/shell/svc/Services.h"
-#include "till/shell/svc/TouchScreen.h"
-#include "till/shell/svc/TradingState.h"
+#include "till/shell/TouchScreen.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ void PostFatalError(int code, const char* reason) {
   if (!AppExists()) return;
   TheApp().PostMessage(UM_FATALERROR, code, 0, reason ? reason : "");
   if (IsMainThread()) {
-    SignalMainReady();   // start-up is over either way
+    AppSignalMainReady();   // start-up is over either way
     AppSuspendForever();
   }
 }
@@ -183,13 +183,14 @@ void ShutdownWindows(int how) {
   LogPrintf("ShutdownWindows %d requested", how);
 }
 
-void FatalError(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = brenlo::text::FormatV(fmt, args);
-  va_end(args);
-  text += "\nfatal exit";
-  LogPrintf("%s", text.c_str());
-  if (Hooks().closeDown) Hooks().closeDown(text.c_str());
-  PostFatalError(-10, text.c_str());
+namespace brenlo::shell {
+
+void Install() {
+  base::AppServices& app = base::App();
+  app.postFatalError = &PostFatalError;
+  app.signalMainReady = &AppSignalMainReady;
+  app.stopServiceThreads = &AppStopServiceThreads;
+  app.stopRequested = [] { return AppExists() && TheApp().m_Stop.load() != 0; };
 }
+
+}  // namespace brenlo::shell

@@ -16,15 +16,15 @@
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/NetMap.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
+#include "till/base/TillUtil.h"
 #include "till/shell/App.h"
-#include "till/shell/Config.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
-#include "till/shell/Settings.h"
-#include "till/shell/TillUtil.h"
-#include "till/shell/svc/DynBind.h"
-#include "till/shell/svc/NetMap.h"
-#include "till/shell/svc/Services.h"
+#include "till/shell/DynBind.h"
 
 namespace {
 
@@ -44,13 +44,6 @@ std::string StartupMap(const std::string& systemPath) { return brenlo::paths::Ma
 
 bool StartupReadable(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
 
-const char* const kPlatformTexts[] = {
-    "PLATFORM_OTHER(%d)",       "PLATFORM_?[%d)",          "PLATFORM_?[%d)",
-    "PLATFORM_?[%d)",           "PLATFORM_?[%d)",          "PLATFORM_PEXON_Q9(%d)",
-    "PLATFORM_PEXON_Q5(%d)",    "PLATFORM_PEXON_OSPREY(%d)", "PLATFORM_PEXON_HERON(%d)",
-    "PLATFORM_PEXON_PLOVER(%d)", "PLATFORM_PEXON_CURLEW(%d)", "PLATFORM_PEXON_DUNLIN(%d)",
-    "PLATFORM_PEXON_AVOCET(%d)", "PLATFORM_PEXON_Godwit(%d)",
-};
 
 }  // namespace
 
@@ -93,17 +86,6 @@ int CreateFirstSettingsFile(int till) {
   return 1;
 }
 
-int PlatformFromType(const std::string& type) {
-  if (type == "10" || type == "11" || type == "12" || type == "13") return std::atoi(type.c_str());
-  if (!type.empty() && type[0] >= '2' && type[0] <= '9') return type[0] - '0';
-  return 0;
-}
-
-std::string PlatformText(int platform) {
-  if (platform < 0 || platform > 13) return "";
-  return brenlo::text::Format(kPlatformTexts[platform], platform);
-}
-
 int InitPlatform() {
   // The operating system's own version line, as "ver" printed it on the original platform.
   utsname u{};
@@ -139,26 +121,4 @@ int ReadPlatformValues() {
     LogPrintf("Edition %d", g_Edition);
   }
   return 1;
-}
-
-std::string ConfigDBConnectString(int version, int instance) {
-  using brenlo::registry::kPlatformKey;
-  std::string user = "sa";
-  std::string password = "Zirgo";
-  brenlo::registry::ReadString(kPlatformKey, "SSUser", user);
-  brenlo::registry::ReadString(kPlatformKey, "SSPassword", password);
-  std::string login = "User Id=" + user + ";Password=" + password + ";";
-  std::string server = "PPOSSQL";
-  if (instance > 0) server += brenlo::text::Format("_%d", instance);
-  switch (version) {
-    case 0:
-    case 2000:
-      return "provider=SQLOLEDB;" + login + "Server=\\BrenloSQL";
-    case 2008:
-      return "provider=SQLNCLI10;DataTypeCompatibility=80;" + login + "Server=\\" + server;
-    case 2014:
-      return "provider=SQLNCLI11;DataTypeCompatibility=80;" + login + "Server=\\" + server;
-    default:
-      return "";
-  }
 }

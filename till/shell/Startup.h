@@ -15,10 +15,3 @@ int CreateFirstSettingsFile(int till);
 // when the operating system is refused.
 int ReadPlatformValues();
 int InitPlatform();
-// The platform text of the log ("PLATFORM_PEXON_Q9(%d)" ...).
-std::string PlatformText(int platform);
-// Platform code of the platform values' "Type" text (first character, or "10" to "13" whole).
-int PlatformFromType(const std::string& type);
-// The connection string of the configuration database for a server version and instance. Login and
-// password come from the platform values "SSUser" and "SSPassword" (defaults as installed).
-std::string ConfigDBConnectString(int version, int instance);

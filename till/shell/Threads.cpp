@@ -9,19 +9,18 @@
 #include "db/KWDB8.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/text/Text.h"
-#include "till/shell/svc/TouchScreen.h"
+#include "till/base/BackgroundTick.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/NetMap.h"
+#include "till/base/Settings.h"
+#include "till/base/ShellHooks.h"
+#include "till/base/SysLock.h"
 #include "till/shell/App.h"
-#include "till/shell/BackgroundTick.h"
-#include "till/shell/Config.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
-#include "till/shell/Settings.h"
-#include "till/shell/ShellHooks.h"
-#include "till/shell/SysLock.h"
+#include "till/shell/TouchScreen.h"
 #include "till/shell/WorkTimer.h"
-#include "till/shell/svc/NetMap.h"
-#include "till/shell/svc/Services.h"
-#include "till/shell/svc/TillMain.h"
+#include "till/trading/TillMain.h"
 
 int g_MasterRestartRequested = 0;
 int g_WindowsExitMode = 0;
@@ -66,7 +65,7 @@ void MainWorkerThread(COrvantApp& app) {
   s.mainResult = TillMain();
   DBSetLog(nullptr);
   SysRelease();
-  SignalMainReady();
+  AppSignalMainReady();
   DBRemoveMyConnection();
   app.PostMessage(UM_STOPTHREADS);
   ThreadSleepMs(1000);
@@ -215,7 +214,7 @@ void ThreadWork(COrvantApp& app) {
 
 }  // namespace
 
-void SignalMainReady() {
+void AppSignalMainReady() {
   ThreadsState& s = Threads();
   {
     std::lock_guard<std::mutex> hold(s.readyLock);
@@ -263,7 +262,7 @@ int COrvantApp::StartWorkerThreads() {
   return m_Stop.load() ? 0 : 1;
 }
 
-void StopServiceThreads() {
+void AppStopServiceThreads() {
   COrvantApp& app = TheApp();
   SysRelease();
   app.m_ServicesStopping = 1;

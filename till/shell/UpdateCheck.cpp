@@ -8,15 +8,16 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/NetMap.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
 #include "till/shell/App.h"
-#include "till/shell/Config.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
-#include "till/shell/Settings.h"
+#include "till/shell/DynBind.h"
 #include "till/shell/Startup.h"
-#include "till/shell/svc/DynBind.h"
-#include "till/shell/svc/NetMap.h"
-#include "till/shell/svc/TouchScreen.h"
+#include "till/shell/TouchScreen.h"
 
 namespace {
 

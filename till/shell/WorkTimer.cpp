@@ -1,10 +1,10 @@
 // The 10 ms timer of the user-interface work thread and its periodic jobs.
 #include "till/shell/WorkTimer.h"
 
-#include "till/shell/BackgroundTick.h"
-#include "till/shell/Config.h"
-#include "till/shell/Globals.h"
-#include "till/shell/ShellHooks.h"
+#include "till/base/BackgroundTick.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/ShellHooks.h"
 
 void WorkTimerProc(WorkTimerState& w, int64_t now, const std::function<bool()>& stopping) {
   ShellHooks& h = Hooks();

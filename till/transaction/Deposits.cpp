@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "till/shell/Log.h"
-#include "till/shell/Settings.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
 
 int DepositPrepaySplitMove() {
   static std::atomic<int> cached{-1};

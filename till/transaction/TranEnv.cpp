@@ -4,7 +4,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "till/shell/Globals.h"
+#include "till/base/Globals.h"
 
 namespace tranenv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
-#include "till/shell/Log.h"
+#include "till/base/Log.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/SrvrWhere.h"
 #include "till/transaction/TranEnv.h"

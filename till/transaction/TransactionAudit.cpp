@@ -1,7 +1,7 @@
 // Audit entries of a transaction's payments.
 #include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
-#include "till/shell/Audit.h"
+#include "till/base/Audit.h"
 #include "till/transaction/Transaction.h"
 
 void CTransaction::AuditPayment(int index) {

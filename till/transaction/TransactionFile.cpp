@@ -15,7 +15,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
-#include "till/shell/Log.h"
+#include "till/base/Log.h"
 #include "till/transaction/Deposits.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Journal.h"

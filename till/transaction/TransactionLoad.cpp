@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/paths/Paths.h"
-#include "till/shell/Log.h"
+#include "till/base/Log.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockLimits.h"

@@ -8,9 +8,9 @@
 #include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/SqlError.h"
+#include "till/base/ShellHooks.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/tests/opdb_Support.h"
-#include "till/shell/ShellHooks.h"
 
 namespace {
 

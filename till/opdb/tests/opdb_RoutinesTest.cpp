@@ -11,8 +11,8 @@
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "till/base/SysLock.h"
 #include "till/opdb/TillRoutines.h"
-#include "till/shell/SysLock.h"
 
 namespace {
 

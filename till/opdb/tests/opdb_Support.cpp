@@ -9,9 +9,9 @@
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/opdb/TillDBConn.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Log.h"
 
 namespace opdbtest {
 

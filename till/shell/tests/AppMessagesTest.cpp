@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths/TempRoot.h"
+#include "till/base/Log.h"
+#include "till/base/ShellHooks.h"
+#include "till/base/tests/ShellTestFiles.h"
 #include "till/shell/App.h"
-#include "till/shell/Log.h"
-#include "till/shell/ShellHooks.h"
-#include "till/shell/tests/ShellTestFiles.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/registry/Registry.h"
-#include "till/shell/Globals.h"
-#include "till/shell/Settings.h"
+#include "till/base/Globals.h"
+#include "till/base/NetMap.h"
+#include "till/base/Settings.h"
 #include "till/shell/Startup.h"
 #include "till/shell/UpdateCheck.h"
-#include "till/shell/svc/NetMap.h"
 
 namespace {
 
@@ -27,18 +27,6 @@ class ShellStartupTest : public ::testing::Test {
   }
   brenlo::paths::TempRoot root_;
 };
-
-TEST_F(ShellStartupTest, NetMapLines) {
-  root_.Write("NetMap.TXT", "1 10.0.0.1\r\n2,10.0.0.2\n# comment\n300 10.0.0.3\n4\n5\t10.0.0.5 extra\n2 10.0.0.22\n");
-  ASSERT_EQ(IPLoad(), 0);
-  EXPECT_STREQ(NetMapEntry(0), "127.0.0.1");
-  EXPECT_STREQ(NetMapEntry(1), "10.0.0.1");
-  EXPECT_STREQ(NetMapEntry(2), "10.0.0.22");   // a later line replaces an earlier one
-  EXPECT_EQ(NetMapEntry(4), nullptr);          // no address
-  EXPECT_STREQ(NetMapEntry(5), "10.0.0.5");
-  EXPECT_EQ(NetMapEntry(300), nullptr);
-  EXPECT_EQ(NetMapEntry(-1), nullptr);
-}
 
 TEST_F(ShellStartupTest, TillNumberFromTheMapWritesTillNoFile) {
   // an entry "127.0.0.1" matches any computer whose name can be looked up
@@ -74,14 +62,6 @@ TEST_F(ShellStartupTest, SettingsFileOfANewTillIsCopiedFromTillOne) {
   EXPECT_EQ(OpenTillSettingsFile(0), 0);   // till 0 gets no copy
 }
 
-TEST_F(ShellStartupTest, PlatformFromType) {
-  const std::pair<const char*, int> cases[] = {{"25", 2}, {"5", 5}, {"9x", 9}, {"1", 0},  {"14", 0},
-                                               {"10", 10}, {"13", 13}, {"", 0},  {"A", 0}};
-  for (const auto& c : cases) EXPECT_EQ(PlatformFromType(c.first), c.second) << c.first;
-  EXPECT_EQ(PlatformText(9), "PLATFORM_PEXON_PLOVER(9)");
-  EXPECT_EQ(PlatformText(0), "PLATFORM_OTHER(0)");
-}
-
 TEST_F(ShellStartupTest, PlatformValuesFromTheRegistryFile) {
   using brenlo::registry::kPlatformKey;
   ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "Type", "7"));
@@ -92,19 +72,6 @@ TEST_F(ShellStartupTest, PlatformValuesFromTheRegistryFile) {
   EXPECT_EQ(g_SSVersion, 2014);
   EXPECT_EQ(g_SSInstance, 2);
   EXPECT_EQ(g_Edition, 2005);
-}
-
-TEST_F(ShellStartupTest, ConnectionStringLoginIsASetting) {
-  EXPECT_EQ(ConfigDBConnectString(2000, 0), "provider=SQLOLEDB;User Id=sa;Password=Zirgo;Server=\\BrenloSQL");
-  EXPECT_EQ(ConfigDBConnectString(2008, 2),
-            "provider=SQLNCLI10;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL_2");
-  EXPECT_EQ(ConfigDBConnectString(2014, 0),
-            "provider=SQLNCLI11;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL");
-  EXPECT_EQ(ConfigDBConnectString(2005, 0), "");
-  using brenlo::registry::kPlatformKey;
-  ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "SSUser", "till"));
-  ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "SSPassword", "s3cret"));
-  EXPECT_EQ(ConfigDBConnectString(0, 0), "provider=SQLOLEDB;User Id=till;Password=s3cret;Server=\\BrenloSQL");
 }
 
 struct UpdateLineCase {

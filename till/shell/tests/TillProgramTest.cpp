@@ -13,7 +13,7 @@
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
-#include "till/shell/tests/ShellTestFiles.h"
+#include "till/base/tests/ShellTestFiles.h"
 
 namespace {
 

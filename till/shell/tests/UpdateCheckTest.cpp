@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "platform/paths/TempRoot.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
 #include "till/shell/App.h"
-#include "till/shell/Config.h"
-#include "till/shell/Globals.h"
 
 namespace {
 

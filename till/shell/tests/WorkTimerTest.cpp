@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths/TempRoot.h"
-#include "till/shell/Globals.h"
-#include "till/shell/ShellHooks.h"
+#include "till/base/Globals.h"
+#include "till/base/ShellHooks.h"
 #include "till/shell/WorkTimer.h"
 
 namespace {

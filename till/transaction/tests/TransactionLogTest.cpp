@@ -1,7 +1,7 @@
 // Log lines of the transaction file: the mix-and-match diagnostic around a save and the load errors.
 #include "platform/text/Text.h"
-#include "till/shell/Config.h"
-#include "till/shell/Log.h"
+#include "till/base/Config.h"
+#include "till/base/Log.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace trntest;

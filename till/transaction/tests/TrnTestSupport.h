@@ -11,7 +11,7 @@
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
-#include "till/shell/Globals.h"
+#include "till/base/Globals.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Scheduler.h"

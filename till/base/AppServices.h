@@ -1,0 +1,28 @@
+// What the application (till/shell/) does for the areas below it: ends the till on a fatal error, hears
+// that the main worker is ready, stops the service threads and says whether the till is stopping. The
+// shell fills the entries (its Install, called from till/main/); an entry left empty does nothing, and
+// without the application nothing is stopping.
+#pragma once
+
+namespace brenlo::base {
+
+struct AppServices {
+  void (*postFatalError)(int code, const char* reason) = nullptr;
+  void (*signalMainReady)() = nullptr;
+  void (*stopServiceThreads)() = nullptr;
+  bool (*stopRequested)() = nullptr;
+};
+
+AppServices& App();
+
+}  // namespace brenlo::base
+
+// Ends the till with a message: logs it, closes the trading layer (hook closeDown) and has the
+// application end with fatal error -10.
+void FatalError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The main worker has finished the start of the till system (or given up): the start-up goes on.
+void SignalMainReady();
+// Stops the clock, work, remote-command and master-poll threads and the consolidation and data monitor.
+void StopServiceThreads();
+// True once the application has been asked to stop.
+bool AppStopRequested();

@@ -1,0 +1,225 @@
+// Column getters over the record classes of the settings rows.
+#include "till/base/Config.h"
+
+#include <cstring>
+
+#include "db/records/SettingsRecords.h"
+#include "till/base/Globals.h"
+#include "till/base/NetSettings.h"
+
+cfgsys_def CachedCfgSys{};
+cfgtill_def CachedCfgTill{};
+int TillLow = 1;
+int TillHigh = 0;
+const char* PeriodName = "Weekly";
+
+namespace {
+
+constexpr int kSystemRowNumb = 1;
+
+// Looks the row up and reads one column of it.
+template <typename T>
+int CfgSysField(const char* name, T& out) {
+  if (!name) return 0;
+  CCfgSys rec;
+  if (!rec.Equ(kSystemRowNumb)) return 0;
+  T value{};
+  if (!rec.GetField(name, value)) return 0;
+  out = value;
+  return 1;
+}
+
+template <typename T>
+int CfgTillField(const char* name, T& out) {
+  if (!name) return 0;
+  CCfgTill rec;
+  if (!rec.Equ(g_TillNo)) return 0;
+  T value{};
+  if (!rec.GetField(name, value)) return 0;
+  out = value;
+  return 1;
+}
+
+// Reads into a temporary and copies it out only on success.
+template <typename T, typename Read>
+int CfgReadOut(Read read, T* out) {
+  T value{};
+  int ok = read(value);
+  if (ok && out) *out = value;
+  return ok;
+}
+
+char g_CategoryText[20];
+
+}  // namespace
+
+int CfgSysGetInt(const char* name, int* out) {
+  return CfgReadOut<int>([name](int& v) { return CfgSysField(name, v); }, out);
+}
+
+int CfgSysReadLong(const char* name, int32_t* out) {
+  return CfgReadOut<int32_t>([name](int32_t& v) {
+    long wide = 0;
+    int ok = CfgSysField(name, wide);
+    v = static_cast<int32_t>(wide);
+    return ok;
+  }, out);
+}
+
+int CfgSysGetString(const char* name, std::string& out) { return CfgSysField(name, out); }
+
+int CfgSysGetString2(const char* name, std::string& out) { return CfgSysGetString(name, out); }
+
+int CfgSysGetDouble(const char* name, double* out) {
+  return CfgReadOut<double>([name](double& v) { return CfgSysField(name, v); }, out);
+}
+
+int CfgSysGetUInt64(const char* name, uint64_t* out) {
+  return CfgReadOut<uint64_t>([name](uint64_t& v) { return CfgSysField(name, v); }, out);
+}
+
+int CfgSysGetLong(const char* name, int* out) { return CfgSysGetInt(name, out); }
+
+int CfgSysInt(const char* name) {
+  int v = 0;
+  CfgSysGetInt(name, &v);
+  return v;
+}
+
+int CfgSysGetText(const char* name, char* buf, int len) {
+  std::string v;
+  if (!CfgSysField(name, v) || !buf || len <= 0) return 0;
+  size_t n = std::min(v.size(), static_cast<size_t>(len - 1));
+  std::memcpy(buf, v.data(), n);
+  buf[n] = '\0';
+  buf[len - 1] = '\0';
+  return 1;
+}
+
+int CfgSysNoMaster() {
+  int master = -1;
+  return CfgSysGetInt("Master", &master) && master == 0 ? 1 : 0;
+}
+
+std::string& VatText(std::string& out) {
+  out = "VAT";
+  CfgSysGetString("VatText", out);
+  return out;
+}
+
+int CfgTillGetInt(const char* name, int* out) {
+  return CfgReadOut<int>([name](int& v) { return CfgTillField(name, v); }, out);
+}
+
+int CfgTillReadLong(const char* name, int32_t* out) {
+  return CfgReadOut<int32_t>([name](int32_t& v) {
+    long wide = 0;
+    int ok = CfgTillField(name, wide);
+    v = static_cast<int32_t>(wide);
+    return ok;
+  }, out);
+}
+
+int CfgTillGetString(const char* name, std::string& out) { return CfgTillField(name, out); }
+
+int CfgTillGetDouble(const char* name, double* out) {
+  return CfgReadOut<double>([name](double& v) { return CfgTillField(name, v); }, out);
+}
+
+int CfgTillGetLong(const char* name, int* out) { return CfgTillGetInt(name, out); }
+
+int CfgTillInt(const char* name) {
+  int v = 0;
+  CfgTillGetInt(name, &v);
+  return v;
+}
+
+int CfgTillValue(const char* name) { return CfgTillInt(name); }
+
+int CfgTillGetText(const char* name, char* buf, int len) {
+  std::string v;
+  if (!CfgTillField(name, v) || !buf || len <= 0) return 0;
+  if (static_cast<int>(v.size()) >= len) return 0;
+  std::memcpy(buf, v.c_str(), v.size() + 1);
+  return 1;
+}
+
+int TableSwipeEnabled() { return CfgTillInt("TableSwipeEnable"); }
+int ServerSwipeEnabled() { return CfgTillInt("ServerSwipeEnable"); }
+int MacSwipeEnabled() { return CfgTillInt("MacSwipeEnable"); }
+int CCTableSetting() { return CfgTillInt("CCTable"); }
+
+int SysValueGetInt(const char* name, int index, int* out) {
+  CSysValue rec;
+  if (!name || !rec.Equ(name, index)) return 0;
+  if (out) *out = rec.m_Rec.iValue;
+  return 1;
+}
+
+int SysValueGetString(const char* name, int index, std::string& out) {
+  CSysValue rec;
+  if (!name || !rec.Equ(name, index)) return 0;
+  out = rec.m_Rec.sValue;
+  return 1;
+}
+
+int SysValueGetText(const char* name, int index, char* buf, int len) {
+  std::string v;
+  if (!SysValueGetString(name, index, v) || !buf || len <= 0) return 0;
+  size_t n = std::min(v.size(), static_cast<size_t>(len - 1));
+  std::memcpy(buf, v.data(), n);
+  buf[n] = '\0';
+  return 1;
+}
+
+int CategoryValue(int n) {
+  int v = 0;
+  SysValueGetInt("Category", n + 1, &v);
+  return v;
+}
+
+const char* CategoryText(int n) {
+  std::string v;
+  if (!SysValueGetString("Category", n + 1, v)) {
+    std::strcpy(g_CategoryText, "??");
+  } else {
+    std::snprintf(g_CategoryText, sizeof g_CategoryText, "%.19s", v.c_str());
+  }
+  return g_CategoryText;
+}
+
+int CfgSysCacheLoad() {
+  CCfgSys rec;
+  if (!rec.Equ(kSystemRowNumb)) return 0;
+  if (rec.m_Rec.Master == 0) rec.m_Rec.Master = static_cast<int16_t>(g_TillNo);
+  CachedCfgSys = rec.m_Rec;
+  TillLow = 1;
+  rec.GetField("TillLow", TillLow);
+  TillHigh = CachedCfgSys.Tills + TillLow - 1;
+  PeriodNameLoad();
+  return 1;
+}
+
+int PeriodNameLoad() {
+  int eowDay = -1;
+  int rc = CfgSysGetInt("EowDay", &eowDay);
+  PeriodName = eowDay == 0 ? "Period" : "Weekly";
+  return rc;
+}
+
+int CfgTillCacheLoad(int till) {
+  CCfgTill rec;
+  if (!rec.Equ(till)) return 1;
+  CachedCfgTill = rec.m_Rec;
+  return 0;
+}
+
+int CfgTillLogSizeKB() {
+  if (!(CachedCfgTill.OptFlags & TILLOPT_VALID)) return 0;
+  return CachedCfgTill.LogSize;
+}
+
+int ReloadTillSettings(int x) {
+  LoadNetSettings();
+  return CfgTillCacheLoad(g_TillNo);
+}

@@ -1,0 +1,105 @@
+#include "till/base/NetMap.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <string>
+#include <vector>
+
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+
+namespace {
+
+constexpr int kNetMapTills = 256;
+
+struct NetMapTable {
+  char address[kNetMapTills][21] = {};
+};
+
+NetMapTable& TheNetMap() {
+  static NetMapTable* t = new NetMapTable;
+  return *t;
+}
+
+void NetMapSet(int till, const std::string& address) {
+  std::snprintf(TheNetMap().address[till], sizeof TheNetMap().address[till], "%.20s", address.c_str());
+}
+
+// This computer's IPv4 addresses, "%d.%d.%d.%d"; false when the host cannot be looked up.
+bool NetMapHostAddresses(std::vector<std::string>& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(brenlo::paths::ComputerName().c_str(), nullptr, &hints, &res) != 0) return false;
+  for (addrinfo* p = res; p; p = p->ai_next) {
+    char text[INET_ADDRSTRLEN];
+    auto* sin = reinterpret_cast<sockaddr_in*>(p->ai_addr);
+    if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) out.push_back(text);
+  }
+  freeaddrinfo(res);
+  return true;
+}
+
+}  // namespace
+
+int IPLoad() {
+  NetMapTable& t = TheNetMap();
+  t = NetMapTable();
+  NetMapSet(0, "127.0.0.1");
+  if (g_TillNoCmdLine) {
+    NetMapSet(g_TillNoCmdLine, "127.0.0.1");
+    return 0;
+  }
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(brenlo::paths::Map("NetMap.TXT"), lines)) {
+    LogPrintf("DvTcpIP.IPLoad: Could not find local netmap file");
+    return 501;
+  }
+  for (std::string line : lines) {
+    line = line.substr(0, 99);
+    std::vector<std::string> fields;
+    std::string cur;
+    for (char c : line + " ") {
+      if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
+        if (!cur.empty()) fields.push_back(cur);
+        cur.clear();
+      } else {
+        cur.push_back(c);
+      }
+    }
+    if (fields.size() < 2 || !std::isdigit(static_cast<unsigned char>(fields[0][0]))) continue;
+    int till = std::atoi(fields[0].c_str());
+    if (till < 1 || till > 255) continue;
+    NetMapSet(till, fields[1]);
+  }
+  return 0;
+}
+
+int GetTillNumber() {
+  int rc = IPLoad();
+  if (rc != 0) return rc;
+  if (g_TillNoCmdLine) return g_TillNoCmdLine;
+  std::vector<std::string> addresses;
+  if (!NetMapHostAddresses(addresses)) return 0;
+  NetMapTable& t = TheNetMap();
+  for (const std::string& a : addresses) {
+    for (int till = 1; till < kNetMapTills; ++till) {
+      if (a == t.address[till] || std::strcmp(t.address[till], "127.0.0.1") == 0) return till;
+    }
+  }
+  return 0;
+}
+
+const char* NetMapEntry(int till) {
+  if (till < 0 || till >= kNetMapTills) return nullptr;
+  const char* a = TheNetMap().address[till];
+  return a[0] ? a : nullptr;
+}
+
+const char* GetTillPCName(int till) { return NetMapEntry(till); }

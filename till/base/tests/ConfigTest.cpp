@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "db/KWDB8.h"
+#include "db/records/CatalogueRecords.h"
+#include "db/records/ListRecords.h"
+#include "db/records/SalesRuleRecords.h"
+#include "db/records/SettingsRecords.h"
+#include "db/setup/SetupDB.h"
+#include "till/base/Audit.h"
+#include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
+#include "till/base/DemoData.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/tests/ShellDbTest.h"
+#include "till/base/tests/ShellTestFiles.h"
+
+namespace {
+
+// A configuration database with a system row and the row of till 4.
+class ShellConfigTest : public ShellDbTest {
+ protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    g_TillNo = 4;
+    ASSERT_EQ(LoadBuiltInDemoData(4), 1);
+  }
+  void TearDown() override {
+    ShellDbTest::TearDown();
+    g_TillNo = 0;
+    CachedCfgSys = cfgsys_def{};
+    CachedCfgTill = cfgtill_def{};
+  }
+  static void Exec(const std::string& sql) { ASSERT_EQ(DBExec(sql.c_str()), 1) << sql; }
+};
+
+TEST_F(ShellConfigTest, ColumnGettersWriteOnlyWhatTheyRead) {
+  int v = -7;
+  EXPECT_EQ(CfgSysGetInt("Tills", &v), 1);
+  EXPECT_EQ(v, 8);
+  v = -7;
+  EXPECT_EQ(CfgSysGetInt("NoSuchColumn", &v), 0);
+  EXPECT_EQ(v, -7);
+  EXPECT_EQ(CfgSysInt("NoSuchColumn"), 0);
+  EXPECT_EQ(CfgTillGetInt("LogSize", &v), 1);
+  EXPECT_EQ(v, 1024);
+  g_TillNo = 9;   // a till without a row
+  v = -7;
+  EXPECT_EQ(CfgTillGetInt("LogSize", &v), 0);
+  EXPECT_EQ(v, -7);
+  EXPECT_EQ(CfgTillInt("LogSize"), 0);
+}
+
+TEST_F(ShellConfigTest, TextGettersCutOrRefuse) {
+  std::string fifty(50, 'n');
+  Exec("UPDATE CfgSys SET [Name1]='" + fifty.substr(0, 40) + "'");
+  Exec("UPDATE CfgTills SET [Name]='" + std::string(19, 'k') + "' WHERE TillNo=4");
+  char buf[20];
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(CfgSysGetText("Name1", buf, sizeof buf), 1);
+  EXPECT_EQ(std::string(buf), std::string(19, 'n'));   // cut to 19 characters
+  EXPECT_EQ(CfgTillGetText("Name", buf, sizeof buf), 1);   // 19 characters fit whole
+  EXPECT_EQ(std::string(buf), std::string(19, 'k'));
+  std::strcpy(buf, "untouched");
+  char small[10];
+  std::strcpy(small, "untouched");
+  EXPECT_EQ(CfgTillGetText("Name", small, sizeof small), 0);   // refused, not cut
+  EXPECT_STREQ(small, "untouched");
+  std::string vat;
+  EXPECT_EQ(VatText(vat), "VAT");   // no such column: the preset stays
+}
+
+TEST_F(ShellConfigTest, SystemRowCacheAndTillRange) {
+  Exec("UPDATE CfgSys SET [Master]=0, [TillLow]=5, [Tills]=4, [EowDay]=0");
+  EXPECT_EQ(CfgSysCacheLoad(), 1);
+  EXPECT_EQ(CachedCfgSys.Master, 4);   // no master: this till
+  EXPECT_EQ(CfgSysNoMaster(), 1);
+  EXPECT_EQ(TillLow, 5);
+  EXPECT_EQ(TillHigh, 8);
+  EXPECT_STREQ(PeriodName, "Period");
+  Exec("UPDATE CfgSys SET [Master]=2, [EowDay]=3");
+  EXPECT_EQ(CfgSysCacheLoad(), 1);
+  EXPECT_EQ(CachedCfgSys.Master, 2);
+  EXPECT_EQ(CfgSysNoMaster(), 0);
+  EXPECT_STREQ(PeriodName, "Weekly");
+  Exec("DELETE FROM CfgSys");
+  EXPECT_EQ(CfgSysCacheLoad(), 0);
+  EXPECT_EQ(PeriodNameLoad(), 0);
+  EXPECT_STREQ(PeriodName, "Weekly");
+}
+
+TEST_F(ShellConfigTest, TillRowCacheAndLogSize) {
+  EXPECT_EQ(CfgTillCacheLoad(4), 0);
+  EXPECT_EQ(CachedCfgTill.TillNo, 4);
+  EXPECT_EQ(CfgTillLogSizeKB(), 1024);
+  EXPECT_EQ(CfgTillCacheLoad(5), 1);
+  CachedCfgTill.OptFlags = 0;   // not valid: no limit from the row
+  EXPECT_EQ(CfgTillLogSizeKB(), 0);
+}
+
+TEST_F(ShellConfigTest, SysValuesAndCategories) {
+  CSysValue rec;
+  ASSERT_TRUE(rec.AddUpdate("ShellTest", 2, "text", 77, 0.0));
+  int v = 0;
+  EXPECT_EQ(SysValueGetInt("ShellTest", 2, &v), 1);
+  EXPECT_EQ(v, 77);
+  std::string s = "preset";
+  EXPECT_EQ(SysValueGetString("ShellTest", 3, s), 0);
+  EXPECT_EQ(s, "preset");
+  char buf[3] = "";
+  EXPECT_EQ(SysValueGetText("ShellTest", 2, buf, sizeof buf), 1);
+  EXPECT_STREQ(buf, "te");
+  Exec("DELETE FROM SysValues WHERE FieldName='Category'");
+  EXPECT_STREQ(CategoryText(0), "??");
+  EXPECT_EQ(CategoryValue(0), 0);
+  ASSERT_TRUE(rec.AddUpdate("Category", 1, std::string(30, 'c').c_str(), 5, 0.0));
+  EXPECT_EQ(std::string(CategoryText(0)), std::string(19, 'c'));
+  EXPECT_EQ(CategoryValue(0), 5);
+}
+
+TEST_F(ShellConfigTest, PaymentMethodSlotReloads) {
+  paymeth_def* slot = PaymethGet(77);
+  EXPECT_STREQ(slot->Name, "Pay? 77");
+  EXPECT_FALSE(slot->Flags & PYM_INUSE);
+  paymeth_def rec{};
+  rec.PymNo = 77;
+  std::strcpy(rec.Name, "Voucher");
+  CPayMeth pm;
+  ASSERT_TRUE(pm.AddUpdate(rec));
+  EXPECT_STREQ(PaymethGet(77)->Name, "Voucher");   // a missing method is looked up again
+  Exec("UPDATE PayMeths SET [Name]='Token' WHERE PymNo=77");
+  EXPECT_STREQ(PaymethGet(77)->Name, "Voucher");   // loaded: kept
+  g_PaymethReload = 1;
+  EXPECT_STREQ(PaymethGet(77)->Name, "Token");
+  EXPECT_EQ(g_PaymethReload, 0);
+}
+
+TEST_F(ShellConfigTest, ProductDescriptionKeepsQuotes) {
+  prod_def p{};
+  p.PLU = 4711;
+  std::strcpy(p.Description, "Old");
+  CProduct prod;
+  ASSERT_TRUE(prod.AddUpdate(p, 0));
+  std::string text;
+  EXPECT_EQ(ProductDescription(text, 4711), "Old");
+  EXPECT_EQ(ProductDescription(text, 4712), "???");
+  EXPECT_EQ(ProductSetDescription(4711, "Bob's ale"), 1);
+  EXPECT_EQ(ProductDescription(text, 4711), "Bob's ale");
+  // forty characters whose last is a quote: cut before quoting, so the statement stays whole
+  std::string fortyQuote = std::string(39, 'a') + "'" + "tail";
+  EXPECT_EQ(ProductSetDescription(4711, fortyQuote.c_str()), 1);
+  EXPECT_EQ(ProductDescription(text, 4711), fortyQuote.substr(0, 40));
+  EXPECT_EQ(ProductSetDescription(4711, "x'; DELETE FROM Products; --"), 1);
+  EXPECT_EQ(ProductDescription(text, 4711), "x'; DELETE FROM Products; --");
+}
+
+// The owner till of a transaction, as the audit asks for it.
+struct ConfigTestTran {
+  uint32_t owner;
+  uint32_t GetOwnerTill() const { return owner; }
+};
+
+TEST_F(ShellConfigTest, TransactionOfAnotherTillUsesThatTillsSwitches) {
+  cfgtill_def other{};
+  other.TillNo = 6;
+  other.AuditFlags = TILLLOGIT_ALL;
+  CCfgTill row;
+  ASSERT_TRUE(row.AddUpdate(other));
+  CachedCfgTill = cfgtill_def{};   // this till audits nothing
+  LogOpen();
+  AuditForTran(ConfigTestTran{6}, 224, "006000001", 4, 2);
+  AuditForTran(ConfigTestTran{4}, 224, "004000001", 4, 2);
+  LogClose();
+  std::string log = ReadSystemFile("DATA\\LOG\\CURRENT.TXT");
+  EXPECT_NE(log.find("Tran 006000001 taken over"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Tran 004000001"), std::string::npos) << log;
+}
+
+TEST_F(ShellConfigTest, CurrencyAndModifierTables) {
+  CForex forex;
+  for (int n : {0, 3, 12}) {
+    forex_def f{};
+    f.ForexNo = n;
+    std::snprintf(f.Description, sizeof f.Description, "Cur%d", n);
+    std::strcpy(f.Symbol, "E");
+    f.DP = 2;
+    f.toPound = 1.5;
+    ASSERT_TRUE(forex.AddUpdate(f));
+  }
+  std::strcpy(ForexTable[5].Description, "stale");
+  EXPECT_EQ(ExchLoadAll(), 1);
+  EXPECT_STREQ(ForexTable[0].Description, "Cur0");
+  EXPECT_STREQ(ForexTable[3].Description, "Cur3");
+  EXPECT_DOUBLE_EQ(ForexTable[3].toPound, 1.5);
+  EXPECT_STREQ(ForexTable[5].Description, "");   // entries 1 to 9 are cleared first
+  Exec("DELETE FROM Forex WHERE ForexNo=0");
+  ExchLoadAll();
+  EXPECT_STREQ(ForexTable[0].Description, "Cur0");   // entry 0 is never cleared
+
+  CPLUModifier mods;
+  plumod2_def m{};
+  m.ModNo = 2;
+  std::strcpy(m.Name, "Large");
+  m.Mult = 1.25;
+  ASSERT_TRUE(mods.AddUpdate(m));
+  EXPECT_EQ(PluModLoadAll(), 0);
+  EXPECT_STREQ(PluModTable[2].Name, "Large");
+  Exec("DELETE FROM PLUModifiers WHERE ModNo=2");
+  PluModLoadAll();
+  EXPECT_STREQ(PluModTable[2].Name, "Large");   // kept until the program restarts
+}
+
+TEST_F(ShellConfigTest, PresetSlotAndPresetServers) {
+  CachedCfgTill.KbNo = 3;
+  preset2_def p{};
+  p.ScrnNo = 3;
+  p.PresetNo = 7;
+  p.PLU = 99;
+  CPreset presets;
+  ASSERT_TRUE(presets.AddUpdate(p));
+  EXPECT_EQ(PresetGet(0, 7)->PLU, 99u);   // screen 0: this till's keyboard
+  Exec("UPDATE Presets SET PLU=100 WHERE ScrnNo=3 AND PresetNo=7");
+  EXPECT_EQ(PresetGet(3, 7)->PLU, 99u);   // stays in the slot
+  EXPECT_EQ(PresetGet(3, 8)->PLU, 0u);
+  EXPECT_EQ(PresetGet(3, 7)->PLU, 100u);  // asked again after another one
+  EXPECT_EQ(PresetSrvrGet(5, 0), 0);
+  EXPECT_NE(PresetSrvrSet(5, 12, 0), 0);
+  EXPECT_EQ(PresetSrvrGet(5, 4), 12);     // till 0 is this till
+  EXPECT_EQ(PresetSrvrGet(5, 9), 0);
+}
+
+}  // namespace

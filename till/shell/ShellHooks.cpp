@@ -1,6 +1,0 @@
-#include "till/shell/ShellHooks.h"
-
-ShellHooks& Hooks() {
-  static ShellHooks* hooks = new ShellHooks;
-  return *hooks;
-}
