@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/profile/Profile.h"
+#include "controls/KWGrid/KWGridCtrl.h"
 #include "platform/text/Text.h"
 #include "touch/Pictures.h"
 
@@ -120,107 +121,6 @@ void CKWItemListStandIn::mouseReleaseEvent(QMouseEvent* event) {
   sink_->OnListRowClick(id_, row, lines_[size_t(row - 1)].selected ? 1 : 0);
 }
 
-// ---- grid ----
-
-CKWGridStandIn::CKWGridStandIn(QWidget* parent, int id, IKWControlEvents* sink)
-    : QWidget(parent), id_(id), sink_(sink) {}
-
-int32_t CKWGridStandIn::SetDimensions(short rows, short columns) {
-  rows_ = rows > 0 ? rows : 0;
-  columns_ = columns > 0 ? columns : 0;
-  cells_.assign(size_t(rows_) * size_t(columns_), GridCell{});
-  update();
-  return 1;
-}
-
-void CKWGridStandIn::SetColWidths(int32_t count, const uint16_t* widths) {
-  widths_.assign(widths, widths + (count > 0 ? count : 0));
-  update();
-}
-
-const CKWGridStandIn::GridCell& CKWGridStandIn::At(int row, int column) const {
-  static const GridCell none;
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) return none;
-  return cells_[size_t((row - 1) * columns_ + column - 1)];
-}
-
-template <class Fn>
-void CKWGridStandIn::ForCells(int32_t row, int32_t column, Fn fn) {
-  for (int r = 1; r <= rows_; ++r)
-    for (int c = 1; c <= columns_; ++c)
-      if ((row == 0 || row == r) && (column == 0 || column == c))
-        fn(cells_[size_t((r - 1) * columns_ + c - 1)]);
-  if (!held_) update();
-}
-
-void CKWGridStandIn::Write(int32_t row, int32_t column, const std::string& text) {
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) return;
-  cells_[size_t((row - 1) * columns_ + column - 1)].text = text;
-  if (!held_) update();
-}
-
-void CKWGridStandIn::SetAlignH(int32_t row, int32_t column, short alignment) {
-  ForCells(row, column, [&](GridCell& c) { c.alignH = alignment; });
-}
-void CKWGridStandIn::SetAlignV(int32_t row, int32_t column, short alignment) {
-  ForCells(row, column, [&](GridCell& c) { c.alignV = alignment; });
-}
-void CKWGridStandIn::SetEnabled(int32_t row, int32_t column, int32_t value) {
-  ForCells(row, column, [&](GridCell& c) { c.enabled = value != 0; });
-}
-void CKWGridStandIn::SetForeColour(int32_t row, int32_t column, uint32_t colour) {
-  ForCells(row, column, [&](GridCell& c) { c.fore = colour; });
-}
-void CKWGridStandIn::SetBackColour(int32_t row, int32_t column, uint32_t colour) {
-  ForCells(row, column, [&](GridCell& c) { c.back = colour; });
-}
-void CKWGridStandIn::SetTextFont(int32_t, int32_t, const std::string& face, int32_t height,
-                                 const std::string& style) {
-  face_ = face;
-  fontHeight_ = height;
-  style_ = style;
-  if (!held_) update();
-}
-
-void CKWGridStandIn::ResetGrid() {
-  for (GridCell& c : cells_) c = GridCell{};
-  update();
-}
-
-QRect CKWGridStandIn::CellRect(int row, int column) const {
-  // Columns without a width of their own share the grid's width evenly.
-  auto widthOf = [&](int c) {
-    size_t i = size_t(c - 1);
-    return i < widths_.size() && widths_[i] ? int(widths_[i]) : width() / std::max(columns_, 1);
-  };
-  int x = 0;
-  for (int c = 1; c < column; ++c) x += widthOf(c);
-  int h = height() / std::max(rows_, 1);
-  return QRect(x, (row - 1) * h, widthOf(column), h);
-}
-
-void CKWGridStandIn::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  for (int r = 1; r <= rows_; ++r)
-    for (int c = 1; c <= columns_; ++c) {
-      const GridCell& cell = At(r, c);
-      QRect box = CellRect(r, c);
-      painter.fillRect(box, ColourFromValue(cell.back));
-      painter.setPen(ColourFromValue(cell.fore));
-      painter.drawText(box, Qt::AlignCenter, ControlText(cell.text));
-    }
-}
-
-void CKWGridStandIn::mouseReleaseEvent(QMouseEvent* event) {
-  QPoint p = event->position().toPoint();
-  for (int r = 1; r <= rows_; ++r)
-    for (int c = 1; c <= columns_; ++c)
-      if (CellRect(r, c).contains(p)) {
-        if (At(r, c).enabled && sink_) sink_->OnGridTouch(id_, r, c);
-        return;
-      }
-}
-
 // ---- table ----
 
 bool CBrenloTableStandIn::Load(const std::string& path, int32_t index) {
@@ -286,7 +186,7 @@ ControlMakers DefaultMakers() {
     return new CBrenloTableStandIn(parent, id, sink);
   };
   makers.grid = [](QWidget* parent, int id, IKWControlEvents* sink) -> KWGrid* {
-    return new CKWGridStandIn(parent, id, sink);
+    return new brenlo::controls::CKWGridCtrl(parent, id, sink);
   };
   return makers;
 }

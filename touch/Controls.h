@@ -20,6 +20,7 @@ class IKWControlEvents {
   // Tables of a floor plan: Click, MouseDown and MouseUp (button 1 left, 2 right; shift as the
   // button control's).
   virtual void OnTableClick(int id) {}
+  virtual void OnTableDblClick(int id) {}
   virtual void OnTableMouseDown(int id, short button, short shift, int x, int y) {}
   virtual void OnTableMouseUp(int id, short button, short shift, int x, int y) {}
 };
@@ -62,13 +63,22 @@ class KWGrid {
  public:
   virtual ~KWGrid() = default;
   virtual QWidget* Widget() = 0;
+  // 1 when the column is 0..columns (nothing changes; widths are set by SetColWidths).
+  virtual int32_t SetColWidth(short column, short width) = 0;
   virtual int32_t SetDimensions(short rows, short columns) = 0;
   virtual void SetColWidths(int32_t count, const uint16_t* widths) = 0;
+  // Colour of the grid lines (0x00BBGGRR) and their width in pixels.
+  virtual uint32_t GridColour() = 0;
+  virtual void GridColour(uint32_t colour) = 0;
+  virtual int32_t GridlineWidth() = 0;
+  virtual void GridlineWidth(int32_t width) = 0;
   virtual void Write(int32_t row, int32_t column, const std::string& text) = 0;
   virtual int32_t GetRowCount() = 0;
   virtual void SetAlignH(int32_t row, int32_t column, short alignment) = 0;
   virtual void SetAlignV(int32_t row, int32_t column, short alignment) = 0;
   virtual void SetEnabled(int32_t row, int32_t column, int32_t value) = 0;
+  // SetColWidths with the three values as the first three widths; answers 0.
+  virtual int32_t Test1(int32_t width1, int32_t width2, int32_t width3) = 0;
   virtual void SetForeColour(int32_t row, int32_t column, uint32_t colour) = 0;
   virtual void SetBackColour(int32_t row, int32_t column, uint32_t colour) = 0;
   virtual void SetTextFont(int32_t row, int32_t column, const std::string& face, int32_t height,
@@ -77,6 +87,7 @@ class KWGrid {
   virtual void SetHeld(short hold) = 0;
   virtual int32_t GetColCount() = 0;
   virtual void ResetGrid() = 0;
+  virtual void AboutBox() = 0;
 };
 
 // Table of a floor plan.
@@ -181,57 +192,6 @@ class CKWItemListStandIn : public QWidget, public KWItemList {
   std::array<float, 5> colWidths_{20, 20, 20, 20, 20};
   std::array<int32_t, 5> colColours_{};
   std::array<int32_t, 5> colOrientations_{};
-};
-
-// Stand-in grid: a table of text cells with colours; a touch on an enabled cell reports it.
-class CKWGridStandIn : public QWidget, public KWGrid {
- public:
-  struct GridCell {
-    std::string text;
-    uint32_t fore = 0, back = 0xFFFFFF;
-    bool enabled = true;
-    short alignH = 1, alignV = 1;
-  };
-  CKWGridStandIn(QWidget* parent, int id, IKWControlEvents* sink);
-
-  QWidget* Widget() override { return this; }
-  int32_t SetDimensions(short rows, short columns) override;
-  void SetColWidths(int32_t count, const uint16_t* widths) override;
-  void Write(int32_t row, int32_t column, const std::string& text) override;
-  int32_t GetRowCount() override { return rows_; }
-  void SetAlignH(int32_t row, int32_t column, short alignment) override;
-  void SetAlignV(int32_t row, int32_t column, short alignment) override;
-  void SetEnabled(int32_t row, int32_t column, int32_t value) override;
-  void SetForeColour(int32_t row, int32_t column, uint32_t colour) override;
-  void SetBackColour(int32_t row, int32_t column, uint32_t colour) override;
-  void SetTextFont(int32_t, int32_t, const std::string& face, int32_t height,
-                   const std::string& style) override;
-  void Embiggen(int32_t, int32_t, short, short) override {}
-  void SetHeld(short hold) override { held_ = hold != 0; if (!held_) update(); }
-  int32_t GetColCount() override { return columns_; }
-  void ResetGrid() override;
-
-  const GridCell& At(int row, int column) const;   // from 1
-  const std::string& FontFace() const { return face_; }
-  int32_t FontHeight() const { return fontHeight_; }
-  const std::string& FontStyle() const { return style_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  template <class Fn> void ForCells(int32_t row, int32_t column, Fn fn);
-  QRect CellRect(int row, int column) const;
-
-  int id_;
-  IKWControlEvents* sink_;
-  int rows_ = 0, columns_ = 0;
-  std::vector<GridCell> cells_;
-  std::vector<uint16_t> widths_;
-  std::string face_, style_;
-  int32_t fontHeight_ = 0;
-  bool held_ = false;
 };
 
 // Stand-in table of a floor plan: keeps the values the engine sets, reads its number, style, tag

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TouchFixture.h"
+#include "controls/KWGrid/KWGridCtrl.h"
 #include "touch/Library.h"
 #include "touch/LibraryThread.h"
 #include "touch/TouchCall.h"
@@ -154,10 +155,10 @@ TEST_F(TouchCommands, AddressesFindCellsByNameNumberAndPosition) {
   EXPECT_EQ(top->cells[1]->tag, "first");
   // A grid name reaches grid cell `number`, unformatted.
   KWTCellWrt("TOP.G", 5, 0, "a|b", 0, 0, 0);
-  auto* gridControl = static_cast<brenlo::touch::CKWGridStandIn*>(top->grids[0]->Control());
-  EXPECT_EQ(gridControl->At(2, 2).text, "a|b");
+  auto* gridControl = static_cast<brenlo::controls::CKWGridCtrl*>(top->grids[0]->Control());
+  EXPECT_EQ(gridControl->At(2, 2)->text, "a|b");
   KWTZoneBackColor("TOP.G", 5, 0, 4);
-  EXPECT_EQ(gridControl->At(2, 2).back, kBlue);
+  EXPECT_EQ(gridControl->At(2, 2)->backColour, kBlue);
 
   EXPECT_EQ(KWTGetCells("TOP.KEY"), 3);
   EXPECT_EQ(KWTGetCells("TOP"), 1);   // the run of cells named like cell 0

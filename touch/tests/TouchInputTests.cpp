@@ -4,6 +4,7 @@
 
 #include "TouchFixture.h"
 #include "devices/DevPanel5/BuzzerRecord.h"
+#include "controls/KWGrid/KWGridCtrl.h"
 #include "touch/LibraryThread.h"
 
 namespace touchtest {
@@ -167,6 +168,7 @@ TEST_F(TouchInput, GridTouchReportsTheRunningIndex) {
     grid->rows = 3;
     grid->columns = 4;
     grid->rect = KWTRect{0, 0, 200, 90};
+    grid->columnWidths = {25, 25, 25, 25};
     grid->enabled = 1;
     panel->AddGrid(std::move(grid));
   }
@@ -214,21 +216,23 @@ TEST_F(TouchInput, GridAreaTakesTheLookOfItsTemplate) {
   grid->backColour = kYellow;
   panel->AddGrid(std::move(grid));
   CKWPanelPlus* top = AddPanel(std::move(panel));
-  auto* control = static_cast<brenlo::touch::CKWGridStandIn*>(top->grids[0]->Control());
-  EXPECT_EQ(control->FontStyle(), "BI");
-  EXPECT_EQ(control->FontHeight(), 125);
-  EXPECT_EQ(control->FontFace(), "Courier New");
-  EXPECT_FALSE(control->At(1, 1).enabled);
-  EXPECT_FALSE(control->At(2, 2).enabled);
-  EXPECT_EQ(control->At(2, 1).back, kYellow);
+  auto* control = static_cast<brenlo::controls::CKWGridCtrl*>(top->grids[0]->Control());
+  const QFont& font = control->At(1, 1)->font;
+  EXPECT_TRUE(font.bold());
+  EXPECT_TRUE(font.italic());
+  EXPECT_DOUBLE_EQ(font.pointSizeF(), 12.5);
+  EXPECT_EQ(font.family().toStdString(), "Courier New");
+  EXPECT_FALSE(control->At(1, 1)->enabled);
+  EXPECT_FALSE(control->At(2, 2)->enabled);
+  EXPECT_EQ(control->At(2, 1)->backColour, kYellow);
   ClickWidget(control, QPoint(10, 10));
   EXPECT_EQ(Poll().result, 0);
   // Index -1 reaches every cell; a grid of 0 columns ignores every cell operation.
   KWTCellEnable("TOP.G", -1, 1);
-  EXPECT_TRUE(control->At(2, 2).enabled);
+  EXPECT_TRUE(control->At(2, 2)->enabled);
   top->grids[0]->columns = 0;
   KWTCellWrt("TOP.G", 0, 0, "x", 0, 0, 0);
-  EXPECT_EQ(control->At(1, 1).text, "");
+  EXPECT_EQ(control->At(1, 1)->text, "");
 }
 
 TEST_F(TouchInput, ItemListRowClickIsKindEleven) {
