@@ -1,10 +1,15 @@
 // BrenloTill: the till program. Joins the shell with the till's subsystems and runs it.
 #include <string>
 
+#include "till/accounts/Install.h"
 #include "till/base/ShellHooks.h"
+#include "till/exchange/Install.h"
+#include "till/interfaces/Install.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
+#include "till/registry/Install.h"
 #include "till/shell/App.h"
+#include "till/trading/Install.h"
 
 namespace {
 
@@ -38,6 +43,11 @@ void UpgradeTillDatabase() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brenlo::registry::Install();
+  brenlo::exchange::Install();
+  brenlo::interfaces::Install();
+  brenlo::accounts::Install();
+  brenlo::trading::Install();
   brenlo::shell::Install();
   OpdbInstallShellHooks();
   Hooks().upgradeTillDatabase = &UpgradeTillDatabase;

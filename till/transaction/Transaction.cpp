@@ -9,8 +9,8 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/transaction/Scheduler.h"
-#include "till/transaction/SrvrWhere.h"
 #include "till/transaction/TranEnv.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace itemflags;
 
@@ -332,7 +332,8 @@ void CTransaction::StampNewItem(item5_def& item) const {
 }
 
 void CTransaction::UpdateServerTab() {
-  if (tranenv::ServerTabsInUse() && head.TblNo == 0) CSrvrWhere::PostTab(head.SrvNo, head.TotValue);
+  auto post = brenlo::transaction::TranHooks().serverTabPost;
+  if (post && tranenv::ServerTabsInUse() && head.TblNo == 0) post(head.SrvNo, head.TotValue);
 }
 
 // --- VAT helpers -------------------------------------------------------------------------------
@@ -396,4 +397,9 @@ float CTransaction::SplitFloatShare(float x, int n, int k) {
   float others = 0;
   for (int i = 0; i < n - 1; ++i) others += part;
   return x - others;
+}
+
+bool CTransaction::XmlTransfer(const CTransaction& stored, bool full, bool noUpdate) {
+  auto transfer = brenlo::transaction::TranHooks().xmlTransfer;
+  return transfer && transfer(*this, stored, full, noUpdate);
 }

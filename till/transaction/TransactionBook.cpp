@@ -1,8 +1,8 @@
 // Bookkeeping of the item list, prepayments, reasons, authorisation events, deferred promotion values
 // and mix-and-match records of a transaction.
-#include "till/transaction/Deposits.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace itemflags;
 
@@ -113,8 +113,9 @@ int CTransaction::SettlePrepayments() {
   }
   prepay_.swap(refused);
   head.nprepay = static_cast<uint16_t>(prepay_.size());
-  for (const payment3_def& p : payms_)
-    if (p.DepositID != 0) CDepositControl::DoPayComplete(p.Amount, p.DepositID);
+  if (auto complete = brenlo::transaction::TranHooks().depositPayComplete)
+    for (const payment3_def& p : payms_)
+      if (p.DepositID != 0) complete(p.Amount, p.DepositID);
   if (!prepay_.empty()) {
     LastError = trnerr::kListFull;
     return 0;

@@ -16,17 +16,19 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
-#include "till/transaction/Deposits.h"
 #include "till/transaction/GlobalStatus.h"
-#include "till/transaction/Journal.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace itemflags;
+using brenlo::transaction::TranHooks;
 
 namespace {
+
+bool JournalEnabled() { return TranHooks().journalEnabled && TranHooks().journalEnabled(); }
 
 // Cause codes of a failed file operation, as the framework's file exception numbered them.
 int TrnFileCause(int err) {
@@ -224,7 +226,7 @@ bool CTransaction::Save(int force) {
     LastError = trnerr::kNotStarted;
     return false;
   }
-  if (DepositPrepaySplitMove()) DepositPrepaymentsSync(*this);
+  if (TranHooks().depositPrepaymentsSync) TranHooks().depositPrepaymentsSync(*this);
   // The rates a load would fix are fixed now, so that the next load compares equal.
   StoreVatRates();
   RecalcTotals();
@@ -234,7 +236,7 @@ bool CTransaction::Save(int force) {
   CTransaction stored(fileName_);
   stored.live_ = 0;
   bool storedOk = stored.Load(0);
-  if ((force == 0 || CJournal::IsEnabled()) && storedOk && stored.Equals(*this)) return true;
+  if ((force == 0 || JournalEnabled()) && storedOk && stored.Equals(*this)) return true;
 
   for (size_t i = 0; i < items_.size(); ++i) {
     item5_def& it = items_[i];
@@ -247,7 +249,7 @@ bool CTransaction::Save(int force) {
     if (it.LineSeq == 0) it.LineSeq = ext.NextLineSeq++;
   }
   if (live_) FlushPendingAuth();
-  if (CJournal::IsEnabled()) CJournal::DoTransaction(*this, stored);
+  if (JournalEnabled() && TranHooks().journalRecord) TranHooks().journalRecord(*this, stored);
   if (CGlobalStatus::UsePexonBOS() && !(head.ExportFlags & trnflags::kExportCancelled))
     XmlTransfer(stored, false, false);
   head.StructVersion = kTrnVersion;

@@ -13,9 +13,9 @@
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockLimits.h"
-#include "till/transaction/TradingState.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TrnFileLayout.h"
 
 using namespace itemflags;
@@ -260,7 +260,8 @@ bool CTransaction::LoadOnce(int headerOnly, int& version) {
   SyncCounts();
   RecalcTotals();
   if (live_) {
-    TradingStateFromLiveTran(head.ModeFlags, head.PreOrderFloor, head.ExtraFlags);
+    if (auto loaded = brenlo::transaction::TranHooks().liveTransactionLoaded)
+      loaded(head.ModeFlags, head.PreOrderFloor, head.ExtraFlags);
     for (item5_def& it : items_) it.ItemFlags &= static_cast<uint16_t>(~(kStockPending | kOversellAuth));
     C86Feature::ClearRefused();
   }

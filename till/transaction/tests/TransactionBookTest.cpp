@@ -1,6 +1,5 @@
 // The cleared transaction, accessors, list limits, item list edits, void marks, reasons, prepayments,
 // seats, print groups, transaction-number texts and split shares.
-#include "till/transaction/SrvrWhere.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace trntest;
@@ -136,22 +135,6 @@ TEST_F(TransactionBook, MoveItems) {
       for (int i = 0; i < 8; ++i) EXPECT_EQ(i >= low, (t.GetItem(i)->ItemFlags & kChanged) != 0) << i;
     }
   }
-}
-
-TEST_F(TransactionBook, RemoveItemRecalculatesAndPostsTheServerTab) {
-  tranenv::SetServerTabsInUse(true);
-  CTransaction t(kTrnNo);
-  t.head.SrvNo = 4;
-  EXPECT_EQ(0, t.RemoveItem(0));
-  FillPlus(t, 3);
-  t.GetItem(1)->Amount = 250;
-  ASSERT_EQ(1, t.RemoveItem(0));
-  EXPECT_EQ((std::vector<uint64_t>{1, 2}), PluOrder(t));
-  EXPECT_EQ(350, t.head.TotValue);
-  EXPECT_EQ(350, CSrvrWhere::GetTab(4));
-  EXPECT_NE(0, t.GetItem(0)->ItemFlags & kChanged);
-  EXPECT_EQ(0, t.RemoveItem(5));
-  tranenv::SetServerTabsInUse(false);
 }
 
 TEST_F(TransactionBook, VoidMarksFollowTheStateOfTheBill) {

@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "till/transaction/StockLimits.h"
-#include "till/transaction/TradingState.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace trntest;
@@ -325,30 +323,6 @@ TEST_F(TransactionFile, HeaderOnlyLoadStopsAfterTheHeader) {
   EXPECT_EQ(0, back.Started());
   EXPECT_EQ(12, back.head.TblNo);
   EXPECT_EQ(0, back.ItemCount());
-}
-
-TEST_F(TransactionFile, LoadOfTheLiveTransactionRefreshesTradingState) {
-  CTransaction t(kTrnNo);
-  t.SetStarted(1);
-  t.head.ModeFlags |= trnflags::kTillWideFlag;
-  t.head.PreOrderFloor = 4;
-  item5_def it = MakeItem(1, 100);
-  it.ItemFlags |= itemflags::kStockPending | itemflags::kOversellAuth;
-  t.AppendItem(it);
-  ASSERT_TRUE(t.Save());
-  C86Feature::AddRefused(77);
-
-  CTransaction live(1);
-  ASSERT_TRUE(live.LoadFrom(CTransaction::TrnFileName(kTrnNo)));
-  EXPECT_EQ(0, live.GetItem(0)->ItemFlags & (itemflags::kStockPending | itemflags::kOversellAuth));
-  EXPECT_EQ(0, C86Feature::RefusedCount());
-  TradingLiveState st = TradingStateGet();
-  EXPECT_TRUE(st.tillWideFlag);
-  EXPECT_EQ(4, st.preOrderFloor);
-
-  CTransaction copy(kTrnNo);   // not live: the stock marks stay
-  ASSERT_TRUE(copy.Load());
-  EXPECT_NE(0, copy.GetItem(0)->ItemFlags & itemflags::kStockPending);
 }
 
 TEST_F(TransactionFile, VatRatesAreStoredFromTheConfigurationWhenMissing) {

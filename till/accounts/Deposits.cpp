@@ -1,4 +1,4 @@
-#include "till/transaction/Deposits.h"
+#include "till/accounts/Deposits.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "till/transaction/Journal.h"
+#include "till/interfaces/Journal.h"
 
 bool CJournal::IsEnabled() { return false; }
 

@@ -1,4 +1,4 @@
-#include "till/transaction/SrvrWhere.h"
+#include "till/registry/SrvrWhere.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "till/transaction/TradingState.h"
+#include "till/trading/TradingState.h"
 
 #include <mutex>
 

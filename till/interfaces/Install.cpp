@@ -1,0 +1,14 @@
+#include "till/interfaces/Install.h"
+
+#include "till/interfaces/Journal.h"
+#include "till/transaction/TransactionHooks.h"
+
+namespace brenlo::interfaces {
+
+void Install() {
+  transaction::TransactionHooks& h = transaction::TranHooks();
+  h.journalEnabled = &CJournal::IsEnabled;
+  h.journalRecord = &CJournal::DoTransaction;
+}
+
+}  // namespace brenlo::interfaces
