@@ -1,0 +1,78 @@
+#include "platform/file/FileMeta.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+namespace brenlo::file {
+
+bool FileModTime(const std::string& path, uint32_t& seconds) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  seconds = static_cast<uint32_t>(st.st_mtime);
+  return true;
+}
+
+bool FileSetTimes(const std::string& path, uint32_t seconds) {
+  utimbuf t{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+  return ::utime(path.c_str(), &t) == 0;
+}
+
+bool FileSetShared(const std::string& path) { return ::chmod(path.c_str(), 0660) == 0; }
+
+int FileRename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int FileRemove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::string* path, int* error) {
+  std::string name = folder + "/" + prefix + "XXXXXX";
+  std::vector<char> buf(name.begin(), name.end());
+  buf.push_back(0);
+  const int fd = ::mkstemp(buf.data());
+  if (fd < 0) {
+    if (error) *error = errno;
+    return nullptr;
+  }
+  ::fchmod(fd, 0660);
+  FILE* f = ::fdopen(fd, "w+b");
+  if (!f) {
+    if (error) *error = errno;
+    ::close(fd);
+    ::unlink(buf.data());
+    return nullptr;
+  }
+  if (path) *path = buf.data();
+  return f;
+}
+
+bool FileList(const std::string& folder, const std::string& pattern,
+              const std::function<void(const std::string& name, uint32_t mtime)>& found) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    struct stat st;
+    const std::string full = folder + "/" + name;
+    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    found(name, static_cast<uint32_t>(st.st_mtime));
+  }
+  ::closedir(d);
+  return true;
+}
+
+}  // namespace brenlo::file

@@ -1,0 +1,30 @@
+// What the file transfers between tills need of files beyond reading and writing them: times,
+// sharing rights, renaming, removal, unique temporary files and pattern listings.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace brenlo::file {
+
+// Modification time in seconds since 1970; false when the file does not exist.
+bool FileModTime(const std::string& path, uint32_t& seconds);
+// Sets access and modification time.
+bool FileSetTimes(const std::string& path, uint32_t seconds);
+// Owner and group may read and write, nobody else (files handed between the site's programs).
+bool FileSetShared(const std::string& path);
+// Renames within one file system, replacing an existing target; 0, or the errno value.
+int FileRename(const std::string& from, const std::string& to);
+// 0, or the errno value.
+int FileRemove(const std::string& path);
+bool IsRegularFile(const std::string& path);
+// Creates a new file "<folder>/<prefix>XXXXXX" for writing (owner and group read-write); null and
+// *error (errno) on failure; *path receives its name.
+FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::string* path, int* error);
+// Calls found(name, modification time) for every regular file of folder whose name matches the
+// pattern ('*' and '?', letter case ignored); false when the folder cannot be read.
+bool FileList(const std::string& folder, const std::string& pattern,
+              const std::function<void(const std::string& name, uint32_t mtime)>& found);
+
+}  // namespace brenlo::file

@@ -1,0 +1,49 @@
+// Waiting on several descriptors at once (epoll), and a wake-up counter another thread can signal
+// (eventfd): the network thread waits on its socket and its message counter together.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace brenlo::net {
+
+class WakeEvent {
+ public:
+  WakeEvent();
+  ~WakeEvent();
+  WakeEvent(const WakeEvent&) = delete;
+  WakeEvent& operator=(const WakeEvent&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  void Signal();          // any thread
+  void Drain();           // the waiting thread, after a wake-up
+
+ private:
+  int fd_ = -1;
+};
+
+class Poller {
+ public:
+  enum : uint32_t { kReadable = 1, kWritable = 2 };
+  struct Ready {
+    int fd;
+    uint32_t events;      // kReadable and/or kWritable (errors and hang-ups read as readable)
+  };
+
+  Poller();
+  ~Poller();
+  Poller(const Poller&) = delete;
+  Poller& operator=(const Poller&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Add(int fd, uint32_t events);
+  bool Modify(int fd, uint32_t events);
+  bool Remove(int fd);
+  // Waits up to timeoutMs (-1: no limit) and fills ready; false on an error other than an interrupt.
+  bool Wait(int timeoutMs, std::vector<Ready>& ready);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace brenlo::net

@@ -1,0 +1,93 @@
+#include "platform/net/UdpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/net/SocketError.h"
+
+namespace brenlo::net {
+
+namespace {
+
+sockaddr_in ToSockaddr(Ipv4 address, uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(address);
+  return sa;
+}
+
+}  // namespace
+
+bool ParseIpv4(const std::string& text, Ipv4& out) {
+  in_addr a{};
+  if (inet_pton(AF_INET, text.c_str(), &a) != 1) return false;
+  out = ntohl(a.s_addr);
+  return true;
+}
+
+std::string FormatIpv4(Ipv4 address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+                address & 0xFF);
+  return text;
+}
+
+UdpSocket::~UdpSocket() { Close(); }
+
+int UdpSocket::Open(Ipv4 address, uint16_t port) {
+  Close();
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return WsaErrorFromErrno(errno);
+  sockaddr_in sa = ToSockaddr(address, port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    int e = errno;
+    ::close(fd);
+    return WsaErrorFromErrno(e);
+  }
+  fd_ = fd;
+  return 0;
+}
+
+void UdpSocket::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+uint16_t UdpSocket::LocalPort() const {
+  if (fd_ < 0) return 0;
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohs(sa.sin_port);
+}
+
+int UdpSocket::SendTo(const void* data, size_t size, Ipv4 address, uint16_t port, int* error) {
+  sockaddr_in sa = ToSockaddr(address, port);
+  ssize_t n = ::sendto(fd_, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  if (n < 0) {
+    if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);
+    return -1;
+  }
+  return static_cast<int>(n);
+}
+
+int UdpSocket::ReceiveFrom(void* buffer, size_t size, Ipv4* fromAddress, uint16_t* fromPort, int* error) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  ssize_t n = ::recvfrom(fd_, buffer, size, 0, reinterpret_cast<sockaddr*>(&sa), &len);
+  if (n < 0) {
+    if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);
+    return -1;
+  }
+  if (fromAddress) *fromAddress = ntohl(sa.sin_addr.s_addr);
+  if (fromPort) *fromPort = ntohs(sa.sin_port);
+  return static_cast<int>(n);
+}
+
+}  // namespace brenlo::net

@@ -1,0 +1,40 @@
+// Work of the till areas above the network that its built-in commands call: filled by each owner's
+// Install() from till/main/; an entry left empty gives the answer of a till without that area.
+#pragma once
+#include <cstdint>
+
+namespace brenlo::network {
+
+struct NetworkHooks {
+  // Command 107: stores this till's next transaction number (the registry's `TrnnoSet`).
+  bool (*trnnoSet)(uint32_t value) = nullptr;
+  // This till's next transaction number without taking it (`TrnnoPeek`), for the status exchange.
+  uint32_t (*trnnoPeek)() = nullptr;
+  // Command 107 is refused while this till is trading.
+  bool (*tradingActive)() = nullptr;
+  // Command 11 on the master: status of a slave's transaction number (`CYQRegistryTrx::TrxStatus`).
+  int (*trxStatus)(int till, uint32_t number) = nullptr;
+  // Command 11 on the master: the payments' day fields of the reply (+6 state, +10 day number,
+  // +12 trading date text).
+  void (*fillStatusReply)(uint8_t* reply) = nullptr;
+  // Command 11 on a slave: the payments take the master's reply (day fields, counters).
+  void (*takeStatusReply)(const uint8_t* reply, int length) = nullptr;
+  // The master's remote-command counter (+146 of the command 11 reply).
+  uint16_t (*remoteCommandCounter)() = nullptr;
+  // Command 11 on the master: a slave reports its restore files and its next transaction number.
+  void (*setNextTrnno)(int till, uint32_t number) = nullptr;
+
+  // The user dialogue of `YQNetMasterRequest` (the screen's message box and input); without them the
+  // question is logged and answered No.
+  bool (*isMainThread)() = nullptr;
+  bool (*askYesNo)(const char* title, const char* text) = nullptr;
+  void (*flushInput)() = nullptr;
+  // Trading's `GetAuthorisingServer` for a function number: non-zero when granted.
+  int (*getAuthorisingServer)(int function) = nullptr;
+  // The screen's box with OK (a refused authorisation); without it the text is logged.
+  void (*messageOk)(const char* title, const char* text) = nullptr;
+};
+
+NetworkHooks& NetHooks();
+
+}  // namespace brenlo::network

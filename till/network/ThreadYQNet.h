@@ -1,0 +1,102 @@
+// The network thread `CThreadYQNet`: owns the till's one inter-till socket, sends the queued packets,
+// receives every datagram into the receive ring and wakes the packet-processing threads. It waits on
+// the socket and on its message counter together (message 1808: 1 transmit, 2 stop) and watches the
+// socket for write-readiness only while a send would block. Its timer ages the request service at
+// least every 500 ms.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/UdpSocket.h"
+#include "till/network/RecvRing.h"
+
+namespace brenlo::net {
+class WakeEvent;
+}
+
+namespace brenlo::network {
+
+class CThreadYQNet {
+ public:
+  // What the request service gives the transport.
+  struct Links {
+    // Address of a till from the network map; false when it has no usable entry.
+    std::function<bool(int till, net::Ipv4& address)> tillAddress;
+    // Called after a packet was stored (the receive event of the request service).
+    std::function<void()> received;
+    // Called from the thread's timer with the milliseconds since the last call (at most 500 apart).
+    std::function<void(int ms)> tick;
+  };
+
+  CThreadYQNet();
+  ~CThreadYQNet();
+
+  // `YQNetThreadStart`: binds address:port and starts the thread; 0, or the socket error number
+  // when the socket cannot be created or bound (logged with its name).
+  int Start(net::Ipv4 bindAddress, uint16_t port, bool allowOddPackets, Links links);
+  // `YQNetThreadStop`: message 1808 with parameter 2, then up to 3000 ms for the thread to end.
+  bool Stop();
+
+  // `YQNetQueuePacket`: a heap copy of the packet (12 + length bytes) joins the transmit queue.
+  int QueuePacket(const uint8_t* packet);
+  // `YQNetReadPacket`: 1 when the oldest packet was copied to the buffer, else 0.
+  int ReadPacket(uint8_t* buffer, int size);
+  // `YQNetDiagDump`: appends the ring and the counters to "C:\Tpro\Data\Log\NETDIAG<yyyymmdd>.TXT".
+  int DiagDump();
+
+  // Receive counters of the packet-processing threads: requests, replies, others.
+  void CountReceived(int thread, uint16_t magic);
+  uint16_t Port() const { return port_; }
+  bool Stopped() const { return stop_.load(); }
+
+  // For tests of the ring rules.
+  CYQNetRing& Ring() { return *ring_; }
+  std::mutex& RingLock() { return ringLock_; }
+
+ private:
+  void Run();
+  void PostMessage(int param);
+  void TransmitQueue();
+  int Transmit1(const std::vector<uint8_t>& packet);
+  void OnReceive();
+  void LogInvalid(const char* tag, const uint8_t* data, int size);
+
+  std::unique_ptr<CYQNetRing> ring_;
+  std::mutex ringLock_;
+  std::mutex queueLock_;
+  std::deque<std::vector<uint8_t>> queue_;
+  std::mutex messageLock_;
+  bool transmitPending_ = false, stopPending_ = false;
+
+  net::UdpSocket socket_;
+  std::unique_ptr<net::WakeEvent> wake_;
+  Links links_;
+  std::thread thread_;
+  std::mutex endLock_;
+  std::condition_variable endCv_;
+  bool ended_ = true;
+  std::atomic<bool> stop_{false};
+  bool blocked_ = false;          // network thread only
+  bool allowOdd_ = false;
+  uint16_t port_ = 0;
+
+  // Counters of the diagnostic file.
+  std::atomic<int> rxProcessed_{0}, tx_{0}, txRequests_{0}, txReplies_{0};
+  std::atomic<int> rx_[2][3] = {};
+  int lastDumpWrite_ = -1;
+  int64_t lastDumpTime_ = 0;
+};
+
+// `YQNetErrorName`: the name of a socket error number ("" for 0, "Whatever" when unknown) into text;
+// returns the code.
+int YQNetErrorName(std::string& text, int code);
+
+}  // namespace brenlo::network

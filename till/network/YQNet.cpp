@@ -1,0 +1,356 @@
+// The request service: start and stop, the packet-processing threads, replies to waiting senders,
+// requests run once per partner and sequence, ageing of waits and partners, the handler table.
+#include "till/network/YQNet.h"
+
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "platform/net/UdpSocket.h"
+#include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNetPartner.h"
+#include "till/network/YQNetSender.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/NetSettings.h"
+#include "till/base/Settings.h"
+#include "till/base/NetMap.h"
+
+namespace brenlo::network {
+
+namespace {
+
+constexpr int kPartnerIdleMaxMs = 600000;   // ten minutes
+constexpr int kPartnerAgeStepMs = 60000;
+
+uint64_t PartnerKey(uint16_t source, uint32_t thread) { return (static_cast<uint64_t>(source) << 32) | thread; }
+
+int IniInt(const char* key, int fallback) {
+  int v = fallback;
+  IniGetInt(nullptr, key, &v);
+  return v;
+}
+
+}  // namespace
+
+void CPartner::CloseTransfer() {
+  if (file) std::fclose(file);
+  file = nullptr;
+  if (writing && !tempName.empty()) std::remove(tempName.c_str());
+  writing = false;
+  tempName.clear();
+}
+
+CYQNet::CYQNet() = default;
+
+CYQNet::~CYQNet() { Stop(); }
+
+uint32_t CYQNet::CallerId() {
+  // Ids are unique within this run and start at a random base, so a restarted till does not reuse
+  // the ids of its last run and get a partner's cached reply to an old request.
+  static std::atomic<uint32_t> next{[] {
+    std::random_device rd;
+    uint32_t base = rd() ^ static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return base | 1u;
+  }()};
+  thread_local uint32_t id = 0;
+  while (id == 0) id = next.fetch_add(1);
+  return id;
+}
+
+bool CYQNet::IsMaster() const { return till_ != 0 && MasterTill() == till_; }
+
+bool CYQNet::TillAddress(int till, net::Ipv4& address) {
+  if (till < 0 || till > 255) return false;
+  std::lock_guard<std::mutex> hold(addressLock_);
+  if (!addressKnown_[till]) {
+    std::string entry;
+    if (options_.mapEntry) {
+      entry = options_.mapEntry(till);
+    } else if (const char* e = NetMapEntry(till)) {
+      entry = e;
+    }
+    if (entry.empty() || !net::ParseIpv4(entry, addresses_[till])) return false;
+    addressKnown_[till] = true;
+  }
+  address = addresses_[till];
+  return true;
+}
+
+int CYQNet::Start() { return Start(Options{}); }
+
+int CYQNet::Start(const Options& options) {
+  if (running_) return 1;
+  options_ = options;
+  till_ = options.till ? options.till : g_TillNo;
+  YQNetMasterRetry();
+  allowOdd_ = IniInt("ALLOWODDNETPACKET", 0) != 0;
+  int threads = IniInt("RXMONTHREADS", 2);
+  if (threads < 1 || threads > 2) threads = 2;
+  putPre201704_ = IniInt("NETPUTPRE201704", 0);
+  timeoutMs_ = g_NetSettings.timeoutMs ? g_NetSettings.timeoutMs : 2000;
+  retries_ = g_NetSettings.retries;
+  {
+    std::lock_guard<std::mutex> hold(addressLock_);
+    for (bool& k : addressKnown_) k = false;
+  }
+  // Several tills of one machine share port 2005, each on its own loopback address.
+  net::Ipv4 own = 0, bind = net::kAnyAddress;
+  if (TillAddress(till_, own) && net::IsLoopback(own)) bind = own;
+  shutdown_ = false;
+  CThreadYQNet::Links links;
+  links.tillAddress = [this](int till, net::Ipv4& a) { return TillAddress(till, a); };
+  links.received = [this] {
+    std::lock_guard<std::mutex> hold(receiveLock_);
+    receiveSignals_ = 1;
+    receiveCv_.notify_one();
+  };
+  if (options_.ownTimer)
+    links.tick = [this](int ms) {
+      AgeWaiting(ms);
+      AgePartners(ms);
+    };
+  const int error = net_.Start(bind, options.port, allowOdd_, std::move(links));
+  if (error != 0) {
+    SetThreadError(error);
+    return 0;
+  }
+  for (int i = 0; i < threads; ++i) monThreads_.emplace_back([this, i] { ThreadNetMon(i); });
+  running_ = true;
+  return 1;
+}
+
+int CYQNet::Stop() {
+  if (!running_) return 1;
+  shutdown_ = true;
+  {
+    std::lock_guard<std::recursive_mutex> s(senderLock_);
+    std::lock_guard<std::mutex> w(waitingLock_);
+    for (uint32_t id : waiting_) {
+      auto it = senders_.find(id);
+      if (it == senders_.end()) continue;
+      it->second->remainingMs = 0;
+      it->second->waiting = false;
+      it->second->Signal(kNetStoppedWaiting);
+    }
+    waiting_.clear();
+  }
+  net_.Stop();
+  {
+    std::lock_guard<std::mutex> hold(receiveLock_);
+    receiveSignals_ = 1;
+    receiveCv_.notify_all();
+  }
+  for (std::thread& t : monThreads_) t.join();
+  monThreads_.clear();
+  {
+    std::lock_guard<std::mutex> hold(partnerLock_);
+    partners_.clear();
+  }
+  // Senders stay until the object goes: a thread may still read its last reply.
+  running_ = false;
+  return 1;
+}
+
+int CYQNet::RegisterHandler(int code, YQNetHandler handler) {
+  if (code < 0 || code >= kHandlerCodes) return code;
+  std::lock_guard<std::mutex> hold(handlerLock_);
+  handlers_[code] = handler;
+  return code;
+}
+
+void CYQNet::ThreadNetMon(int index) {
+  RegThread("YQNet::ThreadNetMon");
+  YQNetPkt_def packet;
+  while (!shutdown_) {
+    if (net_.ReadPacket(packet.bytes, kPktMaxSize)) {
+      // Bytes behind the packet read as 0, never as bytes of an earlier packet.
+      const int size = packet.size();
+      std::memset(packet.bytes + size, 0, static_cast<size_t>(kPktMaxSize - size));
+      DoMsg(index, packet);
+      continue;
+    }
+    std::unique_lock<std::mutex> hold(receiveLock_);
+    receiveCv_.wait_for(hold, std::chrono::milliseconds(500), [this] { return receiveSignals_ != 0 || shutdown_; });
+    receiveSignals_ = 0;
+  }
+  UnregThread();
+}
+
+void CYQNet::AgeWaiting(int ms) {
+  std::lock_guard<std::recursive_mutex> s(senderLock_);
+  std::lock_guard<std::mutex> w(waitingLock_);
+  for (size_t i = 0; i < waiting_.size();) {
+    auto it = senders_.find(waiting_[i]);
+    if (it == senders_.end()) {
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
+      continue;
+    }
+    CSender& sender = *it->second;
+    sender.remainingMs -= ms;
+    if (sender.remainingMs <= 0) {
+      sender.remainingMs = 0;
+      sender.waiting = false;
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
+      sender.Signal(kNetNoReply);
+      continue;
+    }
+    ++i;
+  }
+}
+
+void CYQNet::AgePartners(int ms) {
+  std::lock_guard<std::mutex> hold(partnerLock_);
+  idleAccumulator_ += ms;
+  if (idleAccumulator_ < kPartnerAgeStepMs) return;
+  for (auto it = partners_.begin(); it != partners_.end();) {
+    CPartner& p = *it->second;
+    std::unique_lock<std::mutex> own(p.lock, std::try_to_lock);
+    if (own.owns_lock()) {
+      p.idleMs += idleAccumulator_;
+      if (p.idleMs > kPartnerIdleMaxMs && !p.busy) {
+        own.unlock();
+        it = partners_.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  idleAccumulator_ = 0;
+}
+
+void CYQNet::DoMsg(int index, const YQNetPkt_def& packet) {
+  const YQNetPktHeader h = packet.header();
+  net_.CountReceived(index, h.magic);
+  if (h.magic != kMagicRequest && h.magic != kMagicReply)
+    LogPrintf("CYQNet::ThreadNetMon [%d] processing %d???? seq=%d  %d.%d", index, h.magic, h.sequence, h.source,
+              h.thread);
+  if (h.destination != till_) {
+    LogPrintf("CYQNet::DoMsg bad dst %d", h.destination);
+    return;
+  }
+  // A payload above 1432 bytes cannot come in one datagram.
+  if (h.length > kPayloadMax) {
+    LogPrintf("CYQNet::DoMsg bad length %d", h.length);
+    return;
+  }
+  if (h.magic == kMagicReply) {
+    std::lock_guard<std::recursive_mutex> s(senderLock_);
+    auto it = senders_.find(h.thread);
+    if (it == senders_.end()) return;
+    CSender& sender = *it->second;
+    std::lock_guard<std::mutex> w(waitingLock_);
+    const YQNetPktHeader req = sender.request.header();
+    if (!sender.waiting || h.source != req.destination || h.thread != req.thread || h.sequence != req.sequence)
+      return;   // a late reply of an earlier try or request
+    std::memcpy(sender.reply.bytes, packet.bytes, static_cast<size_t>(packet.size()));
+    for (size_t i = 0; i < waiting_.size(); ++i)
+      if (waiting_[i] == h.thread) {
+        waiting_.erase(waiting_.begin() + static_cast<long>(i));
+        break;
+      }
+    sender.waiting = false;
+    sender.Signal(0);
+    return;
+  }
+  if (h.magic != kMagicRequest) return;
+
+  std::shared_ptr<CPartner> partner;
+  bool existed = true;
+  {
+    std::lock_guard<std::mutex> hold(partnerLock_);
+    auto& slot = partners_[PartnerKey(h.source, h.thread)];
+    if (!slot) {
+      slot = std::make_shared<CPartner>();
+      slot->source = h.source;
+      slot->thread = h.thread;
+      existed = false;
+    }
+    partner = slot;
+  }
+  {
+    std::lock_guard<std::mutex> own(partner->lock);
+    if (existed) {
+      partner->idleMs = 0;
+      if (partner->busy) {
+        LogPrintf("YQNet: partner busy %d %d  s1=%d s2=%d", index, partner->busyThread, h.sequence,
+                  partner->sequence);
+        return;
+      }
+      if (!partner->cachedReply.empty() && partner->cachedReply[8] == h.sequence) {
+        LogPrintf("YQNet::DoMsg ReReply seq=%d len=%d %d.%d", h.sequence, h.length, h.source, h.thread);
+        net_.QueuePacket(partner->cachedReply.data());
+        return;
+      }
+    }
+    partner->busy = true;
+    partner->busyThread = index;
+    partner->sequence = h.sequence;
+  }
+  YQNetPkt_def reply;
+  uint16_t length = 0;
+  const uint16_t status = Exec(packet, reply.payload(), &length, partner.get());
+  if (length > kPayloadMax) {
+    LogPrintf("CYQNet::DoMsg reply of %d bytes to command %d cut", length, GetU16(packet.payload()));
+    length = kPayloadMax;
+  }
+  YQNetPktHeader r;
+  r.magic = kMagicReply;
+  r.source = static_cast<uint8_t>(till_);
+  r.thread = h.thread;
+  r.destination = h.source;
+  r.sequence = h.sequence;
+  r.length = length;
+  r.status = static_cast<uint8_t>(status & 0xFF);
+  reply.setHeader(r);
+  net_.QueuePacket(reply.bytes);
+  std::lock_guard<std::mutex> own(partner->lock);
+  try {
+    partner->cachedReply.assign(reply.bytes, reply.bytes + reply.size());
+  } catch (const std::bad_alloc&) {
+    LogPrintf("YQNet::DoMsg no memory!");   // the earlier copy stays
+  }
+  partner->busy = false;
+}
+
+uint16_t CYQNet::Exec(const YQNetPkt_def& request, uint8_t* reply, uint16_t* replyLength, CPartner* partner) {
+  *replyLength = 0;
+  const uint16_t code = GetU16(request.payload());
+  bool handled = false;
+  const uint16_t status = ExecBuiltin(code, request, reply, replyLength, partner, &handled);
+  if (handled) return status;
+  if (code >= kHandlerCodes) return 57;
+  YQNetHandler handler = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(handlerLock_);
+    handler = handlers_[code];
+  }
+  if (!handler) return 57;
+  return handler(request.header().source, request.payload(), reply, replyLength);
+}
+
+CYQNet& TheYQNet() {
+  static CYQNet* service = new CYQNet;
+  return *service;
+}
+
+int YQNetRegisterHandler(int code, YQNetHandler handler) { return TheYQNet().RegisterHandler(code, handler); }
+
+int YQNetDiagDump() { return TheYQNet().DiagDump(); }
+
+int YQNetMasterRetry() {
+  static const int value = IniInt("MASTERRETRY", 0);
+  return value;
+}
+
+int YQNetIpToName() {
+  static const int value = IniInt("NET_IP_TO_NAME", 0);
+  return value;
+}
+
+void YQNetDelay(int ticks) { std::this_thread::sleep_for(std::chrono::milliseconds(50 * ticks)); }
+
+void (*YQNetFetchProgress)(int bytes) = nullptr;
+
+}  // namespace brenlo::network

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "platform/clock/SystemClock.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "till/network/CommandTable.h"
+#include "till/network/FileServe.h"
+#include "till/network/MasterState.h"
+#include "NetTestSupport.h"
+
+using namespace nettest;
+
+namespace {
+
+std::string Bytes(size_t n, int seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + static_cast<size_t>(seed)) & 0xFF);
+  return s;
+}
+
+class FileTransferTest : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    ASSERT_EQ(till1_.Start(TillOptions(1)), 1);
+    ASSERT_EQ(till2_.Start(TillOptions(2)), 1);
+  }
+  uint32_t MTime(const std::string& relative) {
+    uint32_t t = 0;
+    file::FileModTime(root_.Path(relative), t);
+    return t;
+  }
+  CYQNet till1_, till2_;
+};
+
+TEST_F(FileTransferTest, FetchAndPutCarryBytesAndTimesInBlocks) {
+  for (size_t size : {size_t(0), size_t(1407), size_t(1408), size_t(2824), size_t(5000)}) {
+    SCOPED_TRACE(size);
+    const std::string data = Bytes(size, static_cast<int>(size));
+    ASSERT_TRUE(root_.Write("DATA/SRC.BIN", data));
+    file::FileSetTimes(root_.Path("DATA/SRC.BIN"), 1600000000);
+    root_.Write("DATA/FETCHED.BIN", "old");
+    EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\SRC.BIN", "DATA\\FETCHED.BIN", "F"), 0);
+    EXPECT_EQ(root_.Read("DATA/FETCHED.BIN"), data);
+    EXPECT_EQ(MTime("DATA/FETCHED.BIN"), 1600000000u);
+    EXPECT_EQ(till2_.NetPut(1, "DATA\\SRC.BIN", "C:\\Tpro\\DATA\\PUT.BIN", "F"), 0);
+    EXPECT_EQ(root_.Read("DATA/PUT.BIN"), data);
+    EXPECT_EQ(MTime("DATA/PUT.BIN"), 1600000000u);
+  }
+}
+
+TEST_F(FileTransferTest, NewerOnlyCommandsTransferNothingForAnEqualCopy) {
+  root_.Write("DATA/A.BIN", "abc");
+  file::FileSetTimes(root_.Path("DATA/A.BIN"), 1600000000);
+  root_.Write("DATA/B.BIN", "xyz");
+  file::FileSetTimes(root_.Path("DATA/B.BIN"), 1600000000);
+  EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\A.BIN", "DATA\\B.BIN", ""), kFileNothingDone);
+  EXPECT_EQ(till2_.NetPut(1, "DATA\\A.BIN", "\\DATA\\B.BIN", ""), 0);
+  EXPECT_EQ(root_.Read("DATA/B.BIN"), "xyz");
+}
+
+TEST_F(FileTransferTest, PutBrokenAfterOneBlockLeavesTheOldTarget) {
+  root_.Write("DATA/TARGET.BIN", "the old bill");
+  RawTill till9(9, port_);
+  std::vector<uint8_t> open(12 + 256, 0);
+  EncodeHeader({kMagicRequest, 9, 77, 1, 0, 256, 0}, open.data());
+  PutU16(open.data() + 12, YQCMD_OPENWRITE_F);
+  PutText(open.data() + 14, 250, "\\DATA\\TARGET.BIN");
+  ASSERT_TRUE(till9.Send(open, 1, port_));
+  std::vector<uint8_t> reply = till9.Receive(3000);
+  ASSERT_GE(reply.size(), 14u);
+  EXPECT_EQ(GetU16(reply.data() + 12), 7);
+  std::vector<uint8_t> block(12 + 4 + 1412, 'x');
+  EncodeHeader({kMagicRequest, 9, 77, 1, 1, 4 + 1412, 0}, block.data());
+  PutU16(block.data() + 12, YQCMD_PUTBLOCK);
+  PutU16(block.data() + 14, 1412);
+  ASSERT_TRUE(till9.Send(block, 1, port_));
+  reply = till9.Receive(3000);
+  ASSERT_EQ(reply.size(), 12u);
+  EXPECT_EQ(reply[11], 0);
+  // The requester gives up here: the target is still the old one.
+  EXPECT_EQ(root_.Read("DATA/TARGET.BIN"), "the old bill");
+  // A block that says it carries more than arrived is refused with 57 and ends the transfer.
+  ASSERT_TRUE(till9.Send(open, 1, port_));   // sequence 0 again: answered from the cache
+  till9.Receive(3000);
+  EncodeHeader({kMagicRequest, 9, 77, 1, 2, 4 + 10, 0}, block.data());
+  PutU16(block.data() + 14, 1000);
+  block.resize(12 + 14);
+  ASSERT_TRUE(till9.Send(block, 1, port_));
+  reply = till9.Receive(3000);
+  ASSERT_EQ(reply.size(), 12u);
+  EXPECT_EQ(reply[11], 57);
+  EXPECT_EQ(root_.Read("DATA/TARGET.BIN"), "the old bill");
+}
+
+TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
+  root_.Write("DATA/IN.TXT", "in");
+  for (const char* path : {"\\..\\x", "DATA\\..\\..\\x", "\\\\TILL2\\Tpro\\DATA\\IN.TXT", "/etc/passwd"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(till2_.NetFetch(1, path, "DATA\\OUT.TXT", "F"), 55 << 8);
+    EXPECT_EQ(till2_.FileExists(1, path), 0xFF00);
+  }
+  EXPECT_FALSE(paths::FileExists(root_.Path("DATA/OUT.TXT")));
+  EXPECT_TRUE(LogShows("YQNetExec: open read refused"));
+  // A drive letter is stripped: the path is taken below the root.
+  EXPECT_EQ(till2_.FileExists(1, "D:\\DATA\\IN.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "C:\\Tpro\\DATA\\IN.TXT"), 0);
+}
+
+TEST_F(FileTransferTest, RenameRemoveExistsOldestAndDirectoryList) {
+  struct Rename {
+    const char *oldPath, *newPath;
+    int result;
+    const char* now;
+  } renames[] = {
+      {"\\DATA\\A.TXT", "B.TXT", 0, "DATA/B.TXT"},
+      {"\\DATA\\B.TXT", "\\DATA\\SUB\\C.TXT", 0xFF00, nullptr},   // no such folder
+      {"\\DATA\\B.TXT", "\\DATA\\C.TXT", 0, "DATA/C.TXT"},
+      {"A.TXT", "D.TXT", -1, nullptr},                           // refused before sending
+      {"\\DATA\\C.TXT", "\\..\\C.TXT", 0xFF00, nullptr},
+  };
+  root_.Write("DATA/A.TXT", "a");
+  for (const Rename& r : renames) {
+    EXPECT_EQ(till2_.NetRename(1, r.oldPath, r.newPath), r.result) << r.oldPath << " " << r.newPath;
+    if (r.now) EXPECT_EQ(root_.Read(r.now), "a") << r.now;
+  }
+  EXPECT_EQ(till2_.FileExists(1, "\\DATA\\C.TXT"), 0);
+  EXPECT_EQ(till2_.RemoveFile(1, "\\DATA\\C.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "\\DATA\\C.TXT"), 0xFF00);
+  EXPECT_EQ(till2_.RemoveFile(1, "\\DATA\\C.TXT"), 0xFF00);
+
+  root_.Write("DATA/Q/X1.TRN", "1");
+  root_.Write("DATA/Q/X2.TRN", "2");
+  root_.Write("DATA/Q/X3.TXT", "3");
+  file::FileSetTimes(root_.Path("DATA/Q/X1.TRN"), 1600000200);
+  file::FileSetTimes(root_.Path("DATA/Q/X2.TRN"), 1600000100);
+  std::string oldest;
+  EXPECT_EQ(till2_.OldestFile(1, "\\DATA\\Q\\*.trn", oldest), 0);
+  EXPECT_EQ(oldest, "\\DATA\\Q\\X2.TRN");
+  EXPECT_EQ(till2_.OldestFile(1, "\\DATA\\Q\\*.none", oldest), 1);
+
+  EXPECT_EQ(till2_.DirList(1, "\\DATA\\Q\\*.TRN", "DATA\\LIST.TXT"), 0);
+  const std::string list = root_.Read("DATA/LIST.TXT");
+  EXPECT_NE(list.find("X1.TRN\r\n"), std::string::npos);
+  EXPECT_NE(list.find("X2.TRN\r\n"), std::string::npos);
+  EXPECT_EQ(list.find("X3"), std::string::npos);
+  // The list file on the serving till is gone; no match fetches nothing.
+  EXPECT_EQ(till2_.DirList(1, "\\DATA\\Q\\*.none", "DATA\\LIST2.TXT"), 0);
+  EXPECT_FALSE(paths::FileExists(root_.Path("DATA/LIST2.TXT")));
+}
+
+std::tm g_ClockSet{};
+bool FakeClock(const std::tm& t) {
+  g_ClockSet = t;
+  return true;
+}
+
+TEST_F(FileTransferTest, DateTimeTakenFromAnotherTillThroughTheClockInterface) {
+  EXPECT_EQ(till2_.TakeDateTime(1), 1);   // setting the clock is off by default
+  clock::SetClockHandler(&FakeClock);
+  const std::time_t now = std::time(nullptr);
+  EXPECT_EQ(till2_.TakeDateTime(1), 0);
+  clock::SetClockHandler(nullptr);
+  std::tm lt{};
+  localtime_r(&now, &lt);
+  EXPECT_EQ(g_ClockSet.tm_year, lt.tm_year);
+  EXPECT_EQ(g_ClockSet.tm_mday, lt.tm_mday);
+}
+
+TEST_F(FileTransferTest, MasterOnlySettingAndOtherTillsNumberAreRefused) {
+  SetMasterTillOverride(1);
+  uint8_t* request = till1_.GetSendBuffer();
+  PutU16(request, YQCMD_PARAMGET);
+  PutU16(request + 2, 0);
+  PutText(request + 4, 100, "TIMEOUT");
+  int error = 0;
+  till1_.SendWait(2, 312, &error);
+  EXPECT_EQ(error, 38656);   // status 151 from a till that is not the master
+  const uint8_t* reply = till2_.SendWait(1, 312, &error);
+  request = till2_.GetSendBuffer();
+  PutU16(request, YQCMD_PARAMGET);
+  PutText(request + 4, 100, "NOSUCHKEY");
+  reply = till2_.SendWait(1, 312, &error);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(GetU32(reply + 4), 0u);   // not found
+  SetMasterTillOverride(0);
+
+  request = till2_.GetSendBuffer();
+  PutU16(request, YQCMD_SETTRNNO);
+  PutU32(request + 2, 2);   // names till 2, sent to till 1
+  PutU32(request + 6, 5);
+  till2_.SendWait(1, 210, &error);
+  EXPECT_EQ(error, 30720);
+}
+
+}  // namespace
