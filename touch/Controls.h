@@ -25,28 +25,39 @@ class IKWControlEvents {
   virtual void OnTableMouseUp(int id, short button, short shift, int x, int y) {}
 };
 
-// Item list (rows count from 1).
+// Item list (rows count from 1; row 0 of SetItem and SetItem2 is the total row). Texts are
+// Windows-1252; colours are 0x00BBGGRR values, -1 leaving a colour as it is.
 class KWItemList {
  public:
   virtual ~KWItemList() = default;
   virtual QWidget* Widget() = 0;
+  virtual bool WithTotal() = 0;
   virtual void WithTotal(bool on) = 0;
+  virtual short SelectMode() = 0;
   virtual void SelectMode(short mode) = 0;
+  virtual int32_t Hold() = 0;
   virtual void Hold(int32_t hold) = 0;
+  virtual std::string Tag() = 0;
   virtual void Tag(const std::string& text) = 0;
+  virtual int32_t NItems() = 0;
   virtual void NItems(int32_t n) = 0;
   virtual void Clear() = 0;
   virtual void SetColours(short row, int32_t fore, int32_t back) = 0;
+  // which: not 0 the font of the column's lines, 0 the total row's.
   virtual void SetFont(short which, short column, const std::string& face, double size,
                        const std::string& style) = 0;
   virtual int32_t GetSelected(int32_t n) = 0;
   virtual void ScrollTo(short row) = 0;
+  // The texts are addresses of zero-terminated texts of this process; null leaves a column.
   virtual void SetItem(short row, const char* c1, const char* c2, const char* c3,
                        const char* c4) = 0;
+  virtual void SetItem2(short row, const std::string& s1, const std::string& s2,
+                        const std::string& s3, const std::string& s4) = 0;
   virtual bool Select(short row, short value) = 0;
+  virtual short Void(short row) = 0;
   virtual void Void(short row, short value) = 0;
   virtual void Refresh() = 0;
-  // The five columns' widths, colours and orientations (five entries each).
+  // The five columns' widths, colours and orientations (five entries each; null leaves them).
   virtual void SetColParams(const float* widths, const int32_t* colours,
                             const int32_t* orientations) = 0;
   virtual void GetColParams(float* widths, int32_t* colours, int32_t* orientations) = 0;
@@ -56,6 +67,7 @@ class KWItemList {
   virtual bool SetParam(int32_t parameter, int32_t value) = 0;
   virtual bool SetParam2(int32_t parameter, int32_t value, int32_t value2) = 0;
   virtual bool SetParams(int32_t parameter, const std::string& text) = 0;
+  virtual void AboutBox() = 0;
 };
 
 // Grid (rows and columns count from 1; row 0 or column 0 address every row or column).
@@ -138,61 +150,6 @@ void ResetMakers();
 }  // namespace brenlo::touch
 
 namespace brenlo::touch {
-
-// Stand-in item list: lines of four column texts, drawn one per row; a touch on a row reports it.
-class CKWItemListStandIn : public QWidget, public KWItemList {
- public:
-  struct Line {
-    std::array<std::string, 4> columns;
-    bool selected = false;
-    bool voided = false;
-    int32_t fore = -1, back = -1;
-  };
-  CKWItemListStandIn(QWidget* parent, int id, IKWControlEvents* sink);
-
-  QWidget* Widget() override { return this; }
-  void WithTotal(bool on) override { withTotal_ = on; update(); }
-  void SelectMode(short mode) override;
-  void Hold(int32_t hold) override { held_ = hold != 0; if (!held_) update(); }
-  void Tag(const std::string& text) override { tag_ = text; }
-  void NItems(int32_t n) override;
-  void Clear() override { lines_.clear(); update(); }
-  void SetColours(short row, int32_t fore, int32_t back) override;
-  void SetFont(short, short, const std::string&, double, const std::string&) override {}
-  int32_t GetSelected(int32_t n) override;
-  void ScrollTo(short) override { update(); }
-  void SetItem(short row, const char* c1, const char* c2, const char* c3, const char* c4) override;
-  bool Select(short row, short value) override;
-  void Void(short row, short value) override;
-  void Refresh() override { update(); }
-  void SetColParams(const float* widths, const int32_t* colours,
-                    const int32_t* orientations) override;
-  void GetColParams(float* widths, int32_t* colours, int32_t* orientations) override;
-  bool GetItemArea(KWTRect* rect) override;
-  bool SetParam(int32_t, int32_t) override { return false; }
-  bool SetParam2(int32_t, int32_t, int32_t) override { return false; }
-  bool SetParams(int32_t, const std::string&) override { return false; }
-
-  const std::vector<Line>& Lines() const { return lines_; }
-  const std::string& TagText() const { return tag_; }
-  static constexpr int kRowHeight = 20;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  int id_;
-  IKWControlEvents* sink_;
-  std::vector<Line> lines_;
-  std::string tag_;
-  short selectMode_ = 0;
-  bool withTotal_ = false;
-  bool held_ = false;
-  std::array<float, 5> colWidths_{20, 20, 20, 20, 20};
-  std::array<int32_t, 5> colColours_{};
-  std::array<int32_t, 5> colOrientations_{};
-};
 
 // Stand-in table of a floor plan: keeps the values the engine sets, reads its number, style, tag
 // and position from its section of the floor-plan file, shows its tag and reports touches.

@@ -5,6 +5,7 @@
 #include "TouchFixture.h"
 #include "devices/DevPanel5/BuzzerRecord.h"
 #include "controls/KWGrid/KWGridCtrl.h"
+#include "controls/KWItemList/KWItemListCtrl.h"
 #include "touch/LibraryThread.h"
 
 namespace touchtest {
@@ -240,13 +241,21 @@ TEST_F(TouchInput, ItemListRowClickIsKindEleven) {
   panel->name = "ITEMS";
   panel->rect = KWTRect{0, 0, 300, 200};
   CKWPanelItems* items = AddPanel(std::move(panel));
-  auto* list = static_cast<brenlo::touch::CKWItemListStandIn*>(items->List());
-  EXPECT_EQ(list->TagText(), "ITEMS");
+  KWItemList* list = items->List();
+  std::string tag;
   RunOnLibraryThread([&] {
+    tag = list->Tag();
     list->SetItem(1, "1", "Beer", "", "3.50");
     list->SetItem(2, "2", "Wine", "", "8.00");
   });
-  ClickWidget(list, QPoint(20, brenlo::touch::CKWItemListStandIn::kRowHeight + 5));
+  EXPECT_EQ(tag, "ITEMS");
+  // The control fills the panel less one pixel each side; its lines start one edge (2 pixels) in.
+  int lineHeight = 0;
+  RunOnLibraryThread([&] {
+    lineHeight = static_cast<brenlo::controls::CKWItemListCtrl*>(list)->LineHeight();
+  });
+  ASSERT_GT(lineHeight, 0);
+  ClickWidget(list->Widget(), QPoint(20, 2 + lineHeight + lineHeight / 2));
   Polled p = Poll();
   EXPECT_EQ(p.kind, 11);
   EXPECT_EQ(p.cell, 2);
