@@ -1,0 +1,50 @@
+// A serial port over POSIX termios, with the behaviour the till's device layer expects of a Windows
+// serial port: raw 8-bit lines, read and write time-outs in milliseconds, modem lines, break.
+#pragma once
+#include <string>
+
+namespace brenlo::serial {
+
+// Modem output bits and input bits as the till counts them.
+constexpr int kModDtr = 0x01;
+constexpr int kModRts = 0x02;
+constexpr int kModCts = 0x10;
+constexpr int kModDsr = 0x20;
+constexpr int kModRing = 0x40;
+constexpr int kModCarrier = 0x80;
+
+class SerialPort {
+ public:
+  SerialPort() = default;
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Opens the device for reading and writing (no controlling terminal); true when open.
+  bool Open(const std::string& device);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+  // Speed and framing: baud one of the standard rates; parity 0 none, 1 odd, 2 even; dataBits 7 or
+  // 8; holdLines keeps DTR and RTS on. False (nothing changed) for a rate not in the list.
+  bool Configure(int baud, int parity, int dataBits, bool holdLines);
+  // Reapplies the last successful Configure (after a reopen).
+  bool Reapply();
+  // Bytes waiting now, without waiting; -1 on error.
+  int ReadAvailable(char* buffer, int length);
+  // One read that waits at most timeoutMs for the first byte; bytes read, -1 on error.
+  int ReadWait(char* buffer, int length, int timeoutMs);
+  // Writes, waiting at most timeoutMs for room; bytes written, -1 on error.
+  int Write(const char* data, int length, int timeoutMs);
+  bool ClearInput();
+  bool SetModemLines(int bits);
+  int ModemLines();    // input bits (kModCts ...), 0 when they cannot be read
+  bool SetBreak(bool on);
+
+ private:
+  int fd_ = -1;
+  bool configured_ = false;
+  int baud_ = 0, parity_ = 0, dataBits_ = 8;
+  bool holdLines_ = false;
+};
+
+}  // namespace brenlo::serial

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/paths/TempRoot.h"
+#include "till/base/Settings.h"
+#include "till/devsio/DevSio.h"
+
+namespace {
+
+// Port 1 of the till is the slave side of a pseudo-terminal, named in the settings file.
+class DevSioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    std::string slave = ::ptsname(master_);
+    ASSERT_TRUE(root_.Write("Orvant.INI", "[KWNET]\r\nCOMPORT1=" + slave + "\r\nCOMPORT9=" + root_.Path("missing") + "\r\n"));
+    SetTillSettingsPath(root_.Path("Orvant.INI"));
+  }
+  void TearDown() override {
+    DevSioCloseAll();
+    SetTillSettingsPath("");
+    ::close(master_);
+  }
+
+  brenlo::paths::TempRoot root_;
+  int master_ = -1;
+};
+
+TEST_F(DevSioTest, OpenGivesZeroAndDataFlows) {
+  ASSERT_EQ(DevSioOpenMode(1, 9600, 0), 0);
+  EXPECT_EQ(DevSioWrite(1, "SCAN", 4, 2), 4);
+  char got[8] = {};
+  int n = 0;
+  for (int tries = 0; tries < 50 && n < 4; ++tries) {
+    ssize_t r = ::read(master_, got + n, sizeof got - n);
+    if (r > 0) n += static_cast<int>(r);
+    else ::usleep(2000);
+  }
+  EXPECT_EQ(std::string(got, n), "SCAN");
+  ASSERT_EQ(::write(master_, "1234\r", 5), 5);
+  char in[16] = {};
+  EXPECT_EQ(DevSioReadw(1, in, 5, 10), 5);
+  EXPECT_EQ(std::string(in, 5), "1234\r");
+  EXPECT_EQ(DevSioClose(1), 1);
+  EXPECT_EQ(DevSioClose(1), 0);
+  EXPECT_EQ(DevSioReopen(1), 1);
+}
+
+TEST_F(DevSioTest, BadPortsAndClosedPortsFailWithTheirErrors) {
+  char in[4];
+  EXPECT_EQ(DevSioOpenInit(10, 9600, 0, 0), 1);
+  EXPECT_EQ(DevSioLastError(), 100);
+  EXPECT_EQ(DevSioReadx(2, in, 4), 0);
+  EXPECT_EQ(DevSioLastError(), 101);
+  EXPECT_EQ(DevSioWrite(2, "x", 1, 1), 0);
+  EXPECT_EQ(DevSioModin(2), 0);
+  // A port whose device is missing does not open.
+  EXPECT_EQ(DevSioOpenMode(9, 9600, 0), 1);
+}
+
+}  // namespace

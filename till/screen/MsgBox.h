@@ -1,0 +1,74 @@
+// Message boxes and pickers: a panel with a title, a message and up to three buttons over whatever is
+// on screen ("MSGBOX" for messages and questions, "PROMPTBOX" and "PROMPT2" for prompts that stay up
+// while the operator types); pickers ("PICKER") choose one of several captions.
+#pragma once
+#include <atomic>
+#include <string>
+
+class CMsgBox {
+ public:
+  explicit CMsgBox(const char* panel) : panel_(panel) {}
+  virtual ~CMsgBox() = default;
+
+  // Formats the message (none for a null format), lays the box out and shows it; a null caption
+  // hides that button.
+  void Set(const char* title, const char* caption1, const char* caption2, const char* caption3,
+           const char* format, ...) __attribute__((format(printf, 6, 7)));
+  void SetText(const char* title, const char* caption1, const char* caption2, const char* caption3,
+               const char* message);
+  // Waits for the answer: 0, 1, 2 for the buttons; 0 also for a time-out that may end it, a class-50
+  // event (posted back for the trading loop) or a fingerprint or smart card it accepts.
+  int Wait(bool timeoutEnds);
+  void Open();
+  void Close();
+  bool Shown() const { return shown_; }
+  const std::string& Panel() const { return panel_; }
+
+  int MessageOk(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  int AskChoice(const char* title, const char* caption1, const char* caption2, const char* caption3,
+                const char* format, ...) __attribute__((format(printf, 6, 7)));
+  bool AskYesNo(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // Shows the current message with one "OK" and waits for it.
+  void WaitOkCurrent();
+
+  int fontMode = 1;             // 2: the next box's message in large type
+  bool acceptFingerprint = false;
+  bool fingerprintScanned = false;
+  bool acceptSmartCard = false;
+  bool smartCardSeen = false;
+
+ private:
+  std::string panel_;
+  bool buttonsTagged_ = false;
+  std::string message_;
+  bool shown_ = false;
+};
+
+CMsgBox& GlobalMsgBox();     // "MSGBOX"
+CMsgBox& PromptBox();        // "PROMPTBOX"
+CMsgBox& Prompt2Box();       // "PROMPT2"
+// Boxes waiting now, across all boxes.
+int MsgBoxesWaiting();
+
+// Short forms: a message in "MSGBOX" without title or buttons (null or empty closes it); a text in
+// "PROMPTBOX" without buttons (empty closes it).
+void StatusMessageText(const char* text);
+void PromptText(const char* text);
+
+struct PickerRequest {
+  const char* const* captions = nullptr;   // null-ended
+  const int* enabled = nullptr;            // per caption, 0 disables it
+  const char* title = nullptr;
+  const char* prompt = nullptr;
+  const char* promptTitle = nullptr;
+  bool keepPosition = false;
+  bool noCancel = false;
+};
+// 0 for cancel, else the 1-based choice.
+int PickerChoose(const PickerRequest& request);
+// The drawer to use: 0 none (with a box when complain is set), 1, or the choice of two.
+int DrawerChoose(const char* title, bool complain);
+// Number of cash drawers of this till (payments set it).
+extern int g_DrawerCount;
+// Title texts of boxes: "${N}" and "${n}" become the product name.
+std::string ExpandTitle(const char* title);

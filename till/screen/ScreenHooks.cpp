@@ -1,0 +1,6 @@
+#include "till/screen/ScreenHooks.h"
+
+ScreenHooks& ScreenHooksGet() {
+  static ScreenHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,20 @@
+#include "till/screen/ScreenState.h"
+
+#include <mutex>
+
+std::atomic<int> TradingState{0};
+
+namespace {
+std::mutex g_ServerLock;
+CurrentServer g_Server;
+}  // namespace
+
+CurrentServer CurrentServerGet() {
+  std::lock_guard<std::mutex> hold(g_ServerLock);
+  return g_Server;
+}
+
+void CurrentServerSet(const CurrentServer& server) {
+  std::lock_guard<std::mutex> hold(g_ServerLock);
+  g_Server = server;
+}

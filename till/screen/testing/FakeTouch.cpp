@@ -1,0 +1,396 @@
+#include "till/screen/testing/FakeTouch.h"
+
+#include <cstring>
+
+#include "till/screen/Touch.h"
+
+namespace brenlo::screen::testing {
+
+namespace {
+
+void Copy(const std::string& text, char* out, int length) {
+  if (!out || length <= 0) return;
+  std::snprintf(out, static_cast<size_t>(length), "%s", text.c_str());
+}
+
+// Splits "PANEL.GROUP" into the panel and the group ("" when none).
+void Split(const char* address, std::string& panel, std::string& group) {
+  std::string a = address ? address : "";
+  size_t dot = a.find('.');
+  panel = a.substr(0, dot);
+  group = dot == std::string::npos ? std::string() : a.substr(dot + 1);
+}
+
+std::vector<FakeCell>* Group(FakeTouch& f, const char* address) {
+  std::string panel, group;
+  Split(address, panel, group);
+  auto it = f.panels.find(panel);
+  if (it == f.panels.end()) return nullptr;
+  for (auto& g : it->second.groups)
+    if (g.first == group) return &g.second;
+  if (group.empty() && !it->second.groups.empty()) return &it->second.groups.front().second;
+  return nullptr;
+}
+
+FakeCell* At(const char* address, int cell) {
+  std::vector<FakeCell>* g = Group(Fake(), address);
+  if (!g || cell < 0 || cell >= static_cast<int>(g->size())) return nullptr;
+  return &(*g)[static_cast<size_t>(cell)];
+}
+
+FakePanel* PanelOf(const char* address) {
+  std::string panel, group;
+  Split(address, panel, group);
+  auto it = Fake().panels.find(panel);
+  return it == Fake().panels.end() ? nullptr : &it->second;
+}
+
+#define LOCKED std::lock_guard<std::mutex> hold(Fake().lock)
+
+void FGetSize(KWTRect* r) {
+  if (r) *r = KWTRect{0, 0, 1024, 768};
+}
+int FAllowInvisible(int) { return 0; }
+void FShowPanel(const char* p, int) {
+  LOCKED;
+  if (FakePanel* panel = PanelOf(p)) panel->visible = true;
+}
+void FRemovePanel(const char* p, int) {
+  LOCKED;
+  if (FakePanel* panel = PanelOf(p)) panel->visible = false;
+}
+void FMoveToXY(const char* p, int x, int y, int) {
+  LOCKED;
+  if (FakePanel* panel = PanelOf(p)) {
+    KWTRect& r = panel->placed;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    r = KWTRect{x, y, x + w, y + h};
+  }
+}
+void FResToExtents(const char* p, int l, int t, int r, int b, int) {
+  LOCKED;
+  if (FakePanel* panel = PanelOf(p)) panel->placed = KWTRect{l, t, r, b};
+}
+int FIsVisible(const char* p) {
+  LOCKED;
+  FakePanel* panel = PanelOf(p);
+  return panel && panel->visible ? 1 : 0;
+}
+int FGetRect(const char* p, KWTRect* r) {
+  LOCKED;
+  FakePanel* panel = PanelOf(p);
+  if (!panel) return 0;
+  if (r) *r = panel->designed;
+  return 1;
+}
+int FGetTrueRect(const char* p, KWTRect* r) {
+  LOCKED;
+  FakePanel* panel = PanelOf(p);
+  if (!panel) return 0;
+  if (r) *r = panel->placed;
+  return 1;
+}
+int FGetPanAtN(int index, char* name, int length) {
+  LOCKED;
+  if (index < 0 || index >= static_cast<int>(Fake().order.size())) return 0;
+  Copy(Fake().order[static_cast<size_t>(index)], name, length);
+  return 1;
+}
+int FGetCells(const char* address) {
+  LOCKED;
+  std::vector<FakeCell>* g = Group(Fake(), address);
+  return g ? static_cast<int>(g->size()) : 0;
+}
+int FPanFlip(const char* p, int side) {
+  LOCKED;
+  FakePanel* panel = PanelOf(p);
+  if (!panel) return 0;
+  panel->side = side;
+  return 1;
+}
+int FPanDuplicate(const char* p) {
+  LOCKED;
+  FakeTouch& f = Fake();
+  std::string name = p ? p : "";
+  if (f.panels.count(name)) return 1;
+  size_t hash = name.find('#');
+  if (hash == std::string::npos) return 0;
+  auto base = f.panels.find(name.substr(0, hash));
+  if (base == f.panels.end()) return 0;
+  FakePanel copy = base->second;
+  copy.name = name;
+  copy.visible = false;
+  f.panels[name] = copy;
+  f.order.push_back(name);
+  return 1;
+}
+void FCellWrt(const char* a, int cell, int zone, const char* text, int, int, int) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) {
+    if (zone >= 0 && zone < 4) c->text[zone] = text ? text : "";
+    if (Fake().recordWrites) Fake().writes.push_back(std::string(a) + "[" + std::to_string(cell) + "] " + (text ? text : ""));
+  }
+}
+void FCellGetN(const char* a, int cell, int zone, char* text, int length) {
+  LOCKED;
+  FakeCell* c = At(a, cell);
+  Copy(c && zone >= 0 && zone < 4 ? c->text[zone] : "", text, length);
+}
+void FCellPrim(const char*, int, int, int) {}
+void FCellMode(const char* a, int cell, int mode, int) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->mode = mode;
+}
+void FSetCellVisible(const char* a, int cell, int flag) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->visible = flag != 0;
+}
+void FCellEnable(const char* a, int cell, int flag) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->enabled = flag != 0;
+}
+void FSetTag(const char* a, int cell, const char* text) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->tag = text ? text : "";
+}
+void FGetTagN(const char* a, int cell, char* text, int length) {
+  LOCKED;
+  FakeCell* c = At(a, cell);
+  Copy(c ? c->tag : "", text, length);
+}
+void FCellSizeBig(const char* a, int cell, int, int) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->big = true;
+}
+void FCellSizeNormal(const char* a, int cell) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->big = false;
+}
+int FCellGetTPams(const char* a, int cell, int* text) {
+  LOCKED;
+  FakeCell* c = At(a, cell);
+  if (text) *text = c ? c->fore : 0;
+  return c ? 1 : 0;
+}
+int FCellGetCPams(const char* a, int cell, int values[3]) {
+  LOCKED;
+  FakeCell* c = At(a, cell);
+  if (values) {
+    values[0] = c ? c->back : 0;
+    values[1] = c ? c->fore : 0;
+    values[2] = 0;
+  }
+  return c ? 1 : 0;
+}
+void FZoneBack(const char* a, int cell, int zone, int colour) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell); c && zone == 0) c->back = colour;
+}
+void FZoneFore(const char* a, int cell, int zone, int colour) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell); c && zone == 2) c->fore = colour;
+}
+void FZoneColor(const char* a, int cell, int, int text, int back) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) {
+    if (text >= 0) c->fore = text;
+    if (back >= 0) c->back = back;
+  }
+}
+void FCellBack(const char* a, int cell, int colour) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->back = colour;
+}
+void FCellFore(const char* a, int cell, int colour) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->fore = colour;
+}
+void FAlign(const char*, int, int, int) {}
+void FSetZones(const char*, int, int) {}
+void FZoneSize(const char*, int, int, const KWTRect*) {}
+void FZoneBorder(const char*, int, int, int, int) {}
+void FSetFont(const char* a, int cell, int, float size, const char*) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->fontSize = size;
+}
+void FSetImage(const char* a, int cell, int zone, const char* file) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell); c && zone == 1) c->image = file ? file : "";
+}
+void FSetImageStyle(const char*, int, int, int, int) {}
+int FPollTouchN(int flags, char* name, int length, int* cell, int* kind, int* value) {
+  LOCKED;
+  FakeTouch& f = Fake();
+  if (flags & 1) {
+    std::deque<FakeEvent> keys;
+    for (auto& e : f.events)
+      if (e.type == 3) keys.push_back(e);
+    f.events.swap(keys);
+    return 0;
+  }
+  if (f.events.empty()) {
+    if (kind) *kind = 0;
+    return 0;
+  }
+  FakeEvent e = f.events.front();
+  f.events.pop_front();
+  Copy(e.name, name, length);
+  if (cell) *cell = e.cell;
+  if (kind) *kind = e.type;
+  if (value) *value = e.param;
+  if (flags & 2) f.events.clear();
+  return 1;
+}
+void FFlushAll() {
+  LOCKED;
+  Fake().events.clear();
+}
+
+}  // namespace
+
+FakeTouch& Fake() {
+  static FakeTouch* fake = new FakeTouch;
+  return *fake;
+}
+
+void FakeTouch::Install() {
+  Clear();
+  ScreenTouch& t = TouchApi();
+  t = ScreenTouch{};
+  t.KWTGetSize = FGetSize;
+  t.KWTouchAllowInvisibleButs = FAllowInvisible;
+  t.KWTShowPanel = FShowPanel;
+  t.KWTRemovePanel = FRemovePanel;
+  t.KWTMoveToXY = FMoveToXY;
+  t.KWTResToExtents = FResToExtents;
+  t.KWTIsVisible = FIsVisible;
+  t.KWTGetRect = FGetRect;
+  t.KWTGetTrueRect = FGetTrueRect;
+  t.KWTGetPanAtN = FGetPanAtN;
+  t.KWTGetCells = FGetCells;
+  t.KWTPanFlip = FPanFlip;
+  t.KWTPanDuplicate = FPanDuplicate;
+  t.KWTCellWrt = FCellWrt;
+  t.KWTCellGetN = FCellGetN;
+  t.KWTCellPrim = FCellPrim;
+  t.KWTCellMode = FCellMode;
+  t.KWTSetCellVisible = FSetCellVisible;
+  t.KWTCellEnable = FCellEnable;
+  t.KWTSetTag = FSetTag;
+  t.KWTGetTagN = FGetTagN;
+  t.KWTCellSizeBig = FCellSizeBig;
+  t.KWTCellSizeNormal = FCellSizeNormal;
+  t.KWTCellGetTPams = FCellGetTPams;
+  t.KWTCellGetCPams = FCellGetCPams;
+  t.KWTZoneBackColor = FZoneBack;
+  t.KWTZoneForeColor = FZoneFore;
+  t.KWTZoneColor = FZoneColor;
+  t.KWTCellBackColor = FCellBack;
+  t.KWTCellForeColor = FCellFore;
+  t.KWTZoneAlignTextH = FAlign;
+  t.KWTZoneAlignTextV = FAlign;
+  t.KWTSetZones = FSetZones;
+  t.KWTZoneSize = FZoneSize;
+  t.KWTZoneBorder = FZoneBorder;
+  t.KWTSetFont = FSetFont;
+  t.KWTSetImage = FSetImage;
+  t.KWTSetImageStyle = FSetImageStyle;
+  t.KWTPollTouchN = FPollTouchN;
+  t.KWTFlushAll = FFlushAll;
+  t.bound = true;
+}
+
+void FakeTouch::Clear() {
+  std::lock_guard<std::mutex> hold(lock);
+  panels.clear();
+  order.clear();
+  events.clear();
+  writes.clear();
+}
+
+void FakeTouch::AddPanel(const std::string& name, KWTRect rect,
+                         const std::vector<std::pair<std::string, int>>& groups) {
+  std::lock_guard<std::mutex> hold(lock);
+  FakePanel panel;
+  panel.name = name;
+  panel.designed = rect;
+  panel.placed = rect;
+  for (auto& g : groups) panel.groups.emplace_back(g.first, std::vector<FakeCell>(static_cast<size_t>(g.second)));
+  if (!panels.count(name)) order.push_back(name);
+  panels[name] = panel;
+}
+
+void FakeTouch::AddTradingScreen() {
+  AddPanel("TDTopBar", {0, 0, 1024, 30}, {{"", 4}});
+  AddPanel("INFOLINE", {0, 738, 1024, 768}, {{"", 2}, {"STATE", 18}, {"XFER", 3}});
+  AddPanel("NUMERIC", {700, 430, 1024, 700}, {{"NUM", 12}, {"CLR", 1}, {"BS", 1}, {"ENTER", 1}, {"INPUT", 1}});
+  AddPanel("FUNCBOT", {0, 700, 1024, 738}, {{"K", 10}, {"EXIT", 1}});
+  AddPanel("ITEMLIST1", {0, 30, 400, 600}, {{"", 1}});
+  AddPanel("LIST5X6", {400, 30, 1024, 430}, {{"K", 30}, {"TITLE", 1}, {"PAGE", 3}, {"HOME", 1}, {"INPUT", 1}});
+  AddPanel("FUNC5X3", {400, 430, 700, 700}, {{"K", 15}, {"TITLE", 1}, {"PAGE", 3}, {"HOME", 1}, {"INPUT", 1}});
+  AddPanel("F3$1X10", {0, 700, 1024, 738}, {{"K", 10}, {"TITLE", 1}, {"PAGE", 3}, {"HOME", 1}, {"INPUT", 1}});
+  AddPanel("MSGBOX", {262, 200, 762, 450}, {{"TITLE", 1}, {"MSG", 1}, {"FINGER", 1}, {"BUTS", 3}});
+  AddPanel("PROMPTBOX", {262, 100, 762, 250}, {{"TITLE", 1}, {"MSG", 1}, {"FINGER", 1}, {"BUTS", 3}});
+  AddPanel("PROMPT2", {262, 100, 762, 250}, {{"TITLE", 1}, {"MSG", 1}, {"FINGER", 1}, {"BUTS", 3}});
+  AddPanel("PICKER", {312, 260, 712, 600}, {{"TITLE", 1}, {"SEL", 7}, {"X", 1}});
+  AddPanel("SPROMPT", {0, 600, 400, 630}, {{"", 1}});
+  AddPanel("LOGGEDOFFRCT", {0, 30, 400, 600}, {{"TITLE", 1}, {"", 1}});
+  AddPanel("SAVEBACK", {0, 0, 1024, 768}, {{"", 1}});
+  AddPanel("SAVEMSG", {100, 100, 400, 160}, {{"MSG", 1}});
+  AddPanel("CLOCK", {900, 0, 1024, 30}, {{"", 1}});
+  AddPanel("CUSTSHOW", {0, 540, 400, 600}, {{"", 2}});
+  AddPanel("PAYPAN", {0, 30, 400, 600}, {{"", 9}});
+}
+
+void FakeTouch::Touch(const std::string& address, int cell) {
+  std::lock_guard<std::mutex> hold(lock);
+  events.push_back({address, cell, 1, 0});
+}
+
+void FakeTouch::Key(int keyWord, int extra) {
+  std::lock_guard<std::mutex> hold(lock);
+  events.push_back({"", 0, 3, (keyWord & 0xFFFF) | ((extra & 0xFF) << 16)});
+}
+
+void FakeTouch::Keys(const std::string& text) {
+  for (char c : text) Key(static_cast<unsigned char>(c));
+}
+
+void FakeTouch::FunctionKey(int n) { Key(0, 111 + n); }
+
+size_t FakeTouch::Pending() {
+  std::lock_guard<std::mutex> hold(lock);
+  return events.size();
+}
+
+FakePanel* FakeTouch::Panel(const std::string& name) {
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = panels.find(name);
+  return it == panels.end() ? nullptr : &it->second;
+}
+
+FakeCell* FakeTouch::Cell(const std::string& address, int cell) {
+  std::lock_guard<std::mutex> hold(lock);
+  return At(address.c_str(), cell);
+}
+
+std::string FakeTouch::Text(const std::string& address, int cell, int zone) {
+  std::lock_guard<std::mutex> hold(lock);
+  FakeCell* c = At(address.c_str(), cell);
+  return c && zone >= 0 && zone < 4 ? c->text[zone] : std::string();
+}
+
+bool FakeTouch::Visible(const std::string& panel) {
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = panels.find(panel);
+  return it != panels.end() && it->second.visible;
+}
+
+std::vector<std::string> FakeTouch::TakeWrites() {
+  std::lock_guard<std::mutex> hold(lock);
+  std::vector<std::string> out;
+  out.swap(writes);
+  return out;
+}
+
+}  // namespace brenlo::screen::testing

@@ -1,0 +1,79 @@
+// An in-memory touch engine for headless tests and the tillscript driver: panels with named cell
+// groups, cell texts, tags, colours and visibility, placed and designed rectangles, a touch and key
+// queue, and a record of every write. Installed into the screen's touch table in place of the engine.
+#pragma once
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "touch/KWTouchPlus.h"
+
+namespace brenlo::screen::testing {
+
+struct FakeCell {
+  std::string text[4];
+  std::string tag;
+  bool visible = true;
+  bool enabled = true;
+  int fore = 0, back = 0;
+  int mode = 0;
+  float fontSize = 0;
+  std::string image;
+  bool big = false;
+};
+
+struct FakePanel {
+  std::string name;
+  KWTRect designed{};
+  KWTRect placed{};
+  bool visible = false;
+  int side = 0;
+  // Cell groups by name ("" the panel's own cells), in order of definition.
+  std::vector<std::pair<std::string, std::vector<FakeCell>>> groups;
+};
+
+struct FakeEvent {
+  std::string name;
+  int cell = 0;
+  int type = 0;
+  int param = 0;
+};
+
+class FakeTouch {
+ public:
+  // Installs the fake into the screen's touch table (and empties it).
+  void Install();
+  void Clear();
+  // A panel at a rectangle with its groups: {"NUM", 12}, {"INPUT", 1} ...
+  void AddPanel(const std::string& name, KWTRect rect, const std::vector<std::pair<std::string, int>>& groups);
+  // The panels of the till's trading screen, as the demo site lays them out.
+  void AddTradingScreen();
+
+  // Input.
+  void Touch(const std::string& address, int cell);
+  void Key(int keyWord, int extra = 0);
+  void Keys(const std::string& text);           // one key per character
+  void FunctionKey(int n);                       // F1..F24
+  size_t Pending();
+
+  // Reads.
+  FakePanel* Panel(const std::string& name);
+  FakeCell* Cell(const std::string& address, int cell);
+  std::string Text(const std::string& address, int cell, int zone = 0);
+  bool Visible(const std::string& panel);
+  std::vector<std::string> TakeWrites();        // "PANEL.GROUP[cell] text" of every cell write
+  bool recordWrites = true;
+
+  // The engine's side (called through the function table).
+  std::mutex lock;
+  std::map<std::string, FakePanel> panels;
+  std::vector<std::string> order;
+  std::deque<FakeEvent> events;
+  std::vector<std::string> writes;
+};
+
+FakeTouch& Fake();
+
+}  // namespace brenlo::screen::testing

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "till/peripherals/Billboard.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/tests/ScreenFixture.h"
+
+using screentest::ScreenTest;
+
+namespace {
+
+using BoxesAndPadTest = ScreenTest;
+
+TEST_F(BoxesAndPadTest, AskYesNoByButtons) {
+  fake().Touch("MSGBOX.BUTS", 2);
+  EXPECT_FALSE(GlobalMsgBox().AskYesNo("${N} Check", "%s", "Sure?"));
+  EXPECT_EQ(fake().Text("MSGBOX.TITLE", 0), "Pexon POS Check");
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Sure?");
+  EXPECT_FALSE(fake().Visible("MSGBOX"));
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_TRUE(GlobalMsgBox().AskYesNo("T", "%s", "Sure?"));
+  EXPECT_EQ(CBillBoard::OverlayDepth(), 0);   // the overlay held while the box showed is released
+}
+
+TEST_F(BoxesAndPadTest, ClassFiftyEndsAWaitAndIsPostedBack) {
+  PostInputEvent(EventCode(kClassInterrupt, 1), 3, 0, 0);
+  EXPECT_EQ(GlobalMsgBox().AskChoice("T", "A", "B", "C", "%s", "choose"), 0);
+  InputEvent e;
+  ASSERT_TRUE(KWTouch().PollInputEvent(false, e));
+  EXPECT_EQ(e.code, EventCode(kClassInterrupt, 1));
+  EXPECT_EQ(e.value, 3);
+}
+
+TEST_F(BoxesAndPadTest, PickerBlanksAndDisablesCellsBeyondItsCaptions) {
+  const char* captions[] = {"Trading", "Start of day", "Close till", nullptr};
+  PickerRequest request;
+  request.captions = captions;
+  request.title = "Menu";
+  fake().Keys("42");
+  EXPECT_EQ(PickerChoose(request), 2);
+  for (int cell = 3; cell < 7; ++cell) {
+    EXPECT_EQ(fake().Text("PICKER.SEL", cell), "") << cell;
+    EXPECT_FALSE(fake().Cell("PICKER.SEL", cell)->enabled) << cell;
+  }
+  EXPECT_EQ(fake().Text("PICKER.SEL", 1), "Start of day");
+  EXPECT_TRUE(fake().Cell("PICKER.SEL", 1)->enabled);
+  fake().Touch("PICKER.SEL", 2);
+  EXPECT_EQ(PickerChoose(request), 3);
+  fake().Touch("PICKER.X", 0);
+  EXPECT_EQ(PickerChoose(request), 0);
+}
+
+TEST_F(BoxesAndPadTest, AmountEntryWithBackspace) {
+  fake().Keys("123");
+  fake().Key(8);
+  fake().Key(13);
+  InputEvent end = NumPad().InputNumber(8, 2, false);
+  EXPECT_EQ(end.code, 13);
+  EXPECT_EQ(NumPad().text, "0.12");
+  EXPECT_EQ(NumPad().value, 12);
+  EXPECT_EQ(fake().Text("NUMERIC.INPUT", 0), "0.12");
+}
+
+TEST_F(BoxesAndPadTest, ExplicitZeroAndPasswordDisplay) {
+  fake().Keys("00");
+  fake().Key(13);
+  NumPad().InputNumber(8, 2, false);
+  EXPECT_TRUE(NumPad().explicitZero);
+  NumPad().Clear();
+  fake().Keys("1234");
+  fake().Key(13);
+  EXPECT_EQ(NumPad().InputString(4, true), 1234);
+  fake().Keys("12");
+  fake().Touch("NUMERIC.NUM", 3);   // "4"
+  PostInputEvent(kCodeCancel, 0, 0, 0);
+  NumPad().Clear();
+  NumPad().password = true;
+  NumPad().SetText("1234");
+  EXPECT_EQ(fake().Text("NUMERIC.INPUT", 0), "****");
+}
+
+TEST_F(BoxesAndPadTest, PassiveEntryIgnoresASecondPoint) {
+  CNumPad& pad = NumPad();
+  for (int c : {'1', '.', '5', '.', '2'}) pad.AddChar(c);
+  EXPECT_EQ(pad.text, "1.52");
+  pad.AddChar(8);
+  EXPECT_EQ(pad.text, "1.5");
+}
+
+TEST_F(BoxesAndPadTest, InputStringIgnoresEnterOnAnEmptyEntry) {
+  fake().Key(13);
+  fake().Keys("42");
+  fake().Key(13);
+  EXPECT_EQ(NumPad().InputString(4, false), 42);
+  EXPECT_FALSE(NumPad().cancelled);
+  fake().Touch("FUNCBOT.EXIT", 0);
+  EXPECT_EQ(NumPad().InputString(4, false), 0);
+  EXPECT_TRUE(NumPad().cancelled);
+}
+
+}  // namespace
