@@ -27,6 +27,8 @@ CKWPanelButtonPlus::CKWPanelButtonPlus(const CKWPanelButtonPlus& s)
       visible(s.visible),
       unitWidth(s.unitWidth),
       unitHeight(s.unitHeight),
+      spanRows(s.spanRows),
+      spanColumns(s.spanColumns),
       fontKey(s.fontKey),
       staticFlag(s.staticFlag),
       rawText(s.rawText),

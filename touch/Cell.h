@@ -67,6 +67,7 @@ class CKWPanelButtonPlus {
   int32_t parentCell = 0;       // 0 the panel; n the cell with index n-1
   int32_t visible = 1;
   int32_t unitWidth = 0, unitHeight = 0;
+  int32_t spanRows = 1, spanColumns = 1;   // rows and columns of the definition line that made it
   std::string fontKey;
   int16_t staticFlag = 0;
   int32_t rawText = 0;

@@ -148,4 +148,63 @@ int KWTPollTouchGetXPam(int flag);
 int KWTIsTouched();
 int KWTPanIsTouched(const char* panel);
 
+// Item lists (the panel must be an item-list panel; rows count from 1 and reach the list as 16-bit
+// values). Colours of KWTIListSetRowColor are palette indices (-1 keeps the list's colour), those of
+// KWTIListSetRowColorX colour values 0x00BBGGRR. Column parameters are five entries each.
+int KWTIListGetSelected(const char* panel, int index);
+void KWTIListWrite(const char* panel, int row, const char* text1, const char* text2,
+                   const char* text3, const char* text4);
+void KWTIListClear(const char* panel);
+void KWTIListVoid(const char* panel, int row, int flag);
+void KWTIListSetSelectionMode(const char* panel, int mode);
+void KWTIListSelect(const char* panel, int row, int flag);
+void KWTIListSetRowColor(const char* panel, int row, int textColour, int backColour);
+void KWTIListSetRowColorX(const char* panel, int row, int32_t textColour, int32_t backColour);
+void KWTIListGetColParams(const char* panel, float* widths, int32_t* colours,
+                          int32_t* orientations);
+void KWTIListSetColParams(const char* panel, const float* widths, const int32_t* colours,
+                          const int32_t* orientations);
+void KWTIListSetScrollBars(const char* panel, int flag);
+void KWTIListSetNItems(const char* panel, int count);
+void KWTIListHold(const char* panel, int flag);
+void KWTIListRefresh(const char* panel);
+void KWTIListWithTotal(const char* panel, int flag);
+void KWTIListScrollTo(const char* panel, int row);
+int KWTIListGetItemArea(const char* panel, KWTRect* rect);
+int KWTIListSetParam(const char* panel, int parameter, int value);
+int KWTIListSetParam2(const char* panel, int parameter, int value, int value2);
+int KWTIListSetParams(const char* panel, int parameter, const char* text);
+
+// Grids (address: a button panel's name, a full stop and a grid name; rows and columns from 1).
+void KWTGridHold(const char* grid, int flag);
+void KWTGridEmbiggen(const char* grid, int row, int column, int across, int down);
+int KWTGridGetRows(const char* grid);
+int KWTGridGetCols(const char* grid);
+void KWTGridWrt(const char* grid, int row, int column, const char* text);
+void KWTGridReset(const char* grid);
+
+// Floor plans (the panel must be a floor-plan panel; tables by their index from 0). Numeric table
+// properties: 0 TableNo, 2 Covers, 5 ServerNo, 7 Status, 9 Split; text properties: 1 TableName,
+// 3 OpenTime, 4 AccessTime, 6 ServerName, 8 StatusText. The text form of KWTFloorTable is exported
+// as KWTFloorTableText (C has no overloads; C++ callers may use the overload below).
+int KWTFloorLoad(const char* panel, const char* file);
+void KWTSetFloorLoadZoom(const char* panel, int xOffset, int yOffset, double factor);
+int KWTFloorGetTableNo(const char* panel, int index);
+int KWTFloorGetSplit(const char* panel, int index);
+void KWTFloorTable(const char* panel, int index, int property, int number);
+void KWTFloorTableText(const char* panel, int index, int property, const char* text);
+void KWTFloorRefreshText(const char* panel, int index);
+
+// On-screen keyboard. KWTKBMode: mode 0 queues touched keys as key events; any other mode types
+// them into the target window (a window of this process, or the focused one when none); bit 0x100
+// selects the layout with "@" on the key beside ";".
+int KWTKBCreate(const char* panel);
+int KWTKBClose(const char* panel);
+int KWTKBLock(const char* panel);
+void KWTKBMode(int mode, KWTWindow target);
+
 }  // extern "C"
+
+inline void KWTFloorTable(const char* panel, int index, int property, const char* text) {
+  KWTFloorTableText(panel, index, property, text);
+}

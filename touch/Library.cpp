@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <dlfcn.h>
 
 #include "touch/LibraryThread.h"
@@ -47,6 +49,15 @@ void ScreenDelete() {
   CKWScreen* screen = Lib().screen.exchange(nullptr);
   if (!screen) return;
   RunOnLibraryThread([screen] { delete screen; });
+}
+
+void TouchLog(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::fputs("KWTouchPlus: ", stderr);
+  std::vfprintf(stderr, fmt, args);
+  std::fputc('\n', stderr);
+  va_end(args);
 }
 
 KWTModule EngineModule() {

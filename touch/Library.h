@@ -15,13 +15,19 @@ namespace brenlo::touch {
 struct TouchLibrary {
   std::atomic<CKWScreen*> screen{nullptr};
   int allowInvisible = 1;
-  int keyboardMode = 0;
+  // KWTKBMode: written by the caller's thread, read on the library thread at each key.
+  std::atomic<int> keyboardMode{0};
+  std::atomic<void*> keyboardTarget{nullptr};
   int edition = 0;
   std::vector<std::string> options;   // in call order, duplicates kept
   CIDManager ids{2000, 1000};          // panel window identifiers
 };
 
 TouchLibrary& Lib();
+// The edition-2019 layout and colours, for edition 2019 and later.
+inline bool Edition2019() { return Lib().edition >= 2019; }
+// A line of the engine's own log (standard error), for what the engine cannot report otherwise.
+void TouchLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The screen object, created when none exists (the functions marked as creating it).
 CKWScreen& ScreenCreate();
 // Deletes the screen object and its window (on the library thread).

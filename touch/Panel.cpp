@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "touch/Keyboard.h"
 #include "touch/Library.h"
 #include "touch/Screen.h"
 
@@ -11,6 +12,7 @@ using brenlo::touch::Lib;
 CKWPanelEx::~CKWPanelEx() { DestroyWindow(); }
 
 void CKWPanelEx::DestroyWindow() {
+  keyboard.reset();
   if (!window_) return;
   delete window_;
   window_ = nullptr;
@@ -22,7 +24,7 @@ void CKWPanelEx::DestroyWindow() {
 int CKWPanelEx::Create() {
   DestroyWindow();
   windowId = Lib().ids.Allocate(1);
-  window_ = new QWidget(screen ? screen->Window() : nullptr);
+  window_ = MakeWindow(screen ? screen->Window() : nullptr);
   window_->setObjectName(QString::fromStdString("Screen" + name));
   if (colourIndex >= 0 && colourIndex <= 63 && screen) {
     QPalette pal = window_->palette();
@@ -36,6 +38,27 @@ int CKWPanelEx::Create() {
   return 1;
 }
 
+QWidget* CKWPanelEx::MakeWindow(QWidget* parent) { return new QWidget(parent); }
+
+int CKWPanelEx::KeyboardCreate() {
+  keyboard.reset();
+  keyboard = std::make_unique<CKWKeyboard>();
+  keyboard->colourIndex = colourIndex;
+  for (size_t i = 0; i < keyColours.size(); ++i) keyboard->keyStyle[i] = keyColours[i];
+  return keyboard->Create(*this);
+}
+
+int CKWPanelEx::KeyboardClose() {
+  keyboard.reset();
+  return 1;
+}
+
+int CKWPanelEx::KeyboardLock() {
+  if (!keyboard) return 0;
+  keyboard->Lock();
+  return 1;
+}
+
 void CKWPanelEx::PlaceWindow() {
   if (window_)
     window_->setGeometry(rect.left, rect.top, rect.right + 1 - rect.left,
@@ -43,7 +66,8 @@ void CKWPanelEx::PlaceWindow() {
 }
 
 void CKWPanelEx::Show(int topmostFlag) {
-  topmost = topmostFlag != 0;
+  if (!childrenMade && window_) CreateChildren();
+  topmost = topmostFlag != 0 || keyboard;
   if (window_) {
     window_->raise();
     window_->show();
@@ -161,6 +185,7 @@ CKWPanelButtonPlus* CKWPanelPlus::GetCell(int index) {
 }
 
 int CKWPanelPlus::CreateChildren() {
+  childrenMade = true;
   int id = kFirstControlId;
   firstGridId = id;
   for (auto& grid : grids) grid->Create(window_, id++, this, *screen);
@@ -270,6 +295,7 @@ CKWPanelItems::~CKWPanelItems() {
 }
 
 int CKWPanelItems::CreateChildren() {
+  childrenMade = true;
   firstCellId = lastCellId = kFirstControlId;
   list_ = brenlo::touch::Makers().itemList(window_, kFirstControlId, this);
   if (!list_) return 1;

@@ -10,6 +10,7 @@
 #include "touch/Cell.h"
 #include "touch/Controls.h"
 #include "touch/Grid.h"
+#include "touch/Keyboard.h"
 #include "touch/KWTouchPlus.h"
 #include "touch/fpBtn.h"
 
@@ -45,11 +46,13 @@ class CKWPanelEx : public IfpBtnEvents, public IKWControlEvents {
   int32_t kind = 0;
   int32_t mirrored = 0;
   bool topmost = false;     // shown in the always-on-top layer
+  bool childrenMade = false;   // a panel built hidden makes its controls when first shown
+  std::unique_ptr<CKWKeyboard> keyboard;
 
   virtual int Duplicate(CKWPanelEx& source, const std::string& newName) { return 0; }
   virtual CKWPanelButtonPlus* GetCell(int index) { return nullptr; }
   virtual int Reposition() { return 1; }
-  virtual int CreateChildren() { return 1; }
+  virtual int CreateChildren() { childrenMade = true; return 1; }
   virtual int MoveTo(int x, int y, int units);
   virtual int SetRect(const KWTRect& r, int units);
 
@@ -59,6 +62,11 @@ class CKWPanelEx : public IfpBtnEvents, public IKWControlEvents {
   int Hide();
   int Mirror(int flag);
   virtual int PressedCell() { return -1; }
+  // The on-screen keyboard of the panel: made with the panel's colour and key colours (the build's
+  // answer), closed (1), or its caps lock switched on (0 without a keyboard).
+  int KeyboardCreate();
+  int KeyboardClose();
+  int KeyboardLock();
   // Puts the window at the panel's rectangle (after a change of extents or a mirror).
   void PlaceWindow();
 
@@ -75,6 +83,8 @@ class CKWPanelEx : public IfpBtnEvents, public IKWControlEvents {
   virtual void OnControlReleased(int index) {}
   void Queue(int kind, int cell, const std::string& eventName, int extra, bool buzz);
   void DestroyWindow();
+  // The panel's window (a floor plan paints its own background).
+  virtual QWidget* MakeWindow(QWidget* parent);
 
   QWidget* window_ = nullptr;
 };
@@ -111,6 +121,7 @@ class CKWPanelItems : public CKWPanelEx {
   CKWPanelItems() { kind = kPanelItems; itemCount = 1; }
   ~CKWPanelItems() override;
 
+  int32_t scroll = 0;   // "SCROLL" of the definition file, kept with the panel
   KWItemList* List() const { return list_; }
   int Reposition() override;
   int CreateChildren() override;

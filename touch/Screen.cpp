@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "devices/DevPanel5/DevPanel5.h"
+#include "touch/Floor.h"
 #include "touch/KeyboardHook.h"
 #include "touch/Library.h"
 #include "touch/LibraryThread.h"
@@ -78,10 +79,11 @@ std::string CKWScreen::FontFace(const std::string& fontKey) const {
 
 // ---- panels ----
 
-int CKWScreen::AddPanel(std::unique_ptr<CKWPanelEx> panel, int) {
+int CKWScreen::AddPanel(std::unique_ptr<CKWPanelEx> panel, int showProgress) {
   panel->screen = this;
   panelMap_[panel->name] = panel.get();
   panels_.push_back(std::move(panel));
+  if (showProgress == 1) ShowProgress();
   return 1;
 }
 
@@ -271,9 +273,14 @@ void CKWScreen::OnCommand(int message, intptr_t p1, intptr_t p2) {
       if (CKWPanelEx* panel = FindPanel(argPanel)) panel->MoveTo(int(p1), int(p2), argPositionMode);
       break;
     case kCmdCellMode:
-      if (SelectCell(argPanel, argCell) >= 0 && currentCell) {
+      if (SelectCell(argPanel, argCell) < 0) break;
+      if (currentCell) {
         currentCell->staticFlag = int16_t(p1 == 0 || p2 == 0);
         if (currentCell->Control()) currentCell->Control()->SetStatic(currentCell->staticFlag);
+      } else if (currentPanel && currentPanel->kind == kPanelFloor) {
+        // A table that is not active takes no touches (a table of style 2 never does).
+        CBrenloTableBut* table = static_cast<CKWFloor*>(currentPanel)->Table(argCell);
+        if (table && table->Control().Style() != 2) table->Control().Enabled(p1 != 0);
       }
       break;
     case kCmdZoneFore: ZoneColour(true, int(p2)); break;
@@ -310,8 +317,13 @@ void CKWScreen::OnCommand(int message, intptr_t p1, intptr_t p2) {
         commandResult = currentCell->GetZoneFont(argZone, reinterpret_cast<KWTLogFont*>(p2));
       break;
     case kCmdScreenOp: ScreenOperation(int(p1), p2); break;
+    case kCmdItemList: ItemListOperation(int(p1), p2); break;
+    case kCmdFloor: FloorOperation(int(p1), p2); break;
+    case kCmdGrid: GridOperation(int(p1), p2); break;
+    case kCmdKeyboardCreate:
+    case kCmdKeyboardClose:
+    case kCmdKeyboardLock: KeyboardCommand(message, p1); break;
     default:
-      // Item lists, floor plans, keyboards and grids by function come with their own functions.
       break;
   }
 }
@@ -399,6 +411,10 @@ void CKWScreen::CellOperation(int sub, intptr_t value) {
   if (withGrids ? !ResolveCell(argPanel, argCell) : SelectCell(argPanel, argCell) < 0) return;
   CKWPanelButtonPlus* cell = currentCell;
   CfpBtn* control = cell ? cell->Control() : nullptr;
+  if (!cell && !currentControl && currentPanel && currentPanel->kind == kPanelFloor) {
+    FloorTableOperation(sub, value);
+    return;
+  }
   switch (sub) {
     case 0:
       if (!control) break;

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "touch/KWTouchPlus.h"
+#include "touch/PanelOverrides.h"
 #include "touch/TouchEvent.h"
 
 class CKWPanelEx;
@@ -77,13 +79,22 @@ class CKWScreen {
   KWTRect screenRect{};
   int singlePanel = 0;
   std::string singlePanelName;
+  int openedSingle = 0;   // opened inside another window (KWTouchOpenSingle)
   int platformCode = 0;
   int keyboardInputMode = 0;
   int colourBaseOne = 0;
   QWidget* parentWindow = nullptr;
-  std::vector<std::string> overrideLines;   // the panel overrides file as last loaded
+  CPanelOverrides overrides;
   std::map<std::string, double> numericVariables;       // named values of the definition file
   std::map<std::string, std::string> textVariables;     // and the options, each "1"
+  // Conditional sections of the definition file, innermost last: whether its lines are read, and
+  // whether the lines around it were.
+  struct Condition {
+    bool read;
+    bool outer;
+  };
+  std::vector<Condition> conditionStack;
+  int traceFlag = 0;
 
   std::recursive_mutex screenLock;
   brenlo::touch::CKWEventQueue queue;
@@ -101,6 +112,9 @@ class CKWScreen {
   int argValue = 0, argValue2 = 0, argValue3 = 0;
   std::array<float, 4> argZoneRect{};
   double argSize = 0;
+  std::array<std::string, 4> argTexts;        // item-list line: the four column texts
+  std::array<bool, 4> argTextGiven{};
+  std::array<void*, 3> argPointers{};         // item-list column parameters and item area
   KWTModule argModule = nullptr;
   int commandResult = 0;
   int listResult = 0;
@@ -130,6 +144,31 @@ class CKWScreen {
   uint32_t Colour(int index) const;
   std::string FontFace(const std::string& fontKey) const;
 
+  // ---- definition file (see DefinitionSyntax.cpp, DefinitionBlocks.cpp, DefinitionLoad.cpp) ----
+  // Steps of the open from reading the definition file to the redraw (library thread): the
+  // settings pass, the window, the loading box, the panels pass. 0 when the file cannot be read.
+  int LoadDefinition();
+  std::string SubstituteVars(const std::string& line);
+  void SetNumericVar(const std::string& rest);
+  void SetStringVar(const std::string& rest);
+  double EvalExpr(const std::string& text) const;
+  // Conditional directives: true when the line is to be read, with `line` replaced by the rest of
+  // a one-line condition; false for a directive or a line in a section that is not read.
+  bool EvalDirective(std::string& line);
+  int EvalCoord(const std::string& word, int extent) const;
+  int EvalColour(const std::string& word) const;
+  // "GUISettings.txt" beside the definition file: variables and colour base one.
+  void ReadSettingsFile();
+  // The font alias sections ("[FONTS]") of the lines of a definition or settings file.
+  void ReadFontsSection(const std::vector<std::string>& lines);
+  // What the loading display shows while the panels are built: its text (empty without a loading
+  // box) and the ring's fraction (-1 without a ring); progressProbe runs after each update.
+  std::string LoadingText() const;
+  double LoadingFraction() const;
+  std::function<void()> progressProbe;
+  // On-disk path of a file the definition file names: a bare name lies beside the definition file.
+  std::string BesideDefinition(const std::string& name) const;
+
   // ---- window ----
   QWidget* Window() const { return window_; }
   // Creates the screen window (library thread): top-level, or a child of the parent window.
@@ -152,6 +191,32 @@ class CKWScreen {
   void FontOperation(int sub);
   void ScreenOperation(int sub, intptr_t value);
   void ShowOrHide(bool show, int topmost);
+  void ItemListOperation(int sub, intptr_t value);
+  void FloorTableOperation(int sub, intptr_t value);
+  void FloorOperation(int sub, intptr_t value);
+  void GridOperation(int sub, intptr_t value);
+  void KeyboardCommand(int message, intptr_t p1);
+
+  // Definition reader.
+  bool NextDefinitionLine(std::string& line);
+  // A line outside the blocks, trimmed and substituted; false for empty and comment lines and
+  // for "SETTINGS", which reads the settings file.
+  bool TopLevelLine(const std::string& raw, std::string& line);
+  void ReadSettingsPass();
+  void ReadPanelsPass();
+  void ReadColourSection();
+  bool ReadColourFile(const std::string& name);
+  void ReadPaletteLine(const std::string& rest);
+  void ReadScreenRecord(const std::string& rest);
+  void ReadPanelBlock(const std::string& header, int show);
+  void ReadItemsBlock(const std::string& header);
+  void ReadFloorBlock(const std::string& header);
+  void RepeatPanelBlock(const std::string& rest);
+  // The next body line of a block, substituted, trimmed and past the directives; false at the
+  // end of the file. Empty and comment lines are skipped.
+  bool NextBodyLine(std::string& line);
+  void ShowProgress();
+  void EndLoadingDisplay();
   void WriteCell();
   void ZoneColour(bool fore, int colour);
 
@@ -159,4 +224,8 @@ class CKWScreen {
   std::map<std::string, CKWPanelEx*> panelMap_;
   QWidget* window_ = nullptr;
   std::unique_ptr<brenlo::touch::CKWKeyboardHook> hook_;
+  std::vector<std::string> definitionLines_;
+  size_t definitionPos_ = 0;
+  bool lineCapLogged_ = false;
+  QWidget* loadingBox_ = nullptr;   // the loading box, or the progress ring of edition 2019
 };

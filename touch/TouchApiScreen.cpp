@@ -14,31 +14,19 @@ using namespace brenlo::touch;
 
 namespace {
 
-// Steps of the open shared by the full screen and the screen inside another window.
+// Steps of the open shared by the full screen and the screen inside another window: the reading
+// of the definition file, which builds the window and the panels, runs on the library thread.
 int OpenScreen(CKWScreen& s, const char* definitionFile) {
   EnsureLibraryThread();
   s.definitionFile = Arg(definitionFile);
-  if (Lib().edition == 2019) s.colourBaseOne = 1;
-  FILE* file = std::fopen(brenlo::paths::Map(s.definitionFile).c_str(), "rb");
-  if (!file) return 0;
-  // The settings and panel records of the definition file are read by the definition reader.
-  std::fclose(file);
-  if (Lib().edition == 2019) {
-    s.numericVariables.clear();
-    s.textVariables.clear();
-  }
-  // Options are defined for the conditional sections of the definition file.
-  for (const std::string& option : Lib().options) s.textVariables[option] = "1";
+  if (Edition2019()) s.colourBaseOne = 1;
   int cx = (s.screenRect.left + s.screenRect.right) / 2;
   int cy = (s.screenRect.top + s.screenRect.bottom) / 2;
-  int dx = Lib().edition == 2019 ? 60 : 100, dy = Lib().edition == 2019 ? 60 : 40;
+  int dx = Edition2019() ? 60 : 100, dy = Edition2019() ? 60 : 40;
   s.loadingBoxRect = KWTRect{cx - dx, cy - dy, cx + dx, cy + dy};
-  RunOnLibraryThread([&s] {
-    s.CreateWindow();
-    s.Window()->setFocus();
-    s.Window()->update();
-  });
-  return 1;
+  int opened = 0;
+  RunOnLibraryThread([&] { opened = s.LoadDefinition(); });
+  return opened;
 }
 
 // The window of an earlier open paints on the library thread and reads the picture there.
@@ -49,31 +37,6 @@ void SetOpenPicture(CKWScreen& s, const std::string& pictureFile, int logoFlag) 
   });
 }
 
-// The font alias section reader: "[FONTS]" sections of alias = face lines.
-void ReadFontsSections(CKWScreen& s, const std::vector<std::string>& lines) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string line = brenlo::text::TrimRight(lines[i]);
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] != '[') continue;
-    if (brenlo::text::ToUpper(line.substr(start, 7)) != "[FONTS]") continue;
-    for (size_t j = i + 1; j < lines.size(); ++j) {
-      const std::string& entry = lines[j];   // section lines are read untrimmed
-      if (!entry.empty() && entry[0] == '[') break;
-      size_t first = entry.find_first_not_of(" \t");
-      if (first == std::string::npos || entry[first] == '*') continue;
-      size_t eq = entry.find('=', 1);
-      if (eq == std::string::npos) continue;
-      auto trim = [](std::string t) {
-        size_t a = t.find_first_not_of(" \t\r");
-        if (a == std::string::npos) return std::string();
-        size_t b = t.find_last_not_of(" \t\r");
-        return t.substr(a, b - a + 1);
-      };
-      s.fontMap[trim(entry.substr(0, eq))] = trim(entry.substr(eq + 1));
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -82,6 +45,9 @@ int KWTouchOpen(const char* definitionFile, const char* pictureFile, int edition
   CKWScreen& s = ScreenCreate();
   SetOpenPicture(s, Arg(pictureFile), logoFlag);
   s.parentWindow = nullptr;
+  s.openedSingle = 0;
+  s.singlePanel = 0;
+  s.singlePanelName.clear();
   Lib().edition = edition;
   s.screenRect = KWTRect{s.originX, s.originY, s.originX + s.screenWidth, s.originY + s.screenHeight};
   return OpenScreen(s, definitionFile);
@@ -91,6 +57,7 @@ int KWTouchOpenSingle(const char* definitionFile, const char* panelName, KWTWind
   CKWScreen& s = ScreenCreate();
   SetOpenPicture(s, std::string(), s.logoFlag);
   s.parentWindow = static_cast<QWidget*>(parent);
+  s.openedSingle = 1;
   s.singlePanelName = Arg(panelName);
   s.singlePanel = s.singlePanelName.empty() ? 0 : 1;
   QSize size = s.parentWindow ? s.parentWindow->size() : QSize(s.screenWidth, s.screenHeight);
@@ -160,17 +127,14 @@ int KWTouchSetOption(const char* name) {
 
 int KWTouchLoadOverride(const char* file) {
   CKWScreen& s = ScreenCreate();
-  std::vector<std::string> lines;
-  if (!file || !brenlo::text::ReadLines(brenlo::paths::Map(file), lines)) return 0;
-  s.overrideLines = std::move(lines);
-  return 1;
+  return file && s.overrides.Load(brenlo::paths::Map(file)) ? 1 : 0;
 }
 
 int KWTLoadFonts(const char* file) {
   CKWScreen* s = Lib().screen.load();
   std::vector<std::string> lines;
   if (!s || !file || !brenlo::text::ReadLines(brenlo::paths::Map(file), lines)) return 0;
-  ReadFontsSections(*s, lines);
+  s->ReadFontsSection(lines);
   return 1;
 }
 

@@ -24,7 +24,16 @@ TEST(TouchExports, EveryFunctionIsFoundByItsPlainName) {
       "KWTSetZones", "KWTZoneSize", "KWTZoneSize2", "KWTZoneScale", "KWTZoneBorder", "KWTSetFont",
       "KWTSetFontName", "KWTGetFont", "KWTSetImage", "KWTSetImageStyle",
       "KWTSetImageFromResource", "KWTPollTouch", "KWTPollTouchGetXPam", "KWTIsTouched",
-      "KWTPanIsTouched", "KWTCellGetN", "KWTGetTagN", "KWTGetPanAtN", "KWTPollTouchN"};
+      "KWTPanIsTouched", "KWTCellGetN", "KWTGetTagN", "KWTGetPanAtN", "KWTPollTouchN",
+      "KWTIListGetSelected", "KWTIListWrite", "KWTIListClear", "KWTIListVoid",
+      "KWTIListSetSelectionMode", "KWTIListSelect", "KWTIListSetRowColor", "KWTIListSetRowColorX",
+      "KWTIListGetColParams", "KWTIListSetColParams", "KWTIListSetScrollBars", "KWTIListSetNItems",
+      "KWTIListHold", "KWTIListRefresh", "KWTIListWithTotal", "KWTIListScrollTo",
+      "KWTIListGetItemArea", "KWTIListSetParam", "KWTIListSetParam2", "KWTIListSetParams",
+      "KWTGridHold", "KWTGridEmbiggen", "KWTGridGetRows", "KWTGridGetCols", "KWTGridWrt",
+      "KWTGridReset", "KWTFloorLoad", "KWTSetFloorLoadZoom", "KWTFloorGetTableNo",
+      "KWTFloorGetSplit", "KWTFloorTable", "KWTFloorTableText", "KWTFloorRefreshText",
+      "KWTKBCreate", "KWTKBClose", "KWTKBLock", "KWTKBMode"};
   for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

@@ -57,6 +57,38 @@ void TouchScreenTest::TearDown() {
 
 CKWScreen& TouchScreenTest::Screen() { return *brenlo::touch::Lib().screen.load(); }
 
+void TouchScreenTest::WriteFile(const std::string& relative, const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  FILE* f = std::fopen((root_ + "/" + relative).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+int TouchScreenTest::OpenDefinition(const std::string& lines, int edition, int mode) {
+  KWTouchClose();
+  WriteFile("KWGUI2005.KWF", lines);
+  KWTSetScrMode(mode);
+  return KWTouchOpen(definition_.c_str(), nullptr, edition, 0);
+}
+
+CKWPanelEx* TouchScreenTest::PanelNamed(const std::string& name) {
+  CKWPanelEx* found = nullptr;
+  RunOnLibraryThread([&] {
+    for (auto& panel : Screen().Panels())
+      if (panel->name == name) found = panel.get();
+  });
+  return found;
+}
+
+CKWPanelPlus* TouchScreenTest::CellsPanel(const std::string& name) {
+  return dynamic_cast<CKWPanelPlus*>(PanelNamed(name));
+}
+
 void TouchScreenTest::RegisterPanel(std::unique_ptr<CKWPanelEx> panel) {
   CKWScreen& s = Screen();
   RunOnLibraryThread([&] {

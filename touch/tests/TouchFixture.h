@@ -32,6 +32,14 @@ class TouchScreenTest : public ::testing::Test {
   void TearDown() override;
 
   CKWScreen& Screen();
+  // Writes a text file below the test's root; "\n" becomes CR LF.
+  void WriteFile(const std::string& relative, const std::string& text);
+  // Closes the screen and opens it again from a definition file with these lines, in screen mode
+  // `mode` (1: 800 x 600); the open's result.
+  int OpenDefinition(const std::string& lines, int edition = 0, int mode = 1);
+  // A registered panel by name, or null.
+  CKWPanelEx* PanelNamed(const std::string& name);
+  CKWPanelPlus* CellsPanel(const std::string& name);
   // Registers a panel, creates its window and children and shows it (library thread).
   template <class Panel>
   Panel* AddPanel(std::unique_ptr<Panel> panel) {

@@ -1,0 +1,21 @@
+// Words of the lines of the GUI definition file: runs of characters other than blank and tab.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace brenlo::touch {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Removes blanks, tabs and carriage returns around a line.
+std::string TrimLine(const std::string& line);
+// Takes the next word off the front of `rest` (leading blanks skipped); empty when none is left.
+std::string TakeWord(std::string& rest);
+// Every word of a text.
+std::vector<std::string> Words(const std::string& text);
+// The first word of a line, in upper case, and the rest after it with leading blanks removed.
+void SplitKeyword(const std::string& line, std::string& keyword, std::string& rest);
+// A decimal number from the start of a word (digits, a point, further digits); 0 otherwise.
+double LeadingNumber(const std::string& word, size_t* used = nullptr);
+
+}  // namespace brenlo::touch
