@@ -25,3 +25,8 @@ int C86Feature::RefusedCount() {
   std::lock_guard<std::mutex> lock(g_refusedMutex);
   return static_cast<int>(RefusedPlus().size());
 }
+
+int C86Feature::CheckItemAt(CTransaction& tran, int i, int force) {
+  (void)tran, (void)i, (void)force;
+  return 1;
+}

@@ -10,6 +10,9 @@
 #include "till/transaction/GateSet.h"
 #include "till/transaction/TrnRecords.h"
 
+class CProduct;
+class CPromo2;
+
 // Load and save result codes (LastError).
 namespace trnerr {
 constexpr int kListFull = 100, kBadPosition = 101;
@@ -20,7 +23,8 @@ constexpr int kOpen = 2001, kHeaderShort = 2002, kItems = 2003, kPayments = 2004
               kFreeTexts = 2025,     // more free texts than items can refer to
               kMMMarker = 2090, kMMRecord = 2091, kNotStarted = 2102;
 constexpr int kBeginStarted = 2700, kBeginUnassigned = 2701;
-constexpr int kMergeNotOpen = -73, kMergeClosed = -74, kMergeItemLimit = -91;
+constexpr int kBeginNoNumber = 2702;   // no transaction number could be had
+constexpr int kMergeNotOpen = -73, kMergeClosed = -74, kMergeItemLimit = -91, kMergePayments = -92;
 // A failed write of the save leaves the file exception's cause code: 1 generic, 2 not found,
 // 3 bad path, 4 too many open files, 5 access denied, 10 hard I/O error, 13 disk full.
 }  // namespace trnerr
@@ -65,6 +69,85 @@ class CTransaction {
 
   int LastError = 0;
   std::string LastErrorText;
+  std::string PromoErrorText;   // messages of promotion entry
+
+  // Opening: a registry identity (header bytes 2..25 and the registry word) or a number, then Begin.
+  void Assign(const uint8_t identity[26]);
+  void SetTrnNo(uint32_t trnNo);
+  bool IsAssigned() const;
+  // False with 2700 (begun already), 2701 (not assigned) or 2702 (no number to be had).
+  bool Begin(int withPriceBand);
+  void SetServer(int server);
+  bool CopyFrom(const CTransaction& other);
+
+  // Lines. AddItem and AddProductItem are false with LastError 100 when 1000 lines are held.
+  bool AddItem(const item5_def& line);
+  bool AddProductItem(uint64_t plu, int quantity, int refund, int32_t price, int band, int till, int vip,
+                      int subItem);
+  int AddTiedPlus();
+  bool AddPluItem(int n, CProduct* product);
+  // result: 0 appended, 1 or 2 merged into the last line.
+  bool AddItemMerging(const item5_def& line, int* result);
+  bool AddOrConsolidate(const item5_def& line, int* result) { return AddItemMerging(line, result); }
+  bool VoidItem(int i);
+  void AuditVoid(const item5_def& line);
+  bool ChangePriceBand(int band);
+  bool TableStatusAutoAnalysis();
+
+  // Promotion entry (messages in PromoErrorText, gate and availability texts in LastErrorText).
+  bool AddPromo(int p, int i, int c, int rate, float quantity, int* position);
+  bool AddSubtotalPromo(int kind, int p, int refundSign, int32_t amount);
+  bool AddSubtotalPromoChecked(int p);
+  bool AddPromoSigned(int kind, int p, int32_t amount);
+  bool AddDeferredPromo(int p);
+  bool CheckPromoAvailable(int p);
+  void CheckPromoTimePlans();
+  void SetMMTimePlans(int till);
+  void SetPromoTimePlans(int till);
+  // The promotion calculation: a subtotal promotion's value per VAT slot 0..6.
+  void DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]) const;
+  void RecalcPromos();
+  bool AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount);
+  void SpreadSubtotalDiscounts();
+  static int DiscCalculMode();   // bit 0 by-item discounts, bit 1 by-item surcharges
+
+  // Payments. False with LastError 100 when the payment cannot be stored (101 held); the bill is then
+  // neither settled nor finalised. The second form takes a filled record (method PayMeth + 1, Tender and
+  // Gratuity) and keeps its other fields.
+  bool AddPayment(int method, int32_t tender, int32_t gratuity, int closeOnly);
+  bool AddPayment(const payment3_def& filled, int closeOnly);
+  bool AddExternalPayment(const payment3_def& payment);   // true when settled
+  bool CompleteEftPending(int flag);
+  void ReversePayment(int i);
+  void ApplyReverse();
+  void UndoReverse();
+  bool AddAuthEvent(int server, int32_t function);
+  bool IsTraining() const { return (head.ModeFlags & trnflags::kTraining) != 0; }
+
+  // The end of a sale.
+  bool Finalize();
+  void Close();
+  void Cancel();
+  void Discard();
+  bool Merge(CTransaction& other);
+  bool MergeItems(CTransaction& other);
+  bool MergeItemsRaw(CTransaction& other);
+  bool SplitItems(CTransaction& dest, int seat, int ways);
+  bool LoyaltyTopUpFinalize();
+  int MakeTestTransactions(int count);
+
+  // Printing.
+  int PrintReceiptByMode(int saveIfChanged);
+  bool PrintToFile(const std::string& path);
+  int PrintTickets(int mode);
+  int SendOrders();
+  int ReprintTickets(int mode);
+
+  // History: an SQL script and a receipt copy in "TRANHIST\SQL"; true when written or turned off.
+  bool TranHistoryPut();
+  static int RepostHistory();
+  // 'text' with every single quote doubled.
+  static std::string SqlQuote(const std::string& text);
 
   // State.
   bool IsLive() const { return live_ != 0; }
@@ -127,6 +210,7 @@ class CTransaction {
   int AddFreeText(const std::string& text);   // 1-based index of the new text
   void ClearDiscShares();
   void SetMMTimePlans(const std::vector<int32_t>& plans) { mmTimePlans_ = plans; }
+  const std::vector<int32_t>& PromoTimePlans() const { return promoTimePlans_; }
   void SetPromoTimePlans(const std::vector<int32_t>& plans) { promoTimePlans_ = plans; }
   void AppendMMResult(const GXResult& r) { mm_.push_back(r); ext.nMM = static_cast<uint32_t>(mm_.size()); }
   void CopyMMTimePlans(const CTransaction& other) { mmTimePlans_ = other.mmTimePlans_; }
@@ -219,6 +303,14 @@ class CTransaction {
   bool LoadOnce(int headerOnly, int& version);
   void MMDiagnostic(int after) const;
   void StoreVatRates();
+  bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);
+  void VoidOne(int i);
+  bool PaymentRoom();
+  bool StorePayment(const payment3_def& p);
+  void ReverseAll();
+  void GetWifiCode();
+  bool MergeRefused(int code, bool reload);
+  bool MergeChecks(bool recordPayments);
 
   int live_ = 0;
   int started_ = 0;

@@ -257,6 +257,13 @@ constexpr uint16_t kAllowTracking = 1u << 0, kMMEligible = 1u << 1, kNotDiscount
 constexpr uint16_t kMMDiscounted = 1u << 0, kPaidIn = 1u << 1, kPaidOut = 1u << 2,
                    kVoidAfterKP = 1u << 4, kVoidAfterBill = 1u << 5, kVoidAfterLockOverride = 1u << 6,
                    kPromoAfterLockOverride = 1u << 7;
+// DspMask / DspDone: bits 1..9 kitchen printers and displays, 10 priced line, 11 due for the kitchen
+constexpr uint32_t kDspPrinters = 0x3FEu, kDspPriced = 1u << 10, kDspKitchen = 1u << 11;
+// PluFlags link types of a product with tied products
+constexpr uint16_t kLinkType1 = 1u << 10, kLinkType2 = 1u << 11;
+// VoidFlags bits 9-10: the department's tickets mode; 11 ticket printed, 12 ticket to print again
+constexpr int kTicketsShift = 9;
+constexpr uint16_t kTicketPrinted = 1u << 11, kTicketReprint = 1u << 12;
 // PromoFlags
 constexpr uint16_t kDeferredPromo = 1u << 0, kFreeTextOwnLine = 1u << 1, kVoidWastage = 1u << 8;
 // CardLineMarks (loyalty link): bits 0-3 its own, bit 4 made free by a card bonus, bits 5 and 6 the

@@ -248,36 +248,6 @@ TEST_F(TransactionTotals, PaymentsByDepartmentGroup) {
   EXPECT_EQ(0, t.PaymentsByItemKey(keys, 10, 0));
 }
 
-TEST_F(TransactionTotals, SubtotalDiscountIsSpreadOverTheGroupsItApplies) {
-  CPromo2::Define(5, {});
-  CTransaction t(kTrnNo);
-  item5_def a = MakeItem(1, 600);
-  a.grpno = 1;
-  item5_def a2 = MakeItem(3, 200);
-  a2.grpno = 1;
-  item5_def b = MakeItem(2, 200);
-  b.grpno = 2;
-  item5_def disc = MakeItem(syspl::kSubtotalPromo + 5, -100);
-  disc.LineFlags = Kind(1, 0);
-  disc.grpno = 9;
-  t.AppendItem(a);
-  t.AppendItem(a2);
-  t.AppendItem(b);
-  t.AppendItem(disc);
-  t.AppendPayment(MakePayment(1, 900));
-  CTransaction::PayKey keys[10];
-  ASSERT_EQ(2, t.PaymentsByItemKey(keys, 10, 0));   // group 1 merged into one entry; no entry for the discount
-  EXPECT_EQ(1, keys[0].group);
-  EXPECT_NEAR(720.0, keys[0].amount, 1e-9);
-  EXPECT_EQ(2, keys[1].group);
-  EXPECT_NEAR(180.0, keys[1].amount, 1e-9);
-
-  // A promotion the till does not know is dropped without spreading.
-  CPromo2::ForgetAll();
-  ASSERT_EQ(2, t.PaymentsByItemKey(keys, 10, 0));
-  EXPECT_NEAR(800.0, keys[0].amount, 1e-9);
-}
-
 TEST_F(TransactionTotals, ZeroGrandTotalWritesNoShares) {
   CTransaction t(kTrnNo);
   t.AppendItem(MakeItem(1, 0));

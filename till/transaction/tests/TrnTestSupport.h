@@ -36,7 +36,6 @@ class TranTest : public ::testing::Test {
     const float rates[6] = {20.0f, 5.0f, 0.0f, 17.5f, 0.0f, 0.0f};
     tranenv::SetConfiguredVatRates(rates);
     CScheduler::SetGateSet(0, CGateSet());
-    CPromo2::ForgetAll();
     tranenv::PendingAuthEvents().clear();
   }
   // a test that reached the database leaves its thread's connection pooled: closed before the root goes

@@ -1,0 +1,20 @@
+// The per-till settings that opening, ringing, paying and closing a sale read. They are read once, on
+// first use (start-up may load them earlier); a reload takes a changed settings file.
+#pragma once
+
+struct TranSettings {
+  bool price0UseDefault = false;     // PRICE_0_USEDEFAULT: an unpriced band takes the default band's price
+  bool subtotDiscountLimit = false;  // SUBTOTDISCOUNTLIMIT: no subtotal discount below a total of 0
+  int promoMode = 0;                 // PROMOMODE: 4 = subtotal promotions under the 2017/2018 rules
+  int discCalculMode = 0;            // PROMOCALCBYITEM...: bit 0 discounts, bit 1 surcharges by item
+  bool tableStatusPre2018 = false;   // TABLESTATUSADJUSTMODEPRE2018
+  bool overTenderOldMode = false;    // OVERTENDEROLDMODE
+  bool saveOnAuth = true;            // SAVEONAUTH
+  bool tradingDateAtFinal = false;   // TRADINGDATEMODE 1
+  bool loyReceiptCopy = false;       // LOYRCTCOPY
+  bool wifiCodes = false;            // WIFICODE_MGR_ENABLE
+  bool historyOff = false;           // THOFFTEST 1
+};
+
+const TranSettings& TranSettingsGet();
+void TranSettingsLoad();

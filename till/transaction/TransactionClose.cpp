@@ -1,0 +1,166 @@
+// The end of a transaction: finalising a settled bill (Wi-Fi code, receipt, tickets, deposits, posts,
+// export), closing it (till variables, log line, consolidation queue, registry), cancelling and
+// discarding it.
+#include "platform/paths/Paths.h"
+#include "till/opdb/ConsolQueue.h"
+#include "till/opdb/TillVars.h"
+#include "till/opdb/WiFiMan.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/transaction/TranSettings.h"
+#include "till/transaction/SaleHooks.h"
+#include "till/transaction/StockLimits.h"
+#include "till/transaction/TranEnv.h"
+#include "till/transaction/Transaction.h"
+
+using namespace itemflags;
+
+namespace {
+
+// The code a receipt shows when no Wi-Fi code could be had.
+constexpr const char* kNoWifiCode = "***********";
+
+}  // namespace
+
+void CTransaction::GetWifiCode() {
+  if (!TranSettingsGet().wifiCodes || !wifiCode_.empty()) return;
+  CWiFiMan wifi;
+  std::string code;
+  int32_t id = 0;
+  if (wifi.GetCodeNext(code, id)) {
+    wifiCode_ = code;
+    wifi.MarkUsed(id, head.TrnNo);
+  } else {
+    LogPrintf("CTransaction::Finalize trnno=%08x could not obtain wificode", head.TrnNo);
+    wifiCode_ = kNoWifiCode;
+  }
+}
+
+bool CTransaction::Finalize() {
+  SaleHooks& hooks = TheSaleHooks();
+  if (!(head.StateFlags & trnflags::kVoid) && head.TotValue > 0) GetWifiCode();
+
+  if (head.StateFlags2 & trnflags::kReceiptAtFinal) {
+    PrintReceiptByMode(1);
+    if (TranSettingsGet().loyReceiptCopy && (member.MemberFlags & 1)) PrintReceiptByMode(0);
+    const payment3_def* last = GetPayment(PaymentCount() - 1);
+    if (last && last->pymtype == 11) {
+      for (int copy = 0; copy < 2; ++copy) {
+        head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kReceipted);
+        PrintReceiptByMode(0);
+      }
+    }
+  }
+  if (hooks.ticketsAtFinalisation && hooks.ticketsAtFinalisation()) PrintTickets(1);
+
+  bool depositLine = false;
+  for (const item5_def& it : items_)
+    if (!IsVoid(it) && it.DepositID != 0) depositLine = true;
+  if (depositLine) {
+    auto fn = head.TotValue < 0 ? hooks.depositsRefund : hooks.depositsConfirm;
+    if (fn)
+      fn(*this);
+    else
+      SaleServiceMissing(head.TotValue < 0 ? "DepositsRefundTran" : "DepositsConfirmTran");
+  }
+  for (const payment3_def& p : payms_)
+    if (p.DepositID != 0) {
+      if (hooks.depositPayComplete)
+        hooks.depositPayComplete(p.Amount, p.DepositID);
+      else
+        SaleServiceMissing("CDepositControl::DoPayComplete");
+    }
+
+  if (TranSettingsGet().tradingDateAtFinal) head.TradingDate = tranenv::TradingDate();
+  CTillVars vars;
+  ext.DrawerSeqNo = static_cast<uint32_t>(vars.Value("DrawerSeqNo", head.Drawer));
+
+  if (hooks.sportsReturnResult) hooks.sportsReturnResult(*this);
+  if (hooks.innsitePost) hooks.innsitePost(*this);
+  if (hooks.microsPost) hooks.microsPost(*this);
+
+  if (DiscCalculMode()) SpreadSubtotalDiscounts();
+
+  // Without an export service nothing is to be exported: that is not a failure.
+  if (hooks.cashRspPostTransaction && !hooks.cashRspPostTransaction(*this))
+    LogPrintf("CTransaction::Finalize: Unable to post transaction details");
+
+  Close();
+  return true;
+}
+
+void CTransaction::Close() {
+  if (!started_ || (head.StateFlags & trnflags::kClosed)) return;
+  SaleHooks& hooks = TheSaleHooks();
+  if (head.TblNo == 0) {
+    if (hooks.setServerTab)
+      hooks.setServerTab(head.SrvNo, 0);
+    else
+      SaleServiceMissing("CSrvrWhere::SetServerTab");
+  }
+  head.StateFlags |= trnflags::kClosed;
+  head.RegWord = 0;
+  const bool isVoid = (head.StateFlags & trnflags::kVoid) != 0;
+  if (CfgTillInt("KPSuspendMode") == 2 && !isVoid) SendOrders();
+  StoreVatRates();
+
+  for (int i = 0; i < ItemCount(); ++i) {
+    const item5_def& it = items_[static_cast<size_t>(i)];
+    if (IsVoid(it)) continue;
+    if (it.LineFlags & kVip) head.StateFlags2 |= trnflags::kHasVipLine;
+    if (it.LineFlags & kRefund) head.StateFlags2 |= trnflags::kHasRefundLine;
+    if (it.LineFlags & kMixMatch) C86Feature::CheckItemAt(*this, i, 1);
+  }
+  if (const payment3_def* last = GetPayment(PaymentCount() - 1))
+    head.LastPayMeth = static_cast<uint8_t>(last->PayMeth + 1);
+
+  CTillVars vars;
+  vars.SetValue("ServersLast", head.SrvNo, static_cast<int32_t>(head.TrnNo));
+  if (!isVoid) vars.SetValue("LastClose", 0, static_cast<int32_t>(head.TrnNo));
+
+  head.TillActive = 0;
+  Save(0);
+  if (hooks.tranCloseLog) hooks.tranCloseLog(*this);
+  TrnConsolDispatch(fileName_);
+  if (hooks.tranDispatch)
+    hooks.tranDispatch(*this);
+  else
+    SaleServiceMissing("CYQRegistryTrx::TranDispatch");
+  if (ext.TableStatusId != 0 && hooks.bookingTableClose) hooks.bookingTableClose(*this);
+
+  for (const payment3_def& p : payms_)
+    if (p.PayFlags & payflags::kChangeDeposit) {
+      if (hooks.spawnChangeDeposit)
+        hooks.spawnChangeDeposit(*this);
+      else
+        SaleServiceMissing("CDepositControl::SpawnChangeDeposit");
+      break;
+    }
+}
+
+void CTransaction::Cancel() {
+  if (!started_ || (head.StateFlags & trnflags::kClosed)) return;
+  head.ExportFlags |= trnflags::kExportCancelled;
+  head.StateFlags |= trnflags::kClosed;
+  head.RegWord = 0;
+  head.TillActive = 0;
+  Save(0);
+  SaleHooks& hooks = TheSaleHooks();
+  if (hooks.tranDispatch)
+    hooks.tranDispatch(*this);
+  else
+    SaleServiceMissing("CYQRegistryTrx::TranDispatch");
+}
+
+void CTransaction::Discard() {
+  if (!g_IsMaster && !tranenv::OffLine() && started_ && (head.StateFlags & trnflags::kClosed) &&
+      !fileName_.empty()) {
+    const std::string disk = brenlo::paths::Map(fileName_);
+    if (!disk.empty()) std::remove(disk.c_str());
+  }
+  assignFlags_ = 0;
+  member.MemberFlags &= static_cast<uint16_t>(~1u);
+  member.CardFlags &= static_cast<uint16_t>(~3u);
+  started_ = 0;
+}

@@ -1,0 +1,236 @@
+// History posting of a closed transaction: an SQL script of its header, items and payments and a text
+// copy of its receipt in "TRANHIST\SQL" below the installation root.
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/records/CatalogueRecords.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/transaction/TranSettings.h"
+#include "till/transaction/Transaction.h"
+
+using brenlo::text::Format;
+using namespace itemflags;
+
+namespace {
+
+// One INSERT statement: the bracketed column list and the value list, in the same order.
+class Insert {
+ public:
+  explicit Insert(const char* table) : table_(table) {}
+
+  void Int(const char* col, long long v, bool skip0 = false) {
+    if (!skip0 || v != 0) Put(col, Format("%lld", v));
+  }
+  void Plu(const char* col, uint64_t v) { Put(col, Format("%llu", static_cast<unsigned long long>(v))); }
+  void Real(const char* col, double v, bool skip0 = false) {
+    if (!skip0 || v != 0.0) Put(col, Format("%.2f", v));
+  }
+  void Money(const char* col, int32_t cents, bool skip0 = false) { Real(col, cents / 100.0, skip0); }
+  void Text(const char* col, const std::string& v, bool skipEmpty = false) {
+    if (!skipEmpty || !v.empty()) Put(col, CTransaction::SqlQuote(v));
+  }
+  void DateTime(const char* col, uint32_t t) { Put(col, Stamp(t, "'%Y%m%d %H:%M:%S'")); }
+  void Date(const char* col, uint32_t t) { Put(col, Stamp(t, "'%Y%m%d'")); }
+
+  void WriteTo(std::vector<std::string>& lines) const {
+    lines.push_back(std::string("INSERT ") + table_);
+    lines.push_back("(" + cols_ + ")");
+    lines.push_back("VALUES (" + vals_ + ")");
+  }
+
+ private:
+  void Put(const char* col, const std::string& value) {
+    if (!cols_.empty()) {
+      cols_ += ", ";
+      vals_ += ", ";
+    }
+    cols_ += Format("[%s]", col);
+    vals_ += value;
+  }
+  static std::string Stamp(uint32_t t, const char* fmt) {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, fmt, &tm);
+    return buf;
+  }
+
+  const char* table_;
+  std::string cols_, vals_;
+};
+
+int Bit(uint32_t word, int bit) { return (word >> bit) & 1; }
+
+std::string HistoryFolder() { return brenlo::paths::InstallRoot() + "\\TRANHIST\\SQL"; }
+
+}  // namespace
+
+std::string CTransaction::SqlQuote(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) {
+    out += ch;
+    if (ch == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+bool CTransaction::TranHistoryPut() {
+  if (TranSettingsGet().historyOff) {
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) LogPrintf("TranHistoryPut turned off THOFFTEST=1");
+    return true;
+  }
+  if (!started_ || !(head.StateFlags & trnflags::kClosed)) return false;
+
+  std::vector<std::string> lines;
+  const int32_t trnNo = static_cast<int32_t>(head.TrnNo);
+  Insert h("TranHeaders");
+  h.DateTime("DateTimeStart", head.DateTimeStart);
+  h.DateTime("DateTimeEnd", head.DateTimeEnd);
+  h.Date("TradingDate", head.TradingDate);
+  h.Int("TrnNo", trnNo);
+  h.Money("TotValue", head.TotValue);
+  h.Int("TblNo", head.TblNo, true);
+  h.Int("Split", head.Split, true);
+  h.Int("SrvNo", head.SrvNo, true);
+  h.Int("StructVersion", head.StructVersion);
+  h.Int("BillPrinted", Bit(head.StateFlags, 1), true);
+  h.Int("PaymentPending", Bit(head.StateFlags, 2), true);
+  h.Int("voidd", Bit(head.StateFlags, 5), true);
+  h.Int("Wastage", Bit(head.StateFlags, 6), true);
+  h.Int("CashedOff", Bit(head.StateFlags2, 3), true);
+  h.Int("Receipted", Bit(head.StateFlags2, 4), true);
+  h.Int("Suspended", Bit(head.StateFlags2, 7), true);
+  h.Int("StaffCard", Bit(member.MemberFlags, 4), true);
+  h.Int("Reverse", Bit(head.ModeFlags, 1), true);
+  h.Int("NSplit", Bit(head.ModeFlags, 3), true);
+  h.Int("NSplitFirst", Bit(head.ModeFlags, 13), true);
+  h.Int("ExtPayDone", Bit(head.StateFlags2, 15), true);
+  h.Int("nitems", head.nitems);
+  h.Int("npayms", head.npayms);
+  h.Int("ncovers", head.ncovers);
+  h.Real("TotalDiscS", nSubDiscLines_ / 100.0, true);
+  h.Real("TotalDiscL", nLoyDiscLines_ / 100.0, true);
+  h.Text("loyaltyID", FixedGet(member.loyaltyID), true);
+  h.Int("trnsplit", head.trnsplit, true);
+  h.Int("PreOrderFloor", head.PreOrderFloor, true);
+  h.Int("PreOrderTray", head.PreOrderTray, true);
+  h.Text("CustName", FixedGet(head.CustName), true);
+  h.Int("Till", head.Till);
+  h.Int("sessionID", head.sessionID, true);
+  h.Int("Shift", head.Shift, true);
+  h.WriteTo(lines);
+
+  for (int i = 0; i < ItemCount(); ++i) {
+    const item5_def& it = items_[static_cast<size_t>(i)];
+    Insert s("TranItems");
+    s.Int("TrnNo", trnNo);
+    s.Int("ItemIx", i);
+    s.Plu("plu", it.PluID);
+    s.Real("qty0", it.QuantityOriginal);
+    s.Real("qtyr", it.Quantity);
+    if (it.SplitByD >= 2) s.Int("splitbyd", it.SplitByD);
+    if (it.SplitByN >= 2) s.Int("splitbyn", it.SplitByN);
+    s.Money("cost", it.Amount);
+    s.Money("price", it.Price);
+    s.Int("chrge", it.PriceBandIx);
+    s.Int("vat", it.VATBand);
+    s.Int("voidd", Bit(it.LineFlags, 0), true);
+    s.Int("subitem", Bit(it.LineFlags, 1), true);
+    s.Int("subitem2", Bit(it.ItemFlags, 10), true);
+    s.Int("svipsd", Bit(it.LineFlags, 2), true);
+    s.Int("splitd", Bit(it.LineFlags, 3), true);
+    s.Int("refund", Bit(it.LineFlags, 4), true);
+    s.Int("mmItem", Bit(it.LineFlags, 5), true);
+    s.Int("DiscSub", (it.ItemFlags & kOfferLine) ? 1 : SubtotalKind(it), true);
+    s.Int("DiscType", (it.LineFlags >> kPromoTypeShift) & 3, true);
+    s.Int("DiscDiff", DifferKind(it), true);
+    s.Int("override", Bit(it.ItemFlags, 0), true);
+    s.Int("PreOrder", Bit(it.ItemFlags, 3), true);
+    s.Int("PriceManual", Bit(it.ItemFlags, 4), true);
+    s.Int("disc_itm", it.Promotion, true);
+    s.Real("DiscRate", it.DiscRate / 100.0, true);
+    if (const char* text = it.FreeText ? GetFreeText(it.FreeText) : nullptr) s.Text("FreeText", text);
+    s.Int("TimePlanNo", it.TimePlanNo, true);
+    s.Int("TimePlanEntry", it.TimePlanEntry, true);
+    s.Int("grpno", it.grpno, true);
+    s.Int("dptno", it.dptno, true);
+    CProduct prod;
+    if (prod.Equ(it.PluID)) {
+      s.Text("Description", prod.GetDescription());
+      s.Int("ProdType", prod.m_Rec.ProdType);
+      s.Int("ProdCat", prod.m_Rec.ProdCat);
+    }
+    s.WriteTo(lines);
+  }
+
+  for (int i = 0; i < PaymentCount(); ++i) {
+    const payment3_def& p = payms_[static_cast<size_t>(i)];
+    Insert s("TranPayments");
+    s.Int("TrnNo", trnNo);
+    s.Int("PymIx", i);
+    s.Int("PymNo", p.PayMeth + 1);
+    s.Money("amnt", p.Amount);
+    s.Money("tndr", p.Tender);
+    s.Money("grat", p.Gratuity, true);
+    s.Money("surp", p.Surplus, true);
+    s.Money("chng", p.Change, true);
+    s.Money("tndrAlt", p.tndrAlt, true);
+    s.Money("chngAlt", p.chngAlt, true);
+    s.Money("Cashback", p.Cashback, true);
+    s.Int("SrvNo", p.PaySrvNo);
+    s.Int("TillNo", p.TillNo, true);
+    s.Int("ExtDevice", Bit(p.PayFlags, 1), true);
+    s.Int("voidd", Bit(p.PayFlags, 0), true);
+    s.Int("pymtype", p.pymtype, true);
+    s.Real("fbasetndr", p.fbasetndr, true);
+    s.Int("ForexUsed", p.ForexUsed & 1, true);
+    if (p.ForexUsed & 1) {
+      s.Real("ForexDue", p.ForexDue);
+      s.Real("ForexTndr", p.ForexTndr);
+      s.Int("ForexNo", p.ForexNo);
+      s.Text("ForexSymbol", FixedGet(p.ForexSymbol));
+      s.Int("ForexDecimal", p.ForexDecimal);
+      s.Real("ForexToPound", p.ForexToPound);
+    }
+    s.Int("ForexChangeUsed", p.ForexChangeUsed & 1, true);
+    if (p.ForexChangeUsed & 1) {
+      s.Real("ForexChange", p.ForexChange);
+      s.Int("ForexChangeNo", p.ForexChangeNo);
+      s.Text("ForexChangeSymbol", FixedGet(p.ForexChangeSymbol));
+      s.Int("ForexChangeDecimal", p.ForexChangeDecimal);
+      s.Real("ForexChangeToPound", p.ForexChangeToPound);
+    }
+    s.WriteTo(lines);
+  }
+
+  const std::string folder = HistoryFolder();
+  const std::string script = brenlo::paths::Map(Format("%s\\%08x.SQL", folder.c_str(), head.TrnNo));
+  brenlo::paths::MakeDirs(brenlo::paths::Map(folder));
+  if (script.empty() || !brenlo::text::WriteTextFileAtomic(script, lines)) {
+    LogPrintf("TranHistoryPut cannot write %08x.SQL", head.TrnNo);
+    return false;
+  }
+  PrintToFile(Format("%s\\%08x.RCT", folder.c_str(), head.TrnNo));   // its result is not looked at
+  return true;
+}
+
+int CTransaction::RepostHistory() {
+  const std::string dir = brenlo::paths::Map(brenlo::paths::InstallRoot() + "\\TranHist");
+  std::error_code ec;
+  int posted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 4 || !brenlo::text::EqualNoCase(name.substr(name.size() - 4), ".TRN")) continue;
+    CTransaction t(entry.path().string());
+    if (t.Load(0) && t.TranHistoryPut()) ++posted;
+  }
+  return posted;
+}

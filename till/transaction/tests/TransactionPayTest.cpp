@@ -1,0 +1,203 @@
+// Paying, finalising and closing a sale: tenders under the method's rules, settlement, the payment
+// limit, training mode, the order of the finalisation's calls, till variables and the queued copy.
+#include "till/opdb/ConsolQueue.h"
+#include "till/transaction/tests/SaleTestSupport.h"
+
+using namespace saletest;
+
+using TransactionPay = SaleTest;
+
+namespace {
+std::unique_ptr<CTransaction> SaleOf(int32_t amount) {
+  auto t = SaleTest::Begun();
+  item5_def it;
+  it.PluID = 2002;
+  it.Amount = it.Price = amount;
+  it.Quantity = it.QuantityOriginal = 1;
+  EXPECT_TRUE(t->AddItem(it));
+  return t;
+}
+}  // namespace
+
+TEST_F(TransactionPay, TendersUnderTheMethodsRules) {
+  struct Case {
+    const char* name;
+    bool overTender, change;
+    int paymentType;
+    bool cashback, oldMode;
+    int method;
+    int32_t tender, gratuity;
+    int32_t amount, change_, surplus, cashbackAmount;
+  } cases[] = {
+      {"cash with change", true, true, 0, false, false, 2, 2000, 0, 1250, 750, 0, 0},
+      {"card type with change", true, true, 2, false, false, 2, 2000, 0, 2000, 750, 0, 0},
+      {"old over-tender mode", true, true, 2, false, true, 2, 2000, 0, 1250, 750, 0, 0},
+      {"over-tender kept as surplus", true, false, 0, false, false, 2, 2000, 100, 2000, 0, 650, 0},
+      {"no over-tender allowed", false, true, 0, false, false, 2, 2000, 0, 1250, 750, 0, 0},
+      {"change as cashback", true, true, 99, true, false, 2, 2000, 0, 2000, 0, 0, 750},
+      {"unknown method", false, false, 0, false, false, 40, 2000, 0, 1250, 750, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayMeth(2, c.overTender, c.change, c.paymentType, c.cashback);
+    WriteSettings(c.oldMode ? "OVERTENDEROLDMODE=1\r\n" : "");
+    auto t = SaleOf(1250);
+    ASSERT_TRUE(t->AddPayment(c.method, c.tender, c.gratuity, 0));
+    ASSERT_EQ(1, t->PaymentCount());
+    const payment3_def& p = *t->GetPayment(0);
+    EXPECT_EQ(c.method - 1, p.PayMeth);
+    EXPECT_EQ(c.amount, p.Amount);
+    EXPECT_EQ(c.tender, p.Tender);
+    EXPECT_EQ(c.change_, p.Change);
+    EXPECT_EQ(c.surplus, p.Surplus);
+    EXPECT_EQ(c.cashbackAmount, p.Cashback);
+    EXPECT_EQ(7, p.PaySrvNo);
+    EXPECT_NE(0u, p.DateTime);
+    EXPECT_TRUE(t->IsComplete());
+  }
+}
+
+TEST_F(TransactionPay, PartPaymentsThenTheBalanceSettles) {
+  auto t = SaleOf(1250);
+  ASSERT_TRUE(t->AddPayment(1, 500, 0, 0));
+  EXPECT_FALSE(t->IsComplete());
+  EXPECT_EQ(0u, t->head.DateTimeEnd);
+  EXPECT_EQ(0, t->head.StateFlags2 & trnflags::kCashedOff);
+  ASSERT_TRUE(t->AddPayment(1, 750, 0, 0));
+  EXPECT_TRUE(t->IsComplete());
+  EXPECT_NE(0, t->head.StateFlags2 & trnflags::kCashedOff);
+  EXPECT_NE(0u, t->head.DateTimeEnd);
+  EXPECT_EQ(1, t->head.LastPayMeth);
+}
+
+TEST_F(TransactionPay, TrainingSaleSettlesWithoutStoringPayments) {
+  auto t = SaleOf(1250);
+  t->head.ModeFlags |= trnflags::kTraining;
+  ASSERT_TRUE(t->AddPayment(1, 1250, 0, 0));
+  EXPECT_EQ(0, t->PaymentCount());
+  EXPECT_TRUE(t->IsComplete());
+}
+
+TEST_F(TransactionPay, APaymentThatCannotBeStoredSettlesNothing) {
+  auto t = SaleOf(100000);
+  for (int i = 0; i < CTransaction::kMaxPayments; ++i) ASSERT_TRUE(t->AddPayment(1, 1, 0, 0));
+  Calls().clear();
+  EXPECT_FALSE(t->AddPayment(1, 100000, 0, 0));
+  EXPECT_EQ(trnerr::kListFull, t->LastError);
+  EXPECT_FALSE(t->LastErrorText.empty());
+  EXPECT_EQ(CTransaction::kMaxPayments, t->PaymentCount());
+  EXPECT_FALSE(t->IsComplete());
+  EXPECT_TRUE(Calls().empty());
+  payment3_def card;
+  card.PayMeth = 2;
+  card.Amount = card.Tender = 100000;
+  EXPECT_FALSE(t->AddExternalPayment(card));
+  EXPECT_EQ(trnerr::kListFull, t->LastError);
+  EXPECT_FALSE(t->IsComplete());
+}
+
+TEST_F(TransactionPay, FinaliseAndCloseCallInOrderAndQueueTheFile) {
+  auto t = SaleOf(1250);
+  t->head.StateFlags2 |= trnflags::kReceiptAtFinal;
+  Calls().clear();
+  ASSERT_TRUE(t->AddPayment(1, 1250, 0, 0));
+  const std::vector<std::string> order = {"PrintReceipt", "Sports",  "Innsite",      "Micros",    "CashRsp",
+                                          "SetServerTab", "TRN_CLS", "TranDispatch", "PayDisplay"};
+  EXPECT_EQ(order, Calls());
+  EXPECT_NE(0, t->head.StateFlags2 & trnflags::kReceipted);
+  EXPECT_EQ(0, t->head.RegWord);
+  EXPECT_EQ(0, t->head.TillActive);
+
+  CTillVars vars;
+  EXPECT_EQ(static_cast<int32_t>(t->head.TrnNo), vars.Value("ServersLast", 7));
+  EXPECT_EQ(static_cast<int32_t>(t->head.TrnNo), vars.Value("LastClose", 0));
+  const std::string queued = root_->Read("DATA/QLocal/03000001.TRQ");
+  EXPECT_EQ(root_->Read("DATA/TRN8/03000001.TRN"), queued);
+  EXPECT_FALSE(queued.empty());
+
+  // Closing again and cancelling a closed bill change nothing.
+  Calls().clear();
+  t->Close();
+  t->Cancel();
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(0, t->head.ExportFlags & trnflags::kExportCancelled);
+  EXPECT_EQ(queued, root_->Read("DATA/TRN8/03000001.TRN"));
+}
+
+TEST_F(TransactionPay, CancelClosesWithoutFinalising) {
+  auto t = SaleOf(1250);
+  Calls().clear();
+  t->Cancel();
+  EXPECT_EQ(std::vector<std::string>{"TranDispatch"}, Calls());
+  EXPECT_TRUE(t->IsComplete());
+  EXPECT_NE(0, t->head.ExportFlags & trnflags::kExportCancelled);
+  CTransaction back(t->head.TrnNo);
+  ASSERT_TRUE(back.Load(0));
+  EXPECT_TRUE(back.IsComplete());
+  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/QLocal/03000001.TRQ")));
+}
+
+TEST_F(TransactionPay, AQueuedFileOfTheSameNameIsNotQueuedAgain) {
+  root_->Write("DATA/QLocal/0300002a.TRQ", "older");
+  root_->Write("DATA/TRN8/0300002a.TRN", "closed bytes");
+  const std::string file = CTransaction::TrnFileName((3u << 24) | 42u);
+  EXPECT_FALSE(TrnConsolDispatch(file));
+  EXPECT_EQ("older", root_->Read("DATA/QLocal/0300002a.TRQ"));
+  EXPECT_EQ(1, LogCount("TrnConsolDispatch MoveFile error"));
+  root_->Write("DATA/QLocal/0300002a.TRN", "stuck copy");
+  EXPECT_FALSE(TrnConsolDispatch(file));
+  EXPECT_EQ(10, LogCount("TrnConsolDispatch CopyFile error - 0.0 80"));
+}
+
+TEST_F(TransactionPay, ExternalPaymentSettlesAndReverses) {
+  auto t = SaleOf(1250);
+  t->head.ModeFlags |= trnflags::kReverse;
+  payment3_def card;
+  card.PayMeth = 2;
+  card.Amount = card.Tender = 1000;
+  card.CardData211[3] = 0x5A;   // driver bytes travel untouched
+  EXPECT_FALSE(t->AddExternalPayment(card));
+  EXPECT_NE(0, t->head.StateFlags2 & trnflags::kExtPayDone);
+  EXPECT_EQ(1000, t->head.ExtPaidTotal);
+  card.Amount = card.Tender = 250;
+  Calls().clear();
+  EXPECT_TRUE(t->AddExternalPayment(card));
+  EXPECT_EQ("POFinal", Calls().front());
+  EXPECT_TRUE(t->IsComplete());
+  EXPECT_NE(0, t->head.ModeFlags & trnflags::kReverseApplied);
+  EXPECT_EQ(-1250, t->head.TotValue);
+  EXPECT_EQ(-1000, t->GetPayment(0)->Amount);
+  EXPECT_EQ(0x5A, t->GetPayment(1)->CardData211[3]);
+  EXPECT_NE(0, t->GetItem(0)->LineFlags & itemflags::kRefund);
+}
+
+TEST_F(TransactionPay, ReverseAndUndoAreInverse) {
+  auto t = SaleOf(1250);
+  payment3_def p;
+  p.Amount = 500, p.Tender = 600, p.Change = 100, p.Gratuity = 5, p.Surplus = 7, p.tndrAlt = 9, p.chngAlt = 11;
+  p.fbasetndr = 6.0;
+  p.ForexUsed = 1;
+  p.ForexTndr = 3.5;
+  ASSERT_TRUE(t->AppendPayment(p));
+  t->ApplyReverse();   // not a reversal: nothing
+  EXPECT_EQ(1250, t->head.TotValue);
+  t->head.ModeFlags |= trnflags::kReverse;
+  t->ApplyReverse();
+  const payment3_def& r = *t->GetPayment(0);
+  EXPECT_EQ(-500, r.Amount);
+  EXPECT_EQ(-600, r.Tender);
+  EXPECT_EQ(-100, r.Change);
+  EXPECT_EQ(-5, r.Gratuity);
+  EXPECT_EQ(-7, r.Surplus);
+  EXPECT_EQ(9, r.tndrAlt);
+  EXPECT_EQ(-11, r.chngAlt);
+  EXPECT_DOUBLE_EQ(-6.0, r.fbasetndr);
+  EXPECT_DOUBLE_EQ(-3.5, r.ForexTndr);
+  EXPECT_EQ(-1250, t->head.TotValue);
+  t->ApplyReverse();   // once only
+  EXPECT_EQ(-1250, t->head.TotValue);
+  t->UndoReverse();
+  EXPECT_EQ(1250, t->head.TotValue);
+  EXPECT_EQ(500, t->GetPayment(0)->Amount);
+  EXPECT_EQ(0, t->head.ModeFlags & trnflags::kReverseApplied);
+}
