@@ -9,7 +9,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/transaction/TranSettings.h"
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -38,7 +38,7 @@ void CTransaction::GetWifiCode() {
 }
 
 bool CTransaction::Finalize() {
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (!(head.StateFlags & trnflags::kVoid) && head.TotValue > 0) GetWifiCode();
 
   if (head.StateFlags2 & trnflags::kReceiptAtFinal) {
@@ -62,14 +62,14 @@ bool CTransaction::Finalize() {
     if (fn)
       fn(*this);
     else
-      SaleServiceMissing(head.TotValue < 0 ? "DepositsRefundTran" : "DepositsConfirmTran");
+      brenlo::transaction::TranServiceMissing(head.TotValue < 0 ? "DepositsRefundTran" : "DepositsConfirmTran");
   }
   for (const payment3_def& p : payms_)
     if (p.DepositID != 0) {
       if (hooks.depositPayComplete)
         hooks.depositPayComplete(p.Amount, p.DepositID);
       else
-        SaleServiceMissing("CDepositControl::DoPayComplete");
+        brenlo::transaction::TranServiceMissing("CDepositControl::DoPayComplete");
     }
 
   if (TranSettingsGet().tradingDateAtFinal) head.TradingDate = tranenv::TradingDate();
@@ -92,12 +92,12 @@ bool CTransaction::Finalize() {
 
 void CTransaction::Close() {
   if (!started_ || (head.StateFlags & trnflags::kClosed)) return;
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (head.TblNo == 0) {
-    if (hooks.setServerTab)
-      hooks.setServerTab(head.SrvNo, 0);
+    if (hooks.serverTabPost)
+      hooks.serverTabPost(head.SrvNo, 0);
     else
-      SaleServiceMissing("CSrvrWhere::SetServerTab");
+      brenlo::transaction::TranServiceMissing("CSrvrWhere::SetServerTab");
   }
   head.StateFlags |= trnflags::kClosed;
   head.RegWord = 0;
@@ -126,7 +126,7 @@ void CTransaction::Close() {
   if (hooks.tranDispatch)
     hooks.tranDispatch(*this);
   else
-    SaleServiceMissing("CYQRegistryTrx::TranDispatch");
+    brenlo::transaction::TranServiceMissing("CYQRegistryTrx::TranDispatch");
   if (ext.TableStatusId != 0 && hooks.bookingTableClose) hooks.bookingTableClose(*this);
 
   for (const payment3_def& p : payms_)
@@ -134,7 +134,7 @@ void CTransaction::Close() {
       if (hooks.spawnChangeDeposit)
         hooks.spawnChangeDeposit(*this);
       else
-        SaleServiceMissing("CDepositControl::SpawnChangeDeposit");
+        brenlo::transaction::TranServiceMissing("CDepositControl::SpawnChangeDeposit");
       break;
     }
 }
@@ -146,11 +146,11 @@ void CTransaction::Cancel() {
   head.RegWord = 0;
   head.TillActive = 0;
   Save(0);
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (hooks.tranDispatch)
     hooks.tranDispatch(*this);
   else
-    SaleServiceMissing("CYQRegistryTrx::TranDispatch");
+    brenlo::transaction::TranServiceMissing("CYQRegistryTrx::TranDispatch");
 }
 
 void CTransaction::Discard() {

@@ -1,10 +1,23 @@
 #include "till/transaction/TransactionHooks.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "till/base/Log.h"
+
 namespace brenlo::transaction {
 
 TransactionHooks& TranHooks() {
   static TransactionHooks* hooks = new TransactionHooks;
   return *hooks;
+}
+
+void TranServiceMissing(const char* name) {
+  static std::mutex lock;
+  static std::set<std::string> logged;
+  std::lock_guard<std::mutex> hold(lock);
+  if (logged.insert(name).second) LogPrintf("%s not available", name);
 }
 
 }  // namespace brenlo::transaction

@@ -1,11 +1,14 @@
 // The calls of the transaction's save, load and bookkeeping into the areas above it: the XML journal
 // (till/interfaces/), the back-office XML transfer (till/exchange/), customer deposits
 // (till/accounts/), the server tabs (till/registry/) and the trading screen's state that follows the
-// live transaction (till/trading/). Each owner fills its entries in its Install(), called from
+// live transaction (till/trading/); and what opening, paying, finalising and closing a sale call: the
+// registry, receipts and kitchen orders (till/printing/), the trading and payment screens, exports,
+// tables, deposits, loyalty, hotel and booking links. Each owner fills its entries in its Install(), called from
 // till/main/. An entry left empty is that area switched off: no journal record, no transfer, no
 // deposit work, no tab, no live state.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class CTransaction;
 
@@ -26,8 +29,46 @@ struct TransactionHooks {
   void (*serverTabPost)(int server, int32_t total) = nullptr;
   // The live transaction was loaded: the trading screen takes its till-wide modes and pre-order floor.
   void (*liveTransactionLoaded)(uint16_t modeFlags, uint16_t preOrderFloor, uint16_t extraFlags) = nullptr;
+
+  // Opening and closing a sale (till/registry/): numbers, registry entries, the closing log line.
+  uint32_t (*trnnoGet)() = nullptr;                       // next transaction number of this till; 0 none
+  uint32_t (*daySeqNoNext)() = nullptr;                   // next day sequence number; 0 none
+  bool (*tranDispatch)(CTransaction&) = nullptr;          // writes the registered transaction back
+  void (*tranCloseLog)(const CTransaction&) = nullptr;    // the TRN_CLS line of a closed transaction
+  // Registers a new bar or table transaction (split -1: a new split); false when refused.
+  bool (*tranOpen)(CTransaction&, int table, int split, int server) = nullptr;
+
+  // Receipts, tickets and kitchen orders.
+  int (*printReceipt)(CTransaction&) = nullptr;           // the printer's result
+  int (*printToPath)(CTransaction&, const std::string& path) = nullptr;   // 1 rendered, 0 not
+  int (*printTickets)(CTransaction&, int mode) = nullptr; // 0 nothing printed
+  int (*sendOrders)(CTransaction&) = nullptr;
+  int (*ticketsAtFinalisation)() = nullptr;               // the till prints tickets when a sale ends
+
+  // Trading and payment screens.
+  int (*defaultAnalysis)() = nullptr;                     // analysis category of a new line
+  void (*paymentDisplayRefresh)(CTransaction&, int payment) = nullptr;
+  std::string (*getText)(const char* tag) = nullptr;      // the configured text of a tag
+
+  // Exports, tables, deposits, loyalty, hotel and booking links.
+  int (*cashRspPostTransaction)(CTransaction&) = nullptr; // 1 posted (or export off), 0 failed
+  void (*poFinal)(CTransaction&) = nullptr;
+  void (*tableStatesSet)(int table, int split, int kind, int value) = nullptr;
+  void (*depositsConfirm)(CTransaction&) = nullptr;
+  void (*depositsRefund)(CTransaction&) = nullptr;
+  void (*spawnChangeDeposit)(CTransaction&) = nullptr;
+  bool (*loyaltyQueueLog)(CTransaction&) = nullptr;       // true when queued
+  void (*loyaltyMemberUpdate)(CTransaction&) = nullptr;
+  void (*loyaltyPostLog)(CTransaction&) = nullptr;
+  void (*sportsReturnResult)(CTransaction&) = nullptr;
+  void (*innsitePost)(CTransaction&) = nullptr;
+  void (*microsPost)(CTransaction&) = nullptr;
+  void (*bookingTableClose)(CTransaction&) = nullptr;
 };
 
 TransactionHooks& TranHooks();
+
+// Logs "<name> not available" once per name, for an entry of a sale's service that no owner filled.
+void TranServiceMissing(const char* name);
 
 }  // namespace brenlo::transaction

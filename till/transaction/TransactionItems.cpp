@@ -7,7 +7,7 @@
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
 #include "till/transaction/TranSettings.h"
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -310,11 +310,11 @@ bool CTransaction::TableStatusAutoAnalysis() {
   if (!pre2018)
     for (int j = i - 1; j >= 0; --j) items_[static_cast<size_t>(j)].TsAnalysed = 1;
   if (found != 0 && found != ext.TableStatus) {
-    SaleHooks& hooks = TheSaleHooks();
+    auto& hooks = brenlo::transaction::TranHooks();
     if (hooks.tableStatesSet)
       hooks.tableStatesSet(head.TblNo, head.Split, 7, found);
     else
-      SaleServiceMissing("TableStatesSet");
+      brenlo::transaction::TranServiceMissing("TableStatesSet");
     if (ext.TableStatusId != 0) ext.TableStatus = static_cast<uint16_t>(found);
   }
   return true;

@@ -5,7 +5,7 @@
 #include "db/records/SiteRecords.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -44,12 +44,12 @@ bool CTransaction::Begin(int withPriceBand) {
     LastError = trnerr::kBeginUnassigned;
     return false;
   }
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (head.TrnNo == 0) {
     if (hooks.trnnoGet)
       head.TrnNo = hooks.trnnoGet();
     else
-      SaleServiceMissing("TrnnoGet");
+      brenlo::transaction::TranServiceMissing("TrnnoGet");
     // Without a number there is no file to keep the sale in.
     if (head.TrnNo == 0) {
       LastError = trnerr::kBeginNoNumber;
@@ -62,7 +62,7 @@ bool CTransaction::Begin(int withPriceBand) {
     if (hooks.daySeqNoNext)
       head.DaySeqNo = hooks.daySeqNoNext();
     else
-      SaleServiceMissing("DaySeqNoNext");
+      brenlo::transaction::TranServiceMissing("DaySeqNoNext");
   }
   fileName_ = TrnFileName(head.TrnNo);
   started_ = 1;

@@ -5,7 +5,7 @@
 #include "db/records/SalesRuleRecords.h"
 #include "till/base/Config.h"
 #include "till/transaction/TranSettings.h"
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
@@ -21,11 +21,11 @@ int PayMethField(CPayMeth& meth, const char* column) {
 }
 
 void RefreshPaymentDisplay(CTransaction& tran) {
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (hooks.paymentDisplayRefresh)
     hooks.paymentDisplayRefresh(tran, tran.PaymentCount() - 1);
   else
-    SaleServiceMissing("CPayDisplay::Show");
+    brenlo::transaction::TranServiceMissing("CPayDisplay::Show");
 }
 
 }  // namespace
@@ -119,11 +119,11 @@ bool CTransaction::AddPayment(const payment3_def& filled, int closeOnly) {
     } else {
       const int loyType = CfgSysInt("LoyType");
       if (loyType == 2 || loyType == 4) {
-        SaleHooks& hooks = TheSaleHooks();
+        auto& hooks = brenlo::transaction::TranHooks();
         if (hooks.loyaltyQueueLog)
           hooks.loyaltyQueueLog(*this);
         else
-          SaleServiceMissing("CYQLoyalty::TranQueueLog");
+          brenlo::transaction::TranServiceMissing("CYQLoyalty::TranQueueLog");
       }
       Finalize();
     }
@@ -142,13 +142,13 @@ bool CTransaction::AddExternalPayment(const payment3_def& payment) {
   head.ExtPaidTotal += payment.Amount - payment.Gratuity - payment.Cashback;
   balance += int64_t{payment.Gratuity} + payment.Cashback - payment.Amount;
 
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   const bool settled = balance <= 0;
   if (settled) {
     if (hooks.poFinal)
       hooks.poFinal(*this);
     else
-      SaleServiceMissing("POFinal");
+      brenlo::transaction::TranServiceMissing("POFinal");
   }
   payment3_def p = payment;
   StampPayment(p);
@@ -162,13 +162,13 @@ bool CTransaction::AddExternalPayment(const payment3_def& payment) {
       if (hooks.loyaltyQueueLog) {
         if (hooks.loyaltyQueueLog(*this) && hooks.loyaltyMemberUpdate) hooks.loyaltyMemberUpdate(*this);
       } else {
-        SaleServiceMissing("CYQLoyalty::TranQueueLog");
+        brenlo::transaction::TranServiceMissing("CYQLoyalty::TranQueueLog");
       }
     } else if (loyType != 3) {
       if (hooks.loyaltyPostLog)
         hooks.loyaltyPostLog(*this);
       else
-        SaleServiceMissing("CYQLoyalty::TranPostLog");
+        brenlo::transaction::TranServiceMissing("CYQLoyalty::TranPostLog");
     }
     Finalize();
   }

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
@@ -16,9 +16,9 @@ constexpr uint16_t kExportNoReceipt = 1u << 3;   // the receipt of this transact
 int CTransaction::PrintReceiptByMode(int saveIfChanged) {
   BuildPrintGroups();
   if (head.ExportFlags & kExportNoReceipt) return 0;
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.printReceipt) {
-    SaleServiceMissing("CTransaction::CReceipt");
+    brenlo::transaction::TranServiceMissing("CTransaction::CReceipt");
     return 0;
   }
   const uint16_t before = head.StateFlags2 & trnflags::kReceipted;
@@ -28,18 +28,18 @@ int CTransaction::PrintReceiptByMode(int saveIfChanged) {
 }
 
 bool CTransaction::PrintToFile(const std::string& path) {
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.printToPath) {
-    SaleServiceMissing("CTransaction::CReceipt::PrintToPath");
+    brenlo::transaction::TranServiceMissing("CTransaction::CReceipt::PrintToPath");
     return false;
   }
   return hooks.printToPath(*this, path) != 0;
 }
 
 int CTransaction::PrintTickets(int mode) {
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.printTickets) {
-    SaleServiceMissing("CTransaction::PrintTickets");
+    brenlo::transaction::TranServiceMissing("CTransaction::PrintTickets");
     return 0;
   }
   return hooks.printTickets(*this, mode);
@@ -47,9 +47,9 @@ int CTransaction::PrintTickets(int mode) {
 
 int CTransaction::SendOrders() {
   if (head.StateFlags & trnflags::kWastage) return 0;   // no kitchen orders for wastage
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.sendOrders) {
-    SaleServiceMissing("CTransaction::SendOrders");
+    brenlo::transaction::TranServiceMissing("CTransaction::SendOrders");
     return 0;
   }
   return hooks.sendOrders(*this);
@@ -94,9 +94,9 @@ bool CTransaction::LoyaltyTopUpFinalize() {
 }
 
 int CTransaction::MakeTestTransactions(int count) {
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.tranOpen) {
-    SaleServiceMissing("CYQRegistryTrx::TranOpen");
+    brenlo::transaction::TranServiceMissing("CYQRegistryTrx::TranOpen");
     return 0;
   }
   int made = 0;

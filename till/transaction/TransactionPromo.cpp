@@ -10,7 +10,7 @@
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/IdleGates.h"
 #include "till/transaction/Promo2.h"
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -23,9 +23,9 @@ bool SubtotalDiscountLimit() { return TranSettingsGet().subtotDiscountLimit; }
 int PromoMode() { return TranSettingsGet().promoMode; }
 
 int DefaultCategory() {
-  SaleHooks& hooks = TheSaleHooks();
+  auto& hooks = brenlo::transaction::TranHooks();
   if (hooks.defaultAnalysis) return hooks.defaultAnalysis();
-  SaleServiceMissing("GetDefaultAnalysis");
+  brenlo::transaction::TranServiceMissing("GetDefaultAnalysis");
   return 0;
 }
 
@@ -264,7 +264,7 @@ bool CTransaction::AddDeferredPromo(int p) {
   const uint64_t plu = syspl::kDeferredPromo + static_cast<uint64_t>(p);
   for (const item5_def& it : items_)
     if (!IsVoid(it) && it.PluID == plu) {
-      SaleHooks& hooks = TheSaleHooks();
+      auto& hooks = brenlo::transaction::TranHooks();
       if (hooks.getText) PromoErrorText = hooks.getText("DEFPR_Added");
       if (PromoErrorText.empty()) PromoErrorText = "DEFPR_Added";
       return false;

@@ -22,7 +22,7 @@
 #include "till/base/Settings.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
-#include "till/transaction/SaleHooks.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/TranSettings.h"
@@ -48,12 +48,12 @@ inline std::vector<std::string>& Receipts() {
 
 // Recording stand-ins of every service above the transaction.
 inline void InstallRecordingHooks() {
-  SaleHooks& h = TheSaleHooks();
-  h = SaleHooks{};
+  auto& h = brenlo::transaction::TranHooks();
+  h = brenlo::transaction::TransactionHooks{};
   h.trnnoGet = [] { return (static_cast<uint32_t>(tranenv::ThisTill()) << 24) | ++NextSeq(); };
   h.daySeqNoNext = [] { return NextSeq() + 100; };
   h.tranDispatch = [](CTransaction&) { Calls().push_back("TranDispatch"); return true; };
-  h.setServerTab = [](int, int32_t) { Calls().push_back("SetServerTab"); };
+  h.serverTabPost = [](int, int32_t) { Calls().push_back("SetServerTab"); };
   h.tranCloseLog = [](const CTransaction&) { Calls().push_back("TRN_CLS"); };
   h.printReceipt = [](CTransaction& t) {
     Calls().push_back("PrintReceipt");
@@ -75,7 +75,7 @@ inline void InstallRecordingHooks() {
   h.tableStatesSet = [](int, int, int, int) { Calls().push_back("TableStatesSet"); };
   h.depositsConfirm = [](CTransaction&) { Calls().push_back("DepositsConfirm"); };
   h.depositsRefund = [](CTransaction&) { Calls().push_back("DepositsRefund"); };
-  h.depositPayComplete = [](int32_t, uint32_t) { Calls().push_back("DepositPayComplete"); };
+  h.depositPayComplete = [](int32_t, uint32_t) { Calls().push_back("DepositPayComplete"); return 1; };
   h.spawnChangeDeposit = [](CTransaction&) { Calls().push_back("SpawnChangeDeposit"); };
   h.loyaltyQueueLog = [](CTransaction&) { Calls().push_back("LoyaltyQueue"); return true; };
   h.loyaltyPostLog = [](CTransaction&) { Calls().push_back("LoyaltyPost"); };
@@ -144,7 +144,7 @@ class SaleTest : public ::testing::Test {
     InstallRecordingHooks();
   }
   void TearDown() override {
-    TheSaleHooks() = SaleHooks{};
+    brenlo::transaction::TranHooks() = brenlo::transaction::TransactionHooks{};
     LogClose();
     DBConnMapClear();
     DBClose();
