@@ -1,13 +1,11 @@
 // The system's own controls that the engine hosts on its panels: the item list, the table plan and
-// the grid. The engine drives them only through these interfaces; the stand-ins below draw and
-// report touches in the simplest way until the controls themselves are built.
+// the grid (controls/). The engine drives them only through these interfaces and makes them through
+// the makers below.
 #pragma once
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "touch/KWTouchPlus.h"
 
@@ -102,34 +100,100 @@ class KWGrid {
   virtual void AboutBox() = 0;
 };
 
-// Table of a floor plan.
+// Table of a floor plan. Colours are OLE colours (0x00BBGGRR, or a system colour with the high bit
+// set; 0xFFFFFFFF is none where a property allows it). Label members take a label index 0-5.
 class BrenloTable {
  public:
   virtual ~BrenloTable() = default;
   virtual QWidget* Widget() = 0;
+  virtual std::string BitmapPath() = 0;
+  virtual void BitmapPath(const std::string& path) = 0;
+  virtual bool Selected() = 0;
   virtual void Selected(bool on) = 0;
+  virtual std::string BitmapSelPath() = 0;
+  virtual void BitmapSelPath(const std::string& path) = 0;
+  virtual int32_t Shape() = 0;
+  virtual void Shape(int32_t shape) = 0;
+  virtual uint32_t BackColor() = 0;
+  virtual void BackColor(uint32_t colour) = 0;
   virtual std::string Tag() = 0;
   virtual void Tag(const std::string& text) = 0;
   virtual int32_t Style() = 0;
+  virtual void Style(int32_t style) = 0;
+  virtual uint32_t TableSelFill() = 0;
+  virtual void TableSelFill(uint32_t colour) = 0;
+  virtual uint32_t BorderColor() = 0;
+  virtual void BorderColor(uint32_t colour) = 0;
+  virtual int32_t BorderWidth() = 0;
+  virtual void BorderWidth(int32_t width) = 0;
+  virtual int32_t BitmapMargin() = 0;
+  virtual void BitmapMargin(int32_t margin) = 0;
+  virtual int32_t StatusBarWidth() = 0;
+  virtual void StatusBarWidth(int32_t width) = 0;
+  virtual int32_t StatusBarStyle() = 0;
+  virtual void StatusBarStyle(int32_t style) = 0;
+  virtual int32_t Status() = 0;
+  virtual void Status(int32_t value) = 0;
+  virtual bool Smoking() = 0;
+  virtual void Smoking(bool on) = 0;
+  virtual int32_t BitmapTransparent() = 0;
+  virtual void BitmapTransparent(int32_t on) = 0;
+  virtual std::string StatusText() = 0;
+  virtual void StatusText(const std::string& text) = 0;
+  virtual std::string OpenTime() = 0;
+  virtual void OpenTime(const std::string& text) = 0;
+  virtual std::string AccessTime() = 0;
+  virtual void AccessTime(const std::string& text) = 0;
+  virtual int32_t ServerNo() = 0;
+  virtual void ServerNo(int32_t value) = 0;
+  virtual std::string ServerName() = 0;
+  virtual void ServerName(const std::string& text) = 0;
+  virtual std::string TableName() = 0;
+  virtual void TableName(const std::string& text) = 0;
   virtual int32_t TableNo() = 0;
   virtual void TableNo(int32_t number) = 0;
-  virtual void Enabled(bool on) = 0;
-  virtual void Status(int32_t value) = 0;
-  virtual void ServerNo(int32_t value) = 0;
+  virtual int32_t Covers() = 0;
   virtual void Covers(int32_t value) = 0;
   virtual int32_t Split() = 0;
   virtual void Split(int32_t value) = 0;
-  virtual void StatusText(const std::string& text) = 0;
-  virtual void OpenTime(const std::string& text) = 0;
-  virtual void AccessTime(const std::string& text) = 0;
-  virtual void ServerName(const std::string& text) = 0;
-  virtual void TableName(const std::string& text) = 0;
+  virtual bool ActiveBorder() = 0;
+  virtual void ActiveBorder(bool on) = 0;
+  virtual uint32_t TableFill() = 0;
+  virtual void TableFill(uint32_t colour) = 0;
+  virtual bool Visible() = 0;
+  virtual void Visible(bool on) = 0;
   // Reads the table's layout from section `index` (1-based) of the floor-plan file at `path` (an
   // on-disk path); false when that table is not in the file.
   virtual bool Load(const std::string& path, int32_t index) = 0;
+  // Writes the table's layout as section `index` of the file; the result of the write.
+  virtual bool Save(const std::string& path, int32_t index) = 0;
   // Scale and offset applied to the positions and sizes read by the next Load only.
   virtual void SetLoadZoom(int32_t xOffset, int32_t yOffset, double factor) = 0;
   virtual void RefreshText() = 0;
+  virtual uint32_t Pen(short index) = 0;
+  virtual void Pen(short index, uint32_t colour) = 0;
+  virtual std::string FontName(short index) = 0;
+  virtual void FontName(short index, const std::string& face) = 0;
+  virtual int32_t FontSize(short index) = 0;
+  virtual void FontSize(short index, int32_t tenths) = 0;
+  virtual int32_t FontBold(short index) = 0;
+  virtual void FontBold(short index, int32_t on) = 0;
+  virtual int32_t FontItalic(short index) = 0;
+  virtual void FontItalic(short index, int32_t on) = 0;
+  virtual int32_t FontUnderline(short index) = 0;
+  virtual void FontUnderline(short index, int32_t on) = 0;
+  virtual std::string Label(short index) = 0;
+  virtual void Label(short index, const std::string& text) = 0;
+  virtual double LabelHeight(short index) = 0;
+  virtual void LabelHeight(short index, double percent) = 0;
+  virtual uint32_t StatusBarColour(short index) = 0;
+  virtual void StatusBarColour(short index, uint32_t colour) = 0;
+  virtual std::string StateText(int32_t state) = 0;
+  virtual void StateText(int32_t state, const std::string& text) = 0;
+  virtual void Refresh() = 0;
+  virtual bool Enabled() = 0;
+  virtual void Enabled(bool on) = 0;
+  virtual void AboutBox() = 0;
 };
 
 namespace brenlo::touch {
@@ -146,57 +210,5 @@ struct ControlMakers {
 ControlMakers& Makers();
 // Puts the default makers back.
 void ResetMakers();
-
-}  // namespace brenlo::touch
-
-namespace brenlo::touch {
-
-// Stand-in table of a floor plan: keeps the values the engine sets, reads its number, style, tag
-// and position from its section of the floor-plan file, shows its tag and reports touches.
-class CBrenloTableStandIn : public QWidget, public BrenloTable {
- public:
-  CBrenloTableStandIn(QWidget* parent, int id, IKWControlEvents* sink)
-      : QWidget(parent), id_(id), sink_(sink) {}
-  QWidget* Widget() override { return this; }
-  void Selected(bool on) override { selected_ = on; update(); }
-  bool IsSelected() const { return selected_; }
-  std::string Tag() override { return tag_; }
-  void Tag(const std::string& text) override { tag_ = text; update(); }
-  int32_t Style() override { return style_; }
-  void SetStyle(int32_t style) { style_ = style; }
-  int32_t TableNo() override { return tableNo_; }
-  void TableNo(int32_t number) override { tableNo_ = number; }
-  void Enabled(bool on) override { setEnabled(on); }
-  void Status(int32_t value) override { status_ = value; }
-  void ServerNo(int32_t value) override { serverNo_ = value; }
-  void Covers(int32_t value) override { covers_ = value; }
-  int32_t Split() override { return split_; }
-  void Split(int32_t value) override { split_ = value; }
-  void StatusText(const std::string& text) override { texts_[0] = text; }
-  void OpenTime(const std::string& text) override { texts_[1] = text; }
-  void AccessTime(const std::string& text) override { texts_[2] = text; }
-  void ServerName(const std::string& text) override { texts_[3] = text; }
-  void TableName(const std::string& text) override { texts_[4] = text; }
-  bool Load(const std::string& path, int32_t index) override;
-  void SetLoadZoom(int32_t xOffset, int32_t yOffset, double factor) override;
-  void RefreshText() override { update(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  int id_;
-  IKWControlEvents* sink_;
-  bool selected_ = false;
-  std::string tag_;
-  int32_t style_ = 0;
-  int32_t tableNo_ = 0;
-  int32_t status_ = 0, serverNo_ = 0, covers_ = 0, split_ = 0;
-  std::array<std::string, 5> texts_;
-  double zoom_ = 1.0;
-  int32_t zoomX_ = 0, zoomY_ = 0;
-};
 
 }  // namespace brenlo::touch

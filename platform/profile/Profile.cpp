@@ -51,6 +51,22 @@ bool ReadSection(const std::string& path, std::string_view section, Entries& ent
   return true;
 }
 
+bool ReadSection(const std::string& path, std::string_view section, Entries& entries, size_t limit,
+                 bool* cut) {
+  if (cut) *cut = false;
+  if (!ReadSection(path, section, entries)) return false;
+  size_t used = 1;   // the closing zero
+  for (size_t i = 0; i < entries.size(); ++i) {
+    used += entries[i].first.size() + 1 + entries[i].second.size() + 1;
+    if (used > limit) {
+      entries.resize(i);
+      if (cut) *cut = true;
+      break;
+    }
+  }
+  return true;
+}
+
 bool ReadString(const std::string& path, std::string_view section, std::string_view key,
                 std::string& value) {
   Entries entries;

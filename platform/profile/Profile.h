@@ -17,6 +17,11 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // "="; key and value trimmed of blanks). Lines without "=" and comment lines
 // (";") are left out. False when the file cannot be read or has no such section.
 bool ReadSection(const std::string& path, std::string_view section, Entries& entries);
+// The same within a buffer of `limit` bytes, counted as the system's section buffer counts them
+// ("key=value" and its terminating zero per entry, plus one closing zero): the entries that do not
+// fit are left out and *cut is set.
+bool ReadSection(const std::string& path, std::string_view section, Entries& entries, size_t limit,
+                 bool* cut);
 
 // The value of the first entry of that key in the section. False (value untouched) when the file,
 // the section or the key is missing.

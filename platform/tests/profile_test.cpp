@@ -67,3 +67,24 @@ TEST(PrivateProfile, WritesAWholeSectionKeepingTheOthers) {
 }
 
 }  // namespace
+
+TEST(PrivateProfile, SectionBeyondItsBufferIsCutAtWholeEntries) {
+  brenlo::paths::TempRoot root;
+  root.Write("p.ini", "[S]\nA=1\nB=22\nC=333\n");
+  const std::string path = root.Path("p.ini");
+  struct Case {
+    size_t limit;
+    size_t kept;
+    bool cut;
+  } cases[] = {{1 + 4 + 5 + 6, 3, false}, {1 + 4 + 5 + 5, 2, true}, {4, 0, true}};
+  for (const Case& c : cases) {
+    Entries entries;
+    bool cut = !c.cut;
+    EXPECT_TRUE(brenlo::profile::ReadSection(path, "s", entries, c.limit, &cut));
+    EXPECT_EQ(entries.size(), c.kept) << c.limit;
+    EXPECT_EQ(cut, c.cut) << c.limit;
+  }
+  Entries entries;
+  EXPECT_TRUE(brenlo::profile::ReadSection(path, "s", entries, 10, nullptr));
+  EXPECT_EQ(entries.size(), 2u);
+}

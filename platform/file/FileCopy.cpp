@@ -1,0 +1,37 @@
+#include "platform/file/FileCopy.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace brenlo::file {
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  std::string tmp = to + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    std::fclose(in);
+    return false;
+  }
+  FILE* out = ::fdopen(fd, "wb");
+  bool ok = out != nullptr;
+  char buffer[65536];
+  size_t n;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    ok = std::fwrite(buffer, 1, n, out) == n;
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  if (out) {
+    ok = std::fflush(out) == 0 && ::fsync(fd) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+  } else {
+    ::close(fd);
+  }
+  if (ok) ok = std::rename(tmp.c_str(), to.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+}  // namespace brenlo::file

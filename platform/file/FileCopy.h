@@ -1,0 +1,12 @@
+// Copying one file over another, as a picture is copied beside the file that names it.
+#pragma once
+#include <string>
+
+namespace brenlo::file {
+
+// Copies the bytes of `from` to `to` (on-disk paths), replacing `to`; the copy is written under a
+// temporary name in the target folder and renamed, so a reader never sees half a file. False, with
+// the target as it was, when the source cannot be read or the target cannot be written.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+
+}  // namespace brenlo::file
