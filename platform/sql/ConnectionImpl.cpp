@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "platform/paths/Paths.h"
+#include "platform/sql/DatabaseUse.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlFunctions.h"
 #include "platform/sql/SqliteStmt.h"
@@ -173,6 +174,7 @@ void ConnectionImpl::Open(const std::string& cs) {
 }
 
 void ConnectionImpl::Close() {
+  NoteCurrentDatabase(this, std::string());
   life_ = std::make_shared<char>(0);
   current_ = nullptr;
   batchHandle_ = nullptr;
@@ -221,15 +223,24 @@ void ConnectionImpl::Use(const std::string& name) {
   EndBatch();
   std::string key = brenlo::text::ToUpper(name);
   auto it = handles_.find(key);
+  // A handle on a file that has been dropped (and perhaps created again) since it opened is stale.
+  if (it != handles_.end() && it->second->dropGeneration != DropGeneration(it->second->path)) {
+    if (current_ == it->second.get()) current_ = nullptr;
+    handles_.erase(it);
+    it = handles_.end();
+  }
   if (it == handles_.end()) {
     std::string path = DatabasePath(name);
     if (path.empty())
       ThrowServer(911, "Database '%s' does not exist. Make sure that the name is entered correctly.", name.c_str());
     std::string file = path.substr(path.rfind('/') + 1);
     auto h = std::make_unique<DbHandle>(*this, file.substr(0, file.size() - 3), path);
+    h->path = path;
+    h->dropGeneration = DropGeneration(path);
     it = handles_.emplace(key, std::move(h)).first;
   }
   current_ = it->second.get();
+  NoteCurrentDatabase(this, current_->path);
 }
 
 DbHandle& ConnectionImpl::Current() {

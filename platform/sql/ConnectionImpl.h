@@ -33,6 +33,9 @@ class DbHandle {
 
   sqlite3* Db() const { return db_; }
   const std::string& Name() const { return name_; }
+  // The file and its drop count when this handle opened it (see DatabaseUse.h).
+  std::string path;
+  uint64_t dropGeneration = 0;
   ConnectionImpl& Owner() const { return owner_; }
 
   // The catalogue of this database ("" or its own name) or of another one of the server, attached
@@ -40,6 +43,8 @@ class DbHandle {
   Catalogue& Cat(const std::string& database = std::string());
   // Drops cached table descriptions when another connection changed the schema.
   void Refresh();
+  // Forgets another database attached for three-part names (before that database is dropped).
+  void Detach(const std::string& database);
 
   // A prepared statement from the cache (reset, bindings cleared); the cache owns it.
   sqlite3_stmt* Prepare(const std::string& utf8);
@@ -67,6 +72,9 @@ class ConnectionImpl {
   std::string NewDatabasePath(const std::string& name) const;
   bool DatabaseExists(const std::string& name) const { return !DatabasePath(name).empty(); }
   void CreateDatabase(const std::string& name);
+  // DROP DATABASE: fails while this or another connection has it as its current database; closes
+  // this connection's handle on it and deletes the file (DropDatabase.cpp).
+  void DropDatabase(const std::string& name);
   void Use(const std::string& name);
   DbHandle& Current();            // throws when no database is selected
   DbHandle* CurrentOrNull() { return current_; }

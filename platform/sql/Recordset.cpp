@@ -674,4 +674,45 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
 
 Connection* Recordset::ActiveConnection() const { return impl_->Alive() ? impl_->conn : nullptr; }
 
+long Recordset::Position() const {
+  const RecordsetImpl& r = *impl_;
+  return r.Alive() ? r.pos : -1;
+}
+
+void Recordset::MoveToPosition(long position) {
+  RecordsetImpl& r = *impl_;
+  RecordsetGuard(r, [&] {
+    r.CheckOpen();
+    if (r.adding || !r.puts.empty()) r.Update();
+    if (position < 0 || position >= r.Size()) ThrowNoCurrent();
+    r.Settle(position, 1);
+  });
+}
+
+bool Recordset::FieldDeclaredType(int index, ColumnType& type) const {
+  const RecordsetImpl& r = *impl_;
+  if (index < 0 || index >= static_cast<int>(r.fields.size()) || !r.fields[static_cast<size_t>(index)].typed) return false;
+  type = r.fields[static_cast<size_t>(index)].type;
+  return true;
+}
+
+bool FindCriterion::Parse(const std::string& text, FindCriterion& out) {
+  Criterion c;
+  if (!ParseCriterion(text, c)) return false;
+  out.column = c.column;
+  out.op = c.op;
+  out.value = c.value;
+  out.like = c.like;
+  return true;
+}
+
+bool FindCriterion::Matches(const Variant& v) const {
+  Criterion c;
+  c.column = column;
+  c.op = op;
+  c.value = value;
+  c.like = like;
+  return CriterionMatches(c, v);
+}
+
 }  // namespace brenlo::sql

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sql/ColumnType.h"
 #include "platform/sql/Connection.h"
 
 namespace brenlo::sql {
@@ -71,9 +72,26 @@ class Recordset {
 
   Connection* ActiveConnection() const;
 
+  // Position of the current row among the recordset's rows (0 first; -1 before the first, the row
+  // count after the last), and a move to such a position: the bookmarks of the manager's recordsets.
+  long Position() const;
+  void MoveToPosition(long position);
+  // The declared column type of a field of a table column; false for an expression.
+  bool FieldDeclaredType(int index, ColumnType& type) const;
+
  private:
   std::unique_ptr<RecordsetImpl> impl_;
   friend class RecordsetImpl;
+};
+
+// ADO Find's criterion "Column op value", parsed once and matched against values; recordsets that the
+// manager keeps in memory find their rows with it too.
+struct FindCriterion {
+  std::string column, op;
+  Variant value;
+  bool like = false;
+  static bool Parse(const std::string& text, FindCriterion& out);
+  bool Matches(const Variant& v) const;
 };
 
 }  // namespace brenlo::sql

@@ -293,6 +293,10 @@ class BatchRunner {
         ThrowServer(50000, "ALTER %s is not supported by this server.", k1.text.c_str());
     } else if (k.IsWord("DROP")) {
       if (k1.IsWord("LOGIN") || k1.IsWord("USER") || k1.IsWord("ROLE")) return;
+      if (k1.IsWord("DATABASE")) {
+        conn_.DropDatabase(NameText(t, b + 2));
+        return;
+      }
       DropObject(conn_.Current(), t, b, e);
     } else if (k.IsWord("SET")) {
       SetOption(t, b, e);

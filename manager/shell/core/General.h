@@ -1,0 +1,28 @@
+// Small routines of the manager that have nothing to do with the database: settings files, this
+// computer's name, safe text-file appends and copies, comma lists and folder deletion.
+#pragma once
+#include <string>
+
+namespace brenlo::manager::General {
+
+// The key of a section of a Windows settings file (system path), "" when missing.
+std::string IniRead(const std::string& key, const std::string& section, const std::string& file);
+std::string IniGet(const std::string& key, const std::string& section, const std::string& file);
+// This computer's name (platform/paths).
+std::string ComputerName();
+// Appends the source's lines (CR LF each) to the existing target while it is hidden under the name
+// with "tmp" in place of its last three characters; false (target renamed back) on any failure.
+bool AppendFileSafe(const std::string& source, const std::string& target);
+bool CopyTextFile(const std::string& source, const std::string& target, bool overwrite);
+// The first item of a comma list (trimmed when a comma follows); the list keeps the rest.
+std::string NextCsvItem(std::string& list);
+// Empties a folder tree (the folder itself stays); what cannot be deleted stays, each subfolder is
+// tried once.
+void DeleteFolderTree(const std::string& folder);
+// The wheel hook is installed unless "MWOFF" (false: not opt-in).
+bool WheelHookOptIn();
+
+// On-disk path of a system path ("C:\Tpro\...", "\\PC\Tpro\...", relative) or of a disk path.
+std::string DiskPath(const std::string& path);
+
+}  // namespace brenlo::manager::General

@@ -1,0 +1,83 @@
+// Default services, the clock and the log.
+#include "manager/shell/core/Services.h"
+
+#include <cstdarg>
+#include <mutex>
+
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+namespace {
+
+// Without a window every box goes to the log and takes its default button.
+class LogPrompter : public Prompter {
+ public:
+  int Box(const std::string& text, unsigned style) override {
+    LogPrintf("Box: %s", text.c_str());
+    unsigned buttons = style & 0xF;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+  }
+};
+
+LogPrompter g_logPrompter;
+UiPump g_noPump;
+Prompter* g_prompter = &g_logPrompter;
+UiPump* g_pump = &g_noPump;
+bool g_fixed = false;
+std::tm g_fixedNow{};
+
+std::string DefaultDate(const std::tm& t) {
+  return brenlo::text::Format("%02d/%02d/%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+}
+std::string DefaultTime(const std::tm& t) { return brenlo::text::Format("%02d:%02d", t.tm_hour, t.tm_min); }
+DateFormatter g_date = DefaultDate;
+DateFormatter g_time = DefaultTime;
+
+std::mutex g_logMutex;
+
+}  // namespace
+
+Prompter& Prompt() { return *g_prompter; }
+void SetPrompter(Prompter* prompter) { g_prompter = prompter ? prompter : &g_logPrompter; }
+UiPump& Pump() { return *g_pump; }
+void SetUiPump(UiPump* pump) { g_pump = pump ? pump : &g_noPump; }
+
+std::tm Now() {
+  if (g_fixed) return g_fixedNow;
+  std::time_t t = std::time(nullptr);
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out;
+}
+
+void SetFixedNow(const std::tm* fixed) {
+  g_fixed = fixed != nullptr;
+  if (fixed) g_fixedNow = *fixed;
+}
+
+void SetShortFormats(DateFormatter date, DateFormatter time) {
+  g_date = date ? date : DefaultDate;
+  g_time = time ? time : DefaultTime;
+}
+std::string ShortDate(const std::tm& t) { return g_date(t); }
+std::string ShortTime(const std::tm& t) { return g_time(t); }
+
+void LogPrintf(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = brenlo::text::FormatV(fmt, args);
+  va_end(args);
+  std::tm t = Now();
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  std::string path = brenlo::paths::Map("DATA\\LOG\\QUIL8.TXT");
+  if (path.empty()) return;
+  brenlo::paths::MakeDirs(path.substr(0, path.find_last_of('/')));
+  brenlo::text::TextFileWriter w;
+  if (!w.Open(path, true)) return;
+  w.WriteLine(brenlo::text::Format("%d %02d:%02d:%02d %s", t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, text.c_str()));
+  w.Close();
+}
+
+}  // namespace brenlo::manager

@@ -1,0 +1,62 @@
+// The program-wide services every part of the manager reaches: one Prompter for every box and the
+// prompt window, one UiPump that lets window events run during long work, and the clock with the
+// user's short date and time forms. The windowed program installs its own; tools and tests install
+// theirs or keep the defaults (boxes answer their default button and go to the log).
+#pragma once
+#include <ctime>
+#include <string>
+
+namespace brenlo::manager {
+
+// Message-box styles and answers (the values the system compares).
+enum : unsigned {
+  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+  MB_ICONCRITICAL = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  // A message box captioned with the program title ("Quil8"); returns the button pressed.
+  virtual int Box(const std::string& text, unsigned style) = 0;
+  // The one-line waiting window of the editors.
+  virtual void PromptText(const std::string& text) {}
+  virtual void PromptShow() {}
+  virtual void PromptHide() {}
+  virtual void PromptUnload() {}
+  // The login dialog: false when cancelled; user and password exactly as typed.
+  virtual bool AskLogin(std::string& user, std::string& password) { return false; }
+};
+
+class UiPump {
+ public:
+  virtual ~UiPump() = default;
+  virtual void Pump() {}
+};
+
+// The installed services (never null: defaults until the program installs its own).
+Prompter& Prompt();
+void SetPrompter(Prompter* prompter);
+UiPump& Pump();
+void SetUiPump(UiPump* pump);
+inline void DoEvents() { Pump().Pump(); }
+
+// The caption of every box.
+inline constexpr const char kProgramTitle[] = "Quil8";
+
+// Clock: the current local time, or a fixed one that tests and the driver set.
+std::tm Now();
+void SetFixedNow(const std::tm* fixed);   // null: the real clock again
+// Short date and time of the user's locale (the windowed program installs its locale's forms); the
+// defaults are "dd/MM/yyyy" and "HH:mm".
+using DateFormatter = std::string (*)(const std::tm&);
+void SetShortFormats(DateFormatter date, DateFormatter time);
+std::string ShortDate(const std::tm& t);
+std::string ShortTime(const std::tm& t);
+
+// The manager's log "DATA\LOG\QUIL8.TXT" below the installation root: day, time and text a line.
+// Passwords and connection strings never go in unmasked.
+void LogPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace brenlo::manager

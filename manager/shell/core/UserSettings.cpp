@@ -1,0 +1,84 @@
+// The per-user settings file.
+#include "manager/shell/core/UserSettings.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+std::string UserSettingsFile() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base = xdg && *xdg ? xdg : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.config";
+  return base + "/Quil8/Quil8.ini";
+}
+
+namespace {
+
+bool IsSection(const std::string& line, std::string& name) {
+  std::string t(brenlo::text::TrimBlanks(line));
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  name = t.substr(1, t.size() - 2);
+  return true;
+}
+
+}  // namespace
+
+std::string GetSetting(const std::string& section, const std::string& key, const std::string& defaultValue) {
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(UserSettingsFile(), lines)) return defaultValue;
+  bool in = false;
+  for (const std::string& line : lines) {
+    std::string name;
+    if (IsSection(line, name)) {
+      in = brenlo::text::EqualNoCase(name, section);
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (in && eq != std::string::npos && brenlo::text::EqualNoCase(brenlo::text::TrimBlanks(line.substr(0, eq)), key))
+      return line.substr(eq + 1);
+  }
+  return defaultValue;
+}
+
+bool SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
+  auto bad = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+  if (bad(section) || bad(key) || bad(value) || section.find(']') != std::string::npos ||
+      key.find('=') != std::string::npos || key.empty())
+    return false;
+  std::string file = UserSettingsFile();
+  std::vector<std::string> lines;
+  brenlo::text::ReadLines(file, lines);
+  size_t header = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string name;
+    if (IsSection(lines[i], name) && brenlo::text::EqualNoCase(name, section)) {
+      header = i;
+      break;
+    }
+  }
+  if (header == lines.size()) {
+    lines.push_back("[" + section + "]");
+    lines.push_back(key + "=" + value);
+  } else {
+    size_t end = header + 1;
+    bool replaced = false;
+    for (; end < lines.size(); ++end) {
+      std::string name;
+      if (IsSection(lines[end], name)) break;
+      size_t eq = lines[end].find('=');
+      if (eq != std::string::npos && brenlo::text::EqualNoCase(brenlo::text::TrimBlanks(lines[end].substr(0, eq)), key)) {
+        lines[end] = key + "=" + value;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) lines.insert(lines.begin() + static_cast<long>(end), key + "=" + value);
+  }
+  brenlo::paths::MakeDirs(file.substr(0, file.find_last_of('/')));
+  return brenlo::text::WriteTextFileAtomic(file, lines);
+}
+
+}  // namespace brenlo::manager

@@ -1,0 +1,86 @@
+// The table-adapter interface of the manager and its base object. Every edited table has an adapter
+// (clsDepts, clsCfgTill, ...) implementing the interface; each adapter holds one base object as its
+// helper and delegates to it what is the same for all tables: kept record values, the pending change
+// with its permission checks, and the change script for the tills (through the database library for
+// tables it numbers, or as SQL text built from the recordset).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sql/SqlError.h"
+#include "platform/sql/Variant.h"
+
+namespace brenlo::manager {
+
+namespace ado {
+class Recordset;
+struct Field;
+}
+// Grid types of the main window (its own header defines them).
+class GridCell;
+class GridRow;
+class GridRows;
+
+class clsDBTable {
+ public:
+  clsDBTable();
+  virtual ~clsDBTable();
+
+  // -- the interface, in its declared order
+  virtual clsDBTable* child() { return nullptr; }
+  virtual void ListLoad(const brenlo::sql::Variant& listParameter) {}
+  virtual bool ListShowXtra(GridCell* cell, std::string& text) { return false; }
+  virtual void ListViewAdjust() {}
+  virtual void DetailShow(ado::Recordset& rs) {}
+  virtual void Show() {}
+  virtual void Hide() {}
+  virtual void rsSave(ado::Recordset& rs);
+  virtual void rsRestore(ado::Recordset& rs);
+  virtual void AfterInsert(GridRow* row) {}
+  virtual void BeforeInsert(int& cancel) {}
+  virtual void BeforeRowUpdate(GridRow* row, int& cancel) {}
+  virtual void BeforeRowsDeleted(GridRows* rows, int& displayPrompt, int& cancel) {}
+  virtual std::string TabOp() const { return tabOp_; }
+  virtual void SetTabOp(const std::string& op) { tabOp_ = op; }
+  virtual bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs);
+  virtual bool RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
+                                    ado::Recordset& rs);
+  virtual bool IsAllowed(int operation) { return true; }
+  virtual std::string PermitCategory() const { return {}; }
+  virtual bool GridAllowed(int operation) { return false; }
+  virtual void ATabClose() {}
+
+  // -- internal members of the helper
+  bool KPImageUpdate = false;
+  static std::string FieldSqlText(const ado::Field& field);
+  bool BuildChangeSql(int reason, long count, int& status, ado::Recordset& rs, const std::string& table,
+                      const std::string& key1, const std::string& key2);
+  bool WriteChangeSql(int reason, long count, const brenlo::sql::SqlError* error, int& status, ado::Recordset& rs);
+  // Key arrays 0 to 3; another index throws std::out_of_range ("Subscript out of range").
+  int32_t& KeyValue(int i);
+  std::string& KeyText(int i);
+  int32_t& KeyKind(int i);
+  int32_t TableCode = -1;
+  std::string ScriptFile;
+  bool NoDeleteConfirm = false;
+
+  // Read by tests and the driver.
+  int32_t ChangeOp() const { return changeOp_; }
+  const std::string& ChangeSql() const { return changeSql_; }
+  const std::vector<brenlo::sql::Variant>& SavedValues() const { return savedValues_; }
+
+ private:
+  // Steps 2 to 5 of the change event: permission, delete question, pending change.
+  bool CheckChange(int reason, int& status);
+
+  std::string tabOp_;
+  std::vector<brenlo::sql::Variant> savedValues_;
+  int32_t changeOp_ = 999;
+  int32_t keyValue_[4] = {};
+  std::string keyText_[4];
+  int32_t keyKind_[4] = {};
+  std::string changeSql_, changeSource_;
+};
+
+}  // namespace brenlo::manager

@@ -1,0 +1,84 @@
+// Fixtures of the manager's tests.
+#include "manager/shell/tests/ManagerSupport.h"
+
+#include <cstdlib>
+
+#include "db/KWDB8.h"
+#include "manager/shell/ado/Ado.h"
+#include "manager/shell/core/Module1.h"
+#include "platform/paths/Paths.h"
+
+namespace brenlo::manager::test {
+
+int RecordingPrompter::Box(const std::string& text, unsigned style) {
+  boxes.push_back(text);
+  styles.push_back(style);
+  if (!answers.empty()) {
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  unsigned buttons = style & 0xF;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+bool RecordingPrompter::AskLogin(std::string& user, std::string& password) {
+  user = loginUser;
+  password = loginPassword;
+  return loginOk;
+}
+
+void RecordingEvents::Check(bool& cancel) {
+  ++checks;
+  if (cancelAfterChecks > 0 && checks > cancelAfterChecks) cancel = true;
+}
+
+void ManagerTest::SetUp() {
+  setenv("XDG_CONFIG_HOME", root.Path("config").c_str(), 1);
+  SetPrompter(&prompter);
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 10;
+  t.tm_mday = 12;
+  t.tm_hour = 16;
+  t.tm_min = 35;
+  SetFixedNow(&t);
+  Module1() = Module1State();
+}
+
+void ManagerTest::TearDown() {
+  SetCurrentTable(nullptr);
+  Module1().SharedConnection.reset();
+  CloseDatabaseLibrary();
+  Module1().LibraryOpen = false;
+  SetPrompter(nullptr);
+  SetFixedNow(nullptr);
+}
+
+void SessionTest::SetUp() {
+  ManagerTest::SetUp();
+  root.Write("UPDSQL/NOW/.keep", "");
+  root.Write("COMMSIN/NOW/.keep", "");
+  db = std::make_unique<clsDB>();
+  SetSession(db.get());
+  db->AddListener(&events);
+  ASSERT_TRUE(db->ServerConnect(""));
+  db->LiveUse();
+  db->ScriptDestSet(1);
+  ASSERT_TRUE(db->LoginDo0("ko", ""));
+  events.events.clear();
+  prompter.boxes.clear();
+}
+
+void SessionTest::TearDown() {
+  if (db) db->RemoveListener(&events);
+  ManagerTest::TearDown();
+  SetSession(nullptr);
+  db.reset();
+}
+
+void SessionTest::Exec(const std::string& sql) { Module1().SharedConnection->Execute(sql); }
+
+std::string DemoSql() { return std::string(BRENLO_SOURCE_DIR) + "/scripts/demo-site/DEMO.SQL"; }
+
+}  // namespace brenlo::manager::test

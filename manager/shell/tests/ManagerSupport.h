@@ -1,0 +1,66 @@
+// Shared fixtures of the manager's tests: a fresh root with its own user settings, a prompter that
+// records boxes and answers as told, and a session connected to the root's databases.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "manager/shell/core/Services.h"
+#include "manager/shell/core/clsDB.h"
+#include "platform/paths/TempRoot.h"
+
+namespace brenlo::manager::test {
+
+class RecordingPrompter : public Prompter {
+ public:
+  std::vector<std::string> boxes;
+  std::vector<unsigned> styles;
+  std::deque<int> answers;          // next answers; empty: Yes/OK
+  std::string loginUser, loginPassword;
+  bool loginOk = false;
+  int Box(const std::string& text, unsigned style) override;
+  bool AskLogin(std::string& user, std::string& password) override;
+};
+
+class RecordingEvents : public clsDBEvents {
+ public:
+  std::vector<std::string> events;
+  int cancelAfterChecks = 0;
+  int checks = 0;
+  void ProgressMsg(const std::string& t) override { events.push_back("ProgressMsg " + t); }
+  void Check(bool& cancel) override;
+  void DBSet(const std::string& t) override { events.push_back("DBSet " + t); }
+  void ServerSet(const std::string& t) override { events.push_back("ServerSet " + t); }
+  void LogOnOff(bool& on) override { events.push_back(std::string("LogOnOff ") + (on ? "1" : "0")); }
+  void OutWhen(const std::string& t) override { events.push_back("OutWhen " + t); }
+};
+
+// A root of its own, user settings below it, the recording prompter and a fixed clock.
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  brenlo::paths::TempRoot root;
+  RecordingPrompter prompter;
+};
+
+// ... plus a session connected to the root's server as start-up connects (live, destination 1),
+// the live folders made and "ko" logged in.
+class SessionTest : public ManagerTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<clsDB> db;
+  RecordingEvents events;
+  // Text of a file below the root ("" when missing).
+  std::string File(const std::string& relative) const { return root.Read(relative); }
+  void Exec(const std::string& sql);
+};
+
+// Path of the demo site's data script in the source tree.
+std::string DemoSql();
+
+}  // namespace brenlo::manager::test

@@ -1,0 +1,177 @@
+// Module1.Main: start-up of the manager, in its fixed order.
+#include "manager/shell/ui/StartUp.h"
+
+#include <QApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "db/KWDB8.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/UserSettings.h"
+#include "manager/shell/ui/Windows.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+namespace {
+
+QPointer<frmMainLeast> g_main;
+QPointer<QLocalServer> g_instanceServer;
+QtPrompter* g_qtPrompter = nullptr;
+QtUiPump g_qtPump;
+
+void LibraryLog(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = brenlo::text::FormatV(fmt, args);
+  va_end(args);
+  LogPrintf("KWDB8: %s", text.c_str());
+}
+
+int LibraryBox(const char* text, const char*, unsigned type) { return Prompt().Box(text ? text : "", type); }
+
+// The running copy's main window comes to the front when a second start reaches it.
+void ListenForSecondStarts(QMainWindow* window) {
+  auto* server = new QLocalServer(window);
+  const QString name = QString::fromStdString(SingleInstanceName(Module1().MainTitle));
+  QLocalServer::removeServer(name);
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(name)) {
+    LogPrintf("Single instance: cannot listen on %s", name.toStdString().c_str());
+    return;
+  }
+  QObject::connect(server, &QLocalServer::newConnection, window, [server, window] {
+    while (QLocalSocket* s = server->nextPendingConnection()) {
+      QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      if (window->isMinimized()) window->showNormal();
+      window->raise();
+      window->activateWindow();
+      LogPrintf("Raised by a second start");
+      s->write("raised\n");
+      s->flush();
+    }
+  });
+  g_instanceServer = server;
+}
+
+// True when a running copy answered: it has raised its window and this copy ends.
+bool RaiseRunningCopy() {
+  QLocalSocket s;
+  s.connectToServer(QString::fromStdString(SingleInstanceName(Module1().MainTitle)));
+  if (!s.waitForConnected(1000)) return false;
+  s.write("raise\n");
+  s.flush();
+  s.waitForReadyRead(2000);
+  return true;
+}
+
+}  // namespace
+
+std::string SingleInstanceName(const std::string& mainTitle) {
+  std::string user = std::getenv("USER") ? std::getenv("USER") : "user";
+  std::string name = "Quil8-" + mainTitle + "-" + user;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+  return name;
+}
+
+QMainWindow* MainWindow() { return g_main; }
+clsDB* MainSession() { return g_main ? &g_main->db : nullptr; }
+
+void ShutdownForTests() {
+  delete g_main;
+  g_main = nullptr;
+}
+
+int Module1Main(const StartOptions& options) {
+  Module1State& m = Module1();
+  // 1. The libraries are linked with the program; nothing to add to a search path here.
+  // 2, 3.
+  ReadPlatformValues();
+  m.ProductTitle = "Pexon POS";
+  m.CompanyProduct = "Pexon POS";
+  Prompter* prompter = options.prompter;
+  if (!prompter) {
+    if (!g_qtPrompter) g_qtPrompter = new QtPrompter;
+    prompter = g_qtPrompter;
+  }
+  SetPrompter(prompter);
+  SetUiPump(&g_qtPump);
+  InstallLocaleFormats();
+  DBSetLog(LibraryLog);
+  DBSetMessageBox(LibraryBox);
+  // 4. The splash window's load: main title first, then the single-instance check.
+  m.MainTitle = m.ProductTitle + " V4 Manager";
+  if (RaiseRunningCopy()) {
+    LogPrintf("Another copy runs: its window was raised; this one ends");
+    return 0;
+  }
+  auto* splash = new frmSplash;
+  splash->show();
+  QCoreApplication::processEvents();
+  // 6.
+  g_main = new frmMainLeast;
+  // 7.
+  std::string line;
+  for (size_t i = 0; i < options.arguments.size(); ++i) line += (i ? " " : "") + options.arguments[i];
+  ParseCommandLine(line);
+  std::string ignored, server;
+  const bool noQuestion = GetCommandSwitch("NQ", ignored);
+  if (GetCommandSwitch("S", server) && server.empty()) server = "Local";
+  // 8.
+  m.RootName = "Tpro";
+  m.DataRoot = "C:\\Tpro";
+  // 9. The main window's load: the session, the caption, and the copy that later starts can find.
+  ListenForSecondStarts(g_main);
+  clsDB& db = g_main->db;
+  db.SetName("BRENLODB81");
+  // 10.
+  if (server.empty()) server = GetSetting("Settings", "Server", "");
+  // 11.
+  g_main->logonMsg->lab1->setText("Please wait...");
+  QCoreApplication::processEvents();
+  // 12.
+  std::string message;
+  if (server != "Local" && !server.empty()) {
+    message = "Connecting to Server " + server;
+  } else {
+    message = "Connecting to local Server";
+    server.clear();
+  }
+  if (!noQuestion) Prompt().Box(message, MB_OK);
+  // 13.
+  QCoreApplication::processEvents();
+  LogPrintf("Quil8 %s: %s", VersionLine().c_str(), message.c_str());
+  if (db.ServerConnect(server)) {
+    // 14.
+    g_main->logonMsg->lab1->setText("Please Log on");
+    db.LiveUse();
+    db.ScriptDestSet(1);
+    db.Logout();
+    splash->close();
+    delete splash;
+    QCoreApplication::processEvents();
+    db.LoginDo();
+  } else {
+    // 15.
+    g_main->logonMsg->lab1->setText("");
+    splash->close();
+    delete splash;
+    QCoreApplication::processEvents();
+    Prompt().Box("Could not connect to database server " + server, MB_OK | MB_ICONCRITICAL);
+  }
+  // 16.
+  Prompt().PromptText("");
+  Prompt().PromptHide();
+  g_main->show();
+  if (!options.runEventLoop) return 0;
+  int status = QApplication::exec();
+  delete g_main.data();
+  return status;
+}
+
+}  // namespace brenlo::manager

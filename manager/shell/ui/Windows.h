@@ -1,0 +1,81 @@
+// The manager's start-up windows and its windowed services (boxes, prompt window, event pump, the
+// locale's short date and time).
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include "manager/shell/core/Services.h"
+#include "manager/shell/core/clsDB.h"
+
+namespace brenlo::manager {
+
+class frmLogin : public QDialog {
+ public:
+  explicit frmLogin(QWidget* parent = nullptr);
+  bool OK = false;
+  std::string UserName, Password;
+  QLineEdit* txtUserName;
+  QLineEdit* txtPassword;
+  QPushButton* cmdOK;
+  QPushButton* cmdCancel;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+};
+
+class frmSplash : public QWidget {
+ public:
+  frmSplash();
+  QLabel* lblCompanyProduct;
+  QLabel* lblVersion;
+  QLabel* lblProductName;
+};
+
+class frmLogonMsg : public QWidget {
+ public:
+  explicit frmLogonMsg(QWidget* parent);
+  QLabel* lab1;
+};
+
+// The least main window until the frame's own: caption MainTitle, the logon message while no user
+// is logged on, the server setting kept when the session reports a new server.
+class frmMainLeast : public QMainWindow, public clsDBEvents {
+ public:
+  frmMainLeast();
+  ~frmMainLeast() override;
+  clsDB db;
+  frmLogonMsg* logonMsg;
+  void LogOnOff(bool& loggedOn) override;
+  void ServerSet(const std::string& text) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+};
+
+class QtPrompter : public Prompter {
+ public:
+  int Box(const std::string& text, unsigned style) override;
+  void PromptText(const std::string& text) override;
+  void PromptShow() override;
+  void PromptHide() override;
+  void PromptUnload() override;
+  bool AskLogin(std::string& user, std::string& password) override;
+
+ private:
+  QWidget* prompt_ = nullptr;
+  QLabel* label_ = nullptr;
+  void EnsurePrompt();
+};
+
+class QtUiPump : public UiPump {
+ public:
+  void Pump() override;
+};
+
+// Installs the user's locale forms of the short date and time.
+void InstallLocaleFormats();
+
+}  // namespace brenlo::manager

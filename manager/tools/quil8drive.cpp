@@ -1,0 +1,380 @@
+// quil8drive: runs commands of the manager's session in one process, without windows, and prints
+// what happens (events, boxes, results) as plain text. Not part of the manager; for tests and demos.
+//
+//   quil8drive --root R [--now "yyyy-mm-dd hh:mm"] "CMD ARGS" ...
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/DBConn.h"
+#include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "manager/catalogue/clsDepts.h"
+#include "manager/shell/ado/Ado.h"
+#include "manager/shell/ado/DataControl.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/RecordRoutines.h"
+#include "manager/shell/core/Services.h"
+#include "manager/shell/core/clsDB.h"
+#include "manager/tillconfig/clsCfgTill.h"
+#include "platform/paths/Paths.h"
+#include "platform/registry/Registry.h"
+#include "platform/sql/Connection.h"
+#include "platform/text/Text.h"
+
+using namespace brenlo::manager;
+using brenlo::sql::Variant;
+
+namespace {
+
+const char kHelp[] =
+    "quil8drive --root R [--now \"yyyy-mm-dd hh:mm\"] \"CMD ARGS\" ...\n"
+    "Runs each argument as one command of one manager session (events enabled) and prints events as\n"
+    "\"<Event> <text>\", boxes as \"Box: <text>\" and results. Boxes are answered Yes unless \"answer No\"\n"
+    "came just before. Commands:\n"
+    "  connstr VERSION INSTANCE SERVER   the four connection strings (password masked)\n"
+    "  connect [SERVER]                  connect as start-up does, then live database and destination 1\n"
+    "  login USER [PASSWORD]  logout  allowed CATEGORY OP\n"
+    "  live  work  dest N [yyyymmdd]\n"
+    "  add|edit TABLE KEY col=value ...  delete TABLE KEY     (TABLE: Depts or CfgTills)\n"
+    "  exec FILE  workcopy [CANCEL_AFTER]  workapply [SPEC]  workclear\n"
+    "  colours  dataload SOURCE PATH [FILE]  offercode CODE  defaults TABLE KEY\n"
+    "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
+    "  answer No|Yes\n";
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+
+class DrivePrompter : public Prompter {
+ public:
+  int nextAnswer = IDYES;
+  int Box(const std::string& text, unsigned style) override {
+    std::printf("Box: %s\n", Escape(text).c_str());
+    int answer = nextAnswer;
+    nextAnswer = IDYES;
+    unsigned buttons = style & 0xF;
+    if (buttons == MB_OK) return IDOK;
+    if (buttons == MB_OKCANCEL) return answer == IDNO ? IDCANCEL : IDOK;
+    return answer;
+  }
+};
+
+class DriveEvents : public clsDBEvents {
+ public:
+  int cancelAfter = 0;
+  int checks = 0;
+  void ProgressMsg(const std::string& t) override { std::printf("ProgressMsg %s\n", Escape(t).c_str()); }
+  void Check(bool& cancel) override {
+    ++checks;
+    if (cancelAfter > 0 && checks > cancelAfter) cancel = true;
+  }
+  void DBSet(const std::string& t) override { std::printf("DBSet %s\n", t.c_str()); }
+  void ServerSet(const std::string& t) override { std::printf("ServerSet %s\n", t.c_str()); }
+  void LogOnOff(bool& on) override { std::printf("LogOnOff %d\n", on ? 1 : 0); }
+  void OutWhen(const std::string& t) override { std::printf("OutWhen %s\n", t.c_str()); }
+};
+
+// The string with the value of "Password=" shown as ****, every other character kept.
+std::string Masked(const std::string& cs) {
+  std::string out = cs;
+  size_t p = 0;
+  while ((p = brenlo::text::ToUpper(out).find("PASSWORD=", p)) != std::string::npos) {
+    p += 9;
+    size_t e = out.find(';', p);
+    out.replace(p, (e == std::string::npos ? out.size() : e) - p, "****");
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i >= s.size()) break;
+    if (s[i] == '"') {
+      size_t e = s.find('"', i + 1);
+      if (e == std::string::npos) e = s.size();
+      out.push_back(s.substr(i + 1, e - i - 1));
+      i = e + 1;
+      continue;
+    }
+    size_t b = i;
+    while (i < s.size() && s[i] != ' ') ++i;
+    out.push_back(s.substr(b, i - b));
+  }
+  return out;
+}
+
+std::string Rest(const std::vector<std::string>& w, size_t from) {
+  std::string out;
+  for (size_t i = from; i < w.size(); ++i) out += (i > from ? " " : "") + w[i];
+  return out;
+}
+
+struct TableAdapter {
+  std::unique_ptr<clsDBTable> adapter;
+  std::string key;
+};
+
+bool AdapterFor(const std::string& table, TableAdapter& out) {
+  if (brenlo::text::EqualNoCase(table, "Depts")) {
+    out.adapter = std::make_unique<clsDepts>();
+    out.key = "DptNo";
+  } else if (brenlo::text::EqualNoCase(table, "CfgTills")) {
+    out.adapter = std::make_unique<clsCfgTill>();
+    out.key = "TillNo";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Variant ValueOf(const std::string& text) {
+  if (text == "NULL") return Variant::Null();
+  return Variant::FromText(text);
+}
+
+// A record change through a data control whose events go to the table's adapter.
+void Change(clsDB& db, const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  if (w.size() < 3) {
+    std::printf("usage: %s TABLE KEY col=value ...\n", verb.c_str());
+    return;
+  }
+  TableAdapter t;
+  if (!AdapterFor(w[1], t)) {
+    std::printf("%s: no adapter for table %s\n", verb.c_str(), w[1].c_str());
+    return;
+  }
+  long long key = 0;
+  if (!brenlo::text::ParseInt(w[2], key)) {
+    std::printf("%s: key %s is not a number\n", verb.c_str(), w[2].c_str());
+    return;
+  }
+  if (!Module1().SharedConnection) {
+    std::printf("%s: not connected\n", verb.c_str());
+    return;
+  }
+  SetCurrentTable(t.adapter.get());
+  ado::DataControl dc;
+  dc.RecordSource = "SELECT * FROM " + w[1] + " WHERE " + t.key + "=" + std::to_string(key);
+  dc.OnWillChangeRecord = [&](int reason, long count, int& status, ado::Recordset& rs) {
+    t.adapter->WillChangeRecord(reason, count, status, rs);
+  };
+  dc.OnRecordChangeComplete = [&](int reason, long count, const brenlo::sql::SqlError* e, int& status, ado::Recordset& rs) {
+    t.adapter->RecordChangeComplete(reason, count, e, status, rs);
+  };
+  try {
+    dc.Refresh(Module1().SharedConnection.get());
+    ado::Recordset& rs = *dc.Recordset();
+    if (verb == "delete") {
+      if (rs.IsEOF()) throw brenlo::sql::SqlError(brenlo::sql::kErrBof, "no such row");
+      rs.Delete();
+    } else {
+      if (verb == "add") {
+        rs.AddNew();
+        FillColumnDefaults(w[1], t.key, rs);
+        rs.Put(t.key, Variant::FromI8(key));
+      } else if (rs.IsEOF()) {
+        throw brenlo::sql::SqlError(brenlo::sql::kErrBof, "no such row");
+      }
+      for (size_t i = 3; i < w.size(); ++i) {
+        size_t eq = w[i].find('=');
+        if (eq == std::string::npos) continue;
+        rs.Put(w[i].substr(0, eq), ValueOf(w[i].substr(eq + 1)));
+      }
+      rs.Update();
+    }
+    std::printf("%s %s %lld done\n", verb.c_str(), w[1].c_str(), key);
+  } catch (const std::exception& e) {
+    std::printf("%s %s %lld failed: %s\n", verb.c_str(), w[1].c_str(), key, e.what());
+  }
+  SetCurrentTable(nullptr);
+}
+
+void TillExec(const std::vector<std::string>& w) {
+  if (w.size() < 3) {
+    std::printf("usage: tillexec ROOT FILE\n");
+    return;
+  }
+  // The second root is reached as another computer's share, on a connection of its own.
+  brenlo::paths::SetShareRoot("QUIL8TILLEXEC", w[1]);
+  int ok = 0;
+  {
+    CUseConnection use("QUIL8TILLEXEC");
+    if (use.IsConnOK()) {
+      DBSetupDB();
+      DBSetMustHaveData();
+      DBSetFixedData();
+      ok = DBExecSQLFile(w[2].c_str());
+    }
+  }
+  std::printf("tillexec %d\n", ok);
+}
+
+bool ParseNow(const char* text, std::tm& t) {
+  int y, mo, d, h, mi;
+  if (std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) return false;
+  t = std::tm{};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = mi;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> commands;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--root") && i + 1 < argc) {
+      brenlo::paths::SetInstallRoot(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--now") && i + 1 < argc) {
+      std::tm t{};
+      if (!ParseNow(argv[++i], t)) {
+        std::fprintf(stderr, "quil8drive: --now wants \"yyyy-mm-dd hh:mm\"\n");
+        return 2;
+      }
+      SetFixedNow(&t);
+    } else {
+      commands.push_back(argv[i]);
+    }
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  DrivePrompter prompter;
+  SetPrompter(&prompter);
+  DBSetMessageBox([](const char* text, const char*, unsigned) {
+    std::printf("Box: %s\n", Escape(text ? text : "").c_str());
+    return 1;
+  });
+  ReadPlatformValues();
+  Module1().MainTitle = Module1().ProductTitle + " V4 Manager";
+  clsDB db;
+  SetSession(&db);
+  DriveEvents events;
+  db.AddListener(&events);
+  db.SetEventsEnable(true);
+
+  for (const std::string& line : commands) {
+    std::vector<std::string> w = Split(line);
+    if (w.empty()) continue;
+    const std::string& c = w[0];
+    try {
+      if (c == "answer") {
+        prompter.nextAnswer = w.size() > 1 && brenlo::text::EqualNoCase(w[1], "No") ? IDNO : IDYES;
+      } else if (c == "connstr") {
+        ConnectionStrings s;
+        std::string user = "sa", password = "Zirgo";
+        brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "SSUser", user);
+        brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "SSPassword", password);
+        int version = w.size() > 1 ? std::atoi(w[1].c_str()) : 2000;
+        int instance = w.size() > 2 ? std::atoi(w[2].c_str()) : 0;
+        std::string server = w.size() > 3 ? w[3] : "";
+        if (!BuildConnectionStrings(version, instance, "BRENLODB81", user, password, server, s)) {
+          std::printf("connstr: version %d unknown\n", version);
+        } else {
+          std::printf("Main %s\n", Masked(s.Main).c_str());
+          std::printf("Operational %s\n", Masked(s.Operational).c_str());
+          std::printf("Shape %s\n", Masked(s.Shape).c_str());
+          std::printf("Library %s\n", Masked(s.Library).c_str());
+        }
+      } else if (c == "connect") {
+        db.SetName("BRENLODB81");
+        bool ok = db.ServerConnect(w.size() > 1 ? w[1] : "");
+        if (ok) {
+          db.LiveUse();
+          db.ScriptDestSet(1);
+        } else {
+          Prompt().Box("Could not connect to database server " + (w.size() > 1 ? w[1] : std::string()),
+                       MB_OK | MB_ICONCRITICAL);
+        }
+        std::printf("connect %d\n", ok ? 1 : 0);
+      } else if (c == "login") {
+        bool ok = db.LoginDo0(w.size() > 1 ? w[1] : "", w.size() > 2 ? w[2] : "");
+        std::printf("login %d\n", ok ? 1 : 0);
+      } else if (c == "logout") {
+        db.Logout();
+      } else if (c == "allowed") {
+        if (w.size() < 3) throw std::runtime_error("usage: allowed CATEGORY OP");
+        std::string category = w.size() > 3 ? Rest(std::vector<std::string>(w.begin(), w.end() - 1), 1) : w[1];
+        bool ok = db.IsAllowed(category, std::atoi(w.back().c_str()));
+        std::printf("allowed %d\n", ok ? 1 : 0);
+      } else if (c == "live") {
+        db.LiveUse();
+      } else if (c == "work") {
+        db.WorkUse();
+      } else if (c == "dest") {
+        ScriptDay day;
+        if (w.size() > 2 && w[2].size() == 8) {
+          day.year = std::atoi(w[2].substr(0, 4).c_str());
+          day.month = std::atoi(w[2].substr(4, 2).c_str());
+          day.day = std::atoi(w[2].substr(6, 2).c_str());
+        }
+        db.ScriptDestSet(w.size() > 1 ? std::atoi(w[1].c_str()) : 0, day);
+        std::printf("dest %d %s\n", db.ScriptDest(), db.SQLTarget().c_str());
+      } else if (c == "add" || c == "edit" || c == "delete") {
+        Change(db, w);
+      } else if (c == "exec") {
+        db.ExecFile(Rest(w, 1));
+        std::printf("exec done\n");
+      } else if (c == "workcopy") {
+        events.checks = 0;
+        events.cancelAfter = w.size() > 1 ? std::atoi(w[1].c_str()) : 0;
+        bool ok = db.WorkMakeNewCopy();
+        events.cancelAfter = 0;
+        std::printf("workcopy %d\n", ok ? 1 : 0);
+      } else if (c == "workapply") {
+        db.WorkApply(Rest(w, 1));
+        std::printf("workapply done\n");
+      } else if (c == "workclear") {
+        db.WorkClear();
+        std::printf("workclear done\n");
+      } else if (c == "colours") {
+        std::printf("colours %d\n", WriteColoursFile() ? 1 : 0);
+      } else if (c == "dataload") {
+        RecordDataLoadSource(w.size() > 1 ? w[1] : "", w.size() > 2 ? w[2] : "", w.size() > 3 ? w[3] : "");
+        std::printf("dataload done\n");
+      } else if (c == "offercode") {
+        std::string kind, n, t, i;
+        bool ok = ParseOfferScanCode(Rest(w, 1), kind, n, t, i);
+        std::printf("offercode %d kind=%s N=%s T=%s I=%s\n", ok ? 1 : 0, kind.c_str(), n.c_str(), t.c_str(), i.c_str());
+      } else if (c == "defaults") {
+        if (w.size() < 3 || !Module1().SharedConnection) throw std::runtime_error("usage: defaults TABLE KEY (connected)");
+        ado::Recordset rs;
+        rs.Open(w[1], *Module1().SharedConnection);
+        rs.AddNew();
+        FillColumnDefaults(w[1], w[2], rs);
+        for (int i = 0; i < rs.FieldCount(); ++i)
+          std::printf("%s=%s\n", rs.Fields(i).Name.c_str(),
+                      rs.Get(i).IsNull() ? "NULL" : rs.Get(i).IsEmpty() ? "" : rs.Get(i).AsText().c_str());
+        rs.CancelUpdate();
+      } else if (c == "tillexec") {
+        TillExec(w);
+      } else {
+        std::printf("unknown command %s\n", c.c_str());
+      }
+    } catch (const std::exception& e) {
+      std::printf("%s error: %s\n", c.c_str(), e.what());
+    }
+  }
+  db.RemoveListener(&events);
+  Module1().SharedConnection.reset();
+  CloseDatabaseLibrary();
+  return 0;
+}
