@@ -7,6 +7,7 @@
 #include "till/interfaces/Install.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/WifiCommand.h"
 #include "till/registry/Install.h"
 #include "till/shell/App.h"
 #include "till/trading/Install.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   brenlo::trading::Install();
   brenlo::shell::Install();
   OpdbInstallShellHooks();
+  WifiRegisterNetHandler();
   Hooks().upgradeTillDatabase = &UpgradeTillDatabase;
   COrvantApp app;
   return app.Main(argc, argv);

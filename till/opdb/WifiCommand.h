@@ -41,6 +41,10 @@ bool DecodeWifiReply(const uint8_t* in, size_t length, WifiReply& r);
 // request or an unknown sub-operation is answered 778 and logged. Returns 0 (answered).
 int WifiNetHandler(int sourceTill, const uint8_t* request, int requestLength, uint8_t* reply, int* replyLength);
 
+// Registers the handler of command 113 with the inter-till service: the data master answers it, another
+// till answers 151 (not the data master).
+void WifiRegisterNetHandler();
+
 // Sends command 113 to the data master and decodes its reply; 0 with the reply, else the transport's
 // error code.
 int WifiRequestDataMaster(uint16_t subOp, int32_t id, uint32_t trnNo, WifiReply& reply);
