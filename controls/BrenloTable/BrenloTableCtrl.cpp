@@ -98,6 +98,13 @@ void CBrenloTableCtrl::BuildFont(LabelState& label) {
                         label.underline != 0);
 }
 
+void CBrenloTableCtrl::ChangeLabelFont(short index, const std::function<void(LabelState&)>& change) {
+  if (!ValidLabel(index)) return;
+  change(labels_[size_t(index)]);
+  BuildFont(labels_[size_t(index)]);
+  update();
+}
+
 void CBrenloTableCtrl::RefreshText() {
   for (LabelState& label : labels_) ExpandLabel(label);
   update();
@@ -119,10 +126,7 @@ std::string CBrenloTableCtrl::FontName(short index) {
 }
 
 void CBrenloTableCtrl::FontName(short index, const std::string& face) {
-  if (!ValidLabel(index)) return;
-  labels_[size_t(index)].face = face;
-  BuildFont(labels_[size_t(index)]);
-  update();
+  ChangeLabelFont(index, [&](LabelState& label) { label.face = face; });
 }
 
 int32_t CBrenloTableCtrl::FontSize(short index) {
@@ -130,10 +134,7 @@ int32_t CBrenloTableCtrl::FontSize(short index) {
 }
 
 void CBrenloTableCtrl::FontSize(short index, int32_t tenths) {
-  if (!ValidLabel(index)) return;
-  labels_[size_t(index)].size = tenths;
-  BuildFont(labels_[size_t(index)]);
-  update();
+  ChangeLabelFont(index, [&](LabelState& label) { label.size = tenths; });
 }
 
 int32_t CBrenloTableCtrl::FontBold(short index) {
@@ -141,10 +142,7 @@ int32_t CBrenloTableCtrl::FontBold(short index) {
 }
 
 void CBrenloTableCtrl::FontBold(short index, int32_t on) {
-  if (!ValidLabel(index)) return;
-  labels_[size_t(index)].bold = on;
-  BuildFont(labels_[size_t(index)]);
-  update();
+  ChangeLabelFont(index, [&](LabelState& label) { label.bold = on; });
 }
 
 int32_t CBrenloTableCtrl::FontItalic(short index) {
@@ -152,10 +150,7 @@ int32_t CBrenloTableCtrl::FontItalic(short index) {
 }
 
 void CBrenloTableCtrl::FontItalic(short index, int32_t on) {
-  if (!ValidLabel(index)) return;
-  labels_[size_t(index)].italic = on;
-  BuildFont(labels_[size_t(index)]);
-  update();
+  ChangeLabelFont(index, [&](LabelState& label) { label.italic = on; });
 }
 
 int32_t CBrenloTableCtrl::FontUnderline(short index) {
@@ -163,10 +158,7 @@ int32_t CBrenloTableCtrl::FontUnderline(short index) {
 }
 
 void CBrenloTableCtrl::FontUnderline(short index, int32_t on) {
-  if (!ValidLabel(index)) return;
-  labels_[size_t(index)].underline = on;
-  BuildFont(labels_[size_t(index)]);
-  update();
+  ChangeLabelFont(index, [&](LabelState& label) { label.underline = on; });
 }
 
 std::string CBrenloTableCtrl::Label(short index) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -176,6 +177,8 @@ class CBrenloTableCtrl : public QWidget, public BrenloTable {
   };
   static bool ValidLabel(short index) { return index >= 0 && index < brenlotable::kLabels; }
   void BuildFont(LabelState& label);
+  // A font member of one label: the change, the font built again, a repaint.
+  void ChangeLabelFont(short index, const std::function<void(LabelState&)>& change);
   void ExpandLabel(LabelState& label) { label.expanded = ExpandTableLabel(label.templ, values_); }
   void ReadStatusDefs(const std::string& path);
   // Draw steps.
