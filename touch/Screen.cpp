@@ -158,6 +158,17 @@ bool CKWScreen::ResolveCell(const std::string& address, int number) {
   return false;
 }
 
+CKWPanelGrid* CKWScreen::ResolveGrid(const std::string& address) {
+  std::string panelName, gridName;
+  SplitTouchAddress(address, panelName, gridName);
+  currentControl = nullptr;
+  CKWPanelEx* panel = FindPanel(panelName);
+  if (!panel || panel->kind != kPanelCells || gridName.empty()) return nullptr;
+  for (auto& grid : static_cast<CKWPanelPlus*>(panel)->grids)
+    if (grid->name == gridName) return currentControl = grid.get();
+  return nullptr;
+}
+
 int CKWScreen::FindCellIndex(const std::string& address, int number) {
   if (address.empty()) return -1;
   std::string panelName;

@@ -138,6 +138,8 @@ class CKWScreen {
   // ---- lookups ----
   bool ResolveCell(const std::string& address, int number);
   int FindCellIndex(const std::string& address, int number);
+  // A grid of a button panel named by the address (panel name, full stop, grid name), or null.
+  CKWPanelGrid* ResolveGrid(const std::string& address);
   int SelectCell(const std::string& address, int number);
   static std::string FormatCellText(const std::string& text, int raw);
 

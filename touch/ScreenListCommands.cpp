@@ -103,9 +103,9 @@ void CKWScreen::FloorTableOperation(int sub, intptr_t value) {
 
 void CKWScreen::GridOperation(int sub, intptr_t value) {
   listResult = 0;
-  // A negative number skips the cells: the address names a grid of a button panel.
-  if (!ResolveCell(argPanel, -1) || !currentControl || !currentControl->Control()) return;
-  KWGrid& grid = *currentControl->Control();
+  CKWPanelGrid* area = ResolveGrid(argPanel);
+  if (!area || !area->Control()) return;
+  KWGrid& grid = *area->Control();
   switch (sub) {
     case 0: grid.SetHeld(short(value)); break;
     case 1: grid.Embiggen(argRow, argColumn, short(argValue), short(argValue2)); break;
