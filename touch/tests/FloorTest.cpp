@@ -20,46 +20,6 @@ const char kPlan[] =
     "[2]\nTblNo=12\nLeft=100\nTop=10\nWidth=40\nHeight=30\n"
     "[3]\nTblNo=13\nStyle=2\nLeft=200\nTop=10\nWidth=40\nHeight=30\n";
 
-// A table that records what the engine asks of it; it loads every index up to `count`.
-class RecordingTable : public QWidget, public BrenloTable {
- public:
-  RecordingTable(QWidget* parent, std::string& log, int count)
-      : QWidget(parent), log_(log), count_(count) {}
-  QWidget* Widget() override { return this; }
-  void Selected(bool on) override { Note("Selected", on); }
-  std::string Tag() override { return "tag"; }
-  void Tag(const std::string& text) override { Note("Tag", text); }
-  int32_t Style() override { return 0; }
-  int32_t TableNo() override { return 7; }
-  void TableNo(int32_t n) override { Note("TableNo", n); }
-  void Enabled(bool on) override { Note("Enabled", on); }
-  void Status(int32_t v) override { Note("Status", v); }
-  void ServerNo(int32_t v) override { Note("ServerNo", v); }
-  void Covers(int32_t v) override { Note("Covers", v); }
-  int32_t Split() override { return 3; }
-  void Split(int32_t v) override { Note("Split", v); }
-  void StatusText(const std::string& t) override { Note("StatusText", t); }
-  void OpenTime(const std::string& t) override { Note("OpenTime", t); }
-  void AccessTime(const std::string& t) override { Note("AccessTime", t); }
-  void ServerName(const std::string& t) override { Note("ServerName", t); }
-  void TableName(const std::string& t) override { Note("TableName", t); }
-  bool Load(const std::string&, int32_t index) override { return index <= count_; }
-  void SetLoadZoom(int32_t x, int32_t y, double f) override {
-    Note("Zoom", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(int(f * 10)));
-  }
-  void RefreshText() override { Note("Refresh", ""); }
-
- private:
-  template <class V>
-  void Note(const char* what, const V& value) {
-    std::ostringstream out;
-    out << what << "=" << value << ";";
-    log_ += out.str();
-  }
-  std::string& log_;
-  int count_;
-};
-
 class FloorPlans : public TouchScreenTest {
  protected:
   void SetUp() override {
@@ -149,28 +109,35 @@ TEST_F(FloorPlans, ZoomCountsForOneLoadAndAMissingFileMakesNoTables) {
   EXPECT_EQ(KWTFloorLoad("CELLS", "FLOOR1.INI"), 0);
 }
 
+// The table's values as the function interface can set them.
+std::string TableValues(BrenloTable& t) {
+  return std::to_string(t.TableNo()) + "/" + t.TableName() + "/" + std::to_string(t.Covers()) +
+         "/" + t.OpenTime() + "/" + t.AccessTime() + "/" + std::to_string(t.ServerNo()) + "/" +
+         t.ServerName() + "/" + std::to_string(t.Status()) + "/" + t.StatusText() + "/" +
+         std::to_string(t.Split());
+}
+
 TEST_F(FloorPlans, PropertiesGoToTheTableControls) {
-  std::string log;
-  brenlo::touch::Makers().table = [&](QWidget* parent, int, IKWControlEvents*) -> BrenloTable* {
-    return new RecordingTable(parent, log, 2);
-  };
-  KWTSetFloorLoadZoom("PLAN", 3, 4, 1.5);
   ASSERT_EQ(KWTFloorLoad("PLAN", "FLOOR1.INI"), 1);
-  EXPECT_EQ(log, "Zoom=3,4,15;Zoom=3,4,15;Zoom=3,4,15;");
-  log.clear();
-  for (int property = 0; property <= 10; ++property) {
+  BrenloTable& table = floor_->tables[1]->Control();
+  for (int property = 0; property <= 9; ++property) {
     KWTFloorTable("PLAN", 1, property, 40 + property);
     KWTFloorTable("PLAN", 1, property, ("t" + std::to_string(property)).c_str());
   }
-  EXPECT_EQ(log,
-            "TableNo=40;TableName=t1;Covers=42;OpenTime=t3;AccessTime=t4;ServerNo=45;"
-            "ServerName=t6;Status=47;StatusText=t8;Split=49;");
-  log.clear();
-  KWTFloorTable("PLAN", 2, 0, 1);   // beyond the tables
-  KWTFloorRefreshText("PLAN", 0);
-  EXPECT_EQ(KWTFloorGetSplit("PLAN", 0), 3);
-  EXPECT_EQ(KWTFloorGetSplit("PLAN", 2), 0);
-  EXPECT_EQ(log, "Refresh=;");
+  std::string values;
+  RunOnLibraryThread([&] { values = TableValues(table); });
+  EXPECT_EQ(values, "40/t1/42/t3/t4/45/t6/47/t8/49");
+  // Property 10, an index beyond the tables and a panel of another kind change nothing.
+  KWTFloorTable("PLAN", 1, 10, 1);
+  KWTFloorTable("PLAN", 1, 10, "x");
+  KWTFloorTable("PLAN", 3, 0, 1);
+  KWTFloorTable("CELLS", 1, 0, 1);
+  KWTFloorRefreshText("PLAN", 1);
+  KWTFloorRefreshText("PLAN", 9);
+  RunOnLibraryThread([&] { EXPECT_EQ(TableValues(table), values); });
+  EXPECT_EQ(KWTFloorGetSplit("PLAN", 1), 49);
+  EXPECT_EQ(KWTFloorGetSplit("PLAN", 3), 0);
+  EXPECT_EQ(KWTFloorGetTableNo("PLAN", 1), 40);
 }
 
 TEST_F(FloorPlans, BackgroundColourOrPictureScaledOnce) {
