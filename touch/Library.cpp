@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <dlfcn.h>
 
+#include "platform/dynlib/DynLib.h"
 #include "touch/LibraryThread.h"
 #include "touch/Screen.h"
 
@@ -61,9 +61,7 @@ void TouchLog(const char* fmt, ...) {
 }
 
 KWTModule EngineModule() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&EngineModule), &info) == 0) return nullptr;
-  return info.dli_fbase;
+  return brenlo::dynlib::ModuleOf(reinterpret_cast<const void*>(&EngineModule));
 }
 
 QImage ResourcePicture(KWTModule module, int number) {

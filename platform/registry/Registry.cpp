@@ -1,15 +1,12 @@
 // Registry values as a settings file below the installation root.
 #include "platform/registry/Registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstddef>
 #include <mutex>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -23,23 +20,6 @@ std::mutex& RegistryWriteMutex() {
   static std::mutex m;
   return m;
 }
-
-class RegistryFileLock {
- public:
-  explicit RegistryFileLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~RegistryFileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  RegistryFileLock(const RegistryFileLock&) = delete;
-  RegistryFileLock& operator=(const RegistryFileLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // The key path of a section line "[...]", or false for any other line.
 bool RegistrySectionOf(std::string_view line, std::string_view& key) {
@@ -122,8 +102,8 @@ bool WriteString(std::string_view key, std::string_view name, std::string_view v
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0) paths::MakeDirs(path.substr(0, slash));
   std::lock_guard<std::mutex> guard(RegistryWriteMutex());
-  RegistryFileLock fileLock(path + ".lock");
-  if (!fileLock.Held()) return false;
+  file::FileLock fileLock;
+  if (!fileLock.Lock(path + ".lock", true)) return false;
 
   std::vector<std::string> lines;
   if (!text::ReadLines(path, lines) && paths::FileExists(path)) return false;  // never overwrite unread data

@@ -1,16 +1,14 @@
 // Text helpers: C-locale formatting, Windows-1252 <-> UTF-8, case-blind comparison, CR LF files.
 #include "platform/text/Text.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <locale.h>
-#include <unistd.h>
+
+#include "platform/file/File.h"
 
 namespace brenlo::text {
 
@@ -117,20 +115,6 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
 }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Writes all bytes of data to fd, retrying short writes.
-bool WriteAllToFd(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -304,28 +288,7 @@ bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>
     content += line;
     content += "\r\n";
   }
-  // The temporary file sits in the same folder, so that the rename stays on one file system.
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = WriteAllToFd(fd, content.data(), content.size());
-  ok = ::fchmod(fd, 0644) == 0 && ok;
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  return file::WriteFileAtomic(path, content.data(), content.size(), 0644).error == 0;
 }
 
 }  // namespace brenlo::text

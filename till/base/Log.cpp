@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -49,7 +50,7 @@ bool LogRollLocked(LogState& s) {
   std::string current = LogFilePath("CURRENT.TXT");
   std::string previous = LogFilePath("PREVIOUS.TXT");
   std::remove(previous.c_str());
-  std::rename(current.c_str(), previous.c_str());
+  brenlo::file::MoveFile(current, previous);
   return LogOpenFileLocked(s);
 }
 

@@ -1,13 +1,12 @@
 #include "till/base/NetMap.h"
 
-#include <arpa/inet.h>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
 #include <string>
 #include <vector>
 
+#include "platform/net/Resolve.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -32,18 +31,7 @@ void NetMapSet(int till, const std::string& address) {
 
 // This computer's IPv4 addresses, "%d.%d.%d.%d"; false when the host cannot be looked up.
 bool NetMapHostAddresses(std::vector<std::string>& out) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* res = nullptr;
-  if (getaddrinfo(brenlo::paths::ComputerName().c_str(), nullptr, &hints, &res) != 0) return false;
-  for (addrinfo* p = res; p; p = p->ai_next) {
-    char text[INET_ADDRSTRLEN];
-    auto* sin = reinterpret_cast<sockaddr_in*>(p->ai_addr);
-    if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) out.push_back(text);
-  }
-  freeaddrinfo(res);
-  return true;
+  return brenlo::net::LookupIPv4(brenlo::paths::ComputerName(), out);
 }
 
 }  // namespace

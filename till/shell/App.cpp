@@ -4,9 +4,6 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "db/KWDB8.h"
 #include "db/lists/ListDB.h"
@@ -16,6 +13,7 @@
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
 #include "db/sysvalues/SysValues.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
@@ -39,17 +37,7 @@ void AppOnSignal(int) { g_TillCloseRequested = 1; }
 std::string AppMap(const char* systemPath) { return brenlo::paths::Map(systemPath); }
 
 // Fails when another till program runs on this installation root.
-bool AppTakeInstanceLock(int& fd, std::string& path) {
-  path = AppMap("BrenloTill.lock");
-  fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    fd = -1;
-    return false;
-  }
-  return true;
-}
+bool AppTakeInstanceLock(brenlo::file::FileLock& lock) { return lock.Lock(AppMap("BrenloTill.lock"), false); }
 
 }  // namespace
 
@@ -59,10 +47,7 @@ bool AppExists() { return g_TheApp != nullptr; }
 COrvantApp::COrvantApp() { g_TheApp = this; }
 
 COrvantApp::~COrvantApp() {
-  if (m_InstanceLock >= 0) {
-    unlink(m_InstanceLockPath.c_str());
-    close(m_InstanceLock);
-  }
+  m_InstanceLock.Unlock(true);
   g_TheApp = nullptr;
 }
 
@@ -93,7 +78,7 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   brenlo::paths::MakeDirs(AppMap("Temp"));
 
   // 3. single instance
-  if (!AppTakeInstanceLock(m_InstanceLock, m_InstanceLockPath)) {
+  if (!AppTakeInstanceLock(m_InstanceLock)) {
     AppMessageBox("Application is already running!", false);
     m_ExitCode = 3;
     return 0;

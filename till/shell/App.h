@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/file/File.h"
 #include "till/base/AppServices.h"
 #include "till/shell/CmdLine.h"
 
@@ -116,8 +117,7 @@ class COrvantApp {
   std::condition_variable m_QueueSignal;
   std::deque<AppMessage> m_Queue;
   bool m_MainWindow = false;   // the hidden main window; its end ends the message loop
-  int m_InstanceLock = -1;     // single-instance lock file
-  std::string m_InstanceLockPath;
+  brenlo::file::FileLock m_InstanceLock;   // single-instance lock file
 };
 
 // The one application object (valid while COrvantApp::Main runs).

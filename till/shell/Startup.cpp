@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include "db/KWDB8.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
+#include "platform/dynlib/DynLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -24,7 +23,6 @@
 #include "till/base/Settings.h"
 #include "till/base/TillUtil.h"
 #include "till/shell/App.h"
-#include "till/shell/DynBind.h"
 
 namespace {
 
@@ -103,7 +101,7 @@ int InitPlatform() {
 int ReadPlatformValues() {
   using brenlo::registry::kPlatformKey;
   if (g_Platform == -1) {
-    int (*mcrOpen)(int) = reinterpret_cast<int (*)(int)>(BindSymbol("McrOpen"));
+    int (*mcrOpen)(int) = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("McrOpen"));
     std::string type;
     if (mcrOpen && mcrOpen(0)) g_Platform = 1;
     else if (brenlo::registry::ReadString(kPlatformKey, "Type", type)) g_Platform = PlatformFromType(type.substr(0, 99));

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "till/shell/DynBind.h"
+#include "platform/dynlib/DynLib.h"
 
 namespace {
 
 template <typename F>
 F TouchFn(const char* name) {
-  return reinterpret_cast<F>(BindSymbol(name, "KWTouchPlus"));
+  return reinterpret_cast<F>(brenlo::dynlib::Bind(name, "KWTouchPlus"));
 }
 
 bool TouchEnvSet(const char* name) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "db/records/SettingsRecords.h"
+#include "platform/dynlib/DynLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
@@ -15,7 +16,6 @@
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
 #include "till/shell/App.h"
-#include "till/shell/DynBind.h"
 #include "till/shell/Startup.h"
 #include "till/shell/TouchScreen.h"
 
@@ -188,8 +188,8 @@ int COrvantApp::OpenTouchScreen() {
 }
 
 int COrvantApp::StartPeripherals() {
-  if (auto devicesInit = reinterpret_cast<int (*)(int)>(BindSymbol("DevicesInit", "DevPanel5"))) devicesInit(g_Platform);
-  if (auto matrixEnable = reinterpret_cast<int (*)(int)>(BindSymbol("MatrixEnable", "DevPanel5"))) matrixEnable(1);
+  if (auto devicesInit = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("DevicesInit", "DevPanel5"))) devicesInit(g_Platform);
+  if (auto matrixEnable = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("MatrixEnable", "DevPanel5"))) matrixEnable(1);
   LogPrintf("Platform %s", PlatformText(g_Platform).c_str());
   if (g_Platform == 4 || (g_Platform >= 5 && g_Platform <= 11) || g_Platform == 13) {
     // the OPOS drivers of these terminals belong to the device layer, which has none on this system

@@ -1,9 +1,5 @@
 // The transaction file: Save (only when the content changed; a temporary file renamed over the old
 // one), Load (versions 0xAA10..0xAA18 with their conversions) and Equals.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
@@ -72,31 +69,6 @@ void PutExtString(std::vector<uint8_t>& out, const std::string& s) {
   out.resize(at + 4 + len, 0);
   brenlo::le::Put<uint32_t>(&out[at], len);
   std::memcpy(&out[at + 4], s.data(), s.size());
-}
-
-// Cursor over the bytes of a file being loaded; Take gives null when fewer bytes are left.
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-void SyncFolderOf(const std::string& disk) {
-  std::string dir = disk.substr(0, disk.find_last_of('/') == std::string::npos ? 0 : disk.find_last_of('/'));
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 }  // namespace
@@ -256,25 +228,11 @@ bool CTransaction::Save(int force) {
 
   // A transaction without a file name (or one that maps nowhere) has no file to write.
   const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
-  static std::atomic<unsigned> tempSerial{0};
-  const std::string temp =
-      disk + brenlo::text::Format(".%d.%u.tmp", static_cast<int>(::getpid()), tempSerial.fetch_add(1));
-  int fd = -1;
-  for (int attempt = 0; !disk.empty() && attempt < 3; ++attempt) {
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
-    if (fd >= 0) break;
-    LogPrintf("CTransaction::Save file open fail");
-    if (attempt < 2) {
-      static thread_local std::minstd_rand rng(static_cast<unsigned>(time(nullptr)));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50 + rng() % 200));
-    }
-  }
-  if (fd < 0) {
+  if (disk.empty()) {
     LastError = trnerr::kOpen;
     return false;
   }
-  // The site's group shares the transaction files; others get no access.
-  ::fchmod(fd, 0660);
+  const trnhead_def headBefore = head;   // a file that cannot be opened leaves the header as it was
 
   head.SavedByTill = static_cast<uint16_t>(tranenv::ThisTill());
   if (tranenv::OffLine())
@@ -294,23 +252,27 @@ bool CTransaction::Save(int force) {
   gates_.Merge(CScheduler::GetGateSet(0));
 
   std::vector<uint8_t> image = Serialize();
-  bool ok = WriteAll(fd, image.data(), image.size()) && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+  // The site's group shares the transaction files; others get no access.
+  brenlo::file::WriteResult written;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660);
+    if (written.opened) break;
+    LogPrintf("CTransaction::Save file open fail");
+    if (attempt < 2) {
+      static thread_local std::minstd_rand rng(static_cast<unsigned>(time(nullptr)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50 + rng() % 200));
+    }
   }
-  if (ok && ::rename(temp.c_str(), disk.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    LogPrintf("CTransaction::Save %s", std::strerror(err));
-    LastError = TrnFileCause(err);
+  if (!written.opened) {
+    head = headBefore;
+    LastError = trnerr::kOpen;
     return false;
   }
-  SyncFolderOf(disk);
+  if (!written) {
+    LogPrintf("CTransaction::Save %s", std::strerror(written.error));
+    LastError = TrnFileCause(written.error);
+    return false;
+  }
   MMDiagnostic(1);
   return true;
 }

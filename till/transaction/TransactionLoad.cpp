@@ -1,13 +1,10 @@
 // Loading the transaction file: versions 0xAA10..0xAA18 with their conversions; counts and lengths
 // from the file are checked against their limits and against the bytes that are there.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "till/base/Log.h"
 #include "till/transaction/LeBytes.h"
@@ -45,31 +42,6 @@ void DecodeShort(const uint8_t* in, size_t n, R& r) {
 void DecodeOldPayment(const uint8_t* in, size_t n, payment3_def& p) {
   DecodeShort(in, n, p);
   if (n < trnlayout::kPayVatCreditBandEnd) p.VatCreditBand = -1;
-}
-
-bool ReadWholeFile(const std::string& disk, std::vector<uint8_t>& data, int& err) {
-  int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > trnlayout::kMaxFileSize) {
-    err = EINVAL;
-    ::close(fd);
-    return false;
-  }
-  data.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < data.size()) {
-    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  data.resize(got);
-  ::close(fd);
-  return true;
 }
 
 }  // namespace
@@ -120,7 +92,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version) {
   if (disk.empty() || !brenlo::paths::FileExists(disk)) return fail(trnerr::kNoFile);
   std::vector<uint8_t> data;
   int err = 0;
-  if (!ReadWholeFile(disk, data, err)) return fail(trnerr::kOpen);
+  if (!brenlo::file::ReadWholeFile(disk, data, &err, trnlayout::kMaxFileSize)) return fail(trnerr::kOpen);
   TrnCursor in{data.data(), data.data() + data.size()};
 
   const uint8_t* p = in.Take(trnhead_def::kSize);

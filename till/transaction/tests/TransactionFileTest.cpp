@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/file/File.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace trntest;
@@ -189,6 +190,25 @@ TEST_F(TransactionFile, FailedWriteLeavesThePreviousFileWhole) {
   CTransaction back(kTrnNo);
   EXPECT_TRUE(back.Load());
   EXPECT_EQ(5, back.ItemCount());
+}
+
+TEST_F(TransactionFile, ADiskFullHalfwayIsReportedAndLeavesThePreviousFileWhole) {
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  const std::string before = FileBytes();
+  t.AppendItem(MakeItem(5, 5));
+  brenlo::file::SetWriteFailureForTest(static_cast<long long>(before.size() / 2), ENOSPC);
+  const bool ok = t.Save();
+  brenlo::file::SetWriteFailureForTest(-1, 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(13, t.LastError);   // disk full
+  EXPECT_EQ(before, FileBytes());
+  EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
+  ASSERT_TRUE(t.Save());        // the next save, with room again, writes it
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ(t.ItemCount(), back.ItemCount());
 }
 
 TEST_F(TransactionFile, FileIsNotWorldWritable) {

@@ -1,0 +1,159 @@
+#include "platform/file/File.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace brenlo::file {
+
+namespace {
+
+std::atomic<long long> g_failAfter{-1};
+std::atomic<int> g_failError{ENOSPC};
+
+// Writes all bytes; a write that the test seam refuses stops with its error, as a full disk does.
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    size_t chunk = n;
+    long long left = g_failAfter.load();
+    if (left >= 0) {
+      if (left == 0) {
+        errno = g_failError.load();
+        return false;
+      }
+      if (static_cast<unsigned long long>(left) < chunk) chunk = static_cast<size_t>(left);
+    }
+    ssize_t w = ::write(fd, p, chunk);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
+    if (left >= 0) g_failAfter = left - w;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void SetWriteFailureForTest(long long bytes, int error) {
+  g_failError = error;
+  g_failAfter = bytes < 0 ? -1 : bytes;
+}
+
+bool MoveFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+void SyncFolderOf(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode) {
+  WriteResult result;
+  if (path.empty()) {
+    result.error = ENOENT;
+    return result;
+  }
+  // The temporary name sits in the same folder (the rename stays on one file system) and is unique
+  // between programs (process id) and between threads (serial).
+  static std::atomic<unsigned> serial{0};
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), serial.fetch_add(1));
+  const std::string temp = path + suffix;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  result.opened = true;
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    result.error = err ? err : EIO;
+    return result;
+  }
+  SyncFolderOf(path);
+  return result;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error, size_t maxSize) {
+  int ignored = 0;
+  int& err = error ? *error : ignored;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxSize) {
+    err = EINVAL;
+    ::close(fd);
+    return false;
+  }
+  data.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
+  ::close(fd);
+  return true;
+}
+
+FileLock::~FileLock() { Unlock(); }
+
+bool FileLock::Lock(const std::string& path, bool wait) {
+  Unlock();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  return true;
+}
+
+void FileLock::Unlock(bool removeFile) {
+  if (fd_ < 0) return;
+  if (removeFile) ::unlink(path_.c_str());
+  ::close(fd_);   // closing releases the lock
+  fd_ = -1;
+  path_.clear();
+}
+
+}  // namespace brenlo::file

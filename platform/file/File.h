@@ -1,0 +1,62 @@
+// Files as the system writes, reads and locks them: whole-file writes that no reader and no crash sees
+// half done, whole-file reads, and advisory locks between programs that share an installation root.
+// Paths are on-disk paths (platform/paths maps the system's names first).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brenlo::file {
+
+// Result of a write: 0 or the errno of the step that failed. opened tells whether the temporary file
+// could be made at all, so that a caller may retry an open that something else blocked.
+struct WriteResult {
+  int error = 0;
+  bool opened = false;
+  explicit operator bool() const { return error == 0; }
+};
+
+// Writes size bytes as the whole new content of path: a temporary file in the same folder is written,
+// synced and renamed over path, then the folder is synced so that the rename survives a power cut. On
+// any failure the previous file stays whole and the temporary file is removed. mode: the permission
+// bits of the new file, whatever the umask.
+WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
+
+// Reads a whole regular file of at most maxSize bytes. False with *error set (errno; EINVAL for a
+// file that is not regular or is larger than maxSize) when it cannot.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error = nullptr,
+                   size_t maxSize = SIZE_MAX);
+
+// Gives the file `from` the name `to`, replacing a file of that name; false when it cannot.
+bool MoveFile(const std::string& from, const std::string& to);
+
+// Syncs the folder that holds path, so that a new name or a rename in it is durable.
+void SyncFolderOf(const std::string& path);
+
+// Test seam: after `bytes` more bytes of WriteFileAtomic content, the next write fails with `error`
+// (ENOSPC: the disk is full), as a disk that fills up halfway does. A negative count switches it off.
+void SetWriteFailureForTest(long long bytes, int error);
+
+// An exclusive advisory lock on a lock file, held until Unlock or the object goes. Other programs and
+// other FileLock objects of this program wait for it or fail at once.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Opens the lock file (made when missing) and takes the lock; wait false: fails at once when another
+  // holds it. False when the file cannot be opened or the lock is held elsewhere.
+  bool Lock(const std::string& path, bool wait);
+  // Releases the lock; removeFile deletes the lock file first (while still holding it).
+  void Unlock(bool removeFile = false);
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace brenlo::file
