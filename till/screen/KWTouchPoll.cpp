@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/text/Text.h"
+#include "till/base/AppServices.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/RecentEvents.h"
@@ -331,6 +332,12 @@ bool CKWTouch::PollInputEvent(bool timeoutArmed, InputEvent& out) {
     if (h.endOfDayLogWrite) h.endOfDayLogWrite();
     if (h.noLoginMarkWrite) h.noLoginMarkWrite();
     SysRelease();
+    closing = true;
+    out = InputEvent{};
+    return true;
+  }
+  // A signal or the application asked the till to close: every wait ends.
+  if (g_TillCloseRequested.load() || AppStopRequested()) {
     closing = true;
     out = InputEvent{};
     return true;

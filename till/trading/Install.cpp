@@ -1,10 +1,40 @@
 #include "till/trading/Install.h"
 
+#include "till/base/ShellHooks.h"
+#include "till/payments/ManagementMenu.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/screen/ScreenHooks.h"
+#include "till/screen/ScreenSaver.h"
+#include "till/screen/ScreenServices.h"
+#include "till/trading/Authorise.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/ListInput.h"
+#include "till/trading/NoLogin.h"
+#include "till/trading/TradingLoop.h"
+#include "till/trading/TradingOptions.h"
 #include "till/trading/TradingState.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::trading {
 
-void Install() { transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran; }
+void Install() {
+  transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
+
+  ScreenHooks& screen = ScreenHooksGet();
+  screen.listTouchToEvent = &ListTouchToEvent;
+  screen.listPageCommand = &ListPageCommand;
+  screen.listEnableLastCells = &CYQList2::EnableLastCells;
+  screen.commandMenuPanel = &CurrentMenuPanel;
+  screen.remoteCommandGet = &YQRemCmdGet;
+  screen.noLoginMarkWrite = &NoLoginMarkWrite;
+  screen.takeAuthorisationKeyFlag = &TakeAuthorisationKeyFlag;
+
+  ShellHooks& shell = Hooks();
+  shell.screenSaverTick = &ScreenSaverTick;
+  shell.screenSaverSettingsLoad = &ScreenSaverSettingsLoad;
+  shell.closeDown = &CloseDown;
+
+  PaymentHooksGet().doTrading = &DoTrading;
+}
 
 }  // namespace brenlo::trading

@@ -1,18 +1,40 @@
-// The main worker's body as far as the shell runs the till without its trading screen: the start of
-// the till system, the idle logon state that the stop file and the signals end, and the close-down.
+// The body of the till's main worker thread: the start of the till system, the trading options, the
+// management logon and menu from which trading is entered, and the close-down of the services.
 #include "till/trading/TillMain.h"
 
+#include <cstring>
 #include <ctime>
+#include <string>
 
+#include "platform/text/Text.h"
 #include "till/base/AppServices.h"
 #include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/NetSettings.h"
 #include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
 #include "till/base/ShellHooks.h"
 #include "till/base/ShellState.h"
 #include "till/base/SysLock.h"
+#include "till/devsio/DevSio.h"
+#include "till/network/MasterState.h"
+#include "till/opdb/TillVars.h"
+#include "till/payments/ManagementMenu.h"
+#include "till/peripherals/DevBuzzer.h"
+#include "till/peripherals/DevMcr.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/CellUtil.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenSaver.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/Authorise.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/NoLogin.h"
+#include "till/trading/TradingOptions.h"
 
 namespace {
 
@@ -43,29 +65,98 @@ int StartTillSystem() {
   LogPrintf("System %s %s starting...", g_VersionText.c_str(), stamp);
   LogFlushPending();
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
+  if (!g_IsMaster) CheckNet();
+  if (PluModLoadAll() != 0) {
+    FatalError("plumod_load failed %d", 1);
+    return 1;
+  }
+  ExchLoadAll();
+  LoadVatShiftSetting();
   return 0;
 }
 
 bool TillMainClosing() {
-  return g_ShutdownState == 2 || g_TillCloseRequested || AppStopRequested();
+  return g_ShutdownState == 2 || g_TillCloseRequested || AppStopRequested() || KWTouch().closing ||
+         brenlo::network::g_MasterConnState.load() != 0;
+}
+
+// Waits at the management logon for a server authorised for SYSTEM; true when one logged on.
+bool ManagementLogon() {
+  McrFlush();
+  while (!TillMainClosing()) {
+    g_ShutdownState = 1;   // idle at the logon: the tick reads the stop file
+    ShowPanel("NUMERIC");
+    srvr_def server{};
+    const int found = GetAuthorisingServer(42, &server, 0);
+    int idle = 1;
+    g_ShutdownState.compare_exchange_strong(idle, 0);   // a stop request (2) stays for the close-down
+    if (found) {
+      CurrentServerSet(CurrentServer{server.SrvNo, std::string(server.Name, strnlen(server.Name, sizeof server.Name)),
+                                     server.Auth});
+      McrDisarm();
+      return true;
+    }
+    if (PostQueuedInterrupt()) break;
+  }
+  McrDisarm();
+  return false;
 }
 
 }  // namespace
 
+bool PostQueuedInterrupt() {
+  CNumPad& pad = NumPad();
+  if (!pad.cancelled || EventClass(pad.terminating.code) != kClassInterrupt) return false;
+  KWTouch().Post(pad.terminating);
+  pad.terminating = InputEvent{};
+  return true;
+}
+
+void CheckNet() {
+  while (!brenlo::network::g_MasterReachable.load() && !brenlo::network::IsMasterTill()) {
+    LogPrintf("CheckNet fail: %04x", 0xA1);
+    if (!GlobalMsgBox().AskYesNo("Network Check", "Communication error to Master\nError code %04x\n\nRetry?", 0xA1)) {
+      brenlo::network::g_OfflineFromMaster = 1;
+      LogPrintf("CheckNet: the till trades off-line");
+      return;
+    }
+  }
+  brenlo::network::g_MasterConnState = 0;
+  LogPrintf("CheckNet: OK");
+}
+
 int TillMain() {
   LogPrintf("PexonPOS Platform: %s", PlatformText(g_Platform).c_str());
   LogPrintf("SQL Server %d instance %d", g_SSVersion, g_SSInstance);
+  KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
   RegThread("Main0");
+  LoadTradingOptions();
+  MigrateCustomerSettings();
+  int port = 0;
+  CfgTillGetInt("iButtonPort", &port);
+  KWTouch().SetIButtonKeyboard(port == -1);
+  if (port == -2 && (g_Platform == 11 || g_Platform == 13)) McrSetIButtonThroughReader(true);
   SignalMainReady();
+  CellPrintf("TDTopBar", 0, "%s %s%s", "Pexon POS", g_VersionText.c_str(), g_TillNoCmdLine ? " localhost" : "");
+  int loggedOn = ReadNoLoginFile() ? 1 : 0;
+  InitFtp();
+  DevMcrType();
   while (!TillMainClosing()) {
-    g_ShutdownState = 1;   // idle at the logon: the tick reads the stop file
-    SysDelay(100);
+    ShowPanel("TDTopBar");
+    if (!loggedOn) {
+      loggedOn = ManagementLogon() ? 1 : 0;
+      if (!loggedOn) continue;
+    }
+    loggedOn = ManagementMenu(loggedOn);
   }
   if (g_ShutdownState == 2) LogPrintf("Stop request %s", g_StopWord);
   else if (g_TillCloseRequested) LogPrintf("Stop requested by signal");
   g_ShutdownState = 0;
   if (Hooks().dataMonStop) Hooks().dataMonStop();
+  PromptBox().SetText("${N}", nullptr, nullptr, nullptr, "Closing down...");
+  CloseDown("Program terminated");
+  CYQList2::DestroyAll();
   LogPrintf("Closing down...");
   StopServiceThreads();
   return 0;

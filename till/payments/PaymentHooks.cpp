@@ -1,0 +1,6 @@
+#include "till/payments/PaymentHooks.h"
+
+PaymentHooks& PaymentHooksGet() {
+  static PaymentHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,130 @@
+// Key lists: a paged grid of touch keys on one panel, built from a ListHdrs row and its ListItems rows,
+// drawn through the touch engine, turning a touched key into its input event, and kept in a
+// process-wide cache by list number so that a list is read from the database once.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/lock/KWOwnerLock.h"
+#include "till/screen/InputEvent.h"
+
+// One key of a list; its first fields are an image of an input event.
+struct PItem_def {
+  uint8_t valueByte = 0;
+  uint8_t FuncType = 0;
+  int64_t value = 0;
+  int32_t extraValue = 0;
+  uint8_t foreground = 0;
+  uint8_t background = 3;
+  uint8_t size = 0;
+  uint16_t selectionFlags = 0;
+  uint16_t keyFlags = 0;        // bit 0: open product key
+  double selectedQuantity = 0;
+  int32_t selectedPrice = 0;
+  int32_t columnsSpanned = 0;
+  int32_t rowsSpanned = 0;
+  int32_t enlarged = 0;
+  int32_t covered = 0;
+  uint16_t stockShown = 0;
+  uint16_t alignH = 1;
+  uint16_t alignV = 1;
+  float fontSize = 11.0f;
+  int32_t imageScale = 90;
+  uint16_t fontStyle = 0;       // bit 0 bold, bit 1 italic
+  std::string text;
+  std::string image;
+  float stockQuantity = -999999.0f;
+  uint16_t cellNo = 0;
+  int32_t highlighted = 0;
+  uint16_t stockChanged = 1;
+
+  uint16_t Code() const { return static_cast<uint16_t>(FuncType << 8 | valueByte); }
+};
+
+class CYQList2 {
+ public:
+  CYQList2() = default;
+  virtual ~CYQList2();
+
+  // The list of that number, loaded on first use; null when it cannot be loaded. page is 1-based.
+  static CYQList2* Get(int listNo, int* isNew, int page);
+  int ListLoad(int listNo);
+  void Display(int cell);
+  void Show();
+  void Hide(int stopWorkers);
+  void StepPage(int delta);
+  void GoToPage(int page);
+  PItem_def* CellAt(int cell);
+  PItem_def* CellAtPage(int page, int cell);
+  void HighlightCell(const char* panel, int cell, PItem_def* item, int on);
+  void SetCellEvent(int cell, const InputEvent& event);
+  // A touch on ".PAGE" cell 0 or 1 or ".HOME" cell 0 of the list's panel: true with the event.
+  bool TranslateNavTouch(InputEvent& event, const std::string& panel, const std::string& group, int cell);
+  // A touch on a ".K" cell: the cell's event image; false for an empty or covered cell.
+  bool KeyEvent(int cell, InputEvent& event);
+  void MirrorNumPadInput();
+  void ResetForUse();
+
+  static int RefreshCell(int listNo, int page, int item);
+  static void InvalidateAll();
+  static void InvalidateServerKeys();
+  static void InvalidateList(int listNo);
+  static void DestroyAll();
+  static void EnableLastCells(int enable);
+  // Lists that show each page on a panel copy of their own ("%s#%d_%d").
+  static void SetOwnPanels(int listNo, bool own);
+
+  bool IsFunctionList() const { return functionBar_; }
+  int ListNo() const { return listNo_; }
+  int Page() const { return page_; }
+  int Pages() const { return pages_; }
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  const std::string& Description() const { return description_; }
+  const std::string& BasePanel() const { return basePanel_; }
+  const std::string& PagePanel() const { return pagePanel_; }
+  int Staydown() const { return staydown_; }
+  int Link() const { return link_; }
+  int SelMin() const { return selMin_; }
+  int SelMax() const { return selMax_; }
+  int ListType() const { return listType_; }
+  bool OwnPanels() const { return ownPanels_; }
+  bool OverlapsNumPad() const { return overlapsPad_; }
+  int stackPosition = 0;
+
+ private:
+  void LoadItem(class CListItem& row);
+  void DrawPage();
+  void DrawCell(int cell);
+  void EnlargeCell(int cell);
+  void SetNavigation();
+  std::string PageName(int page) const;
+  std::string DefaultText(const PItem_def& item) const;
+
+  mutable CKWOwnerLock lock_{41};
+  int listNo_ = 0;
+  std::string description_;
+  int rows_ = 0, cols_ = 0, pages_ = 0, perPage_ = 0;
+  std::string location_;
+  int staydown_ = 0, link_ = 0, selMin_ = 0, selMax_ = 0, listType_ = 0, stackMode_ = 0;
+  std::string basePanel_, pagePanel_;
+  int page_ = 0, pageDisplayed_ = -1;
+  std::vector<PItem_def> cells_;
+  bool drawn_[10] = {};
+  bool loaded_ = false, shown_ = false, reload_ = false, proxy_ = false, functionBar_ = false;
+  bool presetServerKeys_ = false, overlapsPad_ = false, ownPanels_ = false;
+};
+
+// The number of the first list with ListType 2, 0 when none.
+int FindActiveTablesList();
+// 0 when found.
+int ListDescription(int listNo, std::string& out);
+std::string ListPanelName(const std::string& location, int rows, int cols);
+std::string ListPagePanelName(const std::string& base, int listNo, int page);
+// The messages key of the function bar (list, 1-based page, 0-based cell); list 0 when none.
+struct MessagesKey {
+  int list = 0, page = 0, cell = 0;
+};
+MessagesKey PublishedMessagesKey();

@@ -1,0 +1,327 @@
+// Trading entry and the trading loop: the checks of DoTrading, the settings it reads, the session
+// handling, and the loop over the trading states with the billboard, notice board and the
+// master-connection and database checks.
+#include "till/trading/TradingLoop.h"
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "db/KWDB8.h"
+#include "platform/text/Text.h"
+#include "till/base/AppServices.h"
+#include "till/base/Audit.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/RecentEvents.h"
+#include "till/base/Settings.h"
+#include "till/network/MasterState.h"
+#include "till/opdb/TillVars.h"
+#include "till/payments/DayState.h"
+#include "till/peripherals/Billboard.h"
+#include "till/peripherals/DevMcr.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
+#include "till/screen/Touch.h"
+#include "till/trading/MenuLists.h"
+#include "till/trading/ScreenSet.h"
+
+bool g_InTrading = false;
+int g_SmartCardMode = 0;
+int g_TradingKind = 0;
+
+namespace {
+
+// The master connection state of the inter-till network: not 0 ends trading.
+std::atomic<int>& MasterConnectionState = brenlo::network::g_MasterConnState;
+
+bool TradesOffLine() { return brenlo::network::g_OfflineFromMaster.load() != 0; }
+
+// Exit code of a till that ends so that its host starts it again.
+constexpr int kRestartExitCode = 75;
+
+struct NoticeBoardPlace {
+  KWTRect rect{0, 30, 400, 720};
+  int mode = 0;
+  bool reported = false;
+};
+NoticeBoardPlace g_NoticeBoard;
+
+int Ini(const char* key, int fallback) {
+  int v = fallback;
+  IniGetInt(nullptr, key, &v);
+  return v;
+}
+
+int CfgSys(const char* column, int fallback) {
+  int v = fallback;
+  CfgSysGetInt(column, &v);
+  return v;
+}
+
+int CfgTill(const char* column, int fallback) {
+  int v = fallback;
+  CfgTillGetInt(column, &v);
+  return v;
+}
+
+// SQLite's words for a database that is lost or damaged (the only severe database errors).
+bool SevereDatabaseText(const std::string& text) {
+  for (const char* word : {"unable to open database", "malformed", "not a database", "disk I/O error"})
+    if (text.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// A session left open when the master performed end of day is closed; an unopened one is opened
+// (automatic sessions), or trading is refused. True when trading may go on.
+bool TradingSessionsReady(const TradingSettings& s) {
+  if (s.automaticTillSessions) {
+    if (MasterEodPerformed()) {
+      LogPrintf("DoTrading: Auto-session performing missed Close Session");
+      CVirtualTill(g_TillNo).CloseSession();
+    }
+    if (TillStateGet() == 0) CVirtualTill(g_TillNo).OpenSession();
+    return true;
+  }
+  if (MasterEodPerformed()) {
+    GlobalMsgBox().MessageOk("${N} Control", "%s",
+                             "End of Day has been performed\non the Master till.\nFirst close current session and\n"
+                             "then reopen session");
+    return false;
+  }
+  if (TillStateGet() == 0) {
+    GlobalMsgBox().MessageOk("Trading", "%s\n%s\n", "Open session procedure has not been done,",
+                             "Please run 'OPEN session' option first");
+    return false;
+  }
+  return true;
+}
+
+void ReadTradingSettings(TradingSettings& s) {
+  s.suppressSpoolerPopups = Ini("SUPPRESS_SPOOLER_POPUPS", 0);
+  s.vatShiftModeAtStart = Ini("VATSHIFTMODEONATSTART", 0);
+  s.tranSaveMode = Ini("TRANSAVEMODE", 0);
+  s.promoMode = Ini("PROMOMODE", 0);
+  if (s.promoMode) GlobalMsgBox().MessageOk("${N} Control", "Promo Mode is %d", s.promoMode);
+  s.promoRules2017 = Ini("PROMORULES2017", 0);
+  if (s.promoRules2017 || Ini("PROMORULES2018", 0)) s.promoMode = 4;
+  s.xmlTransferLevel = Ini("XMLTRANSFERLEVEL", 0);
+  GetListMode(1);
+  s.automaticTillSessions = CfgSys("AutomaticTillSessions", 0);
+  s.scUidMode = Ini("SC_UIDMODE", 0);
+  if (s.scUidMode) LogPrintf("DoTrading SC_UIDMODE mode=%d", s.scUidMode);
+}
+
+}  // namespace
+
+TradingSettings& TradingSettingsGet() {
+  static TradingSettings settings;
+  return settings;
+}
+
+int SwipeFeaturesEnabled() {
+  for (const char* column : {"CCTable", "TableSwipeEnable", "ServerSwipeEnable", "MacSwipeEnable",
+                             "CustomerSwipeEnable", "LoyaltySwipeEnable"})
+    if (CfgTill(column, 0) != 0) return 1;
+  return 0;
+}
+
+int DoTrading() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  if (t.tm_year + 1900 < 2013) {
+    char when[64];
+    std::strftime(when, sizeof when, "%c", &t);
+    GlobalMsgBox().MessageOk("${N} Check", "System has wrong date\n%s", when);
+    return 0;
+  }
+  if (!TradingDayStarted()) {
+    GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
+    return 0;
+  }
+  TradingSettings& s = TradingSettingsGet();
+  ReadTradingSettings(s);
+  CurrentServer server = CurrentServerGet();
+  g_InTrading = true;
+  if (!TradingSessionsReady(s)) {
+    g_InTrading = false;
+    return 0;
+  }
+  CTillVars vars;
+  if (vars.Value("FloatPend", g_TillNo)) CVirtualTill(g_TillNo).FloatPendingEntry();
+  AltCurrencyLoad();
+  s.actTabIsFloor = Ini("ACTTABISFLOOR", 0);
+  s.reasonsNoCancel = Ini("REASONS_NOCANCEL", s.reasonsNoCancel);
+  AuditForced(1, 257, "Entry to Trading");
+  s.msrType = DevMcrType();
+  s.orderOnlyTill = CfgTill("OrderOnlyTill", 0);
+  s.prodInfoMode = Ini("PRODINFO_MODE", 1);
+  s.autoLogon = CfgTill("AutoLogon", 0);
+  if (s.autoLogon && server.number) {
+    NumPad().SetNumber(server.number);
+    KWTouch().pendingKeyCode = kCodeServerNo;
+  }
+  s.smartCardLogon = CfgTill("SmartCardLogon", 0);
+  s.smartCardLoyaltyEnable = CfgTill("SmartCardLoyaltyEnable", 0);
+  g_SmartCardMode = s.smartCardLogon ? 2 : s.smartCardLoyaltyEnable ? 1 : 0;
+  TradingLoop();
+  g_SmartCardMode = 0;
+  g_InTrading = false;
+  return 1;
+}
+
+void TradingLoop() {
+  TradingSettings& s = TradingSettingsGet();
+  LogPrintf("Started Trading");
+  TradingState = 0;
+  ScreenSet().Apply(CfgTill("ScreenMode", 0), 0);
+  NumPad().UpdateDisplay();
+  ScannerDisable();
+  const CurrentServer startServer = CurrentServerGet();
+  BillboardOverlaySet(0, 0, 0, 0, 0);
+  KWTouch().QueuedClear();
+  s.autoLogoff = CfgSys("AutoLogoff", 0);
+  s.tradingServerNoShow = Ini("TRADINGSERVERNOSHOW", 0);
+  s.tradingDateMode = Ini("TRADINGDATEMODE", 0);
+  if (g_Platform == 11 || g_Platform == 13) LogPrintf("Posted message 1810 with 2 (nothing to do on this platform)");
+  DrawerSeqNext(g_TillNo);
+  while (TradingState != 4 && MasterConnectionState == 0 && !KWTouch().closing) {
+    KWTouch().lastList = 0;
+    ScreenSet().ResetNumPad();
+    switch (TradingState.load()) {
+      case 0:
+        CBB13::ShowLayout(1);
+        BillboardOverlaySet(0, 0, 0, 0, 0);
+        if (CfgSys("NoticeBoardAutoShow", 0)) NoticeBoardShow();
+        CurrentServerSet(startServer);
+        if (SwipeFeaturesEnabled()) McrFlush();
+        LogonScreen();
+        KWTouch().QueuedClear();
+        break;
+      case 1:
+      case 2:
+        CBB13::ShowLayout(2);
+        TradingKeyDispatch();
+        break;
+      case 3:
+        CBB13::ShowLayout(3);
+        PaymentScreen();
+        break;
+      default:
+        TradingState = 0;
+        break;
+    }
+    NoticeBoardClose();
+  }
+  BillboardOverlaySet(0, 0, 0, 0, 0);
+  CBB13::ShowLayout(1);
+  CheckMasterConnection();
+  ScreenSet().ResetNumPad();
+  ScreenSet().Apply(0, 0);
+  ScreenSet().Release();
+  MenuLists().BackToTop();
+  LogPrintf("Exited Trading");
+}
+
+int CheckMasterConnectionAsk() {
+  const int state = MasterConnectionState;
+  if (state == 0) return 0;
+  if (state == 2) return 1;
+  if (TradesOffLine()) {
+    MasterConnectionState = 2;
+    GlobalMsgBox().MessageOk("${N} Network Monitor", "%s",
+                             "Connection re-established with master till\nPress OK to restart the application.");
+    return 1;
+  }
+  int answer = GlobalMsgBox().AskChoice("${N} Network Monitor", "Retry", nullptr, "Restart", "%s",
+                                        "Connection to master till has been lost\nPress Retry or Restart");
+  if (answer == 0) {
+    MasterConnectionState = 0;
+    return 0;
+  }
+  MasterConnectionState = 2;
+  return 1;
+}
+
+int CheckMasterConnection() {
+  if (Ini("MASTERRETRY", 0)) return CheckMasterConnectionAsk();
+  const int state = MasterConnectionState;
+  if (state == 0) return 0;
+  if (state == 2) return 1;
+  MasterConnectionState = 2;
+  GlobalMsgBox().MessageOk("${N} Network Monitor", "%s",
+                           TradesOffLine()
+                               ? "Connection re-established with master till\nPress OK to restart the application."
+                               : "Connection to master till has been lost\nPress OK to restart the application.");
+  return 1;
+}
+
+int DBErrorCheck() {
+  int32_t code = 0;
+  std::string text;
+  DBGetError(code, text);
+  // Any failed statement gives E_FAIL: only a lost or damaged database is severe.
+  if (code != static_cast<int32_t>(0x80004005) || !SevereDatabaseText(text)) return 0;
+  GlobalMsgBox().MessageOk("${N} Control", "%s", "Severe database error\nTill will reboot\n");
+  LogPrintf("DBErrorCheck restart");
+  RecentEventsDump();
+  LogPrintf("DBErrorCheck: %s; the till ends with exit code %d to be started again", text.c_str(), kRestartExitCode);
+  KWTouch().closing = true;
+  KWTouch().pendingKeyCode = kCodeCancel;
+  if (brenlo::base::App().postFatalError) brenlo::base::App().postFatalError(kRestartExitCode, "Severe database error");
+  return 1;
+}
+
+void NoticeBoardShow() {
+  if (!CfgSys("NoticeBoardEnable", 0)) return;
+  KWTRect r = g_NoticeBoard.rect;
+  if (!g_NoticeBoard.reported) {
+    CTillVars vars;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    if (vars.GetValue("NoticeBoardSize", 0, left) && vars.GetValue("NoticeBoardSize", 1, right) &&
+        vars.GetValue("NoticeBoardSize", 2, top) && vars.GetValue("NoticeBoardSize", 3, bottom)) {
+      KWTRect screen{};
+      TouchApi().KWTGetSize(&screen);
+      if (right < 0) right = 100;
+      if (left > screen.right - 100) left = screen.right - 100;
+      if (top < 0) top = 0;
+      if (bottom <= top + 100) bottom = top + 100;
+      r = KWTRect{left, top, right, bottom};
+    }
+    int32_t mode = 0;
+    vars.GetValue("NoticeBoardMode", 0, mode);
+    g_NoticeBoard.mode = mode;
+  }
+  g_NoticeBoard.rect = r;
+  LogPrintf("Notice board window is not available (%d,%d,%d,%d)", r.left, r.top, r.right, r.bottom);
+}
+
+void NoticeBoardClose() {
+  if (!CfgSys("NoticeBoardEnable", 0) || !g_NoticeBoard.reported) return;
+  CTillVars vars;
+  vars.SetValue("NoticeBoardSize", 0, g_NoticeBoard.rect.left);
+  vars.SetValue("NoticeBoardSize", 1, g_NoticeBoard.rect.right);
+  vars.SetValue("NoticeBoardSize", 2, g_NoticeBoard.rect.top);
+  vars.SetValue("NoticeBoardSize", 3, g_NoticeBoard.rect.bottom);
+  vars.SetValue("NoticeBoardMode", 0, g_NoticeBoard.mode);
+}
+
+void BillboardOverlaySet(int kind, int left, int top, int right, int bottom) {
+  const int billboard = Ini("BILLBOARD", 0);
+  if (billboard == 0 || billboard > 9) return;
+  if (kind == 1) {
+    KWTRect r{};
+    if (!TouchApi().KWTGetTrueRect("ITEMLIST1", &r)) return;
+    left = r.left;
+    top = r.top;
+    right = r.right;
+    bottom = r.bottom;
+  }
+  if (kind == 2 && billboard < 2) kind = 0;
+  CBillBoard::OverlayPlace(kind, left, top, right, bottom);
+}
