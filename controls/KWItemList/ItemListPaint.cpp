@@ -260,7 +260,7 @@ void CKWItemListCtrl::DrawClassicBar(QPainter& painter, const QRect& bar) {
     const QRect& r = buttons_[size_t(6 + page)];
     ButtonFace(painter, r, textPage_ == page || pressedButton_ == 6 + page);
     painter.setPen(Qt::black);
-    painter.setFont(MakeFont("Tahoma", 80, false, false, false));
+    painter.setFont(barFont_);
     painter.drawText(r, Qt::AlignCenter, QString::number(page + 1));
   }
 }

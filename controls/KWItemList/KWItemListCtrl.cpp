@@ -43,6 +43,7 @@ CKWItemListCtrl::CKWItemListCtrl(QWidget* parent, int id, IKWControlEvents* sink
   for (size_t i = 0; i < 5; ++i) lineSpecs_[i].tenths = lineTenths[i];
   widthPercent_[4] = 100.0 - 5.0 - 11.0 - 52.5 - 11.0;
   BuildFonts();
+  barFont_ = MakeFont("Tahoma", 80, false, false, false);
   ApplyGeometry();
 }
 

@@ -163,6 +163,7 @@ class CKWItemListCtrl : public QWidget, public KWItemList {
   int labelPartWidth_ = 0, valuePartWidth_ = 0;
   std::array<FontSpec, 5> lineSpecs_, totalSpecs_;
   std::array<QFont, 5> lineFonts_, struckFonts_, totalFonts_;
+  QFont barFont_;   // the digits of the text-page buttons
   int visibleLines_ = 0, lineHeight_ = 0;
   QRect itemArea_;          // lines, from the last layout
   QRect recordedArea_;      // what GetItemArea gives; empty until the first paint
