@@ -1,0 +1,119 @@
+// Start-up of Quil8, offscreen: the connection message, a failed connection, and the single instance.
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <unistd.h>
+
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/clsDB.h"
+#include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/ui/StartUp.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "manager_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class StartUpTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    // A user of its own, so that no other test's copy answers the single-instance look-up.
+    setenv("USER", ("quil8test" + std::to_string(getpid())).c_str(), 1);
+    App();
+    prompter.loginUser = "ko";
+    prompter.loginOk = true;
+  }
+  void TearDown() override {
+    ShutdownForTests();
+    ManagerTest::TearDown();
+  }
+  int Run(const std::vector<std::string>& args) {
+    StartOptions o;
+    o.arguments = args;
+    o.prompter = &prompter;
+    o.runEventLoop = false;
+    return Module1Main(o);
+  }
+};
+
+TEST_F(StartUpTest, LocalServerMessageUnlessNQ) {
+  struct Case { std::vector<std::string> args; bool box; } cases[] = {{{}, true}, {{"-NQ"}, false}, {{"-S"}, true}};
+  for (auto& c : cases) {
+    prompter.boxes.clear();
+    EXPECT_EQ(Run(c.args), 0);
+    if (c.box) {
+      ASSERT_FALSE(prompter.boxes.empty());
+      EXPECT_EQ(prompter.boxes[0], "Connecting to local Server");
+    } else {
+      EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0];
+    }
+    ASSERT_NE(MainWindow(), nullptr);
+    EXPECT_EQ(MainWindow()->objectName(), "frmMain");
+    EXPECT_EQ(MainWindow()->windowTitle(), "Pexon POS V4 Manager");
+    EXPECT_TRUE(MainSession()->IsLoggedOn());
+    EXPECT_EQ(MainSession()->ScriptDest(), 1);
+    EXPECT_TRUE(MainSession()->Live());
+    ShutdownForTests();
+  }
+}
+
+TEST_F(StartUpTest, UnknownServerIsReportedAndTheWindowStillOpens) {
+  EXPECT_EQ(Run({"/S", "POS01"}), 0);
+  ASSERT_FALSE(prompter.boxes.empty());
+  EXPECT_EQ(prompter.boxes[0], "Connecting to Server POS01");
+  EXPECT_EQ(prompter.boxes.back(), "Could not connect to database server POS01");
+  EXPECT_EQ(prompter.styles.back() & 0xF0u, static_cast<unsigned>(MB_ICONCRITICAL));
+  ASSERT_NE(MainWindow(), nullptr);
+  EXPECT_TRUE(MainWindow()->isVisible());
+  EXPECT_FALSE(MainSession()->IsLoggedOn());
+}
+
+TEST_F(StartUpTest, SecondStartRaisesTheFirstAndEnds) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("BRENLO_ROOT", QString::fromStdString(root.Root()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(root.Path("config")));
+  env.insert("USER", QString::fromStdString("quil8second" + std::to_string(getpid())));
+  const QString program = QString(QUIL8_BIN_DIR) + "/Quil8";
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {"-NQ"});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  // The first copy listens from its main window's load on; it then connects and waits at the login.
+  bool connecting = false;
+  for (int i = 0; i < 300 && !connecting; ++i) {
+    connecting = root.Read("DATA/LOG/QUIL8.TXT").find("Connecting to local Server") != std::string::npos;
+    if (!connecting) QThread::msleep(100);
+  }
+  ASSERT_TRUE(connecting);
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(program, {"-NQ"});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  bool raised = false;
+  for (int i = 0; i < 100 && !raised; ++i) {
+    raised = root.Read("DATA/LOG/QUIL8.TXT").find("Raised by a second start") != std::string::npos;
+    if (!raised) QThread::msleep(100);
+  }
+  EXPECT_TRUE(raised);
+  first.terminate();
+  if (!first.waitForFinished(5000)) {
+    first.kill();
+    first.waitForFinished(5000);
+  }
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
