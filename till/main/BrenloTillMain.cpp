@@ -8,6 +8,7 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/WifiCommand.h"
+#include "till/printing/Install.h"
 #include "till/registry/Install.h"
 #include "till/shell/App.h"
 #include "till/trading/Install.h"
@@ -45,6 +46,7 @@ void UpgradeTillDatabase() {
 
 int main(int argc, char** argv) {
   brenlo::registry::Install();
+  brenlo::printing::Install();
   brenlo::exchange::Install();
   brenlo::interfaces::Install();
   brenlo::accounts::Install();

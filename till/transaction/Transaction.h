@@ -37,6 +37,10 @@ class CTransaction {
   static constexpr int kFreeTextField = 42;
   static constexpr uint32_t kMaxExtSize = 5000;
 
+  // The receipt and kitchen-order renderers of a transaction (defined by the printing area).
+  class CReceipt;
+  class COrder;
+
   struct VATtotal {
     int32_t net = 0, vat = 0, gross = 0;
   };

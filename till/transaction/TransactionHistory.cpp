@@ -3,6 +3,7 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,13 @@ bool CTransaction::TranHistoryPut() {
   h.Int("Shift", head.Shift, true);
   h.WriteTo(lines);
 
+  // A product rung on many lines is looked up once.
+  struct ProductFacts {
+    bool found = false;
+    std::string description;
+    int type = 0, category = 0;
+  };
+  std::map<uint64_t, ProductFacts> products;
   for (int i = 0; i < ItemCount(); ++i) {
     const item5_def& it = items_[static_cast<size_t>(i)];
     Insert s("TranItems");
@@ -162,11 +170,21 @@ bool CTransaction::TranHistoryPut() {
     s.Int("TimePlanEntry", it.TimePlanEntry, true);
     s.Int("grpno", it.grpno, true);
     s.Int("dptno", it.dptno, true);
-    CProduct prod;
-    if (prod.Equ(it.PluID)) {
-      s.Text("Description", prod.GetDescription());
-      s.Int("ProdType", prod.m_Rec.ProdType);
-      s.Int("ProdCat", prod.m_Rec.ProdCat);
+    auto known = products.find(it.PluID);
+    if (known == products.end()) {
+      CProduct prod;
+      ProductFacts facts;
+      if ((facts.found = prod.Equ(it.PluID) != 0)) {
+        facts.description = prod.GetDescription();
+        facts.type = prod.m_Rec.ProdType;
+        facts.category = prod.m_Rec.ProdCat;
+      }
+      known = products.emplace(it.PluID, facts).first;
+    }
+    if (known->second.found) {
+      s.Text("Description", known->second.description);
+      s.Int("ProdType", known->second.type);
+      s.Int("ProdCat", known->second.category);
     }
     s.WriteTo(lines);
   }

@@ -1,6 +1,7 @@
 // Merging one open bill into another, moving lines of a seat and shares of an N-way split to a split
 // transaction, and the authorisation events of a sale.
 #include "till/transaction/tests/SaleTestSupport.h"
+#include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace saletest;
 using namespace itemflags;
@@ -8,13 +9,9 @@ using namespace itemflags;
 using TransactionMerge = SaleTest;
 
 namespace {
+// A line of the merge tests: the shared test line on a seat.
 item5_def MergeLine(uint64_t plu, int32_t amount, float qty = 1.0f, uint16_t seat = 0) {
-  item5_def it;
-  it.PluID = plu;
-  it.Amount = amount;
-  it.Price = qty != 0 ? static_cast<int32_t>(amount / qty) : amount;
-  it.Quantity = it.QuantityOriginal = qty;
-  it.SplitByD = it.SplitByN = 1;
+  item5_def it = trntest::MakeItem(plu, amount, qty);
   it.Seat = seat;
   return it;
 }

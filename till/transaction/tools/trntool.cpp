@@ -1,0 +1,269 @@
+// trntool: one operation on a sale of a site, as the trading screens do it: load the transaction from
+// its file, change it, save it. Prints plain text; "trntool --help" lists the operations.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/opdb/WiFiMan.h"
+#include "till/printing/Install.h"
+#include "till/registry/Install.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: trntool [--root DIR] [--till N] OPERATION [ARGS]\n"
+    "One operation on a sale of the site below DIR (default: BRENLO_ROOT or ./site), as till N\n"
+    "(default: the till of DATA\\TILLNO.TXT, else 1). Amounts are written as 12.50.\n"
+    "\n"
+    "  begin [TABLE [SERVER]]        open a new sale; prints its number\n"
+    "  sell TRN PLU [QTY [PRICE]]    add a product line (with its tied products)\n"
+    "  void TRN LINE                 void a line (0-based) with the lines that belong to it\n"
+    "  promo TRN PROMO [LINE]        a subtotal promotion, or an item promotion on LINE\n"
+    "  pay TRN METHOD AMOUNT         tender an amount with a payment method (settles when covered)\n"
+    "  close TRN                     close the sale\n"
+    "  cancel TRN                    cancel an open sale\n"
+    "  dump TRN                      print the sale: header, lines, payments\n"
+    "  histput TRN                   write the history script and receipt copy of a closed sale\n"
+    "  wifi-import FILE              import Wi-Fi codes from a text file (the file is deleted)\n"
+    "  wifi-next                     reserve the next free Wi-Fi code and print it\n"
+    "\n"
+    "TRN is the nine-digit number that begin prints (till and sequence, as 003000017).\n"
+    "Exit status 0 when the operation was done, 1 when it was refused, 2 for a usage error.\n";
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "trntool: %s\n(trntool --help lists the operations)\n", why);
+  return 2;
+}
+
+// "12.50" or "1250c"? Amounts are currency units with up to two decimals.
+bool ParseAmount(const std::string& text, int32_t& cents) {
+  double v = 0;
+  if (!brenlo::text::ParseDouble(text, v)) return false;
+  cents = static_cast<int32_t>(v < 0 ? v * 100 - 0.5 : v * 100 + 0.5);
+  return true;
+}
+
+bool ParseNumber(const std::string& text, long long& out) { return brenlo::text::ParseInt(text, out); }
+
+std::string Money(int32_t cents) { return brenlo::text::Format("%.2f", cents / 100.0); }
+
+int TillFromFile() {
+  std::vector<std::string> lines;
+  long long till = 0;
+  if (brenlo::text::ReadLines(brenlo::paths::Map("Data\\TILLNO.TXT"), lines) && !lines.empty() &&
+      brenlo::text::ParseInt(brenlo::text::TrimBlanks(lines[0]), till) && till >= 1 && till <= 255)
+    return static_cast<int>(till);
+  return 1;
+}
+
+// Opens the site as its till does: settings, databases, log, and the areas' services.
+bool OpenSite(int till) {
+  g_TillNo = static_cast<uint16_t>(till);
+  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
+  g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
+  // A site that no till has started yet gets its databases as the till's start would make them.
+  const std::string data = brenlo::paths::InstallRoot() + "/SQLDATA";
+  const bool configMissing = brenlo::paths::FindNoCase(data, "BRENLODB81.db").empty();
+  const bool opMissing = brenlo::paths::FindNoCase(data, "BRENLODB82.db").empty();
+  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || (configMissing && !DBSetupDB()) ||
+      (opMissing && !DBSetupDB2()) || !DBSetDefaultDB("BRENLODB81")) {
+    std::fprintf(stderr, "trntool: cannot open the databases below %s\n", brenlo::paths::InstallRoot().c_str());
+    return false;
+  }
+  if (!DBConnInit(g_ConfigConnect.c_str())) {
+    std::fprintf(stderr, "trntool: cannot open the operational database\n");
+    return false;
+  }
+  CfgSysCacheLoad();
+  g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
+  LogOpen();
+  brenlo::registry::Install();
+  brenlo::printing::Install();
+  return true;
+}
+
+bool LoadSale(const std::string& text, CTransaction& t) {
+  const uint32_t n = CTransaction::ParseTrnNo(text);
+  if (n == 0) {
+    std::fprintf(stderr, "trntool: %s is not a transaction number\n", text.c_str());
+    return false;
+  }
+  t.SetFileName(CTransaction::TrnFileName(n));
+  if (!t.Load(0)) {
+    std::fprintf(stderr, "trntool: transaction %s cannot be loaded (error %d)\n", text.c_str(), t.LastError);
+    return false;
+  }
+  return true;
+}
+
+void PrintTotals(const CTransaction& t) {
+  std::printf("total %s\n", Money(t.head.TotValue).c_str());
+}
+
+int Refused(const CTransaction& t, const std::string& text) {
+  std::printf("refused %d %s\n", t.LastError, text.c_str());
+  return 1;
+}
+
+void Dump(CTransaction& t) {
+  const trnhead_def& h = t.head;
+  std::printf("transaction %s table %d server %d till %d day-seq %u\n", CTransaction::FormatTrnNo(h.TrnNo).c_str(),
+              h.TblNo, h.SrvNo, h.Till, h.DaySeqNo);
+  std::printf("state %s%s%s\n", (h.StateFlags & trnflags::kClosed) ? "closed" : "open",
+              (h.StateFlags2 & trnflags::kCashedOff) ? " cashed-off" : "",
+              (h.ExportFlags & trnflags::kExportCancelled) ? " cancelled" : "");
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    const item5_def& it = *t.GetItem(i);
+    std::printf("line %d plu %llu qty %g price %s amount %s%s%s\n", i, static_cast<unsigned long long>(it.PluID),
+                static_cast<double>(it.Quantity), Money(it.Price).c_str(), Money(it.Amount).c_str(),
+                IsVoid(it) ? " void" : "", (it.LineFlags & itemflags::kRefund) ? " refund" : "");
+  }
+  for (int i = 0; i < t.PaymentCount(); ++i) {
+    const payment3_def& p = *t.GetPayment(i);
+    std::printf("payment %d method %d tender %s amount %s change %s\n", i, p.PayMeth + 1, Money(p.Tender).c_str(),
+                Money(p.Amount).c_str(), Money(p.Change).c_str());
+  }
+  PrintTotals(t);
+  std::printf("balance %s\n", Money(t.GetBalanceDue()).c_str());
+  if (!t.WifiCode().empty()) std::printf("wifi %s\n", t.WifiCode().c_str());
+}
+
+int Run(const std::string& op, const std::vector<std::string>& a) {
+  auto need = [&](size_t n) { return a.size() >= n; };
+  long long n1 = 0, n2 = 0;
+  if (op == "begin") {
+    CTransaction t(1);
+    t.SetTrnNo(0);
+    if (need(1) && ParseNumber(a[0], n1)) t.head.TblNo = static_cast<uint16_t>(n1);
+    t.head.SrvNo = 1;
+    if (need(2) && ParseNumber(a[1], n2)) t.head.SrvNo = static_cast<uint16_t>(n2);
+    t.head.TillActive = g_TillNo;
+    if (!t.Begin(1)) return Refused(t, t.LastErrorText);
+    std::printf("%s\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str());
+    return 0;
+  }
+  if (op == "wifi-import") {
+    if (!need(1)) return Usage("wifi-import needs a file");
+    CWiFiMan wifi;
+    if (!wifi.LoadFromFile(a[0])) {
+      std::printf("refused cannot read %s\n", a[0].c_str());
+      return 1;
+    }
+    std::printf("imported\n");
+    return 0;
+  }
+  if (op == "wifi-next") {
+    CWiFiMan wifi;
+    std::string code;
+    int32_t id = 0;
+    if (!wifi.GetCodeNext(code, id)) {
+      std::printf("refused no free code\n");
+      return 1;
+    }
+    std::printf("%s id %d\n", code.c_str(), id);
+    return 0;
+  }
+
+  if (!need(1)) return Usage("the operation needs a transaction number");
+  CTransaction t(1);
+  if (!LoadSale(a[0], t)) return 1;
+  if (op == "sell") {
+    long long qty = 1;
+    int32_t price = 0;
+    if (!need(2) || !ParseNumber(a[1], n1)) return Usage("sell needs a PLU");
+    if (need(3) && !ParseNumber(a[2], qty)) return Usage("bad quantity");
+    if (need(4) && !ParseAmount(a[3], price)) return Usage("bad price");
+    if (!t.AddProductItem(static_cast<uint64_t>(n1), static_cast<int>(qty), 0, price, 0, 0, 0, 0))
+      return Refused(t, "line limit");
+    t.AddTiedPlus();
+    if (!t.Save(0)) return Refused(t, "save");
+    std::printf("line %d\n", t.ItemCount() - 1);
+  } else if (op == "void") {
+    if (!need(2) || !ParseNumber(a[1], n1)) return Usage("void needs a line");
+    if (!t.VoidItem(static_cast<int>(n1))) return Refused(t, t.LastErrorText);
+    t.Save(0);
+  } else if (op == "promo") {
+    if (!need(2) || !ParseNumber(a[1], n1)) return Usage("promo needs a promotion number");
+    bool ok;
+    if (need(3) && ParseNumber(a[2], n2)) {
+      int at = -1;
+      ok = t.AddPromo(static_cast<int>(n1), static_cast<int>(n2), -1, 0, 0, &at);
+    } else {
+      ok = t.AddSubtotalPromoChecked(static_cast<int>(n1));
+    }
+    if (!ok) return Refused(t, t.PromoErrorText.empty() ? t.LastErrorText : t.PromoErrorText);
+    t.Save(0);
+  } else if (op == "pay") {
+    int32_t amount = 0;
+    if (!need(3) || !ParseNumber(a[1], n1) || !ParseAmount(a[2], amount)) return Usage("pay needs a method and amount");
+    if (t.IsComplete()) return Refused(t, "closed");
+    if (!t.AddPayment(static_cast<int>(n1), amount, 0, 0)) return Refused(t, t.LastErrorText);
+    if (!t.IsComplete()) t.Save(0);
+    const payment3_def& p = *t.GetPayment(t.PaymentCount() - 1);
+    if (p.Change) std::printf("change %s\n", Money(p.Change).c_str());
+    std::printf(t.IsComplete() ? "settled\n" : "balance %s\n", Money(t.GetBalanceDue()).c_str());
+    if (!t.WifiCode().empty()) std::printf("wifi %s\n", t.WifiCode().c_str());
+    return 0;
+  } else if (op == "close") {
+    if (t.IsComplete()) return Refused(t, "closed already");
+    t.Close();
+  } else if (op == "cancel") {
+    if (t.IsComplete()) return Refused(t, "closed already");
+    t.Cancel();
+  } else if (op == "dump") {
+    Dump(t);
+    return 0;
+  } else if (op == "histput") {
+    if (!t.TranHistoryPut()) return Refused(t, "not closed, or the script cannot be written");
+    std::printf("written %08x.SQL\n", t.head.TrnNo);
+    return 0;
+  } else {
+    return Usage(("unknown operation " + op).c_str());
+  }
+  PrintTotals(t);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int till = 0;
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (args[i] == "--root" && i + 1 < args.size()) {
+      brenlo::paths::SetInstallRoot(args[++i]);
+    } else if (args[i] == "--till" && i + 1 < args.size()) {
+      till = std::atoi(args[++i].c_str());
+      if (till < 1 || till > 255) return Usage("the till is 1 to 255");
+    } else {
+      break;
+    }
+  }
+  if (i >= args.size()) return Usage("no operation");
+  const std::string op = args[i];
+  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  if (!OpenSite(till ? till : TillFromFile())) return 1;
+  const int rc = Run(op, rest);
+  LogClose();
+  DBConnMapClear();
+  DBClose();
+  return rc;
+}
