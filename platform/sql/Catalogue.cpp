@@ -187,6 +187,7 @@ bool Catalogue::ObjectNameUsed(const std::string& name, std::string* table) {
 void Catalogue::Forget(const std::string& table) { cache_.erase(brenlo::text::ToUpper(table)); }
 
 void Catalogue::Store(const TableInfo& t) {
+  ++writes_;
   std::string p = Prefix();
   Remove(t.name);
   Stmt cols(db_, "INSERT INTO " + p + "\"brenlo$columns\" (tbl, ord, name, type, nonull, dflt, dfltname, ident, seed, incr) "
@@ -222,6 +223,7 @@ void Catalogue::Store(const TableInfo& t) {
 }
 
 void Catalogue::Remove(const std::string& table) {
+  ++writes_;
   std::string p = Prefix();
   for (const char* t : {"\"brenlo$columns\"", "\"brenlo$objects\""}) {
     Stmt s(db_, "DELETE FROM " + p + t + " WHERE tbl=?");
@@ -233,6 +235,7 @@ void Catalogue::Remove(const std::string& table) {
 }
 
 void Catalogue::Rename(const std::string& from, const std::string& to) {
+  ++writes_;
   std::string p = Prefix();
   for (const char* t : {"\"brenlo$columns\"", "\"brenlo$objects\"", "\"brenlo$identity\""}) {
     Stmt s(db_, "UPDATE " + p + t + " SET tbl=? WHERE tbl=?");

@@ -63,6 +63,9 @@ class Catalogue {
   bool ObjectNameUsed(const std::string& name, std::string* table = nullptr);
   void Forget(const std::string& table);
   void ForgetAll() { cache_.clear(); }
+  // Count of catalogue writes made through this object, so that a statement rolled back before its
+  // first write keeps the descriptions read so far.
+  uint64_t Writes() const { return writes_; }
 
   // Writes a table's description (replacing the old one) and marks the schema changed.
   void Store(const TableInfo& table);
@@ -87,6 +90,7 @@ class Catalogue {
   sqlite3* db_;
   std::string schema_;
   std::map<std::string, std::shared_ptr<TableInfo>> cache_;  // upper-case table name
+  uint64_t writes_ = 0;
 };
 
 }  // namespace brenlo::sql

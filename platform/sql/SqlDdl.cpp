@@ -20,11 +20,15 @@ using DdlTokens = std::vector<Token>;
 // A statement's changes to SQLite's schema and the catalogue, all or none.
 class DdlScope {
  public:
-  DdlScope(DbHandle& h, Catalogue& cat) : h_(h), cat_(cat) { ExecSqlite(h.Db(), "SAVEPOINT brenlo_ddl"); }
+  DdlScope(DbHandle& h, Catalogue& cat) : h_(h), cat_(cat), writes_(cat.Writes()) {
+    ExecSqlite(h.Db(), "SAVEPOINT brenlo_ddl");
+  }
   ~DdlScope() {
     if (!done_) {
       sqlite3_exec(h_.Db(), "ROLLBACK TO brenlo_ddl; RELEASE brenlo_ddl", nullptr, nullptr, nullptr);
-      cat_.ForgetAll();
+      // Descriptions read after a catalogue write of this statement are undone with it; a statement
+      // refused before its first write (an object that exists) leaves them as they are.
+      if (cat_.Writes() != writes_) cat_.ForgetAll();
     }
   }
   void Commit() {
@@ -35,6 +39,7 @@ class DdlScope {
  private:
   DbHandle& h_;
   Catalogue& cat_;
+  uint64_t writes_;
   bool done_ = false;
 };
 
