@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     std::printf("%-32s %12.0f calls/s\n", name.c_str(), rate);
     (name.find("TotAdd") != std::string::npos ? totAdd : plain) = rate;
   }
-  if (totAdd > 0 && plain > 0) std::printf("ratio plain / TotAdd: %.2f\n", plain / totAdd);
+  // The share of the plain limit that TotAdd reaches.
+  if (totAdd > 0 && plain > 0) std::printf("TotAdd at %.2f of plain update-else-insert\n", totAdd / plain);
   DBConnMapClear();
   std::string cmd = "rm -rf '" + BenchRoot() + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 1;

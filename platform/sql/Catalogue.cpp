@@ -184,7 +184,10 @@ bool Catalogue::ObjectNameUsed(const std::string& name, std::string* table) {
   return false;
 }
 
-void Catalogue::Forget(const std::string& table) { cache_.erase(brenlo::text::ToUpper(table)); }
+void Catalogue::Forget(const std::string& table) {
+  cache_.erase(brenlo::text::ToUpper(table));
+  ++forgets_;
+}
 
 void Catalogue::Store(const TableInfo& t) {
   ++writes_;

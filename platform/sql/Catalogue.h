@@ -62,7 +62,12 @@ class Catalogue {
   // Any table, constraint or default of this name (SQL Server keeps them in one name space).
   bool ObjectNameUsed(const std::string& name, std::string* table = nullptr);
   void Forget(const std::string& table);
-  void ForgetAll() { cache_.clear(); }
+  void ForgetAll() {
+    cache_.clear();
+    ++forgets_;
+  }
+  // Count of descriptions dropped: a pointer to a description stays valid while it is unchanged.
+  uint64_t Forgets() const { return forgets_; }
   // Count of catalogue writes made through this object, so that a statement rolled back before its
   // first write keeps the descriptions read so far.
   uint64_t Writes() const { return writes_; }
@@ -91,6 +96,7 @@ class Catalogue {
   std::string schema_;
   std::map<std::string, std::shared_ptr<TableInfo>> cache_;  // upper-case table name
   uint64_t writes_ = 0;
+  uint64_t forgets_ = 0;
 };
 
 }  // namespace brenlo::sql

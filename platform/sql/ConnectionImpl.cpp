@@ -19,6 +19,8 @@ namespace brenlo::sql {
 namespace {
 
 const size_t kStatementCacheLimit = 256;
+// Batch texts whose translation is kept: enough for the totals rows a till adds to in a day's trading.
+const size_t kTranslationCacheLimit = 2048;
 
 std::string ConnectionValue(const std::string& cs, const char* key) {
   for (const auto& [k, v] : ParseConnectionString(cs))
@@ -146,6 +148,33 @@ sqlite3_stmt* DbHandle::Prepare(const std::string& utf8) {
 void DbHandle::ForgetStatements() {
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
+  translations_.clear();
+}
+
+uint64_t DbHandle::TranslationEpoch() const {
+  uint64_t epoch = catalogues_.size();
+  for (const auto& [key, cat] : catalogues_) epoch += cat->Forgets();
+  return epoch;
+}
+
+const DbHandle::CachedBatch* DbHandle::FindTranslation(const std::string& text) {
+  auto it = translations_.find(text);
+  if (it == translations_.end()) return nullptr;
+  if (it->second.epoch != TranslationEpoch() || it->second.identityInsert != owner_.IdentityInsertKey()) {
+    translations_.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void DbHandle::KeepTranslation(const std::string& text, const Translated& tr, bool select) {
+  if (!tr.reusable) return;
+  if (translations_.size() >= kTranslationCacheLimit) translations_.clear();
+  CachedBatch& entry = translations_[text];
+  entry.tr = tr;
+  entry.select = select;
+  entry.identityInsert = owner_.IdentityInsertKey();
+  entry.epoch = TranslationEpoch();
 }
 
 // ---- ConnectionImpl ----

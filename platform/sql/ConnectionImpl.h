@@ -14,6 +14,7 @@
 #include "platform/sql/Catalogue.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
+#include "platform/sql/SqlTranslator.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +51,17 @@ class DbHandle {
   sqlite3_stmt* Prepare(const std::string& utf8);
   void ForgetStatements();
 
+  // Translations of batches that are one data statement, by their text: valid while no catalogue
+  // description they point into was dropped and IDENTITY_INSERT stands as it stood.
+  struct CachedBatch {
+    Translated tr;
+    bool select = false;
+    std::string identityInsert;
+    uint64_t epoch = 0;
+  };
+  const CachedBatch* FindTranslation(const std::string& text);
+  void KeepTranslation(const std::string& text, const Translated& tr, bool select);
+
  private:
   ConnectionImpl& owner_;
   std::string name_;
@@ -57,6 +69,8 @@ class DbHandle {
   std::map<std::string, std::unique_ptr<Catalogue>> catalogues_;  // upper-case database name
   std::map<std::string, int64_t> generations_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, CachedBatch> translations_;
+  uint64_t TranslationEpoch() const;
 };
 
 class ConnectionImpl {
@@ -92,6 +106,7 @@ class ConnectionImpl {
 
   // SET IDENTITY_INSERT: at most one table of a connection at a time, as on SQL Server.
   bool IdentityInsertOn(const std::string& database, const std::string& table) const;
+  const std::string& IdentityInsertKey() const { return identityInsert_; }
   void SetIdentityInsert(const std::string& database, const std::string& table, bool on);
   int64_t lastIdentity = 0;
   bool hasLastIdentity = false;

@@ -17,6 +17,21 @@ namespace brenlo::sql {
 
 namespace {
 
+// A batch's tokens with the values of literals left out: batches of one shape differ only in their
+// literals. Starts with a zero byte, which no batch text does.
+std::string ShapeKey(const std::vector<Token>& tokens) {
+  std::string key(1, '\0');
+  for (const Token& k : tokens) {
+    key += static_cast<char>('A' + k.kind);
+    const bool literal = k.kind == Token::Integer || k.kind == Token::Number || k.kind == Token::String || k.kind == Token::Hex;
+    if (!literal) key += k.text;
+    // A whole number too long for 64 bits is read as a real, which the translator treats apart.
+    if (k.kind == Token::Integer && k.text.size() > 18) key += 'L';
+    key += '\x01';
+  }
+  return key;
+}
+
 struct BatchNode {
   enum Kind { Simple, If, Block, While } kind = Simple;
   size_t b = 0, e = 0;  // the statement, or the condition of If/While
@@ -34,10 +49,24 @@ class BatchRunner {
 
   // Parses and runs one batch text. False when the batch was abandoned.
   bool RunText(const std::string& text) {
+    // A batch of one data statement whose text ran before on this database runs its translation
+    // again with the values bound now.
+    if (DbHandle* h = conn_.CurrentOrNull()) {
+      const DbHandle::CachedBatch* cached = h->FindTranslation(text);
+      if (Usable(cached)) return RunCached(*h, *cached, nullptr);
+    }
     std::vector<Token> tokens;
     std::vector<BatchNode> nodes;
+    std::string shape;
     try {
       tokens = Tokenize(text);
+      // The same statement with other literals (a change script's rows): its translation with the
+      // literals read from these tokens.
+      if (DbHandle* h = conn_.CurrentOrNull()) {
+        shape = ShapeKey(tokens);
+        const DbHandle::CachedBatch* cached = h->FindTranslation(shape);
+        if (Usable(cached)) return RunCached(*h, *cached, &tokens);
+      }
       CheckSyntax(tokens);
       size_t i = 0;
       while (tokens[i].kind != Token::End) {
@@ -48,12 +77,46 @@ class BatchRunner {
       Record(e);
       return false;
     }
+    const std::string* outerKey = keyText_;
+    const std::string* outerShape = keyShape_;
+    // A text with '?'s is kept only with the bound values it read, so that its reuse needs them too.
+    bool plain = true;
+    for (const Token& k : tokens) plain = plain && k.kind != Token::Param;
+    const bool oneDml = nodes.size() == 1 && nodes[0].kind == BatchNode::Simple && IsDml(TokenAt(tokens, nodes[0].b));
+    keyText_ = oneDml ? &text : nullptr;
+    keyShape_ = oneDml && !shape.empty() ? &shape : nullptr;
+    keyNeedsBound_ = !plain;
+    bool ran = true;
     for (const BatchNode& n : nodes)
-      if (!Run(tokens, n)) return false;
-    return true;
+      if (!Run(tokens, n)) {
+        ran = false;
+        break;
+      }
+    keyText_ = outerKey;
+    keyShape_ = outerShape;
+    return ran;
   }
 
   long Rows() const { return rows_; }
+
+ private:
+  // A kept translation serves when the values its '?'s read are bound now.
+  bool Usable(const DbHandle::CachedBatch* cached) const {
+    return cached && (bound_ ? bound_->size() >= cached->tr.boundUsed : cached->tr.boundUsed == 0);
+  }
+
+  bool RunCached(DbHandle& h, const DbHandle::CachedBatch& cached, const std::vector<Token>* tokens) {
+    Translated tr = cached.tr;
+    const bool select = cached.select;
+    std::optional<bool> ok = Guarded([&] {
+      RebindTranslated(tr, bound_, tokens);
+      RunTranslated(h, tr, select);
+      return true;
+    });
+    return ok.has_value() || !stopped_;
+  }
+
+ public:
   const std::optional<ServerError>& First() const { return first_; }
   bool Stopped() const { return stopped_; }
 
@@ -255,12 +318,28 @@ class BatchRunner {
     return value;
   }
 
+  static bool IsDml(const Token& k) {
+    return k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE");
+  }
+
   void Dml(const std::vector<Token>& t, size_t b, size_t e) {
     DbHandle& h = conn_.Current();
     Translated tr = Translator(h, t, b, e, bound_).Statement();
+    const bool select = TokenAt(t, b).IsWord("SELECT");
+    if (keyText_) {
+      if (!keyNeedsBound_ || tr.boundUsed > 0) {
+        if (tr.shapeReusable && keyShape_) h.KeepTranslation(*keyShape_, tr, select);
+        else h.KeepTranslation(*keyText_, tr, select);
+      }
+      keyText_ = keyShape_ = nullptr;
+    }
+    RunTranslated(h, tr, select);
+  }
+
+  void RunTranslated(DbHandle& h, Translated& tr, bool select) {
     sqlite3_stmt* stmt = PrepareTranslated(h, tr);
     long changed = StepToEnd(h, stmt, &tr);
-    if (!TokenAt(t, b).IsWord("SELECT")) rows_ = changed;
+    if (!select) rows_ = changed;
     if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
       const ColumnInfo& c = tr.insertTable->columns[static_cast<size_t>(tr.insertTable->identity)];
       Stmt q(h.Db(), "SELECT MAX(" + SqliteName(c.name) + ") FROM " + tr.insertCat->Prefix() + SqliteName(tr.insertTable->name));
@@ -276,7 +355,7 @@ class BatchRunner {
   void Simple(const std::vector<Token>& t, size_t b, size_t e) {
     const Token& k = TokenAt(t, b);
     const Token& k1 = TokenAt(t, b + 1);
-    if (k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE")) {
+    if (IsDml(k)) {
       Dml(t, b, e);
     } else if (k.IsWord("USE")) {
       conn_.Use(NameText(t, b + 1));
@@ -382,6 +461,9 @@ class BatchRunner {
 
   ConnectionImpl& conn_;
   const std::vector<Variant>* bound_;
+  const std::string* keyText_ = nullptr;   // the batch text, while its one data statement runs
+  const std::string* keyShape_ = nullptr;  // and its shape
+  bool keyNeedsBound_ = false;             // that text holds '?'s
   long rows_ = 0;
   bool stopped_ = false;
   std::optional<ServerError> first_;

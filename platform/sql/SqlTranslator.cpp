@@ -183,6 +183,21 @@ const ColumnType* Translator::ColumnTypeAt(size_t i) const {
 
 std::string Translator::Param(const Stored& value) {
   out_.params.push_back(value);
+  out_.sources.push_back(ParamSource{});
+  return "?" + std::to_string(out_.params.size());
+}
+
+std::string Translator::ParamOfLiteral(const Stored& value) {
+  ParamSource source = lastConvert_;
+  source.bound = lastBound_;
+  source.literal = lastLiteral_;
+  source.negative = lastNegative_;
+  if (source.bound >= 0) ++out_.boundUsed;
+  if (source.literal >= 0) ++out_.literalsUsed;
+  out_.params.push_back(value);
+  out_.sources.push_back(source);
+  lastBound_ = lastLiteral_ = -1;
+  lastConvert_ = ParamSource{};
   return "?" + std::to_string(out_.params.size());
 }
 
@@ -201,11 +216,11 @@ bool Translator::LiteralStartsAt(size_t i) const {
   return false;
 }
 
-Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
-  bool negative = false;
+namespace {
+
+// The value of a literal token (a number after a sign when negative).
+Variant LiteralValue(const Token& t, bool negative, bool& sqlNumber) {
   sqlNumber = false;
-  if (TokenAt(t_, i).IsOp("-") || TokenAt(t_, i).IsOp("+")) { negative = TokenAt(t_, i).IsOp("-"); ++i; }
-  const Token& t = TokenAt(t_, i++);
   switch (t.kind) {
     case Token::Integer: case Token::Number: {
       sqlNumber = true;
@@ -218,12 +233,33 @@ Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
     }
     case Token::String: return Variant::FromText(t.text);
     case Token::Hex: return Variant::FromBytes(HexBytes(t.text));
-    case Token::Param:
-      if (!bound_ || nextBound_ >= bound_->size())
-        ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
-      return (*bound_)[nextBound_++];
     default: ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
   }
+}
+
+bool IsLiteralToken(const Token& t) {
+  return t.kind == Token::Integer || t.kind == Token::Number || t.kind == Token::String || t.kind == Token::Hex;
+}
+
+}  // namespace
+
+Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
+  bool negative = false;
+  sqlNumber = false;
+  lastBound_ = lastLiteral_ = -1;
+  lastConvert_ = ParamSource{};
+  if (TokenAt(t_, i).IsOp("-") || TokenAt(t_, i).IsOp("+")) { negative = TokenAt(t_, i).IsOp("-"); ++i; }
+  const Token& t = TokenAt(t_, i++);
+  if (t.kind == Token::Param) {
+    if (!bound_ || nextBound_ >= bound_->size())
+      ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
+    lastBound_ = static_cast<int>(nextBound_);
+    return (*bound_)[nextBound_++];
+  }
+  Variant v = LiteralValue(t, negative, sqlNumber);
+  lastLiteral_ = static_cast<int>(i - 1);
+  lastNegative_ = negative;
+  return v;
 }
 
 size_t Translator::LiteralEnd(size_t i) const {
@@ -311,7 +347,9 @@ size_t Translator::ComputedComparisonEnd(size_t i, size_t to, bool leftValue) co
   return (leftValue || rightValue) && k > i + 1 ? k : std::string::npos;
 }
 
-Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) const {
+namespace {
+
+Stored ConvertValue(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) {
   if (!type) return ToStored(v, nullptr);
   Variant value = v;
   // A number written for a date counts days from 1 January 1900, as SQL Server reads it.
@@ -321,6 +359,32 @@ Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* t
   ColumnType wide = *type;
   wide.precision = 18;
   return ToStored(value, &wide);
+}
+
+}  // namespace
+
+Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) const {
+  lastConvert_.type = type;
+  lastConvert_.sqlNumber = sqlNumber;
+  lastConvert_.assign = assign;
+  lastConvert_.converted = true;
+  return ConvertValue(v, sqlNumber, type, assign);
+}
+
+void RebindTranslated(Translated& tr, const std::vector<Variant>* bound, const std::vector<Token>* tokens) {
+  for (size_t k = 0; k < tr.sources.size(); ++k) {
+    const ParamSource& s = tr.sources[k];
+    Variant v;
+    if (s.bound >= 0) {
+      v = (*bound)[static_cast<size_t>(s.bound)];
+    } else if (s.literal >= 0 && tokens) {
+      bool sqlNumber = false;
+      v = LiteralValue((*tokens)[static_cast<size_t>(s.literal)], s.negative, sqlNumber);
+    } else {
+      continue;
+    }
+    tr.params[k] = s.converted ? ConvertValue(v, s.sqlNumber, s.type, s.assign) : ToStored(v, nullptr);
+  }
 }
 
 void Translator::Emit(size_t from, size_t to, bool topSelect) {
@@ -480,7 +544,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       if (!ctx && v.Type() == VarType::I8 && TokenAt(t_, j - 1).kind == Token::Integer)
         put(std::to_string(v.RawInt()));  // digits only: kept in the text (ORDER BY 1, CHAR(5), TOP)
       else
-        put(Param(Convert(v, sqlNumber, ctx, assign)));
+        put(ParamOfLiteral(Convert(v, sqlNumber, ctx, assign)));
       if (isString && compare && (!ctx || !ctx->IsText())) o += " COLLATE BRENLO";
       pendingSet = false;
       i = j;
@@ -590,7 +654,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           else if (i < to && TokenAt(t_, i).kind == Token::Param) {
             size_t j = i;
             bool num = false;
-            n = Param(ToStored(LiteralAt(j, num), nullptr));
+            n = ParamOfLiteral(ToStored(LiteralAt(j, num), nullptr));
           } else ThrowServer(102, "Incorrect syntax near 'TOP'.");
           ++i;
           if (paren) {
@@ -800,11 +864,22 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
 
 Translated Translator::Statement() {
   const Token& head = TokenAt(t_, begin_);
-  if (head.IsWord("INSERT")) return Insert();
-  if (!(head.IsWord("SELECT") || head.IsWord("UPDATE") || head.IsWord("DELETE")))
-    ThrowServer(102, "Incorrect syntax near '%s'.", head.text.c_str());
-  Emit(begin_, end_, head.IsWord("SELECT"));
-  return std::move(out_);
+  Translated tr;
+  if (head.IsWord("INSERT")) {
+    tr = Insert();
+  } else {
+    if (!(head.IsWord("SELECT") || head.IsWord("UPDATE") || head.IsWord("DELETE")))
+      ThrowServer(102, "Incorrect syntax near '%s'.", head.text.c_str());
+    Emit(begin_, end_, head.IsWord("SELECT"));
+    tr = std::move(out_);
+  }
+  // Every bound value read must have become a parameter of its own for the text to be reused; and
+  // every literal for the statement's shape (its text with other literals) to be reused.
+  if (tr.boundUsed != nextBound_) tr.reusable = false;
+  size_t literals = 0;
+  for (size_t i = begin_; i < end_; ++i) literals += IsLiteralToken(TokenAt(t_, i));
+  tr.shapeReusable = tr.reusable && tr.literalsUsed == literals;
+  return tr;
 }
 
 Translated Translator::Condition() {
@@ -891,6 +966,7 @@ Translated Translator::Insert() {
           o += "brenlo_ident_next(" + Param(ToStored(Variant::FromText(cat.Schema() == "main" ? std::string() : cat.Schema()), nullptr)) +
                "," + Param(ToStored(Variant::FromText(table.name), nullptr)) + ")";
         } else {
+          out_.reusable = false;   // each execution draws its own value
           int64_t v = cat.NextIdentity(table);
           conn.lastIdentity = v;
           conn.hasLastIdentity = true;
@@ -960,15 +1036,17 @@ Translated Translator::Insert() {
             Stored s = Convert(v, sqlNumber, &col.type, true);
             if (col.identity) {
               out_.explicitIdentity = true;
+              out_.reusable = false;   // the value is remembered as the last identity while translating
               if (s.kind == Stored::Int) {
                 conn.lastIdentity = s.i;
                 conn.hasLastIdentity = true;
               }
             }
-            o += Param(s);
+            o += ParamOfLiteral(s);
             continue;
           }
           nextBound_ -= (TokenAt(t_, eb).kind == Token::Param) ? 1 : 0;
+          lastBound_ = lastLiteral_ = -1;
         }
         if (ee == eb + 1 && TokenAt(t_, eb).IsWord("DEFAULT")) {
           if (col.defaultNow) o += "brenlo_getdate()";

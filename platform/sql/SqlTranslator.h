@@ -29,9 +29,28 @@ struct TableRef {
   int depth = 0;                      // parenthesis depth (0: the statement itself, not a subquery)
 };
 
+// Where a parameter of a translation came from: a value bound to a '?' of the text (its index and
+// how it was converted), or a constant of the text itself (bound < 0).
+struct ParamSource {
+  int bound = -1;
+  int literal = -1;          // the token of a literal of the text (its index in the batch's tokens)
+  bool negative = false;     // a number written after a minus sign
+  const ColumnType* type = nullptr;
+  bool sqlNumber = false, assign = false, converted = false;
+};
+
 struct Translated {
   std::string sql;                          // UTF-8, parameters ?1..?N
   std::vector<Stored> params;
+  std::vector<ParamSource> sources;         // one per parameter
+  // The same text translates the same way again (no identity value drawn or remembered while
+  // translating), with boundUsed values bound to its '?'s.
+  bool reusable = true;
+  size_t boundUsed = 0;
+  // The text with other literals in the same places translates the same way too: every literal
+  // became a parameter of its own (none went into the SQL text).
+  bool shapeReusable = false;
+  size_t literalsUsed = 0;
   std::vector<const ColumnType*> hints;     // types of the top-level SELECT items, when known
   std::vector<std::shared_ptr<ColumnType>> castTypes;  // the types CASTs name, which hints point to
   // Recordsets: a SELECT over one table with plain columns.
@@ -47,6 +66,11 @@ struct Translated {
   Catalogue* insertCat = nullptr;
   bool explicitIdentity = false;
 };
+
+// The parameters of a reusable translation filled from other bound values, and from the literals
+// of tokens of the same shape when given (converted as the translation converted the first ones);
+// throws as the translation would for a value that cannot be converted.
+void RebindTranslated(Translated& tr, const std::vector<Variant>* bound, const std::vector<Token>* tokens);
 
 class Translator {
  public:
@@ -68,6 +92,8 @@ class Translator {
   const TableRef* RefAt(size_t i) const;
   void Emit(size_t from, size_t to, bool topSelect);
   std::string Param(const Stored& value);
+  // The parameter made of the literal or bound value LiteralAt just read.
+  std::string ParamOfLiteral(const Stored& value);
   Variant LiteralAt(size_t& i, bool& isLiteral);
   bool LiteralStartsAt(size_t i) const;
   Stored Convert(const Variant& v, bool fromText, const ColumnType* type, bool assign) const;
@@ -85,6 +111,12 @@ class Translator {
   size_t begin_, end_;
   const std::vector<Variant>* bound_;
   size_t nextBound_ = 0;
+  // The bound value the last LiteralAt read (-1: a literal of the text) and the conversion applied
+  // to it, for the parameter made of it next.
+  int lastBound_ = -1;
+  int lastLiteral_ = -1;
+  bool lastNegative_ = false;
+  mutable ParamSource lastConvert_;
   std::vector<TableRef> refs_;
   Translated out_;
   // INSERT ... SELECT: the columns the select items go into, in order.

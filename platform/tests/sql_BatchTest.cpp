@@ -182,3 +182,73 @@ TEST_F(SqlBatch, TransactionsRollBack) {
 
 }  // namespace
 }  // namespace brenlo::sql::testing
+
+namespace brenlo::sql::testing {
+namespace {
+
+// Statements run again (a change script's rows, a total added to again and again) reuse their
+// translation: each run must still take its own values, conversions and errors, and a changed table
+// or a literal that shapes the SQL text must never be served from before.
+TEST_F(SqlBatch, RepeatedStatementsTakeTheirOwnValues) {
+  const struct {
+    const char* values;
+    int funcNo;
+    const char* name;
+    int auth;
+  } rows[] = {
+      {"(1, 'One', 5)", 1, "One", 5},
+      {"(2, 'O''Brien', -3)", 2, "O'Brien", -3},
+      {"(3, '', +4)", 3, "", 4},
+      {"(-4, 'Neg', 0)", -4, "Neg", 0},
+  };
+  for (const auto& r : rows) conn.Execute(std::string("INSERT INTO Functions (FuncNo, Name, Auth) VALUES ") + r.values);
+  for (const auto& r : rows) {
+    const std::string where = " FROM Functions WHERE FuncNo=" + std::to_string(r.funcNo);
+    EXPECT_EQ(Value("SELECT Name" + where).AsText(), r.name) << r.values;
+    EXPECT_EQ(Value("SELECT Auth" + where).AsI4(), r.auth) << r.values;
+  }
+  ExpectFailure("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (1, 'Again', 1)", 2627);
+  ExpectFailure("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (9, '" + std::string(41, 'x') + "', 1)", 8152);
+
+  // Bound values of one text, again and again.
+  const std::string add = "UPDATE Functions SET Auth=Auth+? WHERE FuncNo=1";
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(conn.ExecuteBound(add, {Variant::FromI4(k)}), 1);
+  EXPECT_EQ(Value("SELECT Auth FROM Functions WHERE FuncNo=1").AsI4(), 11);
+  const std::string rename = "UPDATE Functions SET Name=? WHERE FuncNo=2";
+  conn.ExecuteBound(rename, {Variant::FromText("Short")});
+  EXPECT_THROW(conn.ExecuteBound(rename, {Variant::FromText(std::string(41, 'y'))}), SqlError);
+  EXPECT_THROW(conn.ExecuteBound(rename, {}), SqlError) << "a value missing is still missed";
+  EXPECT_EQ(Value("SELECT Name FROM Functions WHERE FuncNo=2").AsText(), "Short");
+
+  // The table changes under a statement seen before: the new column type rules.
+  conn.Execute("DELETE FROM Functions");
+  conn.Execute("ALTER TABLE Functions ALTER COLUMN Name VARCHAR(3) NOT NULL");
+  ExpectFailure("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (10, 'Long', 1)", 8152);
+  conn.Execute("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (11, 'Abc', 1)");
+  EXPECT_EQ(Count("FuncNo=11"), 1);
+}
+
+TEST_F(SqlBatch, RepeatedStatementsKeepLiteralsThatShapeTheText) {
+  for (int n = 1; n <= 5; ++n) conn.Execute("INSERT INTO Functions (FuncNo) VALUES (" + std::to_string(n) + ")");
+  conn.Execute("CREATE TABLE Picked (FuncNo INTEGER NOT NULL)");
+  conn.Execute("INSERT INTO Picked SELECT TOP 1 FuncNo FROM Functions ORDER BY FuncNo");
+  conn.Execute("INSERT INTO Picked SELECT TOP 3 FuncNo FROM Functions ORDER BY FuncNo");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Picked").AsI4(), 4);
+}
+
+TEST_F(SqlBatch, RepeatedInsertsDrawTheirOwnIdentity) {
+  conn.Execute("CREATE TABLE Notes (Id INT IDENTITY(1,1) NOT NULL, Text VARCHAR(10) NULL)");
+  for (const char* text : {"a", "b", "c"}) conn.Execute(std::string("INSERT INTO Notes (Text) VALUES ('") + text + "')");
+  EXPECT_EQ(Value("SELECT Id FROM Notes WHERE Text='c'").AsI4(), 3);
+  conn.Execute("SET IDENTITY_INSERT Notes ON");
+  conn.Execute("INSERT INTO Notes (Id, Text) VALUES (10, 'd')");
+  conn.Execute("INSERT INTO Notes (Id, Text) VALUES (20, 'e')");
+  conn.Execute("SET IDENTITY_INSERT Notes OFF");
+  ExpectFailure("INSERT INTO Notes (Id, Text) VALUES (30, 'f')", 544);
+  conn.Execute("INSERT INTO Notes (Text) VALUES ('g')");
+  EXPECT_EQ(Value("SELECT Id FROM Notes WHERE Text='g'").AsI4(), 21);
+  EXPECT_EQ(Value("SELECT @@IDENTITY").AsI4(), 21);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing

@@ -1,5 +1,6 @@
-// Executing a whole-table change script of 100,000 product rows through DBExecSQLFile, against the
-// same rows inserted with a plain SQLite prepared statement in the same durability mode.
+// Executing whole-table change scripts of 10,000 and 100,000 product rows through DBExecSQLFile,
+// against the same rows inserted with a plain SQLite prepared statement in the same durability mode
+// (WAL, synchronous NORMAL, one commit per row): the limit the script runs beside.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kSizes[] = {10000, 100000};
 
 // A products table of the usual shape: key, texts, prices, links, flags, a date.
 const char* const kCreateProducts =
@@ -59,9 +60,37 @@ Product MakeProduct(int i) {
 
 struct Site {
   std::string root;
-  std::string script;     // on-disk path of the change script
-  std::string plainDb;    // the plain SQLite database
+  std::map<int, std::string> scripts;   // on-disk path of the change script of each size
+  std::string plainDb;                  // the plain SQLite database
 };
+
+// The script as the whole-table writer lays it down.
+std::string WriteScript(const std::string& root, int rows) {
+  const std::string path = root + brenlo::text::Format("/PRODUCTS%d.SQL", rows);
+  brenlo::text::TextFileWriter file;
+  file.Open(path, false);
+  file.Printf("-->TABLE: Products\nDELETE FROM Products\n--->GO\n");
+  using brenlo::sql::Variant;
+  const std::vector<std::string> keys = {"PLU"};
+  for (int i = 0; i < rows; ++i) {
+    const Product p = MakeProduct(i);
+    const std::vector<ScriptColumn> cols = {
+        {"PLU", Variant::FromI8(p.plu)},           {"Descr", Variant::FromText(p.descr)},
+        {"ShortDescr", Variant::FromText(p.shortDescr)}, {"Price1", Variant::FromCurrency(p.price1)},
+        {"Price2", Variant::FromCurrency(p.price2)}, {"Price3", Variant::FromCurrency(p.price3)},
+        {"Dept", Variant::FromI4(p.dept)},         {"Group", Variant::FromI4(p.group)},
+        {"VatBand", Variant::FromI2(static_cast<int16_t>(p.vat))}, {"Flags", Variant::FromI4(p.flags)},
+        {"Barcode", Variant::FromText(p.barcode)}, {"Stock", Variant::FromR8(p.stock)},
+        {"Active", Variant::FromBool(p.active)},   {"Updated", Variant::FromDate(p.updated)},
+        {"V$DIRTY", Variant::FromBool(false)},
+    };
+    std::string text;
+    AppendRecordScript(text, "Products", false, keys, cols, kScriptInsert, true);
+    file.Printf("%s", text.c_str());
+  }
+  file.Close();
+  return path;
+}
 
 Site& TheSite() {
   static Site site = [] {
@@ -74,30 +103,7 @@ Site& TheSite() {
       std::fprintf(stderr, "cannot make the benchmark database below %s\n", s.root.c_str());
       std::exit(1);
     }
-    // The script as the whole-table writer lays it down.
-    s.script = s.root + "/PRODUCTS.SQL";
-    brenlo::text::TextFileWriter file;
-    file.Open(s.script, false);
-    file.Printf("-->TABLE: Products\nDELETE FROM Products\n--->GO\n");
-    using brenlo::sql::Variant;
-    const std::vector<std::string> keys = {"PLU"};
-    for (int i = 0; i < kRows; ++i) {
-      const Product p = MakeProduct(i);
-      const std::vector<ScriptColumn> cols = {
-          {"PLU", Variant::FromI8(p.plu)},           {"Descr", Variant::FromText(p.descr)},
-          {"ShortDescr", Variant::FromText(p.shortDescr)}, {"Price1", Variant::FromCurrency(p.price1)},
-          {"Price2", Variant::FromCurrency(p.price2)}, {"Price3", Variant::FromCurrency(p.price3)},
-          {"Dept", Variant::FromI4(p.dept)},         {"Group", Variant::FromI4(p.group)},
-          {"VatBand", Variant::FromI2(static_cast<int16_t>(p.vat))}, {"Flags", Variant::FromI4(p.flags)},
-          {"Barcode", Variant::FromText(p.barcode)}, {"Stock", Variant::FromR8(p.stock)},
-          {"Active", Variant::FromBool(p.active)},   {"Updated", Variant::FromDate(p.updated)},
-          {"V$DIRTY", Variant::FromBool(false)},
-      };
-      std::string text;
-      AppendRecordScript(text, "Products", false, keys, cols, kScriptInsert, true);
-      file.Printf("%s", text.c_str());
-    }
-    file.Close();
+    for (int rows : kSizes) s.scripts[rows] = WriteScript(s.root, rows);
     s.plainDb = s.root + "/plain.db";
     return s;
   }();
@@ -111,12 +117,13 @@ long ProductRows() {
 
 void BM_ScriptThroughDBExecSQLFile(benchmark::State& state) {
   Site& site = TheSite();
+  const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    if (!DBExecSQLFile(site.script.c_str())) state.SkipWithError("DBExecSQLFile failed");
+    if (!DBExecSQLFile(site.scripts[rows].c_str())) state.SkipWithError("DBExecSQLFile failed");
   }
-  if (ProductRows() != kRows) state.SkipWithError("not every row arrived");
+  if (ProductRows() != rows) state.SkipWithError("not every row arrived");
   state.counters["rows_per_second"] =
-      benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void Check(int rc, sqlite3* db, benchmark::State& state) {
@@ -125,6 +132,7 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
 
 void BM_PlainSqlitePrepared(benchmark::State& state) {
   Site& site = TheSite();
+  const int rows = static_cast<int>(state.range(0));
   sqlite3* db = nullptr;
   std::remove(site.plainDb.c_str());
   Check(sqlite3_open(site.plainDb.c_str(), &db), db, state);
@@ -142,7 +150,7 @@ void BM_PlainSqlitePrepared(benchmark::State& state) {
         db, state);
   for (auto _ : state) {
     Check(sqlite3_exec(db, "DELETE FROM Products", nullptr, nullptr, nullptr), db, state);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       const Product p = MakeProduct(i);
       sqlite3_bind_int64(insert, 1, p.plu);
       sqlite3_bind_text(insert, 2, p.descr.c_str(), -1, SQLITE_TRANSIENT);
@@ -165,34 +173,43 @@ void BM_PlainSqlitePrepared(benchmark::State& state) {
   sqlite3_finalize(insert);
   sqlite3_close(db);
   state.counters["rows_per_second"] =
-      benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_PlainSqlitePrepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Each size: the plain limit right beside the script, so that both meet the same load of the machine.
+BENCHMARK(BM_PlainSqlitePrepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(10000);
+BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(10000);
+BENCHMARK(BM_PlainSqlitePrepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100000);
+BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100000);
 
-// Prints the usual table, then both rates and their ratio.
+// Prints the usual table, then for each size the script's rate as a share of the plain limit, by
+// elapsed time and by processor time (the second is steadier on a busy machine).
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const auto it = run.counters.find("rows_per_second");
-      if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+      const std::string name = run.benchmark_name();
+      const std::string size = name.substr(name.find('/') + 1, name.find('/', name.find('/') + 1) - name.find('/') - 1);
+      const bool script = name.find("DBExecSQLFile") != std::string::npos;
+      Times& t = sizes_[size];
+      (script ? t.scriptReal : t.plainReal) = run.GetAdjustedRealTime();
+      (script ? t.scriptCpu : t.plainCpu) = run.GetAdjustedCPUTime();
     }
   }
   void Summary() const {
-    double script = 0, plain = 0;
-    for (const auto& [name, rate] : rates_) {
-      std::printf("%-40s %12.0f rows/s\n", name.c_str(), rate);
-      if (name.find("DBExecSQLFile") != std::string::npos) script = rate;
-      if (name.find("Plain") != std::string::npos) plain = rate;
+    for (const auto& [size, t] : sizes_) {
+      if (t.scriptReal <= 0 || t.plainReal <= 0) continue;
+      std::printf("%s rows: script at %.2f of plain prepared inserts (elapsed), %.2f (processor time)\n",
+                  size.c_str(), t.plainReal / t.scriptReal, t.scriptCpu > 0 ? t.plainCpu / t.scriptCpu : 0.0);
     }
-    if (script > 0 && plain > 0) std::printf("ratio plain / script: %.2f\n", plain / script);
   }
 
  private:
-  std::map<std::string, double> rates_;
+  struct Times {
+    double scriptReal = 0, plainReal = 0, scriptCpu = 0, plainCpu = 0;
+  };
+  std::map<std::string, Times> sizes_;
 };
 
 }  // namespace
