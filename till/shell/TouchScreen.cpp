@@ -3,14 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dynlib/DynLib.h"
+#include "touch/KWTouchPlusBind.h"
 
 namespace {
 
-template <typename F>
-F TouchFn(const char* name) {
-  return reinterpret_cast<F>(brenlo::dynlib::Bind(name, "KWTouchPlus"));
-}
+const brenlo::touch::KWTouchPlusApi& Kwt() { return brenlo::touch::KWTouchPlusBind(); }
 
 bool TouchEnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -19,7 +16,7 @@ bool TouchEnvSet(const char* name) {
 
 }  // namespace
 
-bool TouchAvailable() { return TouchFn<void*>("KWTouchOpen") != nullptr; }
+bool TouchAvailable() { return Kwt().KWTouchOpen != nullptr; }
 
 bool TouchWanted() {
   const char* headless = std::getenv("BRENLO_HEADLESS");
@@ -28,52 +25,41 @@ bool TouchWanted() {
   return TouchAvailable();
 }
 
-int TouchLoadFonts(const char* file) {
-  auto f = TouchFn<int (*)(const char*)>("KWTLoadFonts");
-  return f ? f(file) : 0;
-}
+int TouchLoadFonts(const char* file) { return Kwt().KWTLoadFonts ? Kwt().KWTLoadFonts(file) : 0; }
 
-int TouchLoadOverride(const char* file) {
-  auto f = TouchFn<int (*)(const char*)>("KWTouchLoadOverride");
-  return f ? f(file) : 0;
-}
+int TouchLoadOverride(const char* file) { return Kwt().KWTouchLoadOverride ? Kwt().KWTouchLoadOverride(file) : 0; }
 
-int TouchSetOption(const char* name) {
-  auto f = TouchFn<int (*)(const char*)>("KWTouchSetOption");
-  return f ? f(name) : 0;
-}
+int TouchSetOption(const char* name) { return Kwt().KWTouchSetOption ? Kwt().KWTouchSetOption(name) : 0; }
 
 void TouchSetOrigin(int x, int y) {
-  if (auto f = TouchFn<void (*)(int, int)>("KWTSetOrigin")) f(x, y);
+  if (Kwt().KWTSetOrigin) Kwt().KWTSetOrigin(x, y);
 }
 
 void TouchSetScrMode(int mode) {
-  if (auto f = TouchFn<void (*)(int)>("KWTSetScrMode")) f(mode);
+  if (Kwt().KWTSetScrMode) Kwt().KWTSetScrMode(mode);
 }
 
 void TouchSetPlatform(int platform) {
-  if (auto f = TouchFn<void (*)(int)>("KWTSetPlatform")) f(platform);
+  if (Kwt().KWTSetPlatform) Kwt().KWTSetPlatform(platform);
 }
 
 int TouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag) {
-  auto f = TouchFn<int (*)(const char*, const char*, int, int)>("KWTouchOpen");
-  return f ? f(definitionFile, pictureFile, edition, logoFlag) : 0;
+  return Kwt().KWTouchOpen ? Kwt().KWTouchOpen(definitionFile, pictureFile, edition, logoFlag) : 0;
 }
 
 int TouchScreenHandle() {
-  auto f = TouchFn<int (*)(void**)>("KWTGetScreenHandle");
-  void* handle = nullptr;
-  return f && f(&handle) && handle ? 1 : 0;
+  KWTWindow handle = nullptr;
+  return Kwt().KWTGetScreenHandle && Kwt().KWTGetScreenHandle(&handle) && handle ? 1 : 0;
 }
 
 void TouchHookKB() {
-  if (auto f = TouchFn<void (*)()>("KWTHookKB")) f();
+  if (Kwt().KWTHookKB) Kwt().KWTHookKB();
 }
 
 void TouchSetFocus() {
-  if (auto f = TouchFn<void (*)()>("KWTSetFocus")) f();
+  if (Kwt().KWTSetFocus) Kwt().KWTSetFocus();
 }
 
 void TouchClose() {
-  if (auto f = TouchFn<void (*)()>("KWTouchClose")) f();
+  if (Kwt().KWTouchClose) Kwt().KWTouchClose();
 }
