@@ -57,27 +57,7 @@ class Printer : public IKWControlEvents {
   }
 };
 
-// Words of a line; double quotes keep blanks (the quotes themselves are dropped, backslashes kept).
-Args Split(const std::string& line) {
-  Args words;
-  std::string word;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  if (any) words.push_back(word);
-  return words;
-}
+Args Split(const std::string& line) { return brenlo::text::SplitQuoted(line); }
 
 long long Int(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 0); }
 double Real(const std::string& s) { return std::strtod(s.c_str(), nullptr); }

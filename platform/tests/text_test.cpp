@@ -289,3 +289,10 @@ TEST(TextCheckedFormat, ConversionsMatchedToTheirArguments) {
   EXPECT_FALSE(FormatChecked("%d", {"text"}, out));
   EXPECT_FALSE(FormatChecked("%*d", {5000, 1}, out));
 }
+
+TEST(Text, SplitQuotedKeepsBlanksInsideDoubleQuotes) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(brenlo::text::SplitQuoted("  KWTCellWrt TOP\t0 \"two words\" \"\" x\"y z\"  "),
+            (V{"KWTCellWrt", "TOP", "0", "two words", "", "xy z"}));
+  EXPECT_EQ(brenlo::text::SplitQuoted(""), V{});
+}

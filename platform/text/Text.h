@@ -28,6 +28,9 @@ int CompareNoCase(std::string_view a, std::string_view b);
 std::string ToUpper(std::string_view s);
 std::string TrimRight(std::string_view s);   // trailing blanks only
 std::string_view TrimBlanks(std::string_view s);   // leading and trailing blanks and tabs
+// Words of a command line of the probes: split at blanks and tabs; double quotes keep blanks and
+// are dropped themselves ("" is an empty word).
+std::vector<std::string> SplitQuoted(std::string_view line);
 
 // Reads a text file into lines; accepts CR LF and LF; false when the file cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);

@@ -17,6 +17,7 @@ class CallLog {
     std::ostringstream out;
     out << name << "(";
     const char* sep = "";
+    (void)sep;
     ((out << sep << args, sep = ","), ...);
     out << ");";
     log_ += out.str();

@@ -1,0 +1,38 @@
+// The demo site's screen, opened by kwtprobe as a program binds the engine: every panel stands where
+// KWTGetRect says and every panel and cell shows the palette colour of its colour number.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
+  const std::string script = std::filesystem::temp_directory_path() /
+                             ("demoscreen." + std::to_string(::getpid()) + ".probe");
+  {
+    std::ofstream out(script);
+    out << "KWTSetScrMode 1\n"
+        << "KWTouchOpen " << DEMO_SITE << "/KWGUI2005.KWF - 0 0\n"
+        << "KWTFloorLoad FLOOR " << DEMO_SITE << "/FLOOR1.INI\n"
+        << "KWTGetCells FLOOR\nKWTGetCells KEYS.KEY\ncheck\n";
+  }
+  std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(KWTPROBE) + " " + script + " 2>&1";
+  FILE* probe = popen(command.c_str(), "r");
+  ASSERT_NE(probe, nullptr);
+  std::string output;
+  std::array<char, 512> chunk;
+  while (size_t n = std::fread(chunk.data(), 1, chunk.size(), probe)) output.append(chunk.data(), n);
+  int status = pclose(probe);
+  std::filesystem::remove(script);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("KWTouchOpen -> 1"), std::string::npos) << output;
+  EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 16\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("check: 5 panels, 29 cells, 0 failures"), std::string::npos) << output;
+  EXPECT_EQ(output.find("MISMATCH"), std::string::npos) << output;
+}
+
+}  // namespace
