@@ -29,7 +29,12 @@ int ItemListEdition() {
   return *g_edition;
 }
 
-void SetItemListEdition(int edition) { g_edition = edition; }
+void SetItemListEdition(int edition) {
+  if (edition < 0)
+    g_edition.reset();
+  else
+    g_edition = edition;
+}
 
 CKWItemListCtrl::CKWItemListCtrl(QWidget* parent, int id, IKWControlEvents* sink)
     : QWidget(parent), id_(id), sink_(sink), layout2019_(ItemListEdition() == 2019) {

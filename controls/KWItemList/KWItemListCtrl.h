@@ -34,7 +34,8 @@ inline constexpr int kColumns = 5;
 }  // namespace kwitemlist
 
 // The edition number of the platform values ("Edition"), read once per process; 2019 selects the
-// 2019 layout for every item list made afterwards. A host that decides it otherwise sets it first.
+// 2019 layout for every item list made afterwards. A host that decides it otherwise sets it first;
+// a negative value has the next item list read the platform value again.
 int ItemListEdition();
 void SetItemListEdition(int edition);
 

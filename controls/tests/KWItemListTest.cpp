@@ -8,6 +8,7 @@
 #include "ControlTestSupport.h"
 #include "controls/KWItemList/KWItemListCtrl.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/registry/Registry.h"
 
 using brenlo::controls::CKWItemListCtrl;
 using controltest::Rgb;
@@ -368,6 +369,21 @@ TEST_F(KWItemListTest, LayoutOf2019HasPagingPicturesOnlyWhileLinesLieBeyondTheSc
   EXPECT_TRUE(list.SetParam(0, 7));
   EXPECT_TRUE(list.SetParam(10, 0));
   EXPECT_FALSE(list.SetParam(3, 1));
+}
+
+TEST_F(KWItemListTest, EditionComesFromThePlatformValuesOnce) {
+  brenlo::paths::TempRoot root;
+  brenlo::controls::SetItemListEdition(-1);
+  EXPECT_EQ(brenlo::controls::ItemListEdition(), 0);   // no value: the classic layout
+  ASSERT_TRUE(brenlo::registry::WriteString(brenlo::registry::kPlatformKey, "Edition", "2019"));
+  EXPECT_EQ(brenlo::controls::ItemListEdition(), 0);   // read once per process
+  brenlo::controls::SetItemListEdition(-1);
+  EXPECT_EQ(brenlo::controls::ItemListEdition(), 2019);
+  EXPECT_TRUE(Make(300, 200).Layout2019());
+  ASSERT_TRUE(brenlo::registry::WriteString(brenlo::registry::kPlatformKey, "Edition", "2005 SP2"));
+  brenlo::controls::SetItemListEdition(-1);
+  EXPECT_EQ(brenlo::controls::ItemListEdition(), 2005);
+  EXPECT_FALSE(Make(300, 200).Layout2019());
 }
 
 TEST_F(KWItemListTest, AreaLowerThanOneLineHoldsNoLine) {
