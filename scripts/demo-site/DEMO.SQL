@@ -8,8 +8,8 @@
 
 -- System settings: one row for the site; till 1 is the master.
  IF NOT EXISTS (SELECT * FROM [CfgSys])
- INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax])
- VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'ABCDEF', 20, 5, 0, 2, 1, 12)
+ INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax],[AutomaticTillSessions])
+ VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'ABCDEF', 20, 5, 0, 2, 1, 12, 1)
 --->GO
 
 -- Tills: 1 at the bar, 2 in the restaurant; both start on screen mode 1.
@@ -300,10 +300,11 @@
  VALUES (3, 'Voucher', 1, 1, 0, 1, 0, 1, 'Gift voucher', 20, 1, 0)
 --->GO
 
--- Servers: a manager and two staff, without passwords for the demonstration.
+-- Servers: a manager with the password 1234 (a server typed in without a password cannot authorise
+-- the management logon) and two staff without passwords, who log on with their server keys.
  IF NOT EXISTS (SELECT * FROM [Servers] WHERE [SrvNo]=1)
  INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer])
- VALUES (1, 'Manager', 9, 0, 0)
+ VALUES (1, 'Manager', 9, 1234, 0)
 --->GO
  IF NOT EXISTS (SELECT * FROM [Servers] WHERE [SrvNo]=2)
  INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer])

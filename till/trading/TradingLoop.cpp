@@ -179,7 +179,7 @@ void TradingLoop() {
   TradingSettings& s = TradingSettingsGet();
   LogPrintf("Started Trading");
   TradingState = 0;
-  ScreenSet().Apply(CfgTill("ScreenMode", 0), 0);
+  ScreenSet().Apply(CfgTill("KbNo", 0), 0);
   NumPad().UpdateDisplay();
   ScannerDisable();
   const CurrentServer startServer = CurrentServerGet();

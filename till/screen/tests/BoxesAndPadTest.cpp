@@ -4,7 +4,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
-#include "till/screen/tests/ScreenFixture.h"
+#include "till/screen/testing/ScreenFixture.h"
 
 using screentest::ScreenTest;
 

@@ -8,7 +8,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenHooks.h"
-#include "till/screen/tests/ScreenFixture.h"
+#include "till/screen/testing/ScreenFixture.h"
 
 using screentest::Advance;
 using screentest::ScreenTest;

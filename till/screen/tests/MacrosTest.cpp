@@ -7,7 +7,7 @@
 #include "till/screen/Macros.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
-#include "till/screen/tests/ScreenFixture.h"
+#include "till/screen/testing/ScreenFixture.h"
 
 using screentest::ScreenDbTest;
 using screentest::ScreenTest;

@@ -1,4 +1,4 @@
-#include "till/screen/tests/ScreenFixture.h"
+#include "till/screen/testing/ScreenFixture.h"
 
 #include <atomic>
 

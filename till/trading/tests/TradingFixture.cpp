@@ -1,0 +1,53 @@
+#include "till/trading/tests/TradingFixture.h"
+
+#include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "platform/paths/Paths.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/Install.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/MenuLists.h"
+#include "till/trading/ScreenSet.h"
+
+namespace tradingtest {
+
+namespace {
+const char* const kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+}
+
+void TradingTest::SetUp() {
+  ScreenTest::SetUp();
+  brenlo::paths::SetComputerName("TILL1");
+  g_TillNo = 1;
+  ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
+  ASSERT_EQ(DBSetupDB2(), 1);
+  DBClose();
+  ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
+  ASSERT_EQ(DBSetupDB(), 1);
+  ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+  ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
+  ASSERT_NE(DBConnInit(kConnect), 0);
+  CfgSysCacheLoad();
+  CfgTillCacheLoad(1);
+  TradingState = 0;
+  CurrentServerSet(CurrentServer{});
+  CYQList2::DestroyAll();
+  brenlo::trading::Install();
+}
+
+void TradingTest::TearDown() {
+  MenuLists().BackToTop();
+  CYQList2::DestroyAll();
+  ScreenSet().Release();
+  DBConnMapClear();
+  DBClose();
+  ScreenTest::TearDown();
+}
+
+void TradingTest::Exec(const char* sql) { ASSERT_EQ(DBExec(sql), 1) << sql; }
+
+}  // namespace tradingtest
