@@ -1,5 +1,7 @@
 #include "till/screen/Touch.h"
 
+#include "platform/dynlib/DynLib.h"
+
 ScreenTouch& TouchApi() {
   static ScreenTouch* api = new ScreenTouch;
   return *api;
@@ -29,3 +31,10 @@ bool TouchApiBind(void* (*lookup)(const char* name)) {
 }
 
 void TouchApiReset() { TouchApi() = ScreenTouch{}; }
+
+bool TouchApiBindEngine() {
+  auto lookup = [](const char* name) { return brenlo::dynlib::Bind(name, "KWTouchPlus"); };
+  auto handle = reinterpret_cast<decltype(&::KWTScreenHandle)>(lookup("KWTScreenHandle"));
+  if (!handle || !handle()) return false;
+  return TouchApiBind(lookup);
+}

@@ -26,7 +26,7 @@ struct TouchNoOp<R (*)(A...)> {
   X(KWTCellSizeNormal) X(KWTCellGetTPams) X(KWTCellGetCPams) X(KWTZoneBackColor) X(KWTZoneForeColor)      \
   X(KWTZoneColor) X(KWTCellBackColor) X(KWTCellForeColor) X(KWTZoneAlignTextH) X(KWTZoneAlignTextV)       \
   X(KWTSetZones) X(KWTZoneSize) X(KWTZoneBorder) X(KWTSetFont) X(KWTSetImage) X(KWTSetImageStyle)         \
-  X(KWTPollTouchN) X(KWTFlushAll)
+  X(KWTPollTouchN) X(KWTFlushAll) X(KWTScreenHandle)
 
 struct ScreenTouch {
 #define BRENLO_TOUCH_MEMBER(name) \
@@ -49,5 +49,8 @@ ScreenTouch& TouchApi();
 // Binds every function through lookup (a function's address by its name, null when missing); the
 // entries not found stay no-ops. True when the engine was found.
 bool TouchApiBind(void* (*lookup)(const char* name));
+// Binds the engine's functions when the application has opened the touch screen (its screen window
+// exists); true when bound. Without a screen the table stays the no-op one.
+bool TouchApiBindEngine();
 // Back to the no-op table (tests).
 void TouchApiReset();

@@ -31,6 +31,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenState.h"
+#include "till/screen/Touch.h"
 #include "till/trading/Authorise.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/NoLogin.h"
@@ -131,6 +132,7 @@ int TillMain() {
   KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
   RegThread("Main0");
+  if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
   LoadTradingOptions();
   MigrateCustomerSettings();
   int port = 0;

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/paths/TempRoot.h"
+#include "platform/process/Process.h"
+
+namespace {
+
+// The driver on a new demo root: the "00" key, the trading day, trading entered and left.
+TEST(TillScriptTest, DrivesTradingOnANewDemoRoot) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         "touch NUMERIC.NUM 10\npoll\nstartofday\ntouch LIST5X6#V.PAGE 1\n"
+                         "touch FUNCBOT.EXIT 0\ntrading\ntext FUNC5X3#V.K 1 2\n"));
+  const std::string out = root.Path("out.txt");
+  int exitCode = -1;
+  ASSERT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() +
+                                                         " --new " + root.Path("script.txt") + " > " + out},
+                                   exitCode));
+  EXPECT_EQ(exitCode, 0);
+  std::string text = root.Read("out.txt");
+  EXPECT_NE(text.find("event 48 value 0 data 0 extra 0\nevent 48"), std::string::npos) << text;
+  EXPECT_NE(text.find("startofday 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("trading 1 state 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("write FUNC5X3#V.K[1] Anna"), std::string::npos) << text;
+  EXPECT_NE(text.find("text FUNC5X3#V.K[1] Anna"), std::string::npos) << text;
+}
+
+}  // namespace

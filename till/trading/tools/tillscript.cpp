@@ -1,0 +1,216 @@
+// tillscript: drives the till's trading screens headless on a site root with a script of touches,
+// keys, waits and commands, and prints the events the input multiplexer hands out and the cell writes
+// the screens make. The touch engine is an in-memory one laid out as the trading screen.
+//
+//   tillscript --root DIR [--new] [SCRIPT]      (the script from standard input when none is given)
+//
+// Script lines ("#" starts a comment):
+//   touch PANEL.GROUP CELL      queue a touch of a cell
+//   keys TEXT                   queue one key per character ("\r" for enter)
+//   fkey N                      queue function key Fn
+//   post CODE [VALUE]           post an input event
+//   advance MS                  move the clock on
+//   poll                        print every event the sources hold now
+//   writes                      print the cell writes since the last "writes"
+//   text PANEL.GROUP CELL [ZONE]  print a cell's text
+//   startofday                  start the trading day
+//   trading                     run DoTrading on the queued input (it ends when the input runs out)
+//   list N                      show key list N on the list stack
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "platform/paths/Paths.h"
+#include "till/base/BackgroundTick.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/payments/DayState.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/ScreenClock.h"
+#include "till/screen/ScreenState.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/trading/Install.h"
+#include "till/trading/MenuLists.h"
+#include "till/trading/TradingLoop.h"
+
+namespace {
+
+using brenlo::screen::testing::Fake;
+
+const char* const kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+std::atomic<int64_t> g_Now{1000000};
+std::atomic<int64_t> g_RunLimit{0};
+
+int64_t ScriptNow() { return g_Now; }
+// The screens wait on this clock; a wait that finds no more input ends the run after a minute of it.
+void ScriptSleep(int ms) {
+  g_Now += ms;
+  if (g_RunLimit && g_Now > g_RunLimit) KWTouch().closing = true;
+}
+
+void Usage() {
+  std::cout << "usage: tillscript --root DIR [--new] [SCRIPT]\n"
+               "  Runs the till's trading screens headless on the site root DIR with the script's\n"
+               "  touches, keys and commands, printing events and cell writes. --new creates the\n"
+               "  databases with the demo site's rows first. Script lines:\n"
+               "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
+               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N\n";
+}
+
+bool OpenSite(const std::string& root, bool create, const std::string& demoSql) {
+  brenlo::paths::SetInstallRoot(root);
+  brenlo::paths::SetComputerName("TILL1");
+  g_TillNo = 1;
+  if (create) {
+    if (DBConnect(kConnect, "", "", "BRENLODB81") != 1 || DBSetupDB2() != 1) return false;
+    DBClose();
+  }
+  if (DBConnect(kConnect, "", "", "BRENLODB81") != 1) return false;
+  if (create && (DBSetupDB() != 1 || (!demoSql.empty() && DBExecSQLFile(demoSql.c_str()) != 1))) return false;
+  DBSetDefaultDB("BRENLODB81");
+  if (!DBConnInit(kConnect)) return false;
+  CfgSysCacheLoad();
+  CfgTillCacheLoad(1);
+  return true;
+}
+
+void PrintEvent(const InputEvent& e) {
+  std::cout << "event " << e.code << " value " << e.value << " data " << e.data << " extra " << e.extra << "\n";
+}
+
+// One line per write: line ends inside a cell text are shown as "\n".
+void PrintWrites() {
+  for (std::string w : Fake().TakeWrites()) {
+    for (size_t at = w.find('\n'); at != std::string::npos; at = w.find('\n', at + 2)) w.replace(at, 1, "\\n");
+    std::cout << "write " << w << "\n";
+  }
+}
+
+bool RunLine(const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  if (!(in >> word) || word[0] == '#') return true;
+  if (word == "touch") {
+    std::string address;
+    int cell = 0;
+    in >> address >> cell;
+    Fake().Touch(address, cell);
+  } else if (word == "keys") {
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    for (size_t at = rest.find("\\r"); at != std::string::npos; at = rest.find("\\r")) rest.replace(at, 2, "\r");
+    Fake().Keys(rest);
+  } else if (word == "fkey") {
+    int n = 0;
+    in >> n;
+    Fake().FunctionKey(n);
+  } else if (word == "post") {
+    int code = 0, value = 0;
+    in >> code >> value;
+    PostInputEvent(static_cast<uint16_t>(code), value, 0, 0);
+  } else if (word == "advance") {
+    int ms = 0;
+    in >> ms;
+    g_Now += ms;
+    BackgroundTick();
+  } else if (word == "poll") {
+    InputEvent e;
+    for (int idle = 0; idle < 3;)
+      if (KWTouch().PollInputEvent(false, e)) {
+        PrintEvent(e);
+        idle = 0;
+      } else {
+        ++idle;
+      }
+  } else if (word == "writes") {
+    PrintWrites();
+  } else if (word == "text") {
+    std::string address;
+    int cell = 0, zone = 0;
+    in >> address >> cell >> zone;
+    std::cout << "text " << address << "[" << cell << "] " << Fake().Text(address, cell, zone) << "\n";
+  } else if (word == "startofday") {
+    std::cout << "startofday " << StartOfDay() << "\n";
+  } else if (word == "trading") {
+    KWTouch().closing = false;
+    g_RunLimit = g_Now + 60000;
+    int result = DoTrading();
+    g_RunLimit = 0;
+    KWTouch().closing = false;
+    PrintWrites();
+    std::cout << "trading " << result << " state " << TradingState << "\n";
+  } else if (word == "list") {
+    int n = 0;
+    in >> n;
+    std::cout << "list " << n << " " << MenuLists().SelectByNo(n) << "\n";
+  } else {
+    std::cout << "unknown command: " << word << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root, script;
+  bool create = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    }
+    if (a == "--root" && i + 1 < argc) root = argv[++i];
+    else if (a == "--new") create = true;
+    else script = a;
+  }
+  if (root.empty()) {
+    Usage();
+    return 2;
+  }
+  std::string demoSql;
+  if (const char* source = std::getenv("BRENLO_SOURCE")) demoSql = std::string(source) + "/scripts/demo-site/DEMO.SQL";
+#ifdef BRENLO_SOURCE_DIR
+  if (demoSql.empty()) demoSql = BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL";
+#endif
+  if (!OpenSite(root, create, demoSql)) {
+    std::cout << "cannot open the site at " << root << "\n";
+    return 1;
+  }
+  LogOpen();
+  InputClockSet(&ScriptNow, &ScriptSleep);
+  TickSetClock(&ScriptNow);
+  Fake().Install();
+  Fake().AddTradingScreen();
+  Fake().recordWrites = true;
+  brenlo::trading::Install();
+  std::ifstream file;
+  if (!script.empty()) {
+    file.open(script);
+    if (!file) {
+      std::cout << "cannot read " << script << "\n";
+      return 1;
+    }
+  }
+  std::istream& in = script.empty() ? std::cin : file;
+  std::string line;
+  int failures = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!RunLine(line)) ++failures;
+  }
+  LogClose();
+  DBConnMapClear();
+  DBClose();
+  return failures ? 1 : 0;
+}
