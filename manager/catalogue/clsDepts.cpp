@@ -2,6 +2,7 @@
 #include "manager/catalogue/clsDepts.h"
 
 #include "manager/shell/ado/Ado.h"
+#include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/clsDB.h"
 
@@ -25,5 +26,9 @@ bool clsDepts::RecordChangeComplete(int reason, long count, const brenlo::sql::S
   return helper_.RecordChangeComplete(reason, count, error, status, rs);
 }
 
+
+void clsDepts::ListLoad(const brenlo::sql::Variant&) {
+  if (MainFrame* f = Frame()) f->GridLoad(*this, "SELECT * FROM Depts ORDER BY DptNo");
+}
 
 }  // namespace brenlo::manager

@@ -11,6 +11,8 @@ class clsDepts : public clsDBTableAdapter {
   bool RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
                             ado::Recordset& rs) override;
   std::string PermitCategory() const override { return "Departments"; }
+  std::string ClassName() const override { return "clsDepts"; }
+  void ListLoad(const brenlo::sql::Variant& listParameter) override;
 };
 
 }  // namespace brenlo::manager

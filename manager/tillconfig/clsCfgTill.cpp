@@ -1,7 +1,10 @@
 // The till settings' adapter.
 #include "manager/tillconfig/clsCfgTill.h"
 
+#include "manager/shell/ado/Ado.h"
+#include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
 
 namespace brenlo::manager {
@@ -17,5 +20,29 @@ bool clsCfgTill::RecordChangeComplete(int reason, long count, const brenlo::sql:
   return helper_.WriteChangeSql(reason, count, error, status, rs);
 }
 
+
+void clsCfgTill::ListLoad(const brenlo::sql::Variant& p) {
+  part_ = p.IsEmpty() || p.IsNull() ? 1 : p.AsI4();
+  if (MainFrame* f = Frame()) f->GridLoad(*this, "SELECT * FROM CfgTills ORDER BY TillNo");
+}
+
+void clsCfgTill::DetailShow(ado::Recordset& rs) {
+  static bool logged = false;
+  if (!logged) LogPrintf("clsCfgTill: the detail forms of the till settings are not available in this build");
+  logged = true;
+  if (MainFrame* f = Frame()) {
+    std::string till;
+    try {
+      till = rs.Get("TillNo").AsText();
+    } catch (const std::exception&) {
+    }
+    f->calls.push_back("DetailShow clsCfgTill part " + std::to_string(part_) + " " + till);
+  }
+}
+
+std::unique_ptr<clsDBTable> CreateTillConfigAdapter(const std::string& className) {
+  if (className == "clsCfgTill") return std::make_unique<clsCfgTill>();
+  return nullptr;
+}
 
 }  // namespace brenlo::manager

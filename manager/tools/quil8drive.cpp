@@ -14,6 +14,7 @@
 #include "manager/catalogue/clsDepts.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
+#include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
@@ -42,7 +43,9 @@ const char kHelp[] =
     "  exec FILE  workcopy [CANCEL_AFTER]  workapply [SPEC]  workclear\n"
     "  colours  dataload SOURCE PATH [FILE]  offercode CODE  defaults TABLE KEY\n"
     "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
-    "  answer No|Yes\n";
+    "  answer No|Yes\n"
+    "  frame                the main window's logic on this session (connect and login then act on it)\n"
+    "  tool ID  vparam TEXT  dumpmenus  panels  grid\n";
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -222,6 +225,48 @@ void TillExec(const std::vector<std::string>& w) {
   std::printf("tillexec %d\n", ok);
 }
 
+// The main grid of the driver: the list's rows as text, widths in twips.
+class TextGrid : public MemoryGrid {
+ public:
+  void GotoFirstRow() override {
+    if (list && !(list->IsBOF() && list->IsEOF())) list->MoveFirst();
+  }
+  void Print() {
+    if (!list) {
+      std::printf("grid hidden\n");
+      return;
+    }
+    std::string head, w;
+    for (int i = 0; i < list->FieldCount(); ++i) {
+      head += (i ? "|" : "") + list->Fields(i).Name;
+      w += (i ? "," : "") + std::to_string(widths[0][static_cast<size_t>(i)] / 15);
+    }
+    std::printf("widths %s\ncolumns %s\n", w.c_str(), head.c_str());
+    auto rows = list->Clone();
+    for (int n = 0; !rows->IsEOF() && n < 50; rows->MoveNext(), ++n) {
+      std::string line;
+      for (int i = 0; i < rows->FieldCount(); ++i) {
+        const Variant v = rows->Get(i);
+        line += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : v.IsEmpty() ? std::string() : v.AsText());
+      }
+      std::printf("row %s\n", line.c_str());
+    }
+  }
+};
+
+class TextForms : public FormHost {
+ public:
+  void OpenForm(const std::string& name, int mode, int option) override {
+    std::printf("OpenForm %s mode %d option %d\n", name.c_str(), mode, option);
+  }
+  bool UnloadWorkForm() override {
+    std::printf("UnloadForm\n");
+    return true;
+  }
+  void ExploreFolder(const std::string& path) override { std::printf("Explore %s\n", path.c_str()); }
+  void ExitProgram() override { std::printf("Exit\n"); }
+};
+
 bool ParseNow(const char* text, std::tm& t) {
   int y, mo, d, h, mi;
   if (std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) return false;
@@ -270,6 +315,14 @@ int main(int argc, char** argv) {
   DriveEvents events;
   db.AddListener(&events);
   db.SetEventsEnable(true);
+  TextGrid grid;
+  TextForms forms;
+  std::unique_ptr<MainFrame> frame;
+  auto flushCalls = [&] {
+    if (!frame) return;
+    for (const std::string& c : frame->calls) std::printf("%s\n", c.c_str());
+    frame->calls.clear();
+  };
 
   for (const std::string& line : commands) {
     std::vector<std::string> w = Split(line);
@@ -364,6 +417,26 @@ int main(int argc, char** argv) {
           std::printf("%s=%s\n", rs.Fields(i).Name.c_str(),
                       rs.Get(i).IsNull() ? "NULL" : rs.Get(i).IsEmpty() ? "" : rs.Get(i).AsText().c_str());
         rs.CancelUpdate();
+      } else if (c == "frame") {
+        frame = std::make_unique<MainFrame>(db, grid, forms);
+        SetFrame(frame.get());
+        std::printf("frame loaded\n");
+      } else if (c == "tool" || c == "vparam" || c == "dumpmenus" || c == "panels" || c == "grid") {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        if (c == "tool") {
+          frame->ToolDo(w.size() > 1 ? w[1] : "");
+          flushCalls();
+          std::printf("tool %s current %s\n", w.size() > 1 ? w[1].c_str() : "",
+                      frame->Current() ? frame->Current()->ClassName().c_str() : "none");
+        } else if (c == "vparam") {
+          frame->vParam = Variant::FromText(Rest(w, 1));
+        } else if (c == "dumpmenus") {
+          for (const std::string& l : DumpMenus(frame->tools)) std::printf("%s\n", l.c_str());
+        } else if (c == "panels") {
+          for (const std::string& p : frame->panels) std::printf("%s\n", p.c_str());
+        } else {
+          grid.Print();
+        }
       } else if (c == "tillexec") {
         TillExec(w);
       } else {
@@ -372,6 +445,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::printf("%s error: %s\n", c.c_str(), e.what());
     }
+  }
+  if (frame) {
+    frame->CloseCurrentTable();
+    frame.reset();
+    SetFrame(nullptr);
   }
   db.RemoveListener(&events);
   Module1().SharedConnection.reset();

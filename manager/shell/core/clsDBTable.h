@@ -51,6 +51,9 @@ class clsDBTable {
   virtual bool GridAllowed(int operation) { return false; }
   virtual void ATabClose() {}
 
+  // The adapter's class name ("clsDepts"): the main window keys column widths by it.
+  virtual std::string ClassName() const { return "clsDBTable"; }
+
   // -- internal members of the helper
   bool KPImageUpdate = false;
   static std::string FieldSqlText(const ado::Field& field);

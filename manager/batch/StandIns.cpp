@@ -1,0 +1,21 @@
+// Table adapters of this editor subsystem, in their least form until its own editors are built.
+#include "manager/shell/core/StandInAdapter.h"
+
+namespace brenlo::manager {
+
+namespace {
+const StandInTable kCreateBatchAdapterTables[] = {
+    {"clsBatchProducts", "Products", "PLU", "Products"},
+    {"clsBatchProductsEdit", "Products", "PLU", "Products"},
+    {"clsBatchTables", "Tables", "TblNo", "Tables"},
+    {"clsBatchTills", "CfgTills", "TillNo", "Tills"},
+    {"clsBatchRooms", "Rooms", "RoomNo", "Rooms"},
+    {"clsBatchLists", "ListHdrs", "ListNo", "Lists"},
+};
+}  // namespace
+
+std::unique_ptr<clsDBTable> CreateBatchAdapter(const std::string& className) {
+  return MakeStandIn(className, kCreateBatchAdapterTables, sizeof kCreateBatchAdapterTables / sizeof kCreateBatchAdapterTables[0]);
+}
+
+}  // namespace brenlo::manager

@@ -1,0 +1,24 @@
+// Table adapters of this editor subsystem, in their least form until its own editors are built.
+#include "manager/catalogue/clsDepts.h"
+#include "manager/shell/core/StandInAdapter.h"
+
+namespace brenlo::manager {
+
+namespace {
+const StandInTable kCreateCatalogueAdapterTables[] = {
+    {"clsFunctions", "Functions", "FuncNo", "Function Control"},
+    {"clsGroups", "Groups", "GrpNo", "Groups"},
+    {"clsMacros", "Macros", "MacNo", "Macros"},
+    {"clsModifier", "PLUModifiers", "ModNo", "PLU Modifiers"},
+    {"clsPaidIO", "SysValues", "FieldName,FieldIndex", "System Configuration", "FieldName"},
+    {"clsProducts", "Products", "PLU", "Products"},
+    {"clsTables", "Tables", "TblNo", "Tables"},
+};
+}  // namespace
+
+std::unique_ptr<clsDBTable> CreateCatalogueAdapter(const std::string& className) {
+  if (className == "clsDepts") return std::make_unique<clsDepts>();
+  return MakeStandIn(className, kCreateCatalogueAdapterTables, sizeof kCreateCatalogueAdapterTables / sizeof kCreateCatalogueAdapterTables[0]);
+}
+
+}  // namespace brenlo::manager

@@ -1,0 +1,18 @@
+// Table adapters of this editor subsystem, in their least form until its own editors are built.
+#include "manager/shell/core/StandInAdapter.h"
+
+namespace brenlo::manager {
+
+namespace {
+const StandInTable kCreateListsAdapterTables[] = {
+    {"clsList", "ListHdrs", "ListNo", "Lists"},
+    {"clsSCreenMode", "ScreenModes", "ScrnNo", "Screen Modes"},
+    {"clsTextSchemes", "FlexTextHdrs", "TextName", "Printers"},
+};
+}  // namespace
+
+std::unique_ptr<clsDBTable> CreateListsAdapter(const std::string& className) {
+  return MakeStandIn(className, kCreateListsAdapterTables, sizeof kCreateListsAdapterTables / sizeof kCreateListsAdapterTables[0]);
+}
+
+}  // namespace brenlo::manager

@@ -1,0 +1,17 @@
+// Table adapters of this editor subsystem, in their least form until its own editors are built.
+#include "manager/shell/core/StandInAdapter.h"
+
+namespace brenlo::manager {
+
+namespace {
+const StandInTable kCreateOffersAdapterTables[] = {
+    {"clsLoyalty5", "Loyalty5", "SchemeNo", "Loyalty"},
+    {"clsMMPlus", "MixMatchPlus", "MMNo", "Mix&Match"},
+};
+}  // namespace
+
+std::unique_ptr<clsDBTable> CreateOffersAdapter(const std::string& className) {
+  return MakeStandIn(className, kCreateOffersAdapterTables, sizeof kCreateOffersAdapterTables / sizeof kCreateOffersAdapterTables[0]);
+}
+
+}  // namespace brenlo::manager

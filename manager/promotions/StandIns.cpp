@@ -1,0 +1,18 @@
+// Table adapters of this editor subsystem, in their least form until its own editors are built.
+#include "manager/shell/core/StandInAdapter.h"
+
+namespace brenlo::manager {
+
+namespace {
+const StandInTable kCreatePromotionsAdapterTables[] = {
+    {"clsPromos", "Promos", "PromNo", "Promotions"},
+    {"clsPromoPackage", "PromoPackages", "PackageNo", "Customers"},
+    {"clsTimePlans", "TimePlans", "PlanNo", "Time Plans"},
+};
+}  // namespace
+
+std::unique_ptr<clsDBTable> CreatePromotionsAdapter(const std::string& className) {
+  return MakeStandIn(className, kCreatePromotionsAdapterTables, sizeof kCreatePromotionsAdapterTables / sizeof kCreatePromotionsAdapterTables[0]);
+}
+
+}  // namespace brenlo::manager

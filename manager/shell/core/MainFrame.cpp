@@ -1,0 +1,234 @@
+// The main window's current table, column widths, log-on state and session events.
+#include "manager/shell/core/MainFrame.h"
+
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Services.h"
+#include "manager/shell/core/UserSettings.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+namespace {
+MainFrame* g_frame = nullptr;
+}  // namespace
+
+MainFrame* Frame() { return g_frame; }
+void SetFrame(MainFrame* frame) { g_frame = frame; }
+
+MainFrame::MainFrame(clsDB& session, MainGrid& grid, FormHost& forms) : db(session), grid_(grid), forms_(forms) {
+  BuildToolbars(tools, Module1().ProductTitle);
+  // The load appends the edit tools to "tbMain" (and shows it).
+  tools.Toolbar("tbMain").push_back("ID_Copy");
+  tools.Toolbar("tbMain").push_back("ID_Paste");
+  BuildDispatch();
+  Adodc1.OnWillChangeRecord = [this](int r, long c, int& s, ado::Recordset& rs) { RouteWill(0, r, c, s, rs); };
+  Adodc1.OnRecordChangeComplete = [this](int r, long c, const brenlo::sql::SqlError* e, int& s, ado::Recordset& rs) {
+    RouteComplete(0, r, c, e, s, rs);
+  };
+  Adodc2.OnWillChangeRecord = [this](int r, long c, int& s, ado::Recordset& rs) { RouteWill(1, r, c, s, rs); };
+  Adodc2.OnRecordChangeComplete = [this](int r, long c, const brenlo::sql::SqlError* e, int& s, ado::Recordset& rs) {
+    RouteComplete(1, r, c, e, s, rs);
+  };
+  db.AddListener(this);
+  Module1().ClearOnDetailUnload = true;
+  DB_LogOnOff(false);
+  if (!g_frame) g_frame = this;
+}
+
+MainFrame::~MainFrame() {
+  db.RemoveListener(this);
+  if (Current() == CurrentTable()) SetCurrentTable(nullptr);
+  if (g_frame == this) g_frame = nullptr;
+}
+
+void MemoryGrid::Load(std::shared_ptr<ado::Recordset> l, int b) {
+  list = std::move(l);
+  bands = b;
+  widths.assign(static_cast<size_t>(b), std::vector<long>(static_cast<size_t>(list->FieldCount()), defaultWidth));
+}
+
+void MemoryGrid::Hide() {
+  list.reset();
+  bands = 0;
+  widths.clear();
+}
+
+void MainFrame::ShowCommandText(const std::string& caption) { panels[4] = StripAccessKeys(caption); }
+
+// ---- the current table ----
+
+bool MainFrame::OpenTable(std::unique_ptr<clsDBTable> adapter, const ado::Variant& p) {
+  try {
+    grid_.RemoveDataFilter();
+  } catch (...) {
+  }
+  current_ = std::move(adapter);
+  SetCurrentTable(current_.get());
+  if (!current_) return false;
+  calls.push_back("OpenTable " + current_->ClassName() + " \"" + (p.IsEmpty() ? "" : p.AsText()) + "\"");
+  if (!CheckViewAllowed()) return false;
+  current_->ListLoad(p);
+  return true;
+}
+
+bool MainFrame::OpenTableAdjusted(std::unique_ptr<clsDBTable> adapter, const ado::Variant& p) {
+  bool ok = OpenTable(std::move(adapter), p);
+  try {
+    grid_.GotoFirstRow();
+  } catch (...) {
+  }
+  return ok;
+}
+
+bool MainFrame::CheckViewAllowed() {
+  if (current_ && current_->IsAllowed(1)) return true;
+  if (current_) current_->ATabClose();
+  current_.reset();
+  SetCurrentTable(nullptr);
+  return false;
+}
+
+void MainFrame::CloseCurrentTable() {
+  SaveColumnWidths();
+  parentTable_ = nullptr;
+  isLevel = 0;
+  // A plain form or wizard that refuses to unload is forgotten and stays open; the close goes on.
+  if (workForm_) {
+    if (!forms_.UnloadWorkForm()) LogPrintf("CloseCurrentTable: the open form refused to close and stays open");
+    workForm_ = false;
+  }
+  try {
+    grid_.ResetLayout();
+  } catch (...) {
+  }
+  Module1().ClosingTable = true;
+  try {
+    if (current_) current_->ATabClose();
+  } catch (...) {
+  }
+  current_.reset();
+  SetCurrentTable(nullptr);
+  try {
+    grid_.Hide();
+  } catch (...) {
+  }
+  Module1().ClosingTable = false;
+  DoEvents();
+}
+
+void MainFrame::OpenPlainForm(const std::string& form, bool gridVisible) {
+  gridPanelWasVisible_ = forms_.GridPanelVisible();
+  CloseCurrentTable();
+  forms_.SetGridPanelVisible(gridVisible);
+  forms_.OpenForm(form, kFormPlain, 0);
+  workForm_ = true;
+  calls.push_back("OpenPlainForm " + form);
+}
+
+clsDBTable* MainFrame::AdapterForLevel(int level) {
+  if (level == isLevel) return current_.get();
+  if (isLevel == 1) return parentTable_;
+  return current_ ? current_->child() : nullptr;
+}
+
+void MainFrame::RouteWill(int level, int reason, long count, int& status, ado::Recordset& rs) {
+  try {
+    clsDBTable* a = AdapterForLevel(level);
+    if (!a) throw std::runtime_error("no adapter for band " + std::to_string(level));
+    a->WillChangeRecord(reason, count, status, rs);
+  } catch (const std::exception& e) {
+    LogPrintf("WillChangeRecord cancelled: %s", e.what());
+    status = ado::adStatusCancel;
+  }
+}
+
+void MainFrame::RouteComplete(int level, int reason, long count, const brenlo::sql::SqlError* e, int& status,
+                              ado::Recordset& rs) {
+  try {
+    if (clsDBTable* a = AdapterForLevel(level)) a->RecordChangeComplete(reason, count, e, status, rs);
+  } catch (...) {
+  }
+}
+
+bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool shape) {
+  try {
+    const std::string cls = adapter.ClassName();
+    TableName = cls.size() > 3 ? cls.substr(3) : cls;
+    auto connection = std::make_shared<ado::Connection>();
+    connection->Open(shape ? Module1().ShapeConnectionString : Module1().MainConnectionString);
+    connection->SetDefaultDatabase(db.Name());
+    Adodc1.RecordSource = source;
+    Adodc1.Refresh(connection.get());
+    auto list = Adodc1.Recordset();
+    bool twoBands = list->FieldIndex("Chapter1") >= 0;
+    if (twoBands && !list->IsEOF()) Adodc2.SetRecordset(list->Chapter("Chapter1"));
+    grid_.Load(list, twoBands ? 2 : 1);
+    adapter.ListViewAdjust();
+    RestoreAllColumnWidths();
+    calls.push_back("GridLoad " + TableName + " " + source);
+    return true;
+  } catch (const std::exception& e) {
+    LogPrintf("GridLoad %s: %s", source.c_str(), e.what());
+    return false;
+  }
+}
+
+void MainFrame::SaveColumnWidths() {
+  // A hidden grid holds no columns: nothing is stored over the widths saved with the table.
+  if (TableName.empty() || grid_.BandCount() == 0) return;
+  try {
+    for (int band = 0; band < std::min(2, grid_.BandCount()); ++band) {
+      std::string text;
+      for (int c = 0; c < grid_.ColumnCount(band); ++c) text += (c ? "," : "") + std::to_string(grid_.ColumnWidth(band, c));
+      SaveSetting("ColWidths", TableName + "." + std::to_string(band), text);
+    }
+  } catch (...) {
+  }
+}
+
+void MainFrame::RestoreColumnWidths(int band) {
+  std::string text = GetSetting("ColWidths", TableName + "." + std::to_string(band), "X");
+  if (text == "X") return;
+  for (int c = 0; !text.empty() && c < grid_.ColumnCount(band); ++c) {
+    size_t comma = text.find(',');
+    long long twips = 0;
+    if (!brenlo::text::ParseInt(brenlo::text::TrimBlanks(text.substr(0, comma)), twips) || twips < 0 || twips > 1000000) {
+      LogPrintf("ColWidths %s.%d: damaged at column %d", TableName.c_str(), band, c);
+      return;
+    }
+    grid_.SetColumnWidth(band, c, static_cast<long>(twips));
+    if (comma == std::string::npos) return;
+    text = text.substr(comma + 1);
+  }
+}
+
+void MainFrame::RestoreAllColumnWidths() {
+  for (int band = 0; band < grid_.BandCount(); ++band) RestoreColumnWidths(band);
+}
+
+// ---- log-on state and session events ----
+
+void MainFrame::DB_LogOnOff(bool on) {
+  try {
+    tools.SetToolCaption("ID_Logonoff", on ? "Log out" : "Login");
+    tools.SetToolEnabled("ID_Configure", on);
+    tools.SetToolEnabled("ID_Batch", on);
+    panels[3] = on ? db.UserName() : "Logged off";
+    tools.SetToolEnabled("ID_DBDefer", on && db.IsAllowed0("Deferred", 5));
+    tools.SetToolEnabled("ID_BatchProductsEdit", db.IsAllowed0("Products", 6));
+  } catch (const std::exception& e) {
+    LogPrintf("DB_LogOnOff: %s", e.what());
+  }
+}
+
+void MainFrame::ProgressMsg(const std::string& text) { Prompt().PromptText(text); }
+void MainFrame::DBSet(const std::string& text) { panels[1] = text; }
+void MainFrame::ServerSet(const std::string& text) {
+  SaveSetting("Settings", "Server", text);
+  BrenloSystem = text;
+  panels[0] = text;
+}
+void MainFrame::LogOnOff(bool& loggedOn) { DB_LogOnOff(loggedOn); }
+void MainFrame::OutWhen(const std::string& text) { panels[2] = text; }
+
+}  // namespace brenlo::manager

@@ -1,0 +1,150 @@
+// The main window's logic without its widgets: the tool set and the command dispatch, the current
+// table with its open and close operations, the routing of the grid's record events, column widths,
+// the status panels and the log-on state. The windowed main window (ui/) supplies the grid and the
+// forms through the two interfaces below; tests and the driver supply their own.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "manager/shell/ado/Ado.h"
+#include "manager/shell/ado/DataControl.h"
+#include "manager/shell/core/ToolSet.h"
+#include "manager/shell/core/clsDB.h"
+#include "manager/shell/core/clsDBTable.h"
+
+namespace brenlo::manager {
+
+// The main grid as the frame uses it (bands 0 and 1; widths in twips).
+class MainGrid {
+ public:
+  virtual ~MainGrid() = default;
+  // Shows the list (band 0) and, for a two-level list, the chapter rows of its current row (band 1).
+  virtual void Load(std::shared_ptr<ado::Recordset> list, int bands) = 0;
+  virtual void Hide() = 0;
+  virtual int BandCount() const = 0;
+  virtual int ColumnCount(int band) const = 0;
+  virtual long ColumnWidth(int band, int column) const = 0;
+  virtual void SetColumnWidth(int band, int column, long twips) = 0;
+  virtual void ResetLayout() {}
+  virtual void RemoveDataFilter() {}
+  virtual void GotoFirstRow() {}
+  virtual void GotoNextRow() {}
+  virtual void GotoPreviousRow() {}
+  virtual void GotoLastRow() {}
+  virtual void CopyCell() {}
+  virtual void PasteCell() {}
+  virtual void CopyRow() {}
+  virtual void PasteRowOver() {}
+  virtual void NewRow() {}
+  virtual void UpdateRowTools() {}
+};
+
+// A main grid without a window: the list and its column widths held in memory (the driver's grid,
+// and the base of test grids). Hidden, it keeps no columns.
+class MemoryGrid : public MainGrid {
+ public:
+  std::shared_ptr<ado::Recordset> list;
+  int bands = 0;
+  std::vector<std::vector<long>> widths;
+  long defaultWidth = 1440;
+  void Load(std::shared_ptr<ado::Recordset> l, int b) override;
+  void Hide() override;
+  int BandCount() const override { return bands; }
+  int ColumnCount(int band) const override { return static_cast<int>(widths.at(static_cast<size_t>(band)).size()); }
+  long ColumnWidth(int band, int c) const override { return widths.at(static_cast<size_t>(band)).at(static_cast<size_t>(c)); }
+  void SetColumnWidth(int band, int c, long w) override { widths.at(static_cast<size_t>(band)).at(static_cast<size_t>(c)) = w; }
+};
+
+// Forms the commands open, by class name.
+enum FormMode : int { kFormPlain = 0, kFormWindow = 1, kFormModal = 2, kFormWizard = 3 };
+class FormHost {
+ public:
+  virtual ~FormHost() = default;
+  virtual void OpenForm(const std::string& name, int mode, int option) = 0;
+  // Unloads the plain form or wizard shown in the work area; false when it refused (it stays open).
+  virtual bool UnloadWorkForm() { return true; }
+  virtual void SetGridPanelVisible(bool visible) {}
+  virtual bool GridPanelVisible() const { return true; }
+  virtual void ExploreFolder(const std::string& diskPath) {}
+  virtual void ExitProgram() {}
+  virtual void ShowSoftKeyboard() {}
+  virtual void CloseSoftKeyboard() {}
+};
+
+class MainFrame : public clsDBEvents {
+ public:
+  MainFrame(clsDB& db, MainGrid& grid, FormHost& forms);
+  ~MainFrame() override;
+
+  clsDB& db;
+  ToolSet tools;
+  ado::Variant vParam = ado::Variant::FromText("");
+  bool BatchMode = false;
+  bool KeyboardProgramPresent = false;
+  int16_t isLevel = 0;
+  std::string TableName;                 // the class name of the list loaded last, from its 4th character
+  std::string BrenloSystem;
+  std::string panels[5];                 // sbDB: server, database, destination, user, command
+  ado::DataControl Adodc1, Adodc2;
+  // Calls of the frame on adapters and forms, for the driver ("OpenTable clsDepts """).
+  std::vector<std::string> calls;
+
+  // -- commands
+  void ToolDo(const std::string& id);    // unknown ID: ToolError to the caller
+  void DispatchTool(const Tool& tool);
+  void ShowCommandText(const std::string& caption);
+
+  // -- the current table
+  bool OpenTable(std::unique_ptr<clsDBTable> adapter, const ado::Variant& p);
+  bool OpenTableAdjusted(std::unique_ptr<clsDBTable> adapter, const ado::Variant& p);
+  bool CheckViewAllowed();
+  void CloseCurrentTable();
+  void OpenPlainForm(const std::string& form, bool gridVisible);
+  clsDBTable* AdapterForLevel(int level);
+  clsDBTable* Current() const { return current_.get(); }
+  void SetParentTable(clsDBTable* parent) { parentTable_ = parent; }
+  // Loads an adapter's list into the main grid (the adapters' ListLoad calls it): band count 2 for a
+  // shape with a chapter, the adapter's layout, then the saved column widths.
+  bool GridLoad(clsDBTable& adapter, const std::string& source, bool shape = false);
+  void SaveColumnWidths();
+  void RestoreColumnWidths(int band);
+  void RestoreAllColumnWidths();
+
+  // -- log-on state and the session's events
+  void DB_LogOnOff(bool loggedOn);
+  void ProgressMsg(const std::string& text) override;
+  void DBSet(const std::string& text) override;
+  void ServerSet(const std::string& text) override;
+  void LogOnOff(bool& loggedOn) override;
+  void OutWhen(const std::string& text) override;
+
+  MainGrid& Grid() { return grid_; }
+  FormHost& Forms() { return forms_; }
+
+ private:
+  using Action = std::function<void(const ado::Variant& p)>;
+  void BuildDispatch();
+  void OpenAdapter(const std::string& cls, const ado::Variant& p, bool firstRow, bool batch = false);
+  void RouteWill(int level, int reason, long count, int& status, ado::Recordset& rs);
+  void RouteComplete(int level, int reason, long count, const brenlo::sql::SqlError* e, int& status, ado::Recordset& rs);
+
+  MainGrid& grid_;
+  FormHost& forms_;
+  std::unique_ptr<clsDBTable> current_;
+  clsDBTable* parentTable_ = nullptr;
+  bool workForm_ = false;
+  bool gridPanelWasVisible_ = true;
+  std::map<std::string, Action> dispatch_;
+};
+
+// The main window's frame of this run (null before the main window loads).
+MainFrame* Frame();
+void SetFrame(MainFrame* frame);
+
+// Creates an adapter by its class name ("clsDepts", "clsProducts" ...); null for an unknown name.
+std::unique_ptr<clsDBTable> CreateAdapter(const std::string& className);
+
+}  // namespace brenlo::manager

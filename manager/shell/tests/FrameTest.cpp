@@ -1,0 +1,254 @@
+// The main window's logic: menus, dispatch, the current table, column widths and the log-on state.
+#include "manager/shell/core/MainFrame.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/UserSettings.h"
+#include "manager/shell/tests/ManagerSupport.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+using ado::Variant;
+
+class FakeGrid : public MemoryGrid {
+ public:
+  FakeGrid() { defaultWidth = 1000; }
+  std::vector<std::string> calls;
+  void Load(std::shared_ptr<ado::Recordset> l, int b) override {
+    MemoryGrid::Load(l, b);
+    calls.push_back("Load " + std::to_string(b));
+  }
+  void Hide() override {
+    MemoryGrid::Hide();
+    calls.push_back("Hide");
+  }
+  void GotoFirstRow() override { calls.push_back("First"); }
+  void UpdateRowTools() override { calls.push_back("UpdateRowTools"); }
+};
+
+class FakeForms : public FormHost {
+ public:
+  std::vector<std::string> opened;
+  bool gridVisible = true;
+  bool refuseUnload = false;
+  int keyboardShows = 0;
+  std::string explored;
+  void OpenForm(const std::string& name, int mode, int option) override {
+    opened.push_back(name + " " + std::to_string(mode) + " " + std::to_string(option));
+  }
+  bool UnloadWorkForm() override {
+    opened.push_back("unload");
+    return !refuseUnload;
+  }
+  void SetGridPanelVisible(bool v) override { gridVisible = v; }
+  bool GridPanelVisible() const override { return gridVisible; }
+  void ShowSoftKeyboard() override { ++keyboardShows; }
+  void ExploreFolder(const std::string& path) override { explored = path; }
+};
+
+class FrameTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    frame = std::make_unique<MainFrame>(*db, grid, forms);
+    SetFrame(frame.get());
+  }
+  void TearDown() override {
+    frame.reset();
+    SetFrame(nullptr);
+    SessionTest::TearDown();
+  }
+  FakeGrid grid;
+  FakeForms forms;
+  std::unique_ptr<MainFrame> frame;
+};
+
+TEST(ToolSet, MenusAsBuilt) {
+  ToolSet t;
+  BuildToolbars(t, "Pexon POS");
+  std::vector<std::string> dump = DumpMenus(t);
+  auto at = [&](const std::string& line) { return std::find(dump.begin(), dump.end(), line) - dump.begin(); };
+  ASSERT_EQ(dump.front(), "ID_File \"&File\" submenu");
+  EXPECT_EQ(dump[1], "  ID_DataTransferWizard \"&Data Transfer Wizard...\" command");
+  EXPECT_EQ(dump[2], "  ID_FileBackup \"&Pexon POS Backup...\" command");
+  EXPECT_EQ(dump[3], "  separator");
+  EXPECT_EQ(dump[5], "  ID_Exit \"E&xit\" command");
+  EXPECT_EQ(dump[6], "ID_Edit \"&Edit\" submenu");          // the File menu's closing separator is not shown
+  EXPECT_LT(at("  ID_Currency \"&Currency\" command"), at("  ID_Functions \"&Function Control\" submenu"));
+  EXPECT_EQ(at("    ID_TableGroupAreas \"&Table Group Areas\" command disabled") - 1,
+            at("    ID_TableAreas \"&Table Areas\" command"));
+  EXPECT_EQ(at("    ID_ListWizard \"New List Wizard...\" command") + 1, at("  ID_Loyalty \"Lo&yalty\" command"));
+  std::vector<std::string> bar;
+  for (const std::string& l : dump)
+    if (l.find("  ") != 0 && l[0] != '[') bar.push_back(l.substr(0, l.find(' ')));
+  EXPECT_EQ(bar, (std::vector<std::string>{"ID_File", "ID_Edit", "ID_Configure", "ID_Batch", "ID_Database", "ID_Remote",
+                                           "ID_Tools", "ID_Help"}));
+  EXPECT_EQ(t.Toolbar("tbNav"), (std::vector<std::string>{"ID_First", "ID_Previous", "ID_Next", "ID_Last"}));
+  EXPECT_EQ(t.Toolbar("tbKeyboard"), (std::vector<std::string>{"ID_KBOFF", "ID_KBON", "ID_KBAUTO"}));
+  // Tools in no list still exist; pictures only for the sixteen.
+  EXPECT_TRUE(t.Has("ID_ClearAll") && t.Has("ID_CfgTillSwitch") && t.Has("ID_CfgTill2Switch"));
+  EXPECT_EQ(t.Find("ID_Products").picture, "ID_Products");
+  EXPECT_EQ(t.Find("ID_Groups").picture, "");
+  EXPECT_EQ(StripAccessKeys("Mi&x && Match"), "Mix & Match");
+  EXPECT_THROW(t.Find("ID_Nothing"), ToolError);
+  t.SetChecked("ID_KBON", true);
+  t.SetChecked("ID_KBAUTO", true);
+  EXPECT_FALSE(t.Find("ID_KBON").checked);
+}
+
+TEST_F(FrameTest, DispatchOpensEachAdapterWithItsParameter) {
+  struct Case { const char* id; const char* cls; const char* param; bool first; } cases[] = {
+      {"ID_Currency", "clsForex", "", true},          {"ID_FunctionsManagement", "clsFunctions", "M", true},
+      {"ID_Departments", "clsDepts", "", true},       {"ID_ListsFunction2", "clsList", "F2", false},
+      {"ID_PaidOut", "clsPaidIO", "PAIDIO.OUT", true}, {"ID_CfgTill2", "clsCfgTill", "2", true},
+      {"ID_CfgTillSwitch", "clsCfgTill", "1", false},  {"ID_UserProfiles", "clsUserProfiles", "", false},
+      {"ID_Users", "clsUsers", "", true},              {"ID_TableGroupAreas", "clsTableGroupAreas", "", true},
+      {"ID_Rooms", "clsRooms", "", true},              {"ID_Printers", "clsPrinters", "", true},
+  };
+  for (auto& c : cases) {
+    grid.calls.clear();
+    frame->calls.clear();
+    frame->ToolDo(c.id);
+    ASSERT_NE(frame->Current(), nullptr) << c.id;
+    EXPECT_EQ(frame->Current()->ClassName(), c.cls);
+    EXPECT_EQ(CurrentTable(), frame->Current());
+    ASSERT_FALSE(frame->calls.empty()) << c.id;
+    EXPECT_EQ(frame->calls[0], std::string("OpenTable ") + c.cls + " \"" + c.param + "\"");
+    EXPECT_EQ(std::count(grid.calls.begin(), grid.calls.end(), "First"), c.first ? 1 : 0) << c.id;
+    EXPECT_EQ(grid.calls.front(), "Hide") << "the dispatch closes the current table first";
+  }
+  // The paid-in texts list only their own rows.
+  Exec("INSERT INTO SysValues (FieldName, FieldIndex, sValue) VALUES ('PAIDIO.IN', 99, 'Float')");
+  frame->ToolDo("ID_PaidIn");
+  ASSERT_TRUE(grid.list);
+  for (grid.list->MoveFirst(); !grid.list->IsEOF(); grid.list->MoveNext())
+    EXPECT_EQ(grid.list->Get("FieldName").AsText(), "PAIDIO.IN");
+}
+
+TEST_F(FrameTest, BatchAdaptersOpenTheirFormAndTheClearCommandClosesIt) {
+  frame->ToolDo("ID_Batch");
+  EXPECT_TRUE(frame->BatchMode);
+  frame->ToolDo("ID_BatchTills");
+  EXPECT_EQ(frame->Current()->ClassName(), "clsBatchTills");
+  ASSERT_FALSE(frame->calls.empty());
+  EXPECT_EQ(frame->calls.back().rfind("DetailShow clsBatchTills", 0), 0u) << frame->calls.back();
+  frame->ToolDo("ID_ClearAll");
+  EXPECT_FALSE(frame->BatchMode);
+  EXPECT_EQ(frame->Current(), nullptr);
+  EXPECT_EQ(frame->panels[4], "");
+  frame->ToolDo("ID_Batch");
+  frame->ToolDo("ID_Configure");
+  EXPECT_FALSE(frame->BatchMode);
+}
+
+TEST_F(FrameTest, VParamIsConsumedByTheNextCommand) {
+  frame->vParam = Variant::FromText("Loyalty");
+  frame->ToolDo("ID_XInterface");
+  EXPECT_EQ(frame->calls[0], "OpenTable clsXInterface \"Loyalty\"");
+  EXPECT_EQ(frame->vParam.AsText(), "");
+  frame->vParam = Variant::FromText("Loyalty");
+  frame->ToolDo("ID_Tools");          // a tool without an action
+  EXPECT_EQ(frame->vParam.AsText(), "");
+  EXPECT_EQ(frame->panels[4], "Tools");
+  EXPECT_THROW(frame->ToolDo("ID_NoSuchTool"), ToolError);
+}
+
+TEST_F(FrameTest, LogOnStateFollowsTheSession) {
+  frame->DB_LogOnOff(db->IsLoggedOn());
+  EXPECT_EQ(frame->tools.GetToolCaption("ID_Logonoff"), "Log out");
+  EXPECT_TRUE(frame->tools.Find("ID_Configure").enabled);
+  EXPECT_TRUE(frame->tools.Find("ID_DBDefer").enabled);
+  EXPECT_TRUE(frame->tools.Find("ID_BatchProductsEdit").enabled);
+  EXPECT_EQ(frame->panels[3], "ko");
+  frame->ToolDo("ID_Logonoff");       // logs out
+  EXPECT_FALSE(db->IsLoggedOn());
+  EXPECT_EQ(frame->tools.GetToolCaption("ID_Logonoff"), "Login");
+  EXPECT_FALSE(frame->tools.Find("ID_Configure").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_Batch").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_DBDefer").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_BatchProductsEdit").enabled);
+  EXPECT_EQ(frame->panels[3], "Logged off");
+  // A view refused while logged off leaves no current table and the grid hidden.
+  grid.calls.clear();
+  prompter.boxes.clear();
+  frame->ToolDo("ID_Products");
+  EXPECT_EQ(frame->Current(), nullptr);
+  EXPECT_EQ(CurrentTable(), nullptr);
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"You are not authorized\rfor this operation"});
+  EXPECT_EQ(std::count(grid.calls.begin(), grid.calls.end(), "Load 1"), 0);
+  db->ScriptDestSet(2);
+  EXPECT_EQ(frame->panels[2], "Pending output script");
+  db->LiveUse();
+  EXPECT_EQ(frame->panels[1], "Live Database");
+}
+
+TEST_F(FrameTest, KeyboardWithoutItsProgram) {
+  frame->KeyboardProgramPresent = false;
+  frame->ToolDo("ID_KBON");
+  EXPECT_EQ(Module1().KeyboardMode, 0);
+  EXPECT_EQ(forms.keyboardShows, 1);
+  frame->KeyboardProgramPresent = true;
+  frame->ToolDo("ID_KBAUTO");
+  EXPECT_EQ(Module1().KeyboardMode, 2);
+}
+
+TEST_F(FrameTest, PlainFormsAndWizardsLeaveWithTheNextClose) {
+  frame->ToolDo("ID_Style");
+  EXPECT_FALSE(forms.gridVisible);
+  EXPECT_EQ(forms.opened.back(), "frmStyles 0 0");
+  forms.refuseUnload = true;           // a form that refuses is forgotten; the close goes on
+  frame->ToolDo("ID_Departments");
+  EXPECT_EQ(frame->Current()->ClassName(), "clsDepts");
+  forms.refuseUnload = false;
+  frame->ToolDo("ID_SOD");
+  EXPECT_EQ(forms.opened.back(), "frmRemoteControl 0 2");
+  frame->ToolDo("ID_DBPendingExplore");
+  EXPECT_EQ(forms.explored, root.Path("UPDSQL"));
+  frame->ToolDo("ID_HelpAbout");
+  EXPECT_EQ(forms.opened.back(), "frmAbout 2 0");
+}
+
+TEST_F(FrameTest, ColumnWidthsPerTableAndBand) {
+  frame->ToolDo("ID_Departments");
+  ASSERT_GT(grid.ColumnCount(0), 3);
+  grid.SetColumnWidth(0, 0, 750);
+  grid.SetColumnWidth(0, 2, 2400);
+  frame->ToolDo("ID_ClearAll");
+  EXPECT_EQ(GetSetting("ColWidths", "Depts.0").rfind("750,1000,2400,", 0), 0u);
+  frame->ToolDo("ID_ClearAll");
+  SaveSetting("ColWidths", "Depts.0", "500,600,700");
+  frame->ToolDo("ID_Departments");
+  EXPECT_EQ(grid.ColumnWidth(0, 0), 500);
+  EXPECT_EQ(grid.ColumnWidth(0, 2), 700);
+  EXPECT_EQ(grid.ColumnWidth(0, 3), 1000);
+  frame->ToolDo("ID_ClearAll");
+  SaveSetting("ColWidths", "Depts.0", "400,abc,900");
+  frame->ToolDo("ID_Departments");
+  EXPECT_EQ(grid.ColumnWidth(0, 0), 400);
+  EXPECT_EQ(grid.ColumnWidth(0, 1), 1000);
+  EXPECT_EQ(grid.ColumnWidth(0, 2), 1000);
+  EXPECT_NE(File("DATA/LOG/QUIL8.TXT").find("ColWidths Depts.0: damaged"), std::string::npos);
+}
+
+std::string LogOf(const brenlo::paths::TempRoot& r) { return r.Read("DATA/LOG/QUIL8.TXT"); }
+
+TEST_F(FrameTest, RecordEventsGoToTheBandsAdapter) {
+  frame->ToolDo("ID_Departments");
+  auto rs = frame->Adodc1.Recordset();
+  ASSERT_TRUE(rs);
+  rs->MoveFirst();
+  rs->Put("Name", Variant::FromText("Renamed"));
+  ASSERT_NO_THROW(rs->Update()) << LogOf(root);
+  EXPECT_NE(File("UPDSQL/NOW/QuilDepts.SQL").find("'Renamed'"), std::string::npos);
+  // Band 1 of a one-band list has no adapter: the change is cancelled.
+  frame->Adodc2.SetRecordset(rs);
+  EXPECT_THROW(rs->Put("Name", Variant::FromText("Not this")), brenlo::sql::SqlError);
+  frame->Adodc2.SetRecordset(nullptr);
+  // A stand-in shows its rows read-only.
+  frame->ToolDo("ID_Groups");
+  auto groups = frame->Adodc1.Recordset();
+  groups->MoveFirst();
+  EXPECT_THROW(groups->Put("GrpNo", Variant::FromI4(99)), brenlo::sql::SqlError);
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test

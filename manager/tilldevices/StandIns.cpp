@@ -1,0 +1,17 @@
+// Table adapters of this editor subsystem, in their least form until its own editors are built.
+#include "manager/shell/core/StandInAdapter.h"
+
+namespace brenlo::manager {
+
+namespace {
+const StandInTable kCreateTillDevicesAdapterTables[] = {
+    {"clsBillboard", "SysValues", "FieldName,FieldIndex", "Tills", nullptr, "FieldName LIKE 'Billboard%'"},
+    {"clsPrinters", "Printers", "TillNo,Name", "Printers"},
+};
+}  // namespace
+
+std::unique_ptr<clsDBTable> CreateTillDevicesAdapter(const std::string& className) {
+  return MakeStandIn(className, kCreateTillDevicesAdapterTables, sizeof kCreateTillDevicesAdapterTables / sizeof kCreateTillDevicesAdapterTables[0]);
+}
+
+}  // namespace brenlo::manager
