@@ -100,7 +100,10 @@ void CKWScreen::ReadPanelsPass() {
 
 int CKWScreen::LoadDefinition() {
   std::vector<std::string> lines;
-  if (!brenlo::text::ReadLines(brenlo::paths::Map(definitionFile), lines)) return 0;
+  if (!brenlo::text::ReadLines(brenlo::paths::Map(definitionFile), lines)) {
+    TouchLog("definition file %s cannot be read", definitionFile.c_str());
+    return 0;
+  }
   definitionLines_ = std::move(lines);
   definitionPos_ = 0;
   ReadSettingsPass();

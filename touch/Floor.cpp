@@ -6,6 +6,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "touch/Library.h"
 #include "touch/Pictures.h"
 #include "touch/Screen.h"
 
@@ -48,6 +49,8 @@ QWidget* CKWFloor::MakeWindow(QWidget* parent) { return new CKWFloorWindow(*this
 
 int CKWFloor::Load(const std::string& file) {
   std::string path = brenlo::paths::Map(file);
+  if (!brenlo::paths::FileExists(path))
+    brenlo::touch::TouchLog("floor plan %s cannot be read: no tables", file.c_str());
   backgroundColour = int32_t(brenlo::profile::ReadInt(path, "General", "Backcolor", 0xA08080));
   std::string picture;
   brenlo::profile::ReadString(path, "General", "BackPicture", picture);

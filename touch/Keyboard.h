@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "touch/KWTouchPlus.h"
 #include "touch/fpBtn.h"
 
 class CKWPanelEx;

@@ -127,7 +127,9 @@ int KWTouchSetOption(const char* name) {
 
 int KWTouchLoadOverride(const char* file) {
   CKWScreen& s = ScreenCreate();
-  return file && s.overrides.Load(brenlo::paths::Map(file)) ? 1 : 0;
+  if (file && s.overrides.Load(brenlo::paths::Map(file))) return 1;
+  TouchLog("overrides file %s cannot be read; the overrides loaded before stay", Arg(file).c_str());
+  return 0;
 }
 
 int KWTLoadFonts(const char* file) {

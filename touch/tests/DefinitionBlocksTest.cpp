@@ -271,3 +271,40 @@ TEST_F(DefinitionBlocks, LoadingDisplayCountsThePanels) {
 
 }  // namespace
 }  // namespace touchtest
+
+namespace touchtest {
+namespace {
+
+TEST_F(DefinitionBlocks, ScreenOperationsOnAScreenReadFromTheFile) {
+  ASSERT_EQ(Open("PANN TOP 0 0 50 50 1\nTOUCH ON\nCELL A\nCELL KEY 1 4\nRAW\nCELL RAWKEY\nGRID G 2 4\n"
+                 "ENDPAN\nPANN TWICE 0 60 10 70 1\nENDPAN\nPANN TWICE 0 80 10 90 2\nENDPAN\n"),
+            1);
+  CKWPanelPlus* top = CellsPanel("TOP");
+  auto shown = [&](int index) {
+    std::string text;
+    RunOnLibraryThread([&] { text = top->cells[size_t(index)]->Control()->Cell(-1).text; });
+    return text;
+  };
+  KWTCellWrt("TOP.KEY", 2, 0, "third key", 0, 0, 0);   // the third cell named KEY: index 3
+  KWTCellWrt("TOP", 2, 0, "A|B|C", 0, 0, 0);           // the panel's third cell: index 2
+  KWTCellWrt("TOP.RAWKEY", 0, 0, "A|B|C", 0, 0, 0);
+  KWTCellWrt("TOP", 0, 0, "R&D", 0, 0, 0);
+  EXPECT_EQ(shown(3), "third key");
+  EXPECT_EQ(shown(2), "A\r\nB\r\nC");
+  EXPECT_EQ(shown(5), "A|B|C");
+  EXPECT_EQ(shown(0), "R&&D");   // shown as written: the ampersand is no mnemonic
+  KWTCellWrt("TOP.G", 5, 0, "grid|text", 0, 0, 0);
+  KWTZoneBackColor("TOP.G", 5, 0, 4);
+  EXPECT_EQ(KWTGetCells("TOP.G"), 8);
+  KWTZoneColor("TOP", 1, 0, 70, 4);   // a text colour above 63 changes only the background
+  EXPECT_EQ(top->cells[1]->zones[0].foreColour, 15);
+  EXPECT_EQ(top->cells[1]->zones[0].backColour, 4);
+  EXPECT_EQ(KWTGetPanColour("TWICE"), 2);
+  EXPECT_EQ(KWTPanRemove("TWICE"), 1);   // the first of the two from the list, the name from the map
+  EXPECT_EQ(KWTIsVisible("TWICE"), 0);
+  EXPECT_EQ(KWTPanRemove("TWICE"), 1);
+  EXPECT_EQ(KWTPanRemove("TWICE"), 0);
+}
+
+}  // namespace
+}  // namespace touchtest
