@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
 
 namespace {
 
@@ -76,11 +78,13 @@ int GetTillNumber() {
   std::vector<std::string> addresses;
   if (!NetMapHostAddresses(addresses)) return 0;
   NetMapTable& t = TheNetMap();
-  for (const std::string& a : addresses) {
-    for (int till = 1; till < kNetMapTills; ++till) {
-      if (a == t.address[till] || std::strcmp(t.address[till], "127.0.0.1") == 0) return till;
-    }
-  }
+  // An entry equal to one of this computer's addresses wins over the rule that "127.0.0.1" stands
+  // for any computer, so several tills of one machine each find their own loopback address.
+  for (const std::string& a : addresses)
+    for (int till = 1; till < kNetMapTills; ++till)
+      if (a == t.address[till]) return till;
+  for (int till = 1; till < kNetMapTills; ++till)
+    if (std::strcmp(t.address[till], "127.0.0.1") == 0) return till;
   return 0;
 }
 
@@ -90,4 +94,51 @@ const char* NetMapEntry(int till) {
   return a[0] ? a : nullptr;
 }
 
-const char* GetTillPCName(int till) { return NetMapEntry(till); }
+namespace {
+
+struct TillNames {
+  std::mutex lock;
+  std::string name[kNetMapTills];
+  bool asked[kNetMapTills] = {};
+  TillNameRequest request = nullptr;
+};
+
+TillNames& Names() {
+  static TillNames* n = new TillNames;
+  return *n;
+}
+
+}  // namespace
+
+void SetTillNameRequest(TillNameRequest request) {
+  TillNames& n = Names();
+  std::lock_guard<std::mutex> hold(n.lock);
+  n.request = request;
+  for (int i = 0; i < kNetMapTills; ++i) {
+    n.asked[i] = false;
+    n.name[i].clear();
+  }
+}
+
+const char* GetTillPCName(int till) {
+  const char* entry = NetMapEntry(till);
+  if (!entry) return nullptr;
+  TillNames& n = Names();
+  int ipToName = 0;
+  IniGetInt(nullptr, "NET_IP_TO_NAME", &ipToName);
+  if (!ipToName || g_TillNoCmdLine || !n.request) return entry;
+  TillNameRequest request = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(n.lock);
+    if (!n.asked[till] && till != g_TillNo) request = n.request;
+  }
+  std::string name;
+  // A till that does not answer keeps its address as its name and is asked again next time.
+  if (request && request(till, name)) {
+    std::lock_guard<std::mutex> hold(n.lock);
+    n.name[till] = name;
+    n.asked[till] = true;
+  }
+  std::lock_guard<std::mutex> hold(n.lock);
+  return n.asked[till] && !n.name[till].empty() ? n.name[till].c_str() : entry;
+}

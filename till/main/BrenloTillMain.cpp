@@ -1,15 +1,21 @@
 // BrenloTill: the till program. Joins the shell with the till's subsystems and runs it.
+#include <cstdio>
 #include <string>
 
 #include "till/accounts/Install.h"
+#include "till/base/NetMap.h"
 #include "till/base/ShellHooks.h"
 #include "till/exchange/Install.h"
 #include "till/interfaces/Install.h"
+#include "till/network/Install.h"
+#include "till/network/NetworkHooks.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/WifiCommand.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
 #include "till/shell/App.h"
 #include "till/trading/Install.h"
 
@@ -42,9 +48,28 @@ void UpgradeTillDatabase() {
   }
 }
 
+// Another till's computer name for its database connection, as the network map and the tills say.
+int TillNameForDatabase(int till, char* buffer, int length) {
+  const char* name = GetTillPCName(till);
+  if (!name || !*name) return 1;
+  std::snprintf(buffer, static_cast<size_t>(length) + 1, "%s", name);
+  return 0;
+}
+
+// The inter-till service's questions go to the screen's message box.
+bool NetAskYesNo(const char* title, const char* text) { return GlobalMsgBox().AskYesNo(title, "%s", text); }
+void NetMessageOk(const char* title, const char* text) { GlobalMsgBox().MessageOk(title, "%s", text); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  brenlo::network::Install();
+  brenlo::network::NetworkHooks& net = brenlo::network::NetHooks();
+  net.isMainThread = &IsMainThread;
+  net.askYesNo = &NetAskYesNo;
+  net.messageOk = &NetMessageOk;
+  net.flushInput = &FlushInput;
+  tilldb::SetTillNameSource(&TillNameForDatabase);
   brenlo::registry::Install();
   brenlo::printing::Install();
   brenlo::exchange::Install();

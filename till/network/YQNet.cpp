@@ -3,9 +3,11 @@
 #include "till/network/YQNet.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "platform/file/FileMeta.h"
 #include "platform/net/UdpSocket.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
@@ -37,7 +39,7 @@ int IniInt(const char* key, int fallback) {
 void CPartner::CloseTransfer() {
   if (file) std::fclose(file);
   file = nullptr;
-  if (writing && !tempName.empty()) std::remove(tempName.c_str());
+  if (writing && !tempName.empty()) file::FileRemove(tempName);
   writing = false;
   tempName.clear();
 }
@@ -78,7 +80,13 @@ bool CYQNet::TillAddress(int till, net::Ipv4& address) {
   return true;
 }
 
-int CYQNet::Start() { return Start(Options{}); }
+int CYQNet::Start() {
+  Options options;
+  // A whole site of tills, or a test, on one machine may move every till to another port.
+  if (const char* port = std::getenv("BRENLO_NETPORT"); port && *port)
+    options.port = static_cast<uint16_t>(std::atoi(port));
+  return Start(options);
+}
 
 int CYQNet::Start(const Options& options) {
   if (running_) return 1;
@@ -304,14 +312,17 @@ void CYQNet::DoMsg(int index, const YQNetPkt_def& packet) {
   r.length = length;
   r.status = static_cast<uint8_t>(status & 0xFF);
   reply.setHeader(r);
-  net_.QueuePacket(reply.bytes);
-  std::lock_guard<std::mutex> own(partner->lock);
-  try {
-    partner->cachedReply.assign(reply.bytes, reply.bytes + reply.size());
-  } catch (const std::bad_alloc&) {
-    LogPrintf("YQNet::DoMsg no memory!");   // the earlier copy stays
+  {
+    // The partner is free again before its reply leaves: its next request may come back at once.
+    std::lock_guard<std::mutex> own(partner->lock);
+    try {
+      partner->cachedReply.assign(reply.bytes, reply.bytes + reply.size());
+    } catch (const std::bad_alloc&) {
+      LogPrintf("YQNet::DoMsg no memory!");   // the earlier copy stays
+    }
+    partner->busy = false;
   }
-  partner->busy = false;
+  net_.QueuePacket(reply.bytes);
 }
 
 uint16_t CYQNet::Exec(const YQNetPkt_def& request, uint8_t* reply, uint16_t* replyLength, CPartner* partner) {

@@ -164,6 +164,8 @@ int YQNetRegisterHandler(int code, YQNetHandler handler);
 // `YQNetMasterRequest`: sends the prepared request to the master; on the main worker thread asks
 // the user to retry. The reply payload, or null.
 const uint8_t* YQNetMasterRequest(int length, int* status, int* error);
+// The same through a given service (a till of a test).
+const uint8_t* YQNetMasterRequest(CYQNet& net, int length, int* status, int* error);
 int YQNetMasterRetry();     // setting "MASTERRETRY", read once
 int YQNetIpToName();        // setting "NET_IP_TO_NAME", read once
 int YQNetRetryAuth();

@@ -44,7 +44,10 @@ int YQNetRetryAuth() {
 }
 
 const uint8_t* YQNetMasterRequest(int length, int* status, int* error) {
-  CYQNet& net = TheYQNet();
+  return YQNetMasterRequest(TheYQNet(), length, status, error);
+}
+
+const uint8_t* YQNetMasterRequest(CYQNet& net, int length, int* status, int* error) {
   NetworkHooks& h = NetHooks();
   // Each retry sends the request still in the thread's buffer.
   for (;;) {

@@ -112,7 +112,7 @@ class CKWTotTable {
   int GetFieldFlag(const char* name, uint32_t mask, uint32_t& flags);   // ORs mask in when true
   int GetField(const char* name, SYSTEMTIME& value);     // NULL: 0
   int GetFieldDate(const char* name, double& oleDate);   // NULL: 0
-  int GetFieldTime(const char* name, time_t& value);     // local time; NULL: 0
+  int GetFieldTime(const char* name, time_t& value, bool utc = false);   // local time unless utc; NULL: 0
   int GetField(const char* name, void* buffer, int length);   // bytes; NULL or empty: zero-filled, 0
   int IsFieldNull(const char* name);
 
@@ -127,7 +127,7 @@ class CKWTotTable {
   int SetField(const char* name, const std::string& value);
   int SetField(const char* name, const SYSTEMTIME& value);
   int SetFieldDate(const char* name, double oleDate);
-  int SetFieldTime(const char* name, time_t value);
+  int SetFieldTime(const char* name, time_t value, bool utc = false);
   int SetField(const char* name, const void* data, int length);
   int SetFieldNull(const char* name);
 

@@ -191,7 +191,7 @@ int CKWTotTable::GetField(const char* name, SYSTEMTIME& value) {
   }
 }
 
-int CKWTotTable::GetFieldTime(const char* name, time_t& value) {
+int CKWTotTable::GetFieldTime(const char* name, time_t& value, bool utc) {
   SYSTEMTIME st{};
   if (!GetField(name, st)) return 0;
   std::tm parts{};
@@ -202,7 +202,7 @@ int CKWTotTable::GetFieldTime(const char* name, time_t& value) {
   parts.tm_min = st.wMinute;
   parts.tm_sec = st.wSecond;
   parts.tm_isdst = -1;   // the system decides on daylight saving
-  value = std::mktime(&parts);
+  value = utc ? timegm(&parts) : std::mktime(&parts);
   return 1;
 }
 
@@ -262,9 +262,12 @@ int CKWTotTable::SetField(const char* name, const SYSTEMTIME& value) {
   return SetFieldDate(name, date);
 }
 
-int CKWTotTable::SetFieldTime(const char* name, time_t value) {
+int CKWTotTable::SetFieldTime(const char* name, time_t value, bool utc) {
   std::tm parts{};
-  localtime_r(&value, &parts);
+  if (utc)
+    gmtime_r(&value, &parts);
+  else
+    localtime_r(&value, &parts);
   return SetFieldDate(name, brenlo::sql::OleDateFromParts(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                                                          parts.tm_hour, parts.tm_min, parts.tm_sec));
 }

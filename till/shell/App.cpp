@@ -26,6 +26,9 @@
 #include "till/base/ShellState.h"
 #include "till/base/SysLock.h"
 #include "till/base/YQUtil.h"
+#include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/shell/Startup.h"
 
 namespace {
@@ -292,7 +295,23 @@ int COrvantApp::UpdateDBCheck() {
   return 1;
 }
 
-std::string COrvantApp::GetDBOpenString(int till) { return ConfigDBConnectString(g_SSVersion, g_SSInstance); }
+std::string COrvantApp::GetDBOpenString(int till) {
+  int version = g_SSVersion, instance = g_SSInstance;
+  if (till != 0 && till != g_TillNo && !brenlo::network::g_OfflineFromMaster.load()) {
+    // The other till's database server version and instance (command 109).
+    brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+    brenlo::network::PutU16(net.GetSendBuffer(), brenlo::network::YQCMD_SQLINFO);
+    int error = 0, length = 0;
+    const uint8_t* reply = net.SendWaitLen(till, 2, &length, &error);
+    if (reply && !error && length >= 10) {
+      version = static_cast<int>(brenlo::network::GetU32(reply + 2));
+      instance = static_cast<int>(brenlo::network::GetU32(reply + 6));
+    } else {
+      LogPrintf("COrvantApp::GetDBOpenString error %d", error);
+    }
+  }
+  return ConfigDBConnectString(version, instance);
+}
 
 int AppMessageBox(const char* text, bool question) {
   std::string line = text ? text : "";

@@ -1,6 +1,7 @@
 #include "till/trading/Install.h"
 
 #include "till/base/ShellHooks.h"
+#include "till/network/NetworkHooks.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/screen/ScreenHooks.h"
@@ -17,7 +18,15 @@
 
 namespace brenlo::trading {
 
+namespace {
+
+// The lost-master retry of the inter-till requests asks for an authorising server.
+int NetRetryAuthorisation(int function) { return GetAuthorisingServer(function, nullptr, 0); }
+
+}  // namespace
+
 void Install() {
+  network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
 
   ScreenHooks& screen = ScreenHooksGet();

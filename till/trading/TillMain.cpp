@@ -20,10 +20,13 @@
 #include "till/base/SysLock.h"
 #include "till/devsio/DevSio.h"
 #include "till/network/MasterState.h"
+#include "till/network/StatusExchange.h"
+#include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/peripherals/DevMcr.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
@@ -65,6 +68,11 @@ int StartTillSystem() {
   LogPrintf("=====================================");
   LogPrintf("System %s %s starting...", g_VersionText.c_str(), stamp);
   LogFlushPending();
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  if (!net.Start()) {
+    FatalError("YQNet.Start failed %d", net.GetThreadError());
+    return 1;
+  }
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
   if (!g_IsMaster) CheckNet();
   if (PluModLoadAll() != 0) {
@@ -114,9 +122,9 @@ bool PostQueuedInterrupt() {
 }
 
 void CheckNet() {
-  while (!brenlo::network::g_MasterReachable.load() && !brenlo::network::IsMasterTill()) {
-    LogPrintf("CheckNet fail: %04x", 0xA1);
-    if (!GlobalMsgBox().AskYesNo("Network Check", "Communication error to Master\nError code %04x\n\nRetry?", 0xA1)) {
+  for (int error = 0; !brenlo::network::IsMasterTill() && (error = brenlo::network::YQNetStatusExchange()) != 0;) {
+    LogPrintf("CheckNet fail: %04x", error);
+    if (!GlobalMsgBox().AskYesNo("Network Check", "Communication error to Master\nError code %04x\n\nRetry?", error)) {
       brenlo::network::g_OfflineFromMaster = 1;
       LogPrintf("CheckNet: the till trades off-line");
       return;
@@ -131,6 +139,7 @@ int TillMain() {
   LogPrintf("SQL Server %d instance %d", g_SSVersion, g_SSInstance);
   KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
+  brenlo::registry::Registry().Init();
   RegThread("Main0");
   if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
   LoadTradingOptions();
@@ -161,5 +170,6 @@ int TillMain() {
   CYQList2::DestroyAll();
   LogPrintf("Closing down...");
   StopServiceThreads();
+  brenlo::network::TheYQNet().Stop();
   return 0;
 }

@@ -31,6 +31,7 @@ class ShellTillProgramTest : public ::testing::Test {
     if (pid == 0) {
       setenv("BRENLO_ROOT", root_.Root().c_str(), 1);
       setenv("BRENLO_HEADLESS", "1", 1);
+      setenv("BRENLO_NETPORT", "0", 1);   // tests side by side never share the inter-till port
       std::vector<char*> argv{const_cast<char*>(BRENLO_TILL_EXE)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

@@ -1,0 +1,282 @@
+// The registry's list, indexes and primitives: ordered insertion, removal, update in place, look-ups,
+// the change hooks, the last error per thread and the consistency check.
+#include "till/registry/RegistryTrx.h"
+
+#include "platform/file/FileMeta.h"
+#include "platform/lock/KWOwnerLock.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/TillVars.h"
+
+namespace brenlo::registry {
+
+CYQRegistryTrx::CYQRegistryTrx() = default;
+CYQRegistryTrx::~CYQRegistryTrx() = default;
+
+CYQRegistryTrx& Registry() {
+  static CYQRegistryTrx* registry = new CYQRegistryTrx;
+  return *registry;
+}
+
+std::string TrnFilePath(uint32_t number) {
+  return paths::Map(text::Format("DATA\\TRN8\\%08x.TRN", number));
+}
+
+void CYQRegistryTrx::Bind(network::CYQNet* net, int till) {
+  net_ = net;
+  till_ = till;
+}
+
+network::CYQNet& CYQRegistryTrx::Net() const { return net_ ? *net_ : network::TheYQNet(); }
+
+int CYQRegistryTrx::Till() const { return till_ ? till_ : g_TillNo; }
+
+bool CYQRegistryTrx::IsLocal() const {
+  if (localOverride_ >= 0) return localOverride_ != 0;
+  return network::MasterTill() == Till() || network::g_OfflineFromMaster.load() != 0;
+}
+
+void CYQRegistryTrx::SetLocalOverride(int local) { localOverride_ = local; }
+
+int CYQRegistryTrx::GetLastError() {
+  std::lock_guard<std::mutex> hold(errorLock_);
+  auto it = lastError_.find(KWThreadId());
+  return it == lastError_.end() ? 0 : it->second;
+}
+
+void CYQRegistryTrx::SetLastError(int code) {
+  std::lock_guard<std::mutex> hold(errorLock_);
+  lastError_[KWThreadId()] = code;
+}
+
+// The node at e's place (same = true), or the node before which e belongs (list end when none).
+CYQRegistryTrx::NodeList::iterator CYQRegistryTrx::Place(const yqtrx_def& e, bool& same) {
+  same = false;
+  auto idx = tableIndex_.find(e.TblNo);
+  NodeList::iterator it = idx != tableIndex_.end() ? idx->second : list_.begin();
+  while (it != list_.end() && ComparePlace(it->e, e) < 0) ++it;
+  same = it != list_.end() && ComparePlace(it->e, e) == 0;
+  return it;
+}
+
+yqtrx_def* CYQRegistryTrx::Add(const yqtrx_def& entry, int recovering) {
+  CKWLocker hold(lock_);
+  bool same = false;
+  NodeList::iterator at = Place(entry, same);
+  NodeList::iterator node;
+  if (same) {
+    if (at->e.TrnNo != 0 && at->e.TrnNo != entry.TrnNo) numberIndex_.erase(at->e.TrnNo);
+    const yqtrx_def old = at->e;
+    ChangeHooks(entry, &old, recovering);
+    at->e = entry;
+    node = at;
+  } else {
+    node = list_.insert(at, Node{entry});
+    auto idx = tableIndex_.find(entry.TblNo);
+    if (idx == tableIndex_.end() || idx->second == at) tableIndex_[entry.TblNo] = node;
+    ChangeHooks(entry, nullptr, recovering);
+  }
+  if (entry.TrnNo != 0) {
+    if (!recovering && known_.find(entry.TrnNo) == known_.end()) {
+      newNumbers_.push_back(entry.TrnNo);
+      known_[entry.TrnNo] = 0;
+    }
+    numberIndex_[entry.TrnNo] = node;
+  }
+  return &node->e;
+}
+
+bool CYQRegistryTrx::Remove(yqtrx_def* stored) {
+  CKWLocker hold(lock_);
+  if (!stored) return false;
+  bool same = false;
+  NodeList::iterator it = Place(*stored, same);
+  if (!same || &it->e != stored) return false;
+  auto idx = tableIndex_.find(it->e.TblNo);
+  if (idx == tableIndex_.end()) return false;
+  const yqtrx_def removed = it->e;
+  TableStatesHook(nullptr, &removed);
+  if (removed.TrnNo) {
+    auto num = numberIndex_.find(removed.TrnNo);
+    if (num != numberIndex_.end() && num->second == it) numberIndex_.erase(num);
+  }
+  if (idx->second == it) {
+    NodeList::iterator next = std::next(it);
+    if (next != list_.end() && next->e.TblNo == removed.TblNo)
+      idx->second = next;
+    else
+      tableIndex_.erase(idx);
+  }
+  list_.erase(it);
+  return true;
+}
+
+void CYQRegistryTrx::Update(yqtrx_def* stored, const yqtrx_def& image) {
+  CKWLocker hold(lock_);
+  if (!stored || ComparePlace(*stored, image) != 0) return;
+  const yqtrx_def old = *stored;
+  TableStatesHook(&image, &old);
+  TblMgrEvent(image, &old);
+  NoteClosed(image, &old);
+  bool same = false;
+  NodeList::iterator node = Place(old, same);
+  if (old.TrnNo != image.TrnNo) {
+    if (old.TrnNo) numberIndex_.erase(old.TrnNo);
+    if (image.TrnNo && same) {
+      numberIndex_[image.TrnNo] = node;
+      if (known_.find(image.TrnNo) == known_.end()) {
+        newNumbers_.push_back(image.TrnNo);
+        known_[image.TrnNo] = 0;
+      }
+    }
+  }
+  *stored = image;
+}
+
+void CYQRegistryTrx::ChangeHooks(const yqtrx_def& n, const yqtrx_def* o, int recovering) {
+  TblMgrEvent(n, o);
+  if (!recovering) TableStatesHook(&n, o);
+  NoteClosed(n, o);
+}
+
+// The table-state store and the table-manager event file come with their own issues; the registry
+// calls both at every change already.
+void CYQRegistryTrx::TblMgrEvent(const yqtrx_def&, const yqtrx_def*) {}
+void CYQRegistryTrx::TableStatesHook(const yqtrx_def*, const yqtrx_def*) {}
+
+void CYQRegistryTrx::NoteClosed(const yqtrx_def& n, const yqtrx_def* o) {
+  if (n.Closed() && (!o || !o->Closed())) {
+    closedQueue_.push_back(n);
+    lastNumber_[LastKey(n)] = n.TrnNo;
+    if (n.TblNo) {
+      CTillVars vars;
+      vars.SetValue("TblnoRctTrnno", n.TblNo, static_cast<int32_t>(n.TrnNo));
+    }
+  }
+  if (n.TrnNo && (!o || !o->TrnNo)) {
+    // A table keeps the file of its last closed transaction until the next one on it begins.
+    auto last = lastNumber_.find(LastKey(n));
+    if (last != lastNumber_.end() && last->second != n.TrnNo && last->second != 0) {
+      yqtrx_def older;
+      older.TrnNo = last->second;
+      DeleteFile(&older);
+    }
+  }
+}
+
+yqtrx_def* CYQRegistryTrx::FindEntry(int table, int splitOrServer) {
+  CKWLocker hold(lock_);
+  yqtrx_def key;
+  key.TblNo = static_cast<uint16_t>(table);
+  if (table)
+    key.Split = static_cast<uint16_t>(splitOrServer);
+  else
+    key.SrvNo = static_cast<uint16_t>(splitOrServer);
+  bool same = false;
+  NodeList::iterator it = Place(key, same);
+  return same ? &it->e : nullptr;
+}
+
+yqtrx_def* CYQRegistryTrx::FindTrnno(uint32_t number) {
+  CKWLocker hold(lock_);
+  auto it = numberIndex_.find(number);
+  return it == numberIndex_.end() ? nullptr : &it->second->e;
+}
+
+bool CYQRegistryTrx::GetEntry(int table, int splitOrServer, yqtrx_def& out) {
+  CKWLocker hold(lock_);
+  yqtrx_def* e = FindEntry(table, splitOrServer);
+  if (e) out = *e;
+  return e != nullptr;
+}
+
+bool CYQRegistryTrx::GetByTrnno(uint32_t number, yqtrx_def& out) {
+  CKWLocker hold(lock_);
+  yqtrx_def* e = FindTrnno(number);
+  if (e) out = *e;
+  return e != nullptr;
+}
+
+bool CYQRegistryTrx::IsEntryActive(uint32_t number) {
+  CKWLocker hold(lock_);
+  yqtrx_def* e = FindTrnno(number);
+  return e && !e->Closed();
+}
+
+bool CYQRegistryTrx::MarkConsol(uint32_t number) {
+  CKWLocker hold(lock_);
+  yqtrx_def* e = FindTrnno(number);
+  if (e) e->StateFlags |= regflags::kConsolidated;
+  return e != nullptr;
+}
+
+std::vector<yqtrx_def> CYQRegistryTrx::ListEntries() {
+  CKWLocker hold(lock_);
+  std::vector<yqtrx_def> out;
+  out.reserve(list_.size());
+  for (const Node& n : list_) out.push_back(n.e);
+  return out;
+}
+
+bool CYQRegistryTrx::IsKnown(uint32_t number) {
+  CKWLocker hold(lock_);
+  return known_.find(number) != known_.end();
+}
+
+void CYQRegistryTrx::RecordKnown(uint32_t number, int value) {
+  CKWLocker hold(lock_);
+  known_[number] = value;
+}
+
+bool CYQRegistryTrx::Verify() {
+  CKWLocker hold(lock_);
+  for (Node& n : list_) n.e.StateFlags &= ~regflags::kScratch;
+  int noNode = 0, otherTable = 0, twice = 0, unreachable = 0;
+  for (auto& [table, first] : tableIndex_) {
+    if (first == list_.end()) {
+      ++noNode;
+      continue;
+    }
+    if (first->e.TblNo != table) {
+      ++otherTable;
+      continue;
+    }
+    for (NodeList::iterator it = first; it != list_.end() && it->e.TblNo == table; ++it) {
+      if (it->e.StateFlags & regflags::kScratch) ++twice;
+      it->e.StateFlags |= regflags::kScratch;
+    }
+  }
+  for (Node& n : list_) {
+    if (!(n.e.StateFlags & regflags::kScratch)) ++unreachable;
+    n.e.StateFlags &= ~regflags::kScratch;
+  }
+  if (noNode || otherTable || twice || unreachable) {
+    LogPrintf("CYQRegistryTrx::Verify %d %d %d %d", noNode, otherTable, twice, unreachable);
+    return false;
+  }
+  return true;
+}
+
+void CYQRegistryTrx::Reset() {
+  CKWLocker hold(lock_);
+  list_.clear();
+  tableIndex_.clear();
+  numberIndex_.clear();
+}
+
+bool CYQRegistryTrx::DeleteFile(const yqtrx_def* node) {
+  if (!node || !node->TrnNo) return false;
+  const std::string path = TrnFilePath(node->TrnNo);
+  return !path.empty() && file::FileRemove(path) == 0;
+}
+
+void CYQRegistryTrx::ForgetTableIndex(int table) {
+  CKWLocker hold(lock_);
+  tableIndex_.erase(static_cast<uint16_t>(table));
+}
+
+}  // namespace brenlo::registry

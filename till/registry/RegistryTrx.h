@@ -1,0 +1,130 @@
+// `CYQRegistryTrx`: the master till's registry of every open table split and server tab: where each
+// transaction sits, who owns it, which till has it open, who saved its file last, and whether it is
+// finished. It lives in memory on the master (or on a till working off-line); other tills ask the
+// master with command 41. The list keeps table, split (server for tabs) order; indexes find a table's
+// first entry and an entry by number.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "till/registry/RegistryEntry.h"
+#include "till/registry/RegistryLock.h"
+
+namespace brenlo::network {
+class CYQNet;
+}
+
+namespace brenlo::registry {
+
+class CYQRegistryTrx {
+ public:
+  struct Node {
+    yqtrx_def e;
+  };
+  using NodeList = std::list<Node>;
+
+  CYQRegistryTrx();
+  ~CYQRegistryTrx();
+
+  // The service and till this registry talks through; by default the till's own.
+  void Bind(network::CYQNet* net, int till);
+  network::CYQNet& Net() const;
+  int Till() const;
+  // True on the master or a till working off-line: the operations run on this registry.
+  bool IsLocal() const;
+  void SetLocalOverride(int local);   // -1 follows the till; tests set 0 or 1
+
+  // Primitives (each takes the registry lock unless the caller holds it).
+  yqtrx_def* Add(const yqtrx_def& entry, int recovering);
+  bool Remove(yqtrx_def* node);
+  void Update(yqtrx_def* stored, const yqtrx_def& image);
+  yqtrx_def* FindEntry(int table, int splitOrServer);
+  yqtrx_def* FindTrnno(uint32_t number);
+  bool GetEntry(int table, int splitOrServer, yqtrx_def& out);
+  bool GetByTrnno(uint32_t number, yqtrx_def& out);
+  bool IsEntryActive(uint32_t number);
+  bool MarkConsol(uint32_t number);
+  std::vector<yqtrx_def> ListEntries();
+  bool Verify();
+  void Reset();
+  bool DeleteFile(const yqtrx_def* node);
+  bool IsKnown(uint32_t number);
+  void RecordKnown(uint32_t number, int value);
+
+  // The calling thread's last registry error.
+  int GetLastError();
+  void SetLastError(int code);
+
+  CKWLock& Lock() { return lock_; }
+
+  // Transaction numbers and closed transactions.
+  bool TrnnoMonitor();
+  int TrxStatus(int askingTill, uint32_t number);
+  int TrxStatusGet(int askingTill, uint32_t number);
+  void ErrReportPurge();
+  size_t ClosedQueueSize();
+  size_t NewNumberQueueSize();
+
+  // Start of the registry: settings, folders, and on the master the handlers.
+  bool Init();
+  int TranDispatchMode() const { return dispatchMode_; }
+  int TranFetchMode() const { return fetchMode_; }
+  int MasterBackupTill() const { return masterBackupTill_; }
+  int TblMax() const { return tblMax_; }
+
+  // For tests of Verify: forgets a table's index entry.
+  void ForgetTableIndex(int table);
+
+ private:
+  NodeList::iterator Place(const yqtrx_def& e, bool& same);
+  void ChangeHooks(const yqtrx_def& n, const yqtrx_def* o, int recovering);
+  void NoteClosed(const yqtrx_def& n, const yqtrx_def* o);
+  void TblMgrEvent(const yqtrx_def& n, const yqtrx_def* o);
+  void TableStatesHook(const yqtrx_def* n, const yqtrx_def* o);
+  static uint32_t LastKey(const yqtrx_def& e) { return e.TblNo ? (uint32_t(e.TblNo) << 16) : e.SrvNo; }
+  bool ReportOnce(uint32_t number, int till, int bit);
+  void ForgetReports(uint32_t number, int till);
+
+  network::CYQNet* net_ = nullptr;
+  int till_ = 0;
+  int localOverride_ = -1;
+
+  CKWLock lock_;
+  NodeList list_;
+  std::unordered_map<uint16_t, NodeList::iterator> tableIndex_;
+  std::unordered_map<uint32_t, NodeList::iterator> numberIndex_;
+  std::unordered_map<uint32_t, int> known_;
+  std::unordered_map<uint32_t, uint32_t> lastNumber_;   // (table << 16) or server -> number
+  std::deque<yqtrx_def> closedQueue_;
+  std::deque<uint32_t> newNumbers_;
+  std::vector<uint8_t> groupLocks_;
+
+  std::mutex errorLock_;
+  std::unordered_map<uint32_t, int> lastError_;
+
+  struct ErrVal {
+    int64_t first = 0;
+    int mask = 0;
+  };
+  std::mutex reportLock_;
+  std::map<std::pair<uint32_t, int>, ErrVal> reports_;
+
+  int dispatchMode_ = 0, fetchMode_ = 0, masterBackupTill_ = 0, tblMax_ = 1000;
+};
+
+// The till's registry.
+CYQRegistryTrx& Registry();
+
+// The master's file of a transaction: "%s\DATA\TRN8\%08lx.TRN" below the installation root.
+std::string TrnFilePath(uint32_t number);
+// "C:\Tpro\DATA\TRNRestore", set by the start of the registry for the restore operations.
+const std::string& TrnRestorePath();
+
+}  // namespace brenlo::registry

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "till/base/Globals.h"
+#include "till/base/Settings.h"
+#include "till/base/TillUtil.h"
+#include "till/network/MasterState.h"
+#include "till/opdb/ClosedTran.h"
+#include "till/opdb/TillVars.h"
+#include "till/opdb/tests/opdb_Support.h"
+#include "till/registry/ClosedTrans.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/registry/Trnno.h"
+
+using namespace brenlo::registry;
+
+namespace {
+
+class TrnnoTest : public opdbtest::OpdbTest {
+ protected:
+  void SetUp() override {
+    OpdbTest::SetUp();
+    g_TillNo = 3;
+    TrnnoResetRun();
+    DaySeqNoForget();
+  }
+  void TearDown() override {
+    SetTillSettingsPath("");
+    brenlo::network::SetMasterTillOverride(0);
+    TrnnoResetRun();
+    DaySeqNoForget();
+    OpdbTest::TearDown();
+  }
+  std::string Text(uint32_t n) {
+    char b[16];
+    return TrnnoTextBuf(n, b);
+  }
+  CTillVars vars_;
+};
+
+TEST_F(TrnnoTest, CounterWrapsAfter999999) {
+  vars_.SetValue("TrnnoNext", 3, 999999);
+  EXPECT_EQ(Text(TrnnoGet()), "003999999");
+  EXPECT_EQ(Text(TrnnoPeek()), "003000001");
+  EXPECT_EQ(Text(TrnnoGet()), "003000001");
+  EXPECT_EQ(vars_.Value("TrnnoNext", 3), 2);
+}
+
+TEST_F(TrnnoTest, LegacyTillDatIsReadOnceAndRenamed) {
+  root_->Write("DATA/TILL.DAT", std::string("\x67\x12\x00\x00", 4));   // 4711
+  EXPECT_EQ(TrnnoGet(), (3u << 24) + 4711);
+  EXPECT_EQ(vars_.Value("TrnnoNext", 3), 4712);
+  EXPECT_EQ(root_->Read("DATA/TILL.DAT"), "");
+  EXPECT_EQ(root_->Read("DATA/TILLOLD.DAT").size(), 4u);
+  EXPECT_EQ(TrnnoGet(), (3u << 24) + 4712);
+}
+
+TEST_F(TrnnoTest, NeitherCounterNorFileStartsAtZeroOnce) {
+  EXPECT_EQ(TrnnoGet(), 3u << 24);
+  EXPECT_EQ(TrnnoGet(), (3u << 24) + 1);
+}
+
+TEST_F(TrnnoTest, CounterGoingBackGivesNoNumberAndEndsTheTill) {
+  vars_.SetValue("TrnnoNext", 3, 500);
+  EXPECT_EQ(TrnnoGet(), (3u << 24) + 500);
+  EXPECT_TRUE(TrnnoSet(100));
+  EXPECT_EQ(LogCount("*** Transaction Number changed from 501 to 100 ***"), 1);
+  EXPECT_EQ(TrnnoGet(), 0u);
+  EXPECT_EQ(LogCount("TrnnoGet error 500 100 ***"), 1);
+  EXPECT_EQ(LogCount("fatal exit"), 1);
+  EXPECT_EQ(vars_.Value("TrnnoNext", 3), 100);   // nothing was taken
+}
+
+TEST_F(TrnnoTest, DaySequenceOnTheMasterWrapsAtItsMaximum) {
+  brenlo::network::SetMasterTillOverride(3);
+  root_->Write("Data/Till003/Orvant.INI", "[KWNET]\r\nDAYSEQNOMAX=2\r\n");
+  SetTillSettingsPath(root_->Path("Data/Till003/Orvant.INI"));
+  EXPECT_EQ(DaySeqNoNext(), 1u);
+  EXPECT_EQ(DaySeqNoNext(), 2u);
+  EXPECT_EQ(DaySeqNoNext(), 1u);
+  EXPECT_EQ(DaySeqNoNext(), 2u);
+  DaySeqNoReset();
+  EXPECT_EQ(DaySeqNoNext(), 1u);
+  uint8_t request[10] = {102, 0};
+  uint8_t reply[10] = {};
+  uint16_t length = 0;
+  EXPECT_EQ(DaySeqNoHandler(2, request, reply, &length), 0);
+  EXPECT_EQ(length, 10);
+  EXPECT_EQ(brenlo::network::GetU32(reply + 6), 2u);
+}
+
+TEST_F(TrnnoTest, PurgeOfOldClosedRowsTenAtATime) {
+  CClosedTran rows;
+  const std::time_t now = std::time(nullptr);
+  for (int i = 1; i <= 250; ++i) rows.AddRow(0x01000000u + i, 1, i % 25 == 0 || i <= 30 ? now - 40 * 86400 : now);
+  // 30 old at the start and 9 more (every 25th from 50 on): 39 old rows.
+  int32_t cursor = 0;
+  int calls = 0;
+  int deleted = 0;
+  long before = 250;
+  while (calls < 40) {
+    ++calls;
+    const bool full = ClosedTransPurge(cursor);
+    CClosedTran count;
+    const long now_rows = count.RecordCount();
+    count.CloseRS();
+    deleted += static_cast<int>(before - now_rows);
+    before = now_rows;
+    if (!full && cursor == 0) break;
+  }
+  EXPECT_EQ(deleted, 39);
+  EXPECT_EQ(before, 211);
+}
+
+}  // namespace
