@@ -1,6 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QTest>
 #include <cstdlib>
 #include <ostream>
@@ -18,6 +19,18 @@ void EnsureApplication() {
 
 std::ostream& operator<<(std::ostream& out, const Event& e) {
   return out << e.what << "(" << e.id << ", " << e.a << ", " << e.b << ")";
+}
+
+bool PaintSpy::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+  return false;
+}
+
+bool ShowAndPaint(QWidget* widget) {
+  widget->show();
+  const bool exposed = QTest::qWaitForWindowExposed(widget);
+  QApplication::processEvents();
+  return exposed;
 }
 
 void Press(QWidget* widget, QPoint at) { QTest::mousePress(widget, Qt::LeftButton, {}, at); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ class EventRecorder : public IKWControlEvents {
   }
   std::vector<Event> events;
 };
+
+// Records the regions of the paints a widget gets.
+class PaintSpy : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override;
+  std::vector<QRegion> regions;
+};
+
+// Shows the widget offscreen and lets it paint; false when it never shows.
+bool ShowAndPaint(QWidget* widget);
 
 void Press(QWidget* widget, QPoint at);
 void Release(QWidget* widget, QPoint at);

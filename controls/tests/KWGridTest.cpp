@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <memory>
 
 #include "ControlTestSupport.h"
@@ -225,6 +226,32 @@ TEST_F(KWGridTest, DrawsCellsTextAndGridLinesInTheirColours) {
   EXPECT_EQ(grid.GridlineWidth(), 3);
   image = controltest::Grab(&grid);
   EXPECT_EQ(Rgb(image, 51, 20), Rgb(255, 0, 0));
+}
+
+TEST_F(KWGridTest, SingleCellsRepaintAloneAndHeldChangesWaitForTheRelease) {
+  CKWGridCtrl& grid = Make(200, 60);
+  ASSERT_EQ(grid.SetDimensions(2, 4), 1);
+  ASSERT_TRUE(controltest::ShowAndPaint(&grid));
+  controltest::PaintSpy spy;
+  grid.installEventFilter(&spy);
+  grid.Write(2, 3, "x");
+  grid.SetBackColour(1, 1, 0x00FF00);
+  QApplication::processEvents();
+  ASSERT_EQ(spy.regions.size(), 1u);
+  EXPECT_EQ(spy.regions[0], QRegion(QRect(100, 30, 50, 30)) + QRegion(QRect(0, 0, 50, 30)));
+  spy.regions.clear();
+  grid.SetHeld(1);
+  grid.Write(1, 2, "held");
+  grid.SetBackColour(0, 0, 0x0000FF);
+  grid.Embiggen(1, 1, 2, 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(spy.regions.empty());
+  EXPECT_EQ(grid.At(1, 2)->text, "held");   // the data change all the same
+  grid.SetHeld(0);
+  QApplication::processEvents();
+  ASSERT_EQ(spy.regions.size(), 1u);
+  EXPECT_EQ(spy.regions[0], QRegion(grid.rect()));
+  grid.removeEventFilter(&spy);
 }
 
 }  // namespace

@@ -15,16 +15,6 @@ using controltest::Rgb;
 
 namespace {
 
-// Records the regions of the paints a widget gets.
-class PaintSpy : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
-    return false;
-  }
-  std::vector<QRegion> regions;
-};
-
 // True when some pixel of the rectangle differs from the colour of its top-left pixel.
 bool HasInk(const QImage& image, const QRect& r) {
   const QRgb first = image.pixel(r.topLeft());
@@ -57,11 +47,7 @@ class KWItemListTest : public ::testing::Test {
       list_->SetItem(short(list_->NItems() + 1), "1", ("Item " + n).c_str(), "", "1.00");
     }
   }
-  void Show() {
-    list_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list_.get()));
-    QApplication::processEvents();
-  }
+  void Show() { ASSERT_TRUE(controltest::ShowAndPaint(list_.get())); }
   void Touch(QPoint at) { controltest::Click(list_.get(), at); }
   void TouchButton(int button) {
     ASSERT_FALSE(list_->ButtonRect(button).isEmpty()) << button;
@@ -216,7 +202,7 @@ TEST_F(KWItemListTest, ChangingOneLineRepaintsOnlyItsRectangle) {
   CKWItemListCtrl& list = MakeTenLines();
   Append(12);
   Show();
-  PaintSpy spy;
+  controltest::PaintSpy spy;
   list.installEventFilter(&spy);
   list.SetColours(5, 0x0000FF, -1);   // on screen at position 2
   QApplication::processEvents();
