@@ -3,6 +3,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
@@ -98,7 +99,11 @@ int CWiFiMan::ExecBound(const std::string& sql, const std::vector<Variant>& para
 
 bool CWiFiMan::LoadFromFile(const std::string& path) {
   std::vector<std::string> lines;
-  if (!brenlo::text::ReadLines(path, lines)) return false;
+  if (!brenlo::text::ReadLines(path, lines)) {
+    // A missing file is the usual case (nothing to import); one that is there but unreadable is not.
+    if (brenlo::paths::FileExists(path)) LogPrintf("CWiFiMan::LoadFromFile cannot read %s", path.c_str());
+    return false;
+  }
   int added = 0, failed = 0;
   {
     std::lock_guard<std::mutex> hold(WifiLock());

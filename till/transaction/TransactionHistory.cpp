@@ -247,8 +247,12 @@ int CTransaction::RepostHistory() {
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.size() < 4 || !brenlo::text::EqualNoCase(name.substr(name.size() - 4), ".TRN")) continue;
-    CTransaction t(entry.path().string());
-    if (t.Load(0) && t.TranHistoryPut()) ++posted;
+    CTransaction t(brenlo::paths::InstallRoot() + "\\TranHist\\" + name);
+    if (!t.Load(0)) {
+      LogPrintf("RepostHistory %s not loaded (%d)", name.c_str(), t.LastError);
+      continue;
+    }
+    if (t.TranHistoryPut()) ++posted;
   }
   return posted;
 }

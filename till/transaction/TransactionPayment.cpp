@@ -4,6 +4,7 @@
 
 #include "db/records/SalesRuleRecords.h"
 #include "till/base/Config.h"
+#include "till/base/Log.h"
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TranEnv.h"
@@ -80,6 +81,8 @@ bool CTransaction::AddPayment(const payment3_def& filled, int closeOnly) {
       p.PayFlags &= static_cast<uint16_t>(~payflags::kCashLimitDrawer);
     overTender = (meth.m_Rec.Flags & PYM_OVERTENDER) != 0;
     change = (meth.m_Rec.Flags & PYM_CHANGE) != 0;
+  } else {
+    LogPrintf("CTransaction::AddPayment trnno=%08x unknown payment method %d", head.TrnNo, p.PayMeth + 1);
   }
 
   const int64_t over = int64_t{tender} - balance;

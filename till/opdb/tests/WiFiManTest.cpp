@@ -55,6 +55,10 @@ TEST_F(WiFiManTest, ImportSkipsCommentsAndEmptyLinesTrimsAndDeletesTheFile) {
   EXPECT_EQ(2, Import("CODE1\nCODE2\n"));
   EXPECT_EQ(1, LogCount("CWiFiMan::LoadFromFile 1 added, 1 failed"));
   EXPECT_FALSE(wifi.LoadFromFile(root_->Path("DATA/NONE.TXT")));
+  EXPECT_EQ(0, LogCount("cannot read"));
+  brenlo::paths::MakeDirs(root_->Path("DATA/DIR.TXT"));   // there, but no file to read
+  EXPECT_FALSE(wifi.LoadFromFile(root_->Path("DATA/DIR.TXT")));
+  EXPECT_EQ(1, LogCount("CWiFiMan::LoadFromFile cannot read"));
 }
 
 TEST_F(WiFiManTest, ReserveMarkUsedAndDeleteUsed) {

@@ -92,6 +92,7 @@ TEST_F(TransactionHistory, RepostTakesTheFilesThatLoad) {
   root_->Write("TranHist/0300002d.TRN", "damaged");
   EXPECT_EQ(1, CTransaction::RepostHistory());
   EXPECT_EQ(9u, Script(t->head.TrnNo).size());
+  EXPECT_EQ(1, LogCount("RepostHistory 0300002d.TRN not loaded (2002)"));
 }
 
 TEST_F(TransactionHistory, FinalisedSaleTakesAWifiCodeOrTheStars) {

@@ -55,6 +55,7 @@ TEST_F(TransactionPay, TendersUnderTheMethodsRules) {
     EXPECT_NE(0u, p.DateTime);
     EXPECT_TRUE(t->IsComplete());
   }
+  EXPECT_EQ(1, LogCount("unknown payment method 40"));
 }
 
 TEST_F(TransactionPay, PartPaymentsThenTheBalanceSettles) {
