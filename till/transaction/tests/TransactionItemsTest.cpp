@@ -200,3 +200,27 @@ TEST_F(TransactionItems, PriceBandChangeReprices) {
   EXPECT_EQ(2, t->head.ForcedBand);
   EXPECT_EQ(675, t->head.TotValue);
 }
+
+TEST_F(TransactionItems, TableStatusFollowsTheLastAnalysedLine) {
+  Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue) VALUES ('TableStatusAutoAnalysis', 3, 5)");
+  static int setTo = 0;
+  brenlo::transaction::TranHooks().tableStatesSet = [](int, int, int kind, int value) {
+    if (kind == 7) setTo = value;
+  };
+  auto t = Begun(12);
+  t->ext.TableStatusId = 4;
+  item5_def starter;
+  starter.ProdCat = 2;                    // category 3: status 5
+  item5_def drink;
+  drink.ProdCat = 1;                      // category 2: no status
+  ASSERT_TRUE(t->AddItem(starter));
+  ASSERT_TRUE(t->AddItem(drink));
+  EXPECT_TRUE(t->TableStatusAutoAnalysis());
+  EXPECT_EQ(5, setTo);
+  EXPECT_EQ(5, t->ext.TableStatus);
+  EXPECT_EQ(1, t->GetItem(0)->TsAnalysed);
+  EXPECT_EQ(1, t->GetItem(1)->TsAnalysed);
+  setTo = 0;
+  EXPECT_TRUE(t->TableStatusAutoAnalysis());   // nothing new since
+  EXPECT_EQ(0, setTo);
+}
