@@ -131,18 +131,25 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* err
 
 FileLock::~FileLock() { Unlock(); }
 
-bool FileLock::Lock(const std::string& path, bool wait) {
+bool FileLock::Lock(const std::string& path, bool wait, int* error) {
   Unlock();
+  int ignored = 0;
+  int& err = error ? *error : ignored;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    err = errno == EWOULDBLOCK ? EIO : errno;   // never mistaken for a lock held elsewhere
+    return false;
+  }
   int rc;
   do {
     rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    err = errno;
     ::close(fd);
     return false;
   }
+  err = 0;
   fd_ = fd;
   path_ = path;
   return true;

@@ -48,8 +48,9 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // Opens the lock file (made when missing) and takes the lock; wait false: fails at once when another
-  // holds it. False when the file cannot be opened or the lock is held elsewhere.
-  bool Lock(const std::string& path, bool wait);
+  // holds it. False when the file cannot be opened or the lock is held elsewhere; *error then tells
+  // which: EWOULDBLOCK for a lock held elsewhere, else the errno of opening the file.
+  bool Lock(const std::string& path, bool wait, int* error = nullptr);
   // Releases the lock; removeFile deletes the lock file first (while still holding it).
   void Unlock(bool removeFile = false);
   bool Held() const { return fd_ >= 0; }

@@ -170,16 +170,16 @@ void LogPrintf(const char* fmt, ...) {
   va_end(args);
 }
 
-void LogTagPrintf(const char* tag, ...) {
+void LogTagPrintfArgs(const char* tag, std::initializer_list<brenlo::text::FormatArg> args) {
   char format[201] = "";
   if (SysTextGet(tag, format, sizeof format) != 0) {
     LogPrintf("?? tag=%s", tag ? tag : "");
     return;
   }
-  va_list args;
-  va_start(args, tag);
-  LogPrintfV(format, args);
-  va_end(args);
+  std::string text;
+  if (!brenlo::text::FormatChecked(format, args, text))
+    LogPrintf("LogTagPrintf: the text of tag %s does not fit its %d values", tag, static_cast<int>(args.size()));
+  LogPrintf("%s", text.c_str());
 }
 
 void RegThread(const char* name, int log) {

@@ -2,7 +2,10 @@
 #pragma once
 #include <cstdarg>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+#include "platform/text/CheckedFormat.h"
 
 // One formatted line per call: the till number, the day and time, then the text (at most 300 characters).
 void LogPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -22,8 +25,14 @@ bool LogIsOpen();
 void LogWrite(const char* line);
 void LogFlushPending();
 
-// The first line of the tag in "DATA\OrvoldSYS.TXT" as the format ("?? tag=%s" when missing).
-void LogTagPrintf(const char* tag, ...);
+// The first line of the tag in "DATA\OrvoldSYS.TXT" as the format ("?? tag=%s" when missing). The
+// text comes from a file: it goes through the checked formatter, and a text whose conversions do not
+// match the values is logged as it stands, with a line that says so.
+void LogTagPrintfArgs(const char* tag, std::initializer_list<brenlo::text::FormatArg> args);
+template <typename... Args>
+void LogTagPrintf(const char* tag, const Args&... args) {
+  LogTagPrintfArgs(tag, {brenlo::text::FormatArg(args)...});
+}
 
 // Size limit of the log in KB from the setting "DEBUG" (L<n>); it outlasts later opens.
 void LogSetDebugLimitKB(int kb);

@@ -1,8 +1,11 @@
 // The application object: start-up sequence and the single-instance lock.
 #include "till/shell/App.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "db/KWDB8.h"
@@ -40,7 +43,12 @@ void AppOnSignal(int) { g_TillCloseRequested = 1; }
 std::string AppMap(const char* systemPath) { return brenlo::paths::Map(systemPath); }
 
 // Fails when another till program runs on this installation root.
-bool AppTakeInstanceLock(brenlo::file::FileLock& lock) { return lock.Lock(AppMap("BrenloTill.lock"), false); }
+// The single-instance lock; error: EWOULDBLOCK when another instance holds it, else why the lock file
+// could not be made.
+bool AppTakeInstanceLock(brenlo::file::FileLock& lock, std::string& path, int& error) {
+  path = AppMap("BrenloTill.lock");
+  return lock.Lock(path, false, &error);
+}
 
 }  // namespace
 
@@ -81,8 +89,16 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   brenlo::paths::MakeDirs(AppMap("Temp"));
 
   // 3. single instance
-  if (!AppTakeInstanceLock(m_InstanceLock)) {
-    AppMessageBox("Application is already running!", false);
+  std::string lockPath;
+  int lockError = 0;
+  if (!AppTakeInstanceLock(m_InstanceLock, lockPath, lockError)) {
+    if (lockError == EWOULDBLOCK) {
+      AppMessageBox("Application is already running!", false);
+    } else {
+      // Not another instance: the root cannot be written (missing, a file, read-only).
+      AppMessageBox(brenlo::text::Format("Cannot create the lock file %s: %s", lockPath.c_str(),
+                                         std::strerror(lockError)).c_str(), false);
+    }
     m_ExitCode = 3;
     return 0;
   }
@@ -317,7 +333,19 @@ int AppMessageBox(const char* text, bool question) {
   std::string line = text ? text : "";
   for (char& c : line)
     if (c == '\n') c = ' ';
-  LogPrintf("%s: %s%s", question ? "Question" : "Message", line.c_str(), question ? " -> Yes" : "");
-  std::fprintf(stderr, "BrenloTill: %s\n", line.c_str());
-  return 1;
+  if (!question) {
+    LogPrintf("Message: %s", line.c_str());
+    std::fprintf(stderr, "BrenloTill: %s\n", line.c_str());
+    return 1;
+  }
+  // No one to ask: the answer the environment gives ("yes" or "no"), else the one that changes nothing.
+  const char* given = std::getenv("BRENLO_ANSWER");
+  const bool yes = given && brenlo::text::EqualNoCase(given, "yes");
+  LogPrintf("Question: %s -> %s", line.c_str(), yes ? "Yes" : "No");
+  std::fprintf(stderr, "BrenloTill: %s -> %s\n", line.c_str(), yes ? "Yes" : "No");
+  if (!given || (!yes && !brenlo::text::EqualNoCase(given, "no"))) {
+    LogPrintf("No display to ask on and no answer in BRENLO_ANSWER (yes or no): answered No");
+    std::fprintf(stderr, "BrenloTill: no display to ask on: answered No (set BRENLO_ANSWER=yes to answer Yes)\n");
+  }
+  return yes ? 1 : 0;
 }

@@ -20,7 +20,7 @@ class ShellTextTablesTest : public ::testing::Test {
                 "<EMPTYTAG>\r\n"
                 "<Last>\r\n"
                 "final");
-    root_.Write("DATA/OrvoldSYS.TXT", "<LOGFMT>\r\nvalue %d of %s\r\n");
+    root_.Write("DATA/OrvoldSYS.TXT", "<LOGFMT>\r\nvalue %d of %s\r\n<BADFMT>\r\nvalue %s%s%s%n at %p\r\n");
   }
   brenlo::paths::TempRoot root_;
 };
@@ -67,11 +67,17 @@ TEST_F(ShellTextTablesTest, LogTagPrintfUsesTheSystemText) {
   LogOpen();
   LogTagPrintf("LOGFMT", 5, "five");
   LogTagPrintf("NOTAG", 1);
+  // A text file edited to read values that were never passed: the text as it stands, no crash.
+  LogTagPrintf("BADFMT", 5);
+  LogTagPrintf("LOGFMT", "five", 5);
   LogClose();
   g_TillNo = 0;
   std::string log = root_.Read("DATA/LOG/CURRENT.TXT");
   EXPECT_NE(log.find("value 5 of five\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("?? tag=NOTAG\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("value %s%s%s%n at %p\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("value %d of %s\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("LogTagPrintf: the text of tag BADFMT does not fit its 1 values"), std::string::npos) << log;
 }
 
 }  // namespace

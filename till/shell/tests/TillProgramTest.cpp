@@ -26,12 +26,18 @@ class ShellTillProgramTest : public ::testing::Test {
     }
   }
 
-  pid_t Start(const std::vector<std::string>& args) {
+  // Starts the till on the test root (or rootPath), answering its questions with answer ("" none),
+  // its standard error to errPath when given.
+  pid_t Start(const std::vector<std::string>& args, const char* answer = "yes", const std::string& rootPath = "",
+              const std::string& errPath = "") {
     pid_t pid = fork();
     if (pid == 0) {
-      setenv("BRENLO_ROOT", root_.Root().c_str(), 1);
+      setenv("BRENLO_ROOT", rootPath.empty() ? root_.Root().c_str() : rootPath.c_str(), 1);
       setenv("BRENLO_HEADLESS", "1", 1);
       setenv("BRENLO_NETPORT", "0", 1);   // tests side by side never share the inter-till port
+      if (*answer) setenv("BRENLO_ANSWER", answer, 1);
+      else unsetenv("BRENLO_ANSWER");
+      if (!errPath.empty() && !std::freopen(errPath.c_str(), "w", stderr)) _exit(126);
       std::vector<char*> argv{const_cast<char*>(BRENLO_TILL_EXE)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -105,6 +111,35 @@ TEST_F(ShellTillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
   EXPECT_NE(Log().find("Stop requested by signal"), std::string::npos);
   EXPECT_NE(Log().find("Shutdown complete"), std::string::npos);
+}
+
+// A root that cannot hold the lock file is told apart from a second instance: the path and the reason.
+TEST_F(ShellTillProgramTest, UnwritableRootSaysWhichPathAndWhy) {
+  const std::string notAFolder = root_.Path("plainfile");
+  root_.Write("plainfile", "x");
+  const std::string err = root_.Path("stderr.txt");
+  pid_ = Start({"localhost=3", "-u"}, "yes", notAFolder, err);
+  EXPECT_EQ(WaitExit(pid_), 3);
+  const std::string text = root_.Read("stderr.txt");
+  EXPECT_EQ(text.find("already running"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cannot create the lock file " + notAFolder + "/BrenloTill.lock: Not a directory"),
+            std::string::npos)
+      << text;
+}
+
+// Without a display and without BRENLO_ANSWER a question takes the answer that changes nothing: a new
+// root is not filled with demo data, and the till stops saying why.
+TEST_F(ShellTillProgramTest, HeadlessQuestionWithoutAnAnswerStops) {
+  const std::string err = root_.Path("stderr.txt");
+  pid_ = Start({"localhost=5", "-u"}, "", "", err);
+  EXPECT_NE(WaitExit(pid_), 0) << Log();
+  const std::string text = root_.Read("stderr.txt");
+  EXPECT_NE(text.find("Load the Demo Data?"), std::string::npos) << text;
+  EXPECT_NE(text.find("-> No"), std::string::npos) << text;
+  EXPECT_NE(text.find("set BRENLO_ANSWER=yes"), std::string::npos) << text;
+  EXPECT_NE(Log().find("answered No"), std::string::npos) << Log();
+  EXPECT_FALSE(Exists("DATA\\COLOURS.TXT")) << "the start went no further";
+  EXPECT_FALSE(Exists("BrenloTill.lock"));
 }
 
 TEST_F(ShellTillProgramTest, FatalErrorAtTheStartOfTheTillSystemEndsTheProgram) {
