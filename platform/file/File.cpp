@@ -41,6 +41,26 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
   return true;
 }
 
+// The process's umask, read without changing it (umask() would, for a moment, for every thread).
+mode_t CurrentUmask() {
+  static const mode_t mask = [] {
+    mode_t m = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+      char line[128];
+      while (std::fgets(line, sizeof line, f)) {
+        unsigned v = 0;
+        if (std::sscanf(line, "Umask: %o", &v) == 1) {
+          m = static_cast<mode_t>(v);
+          break;
+        }
+      }
+      std::fclose(f);
+    }
+    return m;
+  }();
+  return mask;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -64,7 +84,7 @@ void SyncFolderOf(const std::string& path) {
   }
 }
 
-WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode) {
+WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
   WriteResult result;
   if (path.empty()) {
     result.error = ENOENT;
@@ -76,13 +96,22 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), serial.fetch_add(1));
   const std::string temp = path + suffix;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  // The temporary file is private until it has the mode of the file it becomes.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     result.error = errno;
     return result;
   }
   result.opened = true;
-  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  struct stat replaced {};
+  const bool replacing = ::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  mode_t mode = static_cast<mode_t>(newFileMode);
+  if (replacing) mode = replaced.st_mode & 07777;
+  else if (newFileMode == kModeFromUmask) mode = 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH);
+  // The owner and group of a replaced file, where this process may give them (an administrator's
+  // process may; others keep their own).
+  if (replacing) (void)!::fchown(fd, replaced.st_uid, replaced.st_gid);
+  bool ok = ::fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
   int err = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {

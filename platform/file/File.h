@@ -17,11 +17,17 @@ struct WriteResult {
   explicit operator bool() const { return error == 0; }
 };
 
+// The mode of a new file written whole: what the umask leaves of read and write for all, never
+// writable by others.
+constexpr unsigned kModeFromUmask = 0;
+
 // Writes size bytes as the whole new content of path: a temporary file in the same folder is written,
 // synced and renamed over path, then the folder is synced so that the rename survives a power cut. On
-// any failure the previous file stays whole and the temporary file is removed. mode: the permission
-// bits of the new file, whatever the umask.
-WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
+// any failure the previous file stays whole and the temporary file is removed. A file replaced keeps
+// its permission bits (and its owner and group where this process may give them); newFileMode gives
+// the bits of a file made new (0600 for one that holds a secret), or kModeFromUmask.
+WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size,
+                            unsigned newFileMode = kModeFromUmask);
 
 // Reads a whole regular file of at most maxSize bytes. False with *error set (errno; EINVAL for a
 // file that is not regular or is larger than maxSize) when it cannot.

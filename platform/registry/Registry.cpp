@@ -121,7 +121,9 @@ bool WriteString(std::string_view key, std::string_view name, std::string_view v
     lines.push_back("[" + std::string(key) + "]");
     lines.push_back(line);
   }
-  return text::WriteTextFileAtomic(path, lines);
+  // The file holds the SQL login: made readable by its owner only (a file an administrator already
+  // has keeps the mode given it).
+  return text::WriteTextFileAtomic(path, lines, 0600);
 }
 
 bool WriteInt(std::string_view key, std::string_view name, int32_t value) {

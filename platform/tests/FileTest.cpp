@@ -27,16 +27,35 @@ class FileTest : public ::testing::Test {
   brenlo::paths::TempRoot root_;
 };
 
-TEST_F(FileTest, AtomicWriteReplacesTheWholeFileWithItsMode) {
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777u : 0u;
+}
+
+// A new file gets the mode asked for it (or the umask's, never writable by others); a file replaced
+// keeps its own, so that a file an administrator made private (a login in it) stays private.
+TEST_F(FileTest, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
   const std::string path = root_.Path("T.BIN");
-  ASSERT_TRUE(WriteFileAtomic(path, "first", 5));
-  auto r = WriteFileAtomic(path, "second!", 7, 0660);
+  ASSERT_TRUE(WriteFileAtomic(path, "first", 5, 0660));
+  EXPECT_EQ(ModeOf(path), 0660u);
+  auto r = WriteFileAtomic(path, "second!", 7);
   ASSERT_TRUE(r) << r.error;
   EXPECT_EQ(root_.Read("T.BIN"), "second!");
-  struct stat st {};
-  ASSERT_EQ(0, stat(path.c_str(), &st));
-  EXPECT_EQ(0660u, st.st_mode & 0777u);
+  EXPECT_EQ(ModeOf(path), 0660u);
   EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"T.BIN"});   // no temporary file left
+
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_TRUE(WriteFileAtomic(path, "third", 5, 0644));
+  EXPECT_EQ(ModeOf(path), 0600u) << "a rewritten private file stays private";
+
+  const std::string fresh = root_.Path("NEW.BIN");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ASSERT_TRUE(WriteFileAtomic(fresh, "x", 1));
+  EXPECT_EQ(ModeOf(fresh), 0666u & ~mask & ~0002u);
+  const std::string secret = root_.Path("SECRET.INI");
+  ASSERT_TRUE(WriteFileAtomic(secret, "x", 1, 0600));
+  EXPECT_EQ(ModeOf(secret), 0600u);
 }
 
 // A disk that fills up at any point of the write leaves the previous file as it was.

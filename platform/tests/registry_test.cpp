@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,20 @@ TEST(RegistryValues, WritesTheSettingsFileWithCrLf) {
             "\r\n"
             "[Software\\Other]\r\n"
             "Edition=-1\r\n");
+}
+
+// The file holds the SQL login: made private, and kept as an administrator set it on every write.
+TEST(RegistryValues, TheFileHoldingTheLoginIsNeverMadeReadableByAll) {
+  brenlo::paths::TempRoot root;
+  const std::string path = root.Path("Registry.ini");
+  struct stat st {};
+  ASSERT_TRUE(brenlo::registry::WriteString(brenlo::registry::kPlatformKey, "SSUser", "sa"));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777u, 0600u);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(brenlo::registry::WriteString(brenlo::registry::kPlatformKey, "SSPassword", "x"));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777u, 0640u);
 }
 
 TEST(RegistryValues, ReadsBackWithoutRegardToCase) {

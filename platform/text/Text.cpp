@@ -303,13 +303,13 @@ bool TextFileWriter::Close() {
   return !failed_;
 }
 
-bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines) {
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines, unsigned newFileMode) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
     content += "\r\n";
   }
-  return file::WriteFileAtomic(path, content.data(), content.size(), 0644).error == 0;
+  return file::WriteFileAtomic(path, content.data(), content.size(), newFileMode).error == 0;
 }
 
 }  // namespace brenlo::text
