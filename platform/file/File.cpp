@@ -1,6 +1,8 @@
 #include "platform/file/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace brenlo::file {
 
@@ -129,6 +133,45 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
   }
   SyncFolderOf(path);
   return result;
+}
+
+namespace {
+
+// The process id in a temporary name "<name>.<pid>.<n>.tmp"; 0 when the name is not one.
+pid_t WriterOfTemporary(const std::string& name) {
+  const std::string tail = ".tmp";
+  if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return 0;
+  size_t end = name.size() - tail.size();
+  auto digitsBefore = [&](size_t at) {
+    size_t start = at;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    return start;
+  };
+  const size_t serial = digitsBefore(end);
+  if (serial == end || serial == 0 || name[serial - 1] != '.') return 0;
+  end = serial - 1;
+  const size_t pid = digitsBefore(end);
+  if (pid == end || pid == 0 || name[pid - 1] != '.' || end - pid > 9) return 0;
+  return static_cast<pid_t>(std::atol(name.substr(pid, end - pid).c_str()));
+}
+
+}  // namespace
+
+int RemoveStaleWriteTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const pid_t pid = WriterOfTemporary(name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno == EPERM) continue;   // its writer still runs
+    stale.push_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale) removed += ::unlink((folder + "/" + name).c_str()) == 0;
+  return removed;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error, size_t maxSize) {

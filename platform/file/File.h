@@ -29,6 +29,11 @@ constexpr unsigned kModeFromUmask = 0;
 WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size,
                             unsigned newFileMode = kModeFromUmask);
 
+// Removes what WriteFileAtomic left in folder when its program was ended between writing and
+// renaming: files "<name>.<pid>.<n>.tmp" of a process that no longer runs (this process's own and
+// those of running processes stay). The number removed.
+int RemoveStaleWriteTemporaries(const std::string& folder);
+
 // Reads a whole regular file of at most maxSize bytes. False with *error set (errno; EINVAL for a
 // file that is not regular or is larger than maxSize) when it cannot.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error = nullptr,

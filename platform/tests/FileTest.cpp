@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <thread>
@@ -126,6 +129,34 @@ TEST_F(FileTest, FileLockIsExclusiveUntilReleased) {
   second.Unlock(true);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(first.Lock(root_.Path("NOFOLDER/X.lock"), false));
+}
+
+}  // namespace
+
+namespace {
+
+// A process id that no process has any more: a child that has ended and been reaped.
+pid_t EndedProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(FileTest, StaleTemporariesOfEndedWritersAreRemoved) {
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string own = std::to_string(::getpid());
+  for (const std::string& name : {"00000001.TRN." + dead + ".3.tmp", "00000002.TRN." + own + ".0.tmp",
+                                  std::string("00000003.TRN.1.0.tmp"), std::string("00000004.TRN"),
+                                  std::string("notes.tmp"), "00000005.TRN." + dead + ".x.tmp"})
+    ASSERT_TRUE(root_.Write("TRN8/" + name, "x"));
+  EXPECT_EQ(brenlo::file::RemoveStaleWriteTemporaries(root_.Path("TRN8")), 1);
+  std::vector<std::string> left = FolderNames(root_.Path("TRN8"));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"00000002.TRN." + own + ".0.tmp", "00000003.TRN.1.0.tmp", "00000004.TRN",
+                                      "00000005.TRN." + dead + ".x.tmp", "notes.tmp"}));
+  EXPECT_EQ(brenlo::file::RemoveStaleWriteTemporaries(root_.Path("NOFOLDER")), 0);
 }
 
 }  // namespace

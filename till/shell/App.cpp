@@ -33,6 +33,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/shell/Startup.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ int COrvantApp::InitInstance(int argc, char** argv) {
     m_ExitCode = 3;
     return 0;
   }
+  // The only till on this root: saves a killed run left unfinished are of no one.
+  CTransaction::RemoveStaleSaves();
   // 4.-5.
   g_Platform = m_CmdLine.platform;
   g_TillNoCmdLine = m_CmdLine.tillNo;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
@@ -42,6 +43,15 @@ CSplitTransaction::~CSplitTransaction() = default;
 
 std::string CTransaction::TrnFileName(uint32_t trnNo) {
   return brenlo::text::Format("%s\\DATA\\TRN8\\%08x.TRN", brenlo::paths::InstallRoot().c_str(), trnNo);
+}
+
+int CTransaction::RemoveStaleSaves() {
+  const std::string file = brenlo::paths::Map(TrnFileName(0));
+  const size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos) return 0;
+  const int removed = brenlo::file::RemoveStaleWriteTemporaries(file.substr(0, slash));
+  if (removed > 0) LogPrintf("Transactions: %d unfinished saves of an earlier run removed", removed);
+  return removed;
 }
 
 void CTransaction::Clear() {

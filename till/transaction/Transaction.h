@@ -292,6 +292,9 @@ class CTransaction {
   static uint32_t ParseTrnNo(const std::string& text);
   // File name "%s\DATA\TRN8\%08lx.TRN" below the installation root.
   static std::string TrnFileName(uint32_t trnNo);
+  // Removes the temporary files of saves that were ended before their rename (the till was killed)
+  // from the transaction folder; run at start, when no save of this till runs. The number removed.
+  static int RemoveStaleSaves();
 
   // Split shares of the split bill.
   static int32_t SplitIntShare(int32_t a, int n, int k);

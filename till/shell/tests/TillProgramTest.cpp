@@ -78,6 +78,12 @@ class ShellTillProgramTest : public ::testing::Test {
 };
 
 TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
+  // A save of an earlier run killed before its rename: its temporary file goes at start.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string stale = "DATA/TRN8/00000001.TRN." + std::to_string(ended) + ".0.tmp";
+  ASSERT_TRUE(root_.Write(stale, "half a bill"));
   pid_ = Start({"localhost=7", "-u"});
   ASSERT_TRUE(WaitForLog("starting...")) << Log();
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
@@ -89,6 +95,8 @@ TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   EXPECT_TRUE(std::regex_search(log, std::regex("(^|\n)007 [0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] System 4\\.2\\.686 ")))
       << log;
   EXPECT_EQ(log.find("Password"), std::string::npos);   // the login never reaches the log
+  EXPECT_FALSE(std::filesystem::exists(root_.Path(stale)));
+  EXPECT_NE(log.find("1 unfinished saves of an earlier run removed"), std::string::npos) << log;
 
   if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\STOP.TXT").c_str(), "wb")) {
     std::fputs("STOPNOW\r\n", f);
