@@ -19,6 +19,8 @@ struct TouchLibrary {
   std::atomic<int> keyboardMode{0};
   std::atomic<void*> keyboardTarget{nullptr};
   int edition = 0;
+  // Commands that return nothing are posted without waiting when called from another thread.
+  std::atomic<bool> postCommands{true};
   std::vector<std::string> options;   // in call order, duplicates kept
   CIDManager ids{2000, 1000};          // panel window identifiers
 };

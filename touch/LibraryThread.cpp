@@ -89,6 +89,11 @@ void RunOnLibraryThread(const std::function<void()>& fn) {
   doneEvent.wait(wait, [&] { return done; });
 }
 
+void PostToLibraryThread(std::function<void()> fn) {
+  EnsureLibraryThread();
+  QMetaObject::invokeMethod(LibThread().dispatcher, std::move(fn), Qt::QueuedConnection);
+}
+
 void LibraryThreadState::Stop() {
   if (!ownApp || !ownThread.joinable()) return;
   QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },

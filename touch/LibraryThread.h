@@ -14,6 +14,8 @@ bool OnLibraryThread();
 // Runs fn on the library thread: at once when called there, otherwise posted, and waits (without a
 // time-out) until it has run.
 void RunOnLibraryThread(const std::function<void()>& fn);
+// Runs fn on the library thread after everything posted before it, without waiting for it.
+void PostToLibraryThread(std::function<void()> fn);
 // Makes the library thread's bookkeeping (so that it outlives whoever is made after it).
 void PrepareLibraryThread();
 // Ends the engine's own library thread, if it started one (end of the process).

@@ -269,8 +269,29 @@ void CKWScreen::QueueEvent(const CKWTouchEvent& event, const CKWPanelEx& from, b
 
 // ---- commands ----
 
-void CKWScreen::Send(int message, intptr_t p1, intptr_t p2) {
-  brenlo::touch::RunOnLibraryThread([&] { OnCommand(message, p1, p2); });
+void CKWScreen::Send(int message, intptr_t p1, intptr_t p2, CommandArguments arguments) {
+  brenlo::touch::RunOnLibraryThread([&] {
+    static_cast<CommandArguments&>(*this) = std::move(arguments);
+    OnCommand(message, p1, p2);
+  });
+}
+
+void CKWScreen::Post(int message, intptr_t p1, intptr_t p2, CommandArguments arguments) {
+  if (!brenlo::touch::Lib().postCommands.load() || brenlo::touch::OnLibraryThread()) {
+    Send(message, p1, p2, std::move(arguments));
+    return;
+  }
+  ++pendingPosts_;
+  brenlo::touch::PostToLibraryThread([this, arguments = std::move(arguments), message, p1, p2] {
+    static_cast<CommandArguments&>(*this) = arguments;
+    OnCommand(message, p1, p2);
+    --pendingPosts_;
+  });
+}
+
+void CKWScreen::Drain() {
+  if (pendingPosts_.load() == 0 || brenlo::touch::OnLibraryThread()) return;
+  brenlo::touch::RunOnLibraryThread([] {});
 }
 
 void CKWScreen::OnCommand(int message, intptr_t p1, intptr_t p2) {
@@ -561,11 +582,9 @@ void CKWScreen::ZoneGeometry(int sub, intptr_t value) {
     case 0:
       currentCell->SetZones(int(int16_t(value)), true);
       break;
-    case 1:
-      if (value) {
-        const auto* r = reinterpret_cast<const KWTRect*>(value);
-        currentCell->SetZoneRect(argZone, r->left, r->top, r->right, r->bottom);
-      }
+    case 1:   // the rectangle travels in the extents argument
+      currentCell->SetZoneRect(argZone, argExtents.left, argExtents.top, argExtents.right,
+                               argExtents.bottom);
       break;
     case 2:
       currentCell->SetZoneBorder(argZone, int16_t(argValue), int(value));

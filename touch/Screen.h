@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,7 +52,28 @@ enum KWCommand {
   kCmdScreenOp = 1152,
 };
 
-class CKWScreen {
+// The argument fields of the command being handed over. A command posted to the library thread
+// carries a copy of them, which the thread puts back before the command runs.
+struct CommandArguments {
+  std::string argPanel;
+  int argCell = 0;
+  int argCellWriteZone = 0;
+  int16_t argZone = 0;
+  std::string argText;
+  std::string argFace;
+  KWTRect argExtents{};
+  int argPositionMode = 0;
+  int argRow = 0, argColumn = 0;
+  int argValue = 0, argValue2 = 0, argValue3 = 0;
+  std::array<float, 4> argZoneRect{};
+  double argSize = 0;
+  std::array<std::string, 4> argTexts;        // item-list line: the four column texts
+  std::array<bool, 4> argTextGiven{};
+  std::array<void*, 3> argPointers{};         // item-list column parameters and item area
+  KWTModule argModule = nullptr;
+};
+
+class CKWScreen : public CommandArguments {
  public:
   CKWScreen();
   ~CKWScreen();
@@ -99,23 +121,6 @@ class CKWScreen {
   std::recursive_mutex screenLock;
   brenlo::touch::CKWEventQueue queue;
 
-  // ---- argument fields of the command being handed over ----
-  std::string argPanel;
-  int argCell = 0;
-  int argCellWriteZone = 0;
-  int16_t argZone = 0;
-  std::string argText;
-  std::string argFace;
-  KWTRect argExtents{};
-  int argPositionMode = 0;
-  int argRow = 0, argColumn = 0;
-  int argValue = 0, argValue2 = 0, argValue3 = 0;
-  std::array<float, 4> argZoneRect{};
-  double argSize = 0;
-  std::array<std::string, 4> argTexts;        // item-list line: the four column texts
-  std::array<bool, 4> argTextGiven{};
-  std::array<void*, 3> argPointers{};         // item-list column parameters and item area
-  KWTModule argModule = nullptr;
   int commandResult = 0;
   int listResult = 0;
 
@@ -178,8 +183,16 @@ class CKWScreen {
   void InstallKeyboardHook();
 
   // ---- commands ----
-  // Steps 3 and 4 of the hand-over (the caller holds the screen lock and filled the arguments).
-  void Send(int message, intptr_t p1, intptr_t p2);
+  // Steps 3 and 4 of the hand-over (the caller holds the screen lock): the command runs on the
+  // library thread with these arguments in the argument fields, and the caller waits for it. Only
+  // the library thread writes the argument fields.
+  void Send(int message, intptr_t p1, intptr_t p2, CommandArguments arguments);
+  // A command that returns nothing and writes nothing back: from another thread it is posted with a
+  // copy of its arguments and the caller goes on at once; commands keep their order.
+  void Post(int message, intptr_t p1, intptr_t p2, CommandArguments arguments);
+  // Waits until the commands posted so far have run (a direct reading of the panels first lets them
+  // take effect); at once on the library thread or when none is pending.
+  void Drain();
   void OnCommand(int message, intptr_t p1, intptr_t p2);
 
   // Queues a touch event of a panel; sounds the panel's buzzer after it when asked and set.
@@ -226,6 +239,7 @@ class CKWScreen {
   std::map<std::string, CKWPanelEx*> panelMap_;
   QWidget* window_ = nullptr;
   std::unique_ptr<brenlo::touch::CKWKeyboardHook> hook_;
+  std::atomic<int> pendingPosts_{0};
   std::vector<std::string> definitionLines_;
   size_t definitionPos_ = 0;
   bool lineCapLogged_ = false;

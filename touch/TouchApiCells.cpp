@@ -18,9 +18,23 @@ CKWPanelButtonPlus* ReadCellOf(CKWScreen& s, const char* address, int cell) {
 }
 
 template <class Fill>
+void PostZoneCommand(const char* address, int cell, int zone, int message, intptr_t p1,
+                     intptr_t p2, Fill&& fill) {
+  PostCellCommand(address, cell, message, p1, p2, [&](CommandArguments& s) {
+    s.argZone = int16_t(zone);
+    fill(s);
+  });
+}
+
+void PostZoneCommand(const char* address, int cell, int zone, int message, intptr_t p1,
+                     intptr_t p2) {
+  PostZoneCommand(address, cell, zone, message, p1, p2, [](CommandArguments&) {});
+}
+
+template <class Fill>
 int SendZoneCommand(const char* address, int cell, int zone, int message, intptr_t p1,
                      intptr_t p2, Fill&& fill) {
-  return SendCellCommand(address, cell, message, p1, p2, [&](CKWScreen& s) {
+  return SendCellCommand(address, cell, message, p1, p2, [&](CommandArguments& s) {
     s.argZone = int16_t(zone);
     fill(s);
   });
@@ -28,7 +42,7 @@ int SendZoneCommand(const char* address, int cell, int zone, int message, intptr
 
 int SendZoneCommand(const char* address, int cell, int zone, int message, intptr_t p1,
                     intptr_t p2) {
-  return SendZoneCommand(address, cell, zone, message, p1, p2, [](CKWScreen&) {});
+  return SendZoneCommand(address, cell, zone, message, p1, p2, [](CommandArguments&) {});
 }
 
 }  // namespace
@@ -36,7 +50,7 @@ int SendZoneCommand(const char* address, int cell, int zone, int message, intptr
 extern "C" {
 
 void KWTCellWrt(const char* address, int cell, int zone, const char* text, int, int, int) {
-  SendCellCommand(address, cell, kCmdCellWrite, 0, 0, [&](CKWScreen& s) {
+  PostCellCommand(address, cell, kCmdCellWrite, 0, 0, [&](CommandArguments& s) {
     s.argCellWriteZone = zone;
     s.argText = Arg(text);
   });
@@ -51,37 +65,37 @@ void KWTCellGet(const char* address, int cell, int zone, char* text) {
 }
 
 void KWTCellPrim(const char* address, int cell, int first, int second) {
-  SendCellCommand(address, cell, kCmdCellPrim, first, second);
+  PostCellCommand(address, cell, kCmdCellPrim, first, second);
 }
 
 void KWTCellMode(const char* address, int cell, int mode, int secondMode) {
-  SendCellCommand(address, cell, kCmdCellMode, mode, secondMode);
+  PostCellCommand(address, cell, kCmdCellMode, mode, secondMode);
 }
 
 void KWTSetCellVisible(const char* address, int cell, int flag) {
-  SendCellCommand(address, cell, kCmdCellOp, 0, flag);
+  PostCellCommand(address, cell, kCmdCellOp, 0, flag);
 }
 
-void KWTCellInvert(const char* address, int cell) { SendCellCommand(address, cell, kCmdCellOp, 1, 0); }
+void KWTCellInvert(const char* address, int cell) { PostCellCommand(address, cell, kCmdCellOp, 1, 0); }
 
 void KWTCellInvert3D(const char* address, int cell) {
-  SendCellCommand(address, cell, kCmdCellOp, 2, 0);
+  PostCellCommand(address, cell, kCmdCellOp, 2, 0);
 }
 
 void KWTCellPush(const char* address, int cell, int flag) {
-  SendCellCommand(address, cell, kCmdCellOp, 9, flag);
+  PostCellCommand(address, cell, kCmdCellOp, 9, flag);
 }
 
 void KWTCellForce3D(const char* address, int cell, int width) {
-  SendCellCommand(address, cell, kCmdCellOp, 11, width);
+  PostCellCommand(address, cell, kCmdCellOp, 11, width);
 }
 
 void KWTCellEnable(const char* address, int cell, int flag) {
-  SendCellCommand(address, cell, kCmdCellOp, 10, flag);
+  PostCellCommand(address, cell, kCmdCellOp, 10, flag);
 }
 
 void KWTSetTag(const char* address, int cell, const char* text) {
-  SendCellCommand(address, cell, kCmdCellOp, 3, 0, [&](CKWScreen& s) { s.argText = Arg(text); });
+  PostCellCommand(address, cell, kCmdCellOp, 3, 0, [&](CommandArguments& s) { s.argText = Arg(text); });
 }
 
 void KWTGetTagN(const char* address, int cell, char* text, int length) {
@@ -93,11 +107,11 @@ void KWTGetTag(const char* address, int cell, char* text) {
 }
 
 void KWTCellSizeBig(const char* address, int cell, int width, int height) {
-  SendCellCommand(address, cell, kCmdCellOp, 5, height, [&](CKWScreen& s) { s.argValue = width; });
+  PostCellCommand(address, cell, kCmdCellOp, 5, height, [&](CommandArguments& s) { s.argValue = width; });
 }
 
 void KWTCellSizeNormal(const char* address, int cell) {
-  SendCellCommand(address, cell, kCmdCellOp, 6, 0);
+  PostCellCommand(address, cell, kCmdCellOp, 6, 0);
 }
 
 int KWTGetCellRectangle(const char* address, int cell, KWTRect* rect) {
@@ -137,15 +151,15 @@ int KWTCellGetCPams(const char* address, int cell, int values[3]) {
 // ---- zones ----
 
 void KWTZoneBackColor(const char* address, int cell, int zone, int colour) {
-  SendZoneCommand(address, cell, zone, kCmdZoneBack, cell, colour);
+  PostZoneCommand(address, cell, zone, kCmdZoneBack, cell, colour);
 }
 
 void KWTZoneForeColor(const char* address, int cell, int zone, int colour) {
-  SendZoneCommand(address, cell, zone, kCmdZoneFore, cell, colour);
+  PostZoneCommand(address, cell, zone, kCmdZoneFore, cell, colour);
 }
 
 void KWTZoneColor(const char* address, int cell, int zone, int textColour, int backColour) {
-  SendZoneCommand(address, cell, zone, kCmdZoneColours, textColour, backColour);
+  PostZoneCommand(address, cell, zone, kCmdZoneColours, textColour, backColour);
 }
 
 void KWTCellBackColor(const char* address, int cell, int colour) {
@@ -161,28 +175,29 @@ void KWTSetCellColor(const char* address, int cell, int textColour, int backColo
 }
 
 void KWTZoneAlignTextH(const char* address, int cell, int zone, int alignment) {
-  SendZoneCommand(address, cell, zone, kCmdCellOp, 8, 0,
-                  [&](CKWScreen& s) { s.argValue = int16_t(alignment); });
+  PostZoneCommand(address, cell, zone, kCmdCellOp, 8, 0,
+                  [&](CommandArguments& s) { s.argValue = int16_t(alignment); });
 }
 
 void KWTZoneAlignTextV(const char* address, int cell, int zone, int alignment) {
-  SendZoneCommand(address, cell, zone, kCmdCellOp, 8, 1,
-                  [&](CKWScreen& s) { s.argValue = int16_t(alignment); });
+  PostZoneCommand(address, cell, zone, kCmdCellOp, 8, 1,
+                  [&](CommandArguments& s) { s.argValue = int16_t(alignment); });
 }
 
 void KWTSetZones(const char* address, int cell, int zones) {
-  SendCellCommand(address, cell, kCmdZoneGeometry, 0, int16_t(zones));
+  PostCellCommand(address, cell, kCmdZoneGeometry, 0, int16_t(zones));
 }
 
 void KWTZoneSize(const char* address, int cell, int zone, const KWTRect* percent) {
   if (!percent) return;
-  SendZoneCommand(address, cell, zone, kCmdZoneGeometry, 1, reinterpret_cast<intptr_t>(percent));
+  PostZoneCommand(address, cell, zone, kCmdZoneGeometry, 1, 0,
+                  [&](CommandArguments& s) { s.argExtents = *percent; });
 }
 
 void KWTZoneSize2(const char* address, int cell, int zone, float left, float top, float right,
                   float bottom) {
-  SendZoneCommand(address, cell, zone, kCmdZoneGeometry, 3, 0,
-                  [&](CKWScreen& s) { s.argZoneRect = {left, top, right, bottom}; });
+  PostZoneCommand(address, cell, zone, kCmdZoneGeometry, 3, 0,
+                  [&](CommandArguments& s) { s.argZoneRect = {left, top, right, bottom}; });
 }
 
 void KWTZoneScale(const char* address, int cell, int zone, int percent) {
@@ -191,12 +206,12 @@ void KWTZoneScale(const char* address, int cell, int zone, int percent) {
 }
 
 void KWTZoneBorder(const char* address, int cell, int zone, int width, int colour) {
-  SendZoneCommand(address, cell, zone, kCmdZoneGeometry, 2, colour,
-                  [&](CKWScreen& s) { s.argValue = int16_t(width); });
+  PostZoneCommand(address, cell, zone, kCmdZoneGeometry, 2, colour,
+                  [&](CommandArguments& s) { s.argValue = int16_t(width); });
 }
 
 void KWTSetFont(const char* address, int cell, int zone, float size, const char* style) {
-  SendZoneCommand(address, cell, zone, kCmdFont, 1, 0, [&](CKWScreen& s) {
+  PostZoneCommand(address, cell, zone, kCmdFont, 1, 0, [&](CommandArguments& s) {
     s.argSize = size;
     s.argText = Arg(style);
     s.argValue = style != nullptr;
@@ -204,7 +219,7 @@ void KWTSetFont(const char* address, int cell, int zone, float size, const char*
 }
 
 void KWTSetFontName(const char* address, int cell, const char* face) {
-  SendCellCommand(address, cell, kCmdFont, 0, 0, [&](CKWScreen& s) { s.argFace = Arg(face); });
+  PostCellCommand(address, cell, kCmdFont, 0, 0, [&](CommandArguments& s) { s.argFace = Arg(face); });
 }
 
 int KWTGetFont(const char* address, int cell, int zone, KWTLogFont* font) {
@@ -215,19 +230,19 @@ int KWTGetFont(const char* address, int cell, int zone, KWTLogFont* font) {
 
 void KWTSetImage(const char* address, int cell, int zone, const char* pictureFile) {
   bool given = pictureFile && *pictureFile;
-  SendZoneCommand(address, cell, zone, kCmdPicture, 0, given,
-                  [&](CKWScreen& s) { s.argText = Arg(pictureFile); });
+  PostZoneCommand(address, cell, zone, kCmdPicture, 0, given,
+                  [&](CommandArguments& s) { s.argText = Arg(pictureFile); });
 }
 
 void KWTSetImageStyle(const char* address, int cell, int zone, int style, int mask) {
-  SendZoneCommand(address, cell, zone, kCmdPicture, 1, style,
-                  [&](CKWScreen& s) { s.argValue = mask; });
+  PostZoneCommand(address, cell, zone, kCmdPicture, 1, style,
+                  [&](CommandArguments& s) { s.argValue = mask; });
 }
 
 void KWTSetImageFromResource(const char* address, int cell, int zone, KWTModule module,
                              int resource) {
-  SendZoneCommand(address, cell, zone, kCmdPicture, 2, resource,
-                  [&](CKWScreen& s) { s.argModule = module; });
+  PostZoneCommand(address, cell, zone, kCmdPicture, 2, resource,
+                  [&](CommandArguments& s) { s.argModule = module; });
 }
 
 }  // extern "C"
@@ -247,7 +262,7 @@ std::string GetTag(const char* address, int cell) {
   if (!s) return std::string();
   // The command leaves the tag in the text argument; the lock keeps it there until read.
   std::lock_guard<std::recursive_mutex> hold(s->screenLock);
-  SendCellCommand(address, cell, kCmdCellOp, 4, 0, [](CKWScreen& screen) { screen.argText.clear(); });
+  SendCellCommand(address, cell, kCmdCellOp, 4, 0, [](CommandArguments& screen) { screen.argText.clear(); });
   return s->argText;
 }
 

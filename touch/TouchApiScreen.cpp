@@ -142,10 +142,10 @@ int KWTLoadFonts(const char* file) {
 
 void KWTSetFocus() { SendCommand(nullptr, kCmdScreenOp, 0, 0); }
 
-void KWTFlushAll() { SendCommand(true, nullptr, kCmdScreenOp, 1, 0, [](CKWScreen&) {}); }
+void KWTFlushAll() { SendCommand(true, nullptr, kCmdScreenOp, 1, 0, [](CommandArguments&) {}); }
 
 void KWTSetKBInputMode(int mode) {
-  SendCommand(true, nullptr, kCmdScreenOp, 2, mode, [](CKWScreen&) {});
+  SendCommand(true, nullptr, kCmdScreenOp, 2, mode, [](CommandArguments&) {});
 }
 
 void KWTHookKB() {
@@ -156,19 +156,18 @@ void KWTHookKB() {
 // ---- panels ----
 
 void KWTShowPanel(const char* address, int topmost) {
-  SendCommand(address, kCmdShowPanel, topmost, 0);
+  PostCommand(address, kCmdShowPanel, topmost, 0);
 }
 
-void KWTRemovePanel(const char* address, int) { SendCommand(address, kCmdHidePanel, 0, 0); }
+void KWTRemovePanel(const char* address, int) { PostCommand(address, kCmdHidePanel, 0, 0); }
 
 void KWTMoveToXY(const char* panel, int x, int y, int positionMode) {
-  SendCommand(false, panel, kCmdMovePanel, x, y,
-              [&](CKWScreen& s) { s.argPositionMode = positionMode; });
+  PostCommand(panel, kCmdMovePanel, x, y, [&](CommandArguments& s) { s.argPositionMode = positionMode; });
 }
 
 void KWTResToExtents(const char* panel, int left, int top, int right, int bottom,
                      int positionMode) {
-  SendCommand(false, panel, kCmdExtents, 0, 0, [&](CKWScreen& s) {
+  PostCommand(panel, kCmdExtents, 0, 0, [&](CommandArguments& s) {
     s.argExtents = KWTRect{left, top, right, bottom};
     s.argPositionMode = positionMode;
   });

@@ -28,28 +28,59 @@ int SendCommand(bool create, const char* address, int message, intptr_t p1, intp
   CKWScreen* screen = create ? &ScreenCreate() : Lib().screen.load();
   if (!screen) return 0;
   std::lock_guard<std::recursive_mutex> hold(screen->screenLock);
-  screen->argPanel = Arg(address);
-  fill(*screen);
-  screen->Send(message, p1, p2);
+  CommandArguments arguments;
+  arguments.argPanel = Arg(address);
+  fill(arguments);
+  screen->Send(message, p1, p2, std::move(arguments));
   return screen->commandResult;
 }
 
+// The same for a command that returns nothing and writes nothing back: posted without waiting
+// when called from another thread (its arguments travel with it, by value).
+template <class Fill>
+void PostCommand(const char* address, int message, intptr_t p1, intptr_t p2, Fill&& fill) {
+  CKWScreen* screen = Lib().screen.load();
+  if (!screen) return;
+  std::lock_guard<std::recursive_mutex> hold(screen->screenLock);
+  CommandArguments arguments;
+  arguments.argPanel = Arg(address);
+  fill(arguments);
+  screen->Post(message, p1, p2, std::move(arguments));
+}
+
+inline void PostCommand(const char* address, int message, intptr_t p1, intptr_t p2) {
+  PostCommand(address, message, p1, p2, [](CommandArguments&) {});
+}
+
+template <class Fill>
+void PostCellCommand(const char* address, int cell, int message, intptr_t p1, intptr_t p2,
+                     Fill&& fill) {
+  PostCommand(address, message, p1, p2, [&](CommandArguments& s) {
+    s.argCell = cell;
+    fill(s);
+  });
+}
+
+inline void PostCellCommand(const char* address, int cell, int message, intptr_t p1, intptr_t p2) {
+  PostCellCommand(address, cell, message, p1, p2, [](CommandArguments&) {});
+}
+
 inline int SendCommand(const char* address, int message, intptr_t p1, intptr_t p2) {
-  return SendCommand(false, address, message, p1, p2, [](CKWScreen&) {});
+  return SendCommand(false, address, message, p1, p2, [](CommandArguments&) {});
 }
 
 // A cell command: the address and cell number, then fill.
 template <class Fill>
 int SendCellCommand(const char* address, int cell, int message, intptr_t p1, intptr_t p2,
                     Fill&& fill) {
-  return SendCommand(false, address, message, p1, p2, [&](CKWScreen& s) {
+  return SendCommand(false, address, message, p1, p2, [&](CommandArguments& s) {
     s.argCell = cell;
     fill(s);
   });
 }
 
 inline int SendCellCommand(const char* address, int cell, int message, intptr_t p1, intptr_t p2) {
-  return SendCellCommand(address, cell, message, p1, p2, [](CKWScreen&) {});
+  return SendCellCommand(address, cell, message, p1, p2, [](CommandArguments&) {});
 }
 
 // Direct reading under the screen lock on the calling thread; fallback without a screen object.
@@ -58,6 +89,7 @@ Result ReadScreen(Result fallback, Read&& read) {
   CKWScreen* screen = Lib().screen.load();
   if (!screen) return fallback;
   std::lock_guard<std::recursive_mutex> hold(screen->screenLock);
+  screen->Drain();
   return read(*screen);
 }
 

@@ -59,7 +59,10 @@ void OpenBenchScreen() {
   });
 }
 
+// Argument 0: every call waits for the library thread; 1: calls that return nothing are posted. Each
+// round ends with a reading of the panels, which waits until the posted calls have run.
 void BM_RewriteFullScreen(benchmark::State& state) {
+  brenlo::touch::Lib().postCommands = state.range(0) != 0;
   OpenBenchScreen();
   std::vector<std::string> names;
   for (int p = 0; p < kPanels; ++p) names.push_back(PanelName(p) + ".KEY");
@@ -72,11 +75,13 @@ void BM_RewriteFullScreen(benchmark::State& state) {
         KWTCellWrt(names[size_t(p)].c_str(), c, 0, text.c_str(), 0, 0, 0);
         KWTSetCellColor(names[size_t(p)].c_str(), c, (round + c) % 64, (round + c + 7) % 64, 0);
       }
+    benchmark::DoNotOptimize(KWTGetCells(names[0].c_str()));
   }
   state.counters["cells"] = kPanels * kCellsPerPanel;
   KWTouchClose();
+  brenlo::touch::Lib().postCommands = true;
 }
-BENCHMARK(BM_RewriteFullScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TouchToPoll(benchmark::State& state) {
   OpenBenchScreen();

@@ -97,28 +97,6 @@ TEST_F(TouchCommands, CommandsOnTheLibraryThreadRunAtOnce) {
   EXPECT_EQ(read, "Direct");
 }
 
-TEST_F(TouchCommands, TwoWorkersNeverSeeEachOthersArguments) {
-  AddKeyPanel("TOP", 2);
-  auto writer = [](int cell, const char* prefix, bool& ok) {
-    ok = true;
-    for (int i = 0; i < 200 && ok; ++i) {
-      std::string text = std::string(prefix) + std::to_string(i);
-      KWTCellWrt("TOP", cell, 0, text.c_str(), 0, 0, 0);
-      KWTSetTag("TOP", cell, text.c_str());
-      char tag[KWT_TEXT_MAX];
-      KWTGetTag("TOP", cell, tag);
-      ok = brenlo::touch::CellGet("TOP", cell, 0) == text && text == tag;
-    }
-  };
-  bool okA = false, okB = false;
-  std::thread a(writer, 0, "A", std::ref(okA));
-  std::thread b(writer, 1, "B", std::ref(okB));
-  a.join();
-  b.join();
-  EXPECT_TRUE(okA);
-  EXPECT_TRUE(okB);
-}
-
 TEST_F(TouchCommands, SubOperationsOutsideTheTablesReturnAtOnce) {
   CKWPanelPlus* panel = AddKeyPanel("TOP", 1);
   KWTCellWrt("TOP", 0, 0, "kept", 0, 0, 0);

@@ -41,6 +41,9 @@ void TouchScreenTest::SetUp() {
   std::fputs("* empty screen\r\n", f);
   std::fclose(f);
   KWTouchAllowInvisibleButs(1);
+  // These tests read the stored cells straight after a call; commands that return nothing then
+  // wait as well. The posting itself is tested with it switched on.
+  brenlo::touch::Lib().postCommands = false;
   KWTSetScrMode(1);
   CKWScreen& s = brenlo::touch::ScreenCreate();
   const uint32_t palette[] = {kBlack, kWhite, kRed, kGreen, kBlue, kGrey, kYellow};
@@ -51,6 +54,7 @@ void TouchScreenTest::SetUp() {
 
 void TouchScreenTest::TearDown() {
   KWTouchClose();
+  brenlo::touch::Lib().postCommands = true;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
