@@ -19,7 +19,10 @@ bool StoreNextTrnno(uint32_t value) { return TrnnoSet(value); }
 }  // namespace
 
 void Install() {
-  transaction::TranHooks().serverTabPost = &CSrvrWhere::PostTab;
+  transaction::TransactionHooks& t = transaction::TranHooks();
+  t.serverTabPost = &CSrvrWhere::PostTab;
+  t.trnnoGet = &TrnnoGet;
+  t.daySeqNoNext = &DaySeqNoNext;
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;
   h.registryPurgeOld = &PurgeReportsJob;

@@ -90,6 +90,7 @@ bool OpenSite(int till) {
   CfgSysCacheLoad();
   g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
   LogOpen();
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));   // as the registry's start makes it
   brenlo::registry::Install();
   brenlo::printing::Install();
   return true;
