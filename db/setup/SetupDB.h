@@ -21,6 +21,12 @@ int SetupUsersDB();
 // 1, or 0 when the calling thread has no connection.
 int SetupInitialAccess();
 
+// Payment methods of a database made before payment types and their function numbers: each gets its
+// payment type from its number and card flags and the function number 17 + its number, and the system
+// products of versions before 4 are removed. Nothing is done once any method has a function number.
+// Returns 1.
+int UpdateDBCheck();
+
 // Exported under the system's names (C linkage, loadable by name from the library).
 extern "C" {
 int DBSetupDB1();            // SetupDB1

@@ -15,6 +15,7 @@
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
 #include "till/base/ShellHooks.h"
+#include "till/opdb/TillUpgrade.h"
 
 namespace tilldb {
 
@@ -199,6 +200,7 @@ int DBConnMapClear() {
 void OpdbInstallShellHooks() {
   Hooks().opdbOpenPool = [](const char* connect) { DBConnInit(connect); };
   Hooks().opdbCloseAll = [] { DBConnMapClear(); };
+  Hooks().upgradeTillDatabase = &UpgradeTillDatabase;
 }
 
 int TillDBExec(const char* sql) {

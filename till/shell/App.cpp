@@ -78,7 +78,8 @@ int COrvantApp::Main(int argc, char** argv) {
 }
 
 int COrvantApp::InitInstance(int argc, char** argv) {
-  // 2. folders (the root comes from the command line here: it is known before anything is read)
+  // The folders of the installation (the root comes from the command line: it is known before anything
+  // is read).
   m_CmdLine.Parse(argc, argv);
   if (m_CmdLine.versionAsked) {
     std::printf("Orvant Version %s\n", g_VersionText.c_str());
@@ -89,7 +90,7 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   brenlo::paths::MakeDirs(AppMap("Work\\CashRsp"));
   brenlo::paths::MakeDirs(AppMap("Temp"));
 
-  // 3. single instance
+  // One till program per installation root.
   std::string lockPath;
   int lockError = 0;
   if (!AppTakeInstanceLock(m_InstanceLock, lockPath, lockError)) {
@@ -105,36 +106,36 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   }
   // The only till on this root: saves a killed run left unfinished are of no one.
   CTransaction::RemoveStaleSaves();
-  // 4.-5.
+  // Platform, till number, start delay and screen values of the command line.
   g_Platform = m_CmdLine.platform;
   g_TillNoCmdLine = m_CmdLine.tillNo;
   m_StartDelay = m_CmdLine.startDelay;
   m_ListObjectLimit = m_CmdLine.listObjectLimit;
   m_ScreenMode = m_CmdLine.screenMode;
   if (m_CmdLine.started) g_Started = 1;
-  // 6.
+  // This thread's name in the log, the payment-method count and the log's size limit.
   RegThread("COrvantApp");
   g_PayMethCount = 50;
   LogSetConfigSizeSource(&CfgTillLogSizeKB);
-  // 7.-8.
+  // Till 0's settings file, then this till's number from the command line or the network map.
   OpenTillSettingsFile(0);
   if (DetermineTillNo() == 0) {
     AppMessageBox("IP Address not in NetMap", false);
     return 0;
   }
-  // 9.-10.
+  // The platform values, then this till's settings file (made from till 1's or new when missing).
   if (!ReadPlatformValues()) return 0;
   if (!OpenTillSettingsFile(g_TillNo) && CreateFirstSettingsFile(g_TillNo)) OpenTillSettingsFile(g_TillNo);
   if (!OpenTillSettingsFile(g_TillNo)) {
     AppMessageBox(brenlo::text::Format("ini file %s could not be opened", TillSettingsPath().c_str()).c_str(), false);
     return 0;
   }
-  // 11.-12.
+  // The screen mode (platform 12 has its own unless the command line gives one) and the update check.
   if (!m_CmdLine.screenModeGiven && g_Platform == 12) m_ScreenMode = 7;
   IniGetInt(nullptr, "SCREENMODEOVERRIDE", &m_ScreenMode);
   m_UpdateCheck = m_CmdLine.updateCheck;
   g_Started = 1;
-  // 13.
+  // The till does not start with a clock outside 2000 to 2037.
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
@@ -142,21 +143,21 @@ int COrvantApp::InitInstance(int argc, char** argv) {
     AppMessageBox("System has invalid date set", false);
     return 0;
   }
-  // 14.-15. splash and its start delay
+  // The splash and its start delay.
   while (m_StartDelay > 0) {
     --m_StartDelay;
     std::this_thread::sleep_for(std::chrono::seconds(1));
     LogPrintf("%s", ExpandTextTags(brenlo::text::Format("${N} delaying %d...", m_StartDelay)).c_str());
   }
-  // 16. the hidden main window: its end ends the message loop
+  // The hidden main window: its end ends the message loop.
   m_MainWindow = true;
-  // 17.-18.
+  // The configuration database.
   IniGetInt(nullptr, "RESDIARY", &m_ResDiary);
   if (!ConnectDatabase()) {
     m_MainWindow = false;
     return 0;
   }
-  // 19.-20.
+  // The back-office link, canteen mode, fingerprint logon and canteen simulator.
   int noBos = m_CmdLine.noBos;
   IniGetInt(nullptr, "NOBOS", &noBos);
   if (noBos) g_FeatureWord &= ~0x10u;
@@ -169,7 +170,7 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   if (CfgTillInt("BioFPLogon") != 0 && (g_FeatureWord & 0x40)) g_TillMode |= 1;
   else g_TillMode &= ~1;
   IniGetInt(nullptr, "CanteenSimulator", &g_CanteenSimulator);
-  // 21. the configured till range (TillLow, TillHigh of the system row)
+  // The configured till range (TillLow, TillHigh of the system row).
   if (g_TillNo < TillLow || g_TillNo > TillHigh) {
     if (!AppMessageBox(brenlo::text::Format("Till Number %d not in configured range (%d-%d)\nContinue?", g_TillNo,
                                             TillLow, TillHigh)
@@ -178,10 +179,10 @@ int COrvantApp::InitInstance(int argc, char** argv) {
       return 0;
     }
   }
-  // 22. data master
+  // Master and data master.
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
   g_IsDataMaster = GetDataMasterTill() == g_TillNo;
-  // 23.
+  // An update waiting on the server is installed before the till starts.
   if (m_UpdateCheck) {
     LogPrintf("Checking for updates...");
     if (CheckForUpdates(0)) {
@@ -192,7 +193,7 @@ int COrvantApp::InitInstance(int argc, char** argv) {
       return 0;
     }
   }
-  // 24.
+  // The touch screen, the peripherals and the worker threads.
   OpenTouchScreen();
   if (StartPeripherals()) StartWorkerThreads();
   return 1;
@@ -237,7 +238,12 @@ int COrvantApp::ConnectDatabase() {
   std::string colours = AppMap("DATA\\COLOURS.TXT");
   brenlo::paths::MakeDirs(colours.substr(0, colours.find_last_of('/')));
   if (!DBColoursToFile(colours.c_str())) LogPrintf("Colours file %s not written", colours.c_str());
-  UpdateDBCheck();
+  {
+    // the conversion logs to the till's log, which the database library reaches only through its sink
+    KWLogFn before = DBSetLog(&LogPrintf);
+    UpdateDBCheck();
+    DBSetLog(before);
+  }
   {
     CCfgTill till;
     if (!till.Equ(g_TillNo)) {
@@ -264,53 +270,6 @@ int COrvantApp::ConnectDatabase() {
   if (!CfgSysCacheLoad()) return 0;
   m_CustomersMode = CfgSysInt("CustomersMode");
   CCustomer::SetMode(m_CustomersMode == 1 ? CCustomer::MODE_CUSTOMERS2 : CCustomer::MODE_CUSTOMERS);
-  return 1;
-}
-
-namespace {
-
-// The payment type of a method before payment types existed, by its number.
-int AppPaymentTypeOf(int pymNo, int current, int loyaltyPointsMethod) {
-  if (pymNo == 1) return 0;
-  if (pymNo == 2) return 1;
-  if (pymNo == 15) return 5;
-  if (pymNo == 16) return 4;
-  if (loyaltyPointsMethod != 0 && pymNo == loyaltyPointsMethod) return 6;
-  return current;
-}
-
-}  // namespace
-
-int COrvantApp::UpdateDBCheck() {
-  const char* walk = "SELECT * FROM PayMeths ORDER BY PymNo";
-  CPayMeth pm;
-  if (!pm.MoveFirst(walk)) return 1;
-  for (; !pm.EndOfFile(); pm.MoveNext()) {
-    int funcNo = 0;
-    if (pm.GetField("FuncNo", funcNo) && funcNo != 0) return 1;
-  }
-  LogPrintf("UpdateDBCheck: updating database");
-  int loyaltyPoints = 0;
-  CfgSysGetInt("LoyPMPoints", &loyaltyPoints);
-  for (int ok = pm.MoveFirst(walk); ok && !pm.EndOfFile(); ok = pm.MoveNext()) {
-    int pymNo = pm.m_Rec.PymNo;
-    int type = 0, eft = 0, custNP = 0;
-    pm.GetField("PaymentType", type);
-    type = AppPaymentTypeOf(pymNo, type, loyaltyPoints);
-    if (pm.GetField("Eft", eft) && eft) {
-      pm.GetField("CustNP", custNP);
-      type = custNP ? 3 : 2;
-    }
-    pm.SetField("PaymentType", type);
-    pm.SetField("FuncNo", pymNo + 17);
-    if (!pm.Update(0)) LogPrintf("UpdateDBCheck: method %d not saved", pymNo);
-  }
-  int version = 0;
-  if (SysValueGetInt("VersionCurrent", 0, &version) && version < 4) {
-    CProduct products;
-    products.Exec(brenlo::text::Format(
-        "DELETE FROM Products WHERE PLU>=99999000 AND PLU <= 100010000 AND [ProdType]=%d", 90));
-  }
   return 1;
 }
 

@@ -77,7 +77,6 @@ class COrvantApp {
 
   // Start-up steps (their own Parts of the till's start).
   int ConnectDatabase();
-  int UpdateDBCheck();
   int CheckForUpdates(int force);
   int OpenTouchScreen();
   int StartPeripherals();

@@ -85,7 +85,7 @@ void COrvantApp::OnStopThreads() {
 }
 
 void COrvantApp::OnShutdownTill() {
-  // 1. wait for the service threads, asking again every 300 ms
+  // The service threads end first: until they have, ask again every 300 ms.
   if (!m_ClockThread.Ended() || !m_WorkThread.Ended() || !m_RemCmdThread.Ended() || !m_MasterPollThread.Ended()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     PostMessage(UM_SHUTDOWNTILL);
