@@ -120,9 +120,18 @@ TEST_F(KWItemListTest, LinesAreWrittenInOrderWithoutGaps) {
   list.NItems(-1);
   EXPECT_EQ(list.NItems(), 2);
 
+  list.SetItem(0, "Total", "9.00", nullptr, nullptr);
   list.Clear();
   EXPECT_EQ(list.NItems(), 0);
   EXPECT_EQ(list.Line(1), nullptr);
+  // A screen of blank lines, column 0 tinted, and an empty total row.
+  const QImage image = controltest::Grab(&list);
+  for (int position : {0, 9}) {
+    const QRect r = list.LineRect(position);
+    EXPECT_EQ(Rgb(image, 10, r.center().y()), Rgb(255, 255, 224));
+    EXPECT_FALSE(HasInk(image, QRect(24, r.top(), 240, r.height())));
+  }
+  EXPECT_FALSE(HasInk(image, QRect(4, 280, 392, 28)));
 }
 
 TEST_F(KWItemListTest, TextPagesShowTheDescriptionFurtherOnUntilTheListPages) {
