@@ -106,7 +106,7 @@ void ScreenSaverWait() {
   CKWTouch& t = KWTouch();
   ScreenHooks& h = ScreenHooksGet();
   int type = 0;
-  while (g_ShutdownState.load() != 2) {
+  while (g_ShutdownState.load() != 2 && !t.closing) {
     if (h.remoteCommandWaiting && h.remoteCommandWaiting()) break;
     if (t.QueuedIs(kCodeCancel)) break;
     type = t.IsTouched(0);

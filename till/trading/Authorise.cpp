@@ -80,7 +80,7 @@ int GetAuthorisingServer(int funcIndex, srvr_def* record, int allowEmpty) {
     const bool wrong = NumPad().cancelled || password != server.Password;
     NumPad().Clear();
     if (wrong) {
-      AuditSystem(221, static_cast<int>(server.SrvNo), (name + " password refused").c_str());
+      AuditSystem(222, "Password refused", static_cast<int>(server.SrvNo), name.c_str());
       return 0;
     }
   }

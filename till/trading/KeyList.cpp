@@ -463,6 +463,12 @@ CYQList2* CYQList2::Get(int listNo, int* isNew, int page) {
   return raw;
 }
 
+CYQList2* CYQList2::Cached(int listNo) {
+  std::lock_guard<std::mutex> hold(Cache().lock);
+  auto it = Cache().lists.find(listNo);
+  return it == Cache().lists.end() ? nullptr : it->second.get();
+}
+
 int CYQList2::RefreshCell(int listNo, int page, int item) {
   CYQList2* list = nullptr;
   {

@@ -67,6 +67,8 @@ class CYQList2 {
   void MirrorNumPadInput();
   void ResetForUse();
 
+  // The cached list of that number as it stands (no reset, no load); null when not cached.
+  static CYQList2* Cached(int listNo);
   static int RefreshCell(int listNo, int page, int item);
   static void InvalidateAll();
   static void InvalidateServerKeys();

@@ -17,7 +17,7 @@ CYQList2* ListOnScreen(int listNo) {
   CMenuLists& stack = MenuLists();
   for (int i = stack.Count() - 1; i >= 0; --i)
     if (CYQList2* list = stack.At(i); list && list->ListNo() == listNo) return list;
-  return nullptr;
+  return listNo == g_FunctionKeyList ? CYQList2::Cached(listNo) : nullptr;
 }
 
 bool FromList(CYQList2* list, const std::string& panel, const std::string& group, int cell, bool synthetic,

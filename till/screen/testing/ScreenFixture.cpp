@@ -11,6 +11,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenHooks.h"
+#include "till/screen/ScreenSaver.h"
 #include "till/screen/Touch.h"
 
 namespace screentest {
@@ -39,6 +40,7 @@ void ScreenTest::SetUp() {
   fake().Install();
   fake().AddTradingScreen();
   KWTouch().Reset();
+  ScreenSaver(false);
   NumPad() = CNumPad();
   MacroReset();
   ScreenHooksGet() = ScreenHooks{};

@@ -13,7 +13,7 @@ TEST(TillScriptTest, DrivesTradingOnANewDemoRoot) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("script.txt",
                          "touch NUMERIC.NUM 10\npoll\nstartofday\ntouch LIST5X6#V.PAGE 1\n"
-                         "touch FUNCBOT.EXIT 0\ntrading\ntext FUNC5X3#V.K 1 2\n"));
+                         "touch FUNCBOT.EXIT 0\nkeys 1\\r1234\\r\ntrading\ntext FUNC5X3#V.K 1 2\n"));
   const std::string out = root.Path("out.txt");
   int exitCode = -1;
   ASSERT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() +

@@ -29,6 +29,8 @@ void TradingTest::SetUp() {
   ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
   ASSERT_EQ(DBSetupDB(), 1);
   ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+  DBSetMustHaveData();
+  DBSetFixedData();
   ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
   ASSERT_NE(DBConnInit(kConnect), 0);
   CfgSysCacheLoad();

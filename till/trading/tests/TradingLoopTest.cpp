@@ -27,6 +27,7 @@ TEST_F(TradingLoopTest, TradingNeedsAStartedDay) {
 TEST_F(TradingLoopTest, TradingStartsShowsTheLogonListAndEndsOnCancel) {
   ASSERT_EQ(StartOfDay(), 0);
   fake().Touch("FUNCBOT.EXIT", 0);
+  fake().Keys("1\r1234\r");   // the manager authorises leaving trading
   EXPECT_EQ(DoTrading(), 1);
   EXPECT_EQ(TillStateGet(), 1);   // automatic sessions opened one
   const std::string log = LogText();

@@ -76,6 +76,10 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql) 
   if (DBConnect(kConnect, "", "", "BRENLODB81") != 1) return false;
   if (create && (DBSetupDB() != 1 || (!demoSql.empty() && DBExecSQLFile(demoSql.c_str()) != 1))) return false;
   DBSetDefaultDB("BRENLODB81");
+  if (create) {
+    DBSetMustHaveData();
+    DBSetFixedData();
+  }
   if (!DBConnInit(kConnect)) return false;
   CfgSysCacheLoad();
   CfgTillCacheLoad(1);

@@ -1,0 +1,201 @@
+// The key dispatcher: entry, the steps of each input (gates, authorisation, table check) and the
+// commands of the codes. Commands whose trading parts are not built say "Function not available".
+#include "till/trading/Dispatcher.h"
+
+#include <string>
+
+#include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/peripherals/DevBuzzer.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/CellUtil.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/FunctionNumbers.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/ListInput.h"
+#include "till/trading/Logon.h"
+#include "till/trading/MenuLists.h"
+#include "till/trading/ScreenSet.h"
+#include "till/trading/TradingLoop.h"
+
+double g_TradingQuantity = 1.0;
+
+namespace {
+
+InputEvent g_Queued;
+int g_Modifier = 0;
+
+// Codes that need a table (state 2): in state 1 the till beeps and asks for one.
+bool NeedsTable(uint16_t code) {
+  for (int c : {0, 259, 260, 261, 267, 269, 295, 308, 311, 313, 401, 406})
+    if (code == c) return true;
+  return false;
+}
+
+void NotAvailable(uint16_t code) {
+  LogPrintf("TradingKeyDispatch: code %d not available", code);
+  GlobalMsgBox().MessageOk("${N} Trading", "%s", "Function not available");
+}
+
+// The screen mode's trading list at its first page on an empty stack, and its function keys.
+void ShowTradingLists() {
+  MenuLists().BackToTop();
+  const int list = ScreenSet().TradingList();
+  if (list) MenuLists().SelectByNo(list);
+  const int functions = ScreenSet().TradingFunctionList();
+  if (CYQList2* keys = functions ? CYQList2::Get(functions, nullptr, 1) : nullptr) {
+    keys->Display(-1);
+    SetFunctionKeyList(functions);
+  }
+}
+
+void ListLinkCommand(const InputEvent& e) {
+  CYQList2* list = CYQList2::Get(e.value, nullptr, 1);
+  if (!list) return;
+  if (list->IsFunctionList() || list->BasePanel().rfind("FUNC", 0) == 0) {
+    list->Display(-1);
+    SetFunctionKeyList(list->ListNo());
+    return;
+  }
+  list->Display(-1);
+  if (GetListMode(0) == 0) MenuLists().BackToTop();
+  MenuLists().Select(list);
+}
+
+void RunCommand(InputEvent& e) {
+  CNumPad& pad = NumPad();
+  const int cls = EventClass(e.code);
+  if (cls == kClassModifier) {
+    ModifierSelect(e.value);
+    return;
+  }
+  if (cls == kClassList) {
+    ListLinkCommand(e);
+    return;
+  }
+  if (cls == kClassPreset || cls == kClassProduct || e.code == 259 || e.code == 261) {
+    // Product sale and the subtotal come with the product-sale part of trading.
+    return;
+  }
+  switch (e.code) {
+    case 24:
+    case 316:
+      return;
+    case kCodeServerNo: {
+      const int server = pad.value;
+      pad.Clear();
+      TradingState = ServerLogon(server);
+      MenuLists().BackToTop();
+      return;
+    }
+    case kCodePresetServer: {
+      const int server = PresetSrvrGet(e.value ? e.value : pad.value, 0);
+      pad.Clear();
+      TradingState = ServerLogon(server);
+      MenuLists().BackToTop();
+      return;
+    }
+    case 260:
+      g_TradingQuantity = pad.text.empty() ? 1.0 : pad.number;
+      pad.Clear();
+      return;
+    case 341:
+      pad.Clear();
+      return;
+    case 344:
+      TradingPanelsFlip(ScreenSet().side ? 0 : 1);
+      return;
+    case 365:
+      NoticeBoardShow();
+      return;
+    case kCodeCancel:
+      TradingState = ServerLogon(0);
+      return;
+    case kCodeHome:
+      ShowTradingLists();
+      return;
+    default:
+      NotAvailable(e.code);
+  }
+}
+
+}  // namespace
+
+uint16_t QueueInputEvent(uint16_t code) {
+  g_Queued = InputEvent{code, 0, 0, 0};
+  return code;
+}
+
+void QueueInputEventValue(uint16_t code, int32_t value) { g_Queued = InputEvent{code, value, 0, 0}; }
+void QueuedInputEventClear() { g_Queued = InputEvent{}; }
+
+void ModifierSelect(int modifier) {
+  g_Modifier = (modifier == g_Modifier) ? 0 : modifier;
+  const char* text = "";
+  if (g_Modifier >= 1 && g_Modifier <= 9) text = PluModTable[g_Modifier].Name;
+  else if (g_Modifier == -1) text = FullProductName;
+  CellPrintf("TDTopBar", 2, "%s", text);
+}
+
+int ModifierSelected() { return g_Modifier; }
+bool MixMatchReloadPending() { return false; }
+void BackToTop() { MenuLists().BackToTop(); }
+
+void TradingKeyDispatch() {
+  if (ScreenSet().ScreenNo() == 0) ScreenSet().Apply(0, 0);
+  ScreenSet().Apply(0, 0);
+  for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "TABLESHOW", "ITEMLIST1", "FUNCBOT"}) ShowPanel(panel);
+  NumPad().Clear();
+  if (!ScreenSet().TradingList()) {
+    LogPrintf("TradingKeyDispatch: the screen mode has no trading list");
+    TradingState = ServerLogon(0);
+    return;
+  }
+  CYQList2::EnableLastCells(1);
+  ShowTradingLists();
+  ModifierSelect(0);
+  g_TradingQuantity = 1.0;
+  int mode = 2;
+  CfgTillGetInt("Mode", &mode);
+  if (mode != 3) TradingState = 2;
+  while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
+    if (!MenuLists().GetCurrent()) ShowTradingLists();
+    ShowStatusPrompt(TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
+    if (TradingState == 2) ScannerEnable();
+    InputEvent e;
+    if (g_Queued.code) {
+      e = g_Queued;
+      g_Queued = InputEvent{};
+    } else {
+      e = GetInputEvent();
+    }
+    if (DBErrorCheck() || CheckMasterConnection() || KWTouch().closing) break;
+    if (e.code == 0) continue;
+    ShowStatusPrompt("", 15);
+    if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
+    ServerNumberEvent(e);
+    const int cls = EventClass(e.code);
+    if (TradingState == 1 && (NeedsTable(e.code) || cls == kClassPreset || cls == kClassProduct)) {
+      DevBeep(100);
+      GlobalMsgBox().MessageOk("${N} Trading", "%s", "First choose a table");
+      continue;
+    }
+    RunCommand(e);
+  }
+  ScannerDisable();
+  ShowStatusPrompt(nullptr, 0);
+  for (const char* panel : {"SPROMPT", "TABLESHOW", "TDTopBar", "NUMERIC", "REGLINE", "FUNCBOT", "CUSTSHOW", "ITEMLIST1"})
+    RemovePanel(panel);
+  if (CYQList2* keys = CYQList2::Cached(ScreenSet().TradingFunctionList())) keys->Hide(0);
+  SetFunctionKeyList(0);
+  MenuLists().BackToTop();
+  ScreenSet().Apply(0, 0);
+  CheckMasterConnection();
+}
+
+void PaymentScreen() { TradingState = 0; }
