@@ -41,6 +41,17 @@ bool DecodeWifiReply(const uint8_t* in, size_t length, WifiReply& r);
 // request or an unknown sub-operation is answered 778 and logged. Returns 0 (answered).
 int WifiNetHandler(int sourceTill, const uint8_t* request, int requestLength, uint8_t* reply, int* replyLength);
 
+namespace brenlo::network {
+class CYQNet;
+}
+
+// The handler of command 113 as the inter-till service calls it: 151 on a till that is not the data
+// master, else 0 with the 142-byte reply.
+uint16_t WifiNetCommand(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);
+// Command 113 sent to a till through a given service; 0 with the reply, else the transport's error.
+int WifiRequestOn(brenlo::network::CYQNet& net, int till, uint16_t subOp, int32_t id, uint32_t trnNo,
+                  WifiReply& reply);
+
 // Registers the handler of command 113 with the inter-till service: the data master answers it, another
 // till answers 151 (not the data master).
 void WifiRegisterNetHandler();

@@ -7,11 +7,11 @@
 #include "till/opdb/WifiCommand.h"
 
 namespace {
-
 constexpr uint16_t kNotDataMaster = 151;
 constexpr int kUnexpectedReply = 1001;
+}  // namespace
 
-uint16_t WifiCommand(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
+uint16_t WifiNetCommand(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
   // The codes live on the data master; another till that has the handler says it is not the one.
   if (!WifiIsDataMaster()) return kNotDataMaster;
   int length = 0;
@@ -21,10 +21,12 @@ uint16_t WifiCommand(uint16_t source, const uint8_t* request, uint8_t* reply, ui
   return 0;
 }
 
-}  // namespace
-
 int WifiRequestDataMaster(uint16_t subOp, int32_t id, uint32_t trnNo, WifiReply& reply) {
-  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  return WifiRequestOn(brenlo::network::TheYQNet(), GetDataMasterTill(), subOp, id, trnNo, reply);
+}
+
+int WifiRequestOn(brenlo::network::CYQNet& net, int till, uint16_t subOp, int32_t id, uint32_t trnNo,
+                  WifiReply& reply) {
   uint8_t* buffer = net.GetSendBuffer();
   if (!buffer) return brenlo::network::kNetNoSender;
   WifiRequest request;
@@ -34,10 +36,10 @@ int WifiRequestDataMaster(uint16_t subOp, int32_t id, uint32_t trnNo, WifiReply&
   EncodeWifiRequest(request, buffer);
   int length = 0, error = 0;
   const uint8_t* answer =
-      net.SendWaitLen(GetDataMasterTill(), static_cast<int>(kWifiRequestSize), &length, &error);
+      net.SendWaitLen(till, static_cast<int>(kWifiRequestSize), &length, &error);
   if (error != 0) return error;
   if (!answer || !DecodeWifiReply(answer, static_cast<size_t>(length), reply)) return kUnexpectedReply;
   return 0;
 }
 
-void WifiRegisterNetHandler() { brenlo::network::YQNetRegisterHandler(kYqCmdWifi, &WifiCommand); }
+void WifiRegisterNetHandler() { brenlo::network::YQNetRegisterHandler(kYqCmdWifi, &WifiNetCommand); }

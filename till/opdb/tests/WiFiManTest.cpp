@@ -6,6 +6,8 @@
 
 #include "platform/paths/Paths.h"
 #include "till/base/Globals.h"
+#include "platform/net/UdpSocket.h"
+#include "till/network/YQNet.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/WiFiMan.h"
 #include "till/opdb/WifiCommand.h"
@@ -192,6 +194,47 @@ TEST_F(WiFiManTest, AnotherTillWithoutTheNetworkGetsNoCode) {
   int32_t id = 0;
   EXPECT_FALSE(wifi.GetCodeNext(code, id));
   EXPECT_EQ(1, LogCount("CWiFiMan::GetCodeNext error"));
+}
+
+}  // namespace
+
+namespace {
+
+using brenlo::network::CYQNet;
+
+// Till 2 asks till 1, the data master, for codes through the inter-till service on loopback.
+TEST_F(WiFiManTest, AnotherTillGetsACodeFromTheDataMasterOverTheNetwork) {
+  Import("NET-1\n");
+  uint16_t port = 0;
+  {
+    brenlo::net::UdpSocket probe;
+    probe.Open((127u << 24) | 1u, 0);
+    port = probe.LocalPort();
+  }
+  auto options = [port](int till) {
+    CYQNet::Options o;
+    o.till = till;
+    o.port = port;
+    o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };
+    return o;
+  };
+  CYQNet master, other;
+  master.RegisterHandler(kYqCmdWifi, &WifiNetCommand);
+  ASSERT_EQ(1, master.Start(options(1)));
+  ASSERT_EQ(1, other.Start(options(2)));
+  WifiReply reply;
+  ASSERT_EQ(0, WifiRequestOn(other, 1, kWifiReserve, 0, 0, reply));
+  EXPECT_EQ(0, reply.status);
+  EXPECT_EQ("NET-1", reply.code);
+  ASSERT_EQ(0, WifiRequestOn(other, 1, kWifiMarkUsed, reply.id, 0x0200000a, reply));
+  EXPECT_EQ(0, reply.status);
+  EXPECT_EQ(0, WifiRequestOn(other, 1, kWifiReserve, 0, 0, reply));
+  EXPECT_EQ(kWifiNoFreeCode, reply.status);
+  // A till that is not the data master answers 151: the caller sees it in the error.
+  g_IsMaster = 0;
+  EXPECT_EQ(151 << 8, WifiRequestOn(other, 1, kWifiReserve, 0, 0, reply));
+  other.Stop();
+  master.Stop();
 }
 
 }  // namespace
