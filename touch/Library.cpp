@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/dynlib/DynLib.h"
+#include "platform/dynlib/DynLib.h"
 #include "touch/LibraryThread.h"
 #include "touch/Screen.h"
 

@@ -2,9 +2,6 @@
 // functions read as lines (function and arguments), prints results, output arguments and polled
 // touch events, touches points of the screen, grabs the screen window to a PNG file, prints pixel
 // colours, and checks that every panel and cell shows its background colour. Plain text out.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <QImage>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -24,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/dynlib/DynLib.h"
 #include "platform/text/Text.h"
 #include "touch/KWTouchPlus.h"
 
@@ -60,7 +58,7 @@ void* g_library = nullptr;
 
 template <class F>
 F* Bound(const char* name) {
-  return reinterpret_cast<F*>(dlsym(g_library, name));
+  return reinterpret_cast<F*>(brenlo::dynlib::Symbol(g_library, name));
 }
 
 // Arguments of one call: what the line gives, and the output arguments printed after the call.
@@ -434,21 +432,13 @@ int Check() {
   return failures;
 }
 
+// The engine given on the command line, else "libKWTouchPlus.so" beside the probe or on the search
+// path.
 bool Bind(const std::string& given) {
-  std::vector<std::string> tries;
-  if (!given.empty()) tries.push_back(given);
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    std::string dir(self, size_t(n));
-    dir = dir.substr(0, dir.find_last_of('/'));
-    tries.push_back(dir + "/libKWTouchPlus.so");
-    tries.push_back(dir + "/../lib/libKWTouchPlus.so");
-  }
-  tries.push_back("libKWTouchPlus.so");
-  for (const std::string& path : tries)
-    if ((g_library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL))) return true;
-  std::fprintf(stderr, "kwtprobe: cannot load the touch engine: %s\n", dlerror());
+  g_library = brenlo::dynlib::Load(given.empty() ? "libKWTouchPlus.so" : given);
+  if (g_library) return true;
+  std::fprintf(stderr, "kwtprobe: cannot load the touch engine %s\n",
+               given.empty() ? "libKWTouchPlus.so" : given.c_str());
   return false;
 }
 
@@ -486,7 +476,7 @@ int Run(std::istream& in) {
     } else if (command == "functions") {
       for (const auto& [name, fn] : Functions()) std::printf("%s\n", name.c_str());
     } else if (auto it = Functions().find(command); it != Functions().end()) {
-      void* fn = dlsym(g_library, command.c_str());
+      void* fn = brenlo::dynlib::Symbol(g_library, command.c_str());
       if (!fn) {
         std::printf("%s: not exported\n", command.c_str());
         continue;
