@@ -6,6 +6,8 @@
 #include "manager/shell/core/UserSettings.h"
 #include "platform/text/Text.h"
 
+#include <cctype>
+
 namespace brenlo::manager {
 
 namespace {
@@ -16,6 +18,8 @@ MainFrame* Frame() { return g_frame; }
 void SetFrame(MainFrame* frame) { g_frame = frame; }
 
 MainFrame::MainFrame(clsDB& session, MainGrid& grid, FormHost& forms) : db(session), grid_(grid), forms_(forms) {
+  // A static list knows its row count, which the grid shows.
+  Adodc1.CursorType = ado::adOpenStatic;
   BuildToolbars(tools, Module1().ProductTitle);
   // The load appends the edit tools to "tbMain" (and shows it).
   tools.Toolbar("tbMain").push_back("ID_Copy");
@@ -53,7 +57,10 @@ void MemoryGrid::Hide() {
   widths.clear();
 }
 
-void MainFrame::ShowCommandText(const std::string& caption) { panels[4] = StripAccessKeys(caption); }
+void MainFrame::ShowCommandText(const std::string& caption) {
+  panels[4] = StripAccessKeys(caption);
+  if (panelsChanged) panelsChanged();
+}
 
 // ---- the current table ----
 
@@ -165,6 +172,15 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     grid_.Load(list, twoBands ? 2 : 1);
     adapter.ListViewAdjust();
     RestoreAllColumnWidths();
+    // An empty list opens ready for its first entry.
+    if (list->IsBOF() && list->IsEOF()) {
+      int cancel = 0;
+      adapter.BeforeInsert(cancel);
+      if (!cancel) {
+        grid_.StartNewRow();
+        adapter.AfterInsert(nullptr);
+      }
+    }
     calls.push_back("GridLoad " + TableName + " " + source);
     return true;
   } catch (const std::exception& e) {
@@ -222,13 +238,114 @@ void MainFrame::DB_LogOnOff(bool on) {
 }
 
 void MainFrame::ProgressMsg(const std::string& text) { Prompt().PromptText(text); }
-void MainFrame::DBSet(const std::string& text) { panels[1] = text; }
+void MainFrame::DBSet(const std::string& text) {
+  panels[1] = text;
+  if (panelsChanged) panelsChanged();
+}
 void MainFrame::ServerSet(const std::string& text) {
   SaveSetting("Settings", "Server", text);
   BrenloSystem = text;
   panels[0] = text;
+  if (panelsChanged) panelsChanged();
 }
-void MainFrame::LogOnOff(bool& loggedOn) { DB_LogOnOff(loggedOn); }
-void MainFrame::OutWhen(const std::string& text) { panels[2] = text; }
+void MainFrame::LogOnOff(bool& loggedOn) {
+  DB_LogOnOff(loggedOn);
+  if (panelsChanged) panelsChanged();
+}
+void MainFrame::OutWhen(const std::string& text) {
+  panels[2] = text;
+  if (panelsChanged) panelsChanged();
+}
+
+// ---- grid layout and refresh ----
+
+void MainFrame::GridAdjust0(int band, const std::string& widths) {
+  std::string text = widths + ",";
+  try {
+    for (int n = 0; !text.empty(); ++n) {
+      if (band >= grid_.BandCount() || n >= grid_.ColumnCount(band)) return;
+      double w = 0;
+      size_t digits = 0;
+      while (digits < text.size() && (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.')) ++digits;
+      if (digits) brenlo::text::ParseDouble(text.substr(0, digits), w);
+      grid_.SetColumnWidth(band, n, static_cast<long>(w * 150));
+      grid_.SetColumnHidden(band, n, false);
+      text = text.substr(text.find(',') + 1);
+    }
+  } catch (...) {
+  }
+}
+
+bool MainFrame::GridOpAllowed(int op) {
+  try {
+    return current_ && current_->GridAllowed(op) && db.IsAllowed0(current_->PermitCategory(), op);
+  } catch (...) {
+    return false;
+  }
+}
+
+void MainFrame::RowReShow() {
+  auto list = Adodc1.Recordset();
+  if (!current_ || !list) return;
+  const std::string op = current_->TabOp();
+  bool parentAgain = false;
+  if (grid_.BandCount() > 1) parentAgain = op == "delete" || isLevel == 1;
+  if (op == "new" || op == "delete" || op == "update2") {
+    Adodc1.Refresh(list->ActiveConnection());
+    list = Adodc1.Recordset();
+  } else if (op == "update") {
+    try {
+      list->Resync();
+    } catch (...) {
+    }
+  }
+  if (grid_.BandCount() > 1 && !list->IsEOF() && !list->IsBOF()) Adodc2.SetRecordset(list->Chapter("Chapter1"));
+  if (op == "update2" || parentAgain) {
+    try {
+      if (!ParentBookmark.IsEmpty()) list->SetBookmark(ParentBookmark.AsI4());
+    } catch (...) {
+    }
+  }
+  grid_.Refresh();
+}
+
+void MainFrame::RowReShow2() {
+  if (!current_) return;
+  const std::string op = current_->TabOp();
+  if (op == "update" || op == "update2") {
+    RowReShow2U();
+  } else if (op == "new") {
+    RowReShow2Q();
+    current_->SetTabOp("update2");
+  } else {
+    RowReShow2Q();
+  }
+}
+
+void MainFrame::RowReShow2U() {
+  try {
+    if (grid_.BandCount() > 1 && Adodc2.Recordset()) Adodc2.Recordset()->Resync();
+    grid_.Refresh();
+  } catch (...) {
+  }
+}
+
+void MainFrame::RowReShow2Q() {
+  try {
+    auto list = Adodc1.Recordset();
+    if (grid_.BandCount() < 2 || !list) return;
+    Adodc1.Refresh(list->ActiveConnection());
+    list = Adodc1.Recordset();
+    if (list->IsBOF() && list->IsEOF()) return;
+    list->MoveFirst();
+    const ado::Field& f = list->Fields(0);
+    std::string key = ParentKey.IsEmpty() || ParentKey.IsNull() ? std::string() : ParentKey.AsText();
+    std::string criterion = f.Type == ado::adInteger || f.Type == 19 ? f.Name + "=" + key : f.Name + "='" + key + "'";
+    if (!list->Find(criterion)) list->MoveFirst();
+    Adodc2.SetRecordset(list->Chapter("Chapter1"));
+    grid_.Refresh();
+  } catch (...) {
+  }
+}
 
 }  // namespace brenlo::manager

@@ -28,6 +28,11 @@ class MainGrid {
   virtual int ColumnCount(int band) const = 0;
   virtual long ColumnWidth(int band, int column) const = 0;
   virtual void SetColumnWidth(int band, int column, long twips) = 0;
+  virtual void SetColumnHidden(int band, int column, bool hidden) {}
+  // Starts a new row in band 0 (an empty list opens ready for its first entry).
+  virtual void StartNewRow() {}
+  // Shows the rows of the list and of the child band again after their recordsets changed.
+  virtual void Refresh() {}
   virtual void ResetLayout() {}
   virtual void RemoveDataFilter() {}
   virtual void GotoFirstRow() {}
@@ -112,6 +117,23 @@ class MainFrame : public clsDBEvents {
   void SaveColumnWidths();
   void RestoreColumnWidths(int band);
   void RestoreAllColumnWidths();
+  // Widths of a band's columns from "5,16,...": each number times 150 twips, the column shown.
+  void GridAdjust(const std::string& widths) { GridAdjust0(0, widths); }
+  void GridAdjust0(int band, const std::string& widths);
+  // Whether the grid may edit (2), add (3) or delete (4) the current adapter's rows itself.
+  bool GridOpAllowed(int op);
+  // Refresh after a detail form's command, by the current adapter's TabOp.
+  void RowReShow();
+  void RowReShow2();
+  void RowReShow2U();
+  void RowReShow2Q();
+  ado::Variant ParentBookmark, ParentKey;
+  // The plain forms that hide the grid panel give its visibility back when they close.
+  void ScreenStylesDone() { forms_.SetGridPanelVisible(gridPanelWasVisible_); }
+  void OfferGroupsDone() { forms_.SetGridPanelVisible(gridPanelWasVisible_); }
+  void MiscellaneousDone() { forms_.SetGridPanelVisible(gridPanelWasVisible_); }
+  // Called after a status panel changed (the window repaints its status bar).
+  std::function<void()> panelsChanged;
 
   // -- log-on state and the session's events
   void DB_LogOnOff(bool loggedOn);

@@ -10,18 +10,12 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/tests/WindowSupport.h"
 #include "manager/shell/ui/StartUp.h"
 
 namespace brenlo::manager::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "manager_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 class StartUpTest : public ManagerTest {
  protected:
@@ -29,7 +23,7 @@ class StartUpTest : public ManagerTest {
     ManagerTest::SetUp();
     // A user of its own, so that no other test's copy answers the single-instance look-up.
     setenv("USER", ("quil8test" + std::to_string(getpid())).c_str(), 1);
-    App();
+    TestApplication();
     prompter.loginUser = "ko";
     prompter.loginOk = true;
   }

@@ -13,13 +13,14 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/ui/Windows.h"
+#include "manager/shell/ui/frmMain.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
 
 namespace {
 
-QPointer<frmMainLeast> g_main;
+QPointer<frmMain> g_main;
 QPointer<QLocalServer> g_instanceServer;
 QtPrompter* g_qtPrompter = nullptr;
 QtUiPump g_qtPump;
@@ -79,7 +80,7 @@ std::string SingleInstanceName(const std::string& mainTitle) {
   return name;
 }
 
-QMainWindow* MainWindow() { return g_main; }
+QMainWindow* MainWindow() { return g_main.data(); }
 clsDB* MainSession() { return g_main ? &g_main->db : nullptr; }
 
 void ShutdownForTests() {
@@ -114,7 +115,7 @@ int Module1Main(const StartOptions& options) {
   splash->show();
   QCoreApplication::processEvents();
   // 6.
-  g_main = new frmMainLeast;
+  g_main = new frmMain;
   // 7.
   std::string line;
   for (size_t i = 0; i < options.arguments.size(); ++i) line += (i ? " " : "") + options.arguments[i];

@@ -93,31 +93,6 @@ frmLogonMsg::frmLogonMsg(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lab1);
 }
 
-frmMainLeast::frmMainLeast() {
-  setObjectName("frmMain");
-  setWindowTitle(Q(Module1().MainTitle));
-  auto* work = new QWidget(this);
-  setCentralWidget(work);
-  logonMsg = new frmLogonMsg(work);
-  logonMsg->move(40, 40);
-  resize(743, 752);
-  db.AddListener(this);
-  SetSession(&db);
-}
-
-frmMainLeast::~frmMainLeast() {
-  db.RemoveListener(this);
-  if (Session() == &db) SetSession(nullptr);
-  Module1().SharedConnection.reset();
-  CloseDatabaseLibrary();
-}
-
-void frmMainLeast::LogOnOff(bool& loggedOn) { logonMsg->setVisible(!loggedOn); }
-
-void frmMainLeast::ServerSet(const std::string& text) { SaveSetting("Settings", "Server", text); }
-
-void frmMainLeast::closeEvent(QCloseEvent* e) { QMainWindow::closeEvent(e); }
-
 int QtPrompter::Box(const std::string& text, unsigned style) {
   QMessageBox box;
   box.setWindowTitle(kProgramTitle);

@@ -40,21 +40,6 @@ class frmLogonMsg : public QWidget {
   QLabel* lab1;
 };
 
-// The least main window until the frame's own: caption MainTitle, the logon message while no user
-// is logged on, the server setting kept when the session reports a new server.
-class frmMainLeast : public QMainWindow, public clsDBEvents {
- public:
-  frmMainLeast();
-  ~frmMainLeast() override;
-  clsDB db;
-  frmLogonMsg* logonMsg;
-  void LogOnOff(bool& loggedOn) override;
-  void ServerSet(const std::string& text) override;
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
-};
-
 class QtPrompter : public Prompter {
  public:
   int Box(const std::string& text, unsigned style) override;

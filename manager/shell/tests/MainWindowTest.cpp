@@ -1,0 +1,152 @@
+// The main window offscreen: placement in twips, the toolbar file's version rule, menus bound to the
+// tool set, status panels, and the main grid's widths and colours at pixels.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/UserSettings.h"
+#include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/tests/WindowSupport.h"
+#include "manager/shell/ui/frmMain.h"
+#include "platform/text/Text.h"
+#include "platform/paths/Paths.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+
+class MainWindowTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    TestApplication();
+    Module1().MainTitle = "Pexon POS V4 Manager";
+    ParseCommandLine("");
+  }
+  void TearDown() override {
+    main.reset();
+    ManagerTest::TearDown();
+  }
+  void Load() {
+    main = std::make_unique<frmMain>();
+    main->show();
+    QApplication::processEvents();
+  }
+  void Connect() {
+    root.Write("UPDSQL/NOW/.keep", "");
+    ASSERT_TRUE(main->db.ServerConnect(""));
+    main->db.LiveUse();
+    main->db.ScriptDestSet(1);
+    ASSERT_TRUE(main->db.LoginDo0("ko", ""));
+    main->db.ExecFile(DemoSql());
+  }
+  std::unique_ptr<frmMain> main;
+};
+
+TEST_F(MainWindowTest, PlacementInTwips) {
+  Load();
+  EXPECT_EQ(main->objectName(), "frmMain");
+  EXPECT_EQ(main->windowTitle(), "Pexon POS V4 Manager");
+  EXPECT_EQ(main->width(), 11145 / 15);
+  EXPECT_EQ(main->height(), 11280 / 15);
+  main->move(150, 90);
+  main->resize(760, 620);
+  main.reset();
+  EXPECT_EQ(GetSetting("Settings", "MainWidth"), "11400");
+  EXPECT_EQ(GetSetting("Settings", "MainLeft"), "2250");
+  Load();
+  EXPECT_EQ(main->width(), 760);
+  EXPECT_EQ(main->height(), 620);
+  // Closed minimised: the earlier placement stays.
+  main->showMinimized();
+  QApplication::processEvents();
+  main->resize(300, 300);
+  main.reset();
+  EXPECT_EQ(GetSetting("Settings", "MainWidth"), "11400");
+  // A damaged value keeps the default, with a log line.
+  SaveSetting("Settings", "MainWidth", "wide");
+  Load();
+  EXPECT_EQ(main->width(), 11145 / 15);
+  EXPECT_EQ(main->height(), 620);
+  EXPECT_NE(root.Read("DATA/LOG/QUIL8.TXT").find("MainWidth holds \"wide\""), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ToolbarFileFollowsTheVersionAndNML) {
+  Load();
+  main->toolbars["tbMain"]->removeAction(main->Action("ID_Paste"));
+  main.reset();
+  const std::string file = frmMain::ToolbarFile();
+  ASSERT_TRUE(brenlo::paths::FileExists(file));
+  Load();
+  EXPECT_EQ(main->toolbars["tbMain"]->actions().size(), 1);     // the saved arrangement
+  main.reset();
+  SaveSetting("ToolBar", "AppVers", "1.0.1");                      // another version wrote it
+  Load();
+  EXPECT_EQ(main->toolbars["tbMain"]->actions().size(), 2);
+  main->toolbars["tbMain"]->removeAction(main->Action("ID_Paste"));
+  main.reset();
+  ParseCommandLine("-NML");
+  Load();
+  EXPECT_EQ(main->toolbars["tbMain"]->actions().size(), 2);     // not loaded, yet saved again at unload
+  main.reset();
+  ParseCommandLine("");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(brenlo::text::ReadLines(file, lines));
+  EXPECT_EQ(lines[0], "Quil5.ATB 1");
+  brenlo::text::WriteTextFileAtomic(file, {"garbage"});
+  Load();
+  EXPECT_EQ(main->toolbars["tbMain"]->actions().size(), 2);
+  EXPECT_NE(root.Read("DATA/LOG/QUIL8.TXT").find("is damaged"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, MenusFollowTheToolsAndTheLogOnState) {
+  Load();
+  QAction* logon = main->Action("ID_Logonoff");
+  ASSERT_NE(logon, nullptr);
+  EXPECT_EQ(logon->text(), "Login");
+  EXPECT_FALSE(main->Menu("ID_Configure")->isEnabled());
+  EXPECT_FALSE(main->Action("ID_TableGroupAreas")->isEnabled());
+  EXPECT_EQ(main->panels[3]->text(), "Logged off");
+  Connect();
+  EXPECT_EQ(logon->text(), "Log out");
+  EXPECT_TRUE(main->Menu("ID_Configure")->isEnabled());
+  EXPECT_EQ(main->panels[0]->text(), "Local");
+  EXPECT_EQ(main->panels[1]->text(), "Live Database");
+  EXPECT_EQ(main->panels[2]->text(), "Live output script");
+  EXPECT_EQ(main->panels[3]->text(), "ko");
+  main->Action("ID_Departments")->trigger();
+  EXPECT_EQ(main->panels[4]->text(), "Departments");
+  EXPECT_EQ(main->frame->Current()->ClassName(), "clsDepts");
+  EXPECT_TRUE(main->grid->isVisible());
+}
+
+TEST_F(MainWindowTest, GridWidthsAndColoursAtPixels) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Departments");
+  main->frame->GridAdjust("5,16");
+  QApplication::processEvents();
+  EXPECT_EQ(main->grid->ug1->columnWidth(0), 50);
+  EXPECT_EQ(main->grid->ug1->columnWidth(1), 160);
+  QTableView* v = main->grid->ug1;
+  ASSERT_GT(v->model()->rowCount(), 3);
+  v->clearSelection();
+  QApplication::processEvents();
+  QRect cell = v->visualRect(v->model()->index(2, 1));
+  QImage shot = v->viewport()->grab().toImage();
+  QColor c = shot.pixelColor(cell.left() + 3, cell.center().y());
+  EXPECT_EQ(c, QColor(204, 255, 255));
+  EXPECT_TRUE(v->model()->data(v->model()->index(2, 2), Qt::FontRole).value<QFont>().bold());
+  // An empty list starts a new row.
+  main->db.LiveUse();
+  Module1().SharedConnection->Execute("DELETE FROM Groups");
+  main->frame->ToolDo("ID_Groups");
+  EXPECT_EQ(main->grid->model0->rowCount(), 1);
+  EXPECT_TRUE(main->grid->model0->newRow);
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test

@@ -1,0 +1,199 @@
+// The Qt main grid.
+#include "manager/shell/ui/MainGridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+int TwipsPerPixel() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  int t = static_cast<int>(1440.0 / (dpi > 0 ? dpi : 96.0) + 0.5);
+  return t > 0 ? t : 15;
+}
+
+void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
+  beginResetModel();
+  rs_ = std::move(rs);
+  reader_.reset();
+  rows_ = 0;
+  newRow = false;
+  cachedRow_ = -1;
+  if (rs_ && rs_->IsOpen()) {
+    reader_ = rs_->Clone();
+    reader_->CursorType = ado::adOpenStatic;
+    rows_ = reader_->RecordCount();
+  }
+  endResetModel();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_) + (newRow ? 1 : 0);
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !rs_) return 0;
+  int n = rs_->FieldCount();
+  // The chapter field of a shape is no column of its own.
+  int chapter = rs_->FieldIndex("Chapter1");
+  return chapter >= 0 ? n - 1 : n;
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !reader_) return {};
+  if (role == Qt::BackgroundRole) return band_ == 0 ? QColor(204, 255, 255) : QColor(200, 200, 200);
+  if (role == Qt::FontRole && band_ == 0) {
+    QFont f;
+    f.setBold(true);
+    return f;
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+  if (index.row() >= rows_) return {};
+  int field = index.column();
+  int chapter = rs_->FieldIndex("Chapter1");
+  if (chapter >= 0 && field >= chapter) ++field;
+  if (cachedRow_ != index.row()) {
+    cache_.clear();
+    try {
+      reader_->SetBookmark(index.row() + 1);
+      for (int i = 0; i < reader_->FieldCount(); ++i) {
+        const ado::Variant v = reader_->Get(i);
+        cache_.push_back(v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(brenlo::text::Cp1252ToUtf8(v.AsText()))));
+      }
+    } catch (const std::exception&) {
+      cache_.assign(static_cast<size_t>(reader_->FieldCount()), QVariant());
+    }
+    cachedRow_ = index.row();
+  }
+  return field < static_cast<int>(cache_.size()) ? cache_[static_cast<size_t>(field)] : QVariant();
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role == Qt::FontRole && band_ == 0) {
+    QFont f;
+    f.setBold(true);
+    return f;
+  }
+  if (role != Qt::DisplayRole || o != Qt::Horizontal || !rs_) return QAbstractTableModel::headerData(section, o, role);
+  int field = section;
+  int chapter = rs_->FieldIndex("Chapter1");
+  if (chapter >= 0 && field >= chapter) ++field;
+  return field < rs_->FieldCount() ? QString::fromStdString(rs_->Fields(field).Name) : QVariant();
+}
+
+namespace {
+
+// The views leave the wheel to the main window's hook.
+class NoWheel : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Wheel; }
+};
+
+}  // namespace
+
+QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
+  setObjectName("SSPanGrid");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  splitter = new QSplitter(Qt::Vertical, this);
+  layout->addWidget(splitter);
+  model0 = new RecordsetModel(0, this);
+  model1 = new RecordsetModel(1, this);
+  ug1 = new QTableView(splitter);
+  ug1->setObjectName("ug1");
+  band1 = new QTableView(splitter);
+  band1->setObjectName("ug1band1");
+  ug1->setModel(model0);
+  band1->setModel(model1);
+  for (QTableView* v : {ug1, band1}) {
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->setDefaultSectionSize(20);
+    v->viewport()->installEventFilter(new NoWheel(v));
+  }
+  band1->hide();
+  QObject::connect(ug1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& now, const QModelIndex&) { RowChanged(now.row()); });
+  QWidget::hide();
+}
+
+void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
+  bands_ = bands;
+  model0->SetRecordset(list);
+  model1->SetRecordset(bands > 1 && frame ? frame->Adodc2.Recordset() : nullptr);
+  band1->setVisible(bands > 1);
+  QWidget::show();
+  raise();
+}
+
+void QtMainGrid::Hide() {
+  bands_ = 0;
+  model0->SetRecordset(nullptr);
+  model1->SetRecordset(nullptr);
+  QWidget::hide();
+}
+
+int QtMainGrid::ColumnCount(int band) const {
+  if (band >= bands_) throw std::out_of_range("band");
+  return View(band)->model()->columnCount();
+}
+
+long QtMainGrid::ColumnWidth(int band, int column) const {
+  if (column >= ColumnCount(band)) throw std::out_of_range("column");
+  return static_cast<long>(View(band)->columnWidth(column)) * TwipsPerPixel();
+}
+
+void QtMainGrid::SetColumnWidth(int band, int column, long twips) {
+  if (column >= ColumnCount(band)) throw std::out_of_range("column");
+  View(band)->setColumnWidth(column, static_cast<int>(twips / TwipsPerPixel()));
+}
+
+void QtMainGrid::SetColumnHidden(int band, int column, bool hidden) { View(band)->setColumnHidden(column, hidden); }
+
+void QtMainGrid::StartNewRow() {
+  model0->SetNewRow(true);
+  SelectRow(0);
+}
+
+void QtMainGrid::Refresh() {
+  auto list = frame ? frame->Adodc1.Recordset() : model0->Recordset();
+  model0->SetRecordset(list);
+  if (bands_ > 1 && frame) model1->SetRecordset(frame->Adodc2.Recordset());
+}
+
+void QtMainGrid::SelectRow(int row) {
+  if (row < 0 || row >= model0->rowCount()) return;
+  ug1->selectRow(row);
+  ug1->scrollTo(model0->index(row, 0));
+}
+
+void QtMainGrid::RowChanged(int row) {
+  auto list = model0->Recordset();
+  if (!list || row < 0 || row >= list->RecordCount()) return;
+  try {
+    list->SetBookmark(row + 1);
+    if (bands_ > 1 && frame) {
+      frame->Adodc2.SetRecordset(list->Chapter("Chapter1"));
+      model1->SetRecordset(frame->Adodc2.Recordset());
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void QtMainGrid::GotoFirstRow() { SelectRow(0); }
+void QtMainGrid::GotoLastRow() { SelectRow(model0->rowCount() - 1); }
+void QtMainGrid::GotoNextRow() {
+  int r = ug1->currentIndex().row();
+  SelectRow(r < model0->rowCount() - 1 ? r + 1 : r);
+}
+void QtMainGrid::GotoPreviousRow() { SelectRow(std::max(0, ug1->currentIndex().row() - 1)); }
+
+}  // namespace brenlo::manager

@@ -1,0 +1,78 @@
+// The main grid in Qt: two table views in a vertical splitter on the grid panel SSPanGrid (band 0 the
+// list, band 1 the child rows of the list's current row), over models that read each row from its
+// recordset when the view shows it. Widths are kept in twips at the facade. The views do not scroll
+// with the wheel themselves: the main window's wheel hook does.
+#pragma once
+#include <QAbstractTableModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QWidget>
+
+#include <memory>
+
+#include "manager/shell/ado/Ado.h"
+#include "manager/shell/core/MainFrame.h"
+
+namespace brenlo::manager {
+
+class RecordsetModel : public QAbstractTableModel {
+ public:
+  explicit RecordsetModel(int band, QObject* parent = nullptr) : QAbstractTableModel(parent), band_(band) {}
+  void SetRecordset(std::shared_ptr<ado::Recordset> rs);
+  std::shared_ptr<ado::Recordset> Recordset() const { return rs_; }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  // A started new row shown after the rows.
+  void SetNewRow(bool on) {
+    beginResetModel();
+    newRow = on;
+    endResetModel();
+  }
+  bool newRow = false;
+
+ private:
+  int band_;
+  std::shared_ptr<ado::Recordset> rs_;
+  std::unique_ptr<ado::Recordset> reader_;   // a clone that the view's reads move
+  long rows_ = 0;
+  mutable long cachedRow_ = -1;
+  mutable std::vector<QVariant> cache_;
+};
+
+class QtMainGrid : public QWidget, public MainGrid {
+ public:
+  explicit QtMainGrid(QWidget* parent);
+  MainFrame* frame = nullptr;
+  QTableView* ug1;       // band 0
+  QTableView* band1;     // band 1
+  QSplitter* splitter;
+  RecordsetModel* model0;
+  RecordsetModel* model1;
+
+  void Load(std::shared_ptr<ado::Recordset> list, int bands) override;
+  void Hide() override;
+  int BandCount() const override { return bands_; }
+  int ColumnCount(int band) const override;
+  long ColumnWidth(int band, int column) const override;
+  void SetColumnWidth(int band, int column, long twips) override;
+  void SetColumnHidden(int band, int column, bool hidden) override;
+  void StartNewRow() override;
+  void Refresh() override;
+  void GotoFirstRow() override;
+  void GotoNextRow() override;
+  void GotoPreviousRow() override;
+  void GotoLastRow() override;
+  QTableView* View(int band) const { return band == 0 ? ug1 : band1; }
+
+ private:
+  void RowChanged(int row);
+  void SelectRow(int row);
+  int bands_ = 0;
+};
+
+// Twips of one screen pixel (15 at 96 dots per inch).
+int TwipsPerPixel();
+
+}  // namespace brenlo::manager

@@ -1,0 +1,77 @@
+// The manager's main window: the work area (a multiple-document area whose viewport holds the grid
+// panel, lowest and sized with it), the menu bar and toolbars bound to the frame's tool set, the
+// status bar of the session, placement and toolbar arrangement kept between runs.
+#pragma once
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QToolBar>
+
+#include <map>
+#include <memory>
+
+#include "manager/shell/core/MainFrame.h"
+#include "manager/shell/core/clsDB.h"
+#include "manager/shell/ui/MainGridView.h"
+#include "manager/shell/ui/Windows.h"
+
+class QAction;
+class QMenu;
+
+namespace brenlo::manager {
+
+class frmMain : public QMainWindow, public FormHost {
+ public:
+  frmMain();
+  ~frmMain() override;
+
+  clsDB db;
+  QMdiArea* workArea;
+  QtMainGrid* grid;
+  frmLogonMsg* logonMsg;
+  QStatusBar* sbDB;
+  QLabel* panels[5];
+  std::unique_ptr<MainFrame> frame;
+  std::map<std::string, QToolBar*> toolbars;
+  std::string VersionText;
+
+  QAction* Action(const std::string& toolId) const;
+  QMenu* Menu(const std::string& toolId) const;
+  // The toolbar file in the program's folder, or below the root when that folder cannot be written.
+  static std::string ToolbarFile();
+
+  // FormHost
+  void OpenForm(const std::string& name, int mode, int option) override;
+  bool UnloadWorkForm() override;
+  void SetGridPanelVisible(bool visible) override;
+  bool GridPanelVisible() const override;
+  void ExploreFolder(const std::string& diskPath) override;
+  void ExitProgram() override { close(); }
+
+  // Positions of the logon banner (top centre) and the grid panel (the viewport's size).
+  void PlaceLogonBanner();
+  void SizeUp();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void BindTools();
+  void Update(const Tool& t);
+  void UpdatePanels();
+  void Placement();
+  void RestoreToolbars();
+  void SaveToolbars();
+  bool unloaded_ = false;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  QPointer<QWidget> workForm_;
+};
+
+// Folder opening behind an interface tests replace.
+using ExploreFn = void (*)(const std::string& diskPath);
+void SetExplorer(ExploreFn fn);
+
+}  // namespace brenlo::manager
