@@ -31,4 +31,8 @@ void clsDepts::ListLoad(const brenlo::sql::Variant&) {
   if (MainFrame* f = Frame()) f->GridLoad(*this, "SELECT * FROM Depts ORDER BY DptNo");
 }
 
+void clsDepts::ListViewAdjust() {
+  if (MainFrame* f = Frame()) f->GridKeyColumns(0, "DptNo");
+}
+
 }  // namespace brenlo::manager

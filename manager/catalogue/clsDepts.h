@@ -13,6 +13,7 @@ class clsDepts : public clsDBTableAdapter {
   std::string PermitCategory() const override { return "Departments"; }
   std::string ClassName() const override { return "clsDepts"; }
   void ListLoad(const brenlo::sql::Variant& listParameter) override;
+  void ListViewAdjust() override;
 };
 
 }  // namespace brenlo::manager

@@ -45,4 +45,8 @@ std::unique_ptr<clsDBTable> CreateTillConfigAdapter(const std::string& className
   return nullptr;
 }
 
+void clsCfgTill::ListViewAdjust() {
+  if (MainFrame* f = Frame()) f->GridKeyColumns(0, "TillNo");
+}
+
 }  // namespace brenlo::manager

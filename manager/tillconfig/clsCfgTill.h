@@ -14,6 +14,7 @@ class clsCfgTill : public clsDBTableAdapter {
   std::string ClassName() const override { return "clsCfgTill"; }
   // Part 1 or 2 of the till settings (the detail forms of the two editors).
   void ListLoad(const brenlo::sql::Variant& listParameter) override;
+  void ListViewAdjust() override;
   void DetailShow(ado::Recordset& rs) override;
   int Part() const { return part_; }
 

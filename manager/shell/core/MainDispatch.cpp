@@ -94,12 +94,12 @@ void MainFrame::BuildDispatch() {
   };
   d["ID_Batch"] = [this](const Variant&) { BatchMode = true; };
   d["ID_Configure"] = [this](const Variant&) { BatchMode = false; };
-  d["ID_Edit"] = [this](const Variant&) { grid_.UpdateRowTools(); };
-  d["ID_Copy"] = [this](const Variant&) { grid_.CopyCell(); };
-  d["ID_Paste"] = [this](const Variant&) { grid_.PasteCell(); };
-  d["ID_CopyRow"] = [this](const Variant&) { grid_.CopyRow(); };
-  d["ID_PasteRow"] = [this](const Variant&) { grid_.PasteRowOver(); };
-  d["ID_NewRow"] = [this](const Variant&) { grid_.NewRow(); };
+  d["ID_Edit"] = [this](const Variant&) { UpdateRowTools(); };
+  d["ID_Copy"] = [this](const Variant&) { CopyCell(); };
+  d["ID_Paste"] = [this](const Variant&) { PasteCell(); };
+  d["ID_CopyRow"] = [this](const Variant&) { CopyRow(); };
+  d["ID_PasteRow"] = [this](const Variant&) { PasteRowOver(); };
+  d["ID_NewRow"] = [this](const Variant&) { NewRow(); };
   d["ID_First"] = [this](const Variant&) { grid_.GotoFirstRow(); };
   d["ID_Next"] = [this](const Variant&) { grid_.GotoNextRow(); };
   d["ID_Last"] = [this](const Variant&) { grid_.GotoLastRow(); };

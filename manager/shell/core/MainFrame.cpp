@@ -48,13 +48,18 @@ MainFrame::~MainFrame() {
 void MemoryGrid::Load(std::shared_ptr<ado::Recordset> l, int b) {
   list = std::move(l);
   bands = b;
-  widths.assign(static_cast<size_t>(b), std::vector<long>(static_cast<size_t>(list->FieldCount()), defaultWidth));
+  int columns = list->FieldCount() - (list->FieldIndex("Chapter1") >= 0 ? 1 : 0);
+  widths.assign(static_cast<size_t>(b), std::vector<long>(static_cast<size_t>(columns), defaultWidth));
+  tags.assign(static_cast<size_t>(b), std::vector<std::string>(static_cast<size_t>(columns)));
+  selectedBand = -1;
 }
 
 void MemoryGrid::Hide() {
   list.reset();
   bands = 0;
   widths.clear();
+  tags.clear();
+  selectedBand = -1;
 }
 
 void MainFrame::ShowCommandText(const std::string& caption) {
@@ -133,9 +138,10 @@ void MainFrame::OpenPlainForm(const std::string& form, bool gridVisible) {
 }
 
 clsDBTable* MainFrame::AdapterForLevel(int level) {
-  if (level == isLevel) return current_.get();
+  clsDBTable* current = CurrentTable();
+  if (level == isLevel) return current;
   if (isLevel == 1) return parentTable_;
-  return current_ ? current_->child() : nullptr;
+  return current ? current->child() : nullptr;
 }
 
 void MainFrame::RouteWill(int level, int reason, long count, int& status, ado::Recordset& rs) {
@@ -169,6 +175,8 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     auto list = Adodc1.Recordset();
     bool twoBands = list->FieldIndex("Chapter1") >= 0;
     if (twoBands && !list->IsEOF()) Adodc2.SetRecordset(list->Chapter("Chapter1"));
+    rowCopyBookmark_ = 0;
+    forms_.SetClipboardText("");
     grid_.Load(list, twoBands ? 2 : 1);
     adapter.ListViewAdjust();
     RestoreAllColumnWidths();
@@ -278,7 +286,8 @@ void MainFrame::GridAdjust0(int band, const std::string& widths) {
 
 bool MainFrame::GridOpAllowed(int op) {
   try {
-    return current_ && current_->GridAllowed(op) && db.IsAllowed0(current_->PermitCategory(), op);
+    clsDBTable* current = CurrentTable();
+    return current && current->GridAllowed(op) && db.IsAllowed0(current->PermitCategory(), op);
   } catch (...) {
     return false;
   }
@@ -286,8 +295,8 @@ bool MainFrame::GridOpAllowed(int op) {
 
 void MainFrame::RowReShow() {
   auto list = Adodc1.Recordset();
-  if (!current_ || !list) return;
-  const std::string op = current_->TabOp();
+  if (!CurrentTable() || !list) return;
+  const std::string op = CurrentTable()->TabOp();
   bool parentAgain = false;
   if (grid_.BandCount() > 1) parentAgain = op == "delete" || isLevel == 1;
   if (op == "new" || op == "delete" || op == "update2") {
@@ -310,13 +319,14 @@ void MainFrame::RowReShow() {
 }
 
 void MainFrame::RowReShow2() {
-  if (!current_) return;
-  const std::string op = current_->TabOp();
+  clsDBTable* current = CurrentTable();
+  if (!current) return;
+  const std::string op = current->TabOp();
   if (op == "update" || op == "update2") {
     RowReShow2U();
   } else if (op == "new") {
     RowReShow2Q();
-    current_->SetTabOp("update2");
+    current->SetTabOp("update2");
   } else {
     RowReShow2Q();
   }
@@ -345,6 +355,212 @@ void MainFrame::RowReShow2Q() {
     Adodc2.SetRecordset(list->Chapter("Chapter1"));
     grid_.Refresh();
   } catch (...) {
+  }
+}
+
+// ---- column set-up, copy and paste ----
+
+std::shared_ptr<ado::Recordset> MainFrame::BandRecordset(int band) { return band == 0 ? Adodc1.Recordset() : Adodc2.Recordset(); }
+
+namespace {
+int FieldOfColumn(const ado::Recordset& rs, int column) {
+  int chapter = rs.FieldIndex("Chapter1");
+  return chapter >= 0 && column >= chapter ? column + 1 : column;
+}
+}  // namespace
+
+int MainFrame::ColumnOfKey(int band, const std::string& key) {
+  auto rs = BandRecordset(band);
+  if (!rs) return -1;
+  int field = rs->FieldIndex(key);
+  int chapter = rs->FieldIndex("Chapter1");
+  if (field < 0 || field == chapter) return -1;
+  return chapter >= 0 && field > chapter ? field - 1 : field;
+}
+
+void MainFrame::GridKeyColumns(int band, const std::string& k1, const std::string& k2, const std::string& k3) {
+  for (const std::string* k : {&k1, &k2, &k3}) {
+    if (k->empty()) continue;
+    int c = ColumnOfKey(band, *k);
+    if (c < 0) throw std::runtime_error("no column " + *k);
+    grid_.SetColumnTag(band, c, "K");
+  }
+}
+
+void MainFrame::GridColumnCaption(int band, const std::string& key, const std::string& caption) {
+  try {
+    int c = ColumnOfKey(band, key);
+    if (c >= 0) grid_.SetColumnCaption(band, c, caption);
+  } catch (...) {
+  }
+}
+
+void MainFrame::GridColumnHide(int band, const std::string& key) {
+  try {
+    int c = ColumnOfKey(band, key);
+    if (c >= 0) grid_.SetColumnHidden(band, c, true);
+  } catch (...) {
+  }
+}
+
+void MainFrame::CopyCell() {
+  try {
+    int band, column;
+    long bookmark;
+    if (!grid_.ActiveCell(band, bookmark, column)) return;
+    auto rs = BandRecordset(band)->Clone();
+    rs->SetBookmark(bookmark);
+    const ado::Variant v = rs->Get(FieldOfColumn(*rs, column));
+    forms_.SetClipboardText(v.IsNull() || v.IsEmpty() ? "" : v.AsText());
+  } catch (...) {
+  }
+}
+
+void MainFrame::PasteCell() {
+  try {
+    int band, column;
+    long bookmark;
+    if (!grid_.ActiveCell(band, bookmark, column)) return;
+    auto rs = BandRecordset(band);
+    rs->SetBookmark(bookmark);
+    rs->Put(FieldOfColumn(*rs, column), ado::Variant::FromText(forms_.ClipboardText()));
+    rs->Update();
+    grid_.Refresh();
+  } catch (const std::exception& e) {
+    LogPrintf("PasteCell: %s", e.what());
+  }
+}
+
+void MainFrame::CopyRow() {
+  rowCopyBookmark_ = 0;
+  int band;
+  long bookmark;
+  if (!grid_.SelectedRow(band, bookmark)) return;
+  rowCopyBookmark_ = bookmark;
+  RowCopyBandIndex = static_cast<int16_t>(band);
+}
+
+void MainFrame::PasteRowOver() {
+  int band;
+  long target;
+  if (!grid_.SelectedRow(band, target)) {
+    Prompt().Box("First select a row to overwrite", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (band != RowCopyBandIndex) return;
+  try {
+    std::shared_ptr<ado::Recordset> rs = BandRecordset(band);
+    if (rowCopyBookmark_ <= 0 || !rs) throw std::runtime_error("no row copied");
+    auto source = rs->Clone();
+    source->SetBookmark(rowCopyBookmark_);
+    rs->SetBookmark(target);
+    const int columns = rs->FieldCount() - (rs->FieldIndex("Chapter1") >= 0 ? 1 : 0);
+    for (int c = 0; c < columns; ++c) {
+      if (grid_.ColumnTag(band, c).find('K') != std::string::npos) continue;
+      const int f = FieldOfColumn(*rs, c);
+      if (!(rs->Get(f) == source->Get(f))) rs->Put(f, source->Get(f));
+    }
+    rs->Update();
+    grid_.Refresh();
+  } catch (const std::exception& e) {
+    LogPrintf("PasteRowOver: %s", e.what());
+    Prompt().Box("You must first copy a row to be pasted", MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+// ---- rows ----
+
+bool MainFrame::HasSelectedRow() const {
+  int band;
+  long bookmark;
+  return grid_.SelectedRow(band, bookmark);
+}
+
+void MainFrame::OpenRow(bool withRecord) {
+  int band;
+  long bookmark;
+  if (BatchMode || !grid_.SelectedRow(band, bookmark)) return;
+  try {
+    OpenedBookmark = ado::Variant::FromI4(static_cast<int32_t>(bookmark));
+    auto list = Adodc1.Recordset();
+    if (!list) return;
+    std::shared_ptr<ado::Recordset> r;
+    if (band == 0) {
+      ParentBookmark = OpenedBookmark;
+      if (withRecord) {
+        r = list->Clone();
+        r->SetBookmark(bookmark);
+        ParentKey = r->Get(0);
+      }
+      if (isLevel != 0 && parentTable_) {
+        // The list adapter comes back; the child's detail form goes.
+        if (CurrentTable()) CurrentTable()->Hide();
+        SetCurrentTable(parentTable_);
+      }
+      isLevel = 0;
+    } else {
+      // The child band shows the chapter of the list's current row: that row is the parent.
+      ParentBookmark = ado::Variant::FromI4(static_cast<int32_t>(list->Bookmark()));
+      if (withRecord) {
+        auto parent = list->Clone();
+        parent->SetBookmark(list->Bookmark());
+        ParentKey = parent->Get(0);
+        r = parent->Chapter("Chapter1");
+      }
+      if (isLevel != 1) {
+        parentTable_ = CurrentTable();
+        parentTable_->Hide();
+        SetCurrentTable(parentTable_->child());
+      }
+      isLevel = static_cast<int16_t>(band);
+    }
+    clsDBTable* adapter = CurrentTable();
+    if (!adapter) return;
+    if (withRecord) {
+      r->SetBookmark(bookmark);
+      adapter->DetailShow(*r);
+    } else {
+      ado::Recordset none;
+      adapter->DetailShow(none);
+    }
+    adapter->Show();
+  } catch (const std::exception& e) {
+    Prompt().Box(std::string("ug1_DblClick: ") + e.what(), MB_OK);
+  }
+}
+
+void MainFrame::OpenSelectedRow() { OpenRow(true); }
+void MainFrame::NewRow() { OpenRow(false); }
+
+void MainFrame::UpdateRowTools() {
+  const bool s = HasSelectedRow() && !BatchMode;
+  tools.SetToolEnabled("ID_PasteRow", s && HasRowCopy() && GridOpAllowed(2));
+  tools.SetToolEnabled("ID_CopyRow", s && GridOpAllowed(2));
+  tools.SetToolEnabled("ID_NewRow", s && GridOpAllowed(3));
+  try {
+    tools.SetToolEnabled("ID_Copy", grid_.HasActiveCell() && !BatchMode);
+    tools.SetToolEnabled("ID_Paste", !forms_.ClipboardText().empty() && !BatchMode);
+  } catch (const std::exception& e) {
+    Prompt().Box(e.what(), MB_OK);
+  }
+}
+
+bool MainFrame::CellTip(int band, long bookmark, int column, std::string& text) {
+  try {
+    auto rs = BandRecordset(band);
+    if (!rs || !CurrentTable()) return false;
+    auto row = rs->Clone();
+    row->SetBookmark(bookmark);
+    const int32_t v = row->Get(0).AsI4();
+    const int field = FieldOfColumn(*row, column);
+    const std::string key = row->Fields(field).Name;
+    if (tipAsked_ && v == tipRow_ && key == tipColumn_) return false;
+    tipAsked_ = true;
+    tipRow_ = v;
+    tipColumn_ = key;
+    return CurrentTable()->ListShowXtra(nullptr, text);
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -29,6 +29,14 @@ class MainGrid {
   virtual long ColumnWidth(int band, int column) const = 0;
   virtual void SetColumnWidth(int band, int column, long twips) = 0;
   virtual void SetColumnHidden(int band, int column, bool hidden) {}
+  // Column tags ("K" marks a key column) and captions.
+  virtual std::string ColumnTag(int band, int column) const { return {}; }
+  virtual void SetColumnTag(int band, int column, const std::string& tag) {}
+  virtual void SetColumnCaption(int band, int column, const std::string& caption) {}
+  // The first selected row (band, bookmark in that band's recordset); false when none.
+  virtual bool SelectedRow(int& band, long& bookmark) const { return false; }
+  // The active cell; false when none.
+  virtual bool ActiveCell(int& band, long& bookmark, int& column) const { return false; }
   // Starts a new row in band 0 (an empty list opens ready for its first entry).
   virtual void StartNewRow() {}
   // Shows the rows of the list and of the child band again after their recordsets changed.
@@ -39,18 +47,33 @@ class MainGrid {
   virtual void GotoNextRow() {}
   virtual void GotoPreviousRow() {}
   virtual void GotoLastRow() {}
-  virtual void CopyCell() {}
-  virtual void PasteCell() {}
-  virtual void CopyRow() {}
-  virtual void PasteRowOver() {}
-  virtual void NewRow() {}
-  virtual void UpdateRowTools() {}
+  // Whether the grid has an active cell (the Edit menu's Copy).
+  virtual bool HasActiveCell() const { return false; }
 };
 
 // A main grid without a window: the list and its column widths held in memory (the driver's grid,
 // and the base of test grids). Hidden, it keeps no columns.
 class MemoryGrid : public MainGrid {
  public:
+  std::vector<std::vector<std::string>> tags;
+  int selectedBand = -1;
+  long selectedBookmark = 0;
+  int activeColumn = -1;
+  std::string ColumnTag(int band, int c) const override { return tags.at(static_cast<size_t>(band)).at(static_cast<size_t>(c)); }
+  void SetColumnTag(int band, int c, const std::string& tag) override { tags.at(static_cast<size_t>(band)).at(static_cast<size_t>(c)) = tag; }
+  bool SelectedRow(int& band, long& bookmark) const override {
+    if (selectedBand < 0) return false;
+    band = selectedBand;
+    bookmark = selectedBookmark;
+    return true;
+  }
+  bool ActiveCell(int& band, long& bookmark, int& column) const override {
+    if (selectedBand < 0 || activeColumn < 0) return false;
+    band = selectedBand;
+    bookmark = selectedBookmark;
+    column = activeColumn;
+    return true;
+  }
   std::shared_ptr<ado::Recordset> list;
   int bands = 0;
   std::vector<std::vector<long>> widths;
@@ -77,6 +100,12 @@ class FormHost {
   virtual void ExitProgram() {}
   virtual void ShowSoftKeyboard() {}
   virtual void CloseSoftKeyboard() {}
+  // The system clipboard's text.
+  virtual std::string ClipboardText() const { return clipboard_; }
+  virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+
+ private:
+  std::string clipboard_;
 };
 
 class MainFrame : public clsDBEvents {
@@ -132,6 +161,29 @@ class MainFrame : public clsDBEvents {
   void ScreenStylesDone() { forms_.SetGridPanelVisible(gridPanelWasVisible_); }
   void OfferGroupsDone() { forms_.SetGridPanelVisible(gridPanelWasVisible_); }
   void MiscellaneousDone() { forms_.SetGridPanelVisible(gridPanelWasVisible_); }
+  // Column set-up of the adapters' ListViewAdjust, by column key (the query's column name).
+  void GridKeyColumns(int band, const std::string& k1, const std::string& k2 = {}, const std::string& k3 = {});
+  void GridColumnCaption(int band, const std::string& key, const std::string& caption);
+  void GridColumnHide(int band, const std::string& key);
+  // The grid column of a field of a band's recordset, and back (the chapter field has no column).
+  int ColumnOfKey(int band, const std::string& key);
+  std::shared_ptr<ado::Recordset> BandRecordset(int band);
+  // Copy and paste in the main grid.
+  void CopyCell();
+  void PasteCell();
+  void CopyRow();
+  void PasteRowOver();
+  bool HasRowCopy() const { return rowCopyBookmark_ > 0; }
+  // Rows: opening the selected row in its band's adapter (double click and selection change), a new
+  // row of the selected row's band, the Edit menu's tools, and the cell tips.
+  bool HasSelectedRow() const;
+  void OpenSelectedRow();
+  void NewRow();
+  void UpdateRowTools();
+  // The adapter's tip for a cell, asked once per row and column; false when it has none to show.
+  bool CellTip(int band, long bookmark, int column, std::string& text);
+  ado::Variant OpenedBookmark;
+  int16_t RowCopyBandIndex = 0;
   // Called after a status panel changed (the window repaints its status bar).
   std::function<void()> panelsChanged;
 
@@ -158,6 +210,11 @@ class MainFrame : public clsDBEvents {
   std::unique_ptr<clsDBTable> current_;
   clsDBTable* parentTable_ = nullptr;
   bool workForm_ = false;
+  long rowCopyBookmark_ = 0;
+  int32_t tipRow_ = 0;
+  std::string tipColumn_;
+  bool tipAsked_ = false;
+  void OpenRow(bool withRecord);
   bool gridPanelWasVisible_ = true;
   std::map<std::string, Action> dispatch_;
 };

@@ -35,6 +35,16 @@ void clsStandInAdapter::ListLoad(const brenlo::sql::Variant& p) {
   if (MainFrame* f = Frame()) f->GridLoad(*this, ListSource(p));
 }
 
+void clsStandInAdapter::ListViewAdjust() {
+  MainFrame* f = Frame();
+  if (!f) return;
+  try {
+    f->GridKeyColumns(0, keys_[0], keys_.size() > 1 ? keys_[1] : "", keys_.size() > 2 ? keys_[2] : "");
+  } catch (const std::exception& e) {
+    LogPrintf("%s: %s", spec_.className, e.what());
+  }
+}
+
 void clsStandInAdapter::DetailShow(ado::Recordset& rs) {
   static std::set<std::string> logged;
   if (logged.insert(spec_.className).second)

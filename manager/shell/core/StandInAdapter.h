@@ -27,6 +27,7 @@ class clsStandInAdapter : public clsDBTableAdapter {
   std::string PermitCategory() const override { return spec_.category; }
   void ListLoad(const brenlo::sql::Variant& listParameter) override;
   void DetailShow(ado::Recordset& rs) override;
+  void ListViewAdjust() override;
   bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) override;
   const std::vector<std::string>& KeyColumns() const { return keys_; }
   // The list's source text for a list parameter.

@@ -1,5 +1,6 @@
 // The main window's logic: menus, dispatch, the current table, column widths and the log-on state.
 #include "manager/shell/core/MainFrame.h"
+#include "manager/shell/core/StandInAdapter.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/tests/ManagerSupport.h"
@@ -22,7 +23,6 @@ class FakeGrid : public MemoryGrid {
     calls.push_back("Hide");
   }
   void GotoFirstRow() override { calls.push_back("First"); }
-  void UpdateRowTools() override { calls.push_back("UpdateRowTools"); }
 };
 
 class FakeForms : public FormHost {
@@ -248,6 +248,157 @@ TEST_F(FrameTest, RecordEventsGoToTheBandsAdapter) {
   auto groups = frame->Adodc1.Recordset();
   groups->MoveFirst();
   EXPECT_THROW(groups->Put("GrpNo", Variant::FromI4(99)), brenlo::sql::SqlError);
+}
+
+TEST_F(FrameTest, CopyAndPasteRowsAndCells) {
+  Exec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (21, 3, 'Source') INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (22, 1, 'Target')");
+  // Nothing selected: the first message; nothing copied yet: the second.
+  frame->ToolDo("ID_Departments");
+  prompter.boxes.clear();
+  frame->ToolDo("ID_PasteRow");
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"First select a row to overwrite"});
+  grid.selectedBand = 0;
+  grid.selectedBookmark = 3;   // rows 0, 21, 22 in key order
+  prompter.boxes.clear();
+  frame->ToolDo("ID_PasteRow");
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"You must first copy a row to be pasted"});
+  grid.selectedBookmark = 2;
+  frame->ToolDo("ID_CopyRow");
+  grid.selectedBookmark = 3;
+  frame->ToolDo("ID_PasteRow");
+  auto& c = Module1().SharedConnection->Sql();
+  EXPECT_EQ(c.QueryValue("SELECT Name FROM Depts WHERE DptNo=22").AsText(), "Source");
+  EXPECT_EQ(c.QueryValue("SELECT GrpNo FROM Depts WHERE DptNo=22").AsI4(), 3);
+  EXPECT_EQ(c.QueryValue("SELECT COUNT(*) FROM Depts WHERE DptNo=21").AsI4(), 1);   // the key column stays
+  EXPECT_NE(File("UPDSQL/NOW/QuilDepts.SQL").find("WHERE DptNo=22"), std::string::npos);
+  // Another band: nothing, no message.
+  grid.selectedBand = 1;
+  prompter.boxes.clear();
+  frame->ToolDo("ID_PasteRow");
+  EXPECT_TRUE(prompter.boxes.empty());
+  // Cells through the clipboard.
+  grid.selectedBand = 0;
+  grid.selectedBookmark = 2;
+  grid.activeColumn = 2;
+  frame->ToolDo("ID_Copy");
+  EXPECT_EQ(forms.ClipboardText(), "Source");
+  forms.SetClipboardText("Pasted");
+  grid.selectedBookmark = 3;
+  frame->ToolDo("ID_Paste");
+  EXPECT_EQ(c.QueryValue("SELECT Name FROM Depts WHERE DptNo=22").AsText(), "Pasted");
+  // A new list clears the copy.
+  frame->ToolDo("ID_Departments");
+  grid.selectedBand = 0;
+  grid.selectedBookmark = 3;
+  prompter.boxes.clear();
+  frame->ToolDo("ID_PasteRow");
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"You must first copy a row to be pasted"});
+}
+
+// A two-level list: parents P with their entries E as the child band.
+class RecordingAdapter : public clsDBTable {
+ public:
+  explicit RecordingAdapter(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  clsDBTable* childAdapter = nullptr;
+  std::string source;
+  int tips = 0;
+  std::string ClassName() const override { return name_; }
+  clsDBTable* child() override { return childAdapter; }
+  void ListLoad(const brenlo::sql::Variant&) override { Frame()->GridLoad(*this, source, true); }
+  void DetailShow(ado::Recordset& rs) override {
+    log_.push_back(name_ + " DetailShow " + (rs.IsOpen() && !rs.IsEOF() ? rs.Get(0).AsText() + "/" + rs.Get(1).AsText() : "new"));
+  }
+  void Hide() override { log_.push_back(name_ + " Hide"); }
+  bool ListShowXtra(GridCell*, std::string& text) override {
+    ++tips;
+    text = "tip";
+    return true;
+  }
+  bool IsAllowed(int) override { return true; }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(FrameTest, OpeningRowsSwitchesBetweenTheBandsAdapters) {
+  Exec("CREATE TABLE P (PNo INT NOT NULL PRIMARY KEY, PName VARCHAR(20) NULL)");
+  Exec("CREATE TABLE E (PNo INT NOT NULL, ENo INT NOT NULL, EText VARCHAR(20) NULL)");
+  Exec("INSERT INTO P VALUES (1, 'one') INSERT INTO P VALUES (2, 'two')");
+  Exec("INSERT INTO E VALUES (1, 1, 'a') INSERT INTO E VALUES (1, 2, 'b') INSERT INTO E VALUES (2, 1, 'c')");
+  std::vector<std::string> log;
+  RecordingAdapter entries("clsEntries", log);
+  auto list = std::make_unique<RecordingAdapter>("clsParents", log);
+  list->childAdapter = &entries;
+  list->source = "SHAPE {SELECT * FROM P ORDER BY PNo} APPEND ({SELECT * FROM E ORDER BY ENo} RELATE PNo TO PNo) AS Chapter1";
+  RecordingAdapter* parents = list.get();
+  ASSERT_TRUE(frame->OpenTable(std::move(list), Variant::FromText("")));
+  ASSERT_EQ(grid.BandCount(), 2);
+  frame->OpenSelectedRow();                      // nothing selected: nothing
+  EXPECT_TRUE(log.empty());
+  grid.selectedBand = 0;
+  grid.selectedBookmark = 1;
+  frame->OpenSelectedRow();
+  EXPECT_EQ(log.back(), "clsParents DetailShow 1/one");
+  EXPECT_EQ(frame->ParentKey.AsI4(), 1);
+  grid.selectedBand = 1;
+  grid.selectedBookmark = 2;
+  frame->OpenSelectedRow();
+  EXPECT_EQ(log[log.size() - 2], "clsParents Hide");
+  EXPECT_EQ(log.back(), "clsEntries DetailShow 1/2");
+  EXPECT_EQ(frame->isLevel, 1);
+  EXPECT_EQ(CurrentTable(), &entries);
+  EXPECT_EQ(frame->AdapterForLevel(0), parents);
+  grid.selectedBand = 0;
+  grid.selectedBookmark = 2;
+  frame->OpenSelectedRow();
+  EXPECT_EQ(log[log.size() - 2], "clsEntries Hide");
+  EXPECT_EQ(log.back(), "clsParents DetailShow 2/two");
+  EXPECT_EQ(frame->isLevel, 0);
+  frame->ToolDo("ID_NewRow");
+  EXPECT_EQ(log.back(), "clsParents DetailShow new");
+  // Batch mode opens nothing.
+  frame->BatchMode = true;
+  size_t n = log.size();
+  frame->OpenSelectedRow();
+  EXPECT_EQ(log.size(), n);
+  frame->BatchMode = false;
+  // Tips: asked once per row and column.
+  std::string tip;
+  EXPECT_TRUE(frame->CellTip(0, 1, 1, tip));
+  EXPECT_EQ(tip, "tip");
+  EXPECT_FALSE(frame->CellTip(0, 1, 1, tip));
+  EXPECT_TRUE(frame->CellTip(0, 1, 0, tip));
+  EXPECT_TRUE(frame->CellTip(0, 2, 0, tip));
+  EXPECT_EQ(parents->tips, 3);
+}
+
+TEST_F(FrameTest, RowToolsFollowSelectionBatchModeAndClipboard) {
+  class Editable : public clsStandInAdapter {
+   public:
+    Editable() : clsStandInAdapter({"clsEditable", "Depts", "DptNo", "Departments"}) {}
+    bool GridAllowed(int) override { return true; }
+  };
+  ASSERT_TRUE(frame->OpenTable(std::make_unique<Editable>(), Variant::FromText("")));
+  frame->ToolDo("ID_Edit");
+  EXPECT_FALSE(frame->tools.Find("ID_CopyRow").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_NewRow").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_Paste").enabled);
+  grid.selectedBand = 0;
+  grid.selectedBookmark = 1;
+  forms.SetClipboardText("x");
+  frame->ToolDo("ID_Edit");
+  EXPECT_TRUE(frame->tools.Find("ID_CopyRow").enabled);
+  EXPECT_TRUE(frame->tools.Find("ID_NewRow").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_PasteRow").enabled);
+  EXPECT_TRUE(frame->tools.Find("ID_Paste").enabled);
+  frame->ToolDo("ID_CopyRow");
+  frame->ToolDo("ID_Edit");
+  EXPECT_TRUE(frame->tools.Find("ID_PasteRow").enabled);
+  frame->BatchMode = true;
+  frame->UpdateRowTools();
+  EXPECT_FALSE(frame->tools.Find("ID_PasteRow").enabled);
+  EXPECT_FALSE(frame->tools.Find("ID_Paste").enabled);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "platform/text/Text.h"
@@ -30,6 +31,7 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
     reader_->CursorType = ado::adOpenStatic;
     rows_ = reader_->RecordCount();
   }
+  captions.clear();
   endResetModel();
 }
 
@@ -81,6 +83,8 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) co
     return f;
   }
   if (role != Qt::DisplayRole || o != Qt::Horizontal || !rs_) return QAbstractTableModel::headerData(section, o, role);
+  auto caption = captions.find(section);
+  if (caption != captions.end()) return caption->second;
   int field = section;
   int chapter = rs_->FieldIndex("Chapter1");
   if (chapter >= 0 && field >= chapter) ++field;
@@ -121,7 +125,24 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
   }
   band1->hide();
   QObject::connect(ug1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                   [this](const QModelIndex& now, const QModelIndex&) { RowChanged(now.row()); });
+                   [this](const QModelIndex& now, const QModelIndex&) {
+                     lastBand_ = 0;
+                     RowChanged(now.row());
+                   });
+  // A change of the selected rows opens the row, as a double click does.
+  for (int band = 0; band < 2; ++band) {
+    QTableView* v = View(band);
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, band] {
+      lastBand_ = band;
+      if (frame && View(band)->selectionModel()->hasSelection()) frame->OpenSelectedRow();
+    });
+    QObject::connect(v, &QTableView::doubleClicked, this, [this, band] {
+      lastBand_ = band;
+      if (frame) frame->OpenSelectedRow();
+    });
+    v->setMouseTracking(true);
+    v->viewport()->installEventFilter(this);
+  }
   QWidget::hide();
 }
 
@@ -129,6 +150,9 @@ void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
   bands_ = bands;
   model0->SetRecordset(list);
   model1->SetRecordset(bands > 1 && frame ? frame->Adodc2.Recordset() : nullptr);
+  tags_.assign(static_cast<size_t>(bands), {});
+  for (int b = 0; b < bands; ++b) tags_[static_cast<size_t>(b)].assign(static_cast<size_t>(View(b)->model()->columnCount()), "");
+  lastBand_ = 0;
   band1->setVisible(bands > 1);
   QWidget::show();
   raise();
@@ -136,6 +160,7 @@ void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
 
 void QtMainGrid::Hide() {
   bands_ = 0;
+  tags_.clear();
   model0->SetRecordset(nullptr);
   model1->SetRecordset(nullptr);
   QWidget::hide();
@@ -186,6 +211,67 @@ void QtMainGrid::RowChanged(int row) {
     }
   } catch (const std::exception&) {
   }
+}
+
+std::string QtMainGrid::ColumnTag(int band, int column) const {
+  return tags_.at(static_cast<size_t>(band)).at(static_cast<size_t>(column));
+}
+
+void QtMainGrid::SetColumnTag(int band, int column, const std::string& tag) {
+  tags_.at(static_cast<size_t>(band)).at(static_cast<size_t>(column)) = tag;
+}
+
+void QtMainGrid::SetColumnCaption(int band, int column, const std::string& caption) {
+  RecordsetModel* m = band == 0 ? model0 : model1;
+  m->captions[column] = QString::fromStdString(caption);
+  View(band)->horizontalHeader()->viewport()->update();
+}
+
+bool QtMainGrid::SelectedRow(int& band, long& bookmark) const {
+  for (int b : {lastBand_, 1 - lastBand_}) {
+    if (b >= bands_) continue;
+    QModelIndexList rows = View(b)->selectionModel()->selectedRows();
+    if (rows.isEmpty()) continue;
+    band = b;
+    bookmark = rows.first().row() + 1;
+    return true;
+  }
+  return false;
+}
+
+bool QtMainGrid::ActiveCell(int& band, long& bookmark, int& column) const {
+  if (lastBand_ >= bands_) return false;
+  QModelIndex i = View(lastBand_)->currentIndex();
+  if (!i.isValid()) return false;
+  band = lastBand_;
+  bookmark = i.row() + 1;
+  column = i.column();
+  return true;
+}
+
+bool QtMainGrid::HasActiveCell() const {
+  int b, c;
+  long m;
+  return ActiveCell(b, m, c);
+}
+
+bool QtMainGrid::eventFilter(QObject* watched, QEvent* e) {
+  for (int band = 0; band < 2; ++band) {
+    QTableView* v = View(band);
+    if (watched != v->viewport()) continue;
+    if (e->type() == QEvent::MouseMove && frame) {
+      QModelIndex i = v->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+      std::string tip;
+      if (i.isValid() && frame->CellTip(band, i.row() + 1, i.column(), tip)) v->setToolTip(QString::fromStdString(tip));
+    } else if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && frame) {
+      lastBand_ = band;
+      frame->UpdateRowTools();
+      if (contextMenu && v->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).isValid())
+        contextMenu(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void QtMainGrid::GotoFirstRow() { SelectRow(0); }

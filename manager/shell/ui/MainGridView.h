@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "manager/shell/ado/Ado.h"
@@ -24,6 +26,7 @@ class RecordsetModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  std::map<int, QString> captions;
   // A started new row shown after the rows.
   void SetNewRow(bool on) {
     beginResetModel();
@@ -64,12 +67,25 @@ class QtMainGrid : public QWidget, public MainGrid {
   void GotoNextRow() override;
   void GotoPreviousRow() override;
   void GotoLastRow() override;
+  std::string ColumnTag(int band, int column) const override;
+  void SetColumnTag(int band, int column, const std::string& tag) override;
+  void SetColumnCaption(int band, int column, const std::string& caption) override;
+  bool SelectedRow(int& band, long& bookmark) const override;
+  bool ActiveCell(int& band, long& bookmark, int& column) const override;
+  bool HasActiveCell() const override;
   QTableView* View(int band) const { return band == 0 ? ug1 : band1; }
+  // The Edit menu, shown as the grid's context menu.
+  std::function<void(const QPoint&)> contextMenu;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void RowChanged(int row);
   void SelectRow(int row);
   int bands_ = 0;
+  std::vector<std::vector<std::string>> tags_;
+  int lastBand_ = 0;   // the band whose view was used last
 };
 
 // Twips of one screen pixel (15 at 96 dots per inch).

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMenuBar>
@@ -95,6 +96,9 @@ frmMain::frmMain() {
   SetFrame(frame.get());
   SetSession(&db);
   frame->panelsChanged = [this] { UpdatePanels(); };
+  grid->contextMenu = [this](const QPoint& at) {
+    if (QMenu* edit = Menu("ID_Edit")) edit->popup(at);
+  };
   BindTools();
   frame->DB_LogOnOff(false);
   UpdatePanels();
@@ -378,6 +382,14 @@ bool frmMain::UnloadWorkForm() {
   }
   workForm_ = nullptr;
   return true;
+}
+
+std::string frmMain::ClipboardText() const {
+  return brenlo::text::Utf8ToCp1252(QGuiApplication::clipboard()->text().toStdString());
+}
+
+void frmMain::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(brenlo::text::Cp1252ToUtf8(text)));
 }
 
 void frmMain::SetGridPanelVisible(bool visible) { grid->setVisible(visible && grid->BandCount() > 0); }

@@ -48,6 +48,8 @@ class frmMain : public QMainWindow, public FormHost {
   bool GridPanelVisible() const override;
   void ExploreFolder(const std::string& diskPath) override;
   void ExitProgram() override { close(); }
+  std::string ClipboardText() const override;
+  void SetClipboardText(const std::string& text) override;
 
   // Positions of the logon banner (top centre) and the grid panel (the viewport's size).
   void PlaceLogonBanner();
