@@ -12,12 +12,14 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <set>
 
+#include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
 #include "platform/paths/Paths.h"
@@ -75,6 +77,15 @@ frmMain::frmMain() {
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
   banner->resize(300, 60);
+  // 1. The mouse wheel, unless "MWOFF" (or, were the hook opt-in, only with "MWON").
+  std::string ignored;
+  if (General::WheelHookOptIn() ? GetCommandSwitch("MWON", ignored) : !GetCommandSwitch("MWOFF", ignored)) {
+    m_MW = std::make_unique<CHookMouseWheel>();
+    m_MW->SetHWnd(this);
+    m_MW->MouseWheel = m_MW->MouseWheelH = [this](QWidget* target, int32_t delta, int32_t, int32_t, int32_t, int32_t, bool&) {
+      WheelScrollGrid(target, delta);
+    };
+  }
   // 6. Placement.
   Placement();
   // 7.
@@ -227,6 +238,12 @@ void frmMain::UpdatePanels() {
   for (int i = 0; i < 5; ++i) panels[i]->setText(QS(frame->panels[i]));
   if (logonMsg && logonMsg->parentWidget()) logonMsg->parentWidget()->setVisible(!db.IsLoggedOn());
   PlaceLogonBanner();
+}
+
+void frmMain::WheelScrollGrid(QWidget* target, int32_t delta) {
+  if (target != grid->ug1 && target != grid->ug1->viewport()) return;
+  QScrollBar* bar = grid->ug1->verticalScrollBar();
+  bar->setValue(bar->value() + (delta < 0 ? 1 : -1));
 }
 
 void frmMain::PlaceLogonBanner() {

@@ -13,6 +13,7 @@
 
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDB.h"
+#include "manager/shell/ui/HookXP.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/Windows.h"
 
@@ -50,6 +51,10 @@ class frmMain : public QMainWindow, public FormHost {
   void ExitProgram() override { close(); }
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
+
+  // The wheel hook (none under "MWOFF") and the grid scrolling it drives.
+  std::unique_ptr<CHookMouseWheel> m_MW;
+  void WheelScrollGrid(QWidget* target, int32_t delta);
 
   // Positions of the logon banner (top centre) and the grid panel (the viewport's size).
   void PlaceLogonBanner();
