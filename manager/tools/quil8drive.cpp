@@ -14,6 +14,7 @@
 #include "manager/catalogue/clsDepts.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
+#include "manager/shell/core/ColourPick.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
@@ -45,7 +46,8 @@ const char kHelp[] =
     "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
     "  answer No|Yes\n"
     "  frame                the main window's logic on this session (connect and login then act on it)\n"
-    "  tool ID  vparam TEXT  dumpmenus  panels  grid\n";
+    "  tool ID  vparam TEXT  dumpmenus  panels  grid  copyrow  pasterow  select BOOKMARK\n"
+    "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n";
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -421,6 +423,23 @@ int main(int argc, char** argv) {
         frame = std::make_unique<MainFrame>(db, grid, forms);
         SetFrame(frame.get());
         std::printf("frame loaded\n");
+      } else if (c == "colourpick") {
+        const ColourPickLayout l =
+            LayOutColourPick(kColourFrameLeft, kColourFrameTop, kColourFrameWidth, kColourFrameHeight, 15, 15);
+        for (int n = 1; n <= 64; ++n)
+          std::printf("%d %d %d %ld %ld %ld %ld %s\n", n, SwatchRow(n), SwatchColumn(n), l.swatch[n].left, l.swatch[n].top,
+                      l.swatch[n].width, l.swatch[n].height, SwatchTooltip(n).c_str());
+      } else if (c == "copyrow" || c == "pasterow" || c == "select") {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        if (c == "select") {
+          grid.selectedBand = 0;
+          grid.selectedBookmark = w.size() > 1 ? std::atol(w[1].c_str()) : 1;
+          frame->OpenSelectedRow();
+        } else {
+          frame->ToolDo(c == "copyrow" ? "ID_CopyRow" : "ID_PasteRow");
+        }
+        flushCalls();
+        std::printf("%s done\n", c.c_str());
       } else if (c == "tool" || c == "vparam" || c == "dumpmenus" || c == "panels" || c == "grid") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
         if (c == "tool") {
