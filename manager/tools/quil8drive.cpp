@@ -16,6 +16,7 @@
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/ColourPick.h"
 #include "manager/shell/core/MainFrame.h"
+#include "manager/shell/core/PluTree.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
@@ -47,6 +48,7 @@ const char kHelp[] =
     "  answer No|Yes\n"
     "  frame                the main window's logic on this session (connect and login then act on it)\n"
     "  tool ID  vparam TEXT  dumpmenus  panels  grid  copyrow  pasterow  select BOOKMARK\n"
+    "  pluselect PLU        the product picker's tree (the current PLU marked with *)\n"
     "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n";
 
 std::string Escape(const std::string& s) {
@@ -423,6 +425,19 @@ int main(int argc, char** argv) {
         frame = std::make_unique<MainFrame>(db, grid, forms);
         SetFrame(frame.get());
         std::printf("frame loaded\n");
+      } else if (c == "pluselect") {
+        std::vector<PluTreeNode> tree;
+        const std::string current = PluKey(w.size() > 1 ? w[1] : "");
+        try {
+          LoadPluTree(tree);
+        } catch (const std::exception& e) {
+          std::printf("Box: %s\n", e.what());
+        }
+        for (const PluTreeNode& cat : tree) {
+          std::printf("%s \"%s\"\n", cat.key.c_str(), cat.text.c_str());
+          for (const PluTreeNode& p : cat.children)
+            std::printf("  %s \"%s\"%s\n", p.key.c_str(), p.text.c_str(), p.key == current ? " *" : "");
+        }
       } else if (c == "colourpick") {
         const ColourPickLayout l =
             LayOutColourPick(kColourFrameLeft, kColourFrameTop, kColourFrameWidth, kColourFrameHeight, 15, 15);
