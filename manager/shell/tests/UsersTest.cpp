@@ -1,0 +1,107 @@
+// The user list and editor: the users database while the list is open, the save checks, the built-in
+// administrator, deletes, and no change script.
+#include "manager/shell/core/MainFrame.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/users/clsUsers.h"
+#include "platform/paths/Paths.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+class UsersTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    frame = std::make_unique<MainFrame>(*db, grid, forms);
+    SetFrame(frame.get());
+    frame->ToolDo("ID_Users");
+    ASSERT_NE(frame->Current(), nullptr);
+    users = dynamic_cast<clsUsers*>(frame->Current());
+    ASSERT_NE(users, nullptr);
+  }
+  void TearDown() override {
+    frame.reset();
+    SetFrame(nullptr);
+    SessionTest::TearDown();
+  }
+  long Count(const std::string& where) {
+    return Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM BRENLOQUIL..Users WHERE " + where).AsI4();
+  }
+  void Open(long bookmark) {
+    grid.selectedBand = 0;
+    grid.selectedBookmark = bookmark;
+    frame->OpenSelectedRow();
+  }
+  MemoryGrid grid;
+  class NoForms : public FormHost {
+   public:
+    void OpenForm(const std::string&, int, int) override {}
+  } forms;
+  std::unique_ptr<MainFrame> frame;
+  clsUsers* users = nullptr;
+};
+
+TEST_F(UsersTest, ListOnTheUsersDatabaseAndBack) {
+  EXPECT_EQ(db->Name(), "BRENLOQUIL");
+  ASSERT_TRUE(grid.list);
+  grid.list->MoveFirst();
+  EXPECT_EQ(grid.list->Get("UserName").AsText(), "ko");
+  EXPECT_EQ(grid.ColumnTag(0, 0), "K");
+  frame->ToolDo("ID_ClearAll");
+  EXPECT_EQ(db->Name(), "BRENLODB81");
+}
+
+TEST_F(UsersTest, NewUsersAndTheSaveChecks) {
+  UserEditor& e = users->Editor();
+  e.New();
+  EXPECT_EQ(e.UserName, "Enter name here");
+  EXPECT_TRUE(e.UserNameEnabled);
+  e.UserName = "anna";
+  e.Password0 = "abc";
+  e.Password1 = "abd";
+  prompter.boxes.clear();
+  EXPECT_FALSE(e.Save());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Password entries do not match each other"});
+  e.Password0 = e.Password1 = "";
+  e.Profile = "Administrator";
+  EXPECT_TRUE(e.Save());
+  EXPECT_EQ(Count("UserName='anna' AND Password=''"), 1);
+  EXPECT_EQ(Count("UserName='Default'"), 0);
+  e.New();
+  e.UserName = "ko";
+  prompter.boxes.clear();
+  EXPECT_FALSE(e.Save());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"User 'ko' already exists"});
+  e.Cancel();
+  frame->ToolDo("ID_ClearAll");
+  EXPECT_TRUE(db->LoginDo0("anna", ""));
+  // Users never travel to the tills.
+  EXPECT_EQ(brenlo::paths::FindNoCase(root.Path("UPDSQL/NOW"), "QuilUsers.SQL"), "");
+}
+
+TEST_F(UsersTest, TheAdministratorKeepsItsProfileAndDeletesAsk) {
+  Exec("USE BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('zed', 'pw', 'Administrator')");
+  frame->ToolDo("ID_Users");
+  users = dynamic_cast<clsUsers*>(frame->Current());
+  Open(1);   // ko
+  UserEditor& e = users->Editor();
+  EXPECT_EQ(e.UserName, "ko");
+  EXPECT_FALSE(e.ProfileEnabled);
+  EXPECT_FALSE(e.UserNameEnabled);
+  Open(2);   // zed
+  EXPECT_EQ(e.UserName, "zed");
+  EXPECT_EQ(e.Password1, "pw");
+  EXPECT_TRUE(e.ProfileEnabled);
+  prompter.boxes.clear();
+  prompter.answers = {IDNO};
+  e.Delete();
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Confirm delete"});
+  EXPECT_EQ(Count("UserName='zed'"), 1);
+  Open(2);
+  e.Delete();
+  EXPECT_EQ(Count("UserName='zed'"), 0);
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
