@@ -22,6 +22,7 @@
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
+#include "manager/shell/ui/frmUser.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -73,6 +74,7 @@ frmMain::frmMain() {
   grid = new QtMainGrid(workArea->viewport());
   grid->lower();
   workArea->viewport()->installEventFilter(this);
+  InstallUserForm(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");

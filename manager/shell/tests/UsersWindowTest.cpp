@@ -4,6 +4,10 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/users/clsUsers.h"
+#include "manager/shell/ui/frmUser.h"
+#include "manager/shell/tests/WindowSupport.h"
+
+#include <QTest>
 #include "platform/paths/Paths.h"
 
 namespace brenlo::manager::test {
@@ -101,6 +105,24 @@ TEST_F(UsersTest, TheAdministratorKeepsItsProfileAndDeletesAsk) {
   Open(2);
   e.Delete();
   EXPECT_EQ(Count("UserName='zed'"), 0);
+}
+
+TEST_F(UsersTest, TheWindowMasksAndLimitsThePasswords) {
+  TestApplication();
+  Open(1);
+  frmUser form(users->Editor());
+  form.show();
+  EXPECT_EQ(form.txtUserName->text(), "ko");
+  EXPECT_FALSE(form.txtUserName->isEnabled());
+  EXPECT_FALSE(form.dcUserProfile->isEnabled());
+  EXPECT_EQ(form.txtPassword[0]->echoMode(), QLineEdit::Password);
+  form.txtPassword[0]->clear();
+  QTest::keyClicks(form.txtPassword[0], "12345678901");
+  EXPECT_EQ(form.txtPassword[0]->text(), "1234567890");   // the eleventh character is refused
+  QTest::mouseClick(form.cmdCommands[0], Qt::LeftButton);  // New
+  EXPECT_TRUE(form.txtUserName->isEnabled());
+  EXPECT_EQ(form.txtUserName->text(), "Enter name here");
+  EXPECT_EQ(form.cmdCommands[2]->property("tag").toString(), "delete");
 }
 
 }  // namespace
