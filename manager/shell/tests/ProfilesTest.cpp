@@ -1,0 +1,150 @@
+// The profile list and editor: new, rename (whole or not at all), delete, allow and clear all, copy,
+// ticking permits in the grid, and the users database while the list is open.
+#include "manager/shell/core/MainFrame.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/users/clsUserProfiles.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+using ado::Variant;
+
+class ProfilesTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    frame = std::make_unique<MainFrame>(*db, grid, forms);
+    SetFrame(frame.get());
+    frame->ToolDo("ID_UserProfiles");
+    profiles = dynamic_cast<clsUserProfiles*>(frame->Current());
+    ASSERT_NE(profiles, nullptr);
+  }
+  void TearDown() override {
+    frame.reset();
+    SetFrame(nullptr);
+    SessionTest::TearDown();
+  }
+  long Count(const std::string& where) {
+    return Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM BRENLOQUIL..UserProfiles WHERE " + where).AsI4();
+  }
+  ProfileEditor& E() { return profiles->Editor(); }
+  void MakeProfile(const std::string& name) {
+    E().New();
+    E().ProfileName = name;
+    ASSERT_TRUE(E().Save());
+  }
+  MemoryGrid grid;
+  class NoForms : public FormHost {
+   public:
+    void OpenForm(const std::string&, int, int) override {}
+  } forms;
+  std::unique_ptr<MainFrame> frame;
+  clsUserProfiles* profiles = nullptr;
+};
+
+TEST_F(ProfilesTest, NewProfileTakesTheAdministratorsCategories) {
+  EXPECT_EQ(db->Name(), "BRENLOQUIL");
+  EXPECT_EQ(grid.BandCount(), 2);
+  MakeProfile("Clerk");
+  EXPECT_EQ(Count("ProfileName='Clerk'"), 28);
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Editable<>0 AND IParam1=0 AND Permit1=0 AND Permit12=0"), 28);
+  E().AllowAll(true);
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Permit1<>0 AND Permit6<>0 AND Permit12<>0"), 28);
+  E().AllowAll(false);
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Permit12<>0"), 0);
+  frame->ToolDo("ID_ClearAll");
+  EXPECT_EQ(db->Name(), "BRENLODB81");
+}
+
+TEST_F(ProfilesTest, RenameWholeOrNotAtAll) {
+  MakeProfile("Clerk");
+  MakeProfile("Waiter");
+  ado::Recordset row;
+  row.Open("SELECT * FROM UserProfiles WHERE ProfileName='Clerk'", *Module1().SharedConnection);
+  E().DetailShow(&row);
+  EXPECT_TRUE(E().NameEnabled);
+  E().ProfileName = "Cashier";
+  ASSERT_TRUE(E().Save());
+  EXPECT_EQ(Count("ProfileName='Cashier'"), 28);
+  EXPECT_EQ(Count("ProfileName='Clerk'"), 0);
+  // Onto another profile's name: the database's key error, and every row keeps its old name.
+  ado::Recordset again;
+  again.Open("SELECT * FROM UserProfiles WHERE ProfileName='Cashier'", *Module1().SharedConnection);
+  E().DetailShow(&again);
+  E().ProfileName = "Waiter";
+  prompter.boxes.clear();
+  EXPECT_FALSE(E().Save());
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].rfind("ProfUpdate: ", 0), 0u);
+  EXPECT_EQ(Count("ProfileName='Cashier'"), 28);
+  EXPECT_EQ(Count("ProfileName='Waiter'"), 28);
+  // The administrator's rows may not be altered.
+  ado::Recordset admin;
+  admin.Open("SELECT * FROM UserProfiles WHERE ProfileName='Administrator'", *Module1().SharedConnection);
+  E().DetailShow(&admin);
+  EXPECT_FALSE(E().NameEnabled);
+  prompter.boxes.clear();
+  EXPECT_FALSE(E().Save());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Record may not be altered"});
+}
+
+TEST_F(ProfilesTest, DeleteOnlyUnusedProfilesAndOnlyTheirRows) {
+  MakeProfile("x' OR ''='");
+  MakeProfile("Kept");
+  E().Delete();
+  EXPECT_EQ(Count("ProfileName='Kept'"), 0);
+  ado::Recordset odd;
+  odd.Open("SELECT * FROM UserProfiles WHERE ProfileName='x'' OR ''''='''", *Module1().SharedConnection);
+  E().DetailShow(&odd);
+  E().Delete();
+  EXPECT_EQ(Count("ProfileName='x'' OR ''''='''"), 0);
+  EXPECT_EQ(Count("ProfileName='Administrator'"), 28);   // the name deleted only its own rows
+  ado::Recordset admin;
+  admin.Open("SELECT * FROM UserProfiles WHERE ProfileName='Administrator'", *Module1().SharedConnection);
+  E().DetailShow(&admin);
+  prompter.boxes.clear();
+  E().Delete();
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"There are still Users with this profile.\rModify them first."});
+  EXPECT_EQ(Count("ProfileName='Administrator'"), 28);
+}
+
+TEST_F(ProfilesTest, CopyFromAnotherProfile) {
+  MakeProfile("Clerk");
+  prompter.boxes.clear();
+  E().CopyFrom = "  ";
+  E().CopyPermissions();
+  E().CopyFrom = "Clerk";
+  E().CopyPermissions();
+  EXPECT_EQ(prompter.boxes, (std::vector<std::string>{"You must choose a profile to copy from", "Copy all Permissions from profile 'Clerk'",
+                                                      "You must choose a different profile to copy from"}));
+  E().CopyFrom = "Administrator";
+  E().CopyPermissions();
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Permit12<>0 AND Editable<>0"), 28);
+}
+
+TEST_F(ProfilesTest, TickingPermitsInTheGridExceptTheAdministrators) {
+  MakeProfile("Clerk");
+  frame->ToolDo("ID_UserProfiles");
+  profiles = dynamic_cast<clsUserProfiles*>(frame->Current());
+  auto list = frame->Adodc1.Recordset();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(list->Find("ProfileName='Clerk'"));
+  frame->Adodc2.SetRecordset(list->Chapter("Chapter1"));
+  grid.selectedBand = 1;
+  grid.selectedBookmark = 1;
+  frame->OpenSelectedRow();   // the entry adapter becomes current
+  auto entries = frame->Adodc2.Recordset();
+  entries->Put("Permit View", Variant::FromBool(true));
+  entries->Update();
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Permit1<>0"), 1);
+  list->MoveFirst();
+  ASSERT_TRUE(list->Find("ProfileName='Administrator'"));
+  frame->Adodc2.SetRecordset(list->Chapter("Chapter1"));
+  auto admin = frame->Adodc2.Recordset();
+  EXPECT_THROW(admin->Put("Permit View", Variant::FromBool(false)), brenlo::sql::SqlError);
+  EXPECT_EQ(Count("ProfileName='Administrator' AND Permit1=0"), 0);
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
