@@ -7,11 +7,18 @@
 // line 6.0 s, DBExecSQLFile 5.4 s, plain inserts 3.1 s (ratios 1.6, 1.9 and 1.8 against plain); one
 // adapter change 195 us against 79 us (2.5): the session's reader is as fast as the till's, and most
 // of the gap to plain SQLite is the batch translation and one transaction per batch.
+// Main grid, 100,000 products, offscreen 1000 x 600: load to the first paint 17-30 ms against 1.6-3.1 ms
+// for a plain QTableView over the same rows already in memory (about 10 times: the grid runs the
+// query for the rows' keys and reads only the rows shown); scrolling page by page to the last row
+// about 18 ms against 8 ms (2.2 times: each shown row is read from the database).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QAbstractTableModel>
+#include <QScrollBar>
+#include <QTableView>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +30,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/shell/ui/Windows.h"
+#include "manager/shell/ui/frmMain.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -172,12 +180,110 @@ void BM_PlainUpdateAndAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainUpdateAndAppend)->Unit(benchmark::kMicrosecond);
 
+// ---- the main grid: 100,000 products loaded to the first paint, then scrolled page by page ----
+
+constexpr int kProducts = 100000;
+
+void FillProducts() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& c = Module1().SharedConnection->Sql();
+  c.Execute("USE BRENLODB81 DELETE FROM Products");
+  c.BeginTrans();
+  for (int i = 1; i <= kProducts; ++i)
+    c.ExecuteBound("INSERT INTO Products (PLU, Description, ProdCat, ProdType) VALUES (?, ?, ?, 0)",
+                   {ado::Variant::FromI4(i), ado::Variant::FromText(brenlo::text::Format("Product %06d", i)), ado::Variant::FromI4(i % 20)});
+  c.CommitTrans();
+}
+
+// Scrolls a view page by page to its end, painting each page.
+void ScrollToEnd(QTableView* v) {
+  QScrollBar* bar = v->verticalScrollBar();
+  for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+    bar->setValue(value);
+    v->viewport()->repaint();
+  }
+}
+
+void BM_MainGridProducts(benchmark::State& state) {
+  TheSite();
+  FillProducts();
+  frmMain main;
+  main.resize(1000, 700);
+  main.show();
+  main.db.ServerConnect("");
+  main.db.LiveUse();
+  main.db.LoginDo0("ko", "");
+  for (auto _ : state) {
+    main.frame->ToolDo("ID_ClearAll");
+    main.frame->ToolDo("ID_Products");
+    main.grid->ug1->viewport()->repaint();
+    if (state.range(0)) ScrollToEnd(main.grid->ug1);
+  }
+  state.counters["rows"] = main.grid->model0->rowCount();
+  state.counters["last"] = main.grid->ug1->rowAt(main.grid->ug1->viewport()->height() - 2);
+}
+BENCHMARK(BM_MainGridProducts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class PlainModel : public QAbstractTableModel {
+ public:
+  std::vector<std::vector<QVariant>> rows;
+  int cols = 0;
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(rows.size()); }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return cols; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    return role == Qt::DisplayRole ? rows[static_cast<size_t>(i.row())][static_cast<size_t>(i.column())] : QVariant();
+  }
+};
+
+void BM_PlainTableView(benchmark::State& state) {
+  Site& site = TheSite();
+  // A main window's unload closed the shared session: this benchmark connects its own again.
+  if (!Module1().SharedConnection) {
+    SetSession(site.db);
+    site.db->ServerConnect("");
+    site.db->LiveUse();
+  }
+  FillProducts();
+  // The same rows and columns in memory, read before the timing: only the view is measured.
+  static PlainModel* model = [] {
+    auto* m = new PlainModel;
+    ado::Recordset rs;
+    rs.Open("SELECT * FROM Products ORDER BY PLU", *Module1().SharedConnection, ado::adOpenStatic);
+    m->cols = rs.FieldCount();
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      std::vector<QVariant> row;
+      for (int c = 0; c < m->cols; ++c) row.push_back(QString::fromStdString(rs.Get(c).IsNull() ? "" : rs.Get(c).AsText()));
+      m->rows.push_back(std::move(row));
+    }
+    return m;
+  }();
+  QWidget frame;
+  frame.resize(1000, 700);
+  auto* view = new QTableView(&frame);
+  view->setGeometry(0, 0, 1000, 600);
+  frame.show();
+  for (auto _ : state) {
+    view->setModel(nullptr);
+    view->setModel(model);
+    view->viewport()->repaint();
+    if (state.range(0)) ScrollToEnd(view);
+  }
+  state.counters["rows"] = model->rowCount();
+  state.counters["last"] = view->rowAt(view->viewport()->height() - 2);
+}
+BENCHMARK(BM_PlainTableView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  Module1().SharedConnection.reset();
+  CloseDatabaseLibrary();
   return 0;
 }
