@@ -1,5 +1,6 @@
 // Table adapters of this editor subsystem, in their least form until its own editors are built.
 #include "manager/catalogue/clsDepts.h"
+#include "manager/catalogue/clsProducts.h"
 #include "manager/shell/core/StandInAdapter.h"
 
 namespace brenlo::manager {
@@ -11,13 +12,13 @@ const StandInTable kCreateCatalogueAdapterTables[] = {
     {"clsMacros", "Macros", "MacNo", "Macros"},
     {"clsModifier", "PLUModifiers", "ModNo", "PLU Modifiers"},
     {"clsPaidIO", "SysValues", "FieldName,FieldIndex", "System Configuration", "FieldName"},
-    {"clsProducts", "Products", "PLU", "Products"},
     {"clsTables", "Tables", "TblNo", "Tables"},
 };
 }  // namespace
 
 std::unique_ptr<clsDBTable> CreateCatalogueAdapter(const std::string& className) {
   if (className == "clsDepts") return std::make_unique<clsDepts>();
+  if (className == "clsProducts") return std::make_unique<clsProducts>();
   return MakeStandIn(className, kCreateCatalogueAdapterTables, sizeof kCreateCatalogueAdapterTables / sizeof kCreateCatalogueAdapterTables[0]);
 }
 

@@ -23,6 +23,8 @@ class SerialPort {
   // Opens the device for reading and writing (no controlling terminal); true when open.
   bool Open(const std::string& device);
   bool IsOpen() const { return fd_ >= 0; }
+  // The open descriptor, for a caller that waits for input with its own event loop (-1 when closed).
+  int Handle() const { return fd_; }
   void Close();
   // Speed and framing: baud one of the standard rates; parity 0 none, 1 odd, 2 even; dataBits 7 or
   // 8; holdLines keeps DTR and RTS on. False (nothing changed) for a rate not in the list.

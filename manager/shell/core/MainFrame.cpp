@@ -2,6 +2,7 @@
 #include "manager/shell/core/MainFrame.h"
 
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Scanner.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/UserSettings.h"
 #include "platform/text/Text.h"
@@ -108,6 +109,7 @@ void MainFrame::CloseCurrentTable() {
   if (workForm_) {
     if (!forms_.UnloadWorkForm()) LogPrintf("CloseCurrentTable: the open form refused to close and stays open");
     workForm_ = false;
+    plainForm_.clear();
   }
   try {
     grid_.ResetLayout();
@@ -134,6 +136,7 @@ void MainFrame::OpenPlainForm(const std::string& form, bool gridVisible) {
   forms_.SetGridPanelVisible(gridVisible);
   forms_.OpenForm(form, kFormPlain, 0);
   workForm_ = true;
+  plainForm_ = form;
   calls.push_back("OpenPlainForm " + form);
 }
 
@@ -561,6 +564,54 @@ bool MainFrame::CellTip(int band, long bookmark, int column, std::string& text) 
     return CurrentTable()->ListShowXtra(nullptr, text);
   } catch (const std::exception&) {
     return false;
+  }
+}
+
+// ---- the scanner's targets ----
+
+namespace {
+// A scanned code as the whole number the product search takes; false for anything else.
+bool WholeNumber(const std::string& code, long long& value) { return brenlo::text::ParseInt(code, value) && value >= 0; }
+}  // namespace
+
+bool MainFrame::ScrollGridToPlu(const std::string& plu, bool reselect) {
+  try {
+    long long value = 0;
+    auto list = Adodc1.Recordset();
+    if (!list || !WholeNumber(plu, value)) return false;
+    auto probe = list->Clone();
+    if (probe->IsBOF() && probe->IsEOF()) return false;
+    probe->MoveFirst();
+    if (!probe->Find("Plu=" + std::to_string(value)) || probe->IsEOF() || probe->IsBOF()) return false;
+    grid_.ShowRow(probe->Bookmark(), reselect);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void MainFrame::Scanner(const std::string& code) {
+  try {
+    auto* target = dynamic_cast<ScanTarget*>(CurrentTable());
+    if (!target) return;
+    if (target->IsBarcodeTab()) target->UseBarcode(code);
+    else if (!ScrollGridToPlu(code, true)) target->MakeNewProduct(code);
+  } catch (const std::exception& e) {
+    LogPrintf("Scanner %s: %s", code.c_str(), e.what());
+  }
+}
+
+void MainFrame::ScannerMMOG(const std::string& code) {
+  try {
+    long long value = 0;
+    if (!WholeNumber(code, value)) return;
+    const ado::Variant desc = Module1().SharedConnection->Sql().QueryValue("SELECT Description FROM Products WHERE PLU=?",
+                                                                           {ado::Variant::FromI8(value)});
+    if (desc.IsEmpty()) return;
+    calls.push_back("FromScanner frmOfferGroups " + std::to_string(value));
+    forms_.OfferGroupsFromScanner(std::to_string(value), desc.IsNull() ? "" : desc.AsText());
+  } catch (const std::exception& e) {
+    LogPrintf("ScannerMMOG %s: %s", code.c_str(), e.what());
   }
 }
 

@@ -47,6 +47,8 @@ class MainGrid {
   virtual void GotoNextRow() {}
   virtual void GotoPreviousRow() {}
   virtual void GotoLastRow() {}
+  // Brings a row of band 0 into view and, with select, adds it to the selected rows (which opens it).
+  virtual void ShowRow(long bookmark, bool select) {}
   // Whether the grid has an active cell (the Edit menu's Copy).
   virtual bool HasActiveCell() const { return false; }
 };
@@ -66,6 +68,13 @@ class MemoryGrid : public MainGrid {
     band = selectedBand;
     bookmark = selectedBookmark;
     return true;
+  }
+  std::function<void()> onSelect;   // the selection change (the frame opens the row)
+  void ShowRow(long bookmark, bool select) override {
+    if (!select) return;
+    selectedBand = 0;
+    selectedBookmark = bookmark;
+    if (onSelect) onSelect();
   }
   bool ActiveCell(int& band, long& bookmark, int& column) const override {
     if (selectedBand < 0 || activeColumn < 0) return false;
@@ -100,6 +109,8 @@ class FormHost {
   virtual void ExitProgram() {}
   virtual void ShowSoftKeyboard() {}
   virtual void CloseSoftKeyboard() {}
+  // The open offer-group editor takes a scanned product (its FromScanner).
+  virtual void OfferGroupsFromScanner(const std::string& plu, const std::string& description) {}
   // The system clipboard's text.
   virtual std::string ClipboardText() const { return clipboard_; }
   virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
@@ -183,6 +194,11 @@ class MainFrame : public clsDBEvents {
   // The adapter's tip for a cell, asked once per row and column; false when it has none to show.
   bool CellTip(int band, long bookmark, int column, std::string& text);
   ado::Variant OpenedBookmark;
+  // The barcode scanner's targets.
+  void Scanner(const std::string& code);
+  bool ScrollGridToPlu(const std::string& plu, bool reselect);
+  void ScannerMMOG(const std::string& code);
+  const std::string& PlainFormName() const { return plainForm_; }
   int16_t RowCopyBandIndex = 0;
   // Called after a status panel changed (the window repaints its status bar).
   std::function<void()> panelsChanged;
@@ -210,6 +226,7 @@ class MainFrame : public clsDBEvents {
   std::unique_ptr<clsDBTable> current_;
   clsDBTable* parentTable_ = nullptr;
   bool workForm_ = false;
+  std::string plainForm_;
   long rowCopyBookmark_ = 0;
   int32_t tipRow_ = 0;
   std::string tipColumn_;

@@ -274,6 +274,16 @@ bool QtMainGrid::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
+void QtMainGrid::ShowRow(long bookmark, bool select) {
+  const int row = static_cast<int>(bookmark - 1);
+  if (row < 0 || row >= model0->rowCount()) return;
+  ug1->scrollTo(model0->index(row, 0), QAbstractItemView::PositionAtTop);
+  if (select) {
+    lastBand_ = 0;
+    ug1->selectRow(row);
+  }
+}
+
 void QtMainGrid::GotoFirstRow() { SelectRow(0); }
 void QtMainGrid::GotoLastRow() { SelectRow(model0->rowCount() - 1); }
 void QtMainGrid::GotoNextRow() {

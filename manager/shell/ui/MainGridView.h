@@ -73,6 +73,7 @@ class QtMainGrid : public QWidget, public MainGrid {
   bool SelectedRow(int& band, long& bookmark) const override;
   bool ActiveCell(int& band, long& bookmark, int& column) const override;
   bool HasActiveCell() const override;
+  void ShowRow(long bookmark, bool select) override;
   QTableView* View(int band) const { return band == 0 ? ug1 : band1; }
   // The Edit menu, shown as the grid's context menu.
   std::function<void(const QPoint&)> contextMenu;

@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QUrl>
@@ -22,6 +24,7 @@
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
+#include "manager/shell/ui/frmToolsScanner.h"
 #include "manager/shell/ui/frmUser.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -88,6 +91,8 @@ frmMain::frmMain() {
       WheelScrollGrid(target, delta);
     };
   }
+  // 2. The scanner.
+  ScannerInit();
   // 6. Placement.
   Placement();
   // 7.
@@ -376,7 +381,32 @@ void frmMain::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
 }
 
+void frmMain::ScannerInit() {
+  scanNotifier_.reset();
+  scanner.Init();
+  if (!scanner.IsOpen()) return;
+  scanNotifier_ = std::make_unique<QSocketNotifier>(scanner.Handle(), QSocketNotifier::Read);
+  QObject::connect(scanNotifier_.get(), &QSocketNotifier::activated, this, [this] { scanner.OnReadable(); });
+}
+
+void frmMain::OfferGroupsFromScanner(const std::string& plu, const std::string& description) {
+  if (!workForm_) return;
+  auto* list = workForm_->findChild<QListWidget*>("lstProducts");
+  if (!list) {
+    list = new QListWidget(workForm_);
+    list->setObjectName("lstProducts");
+    if (workForm_->layout()) workForm_->layout()->addWidget(list);
+  }
+  list->addItem(QS(plu + " " + description));
+}
+
 void frmMain::OpenForm(const std::string& name, int mode, int option) {
+  if (name == "frmToolsScanner") {
+    auto* dlg = new frmToolsScanner([this] { ScannerInit(); }, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
+    return;
+  }
   // The editor subsystems' forms are not built yet: each opens as a small window that says so.
   static std::set<std::string> logged;
   if (logged.insert(name).second) LogPrintf("%s: this form is not available in this build", name.c_str());

@@ -13,6 +13,7 @@
 
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDB.h"
+#include "manager/shell/core/Scanner.h"
 #include "manager/shell/ui/HookXP.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/Windows.h"
@@ -52,6 +53,11 @@ class frmMain : public QMainWindow, public FormHost {
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
 
+  // The barcode scanner on its serial port, read when the port has input.
+  ManagerScanner scanner;
+  void ScannerInit();
+  void OfferGroupsFromScanner(const std::string& plu, const std::string& description) override;
+
   // The wheel hook (none under "MWOFF") and the grid scrolling it drives.
   std::unique_ptr<CHookMouseWheel> m_MW;
   void WheelScrollGrid(QWidget* target, int32_t delta);
@@ -75,6 +81,7 @@ class frmMain : public QMainWindow, public FormHost {
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   QPointer<QWidget> workForm_;
+  std::unique_ptr<class QSocketNotifier> scanNotifier_;
 };
 
 // Folder opening behind an interface tests replace.
