@@ -146,5 +146,59 @@ TEST_F(ProfilesTest, TickingPermitsInTheGridExceptTheAdministrators) {
   EXPECT_EQ(Count("ProfileName='Administrator' AND Permit1=0"), 0);
 }
 
+TEST_F(ProfilesTest, PermissionEditorOfOneCategory) {
+  MakeProfile("Clerk");
+  auto* entry = dynamic_cast<clsUserProfileEntry*>(profiles->child());
+  ASSERT_NE(entry, nullptr);
+  PermissionEditor& p = entry->Editor();
+  auto row = [](const std::string& profile, const std::string& category) {
+    auto rs = std::make_unique<ado::Recordset>();
+    rs->Open("SELECT * FROM UserProfiles WHERE ProfileName=" + brenlo::sql::QuoteLiteral(profile) +
+                 " AND Category=" + brenlo::sql::QuoteLiteral(category),
+             *Module1().SharedConnection);
+    return rs;
+  };
+  struct Case { const char* category; int shown; const char* fifth; bool level; } cases[] = {
+      {"Products", 6, "Price Changes", false}, {"Tills", 5, "", false}, {"Deferred", 5, "Execute", false},
+      {"Servers", 4, "", true},                 {"Currency", 4, "", false}, {"Lists", 5, "", false},
+  };
+  for (auto& c : cases) {
+    auto r = row("Clerk", c.category);
+    ASSERT_TRUE(p.DetailShow(r.get())) << c.category;
+    int shown = 0;
+    for (bool v : p.visible) shown += v ? 1 : 0;
+    EXPECT_EQ(shown, c.shown) << c.category;
+    if (*c.fifth) EXPECT_EQ(p.captions[4], c.fifth);
+    EXPECT_EQ(p.levelVisible, c.level);
+    EXPECT_FALSE(p.visible[6] || p.visible[7]);
+  }
+  SetCurrentTable(entry);
+  auto currency = row("Clerk", "Currency");
+  p.DetailShow(currency.get());
+  p.SetAll(true);
+  p.Update();
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Category='Currency' AND Permit5<>0 AND Permit8<>0 AND Permit9=0"), 1);
+  // A change, then another row: the question; Cancel keeps the old row on the form.
+  p.SetPermit(0, false);
+  auto tills = row("Clerk", "Tills");
+  prompter.answers = {IDCANCEL};
+  EXPECT_FALSE(p.DetailShow(tills.get()));
+  EXPECT_EQ(p.Category, "Currency");
+  p.Cancel();
+  auto servers = row("Clerk", "Servers");
+  p.DetailShow(servers.get());
+  p.SetLevel("7");
+  p.SetLevel("x");
+  p.SetLevel("12");
+  p.Update();
+  EXPECT_EQ(Count("ProfileName='Clerk' AND Category='Servers' AND IParam1=7"), 1);
+  auto admin = row("Administrator", "Products");
+  p.DetailShow(admin.get());
+  EXPECT_FALSE(p.Editable);
+  EXPECT_EQ(p.Message, "Profile 'Administrator' cannot be edited");
+  p.SetPermit(0, false);
+  EXPECT_TRUE(p.Permit(0));
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

@@ -210,6 +210,106 @@ void ProfileEditor::CopyPermissions() {
   }
 }
 
+// ---- the permission editor ----
+
+PermissionEditor::PermissionEditor(clsDBTable& adapter) : adapter_(adapter) {
+  // The data control's events go to the current adapter (the entry adapter while a row is shown).
+  Adodc1.OnWillChangeRecord = [](int reason, long count, int& status, ado::Recordset& rs) {
+    if (clsDBTable* t = CurrentTable()) t->WillChangeRecord(reason, count, status, rs);
+  };
+  const char* names[8] = {"View", "Edit", "Add", "Delete", "Execute", "Extra 2", "Extra 3", "Extra 4"};
+  for (int i = 0; i < 8; ++i) captions[i] = names[i];
+}
+
+bool PermissionEditor::DetailShow(ado::Recordset* row) {
+  if (auto rs = Adodc1.Recordset(); rs && !ConfirmSaveChanges(*rs)) return false;
+  if (!row || !row->IsOpen() || row->IsEOF()) return false;
+  ProfileName = brenlo::text::TrimRight(row->Get("ProfileName").AsText());
+  Category = brenlo::text::TrimRight(row->Get("Category").AsText());
+  Adodc1.RecordSource = "SELECT * FROM UserProfiles WHERE ProfileName=" + brenlo::sql::QuoteLiteral(ProfileName) +
+                        " AND Category=" + brenlo::sql::QuoteLiteral(Category);
+  Adodc1.Refresh(Module1().SharedConnection.get());
+  auto rs = Adodc1.Recordset();
+  adapter_.rsSave(*rs);
+  adapter_.SetTabOp("update");
+  for (int i = 0; i < 8; ++i) visible[i] = i < 4;
+  captions[4] = "Execute";
+  captions[5] = "Batch Changes";
+  levelVisible = false;
+  if (Category == "Products") {
+    visible[4] = visible[5] = true;
+    captions[4] = "Price Changes";
+  } else if (Category == "Deferred" || Category == "Data Transfer") {
+    visible[4] = true;
+  } else if (Category == "Servers") {
+    levelVisible = true;
+  }
+  // Every category a batch editor asks operation 6 of shows "Batch Changes".
+  for (const char* batch : {"Tills", "Tables", "Rooms", "Lists"})
+    if (Category == batch) visible[5] = true;
+  Editable = rs->IsEOF() || rs->Get("Editable").AsBool();
+  Message = Editable ? "" : "Profile 'Administrator' cannot be edited";
+  return true;
+}
+
+bool PermissionEditor::Permit(int index) const {
+  auto rs = Adodc1.Recordset();
+  return rs && !rs->IsEOF() && rs->Get("Permit" + std::to_string(index + 1)).AsBool();
+}
+
+void PermissionEditor::SetPermit(int index, bool on) {
+  if (!Editable || index < 0 || index > 7) return;
+  Adodc1.Recordset()->Put("Permit" + std::to_string(index + 1), Variant::FromBool(on));
+}
+
+void PermissionEditor::SetAll(bool on) {
+  for (int i = 0; i < 8; ++i) SetPermit(i, on);
+}
+
+int PermissionEditor::Level() const {
+  auto rs = Adodc1.Recordset();
+  return rs && !rs->IsEOF() ? rs->Get("IParam1").AsI4() : 0;
+}
+
+void PermissionEditor::SetLevel(const std::string& text) {
+  long long v = 0;
+  if (!Editable || !brenlo::text::ParseInt(brenlo::text::TrimBlanks(text), v) || v < 0 || v > 9) return;
+  try {
+    Adodc1.Recordset()->Put("IParam1", Variant::FromI4(static_cast<int32_t>(v)));
+  } catch (const std::exception&) {
+  }
+}
+
+void PermissionEditor::Update() {
+  try {
+    if (adapter_.TabOp() == "update") adapter_.SetTabOp("update2");
+    Adodc1.Recordset()->Update();
+    if (MainFrame* f = Frame()) f->RowReShow2();
+  } catch (const std::exception& e) {
+    LogPrintf("PermissionEditor update: %s", e.what());
+  }
+}
+
+void PermissionEditor::Cancel() {
+  adapter_.SetTabOp("update");
+  try {
+    Adodc1.Recordset()->CancelUpdate();
+    Adodc1.Refresh(Module1().SharedConnection.get());
+  } catch (const std::exception&) {
+  }
+}
+
+void PermissionEditor::Restore() {
+  adapter_.SetTabOp("update");
+  try {
+    adapter_.rsRestore(*Adodc1.Recordset());
+    Adodc1.Recordset()->Update();
+    if (MainFrame* f = Frame()) f->RowReShow2();
+  } catch (const std::exception& e) {
+    LogPrintf("PermissionEditor restore: %s", e.what());
+  }
+}
+
 // ---- the adapters ----
 
 void clsUserProfileEntry::ListViewAdjust() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "manager/shell/ado/Ado.h"
+#include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/clsDBTableAdapter.h"
 
 namespace brenlo::manager {
@@ -36,9 +37,38 @@ class ProfileEditor {
   clsDBTable& adapter_;
 };
 
+// The permission editor of one category row: permits 1 to 8 as boxes (those the category uses shown),
+// the server authority level for "Servers", set all and clear all, update, cancel, restore.
+class PermissionEditor {
+ public:
+  explicit PermissionEditor(clsDBTable& adapter);
+  ado::DataControl Adodc1;                 // the one row
+  std::string ProfileName, Category, Message;
+  bool Editable = true;
+  bool visible[8] = {};                    // chkPermit 0 to 7
+  std::string captions[8];
+  bool levelVisible = false;
+  // False when the save question was cancelled (the old row stays).
+  bool DetailShow(ado::Recordset* row);
+  bool Permit(int index) const;            // chkPermit index (Permit index+1)
+  void SetPermit(int index, bool on);
+  void SetAll(bool on);
+  int Level() const;
+  void SetLevel(const std::string& text);  // a text that is no number 0 to 9 is not written
+  void Update();
+  void Cancel();
+  void Restore();
+
+ private:
+  clsDBTable& adapter_;
+};
+
 // The child band's adapter: one category row of a profile (the permission editor's table).
 class clsUserProfileEntry : public clsDBTableAdapter {
  public:
+  clsUserProfileEntry() : editor_(std::make_unique<PermissionEditor>(helper_)) {}
+  void DetailShow(ado::Recordset& rs) override { editor_->DetailShow(&rs); }
+  PermissionEditor& Editor() { return *editor_; }
   std::string ClassName() const override { return "clsUserProfileEntry"; }
   std::string PermitCategory() const override { return "Users"; }
   void ListViewAdjust() override;
@@ -46,6 +76,9 @@ class clsUserProfileEntry : public clsDBTableAdapter {
   bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) override;
   bool RecordChangeComplete(int, long, const brenlo::sql::SqlError*, int&, ado::Recordset&) override { return false; }
   bool GridAllowed(int op) override { return op == 2; }
+
+ private:
+  std::unique_ptr<PermissionEditor> editor_;
 };
 
 class clsUserProfiles : public clsDBTableAdapter {
