@@ -35,6 +35,9 @@ void RecordingEvents::Check(bool& cancel) {
 
 void ManagerTest::SetUp() {
   setenv("XDG_CONFIG_HOME", root.Path("config").c_str(), 1);
+  // Each test keeps its own program folder (the main window's toolbar file).
+  root.Write("Exe/.keep", "");
+  setenv("QUIL8_EXE_DIR", root.Path("Exe").c_str(), 1);
   SetPrompter(&prompter);
   std::tm t{};
   t.tm_year = 126;

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +28,7 @@
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/ui/frmToolsScanner.h"
 #include "manager/shell/ui/frmUser.h"
+#include "manager/shell/ui/frmUserProfile.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -78,6 +81,7 @@ frmMain::frmMain() {
   grid->lower();
   workArea->viewport()->installEventFilter(this);
   InstallUserForm(workArea);
+  InstallProfileForms(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
@@ -124,7 +128,7 @@ frmMain::frmMain() {
   VersionText = VersionLine().substr(8);
   RestoreToolbars();
   // 13, 14. The keyboard program and mode.
-  const std::string exe = QCoreApplication::applicationDirPath().toStdString();
+  const std::string exe = ProgramFolder();
   frame->KeyboardProgramPresent =
       !brenlo::paths::FindNoCase(exe, "FreeVK.EXE").empty() || !brenlo::paths::FindNoCase(exe, "FreeVK").empty();
   long long mode = 0;
@@ -295,8 +299,14 @@ void frmMain::Placement() {
   if (ok && h > 0) resize(width(), static_cast<int>(h / t));
 }
 
+std::string frmMain::ProgramFolder() {
+  // QUIL8_EXE_DIR names another program folder (an installation that keeps its programs apart, tests).
+  const char* env = std::getenv("QUIL8_EXE_DIR");
+  return env && *env ? std::string(env) : QCoreApplication::applicationDirPath().toStdString();
+}
+
 std::string frmMain::ToolbarFile() {
-  const std::string dir = QCoreApplication::applicationDirPath().toStdString();
+  const std::string dir = ProgramFolder();
   if (access(dir.c_str(), W_OK) == 0) return dir + "/Quil5.ATB";
   std::string exe = brenlo::paths::Map("Exe");
   brenlo::paths::MakeDirs(exe);

@@ -42,6 +42,8 @@ class frmMain : public QMainWindow, public FormHost {
   QMenu* Menu(const std::string& toolId) const;
   // The toolbar file in the program's folder, or below the root when that folder cannot be written.
   static std::string ToolbarFile();
+  // The program's folder (the toolbar file, the keyboard program).
+  static std::string ProgramFolder();
 
   // FormHost
   void OpenForm(const std::string& name, int mode, int option) override;

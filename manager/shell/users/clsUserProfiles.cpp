@@ -312,6 +312,29 @@ void PermissionEditor::Restore() {
 
 // ---- the adapters ----
 
+namespace {
+clsUserProfiles::ProfileFormMaker g_profileForm;
+clsUserProfiles::EntryFormMaker g_entryForm;
+}  // namespace
+
+void clsUserProfiles::SetFormMakers(ProfileFormMaker profile, EntryFormMaker entry) {
+  g_profileForm = std::move(profile);
+  g_entryForm = std::move(entry);
+}
+
+void clsUserProfiles::Show() {
+  if (g_profileForm) g_profileForm(*editor_, true);
+}
+void clsUserProfiles::Hide() {
+  if (g_profileForm) g_profileForm(*editor_, false);
+}
+void clsUserProfileEntry::Show() {
+  if (g_entryForm) g_entryForm(*editor_, true);
+}
+void clsUserProfileEntry::Hide() {
+  if (g_entryForm) g_entryForm(*editor_, false);
+}
+
 void clsUserProfileEntry::ListViewAdjust() {
   if (MainFrame* f = Frame()) f->GridColumnHide(1, "ProfileName");
 }
@@ -342,6 +365,8 @@ void clsUserProfiles::ATabClose() {
   if (closed_) return;
   closed_ = true;
   if (clsDB* db = Session(); db && !remembered_.empty()) db->SetName(remembered_);
+  if (g_profileForm) g_profileForm(*editor_, false);
+  if (g_entryForm) g_entryForm(entry_.Editor(), false);
   Prompt().PromptUnload();
 }
 

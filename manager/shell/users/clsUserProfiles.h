@@ -68,6 +68,8 @@ class clsUserProfileEntry : public clsDBTableAdapter {
  public:
   clsUserProfileEntry() : editor_(std::make_unique<PermissionEditor>(helper_)) {}
   void DetailShow(ado::Recordset& rs) override { editor_->DetailShow(&rs); }
+  void Show() override;
+  void Hide() override;
   PermissionEditor& Editor() { return *editor_; }
   std::string ClassName() const override { return "clsUserProfileEntry"; }
   std::string PermitCategory() const override { return "Users"; }
@@ -99,6 +101,12 @@ class clsUserProfiles : public clsDBTableAdapter {
   bool GridAllowed(int op) override { return op == 2; }
   ProfileEditor& Editor() { return *editor_; }
   static const char* const kListQuery;
+  void Show() override;
+  void Hide() override;
+  // The windowed forms of both editors (the main window installs their makers; none: no windows).
+  using ProfileFormMaker = std::function<void(ProfileEditor&, bool show)>;
+  using EntryFormMaker = std::function<void(PermissionEditor&, bool show)>;
+  static void SetFormMakers(ProfileFormMaker profile, EntryFormMaker entry);
 
  private:
   std::string remembered_;
