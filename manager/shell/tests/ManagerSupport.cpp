@@ -80,6 +80,18 @@ void SessionTest::TearDown() {
   db.reset();
 }
 
+void FrameSessionTest::SetUp() {
+  SessionTest::SetUp();
+  frame = std::make_unique<MainFrame>(*db, grid, forms);
+  SetFrame(frame.get());
+}
+
+void FrameSessionTest::TearDown() {
+  frame.reset();
+  SetFrame(nullptr);
+  SessionTest::TearDown();
+}
+
 void SessionTest::Exec(const std::string& sql) { Module1().SharedConnection->Execute(sql); }
 
 std::string DemoSql() { return std::string(BRENLO_SOURCE_DIR) + "/scripts/demo-site/DEMO.SQL"; }

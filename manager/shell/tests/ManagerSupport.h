@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "manager/shell/core/Services.h"
+#include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDB.h"
 #include "platform/paths/TempRoot.h"
 
@@ -58,6 +59,19 @@ class SessionTest : public ManagerTest {
   // Text of a file below the root ("" when missing).
   std::string File(const std::string& relative) const { return root.Read(relative); }
   void Exec(const std::string& sql);
+};
+
+// ... plus the main window's logic over a grid held in memory and no windows, opened on a command.
+class FrameSessionTest : public SessionTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  MemoryGrid grid;
+  class NoForms : public FormHost {
+   public:
+    void OpenForm(const std::string&, int, int) override {}
+  } forms;
+  std::unique_ptr<MainFrame> frame;
 };
 
 // Path of the demo site's data script in the source tree.

@@ -11,27 +11,14 @@
 namespace brenlo::manager::test {
 namespace {
 
-class ProfileFormsTest : public SessionTest {
+class ProfileFormsTest : public FrameSessionTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    FrameSessionTest::SetUp();
     TestApplication();
-    frame = std::make_unique<MainFrame>(*db, grid, forms);
-    SetFrame(frame.get());
     frame->ToolDo("ID_UserProfiles");
     profiles = dynamic_cast<clsUserProfiles*>(frame->Current());
   }
-  void TearDown() override {
-    frame.reset();
-    SetFrame(nullptr);
-    SessionTest::TearDown();
-  }
-  MemoryGrid grid;
-  class NoForms : public FormHost {
-   public:
-    void OpenForm(const std::string&, int, int) override {}
-  } forms;
-  std::unique_ptr<MainFrame> frame;
   clsUserProfiles* profiles = nullptr;
 };
 

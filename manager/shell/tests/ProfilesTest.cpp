@@ -10,20 +10,13 @@ namespace {
 
 using ado::Variant;
 
-class ProfilesTest : public SessionTest {
+class ProfilesTest : public FrameSessionTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    frame = std::make_unique<MainFrame>(*db, grid, forms);
-    SetFrame(frame.get());
+    FrameSessionTest::SetUp();
     frame->ToolDo("ID_UserProfiles");
     profiles = dynamic_cast<clsUserProfiles*>(frame->Current());
     ASSERT_NE(profiles, nullptr);
-  }
-  void TearDown() override {
-    frame.reset();
-    SetFrame(nullptr);
-    SessionTest::TearDown();
   }
   long Count(const std::string& where) {
     return Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM BRENLOQUIL..UserProfiles WHERE " + where).AsI4();
@@ -34,12 +27,6 @@ class ProfilesTest : public SessionTest {
     E().ProfileName = name;
     ASSERT_TRUE(E().Save());
   }
-  MemoryGrid grid;
-  class NoForms : public FormHost {
-   public:
-    void OpenForm(const std::string&, int, int) override {}
-  } forms;
-  std::unique_ptr<MainFrame> frame;
   clsUserProfiles* profiles = nullptr;
 };
 

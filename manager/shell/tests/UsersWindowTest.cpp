@@ -13,21 +13,14 @@
 namespace brenlo::manager::test {
 namespace {
 
-class UsersTest : public SessionTest {
+class UsersTest : public FrameSessionTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    frame = std::make_unique<MainFrame>(*db, grid, forms);
-    SetFrame(frame.get());
+    FrameSessionTest::SetUp();
     frame->ToolDo("ID_Users");
     ASSERT_NE(frame->Current(), nullptr);
     users = dynamic_cast<clsUsers*>(frame->Current());
     ASSERT_NE(users, nullptr);
-  }
-  void TearDown() override {
-    frame.reset();
-    SetFrame(nullptr);
-    SessionTest::TearDown();
   }
   long Count(const std::string& where) {
     return Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM BRENLOQUIL..Users WHERE " + where).AsI4();
@@ -37,12 +30,6 @@ class UsersTest : public SessionTest {
     grid.selectedBookmark = bookmark;
     frame->OpenSelectedRow();
   }
-  MemoryGrid grid;
-  class NoForms : public FormHost {
-   public:
-    void OpenForm(const std::string&, int, int) override {}
-  } forms;
-  std::unique_ptr<MainFrame> frame;
   clsUsers* users = nullptr;
 };
 

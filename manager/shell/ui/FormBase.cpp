@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,6 +30,23 @@ QWidget* FormBase::Control(const QString& name, int index) const {
   for (QWidget* w : findChildren<QWidget*>(name))
     if (index < 0 || w->property("index").toInt() == index) return w;
   return nullptr;
+}
+
+QWidget* ShowSingleForm(QPointer<QWidget>& shown, const std::function<QWidget*()>& make, bool show, QWidget* workArea) {
+  if (!show) {
+    if (shown) {
+      QWidget* sub = shown->parentWidget();
+      delete shown.data();
+      if (sub) sub->close();
+    }
+    return nullptr;
+  }
+  if (!shown) {
+    shown = make();
+    if (auto* mdi = qobject_cast<QMdiArea*>(workArea)) mdi->addSubWindow(shown)->show();
+    else shown->show();
+  }
+  return shown;
 }
 
 QWidget* Kind(QWidget* w, const char* kind, const QString& name, int index, const QString& tag) {

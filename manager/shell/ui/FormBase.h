@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 #include <string>
 
@@ -26,6 +29,10 @@ class FormBase : public QWidget {
   // A control of a control array: objectName, "index".
   QWidget* Control(const QString& name, int index = -1) const;
 };
+
+// The one window of an editor: made by make on first show and put into the work area (a QMdiArea)
+// or shown on its own; removed on hide. Returns the window while it is shown, else null.
+QWidget* ShowSingleForm(QPointer<QWidget>& shown, const std::function<QWidget*()>& make, bool show, QWidget* workArea);
 
 // Marks a widget's kind and its place in a control array.
 QWidget* Kind(QWidget* w, const char* kind, const QString& name, int index = -1, const QString& tag = {});

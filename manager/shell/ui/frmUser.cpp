@@ -92,28 +92,16 @@ void frmUser::FromEditor() {
 }
 
 void InstallUserForm(QWidget* workArea) {
-  static QPointer<QWidget> area;
-  static QPointer<frmUser> shown;
+  static QPointer<QWidget> area, shown;
   area = workArea;
   clsUsers::SetFormMaker([](UserEditor& editor, bool show) {
-    if (!show) {
-      if (shown) {
-        QWidget* sub = shown->parentWidget();
-        delete shown.data();
-        if (sub) sub->close();
-      }
-      return;
-    }
-    if (!shown) {
-      shown = new frmUser(editor);
+    auto* form = static_cast<frmUser*>(ShowSingleForm(shown, [&editor] {
       editor.changed = [] {
-        if (shown) shown->FromEditor();
+        if (shown) static_cast<frmUser*>(shown.data())->FromEditor();
       };
-      if (auto* mdi = qobject_cast<QMdiArea*>(area.data())) mdi->addSubWindow(shown)->show();
-      else shown->show();
-    }
-    shown->FromEditor();
-    shown->parentWidget() ? shown->parentWidget()->raise() : shown->raise();
+      return new frmUser(editor);
+    }, show, area));
+    if (form) form->FromEditor();
   });
 }
 

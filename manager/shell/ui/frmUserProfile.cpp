@@ -174,44 +174,16 @@ void frmUserProfileEntry::FromEditor() {
 }
 
 void InstallProfileForms(QWidget* workArea) {
-  static QPointer<QWidget> area;
+  static QPointer<QWidget> area, profile, entry;
   area = workArea;
-  auto place = [](QWidget* form) {
-    if (auto* mdi = qobject_cast<QMdiArea*>(area.data())) mdi->addSubWindow(form)->show();
-    else form->show();
-  };
   clsUserProfiles::SetFormMakers(
-      [place](ProfileEditor& e, bool show) {
-        static QPointer<frmUserProfile> shown;
-        if (!show) {
-          if (shown) {
-            QWidget* sub = shown->parentWidget();
-            delete shown.data();
-            if (sub) sub->close();
-          }
-          return;
-        }
-        if (!shown) {
-          shown = new frmUserProfile(e);
-          place(shown);
-        }
-        shown->FromEditor();
+      [](ProfileEditor& e, bool show) {
+        auto* f = static_cast<frmUserProfile*>(ShowSingleForm(profile, [&e] { return new frmUserProfile(e); }, show, area));
+        if (f) f->FromEditor();
       },
-      [place](PermissionEditor& e, bool show) {
-        static QPointer<frmUserProfileEntry> shown;
-        if (!show) {
-          if (shown) {
-            QWidget* sub = shown->parentWidget();
-            delete shown.data();
-            if (sub) sub->close();
-          }
-          return;
-        }
-        if (!shown) {
-          shown = new frmUserProfileEntry(e);
-          place(shown);
-        }
-        shown->FromEditor();
+      [](PermissionEditor& e, bool show) {
+        auto* f = static_cast<frmUserProfileEntry*>(ShowSingleForm(entry, [&e] { return new frmUserProfileEntry(e); }, show, area));
+        if (f) f->FromEditor();
       });
 }
 
