@@ -1,6 +1,7 @@
 // The library's pooled connection: one per thread (and one more per active CUseConnection scope),
 // opened from the library connection string, to this computer's server or to another one.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <set>
 #include <string>
 
@@ -8,7 +9,7 @@
 
 class CKWTable;
 
-class CDBConn {
+class KWDB8_API CDBConn {
  public:
   CDBConn();
   virtual ~CDBConn();   // closes the connection; tables still bound to it are closed first
@@ -43,7 +44,7 @@ class CDBConn {
 };
 
 // Scoped use of another server's configuration database on the calling thread.
-class CUseConnection {
+class KWDB8_API CUseConnection {
  public:
   explicit CUseConnection(const char* server);
   ~CUseConnection();

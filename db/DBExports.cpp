@@ -4,24 +4,24 @@
 
 extern "C" {
 
-void DBGetError(int32_t& code, std::string& text) { KWDBApp().GetLastError(code, text); }
-int DBIsNew() { return KWDBApp().m_NewDatabase; }
-void DBRelease() {}
-int DBSetupPassword(int) { return 0; }
+KWDB8_API void DBGetError(int32_t& code, std::string& text) { KWDBApp().GetLastError(code, text); }
+KWDB8_API int DBIsNew() { return KWDBApp().m_NewDatabase; }
+KWDB8_API void DBRelease() {}
+KWDB8_API int DBSetupPassword(int) { return 0; }
 
-int DBConnect(const char* base, const char* user, const char* password, const char* database) {
+KWDB8_API int DBConnect(const char* base, const char* user, const char* password, const char* database) {
   return KWDBApp().Connect(base, user, password, database);
 }
-int DBOpen(const char* base, const char* database) { return KWDBApp().Open(base, database); }
-int DBClose() { return KWDBApp().CloseAll(); }
-int DBRemoveMyConnection() { return KWDBApp().RemoveMyConnection(); }
-int DBSetDefaultDB(const char* database) { return KWDBApp().SetDefaultDB(database); }
-int DBExec(const char* sql) { return KWDBApp().Exec(sql); }
-int DBBeginTrans() { return KWDBApp().BeginTrans(); }
-int DBCommitTrans() { return KWDBApp().CommitTrans(); }
-int DBRollbackTrans() { return KWDBApp().RollbackTrans(); }
+KWDB8_API int DBOpen(const char* base, const char* database) { return KWDBApp().Open(base, database); }
+KWDB8_API int DBClose() { return KWDBApp().CloseAll(); }
+KWDB8_API int DBRemoveMyConnection() { return KWDBApp().RemoveMyConnection(); }
+KWDB8_API int DBSetDefaultDB(const char* database) { return KWDBApp().SetDefaultDB(database); }
+KWDB8_API int DBExec(const char* sql) { return KWDBApp().Exec(sql); }
+KWDB8_API int DBBeginTrans() { return KWDBApp().BeginTrans(); }
+KWDB8_API int DBCommitTrans() { return KWDBApp().CommitTrans(); }
+KWDB8_API int DBRollbackTrans() { return KWDBApp().RollbackTrans(); }
 
-void DBSetServer(int versionCode) {
+KWDB8_API void DBSetServer(int versionCode) {
   // A 64-bit process: the 64-bit program folder of the server.
   if (versionCode == 7)
     CKWDB5App::SetDataFolder("MSSQL7");
@@ -29,12 +29,12 @@ void DBSetServer(int versionCode) {
     CKWDB5App::SetDataFolder("Program Files\\Microsoft SQL Server\\MSSQL$BRENLOSQL");
 }
 
-int Test2() {
+KWDB8_API int Test2() {
   DBOpen("provider=SQLOLEDB;User Id=sa;Password=;", "");
   DBClose();
   return 1;
 }
 
-int DBExecSQLFile(const char* path) { return KWDBApp().ExecSQLFile(path); }
+KWDB8_API int DBExecSQLFile(const char* path) { return KWDBApp().ExecSQLFile(path); }
 
 }  // extern "C"

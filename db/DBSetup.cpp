@@ -2,7 +2,7 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 
-extern "C" int DBSetupDB() {
+extern "C" KWDB8_API int DBSetupDB() {
   if (!SetupDB1()) return 0;
   SetupOpDB();
   return 1;

@@ -53,12 +53,12 @@ std::string DBErrorMessage(int32_t code) {
   }
 }
 
-extern "C" KWLogFn DBSetLog(KWLogFn sink) {
+extern "C" KWDB8_API KWLogFn DBSetLog(KWLogFn sink) {
   g_logSink.store(sink);
   return sink;
 }
 
-extern "C" DBMessageBoxFn DBSetMessageBox(DBMessageBoxFn box) {
+extern "C" KWDB8_API DBMessageBoxFn DBSetMessageBox(DBMessageBoxFn box) {
   g_messageBox.store(box);
   return box;
 }

@@ -2,6 +2,7 @@
 // the server version, the new-database flag and the last database error; plus the library log and
 // its error reports. One object per process (KWDBApp()).
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -13,18 +14,18 @@
 class CDBConn;
 
 // Writes one line to the host's log sink (DBSetLog); nothing at all while no sink is set.
-void DBLogPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+KWDB8_API void DBLogPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // True while a log sink is set.
 bool DBLogEnabled();
 
 // A message box of the library: shown by the host's callback (DBSetMessageBox), else written to the
 // log. Returns the button the callback gives (1 = OK without one).
-int DBMessageBox(const char* text, const char* caption, unsigned type);
+KWDB8_API int DBMessageBox(const char* text, const char* caption, unsigned type);
 
 // The system's message text for a result code ("Unspecified error", "Unknown error 0x800A0BCD").
 std::string DBErrorMessage(int32_t code);
 
-class CKWDB5App {
+class KWDB8_API CKWDB5App {
  public:
   CKWDB5App();
   ~CKWDB5App();
@@ -91,4 +92,4 @@ class CKWDB5App {
 };
 
 // The library's application object.
-CKWDB5App& KWDBApp();
+KWDB8_API CKWDB5App& KWDBApp();

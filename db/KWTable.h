@@ -7,6 +7,7 @@
 // Methods return nonzero for success and 0 for failure; database errors are reported to the library
 // log and the last error (DBGetError), never thrown.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ class CDBConn;
 // A change-script file: a text file written with CR LF line ends.
 using ScriptFile = brenlo::text::TextFileWriter;
 
-class CKWTable {
+class KWDB8_API CKWTable {
  public:
   CKWTable();
   CKWTable(const CKWTable&) = delete;

@@ -2,6 +2,7 @@
 // literal forms and the 70-column wrapping of the script format. Line ends are "\n" here; the script
 // file turns them into CR LF.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <string>
 #include <vector>
 
@@ -24,10 +25,10 @@ enum : int {
 
 // Appends the statement for the row; false for an unknown operation code. A value the literal
 // conversion refuses throws brenlo::sql::SqlError (nothing is appended then).
-bool AppendRecordScript(std::string& out, const std::string& table, bool identity,
+KWDB8_API bool AppendRecordScript(std::string& out, const std::string& table, bool identity,
                         const std::vector<std::string>& keys, const std::vector<ScriptColumn>& columns,
                         int operation, bool go);
 
 // Appends one value as a T-SQL literal; returns the characters it put on the current line (0 after
 // a hexadecimal literal, which ends its last line).
-size_t AppendScriptLiteral(std::string& out, const brenlo::sql::Variant& value);
+KWDB8_API size_t AppendScriptLiteral(std::string& out, const brenlo::sql::Variant& value);

@@ -1,10 +1,11 @@
 // A text file read line by line, as the record classes' CSV readers take it. Lines may end with CR LF
 // or LF; the line end is removed. Bytes pass unchanged (Windows-1252).
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdio>
 #include <string>
 
-class CStdioFile {
+class KWDB8_API CStdioFile {
  public:
   CStdioFile() = default;
   ~CStdioFile();

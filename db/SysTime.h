@@ -1,6 +1,7 @@
 // The Windows SYSTEMTIME record, as the system's record structures and date columns use it, and its
 // conversion to and from OLE dates (days since 30 December 1899, fraction = time of day).
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 
 struct SYSTEMTIME {
@@ -16,6 +17,6 @@ struct SYSTEMTIME {
 static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is eight 16-bit fields");
 
 // Splits an OLE date into its parts (milliseconds rounded); false outside years 100 to 9999.
-bool OleDateToSystemTime(double oleDate, SYSTEMTIME& out);
+KWDB8_API bool OleDateToSystemTime(double oleDate, SYSTEMTIME& out);
 // Builds the OLE date of a SYSTEMTIME (wDayOfWeek ignored); false for a month, day or time out of range.
-bool SystemTimeToOleDate(const SYSTEMTIME& in, double& oleDate);
+KWDB8_API bool SystemTimeToOleDate(const SYSTEMTIME& in, double& oleDate);

@@ -2,11 +2,13 @@
 // their text files: list files "%s\L%05d.LST" and, in the classic layout, screen-definition files
 // "%s\SCRDEF%02d.DEF" holding a screen's four lists.
 #pragma once
+#include "db/KWDB8Api.h"
+#include "db/KWDB8.h"
 #include <string>
 
 #include "db/records/CatalogueDefs.h"
 
-class CListDB {
+class KWDB8_API CListDB {
  public:
   CListDB();
   virtual ~CListDB();
@@ -52,14 +54,3 @@ class CListDB {
   std::string m_SuppLine;
 };
 
-// Flat interface of four converter objects (handles 0 to 3), made on first use (C linkage).
-extern "C" {
-int ListClose(int handle);
-void ListDBClassic(int handle, int flag);
-void ListDBSupp(int handle, const char* text);
-int ListToDB(int handle, const char* folder, int listNo);
-int ListFromDB(int handle, const char* folder, int listNo);
-int ListsFromDB(int handle, const char* root);
-int ListDirtyGet(int handle, int listNo);
-void ListDirtySet(int handle, int listNo, int flag);
-}

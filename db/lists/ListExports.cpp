@@ -5,37 +5,37 @@
 namespace brenlo::flat {
 extern "C" {
 
-int ListClose(int handle) { return Close<CListDB>(handle); }
+KWDB8_API int ListClose(int handle) { return Close<CListDB>(handle); }
 
-void ListDBClassic(int handle, int flag) {
+KWDB8_API void ListDBClassic(int handle, int flag) {
   if (CListDB* converter = Slots<CListDB>().Fill(handle)) converter->SetClassic(flag);
 }
 
-void ListDBSupp(int handle, const char* text) {
+KWDB8_API void ListDBSupp(int handle, const char* text) {
   if (CListDB* converter = Slots<CListDB>().Fill(handle)) converter->SuppLineSet(text);
 }
 
-int ListToDB(int handle, const char* folder, int listNo) {
+KWDB8_API int ListToDB(int handle, const char* folder, int listNo) {
   CListDB* converter = Slots<CListDB>().Fill(handle);
   return converter ? converter->ListToDB(folder, listNo) : -1;
 }
 
-int ListFromDB(int handle, const char* folder, int listNo) {
+KWDB8_API int ListFromDB(int handle, const char* folder, int listNo) {
   CListDB* converter = Slots<CListDB>().Fill(handle);
   return converter ? converter->ListFromDB(folder, listNo) : -1;
 }
 
-int ListsFromDB(int handle, const char* root) {
+KWDB8_API int ListsFromDB(int handle, const char* root) {
   CListDB* converter = Slots<CListDB>().Fill(handle);
   return converter ? converter->ListsFromDB(root) : -1;
 }
 
-int ListDirtyGet(int handle, int listNo) {
+KWDB8_API int ListDirtyGet(int handle, int listNo) {
   CListDB* converter = Slots<CListDB>().Fill(handle);
   return converter ? converter->ListDirtyGet(listNo) : 0;
 }
 
-void ListDirtySet(int handle, int listNo, int flag) {
+KWDB8_API void ListDirtySet(int handle, int listNo, int flag) {
   if (CListDB* converter = Slots<CListDB>().Fill(handle)) converter->ListDirtySet(listNo, flag);
 }
 

@@ -2,6 +2,7 @@
 // till functions and preset keys. Each binds CKWTable to its table and moves the current row into and
 // out of its record structure.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,7 @@
 // Products. Besides prod_def the object holds the long description (the whole Description column),
 // ten price bands in hundredths and the all-bands flag of the CSV import. Update(mode) with a nonzero
 // mode writes only the volatile ("V$") columns.
-class CProduct : public CKWTable {
+class KWDB8_API CProduct : public CKWTable {
  public:
   CProduct();
   ~CProduct() override;
@@ -43,7 +44,7 @@ class CProduct : public CKWTable {
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class CBarc : public CKWTable {
+class KWDB8_API CBarc : public CKWTable {
  public:
   CBarc();
   ~CBarc() override;
@@ -57,7 +58,7 @@ class CBarc : public CKWTable {
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class CDept : public CKWTable {
+class KWDB8_API CDept : public CKWTable {
  public:
   CDept();
   ~CDept() override;
@@ -71,7 +72,7 @@ class CDept : public CKWTable {
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class CGroup : public CKWTable {
+class KWDB8_API CGroup : public CKWTable {
  public:
   CGroup();
   ~CGroup() override;
@@ -85,7 +86,7 @@ class CGroup : public CKWTable {
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class CPLUModifier : public CKWTable {
+class KWDB8_API CPLUModifier : public CKWTable {
  public:
   CPLUModifier();
   ~CPLUModifier() override;
@@ -96,7 +97,7 @@ class CPLUModifier : public CKWTable {
   plumod2_def m_Rec;
 };
 
-class CFunction : public CKWTable {
+class KWDB8_API CFunction : public CKWTable {
  public:
   CFunction();
   ~CFunction() override;
@@ -107,7 +108,7 @@ class CFunction : public CKWTable {
   funcctrl2_def m_Rec;
 };
 
-class CPreset : public CKWTable {
+class KWDB8_API CPreset : public CKWTable {
  public:
   CPreset();
   ~CPreset() override;

@@ -1,13 +1,14 @@
 // The customer record and its record class, which works on Customers (identity key) or Customers2
 // (key written by the program) according to the process-wide customer mode.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <string>
 
 #include "db/KWTable.h"
 #include "db/SysTime.h"
 
-struct customer_def {
+struct KWDB8_API customer_def {
   int32_t ID = 0;
   std::string LastName;
   std::string FirstName;
@@ -39,7 +40,7 @@ struct customer_def {
   int operator!=(const customer_def& other) const { return !(*this == other); }
 };
 
-class CCustomer : public CKWTable {
+class KWDB8_API CCustomer : public CKWTable {
  public:
   enum mode_enum { MODE_CUSTOMERS = 0, MODE_CUSTOMERS2 = 1 };
 

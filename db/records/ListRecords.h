@@ -1,6 +1,7 @@
 // Record classes of the key lists and the screen: list headers and keys, screen modes, macros, preset
 // servers, weighed-product numbers and the configurable texts.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 // ListHdrs. The V$Dirty column travels in the base's dirty flag; Update(mode) with a nonzero mode
 // writes only that column.
-class CListHdr : public CKWTable {
+class KWDB8_API CListHdr : public CKWTable {
  public:
   CListHdr();
   ~CListHdr() override;
@@ -34,7 +35,7 @@ struct listitem_rec {
   int32_t my = 0;
 };
 
-class CListItem : public CKWTable {
+class KWDB8_API CListItem : public CKWTable {
  public:
   CListItem();
   ~CListItem() override;
@@ -56,7 +57,7 @@ struct screenmode_rec {
   int32_t ListTopPayment = 0;
 };
 
-class CScreenMode : public CKWTable {
+class KWDB8_API CScreenMode : public CKWTable {
  public:
   CScreenMode();
   ~CScreenMode() override;
@@ -87,7 +88,7 @@ struct macro_rec {
   int32_t MacNo = 0;
 };
 
-class CMacro : public CKWTable {
+class KWDB8_API CMacro : public CKWTable {
  public:
   CMacro();
   ~CMacro() override;
@@ -105,7 +106,7 @@ struct presetsrvr_rec {
   int32_t TillNo = 0;
 };
 
-class CPresetSrvr : public CKWTable {
+class KWDB8_API CPresetSrvr : public CKWTable {
  public:
   CPresetSrvr();
   ~CPresetSrvr() override;
@@ -123,7 +124,7 @@ struct wmplu_rec {
 };
 
 // Weighed-product numbers (table WMPlu: lookups and whole-table work use the same name).
-class CWMPlu : public CKWTable {
+class KWDB8_API CWMPlu : public CKWTable {
  public:
   CWMPlu();
   ~CWMPlu() override;
@@ -135,7 +136,7 @@ class CWMPlu : public CKWTable {
 };
 
 // Configurable texts, read and written by column name.
-class CFlexTextHdrs : public CKWTable {
+class KWDB8_API CFlexTextHdrs : public CKWTable {
  public:
   CFlexTextHdrs();
   ~CFlexTextHdrs() override;
@@ -143,7 +144,7 @@ class CFlexTextHdrs : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class CFlexTextLines : public CKWTable {
+class KWDB8_API CFlexTextLines : public CKWTable {
  public:
   CFlexTextLines();
   ~CFlexTextLines() override;

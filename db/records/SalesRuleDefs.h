@@ -1,6 +1,7 @@
 // Fixed-layout records of the sales rules and the means of payment: promotions, mix-and-match
 // offers, time-plan entries, payment methods and foreign currencies. Byte-packed, little-endian.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -94,8 +95,8 @@ struct forex_def {
 // The entry name of a schedule_def. The record's name slot is 32 bits wide and never holds a pointer:
 // it holds a handle to a process-wide table of the names in use (equal texts share one handle).
 // Set with a null text clears the slot; Get of a cleared slot or an unknown handle gives null.
-uint32_t ScheduleNameSet(schedule_def& rec, const char* name);
-const char* ScheduleNameGet(const schedule_def& rec);
+KWDB8_API uint32_t ScheduleNameSet(schedule_def& rec, const char* name);
+KWDB8_API const char* ScheduleNameGet(const schedule_def& rec);
 
 static_assert(sizeof(promdet_def) == 220);
 static_assert(offsetof(promdet_def, Type) == 4 && offsetof(promdet_def, Value) == 6);

@@ -1,13 +1,14 @@
 // Record classes of the sales rules and the means of payment: promotions and packages, mix-and-match
 // offers and offer groups, time plans, payment methods, foreign currencies and loyalty.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <string>
 
 #include "db/KWTable.h"
 #include "db/records/SalesRuleDefs.h"
 
-class CPromo : public CKWTable {
+class KWDB8_API CPromo : public CKWTable {
  public:
   CPromo();
   ~CPromo() override;
@@ -18,7 +19,7 @@ class CPromo : public CKWTable {
   promdet_def m_Rec;
 };
 
-class CMixMatch : public CKWTable {
+class KWDB8_API CMixMatch : public CKWTable {
  public:
   CMixMatch();
   ~CMixMatch() override;
@@ -31,7 +32,7 @@ class CMixMatch : public CKWTable {
 
 // MixMatchPlus, OfferGroups, OfferGroupEntries, TimePlans, Loyalty5: no record; their users read and
 // write the columns by name.
-class CMixMatchPlus : public CKWTable {
+class KWDB8_API CMixMatchPlus : public CKWTable {
  public:
   CMixMatchPlus();
   ~CMixMatchPlus() override;
@@ -40,7 +41,7 @@ class CMixMatchPlus : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class COfferGroup : public CKWTable {
+class KWDB8_API COfferGroup : public CKWTable {
  public:
   COfferGroup();
   ~COfferGroup() override;
@@ -48,7 +49,7 @@ class COfferGroup : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class COfferGroupEntry : public CKWTable {
+class KWDB8_API COfferGroupEntry : public CKWTable {
  public:
   COfferGroupEntry();
   ~COfferGroupEntry() override;
@@ -56,7 +57,7 @@ class COfferGroupEntry : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class CTimePlanHdr : public CKWTable {
+class KWDB8_API CTimePlanHdr : public CKWTable {
  public:
   CTimePlanHdr();
   ~CTimePlanHdr() override;
@@ -64,7 +65,7 @@ class CTimePlanHdr : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class CLoyalty5 : public CKWTable {
+class KWDB8_API CLoyalty5 : public CKWTable {
  public:
   CLoyalty5();
   ~CLoyalty5() override;
@@ -75,7 +76,7 @@ class CLoyalty5 : public CKWTable {
 
 // TimePlanEntrys. The entry name travels through the record's name handle (ScheduleNameSet/Get);
 // reading also keeps it in the object's name buffer.
-class CTimePlan : public CKWTable {
+class KWDB8_API CTimePlan : public CKWTable {
  public:
   CTimePlan();
   ~CTimePlan() override;
@@ -90,7 +91,7 @@ class CTimePlan : public CKWTable {
 
 // PayMeths. Besides paymeth_def the object holds the free text (PayText) and the full name as stored,
 // which may carry the "${N}" token that the record's name leaves out.
-class CPayMeth : public CKWTable {
+class KWDB8_API CPayMeth : public CKWTable {
  public:
   CPayMeth();
   ~CPayMeth() override;
@@ -109,7 +110,7 @@ class CPayMeth : public CKWTable {
   std::string m_NameBuf;
 };
 
-class CForex : public CKWTable {
+class KWDB8_API CForex : public CKWTable {
  public:
   CForex();
   ~CForex() override;
@@ -131,7 +132,7 @@ struct loyalty_rec {
 };
 enum : uint16_t { LOY_PROMOTION = 0x0001, LOY_CHECKDIGIT = 0x0002, LOY_ISLOCAL = 0x0004 };
 
-class CLoyalty : public CKWTable {
+class KWDB8_API CLoyalty : public CKWTable {
  public:
   CLoyalty();
   ~CLoyalty() override;
@@ -155,7 +156,7 @@ struct promopackage_rec {
   int32_t Found = 0;
 };
 
-class CPromoPackage : public CKWTable {
+class KWDB8_API CPromoPackage : public CKWTable {
  public:
   CPromoPackage();
   ~CPromoPackage() override;

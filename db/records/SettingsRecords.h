@@ -1,6 +1,7 @@
 // Record classes of the settings: the system settings row, the per-till settings rows, the printers
 // of each till and the key-value table.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 // CfgSys: one row for the whole site. Besides cfgsys_def the object holds the whole 32-bit SysFlags
 // value; a saved cfgsys_def never changes the stored SysFlags.
-class CCfgSys : public CKWTable {
+class KWDB8_API CCfgSys : public CKWTable {
  public:
   CCfgSys();
   ~CCfgSys() override;
@@ -24,7 +25,7 @@ class CCfgSys : public CKWTable {
 
 // CfgTills. Besides cfgtill_def the object holds the sixth receipt and bill message lines, which are
 // read but never written (other programs maintain them).
-class CCfgTill : public CKWTable {
+class KWDB8_API CCfgTill : public CKWTable {
  public:
   CCfgTill();
   ~CCfgTill() override;
@@ -42,7 +43,7 @@ class CCfgTill : public CKWTable {
   char m_BMess6[41];
 };
 
-class CPrinter : public CKWTable {
+class KWDB8_API CPrinter : public CKWTable {
  public:
   CPrinter();
   ~CPrinter() override;
@@ -62,7 +63,7 @@ struct sysvalue_rec {
   std::string FieldName;
 };
 
-class CSysValue : public CKWTable {
+class KWDB8_API CSysValue : public CKWTable {
  public:
   CSysValue();
   ~CSysValue() override;

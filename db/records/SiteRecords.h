@@ -1,13 +1,14 @@
 // Record classes of the staff and the site: servers, clerk keys, restaurant tables and their areas
 // and status levels, hotel rooms and allergens.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <string>
 
 #include "db/KWTable.h"
 #include "db/records/SiteDefs.h"
 
-class CServer : public CKWTable {
+class KWDB8_API CServer : public CKWTable {
  public:
   CServer();
   ~CServer() override;
@@ -23,7 +24,7 @@ class CServer : public CKWTable {
 
 // Tables. The spending limit and its enable flag lie outside table_def: AddUpdate keeps the stored
 // values of an existing table and writes 0 for a new one.
-class CTable : public CKWTable {
+class KWDB8_API CTable : public CKWTable {
  public:
   CTable();
   ~CTable() override;
@@ -48,7 +49,7 @@ struct tablearea_rec {
   std::string AreaName;
 };
 
-class CTableAreas : public CKWTable {
+class KWDB8_API CTableAreas : public CKWTable {
  public:
   CTableAreas();
   ~CTableAreas() override;
@@ -64,7 +65,7 @@ struct room_rec {
   int32_t RoomNo = 0;
 };
 
-class CRoom : public CKWTable {
+class KWDB8_API CRoom : public CKWTable {
  public:
   CRoom();
   ~CRoom() override;
@@ -81,7 +82,7 @@ struct allergy_rec {
   std::string Description;
 };
 
-class CAllergies : public CKWTable {
+class KWDB8_API CAllergies : public CKWTable {
  public:
   CAllergies();
   ~CAllergies() override;
@@ -92,7 +93,7 @@ class CAllergies : public CKWTable {
 };
 
 // Tables read and written by column name only.
-class CTableStatusLevel : public CKWTable {
+class KWDB8_API CTableStatusLevel : public CKWTable {
  public:
   CTableStatusLevel();
   ~CTableStatusLevel() override;
@@ -101,7 +102,7 @@ class CTableStatusLevel : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class CTableGroupAreas : public CKWTable {
+class KWDB8_API CTableGroupAreas : public CKWTable {
  public:
   CTableGroupAreas();
   ~CTableGroupAreas() override;
@@ -109,7 +110,7 @@ class CTableGroupAreas : public CKWTable {
   int StructureFrom() override { return 1; }
 };
 
-class CCLCKey : public CKWTable {
+class KWDB8_API CCLCKey : public CKWTable {
  public:
   CCLCKey();
   ~CCLCKey() override;

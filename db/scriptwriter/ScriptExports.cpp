@@ -25,7 +25,7 @@ int ScriptResult(int memberResult) { return memberResult ? 0 : 1; }
 
 extern "C" {
 
-int ScriptStart(const char* path) {
+KWDB8_API int ScriptStart(const char* path) {
   std::unique_ptr<CScripter>& writer = CurrentScripter();
   if (writer) return kScriptAlreadyOpen;
   // The writer stays current also when its file did not open: ScriptStop ends it either way.
@@ -33,22 +33,22 @@ int ScriptStart(const char* path) {
   return ScriptResult(writer->Start(path));
 }
 
-int ScriptPrint(const char* text) {
+KWDB8_API int ScriptPrint(const char* text) {
   std::unique_ptr<CScripter>& writer = CurrentScripter();
   return writer ? ScriptResult(writer->Print(text)) : kScriptNotOpen;
 }
 
-int ScriptWrite(int table, int operation, ScriptKey key1, ScriptKey key2, ScriptKey key3) {
+KWDB8_API int ScriptWrite(int table, int operation, ScriptKey key1, ScriptKey key2, ScriptKey key3) {
   std::unique_ptr<CScripter>& writer = CurrentScripter();
   return writer ? ScriptResult(writer->Write(table, operation, key1, key2, key3)) : kScriptNotOpen;
 }
 
-int ScriptCopyAll(int table) {
+KWDB8_API int ScriptCopyAll(int table) {
   std::unique_ptr<CScripter>& writer = CurrentScripter();
   return writer ? ScriptResult(writer->CopyAll(table)) : kScriptNotOpen;
 }
 
-int ScriptGetName(int table, char* buffer, int length) {
+KWDB8_API int ScriptGetName(int table, char* buffer, int length) {
   std::unique_ptr<CScripter>& writer = CurrentScripter();
   if (!writer) return kScriptNotOpen;
   std::string name;
@@ -57,7 +57,7 @@ int ScriptGetName(int table, char* buffer, int length) {
   return 0;
 }
 
-int ScriptStop() {
+KWDB8_API int ScriptStop() {
   std::unique_ptr<CScripter>& writer = CurrentScripter();
   if (!writer) return kScriptNotOpen;
   writer->Stop();
@@ -65,7 +65,7 @@ int ScriptStop() {
   return 0;
 }
 
-int ScriptAll(const char* database, const char* connection, const char* table, const char* path, int identity) {
+KWDB8_API int ScriptAll(const char* database, const char* connection, const char* table, const char* path, int identity) {
   CKWTableUtil util;
   return util.ScriptTable(database, connection, table, path, identity);
 }

@@ -1,5 +1,6 @@
 // The data conversions that run at fixed points of the configuration database's upgrade.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <string>
 
 #include "db/setup/SetupSteps.h"
@@ -11,6 +12,6 @@ void RunConversion(ConversionId id, const std::string& table);
 
 // The promotion's analysis categories from its 16-bit category flags: each flagged category i + 1 in
 // ascending order followed by ';', and all of 1 to 16 when no flag is set.
-std::string AnalysisCatsFromFlags(int catFlags);
+KWDB8_API std::string AnalysisCatsFromFlags(int catFlags);
 
 }  // namespace brenlo::setup

@@ -178,7 +178,7 @@ void FixedStatementsAfterLogin(SeedSink& sink) {
 
 }  // namespace brenlo::setup
 
-extern "C" void DBSetFixedData() {
+extern "C" KWDB8_API void DBSetFixedData() {
   brenlo::setup::SeedSink sink = brenlo::setup::LibrarySeedSink();
   brenlo::setup::FixedStatements(sink);
   brenlo::setup::AddReadOnlyLogin();

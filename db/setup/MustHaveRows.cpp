@@ -176,7 +176,7 @@ void MustHaveStatements(SeedSink& sink) {
 
 }  // namespace brenlo::setup
 
-extern "C" void DBSetMustHaveData() {
+extern "C" KWDB8_API void DBSetMustHaveData() {
   brenlo::setup::SeedSink sink = brenlo::setup::LibrarySeedSink();
   brenlo::setup::MustHaveStatements(sink);
 }

@@ -1,5 +1,6 @@
 // The seed rows of the databases, as the statements that write them (one batch each).
 #pragma once
+#include "db/KWDB8Api.h"
 #include <functional>
 #include <string>
 
@@ -23,9 +24,9 @@ int FunctionAuth(int funcNo);
 // Settings of the built-in logins, kept in the installation's registry settings file under this key;
 // each has the system's former built-in value as its default.
 inline constexpr const char kSetupSettingsKey[] = "Software\\PexonFerrow\\Brenlo\\KWDB8";
-std::string ReadLoginName();       // "ReadLoginName", default "PexonRead"
-std::string ReadLoginPassword();   // "ReadLoginPassword", default "quimbral"
-std::string AdminPassword();       // "AdminPassword", default empty
+KWDB8_API std::string ReadLoginName();       // "ReadLoginName", default "PexonRead"
+KWDB8_API std::string ReadLoginPassword();   // "ReadLoginPassword", default "quimbral"
+KWDB8_API std::string AdminPassword();       // "AdminPassword", default empty
 inline constexpr const char kAdminUser[] = "ko";
 
 }  // namespace brenlo::setup

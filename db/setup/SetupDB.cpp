@@ -113,8 +113,8 @@ int SetupOpDB() { return SetupFixedDatabase("BRENLODB82", OperationalTables()); 
 int SetupUsersDB() { return SetupFixedDatabase("BRENLOQUIL", UsersTables()); }
 
 extern "C" {
-int DBSetupDB1() { return SetupDB1(); }
-int DBSetupDB2() { return SetupOpDB(); }
-int DBSetupDB3() { return SetupUsersDB(); }
-int DBSetupInitialAccess() { return SetupInitialAccess(); }
+KWDB8_API int DBSetupDB1() { return SetupDB1(); }
+KWDB8_API int DBSetupDB2() { return SetupOpDB(); }
+KWDB8_API int DBSetupDB3() { return SetupUsersDB(); }
+KWDB8_API int DBSetupInitialAccess() { return SetupInitialAccess(); }
 }

@@ -3,16 +3,18 @@
 // No database carries a schema version: every call runs every creation and upgrade step again on the
 // calling thread's pooled connection; a step whose object exists fails, is logged and is passed over.
 #pragma once
+#include "db/KWDB8Api.h"
+#include "db/KWDB8.h"
 
 // The configuration database (the connection's own database, normally BRENLODB81): creates it when
 // missing, then every table step and conversion. Nonzero when the database could be selected and the
 // whole sequence ran (whatever single steps failed); 0 when "USE Master", the connection or the
 // database selection failed.
-int SetupDB1();
+KWDB8_API int SetupDB1();
 
 // The operational database BRENLODB82. Returns 1; stops early (still 1) when the database cannot be
 // selected, so that no statement runs in whatever database is current.
-int SetupOpDB();
+KWDB8_API int SetupOpDB();
 
 // The manager's users database BRENLOQUIL with its three tables. Returns 1.
 int SetupUsersDB();
@@ -25,14 +27,5 @@ int SetupInitialAccess();
 // payment type from its number and card flags and the function number 17 + its number, and the system
 // products of versions before 4 are removed. Nothing is done once any method has a function number.
 // Returns 1.
-int UpdateDBCheck();
+KWDB8_API int UpdateDBCheck();
 
-// Exported under the system's names (C linkage, loadable by name from the library).
-extern "C" {
-int DBSetupDB1();            // SetupDB1
-int DBSetupDB2();            // SetupOpDB
-int DBSetupDB3();            // SetupUsersDB
-int DBSetupInitialAccess();  // SetupInitialAccess
-void DBSetMustHaveData();    // rows the till and the manager cannot work without
-void DBSetFixedData();       // fixed rows of every installation
-}

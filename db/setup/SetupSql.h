@@ -1,5 +1,6 @@
 // Statements, catalogue look-ups and connection handling of the database set-up that depend on the server.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <string>
 
 namespace brenlo::sql {
@@ -10,7 +11,7 @@ namespace brenlo::setup {
 
 // "CREATE DATABASE <name>", with the data file named below the server's data folder for servers
 // before version 10: ... ON (NAME=<name>,FILENAME='C:\<folder>\DATA\<name>.MDF').
-std::string CreateDatabaseSql(const std::string& name, int serverVersion, const std::string& dataFolder);
+KWDB8_API std::string CreateDatabaseSql(const std::string& name, int serverVersion, const std::string& dataFolder);
 
 // The kind of value a column of the current database delivers (brenlo::sql::VarType as a number); -1
 // when the table or the column does not exist.

@@ -6,6 +6,7 @@
 // Nothing records which steps ran: every pass runs them all, and a step whose object exists fails at
 // the server, is logged and is passed over.
 #pragma once
+#include "db/KWDB8Api.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -102,15 +103,15 @@ struct Column {
   int step = 0;
 };
 
-std::vector<Column> ExpandColumns(const TableDef& table);
+KWDB8_API std::vector<Column> ExpandColumns(const TableDef& table);
 // The highest step number of the table (its columns' steps and its other steps).
-int StepCount(const TableDef& table);
+KWDB8_API int StepCount(const TableDef& table);
 
 // The T-SQL of the pieces the runner sends.
-std::string ColumnSql(const Column& column);
-std::string CreateTableSql(const std::string& table, const std::vector<Column>& columns);
-std::string AddColumnsSql(const std::string& table, const std::vector<Column>& columns);
-std::string StepSql(const std::string& table, const StepDef& step);   // kinds with one statement
+KWDB8_API std::string ColumnSql(const Column& column);
+KWDB8_API std::string CreateTableSql(const std::string& table, const std::vector<Column>& columns);
+KWDB8_API std::string AddColumnsSql(const std::string& table, const std::vector<Column>& columns);
+KWDB8_API std::string StepSql(const std::string& table, const StepDef& step);   // kinds with one statement
 
 // Carries out the runner's statements on a connection. Exec returns true when the statement succeeded;
 // a failure has been reported to the library log by then.
@@ -132,39 +133,39 @@ void RunTableSteps(std::span<const TableDef> tables, StatementSink& sink);
 void RunTableSteps(const TableDef& table, StatementSink& sink);
 
 // The tables of each database, in their creation order.
-std::span<const TableDef> ConfigTables();      // BRENLODB81
-std::span<const TableDef> OperationalTables(); // BRENLODB82
-std::span<const TableDef> UsersTables();       // BRENLOQUIL
+KWDB8_API std::span<const TableDef> ConfigTables();      // BRENLODB81
+KWDB8_API std::span<const TableDef> OperationalTables(); // BRENLODB82
+KWDB8_API std::span<const TableDef> UsersTables();       // BRENLOQUIL
 
 // Per-area pieces of the configuration database (in the order each area's tables are defined).
-const TableDef& ProductsTable();
+KWDB8_API const TableDef& ProductsTable();
 const TableDef& BarcodesTable();
 const TableDef& PayMethsTable();
 const TableDef& FunctionsTable();
 const TableDef& DeptsTable();
 const TableDef& GroupsTable();
-const TableDef& PresetsTable();
+KWDB8_API const TableDef& PresetsTable();
 const TableDef& ForexTable();
 const TableDef& PLUModifiersTable();
-const TableDef& CfgTillsTable();
+KWDB8_API const TableDef& CfgTillsTable();
 const TableDef& PrintersTable();
-const TableDef& CfgSysTable();
-const TableDef& PromosTable();
+KWDB8_API const TableDef& CfgSysTable();
+KWDB8_API const TableDef& PromosTable();
 const TableDef& TimePlansTable();
 const TableDef& TimePlanEntrysTable();
-const TableDef& LoyaltyTable();
-const TableDef& Loyalty5Table();
+KWDB8_API const TableDef& LoyaltyTable();
+KWDB8_API const TableDef& Loyalty5Table();
 const TableDef& MixMatchTable();
 const TableDef& OfferGroupsTable();
 const TableDef& OfferGroupEntriesTable();
-const TableDef& MixMatchPlusTable();
+KWDB8_API const TableDef& MixMatchPlusTable();
 const TableDef& PromoPackagesTable();
 const TableDef& ListHdrsTable();
-const TableDef& ListItemsTable();
+KWDB8_API const TableDef& ListItemsTable();
 const TableDef& ScreenModesTable();
 const TableDef& MacrosTable();
 const TableDef& SysValuesTable();
-const TableDef& FlexTextHdrsTable();
+KWDB8_API const TableDef& FlexTextHdrsTable();
 const TableDef& FlexTextLinesTable();
 const TableDef& ServersTable();
 const TableDef& TablesTable();

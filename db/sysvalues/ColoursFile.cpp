@@ -45,7 +45,7 @@ uint32_t ColoursParse(const std::string& line) {
 
 extern "C" {
 
-int DBColoursToFile(const char* path) {
+KWDB8_API int DBColoursToFile(const char* path) {
   CSysValue rows;
   int more = rows.MoveFirst("Select * FROM Sysvalues WHERE FieldName='Colour' ORDER BY FieldIndex");
   if (!more || !path) return 0;
@@ -62,7 +62,7 @@ int DBColoursToFile(const char* path) {
   return brenlo::text::WriteTextFileAtomic(disk, lines) ? 1 : 0;
 }
 
-int DBColoursFromFile(const char* path) {
+KWDB8_API int DBColoursFromFile(const char* path) {
   std::string disk;
   std::vector<std::string> lines;
   if (!path || !brenlo::paths::Resolve(path, disk) || !brenlo::text::ReadLines(disk, lines)) return 0;

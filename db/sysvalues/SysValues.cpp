@@ -13,12 +13,12 @@ constexpr int kSysValueTextMax = 150;   // the callers' buffers hold 151 bytes
 
 extern "C" {
 
-int SysValueAdd(int handle, const char* name, int index, const char* text, int value, double fvalue) {
+KWDB8_API int SysValueAdd(int handle, const char* name, int index, const char* text, int value, double fvalue) {
   CSysValue* object = Slots<CSysValue>().Fill(handle);
   return object && name && object->AddUpdate(name, index, text, value, fvalue) ? kFlatOk : kSysValueFailed;
 }
 
-int SysValueGet(int handle, const char* name, int index, char** text, int* value, double* fvalue) {
+KWDB8_API int SysValueGet(int handle, const char* name, int index, char** text, int* value, double* fvalue) {
   CSysValue* object = Slots<CSysValue>().Fill(handle);
   if (!object || !name || !object->Equ(name, index)) return kSysValueFailed;
   if (text && *text) CopyToBuffer(object->m_Rec.sValue, *text, kSysValueTextMax + 1);
@@ -27,9 +27,9 @@ int SysValueGet(int handle, const char* name, int index, char** text, int* value
   return kFlatOk;
 }
 
-int SysValueClose(int handle) { return Close<CSysValue>(handle); }
+KWDB8_API int SysValueClose(int handle) { return Close<CSysValue>(handle); }
 
-int CustomersSetMode(int mode) {
+KWDB8_API int CustomersSetMode(int mode) {
   CCustomer::SetModeForce(mode == 1 ? CCustomer::MODE_CUSTOMERS2 : CCustomer::MODE_CUSTOMERS);
   return 0;
 }
