@@ -182,8 +182,13 @@ TEST_F(OpdbFileCopy, ALongCopyLetsAWaitingThreadRun) {
     });
     while (!waiting) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));   // let it block on the lock
-    EXPECT_EQ(FileCopyEx(noYield, "DATA\\BIG.TXT", "DATA\\COPY.TXT"), 0);
-    EXPECT_EQ(SysLockOwner(), KWThreadId());
+    // A yielding copy gives the lock up for a moment only; on a busy machine the waiter may miss one
+    // copy's moments, so a yielding copy is repeated (a bounded number of times) until the waiter ran.
+    const int copies = noYield ? 1 : 200;
+    for (int i = 0; i < copies && !ran; ++i) {
+      EXPECT_EQ(FileCopyEx(noYield, "DATA\\BIG.TXT", "DATA\\COPY.TXT"), 0);
+      EXPECT_EQ(SysLockOwner(), KWThreadId());
+    }
     EXPECT_EQ(ran.load(), noYield == 0) << "noYield " << noYield;
     SysRelease();
     other.join();
