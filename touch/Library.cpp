@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/dynlib/DynLib.h"
-#include "platform/dynlib/DynLib.h"
 #include "touch/LibraryThread.h"
 #include "touch/Screen.h"
 
