@@ -113,10 +113,27 @@ int CThreadYQNet::QueuePacket(const uint8_t* packet) {
   const int size = kPktHeaderSize + GetU16(packet + 9);
   {
     std::lock_guard<std::mutex> hold(queueLock_);
+    // With nothing waiting before it the packet leaves at once from the calling thread (the socket
+    // never blocks); otherwise it joins the queue behind the others and the network thread sends it.
+    if (queue_.empty() && !blocked_ && !stop_ && socket_.IsOpen()) {
+      const std::vector<uint8_t> copy(packet, packet + size);
+      if (TransmitCounted(copy) != -1 || !blocked_) return 1;
+    }
     queue_.emplace_back(packet, packet + size);
   }
   PostMessage(1);
   return 1;
+}
+
+int CThreadYQNet::TransmitCounted(const std::vector<uint8_t>& packet) {
+  const int sent = Transmit1(packet);
+  if (sent >= 0) {
+    ++tx_;
+    const uint16_t magic = GetU16(packet.data());
+    if (magic == kMagicRequest) ++txRequests_;
+    if (magic == kMagicReply) ++txReplies_;
+  }
+  return sent;
 }
 
 int CThreadYQNet::ReadPacket(uint8_t* buffer, int size) {
@@ -154,6 +171,7 @@ void CThreadYQNet::Run() {
       } else {
         if (r.events & net::Poller::kReadable) OnReceive();
         if (r.events & net::Poller::kWritable) {
+          std::lock_guard<std::mutex> hold(queueLock_);
           blocked_ = false;   // ready to send again
           transmit = true;
         }
@@ -161,8 +179,13 @@ void CThreadYQNet::Run() {
     }
     if (stop) break;
     if (transmit) TransmitQueue();
-    if (blocked_ != watchingWrite) {
-      watchingWrite = blocked_;
+    bool blocked = false;
+    {
+      std::lock_guard<std::mutex> hold(queueLock_);
+      blocked = blocked_;
+    }
+    if (blocked != watchingWrite) {
+      watchingWrite = blocked;
       poller.Modify(socket_.Fd(), net::Poller::kReadable | (watchingWrite ? net::Poller::kWritable : 0));
     }
     const int64_t now = SteadyMs();
@@ -176,7 +199,8 @@ void CThreadYQNet::Run() {
   // Stopping: nothing is sent, stored or read any more; queued packets stay unsent.
   stop_ = true;
   {
-    std::lock_guard<std::mutex> hold(ringLock_);
+    std::lock_guard<std::mutex> queue(queueLock_);
+    std::lock_guard<std::mutex> ring(ringLock_);
     socket_.Close();
   }
   UnregThread();
@@ -189,15 +213,8 @@ void CThreadYQNet::TransmitQueue() {
   std::lock_guard<std::mutex> hold(queueLock_);
   while (!queue_.empty() && !blocked_) {
     if (stop_) return;
-    const std::vector<uint8_t>& packet = queue_.front();
-    const int sent = Transmit1(packet);
+    const int sent = TransmitCounted(queue_.front());
     if (sent == -1 && blocked_) break;   // tried again once the socket can send
-    if (sent >= 0) {
-      ++tx_;
-      const uint16_t magic = GetU16(packet.data());
-      if (magic == kMagicRequest) ++txRequests_;
-      if (magic == kMagicReply) ++txReplies_;
-    }
     // A packet that failed with another error is dropped rather than left at the head, where it
     // would hold back every packet behind it; the requester's next try sends it again.
     queue_.pop_front();

@@ -1,7 +1,8 @@
 // The network thread `CThreadYQNet`: owns the till's one inter-till socket, sends the queued packets,
 // receives every datagram into the receive ring and wakes the packet-processing threads. It waits on
 // the socket and on its message counter together (message 1808: 1 transmit, 2 stop) and watches the
-// socket for write-readiness only while a send would block. Its timer ages the request service at
+// socket for write-readiness only while a send would block. A packet queued while nothing waits
+// before it leaves at once from the queuing thread. Its timer ages the request service at
 // least every 500 ms.
 #pragma once
 #include <atomic>
@@ -66,6 +67,7 @@ class CThreadYQNet {
   void PostMessage(int param);
   void TransmitQueue();
   int Transmit1(const std::vector<uint8_t>& packet);
+  int TransmitCounted(const std::vector<uint8_t>& packet);   // Transmit1 and the counters
   void OnReceive();
   void LogInvalid(const char* tag, const uint8_t* data, int size);
 
@@ -84,7 +86,7 @@ class CThreadYQNet {
   std::condition_variable endCv_;
   bool ended_ = true;
   std::atomic<bool> stop_{false};
-  bool blocked_ = false;          // network thread only
+  bool blocked_ = false;          // under the queue lock
   bool allowOdd_ = false;
   uint16_t port_ = 0;
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/file/FileMeta.h"
+#include "platform/net/Resolve.h"
 #include "platform/net/UdpSocket.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
@@ -73,7 +74,11 @@ bool CYQNet::TillAddress(int till, net::Ipv4& address) {
     } else if (const char* e = NetMapEntry(till)) {
       entry = e;
     }
-    if (entry.empty() || !net::ParseIpv4(entry, addresses_[till])) return false;
+    if (entry.empty()) return false;
+    if (!net::ParseIpv4(entry, addresses_[till])) {
+      std::vector<std::string> found;   // a computer name in the map
+      if (!net::LookupIPv4(entry, found) || found.empty() || !net::ParseIpv4(found[0], addresses_[till])) return false;
+    }
     addressKnown_[till] = true;
   }
   address = addresses_[till];

@@ -1,0 +1,229 @@
+// tillnet: till N of an installation's network map for one client call. It opens the root as the till
+// does (map, settings, database when there is one), binds that till's address, serves the built-in
+// commands while it runs, makes its call and prints "0" or "error <code>", then what came back.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "platform/net/Poller.h"
+#include "platform/net/UdpSocket.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/NetMap.h"
+#include "till/base/NetSettings.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
+#include "till/base/TillUtil.h"
+#include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
+#include "till/network/StatusExchange.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/registry/Trnno.h"
+
+using namespace brenlo;
+using namespace brenlo::network;
+
+namespace {
+
+const char kHelp[] =
+    "usage: tillnet --root R --till N [--port P] [--master M] <command> [arguments]\n"
+    "  Runs as till N of the network map R\\NetMap.TXT and makes one call:\n"
+    "  echo <till> <text>            command 769, prints the echoed text\n"
+    "  fetch <till> <remote> <local> [F]   file from another till (F: whatever its time)\n"
+    "  put <till> <local> <remote> [F]     file to another till\n"
+    "  rename <till> <old> <new>     remove <till> <path>     exists <till> <path>\n"
+    "  oldest <till> <pattern>       dir <till> <pattern> [local list file]\n"
+    "  time <till>                   the till's date and time\n"
+    "  name <till>                   the till's computer name (command 108)\n"
+    "  param <key> [text]            a setting of the master's settings file (command 46)\n"
+    "  trnno                         takes this till's next transaction number\n"
+    "  setnext <till> <value>        sets a till's next transaction number\n"
+    "  dayseq                        the next day sequence number\n"
+    "  status                        one status exchange with the master\n"
+    "  raw <till> <hex bytes...>     sends the bytes as one datagram and prints the reply bytes\n"
+    "Prints 0 or error <code>, then what came back.\n";
+
+int Result(int error) {
+  if (error)
+    std::printf("error %d\n", error);
+  else
+    std::printf("0\n");
+  return error ? 1 : 0;
+}
+
+int RawCall(int till, const std::vector<std::string>& hex, uint16_t port) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& h : hex) bytes.push_back(static_cast<uint8_t>(std::strtoul(h.c_str(), nullptr, 16)));
+  net::Ipv4 own = 0, to = 0;
+  const char* ownEntry = NetMapEntry(g_TillNo);
+  const char* toEntry = NetMapEntry(till);
+  if (!ownEntry || !toEntry || !net::ParseIpv4(ownEntry, own) || !net::ParseIpv4(toEntry, to)) return Result(kNetBadTill);
+  net::UdpSocket socket;
+  int error = socket.Open(own, port);
+  if (error) return Result(error);
+  if (socket.SendTo(bytes.data(), bytes.size(), to, port, &error) < 0) return Result(error);
+  net::Poller poller;
+  poller.Add(socket.Fd(), net::Poller::kReadable);
+  std::vector<net::Poller::Ready> ready;
+  if (!poller.Wait(g_NetSettings.timeoutMs + 500, ready) || ready.empty()) return Result(kNetNoReply);
+  uint8_t reply[2048];
+  const int n = socket.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &error);
+  if (n < 0) return Result(error);
+  Result(0);
+  for (int i = 0; i < n; ++i) std::printf(i ? " %02x" : "%02x", reply[i]);
+  std::printf("\n");
+  return 0;
+}
+
+int Call(CYQNet& net, const std::vector<std::string>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i].c_str() : ""; };
+  auto num = [&](size_t i) { return std::atoi(arg(i)); };
+  const std::string& cmd = a[0];
+  int error = 0, length = 0;
+  if (cmd == "echo") {
+    uint8_t* request = net.GetSendBuffer();
+    const std::string text = arg(2);
+    const int n = static_cast<int>(std::min<size_t>(text.size(), kPayloadMax - 4));
+    PutU16(request, YQCMD_ECHO);
+    PutU16(request + 2, static_cast<uint16_t>(n));
+    std::memcpy(request + 4, text.data(), static_cast<size_t>(n));
+    const uint8_t* reply = net.SendWaitLen(num(1), n + 4, &length, &error);
+    Result(error);
+    if (reply && !error) std::printf("%.*s\n", length > 4 ? length - 4 : 0, reinterpret_cast<const char*>(reply + 4));
+    return error ? 1 : 0;
+  }
+  if (cmd == "fetch") return Result(net.NetFetch(num(1), arg(2), arg(3), arg(4)));
+  if (cmd == "put") return Result(net.NetPut(num(1), arg(2), arg(3), arg(4)));
+  if (cmd == "rename") return Result(net.NetRename(num(1), arg(2), arg(3)));
+  if (cmd == "remove") return Result(net.RemoveFile(num(1), arg(2)));
+  if (cmd == "exists") return Result(net.FileExists(num(1), arg(2)));
+  if (cmd == "dir") return Result(net.DirList(num(1), arg(2), a.size() > 3 ? arg(3) : nullptr));
+  if (cmd == "oldest") {
+    std::string path;
+    const int rc = Result(net.OldestFile(num(1), arg(2), path));
+    if (rc == 0) std::printf("%s\n", path.c_str());
+    return rc;
+  }
+  if (cmd == "time") {
+    PutU16(net.GetSendBuffer(), YQCMD_DATETIME);
+    const uint8_t* r = net.SendWaitLen(num(1), 2, &length, &error);
+    Result(error);
+    if (r && !error && length >= 11)
+      std::printf("%02d/%02d/%04d %02d:%02d:%02d\n", r[2], r[3], GetU16(r + 4), r[7], r[8], r[9]);
+    return error ? 1 : 0;
+  }
+  if (cmd == "name") {
+    PutU16(net.GetSendBuffer(), YQCMD_NAME);
+    const uint8_t* r = net.SendWaitLen(num(1), 2, &length, &error);
+    Result(error);
+    if (r && !error) std::printf("%.*s\n", length > 3 ? length - 3 : 0, reinterpret_cast<const char*>(r + 2));
+    return error ? 1 : 0;
+  }
+  if (cmd == "param") {
+    uint8_t* request = net.GetSendBuffer();
+    std::memset(request, 0, 312);
+    PutU16(request, YQCMD_PARAMGET);
+    const bool text = a.size() > 2 && a[2] == "text";
+    PutU16(request + 2, text ? 1 : 0);
+    PutText(request + 4, 100, arg(1));
+    const uint8_t* r = net.SendWait(MasterTill(), 312, &error);
+    Result(error);
+    if (r && !error) {
+      if (!GetU32(r + 4))
+        std::printf("not found\n");
+      else if (text)
+        std::printf("%.300s\n", reinterpret_cast<const char*>(r + 12));
+      else
+        std::printf("%d\n", GetS32(r + 8));
+    }
+    return error ? 1 : 0;
+  }
+  if (cmd == "trnno") {
+    const uint32_t n = registry::TrnnoGet();
+    Result(n ? 0 : 1);
+    if (n) std::printf("%s\n", TrnnoText(n));
+    return n ? 0 : 1;
+  }
+  if (cmd == "setnext") {
+    registry::TrnnoSetNext(num(1), static_cast<uint32_t>(num(2)), &error);
+    return Result(error);
+  }
+  if (cmd == "dayseq") {
+    const uint32_t n = registry::DaySeqNoNext();
+    Result(n ? 0 : 1);
+    if (n) std::printf("%u\n", n);
+    return n ? 0 : 1;
+  }
+  if (cmd == "status") {
+    error = YQNetStatusExchange();
+    Result(error);
+    if (!error) std::printf("master started %u\n", MasterStartTime());
+    return error ? 1 : 0;
+  }
+  std::fprintf(stderr, "tillnet: unknown command %s\n%s", cmd.c_str(), kHelp);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root;
+  int till = 0, master = 0;
+  int port = kYQNetPort;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::printf("%s", kHelp);
+      return 0;
+    }
+    if (a == "--root" && i + 1 < argc) root = argv[++i];
+    else if (a == "--till" && i + 1 < argc) till = std::atoi(argv[++i]);
+    else if (a == "--port" && i + 1 < argc) port = std::atoi(argv[++i]);
+    else if (a == "--master" && i + 1 < argc) master = std::atoi(argv[++i]);
+    else args.push_back(a);
+  }
+  if (root.empty() || till < 1 || till > 255 || args.empty()) {
+    std::fprintf(stderr, "%s", kHelp);
+    return 2;
+  }
+  paths::SetInstallRoot(root);
+  g_TillNo = static_cast<uint16_t>(till);
+  if (IPLoad() != 0 || !NetMapEntry(till)) {
+    std::printf("error %d\n", kNetBadTill);
+    std::fprintf(stderr, "tillnet: till %d is not in %s/NetMap.TXT\n", till, root.c_str());
+    return 1;
+  }
+  SetTillSettingsPath(paths::Map(text::Format("Data\\Till%03d\\Orvant.INI", till)));
+  LoadNetSettings();
+  // The database of the root, when the till made one: the master's number and this till's counters.
+  const std::string connect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
+  const bool database = !paths::FindNoCase(paths::Map("SQLDATA"), "BRENLODB81.db").empty();
+  if (database && DBConnect(connect.c_str(), "", "", "BRENLODB81") && CfgSysCacheLoad()) DBConnInit(connect.c_str());
+  if (master) SetMasterTillOverride(master);
+  if (args[0] == "raw") {
+    std::vector<std::string> hex(args.begin() + 2 < args.end() ? args.begin() + 2 : args.end(), args.end());
+    return RawCall(args.size() > 1 ? std::atoi(args[1].c_str()) : 0, hex, static_cast<uint16_t>(port));
+  }
+  CYQNet& net = TheYQNet();
+  CYQNet::Options options;
+  options.port = static_cast<uint16_t>(port);
+  if (!net.Start(options)) {
+    std::printf("error %d\n", net.GetThreadError());
+    return 1;
+  }
+  registry::Registry().Init();
+  const int rc = Call(net, args);
+  std::fflush(stdout);
+  net.Stop();
+  DBConnMapClear();
+  return rc;
+}
