@@ -25,7 +25,7 @@ bool CYQRegistryTrx::Init() {
   paths::MakeDirs(paths::Map("DATA\\TRN8"));
   g_TrnRestorePath = "C:\\Tpro\\DATA\\TRNRestore";
   paths::MakeDirs(paths::Map(g_TrnRestorePath));
-  if (network::MasterTill() == Till()) {
+  if (IsMasterHere()) {
     masterBackupTill_ = 0;
     tblMax_ = 1000;
     CfgSysGetInt("MasterBackupTill", &masterBackupTill_);
@@ -35,6 +35,8 @@ bool CYQRegistryTrx::Init() {
       CKWLocker hold(lock_);
       groupLocks_.assign(static_cast<size_t>(tblMax_) + 1, 0);
     }
+    Net().RegisterHandler(network::YQCMD_TABLESPLITS, &TableSplitsHandler);
+    Net().RegisterHandler(network::YQCMD_REGISTRY, &RegistryRequestHandler);
     Net().RegisterHandler(network::YQCMD_DAYSEQNO, &DaySeqNoHandler);
   }
   return true;

@@ -42,6 +42,11 @@ bool CYQRegistryTrx::IsLocal() const {
 
 void CYQRegistryTrx::SetLocalOverride(int local) { localOverride_ = local; }
 
+bool CYQRegistryTrx::IsMasterHere() const {
+  if (localOverride_ >= 0) return localOverride_ != 0;
+  return network::MasterTill() == Till();
+}
+
 int CYQRegistryTrx::GetLastError() {
   std::lock_guard<std::mutex> hold(errorLock_);
   auto it = lastError_.find(KWThreadId());

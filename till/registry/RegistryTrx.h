@@ -23,6 +23,9 @@ class CYQNet;
 
 namespace brenlo::registry {
 
+struct RegRequest;
+struct RegReply;
+
 class CYQRegistryTrx {
  public:
   struct Node {
@@ -79,6 +82,45 @@ class CYQRegistryTrx {
   int MasterBackupTill() const { return masterBackupTill_; }
   int TblMax() const { return tblMax_; }
 
+  // Table operations on the local registry.
+  yqtrx_def* TableOpen(int table, int split, int server, int till, bool force, bool create, bool exclusive);
+  yqtrx_def* Move(const yqtrx_def& image, int table, int split, int server);
+  int NextFreeSplit(int table);   // 0..15, or -20
+  void PurgeClosed(int table, int server);
+  bool ReleaseEntry(int table, int split);
+  bool ReleaseTrnno(uint32_t number);
+  uint32_t LastTrnno(int table, int server);
+  void PurgeAll();
+
+  // Operations of any till: local on the master or off-line, else a request to the master.
+  struct GroupRecord {
+    uint16_t table, one, group;
+  };
+  int NextSplit(int table);
+  int GetTableSplits(int server, int table, uint32_t& mask);
+  bool FindTable(int table, int splitOrServer, yqtrx_def& out);
+  bool FindNextSplit(int table, int split, yqtrx_def& out);
+  std::vector<yqtrx_def> TableList(int drawer, int fromTable, int fromSplit, int count, bool& more,
+                                   bool includeClosed);
+  std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);
+  std::vector<GroupRecord> ListGroups(int count, int fromTable, bool all, bool& more);
+  bool GroupLock(int group, bool lock);
+  void PurgeDrawer(int drawer);
+  bool RemoveEmpty(int table, int splitOrServer);
+  bool TableUnlockAt(int table, int split);
+  bool TrnnoUnlock(uint32_t number);
+  // Reserves a place for this till (command 41 sub-operation 100 on a slave).
+  bool OpenPlace(int table, int split, int server, bool force, bool create, bool exclusive, yqtrx_def& out);
+  bool GetByNumber(uint32_t number, yqtrx_def& out);
+  // Moves the entry known as `known` to the place of `image` and stores the image (sub-operation 102).
+  bool Dispatch(const yqtrx_def& known, const yqtrx_def& image, int* levelOut = nullptr);
+
+  // The master's side of commands 41 and 45.
+  uint16_t ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);
+  uint16_t ServeTableSplits(const uint8_t* payload, uint8_t* reply, uint16_t* length);
+  // This till is the configured master (a till off-line is local without being the master).
+  bool IsMasterHere() const;
+
   // For tests of Verify: forgets a table's index entry.
   void ForgetTableIndex(int table);
 
@@ -90,6 +132,18 @@ class CYQRegistryTrx {
   void TableStatesHook(const yqtrx_def* n, const yqtrx_def* o);
   static uint32_t LastKey(const yqtrx_def& e) { return e.TblNo ? (uint32_t(e.TblNo) << 16) : e.SrvNo; }
   bool ReportOnce(uint32_t number, int till, int bit);
+  bool Ask(const RegRequest& request, RegReply& reply);
+  bool AskEntry(uint16_t subOp, int table, int splitOrServer, yqtrx_def& out);
+  bool AskFound(const RegRequest& request, int missing, yqtrx_def& out);
+  int GetTableSplitsLocal(int server, int table, uint32_t& mask);
+  bool FindNextSplitLocal(int table, int split, yqtrx_def& out);
+  std::vector<yqtrx_def> TableListLocal(int drawer, int fromTable, int fromSplit, int count, bool& more,
+                                        bool includeClosed);
+  std::vector<yqtrx_def> ListFromLocal(int fromTable, int budget, bool& more);
+  std::vector<GroupRecord> ListGroupsLocal(int count, int fromTable, bool all, bool& more);
+  bool GroupLockLocal(int group, bool lock);
+  void PurgeDrawerLocal(int drawer);
+  bool RemoveEmptyLocal(int table, int splitOrServer);
   void ForgetReports(uint32_t number, int till);
 
   network::CYQNet* net_ = nullptr;
@@ -121,6 +175,9 @@ class CYQRegistryTrx {
 
 // The till's registry.
 CYQRegistryTrx& Registry();
+// Handlers of commands 41 and 45 on the master (the till's registry answers).
+uint16_t RegistryRequestHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
+uint16_t TableSplitsHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 
 // The master's file of a transaction: "%s\DATA\TRN8\%08lx.TRN" below the installation root.
 std::string TrnFilePath(uint32_t number);
