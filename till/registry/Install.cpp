@@ -2,6 +2,7 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
+#include "till/registry/ClosedTrans.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/Trnno.h"
@@ -11,10 +12,22 @@ namespace brenlo::registry {
 
 namespace {
 
-void VerifyJob() { Registry().Verify(); }
+// The master's 5-second registry job. Until the consolidation thread takes them over, it also writes
+// the rows of closed transactions and takes one step of their purge.
+void VerifyJob() {
+  static int32_t purgeCursor = 0;
+  Registry().Verify();
+  Registry().TrnnoMonitor();
+  ClosedTransPurge(purgeCursor);
+}
 void PurgeReportsJob() { Registry().ErrReportPurge(); }
 int TrxStatusOfSlave(int till, uint32_t number) { return Registry().TrxStatus(till, number); }
 bool StoreNextTrnno(uint32_t value) { return TrnnoSet(value); }
+bool DispatchSale(CTransaction& t) { return Registry().TranDispatch(t); }
+// A new bar or table transaction: split -1 asks for a new split of the table.
+bool OpenSale(CTransaction& t, int table, int split, int server) {
+  return Registry().TranOpen(t, table, split < 0 ? 0x8000 : split, server, false, true, false);
+}
 
 }  // namespace
 
@@ -23,6 +36,8 @@ void Install() {
   t.serverTabPost = &CSrvrWhere::PostTab;
   t.trnnoGet = &TrnnoGet;
   t.daySeqNoNext = &DaySeqNoNext;
+  t.tranDispatch = &DispatchSale;
+  t.tranOpen = &OpenSale;
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;
   h.registryPurgeOld = &PurgeReportsJob;

@@ -17,6 +17,8 @@
 #include "till/registry/RegistryEntry.h"
 #include "till/registry/RegistryLock.h"
 
+class CTransaction;
+
 namespace brenlo::network {
 class CYQNet;
 }
@@ -115,6 +117,18 @@ class CYQRegistryTrx {
   // Moves the entry known as `known` to the place of `image` and stores the image (sub-operation 102).
   bool Dispatch(const yqtrx_def& known, const yqtrx_def& image, int* levelOut = nullptr);
 
+  // Registered transactions: open (reserve the place and load the newest file), dispatch (entry back
+  // to the registry, file to the master), clear, release, and loads by number or by place.
+  bool TranOpen(CTransaction& t, int table, int split, int server, bool force, bool create, bool exclusive);
+  bool TranOpen(CTransaction& t, uint32_t number);
+  bool TranDispatch(CTransaction& t);
+  bool Clear(CTransaction& t);
+  bool TableUnlock(CTransaction& t);
+  bool RemoveTran(CTransaction& t);
+  bool LoadTranFile(CTransaction& t, uint32_t number);
+  bool TableQuery(CTransaction& t, int table, int server);
+  bool SavePending(const CTransaction& t);
+
   // The master's side of commands 41 and 45.
   uint16_t ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);
   uint16_t ServeTableSplits(const uint8_t* payload, uint8_t* reply, uint16_t* length);
@@ -133,6 +147,7 @@ class CYQRegistryTrx {
   static uint32_t LastKey(const yqtrx_def& e) { return e.TblNo ? (uint32_t(e.TblNo) << 16) : e.SrvNo; }
   bool ReportOnce(uint32_t number, int till, int bit);
   bool Ask(const RegRequest& request, RegReply& reply);
+  bool LoadRegistered(CTransaction& t, yqtrx_def e, bool keepFileEntry);
   bool AskEntry(uint16_t subOp, int table, int splitOrServer, yqtrx_def& out);
   bool AskFound(const RegRequest& request, int missing, yqtrx_def& out);
   int GetTableSplitsLocal(int server, int table, uint32_t& mask);
@@ -175,6 +190,8 @@ class CYQRegistryTrx {
 
 // The till's registry.
 CYQRegistryTrx& Registry();
+// The registry entry in a transaction's header.
+yqtrx_def EntryOfTransaction(const CTransaction& t);
 // Handlers of commands 41 and 45 on the master (the till's registry answers).
 uint16_t RegistryRequestHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 uint16_t TableSplitsHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);

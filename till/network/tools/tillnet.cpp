@@ -25,13 +25,23 @@
 #include "till/network/StatusExchange.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/Trnno.h"
+#include "till/transaction/Transaction.h"
 
 using namespace brenlo;
 using namespace brenlo::network;
 
 namespace {
+
+// "003000001" (till and sequence) or a hexadecimal number "03000001".
+void ParseTrnNoText(const std::string& text, uint32_t& number) {
+  if (text.size() == 9 && text.find_first_not_of("0123456789") == std::string::npos)
+    number = (static_cast<uint32_t>(std::stoi(text.substr(0, 3))) << 24) + static_cast<uint32_t>(std::stoi(text.substr(3)));
+  else
+    number = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
 
 const char kHelp[] =
     "usage: tillnet --root R --till N [--port P] [--master M] <command> [arguments]\n"
@@ -49,6 +59,13 @@ const char kHelp[] =
     "  dayseq                        the next day sequence number\n"
     "  status                        one status exchange with the master\n"
     "  raw <till> <hex bytes...>     sends the bytes as one datagram and prints the reply bytes\n"
+    "Registry steps (through the master's registry):\n"
+    "  open <table> <split> <server> [force] [exclusive]   opens the place (a place without a number\n"
+    "                                is begun), prints its entry\n"
+    "  sell <table> <split> <server> <plu> <pence>         opens, adds one item, saves, dispatches\n"
+    "  close <table> <split> <server>                      marks it closed and dispatches\n"
+    "  clear <table> <split> <server>                      ends this till's use of it\n"
+    "  list | splits <table> [server] | nextsplit <table> | lookup <number>\n"
     "Prints 0 or error <code>, then what came back.\n";
 
 int Result(int error) {
@@ -83,7 +100,103 @@ int RawCall(int till, const std::vector<std::string>& hex, uint16_t port) {
   return 0;
 }
 
+void PrintEntry(const registry::yqtrx_def& e) {
+  std::printf("%d.%d srv=%d trn=%03d%06d inuse=%d savedby=%d flags=%04x\n", e.TblNo, e.Split, e.SrvNo,
+              static_cast<int>(e.TrnNo >> 24), static_cast<int>(e.TrnNo & 0xFFFFFF), e.TillActive, e.SavedByTill,
+              e.StateFlags);
+}
+
+// Opens the place for this till; a place without a number is begun, saved and dispatched.
+bool OpenSale(CTransaction& t, int table, int split, int server, bool force, bool exclusive) {
+  registry::CYQRegistryTrx& reg = registry::Registry();
+  if (!reg.TranOpen(t, table, split, server, force, true, exclusive)) return false;
+  if (t.Started()) return true;
+  if (!t.Begin(0) || !t.Save()) {
+    reg.SetLastError(t.LastError ? t.LastError : 1);
+    return false;
+  }
+  return reg.TranDispatch(t);
+}
+
+int RegistryCall(const std::vector<std::string>& a) {
+  auto num = [&](size_t i) { return i < a.size() ? std::atoi(a[i].c_str()) : 0; };
+  auto has = [&](const char* word) {
+    for (const std::string& s : a)
+      if (s == word) return true;
+    return false;
+  };
+  registry::CYQRegistryTrx& reg = registry::Registry();
+  const std::string& cmd = a[0];
+  CTransaction t;
+  if (cmd == "open" || cmd == "sell" || cmd == "close" || cmd == "clear") {
+    bool ok = OpenSale(t, num(1), num(2), num(3), has("force"), has("exclusive"));
+    if (ok && cmd == "sell") {
+      ok = t.AddProductItem(static_cast<uint64_t>(std::atoll(a.size() > 4 ? a[4].c_str() : "0")), 1, 0, num(5), 0, 0, 0,
+                            0) &&
+           t.Save() && reg.TranDispatch(t);
+      if (!ok && !reg.GetLastError()) reg.SetLastError(t.LastError ? t.LastError : 1);
+    } else if (ok && cmd == "close") {
+      t.head.StateFlags |= trnflags::kClosed;   // as closing a paid bill sets it
+      t.head.RegWord = 0;
+      ok = t.Save() && reg.TranDispatch(t);
+    } else if (ok && cmd == "clear") {
+      const registry::yqtrx_def before = registry::EntryOfTransaction(t);
+      ok = reg.Clear(t);
+      Result(ok ? 0 : reg.GetLastError());
+      if (ok) {
+        registry::yqtrx_def after = before;
+        after.TillActive = 0;
+        PrintEntry(after);
+      }
+      return ok ? 0 : 1;
+    }
+    Result(ok ? 0 : reg.GetLastError());
+    if (ok) PrintEntry(registry::EntryOfTransaction(t));
+    return ok ? 0 : 1;
+  }
+  if (cmd == "list") {
+    std::vector<registry::yqtrx_def> all;
+    bool more = true;
+    int table = 0, split = 0;
+    while (more) {
+      std::vector<registry::yqtrx_def> page = reg.TableList(0, table, split, 53, more, true);
+      if (reg.GetLastError()) break;
+      if (page.empty()) break;
+      all.insert(all.end(), page.begin(), page.end());
+      table = page.back().TblNo;
+      split = page.back().TblNo ? page.back().Split : page.back().SrvNo;
+    }
+    Result(reg.GetLastError());
+    for (const registry::yqtrx_def& e : all) PrintEntry(e);
+    return reg.GetLastError() ? 1 : 0;
+  }
+  if (cmd == "splits") {
+    uint32_t mask = 0;
+    const int count = reg.GetTableSplits(num(2), num(1), mask);
+    Result(reg.GetLastError());
+    if (!reg.GetLastError()) std::printf("count %d mask 0x%04x\n", count, mask);
+    return reg.GetLastError() ? 1 : 0;
+  }
+  if (cmd == "nextsplit") {
+    const int split = reg.NextSplit(num(1));
+    Result(reg.GetLastError());
+    if (!reg.GetLastError()) std::printf("%d\n", split);
+    return reg.GetLastError() ? 1 : 0;
+  }
+  if (cmd == "lookup") {
+    uint32_t number = 0;
+    ParseTrnNoText(a.size() > 1 ? a[1] : std::string(), number);
+    registry::yqtrx_def e;
+    const bool found = reg.GetByNumber(number, e);
+    Result(found ? 0 : reg.GetLastError());
+    if (found) PrintEntry(e);
+    return found ? 0 : 1;
+  }
+  return -1;
+}
+
 int Call(CYQNet& net, const std::vector<std::string>& a) {
+  if (const int rc = RegistryCall(a); rc >= 0) return rc;
   auto arg = [&](size_t i) { return i < a.size() ? a[i].c_str() : ""; };
   auto num = [&](size_t i) { return std::atoi(arg(i)); };
   const std::string& cmd = a[0];
@@ -204,10 +317,14 @@ int main(int argc, char** argv) {
   }
   SetTillSettingsPath(paths::Map(text::Format("Data\\Till%03d\\Orvant.INI", till)));
   LoadNetSettings();
-  // The database of the root, when the till made one: the master's number and this till's counters.
+  // The databases of the root, made as the till makes them when missing: the master's number and
+  // this till's counters live there.
   const std::string connect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
-  const bool database = !paths::FindNoCase(paths::Map("SQLDATA"), "BRENLODB81.db").empty();
-  if (database && DBConnect(connect.c_str(), "", "", "BRENLODB81") && CfgSysCacheLoad()) DBConnInit(connect.c_str());
+  if (DBConnect(connect.c_str(), "", "", "BRENLODB81") && DBSetupDB()) {
+    CfgSysCacheLoad();
+    DBConnInit(connect.c_str());
+  }
+  if (!master && MasterTill() == 0) master = 1;   // a root without a configured master: till 1
   if (master) SetMasterTillOverride(master);
   if (args[0] == "raw") {
     std::vector<std::string> hex(args.begin() + 2 < args.end() ? args.begin() + 2 : args.end(), args.end());
@@ -220,6 +337,7 @@ int main(int argc, char** argv) {
     std::printf("error %d\n", net.GetThreadError());
     return 1;
   }
+  registry::Install();
   registry::Registry().Init();
   const int rc = Call(net, args);
   std::fflush(stdout);

@@ -1,0 +1,212 @@
+// Opening, dispatching and clearing registered transactions: a slave reserves the place on the
+// master, fetches the master's copy of the file unless its own is current, and after every change
+// writes the entry back and puts the file on the master.
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/base/RecentEvents.h"
+#include "till/base/Settings.h"
+#include "till/base/TillUtil.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
+#include "till/registry/RegRequest.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/transaction/Transaction.h"
+
+namespace brenlo::registry {
+
+namespace {
+
+// The header's copy of the registry entry (header bytes 2 to 27).
+yqtrx_def EntryOf(const trnhead_def& h) {
+  yqtrx_def e;
+  e.TblNo = h.TblNo;
+  e.Split = h.Split;
+  e.SrvNo = h.SrvNo;
+  e.TrnNo = h.TrnNo;
+  e.TillActive = h.TillActive;
+  e.Drawer = h.Drawer;
+  e.ExtDevice = h.ExtDevice;
+  e.SavedByTill = h.SavedByTill;
+  e.SavedTime = h.SavedTime;
+  e.StateFlags = h.StateFlags;
+  e.GroupNo = h.RegWord;
+  return e;
+}
+
+void PutEntry(trnhead_def& h, const yqtrx_def& e) {
+  h.TblNo = e.TblNo;
+  h.Split = e.Split;
+  h.SrvNo = e.SrvNo;
+  h.TrnNo = e.TrnNo;
+  h.TillActive = e.TillActive;
+  h.Drawer = e.Drawer;
+  h.ExtDevice = e.ExtDevice;
+  h.SavedByTill = e.SavedByTill;
+  h.SavedTime = e.SavedTime;
+  h.StateFlags = e.StateFlags;
+  h.RegWord = e.GroupNo;
+}
+
+// The master's file of a number as a system path, the same on every till.
+std::string TrnSystemPath(uint32_t number) { return text::Format("C:\\Tpro\\DATA\\TRN8\\%08x.TRN", number); }
+
+}  // namespace
+
+yqtrx_def EntryOfTransaction(const CTransaction& t) { return EntryOf(t.head); }
+
+bool CYQRegistryTrx::LoadRegistered(CTransaction& t, yqtrx_def e, bool keepFileEntry) {
+  const std::string system = TrnSystemPath(e.TrnNo);
+  const std::string path = TrnFilePath(e.TrnNo);
+  if (!IsLocal()) {
+    bool current = false;
+    if (e.SavedByTill == Till()) {
+      CTransaction probe;
+      current = probe.LoadFrom(path, 1) && probe.head.SavedTime == e.SavedTime;
+    }
+    if (!current) {
+      const int error = Net().NetFetch(network::MasterTill(), system.c_str(), system.c_str(), "F");
+      if (error) {
+        SetLastError(error);
+        return false;
+      }
+      e.SavedByTill = static_cast<uint16_t>(Till());
+    }
+  }
+  if (!t.LoadFrom(path)) {
+    LogPrintf("CYQRegistryTrx::TranOpen error %d %s %s", t.LastError, TrnnoText(e.TrnNo), path.c_str());
+    RecentEventsDump();
+    SetLastError(t.LastError ? t.LastError : 1);
+    return false;
+  }
+  t.SetFileName(CTransaction::TrnFileName(e.TrnNo));
+  if (!keepFileEntry) PutEntry(t.head, e);
+  return true;
+}
+
+bool CYQRegistryTrx::TranOpen(CTransaction& t, int table, int split, int server, bool force, bool create,
+                              bool exclusive) {
+  SetLastError(0);
+  t.Discard();
+  if (create && IsLocal()) PurgeClosed(table, server);
+  yqtrx_def e;
+  if (!OpenPlace(table, split, server, force, create, exclusive, e)) {
+    if (IsLocal()) LogPrintf("TableOpen: %d.%d %d error %d", table, split, server, GetLastError());
+    return false;
+  }
+  if (e.TrnNo == 0) {
+    uint8_t identity[yqtrx_def::kSize];
+    e.Encode(identity);
+    t.Assign(identity);
+    return true;
+  }
+  return LoadRegistered(t, e, false);
+}
+
+bool CYQRegistryTrx::TranOpen(CTransaction& t, uint32_t number) {
+  SetLastError(0);
+  t.Discard();
+  yqtrx_def e;
+  if (!GetByNumber(number, e)) return false;
+  if (e.TrnNo != number) {
+    SetLastError(kRegNoNumber);
+    return false;
+  }
+  return LoadRegistered(t, e, true);
+}
+
+bool CYQRegistryTrx::TranDispatch(CTransaction& t) {
+  SetLastError(0);
+  t.RecalcTotals();
+  const yqtrx_def e = EntryOf(t.head);
+  bool ok = Dispatch(e, e);
+  int error = ok ? 0 : GetLastError();
+  if (ok && !IsLocal() && e.TrnNo) {
+    int saveMode = 0;
+    IniGetInt(nullptr, "TRANSAVEMODE", &saveMode);
+    if (saveMode >= 2) {
+      static bool logged = false;   // the background save comes later: the put waits meanwhile
+      if (!logged) LogPrintf("CYQRegistryTrx::TranDispatch TRANSAVEMODE %d: the file is put and waited for", saveMode);
+      logged = true;
+    }
+    const std::string system = TrnSystemPath(e.TrnNo);
+    error = Net().NetPut(network::MasterTill(), system.c_str(), system.c_str(), "F");
+    ok = error == 0;
+  }
+  if (!ok) {
+    SetLastError(error ? error : 1);
+    LogPrintf("CYQRegistryTrx::TranDispatch error %d %08x", GetLastError(), e.TrnNo);
+    if (IsLocal()) Verify();
+    RecentEventsDump();
+    return false;
+  }
+  return true;
+}
+
+bool CYQRegistryTrx::Clear(CTransaction& t) {
+  SetLastError(0);
+  if (!t.Started()) return false;
+  if (t.head.TillActive != 0) {
+    t.head.TillActive = 0;
+    t.Save();
+    const bool ok = TranDispatch(t);
+    t.Discard();
+    return ok;
+  }
+  LogPrintf("CYQRegistryTrx::Clear tran %s table %d till=0", TrnnoText(t.head.TrnNo), t.head.TblNo);
+  t.Discard();
+  return true;
+}
+
+bool CYQRegistryTrx::TableUnlock(CTransaction& t) {
+  SetLastError(0);
+  if (!t.Started()) return false;
+  TrnnoUnlock(t.head.TrnNo);
+  return GetLastError() == 0;
+}
+
+bool CYQRegistryTrx::RemoveTran(CTransaction& t) {
+  SetLastError(0);
+  if (t.Started() || !t.IsAssigned()) return true;
+  const bool ok = RemoveEmpty(t.head.TblNo, t.head.TblNo ? t.head.Split : t.head.SrvNo);
+  t.Discard();
+  return ok;
+}
+
+bool CYQRegistryTrx::LoadTranFile(CTransaction& t, uint32_t number) {
+  SetLastError(0);
+  const std::string system = TrnSystemPath(number);
+  if (!IsLocal()) {
+    const int error = Net().NetFetch(network::MasterTill(), system.c_str(), system.c_str(), "F");
+    if (error) {
+      SetLastError(error);
+      return false;
+    }
+  }
+  if (!t.LoadFrom(TrnFilePath(number))) {
+    SetLastError(t.LastError ? t.LastError : 1);
+    return false;
+  }
+  return true;
+}
+
+bool CYQRegistryTrx::TableQuery(CTransaction& t, int table, int server) {
+  SetLastError(0);
+  uint32_t number = 0;
+  if (IsLocal()) {
+    number = LastTrnno(table, server);
+  } else {
+    RegRequest r;
+    r.subOp = kRegLastTrnno;
+    r.a.TblNo = static_cast<uint16_t>(table);
+    r.a.SrvNo = static_cast<uint16_t>(server);
+    RegReply reply;
+    if (!Ask(r, reply)) return false;
+    number = reply.number;
+  }
+  return number != 0 && LoadTranFile(t, number);
+}
+
+// Files go to the master while the dispatch waits, so nothing is ever left pending.
+bool CYQRegistryTrx::SavePending(const CTransaction&) { return true; }
+
+}  // namespace brenlo::registry
