@@ -58,6 +58,10 @@ uint16_t CYQRegistryTrx::ServeRequest(int source, const uint8_t* payload, uint8_
       network::PutU16(reply + 30, 0);   // the table-state level comes with the table states
       return 0;
     }
+    case kRegRegister:
+      Register(r.a.TrnNo);
+      *length = 0;
+      return 0;
     case kRegLastTrnno: {
       CKWLocker hold(lock_);
       answer(0, 0, 0, 80);

@@ -128,6 +128,11 @@ class CYQRegistryTrx {
   bool LoadTranFile(CTransaction& t, uint32_t number);
   bool TableQuery(CTransaction& t, int table, int server);
   bool SavePending(const CTransaction& t);
+  bool TranMove(CTransaction& t, int table, int split, int server);
+  bool TableVerify(CTransaction& t);
+  bool LoadTableTran(CTransaction& t, int table, int split, int server);
+  // Registers a transaction from its master file (sub-operation 103 on a slave).
+  bool Register(uint32_t number);
 
   // The master's side of commands 41 and 45.
   uint16_t ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);

@@ -210,3 +210,102 @@ bool CYQRegistryTrx::TableQuery(CTransaction& t, int table, int server) {
 bool CYQRegistryTrx::SavePending(const CTransaction&) { return true; }
 
 }  // namespace brenlo::registry
+
+namespace brenlo::registry {
+
+bool CYQRegistryTrx::TranMove(CTransaction& t, int table, int split, int server) {
+  SetLastError(0);
+  const yqtrx_def old = EntryOf(t.head);
+  yqtrx_def moved = old;
+  moved.TblNo = static_cast<uint16_t>(table);
+  moved.Split = static_cast<uint16_t>(table ? split : 0);
+  moved.SrvNo = static_cast<uint16_t>(server);
+  if (IsLocal()) {
+    if (!Move(moved, table, table ? split : 0, server)) return false;
+  } else if (!Dispatch(old, moved)) {
+    return false;
+  }
+  PutEntry(t.head, moved);
+  t.Save();
+  if (!IsLocal() && moved.TrnNo) {
+    const std::string system = TrnSystemPath(moved.TrnNo);
+    const int error = Net().NetPut(network::MasterTill(), system.c_str(), system.c_str(), "F");
+    if (error) {
+      // The transfer failed: the old place comes back in the file and in the master's registry.
+      PutEntry(t.head, old);
+      t.Save();
+      RegRequest r;
+      r.subOp = kRegRegister;
+      r.a.TrnNo = old.TrnNo;
+      RegReply reply;
+      Ask(r, reply);
+      SetLastError(error);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CYQRegistryTrx::Register(uint32_t number) {
+  SetLastError(0);
+  if (!IsLocal()) {
+    RegRequest r;
+    r.subOp = kRegRegister;
+    r.a.TrnNo = number;
+    RegReply reply;
+    return Ask(r, reply);
+  }
+  CTransaction t;
+  if (!t.LoadFrom(TrnFilePath(number))) {
+    SetLastError(t.LastError ? t.LastError : 1);
+    return false;
+  }
+  CKWLocker hold(lock_);
+  if (t.head.Split == 0xFFFF) {
+    const int s = NextFreeSplit(t.head.TblNo);
+    t.head.Split = static_cast<uint16_t>(s < 0 ? 0 : s);
+    t.SetFileName(CTransaction::TrnFileName(number));
+    t.Save();
+  }
+  const yqtrx_def e = EntryOf(t.head);
+  if (FindTrnno(number)) {
+    if (yqtrx_def* moved = Move(e, e.TblNo, e.TblNo ? e.Split : 0, e.SrvNo)) Update(moved, e);
+  } else {
+    Add(e, 1);
+  }
+  return true;
+}
+
+bool CYQRegistryTrx::TableVerify(CTransaction& t) {
+  SetLastError(0);
+  if (!t.Started() && !t.IsAssigned()) return false;
+  const yqtrx_def e = EntryOf(t.head);
+  if (IsLocal()) {
+    CKWLocker hold(lock_);
+    if (yqtrx_def* at = FindEntry(e.TblNo, e.TblNo ? e.Split : e.SrvNo)) {
+      DeleteFile(at);
+      Remove(at);
+    }
+    return true;
+  }
+  RegRequest r;
+  r.subOp = kRegDrop;
+  r.a = e;
+  RegReply reply;
+  return Ask(r, reply);
+}
+
+bool CYQRegistryTrx::LoadTableTran(CTransaction& t, int table, int split, int server) {
+  SetLastError(0);
+  t.Discard();
+  if (!IsLocal()) return false;
+  yqtrx_def e;
+  if (!GetEntry(table, table ? split : server, e) || !e.TrnNo) return false;
+  if (!t.LoadFrom(TrnFilePath(e.TrnNo))) {
+    SetLastError(t.LastError ? t.LastError : 1);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brenlo::registry

@@ -101,6 +101,16 @@ TEST_F(RegistryTranTest, OpenDispatchClearAndOpenAtAnotherTill) {
   EXPECT_EQ(again.head.TblNo, 7);
   EXPECT_FALSE(reg3_.TranOpen(again, 0x02000099));
   EXPECT_EQ(reg3_.GetLastError(), kRegNoNumber);
+
+  // Moved to table 8 by till 3: the master's registry and the file's header follow.
+  ASSERT_TRUE(reg3_.TranMove(t3, 8, 0, 5)) << reg3_.GetLastError();
+  EXPECT_EQ(MasterEntry(8, 0).TrnNo, 0x02000001u);
+  yqtrx_def gone;
+  EXPECT_FALSE(Registry().GetEntry(7, 0, gone));
+  EXPECT_EQ(t3.head.TblNo, 8);
+  CTransaction reloaded;
+  ASSERT_TRUE(reloaded.LoadFrom(TrnFilePath(0x02000001)));
+  EXPECT_EQ(reloaded.head.TblNo, 8);
 }
 
 }  // namespace
