@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
 #include "till/registry/RegRequest.h"
