@@ -37,6 +37,8 @@ bool CYQRegistryTrx::Init() {
     }
     Net().RegisterHandler(network::YQCMD_TABLESPLITS, &TableSplitsHandler);
     Net().RegisterHandler(network::YQCMD_REGISTRY, &RegistryRequestHandler);
+    Net().RegisterHandler(network::YQCMD_TRANSUMMARY, &TranSummaryHandler);
+    Net().RegisterHandler(network::YQCMD_TRANSUMMARY2, &TranSummaryHandler);
     Net().RegisterHandler(network::YQCMD_DAYSEQNO, &DaySeqNoHandler);
   }
   return true;

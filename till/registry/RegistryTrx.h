@@ -133,6 +133,10 @@ class CYQRegistryTrx {
   bool LoadTableTran(CTransaction& t, int table, int split, int server);
   // Registers a transaction from its master file (sub-operation 103 on a slave).
   bool Register(uint32_t number);
+  // The 195 header bytes of the transaction whose number the caller put at offset 8, with its total
+  // at 44 (and, asked for, the server of its last item at 6); commands 69 and 73 on a slave.
+  bool GetTranSummary(uint8_t* summary, bool withLastItem);
+  bool SummaryLocal(uint8_t* summary, bool withLastItem);
 
   // The master's side of commands 41 and 45.
   uint16_t ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);
@@ -200,6 +204,7 @@ yqtrx_def EntryOfTransaction(const CTransaction& t);
 // Handlers of commands 41 and 45 on the master (the till's registry answers).
 uint16_t RegistryRequestHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 uint16_t TableSplitsHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
+uint16_t TranSummaryHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 
 // The master's file of a transaction: "%s\DATA\TRN8\%08lx.TRN" below the installation root.
 std::string TrnFilePath(uint32_t number);

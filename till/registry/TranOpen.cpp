@@ -1,11 +1,14 @@
 // Opening, dispatching and clearing registered transactions: a slave reserves the place on the
 // master, fetches the master's copy of the file unless its own is current, and after every change
 // writes the entry back and puts the file on the master.
+#include <cstring>
+
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/RecentEvents.h"
 #include "till/base/Settings.h"
 #include "till/base/TillUtil.h"
+#include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/registry/RegRequest.h"
@@ -306,6 +309,67 @@ bool CYQRegistryTrx::LoadTableTran(CTransaction& t, int table, int split, int se
     return false;
   }
   return true;
+}
+
+}  // namespace brenlo::registry
+
+namespace brenlo::registry {
+
+namespace {
+constexpr int kSummarySize = trnhead_def::kSize;   // the 195 header bytes
+}
+
+bool CYQRegistryTrx::SummaryLocal(uint8_t* summary, bool withLastItem) {
+  const uint32_t number = network::GetU32(summary + 8);
+  CTransaction t;
+  if (!t.LoadFrom(TrnFilePath(number))) return false;
+  t.RecalcTotals();
+  // The copy that is sent carries the total at 44; the file keeps its own bytes.
+  Encode(t.head, summary);
+  network::PutU32(summary + 44, static_cast<uint32_t>(t.head.StateFlags & regflags::kVoid ? 0 : t.head.TotValue));
+  if (withLastItem && network::GetU16(summary + 6) == 0) {
+    uint8_t item[item5_def::kSize];
+    for (int i = t.ItemCount() - 1; i >= 0; --i) {
+      Encode(*t.GetItem(i), item);
+      if (item[31] & 1) continue;   // voided
+      network::PutU16(summary + 6, network::GetU16(item + 52));
+      break;
+    }
+  }
+  return true;
+}
+
+bool CYQRegistryTrx::GetTranSummary(uint8_t* summary, bool withLastItem) {
+  SetLastError(0);
+  if (IsLocal()) return SummaryLocal(summary, withLastItem);
+  network::CYQNet& net = Net();
+  uint8_t* request = net.GetSendBuffer();
+  std::memset(request, 0, 2 + kSummarySize);
+  network::PutU16(request, withLastItem ? network::YQCMD_TRANSUMMARY2 : network::YQCMD_TRANSUMMARY);
+  network::PutU32(request + 10, network::GetU32(summary + 8));
+  int status = 0, error = 0;
+  const uint8_t* reply = network::YQNetMasterRequest(net, 2 + kSummarySize, &status, &error);
+  if (!reply || error || status) {
+    SetLastError(status ? status : 1);
+    return false;
+  }
+  if (network::GetU16(reply) != network::YQCMD_TRANSUMMARY) {
+    SetLastError(kRegBadSummary);
+    return false;
+  }
+  std::memcpy(summary, reply + 2, kSummarySize);
+  return true;
+}
+
+uint16_t TranSummaryHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* length) {
+  if (!Registry().IsMasterHere()) return 5;
+  uint8_t summary[kSummarySize] = {};
+  network::PutU32(summary + 8, network::GetU32(request + 10));
+  const bool found = Registry().SummaryLocal(summary, network::GetU16(request) == network::YQCMD_TRANSUMMARY2);
+  network::PutU16(reply, found ? network::YQCMD_TRANSUMMARY : 0);
+  std::memcpy(reply + 2, summary, kSummarySize);
+  *length = 2 + kSummarySize;
+  return 0;
 }
 
 }  // namespace brenlo::registry

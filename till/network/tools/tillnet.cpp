@@ -65,7 +65,8 @@ const char kHelp[] =
     "  sell <table> <split> <server> <plu> <pence>         opens, adds one item, saves, dispatches\n"
     "  close <table> <split> <server>                      marks it closed and dispatches\n"
     "  clear <table> <split> <server>                      ends this till's use of it\n"
-    "  list | splits <table> [server] | nextsplit <table> | lookup <number>\n"
+    "  move <table> <split> <server> <to table> <to split> [to server]\n"
+    "  list | splits <table> [server] | nextsplit <table> | lookup <number> | summary <number>\n"
     "Prints 0 or error <code>, then what came back.\n";
 
 int Result(int error) {
@@ -182,6 +183,25 @@ int RegistryCall(const std::vector<std::string>& a) {
     Result(reg.GetLastError());
     if (!reg.GetLastError()) std::printf("%d\n", split);
     return reg.GetLastError() ? 1 : 0;
+  }
+  if (cmd == "summary") {
+    uint8_t summary[195] = {};
+    uint32_t number = 0;
+    ParseTrnNoText(a.size() > 1 ? a[1] : std::string(), number);
+    PutU32(summary + 8, number);
+    const bool found = reg.GetTranSummary(summary, true);
+    Result(found ? 0 : reg.GetLastError());
+    if (found)
+      std::printf("%d.%d srv=%d total=%d\n", GetU16(summary + 2), GetU16(summary + 4), GetU16(summary + 6),
+                  GetS32(summary + 44));
+    return found ? 0 : 1;
+  }
+  if (cmd == "move") {
+    bool ok = reg.TranOpen(t, num(1), num(2), num(3), has("force"), false, false) &&
+              reg.TranMove(t, num(4), num(5), num(6) ? num(6) : num(3));
+    Result(ok ? 0 : reg.GetLastError());
+    if (ok) PrintEntry(registry::EntryOfTransaction(t));
+    return ok ? 0 : 1;
   }
   if (cmd == "lookup") {
     uint32_t number = 0;

@@ -108,6 +108,15 @@ TEST_F(RegistryTranTest, OpenDispatchClearAndOpenAtAnotherTill) {
   yqtrx_def gone;
   EXPECT_FALSE(Registry().GetEntry(7, 0, gone));
   EXPECT_EQ(t3.head.TblNo, 8);
+  // The summary of commands 69 and 73: the header with its total, asked by a slave.
+  uint8_t summary[195] = {};
+  network::PutU32(summary + 8, 0x02000001);
+  ASSERT_TRUE(reg2_.GetTranSummary(summary, true)) << reg2_.GetLastError();
+  EXPECT_EQ(network::GetU16(summary + 2), 8);                  // table
+  EXPECT_EQ(network::GetU32(summary + 44), 250u);              // the total
+  network::PutU32(summary + 8, 0x02000077);
+  EXPECT_FALSE(reg2_.GetTranSummary(summary, false));
+  EXPECT_EQ(reg2_.GetLastError(), kRegBadSummary);
   CTransaction reloaded;
   ASSERT_TRUE(reloaded.LoadFrom(TrnFilePath(0x02000001)));
   EXPECT_EQ(reloaded.head.TblNo, 8);
