@@ -1,5 +1,8 @@
 // Start of the registry on the till's main worker: its settings, the master's folder of transaction
 // files and the restore folder, and on the master the registry's command handlers.
+#include <vector>
+
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -7,8 +10,11 @@
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
+#include "till/opdb/ClosedTran.h"
+#include "till/opdb/TillVars.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/Trnno.h"
+#include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
 
@@ -41,7 +47,48 @@ bool CYQRegistryTrx::Init() {
     Net().RegisterHandler(network::YQCMD_TRANSUMMARY2, &TranSummaryHandler);
     Net().RegisterHandler(network::YQCMD_DAYSEQNO, &DaySeqNoHandler);
   }
+  if (IsLocal()) Recover();
   return true;
+}
+
+}  // namespace brenlo::registry
+
+namespace brenlo::registry {
+
+// On the master (or off-line) the registry is rebuilt from the transaction files left in the
+// master's folder: open bills are registered again, finished ones are cleared away.
+void CYQRegistryTrx::Recover() {
+  Reset();
+  CTillVars vars;
+  const uint32_t lastClose = static_cast<uint32_t>(vars.Value("LastClose", 0));
+  const std::string folder = paths::Map("DATA\\TRN8");
+  std::vector<std::string> names;
+  file::FileList(folder, "*.TRN", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    CTransaction t;
+    if (!t.LoadFrom(path)) {
+      LogPrintf("CYQRegistryTrx::Init failed %s", path.c_str());
+      continue;
+    }
+    const yqtrx_def e = EntryOfTransaction(t);
+    if (e.StateFlags & (regflags::kClosed | regflags::kExcluded)) {
+      if (!(e.TrnNo == lastClose && !e.Void())) file::FileRemove(path);
+      continue;
+    }
+    // An open bill stays whatever its room-account-settle mark says; deleting it would lose it.
+    if (t.head.ExtraFlags & trnflags::kRoomAccountSettle)
+      LogPrintf("CYQRegistryTrx::Init %08x open with the room-account-settle mark: kept", e.TrnNo);
+    CClosedTran rows;
+    if (rows.FindTrnno(e.TrnNo)) {
+      file::FileRemove(path);
+      continue;
+    }
+    yqtrx_def at;
+    if (!GetEntry(e.TblNo, e.TblNo ? e.Split : e.SrvNo, at) || at.Closed()) Add(e, 1);
+    RecordKnown(e.TrnNo, 1);
+    t.UpdateServerTab();
+  }
 }
 
 }  // namespace brenlo::registry

@@ -77,8 +77,10 @@ class CYQRegistryTrx {
   size_t ClosedQueueSize();
   size_t NewNumberQueueSize();
 
-  // Start of the registry: settings, folders, and on the master the handlers.
+  // Start of the registry: settings, folders, on the master the handlers, and on a local till the
+  // registry rebuilt from the master's transaction files (Recover).
   bool Init();
+  void Recover();
   int TranDispatchMode() const { return dispatchMode_; }
   int TranFetchMode() const { return fetchMode_; }
   int MasterBackupTill() const { return masterBackupTill_; }

@@ -112,6 +112,7 @@ TEST_F(RegistryTablesTest, MoveCodesAndAClosedEntryAtTheTarget) {
 }
 
 TEST_F(RegistryTablesTest, SplitsListsAndGroupLocks) {
+  EXPECT_TRUE(reg_.Init());   // the group locks of the master (an empty folder recovers nothing)
   reg_.Add(Place(7, 0, 5, 0x01000001), 0);
   reg_.Add(Place(7, 1, 5, 0x01000002, regflags::kClosed), 0);
   reg_.Add(Place(7, 3, 6, 0x01000003), 0);
@@ -121,7 +122,6 @@ TEST_F(RegistryTablesTest, SplitsListsAndGroupLocks) {
   EXPECT_EQ(reg_.GetTableSplits(6, 7, mask), 1);
   EXPECT_EQ(mask, 0x0008u);
 
-  EXPECT_TRUE(reg_.Init());
   EXPECT_TRUE(reg_.GroupLock(12, true));
   EXPECT_FALSE(reg_.GroupLock(12, true));
   EXPECT_TRUE(reg_.GroupLock(12, false));

@@ -9,7 +9,9 @@
 #include "till/opdb/ClosedTran.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/tests/opdb_Support.h"
+#include "platform/paths/Paths.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/transaction/Transaction.h"
 
 using namespace brenlo::registry;
 
@@ -209,6 +211,40 @@ TEST_F(RegistryTrxTest, StatusOfANumberForTheAskingTill) {
   EXPECT_EQ(LogCount("CYQRegistryTrx::TrxStatus 02000007 (from 2) not in ClosedTrans"), 1);
   EXPECT_EQ(LogCount("CYQRegistryTrx::TrxStatus 02000007 (from 2) not in TranHistory"), 1);
   EXPECT_EQ(reg_.TrxStatusGet(2, 0x02000004), 1);
+}
+
+// A master restarted with three open table files, a closed one that was the last closed on the till,
+// another closed one and an open one that ClosedTrans says was finished.
+TEST_F(RegistryTrxTest, RestartRegistersOpenFilesAndClearsFinishedOnes) {
+  brenlo::paths::MakeDirs(root_->Path("DATA/TRN8"));
+  auto file = [](uint32_t number, int table, uint16_t flags) {
+    CTransaction t;
+    t.head.TrnNo = number;
+    t.head.TblNo = static_cast<uint16_t>(table);
+    t.head.SrvNo = 5;
+    t.head.StateFlags = flags;
+    t.SetFileName(CTransaction::TrnFileName(number));
+    t.SetStarted(1);
+    ASSERT_TRUE(t.Save(1));
+  };
+  file(0x02000001, 1, 0);
+  file(0x02000002, 2, 0);
+  file(0x02000003, 3, 0);
+  file(0x02000004, 4, regflags::kClosed);
+  file(0x02000005, 5, regflags::kClosed);
+  file(0x02000006, 6, 0);
+  CTillVars vars;
+  vars.SetValue("LastClose", 0, 0x02000004);
+  CClosedTran rows;
+  rows.AddRow(0x02000006, 1, std::time(nullptr));
+  reg_.Recover();
+  EXPECT_EQ(reg_.ListEntries().size(), 3u);
+  for (int table : {1, 2, 3}) EXPECT_NE(reg_.FindEntry(table, 0), nullptr) << table;
+  EXPECT_TRUE(reg_.IsKnown(0x02000001));
+  EXPECT_NE(root_->Read("DATA/TRN8/02000004.TRN"), "");   // the last closed one stays
+  EXPECT_EQ(root_->Read("DATA/TRN8/02000005.TRN"), "");
+  EXPECT_EQ(root_->Read("DATA/TRN8/02000006.TRN"), "");
+  EXPECT_EQ(reg_.NewNumberQueueSize(), 0u);   // recovered numbers are no new numbers
 }
 
 }  // namespace
