@@ -62,6 +62,7 @@ void CYQRegistryTrx::Recover() {
   CTillVars vars;
   const uint32_t lastClose = static_cast<uint32_t>(vars.Value("LastClose", 0));
   const std::string folder = paths::Map("DATA\\TRN8");
+  if (folder.empty()) return;
   std::vector<std::string> names;
   file::FileList(folder, "*.TRN", [&](const std::string& name, uint32_t) { names.push_back(name); });
   for (const std::string& name : names) {
