@@ -67,6 +67,11 @@ struct ConnCache {
 
 int EffectiveTill(int till) { return till == 0 ? g_TillNo : till; }
 
+std::string& LastOpenError() {
+  thread_local std::string text;
+  return text;
+}
+
 std::string ConnectStringForComputer(const std::string& connect, const std::string& computer) {
   return ::CDBConn::ConnectStringFor(connect, computer);
 }
@@ -113,7 +118,8 @@ CDBConn* CDBConn::GetConnection(int create, int till) {
   if (useNew) connect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
   auto* conn = new CDBConn;
   if (!conn->Open(connect.c_str(), till)) {
-    LogPrintf("CDBConn::GetConnection 1: %d.%d Connect fail", static_cast<int>(key.thread), key.till);
+    LogPrintf("CDBConn::GetConnection 1: %d.%d Connect fail: %.200s", static_cast<int>(key.thread), key.till,
+              DBConnLastError().c_str());
     delete conn;
     return nullptr;
   }
@@ -146,7 +152,8 @@ int CDBConn::Open(const char* connect, int till) {
     m_Open = 1;
     m_Connection.UseDatabase(m_Database);
     return 1;
-  } catch (const brenlo::sql::SqlError&) {
+  } catch (const brenlo::sql::SqlError& e) {
+    LastOpenError() = e.Description();
     m_Connection.ClearErrors();
     if (m_Open) {
       m_Connection.Close();
@@ -171,6 +178,8 @@ int CDBConn::Exec(const char* sql) {
 
 }  // namespace tilldb
 
+
+const std::string& DBConnLastError() { return tilldb::LastOpenError(); }
 
 int DBConnInit(const char* connect) {
   tilldb::ConnCache& cache = tilldb::ConnCache::Get();

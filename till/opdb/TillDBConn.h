@@ -69,6 +69,9 @@ int EffectiveTill(int till);
 // Keeps the connection string and opens the calling thread's connection to this till; nonzero when it
 // is open.
 int DBConnInit(const char* connect);
+// Why the calling thread's last connection to an operational database failed to open (the engine's
+// reason: "file is not a database" and the like); empty when none failed.
+const std::string& DBConnLastError();
 // Deletes the calling thread's connection to a till; nonzero when there was one.
 int DBConnClose(int till);
 // Deletes every cached connection of every thread (shutdown); 1 done, 0 on a database error.

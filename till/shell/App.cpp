@@ -32,6 +32,7 @@
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/shell/Startup.h"
 #include "till/transaction/Transaction.h"
 
@@ -207,6 +208,15 @@ int COrvantApp::ConnectDatabase() {
   }
   if (!DBSetupDB()) {
     AppMessageBox("Could not setup SQL Database", false);
+    return 0;
+  }
+  // A till must not trade without its totals: an operational database that is not a database or is
+  // damaged stops the start with the engine's reason, its file left as it is.
+  if (!DBConnInit(g_ConfigConnect.c_str())) {
+    AppMessageBox(brenlo::text::Format("The operational database BRENLODB82 cannot be opened: %s\nProgram will terminate",
+                                       DBConnLastError().c_str())
+                      .c_str(),
+                  false);
     return 0;
   }
   brenlo::text::TextFileWriter ss;

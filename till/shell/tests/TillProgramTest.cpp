@@ -150,6 +150,28 @@ TEST_F(ShellTillProgramTest, HeadlessQuestionWithoutAnAnswerStops) {
   EXPECT_FALSE(Exists("BrenloTill.lock"));
 }
 
+// An operational database that is no database stops the start with the engine's reason; the file is
+// left as it was for whoever mends it.
+TEST_F(ShellTillProgramTest, UnreadableOperationalDatabaseStopsTheStartWithItsReason) {
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  kill(pid_, SIGTERM);
+  ASSERT_EQ(WaitExit(pid_), 0) << Log();
+  std::string noise(20000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+  for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove(root_.Path(std::string("SQLDATA/BRENLODB82.db") + extra));
+  ASSERT_TRUE(root_.Write("SQLDATA/BRENLODB82.db", noise));
+  const std::string err = root_.Path("stderr.txt");
+  pid_ = Start({"localhost=3", "-u"}, "yes", "", err);
+  EXPECT_NE(WaitExit(pid_), 0) << Log();
+  const std::string text = root_.Read("stderr.txt");
+  EXPECT_NE(text.find("The operational database BRENLODB82 cannot be opened: file is not a database"), std::string::npos)
+      << text;
+  EXPECT_NE(Log().find("Connect fail: file is not a database"), std::string::npos) << Log();
+  EXPECT_EQ(root_.Read("SQLDATA/BRENLODB82.db"), noise);
+  EXPECT_FALSE(Exists("BrenloTill.lock"));
+}
+
 TEST_F(ShellTillProgramTest, FatalErrorAtTheStartOfTheTillSystemEndsTheProgram) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
