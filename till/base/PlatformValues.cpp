@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/registry/Registry.h"
+#include "platform/sql/ConnectionString.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -34,7 +35,9 @@ std::string ConfigDBConnectString(int version, int instance) {
   std::string password = "Zirgo";
   brenlo::registry::ReadString(kPlatformKey, "SSUser", user);
   brenlo::registry::ReadString(kPlatformKey, "SSPassword", password);
-  std::string login = "User Id=" + user + ";Password=" + password + ";";
+  // Quoted as OLE DB reads them: a ";" or a quote in the login stays inside its value.
+  std::string login = "User Id=" + brenlo::sql::QuoteConnectionValue(user) +
+                      ";Password=" + brenlo::sql::QuoteConnectionValue(password) + ";";
   std::string server = "PPOSSQL";
   if (instance > 0) server += brenlo::text::Format("_%d", instance);
   switch (version) {

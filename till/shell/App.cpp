@@ -2,6 +2,8 @@
 #include "till/shell/App.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -50,6 +52,40 @@ std::string AppMap(const char* systemPath) { return brenlo::paths::Map(systemPat
 bool AppTakeInstanceLock(brenlo::file::FileLock& lock, std::string& path, int& error) {
   path = AppMap("BrenloTill.lock");
   return lock.Lock(path, false, &error);
+}
+
+// The library's log while the start-up writes its seed and fixed rows. Inserting a row that exists
+// fails by design (duplicate key 2627 or 2601): such a report ("Thread .. Error .." and its "Error at
+// <location> <number> ..." line) stays out of the log; every other failure is logged with its reason.
+// Only the starting thread writes while it is set.
+std::string g_HeldDBLine;
+
+void AppStartupDBLog(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const std::string line = brenlo::text::FormatV(fmt, args);
+  va_end(args);
+  if (line.rfind("Thread ", 0) == 0 && line.find(" Error ") != std::string::npos) {
+    if (!g_HeldDBLine.empty()) LogPrintf("%s", g_HeldDBLine.c_str());
+    g_HeldDBLine = line;
+    return;
+  }
+  int location = 0;
+  unsigned number = 0;
+  if (std::sscanf(line.c_str(), "Error at %d %x", &location, &number) == 2 && (number == 2627 || number == 2601)) {
+    g_HeldDBLine.clear();
+    return;
+  }
+  if (!g_HeldDBLine.empty()) LogPrintf("%s", g_HeldDBLine.c_str());
+  g_HeldDBLine.clear();
+  LogPrintf("%s", line.c_str());
+}
+
+// The start-up's writes are done: the library logs everything again.
+void AppStartupDBLogEnd() {
+  DBSetLog(&LogPrintf);
+  if (!g_HeldDBLine.empty()) LogPrintf("%s", g_HeldDBLine.c_str());
+  g_HeldDBLine.clear();
 }
 
 }  // namespace
@@ -210,6 +246,9 @@ int COrvantApp::ConnectDatabase() {
     AppMessageBox("Could not setup SQL Database", false);
     return 0;
   }
+  // From here on a write the database refuses (a read-only file, a full disk) is logged with its
+  // reason; the set-up's "exists" failures above and the seed rows that exist stay out of the log.
+  DBSetLog(&AppStartupDBLog);
   // A till must not trade without its totals: an operational database that is not a database or is
   // damaged stops the start with the engine's reason, its file left as it is.
   if (!DBConnInit(g_ConfigConnect.c_str())) {
@@ -265,6 +304,7 @@ int COrvantApp::ConnectDatabase() {
     CListDB lists;
     lists.Convert2005();
   }
+  AppStartupDBLogEnd();
   {
     CSysValue version;
     std::string lead = g_VersionText.substr(0, g_VersionText.find('.'));

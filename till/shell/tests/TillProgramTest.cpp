@@ -1,6 +1,7 @@
 // BrenloTill as a program: started on a new installation root, it sets itself up, runs its threads
 // and stops in order on the stop file or a signal.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -170,6 +171,32 @@ TEST_F(ShellTillProgramTest, UnreadableOperationalDatabaseStopsTheStartWithItsRe
   EXPECT_NE(Log().find("Connect fail: file is not a database"), std::string::npos) << Log();
   EXPECT_EQ(root_.Read("SQLDATA/BRENLODB82.db"), noise);
   EXPECT_FALSE(Exists("BrenloTill.lock"));
+}
+
+// A configuration database that refuses writes: the start-up's updates of CfgTills are not dropped
+// without a word, each failure is logged with the engine's reason.
+TEST_F(ShellTillProgramTest, RefusedStartUpWritesAreLoggedWithTheirReason) {
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  kill(pid_, SIGTERM);
+  ASSERT_EQ(WaitExit(pid_), 0) << Log();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(root_.Path("SQLDATA/BRENLODB81.db").c_str(), &db), SQLITE_OK);
+  // A row the start-up mends, and a database that refuses to write it as a read-only file does.
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE CfgTills SET PrcDflt=0;"
+                         "CREATE TRIGGER refuse_tills BEFORE UPDATE ON CfgTills BEGIN "
+                         "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  std::filesystem::remove(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"));
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  EXPECT_NE(Log().find("attempt to write a readonly database"), std::string::npos) << Log();
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(pid_), 0) << Log();
 }
 
 TEST_F(ShellTillProgramTest, FatalErrorAtTheStartOfTheTillSystemEndsTheProgram) {
