@@ -16,6 +16,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/FunctionNumbers.h"
+#include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
 #include "till/trading/Logon.h"
@@ -78,7 +79,7 @@ void RunCommand(InputEvent& e) {
     ListLinkCommand(e);
     return;
   }
-  if (cls == kClassPreset || cls == kClassProduct || e.code == 259 || e.code == 261) {
+  if (cls == kClassPreset || cls == kClassProduct || e.code == 259) {
     // Product sale and the subtotal come with the product-sale part of trading.
     return;
   }
@@ -100,6 +101,9 @@ void RunCommand(InputEvent& e) {
       MenuLists().BackToTop();
       return;
     }
+    case 261:
+      OrderOnlyTillCheck("Subtotal", 0);   // the subtotal itself comes with the product sale
+      return;
     case 260:
       g_TradingQuantity = pad.text.empty() ? 1.0 : pad.number;
       pad.Clear();
@@ -160,6 +164,7 @@ void TradingKeyDispatch() {
   ShowTradingLists();
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
+  Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;
   int mode = 2;
   CfgTillGetInt("Mode", &mode);
   if (mode != 3) TradingState = 2;
@@ -176,9 +181,16 @@ void TradingKeyDispatch() {
     }
     if (DBErrorCheck() || CheckMasterConnection() || KWTouch().closing) break;
     if (e.code == 0) continue;
+    if (!PaidInOutGate(e, false)) continue;
+    ScannerOffForCode(e);
     ShowStatusPrompt("", 15);
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
+    if (!RemoteCommandWhileLoggedOn(e)) continue;
     ServerNumberEvent(e);
+    if (!ReverseModeGate(e) || !StockSetModeGate(e) || !WastageGate(e) || !SeatOrderingGate(e) || !PluEditModeGate(e)) {
+      NumPad().Clear();
+      continue;
+    }
     const int cls = EventClass(e.code);
     if (TradingState == 1 && (NeedsTable(e.code) || cls == kClassPreset || cls == kClassProduct)) {
       DevBeep(100);
