@@ -23,6 +23,7 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
+#include "till/trading/SalesLog.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/TradingLoop.h"
 
@@ -88,6 +89,7 @@ int ServerLogon(int server) {
   const CurrentServer previous = CurrentServerGet();
   if (previous.number) LogPrintf("Server %d %s logged off", previous.number, previous.name.c_str());
   CurrentServerSet(CurrentServer{});
+  SalesLogClose();
   CellPrintf("TDTopBar", 1, "%s", "");
   TradingPanelsFlip(0);
   g_LogonMethod = 0;
