@@ -38,7 +38,7 @@ class CButZone {
   uint16_t pictureIsMask = 0;
 };
 
-class CKWPanelButtonPlus {
+class KWTOUCHPLUS_API CKWPanelButtonPlus {
  public:
   static constexpr uint16_t kNoColour = 65535;
   static constexpr int kMaxZones = 6;

@@ -207,8 +207,8 @@ struct ControlMakers {
   std::function<BrenloTable*(QWidget* parent, int id, IKWControlEvents* sink)> table;
   std::function<KWGrid*(QWidget* parent, int id, IKWControlEvents* sink)> grid;
 };
-ControlMakers& Makers();
+KWTOUCHPLUS_API ControlMakers& Makers();
 // Puts the default makers back.
-void ResetMakers();
+KWTOUCHPLUS_API void ResetMakers();
 
 }  // namespace brenlo::touch

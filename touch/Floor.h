@@ -24,7 +24,7 @@ class CBrenloTableBut {
   BrenloTable* control_;
 };
 
-class CKWFloor : public CKWPanelEx {
+class KWTOUCHPLUS_API CKWFloor : public CKWPanelEx {
  public:
   static constexpr int kMaxTables = 500;   // control identifiers 4100..4599
 

@@ -13,7 +13,7 @@ class QWidget;
 class QPlainTextEdit;
 
 // A grid control on a cells panel, written to by a running cell index (row by row from 0; -1 all).
-class CKWPanelGrid {
+class KWTOUCHPLUS_API CKWPanelGrid {
  public:
   CKWPanelGrid() = default;
   CKWPanelGrid(const CKWPanelGrid&) = delete;
@@ -60,7 +60,7 @@ class CKWPanelGrid {
 };
 
 // A plain multi-line text box on a cells panel.
-class CKWEdit {
+class KWTOUCHPLUS_API CKWEdit {
  public:
   CKWEdit() = default;
   CKWEdit(const CKWEdit&) = delete;

@@ -1,8 +1,9 @@
 // Hands out the control identifiers of the panel windows from one fixed range and takes them back.
 #pragma once
+#include "touch/KWTouchPlus.h"
 #include <list>
 
-class CIDManager {
+class KWTOUCHPLUS_API CIDManager {
  public:
   struct IDBLK {
     int first;

@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The engine is built with hidden visibility: only what carries this mark (these functions and the few
+// classes its hosts use) is exported from libKWTouchPlus.so.
+#define KWTOUCHPLUS_API __attribute__((visibility("default")))
+
 #define KWT_NAME_MAX 64
 #define KWT_TEXT_MAX 256
 
@@ -55,153 +59,153 @@ typedef void* KWTModule;
 extern "C" {
 
 // Screen set-up and queries.
-int KWTouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag);
-int KWTouchOpenSingle(const char* definitionFile, const char* panelName, KWTWindow parent);
-void KWTouchClose();
-void KWTSetPlatform(int platformCode);
-void KWTSetScrMode(int mode);
-void KWTSetOrigin(int x, int y);
-void KWTGetSize(KWTRect* rect);
-int KWTGetScreenHandle(KWTWindow* handle);
-KWTWindow KWTScreenHandle();
-KWTWindow KWTScreenCWnd();
-KWTModule KWTGethInstance();
-void KWTGetColours(uint32_t* buffer, int count);
-int KWTouchAllowInvisibleButs(int flag);
-int KWTouchSetOption(const char* name);
-int KWTouchLoadOverride(const char* file);
-int KWTLoadFonts(const char* file);
-void KWTSetFocus();
-void KWTFlushAll();
-void KWTSetKBInputMode(int mode);
-void KWTHookKB();
+KWTOUCHPLUS_API int KWTouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag);
+KWTOUCHPLUS_API int KWTouchOpenSingle(const char* definitionFile, const char* panelName, KWTWindow parent);
+KWTOUCHPLUS_API void KWTouchClose();
+KWTOUCHPLUS_API void KWTSetPlatform(int platformCode);
+KWTOUCHPLUS_API void KWTSetScrMode(int mode);
+KWTOUCHPLUS_API void KWTSetOrigin(int x, int y);
+KWTOUCHPLUS_API void KWTGetSize(KWTRect* rect);
+KWTOUCHPLUS_API int KWTGetScreenHandle(KWTWindow* handle);
+KWTOUCHPLUS_API KWTWindow KWTScreenHandle();
+KWTOUCHPLUS_API KWTWindow KWTScreenCWnd();
+KWTOUCHPLUS_API KWTModule KWTGethInstance();
+KWTOUCHPLUS_API void KWTGetColours(uint32_t* buffer, int count);
+KWTOUCHPLUS_API int KWTouchAllowInvisibleButs(int flag);
+KWTOUCHPLUS_API int KWTouchSetOption(const char* name);
+KWTOUCHPLUS_API int KWTouchLoadOverride(const char* file);
+KWTOUCHPLUS_API int KWTLoadFonts(const char* file);
+KWTOUCHPLUS_API void KWTSetFocus();
+KWTOUCHPLUS_API void KWTFlushAll();
+KWTOUCHPLUS_API void KWTSetKBInputMode(int mode);
+KWTOUCHPLUS_API void KWTHookKB();
 
 // Panels.
-void KWTShowPanel(const char* address, int topmost);
-void KWTRemovePanel(const char* address, int flag);
-void KWTMoveToXY(const char* panel, int x, int y, int positionMode);
-void KWTResToExtents(const char* panel, int left, int top, int right, int bottom, int positionMode);
-int KWTIsVisible(const char* panel);
-int KWTSetCurrent(const char* address);
-int KWTGetRect(const char* panel, KWTRect* rect);
-int KWTGetTrueRect(const char* panel, KWTRect* rect);
-KWTWindow KWTGetHWnd(const char* panel);
-int KWTGetPanColour(const char* panel);
-int KWTGetPanAt(int index, char* name);                 // name: KWT_NAME_MAX bytes
-int KWTGetPanAtN(int index, char* name, int length);
-int KWTGetCells(const char* address);
-int KWTPanFlip(const char* panel, int mirrored);
-int KWTPanDuplicate(const char* panel);
-int KWTPanRemove(const char* panel);
-int KWTPanelLock(const char* panel, int lock);
+KWTOUCHPLUS_API void KWTShowPanel(const char* address, int topmost);
+KWTOUCHPLUS_API void KWTRemovePanel(const char* address, int flag);
+KWTOUCHPLUS_API void KWTMoveToXY(const char* panel, int x, int y, int positionMode);
+KWTOUCHPLUS_API void KWTResToExtents(const char* panel, int left, int top, int right, int bottom, int positionMode);
+KWTOUCHPLUS_API int KWTIsVisible(const char* panel);
+KWTOUCHPLUS_API int KWTSetCurrent(const char* address);
+KWTOUCHPLUS_API int KWTGetRect(const char* panel, KWTRect* rect);
+KWTOUCHPLUS_API int KWTGetTrueRect(const char* panel, KWTRect* rect);
+KWTOUCHPLUS_API KWTWindow KWTGetHWnd(const char* panel);
+KWTOUCHPLUS_API int KWTGetPanColour(const char* panel);
+KWTOUCHPLUS_API int KWTGetPanAt(int index, char* name);                 // name: KWT_NAME_MAX bytes
+KWTOUCHPLUS_API int KWTGetPanAtN(int index, char* name, int length);
+KWTOUCHPLUS_API int KWTGetCells(const char* address);
+KWTOUCHPLUS_API int KWTPanFlip(const char* panel, int mirrored);
+KWTOUCHPLUS_API int KWTPanDuplicate(const char* panel);
+KWTOUCHPLUS_API int KWTPanRemove(const char* panel);
+KWTOUCHPLUS_API int KWTPanelLock(const char* panel, int lock);
 
 // Cells.
-void KWTCellWrt(const char* address, int cell, int zone, const char* text, int unused1, int unused2,
+KWTOUCHPLUS_API void KWTCellWrt(const char* address, int cell, int zone, const char* text, int unused1, int unused2,
                 int unused3);
-void KWTCellGet(const char* address, int cell, int zone, char* text);   // text: KWT_TEXT_MAX bytes
-void KWTCellGetN(const char* address, int cell, int zone, char* text, int length);
-void KWTCellPrim(const char* address, int cell, int first, int second);
-void KWTCellMode(const char* address, int cell, int mode, int secondMode);
-void KWTSetCellVisible(const char* address, int cell, int flag);
-void KWTCellInvert(const char* address, int cell);
-void KWTCellInvert3D(const char* address, int cell);
-void KWTCellPush(const char* address, int cell, int flag);
-void KWTCellForce3D(const char* address, int cell, int width);
-void KWTCellEnable(const char* address, int cell, int flag);
-void KWTSetTag(const char* address, int cell, const char* text);
-void KWTGetTag(const char* address, int cell, char* text);             // text: KWT_TEXT_MAX bytes
-void KWTGetTagN(const char* address, int cell, char* text, int length);
-void KWTCellSizeBig(const char* address, int cell, int width, int height);
-void KWTCellSizeNormal(const char* address, int cell);
-int KWTGetCellRectangle(const char* address, int cell, KWTRect* rect);
-int KWTCellGetCFore(const char* address, int cell);
-int KWTCellGetTPams(const char* address, int cell, int* textColour);
-int KWTCellGetCPams(const char* address, int cell, int values[3]);
+KWTOUCHPLUS_API void KWTCellGet(const char* address, int cell, int zone, char* text);   // text: KWT_TEXT_MAX bytes
+KWTOUCHPLUS_API void KWTCellGetN(const char* address, int cell, int zone, char* text, int length);
+KWTOUCHPLUS_API void KWTCellPrim(const char* address, int cell, int first, int second);
+KWTOUCHPLUS_API void KWTCellMode(const char* address, int cell, int mode, int secondMode);
+KWTOUCHPLUS_API void KWTSetCellVisible(const char* address, int cell, int flag);
+KWTOUCHPLUS_API void KWTCellInvert(const char* address, int cell);
+KWTOUCHPLUS_API void KWTCellInvert3D(const char* address, int cell);
+KWTOUCHPLUS_API void KWTCellPush(const char* address, int cell, int flag);
+KWTOUCHPLUS_API void KWTCellForce3D(const char* address, int cell, int width);
+KWTOUCHPLUS_API void KWTCellEnable(const char* address, int cell, int flag);
+KWTOUCHPLUS_API void KWTSetTag(const char* address, int cell, const char* text);
+KWTOUCHPLUS_API void KWTGetTag(const char* address, int cell, char* text);             // text: KWT_TEXT_MAX bytes
+KWTOUCHPLUS_API void KWTGetTagN(const char* address, int cell, char* text, int length);
+KWTOUCHPLUS_API void KWTCellSizeBig(const char* address, int cell, int width, int height);
+KWTOUCHPLUS_API void KWTCellSizeNormal(const char* address, int cell);
+KWTOUCHPLUS_API int KWTGetCellRectangle(const char* address, int cell, KWTRect* rect);
+KWTOUCHPLUS_API int KWTCellGetCFore(const char* address, int cell);
+KWTOUCHPLUS_API int KWTCellGetTPams(const char* address, int cell, int* textColour);
+KWTOUCHPLUS_API int KWTCellGetCPams(const char* address, int cell, int values[3]);
 
 // Zones, fonts and pictures.
-void KWTZoneBackColor(const char* address, int cell, int zone, int colour);
-void KWTZoneForeColor(const char* address, int cell, int zone, int colour);
-void KWTZoneColor(const char* address, int cell, int zone, int textColour, int backColour);
-void KWTCellBackColor(const char* address, int cell, int colour);
-void KWTCellForeColor(const char* address, int cell, int colour);
-void KWTSetCellColor(const char* address, int cell, int textColour, int backColour, int unused);
-void KWTZoneAlignTextH(const char* address, int cell, int zone, int alignment);
-void KWTZoneAlignTextV(const char* address, int cell, int zone, int alignment);
-void KWTSetZones(const char* address, int cell, int zones);
-void KWTZoneSize(const char* address, int cell, int zone, const KWTRect* percent);
-void KWTZoneSize2(const char* address, int cell, int zone, float left, float top, float right,
+KWTOUCHPLUS_API void KWTZoneBackColor(const char* address, int cell, int zone, int colour);
+KWTOUCHPLUS_API void KWTZoneForeColor(const char* address, int cell, int zone, int colour);
+KWTOUCHPLUS_API void KWTZoneColor(const char* address, int cell, int zone, int textColour, int backColour);
+KWTOUCHPLUS_API void KWTCellBackColor(const char* address, int cell, int colour);
+KWTOUCHPLUS_API void KWTCellForeColor(const char* address, int cell, int colour);
+KWTOUCHPLUS_API void KWTSetCellColor(const char* address, int cell, int textColour, int backColour, int unused);
+KWTOUCHPLUS_API void KWTZoneAlignTextH(const char* address, int cell, int zone, int alignment);
+KWTOUCHPLUS_API void KWTZoneAlignTextV(const char* address, int cell, int zone, int alignment);
+KWTOUCHPLUS_API void KWTSetZones(const char* address, int cell, int zones);
+KWTOUCHPLUS_API void KWTZoneSize(const char* address, int cell, int zone, const KWTRect* percent);
+KWTOUCHPLUS_API void KWTZoneSize2(const char* address, int cell, int zone, float left, float top, float right,
                   float bottom);
-void KWTZoneScale(const char* address, int cell, int zone, int percent);
-void KWTZoneBorder(const char* address, int cell, int zone, int width, int colour);
-void KWTSetFont(const char* address, int cell, int zone, float size, const char* style);
-void KWTSetFontName(const char* address, int cell, const char* face);
-int KWTGetFont(const char* address, int cell, int zone, KWTLogFont* font);
-void KWTSetImage(const char* address, int cell, int zone, const char* pictureFile);
-void KWTSetImageStyle(const char* address, int cell, int zone, int style, int mask);
-void KWTSetImageFromResource(const char* address, int cell, int zone, KWTModule module,
+KWTOUCHPLUS_API void KWTZoneScale(const char* address, int cell, int zone, int percent);
+KWTOUCHPLUS_API void KWTZoneBorder(const char* address, int cell, int zone, int width, int colour);
+KWTOUCHPLUS_API void KWTSetFont(const char* address, int cell, int zone, float size, const char* style);
+KWTOUCHPLUS_API void KWTSetFontName(const char* address, int cell, const char* face);
+KWTOUCHPLUS_API int KWTGetFont(const char* address, int cell, int zone, KWTLogFont* font);
+KWTOUCHPLUS_API void KWTSetImage(const char* address, int cell, int zone, const char* pictureFile);
+KWTOUCHPLUS_API void KWTSetImageStyle(const char* address, int cell, int zone, int style, int mask);
+KWTOUCHPLUS_API void KWTSetImageFromResource(const char* address, int cell, int zone, KWTModule module,
                              int resource);
 
 // Touch input and the event queue.
-int KWTPollTouch(int flags, char* panelName, int* cell, int* kind, int* value);  // KWT_NAME_MAX
-int KWTPollTouchN(int flags, char* panelName, int length, int* cell, int* kind, int* value);
-int KWTPollTouchGetXPam(int flag);
-int KWTIsTouched();
-int KWTPanIsTouched(const char* panel);
+KWTOUCHPLUS_API int KWTPollTouch(int flags, char* panelName, int* cell, int* kind, int* value);  // KWT_NAME_MAX
+KWTOUCHPLUS_API int KWTPollTouchN(int flags, char* panelName, int length, int* cell, int* kind, int* value);
+KWTOUCHPLUS_API int KWTPollTouchGetXPam(int flag);
+KWTOUCHPLUS_API int KWTIsTouched();
+KWTOUCHPLUS_API int KWTPanIsTouched(const char* panel);
 
 // Item lists (the panel must be an item-list panel; rows count from 1 and reach the list as 16-bit
 // values). Colours of KWTIListSetRowColor are palette indices (-1 keeps the list's colour), those of
 // KWTIListSetRowColorX colour values 0x00BBGGRR. Column parameters are five entries each.
-int KWTIListGetSelected(const char* panel, int index);
-void KWTIListWrite(const char* panel, int row, const char* text1, const char* text2,
+KWTOUCHPLUS_API int KWTIListGetSelected(const char* panel, int index);
+KWTOUCHPLUS_API void KWTIListWrite(const char* panel, int row, const char* text1, const char* text2,
                    const char* text3, const char* text4);
-void KWTIListClear(const char* panel);
-void KWTIListVoid(const char* panel, int row, int flag);
-void KWTIListSetSelectionMode(const char* panel, int mode);
-void KWTIListSelect(const char* panel, int row, int flag);
-void KWTIListSetRowColor(const char* panel, int row, int textColour, int backColour);
-void KWTIListSetRowColorX(const char* panel, int row, int32_t textColour, int32_t backColour);
-void KWTIListGetColParams(const char* panel, float* widths, int32_t* colours,
+KWTOUCHPLUS_API void KWTIListClear(const char* panel);
+KWTOUCHPLUS_API void KWTIListVoid(const char* panel, int row, int flag);
+KWTOUCHPLUS_API void KWTIListSetSelectionMode(const char* panel, int mode);
+KWTOUCHPLUS_API void KWTIListSelect(const char* panel, int row, int flag);
+KWTOUCHPLUS_API void KWTIListSetRowColor(const char* panel, int row, int textColour, int backColour);
+KWTOUCHPLUS_API void KWTIListSetRowColorX(const char* panel, int row, int32_t textColour, int32_t backColour);
+KWTOUCHPLUS_API void KWTIListGetColParams(const char* panel, float* widths, int32_t* colours,
                           int32_t* orientations);
-void KWTIListSetColParams(const char* panel, const float* widths, const int32_t* colours,
+KWTOUCHPLUS_API void KWTIListSetColParams(const char* panel, const float* widths, const int32_t* colours,
                           const int32_t* orientations);
-void KWTIListSetScrollBars(const char* panel, int flag);
-void KWTIListSetNItems(const char* panel, int count);
-void KWTIListHold(const char* panel, int flag);
-void KWTIListRefresh(const char* panel);
-void KWTIListWithTotal(const char* panel, int flag);
-void KWTIListScrollTo(const char* panel, int row);
-int KWTIListGetItemArea(const char* panel, KWTRect* rect);
-int KWTIListSetParam(const char* panel, int parameter, int value);
-int KWTIListSetParam2(const char* panel, int parameter, int value, int value2);
-int KWTIListSetParams(const char* panel, int parameter, const char* text);
+KWTOUCHPLUS_API void KWTIListSetScrollBars(const char* panel, int flag);
+KWTOUCHPLUS_API void KWTIListSetNItems(const char* panel, int count);
+KWTOUCHPLUS_API void KWTIListHold(const char* panel, int flag);
+KWTOUCHPLUS_API void KWTIListRefresh(const char* panel);
+KWTOUCHPLUS_API void KWTIListWithTotal(const char* panel, int flag);
+KWTOUCHPLUS_API void KWTIListScrollTo(const char* panel, int row);
+KWTOUCHPLUS_API int KWTIListGetItemArea(const char* panel, KWTRect* rect);
+KWTOUCHPLUS_API int KWTIListSetParam(const char* panel, int parameter, int value);
+KWTOUCHPLUS_API int KWTIListSetParam2(const char* panel, int parameter, int value, int value2);
+KWTOUCHPLUS_API int KWTIListSetParams(const char* panel, int parameter, const char* text);
 
 // Grids (address: a button panel's name, a full stop and a grid name; rows and columns from 1).
-void KWTGridHold(const char* grid, int flag);
-void KWTGridEmbiggen(const char* grid, int row, int column, int across, int down);
-int KWTGridGetRows(const char* grid);
-int KWTGridGetCols(const char* grid);
-void KWTGridWrt(const char* grid, int row, int column, const char* text);
-void KWTGridReset(const char* grid);
+KWTOUCHPLUS_API void KWTGridHold(const char* grid, int flag);
+KWTOUCHPLUS_API void KWTGridEmbiggen(const char* grid, int row, int column, int across, int down);
+KWTOUCHPLUS_API int KWTGridGetRows(const char* grid);
+KWTOUCHPLUS_API int KWTGridGetCols(const char* grid);
+KWTOUCHPLUS_API void KWTGridWrt(const char* grid, int row, int column, const char* text);
+KWTOUCHPLUS_API void KWTGridReset(const char* grid);
 
 // Floor plans (the panel must be a floor-plan panel; tables by their index from 0). Numeric table
 // properties: 0 TableNo, 2 Covers, 5 ServerNo, 7 Status, 9 Split; text properties: 1 TableName,
 // 3 OpenTime, 4 AccessTime, 6 ServerName, 8 StatusText. The text form of KWTFloorTable is exported
 // as KWTFloorTableText (C has no overloads; C++ callers may use the overload below).
-int KWTFloorLoad(const char* panel, const char* file);
-void KWTSetFloorLoadZoom(const char* panel, int xOffset, int yOffset, double factor);
-int KWTFloorGetTableNo(const char* panel, int index);
-int KWTFloorGetSplit(const char* panel, int index);
-void KWTFloorTable(const char* panel, int index, int property, int number);
-void KWTFloorTableText(const char* panel, int index, int property, const char* text);
-void KWTFloorRefreshText(const char* panel, int index);
+KWTOUCHPLUS_API int KWTFloorLoad(const char* panel, const char* file);
+KWTOUCHPLUS_API void KWTSetFloorLoadZoom(const char* panel, int xOffset, int yOffset, double factor);
+KWTOUCHPLUS_API int KWTFloorGetTableNo(const char* panel, int index);
+KWTOUCHPLUS_API int KWTFloorGetSplit(const char* panel, int index);
+KWTOUCHPLUS_API void KWTFloorTable(const char* panel, int index, int property, int number);
+KWTOUCHPLUS_API void KWTFloorTableText(const char* panel, int index, int property, const char* text);
+KWTOUCHPLUS_API void KWTFloorRefreshText(const char* panel, int index);
 
 // On-screen keyboard. KWTKBMode: mode 0 queues touched keys as key events; any other mode types
 // them into the target window (a window of this process, or the focused one when none); bit 0x100
 // selects the layout with "@" on the key beside ";".
-int KWTKBCreate(const char* panel);
-int KWTKBClose(const char* panel);
-int KWTKBLock(const char* panel);
-void KWTKBMode(int mode, KWTWindow target);
+KWTOUCHPLUS_API int KWTKBCreate(const char* panel);
+KWTOUCHPLUS_API int KWTKBClose(const char* panel);
+KWTOUCHPLUS_API int KWTKBLock(const char* panel);
+KWTOUCHPLUS_API void KWTKBMode(int mode, KWTWindow target);
 
 }  // extern "C"
 

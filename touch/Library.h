@@ -25,18 +25,18 @@ struct TouchLibrary {
   CIDManager ids{2000, 1000};          // panel window identifiers
 };
 
-TouchLibrary& Lib();
+KWTOUCHPLUS_API TouchLibrary& Lib();
 // The edition-2019 layout and colours, for edition 2019 and later.
 inline bool Edition2019() { return Lib().edition >= 2019; }
 // A line of the engine's own log (standard error), for what the engine cannot report otherwise.
 void TouchLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The screen object, created when none exists (the functions marked as creating it).
-CKWScreen& ScreenCreate();
+KWTOUCHPLUS_API CKWScreen& ScreenCreate();
 // Deletes the screen object and its window (on the library thread).
 void ScreenDelete();
 
 // Module handle of the engine.
-KWTModule EngineModule();
+KWTOUCHPLUS_API KWTModule EngineModule();
 // A picture of a module's resources: the engine's built-in icons; null when there is none.
 QImage ResourcePicture(KWTModule module, int number);
 

@@ -4,6 +4,7 @@
 // event loop. Otherwise (the till starts the engine from plain code) the engine creates a
 // QApplication on a thread of its own and runs its event loop there.
 #pragma once
+#include "touch/KWTouchPlus.h"
 #include <functional>
 
 namespace brenlo::touch {
@@ -13,9 +14,9 @@ void EnsureLibraryThread();
 bool OnLibraryThread();
 // Runs fn on the library thread: at once when called there, otherwise posted, and waits (without a
 // time-out) until it has run.
-void RunOnLibraryThread(const std::function<void()>& fn);
+KWTOUCHPLUS_API void RunOnLibraryThread(const std::function<void()>& fn);
 // Runs fn on the library thread after everything posted before it, without waiting for it.
-void PostToLibraryThread(std::function<void()> fn);
+KWTOUCHPLUS_API void PostToLibraryThread(std::function<void()> fn);
 // Makes the library thread's bookkeeping (so that it outlives whoever is made after it).
 void PrepareLibraryThread();
 // Ends the engine's own library thread, if it started one (end of the process).

@@ -19,7 +19,7 @@ class QWidget;
 
 enum KWPanelKind { kPanelCells = 3, kPanelFloor = 4, kPanelItems = 5 };
 
-class CKWPanelEx : public IfpBtnEvents, public IKWControlEvents {
+class KWTOUCHPLUS_API CKWPanelEx : public IfpBtnEvents, public IKWControlEvents {
  public:
   static constexpr int kFirstControlId = 4100;
 
@@ -89,7 +89,7 @@ class CKWPanelEx : public IfpBtnEvents, public IKWControlEvents {
   QWidget* window_ = nullptr;
 };
 
-class CKWPanelPlus : public CKWPanelEx {
+class KWTOUCHPLUS_API CKWPanelPlus : public CKWPanelEx {
  public:
   CKWPanelPlus() { kind = kPanelCells; }
   ~CKWPanelPlus() override;
@@ -116,7 +116,7 @@ class CKWPanelPlus : public CKWPanelEx {
   void OnControlReleased(int index) override;
 };
 
-class CKWPanelItems : public CKWPanelEx {
+class KWTOUCHPLUS_API CKWPanelItems : public CKWPanelEx {
  public:
   CKWPanelItems() { kind = kPanelItems; itemCount = 1; }
   ~CKWPanelItems() override;

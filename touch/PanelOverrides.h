@@ -2,12 +2,13 @@
 // changed inset and position for a group of cells, kept apart from the definition file in the
 // overrides file ("DATA\Overrides.KVR": lines of a key, a blank and an override text).
 #pragma once
+#include "touch/KWTouchPlus.h"
 #include <string>
 #include <unordered_map>
 
 class CKWPanelEx;
 
-class CPanelOverrides {
+class KWTOUCHPLUS_API CPanelOverrides {
  public:
   CPanelOverrides() : map_(59) {}
 

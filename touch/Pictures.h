@@ -1,5 +1,6 @@
 // Pictures of cells and keys, read through Qt's image readers.
 #pragma once
+#include "touch/KWTouchPlus.h"
 #include <QImage>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ namespace brenlo::touch {
 
 // Colour values are 0x00BBGGRR.
 QColor ColourFromValue(uint32_t value);
-uint32_t ValueFromColour(const QColor& colour);
+KWTOUCHPLUS_API uint32_t ValueFromColour(const QColor& colour);
 
 struct LoadedPicture {
   PictureRef picture;

@@ -73,7 +73,7 @@ struct CommandArguments {
   KWTModule argModule = nullptr;
 };
 
-class CKWScreen : public CommandArguments {
+class KWTOUCHPLUS_API CKWScreen : public CommandArguments {
  public:
   CKWScreen();
   ~CKWScreen();

@@ -1,5 +1,6 @@
 // Touch events and the screen's event queue.
 #pragma once
+#include "touch/KWTouchPlus.h"
 #include <deque>
 #include <mutex>
 #include <string>
@@ -37,7 +38,7 @@ enum VirtualKey {
 
 // First-in first-out queue of at most kLimit events, guarded by its own lock (the queue lock); the
 // producers run on the library thread, the poll on any thread.
-class CKWEventQueue {
+class KWTOUCHPLUS_API CKWEventQueue {
  public:
   static constexpr size_t kLimit = 200;
 

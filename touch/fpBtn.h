@@ -2,6 +2,7 @@
 // member set of the Button Objx button. Cell members address the kit cell selected by CellIndex
 // (-1: the whole button); the events go to the control's event sink with its control identifier.
 #pragma once
+#include "touch/KWTouchPlus.h"
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ class IfpBtnEvents {
   virtual void OnBtnMouseUp(int id, short button, short shift, int x, int y) = 0;
 };
 
-class CfpBtn : public QWidget {
+class KWTOUCHPLUS_API CfpBtn : public QWidget {
  public:
   // What one kit cell (or the whole button) draws.
   struct KitCell {
