@@ -8,21 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/net/SockAddr.h"
 #include "platform/net/SocketError.h"
 
 namespace brenlo::net {
-
-namespace {
-
-sockaddr_in ToSockaddr(Ipv4 address, uint16_t port) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  sa.sin_addr.s_addr = htonl(address);
-  return sa;
-}
-
-}  // namespace
 
 bool ParseIpv4(const std::string& text, Ipv4& out) {
   in_addr a{};
@@ -44,7 +33,7 @@ int UdpSocket::Open(Ipv4 address, uint16_t port) {
   Close();
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return WsaErrorFromErrno(errno);
-  sockaddr_in sa = ToSockaddr(address, port);
+  sockaddr_in sa = detail::ToSockaddr(address, port);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     int e = errno;
     ::close(fd);
@@ -60,15 +49,11 @@ void UdpSocket::Close() {
 }
 
 uint16_t UdpSocket::LocalPort() const {
-  if (fd_ < 0) return 0;
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  return ntohs(sa.sin_port);
+  return detail::BoundPort(fd_);
 }
 
 int UdpSocket::SendTo(const void* data, size_t size, Ipv4 address, uint16_t port, int* error) {
-  sockaddr_in sa = ToSockaddr(address, port);
+  sockaddr_in sa = detail::ToSockaddr(address, port);
   ssize_t n = ::sendto(fd_, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
   if (n < 0) {
     if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);

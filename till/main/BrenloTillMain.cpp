@@ -11,6 +11,7 @@
 #include "till/opdb/WifiCommand.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/spooler/Install.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/shell/App.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   net.messageOk = &NetMessageOk;
   net.flushInput = &FlushInput;
   tilldb::SetTillNameSource(&TillNameForDatabase);
+  brenlo::spooler::Install();
   brenlo::registry::Install();
   brenlo::printing::Install();
   brenlo::exchange::Install();

@@ -1,6 +1,6 @@
 #include "till/printing/Receipt.h"
 
-#include <atomic>
+#include <cstring>
 #include <ctime>
 
 #include "db/records/CatalogueRecords.h"
@@ -8,7 +8,8 @@
 #include "db/records/SettingsRecords.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
-#include "till/base/Log.h"
+#include "till/base/Globals.h"
+#include "till/spooler/SpoolWriter.h"
 
 using brenlo::text::Format;
 
@@ -50,10 +51,23 @@ std::vector<std::string> CTransaction::CReceipt::Body() const {
   return out;
 }
 
+std::string CTransaction::CReceipt::ReceiptPrinter() {
+  CCfgTill till;
+  if (!till.Equ(g_TillNo)) return {};
+  return std::string(till.m_Rec.PrRct, strnlen(till.m_Rec.PrRct, sizeof till.m_Rec.PrRct));
+}
+
 int CTransaction::CReceipt::Print() {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("CTransaction::CReceipt receipt printer not available");
-  return 0;
+  using namespace brenlo::spooler;
+  const std::string printer = ReceiptPrinter();
+  SpoolJob* job = spoolw_open(printer.c_str());
+  if (!job) return 0;   // no receipt printer set ("FF..."): nothing printed
+  for (const std::string& line : Body()) SpoolWrite(job, line + "\n");
+  SpoolAttr(job, "skip 5");   // past the cutter
+  SpoolAttr(job, "cut");
+  if (spoolw_close(job, 1) != 0) return 0;
+  tran_.head.StateFlags2 |= trnflags::kReceipted;
+  return 1;
 }
 
 int CTransaction::CReceipt::PrintToPath(const std::string& path) {

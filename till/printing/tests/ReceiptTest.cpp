@@ -49,8 +49,24 @@ TEST_F(ReceiptTest, HistoryTakesTheReceiptCopyThroughTheInstalledRenderer) {
   ASSERT_TRUE(t->AddPayment(1, 350, 0, 0));
   ASSERT_TRUE(t->TranHistoryPut());
   EXPECT_NE(std::string::npos, root_->Read("TRANHIST/SQL/03000001.RCT").find("Ale"));
-  EXPECT_EQ(0, t->PrintReceiptByMode(0));   // no receipt printer yet
-  EXPECT_EQ(1, LogCount("receipt printer not available"));
+  EXPECT_EQ(0, t->PrintReceiptByMode(0));   // the till has no receipt printer set ("FFRECEIPT")
+  EXPECT_EQ(0, t->head.StateFlags2 & trnflags::kReceipted);
+  EXPECT_EQ(0, LogCount("RECEIPT"));
+}
+
+TEST_F(ReceiptTest, APrintedReceiptIsAJobOnTheTillsReceiptPrinter) {
+  brenlo::printing::Install();
+  Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
+  EXPECT_EQ("00RECEIPT", CTransaction::CReceipt::ReceiptPrinter());
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->AddPayment(1, 700, 0, 0));
+  EXPECT_EQ(1, t->PrintReceiptByMode(0));
+  EXPECT_NE(0, t->head.StateFlags2 & trnflags::kReceipted);
+  const std::string job = root_->Read("SPOOL/003/RECEIPT/030001.SP1");
+  EXPECT_EQ(0u, job.find("\x1b!init\r\n"));
+  EXPECT_NE(std::string::npos, job.find("Ale"));
+  EXPECT_NE(std::string::npos, job.find("\x1b!cut\r\n\x1b!reset\r\n"));
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "platform/net/TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/net/SockAddr.h"
+#include "platform/net/SocketError.h"
+
+namespace brenlo::net {
+
+namespace {
+
+int NewStreamSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+}  // namespace
+
+TcpSocket::~TcpSocket() { Close(); }
+
+int TcpSocket::Connect(Ipv4 address, uint16_t port) {
+  Close();
+  int fd = NewStreamSocket();
+  if (fd < 0) return WsaErrorFromErrno(errno);
+  sockaddr_in sa = detail::ToSockaddr(address, port);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
+    int e = errno;
+    ::close(fd);
+    return WsaErrorFromErrno(e);
+  }
+  fd_ = fd;
+  connecting_ = true;
+  return 0;
+}
+
+int TcpSocket::PollConnect(int* error) {
+  if (fd_ < 0) {
+    if (error) *error = WsaErrorFromErrno(ENOTSOCK);
+    return -1;
+  }
+  if (!connecting_) return 1;
+  pollfd p{fd_, POLLOUT, 0};
+  int n = ::poll(&p, 1, 0);
+  if (n == 0) return 0;
+  int so = 0;
+  socklen_t len = sizeof so;
+  if (n < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &so, &len) != 0) so = errno;
+  if (so != 0) {
+    if (error) *error = WsaErrorFromErrno(so);
+    Close();
+    return -1;
+  }
+  connecting_ = false;
+  return 1;
+}
+
+int TcpSocket::Listen(Ipv4 address, uint16_t port) {
+  Close();
+  int fd = NewStreamSocket();
+  if (fd < 0) return WsaErrorFromErrno(errno);
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in sa = detail::ToSockaddr(address, port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 8) != 0) {
+    int e = errno;
+    ::close(fd);
+    return WsaErrorFromErrno(e);
+  }
+  fd_ = fd;
+  return 0;
+}
+
+bool TcpSocket::Accept(TcpSocket& peer) {
+  if (fd_ < 0) return false;
+  int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return false;
+  peer.Close();
+  peer.fd_ = fd;
+  return true;
+}
+
+void TcpSocket::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  connecting_ = false;
+}
+
+uint16_t TcpSocket::LocalPort() const {
+  return detail::BoundPort(fd_);
+}
+
+int TcpSocket::Send(const void* data, size_t size, int* error) {
+  ssize_t n = fd_ < 0 ? -1 : ::send(fd_, data, size, MSG_NOSIGNAL);
+  if (n < 0) {
+    if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);
+    return -1;
+  }
+  return static_cast<int>(n);
+}
+
+int TcpSocket::Receive(void* buffer, size_t size, int* error) {
+  ssize_t n = fd_ < 0 ? -1 : ::recv(fd_, buffer, size, 0);
+  if (n < 0) {
+    if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);
+    return -1;
+  }
+  return static_cast<int>(n);
+}
+
+}  // namespace brenlo::net

@@ -1,0 +1,43 @@
+// A non-blocking IPv4 stream socket with the errors of the Windows socket layer: the network printers
+// connect with it and their callers poll it (no thread waits on it). Thin: one socket, closed by the
+// destructor. A listening form serves tests and local peers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/net/UdpSocket.h"
+
+namespace brenlo::net {
+
+class TcpSocket {
+ public:
+  TcpSocket() = default;
+  ~TcpSocket();
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // Starts a non-blocking connection to address:port. 0 when the connection is made or under way (see
+  // PollConnect), else the Windows socket error number.
+  int Connect(Ipv4 address, uint16_t port);
+  // While a connection is under way: 1 connected, 0 still connecting, -1 failed (*error set).
+  int PollConnect(int* error);
+  // Binds to address:port (0 picks a free port) and listens. 0 or the Windows socket error number.
+  int Listen(Ipv4 address, uint16_t port);
+  // Takes one waiting connection into peer (non-blocking); false when none waits.
+  bool Accept(TcpSocket& peer);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  uint16_t LocalPort() const;
+
+  // Bytes sent, or -1 with *error (10035 when it would block).
+  int Send(const void* data, size_t size, int* error);
+  // Bytes received; 0 when the peer closed; -1 with *error (10035 when nothing waits).
+  int Receive(void* buffer, size_t size, int* error);
+
+ private:
+  int fd_ = -1;
+  bool connecting_ = false;
+};
+
+}  // namespace brenlo::net

@@ -1,0 +1,193 @@
+#include "till/spooler/IpPrinter.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/net/Resolve.h"
+#include "platform/net/SocketError.h"
+#include "platform/net/TcpSocket.h"
+#include "till/base/Log.h"
+#include "till/spooler/LineReader.h"
+
+namespace brenlo::spooler {
+
+namespace {
+
+uint16_t g_port = 9100;
+constexpr int kConnectWaitMs = 25000;
+constexpr int kSendWaitMs = 2000;       // the line time-out of a network printer
+
+struct Connection {
+  std::string address;
+  net::TcpSocket socket;
+  bool connecting = false;
+  bool connected = false;
+  bool inUse = false;
+  bool failureLogged = false;
+  std::string pending;   // bytes of the current line not yet sent
+};
+
+std::vector<std::unique_ptr<Connection>> g_conns;
+
+// Procedure states.
+enum { kInit = 0, kIdle, kConnecting, kSending };
+
+std::string AddressOf(const PrinterEntry& p) {
+  std::string a;
+  for (char c : p.port)
+    if (c != '_' && c != ' ') a += c;
+  return a;
+}
+
+bool StartConnect(Connection& c) {
+  c.connected = false;
+  c.connecting = false;
+  std::vector<std::string> found;
+  net::Ipv4 ip = 0;
+  if (!net::LookupIPv4(c.address, found) || found.empty() || !net::ParseIpv4(found[0], ip)) return false;
+  if (c.socket.Connect(ip, g_port) != 0) return false;
+  c.connecting = true;
+  return true;
+}
+
+// Fails the job: the connection is free again and the job stays in its folder.
+int Fail(PrinterEntry& p, Connection& c, int result) {
+  if (p.state != result) LogPrintf("ip: %d %d %d", p.conn, result, p.procState);
+  if (!c.failureLogged && result == kStateOff) c.failureLogged = true;
+  c.inUse = false;
+  c.pending.clear();
+  p.timer = 0;
+  p.procState = kIdle;
+  return result;
+}
+
+// Drops what the printer sends (status answers; not interpreted yet) and notices a closed connection.
+bool StillConnected(Connection& c) {
+  char buf[500];
+  for (;;) {
+    int err = 0;
+    const int n = c.socket.Receive(buf, sizeof buf, &err);
+    if (n > 0) continue;
+    if (n < 0 && err == net::kWsaEwouldblock) return true;
+    c.socket.Close();
+    c.connected = false;
+    return false;
+  }
+}
+
+}  // namespace
+
+void SetIpPrinterPort(uint16_t port) { g_port = port; }
+
+int spoolr_do_ip(PrinterEntry& p) {
+  if (p.procState == kInit || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) {
+    const std::string address = AddressOf(p);
+    if (address.empty()) return p.hasJob ? 0 : -1;   // no address: the job counts as printed
+    int index = -1;
+    for (size_t i = 0; i < g_conns.size(); ++i)
+      if (g_conns[i]->address == address) index = static_cast<int>(i);
+    if (index < 0) {
+      g_conns.push_back(std::make_unique<Connection>());
+      g_conns.back()->address = address;
+      index = static_cast<int>(g_conns.size()) - 1;
+    }
+    p.conn = index;
+    p.procState = kIdle;
+    return -1;
+  }
+  Connection& c = *g_conns[p.conn];
+  if (!p.hasJob) return -1;
+  switch (p.procState) {
+    case kIdle:
+      if (c.inUse) return -1;   // another printer entry with this address is printing
+      c.inUse = true;
+      p.next = 0;
+      p.retries = 0;
+      if (c.connected && StillConnected(c)) {
+        p.procState = kSending;
+        return -1;
+      }
+      if (!StartConnect(c)) return Fail(p, c, kStateOff);
+      p.timer = kConnectWaitMs;
+      p.procState = kConnecting;
+      return -1;
+    case kConnecting: {
+      int err = 0;
+      const int r = c.socket.PollConnect(&err);
+      if (r < 0) {
+        LogPrintf("spoolr_do_ip %s connect %s", p.name.c_str(), IpErrorName(err));
+        c.connecting = false;
+        return Fail(p, c, kStateOff);
+      }
+      if (r == 0) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+      c.connecting = false;
+      c.connected = true;
+      p.procState = kSending;
+      return -1;
+    }
+    case kSending: {
+      if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
+      if (c.pending.empty()) {
+        ReadLine line;
+        if (!SpoolReadLine(p, line)) {
+          if (c.failureLogged) {
+            LogPrintf("ip: %d OK", p.conn);
+            c.failureLogged = false;
+          }
+          c.inUse = false;
+          p.procState = kIdle;
+          return 0;
+        }
+        c.pending = line.bytes;
+        p.timer = kSendWaitMs;
+      }
+      int err = 0;
+      const int n = c.socket.Send(c.pending.data(), c.pending.size(), &err);
+      if (n > 0) {
+        c.pending.erase(0, static_cast<size_t>(n));
+        p.timer = kSendWaitMs;
+        return -1;
+      }
+      if (n < 0 && err != net::kWsaEwouldblock) {
+        c.socket.Close();
+        c.connected = false;
+        return Fail(p, c, kStateOff);
+      }
+      return p.timer > 0 ? -1 : Fail(p, c, kStateOffline);
+    }
+    default:
+      return -91;
+  }
+}
+
+void IPPrintersClose() { g_conns.clear(); }
+
+const char* IpErrorName(int code) {
+  switch (code) {
+    case 10014: return "WSAEFAULT";
+    case 10022: return "WSAEINVAL";
+    case 10024: return "WSAEMFILE";
+    case 10035: return "WSAEWOULDBLOCK";
+    case 10036: return "WSAEINPROGRESS";
+    case 10038: return "WSAENOTSOCK";
+    case 10039: return "WSAEDESTADDRREQ";
+    case 10040: return "WSAEMSGSIZE";
+    case 10047: return "WSAEAFNOSUPPORT";
+    case 10048: return "WSAEADDRINUSE";
+    case 10049: return "WSAEADDRNOTAVAIL";
+    case 10050: return "WSAENETDOWN";
+    case 10051: return "WSAENETUNREACH";
+    case 10053: return "WSAECONNABORTED";
+    case 10054: return "WSAECONNRESET";
+    case 10055: return "WSAENOBUFS";
+    case 10056: return "WSAEISCONN";
+    case 10057: return "WSAENOTCONN";
+    case 10058: return "WSAESHUTDOWN";
+    case 10060: return "WSAETIMEDOUT";
+    case 10061: return "WSAECONNREFUSED";
+    case 10093: return "WSANOTINITIALISED";
+    default: return "Whatever";
+  }
+}
+
+}  // namespace brenlo::spooler

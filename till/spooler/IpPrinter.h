@@ -1,0 +1,22 @@
+// Network printers: receipt and kitchen printers that take raw ESC/POS bytes on TCP port 9100. One
+// connection per printer address, shared by every printer entry with that address, polled by the
+// spooler on the work thread (non-blocking; no call waits).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "till/spooler/PrinterList.h"
+
+namespace brenlo::spooler {
+
+// The print procedure of a network printer, one step per call: -1 busy, 0 printed (or nothing to do),
+// else the failure as a printer state (3 turned off or not connected: the job stays for later).
+int spoolr_do_ip(PrinterEntry& printer);
+// Closes and forgets every network printer connection (end of the work thread).
+void IPPrintersClose();
+// The port network printers listen on: 9100; tests point it at a listener of their own.
+void SetIpPrinterPort(uint16_t port);
+// The name of a Windows Sockets error number, "Whatever" for one not named.
+const char* IpErrorName(int code);
+
+}  // namespace brenlo::spooler

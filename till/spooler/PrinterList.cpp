@@ -1,0 +1,129 @@
+#include "till/spooler/PrinterList.h"
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <strings.h>
+
+#include "db/records/SettingsRecords.h"
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+
+namespace brenlo::spooler {
+
+namespace {
+
+std::vector<PrinterEntry> g_list;
+bool g_new = false;
+std::map<std::string, std::map<std::string, std::string>> g_models;
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+PrinterEntry Pseudo(const char* name, int link) {
+  PrinterEntry e;
+  std::strncpy(e.row.Name, name, sizeof e.row.Name);
+  e.row.Active = 1;
+  e.row.Link = static_cast<int16_t>(link);
+  e.name = name;
+  return e;
+}
+
+}  // namespace
+
+std::map<std::string, std::map<std::string, std::string>> ReadPrinterDef(const std::string& diskPath) {
+  std::map<std::string, std::map<std::string, std::string>> models;
+  std::vector<uint8_t> data;
+  if (diskPath.empty() || !file::ReadWholeFile(diskPath, data, nullptr, 1 << 20)) return models;
+  std::istringstream in(std::string(data.begin(), data.end()));
+  std::string line;
+  std::map<std::string, std::string>* section = nullptr;
+  size_t used = 0;
+  bool full = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      const size_t close = line.find(']');
+      section = &models[text::ToUpper(line.substr(1, close == std::string::npos ? std::string::npos : close - 1))];
+      used = 0;
+      full = false;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!section || full || eq == std::string::npos) continue;
+    std::string key = text::ToUpper(line.substr(0, eq));
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    std::string bytes;
+    std::istringstream values(line.substr(eq + 1));
+    std::string hex;
+    while (values >> hex && used + key.size() + 2 + bytes.size() < 499)
+      bytes += static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16));
+    if (used + key.size() + 2 + bytes.size() > 499) {   // the table is full: later keywords are not read
+      full = true;
+      continue;
+    }
+    used += key.size() + 2 + bytes.size();
+    (*section)[key] = bytes;
+  }
+  return models;
+}
+
+int PrinterListLoad(int till) {
+  PrinterListFree();
+  CPrinter prt;
+  const std::string sql = text::Format("SELECT * FROM Printers WHERE TillNo=%d ORDER BY TillNo, Name", till);
+  for (int ok = prt.MoveFirst(sql.c_str()); ok; ok = prt.MoveNext()) {
+    if (!prt.m_Rec.Active) continue;
+    PrinterEntry e;
+    e.row = prt.m_Rec;
+    e.name = FieldText(e.row.Name, sizeof e.row.Name);
+    char port[101] = {};
+    e.port = prt.GetField("Port", port, sizeof port) ? port : FieldText(e.row.Port, sizeof e.row.Port);
+    const int link = e.row.Link;
+    if (link != 1 && link != 2 && link != 3 && link != 5 && link != 6 && strncasecmp(e.row.Port, "NUL", 3) == 0)
+      e.row.Link = kLinkNone;
+    g_list.push_back(std::move(e));
+  }
+  for (const char* name : {"CASHRSP", "CASHRS2", "KSCREEN", "LOYLOG"}) g_list.push_back(Pseudo(name, kLinkFile));
+  g_list.push_back(Pseudo("SINK", kLinkSink));
+  g_list.push_back(Pseudo("BLUER", 201));
+  g_models = ReadPrinterDef(paths::Map("DATA\\PRINTER.DEF"));
+  for (PrinterEntry& e : g_list) {
+    auto it = g_models.find(text::ToUpper(FieldText(e.row.Type, sizeof e.row.Type)));
+    if (it != g_models.end() && !it->first.empty()) e.attrs = &it->second;
+  }
+  g_new = true;
+  return 0;
+}
+
+void PrinterListFree() {
+  g_list.clear();
+  g_models.clear();
+}
+
+std::vector<PrinterEntry>& PrinterList() { return g_list; }
+
+bool PrinterListTakeNew() {
+  const bool was = g_new;
+  g_new = false;
+  return was;
+}
+
+void PrinterHoldSet(int hold, const std::string& name, bool force) {
+  for (PrinterEntry& e : g_list) {
+    if (strcasecmp(e.name.c_str(), name.c_str()) != 0) continue;
+    if (!force && e.timer != 0) continue;
+    if (hold) e.flags |= kPrtHeld;
+    else e.flags &= static_cast<uint16_t>(~(kPrtHeld | kPrtHoldTimed));
+  }
+}
+
+int PrinterStateGet(const std::string& name) {
+  for (const PrinterEntry& e : g_list)
+    if (strcasecmp(e.name.c_str(), name.c_str()) == 0) return e.state;
+  return 0;
+}
+
+}  // namespace brenlo::spooler

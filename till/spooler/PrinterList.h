@@ -1,0 +1,62 @@
+// The printers this till prints on: its active rows of the Printers table, then the pseudo printers,
+// each with the attribute bytes of its model from "DATA\PRINTER.DEF" and the state of its print
+// procedure. Used on the work thread by the spooler; loaded at start and after configuration changes.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/records/SettingsDefs.h"
+
+namespace brenlo::spooler {
+
+// Links (the Printers column Link).
+enum : int { kLinkNone = 0, kLinkSerial = 1, kLinkFile = 4, kLinkNet = 5, kLinkNetC = 6, kLinkSink = 200 };
+
+// Printer states, as reported on every change.
+enum : int {
+  kStatePrinted = 0, kStateOffline = 1, kStatePaperOut = 2, kStateOff = 3, kStateError = 4, kStateFileTarget = 8,
+  kStateCoverOpen = 10, kStateUnreachable = 11
+};
+
+// Flag bits of an entry.
+enum : uint16_t { kPrtFolderReady = 2, kPrtHeld = 32, kPrtAsIs = 64, kPrtHoldTimed = 256 };
+
+struct PrinterEntry {
+  cfgprt_def row{};
+  std::string name;                         // row.Name as text
+  std::string port;                         // the Port column whole (a network printer's address)
+  int state = kStatePrinted;
+  uint16_t flags = 0;
+  int timer = 0;                            // milliseconds, counted down by the spooler tick
+  // The current job: its file, its lines (without line ends) and the next one to read.
+  bool hasJob = false;
+  std::string jobFile;                      // "%02x%04x.SP1"
+  int sendingTill = 0;
+  int jobNo = 0;
+  std::vector<std::string> lines;
+  size_t next = 0;
+  int procState = 0;                        // the print procedure's own state
+  int retries = 0;
+  int conn = -1;                            // network connection index
+  const std::map<std::string, std::string>* attrs = nullptr;   // the model's attribute bytes
+};
+
+// Builds the list for this till (g_TillNo); 0 on success (also without PRINTER.DEF).
+int PrinterListLoad(int till);
+void PrinterListFree();
+std::vector<PrinterEntry>& PrinterList();
+// Whether the list was rebuilt since the spooler last looked (the spooler restarts its round then).
+bool PrinterListTakeNew();
+
+// Holds (1) or releases (0) this till's printer of that name; without force a timed hold stays.
+void PrinterHoldSet(int hold, const std::string& name, bool force);
+// The state of this till's printer of that name; 0 when it is not in the list.
+int PrinterStateGet(const std::string& name);
+
+// Reads the attribute tables of "DATA\PRINTER.DEF": per model the keyword and
+// its bytes, both upper case; at most 499 bytes of keywords and values per model.
+std::map<std::string, std::map<std::string, std::string>> ReadPrinterDef(const std::string& diskPath);
+
+}  // namespace brenlo::spooler

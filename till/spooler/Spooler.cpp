@@ -1,0 +1,190 @@
+#include "till/spooler/Spooler.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <strings.h>
+
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "till/base/Log.h"
+#include "till/spooler/FileTarget.h"
+#include "till/spooler/IpPrinter.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/SpoolWriter.h"
+
+namespace brenlo::spooler {
+
+namespace {
+
+bool g_paused = false;
+size_t g_round = 0;
+
+int OwnerTill(const PrinterEntry& p) { return p.row.TillNo ? p.row.TillNo : g_TillNo; }
+
+std::string JobPath(const PrinterEntry& p) {
+  const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+  return folder.empty() ? std::string() : folder + "/" + p.jobFile;
+}
+
+void CloseJob(PrinterEntry& p) {
+  p.hasJob = false;
+  p.lines.clear();
+  p.next = 0;
+  p.procState = p.row.Link == kLinkNet || p.row.Link == kLinkNetC ? p.procState : 0;
+}
+
+bool LoadJob(PrinterEntry& p, const std::string& path) {
+  std::vector<uint8_t> data;
+  if (!file::ReadWholeFile(path, data, nullptr, 16u << 20)) return false;
+  p.lines.clear();
+  std::string line;
+  for (uint8_t b : data) {
+    if (b == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      p.lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += static_cast<char>(b);
+    }
+  }
+  if (!line.empty()) p.lines.push_back(line);
+  p.next = 0;
+  p.hasJob = true;
+  p.flags &= static_cast<uint16_t>(~kPrtAsIs);
+  return true;
+}
+
+// The oldest job of a folder (by modification time; on equal times the first found).
+bool OldestJob(const std::string& folder, std::string& name, int& sender, int& jobNo) {
+  uint32_t best = 0;
+  bool found = false;
+  file::FileList(folder, "*.SP1", [&](const std::string& file, uint32_t mtime) {
+    unsigned s = 0, j = 0;
+    char tail[8] = {};
+    if (file.size() != 10 || std::sscanf(file.c_str(), "%2x%4x.%3s", &s, &j, tail) != 3) return;
+    if (found && mtime >= best) return;
+    best = mtime;
+    name = file;
+    sender = static_cast<int>(s);
+    jobNo = static_cast<int>(j);
+    found = true;
+  });
+  return found;
+}
+
+// A printed job: deleted, the state back to 0 and the job confirmed to its sender.
+void Printed(PrinterEntry& p, bool report) {
+  const std::string path = JobPath(p);
+  CloseJob(p);
+  if (!path.empty()) {
+    if (int e = file::FileRemove(path); e != 0) LogPrintf("spoolr_do deletion error %d %s", e, path.c_str());
+  }
+  if (!report) return;
+  p.state = kStatePrinted;
+  if (p.sendingTill == g_TillNo) SpoolConfirmJob(OwnerTill(p), p.name, p.jobNo);
+}
+
+int RunProcedure(PrinterEntry& p) {
+  switch (p.row.Link) {
+    case kLinkFile: return spoolr_do_file(p);
+    case kLinkNet:
+    case kLinkNetC: return spoolr_do_ip(p);
+    case kLinkSink: return kStateOff;
+    case kLinkSerial:
+      // Serial printers are not driven yet: the job stays in its folder and the printer reads as off.
+      return kStateOff;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int spoolr_look() {
+  int started = 0;
+  for (PrinterEntry& p : PrinterList()) {
+    if (p.hasJob || (p.flags & kPrtHeld) || strcasecmp(p.name.c_str(), "DISPLAY") == 0) continue;
+    const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+    if (folder.empty()) continue;
+    if (!(p.flags & kPrtFolderReady)) {   // the folder is made on the first scan; jobs are taken from the next
+      p.flags |= kPrtFolderReady;
+      continue;
+    }
+    if (g_paused) continue;
+    std::string name;
+    int sender = 0, jobNo = 0;
+    if (!OldestJob(folder, name, sender, jobNo)) continue;
+    p.jobFile = name;
+    p.sendingTill = sender;
+    p.jobNo = jobNo;
+    if (!LoadJob(p, folder + "/" + name)) {
+      LogPrintf("spoolr_look: attempt %s fail.. continuing", name.c_str());
+      continue;
+    }
+    ++started;
+  }
+  return started;
+}
+
+int spoolr_do() {
+  std::vector<PrinterEntry>& list = PrinterList();
+  if (PrinterListTakeNew()) g_round = 0;
+  int lastError = 0;
+  for (size_t visited = 0; visited < list.size(); ++visited) {
+    PrinterEntry& p = list[(g_round++) % list.size()];
+    if (!p.hasJob) {
+      if (p.row.Link == kLinkNet || p.row.Link == kLinkNetC) spoolr_do_ip(p);   // keeps the connection
+      continue;
+    }
+    const int result = RunProcedure(p);
+    if (result == -1) continue;
+    if (result == 0) {
+      Printed(p, true);
+    } else if (p.row.Link == kLinkSink) {
+      Printed(p, false);   // the sink drops its jobs
+    } else {
+      // The job stays in its folder and is tried again from its start after the next scan.
+      if (p.state != result) LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
+      CloseJob(p);
+      p.state = result;
+      lastError = result;
+    }
+  }
+  g_round %= list.empty() ? 1 : list.size();
+  return lastError;
+}
+
+void SpoolTimersTick(int elapsedMs) {
+  for (PrinterEntry& p : PrinterList()) {
+    if (p.timer == 0) continue;
+    p.timer -= elapsedMs;
+    if (p.timer > 0) continue;
+    p.timer = 0;
+    if (p.flags & kPrtHoldTimed) p.flags &= static_cast<uint16_t>(~(kPrtHeld | kPrtHoldTimed));
+  }
+}
+
+void SpoolerTick() {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point last = Clock::now();
+  const Clock::time_point now = Clock::now();
+  const int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+  last = now;
+  SpoolTimersTick(elapsed);
+}
+
+void SpoolAbortAll() {
+  for (PrinterEntry& p : PrinterList()) {
+    if (!p.hasJob) continue;
+    const std::string path = JobPath(p);
+    CloseJob(p);
+    p.procState = 0;
+    p.timer = 0;
+    if (!path.empty()) file::FileRemove(path);
+  }
+}
+
+void SpoolPauseLook(int on) { g_paused = on != 0; }
+
+}  // namespace brenlo::spooler

@@ -1,0 +1,91 @@
+// Fixture of the spooler tests: a fresh root with both databases, this till as till 1, the log open,
+// and helpers for printer rows, job files and the spooler's rounds.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "db/records/SettingsRecords.h"
+#include "db/setup/SetupDB.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/spooler/IpPrinter.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/SpoolWriter.h"
+
+namespace spooltest {
+
+inline constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+
+class SpoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::make_unique<brenlo::paths::TempRoot>();
+    g_TillNo = 1;
+    ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
+    ASSERT_EQ(DBSetupDB(), 1);
+    ASSERT_EQ(DBSetupDB2(), 1);
+    ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+    ASSERT_NE(DBConnInit(kConnect), 0);
+    LogOpen();
+    brenlo::spooler::SpoolWriterReset();
+  }
+  void TearDown() override {
+    brenlo::spooler::PrinterListFree();
+    brenlo::spooler::IPPrintersClose();
+    brenlo::spooler::SetIpPrinterPort(9100);
+    LogClose();
+    DBConnMapClear();
+    DBClose();
+    root_.reset();
+  }
+
+  // An active Printers row of this till.
+  static void Printer(const char* name, int link, const char* port = "", const char* type = "") {
+    cfgprt_def rec{};
+    rec.Active = 1;
+    rec.TillNo = 1;
+    std::strncpy(rec.Name, name, sizeof rec.Name);
+    std::strncpy(rec.Port, port, sizeof rec.Port);
+    std::strncpy(rec.Type, type, sizeof rec.Type);
+    rec.Link = static_cast<int16_t>(link);
+    CPrinter prt;
+    ASSERT_NE(prt.AddUpdate(rec), 0);
+    // The address of a network printer is longer than the record's field: the column holds it whole.
+    const std::string sql = brenlo::text::Format("UPDATE Printers SET Port='%s' WHERE TillNo=1 AND Name='%s'", port, name);
+    ASSERT_EQ(1, DBExec(sql.c_str()));
+  }
+
+  // The job files of a printer folder of this till, by name.
+  std::vector<std::string> Jobs(const std::string& printer) const {
+    std::vector<std::string> names;
+    brenlo::file::FileList(brenlo::paths::Map("SPOOL\\001\\" + printer), "*.SP?",
+                           [&](const std::string& n, uint32_t) { names.push_back(n); });
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string LogText() const { return root_->Read("DATA/LOG/CURRENT.TXT"); }
+  int LogCount(const std::string& text) const {
+    std::istringstream in(LogText());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  std::unique_ptr<brenlo::paths::TempRoot> root_;
+};
+
+}  // namespace spooltest

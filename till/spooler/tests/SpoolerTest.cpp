@@ -1,0 +1,208 @@
+// The spooler: jobs of a folder printed oldest first into a file target or to a network printer on a
+// loopback listener, the attribute lines of the printer's model, and jobs kept when a printer fails.
+#include <chrono>
+#include <thread>
+
+#include "platform/net/TcpSocket.h"
+#include "till/spooler/LineReader.h"
+#include "till/spooler/Spooler.h"
+#include "till/spooler/tests/SpoolTestSupport.h"
+
+using namespace brenlo::spooler;
+using spooltest::SpoolTest;
+
+namespace {
+
+PrinterEntry* Find(const std::string& name) {
+  for (PrinterEntry& p : PrinterList())
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+// Scans (the first scan only prepares the folders) and runs rounds until the printer is done with its
+// job or the bound runs out.
+void PrintAll(const std::string& printer, const std::function<void()>& between = {}) {
+  spoolr_look();
+  spoolr_look();
+  for (int i = 0; i < 2000; ++i) {
+    spoolr_do();
+    SpoolTimersTick(10);
+    if (between) between();
+    PrinterEntry* p = Find(printer);
+    if (!p || !p->hasJob) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void Job(const char* reference, const std::vector<std::string>& lines) {
+  SpoolJob* job = spoolw_open1(reference);
+  ASSERT_NE(nullptr, job);
+  for (const std::string& l : lines) SpoolWrite(job, l + "\n");
+  ASSERT_EQ(0, spoolw_close(job, 1));
+}
+
+TEST_F(SpoolTest, TheListHoldsActiveRowsThenThePseudoPrinters) {
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  Printer("KITCHEN1", 4, "NUL");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  std::vector<std::string> names;
+  for (const PrinterEntry& p : PrinterList()) names.push_back(p.name);
+  EXPECT_EQ((std::vector<std::string>{"KITCHEN1", "RECEIPT", "CASHRSP", "CASHRS2", "KSCREEN", "LOYLOG", "SINK",
+                                      "BLUER"}),
+            names);
+  EXPECT_EQ(kLinkNone, Find("KITCHEN1")->row.Link) << "a port NUL prints nothing";
+  EXPECT_EQ(kLinkSink, Find("SINK")->row.Link);
+}
+
+TEST_F(SpoolTest, PrinterDefGivesEachModelItsBytesUpTo499) {
+  std::string big = "[BIG]\n";
+  for (int i = 0; i < 40; ++i) big += "k" + std::to_string(i) + "=1B 21 00 1B 21 00 1B 21 00 1B\n";
+  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "# remark\n[TM-T88]\r\ncut = 1D 56 01\r\nBold=1B\t45 01\r\nnoequals\n" + big));
+  auto models = ReadPrinterDef(root_->Path("DATA/PRINTER.DEF"));
+  EXPECT_EQ(std::string("\x1d\x56\x01"), models["TM-T88"]["CUT"]);
+  EXPECT_EQ(std::string("\x1b\x45\x01"), models["TM-T88"]["BOLD"]);
+  EXPECT_EQ(2u, models["TM-T88"].size());
+  size_t used = 0;
+  for (const auto& [k, v] : models["BIG"]) used += k.size() + 2 + v.size();
+  EXPECT_LE(used, 499u);
+  EXPECT_GT(models["BIG"].size(), 20u);
+  EXPECT_LT(models["BIG"].size(), 40u);
+}
+
+TEST_F(SpoolTest, TheLineReaderTurnsJobLinesIntoPrinterBytes) {
+  const std::map<std::string, std::string> model{{"BOLD", "\x1b\x45\x01"}};
+  const struct {
+    std::string line;
+    int topMargin;
+    std::string bytes;   // "-" for a line that prints nothing
+  } cases[] = {
+      {"Tea \xa3" "2.00 \x80", 0, "Tea \x9c" "2.00 \xee\n"},
+      {"", 0, "\n"},
+      {"\x1b!bold", 0, "\x1b\x45\x01"},
+      {"TOTAL\x1b!bold", 0, "TOTAL\x1b\x45\x01"},
+      {"\x1b!wide", 0, "-"},
+      {"X\x1b!wide", 0, "X"},
+      {"\x1b!skip 3", 0, "\n\n\n"},
+      {"\x1b!skip 61", 0, "-"},
+      {"\x1b!topfeed", 0, "-"},
+      {"\x1b!topfeed", 2, "\n\n"},
+      {"\x1b!hex 1D 56 01", 0, "\x1d\x56\x01"},
+      {"\x1b!rem anything", 0, "-"},
+      {"\x1b!discardable", 0, "-"},
+  };
+  for (const auto& c : cases) {
+    PrinterEntry p;
+    p.attrs = &model;
+    p.row.TopMrg = static_cast<uint16_t>(c.topMargin);
+    p.lines = {c.line, "end"};
+    ReadLine out;
+    ASSERT_TRUE(SpoolReadLine(p, out));
+    EXPECT_EQ(c.bytes == "-" ? "end\n" : c.bytes, out.bytes) << c.line;
+  }
+  // As-is: attribute lines between two "asis" lines are not sent.
+  PrinterEntry p;
+  p.attrs = &model;
+  p.lines = {"\x1b!asis", "\x1b!bold", "a", "\x1b!asis", "\x1b!bold"};
+  ReadLine out;
+  ASSERT_TRUE(SpoolReadLine(p, out));
+  EXPECT_EQ("a\n", out.bytes);
+  ASSERT_TRUE(SpoolReadLine(p, out));
+  EXPECT_EQ("\x1b\x45\x01", out.bytes);
+  EXPECT_FALSE(SpoolReadLine(p, out));
+}
+
+TEST_F(SpoolTest, AFileTargetJobIsWrittenOldestFirstAndConfirmed) {
+  Printer("EXPORT", 4, "");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00EXPORT", {"FILE001,=DATA\\OUT\\A.TXT", "first"});
+  Job("00EXPORT", {"FILE001,=DATA\\OUT\\A.TXT,a", "second", "\x1b!bold"});
+  // The second job is older: it is written first, the first then makes the file new.
+  ASSERT_TRUE(brenlo::file::FileSetTimes(root_->Path("SPOOL/001/EXPORT/010002.SP1"), 1000));
+  spoolr_look();
+  EXPECT_EQ(1, spoolr_look());
+  EXPECT_EQ("010002.SP1", Find("EXPORT")->jobFile);
+  PrintAll("EXPORT");
+  EXPECT_EQ("second\r\n\x1b!bold\r\n", root_->Read("DATA/OUT/A.TXT"));
+  PrintAll("EXPORT");
+  EXPECT_EQ("first\r\n", root_->Read("DATA/OUT/A.TXT"));
+  EXPECT_TRUE(Jobs("EXPORT").empty());
+  EXPECT_EQ(0, SpoolLastJobPending()) << "the last job was confirmed as printed";
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("EXPORT"));
+}
+
+TEST_F(SpoolTest, AFileTargetOutsideTheRootIsRefusedAndTheJobDropped) {
+  Printer("EXPORT", 4, "");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  for (const char* target : {"=..\\ESCAPE.TXT", "=DATA\\..\\..\\ESCAPE.TXT", "=/tmp/ESCAPE.TXT"}) {
+    Job("00EXPORT", {std::string("FILE001,") + target, "secret"});
+    PrintAll("EXPORT");
+    EXPECT_TRUE(Jobs("EXPORT").empty()) << target;
+  }
+  EXPECT_EQ(3, LogCount("spoolr_do_file: target refused"));
+  EXPECT_FALSE(brenlo::paths::FileExists("/tmp/ESCAPE.TXT"));
+  Job("00EXPORT", {"no header"});
+  PrintAll("EXPORT");
+  EXPECT_EQ(1, LogCount("spoolr_do_file: invalid file."));
+}
+
+TEST_F(SpoolTest, TheSinkDropsItsJobsAndAHeldPrinterKeepsThem) {
+  Printer("EXPORT", 4, "");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00SINK", {"gone"});
+  PrintAll("SINK");
+  EXPECT_TRUE(Jobs("SINK").empty());
+
+  PrinterHoldSet(1, "export", false);
+  Job("00EXPORT", {"FILE001,=DATA\\H.TXT", "held"});
+  PrintAll("EXPORT");
+  EXPECT_EQ(1u, Jobs("EXPORT").size());
+  PrinterHoldSet(0, "EXPORT", false);
+  PrintAll("EXPORT");
+  EXPECT_EQ("held\r\n", root_->Read("DATA/H.TXT"));
+}
+
+TEST_F(SpoolTest, ANetworkPrinterGetsTheJobsBytesOverTcp) {
+  brenlo::net::TcpSocket listener;
+  ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(listener.LocalPort());
+  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-T88]\r\ncut=1D 56 01\r\nbold=1B 45 01\r\n"));
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  SpoolJob* job = spoolw_open1("00RECEIPT");
+  SpoolWrite(job, "Hello\n");
+  SpoolAttr(job, "bold");
+  SpoolWrite(job, "\xa3" "1\n");
+  SpoolAttr(job, "cut");
+  ASSERT_EQ(0, spoolw_close(job, 1));
+
+  brenlo::net::TcpSocket peer;
+  std::string received;
+  PrintAll("RECEIPT", [&] {
+    if (!peer.IsOpen()) listener.Accept(peer);
+    char buf[256];
+    int err = 0;
+    for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) received.append(buf, static_cast<size_t>(n));
+  });
+  EXPECT_EQ("Hello\n\x1b\x45\x01\x9c" "1\n\x1d\x56\x01", received) << LogText();
+  EXPECT_TRUE(Jobs("RECEIPT").empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
+TEST_F(SpoolTest, ANetworkPrinterThatIsOffKeepsTheJob) {
+  uint16_t port = 0;
+  {
+    brenlo::net::TcpSocket probe;   // a port nobody listens on any more
+    ASSERT_EQ(0, probe.Listen(0x7F000001, 0));
+    port = probe.LocalPort();
+  }
+  SetIpPrinterPort(port);
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00RECEIPT", {"kept"});
+  PrintAll("RECEIPT");
+  EXPECT_EQ(1u, Jobs("RECEIPT").size());
+  EXPECT_EQ(kStateOff, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(1, SpoolLastJobPending());
+}
+
+}  // namespace
