@@ -7,6 +7,7 @@
 #include "platform/net/SocketError.h"
 #include "platform/net/TcpSocket.h"
 #include "till/base/Log.h"
+#include "till/spooler/EpsonStatus.h"
 #include "till/spooler/LineReader.h"
 
 namespace brenlo::spooler {
@@ -25,6 +26,7 @@ struct Connection {
   bool inUse = false;
   bool failureLogged = false;
   std::string pending;   // bytes of the current line not yet sent
+  EpsonStatus status;
 };
 
 std::vector<std::unique_ptr<Connection>> g_conns;
@@ -61,13 +63,14 @@ int Fail(PrinterEntry& p, Connection& c, int result) {
   return result;
 }
 
-// Drops what the printer sends (status answers; not interpreted yet) and notices a closed connection.
+// Reads the status the printer sent and notices a closed connection (or one the printer announced it
+// closes).
 bool StillConnected(Connection& c) {
   char buf[500];
   for (;;) {
     int err = 0;
     const int n = c.socket.Receive(buf, sizeof buf, &err);
-    if (n > 0) continue;
+    if (n > 0 && c.status.Parse(std::string(buf, static_cast<size_t>(n)))) continue;
     if (n < 0 && err == net::kWsaEwouldblock) return true;
     c.socket.Close();
     c.connected = false;
@@ -122,12 +125,15 @@ int spoolr_do_ip(PrinterEntry& p) {
       if (r == 0) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
       c.connecting = false;
       c.connected = true;
+      c.status.Reset(0);
       p.procState = kSending;
       return -1;
     }
     case kSending: {
       if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
       if (c.pending.empty()) {
+        // Before each line: a printer out of paper, with its cover open or in error keeps the job.
+        if (const int status = c.status.Check(false); status != 0) return Fail(p, c, status);
         ReadLine line;
         if (!SpoolReadLine(p, line)) {
           if (c.failureLogged) {

@@ -188,6 +188,24 @@ TEST_F(SpoolTest, ANetworkPrinterGetsTheJobsBytesOverTcp) {
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
 
+TEST_F(SpoolTest, ANetworkPrinterOutOfPaperKeepsTheJob) {
+  brenlo::net::TcpSocket listener;
+  ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(listener.LocalPort());
+  Printer("KITCHEN1", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00KITCHEN1", std::vector<std::string>(50, "1 x Soup"));
+  brenlo::net::TcpSocket peer;
+  PrintAll("KITCHEN1", [&] {
+    if (!peer.IsOpen() && listener.Accept(peer)) {
+      int err = 0;
+      ASSERT_EQ(1, peer.Send("\x0c", 1, &err));   // paper end
+    }
+  });
+  EXPECT_EQ(1u, Jobs("KITCHEN1").size());
+  EXPECT_EQ(kStatePaperOut, PrinterStateGet("KITCHEN1"));
+}
+
 TEST_F(SpoolTest, ANetworkPrinterThatIsOffKeepsTheJob) {
   uint16_t port = 0;
   {
