@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/base/Log.h"
@@ -44,7 +45,7 @@ bool TrnConsolDispatch(const std::string& trnFile) {
 
   std::string queued = target;
   queued.back() = 'Q';
-  if (brenlo::paths::FileExists(queued) || std::rename(target.c_str(), queued.c_str()) != 0) {
+  if (brenlo::paths::FileExists(queued) || !brenlo::file::MoveFile(target, queued)) {
     LogPrintf("TrnConsolDispatch MoveFile error %d %s", brenlo::paths::FileExists(queued) ? kErrorFileExists : errno,
               target.c_str());
     return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "manager/shell/core/Services.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -49,7 +50,7 @@ bool AppendFileSafe(const std::string& source, const std::string& target) {
   if (tgt.size() < 3 || src.empty()) return false;
   std::string temp = tgt.substr(0, tgt.size() - 3) + "tmp";
   std::remove(temp.c_str());
-  if (std::rename(tgt.c_str(), temp.c_str()) != 0) return false;
+  if (!brenlo::file::MoveFile(tgt, temp)) return false;
   std::vector<std::string> lines;
   bool ok = brenlo::text::ReadLines(src, lines);
   if (ok) {
@@ -58,7 +59,7 @@ bool AppendFileSafe(const std::string& source, const std::string& target) {
     for (size_t i = 0; ok && i < lines.size(); ++i) ok = w.WriteLine(lines[i]);
     ok = w.Close() && ok;
   }
-  if (std::rename(temp.c_str(), tgt.c_str()) != 0) {
+  if (!brenlo::file::MoveFile(temp, tgt)) {
     LogPrintf("AppendFileSafe: %s could not get its name back from %s", tgt.c_str(), temp.c_str());
     return false;
   }
