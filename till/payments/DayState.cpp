@@ -1,5 +1,6 @@
 #include "till/payments/DayState.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -7,6 +8,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/opdb/TillData.h"
+#include "till/transaction/TranEnv.h"
 
 namespace {
 
@@ -27,22 +29,65 @@ void LogOnce(bool& done, const char* text) {
 
 }  // namespace
 
-bool TradingDayStarted() {
+MasterDay MasterDayRead() {
+  MasterDay day;
   CTillData data;
   tillstate_def state;
-  if (data.GetTillState(0, state) != 0) return false;
-  return std::strlen(state.DTSOD2) > 9;
+  if (data.GetTillState(0, state) != 0) return day;
+  day.date = state.DTSOD2;
+  day.started = day.date.size() > 9 ? 1 : 0;
+  day.dayNo = state.SessionID;
+  return day;
 }
 
-bool MasterEodPerformed() { return false; }
+MasterDay& MasterDayKnown() {
+  static MasterDay day;
+  return day;
+}
+
+bool IsDayStarted() { return MasterDayRead().started != 0; }
+
+bool MasterDayStarted() { return MasterDayKnown().started != 0; }
+
+bool LocalDayStarted() {
+  CTillData data;
+  tillstate_def mine;
+  if (data.GetTillState(g_TillNo, mine) != 0) return false;
+  return std::strlen(mine.DTSOD2) > 9;
+}
+
+bool MasterEodPerformed() {
+  CTillData data;
+  tillstate_def mine;
+  if (data.GetTillState(g_TillNo, mine) != 0 || mine.State != 1) return false;
+  const MasterDay& master = MasterDayKnown();
+  if (!master.started) return true;
+  return master.date.substr(0, 8) != std::string(mine.DTSOD2).substr(0, 8);
+}
+
+uint32_t TradingDateGet() {
+  const MasterDay day = MasterDayRead();
+  int d = 0, m = 0, y = 0;
+  if (!day.started || std::sscanf(day.date.c_str(), "%d.%d.%d", &d, &m, &y) != 3)
+    return static_cast<uint32_t>(std::time(nullptr));
+  std::tm t{};
+  t.tm_mday = d;
+  t.tm_mon = m - 1;
+  t.tm_year = y - 1900;
+  t.tm_isdst = -1;
+  return static_cast<uint32_t>(std::mktime(&t));
+}
 
 int StartOfDay() {
   CTillData data;
   tillstate_def day;
   data.GetTillState(0, day);
   std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", DayStamp().c_str());
+  ++day.SessionID;
   int rc = data.SaveTillState(0, day);
   if (rc != 0) return rc;
+  MasterDayKnown() = MasterDayRead();
+  tranenv::SetTradingDate(TradingDateGet());
   tillstate_def mine;
   data.GetTillState(g_TillNo, mine);
   std::snprintf(mine.DTSOD2, sizeof mine.DTSOD2, "%s", day.DTSOD2);

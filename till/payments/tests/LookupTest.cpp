@@ -1,0 +1,87 @@
+// Pure look-ups of the payments: foreign-currency rounding, the swipe pattern reader, and the day
+// fields of the status exchange carried from a master to a slave.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "till/payments/tests/PaymentTestSupport.h"
+
+TEST(ForexRate, RoundsHalfUpAtTheCurrencysDecimals) {
+  struct Case {
+    int32_t amount;
+    double toPound;
+    int dp;
+    double want;
+  } cases[] = {
+      {1000, 1.1875, 2, 11.88}, {1000, 1.1875, 0, 11.875}, {1000, 1.1875, -1, 10.0},
+      {24, 1.1875, 2, 0.29},    {100, 0.285, 2, 0.29},     {-1000, 1.1875, 2, -11.87},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.amount << " at " << c.toPound << " dp " << c.dp);
+    EXPECT_DOUBLE_EQ(c.want, ForexRate(c.amount, c.toPound, c.dp));
+  }
+  EXPECT_EQ(1684, ForexToHome(20.0, 1.1875));
+  EXPECT_EQ(0, ForexToHome(20.0, 0));
+}
+
+TEST(SwipeMatch, ReadsDigitsByPatternAndNamesEachMismatch) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    int rc;
+    int64_t value;
+  } cases[] = {
+      {";%4?", ";1234=", 1, 1234},  {"??%2", "AB07", 1, 7},     {"%3", "12", -2, 0},
+      {"", "123", -1, 0},           {";%2", ":12", -3, 0},      {"%3", "1x3", -4, 0},
+      {"T%2?", "T42", -2, 0},       {"%12", "000000000042", 1, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern << " / " << c.text);
+    int64_t v = -1;
+    EXPECT_EQ(c.rc, SwipeMatch(c.pattern, c.text, v));
+    if (c.rc == 1) EXPECT_EQ(c.value, v);
+    else EXPECT_EQ(-1, v);
+  }
+}
+
+using StatusReply = paytest::PaymentTest;
+
+TEST_F(StatusReply, DayFieldsGoFromMasterToSlave) {
+  ASSERT_EQ(0, StartOfDay());
+  const MasterDay master = MasterDayRead();
+  ASSERT_EQ(1, master.started);
+  uint8_t reply[200];
+  std::memset(reply, 0xEE, sizeof reply);
+  FillStatusReply(reply, sizeof reply);
+  int32_t state = 0;
+  std::memcpy(&state, reply + kStatusReplyDayOffset, 4);
+  EXPECT_EQ(1, state);
+  EXPECT_EQ(master.date, std::string(reinterpret_cast<char*>(reply + kStatusReplyDateOffset)));
+
+  MasterDayKnown() = MasterDay{};
+  EXPECT_FALSE(TakeStatusReply(reply, kStatusReplyDayEnd - 1));
+  EXPECT_FALSE(MasterDayStarted());
+  ASSERT_TRUE(TakeStatusReply(reply, sizeof reply));
+  EXPECT_TRUE(MasterDayStarted());
+  EXPECT_EQ(master.dayNo, MasterDayKnown().dayNo);
+  EXPECT_EQ(master.date, MasterDayKnown().date);
+  EXPECT_TRUE(IsDayStarted());
+  EXPECT_TRUE(LocalDayStarted());
+}
+
+TEST_F(StatusReply, MasterEndOfDayIsSeenByAnOpenSession) {
+  ASSERT_EQ(0, StartOfDay());
+  ASSERT_EQ(0, CVirtualTill(g_TillNo).OpenSession());
+  MasterDayKnown() = MasterDayRead();
+  EXPECT_FALSE(MasterEodPerformed());
+  MasterDay ended = MasterDayKnown();
+  ended.started = 0;
+  MasterDayKnown() = ended;
+  EXPECT_TRUE(MasterEodPerformed());
+  MasterDay next = MasterDayRead();
+  next.date = "01.01.1999 06:00:00";
+  MasterDayKnown() = next;
+  EXPECT_TRUE(MasterEodPerformed());
+  ASSERT_EQ(0, CVirtualTill(g_TillNo).CloseSession());
+  EXPECT_FALSE(MasterEodPerformed());
+}

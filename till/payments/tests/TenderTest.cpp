@@ -1,0 +1,112 @@
+// The tender: a cash sale settled with change, a sale paid by two tenders, refusals that leave the
+// transaction as it was, and the entry and balance as the amount.
+#include <filesystem>
+
+#include "platform/file/File.h"
+#include "till/payments/tests/PaymentTestSupport.h"
+
+using namespace paytest;
+using Tender = PaymentTest;
+
+namespace {
+int QueuedFiles(const std::string& dir) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    n += e.path().extension() == ".TRQ";
+  return n;
+}
+}  // namespace
+
+TEST_F(Tender, CashSaleSettlesWithChangeAndIsFinalisedOnce) {
+  CTransaction& t = Sale();
+  ASSERT_EQ(1, doPayment0(0, 2000, nullptr, 0, 0));
+  ASSERT_EQ(1, t.PaymentCount());
+  const payment3_def& p = *t.GetPayment(0);
+  EXPECT_EQ(0, p.PayMeth);
+  EXPECT_EQ(2000, p.Tender);
+  EXPECT_EQ(1250, p.Amount);
+  EXPECT_EQ(750, p.Change);
+  EXPECT_EQ(1, p.ShiftID);
+  EXPECT_NE(0, t.head.StateFlags2 & trnflags::kCashedOff);
+  EXPECT_NE(0, t.head.StateFlags2 & trnflags::kReceiptAtFinal);
+  EXPECT_TRUE(t.IsComplete());
+  EXPECT_EQ(1, CallCount("PrintReceipt"));
+  EXPECT_EQ(1, CallCount("CashRsp"));
+  EXPECT_EQ(1, CallCount("POFinal"));
+  EXPECT_EQ(1, CallCount("OpenDrawer(0)"));
+  EXPECT_EQ(1, CallCount("OpenDrawerAndWait(0)"));
+  EXPECT_EQ(1, CallCount("CanteenPaymentStamp"));
+  EXPECT_EQ(1, QueuedFiles(root_->Path("DATA")));
+  CTillVars vars;
+  EXPECT_EQ(static_cast<int32_t>(t.head.TrnNo), vars.Value("LastClose", 0));
+}
+
+TEST_F(Tender, TwoTendersSettleOnTheSecond) {
+  CTransaction& t = Sale();
+  ASSERT_EQ(1, doPayment0(2, 500, nullptr, 0, 0));
+  EXPECT_FALSE(t.IsComplete());
+  EXPECT_EQ(0, t.head.StateFlags2 & trnflags::kCashedOff);
+  EXPECT_EQ(0, CallCount("OpenDrawer(0)"));
+  ASSERT_EQ(1, doPayment0(0, 1000, nullptr, 0, 0));
+  ASSERT_EQ(2, t.PaymentCount());
+  struct Want { int meth, tender, amount, change; } want[] = {{2, 500, 500, 0}, {0, 1000, 750, 250}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const payment3_def& p = *t.GetPayment(i);
+    EXPECT_EQ(want[i].meth, p.PayMeth);
+    EXPECT_EQ(want[i].tender, p.Tender);
+    EXPECT_EQ(want[i].amount, p.Amount);
+    EXPECT_EQ(want[i].change, p.Change);
+  }
+  EXPECT_TRUE(t.IsComplete());
+  EXPECT_EQ(1, CallCount("OpenDrawer(0)"));
+  EXPECT_EQ(1, CallCount("CashRsp"));
+}
+
+TEST_F(Tender, RefusalsShowTheirMessageAndLeaveTheFileAsItWas) {
+  struct Case {
+    int method;
+    const char* message;
+  } cases[] = {{8, "Payment method 9 not found"}, {1, "Payment type 2 not available"},
+               {60, "Payment method 61 not found"}, {-1, "Payment method 0 not found"}};
+  CTransaction& t = Sale();
+  ASSERT_TRUE(t.Save(1));
+  const std::string path = brenlo::paths::Map(CTransaction::TrnFileName(t.head.TrnNo));
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(brenlo::file::ReadWholeFile(path, before));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    brenlo::screen::testing::Fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_EQ(0, doPayment0(c.method, 2000, nullptr, 0, 0));
+    EXPECT_EQ(c.message, brenlo::screen::testing::Fake().Text("MSGBOX.MSG", 0));
+    EXPECT_EQ(0, t.PaymentCount());
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(brenlo::file::ReadWholeFile(path, after));
+    EXPECT_EQ(before, after);
+  }
+}
+
+TEST_F(Tender, AmountComesFromTheEntryElseTheBalance) {
+  struct Case {
+    const char* entry;
+    int32_t tender;
+  } cases[] = {{"", 1250}, {"5.00", 500}, {"99999999999", 999999999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    CTransaction& t = Sale();
+    NumEntry& e = NumEntryBuffer();
+    e.text = c.entry;
+    e.length = static_cast<int>(e.text.size());
+    e.value = e.text.empty() ? 0 : std::stod(e.text);
+    ASSERT_EQ(1, doPayment0(2, 0, nullptr, 0, 0));
+    EXPECT_EQ(c.tender, t.GetPayment(0)->Tender);
+    EXPECT_TRUE(NumEntryBuffer().text.empty());
+  }
+}
+
+TEST_F(Tender, NoLiveTransactionRecordsNothing) {
+  Live() = nullptr;
+  EXPECT_EQ(0, doPayment0(0, 2000, nullptr, 0, 0));
+  EXPECT_EQ(1, LogCount("doPayment0: no transaction to pay"));
+}
