@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "till/base/AltCurrency.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/Config.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
 #include "till/transaction/TranEnv.h"
 
 namespace {
@@ -131,9 +134,25 @@ int CVirtualTill::FloatPendingEntry() {
   return 0;
 }
 
-void DrawerSeqNext(int) {
-  static bool logged = false;
-  LogOnce(logged, "Drawer sequences are not available");
+void DrawerSeqNext(int till) {
+  CTillVars vars;
+  const int drawers = CfgTillInt("Drawers") > 1 ? CfgTillInt("Drawers") : 1;
+  for (int d = 1; d <= drawers; ++d) {
+    int32_t seq = 0;
+    const bool known = vars.GetValue("DrawerSeqNo", d, seq) == 1;
+    if (known && vars.Value("DrawerSeqNoPend", d) == 0) continue;
+    vars.SetValue("DrawerSeqNo", d, seq + 1);
+    vars.SetValue("DrawerSeqNoPend", d, 0);
+    // The servers' access counts of the drawer start again with the new sequence.
+    CTillData data;
+    std::vector<int32_t> indexes;
+    int32_t index = 0;
+    totrec_def rec;
+    for (bool more = data.FirstTot(10, till, d, "ServerAccess", index, rec); more; more = data.NextTot(index, rec))
+      indexes.push_back(index);
+    for (int32_t i : indexes) data.TotSet(10, till, d, "ServerAccess", i, int32_t{0}, 0.0);
+    LogPrintf("DrawerSeqNext till %d drawer %d: %d", till, d, seq + 1);
+  }
 }
 
 void AltCurrencyLoad() { LoadAltCurrencySettings(); }

@@ -49,7 +49,9 @@ class CVirtualTill {
   int till_;
 };
 
-// A new drawer sequence of the till; not available yet: logs once.
+// A new drawer sequence for each drawer of the till whose sequence is marked pending ("DrawerSeqNoPend")
+// or has none yet ("DrawerSeqNo"): the number goes up by one, the mark is cleared and the servers'
+// access counts of the drawer are zeroed.
 void DrawerSeqNext(int till);
 // The second currency into the till's currency settings.
 void AltCurrencyLoad();

@@ -1,0 +1,37 @@
+// The no-sale (function 14): the drawer opens without a sale, and the event goes to the consolidation
+// queue and the exports.
+#include "till/base/Log.h"
+#include "till/opdb/SessionEvents.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/payments/Payments.h"
+#include "till/transaction/GlobalStatus.h"
+#include "till/transaction/TransactionHooks.h"
+
+namespace {
+constexpr int kNoSaleWaitMs = 3000;
+}  // namespace
+
+int DoNoSale(int server, int drawer) {
+  PaymentHooks& hooks = PaymentHooksGet();
+  if (drawer < 1) drawer = 1;
+  if (hooks.openDrawer && hooks.openDrawerAndWait) {
+    hooks.openDrawer(drawer - 1);
+    hooks.openDrawerAndWait(drawer - 1);
+  } else {
+    brenlo::transaction::TranServiceMissing("OpenDrawer");
+  }
+  const int rc = TillPostNoSale(0, server, drawer, kNoSaleWaitMs);
+  if (rc == 5) {
+    LogPrintf("DoNoSale: the no-sale of server %d could not be queued", server);
+    return 0;
+  }
+  if (hooks.cashRspPostNoSale) hooks.cashRspPostNoSale(server, 0, "");
+  if (CGlobalStatus::UsePexonBOS()) {
+    if (hooks.noSaleXml)
+      hooks.noSaleXml(server, drawer);
+    else
+      brenlo::transaction::TranServiceMissing("NoSale XML");
+  }
+  LogPrintf("No sale: server %d drawer %d", server, drawer);
+  return 1;
+}
