@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "till/accounts/Install.h"
+#include "till/consolidation/Consol.h"
 #include "till/base/NetMap.h"
 #include "till/exchange/Install.h"
 #include "till/interfaces/Install.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   brenlo::exchange::Install();
   brenlo::interfaces::Install();
   brenlo::accounts::Install();
+  brenlo::consolidation::Install();
   brenlo::trading::Install();
   brenlo::shell::Install();
   OpdbInstallShellHooks();

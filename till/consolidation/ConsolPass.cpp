@@ -1,0 +1,228 @@
+// One pass of the consolidation over the queue: load each ".TRQ", fold it in one database transaction
+// with the marker of its number, then delete it. Loads that fail twice turn the file into ".BAD"; a
+// repeated number is deleted without folding.
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/sql/ServerError.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/consolidation/Consol.h"
+#include "till/opdb/ConsolQueue.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillVars.h"
+#include "till/opdb/TranHistory.h"
+#include "till/transaction/Transaction.h"
+
+namespace brenlo::consolidation {
+namespace {
+
+// The till variable naming the last transaction whose folds were committed; written in the fold's own
+// database transaction, so that a file whose deletion was cut short is recognised at the next pass.
+constexpr const char* kDoneMarker = "ConsolDone";
+
+// The ring of the last 10 transaction numbers folded in this process.
+struct Ring {
+  std::mutex lock;
+  uint32_t numbers[10] = {};
+  int position = 0;
+};
+Ring& TheRing() {
+  static Ring ring;
+  return ring;
+}
+
+bool RingFind(uint32_t trnNo, int& slot, int& position) {
+  Ring& r = TheRing();
+  std::lock_guard<std::mutex> hold(r.lock);
+  position = r.position;
+  for (int i = 0; i < 10; ++i)
+    if (r.numbers[i] == trnNo && trnNo != 0) {
+      slot = i;
+      return true;
+    }
+  return false;
+}
+
+void RingAdd(uint32_t trnNo) {
+  Ring& r = TheRing();
+  std::lock_guard<std::mutex> hold(r.lock);
+  r.numbers[r.position] = trnNo;
+  r.position = (r.position + 1) % 10;
+}
+
+std::string TrnText(uint32_t trnNo) {
+  return brenlo::text::Format("%03d%06ld", static_cast<int>(trnNo >> 24), static_cast<long>(trnNo & 0xFFFFFF));
+}
+
+}  // namespace
+
+void ConsolRingReset() {
+  Ring& r = TheRing();
+  std::lock_guard<std::mutex> hold(r.lock);
+  std::fill(std::begin(r.numbers), std::end(r.numbers), 0u);
+  r.position = 0;
+}
+
+bool ConsolDeleteFile(const std::string& path, int caller) {
+  if (brenlo::file::FileRemove(path) == 0) return true;
+  int retries = 0, step = 0;
+  bool gone = !brenlo::paths::FileExists(path);
+  if (gone) step = 1;
+  while (!gone && retries < 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ++retries;
+    if (!brenlo::paths::FileExists(path)) {
+      gone = true, step = 1;
+    } else if (brenlo::file::FileRemove(path) == 0) {
+      gone = true, step = 2;
+    }
+  }
+  LogPrintf("CConsol %d: Deletion %s %d,%d %s", caller, gone ? "OK" : "Fail", retries, step, path.c_str());
+  return gone;
+}
+
+bool ConsolDayStarted() {
+  CTillData data;
+  tillstate_def state;
+  try {
+    if (data.GetTillState(0, state) != 0) return false;
+  } catch (const brenlo::sql::SqlError&) {
+    return false;
+  }
+  return std::string(state.DTSOD2).size() > 9;
+}
+
+bool CConsol::LoadFile(const std::string& path) {
+  trn_ = std::make_unique<CTransaction>(0);
+  trn_->SetNoSave(1);
+  return trn_->LoadFrom(path, 0);
+}
+
+CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string& name) {
+  if (!LoadFile(path)) {
+    LogPrintf("ConsolDo1: Could not load %s", name.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!LoadFile(path)) {
+      std::string dead = path.substr(0, path.size() - 4) + ".BAD";
+      brenlo::file::FileRename(path, dead);
+      return Outcome::Invalid;
+    }
+    LogPrintf("ConsolDo1: 2nd attempt OK");
+  }
+  PrepareLoaded();
+  const trnhead_def& h = trn_->head;
+  const bool closed = (h.StateFlags & trnflags::kClosed) != 0;
+  int slot = 0, position = 0;
+  // A file whose folds were committed before its deletion was cut short.
+  CTillVars vars;
+  const bool committed = closed && vars.Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo) && h.TrnNo != 0;
+  if (!trn_->Started() || (closed && (committed || RingFind(h.TrnNo, slot, position)))) {
+    if (closed && !committed) LogPrintf("CConsol %08x repeated %d %d", h.TrnNo, slot, position);
+    if (committed) LogPrintf("CConsol %08x folded before, queue file removed now", h.TrnNo);
+    LogPrintf("CConsol::ConsolDo1 trn not valid %s", name.c_str());
+    ConsolDeleteFile(path, 20);
+    return Outcome::Repeat;
+  }
+  if (closed) RingAdd(h.TrnNo);
+  // On the master a transaction already archived is a repeat: checked before anything is folded.
+  if (g_IsMaster && closed) {
+    CTranHistory history;
+    int archived = 0;
+    try {
+      archived = history.FindTrnno(h.TrnNo);
+    } catch (const brenlo::sql::SqlError&) {
+      archived = 0;
+    }
+    if (archived) {
+      LogPrintf("*** ConsolDo1: %08x repeat. Skipped", h.TrnNo);
+      ConsolDeleteFile(path, 20);
+      return Outcome::Repeat;
+    }
+  }
+  if (!FoldAll()) {
+    // Rolled back: nothing of the file is in the totals; it waits in "DATA\QRetry" instead of being lost.
+    const std::string retry = brenlo::paths::Map("DATA\\QRetry");
+    brenlo::paths::MakeDirs(retry);
+    brenlo::file::FileRename(path, retry + "/" + name);
+    return Outcome::Failed;
+  }
+  ConsolDeleteFile(path, 10);
+  return Outcome::Folded;
+}
+
+bool CConsol::FoldAll() {
+  const trnhead_def& h = trn_->head;
+  const uint32_t trnNo = h.TrnNo;
+  try {
+    TillDBBeginTrans(0);
+    TranDoServerAccess();
+    const int T = SalesTill();
+    const bool closed = (h.StateFlags & trnflags::kClosed) != 0;
+    const bool wastage = (h.StateFlags & trnflags::kWastage) != 0;
+    const bool paidInOut = (h.StateFlags & trnflags::kPaidInOut) != 0;
+    if (!closed) {
+      LogPrintf("CConsol::ConsolDo1 trn not closed %s", TrnText(trnNo).c_str());
+    } else if (paidInOut) {
+      if (T == g_TillNo) {
+        TranDoPaidInOut(T, 0);
+        TranDoPaidInOut(T, 1);
+      }
+      if (g_IsMaster) {
+        TranDoPaidInOut(0, 1);
+        TranDoPaidInOut(0, 2);
+      }
+    } else if (!wastage) {
+      TranDoTill(T, 0, false);
+      TranDoTill(T, 1, false);
+      if (T == g_TillNo || h.ItemTill != 0) TranDoGT(T);
+      if (g_IsMaster) {
+        TranDoTill(0, 1, true);
+        TranDoTill(0, 2, true);
+        TranDoGT(0);
+      }
+    }
+    CTillVars vars;
+    if (closed && !vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)))
+      throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
+    TillDBCommitTrans();
+    return true;
+  } catch (const brenlo::sql::SqlError& e) {
+    try {
+      TillDBRollbackTrans();
+    } catch (const brenlo::sql::SqlError&) {
+    }
+    LogPrintf("Consol 100 Transaction %08lx.TRN (%s) failed: %s", static_cast<unsigned long>(trnNo),
+              TrnText(trnNo).c_str(), e.what());
+    return false;
+  }
+}
+
+int CConsol::ConsolDo1() {
+  const std::string queue = ConsolQueueFolder();
+  brenlo::paths::MakeDirs(queue);
+  std::vector<std::string> names;
+  brenlo::file::FileList(queue, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  if (names.empty()) return 0;
+  if (!ConsolDayStarted()) {
+    LogPrintf("CConsol::ConsolDo1 file found and not IsDayStarted");
+    return 0;
+  }
+  // Transaction numbers grow with their file names, so the name order is the order of closing on a till.
+  std::sort(names.begin(), names.end());
+  int taken = 0;
+  for (const std::string& name : names) {
+    if (stop_.load()) break;
+    HandleFile(queue + "/" + name, name);
+    ++taken;
+  }
+  return taken;
+}
+
+}  // namespace brenlo::consolidation
