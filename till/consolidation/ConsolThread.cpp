@@ -17,14 +17,15 @@ namespace {
 struct ThreadState {
   std::mutex lock;
   std::condition_variable ended;
-  std::unique_ptr<std::thread> thread;
   CConsol* consol = nullptr;   // valid while the thread runs, under lock
   bool running = false;
   bool stopRequested = false;
 };
+// Never destroyed: the thread is detached and may still be ending while the process exits (a fatal
+// error exits without the shell's stop).
 ThreadState& State() {
-  static ThreadState s;
-  return s;
+  static ThreadState* s = new ThreadState;
+  return *s;
 }
 
 void ThreadConsol() {
@@ -63,29 +64,22 @@ void ConsolStart() {
   ThreadState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.running) return;
-  if (s.thread && s.thread->joinable()) s.thread->join();
   s.running = true;
   s.stopRequested = false;
-  s.thread = std::make_unique<std::thread>(&ThreadConsol);
+  std::thread(&ThreadConsol).detach();
 }
 
 void ConsolStop() {
   ThreadState& s = State();
   std::unique_lock<std::mutex> hold(s.lock);
-  if (!s.thread) return;
+  if (!s.running) return;
   s.stopRequested = true;
   if (s.consol) s.consol->Stop();
   s.ended.notify_all();
   if (!s.ended.wait_for(hold, std::chrono::milliseconds(5000), [&] { return !s.running; })) {
     // Still folding: it keeps running and ends by itself at its next check of the stop flag.
     LogPrintf("ConsolStop: thread did not end within 5 seconds");
-    s.thread->detach();
-    s.thread.reset();
-    return;
   }
-  std::unique_ptr<std::thread> done = std::move(s.thread);
-  hold.unlock();
-  done->join();
 }
 
 void Install() {

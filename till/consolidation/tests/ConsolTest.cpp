@@ -1,6 +1,9 @@
 // The consolidation pass over sales closed through the transaction: the wait for the start of day, the
 // till totals of a sale on this till and (as the master) for all tills, the repeat checks of the ring
 // and of the committed marker, dead files, and the totals of void and training sales.
+#include <chrono>
+#include <thread>
+
 #include "platform/file/FileMeta.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/ConsolQueue.h"
@@ -160,6 +163,25 @@ TEST_F(Consol, VoidAndTrainingSalesAddOnlyTheirOwnTotals) {
   EXPECT_EQ(0, Tot(50, 3, "GrandTotals", 2).count);
   // The void sale is not counted among the transactions; the training one is.
   EXPECT_EQ(1, Tot(1, 0, "TranTotalCnt").count);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Consol, TheThreadFoldsTheQueueAndStopsOnRequest) {
+  StartDay();
+  const uint32_t trn = Sale({300});
+  brenlo::consolidation::ConsolStart();
+  for (int i = 0; i < 100 && Queued(trn); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  brenlo::consolidation::ConsolStop();
+  EXPECT_FALSE(Queued(trn));
+  EXPECT_EQ(300, Tot(0, 3, "sales").amount);
+  // Stopped: a file queued now stays where it is.
+  const uint32_t later = Sale({200});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(Queued(later));
+  brenlo::consolidation::ConsolStop();   // stopping a stopped thread does nothing
 }
 
 }  // namespace
