@@ -55,6 +55,10 @@ TEST(HostApplication, CommandsFromWorkersRunOnTheHostsGuiThread) {
   });
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   worker.join();
+  // A worker's call that returns nothing is posted without waiting, so it may still be queued when
+  // the worker ends: the host's loop runs it on a later pass (bounded, so a lost call fails the test).
+  for (int pass = 0; pass < 500 && key->Control()->Cell(-1).text != "from worker"; ++pass)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(key->Control()->Cell(-1).text, "from worker");
   KWTCellWrt("TOP", 0, 0, "direct", 0, 0, 0);
   EXPECT_EQ(key->Control()->Cell(-1).text, "direct");
