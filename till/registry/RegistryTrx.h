@@ -95,6 +95,14 @@ class CYQRegistryTrx {
   bool ReleaseTrnno(uint32_t number);
   uint32_t LastTrnno(int table, int server);
   void PurgeAll();
+  // Start of a trading day (local registry; a slave's is empty): each open registered transaction's
+  // file takes the current trading date in `TradingDate` and a cleared `UpdateID`, so that its next
+  // journal record is a full one. A non-zero filter restamps only the files whose `OwnerTill` (when
+  // that is 0, the creating `Till`) equals it. `newValue` is kept for the callers and unused: what they
+  // expect of it is not settled. The entries take the files' new save marks, so a till that saved one
+  // last fetches the restamped copy. Returns the number of files restamped; a file that cannot be
+  // saved sets the last error and is passed over.
+  int RestampOpen(uint32_t newValue, uint32_t filter);
 
   // Operations of any till: local on the master or off-line, else a request to the master.
   struct GroupRecord {
@@ -109,6 +117,8 @@ class CYQRegistryTrx {
   std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);
   std::vector<GroupRecord> ListGroups(int count, int fromTable, bool all, bool& more);
   bool GroupLock(int group, bool lock);
+  // Removes every closed entry of the drawer (end of its session) and deletes its master file; on a
+  // slave, sub-operation 110, whose master-side failures are not returned.
   void PurgeDrawer(int drawer);
   bool RemoveEmpty(int table, int splitOrServer);
   bool TableUnlockAt(int table, int split);
