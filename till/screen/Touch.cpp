@@ -1,6 +1,11 @@
 #include "till/screen/Touch.h"
 
-#include "platform/dynlib/DynLib.h"
+ScreenTouch::ScreenTouch() {
+#define BRENLO_TOUCH_NOOP(name) name = &brenlo::screen::TouchNoOp<decltype(name)>::Call;
+  KWTOUCHPLUS_FUNCTIONS(BRENLO_TOUCH_NOOP)
+  BRENLO_TOUCH_NOOP(KWTFloorTable)
+#undef BRENLO_TOUCH_NOOP
+}
 
 ScreenTouch& TouchApi() {
   static ScreenTouch* api = new ScreenTouch;
@@ -19,13 +24,14 @@ std::string ScreenTouch::TagGet(const char* address, int cell) {
   return text;
 }
 
-bool TouchApiBind(void* (*lookup)(const char* name)) {
+bool TouchApiBind(const brenlo::touch::KWTouchPlusApi& binding) {
+  if (!binding.KWTouchOpen) return false;
   ScreenTouch& api = TouchApi();
-  if (!lookup || !lookup("KWTouchOpen")) return false;
-#define BRENLO_TOUCH_BIND(name)                                            \
-  if (void* address = lookup(#name)) api.name = reinterpret_cast<decltype(&::name)>(address);
-  BRENLO_TOUCH_FUNCTIONS(BRENLO_TOUCH_BIND)
-#undef BRENLO_TOUCH_BIND
+#define BRENLO_TOUCH_TAKE(name) \
+  if (binding.name) api.name = binding.name;
+  KWTOUCHPLUS_FUNCTIONS(BRENLO_TOUCH_TAKE)
+  BRENLO_TOUCH_TAKE(KWTFloorTable)
+#undef BRENLO_TOUCH_TAKE
   api.bound = true;
   return true;
 }
@@ -33,8 +39,7 @@ bool TouchApiBind(void* (*lookup)(const char* name)) {
 void TouchApiReset() { TouchApi() = ScreenTouch{}; }
 
 bool TouchApiBindEngine() {
-  auto lookup = [](const char* name) { return brenlo::dynlib::Bind(name, "KWTouchPlus"); };
-  auto handle = reinterpret_cast<decltype(&::KWTScreenHandle)>(lookup("KWTScreenHandle"));
-  if (!handle || !handle()) return false;
-  return TouchApiBind(lookup);
+  const brenlo::touch::KWTouchPlusApi& binding = brenlo::touch::KWTouchPlusBind();
+  if (!binding.KWTScreenHandle || !binding.KWTScreenHandle()) return false;
+  return TouchApiBind(binding);
 }

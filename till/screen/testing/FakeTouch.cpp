@@ -241,6 +241,9 @@ int FPollTouchN(int flags, char* name, int length, int* cell, int* kind, int* va
   if (flags & 2) f.events.clear();
   return 1;
 }
+int FPollTouch(int flags, char* name, int* cell, int* kind, int* value) {
+  return FPollTouchN(flags, name, KWT_NAME_MAX, cell, kind, value);
+}
 void FFlushAll() {
   LOCKED;
   Fake().events.clear();
@@ -296,6 +299,7 @@ void FakeTouch::Install() {
   t.KWTSetImage = FSetImage;
   t.KWTSetImageStyle = FSetImageStyle;
   t.KWTPollTouchN = FPollTouchN;
+  t.KWTPollTouch = FPollTouch;
   t.KWTFlushAll = FFlushAll;
   t.bound = true;
 }
