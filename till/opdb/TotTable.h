@@ -29,7 +29,8 @@ struct totrec_def {
 void TotRecClear(totrec_def& rec);
 // Currency units to cents, halves away from zero.
 int32_t RoundCents(double amount);
-// A count from a stored quantity: 2.5 gives 2, 2.50001 gives 3, -2.5 gives -2.
+// A count from a stored quantity: plus 0.4999 and truncated (minus for negatives): 2.5 gives 2,
+// 2.5001 gives 3, -2.5 gives -2.
 int32_t RoundCount(double quantity);
 
 class CKWTotTable {
@@ -174,7 +175,7 @@ class CKWTotTable {
   bool OpenAllRows(int alreadyOpen);
   int MoveToEnd(bool last, int errorCode);
   // One statement that adds to the keyed row in place; the number of rows changed.
-  long AddInPlace(const brenlo::sql::Variant& amount, double quantity);
+  long AddInPlace(const brenlo::sql::Variant& amount, double quantity, bool centsForm);
   int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
 

@@ -59,11 +59,14 @@ int CKWTotTable::TotGet(totrec_def& rec) {
   return 0;
 }
 
-// "UPDATE <table> SET TotValue=TotValue+?, TotQty=TotQty+? WHERE <key>"; the rows changed.
-long CKWTotTable::AddInPlace(const Variant& amount, double quantity) {
+// "UPDATE <table> SET TotValue=TotValue+?, TotQty=TotQty+? WHERE <key>"; the rows changed. An addition
+// of cents adds to the stored value in whole cents (rounded half away from zero, as GetTotals reads it),
+// so a stored 1.125 plus 100 cents becomes 2.13.
+long CKWTotTable::AddInPlace(const Variant& amount, double quantity, bool centsForm) {
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
-  const std::string sql = "UPDATE " + m_TableName + " SET TotValue=TotValue+?, TotQty=TotQty+? WHERE " +
+  const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
+  const std::string sql = "UPDATE " + m_TableName + " SET TotValue=" + oldValue + "+?, TotQty=TotQty+? WHERE " +
                           TotKeyCondition(m_KeyQuery);
   return conn->Connection().ExecuteBound(sql, {amount, Variant::FromR8(quantity)});
 }
@@ -76,7 +79,7 @@ int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cen
     for (int attempt = 0;; ++attempt) {
       adding = false;
       try {
-        if (AddInPlace(amount, quantity) > 0) return 0;
+        if (AddInPlace(amount, quantity, centsForm) > 0) return 0;
       } catch (const SqlError& e) {
         LogError(e, 5);
         return -3;

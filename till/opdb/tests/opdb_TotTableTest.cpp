@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -200,15 +201,48 @@ TEST_F(OpdbTest, TotGetOfAMissingRowIsZero) {
   EXPECT_EQ(rec.countExact, 0);
 }
 
-TEST_F(OpdbTest, AnOldValueWithPartsOfACentKeepsThemInTheSum) {
-  ASSERT_EQ(TillDBExec("INSERT DeptSales VALUES (1, 1, 1, 1, 0.125, 1)"), 0);
-  CTestDeptSales t;
-  t.Key(1, 1, 1, 1);
-  EXPECT_EQ(t.TotAdd(100, 0.0), 0);
-  EXPECT_EQ(Sql1("SELECT TotValue FROM DeptSales"), 1.125);
-  totrec_def rec;
-  t.TotGet(rec);
-  EXPECT_EQ(rec.amount, 113);
+// Additions and settings on a row that holds parts of a cent (or no row): an addition of cents adds to
+// the stored value counted in whole cents, half away from zero; an addition of an amount adds exactly.
+TEST_F(OpdbTest, TotAddAndTotSetRoundAsTheirFormsSay) {
+  enum Op { kAddCents, kAddAmount, kSetCents, kSetAmount };
+  const struct {
+    const char* old;   // stored TotValue; null: no row
+    Op op;
+    int32_t cents;
+    double amount, qty, stored;
+    int32_t read;      // TotGet's amount afterwards
+  } cases[] = {
+      {"1.125", kAddCents, 100, 0, 1, 2.13, 213},
+      {"0.125", kAddCents, 100, 0, 1, 1.13, 113},
+      {"-0.125", kAddCents, 0, 0, 1, -0.13, -13},   // a quantity alone still counts the value in cents
+      {"-0.125", kAddCents, 100, 0, 1, 0.87, 87},
+      {"2.675", kAddCents, 1, 0, 1, 2.69, 269},
+      {"0.125", kAddCents, 0, 0, 0, 0.125, 13},      // nothing added: the row is not touched
+      {nullptr, kAddCents, 250, 0, 1, 2.5, 250},
+      {"1.125", kAddAmount, 0, 1.0, 1, 2.125, 213},
+      {"0.125", kAddAmount, 0, -0.25, 1, -0.125, -13},
+      {nullptr, kAddAmount, 0, 0.005, 1, 0.005, 1},
+      {"1.125", kSetCents, 1234, 0, 1, 12.34, 1234},
+      {"1.125", kSetAmount, 0, 0.125, 1, 0.125, 13},
+      {nullptr, kSetAmount, 0, 1.23456, 1, 1.2346, 123},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.old ? c.old : "no row") + " op " + std::to_string(c.op));
+    ASSERT_EQ(TillDBExec("DELETE FROM DeptSales"), 0);
+    if (c.old) ASSERT_EQ(TillDBExec((std::string("INSERT DeptSales VALUES (1, 1, 1, 1, ") + c.old + ", 1)").c_str()), 0);
+    CTestDeptSales t;
+    t.Key(1, 1, 1, 1);
+    switch (c.op) {
+      case kAddCents: EXPECT_EQ(t.TotAdd(c.cents, c.qty), 0); break;
+      case kAddAmount: EXPECT_EQ(t.TotAdd(c.amount, c.qty), 0); break;
+      case kSetCents: EXPECT_EQ(t.TotSet(c.cents, c.qty), 0); break;
+      case kSetAmount: EXPECT_EQ(t.TotSet(c.amount, c.qty), 0); break;
+    }
+    EXPECT_DOUBLE_EQ(Sql1("SELECT TotValue FROM DeptSales"), c.stored);
+    totrec_def rec;
+    ASSERT_EQ(t.TotGet(rec), 0);
+    EXPECT_EQ(rec.amount, c.read);
+  }
 }
 
 // Several threads add to the same rows at once, some of them inside database transactions: no
