@@ -69,7 +69,10 @@ uint32_t TrnnoGet() {
     wrapped = static_cast<uint32_t>(stored) > kTrnnoSeqMax;
     sequence = wrapped ? 1 : static_cast<uint32_t>(stored);
   } else {
+    // A till without a counter (a new site, or a TILL.DAT without a usable number) starts at 1:
+    // sequences run 1..999999, and a sequence of 0 would show as "%03d000000".
     sequence = LegacyTillDat();
+    if (sequence == 0) sequence = 1;
   }
   if (!wrapped && static_cast<int64_t>(sequence) < s.lastIssued) {
     LogPrintf("**** ThreadId=%d TrnnoGet error %d %d ***", static_cast<int>(KWThreadId()),

@@ -54,9 +54,18 @@ TEST_F(TrnnoTest, LegacyTillDatIsReadOnceAndRenamed) {
   EXPECT_EQ(TrnnoGet(), (3u << 24) + 4712);
 }
 
-TEST_F(TrnnoTest, NeitherCounterNorFileStartsAtZeroOnce) {
-  EXPECT_EQ(TrnnoGet(), 3u << 24);
-  EXPECT_EQ(TrnnoGet(), (3u << 24) + 1);
+// A new site's first sale is number 1, whether there is no counter at all or a TILL.DAT with no usable
+// number; the counter then goes on from 2.
+TEST_F(TrnnoTest, ATillWithoutACounterStartsAtOne) {
+  for (const std::string& tillDat : {std::string(), std::string(4, '\0'), std::string("\x40\x42\x0f\x00", 4)}) {
+    SCOPED_TRACE(tillDat.size());
+    TrnnoResetRun();
+    vars_.SetValue("TrnnoNext", 3, 0);
+    if (!tillDat.empty()) root_->Write("DATA/TILL.DAT", tillDat);   // 0, then 1000000 (ignored)
+    EXPECT_EQ(Text(TrnnoGet()), "003000001");
+    EXPECT_EQ(Text(TrnnoGet()), "003000002");
+    EXPECT_EQ(vars_.Value("TrnnoNext", 3), 3);
+  }
 }
 
 TEST_F(TrnnoTest, CounterGoingBackGivesNoNumberAndEndsTheTill) {

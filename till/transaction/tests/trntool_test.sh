@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$T" --help | grep -q "wifi-next" || fail "help"
 N=$("$T" $R begin 0 7)
-echo "$N" | grep -Eq '^002[0-9]{6}$' || fail "begin printed '$N'"
+[ "$N" = 002000001 ] || fail "the first sale of a new site is '$N', not 002000001"
 "$T" $R sell "$N" 2010 2 3.50 | grep -qx "total 7.00" || fail "sell"
 "$T" $R pay "$N" 1 5 | grep -qx "balance 2.00" || fail "part payment"
 OUT=$("$T" $R pay "$N" 1 5)
