@@ -20,13 +20,14 @@ constexpr int kTaken = 0, kStillWaiting = 22, kCannotCreate = 5;
 std::atomic<long long (*)()> g_Clock{nullptr};
 std::atomic<int> g_Counter{0};
 
-long long StampNow() {
-  auto clock = g_Clock.load();
-  return clock ? clock() : static_cast<long long>(std::time(nullptr));
-}
 }  // namespace
 
 void SessionEventClockSet(long long (*clock)()) { g_Clock = clock; }
+
+long long SessionEventNow() {
+  auto clock = g_Clock.load();
+  return clock ? clock() : static_cast<long long>(std::time(nullptr));
+}
 
 int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, std::string* path) {
   (void)waitMs;   // no consolidation thread takes the files yet: nothing to wait for
@@ -34,7 +35,7 @@ int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, s
   brenlo::paths::MakeDirs(queue);
   const int counter = g_Counter.fetch_add(1) % 10;
   const std::string name = brenlo::text::Format("T%03dX%08llX%d", till ? till : g_TillNo,
-                                                static_cast<unsigned long long>(StampNow()) & 0xFFFFFFFFull, counter);
+                                                static_cast<unsigned long long>(SessionEventNow()) & 0xFFFFFFFFull, counter);
   const std::string writing = queue + "/" + name + ".TEX";
   const std::string done = queue + "/" + name + ".TEV";
   brenlo::text::TextFileWriter out;
@@ -59,4 +60,14 @@ int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, s
 
 int TillPostNoSale(int till, int server, int drawer, int waitMs) {
   return brenlo::opdb::TillPostEvent(till, {brenlo::text::Format("NOSALE %d %d", server, drawer)}, waitMs);
+}
+
+int TillPostReason(int till, const char* text, int waitMs) {
+  return brenlo::opdb::TillPostEvent(till, {brenlo::text::Format("REASON %d %s", g_IsMaster ? 1 : 0, text ? text : "")},
+                                     waitMs);
+}
+
+int TillPostReason2(int till, const char* text, int waitMs) {
+  return brenlo::opdb::TillPostEvent(till, {brenlo::text::Format("REASON2 %d %s", g_IsMaster ? 1 : 0, text ? text : "")},
+                                     waitMs);
 }

@@ -8,8 +8,10 @@
 
 namespace brenlo::opdb {
 
-// The clock of the stamps (seconds since 1970); null restores the system clock.
+// The clock of the stamps and of the session and day times (seconds since 1970); null restores the
+// system clock.
 void SessionEventClockSet(long long (*clock)());
+long long SessionEventNow();
 
 // Writes the lines for `till` (this till when 0). 0 when the file was taken in time, 22 when it is still
 // waiting when the wait ends (always so while no consolidation thread takes files), 5 when the file
@@ -20,3 +22,7 @@ int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, s
 
 // "NOSALE server drawer".
 int TillPostNoSale(int till, int server, int drawer, int waitMs);
+// "REASON f text" (f 1 when written on the master) and "REASON2 f text": a line of the reasons log and
+// of the reasons table file.
+int TillPostReason(int till, const char* text, int waitMs);
+int TillPostReason2(int till, const char* text, int waitMs);

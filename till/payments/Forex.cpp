@@ -1,6 +1,7 @@
 // Amounts between home money and a foreign currency.
 #include <cmath>
 
+#include "till/base/AltCurrency.h"
 #include "till/payments/Payments.h"
 
 double ForexRate(int32_t amount, double toPound, int dp) {
@@ -17,3 +18,5 @@ int32_t ForexToHome(double foreign, double toPound) {
   if (toPound <= 0) return 0;
   return static_cast<int32_t>(std::llround(static_cast<long double>(foreign) / toPound * 100.0L));
 }
+
+void AltCurrencyLoad() { LoadAltCurrencySettings(); }

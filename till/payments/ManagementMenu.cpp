@@ -2,7 +2,7 @@
 
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
-#include "till/payments/DayState.h"
+#include "till/payments/Payments.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -22,7 +22,7 @@ int ManagementMenu(int loggedOn) {
         if (StartOfDay() != 0) GlobalMsgBox().MessageOk("${N} Control", "%s", "Start of day failed");
         break;
       case 3:
-        if (CVirtualTill(g_TillNo).OpenSession() != 0)
+        if (CVirtualTill(g_TillNo).OpenSession() == 0)
           GlobalMsgBox().MessageOk("${N} Control", "%s", "Open session failed");
         break;
       case 4:

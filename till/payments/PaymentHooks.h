@@ -18,6 +18,9 @@ struct PaymentHooks {
   void (*printerChooseClear)() = nullptr;
   int (*barReceiptWanted)() = nullptr;           // the operator asked for a receipt of this bar sale
 
+  // Dialogs (till/dialogs/): a line of text typed on the keyboard; 1 when entered.
+  int (*textEntry)(const char* title, char* out, int size) = nullptr;
+
   // Tender types that are paid through a terminal, an account or a link (card, room, deposit ...):
   // 1 when the payment was recorded by that service.
   int (*otherTypeTender)(CTransaction& tran, payment3_def& payment, int paymentType) = nullptr;

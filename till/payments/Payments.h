@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "till/payments/DayState.h"
+#include "till/opdb/DayState.h"
+#include "till/payments/Messages.h"
 
 class CTransaction;
 struct payment3_def;
@@ -57,3 +58,79 @@ bool TakeStatusReply(const uint8_t* reply, int length);
 // ---- No sale ---------------------------------------------------------------------------------------
 // Opens the server's drawer without a sale (function 14) and posts the no-sale line; 1 when done.
 int DoNoSale(int server, int drawer);
+
+// ---- Day and session -------------------------------------------------------------------------------
+// "Start of day" on the master: 0 when done.
+int StartOfDay();
+
+// A till's session (alias of older callers: TillSessionOpen).
+class CVirtualTill {
+ public:
+  explicit CVirtualTill(int till) : till_(till) {}
+  virtual ~CVirtualTill() = default;
+  int OpenSession();          // 1 when opened, 0 refused
+  int CloseSession();         // 1 when closed, 0 refused
+  int FloatPendingEntry();    // the float entry that "FloatPend" marks, then the mark cleared
+
+ private:
+  int till_;
+};
+
+// ---- Drawers and currencies ------------------------------------------------------------------------
+// A new drawer sequence for each drawer of the till whose sequence is marked pending ("DrawerSeqNoPend")
+// or has none yet ("DrawerSeqNo"): the number goes up by one, the mark is cleared and the servers'
+// access counts of the drawer are zeroed.
+void DrawerSeqNext(int till);
+// The till's number of cash drawers (CfgTills.Drawers, 0 to 2), also kept for the drawer choice.
+int DrawerCount();
+// The second currency into the till's currency settings (alias LoadAltCurrencySettings).
+void AltCurrencyLoad();
+
+// ---- Till flags ------------------------------------------------------------------------------------
+// The till's shift: 1, or the per-till setting "OPENSHIFT" when it is 1 to 9 (ShiftStart at start);
+// each change goes to the till status table.
+int CurrentShift();
+void CurrentShiftSet(int shift);
+void ShiftStart();
+// The PLU shift (function 76): toggled for the till and in the open transaction's option flags
+// (bit 11), which count while a transaction is open. The new state.
+int ToggleShift();
+int PluShiftActive();
+void PluShiftOff();
+// A management function is running; the end of day is running; clerk-key reading is suspended.
+int ManagementBusy();
+void ManagementBusySet(int busy);
+int DayEndActive();
+void DayEndActiveSet(int active);
+int ClerkKeySuspended();
+void ClerkKeySuspendedSet(int suspended);
+// Start-up steps with nothing to keep yet: the boot, the end-of-day marker, the slave start, the
+// history expiry, the reports' day state, the card table (0: loaded).
+void RecordBoot();
+void EodMarkerReset();
+void SlaveStartup();
+void HistoryExpiryStart();
+void ReportsDayInit();
+int CardTableLoad();
+
+// ---- Trading services ------------------------------------------------------------------------------
+// The reason of an item action: kinds 1 void, 2 VIP, 3 refund, 4 transaction void, 5 promotion,
+// 6 wastage, 7 no sale, picked from SysValues "REASON.<list>" (an entry with iValue 1 asks a text).
+// It goes into the live transaction's reason slot of the kind at `index` and to the reasons log.
+// `reversed` marks the slot "REVERSED"; `repeat` logs the kind's last reason again without asking.
+// The reason's code (1 when it has none); 0 when cancelled or none is set up.
+int ReasonRecord(int kind, int index, int reversed, int repeat);
+const char* ReasonListName(int kind);   // "VOIDS" ... "NOSALES"; null outside 1..7
+// Closes the live sale of no value at the subtotal; 1 when closed.
+int ZeroTransactionClose();
+// Reads and clears the till variable "GrandTotalsResetRequest" of a till: its value.
+int GrandTotalsResetRequest(int till);
+// 0 when the promotion is active now; else "Promotion not currently active" and 1.
+int PromoCheckActive(int promo);
+// "Function not available" (function 102 has no meaning given).
+int TablesFinalize();
+// Card bindings of tables: 0 while bound; each answers "not bound" (1) until the card table exists.
+int CardRefActive(const char* reference);
+int CardRefBind();
+int CardRefForTable(int table, char* reference);
+int CardRefRelease(const char* reference);

@@ -18,7 +18,7 @@
 #include "till/base/Settings.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillVars.h"
-#include "till/payments/DayState.h"
+#include "till/payments/Payments.h"
 #include "till/peripherals/Billboard.h"
 #include "till/peripherals/DevMcr.h"
 #include "till/screen/CardReader.h"

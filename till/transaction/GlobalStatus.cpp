@@ -1,10 +1,199 @@
 #include "till/transaction/GlobalStatus.h"
 
 #include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/transaction/LeBytes.h"
 
 namespace {
+
+constexpr size_t kHeaderSize = 32, kRecordSize = 333;
+constexpr size_t kTradingDate = 4, kEndedDate = 12, kDateSize = 8;
+constexpr size_t kRecShift = 6, kRecTillState = 18, kRecLogonState = 20, kRecServer = 8;
+constexpr int kLogonNone = 8;
+
 std::atomic<bool> g_usePexonBOS{false};
+
+struct Table {
+  std::mutex lock;
+  bool loaded = false;
+  int firstTill = 0, lastTill = 0;
+  std::vector<uint8_t> image;   // master only
+  bool dirty = false;
+};
+
+Table& T() {
+  static Table t;
+  return t;
 }
+
+std::string FilePath() { return brenlo::paths::Map("Data\\REMOUT\\PoSStatus.bin"); }
+
+uint8_t* Record(Table& t, int till) {
+  if (t.image.empty() || till < t.firstTill || till > t.lastTill) return nullptr;
+  return t.image.data() + kHeaderSize + kRecordSize * static_cast<size_t>(till - t.firstTill);
+}
+
+void ReadStatusFile(Table& t) {
+  std::vector<uint8_t> data;
+  if (!brenlo::file::ReadWholeFile(FilePath(), data)) {
+    for (int till = t.firstTill; till <= t.lastTill; ++till)
+      brenlo::le::Put<int16_t>(Record(t, till) + kRecTillState, 4);
+    return;
+  }
+  if (data.size() < kHeaderSize) {
+    LogPrintf("GlobalStatus:ReadStatusFile error %d", 10);
+    return;
+  }
+  std::memcpy(t.image.data(), data.data(), kHeaderSize);
+  size_t at = brenlo::le::Get<uint16_t>(data.data());
+  while (at + 4 <= data.size()) {
+    const size_t length = brenlo::le::Get<uint16_t>(data.data() + at);
+    if (length != kRecordSize || at + length > data.size()) {
+      LogPrintf("GlobalStatus:ReadStatusFile error %d", 50);
+      break;
+    }
+    const int till = brenlo::le::Get<uint16_t>(data.data() + at + 2);
+    if (uint8_t* rec = Record(t, till)) std::memcpy(rec, data.data() + at, kRecordSize);
+    at += length;
+  }
+}
+
+bool Loaded(Table& t) {
+  if (t.loaded) return true;
+  const int low = TillLow, tills = CachedCfgSys.Tills;
+  if (low < 1 || low > 255 || tills <= 0) return false;
+  t.firstTill = low;
+  t.lastTill = low + tills - 1 > 255 ? 255 : low + tills - 1;
+  t.loaded = true;
+  if (!g_IsMaster) return true;
+  t.image.assign(kHeaderSize + kRecordSize * static_cast<size_t>(t.lastTill - t.firstTill + 1), 0);
+  ReadStatusFile(t);
+  for (int till = t.firstTill; till <= t.lastTill; ++till) {
+    uint8_t* rec = Record(t, till);
+    brenlo::le::Put<uint16_t>(rec, kRecordSize);
+    brenlo::le::Put<uint16_t>(rec + 2, static_cast<uint16_t>(till));
+  }
+  brenlo::le::Put<uint16_t>(t.image.data(), kHeaderSize);
+  brenlo::le::Put<uint16_t>(t.image.data() + 2, g_TillNo);
+  t.dirty = true;
+  return true;
+}
+
+// On a till that is not the master the change goes to the master as a network message, which is
+// not built yet.
+int NotOnMaster(const char* what) {
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true)) LogPrintf("CGlobalStatus::%s: sending to the master is not available", what);
+  return 0;
+}
+
+int SaveLocked(Table& t, bool force) {
+  if (!g_IsMaster || !t.loaded || t.image.empty()) return 0;
+  if (!t.dirty && !force) return 1;
+  brenlo::paths::MakeDirs(brenlo::paths::Map("Data\\REMOUT"));
+  if (!brenlo::file::WriteFileAtomic(FilePath(), t.image.data(), t.image.size())) return 0;
+  t.dirty = false;
+  return 1;
+}
+
+std::string HeaderText(size_t offset) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || t.image.empty()) return {};
+  return std::string(reinterpret_cast<const char*>(t.image.data() + offset), kDateSize);
+}
+
+}  // namespace
 
 bool CGlobalStatus::UsePexonBOS() { return g_usePexonBOS; }
 void CGlobalStatus::SetUsePexonBOS(bool on) { g_usePexonBOS = on; }
+
+int CGlobalStatus::Init() {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return Loaded(t) && !t.image.empty() && SaveLocked(t, true) ? 1 : 0;
+}
+
+int CGlobalStatus::Save(int force) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return SaveLocked(t, force != 0);
+}
+
+int CGlobalStatus::SetTradingDate(const std::string& date) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || t.image.empty()) return 0;
+  char text[kDateSize];
+  std::memset(text, '0', sizeof text);
+  std::memcpy(text, date.data(), date.size() < kDateSize ? date.size() : kDateSize);
+  std::memcpy(t.image.data() + kTradingDate, text, kDateSize);
+  t.dirty = true;
+  return SaveLocked(t, false);
+}
+
+int CGlobalStatus::EndTradingDate() {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || t.image.empty()) return 0;
+  std::memcpy(t.image.data() + kEndedDate, t.image.data() + kTradingDate, kDateSize);
+  std::memset(t.image.data() + kTradingDate, '0', kDateSize);
+  t.dirty = true;
+  return SaveLocked(t, false);
+}
+
+int CGlobalStatus::SetTillState(int till, int state, int* previous) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t)) return 0;
+  if (!g_IsMaster) return NotOnMaster("SetTillState");
+  uint8_t* rec = Record(t, till);
+  if (!rec) return 0;
+  const int before = brenlo::le::Get<int16_t>(rec + kRecTillState);
+  if (previous) *previous = before;
+  if (before != state) {
+    brenlo::le::Put<int16_t>(rec + kRecTillState, static_cast<int16_t>(state));
+    brenlo::le::Put<int16_t>(rec + kRecLogonState, kLogonNone);
+    brenlo::le::Put<int16_t>(rec + kRecServer, 0);
+    t.dirty = true;
+  }
+  return 1;
+}
+
+int CGlobalStatus::GetTillState(int till) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const uint8_t* rec = Loaded(t) ? Record(t, till) : nullptr;
+  return rec ? brenlo::le::Get<int16_t>(rec + kRecTillState) : -1;
+}
+
+int CGlobalStatus::SetShift(int shift) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t)) return 0;
+  if (!g_IsMaster) return NotOnMaster("SetShift");
+  uint8_t* rec = Record(t, g_TillNo);
+  if (!rec) return 0;
+  brenlo::le::Put<int16_t>(rec + kRecShift, static_cast<int16_t>(shift));
+  t.dirty = true;
+  return 1;
+}
+
+std::string CGlobalStatus::TradingDateText() { return HeaderText(kTradingDate); }
+std::string CGlobalStatus::EndedDateText() { return HeaderText(kEndedDate); }
+
+void CGlobalStatus::Reset() {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.loaded = false;
+  t.image.clear();
+  t.dirty = false;
+}

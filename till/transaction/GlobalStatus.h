@@ -1,9 +1,46 @@
-// The till status of the data exchange as the transaction uses it.
+// The till status table: on the master one record per till of the site (session, shift, till state)
+// and the trading dates, written to "Data\REMOUT\PoSStatus.bin" for outside programs whenever it
+// changed; and whether the till posts to the back office. Other tills send their changes to the master
+// over the network; until that message is built a setter on another till logs once and returns 0.
 #pragma once
+#include <cstdint>
+#include <string>
 
 class CGlobalStatus {
  public:
   // Whether transactions are posted to the back office as XML records.
   static bool UsePexonBOS();
   static void SetUsePexonBOS(bool on);
+
+  // Loads the range of tills (CfgSys TillLow, Tills) and, on the master, the status file; 1 when ready.
+  static int Init();
+  // Writes the file when changed (or forced); 1 written or nothing to write.
+  static int Save(int force);
+  // Header bytes 4-11 := "yyyymmdd" of the stamp's first 8 characters (start of day).
+  static int SetTradingDate(const std::string& date);
+  // Bytes 12-19 := bytes 4-11, then 4-11 := "00000000" (end of day).
+  static int EndTradingDate();
+  // The till's state code (2 open consolidated, 3 opening, 4 closed, 5 closing, 16 closing step);
+  // `previous` receives the state it had. 1 when stored.
+  static int SetTillState(int till, int state, int* previous = nullptr);
+  static int GetTillState(int till);   // -1 outside the range or not loaded
+  static int SetShift(int shift);      // this till
+  // The header's trading dates as stored (tests and reports).
+  static std::string TradingDateText();
+  static std::string EndedDateText();
+  // Forgets the loaded table (a test's new site).
+  static void Reset();
+};
+
+// Puts the till's state back when the step that set it ends.
+class TillStateScope {
+ public:
+  TillStateScope(int till, int state) : till_(till) { CGlobalStatus::SetTillState(till, state, &previous_); }
+  ~TillStateScope() { CGlobalStatus::SetTillState(till_, previous_); }
+  TillStateScope(const TillStateScope&) = delete;
+  TillStateScope& operator=(const TillStateScope&) = delete;
+
+ private:
+  int till_;
+  int previous_ = 0;
 };

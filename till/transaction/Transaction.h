@@ -163,6 +163,8 @@ class CTransaction {
   void SetFileName(const std::string& path) { fileName_ = path; }
   uint32_t GetOwnerTill() const;
   void SetShift(int shift) { head.Shift = static_cast<int16_t>(shift); }
+  // The till that owns the transaction: the till it was moved to, else the till that made it.
+  int GetTillNo() const { return head.OwnerTill ? static_cast<int>(head.OwnerTill) : head.Till; }
   int CopyFlag() const { return copyFlag_; }
   int HasSeats() const { return hasSeats_; }
   int OldItemRetry() const { return oldItemRetry_; }

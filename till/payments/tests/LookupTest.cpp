@@ -66,12 +66,14 @@ TEST_F(StatusReply, DayFieldsGoFromMasterToSlave) {
   EXPECT_EQ(master.dayNo, MasterDayKnown().dayNo);
   EXPECT_EQ(master.date, MasterDayKnown().date);
   EXPECT_TRUE(IsDayStarted());
+  EXPECT_FALSE(LocalDayStarted());   // this till's row takes the day when its session opens
+  ASSERT_EQ(1, CVirtualTill(g_TillNo).OpenSession());
   EXPECT_TRUE(LocalDayStarted());
 }
 
 TEST_F(StatusReply, MasterEndOfDayIsSeenByAnOpenSession) {
   ASSERT_EQ(0, StartOfDay());
-  ASSERT_EQ(0, CVirtualTill(g_TillNo).OpenSession());
+  ASSERT_EQ(1, CVirtualTill(g_TillNo).OpenSession());
   MasterDayKnown() = MasterDayRead();
   EXPECT_FALSE(MasterEodPerformed());
   MasterDay ended = MasterDayKnown();
@@ -79,9 +81,9 @@ TEST_F(StatusReply, MasterEndOfDayIsSeenByAnOpenSession) {
   MasterDayKnown() = ended;
   EXPECT_TRUE(MasterEodPerformed());
   MasterDay next = MasterDayRead();
-  next.date = "01.01.1999 06:00:00";
+  next.date = "19990101060000";
   MasterDayKnown() = next;
   EXPECT_TRUE(MasterEodPerformed());
-  ASSERT_EQ(0, CVirtualTill(g_TillNo).CloseSession());
+  ASSERT_EQ(1, CVirtualTill(g_TillNo).CloseSession());
   EXPECT_FALSE(MasterEodPerformed());
 }

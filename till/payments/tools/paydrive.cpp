@@ -13,6 +13,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/ToolArgs.h"
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
 #include "till/opdb/SessionEvents.h"
@@ -43,10 +44,7 @@ const char kHelp[] =
     "Prints each tender's result, the payments {method-1 tender amount change shift}, the sale's\n"
     "state and the calls of the stand-ins. Exit 0 done, 1 refused, 2 usage error.\n";
 
-int Usage(const char* why) {
-  std::fprintf(stderr, "paydrive: %s\n(paydrive --help lists the operations)\n", why);
-  return 2;
-}
+int Usage(const char* why) { return ToolUsage("paydrive", why); }
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -146,13 +144,6 @@ bool ScreenWithAnswers(const std::string& file) {
   return true;
 }
 
-bool ParseAmount(const std::string& text, int32_t& cents) {
-  double v = 0;
-  if (!brenlo::text::ParseDouble(text, v)) return false;
-  cents = static_cast<int32_t>(v < 0 ? v * 100 - 0.5 : v * 100 + 0.5);
-  return true;
-}
-
 int Sale(const std::vector<std::string>& args) {
   int server = 0;
   std::vector<long long> plus;
@@ -167,7 +158,7 @@ int Sale(const std::vector<std::string>& args) {
       const size_t colon = args[i + 1].find(':');
       int32_t cents = 0;
       if (colon == std::string::npos || !brenlo::text::ParseInt(args[i + 1].substr(0, colon), n) ||
-          !ParseAmount(args[i + 1].substr(colon + 1), cents))
+          !ToolParseAmount(args[i + 1].substr(colon + 1), cents))
         return Usage("--pay METHOD:AMOUNT");
       pays.emplace_back(static_cast<int>(n), cents);
     } else {

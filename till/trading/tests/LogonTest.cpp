@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "till/payments/DayState.h"
+#include "till/payments/Payments.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/Logon.h"

@@ -4,7 +4,7 @@
 
 #include "platform/paths/Paths.h"
 #include "till/opdb/TillVars.h"
-#include "till/payments/DayState.h"
+#include "till/payments/Payments.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/NoLogin.h"

@@ -32,7 +32,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/opdb/TillDBConn.h"
-#include "till/payments/DayState.h"
+#include "till/payments/Payments.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenState.h"

@@ -13,6 +13,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/ToolArgs.h"
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
 #include "till/opdb/TillDBConn.h"
@@ -43,18 +44,7 @@ const char kHelp[] =
     "TRN is the nine-digit number that begin prints (till and sequence, as 003000017).\n"
     "Exit status 0 when the operation was done, 1 when it was refused, 2 for a usage error.\n";
 
-int Usage(const char* why) {
-  std::fprintf(stderr, "trntool: %s\n(trntool --help lists the operations)\n", why);
-  return 2;
-}
-
-// "12.50" or "1250c"? Amounts are currency units with up to two decimals.
-bool ParseAmount(const std::string& text, int32_t& cents) {
-  double v = 0;
-  if (!brenlo::text::ParseDouble(text, v)) return false;
-  cents = static_cast<int32_t>(v < 0 ? v * 100 - 0.5 : v * 100 + 0.5);
-  return true;
-}
+int Usage(const char* why) { return ToolUsage("trntool", why); }
 
 bool ParseNumber(const std::string& text, long long& out) { return brenlo::text::ParseInt(text, out); }
 
@@ -186,7 +176,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     int32_t price = 0;
     if (!need(2) || !ParseNumber(a[1], n1)) return Usage("sell needs a PLU");
     if (need(3) && !ParseNumber(a[2], qty)) return Usage("bad quantity");
-    if (need(4) && !ParseAmount(a[3], price)) return Usage("bad price");
+    if (need(4) && !ToolParseAmount(a[3], price)) return Usage("bad price");
     if (!t.AddProductItem(static_cast<uint64_t>(n1), static_cast<int>(qty), 0, price, 0, 0, 0, 0))
       return Refused(t, "line limit");
     t.AddTiedPlus();
@@ -209,7 +199,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     t.Save(0);
   } else if (op == "pay") {
     int32_t amount = 0;
-    if (!need(3) || !ParseNumber(a[1], n1) || !ParseAmount(a[2], amount)) return Usage("pay needs a method and amount");
+    if (!need(3) || !ParseNumber(a[1], n1) || !ToolParseAmount(a[2], amount)) return Usage("pay needs a method and amount");
     if (t.IsComplete()) return Refused(t, "closed");
     if (!t.AddPayment(static_cast<int>(n1), amount, 0, 0)) return Refused(t, t.LastErrorText);
     if (!t.IsComplete()) t.Save(0);

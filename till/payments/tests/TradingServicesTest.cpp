@@ -1,0 +1,183 @@
+// The payments' services around the sale: message helpers with tag texts, the shift flags, the reason
+// picker, the close of a sale of no value and the status table's trading dates.
+#include <filesystem>
+
+#include "till/opdb/SessionEvents.h"
+#include "till/opdb/TillVars.h"
+#include "till/payments/tests/PaymentTestSupport.h"
+#include "till/transaction/GlobalStatus.h"
+
+using namespace paytest;
+using brenlo::screen::testing::Fake;
+
+namespace {
+
+std::vector<std::string> QueuedEvents(const brenlo::paths::TempRoot& root) {
+  std::vector<std::string> texts;
+  const std::string queue = root.Path("DATA/QLocal");
+  if (!std::filesystem::exists(queue)) return texts;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(queue)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) texts.push_back(root.Read("DATA/QLocal/" + n));
+  return texts;
+}
+
+}  // namespace
+
+using Messages = PaymentTest;
+
+TEST_F(Messages, TagTextsAreFilledOnlyWhenTheirConversionsFit) {
+  ASSERT_TRUE(root_->Write("DATA/Orvold.TXT", "<ITEMS>\n%d items\n<NAMED>\n%s items\n"));
+  ASSERT_TRUE(root_->Write("DATA/OrvoldSYS.TXT", "<SYSONLY>\nsystem %d\n<ITEMS>\nnot this one\n"));
+  struct Case {
+    const char* tag;
+    const char* want;
+  } cases[] = {
+      {"ITEMS", "3 items"},         // the user text comes first
+      {"SYSONLY", "system 3"},      // else the system text
+      {"NAMED", "%s items"},        // a text conversion given an int: the raw text
+      {"NOSUCH", "?? tag=NOSUCH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(c.want, MessageTagFormat(c.tag, {3}));
+  }
+  EXPECT_NE(LogText().find("NAMED: text \"%s items\" does not fit its values"), std::string::npos);
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_TRUE(MessageAskTagF("ITEMS", 12));
+  EXPECT_EQ("12 items", Fake().Text("MSGBOX.MSG", 0));
+}
+
+TEST_F(Messages, QuestionsAnswerAsTheirCallersTestThem) {
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(13, MessageAskAtLine(3, "  Print Cheque? "));
+  EXPECT_EQ("\n\n\n  Print Cheque? ", Fake().Text("MSGBOX.MSG", 0));
+  Fake().Touch("MSGBOX.BUTS", 2);
+  EXPECT_EQ(24, MessageAskAtLine(3, "  Print Cheque? "));
+  MMess(" Printer till inaccessible.\n Cancel will lose print job\n");
+  Fake().Touch("MSGBOX.BUTS", 2);
+  EXPECT_EQ(2, MMessAsk("Retry", nullptr, "Cancel"));
+  EXPECT_EQ(" Printer till inaccessible.\n Cancel will lose print job\n", Fake().Text("MSGBOX.MSG", 0));
+  MMessClear();
+  Fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_FALSE(MessageAskF("Delete %d?", 2));
+  EXPECT_EQ("Delete 2?", Fake().Text("MSGBOX.MSG", 0));
+}
+
+using TillFlags = PaymentTest;
+
+TEST_F(TillFlags, PluShiftFollowsTheOpenTransaction) {
+  EXPECT_EQ(0, PluShiftActive());
+  EXPECT_EQ(1, ToggleShift());
+  EXPECT_EQ(1, PluShiftActive());
+  CTransaction& t = Sale();
+  EXPECT_EQ(0, PluShiftActive());   // the open transaction's flag counts
+  EXPECT_EQ(1, ToggleShift());
+  EXPECT_NE(0, t.head.StateFlags2 & (1u << 11));
+  EXPECT_EQ(1, PluShiftActive());
+  EXPECT_EQ(0, ToggleShift());
+  EXPECT_EQ(0, t.head.StateFlags2 & (1u << 11));
+  PluShiftOff();
+  Live() = nullptr;
+  EXPECT_EQ(0, PluShiftActive());
+}
+
+TEST_F(TillFlags, ShiftComesFromTheSettingWhenItIsOneToNine) {
+  struct Case {
+    const char* settings;
+    int want;
+  } cases[] = {{"", 1}, {"OPENSHIFT=4\n", 4}, {"OPENSHIFT=12\n", 1}, {"OPENSHIFT=0\n", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteSettings(c.settings);
+    ShiftStart();
+    EXPECT_EQ(c.want, CurrentShift());
+  }
+}
+
+using Reasons = PaymentTest;
+
+TEST_F(Reasons, PickedReasonGoesIntoTheItemAndTheReasonsLog) {
+  brenlo::opdb::SessionEventClockSet([] { return 1704465000LL; });
+  Sql("INSERT INTO SysValues (FieldName, FieldIndex, sValue, iValue) VALUES ('REASON.VOIDS', 4, 'Dropped', 0)");
+  Sql("INSERT INTO SysValues (FieldName, FieldIndex, sValue, iValue) VALUES ('REASON.VOIDS', 6, 'Cold', 0)");
+  Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=7) BEGIN INSERT INTO Servers (SrvNo, Name) VALUES (7, 'ALICE') END");
+  CTransaction& t = Sale();
+  Fake().Touch("PICKER.SEL", 1);   // the second reason
+  EXPECT_EQ(6, ReasonRecord(1, 0, 0, 0));
+  EXPECT_EQ("Cold", Fake().Text("PICKER.SEL", 1));
+  int code = 0;
+  std::string text;
+  ASSERT_NE(0, t.GetReason(1, 0, &code, &text));
+  EXPECT_EQ(6, code);
+  EXPECT_EQ("Cold", text);
+  EXPECT_EQ(1, ReasonRecord(1, 0, 0, 1));   // the last reason logged again, nothing asked
+  EXPECT_EQ(1, ReasonRecord(1, 0, 1, 0));   // reversed
+  ASSERT_NE(0, t.GetReason(1, 0, &code, &text));
+  EXPECT_EQ("REVERSED", text);
+  brenlo::opdb::SessionEventClockSet(nullptr);
+  const std::vector<std::string> events = QueuedEvents(*root_);
+  ASSERT_EQ(4u, events.size());
+  EXPECT_EQ("REASON 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n", events[0]);
+  EXPECT_EQ("REASON2 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n", events[1]);
+  EXPECT_EQ("REASON 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n", events[2]);
+  EXPECT_EQ("REASON 1 05/01/24 14:30:00 003 ALICE 0 REVERSED\r\n", events[3]);
+}
+
+TEST_F(Reasons, NoReasonsSetUpOrCancelRecordsNothing) {
+  CTransaction& t = Sale();
+  EXPECT_EQ(0, ReasonRecord(3, 0, 0, 0));
+  EXPECT_EQ(0, ReasonRecord(3, 0, 0, 1));   // nothing given before: nothing to repeat
+  Sql("INSERT INTO SysValues (FieldName, FieldIndex, sValue, iValue) VALUES ('REASON.REFUNDS', 1, 'Faulty', 0)");
+  Fake().Touch("PICKER.X", 0);
+  EXPECT_EQ(0, ReasonRecord(3, 0, 0, 0));
+  EXPECT_EQ(0, t.GetReason(3, 0, nullptr, nullptr));
+  EXPECT_TRUE(QueuedEvents(*root_).empty());
+}
+
+using ZeroClose = PaymentTest;
+
+TEST_F(ZeroClose, ClosesCashedOffAndExportsOnce) {
+  CTransaction& t = Sale(0);
+  ASSERT_EQ(1, ZeroTransactionClose());
+  EXPECT_TRUE(t.IsComplete());
+  EXPECT_NE(0, t.head.StateFlags2 & trnflags::kCashedOff);
+  EXPECT_NE(0u, t.head.DateTimeEnd);
+  EXPECT_EQ(1, CallCount("CashRsp"));
+  EXPECT_EQ(1, CallCount("RemoteDisplay"));
+  EXPECT_EQ(0, ZeroTransactionClose());   // already closed
+  EXPECT_EQ(1, CallCount("CashRsp"));
+}
+
+TEST_F(ZeroClose, GrandTotalsResetRequestIsReadOnce) {
+  CTillVars vars;
+  EXPECT_EQ(0, GrandTotalsResetRequest(2));
+  ASSERT_EQ(1, vars.SetValue("GrandTotalsResetRequest", 2, 1));
+  EXPECT_EQ(1, GrandTotalsResetRequest(2));
+  EXPECT_EQ(0, GrandTotalsResetRequest(2));
+}
+
+using StatusTable = PaymentTest;
+
+TEST_F(StatusTable, TradingDatesSurviveARestartOfTheMaster) {
+  SysSetting("TillLow", 1);
+  SysSetting("Tills", 4);
+  CfgSysCacheLoad();
+  CGlobalStatus::Reset();
+  ASSERT_EQ(1, CGlobalStatus::SetTradingDate("20240105143000"));
+  int previous = -1;
+  ASSERT_EQ(1, CGlobalStatus::SetTillState(2, 3, &previous));
+  EXPECT_EQ(4, previous);   // no file at start: every till closed
+  CGlobalStatus::Save(0);
+  CGlobalStatus::Reset();   // as a new start reads the file
+  EXPECT_EQ("20240105", CGlobalStatus::TradingDateText());
+  EXPECT_EQ(3, CGlobalStatus::GetTillState(2));
+  ASSERT_EQ(1, CGlobalStatus::EndTradingDate());
+  const std::string file = root_->Read("Data/REMOUT/PoSStatus.bin");
+  ASSERT_EQ(32u + 333u * 4u, file.size());
+  EXPECT_EQ("00000000", file.substr(4, 8));
+  EXPECT_EQ("20240105", file.substr(12, 8));
+  EXPECT_EQ(-1, CGlobalStatus::GetTillState(9));
+  CGlobalStatus::Reset();
+}
