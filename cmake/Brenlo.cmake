@@ -17,3 +17,31 @@ function(brenlo_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# One fuzz target per parser: brenlo_fuzz(<name> SOURCES a.cpp LIBS lib1 SEEDS <folder> [RUNS n]). The
+# source defines LLVMFuzzerTestOneInput. With BRENLO_FUZZ (clang) it links libFuzzer and everything is built
+# with the address and undefined-behaviour sanitizers; otherwise it links our own driver. Either way the
+# test suite runs it over its seeds and a short, fixed number of further inputs (test "fuzz.<name>", label
+# "fuzz"); scripts/fuzz <name> runs it for as long as asked.
+function(brenlo_fuzz name)
+  cmake_parse_arguments(F "" "SEEDS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_RUNS)
+    set(F_RUNS 1000)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} brenlo_test_support pthread)
+  if(BRENLO_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE brenlo_fuzz_driver)
+  endif()
+  # libFuzzer adds what it finds to the first folder: a scratch folder in the build, never the seeds.
+  set(found ${CMAKE_BINARY_DIR}/fuzz-found/${name})
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${F_RUNS} -seed=1 -max_len=65536 -timeout=60
+           ${found} ${F_SEEDS})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  set_property(GLOBAL APPEND PROPERTY BRENLO_FUZZ_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY BRENLO_FUZZ_LINES "${name} ${F_SEEDS}")
+endfunction()

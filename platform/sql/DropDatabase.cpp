@@ -15,14 +15,16 @@ namespace brenlo::sql {
 
 namespace {
 
+// Never destroyed: a connection in static storage closes at exit, after function statics made later
+// than it are gone.
 std::mutex g_mutex;
 std::map<const ConnectionImpl*, std::string>& Currents() {
-  static std::map<const ConnectionImpl*, std::string> map;
-  return map;
+  static auto* map = new std::map<const ConnectionImpl*, std::string>;
+  return *map;
 }
 std::map<std::string, uint64_t>& Drops() {
-  static std::map<std::string, uint64_t> map;
-  return map;
+  static auto* map = new std::map<std::string, uint64_t>;
+  return *map;
 }
 
 }  // namespace

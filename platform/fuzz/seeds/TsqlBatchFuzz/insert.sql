@@ -1,0 +1,1 @@
+INSERT Items (ID, Name, Price) VALUES (2, 'Wine', 4.75) INSERT INTO Items (ID, Name) VALUES (3, 'It''s')

@@ -1,0 +1,1 @@
+SELECT ID, Name, Price * Qty AS Total FROM Items WHERE Name LIKE 'B%' AND Price > 1.25 ORDER BY ID
