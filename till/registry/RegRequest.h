@@ -16,6 +16,8 @@ inline constexpr int kRegRequestLength = 80;
 inline constexpr int kListMax = 53;       // entries in one list reply: 26 x 53 + 28 = 1406 bytes
 inline constexpr int kListBytes = 1388;   // byte budget of one list reply
 inline constexpr int kGroupsMax = 231;    // 6-byte group records in one reply
+// Packet status of the master's registry handlers on a till that registered as master and lost the role.
+inline constexpr uint16_t kNotMasterAnyMore = 5;
 
 enum RegSubOp : uint16_t {
   kRegOpen = 100, kRegNextSplit = 101, kRegDispatch = 102, kRegRegister = 103, kRegLastTrnno = 104,

@@ -45,6 +45,7 @@ bool CYQRegistryTrx::Init() {
     Net().RegisterHandler(network::YQCMD_REGISTRY, &RegistryRequestHandler);
     Net().RegisterHandler(network::YQCMD_TRANSUMMARY, &TranSummaryHandler);
     Net().RegisterHandler(network::YQCMD_TRANSUMMARY2, &TranSummaryHandler);
+    Net().RegisterHandler(network::YQCMD_TABLELOOKUP, &TableLookupHandler);
     Net().RegisterHandler(network::YQCMD_DAYSEQNO, &DaySeqNoHandler);
   }
   if (IsLocal()) Recover();

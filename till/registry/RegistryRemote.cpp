@@ -235,6 +235,11 @@ bool CYQRegistryTrx::GetByNumber(uint32_t number, yqtrx_def& out) {
 }
 
 bool CYQRegistryTrx::Dispatch(const yqtrx_def& known, const yqtrx_def& image, int* levelOut) {
+  return Dispatch(known, image, DispatchValues{}, levelOut);
+}
+
+bool CYQRegistryTrx::Dispatch(const yqtrx_def& known, const yqtrx_def& image, const DispatchValues& values,
+                              int* levelOut) {
   SetLastError(0);
   if (IsLocal()) {
     CKWLocker hold(lock_);
@@ -248,6 +253,12 @@ bool CYQRegistryTrx::Dispatch(const yqtrx_def& known, const yqtrx_def& image, in
   r.entries = 2;
   r.a = known;
   r.b = image;
+  r.custTable = values.custTable;
+  r.bookingId = values.bookingId;
+  if (values.withTotal) {
+    r.flags |= regreq::kTableValue;
+    r.tableValue = static_cast<uint32_t>(values.total);
+  }
   RegReply reply;
   if (!Ask(r, reply)) return false;
   if (levelOut) *levelOut = reply.split;

@@ -6,13 +6,13 @@
 #include "till/network/MasterState.h"
 #include "till/network/Packet.h"
 #include "till/registry/RegRequest.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 
 namespace brenlo::registry {
 
 namespace {
 
-constexpr uint16_t kNotMasterAnyMore = 5;
 
 void PutEntries(uint8_t* reply, const std::vector<yqtrx_def>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) entries[i].Encode(reply + 28 + i * yqtrx_def::kSize);
@@ -53,9 +53,15 @@ uint16_t CYQRegistryTrx::ServeRequest(int source, const uint8_t* payload, uint8_
     case kRegDispatch: {
       CKWLocker hold(lock_);
       if (yqtrx_def* e = Move(r.a, r.b.TblNo, r.b.TblNo ? r.b.Split : 0, r.b.SrvNo)) Update(e, r.b);
+      DispatchValues values;
+      values.custTable = r.custTable;
+      values.bookingId = r.bookingId;
+      values.withTotal = (r.flags & regreq::kTableValue) != 0;
+      values.total = static_cast<int32_t>(r.tableValue);
+      DispatchSideEffects(r.a, r.b, values);
       answer(0, 0, 0, 34);
       network::PutU16(reply + 28, r.a.TblNo);
-      network::PutU16(reply + 30, 0);   // the table-state level comes with the table states
+      network::PutU16(reply + 30, static_cast<uint16_t>(TableStatesGetLevel(r.b.TblNo, r.b.Split)));
       return 0;
     }
     case kRegRegister:

@@ -2,6 +2,8 @@
 // opening a place, moving, freeing and purging places, next splits, lists, group locks.
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/registry/CustomerNames.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 
 namespace brenlo::registry {
@@ -101,6 +103,9 @@ yqtrx_def* CYQRegistryTrx::Move(const yqtrx_def& image, int table, int split, in
   }
   const int targetKey = table ? split : server;
   const bool samePlace = e->TblNo == table && (table ? e->Split == split : e->SrvNo == server);
+  // The table state's status level goes along with a numbered table bill to its new place.
+  const bool carryLevel = e->TrnNo && e->TblNo && !samePlace;
+  const int level = carryLevel ? TableStatesGetLevel(e->TblNo, e->Split) : 0;
   if (table == 0 && e->SrvNo != server) {
     yqtrx_def* tab = FindEntry(0, server);
     if (tab && !tab->Closed() && tab != e) {
@@ -132,10 +137,20 @@ yqtrx_def* CYQRegistryTrx::Move(const yqtrx_def& image, int table, int split, in
     moved.SrvNo = static_cast<uint16_t>(table ? moved.SrvNo : server);
     moved.TrnNo = number;
     e = Add(moved, 0);
+    if (carryLevel) TableStatesSet(e->TblNo, e->Split, 0, level);
   }
+  if (e->TblNo && e->SrvNo != server) TableStatesSet(e->TblNo, e->Split, 2, server);
   e->SrvNo = static_cast<uint16_t>(server);
   if (e->Closed()) known_.erase(e->TrnNo);
   return e;
+}
+
+// A purged entry takes its customer name and customer-table value with it.
+void CYQRegistryTrx::Purge(yqtrx_def* e, bool withFile) {
+  CNStore(e->TblNo, e->Split, "");
+  CustTableSet(*e, 0);
+  if (withFile) DeleteFile(e);
+  Remove(e);
 }
 
 void CYQRegistryTrx::PurgeClosed(int table, int server) {
@@ -144,7 +159,7 @@ void CYQRegistryTrx::PurgeClosed(int table, int server) {
   for (Node& n : list_)
     if (n.e.TblNo == table && n.e.Closed() && (server == 0 || n.e.SrvNo == 0 || n.e.SrvNo == server))
       gone.push_back(&n.e);
-  for (yqtrx_def* e : gone) Remove(e);
+  for (yqtrx_def* e : gone) Purge(e, false);
 }
 
 bool CYQRegistryTrx::ReleaseEntry(int table, int split) {
@@ -261,19 +276,12 @@ void CYQRegistryTrx::PurgeDrawerLocal(int drawer) {
   std::vector<yqtrx_def*> gone;
   for (Node& n : list_)
     if (n.e.Drawer == drawer && n.e.Closed()) gone.push_back(&n.e);
-  for (yqtrx_def* e : gone) {
-    DeleteFile(e);
-    Remove(e);
-  }
+  for (yqtrx_def* e : gone) Purge(e, true);
 }
 
 void CYQRegistryTrx::PurgeAll() {
   CKWLocker hold(lock_);
-  while (!list_.empty()) {
-    yqtrx_def* e = &list_.front().e;
-    DeleteFile(e);
-    Remove(e);
-  }
+  while (!list_.empty()) Purge(&list_.front().e, true);
 }
 
 bool CYQRegistryTrx::RemoveEmptyLocal(int table, int splitOrServer) {

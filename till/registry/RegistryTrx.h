@@ -112,6 +112,12 @@ class CYQRegistryTrx {
   int GetTableSplits(int server, int table, uint32_t& mask);
   bool FindTable(int table, int splitOrServer, yqtrx_def& out);
   bool FindNextSplit(int table, int split, yqtrx_def& out);
+  // The first open split, from (start, split) on, of a configured table (Tables, in number order) of
+  // the kind asked: 1 any, 0 tables whose flags have bit 0 set, 2 those with bit 0 clear; only splits
+  // of `server` when it is non-zero; tables after the first are searched from their first split.
+  // `start` 0xFFFF walks every table. Local on the configured master or a till off-line, else command
+  // 72 to the master (last error 2 when it found none).
+  bool FindNextOpenTable(int start, int split, int kind, yqtrx_def& out, int server);
   std::vector<yqtrx_def> TableList(int drawer, int fromTable, int fromSplit, int count, bool& more,
                                    bool includeClosed);
   std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);
@@ -126,8 +132,17 @@ class CYQRegistryTrx {
   // Reserves a place for this till (command 41 sub-operation 100 on a slave).
   bool OpenPlace(int table, int split, int server, bool force, bool create, bool exclusive, yqtrx_def& out);
   bool GetByNumber(uint32_t number, yqtrx_def& out);
-  // Moves the entry known as `known` to the place of `image` and stores the image (sub-operation 102).
+  // What a slave's dispatch tells the master beside the entries (sub-operation 102 offsets 16-24).
+  struct DispatchValues {
+    uint32_t custTable = 0;   // the customer-table value of the place
+    uint32_t bookingId = 0;   // the table booking, finished on the master when the bill is closed
+    int32_t total = 0;        // the table state's total
+    bool withTotal = false;
+  };
+  // Moves the entry known as `known` to the place of `image` and stores the image (sub-operation 102);
+  // on a slave *levelOut gets the master's table-state level of the place.
   bool Dispatch(const yqtrx_def& known, const yqtrx_def& image, int* levelOut = nullptr);
+  bool Dispatch(const yqtrx_def& known, const yqtrx_def& image, const DispatchValues& values, int* levelOut);
 
   // Registered transactions: open (reserve the place and load the newest file), dispatch (entry back
   // to the registry, file to the master), clear, release, and loads by number or by place.
@@ -143,6 +158,11 @@ class CYQRegistryTrx {
   bool TranMove(CTransaction& t, int table, int split, int server);
   bool TableVerify(CTransaction& t);
   bool LoadTableTran(CTransaction& t, int table, int split, int server);
+  // Gives split 0 of a table to a server (the table plan): opened with create and `force`, begun
+  // when it never was, its server set and its in-use till cleared, saved and dispatched. A table left
+  // without items loses its registry entry when the server is 0, and a slave deletes its local copy.
+  // True when the open succeeded.
+  bool TableSetServer(int table, int server, bool force);
   // Registers a transaction from its master file (sub-operation 103 on a slave).
   bool Register(uint32_t number);
   // The 195 header bytes of the transaction whose number the caller put at offset 8, with its total
@@ -153,6 +173,7 @@ class CYQRegistryTrx {
   // The master's side of commands 41 and 45.
   uint16_t ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);
   uint16_t ServeTableSplits(const uint8_t* payload, uint8_t* reply, uint16_t* length);
+  uint16_t ServeTableLookup(const uint8_t* payload, uint8_t* reply, uint16_t* length);
   // This till is the configured master (a till off-line is local without being the master).
   bool IsMasterHere() const;
 
@@ -169,10 +190,17 @@ class CYQRegistryTrx {
   bool ReportOnce(uint32_t number, int till, int bit);
   bool Ask(const RegRequest& request, RegReply& reply);
   bool LoadRegistered(CTransaction& t, yqtrx_def e, bool keepFileEntry);
+  // A file between this slave and the master: the share copy in mode 1, else the network transfer;
+  // 0 or the error. `what` names the operation in the share copy's log line.
+  int FetchFromMaster(uint32_t number, const char* what);
+  int PutToMaster(uint32_t number, const char* what);
+  // The master's side of a dispatch after its registry step: table state, customer table, booking.
+  void DispatchSideEffects(const yqtrx_def& known, const yqtrx_def& image, const DispatchValues& values);
   bool AskEntry(uint16_t subOp, int table, int splitOrServer, yqtrx_def& out);
   bool AskFound(const RegRequest& request, int missing, yqtrx_def& out);
   int GetTableSplitsLocal(int server, int table, uint32_t& mask);
   bool FindNextSplitLocal(int table, int split, yqtrx_def& out);
+  bool FindNextOpenTableLocal(int start, int split, int kind, yqtrx_def& out, int server);
   std::vector<yqtrx_def> TableListLocal(int drawer, int fromTable, int fromSplit, int count, bool& more,
                                         bool includeClosed);
   std::vector<yqtrx_def> ListFromLocal(int fromTable, int budget, bool& more);
@@ -181,6 +209,7 @@ class CYQRegistryTrx {
   void PurgeDrawerLocal(int drawer);
   bool RemoveEmptyLocal(int table, int splitOrServer);
   void ForgetReports(uint32_t number, int till);
+  void Purge(yqtrx_def* e, bool withFile);
 
   network::CYQNet* net_ = nullptr;
   int till_ = 0;
@@ -216,6 +245,7 @@ yqtrx_def EntryOfTransaction(const CTransaction& t);
 // Handlers of commands 41 and 45 on the master (the till's registry answers).
 uint16_t RegistryRequestHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 uint16_t TableSplitsHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
+uint16_t TableLookupHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 uint16_t TranSummaryHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 
 // The master's file of a transaction: "%s\DATA\TRN8\%08lx.TRN" below the installation root.

@@ -11,8 +11,12 @@
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
+#include "till/exchange/YQUtil.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/RegRequest.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/TillStatus.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
@@ -52,8 +56,45 @@ void PutEntry(trnhead_def& h, const yqtrx_def& e) {
 
 // The master's file of a number as a system path, the same on every till.
 std::string TrnSystemPath(uint32_t number) { return text::Format("C:\\Tpro\\DATA\\TRN8\\%08x.TRN", number); }
+// The same path on another till's share: the drive letter goes.
+std::string TrnSharePath(uint32_t number) { return TrnSystemPath(number).substr(2); }
+
+// What a dispatch tells the registry beside the entry.
+CYQRegistryTrx::DispatchValues ValuesOf(const CTransaction& t) {
+  CYQRegistryTrx::DispatchValues v;
+  v.custTable = 0;   // the customer-table value comes with the customer names
+  v.bookingId = t.head.BookingID;
+  v.total = t.head.TotValue;
+  v.withTotal = true;
+  return v;
+}
 
 }  // namespace
+
+int CYQRegistryTrx::FetchFromMaster(uint32_t number, const char* what) {
+  const std::string system = TrnSystemPath(number);
+  if (fetchMode_ != 1) return Net().NetFetch(network::MasterTill(), system.c_str(), system.c_str(), "F");
+  int error = 0;
+  if (CYQUtil::GetFile(network::MasterTill(), TrnSharePath(number).c_str(), system.c_str(), &error)) return 0;
+  LogPrintf("CYQRegistryTrx::%s CopyFile %s error %d", what, system.c_str(), error);
+  return error;
+}
+
+int CYQRegistryTrx::PutToMaster(uint32_t number, const char* what) {
+  const std::string system = TrnSystemPath(number);
+  if (dispatchMode_ != 1) return Net().NetPut(network::MasterTill(), system.c_str(), system.c_str(), "F");
+  int error = 0;
+  if (CYQUtil::PutFile(network::MasterTill(), system.c_str(), TrnSharePath(number).c_str(), &error)) return 0;
+  LogPrintf("CYQRegistryTrx::%s CopyFile %s error %d", what, TrnSharePath(number).c_str(), error ? error : 1);
+  return error ? error : 1;
+}
+
+void CYQRegistryTrx::DispatchSideEffects(const yqtrx_def& known, const yqtrx_def& image,
+                                         const DispatchValues& values) {
+  CustTableSet(image, image.Closed() ? 0 : values.custTable);
+  if (values.withTotal) TableStatesSet(known.TblNo, known.Split, 6, values.total);
+  if (image.Closed() && values.bookingId) BookingFinish(values.bookingId, image.Void());
+}
 
 yqtrx_def EntryOfTransaction(const CTransaction& t) { return EntryOf(t.head); }
 
@@ -67,7 +108,7 @@ bool CYQRegistryTrx::LoadRegistered(CTransaction& t, yqtrx_def e, bool keepFileE
       current = probe.LoadFrom(path, 1) && probe.head.SavedTime == e.SavedTime;
     }
     if (!current) {
-      const int error = Net().NetFetch(network::MasterTill(), system.c_str(), system.c_str(), "F");
+      const int error = FetchFromMaster(e.TrnNo, "TranOpen");
       if (error) {
         SetLastError(error);
         return false;
@@ -83,6 +124,7 @@ bool CYQRegistryTrx::LoadRegistered(CTransaction& t, yqtrx_def e, bool keepFileE
   }
   t.SetFileName(CTransaction::TrnFileName(e.TrnNo));
   if (!keepFileEntry) PutEntry(t.head, e);
+  JournalReopen(t);
   return true;
 }
 
@@ -100,6 +142,10 @@ bool CYQRegistryTrx::TranOpen(CTransaction& t, int table, int split, int server,
     uint8_t identity[yqtrx_def::kSize];
     e.Encode(identity);
     t.Assign(identity);
+    if (CNInUse() && e.TblNo) {
+      t.head.CustName = {};
+      CNSave(e.TblNo, e.Split, "");
+    }
     return true;
   }
   return LoadRegistered(t, e, false);
@@ -121,18 +167,27 @@ bool CYQRegistryTrx::TranDispatch(CTransaction& t) {
   SetLastError(0);
   t.RecalcTotals();
   const yqtrx_def e = EntryOf(t.head);
-  bool ok = Dispatch(e, e);
+  const DispatchValues values = ValuesOf(t);
+  int level = 0;
+  bool ok = Dispatch(e, e, values, &level);
   int error = ok ? 0 : GetLastError();
-  if (ok && !IsLocal() && e.TrnNo) {
+  if (IsLocal()) {
+    level = TableStatesGetLevel(e.TblNo, e.Split);
+    DispatchSideEffects(e, e, values);
+    // The master keeps a second copy on its backup till while that till is connected.
+    if (masterBackupTill_ && masterBackupTill_ != Till() && e.TrnNo && TillStatusGet(masterBackupTill_) > 0) {
+      const std::string system = TrnSystemPath(e.TrnNo);
+      Net().NetPut(masterBackupTill_, system.c_str(), system.c_str(), "F");
+    }
+  } else if (ok && e.TrnNo) {
     int saveMode = 0;
     IniGetInt(nullptr, "TRANSAVEMODE", &saveMode);
-    if (saveMode >= 2) {
+    if (saveMode >= 2 && dispatchMode_ != 1) {
       static bool logged = false;   // the background save comes later: the put waits meanwhile
       if (!logged) LogPrintf("CYQRegistryTrx::TranDispatch TRANSAVEMODE %d: the file is put and waited for", saveMode);
       logged = true;
     }
-    const std::string system = TrnSystemPath(e.TrnNo);
-    error = Net().NetPut(network::MasterTill(), system.c_str(), system.c_str(), "F");
+    error = PutToMaster(e.TrnNo, "TranDispatch");
     ok = error == 0;
   }
   if (!ok) {
@@ -141,6 +196,12 @@ bool CYQRegistryTrx::TranDispatch(CTransaction& t) {
     if (IsLocal()) Verify();
     RecentEventsDump();
     return false;
+  }
+  // A table with a reservation-service booking follows the table state's status level.
+  if (TableStatusLevelsInUse() && e.TblNo && t.ext.TableStatusId && level != t.ext.TableStatus) {
+    t.ext.TableStatus = static_cast<uint16_t>(level);
+    t.Save();
+    MealStatusSet(t.ext.TableStatusId, level);
   }
   return true;
 }
@@ -223,16 +284,20 @@ bool CYQRegistryTrx::TranMove(CTransaction& t, int table, int split, int server)
   moved.TblNo = static_cast<uint16_t>(table);
   moved.Split = static_cast<uint16_t>(table ? split : 0);
   moved.SrvNo = static_cast<uint16_t>(server);
+  // The customer-table value stays with the bill only when it keeps its place.
+  const bool samePlace = old.TblNo == moved.TblNo && old.Split == moved.Split;
+  DispatchValues values;
+  values.custTable = samePlace ? ValuesOf(t).custTable : 0;
   if (IsLocal()) {
     if (!Move(moved, table, table ? split : 0, server)) return false;
-  } else if (!Dispatch(old, moved)) {
+    CustTableSet(moved, values.custTable);
+  } else if (!Dispatch(old, moved, values, nullptr)) {
     return false;
   }
   PutEntry(t.head, moved);
   t.Save();
   if (!IsLocal() && moved.TrnNo) {
-    const std::string system = TrnSystemPath(moved.TrnNo);
-    const int error = Net().NetPut(network::MasterTill(), system.c_str(), system.c_str(), "F");
+    const int error = PutToMaster(moved.TrnNo, "TranMove");
     if (error) {
       // The transfer failed: the old place comes back in the file and in the master's registry.
       PutEntry(t.head, old);
@@ -246,6 +311,7 @@ bool CYQRegistryTrx::TranMove(CTransaction& t, int table, int split, int server)
       return false;
     }
   }
+  TableStatesSet(moved.TblNo, moved.Split, 1, t.head.ncovers);
   return true;
 }
 
@@ -362,7 +428,7 @@ bool CYQRegistryTrx::GetTranSummary(uint8_t* summary, bool withLastItem) {
 }
 
 uint16_t TranSummaryHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* length) {
-  if (!Registry().IsMasterHere()) return 5;
+  if (!Registry().IsMasterHere()) return kNotMasterAnyMore;
   uint8_t summary[kSummarySize] = {};
   network::PutU32(summary + 8, network::GetU32(request + 10));
   const bool found = Registry().SummaryLocal(summary, network::GetU16(request) == network::YQCMD_TRANSUMMARY2);

@@ -2,7 +2,17 @@
 // dispatch and clear through it over loopback (one installation root serves all three here).
 #include <gtest/gtest.h>
 
+#include "db/KWDB8.h"
+#include "db/records/SiteRecords.h"
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Settings.h"
+#include "till/network/CommandTable.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/transaction/TransactionHooks.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/base/Globals.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
@@ -50,8 +60,14 @@ class RegistryTranTest : public opdbtest::OpdbTest {
     Registry().Bind(nullptr, 0);
     Registry().SetLocalOverride(-1);
     network::SetMasterTillOverride(0);
+    SetTillSettingsPath("");
     g_TillNo = 1;
     OpdbTest::TearDown();
+  }
+  // The tills' settings file (section KWNET).
+  void Settings(const std::string& lines) {
+    ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\n" + lines));
+    SetTillSettingsPath(root_->Path("Orvant.INI"));
   }
   yqtrx_def MasterEntry(int table, int split) {
     yqtrx_def e;
@@ -120,6 +136,222 @@ TEST_F(RegistryTranTest, OpenDispatchClearAndOpenAtAnotherTill) {
   CTransaction reloaded;
   ASSERT_TRUE(reloaded.LoadFrom(TrnFilePath(0x02000001)));
   EXPECT_EQ(reloaded.head.TblNo, 8);
+}
+
+// The configured tables of the walks below: 3 an account table, 7 and 9 plain ones (8 is not
+// configured).
+void ConfigureTables() {
+  ASSERT_EQ(DBConnect(opdbtest::kConnect, "", "", "BRENLODB81"), 1);
+  ASSERT_EQ(DBSetupDB(), 1);
+  for (auto [number, flags] : {std::pair<int, int>{3, TABLE_ACCOUNT}, {7, 0}, {9, 0}}) {
+    table_def t{};
+    t.TblNo = static_cast<uint16_t>(number);
+    t.Flags = static_cast<uint16_t>(flags);
+    CTable table;
+    ASSERT_TRUE(table.AddUpdate(t));
+  }
+}
+
+yqtrx_def Open(int table, int split, int server, uint16_t flags = 0) {
+  yqtrx_def e;
+  e.TblNo = static_cast<uint16_t>(table);
+  e.Split = static_cast<uint16_t>(split);
+  e.SrvNo = static_cast<uint16_t>(server);
+  e.TrnNo = 0x02000000u + static_cast<uint32_t>(table * 16 + split);
+  e.StateFlags = flags;
+  return e;
+}
+
+TEST_F(RegistryTranTest, NextOpenTableWalksTheConfiguredTablesOnTheMasterAndFromASlave) {
+  ConfigureTables();
+  if (HasFatalFailure()) return;
+  for (const yqtrx_def& e : {Open(3, 0, 5), Open(3, 2, 6), Open(7, 1, 5), Open(8, 0, 5), Open(9, 0, 5, regflags::kClosed)})
+    Registry().Add(e, 1);
+  struct Case {
+    const char* name;
+    int start, split, kind, server;
+    int table, foundSplit;   // table 0: none
+  } cases[] = {
+      {"the first open split", 1, -1, 1, 0, 3, 0},
+      {"after a split of the same table", 3, 0, 1, 0, 3, 2},
+      {"the next table from its first split", 3, 2, 1, 0, 7, 1},
+      {"plain tables only", 1, -1, 2, 0, 7, 1},
+      {"account tables only", 1, -1, 0, 0, 3, 0},
+      {"no account table after 3", 4, -1, 0, 0, 0, 0},
+      {"splits of one server", 1, -1, 1, 6, 3, 2},
+      {"every table", 0xFFFF, -1, 1, 5, 3, 0},
+      {"unconfigured and closed tables give nothing", 8, -1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (CYQRegistryTrx* reg : {&Registry(), &reg2_}) {
+      const char* where = reg == &reg2_ ? " (slave)" : " (master)";
+      yqtrx_def found;
+      const bool ok = reg->FindNextOpenTable(c.start, c.split, c.kind, found, c.server);
+      EXPECT_EQ(ok, c.table != 0) << c.name << where;
+      if (ok) {
+        EXPECT_EQ(found.TblNo, c.table) << c.name << where;
+        EXPECT_EQ(found.Split, c.foundSplit) << c.name << where;
+      } else if (reg == &reg2_) {
+        EXPECT_EQ(reg->GetLastError(), kRegNotFound) << c.name << where;
+      }
+    }
+  }
+  DBClose();
+}
+
+// Command 72 is answered by the configured master only: a till that never was master has no handler
+// (57), one that lost the role answers 5; both are "not the master" to the asking till.
+TEST_F(RegistryTranTest, TableLookupOfATillThatIsNotTheMaster) {
+  network::SetMasterTillOverride(3);
+  Registry().SetLocalOverride(0);
+  yqtrx_def found;
+  EXPECT_FALSE(reg2_.FindNextOpenTable(1, -1, 1, found, 0));
+  EXPECT_EQ(reg2_.GetLastError(), 57);
+  uint8_t* request = till2_.GetSendBuffer();
+  std::memset(request, 0, 10);
+  network::PutU16(request, network::YQCMD_TABLELOOKUP);
+  network::PutU16(request + 2, 1);
+  int length = 0, status = 0, error = 0;
+  ASSERT_NE(till2_.Exchange(1, 10, &length, &status, &error), nullptr) << error;
+  EXPECT_EQ(status, 5);
+}
+
+// A slave that copies bills over the master's share: the master's computer is "TILL9" here, whose
+// share the map puts in a folder of its own; a computer the map does not know fails with the log
+// line, never a guessed path.
+TEST_F(RegistryTranTest, ShareCopyModesFetchAndPutOverTheMastersShare) {
+  Settings("TRANFETCHMODE=1\r\nTRANDISPATCHMODE=1\r\n");
+  ASSERT_TRUE(reg2_.Init());
+  ASSERT_TRUE(reg3_.Init());
+  EXPECT_EQ(reg2_.TranFetchMode(), 1);
+  opdbtest::OtherTillRoot share("TILL9");
+  ASSERT_TRUE(paths::MakeDirs(share.Root() + "/DATA/TRN8"));
+  static const char* masterName = "TILL9";
+  masterName = "TILL9";
+  tilldb::SetTillNameSource([](int till, char* buffer, int length) {
+    std::snprintf(buffer, static_cast<size_t>(length) + 1, "%s", till == 1 ? masterName : "TILLX");
+    return 0;
+  });
+  const std::string local = "DATA/TRN8/02000001.TRN";
+  g_TillNo = 2;
+  CTransaction t2;
+  ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false)) << reg2_.GetLastError();
+  t2.head.TrnNo = 0x02000001;
+  ASSERT_TRUE(t2.Begin(0));
+  ASSERT_TRUE(t2.AddProductItem(101, 1, 0, 250, 0, 0, 0, 0));
+  ASSERT_TRUE(t2.Save());
+  ASSERT_TRUE(reg2_.TranDispatch(t2)) << reg2_.GetLastError();
+  ASSERT_TRUE(reg2_.Clear(t2)) << reg2_.GetLastError();
+  const std::string put = root_->Read(local);
+  ASSERT_GT(put.size(), 195u);
+  std::vector<uint8_t> copied;
+  ASSERT_TRUE(file::ReadWholeFile(share.Root() + "/" + local, copied));
+  EXPECT_EQ(std::string(copied.begin(), copied.end()), put);   // the master's share holds this till's copy
+
+  // Till 3 has no copy: it takes the one on the master's share.
+  ASSERT_EQ(file::FileRemove(root_->Path(local)), 0);
+  g_TillNo = 3;
+  CTransaction t3;
+  ASSERT_TRUE(reg3_.TranOpen(t3, 7, 0, 5, false, true, false)) << reg3_.GetLastError();
+  EXPECT_EQ(t3.head.nitems, 1);
+  EXPECT_EQ(root_->Read(local), put);
+
+  // The master's computer unknown to the share map.
+  masterName = "NOWHERE";
+  ASSERT_EQ(file::FileRemove(root_->Path(local)), 0);
+  g_TillNo = 2;
+  CTransaction again;
+  EXPECT_FALSE(reg2_.TranOpen(again, 7, 0, 5, true, true, false));
+  EXPECT_NE(reg2_.GetLastError(), 0);
+  EXPECT_EQ(LogCount("CYQRegistryTrx::TranOpen CopyFile C:\\Tpro\\DATA\\TRN8\\02000001.TRN error"), 1);
+}
+
+// A move whose file cannot reach the master: the bill's header and the master's registry both go
+// back to the old place.
+TEST_F(RegistryTranTest, MoveWithAFailedPutRestoresTheOldPlaceOnBothSides) {
+  g_TillNo = 2;
+  CTransaction t2;
+  ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false));
+  t2.head.TrnNo = 0x02000001;
+  ASSERT_TRUE(t2.Begin(0));
+  ASSERT_TRUE(reg2_.TranDispatch(t2)) << reg2_.GetLastError();
+  Settings("TRANDISPATCHMODE=1\r\n");   // over a share the map does not know: the put fails
+  ASSERT_TRUE(reg2_.Init());
+  EXPECT_FALSE(reg2_.TranMove(t2, 8, 0, 5));
+  EXPECT_NE(reg2_.GetLastError(), 0);
+  EXPECT_EQ(t2.head.TblNo, 7);
+  EXPECT_EQ(MasterEntry(7, 0).TrnNo, 0x02000001u);
+  yqtrx_def gone;
+  EXPECT_FALSE(Registry().GetEntry(8, 0, gone));
+  CTransaction file;
+  ASSERT_TRUE(file.LoadFrom(TrnFilePath(0x02000001)));
+  EXPECT_EQ(file.head.TblNo, 7);
+}
+
+// What a dispatch and a move tell the table plan, the bookings and the reservation service.
+TEST_F(RegistryTranTest, DispatchAndMoveReachTheTableStatesAndTheBooking) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  RegistryHooks& h = RegHooks();
+  h.tableStatesGetLevel = [](int table, int) { return table == 7 ? 3 : 1; };
+  h.tableStatesSet = [](int table, int split, int op, int32_t value) {
+    calls.push_back("set " + std::to_string(table) + "." + std::to_string(split) + " " + std::to_string(op) + " " +
+                    std::to_string(value));
+  };
+  h.tableStatusLevelsInUse = [] { return true; };
+  h.bookingFinish = [](uint32_t id, bool isVoid) { calls.push_back("finish " + std::to_string(id) + " " + std::to_string(isVoid)); };
+  h.mealStatusSet = [](uint32_t id, int level) { calls.push_back("meal " + std::to_string(id) + " " + std::to_string(level)); };
+  g_TillNo = 2;
+  CTransaction t2;
+  ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false));
+  t2.head.TrnNo = 0x02000001;
+  ASSERT_TRUE(t2.Begin(0));
+  ASSERT_TRUE(t2.AddProductItem(101, 2, 0, 250, 0, 0, 0, 0));
+  t2.head.ncovers = 4;
+  t2.head.BookingID = 77;
+  t2.ext.TableStatusId = 55;
+  ASSERT_TRUE(t2.Save());
+  ASSERT_TRUE(reg2_.TranDispatch(t2));
+  EXPECT_EQ(t2.ext.TableStatus, 3);   // the level of table 7 came back with the reply
+  ASSERT_TRUE(reg2_.TranMove(t2, 8, 1, 6));
+  t2.head.StateFlags |= regflags::kClosed;
+  ASSERT_TRUE(t2.Save());
+  ASSERT_TRUE(reg2_.TranDispatch(t2));
+  const std::vector<std::string> expected = {
+      "set 7.0 6 500", "meal 55 3",                      // the total; the new level to the reservations
+      "set 8.1 0 3", "set 8.1 2 6", "set 8.1 1 4",      // level and server carried, then the covers
+      "set 8.1 6 500", "finish 77 0", "meal 55 1",       // closed: the booking is finished
+  };
+  EXPECT_EQ(calls, expected);
+  RegHooks() = RegistryHooks{};
+}
+
+// The table plan gives table 7 to server 9 and takes it back from an empty table (on the master: the
+// slaves of this process share its folder, and a slave deletes its local copy of an empty table).
+TEST_F(RegistryTranTest, TableSetServerGivesATableToAServer) {
+  transaction::TranHooks().trnnoGet = [] {
+    static uint32_t next = 0x01000001;
+    return next++;
+  };
+  ASSERT_TRUE(Registry().TableSetServer(7, 9, false)) << Registry().GetLastError();
+  yqtrx_def e = MasterEntry(7, 0);
+  EXPECT_EQ(e.SrvNo, 9);
+  EXPECT_EQ(e.TillActive, 0);
+  ASSERT_NE(e.TrnNo, 0u);
+  CTransaction file;
+  ASSERT_TRUE(file.LoadFrom(TrnFilePath(e.TrnNo)));
+  EXPECT_EQ(file.head.SrvNo, 9);
+  ASSERT_TRUE(Registry().TableSetServer(7, 0, false)) << Registry().GetLastError();
+  yqtrx_def gone;
+  EXPECT_FALSE(Registry().GetEntry(7, 0, gone));   // an empty table without a server is dropped
+  EXPECT_EQ(root_->Read(brenlo::text::Format("DATA/TRN8/%08x.TRN", e.TrnNo)), "");
+  g_TillNo = 3;
+  CTransaction t3;
+  ASSERT_TRUE(reg3_.TranOpen(t3, 7, 0, 5, false, true, false));
+  g_TillNo = 1;
+  EXPECT_FALSE(Registry().TableSetServer(7, 9, false));   // in use at till 3
+  EXPECT_EQ(Registry().GetLastError(), kRegInUse);
+  transaction::TranHooks().trnnoGet = nullptr;
 }
 
 }  // namespace

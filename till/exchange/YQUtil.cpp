@@ -1,0 +1,51 @@
+#include "till/exchange/YQUtil.h"
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file/FileCopy.h"
+#include "platform/paths/Paths.h"
+#include "till/opdb/TillDBConn.h"
+
+namespace {
+
+// The on-disk path of a file on a till's share; false when the till or its share is unknown.
+bool SharePath(int till, const char* remotePath, std::string& disk) {
+  char name[64] = {};
+  if (tilldb::GetComputerNameOfTill(till, name, static_cast<int>(sizeof name) - 1) != 0 || !name[0]) return false;
+  std::string rest = remotePath ? remotePath : "";
+  if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);   // a drive letter never reaches another computer
+  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) rest.insert(0, "\\");
+  return brenlo::paths::Resolve(std::string("\\\\") + name + rest, disk);
+}
+
+bool Copy(const std::string& from, const std::string& to, int* systemError) {
+  errno = 0;
+  if (brenlo::file::CopyFileReplacing(from, to)) {
+    if (systemError) *systemError = 0;
+    return true;
+  }
+  if (systemError) *systemError = errno ? errno : EIO;
+  return false;
+}
+
+// One copy between this till's file and the same file on another till's share.
+bool ShareCopy(int till, const char* remotePath, const char* localPath, bool toRemote, int* systemError) {
+  std::string remote;
+  const std::string local = brenlo::paths::Map(localPath ? localPath : "");
+  if (!SharePath(till, remotePath, remote) || local.empty()) {
+    if (systemError) *systemError = EHOSTUNREACH;
+    return false;
+  }
+  return toRemote ? Copy(local, remote, systemError) : Copy(remote, local, systemError);
+}
+
+}  // namespace
+
+bool CYQUtil::GetFile(int till, const char* remotePath, const char* localPath, int* systemError) {
+  return ShareCopy(till, remotePath, localPath, false, systemError);
+}
+
+bool CYQUtil::PutFile(int till, const char* localPath, const char* remotePath, int* systemError) {
+  return ShareCopy(till, remotePath, localPath, true, systemError);
+}

@@ -1,0 +1,14 @@
+// File copies over another till's shared installation folder: "\\<computer>\Tpro\..." where the
+// computer is the till's network name and the share map of the installation says where its folder is.
+#pragma once
+
+class CYQUtil {
+ public:
+  // Copies the file at `remotePath` (a path without drive letter, "\Tpro\DATA\X") of till `till`'s
+  // share to `localPath` (a system path of this till). False, with *systemError set, when the till's
+  // name is unknown, its share is not mapped (EHOSTUNREACH) or the copy fails (the copy's errno). The
+  // target is written under a temporary name and renamed when complete, so no reader sees half a file.
+  static bool GetFile(int till, const char* remotePath, const char* localPath, int* systemError);
+  // The other way: `localPath` of this till to `remotePath` on till `till`'s share.
+  static bool PutFile(int till, const char* localPath, const char* remotePath, int* systemError);
+};
