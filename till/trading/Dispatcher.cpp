@@ -23,6 +23,8 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/Selection.h"
 
 double g_TradingQuantity = 1.0;
 
@@ -79,10 +81,7 @@ void RunCommand(InputEvent& e) {
     ListLinkCommand(e);
     return;
   }
-  if (cls == kClassPreset || cls == kClassProduct || e.code == 259) {
-    // Product sale and the subtotal come with the product-sale part of trading.
-    return;
-  }
+  if (SaleKeyCommand(e)) return;
   switch (e.code) {
     case 24:
     case 316:
@@ -164,6 +163,7 @@ void TradingKeyDispatch() {
   ShowTradingLists();
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
+  TradingItemDisplay().RefreshAll();
   Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;
   int mode = 2;
   CfgTillGetInt("Mode", &mode);

@@ -433,6 +433,9 @@ void CYQList2::ResetForUse() {
     c.selectedPrice = 0;
     if (c.keyFlags & 1) c.value = 0;
   }
+  selTotal_ = selPosted_ = 0;
+  selNext_ = selStep_ = 0;
+  selComplete_ = false;
   pageDisplayed_ = -1;
 }
 

@@ -67,6 +67,19 @@ class CYQList2 {
   void MirrorNumPadInput();
   void ResetForUse();
 
+  // Product selection (till/trading/sale/Selection.cpp): marking cells, completing the selection
+  // and posting the marked products into the sale; the proxy list carries single product keys.
+  int TouchCell(int cell);
+  int TouchSelectionCell(int cell, int32_t price);
+  int CompleteSelection(int* next);
+  int doPostPlu(int cell, int* next);
+  void ResetSelection();
+  void PrepareForUse() { ResetForUse(); }
+  static CYQList2* BuildProxyList();
+  void SelectionDone() { selComplete_ = true; }
+  bool SelectionPending() const { return selComplete_ || selTotal_ > 0.0005; }
+  bool IsProxy() const { return proxy_; }
+
   // The cached list of that number as it stands (no reset, no load); null when not cached.
   static CYQList2* Cached(int listNo);
   static int RefreshCell(int listNo, int page, int item);
@@ -117,6 +130,11 @@ class CYQList2 {
   bool drawn_[10] = {};
   bool loaded_ = false, shown_ = false, reload_ = false, proxy_ = false, functionBar_ = false;
   bool presetServerKeys_ = false, overlapsPad_ = false, ownPanels_ = false;
+  // Selection state: marked quantity, next cell to post (over all pages), follow-on step, items posted.
+  double selTotal_ = 0;
+  int selNext_ = 0, selStep_ = 0;
+  double selPosted_ = 0;
+  bool selComplete_ = false;
 };
 
 // The number of the first list with ListType 2, 0 when none.

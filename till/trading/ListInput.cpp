@@ -11,6 +11,7 @@
 namespace {
 
 int g_FunctionKeyList = 0;
+int g_TouchedCell = -1;
 
 // A list on the trading screen by number: the stack's entry, else the function-key list.
 CYQList2* ListOnScreen(int listNo) {
@@ -24,13 +25,20 @@ bool FromList(CYQList2* list, const std::string& panel, const std::string& group
               InputEvent& event, int* listNo) {
   if (!list) return false;
   bool made = false;
-  if (synthetic || (panel == list->PagePanel() && group == "K")) made = list->KeyEvent(cell, event);
-  else made = list->TranslateNavTouch(event, panel, group, cell);
+  g_TouchedCell = -1;
+  if (synthetic || (panel == list->PagePanel() && group == "K")) {
+    made = list->KeyEvent(cell, event);
+    if (made) g_TouchedCell = cell;
+  } else {
+    made = list->TranslateNavTouch(event, panel, group, cell);
+  }
   if (made && listNo) *listNo = list->ListNo();
   return made;
 }
 
 }  // namespace
+
+int ListTouchedCell() { return g_TouchedCell; }
 
 void SetFunctionKeyList(int listNo) { g_FunctionKeyList = listNo; }
 

@@ -6,6 +6,8 @@
 
 struct InputEvent;
 
+// The cell (on its page) of the key that made the last list event; -1 for a paging touch.
+int ListTouchedCell();
 bool ListTouchToEvent(const char* panel, const char* group, int cell, InputEvent& event, int* list);
 bool ListPageCommand(uint16_t code, int list);
 // The function-key list of the trading screen that "FUNCIS" names (0: none).

@@ -249,6 +249,74 @@ void FFlushAll() {
   Fake().events.clear();
 }
 
+FakeItemList& IList(const char* panel) { return Fake().itemLists[panel ? panel : ""]; }
+std::string Str(const char* s) { return s ? s : ""; }
+void FIListWrite(const char* p, int row, const char* a, const char* b, const char* c, const char* d) {
+  LOCKED;
+  FakeItemList& l = IList(p);
+  FakeItemRow& r = l.rows[row];
+  r.text[0] = Str(a);
+  r.text[1] = Str(b);
+  r.text[2] = Str(c);
+  r.text[3] = Str(d);
+  ++l.writes;
+  if (row > l.count) l.count = row;
+}
+void FIListClear(const char* p) {
+  LOCKED;
+  FakeItemList& l = IList(p);
+  l.rows.clear();
+  l.count = 0;
+}
+void FIListVoid(const char* p, int row, int flag) {
+  LOCKED;
+  IList(p).rows[row].isVoid = flag != 0;
+}
+void FIListSetSelectionMode(const char* p, int mode) {
+  LOCKED;
+  IList(p).selectionMode = mode;
+}
+void FIListSelect(const char* p, int row, int flag) {
+  LOCKED;
+  IList(p).rows[row].selected = flag != 0;
+}
+void FIListSetRowColorX(const char* p, int row, int32_t fore, int32_t back) {
+  LOCKED;
+  FakeItemRow& r = IList(p).rows[row];
+  r.fore = fore;
+  r.back = back;
+}
+void FIListGetColParams(const char* p, float* widths, int32_t* colours, int32_t* orientations) {
+  LOCKED;
+  FakeItemList& l = IList(p);
+  for (int i = 0; i < 5; ++i) {
+    if (widths) widths[i] = l.widths[i];
+    if (colours) colours[i] = l.colours[i];
+    if (orientations) orientations[i] = l.orientations[i];
+  }
+}
+void FIListSetColParams(const char* p, const float* widths, const int32_t* colours, const int32_t* orientations) {
+  LOCKED;
+  FakeItemList& l = IList(p);
+  for (int i = 0; i < 5; ++i) {
+    if (widths) l.widths[i] = widths[i];
+    if (colours) l.colours[i] = colours[i];
+    if (orientations) l.orientations[i] = orientations[i];
+  }
+}
+void FIListSetNItems(const char* p, int count) {
+  LOCKED;
+  IList(p).count = count;
+}
+void FIListHold(const char* p, int flag) {
+  LOCKED;
+  IList(p).hold = flag;
+}
+void FIListWithTotal(const char* p, int flag) {
+  LOCKED;
+  IList(p).withTotal = flag != 0;
+}
+
 }  // namespace
 
 FakeTouch& Fake() {
@@ -301,6 +369,17 @@ void FakeTouch::Install() {
   t.KWTPollTouchN = FPollTouchN;
   t.KWTPollTouch = FPollTouch;
   t.KWTFlushAll = FFlushAll;
+  t.KWTIListWrite = FIListWrite;
+  t.KWTIListClear = FIListClear;
+  t.KWTIListVoid = FIListVoid;
+  t.KWTIListSetSelectionMode = FIListSetSelectionMode;
+  t.KWTIListSelect = FIListSelect;
+  t.KWTIListSetRowColorX = FIListSetRowColorX;
+  t.KWTIListGetColParams = FIListGetColParams;
+  t.KWTIListSetColParams = FIListSetColParams;
+  t.KWTIListSetNItems = FIListSetNItems;
+  t.KWTIListHold = FIListHold;
+  t.KWTIListWithTotal = FIListWithTotal;
   t.bound = true;
 }
 
@@ -310,6 +389,20 @@ void FakeTouch::Clear() {
   order.clear();
   events.clear();
   writes.clear();
+  itemLists.clear();
+}
+
+FakeItemRow FakeTouch::ListRow(const std::string& panel, int row) {
+  std::lock_guard<std::mutex> hold(lock);
+  auto l = itemLists.find(panel);
+  if (l == itemLists.end()) return FakeItemRow{};
+  auto r = l->second.rows.find(row);
+  return r == l->second.rows.end() ? FakeItemRow{} : r->second;
+}
+
+FakeItemList FakeTouch::ItemList(const std::string& panel) {
+  std::lock_guard<std::mutex> hold(lock);
+  return itemLists[panel];
 }
 
 void FakeTouch::AddPanel(const std::string& name, KWTRect rect,

@@ -34,6 +34,26 @@ struct FakePanel {
   std::vector<std::pair<std::string, std::vector<FakeCell>>> groups;
 };
 
+// An item-list panel as the list calls left it: rows (0 the total row) of four texts with their
+// colours and void marks, the line count and the column parameters.
+struct FakeItemRow {
+  std::string text[4];
+  int32_t fore = -1, back = -1;
+  bool isVoid = false;
+  bool selected = false;
+};
+struct FakeItemList {
+  std::map<int, FakeItemRow> rows;
+  int count = 0;
+  bool withTotal = true;
+  int selectionMode = 0;
+  int hold = 0;
+  int writes = 0;
+  float widths[5] = {5.0f, 11.0f, 52.5f, 11.0f, 20.5f};
+  int32_t colours[5] = {};
+  int32_t orientations[5] = {};
+};
+
 struct FakeEvent {
   std::string name;
   int cell = 0;
@@ -64,6 +84,9 @@ class FakeTouch {
   std::string Text(const std::string& address, int cell, int zone = 0);
   bool Visible(const std::string& panel);
   std::vector<std::string> TakeWrites();        // "PANEL.GROUP[cell] text" of every cell write
+  // A row of an item-list panel (an empty row when never written).
+  FakeItemRow ListRow(const std::string& panel, int row);
+  FakeItemList ItemList(const std::string& panel);
   bool recordWrites = true;
 
   // The engine's side (called through the function table).
@@ -72,6 +95,7 @@ class FakeTouch {
   std::vector<std::string> order;
   std::deque<FakeEvent> events;
   std::vector<std::string> writes;
+  std::map<std::string, FakeItemList> itemLists;
 };
 
 FakeTouch& Fake();

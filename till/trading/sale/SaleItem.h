@@ -25,3 +25,9 @@ inline void SaleItemSetAuthServer(item5_def& it, int server) {
   brenlo::le::Put<uint16_t>(it.Rsv176.data(), static_cast<uint16_t>(server));
 }
 inline int SaleItemAuthServer(const item5_def& it) { return brenlo::le::Get<uint16_t>(it.Rsv176.data()); }
+
+// Product types (ProdType) that the sale treats apart.
+namespace prodtype {
+constexpr int kGeneral = 0, kExtras = 1, kCondiment = 20, kDeposit = 30, kInformation = 31, kExtProcess = 32,
+              kTopUp = 33, kDummy = 40, kQualifier = 41, kSystem = 90;
+}

@@ -26,6 +26,8 @@ struct SaleValues {
   int deptWarned = 0;          // the department last warned about in this transaction
   int tillCovers = 0;          // the till's covers when no transaction is open
   bool dayEnded = false;       // end of day done and trading not allowed again
+  bool pluShift = false;       // the till's PLU shift while no transaction is open
+  bool soldOutMode = false;    // the next product key marks the product sold out
 };
 
 SaleValues& SaleValuesGet();

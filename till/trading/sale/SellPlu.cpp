@@ -19,6 +19,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleItem.h"
+#include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
@@ -28,18 +29,12 @@ namespace {
 using namespace itemflags;
 using namespace sellplu;
 using namespace salebits;
+using namespace prodtype;
 
 const char* const kTitle = "${N} Trading";
 constexpr int32_t kMaxLineValue = 9999999;
 constexpr uint64_t kOpenPricePlu = 100000000070000ull;
-constexpr int kTypeGeneral = 0, kTypeExtras = 1, kTypeInformation = 31, kTypeExtProcess = 32, kTypeTopUp = 33,
-              kTypeDummy = 40, kTypeQualifier = 41;
 
-int Ini(const char* key, int fallback) {
-  int v = fallback;
-  IniGetInt(nullptr, key, &v);
-  return v;
-}
 
 int ProductInt(CProduct& p, const char* column) {
   int v = 0;
@@ -47,9 +42,6 @@ int ProductInt(CProduct& p, const char* column) {
   return v;
 }
 
-std::string Money(int64_t hundredths) {
-  return brenlo::text::Format("%.2f", static_cast<double>(hundredths) / 100.0);
-}
 
 // The last live item: not voided, no mix-and-match item, not passed over; the first item when all are.
 const item5_def* LastLiveItem(CTransaction& t) {
@@ -119,9 +111,9 @@ bool AddOpenPriceLine(CTransaction& t) {
   if (!last) return false;
   item5_def line;
   line.PluID = kOpenPricePlu;
-  line.ProdType = kTypeInformation;
+  line.ProdType = kInformation;
   line.ProdCat = last->ProdCat;
-  line.LineFlags = kCondiment;
+  line.LineFlags = itemflags::kCondiment;
   line.PluFlags = 0;
   line.PromoFlags = kOptionKeepOpenPrice;
   line.SplitByD = 1;
@@ -168,7 +160,7 @@ bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {
   pad.Clear();
   if (defaultPrice)
     PromptBox().Set("${N} Price Entry", nullptr, "Cancel", nullptr, "%s\nEnter price (%s)", label,
-                    Money(defaultPrice).c_str());
+                    SaleMoney(defaultPrice).c_str());
   else
     PromptBox().Set("${N} Price Entry", nullptr, "Cancel", nullptr, "%s\n%s", label, "Unpriced item");
   pad.acceptButtons = true;
@@ -185,7 +177,7 @@ bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {
 
 bool FreeTextEntry() {
   PromptText(" Enter extra message for this item");
-  int maxLength = Ini("FREETEXTMAXLEN", 40);
+  int maxLength = SaleIni("FREETEXTMAXLEN", 40);
   if (maxLength < 1 || maxLength > 100) maxLength = 40;
   CNumPad& pad = NumPad();
   pad.Clear();
@@ -227,7 +219,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   // 5. A follow-on product needs a general item before it.
   if (rec.ProdCat == -1) {
     const item5_def* last = open ? LastLiveItem(*t) : nullptr;
-    if ((!last || last->ProdType != kTypeGeneral) && Ini("ITEMFOLLOWONCHECK", 0)) {
+    if ((!last || last->ProdType != kGeneral) && SaleIni("ITEMFOLLOWONCHECK", 0)) {
       Refuse("Follow on product, item can't be sold on own");
       return kFollowOnAlone;
     }
@@ -237,7 +229,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
       FoodTableRequired() == 0)
     return kNoFoodTable;
   // 7. Department warning.
-  if (Ini("WARNDEPT", 0) && rec.Dept != v.deptWarned) {
+  if (SaleIni("WARNDEPT", 0) && rec.Dept != v.deptWarned) {
     std::string warning;
     if (IniGetString(nullptr, brenlo::text::Format("WARNDEPT%d", rec.Dept).c_str(), warning) == 0 &&
         !warning.empty()) {
@@ -263,8 +255,8 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     if (v.wholeOrderVatShift) t->head.StateFlags2 |= kHeaderVatShift;
   }
   // 9. External processing.
-  if (type == kTypeExtProcess) {
-    const int at = FirstLiveOfType(*t, kTypeExtProcess);
+  if (type == kExtProcess) {
+    const int at = FirstLiveOfType(*t, kExtProcess);
     if (at >= 0) {
       GlobalMsgBox().MessageOk(kTitle, "This transaction already contains an item for External Processing! (Line %d)",
                                at + 1);
@@ -276,7 +268,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     }
   }
   // 10. Top-ups.
-  if (type == kTypeTopUp) {
+  if (type == kTopUp) {
     if (HasLiveItem(*t)) {
       Refuse("TopUps must be only item in transaction");
       return kTopUpNotAlone;
@@ -333,13 +325,13 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     line.VoidFlags = static_cast<uint16_t>((line.VoidFlags & ~(3u << kTicketsShift)) | ((dept.ticketsMode & 3) << kTicketsShift));
     if (dept.ticketsMode) t->head.ExtraFlags |= trnflags::kHasTicketItems;
   }
-  const bool component = v.condimentChain && v.condimentPricedSold && type != kTypeExtras;
-  if (component) line.LineFlags |= kCondiment;
+  const bool component = v.condimentChain && v.condimentPricedSold && type != kExtras;
+  if (component) line.LineFlags |= itemflags::kCondiment;
   if (rec.StockID) line.ItemFlags |= kStockTracked;
   bool anyBandPrice = false;
   for (int b = 0; b < 10; ++b) anyBandPrice = anyBandPrice || product.getPrice(b) != 0;
   if (!anyBandPrice) line.ItemFlags |= kNoPrice;
-  if (type == kTypeQualifier) line.ItemFlags |= kType41;
+  if (type == kQualifier) line.ItemFlags |= kType41;
   if (created && v.seat) t->SetNoSave(1);   // the seat view: ordinary saves leave the file alone
   if (v.refundMode == 2 && !followOn) v.refundMode = 0;
 
@@ -350,7 +342,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     v.vipReasonPending = false;
   } else if (v.vipMode) {
     vip = true;
-    if (v.vipMode == 1) v.vipMode = Ini("VIP1SHOTMODE", 0) ? 2 : 0;
+    if (v.vipMode == 1) v.vipMode = SaleIni("VIP1SHOTMODE", 0) ? 2 : 0;
   } else {
     v.vipReasonPending = false;
   }
@@ -361,15 +353,15 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
 
   // 16. Pricing.
   int32_t price = 0;
-  if (type != kTypeInformation && (!component || type == kTypeExtras)) {
+  if (type != kInformation && (!component || type == kExtras)) {
     if (rec.PriceType != 0) {
       price = band <= 9 ? product.getPrice(band) : 0;
-      if (price == 0 && !(vip && vipBandSetting) && Ini("PRICE_0_USEDEFAULT", 0)) {
+      if (price == 0 && !(vip && vipBandSetting) && SaleIni("PRICE_0_USEDEFAULT", 0)) {
         const int dflt = CfgTillInt("PrcDflt");
         if (dflt >= 1 && dflt <= 10) price = product.getPrice(dflt - 1);
       }
     }
-    const bool openPrice = Ini("OPENPRICEKEEP", 0) != 0;
+    const bool openPrice = SaleIni("OPENPRICEKEEP", 0) != 0;
     if (enteredPrice && (rec.PriceType == 0 || rec.PriceType == 1)) {
       price = enteredPrice;
       line.ItemFlags |= kPriceByHand;
@@ -401,10 +393,10 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
       line.LineFlags |= kRefund;
       price = -price;
     }
-    if (price != 0 || vip || Ini("CONDIMENTALLOWZEROPRICE", 0)) {
+    if (price != 0 || vip || SaleIni("CONDIMENTALLOWZEROPRICE", 0)) {
       line.DspMask |= kDspPriced;
       line.DspDone = static_cast<uint16_t>(line.DspDone & ~kDspPriced);
-      if (v.condimentChain && type != kTypeExtras) v.condimentPricedSold = true;
+      if (v.condimentChain && type != kExtras) v.condimentPricedSold = true;
     }
   } else {
     line.PriceBandIx = static_cast<uint16_t>(band);
@@ -427,7 +419,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   line.SplitByD = line.SplitByN = 1;
   const long long value = std::llround(static_cast<double>(price) * static_cast<double>(line.Quantity));
   if (std::llabs(value) > kMaxLineValue) {
-    GlobalMsgBox().MessageOk(kTitle, "Item cost %s greater than %s", Money(value).c_str(), Money(kMaxLineValue).c_str());
+    GlobalMsgBox().MessageOk(kTitle, "Item cost %s greater than %s", SaleMoney(value).c_str(), SaleMoney(kMaxLineValue).c_str());
     return kValueTooLarge;
   }
   line.Amount = static_cast<int32_t>(value);
@@ -440,10 +432,10 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     Audit(3, t->head.TblNo, t->head.SrvNo, static_cast<unsigned long long>(rec.PLU), description.c_str(), quantity,
           price / 100.0);
   // 24. Due for the next kitchen order.
-  if (type != kTypeDummy) line.DspMask |= kDspKitchen;
+  if (type != kDummy) line.DspMask |= kDspKitchen;
   // 26. Into the transaction.
   const bool freeText = (rec.ProdFlags & PROD_FREETEXT) != 0;
-  const bool openPriceLine = Ini("OPENPRICEKEEP", 0) && rec.PriceType == 0 && quantity > 1.0;
+  const bool openPriceLine = SaleIni("OPENPRICEKEEP", 0) && rec.PriceType == 0 && quantity > 1.0;
   const bool append = ((line.LineFlags & kRefund) && CfgTillInt("ReasonRefund")) || (vip && CfgTillInt("ReasonVIP")) ||
                       freeText || !autoConsolidate || linkType == 1 || linkType == 2 || openPriceLine;
   int merged = 0;

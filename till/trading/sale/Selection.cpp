@@ -1,0 +1,360 @@
+// Product selection through key lists: a touched product key is marked with its quantity (and a
+// price), a complete selection posts the marked products one by one into the sale, and a product may
+// name up to three follow-on lists that are shown next, forming a chain of lists.
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "db/records/CatalogueRecords.h"
+#include "platform/lock/KWOwnerLock.h"
+#include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/MenuLists.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/SaleItem.h"
+#include "till/trading/sale/SaleSettings.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/Selection.h"
+#include "till/trading/sale/SellPlu.h"
+#include "till/transaction/LeBytes.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+constexpr uint16_t kCodeListEnter = 0x605, kCodePluKey = 0x103;
+constexpr int kMaxDeposits = 10;
+
+// The chain of follow-on lists: the stack position of the list that started it, and the number of
+// items the follow-on lists must supply.
+struct Chain {
+  bool running = false;
+  double minimum = 0;
+};
+Chain g_Chain;
+
+// The product each list posted last, whose follow-on lists are offered in turn.
+std::map<const CYQList2*, uint64_t>& PostedPlu() {
+  static std::map<const CYQList2*, uint64_t> posted;
+  return posted;
+}
+
+
+int ProductColumn(CProduct& p, const char* column, int fallback = 0) {
+  int v = fallback;
+  p.GetField(column, v);
+  return v;
+}
+
+bool PluShiftOn() {
+  if (TranIsOpen()) return (CurrentTran().head.StateFlags2 & salebits::kHeaderVatShift) != 0;
+  return SaleValuesGet().pluShift;
+}
+
+// The product of a cell number after PLU shift and the pending modifier; false (shown) when refused.
+bool LookUpProduct(uint64_t plu, CProduct& product) {
+  if (product.Equ(plu) && PluShiftOn()) {
+    const int type = product.m_Rec.ProdType;
+    if (type != prodtype::kInformation && type != prodtype::kDummy && type != prodtype::kQualifier && type != prodtype::kSystem) {
+      plu += static_cast<uint64_t>(CfgTillInt("PLUShift"));
+    }
+  }
+  if (product.Equ(plu)) {
+    const int modifier = ModifierSelected();
+    if (modifier) {
+      if (!ProductColumn(product, "AllowModifier", 1)) {
+        GlobalMsgBox().MessageOk("PLU selection", "Illegal modifier (%d) used", modifier);
+        ModifierSelect(0);
+        return false;
+      }
+      const uint64_t base = plu / 10 * 10;
+      if (modifier == -1) plu = base;
+      else if (SaleIni("MODIFIERMODE", 1)) plu = base + static_cast<uint64_t>(modifier);
+      else plu += static_cast<uint64_t>(modifier);
+      ModifierSelect(0);
+      if (product.Equ(plu)) return true;
+    } else {
+      return true;
+    }
+  }
+  GlobalMsgBox().MessageOk("PLU selection", "PLU %llu not found", static_cast<unsigned long long>(plu));
+  return false;
+}
+
+// The follow-on list of a product for a posting step 1 to 3.
+int FollowOnList(const CProduct& product, int step) {
+  switch (step) {
+    case 1: return product.m_Rec.ListMenu;
+    case 2: return product.m_Rec.ListQual;
+    case 3: return product.m_Rec.ListExtra;
+    default: return 0;
+  }
+}
+
+bool FollowOnAllowsQuantity(const CProduct& product) {
+  for (int step = 1; step <= 3; ++step) {
+    const int listNo = FollowOnList(product, step);
+    CYQList2* list = listNo ? CYQList2::Get(listNo, nullptr, 1) : nullptr;
+    if (list && list->SelMax() > 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CheckFollowOnQuantity(CProduct& product) { return FollowOnAllowsQuantity(product) ? 1 : 0; }
+
+void SelectionChainEnd() { g_Chain = Chain{}; g_SelectionStartList = 0; }
+
+CYQList2* CYQList2::BuildProxyList() {
+  static std::unique_ptr<CYQList2> proxy;
+  if (!proxy) proxy = std::make_unique<CYQList2>();
+  if (proxy->pages_ == 0) {
+    proxy->description_ = "Proxy list";
+    proxy->pages_ = 1;
+    proxy->perPage_ = 1;
+    proxy->rows_ = proxy->cols_ = 1;
+    proxy->selMax_ = 1;
+    proxy->cells_.assign(1, PItem_def{});
+    proxy->proxy_ = true;
+    proxy->loaded_ = true;
+  }
+  return proxy.get();
+}
+
+int CYQList2::TouchCell(int cell) { return TouchSelectionCell(cell, 0); }
+
+int CYQList2::TouchSelectionCell(int cell, int32_t price) {
+  CKWOwnerLocker hold(lock_, 1);
+  PItem_def* c = CellAt(cell);
+  if (!c) return 0;
+  CNumPad& pad = NumPad();
+  const uint16_t code = c->Code();
+  if (code == kCodeListEnter) {
+    selComplete_ = true;
+    return 1;
+  }
+  if (c->FuncType == kClassPreset) {
+    const preset2_def* preset = PresetGet(0, static_cast<int>(c->value));
+    c->value = preset ? static_cast<int64_t>(preset->PLU) : 0;
+  } else if (code == kCodePluKey) {
+    c->value = pad.text.empty() ? 0 : static_cast<int64_t>(std::llround(pad.number));
+    pad.Clear();
+  } else if (c->FuncType != kClassProduct) {
+    return 1;
+  }
+  const bool selected = (c->selectionFlags & 1) != 0;
+  if (!(selMax_ == 0 || selTotal_ < selMax_ || selected)) {
+    pad.Clear();
+    return 0;
+  }
+  if (selected) {
+    selTotal_ -= c->selectedQuantity;
+    c->selectedQuantity = 0;
+    if (price) c->selectedPrice = price;
+    c->selectionFlags &= static_cast<uint16_t>(~1u);
+  } else {
+    double quantity = 1.0;
+    const bool priceAhead = CfgTillInt("PriceAheadEnable") != 0;
+    if (priceAhead) {
+      quantity = g_TradingQuantity;
+      g_TradingQuantity = 1.0;
+    } else if (g_TradingQuantity > 1.001) {
+      quantity = g_TradingQuantity;
+      g_TradingQuantity = 1.0;
+    } else if (!pad.text.empty() && pad.number > 0) {
+      quantity = pad.number;
+    }
+    if (selMax_ > 1 && selTotal_ + quantity > selMax_ + 0.001) {
+      GlobalMsgBox().MessageOk("${N} Trading", "Maximum quantity is %d", selMax_);
+      return 0;
+    }
+    if (priceAhead || price) {
+      if (price) c->selectedPrice = price;
+      else if (!pad.text.empty() && !pad.amountEntry) c->selectedPrice = pad.value;
+    }
+    const bool firstMark = selTotal_ < 0.0005;
+    c->selectedQuantity = quantity;
+    selTotal_ += quantity;
+    if (selMax_ == 1 && firstMark) selTotal_ = 1.0;
+    c->selectionFlags |= 1;
+  }
+  if (!proxy_ && pageDisplayed_ == page_) DrawCell(cell);
+  if (selMax_ && selTotal_ >= selMax_ - 0.001) {
+    selComplete_ = true;
+    pad.Clear();
+    return 1;
+  }
+  return 0;
+}
+
+void CYQList2::ResetSelection() {
+  CKWOwnerLocker hold(lock_, 1);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    PItem_def& c = cells_[i];
+    if (c.keyFlags & 1) c.value = 0;
+    if (!(c.selectionFlags & 1)) continue;
+    c.selectionFlags &= static_cast<uint16_t>(~1u);
+    c.selectedQuantity = 0;
+    c.selectedPrice = 0;
+    const int cell = static_cast<int>(i) % std::max(perPage_, 1);
+    if (!proxy_ && pageDisplayed_ == page_ && static_cast<int>(i) / std::max(perPage_, 1) == page_) DrawCell(cell);
+  }
+  selNext_ = selStep_ = 0;
+  selTotal_ = 0;
+  selComplete_ = false;
+}
+
+int CYQList2::CompleteSelection(int* next) {
+  CKWOwnerLocker hold(lock_, 1);
+  int dummy = 0;
+  if (!next) next = &dummy;
+  *next = 0;
+  if (!selComplete_) return 0;
+  const int total = static_cast<int>(cells_.size());
+  bool followOn = false;
+  for (; selNext_ < total; ++selNext_, selStep_ = 0) {
+    PItem_def& c = cells_[static_cast<size_t>(selNext_)];
+    if (!(c.selectionFlags & 1)) continue;
+    int listNo = 0;
+    doPostPlu(selNext_, &listNo);
+    g_TradingQuantity = 1.0;
+    if (listNo) {
+      *next = listNo;
+      followOn = true;
+      break;
+    }
+    c.selectionFlags &= static_cast<uint16_t>(~1u);
+    c.selectedQuantity = 0;
+    c.selectedPrice = 0;
+    const int per = std::max(perPage_, 1);
+    if (!proxy_ && pageDisplayed_ == page_ && selNext_ / per == page_) DrawCell(selNext_ % per);
+  }
+  if (!followOn && g_Chain.running && g_SelectionStartList == stackPosition) SelectionChainEnd();
+  if (followOn) return 0;
+  ResetSelection();
+  if (g_Chain.running && selPosted_ + 0.0005 < g_Chain.minimum) return 0;
+  if (link_) {
+    *next = link_;
+    if (GetListMode(0) == 0) return 1;
+  }
+  return staydown_ ? 0 : 1;
+}
+
+int CYQList2::doPostPlu(int cell, int* next) {
+  int dummy = 0;
+  if (!next) next = &dummy;
+  *next = 0;
+  if (cell < 0 || cell >= static_cast<int>(cells_.size())) return 0;
+  PItem_def& c = cells_[static_cast<size_t>(cell)];
+  SaleValues& v = SaleValuesGet();
+  const int testCondimentQty = SaleIni("TESTCONDIMENTQTY", 0);
+  CProduct product;
+  if (selStep_ == 0) {
+    if (c.value == 0) {
+      // The product text search is not part of this till: an empty key sells nothing.
+      LogPrintf("CYQList2::doPostPlu: key without a product number");
+      return 0;
+    }
+    if (!LookUpProduct(static_cast<uint64_t>(c.value), product)) return 0;
+    const int type = product.m_Rec.ProdType;
+    // Condiment mode.
+    if (v.condimentChain) {
+      if (!testCondimentQty && c.selectedQuantity > 1 && c.selectedQuantity > selMax_) {
+        GlobalMsgBox().MessageOk("${N} Condiments", "Choose maximum %d items", selMax_);
+        return 0;
+      }
+    } else if (type == prodtype::kCondiment) {
+      v.condimentChain = true;
+      v.condimentPricedSold = false;
+    }
+    // Quantity.
+    double quantity = c.selectedQuantity > 0 ? c.selectedQuantity : 1.0;
+    if (ProductColumn(product, "AutoQuantity")) {
+      const int covers = TranIsOpen() ? CurrentTran().head.ncovers : v.tillCovers;
+      if (covers <= 0) {
+        GlobalMsgBox().MessageOk("${N} Trading", "%s", "Covers must be set for this product!");
+        return 0;
+      }
+      quantity = covers;
+    } else if (type == prodtype::kCondiment && !testCondimentQty) {
+      quantity = 1.0;
+    }
+    if (quantity > 1.001 && !FollowOnAllowsQuantity(product)) {
+      GlobalMsgBox().MessageOk("${N}", "%s", "Quantity not allowed with this product!");
+      return 0;
+    }
+    g_TradingQuantity = quantity;
+    // Deposits.
+    if (type == prodtype::kDeposit && !CfgSysInt("ApplicationCanteen")) {
+      const char* title = "${N} Customer Deposits";
+      if (v.refundMode && TranIsOpen() && CurrentTran().ItemCount() > 0) {
+        GlobalMsgBox().MessageOk(title, "%s", "A refund deposit must be the only item\nin a transaction");
+        return 0;
+      }
+      if (quantity > 1.001) {
+        if (quantity > kMaxDeposits) {
+          GlobalMsgBox().MessageOk(title, "Maximum quantity for deposits is %d", kMaxDeposits);
+          return 0;
+        }
+        if (!GlobalMsgBox().AskYesNo(title, "You have requested %d deposits\nProceed?", static_cast<int>(quantity)))
+          return 0;
+      }
+      g_TradingQuantity = 1.0;
+      // Customer deposits are not enabled on this till: no deposit is sold.
+      LogPrintf("CYQList2::doPostPlu: customer deposits not available");
+      GlobalMsgBox().MessageOk(title, "%s", "Customer deposits are not available");
+      return 0;
+    }
+    // Price, sold-out mode, the sale.
+    const int32_t price = c.selectedPrice;
+    if (CfgTillInt("PriceAheadEnable") && product.m_Rec.PriceType == 2 && price) {
+      GlobalMsgBox().MessageOk("${N} Trading", "%s", "Price entry not allowed for\npreset priced items");
+      return 0;
+    }
+    if (v.soldOutMode) {
+      product.m_Rec.ProdFlags ^= PROD_SOLDOUT;
+      prod_def rec = product.m_Rec;
+      product.UpdateCurrent(rec, 1);
+      v.soldOutMode = false;
+      return 0;
+    }
+    selPosted_ += quantity;
+    item5_def item;
+    int merged = 0;
+    if (SellPlu(product, price, &merged, &item, g_Chain.running ? 1 : 0, PluShiftOn() ? 1 : 0) != 0) return 0;
+    CTransaction& t = CurrentTran();
+    item5_def* added = merged == 2 ? nullptr : t.GetLastItem();
+    if (!added && merged != 2) {
+      LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, t.head.TblNo, t.head.Split);
+      return 0;
+    }
+    if (added) {
+      added->ItemFlags |= itemflags::kStockPending;
+      if (type == prodtype::kDummy) added->ItemFlags |= salebits::kDummyFromList;
+      brenlo::le::Put<uint32_t>(added->Rsv64.data(), static_cast<uint32_t>(listNo_));
+    }
+    PostedPlu()[this] = product.m_Rec.PLU;
+    selStep_ = 1;
+    *next = product.m_Rec.ListMenu;
+    if (*next && !g_Chain.running) {
+      g_Chain.running = true;
+      g_Chain.minimum = quantity;
+      g_SelectionStartList = stackPosition;
+    }
+  } else if (!product.Equ(PostedPlu()[this])) {
+    return 1;
+  }
+  while (*next == 0 && selStep_ >= 1 && selStep_ < 3) {
+    ++selStep_;
+    *next = FollowOnList(product, selStep_);
+  }
+  if (*next) return 1;
+  if (v.refundMode == 2 && !g_Chain.running) v.refundMode = 0;
+  return 1;
+}

@@ -1,0 +1,18 @@
+// Product selection through key lists (the CYQList2 members are declared with the list) and the
+// dispatcher's product commands: product keys, scanned products and the PLU key reach SellPlu
+// through the current list or the proxy list, and ListSellProcess finishes a pending selection.
+#pragma once
+
+class CProduct;
+struct InputEvent;
+
+// 0 when a quantity above 1 is not allowed for the product (one of its follow-on lists takes more
+// than one item).
+int CheckFollowOnQuantity(CProduct& product);
+// Ends the chain of follow-on lists.
+void SelectionChainEnd();
+// Lets the key-list stack finish a pending selection.
+void ListSellProcess();
+// The dispatcher's product commands (classes 10 and 21, the PLU key 259, list codes 1540 and 1541);
+// true when the code was one of them.
+bool SaleKeyCommand(const InputEvent& event);
