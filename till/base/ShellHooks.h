@@ -54,7 +54,7 @@ struct ShellHooks {
   void (*topBarBlankMessage)() = nullptr;        // first pass of four
   void (*topBarRotate)() = nullptr;              // second pass of four
   void (*topBarDateLine)(const char* text) = nullptr;   // "TDTopBar" zone 3, once a second
-  void (*printerFailNotify)() = nullptr;         // every fourth second
+  void (*printerFailNotify)() = nullptr;         // every second: the spooler's confirmation poll
   void (*netLogDiagnostics)() = nullptr;         // every fourth second with "NETDIAG"
   void (*registryPurgeOld)() = nullptr;          // master, every minute
 

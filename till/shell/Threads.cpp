@@ -94,10 +94,8 @@ void ThreadClock(COrvantApp& app) {
       std::strftime(text, sizeof text, "%d.%m.%y  %H:%M:%S", &t);
       std::string line = std::string(text) + brenlo::text::Format(" Till%03d", static_cast<int>(g_TillNo));
       if (h.topBarDateLine) h.topBarDateLine(line.c_str());
-      if (++seconds % 4 == 0) {
-        if (h.printerFailNotify) h.printerFailNotify();
-        if (netDiag && h.netLogDiagnostics) h.netLogDiagnostics();
-      }
+      if (h.printerFailNotify) h.printerFailNotify();   // the spooler's confirmation poll, once a second
+      if (++seconds % 4 == 0 && netDiag && h.netLogDiagnostics) h.netLogDiagnostics();
     }
     if (lastDay != -1 && t.tm_mday != lastDay) {
       char text[64];

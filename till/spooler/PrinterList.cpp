@@ -10,6 +10,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/network/MasterState.h"
+#include "till/spooler/SerialPrinter.h"
 
 namespace brenlo::spooler {
 
@@ -70,10 +72,22 @@ std::map<std::string, std::map<std::string, std::string>> ReadPrinterDef(const s
   return models;
 }
 
+std::recursive_mutex& PrinterListLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 int PrinterListLoad(int till) {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   PrinterListFree();
   CPrinter prt;
-  const std::string sql = text::Format("SELECT * FROM Printers WHERE TillNo=%d ORDER BY TillNo, Name", till);
+  // The master prints for its proxied tills too.
+  const std::string sql =
+      network::IsMasterTill()
+          ? text::Format("SELECT Printers.* FROM CfgTills INNER JOIN Printers ON CfgTills.TillNo=Printers.TillNo "
+                         "WHERE CfgTills.ProxyTill<>0 OR CfgTills.TillNo=%d ORDER BY Printers.TillNo, Printers.[Name]",
+                         till)
+          : text::Format("SELECT * FROM Printers WHERE TillNo=%d ORDER BY TillNo, Name", till);
   for (int ok = prt.MoveFirst(sql.c_str()); ok; ok = prt.MoveNext()) {
     if (!prt.m_Rec.Active) continue;
     PrinterEntry e;
@@ -99,6 +113,9 @@ int PrinterListLoad(int till) {
 }
 
 void PrinterListFree() {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+  for (PrinterEntry& e : g_list)
+    if (e.row.Link == kLinkSerial) SerialPrinterClose(e);
   g_list.clear();
   g_models.clear();
 }
@@ -112,6 +129,7 @@ bool PrinterListTakeNew() {
 }
 
 void PrinterHoldSet(int hold, const std::string& name, bool force) {
+  std::lock_guard<std::recursive_mutex> lock(PrinterListLock());
   for (PrinterEntry& e : g_list) {
     if (strcasecmp(e.name.c_str(), name.c_str()) != 0) continue;
     if (!force && e.timer != 0) continue;
@@ -121,9 +139,27 @@ void PrinterHoldSet(int hold, const std::string& name, bool force) {
 }
 
 int PrinterStateGet(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   for (const PrinterEntry& e : g_list)
     if (strcasecmp(e.name.c_str(), name.c_str()) == 0) return e.state;
   return 0;
+}
+
+bool PrinterHeldLocal(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+  for (const PrinterEntry& e : g_list)
+    if (strcasecmp(e.name.c_str(), name.c_str()) == 0) return (e.flags & kPrtHeld) != 0;
+  return false;
+}
+
+int SpoolDrainMark(int operation) {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+  for (PrinterEntry& e : g_list) {
+    if (operation == 0) e.flags |= kPrtDrain;
+    else if (operation == 1 && (e.flags & kPrtDrain)) return 0;
+    else if (operation == 2 && e.state != 0) e.flags &= static_cast<uint16_t>(~kPrtDrain);
+  }
+  return operation == 1 ? 1 : 0;
 }
 
 }  // namespace brenlo::spooler

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ enum : int {
 };
 
 // Flag bits of an entry.
-enum : uint16_t { kPrtFolderReady = 2, kPrtHeld = 32, kPrtAsIs = 64, kPrtHoldTimed = 256 };
+enum : uint16_t {
+  kPrtDeviceOpen = 1, kPrtFolderReady = 2, kPrtProbe = 4, kPrtDrain = 8, kPrtXon = 16, kPrtHeld = 32, kPrtAsIs = 64, kPrtPaperless = 128,
+  kPrtHoldTimed = 256
+};
 
 struct PrinterEntry {
   cfgprt_def row{};
@@ -40,10 +44,21 @@ struct PrinterEntry {
   int procState = 0;                        // the print procedure's own state
   int retries = 0;
   int conn = -1;                            // network connection index
+  // Work area of the serial procedure: the bytes of the current line not sent yet, the line read again
+  // after a failed piece, its failures, and the last flow-control byte.
+  std::string pending;
+  std::string lineBytes;
+  int lineFailures = 0;
+  bool xoff = false;
+  bool waitedReady = false;
   const std::map<std::string, std::string>* attrs = nullptr;   // the model's attribute bytes
 };
 
-// Builds the list for this till (g_TillNo); 0 on success (also without PRINTER.DEF).
+// Guards the list: the spooler holds it over its rounds, other threads while they read a state.
+std::recursive_mutex& PrinterListLock();
+
+// Builds the list for this till (g_TillNo; on the master also the printers of the tills it prints
+// for); 0 on success (also without PRINTER.DEF).
 int PrinterListLoad(int till);
 void PrinterListFree();
 std::vector<PrinterEntry>& PrinterList();
@@ -54,6 +69,12 @@ bool PrinterListTakeNew();
 void PrinterHoldSet(int hold, const std::string& name, bool force);
 // The state of this till's printer of that name; 0 when it is not in the list.
 int PrinterStateGet(const std::string& name);
+// Whether this till's printer of that name is held.
+bool PrinterHeldLocal(const std::string& name);
+// Drain marks for the day-end wait: 0 marks every printer; 1 gives 1 when no printer is marked any
+// more; 2 clears the mark of every printer whose state is not 0. The scan clears the mark of a printer
+// without a job.
+int SpoolDrainMark(int operation);
 
 // Reads the attribute tables of "DATA\PRINTER.DEF": per model the keyword and
 // its bytes, both upper case; at most 499 bytes of keywords and values per model.

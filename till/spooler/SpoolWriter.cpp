@@ -1,5 +1,6 @@
 #include "till/spooler/SpoolWriter.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdarg>
 #include <mutex>
@@ -11,7 +12,17 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/TillLookups.h"
+#include "till/base/Settings.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/PrtNotify.h"
+#include "till/spooler/SpoolLocal.h"
+#include "till/spooler/SpoolOptions.h"
+#include "till/spooler/SpoolRoute.h"
+#include "till/spooler/SpoolerHooks.h"
 
 using brenlo::text::Format;
 
@@ -28,18 +39,22 @@ struct SpoolJob {
 namespace {
 
 constexpr int kJobTableSize = 30;
-constexpr uint16_t kInUse = 1, kUnconfirmed = 4;
+constexpr uint16_t kInUse = 1, kReported = 2, kUnconfirmed = 4, kSlipOwned = 8, kSilent = 16;
 
 struct JobEntry {
   std::string name;       // at most 10 characters
   int till = 0;           // owning till (never 0: "00" is this till's number)
   int lastJob = 0;
+  int linpp = 0;
   uint16_t flags = 0;
+  int state = 0;
+  int error = 0;
 };
 
-std::mutex g_lock;                    // the job table, the open jobs and the job number
+std::mutex g_tableLock;                    // the job table
 JobEntry g_table[kJobTableSize];
 int g_lastClosed = -1;
+int g_pollPosition = 0;
 
 bool ParseReference(const char* ref, int& till, std::string& name) {
   if (!ref || !std::isxdigit(static_cast<unsigned char>(ref[0])) ||
@@ -52,7 +67,7 @@ bool ParseReference(const char* ref, int& till, std::string& name) {
   return !name.empty();
 }
 
-// Under g_lock.
+// Under g_tableLock.
 int FindOrAdd(int till, const std::string& name, bool add) {
   for (int i = 0; i < kJobTableSize; ++i)
     if ((g_table[i].flags & kInUse) && g_table[i].till == till && strcasecmp(g_table[i].name.c_str(), name.c_str()) == 0)
@@ -60,26 +75,54 @@ int FindOrAdd(int till, const std::string& name, bool add) {
   if (!add) return -1;
   for (int i = 0; i < kJobTableSize; ++i)
     if (!(g_table[i].flags & kInUse)) {
-      g_table[i] = JobEntry{name, till, 0, kInUse};
+      g_table[i] = JobEntry{name, till, 0, 0, kInUse, 0, 0};
       return i;
     }
   return -1;
 }
 
+int Entry(int till, const std::string& name) {
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  return FindOrAdd(till, name, true);
+}
+
+// The marker files of a slip printer's folder: "SLIP.WT" while idle, "SLIP.GO" while a job is under way.
+bool SlipGoSignal(int till, const std::string& name) {
+  if (till != g_TillNo) {
+    const std::string folder = Format("\\SPOOL\\%03d\\%s\\", till, name.c_str());
+    return network::TheYQNet().NetRename(till, (folder + "SLIP.WT").c_str(), (folder + "SLIP.GO").c_str()) == 0;
+  }
+  const std::string folder = SpoolFolder(till, name);
+  if (folder.empty() || paths::FileExists(folder + "/SLIP.GO")) return false;
+  if (paths::FileExists(folder + "/SLIP.WT")) return file::FileRename(folder + "/SLIP.WT", folder + "/SLIP.GO") == 0;
+  return static_cast<bool>(file::WriteFileAtomic(folder + "/SLIP.GO", "", 0));
+}
+
 SpoolJob* Open(const char* reference, bool frame, const char* who) {
+  SpoolRegisterHandlers();
   int till = 0;
   std::string name;
   if (!ParseReference(reference, till, name)) {
     if (reference && strncasecmp(reference, "FF", 2) != 0) LogPrintf("%s (%s) fail", who, reference);
     return nullptr;
   }
-  int entry;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    entry = FindOrAdd(till, name, true);
+  int entry = Entry(till, name);
+  if (entry >= 0 && !CSpoolLocal::Instance().Enabled()) {
+    const SpoolRouteResult route = SpoolRoute(till, name);
+    if ((route.none || route.redirectedUnreachable) && JobTableState(till, name) != kStateUnreachable)
+      prt_notify(till, name, g_TillNo, 0, kStateUnreachable, 0, false);
+    if (route.till != till || strcasecmp(route.name.c_str(), name.c_str()) != 0) {
+      till = route.till;
+      name = route.name;
+      entry = Entry(till, name);
+    }
   }
   if (entry < 0) {
     LogPrintf("%s (%s) fail", who, reference);
+    return nullptr;
+  }
+  if (IsSlipPrinter(Format("%02X%s", till & 0xFF, name.c_str())) && !SlipGoSignal(till, name)) {
+    LogPrintf("%s (%s) slip busy", who, reference);
     return nullptr;
   }
   auto* job = new SpoolJob{entry, frame, {}};
@@ -97,12 +140,25 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-// Hands one copy over into the printer's folder on this till; 0 or the failure code.
-int HandOver(const JobEntry& printer, const std::string& content, int& jobNo) {
-  if (printer.till != g_TillNo) {
-    // Jobs for another till's printers travel over the inter-till network, which does not carry them yet.
-    LogPrintf("spoolw_close till %d inaccessible", printer.till);
-    return 3;
+bool MainThread() { return SpoolHooks().isMainThread && SpoolHooks().isMainThread(); }
+
+// Hands one copy over; 0 or the failure code.
+int HandOver(const JobEntry& printer, const std::string& content, bool first, int& jobNo) {
+  int destination = printer.till;
+  if (destination != g_TillNo && GetProxyTill(destination) != 0) destination = network::MasterTill();
+  if (destination != g_TillNo) {
+    jobNo = SpoolTakeJobNumber();
+    if (CSpoolLocal::Instance().Enabled()) {
+      CSpoolLocal::Instance().Put(content, destination, printer.till, printer.name, jobNo);
+      return 0;   // parked: its delivery thread hands it over when the till can be reached
+    }
+    for (;;) {
+      const int rc = SpoolSendRemote(destination, printer.till, printer.name, g_TillNo, jobNo, content);
+      if (rc == 0) return 0;
+      LogPrintf("spoolw_close till %d inaccessible", destination);
+      if (!first || !MainThread() || SpoolOptionGet(kSpoolNoRetry) || !SpoolHooks().askRetry) return rc;
+      if (!SpoolHooks().askRetry(" Printer till inaccessible.\n Cancel will lose print job\n")) return rc;
+    }
   }
   const std::string folder = SpoolFolder(printer.till, printer.name);
   if (folder.empty()) return 611;
@@ -125,9 +181,23 @@ int HandOver(const JobEntry& printer, const std::string& content, int& jobNo) {
   return 0;
 }
 
+bool ExtraLog() {
+  static const int on = [] {
+    int v = 0;
+    IniGetInt(nullptr, "SPOOLXLOG", &v);
+    return v;
+  }();
+  return on != 0;
+}
+
 }  // namespace
 
-SpoolJob* spoolw_open(const char* reference) { return Open(reference, true, "spoolw_open"); }
+SpoolJob* spoolw_open(const char* reference) {
+  if (SpoolJob* job = Open(reference, true, "spoolw_open")) return job;
+  if (SpoolOptionGet(kSpoolToScreen | kSpoolAskDestination)) return Open("00SINK", true, "spoolw_open");
+  return nullptr;
+}
+
 SpoolJob* spoolw_open1(const char* reference) { return Open(reference, false, "spoolw_open1"); }
 
 void SpoolWrite(SpoolJob* job, const std::string& text) {
@@ -149,28 +219,43 @@ void SpoolAttr(SpoolJob* job, const char* keyword) { SpoolWrite(job, SpoolAttrTe
 
 void SpoolFileHeader(SpoolJob* job, const std::string& target) { SpoolWrite(job, "FILE001," + target + "\n"); }
 
+const std::string& SpoolJobText(const SpoolJob* job) {
+  static const std::string empty;
+  return job ? job->text : empty;
+}
+
+void SpoolMarkSilent(SpoolJob* job) {
+  if (!job || job->entry < 0) return;
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  g_table[job->entry].flags |= kSilent;
+}
+
 int spoolw_close(SpoolJob* job, int copies) {
   if (!job || job->entry < 0) {
     LogPrintf("spoolw_close job lookup fail");
     return -1;
   }
-  if (job->frame) SpoolAttr(job, "reset");
-  const std::string content = WithCrLf(job->text);
+  if (job->frame) SpoolAttr(job, SpoolOptionGet(kSpoolNoCut) ? "reset2" : "reset");
   JobEntry printer;
   {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_tableLock);
     printer = g_table[job->entry];
     g_lastClosed = job->entry;
   }
   const int entry = job->entry;
-  delete job;
+  std::unique_ptr<SpoolJob> owned(job);
+  if (MainThread() && SpoolOptionGet(kSpoolToScreen | kSpoolAskDestination) && SpoolHooks().viewJob &&
+      SpoolHooks().viewJob(job->text, !SpoolOptionGet(kSpoolToScreen)) == 1)
+    return 0;   // shown instead of printed
+  const std::string content = WithCrLf(job->text);
   const int n = (copies >= 1 && copies <= 9) ? copies : 1;
   for (int i = 0; i < n; ++i) {
     int jobNo = 0;
-    if (int rc = HandOver(printer, content, jobNo); rc != 0) return rc;
-    std::lock_guard<std::mutex> hold(g_lock);
+    if (int rc = HandOver(printer, content, i == 0, jobNo); rc != 0) return rc;
+    std::lock_guard<std::mutex> hold(g_tableLock);
     g_table[entry].flags |= kUnconfirmed;
     g_table[entry].lastJob = jobNo;
+    if (ExtraLog()) LogPrintf("spoolw_close OK fid=%d %s", jobNo, printer.name.c_str());
   }
   return 0;
 }
@@ -181,11 +266,34 @@ int spoolw_cancel(SpoolJob* job) {
     return -1;
   }
   {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(g_tableLock);
     g_lastClosed = job->entry;
   }
   delete job;
   return 0;
+}
+
+int SpoolSendRemote(int destination, int ownerTill, const std::string& name, int sendingTill, int jobNo,
+                    const std::string& content) {
+  static std::atomic<unsigned> counter{0};
+  // A temporary file of its own for every transfer (never shared between threads), under the whole name.
+  const std::string temp = Format("SPOOL\\TMP\\%03d%s_%u.TMP", ownerTill, name.c_str(), ++counter);
+  const std::string disk = paths::Map(temp);
+  if (disk.empty() || !paths::MakeDirs(disk.substr(0, disk.rfind('/'))) ||
+      !file::WriteFileAtomic(disk, content.data(), content.size()))
+    return 611;
+  const std::string remote = Format("\\SPOOL\\%03d\\%s\\%02x%04x.SP", ownerTill, name.c_str(), sendingTill & 0xFF, jobNo);
+  network::CYQNet& net = network::TheYQNet();
+  int rc = net.NetPut(destination, temp.c_str(), (remote + "0").c_str(), "F");
+  file::FileRemove(disk);
+  if (rc != 0) return rc;
+  rc = net.NetRename(destination, (remote + "0").c_str(), (remote + "1").c_str());
+  if (rc != 0) LogPrintf("spoolw_close rename %d %s fail %d", destination, (remote + "1").c_str(), rc);
+  return rc;
+}
+
+bool IsSlipPrinter(const std::string& reference) {
+  return reference.size() >= 6 && strncasecmp(reference.c_str() + 2, "SLIP", 4) == 0;
 }
 
 int SpoolTakeJobNumber() {
@@ -208,25 +316,65 @@ int JobTableLookup(const char* reference) {
   int till = 0;
   std::string name;
   if (!ParseReference(reference, till, name)) return -1;
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_tableLock);
   return FindOrAdd(till, name, false);
 }
 
 int SpoolLastJobPending() {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_tableLock);
   return g_lastClosed >= 0 && (g_table[g_lastClosed].flags & kUnconfirmed) ? 1 : 0;
 }
 
 void SpoolConfirmJob(int ownerTill, const std::string& name, int job) {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_tableLock);
   int i = FindOrAdd(ownerTill, name, false);
   if (i >= 0 && g_table[i].lastJob == job) g_table[i].flags &= static_cast<uint16_t>(~kUnconfirmed);
 }
 
+bool JobTableNotify(int ownerTill, const std::string& name, int job, int linpp, int state, int error, int& oldState,
+                    int& oldError) {
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  const int i = FindOrAdd(ownerTill, name, true);
+  if (i < 0) return false;
+  JobEntry& e = g_table[i];
+  if (state == 0 && job != 0 && job == e.lastJob) e.flags &= static_cast<uint16_t>(~kUnconfirmed);
+  e.linpp = linpp;
+  oldState = e.state;
+  oldError = e.error;
+  if (e.state == state && e.error == error) return false;
+  e.flags |= kReported;
+  e.state = state;
+  e.error = error;
+  return true;
+}
+
+int JobTableState(int ownerTill, const std::string& name) {
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  const int i = FindOrAdd(ownerTill, name, false);
+  return i < 0 ? 0 : g_table[i].state;
+}
+
+bool JobTableNextUnconfirmed(int& ownerTill, std::string& name, int& error) {
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  for (int n = 0; n < kJobTableSize; ++n) {
+    const int i = (g_pollPosition + n) % kJobTableSize;
+    const JobEntry& e = g_table[i];
+    if ((e.flags & kInUse) && (e.flags & kUnconfirmed) && !(e.flags & kSlipOwned)) {
+      g_pollPosition = (i + 1) % kJobTableSize;
+      ownerTill = e.till;
+      name = e.name;
+      error = e.error;
+      return true;
+    }
+  }
+  return false;
+}
+
 void SpoolWriterReset() {
-  std::lock_guard<std::mutex> hold(g_lock);
+  std::lock_guard<std::mutex> hold(g_tableLock);
   for (auto& e : g_table) e = JobEntry{};
   g_lastClosed = -1;
+  g_pollPosition = 0;
 }
 
 }  // namespace brenlo::spooler

@@ -12,9 +12,12 @@ namespace brenlo::spooler {
 struct SpoolJob;
 
 // A new job beginning with the "init" attribute line, or null: no reference, one not starting with a
-// hex digit, "FF..." (an unset printer, not logged) or a full job table.
+// hex digit, "FF..." (an unset printer, not logged), a full job table or a slip printer still busy.
+// The job goes to the printer's alternate (or an "ALT_" redirection) when the printer's till cannot be
+// reached or the printer has failed; when no printer is found, and for a thread that shows or asks,
+// it goes to the sink.
 SpoolJob* spoolw_open(const char* reference);
-// As spoolw_open without the "init" and closing "reset" lines.
+// As spoolw_open without the "init" and closing "reset" lines and without the sink.
 SpoolJob* spoolw_open1(const char* reference);
 
 // Text of the job; "\n" ends a line (the job file has CR LF).
@@ -26,12 +29,22 @@ std::string SpoolAttrText(const std::string& text, const char* keyword);
 // The header of a job for a file-target printer: "FILE001," target.
 void SpoolFileHeader(SpoolJob* job, const std::string& target);
 
-// Ends the job and hands over its copies (0 to 9 as given, 0 acting as 1; other values 1), each under a
-// job number of its own. 0 when every copy was handed over; -1 for a job that is not open; else the
-// failure of the hand-over (the job is then gone). The handle is invalid afterwards.
+// Ends the job ("reset", or "reset2" for a thread with the no-cut option) and hands over its copies
+// (0 to 9 as given, 0 acting as 1; other values 1), each under a job number of its own: into the
+// printer's folder on this till, or to the printer's till (the master for a proxied till) over the
+// inter-till network, or parked for it. 0 when every copy was handed over or the job was shown; -1 for a
+// job that is not open; else the failure of the hand-over (the job is then gone). The handle is invalid
+// afterwards.
 int spoolw_close(SpoolJob* job, int copies);
 // Drops the job; 0, or -1 for a job that is not open.
 int spoolw_cancel(SpoolJob* job);
+// Marks the printer of an open job silent (transaction-export jobs).
+void SpoolMarkSilent(SpoolJob* job);
+// The text written so far (without the closing line).
+const std::string& SpoolJobText(const SpoolJob* job);
+
+// Whether a printer reference names a slip printer (a name beginning "SLIP" after the till digits).
+bool IsSlipPrinter(const std::string& reference);
 
 // The next job number of this till ("SpoolNo", 1 to 65535 then 1 again).
 int SpoolTakeJobNumber();
@@ -42,8 +55,20 @@ std::string SpoolFolder(int ownerTill, const std::string& name);
 int JobTableLookup(const char* reference);
 // Whether the job most recently closed on its printer still waits for its printing to be confirmed.
 int SpoolLastJobPending();
-// Confirms job `job` of printer (ownerTill, name) as printed (the spooler of this till calls it).
+// Confirms job `job` of printer (ownerTill, name) as printed.
 void SpoolConfirmJob(int ownerTill, const std::string& name, int job);
+// Records a reported state in the job table: the job is confirmed when the state is 0 and `job` is the
+// last job handed over; false when state and error are unchanged (the old ones are given back).
+bool JobTableNotify(int ownerTill, const std::string& name, int job, int linpp, int state, int error, int& oldState,
+                    int& oldError);
+// The state last reported for a printer in the job table; 0 when it has no entry.
+int JobTableState(int ownerTill, const std::string& name);
+// From a rotating position, the next entry whose last job is not confirmed (slip entries skipped).
+bool JobTableNextUnconfirmed(int& ownerTill, std::string& name, int& error);
+// Sends a finished job file's content to printer (ownerTill, name) on another till as job `jobNo` of
+// `sendingTill`: .SP0 first, then renamed to .SP1 there. 0 or the transfer's failure.
+int SpoolSendRemote(int destination, int ownerTill, const std::string& name, int sendingTill, int jobNo,
+                    const std::string& content);
 // Forgets the job table (tests; a new start).
 void SpoolWriterReset();
 

@@ -11,7 +11,10 @@
 #include "till/base/Log.h"
 #include "till/spooler/FileTarget.h"
 #include "till/spooler/IpPrinter.h"
+#include "till/base/TillLookups.h"
 #include "till/spooler/PrinterList.h"
+#include "till/spooler/PrtNotify.h"
+#include "till/spooler/SerialPrinter.h"
 #include "till/spooler/SpoolWriter.h"
 
 namespace brenlo::spooler {
@@ -74,16 +77,25 @@ bool OldestJob(const std::string& folder, std::string& name, int& sender, int& j
   return found;
 }
 
+// A slip printer is idle again once its job is printed or abandoned.
+void SlipIdle(const PrinterEntry& p) {
+  if (!IsSlipPrinter("00" + p.name)) return;
+  const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+  if (!folder.empty() && paths::FileExists(folder + "/SLIP.GO")) file::FileRename(folder + "/SLIP.GO", folder + "/SLIP.WT");
+}
+
 // A printed job: deleted, the state back to 0 and the job confirmed to its sender.
 void Printed(PrinterEntry& p, bool report) {
   const std::string path = JobPath(p);
+  const int sender = p.sendingTill, job = p.jobNo;
   CloseJob(p);
   if (!path.empty()) {
     if (int e = file::FileRemove(path); e != 0) LogPrintf("spoolr_do deletion error %d %s", e, path.c_str());
   }
+  SlipIdle(p);
   if (!report) return;
   p.state = kStatePrinted;
-  if (p.sendingTill == g_TillNo) SpoolConfirmJob(OwnerTill(p), p.name, p.jobNo);
+  prt_notify(OwnerTill(p), p.name, sender, job, kStatePrinted, 0, false, p.row.Linpp);
 }
 
 int RunProcedure(PrinterEntry& p) {
@@ -92,9 +104,10 @@ int RunProcedure(PrinterEntry& p) {
     case kLinkNet:
     case kLinkNetC: return spoolr_do_ip(p);
     case kLinkSink: return kStateOff;
-    case kLinkSerial:
-      // Serial printers are not driven yet: the job stays in its folder and the printer reads as off.
-      return kStateOff;
+    case kLinkSerial: return spoolr_do_serial(p);
+    case 2:
+    case 3:
+      return 0;   // no output device: the job is consumed
     default: return 0;
   }
 }
@@ -102,8 +115,10 @@ int RunProcedure(PrinterEntry& p) {
 }  // namespace
 
 int spoolr_look() {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   int started = 0;
   for (PrinterEntry& p : PrinterList()) {
+    if (!p.hasJob) p.flags &= static_cast<uint16_t>(~kPrtDrain);
     if (p.hasJob || (p.flags & kPrtHeld) || strcasecmp(p.name.c_str(), "DISPLAY") == 0) continue;
     const std::string folder = SpoolFolder(OwnerTill(p), p.name);
     if (folder.empty()) continue;
@@ -128,6 +143,7 @@ int spoolr_look() {
 }
 
 int spoolr_do() {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   std::vector<PrinterEntry>& list = PrinterList();
   if (PrinterListTakeNew()) g_round = 0;
   int lastError = 0;
@@ -145,9 +161,12 @@ int spoolr_do() {
       Printed(p, false);   // the sink drops its jobs
     } else {
       // The job stays in its folder and is tried again from its start after the next scan.
-      if (p.state != result) LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
+      const bool changed = p.state != result;
+      if (changed) LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
+      const int sender = p.sendingTill, job = p.jobNo;
       CloseJob(p);
       p.state = result;
+      if (changed) prt_notify(OwnerTill(p), p.name, sender, job, result, 0, false, p.row.Linpp);
       lastError = result;
     }
   }
@@ -156,6 +175,7 @@ int spoolr_do() {
 }
 
 void SpoolTimersTick(int elapsedMs) {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   for (PrinterEntry& p : PrinterList()) {
     if (p.timer == 0) continue;
     p.timer -= elapsedMs;
@@ -175,10 +195,12 @@ void SpoolerTick() {
 }
 
 void SpoolAbortAll() {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   for (PrinterEntry& p : PrinterList()) {
     if (!p.hasJob) continue;
     const std::string path = JobPath(p);
     CloseJob(p);
+    SlipIdle(p);
     p.procState = 0;
     p.timer = 0;
     if (!path.empty()) file::FileRemove(path);

@@ -1,0 +1,96 @@
+// Serial printers on a pseudo-terminal: the job's bytes with XON/XOFF flow control, the "enq" answer
+// before and after the job, and a printer that does not answer keeping its job.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "till/base/Settings.h"
+#include "till/devsio/DevSio.h"
+#include "till/spooler/Spooler.h"
+#include "till/spooler/tests/SpoolTestSupport.h"
+
+using namespace brenlo::spooler;
+using spooltest::SpoolTest;
+
+namespace {
+
+class SerialPrinterTest : public SpoolTest {
+ protected:
+  void SetUp() override {
+    SpoolTest::SetUp();
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    ASSERT_TRUE(root_->Write("Orvant.INI", std::string("[KWNET]\r\nCOMPORT1=") + ::ptsname(master_) + "\r\n"));
+    SetTillSettingsPath(root_->Path("Orvant.INI"));
+    ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-U220]\r\ninit=1B 40\r\nreset=1B 40\r\nenq=05\r\nenqtmo=01\r\n"));
+    Printer("KITCHEN", 1, "COM1", "TM-U220");
+    ASSERT_EQ(1, DBExec("UPDATE Printers SET FloType=1, Chan=1 WHERE TillNo=1 AND Name='KITCHEN'"));
+    ASSERT_EQ(0, PrinterListLoad(1));
+    SpoolJob* job = spoolw_open("00KITCHEN");
+    SpoolWrite(job, "Hello \xa3" "1\n");
+    ASSERT_EQ(0, spoolw_close(job, 1));
+  }
+  void TearDown() override {
+    PrinterListFree();
+    DevSioCloseAll();
+    SetTillSettingsPath("");
+    ::close(master_);
+    SpoolTest::TearDown();
+  }
+  PrinterEntry& Kitchen() {
+    for (PrinterEntry& p : PrinterList())
+      if (p.name == "KITCHEN") return p;
+    throw std::runtime_error("no KITCHEN");
+  }
+  // Runs the spooler until the job is done or the bound runs out; answers each "enq" when asked to.
+  std::string Run(bool answer) {
+    std::string got;
+    spoolr_look();
+    spoolr_look();
+    for (int i = 0; i < 3000 && Kitchen().hasJob; ++i) {
+      spoolr_do();
+      SpoolTimersTick(10);
+      char buf[256];
+      for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) {
+        for (ssize_t k = 0; k < n; ++k)
+          if (buf[k] == 0x05 && answer && ::write(master_, "\x11", 1) != 1) ADD_FAILURE();
+        got.append(buf, static_cast<size_t>(n));
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return got;
+  }
+  int master_ = -1;
+};
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) out += brenlo::text::Format("%02X ", c);
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+TEST_F(SerialPrinterTest, APrinterThatAnswersGetsTheJobsBytes) {
+  const std::string got = Run(true);
+  EXPECT_EQ("05 1B 40 48 65 6C 6C 6F 20 9C 31 0A 1B 40 05", Hex(got));
+  EXPECT_FALSE(Kitchen().hasJob);
+  EXPECT_TRUE(Jobs("KITCHEN").empty());
+  EXPECT_EQ(kStatePrinted, Kitchen().state);
+}
+
+TEST_F(SerialPrinterTest, NoAnswerToEnqIsOfflineAndTheJobPrintsAgainLater) {
+  const std::string got = Run(false);
+  EXPECT_EQ("05", Hex(got));
+  EXPECT_EQ(kStateOffline, Kitchen().state);
+  EXPECT_EQ(1u, Jobs("KITCHEN").size());
+  // The printer answers again: the same job prints whole.
+  EXPECT_EQ("05 1B 40 48 65 6C 6C 6F 20 9C 31 0A 1B 40 05", Hex(Run(true)));
+  EXPECT_TRUE(Jobs("KITCHEN").empty());
+}
+
+}  // namespace
