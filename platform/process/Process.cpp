@@ -1,6 +1,7 @@
 // Starting outside programs with posix_spawn: an argument vector, no shell command line.
 #include "platform/process/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,6 +72,9 @@ bool SpawnProcess(std::vector<std::string> argv, bool detached, const ProcessOpt
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
+  if (!options.stdoutFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
   if (detached) flags |= POSIX_SPAWN_SETSID;
   sigset_t none, all;

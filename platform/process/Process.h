@@ -15,7 +15,9 @@
 namespace brenlo::process {
 
 struct ProcessOptions {
-  std::string workDir;   // on-disk folder to start in; empty: the caller's own
+  std::string workDir;      // on-disk folder to start in; empty: the caller's own
+  std::string stdoutFile;   // on-disk file (made or emptied) that takes the program's standard output;
+                            // empty: the caller's own
 };
 
 // Starts the program and returns at once; it runs on in a session of its own. False (with the reason

@@ -40,9 +40,16 @@ uint16_t CYQRegistryTrx::ServeRequest(int source, const uint8_t* payload, uint8_
         answer(static_cast<uint32_t>(GetLastError()), 0, 0, 80);
         return 0;
       }
+      // The requester is told that it holds the newest copy only when it saved the bill last: save
+      // times have whole seconds, and another till's save in the same second as the requester's
+      // older one would pass the requester's check, so that it kept a stale copy and overwrote the
+      // other till's changes at its next dispatch.
+      const bool otherSaver = e->SavedByTill != source;
       e->SavedByTill = static_cast<uint16_t>(source);
       answer(0, 1, 0, 80);
-      e->Encode(reply + 28);
+      yqtrx_def sent = *e;
+      if (otherSaver) sent.SavedTime = 0;
+      sent.Encode(reply + 28);
       return 0;
     }
     case kRegNextSplit: {

@@ -1,7 +1,9 @@
 // tillnet: till N of an installation's network map for one client call. It opens the root as the till
 // does (map, settings, database when there is one), binds that till's address, serves the built-in
 // commands while it runs, makes its call and prints "0" or "error <code>", then what came back.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include "till/base/NetSettings.h"
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
+#include "till/base/ShellHooks.h"
 #include "till/base/TillUtil.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
@@ -59,6 +62,8 @@ const char kHelp[] =
     "  dayseq                        the next day sequence number\n"
     "  status                        one status exchange with the master\n"
     "  raw <till> <hex bytes...>     sends the bytes as one datagram and prints the reply bytes\n"
+    "  serve <seconds>               runs as this till for that long (the master: its registry, with the\n"
+    "                                5-second job), or until the file Data\\STOP.TXT of the root appears\n"
     "Registry steps (through the master's registry):\n"
     "  open <table> <split> <server> [force] [exclusive]   opens the place (a place without a number\n"
     "                                is begun), prints its entry\n"
@@ -215,6 +220,19 @@ int RegistryCall(const std::vector<std::string>& a) {
   return -1;
 }
 
+// Serves the other tills' requests for `seconds`; on the master the registry's 5-second job runs (the
+// check, closed transactions into ClosedTrans, one purge step), as the till's timer runs it.
+int Serve(int seconds) {
+  std::printf("serving as till %d%s for %d s\n", static_cast<int>(g_TillNo), IsMasterTill() ? " (master)" : "", seconds);
+  std::fflush(stdout);
+  const std::string stop = paths::Map("Data\\STOP.TXT");
+  for (int tenths = 0; tenths < seconds * 10 && !paths::FileExists(stop); ++tenths) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (tenths % 50 == 49 && Hooks().registryVerify && IsMasterTill()) Hooks().registryVerify();
+  }
+  return Result(0);
+}
+
 int Call(CYQNet& net, const std::vector<std::string>& a) {
   if (const int rc = RegistryCall(a); rc >= 0) return rc;
   auto arg = [&](size_t i) { return i < a.size() ? a[i].c_str() : ""; };
@@ -359,7 +377,7 @@ int main(int argc, char** argv) {
   }
   registry::Install();
   registry::Registry().Init();
-  const int rc = Call(net, args);
+  const int rc = args[0] == "serve" ? Serve(args.size() > 1 ? std::atoi(args[1].c_str()) : 60) : Call(net, args);
   std::fflush(stdout);
   net.Stop();
   DBConnMapClear();
