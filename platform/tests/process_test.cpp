@@ -119,6 +119,16 @@ TEST(ProcessRun, StartsInTheFolderAskedFor) {
   EXPECT_EQ(root.Read("work/here.txt"), root.Path("work") + "\n");
 }
 
+TEST(ProcessRun, StandardOutputGoesToTheFileAskedFor) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("out.txt", "an older and longer text\n"));
+  int exitCode = -1;
+  proc::ProcessOptions options;
+  options.stdoutFile = root.Path("out.txt");
+  ASSERT_TRUE(proc::Run("/bin/sh", {"-c", "echo printed; echo aside >&2"}, exitCode, nullptr, options));
+  EXPECT_EQ(root.Read("out.txt"), "printed\n");   // emptied first; the error stream stays the caller's
+}
+
 TEST(ProcessStart, ReturnsAtOnceAndTheProgramRunsOn) {
   brenlo::paths::TempRoot root;
   // The script waits for a go file, so the caller provably returned before it finished.

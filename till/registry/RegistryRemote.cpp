@@ -174,6 +174,7 @@ bool CYQRegistryTrx::RemoveEmpty(int table, int splitOrServer) {
   r.subOp = kRegRemoveEmpty;
   r.a.TblNo = static_cast<uint16_t>(table);
   (table ? r.a.Split : r.a.SrvNo) = static_cast<uint16_t>(splitOrServer);
+  r.a.TillActive = static_cast<uint16_t>(Till());
   RegReply reply;
   Ask(r, reply);
   return true;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "till/registry/RegistryTrx.h"
-#include "till/transaction/TranEnv.h"
+#include "till/opdb/DayState.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
@@ -24,7 +24,7 @@ int CYQRegistryTrx::RestampOpen(uint32_t /*newValue*/, uint32_t filter) {
       const uint32_t owner = t.head.OwnerTill ? t.head.OwnerTill : t.head.Till;
       if (owner != filter) continue;
     }
-    t.head.TradingDate = tranenv::TradingDate();
+    t.head.TradingDate = TradingDateGet32();
     t.head.UpdateID = 0;   // the next journal record of the transaction is a full one
     t.SetFileName(CTransaction::TrnFileName(number));
     if (!t.Save()) {

@@ -5,7 +5,7 @@
 #include "till/network/MasterState.h"
 #include "till/opdb/tests/opdb_Support.h"
 #include "till/registry/RegistryTrx.h"
-#include "till/transaction/TranEnv.h"
+#include "till/opdb/DayState.h"
 #include "till/transaction/Transaction.h"
 
 using namespace brenlo::registry;
@@ -18,10 +18,6 @@ class RegistryRestampTest : public opdbtest::OpdbTest {
     OpdbTest::SetUp();
     brenlo::paths::MakeDirs(root_->Path("DATA/TRN8"));
     reg_.SetLocalOverride(1);
-  }
-  void TearDown() override {
-    tranenv::SetTradingDate(0);
-    OpdbTest::TearDown();
   }
   // A registered transaction at table `table` made by till `till`, owned by `owner`.
   void Registered(uint32_t number, int table, int till, uint32_t owner, uint16_t flags = 0) {
@@ -65,14 +61,20 @@ TEST_F(RegistryRestampTest, OpenFilesTakeTheTradingDateAsTheFilterSays) {
     Registered(0x03000002, 2, 3, 0);
     Registered(0x04000003, 3, 4, 0);
     Registered(0x02000004, 4, 2, 0, regflags::kClosed);   // closed: never restamped
-    tranenv::SetTradingDate(1800000000);
+    const uint32_t from = TradingDateGet32();   // no day is started here: the date is now
     const int expected = (c.first ? 1 : 0) + (c.second ? 1 : 0) + (c.third ? 1 : 0);
     EXPECT_EQ(reg_.RestampOpen(123, c.filter), expected) << c.name;
+    const uint32_t to = TradingDateGet32();
     const bool done[] = {c.first, c.second, c.third};
     const uint32_t numbers[] = {0x02000001, 0x03000002, 0x04000003};
     for (int i = 0; i < 3; ++i) {
       const trnhead_def h = Head(numbers[i]);
-      EXPECT_EQ(h.TradingDate, done[i] ? 1800000000u : 2222u) << c.name << " " << i;
+      if (done[i]) {
+        EXPECT_GE(h.TradingDate, from) << c.name << " " << i;
+        EXPECT_LE(h.TradingDate, to) << c.name << " " << i;
+      } else {
+        EXPECT_EQ(h.TradingDate, 2222u) << c.name << " " << i;
+      }
       EXPECT_EQ(h.UpdateID, done[i] ? 0u : 77u) << c.name << " " << i;
       EXPECT_EQ(h.DateTimeEnd, 1111u) << c.name << " " << i;   // the settle time is never touched
     }
@@ -86,7 +88,6 @@ TEST_F(RegistryRestampTest, TheEntryTakesTheNewSaveMarkSoTheSaverFetchesAgain) {
   ASSERT_NE(e, nullptr);
   e->SavedByTill = 2;
   e->SavedTime = 5;
-  tranenv::SetTradingDate(1800000000);
   ASSERT_EQ(reg_.RestampOpen(0, 0), 1);
   const trnhead_def h = Head(0x02000001);
   e = reg_.FindTrnno(0x02000001);
