@@ -10,9 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "till/opdb/SalesTotals.h"
+#include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/SessionEvents.h"
+#include "till/opdb/TranHistory.h"
 
 class CTransaction;
+struct trnhead_def;
 
 namespace brenlo::consolidation {
 
@@ -21,6 +26,10 @@ struct ConsolSettings {
   int paymentDrawerMode = 0;     // "PAYMENTDRAWERMODE": payments totalled against their own drawer
   int changeOtherAsCashback = 0; // "CHANGEOTHERASCASHBACK"
   int rtr = 0;                   // "RTR": refunds of a reverse transaction are not counted
+  int salesTotalsNet = 0;        // "SALESTOTALSNET": 1 product totals net of promotions, 2 also of mix and match
+  int mmItemsInSales = 0;        // "MMITEMS_IN_SALES": 0 repriced lines at their amount before repricing
+  int salesTrackingMode = 0;     // system "SalesTrackingMode": 1 first line's server, 3 the sale's, else each line's
+  int loyLogType = 0;            // system "LoyLogType"
   static ConsolSettings Read();
 };
 
@@ -47,6 +56,24 @@ class CConsol {
   int TranDoGT(int t);
   void TranDoPaidInOut(int t, int type);
   void TranDoServerAccess();
+  // Sales, server and further totals. They run inside the file's database transaction as well.
+  void TranDoProd(int t, int type, int day);
+  void TranDoWastage(int t, int type, int day);
+  void TranDoServer(int t, int type);
+  void TranDoServerPlus(int type);
+  void TranDoPromos(int t, int type, int day);
+  void TranDoCovers(int t, int type, int day);
+  void TranDoPaySubP(int t, int type, int day);
+  void TranDoLoyalty();
+  void TranDoAccounts();
+  // Applies one session event file ("...\T%03dX....TEV"); 1 when it was read, 0 when it was ignored or
+  // could not be opened.
+  int TillDo(const std::string& path);
+  // The session writers under the consolidation's names (see till/opdb/SessionEvents.h).
+  static int TillPostSessOpen(int till, int newDay, int sessionId, int waitMs) {
+    return ::TillPostSessOpen(till, newDay, sessionId, waitMs);
+  }
+  static int TillPostSessClose(int till, int waitMs) { return ::TillPostSessClose(till, waitMs); }
   // Every fold of the loaded transaction in the order the kind of transaction asks for, on this till
   // and, on the master, for all tills. False when a database error rolled the whole file back.
   bool FoldAll();
@@ -54,6 +81,32 @@ class CConsol {
  private:
   enum class Outcome { Folded, Repeat, Invalid, Failed };
   Outcome HandleFile(const std::string& path, const std::string& name);
+  // The folds of a sale, a wastage or a paid-in/out transaction on this till and, on the master, for
+  // all tills; then the history archive on the master.
+  void FoldSale(int T);
+  void FoldWastage(int T);
+  void FoldPaidInOut(int T);
+  // The archive of the loaded transaction on the master, when it is cashed off or void.
+  void Archive();
+  // True when the history holds the transaction: its row, and its archived file (when readable) began
+  // at the same time.
+  bool IsArchived(const trnhead_def& h);
+  // Passes a file of the queue on to the master (or parks it) and removes it from the queue.
+  void PassOn(const std::string& path, const std::string& name, int caller);
+  // Applies and passes on every session event file of the queue.
+  int EventFiles();
+  // Files whose folds were rolled back: folded again, removed when that succeeds.
+  int RetryFiles();
+  int TillDoLine(int T, char* line, tillstate_def& state, bool& stateChanged);
+  bool passFailed_ = false;   // passing on failed earlier in this pass
+  std::string queuePath_;     // the file of the loaded transaction
+  CProdSales prod_;
+  CDeptSales dept_;
+  CGrpSales grp_;
+  CSrvrSales srv_;
+  CServerSalesPlus srvPlus_;
+  CMoreTotals more_;
+  CTranHistory history_;
   bool LoadFile(const std::string& path);
   // Saved amounts of repriced lines back in place, and the promotion sums of the loaded transaction.
   void PrepareLoaded();
@@ -79,6 +132,34 @@ void ConsolRingReset();
 
 // True when the trading day is started (state row 0 holds a start of day).
 bool ConsolDayStarted();
+
+// Asks the consolidation thread to clear all totals and waits for it: the result bits of the clear (1
+// department, 2 group, 4 further, 8 product, 16 server, 32 till totals, 64 history failed; 0 all done),
+// or -3 when the thread did not take the request within 60 seconds.
+int ConsolClearTotals();
+// The clear itself, as the thread runs it; the result bits.
+int ConsolClearAll();
+// Runs a clear asked for, if any (the thread at each pass).
+void ConsolClearPending();
+// The clock of the clear request's wait (seconds); null restores the system clock. The sleep between
+// polls follows the same clock when it is set (a test's clock moves on by itself).
+void ConsolClockSet(long long (*clock)());
+
+// Passing files to the master: the operations of the inter-till network the thread uses; tests put in
+// their own. Null restores the network's.
+struct ConsolNet {
+  bool (*masterAvailable)();                                       // not off-line, master answered
+  int (*put)(int till, const char* localPath, const char* remotePath);   // 0 done
+  int (*rename)(int till, const char* from, const char* to);            // 0 done
+};
+void ConsolNetSet(const ConsolNet* net);
+// Copies a queue file to the master under its temporary name (last character '1') and renames it
+// there to `target` (a system path such as "C:\Tpro\DATA\QLocal\0300002a.TRQ"). True when both
+// succeeded.
+bool FileToMaster(const std::string& localPath, const std::string& target);
+// Passes the files waiting in "DATA\QMaster" on, oldest first; stops at the first failure. The number
+// passed.
+int ConsolPassWaiting();
 
 // The thread: started and stopped by the shell through its hooks.
 void ConsolStart();

@@ -17,6 +17,7 @@
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/TillRoutines.h"
 #include "till/opdb/TranHistory.h"
 #include "till/transaction/Transaction.h"
 
@@ -100,6 +101,7 @@ bool ConsolDayStarted() {
 }
 
 bool CConsol::LoadFile(const std::string& path) {
+  queuePath_ = path;
   trn_ = std::make_unique<CTransaction>(0);
   trn_->SetNoSave(1);
   return trn_->LoadFrom(path, 0);
@@ -131,67 +133,63 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
     return Outcome::Repeat;
   }
   if (closed) RingAdd(h.TrnNo);
-  // On the master a transaction already archived is a repeat: checked before anything is folded.
-  if (g_IsMaster && closed) {
-    CTranHistory history;
-    int archived = 0;
-    try {
-      archived = history.FindTrnno(h.TrnNo);
-    } catch (const brenlo::sql::SqlError&) {
-      archived = 0;
-    }
-    if (archived) {
-      LogPrintf("*** ConsolDo1: %08x repeat. Skipped", h.TrnNo);
-      ConsolDeleteFile(path, 20);
-      return Outcome::Repeat;
-    }
+  // On the master a transaction already archived is a repeat: checked before anything is folded, so a
+  // file queued twice beyond the ring is counted nowhere.
+  if (g_IsMaster && closed && IsArchived(h)) {
+    LogPrintf("*** ConsolDo1: %08x repeat. Skipped", h.TrnNo);
+    ConsolDeleteFile(path, 20);
+    return Outcome::Repeat;
   }
+  Outcome outcome = Outcome::Folded;
   if (!FoldAll()) {
-    // Rolled back: nothing of the file is in the totals; it waits in "DATA\QRetry" instead of being lost.
+    // Rolled back: a copy waits in "DATA\QRetry" and is folded again at later passes; the file itself
+    // goes on as usual.
     const std::string retry = brenlo::paths::Map("DATA\\QRetry");
     brenlo::paths::MakeDirs(retry);
-    brenlo::file::FileRename(path, retry + "/" + name);
-    return Outcome::Failed;
+    if (FileCopyEx(1, path.c_str(), (retry + "/" + name).c_str()) != kFileCopyDone)
+      LogPrintf("CConsol %08x: copy to QRetry failed", h.TrnNo);
+    outcome = Outcome::Failed;
   }
-  ConsolDeleteFile(path, 10);
-  return Outcome::Folded;
+  PassOn(path, name, 10);
+  return outcome;
+}
+
+bool CConsol::IsArchived(const trnhead_def& h) {
+  int found = 0;
+  try {
+    found = history_.FindTrnno(h.TrnNo);
+  } catch (const brenlo::sql::SqlError&) {
+    found = 0;
+  }
+  if (!found) return false;
+  CTransaction archived(0);
+  archived.SetNoSave(1);
+  if (!archived.LoadFrom(TranHistPath(h.TrnNo), 0)) return true;   // the row alone counts
+  return archived.head.DateTimeStart == h.DateTimeStart;
 }
 
 bool CConsol::FoldAll() {
   const trnhead_def& h = trn_->head;
   const uint32_t trnNo = h.TrnNo;
+  CKWTotTable::StrictAdds strict;
   try {
     TillDBBeginTrans(0);
     TranDoServerAccess();
     const int T = SalesTill();
     const bool closed = (h.StateFlags & trnflags::kClosed) != 0;
-    const bool wastage = (h.StateFlags & trnflags::kWastage) != 0;
-    const bool paidInOut = (h.StateFlags & trnflags::kPaidInOut) != 0;
-    if (!closed) {
+    if (!closed)
       LogPrintf("CConsol::ConsolDo1 trn not closed %s", TrnText(trnNo).c_str());
-    } else if (paidInOut) {
-      if (T == g_TillNo) {
-        TranDoPaidInOut(T, 0);
-        TranDoPaidInOut(T, 1);
-      }
-      if (g_IsMaster) {
-        TranDoPaidInOut(0, 1);
-        TranDoPaidInOut(0, 2);
-      }
-    } else if (!wastage) {
-      TranDoTill(T, 0, false);
-      TranDoTill(T, 1, false);
-      if (T == g_TillNo || h.ItemTill != 0) TranDoGT(T);
-      if (g_IsMaster) {
-        TranDoTill(0, 1, true);
-        TranDoTill(0, 2, true);
-        TranDoGT(0);
-      }
-    }
+    else if (h.StateFlags & trnflags::kPaidInOut)
+      FoldPaidInOut(T);
+    else if (h.StateFlags & trnflags::kWastage)
+      FoldWastage(T);
+    else
+      FoldSale(T);
     CTillVars vars;
     if (closed && !vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)))
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
     TillDBCommitTrans();
+    if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut();
     return true;
   } catch (const brenlo::sql::SqlError& e) {
     try {
@@ -205,24 +203,84 @@ bool CConsol::FoldAll() {
 }
 
 int CConsol::ConsolDo1() {
+  ConsolClearPending();
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
+  passFailed_ = false;
   std::vector<std::string> names;
   brenlo::file::FileList(queue, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
-  if (names.empty()) return 0;
-  if (!ConsolDayStarted()) {
-    LogPrintf("CConsol::ConsolDo1 file found and not IsDayStarted");
-    return 0;
+  int taken = 0;
+  if (!names.empty()) {
+    if (!ConsolDayStarted()) {
+      LogPrintf("CConsol::ConsolDo1 file found and not IsDayStarted");
+    } else {
+      // Transaction numbers grow with their file names, so the name order is the order of closing.
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) {
+        if (stop_.load()) break;
+        HandleFile(queue + "/" + name, name);
+        ++taken;
+      }
+    }
   }
-  // Transaction numbers grow with their file names, so the name order is the order of closing on a till.
+  if (!stop_.load()) taken += EventFiles();
+  if (!stop_.load()) RetryFiles();
+  return taken;
+}
+
+int CConsol::EventFiles() {
+  const std::string queue = ConsolQueueFolder();
+  std::vector<std::string> names;
+  brenlo::file::FileList(queue, "*.TEV", [&](const std::string& name, uint32_t) { names.push_back(name); });
   std::sort(names.begin(), names.end());
   int taken = 0;
   for (const std::string& name : names) {
     if (stop_.load()) break;
-    HandleFile(queue + "/" + name, name);
+    const std::string path = queue + "/" + name;
+    try {
+      CKWTotTable::StrictAdds strict;
+      TillDBBeginTrans(0);
+      TillDo(path);
+      TillDBCommitTrans();
+    } catch (const brenlo::sql::SqlError& e) {
+      try {
+        TillDBRollbackTrans();
+      } catch (const brenlo::sql::SqlError&) {
+      }
+      // Nothing of it is applied: the file stays and is applied again at the next pass.
+      LogPrintf("Consol 130 event file %s failed: %s", name.c_str(), e.what());
+      continue;
+    }
+    PassOn(path, name, 30);
     ++taken;
   }
   return taken;
+}
+
+int CConsol::RetryFiles() {
+  const std::string retry = brenlo::paths::Map("DATA\\QRetry");
+  std::vector<std::string> names;
+  brenlo::file::FileList(retry, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  std::sort(names.begin(), names.end());
+  int done = 0;
+  for (const std::string& name : names) {
+    if (stop_.load()) break;
+    const std::string path = retry + "/" + name;
+    if (!LoadFile(path)) {
+      LogPrintf("CConsol retry: could not load %s", name.c_str());
+      continue;
+    }
+    PrepareLoaded();
+    const trnhead_def& h = trn_->head;
+    CTillVars vars;
+    const bool committed = vars.Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo) && h.TrnNo != 0;
+    if (committed || (g_IsMaster && IsArchived(h)) || FoldAll()) {
+      LogPrintf("CConsol retry: %s folded", name.c_str());
+      ConsolDeleteFile(path, 40);
+      ++done;
+    }
+  }
+  return done;
 }
 
 }  // namespace brenlo::consolidation

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ShellHooks.h"
 #include "till/consolidation/Consol.h"
@@ -42,11 +43,16 @@ void ThreadConsol() {
     s.consol = consol.get();
     if (s.stopRequested) consol->Stop();
   }
+  brenlo::opdb::SessionEventTakerSet(true);
+  int passes = 0;
   while (!consol->Stopping()) {
     consol->ConsolDo1();
+    // Every 10 seconds a till that is not the master passes on what waits for the master.
+    if (!g_IsMaster && ++passes % 20 == 0) ConsolPassWaiting();
     std::unique_lock<std::mutex> hold(s.lock);
     s.ended.wait_for(hold, std::chrono::milliseconds(500), [&] { return s.stopRequested; });
   }
+  brenlo::opdb::SessionEventTakerSet(false);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.consol = nullptr;

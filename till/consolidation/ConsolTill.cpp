@@ -3,33 +3,15 @@
 // adds; an addition whose value and quantity are both 0 writes nothing.
 #include <cstring>
 
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
+#include "till/consolidation/ConsolLines.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::consolidation {
 namespace {
-
-constexpr uint16_t kHiddenLine = 1u << 8;            // LineFlags: not shown, not summed
-constexpr uint16_t kReceivedOnAccount = 1u << 14;    // PluFlags
-constexpr uint64_t kTopUpPlu = 100000000010200ull;
-
-// A value and quantity summed over lines.
-struct Sum {
-  int32_t value = 0;
-  double quantity = 0;
-  void Add(int32_t v, double q) { value += v, quantity += q; }
-};
-
-bool IsOffer(const item5_def& it) { return (it.ItemFlags & itemflags::kOfferLine) != 0; }
-bool IsMixMatch(const item5_def& it) { return (it.LineFlags & itemflags::kMixMatch) != 0; }
-bool IsRefund(const item5_def& it) { return (it.LineFlags & itemflags::kRefund) != 0; }
-bool IsHidden(const item5_def& it) { return (it.LineFlags & kHiddenLine) != 0; }
-bool IsDeferred(const item5_def& it) { return (it.PromoFlags & itemflags::kDeferredPromo) != 0; }
-bool NotDiscountable(const item5_def& it) { return (it.PluFlags & itemflags::kNotDiscountable) != 0; }
-double LineQuantity(const item5_def& it) { return IsMixMatch(it) ? it.MMQty : it.Quantity; }
-int PromoType(const item5_def& it) { return (it.LineFlags >> itemflags::kPromoTypeShift) & 3; }
 
 int ReadInt(const char* key, int fallback) {
   int v = fallback;
@@ -44,6 +26,10 @@ ConsolSettings ConsolSettings::Read() {
   s.paymentDrawerMode = ReadInt("PAYMENTDRAWERMODE", 0);
   s.changeOtherAsCashback = ReadInt("CHANGEOTHERASCASHBACK", 0);
   s.rtr = ReadInt("RTR", 0);
+  s.salesTotalsNet = ReadInt("SALESTOTALSNET", ReadInt("PROMORULES2018", 0) != 0 ? 2 : 0);
+  s.mmItemsInSales = ReadInt("MMITEMS_IN_SALES", 0);
+  CfgSysGetInt("SalesTrackingMode", &s.salesTrackingMode);
+  CfgSysGetInt("LoyLogType", &s.loyLogType);
   return s;
 }
 

@@ -2,15 +2,22 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/SysLock.h"
 #include "till/opdb/ConsolQueue.h"
+#include "till/opdb/TillData.h"
+
+using brenlo::text::Format;
 
 namespace brenlo::opdb {
 
@@ -19,7 +26,23 @@ constexpr int kTaken = 0, kStillWaiting = 22, kCannotCreate = 5;
 
 std::atomic<long long (*)()> g_Clock{nullptr};
 std::atomic<int> g_Counter{0};
+std::atomic<bool> g_TakerRunning{false};
 
+
+// Waits while the file exists, at most waitMs, with the system lock given up meanwhile.
+int WaitTaken(const std::string& path, int waitMs) {
+  if (waitMs <= 0 || !g_TakerRunning.load()) return brenlo::paths::FileExists(path) ? kStillWaiting : kTaken;
+  const int released = SysReleaseIfOwner();
+  int waited = 0;
+  bool exists = brenlo::paths::FileExists(path);
+  while (exists && waited < waitMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waited += 100;
+    exists = brenlo::paths::FileExists(path);
+  }
+  if (released) SysReserve();
+  return exists ? kStillWaiting : kTaken;
+}
 }  // namespace
 
 void SessionEventClockSet(long long (*clock)()) { g_Clock = clock; }
@@ -29,13 +52,29 @@ long long SessionEventNow() {
   return clock ? clock() : static_cast<long long>(std::time(nullptr));
 }
 
+void SessionEventTakerSet(bool running) { g_TakerRunning = running; }
+
+std::string EventText(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
+std::string EventTime() {
+  const std::time_t now = static_cast<std::time_t>(SessionEventNow());
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return Format("%02d/%02d/%02d %02d:%02d:%02d", parts.tm_mday, parts.tm_mon + 1, parts.tm_year % 100, parts.tm_hour,
+                parts.tm_min, parts.tm_sec);
+}
+
 int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, std::string* path) {
-  (void)waitMs;   // no consolidation thread takes the files yet: nothing to wait for
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
   const int counter = g_Counter.fetch_add(1) % 10;
-  const std::string name = brenlo::text::Format("T%03dX%08llX%d", till ? till : g_TillNo,
-                                                static_cast<unsigned long long>(SessionEventNow()) & 0xFFFFFFFFull, counter);
+  const std::string name = Format("T%03dX%08llX%d", till ? till : g_TillNo,
+                                  static_cast<unsigned long long>(SessionEventNow()) & 0xFFFFFFFFull, counter);
   const std::string writing = queue + "/" + name + ".TEX";
   const std::string done = queue + "/" + name + ".TEV";
   brenlo::text::TextFileWriter out;
@@ -53,21 +92,91 @@ int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, s
     return kCannotCreate;
   }
   if (path) *path = done;
-  return brenlo::paths::FileExists(done) ? kStillWaiting : kTaken;
+  return WaitTaken(done, waitMs);
 }
 
 }  // namespace brenlo::opdb
 
+namespace {
+
+int TillOf(int till) { return till ? till : g_TillNo; }
+
+// A type 0 total of the till's drawer in minor units; 0 when it cannot be read.
+int32_t SessionTotal(int till, int drawer, const char* field, int index) {
+  CTillData data;
+  totrec_def rec;
+  try {
+    data.TotGet(0, till, drawer, field, index, rec);
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return rec.amount;
+}
+
+void AddFloatLines(int till, std::vector<std::string>& lines) {
+  for (int drawer = 1; drawer <= 2; ++drawer) {
+    const int32_t flot = SessionTotal(till, drawer, "flot", 0);
+    if (flot != 0) lines.push_back(Format("FLOAT%d %d", drawer, flot));
+  }
+}
+
+}  // namespace
+
+int TillPostSessOpen(int till, int newDay, int sessionId, int waitMs) {
+  const int t = TillOf(till);
+  std::vector<std::string> lines{"OPEN " + brenlo::opdb::EventTime()};
+  if (newDay) lines.emplace_back("NEWDAY");
+  AddFloatLines(t, lines);
+  lines.push_back(Format("SESSIONID %d", sessionId));
+  std::string path;
+  const int rc = brenlo::opdb::TillPostEvent(t, lines, waitMs, &path);
+  if (rc == 5) LogPrintf("CConsol::TillPostSessOpen Open %s fail %d", path.c_str(), errno);
+  return rc;
+}
+
+int TillPostSessClose(int till, int waitMs) {
+  const int t = TillOf(till);
+  std::vector<std::string> lines{"CLOSE " + brenlo::opdb::EventTime()};
+  const int drawers = CfgTillInt("Drawers") > 1 ? CfgTillInt("Drawers") : 1;
+  for (int d = 1; d <= drawers; ++d)
+    for (int j = 1; j <= 50; ++j) {
+      if (j <= 49) {
+        const int32_t declared = SessionTotal(t, d, "CashDeclaration", j);
+        if (declared != 0) lines.push_back(Format("DECL %d %ld %d", j, static_cast<long>(declared), d));
+      }
+      const int32_t variance = SessionTotal(t, d, "VarianceTot", j - 1);
+      if (variance != 0) lines.push_back(Format("VARIANCE %d %ld %d", j, static_cast<long>(variance), d));
+    }
+  std::string path;
+  const int rc = brenlo::opdb::TillPostEvent(t, lines, waitMs, &path);
+  if (rc == 5) LogPrintf("CConsol::TillPostSessClose Open %s fail %d", path.c_str(), errno);
+  return rc;
+}
+
+int TillPostFloatClear(int till, int waitMs) {
+  std::vector<std::string> lines{"FLOATCLR"};
+  AddFloatLines(TillOf(till), lines);
+  return brenlo::opdb::TillPostEvent(till, lines, waitMs);
+}
+
+int TillPostBank(int till, int server, int value, int drawer, int waitMs) {
+  return brenlo::opdb::TillPostEvent(till, {Format("BANK %d %d %d", server, value, drawer)}, waitMs);
+}
+
 int TillPostNoSale(int till, int server, int drawer, int waitMs) {
-  return brenlo::opdb::TillPostEvent(till, {brenlo::text::Format("NOSALE %d %d", server, drawer)}, waitMs);
+  return brenlo::opdb::TillPostEvent(till, {Format("NOSALE %d %d", server, drawer)}, waitMs);
+}
+
+int TillPostAgeVerify(int till, int server, int result, int ageLevel) {
+  return brenlo::opdb::TillPostEvent(till, {Format("AGEVERIFY %d %d %d", server, result, ageLevel)}, 0);
 }
 
 int TillPostReason(int till, const char* text, int waitMs) {
-  return brenlo::opdb::TillPostEvent(till, {brenlo::text::Format("REASON %d %s", g_IsMaster ? 1 : 0, text ? text : "")},
-                                     waitMs);
+  return brenlo::opdb::TillPostEvent(
+      till, {Format("REASON %d ", g_IsMaster ? 1 : 0) + brenlo::opdb::EventText(text ? text : "")}, waitMs);
 }
 
 int TillPostReason2(int till, const char* text, int waitMs) {
-  return brenlo::opdb::TillPostEvent(till, {brenlo::text::Format("REASON2 %d %s", g_IsMaster ? 1 : 0, text ? text : "")},
-                                     waitMs);
+  return brenlo::opdb::TillPostEvent(
+      till, {Format("REASON2 %d ", g_IsMaster ? 1 : 0) + brenlo::opdb::EventText(text ? text : "")}, waitMs);
 }

@@ -140,6 +140,15 @@ class CKWTotTable {
   int TotAdd(double amount, double quantity);
   int TotSet(int32_t cents, double quantity);
   int TotSet(double amount, double quantity);
+  // While an object of this class lives, a TotAdd of the calling thread that would return a negative
+  // result throws an SqlError instead (the consolidation folds one file in one database transaction).
+  class StrictAdds {
+   public:
+    StrictAdds();
+    ~StrictAdds();
+    StrictAdds(const StrictAdds&) = delete;
+    StrictAdds& operator=(const StrictAdds&) = delete;
+  };
 
   // Database error lines with the object's till (and table name).
   void LogError(const brenlo::sql::SqlError& error, int code);

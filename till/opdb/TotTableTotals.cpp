@@ -120,18 +120,33 @@ int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cen
   }
 }
 
+namespace {
+thread_local int t_StrictAdds = 0;
+
+// In a strict scope a failed addition is raised like a database error, so that the caller's database
+// transaction rolls back instead of keeping part of its additions.
+int StrictResult(int rc, const std::string& table) {
+  if (rc < 0 && t_StrictAdds > 0)
+    throw SqlError(brenlo::sql::kErrConnect, brenlo::text::Format("totals addition to %s failed (%d)", table.c_str(), rc));
+  return rc;
+}
+}  // namespace
+
+CKWTotTable::StrictAdds::StrictAdds() { ++t_StrictAdds; }
+CKWTotTable::StrictAdds::~StrictAdds() { --t_StrictAdds; }
+
 int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   if (cents == 0 && quantity == 0.0) return 0;
-  if (!IsConnected()) return -1;
-  if (!BuildKey()) return -2;
-  return TotAddKeyed(TotCentsValue(cents), quantity, cents, true);
+  if (!IsConnected()) return StrictResult(-1, m_TableName);
+  if (!BuildKey()) return StrictResult(-2, m_TableName);
+  return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true), m_TableName);
 }
 
 int CKWTotTable::TotAdd(double amount, double quantity) {
   if (amount == 0.0 && quantity == 0.0) return 0;
-  if (!IsConnected()) return -1;
-  if (!BuildKey()) return -2;
-  return TotAddKeyed(Variant::FromR8(amount), quantity, 0, false);
+  if (!IsConnected()) return StrictResult(-1, m_TableName);
+  if (!BuildKey()) return StrictResult(-2, m_TableName);
+  return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false), m_TableName);
 }
 
 int CKWTotTable::TotSetKeyed(const Variant& amount, double quantity, int errorCode) {

@@ -1,15 +1,82 @@
 #include "till/opdb/TranHistory.h"
 
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/opdb/TillRoutines.h"
+
+using brenlo::text::Format;
+
+namespace {
+
+std::string HistoryDir() { return brenlo::paths::Map("TRANHIST"); }
+std::string KeepDir() { return HistoryDir() + "/Keeps"; }
+
+bool ArchivingOff() {
+  static const bool off = [] {
+    int v = 0;
+    IniGetInt(nullptr, "THOFFTEST", &v);
+    if (v) LogPrintf("CTranHistory::PutAway turned off THOFFTEST=1");
+    return v != 0;
+  }();
+  return off;
+}
+
+}  // namespace
 
 CTranHistory::CTranHistory() {
   m_TableName = "TranHistory";
+  m_CursorType = 3;
   SetDefaultTill();
 }
 
+int CTranHistory::GetFields() {
+  GetField("DateTime", Row.DateTime);
+  GetField("TradingDate", Row.TradingDate);
+  GetField("TrnIndex", Row.TrnIndex);
+  GetField("TrnNo", Row.TrnNo);
+  GetField("TblNo", Row.TblNo);
+  GetField("Split", Row.Split);
+  GetField("SrvNo", Row.SrvNo);
+  GetField("PymNo", Row.PymNo);
+  GetField("Vip", Row.Vip);
+  GetField("Refund", Row.Refund);
+  GetField("AccountTran", Row.AccountTran);
+  GetFieldCents("TotValue", Row.TotValue);
+  GetField("BookingId", Row.BookingId);
+  GetField("VoidTran", Row.VoidTran);
+  GetField("Wastage", Row.Wastage);
+  return 1;
+}
+
+int CTranHistory::PutFields() {
+  SetField("DateTime", Row.DateTime);
+  SetField("TradingDate", Row.TradingDate);
+  SetField("TrnIndex", Row.TrnIndex);
+  SetField("TrnNo", static_cast<int32_t>(Row.TrnNo));
+  SetField("TblNo", Row.TblNo);
+  SetField("Split", Row.Split);
+  SetField("SrvNo", Row.SrvNo);
+  SetField("PymNo", Row.PymNo);
+  SetField("Vip", Row.Vip != 0);
+  SetField("Refund", Row.Refund != 0);
+  SetField("AccountTran", Row.AccountTran);
+  SetFieldCents("TotValue", Row.TotValue);
+  SetField("BookingId", static_cast<uint64_t>(Row.BookingId));
+  SetField("VoidTran", Row.VoidTran);
+  SetField("Wastage", Row.Wastage);
+  return 1;
+}
+
 int CTranHistory::BuildKey() {
-  m_KeyQuery = brenlo::text::Format("SELECT * FROM [%s] WHERE [TrnNo]=%d", m_TableName.c_str(),
-                                    static_cast<int32_t>(m_TrnNo));
+  m_KeyQuery = Format("SELECT * FROM [%s] WHERE [TrnNo]=%d", m_TableName.c_str(), static_cast<int32_t>(m_TrnNo));
   return 1;
 }
 
@@ -19,4 +86,88 @@ int CTranHistory::FindTrnno(uint32_t number) {
   const int found = OpenGet(m_KeyQuery.c_str());
   CloseRS();
   return found;
+}
+
+int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile) {
+  if (ArchivingOff()) return 1;
+  const size_t slash = queueFile.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? queueFile : queueFile.substr(slash + 1);
+  if (name.size() != 12) return 0;
+  brenlo::paths::MakeDirs(HistoryDir());
+  std::string target = HistoryDir() + "/" + name.substr(0, 9) + "TRN";
+  if (FileCopyEx(0, brenlo::paths::Map(queueFile).c_str(), target.c_str()) != kFileCopyDone) {
+    LogPrintf("CTranHistory::PutAway copy %s failed", name.c_str());
+    return 0;
+  }
+  Row = row;
+  m_TrnNo = row.TrnNo;
+  BuildKey();
+  if (!OpenRS(m_KeyQuery.c_str())) return 0;
+  if (!AddNew(0)) {
+    CloseRS();
+    return 0;
+  }
+  PutFields();
+  try {
+    RS().Update();
+  } catch (const brenlo::sql::SqlError& e) {
+    LogError(e, 12);
+    CloseRS();
+    throw;
+  }
+  CloseRS();
+  return 1;
+}
+
+int CTranHistory::ClearOut(int days, bool (*isAccount)(const std::string& path)) {
+  int afterMidnight = 0;
+  IniGetInt(nullptr, "TRANHISTDELAFTERMIDNIGHT", &afterMidnight);
+  std::time_t cut = std::time(nullptr);
+  if (afterMidnight) {
+    std::tm parts{};
+    localtime_r(&cut, &parts);
+    parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+    cut = std::mktime(&parts);
+  }
+  cut -= static_cast<std::time_t>(days) * 86400;
+  LogPrintf("CTranHistory::ClearOut %d days", days);
+  std::tm parts{};
+  localtime_r(&cut, &parts);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &parts);
+  Exec((std::string("DELETE FROM TranHistory WHERE [DateTime] < '") + stamp + "'").c_str());
+
+  const std::string dir = HistoryDir(), sql = dir + "/SQL";
+  const std::string keep = KeepDir(), keepSql = keep + "/SQL";
+  brenlo::paths::MakeDirs(keepSql);
+  std::vector<std::pair<std::string, uint32_t>> files, scripts;
+  brenlo::file::FileList(dir, "*.TRN", [&](const std::string& name, uint32_t t) { files.emplace_back(name, t); });
+  for (const auto& [name, written] : files) {
+    if (static_cast<std::time_t>(written) >= cut) continue;
+    const std::string path = dir + "/" + name, stem = name.substr(0, name.size() - 4);
+    if (isAccount && isAccount(path)) {
+      brenlo::file::FileRename(path, keep + "/" + name);
+      if (brenlo::paths::FileExists(sql + "/" + stem + ".RCT"))
+        brenlo::file::FileRename(sql + "/" + stem + ".RCT", keepSql + "/" + stem + ".RCT");
+    } else {
+      brenlo::file::FileRemove(path);
+      brenlo::file::FileRemove(sql + "/" + stem + ".RCT");
+      brenlo::file::FileRemove(sql + "/" + stem + ".SQL");
+    }
+  }
+  brenlo::file::FileList(sql, "*", [&](const std::string& name, uint32_t t) { scripts.emplace_back(name, t); });
+  for (const auto& [name, written] : scripts)
+    if (static_cast<std::time_t>(written) < cut) brenlo::file::FileRemove(sql + "/" + name);
+  return 1;
+}
+
+void TranHistCreateFolders() {
+  brenlo::paths::MakeDirs(HistoryDir() + "/SQL");
+  brenlo::paths::MakeDirs(KeepDir() + "/SQL");
+}
+
+std::string TranHistPath(uint32_t trnNo) {
+  const std::string name = Format("/%08x.TRN", trnNo);
+  const std::string main = HistoryDir() + name;
+  return brenlo::paths::FileExists(main) ? main : KeepDir() + name;
 }

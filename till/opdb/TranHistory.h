@@ -1,22 +1,56 @@
-// The transaction history table as far as the registry needs it so far: whether a transaction number
-// has a row. The history store itself (rows written at consolidation, browsing, reprints) comes with
-// the consolidation.
+// The transaction history store: one row per archived transaction in TranHistory and the archived file
+// "%08lx.TRN" in the history folder "TRANHIST" below the installation root (its "SQL" subfolder for the
+// posted scripts and receipts, its "Keeps" subfolder for what the clear-out keeps).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "till/opdb/TotTable.h"
+
+// The columns of one history row, filled from a transaction's header by the caller.
+struct tranhist_def {
+  std::string DateTime;      // "%Y%m%d %H%M%S" of the close time
+  std::string TradingDate;   // "%Y%m%d"
+  int32_t TrnIndex = 0;
+  uint32_t TrnNo = 0;
+  int32_t TblNo = 0;
+  int32_t Split = 0;
+  int32_t SrvNo = 0;
+  int32_t PymNo = 0;         // first payment's method number (PayMeth + 1), 0 without payments
+  int32_t Vip = 0;
+  int32_t Refund = 0;
+  int32_t AccountTran = 0;
+  int32_t TotValue = 0;      // minor units
+  int64_t BookingId = 0;
+  int32_t VoidTran = 0;
+  int32_t Wastage = 0;
+};
 
 class CTranHistory : public CKWTotTable {
  public:
   CTranHistory();
 
-  int GetFields() override { return 1; }
-  int PutFields() override { return 1; }
+  int GetFields() override;
+  int PutFields() override;
   int BuildKey() override;
   void SetDefaultTill() override { m_Till = 0; }
 
-  // 1 when a row of the number exists.
+  // 1 when a row of the number exists (the row read into Row).
   int FindTrnno(uint32_t number);
+  // Archives a transaction: copies the queue file into the history folder under its "%08lx.TRN" name
+  // (a name of another length is refused) and adds its row. 1 done (also while "THOFFTEST" turns
+  // archiving off), 0 failed. Database errors are thrown to the caller's transaction after logging.
+  int PutAway(const tranhist_def& row, const std::string& queueFile);
+  // Clear-out of what is older than `days`: rows and files; files of transactions posted to an account
+  // (isAccount says so for a file; a file it cannot read counts as not posted) move with their ".RCT" to
+  // the keep folder. Returns 1.
+  int ClearOut(int days, bool (*isAccount)(const std::string& path));
 
+  tranhist_def Row;
   uint32_t m_TrnNo = 0;
 };
+
+// Creates the history folder, its keep folder and their "SQL" subfolders.
+void TranHistCreateFolders();
+// The disk path of an archived file: in the history folder when it exists, else in the keep folder.
+std::string TranHistPath(uint32_t trnNo);

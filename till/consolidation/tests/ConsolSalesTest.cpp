@@ -1,0 +1,313 @@
+// The consolidation beyond the till totals: product, department, group, server and further totals of a
+// sale; wastage; the history archive and its repeat check; a rolled-back file kept for a retry; files
+// parked for an unreachable master and delivered oldest first; the clear of all sales data.
+#include <chrono>
+#include <thread>
+
+#include "platform/file/FileMeta.h"
+#include "till/consolidation/Consol.h"
+#include "till/opdb/ConsolQueue.h"
+#include "till/opdb/SalesTotals.h"
+#include "till/opdb/ServerTotals.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+#include "till/transaction/tests/SaleTestSupport.h"
+
+using namespace saletest;
+using brenlo::consolidation::CConsol;
+using brenlo::consolidation::ConsolSettings;
+
+namespace {
+
+class ConsolSales : public SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    brenlo::consolidation::ConsolRingReset();
+    Sql("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (4, 9, 'Drinks')");
+    Product(3001, "Beer", {350, 400}, 2, 4);
+    Product(3002, "Wine", {500}, 2, 4);
+    Product(3090, "System", {0}, 2, 4, 90);
+    consol_ = std::make_unique<CConsol>(ConsolSettings{});
+    CTillData data;
+    tillstate_def state;
+    std::snprintf(state.DTSOD2, sizeof state.DTSOD2, "%s", "2026-12-17 06:00:00");
+    ASSERT_EQ(0, data.SaveTillState(0, state));
+  }
+  void TearDown() override {
+    brenlo::consolidation::ConsolNetSet(nullptr);
+    consol_.reset();
+    SaleTest::TearDown();
+  }
+  struct Line {
+    uint64_t plu;
+    int32_t amount;
+    float quantity = 1;
+    uint16_t lineFlags = 0;
+    uint16_t promotion = 0;
+    uint16_t band = 0;
+    int16_t prodType = 0;
+  };
+  // A sale of the lines, paid by the methods' amounts (method index as PayMeth), closed and queued.
+  static uint32_t Sale(const std::vector<Line>& lines, const std::vector<std::pair<int, int32_t>>& pays = {},
+                       int table = 0, uint16_t stateFlags = 0) {
+    auto t = SaleTest::Begun(table);
+    t->head.ncovers = 3;
+    t->head.StateFlags |= stateFlags;
+    int32_t total = 0;
+    for (const Line& l : lines) {
+      item5_def it;
+      it.PluID = l.plu;
+      it.Amount = it.Price = l.amount;
+      it.Quantity = it.QuantityOriginal = l.quantity;
+      it.LineFlags = l.lineFlags;
+      it.Promotion = l.promotion;
+      it.PriceBandIx = l.band;
+      it.ServerID = 7;
+      it.ProdType = l.prodType;
+      it.grpno = 9;
+      it.ItemFlags = itemflags::kPriceByHand;
+      EXPECT_TRUE(t->AddItem(it));
+      total += l.amount;
+    }
+    if (pays.empty()) {
+      EXPECT_TRUE(t->AddPayment(1, total, 0, 0)) << t->LastError;
+    } else {
+      for (const auto& [meth, amount] : pays) EXPECT_TRUE(t->AddPayment(meth + 1, amount, 0, 0)) << t->LastError;
+    }
+    EXPECT_TRUE(t->IsComplete());
+    return t->head.TrnNo;
+  }
+  static std::string QueueName(uint32_t trnNo) { return brenlo::text::Format("DATA/QLocal/%08x.TRQ", trnNo); }
+  bool Exists(const std::string& rel) const { return brenlo::paths::FileExists(root_->Path(rel)); }
+
+  std::unique_ptr<CConsol> consol_;
+};
+
+TEST_F(ConsolSales, ASaleAddsToProductDepartmentGroupServerAndFurtherTotals) {
+  Sale({{3001, 350}, {3001, 400, 1, 0, 0, 1}, {3002, 1000, 2}, {3002, -100, 0, 0, 3}, {3090, 0}}, {}, 12);
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  CProdSales prod;
+  CDeptSales dept;
+  CGrpSales grp;
+  totrec_def rec;
+  struct Case {
+    int type, day;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    prod.TotGet(3, c.type, c.day, 3001, 1, rec);
+    EXPECT_EQ(350, rec.amount);
+    prod.TotGet(3, c.type, c.day, 3001, 2, rec);   // price band 2
+    EXPECT_EQ(400, rec.amount);
+    // The promotion line adds its value with quantity 0.
+    prod.TotGet(3, c.type, c.day, 3002, 1, rec);
+    EXPECT_EQ(900, rec.amount);
+    EXPECT_DOUBLE_EQ(2.0, rec.countExact);
+    dept.TotGet(3, c.type, c.day, 4, rec);
+    EXPECT_EQ(1650, rec.amount);
+    grp.TotGet(3, c.type, c.day, 9, rec);
+    EXPECT_EQ(1650, rec.amount);
+  }
+  prod.TotGet(3, 0, 0, 3090, 1, rec);   // product type 90 adds nothing
+  EXPECT_EQ(0, rec.count);
+
+  CSrvrSales srv;
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    srv.TotGet(3, type, 7, "sales", 0, rec);
+    EXPECT_EQ(1650, rec.amount);
+    srv.TotGet(3, type, 7, "itm_disc", 0, rec);
+    EXPECT_EQ(-100, rec.amount);
+    srv.TotGet(3, type, 7, "covers", 0, rec);
+    EXPECT_EQ(3, rec.count);
+    srv.TotGet(3, type, 7, "payms", 0, rec);
+    EXPECT_EQ(1650, rec.amount);
+  }
+  CMoreTotals more;
+  more.TotGet(2, 0, "itm_prom", 3, rec);
+  EXPECT_EQ(-100, rec.amount);
+  more.TotGet(2, 0, "itm_prom", 0, rec);
+  EXPECT_EQ(-100, rec.amount);
+  CServerSalesPlus plus;
+  totrec_def drawer;
+  plus.TotGet(0, 1, 0, 7, "payms", 1, drawer);   // method index 0 is "payms" 1, drawer of the payment
+  EXPECT_EQ(1650, drawer.amount + 0 * rec.amount);
+}
+
+TEST_F(ConsolSales, CoversByHourOnlyForTableSales) {
+  const uint32_t bar = Sale({{3001, 350}});
+  (void)bar;
+  Sale({{3001, 350}}, {}, 5);
+  EXPECT_EQ(2, consol_->ConsolDo1());
+  const auto rows = tilldb::CDBConn::GetConnection(1, 0)->Connection().QueryValue(
+      "SELECT COUNT(*) FROM MoreTotals WHERE FieldName='Covers' AND TotType=0");
+  EXPECT_EQ(1, rows.AsI4());
+  const auto covers = tilldb::CDBConn::GetConnection(1, 0)->Connection().QueryValue(
+      "SELECT SUM(TotQty) FROM MoreTotals WHERE FieldName='Covers' AND TotType=0");
+  EXPECT_EQ(3, covers.AsI4());
+}
+
+TEST_F(ConsolSales, PaymentsByDepartmentGroupGiveOneRowPerMethodAndGroup) {
+  Sql("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (5, 8, 'Food')");
+  auto t = SaleTest::Begun();
+  for (auto [plu, group] : {std::pair<uint64_t, uint16_t>{3001, 9}, {3002, 8}}) {
+    item5_def it;
+    it.PluID = plu;
+    it.Amount = it.Price = 1000;
+    it.Quantity = it.QuantityOriginal = 1;
+    it.grpno = group;
+    ASSERT_TRUE(t->AddItem(it));
+  }
+  ASSERT_TRUE(t->AddPayment(1, 1000, 0, 0)) << t->LastError;
+  ASSERT_TRUE(t->AddPayment(2, 1000, 0, 0)) << t->LastError;
+  ASSERT_TRUE(t->IsComplete());
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  const auto rows = tilldb::CDBConn::GetConnection(1, 0)->Connection().QueryValue(
+      "SELECT COUNT(*) FROM MoreTotals WHERE FieldName LIKE 'PaySubP%' AND TotType=0");
+  EXPECT_EQ(4, rows.AsI4());
+  CMoreTotals more;
+  totrec_def rec;
+  more.TotGet(0, 0, "PaySubP1", 9, rec);
+  EXPECT_EQ(500, rec.amount);
+  more.TotGet(0, 0, "PaySubP2", 8, rec);
+  EXPECT_EQ(500, rec.amount);
+}
+
+TEST_F(ConsolSales, AWastageTransactionAddsToTheWastageTotalsOnly) {
+  Sale({{3001, 350, 2}, {3090, 100, 1, 0, 0, 0, 90}}, {}, 0, trnflags::kWastage);
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  CWastageSales w;
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(1, w.FetchDay(type, 0, 3));
+    EXPECT_EQ(350, w.Tot.amount);
+    EXPECT_DOUBLE_EQ(2.0, w.Tot.countExact);
+  }
+  CDeptSales dept;
+  totrec_def rec;
+  dept.TotGet(3, 0, 0, 4, rec);
+  EXPECT_EQ(0, rec.amount);
+}
+
+TEST_F(ConsolSales, TheMasterArchivesAndCatchesARepeatBeyondTheRing) {
+  const uint32_t trn = Sale({{3001, 350}});
+  const std::string bytes = root_->Read(QueueName(trn));
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_TRUE(Exists(brenlo::text::Format("TRANHIST/%08x.TRN", trn)));
+  CTranHistory history;
+  ASSERT_EQ(1, history.FindTrnno(trn));
+  EXPECT_EQ(350, history.Row.TotValue);
+  EXPECT_EQ(1, history.Row.PymNo);
+  EXPECT_EQ(7, history.Row.SrvNo);
+
+  brenlo::consolidation::ConsolRingReset();   // a new process: the ring is empty
+  TillDBExec("DELETE FROM TillVars WHERE FieldName='ConsolDone'");
+  root_->Write(QueueName(trn), bytes);
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_EQ(1, LogCount(brenlo::text::Format("*** ConsolDo1: %08x repeat. Skipped", trn)));
+  CTillData data;
+  totrec_def rec;
+  data.TotGet(1, 0, 0, "sales", 0, rec);
+  EXPECT_EQ(350, rec.amount);
+  EXPECT_EQ(1, rec.count);
+}
+
+TEST_F(ConsolSales, ARolledBackFileWaitsInTheRetryQueueUntilItFolds) {
+  const uint32_t trn = Sale({{3001, 350}});
+  ASSERT_EQ(0, TillDBExec("DROP TABLE MoreTotals"));
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_FALSE(Exists(QueueName(trn)));   // its journey goes on
+  const std::string retry = brenlo::text::Format("DATA/QRetry/%08x.TRQ", trn);
+  EXPECT_TRUE(Exists(retry));
+  EXPECT_GE(LogCount("Consol 100 Transaction"), 1);
+  CTillData data;
+  totrec_def rec;
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(0, rec.amount);   // nothing of the file is in the totals
+
+  ASSERT_EQ(0, TillDBExec("CREATE TABLE MoreTotals (TotType INTEGER NOT NULL, Day INTEGER NOT NULL, FieldName "
+                          "CHAR(20) NOT NULL, FieldIndex INTEGER NOT NULL, TillNo INTEGER NOT NULL DEFAULT 0, "
+                          "TotValue MONEY NOT NULL, TotQty DECIMAL(10,3) NOT NULL, CONSTRAINT MoreTotalsPrimary "
+                          "PRIMARY KEY (TotType, TillNo, Day, FieldName, FieldIndex))"));
+  consol_->ConsolDo1();
+  EXPECT_FALSE(Exists(retry));
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(350, rec.amount);
+  consol_->ConsolDo1();
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(350, rec.amount);
+}
+
+// A master that a test switches on and off, recording what reached it.
+struct FakeMaster {
+  static bool& Up() {
+    static bool up = false;
+    return up;
+  }
+  static std::vector<std::string>& Received() {
+    static std::vector<std::string> names;
+    return names;
+  }
+  static bool Available() { return Up(); }
+  static int Put(int, const char* local, const char*) { return brenlo::paths::FileExists(local) ? 0 : 1002; }
+  static int Rename(int, const char*, const char* to) {
+    std::string name = to;
+    Received().push_back(name.substr(name.find_last_of('\\') + 1));
+    return 0;
+  }
+};
+
+TEST_F(ConsolSales, AnUnreachableMasterParksTheFilesThatReachItOldestFirstLater) {
+  g_IsMaster = 0;
+  const brenlo::consolidation::ConsolNet net{&FakeMaster::Available, &FakeMaster::Put, &FakeMaster::Rename};
+  brenlo::consolidation::ConsolNetSet(&net);
+  FakeMaster::Up() = false;
+  FakeMaster::Received().clear();
+  const uint32_t first = Sale({{3001, 350}});
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  const uint32_t second = Sale({{3002, 500}});
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  const std::string a = brenlo::text::Format("%08x.TRQ", first), b = brenlo::text::Format("%08x.TRQ", second);
+  EXPECT_TRUE(Exists("DATA/QMaster/" + a));
+  EXPECT_TRUE(Exists("DATA/QMaster/" + b));
+  // The second was parked later; make its time the older one to see the order follows the time.
+  brenlo::file::FileSetTimes(root_->Path("DATA/QMaster/" + b), 1000);
+  brenlo::file::FileSetTimes(root_->Path("DATA/QMaster/" + a), 2000);
+  EXPECT_EQ(0, brenlo::consolidation::ConsolPassWaiting());
+  FakeMaster::Up() = true;
+  EXPECT_EQ(2, brenlo::consolidation::ConsolPassWaiting());
+  EXPECT_EQ((std::vector<std::string>{b, a}), FakeMaster::Received());
+  EXPECT_FALSE(Exists("DATA/QMaster/" + a));
+  // With the master back a folded file goes straight on.
+  const uint32_t third = Sale({{3001, 350}});
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_EQ(brenlo::text::Format("%08x.TRQ", third), FakeMaster::Received().back());
+  EXPECT_FALSE(Exists(QueueName(third)));
+}
+
+long long g_FakeNow = 0;
+long long FakeClock() { return g_FakeNow += 7; }
+
+TEST_F(ConsolSales, ClearingAllSalesDataKeepsTheNumbersAndGivesMinus3WithoutTheThread) {
+  brenlo::consolidation::ConsolClockSet(&FakeClock);
+  EXPECT_EQ(-3, brenlo::consolidation::ConsolClearTotals());
+  brenlo::consolidation::ConsolClockSet(nullptr);
+  EXPECT_EQ(1, LogCount("did not start the clear within 60 seconds"));
+
+  Sale({{3001, 350}});
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  CTillVars vars;
+  vars.SetValue("TrnnoNext", 0, 77);
+  vars.SetValue("SomethingElse", 0, 5);
+  EXPECT_EQ(0, brenlo::consolidation::ConsolClearAll());
+  EXPECT_EQ(77, vars.Value("TrnnoNext", 0));
+  EXPECT_EQ(0, vars.Value("SomethingElse", 0));
+  CTillData data;
+  totrec_def rec;
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(0, rec.amount);
+  EXPECT_EQ(1, LogCount("kept TrnnoNext"));
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// Values of sale lines as the receipts and the totals show them.
+#pragma once
+#include <cstdint>
+
+#include "till/transaction/TrnRecords.h"
+
+// A line's value at its price band: for a line priced from its product (not by hand, not without a
+// price) the quantity times the product's price of the line's band, negated for a refund line; else, or
+// when the product cannot be read, the line's own Amount.
+int32_t ItemValueAtPriceBand(const item5_def& item);
