@@ -6,6 +6,7 @@
 
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/Recordset.h"
 #include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
