@@ -1,30 +1,92 @@
-// The receipt of a transaction: printed on the till's receipt printer, or rendered into a text file
-// (the history's receipt copy and "print to file"). Until the receipt layouts are built the body is
-// plain: header, lines, total, payments and the Wi-Fi code; printed, it ends with a feed and a cut.
+// The receipt renderer of a transaction: receipts, bills, void receipts and the receipt copies kept with
+// the history, written into print jobs as text and attribute lines. One renderer is made for each
+// printout and used once; it owns no printer: every operation writes into the job it is given.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "db/records/SettingsRecords.h"
+#include "till/spooler/SpoolWriter.h"
 #include "till/transaction/Transaction.h"
 
 class CTransaction::CReceipt {
  public:
-  explicit CReceipt(CTransaction& tran) : tran_(tran) {}
-  virtual ~CReceipt() = default;
+  using SpoolJob = brenlo::spooler::SpoolJob;
 
-  // Prints the receipt as a job on this till's receipt printer (`PrRct`) and marks the transaction
-  // receipted; 0 when nothing was printed (no printer set, or the job could not be handed over).
+  explicit CReceipt(CTransaction& tran);
+  virtual ~CReceipt();
+  CReceipt(const CReceipt&) = delete;
+  CReceipt& operator=(const CReceipt&) = delete;
+
+  // The receipt of a closed sale as a job on this till's receipt printer; marks the transaction
+  // receipted. 1 printed, 0 when nothing was (no receipt printer, or the job was not handed over).
   virtual int Print();
-  // The reference of this till's receipt printer ("00RECEIPT"); "" without a configuration row.
-  static std::string ReceiptPrinter();
-  // Renders the receipt into a text file at a system path. Only a cashed-off or wastage transaction is
-  // rendered; 1 rendered, 0 when it is neither, when the configuration row of its owning till cannot
-  // be read, or when the file cannot be written.
+  // The server line, then the table and customer lines: the head of a receipt under the shop's lines.
+  virtual void PrintHeader(SpoolJob* job);
+  // The server block alone ("SERVER %d : %s", or the training line); other receipt kinds replace it.
+  virtual void PrintServerBlock(SpoolJob* job);
+
+  // The receipt body into a caller's job at a width; fullHead: with the shop's header lines.
+  int PrintReceiptTo(SpoolJob* job, int width, bool fullHead);
+  // The void receipt: head lines, server block, the voided items, feed and cut.
+  int PrintVoidReceipt();
+  // The customer bill into a caller's job (bit 0 of options: a one-line bill header).
+  int PrintBillTo(SpoolJob* job, int options);
+  // Renders the receipt into a text file at a system path (attribute lines left out). Only a cashed-off
+  // or wastage transaction is rendered; 1 rendered, 0 when it is neither, when the configuration row of
+  // its owning till cannot be read, or when the file cannot be written.
   virtual int PrintToPath(const std::string& path);
 
-  // The text lines of the receipt body.
-  std::vector<std::string> Body() const;
+  // The reference of this till's receipt printer ("00RECEIPT"); "" without a configuration row.
+  static std::string ReceiptPrinter();
+
+  // Pieces the bodies are made of.
+  void PrintShopHeader(SpoolJob* job, int mode);
+  void PrintHeadLines(SpoolJob* job);
+  void PrintItemLines(SpoolJob* job);
+  void PrintItemSummary(SpoolJob* job);
+  int PrintDescription(SpoolJob* job, const std::string& text, int column, bool isRef);
+  int PrintGroupTotals(SpoolJob* job);
+  void Breakdown();
+  void PromoLinesText(std::string& out, const int32_t* values, const int* counts, const int* rates) const;
+  void PrintPromoSavings(SpoolJob* job, int mode);
+  // The promotion lines of the four promotion tables of the breakdown.
+  void PrintPromotionLines(SpoolJob* job);
+  void PrintTenderAnalysis(SpoolJob* job);
+  void PrintVoidedItems(SpoolJob* job);
+  void PrintVatAndFooter(SpoolJob* job, int width);
+  static void PrintFeedAndCut(SpoolJob* job);
+  int CountItems() const;
+  std::string TableNumberText() const;     // "%-6s" of the table (".split" when not 0)
+  std::string TableNumberString() const;   // the same without the padding
+
+  // The text of an item line: the product's description, the promotion's for a promotion line, the
+  // free text where it replaces the description.
+  std::string ItemName(const item5_def& item) const;
+
+  int tillFound = 0;
+  CCfgTill tillCfg;
+  int width = 40;
+  int hdrAtBottom = 0;
+  int unitPriceMode = 0;
+  int multiLineDesc = 0;
+  int32_t groupTotal[3] = {};
+  std::string afterVatText;
+  std::string eftText;
+
+  // The breakdown (promotion numbers 1 to 99; element 0 of each value table holds its sum).
+  int32_t promoDiscSub1[100] = {}, promoDiscSub2[100] = {}, promoDiscDiff2[100] = {}, itemDisc[100] = {},
+          promoItems[100] = {};
+  int promoRate[100] = {}, promoRateState[100] = {};
+  int cntDiscSub1[100] = {}, cntDiscSub2[100] = {}, cntDiscDiff2[100] = {}, cntItemDisc[100] = {},
+      cntPromoItems[100] = {};
+  int nDiscSub1 = 0, nDiscSub2 = 0, nDiscDiff2 = 0, nItemDisc = 0, nPromoItems = 0, nMixMatch = 0;
+  int32_t vatByCode[6] = {};
+  int32_t itemsTotal = 0, plainTotal = 0, receiptTotal = 0, mixMatchTotal = 0;
+  double depositVat = 0, vatCredit = 0;
 
  protected:
   CTransaction& tran_;
+  CTransaction* trn;   // the transaction being printed (not owned)
 };

@@ -34,6 +34,7 @@ struct SpoolJob {
   int entry = -1;
   bool frame = false;     // opened with spoolw_open: "init" first, "reset" last
   std::string text;       // lines ending "\n"
+  bool textOnly = false;  // collects text only (SpoolTextJob)
 };
 
 namespace {
@@ -125,7 +126,7 @@ SpoolJob* Open(const char* reference, bool frame, const char* who) {
     LogPrintf("%s (%s) slip busy", who, reference);
     return nullptr;
   }
-  auto* job = new SpoolJob{entry, frame, {}};
+  auto* job = new SpoolJob{entry, frame, {}, false};
   if (frame) SpoolAttr(job, "init");
   return job;
 }
@@ -260,7 +261,13 @@ int spoolw_close(SpoolJob* job, int copies) {
   return 0;
 }
 
+SpoolJob* SpoolTextJob() { return new SpoolJob{-1, false, {}, true}; }
+
 int spoolw_cancel(SpoolJob* job) {
+  if (job && job->textOnly) {
+    delete job;
+    return 0;
+  }
   if (!job || job->entry < 0) {
     LogPrintf("spoolw_cancel job lookup fail");
     return -1;

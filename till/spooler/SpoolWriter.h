@@ -38,6 +38,8 @@ void SpoolFileHeader(SpoolJob* job, const std::string& target);
 int spoolw_close(SpoolJob* job, int copies);
 // Drops the job; 0, or -1 for a job that is not open.
 int spoolw_cancel(SpoolJob* job);
+// A job that only collects its text, for rendering into a file or a string; drop it with spoolw_cancel.
+SpoolJob* SpoolTextJob();
 // Marks the printer of an open job silent (transaction-export jobs).
 void SpoolMarkSilent(SpoolJob* job);
 // The text written so far (without the closing line).

@@ -1,6 +1,13 @@
-// The receipt in its plain form: when it is rendered into a file and what the body holds.
+// The receipt: when it is rendered into a file, the job on the till's receipt printer, the void
+// receipt, and a demo-site sale rendered byte for byte against its committed text.
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
 #include "till/printing/Install.h"
 #include "till/printing/Receipt.h"
+#include "till/printing/bodies/Bodies.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 using namespace saletest;
@@ -11,8 +18,18 @@ class ReceiptTest : public SaleTest {
  protected:
   void SetUp() override {
     SaleTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
     Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
     Product(2002, "Ale", {350}, 2);
+  }
+  // The text of a receipt rendered into a job of its own.
+  static std::string Rendered(CTransaction& t) {
+    brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+    CTransaction::CReceipt(t).PrintReceiptTo(job, 40, true);
+    std::string text = brenlo::spooler::SpoolJobText(job);
+    brenlo::spooler::spoolw_cancel(job);
+    return text;
   }
 };
 
@@ -24,6 +41,7 @@ TEST_F(ReceiptTest, RenderedOnlyForACashedOffOrWastageSale) {
   EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/R1.TXT")));
   t->head.StateFlags |= trnflags::kWastage;
   EXPECT_EQ(1, receipt.PrintToPath("DATA\\R1.TXT"));
+  EXPECT_NE(std::string::npos, root_->Read("DATA/R1.TXT").find("WASTAGE RECEIPT\r\n"));
   t->head.StateFlags &= static_cast<uint16_t>(~trnflags::kWastage);
 
   t->SetWifiCode("GUEST-9");
@@ -31,10 +49,11 @@ TEST_F(ReceiptTest, RenderedOnlyForACashedOffOrWastageSale) {
   ASSERT_TRUE(t->AddPayment(1, 1000, 0, 0));
   EXPECT_EQ(1, receipt.PrintToPath("DATA\\R2.TXT"));
   const std::string text = root_->Read("DATA/R2.TXT");
-  EXPECT_NE(std::string::npos, text.find("Ale"));
-  EXPECT_NE(std::string::npos, text.find("7.00\r\n"));
-  EXPECT_NE(std::string::npos, text.find("CHANGE"));
-  EXPECT_NE(std::string::npos, text.find("WIFI CODE GUEST-9\r\n"));
+  EXPECT_NE(std::string::npos, text.find("  2 Ale"));
+  EXPECT_NE(std::string::npos, text.find("TOTAL DUE       \xa3" "7.00\r\n"));
+  EXPECT_NE(std::string::npos, text.find("CHANGE     \xa3" "3.00\r\n"));
+  EXPECT_NE(std::string::npos, text.find("GUEST-9\r\n"));
+  EXPECT_EQ(std::string::npos, text.find('\x1b')) << "a file copy has no attribute lines";
 
   // Without the owning till's configuration row nothing is rendered.
   t->head.OwnerTill = 9;
@@ -54,7 +73,7 @@ TEST_F(ReceiptTest, HistoryTakesTheReceiptCopyThroughTheInstalledRenderer) {
   EXPECT_EQ(0, LogCount("RECEIPT"));
 }
 
-TEST_F(ReceiptTest, APrintedReceiptIsAJobOnTheTillsReceiptPrinter) {
+TEST_F(ReceiptTest, APrintedReceiptIsAJobOnTheTillsReceiptPrinterAndASecondOneACopy) {
   brenlo::printing::Install();
   Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
   EXPECT_EQ("00RECEIPT", CTransaction::CReceipt::ReceiptPrinter());
@@ -66,7 +85,48 @@ TEST_F(ReceiptTest, APrintedReceiptIsAJobOnTheTillsReceiptPrinter) {
   const std::string job = root_->Read("SPOOL/003/RECEIPT/030001.SP1");
   EXPECT_EQ(0u, job.find("\x1b!init\r\n"));
   EXPECT_NE(std::string::npos, job.find("Ale"));
-  EXPECT_NE(std::string::npos, job.find("\x1b!cut\r\n\x1b!reset\r\n"));
+  EXPECT_EQ(std::string::npos, job.find("COPY RECEIPT"));
+  EXPECT_NE(std::string::npos, job.find("\r\n\r\n\r\n\r\n\r\n\r\n\x1b!cut\r\n\x1b!reset\r\n"));
+  EXPECT_EQ(1, t->PrintReceiptByMode(0));
+  EXPECT_NE(std::string::npos, root_->Read("SPOOL/003/RECEIPT/030002.SP1").find(" ********** COPY RECEIPT **********\r\n"));
+}
+
+TEST_F(ReceiptTest, AVoidedSaleGetsTheVoidReceipt) {
+  Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->VoidItem(0));
+  t->head.StateFlags |= trnflags::kVoid;
+  EXPECT_EQ(1, brenlo::printing::PrintReceipt(*t));
+  const std::string job = root_->Read("SPOOL/003/RECEIPT/030001.SP1");
+  EXPECT_NE(std::string::npos, job.find("  -- voided items --\r\n"));
+  EXPECT_NE(std::string::npos, job.find("  1 Ale"));
+  EXPECT_EQ(std::string::npos, job.find("TOTAL DUE"));
+}
+
+// A sale of the demo site at a fixed time: the receipt's job text as committed.
+TEST_F(ReceiptTest, ADemoSaleRendersExactlyAsCommitted) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET Name1='The Brenlo Arms', Name2='1 High Street', Vatr='GB 123 4567 89', Vatv1=20 WHERE Numb=1");
+  Sql("UPDATE CfgTills SET VatRct=1, RMess1='Thank you', RMess2='Please call again' WHERE TillNo=3");
+  Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
+  Product(1001, "Pint of Lager", {520}, 2);
+  Product(3001, "Fish and Chips", {1250}, 2);
+  PayMeth(1, true, true);
+  const float rates[6] = {20, 5, 0, 0, 0, 0};
+  tranenv::SetConfiguredVatRates(rates);
+  auto t = Begun(12);
+  t->head.ncovers = 2;
+  ASSERT_TRUE(t->AddProductItem(1001, 2, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->VoidItem(2));
+  ASSERT_TRUE(t->AddPayment(1, 3000, 0, 0));
+  t->head.DateTimeStart = t->head.DateTimeEnd = 1765980000;   // 17/12/25 14:00:00 UTC
+  std::ifstream in(std::string(BRENLO_SOURCE_DIR) + "/till/printing/tests/data/DemoReceipt.txt", std::ios::binary);
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(expected.str(), Rendered(*t));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "till/printing/PrintTexts.h"
+
+#include "till/base/Settings.h"
+#include "till/base/TextTables.h"
+
+namespace brenlo::printing {
+
+int SettingInt(const char* key, int preset) {
+  int v = preset;
+  IniGetInt(nullptr, key, &v);
+  return v;
+}
+
+std::string ConfigText(const char*, const char* seeded) { return seeded; }
+
+void DateTimeText(std::time_t when, std::string& date, std::string& time) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  char d[16], t[16];
+  std::strftime(d, sizeof d, "%d/%m/%y", &tm);
+  std::strftime(t, sizeof t, "%H:%M:%S", &tm);
+  date = d;
+  time = t;
+}
+
+int PrintReverseText(spooler::SpoolJob* job) {
+  for (auto* read : {&TextRead, &SysTextRead}) {
+    char line[512];
+    int n = 0;
+    for (int rc = read("REVTXT", line, sizeof line); rc == 0; rc = read(nullptr, line, sizeof line)) {
+      spooler::SpoolWrite(job, line);
+      ++n;
+    }
+    if (n > 0) return n;
+  }
+  return 0;
+}
+
+}  // namespace brenlo::printing
