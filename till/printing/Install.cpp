@@ -13,6 +13,16 @@ void Install() {
   h.printToPath = [](CTransaction& tran, const std::string& path) {
     return CTransaction::CReceipt(tran).PrintToPath(path);
   };
+  h.printTickets = [](CTransaction& tran, int mode) {
+    CTransaction::CReceipt receipt(tran);
+    spooler::SpoolJob* job = spooler::spoolw_open(CTransaction::CReceipt::ReceiptPrinter().c_str());
+    if (!job) return 0;
+    if (!receipt.PrintTickets(job, mode)) {
+      spooler::spoolw_cancel(job);
+      return 0;
+    }
+    return spooler::spoolw_close(job, 1) == 0 ? 1 : 0;
+  };
   h.sendOrders = [](CTransaction& tran) { return CTransaction::COrder(tran).SendOrders() ? 1 : 0; };
 }
 

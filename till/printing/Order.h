@@ -45,6 +45,13 @@ class CTransaction::COrder {
   bool ItemsMatch(const item5_def& a, const item5_def& b) const;
   bool IsModifierItem(const item5_def& item) const;
 
+  // Kitchen screens: the section letter of each category and the screen of each kitchen printer.
+  int LoadKScreenSettings();
+  bool ItemForScreen(const item5_def& item, uint16_t screenBit) const;
+  // The screen records of kitchen printer `printer` (0 to 8) as jobs of the master's "KSCREEN"; 0 when
+  // the printer feeds no screen.
+  int PrintKScreen(int printer);
+
   // The kitchen printer reference of printer 0 to 8 ("FF..." for none).
   std::string PrinterReference(int printer) const;
 
@@ -72,4 +79,6 @@ class CTransaction::COrder {
   bool catHeaderDone_[99] = {};
   int curSeat_ = -1;
   bool byLayoutOnly_ = false;
+  char ksAnalysis_[99] = {};
+  int kscreenOf_[9] = {};
 };

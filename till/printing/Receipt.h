@@ -57,6 +57,21 @@ class CTransaction::CReceipt {
   void PrintVoidedItems(SpoolJob* job);
   void PrintVatAndFooter(SpoolJob* job, int width);
   static void PrintFeedAndCut(SpoolJob* job);
+  // Admission tickets of kind 1 to 3 after the receipt; 1 when a ticket was printed.
+  int PrintTickets(SpoolJob* job, int kind);
+  void PrintTicketHeader(SpoolJob* job, bool copy, int kind);
+
+  // The bill text of a card terminal that prints it itself, into eftText: the VF dialect marks emphasis
+  // with a prefix, the ING dialect wraps each line in an element with its length and emphasis.
+  void VfLine(const std::string& text);
+  void VfBlankLine() { eftText += "\n"; }
+  void IngLine(const std::string& text);
+  void IngObject(const char* name);
+  void VfHeader(int mode);
+  void IngHeader(int mode);
+  // The whole card-terminal bill: ing selects the ING dialect.
+  void BuildEftBill(bool ing);
+  int markup = 0;   // bit 0 wide, bit 1 tall
   int CountItems() const;
   std::string TableNumberText() const;     // "%-6s" of the table (".split" when not 0)
   std::string TableNumberString() const;   // the same without the padding

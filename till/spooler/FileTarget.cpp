@@ -5,7 +5,9 @@
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
+#include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::spooler {
 
@@ -23,10 +25,19 @@ std::vector<std::string> Split(const std::string& s) {
   return parts;
 }
 
-bool PseudoOnly(const PrinterEntry& p) {
-  for (const char* name : {"CASHRSP", "CASHRS2", "KSCREEN"})
-    if (strcasecmp(p.name.c_str(), name) == 0) return true;
-  return false;
+// The pseudo printers of features that the system settings switch on; their jobs are dropped while off.
+bool FeatureOff(const PrinterEntry& p) {
+  const char* setting = nullptr;
+  if (strcasecmp(p.name.c_str(), "CASHRSP") == 0 || strcasecmp(p.name.c_str(), "CASHRS2") == 0) setting = "CashRspEnable";
+  else if (strcasecmp(p.name.c_str(), "KSCREEN") == 0) setting = "KScreenEnable";
+  return setting && CfgSysInt(setting) == 0;
+}
+
+// The folder of a printer's plain targets: the system setting named like the printer; "" when none.
+std::string PrinterFolder(const PrinterEntry& p) {
+  char folder[256] = {};
+  if (!CfgSysGetText(p.name.c_str(), folder, sizeof folder)) return {};
+  return text::TrimRight(folder);
 }
 
 }  // namespace
@@ -43,19 +54,31 @@ std::string FileTargetPath(const std::string& target) {
 
 int spoolr_do_file(PrinterEntry& p) {
   if (p.timer > 0) return -1;   // waiting to try the file again
-  if (PseudoOnly(p)) return 0;  // their settings are off until those features come: the job is dropped
+  if (FeatureOff(p)) return 0;  // the feature is off: the job is dropped
   if (p.lines.empty() || p.lines[0].compare(0, 8, "FILE001,") != 0) {
     LogPrintf("spoolr_do_file: invalid file. %s", p.jobFile.c_str());
     return 0;
   }
   const std::vector<std::string> fields = Split(p.lines[0].substr(8));
   const std::string& target = fields[0];
-  if (target.empty() || target[0] != '=') {
-    // A plain name needs the printer's folder setting, which is not read yet: dropped as without a folder.
+  std::string path;
+  if (!target.empty() && target[0] == '=') {
+    path = FileTargetPath(target.substr(1));
+  } else if (strcasecmp(p.name.c_str(), "LOYLOG") == 0 || target.empty()) {
     LogPrintf("spoolr_do_file: invalid hdr. %s", p.lines[0].c_str());
     return 0;
+  } else {
+    // A plain file name in the printer's own folder; the name itself may not leave that folder.
+    const std::string folder = PrinterFolder(p);
+    if (folder.empty()) {
+      LogPrintf("spoolr_do_file: no folder for %s", p.name.c_str());
+      return 0;
+    }
+    if (target.find_first_of("/\\") == std::string::npos && target.find("..") == std::string::npos) {
+      std::string disk;
+      if (paths::Resolve(folder + "\\" + target, disk)) path = disk;
+    }
   }
-  const std::string path = FileTargetPath(target.substr(1));
   if (path.empty()) {
     LogPrintf("spoolr_do_file: target refused %s", target.c_str());
     return 0;

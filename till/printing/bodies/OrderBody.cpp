@@ -26,6 +26,7 @@ bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
   if (!tillFound || (trn->head.StateFlags2 & trnflags::kKitchenSuspended)) return true;
   if (!AnythingToPrint()) return true;
   Aggregate();
+  LoadKScreenSettings();
   brenlo::printing::KpLayoutsLoad(0);
   std::set<int> categories;
   for (int i = 0; i < trn->ItemCount(); ++i) {
@@ -65,7 +66,10 @@ bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
         PrintSection(job, p, c, kind == 1 ? 1 : kind, seat, false);
       }
     }
-    if (!job) continue;
+    if (!job) {
+      PrintKScreen(p);
+      continue;
+    }
     const int ew = layout->EffectiveWidth();
     if (layout->lineBeforeTotal) SpoolWrite(job, std::string(static_cast<size_t>(ew), '=') + "\n");
     if (layout->totalItems) SpoolPrintf(job, "TOTAL ITEMS %.7g\n", qtyPrinted);
@@ -79,6 +83,7 @@ bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
       for (int i = 0; i < trn->ItemCount(); ++i) trn->GetItem(i)->DspDone = marks[static_cast<size_t>(i)];
       ok = false;
     }
+    PrintKScreen(p);
   }
   return ok;
 }

@@ -98,6 +98,7 @@ int CTransaction::CReceipt::Print() {
   SpoolJob* job = brenlo::spooler::spoolw_open(ReceiptPrinter().c_str());
   if (!job) return 0;   // no receipt printer set ("FF..."): nothing printed
   PrintReceiptTo(job, 40, true);
+  PrintTickets(job, 1);
   SpoolWrite(job, "\n\n\n\n\n\n");
   SpoolAttr(job, "cut");
   if (brenlo::spooler::spoolw_close(job, 1) != 0) return 0;

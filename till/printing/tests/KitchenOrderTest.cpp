@@ -1,5 +1,6 @@
 // Kitchen orders: the tickets of new items on the kitchen printers, equal dishes aggregated, voids of
 // printed items told once, and items kept unsent when their printer cannot take the ticket.
+#include "platform/file/FileMeta.h"
 #include "till/printing/Order.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/KpLayout.h"
@@ -27,7 +28,13 @@ class KitchenOrderTest : public SaleTest {
     Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('Category', 2, 3, 0, 'Mains')");
     brenlo::printing::KpLayoutsReload();
   }
-  std::string Ticket(int n) { return root_->Read(brenlo::text::Format("SPOOL/003/KITCHEN1/03%04x.SP1", n)); }
+  // The nth ticket (from 1) of kitchen printer 1, in the order they were handed over.
+  std::string Ticket(int n) {
+    std::vector<std::string> names;
+    brenlo::file::FileList(root_->Path("SPOOL/003/KITCHEN1"), "*.SP1", [&](const std::string& f, uint32_t) { names.push_back(f); });
+    std::sort(names.begin(), names.end());
+    return n >= 1 && n <= static_cast<int>(names.size()) ? root_->Read("SPOOL/003/KITCHEN1/" + names[static_cast<size_t>(n - 1)]) : "";
+  }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -102,6 +109,36 @@ TEST_F(KitchenOrderTest, LayoutsComeFromTheKpSections) {
   EXPECT_EQ(1, brenlo::printing::KpLayoutFound(2, 0));
   WriteSettings("");
   brenlo::printing::KpLayoutsReload();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KitchenOrderTest, AKitchenScreenGetsItsOrderRecordsOnce) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET Master=3, KScreenKP1=2, KSAnalysis='SM', KScreenHdr='KDS' WHERE Numb=1");
+  Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
+  WriteSettings("KS_REPLACECOMMA=59\r\n");
+  Sql("UPDATE Products SET Description='Fish, large' WHERE PLU=3001");
+  auto t = Begun(12);
+  ASSERT_TRUE(t->AddProductItem(3001, 2, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  std::vector<std::string> jobs;
+  brenlo::file::FileList(root_->Path("SPOOL/003/KSCREEN"), "*.SP1", [&](const std::string& f, uint32_t) { jobs.push_back(f); });
+  ASSERT_EQ(1u, jobs.size());
+  const std::string records = root_->Read("SPOOL/003/KSCREEN/" + jobs[0]);
+  EXPECT_EQ("FILE001,TICKETS.DAT,a\r\n!!,KDS,12,Alice,3,0,301,2,M,\r\nPLU,2,Fish; large,\r\n", records);
+
+  // Sent once: a second sending writes nothing; the void of the item goes out with a negative quantity.
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  ASSERT_TRUE(t->VoidItem(0));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  jobs.clear();
+  brenlo::file::FileList(root_->Path("SPOOL/003/KSCREEN"), "*.SP1", [&](const std::string& f, uint32_t) { jobs.push_back(f); });
+  std::sort(jobs.begin(), jobs.end());
+  ASSERT_EQ(2u, jobs.size());
+  EXPECT_NE(std::string::npos, root_->Read("SPOOL/003/KSCREEN/" + jobs[1]).find("PLU,-2,Fish; large,\r\n"));
 }
 
 }  // namespace

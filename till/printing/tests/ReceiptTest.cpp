@@ -130,3 +130,52 @@ TEST_F(ReceiptTest, ADemoSaleRendersExactlyAsCommitted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, TicketsPrintOncePerUnitAndTicketAfterTheReceipt) {
+  Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
+  Sql("UPDATE Depts SET Tickets=2 WHERE DptNo=1");
+  Sql("IF NOT EXISTS (SELECT * FROM Depts WHERE DptNo=1) BEGIN INSERT INTO Depts (DptNo, Name, Tickets) VALUES (1, 'Entry', 2) END");
+  Product(4001, "Entry", {500}, 2);
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(4001, 3, 0, 0, 1, 0, 0, 0));
+  item5_def* it = t->GetItem(0);
+  it->VoidFlags = static_cast<uint16_t>((it->VoidFlags & ~(3u << itemflags::kTicketsShift)) | (1u << itemflags::kTicketsShift));
+  t->head.ExtraFlags |= trnflags::kHasTicketItems;
+  brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+  CTransaction::CReceipt receipt(*t);
+  EXPECT_EQ(1, receipt.PrintTickets(job, 1));
+  const std::string text = brenlo::spooler::SpoolJobText(job);
+  std::string numbers;
+  for (size_t at = text.find(" Entry"); at != std::string::npos; at = text.find(" Entry", at + 1)) {
+    const size_t n = text.find('/', at);
+    numbers += text.substr(n - 1, 3) + " ";
+  }
+  EXPECT_EQ("1/3 1/3 2/3 2/3 3/3 3/3 ", numbers);
+  EXPECT_EQ(6u, [&] { size_t c = 0; for (size_t a = text.find("cutpart"); a != std::string::npos; a = text.find("cutpart", a + 1)) ++c; return c; }());
+  EXPECT_EQ(0, receipt.PrintTickets(job, 1)) << "the tickets are marked printed";
+  brenlo::spooler::spoolw_cancel(job);
+}
+
+TEST_F(ReceiptTest, CardTerminalBillLinesInBothDialects) {
+  auto t = Begun();
+  CTransaction::CReceipt receipt(*t);
+  receipt.markup = 2;
+  receipt.IngLine("abc");
+  receipt.markup = 3;
+  receipt.VfLine("big");
+  receipt.markup = 0;
+  receipt.VfLine("plain");
+  receipt.IngObject("LS");
+  EXPECT_EQ("<LN LEN=\"3\" H=\"YES\">abc</LN>\n&fb;big\nplain\n<OB>LS</OB>\n", receipt.eftText);
+
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
+  CTransaction::CReceipt bill(*t);
+  bill.BuildEftBill(true);
+  EXPECT_NE(std::string::npos, bill.eftText.find(">SERVER 7 : </LN>\n"));
+  EXPECT_NE(std::string::npos, bill.eftText.find("Ale")) << bill.eftText;
+  EXPECT_NE(std::string::npos, bill.eftText.find("TOTAL DUE   \xa3" "7.00</LN>\n<OB>LS</OB>\n")) << bill.eftText;
+}
+
+}  // namespace

@@ -224,3 +224,28 @@ TEST_F(SpoolTest, ANetworkPrinterThatIsOffKeepsTheJob) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, AKitchenScreenJobAppendsToItsFolderOnlyWhileTheFeatureIsOn) {
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, KScreenEnable, KScreen) VALUES (1, '', 1, 'DATA\\KDS')"));
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00KSCREEN", {"FILE001,TICKETS.DAT,a", "!!,KDS,12,Alice,3,0,301,2,M,", "PLU,2,Fish,"});
+  PrintAll("KSCREEN");
+  Job("00KSCREEN", {"FILE001,TICKETS.DAT,a", "PLU,1,Soup,"});
+  PrintAll("KSCREEN");
+  EXPECT_EQ("!!,KDS,12,Alice,3,0,301,2,M,\r\nPLU,2,Fish,\r\nPLU,1,Soup,\r\n", root_->Read("DATA/KDS/TICKETS.DAT"));
+  // A plain name may not climb out of the printer's folder.
+  Job("00KSCREEN", {"FILE001,..\\X.DAT,a", "PLU,1,Soup,"});
+  PrintAll("KSCREEN");
+  EXPECT_EQ("", root_->Read("DATA/X.DAT"));
+  EXPECT_EQ(1, LogCount("spoolr_do_file: target refused"));
+
+  ASSERT_EQ(1, DBExec("UPDATE CfgSys SET KScreenEnable=0 WHERE Numb=1"));
+  Job("00KSCREEN", {"FILE001,TICKETS.DAT,a", "PLU,9,Lost,"});
+  PrintAll("KSCREEN");
+  EXPECT_TRUE(Jobs("KSCREEN").empty()) << "the job is dropped";
+  EXPECT_EQ(std::string::npos, root_->Read("DATA/KDS/TICKETS.DAT").find("Lost"));
+}
+
+}  // namespace
