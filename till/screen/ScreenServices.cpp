@@ -79,6 +79,7 @@ void ShowStatusPromptWarn(const char* text) { ShowStatusPrompt(text, 15); }
 std::string ErrorText(int number) { return ErrorTextWith(number, {}); }
 std::string ErrorText(int number, int argument) { return ErrorTextWith(number, {argument}); }
 std::string ErrorText(int number, const char* argument) { return ErrorTextWith(number, {argument}); }
+std::string ErrorText(int number, int a, int b) { return ErrorTextWith(number, {a, b}); }
 
 int KPSuppressed() {
   if (g_KpState != 0) return g_KpMask;

@@ -21,6 +21,7 @@ void ShowStatusPromptWarn(const char* text);
 std::string ErrorText(int number);
 std::string ErrorText(int number, int argument);
 std::string ErrorText(int number, const char* argument);
+std::string ErrorText(int number, int a, int b);
 int KPSuppressed();
 void KPSuppressedReset();
 std::string CentreText(const std::string& text, int width);

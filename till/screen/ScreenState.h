@@ -14,6 +14,7 @@ struct CurrentServer {
   int number = 0;
   std::string name;
   int auth = 0;
+  bool training = false;   // the server's training flag
 };
 CurrentServer CurrentServerGet();
 void CurrentServerSet(const CurrentServer& server);

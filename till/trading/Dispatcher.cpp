@@ -2,6 +2,7 @@
 // commands of the codes. Commands whose trading parts are not built say "Function not available".
 #include "till/trading/Dispatcher.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "till/base/Config.h"
@@ -15,6 +16,8 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/trading/BarTran.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
@@ -23,6 +26,7 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/Warnings.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/Selection.h"
 
@@ -70,6 +74,19 @@ void ListLinkCommand(const InputEvent& e) {
   MenuLists().Select(list);
 }
 
+// TBLNO: the table of the first value or the entry ("table.split" gives the split too).
+void TableNumberCommand(const InputEvent& e) {
+  CNumPad& pad = NumPad();
+  int table = e.value, split = -1;
+  if (table == 0) {
+    const size_t dot = pad.text.find('.');
+    table = std::atoi(pad.text.c_str());
+    if (dot != std::string::npos) split = std::atoi(pad.text.c_str() + dot + 1);
+  }
+  pad.Clear();
+  if (OpenTable(table, split, true, 0, false)) TradingState = 2;
+}
+
 void RunCommand(InputEvent& e) {
   CNumPad& pad = NumPad();
   const int cls = EventClass(e.code);
@@ -100,6 +117,21 @@ void RunCommand(InputEvent& e) {
       MenuLists().BackToTop();
       return;
     }
+    case 258:
+      TableNumberCommand(e);
+      return;
+    case 268:
+      VoidTransactionCommand(true);
+      return;
+    case 346:
+      if (pad.text.find('.') == std::string::npos) ServerForceLogOff(pad.value);
+      pad.Clear();
+      return;
+    case 381:
+      pad.Clear();
+      if (CurrentTable().number) TradingState = BarTranOpen();
+      else DevBeep(100);
+      return;
     case 261:
       OrderOnlyTillCheck("Subtotal", 0);   // the subtotal itself comes with the product sale
       return;
@@ -198,6 +230,7 @@ void TradingKeyDispatch() {
       continue;
     }
     RunCommand(e);
+    WarningShow("${N} Trading");
   }
   ScannerDisable();
   ShowStatusPrompt(nullptr, 0);

@@ -4,6 +4,8 @@
 #include "till/network/NetworkHooks.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/registry/RemoteFunction.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenServices.h"
@@ -22,6 +24,11 @@ namespace {
 
 // The lost-master retry of the inter-till requests asks for an authorising server.
 int NetRetryAuthorisation(int function) { return GetAuthorisingServer(function, nullptr, 0); }
+
+// A function another till asks for (command 105) waits in the queued-event slot for the trading loop.
+void QueueRemoteFunction(uint16_t code, int32_t value, int32_t data, int32_t extra) {
+  KWTouch().Queue(InputEvent{code, value, data, extra});
+}
 
 }  // namespace
 
@@ -44,6 +51,7 @@ void Install() {
   shell.closeDown = &CloseDown;
 
   PaymentHooksGet().doTrading = &DoTrading;
+  registry::RemoteFunctionRegister(&QueueRemoteFunction);
 }
 
 }  // namespace brenlo::trading

@@ -19,13 +19,17 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/registry/SrvrWhere.h"
 #include "till/trading/Authorise.h"
+#include "till/trading/BarTran.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/Warnings.h"
 
 int g_LogonMethod = 0;
 bool g_LogonScreenActive = false;
@@ -60,35 +64,40 @@ void LogonCancel(int list) {
 
 int ServerLogon(int server) {
   const TradingSettings& s = TradingSettingsGet();
+  if (server && !ServerTillAllowed(server, g_TillNo)) {
+    GlobalMsgBox().MessageOk("${N} logon", "Server %d not permitted at till %d", server, g_TillNo);
+    return 0;
+  }
+  if (server && s.autoLogoff) ServerLogOffWait(server);
+  PendingTran().customer = 0;
+  PendingTran().customerName.clear();
+  const CurrentServer previous = CurrentServerGet();
+  if (!ServerChange(server)) {
+    WarningShow("${N} Logon");
+    return 0;
+  }
   if (server) {
-    srvr_def record{};
-    record.SrvNo = static_cast<uint16_t>(server);
-    if (SrvrGet(&record) != 0) {
-      GlobalMsgBox().MessageOk("${N} logon", "Server %d not permitted at till %d", server, g_TillNo);
-      return 0;
-    }
-    const std::string name(record.Name, strnlen(record.Name, sizeof record.Name));
-    CurrentServerSet(CurrentServer{server, name, record.Auth});
+    const CurrentServer now = CurrentServerGet();
     if (g_TradingKind == 0) {
-      if (s.tradingServerNoShow) CellPrintf("TDTopBar", 1, "%s", name.c_str());
-      else CellPrintf("TDTopBar", 1, "%d: %s", server, name.c_str());
+      if (s.tradingServerNoShow) CellPrintf("TDTopBar", 1, "%s", now.name.c_str());
+      else CellPrintf("TDTopBar", 1, "%d: %s", server, now.name.c_str());
     }
-    TradingPanelsFlip(record.FlipView);
     CServer row;
     int macro = 0;
-    if (row.Equ(server)) row.GetField("LogonMacro", macro);
+    if (row.Equ(server)) {
+      TradingPanelsFlip(row.m_Rec.FlipView);
+      row.GetField("LogonMacro", macro);
+    }
     if (macro && !g_LogonMacroFlag) {
       PostInputEvent(EventCode(kClassMacro, macro & 0xFF), macro, 0, 0);
       KWTouch().suppressMacroBeep = true;
     }
-    LogPrintf("Server %d %s logged on", server, name.c_str());
+    LogPrintf("Server %d %s logged on", server, now.name.c_str());
     int mode = 2;
     CfgTillGetInt("Mode", &mode);
     return mode == 3 ? 1 : 2;
   }
-  const CurrentServer previous = CurrentServerGet();
   if (previous.number) LogPrintf("Server %d %s logged off", previous.number, previous.name.c_str());
-  CurrentServerSet(CurrentServer{});
   SalesLogClose();
   CellPrintf("TDTopBar", 1, "%s", "");
   TradingPanelsFlip(0);

@@ -1,6 +1,7 @@
 // Trading entry and the trading loop: the checks of DoTrading, the settings it reads, the session
 // handling, and the loop over the trading states with the billboard, notice board and the
 // master-connection and database checks.
+#include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
 
 #include <cstring>
@@ -51,24 +52,6 @@ struct NoticeBoardPlace {
 };
 NoticeBoardPlace g_NoticeBoard;
 
-int Ini(const char* key, int fallback) {
-  int v = fallback;
-  IniGetInt(nullptr, key, &v);
-  return v;
-}
-
-int CfgSys(const char* column, int fallback) {
-  int v = fallback;
-  CfgSysGetInt(column, &v);
-  return v;
-}
-
-int CfgTill(const char* column, int fallback) {
-  int v = fallback;
-  CfgTillGetInt(column, &v);
-  return v;
-}
-
 // SQLite's words for a database that is lost or damaged (the only severe database errors).
 bool SevereDatabaseText(const std::string& text) {
   for (const char* word : {"unable to open database", "malformed", "not a database", "disk I/O error"})
@@ -102,17 +85,17 @@ bool TradingSessionsReady(const TradingSettings& s) {
 }
 
 void ReadTradingSettings(TradingSettings& s) {
-  s.suppressSpoolerPopups = Ini("SUPPRESS_SPOOLER_POPUPS", 0);
-  s.vatShiftModeAtStart = Ini("VATSHIFTMODEONATSTART", 0);
-  s.tranSaveMode = Ini("TRANSAVEMODE", 0);
-  s.promoMode = Ini("PROMOMODE", 0);
+  s.suppressSpoolerPopups = IniOr("SUPPRESS_SPOOLER_POPUPS", 0);
+  s.vatShiftModeAtStart = IniOr("VATSHIFTMODEONATSTART", 0);
+  s.tranSaveMode = IniOr("TRANSAVEMODE", 0);
+  s.promoMode = IniOr("PROMOMODE", 0);
   if (s.promoMode) GlobalMsgBox().MessageOk("${N} Control", "Promo Mode is %d", s.promoMode);
-  s.promoRules2017 = Ini("PROMORULES2017", 0);
-  if (s.promoRules2017 || Ini("PROMORULES2018", 0)) s.promoMode = 4;
-  s.xmlTransferLevel = Ini("XMLTRANSFERLEVEL", 0);
+  s.promoRules2017 = IniOr("PROMORULES2017", 0);
+  if (s.promoRules2017 || IniOr("PROMORULES2018", 0)) s.promoMode = 4;
+  s.xmlTransferLevel = IniOr("XMLTRANSFERLEVEL", 0);
   GetListMode(1);
-  s.automaticTillSessions = CfgSys("AutomaticTillSessions", 0);
-  s.scUidMode = Ini("SC_UIDMODE", 0);
+  s.automaticTillSessions = CfgSysOr("AutomaticTillSessions", 0);
+  s.scUidMode = IniOr("SC_UIDMODE", 0);
   if (s.scUidMode) LogPrintf("DoTrading SC_UIDMODE mode=%d", s.scUidMode);
 }
 
@@ -126,7 +109,7 @@ TradingSettings& TradingSettingsGet() {
 int SwipeFeaturesEnabled() {
   for (const char* column : {"CCTable", "TableSwipeEnable", "ServerSwipeEnable", "MacSwipeEnable",
                              "CustomerSwipeEnable", "LoyaltySwipeEnable"})
-    if (CfgTill(column, 0) != 0) return 1;
+    if (CfgTillOr(column, 0) != 0) return 1;
   return 0;
 }
 
@@ -155,19 +138,19 @@ int DoTrading() {
   CTillVars vars;
   if (vars.Value("FloatPend", g_TillNo)) CVirtualTill(g_TillNo).FloatPendingEntry();
   AltCurrencyLoad();
-  s.actTabIsFloor = Ini("ACTTABISFLOOR", 0);
-  s.reasonsNoCancel = Ini("REASONS_NOCANCEL", s.reasonsNoCancel);
+  s.actTabIsFloor = IniOr("ACTTABISFLOOR", 0);
+  s.reasonsNoCancel = IniOr("REASONS_NOCANCEL", s.reasonsNoCancel);
   AuditForced(1, 257, "Entry to Trading");
   s.msrType = DevMcrType();
-  s.orderOnlyTill = CfgTill("OrderOnlyTill", 0);
-  s.prodInfoMode = Ini("PRODINFO_MODE", 1);
-  s.autoLogon = CfgTill("AutoLogon", 0);
+  s.orderOnlyTill = CfgTillOr("OrderOnlyTill", 0);
+  s.prodInfoMode = IniOr("PRODINFO_MODE", 1);
+  s.autoLogon = CfgTillOr("AutoLogon", 0);
   if (s.autoLogon && server.number) {
     NumPad().SetNumber(server.number);
     KWTouch().pendingKeyCode = kCodeServerNo;
   }
-  s.smartCardLogon = CfgTill("SmartCardLogon", 0);
-  s.smartCardLoyaltyEnable = CfgTill("SmartCardLoyaltyEnable", 0);
+  s.smartCardLogon = CfgTillOr("SmartCardLogon", 0);
+  s.smartCardLoyaltyEnable = CfgTillOr("SmartCardLoyaltyEnable", 0);
   g_SmartCardMode = s.smartCardLogon ? 2 : s.smartCardLoyaltyEnable ? 1 : 0;
   TradingLoop();
   g_SmartCardMode = 0;
@@ -179,15 +162,15 @@ void TradingLoop() {
   TradingSettings& s = TradingSettingsGet();
   LogPrintf("Started Trading");
   TradingState = 0;
-  ScreenSet().Apply(CfgTill("KbNo", 0), 0);
+  ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);
   NumPad().UpdateDisplay();
   ScannerDisable();
   const CurrentServer startServer = CurrentServerGet();
   BillboardOverlaySet(0, 0, 0, 0, 0);
   KWTouch().QueuedClear();
-  s.autoLogoff = CfgSys("AutoLogoff", 0);
-  s.tradingServerNoShow = Ini("TRADINGSERVERNOSHOW", 0);
-  s.tradingDateMode = Ini("TRADINGDATEMODE", 0);
+  s.autoLogoff = CfgSysOr("AutoLogoff", 0);
+  s.tradingServerNoShow = IniOr("TRADINGSERVERNOSHOW", 0);
+  s.tradingDateMode = IniOr("TRADINGDATEMODE", 0);
   if (g_Platform == 11 || g_Platform == 13) LogPrintf("Posted message 1810 with 2 (nothing to do on this platform)");
   DrawerSeqNext(g_TillNo);
   while (TradingState != 4 && MasterConnectionState == 0 && !KWTouch().closing) {
@@ -197,7 +180,7 @@ void TradingLoop() {
       case 0:
         CBB13::ShowLayout(1);
         BillboardOverlaySet(0, 0, 0, 0, 0);
-        if (CfgSys("NoticeBoardAutoShow", 0)) NoticeBoardShow();
+        if (CfgSysOr("NoticeBoardAutoShow", 0)) NoticeBoardShow();
         CurrentServerSet(startServer);
         if (SwipeFeaturesEnabled()) McrFlush();
         LogonScreen();
@@ -249,7 +232,7 @@ int CheckMasterConnectionAsk() {
 }
 
 int CheckMasterConnection() {
-  if (Ini("MASTERRETRY", 0)) return CheckMasterConnectionAsk();
+  if (IniOr("MASTERRETRY", 0)) return CheckMasterConnectionAsk();
   const int state = MasterConnectionState;
   if (state == 0) return 0;
   if (state == 2) return 1;
@@ -278,7 +261,7 @@ int DBErrorCheck() {
 }
 
 void NoticeBoardShow() {
-  if (!CfgSys("NoticeBoardEnable", 0)) return;
+  if (!CfgSysOr("NoticeBoardEnable", 0)) return;
   KWTRect r = g_NoticeBoard.rect;
   if (!g_NoticeBoard.reported) {
     CTillVars vars;
@@ -302,7 +285,7 @@ void NoticeBoardShow() {
 }
 
 void NoticeBoardClose() {
-  if (!CfgSys("NoticeBoardEnable", 0) || !g_NoticeBoard.reported) return;
+  if (!CfgSysOr("NoticeBoardEnable", 0) || !g_NoticeBoard.reported) return;
   CTillVars vars;
   vars.SetValue("NoticeBoardSize", 0, g_NoticeBoard.rect.left);
   vars.SetValue("NoticeBoardSize", 1, g_NoticeBoard.rect.right);
@@ -312,7 +295,7 @@ void NoticeBoardClose() {
 }
 
 void BillboardOverlaySet(int kind, int left, int top, int right, int bottom) {
-  const int billboard = Ini("BILLBOARD", 0);
+  const int billboard = IniOr("BILLBOARD", 0);
   if (billboard == 0 || billboard > 9) return;
   if (kind == 1) {
     KWTRect r{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/KWDB8.h"
 #include "till/payments/Payments.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
@@ -40,8 +41,15 @@ TEST_F(LogonTest, StateOneAsksForATableFirst) {
   Exec("UPDATE CfgTills SET Mode=3 WHERE TillNo=1");
   EXPECT_EQ(ServerLogon(2), 1);
   EXPECT_EQ(ServerLogon(0), 0);
+  fake().Touch("MSGBOX.BUTS", 1);
   EXPECT_EQ(ServerLogon(77), 0);
-  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Server 77 not permitted at till 1");
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Server 77 not found");
+  // A "ServerTills" entry of a server for this till keeps him off it.
+  ASSERT_EQ(SysValueAdd(0, "ServerTills00002", 1, "", 0, 0), 0);
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_EQ(ServerLogon(2), 0);
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Server 2 not permitted at till 1");
+  EXPECT_EQ(CurrentServerGet().number, 0);
 }
 
 }  // namespace

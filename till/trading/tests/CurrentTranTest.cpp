@@ -1,0 +1,215 @@
+// Tables and bar transactions through the master's registry on a demo till that is its own master.
+#include <gtest/gtest.h>
+
+#include "platform/paths/Paths.h"
+#include "till/base/Config.h"
+#include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/registry/SrvrWhere.h"
+#include "till/registry/Trnno.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/BarTran.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/Logon.h"
+#include "till/trading/Warnings.h"
+#include "till/trading/tests/TradingFixture.h"
+#include "till/transaction/TransactionHooks.h"
+#include "till/transaction/Transaction.h"
+
+using brenlo::registry::Registry;
+using brenlo::registry::yqtrx_def;
+
+namespace {
+
+class CurrentTranTest : public tradingtest::TradingTest {
+ protected:
+  void SetUp() override {
+    TradingTest::SetUp();
+    brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
+    Registry().SetLocalOverride(1);
+    Registry().Reset();
+    brenlo::registry::Install();
+    brenlo::registry::TrnnoResetRun();
+    brenlo::registry::DaySeqNoReset();
+    Exec("INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer]) VALUES (7, 'Sam', 9, 0, 0)");
+    Exec("INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer],[TrainingMode]) VALUES (8, 'Trainee', 9, 0, 0, 1)");
+  }
+  void TearDown() override {
+    CurrentTran().Discard();
+    CurrentTable() = CurrentTableRecord{};
+    PendingTran() = PendingTranValues{};
+    WarningsClear();
+    CSrvrWhere::Reset();
+    Registry().Reset();
+    Registry().SetLocalOverride(-1);
+    brenlo::transaction::TranHooks() = {};
+    TradingTest::TearDown();
+  }
+  void TillRow(const char* assignments) {
+    Exec(("UPDATE CfgTills SET " + std::string(assignments) + " WHERE TillNo=1").c_str());
+    CfgTillCacheLoad(1);
+  }
+  static item5_def Item(int32_t price) {
+    item5_def it;
+    it.PluID = 1001;
+    it.Amount = it.Price = price;
+    it.Quantity = it.QuantityOriginal = 1.0f;
+    it.SplitByD = it.SplitByN = 1;
+    it.ServerID = 7;
+    return it;
+  }
+  // A bill of a server on a new split of a table with `items` lines of `price`, left free in the registry.
+  void TableBill(int table, int server, int items, int32_t price, uint16_t limit = 0) {
+    CTransaction t;
+    ASSERT_TRUE(Registry().TranOpen(t, table, 0x8000, server, false, true, false));
+    t.head.TableLimit = limit;
+    ASSERT_TRUE(t.Begin(0)) << t.LastError << " " << t.LastErrorText;
+    for (int i = 0; i < items; ++i) t.AppendItem(Item(price));
+    t.RecalcTotals();
+    ASSERT_TRUE(t.Save());
+    ASSERT_TRUE(Registry().Clear(t));
+  }
+  // Logs a server on (his bar transaction opened) and begins it with `items` lines of `price`.
+  void BarBill(int server, int items, int32_t price) {
+    ASSERT_EQ(ServerLogon(server), 2);
+    ASSERT_TRUE(CreateTran());
+    for (int i = 0; i < items; ++i) CurrentTran().AppendItem(Item(price));
+    CurrentTran().RecalcTotals();
+    ASSERT_TRUE(CurrentTran().Save());
+  }
+  std::string Message() { return fake().Text("MSGBOX.MSG", 0); }
+};
+
+TEST_F(CurrentTranTest, TableNumbersTheTillRefuses) {
+  ASSERT_EQ(ServerLogon(7), 2);
+  struct Case {
+    const char* row;
+    int table;
+    const char* text;
+  } cases[] = {
+      {"Mode=3", 0, "Table number not entered"},
+      {"Mode=2", 0, "Table number out of range"},
+      {"Mode=2", 13, "Table number out of range"},
+      {"Mode=2, TblMax=20", 15, "Table number 15 not found"},
+      {"Mode=1", 2, "This till is for ${BAR1} use only!"},
+  };
+  for (const Case& c : cases) {
+    TillRow(c.row);
+    fake().Touch("MSGBOX.BUTS", 1);
+    EXPECT_FALSE(OpenTable(c.table, -1, false, 0, false)) << c.table;
+    EXPECT_EQ(Message(), c.text) << c.row;
+  }
+}
+
+TEST_F(CurrentTranTest, AFreeTableOpensAndTheFirstSaleBeginsIt) {
+  TillRow("Mode=3");
+  ASSERT_EQ(ServerLogon(7), 1);
+  ASSERT_TRUE(OpenTable(3, -1, false, 0, false));
+  EXPECT_EQ(CurrentTable().number, 3);
+  EXPECT_FALSE(TranIsOpen());
+  ASSERT_TRUE(CreateTran());
+  EXPECT_TRUE(TranIsOpen());
+  yqtrx_def e;
+  ASSERT_TRUE(Registry().FindTable(3, 0, e));
+  EXPECT_EQ(e.SrvNo, 7);
+  EXPECT_EQ(e.TillActive, 1);
+  EXPECT_EQ(e.TrnNo, CurrentTran().head.TrnNo);
+  EXPECT_NE(e.TrnNo, 0u);
+  // The same table again, with one split, changes nothing.
+  EXPECT_FALSE(OpenTable(3, -1, false, 0, false));
+  EXPECT_TRUE(TranIsOpen());
+}
+
+TEST_F(CurrentTranTest, MergeLimits) {
+  struct Case {
+    int tableItems, barItems;
+    int32_t tablePrice, barPrice;
+    uint16_t limit;
+    const char* refusal;   // null: merged
+  } cases[] = {
+      {600, 400, 1, 1, 0, nullptr},
+      {601, 400, 1, 1, 0, "Merged transaction too big\nMerge is cancelled"},
+      {1, 1, 2500, 2500, 50, nullptr},
+      {1, 1, 2500, 2501, 50, "Merged transaction value exceeds\ntable limit \xA3" "50"},
+  };
+  int table = 1;
+  const int barServers[] = {7, 2, 3, 1};   // each case begins a bar transaction of its own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(table);
+    TableBill(table, 7, c.tableItems, c.tablePrice, c.limit);
+    BarBill(barServers[table - 1], c.barItems, c.barPrice);
+    fake().Touch("MSGBOX.BUTS", 1);   // "Merge"
+    if (c.refusal) fake().Touch("MSGBOX.BUTS", 1);
+    const bool merged = OpenTable(table, -1, false, 0, false);
+    EXPECT_EQ(merged, c.refusal == nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(Message(), c.refusal);
+      yqtrx_def target;
+      ASSERT_TRUE(Registry().FindTable(table, 0, target));
+      EXPECT_EQ(target.TillActive, 0);   // the target is left as it was
+    } else {
+      EXPECT_EQ(CurrentTable().number, table);
+      EXPECT_EQ(CurrentTran().ItemCount(), c.tableItems + c.barItems);
+      EXPECT_EQ(CurrentTran().head.TblNo, table);
+    }
+    ServerLogon(0);
+    ++table;
+  }
+}
+
+TEST_F(CurrentTranTest, TrainingServerCannotTakeANormalBill) {
+  TableBill(5, 7, 2, 100);
+  ASSERT_EQ(ServerLogon(8), 2);
+  fake().Touch("MSGBOX.BUTS", 0);   // "Server change. Transfer OK": yes
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_FALSE(OpenTable(5, -1, false, 0, false));
+  EXPECT_EQ(Message(), "This is not a training transaction");
+  yqtrx_def e;
+  ASSERT_TRUE(Registry().FindTable(5, 0, e));
+  EXPECT_EQ(e.TillActive, 0);
+  EXPECT_EQ(e.SrvNo, 7);
+}
+
+TEST_F(CurrentTranTest, BarTransactionFollowsTheServerAndAnEmptyOneIsVoidedAtLogOff) {
+  Settings("AUTOBARTRANVOID=1\r\n");
+  // One live item keeps the bar transaction.
+  BarBill(7, 1, 250);
+  const uint32_t kept = CurrentTran().head.TrnNo;
+  EXPECT_EQ(ServerLogon(0), 0);
+  EXPECT_EQ(LogText().find("autovoid"), std::string::npos);
+  ASSERT_EQ(ServerLogon(7), 2);
+  EXPECT_EQ(CurrentTran().head.TrnNo, kept);   // reopened at the next logon
+  EXPECT_EQ(CurrentTran().ItemCount(), 1);
+  // All items voided: closed at log-off.
+  CurrentTran().SetItemVoid(0, true);
+  CurrentTran().Save();
+  EXPECT_EQ(ServerLogon(0), 0);
+  EXPECT_NE(LogText().find("Tran " + CTransaction::FormatTrnNo(kept) + " autovoid Srvno=7"), std::string::npos);
+  yqtrx_def e;
+  EXPECT_TRUE(!Registry().FindTable(0, 7, e) || e.Closed());
+}
+
+TEST_F(CurrentTranTest, WarningsShowInTheirOrderOneAtATime) {
+  WarningRaise(5);
+  WarningRaise(2, 42);
+  fake().Touch("MSGBOX.BUTS", 1);
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_TRUE(WarningShow(nullptr));
+  EXPECT_EQ(Message(), "Err2");
+  EXPECT_TRUE(WarningShow("${N} Trading"));
+  EXPECT_EQ(Message(), "Err5");
+  EXPECT_FALSE(WarningShow(nullptr));
+  WarningRaiseSilent();
+  EXPECT_FALSE(WarningShow(nullptr));
+}
+
+TEST_F(CurrentTranTest, ModifierSelectedTwiceIsCleared) {
+  ModifierSelect(3);
+  EXPECT_EQ(ModifierSelected(), 3);
+  ModifierSelect(3);
+  EXPECT_EQ(ModifierSelected(), 0);
+  EXPECT_EQ(fake().Text("TDTopBar", 2), "");
+}
+
+}  // namespace
