@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kMaxPages = 10;
 
 struct ListCache {
   std::mutex lock;   // the cache lock, taken before any list's own lock
@@ -145,7 +144,7 @@ int CYQList2::ListLoad(int listNo) {
   if (pages <= 0 || rows <= 0 || cols <= 0) return 0;
   rows_ = rows;
   cols_ = cols;
-  pages_ = std::min(pages, kMaxPages);
+  pages_ = std::min(pages, kListPagesMax);
   perPage_ = rows * cols;
   cells_.assign(static_cast<size_t>(pages_ * perPage_), PItem_def{});
   for (int i = 0; i < static_cast<int>(cells_.size()); ++i) cells_[static_cast<size_t>(i)].cellNo = static_cast<uint16_t>(i % perPage_);
@@ -517,6 +516,11 @@ void CYQList2::SetOwnPanels(int listNo, bool own) {
   std::lock_guard<std::mutex> hold(Cache().lock);
   if (own) Cache().ownPanels.insert(listNo);
   else Cache().ownPanels.erase(listNo);
+}
+
+bool CYQList2::HasOwnPanels(int listNo) {
+  std::lock_guard<std::mutex> hold(Cache().lock);
+  return Cache().ownPanels.count(listNo) != 0;
 }
 
 void CYQList2::EnableLastCells(int enable) {

@@ -10,6 +10,9 @@
 #include "platform/lock/KWOwnerLock.h"
 #include "till/screen/InputEvent.h"
 
+// A list shows at most this many pages.
+inline constexpr int kListPagesMax = 10;
+
 // One key of a list; its first fields are an image of an input event.
 struct PItem_def {
   uint8_t valueByte = 0;
@@ -90,6 +93,7 @@ class CYQList2 {
   static void EnableLastCells(int enable);
   // Lists that show each page on a panel copy of their own ("%s#%d_%d").
   static void SetOwnPanels(int listNo, bool own);
+  static bool HasOwnPanels(int listNo);
 
   bool IsFunctionList() const { return functionBar_; }
   int ListNo() const { return listNo_; }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "db/records/SiteDefs.h"
 #include "platform/text/Text.h"
 #include "till/base/AppServices.h"
 #include "till/base/Config.h"
@@ -37,6 +38,7 @@
 #include "till/screen/Touch.h"
 #include "till/trading/Authorise.h"
 #include "till/trading/KeyList.h"
+#include "till/trading/KeyListCache.h"
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingOptions.h"
 
@@ -144,6 +146,7 @@ int TillMain() {
   if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
   LoadTradingOptions();
   MigrateCustomerSettings();
+  InitKeyLists();
   int port = 0;
   CfgTillGetInt("iButtonPort", &port);
   KWTouch().SetIButtonKeyboard(port == -1);
@@ -167,6 +170,7 @@ int TillMain() {
   if (Hooks().dataMonStop) Hooks().dataMonStop();
   PromptBox().SetText("${N}", nullptr, nullptr, nullptr, "Closing down...");
   CloseDown("Program terminated");
+  StopListWarmUp();
   CYQList2::DestroyAll();
   LogPrintf("Closing down...");
   StopServiceThreads();

@@ -1,5 +1,6 @@
-// The demo site's screen, opened by kwtprobe as a program binds the engine: every panel stands where
-// KWTGetRect says and every panel and cell shows the palette colour of its colour number.
+// The demo site's trading screen, opened by kwtprobe as a program binds the engine: every shown panel
+// stands where KWTGetRect says and every panel and cell shows the palette colour of its colour number;
+// the product keys and the numeric pad have their cells.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,7 +19,7 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
     out << "KWTSetScrMode 1\n"
         << "KWTouchOpen " << DEMO_SITE << "/KWGUI2005.KWF - 0 0\n"
         << "KWTFloorLoad FLOOR " << DEMO_SITE << "/FLOOR1.INI\n"
-        << "KWTGetCells FLOOR\nKWTGetCells KEYS.KEY\ncheck\n";
+        << "KWTGetCells FLOOR\nKWTGetCells LIST5X6.K\nKWTGetCells NUMERIC.NUM\ncheck\n";
   }
   std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(KWTPROBE) + " " + script + " 2>&1";
   FILE* probe = popen(command.c_str(), "r");
@@ -30,8 +31,8 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
   std::filesystem::remove(script);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("KWTouchOpen -> 1"), std::string::npos) << output;
-  EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 16\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("check: 5 panels, 29 cells, 0 failures"), std::string::npos) << output;
+  EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 30\nKWTGetCells -> 12\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("check: 6 panels, 31 cells, 0 failures"), std::string::npos) << output;
   EXPECT_EQ(output.find("MISMATCH"), std::string::npos) << output;
 }
 
