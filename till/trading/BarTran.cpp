@@ -23,6 +23,7 @@
 #include "till/trading/Dispatcher.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
+#include "till/trading/sale/SaleValues.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
 #include "till/transaction/Scheduler.h"
@@ -88,7 +89,7 @@ int OpenServerBar(int server, bool cardCheckOpenOnly) {
     t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
     Modes().reverse = (t.head.ModeFlags & trnflags::kReverse) != 0;
     PendingTranValues& p = PendingTran();
-    p.covers = t.head.ncovers;
+    SaleValuesGet().tillCovers = t.head.ncovers;
     p.vip = (t.head.StateFlags2 & kOptionVip) != 0;
     p.customer = t.head.CustomerID;
     p.room = t.head.RoomID;
@@ -159,7 +160,7 @@ int BarTranOpen() {
     }
     StatusMessageText(nullptr);
   }
-  PendingTran().covers = 0;
+  SaleValuesGet().tillCovers = 0;
   EntryStateReset();
   const int server = CurrentServerGet().number;
   QueueActiveTablesAndDrawer(server);
@@ -175,7 +176,7 @@ bool ServerChange(int server) {
     AutoBarTranVoid();
   }
   LetGoOfCurrent(false);
-  PendingTran().covers = 0;
+  SaleValuesGet().tillCovers = 0;
   ServerLogOff();
   EntryStateReset();
   CurrentServerSet(CurrentServer{});

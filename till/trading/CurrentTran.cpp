@@ -3,6 +3,7 @@
 #include "till/trading/CurrentTran.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "db/records/SiteRecords.h"
@@ -23,6 +24,8 @@
 #include "till/trading/BarTran.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
 using brenlo::registry::Registry;
@@ -61,7 +64,7 @@ std::string TableSplitText(int table, int split) {
 // The failure exit of a transfer or merge: the bill is let go and the server is logged off here.
 bool FailureExit() {
   PendingTranValues& p = PendingTran();
-  p.covers = 0;
+  SaleValuesGet().tillCovers = 0;
   p.customerName.clear();
   p.customer = 0;
   ReleaseCurrentTran(true);
@@ -217,7 +220,7 @@ bool OpenComplete(const CurrentTableRecord& table, bool runMacro) {
   CTransaction& t = CurrentTran();
   PendingTranValues& p = PendingTran();
   CurrentTable() = table;
-  if (p.covers == 0 && t.Started()) p.covers = t.head.ncovers;
+  if (SaleValuesGet().tillCovers == 0 && t.Started()) SaleValuesGet().tillCovers = t.head.ncovers;
   if (t.Started()) {
     p.paymentProgress[0] = p.paymentProgress[1] = 0;
     t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
@@ -284,7 +287,7 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
   }
   t.head.ExtDevice = 0;
   PendingTranValues& p = PendingTran();
-  p.covers = t.head.ncovers;
+  SaleValuesGet().tillCovers = t.head.ncovers;
   Modes().reverse = (t.head.ModeFlags & trnflags::kReverse) != 0;
   if (t.head.StateFlags2 & kOptionVip) p.vip = true;
   p.customer = t.head.CustomerID;
@@ -294,7 +297,7 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
 
 bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, bool runMacro) {
   CTransaction& t = CurrentTran();
-  PendingTran().covers = coversPreset;
+  SaleValuesGet().tillCovers = coversPreset;
   ClearCurrentTran();
   const int wanted = g_SplitOpenMode && split >= 0 ? split : -1;
   if (!Registry().TranOpen(t, table.number, wanted < 0 ? 0x8000 : wanted, CurrentServerGet().number, false, true,
@@ -310,10 +313,16 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
 
 }  // namespace
 
-CTransaction& CurrentTran() {
-  static CTransaction* live = new CTransaction(1);
-  return *live;
+namespace {
+std::unique_ptr<CTransaction>& Holder() {
+  static std::unique_ptr<CTransaction>* tran = new std::unique_ptr<CTransaction>(std::make_unique<CTransaction>(1));
+  return *tran;
 }
+}  // namespace
+
+CTransaction& CurrentTran() { return *Holder(); }
+void CurrentTranReset() { Holder() = std::make_unique<CTransaction>(1); }
+int CurrentTableNo() { return CurrentTable().number; }
 
 CurrentTableRecord& CurrentTable() {
   static CurrentTableRecord table;
@@ -454,15 +463,24 @@ bool CreateTran() {
     GlobalMsgBox().MessageOk(title, "%s", "Transaction is active");
     return false;
   }
+  const CurrentServer server = CurrentServerGet();
+  if (!t.IsAssigned() && CurrentTable().number == 0 && server.number) {
+    // A sale before the server's bar transaction was opened at his logon (the product sale driven on
+    // its own): the bar transaction of the current server begins here.
+    t.SetTrnNo(0);
+    t.head.Split = static_cast<uint16_t>(server.number);
+    t.head.SrvNo = static_cast<uint16_t>(server.number);
+    t.head.TillActive = static_cast<uint16_t>(g_TillNo);
+  }
   if (!t.IsAssigned()) {
     LogPrintf("CreateTran: preload error");
     GlobalMsgBox().MessageOk(title, "%s", "Create transaction pre-load error");
     return false;
   }
   PendingTranValues& p = PendingTran();
-  const CurrentServer server = CurrentServerGet();
+  const SaleValues& sale = SaleValuesGet();
   t.head.Drawer = static_cast<uint16_t>(p.drawer);
-  t.SetShift(p.shift);
+  t.SetShift(p.shift ? p.shift : tranenv::CurrentShift());
   if (server.training) t.head.ModeFlags |= trnflags::kTraining;
   if (p.vip && !p.vipSingle) t.head.StateFlags2 |= kOptionVip;
   if (p.priceBand) t.head.PriceBand = static_cast<uint16_t>(p.priceBand);
@@ -472,8 +490,8 @@ bool CreateTran() {
   if (Modes().reverse) t.head.ModeFlags |= trnflags::kReverse;
   if (p.preOrder) t.head.ModeFlags |= trnflags::kTillWideFlag;
   t.head.PreOrderFloor = static_cast<uint16_t>(p.preOrderSlot);
-  if (Modes().wastage) t.head.StateFlags |= trnflags::kWastage;
-  t.head.ncovers = static_cast<uint16_t>(p.covers);
+  if (Modes().wastage || sale.wastageMode) t.head.StateFlags |= trnflags::kWastage;
+  t.head.ncovers = static_cast<uint16_t>(sale.tillCovers);
   t.head.CustomerID = p.customer;
   t.head.RoomID = static_cast<uint16_t>(p.room);
   t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);

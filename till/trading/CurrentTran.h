@@ -23,9 +23,8 @@ struct CurrentTableRecord {
   bool limitInForce = false;
 };
 
-// Values the next CreateTran copies into the header.
+// Values the next CreateTran copies into the header (the covers preset is the sale's till covers).
 struct PendingTranValues {
-  int covers = 0;
   int tableLimit = 0;
   int priceBand = 0;
   int receiptMode = 0;
@@ -45,6 +44,10 @@ struct PendingTranValues {
 };
 
 CTransaction& CurrentTran();
+// Forgets the current transaction (a new, unstarted one takes its place).
+void CurrentTranReset();
+// The current table number (0 at the bar).
+int CurrentTableNo();
 CurrentTableRecord& CurrentTable();
 PendingTranValues& PendingTran();
 // The split chosen on the split selection panel at the last OpenTable (flag and table).

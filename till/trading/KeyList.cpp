@@ -70,17 +70,6 @@ MessagesKey PublishedMessagesKey() {
   return Cache().messagesKey;
 }
 
-CYQList2::~CYQList2() {
-  auto& t = TouchApi();
-  for (int page = 0; page < pages_; ++page) {
-    std::string panel = PageName(page) + ".K";
-    for (int cell = 0; cell < perPage_; ++cell) {
-      t.KWTCellSizeNormal(panel.c_str(), cell);
-      t.KWTSetImage(panel.c_str(), cell, 1, nullptr);
-    }
-  }
-}
-
 std::string CYQList2::PageName(int page) const {
   return ownPanels_ ? ListPagePanelName(basePanel_, listNo_, page) : basePanel_ + "#V";
 }
@@ -169,6 +158,14 @@ int CYQList2::ListLoad(int listNo) {
       for (const PItem_def& c : cells_) has = has || c.Code() == 0x15D;
       if (!has) Cache().messagesKey = MessagesKey{};
     }
+  }
+  if (listType_ == 1) FillActiveServers();
+  if (listType_ == 2) {
+    int area = 0, low = 0, high = 0;
+    header.GetField("TableArea", area);
+    header.GetField("TableNoLo", low);
+    header.GetField("TableNoHi", high);
+    FillActiveTables(area, low, high);
   }
   StepPage(0);
   loaded_ = true;
@@ -338,6 +335,7 @@ void CYQList2::StepPage(int delta) {
     if (page_ >= pages_) page_ = 0;
     if (page_ < 0) page_ = pages_ - 1;
   }
+  if (page_ != old) fullRedraw_ = true;
   if (page_ != old || listType_ != 0 || pagePanel_.empty()) {
     pagePanel_ = PageName(page_);
     SetNavigation();
@@ -349,6 +347,7 @@ void CYQList2::GoToPage(int page) {
   CKWOwnerLocker hold(lock_, 1);
   if (page < 1 || page > pages_) return;
   if (page - 1 != page_ && ownPanels_ && shown_) RemovePanel(pagePanel_);
+  if (page - 1 != page_) fullRedraw_ = true;
   page_ = page - 1;
   pagePanel_ = PageName(page_);
   SetNavigation();
@@ -366,6 +365,11 @@ void CYQList2::Display(int cell) {
   SetNavigation();
   Show();
   pageDisplayed_ = page_;
+  if (listType_ == 1 || listType_ == 2) {
+    if (!WorkerRunning()) StartWorker();
+    else if (listType_ == 1) ActiveServersDisplay();
+    else ActiveTablesDisplay();
+  }
 }
 
 void CYQList2::Show() {
@@ -373,7 +377,8 @@ void CYQList2::Show() {
   shown_ = true;
 }
 
-void CYQList2::Hide(int) {
+void CYQList2::Hide(int stopWorkers) {
+  if (stopWorkers) StopWorker();
   RemovePanel(pagePanel_);
   shown_ = false;
 }

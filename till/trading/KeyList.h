@@ -48,7 +48,7 @@ struct PItem_def {
 
 class CYQList2 {
  public:
-  CYQList2() = default;
+  CYQList2();
   virtual ~CYQList2();
 
   // The list of that number, loaded on first use; null when it cannot be loaded. page is 1-based.
@@ -95,6 +95,30 @@ class CYQList2 {
   static void SetOwnPanels(int listNo, bool own);
   static bool HasOwnPanels(int listNo);
 
+  // Live keys: an active-servers list (ListType 1) and an active-tables list (ListType 2), redrawn by a
+  // worker of the list every 2 seconds while it is on screen (started by the first display, stopped by
+  // Hide with stopWorkers).
+  struct CCellSrvr {
+    int32_t server = 0;
+    int32_t till = -1;      // where he was shown logged on (-1: not drawn yet)
+    int32_t balance = 0;
+    int32_t filled = 0;
+    std::string name;
+    bool external = false;  // the till is a hand-held device
+  };
+  struct CCellTable {
+    int32_t table = 0, split = 0, server = 0, word = 0, filled = 0, status = 0, state = 0, changed = 0,
+            customer = 0;
+    std::string name;
+    int64_t value = 0;
+    int32_t balance = 0;
+  };
+  void ActiveServersDisplay();
+  void ActiveTablesDisplay();
+  const CCellSrvr* ServerCell(int page, int cell) const;
+  const CCellTable* TableCell(int page, int cell) const;
+  bool WorkerRunning() const;
+
   bool IsFunctionList() const { return functionBar_; }
   int ListNo() const { return listNo_; }
   int Page() const { return page_; }
@@ -121,6 +145,10 @@ class CYQList2 {
   void SetNavigation();
   std::string PageName(int page) const;
   std::string DefaultText(const PItem_def& item) const;
+  void FillActiveServers();
+  void FillActiveTables(int area, int low, int high);
+  void StartWorker();
+  void StopWorker();
 
   mutable CKWOwnerLock lock_{41};
   int listNo_ = 0;
@@ -139,6 +167,12 @@ class CYQList2 {
   int selNext_ = 0, selStep_ = 0;
   double selPosted_ = 0;
   bool selComplete_ = false;
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
+  std::vector<CCellSrvr> srvrCells_;
+  std::vector<CCellTable> tableCells_;
+  int tableLo_ = 0, tableHi_ = 0;
+  bool fullRedraw_ = true;
 };
 
 // The number of the first list with ListType 2, 0 when none.

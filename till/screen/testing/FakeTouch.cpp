@@ -127,14 +127,14 @@ int FPanDuplicate(const char* p) {
 void FCellWrt(const char* a, int cell, int zone, const char* text, int, int, int) {
   LOCKED;
   if (FakeCell* c = At(a, cell)) {
-    if (zone >= 0 && zone < 4) c->text[zone] = text ? text : "";
+    if (zone >= 0 && zone < kFakeZones) c->text[zone] = text ? text : "";
     if (Fake().recordWrites) Fake().writes.push_back(std::string(a) + "[" + std::to_string(cell) + "] " + (text ? text : ""));
   }
 }
 void FCellGetN(const char* a, int cell, int zone, char* text, int length) {
   LOCKED;
   FakeCell* c = At(a, cell);
-  Copy(c && zone >= 0 && zone < 4 ? c->text[zone] : "", text, length);
+  Copy(c && zone >= 0 && zone < kFakeZones ? c->text[zone] : "", text, length);
 }
 void FCellPrim(const char*, int, int, int) {}
 void FCellMode(const char* a, int cell, int mode, int) {
@@ -474,7 +474,7 @@ FakeCell* FakeTouch::Cell(const std::string& address, int cell) {
 std::string FakeTouch::Text(const std::string& address, int cell, int zone) {
   std::lock_guard<std::mutex> hold(lock);
   FakeCell* c = At(address.c_str(), cell);
-  return c && zone >= 0 && zone < 4 ? c->text[zone] : std::string();
+  return c && zone >= 0 && zone < kFakeZones ? c->text[zone] : std::string();
 }
 
 bool FakeTouch::Visible(const std::string& panel) {

@@ -12,8 +12,11 @@
 
 namespace brenlo::screen::testing {
 
+// Zones of a cell: the background, the picture, the text and the corner zones of live keys.
+constexpr int kFakeZones = 6;
+
 struct FakeCell {
-  std::string text[4];
+  std::string text[kFakeZones];
   std::string tag;
   bool visible = true;
   bool enabled = true;
@@ -37,7 +40,7 @@ struct FakePanel {
 // An item-list panel as the list calls left it: rows (0 the total row) of four texts with their
 // colours and void marks, the line count and the column parameters.
 struct FakeItemRow {
-  std::string text[4];
+  std::string text[kFakeZones];
   int32_t fore = -1, back = -1;
   bool isVoid = false;
   bool selected = false;

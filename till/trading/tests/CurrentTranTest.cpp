@@ -3,7 +3,11 @@
 
 #include "platform/paths/Paths.h"
 #include "till/base/Config.h"
+#include "till/network/CommandTable.h"
+#include "till/network/YQNet.h"
+#include "till/network/tests/NetTestSupport.h"
 #include "till/registry/Install.h"
+#include "till/registry/RemoteFunction.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/Trnno.h"
@@ -190,6 +194,18 @@ TEST_F(CurrentTranTest, BarTransactionFollowsTheServerAndAnEmptyOneIsVoidedAtLog
   EXPECT_TRUE(!Registry().FindTable(0, 7, e) || e.Closed());
 }
 
+TEST_F(CurrentTranTest, LogonReservesTheBarPlaceAndAnEmptyOneGoesAtLogOff) {
+  ASSERT_EQ(ServerLogon(2), 2);
+  yqtrx_def e;
+  ASSERT_TRUE(Registry().FindTable(0, 2, e));
+  EXPECT_EQ(e.TillActive, 1);
+  EXPECT_EQ(e.TrnNo, 0u);   // reserved; the first sale begins it
+  EXPECT_EQ(ServerLoggedOnHere(), 2);
+  EXPECT_EQ(ServerLogon(0), 0);
+  EXPECT_FALSE(Registry().FindTable(0, 2, e));
+  EXPECT_EQ(ServerLoggedOnHere(), 0);
+}
+
 TEST_F(CurrentTranTest, WarningsShowInTheirOrderOneAtATime) {
   WarningRaise(5);
   WarningRaise(2, 42);
@@ -202,6 +218,49 @@ TEST_F(CurrentTranTest, WarningsShowInTheirOrderOneAtATime) {
   EXPECT_FALSE(WarningShow(nullptr));
   WarningRaiseSilent();
   EXPECT_FALSE(WarningShow(nullptr));
+}
+
+// Till 2 on loopback (127.0.0.2) answers command 105: the server logged on there is asked to log off.
+// In this process till 2's trading loop is the queue below; its location records are this till's.
+int g_RemoteServer = 0;
+bool g_TillTwoLogsOff = true;
+void TillTwoTradingLoop(uint16_t code, int32_t server, int32_t, int32_t) {
+  g_RemoteServer = server;
+  if (code == kCodeCancel && g_TillTwoLogsOff) CSrvrWhere::SetLogOn(server, 0, 0);
+}
+
+TEST_F(CurrentTranTest, ServerLogOffWaitAsksTheOtherTillAndGivesUpAfterEightChecks) {
+  const uint16_t port = nettest::FreePort();
+  auto options = [port](int till) {
+    brenlo::network::CYQNet::Options o;
+    o.till = till;
+    o.port = port;
+    o.mapEntry = [](int t) { return t >= 1 && t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };
+    return o;
+  };
+  brenlo::network::CYQNet tillTwo;
+  ASSERT_EQ(brenlo::network::TheYQNet().Start(options(1)), 1);
+  ASSERT_EQ(tillTwo.Start(options(2)), 1);
+  tillTwo.RegisterHandler(brenlo::network::YQCMD_REMOTEFUNC, &brenlo::registry::RemoteFunctionHandler);
+  brenlo::registry::RemoteFunctionRegister(&TillTwoTradingLoop);
+  ASSERT_EQ(ServerLogOn(7), 0);          // "logged on here" is what till 2's handler compares
+  CSrvrWhere::SetLogOn(7, 2, 0);         // and the master's record puts him at till 2
+  EXPECT_TRUE(ServerLogOffWait(7));
+  EXPECT_EQ(g_RemoteServer, 7);
+  // A till that does not log him off: one wait and eight checks, then the box closes.
+  g_TillTwoLogsOff = false;
+  CSrvrWhere::SetLogOn(7, 2, 0);
+  const int64_t before = screentest::Now();
+  EXPECT_FALSE(ServerLogOffWait(7));
+  EXPECT_GE(screentest::Now() - before, 9 * 250);
+  EXPECT_LT(screentest::Now() - before, 9 * 350);
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Waiting for logoff at till 2...");
+  EXPECT_FALSE(fake().Visible("MSGBOX"));
+  // Not logged on anywhere, or at this till: nothing is sent.
+  CSrvrWhere::SetLogOn(7, 0, 0);
+  EXPECT_FALSE(ServerLogOffWait(7));
+  tillTwo.Stop();
+  brenlo::network::TheYQNet().Stop();
 }
 
 TEST_F(CurrentTranTest, ModifierSelectedTwiceIsCleared) {

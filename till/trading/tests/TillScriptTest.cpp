@@ -28,4 +28,25 @@ TEST(TillScriptTest, DrivesTradingOnANewDemoRoot) {
   EXPECT_NE(text.find("text FUNC5X3#V.K[1] Anna"), std::string::npos) << text;
 }
 
+// Logon by a server key, a pint sold into her bar transaction (registered as table 0, kept by the
+// registry after she logs off), and her log-off.
+TEST(TillScriptTest, ServerKeyLogonRegistersTheBarTransaction) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         "startofday\ntouch FUNC5X3#V.K 1\ntouch LIST5X6#V.K 0\ntouch FUNCBOT.EXIT 0\n"
+                         "trading\nregistry\nserver\n"));
+  int exitCode = -1;
+  ASSERT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() +
+                                                         " --new " + root.Path("script.txt") + " > " +
+                                                         root.Path("out.txt")},
+                                   exitCode));
+  EXPECT_EQ(exitCode, 0);
+  const std::string text = root.Read("out.txt");
+  EXPECT_NE(text.find("write TDTopBar[1] 2: Anna"), std::string::npos) << text;
+  EXPECT_NE(text.find("entry 0.0 server 2 trn 001000001 till 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("server 0  table 0"), std::string::npos) << text;
+  const std::string log = root.Read("DATA/LOG/CURRENT.TXT");
+  EXPECT_NE(log.find("Server 2 Anna logged off"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -6,9 +6,13 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/registry/SrvrWhere.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
+#include "till/transaction/Transaction.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
@@ -39,9 +43,14 @@ void TradingTest::SetUp() {
   CurrentServerSet(CurrentServer{});
   CYQList2::DestroyAll();
   brenlo::trading::Install();
+  brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
 }
 
 void TradingTest::TearDown() {
+  CurrentTran().Discard();
+  CurrentTable() = CurrentTableRecord{};
+  CSrvrWhere::Reset();
+  brenlo::registry::Registry().Reset();
   MenuLists().BackToTop();
   CYQList2::DestroyAll();
   ScreenSet().Release();

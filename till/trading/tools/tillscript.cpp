@@ -16,6 +16,9 @@
 //   startofday                  start the trading day
 //   trading                     run DoTrading on the queued input (it ends when the input runs out)
 //   list N                      show key list N on the list stack
+//   remote TEXT                 a remote command (as the command reader hands it to trading)
+//   registry                    print every entry of the transaction registry
+//   server                      print the server logged on and the current table
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -33,11 +36,16 @@
 #include "till/base/Settings.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
+#include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
+#include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenState.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
+#include "till/transaction/Transaction.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/TradingLoop.h"
 
@@ -62,7 +70,8 @@ void Usage() {
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
                "  databases with the demo site's rows first. Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
-               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N\n";
+               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
+               "  registry | server\n";
 }
 
 bool OpenSite(const std::string& root, bool create, const std::string& demoSql) {
@@ -156,6 +165,18 @@ bool RunLine(const std::string& line) {
     int n = 0;
     in >> n;
     std::cout << "list " << n << " " << MenuLists().SelectByNo(n) << "\n";
+  } else if (word == "remote") {
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    PostInputEvent(EventCode(kClassInterrupt, 0), RemoteCommandTextPut(rest.c_str()), 0, 0);
+  } else if (word == "registry") {
+    for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
+      std::cout << "entry " << e.TblNo << "." << e.Split << " server " << e.SrvNo << " trn "
+                << CTransaction::FormatTrnNo(e.TrnNo) << " till " << e.TillActive << "\n";
+  } else if (word == "server") {
+    std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
+              << CurrentTable().number << "\n";
   } else {
     std::cout << "unknown command: " << word << "\n";
     return false;
@@ -198,6 +219,8 @@ int main(int argc, char** argv) {
   Fake().AddTradingScreen();
   Fake().recordWrites = true;
   brenlo::trading::Install();
+  brenlo::registry::Install();
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   std::ifstream file;
   if (!script.empty()) {
     file.open(script);
