@@ -122,6 +122,10 @@ class CYQRegistryTrx {
                                    bool includeClosed);
   std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);
   std::vector<GroupRecord> ListGroups(int count, int fromTable, bool all, bool& more);
+  // The name the table plan's monitor knows it by.
+  std::vector<GroupRecord> GroupList(int count, int fromTable, bool all, bool& more) {
+    return ListGroups(count, fromTable, all, more);
+  }
   bool GroupLock(int group, bool lock);
   // Removes every closed entry of the drawer (end of its session) and deletes its master file; on a
   // slave, sub-operation 110, whose master-side failures are not returned.
@@ -144,19 +148,40 @@ class CYQRegistryTrx {
   bool Dispatch(const yqtrx_def& known, const yqtrx_def& image, int* levelOut = nullptr);
   bool Dispatch(const yqtrx_def& known, const yqtrx_def& image, const DispatchValues& values, int* levelOut);
 
-  // Registered transactions: open (reserve the place and load the newest file), dispatch (entry back
-  // to the registry, file to the master), clear, release, and loads by number or by place.
+  // Registered transactions. Each returns false with the last error set (90 in use at another till,
+  // 91 another server's split, -20 no free split, 70-73 from a move, 1 no master, else the transfer's
+  // or the file's error).
+  // Reserves (table, split) for this till, or the tab of `server` when table is 0 (split 0x8000: a
+  // new split of the table), and loads its newest file into t: a slave fetches the master's copy
+  // unless its own is current. A place without a number is only assigned to t (t.Started() false):
+  // the caller begins it and dispatches it. `force` takes a place another till holds; `exclusive`
+  // refuses one in use even by this till; without `create` a free place is not made.
   bool TranOpen(CTransaction& t, int table, int split, int server, bool force, bool create, bool exclusive);
+  // Loads a registered transaction by its number, keeping the file's own entry; 55 when unknown.
   bool TranOpen(CTransaction& t, uint32_t number);
+  // Writes t's header entry to the registry (its place, owner, in-use till, flags: a closed bill is a
+  // dispatch with flag bit 0) and, on a slave, puts its file on the master, waiting for the transfer.
   bool TranDispatch(CTransaction& t);
+  // Ends this till's use of a begun transaction (in-use till 0, saved, dispatched) and discards t.
   bool Clear(CTransaction& t);
+  // Frees the in-use mark of a begun transaction without a dispatch.
   bool TableUnlock(CTransaction& t);
+  // Gives back a reserved place that was never begun, and discards t; true when t was begun.
   bool RemoveTran(CTransaction& t);
+  // Loads the file of a number (a slave fetches it first).
   bool LoadTranFile(CTransaction& t, uint32_t number);
+  // Loads the last closed transaction of a table (or of a server's tab when table is 0); reprints.
   bool TableQuery(CTransaction& t, int table, int server);
+  // True when no save of the transaction to the master is waiting (so far never: every dispatch waits
+  // for its put). `IsSavedToMaster` is the same question under the name the trading screen uses.
   bool SavePending(const CTransaction& t);
+  bool IsSavedToMaster(const CTransaction& t) { return SavePending(t); }
+  // Moves t to (table, split) with owner `server` in the registry and in its header, and saves it; on
+  // a slave a failed put of the file puts the old place back on both sides.
   bool TranMove(CTransaction& t, int table, int split, int server);
+  // Drops the registry entry of t's place and the master's file of it.
   bool TableVerify(CTransaction& t);
+  // On the master (or off-line) loads the file of the transaction at a place; false on a slave.
   bool LoadTableTran(CTransaction& t, int table, int split, int server);
   // Gives split 0 of a table to a server (the table plan): opened with create and `force`, begun
   // when it never was, its server set and its in-use till cleared, saved and dispatched. A table left
