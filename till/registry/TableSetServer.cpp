@@ -20,7 +20,8 @@ bool CYQRegistryTrx::TableSetServer(int table, int server, bool force) {
   TranDispatch(t);
   if (t.ItemCount() == 0) {
     if (server == 0) TableVerify(t);
-    if (!IsMasterHere()) file::FileRemove(TrnFilePath(t.head.TrnNo));
+    // A slave keeps no copy of an empty table; a till working off-line holds the only one.
+    if (!IsLocal()) file::FileRemove(TrnFilePath(t.head.TrnNo));
   }
   return true;
 }
