@@ -20,7 +20,7 @@ void PutEntries(uint8_t* reply, const std::vector<yqtrx_def>& entries) {
 
 }  // namespace
 
-uint16_t CYQRegistryTrx::ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length) {
+uint16_t CYQRegistryTrx::OnRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length) {
   if (!IsMasterHere()) return kNotMasterAnyMore;   // registered as master, no longer the master
   const RegRequest r = RegRequest::Decode(payload);
   std::memset(reply, 0, 80);
@@ -183,7 +183,7 @@ uint16_t CYQRegistryTrx::ServeTableSplits(const uint8_t* payload, uint8_t* reply
 }
 
 uint16_t RegistryRequestHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* length) {
-  return Registry().ServeRequest(source, request, reply, length);
+  return Registry().OnRequest(source, request, reply, length);
 }
 
 uint16_t TableSplitsHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* length) {

@@ -196,7 +196,7 @@ class CYQRegistryTrx {
   bool SummaryLocal(uint8_t* summary, bool withLastItem);
 
   // The master's side of commands 41 and 45.
-  uint16_t ServeRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);
+  uint16_t OnRequest(int source, const uint8_t* payload, uint8_t* reply, uint16_t* length);
   uint16_t ServeTableSplits(const uint8_t* payload, uint8_t* reply, uint16_t* length);
   uint16_t ServeTableLookup(const uint8_t* payload, uint8_t* reply, uint16_t* length);
   // This till is the configured master (a till off-line is local without being the master).
