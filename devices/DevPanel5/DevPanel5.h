@@ -8,4 +8,7 @@ void BuzzOneShot(int32_t durationMs, int32_t pitchHz);
 // Switches the buzzer on at the pitch, or off.
 void BuzzOn(int32_t pitchHz);
 void BuzzOff();
+// The terminal key code now down, 0 when none (0xFFFF: no reading). This machine has no terminal key
+// matrix: the code is whatever a test or driver fed in with FeedKeyCode, else 0.
+uint16_t KeyCode();
 }

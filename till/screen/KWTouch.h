@@ -65,6 +65,7 @@ class CKWTouch {
   bool IButtonMsrCheck(const char* track2, int length);
   bool GetScannerWedge(char* buffer, int length);
   void SetScannerWedgeEnabled(bool on);
+  bool ScannerWedgeEnabled() const { return wedgeEnabled_; }
   void SetCardDecoding(bool on) { cardDecodingOn_ = on; }
   void SetIButtonKeyboard(bool on) { iButKeyboard_ = on; }
   void SetIButtonThroughReader(bool on) { iButReader_ = on; }

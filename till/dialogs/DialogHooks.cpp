@@ -1,0 +1,6 @@
+#include "till/dialogs/DialogHooks.h"
+
+DialogHooks& DialogHooksGet() {
+  static DialogHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,22 @@
+// What the dialogs need of the floors above them and of the till's Qt windows: each owner fills its
+// entries in its Install(), called from till/main/. An empty entry gives the disabled answer (no
+// width measured, no sale open, no refund mode, no right granted).
+#pragma once
+#include <cstdint>
+
+#include "touch/KWTouchPlus.h"
+
+struct DialogHooks {
+  // Pixel width of the first length characters of text in the font (the till's Qt windows).
+  int (*textWidth)(const KWTLogFont& font, const char* text, int length) = nullptr;
+  // Trading: a sale is open on this till; a table is open; refund mode is on.
+  bool (*tranIsOpen)() = nullptr;
+  bool (*tableIsOpen)() = nullptr;
+  bool (*refundMode)() = nullptr;
+  // Trading: the server's authority level allows the function.
+  bool (*serverFunctionLevelOk)(int server, int function) = nullptr;
+  // Trading: the products changed (set after a product save).
+  void (*productsChanged)() = nullptr;
+};
+
+DialogHooks& DialogHooksGet();
