@@ -6,6 +6,8 @@
 
 #include "touch/KWTouchPlus.h"
 
+class CTransaction;
+
 struct DialogHooks {
   // Pixel width of the first length characters of text in the font (the till's Qt windows).
   int (*textWidth)(const KWTLogFont& font, const char* text, int length) = nullptr;
@@ -17,6 +19,9 @@ struct DialogHooks {
   bool (*serverFunctionLevelOk)(int server, int function) = nullptr;
   // Trading: the products changed (set after a product save).
   void (*productsChanged)() = nullptr;
+  // Trading: the till's current transaction; the default analysis number of a new line.
+  CTransaction* (*currentTran)() = nullptr;
+  int (*defaultAnalysis)() = nullptr;
 };
 
 DialogHooks& DialogHooksGet();

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "devices/DevPanel5/BuzzerRecord.h"
+#include "till/base/BackgroundTick.h"
+#include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/DialogHooks.h"
+#include "till/dialogs/PaidInOut.h"
+#include "till/dialogs/tests/DialogFixture.h"
+#include "till/opdb/TillVars.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenClock.h"
+#include "till/screen/ScreenState.h"
+#include "till/screen/Touch.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/tests/SaleTestSupport.h"
+
+namespace {
+
+using brenlo::screen::testing::Fake;
+namespace fs = std::filesystem;
+
+int64_t g_Clock = 5000000;
+int64_t g_ClockLimit = 0;
+int64_t Clock() { return g_Clock; }
+void Sleep(int ms) {
+  g_Clock += ms;
+  if (g_Clock > g_ClockLimit) KWTouch().closing = true;
+}
+
+// A sale site (both databases, this till 3 the master) with the headless screen and the paid in/out panel.
+class PaidInOutTest : public saletest::SaleTest {
+ protected:
+  void SetUp() override {
+    saletest::SaleTest::SetUp();
+    g_ClockLimit = g_Clock + 600000;
+    InputClockSet(&Clock, &Sleep);
+    TickSetClock(&Clock);
+    TickSetWait(0);
+    Fake().Install();
+    Fake().AddTradingScreen();
+    dialogstest::AddDialogPanels();
+    Fake().AddPanel("PAIDIO_NEW", {100, 100, 600, 500},
+                    {{"TITLE", 1}, {"HDR1", 1}, {"HDR2", 1}, {"HDR3", 1}, {"COL0", 6}, {"COL1", 6}, {"COL2", 6},
+                     {"COL3", 6}, {"PAGE", 2}, {"CLOSE", 1}, {"CANCEL", 1}});
+    KWTouch().Reset();
+    NumPad() = CNumPad();
+    g_AlphaKbOpen = 0;
+    g_DrawerCount = 1;
+    CurrentServerSet({5, "Ann", 9});
+    DialogHooksGet() = DialogHooks{};
+    brenlo::registry::Registry().Bind(nullptr, 3);
+    brenlo::registry::Registry().SetLocalOverride(1);
+    brenlo::registry::Registry().Reset();
+    brenlo::registry::Registry().Init();
+    brenlo::devpanel5::ClearRecordedBuzzCalls();
+    Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.OUT', 3, 0, 'Petty cash')");
+    Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.OUT', 4, 1, 'Tips')");
+    Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.IN', 1, 0, 'Float')");
+  }
+  void TearDown() override {
+    brenlo::registry::Registry().Reset();
+    brenlo::registry::Registry().SetLocalOverride(-1);
+    InputClockSet(nullptr, nullptr);
+    TickSetClock(nullptr);
+    TouchApiReset();
+    saletest::SaleTest::TearDown();
+  }
+  // Every transaction file written below the root, loaded.
+  std::vector<std::unique_ptr<CTransaction>> Files() {
+    std::vector<std::unique_ptr<CTransaction>> out;
+    for (auto& e : fs::recursive_directory_iterator(root_->Path("")))
+      if (e.path().extension() == ".TRN") {
+        auto t = std::make_unique<CTransaction>(0);
+        if (t->LoadFrom(e.path().string())) out.push_back(std::move(t));
+      }
+    return out;
+  }
+};
+
+TEST_F(PaidInOutTest, ItemRecordOfAReason) {
+  CTransaction t(1);
+  t.SetTrnNo((3u << 24) | 9);
+  ASSERT_TRUE(t.Begin(1));
+  ASSERT_EQ(AddPaidIOItem(&t, 0, 3, 250, 2, "for milk"), 1);
+  const item5_def* it = t.GetLastItem();
+  ASSERT_NE(it, nullptr);
+  EXPECT_EQ(it->Amount, -250);
+  EXPECT_EQ(it->Price, -250);
+  EXPECT_EQ(it->PluID, 100000000030003ull);
+  EXPECT_FLOAT_EQ(it->Quantity, 2.0f);
+  EXPECT_EQ(it->SplitByD, 1);
+  EXPECT_EQ(it->VATBand, 255);
+  EXPECT_EQ(it->ProdType, 90);
+  EXPECT_EQ(it->VoidFlags, 4);
+  ASSERT_EQ(AddPaidIOItem(&t, 1, 1, 250, 1, nullptr), 1);
+  EXPECT_EQ(t.GetLastItem()->Amount, 250);
+  EXPECT_EQ(t.GetLastItem()->VoidFlags, 2);
+}
+
+TEST_F(PaidInOutTest, PaidOutSavedWithAReceipt) {
+  WriteSettings("PAIDIO_RECEIPT=2\r\n");
+  Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
+  Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
+  Fake().Keys("250");
+  Fake().Touch("PAIDIO_NEW.COL1", 2);   // reason 3
+  Fake().Keys("2.5");
+  Fake().Touch("PAIDIO_NEW.COL1", 2);
+  Fake().Touch("PAIDIO_NEW.CLOSE", 0);
+  Fake().Touch("MSGBOX.BUTS", 0);       // Save and Exit? Yes
+  PaidInOut(0);
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.TITLE", 0), "Paid Out Drawer 1");
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL1", 2), "Petty cash");
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL2", 2), "     5.00");
+  EXPECT_FALSE(Fake().Visible("PAIDIO_NEW"));
+  bool found = false;
+  for (auto& t : Files()) {
+    if (!(t->head.StateFlags & trnflags::kPaidInOut)) continue;
+    found = true;
+    ASSERT_EQ(t->ItemCount(), 1);
+    EXPECT_EQ(t->GetItem(0)->Amount, -500);
+    EXPECT_EQ(t->GetItem(0)->PluID, 100000000030003ull);
+    EXPECT_FLOAT_EQ(t->GetItem(0)->Quantity, 2.0f);
+  }
+  EXPECT_TRUE(found);
+  // The receipt job on the receipt printer of this till.
+  std::string job;
+  for (auto& e : fs::recursive_directory_iterator(root_->Path("")))
+    if (e.path().string().find("SPOOL") != std::string::npos && e.is_regular_file()) {
+      std::ifstream in(e.path());
+      job.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  EXPECT_NE(job.find("             PAID OUT RECEIPT\r\n"), std::string::npos) << job;
+  EXPECT_NE(job.find("Petty cash          :   \x9c" "5.00*"), std::string::npos) << job;
+}
+
+TEST_F(PaidInOutTest, AnEmptyPadChangesNothingAndCloseAsksNothing) {
+  Fake().Touch("PAIDIO_NEW.COL1", 2);
+  Fake().Touch("PAIDIO_NEW.CLOSE", 0);
+  PaidInOut(0);
+  EXPECT_FALSE(Fake().Visible("MSGBOX"));
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL2", 2), "     0.00");
+}
+
+TEST_F(PaidInOutTest, PagesOfSixRows) {
+  Fake().Touch("PAIDIO_NEW.PAGE", 1);
+  Fake().Touch("PAIDIO_NEW.PAGE", 1);
+  Fake().Touch("PAIDIO_NEW.PAGE", 1);
+  Fake().Touch("PAIDIO_NEW.PAGE", 1);   // past the last page: stays on page 4
+  Fake().Touch("PAIDIO_NEW.CANCEL", 0);
+  PaidInOut(0);
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL0", 0), "19");
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL0", 1), "20");
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL0", 2), "");
+  EXPECT_FALSE(Fake().Cell("PAIDIO_NEW.COL1", 2)->enabled);
+  EXPECT_TRUE(Fake().Cell("PAIDIO_NEW.PAGE", 0)->visible);
+  EXPECT_FALSE(Fake().Cell("PAIDIO_NEW.PAGE", 1)->visible);
+}
+
+TEST_F(PaidInOutTest, ManualReasonAsksForItsTextOnce) {
+  Fake().Keys("100");
+  Fake().Touch("PAIDIO_NEW.COL1", 3);   // reason 4 asks for a text
+  Fake().Keys("\x7f" "Cab\r");
+  Fake().Keys("100");
+  Fake().Touch("PAIDIO_NEW.COL1", 3);   // the text was entered: only the amount
+  Fake().Touch("PAIDIO_NEW.CANCEL", 0);
+  Fake().Touch("MSGBOX.BUTS", 0);       // Abandon? Yes
+  PaidInOut(0);
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL1", 3), "Cab");
+  EXPECT_EQ(Fake().Text("PAIDIO_NEW.COL2", 3), "     2.00");
+  std::string text;
+  int32_t value = 0;
+  EXPECT_EQ(CTillVars().GetText("PAIDIO.OUT_MANENTRY", 4, text, value), 1);
+  EXPECT_EQ(text, "Cab");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(PaidInOutTest, RefusedInRefundModeAndWithoutDrawers) {
+  DialogHooksGet().refundMode = [] { return true; };
+  Fake().Touch("MSGBOX.BUTS", 0);
+  PaidInOut(1);
+  EXPECT_EQ(Fake().Text("MSGBOX.MSG", 0), "Not permitted in refund mode");
+  DialogHooksGet().refundMode = nullptr;
+  g_DrawerCount = 0;
+  Fake().Touch("MSGBOX.BUTS", 0);
+  PaidInOut(1);
+  EXPECT_EQ(Fake().Text("MSGBOX.MSG", 0), "No drawers are configured for this till!");
+  EXPECT_FALSE(Fake().Visible("PAIDIO_NEW"));
+}
+
+}  // namespace
