@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "devices/DevPanel5/DevPanel5.h"
-#include "platform/dynlib/DynLib.h"
 #include "till/screen/Touch.h"
 
 namespace {
@@ -51,12 +50,6 @@ int TouchCellGetTPams(const char* name, int cell) {
   int value = 0;
   if (!TouchApi().KWTCellGetTPams(name, Cell(cell), &value)) return 0;
   return Byte(value);
-}
-
-int TouchOpen(const char* definition, const char* pictures, int edition, int logo) {
-  // Opening is the one call made before the engine's functions are bound: look it up by name.
-  auto open = reinterpret_cast<decltype(&::KWTouchOpen)>(brenlo::dynlib::Bind("KWTouchOpen", "KWTouchPlus"));
-  return open ? open(definition, pictures, edition, logo) : 0;
 }
 
 const char* TouchCellGet(const char* name, int cell) {

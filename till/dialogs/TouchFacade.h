@@ -41,7 +41,6 @@ int TouchIsVisible(const char* name);
 // The first parameter byte of the cell, 0 when the cell does not exist.
 int TouchCellGetCPams(const char* name, int cell);
 int TouchCellGetTPams(const char* name, int cell);
-int TouchOpen(const char* definition, const char* pictures, int edition, int logo);
 // Zone 0's text in the process-wide cell text buffer.
 const char* TouchCellGet(const char* name, int cell);
 // 1 with records A and B filled from the cell's parameters, 0 (nothing stored) when either is missing.

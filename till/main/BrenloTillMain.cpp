@@ -4,6 +4,7 @@
 #include "till/accounts/Install.h"
 #include "till/consolidation/Consol.h"
 #include "till/base/NetMap.h"
+#include "till/dialogs/Install.h"
 #include "till/exchange/Install.h"
 #include "till/interfaces/Install.h"
 #include "till/network/Install.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   brenlo::interfaces::Install();
   brenlo::accounts::Install();
   brenlo::consolidation::Install();
+  brenlo::dialogs::Install();
   brenlo::trading::Install();
   brenlo::shell::Install();
   OpdbInstallShellHooks();

@@ -18,68 +18,20 @@
 #include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
-#include "till/transaction/tests/SaleTestSupport.h"
+#include "till/dialogs/tests/SiteFixture.h"
 
 namespace {
 
 using brenlo::screen::testing::Fake;
 namespace fs = std::filesystem;
 
-int64_t g_Clock = 5000000;
-int64_t g_ClockLimit = 0;
-int64_t Clock() { return g_Clock; }
-void Sleep(int ms) {
-  g_Clock += ms;
-  if (g_Clock > g_ClockLimit) KWTouch().closing = true;
-}
-
-// A sale site (both databases, this till 3 the master) with the headless screen and the paid in/out panel.
-class PaidInOutTest : public saletest::SaleTest {
+class PaidInOutTest : public dialogstest::SiteTest {
  protected:
   void SetUp() override {
-    saletest::SaleTest::SetUp();
-    g_ClockLimit = g_Clock + 600000;
-    InputClockSet(&Clock, &Sleep);
-    TickSetClock(&Clock);
-    TickSetWait(0);
-    Fake().Install();
-    Fake().AddTradingScreen();
-    dialogstest::AddDialogPanels();
-    Fake().AddPanel("PAIDIO_NEW", {100, 100, 600, 500},
-                    {{"TITLE", 1}, {"HDR1", 1}, {"HDR2", 1}, {"HDR3", 1}, {"COL0", 6}, {"COL1", 6}, {"COL2", 6},
-                     {"COL3", 6}, {"PAGE", 2}, {"CLOSE", 1}, {"CANCEL", 1}});
-    KWTouch().Reset();
-    NumPad() = CNumPad();
-    g_AlphaKbOpen = 0;
-    g_DrawerCount = 1;
-    CurrentServerSet({5, "Ann", 9});
-    DialogHooksGet() = DialogHooks{};
-    brenlo::registry::Registry().Bind(nullptr, 3);
-    brenlo::registry::Registry().SetLocalOverride(1);
-    brenlo::registry::Registry().Reset();
-    brenlo::registry::Registry().Init();
-    brenlo::devpanel5::ClearRecordedBuzzCalls();
+    dialogstest::SiteTest::SetUp();
     Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.OUT', 3, 0, 'Petty cash')");
     Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.OUT', 4, 1, 'Tips')");
     Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.IN', 1, 0, 'Float')");
-  }
-  void TearDown() override {
-    brenlo::registry::Registry().Reset();
-    brenlo::registry::Registry().SetLocalOverride(-1);
-    InputClockSet(nullptr, nullptr);
-    TickSetClock(nullptr);
-    TouchApiReset();
-    saletest::SaleTest::TearDown();
-  }
-  // Every transaction file written below the root, loaded.
-  std::vector<std::unique_ptr<CTransaction>> Files() {
-    std::vector<std::unique_ptr<CTransaction>> out;
-    for (auto& e : fs::recursive_directory_iterator(root_->Path("")))
-      if (e.path().extension() == ".TRN") {
-        auto t = std::make_unique<CTransaction>(0);
-        if (t->LoadFrom(e.path().string())) out.push_back(std::move(t));
-      }
-    return out;
   }
 };
 

@@ -1,0 +1,31 @@
+#include "till/dialogs/Install.h"
+
+#include <cstring>
+
+#include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/LiveReport.h"
+#include "till/network/CommandTable.h"
+#include "till/network/YQNet.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/screen/MsgBox.h"
+
+namespace brenlo::dialogs {
+
+namespace {
+// A line of text typed on the on-screen keyboard under a prompt; 1 when entered with Enter.
+int TextEntry(const char* title, char* out, int size) {
+  if (!out || size < 2) return 0;
+  PromptBox().SetText(title, nullptr, nullptr, nullptr, "Enter text");
+  const int result = AlphaInput(out, size - 1, 0, 0);
+  PromptBox().Close();
+  return result == 0 ? 1 : 0;
+}
+}  // namespace
+
+void Install() {
+  PaymentHooksGet().textEntry = &TextEntry;
+  // Command 106: sub-operation 4 (the live report) until the network's own handler serves the command.
+  network::YQNetRegisterHandler(network::YQCMD_MISC106, &LiveReportRequestHandler);
+}
+
+}  // namespace brenlo::dialogs

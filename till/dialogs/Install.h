@@ -1,0 +1,7 @@
+// The dialogs' part of the wiring: what lower floors call of the dialogs (the payments' text entry) and
+// the master's answer to the live report request. Called once from till/main/.
+#pragma once
+
+namespace brenlo::dialogs {
+void Install();
+}  // namespace brenlo::dialogs
