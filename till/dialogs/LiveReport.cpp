@@ -27,7 +27,7 @@ using brenlo::text::Format;
 
 namespace {
 constexpr uint64_t kTopUpPlu = 100000000010200ull;
-constexpr const char* kTitle = "${N} Live Report";
+constexpr const char* kLiveTitle = "${N} Live Report";
 const std::string kRule(38, '=');
 
 LiveTotal Both(const LiveTotal& a, const LiveTotal& b) {
@@ -365,7 +365,7 @@ unsigned CLiveReport::Make(int till) {
 
 int CLiveReport::Show() {
   path_ = LiveReportPath(g_TillNo);
-  GlobalMsgBox().Set(kTitle, nullptr, nullptr, nullptr, "%s", "Please wait...");
+  GlobalMsgBox().Set(kLiveTitle, nullptr, nullptr, nullptr, "%s", "Please wait...");
   if (brenlo::network::IsMasterTill()) {
     const unsigned built = Make(g_TillNo);
     GlobalMsgBox().Close();
@@ -381,13 +381,13 @@ int CLiveReport::Show() {
     const uint8_t* reply = YQNetMasterRequest(12, &status, &error);
     GlobalMsgBox().Close();
     if (!reply || status != 0 || error != 0 || GetU16(reply + 2) != 1) {
-      GlobalMsgBox().MessageOk(kTitle, "%s", "Report generation failed");
+      GlobalMsgBox().MessageOk(kLiveTitle, "%s", "Report generation failed");
       return 0;
     }
     const int r = TheYQNet().NetFetch(CachedCfgSys.Master, Format("Temp\\LiveReport%d.YRP", g_TillNo).c_str(),
                                       Format("Temp\\LiveReport%d.YRP", g_TillNo).c_str(), "F");
     if (r != 0) {
-      GlobalMsgBox().MessageOk(kTitle, "Report fetch failed (%d)", r);
+      GlobalMsgBox().MessageOk(kLiveTitle, "Report fetch failed (%d)", r);
       return 0;
     }
   }

@@ -16,6 +16,9 @@ uint32_t TrnnoRead();
 bool TrnnoSet(uint32_t value);
 // Sets any till's next sequence: this till directly, another through command 107.
 bool TrnnoSetNext(int till, uint32_t value, int* error);
+// The next transaction number of a till as the master knows it: its own on the master; 0 for other tills
+// (the till status table does not hold theirs yet) and on a till that is not the master.
+uint32_t TrnnoNextOf(int till);
 // Forgets the numbers issued in this run (a new run of the till, for tests).
 void TrnnoResetRun();
 
