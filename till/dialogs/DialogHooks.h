@@ -22,6 +22,9 @@ struct DialogHooks {
   // Trading: the till's current transaction; the default analysis number of a new line.
   CTransaction* (*currentTran)() = nullptr;
   int (*defaultAnalysis)() = nullptr;
+  // Trading: the till's current price band (1 to 10); the sale type of the trading screen (2: PLU edit).
+  int (*priceBand)() = nullptr;
+  void (*saleTypeSet)(int type) = nullptr;
 };
 
 DialogHooks& DialogHooksGet();
