@@ -18,7 +18,8 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenClock.h"
-#include "till/spooler/SpoolWriter.h"
+#include "till/spooler/SpoolFiles.h"
+#include "till/spooler/SpoolOptions.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -391,6 +392,11 @@ int CLiveReport::Show() {
       return 0;
     }
   }
+  using namespace brenlo::spooler;
+  SpoolAskDestination(1);
+  const std::string printer(CachedCfgTill.PrRpt, strnlen(CachedCfgTill.PrRpt, sizeof CachedCfgTill.PrRpt));
+  SpoolTextFile(Format("Temp\\LiveReport%d.YRP", g_TillNo), printer.c_str());
+  SpoolAskDestination(0);
   return 1;
 }
 
