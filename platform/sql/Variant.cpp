@@ -389,4 +389,13 @@ bool Variant::operator==(const Variant& o) const {
   }
 }
 
+std::string DisplayText(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return {};
+  if (v.Type() == VarType::Currency) return Decimal{v.AsCurrency(), 4}.ToString();
+  if (v.Type() == VarType::Decimal) return v.RawDecimal().ToString();
+  std::string text = v.AsText();
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace brenlo::sql

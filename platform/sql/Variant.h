@@ -76,4 +76,8 @@ class Variant {
   std::vector<uint8_t> b_; // Bytes
 };
 
+// A value as the tools print it: MONEY with four decimals, DECIMAL with its scale, text without its
+// trailing blanks, NULL and Empty as "".
+std::string DisplayText(const Variant& v);
+
 }  // namespace brenlo::sql

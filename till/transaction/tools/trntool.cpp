@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
-#include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/ToolSite.h"
 #include "till/opdb/WiFiMan.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
@@ -50,36 +49,9 @@ bool ParseNumber(const std::string& text, long long& out) { return brenlo::text:
 
 std::string Money(int32_t cents) { return brenlo::text::Format("%.2f", cents / 100.0); }
 
-int TillFromFile() {
-  std::vector<std::string> lines;
-  long long till = 0;
-  if (brenlo::text::ReadLines(brenlo::paths::Map("Data\\TILLNO.TXT"), lines) && !lines.empty() &&
-      brenlo::text::ParseInt(brenlo::text::TrimBlanks(lines[0]), till) && till >= 1 && till <= 255)
-    return static_cast<int>(till);
-  return 1;
-}
-
 // Opens the site as its till does: settings, databases, log, and the areas' services.
 bool OpenSite(int till) {
-  g_TillNo = static_cast<uint16_t>(till);
-  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
-  g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
-  // A site that no till has started yet gets its databases as the till's start would make them.
-  const std::string data = brenlo::paths::InstallRoot() + "/SQLDATA";
-  const bool configMissing = brenlo::paths::FindNoCase(data, "BRENLODB81.db").empty();
-  const bool opMissing = brenlo::paths::FindNoCase(data, "BRENLODB82.db").empty();
-  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || (configMissing && !DBSetupDB()) ||
-      (opMissing && !DBSetupDB2()) || !DBSetDefaultDB("BRENLODB81")) {
-    std::fprintf(stderr, "trntool: cannot open the databases below %s\n", brenlo::paths::InstallRoot().c_str());
-    return false;
-  }
-  if (!DBConnInit(g_ConfigConnect.c_str())) {
-    std::fprintf(stderr, "trntool: cannot open the operational database\n");
-    return false;
-  }
-  CfgSysCacheLoad();
-  g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
-  LogOpen();
+  if (!ToolOpenSite("trntool", till)) return false;
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));   // as the registry's start makes it
   brenlo::registry::Install();
   brenlo::printing::Install();
@@ -231,30 +203,10 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  int till = 0;
-  size_t i = 0;
-  for (; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (args[i] == "--root" && i + 1 < args.size()) {
-      brenlo::paths::SetInstallRoot(args[++i]);
-    } else if (args[i] == "--till" && i + 1 < args.size()) {
-      till = std::atoi(args[++i].c_str());
-      if (till < 1 || till > 255) return Usage("the till is 1 to 255");
-    } else {
-      break;
-    }
-  }
-  if (i >= args.size()) return Usage("no operation");
-  const std::string op = args[i];
-  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-  if (!OpenSite(till ? till : TillFromFile())) return 1;
-  const int rc = Run(op, rest);
-  LogClose();
-  DBConnMapClear();
-  DBClose();
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("trntool", kHelp, argc, argv, cmd); rc >= 0) return rc;
+  if (!OpenSite(cmd.till ? cmd.till : ToolTillFromFile())) return 1;
+  const int rc = Run(cmd.op, cmd.rest);
+  ToolCloseSite();
   return rc;
 }

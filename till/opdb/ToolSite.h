@@ -1,0 +1,26 @@
+// What the till's command-line tools (trntool, consoltool ...) share around a site: their common
+// options and opening the site's databases as its till does.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ToolCommandLine {
+  int till = 0;                     // --till N; 0 when not given
+  std::string op;                   // the operation
+  std::vector<std::string> rest;    // its arguments
+};
+
+// Parses "[--help] [--root DIR] [--till N] OPERATION [ARGS]" (--root sets the installation root).
+// -1 to go on; otherwise the exit status: 0 after printing the help, 2 after a usage error.
+int ToolParseCommandLine(const char* tool, const char* help, int argc, char** argv, ToolCommandLine& out);
+
+// The till of the site's "DATA\TILLNO.TXT", else 1.
+int ToolTillFromFile();
+
+// Opens the site below the installation root as till `till`: its settings file, the configuration and
+// operational databases (made as the till's start makes them when the site has none yet), the system
+// settings (this till is the master when the system names none or names it) and the log. False, with
+// the reason on stderr, when the databases cannot be opened.
+bool ToolOpenSite(const char* tool, int till);
+// Closes the log and the databases.
+void ToolCloseSite();
