@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/Settings.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"

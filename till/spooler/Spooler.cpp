@@ -8,6 +8,7 @@
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/spooler/FileTarget.h"
 #include "till/spooler/IpPrinter.h"
