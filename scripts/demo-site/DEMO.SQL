@@ -710,3 +710,20 @@
  INSERT [ScreenModes] ([ScrnNo],[Description],[ListTop],[FListLoggedOff],[FListTrading],[FListPayment],[ListFastBar],[ScreenStyle],[ListTopPayment],[ListLoggedOff],[ScreenStyleLoggedOff])
  VALUES (1, 'Bar and restaurant', 10, 12, 11, 13, 0, 1, 0, 0, 1)
 --->GO
+
+-- Printing: till 1 prints its receipts on RECEIPT and its kitchen tickets on KITCHEN1, network printers of
+-- the model of PRINTER.DEF on port 9100 of two loopback addresses; category 1 (every product) is in use.
+ UPDATE [CfgTills] SET [PrRct]='00RECEIPT', [prDsp1]='00KITCHEN1', [VatRct]=1, [AutoRect]=1 WHERE [TillNo]=1
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Printers] WHERE [TillNo]=1 AND [Name]='RECEIPT')
+ INSERT [Printers] ([TillNo],[Name],[Active],[Port],[Type],[Link])
+ VALUES (1, 'RECEIPT', 1, '127.0.0.2', 'TM-T88', 5)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Printers] WHERE [TillNo]=1 AND [Name]='KITCHEN1')
+ INSERT [Printers] ([TillNo],[Name],[Active],[Port],[Type],[Link])
+ VALUES (1, 'KITCHEN1', 1, '127.0.0.3', 'TM-T88', 5)
+--->GO
+ IF EXISTS (SELECT * FROM [SysValues] WHERE [FieldName]='Category' AND [FieldIndex]=2)
+ UPDATE [SysValues] SET [iValue]=3, [sValue]='Orders' WHERE [FieldName]='Category' AND [FieldIndex]=2
+ ELSE INSERT [SysValues] ([FieldName],[FieldIndex],[iValue],[fValue],[sValue]) VALUES ('Category', 2, 3, 0, 'Orders')
+--->GO

@@ -1,0 +1,167 @@
+// prtdrive: prints a sale's receipt or kitchen orders on a site as its till does, and runs the site's
+// spooler until the waiting jobs are printed. Prints plain text; "prtdrive --help" lists the operations.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
+#include "till/base/ToolArgs.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/printing/Order.h"
+#include "till/printing/bodies/Bodies.h"
+#include "till/spooler/IpPrinter.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/Spooler.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: prtdrive [--root DIR] [--till N] OPERATION [ARGS]\n"
+    "Prints on the site below DIR (default: BRENLO_ROOT or ./site) as till N (default 1).\n"
+    "\n"
+    "  receipt TRN          the receipt of a sale (the void receipt of a voided one) as a job\n"
+    "  orders TRN           the kitchen tickets of the sale's items not sent yet; the sale is saved\n"
+    "  jobs                 the jobs waiting in this till's printer folders\n"
+    "  spool [SECONDS]      runs this till's spooler until no job waits or SECONDS (default 10) pass\n"
+    "\n"
+    "TRN is the nine-digit number of the sale (till and sequence, as 001000017).\n"
+    "Exit status 0 when done, 1 when refused or jobs are left, 2 for a usage error.\n";
+
+int Usage(const char* why) { return ToolUsage("prtdrive", why); }
+
+bool OpenSite(int till) {
+  g_TillNo = static_cast<uint16_t>(till);
+  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
+  g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
+  const std::string data = brenlo::paths::InstallRoot() + "/SQLDATA";
+  const bool configMissing = brenlo::paths::FindNoCase(data, "BRENLODB81.db").empty();
+  const bool opMissing = brenlo::paths::FindNoCase(data, "BRENLODB82.db").empty();
+  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || (configMissing && !DBSetupDB()) ||
+      (opMissing && !DBSetupDB2()) || !DBSetDefaultDB("BRENLODB81") || !DBConnInit(g_ConfigConnect.c_str())) {
+    std::fprintf(stderr, "prtdrive: cannot open the databases below %s\n", brenlo::paths::InstallRoot().c_str());
+    return false;
+  }
+  CfgSysCacheLoad();
+  g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
+  LogOpen();
+  return true;
+}
+
+bool LoadSale(const std::string& text, CTransaction& t) {
+  const uint32_t n = CTransaction::ParseTrnNo(text);
+  t.SetFileName(CTransaction::TrnFileName(n));
+  if (n == 0 || !t.Load(0)) {
+    std::fprintf(stderr, "prtdrive: transaction %s cannot be loaded\n", text.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The jobs waiting in the folders of this till's printers.
+int Waiting(bool list) {
+  int n = 0;
+  for (const brenlo::spooler::PrinterEntry& p : brenlo::spooler::PrinterList()) {
+    const std::string folder = brenlo::spooler::SpoolFolder(p.row.TillNo ? p.row.TillNo : g_TillNo, p.name);
+    brenlo::file::FileList(folder, "*.SP1", [&](const std::string& f, uint32_t) {
+      ++n;
+      if (list) std::printf("waiting %s %s\n", p.name.c_str(), f.c_str());
+    });
+  }
+  return n;
+}
+
+int Spool(int seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  brenlo::spooler::spoolr_look();   // the first scan prepares the folders
+  while (Clock::now() < end) {
+    brenlo::spooler::spoolr_look();
+    for (int i = 0; i < 20; ++i) {
+      brenlo::spooler::SpoolerTick();
+      brenlo::spooler::spoolr_do();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool busy = false;
+    for (const brenlo::spooler::PrinterEntry& p : brenlo::spooler::PrinterList()) busy = busy || p.hasJob;
+    if (!busy && Waiting(false) == 0) break;
+  }
+  for (const brenlo::spooler::PrinterEntry& p : brenlo::spooler::PrinterList())
+    if (p.row.Link != 0 && p.row.Link < 200) std::printf("printer %s link %d state %d\n", p.name.c_str(), p.row.Link, p.state);
+  brenlo::spooler::IPPrintersClose();
+  const int left = Waiting(true);
+  std::printf("%d jobs waiting\n", left);
+  return left == 0 ? 0 : 1;
+}
+
+int Run(const std::string& op, const std::vector<std::string>& a) {
+  if (op == "receipt" || op == "orders") {
+    if (a.empty()) return Usage("no transaction number");
+    CTransaction t;
+    if (!LoadSale(a[0], t)) return 1;
+    if (op == "receipt") {
+      const int printed = brenlo::printing::PrintReceipt(t);
+      t.Save(0);
+      std::printf(printed ? "receipt printed\n" : "no receipt printed (no receipt printer, or the job was not taken)\n");
+      return printed ? 0 : 1;
+    }
+    const bool ok = CTransaction::COrder(t).SendOrders();
+    t.Save(0);
+    std::printf(ok ? "orders sent\n" : "orders not sent (a kitchen printer did not take its ticket)\n");
+    return ok ? 0 : 1;
+  }
+  brenlo::spooler::PrinterListLoad(g_TillNo);
+  if (op == "jobs") {
+    std::printf("%d jobs waiting\n", Waiting(true));
+    return 0;
+  }
+  if (op == "spool") {
+    const int seconds = a.empty() ? 10 : std::atoi(a[0].c_str());
+    if (seconds < 1 || seconds > 600) return Usage("seconds are 1 to 600");
+    return Spool(seconds);
+  }
+  return Usage(("unknown operation " + op).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int till = 1;
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (args[i] == "--root" && i + 1 < args.size()) {
+      brenlo::paths::SetInstallRoot(args[++i]);
+    } else if (args[i] == "--till" && i + 1 < args.size()) {
+      till = std::atoi(args[++i].c_str());
+      if (till < 1 || till > 255) return Usage("the till is 1 to 255");
+    } else {
+      break;
+    }
+  }
+  if (i >= args.size()) return Usage("no operation");
+  const std::string op = args[i];
+  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  if (!OpenSite(till)) return 1;
+  const int rc = Run(op, rest);
+  brenlo::spooler::PrinterListFree();
+  LogClose();
+  DBConnMapClear();
+  DBClose();
+  return rc;
+}
