@@ -20,8 +20,9 @@ bool EpsonStatus::Parse(const std::string& bytes) {
       Set(kPaperNearEnd, end);
       i += 1;
     } else if ((b & 0x93) == 0x12) {   // the answer to DLE EOT n
-      awaited_ = false;
-      switch (lastRequest_) {
+      const int n = requests_.empty() ? 0 : requests_.front();
+      if (!requests_.empty()) requests_.pop_front();
+      switch (n) {
         case 1: Set(kOffline, b & 0x08); break;
         case 2:
           Set(kCoverOpen, b & 0x04);

@@ -7,6 +7,7 @@
 #include "platform/net/SocketError.h"
 #include "platform/net/TcpSocket.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
 #include "till/spooler/EpsonStatus.h"
 #include "till/spooler/LineReader.h"
 
@@ -27,12 +28,35 @@ struct Connection {
   bool failureLogged = false;
   std::string pending;   // bytes of the current line not yet sent
   EpsonStatus status;
+  bool statusAsked = false;   // the start-of-job status requests went out
 };
 
 std::vector<std::unique_ptr<Connection>> g_conns;
 
 // Procedure states.
-enum { kInit = 0, kIdle, kConnecting, kSending };
+enum { kInit = 0, kIdle, kConnecting, kStartWait, kSending, kEndWait };
+
+constexpr int kIdlePollMs = 5000;
+constexpr int kStatusWaitMs = 2000;
+
+bool FetchStatusAtStart() {
+  static const int on = [] {
+    int v = 1;
+    IniGetInt(nullptr, "PRINTERIPFETCHRTSTATUS", &v);
+    return v;
+  }();
+  return on != 0;
+}
+
+// Sends the real-time status requests DLE EOT n; false when the connection cannot take them.
+bool AskStatus(Connection& c, std::initializer_list<int> which) {
+  std::string bytes;
+  for (int n : which) bytes += std::string{'\x10', '\x04', static_cast<char>(n)};
+  int err = 0;
+  if (c.socket.Send(bytes.data(), bytes.size(), &err) != static_cast<int>(bytes.size())) return false;
+  for (int n : which) c.status.Requested(n);
+  return true;
+}
 
 std::string AddressOf(const PrinterEntry& p) {
   std::string a;
@@ -99,15 +123,28 @@ int spoolr_do_ip(PrinterEntry& p) {
     return -1;
   }
   Connection& c = *g_conns[p.conn];
-  if (!p.hasJob) return -1;
+  if (!p.hasJob) {
+    // Idle: the status of a connected printer is asked every 5 seconds, so a failure shows at once.
+    if (c.connected && !c.inUse && p.timer <= 0 && StillConnected(c)) {
+      AskStatus(c, {1});
+      p.timer = kIdlePollMs;
+    }
+    return -1;
+  }
   switch (p.procState) {
     case kIdle:
       if (c.inUse) return -1;   // another printer entry with this address is printing
       c.inUse = true;
       p.next = 0;
       p.retries = 0;
+      c.statusAsked = false;
       if (c.connected && StillConnected(c)) {
         p.procState = kSending;
+        if (FetchStatusAtStart()) {
+          if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
+          p.timer = kStatusWaitMs;
+          p.procState = kStartWait;
+        }
         return -1;
       }
       if (!StartConnect(c)) return Fail(p, c, kStateOff);
@@ -127,7 +164,34 @@ int spoolr_do_ip(PrinterEntry& p) {
       c.connected = true;
       c.status.Reset(0);
       p.procState = kSending;
+      if (FetchStatusAtStart()) {
+        if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
+        p.timer = kStatusWaitMs;
+        p.procState = kStartWait;
+      }
       return -1;
+    }
+    case kStartWait:
+      // The printer must answer its status before the job starts.
+      if (!StillConnected(c)) return Fail(p, c, kStateOff);
+      if (!c.status.Awaited()) {
+        p.procState = kSending;
+        return -1;
+      }
+      return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+    case kEndWait: {
+      // The status asked at the end of the job decides whether it printed.
+      if (!StillConnected(c)) return Fail(p, c, kStateOff);
+      if (c.status.Awaited() && p.timer > 0) return -1;
+      if (const int status = c.status.Check(false); status != 0) return Fail(p, c, status);
+      if (c.failureLogged) {
+        LogPrintf("ip: %d OK", p.conn);
+        c.failureLogged = false;
+      }
+      c.inUse = false;
+      p.procState = kIdle;
+      p.timer = 0;
+      return 0;
     }
     case kSending: {
       if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
@@ -136,13 +200,15 @@ int spoolr_do_ip(PrinterEntry& p) {
         if (const int status = c.status.Check(false); status != 0) return Fail(p, c, status);
         ReadLine line;
         if (!SpoolReadLine(p, line)) {
-          if (c.failureLogged) {
-            LogPrintf("ip: %d OK", p.conn);
-            c.failureLogged = false;
-          }
-          c.inUse = false;
-          p.procState = kIdle;
-          return 0;
+          // The end of the job: its status (out of paper, cover, errors) once more before it counts.
+          if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
+          p.timer = kStatusWaitMs;
+          p.procState = kEndWait;
+          return -1;
+        }
+        if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
+          c.statusAsked = true;
+          if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
         }
         c.pending = line.bytes;
         p.timer = kSendWaitMs;

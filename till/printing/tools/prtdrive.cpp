@@ -12,6 +12,9 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "platform/net/Resolve.h"
+#include "platform/net/UdpSocket.h"
+#include "platform/net/TcpSocket.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -35,6 +38,9 @@ const char kHelp[] =
     "  orders TRN           the kitchen tickets of the sale's items not sent yet; the sale is saved\n"
     "  jobs                 the jobs waiting in this till's printer folders\n"
     "  spool [SECONDS]      runs this till's spooler until no job waits or SECONDS (default 10) pass\n"
+    "  printer ADDRESS FILE [SECONDS]\n"
+    "                       a network printer on ADDRESS port 9100 (loopback only) for SECONDS\n"
+    "                       (default 30): appends what it receives to FILE, answers status requests\n"
     "\n"
     "TRN is the nine-digit number of the sale (till and sequence, as 001000017).\n"
     "Exit status 0 when done, 1 when refused or jobs are left, 2 for a usage error.\n";
@@ -105,6 +111,49 @@ int Spool(int seconds) {
   return left == 0 ? 0 : 1;
 }
 
+// A stand-in ESC/POS printer on a loopback address: every status request (DLE EOT n) is answered
+// "ready", everything else is appended to the file. Ends after the given seconds.
+int Printer(const std::string& address, const std::string& path, int seconds) {
+  brenlo::net::Ipv4 ip = 0;
+  if (!brenlo::net::ParseIpv4(address, ip) || (ip >> 24) != 127) return Usage("the printer's address is a loopback address");
+  brenlo::net::TcpSocket listener;
+  if (listener.Listen(ip, 9100) != 0) {
+    std::fprintf(stderr, "prtdrive: cannot listen on %s port 9100\n", address.c_str());
+    return 1;
+  }
+  std::FILE* out = std::fopen(path.c_str(), "ab");
+  if (!out) {
+    std::fprintf(stderr, "prtdrive: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  std::printf("printer on %s port 9100 for %d seconds\n", address.c_str(), seconds);
+  std::fflush(stdout);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  brenlo::net::TcpSocket peer;
+  size_t total = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!peer.IsOpen()) listener.Accept(peer);
+    char buf[512];
+    int err = 0;
+    int n = peer.IsOpen() ? peer.Receive(buf, sizeof buf, &err) : -1;
+    if (n == 0) peer.Close();   // the till closed the connection; the next one is accepted
+    for (int i = 0; i < n; ++i) {
+      if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
+        peer.Send("\x12", 1, &err);
+        i += 2;
+      } else {
+        std::fputc(buf[i], out);
+        ++total;
+      }
+    }
+    std::fflush(out);
+    if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::fclose(out);
+  std::printf("%zu bytes received\n", total);
+  return 0;
+}
+
 int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "receipt" || op == "orders") {
     if (a.empty()) return Usage("no transaction number");
@@ -120,6 +169,12 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     t.Save(0);
     std::printf(ok ? "orders sent\n" : "orders not sent (a kitchen printer did not take its ticket)\n");
     return ok ? 0 : 1;
+  }
+  if (op == "printer") {
+    if (a.size() < 2) return Usage("printer ADDRESS FILE [SECONDS]");
+    const int seconds = a.size() > 2 ? std::atoi(a[2].c_str()) : 30;
+    if (seconds < 1 || seconds > 3600) return Usage("seconds are 1 to 3600");
+    return Printer(a[0], a[1], seconds);
   }
   brenlo::spooler::PrinterListLoad(g_TillNo);
   if (op == "jobs") {

@@ -1,6 +1,7 @@
 // The spooler: jobs of a folder printed oldest first into a file target or to a network printer on a
 // loopback listener, the attribute lines of the printer's model, and jobs kept when a printer fails.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/net/TcpSocket.h"
@@ -161,47 +162,108 @@ TEST_F(SpoolTest, TheSinkDropsItsJobsAndAHeldPrinterKeepsThem) {
   EXPECT_EQ("held\r\n", root_->Read("DATA/H.TXT"));
 }
 
-TEST_F(SpoolTest, ANetworkPrinterGetsTheJobsBytesOverTcp) {
-  brenlo::net::TcpSocket listener;
-  ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
-  SetIpPrinterPort(listener.LocalPort());
-  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-T88]\r\ncut=1D 56 01\r\nbold=1B 45 01\r\n"));
-  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
-  ASSERT_EQ(0, PrinterListLoad(1));
-  SpoolJob* job = spoolw_open1("00RECEIPT");
-  SpoolWrite(job, "Hello\n");
-  SpoolAttr(job, "bold");
-  SpoolWrite(job, "\xa3" "1\n");
-  SpoolAttr(job, "cut");
-  ASSERT_EQ(0, spoolw_close(job, 1));
-
-  brenlo::net::TcpSocket peer;
+// A printer on a loopback listener: it takes the job's bytes and answers each status request DLE EOT n
+// with the byte `answer(n)`. The bytes received are kept without the status requests.
+struct ListeningPrinter {
+  brenlo::net::TcpSocket listener, peer;
   std::string received;
-  PrintAll("RECEIPT", [&] {
+  std::function<char(int)> answer = [](int) { return '\x12'; };
+  void Poll() {
     if (!peer.IsOpen()) listener.Accept(peer);
     char buf[256];
     int err = 0;
-    for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) received.append(buf, static_cast<size_t>(n));
-  });
-  EXPECT_EQ("Hello\n\x1b\x45\x01\x9c" "1\n\x1d\x56\x01", received) << LogText();
+    for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
+      for (int i = 0; i < n; ++i) {
+        if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
+          const char a = answer(buf[i + 2]);
+          peer.Send(&a, 1, &err);
+          i += 2;
+        } else {
+          received += buf[i];
+        }
+      }
+    }
+  }
+};
+
+TEST_F(SpoolTest, ANetworkPrinterGetsTheJobsBytesOverTcp) {
+  ListeningPrinter printer;
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
+  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-T88]\r\ninit=1B 40\r\nreset=1B 40\r\ncut=1D 56 01\r\nbold=1B 45 01\r\n"));
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  SpoolJob* job = spoolw_open("00RECEIPT");
+  SpoolWrite(job, "Hello \xa3" "1\n");
+  SpoolAttr(job, "bold");
+  SpoolAttr(job, "cut");
+  ASSERT_EQ(0, spoolw_close(job, 1));
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ("\x1b\x40Hello \x9c" "1\n\x1b\x45\x01\x1d\x56\x01\x1b\x40", printer.received) << LogText();
   EXPECT_TRUE(Jobs("RECEIPT").empty());
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(0, SpoolLastJobPending()) << "printed and confirmed";
+}
+
+TEST_F(SpoolTest, ANetworkPrinterWithItsCoverOpenKeepsTheJob) {
+  ListeningPrinter printer;
+  printer.answer = [](int n) { return n == 2 ? '\x16' : '\x12'; };   // DLE EOT 2: cover open
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00RECEIPT", {"one", "two", "three"});
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ(1u, Jobs("RECEIPT").size());
+  EXPECT_EQ(kStateCoverOpen, PrinterStateGet("RECEIPT"));
+}
+
+TEST_F(SpoolTest, APrinterThatNeverAnswersItsStatusIsOff) {
+  brenlo::net::TcpSocket listener, peer;
+  ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(listener.LocalPort());
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00RECEIPT", {"kept"});
+  PrintAll("RECEIPT", [&] {
+    if (!peer.IsOpen()) listener.Accept(peer);
+  });
+  EXPECT_EQ(1u, Jobs("RECEIPT").size());
+  EXPECT_EQ(kStateOff, PrinterStateGet("RECEIPT"));
+}
+
+TEST_F(SpoolTest, TwoPrintersOfOneAddressNeverInterleaveTheirJobs) {
+  ListeningPrinter printer;
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
+  Printer("KITCHEN1", 5, "127.0.0.1", "TM-T88");
+  Printer("KITCHEN2", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00KITCHEN1", std::vector<std::string>(20, "aaaa"));
+  Job("00KITCHEN2", std::vector<std::string>(20, "bbbb"));
+  spoolr_look();
+  spoolr_look();
+  for (int i = 0; i < 4000 && (!Jobs("KITCHEN1").empty() || !Jobs("KITCHEN2").empty()); ++i) {
+    spoolr_do();
+    SpoolTimersTick(10);
+    printer.Poll();
+    if (i % 50 == 0) spoolr_look();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::string a, b;
+  for (int i = 0; i < 20; ++i) a += "aaaa\n", b += "bbbb\n";
+  EXPECT_TRUE(printer.received == a + b || printer.received == b + a) << printer.received;
 }
 
 TEST_F(SpoolTest, ANetworkPrinterOutOfPaperKeepsTheJob) {
-  brenlo::net::TcpSocket listener;
-  ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
-  SetIpPrinterPort(listener.LocalPort());
+  ListeningPrinter printer;
+  printer.answer = [](int n) { return n == 4 ? '\x72' : '\x12'; };   // DLE EOT 4: paper end
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
   Printer("KITCHEN1", 5, "127.0.0.1", "TM-T88");
   ASSERT_EQ(0, PrinterListLoad(1));
   Job("00KITCHEN1", std::vector<std::string>(50, "1 x Soup"));
-  brenlo::net::TcpSocket peer;
-  PrintAll("KITCHEN1", [&] {
-    if (!peer.IsOpen() && listener.Accept(peer)) {
-      int err = 0;
-      ASSERT_EQ(1, peer.Send("\x0c", 1, &err));   // paper end
-    }
-  });
+  PrintAll("KITCHEN1", [&] { printer.Poll(); });
   EXPECT_EQ(1u, Jobs("KITCHEN1").size());
   EXPECT_EQ(kStatePaperOut, PrinterStateGet("KITCHEN1"));
 }
