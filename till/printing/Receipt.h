@@ -48,6 +48,9 @@ class CTransaction::CReceipt {
   void PrintItemSummary(SpoolJob* job);
   int PrintDescription(SpoolJob* job, const std::string& text, int column, bool isRef);
   int PrintGroupTotals(SpoolJob* job);
+  // A product's barcode (options bit 0 on; bit 1 the code of its Barcodes row, else the PLU; bit 2 as
+  // printed bars, else as text); 1 when something was written.
+  int PrintBarcode(SpoolJob* job, uint64_t plu, int options);
   void Breakdown();
   void PromoLinesText(std::string& out, const int32_t* values, const int* counts, const int* rates) const;
   void PrintPromoSavings(SpoolJob* job, int mode);

@@ -205,3 +205,29 @@ void CTransaction::CReceipt::PrintFeedAndCut(SpoolJob* job) {
   SpoolAttr(job, "cut");
   brenlo::spooler::spoolw_close(job, 1);
 }
+
+int CTransaction::CReceipt::PrintBarcode(SpoolJob* job, uint64_t plu, int options) {
+  if (!(options & 1)) return 0;
+  uint64_t code = plu;
+  if (options & 2) {
+    code = 0;
+    CBarc barcodes;
+    const std::string sql = Format("SELECT * FROM Barcodes WHERE PLU=%llu", static_cast<unsigned long long>(plu));
+    std::string text;
+    if (!barcodes.MoveFirst(sql.c_str()) || !barcodes.GetField("Barcode", text)) return 0;
+    long long value = 0;
+    if (!brenlo::text::ParseInt(brenlo::text::TrimBlanks(text), value) || value <= 0) return 0;
+    code = static_cast<uint64_t>(value);
+  }
+  if (code == 0) return 0;
+  const std::string digits = Format("%013llu", static_cast<unsigned long long>(code));
+  if (!(options & 4)) {
+    SpoolPrintf(job, "    %s\n", digits.c_str());
+    return 1;
+  }
+  // Bar height 64 dots, module width 2, then the code as system 4 in one line of three attribute groups.
+  std::string line = Format("\x1b!hex 1D 68 %02X\x1b!hex 1D 77 %02X\x1b!hex 1D 6B 04", 64, 2);
+  for (char c : digits) line += Format(" %02X", static_cast<unsigned char>(c));
+  SpoolWrite(job, line + " 00\n");
+  return 1;
+}

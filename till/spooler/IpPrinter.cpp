@@ -109,7 +109,8 @@ void SetIpPrinterPort(uint16_t port) { g_port = port; }
 int spoolr_do_ip(PrinterEntry& p) {
   if (p.procState == kInit || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) {
     const std::string address = AddressOf(p);
-    if (address.empty()) return p.hasJob ? 0 : -1;   // no address: the job counts as printed
+    // No address: the printer cannot be reached; its job stays (it is not counted as printed).
+    if (address.empty()) return p.hasJob ? kStateOff : -1;
     int index = -1;
     for (size_t i = 0; i < g_conns.size(); ++i)
       if (g_conns[i]->address == address) index = static_cast<int>(i);

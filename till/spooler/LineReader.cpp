@@ -83,7 +83,27 @@ bool SpoolReadLine(PrinterEntry& p, ReadLine& out) {
       out.bytes = TextBytes(line) + "\n";
       return true;
     }
-    if (AttributeBytes(p, line.substr(0, esc), line.substr(esc + 2), out)) return true;
+    // Several attribute groups may follow one another on a line (a barcode's three commands): each is
+    // read in turn and their bytes are sent together.
+    std::string before = line.substr(0, esc);
+    bool any = false;
+    std::string bytes;
+    for (size_t at = esc; at != std::string::npos;) {
+      const size_t next = line.find("\x1b!", at + 2);
+      const std::string attr = line.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+      ReadLine group;
+      if (AttributeBytes(p, before, attr, group)) {
+        any = true;
+        bytes += group.bytes;
+        out.hex = out.hex || group.hex;
+      }
+      before.clear();
+      at = next;
+    }
+    if (any) {
+      out.bytes = bytes;
+      return true;
+    }
   }
   return false;
 }

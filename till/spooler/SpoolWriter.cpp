@@ -149,10 +149,11 @@ int HandOver(const JobEntry& printer, const std::string& content, bool first, in
   if (destination != g_TillNo && GetProxyTill(destination) != 0) destination = network::MasterTill();
   if (destination != g_TillNo) {
     jobNo = SpoolTakeJobNumber();
-    if (CSpoolLocal::Instance().Enabled()) {
-      CSpoolLocal::Instance().Put(content, destination, printer.till, printer.name, jobNo);
-      return 0;   // parked: its delivery thread hands it over when the till can be reached
-    }
+    // Parked: its delivery thread hands it over when the till can be reached. A job that cannot be
+    // parked is handed over directly, so that it is never lost unseen.
+    if (CSpoolLocal::Instance().Enabled() &&
+        CSpoolLocal::Instance().Put(content, destination, printer.till, printer.name, jobNo))
+      return 0;
     for (;;) {
       const int rc = SpoolSendRemote(destination, printer.till, printer.name, g_TillNo, jobNo, content);
       if (rc == 0) return 0;

@@ -179,3 +179,22 @@ TEST_F(ReceiptTest, CardTerminalBillLinesInBothDialects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, BarcodesPrintAsTextOrAsBarsOnOneLine) {
+  Sql("INSERT INTO Barcodes (Barcode, PLU) VALUES ('5012345678900', 2002)");
+  auto t = Begun();
+  CTransaction::CReceipt receipt(*t);
+  brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+  EXPECT_EQ(0, receipt.PrintBarcode(job, 2002, 0));
+  EXPECT_EQ(1, receipt.PrintBarcode(job, 2002, 1));
+  EXPECT_EQ(1, receipt.PrintBarcode(job, 2002, 1 | 2 | 4));
+  EXPECT_EQ(0, receipt.PrintBarcode(job, 9999, 1 | 2)) << "no Barcodes row";
+  EXPECT_EQ("    0000000002002\n"
+            "\x1b!hex 1D 68 40\x1b!hex 1D 77 02\x1b!hex 1D 6B 04 35 30 31 32 33 34 35 36 37 38 39 30 30 00\n",
+            brenlo::spooler::SpoolJobText(job));
+  brenlo::spooler::spoolw_cancel(job);
+}
+
+}  // namespace

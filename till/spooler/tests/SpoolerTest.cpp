@@ -90,6 +90,8 @@ TEST_F(SpoolTest, TheLineReaderTurnsJobLinesIntoPrinterBytes) {
       {"\x1b!hex 1D 56 01", 0, "\x1d\x56\x01"},
       {"\x1b!rem anything", 0, "-"},
       {"\x1b!discardable", 0, "-"},
+      {"\x1b!hex 1D 68 40\x1b!hex 1D 77 02\x1b!hex 1D 6B 04 31 32", 0, "\x1d\x68\x40\x1d\x77\x02\x1d\x6b\x04\x31\x32"},
+      {"A\x1b!bold\x1b!wide\x1b!bold", 0, "A\x1b\x45\x01\x1b\x45\x01"},
   };
   for (const auto& c : cases) {
     PrinterEntry p;
