@@ -11,6 +11,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
+#include "till/printing/AltText.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
@@ -102,6 +103,7 @@ bool CTransaction::COrder::FillOrderLine(OrderLine& line, const item5_def& item)
   line.prodCat = product.m_Rec.ProdCat;
   line.priorityKp = product.m_Rec.DspPriority;
   line.desc = product.GetDescription();
+  line.altTextPos = product.m_Rec.ATpos;
   return true;
 }
 
@@ -281,6 +283,7 @@ void CTransaction::COrder::PrintLine(SpoolJob* job, const OrderLine& line, int p
   if (l.withPrice)
     SpoolPrintf(job, "%*s\n", l.EffectiveWidth(), brenlo::printing::FormatMoneyStr(it.Amount, 1, 0).c_str());
   l.SetMode(job, l.general);
+  if (line.altTextPos) brenlo::printing::AltTextPrint(job, line.altTextPos, it.PluID);
   if (!freeText.empty()) {
     if (l.freeTextRed) SpoolAttr(job, "red");
     SpoolPrintf(job, "%s\n", freeText.c_str());

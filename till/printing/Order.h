@@ -20,6 +20,7 @@ class CTransaction::COrder {
     int prodCat = 0;        // -1: a modifier product
     int priorityKp = 0;
     std::string desc;
+    int altTextPos = 0;     // the product's line in the alternative text file plus one; 0 none
     int lineId = 0;
   };
 
