@@ -92,6 +92,10 @@ int PrinterListLoad(int till) {
     if (!prt.m_Rec.Active) continue;
     PrinterEntry e;
     e.row = prt.m_Rec;
+    prt.GetField("AlternateEnable", e.alternateEnable);
+    prt.GetField("AlternateTill", e.alternateTill);
+    prt.GetField("Alternate", e.alternate);
+    e.alternate = text::TrimRight(e.alternate);
     e.name = FieldText(e.row.Name, sizeof e.row.Name);
     char port[101] = {};
     e.port = prt.GetField("Port", port, sizeof port) ? port : FieldText(e.row.Port, sizeof e.row.Port);

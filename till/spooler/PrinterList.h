@@ -52,6 +52,11 @@ struct PrinterEntry {
   bool xoff = false;
   bool waitedReady = false;
   const std::map<std::string, std::string>* attrs = nullptr;   // the model's attribute bytes
+  // The alternate that takes the jobs of this printer when it fails.
+  int alternateEnable = 0;
+  int alternateTill = 0;                    // 0: this till
+  std::string alternate;
+  bool redirected = false;                  // its jobs are being moved to the alternate
 };
 
 // Guards the list: the spooler holds it over its rounds, other threads while they read a state.

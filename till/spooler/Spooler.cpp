@@ -1,6 +1,7 @@
 #include "till/spooler/Spooler.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <sstream>
 #include <strings.h>
@@ -16,6 +17,7 @@
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/PrtNotify.h"
 #include "till/spooler/SerialPrinter.h"
+#include "till/spooler/SpoolRoute.h"
 #include "till/spooler/SpoolWriter.h"
 
 namespace brenlo::spooler {
@@ -94,9 +96,57 @@ void Printed(PrinterEntry& p, bool report) {
     if (int e = file::FileRemove(path); e != 0) LogPrintf("spoolr_do deletion error %d %s", e, path.c_str());
   }
   SlipIdle(p);
+  if (p.redirected) LogPrintf("spoolr_do %s prints again", p.name.c_str());
+  p.redirected = false;
   if (!report) return;
   p.state = kStatePrinted;
   prt_notify(OwnerTill(p), p.name, sender, job, kStatePrinted, 0, false, p.row.Linpp);
+}
+
+// Moves the job of a failed printer to its alternate: copied under its own name into the alternate's
+// folder (here, or on the alternate's till), then neutralised here. True when moved (or dropped as
+// discardable).
+bool SpoolRedirectJob(PrinterEntry& p) {
+  if (!p.alternateEnable || p.alternate.empty() || !(p.row.Link == kLinkSerial || p.row.Link == kLinkNet || p.row.Link == kLinkNetC))
+    return false;
+  const std::string first = p.lines.empty() ? std::string() : p.lines[0];
+  if (first == "\x1b!NOREDIRECT") return false;
+  const bool discardable = first == "\x1b!discardable";
+  const int altTill = p.alternateTill ? p.alternateTill : g_TillNo;
+  if (!discardable) {
+    if (altTill != g_TillNo && TillReachable(altTill) <= 0) return false;
+    std::string content;
+    for (const std::string& l : p.lines) content += l + "\r\n";
+    if (altTill == g_TillNo) {
+      const std::string folder = SpoolFolder(altTill, p.alternate);
+      if (folder.empty()) return false;
+      const std::string sp1 = folder + "/" + p.jobFile, sp0 = sp1.substr(0, sp1.size() - 1) + "0";
+      if (!file::WriteFileAtomic(sp0, content.data(), content.size()) || file::FileRename(sp0, sp1) != 0) return false;
+    } else if (SpoolSendRemote(altTill, altTill, p.alternate, p.sendingTill, p.jobNo, content) != 0) {
+      return false;
+    }
+  }
+  // Neutralised: with other jobs waiting this one goes; the last one becomes an empty job that prints
+  // last (its time is far ahead) and ends the redirection once the printer works again.
+  const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+  int waiting = 0;
+  file::FileList(folder, "*.SP1", [&](const std::string&, uint32_t) { ++waiting; });
+  const std::string path = folder + "/" + p.jobFile;
+  if (waiting >= 2) {
+    file::FileRemove(path);
+  } else {
+    const std::string empty = "\x1b!NOREDIRECT\r\n\r\n";
+    file::WriteFileAtomic(path, empty.data(), empty.size());
+    std::tm far{};
+    far.tm_year = 2036 - 1900;
+    far.tm_mon = 11;
+    far.tm_mday = 31;
+    far.tm_isdst = -1;
+    file::FileSetTimes(path, static_cast<uint32_t>(std::mktime(&far)));
+  }
+  if (!p.redirected) LogPrintf("spoolr_do %s jobs redirected to %d.%s", p.name.c_str(), altTill, p.alternate.c_str());
+  p.redirected = true;
+  return true;
 }
 
 int RunProcedure(PrinterEntry& p) {
@@ -165,9 +215,10 @@ int spoolr_do() {
       const bool changed = p.state != result;
       if (changed) LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
       const int sender = p.sendingTill, job = p.jobNo;
+      if (changed) prt_notify(OwnerTill(p), p.name, sender, job, result, 0, false, p.row.Linpp);
+      SpoolRedirectJob(p);
       CloseJob(p);
       p.state = result;
-      if (changed) prt_notify(OwnerTill(p), p.name, sender, job, result, 0, false, p.row.Linpp);
       lastError = result;
     }
   }

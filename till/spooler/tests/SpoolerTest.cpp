@@ -313,3 +313,33 @@ TEST_F(SpoolTest, AKitchenScreenJobAppendsToItsFolderOnlyWhileTheFeatureIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, AFailedPrintersJobMovesToItsAlternate) {
+  uint16_t port = 0;
+  {
+    brenlo::net::TcpSocket probe;   // a port nobody listens on any more: both printers are off
+    ASSERT_EQ(0, probe.Listen(0x7F000001, 0));
+    port = probe.LocalPort();
+  }
+  SetIpPrinterPort(port);
+  Printer("KITCHEN1", 5, "127.0.0.1", "TM-T88");
+  Printer("KITCHEN2", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(1, DBExec("UPDATE Printers SET AlternateEnable=1, Alternate='KITCHEN2', AlternateTill=0 WHERE Name='KITCHEN1'"));
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00KITCHEN1", {"2 Fish"});
+  const std::string name = Jobs("KITCHEN1")[0];
+  PrintAll("KITCHEN1");
+  ASSERT_EQ(std::vector<std::string>{name}, Jobs("KITCHEN2")) << "moved under its own name";
+  EXPECT_EQ("2 Fish\r\n", root_->Read("SPOOL/001/KITCHEN2/" + name));
+  EXPECT_EQ("\x1b!NOREDIRECT\r\n\r\n", root_->Read("SPOOL/001/KITCHEN1/" + name)) << "neutralised, printed last";
+
+  // A job that must stay on its printer stays (one that a till wrote before the printer failed).
+  ASSERT_TRUE(root_->Write("SPOOL/001/KITCHEN1/010009.SP1", "\x1b!NOREDIRECT\r\n3 Soup\r\n"));
+  PrintAll("KITCHEN1");
+  EXPECT_EQ(1u, Jobs("KITCHEN2").size());
+  EXPECT_EQ("\x1b!NOREDIRECT\r\n3 Soup\r\n", root_->Read("SPOOL/001/KITCHEN1/010009.SP1"));
+}
+
+}  // namespace
