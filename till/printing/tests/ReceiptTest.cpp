@@ -198,3 +198,27 @@ TEST_F(ReceiptTest, BarcodesPrintAsTextOrAsBarsOnOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, ACustomerBillGoesToTheBillPrinterAndLocksWithTheBillLock) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET BillLock=1 WHERE Numb=1");
+  Sql("UPDATE CfgTills SET PrBil='00BILL', BMess1='Service not included' WHERE TillNo=3");
+  auto t = Begun(4);
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
+  EXPECT_EQ(1, brenlo::printing::PrintCustomerBill(*t));
+  const std::string job = root_->Read("SPOOL/003/BILL/030001.SP1");
+  EXPECT_NE(std::string::npos, job.find("CUSTOMER BILL"));
+  EXPECT_NE(std::string::npos, job.find("TABLE 4"));
+  EXPECT_NE(std::string::npos, job.find("  2 Ale"));
+  EXPECT_NE(std::string::npos, job.find("TOTAL DUE       \xa3" "7.00\r\n"));
+  EXPECT_NE(std::string::npos, job.find("  Service not included\r\n"));
+  std::string footer = "\x1b!logo2\r\n";
+  for (int i = 0; i < 9; ++i) footer += "\r\n";   // the pre-cut feed
+  EXPECT_NE(std::string::npos, job.find(footer + "\x1b!cut\r\n"));
+  EXPECT_NE(0, t->head.StateFlags & trnflags::kBillPrinted);
+  EXPECT_NE(0, t->GetItem(0)->DspDone & (1u << 10)) << "billed under the bill lock";
+}
+
+}  // namespace
