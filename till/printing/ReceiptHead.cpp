@@ -11,6 +11,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
+#include "till/base/TillLookups.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
@@ -32,11 +33,7 @@ CTransaction::CReceipt::CReceipt(CTransaction& tran) : tran_(tran), trn(&tran) {
 
 CTransaction::CReceipt::~CReceipt() = default;
 
-std::string CTransaction::CReceipt::ReceiptPrinter() {
-  CCfgTill till;
-  if (!till.Equ(g_TillNo)) return {};
-  return std::string(till.m_Rec.PrRct, strnlen(till.m_Rec.PrRct, sizeof till.m_Rec.PrRct));
-}
+std::string CTransaction::CReceipt::ReceiptPrinter() { return GetReceiptPrinterNameStr(g_TillNo); }
 
 std::string CTransaction::CReceipt::ItemName(const item5_def& item) const {
   if (item.PluID > brenlo::printing::kPromoPluBase && item.PluID <= brenlo::printing::kPromoPluBase + 99) {
