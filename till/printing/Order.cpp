@@ -189,8 +189,12 @@ void CTransaction::COrder::PrintHeaderOnce(SpoolJob* job, int printer) {
     SpoolWrite(job, text + "\n");
     l.ResetMode(job);
   }
+  // The typed customer name when the till's CustOnKP asks for it (1, 3, 4 or 6).
+  int custOnKp = 0;
+  tillCfg.GetField("CustOnKP", custOnKp);
   const std::string customer = FixedGet(h.CustName);
-  if (!customer.empty()) SpoolPrintf(job, "%s\n", customer.c_str());
+  if (!customer.empty() && (custOnKp == 1 || custOnKp == 3 || custOnKp == 4 || custOnKp == 6))
+    SpoolPrintf(job, "%s\n", customer.c_str());
   if (l.legacy) SpoolAttr(job, "wide");
   l.SetMode(job, l.general);
   const int ew = l.EffectiveWidth();

@@ -27,6 +27,12 @@ bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
   if (!AnythingToPrint()) return true;
   Aggregate();
   LoadKScreenSettings();
+  daySeqOnKp = TillColumn(tillCfg, "DaySeqNoKP", 0);
+  if (trn->head.TblNo == 0) {   // a bar order is headed by the till's bar name in place of a table
+    std::string bar;
+    tillCfg.GetField("KPBarName", bar);
+    orderText = brenlo::text::TrimRight(bar).substr(0, 50);
+  }
   brenlo::printing::KpLayoutsLoad(0);
   std::set<int> categories;
   for (int i = 0; i < trn->ItemCount(); ++i) {

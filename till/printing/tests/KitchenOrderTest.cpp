@@ -142,3 +142,19 @@ TEST_F(KitchenOrderTest, AKitchenScreenGetsItsOrderRecordsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitchenOrderTest, ABarOrderIsHeadedByTheBarNameAndTheDaySequence) {
+  Sql("UPDATE CfgTills SET KPBarName='BAR ORDERS', DaySeqNoKP=1 WHERE TillNo=3");
+  auto t = Begun(0);
+  t->head.DaySeqNo = 42;
+  ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  const std::string ticket = Ticket(1);
+  EXPECT_NE(std::string::npos, ticket.find("Order 42\r\n")) << ticket;
+  EXPECT_NE(std::string::npos, ticket.find("BAR ORDERS")) << ticket;
+  EXPECT_EQ(std::string::npos, ticket.find("TABLE"));
+}
+
+}  // namespace
