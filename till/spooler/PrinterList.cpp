@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/network/MasterState.h"
+#include "till/spooler/PrtDisplay.h"
 #include "till/spooler/SerialPrinter.h"
 
 namespace brenlo::spooler {
@@ -113,6 +114,7 @@ int PrinterListLoad(int till) {
     if (it != g_models.end() && !it->first.empty()) e.attrs = &it->second;
   }
   g_new = true;
+  PrtDisplayReset();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "till/base/Settings.h"
 #include "till/devsio/DevSio.h"
+#include "till/spooler/PrtDisplay.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/tests/SpoolTestSupport.h"
 
@@ -91,6 +92,27 @@ TEST_F(SerialPrinterTest, NoAnswerToEnqIsOfflineAndTheJobPrintsAgainLater) {
   // The printer answers again: the same job prints whole.
   EXPECT_EQ("05 1B 40 48 65 6C 6C 6F 20 9C 31 0A 1B 40 05", Hex(Run(true)));
   EXPECT_TRUE(Jobs("KITCHEN").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A customer display behind a TM-U950 receipt printer on the pseudo-terminal.
+class PrtDisplayTest : public SerialPrinterTest {};
+
+TEST_F(PrtDisplayTest, TextGoesToTheDisplayBehindThePrinter) {
+  ASSERT_EQ(1, DBExec("UPDATE Printers SET Type='TM-U950' WHERE TillNo=1 AND Name='KITCHEN'"));
+  ASSERT_EQ(0, PrinterListLoad(1));
+  EXPECT_EQ(1, PrtDisplayText(1, 2, 3, 0, "TOTAL 12.50 and more than twenty"));
+  std::string got;
+  char buf[256];
+  for (int i = 0; i < 200 && got.size() < 38; ++i) {
+    const ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(std::string("\x1b=\x00\x1b=\x02\x0c\x0b\x1f$\x03\x02TOTAL 12.50 and more\x1b=\x00\x1b=\x01", 38), got);
 }
 
 }  // namespace
