@@ -21,6 +21,7 @@
 #include "platform/paths/Paths.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Log.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
@@ -52,7 +53,6 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     TickSetClock(nullptr);
     setenv("BRENLO_NETPORT", "0", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Exec("UPDATE ScreenModes SET FListLoggedOff=10 WHERE ScrnNo=1");   // the 3-page product list
     for (const char* file : {"KWGUI2005.KWF", "FLOOR1.INI"})
       ASSERT_TRUE(root_.Write(std::string("Data/") + file, ReadSource(file)));
     Engine().KWTSetScrMode(1);
@@ -134,11 +134,23 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     return out + "\n" + LogText();
   }
 
+  void StartTrading();
+
   bool opened_ = false;
   std::thread till_;
 };
 
+// The management logon and the start of the day, up to the logon screen of trading.
+void ScreenEndToEndTest::StartTrading() {
+  till_ = std::thread([] { TillMain(); });
+  Answer("Enter Authorised Server No", "1");
+  Answer("Please enter password", "1234");
+  Choose(1, "Start of day", "Start of day ");
+  Choose(0, "Trading", "Started Trading");
+}
+
 TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
+  Exec("UPDATE ScreenModes SET FListLoggedOff=10 WHERE ScrnNo=1");   // the 3-page product list
   till_ = std::thread([] { TillMain(); });
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
@@ -168,6 +180,31 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
   const std::string log = Log();
   EXPECT_NE(log.find("Started Trading"), std::string::npos);
   EXPECT_NE(log.find("Trading screen bound to the touch engine"), std::string::npos);
+}
+
+// A server key of the logon list logs Anna on: her bar transaction is registered, the product and
+// function keys of trading show; cancel logs her off.
+TEST_F(ScreenEndToEndTest, ServerKeyLogsOnAndCancelLogsOff) {
+  StartTrading();
+  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
+  Settle();
+  Touch("FUNC5X3#12_0.K", 1);
+  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna"; })) << Screen();
+  EXPECT_TRUE(WaitFor([] { return Shown("LIST5X6#10_0") && Shown("FUNC5X3#11_0"); })) << Screen();
+  EXPECT_EQ(Text("LIST5X6#10_0.K", 0, 2), "Pint of Lager");
+  brenlo::registry::yqtrx_def bar;
+  EXPECT_TRUE(brenlo::registry::Registry().FindTable(0, 2, bar));
+  EXPECT_EQ(bar.TillActive, 1);
+  Settle();
+  Touch("FUNCBOT.EXIT", 0);
+  EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; }));
+  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); }));
+  Settle();
+  Touch("FUNCBOT.EXIT", 0);
+  Answer("Enter Authorised Server No", "1");
+  Answer("Please enter password", "1234");
+  Choose(3, "Close till", "Close till from the management menu");
+  till_.join();
 }
 
 }  // namespace
