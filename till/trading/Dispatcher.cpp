@@ -29,6 +29,8 @@
 #include "till/trading/Warnings.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/Selection.h"
+#include "till/trading/sale/Subtotal.h"
+#include "till/transaction/Transaction.h"
 
 double g_TradingQuantity = 1.0;
 
@@ -133,7 +135,11 @@ void RunCommand(InputEvent& e) {
       else DevBeep(100);
       return;
     case 261:
-      OrderOnlyTillCheck("Subtotal", 0);   // the subtotal itself comes with the product sale
+      if (!OrderOnlyTillCheck("Subtotal", 0)) return;
+      if (TranIsOpen()) CurrentTran().Save(0);
+      pad.Clear();
+      TradingState = SubtotalToPayment();
+      TradingItemDisplay().Refresh();
       return;
     case 260:
       g_TradingQuantity = pad.text.empty() ? 1.0 : pad.number;
@@ -242,5 +248,3 @@ void TradingKeyDispatch() {
   ScreenSet().Apply(0, 0);
   CheckMasterConnection();
 }
-
-void PaymentScreen() { TradingState = 0; }

@@ -16,11 +16,22 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/TradingOptions.h"
 #include "till/trading/TradingState.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/SaleDialogs.h"
+#include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::trading {
 
 namespace {
+
+// The transaction the tender pays: the current one once it is begun.
+CTransaction* LiveTransaction() { return CurrentTran().Started() ? &CurrentTran() : nullptr; }
+
+// A payment taken or changed shows on the pay display.
+void PaymentDisplayRefresh(CTransaction& t, int) { TradingPayDisplay().Update(t); }
 
 // The lost-master retry of the inter-till requests asks for an authorising server.
 int NetRetryAuthorisation(int function) { return GetAuthorisingServer(function, nullptr, 0); }
@@ -35,6 +46,7 @@ void QueueRemoteFunction(uint16_t code, int32_t value, int32_t data, int32_t ext
 void Install() {
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
+  transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
 
   ScreenHooks& screen = ScreenHooksGet();
   screen.listTouchToEvent = &ListTouchToEvent;
@@ -50,7 +62,12 @@ void Install() {
   shell.screenSaverSettingsLoad = &ScreenSaverSettingsLoad;
   shell.closeDown = &CloseDown;
 
-  PaymentHooksGet().doTrading = &DoTrading;
+  PaymentHooks& pay = PaymentHooksGet();
+  pay.doTrading = &DoTrading;
+  pay.liveTransaction = &LiveTransaction;
+  pay.gratuityEnter = &GratuityEnter;
+  pay.getPayVatCreditRate = &GetPayVatCreditRate;
+  pay.removePayGuide = &RemovePayGuide;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);
 }
 

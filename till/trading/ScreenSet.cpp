@@ -159,6 +159,7 @@ int CScreenSet::LogonList() {
 
 int CScreenSet::TradingList() { return mode_ && screenNo_ ? mode_->GetListTop() : 0; }
 int CScreenSet::TradingFunctionList() { return mode_ && screenNo_ ? mode_->GetFListTrading() : 0; }
+int CScreenSet::PaymentList() { return mode_ && screenNo_ ? mode_->GetFListPayment() : 0; }
 
 void CScreenSet::Release() {
   mode_.reset();

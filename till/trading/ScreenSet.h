@@ -22,6 +22,7 @@ class CScreenSet {
   int LogonList();
   int TradingList();           // the screen mode's ListTop
   int TradingFunctionList();   // its FListTrading
+  int PaymentList();           // its FListPayment
   void MovePanel(const char* panel, const KWTRect& rect);
   void Release();              // forgets the screen mode (leaving trading)
   int side = 0;

@@ -4,6 +4,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/registry/Trnno.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/Dispatcher.h"
@@ -19,6 +20,8 @@ namespace tradingtest {
 void SaleTest::SetUp() {
   TradingTest::SetUp();
   brenlo::registry::Install();
+  brenlo::registry::Registry().SetLocalOverride(1);   // this till keeps the registry of open sales
+  brenlo::registry::Registry().Reset();
   brenlo::registry::TrnnoResetRun();
   brenlo::registry::DaySeqNoForget();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));   // as the registry's start makes it
@@ -33,6 +36,8 @@ void SaleTest::SetUp() {
 
 void SaleTest::TearDown() {
   CurrentTranReset();
+  brenlo::registry::Registry().Reset();
+  brenlo::registry::Registry().SetLocalOverride(-1);
   SaleValuesReset();
   brenlo::transaction::TranHooks() = brenlo::transaction::TransactionHooks{};
   TradingTest::TearDown();

@@ -1,0 +1,158 @@
+#include "till/trading/sale/Subtotal.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/records/SettingsRecords.h"
+#include "platform/process/Process.h"
+#include "till/base/Audit.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/payments/Payments.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/FunctionNumbers.h"
+#include "till/trading/Logon.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/PaymentCopy.h"
+#include "till/trading/sale/SaleItem.h"
+#include "till/trading/sale/SaleSettings.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/transaction/Transaction.h"
+
+int SubtotalToPayment() {
+  const int state = TradingState.load();
+  if (!TranIsOpen()) {
+    GlobalMsgBox().MessageOk("Subtotal", "%s", "Transaction not active");
+    return state;
+  }
+  CTransaction& t = CurrentTran();
+  // Loyalty cards are not enabled on this till: a top-up can never carry one.
+  if (t.IsTopUp()) {
+    GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "You must have a Loyalty ID for a top-up");
+    return state;
+  }
+  ModifierSelect(0);
+  g_TradingQuantity = 1.0;
+  SaleValuesGet().refundMode = 0;
+  t.RecalcTotals();
+  const int32_t finalTotal = t.head.TotValue;
+  if (finalTotal != 0 || SaleIni("ALLOWZEROPAY", 0)) {
+    Audit(5, t.head.TblNo, t.head.SrvNo, finalTotal / 100.0);
+    return 3;
+  }
+  const int answer = GlobalMsgBox().AskChoice("Subtotal", "OK", nullptr, "Cancel", "%s", "The total amount is zero");
+  if (answer == 0) {
+    Audit(5, t.head.TblNo, t.head.SrvNo, 0.0);
+    ZeroTransactionClose();
+    ServerLogon(0);
+    return 0;
+  }
+  UndoPayment();
+  return state;
+}
+
+void ToggleRefundMode() {
+  SaleValues& v = SaleValuesGet();
+  if (v.refundMode) {
+    v.refundMode = 0;
+    v.refundServer = 0;
+    return;
+  }
+  if (v.preOrderMode) {
+    GlobalMsgBox().MessageOk("${N} warning", "%s", "No refunds when pre-ordering");
+    return;
+  }
+  if (TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut)) {
+    GlobalMsgBox().MessageOk("${N} Refund", "%s", "Not permitted with paid in/out transaction");
+    return;
+  }
+  v.refundMode = 1;
+  v.refundServer = g_AuthorisingServer ? g_AuthorisingServer : CurrentServerGet().number;
+}
+
+int DepositPrepayment() {
+  if (CurrentTableNo() == 0) {
+    GlobalMsgBox().MessageOk("${N} Payment", "%s", "Deposit prepayment not\nallowed at ${BAR1}!");
+    return 0;
+  }
+  // Customer deposits are not enabled on this till.
+  LogPrintf("DepositPrepayment: customer deposits not available");
+  return 0;
+}
+
+int CoversEnter(bool forced) {
+  CNumPad& pad = NumPad();
+  for (;;) {
+    pad.Clear();
+    PromptBox().SetText("${N} Covers", nullptr, forced ? nullptr : "Cancel", nullptr, "Enter number of covers");
+    pad.acceptButtons = !forced;
+    pad.InputString(3, false);
+    PromptBox().Close();
+    const bool cancelled = pad.cancelled;
+    const std::string text = pad.text;
+    const int covers = pad.value;
+    pad.Clear();
+    if (cancelled) return -1;
+    if (!text.empty() && covers >= 0) return covers;
+    if (!forced) return -1;
+  }
+}
+
+int CoversCommand() {
+  const int covers = CoversEnter(false);
+  if (covers < 0) return 0;
+  SaleValues& v = SaleValuesGet();
+  v.tillCovers = covers;
+  if (!TranIsOpen()) return 1;
+  CTransaction& t = CurrentTran();
+  t.head.ncovers = static_cast<uint16_t>(covers);
+  bool changed = false;
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    item5_def& it = *t.GetItem(i);
+    if (IsVoid(it) || !(it.PromoFlags & salebits::kOptionAutoQuantity)) continue;
+    if (it.PluFlags & (itemflags::kTiedLine | itemflags::kLinkTypeMask)) continue;
+    if (it.ItemFlags & itemflags::kPriceByHand) continue;
+    if (it.Quantity == static_cast<float>(covers)) continue;
+    it.Quantity = it.QuantityOriginal = static_cast<float>(covers);
+    it.Amount = it.Price * covers;
+    it.ItemFlags |= itemflags::kChanged;
+    changed = true;
+  }
+  if (changed) t.RecalcTotals();
+  TradingItemDisplay().Refresh();
+  return 1;
+}
+
+int RunUserProgram(int number) {
+  const char* title = "${N} Execute";
+  if (number <= 0) number = 1;
+  CSysValue row;
+  if (!row.Equ("USERMENU", number - 1)) {
+    GlobalMsgBox().MessageOk(title, "User program %d not configured", number);
+    return 0;
+  }
+  const double where = row.m_Rec.fValue;
+  const bool master = g_IsMaster != 0;
+  if ((master && !(where > 1)) || (!master && !(where > 0.01 && where < 2))) {
+    GlobalMsgBox().MessageOk(title, "Program not configured\nfor %s till", master ? "Master" : "Slave");
+    return 0;
+  }
+  const std::string& text = row.m_Rec.sValue;
+  const size_t from = row.m_Rec.iValue > 0 ? static_cast<size_t>(row.m_Rec.iValue) : 0;
+  // The command is split into the program and its arguments and started without a shell.
+  std::istringstream words(from < text.size() ? text.substr(from) : std::string());
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  std::string error;
+  if (args.empty() || !brenlo::process::Start(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), &error)) {
+    LogPrintf("RunUserProgram: %d not started: %s", number, error.c_str());
+    GlobalMsgBox().MessageOk(title, "%s", "Program start failed");
+    return 0;
+  }
+  return 1;
+}

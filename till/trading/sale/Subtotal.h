@@ -1,0 +1,15 @@
+// The commands between ringing up and paying: the subtotal that takes the sale to the payment screen,
+// the refund-mode toggle, the deposit prepayment, the covers command and the user programs.
+#pragma once
+
+// The next trading state: 3 to the payment screen, 0 after a sale of no value was closed, otherwise
+// the current state.
+int SubtotalToPayment();
+void ToggleRefundMode();
+int DepositPrepayment();
+// 1 when the covers were set, 0 when cancelled.
+int CoversCommand();
+// The covers typed on the pad; -1 when cancelled.
+int CoversEnter(bool forced);
+// Non-zero when the user program was started.
+int RunUserProgram(int number);

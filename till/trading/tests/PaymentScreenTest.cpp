@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "till/base/Config.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/ScreenSet.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/PaymentCopy.h"
+#include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/SaleDialogs.h"
+#include "till/trading/sale/Subtotal.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Transaction.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+class PaymentScreenTest : public SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    Product(5001, 1234);
+  }
+  std::string Row(int row, int column) { return fake().ListRow("PAYPAN", row).text[column]; }
+  InputEvent CashKey() { return InputEvent{EventCode(kClassPayment, 1), 1, 0, 0}; }
+};
+
+TEST_F(PaymentScreenTest, CashWithChangeSettlesTheSale) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  NumPad().SetText("20.00");
+  EXPECT_EQ(CheckPaymentMethod(CashKey(), 0, 0, 0), 0);
+  TradingPayDisplay().Update(Tran());
+  EXPECT_EQ(Row(5, 1), "Final total");
+  EXPECT_EQ(Row(5, 2), "12.34");
+  EXPECT_EQ(Row(8, 1), "Amount Due");
+  EXPECT_EQ(Row(8, 2), "0.00");
+  EXPECT_EQ(Row(9, 1), "CHANGE ");
+  EXPECT_EQ(Row(9, 2), "7.66");
+  EXPECT_NE(Tran().head.StateFlags & trnflags::kClosed, 0);
+  EXPECT_FALSE(TranIsOpen());
+}
+
+TEST_F(PaymentScreenTest, WithoutPaymentTheTotalIsDue) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingPayDisplay().Update(Tran());
+  EXPECT_EQ(Row(8, 1), "Amount Due");
+  EXPECT_EQ(Row(8, 2), "12.34");
+  EXPECT_EQ(Row(9, 1), "CHANGE");
+  EXPECT_EQ(Row(9, 2), "");
+}
+
+TEST_F(PaymentScreenTest, EntryAboveTheLimitTendersTheLimit) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  NumPad().SetText("99999999.99");
+  CheckPaymentMethod(CashKey(), 0, 0, 0);
+  ASSERT_EQ(Tran().PaymentCount(), 1);
+  EXPECT_EQ(Tran().GetPayment(0)->Tender, 999999999);
+}
+
+TEST_F(PaymentScreenTest, PartPaymentStaysOnThePaymentScreen) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  NumPad().SetText("5.00");
+  EXPECT_EQ(CheckPaymentMethod(CashKey(), 0, 0, 0), 3);
+  TradingPayDisplay().Update(Tran());
+  EXPECT_EQ(Row(8, 2), "7.34");
+  EXPECT_EQ(Row(6, 1), "Tender Type Cash");
+  EXPECT_EQ(Row(6, 2), "5.00");
+}
+
+TEST_F(PaymentScreenTest, VatCreditLettersPerMethod) {
+  Settings("PAYVATCREDITS=3B 7X 99C\r\n");
+  PayVatCreditsLoad();
+  EXPECT_TRUE(PayVatCreditsEnabled());
+  EXPECT_EQ(GetPayVatCreditRate(3), 1);
+  EXPECT_EQ(GetPayVatCreditRate(7), 0);
+  EXPECT_EQ(GetPayVatCreditRate(99), -1);
+  EXPECT_EQ(GetPayVatCreditRate(2), -1);
+  Settings("");
+  PayVatCreditsLoad();
+  EXPECT_FALSE(PayVatCreditsEnabled());
+}
+
+TEST_F(PaymentScreenTest, SubtotalOfNothingOpen) {
+  TradingState = 2;
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_EQ(SubtotalToPayment(), 2);
+  EXPECT_EQ(Message(), "Transaction not active");
+}
+
+TEST_F(PaymentScreenTest, ZeroTotalAsksAndOkClosesAndLogsOff) {
+  Product(5002, 0);
+  ASSERT_EQ(Sell(5002), 0);
+  TradingState = 2;
+  fake().Touch("MSGBOX.BUTS", 2);   // Cancel
+  EXPECT_EQ(SubtotalToPayment(), 2);
+  EXPECT_EQ(Message(), "The total amount is zero");
+  EXPECT_TRUE(TranIsOpen());
+  fake().Touch("MSGBOX.BUTS", 0);   // OK
+  EXPECT_EQ(SubtotalToPayment(), 0);
+  EXPECT_NE(Tran().head.StateFlags & trnflags::kClosed, 0);
+  EXPECT_EQ(CurrentServerGet().number, 0);
+}
+
+TEST_F(PaymentScreenTest, SubtotalOfASaleGoesToPayment) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 2;
+  EXPECT_EQ(SubtotalToPayment(), 3);
+}
+
+TEST_F(PaymentScreenTest, CancelAfterAPaymentAsksAndUndoes) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  fake().Keys("5.00");
+  fake().Touch("FUNC5X3#V.K", 0);    // the payment list's Cash key
+  fake().Touch("FUNCBOT.EXIT", 0);   // cancel
+  fake().Touch("MSGBOX.BUTS", 0);             // Yes
+  ScreenSet().Apply(0, 0);
+  PaymentScreen();
+  EXPECT_EQ(Message(), "A payment has been made and will be lost if you Exit\nContinue with Exit?");
+  EXPECT_EQ(TradingState, 2);
+  EXPECT_EQ(Tran().PaymentCount(), 0);
+  EXPECT_EQ(Tran().GetBalanceDue(), 1234);
+  CTransaction saved(Tran().FileName());
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.PaymentCount(), 0);
+}
+
+TEST_F(PaymentScreenTest, UndoWithoutPaymentChangesNothing) {
+  ASSERT_EQ(Sell(5001), 0);
+  ASSERT_TRUE(LoadPaymentCopy());
+  const int items = Tran().ItemCount();
+  const int32_t total = Tran().head.TotValue;
+  UndoPayment();
+  EXPECT_FALSE(PaymentCopyLoaded());
+  EXPECT_EQ(Tran().ItemCount(), items);
+  EXPECT_EQ(Tran().head.TotValue, total);
+  EXPECT_TRUE(TranIsOpen());
+}
+
+TEST_F(PaymentScreenTest, GratuityUpToFifteenPercent) {
+  Product(5003, 2000);
+  ASSERT_EQ(Sell(5003), 0);
+  struct Case {
+    const char* typed;
+    int32_t result;
+  };
+  // 300 pence is the ceiling; 3.00 is read as pounds; 301 is refused and asked again (then cancelled).
+  fake().Keys("300\r");
+  EXPECT_EQ(GratuityEnter(), 300);
+  fake().Keys("3.00\r");
+  EXPECT_EQ(GratuityEnter(), 300);
+  fake().Keys("301\r");
+  fake().Touch("MSGBOX.BUTS", 1);
+  fake().Touch("PROMPTBOX.BUTS", 1);
+  EXPECT_EQ(GratuityEnter(), 0);
+  EXPECT_EQ(Message(), "Gratuity over limit");
+}
+
+}  // namespace
