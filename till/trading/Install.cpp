@@ -20,6 +20,7 @@
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/SaleDialogs.h"
+#include "till/trading/sale/StatusManager.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -32,6 +33,14 @@ CTransaction* LiveTransaction() { return CurrentTran().Started() ? &CurrentTran(
 
 // A payment taken or changed shows on the pay display.
 void PaymentDisplayRefresh(CTransaction& t, int) { TradingPayDisplay().Update(t); }
+
+// The information line, driven by the clock thread while trading.
+void TopBarUpdateIndicators() {
+  if (g_InTrading) StatusManager().UpdateIndicators();
+}
+void TopBarBlankMessage() { StatusManager().BlankMessage(); }
+void TopBarRotate() { StatusManager().Rotate(); }
+void IndicatorExplain(int cell) { StatusManager().Explain(cell); }
 
 // The lost-master retry of the inter-till requests asks for an authorising server.
 int NetRetryAuthorisation(int function) { return GetAuthorisingServer(function, nullptr, 0); }
@@ -61,6 +70,10 @@ void Install() {
   shell.screenSaverTick = &ScreenSaverTick;
   shell.screenSaverSettingsLoad = &ScreenSaverSettingsLoad;
   shell.closeDown = &CloseDown;
+  shell.topBarUpdateIndicators = &TopBarUpdateIndicators;
+  shell.topBarBlankMessage = &TopBarBlankMessage;
+  shell.topBarRotate = &TopBarRotate;
+  screen.indicatorExplain = &IndicatorExplain;
 
   PaymentHooks& pay = PaymentHooksGet();
   pay.doTrading = &DoTrading;

@@ -419,7 +419,7 @@ void FakeTouch::AddPanel(const std::string& name, KWTRect rect,
 
 void FakeTouch::AddTradingScreen() {
   AddPanel("TDTopBar", {0, 0, 1024, 30}, {{"", 4}});
-  AddPanel("INFOLINE", {0, 738, 1024, 768}, {{"", 2}, {"STATE", 18}, {"XFER", 3}});
+  AddPanel("INFOLINE", {0, 738, 1024, 768}, {{"", 2}, {"MSG", 1}, {"STATE", 18}, {"XFER", 3}});
   AddPanel("NUMERIC", {700, 430, 1024, 700}, {{"NUM", 12}, {"CLR", 1}, {"BS", 1}, {"ENTER", 1}, {"INPUT", 1}});
   AddPanel("FUNCBOT", {0, 700, 1024, 738}, {{"K", 10}, {"EXIT", 1}});
   AddPanel("ITEMLIST1", {0, 30, 400, 600}, {{"", 1}});

@@ -103,6 +103,11 @@ void RemovePayGuide() { RemovePanel("PAYGUIDE"); }
 
 void AgeVerifiedReset() { g_Verified = VerifiedAge{}; }
 
+void AgeVerifiedNewTransaction(uint32_t trnNo) {
+  if (g_Verified.trnNo != 0) g_Verified = VerifiedAge{};
+  g_Verified.trnNo = trnNo;
+}
+
 bool AgeVerifyItem(CProduct& product) {
   int age = 0;
   product.GetField("AgeVerify", age);

@@ -20,5 +20,7 @@ bool AgeVerifyItem(CProduct& product);
 bool EntryPointNumber(const CNumPad& pad, int* number);
 void PromptBoxBeside(const char* boxPanel);
 void PromptBoxRestore();
-// Forgets the age confirmed on the current transaction (a new transaction starts).
+// Forgets the age confirmed on the current transaction.
 void AgeVerifiedReset();
+// A new transaction begins: an age confirmed just before (for its first item) belongs to it.
+void AgeVerifiedNewTransaction(uint32_t trnNo);

@@ -10,6 +10,7 @@
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/payments/Payments.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
@@ -251,7 +252,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     t = &CurrentTran();
     open = created = true;
     v.deptWarned = 0;
-    AgeVerifiedReset();
+    AgeVerifiedNewTransaction(t->head.TrnNo);
     if (v.wholeOrderVatShift) t->head.StateFlags2 |= kHeaderVatShift;
   }
   // 9. External processing.
@@ -450,6 +451,14 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     if (openPriceLine) AddOpenPriceLine(*t);
   }
   t->AddTiedPlus();
+  // 27. Reasons, at the index the item took.
+  const int index = t->ItemCount() - 1;
+  if ((line.LineFlags & kRefund) && CfgTillInt("ReasonRefund")) ReasonRecord(3, index, 0, 0);
+  if (vip && CfgTillInt("ReasonVIP")) {
+    ReasonRecord(2, index, 0, v.vipReasonPending ? 0 : 1);
+    if (!SaleIni("VIPREASONMODE", 0)) v.vipReasonPending = false;
+  }
+  if (v.wastageMode && CfgTillInt("ReasonWastage")) ReasonRecord(6, index, 0, 0);
   // 28-29.
   SalesLogWrite(line, t->head.SrvNo, 0);
   t->head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);

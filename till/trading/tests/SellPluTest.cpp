@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/records/CatalogueRecords.h"
 #include "platform/paths/Paths.h"
@@ -8,6 +10,7 @@
 #include "till/base/NetSettings.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -145,6 +148,40 @@ TEST_F(SellPluTest, ConsolidationMergesTheSameProduct) {
   EXPECT_EQ(consolidated, 2);
   ASSERT_EQ(Tran().ItemCount(), 1);
   EXPECT_EQ(Tran().GetItem(0)->Amount, 500);
+}
+
+TEST_F(SellPluTest, AgeVerificationAsksOnceAndRecordsTheAnswer) {
+  Exec("UPDATE [Products] SET [AgeVerify]=18 WHERE [PLU]=1234");
+  Exec("INSERT [SysValues] VALUES ('AgeVerify', 18, 18, 0, '')");
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes
+  EXPECT_EQ(Sell(1234), sellplu::kSold);
+  EXPECT_EQ(Message(), "Is the customer 18 or more?");
+  EXPECT_EQ(Sell(1234), sellplu::kSold);   // confirmed on this transaction: not asked again
+  std::vector<std::string> events;
+  for (const auto& e : std::filesystem::directory_iterator(root_.Path("DATA/QLocal")))
+    events.push_back(root_.Read("DATA/QLocal/" + e.path().filename().string()));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], "AGEVERIFY 7 1 18\r\n");
+  CurrentTranReset();
+  AgeVerifiedReset();
+  fake().Touch("MSGBOX.BUTS", 2);   // No
+  fake().Touch("MSGBOX.BUTS", 1);   // OK
+  EXPECT_EQ(Sell(1234), sellplu::kAgeNotVerified);
+  EXPECT_EQ(Message(), "Item will not be sold");
+  EXPECT_FALSE(TranIsOpen());
+}
+
+TEST_F(SellPluTest, AgeWithoutItsSettingSellsWithoutAsking) {
+  Exec("UPDATE [Products] SET [AgeVerify]=19 WHERE [PLU]=1234");
+  EXPECT_EQ(Sell(1234), sellplu::kSold);
+  EXPECT_NE(LogText().find("exAgeVerify: invalid AgeVerify 19"), std::string::npos);
+}
+
+TEST_F(SellPluTest, WastageSellsWithoutTheAgeCheck) {
+  Exec("UPDATE [Products] SET [AgeVerify]=18 WHERE [PLU]=1234");
+  Exec("INSERT [SysValues] VALUES ('AgeVerify', 18, 18, 0, '')");
+  SaleValuesGet().wastageMode = true;
+  EXPECT_EQ(Sell(1234), sellplu::kSold);
 }
 
 TEST_F(SellPluTest, OpenPriceTextReplacesItsMarkersAsText) {

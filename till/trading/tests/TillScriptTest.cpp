@@ -8,6 +8,16 @@
 
 namespace {
 
+// Runs the driver with the root's "script.txt" on a new demo root; its output.
+std::string RunScript(brenlo::paths::TempRoot& root) {
+  int exitCode = -1;
+  EXPECT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() + " --new " +
+                                                         root.Path("script.txt") + " > " + root.Path("out.txt")},
+                                   exitCode));
+  EXPECT_EQ(exitCode, 0);
+  return root.Read("out.txt");
+}
+
 // The driver on a new demo root: the "00" key, the trading day, trading entered and left.
 TEST(TillScriptTest, DrivesTradingOnANewDemoRoot) {
   brenlo::paths::TempRoot root;
@@ -47,6 +57,44 @@ TEST(TillScriptTest, ServerKeyLogonRegistersTheBarTransaction) {
   EXPECT_NE(text.find("server 0  table 0"), std::string::npos) << text;
   const std::string log = root.Read("DATA/LOG/CURRENT.TXT");
   EXPECT_NE(log.find("Server 2 Anna logged off"), std::string::npos) << log;
+}
+
+TEST(TillScriptTest, BarSaleThroughTheSaleCommands) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         "startofday\n"
+                         "sql INSERT [Servers] ([SrvNo],[Name],[Auth]) VALUES (7, 'Seven', 1)\n"
+                         "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+                         "[PriceType]) VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n"
+                         "logon 7\nentry 2\nproduct 1234\ntran\nitems\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("logon 7 state 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("product 1234 items 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("item 0 PLU 1234 Qty 2.0 OrderQty 2.0 Price 250 Value 500 PriceBand 0 SplitParts 1 SplitPart 1"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("ITEMLIST1[1] |   |Bitter| 2 |   5.00|"), std::string::npos) << text;
+}
+
+// The demo sale by touch: server key 2, two "Pint of Lager", "Subtotal", 20.00 and "Cash"; the
+// sale is paid and closed and the till is back at the logon screen, which the manager leaves.
+TEST(TillScriptTest, DemoSaleByTouchIsPaidWithChange) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         "startofday\n"
+                         "touch FUNC5X3#V.K 1\n"
+                         "touch LIST5X6#V.K 0\ntouch LIST5X6#V.K 0\n"
+                         "touch FUNC5X3#V.K 2\n"
+                         "keys 20.00\ntouch FUNC5X3#V.K 0\n"
+                         "touch FUNCBOT.EXIT 0\nkeys 1\\r1234\\r\n"
+                         "trading\nitems\npaypan\ntran\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("ITEMLIST1[0] |TOTAL|  10.40||"), std::string::npos) << text;
+  EXPECT_NE(text.find("ITEMLIST1[1] |   |Pint of Lager| 1 |   5.20|"), std::string::npos) << text;
+  EXPECT_NE(text.find("ITEMLIST1[2] |   |Pint of Lager| 1 |   5.20|"), std::string::npos) << text;
+  EXPECT_NE(text.find("PAYPAN[9] ||CHANGE |9.60||"), std::string::npos) << text;
+  EXPECT_NE(text.find(" closed total 10.40"), std::string::npos) << text;
+  EXPECT_NE(text.find("trading 1 state 4"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -19,6 +19,16 @@
 //   remote TEXT                 a remote command (as the command reader hands it to trading)
 //   registry                    print every entry of the transaction registry
 //   server                      print the server logged on and the current table
+//   sql STATEMENT               run a statement on the configuration database (scenario rows)
+//   logon N                     log server N on (0 logs off)
+//   entry TEXT                  put TEXT into the numeric entry
+//   product PLU                 press a product key of PLU (the proxy list sells it)
+//   plu N                       type N and press the PLU key
+//   subtotal                    the subtotal key: prints the next trading state
+//   tender N                    tender key of payment method N on the entry: prints the next state
+//   items                       print the item display's rows ("ITEMLIST1", row 0 the total)
+//   paypan                      print the pay display's rows ("PAYPAN")
+//   tran                        print the current transaction as its file holds it
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -47,7 +57,16 @@
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/MenuLists.h"
+#include "till/trading/Logon.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/Selection.h"
+#include "till/trading/sale/Subtotal.h"
+#include "till/transaction/Transaction.h"
+#include "platform/text/Text.h"
+#include "till/screen/NumPad.h"
 
 namespace {
 
@@ -71,7 +90,8 @@ void Usage() {
                "  databases with the demo site's rows first. Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
-               "  registry | server\n";
+               "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | subtotal |\n"
+               "  tender N | items | paypan | tran\n";
 }
 
 bool OpenSite(const std::string& root, bool create, const std::string& demoSql) {
@@ -105,6 +125,52 @@ void PrintWrites() {
     for (size_t at = w.find('\n'); at != std::string::npos; at = w.find('\n', at + 2)) w.replace(at, 1, "\\n");
     std::cout << "write " << w << "\n";
   }
+}
+
+void PrintRows(const char* panel, int last) {
+  for (int row = 0; row <= last; ++row) {
+    const auto r = Fake().ListRow(panel, row);
+    if (r.text[0].empty() && r.text[1].empty() && r.text[2].empty() && r.text[3].empty()) continue;
+    std::cout << panel << "[" << row << "] |" << r.text[0] << "|" << r.text[1] << "|" << r.text[2] << "|" << r.text[3]
+              << "|" << (r.isVoid ? " void" : "") << "\n";
+  }
+}
+
+// The current transaction as its file holds it.
+void PrintTran() {
+  CTransaction& live = CurrentTran();
+  if (!live.Started()) {
+    std::cout << "tran none\n";
+    return;
+  }
+  CTransaction t(live.FileName());
+  if (!t.Load()) {
+    std::cout << "tran " << live.FileName() << " cannot be read\n";
+    return;
+  }
+  std::cout << "tran " << CTransaction::FormatTrnNo(t.head.TrnNo) << " table " << t.head.TblNo << " server "
+            << t.head.SrvNo << ((t.head.StateFlags & trnflags::kClosed) ? " closed" : " open") << " total "
+            << brenlo::text::Format("%.2f", t.head.TotValue / 100.0) << "\n";
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    const item5_def& it = *t.GetItem(i);
+    std::cout << brenlo::text::Format("item %d PLU %llu Qty %.1f OrderQty %.1f Price %d Value %d PriceBand %d "
+                                      "SplitParts %d SplitPart %d\n",
+                                      i, static_cast<unsigned long long>(it.PluID), static_cast<double>(it.QuantityOriginal),
+                                      static_cast<double>(it.Quantity), it.Price, it.Amount, it.PriceBandIx, it.SplitByD,
+                                      it.SplitByN);
+  }
+  for (int i = 0; i < t.PaymentCount(); ++i) {
+    const payment3_def& p = *t.GetPayment(i);
+    std::cout << brenlo::text::Format("payment %d method %d tender %.2f change %.2f\n", i, p.PayMeth + 1,
+                                      p.Tender / 100.0, p.Change / 100.0);
+  }
+}
+
+InputEvent ProductEvent(long long plu) {
+  InputEvent e;
+  e.code = EventCode(kClassProduct, 0);
+  EventSetNumber(e, plu);
+  return e;
 }
 
 bool RunLine(const std::string& line) {
@@ -161,6 +227,41 @@ bool RunLine(const std::string& line) {
     KWTouch().closing = false;
     PrintWrites();
     std::cout << "trading " << result << " state " << TradingState << "\n";
+  } else if (word == "sql") {
+    std::string statement;
+    std::getline(in, statement);
+    std::cout << "sql " << DBExec(statement.c_str()) << "\n";
+  } else if (word == "logon") {
+    int n = 0;
+    in >> n;
+    TradingState = ServerLogon(n);
+    std::cout << "logon " << n << " state " << TradingState << "\n";
+  } else if (word == "entry") {
+    std::string text;
+    in >> text;
+    NumPad().SetText(text.c_str());
+  } else if (word == "product" || word == "plu") {
+    long long plu = 0;
+    in >> plu;
+    if (word == "plu") NumPad().SetText(std::to_string(plu).c_str());
+    SaleKeyCommand(word == "plu" ? InputEvent{259, 0, 0, 0} : ProductEvent(plu));
+    std::cout << word << " " << plu << " items " << CurrentTran().ItemCount() << "\n";
+  } else if (word == "subtotal") {
+    TradingState = SubtotalToPayment();
+    std::cout << "subtotal state " << TradingState << "\n";
+  } else if (word == "tender") {
+    int method = 0;
+    in >> method;
+    TradingPayDisplay().Show();
+    TradingState = CheckPaymentMethod(InputEvent{EventCode(kClassPayment, method), method, 0, 0}, 0, 0, 0);
+    TradingPayDisplay().Update(CurrentTran());
+    std::cout << "tender " << method << " state " << TradingState << "\n";
+  } else if (word == "items") {
+    PrintRows("ITEMLIST1", 1000);
+  } else if (word == "paypan") {
+    PrintRows("PAYPAN", 9);
+  } else if (word == "tran") {
+    PrintTran();
   } else if (word == "list") {
     int n = 0;
     in >> n;

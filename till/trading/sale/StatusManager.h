@@ -1,0 +1,48 @@
+// The information line ("INFOLINE"): up to 30 status messages shown in turn in "INFOLINE.MSG" and a
+// row of 18 mode indicators in "INFOLINE.STATE" that explain themselves when touched. The clock
+// thread drives it every 200 ms through the shell's top-bar hooks; messages are set from any thread.
+#pragma once
+#include <mutex>
+#include <string>
+
+class CStatusManager {
+ public:
+  static constexpr int kSlots = 30;
+  static constexpr int kIndicators = 18;
+
+  CStatusManager();
+  virtual ~CStatusManager();
+
+  void SetMessage(int slot, const char* text);   // slots 1 to 30
+  void ClearMessage(int slot);
+  void UpdateIndicators();
+  void Rotate();
+  void BlankMessage();
+  void ShowMessageCell();
+  // Shows the explanation of indicator n and waits for OK (another indicator's touch explains that one).
+  void Explain(int n);
+  // The explanation text of indicator n ("" from 18 up).
+  std::string ExplainText(int n);
+  // The text and colour an indicator shows now (empty when off).
+  std::string IndicatorText(int n, int* colour);
+  // Hides every indicator cell on the next pass (0) or shows them all (2).
+  void SetOneOff(int state) { oneOff_ = state; }
+
+ private:
+  bool AutoReceipt();
+  int autoReceipt_ = -1;
+  std::mutex lock_;
+  std::string stored_[kIndicators];
+  bool storedValid_[kIndicators] = {};
+  std::string slots_[kSlots];
+  bool set_[kSlots] = {};
+  int oneOff_ = 1;
+  int setCount_ = 0;
+  int background_ = -1;
+  int rotation_ = 0;
+  int blinkPass_ = 0;
+};
+
+CStatusManager& StatusManager();
+// The seats explanation: the current seat first, then the other seats holding items.
+std::string SeatsInUseText(int currentSeat, const bool used[100]);

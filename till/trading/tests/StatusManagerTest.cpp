@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/StatusManager.h"
+#include "till/trading/tests/SaleFixture.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+using StatusManagerTest = SaleTest;
+
+TEST_F(StatusManagerTest, MessagesRotateFromTheNewestSlot) {
+  CStatusManager status;
+  status.SetMessage(5, "five");
+  status.SetMessage(2, "two");
+  std::string shown;
+  for (int i = 0; i < 3; ++i) {
+    status.Rotate();
+    shown += fake().Text("INFOLINE.MSG", 0) + ",";
+  }
+  EXPECT_EQ(shown, "two,five,two,");
+  status.ClearMessage(5);
+  EXPECT_TRUE(fake().Cell("INFOLINE.MSG", 0)->visible);
+  status.ClearMessage(2);
+  EXPECT_FALSE(fake().Cell("INFOLINE.MSG", 0)->visible);
+  status.SetMessage(31, "ignored");
+  status.Rotate();
+  EXPECT_EQ(fake().Text("INFOLINE.MSG", 0), "");
+}
+
+TEST_F(StatusManagerTest, IndicatorsShowTheModes) {
+  CStatusManager status;
+  SaleValuesGet().oneShotBand = 12;   // a band above 9 shows as "B0"
+  SaleValuesGet().refundMode = 1;
+  status.UpdateIndicators();
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 12), "B0");
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 4), "RF");
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 3), "");
+  SaleValuesGet().oneShotBand = 3;
+  SaleValuesGet().refundMode = 0;
+  status.UpdateIndicators();
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 12), "B3");
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 4), "");
+  EXPECT_EQ(status.ExplainText(4), "Refund operation is OFF");
+  EXPECT_EQ(status.ExplainText(12), "Price band 3\n(1-Shot Override)");
+}
+
+TEST_F(StatusManagerTest, SeatsInUseText) {
+  bool used[100] = {};
+  EXPECT_EQ(SeatsInUseText(0, used), "No seats in use");
+  EXPECT_EQ(SeatsInUseText(2, used), "seat 2 in use");
+  for (int s : {1, 3, 5, 7}) used[s] = true;
+  EXPECT_EQ(SeatsInUseText(2, used), "seats 2,1,3... in use");
+  EXPECT_EQ(SeatsInUseText(0, used), "seats 1,3,5... in use");
+  bool two[100] = {};
+  two[4] = true;
+  EXPECT_EQ(SeatsInUseText(3, two), "seats 3,4 in use");
+}
+
+TEST_F(StatusManagerTest, TouchingAnotherIndicatorExplainsThatOne) {
+  CStatusManager status;
+  SaleValuesGet().condimentChain = true;
+  fake().Touch("INFOLINE.STATE", 6);
+  fake().Touch("PROMPTBOX.BUTS", 1);
+  status.Explain(4);
+  EXPECT_EQ(fake().Text("PROMPTBOX.MSG", 0), "Condiment Sale is ON");
+}
+
+}  // namespace
