@@ -19,7 +19,9 @@ int DepositPrepaySplitMove() {
 // No deposit payment method is known to the till yet, so there is nothing to bring into line.
 void DepositPrepaymentsSync(CTransaction&) {}
 
-int CDepositControl::DoPayComplete(int32_t amount, uint32_t deposit) {
-  LogPrintf("CDepositControl::DoPayComplete %d %u", amount, deposit);
-  return 1;
+// The deposit accounts come with the customer-account link; until then no deposit use is completed.
+int CDepositControl::DoPayComplete(int32_t, uint32_t) {
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true)) LogPrintf("CDepositControl::DoPayComplete: customer deposits not available");
+  return 0;
 }

@@ -12,6 +12,6 @@ void DepositPrepaymentsSync(CTransaction& tran);
 
 class CDepositControl {
  public:
-  // Completes the use of a customer deposit as payment.
+  // Completes the use of a customer deposit as payment; 1 done, 0 not done.
   static int DoPayComplete(int32_t amount, uint32_t deposit);
 };
