@@ -75,7 +75,8 @@ class COrvantApp {
   void SysReserve();
   void SysRelease();
 
-  // Start-up steps (their own Parts of the till's start).
+  // Start-up steps, in the order Run takes them: database, update check, touch screen, peripherals,
+  // worker threads.
   int ConnectDatabase();
   int CheckForUpdates(int force);
   int OpenTouchScreen();

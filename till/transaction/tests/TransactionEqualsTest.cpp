@@ -24,7 +24,7 @@ void DropMemberBlock(CTransaction& t) {
 const std::vector<EqualsCase>& EqualsCases() {
   static const std::vector<EqualsCase> cases = {
       {"Nothing", true, [](CTransaction&) {}},
-      {"HeaderByteOfAnotherPart", false, [](CTransaction& t) { t.head.Rsv169[2] = 1; }},
+      {"UninterpretedHeaderByte", false, [](CTransaction& t) { t.head.Rsv169[2] = 1; }},
       {"ExtensionByte", false, [](CTransaction& t) { t.ext.Rsv72[49] = 1; }},
       {"ItemByte", false, [](CTransaction& t) { t.GetItem(4)->Rsv226[0] ^= 1; }},
       {"ItemRemoved", false, [](CTransaction& t) { t.RemoveItem(4); }},

@@ -1,5 +1,5 @@
-// Packed record layouts: every byte is covered by a field, the fields sit at their offsets, and the
-// bytes that the rulings between the till's parts assign land where they were assigned.
+// Packed record layouts: every byte is covered by a field, the fields sit at their offsets, and bytes
+// that two areas of the till share (a prepayment's text beside a payment's VAT credit) do not overlap.
 #include <random>
 
 #include "till/transaction/tests/TrnTestSupport.h"
@@ -207,9 +207,9 @@ TEST(TransactionRecords, SmallRecordsAtTheirOffsets) {
   EXPECT_EQ(std::string(40, 'r'), std::string(reinterpret_cast<const char*>(&b[2]), 40));
 }
 
-using TransactionRulings = TranTest;
+using PrepaymentRecordBytes = TranTest;
 
-TEST_F(TransactionRulings, PrepaymentTextNeverReachesTheVatCreditBand) {
+TEST_F(PrepaymentRecordBytes, TextNeverReachesTheVatCreditBand) {
   CTransaction t(kTrnNo);
   payment3_def pre;
   pre.pymtype = payflags::kTypePrepayText;
