@@ -12,6 +12,7 @@
 
 ForexEntry ForexTable[10]{};
 PluModEntry PluModTable[10]{};
+PromoEntry PromoTable[100]{};
 int g_PaymethReload = 0;
 const char* const FullProductName = "Full product";
 
@@ -47,6 +48,27 @@ int PluModLoadAll() {
     PluModTable[n].Mult = rows.m_Rec.Mult;
   }
   return 0;
+}
+
+int PromoLoadAll() {
+  for (PromoEntry& e : PromoTable) e = PromoEntry{};
+  CPromo rows;
+  for (int ok = rows.MoveFirst(); ok && !rows.EndOfFile(); ok = rows.MoveNext()) {
+    const int n = rows.m_Rec.PromNo;
+    if (n < 1 || n > 99) continue;
+    PromoEntry& e = PromoTable[n];
+    e.present = 1;
+    e.rec = rows.m_Rec;
+    rows.GetField("TimeplanMode", e.TimeplanMode);
+    rows.GetField("UseGate", e.UseGate);
+    rows.GetField("AllowMyPromoOnPromo", e.AllowMyPromoOnPromo);
+    rows.GetField("AllowPromoOnMyPromo", e.AllowPromoOnMyPromo);
+  }
+  return 0;
+}
+
+const PromoEntry* PromoTableEntry(int n) {
+  return n >= 1 && n <= 99 && PromoTable[n].present ? &PromoTable[n] : nullptr;
 }
 
 paymeth_def* PaymethGet(int n) {

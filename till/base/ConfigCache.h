@@ -19,13 +19,28 @@ struct PluModEntry {
   double Mult;
 };
 
+// Promotion n as the till's promotion class reads it: the Promos row and the columns read by name.
+struct PromoEntry {
+  int present;               // 0: promotion n has no row
+  promdet_def rec;
+  int TimeplanMode;
+  int UseGate;
+  int AllowMyPromoOnPromo;   // the promotion may take lines that carry a promotion of their own
+  int AllowPromoOnMyPromo;   // a line carrying this promotion may be taken by another promotion
+};
+
 extern ForexEntry ForexTable[10];     // currencies 0 to 9
 extern PluModEntry PluModTable[10];   // modifiers 1 to 9 (entry 0 unused)
+extern PromoEntry PromoTable[100];    // promotions 1 to 99 (entry 0 unused)
 extern int g_PaymethReload;           // set when a change script touched "paymeths"
 extern const char* const FullProductName;   // the name of modifier -1
 
 int ExchLoadAll();     // always 1
 int PluModLoadAll();   // always 0
+// Empties the promotion table and fills it from the Promos rows numbered 1 to 99; always 0.
+int PromoLoadAll();
+// The table's entry of promotion n; null for a number outside 1 to 99 or without a row.
+const PromoEntry* PromoTableEntry(int n);
 
 // The payment-method slot holding method n ("Pay? %d" as its name while the method is missing).
 paymeth_def* PaymethGet(int n);

@@ -82,6 +82,7 @@ int StartTillSystem() {
     return 1;
   }
   ExchLoadAll();
+  PromoLoadAll();
   LoadVatShiftSetting();
   return 0;
 }

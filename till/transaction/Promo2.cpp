@@ -8,10 +8,10 @@ int CPromo2::Equ(int number) {
   return 1;
 }
 
-bool CPromo2::ItemInFilterItem(const item5_def& item) const {
-  if (m_Rec.FilterType != 1) return true;   // no filter, or an offer group (taken whole for now)
+bool CPromo2::ItemInFilter(const promdet_def& promo, const item5_def& item) {
+  if (promo.FilterType != 1) return true;   // no filter, or an offer group (taken whole for now)
   const int category = item.ProdCat + 1;
-  if (m_Rec.AnalysisNew) return category >= 1 && category <= 100 && m_Rec.AnalysisCats[category - 1] != 0;
-  if (m_Rec.CatFlags == 0) return true;
-  return category >= 1 && category <= 16 && (m_Rec.CatFlags & (1u << (category - 1))) != 0;
+  if (promo.AnalysisNew) return category >= 1 && category <= 100 && promo.AnalysisCats[category - 1] != 0;
+  if (promo.CatFlags == 0) return true;
+  return category >= 1 && category <= 16 && (promo.CatFlags & (1u << (category - 1))) != 0;
 }

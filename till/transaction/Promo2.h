@@ -21,7 +21,8 @@ class CPromo2 : public CPromo {
   int UseGate() const { return useGate_; }
 
   // True when the promotion's product filter takes the line (analysis category = ProdCat + 1).
-  bool ItemInFilterItem(const item5_def& item) const;
+  bool ItemInFilterItem(const item5_def& item) const { return ItemInFilter(m_Rec, item); }
+  static bool ItemInFilter(const promdet_def& promo, const item5_def& item);
 
  private:
   int timeplanMode_ = 0;

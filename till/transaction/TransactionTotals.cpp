@@ -2,6 +2,8 @@
 // groups. Nothing here touches a file.
 #include <algorithm>
 
+#include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Transaction.h"
 
@@ -126,6 +128,8 @@ int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
     weight[static_cast<size_t>(i)] = items_[static_cast<size_t>(i)].Amount;
   }
   auto plain = [](const item5_def& it) { return SubtotalKind(it) == 0 && DifferKind(it) == 0 && !IsOfferLine(it); };
+  int legacy = 1;   // the older rules, under which a line's own promotion does not matter
+  CfgSysGetInt("LegacyPromos", &legacy);
 
   double grand = 0;
   for (int i = n - 1; i >= 0; --i) {
@@ -138,8 +142,8 @@ int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
       grand += it.Amount;
       continue;
     }
-    CPromo2 promo;
-    if (promo.Equ(static_cast<int>(PromoNoOfPlu(it)))) {
+    const PromoEntry* promo = PromoTableEntry(static_cast<int>(PromoNoOfPlu(it)));
+    if (promo) {
       int start = 0;
       if (DifferKind(it) == kDifferItemPromo) {
         start = GroupStart(i);
@@ -154,10 +158,23 @@ int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
         }
         if (start < 0) continue;   // nothing to spread over: the offer line keeps its own weight
       }
+      // A line is taken as the promotion's base takes it: by the product filter, and (without the legacy
+      // rules) a line carrying a promotion of its own only when both promotions allow it.
+      const bool onPromo = !legacy && promo->AllowMyPromoOnPromo;
       auto qualifies = [&](int j) {
         const item5_def& b = items_[static_cast<size_t>(j)];
-        return live[static_cast<size_t>(j)] && plain(b) && !(b.PromoFlags & kDeferredPromo) &&
-               promo.ItemInFilterItem(b);
+        if (!live[static_cast<size_t>(j)] || !plain(b) || (b.PromoFlags & kDeferredPromo)) return false;
+        bool admitted = false;
+        if (onPromo && b.Promotion != 0) {
+          const item5_def* before = j > 0 ? &items_[static_cast<size_t>(j - 1)] : nullptr;
+          if (before && before->PluID == b.PluID && !CPromo2::ItemInFilter(promo->rec, *before)) return false;
+          const PromoEntry* own = PromoTableEntry(b.Promotion);
+          admitted = own && own->AllowPromoOnMyPromo;
+        }
+        if (legacy) return CPromo2::ItemInFilter(promo->rec, b);
+        if (admitted) return true;
+        if (b.Promotion != 0) return false;
+        return CPromo2::ItemInFilter(promo->rec, b);
       };
       double base = 0;
       for (int j = start; j < i; ++j)

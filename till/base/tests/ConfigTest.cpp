@@ -212,6 +212,35 @@ TEST_F(ShellConfigTest, CurrencyAndModifierTables) {
   EXPECT_STREQ(PluModTable[2].Name, "Large");   // kept until the program restarts
 }
 
+// The promotion table holds the rows numbered 1 to 99 with the columns read by name, and a reload
+// empties the entries whose rows are gone.
+TEST_F(ShellConfigTest, PromotionTableFromThePromosRows) {
+  for (int n : {0, 5, 99, 100})
+    Exec("INSERT INTO Promos (PromNo, Type, pcValue, Description) VALUES (" + std::to_string(n) + ", 0, 12.50, 'P" +
+         std::to_string(n) + "')");
+  Exec("UPDATE Promos SET TimeplanMode=2, UseGate=3, AllowMyPromoOnPromo=1 WHERE PromNo=5");
+  Exec("UPDATE Promos SET AllowPromoOnMyPromo=1 WHERE PromNo=99");
+  PromoTable[40].present = 1;   // stale
+  EXPECT_EQ(PromoLoadAll(), 0);
+  const PromoEntry* five = PromoTableEntry(5);
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->rec.PromNo, 5);
+  EXPECT_EQ(five->rec.Value, 1250);
+  EXPECT_STREQ(five->rec.Description, "P5");
+  EXPECT_EQ(five->TimeplanMode, 2);
+  EXPECT_EQ(five->UseGate, 3);
+  EXPECT_NE(five->AllowMyPromoOnPromo, 0);
+  EXPECT_EQ(five->AllowPromoOnMyPromo, 0);
+  ASSERT_NE(PromoTableEntry(99), nullptr);
+  EXPECT_NE(PromoTableEntry(99)->AllowPromoOnMyPromo, 0);
+  EXPECT_EQ(PromoTableEntry(40), nullptr);
+  for (int n : {-1, 0, 100}) EXPECT_EQ(PromoTableEntry(n), nullptr) << n;
+  Exec("DELETE FROM Promos WHERE PromNo=5");
+  PromoLoadAll();
+  EXPECT_EQ(PromoTableEntry(5), nullptr);
+  EXPECT_NE(PromoTableEntry(99), nullptr);
+}
+
 TEST_F(ShellConfigTest, PresetSlotAndPresetServers) {
   CachedCfgTill.KbNo = 3;
   preset2_def p{};

@@ -17,6 +17,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
+#include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -137,6 +138,7 @@ class SaleTest : public ::testing::Test {
     ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
     ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
     ASSERT_NE(DBConnInit(kConnect), 0);
+    PromoLoadAll();   // the promotion table of this test's (empty) configuration
     LogOpen();
     Calls().clear();
     Receipts().clear();

@@ -17,6 +17,7 @@ using TransactionPromoTotals = SaleTest;
 
 TEST_F(TransactionPromoTotals, SubtotalDiscountIsSpreadOverTheGroupsItApplies) {
   Promo(5, 0, 1000);
+  PromoLoadAll();
   CTransaction t((3u << 24) | 42u);
   item5_def a = MakeItem(1, 600);
   a.grpno = 1;
@@ -41,10 +42,47 @@ TEST_F(TransactionPromoTotals, SubtotalDiscountIsSpreadOverTheGroupsItApplies) {
 
   // A promotion the till does not know is dropped without spreading.
   Sql("DELETE FROM Promos WHERE PromNo=5");
+  PromoLoadAll();
   ASSERT_EQ(2, t.PaymentsByItemKey(keys, 10, 0));
   EXPECT_NEAR(800.0, keys[0].amount, 1e-9);
 }
 
+
+// A line that carries a promotion of its own takes a share of a subtotal discount under the legacy rules,
+// and without them only when the discount may go on promoted lines and the line's promotion allows it.
+TEST_F(TransactionPromoTotals, ALineWithItsOwnPromotionSharesByBothPromotionsSwitches) {
+  Promo(5, 0, 500);    // the line's own promotion
+  Promo(7, 0, 1000);   // the subtotal discount
+  const struct {
+    int legacy, allowMyPromoOnPromo, allowPromoOnMyPromo;
+    double plain, promoted;   // the payment falling on each group
+  } cases[] = {
+      {1, 0, 0, 525, 175}, {0, 0, 0, 500, 200}, {0, 1, 0, 500, 200}, {0, 0, 1, 500, 200}, {0, 1, 1, 525, 175},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.legacy << c.allowMyPromoOnPromo << c.allowPromoOnMyPromo);
+    SysSetting("LegacyPromos", c.legacy);
+    Sql(brenlo::text::Format("UPDATE Promos SET AllowMyPromoOnPromo=%d WHERE PromNo=7", c.allowMyPromoOnPromo));
+    Sql(brenlo::text::Format("UPDATE Promos SET AllowPromoOnMyPromo=%d WHERE PromNo=5", c.allowPromoOnMyPromo));
+    PromoLoadAll();
+    CTransaction t((3u << 24) | 43u);
+    item5_def plain = MakeItem(1, 600);
+    plain.grpno = 1;
+    item5_def promoted = MakeItem(2, 200);
+    promoted.grpno = 2;
+    promoted.Promotion = 5;
+    item5_def disc = MakeItem(syspl::kSubtotalPromo + 7, -100);
+    disc.LineFlags = LineKind(1, 0);
+    t.AppendItem(plain);
+    t.AppendItem(promoted);
+    t.AppendItem(disc);
+    t.AppendPayment(MakePayment(1, 700));
+    CTransaction::PayKey keys[10];
+    ASSERT_EQ(2, t.PaymentsByItemKey(keys, 10, 0));
+    EXPECT_NEAR(c.plain, keys[0].amount, 1e-9);
+    EXPECT_NEAR(c.promoted, keys[1].amount, 1e-9);
+  }
+}
 
 using TransactionPromo = SaleTest;
 
