@@ -105,10 +105,9 @@ void AuditDispatch(int force, int type, va_list args, uint16_t flags, int till) 
 
 const char* AuditFormat(int type) { return AuditFormatOf(type < 0 || type >= kAuditTypes ? 0 : type); }
 
-void AuditWrite(int type, bool journal, bool log, va_list args, int till) {
+std::vector<std::string> AuditEntryLinesV(int type, va_list args) {
   const char* format = AuditFormat(type);
-  if (!format || (!journal && !log)) return;
-  CKWOwnerLocker hold(AuditLock(), 1);
+  if (!format) return {};
   std::string text;
   if (format[0] == '~') {
     ++format;
@@ -131,13 +130,24 @@ void AuditWrite(int type, bool journal, bool log, va_list args, int till) {
     if (split == std::string::npos) break;
     start = split + 2;
   }
-  if (journal && Hooks().journalPrint) {
+  return pieces;
+}
+
+void AuditWrite(int type, bool journal, bool log, va_list args, int till) {
+  if (!AuditFormat(type) || (!journal && !log)) return;
+  const std::vector<std::string> pieces = AuditEntryLinesV(type, args);
+  AuditWriteLines(journal ? pieces : std::vector<std::string>(), log ? pieces : std::vector<std::string>(), till);
+}
+
+void AuditWriteLines(const std::vector<std::string>& journal, const std::vector<std::string>& log, int till) {
+  if (journal.empty() && log.empty()) return;
+  CKWOwnerLocker hold(AuditLock(), 1);
+  if (!journal.empty() && Hooks().journalPrint) {
     std::string job;
-    for (const std::string& p : pieces) job += p + "\n";
+    for (const std::string& p : journal) job += p + "\n";
     Hooks().journalPrint(till, job.c_str());
   }
-  if (log)
-    for (const std::string& p : pieces) LogWrite(p.c_str());
+  for (const std::string& p : log) LogWrite(p.c_str());
 }
 
 void Audit(int type, ...) {

@@ -2,6 +2,8 @@
 // each by its own switches (this till's AuditFlags and the function's Audit and Log).
 #pragma once
 #include <cstdarg>
+#include <string>
+#include <vector>
 
 // The format of an audit type ("Unknown audit type" above 259; null for types that write nothing).
 const char* AuditFormat(int type);
@@ -25,3 +27,9 @@ void AuditForTran(const Transaction& tran, int type, ...) {
 
 // Destinations of one entry: the journal printer of a till (0: this till) and/or the log.
 void AuditWrite(int type, bool journal, bool log, va_list args, int till = 0);
+// The output lines of one entry (prefix, format filled in, split at "\\n", continuations marked with
+// ">"); none for a type that writes nothing.
+std::vector<std::string> AuditEntryLinesV(int type, va_list args);
+// Lines gathered by a caller: the journal lines as one print job on a till's journal printer (0: this
+// till), the log lines one by one.
+void AuditWriteLines(const std::vector<std::string>& journal, const std::vector<std::string>& log, int till = 0);

@@ -9,6 +9,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/transaction/TranSettings.h"
+#include "till/transaction/TransactionAuditTrail.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TranEnv.h"
@@ -104,6 +105,8 @@ void CTransaction::Close() {
   const bool isVoid = (head.StateFlags & trnflags::kVoid) != 0;
   if (CfgTillInt("KPSuspendMode") == 2 && !isVoid) SendOrders();
   StoreVatRates();
+  // The close saves and dispatches the transaction itself below.
+  brenlo::transaction::AuditTranItems(*this, false);
 
   for (int i = 0; i < ItemCount(); ++i) {
     const item5_def& it = items_[static_cast<size_t>(i)];

@@ -6,6 +6,7 @@
 
 #include "till/base/Audit.h"
 #include "till/transaction/TranEnv.h"
+#include "till/transaction/TransactionAuditTrail.h"
 #include "till/transaction/Transaction.h"
 
 using namespace itemflags;
@@ -24,6 +25,8 @@ bool CTransaction::Merge(CTransaction& other) {
     LastError = trnerr::kMergeNotOpen;
     return false;
   }
+  // The lines this transaction held before the merge go into the audit trail under its own number.
+  brenlo::transaction::AuditTranItems(*this, false);
 
   int32_t groupBase = 0;
   uint32_t lineBase = 0;

@@ -87,7 +87,7 @@ struct trnhead_def {
   uint32_t ItemTill = 0;
   uint16_t PriceBand = 0;
   uint16_t SplitWays = 0;
-  Raw<2> Rsv141{};
+  uint16_t AuditFlags = 0;   // audit trail: bit 0 opening written, bit 1 close written, bit 2 not audited
   uint16_t nprepay = 0;
   uint32_t DaySeqNo = 0;
   uint32_t CustomerID = 0;
@@ -131,6 +131,8 @@ constexpr uint16_t kReverse = 1u << 1, kReverseApplied = 1u << 2, kFromSplit = 1
 constexpr uint16_t kRoomAccountSettle = 1u << 0, kMadeBySplitScreen = 1u << 1,
                    kTillWideMode3 = 1u << 2, kTicketsPrinted = 1u << 3, kLockOverride = 1u << 4,
                    kCardBlockInFile = 1u << 5, kHasTicketItems = 1u << 6;
+// AuditFlags
+constexpr uint16_t kAuditOpened = 1u << 0, kAuditClosed = 1u << 1, kNotAudited = 1u << 2;
 // ExportFlags
 constexpr uint16_t kExportSeatSplit = 1u << 1, kExportCancelled = 1u << 4,
                    kExportPromoRecheck = 1u << 5, kExportSportsBooking = 1u << 6;
@@ -171,7 +173,7 @@ struct item5_def {
   uint16_t PriceBandIx = 0;
   uint8_t VATBand = 0;
   uint16_t LineFlags = 0;
-  Raw<2> Rsv33{};
+  uint16_t AuditMarks = 0;   // bit 0: the line is in the audit trail
   uint32_t DspMask = 0;
   uint16_t DspDone = 0;
   Raw<2> Rsv41{};             // receipt printing
@@ -264,6 +266,8 @@ constexpr uint16_t kLinkType1 = 1u << 10, kLinkType2 = 1u << 11;
 // VoidFlags bits 9-10: the department's tickets mode; 11 ticket printed, 12 ticket to print again
 constexpr int kTicketsShift = 9;
 constexpr uint16_t kTicketPrinted = 1u << 11, kTicketReprint = 1u << 12;
+// AuditMarks
+constexpr uint16_t kAudited = 1u << 0;
 // PromoFlags
 constexpr uint16_t kDeferredPromo = 1u << 0, kFreeTextOwnLine = 1u << 1, kVoidWastage = 1u << 8;
 // CardLineMarks (loyalty link): bits 0-3 its own, bit 4 made free by a card bonus, bits 5 and 6 the
