@@ -124,7 +124,7 @@ using I = item5_def;
 using ItemLayout = TrnLayout<I, 240,
     F<&I::Rsv0, 0>, F<&I::QuantityOriginal, 4>, F<&I::SplitByD, 8>, F<&I::SplitByN, 12>,
     F<&I::Amount, 16>, F<&I::Quantity, 20>, F<&I::Price, 24>, F<&I::PriceBandIx, 28>,
-    F<&I::VATBand, 30>, F<&I::LineFlags, 31>, F<&I::AuditMarks, 33>, F<&I::DspMask, 35>,
+    F<&I::VATBand, 30>, F<&I::LineFlags, 31>, F<&I::Rsv33, 33>, F<&I::DspMask, 35>,
     F<&I::DspDone, 39>, F<&I::Rsv41, 41>, F<&I::Promotion, 43>, F<&I::DiscRate, 45>,
     F<&I::FreeText, 47>, F<&I::ItemFlags, 48>, F<&I::TillID, 50>, F<&I::ServerID, 52>,
     F<&I::TimePlanNo, 54>, F<&I::TimePlanEntry, 56>, F<&I::ShiftID, 58>, F<&I::DateTime, 60>,
@@ -138,7 +138,7 @@ using ItemLayout = TrnLayout<I, 240,
     F<&I::Rsv152, 152>, F<&I::ExtAdded, 154>, F<&I::DiscEntry, 155>, F<&I::Rsv156, 156>,
     F<&I::MMAction, 160>, F<&I::CardBonusIx, 162>, F<&I::Rsv164, 164>, F<&I::ReasonIx, 166>,
     F<&I::Rsv176, 176>, F<&I::OriginTrnNo, 199>, F<&I::OriginLine, 203>,
-    F<&I::TargetTrnNo, 207>, F<&I::TargetLine, 211>, F<&I::Rsv215, 215>, F<&I::MMGroup, 219>,
+    F<&I::TargetTrnNo, 207>, F<&I::TargetLine, 211>, F<&I::AuditMarks, 215>, F<&I::Rsv217, 217>, F<&I::MMGroup, 219>,
     F<&I::MMGroupCount, 223>, F<&I::PrintCat, 225>, F<&I::Rsv226, 226>>;
 static_assert(ItemLayout::Contiguous(), "item5_def offsets");
 TRN_LAYOUT(item5_def, ItemLayout);

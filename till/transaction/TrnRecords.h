@@ -173,7 +173,7 @@ struct item5_def {
   uint16_t PriceBandIx = 0;
   uint8_t VATBand = 0;
   uint16_t LineFlags = 0;
-  uint16_t AuditMarks = 0;   // bit 0: the line is in the audit trail
+  Raw<2> Rsv33{};
   uint32_t DspMask = 0;
   uint16_t DspDone = 0;
   Raw<2> Rsv41{};             // receipt printing
@@ -227,7 +227,8 @@ struct item5_def {
   uint32_t OriginLine = 0;
   uint32_t TargetTrnNo = 0;
   uint32_t TargetLine = 0;
-  Raw<4> Rsv215{};
+  uint16_t AuditMarks = 0;   // bit 0: the line is in the audit trail
+  Raw<2> Rsv217{};
   int32_t MMGroup = 0;
   int16_t MMGroupCount = 0;
   uint8_t PrintCat = 0;
