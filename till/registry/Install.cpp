@@ -2,11 +2,13 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
+#include "till/network/TranLog.h"
 #include "till/registry/ClosedTrans.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/Trnno.h"
 #include "till/transaction/TransactionHooks.h"
+#include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
 
@@ -24,6 +26,11 @@ void PurgeReportsJob() { Registry().ErrReportPurge(); }
 int TrxStatusOfSlave(int till, uint32_t number) { return Registry().TrxStatus(till, number); }
 bool StoreNextTrnno(uint32_t value) { return TrnnoSet(value); }
 bool DispatchSale(CTransaction& t) { return Registry().TranDispatch(t); }
+void CloseLogLine(const CTransaction& t) {
+  uint8_t header[trnhead_def::kSize];
+  Encode(t.head, header);
+  network::TranLogLine(header);
+}
 // A new bar or table transaction: split -1 asks for a new split of the table.
 bool OpenSale(CTransaction& t, int table, int split, int server) {
   return Registry().TranOpen(t, table, split < 0 ? 0x8000 : split, server, false, true, false);
@@ -38,6 +45,7 @@ void Install() {
   t.daySeqNoNext = &DaySeqNoNext;
   t.tranDispatch = &DispatchSale;
   t.tranOpen = &OpenSale;
+  t.tranCloseLog = &CloseLogLine;
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;
   h.registryPurgeOld = &PurgeReportsJob;

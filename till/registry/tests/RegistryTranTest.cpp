@@ -18,8 +18,11 @@
 #include "till/network/YQNet.h"
 #include "till/network/tests/NetTestSupport.h"
 #include "till/opdb/tests/opdb_Support.h"
+#include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/Trnno.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace brenlo;
 using namespace brenlo::registry;
@@ -352,6 +355,31 @@ TEST_F(RegistryTranTest, TableSetServerGivesATableToAServer) {
   EXPECT_FALSE(Registry().TableSetServer(7, 9, false));   // in use at till 3
   EXPECT_EQ(Registry().GetLastError(), kRegInUse);
   transaction::TranHooks().trnnoGet = nullptr;
+}
+
+// The management menu's test sales on the master, opened, dispatched and closed through this registry
+// as the till installs it.
+TEST_F(RegistryTranTest, TestSalesOpenAndCloseThroughTheInstalledRegistry) {
+  g_TillNo = 1;
+  TrnnoResetRun();
+  Install();
+  CTransaction menu;
+  EXPECT_EQ(menu.MakeTestTransactions(2), 2);
+  brenlo::transaction::TranHooks() = {};
+  // Server 1's tab holds the last sale, closed; opening the second purged the first, closed, entry.
+  yqtrx_def tab;
+  ASSERT_TRUE(Registry().GetEntry(0, 1, tab));
+  EXPECT_EQ(tab.TrnNo, 0x01000002u);
+  EXPECT_NE(tab.StateFlags & 1, 0);
+  EXPECT_EQ(tab.TillActive, 0);
+  CTransaction sale(0x01000002u);
+  ASSERT_TRUE(sale.Load(0));
+  EXPECT_TRUE(sale.IsComplete());
+  EXPECT_EQ(sale.head.SrvNo, 1);
+  EXPECT_EQ(sale.PaymentCount(), 1);
+  // Both went to the consolidation queue when they closed.
+  EXPECT_TRUE(paths::FileExists(root_->Path("DATA/QLocal/01000001.TRQ")));
+  EXPECT_TRUE(paths::FileExists(root_->Path("DATA/QLocal/01000002.TRQ")));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Paying, finalising and closing a sale: tenders under the method's rules, settlement, the payment
 // limit, training mode, the order of the finalisation's calls, till variables and the queued copy.
+#include <algorithm>
+
 #include "till/opdb/ConsolQueue.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
@@ -201,4 +203,35 @@ TEST_F(TransactionPay, ReverseAndUndoAreInverse) {
   EXPECT_EQ(1250, t->head.TotValue);
   EXPECT_EQ(500, t->GetPayment(0)->Amount);
   EXPECT_EQ(0, t->head.ModeFlags & trnflags::kReverseApplied);
+}
+
+// The management menu's test sales: each opened through the registry, rung up with two lines, paid and
+// dispatched; a registry that refuses the opening ends the run.
+TEST_F(TransactionPay, TestTransactionsAreOpenedRungUpPaidAndDispatched) {
+  Product(2010, "Test one", {150});
+  Product(2020, "Test two", {200});
+  PayMeth(1, true, true);
+  auto& hooks = brenlo::transaction::TranHooks();
+  hooks.tranOpen = [](CTransaction& t, int table, int split, int server) {
+    Calls().push_back(brenlo::text::Format("TranOpen %d %d %d", table, split, server));
+    t.SetTrnNo(0);
+    return true;
+  };
+  CTransaction menu;
+  EXPECT_EQ(2, menu.MakeTestTransactions(2));
+  EXPECT_EQ(2, std::count(Calls().begin(), Calls().end(), std::string("TranOpen 0 -1 1")));
+  for (uint32_t seq : {1u, 2u}) {
+    CTransaction sale((3u << 24) | seq);
+    ASSERT_TRUE(sale.Load(0)) << seq;
+    EXPECT_TRUE(sale.IsComplete());
+    ASSERT_EQ(2, sale.ItemCount());
+    EXPECT_EQ(2u * 150 + 3u * 200, static_cast<uint32_t>(sale.head.TotValue));
+    ASSERT_EQ(1, sale.PaymentCount());
+    EXPECT_EQ(0, sale.GetPayment(0)->PayMeth);
+    EXPECT_EQ(900, sale.GetPayment(0)->Amount);
+    EXPECT_EQ(1, sale.head.SrvNo);
+    EXPECT_EQ(1, sale.head.Shift);
+  }
+  hooks.tranOpen = [](CTransaction&, int, int, int) { return false; };
+  EXPECT_EQ(0, menu.MakeTestTransactions(3));
 }
