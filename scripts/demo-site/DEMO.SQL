@@ -12,14 +12,15 @@
  VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'ABCDEF', 20, 5, 0, 2, 1, 12, 1)
 --->GO
 
--- Tills: 1 at the bar, 2 in the restaurant; both start on screen mode 1.
+-- Tills: 1 at the bar, 2 in the restaurant; both start on screen mode 1. Their sessions open without a
+-- float (automatic sessions).
  IF NOT EXISTS (SELECT * FROM [CfgTills] WHERE [TillNo]=1)
- INSERT [CfgTills] ([TillNo],[Name],[RMess1],[RMess2],[BMess1],[BMess2],[TblMin],[TblMax],[PrcDflt],[LogSize],[KbNo])
- VALUES (1, 'Bar', 'Thank you for your visit', 'Brenlo Bar and Kitchen', 'Thank you', 'Service not included', 1, 12, 1, 1024, 1)
+ INSERT [CfgTills] ([TillNo],[Name],[RMess1],[RMess2],[BMess1],[BMess2],[TblMin],[TblMax],[PrcDflt],[LogSize],[KbNo],[UseFloat])
+ VALUES (1, 'Bar', 'Thank you for your visit', 'Brenlo Bar and Kitchen', 'Thank you', 'Service not included', 1, 12, 1, 1024, 1, 0)
 --->GO
  IF NOT EXISTS (SELECT * FROM [CfgTills] WHERE [TillNo]=2)
- INSERT [CfgTills] ([TillNo],[Name],[RMess1],[RMess2],[BMess1],[BMess2],[TblMin],[TblMax],[PrcDflt],[LogSize],[KbNo])
- VALUES (2, 'Restaurant', 'Thank you for your visit', 'Brenlo Bar and Kitchen', 'Thank you', 'Service not included', 1, 12, 1, 1024, 1)
+ INSERT [CfgTills] ([TillNo],[Name],[RMess1],[RMess2],[BMess1],[BMess2],[TblMin],[TblMax],[PrcDflt],[LogSize],[KbNo],[UseFloat])
+ VALUES (2, 'Restaurant', 'Thank you for your visit', 'Brenlo Bar and Kitchen', 'Thank you', 'Service not included', 1, 12, 1, 1024, 1, 0)
 --->GO
 
 -- Department groups.

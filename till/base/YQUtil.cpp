@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "db/records/SettingsRecords.h"
+#include "platform/text/Text.h"
 #include "till/base/Config.h"
 
 std::string ExpandTextTags(const std::string& text) {
@@ -35,4 +36,10 @@ void RecordDBLoad(const char* source, const char* path) {
   rec.AddUpdate("DBLoadSource", 0, source ? source : "");
   rec.AddUpdate("DBLoadPath", 0, path ? path : "");
   rec.AddUpdate("DBLoadFile", 0, stamp);
+}
+
+std::string FormatAmount(int32_t pence) {
+  const int64_t v = pence < 0 ? -static_cast<int64_t>(pence) : pence;
+  return brenlo::text::Format("%s%lld.%02lld", pence < 0 ? "-" : "", static_cast<long long>(v / 100),
+                              static_cast<long long>(v % 100));
 }

@@ -1,6 +1,7 @@
 // Utilities of the till that every area calls: the text tags, the data-master choice and the record of
 // a database load.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // "${N}" and "${n}" become the product name.
@@ -9,3 +10,5 @@ std::string ExpandTextTags(const std::string& text);
 int GetDataMasterTill();
 // Stores the source, path and time of a loaded script in SysValues.
 void RecordDBLoad(const char* source, const char* path);
+// "-" for a negative amount, then "%d.%02d" of the whole and hundredth parts (CYQUtil::FormatAmount).
+std::string FormatAmount(int32_t pence);

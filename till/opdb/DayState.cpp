@@ -7,6 +7,7 @@
 #include "till/base/Globals.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
 
 MasterDay MasterDayRead() {
   MasterDay day;
@@ -39,7 +40,8 @@ bool MasterEodPerformed() {
   CTillData data;
   tillstate_def mine;
   if (data.GetTillState(g_TillNo, mine) != 0 || mine.State != 1) return false;
-  const MasterDay& master = MasterDayKnown();
+  // The master knows its own day from row 0; a slave from the status exchange.
+  const MasterDay master = g_IsMaster ? MasterDayRead() : MasterDayKnown();
   if (!master.started) return true;
   return master.date.substr(0, 8) != std::string(mine.DTSOD2).substr(0, 8);
 }
@@ -69,3 +71,35 @@ int TillStateGet() {
   tillstate_def state;
   return data.GetTillState(g_TillNo, state) == 0 ? state.State : 0;
 }
+
+int Weekday() {
+  const std::time_t now = static_cast<std::time_t>(brenlo::opdb::SessionEventNow());
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t.tm_wday == 0 ? 7 : t.tm_wday;
+}
+
+int TradingDayOfWeek(int day) {
+  CTillVars vars;
+  if (day != 0) {
+    const int value = day > 0 ? day : Weekday();
+    vars.SetValue("DayOfWeek", 0, value);
+    return value;
+  }
+  int32_t kept = vars.Value("DayOfWeek", 0);
+  if (kept < 1 || kept > 7) {
+    kept = Weekday();
+    vars.SetValue("DayOfWeek", 0, kept);
+  }
+  return kept;
+}
+
+int GetWeekCount() {
+  CTillVars vars;
+  const int32_t count = vars.Value("WeekCount", 0);
+  if (count != 0) return count;
+  vars.SetValue("WeekCount", 0, 1);
+  return 1;
+}
+
+void WeekCountSet(int n) { CTillVars().SetValue("WeekCount", 0, n); }

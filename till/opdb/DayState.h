@@ -36,3 +36,14 @@ inline uint32_t TradingDateGet32() { return TradingDateGet(); }
 uint32_t DayStampMidnight(const std::string& stamp);
 // The first value of this till's state row (1 while its session is open).
 int TillStateGet();
+
+// The trading calendar, kept in till variables so that a trading day that runs past midnight keeps the
+// day it started on. Weekday: today from the clock of the session times, 1 Monday to 7 Sunday.
+int Weekday();
+// `day` above 0 stores it; below 0 stores Weekday(); 0 returns the value kept ("DayOfWeek"; today's
+// weekday, stored, when none is kept yet).
+int TradingDayOfWeek(int day);
+inline int GetTradingDayOfWeek() { return TradingDayOfWeek(0); }
+// "WeekCount": its value, 1 (stored) when unset.
+int GetWeekCount();
+void WeekCountSet(int n);

@@ -11,6 +11,13 @@ using brenlo::sql::SqlError;
 
 void TotRecClear(totrec_def& rec) { rec = totrec_def(); }
 
+void TotRecAdd(totrec_def& to, const totrec_def& from) {
+  to.count += from.count;
+  to.countExact += from.countExact;
+  to.amount += from.amount;
+  to.amountExact += from.amountExact;
+}
+
 int32_t RoundCents(double amount) {
   if (amount > 0) return static_cast<int32_t>(amount * 100 + 0.5);
   if (amount < 0) return static_cast<int32_t>(amount * 100 - 0.5);

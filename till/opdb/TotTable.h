@@ -27,6 +27,8 @@ struct totrec_def {
 };
 
 void TotRecClear(totrec_def& rec);
+// Adds one totals record (both counts and both amounts) into another.
+void TotRecAdd(totrec_def& to, const totrec_def& from);
 // Currency units to cents, halves away from zero.
 int32_t RoundCents(double amount);
 // A count from a stored quantity: plus 0.4999 and truncated (minus for negatives): 2.5 gives 2,

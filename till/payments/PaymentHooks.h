@@ -12,6 +12,7 @@ struct PaymentHooks {
   // Trading (till/trading/).
   int (*doTrading)() = nullptr;                  // 1 when trading ran and ended, 0 when it was refused
   CTransaction* (*liveTransaction)() = nullptr;  // the transaction being paid; null when none
+  int (*currentServer)() = nullptr;              // the server logged on; 0 none
   int32_t (*gratuityEnter)() = nullptr;          // the gratuity typed for a gratuity method; 0 none
   int (*getPayVatCreditRate)(int method) = nullptr;   // VAT index of method 1..50, -1 none
   void (*removePayGuide)() = nullptr;
@@ -39,6 +40,50 @@ struct PaymentHooks {
   void (*canteenPaymentStamp)(payment3_def&) = nullptr;
   int (*cashRspPostNoSale)(int server, int reason, const char* text) = nullptr;
   void (*noSaleXml)(int server, int drawer) = nullptr;
+
+  // The work of other areas at the session and day boundaries (XML transfer, journal, scheduler, stock
+  // limits, tables, attendance, hand-helds, history, fingerprints, card terminal, data monitor,
+  // exports, notice board, deposits, backups).
+  struct DayServices {
+    void (*xmlResetSequence)() = nullptr;                        // CXmlRoot::ResetSequence
+    void (*xmlDayRecord)(const char* element, const char* attribute, const char* value) = nullptr;
+    void (*journalDoDay)(int start) = nullptr;                   // CJournal::DoDay
+    void (*journalDoSession)(int open) = nullptr;                // CJournal::DoSession
+    void (*journalDoBank)(int server, int32_t value, int drawer) = nullptr;
+    void (*journalArchiveToMaster)() = nullptr;                  // slave: the session's journal
+    void (*schedulerUpdate)() = nullptr;                         // CScheduler::Update
+    void (*stockLimitsClearAll)() = nullptr;                     // C86Feature::ClearAll (ClearAtSOD)
+    void (*preOrderReset)(int floor) = nullptr;
+    void (*attendancePurge)() = nullptr;
+    void (*attendanceDeleteAll)() = nullptr;                     // Clear All Sales, data master
+    void (*accountEventsDeleteAll)() = nullptr;                  // Clear All Sales
+    void (*tableStatesReset)() = nullptr;                        // Clear All Sales
+    void (*depositsDeleteAll)() = nullptr;                       // Clear All Sales, data master
+    void (*handHeldFiles)() = nullptr;
+    void (*historyScripts)() = nullptr;
+    void (*bioApplyDeletions)() = nullptr;
+    void (*exchangeRateReport)() = nullptr;
+    void (*eftSessionReset)() = nullptr;
+    void (*eftDeleteOldFiles)() = nullptr;
+    int (*eftEndOfDay)() = nullptr;
+    void (*vatShiftStartOfDay)() = nullptr;
+    void (*grandTotalsReset)(int till, const char* why) = nullptr;
+    void (*noticeBoardClear)() = nullptr;
+    void (*soldOutClear)() = nullptr;
+    void (*depositsPurge)() = nullptr;                           // CDeposits::Purge
+    void (*tranHistoryClearOut)() = nullptr;                     // CTranHistory::ClearOut
+    void (*dataMonStartOfDay)() = nullptr;
+    void (*dataMonEndOfDay)() = nullptr;
+    int (*sportsProductImport)() = nullptr;                      // CSportsBooker::ProductImport
+    void (*exportFixedData)(int productsOnly) = nullptr;
+    void (*cashRspEndOfDay)() = nullptr;
+    void (*outReachWaitTransfers)() = nullptr;
+    void (*stockResetDay)() = nullptr;
+    void (*backupRequest)(int mode) = nullptr;                  // the consolidation runs it
+    void (*openTableReport)(int mode) = nullptr;
+    int (*liveReportShow)() = nullptr;                           // CLiveReport::Show
+    int (*liveReportMake)(int till) = nullptr;                   // CLiveReport::Make
+  } day;
 };
 
 PaymentHooks& PaymentHooksGet();

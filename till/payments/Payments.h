@@ -60,15 +60,44 @@ bool TakeStatusReply(const uint8_t* reply, int length);
 int DoNoSale(int server, int drawer);
 
 // ---- Day and session -------------------------------------------------------------------------------
-// "Start of day" on the master: 0 when done.
+// The start of day on the master: the day's start time in row 0 and the till variables, the day's
+// totals of this weekday cleared, the period clears asked for, and the start-of-day work of the other
+// areas. 0 when done; 1 refused ("Start of Day already performed") or failed.
 int StartOfDay();
+// The end of day on the master: the day report and the reports chosen in RepFlags, the net sales of
+// the day, the end-of-day work of the other areas, row 0 ended ("00000000"), the end of week on the
+// system's end-of-week day. 0 when done.
+int EndOfDay();
+// The end of week (run by the end of day): its batch files, the period cash report with
+// "PERIODCASHREPORT", the period report marks, the week count.
+void EndOfWeek();
+// Clear All Sales (management): authorised and asked twice, all totals cleared by the consolidation,
+// the spooler's jobs, account events, table states and, on the data master, deposits and attendance.
+// 1 when cleared.
+int ClearAllSales();
+// Banking of cash from a drawer (function 72): the amount asked and confirmed. 1 when banked.
+int DoBanking();
+// The banking of an amount by a server from a drawer: "BANKNO" + 1, the BANK event, the journal, the
+// drawer opened. 1 when banked.
+int DoBankingFor(int server, int drawer, int32_t cents);
+
+// The second totals period (totals type 3).
+int Period2EnableGet();
+int Period2EnableUpdate();   // at start of day: a newly enabled period starts with cleared totals
+int Period2TotalsClear();
+void Period2LastSet();
+int Period2LastGet(std::string& out);   // 1 with the date text, else 0 and "??.??.????"
+int Period2End();                       // 1 when ended (reports printed, the clear at SOD recorded)
+int Period2Reports();
 
 // A till's session (alias of older callers: TillSessionOpen).
 class CVirtualTill {
  public:
   explicit CVirtualTill(int till) : till_(till) {}
   virtual ~CVirtualTill() = default;
-  int OpenSession();          // 1 when opened, 0 refused
+  // 1 when opened, 0 refused. With `noOperator` (a remote command) the floats are not asked: the
+  // float entry is marked pending ("FloatPend") for the next entry to trading.
+  int OpenSession(int noOperator = 0);
   int CloseSession();         // 1 when closed, 0 refused
   int FloatPendingEntry();    // the float entry that "FloatPend" marks, then the mark cleared
 

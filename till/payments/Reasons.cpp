@@ -12,6 +12,7 @@
 #include "till/opdb/SessionEvents.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
+#include "till/payments/session/Session.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
@@ -59,12 +60,8 @@ std::string ServerName(int server) {
 
 // "date-time till server code text", the line of the reasons log.
 std::string ReasonLine(int server, int code, const std::string& text) {
-  char when[32];
-  const std::time_t now = static_cast<std::time_t>(brenlo::opdb::SessionEventNow());
-  std::tm t{};
-  localtime_r(&now, &t);
-  std::strftime(when, sizeof when, "%d/%m/%y %H:%M:%S", &t);
-  return brenlo::text::Format("%s %03d %s %d %s", when, g_TillNo, ServerName(server).c_str(), code, text.c_str());
+  const std::string when = brenlo::payments::SessionTime("%d/%m/%y %H:%M:%S");
+  return brenlo::text::Format("%s %03d %s %d %s", when.c_str(), g_TillNo, ServerName(server).c_str(), code, text.c_str());
 }
 
 // Asks the operator for a reason of the kind; false when cancelled or none is set up.

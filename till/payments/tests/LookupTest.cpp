@@ -74,6 +74,8 @@ TEST_F(StatusReply, DayFieldsGoFromMasterToSlave) {
 TEST_F(StatusReply, MasterEndOfDayIsSeenByAnOpenSession) {
   ASSERT_EQ(0, StartOfDay());
   ASSERT_EQ(1, CVirtualTill(g_TillNo).OpenSession());
+  EXPECT_FALSE(MasterEodPerformed());   // the master reads its own day
+  g_IsMaster = 0;                       // a slave knows the master's day from the status exchange
   MasterDayKnown() = MasterDayRead();
   EXPECT_FALSE(MasterEodPerformed());
   MasterDay ended = MasterDayKnown();
@@ -86,4 +88,5 @@ TEST_F(StatusReply, MasterEndOfDayIsSeenByAnOpenSession) {
   EXPECT_TRUE(MasterEodPerformed());
   ASSERT_EQ(1, CVirtualTill(g_TillNo).CloseSession());
   EXPECT_FALSE(MasterEodPerformed());
+  g_IsMaster = 1;
 }

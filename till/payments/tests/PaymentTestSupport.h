@@ -61,7 +61,8 @@ class PaymentTest : public saletest::SaleTest {
     InstallPaymentFakes();
     tranenv::SetCurrentShift(1);
     Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
-    Sql("UPDATE CfgTills SET AutoRect=1 WHERE TillNo=3");
+    // Sessions ask no float and no declaration unless a test wants them.
+    Sql("UPDATE CfgTills SET AutoRect=1, UseFloat=0, CashDecl=0, Drawers=1 WHERE TillNo=3");
     Sql("DELETE FROM PayMeths");
     Sql("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer, RctPrint) VALUES (1, 'Cash', 0, 1, 1, 1, 1)");
     Sql("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer) VALUES (2, 'Card', 2, 0, 0, 0)");

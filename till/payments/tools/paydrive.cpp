@@ -18,6 +18,9 @@
 #include "till/base/Settings.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/registry/Install.h"
@@ -37,12 +40,27 @@ const char kHelp[] =
     "Fish 12.50, server 7 ALICE, receipts printed automatically. Message boxes take their buttons\n"
     "(0, 1, 2) from the lines of FILE, else OK.\n"
     "\n"
+    "Till options: --master-date YYYYMMDDhhmmss makes this till a slave that the master told of its\n"
+    "day (as the status exchange does).\n"
+    "\n"
     "  sale --server S --plu P [--plu P ...] --pay M:AMOUNT [--pay ...]\n"
     "                                  rings up the products and tenders each payment in turn\n"
     "  nosale --server S --drawer D    opens the drawer without a sale\n"
+    "  sod                             start of day (master)\n"
+    "  eod                             end of day (master); the day report is Temp/ED0.YRP\n"
+    "  session open [--float AMOUNT ...]\n"
+    "                                  opens this till's session, typing each drawer's float\n"
+    "  session close [--declare AMOUNT ...]\n"
+    "                                  closes it, typing each declaration asked for in turn\n"
+    "  bank --server S --amount AMOUNT [--drawer D]\n"
+    "                                  banks cash from the drawer\n"
+    "  total TYPE TILL DRAWER FIELD INDEX AMOUNT [QUANTITY]\n"
+    "                                  sets one row of the till totals (a test's seed)\n"
+    "  state                           prints the day, this till's session and the status file\n"
     "\n"
     "Prints each tender's result, the payments {method-1 tender amount change shift}, the sale's\n"
-    "state and the calls of the stand-ins. Exit 0 done, 1 refused, 2 usage error.\n";
+    "state, the day and session fields and the calls of the stand-ins. Exit 0 done, 1 refused,\n"
+    "2 usage error.\n";
 
 int Usage(const char* why) { return ToolUsage("paydrive", why); }
 
@@ -82,6 +100,8 @@ void Seed(int till) {
       "ProdType, ProdCat, PriceType, Price1, VAT) VALUES (2010, 'Fish', 1, 0, 1, 2, 12.50, 'A') END");
   Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=7) BEGIN INSERT INTO Servers (SrvNo, Name) "
       "VALUES (7, 'ALICE') END");
+  Sql("UPDATE CfgSys SET Name1='BRENLO CAFE', Numb=1, TillLow=1, Tills=4 WHERE Numb=1");
+  Sql(brenlo::text::Format("UPDATE CfgTills SET UseFloat=1, CashDecl=1, Drawers=1 WHERE TillNo=%d", till));
 }
 
 bool OpenSite(int till) {
@@ -204,6 +224,92 @@ int Sale(const std::vector<std::string>& args) {
   return refused ? 1 : 0;
 }
 
+// Amounts typed on the numeric pad: the digits of the hundredths and Enter.
+void TypeAmount(int32_t cents) { brenlo::screen::testing::Fake().Keys(std::to_string(cents) + "\r"); }
+
+void PrintDay() {
+  CTillData data;
+  tillstate_def day, mine;
+  data.GetTillState(0, day);
+  data.GetTillState(g_TillNo, mine);
+  CTillVars vars;
+  std::string sod;
+  int32_t unused = 0;
+  vars.GetText("SODDate", 0, sod, unused);
+  std::printf("row 0 State %d SessionID %d DTSOD2 \"%s\"\n", day.State, day.SessionID, day.DTSOD2);
+  std::printf("row %d State %d SessionID %d DTOpen \"%s\" DTClose \"%s\" DTSOD2 \"%s\"\n", g_TillNo, mine.State,
+              mine.SessionID, mine.DTOpen, mine.DTClose, mine.DTSOD2);
+  std::printf("SODDate \"%s\" DayOfWeek %d BANKNO %d FloatPend %d\n", sod.c_str(), vars.Value("DayOfWeek", 0),
+              vars.Value("BANKNO", 0), vars.Value("FloatPend", g_TillNo));
+  std::printf("MasterEodPerformed %d\n", MasterEodPerformed() ? 1 : 0);
+  std::printf("PoSStatus \"%s\" \"%s\"\n", CGlobalStatus::TradingDateText().c_str(),
+              CGlobalStatus::EndedDateText().c_str());
+}
+
+int Day(const std::string& op) {
+  const int rc = op == "sod" ? StartOfDay() : EndOfDay();
+  std::printf("%s %s: %s\n", op.c_str(), rc == 0 ? "done" : "refused",
+              brenlo::screen::testing::Fake().Text("MSGBOX.MSG", 0).c_str());
+  PrintDay();
+  return rc == 0 ? 0 : 1;
+}
+
+int Session(const std::vector<std::string>& args) {
+  if (args.empty() || (args[0] != "open" && args[0] != "close")) return Usage("session open|close");
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    int32_t cents = 0;
+    if ((args[i] != "--float" && args[i] != "--declare") || !ToolParseAmount(args[i + 1], cents))
+      return Usage("session open --float AMOUNT, session close --declare AMOUNT");
+    TypeAmount(cents);
+  }
+  CVirtualTill till(g_TillNo);
+  const int rc = args[0] == "open" ? till.OpenSession() : till.CloseSession();
+  std::printf("session %s %s\n", args[0].c_str(), rc ? "done" : "refused");
+  PrintDay();
+  for (const std::string& c : Calls()) std::printf("call %s\n", c.c_str());
+  return rc ? 0 : 1;
+}
+
+int Bank(const std::vector<std::string>& args) {
+  int server = 0, drawer = 1;
+  int32_t cents = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    long long n = 0;
+    if (args[i] == "--amount") {
+      if (!ToolParseAmount(args[i + 1], cents)) return Usage("--amount AMOUNT");
+    } else if (!brenlo::text::ParseInt(args[i + 1], n)) {
+      return Usage("a number was expected");
+    } else if (args[i] == "--server") {
+      server = static_cast<int>(n);
+    } else if (args[i] == "--drawer") {
+      drawer = static_cast<int>(n);
+    } else {
+      return Usage(("unknown argument " + args[i]).c_str());
+    }
+  }
+  if (server < 1 || cents <= 0) return Usage("bank needs --server and --amount");
+  const int rc = DoBankingFor(server, drawer, cents);
+  std::printf("bank %s\n", rc ? "done" : "refused");
+  PrintDay();
+  for (const std::string& c : Calls()) std::printf("call %s\n", c.c_str());
+  return rc ? 0 : 1;
+}
+
+int Total(const std::vector<std::string>& args) {
+  long long type = 0, till = 0, drawer = 0, index = 0;
+  int32_t cents = 0;
+  double quantity = 0;
+  if (args.size() < 6 || !brenlo::text::ParseInt(args[0], type) || !brenlo::text::ParseInt(args[1], till) ||
+      !brenlo::text::ParseInt(args[2], drawer) || !brenlo::text::ParseInt(args[4], index) ||
+      !ToolParseAmount(args[5], cents) || (args.size() > 6 && !brenlo::text::ParseDouble(args[6], quantity)))
+    return Usage("total TYPE TILL DRAWER FIELD INDEX AMOUNT [QUANTITY]");
+  CTillData data;
+  const int rc = data.TotSet(static_cast<int>(type), static_cast<int>(till), static_cast<int>(drawer), args[3].c_str(),
+                             static_cast<int>(index), cents, quantity);
+  std::printf("total %s\n", rc == 0 ? "set" : "refused");
+  return rc == 0 ? 0 : 1;
+}
+
 int NoSale(const std::vector<std::string>& args) {
   int server = 0, drawer = 1;
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
@@ -240,7 +346,7 @@ bool ParseNow(const std::string& text) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int till = 1;
-  std::string answers;
+  std::string answers, masterDate;
   size_t i = 0;
   for (; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
@@ -257,6 +363,9 @@ int main(int argc, char** argv) {
       answers = args[++i];
     } else if (args[i] == "--now") {
       if (!ParseNow(args[++i])) return Usage("--now YYYY-MM-DDTHH:MM:SS");
+    } else if (args[i] == "--master-date") {
+      masterDate = args[++i];
+      if (masterDate.size() < 8) return Usage("--master-date YYYYMMDDhhmmss");
     } else {
       break;
     }
@@ -268,11 +377,27 @@ int main(int argc, char** argv) {
   if (!OpenSite(till) || !ScreenWithAnswers(answers)) return 1;
   InstallStandIns();
   tranenv::SetCurrentShift(1);
+  if (!masterDate.empty()) {
+    g_IsMaster = 0;
+    MasterDayKnown() = MasterDay{1, 1, masterDate};
+  }
   int rc = 2;
   if (op == "sale")
     rc = Sale(rest);
   else if (op == "nosale")
     rc = NoSale(rest);
+  else if (op == "sod" || op == "eod")
+    rc = Day(op);
+  else if (op == "session")
+    rc = Session(rest);
+  else if (op == "bank")
+    rc = Bank(rest);
+  else if (op == "total")
+    rc = Total(rest);
+  else if (op == "state") {
+    PrintDay();
+    rc = 0;
+  }
   else
     rc = Usage(("unknown operation " + op).c_str());
   LogClose();

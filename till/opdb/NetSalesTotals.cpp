@@ -1,0 +1,128 @@
+#include "till/opdb/NetSalesTotals.h"
+
+#include <cstdio>
+
+#include "platform/sql/OleDate.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+
+namespace {
+
+constexpr int kTotDay = 1;
+
+bool DateParts(const std::string& date, int& y, int& m, int& d) {
+  return date.size() >= 8 && std::sscanf(date.substr(0, 8).c_str(), "%4d%2d%2d", &y, &m, &d) == 3 && m >= 1 &&
+         m <= 12 && d >= 1 && d <= 31;
+}
+
+// The day's net sales: the payments of every method, less the change given and the gratuities and
+// surplus; false when a payments read fails.
+bool NetSales(int32_t& value, int32_t& count) {
+  CTillData data;
+  value = 0;
+  for (int m = 0; m < 50; ++m) {
+    totrec_def rec;
+    if (data.TotGet(kTotDay, 0, 0, "payms", m, rec) != 0) return false;
+    value += rec.amount;
+    if (m == 0) {
+      totrec_def change, changeCurr;
+      data.TotGet(kTotDay, 0, 0, "changePays", 0, change);
+      data.TotGet(kTotDay, 0, 0, "changeCurr", 0, changeCurr);
+      TotRecAdd(change, changeCurr);
+      if (change.countExact != 0) value -= change.amount;
+    }
+  }
+  for (const char* field : {"gratuity", "surplus"}) {
+    totrec_def rec;
+    data.TotGet(kTotDay, 0, 0, field, 0, rec);
+    value -= rec.amount;
+  }
+  totrec_def sales;
+  data.TotGet(kTotDay, 0, 0, "TranTotalCnt", 0, sales);
+  count = sales.count;
+  return true;
+}
+
+}  // namespace
+
+CNetSalesTotals::CNetSalesTotals() {
+  m_TableName = "NetSalesTotals";
+  SetDefaultTill();
+}
+
+int CNetSalesTotals::GetFields() {
+  double ole = 0;
+  GetFieldDate("Date", ole);
+  int y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, ms = 0;
+  Rec.date = brenlo::sql::OleDateToParts(ole, y, m, d, hh, mi, ss, ms) ? brenlo::text::Format("%04d%02d%02d", y, m, d)
+                                                                          : std::string();
+  GetFieldNull0("SeqNo", Rec.SeqNo);
+  GetFieldNull0("SalesValue", Rec.SalesValue);
+  GetFieldNull0("SalesCnt", Rec.SalesCnt);
+  GetFieldNull0("EODcnt", Rec.EODcnt);
+  GetFieldNull0("Printed", Rec.Printed);
+  return 1;
+}
+
+int CNetSalesTotals::PutFields() {
+  int y = 0, m = 0, d = 0;
+  if (DateParts(Rec.date, y, m, d)) SetFieldDate("Date", brenlo::sql::OleDateFromParts(y, m, d, 0, 0, 0));
+  SetField("SeqNo", Rec.SeqNo);
+  SetField("SalesValue", Rec.SalesValue);
+  SetField("SalesCnt", Rec.SalesCnt);
+  SetField("EODcnt", Rec.EODcnt);
+  SetField("Printed", Rec.Printed);
+  return 1;
+}
+
+int CNetSalesTotals::Get(const std::string& date, netsales_def& rec) {
+  int y = 0, m = 0, d = 0;
+  if (!DateParts(date, y, m, d)) return 0;
+  const std::string sql = brenlo::text::Format("SELECT * FROM [NetSalesTotals] WHERE [Date]='%04d%02d%02d'", y, m, d);
+  if (!OpenGet(sql.c_str())) {
+    CloseRS();
+    return 0;
+  }
+  rec = Rec;
+  CloseRS();
+  return 1;
+}
+
+int CNetSalesTotals::DoSales() {
+  CTillVars vars;
+  std::string day;
+  int32_t unused = 0;
+  if (vars.GetText("SODDate", 0, day, unused) != 1 || day.empty()) {
+    day = "20190401";
+    LogPrintf("CNetSalesTotals::DoSales SOD not found");
+  }
+  int y = 0, m = 0, d = 0;
+  if (!DateParts(day, y, m, d)) {
+    LogPrintf("CNetSalesTotals::DoSales bad date %s", day.c_str());
+    return 0;
+  }
+  const std::string sql = brenlo::text::Format("SELECT * FROM [NetSalesTotals] WHERE [Date]='%04d%02d%02d'", y, m, d);
+  if (OpenGet(sql.c_str())) {
+    ++Rec.EODcnt;
+  } else {
+    if (!IsOpen() || !AddNew(0)) {
+      LogPrintf("CNetSalesTotals::DoSales Update error");
+      return 0;
+    }
+    Rec = netsales_def{};
+    Rec.date = brenlo::text::Format("%04d%02d%02d", y, m, d);
+    Rec.SeqNo = 1;
+    Rec.EODcnt = 1;
+  }
+  int32_t value = 0, count = 0;
+  if (NetSales(value, count)) {
+    Rec.SalesValue += value;
+    Rec.SalesCnt += count;
+  }
+  const int rc = Update();
+  if (!rc) LogPrintf("CNetSalesTotals::DoSales Update error");
+  CloseRS();
+  return rc;
+}

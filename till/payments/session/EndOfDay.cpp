@@ -1,0 +1,102 @@
+// The end of day on the master, and the end of week it runs on the system's end-of-week day.
+#include <cstdio>
+
+#include "till/base/Audit.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/opdb/NetSalesTotals.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+#include "till/opdb/WiFiMan.h"
+#include "till/payments/Payments.h"
+#include "till/payments/reports/Reports.h"
+#include "till/payments/session/DayServices.h"
+#include "till/payments/session/Session.h"
+#include "till/screen/MsgBox.h"
+#include "till/spooler/SpoolWait.h"
+#include "till/transaction/GlobalStatus.h"
+
+using namespace brenlo::payments;
+
+namespace {
+
+constexpr int kSpoolerWaitSeconds = 60;
+constexpr int kStateSessionOpen = 2;
+
+// Sets the day-end flag for the length of the end of day.
+class DayEndScope {
+ public:
+  DayEndScope() { DayEndActiveSet(1); }
+  ~DayEndScope() { DayEndActiveSet(0); }
+  DayEndScope(const DayEndScope&) = delete;
+  DayEndScope& operator=(const DayEndScope&) = delete;
+};
+
+// The day report and the reports the system row's RepFlags choose.
+void DayReports() {
+  DayReport();
+  const int flags = CachedCfgSys.RepFlags;
+  if (flags & 0x02) ProductSalesReport(1);
+  if (flags & 0x04) DeptSalesReport(1);
+  if (flags & 0x10) GroupSalesReport(1);
+  if (flags & 0x20) DayCall("OpenTableReport", Day().openTableReport, 1);
+  if (flags & 0x08) ReportNone("SERVER CONSOLIDATION", "SC", 0);
+  if (flags & 0x40) ReportNone("COVERS ANALYSIS", "CA", 0);
+  if (flags & 0x80) ReportNone("PROMOTIONS USAGE", "PU", 0);
+}
+
+}  // namespace
+
+void EndOfWeek() {
+  AuditForced(1, 257, "End of Day completed");
+  RunDayBatch("EOW1.BAT", true);
+  CTillVars vars;
+  if (IniValue("PERIODCASHREPORT", 0)) CashReport(2, 0, "PERIOD CASH REPORT", "PC", true);
+  for (const char* mark : {"PeriodEnd", "PromUseEnd", "CoversEnd"}) vars.SetValue(mark, 0, 1);
+  RunDayBatch("EOW2.BAT", true);
+  WeekCountSet(GetWeekCount() + 1);
+  AuditForced(1, 257, "End of Week completed");
+}
+
+int EndOfDay() {
+  if (!IsDayStarted()) {
+    GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
+    return 1;
+  }
+  DayEndScope active;
+  brenlo::spooler::WaitForSpooler(kSpoolerWaitSeconds);
+  for (int till = TillLow; till <= TillHigh; ++till)
+    if (CGlobalStatus::GetTillState(till) == kStateSessionOpen) LogPrintf("EOD: till %d session open", till);
+  DayReports();
+  CNetSalesTotals().DoSales();
+  DayCall("StockResetDay", Day().stockResetDay);
+  CWiFiMan().DeleteUsed();
+  StatusMessageText("EOD: checking import/export...please wait");
+  DayCall("DataMonEndOfDay", Day().dataMonEndOfDay);
+  DayCall("OutReachWaitTransfers", Day().outReachWaitTransfers);
+  StatusMessageText(nullptr);
+  if (IniValue("EFT_NOEOD", 0))
+    LogPrintf("Skipping EFT EOD...");
+  else
+    DayAsk("EFT EOD", Day().eftEndOfDay);
+  const int backup = CfgSysInt("AutoBackupMode");
+  if (backup == 1 || backup == 2) DayCall("BackupRequest", Day().backupRequest, backup);
+  CTillData data;
+  tillstate_def day;
+  data.GetTillState(0, day);
+  std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", "00000000");
+  if (data.SaveTillState(0, day) != 0) LogPrintf("EndOfDay: row 0 cannot be written");
+  MasterDayKnown() = MasterDayRead();
+  CGlobalStatus::EndTradingDate();
+  DayCall("XML EndDay", Day().xmlDayRecord, "EndDay", "Date", SessionTime("%Y%m%d").c_str());
+  if (GetTradingDayOfWeek() == CfgSysInt("EowDay"))
+    EndOfWeek();
+  else
+    AuditForced(1, 257, "End of Day completed");
+  DayCall("CashRspEndOfDay", Day().cashRspEndOfDay);
+  DayCall("CJournal::DoDay", Day().journalDoDay, 0);
+  RunDayBatch("EOD1.BAT", true);
+  LogPrintf("End of day");
+  return 0;
+}

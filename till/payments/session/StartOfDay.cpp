@@ -1,0 +1,110 @@
+// The start of day on the master.
+#include <cstdio>
+
+#include "till/base/Audit.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/opdb/SalesTotals.h"
+#include "till/opdb/ServerTotals.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+#include "till/payments/Payments.h"
+#include "till/payments/session/DayServices.h"
+#include "till/payments/session/Session.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/registry/Trnno.h"
+#include "till/screen/MsgBox.h"
+#include "till/transaction/GlobalStatus.h"
+#include "till/transaction/TranEnv.h"
+
+using namespace brenlo::payments;
+
+namespace {
+
+constexpr int kDay = 1, kPeriod = 2;
+
+// This weekday's rows of the day totals (the master keeps type 1 per trading day of week).
+void ClearWeekdayTotals(int dow) {
+  CDeptSales().DeleteDay(kDay, dow, 0);
+  CGrpSales().DeleteDay(kDay, dow, 0);
+  CWastageSales().DeleteDay(kDay, dow, 0);
+  CProdSales().ZeroTotals(kDay, dow, 0);
+  CMoreTotals().ZeroTotals(kDay, dow, 0);
+}
+
+// The period totals (type 2) when the end of week marked the period ended.
+void ClearPeriodWhenEnded(CTillVars& vars) {
+  if (vars.Value("PeriodEnd", 0) == 0) return;
+  CTillData().ZeroTotals(kPeriod);
+  CProdSales().ZeroTotals(kPeriod, 0, 0);
+  CDeptSales().DeleteDay(kPeriod, 0, 0);
+  CGrpSales().DeleteDay(kPeriod, 0, 0);
+  CMoreTotals().ZeroTotals(kPeriod, 0, 0);
+  CWastageSales().DeleteDay(kPeriod, 0, 0);
+  vars.SetValue("PeriodEnd", 0, 0);
+  LogPrintf("Start of Day: period totals cleared");
+}
+
+}  // namespace
+
+int StartOfDay() {
+  if (IsDayStarted()) {
+    GlobalMsgBox().MessageOk("${N} Control", "%s", "Start of Day already performed");
+    return 1;
+  }
+  CTillData data;
+  tillstate_def day;
+  data.GetTillState(0, day);
+  const std::string stamp = SessionTime("%Y%m%d%H%M%S");
+  day.State = 1;
+  ++day.SessionID;
+  std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", stamp.c_str());
+  if (data.SaveTillState(0, day) != 0) {
+    LogPrintf("StartOfDay: row 0 cannot be written");
+    return 1;
+  }
+  CTillVars vars;
+  const std::string date = stamp.substr(0, 8);
+  vars.Set("SODDate", 0, std::stoi(date), date.c_str());
+  vars.Set("SODDateTime", 0, stamp.c_str());
+  vars.SetValue("LastSODMonth", 0, std::stoi(stamp.substr(0, 6)));
+  MasterDayKnown() = MasterDayRead();
+  tranenv::SetTradingDate(TradingDateGet());
+  CGlobalStatus::SetTradingDate(stamp);
+  DayCall("XML StartDay", Day().xmlDayRecord, "StartDay", "Date", date.c_str());
+  const int dow = TradingDayOfWeek(-1);
+  DayCall("VatShiftStartOfDay", Day().vatShiftStartOfDay);
+  ClearWeekdayTotals(dow);
+  Period2EnableUpdate();
+  if (vars.Value("Period2End", 0) == 1) {
+    Period2TotalsClear();
+    vars.SetValue("Period2End", 0, 0);
+  }
+  ClearPeriodWhenEnded(vars);
+  brenlo::registry::DaySeqNoReset();
+  brenlo::registry::Registry().RestampOpen(0, 0);
+  DayCall("CXmlRoot::ResetSequence", Day().xmlResetSequence);
+  DayCall("GrandTotalsReset", Day().grandTotalsReset, 0, "Start of Day");
+  DayCall("C86Feature::ClearAll", Day().stockLimitsClearAll);
+  DayCall("CScheduler::Update", Day().schedulerUpdate);
+  DayCall("PreOrderReset", Day().preOrderReset, 0);
+  if (CfgSysInt("NoticeBoardMsgsClearSOD")) DayCall("NoticeBoardClear", Day().noticeBoardClear);
+  if (IniValue("CLEARSOLDOUT_SOD", 0)) DayCall("SoldOutClear", Day().soldOutClear);
+  DayCall("CDeposits::Purge", Day().depositsPurge);
+  DayCall("CTranHistory::ClearOut", Day().tranHistoryClearOut);
+  DayCall("YQEft::DeleteOldFiles", Day().eftDeleteOldFiles);
+  StatusMessageText("Importing...please wait");
+  DayCall("DataMonStartOfDay", Day().dataMonStartOfDay);
+  StatusMessageText(nullptr);
+  if (DayAsk("CSportsBooker::ProductImport", Day().sportsProductImport)) {
+    StatusMessageText("Producing product file for back-office...");
+    DayCall("ExportFixedData", Day().exportFixedData, 1);
+    StatusMessageText(nullptr);
+  }
+  DayCall("CJournal::DoDay", Day().journalDoDay, 1);
+  RunDayBatch("SOD1.BAT", false);
+  AuditForced(1, 257, "Start of Day completed");
+  LogPrintf("Start of day %s (day %d, weekday %d)", day.DTSOD2, day.SessionID, dow);
+  return 0;
+}

@@ -1,0 +1,256 @@
+// Sessions and the trading day: opening with floats, closing with the cash declaration, the start and
+// end of day with their clears, the end of week, banking, the report header and the day's batch files.
+#include <algorithm>
+#include <filesystem>
+
+#include "till/opdb/NetSalesTotals.h"
+#include "till/opdb/SalesTotals.h"
+#include "till/opdb/SessionEvents.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+#include "till/payments/reports/Reports.h"
+#include "till/payments/session/Session.h"
+#include "till/payments/tests/PaymentTestSupport.h"
+#include "till/transaction/GlobalStatus.h"
+
+using namespace paytest;
+using brenlo::screen::testing::Fake;
+
+namespace {
+
+long long& Clock() {
+  static long long now = 1704465000;   // Friday 5 January 2024 14:30:00 UTC
+  return now;
+}
+
+class SessionTest : public PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
+    Clock() = 1704465000;
+    brenlo::opdb::SessionEventClockSet([] { return Clock(); });
+    SysSetting("TillLow", 1);
+    SysSetting("Tills", 4);
+    CfgSysCacheLoad();
+    CGlobalStatus::Reset();
+  }
+  void TearDown() override {
+    brenlo::opdb::SessionEventClockSet(nullptr);
+    CGlobalStatus::Reset();
+    PaymentTest::TearDown();
+  }
+  // The queued event files' texts, oldest first; the queue is emptied.
+  std::vector<std::string> TakeEvents() {
+    std::vector<std::string> names, texts;
+    const std::string queue = root_->Path("DATA/QLocal");
+    if (!std::filesystem::exists(queue)) return texts;
+    for (const auto& e : std::filesystem::directory_iterator(queue)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+      texts.push_back(root_->Read("DATA/QLocal/" + n));
+      std::filesystem::remove(queue + "/" + n);
+    }
+    return texts;
+  }
+  static int32_t Total(int type, int till, int drawer, const char* field, int index) {
+    totrec_def rec;
+    CTillData().TotGet(type, till, drawer, field, index, rec);
+    return rec.amount;
+  }
+  static void Keys(const std::string& keys) { Fake().Keys(keys); }
+};
+
+}  // namespace
+
+TEST_F(SessionTest, SessionOpensOnlyInAStartedDayAndOnlyOnce) {
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, CVirtualTill(3).OpenSession());
+  EXPECT_EQ("Trading Day has not been started", Fake().Text("MSGBOX.MSG", 0));
+  ASSERT_EQ(0, StartOfDay());
+  ASSERT_EQ(1, CVirtualTill(3).OpenSession());
+  EXPECT_EQ(0, CVirtualTill(3).OpenSession());   // open already
+  tillstate_def mine;
+  ASSERT_EQ(0, CTillData().GetTillState(3, mine));
+  EXPECT_EQ(1, mine.State);
+  EXPECT_EQ(1, mine.SessionID);
+  EXPECT_STREQ("05/01/24 14:30:00", mine.DTOpen);
+  EXPECT_STREQ("20240105143000", mine.DTSOD2);
+  EXPECT_EQ(1, CTillVars().Value("DrawerSeqNoPend", 1));
+  ASSERT_EQ(1, CVirtualTill(3).CloseSession());
+  EXPECT_EQ(0, CVirtualTill(3).CloseSession());   // none open
+  ASSERT_EQ(1, CVirtualTill(3).OpenSession());
+  ASSERT_EQ(0, CTillData().GetTillState(3, mine));
+  EXPECT_EQ(2, mine.SessionID);
+  const std::vector<std::string> events = TakeEvents();
+  ASSERT_EQ(3u, events.size());
+  EXPECT_EQ("OPEN 05/01/24 14:30:00\r\nSESSIONID 1\r\n", events[0]);
+  EXPECT_EQ("CLOSE 05/01/24 14:30:00\r\n", events[1]);   // nothing declared
+  EXPECT_EQ("OPEN 05/01/24 14:30:00\r\nSESSIONID 2\r\n", events[2]);
+}
+
+TEST_F(SessionTest, FloatsAreTypedOrLeftPendingForTrading) {
+  Sql("UPDATE CfgTills SET UseFloat=1 WHERE TillNo=3");
+  ASSERT_EQ(0, StartOfDay());
+  Keys("2500\r");
+  ASSERT_EQ(1, CVirtualTill(3).OpenSession());
+  EXPECT_EQ(2500, Total(0, 3, 1, "flot", 0));
+  EXPECT_EQ(0, CTillVars().Value("FloatPend", 3));
+  EXPECT_EQ("OPEN 05/01/24 14:30:00\r\nFLOAT1 2500\r\nSESSIONID 1\r\n", TakeEvents().at(0));
+  ASSERT_EQ(1, CVirtualTill(3).CloseSession());
+  TakeEvents();
+  ASSERT_EQ(1, CVirtualTill(3).OpenSession(1));   // a remote command: nobody to type the float
+  EXPECT_EQ(1, CTillVars().Value("FloatPend", 3));
+  TakeEvents();
+  Keys("4000\r");
+  ASSERT_EQ(1, CVirtualTill(3).FloatPendingEntry());
+  EXPECT_EQ(0, CTillVars().Value("FloatPend", 3));
+  EXPECT_EQ(4000, Total(0, 3, 1, "flot", 0));
+  EXPECT_EQ("FLOATCLR\r\nFLOAT1 4000\r\n", TakeEvents().at(0));
+  EXPECT_EQ(0, CVirtualTill(3).FloatPendingEntry());   // nothing pending
+}
+
+TEST_F(SessionTest, CloseDeclaresEachMethodAgainstWhatTheDrawerShouldHold) {
+  Sql("UPDATE CfgTills SET CashDecl=1 WHERE TillNo=3");
+  Sql("UPDATE PayMeths SET CashDeclaration=0 WHERE PymNo=2");   // the card is not counted
+  ASSERT_EQ(0, StartOfDay());
+  ASSERT_EQ(1, CVirtualTill(3).OpenSession());
+  TakeEvents();
+  CTillData data;
+  data.TotSet(0, 3, 1, "flot", 0, int32_t{1000}, 0.0);
+  data.TotSet(0, 3, 1, "cash", 0, int32_t{2000}, 1.0);
+  data.TotSet(0, 3, 1, "payms", 2, int32_t{500}, 1.0);
+  Clock() = 1704492000;   // 22:00
+  Keys("3500\r400\r");    // cash 35.00, cheque 4.00
+  ASSERT_EQ(1, CVirtualTill(3).CloseSession());
+  EXPECT_EQ(3500, Total(0, 3, 1, "CashDeclaration", 1));
+  EXPECT_EQ(500, Total(0, 3, 1, "VarianceTot", 0));
+  EXPECT_EQ(400, Total(0, 3, 1, "CashDeclaration", 3));
+  EXPECT_EQ(-100, Total(0, 3, 1, "VarianceTot", 2));
+  EXPECT_EQ("CLOSE 05/01/24 22:00:00\r\nDECL 1 3500 1\r\nVARIANCE 1 500 1\r\nDECL 3 400 1\r\nVARIANCE 3 -100 1\r\n",
+            TakeEvents().at(0));
+  EXPECT_EQ(1, CallCount("OpenDrawer(0)"));
+  const std::string report = root_->Read("Temp/TC3.YRP");
+  EXPECT_NE(report.find("TILL CASH REPORT\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Declared                           39.00\r\n"), std::string::npos) << report;
+  EXPECT_EQ(1, CTillVars().Value("RepSerial.3.TC", 0));
+}
+
+TEST_F(SessionTest, StartOfDayClearsThisWeekdaysRowsAndTheEndedPeriods) {
+  CDeptSales().TotAdd(0, 1, 5, 10, 700, 1);   // last Friday
+  CDeptSales().TotAdd(0, 1, 4, 10, 300, 1);   // Thursday
+  CTillData().TotSet(2, 0, 0, "payms", 0, int32_t{9000}, 3.0);
+  CTillData().TotSet(3, 0, 0, "payms", 0, int32_t{8000}, 2.0);
+  CTillVars vars;
+  vars.SetValue("PeriodEnd", 0, 1);
+  vars.SetValue("Period2End", 0, 1);
+  ASSERT_EQ(0, StartOfDay());
+  totrec_def rec;
+  CDeptSales().TotGet(0, 1, 5, 10, rec);
+  EXPECT_EQ(0, rec.amount);
+  CDeptSales().TotGet(0, 1, 4, 10, rec);
+  EXPECT_EQ(300, rec.amount);
+  EXPECT_EQ(0, Total(2, 0, 0, "payms", 0));
+  EXPECT_EQ(0, Total(3, 0, 0, "payms", 0));
+  EXPECT_EQ(0, vars.Value("PeriodEnd", 0));
+  EXPECT_EQ(0, vars.Value("Period2End", 0));
+  EXPECT_EQ(5, GetTradingDayOfWeek());
+  EXPECT_EQ(20240105, vars.Value("SODDate", 0));
+  EXPECT_EQ(202401, vars.Value("LastSODMonth", 0));
+  EXPECT_EQ("20240105", CGlobalStatus::TradingDateText());
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(1, StartOfDay());
+  EXPECT_EQ("Start of Day already performed", Fake().Text("MSGBOX.MSG", 0));
+}
+
+TEST_F(SessionTest, EndOfDayOnTheWeeksLastDayEndsTheWeek) {
+  SysSetting("EowDay", 5);
+  CfgSysCacheLoad();
+  ASSERT_EQ(0, StartOfDay());
+  CTillData().TotSet(1, 0, 0, "payms", 0, int32_t{1250}, 1.0);
+  CTillData().TotSet(1, 0, 0, "changePays", 0, int32_t{50}, 1.0);
+  CTillData().TotSet(1, 0, 0, "TranTotalCnt", 0, int32_t{0}, 1.0);
+  ASSERT_EQ(0, EndOfDay());
+  EXPECT_FALSE(IsDayStarted());
+  EXPECT_EQ("00000000", CGlobalStatus::TradingDateText());
+  EXPECT_EQ("20240105", CGlobalStatus::EndedDateText());
+  CTillVars vars;
+  for (const char* mark : {"PeriodEnd", "PromUseEnd", "CoversEnd"}) EXPECT_EQ(1, vars.Value(mark, 0)) << mark;
+  EXPECT_EQ(2, GetWeekCount());
+  EXPECT_EQ("EOW1.BAT not found\r\nEOW2.BAT not found\r\nEOD1.BAT not found\r\n", root_->Read("DATA/LOG/EOD.LOG"));
+  netsales_def day;
+  ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
+  EXPECT_EQ(1200, day.SalesValue);   // less the change given
+  EXPECT_EQ(1, day.SalesCnt);
+  EXPECT_EQ(1, day.EODcnt);
+  Clock() += 3600;
+  ASSERT_EQ(0, StartOfDay());   // the same date again: the day's row counts a second end of day
+  ASSERT_EQ(0, EndOfDay());
+  ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
+  EXPECT_EQ(2, day.EODcnt);
+  EXPECT_EQ(2400, day.SalesValue);
+}
+
+TEST_F(SessionTest, BankingCountsAndQueuesTheBank) {
+  EXPECT_EQ(0, DoBankingFor(7, 1, 0));
+  ASSERT_EQ(1, DoBankingFor(7, 1, 5000));
+  Clock() += 1;
+  ASSERT_EQ(1, DoBankingFor(7, 1, 1000));
+  EXPECT_EQ(2, CTillVars().Value("BANKNO", 0));
+  const std::vector<std::string> events = TakeEvents();
+  ASSERT_EQ(2u, events.size());
+  EXPECT_EQ("BANK 7 5000 1\r\n", events[0]);
+  EXPECT_EQ(2, CallCount("OpenDrawer(0)"));
+}
+
+TEST_F(SessionTest, ReportHeaderCentresTheNamesAndCountsSerials) {
+  Sql("UPDATE CfgSys SET Name1='BRENLO', Name2='', Name3='HIGH STREET' WHERE Numb=1");
+  ReportText out;
+  ReportBegin("TC", 3, out);
+  ReportSerialLines(out);
+  ASSERT_EQ(5u, out.lines.size());
+  EXPECT_EQ(std::string(17, ' ') + "BRENLO", out.lines[0]);   // width (6 + 40) / 2
+  EXPECT_EQ(std::string(14, ' ') + "HIGH STREET", out.lines[1]);
+  EXPECT_EQ("", out.lines[2]);
+  EXPECT_EQ("05/01/24   14:30:00    Serial No : 0001", out.lines[3]);
+  EXPECT_EQ("Store Number : 0001     Terminal No 003", out.lines[4]);
+  SysSetting("CRTopNameOnly", 1);
+  ReportSerialNext("TC", 3);
+  ReportText second;
+  ReportBegin("TC", 3, second);
+  ReportSerialLines(second);
+  ASSERT_EQ(4u, second.lines.size());
+  EXPECT_EQ("05/01/24   14:30:00    Serial No : 0002", second.lines[2]);
+}
+
+TEST_F(SessionTest, DayBatchFilesAreLoggedByOutcome) {
+  using brenlo::payments::RunDayBatch;
+  ASSERT_TRUE(root_->Write("EXE/EOD1.sh", "exit 0\n"));
+  ASSERT_TRUE(root_->Write("EXE/EOW1.sh", "exit 3\n"));
+  EXPECT_EQ(1, RunDayBatch("EOD1.BAT", true));
+  EXPECT_EQ(0, RunDayBatch("EOW1.BAT", true));
+  EXPECT_EQ(-1, RunDayBatch("EOW2.BAT", true));
+  EXPECT_EQ(-1, RunDayBatch("SOD1.BAT", false));
+  EXPECT_EQ("EOD1.BAT processed successfully\r\nFailed to process EOW1.BAT\r\nEOW2.BAT not found\r\n",
+            root_->Read("DATA/LOG/EOD.LOG"));
+}
+
+TEST_F(SessionTest, PeriodTwoEndsOnlyAfterTheDayWithADate) {
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, Period2End());
+  EXPECT_EQ("Start of Day with Period 2 enabled has not been done(1)", Fake().Text("MSGBOX.MSG", 0));
+  SysSetting("Period2Enable", 1);
+  ASSERT_EQ(0, StartOfDay());   // the period starts with cleared totals and its date
+  std::string since;
+  ASSERT_EQ(1, Period2LastGet(since));
+  EXPECT_EQ("05.01.2024 14:30", since);
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, Period2End());
+  EXPECT_EQ("End of Period 2 may only be performed after End of Day", Fake().Text("MSGBOX.MSG", 0));
+  ASSERT_EQ(0, EndOfDay());
+  Fake().Touch("MSGBOX.BUTS", 0);   // proceed
+  Fake().Touch("MSGBOX.BUTS", 2);   // do not clear at the start of day
+  EXPECT_EQ(1, Period2End());
+  EXPECT_EQ(0, CTillVars().Value("Period2End", 0));
+}
