@@ -1,5 +1,6 @@
 // The cash report: what a till took in a session, or the site in a day or period, by payment method,
 // with the float, banking, paid in and out, the declaration and its variance.
+#include <climits>
 #include <map>
 
 #include "db/records/SalesRuleRecords.h"
@@ -15,36 +16,44 @@ namespace {
 
 constexpr int kMethods = 50;
 
-// The rows of one field of a totals type and till, summed over the drawers, by index.
-class FieldTotals {
+// Every row of a totals type and till, summed over the drawers, by field and index: one read.
+class ReportTotals {
  public:
-  FieldTotals(int totType, int till, const char* field) {
+  ReportTotals(int totType, int till) {
     CTillData data;
-    for (int drawer = 0; drawer <= 2; ++drawer) {
+    const std::string sql = Format("SELECT * FROM TillTotals WHERE TotType=%d AND TillNo=%d", totType, till);
+    for (int ok = data.MoveFirst(sql.c_str()); ok; ok = data.MoveNext(1)) {
+      std::string field;
       int32_t index = 0;
       totrec_def rec;
-      for (bool more = data.FirstTot(totType, till, drawer, field, index, rec); more; more = data.NextTot(index, rec))
-        TotRecAdd(byIndex_[index], rec);
+      data.GetField("FieldName", field);
+      data.GetField("FieldIndex", index);
+      data.GetTotals(rec);
+      TotRecAdd(rows_[{brenlo::text::TrimRight(field), index}], rec);
     }
   }
-  totrec_def At(int index) const {
-    auto it = byIndex_.find(index);
-    return it == byIndex_.end() ? totrec_def{} : it->second;
+  totrec_def At(const char* field, int index) const {
+    auto it = rows_.find({field, index});
+    return it == rows_.end() ? totrec_def{} : it->second;
   }
-  totrec_def Sum() const {
-    totrec_def sum;
-    for (const auto& [index, rec] : byIndex_) TotRecAdd(sum, rec);
+  int32_t Sum(const char* field) const {
+    int32_t sum = 0;
+    for (auto it = rows_.lower_bound({field, INT32_MIN}); it != rows_.end() && it->first.first == field; ++it)
+      sum += it->second.amount;
     return sum;
   }
 
  private:
-  std::map<int32_t, totrec_def> byIndex_;
+  std::map<std::pair<std::string, int32_t>, totrec_def> rows_;
 };
 
-std::string MethodName(int number) {
+// The names of the payment methods, read once per report.
+std::map<int, std::string> MethodNames() {
+  std::map<int, std::string> names;
   CPayMeth meth;
-  if (!meth.Equ(number)) return Format("%d: ????", number);
-  return Format("%d: %s", number, meth.GetName(0));
+  for (int ok = meth.MoveFirst("SELECT * FROM PayMeths"); ok && !meth.EndOfFile(); ok = meth.MoveNext())
+    names[meth.m_Rec.PymNo] = meth.GetName(0);
+  return names;
 }
 
 // A line of the cash section when its CR column is on, and not left out for a zero value.
@@ -54,18 +63,20 @@ void OptionalLine(ReportText& out, const char* column, const char* skipColumn, c
   out.Add(ReportAmountLine(label, cents));
 }
 
-void PaymentLines(ReportText& out, int totType, int till) {
+void PaymentLines(ReportText& out, const ReportTotals& totals) {
   out.Add("** Payments **");
-  const FieldTotals payms(totType, till, "payms");
+  const std::map<int, std::string> names = MethodNames();
   int32_t count = 0, value = 0;
   for (int m = 1; m <= kMethods; ++m) {
-    const totrec_def rec = payms.At(m - 1);
+    const totrec_def rec = totals.At("payms", m - 1);
     if (rec.count == 0 && rec.amount == 0) continue;
-    out.Add(ReportCountedLine(MethodName(m), rec.count, rec.amount));
+    auto name = names.find(m);
+    const std::string label = name == names.end() ? Format("%d: ????", m) : Format("%d: %s", m, name->second.c_str());
+    out.Add(ReportCountedLine(label, rec.count, rec.amount));
     count += rec.count;
     value += rec.amount;
   }
-  const int32_t change = FieldTotals(totType, till, "changePays").At(0).amount;
+  const int32_t change = totals.At("changePays", 0).amount;
   const std::string amount = FormatAmount(change);
   out.Add(Format("%-28s %11s", "  Change given:", change >= 1 ? Format("(%s)", amount.c_str()).c_str() : amount.c_str()));
   out.Add(ReportCountedLine(" >>TOTAL", count, value - change));
@@ -79,14 +90,15 @@ int CashReport(int totType, int till, const char* title, const char* kind, bool 
   ReportBegin(kind, till, out);
   ReportSerialLines(out);
   out.Add(kReportRule);
-  out.Add(ReportAmountLine("Gross sales", FieldTotals(totType, till, "sales_gross1").Sum().amount));
-  PaymentLines(out, totType, till);
-  OptionalLine(out, "CRFloat", "CRFloat0Skip", "Float", FieldTotals(totType, till, "flot").Sum().amount);
-  OptionalLine(out, "CRBanked", "CRBanked0Skip", "Banked", FieldTotals(totType, till, "banked").Sum().amount);
-  OptionalLine(out, "CRPaidInOut", "CRPaidInOut0Skip", "Paid in", FieldTotals(totType, till, "paidin").Sum().amount);
-  OptionalLine(out, "CRPaidInOut", "CRPaidInOut0Skip", "Paid out", FieldTotals(totType, till, "paidout").Sum().amount);
-  OptionalLine(out, "CRVariance", nullptr, "Declared", FieldTotals(totType, till, "CashDeclaration").Sum().amount);
-  OptionalLine(out, "CRVariance", nullptr, "Variance", FieldTotals(totType, till, "VarianceTot").Sum().amount);
+  const ReportTotals totals(totType, till);
+  out.Add(ReportAmountLine("Gross sales", totals.Sum("sales_gross1")));
+  PaymentLines(out, totals);
+  OptionalLine(out, "CRFloat", "CRFloat0Skip", "Float", totals.Sum("flot"));
+  OptionalLine(out, "CRBanked", "CRBanked0Skip", "Banked", totals.Sum("banked"));
+  OptionalLine(out, "CRPaidInOut", "CRPaidInOut0Skip", "Paid in", totals.Sum("paidin"));
+  OptionalLine(out, "CRPaidInOut", "CRPaidInOut0Skip", "Paid out", totals.Sum("paidout"));
+  OptionalLine(out, "CRVariance", nullptr, "Declared", totals.Sum("CashDeclaration"));
+  OptionalLine(out, "CRVariance", nullptr, "Variance", totals.Sum("VarianceTot"));
   out.Add(kReportRule);
   for (int i = 0; i < 5; ++i) out.Add("");
   const int rc = ReportOutput(out);
