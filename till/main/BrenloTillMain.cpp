@@ -11,6 +11,7 @@
 #include "till/network/NetworkHooks.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/WifiCommand.h"
+#include "till/payments/Install.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
 #include "till/spooler/Install.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   brenlo::exchange::Install();
   brenlo::interfaces::Install();
   brenlo::accounts::Install();
+  brenlo::payments::Install();
   brenlo::consolidation::Install();
   brenlo::dialogs::Install();
   brenlo::trading::Install();

@@ -13,6 +13,7 @@ struct PaymentHooks {
   int (*doTrading)() = nullptr;                  // 1 when trading ran and ended, 0 when it was refused
   CTransaction* (*liveTransaction)() = nullptr;  // the transaction being paid; null when none
   int (*currentServer)() = nullptr;              // the server logged on; 0 none
+  int (*authorise)(int function) = nullptr;      // a server with the right to the function; 0 refused
   int32_t (*gratuityEnter)() = nullptr;          // the gratuity typed for a gratuity method; 0 none
   int (*getPayVatCreditRate)(int method) = nullptr;   // VAT index of method 1..50, -1 none
   void (*removePayGuide)() = nullptr;

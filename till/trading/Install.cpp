@@ -82,6 +82,7 @@ void Install() {
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);
+  PaymentHooksGet().authorise = &NetRetryAuthorisation;
 }
 
 }  // namespace brenlo::trading

@@ -12,7 +12,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/payments/reports/Reports.h"
 #include "till/payments/session/Session.h"
-#include "till/spooler/SpoolWriter.h"
+#include "till/spooler/SpoolFiles.h"
 
 using brenlo::text::Format;
 
@@ -80,13 +80,9 @@ int ReportOutput(const ReportText& report) {
   }
   std::string printer;
   CfgTillGetString("PrRpt", printer);
-  using namespace brenlo::spooler;
-  SpoolJob* job = spoolw_open(printer.c_str());
-  if (!job) {
-    LogPrintf("Report %s: no report printer (%s)", report.kind.c_str(), printer.c_str());
+  if (brenlo::spooler::SpoolTextFile(path, printer.c_str()) != 0) {
+    LogPrintf("Report %s: not printed on %s", report.kind.c_str(), printer.c_str());
     return 0;
   }
-  for (const std::string& line : report.lines) SpoolWrite(job, line + "\n");
-  SpoolAttr(job, "cut");
-  return spoolw_close(job, 1) == 0 ? 1 : 0;
+  return 1;
 }

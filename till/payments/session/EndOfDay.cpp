@@ -14,6 +14,7 @@
 #include "till/payments/session/DayServices.h"
 #include "till/payments/session/Session.h"
 #include "till/screen/MsgBox.h"
+#include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolWait.h"
 #include "till/transaction/GlobalStatus.h"
 
@@ -35,6 +36,7 @@ class DayEndScope {
 
 // The day report and the reports the system row's RepFlags choose.
 void DayReports() {
+  brenlo::spooler::CReportBatch batch;
   DayReport();
   const int flags = CachedCfgSys.RepFlags;
   if (flags & 0x02) ProductSalesReport(1);

@@ -13,6 +13,7 @@
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
 #include "till/screen/MsgBox.h"
+#include "till/spooler/SpoolOptions.h"
 
 namespace {
 constexpr int kPeriod2 = 3;
@@ -58,6 +59,7 @@ int Period2EnableUpdate() {
 }
 
 int Period2Reports() {
+  brenlo::spooler::CReportBatch batch;
   const int flags = CachedCfgSys.RepFlags;
   if (flags & 0x100) ProductSalesReport(kPeriod2);
   if (flags & 0x200) DeptSalesReport(kPeriod2);

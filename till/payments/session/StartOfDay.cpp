@@ -5,6 +5,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/opdb/DayTotals.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
@@ -76,6 +77,9 @@ int StartOfDay() {
   const int dow = TradingDayOfWeek(-1);
   DayCall("VatShiftStartOfDay", Day().vatShiftStartOfDay);
   ClearWeekdayTotals(dow);
+  // The day totals of all tills, once per started day (a slave's first "NEWDAY" of the day then finds
+  // them cleared and leaves the sales folded since).
+  DayTotalsNewDay();
   Period2EnableUpdate();
   if (vars.Value("Period2End", 0) == 1) {
     Period2TotalsClear();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "till/consolidation/Consol.h"
+#include "till/opdb/DayTotals.h"
 #include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/SessionEvents.h"
@@ -186,6 +188,8 @@ TEST_F(SessionTest, EndOfDayOnTheWeeksLastDayEndsTheWeek) {
   EXPECT_EQ(1, day.EODcnt);
   Clock() += 3600;
   ASSERT_EQ(0, StartOfDay());   // the same date again: the day's row counts a second end of day
+  CTillData().TotSet(1, 0, 0, "payms", 0, int32_t{1250}, 1.0);
+  CTillData().TotSet(1, 0, 0, "changePays", 0, int32_t{50}, 1.0);
   ASSERT_EQ(0, EndOfDay());
   ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
   EXPECT_EQ(2, day.EODcnt);
@@ -253,4 +257,35 @@ TEST_F(SessionTest, PeriodTwoEndsOnlyAfterTheDayWithADate) {
   Fake().Touch("MSGBOX.BUTS", 2);   // do not clear at the start of day
   EXPECT_EQ(1, Period2End());
   EXPECT_EQ(0, CTillVars().Value("Period2End", 0));
+}
+
+TEST_F(SessionTest, DayTotalsAreClearedOncePerStartedDay) {
+  CTillData().TotSet(1, 2, 0, "payms", 0, int32_t{900}, 1.0);   // yesterday's
+  ASSERT_EQ(0, StartOfDay());
+  EXPECT_EQ(0, Total(1, 2, 0, "payms", 0));
+  CTillData().TotSet(1, 2, 0, "payms", 0, int32_t{1250}, 1.0);   // folded after the start of day
+  EXPECT_EQ(0, DayTotalsNewDay());                                // till 3's "NEWDAY"
+  EXPECT_EQ(1250, Total(1, 2, 0, "payms", 0));
+  CTillVars().Set("NewDayCleared", 0, "20240104090000");          // a marker of an older day
+  EXPECT_EQ(1, DayTotalsNewDay());
+  EXPECT_EQ(0, Total(1, 2, 0, "payms", 0));
+  EXPECT_EQ(0, DayTotalsNewDay());
+}
+
+TEST_F(SessionTest, ClearAllSalesNeedsTheAuthorityAndTwoYeses) {
+  EXPECT_EQ(0, ClearAllSales());   // no authorisation service: refused, nothing asked
+  PaymentHooksGet().authorise = [](int) { return 1; };
+  Fake().Touch("MSGBOX.BUTS", 0);
+  Fake().Touch("MSGBOX.BUTS", 2);   // No to the second question
+  EXPECT_EQ(0, ClearAllSales());
+  EXPECT_EQ("Are you sure?\nAll sales data will be lost", Fake().Text("MSGBOX.MSG", 0));
+  // No consolidation thread takes the request: its wait runs out on a clock that moves by itself.
+  static long long consolNow = 0;
+  brenlo::consolidation::ConsolClockSet([] { return consolNow += 5; });
+  Fake().Touch("MSGBOX.BUTS", 0);
+  Fake().Touch("MSGBOX.BUTS", 0);
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, ClearAllSales());
+  brenlo::consolidation::ConsolClockSet(nullptr);
+  EXPECT_EQ("Clear All Sales failed (-3)", Fake().Text("MSGBOX.MSG", 0));
 }
