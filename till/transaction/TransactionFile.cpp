@@ -76,6 +76,9 @@ void PutExtString(std::vector<uint8_t>& out, const std::string& s) {
 // --- the file image ----------------------------------------------------------------------------
 
 std::vector<uint8_t> CTransaction::Serialize() {
+  // The image is always in the current layout, so it carries the current version even when the
+  // transaction was loaded from an older file.
+  head.StructVersion = kTrnVersion;
   SyncCounts();
   uint16_t strFlags = (email_.empty() ? 0 : 1) | (wifiCode_.empty() ? 0 : 2);
   uint32_t extSize = 0;

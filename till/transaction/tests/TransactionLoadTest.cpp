@@ -103,6 +103,12 @@ TEST_P(TransactionOldVersion, LoadsAndConvertsThenSavesAsCurrentVersion) {
   EXPECT_EQ(2u, back.Gates().Count());
   EXPECT_EQ(2, back.ReasonCount());
 
+  // Its file image is in the current layout and says so (an old number over a new body would load as
+  // garbage).
+  const std::vector<uint8_t> image = back.Serialize();
+  ASSERT_GE(image.size(), 2u);
+  EXPECT_EQ(0xAA18, image[0] | image[1] << 8);
+
   // Saved again, it is a current file that loads back equal.
   ASSERT_TRUE(back.Save(1));
   EXPECT_EQ(0xAA18, back.head.StructVersion);
@@ -167,8 +173,9 @@ std::string Cut(std::string s, size_t n) { return s.substr(0, s.size() - n); }
 const std::vector<BrokenFile>& BrokenFiles() {
   static const std::vector<BrokenFile> cases = {
       {"HeaderShort", trnerr::kHeaderShort, [](CTransaction& t) { return ImageOf(t).substr(0, 100); }},
-      {"UnknownVersion", trnerr::kVersion, [](CTransaction& t) { t.head.StructVersion = 0xAA19; return ImageOf(t); }},
-      {"VersionBelowOldest", trnerr::kVersion, [](CTransaction& t) { t.head.StructVersion = 0xAA0F; return ImageOf(t); }},
+      // The version is the header's first two bytes (little-endian); the image itself is always current.
+      {"UnknownVersion", trnerr::kVersion, [](CTransaction& t) { return "\x19\xAA" + ImageOf(t).substr(2); }},
+      {"VersionBelowOldest", trnerr::kVersion, [](CTransaction& t) { return "\x0F\xAA" + ImageOf(t).substr(2); }},
       {"ExtensionShort", trnerr::kExtShort, [](CTransaction& t) { return ImageOf(t).substr(0, 195 + 50); }},
       {"ExtendedStringsTooLarge", trnerr::kExtTooLarge, [](CTransaction& t) {
          std::string s = ImageOf(t);
