@@ -40,7 +40,7 @@ bool WordIs(const std::string& word, const char* value) {
   return brenlo::text::EqualNoCase(word, value);
 }
 
-int IntOf(const CKWScreen& s, const std::string& word) { return int(std::trunc(s.EvalExpr(word))); }
+int IntOf(const CKWScreen& s, const std::string& word) { return WholeNumber(s.EvalExpr(word)); }
 
 // The header of "PANN", "PANNTEM" and "FLOOR": name and rectangle; false for fewer than six words.
 struct PanelHeader {
@@ -85,11 +85,11 @@ class PanelBlockReader {
 
  private:
   int X(const std::string& w) const {
-    return b_.absolute ? int(std::trunc(s_.EvalExpr(w) * s_.screenWidth / 1024.0))
+    return b_.absolute ? Coordinate(s_.EvalExpr(w) * s_.screenWidth / 1024.0)
                        : s_.EvalCoord(w, b_.panel.rect.right - b_.panel.rect.left + 1);
   }
   int Y(const std::string& w) const {
-    return b_.absolute ? int(std::trunc(s_.EvalExpr(w) * s_.screenHeight / 1024.0))
+    return b_.absolute ? Coordinate(s_.EvalExpr(w) * s_.screenHeight / 1024.0)
                        : s_.EvalCoord(w, b_.panel.rect.bottom - b_.panel.rect.top + 1);
   }
   CButZone& Zone(int n) { return b_.templ.zones[size_t(n)]; }
@@ -119,7 +119,7 @@ void PanelBlockReader::ZoneProperty(const std::string& property, int zone, const
     size_t used = 0;
     double size = LeadingNumber(value, &used);
     std::string letters = value.substr(used);
-    if (size > 0.5) z.fontSize = float(size);
+    if (size > 0.5) z.fontSize = float(std::min(size, 4096.0));   // no font is drawn larger
     if (!letters.empty())
       z.style = uint16_t((letters.find('B') != std::string::npos ? 1 : 0) |
                          (letters.find('I') != std::string::npos ? 2 : 0));
@@ -444,7 +444,7 @@ void CKWScreen::ReadItemsBlock(const std::string& header) {
     std::string keyword, body;
     SplitKeyword(line, keyword, body);
     if (keyword == "ENDPAN") break;
-    if (keyword == "SCROLL") panel.scroll = int32_t(std::trunc(EvalExpr(body)));
+    if (keyword == "SCROLL") panel.scroll = WholeNumber(EvalExpr(body));
   }
   AddPanel(std::move(owned), 1);
   panel.Create();
@@ -462,7 +462,7 @@ void CKWScreen::ReadFloorBlock(const std::string& header) {
   CKWFloor& panel = *owned;
   panel.name = h.name;
   panel.rect = h.rect;
-  panel.colourIndex = int32_t(std::trunc(EvalExpr(h.colour)));
+  panel.colourIndex = WholeNumber(EvalExpr(h.colour));
   panel.screen = this;
   if (singlePanel) MoveToSingleCorner(panel.rect);
   std::string line;

@@ -1,8 +1,10 @@
 // The line syntax of the GUI definition file: variables, text substitution, expressions,
 // conditional directives, coordinates, colour numbers, the palette and colour files, the screen
 // record, the settings file beside it and the font alias sections.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 #include "platform/paths/Paths.h"
@@ -47,6 +49,17 @@ void SplitKeyword(const std::string& line, std::string& keyword, std::string& re
   rest.erase(0, b);
   size_t c = rest.find_first_not_of(" \t");
   rest = c == std::string::npos ? std::string() : rest.substr(c);
+}
+
+int WholeNumber(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+  return static_cast<int>(std::trunc(value));
+}
+
+int Coordinate(double value) {
+  return std::clamp(WholeNumber(value), -kMaxCoordinate, kMaxCoordinate);
 }
 
 double LeadingNumber(const std::string& word, size_t* used) {
@@ -124,7 +137,7 @@ double EvalFrom(const std::string& text, size_t& i, const std::map<std::string, 
   return result;
 }
 
-int IntExpr(const CKWScreen& s, const std::string& text) { return int(std::trunc(s.EvalExpr(text))); }
+int IntExpr(const CKWScreen& s, const std::string& text) { return WholeNumber(s.EvalExpr(text)); }
 
 bool StartsWithDigit(const std::string& w) {
   return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
@@ -259,9 +272,9 @@ bool CKWScreen::EvalDirective(std::string& line) {
 
 int CKWScreen::EvalCoord(const std::string& word, int extent) const {
   if (word.empty()) return 0;
-  if (word[0] == 'A') return IntExpr(*this, word.substr(1));
-  if (word[0] == 'B') return extent - IntExpr(*this, word.substr(1));
-  return int(std::trunc(EvalExpr(word) * extent / 100.0));
+  if (word[0] == 'A') return Coordinate(EvalExpr(word.substr(1)));
+  if (word[0] == 'B') return Coordinate(extent - double(Coordinate(EvalExpr(word.substr(1)))));
+  return Coordinate(EvalExpr(word) * extent / 100.0);
 }
 
 int CKWScreen::EvalColour(const std::string& word) const {

@@ -17,5 +17,12 @@ std::vector<std::string> Words(const std::string& text);
 void SplitKeyword(const std::string& line, std::string& keyword, std::string& rest);
 // A decimal number from the start of a word (digits, a point, further digits); 0 otherwise.
 double LeadingNumber(const std::string& word, size_t* used = nullptr);
+// A computed value as a whole number: truncated, and held to the range of int (a file can write any
+// number; 0 for one that is not a number).
+int WholeNumber(double value);
+// A position or size on the screen: a whole number held within +-kMaxCoordinate, so that the sums of
+// a row of cells stay within int.
+constexpr int kMaxCoordinate = 500000;
+int Coordinate(double value);
 
 }  // namespace brenlo::touch

@@ -26,7 +26,10 @@ TEST(DefinitionSyntax, CoordinatesAndColourNumbers) {
   struct Coord { const char* word; int extent; int value; };
   const Coord coords[] = {{"B10", 800, 790}, {"25", 600, 150}, {"A$W/2", 800, 50},
                           {"", 800, 0},      {"A7", 600, 7},   {"33", 800, 264},
-                          {"b10", 800, 0}};
+                          {"b10", 800, 0},
+                          // a position beyond any screen is held to the largest one, not wrapped
+                          {"A99999999999", 800, 500000}, {"-99999999999", 600, -500000},
+                          {"B99999999999", 800, 800 - 500000}};
   for (const Coord& c : coords) EXPECT_EQ(s.EvalCoord(c.word, c.extent), c.value) << c.word;
   struct Colour { const char* word; int base0; int base1; };
   const Colour colours[] = {{"0", 0, 0}, {"1", 1, 0}, {"5", 5, 4}, {"-1", -1, -1}, {"2+3", 5, 4}};
