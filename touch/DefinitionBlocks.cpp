@@ -162,8 +162,10 @@ void PanelBlockReader::Cells(const std::string& line) {
       number = panel.cells[j]->cellNumber + 1;
     break;
   }
-  if (rows > 0 && columns > 0 && rows * columns <= kMaxCellsPerLine &&
-      int(panel.cells.size()) + rows * columns <= kMaxCellsPerPanel) {
+  // Counted in 64 bits: a file can write any number of rows and columns.
+  const int64_t cellCount = int64_t{rows} * columns;
+  if (rows > 0 && columns > 0 && cellCount <= kMaxCellsPerLine &&
+      int64_t(panel.cells.size()) + cellCount <= kMaxCellsPerPanel) {
     KWTRect rowStart = t.rect;
     bool first = true;
     for (int r = 0; r < rows; ++r) {

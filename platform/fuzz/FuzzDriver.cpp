@@ -129,7 +129,17 @@ class Mutator {
   size_t maxLen_;
 };
 
+// With FUZZ_LAST_INPUT set, every input is written there before it runs, so the one that killed the
+// process (a crash, a hang, memory running out) can be found and run again.
+void KeepLastInput(const Bytes& b) {
+  static const char* path = std::getenv("FUZZ_LAST_INPUT");
+  if (!path) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 void RunOne(const Bytes& b) {
+  KeepLastInput(b);
   // A copy of exactly the input's size, so that reading past its end is an error the sanitizers see.
   std::unique_ptr<uint8_t[]> copy(new uint8_t[b.size() ? b.size() : 1]);
   if (!b.empty()) std::memcpy(copy.get(), b.data(), b.size());
@@ -141,7 +151,8 @@ void RunOne(const Bytes& b) {
 int main(int argc, char** argv) {
   if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-help=1"))) {
     std::printf("usage: %s [-runs=N] [-seed=S] [-max_len=M] corpus-folder-or-file...\n"
-                "Runs every seed once, then N inputs mutated from them (default 1000).\n", argv[0]);
+                "Runs every seed once, then N inputs mutated from them (default 1000).\n"
+                "FUZZ_LAST_INPUT=<file> keeps each input there before it runs.\n", argv[0]);
     return 0;
   }
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);

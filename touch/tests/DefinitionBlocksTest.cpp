@@ -34,6 +34,16 @@ std::string Numbers(const CKWPanelPlus& panel) {
   return out;
 }
 
+TEST_F(DefinitionBlocks, ALineOfTooManyCellsIsLeftOutWhateverItsCounts) {
+  // 2 x 99999999999 would wrap a 32-bit count to a small one; 3000 x 1 is over a line's 2000.
+  ASSERT_EQ(Open("PANN TOP 0 0 100 50 2\nPOSITION 0 0 10 10\nCELL BIG 2 99999999999\nCELL LONG 3000 1\n"
+                 "CELL KEY 1 2\nENDPAN\n"),
+            1);
+  CKWPanelPlus* top = CellsPanel("TOP");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(Numbers(*top), "KEY0 KEY1 ");
+}
+
 TEST_F(DefinitionBlocks, CellsAreMadeRowByRowFromThePositionAndPeriod) {
   ASSERT_EQ(Open("PANN TOP 0 0 100 50 2\nPOSITION 0 0 100 50\nPERIOD 110 60\nCELL KEY 2 3\n"
                  "CELL KEY 1 2\nENDPAN\n"),
