@@ -5,9 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/net/TcpSocket.h"
 #include "till/printing/Install.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/bodies/Bodies.h"
+#include "till/spooler/IpPrinter.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/Spooler.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 using namespace saletest;
@@ -104,29 +111,84 @@ TEST_F(ReceiptTest, AVoidedSaleGetsTheVoidReceipt) {
   EXPECT_EQ(std::string::npos, job.find("TOTAL DUE"));
 }
 
-// A sale of the demo site at a fixed time: the receipt's job text as committed.
-TEST_F(ReceiptTest, ADemoSaleRendersExactlyAsCommitted) {
-  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
-  Sql("UPDATE CfgSys SET Name1='The Brenlo Arms', Name2='1 High Street', Vatr='GB 123 4567 89', Vatv1=20 WHERE Numb=1");
-  Sql("UPDATE CfgTills SET VatRct=1, RMess1='Thank you', RMess2='Please call again' WHERE TillNo=3");
-  Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
-  Product(1001, "Pint of Lager", {520}, 2);
-  Product(3001, "Fish and Chips", {1250}, 2);
-  PayMeth(1, true, true);
+// A sale of the demo site at a fixed time.
+class DemoReceiptTest : public ReceiptTest {
+ protected:
+  static std::unique_ptr<CTransaction> DemoSale();
+};
+
+std::unique_ptr<CTransaction> DemoReceiptTest::DemoSale() {
+  SaleTest::Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  SaleTest::Sql("UPDATE CfgSys SET Name1='The Brenlo Arms', Name2='1 High Street', Vatr='GB 123 4567 89', Vatv1=20 WHERE Numb=1");
+  SaleTest::Sql("UPDATE CfgTills SET VatRct=1, RMess1='Thank you', RMess2='Please call again' WHERE TillNo=3");
+  SaleTest::Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
+  SaleTest::Sql("INSERT INTO Products (PLU, Description, Dept, ProdType, ProdCat, PriceType, Price1) VALUES (1001, 'Pint of Lager', 1, 0, 1, 2, 5.20)");
+  SaleTest::Sql("INSERT INTO Products (PLU, Description, Dept, ProdType, ProdCat, PriceType, Price1) VALUES (3001, 'Fish and Chips', 1, 0, 1, 2, 12.50)");
+  SaleTest::Sql("DELETE FROM PayMeths WHERE PymNo=1");
+  SaleTest::Sql("INSERT INTO PayMeths (PymNo, Name, OverTender, Change, PaymentType, ChangeAsCashback) VALUES (1, 'Pay1', 1, 1, 0, 0)");
   const float rates[6] = {20, 5, 0, 0, 0, 0};
   tranenv::SetConfiguredVatRates(rates);
-  auto t = Begun(12);
+  auto t = SaleTest::Begun(12);
   t->head.ncovers = 2;
-  ASSERT_TRUE(t->AddProductItem(1001, 2, 0, 0, 1, 0, 0, 0));
-  ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
-  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
-  ASSERT_TRUE(t->VoidItem(2));
-  ASSERT_TRUE(t->AddPayment(1, 3000, 0, 0));
+  EXPECT_TRUE(t->AddProductItem(1001, 2, 0, 0, 1, 0, 0, 0));
+  EXPECT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+  EXPECT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  EXPECT_TRUE(t->VoidItem(2));
+  EXPECT_TRUE(t->AddPayment(1, 3000, 0, 0));
   t->head.DateTimeStart = t->head.DateTimeEnd = 1765980000;   // 17/12/25 14:00:00 UTC
-  std::ifstream in(std::string(BRENLO_SOURCE_DIR) + "/till/printing/tests/data/DemoReceipt.txt", std::ios::binary);
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(expected.str(), Rendered(*t));
+  return t;
+}
+
+std::string Committed(const std::string& name) {
+  std::ifstream in(std::string(BRENLO_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The demo sale's receipt: its job text as committed.
+TEST_F(DemoReceiptTest, ADemoSaleRendersExactlyAsCommitted) {
+  auto t = DemoSale();
+  EXPECT_EQ(Committed("till/printing/tests/data/DemoReceipt.txt"), Rendered(*t));
+}
+
+// The same receipt printed: the bytes a network printer of the demo site's model receives, as committed.
+TEST_F(DemoReceiptTest, ADemoReceiptReachesTheNetworkPrinterAsCommitted) {
+  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", Committed("scripts/demo-site/PRINTER.DEF")));
+  brenlo::net::TcpSocket listener, peer;
+  ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
+  brenlo::spooler::SetIpPrinterPort(listener.LocalPort());
+  Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
+  Sql("INSERT INTO Printers (TillNo, Name, Active, Port, Type, Link) VALUES (3, 'RECEIPT', 1, '127.0.0.1', 'TM-T88', 5)");
+  auto t = DemoSale();
+  ASSERT_EQ(1, CTransaction::CReceipt(*t).Print());
+  ASSERT_EQ(0, brenlo::spooler::PrinterListLoad(3));
+  std::string received;
+  brenlo::spooler::spoolr_look();
+  for (int i = 0; i < 3000 && brenlo::paths::FileExists(root_->Path("SPOOL/003/RECEIPT/030001.SP1")); ++i) {
+    if (i % 20 == 0) brenlo::spooler::spoolr_look();
+    brenlo::spooler::spoolr_do();
+    brenlo::spooler::SpoolTimersTick(10);
+    if (!peer.IsOpen()) listener.Accept(peer);
+    char buf[512];
+    int err = 0;
+    for (int n; peer.IsOpen() && (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
+      for (int k = 0; k < n; ++k) {
+        if (k + 2 < n && buf[k] == 0x10 && buf[k + 1] == 0x04) {   // a status request: "ready"
+          peer.Send("\x12", 1, &err);
+          k += 2;
+        } else {
+          received += buf[k];
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  brenlo::spooler::PrinterListFree();
+  brenlo::spooler::IPPrintersClose();
+  brenlo::spooler::SetIpPrinterPort(9100);
+  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("SPOOL/003/RECEIPT/030001.SP1"))) << "printed and deleted";
+  EXPECT_EQ(Committed("till/printing/tests/data/DemoReceipt.bin"), received);
 }
 
 }  // namespace
