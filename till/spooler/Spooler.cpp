@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <cstdio>
 #include <sstream>
 #include <strings.h>
@@ -11,6 +12,8 @@
 #include "platform/paths/Paths.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "platform/text/Text.h"
 #include "till/spooler/FileTarget.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/base/TillLookups.h"
@@ -93,7 +96,17 @@ void Printed(PrinterEntry& p, bool report) {
   const int sender = p.sendingTill, job = p.jobNo;
   CloseJob(p);
   if (!path.empty()) {
-    if (int e = file::FileRemove(path); e != 0) LogPrintf("spoolr_do deletion error %d %s", e, path.c_str());
+    if (int e = file::FileRemove(path); e != 0) {
+      // A job left behind would print again: a few more tries before the spooler goes on.
+      LogPrintf("spoolr_do deletion error %d %s", e, path.c_str());
+      bool gone = false;
+      for (int tries = 0; tries < 5 && !gone; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gone = file::FileRemove(path) == 0;
+        if (!gone && tries == 0) LogPrintf("spoolr_do deletion failed (1) %s", path.c_str());
+      }
+      if (!gone) LogPrintf("spoolr_do deletion failed (2) - continuing");
+    }
   }
   SlipIdle(p);
   if (p.redirected) LogPrintf("spoolr_do %s prints again", p.name.c_str());
@@ -149,6 +162,15 @@ bool SpoolRedirectJob(PrinterEntry& p) {
   return true;
 }
 
+// "SPOOLXLOG": 1 or 2 log each job started and ended; 2 also keeps a copy of each job started in
+// "DATA\LOG\SPOOL".
+int SpoolLogLevel() {
+  int v = 0;   // read afresh: only when a job starts or ends
+  IniGetInt(nullptr, "SPOOLXLOG", &v);
+  if (v == 2) paths::MakeDirs(paths::Map("DATA\\LOG\\SPOOL"));
+  return v;
+}
+
 int RunProcedure(PrinterEntry& p) {
   switch (p.row.Link) {
     case kLinkFile: return spoolr_do_file(p);
@@ -189,6 +211,14 @@ int spoolr_look() {
       continue;
     }
     ++started;
+    const int level = SpoolLogLevel();
+    if (level) LogPrintf("spoolr_open found fid=%d %s", jobNo, p.name.c_str());
+    if (level == 2) {
+      const std::string copy = paths::Map(text::Format("DATA\\LOG\\SPOOL\\%03d_%s_%02x%04x.TXT", OwnerTill(p), p.name.c_str(),
+                                                     sender & 0xFF, jobNo & 0xFFFF));
+      std::vector<uint8_t> data;
+      if (!copy.empty() && file::ReadWholeFile(folder + "/" + name, data)) file::WriteFileAtomic(copy, data.data(), data.size());
+    }
   }
   return started;
 }
@@ -206,6 +236,10 @@ int spoolr_do() {
     }
     const int result = RunProcedure(p);
     if (result == -1) continue;
+    if (SpoolLogLevel()) {
+      if (result == 0) LogPrintf("spoolr_do %s print OK %s", p.name.c_str(), p.jobFile.c_str());
+      else LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
+    }
     if (result == 0) {
       Printed(p, true);
     } else if (p.row.Link == kLinkSink) {

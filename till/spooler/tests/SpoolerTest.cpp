@@ -343,3 +343,20 @@ TEST_F(SpoolTest, AFailedPrintersJobMovesToItsAlternate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, TheExtraLogKeepsACopyOfEachJobStarted) {
+  ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\nSPOOLXLOG=2\r\n"));
+  SetTillSettingsPath(root_->Path("Orvant.INI"));
+  Printer("EXPORT", 4, "");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00EXPORT", {"FILE001,=DATA\\X.TXT", "kept"});
+  PrintAll("EXPORT");
+  SetTillSettingsPath("");
+  EXPECT_EQ("FILE001,=DATA\\X.TXT\r\nkept\r\n", root_->Read("DATA/LOG/SPOOL/001_EXPORT_010001.TXT"));
+  EXPECT_EQ(1, LogCount("spoolr_open found fid=1 EXPORT"));
+  EXPECT_EQ(1, LogCount("spoolr_do EXPORT print OK 010001.SP1"));
+}
+
+}  // namespace
