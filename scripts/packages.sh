@@ -2,7 +2,7 @@
 BRENLO_PACKAGES="build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev libpugixml-dev nettle-dev libzip-dev libcurl4-openssl-dev
-  qt6-base-dev libgl1-mesa-dev fonts-dejavu-core fonts-liberation
+  qt6-base-dev libgl1-mesa-dev libxcb1-dev fonts-dejavu-core fonts-liberation
   socat python3 7zip"
 
 brenlo_install_packages() {

@@ -2,12 +2,17 @@
 #include "platform/process/Process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -181,6 +186,67 @@ bool Run(const std::string& program, const std::vector<std::string>& args, int& 
     return false;
   }
   return true;
+}
+
+namespace {
+struct Tracked {
+  std::mutex lock;
+  std::map<int, bool> running;   // pid -> still running
+};
+Tracked& TrackedChildren() {
+  static Tracked* t = new Tracked;
+  return *t;
+}
+}  // namespace
+
+bool StartTracked(const std::string& program, const std::vector<std::string>& args, int* pid, std::string* error,
+                  const ProcessOptions& options) {
+  std::vector<std::string> argv;
+  if (!CommandLine(program, args, argv, error)) return false;
+  pid_t child = 0;
+  if (!SpawnProcess(std::move(argv), true, options, &child, error)) return false;
+  {
+    std::lock_guard<std::mutex> hold(TrackedChildren().lock);
+    TrackedChildren().running[child] = true;
+  }
+  std::thread([child] {
+    WaitForExit(child);
+    std::lock_guard<std::mutex> hold(TrackedChildren().lock);
+    TrackedChildren().running[child] = false;
+  }).detach();
+  if (pid) *pid = child;
+  return true;
+}
+
+bool StillRunning(int pid) {
+  std::lock_guard<std::mutex> hold(TrackedChildren().lock);
+  auto it = TrackedChildren().running.find(pid);
+  return it != TrackedChildren().running.end() && it->second;
+}
+
+bool Terminate(int pid, int waitMs) {
+  if (!StillRunning(pid)) return true;
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  for (int waited = 0; waited < waitMs; waited += 10) {
+    if (!StillRunning(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return !StillRunning(pid);
+}
+
+std::vector<int> ProcessesRunning(const std::string& diskPath) {
+  std::vector<int> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", linkError);
+    if (linkError) continue;
+    if (text::EqualNoCase(exe.string(), diskPath)) out.push_back(std::stoi(name));
+    if (out.size() >= 1024) break;
+  }
+  return out;
 }
 
 }  // namespace brenlo::process

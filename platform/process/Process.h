@@ -35,4 +35,14 @@ bool Run(const std::string& program, const std::vector<std::string>& args, int& 
 bool CommandLine(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& argv,
                  std::string* error = nullptr);
 
+// Starts the program as Start does and keeps watching it: *pid receives its process id.
+bool StartTracked(const std::string& program, const std::vector<std::string>& args, int* pid,
+                  std::string* error = nullptr, const ProcessOptions& options = {});
+// Whether a program started by StartTracked still runs.
+bool StillRunning(int pid);
+// Ends a program started by StartTracked (killed) and waits up to waitMs for it; true when it ended.
+bool Terminate(int pid, int waitMs);
+// The processes (at most 1024) whose program file is diskPath, compared without regard to case.
+std::vector<int> ProcessesRunning(const std::string& diskPath);
+
 }  // namespace brenlo::process

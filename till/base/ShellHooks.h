@@ -72,6 +72,10 @@ struct ShellHooks {
   void (*dataMonStartSecond)() = nullptr;
   void (*dataMonStop)() = nullptr;
   void (*billboardClose)() = nullptr;
+  // The banner marquee over the touch screen window (the till's Qt windows): made and started with its
+  // text and colour (a Windows colour value); closed with what the first call gave.
+  void* (*bannerOpen)(void* screenWindow, const char* text, unsigned colour) = nullptr;
+  void (*bannerClose)(void* banner) = nullptr;
   void (*tableGroupingStopMonitor)() = nullptr;
   void (*opdbOpenPool)(const char* connect) = nullptr;
   void (*opdbCloseAll)() = nullptr;

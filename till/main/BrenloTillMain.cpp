@@ -19,6 +19,9 @@
 #include "till/screen/MsgBox.h"
 #include "till/shell/App.h"
 #include "till/trading/Install.h"
+#ifdef BRENLO_WINDOWS
+#include "till/windows/Install.h"
+#endif
 
 namespace {
 
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
   brenlo::consolidation::Install();
   brenlo::dialogs::Install();
   brenlo::trading::Install();
+#ifdef BRENLO_WINDOWS
+  brenlo::windows::Install();
+#endif
   brenlo::shell::Install();
   OpdbInstallShellHooks();
   WifiRegisterNetHandler();

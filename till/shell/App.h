@@ -93,6 +93,7 @@ class COrvantApp {
   int m_ResDiary = 0;
   int m_CustomersMode = 0;
   int m_ScreenOpen = 0;
+  void* m_Banner = nullptr;   // the marquee while a banner runs
   int m_StartDelay = 0;
   int m_ExitCode = 0;
 

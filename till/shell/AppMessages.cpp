@@ -123,8 +123,27 @@ void COrvantApp::OnFatalError(int code, const std::string& reason) {
 
 void COrvantApp::OnBanner(intptr_t wParam, intptr_t lParam) {
   if (wParam != 0) return;
-  // the marquee window lives on the touch screen; without one there is nothing to show
-  if (lParam == 1 && m_ScreenOpen) LogPrintf("Banner on");
+  ShellHooks& h = Hooks();
+  if (m_Banner) {
+    if (h.bannerClose) h.bannerClose(m_Banner);
+    m_Banner = nullptr;
+  }
+  int enable = 0;
+  if (lParam != 1 || !CfgTillGetInt("BannerEnable", &enable) || !enable) return;
+  int useSystem = 1;
+  CfgTillGetInt("BannerUseSystem", &useSystem);
+  std::string text;
+  if (useSystem) CfgSysGetString("BannerText", text);
+  else CfgTillGetString("BannerText", text);
+  if (text.empty()) return;
+  int colour = 0x00FF00;
+  CfgTillGetInt("BannerColour", &colour);
+  void* screen = TouchScreenWindow();
+  if (!h.bannerOpen || !screen) {
+    LogPrintf("Banner: no banner window on this till");
+    return;
+  }
+  m_Banner = h.bannerOpen(screen, text.c_str(), static_cast<unsigned>(colour));
 }
 
 void COrvantApp::OnLineDisplayReady(intptr_t wParam, intptr_t lParam) {

@@ -52,6 +52,11 @@ int TouchScreenHandle() {
   return Kwt().KWTGetScreenHandle && Kwt().KWTGetScreenHandle(&handle) && handle ? 1 : 0;
 }
 
+void* TouchScreenWindow() {
+  KWTWindow handle = nullptr;
+  return Kwt().KWTGetScreenHandle && Kwt().KWTGetScreenHandle(&handle) ? handle : nullptr;
+}
+
 void TouchHookKB() {
   if (Kwt().KWTHookKB) Kwt().KWTHookKB();
 }

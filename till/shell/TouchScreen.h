@@ -14,6 +14,8 @@ void TouchSetScrMode(int mode);
 void TouchSetPlatform(int platform);
 int TouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag);
 int TouchScreenHandle();
+// The touch screen's window, null when it is not open.
+void* TouchScreenWindow();
 void TouchHookKB();
 void TouchSetFocus();
 void TouchClose();

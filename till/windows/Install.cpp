@@ -1,0 +1,16 @@
+#include "till/windows/Install.h"
+
+#include "till/base/ShellHooks.h"
+#include "till/dialogs/DialogHooks.h"
+#include "till/windows/Marquis.h"
+#include "till/windows/TextMeasure.h"
+
+namespace brenlo::windows {
+
+void Install() {
+  DialogHooksGet().textWidth = &DialogTextWidth;
+  Hooks().bannerOpen = &BannerOpen;
+  Hooks().bannerClose = &BannerClose;
+}
+
+}  // namespace brenlo::windows
