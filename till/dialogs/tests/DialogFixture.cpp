@@ -5,6 +5,7 @@
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/TouchFacade.h"
+#include "till/dialogs/tools/DialogScript.h"
 #include "till/screen/Touch.h"
 
 namespace dialogstest {
@@ -45,13 +46,7 @@ void AddDialogPanels() {
   t.KWTKBCreate = KbCreate;
   t.KWTKBClose = KbClose;
   t.KWTKBLock = KbLock;
-  Fake().AddPanel("ALPHAKB", {0, 400, 1024, 700}, {{"", 40}});
-  Fake().AddPanel("ALPHAIN", {0, 360, 1024, 400}, {{"LINE", 1}});
-  Fake().AddPanel("DATEPICK", {200, 100, 800, 600},
-                  {{"TITLE", 1}, {"MONTH", 1}, {"DAYS", 42}, {"OK", 1}, {"CANCEL", 1}, {"NEXT", 1}, {"PREV", 1}});
-  Fake().AddPanel("TIMEPICK", {200, 100, 800, 600},
-                  {{"TITLE", 1}, {"HOURS", 24}, {"MINS", 12}, {"LABHOUR", 1}, {"RESULT", 1}, {"OK", 1}, {"CANCEL", 1}});
-  Fake().AddPanel("PRODPICK", {0, 0, 600, 300}, {{"K", 5}, {"SCROLL", 2}});
+  DialogPanelsAdd();
 }
 
 std::vector<int> TakeBeeps() {

@@ -13,10 +13,6 @@ class PLUEditTest : public dialogstest::SiteTest {
  protected:
   void SetUp() override {
     dialogstest::SiteTest::SetUp();
-    Fake().AddPanel("PLULEARN", {0, 0, 800, 300},
-                    {{"TITLE", 1}, {"PLU", 1}, {"DPTNAME", 1}, {"DPTTOG", 2}, {"VATTOG", 2}, {"PBTOG", 2},
-                     {"LABPRCBAND", 1}, {"PROMPT", 1}, {"MSG", 1}, {"BUTS", 3}, {"PLUDESC", 1}, {"DPTNO", 1},
-                     {"VATBAND", 1}, {"PRICE", 1}});
     Fake().AddPanel("PROMPTX1", {10, 40, 400, 100}, {{"", 1}});
     Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
     Sql("UPDATE CfgTills SET PLULearningMode=1, PLUEditMode=0 WHERE TillNo=3");

@@ -55,9 +55,6 @@ class SiteTest : public saletest::SaleTest {
     Fake().Install();
     Fake().AddTradingScreen();
     dialogstest::AddDialogPanels();
-    Fake().AddPanel("PAIDIO_NEW", {100, 100, 600, 500},
-                    {{"TITLE", 1}, {"HDR1", 1}, {"HDR2", 1}, {"HDR3", 1}, {"COL0", 6}, {"COL1", 6}, {"COL2", 6},
-                     {"COL3", 6}, {"PAGE", 2}, {"CLOSE", 1}, {"CANCEL", 1}});
     KWTouch().Reset();
     NumPad() = CNumPad();
     g_AlphaKbOpen = 0;

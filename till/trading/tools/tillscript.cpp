@@ -44,6 +44,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/tools/DialogScript.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
 #include "till/registry/Install.h"
@@ -91,7 +92,8 @@ void Usage() {
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | subtotal |\n"
-               "  tender N | items | paypan | tran\n";
+               "  tender N | items | paypan | tran | dialog FUNCTION ARGS (below)\n"
+            << DialogScriptHelp();
 }
 
 bool OpenSite(const std::string& root, bool create, const std::string& demoSql) {
@@ -275,6 +277,13 @@ bool RunLine(const std::string& line) {
     for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
       std::cout << "entry " << e.TblNo << "." << e.Split << " server " << e.SrvNo << " trn "
                 << CTransaction::FormatTrnNo(e.TrnNo) << " till " << e.TillActive << "\n";
+  } else if (word == "dialog") {
+    std::string rest;
+    std::getline(in, rest);
+    if (!DialogScriptRun(rest, std::cout)) {
+      std::cout << "unknown dialog:" << rest << "\n";
+      return false;
+    }
   } else if (word == "server") {
     std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
               << CurrentTable().number << "\n";
