@@ -548,6 +548,28 @@ void MainFrame::UpdateRowTools() {
   }
 }
 
+void MainFrame::GridKeyPress(int charCode) {
+  if (charCode != 13 || HasSelectedRow()) return;
+  auto list = Adodc1.Recordset();
+  if (!list || !list->IsOpen() || list->IsBOF() || list->IsEOF()) return;
+  grid_.ShowRow(list->Bookmark(), true);
+}
+
+bool MainFrame::GridMouseDown(int button, int element) {
+  if (BatchMode || element == kGridNothing) return false;
+  try {
+    if (button == kGridLeft) {
+      grid_.ClearSelection();
+      if (element == kGridHeader) grid_.ScrollToTop();
+    } else if (button == kGridRight) {
+      UpdateRowTools();
+      return element == kGridCell || element == kGridRow;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 bool MainFrame::CellTip(int band, long bookmark, int column, std::string& text) {
   try {
     auto rs = BandRecordset(band);

@@ -51,7 +51,15 @@ class MainGrid {
   virtual void ShowRow(long bookmark, bool select) {}
   // Whether the grid has an active cell (the Edit menu's Copy).
   virtual bool HasActiveCell() const { return false; }
+  // Clears the active row and unselects every selected row.
+  virtual void ClearSelection() {}
+  // The list's scroll after a left press on a column header: back to its first row.
+  virtual void ScrollToTop() {}
 };
+
+// What lies under the pointer of a press on the main grid.
+enum GridElement : int { kGridNothing = 0, kGridCell = 1, kGridRow = 2, kGridHeader = 3 };
+enum GridButton : int { kGridLeft = 1, kGridRight = 2, kGridMiddle = 4 };
 
 // A main grid without a window: the list and its column widths held in memory (the driver's grid,
 // and the base of test grids). Hidden, it keeps no columns.
@@ -75,6 +83,10 @@ class MemoryGrid : public MainGrid {
     selectedBand = 0;
     selectedBookmark = bookmark;
     if (onSelect) onSelect();
+  }
+  void ClearSelection() override {
+    selectedBand = -1;
+    activeColumn = -1;
   }
   bool ActiveCell(int& band, long& bookmark, int& column) const override {
     if (selectedBand < 0 || activeColumn < 0) return false;
@@ -191,6 +203,11 @@ class MainFrame : public clsDBEvents {
   void OpenSelectedRow();
   void NewRow();
   void UpdateRowTools();
+  // Keys and presses on the grid: Enter with no row selected selects the list's current row; a left
+  // press clears the selection (and on a header scrolls to the top); a right press updates the row
+  // tools and answers true when the Edit menu is to show at the pointer (the press was on a row).
+  void GridKeyPress(int charCode);
+  bool GridMouseDown(int button, int element);
   // The adapter's tip for a cell, asked once per row and column; false when it has none to show.
   bool CellTip(int band, long bookmark, int column, std::string& text);
   ado::Variant OpenedBookmark;

@@ -108,7 +108,7 @@ void BuildToolbars(ToolSet& t, const std::string& productTitle) {
     t.Find(id).group = "Keyboard";
     t.Find(id).tooltip = tip;
   }
-  // 1. The eight menus and the tool that stands in no list.
+  // The eight menus and the tool that stands in no list.
   const std::pair<const char*, const char*> menus[] = {
       {"ID_File", "&File"}, {"ID_Edit", "&Edit"}, {"ID_Configure", "&Configure"}, {"ID_Batch", "&Batch Entry"},
       {"ID_Database", "&Database"}, {"ID_Remote", "&Remote"}, {"ID_Tools", "&Tools"}, {"ID_Help", "&Help"}};
@@ -117,7 +117,7 @@ void BuildToolbars(ToolSet& t, const std::string& productTitle) {
   auto cmd = [&](const char* parent, const char* id, const std::string& caption) { t.AddTool(parent, id, caption, kToolCommand); };
   auto sub = [&](const char* parent, const char* id, const char* caption) { t.AddTool(parent, id, caption, kToolSubmenu); };
   auto sep = [&](const char* parent) { t.AddTool(parent, kSeparatorId, "", kToolSeparator); };
-  // 2.
+  // The batch, file, edit and configuration menus.
   cmd("ID_Batch", "ID_BatchProducts", "Products");
   cmd("ID_Batch", "ID_BatchProductsEdit", "Products Fast Edit");
   cmd("ID_Batch", "ID_BatchTills", "Tills");
@@ -199,7 +199,7 @@ void BuildToolbars(ToolSet& t, const std::string& productTitle) {
   cmd(c, "ID_Attendance", "Time&&Attendance");
   cmd(c, "ID_Customers", "Customers");
   cmd(c, "ID_Rooms", "Rooms");
-  // 3.
+  // The database, remote, tools and help menus.
   cmd("ID_Database", "ID_Logonoff", "&Log in");
   cmd("ID_Database", "ID_DBLocal", "&Connect to Local Database");
   cmd("ID_Database", "ID_DBServer", "&Connect to Server...");
@@ -213,7 +213,7 @@ void BuildToolbars(ToolSet& t, const std::string& productTitle) {
   cmd("ID_Remote", "ID_EOD", "&End of Day");
   cmd("ID_Tools", "ID_ToolsScanner", "&Product scanner...");
   cmd("ID_Help", "ID_HelpAbout", "&About...");
-  // 4.
+  // The menu bar lists the eight menus.
   for (auto [id, caption] : menus) t.Toolbar("SStbmenu").push_back(id);
 }
 

@@ -1,6 +1,7 @@
 // The main window offscreen: placement in twips, the toolbar file's version rule, menus bound to the
 // tool set, status panels, and the main grid's widths and colours at pixels.
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -146,6 +147,50 @@ TEST_F(MainWindowTest, GridWidthsAndColoursAtPixels) {
   main->frame->ToolDo("ID_Groups");
   EXPECT_EQ(main->grid->model0->rowCount(), 1);
   EXPECT_TRUE(main->grid->model0->newRow);
+}
+
+TEST_F(MainWindowTest, GridEnterAndPresses) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Departments");
+  QTableView* v = main->grid->ug1;
+  ASSERT_GT(v->model()->rowCount(), 4);
+  QApplication::processEvents();
+  auto selected = [&] {
+    QModelIndexList rows = v->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -rows.size() - 1;
+  };
+  // Enter with no row selected selects the list's current row; with one selected it changes nothing.
+  main->grid->ClearSelection();
+  main->frame->Adodc1.Recordset()->SetBookmark(3);
+  QTest::keyClick(v, Qt::Key_Return);
+  EXPECT_EQ(selected(), 2);
+  main->frame->Adodc1.Recordset()->SetBookmark(1);
+  QTest::keyClick(v, Qt::Key_Enter);
+  EXPECT_EQ(selected(), 2);
+  // A left press on a cell leaves that row alone selected and opens it.
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(4, 1)).center());
+  EXPECT_EQ(selected(), 4);
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 5);
+  // A left press on a column header clears the selection and scrolls to the top.
+  v->scrollToBottom();
+  QHeaderView* header = v->horizontalHeader();
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+  EXPECT_EQ(selected(), -1);
+  EXPECT_EQ(v->rowAt(0), 0);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+  // In batch mode a press changes nothing.
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 1)).center());
+  ASSERT_EQ(selected(), 1);
+  main->frame->BatchMode = true;
+  EXPECT_FALSE(main->frame->GridMouseDown(kGridLeft, kGridHeader));
+  EXPECT_FALSE(main->frame->GridMouseDown(kGridRight, kGridCell));
+  EXPECT_EQ(selected(), 1);
+  main->frame->BatchMode = false;
+  // A right press shows the Edit menu only over a row.
+  EXPECT_TRUE(main->frame->GridMouseDown(kGridRight, kGridCell));
+  EXPECT_FALSE(main->frame->GridMouseDown(kGridRight, kGridHeader));
+  EXPECT_EQ(selected(), 1);
 }
 
 }  // namespace

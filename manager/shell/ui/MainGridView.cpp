@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -142,6 +143,8 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
     });
     v->setMouseTracking(true);
     v->viewport()->installEventFilter(this);
+    v->horizontalHeader()->viewport()->installEventFilter(this);
+    v->installEventFilter(this);
   }
   QWidget::hide();
 }
@@ -256,23 +259,49 @@ bool QtMainGrid::HasActiveCell() const {
 }
 
 bool QtMainGrid::eventFilter(QObject* watched, QEvent* e) {
-  for (int band = 0; band < 2; ++band) {
+  for (int band = 0; band < 2 && frame; ++band) {
     QTableView* v = View(band);
-    if (watched != v->viewport()) continue;
-    if (e->type() == QEvent::MouseMove && frame) {
-      QModelIndex i = v->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+    const bool onRows = watched == v->viewport();
+    const bool onHeader = watched == v->horizontalHeader()->viewport();
+    if (watched == v && e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        frame->GridKeyPress(13);
+        return true;
+      }
+    }
+    if (!onRows && !onHeader) continue;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseMove && onRows) {
+      QModelIndex i = v->indexAt(m->position().toPoint());
       std::string tip;
       if (i.isValid() && frame->CellTip(band, i.row() + 1, i.column(), tip)) v->setToolTip(QString::fromStdString(tip));
-    } else if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && frame) {
+    } else if (e->type() == QEvent::MouseButtonPress) {
+      const QPoint at = m->position().toPoint();
+      int element = kGridNothing;
+      if (onHeader) element = v->horizontalHeader()->logicalIndexAt(at) >= 0 ? kGridHeader : kGridNothing;
+      else element = v->indexAt(at).isValid() ? kGridCell : kGridNothing;
+      const int button = m->button() == Qt::LeftButton ? kGridLeft : m->button() == Qt::RightButton ? kGridRight : kGridMiddle;
       lastBand_ = band;
-      frame->UpdateRowTools();
-      if (contextMenu && v->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).isValid())
-        contextMenu(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-      return true;
+      const bool menu = frame->GridMouseDown(button, element);
+      if (button == kGridRight) {
+        if (menu && contextMenu) contextMenu(m->globalPosition().toPoint());
+        return true;
+      }
+      // The left press goes on to the view, which selects the row under the pointer (and opens it).
     }
   }
   return QWidget::eventFilter(watched, e);
 }
+
+void QtMainGrid::ClearSelection() {
+  for (QTableView* v : {ug1, band1}) {
+    v->selectionModel()->clearCurrentIndex();
+    v->clearSelection();
+  }
+}
+
+void QtMainGrid::ScrollToTop() { ug1->scrollToTop(); }
 
 void QtMainGrid::ShowRow(long bookmark, bool select) {
   const int row = static_cast<int>(bookmark - 1);

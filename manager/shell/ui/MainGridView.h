@@ -74,6 +74,8 @@ class QtMainGrid : public QWidget, public MainGrid {
   bool ActiveCell(int& band, long& bookmark, int& column) const override;
   bool HasActiveCell() const override;
   void ShowRow(long bookmark, bool select) override;
+  void ClearSelection() override;
+  void ScrollToTop() override;
   QTableView* View(int band) const { return band == 0 ? ug1 : band1; }
   // The Edit menu, shown as the grid's context menu.
   std::function<void(const QPoint&)> contextMenu;

@@ -90,8 +90,8 @@ void ShutdownForTests() {
 
 int Module1Main(const StartOptions& options) {
   Module1State& m = Module1();
-  // 1. The libraries are linked with the program; nothing to add to a search path here.
-  // 2, 3.
+  // The database library is linked with the program, so no search path is set. Platform values, the
+  // product's names, the prompt and pump of this run, the number formats and the library's log and boxes.
   ReadPlatformValues();
   m.ProductTitle = "Pexon POS";
   m.CompanyProduct = "Pexon POS";
@@ -105,7 +105,7 @@ int Module1Main(const StartOptions& options) {
   InstallLocaleFormats();
   DBSetLog(LibraryLog);
   DBSetMessageBox(LibraryBox);
-  // 4. The splash window's load: main title first, then the single-instance check.
+  // The splash window: main title first, then the check for a copy that already runs.
   m.MainTitle = m.ProductTitle + " V4 Manager";
   if (RaiseRunningCopy()) {
     LogPrintf("Another copy runs: its window was raised; this one ends");
@@ -114,28 +114,28 @@ int Module1Main(const StartOptions& options) {
   auto* splash = new frmSplash;
   splash->show();
   QCoreApplication::processEvents();
-  // 6.
+  // The main window exists before the command line is read, so its load sees the switches.
   g_main = new frmMain;
-  // 7.
+  // The command line: "-NQ" skips the connection message, "-S" names the server ("Local" alone).
   std::string line;
   for (size_t i = 0; i < options.arguments.size(); ++i) line += (i ? " " : "") + options.arguments[i];
   ParseCommandLine(line);
   std::string ignored, server;
   const bool noQuestion = GetCommandSwitch("NQ", ignored);
   if (GetCommandSwitch("S", server) && server.empty()) server = "Local";
-  // 8.
+  // The installation root under its system name.
   m.RootName = "Tpro";
   m.DataRoot = "C:\\Tpro";
-  // 9. The main window's load: the session, the caption, and the copy that later starts can find.
+  // A later start finds this copy; the session works on the configuration database.
   ListenForSecondStarts(g_main);
   clsDB& db = g_main->db;
   db.SetName("BRENLODB81");
-  // 10.
+  // No server on the command line: the saved one.
   if (server.empty()) server = GetSetting("Settings", "Server", "");
-  // 11.
+  // The logon banner says to wait while the connection is made.
   g_main->logonMsg->lab1->setText("Please wait...");
   QCoreApplication::processEvents();
-  // 12.
+  // The connection message names the server, or the local one.
   std::string message;
   if (server != "Local" && !server.empty()) {
     message = "Connecting to Server " + server;
@@ -144,11 +144,11 @@ int Module1Main(const StartOptions& options) {
     server.clear();
   }
   if (!noQuestion) Prompt().Box(message, MB_OK);
-  // 13.
+  // Connect; the log names the version and the server.
   QCoreApplication::processEvents();
   LogPrintf("Quil8 %s: %s", VersionLine().c_str(), message.c_str());
   if (db.ServerConnect(server)) {
-    // 14.
+    // Connected: the live database, change scripts to the first destination, then the login dialog.
     g_main->logonMsg->lab1->setText("Please Log on");
     db.LiveUse();
     db.ScriptDestSet(1);
@@ -158,14 +158,14 @@ int Module1Main(const StartOptions& options) {
     QCoreApplication::processEvents();
     db.LoginDo();
   } else {
-    // 15.
+    // Not connected: the banner is cleared and the failure is said.
     g_main->logonMsg->lab1->setText("");
     splash->close();
     delete splash;
     QCoreApplication::processEvents();
     Prompt().Box("Could not connect to database server " + server, MB_OK | MB_ICONCRITICAL);
   }
-  // 16.
+  // The prompt window is emptied and hidden, and the main window shows.
   Prompt().PromptText("");
   Prompt().PromptHide();
   g_main->show();

@@ -86,7 +86,7 @@ frmMain::frmMain() {
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
   banner->resize(300, 60);
-  // 1. The mouse wheel, unless "MWOFF" (or, were the hook opt-in, only with "MWON").
+  // The mouse wheel, unless "MWOFF" (or, were the hook opt-in, only with "MWON").
   std::string ignored;
   if (General::WheelHookOptIn() ? GetCommandSwitch("MWON", ignored) : !GetCommandSwitch("MWOFF", ignored)) {
     m_MW = std::make_unique<CHookMouseWheel>();
@@ -95,13 +95,13 @@ frmMain::frmMain() {
       WheelScrollGrid(target, delta);
     };
   }
-  // 2. The scanner.
+  // The barcode scanner on its port.
   ScannerInit();
-  // 6. Placement.
+  // Position and size, from the saved values.
   Placement();
-  // 7.
+  // No list is shown until a command opens one.
   grid->Hide();
-  // 8. The session's status bar.
+  // The session's status bar.
   sbDB = new QStatusBar(this);
   sbDB->setObjectName("sbDB");
   sbDB->setProperty("simpleText", "Hello");
@@ -112,7 +112,7 @@ frmMain::frmMain() {
     sbDB->addWidget(panels[i], stretch[i]);
   }
   setStatusBar(sbDB);
-  // 10. Tools and menus, the edit tools on "tbMain", the arrangement, the logged-off state.
+  // Tools and menus, the edit tools on "tbMain", the arrangement, the logged-off state.
   frame = std::make_unique<MainFrame>(db, *grid, *this);
   grid->frame = frame.get();
   SetFrame(frame.get());
@@ -124,10 +124,10 @@ frmMain::frmMain() {
   BindTools();
   frame->DB_LogOnOff(false);
   UpdatePanels();
-  // 11, 12.
+  // The version for the toolbar file, then the saved arrangement of the toolbars.
   VersionText = VersionLine().substr(8);
   RestoreToolbars();
-  // 13, 14. The keyboard program and mode.
+  // The keyboard program beside this one, and the saved keyboard mode when it is there.
   const std::string exe = ProgramFolder();
   frame->KeyboardProgramPresent =
       !brenlo::paths::FindNoCase(exe, "FreeVK.EXE").empty() || !brenlo::paths::FindNoCase(exe, "FreeVK").empty();
