@@ -27,7 +27,14 @@
 #include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
 
+#ifdef QUIL8DRIVE_WINDOWS
+#include "manager/tools/WindowDriver.h"
+#endif
+
 using namespace brenlo::manager;
+#ifdef QUIL8DRIVE_WINDOWS
+namespace drive = brenlo::manager::drive;
+#endif
 using brenlo::sql::Variant;
 
 namespace {
@@ -46,8 +53,15 @@ const char kHelp[] =
     "  colours  dataload SOURCE PATH [FILE]  offercode CODE  defaults TABLE KEY\n"
     "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
     "  answer No|Yes\n"
-    "  frame                the main window's logic on this session (connect and login then act on it)\n"
+    "  frame                loads the main window (offscreen); connect and login then act on its session\n"
     "  tool ID  vparam TEXT  dumpmenus  panels  grid  copyrow  pasterow  select BOOKMARK\n"
+    "  close                closes the current table (work form, wizard, then the adapter)\n"
+    "  close FORM           closes a shown form\n"
+    "  click FORM CONTROL[INDEX]      presses a button of a shown form\n"
+    "  type FORM CONTROL[INDEX] TEXT  types the rest of the line into a box, or chooses it in a list\n"
+    "  check FORM CONTROL[INDEX] 0|1  sets a check box as a click would\n"
+    "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
+    "  wait SECONDS         lets events run (the scanner's input, timers)\n"
     "  pluselect PLU        the product picker's tree (the current PLU marked with *)\n"
     "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n";
 
@@ -314,14 +328,17 @@ int main(int argc, char** argv) {
   });
   ReadPlatformValues();
   Module1().MainTitle = Module1().ProductTitle + " V4 Manager";
-  clsDB db;
-  SetSession(&db);
+  clsDB ownSession;
+  clsDB* session = &ownSession;
+  SetSession(session);
   DriveEvents events;
-  db.AddListener(&events);
-  db.SetEventsEnable(true);
+  session->AddListener(&events);
+  session->SetEventsEnable(true);
   TextGrid grid;
   TextForms forms;
-  std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<MainFrame> ownFrame;
+  MainFrame* frame = nullptr;
+  bool windows = false;
   auto flushCalls = [&] {
     if (!frame) return;
     for (const std::string& c : frame->calls) std::printf("%s\n", c.c_str());
@@ -352,30 +369,30 @@ int main(int argc, char** argv) {
           std::printf("Library %s\n", Masked(s.Library).c_str());
         }
       } else if (c == "connect") {
-        db.SetName("BRENLODB81");
-        bool ok = db.ServerConnect(w.size() > 1 ? w[1] : "");
+        session->SetName("BRENLODB81");
+        bool ok = session->ServerConnect(w.size() > 1 ? w[1] : "");
         if (ok) {
-          db.LiveUse();
-          db.ScriptDestSet(1);
+          session->LiveUse();
+          session->ScriptDestSet(1);
         } else {
           Prompt().Box("Could not connect to database server " + (w.size() > 1 ? w[1] : std::string()),
                        MB_OK | MB_ICONCRITICAL);
         }
         std::printf("connect %d\n", ok ? 1 : 0);
       } else if (c == "login") {
-        bool ok = db.LoginDo0(w.size() > 1 ? w[1] : "", w.size() > 2 ? w[2] : "");
+        bool ok = session->LoginDo0(w.size() > 1 ? w[1] : "", w.size() > 2 ? w[2] : "");
         std::printf("login %d\n", ok ? 1 : 0);
       } else if (c == "logout") {
-        db.Logout();
+        session->Logout();
       } else if (c == "allowed") {
         if (w.size() < 3) throw std::runtime_error("usage: allowed CATEGORY OP");
         std::string category = w.size() > 3 ? Rest(std::vector<std::string>(w.begin(), w.end() - 1), 1) : w[1];
-        bool ok = db.IsAllowed(category, std::atoi(w.back().c_str()));
+        bool ok = session->IsAllowed(category, std::atoi(w.back().c_str()));
         std::printf("allowed %d\n", ok ? 1 : 0);
       } else if (c == "live") {
-        db.LiveUse();
+        session->LiveUse();
       } else if (c == "work") {
-        db.WorkUse();
+        session->WorkUse();
       } else if (c == "dest") {
         ScriptDay day;
         if (w.size() > 2 && w[2].size() == 8) {
@@ -383,24 +400,24 @@ int main(int argc, char** argv) {
           day.month = std::atoi(w[2].substr(4, 2).c_str());
           day.day = std::atoi(w[2].substr(6, 2).c_str());
         }
-        db.ScriptDestSet(w.size() > 1 ? std::atoi(w[1].c_str()) : 0, day);
-        std::printf("dest %d %s\n", db.ScriptDest(), db.SQLTarget().c_str());
+        session->ScriptDestSet(w.size() > 1 ? std::atoi(w[1].c_str()) : 0, day);
+        std::printf("dest %d %s\n", session->ScriptDest(), session->SQLTarget().c_str());
       } else if (c == "add" || c == "edit" || c == "delete") {
-        Change(db, w);
+        Change(*session, w);
       } else if (c == "exec") {
-        db.ExecFile(Rest(w, 1));
+        session->ExecFile(Rest(w, 1));
         std::printf("exec done\n");
       } else if (c == "workcopy") {
         events.checks = 0;
         events.cancelAfter = w.size() > 1 ? std::atoi(w[1].c_str()) : 0;
-        bool ok = db.WorkMakeNewCopy();
+        bool ok = session->WorkMakeNewCopy();
         events.cancelAfter = 0;
         std::printf("workcopy %d\n", ok ? 1 : 0);
       } else if (c == "workapply") {
-        db.WorkApply(Rest(w, 1));
+        session->WorkApply(Rest(w, 1));
         std::printf("workapply done\n");
       } else if (c == "workclear") {
-        db.WorkClear();
+        session->WorkClear();
         std::printf("workclear done\n");
       } else if (c == "colours") {
         std::printf("colours %d\n", WriteColoursFile() ? 1 : 0);
@@ -422,8 +439,18 @@ int main(int argc, char** argv) {
                       rs.Get(i).IsNull() ? "NULL" : rs.Get(i).IsEmpty() ? "" : rs.Get(i).AsText().c_str());
         rs.CancelUpdate();
       } else if (c == "frame") {
-        frame = std::make_unique<MainFrame>(db, grid, forms);
-        SetFrame(frame.get());
+#ifdef QUIL8DRIVE_WINDOWS
+        session->RemoveListener(&events);
+        frame = drive::LoadMainWindow(session);
+        windows = true;
+        SetSession(session);
+        session->AddListener(&events);
+        session->SetEventsEnable(true);
+#else
+        ownFrame = std::make_unique<MainFrame>(*session, grid, forms);
+        frame = ownFrame.get();
+        SetFrame(frame);
+#endif
         std::printf("frame loaded\n");
       } else if (c == "pluselect") {
         std::vector<PluTreeNode> tree;
@@ -446,7 +473,11 @@ int main(int argc, char** argv) {
                       l.swatch[n].width, l.swatch[n].height, SwatchTooltip(n).c_str());
       } else if (c == "copyrow" || c == "pasterow" || c == "select") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
-        if (c == "select") {
+        if (c == "select" && windows) {
+#ifdef QUIL8DRIVE_WINDOWS
+          if (!drive::SelectRow(w.size() > 1 ? std::atol(w[1].c_str()) : 1)) std::printf("select: no list shown\n");
+#endif
+        } else if (c == "select") {
           grid.selectedBand = 0;
           grid.selectedBookmark = w.size() > 1 ? std::atol(w[1].c_str()) : 1;
           frame->OpenSelectedRow();
@@ -468,9 +499,31 @@ int main(int argc, char** argv) {
           for (const std::string& l : DumpMenus(frame->tools)) std::printf("%s\n", l.c_str());
         } else if (c == "panels") {
           for (const std::string& p : frame->panels) std::printf("%s\n", p.c_str());
+        } else if (windows) {
+#ifdef QUIL8DRIVE_WINDOWS
+          drive::PrintGrid();
+#endif
         } else {
           grid.Print();
         }
+      } else if (c == "close" && w.size() == 1) {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        frame->CloseCurrentTable();
+        flushCalls();
+        std::printf("close done current %s\n", frame->Current() ? frame->Current()->ClassName().c_str() : "none");
+#ifdef QUIL8DRIVE_WINDOWS
+      } else if (c == "close" || c == "click" || c == "type" || c == "check" || c == "forms" || c == "controls" || c == "wait") {
+        if (!windows && c != "wait") throw std::runtime_error("no window: run \"frame\" first");
+        if (c == "close") drive::CloseForm(w[1]);
+        else if (c == "forms") drive::PrintForms();
+        else if (c == "controls" && w.size() > 1) drive::PrintControls(w[1]);
+        else if (c == "wait") drive::Pump(w.size() > 1 ? std::atof(w[1].c_str()) : 0);
+        else if (w.size() < 3 || (c != "click" && w.size() < 4 && c != "type")) std::printf("usage: %s FORM CONTROL[INDEX]%s\n", c.c_str(), c == "click" ? "" : " VALUE");
+        else if (c == "click") drive::Click(w[1], w[2]);
+        else if (c == "check") drive::Check(w[1], w[2], w[3] == "1");
+        else drive::Type(w[1], w[2], Rest(w, 3));
+        flushCalls();
+#endif
       } else if (c == "tillexec") {
         TillExec(w);
       } else {
@@ -480,12 +533,14 @@ int main(int argc, char** argv) {
       std::printf("%s error: %s\n", c.c_str(), e.what());
     }
   }
-  if (frame) {
-    frame->CloseCurrentTable();
-    frame.reset();
-    SetFrame(nullptr);
-  }
-  db.RemoveListener(&events);
+  if (frame) frame->CloseCurrentTable();
+  session->RemoveListener(&events);
+#ifdef QUIL8DRIVE_WINDOWS
+  drive::UnloadMainWindow();
+#else
+  ownFrame.reset();
+  SetFrame(nullptr);
+#endif
   Module1().SharedConnection.reset();
   CloseDatabaseLibrary();
   return 0;

@@ -11,24 +11,6 @@
 namespace brenlo::manager::test {
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string RunDriver(const std::string& root, const std::vector<std::string>& commands) {
-  std::string cmd = std::string(QUIL8_BIN_DIR) + "/quil8drive --root " + Quote(root) + " --now '2026-11-12 16:35'";
-  for (const std::string& c : commands) cmd += " " + Quote(c);
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 std::vector<std::string> Rows(const std::string& root, const std::string& select) {
   brenlo::paths::SetInstallRoot(root);
   brenlo::sql::Connection c;

@@ -76,5 +76,7 @@ class FrameSessionTest : public SessionTest {
 
 // Path of the demo site's data script in the source tree.
 std::string DemoSql();
+// Runs quil8drive on a root with the given commands (at a fixed now); its output, errors included.
+std::string RunDriver(const std::string& root, const std::vector<std::string>& commands);
 
 }  // namespace brenlo::manager::test

@@ -192,9 +192,15 @@ void QtMainGrid::StartNewRow() {
 }
 
 void QtMainGrid::Refresh() {
+  // The same list shown again keeps the captions its adapter gave.
   auto list = frame ? frame->Adodc1.Recordset() : model0->Recordset();
+  const auto captions0 = model0->captions, captions1 = model1->captions;
   model0->SetRecordset(list);
-  if (bands_ > 1 && frame) model1->SetRecordset(frame->Adodc2.Recordset());
+  model0->captions = captions0;
+  if (bands_ > 1 && frame) {
+    model1->SetRecordset(frame->Adodc2.Recordset());
+    model1->captions = captions1;
+  }
 }
 
 void QtMainGrid::SelectRow(int row) {

@@ -1,0 +1,305 @@
+// The windowed half of quil8drive.
+#include "manager/tools/WindowDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "manager/shell/core/MainFrame.h"
+#include "manager/shell/ui/frmMain.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager::drive {
+
+namespace {
+
+std::unique_ptr<frmMain> g_main;
+
+std::string Out(const QString& s) { return s.toStdString(); }
+
+QWidget* FindForm(const std::string& name) {
+  QWidget* hidden = nullptr;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (w->objectName() != QString::fromStdString(name)) continue;
+    if (w->isVisible()) return w;
+    if (!hidden) hidden = w;
+  }
+  return hidden;
+}
+
+// "NAME" or "NAME[INDEX]" (also "NAME(INDEX)").
+void SplitControl(const std::string& text, std::string& name, int& index) {
+  index = -1;
+  name = text;
+  const size_t open = text.find_first_of("[(");
+  if (open == std::string::npos) return;
+  name = text.substr(0, open);
+  long long n = -1;
+  const size_t close = text.find_first_of("])", open);
+  if (brenlo::text::ParseInt(text.substr(open + 1, (close == std::string::npos ? text.size() : close) - open - 1), n)) index = static_cast<int>(n);
+}
+
+int IndexOf(const QWidget* w) {
+  const QVariant v = w->property("index");
+  return v.isValid() ? v.toInt() : -1;
+}
+
+QWidget* FindControl(const std::string& form, const std::string& control, QWidget** formOut = nullptr) {
+  QWidget* f = FindForm(form);
+  if (formOut) *formOut = f;
+  if (!f) {
+    std::printf("no form %s\n", form.c_str());
+    return nullptr;
+  }
+  std::string name;
+  int index;
+  SplitControl(control, name, index);
+  for (QWidget* w : f->findChildren<QWidget*>(QString::fromStdString(name))) {
+    if (index < 0 || IndexOf(w) == index) return w;
+  }
+  std::printf("no control %s on %s\n", control.c_str(), form.c_str());
+  return nullptr;
+}
+
+bool Masked(const QWidget* w) {
+  auto* box = qobject_cast<const QLineEdit*>(w);
+  return box && box->echoMode() != QLineEdit::Normal;
+}
+
+// A control's value as the driver prints it; false for widgets that take no input and say nothing.
+bool ValueOf(QWidget* w, std::string& kind, std::string& value) {
+  const QVariant k = w->property("controlKind");
+  if (auto* box = qobject_cast<QLineEdit*>(w)) {
+    kind = "TextBox";
+    value = Masked(w) ? "(" + std::to_string(box->text().size()) + " characters)" : "\"" + Out(box->text()) + "\"";
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    kind = "ComboBox";
+    value = "\"" + Out(combo->currentText()) + "\"";
+  } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+    kind = "SpinBox";
+    value = std::to_string(spin->value());
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    kind = button->isCheckable() ? "CheckBox" : "Button";
+    value = button->isCheckable() ? (button->isChecked() ? "1" : "0") : "\"" + Out(button->text()) + "\"";
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (w->objectName().isEmpty()) return false;
+    kind = "Label";
+    value = "\"" + Out(label->text()) + "\"";
+  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+    kind = "List";
+    value = std::to_string(list->count()) + " entries";
+    for (int i = 0; i < list->count() && i < 20; ++i) value += " \"" + Out(list->item(i)->text()) + "\"";
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    kind = "Tabs";
+    value = "\"" + Out(tabs->tabText(tabs->currentIndex())) + "\"";
+  } else {
+    return false;
+  }
+  if (k.isValid()) kind = Out(k.toString());
+  return true;
+}
+
+std::string Label(const QWidget* w) {
+  std::string name = Out(w->objectName());
+  if (IndexOf(w) >= 0) name += "[" + std::to_string(IndexOf(w)) + "]";
+  return name;
+}
+
+}  // namespace
+
+bool WindowsBuilt() { return true; }
+
+MainFrame* LoadMainWindow(clsDB*& session) {
+  if (!qApp) {
+    // The driver never shows a window to anyone: it runs offscreen whatever display there is.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "quil8drive";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    // The offscreen platform's notes about window hints say nothing about the manager.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type != QtDebugMsg && !text.contains("propagateSizeHints")) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+  }
+  g_main = std::make_unique<frmMain>();
+  g_main->show();
+  Pump();
+  session = &g_main->db;
+  return g_main->frame.get();
+}
+
+void UnloadMainWindow() {
+  if (!g_main) return;
+  g_main->close();
+  Pump();
+  g_main.reset();
+}
+
+void Pump(double seconds) {
+  if (!qApp) return;
+  QApplication::processEvents();
+  if (seconds <= 0) return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < static_cast<qint64>(seconds * 1000)) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qSleep(5);
+  }
+}
+
+void PrintGrid() {
+  if (!g_main || g_main->grid->BandCount() == 0) {
+    std::printf("grid hidden\n");
+    return;
+  }
+  for (int band = 0; band < g_main->grid->BandCount(); ++band) {
+    QTableView* v = g_main->grid->View(band);
+    QAbstractItemModel* m = v->model();
+    std::string widths, head;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (v->isColumnHidden(c)) continue;
+      widths += (widths.empty() ? "" : ",") + std::to_string(v->columnWidth(c));
+      head += (head.empty() ? "" : "|") + Out(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    }
+    std::printf("band %d widths %s\nband %d columns %s\n", band, widths.c_str(), band, head.c_str());
+    for (int r = 0; r < m->rowCount() && r < 50; ++r) {
+      std::string line;
+      bool first = true;
+      for (int c = 0; c < m->columnCount(); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        line += (first ? "" : "|") + Out(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        first = false;
+      }
+      const bool selected = v->selectionModel()->isRowSelected(r, QModelIndex());
+      std::printf("band %d row %s%s\n", band, line.c_str(), selected ? " *" : "");
+    }
+  }
+}
+
+bool SelectRow(long bookmark) {
+  if (!g_main || g_main->grid->BandCount() == 0) return false;
+  g_main->grid->ShowRow(bookmark, true);
+  Pump();
+  return true;
+}
+
+void Click(const std::string& form, const std::string& control) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button) {
+    std::printf("click %s: not a button\n", control.c_str());
+    return;
+  }
+  if (!button->isEnabled()) {
+    std::printf("click %s: disabled\n", control.c_str());
+    return;
+  }
+  button->click();
+  Pump();
+  std::printf("click %s done\n", control.c_str());
+}
+
+void Type(const std::string& form, const std::string& control, const std::string& text) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  const QString t = QString::fromStdString(text);
+  if (!w->isEnabled()) {
+    std::printf("type %s: disabled\n", control.c_str());
+    return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    int i = combo->findText(t, Qt::MatchFixedString);
+    if (i < 0) {
+      std::printf("type %s: no entry \"%s\"\n", control.c_str(), text.c_str());
+      return;
+    }
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+  } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+    // Typed key by key, so the box's length limit and key filter apply as to a user.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, t);
+    emit box->editingFinished();
+  } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+    spin->setValue(t.toInt());
+  } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+    edit->setPlainText(t);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    plain->setPlainText(t);
+  } else {
+    std::printf("type %s: takes no text\n", control.c_str());
+    return;
+  }
+  Pump();
+  std::string kind, value;
+  std::printf("type %s %s\n", control.c_str(), ValueOf(w, kind, value) ? value.c_str() : "done");
+}
+
+void Check(const std::string& form, const std::string& control, bool on) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* box = qobject_cast<QAbstractButton*>(w);
+  if (!box || !box->isCheckable()) {
+    std::printf("check %s: not a check box\n", control.c_str());
+    return;
+  }
+  if (!box->isEnabled()) {
+    std::printf("check %s: disabled\n", control.c_str());
+    return;
+  }
+  if (box->isChecked() != on) box->click();
+  Pump();
+  std::printf("check %s %d\n", control.c_str(), box->isChecked() ? 1 : 0);
+}
+
+void CloseForm(const std::string& form) {
+  QWidget* f = FindForm(form);
+  if (!f || !f->isVisible()) {
+    std::printf("no form %s shown\n", form.c_str());
+    return;
+  }
+  const bool closed = f->close();
+  Pump();
+  std::printf("close %s %s\n", form.c_str(), closed ? "done" : "refused");
+}
+
+void PrintForms() {
+  for (QWidget* w : QApplication::allWidgets()) {
+    const QString n = w->objectName();
+    if (!w->isVisible() || !n.startsWith("frm")) continue;
+    std::printf("form %s \"%s\"\n", Out(n).c_str(), Out(w->windowTitle()).c_str());
+  }
+}
+
+void PrintControls(const std::string& form) {
+  QWidget* f = FindForm(form);
+  if (!f) {
+    std::printf("no form %s\n", form.c_str());
+    return;
+  }
+  for (QWidget* w : f->findChildren<QWidget*>()) {
+    std::string kind, value;
+    if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || !ValueOf(w, kind, value)) continue;
+    std::printf("%s %s %s%s%s\n", Label(w).c_str(), kind.c_str(), value.c_str(), w->isEnabled() ? "" : " disabled",
+                w->isVisible() ? "" : " hidden");
+  }
+}
+
+}  // namespace brenlo::manager::drive

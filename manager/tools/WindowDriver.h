@@ -1,0 +1,39 @@
+// The windowed half of quil8drive: the real main window offscreen, its grid, and input into the forms
+// it opens (click, type, check, close, wait). Built only with the Qt parts; the driver's header stays
+// free of Qt.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace brenlo::manager {
+class clsDB;
+class MainFrame;
+}
+
+namespace brenlo::manager::drive {
+
+// Whether this build has the windows (false: the driver keeps its window-free frame).
+bool WindowsBuilt();
+// Loads frmMain offscreen; its frame and its session then take the driver's commands.
+MainFrame* LoadMainWindow(clsDB*& session);
+void UnloadMainWindow();
+// Lets events run: once, or for the given seconds (the scanner's input arrives this way).
+void Pump(double seconds = 0);
+// The main grid: column widths in pixels, captions, then up to 50 rows of band 0 (and the child rows
+// of band 1 when shown).
+void PrintGrid();
+// Selects (and so opens) a row of band 0, by bookmark.
+bool SelectRow(long bookmark);
+// Input into a shown form's control, found by the form's and the control's object names (a control
+// of an array as NAME[INDEX]). Each prints one line: what it did or why it could not.
+void Click(const std::string& form, const std::string& control);
+void Type(const std::string& form, const std::string& control, const std::string& text);
+void Check(const std::string& form, const std::string& control, bool on);
+// Closes a shown form by name.
+void CloseForm(const std::string& form);
+// The shown forms, one a line, and a form's controls with their kinds and values (password boxes
+// show only their length).
+void PrintForms();
+void PrintControls(const std::string& form);
+
+}  // namespace brenlo::manager::drive
