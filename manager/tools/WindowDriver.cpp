@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -237,6 +238,14 @@ void Type(const std::string& form, const std::string& control, const std::string
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, t);
     emit box->editingFinished();
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    int i = tabs->count() - 1;
+    while (i >= 0 && tabs->tabText(i).compare(t, Qt::CaseInsensitive) != 0) --i;
+    if (i < 0) {
+      std::printf("type %s: no tab \"%s\"\n", control.c_str(), text.c_str());
+      return;
+    }
+    tabs->setCurrentIndex(i);
   } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
     spin->setValue(t.toInt());
   } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
@@ -296,7 +305,9 @@ void PrintControls(const std::string& form) {
   }
   for (QWidget* w : f->findChildren<QWidget*>()) {
     std::string kind, value;
-    if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || !ValueOf(w, kind, value)) continue;
+    if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || qobject_cast<QTabBar*>(w->parentWidget()) ||
+        !ValueOf(w, kind, value))
+      continue;
     std::printf("%s %s %s%s%s\n", Label(w).c_str(), kind.c_str(), value.c_str(), w->isEnabled() ? "" : " disabled",
                 w->isVisible() ? "" : " hidden");
   }

@@ -58,8 +58,9 @@ const char kHelp[] =
     "  close                closes the current table (work form, wizard, then the adapter)\n"
     "  close FORM           closes a shown form\n"
     "  click FORM CONTROL[INDEX]      presses a button of a shown form\n"
-    "  type FORM CONTROL[INDEX] TEXT  types the rest of the line into a box, or chooses it in a list\n"
+    "  type FORM CONTROL[INDEX] TEXT  types the rest of the line into a box, or chooses it in a list or tabs\n"
     "  check FORM CONTROL[INDEX] 0|1  sets a check box as a click would\n"
+    "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
     "  pluselect PLU        the product picker's tree (the current PLU marked with *)\n"
@@ -506,6 +507,14 @@ int main(int argc, char** argv) {
         } else {
           grid.Print();
         }
+      } else if (c == "scan") {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        frame->Scanner(Rest(w, 1));
+#ifdef QUIL8DRIVE_WINDOWS
+        drive::Pump();
+#endif
+        flushCalls();
+        std::printf("scan done\n");
       } else if (c == "close" && w.size() == 1) {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
         frame->CloseCurrentTable();

@@ -23,6 +23,7 @@
 
 #include <set>
 
+#include "manager/catalogue/ui/frmProduct.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
@@ -82,6 +83,7 @@ frmMain::frmMain() {
   workArea->viewport()->installEventFilter(this);
   InstallUserForm(workArea);
   InstallProfileForms(workArea);
+  InstallProductForm(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
