@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "manager/catalogue/ui/frmProduct.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/tests/ManagerSupport.h"
@@ -191,6 +192,36 @@ TEST_F(MainWindowTest, GridEnterAndPresses) {
   EXPECT_TRUE(main->frame->GridMouseDown(kGridRight, kGridCell));
   EXPECT_FALSE(main->frame->GridMouseDown(kGridRight, kGridHeader));
   EXPECT_EQ(selected(), 1);
+}
+
+TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Products");
+  auto* form = main->findChild<frmProduct*>("frmProduct");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->txtPLU->text(), "1001");   // the first row, opened as the list opens
+  // A known PLU is scrolled to and opened; an unknown or lettered code starts a new product.
+  main->frame->Scanner("1003");
+  QApplication::processEvents();
+  EXPECT_EQ(form->txtDescription->text(), "Pint of Stout");
+  for (const char* code : {"777", "12AB"}) {
+    main->frame->Scanner(code);
+    QApplication::processEvents();
+    EXPECT_EQ(form->txtPLU->text(), code);
+    EXPECT_EQ(form->txtDescription->text(), "");
+    EXPECT_EQ(form->windowTitle(), "New product");
+  }
+  // On the Barcodes tab the code goes into the barcode box, even for a PLU that exists.
+  form->SSTab1->setCurrentIndex(1);
+  main->frame->Scanner("1001");
+  QApplication::processEvents();
+  EXPECT_EQ(form->txtBarcode->text(), "1001");
+  EXPECT_EQ(form->txtPLU->text(), "12AB");
+  // The form goes with its table.
+  main->frame->CloseCurrentTable();
+  QApplication::processEvents();
+  EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
 }
 
 }  // namespace
