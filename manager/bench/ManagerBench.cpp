@@ -11,6 +11,11 @@
 // for a plain QTableView over the same rows already in memory (about 10 times: the grid runs the
 // query for the rows' keys and reads only the rows shown); scrolling page by page to the last row
 // about 18 ms against 8 ms (2.2 times: each shown row is read from the database).
+// Scanner look-up of the last of 100,000 PLUs in the product list: 1.66 s against 16 us for a plain
+// SQLite look-up by the key (about 100,000 times: the list's Find walks the rows one by one, as the
+// recordset's Find does). Product picker tree, 100 categories and 20,000 products: 563 ms against
+// 122 ms for the same 100 plain queries (4.6 times: each category's query runs through the SQL layer's
+// translation and its rows through the recordset).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,6 +33,7 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/PluTree.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/shell/ui/Windows.h"
 #include "manager/shell/ui/frmMain.h"
@@ -184,17 +190,56 @@ BENCHMARK(BM_PlainUpdateAndAppend)->Unit(benchmark::kMicrosecond);
 
 constexpr int kProducts = 100000;
 
-void FillProducts() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// The product table holds count products spread over cats categories (filled again only when either
+// changes); the categories are the SysValues rows that the product picker reads.
+void FillProducts(int count = kProducts, int cats = 20) {
+  static int filled = 0, filledCats = 0;
+  if (filled == count && filledCats == cats) return;
+  filled = count;
+  filledCats = cats;
   auto& c = Module1().SharedConnection->Sql();
   c.Execute("USE BRENLODB81 DELETE FROM Products");
+  c.Execute("DELETE FROM SysValues WHERE FieldName='Category'");
   c.BeginTrans();
-  for (int i = 1; i <= kProducts; ++i)
+  for (int i = 1; i <= cats; ++i)
+    c.ExecuteBound("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('Category', ?, 0, 0, ?)",
+                   {ado::Variant::FromI4(i), ado::Variant::FromText(brenlo::text::Format("Category %d", i))});
+  for (int i = 1; i <= count; ++i)
     c.ExecuteBound("INSERT INTO Products (PLU, Description, ProdCat, ProdType) VALUES (?, ?, ?, 0)",
-                   {ado::Variant::FromI4(i), ado::Variant::FromText(brenlo::text::Format("Product %06d", i)), ado::Variant::FromI4(i % 20)});
+                   {ado::Variant::FromI4(i), ado::Variant::FromText(brenlo::text::Format("Product %06d", i)), ado::Variant::FromI4(i % cats)});
   c.CommitTrans();
+}
+
+// A main window's unload closes the shared session: the benchmarks after it connect again.
+void ReconnectAfterMainWindow() {
+  Site& site = TheSite();
+  if (Module1().SharedConnection) return;
+  SetSession(site.db);
+  site.db->ServerConnect("");
+  site.db->LiveUse();
+}
+
+// The same products in a plain SQLite file (PLU the integer key), for the plain look-ups.
+sqlite3* PlainProducts(int count, int cats) {
+  const std::string path = TheSite().root + brenlo::text::Format("/plain-products-%d-%d.db", count, cats);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS Products (PLU INTEGER PRIMARY KEY, Description TEXT, ProdCat INT, ProdType INT)",
+               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN; DELETE FROM Products", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO Products VALUES (?, ?, ?, 0)", -1, &ins, nullptr);
+  for (int i = 1; i <= count; ++i) {
+    const std::string d = brenlo::text::Format("Product %06d", i);
+    sqlite3_bind_int(ins, 1, i);
+    sqlite3_bind_text(ins, 2, d.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(ins, 3, i % cats);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return db;
 }
 
 // Scrolls a view page by page to its end, painting each page.
@@ -238,13 +283,7 @@ class PlainModel : public QAbstractTableModel {
 };
 
 void BM_PlainTableView(benchmark::State& state) {
-  Site& site = TheSite();
-  // A main window's unload closed the shared session: this benchmark connects its own again.
-  if (!Module1().SharedConnection) {
-    SetSession(site.db);
-    site.db->ServerConnect("");
-    site.db->LiveUse();
-  }
+  ReconnectAfterMainWindow();
   FillProducts();
   // The same rows and columns in memory, read before the timing: only the view is measured.
   static PlainModel* model = [] {
@@ -274,6 +313,80 @@ void BM_PlainTableView(benchmark::State& state) {
   state.counters["last"] = view->rowAt(view->viewport()->height() - 2);
 }
 BENCHMARK(BM_PlainTableView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the scanner's look-up: the last PLU of the 100,000-row product list ----
+
+void BM_ScrollGridToPlu(benchmark::State& state) {
+  TheSite();
+  FillProducts();
+  frmMain main;
+  main.resize(1000, 700);
+  main.show();
+  main.db.ServerConnect("");
+  main.db.LiveUse();
+  main.db.LoginDo0("ko", "");
+  main.frame->ToolDo("ID_Products");
+  bool found = false;
+  for (auto _ : state) found = main.frame->ScrollGridToPlu(std::to_string(kProducts), false);
+  state.counters["found"] = found;
+  state.counters["top"] = main.grid->ug1->rowAt(0) + 1;
+}
+BENCHMARK(BM_ScrollGridToPlu)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPluLookup(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  static sqlite3* db = PlainProducts(kProducts, 20);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid FROM Products WHERE PLU=?", -1, &q, nullptr);
+  int64_t row = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int(q, 1, kProducts);
+    if (sqlite3_step(q) == SQLITE_ROW) row = sqlite3_column_int64(q, 0);
+    sqlite3_reset(q);
+  }
+  sqlite3_finalize(q);
+  state.counters["row"] = static_cast<double>(row);
+}
+BENCHMARK(BM_PlainPluLookup)->Unit(benchmark::kMicrosecond);
+
+// ---- the product picker's tree: 100 categories, 20,000 products ----
+
+constexpr int kTreeProducts = 20000, kTreeCategories = 100;
+
+void BM_LoadTree(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillProducts(kTreeProducts, kTreeCategories);
+  std::vector<PluTreeNode> tree;
+  for (auto _ : state) LoadPluTree(tree);
+  size_t products = 0;
+  for (const PluTreeNode& c : tree) products += c.children.size();
+  state.counters["categories"] = static_cast<double>(tree.size());
+  state.counters["products"] = static_cast<double>(products);
+}
+BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTreeRead(benchmark::State& state) {
+  static sqlite3* db = PlainProducts(kTreeProducts, kTreeCategories);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT PLU, Description FROM Products WHERE ProdCat=? AND PLU < 99999999999999 AND ProdType <> 90 ORDER BY PLU",
+                     -1, &q, nullptr);
+  std::vector<std::vector<std::string>> tree;
+  for (auto _ : state) {
+    tree.assign(kTreeCategories, {});
+    for (int cat = 1; cat <= kTreeCategories; ++cat) {
+      sqlite3_bind_int(q, 1, cat - 1);
+      while (sqlite3_step(q) == SQLITE_ROW)
+        tree[static_cast<size_t>(cat - 1)].push_back(std::to_string(sqlite3_column_int64(q, 0)) + " " +
+                                                     reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+      sqlite3_reset(q);
+    }
+  }
+  sqlite3_finalize(q);
+  size_t products = 0;
+  for (const auto& c : tree) products += c.size();
+  state.counters["products"] = static_cast<double>(products);
+}
+BENCHMARK(BM_PlainTreeRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
