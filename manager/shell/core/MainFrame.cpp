@@ -300,8 +300,14 @@ void MainFrame::RowReShow() {
   auto list = Adodc1.Recordset();
   if (!CurrentTable() || !list) return;
   const std::string op = CurrentTable()->TabOp();
+  // With two bands the parent row is expanded again after a child row's command, or after a delete
+  // that left no row selected.
   bool parentAgain = false;
-  if (grid_.BandCount() > 1) parentAgain = op == "delete" || isLevel == 1;
+  if (grid_.BandCount() > 1) {
+    int band;
+    long bookmark;
+    parentAgain = grid_.SelectedRow(band, bookmark) ? band == 1 : op == "delete";
+  }
   if (op == "new" || op == "delete" || op == "update2") {
     Adodc1.Refresh(list->ActiveConnection());
     list = Adodc1.Recordset();
@@ -314,11 +320,15 @@ void MainFrame::RowReShow() {
   if (grid_.BandCount() > 1 && !list->IsEOF() && !list->IsBOF()) Adodc2.SetRecordset(list->Chapter("Chapter1"));
   if (op == "update2" || parentAgain) {
     try {
-      if (!ParentBookmark.IsEmpty()) list->SetBookmark(ParentBookmark.AsI4());
+      if (!ParentBookmark.IsEmpty()) {
+        list->SetBookmark(ParentBookmark.AsI4());
+        if (grid_.BandCount() > 1) Adodc2.SetRecordset(list->Chapter("Chapter1"));
+      }
     } catch (...) {
     }
   }
   grid_.Refresh();
+  if ((op == "update2" || parentAgain) && !ParentBookmark.IsEmpty()) grid_.ShowRow(ParentBookmark.AsI4(), false);
 }
 
 void MainFrame::RowReShow2() {

@@ -23,6 +23,7 @@ class FakeGrid : public MemoryGrid {
     calls.push_back("Hide");
   }
   void GotoFirstRow() override { calls.push_back("First"); }
+  void StartNewRow() override { calls.push_back("NewRow"); }
 };
 
 class FakeForms : public FormHost {
@@ -315,6 +316,12 @@ class RecordingAdapter : public clsDBTable {
     return true;
   }
   bool IsAllowed(int) override { return true; }
+  int refuseInsert = 0;
+  void BeforeInsert(int& cancel) override {
+    log_.push_back(name_ + " BeforeInsert");
+    cancel = refuseInsert;
+  }
+  void AfterInsert(GridRow*) override { log_.push_back(name_ + " AfterInsert"); }
 
  private:
   std::string name_;
@@ -399,6 +406,70 @@ TEST_F(FrameTest, RowToolsFollowSelectionBatchModeAndClipboard) {
   frame->UpdateRowTools();
   EXPECT_FALSE(frame->tools.Find("ID_PasteRow").enabled);
   EXPECT_FALSE(frame->tools.Find("ID_Paste").enabled);
+}
+
+TEST_F(FrameTest, AnEmptyListStartsANewRowUnlessTheAdapterRefuses) {
+  Exec("CREATE TABLE P (PNo INT NOT NULL PRIMARY KEY, PName VARCHAR(20) NULL)");
+  for (int refuse : {0, 1}) {
+    std::vector<std::string> log;
+    auto list = std::make_unique<RecordingAdapter>("clsParents", log);
+    list->source = "SELECT * FROM P";
+    list->refuseInsert = refuse;
+    grid.calls.clear();
+    ASSERT_TRUE(frame->OpenTable(std::move(list), Variant::FromText("")));
+    const bool started = std::count(grid.calls.begin(), grid.calls.end(), "NewRow") == 1;
+    EXPECT_EQ(started, !refuse);
+    const std::vector<std::string> expected =
+        refuse ? std::vector<std::string>{"clsParents BeforeInsert"}
+               : std::vector<std::string>{"clsParents BeforeInsert", "clsParents AfterInsert"};
+    EXPECT_EQ(log, expected);
+    frame->CloseCurrentTable();
+  }
+}
+
+// The refresh after a detail form's command, by its TabOp: "new", "delete" and "update2" read the list
+// again (so added rows show), "update" reads only the current row again; with two bands "update2", and
+// a delete that left no row selected, go back to the parent row that was opened.
+TEST_F(FrameTest, RefreshFollowsTheTabOpAndTheBands) {
+  Exec("CREATE TABLE P (PNo INT NOT NULL PRIMARY KEY, PName VARCHAR(20) NULL)");
+  Exec("CREATE TABLE E (PNo INT NOT NULL, ENo INT NOT NULL, EText VARCHAR(20) NULL)");
+  const struct {
+    const char* op;
+    bool shape;
+    bool reread;
+    bool backToParent;
+  } cases[] = {{"new", false, true, false},     {"delete", false, true, false}, {"update2", false, true, false},
+               {"update", false, false, false}, {"new", true, true, false},     {"delete", true, true, true},
+               {"update2", true, true, true},   {"update", true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + (c.shape ? " two bands" : " one band"));
+    Exec("DELETE FROM P DELETE FROM E");
+    Exec("INSERT INTO P VALUES (1, 'one') INSERT INTO P VALUES (2, 'two') INSERT INTO P VALUES (3, 'three')");
+    Exec("INSERT INTO E VALUES (2, 1, 'a')");
+    std::vector<std::string> log;
+    auto list = std::make_unique<RecordingAdapter>("clsParents", log);
+    list->source = c.shape ? "SHAPE {SELECT * FROM P ORDER BY PNo} APPEND ({SELECT * FROM E} RELATE PNo TO PNo) AS Chapter1"
+                           : "SELECT * FROM P ORDER BY PNo";
+    RecordingAdapter* adapter = list.get();
+    ASSERT_TRUE(frame->OpenTable(std::move(list), Variant::FromText("")));
+    grid.selectedBand = 0;
+    grid.selectedBookmark = 2;
+    frame->OpenSelectedRow();                        // the parent bookmark is row 2
+    frame->Adodc1.Recordset()->SetBookmark(3);
+    Exec("INSERT INTO P VALUES (4, 'four') UPDATE P SET PName='THREE' WHERE PNo=3");
+    adapter->SetTabOp(c.op);
+    if (std::string(c.op) == "delete") grid.ClearSelection();   // the deleted row is no longer selected
+    frame->RowReShow();
+    auto rs = frame->Adodc1.Recordset();
+    EXPECT_EQ(rs->RecordCount(), c.reread ? 4 : 3);
+    if (c.backToParent) {
+      EXPECT_EQ(rs->Bookmark(), 2);
+      EXPECT_EQ(frame->Adodc2.Recordset()->RecordCount(), 1);   // the parent's chapter
+    }
+    if (!c.reread) EXPECT_EQ(rs->Get("PName").AsText(), "THREE");   // the current row read again
+    frame->CloseCurrentTable();
+    grid.ClearSelection();
+  }
 }
 
 }  // namespace

@@ -224,5 +224,38 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
   EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
 }
 
+TEST_F(MainWindowTest, NavigationCommands) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Departments");
+  QTableView* v = main->grid->ug1;
+  const int last = v->model()->rowCount() - 1;
+  ASSERT_GT(last, 2);
+  auto selected = [&] {
+    QModelIndexList rows = v->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+  };
+  EXPECT_EQ(selected(), 0);   // the table opens on its first row
+  const struct {
+    bool clearFirst;
+    const char* tool;
+    int row;
+  } steps[] = {{false, "ID_Next", 1},     {false, "ID_Previous", 0}, {false, "ID_Previous", 0}, {false, "ID_Last", last},
+               {false, "ID_Next", last},  {true, "ID_Next", 0},      {true, "ID_Previous", last}, {false, "ID_First", 0}};
+  for (const auto& step : steps) {
+    if (step.clearFirst) main->grid->ClearSelection();
+    main->frame->ToolDo(step.tool);
+    QApplication::processEvents();
+    EXPECT_EQ(selected(), step.row) << step.tool;
+  }
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 1);   // each selection opened its row
+  // A new row started on an empty list has no text in its first cell: "First" does not select it.
+  Module1().SharedConnection->Execute("DELETE FROM Groups");
+  main->frame->ToolDo("ID_Groups");
+  main->grid->ClearSelection();
+  main->frame->ToolDo("ID_First");
+  EXPECT_EQ(selected(), -1);
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

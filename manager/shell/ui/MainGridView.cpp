@@ -319,12 +319,32 @@ void QtMainGrid::ShowRow(long bookmark, bool select) {
   }
 }
 
-void QtMainGrid::GotoFirstRow() { SelectRow(0); }
-void QtMainGrid::GotoLastRow() { SelectRow(model0->rowCount() - 1); }
-void QtMainGrid::GotoNextRow() {
-  int r = ug1->currentIndex().row();
-  SelectRow(r < model0->rowCount() - 1 ? r + 1 : r);
+// Navigation selects a row of the band of the selected row (the list when none is selected), only
+// when its first cell shows a text, and brings it into view; the selection change opens it.
+void QtMainGrid::GotoRow(int band, int row) {
+  QTableView* v = View(band);
+  QAbstractItemModel* m = v->model();
+  if (row < 0 || row >= m->rowCount() || m->data(m->index(row, 0), Qt::DisplayRole).toString().isEmpty()) return;
+  lastBand_ = band;
+  v->selectRow(row);
+  v->scrollTo(m->index(row, 0));
 }
-void QtMainGrid::GotoPreviousRow() { SelectRow(std::max(0, ug1->currentIndex().row() - 1)); }
+
+void QtMainGrid::GotoFirstRow() { GotoRow(0, 0); }
+void QtMainGrid::GotoLastRow() { GotoRow(0, model0->rowCount() - 1); }
+
+void QtMainGrid::GotoNextRow() {
+  int band;
+  long bookmark;
+  if (!SelectedRow(band, bookmark)) return GotoFirstRow();
+  GotoRow(band, static_cast<int>(bookmark));   // the row after the selected one (bookmarks count from 1)
+}
+
+void QtMainGrid::GotoPreviousRow() {
+  int band;
+  long bookmark;
+  if (!SelectedRow(band, bookmark)) return GotoLastRow();
+  GotoRow(band, static_cast<int>(bookmark) - 2);
+}
 
 }  // namespace brenlo::manager

@@ -86,6 +86,7 @@ class QtMainGrid : public QWidget, public MainGrid {
  private:
   void RowChanged(int row);
   void SelectRow(int row);
+  void GotoRow(int band, int row);
   int bands_ = 0;
   std::vector<std::vector<std::string>> tags_;
   int lastBand_ = 0;   // the band whose view was used last
