@@ -1,4 +1,7 @@
 // The main window's logic: menus, dispatch, the current table, column widths and the log-on state.
+#include <fstream>
+#include <iterator>
+
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/StandInAdapter.h"
 #include "manager/shell/core/Module1.h"
@@ -470,6 +473,19 @@ TEST_F(FrameTest, RefreshFollowsTheTabOpAndTheBands) {
     frame->CloseCurrentTable();
     grid.ClearSelection();
   }
+}
+
+// The whole menu as the main window loads it, logged off: a line per tool in menu order (ID, caption,
+// kind, "disabled"), against the file kept with the tests.
+TEST_F(FrameTest, MenusMatchTheGoldenDump) {
+  db->Logout();
+  frame->DB_LogOnOff(false);
+  std::string dump;
+  for (const std::string& line : DumpMenus(frame->tools)) dump += line + "\n";
+  std::ifstream in(std::string(BRENLO_SOURCE_DIR) + "/manager/shell/tests/golden/Menus.txt", std::ios::binary);
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(dump, golden);
 }
 
 }  // namespace
