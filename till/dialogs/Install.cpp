@@ -24,6 +24,8 @@ int TextEntry(const char* title, char* out, int size) {
 
 void Install() {
   PaymentHooksGet().textEntry = &TextEntry;
+  PaymentHooksGet().day.liveReportShow = [] { return CLiveReport().Show(); };
+  PaymentHooksGet().day.liveReportMake = [](int till) { return static_cast<int>(CLiveReport().Make(till)); };
   // Command 106: sub-operation 4 (the live report) until the network's own handler serves the command.
   network::YQNetRegisterHandler(network::YQCMD_MISC106, &LiveReportRequestHandler);
 }

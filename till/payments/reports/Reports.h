@@ -52,5 +52,8 @@ int ReportNone(const char* title, const char* kind, int till);
 int DeptSalesReport(int totType);
 int GroupSalesReport(int totType);
 int ProductSalesReport(int totType);
+// The daily net report: the net sales of the days not printed yet and their total; asks "Reset?",
+// which marks them printed. 1 when printed.
+int DailyNetReport();
 // The report menu (function 77); 1 when a report was printed.
 int ReportTypeMenu();

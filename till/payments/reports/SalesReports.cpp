@@ -139,6 +139,8 @@ int ReportTypeMenu() {
   switch (PickerChoose(request)) {
     case 1:
       return DayAsk("CLiveReport::Show", Day().liveReportShow);
+    case 2:
+      return DailyNetReport();
     case 3:
       return TillCashReport(g_TillNo, false);
     case 4:

@@ -149,8 +149,9 @@ int CVirtualTill::OpenSession(int noOperator) {
   if (IniValue("ClearAtSOD", 0)) DayCall("C86Feature::ClearAll", Day().stockLimitsClearAll);
   DayCall("SessionReset", Day().eftSessionReset);
   DayCall("PreOrderReset", Day().preOrderReset, 0);
+  // The attendance events live on the data master, so their purge runs there.
+  if (g_IsDataMaster) DayCall("AttendancePurge", Day().attendancePurge);
   if (g_IsMaster) {
-    DayCall("AttendancePurge", Day().attendancePurge);
     DayCall("Hand-held files", Day().handHeldFiles);
     if (IniValue("TRANHISTDATA", 1) != 0) DayCall("History scripts", Day().historyScripts);
   }

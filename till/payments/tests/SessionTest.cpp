@@ -289,3 +289,35 @@ TEST_F(SessionTest, ClearAllSalesNeedsTheAuthorityAndTwoYeses) {
   brenlo::consolidation::ConsolClockSet(nullptr);
   EXPECT_EQ("Clear All Sales failed (-3)", Fake().Text("MSGBOX.MSG", 0));
 }
+
+TEST_F(SessionTest, DailyNetReportListsTheDaysNotPrintedAndResets) {
+  CNetSalesTotals().Exec(
+      "INSERT INTO NetSalesTotals ([Date], SeqNo, SalesValue, SalesCnt, EODcnt, Printed) VALUES ('20240103', 1, 900, 2, 1, 1)");
+  CNetSalesTotals().Exec(
+      "INSERT INTO NetSalesTotals ([Date], SeqNo, SalesValue, SalesCnt, EODcnt, Printed) VALUES ('20240104', 1, 1250, 1, 1, 0)");
+  CNetSalesTotals().Exec(
+      "INSERT INTO NetSalesTotals ([Date], SeqNo, SalesValue, SalesCnt, EODcnt, Printed) VALUES ('20240105', 1, 300, 3, 1, 0)");
+  Fake().Touch("MSGBOX.BUTS", 0);   // Reset? yes
+  DailyNetReport();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/DN3.YRP"), lines));
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ("DAILY NET REPORT", lines[0]);
+  const std::vector<std::string> body(lines.begin() + 4, lines.begin() + 11);   // after title, header, serial, store
+  const std::string pound = "\xA3";
+  const std::vector<std::string> want = {"Last reset 03/01/24", std::string(39, '='),
+                                         "04/01/24       1 Q      " + pound + "12.50",
+                                         "05/01/24       3 Q       " + pound + "3.00",
+                                         std::string(30, '*'),
+                                         "TOTAL          4 Q      " + pound + "15.50",
+                                         std::string(30, '*')};
+  EXPECT_EQ(want, body);
+  netsales_def day;
+  ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
+  EXPECT_EQ(1, day.Printed);
+  Fake().Touch("MSGBOX.BUTS", 0);
+  DailyNetReport();
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/DN3.YRP"), lines));
+  EXPECT_EQ("Last reset 05/01/24", lines[4]);
+  EXPECT_EQ("No data since last reset", lines[6]);
+}
