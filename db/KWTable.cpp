@@ -61,7 +61,37 @@ brenlo::sql::Decimal DecimalOfDouble(double value) {
 
 }  // namespace
 
-CKWTable::CKWTable() : m_RS(std::make_unique<brenlo::sql::Recordset>()) {}
+CKWTable::CKWTable() : m_RS(std::make_shared<brenlo::sql::Recordset>()) {}
+
+CKWTable::CKWTable(const CKWTable& other) { ShareFrom(other); }
+
+CKWTable& CKWTable::operator=(const CKWTable& other) {
+  if (this == &other) return *this;
+  CloseRS();   // lets go of this object's own recordset first (closed only when no copy uses it)
+  m_CloneRS.reset();
+  if (m_Conn) m_Conn->Unbind(this);
+  m_Conn = nullptr;
+  ShareFrom(other);
+  return *this;
+}
+
+void CKWTable::ShareFrom(const CKWTable& other) {
+  m_TableName = other.m_TableName;
+  m_ScriptFile = other.m_ScriptFile;
+  m_UpdateMode = other.m_UpdateMode;
+  for (int i = 0; i < 7; ++i) m_Keys[i] = other.m_Keys[i];
+  m_Order = other.m_Order;
+  m_Dirty = other.m_Dirty;
+  m_RS = other.m_RS;
+  m_CloneRS = other.m_CloneRS;
+  m_Open = other.m_Open;
+  m_Identity = other.m_Identity;
+  m_NewRow = other.m_NewRow;
+  m_XmlStep = other.m_XmlStep;
+  m_Conn = other.m_Conn;
+  // Bound as well, so that a closing connection detaches every user of the recordset.
+  if (m_Conn) m_Conn->Bind(this);
+}
 
 CKWTable::~CKWTable() {
   CloseRS();
@@ -144,15 +174,17 @@ int CKWTable::OpenGet(const char* sql) {
 int CKWTable::CloseRS() {
   int result = 1;
   if (m_Open) {
-    try {
-      m_RS->Close();
-    } catch (const SqlError& e) {
-      Report(e, kLocClose);
-      result = 0;
+    if (SoleUser()) {   // a recordset that copies still walk stays open for them
+      try {
+        m_RS->Close();
+      } catch (const SqlError& e) {
+        Report(e, kLocClose);
+        result = 0;
+      }
+      if (m_Conn) --m_Conn->m_OpenRecordsets;
     }
-    if (m_Conn) --m_Conn->m_OpenRecordsets;
     // A closed recordset still knows its connection: a fresh one is detached from it.
-    m_RS = std::make_unique<brenlo::sql::Recordset>();
+    m_RS = std::make_shared<brenlo::sql::Recordset>();
   }
   m_Open = 0;
   if (m_Conn && !m_CloneRS) {   // a clone keeps the table bound to the clone's connection
@@ -167,7 +199,7 @@ void CKWTable::ConnectionClosing() {
     m_RS->Close();
   } catch (const SqlError&) {
   }
-  m_RS = std::make_unique<brenlo::sql::Recordset>();
+  m_RS = std::make_shared<brenlo::sql::Recordset>();
   m_CloneRS.reset();
   m_Conn = nullptr;
   m_Open = 0;

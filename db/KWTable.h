@@ -30,8 +30,11 @@ using ScriptFile = brenlo::text::TextFileWriter;
 class KWDB8_API CKWTable {
  public:
   CKWTable();
-  CKWTable(const CKWTable&) = delete;
-  CKWTable& operator=(const CKWTable&) = delete;
+  // A copy takes the names, flags and change-script file member by member and shares the recordset
+  // (and its clone): both walk the same rows. The shared recordset is closed when its last user
+  // closes or goes, so a copy goes on reading after the object it was made from is gone.
+  CKWTable(const CKWTable& other);
+  CKWTable& operator=(const CKWTable& other);
 
   // Virtual operations, in this order.
   virtual int AddNew();                  // appends a row to the open recordset and loads it
@@ -154,13 +157,13 @@ class KWDB8_API CKWTable {
 
   // Set by the record class's constructor.
   std::string m_TableName;
-  std::unique_ptr<ScriptFile> m_ScriptFile;   // auto-script file while attached
+  std::shared_ptr<ScriptFile> m_ScriptFile;   // auto-script file while attached (copies share it)
   int m_UpdateMode = 0;
   std::string m_Keys[7];                      // leading non-empty names of the first six
   std::string m_Order;                        // ORDER BY list of OpenRSAll, may be empty
   int m_Dirty = 0;
-  std::unique_ptr<brenlo::sql::Recordset> m_RS;
-  std::unique_ptr<brenlo::sql::Recordset> m_CloneRS;
+  std::shared_ptr<brenlo::sql::Recordset> m_RS;        // shared by copies of this object
+  std::shared_ptr<brenlo::sql::Recordset> m_CloneRS;
   int m_Open = 0;
   int m_Identity = 0;                         // key column is an identity column
   int m_NewRow = 0;                           // set by AddNew
@@ -171,6 +174,8 @@ class KWDB8_API CKWTable {
   int MoveEndLoad(bool last, int location);   // first or last row of the open recordset, loaded
   int Load(int location);
   void Report(const brenlo::sql::SqlError& error, int location);
+  void ShareFrom(const CKWTable& other);   // the copy's members and the shared recordset
+  bool SoleUser() const { return m_RS.use_count() == 1; }
   int CopyRowFrom(brenlo::sql::Recordset& source, bool skipNull);
   // Change-script text of the current row (operation codes of AAScriptRecord; 2 = existence test).
   int ScriptRecordText(std::string& out, int operation, int go);

@@ -1,6 +1,7 @@
 // Catalogue record classes: keyed look-up, insert against update, the product's long description,
 // price bands and volatile columns, text cut to its field, list headers and keys.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "db/records/CatalogueRecords.h"
@@ -325,6 +326,40 @@ TEST_F(RecordsCatalogue, WeighedProductLookupsUseOneTable) {
   ASSERT_EQ(w.Equ(2001L), 1);
   EXPECT_EQ(w.m_Rec.WMPlu, 7);
   EXPECT_EQ(w.Count(), 1);
+}
+
+// A copy walks the recordset of the object it was made from; the recordset lives as long as its last
+// user, and a sharer that opens another selection leaves the others on theirs.
+TEST_F(RecordsCatalogue, CopiedRecordWalksTheSharedRecordsetAfterTheOriginalIsGone) {
+  ASSERT_TRUE(Sql("INSERT INTO Depts (DptNo, Name) VALUES (21, 'Starters')"));
+  ASSERT_TRUE(Sql("INSERT INTO Depts (DptNo, Name) VALUES (22, 'Mains')"));
+  ASSERT_TRUE(Sql("INSERT INTO Depts (DptNo, Name) VALUES (23, 'Desserts')"));
+  auto original = std::make_unique<CDept>();
+  ASSERT_EQ(original->MoveFirst("SELECT * FROM Depts WHERE DptNo>20 ORDER BY DptNo"), 1);
+
+  CDept copy(*original);
+  EXPECT_EQ(copy.m_Rec.DptNo, 21);
+  EXPECT_STREQ(copy.m_Rec.Name, "Starters");
+  EXPECT_EQ(copy.IsOpen(), 1);
+  ASSERT_EQ(original->MoveNext(), 1);   // one recordset: the copy's current row moves with it
+  int current = 0;
+  ASSERT_EQ(copy.GetField("DptNo", current), 1);
+  EXPECT_EQ(current, 22);
+  EXPECT_EQ(copy.m_Rec.DptNo, 21);      // the record itself was copied by value
+
+  CDept other;
+  other = *original;
+  ASSERT_EQ(other.Equ(99), 0);          // another selection for this one, none taken from the rest
+  original.reset();
+
+  ASSERT_EQ(copy.MoveNext(), 1);
+  EXPECT_EQ(copy.m_Rec.DptNo, 23);
+  EXPECT_STREQ(copy.m_Rec.Name, "Desserts");
+  copy.m_Rec.GrpNo = 7;                 // and saves through it
+  ASSERT_EQ(copy.Update(0), 1);
+  EXPECT_EQ(IntValue("SELECT * FROM Depts WHERE DptNo=23", "GrpNo"), 7);
+  EXPECT_EQ(copy.MoveNext(), 0);
+  EXPECT_NE(copy.EndOfFile(), 0);
 }
 
 }  // namespace
