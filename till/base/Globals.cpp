@@ -6,6 +6,7 @@ int g_Platform = -1;
 int g_SSVersion = 2000;
 int g_SSInstance = 0;
 int g_Edition = 2005;
+int g_LineDisplayOcd100 = -1;
 int g_PayMethCount = 50;
 int g_Started = 0;
 std::string g_VersionText = "4.2.686";

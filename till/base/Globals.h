@@ -10,6 +10,7 @@ extern int g_Platform;               // hardware platform code, -1 until decided
 extern int g_SSVersion;              // SQL Server version of the platform values
 extern int g_SSInstance;
 extern int g_Edition;                // 2005 until the platform values say otherwise
+extern int g_LineDisplayOcd100;      // setting "LINEDISPLAYOCD100"; -1 until the peripherals' start reads it
 extern int g_PayMethCount;           // payment methods 1..count
 extern int g_Started;                // 1 once the screen mode is set; the tick polls trading only then
 extern std::string g_VersionText;    // "4.2.686"

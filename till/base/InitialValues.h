@@ -82,6 +82,25 @@ inline constexpr const char kLoyaltyCardPanel[] = "BRCUSTMORE";
 inline constexpr const char kLoyaltySource[] = "POS";
 inline constexpr const char kHotelPanel[] = "HOTELACC";
 inline constexpr const char kHotelTitle[] = "PMS Interface";
+inline constexpr const char kHotelPrintingVoucher[] = "Printing voucher please wait...";
+inline constexpr const char kHotelNoPartPayments[] = "Part payments not allowed for post to account payments";
+inline constexpr const char kHotelCannotPrepare[] = "Could not prepare data (%d)";
+inline constexpr const char kHotelCannotSend[] = "Could not send request (%d)";
+inline constexpr const char kHotelNoResponse[] = "No response from PMS (%d)";
+inline constexpr const char kHotelCreditDenied[] = "Credit denied";
+inline constexpr const char kHotelUnknownResponse[] = "Unknown response from PMS (%02x)";
+inline constexpr const char kHotelChargeToAccountName[] = "Charge to account %s ?\nName %s";
+inline constexpr const char kHotelSendingRequest[] = "Sending request to PMS...";
+inline constexpr const char kHotelPosting[] = "Posting transaction to PMS...";
+inline constexpr const char kHotelPostingAwaiting[] = "Posting transaction to PMS...awaiting response";
+inline constexpr const char kHotelTooManyNames[] = "Too many matching names";
+inline constexpr const char kHotelNoData[] = "No data available";
+inline constexpr const char kHotelCancelled[] = "Cancelled by user";
+inline constexpr const char kHotelInvalidResponse[] = "Invalid reponse from PMS (%s)";   // the system's spelling
+inline constexpr const char kHotelInvalidAccount[] = "Invalid account number";
+inline constexpr const char kHotelChargeToAccount[] = "Charge to Account\n%s?";
+inline constexpr const char kHotelNoAccount[] = "No account entered";
+inline constexpr const char kHotelNotUnique[] = "Not unique. Could not post.";
 inline constexpr const char kSportsPanel[] = "SL_MAIN";
 inline constexpr const char kSportsFamilyGrid[] = "SL_MAIN.GRIDFAM";
 inline constexpr const char kSportsSelectGrid[] = "SL_MAIN.GRIDSEL";
@@ -93,8 +112,40 @@ inline constexpr const char* const kCanteenTradePanels[4] = {"CANTEENTRADE", "US
 inline constexpr const char kGrabAndGoPanel[] = "GrabNGo";
 inline constexpr const char kBosStatusPanel[] = "BOSStatus";
 
+// Card terminals: the XML declaration of their messages. Its attribute values stand between the byte
+// 0x94 rather than straight quotes, as the terminals' messages have always carried it.
+inline constexpr const char kCardTerminalXmlDeclaration[] =
+    "<?xml version=\x94" "1.0\x94 encoding=\x94ISO-8859-1\x94?>\n";
+
+// Column lists of the transaction history tables, in their stored order.
+inline constexpr const char* const kHistoryHeaderColumns[34] = {
+    "[DateTimeStart]", ", [DateTimeEnd]", ", [TradingDate]", ", [TrnNo]", ", [TotValue]", ", [TblNo]",
+    ", [Split]", ", [SrvNo]", ", [StructVersion]", ", [BillPrinted]", ", [PaymentPending]", ", [voidd]",
+    ", [Wastage]", ", [CashedOff]", ", [Receipted]", ", [Suspended]", ", [StaffCard]", ", [Reverse]",
+    ", [NSplit]", ", [NSplitFirst]", ", [ExtPayDone]", ", [nitems]", ", [npayms]", ", [ncovers]",
+    ", [TotalDiscS]", ", [TotalDiscL]", ", [loyaltyID]", ", [trnsplit]", ", [PreOrderFloor]",
+    ", [PreOrderTray]", ", [CustName]", ", [Till]", ", [sessionID]", ", [Shift]"};
+inline constexpr const char* const kHistoryItemColumns[34] = {
+    " [TrnNo]", ", [ItemIx]", ", [plu]", ", [qty0]", ", [qtyr]", ", [splitbyd]", ", [splitbyn]", ", [cost]",
+    ", [price]", ", [chrge]", ", [vat]", ", [voidd]", ", [subitem]", ", [subitem2]", ", [svipsd]",
+    ", [splitd]", ", [refund]", ", [mmItem]", ", [DiscSub]", ", [DiscType]", ", [DiscDiff]", ", [override]",
+    ", [PreOrder]", ", [PriceManual]", ", [disc_itm]", ", [DiscRate]", ", [FreeText]", ", [TimePlanNo]",
+    ", [TimePlanEntry]", ", [grpno]", ", [dptno]", ", [Description]", ", [ProdType]", ", [ProdCat]"};
+inline constexpr const char* const kHistoryPaymentColumns[30] = {
+    "[TrnNo]", ", [PymIx]", ", [PymNo]", ", [amnt]", ", [tndr]", ", [grat]", ", [surp]", ", [chng]",
+    ", [tndrAlt]", ", [chngAlt]", ", [Cashback]", ", [SrvNo]", ", [TillNo]", ", [ExtDevice]", ", [voidd]",
+    ", [pymtype]", ", [fbasetndr]", ", [ForexUsed]", ", [ForexDue]", ", [ForexTndr]", ", [ForexNo]",
+    ", [ForexSymbol]", ", [ForexDecimal]", ", [ForexToPound]", ", [ForexChangeUsed]", ", [ForexChange]",
+    ", [ForexChangeNo]", ", [ForexChangeSymbol]", ", [ForexChangeDecimal]", ", [ForexChangeToPound]"};
+
 // Numeric initial values.
 inline constexpr int kRecentEventLimit = 50;
 inline constexpr int kInitialEdition = 2005;
+inline constexpr int kLineDisplayOcd100Unread = -1;   // "LINEDISPLAYOCD100" not yet read
+inline constexpr int kLogSizeLimitUndecided = -1;
+// The device layer's state kept under its critical section: the first two values start at -1, the
+// third at 6, every other at 0.
+inline constexpr int kDeviceLayerStateCount = 8;
+inline constexpr int kDeviceLayerInitialState[kDeviceLayerStateCount] = {-1, -1, 6, 0, 0, 0, 0, 0};
 
 }  // namespace tillinit

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "till/base/Settings.h"
 #include "touch/KWTouchPlusBind.h"
 
 namespace {
@@ -45,6 +46,14 @@ void TouchSetPlatform(int platform) {
 
 int TouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag) {
   return Kwt().KWTouchOpen ? Kwt().KWTouchOpen(definitionFile, pictureFile, edition, logoFlag) : 0;
+}
+
+int TouchOpenPicture(std::string& picture) {
+  picture.clear();
+  if (IniGetString(nullptr, "LOGOFILE", picture) == 0 && !picture.empty()) return 1;
+  picture.clear();
+  IniGetString(nullptr, "SPLASHFILE", picture);
+  return 0;
 }
 
 int TouchScreenHandle() {

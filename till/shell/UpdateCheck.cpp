@@ -175,10 +175,9 @@ int COrvantApp::OpenTouchScreen() {
   if (IniGetInt(nullptr, "BOTFUNCBARWIDE", &wide) == 0 && wide) TouchSetOption("BOTFUNCBARWIDE");
   TouchSetOrigin(m_CmdLine.x, m_CmdLine.y);
   std::string picture;
-  if (IniGetString(nullptr, "LOGOFILE", picture) != 0 || picture.empty()) IniGetString(nullptr, "SPLASHFILE", picture);
-  bool logo = !picture.empty();
-  std::string pictureFile = logo ? brenlo::paths::Map(picture) : std::string();
-  if (!TouchOpen(definition.c_str(), logo ? pictureFile.c_str() : nullptr, g_Edition, logo ? 1 : 0)) {
+  const int logo = TouchOpenPicture(picture);
+  const std::string pictureFile = picture.empty() ? std::string() : brenlo::paths::Map(picture);
+  if (!TouchOpen(definition.c_str(), picture.empty() ? nullptr : pictureFile.c_str(), g_Edition, logo)) {
     LogPrintf("OpenTouchScreen: %s could not be opened", definition.c_str());
     return 0;
   }
@@ -190,6 +189,10 @@ int COrvantApp::OpenTouchScreen() {
 int COrvantApp::StartPeripherals() {
   if (auto devicesInit = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("DevicesInit", "DevPanel5"))) devicesInit(g_Platform);
   if (auto matrixEnable = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("MatrixEnable", "DevPanel5"))) matrixEnable(1);
+  if (g_LineDisplayOcd100 == -1) {   // read once: a pole display driven as an OCD-100 opens no other
+    g_LineDisplayOcd100 = 0;
+    IniGetInt(nullptr, "LINEDISPLAYOCD100", &g_LineDisplayOcd100);
+  }
   LogPrintf("Platform %s", PlatformText(g_Platform).c_str());
   if (g_Platform == 4 || (g_Platform >= 5 && g_Platform <= 11) || g_Platform == 13) {
     // the OPOS drivers of these terminals belong to the device layer, which has none on this system

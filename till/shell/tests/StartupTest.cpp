@@ -10,6 +10,7 @@
 #include "till/base/NetMap.h"
 #include "till/base/Settings.h"
 #include "till/shell/Startup.h"
+#include "till/shell/TouchScreen.h"
 #include "till/shell/UpdateCheck.h"
 
 namespace {
@@ -139,6 +140,29 @@ TEST_F(ShellStartupTest, RegistryReadersOfThePlatformKey) {
   EXPECT_FALSE(RegReadMachineString(kPlatformKey, "Missing", buf, sizeof buf));
   EXPECT_STREQ(buf, "x");
   EXPECT_FALSE(RegReadMachineDword("Software\\Other", "Edition", &v));
+}
+
+// The opening picture: a logo is drawn centred at its own size, a splash stretched over the window.
+TEST_F(ShellStartupTest, LogoFileIsCentredAndSplashFileStretched) {
+  struct Case {
+    const char* settings;
+    const char* picture;
+    int logo;
+  };
+  const Case cases[] = {
+      {"[KWNET]\r\nLOGOFILE=C:\\Tpro\\Pics\\Logo.png\r\nSPLASHFILE=C:\\Tpro\\Pics\\Splash.png\r\n",
+       "C:\\Tpro\\Pics\\Logo.png", 1},
+      {"[KWNET]\r\nSPLASHFILE=C:\\Tpro\\Pics\\Splash.png\r\n", "C:\\Tpro\\Pics\\Splash.png", 0},
+      {"[KWNET]\r\nLOGOFILE=\r\nSPLASHFILE=C:\\Tpro\\Pics\\Splash.png\r\n", "C:\\Tpro\\Pics\\Splash.png", 0},
+      {"[KWNET]\r\nTIMEOUT=4\r\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    root_.Write("Data/Till003/Orvant.INI", c.settings);
+    ASSERT_EQ(OpenTillSettingsFile(3), 1);
+    std::string picture = "left over";
+    EXPECT_EQ(TouchOpenPicture(picture), c.logo) << c.settings;
+    EXPECT_EQ(picture, c.picture) << c.settings;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "till/base/CardTable.h"
+
+#include <cstring>
+
+#include "oldload/RecFile.h"
+#include "platform/lock/KWOwnerLock.h"
+#include "till/base/InitialValues.h"
+#include "till/base/Log.h"
+
+namespace rf = brenlo::oldload;
+
+CKWOwnerLock& CardTableLock() {
+  static CKWOwnerLock* lock = [] {
+    rf::RecFileSetLog(&LogPrintf);   // the record-file library logs into the till's log
+    return new CKWOwnerLock(kCardTableLockId, &LogPrintf);
+  }();
+  return *lock;
+}
+
+int CardTableOpen(const char* path) {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileOpen(path);
+}
+
+int CardTableClose() {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileClose();
+}
+
+int CardTableFindAdd(void* record, int size) {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileFindAdd(record, size);
+}
+
+int CardTableFind(int number, void* record, int size) {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileFind(number, record, size);
+}
+
+int CardTableFirst(void* record, int size) {
+  if (!record || size < rf::kRecKindOffset + 2) return 0;
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  const unsigned short kind = kCardRecordKind;
+  std::memcpy(static_cast<char*>(record) + rf::kRecKindOffset, &kind, sizeof kind);
+  return rf::RecFileFirst(record, size);
+}
+
+int CardTableWrite(const void* record, int size) {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileWrite(record, size);
+}
