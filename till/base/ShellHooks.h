@@ -71,7 +71,12 @@ struct ShellHooks {
   void (*dataMonStart)() = nullptr;
   void (*dataMonStartSecond)() = nullptr;
   void (*dataMonStop)() = nullptr;
-  void (*billboardClose)() = nullptr;
+  // The till's own windows (Qt): the splash of the start with its status line, made and shown only with
+  // a display; and the mouse cursor that option c hides over them.
+  void* (*splashOpen)(const char* version, const char* status) = nullptr;
+  void (*splashStatus)(void* splash, const char* status) = nullptr;
+  void (*splashClose)(void* splash) = nullptr;
+  void (*cursorShow)(int show) = nullptr;
   // The banner marquee over the touch screen window (the till's Qt windows): made and started with its
   // text and colour (a Windows colour value); closed with what the first call gave.
   void* (*bannerOpen)(void* screenWindow, const char* text, unsigned colour) = nullptr;

@@ -2,11 +2,22 @@
 
 #include <atomic>
 
+#include "till/base/Log.h"
+
 namespace {
 std::atomic<int> g_BbDepth{0};
 std::atomic<int> g_BbKind{0};
 std::atomic<int> g_BbLayout{0};
 }  // namespace
+
+int CBillBoard::Start(const char* image) {
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true))
+    LogPrintf("CBillBoard: billboard window not available (image \"%s\")", image ? image : "");
+  return 0;
+}
+
+void CBillBoard::Close() {}
 
 void CBillBoard::SetOverlay(int on) {
   if (on) ++g_BbDepth;

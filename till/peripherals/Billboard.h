@@ -5,6 +5,10 @@
 
 class CBillBoard {
  public:
+  // The billboard window of the customer screen, shown with its image (none: the default picture).
+  // Its window is not built yet: Start says once that the billboard is not available and answers 0.
+  static int Start(const char* image);
+  static void Close();   // the window goes, if one was started
   // Nested overlay hold: the first 1 shows the overlay, the last 0 removes it.
   static void SetOverlay(int on);
   static int OverlayDepth();

@@ -31,6 +31,8 @@
 #include "till/base/ShellState.h"
 #include "till/base/SysLock.h"
 #include "till/base/YQUtil.h"
+#include "till/shell/Splash.h"
+#include "till/shell/TouchScreen.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
@@ -181,16 +183,13 @@ int COrvantApp::InitInstance(int argc, char** argv) {
     return 0;
   }
   // The splash and its start delay.
-  while (m_StartDelay > 0) {
-    --m_StartDelay;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    LogPrintf("%s", ExpandTextTags(brenlo::text::Format("${N} delaying %d...", m_StartDelay)).c_str());
-  }
+  m_Splash = SplashStart(m_StartDelay, TouchWanted());
   // The hidden main window: its end ends the message loop.
   m_MainWindow = true;
   // The configuration database.
   IniGetInt(nullptr, "RESDIARY", &m_ResDiary);
   if (!ConnectDatabase()) {
+    SplashClose();
     m_MainWindow = false;
     return 0;
   }
@@ -360,4 +359,9 @@ int AppMessageBox(const char* text, bool question) {
     std::fprintf(stderr, "BrenloTill: no display to ask on: answered No (set BRENLO_ANSWER=yes to answer Yes)\n");
   }
   return yes ? 1 : 0;
+}
+
+void COrvantApp::SplashClose() {
+  SplashEnd(m_Splash);
+  m_Splash = nullptr;
 }

@@ -94,6 +94,8 @@ class COrvantApp {
   int m_CustomersMode = 0;
   int m_ScreenOpen = 0;
   void* m_Banner = nullptr;   // the marquee while a banner runs
+  void* m_Splash = nullptr;   // the splash window of the start, with a display
+  void SplashClose();
   int m_StartDelay = 0;
   int m_ExitCode = 0;
 

@@ -10,6 +10,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/ShellState.h"
 #include "till/payments/BatchFile.h"
+#include "till/peripherals/Billboard.h"
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
 
@@ -81,7 +82,7 @@ void COrvantApp::OnStopThreads() {
   if (h.consolStop) h.consolStop();
   if (h.dataMonStop) h.dataMonStop();
   m_Stop = 1;
-  if (h.billboardClose) h.billboardClose();
+  CBillBoard::Close();
 }
 
 void COrvantApp::OnShutdownTill() {
@@ -99,6 +100,7 @@ void COrvantApp::OnShutdownTill() {
   if (h.loyaltyPeriodicCheck) h.loyaltyPeriodicCheck(1);
   if (m_ScreenOpen) TouchClose();
   m_ScreenOpen = 0;
+  if (m_CmdLine.hideCursor && h.cursorShow) h.cursorShow(1);
   DBClose();
   DBRelease();
   if (h.opdbCloseAll) h.opdbCloseAll();
@@ -166,6 +168,7 @@ void COrvantApp::OnFocusScreen(intptr_t wParam) {
 }
 
 int COrvantApp::ExitInstance() {
+  SplashClose();   // a start that stopped before the worker threads leaves no splash behind
   m_Stop = 1;
   m_ServicesStopping = 1;
   for (CShellThread* t : {&m_ClockThread, &m_WorkThread, &m_RemCmdThread, &m_MasterPollThread, &m_NetMapThread}) {

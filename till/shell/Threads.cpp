@@ -17,6 +17,8 @@
 #include "till/base/Settings.h"
 #include "till/base/ShellHooks.h"
 #include "till/base/SysLock.h"
+#include "till/peripherals/Billboard.h"
+#include "till/screen/CellUtil.h"
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
 #include "till/shell/WorkTimer.h"
@@ -235,6 +237,11 @@ int COrvantApp::StartWorkerThreads() {
   if (m_ScreenOpen) TouchHookKB();
   if (h.tillStatusInit) h.tillStatusInit();
   if (h.reportsDayInit) h.reportsDayInit();
+  if (m_ScreenOpen) {   // the information line's two transfer indicators start hidden
+    ShowXferIndicator("INFOLINE", false, 1);
+    ShowXferIndicator("INFOLINE", false, 2);
+  }
+  SplashClose();
   m_MainThread.Start([this] { MainWorkerThread(*this); });
   {
     std::unique_lock<std::mutex> hold(s.readyLock);
@@ -255,6 +262,15 @@ int COrvantApp::StartWorkerThreads() {
     IniGetInt(nullptr, "NOAUTOMAP", &noAutoMap);
     s.netMapAuto = 1;
     if (!noAutoMap) m_NetMapThread.Start([this] { ThreadNetMap(*this); });
+  }
+  if (m_CmdLine.hideCursor && h.cursorShow) h.cursorShow(0);
+  int billboard = 0;
+  IniGetInt(nullptr, "BILLBOARD", &billboard);
+  if (billboard >= 1 && billboard <= 9) {
+    std::string image;
+    IniGetString(nullptr, "BILLBOARD_IMAGE", image);
+    if (image.size() > 1000) image.resize(1000);
+    CBillBoard::Start(image.empty() ? nullptr : image.c_str());
   }
   DBRemoveMyConnection();
   return m_Stop.load() ? 0 : 1;

@@ -111,6 +111,22 @@ TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   EXPECT_FALSE(Exists("BrenloTill.lock"));
 }
 
+// A headless start with a start delay logs its countdown; the billboard of the settings is started
+// through its owner, which says once that its window is not available.
+TEST_F(ShellTillProgramTest, StartDelayIsLoggedAndTheBillboardAskedFor) {
+  ASSERT_TRUE(root_.Write("Data/Till007/Orvant.INI", "[KWNET]\r\nBILLBOARD=3\r\nBILLBOARD_IMAGE=Pics\\Board.png\r\n"));
+  pid_ = Start({"localhost=7", "-u", "-d2"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  ASSERT_TRUE(WaitForLog("billboard window not available")) << Log();
+  const std::string log = Log();
+  const size_t one = log.find("delaying 1...");
+  ASSERT_NE(one, std::string::npos) << log;
+  EXPECT_LT(one, log.find("delaying 0...")) << log;
+  EXPECT_NE(log.find("CBillBoard: billboard window not available (image \"Pics\\Board.png\")"), std::string::npos) << log;
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(pid_), 0) << Log();
+}
+
 TEST_F(ShellTillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
