@@ -5,6 +5,12 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/opdb/TillVars.h"
+#include "till/payments/Payments.h"
+
+void Period2LastInit() {
+  int32_t value = 0;
+  if (!CTillVars().GetValue("Period2Last", 0, value)) Period2LastSet();
+}
 
 int Period2TooOld() { return Period2TooOldAt(static_cast<int64_t>(std::time(nullptr))); }
 

@@ -51,4 +51,16 @@ TEST_F(Period2AgeTest, AStoredValueThatIsNoDateIsLogged) {
   EXPECT_NE(Log().find("Period 2 : last clear 20241399 is no date"), std::string::npos);
 }
 
+TEST_F(Period2AgeTest, TheFirstStartRecordsTheStartOfThePeriodOnce) {
+  Period2LastInit();
+  int32_t first = 0;
+  ASSERT_EQ(CTillVars().GetValue("Period2Last", 0, first), 1);
+  EXPECT_GT(first, 20200101);
+  ASSERT_EQ(CTillVars().Set("Period2Last", 0, 20240101, "01.01.2024 10:00"), 1);
+  Period2LastInit();   // already there: kept
+  int32_t kept = 0;
+  CTillVars().GetValue("Period2Last", 0, kept);
+  EXPECT_EQ(kept, 20240101);
+}
+
 }  // namespace
