@@ -26,13 +26,16 @@ std::vector<std::string> Rows(const std::string& root, const std::string& select
   return rows;
 }
 
-TEST(Quil8Drive, AnswersHelp) {
+// The driver's settings go below the test's root (ManagerTest points the settings file there).
+class Quil8Drive : public ManagerTest {};
+
+TEST_F(Quil8Drive, AnswersHelp) {
   std::string out = RunDriver("/tmp", {"--help"});
   EXPECT_NE(out.find("tillexec ROOT FILE"), std::string::npos) << out;
 }
 
-TEST(Quil8Drive, AdapterChangesReachATillAsTheSameRows) {
-  brenlo::paths::TempRoot manager;
+TEST_F(Quil8Drive, AdapterChangesReachATillAsTheSameRows) {
+  brenlo::paths::TempRoot& manager = root;
   brenlo::paths::TempRoot till;
   manager.Write("UPDSQL/NOW/.keep", "");
   manager.Write("COMMSIN/NOW/.keep", "");

@@ -7,8 +7,10 @@ namespace {
 
 bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
 
-TEST(Quil8DriveWindows, UserMadeThroughTheFormsControls) {
-  brenlo::paths::TempRoot root;
+// The driver's settings go below the test's root (ManagerTest points the settings file there).
+class Quil8DriveWindows : public ManagerTest {};
+
+TEST_F(Quil8DriveWindows, UserMadeThroughTheFormsControls) {
   root.Write("UPDSQL/NOW/.keep", "");
   const std::string out = RunDriver(root.Root(), {
       "frame", "connect", "login ko", "exec " + DemoSql(), "tool ID_Users", "forms",

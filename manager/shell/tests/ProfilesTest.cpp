@@ -159,6 +159,15 @@ TEST_F(ProfilesTest, PermissionEditorOfOneCategory) {
     EXPECT_EQ(p.levelVisible, c.level);
     EXPECT_FALSE(p.visible[6] || p.visible[7]);
   }
+  // "Batch Changes" shows for every category a batch editor asks, and only there.
+  for (const char* category : {"Products", "Tills", "Tables", "Rooms", "Lists", "Currency", "Servers"}) {
+    auto r = row("Clerk", category);
+    ASSERT_FALSE(r->IsEOF()) << category;
+    ASSERT_TRUE(p.DetailShow(r.get())) << category;
+    const bool batch = std::string(category) != "Currency" && std::string(category) != "Servers";
+    EXPECT_EQ(p.visible[5], batch) << category;
+    if (batch) EXPECT_EQ(p.captions[5], "Batch Changes") << category;
+  }
   SetCurrentTable(entry);
   auto currency = row("Clerk", "Currency");
   p.DetailShow(currency.get());
