@@ -257,5 +257,22 @@ TEST_F(MainWindowTest, NavigationCommands) {
   EXPECT_EQ(selected(), -1);
 }
 
+TEST_F(MainWindowTest, ChildBandCellsAtPixels) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_UserProfiles");
+  QApplication::processEvents();
+  ASSERT_EQ(main->grid->BandCount(), 2);
+  QTableView* v = main->grid->band1;
+  ASSERT_TRUE(v->isVisible());
+  ASSERT_GT(v->model()->rowCount(), 1);
+  v->clearSelection();
+  QApplication::processEvents();
+  const QRect cell = v->visualRect(v->model()->index(1, 1));
+  const QImage shot = v->viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(cell.right() - 2, cell.center().y()), QColor(200, 200, 200));   // clear of the text
+  EXPECT_FALSE(v->model()->data(v->model()->index(1, 1), Qt::FontRole).value<QFont>().bold());
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test
