@@ -181,6 +181,7 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     rowCopyBookmark_ = 0;
     forms_.SetClipboardText("");
     grid_.Load(list, twoBands ? 2 : 1);
+    grid_.SetEditRules(GridOpAllowed(2), GridOpAllowed(3), GridOpAllowed(4));
     adapter.ListViewAdjust();
     RestoreAllColumnWidths();
     // An empty list opens ready for its first entry.

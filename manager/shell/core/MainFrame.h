@@ -55,7 +55,14 @@ class MainGrid {
   virtual void ClearSelection() {}
   // The list's scroll after a left press on a column header: back to its first row.
   virtual void ScrollToTop() {}
+  // What the grid may do itself with the rows of every band: change cells, add rows, delete rows.
+  virtual void SetEditRules(bool edit, bool add, bool remove) {}
+  // One row's activation, until the band shows other rows (a child band: another parent's rows).
+  virtual void SetRowActivation(int band, long bookmark, int activation) {}
 };
+
+// What the grid lets the user do with a row (grid-wide from the edit rules, or per row).
+enum GridActivation : int { kAllowEdit = 0, kActivateNoEdit = 1, kActivateOnly = 2, kDisabled = 3 };
 
 // What lies under the pointer of a press on the main grid.
 enum GridElement : int { kGridNothing = 0, kGridCell = 1, kGridRow = 2, kGridHeader = 3 };

@@ -274,5 +274,54 @@ TEST_F(MainWindowTest, ChildBandCellsAtPixels) {
   EXPECT_FALSE(v->model()->data(v->model()->index(1, 1), Qt::FontRole).value<QFont>().bold());
 }
 
+// A permit ticked in the profile list's child band is written; the administrator's rows take nothing.
+TEST_F(MainWindowTest, PermitsTickedInTheGridExceptTheAdministrators) {
+  Load();
+  Connect();
+  main->db.SetName("BRENLOQUIL");
+  Module1().SharedConnection->Execute(
+      "USE BRENLOQUIL INSERT INTO UserProfiles (ProfileName, Category) SELECT 'Clerk', Category FROM UserProfiles "
+      "WHERE ProfileName='Administrator'");
+  main->db.SetName("BRENLODB81");
+  main->frame->ToolDo("ID_UserProfiles");
+  RecordsetModel* parents = main->grid->model0;
+  RecordsetModel* children = main->grid->model1;
+  auto rowOf = [&](const QString& profile) {
+    for (int r = 0; r < parents->rowCount(); ++r)
+      if (parents->data(parents->index(r, 0), Qt::DisplayRole).toString() == profile) return r;
+    return -1;
+  };
+  auto columnOf = [&](const QString& caption) {
+    for (int c = 0; c < children->columnCount(); ++c)
+      if (children->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption) return c;
+    return -1;
+  };
+  const int clerk = rowOf("Clerk"), admin = rowOf("Administrator"), column = columnOf("Permit View");
+  ASSERT_GE(clerk, 0);
+  ASSERT_GE(admin, 0);
+  ASSERT_GE(column, 0);
+  main->grid->ShowRow(clerk + 1, true);
+  QApplication::processEvents();
+  ASSERT_GT(children->rowCount(), 0);
+  const QModelIndex cell = children->index(0, column);
+  EXPECT_TRUE(children->flags(cell) & Qt::ItemIsUserCheckable);
+  EXPECT_EQ(children->data(cell, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  ASSERT_TRUE(children->setData(cell, Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(children->data(cell, Qt::CheckStateRole).toInt(), Qt::Checked);
+  ASSERT_GE(columnOf("Category"), 0);
+  const std::string category = brenlo::text::Utf8ToCp1252(
+      children->data(children->index(0, columnOf("Category")), Qt::DisplayRole).toString().toStdString());
+  main->db.SetName("BRENLOQUIL");
+  EXPECT_TRUE(Module1().SharedConnection->Sql()
+                  .QueryValue("SELECT Permit1 FROM UserProfiles WHERE ProfileName='Clerk' AND Category=?",
+                              {ado::Variant::FromText(category)})
+                  .AsBool());
+  main->db.SetName("BRENLODB81");
+  main->grid->ShowRow(admin + 1, true);
+  QApplication::processEvents();
+  EXPECT_EQ(children->flags(children->index(0, column)), Qt::NoItemFlags);
+  EXPECT_FALSE(children->setData(children->index(0, column), Qt::Unchecked, Qt::CheckStateRole));
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

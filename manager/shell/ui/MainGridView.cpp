@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Services.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -33,7 +35,69 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
     rows_ = reader_->RecordCount();
   }
   captions.clear();
+  rowActivation.clear();
   endResetModel();
+}
+
+int RecordsetModel::FieldOf(int column) const {
+  const int chapter = rs_ ? rs_->FieldIndex("Chapter1") : -1;
+  return chapter >= 0 && column >= chapter ? column + 1 : column;
+}
+
+bool RecordsetModel::IsYesNo(int field) const {
+  return rs_ && field < rs_->FieldCount() && rs_->Fields(field).Type == ado::adBoolean;
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  auto rule = rowActivation.find(index.row() + 1);
+  const int activation = rule != rowActivation.end() ? rule->second : editAllowed ? kAllowEdit : kActivateNoEdit;
+  if (activation == kDisabled) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (activation != kAllowEdit || index.row() >= rows_) return f;
+  return f | (IsYesNo(FieldOf(index.column())) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!rs_ || !index.isValid() || index.row() >= rows_ || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    return false;
+  const int field = FieldOf(index.column());
+  ado::Variant v;
+  if (role == Qt::CheckStateRole && IsYesNo(field)) {
+    v = ado::Variant::FromBool(value.toInt() == Qt::Checked);
+  } else if (role == Qt::EditRole) {
+    const std::string text = brenlo::text::Utf8ToCp1252(value.toString().toStdString());
+    const int type = rs_->Fields(field).Type;
+    long long whole = 0;
+    if (text.empty()) v = ado::Variant::Null();
+    else if ((type == ado::adInteger || type == ado::adSmallInt || type == ado::adBigInt || type == ado::adUnsignedTinyInt) &&
+             brenlo::text::ParseInt(text, whole))
+      v = ado::Variant::FromI8(whole);
+    else v = ado::Variant::FromText(text);
+  } else {
+    return false;
+  }
+  try {
+    rs_->SetBookmark(index.row() + 1);
+    rs_->Put(field, v);
+    rs_->Update();
+  } catch (const std::exception& e) {
+    try {
+      rs_->CancelUpdate();
+    } catch (const std::exception&) {
+    }
+    LogPrintf("Main grid: the change of %s was refused: %s", rs_->Fields(field).Name.c_str(), e.what());
+    cachedRow_ = -1;
+    return false;
+  }
+  cachedRow_ = -1;
+  try {
+    reader_->SetBookmark(index.row() + 1);
+    reader_->Resync();
+  } catch (const std::exception&) {
+  }
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
@@ -56,11 +120,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     f.setBold(true);
     return f;
   }
-  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole) return {};
   if (index.row() >= rows_) return {};
-  int field = index.column();
-  int chapter = rs_->FieldIndex("Chapter1");
-  if (chapter >= 0 && field >= chapter) ++field;
+  const int field = FieldOf(index.column());
+  if (role == Qt::CheckStateRole && !IsYesNo(field)) return {};
   if (cachedRow_ != index.row()) {
     cache_.clear();
     try {
@@ -74,7 +137,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     }
     cachedRow_ = index.row();
   }
-  return field < static_cast<int>(cache_.size()) ? cache_[static_cast<size_t>(field)] : QVariant();
+  if (field >= static_cast<int>(cache_.size())) return {};
+  const QVariant& value = cache_[static_cast<size_t>(field)];
+  if (role == Qt::CheckStateRole) {
+    const QString t = value.toString();
+    return !t.isEmpty() && t != "0" && t.compare("False", Qt::CaseInsensitive) != 0 ? Qt::Checked : Qt::Unchecked;
+  }
+  return value;
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -217,6 +286,8 @@ void QtMainGrid::RowChanged(int row) {
     if (bands_ > 1 && frame) {
       frame->Adodc2.SetRecordset(list->Chapter("Chapter1"));
       model1->SetRecordset(frame->Adodc2.Recordset());
+      // The child rows of another parent: the list's adapter lays them out again.
+      if (clsDBTable* adapter = frame->AdapterForLevel(0)) adapter->ListViewAdjust();
     }
   } catch (const std::exception&) {
   }
@@ -308,6 +379,18 @@ void QtMainGrid::ClearSelection() {
 }
 
 void QtMainGrid::ScrollToTop() { ug1->scrollToTop(); }
+
+void QtMainGrid::SetEditRules(bool edit, bool, bool) {
+  // Adding and deleting rows go through the detail forms; the grid itself only changes cells.
+  for (RecordsetModel* m : {model0, model1}) m->editAllowed = edit;
+  for (QTableView* v : {ug1, band1})
+    v->setEditTriggers(edit ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+}
+
+void QtMainGrid::SetRowActivation(int band, long bookmark, int activation) {
+  (band == 0 ? model0 : model1)->rowActivation[bookmark] = activation;
+  View(band)->viewport()->update();
+}
 
 void QtMainGrid::ShowRow(long bookmark, bool select) {
   const int row = static_cast<int>(bookmark - 1);

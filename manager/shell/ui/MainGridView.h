@@ -26,6 +26,13 @@ class RecordsetModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  // Cells change in place when the edit rule allows and the row is active for editing: a text cell
+  // through an editor, a yes/no column as a check box. The change goes through the bound recordset, so
+  // the adapter's record events may refuse it (the cell keeps its value).
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  bool editAllowed = false;
+  std::map<long, int> rowActivation;   // bookmark -> activation; cleared with the rows
   std::map<int, QString> captions;
   // A started new row shown after the rows.
   void SetNewRow(bool on) {
@@ -36,6 +43,8 @@ class RecordsetModel : public QAbstractTableModel {
   bool newRow = false;
 
  private:
+  int FieldOf(int column) const;
+  bool IsYesNo(int field) const;
   int band_;
   std::shared_ptr<ado::Recordset> rs_;
   std::unique_ptr<ado::Recordset> reader_;   // a clone that the view's reads move
@@ -76,6 +85,8 @@ class QtMainGrid : public QWidget, public MainGrid {
   void ShowRow(long bookmark, bool select) override;
   void ClearSelection() override;
   void ScrollToTop() override;
+  void SetEditRules(bool edit, bool add, bool remove) override;
+  void SetRowActivation(int band, long bookmark, int activation) override;
   QTableView* View(int band) const { return band == 0 ? ug1 : band1; }
   // The Edit menu, shown as the grid's context menu.
   std::function<void(const QPoint&)> contextMenu;

@@ -336,7 +336,21 @@ void clsUserProfileEntry::Hide() {
 }
 
 void clsUserProfileEntry::ListViewAdjust() {
-  if (MainFrame* f = Frame()) f->GridColumnHide(1, "ProfileName");
+  MainFrame* f = Frame();
+  if (!f) return;
+  f->GridColumnHide(1, "ProfileName");
+  // The administrator's rows cannot be changed; every other profile's can.
+  try {
+    auto shown = f->Adodc2.Recordset();
+    if (!shown || !shown->IsOpen() || (shown->IsBOF() && shown->IsEOF())) return;
+    auto rows = shown->Clone();
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+      const bool administrator = brenlo::text::EqualNoCase(brenlo::text::TrimRight(rows->Get("ProfileName").AsText()), "Administrator");
+      f->Grid().SetRowActivation(1, rows->Bookmark(), administrator ? kDisabled : kAllowEdit);
+    }
+  } catch (const std::exception& e) {
+    LogPrintf("clsUserProfileEntry: %s", e.what());
+  }
 }
 
 bool clsUserProfileEntry::WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) {
