@@ -32,6 +32,11 @@ class WindowManager {
   virtual void Show(uint64_t id, Placement placement) = 0;
   // Puts the window on top of the others (among the always-on-top ones when topmost), without moving it.
   virtual void Raise(uint64_t id, bool topmost) = 0;
+  // Asks the window to close, as its close box would (the program decides; nothing is killed). A window
+  // manager that cannot ask ignores it.
+  virtual void Close(uint64_t id) {}
+  // Gives the window another title. A window manager that cannot ignores it.
+  virtual void SetTitle(uint64_t id, const std::string& title) {}
 };
 
 // The desktop's window manager of this process (X11 when a display can be opened); tests put their own.

@@ -98,6 +98,18 @@ class X11Windows : public WindowManager {
     if (placement == Placement::Restored) ClientMessage(w, state, {0, Atom("_NET_WM_STATE_HIDDEN"), 0, 1, 0});
     xcb_flush(conn_);
   }
+  void Close(uint64_t id) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    ClientMessage(static_cast<xcb_window_t>(id), Atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2, 0, 0, 0});
+  }
+  void SetTitle(uint64_t id, const std::string& title) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto w = static_cast<xcb_window_t>(id);
+    const auto length = static_cast<uint32_t>(title.size());
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8, length, title.data());
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length, title.data());
+    xcb_flush(conn_);
+  }
   void Raise(uint64_t id, bool topmost) override {
     std::lock_guard<std::mutex> hold(lock_);
     const auto w = static_cast<xcb_window_t>(id);

@@ -272,6 +272,7 @@ TEST_F(MainWindowTest, ChildBandCellsAtPixels) {
   const QImage shot = v->viewport()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(cell.right() - 2, cell.center().y()), QColor(200, 200, 200));   // clear of the text
   EXPECT_FALSE(v->model()->data(v->model()->index(1, 1), Qt::FontRole).value<QFont>().bold());
+  main->frame->CloseCurrentTable();   // the session goes back to its database
 }
 
 // A permit ticked in the profile list's child band is written; the administrator's rows take nothing.
@@ -321,6 +322,7 @@ TEST_F(MainWindowTest, PermitsTickedInTheGridExceptTheAdministrators) {
   QApplication::processEvents();
   EXPECT_EQ(children->flags(children->index(0, column)), Qt::NoItemFlags);
   EXPECT_FALSE(children->setData(children->index(0, column), Qt::Unchecked, Qt::CheckStateRole));
+  main->frame->CloseCurrentTable();
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include <cstdlib>
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,6 +30,7 @@
 
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/shell/core/General.h"
+#include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/ui/frmToolsScanner.h"
@@ -68,6 +74,18 @@ long SettingTwips(const char* key, const char* dflt, bool& ok) {
   return static_cast<long>(v);
 }
 
+}  // namespace
+
+namespace {
+// The boxes that take typed text (the keyboard comes up for them).
+bool IsInputBox(const QWidget* w) {
+  if (!w) return false;
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+      qobject_cast<const QAbstractSpinBox*>(w))
+    return true;
+  auto* combo = qobject_cast<const QComboBox*>(w);
+  return combo && combo->isEditable();
+}
 }  // namespace
 
 void SetExplorer(ExploreFn fn) { g_explore = fn ? fn : DesktopExplore; }
@@ -138,6 +156,21 @@ frmMain::frmMain() {
   Module1().KeyboardMode = mode >= 0 && mode <= 2 ? static_cast<int>(mode) : 0;
   const char* kb[] = {"ID_KBOFF", "ID_KBON", "ID_KBAUTO"};
   frame->tools.SetChecked(kb[Module1().KeyboardMode], true);
+  // The keyboard follows the input boxes of every form: up when one takes the focus, down when the
+  // focus leaves for something else (as the mode says).
+  SetSoftKeyboardFolder(exe);
+  QObject::connect(qApp, &QApplication::focusChanged, this, [](QWidget* old, QWidget* now) {
+    if (IsInputBox(now)) {
+      QPointer<QWidget> box = now;
+      brenlo::manager::ShowSoftKeyboard([box] {
+        if (!box) return;
+        box->activateWindow();
+        box->setFocus();
+      });
+    } else if (IsInputBox(old)) {
+      HideSoftKeyboard();
+    }
+  });
   PlaceLogonBanner();
 }
 
@@ -452,6 +485,12 @@ std::string frmMain::ClipboardText() const {
 void frmMain::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(brenlo::text::Cp1252ToUtf8(text)));
 }
+
+void frmMain::ShowSoftKeyboard() {
+  brenlo::manager::ShowSoftKeyboard([this] { activateWindow(); });
+}
+
+void frmMain::CloseSoftKeyboard() { brenlo::manager::CloseSoftKeyboard(); }
 
 void frmMain::SetGridPanelVisible(bool visible) { grid->setVisible(visible && grid->BandCount() > 0); }
 bool frmMain::GridPanelVisible() const { return grid->isVisible(); }

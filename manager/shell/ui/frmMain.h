@@ -52,6 +52,9 @@ class frmMain : public QMainWindow, public FormHost {
   bool GridPanelVisible() const override;
   void ExploreFolder(const std::string& diskPath) override;
   void ExitProgram() override { close(); }
+  // The on-screen keyboard for the main window (its focus comes back to it), and its close.
+  void ShowSoftKeyboard() override;
+  void CloseSoftKeyboard() override;
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
 
