@@ -8,32 +8,11 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/tests/ManagerSupport.h"
+#include "platform/windows/FakeWindowManager.h"
 #include "platform/process/Process.h"
-#include "platform/windows/WindowManager.h"
 
 namespace brenlo::manager::test {
 namespace {
-
-class FakeWindows : public brenlo::wm::WindowManager {
- public:
-  bool available = true;
-  std::vector<brenlo::wm::TopWindow> windows;
-  std::vector<std::string> calls;
-  bool Available() override { return available; }
-  std::vector<brenlo::wm::TopWindow> List() override { return available ? windows : std::vector<brenlo::wm::TopWindow>{}; }
-  void Minimize(uint64_t id) override { calls.push_back("minimize " + std::to_string(id)); }
-  void Hide(uint64_t id) override { calls.push_back("hide " + std::to_string(id)); }
-  void Show(uint64_t id, Placement p) override {
-    calls.push_back("show " + std::to_string(id) + (p == Placement::Restored ? " restore" : ""));
-  }
-  void Raise(uint64_t id, bool) override { calls.push_back("raise " + std::to_string(id)); }
-  void Close(uint64_t id) override { calls.push_back("close " + std::to_string(id)); }
-  void SetTitle(uint64_t id, const std::string& title) override {
-    calls.push_back("title " + std::to_string(id) + " " + title);
-    for (auto& w : windows)
-      if (w.id == id) w.title = title;
-  }
-};
 
 class SoftKeyboardTest : public ManagerTest {
  protected:
@@ -61,7 +40,7 @@ class SoftKeyboardTest : public ManagerTest {
   }
   std::vector<int> started;
   std::string folder;
-  FakeWindows wm;
+  brenlo::wm::FakeWindowManager wm;
   int refocused = 0;
 };
 

@@ -11,31 +11,19 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/tests/ManagerSupport.h"
+#include "platform/windows/FakeWindowManager.h"
 #include "manager/shell/tests/WindowSupport.h"
 #include "manager/shell/ui/frmMain.h"
 #include "platform/process/Process.h"
-#include "platform/windows/WindowManager.h"
 
 namespace brenlo::manager::test {
 namespace {
-
-class RecordingWindows : public brenlo::wm::WindowManager {
- public:
-  std::vector<brenlo::wm::TopWindow> windows;
-  std::vector<std::string> calls;
-  bool Available() override { return true; }
-  std::vector<brenlo::wm::TopWindow> List() override { return windows; }
-  void Minimize(uint64_t id) override { calls.push_back("minimize " + std::to_string(id)); }
-  void Hide(uint64_t) override {}
-  void Show(uint64_t id, Placement) override { calls.push_back("show " + std::to_string(id)); }
-  void Raise(uint64_t, bool) override {}
-};
 
 class SoftKeyboardWindow : public ManagerTest {};
 
 TEST_F(SoftKeyboardWindow, FocusOfTheInputBoxesDrivesTheKeyboard) {
   TestApplication();
-  RecordingWindows wm;
+  brenlo::wm::FakeWindowManager wm;
   brenlo::wm::SetWindowManagerForTest(&wm);
   const std::string folder = root.Path("Exe");
   std::filesystem::create_directories(folder);
@@ -64,7 +52,7 @@ TEST_F(SoftKeyboardWindow, FocusOfTheInputBoxesDrivesTheKeyboard) {
     EXPECT_EQ(SoftKeyboardProcess(), pid);
     button->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(wm.calls, (std::vector<std::string>{"show 5", "minimize 5"}));
+    EXPECT_EQ(wm.calls, (std::vector<std::string>{"show 5 restore", "minimize 5"}));
     // The main window's unload closes the keyboard it started.
     wm.windows.clear();
     main.close();

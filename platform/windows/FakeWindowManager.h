@@ -1,0 +1,33 @@
+// A window manager for tests: the windows the test lays out, and every call made on them as a line
+// ("show 7 restore", "minimize 7", "close 7", "title 7 TEXT"). Header only; tests put it in place with
+// SetWindowManagerForTest.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/windows/WindowManager.h"
+
+namespace brenlo::wm {
+
+class FakeWindowManager : public WindowManager {
+ public:
+  bool available = true;
+  std::vector<TopWindow> windows;
+  std::vector<std::string> calls;
+  bool Available() override { return available; }
+  std::vector<TopWindow> List() override { return available ? windows : std::vector<TopWindow>{}; }
+  void Minimize(uint64_t id) override { calls.push_back("minimize " + std::to_string(id)); }
+  void Hide(uint64_t id) override { calls.push_back("hide " + std::to_string(id)); }
+  void Show(uint64_t id, Placement p) override {
+    calls.push_back("show " + std::to_string(id) + (p == Placement::Restored ? " restore" : ""));
+  }
+  void Raise(uint64_t id, bool) override { calls.push_back("raise " + std::to_string(id)); }
+  void Close(uint64_t id) override { calls.push_back("close " + std::to_string(id)); }
+  void SetTitle(uint64_t id, const std::string& title) override {
+    calls.push_back("title " + std::to_string(id) + " " + title);
+    for (auto& w : windows)
+      if (w.id == id) w.title = title;
+  }
+};
+
+}  // namespace brenlo::wm
