@@ -39,6 +39,17 @@ int RemoveStaleWriteTemporaries(const std::string& folder);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error = nullptr,
                    size_t maxSize = SIZE_MAX);
 
+// What tells one version of a file from another without reading it: a file replaced by a rename, or
+// rewritten in place, gets another stamp. Equal stamps mean the bytes last seen are still there.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file; false when there is none (missing, not regular).
+bool StampOf(const std::string& path, FileStamp& stamp);
+
 // Gives the file `from` the name `to`, replacing a file of that name; false when it cannot.
 bool MoveFile(const std::string& from, const std::string& to);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "till/transaction/GateSet.h"
 #include "till/transaction/TrnRecords.h"
 
@@ -309,7 +310,10 @@ class CTransaction {
   void StampCounts(trnhead_def& h, trnext_def& x) const;
   void ClearLists();
   void MarkChangedFrom(int index);
-  bool LoadOnce(int headerOnly, int& version);
+  bool LoadWith(int headerOnly, bool fromImage);
+  bool LoadOnce(int headerOnly, int& version, bool fromImage);
+  bool LoadStoredCopy(CTransaction& stored);
+  void SerializeInto(std::vector<uint8_t>& out);
   void MMDiagnostic(int after) const;
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);
@@ -349,6 +353,14 @@ class CTransaction {
   uint16_t printGroups2_[99] = {};
   std::vector<int32_t> promoWork_;
   std::vector<VATtotal> vatTotals_[6];
+  // The bytes of the file as this object last read or wrote them, with the file's stamp then: an
+  // unchanged save compares against them instead of reading the file back. The second buffer is
+  // where the next image is built; both keep their room between saves.
+  std::vector<uint8_t> image_;
+  std::vector<uint8_t> nextImage_;
+  std::string imagePath_;
+  brenlo::file::FileStamp imageStamp_;
+  bool imageKnown_ = false;
 };
 
 // A bill of the split screen: a transaction that differs only in its destruction.

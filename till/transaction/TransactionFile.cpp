@@ -76,6 +76,12 @@ void PutExtString(std::vector<uint8_t>& out, const std::string& s) {
 // --- the file image ----------------------------------------------------------------------------
 
 std::vector<uint8_t> CTransaction::Serialize() {
+  std::vector<uint8_t> out;
+  SerializeInto(out);
+  return out;
+}
+
+void CTransaction::SerializeInto(std::vector<uint8_t>& out) {
   // The image is always in the current layout, so it carries the current version even when the
   // transaction was loaded from an older file.
   head.StructVersion = kTrnVersion;
@@ -90,7 +96,7 @@ std::vector<uint8_t> CTransaction::Serialize() {
   ext.ExtMarker = strFlags ? trnext_def::kExtMarker : 0;
   ext.ExtSize = extSize;
 
-  std::vector<uint8_t> out;
+  out.clear();
   out.reserve(trnhead_def::kSize + trnext_def::kSize + extSize + items_.size() * item5_def::kSize +
               (payms_.size() + prepay_.size()) * payment3_def::kSize + 4096 +
               freeTexts_.size() * kFreeTextField);
@@ -135,7 +141,6 @@ std::vector<uint8_t> CTransaction::Serialize() {
     out.resize(at + kFreeTextField, 0);
     std::memcpy(&out[at], t.data(), std::min(t.size(), size_t{kFreeTextField - 1}));
   }
-  return out;
 }
 
 // --- Equals ------------------------------------------------------------------------------------
@@ -210,7 +215,7 @@ bool CTransaction::Save(int force) {
   // The stored copy is the file this object saves to.
   CTransaction stored(fileName_);
   stored.live_ = 0;
-  bool storedOk = stored.Load(0);
+  bool storedOk = LoadStoredCopy(stored);
   if ((force == 0 || JournalEnabled()) && storedOk && stored.Equals(*this)) return true;
 
   for (size_t i = 0; i < items_.size(); ++i) {
@@ -254,7 +259,10 @@ bool CTransaction::Save(int force) {
     head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kMemberInFile);
   gates_.Merge(CScheduler::GetGateSet(0));
 
-  std::vector<uint8_t> image = Serialize();
+  SerializeInto(nextImage_);
+  const std::vector<uint8_t>& image = nextImage_;
+  // Whatever happens now, the kept image is known again only after a whole write.
+  imageKnown_ = false;
   // The site's group shares the transaction files; others get no access.
   brenlo::file::WriteResult written;
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -276,8 +284,26 @@ bool CTransaction::Save(int force) {
     LastError = TrnFileCause(written.error);
     return false;
   }
+  image_.swap(nextImage_);
+  imagePath_ = disk;
+  imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
   MMDiagnostic(1);
   return true;
+}
+
+// The stored copy this object saves over: decoded from the bytes last read or written while the file
+// still has the stamp it had then, else read from the file.
+bool CTransaction::LoadStoredCopy(CTransaction& stored) {
+  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+  brenlo::file::FileStamp now;
+  if (!imageKnown_ || disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) ||
+      !(now == imageStamp_))
+    return stored.Load(0);
+  // The bytes are lent to the copy for the decode and taken back, so that neither is copied.
+  stored.image_.swap(image_);
+  bool ok = stored.LoadWith(0, true);
+  image_.swap(stored.image_);
+  return ok;
 }
 
 void CTransaction::StoreVatRates() {

@@ -54,10 +54,13 @@ bool CTransaction::LoadFrom(const std::string& path, int headerOnly) {
   return Load(headerOnly);
 }
 
-bool CTransaction::Load(int headerOnly) {
+bool CTransaction::Load(int headerOnly) { return LoadWith(headerOnly, false); }
+
+// fromImage: decode the bytes already in image_ instead of reading the file.
+bool CTransaction::LoadWith(int headerOnly, bool fromImage) {
   oldItemRetry_ = 0;
   int version = 0;
-  if (LoadOnce(headerOnly, version)) return true;
+  if (LoadOnce(headerOnly, version, fromImage)) return true;
   if (LastError == trnerr::kNoFile) return false;
   LogPrintf("Transaction::Load error %s %d", fileName_.c_str(), LastError);
   int major = 0, minor = 0, build = 0;
@@ -65,14 +68,14 @@ bool CTransaction::Load(int headerOnly) {
                   major == 4 && minor == 1 && build > 1350;
   if (version >= kTrnVersionOldest && version <= 0xAA15 && oldBuild) {
     oldItemRetry_ = 1;
-    if (LoadOnce(headerOnly, version)) return true;
+    if (LoadOnce(headerOnly, version, fromImage)) return true;
     LogPrintf("Transaction::Load error %s %d", fileName_.c_str(), LastError);
   }
   return false;
 }
 
 // Reads the file once; on failure the object is left cleared with the code in LastError.
-bool CTransaction::LoadOnce(int headerOnly, int& version) {
+bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   LastError = 0;
   started_ = 0;
   ext = trnext_def{};
@@ -88,12 +91,20 @@ bool CTransaction::LoadOnce(int headerOnly, int& version) {
     return false;
   };
 
-  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
-  if (disk.empty() || !brenlo::paths::FileExists(disk)) return fail(trnerr::kNoFile);
-  std::vector<uint8_t> data;
-  int err = 0;
-  if (!brenlo::file::ReadWholeFile(disk, data, &err, trnlayout::kMaxFileSize)) return fail(trnerr::kOpen);
-  TrnCursor in{data.data(), data.data() + data.size()};
+  if (!fromImage) {
+    const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+    if (disk.empty() || !brenlo::paths::FileExists(disk)) return fail(trnerr::kNoFile);
+    // The stamp is taken before the read: a file replaced in between gets a stamp of its own, so
+    // the next save reads it back rather than trusting these bytes.
+    imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
+    imagePath_ = disk;
+    int err = 0;
+    if (!brenlo::file::ReadWholeFile(disk, image_, &err, trnlayout::kMaxFileSize)) {
+      imageKnown_ = false;
+      return fail(trnerr::kOpen);
+    }
+  }
+  TrnCursor in{image_.data(), image_.data() + image_.size()};
 
   const uint8_t* p = in.Take(trnhead_def::kSize);
   if (!p) return fail(trnerr::kHeaderShort);
@@ -124,7 +135,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version) {
   size_t itemSize = lay->itemSize;
   if (itemSize == trnlayout::kItem144 && oldItemRetry_) itemSize = trnlayout::kItem142;
   const int itemErr = itemSize == trnlayout::kItem176 ? trnerr::kReasonsOrOldItem : trnerr::kItems;
-  items_.reserve(std::max<size_t>(head.nitems, kMaxItems));
+  items_.reserve(head.nitems);
   for (int i = 0; i < head.nitems; ++i) {
     if (!(p = in.Take(itemSize))) return fail(itemErr);
     item5_def it;

@@ -1,10 +1,13 @@
-// Save and load of a 1000-item transaction and RecalcTotals on it, against writing and reading the
-// same number of bytes with plain write/read. The ratio is printed as the counter "vs_plain".
+// Save and load of 100- and 1000-item transactions against the same durable sequence done by hand
+// with the same bytes (temporary file, write, fsync, rename, folder fsync, read back). The counter
+// "vs_hand" is the by-hand time over ours (1.0: no cost beyond the file system's; goal 0.9).
+// Also: an unchanged save (writes nothing) and RecalcTotals.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "platform/paths/Paths.h"
@@ -15,9 +18,9 @@ namespace {
 
 constexpr uint32_t kBenchTrn = (1u << 24) | 1u;
 
-void FillThousand(CTransaction& t) {
+void FillItems(CTransaction& t, int count) {
   t.head.TrnNo = kBenchTrn;
-  for (int i = 0; i < CTransaction::kMaxItems; ++i) {
+  for (int i = 0; i < count; ++i) {
     item5_def it;
     it.PluID = 1000 + static_cast<uint64_t>(i);
     it.Amount = 100 + i;
@@ -32,53 +35,63 @@ void FillThousand(CTransaction& t) {
   t.SetStarted(1);
 }
 
-double PlainWriteReadSeconds(const std::string& path, size_t bytes) {
-  std::vector<char> buf(bytes, 'x');
+// The sequence a durable save and a load do, by hand: write a temporary file, fsync it, rename it
+// over the file, fsync the folder, then read the file back whole.
+double ByHandSeconds(const std::string& folder, const std::vector<uint8_t>& image, std::vector<uint8_t>& back) {
+  const std::string path = folder + "/hand.bin", temp = path + ".tmp";
   auto t0 = std::chrono::steady_clock::now();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0660);
-  if (::write(fd, buf.data(), buf.size()) < 0) return 0;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+  if (fd < 0 || ::write(fd, image.data(), image.size()) < 0) return 0;
   ::fsync(fd);
   ::close(fd);
-  fd = ::open(path.c_str(), O_RDONLY);
-  if (::read(fd, buf.data(), buf.size()) < 0) return 0;
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return 0;
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(dir);
+  ::close(dir);
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  back.resize(image.size());
+  if (fd < 0 || ::read(fd, back.data(), back.size()) < 0) return 0;
   ::close(fd);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_SaveAndLoad1000Items(benchmark::State& state) {
+void BM_SaveAndLoad(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   brenlo::paths::TempRoot root;
   brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));
   CTransaction t(kBenchTrn);
-  FillThousand(t);
-  const size_t bytes = t.Serialize().size();
-  double ours = 0, plain = 0;
+  FillItems(t, count);
+  t.Save();
+  CTransaction back(kBenchTrn);
+  std::vector<uint8_t> handBack;
+  double ours = 0, hand = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    // Alternate the two so that both meet the same state of the disk.
     t.GetItem(0)->Amount ^= 1;   // a change, so the save writes
+    auto t0 = std::chrono::steady_clock::now();
     t.Save();
-    CTransaction back(kBenchTrn);
     back.Load();
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    plain += PlainWriteReadSeconds(root.Path("plain.bin"), bytes);
+    hand += ByHandSeconds(root.Path("DATA/TRN8"), t.Serialize(), handBack);
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["bytes"] = static_cast<double>(t.Serialize().size());
+  state.counters["vs_hand"] = ours > 0 ? hand / ours : 0;
 }
-BENCHMARK(BM_SaveAndLoad1000Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_UnchangedSave1000Items(benchmark::State& state) {
+void BM_UnchangedSave(benchmark::State& state) {
   brenlo::paths::TempRoot root;
   brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));
   CTransaction t(kBenchTrn);
-  FillThousand(t);
+  FillItems(t, static_cast<int>(state.range(0)));
   t.Save();
   for (auto _ : state) benchmark::DoNotOptimize(t.Save());
 }
-BENCHMARK(BM_UnchangedSave1000Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedSave)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_RecalcTotals1000Items(benchmark::State& state) {
   CTransaction t(kBenchTrn);
-  FillThousand(t);
+  FillItems(t, CTransaction::kMaxItems);
   for (auto _ : state) {
     t.RecalcTotals();
     benchmark::DoNotOptimize(t.head.TotValue);

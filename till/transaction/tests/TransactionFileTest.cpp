@@ -126,6 +126,39 @@ TEST_F(TransactionFile, UnchangedSaveWritesNothingAndAChangeReplacesTheFile) {
   EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
 }
 
+// A save compares against the bytes it last wrote or read only while the file is still those bytes:
+// a file another program replaced, or rewrote in place with the same length, is read back, so a save
+// that matches only the old bytes still writes.
+TEST_F(TransactionFile, SaveAfterTheFileChangedElsewhereComparesWithTheNewFile) {
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
+    CTransaction t(kTrnNo);
+    Populate(t);
+    ASSERT_TRUE(t.Save());
+    const std::string mine = FileBytes();
+
+    CTransaction other(kTrnNo);
+    ASSERT_TRUE(other.Load());
+    other.GetItem(0)->Amount += 7;
+    if (inPlace) {
+      const std::vector<uint8_t> image = other.Serialize();
+      const int fd = ::open(TrnPath().c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(static_cast<ssize_t>(image.size()), ::pwrite(fd, image.data(), image.size(), 0));
+      ::close(fd);
+    } else {
+      ASSERT_TRUE(other.Save());
+    }
+    ASSERT_NE(mine, FileBytes());
+
+    ASSERT_TRUE(t.Save());
+    CTransaction back(kTrnNo);
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(t.GetItem(0)->Amount, back.GetItem(0)->Amount);
+    EXPECT_TRUE(back.Equals(t));
+  }
+}
+
 TEST_F(TransactionFile, AChangeOfOnlyAnExtendedStringIsSaved) {
   CTransaction t(kTrnNo);
   Populate(t);
