@@ -1,5 +1,8 @@
 // The no-sale (function 14): the drawer opens without a sale, and the event goes to the consolidation
 // queue and the exports.
+#include <string>
+
+#include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/payments/PaymentHooks.h"
@@ -9,11 +12,19 @@
 
 namespace {
 constexpr int kNoSaleWaitMs = 3000;
+constexpr int kReasonNoSale = 7;
 }  // namespace
 
 int DoNoSale(int server, int drawer) {
   PaymentHooks& hooks = PaymentHooksGet();
   if (drawer < 1) drawer = 1;
+  // With "ReasonNoSale" the no-sale needs its reason; a cancelled reason cancels the no-sale.
+  int reason = 0;
+  std::string reasonText;
+  if (CfgTillInt("ReasonNoSale")) {
+    if (!ReasonRecord(kReasonNoSale, -1, 0, 0)) return 0;
+    reason = ReasonLast(kReasonNoSale, reasonText);
+  }
   if (hooks.openDrawer && hooks.openDrawerAndWait) {
     hooks.openDrawer(drawer - 1);
     hooks.openDrawerAndWait(drawer - 1);
@@ -25,7 +36,7 @@ int DoNoSale(int server, int drawer) {
     LogPrintf("DoNoSale: the no-sale of server %d could not be queued", server);
     return 0;
   }
-  if (hooks.cashRspPostNoSale) hooks.cashRspPostNoSale(server, 0, "");
+  if (hooks.cashRspPostNoSale) hooks.cashRspPostNoSale(server, reason, reasonText.c_str());
   if (CGlobalStatus::UsePexonBOS()) {
     if (hooks.noSaleXml)
       hooks.noSaleXml(server, drawer);

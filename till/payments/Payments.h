@@ -150,6 +150,8 @@ int CardTableLoad();
 // The reason's code (1 when it has none); 0 when cancelled or none is set up.
 int ReasonRecord(int kind, int index, int reversed, int repeat);
 const char* ReasonListName(int kind);   // "VOIDS" ... "NOSALES"; null outside 1..7
+// The code and text of the last reason given of a kind (0 and "" when none).
+int ReasonLast(int kind, std::string& text);
 // Closes the live sale of no value at the subtotal; 1 when closed.
 int ZeroTransactionClose();
 // Reads and clears the till variable "GrandTotalsResetRequest" of a till: its value.

@@ -94,6 +94,12 @@ bool PickReason(int kind, LastReason& chosen) {
 
 }  // namespace
 
+int ReasonLast(int kind, std::string& text) {
+  const LastReason& last = Last(kind);
+  text = last.text;
+  return last.code;
+}
+
 const char* ReasonListName(int kind) {
   static const char* const kNames[] = {"VOIDS", "VIPS", "REFUNDS", "TXNVOIDS", "PROMOS", "WASTAGE", "NOSALES"};
   return kind >= 1 && kind <= 7 ? kNames[kind - 1] : nullptr;

@@ -36,3 +36,23 @@ TEST_F(NoSale, DrawerSequenceAdvancesOncePerPendingMark) {
   EXPECT_EQ(2, vars.Value("DrawerSeqNo", 1));
   EXPECT_EQ(0, vars.Value("DrawerSeqNoPend", 1));
 }
+
+TEST_F(NoSale, AReasonIsAskedWhenTheTillWantsOne) {
+  Sql("UPDATE CfgTills SET ReasonNoSale=1 WHERE TillNo=3");
+  Sql("INSERT INTO SysValues (FieldName, FieldIndex, sValue, iValue) VALUES ('REASON.NOSALES', 2, 'Change for float', 0)");
+  static int postedReason = -1;
+  static std::string postedText;
+  PaymentHooksGet().cashRspPostNoSale = [](int, int reason, const char* text) {
+    postedReason = reason;
+    postedText = text;
+    return 1;
+  };
+  brenlo::screen::testing::Fake().Touch("PICKER.X", 0);   // cancelled: no drawer, nothing posted
+  EXPECT_EQ(0, DoNoSale(7, 1));
+  EXPECT_EQ(0, CallCount("OpenDrawer(0)"));
+  brenlo::screen::testing::Fake().Touch("PICKER.SEL", 0);
+  ASSERT_EQ(1, DoNoSale(7, 1));
+  EXPECT_EQ(2, postedReason);
+  EXPECT_EQ("Change for float", postedText);
+  EXPECT_EQ(1, CallCount("OpenDrawer(0)"));
+}

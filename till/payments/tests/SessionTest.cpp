@@ -80,16 +80,18 @@ TEST_F(SessionTest, SessionOpensOnlyInAStartedDayAndOnlyOnce) {
   EXPECT_STREQ("05/01/24 14:30:00", mine.DTOpen);
   EXPECT_STREQ("20240105143000", mine.DTSOD2);
   EXPECT_EQ(1, CTillVars().Value("DrawerSeqNoPend", 1));
+  Clock() += 1;   // event files of one second are told apart by a digit that wraps
   ASSERT_EQ(1, CVirtualTill(3).CloseSession());
   EXPECT_EQ(0, CVirtualTill(3).CloseSession());   // none open
+  Clock() += 1;
   ASSERT_EQ(1, CVirtualTill(3).OpenSession());
   ASSERT_EQ(0, CTillData().GetTillState(3, mine));
   EXPECT_EQ(2, mine.SessionID);
   const std::vector<std::string> events = TakeEvents();
   ASSERT_EQ(3u, events.size());
   EXPECT_EQ("OPEN 05/01/24 14:30:00\r\nSESSIONID 1\r\n", events[0]);
-  EXPECT_EQ("CLOSE 05/01/24 14:30:00\r\n", events[1]);   // nothing declared
-  EXPECT_EQ("OPEN 05/01/24 14:30:00\r\nSESSIONID 2\r\n", events[2]);
+  EXPECT_EQ("CLOSE 05/01/24 14:30:01\r\n", events[1]);   // nothing declared
+  EXPECT_EQ("OPEN 05/01/24 14:30:02\r\nSESSIONID 2\r\n", events[2]);
 }
 
 TEST_F(SessionTest, FloatsAreTypedOrLeftPendingForTrading) {

@@ -117,12 +117,14 @@ TEST_F(Reasons, PickedReasonGoesIntoTheItemAndTheReasonsLog) {
   ASSERT_NE(0, t.GetReason(1, 0, &code, &text));
   EXPECT_EQ("REVERSED", text);
   brenlo::opdb::SessionEventClockSet(nullptr);
-  const std::vector<std::string> events = QueuedEvents(*root_);
-  ASSERT_EQ(4u, events.size());
-  EXPECT_EQ("REASON 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n", events[0]);
-  EXPECT_EQ("REASON2 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n", events[1]);
-  EXPECT_EQ("REASON 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n", events[2]);
-  EXPECT_EQ("REASON 1 05/01/24 14:30:00 003 ALICE 0 REVERSED\r\n", events[3]);
+  // Files of one second are told apart by a counter digit that wraps, so their order is not kept.
+  std::vector<std::string> events = QueuedEvents(*root_);
+  std::sort(events.begin(), events.end());
+  const std::vector<std::string> want = {"REASON 1 05/01/24 14:30:00 003 ALICE 0 REVERSED\r\n",
+                                         "REASON 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n",
+                                         "REASON 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n",
+                                         "REASON2 1 05/01/24 14:30:00 003 ALICE 6 Cold\r\n"};
+  EXPECT_EQ(want, events);
 }
 
 TEST_F(Reasons, NoReasonsSetUpOrCancelRecordsNothing) {
