@@ -161,6 +161,13 @@ bool FileToMaster(const std::string& localPath, const std::string& target);
 // passed.
 int ConsolPassWaiting();
 
+// The consolidation lock: the master's thread holds it while it folds and gives it up while it sleeps
+// between passes, so that a report of live totals sees each file folded wholly or not at all. Reports
+// take it with a 20-second limit, the end of day tries at once and then waits up to 20 seconds. True
+// when taken; release it with ConsolLockRelease on the same thread.
+bool ConsolLockTake(int waitMs);
+void ConsolLockRelease();
+
 // The thread: started and stopped by the shell through its hooks.
 void ConsolStart();
 void ConsolStop();

@@ -1,5 +1,8 @@
 // The consolidation thread: started with the shell's worker threads, one pass every 500 ms until the
-// shell's stop, which waits at most 5 seconds for it.
+// shell's stop, which waits at most 5 seconds for it. Between passes it passes waiting files on to the
+// master (every 10 seconds on other tills), checks the transaction numbers (every 5 seconds on the
+// master) and purges old closed-transaction rows. The master's thread holds the consolidation lock while
+// it folds and gives it up only while it sleeps.
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -11,6 +14,8 @@
 #include "till/base/ShellHooks.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/registry/ClosedTrans.h"
+#include "till/registry/RegistryTrx.h"
 
 namespace brenlo::consolidation {
 namespace {
@@ -29,6 +34,13 @@ ThreadState& State() {
   return *s;
 }
 
+std::timed_mutex& ConsolLock() {
+  static std::timed_mutex* lock = new std::timed_mutex;
+  return *lock;
+}
+
+constexpr int kPassesPer10s = 20, kPassesPer5s = 10, kPassesPer10min = 1200;
+
 void ThreadConsol() {
   ThreadState& s = State();
   LogPrintf("Thread ThreadConsol");
@@ -44,13 +56,27 @@ void ThreadConsol() {
     if (s.stopRequested) consol->Stop();
   }
   brenlo::opdb::SessionEventTakerSet(true);
-  int passes = 0;
+  const bool master = g_IsMaster != 0;
+  std::unique_lock<std::timed_mutex> folding(ConsolLock(), std::defer_lock);
+  if (master) folding.lock();
+  int passes = 0, purgeWait = kPassesPer10s;
+  int32_t purgeCursor = 0;
   while (!consol->Stopping()) {
     consol->ConsolDo1();
-    // Every 10 seconds a till that is not the master passes on what waits for the master.
-    if (!g_IsMaster && ++passes % 20 == 0) ConsolPassWaiting();
-    std::unique_lock<std::mutex> hold(s.lock);
-    s.ended.wait_for(hold, std::chrono::milliseconds(500), [&] { return s.stopRequested; });
+    ++passes;
+    if (!master && passes % kPassesPer10s == 0) ConsolPassWaiting();
+    if (master && passes % kPassesPer5s == 0) registry::Registry().TrnnoMonitor();
+    if (--purgeWait <= 0) purgeWait = registry::ClosedTransPurge(purgeCursor) ? kPassesPer10s : kPassesPer10min;
+    if (master) folding.unlock();
+    {
+      std::unique_lock<std::mutex> hold(s.lock);
+      s.ended.wait_for(hold, std::chrono::milliseconds(500), [&] { return s.stopRequested; });
+    }
+    if (master) folding.lock();
+  }
+  if (master) {
+    registry::Registry().TrnnoMonitor();
+    folding.unlock();
   }
   brenlo::opdb::SessionEventTakerSet(false);
   {
@@ -87,6 +113,10 @@ void ConsolStop() {
     LogPrintf("ConsolStop: thread did not end within 5 seconds");
   }
 }
+
+bool ConsolLockTake(int waitMs) { return ConsolLock().try_lock_for(std::chrono::milliseconds(waitMs)); }
+
+void ConsolLockRelease() { ConsolLock().unlock(); }
 
 void Install() {
   Hooks().consolStart = &ConsolStart;

@@ -1,10 +1,12 @@
 #include "till/opdb/NetSalesTotals.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/sql/OleDate.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/opdb/DayState.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 
@@ -95,8 +97,12 @@ int CNetSalesTotals::DoSales() {
   std::string day;
   int32_t unused = 0;
   if (vars.GetText("SODDate", 0, day, unused) != 1 || day.empty()) {
-    day = "20190401";
-    LogPrintf("CNetSalesTotals::DoSales SOD not found");
+    // Without the start-of-day date the day's sales go to the current trading date, not to a fixed day.
+    const std::time_t trading = static_cast<std::time_t>(TradingDateGet());
+    std::tm parts{};
+    localtime_r(&trading, &parts);
+    day = brenlo::text::Format("%04d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    LogPrintf("CNetSalesTotals::DoSales SOD not found, trading date %s taken", day.c_str());
   }
   int y = 0, m = 0, d = 0;
   if (!DateParts(day, y, m, d)) {

@@ -54,6 +54,8 @@ long long SessionEventNow() {
 
 void SessionEventTakerSet(bool running) { g_TakerRunning = running; }
 
+bool SessionEventTakerRunning() { return g_TakerRunning.load(); }
+
 std::string EventText(const std::string& text) {
   std::string out = text;
   for (char& c : out)

@@ -20,6 +20,7 @@ long long SessionEventNow();
 
 // Set by the consolidation thread while it runs: writers wait for it only then.
 void SessionEventTakerSet(bool running);
+bool SessionEventTakerRunning();
 
 // Writes the lines for `till`. `path` receives the queued file's path.
 int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, std::string* path = nullptr);

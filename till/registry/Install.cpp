@@ -3,6 +3,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/TranLog.h"
+#include "till/opdb/SessionEvents.h"
 #include "till/registry/ClosedTrans.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
@@ -14,11 +15,12 @@ namespace brenlo::registry {
 
 namespace {
 
-// The master's 5-second registry job. Until the consolidation thread takes them over, it also writes
-// the rows of closed transactions and takes one step of their purge.
+// The master's 5-second registry job. While no consolidation thread runs (tools, tests) it also writes
+// the rows of closed transactions and takes one step of their purge; the thread does both otherwise.
 void VerifyJob() {
   static int32_t purgeCursor = 0;
   Registry().Verify();
+  if (opdb::SessionEventTakerRunning()) return;
   Registry().TrnnoMonitor();
   ClosedTransPurge(purgeCursor);
 }

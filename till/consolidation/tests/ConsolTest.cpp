@@ -174,9 +174,18 @@ TEST_F(Consol, TheThreadFoldsTheQueueAndStopsOnRequest) {
   const uint32_t trn = Sale({300});
   brenlo::consolidation::ConsolStart();
   for (int i = 0; i < 100 && Queued(trn); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  brenlo::consolidation::ConsolStop();
   EXPECT_FALSE(Queued(trn));
-  EXPECT_EQ(300, Tot(0, 3, "sales").amount);
+  // The master's thread gives the consolidation lock up between passes; while a report holds it, a
+  // queued file waits.
+  ASSERT_TRUE(brenlo::consolidation::ConsolLockTake(20000));
+  const uint32_t held = Sale({50});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_TRUE(Queued(held));
+  brenlo::consolidation::ConsolLockRelease();
+  for (int i = 0; i < 100 && Queued(held); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Queued(held));
+  brenlo::consolidation::ConsolStop();
+  EXPECT_EQ(350, Tot(0, 3, "sales").amount);
   // Stopped: a file queued now stays where it is.
   const uint32_t later = Sale({200});
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
