@@ -161,6 +161,17 @@ bool FileToMaster(const std::string& localPath, const std::string& target);
 // passed.
 int ConsolPassWaiting();
 
+// The backup: asked for by the end of day and the backup command (mode 2 with the transaction history),
+// run by the thread at its next pass. The result of the last one: 1 done, 0 failed, -1 none yet.
+void ConsolBackupRequest(int mode);
+bool ConsolBackupPending();
+int ConsolBackupResult();
+void ConsolBackupRun();   // the thread's step: runs a backup asked for, if any
+
+// Export by hand: posts the transaction files of "C:\\Tpro\\CashRspByHand" to the back-office export
+// files again and removes them (a file that does not load is kept as ".BAD"). The number posted.
+int ConsolExportByHand();
+
 // The consolidation lock: the master's thread holds it while it folds and gives it up while it sleeps
 // between passes, so that a report of live totals sees each file folded wholly or not at all. Reports
 // take it with a 20-second limit, the end of day tries at once and then waits up to 20 seconds. True

@@ -8,10 +8,12 @@
 
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
+#include "till/exchange/YQUtil.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillRoutines.h"
@@ -37,31 +39,73 @@ std::string QueueTarget(const std::string& name) { return "C:\\Tpro\\DATA\\QLoca
 
 void ConsolNetSet(const ConsolNet* net) { g_Net = net ? net : &kNetworkOps; }
 
-bool FileToMaster(const std::string& localPath, const std::string& target) {
+namespace {
+
+// A disk path below the installation root as a path relative to it (which the path mapping takes below
+// the root again).
+std::string RootRelative(const std::string& diskPath) {
+  const std::string root = brenlo::paths::InstallRoot() + "/";
+  return diskPath.compare(0, root.size(), root) == 0 ? diskPath.substr(root.size()) : diskPath;
+}
+
+// Copies under the temporary name (last character '1'), then renames there: by inter-till transfer, or
+// with "TRANDISPATCHMODE" 1 through the receiving till's installation share.
+bool PassFile(const char* who, int till, const std::string& localPath, const std::string& target) {
   const ConsolNet* net = g_Net.load();
-  if (!net->masterAvailable()) return false;
   std::string temporary = target;
   temporary.back() = '1';
-  const int master = network::MasterTill();
-  int rc = net->put(master, localPath.c_str(), temporary.c_str());
-  if (rc != 0) {
-    LogPrintf("FileToMaster: YQNet.NetPut fail (%d), %s", rc, localPath.c_str());
+  int shareMode = 0;
+  IniGetInt(nullptr, "TRANDISPATCHMODE", &shareMode);
+  int rc = 0;
+  if (shareMode == 1 && net == &kNetworkOps) {
+    const std::string remote = temporary.size() > 2 && temporary[1] == ':' ? temporary.substr(2) : temporary;
+    if (!CYQUtil::PutFile(till, RootRelative(localPath).c_str(), remote.c_str(), &rc)) {
+      LogPrintf("%s: CYQUtil::PutFile fail (%d), %s", who, rc, localPath.c_str());
+      return false;
+    }
+  } else if ((rc = net->put(till, localPath.c_str(), temporary.c_str())) != 0) {
+    LogPrintf("%s: YQNet.NetPut fail (%d), %s", who, rc, localPath.c_str());
     return false;
   }
-  rc = net->rename(master, temporary.c_str(), target.c_str());
+  rc = net->rename(till, temporary.c_str(), target.c_str());
   if (rc != 0) {
-    LogPrintf("FileToMaster: YQNet.NetRename fail (%d), %s", rc, temporary.c_str());
+    LogPrintf("%s: YQNet.NetRename fail (%d), %s", who, rc, temporary.c_str());
     return false;
   }
   return true;
 }
 
+// The data master when the system has one of its own (no master till and "DataMasterTill" set) and it
+// is another till; 0 otherwise.
+int DataMasterTarget() {
+  int dataMaster = 0;
+  if (!CfgSysNoMaster() || !CfgSysGetInt("DataMasterTill", &dataMaster) || dataMaster <= 0) return 0;
+  return dataMaster != g_TillNo ? dataMaster : 0;
+}
+
+}  // namespace
+
+bool FileToMaster(const std::string& localPath, const std::string& target) {
+  if (!g_Net.load()->masterAvailable()) return false;
+  return PassFile("FileToMaster", network::MasterTill(), localPath, target);
+}
+
+bool FileToDataMaster(const std::string& localPath, const std::string& target) {
+  const int dataMaster = DataMasterTarget();
+  if (dataMaster == 0) return true;
+  if (!g_Net.load()->masterAvailable()) return false;
+  return PassFile("FileToDataMaster", dataMaster, localPath, target);
+}
+
+bool ConsolPassesOn() { return !g_IsMaster || DataMasterTarget() != 0; }
+
 void CConsol::PassOn(const std::string& path, const std::string& name, int caller) {
-  if (g_IsMaster) {
+  if (!ConsolPassesOn()) {
     ConsolDeleteFile(path, caller);
     return;
   }
-  if (!passFailed_ && FileToMaster(path, QueueTarget(name))) {
+  const bool passed = g_IsMaster ? FileToDataMaster(path, QueueTarget(name)) : FileToMaster(path, QueueTarget(name));
+  if (!passFailed_ && passed) {
     ConsolDeleteFile(path, caller);
     return;
   }
@@ -87,7 +131,8 @@ int ConsolPassWaiting() {
     });
     if (oldest.empty()) return passed;
     const std::string path = waiting + "/" + oldest;
-    if (!FileToMaster(path, QueueTarget(oldest))) return passed;
+    const bool ok = g_IsMaster ? FileToDataMaster(path, QueueTarget(oldest)) : FileToMaster(path, QueueTarget(oldest));
+    if (!ok) return passed;
     ConsolDeleteFile(path, 20);
     ++passed;
   }

@@ -204,11 +204,13 @@ bool CConsol::FoldAll() {
 
 int CConsol::ConsolDo1() {
   ConsolClearPending();
+  ConsolExportByHand();
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
   passFailed_ = false;
   std::vector<std::string> names;
   brenlo::file::FileList(queue, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  ConsolBackupRun();
   int taken = 0;
   if (!names.empty()) {
     if (!ConsolDayStarted()) {

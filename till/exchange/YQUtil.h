@@ -11,4 +11,8 @@ class CYQUtil {
   static bool GetFile(int till, const char* remotePath, const char* localPath, int* systemError);
   // The other way: `localPath` of this till to `remotePath` on till `till`'s share.
   static bool PutFile(int till, const char* localPath, const char* remotePath, int* systemError);
+  // The system backup into the archive at `archivePath` (a system path): the databases, the queued and
+  // registered transaction files and, with `withHistory`, the transaction history, zipped under a
+  // temporary name and moved there when complete. 1 done, 0 failed (logged).
+  static int BackupAll(const char* archivePath, int withHistory);
 };

@@ -13,7 +13,7 @@
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
-#include "till/transaction/tests/SaleTestSupport.h"
+#include "till/consolidation/tests/ConsolTestSupport.h"
 
 using namespace saletest;
 using brenlo::consolidation::CConsol;
@@ -190,18 +190,15 @@ TEST_F(ConsolEvents, SessionOpenAndCloseWriteTheirLines) {
 }
 
 TEST_F(ConsolEvents, DayTotalsAreClearedOncePerStartedDay) {
+  consoltest::StartDay();
   CTillData data;
-  tillstate_def state;
-  std::snprintf(state.DTSOD2, sizeof state.DTSOD2, "%s", "2026-12-17 06:00:00");
-  ASSERT_EQ(0, data.SaveTillState(0, state));
   data.TillTotAdd(1, 4, 0, "sales", 0, 900, 1.0);
   EXPECT_EQ(1, DayTotalsNewDay());
   EXPECT_EQ(0, Tot(1, 4, 0, "sales").amount);
   data.TillTotAdd(1, 4, 0, "sales", 0, 300, 1.0);   // folded after the first slave opened
   EXPECT_EQ(0, DayTotalsNewDay());                   // a second slave's NEWDAY keeps it
   EXPECT_EQ(300, Tot(1, 4, 0, "sales").amount);
-  std::snprintf(state.DTSOD2, sizeof state.DTSOD2, "%s", "2026-12-18 06:00:00");
-  ASSERT_EQ(0, data.SaveTillState(0, state));
+  consoltest::StartDay("2026-12-18 06:00:00");
   EXPECT_EQ(1, DayTotalsNewDay());
   EXPECT_EQ(0, Tot(1, 4, 0, "sales").amount);
 }

@@ -11,7 +11,7 @@
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
-#include "till/transaction/tests/SaleTestSupport.h"
+#include "till/consolidation/tests/ConsolTestSupport.h"
 
 using namespace saletest;
 using brenlo::consolidation::CConsol;
@@ -19,25 +19,14 @@ using brenlo::consolidation::ConsolSettings;
 
 namespace {
 
-class ConsolSales : public SaleTest {
+class ConsolSales : public consoltest::ConsolFixture {
  protected:
   void SetUp() override {
-    SaleTest::SetUp();
-    brenlo::consolidation::ConsolRingReset();
+    ConsolFixture::SetUp();
     Sql("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (4, 9, 'Drinks')");
     Product(3001, "Beer", {350, 400}, 2, 4);
     Product(3002, "Wine", {500}, 2, 4);
     Product(3090, "System", {0}, 2, 4, 90);
-    consol_ = std::make_unique<CConsol>(ConsolSettings{});
-    CTillData data;
-    tillstate_def state;
-    std::snprintf(state.DTSOD2, sizeof state.DTSOD2, "%s", "2026-12-17 06:00:00");
-    ASSERT_EQ(0, data.SaveTillState(0, state));
-  }
-  void TearDown() override {
-    brenlo::consolidation::ConsolNetSet(nullptr);
-    consol_.reset();
-    SaleTest::TearDown();
   }
   struct Line {
     uint64_t plu;
@@ -81,7 +70,6 @@ class ConsolSales : public SaleTest {
   static std::string QueueName(uint32_t trnNo) { return brenlo::text::Format("DATA/QLocal/%08x.TRQ", trnNo); }
   bool Exists(const std::string& rel) const { return brenlo::paths::FileExists(root_->Path(rel)); }
 
-  std::unique_ptr<CConsol> consol_;
 };
 
 TEST_F(ConsolSales, ASaleAddsToProductDepartmentGroupServerAndFurtherTotals) {

@@ -8,7 +8,7 @@
 #include "till/consolidation/Consol.h"
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillData.h"
-#include "till/transaction/tests/SaleTestSupport.h"
+#include "till/consolidation/tests/ConsolTestSupport.h"
 
 using namespace saletest;
 using brenlo::consolidation::CConsol;
@@ -27,12 +27,7 @@ class Consol : public SaleTest {
     consol_.reset();
     SaleTest::TearDown();
   }
-  static void StartDay() {
-    CTillData data;
-    tillstate_def state;
-    std::snprintf(state.DTSOD2, sizeof state.DTSOD2, "%s", "2026-12-17 06:00:00");
-    ASSERT_EQ(0, data.SaveTillState(0, state));
-  }
+  static void StartDay() { consoltest::StartDay(); }
   // A sale of one line per amount, paid in cash (closed, cashed off and queued); flags set before paying.
   static uint32_t Sale(const std::vector<int32_t>& amounts, uint16_t modeFlags = 0) {
     auto t = SaleTest::Begun();

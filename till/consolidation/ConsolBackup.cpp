@@ -1,0 +1,54 @@
+// The backup the end of day and the backup command ask for: run by the consolidation thread at its next
+// pass into the system setting "AutoBackupPath", whose "%s" or "${DATETIME}" becomes the current time.
+#include <atomic>
+#include <ctime>
+#include <string>
+
+#include "till/base/Config.h"
+#include "till/base/Log.h"
+#include "till/consolidation/Consol.h"
+#include "till/exchange/YQUtil.h"
+
+namespace brenlo::consolidation {
+namespace {
+
+std::atomic<int> g_BackupMode{0};      // 0 none asked for
+std::atomic<int> g_BackupResult{-1};   // -1 none run yet
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+}  // namespace
+
+void ConsolBackupRequest(int mode) { g_BackupMode = mode > 0 ? mode : 1; }
+
+bool ConsolBackupPending() { return g_BackupMode.load() != 0; }
+
+int ConsolBackupResult() { return g_BackupResult.load(); }
+
+void ConsolBackupRun() {
+  const int mode = g_BackupMode.load();
+  if (mode == 0) return;
+  g_BackupResult = -1;
+  std::string path;
+  if (!CfgSysGetString("AutoBackupPath", path) || path.empty()) {
+    LogPrintf("Backup couldn't find path");
+    g_BackupResult = 0;
+  } else {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M", &parts);
+    ReplaceAll(path, "${DATETIME}", stamp);
+    ReplaceAll(path, "%s", stamp);
+    const int done = CYQUtil::BackupAll(path.c_str(), mode == 2);
+    LogPrintf(done ? "Backup complete" : "Backup failed");
+    g_BackupResult = done;
+  }
+  g_BackupMode = 0;
+}
+
+}  // namespace brenlo::consolidation
