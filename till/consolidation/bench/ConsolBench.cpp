@@ -1,0 +1,226 @@
+// Folding 1000 closed sales of 50 lines each, as a till that is not the master and as the master, against
+// plain SQLite prepared statements doing the same work: for each sale, in one transaction, an update of
+// every totals row the sale adds to (insert when the row is missing), in the same durability mode (WAL,
+// synchronous NORMAL). The rows are the ones the fold leaves in the totals tables: every sale of the
+// run has the same lines, so each sale adds to each of them once. Prints sales per second and the ratio.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/sql/Recordset.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/consolidation/Consol.h"
+#include "till/opdb/ConsolQueue.h"
+#include "till/opdb/TillData.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+constexpr int kSales = 1000, kLines = 50;
+const char* const kTotalsTables[] = {"TillTotals", "ProdSales", "DeptSales", "GrpSales",
+                                     "SrvrSales",  "SrvrSalesPlus", "MoreTotals"};
+
+std::string Pristine() { return brenlo::paths::InstallRoot() + "/pristine"; }
+
+// A site with 50 products in one department, a started day, and the 1000 sales queued once and kept.
+void Site() {
+  static bool made = [] {
+    auto* root = new brenlo::paths::TempRoot();
+    brenlo::paths::MakeDirs(root->Path("DATA/TRN8"));
+    g_TillNo = 1;
+    g_IsMaster = 1;
+    if (!DBConnect(kConnect, "", "", "BRENLODB81") || !DBSetupDB() || !DBSetupDB2() || !DBSetDefaultDB("BRENLODB81") ||
+        !DBConnInit(kConnect)) {
+      std::fprintf(stderr, "cannot make the site\n");
+      std::exit(1);
+    }
+    DBExec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (1, 1, 'Bar')");
+    for (int p = 0; p < kLines; ++p)
+      DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description, Dept, Price1, PriceType) VALUES (%d, 'P%d', "
+                                  "1, 2.50, 2)",
+                                  3000 + p, p)
+                 .c_str());
+    CTillData data;
+    tillstate_def day;
+    std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", "2026-12-17 06:00:00");
+    data.SaveTillState(0, day);
+    for (int n = 1; n <= kSales; ++n) {
+      CTransaction t;
+      t.SetTrnNo((1u << 24) | static_cast<uint32_t>(n));
+      t.Begin(0);
+      for (int p = 0; p < kLines; ++p) {
+        item5_def it;
+        it.PluID = 3000 + static_cast<uint64_t>(p);
+        it.Amount = it.Price = 250;
+        it.Quantity = it.QuantityOriginal = 1;
+        it.VATBand = 1;
+        it.ItemFlags = itemflags::kPriceByHand;
+        t.AddItem(it);
+      }
+      t.AddPayment(1, t.head.TotValue, 0, 0);
+    }
+    brenlo::file::FileRename(ConsolQueueFolder(), Pristine());
+    return true;
+  }();
+  (void)made;
+}
+
+void QueueAll() {
+  const std::string queue = ConsolQueueFolder();
+  brenlo::paths::MakeDirs(queue);
+  brenlo::file::FileList(Pristine(), "*.TRQ", [&](const std::string& name, uint32_t) {
+    std::string bytes;
+    if (FILE* in = std::fopen((Pristine() + "/" + name).c_str(), "rb")) {
+      char buf[65536];
+      size_t got;
+      while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, got);
+      std::fclose(in);
+    }
+    if (FILE* out = std::fopen((queue + "/" + name).c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+  });
+}
+
+bool PassOk() { return true; }
+int PutOk(int, const char*, const char*) { return 0; }
+int RenameOk(int, const char*, const char*) { return 0; }
+
+// The key of every totals row, as "table|columns..." texts.
+std::vector<std::string> TotalsRows() {
+  std::vector<std::string> keys;
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, 0);
+  for (const char* table : kTotalsTables) {
+    brenlo::sql::Recordset rs;
+    rs.Open(conn->Connection(), std::string("SELECT * FROM ") + table, brenlo::sql::CursorType::Static, false);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      std::string key = table;
+      for (int c = 0; c < rs.FieldCount(); ++c) {
+        const std::string column = rs.FieldName(c);
+        if (column != "TotValue" && column != "TotQty") key += "|" + brenlo::sql::DisplayText(rs.GetValue(c));
+      }
+      keys.push_back(key);
+    }
+  }
+  return keys;
+}
+
+std::vector<std::string>& RowsOf(bool master) {
+  static std::vector<std::string> rows[2];
+  return rows[master ? 1 : 0];
+}
+
+void BM_Fold(benchmark::State& state) {
+  Site();
+  const bool master = state.range(0) != 0;
+  g_IsMaster = master ? 1 : 0;
+  const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
+  brenlo::consolidation::ConsolNetSet(&net);
+  for (auto _ : state) {
+    state.PauseTiming();
+    brenlo::consolidation::ConsolClearAll();
+    brenlo::consolidation::ConsolRingReset();
+    QueueAll();
+    brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
+    state.ResumeTiming();
+    if (consol.ConsolDo1() != kSales) state.SkipWithError("not every sale was folded");
+  }
+  RowsOf(master) = TotalsRows();
+  state.counters["rows_per_sale"] = static_cast<double>(RowsOf(master).size());
+  state.counters["sales_per_second"] =
+      benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+  brenlo::consolidation::ConsolNetSet(nullptr);
+}
+
+void Check(int rc, sqlite3* db, benchmark::State& state) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
+}
+
+void BM_PlainSqlite(benchmark::State& state) {
+  const std::vector<std::string>& rows = RowsOf(state.range(0) != 0);
+  if (rows.empty()) {
+    state.SkipWithError("run BM_Fold first");
+    return;
+  }
+  const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
+  std::remove(path.c_str());
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(path.c_str(), &db), db, state);
+  Check(sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE Totals (Row TEXT NOT NULL "
+                     "PRIMARY KEY, TotValue INTEGER NOT NULL, TotQty INTEGER NOT NULL)",
+                     nullptr, nullptr, nullptr),
+        db, state);
+  sqlite3_stmt *update = nullptr, *insert = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE Totals SET TotValue=TotValue+?2, TotQty=TotQty+?3 WHERE Row=?1", -1, &update, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO Totals VALUES (?1, ?2, ?3)", -1, &insert, nullptr);
+  for (auto _ : state) {
+    sqlite3_exec(db, "DELETE FROM Totals", nullptr, nullptr, nullptr);
+    for (int sale = 0; sale < kSales; ++sale) {
+      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      for (const std::string& row : rows) {
+        for (sqlite3_stmt* s : {update, insert}) {
+          sqlite3_bind_text(s, 1, row.c_str(), static_cast<int>(row.size()), SQLITE_STATIC);
+          sqlite3_bind_int64(s, 2, 2500000);
+          sqlite3_bind_int64(s, 3, 1000);
+        }
+        Check(sqlite3_step(update), db, state);
+        sqlite3_reset(update);
+        if (sqlite3_changes(db) == 0) {
+          Check(sqlite3_step(insert), db, state);
+          sqlite3_reset(insert);
+        }
+      }
+      Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
+    }
+  }
+  sqlite3_finalize(update);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  state.counters["sales_per_second"] =
+      benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Fold)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainSqlite)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto it = run.counters.find("sales_per_second");
+      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+    }
+  }
+  std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* who : {"0", "1"}) {
+    const double ours = reporter.rates[std::string("BM_Fold/master:") + who + "/iterations:1/real_time"];
+    const double plain = reporter.rates[std::string("BM_PlainSqlite/master:") + who + "/iterations:1/real_time"];
+    std::printf("%s: %.0f sales/s folded, %.0f sales/s plain, ratio %.2f\n", *who == '1' ? "master" : "slave", ours,
+                plain, plain > 0 ? ours / plain : 0.0);
+  }
+  return 0;
+}
