@@ -35,5 +35,3 @@ int ManagementMenu(int loggedOn) {
   }
   return loggedOn;
 }
-
-bool YQRemCmdGet(InputEvent&) { return false; }

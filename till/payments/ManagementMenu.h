@@ -4,6 +4,5 @@
 #pragma once
 
 int ManagementMenu(int loggedOn);
-// Remote commands waiting for this till: none until the remote commands are built.
-struct InputEvent;
-bool YQRemCmdGet(InputEvent& event);
+// The remote commands that the menu and the trading loop take (YQRemCmdGet).
+#include "till/payments/remote/RemoteCommands.h"

@@ -20,6 +20,9 @@ struct PaymentHooks {
   void (*printerChooseClear)() = nullptr;
   int (*barReceiptWanted)() = nullptr;           // the operator asked for a receipt of this bar sale
 
+  // The shell: how the computer is left when the till ends (0 stays on, 2 restarted).
+  void (*windowsExitModeSet)(int mode) = nullptr;
+
   // Dialogs (till/dialogs/): a line of text typed on the keyboard; 1 when entered.
   int (*textEntry)(const char* title, char* out, int size) = nullptr;
 

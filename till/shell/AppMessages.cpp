@@ -10,6 +10,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/ShellState.h"
 #include "till/payments/BatchFile.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/peripherals/Billboard.h"
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
@@ -213,6 +214,7 @@ void Install() {
   app.signalMainReady = &AppSignalMainReady;
   app.stopServiceThreads = &AppStopServiceThreads;
   app.stopRequested = [] { return AppExists() && TheApp().m_Stop.load() != 0; };
+  PaymentHooksGet().windowsExitModeSet = [](int mode) { g_WindowsExitMode = mode; };
 }
 
 }  // namespace brenlo::shell

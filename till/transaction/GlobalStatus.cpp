@@ -1,6 +1,8 @@
 #include "till/transaction/GlobalStatus.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -16,10 +18,12 @@ namespace {
 
 constexpr size_t kHeaderSize = 32, kRecordSize = 333;
 constexpr size_t kTradingDate = 4, kEndedDate = 12, kDateSize = 8;
+constexpr size_t kRecCommandStatus = 12, kRecCommandValue = 14, kRecText = 132, kTextMax = 200;
 constexpr size_t kRecShift = 6, kRecTillState = 18, kRecLogonState = 20, kRecServer = 8;
 constexpr int kLogonNone = 8;
 
 std::atomic<bool> g_usePexonBOS{false};
+std::atomic<int> g_ownCommandStatus{0};
 
 struct Table {
   std::mutex lock;
@@ -185,6 +189,46 @@ int CGlobalStatus::SetShift(int shift) {
   brenlo::le::Put<int16_t>(rec + kRecShift, static_cast<int16_t>(shift));
   t.dirty = true;
   return 1;
+}
+
+int CGlobalStatus::SetCommandStatus(int till, int status, int value, const std::string& text) {
+  if (till == g_TillNo) g_ownCommandStatus = status;
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t)) return 0;
+  if (!g_IsMaster) return NotOnMaster("SetCommandStatus");
+  const int first = till == 0 ? t.firstTill : till, last = till == 0 ? t.lastTill : till;
+  int set = 0;
+  for (int each = first; each <= last; ++each) {
+    uint8_t* rec = Record(t, each);
+    if (!rec || (till == 0 && each == g_TillNo)) continue;
+    brenlo::le::Put<int16_t>(rec + kRecCommandStatus, static_cast<int16_t>(status));
+    brenlo::le::Put<int32_t>(rec + kRecCommandValue, value);
+    std::memset(rec + kRecText, 0, kTextMax + 1);
+    std::memcpy(rec + kRecText, text.data(), text.size() < kTextMax ? text.size() : kTextMax);
+    t.dirty = true;
+    ++set;
+    LogPrintf("SetCommandStatus: Till=%d status=%d %d", each, status, value);
+  }
+  return till == 0 ? 0 : set;
+}
+
+int CGlobalStatus::SetCommandStatusF(int status, int value, const char* format, ...) {
+  char text[kTextMax + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return SetCommandStatus(g_TillNo, status, value, text);
+}
+
+int CGlobalStatus::GetCommandStatus(int till) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || till < t.firstTill || till > t.lastTill) return -1;
+  if (!g_IsMaster) return g_ownCommandStatus.load();
+  const uint8_t* rec = Record(t, till);
+  return rec ? brenlo::le::Get<int16_t>(rec + kRecCommandStatus) : -1;
 }
 
 std::string CGlobalStatus::TradingDateText() { return HeaderText(kTradingDate); }

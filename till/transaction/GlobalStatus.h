@@ -25,6 +25,12 @@ class CGlobalStatus {
   static int SetTillState(int till, int state, int* previous = nullptr);
   static int GetTillState(int till);   // -1 outside the range or not loaded
   static int SetShift(int shift);      // this till
+  // The state of a till's last remote command (1 carrying it out, 0 done, negative refused) with its
+  // value and text (at most 200 characters). Till 0 on the master sets every till but the master.
+  static int SetCommandStatus(int till, int status, int value, const std::string& text);
+  static int SetCommandStatusF(int status, int value, const char* format, ...);   // this till
+  // The record's status on the master, this till's own last status elsewhere; -1 outside the range.
+  static int GetCommandStatus(int till);
   // The header's trading dates as stored (tests and reports).
   static std::string TradingDateText();
   static std::string EndedDateText();

@@ -1,0 +1,162 @@
+// The scan of the remote-command folder "DATA\REMIN". Nothing authenticates a command file: each one
+// taken is logged, and the site's set-up leaves the folder writable by the site's group only.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
+#include "till/payments/remote/RemoteCommands.h"
+#include "till/transaction/GlobalStatus.h"
+
+namespace {
+
+constexpr size_t kCommandFileMax = 64 * 1024;
+
+std::atomic<uint16_t> g_Counter{0};        // master: files handed to other tills
+std::atomic<uint16_t> g_MasterCounter{0};  // slave: the master's counter last seen
+std::atomic<bool> g_CounterSeen{false};
+std::atomic<bool> g_FetchPending{false};
+
+std::string Folder() { return brenlo::paths::Map("DATA\\REMIN"); }
+
+// The on-disk path of a file of the folder found without regard to case; "" when absent.
+std::string Find(const std::string& folder, const std::string& name) {
+  const std::string found = brenlo::paths::FindNoCase(folder, name);
+  return found.empty() ? std::string() : folder + "/" + found;
+}
+
+void LogOnce(const std::string& name, const char* what) {
+  static std::vector<std::string> logged;
+  for (const std::string& n : logged)
+    if (brenlo::text::EqualNoCase(n, name)) return;
+  logged.push_back(name);
+  LogPrintf("Remote command file %s: %s", name.c_str(), what);
+}
+
+// The first line of a command file; false for a file that cannot be read or is not text.
+bool FirstLine(const std::vector<uint8_t>& data, std::string& line) {
+  line.clear();
+  for (uint8_t c : data) {
+    if (c == '\r' || c == '\n') break;
+    if (c == 0 || (c < 0x20 && c != '\t')) return false;
+    line.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+// "TILL.TXT" (withMaster) or "TILLX.TXT": a copy for each till of the range whose previous command
+// is not outstanding. True when a till other than this one received a new file.
+bool FanOut(const std::string& folder, const std::string& path, const char* name, bool withMaster) {
+  std::vector<uint8_t> data;
+  int error = 0;
+  if (!brenlo::file::ReadWholeFile(path, data, &error, kCommandFileMax)) {
+    LogPrintf("%s cannot be read (%d): removed", name, error);
+    brenlo::file::FileRemove(path);
+    return false;
+  }
+  LogPrintf("Remote command %s for the tills taken", name);
+  bool newForOther = false;
+  const int first = TillLow > 0 ? TillLow : 1, last = first + CachedCfgSys.Tills - 1;
+  for (int till = first; till <= last && till <= 255; ++till) {
+    if (!withMaster && till == g_TillNo) continue;
+    const std::string target = brenlo::text::Format("TILL%03d.TXT", till);
+    const int status = CGlobalStatus::GetCommandStatus(till);
+    if (!Find(folder, target).empty() || status == 1) {
+      LogPrintf("%s for till %d rejected (st=%d)", name, till, status);
+      continue;
+    }
+    // Written whole under a temporary name and renamed: a till never takes half a command.
+    if (!brenlo::file::WriteFileAtomic(folder + "/" + target, data.data(), data.size())) {
+      LogPrintf("%s for till %d cannot be written", name, till);
+      continue;
+    }
+    if (till != g_TillNo) newForOther = true;
+  }
+  brenlo::file::FileRemove(path);
+  return newForOther;
+}
+
+// A command line for this till: its status 1 and the line queued.
+void Take(const std::string& text) {
+  LogPrintf("Remote command for till %d: %s", g_TillNo, text.c_str());
+  CGlobalStatus::SetCommandStatus(g_TillNo, 1, 0, text);
+  RemCmdQueue(text);
+}
+
+// This till's own file: the first line taken, the file deleted.
+void TakeOwnFile(const std::string& path) {
+  std::vector<uint8_t> data;
+  int error = 0;
+  std::string line;
+  const bool read = brenlo::file::ReadWholeFile(path, data, &error, kCommandFileMax);
+  brenlo::file::FileRemove(path);
+  if (!read || !FirstLine(data, line)) {
+    LogPrintf("Remote command file %s unreadable or not text (%d)", path.c_str(), error);
+    CGlobalStatus::SetCommandStatus(g_TillNo, -1, 0, "Unreadable command file");
+    return;
+  }
+  Take(line);
+}
+
+void MasterPoll() {
+  const std::string folder = Folder();
+  bool newForOther = false;
+  if (std::string p = Find(folder, "TILL.TXT"); !p.empty()) newForOther |= FanOut(folder, p, "TILL.TXT", true);
+  if (std::string p = Find(folder, "TILLX.TXT"); !p.empty()) newForOther |= FanOut(folder, p, "TILLX.TXT", false);
+  if (newForOther) g_Counter.fetch_add(1);
+  if (!Find(folder, brenlo::text::Format("YQBACKUP%03d.TXT", g_TillNo)).empty() || !Find(folder, "YQBACKUP000.TXT").empty())
+    YQRemCmdBackup();
+  if (std::string p = Find(folder, "HHDATAEXPORT.TXT"); !p.empty()) LogOnce("HHDATAEXPORT.TXT", "the data export is not available");
+  if (std::string n = brenlo::text::Format("ALERT%03d.TXT", g_TillNo); !Find(folder, n).empty()) LogOnce(n, "left");
+  if (!Find(folder, "YQPROBE.TXT").empty()) LogOnce("YQPROBE.TXT", "left");
+}
+
+// A till that is not the master fetches its file from the master once the master's counter moved,
+// into a temporary file of its own, and removes the master's copy when it has it.
+void SlavePoll() {
+  if (!g_FetchPending.exchange(false)) return;
+  const int master = brenlo::network::MasterTill();
+  const std::string remote = brenlo::text::Format("C:\\Tpro\\DATA\\REMIN\\TILL%03d.TXT", g_TillNo);
+  const std::string local = brenlo::text::Format("Temp\\REMCMD%03d.TXT", g_TillNo);
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  const int rc = net.NetFetch(master, remote.c_str(), local.c_str(), "F");
+  if (rc != 0) {
+    LogPrintf("RemCmdPoll: no command file from till %d (%d)", master, rc);
+    return;
+  }
+  net.RemoveFile(master, remote.c_str());
+  TakeOwnFile(brenlo::paths::Map(local));
+}
+
+}  // namespace
+
+void RemCmdPoll() {
+  if (g_IsMaster) {
+    MasterPoll();
+  } else {
+    SlavePoll();
+  }
+  if (std::string p = Find(Folder(), brenlo::text::Format("TILL%03d.TXT", g_TillNo)); !p.empty()) TakeOwnFile(p);
+}
+
+uint16_t RemoteCommandCounter() { return g_Counter.load(); }
+
+void RemoteCommandCounterTake(uint16_t counter) {
+  const bool seen = g_CounterSeen.exchange(true);
+  if (seen && g_MasterCounter.exchange(counter) != counter) g_FetchPending = true;
+  if (!seen) {
+    g_MasterCounter = counter;
+    g_FetchPending = true;   // a file may have come while this till was away
+  }
+}
+
+bool RemoteCommandFetchPending() { return g_FetchPending.load(); }

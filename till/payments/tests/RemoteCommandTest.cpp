@@ -1,0 +1,223 @@
+// Remote commands: the master's fan-out of "TILL.TXT" and "TILLX.TXT" with its rejections and
+// counter, the own file taken and queued, the class-50 queue, each command word, unreadable files, and
+// a slave's fetch of its file from the master on loopback.
+#include <thread>
+
+#include "platform/paths/Paths.h"
+#include "till/base/ShellState.h"
+#include "till/network/MasterState.h"
+#include "till/network/tests/NetTestSupport.h"
+#include "till/opdb/TillData.h"
+#include "till/payments/remote/RemoteCommands.h"
+#include "till/payments/tests/PaymentTestSupport.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/RemoteCommandTexts.h"
+#include "till/transaction/GlobalStatus.h"
+
+using namespace paytest;
+
+namespace {
+
+class RemoteCommandTest : public PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
+    g_TillNo = 1;   // tills 1 to 3, till 1 the master
+    SysSetting("TillLow", 1);
+    SysSetting("Tills", 3);
+    Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=1) BEGIN INSERT INTO CfgTills (TillNo) VALUES (1) END");
+    CfgSysCacheLoad();
+    CGlobalStatus::Reset();
+    RemCmdQueueClear();
+    RemoteStopReset();
+    g_TillCloseRequested = 0;
+    brenlo::paths::MakeDirs(root_->Path("DATA/REMIN"));
+    for (int i = 0; i < 4; ++i) brenlo::screen::testing::Fake().Touch("MSGBOX.BUTS", 0);   // OK to any box
+  }
+  void TearDown() override {
+    FakeNow() = 1000000;   // a box that waited out the fake clock must not close the next test's screen
+    RemCmdQueueClear();
+    RemoteStopReset();
+    g_TillCloseRequested = 0;
+    CGlobalStatus::Reset();
+    PaymentTest::TearDown();
+  }
+  bool Exists(const std::string& relative) const { return brenlo::paths::FileExists(root_->Path(relative)); }
+  // Takes each queued line as the trading loop would and carries it out.
+  int CarryOutQueued() {
+    int n = 0;
+    InputEvent e;
+    while (YQRemCmdGet(e)) {
+      EXPECT_EQ(0x3200, e.code);
+      EXPECT_TRUE(DoRemCmdEvent(e));
+      ++n;
+    }
+    return n;
+  }
+  static int SessionState(int till) {
+    tillstate_def state;
+    CTillData().GetTillState(till, state);
+    return state.State;
+  }
+};
+
+TEST_F(RemoteCommandTest, MasterHandsTillTxtToEachFreeTillAndCarriesOutItsOwn) {
+  ASSERT_EQ(0, StartOfDay());
+  CGlobalStatus::SetCommandStatus(3, 1, 0, "SOD");   // till 3's previous command is outstanding
+  const uint16_t counter = RemoteCommandCounter();
+  root_->Write("DATA/REMIN/TILL.TXT", "OPEN\r\n");
+  RemCmdPoll();
+  RemCmdPoll();
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL.TXT"));
+  EXPECT_EQ("OPEN\r\n", root_->Read("DATA/REMIN/TILL002.TXT"));
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL003.TXT"));
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL001.TXT"));   // taken by the master itself
+  EXPECT_NE(std::string::npos, LogText().find("TILL.TXT for till 3 rejected (st=1)"));
+  EXPECT_EQ(static_cast<uint16_t>(counter + 1), RemoteCommandCounter());
+  EXPECT_EQ(1, CGlobalStatus::GetCommandStatus(1));   // carrying it out
+  EXPECT_EQ(1, CarryOutQueued());
+  EXPECT_EQ(1, SessionState(1));
+  EXPECT_EQ(0, CGlobalStatus::GetCommandStatus(1));
+  EXPECT_EQ(0, RemCmdQueued());
+}
+
+TEST_F(RemoteCommandTest, TillXTxtSkipsTheMasterAndAWaitingFileRejectsItsTill) {
+  root_->Write("DATA/REMIN/till002.txt", "CLOSE\r\n");   // the manager's letter case: still waiting
+  const uint16_t counter = RemoteCommandCounter();
+  root_->Write("DATA/REMIN/TillX.Txt", "SHIFT 2\r\n");
+  RemCmdPoll();
+  EXPECT_FALSE(Exists("DATA/REMIN/TillX.Txt"));
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL001.TXT"));
+  EXPECT_EQ(0, RemCmdQueued());
+  EXPECT_EQ("CLOSE\r\n", root_->Read("DATA/REMIN/till002.txt"));
+  EXPECT_EQ("SHIFT 2\r\n", root_->Read("DATA/REMIN/TILL003.TXT"));
+  EXPECT_NE(std::string::npos, LogText().find("TILLX.TXT for till 2 rejected (st=0)"));
+  EXPECT_EQ(static_cast<uint16_t>(counter + 1), RemoteCommandCounter());
+
+  // Nothing new for another till: the counter stays.
+  root_->Write("DATA/REMIN/TILLX.TXT", "SHIFT 2\r\n");
+  RemCmdPoll();
+  EXPECT_EQ(static_cast<uint16_t>(counter + 1), RemoteCommandCounter());
+}
+
+TEST_F(RemoteCommandTest, OwnFileIsWaitingUntilTakenAndQueuedAsAnIndexedEvent) {
+  root_->Write("DATA/REMIN/TILL001.TXT", "STOP\r\nsecond line\r\n");
+  EXPECT_TRUE(YQRemCmdWaiting());
+  RemCmdPoll();
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL001.TXT"));
+  EXPECT_TRUE(YQRemCmdWaiting());
+  InputEvent e;
+  ASSERT_TRUE(YQRemCmdGet(e));
+  EXPECT_EQ(kClassInterrupt, EventClass(e.code));
+  EXPECT_FALSE(YQRemCmdWaiting());
+  std::string text;
+  ASSERT_TRUE(RemoteCommandTextTake(e.value, text));   // the receiver frees the entry
+  EXPECT_EQ("STOP", text);
+  EXPECT_FALSE(RemoteCommandTextTake(e.value, text));
+  EXPECT_FALSE(YQRemCmdGet(e));
+}
+
+TEST_F(RemoteCommandTest, UnreadableOrBinaryFilesGetAStatusAndALogLine) {
+  root_->Write("DATA/REMIN/TILL001.TXT", std::string("OP\0EN\r\n", 7));
+  RemCmdPoll();
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL001.TXT"));
+  EXPECT_EQ(0, RemCmdQueued());
+  EXPECT_EQ(-1, CGlobalStatus::GetCommandStatus(1));
+  EXPECT_NE(std::string::npos, LogText().find("unreadable or not text"));
+}
+
+TEST_F(RemoteCommandTest, EachWordGivesItsResult) {
+  struct Case {
+    const char* line;
+    int result;
+  } cases[] = {
+      {"", 0},          {"   ", 0},     {"SHIFT 3", 0},  {"shift 4", 0}, {"SHIFT x", -1},
+      {"FOO", -6},      {"BOSPOST", -6}, {"FLOAT=10", -6}, {"FORCE", -6}, {"TRNNOSET 5", -6},
+      {"HISTORY", -6},  {"LOGOFF", 0},  {"CLOSE", -1},   // no session open
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.result, DoRemCmd(c.line));
+    EXPECT_EQ(c.result, CGlobalStatus::GetCommandStatus(1));
+  }
+  EXPECT_EQ(4, CurrentShift());
+  EXPECT_NE(std::string::npos, LogText().find("Remote command <FOO>: Command not allowed at this time"));
+  EXPECT_NE(std::string::npos, LogText().find("SetCommandStatus: Till=1 status=0"));
+  EXPECT_FALSE(RemoteStopRequested());
+}
+
+TEST_F(RemoteCommandTest, StopAndRebootEndTheTillAndRebootGoesThroughTheShellOnly) {
+  EXPECT_EQ(0, DoRemCmd("STOP"));
+  EXPECT_TRUE(RemoteStopRequested());
+  EXPECT_EQ(1, g_TillCloseRequested.load());
+  RemoteStopReset();
+  g_TillCloseRequested = 0;
+
+  EXPECT_EQ(0, DoRemCmd("REBOOT"));   // no shell: logged, the computer untouched
+  EXPECT_TRUE(RemoteStopRequested());
+  EXPECT_NE(std::string::npos, LogText().find("restarting the computer is not available"));
+
+  int mode = 0;
+  static int* seen = nullptr;
+  seen = &mode;
+  PaymentHooksGet().windowsExitModeSet = [](int m) { *seen = m; };
+  EXPECT_EQ(0, DoRemCmd("reboot"));
+  EXPECT_EQ(2, mode);
+}
+
+TEST_F(RemoteCommandTest, StartAndEndOfDayReportTheirResult) {
+  EXPECT_EQ(0, DoRemCmd("SOD"));
+  EXPECT_EQ(0, CGlobalStatus::GetCommandStatus(1));
+  EXPECT_EQ(-1, DoRemCmd("SOD"));   // the day is started already
+  EXPECT_EQ(-1, CGlobalStatus::GetCommandStatus(1));
+}
+
+// Till 2 (this process's network service) and the master till 1 on loopback, sharing one root.
+TEST_F(RemoteCommandTest, SlaveFetchesItsFileFromTheMasterAfterTheCounterMoved) {
+  using namespace brenlo::network;
+  const uint16_t port = nettest::FreePort();
+  auto options = [port](int till) {
+    CYQNet::Options o;
+    o.till = till;
+    o.port = port;
+    o.mapEntry = [](int t) { return t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };
+    return o;
+  };
+  CYQNet master;
+  ASSERT_EQ(1, master.Start(options(1)));
+  ASSERT_EQ(1, TheYQNet().Start(options(2)));
+  SetMasterTillOverride(1);
+  g_TillNo = 2;
+  g_IsMaster = 0;
+  root_->Write("DATA/REMIN/TILL002.TXT", "SHIFT 5\r\n");
+
+  RemoteCommandCounterTake(7);   // the first exchange after the start looks once
+  RemCmdPoll();
+  EXPECT_FALSE(RemoteCommandFetchPending());
+  EXPECT_FALSE(Exists("DATA/REMIN/TILL002.TXT"));   // the master's copy is gone
+  EXPECT_EQ(1, RemCmdQueued());
+  RemoteCommandCounterTake(7);   // unchanged: nothing to fetch
+  EXPECT_FALSE(RemoteCommandFetchPending());
+  RemoteCommandCounterTake(8);
+  EXPECT_TRUE(RemoteCommandFetchPending());
+  RemCmdPoll();   // nothing there: logged, nothing queued
+  EXPECT_EQ(1, RemCmdQueued());
+  EXPECT_NE(std::string::npos, LogText().find("RemCmdPoll: no command file from till 1"));
+
+  InputEvent e;
+  ASSERT_TRUE(YQRemCmdGet(e));
+  std::string text;
+  ASSERT_TRUE(RemoteCommandTextTake(e.value, text));
+  EXPECT_EQ("SHIFT 5", text);
+  EXPECT_EQ(0, DoRemCmd(text));
+  EXPECT_EQ(5, CurrentShift());
+
+  TheYQNet().Stop();
+  master.Stop();
+  SetMasterTillOverride(0);
+  g_IsMaster = 1;
+}
+
+}  // namespace
