@@ -15,6 +15,7 @@
 #include "platform/net/Resolve.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/net/TcpSocket.h"
+#include "till/opdb/ToolSite.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -47,23 +48,7 @@ const char kHelp[] =
 
 int Usage(const char* why) { return ToolUsage("prtdrive", why); }
 
-bool OpenSite(int till) {
-  g_TillNo = static_cast<uint16_t>(till);
-  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
-  g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
-  const std::string data = brenlo::paths::InstallRoot() + "/SQLDATA";
-  const bool configMissing = brenlo::paths::FindNoCase(data, "BRENLODB81.db").empty();
-  const bool opMissing = brenlo::paths::FindNoCase(data, "BRENLODB82.db").empty();
-  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || (configMissing && !DBSetupDB()) ||
-      (opMissing && !DBSetupDB2()) || !DBSetDefaultDB("BRENLODB81") || !DBConnInit(g_ConfigConnect.c_str())) {
-    std::fprintf(stderr, "prtdrive: cannot open the databases below %s\n", brenlo::paths::InstallRoot().c_str());
-    return false;
-  }
-  CfgSysCacheLoad();
-  g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
-  LogOpen();
-  return true;
-}
+bool OpenSite(int till) { return ToolOpenSite("prtdrive", till); }
 
 bool LoadSale(const std::string& text, CTransaction& t) {
   const uint32_t n = CTransaction::ParseTrnNo(text);
