@@ -180,6 +180,10 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   }
   if (hooks.canteenPaymentStamp) hooks.canteenPaymentStamp(p);
 
+  // Money taken into a drawer belongs to that drawer (the one AfterSettled opens): stamped into the
+  // header so the payment and the consolidation find the drawer that holds the session's float.
+  if ((meth.m_Rec.Flags & PYM_DRAWER) && tran->head.PayDrawer == 0)
+    tran->head.PayDrawer = tran->head.Drawer ? tran->head.Drawer : 1;
   if (!tran->AddPayment(p, 0)) {
     LogPrintf("doPayment0: payment of method %d refused (%d)", method + 1, tran->LastError);
     return 0;

@@ -64,6 +64,33 @@ TEST_F(Tender, TwoTendersSettleOnTheSecond) {
   EXPECT_EQ(1, CallCount("CashRsp"));
 }
 
+// Cash goes into a drawer: the server's drawer, else the first (where the session's float is). The
+// payment carries that drawer so its totals are found with the float and the declaration.
+TEST_F(Tender, CashIsStampedWithTheDrawerItGoesInto) {
+  struct Case { int serverDrawer; int drawer; const char* opened; } cases[] = {
+      {0, 1, "OpenDrawer(0)"}, {1, 1, "OpenDrawer(0)"}, {2, 2, "OpenDrawer(1)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serverDrawer);
+    CTransaction& t = Sale();
+    t.head.Drawer = static_cast<uint16_t>(c.serverDrawer);
+    ASSERT_EQ(1, doPayment0(0, 2000, nullptr, 0, 0));
+    EXPECT_EQ(c.drawer, t.head.PayDrawer);
+    EXPECT_EQ(c.drawer, t.GetPayment(0)->DrawerID);
+    EXPECT_EQ(1, CallCount(c.opened));
+    saletest::Calls().clear();
+  }
+}
+
+// A tender that opens no drawer leaves the sale without one until cash is taken.
+TEST_F(Tender, ChequeAloneTakesNoDrawer) {
+  CTransaction& t = Sale();
+  ASSERT_EQ(1, doPayment0(2, 500, nullptr, 0, 0));
+  EXPECT_EQ(0, t.head.PayDrawer);
+  EXPECT_EQ(0, t.GetPayment(0)->DrawerID);
+  ASSERT_EQ(1, doPayment0(0, 1000, nullptr, 0, 0));
+  EXPECT_EQ(1, t.GetPayment(1)->DrawerID);
+}
+
 TEST_F(Tender, RefusalsShowTheirMessageAndLeaveTheFileAsItWas) {
   struct Case {
     int method;
