@@ -184,7 +184,7 @@ int spoolr_do_ip(PrinterEntry& p) {
       // The status asked at the end of the job decides whether it printed.
       if (!StillConnected(c)) return Fail(p, c, kStateOff);
       if (c.status.Awaited() && p.timer > 0) return -1;
-      if (const int status = c.status.Check(false); status != 0) return Fail(p, c, status);
+      if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
       if (c.failureLogged) {
         LogPrintf("ip: %d OK", p.conn);
         c.failureLogged = false;
@@ -198,7 +198,7 @@ int spoolr_do_ip(PrinterEntry& p) {
       if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
       if (c.pending.empty()) {
         // Before each line: a printer out of paper, with its cover open or in error keeps the job.
-        if (const int status = c.status.Check(false); status != 0) return Fail(p, c, status);
+        if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
         ReadLine line;
         if (!SpoolReadLine(p, line)) {
           // The end of the job: its status (out of paper, cover, errors) once more before it counts.

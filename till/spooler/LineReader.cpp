@@ -10,8 +10,12 @@ namespace brenlo::spooler {
 
 namespace {
 
-std::string TextBytes(const std::string& text) {
+// The three readers: the serial and network printers', and the two slip models'.
+enum class Reader { kPlain, kSlip, kSlip2 };
+
+std::string TextBytes(const std::string& text, Reader reader = Reader::kPlain) {
   std::string out = text;
+  if (reader == Reader::kSlip2) return out;   // the TM-5000-S takes the stored characters as they are
   for (char& c : out) {
     if (static_cast<unsigned char>(c) == 0xA3) c = static_cast<char>(0x9C);
     else if (static_cast<unsigned char>(c) == 0x80) c = static_cast<char>(0xEE);
@@ -24,27 +28,37 @@ bool Keyword(const std::string& attr, const char* word) {
   return attr.compare(0, n, word) == 0 && (attr.size() == n || attr[n] == ' ');
 }
 
+// ESC 'd' n: a slip printer feeds n lines.
+std::string SlipFeed(int n) { return std::string("\x1b" "d") + static_cast<char>(n); }
+
 // The bytes of one attribute line, or false when the line prints nothing.
-bool AttributeBytes(PrinterEntry& p, const std::string& before, const std::string& attr, ReadLine& out) {
-  if (Keyword(attr, "asis")) {
+bool AttributeBytes(PrinterEntry& p, const std::string& before, const std::string& attr, ReadLine& out, Reader reader) {
+  const bool slip = reader != Reader::kPlain;
+  if (!slip && Keyword(attr, "asis")) {
     p.flags ^= kPrtAsIs;
     return false;
   }
-  if ((p.flags & kPrtAsIs) || Keyword(attr, "discardable") || Keyword(attr, "NOREDIRECT") || Keyword(attr, "rem"))
-    return false;
-  if (Keyword(attr, "topfeed")) {
+  if (Keyword(attr, "discardable") || Keyword(attr, "NOREDIRECT")) return false;
+  if (!slip && ((p.flags & kPrtAsIs) || Keyword(attr, "rem"))) return false;
+  if (reader == Reader::kSlip && Keyword(attr, "next")) {
+    out.nextPage = true;
+    return true;
+  }
+  if (Keyword(attr, "topfeed") && reader != Reader::kSlip2) {
     if (p.row.TopMrg == 0) return false;
-    out.bytes.assign(p.row.TopMrg, '\n');
+    out.bytes = slip ? SlipFeed(p.row.TopMrg) : std::string(p.row.TopMrg, '\n');
+    out.lines = p.row.TopMrg;
     return true;
   }
   if (attr.compare(0, 4, "skip") == 0) {
     const int n = std::atoi(attr.c_str() + 4);
-    if (n < 1 || n > 60) return false;
-    out.bytes.assign(static_cast<size_t>(n), '\n');
+    if (n < 1 || n > (slip ? 100 : 60)) return false;
+    out.bytes = slip ? SlipFeed(n) : std::string(static_cast<size_t>(n), '\n');
+    out.lines = n;
     return true;
   }
   if (Keyword(attr, "hex")) {
-    out.bytes = TextBytes(before);
+    out.bytes = TextBytes(before, reader);
     std::istringstream in(attr.substr(3));
     std::string h;
     for (int i = 0; i < 50 && in >> h; ++i) out.bytes += static_cast<char>(std::strtoul(h.c_str(), nullptr, 16));
@@ -55,32 +69,36 @@ bool AttributeBytes(PrinterEntry& p, const std::string& before, const std::strin
   if (p.attrs) {
     auto it = p.attrs->find(text::ToUpper(key));
     if (it != p.attrs->end()) {
-      out.bytes = TextBytes(before) + it->second;
+      out.bytes = TextBytes(before, reader) + it->second;
       return true;
     }
   }
   if (before.empty()) return false;
-  out.bytes = TextBytes(before);
+  out.bytes = TextBytes(before, reader);
   return true;
 }
 
-}  // namespace
-
-bool SpoolReadLine(PrinterEntry& p, ReadLine& out) {
+bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
   while (p.next < p.lines.size()) {
     const std::string& line = p.lines[p.next++];
     out = ReadLine{};
     if (line.empty()) {   // a blank line of the job feeds one line
       out.bytes = "\n";
+      out.lines = 1;
       return true;
     }
     const size_t esc = line.find("\x1b!");
     if (esc == std::string::npos) {
-      if (p.flags & kPrtAsIs) {
+      out.lines = 1;
+      if (reader == Reader::kSlip) {   // right-aligned on the slip: 36 columns with the line end
+        out.bytes = text::Format("%35s\n", TextBytes(line, reader).c_str());
+        return true;
+      }
+      if ((p.flags & kPrtAsIs) && reader == Reader::kPlain) {
         out.bytes = line + "\n";
         return true;
       }
-      out.bytes = TextBytes(line) + "\n";
+      out.bytes = TextBytes(line, reader) + "\n";
       return true;
     }
     // Several attribute groups may follow one another on a line (a barcode's three commands): each is
@@ -92,10 +110,12 @@ bool SpoolReadLine(PrinterEntry& p, ReadLine& out) {
       const size_t next = line.find("\x1b!", at + 2);
       const std::string attr = line.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
       ReadLine group;
-      if (AttributeBytes(p, before, attr, group)) {
+      if (AttributeBytes(p, before, attr, group, reader)) {
         any = true;
         bytes += group.bytes;
         out.hex = out.hex || group.hex;
+        out.lines += group.lines;
+        out.nextPage = out.nextPage || group.nextPage;
       }
       before.clear();
       at = next;
@@ -106,6 +126,23 @@ bool SpoolReadLine(PrinterEntry& p, ReadLine& out) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool SpoolReadLine(PrinterEntry& p, ReadLine& out) { return ReadNext(p, out, Reader::kPlain); }
+bool SpoolReadLineSlip(PrinterEntry& p, ReadLine& out) { return ReadNext(p, out, Reader::kSlip); }
+bool SpoolReadLineSlip2(PrinterEntry& p, ReadLine& out) { return ReadNext(p, out, Reader::kSlip2); }
+
+bool SpoolMoreToPrint(PrinterEntry& p, bool slip2) {
+  const size_t at = p.next;
+  const uint16_t flags = p.flags;
+  ReadLine line;
+  bool more = false;
+  while (!more && ReadNext(p, line, slip2 ? Reader::kSlip2 : Reader::kSlip)) more = !line.bytes.empty();
+  p.next = at;
+  p.flags = flags;
+  return more;
 }
 
 }  // namespace brenlo::spooler

@@ -11,9 +11,19 @@ namespace brenlo::spooler {
 struct ReadLine {
   std::string bytes;     // what to send; may be empty for a line that prints nothing
   bool hex = false;      // the bytes came from a "hex" attribute
+  int lines = 0;         // printed lines it makes (0 for attribute bytes)
+  bool nextPage = false; // a slip reader met "next": the slip page ends here
 };
 
 // The next line of the job: false at its end. Lines that print nothing are skipped.
 bool SpoolReadLine(PrinterEntry& printer, ReadLine& out);
+// The TM-295 slip reader: "topfeed" and "skip N" (1 to 100) as ESC 'd' feeds, "next" ends the page,
+// text lines right-aligned in 36 columns (line end included).
+bool SpoolReadLineSlip(PrinterEntry& printer, ReadLine& out);
+// The TM-5000-S slip reader: as the TM-295's without "topfeed", "next", the alignment and the
+// character translation.
+bool SpoolReadLineSlip2(PrinterEntry& printer, ReadLine& out);
+// Whether the rest of the job holds a line that prints (the reading position is kept).
+bool SpoolMoreToPrint(PrinterEntry& printer, bool slip2);
 
 }  // namespace brenlo::spooler

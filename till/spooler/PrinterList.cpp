@@ -107,7 +107,7 @@ int PrinterListLoad(int till) {
   }
   for (const char* name : {"CASHRSP", "CASHRS2", "KSCREEN", "LOYLOG"}) g_list.push_back(Pseudo(name, kLinkFile));
   g_list.push_back(Pseudo("SINK", kLinkSink));
-  g_list.push_back(Pseudo("BLUER", 201));
+  g_list.push_back(Pseudo("BLUER", kLinkLoyalty));
   g_models = ReadPrinterDef(paths::Map("DATA\\PRINTER.DEF"));
   for (PrinterEntry& e : g_list) {
     auto it = g_models.find(text::ToUpper(FieldText(e.row.Type, sizeof e.row.Type)));

@@ -13,7 +13,9 @@
 namespace brenlo::spooler {
 
 // Links (the Printers column Link).
-enum : int { kLinkNone = 0, kLinkSerial = 1, kLinkFile = 4, kLinkNet = 5, kLinkNetC = 6, kLinkSink = 200 };
+enum : int {
+  kLinkNone = 0, kLinkSerial = 1, kLinkFile = 4, kLinkNet = 5, kLinkNetC = 6, kLinkSink = 200, kLinkLoyalty = 201
+};
 
 // Printer states, as reported on every change.
 enum : int {
@@ -51,6 +53,14 @@ struct PrinterEntry {
   int lineFailures = 0;
   bool xoff = false;
   bool waitedReady = false;
+  // Work area of the slip procedures: the slip being printed, the lines on it, the status polls made
+  // and whether the job's end (not a "next") ended the page.
+  int slipPage = 0;
+  int slipLines = 0;
+  int slipTries = 0;
+  bool slipJobEnd = false;
+  bool slipWasOffline = false;
+  int linkRequest = 0;                      // the loyalty link's request under way ("BLUER")
   const std::map<std::string, std::string>* attrs = nullptr;   // the model's attribute bytes
   // The alternate that takes the jobs of this printer when it fails.
   int alternateEnable = 0;

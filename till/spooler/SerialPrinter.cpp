@@ -23,14 +23,6 @@ constexpr size_t kPiece = 8;
 // Procedure states.
 enum { kStart = 0, kEnqAnswer, kWaitXon, kNextLine, kSend, kPause, kEndAnswer };
 
-int PortOf(const PrinterEntry& p) {
-  if (p.row.Chan > 0) return p.row.Chan;
-  int n = 0;
-  for (char c : p.port)
-    if (std::isdigit(static_cast<unsigned char>(c))) n = n * 10 + (c - '0');
-  return n;
-}
-
 const std::string* Attr(const PrinterEntry& p, const char* key) {
   if (!p.attrs) return nullptr;
   auto it = p.attrs->find(key);
@@ -75,8 +67,16 @@ int Finish(PrinterEntry& p, int result) {
 
 }  // namespace
 
+int SerialPortOf(const PrinterEntry& p) {
+  if (p.row.Chan > 0) return p.row.Chan;
+  int n = 0;
+  for (char c : p.port)
+    if (std::isdigit(static_cast<unsigned char>(c))) n = n * 10 + (c - '0');
+  return n;
+}
+
 int spoolr_do_serial(PrinterEntry& p) {
-  const int port = PortOf(p);
+  const int port = SerialPortOf(p);
   if (!(p.flags & kPrtDeviceOpen)) {
     if (DevSioOpenInit(port, BaudOf(p, port), 0, 0) != 0) return Finish(p, kStateOff);
     DevSioModout(port, port == 7 ? 1 : 3);
@@ -182,7 +182,7 @@ int spoolr_do_serial(PrinterEntry& p) {
 
 void SerialPrinterClose(PrinterEntry& p) {
   if (!(p.flags & kPrtDeviceOpen)) return;
-  const int port = PortOf(p);
+  const int port = SerialPortOf(p);
   DevSioModout(port, 0);
   DevSioClose(port);
   p.flags &= static_cast<uint16_t>(~kPrtDeviceOpen);

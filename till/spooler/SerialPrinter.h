@@ -10,6 +10,8 @@ namespace brenlo::spooler {
 // The print procedure, one step per call: -1 busy, 0 printed, else the failure as a printer state
 // (1 no answer in time, 3 the port cannot be opened, 4 a line could not be sent after three tries).
 int spoolr_do_serial(PrinterEntry& printer);
+// The serial channel of a printer: its Chan, else the digits of its Port ("COM3" is 3).
+int SerialPortOf(const PrinterEntry& printer);
 // Closes the port of a serial printer (the list is freed).
 void SerialPrinterClose(PrinterEntry& printer);
 

@@ -1,9 +1,11 @@
 #include "till/spooler/Spooler.h"
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <thread>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <strings.h>
 
@@ -16,6 +18,9 @@
 #include "platform/text/Text.h"
 #include "till/spooler/FileTarget.h"
 #include "till/spooler/IpPrinter.h"
+#include "till/spooler/LoyaltyPrinter.h"
+#include "till/spooler/SlipPrinter.h"
+#include "till/spooler/SpoolerHooks.h"
 #include "till/base/TillLookups.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/PrtNotify.h"
@@ -61,8 +66,31 @@ bool LoadJob(PrinterEntry& p, const std::string& path) {
   if (!line.empty()) p.lines.push_back(line);
   p.next = 0;
   p.hasJob = true;
-  p.flags &= static_cast<uint16_t>(~kPrtAsIs);
+  p.flags &= static_cast<uint16_t>(~(kPrtAsIs | kPrtProbe | kPrtPaperless));
+  // Attribute lines up to the first text line: "paperless" (a job that needs no paper) or a "probe"
+  // (a job that only asks whether the printer takes jobs; it prints nothing).
+  for (const std::string& l : p.lines) {
+    if (l.compare(0, 2, "\x1b!") != 0) break;
+    if (l == "\x1b!paperless") {
+      p.flags |= kPrtPaperless;
+      break;
+    }
+    if (text::EqualNoCase(l.substr(2, 5), "probe")) {
+      p.flags |= kPrtProbe;
+      break;
+    }
+  }
   return true;
+}
+
+bool ModelIs(const PrinterEntry& p, const char* prefix) {
+  return strncasecmp(p.row.Type, prefix, std::strlen(prefix)) == 0;
+}
+
+// Whether the job goes through a slip procedure (a paperless job on a serial link takes the plain one).
+bool PrintsOnSlip(const PrinterEntry& p) {
+  if ((p.flags & kPrtPaperless) && p.row.Link == kLinkSerial) return false;
+  return ModelIs(p, "TM-295") || ModelIs(p, "TM-5000-S");
 }
 
 // The oldest job of a folder (by modification time; on equal times the first found).
@@ -88,6 +116,16 @@ void SlipIdle(const PrinterEntry& p) {
   if (!IsSlipPrinter("00" + p.name)) return;
   const std::string folder = SpoolFolder(OwnerTill(p), p.name);
   if (!folder.empty() && paths::FileExists(folder + "/SLIP.GO")) file::FileRename(folder + "/SLIP.GO", folder + "/SLIP.WT");
+}
+
+// A slip printer starts idle: slips waiting from before the restart are not printed (nobody stands at
+// the printer for them any more).
+void SlipFolderReset(const std::string& folder) {
+  file::FileRemove(folder + "/SLIP.GO");
+  file::WriteFileAtomic(folder + "/SLIP.WT", "YES\r\n", 5);
+  std::vector<std::string> waiting;
+  file::FileList(folder, "*.SP1", [&](const std::string& name, uint32_t) { waiting.push_back(name); });
+  for (const std::string& name : waiting) file::FileRemove(folder + "/" + name);
 }
 
 // A printed job: deleted, the state back to 0 and the job confirmed to its sender.
@@ -172,11 +210,17 @@ int SpoolLogLevel() {
 }
 
 int RunProcedure(PrinterEntry& p) {
+  if (p.flags & kPrtProbe) {   // a probe prints nothing: it counts as printed at once
+    p.flags &= static_cast<uint16_t>(~kPrtProbe);
+    return 0;
+  }
+  if (PrintsOnSlip(p)) return ModelIs(p, "TM-295") ? spoolr_do_slip295(p) : spoolr_do_slip5000(p);
   switch (p.row.Link) {
     case kLinkFile: return spoolr_do_file(p);
     case kLinkNet:
     case kLinkNetC: return spoolr_do_ip(p);
     case kLinkSink: return kStateOff;
+    case kLinkLoyalty: return SpoolBlueRunnerDo(p, JobPath(p));
     case kLinkSerial: return spoolr_do_serial(p);
     case 2:
     case 3:
@@ -196,6 +240,7 @@ int spoolr_look() {
     const std::string folder = SpoolFolder(OwnerTill(p), p.name);
     if (folder.empty()) continue;
     if (!(p.flags & kPrtFolderReady)) {   // the folder is made on the first scan; jobs are taken from the next
+      if (IsSlipPrinter("00" + p.name)) SlipFolderReset(folder);
       p.flags |= kPrtFolderReady;
       continue;
     }
@@ -234,14 +279,29 @@ int spoolr_do() {
       if (p.row.Link == kLinkNet || p.row.Link == kLinkNetC) spoolr_do_ip(p);   // keeps the connection
       continue;
     }
+    const bool slip = PrintsOnSlip(p);
     const int result = RunProcedure(p);
     if (result == -1) continue;
+    if (result == -2) {   // the job waits in its folder: looked at again in a minute
+      CloseJob(p);
+      p.flags |= kPrtHeld | kPrtHoldTimed;
+      p.timer = 60000;
+      continue;
+    }
     if (SpoolLogLevel()) {
       if (result == 0) LogPrintf("spoolr_do %s print OK %s", p.name.c_str(), p.jobFile.c_str());
       else LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
     }
     if (result == 0) {
       Printed(p, true);
+    } else if (slip) {
+      // A slip is never printed twice: the failure is reported and the job goes.
+      const int sender = p.sendingTill, job = p.jobNo;
+      const int error = errno;
+      Printed(p, false);
+      p.state = result;
+      prt_notify(OwnerTill(p), p.name, sender, job, result, error, false, p.row.Linpp);
+      lastError = result;
     } else if (p.row.Link == kLinkSink) {
       Printed(p, false);   // the sink drops its jobs
     } else {
@@ -289,6 +349,8 @@ void SpoolAbortAll() {
     SlipIdle(p);
     p.procState = 0;
     p.timer = 0;
+    if (p.linkRequest && SpoolHooks().loyaltyLink.release) SpoolHooks().loyaltyLink.release(p.linkRequest);
+    p.linkRequest = 0;
     if (!path.empty()) file::FileRemove(path);
   }
 }

@@ -22,6 +22,16 @@ struct SpoolerHooks {
                       const std::string& text) = nullptr;
   // A printer state change for the XML journal ("prstate" with till, name and state). Empty: nothing.
   void (*journalPrinterState)(int till, const std::string& name, int state) = nullptr;
+
+  // The loyalty server link through which the "BLUER" printer delivers its jobs (requests that must not
+  // be lost). Empty: the link is not available (logged once) and the jobs wait in their folder.
+  struct LoyaltyLink {
+    bool (*enabled)() = nullptr;
+    int (*timeoutMs)() = nullptr;
+    int (*request)(const std::string& data) = nullptr;   // the request's id; 0 when it could not be queued
+    int (*status)(int id) = nullptr;                     // 1, 2 and 10 are final (10 answered); -1 unknown
+    void (*release)(int id) = nullptr;
+  } loyaltyLink;
 };
 
 SpoolerHooks& SpoolHooks();
