@@ -1,6 +1,14 @@
-// The batch files of the till: each "NAME.BAT" of the system is the shell script "NAME.sh" beside it.
+// Outside programs of the till: the batch files of the program folder "EXE" (each "NAME.BAT" is the
+// shell script "NAME.sh" beside it) and user programs. Every program gets its arguments one by one,
+// never through a shell command line, so no text from a file or a key can become a command.
 #pragma once
 
-// Runs a batch file of the till ("POST.BAT": the script "POST.sh" beside it) and waits for it; its
-// exit code, 0 when the batch file is not there.
+// Runs the batch file `name` of "EXE" with one argument (none when empty) and waits for it: the
+// program's exit code, 0 when the batch file is not there (logged as not found) or the name is not a
+// plain file name.
 int RunBatchFile(const char* name, const char* argument);
+// Runs a batch file of "EXE" and waits: 1 when it ran and ended with exit code 0, else 0.
+int ExecBatch(const char* file);
+// Starts a user program from a command text, its words split at blanks (double quotes keep blanks):
+// the first word is the program, the others its arguments. Non-zero when started.
+int ProgramStart(const char* command);

@@ -1,6 +1,6 @@
-// The management menu in its least form until the payments' own menu is built: trading, start of
-// day, open session and close till, chosen on the picker. Returns whether a server is still logged
-// on (0: back to the management logon).
+// The management menu: trading, sessions, start and end of day, reports, period 2, clear all sales and
+// close till, each behind its till function's authorisation; waiting remote commands are carried out
+// before the picker shows. Returns whether a server is still logged on (0: back to the management logon).
 #pragma once
 
 int ManagementMenu(int loggedOn);

@@ -77,6 +77,7 @@ void Install() {
 
   PaymentHooks& pay = PaymentHooksGet();
   pay.doTrading = &DoTrading;
+  pay.getAuthorisingServer = &NetRetryAuthorisation;
   pay.liveTransaction = &LiveTransaction;
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;

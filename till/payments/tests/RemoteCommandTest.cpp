@@ -8,6 +8,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/tests/NetTestSupport.h"
 #include "till/opdb/TillData.h"
+#include "till/payments/ManagementMenu.h"
 #include "till/payments/remote/RemoteCommands.h"
 #include "till/payments/tests/PaymentTestSupport.h"
 #include "till/screen/InputEvent.h"
@@ -37,7 +38,6 @@ class RemoteCommandTest : public PaymentTest {
     for (int i = 0; i < 4; ++i) brenlo::screen::testing::Fake().Touch("MSGBOX.BUTS", 0);   // OK to any box
   }
   void TearDown() override {
-    FakeNow() = 1000000;   // a box that waited out the fake clock must not close the next test's screen
     RemCmdQueueClear();
     RemoteStopReset();
     g_TillCloseRequested = 0;
@@ -218,6 +218,37 @@ TEST_F(RemoteCommandTest, SlaveFetchesItsFileFromTheMasterAfterTheCounterMoved) 
   master.Stop();
   SetMasterTillOverride(0);
   g_IsMaster = 1;
+}
+
+TEST_F(RemoteCommandTest, MenuCarriesOutAWaitingCommandBeforeThePickerShows) {
+  using brenlo::screen::testing::Fake;
+  ASSERT_EQ(0, StartOfDay());
+  RemCmdQueue("OPEN");
+  static int stateAtTrading = -1;
+  stateAtTrading = -1;
+  PaymentHooksGet().doTrading = [] {
+    stateAtTrading = SessionState(1);
+    return 1;
+  };
+  Fake().Touch("PICKER.SEL", 0);   // Trading
+  Fake().Touch("PICKER.SEL", 6);   // Close till
+  EXPECT_EQ(0, ManagementMenu(1));
+  EXPECT_EQ(1, stateAtTrading);
+  EXPECT_TRUE(KWTouch().closing);
+  EXPECT_LT(FakeNow(), 600000000);   // closed by the pick, not by the clock
+  EXPECT_EQ(0, CGlobalStatus::GetCommandStatus(1));
+  EXPECT_EQ(0, ManagementBusy());
+}
+
+TEST_F(RemoteCommandTest, MenuEntriesNeedTheirFunctionsAuthorisation) {
+  using brenlo::screen::testing::Fake;
+  PaymentHooksGet().getAuthorisingServer = [](int funcIndex) { return funcIndex == 199 ? 0 : 7; };   // not SOD
+  Fake().Touch("PICKER.SEL", 1);   // Start of Day: refused
+  Fake().Touch("PICKER.SEL", 6);   // Close till
+  EXPECT_EQ(0, ManagementMenu(1));
+  EXPECT_NE(std::string::npos, LogText().find("ManagementMenu: Start of Day not authorised"));
+  EXPECT_EQ(0, StartOfDay());   // the day was not started by the menu
+  EXPECT_LT(FakeNow(), 600000000);   // answered by the picks, not ended by the clock
 }
 
 }  // namespace

@@ -19,6 +19,14 @@ std::vector<std::string> QueuedEvents(const brenlo::paths::TempRoot& root) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(queue)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
+  // The names of one second end in a counter that goes round 0..9 for the whole process: the oldest
+  // is the one whose predecessor is missing.
+  auto digit = [](const std::string& n) { return n.size() > 4 ? n[n.size() - 5] - '0' : 0; };
+  auto has = [&](int d) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return digit(n) == d; });
+  };
+  const auto oldest = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return !has((digit(n) + 9) % 10); });
+  if (oldest != names.end()) std::rotate(names.begin(), oldest, names.end());
   for (const std::string& n : names) texts.push_back(root.Read("DATA/QLocal/" + n));
   return texts;
 }

@@ -1,0 +1,69 @@
+// Batch files and user programs, started through the platform's process layer without a shell.
+#include <string>
+#include <vector>
+
+#include "platform/process/Process.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/payments/BatchFile.h"
+
+namespace {
+
+enum class BatchResult { kRan, kNotFound, kRefused };
+
+// A batch name is a plain file name of "EXE": no folder, no "..".
+bool PlainName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+BatchResult RunBatch(const char* name, const char* argument, int& exitCode) {
+  exitCode = 0;
+  const std::string file = name ? name : "";
+  if (!PlainName(file)) {
+    LogPrintf("Batch file <%s> refused: not a plain file name", file.c_str());
+    return BatchResult::kRefused;
+  }
+  const std::string program = "EXE\\" + file;
+  std::vector<std::string> args;
+  if (argument && *argument) args.push_back(argument);
+  std::vector<std::string> argv;
+  if (!brenlo::process::CommandLine(program, args, argv)) {
+    LogPrintf("Batch file %s not found", file.c_str());
+    return BatchResult::kNotFound;
+  }
+  std::string error;
+  if (!brenlo::process::Run(program, args, exitCode, &error)) {
+    LogPrintf("Batch file %s not started: %s", file.c_str(), error.c_str());
+    return BatchResult::kNotFound;
+  }
+  LogPrintf("Batch file %s ended with %d", file.c_str(), exitCode);
+  return BatchResult::kRan;
+}
+
+}  // namespace
+
+int RunBatchFile(const char* name, const char* argument) {
+  int exitCode = 0;
+  return RunBatch(name, argument, exitCode) == BatchResult::kRan ? exitCode : 0;
+}
+
+int ExecBatch(const char* file) {
+  int exitCode = 0;
+  return RunBatch(file, nullptr, exitCode) == BatchResult::kRan && exitCode == 0 ? 1 : 0;
+}
+
+int ProgramStart(const char* command) {
+  const std::vector<std::string> words = brenlo::text::SplitQuoted(command ? command : "");
+  if (words.empty() || words[0].empty()) {
+    LogPrintf("ProgramStart: no program given");
+    return 0;
+  }
+  const std::vector<std::string> args(words.begin() + 1, words.end());
+  std::string error;
+  if (!brenlo::process::Start(words[0], args, &error)) {
+    LogPrintf("ProgramStart %s: %s", words[0].c_str(), error.c_str());
+    return 0;
+  }
+  LogPrintf("ProgramStart %s with %zu arguments", words[0].c_str(), args.size());
+  return 1;
+}
