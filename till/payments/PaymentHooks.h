@@ -11,8 +11,9 @@ struct payment3_def;
 struct PaymentHooks {
   // Trading (till/trading/).
   int (*doTrading)() = nullptr;                  // 1 when trading ran and ended, 0 when it was refused
-  // `GetAuthorisingServer` for a function index (function number - 1): non-zero when a server authorised.
-  int (*getAuthorisingServer)(int funcIndex) = nullptr;
+  // The function authorisation of a command (function number): non-zero when the logged-on server's
+  // level suffices or an authorised server was identified for it.
+  int (*authoriseFunction)(int function) = nullptr;
   CTransaction* (*liveTransaction)() = nullptr;  // the transaction being paid; null when none
   int (*currentServer)() = nullptr;              // the server logged on; 0 none
   int (*authorise)(int function) = nullptr;      // a server with the right to the function; 0 refused

@@ -10,6 +10,7 @@
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenServices.h"
 #include "till/trading/Authorise.h"
+#include "till/trading/FunctionNumbers.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
 #include "till/trading/NoLogin.h"
@@ -45,6 +46,12 @@ void IndicatorExplain(int cell) { StatusManager().Explain(cell); }
 // The lost-master retry of the inter-till requests asks for an authorising server.
 int NetRetryAuthorisation(int function) { return GetAuthorisingServer(function, nullptr, 0); }
 
+// A management function is checked as a command of that function number (an event of kind 40): the
+// logged-on server passes on his own level, else an authorised server is identified.
+int AuthoriseFunction(int function) {
+  return CheckAuthorisation(InputEvent{0x2800, function, 0, 0}, nullptr, nullptr);
+}
+
 // A function another till asks for (command 105) waits in the queued-event slot for the trading loop.
 void QueueRemoteFunction(uint16_t code, int32_t value, int32_t data, int32_t extra) {
   KWTouch().Queue(InputEvent{code, value, data, extra});
@@ -77,7 +84,7 @@ void Install() {
 
   PaymentHooks& pay = PaymentHooksGet();
   pay.doTrading = &DoTrading;
-  pay.getAuthorisingServer = &NetRetryAuthorisation;
+  pay.authoriseFunction = &AuthoriseFunction;
   pay.liveTransaction = &LiveTransaction;
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;

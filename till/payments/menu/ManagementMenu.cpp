@@ -51,8 +51,8 @@ const MenuEntry* Pick(const MenuEntry* entries, int n) {
 // Without trading's authorisation the server of the management logon (authorised for SYSTEM) stands.
 bool Authorised(int function) {
   PaymentHooks& h = PaymentHooksGet();
-  if (!h.getAuthorisingServer) return true;
-  return h.getAuthorisingServer(function - 1) != 0;
+  if (!h.authoriseFunction) return true;
+  return h.authoriseFunction(function) != 0;
 }
 
 void Failed(const char* text) { GlobalMsgBox().MessageOk("${N} Control", "%s", text); }

@@ -242,7 +242,7 @@ TEST_F(RemoteCommandTest, MenuCarriesOutAWaitingCommandBeforeThePickerShows) {
 
 TEST_F(RemoteCommandTest, MenuEntriesNeedTheirFunctionsAuthorisation) {
   using brenlo::screen::testing::Fake;
-  PaymentHooksGet().getAuthorisingServer = [](int funcIndex) { return funcIndex == 199 ? 0 : 7; };   // not SOD
+  PaymentHooksGet().authoriseFunction = [](int function) { return function == 200 ? 0 : 1; };   // not SOD
   Fake().Touch("PICKER.SEL", 1);   // Start of Day: refused
   Fake().Touch("PICKER.SEL", 6);   // Close till
   EXPECT_EQ(0, ManagementMenu(1));

@@ -145,7 +145,7 @@ void ScreenEndToEndTest::StartTrading() {
   till_ = std::thread([] { TillMain(); });
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
-  Choose(1, "Start of day", "Start of day ");
+  Choose(1, "Start of Day", "Start of day ");
   Choose(0, "Trading", "Started Trading");
 }
 
@@ -154,7 +154,7 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
   till_ = std::thread([] { TillMain(); });
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
-  Choose(1, "Start of day", "Start of day ");
+  Choose(1, "Start of Day", "Start of day ");
   Choose(0, "Trading", "Started Trading");
   // The logon list of the copy (list 10, three pages), cached at start: each page on a panel of its own.
   ASSERT_TRUE(WaitFor([] { return Shown("LIST5X6#10_0") && Text("LIST5X6#10_0.K", 0, 2) == "Pint of Lager"; })) << Screen();
@@ -175,7 +175,7 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
   EXPECT_TRUE(WaitFor([&] { return Log().find("Exited Trading") != std::string::npos; }));
-  Choose(3, "Close till", "Close till from the management menu");
+  Choose(6, "Close till", "Close till from the management menu");
   till_.join();
   const std::string log = Log();
   EXPECT_NE(log.find("Started Trading"), std::string::npos);
@@ -203,7 +203,7 @@ TEST_F(ScreenEndToEndTest, ServerKeyLogsOnAndCancelLogsOff) {
   Touch("FUNCBOT.EXIT", 0);
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
-  Choose(3, "Close till", "Close till from the management menu");
+  Choose(6, "Close till", "Close till from the management menu");
   till_.join();
 }
 
