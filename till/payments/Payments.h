@@ -43,7 +43,10 @@ int SwipeMatch(const std::string& pattern, const std::string& text, int64_t& val
 // was read: callers test == 1. TableSwipeParse gives 0 while "TableSwipeEnable" is off.
 int TableSwipeParse(int& table);
 int ServerSwipeParse(uint16_t& server);
-int CustomerSwipeParse(int& customer);
+int CustomerSwipeParse(int& customer);   // 0 while "CustomerSwipeEnable" is off
+// A macro card: the macro whose number the "MacSwipe" pattern reads is started (while
+// "MacSwipeEnable" is on). 1 when it was started, else 0.
+int MacSwipeParse();
 
 // ---- Status exchange (command 11) day fields -------------------------------------------------------
 constexpr int kStatusReplyDayOffset = 6;     // s32 day state 1/0
@@ -160,6 +163,16 @@ int GrandTotalsResetRequest(int till);
 int PromoCheckActive(int promo);
 // "Function not available" (function 102 has no meaning given).
 int TablesFinalize();
+// The value of a manual promotion typed by the operator: `kind` is the promotion's type (0 discount
+// and 1 surcharge in hundredths of a per cent, 2 amount in hundredths), `index` its number, whose name
+// the prompt shows. 0 when cancelled or refused (a negative value, a discount above 100 %).
+int32_t ManualPromotionEntry(int kind, int index);
+// The open tables (mode 2) or open accounts (mode 0) from table `start` on, in the picker: with `flag`
+// only the splits of `server` (when it is not 0), else every server's. 1 with the chosen table and
+// split; 0 when none is open or the list was cancelled.
+int OpenTablePick(int mode, int& table, int& split, int server, int flag, int start);
+// The same list of every server from the first table, to look at: the choice is not used.
+int OpenTableView(int mode);
 // Card bindings of tables: 0 while bound; each answers "not bound" (1) until the card table exists.
 int CardRefActive(const char* reference);
 int CardRefBind();

@@ -52,16 +52,10 @@ std::vector<Reason> ReasonList(int kind) {
   return list;
 }
 
-std::string ServerName(int server) {
-  CServer srv;
-  if (srv.Equ(server)) return std::string(srv.m_Rec.Name, strnlen(srv.m_Rec.Name, sizeof srv.m_Rec.Name));
-  return std::to_string(server);
-}
-
 // "date-time till server code text", the line of the reasons log.
 std::string ReasonLine(int server, int code, const std::string& text) {
   const std::string when = brenlo::payments::SessionTime("%d/%m/%y %H:%M:%S");
-  return brenlo::text::Format("%s %03d %s %d %s", when.c_str(), g_TillNo, ServerName(server).c_str(), code, text.c_str());
+  return brenlo::text::Format("%s %03d %s %d %s", when.c_str(), g_TillNo, brenlo::payments::ServerName(server).c_str(), code, text.c_str());
 }
 
 // Asks the operator for a reason of the kind; false when cancelled or none is set up.

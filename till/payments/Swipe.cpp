@@ -1,10 +1,12 @@
 // Numbers read from swiped card text by the till's patterns.
 #include <cctype>
+#include <cstdint>
 
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/payments/Payments.h"
 #include "till/screen/CardReader.h"
+#include "till/screen/Macros.h"
 
 int SwipeMatch(const std::string& pattern, const std::string& text, int64_t& value) {
   if (pattern.empty()) return -1;
@@ -63,8 +65,22 @@ int ServerSwipeParse(uint16_t& server) {
 }
 
 int CustomerSwipeParse(int& customer) {
+  if (!CfgTillInt("CustomerSwipeEnable")) return 0;
   int64_t v = 0;
   const int rc = ParseLastSwipe("CustomerSwipe", v);
   if (rc == 1) customer = static_cast<int>(v);
   return rc;
+}
+
+int MacSwipeParse() {
+  if (!MacSwipeEnabled()) return 0;
+  int64_t v = 0;
+  if (ParseLastSwipe("MacSwipe", v) != 1) return 0;
+  if (v <= 0 || v > INT32_MAX) return 0;
+  const int rc = MacroStart(static_cast<int>(v), 1);
+  if (rc != 0) {
+    LogPrintf("MacSwipeParse: macro %lld not started (%d)", static_cast<long long>(v), rc);
+    return 0;
+  }
+  return 1;
 }

@@ -5,6 +5,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/consolidation/Consol.h"
 #include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
@@ -32,6 +33,32 @@ class DayEndScope {
   ~DayEndScope() { DayEndActiveSet(0); }
   DayEndScope(const DayEndScope&) = delete;
   DayEndScope& operator=(const DayEndScope&) = delete;
+};
+
+constexpr int kConsolWaitMs = 20000;
+
+// The consolidation lock for the length of the end of day, so that the day's reports, the net sales
+// and the clears see each incoming file folded wholly or not at all. Tried at once; when the
+// consolidation is busy the operator is told and the end of day waits up to 20 seconds, then goes on
+// without it (as it must end the day), saying so in the log.
+class ConsolLockScope {
+ public:
+  ConsolLockScope() {
+    taken_ = brenlo::consolidation::ConsolLockTake(0);
+    if (taken_) return;
+    StatusMessageText("Waiting for incoming data to be processed");
+    taken_ = brenlo::consolidation::ConsolLockTake(kConsolWaitMs);
+    StatusMessageText(nullptr);
+    if (!taken_) LogPrintf("EOD: consolidation still busy after %d s, the day ends without its lock", kConsolWaitMs / 1000);
+  }
+  ~ConsolLockScope() {
+    if (taken_) brenlo::consolidation::ConsolLockRelease();
+  }
+  ConsolLockScope(const ConsolLockScope&) = delete;
+  ConsolLockScope& operator=(const ConsolLockScope&) = delete;
+
+ private:
+  bool taken_ = false;
 };
 
 // The day report and the reports the system row's RepFlags choose.
@@ -67,6 +94,7 @@ int EndOfDay() {
     return 1;
   }
   DayEndScope active;
+  ConsolLockScope consolidationHeld;
   brenlo::spooler::WaitForSpooler(kSpoolerWaitSeconds);
   for (int till = TillLow; till <= TillHigh; ++till)
     if (CGlobalStatus::GetTillState(till) == kStateSessionOpen) LogPrintf("EOD: till %d session open", till);

@@ -14,6 +14,8 @@ bool AskAmount(const std::string& prompt, int32_t& cents);
 // there. With `eodLog` one line goes to "DATA\LOG\EOD.LOG": "<name> processed successfully",
 // "Failed to process <name>" or "<name> not found".
 int RunDayBatch(const char* name, bool eodLog);
+// The server's name, else its number.
+std::string ServerName(int server);
 // An integer of the till's settings file (section KWNET), `fallback` when it is not there.
 int IniValue(const char* key, int fallback);
 

@@ -1,7 +1,9 @@
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "db/records/SiteRecords.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
@@ -58,6 +60,12 @@ int RunDayBatch(const char* name, bool eodLog) {
     log.Close();
   }
   return result;
+}
+
+std::string ServerName(int server) {
+  CServer srv;
+  if (srv.Equ(server)) return std::string(srv.m_Rec.Name, strnlen(srv.m_Rec.Name, sizeof srv.m_Rec.Name));
+  return std::to_string(server);
 }
 
 int IniValue(const char* key, int fallback) {

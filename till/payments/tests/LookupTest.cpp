@@ -2,9 +2,14 @@
 // fields of the status exchange carried from a master to a slave.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "db/records/ListRecords.h"
+
 #include "till/payments/tests/PaymentTestSupport.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/Macros.h"
 
 TEST(ForexRate, RoundsHalfUpAtTheCurrencysDecimals) {
   struct Case {
@@ -89,4 +94,46 @@ TEST_F(StatusReply, MasterEndOfDayIsSeenByAnOpenSession) {
   ASSERT_EQ(1, CVirtualTill(g_TillNo).CloseSession());
   EXPECT_FALSE(MasterEodPerformed());
   g_IsMaster = 1;
+}
+
+using SwipeReaders = paytest::PaymentTest;
+
+// The readers of the last swiped card: each answers 1 only with a read number, 0 while its feature is
+// off, and the macro card starts its macro.
+TEST_F(SwipeReaders, EachReadsItsPatternOnlyWhileEnabled) {
+  Sql("UPDATE CfgTills SET TableSwipe=';T%3?', ServerSwipe=';S%4', CustomerSwipe=';C%6', MacSwipe=';M%2' WHERE TillNo=3");
+  CMacro macro;
+  ASSERT_TRUE(macro.AddUpdate(12, "12 F5"));
+  const auto swipe = [](const char* text) {
+    std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", text);
+    g_CardLength = static_cast<int>(std::strlen(text));
+  };
+  int table = -1, customer = -1;
+  uint16_t server = 0;
+  swipe(";T042=");
+  EXPECT_EQ(0, TableSwipeParse(table));   // switched off
+  EXPECT_EQ(0, MacSwipeParse());
+  Sql("UPDATE CfgTills SET TableSwipeEnable=1, ServerSwipeEnable=1, CustomerSwipeEnable=1, MacSwipeEnable=1 WHERE TillNo=3");
+  EXPECT_EQ(1, TableSwipeParse(table));
+  EXPECT_EQ(42, table);
+  EXPECT_EQ(-3, ServerSwipeParse(server));   // a table card is no server card
+  EXPECT_EQ(0, server);
+  swipe(";S0007");
+  EXPECT_EQ(1, ServerSwipeParse(server));
+  EXPECT_EQ(7, server);
+  swipe(";C00123");
+  EXPECT_EQ(-2, CustomerSwipeParse(customer));   // one digit short
+  EXPECT_EQ(-1, customer);
+  swipe(";C001234");
+  EXPECT_EQ(1, CustomerSwipeParse(customer));
+  EXPECT_EQ(1234, customer);
+  EXPECT_EQ(0, MacSwipeParse());
+  EXPECT_EQ(0, MacroQueueCount());
+  swipe(";M13");
+  EXPECT_EQ(0, MacSwipeParse());   // no macro 13
+  swipe(";M12");
+  EXPECT_EQ(1, MacSwipeParse());
+  EXPECT_EQ(3, MacroQueueCount());
+  MacroReset();
+  swipe("");
 }

@@ -1,7 +1,10 @@
 // Sessions and the trading day: opening with floats, closing with the cash declaration, the start and
 // end of day with their clears, the end of week, banking, the report header and the day's batch files.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "till/consolidation/Consol.h"
 #include "till/opdb/DayTotals.h"
@@ -322,4 +325,41 @@ TEST_F(SessionTest, DailyNetReportListsTheDaysNotPrintedAndResets) {
   ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/DN3.YRP"), lines));
   EXPECT_EQ("Last reset 05/01/24", lines[4]);
   EXPECT_EQ("No data since last reset", lines[6]);
+}
+
+namespace {
+// Whether another thread could take the consolidation lock now (it is given back at once).
+bool ConsolLockFree() {
+  return std::async(std::launch::async, [] {
+           const bool taken = brenlo::consolidation::ConsolLockTake(0);
+           if (taken) brenlo::consolidation::ConsolLockRelease();
+           return taken;
+         }).get();
+}
+}  // namespace
+
+TEST_F(SessionTest, EndOfDayWaitsForTheConsolidationAndHoldsItsLock) {
+  ASSERT_EQ(0, StartOfDay());
+  static bool heldDuringTheDay = false;
+  heldDuringTheDay = false;
+  PaymentHooksGet().day.stockResetDay = [] { heldDuringTheDay = !ConsolLockFree(); };
+  // The consolidation folding a file when the end of day starts, done a moment later.
+  std::promise<void> folding;
+  std::thread consolidation([&folding] {
+    ASSERT_TRUE(brenlo::consolidation::ConsolLockTake(0));
+    folding.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    brenlo::consolidation::ConsolLockRelease();
+  });
+  folding.get_future().wait();
+  Fake().TakeWrites();
+  ASSERT_EQ(0, EndOfDay());
+  consolidation.join();
+  const std::vector<std::string> writes = Fake().TakeWrites();
+  EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const std::string& w) {
+    return w.find("Waiting for incoming data to be processed") != std::string::npos;
+  }));
+  EXPECT_TRUE(heldDuringTheDay);
+  EXPECT_TRUE(ConsolLockFree());   // given back at the end
+  EXPECT_FALSE(IsDayStarted());
 }

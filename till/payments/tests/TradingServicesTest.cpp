@@ -5,6 +5,8 @@
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/tests/PaymentTestSupport.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/screen/KWTouch.h"
 #include "till/transaction/GlobalStatus.h"
 
 using namespace paytest;
@@ -190,4 +192,115 @@ TEST_F(StatusTable, TradingDatesSurviveARestartOfTheMaster) {
   EXPECT_EQ("20240105", file.substr(12, 8));
   EXPECT_EQ(-1, CGlobalStatus::GetTillState(9));
   CGlobalStatus::Reset();
+}
+
+using Promotions = PaymentTest;
+
+TEST_F(Promotions, ManualValueIsTypedAsARateOrAnAmount) {
+  Promo(4, 0, 0);
+  struct Case {
+    int kind;
+    const char* keys;
+    int32_t want;
+    const char* message;   // the refusal shown, when any
+  } cases[] = {
+      {0, "1250\r", 1250, nullptr},    // 12.50 %: the pad types hundredths
+      {1, "25000\r", 25000, nullptr},  // a surcharge may pass 100 %
+      {2, "300\r", 300, nullptr},      // 3.00 of money
+      {0, "0\r", 0, nullptr},          // nothing typed is no value
+      {0, "15000\r", 0, "Invalid percentage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Fake().Keys(c.keys);
+    if (c.message) Fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_EQ(c.want, ManualPromotionEntry(c.kind, 4));
+    EXPECT_EQ(0u, Fake().Pending());
+    if (c.message) EXPECT_EQ(c.message, Fake().Text("MSGBOX.MSG", 0));
+  }
+  EXPECT_NE(LogText().find("ManualPromotionEntry: promotion 4 value 15000 refused"), std::string::npos);
+  PostInputEvent(kCodeCancel, 0, 0, 0);
+  EXPECT_EQ(0, ManualPromotionEntry(2, 4));
+}
+
+namespace {
+
+class OpenTables : public PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    auto& registry = brenlo::registry::Registry();
+    registry.Reset();
+    registry.SetLocalOverride(1);
+    Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=7) BEGIN INSERT INTO Servers (SrvNo, Name) VALUES (7, 'ALICE') END");
+    Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=8) BEGIN INSERT INTO Servers (SrvNo, Name) VALUES (8, 'BOB') END");
+    for (int table = 1; table <= 12; ++table)
+      Sql(brenlo::text::Format("INSERT INTO Tables (TblNo, Name, Account) VALUES (%d, 'T%d', %d)", table, table,
+                               table >= 10 ? 1 : 0));
+  }
+  void TearDown() override {
+    brenlo::registry::Registry().Reset();
+    brenlo::registry::Registry().SetLocalOverride(-1);
+    PaymentTest::TearDown();
+  }
+  static void Open(int table, int split, int server) {
+    brenlo::registry::yqtrx_def e;
+    e.TblNo = static_cast<uint16_t>(table);
+    e.Split = static_cast<uint16_t>(split);
+    e.SrvNo = static_cast<uint16_t>(server);
+    e.TrnNo = 0x03000000u + static_cast<uint32_t>(table * 16 + split);
+    brenlo::registry::Registry().Add(e, 1);
+  }
+  static std::vector<std::string> Captions() {
+    std::vector<std::string> shown;
+    for (int cell = 0; cell < 7; ++cell)
+      if (!Fake().Text("PICKER.SEL", cell).empty()) shown.push_back(Fake().Text("PICKER.SEL", cell));
+    return shown;
+  }
+};
+
+}  // namespace
+
+TEST_F(OpenTables, PickGivesTheChosenSplitOfTheKindAsked) {
+  Open(2, 0, 7);
+  Open(2, 3, 8);
+  Open(5, 1, 7);
+  Open(10, 0, 7);   // an account
+  int table = 0, split = 0;
+  Fake().Touch("PICKER.SEL", 1);
+  ASSERT_EQ(1, OpenTablePick(2, table, split, 7, 0, 0));   // every server's tables
+  EXPECT_EQ((std::vector<std::string>{"Table 2  ALICE", "Table 2/3  BOB", "Table 5/1  ALICE"}), Captions());
+  EXPECT_EQ(2, table);
+  EXPECT_EQ(3, split);
+  Fake().Touch("PICKER.SEL", 1);
+  ASSERT_EQ(1, OpenTablePick(2, table, split, 7, 1, 0));   // the server's own
+  EXPECT_EQ((std::vector<std::string>{"Table 2  ALICE", "Table 5/1  ALICE"}), Captions());
+  EXPECT_EQ(5, table);
+  EXPECT_EQ(1, split);
+  Fake().Touch("PICKER.SEL", 0);
+  ASSERT_EQ(1, OpenTablePick(0, table, split, 7, 1, 0));
+  EXPECT_EQ((std::vector<std::string>{"Account 10  ALICE"}), Captions());
+  EXPECT_EQ(10, table);
+  Fake().Touch("PICKER.SEL", 0);
+  ASSERT_EQ(1, OpenTablePick(2, table, split, 0, 1, 3));   // from the typed table on
+  EXPECT_EQ(5, table);
+  Fake().Touch("PICKER.X", 0);
+  EXPECT_EQ(0, OpenTablePick(2, table, split, 0, 1, 0));
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, OpenTablePick(0, table, split, 8, 1, 0));
+  EXPECT_EQ("No open accounts", Fake().Text("MSGBOX.MSG", 0));
+}
+
+TEST_F(OpenTables, LongListsArePagedAndTheViewOnlyLooks) {
+  for (int table = 1; table <= 8; ++table) Open(table, 0, 7);
+  Fake().Touch("PICKER.SEL", 6);   // More...
+  Fake().Touch("PICKER.SEL", 1);
+  int table = 0, split = 0;
+  ASSERT_EQ(1, OpenTablePick(2, table, split, 7, 1, 0));
+  EXPECT_EQ((std::vector<std::string>{"Table 7  ALICE", "Table 8  ALICE", "More..."}), Captions());
+  EXPECT_EQ(8, table);
+  Fake().Touch("PICKER.SEL", 2);   // More... on the last page starts again
+  Fake().Touch("PICKER.SEL", 0);
+  EXPECT_EQ(1, OpenTableView(2));
+  EXPECT_EQ("Table 1  ALICE", Captions().at(0));
 }

@@ -70,6 +70,11 @@ echo "$OUT" | grep -qx 'row 0 State 1 SessionID 1 DTSOD2 "00000000"' || fail "eo
 echo "$OUT" | grep -qx 'PoSStatus "00000000" "20240105"' || fail "eod status file: $OUT"
 cmp -s "$DAY/Temp/ED0.YRP" "$FIXTURES/EndOfDayReport.YRP" || fail "day report differs from the fixture"
 grep -qx "$(printf 'EOD1.BAT not found\r')" "$DAY/DATA/LOG/EOD.LOG" || fail "EOD.LOG"
+echo "$OUT" | grep -qx 'NetSalesTotals 20240105 SalesValue 1250 SalesCnt 1 EODcnt 1' || fail "net sales: $OUT"
+# The day's rows stay until the next start of day clears them.
+"$P" $D total 1 0 0 payms 0 | grep -qx "total 1 0 0 payms 0 1250 1" || fail "day row kept after eod"
+"$P" $D --now 2024-01-06T08:00:00 sod >/dev/null || fail "next sod"
+"$P" $D total 1 0 0 payms 0 | grep -qx "total 1 0 0 payms 0 0 0" || fail "day row cleared by the next sod"
 
 # A slave whose session was opened under the day before the master's: the master's end of day is
 # seen, and the next session opens a new day.

@@ -16,6 +16,7 @@
 #include "till/base/ToolArgs.h"
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
+#include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
@@ -56,6 +57,8 @@ const char kHelp[] =
     "                                  banks cash from the drawer\n"
     "  total TYPE TILL DRAWER FIELD INDEX AMOUNT [QUANTITY]\n"
     "                                  sets one row of the till totals (a test's seed)\n"
+    "  total TYPE TILL DRAWER FIELD INDEX\n"
+    "                                  prints one row of the till totals\n"
     "  state                           prints the day, this till's session and the status file\n"
     "\n"
     "Prints each tender's result, the payments {method-1 tender amount change shift}, the sale's\n"
@@ -247,10 +250,15 @@ void PrintDay() {
 }
 
 int Day(const std::string& op) {
+  const std::string ending = CGlobalStatus::TradingDateText();
   const int rc = op == "sod" ? StartOfDay() : EndOfDay();
   std::printf("%s %s: %s\n", op.c_str(), rc == 0 ? "done" : "refused",
               brenlo::screen::testing::Fake().Text("MSGBOX.MSG", 0).c_str());
   PrintDay();
+  netsales_def net;
+  if (op == "eod" && CNetSalesTotals().Get(ending, net) == 1)
+    std::printf("NetSalesTotals %s SalesValue %d SalesCnt %d EODcnt %d\n", ending.c_str(), net.SalesValue, net.SalesCnt,
+                net.EODcnt);
   return rc == 0 ? 0 : 1;
 }
 
@@ -299,6 +307,15 @@ int Total(const std::vector<std::string>& args) {
   long long type = 0, till = 0, drawer = 0, index = 0;
   int32_t cents = 0;
   double quantity = 0;
+  if (args.size() == 5 && brenlo::text::ParseInt(args[0], type) && brenlo::text::ParseInt(args[1], till) &&
+      brenlo::text::ParseInt(args[2], drawer) && brenlo::text::ParseInt(args[4], index)) {
+    totrec_def rec;
+    CTillData().TotGet(static_cast<int>(type), static_cast<int>(till), static_cast<int>(drawer), args[3].c_str(),
+                       static_cast<int>(index), rec);
+    std::printf("total %lld %lld %lld %s %lld %d %g\n", type, till, drawer, args[3].c_str(), index, rec.amount,
+                rec.countExact);
+    return 0;
+  }
   if (args.size() < 6 || !brenlo::text::ParseInt(args[0], type) || !brenlo::text::ParseInt(args[1], till) ||
       !brenlo::text::ParseInt(args[2], drawer) || !brenlo::text::ParseInt(args[4], index) ||
       !ToolParseAmount(args[5], cents) || (args.size() > 6 && !brenlo::text::ParseDouble(args[6], quantity)))
