@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "till/opdb/DayState.h"
 #include "till/payments/Messages.h"
@@ -115,8 +116,25 @@ class CVirtualTill {
 void DrawerSeqNext(int till);
 // The till's number of cash drawers (CfgTills.Drawers, 0 to 2), also kept for the drawer choice.
 int DrawerCount();
-// The second currency into the till's currency settings (alias LoadAltCurrencySettings).
+// A foreign currency as the till loaded it: its number, name, symbol, decimals and units per home unit.
+struct LoadedCurrency {
+  int number = 0;
+  std::string name, symbol;
+  int dp = 2;
+  double rate = 0;
+};
+// The till's second currency: on when "AltCurrencyEnable" is set and the "AltForexNo" row exists with
+// a rate; `mode` is "AltCurrencyMode" (0 to 3, anything else read as 0).
+struct SecondCurrency {
+  bool enabled = false;
+  int mode = 0;
+  LoadedCurrency currency;
+};
+// The currency settings of the till and of the site (the counterpart of LoadAltCurrencySettings),
+// the foreign currencies 1 to 9 that have a name, and the second currency.
 void AltCurrencyLoad();
+const std::vector<LoadedCurrency>& LoadedCurrencies();
+const SecondCurrency& SecondCurrencyGet();
 
 // ---- Till flags ------------------------------------------------------------------------------------
 // The till's shift: 1, or the per-till setting "OPENSHIFT" when it is 1 to 9 (ShiftStart at start);

@@ -9,6 +9,7 @@
 #include "till/base/Log.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenServices.h"
 #include "till/transaction/TransactionHooks.h"
@@ -206,5 +207,11 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
 }
 
 int doPaymentHeld(int method, int32_t amount, const payment3_def* prepayment, int purse, int cashSpread) {
-  return doPayment0(method, amount, prepayment, purse, cashSpread);
+  // While held, a clerk key taken out during the payment logs the server off only afterwards.
+  CKWTouch& touch = KWTouch();
+  const bool wasHeld = touch.holdFlag;
+  touch.holdFlag = true;
+  const int rc = doPayment0(method, amount, prepayment, purse, cashSpread);
+  touch.holdFlag = wasHeld;
+  return rc;
 }

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "db/records/CatalogueRecords.h"
 #include "platform/paths/Paths.h"
@@ -20,7 +22,6 @@
 using brenlo::text::Format;
 
 namespace {
-
 
 std::string Fixed(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
@@ -56,12 +57,16 @@ struct ProductReportOptions {
 };
 
 bool ReadProductOptions(ProductReportOptions& o) {
-  FILE* f = std::fopen(brenlo::paths::Map("DATA\\WSREPEOD.CFG").c_str(), "r");
-  if (!f) return false;
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(brenlo::paths::Map("DATA\\WSREPEOD.CFG"), lines)) return false;
+  std::string all;
+  for (const std::string& line : lines) all += line + " ";
   unsigned long long from = 0, to = 0;
-  const int n = std::fscanf(f, "%llu %llu %d %d %d", &from, &to, &o.dept, &o.option1, &o.option2);
-  std::fclose(f);
-  if (n < 2) return false;
+  const int n = std::sscanf(all.c_str(), "%llu %llu %d %d %d", &from, &to, &o.dept, &o.option1, &o.option2);
+  if (n < 2) {
+    LogPrintf("WSREPEOD.CFG: no product range in it");
+    return false;
+  }
   o.pluFrom = from;
   o.pluTo = to;
   return true;

@@ -182,7 +182,7 @@ int CVirtualTill::CloseSession() {
     OtherSessionReports(till_);
     mine.State = 0;
     std::snprintf(mine.DTClose, sizeof mine.DTClose, "%s", SessionTime("%d/%m/%y %H:%M:%S").c_str());
-    mine.DTOpen[0] = mine.DTSOD2[0] = 0;   // kept as they are
+    mine.DTOpen[0] = mine.DTSOD2[0] = 0;   // empty texts are not written: the stored ones stay
     if (data.SaveTillState(till_, mine) != 0) {
       LogPrintf("CloseSession: the state of till %d cannot be written", till_);
       return 0;

@@ -137,3 +137,30 @@ TEST_F(SwipeReaders, EachReadsItsPatternOnlyWhileEnabled) {
   MacroReset();
   swipe("");
 }
+
+using Currencies = paytest::PaymentTest;
+
+TEST_F(Currencies, TheNamedCurrenciesAndTheSecondOneAreLoaded) {
+  Sql("INSERT INTO Forex (ForexNo, Description, Symbol, DP, toPound) VALUES (1, 'Euro', 'EUR', 2, 1.1875)");
+  Sql("INSERT INTO Forex (ForexNo, Description, Symbol, DP, toPound) VALUES (2, 'Dollar', 'USD', 2, 1.27)");
+  Sql("INSERT INTO Forex (ForexNo, Description, Symbol, DP, toPound) VALUES (3, '', 'XXX', 2, 1)");     // no name
+  Sql("INSERT INTO Forex (ForexNo, Description, Symbol, DP, toPound) VALUES (12, 'Yen', 'JPY', 0, 190)");   // past nine
+  Sql("UPDATE CfgTills SET AltCurrencyEnable=1 WHERE TillNo=3");
+  SysSetting("AltForexNo", 2);
+  SysSetting("AltCurrencyMode", 1);
+  AltCurrencyLoad();
+  ASSERT_EQ(2u, LoadedCurrencies().size());
+  EXPECT_EQ("Euro", LoadedCurrencies()[0].name);
+  EXPECT_EQ("USD", LoadedCurrencies()[1].symbol);
+  EXPECT_NEAR(1.27, LoadedCurrencies()[1].rate, 1e-6);   // stored as a single float
+  ASSERT_TRUE(SecondCurrencyGet().enabled);
+  EXPECT_EQ(1, SecondCurrencyGet().mode);
+  EXPECT_EQ("Dollar", SecondCurrencyGet().currency.name);
+  SysSetting("AltForexNo", 7);
+  SysSetting("AltCurrencyMode", 9);
+  AltCurrencyLoad();
+  EXPECT_FALSE(SecondCurrencyGet().enabled);
+  EXPECT_EQ(0, SecondCurrencyGet().mode);
+  EXPECT_EQ(1, LogCount("Second currency 7 not found: amounts are shown in home money only"));
+  EXPECT_EQ(1, LogCount("AltCurrencyMode 9 is not 0 to 3: no second currency"));
+}

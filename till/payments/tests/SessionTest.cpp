@@ -363,3 +363,35 @@ TEST_F(SessionTest, EndOfDayWaitsForTheConsolidationAndHoldsItsLock) {
   EXPECT_TRUE(ConsolLockFree());   // given back at the end
   EXPECT_FALSE(IsDayStarted());
 }
+
+TEST_F(SessionTest, SalesReportsListTheDaysRowsWithinTheProductRange) {
+  Product(2010, "Fish", {1250});
+  Product(2020, "Chips", {300});
+  Product(3010, "Beer", {400});
+  CProdSales products;
+  ASSERT_EQ(0, products.TotAdd(0, 1, 0, 2010, 0, 2500, 2));
+  ASSERT_EQ(0, products.TotAdd(0, 1, 0, 2020, 0, 300, 1));
+  ASSERT_EQ(0, products.TotAdd(0, 1, 0, 3010, 0, 800, 2));
+  ASSERT_EQ(0, products.TotAdd(0, 2, 0, 2010, 0, 9900, 9));   // another totals type
+  ASSERT_TRUE(root_->Write("DATA/WSREPEOD.CFG", "2000 2999\r\n0 0 0\r\n"));
+  ProductSalesReport(1);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/PS0.YRP"), lines));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("PRODUCT SALES", lines[0]);
+  const auto rule = std::find(lines.begin(), lines.end(), kReportRule);
+  ASSERT_LE(5, lines.end() - rule);
+  const std::vector<std::string> body(rule, rule + 5);
+  const std::vector<std::string> want = {kReportRule,
+                                         "Fish                       2     25.00",
+                                         "Chips                      1      3.00",
+                                         ReportCountedLine(" >>TOTAL", 3, 2800), kReportRule};
+  EXPECT_EQ(want, body);
+  CDeptSales().TotAdd(0, 1, 0, 4, 500, 1);   // a department that is not set up
+  DeptSalesReport(1);
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/DS0.YRP"), lines));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Dept 4 ???                 1      5.00"), lines.end());
+  GroupSalesReport(1);
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/GS0.YRP"), lines));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  NONE"), lines.end());
+}

@@ -1,5 +1,6 @@
 // The tender: a cash sale settled with change, a sale paid by two tenders, refusals that leave the
 // transaction as it was, and the entry and balance as the amount.
+#include <cmath>
 #include <filesystem>
 
 #include "platform/file/File.h"
@@ -7,6 +8,7 @@
 
 using namespace paytest;
 using Tender = PaymentTest;
+using brenlo::screen::testing::Fake;
 
 namespace {
 int QueuedFiles(const std::string& dir) {
@@ -136,4 +138,59 @@ TEST_F(Tender, NoLiveTransactionRecordsNothing) {
   Live() = nullptr;
   EXPECT_EQ(0, doPayment0(0, 2000, nullptr, 0, 0));
   EXPECT_EQ(1, LogCount("doPayment0: no transaction to pay"));
+}
+
+TEST_F(Tender, ForeignMoneyIsTypedInItsCurrencyAndChangeIsCounted) {
+  Sql("INSERT INTO Forex (ForexNo, Description, Symbol, DP, toPound) VALUES (2, 'Euro', 'EUR', 2, 1.1875)");
+  Sql("INSERT INTO PayMeths (PymNo, Name, PaymentType, ForexNo, OverTender, Change, Drawer) VALUES (4, 'Euro', 7, 2, 1, 1, 1)");
+  static std::vector<std::string> lines;
+  lines.clear();
+  PaymentHooksGet().billboardDisplayLine = [](int line, const char* text) {
+    lines.push_back(std::to_string(line) + " " + text);
+  };
+  CTransaction& t = Sale();
+  ASSERT_EQ(1, doPayment0(3, 1000, nullptr, 0, 0));   // 10.00 EUR: 8.42 at home
+  EXPECT_FALSE(t.IsComplete());
+  EXPECT_EQ((std::vector<std::string>{"2 AMT DUE:EUR4.85"}), lines);   // 4.08 left is 4.845 EUR
+  ASSERT_EQ(1, doPayment0(3, 1000, nullptr, 0, 0));
+  ASSERT_TRUE(t.IsComplete());
+  const payment3_def& first = *t.GetPayment(0);
+  EXPECT_EQ(842, first.Tender);
+  EXPECT_EQ(1000, first.tndrAlt);
+  EXPECT_DOUBLE_EQ(10.0, first.ForexTndr);
+  EXPECT_DOUBLE_EQ(14.84, first.ForexDue);   // the whole 12.50 in euros
+  EXPECT_EQ("EUR", FixedGet(first.ForexSymbol));
+  const payment3_def& second = *t.GetPayment(1);
+  EXPECT_EQ(842, second.Tender);
+  EXPECT_EQ(842, second.Amount);    // a method that is not cash keeps its whole tender as its amount
+  EXPECT_EQ(434, second.Change);   // and gives the change over 4.08 in home money
+  EXPECT_DOUBLE_EQ(5.15, second.ForexChange);
+  EXPECT_EQ(515, second.chngAlt);
+  EXPECT_EQ(1u, lines.size());   // the settling tender shows nothing due
+  Sql("UPDATE Forex SET toPound=0 WHERE ForexNo=2");
+  Sale();
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, doPayment0(3, 1000, nullptr, 0, 0));
+  EXPECT_EQ("Currency 2 not found", Fake().Text("MSGBOX.MSG", 0));
+}
+
+TEST_F(Tender, HeldTenderTakesTheGratuityAndTheVatCreditWithTheKeysHeld) {
+  Sql("UPDATE PayMeths SET Gratuity=1 WHERE PymNo=3");
+  static bool heldDuringGratuity = false;
+  heldDuringGratuity = false;
+  PaymentHooksGet().gratuityEnter = [] {
+    heldDuringGratuity = KWTouch().holdFlag;
+    return int32_t{150};
+  };
+  PaymentHooksGet().getPayVatCreditRate = [](int method) { return method == 3 ? 0 : -1; };
+  CTransaction& t = Sale();
+  ASSERT_EQ(1, doPaymentHeld(2, 1400, nullptr, 0, 0));   // 12.50 and a gratuity of 1.50
+  EXPECT_TRUE(heldDuringGratuity);
+  EXPECT_FALSE(KWTouch().holdFlag);
+  EXPECT_TRUE(t.IsComplete());
+  const payment3_def& p = *t.GetPayment(0);
+  EXPECT_EQ(150, p.Gratuity);
+  EXPECT_EQ(0, p.VatCreditBand);
+  const double rate = tranenv::ConfiguredVatRate(0);
+  EXPECT_EQ(static_cast<int32_t>(std::llround(1400 * rate / (100.0 + rate))), p.VatCreditAmount);
 }

@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
-#include "till/base/PlatformValues.h"
-#include "till/base/Settings.h"
 #include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/SessionEvents.h"
-#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/ToolSite.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
@@ -107,22 +104,12 @@ void Seed(int till) {
   Sql(brenlo::text::Format("UPDATE CfgTills SET UseFloat=1, CashDecl=1, Drawers=1 WHERE TillNo=%d", till));
 }
 
+// The site as the till opens it, seeded; the seed may name the master, so the settings are read again.
 bool OpenSite(int till) {
-  g_TillNo = static_cast<uint16_t>(till);
-  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
-  g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
-  const std::string data = brenlo::paths::InstallRoot() + "/SQLDATA";
-  const bool configMissing = brenlo::paths::FindNoCase(data, "BRENLODB81.db").empty();
-  const bool opMissing = brenlo::paths::FindNoCase(data, "BRENLODB82.db").empty();
-  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || (configMissing && !DBSetupDB()) ||
-      (opMissing && !DBSetupDB2()) || !DBSetDefaultDB("BRENLODB81") || !DBConnInit(g_ConfigConnect.c_str())) {
-    std::fprintf(stderr, "paydrive: cannot open the databases below %s\n", brenlo::paths::InstallRoot().c_str());
-    return false;
-  }
+  if (!ToolOpenSite("paydrive", till)) return false;
   Seed(till);
   CfgSysCacheLoad();
   g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
-  LogOpen();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   return true;
@@ -417,8 +404,6 @@ int main(int argc, char** argv) {
   }
   else
     rc = Usage(("unknown operation " + op).c_str());
-  LogClose();
-  DBConnMapClear();
-  DBClose();
+  ToolCloseSite();
   return rc;
 }
