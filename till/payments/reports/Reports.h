@@ -48,10 +48,13 @@ int DayReport();
 // A report this till cannot print yet: its title and "  NONE".
 int ReportNone(const char* title, const char* kind, int till);
 // Sales by department, group and product for a totals type (all tills). The product report takes its
-// PLU range, department and two options from "DATA\WSREPEOD.CFG" when that file can be read.
+// PLU range, department and two options from "DATA\WSREPEOD.CFG" when asked to and that file can be read.
 int DeptSalesReport(int totType);
 int GroupSalesReport(int totType);
-int ProductSalesReport(int totType);
+int ProductSalesReport(int totType, bool withRangeFile = true);
+// The report of the selected departments: its settings are not kept yet, so it prints nothing (logged
+// once); 0.
+int SelectedDeptsReport(int totType);
 // The daily net report: the net sales of the days not printed yet and their total; asks "Reset?",
 // which marks them printed. 1 when printed.
 int DailyNetReport();

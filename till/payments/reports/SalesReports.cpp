@@ -108,10 +108,10 @@ int GroupSalesReport(int totType) {
   return report.End();
 }
 
-int ProductSalesReport(int totType) {
+int ProductSalesReport(int totType, bool withRangeFile) {
   SalesLines report("PRODUCT SALES", "PS");
   ProductReportOptions options;
-  ReadProductOptions(options);
+  if (withRangeFile) ReadProductOptions(options);
   CProdSales sales;
   prodtot_def rec;
   std::string sql = Format("SELECT * FROM ProdSales WHERE TotType=%d AND Day=0 AND TillNo=0", totType);
@@ -129,6 +129,14 @@ int ProductSalesReport(int totType) {
     report.Row(Fixed(product.m_Rec.Description, sizeof product.m_Rec.Description), rec.tot);
   }
   return report.End();
+}
+
+int SelectedDeptsReport(int totType) {
+  (void)totType;
+  static bool logged = false;
+  if (!logged) LogPrintf("Selected departments report: not available (its settings are not kept yet)");
+  logged = true;
+  return 0;
 }
 
 int ReportTypeMenu() {

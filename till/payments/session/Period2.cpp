@@ -1,10 +1,13 @@
 // The second totals period (totals type 3): switched on by the system setting Period2Enable, ended
 // from the report menu, cleared at the start of day that follows an end that asked for it.
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "till/base/SysLock.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/SessionEvents.h"
@@ -12,12 +15,20 @@
 #include "till/opdb/TillVars.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
+#include "till/payments/session/Session.h"
 #include "till/screen/MsgBox.h"
 #include "till/spooler/SpoolOptions.h"
 
 namespace {
 constexpr int kPeriod2 = 3;
 constexpr const char* kPeriod2Title = "${N} Period 2 End";
+
+// Gives the system lock up for 50 ms between reports, when this thread holds it.
+void YieldBetweenReports() {
+  if (!SysReleaseIfOwner()) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SysReserve();
+}
 }  // namespace
 
 int Period2EnableGet() { return CTillVars().Value("Period2Enable", 0) != 0; }
@@ -61,11 +72,25 @@ int Period2EnableUpdate() {
 int Period2Reports() {
   brenlo::spooler::CReportBatch batch;
   const int flags = CachedCfgSys.RepFlags;
-  if (flags & 0x100) ProductSalesReport(kPeriod2);
-  if (flags & 0x200) DeptSalesReport(kPeriod2);
-  if (flags & 0x400) GroupSalesReport(kPeriod2);
-  if (flags & 0x800) ReportNone("COVERS ANALYSIS", "CA", 0);
-  if (flags & 0x8000) ReportNone("PROMOTIONS USAGE", "PU", 0);
+  struct Chosen {
+    int bit;
+    int (*print)();
+  };
+  static const Chosen kReports[] = {
+      // The product range of "DATA\WSREPEOD.CFG" only when the till says so for the period.
+      {0x100, [] { return ProductSalesReport(kPeriod2, IniValue("PERIOD2USEPRODSETTINGS", 0) != 0); }},
+      {0x200, [] { return DeptSalesReport(kPeriod2); }},
+      {0x400, [] { return GroupSalesReport(kPeriod2); }},
+      {0x800, [] { return ReportNone("COVERS ANALYSIS", "CA", 0); }},
+      {0x8000, [] { return ReportNone("PROMOTIONS USAGE", "PU", 0); }},
+  };
+  for (const Chosen& r : kReports) {
+    if (!(flags & r.bit)) continue;
+    r.print();
+    YieldBetweenReports();
+  }
+  if (flags & 0x8F00) YieldBetweenReports();
+  SelectedDeptsReport(kPeriod2);
   if (CfgSysInt("ReportPeriodServerSales")) ReportNone("SERVER SALES CONSOLIDATION", "SC", 0);
   return 1;
 }

@@ -387,6 +387,9 @@ TEST_F(SessionTest, SalesReportsListTheDaysRowsWithinTheProductRange) {
                                          "Chips                      1      3.00",
                                          ReportCountedLine(" >>TOTAL", 3, 2800), kReportRule};
   EXPECT_EQ(want, body);
+  ProductSalesReport(1, false);   // the range file not asked for: every product
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/PS0.YRP"), lines));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ReportCountedLine(" >>TOTAL", 5, 3600)), lines.end());
   CDeptSales().TotAdd(0, 1, 0, 4, 500, 1);   // a department that is not set up
   DeptSalesReport(1);
   ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/DS0.YRP"), lines));

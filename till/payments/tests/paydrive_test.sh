@@ -18,6 +18,8 @@ echo "$OUT" | grep -qx "payment 1 PayMeth 0 Tender 2000 Amount 1250 Change 750 S
 echo "$OUT" | grep -qx "state closed" || fail "cash state"
 [ "$(echo "$OUT" | grep -cx 'call PrintReceipt')" -eq 1 ] || fail "one receipt"
 [ "$(echo "$OUT" | grep -cx 'call OpenDrawer(0)')" -eq 1 ] || fail "one drawer opening"
+[ "$(echo "$OUT" | grep -cx 'call OpenDrawerAndWait(0)')" -eq 1 ] || fail "one wait for the drawer"
+echo "$OUT" | grep -q '^StateFlags2 [0-9a-f]* cashed-off receipt$' || fail "cashed off with a receipt: $OUT"
 [ "$(echo "$OUT" | grep -cx 'call Export')" -eq 1 ] || fail "one export"
 [ "$(ls "$ROOT/DATA/QLocal" | grep -c 'TRQ$')" -eq 1 ] || fail "one queued sale"
 
