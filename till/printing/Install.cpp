@@ -1,5 +1,6 @@
 #include "till/printing/Install.h"
 
+#include "till/printing/KitchenPrinters.h"
 #include "till/printing/Order.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/bodies/Bodies.h"
@@ -24,6 +25,7 @@ void Install() {
     return spooler::spoolw_close(job, 1) == 0 ? 1 : 0;
   };
   h.sendOrders = [](CTransaction& tran) { return CTransaction::COrder(tran).SendOrders() ? 1 : 0; };
+  h.kitchenTableRoute = [](CTransaction& tran, int newTable) { return KitchenTableRoute(tran, newTable); };
 }
 
 }  // namespace brenlo::printing

@@ -1,6 +1,7 @@
 #include "till/printing/Order.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -11,7 +12,11 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
 #include "till/printing/AltText.h"
+#include "till/printing/ImagePrint.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
@@ -92,6 +97,20 @@ bool CTransaction::COrder::ItemsMatch(const item5_def& a, const item5_def& b) co
          (a.LineFlags & kCondiment) == (b.LineFlags & kCondiment) && (a.ItemFlags & kSecondary) == (b.ItemFlags & kSecondary);
 }
 
+bool CTransaction::COrder::IsModifierLine(const OrderLine& line) const {
+  const item5_def& it = line.item;
+  return line.prodCat == -1 || (it.LineFlags & kCondiment) || (it.ItemFlags & kSecondary) || (it.PluFlags & kTiedLine);
+}
+
+int CTransaction::COrder::CompareModifiers(const item5_def& a, const item5_def& b) {
+  if (a.PluID != b.PluID) return a.PluID < b.PluID ? -1 : 1;
+  const int ka[] = {IsVoid(a), (a.LineFlags & kRefund) != 0, (a.ItemFlags & kPreOrder) != 0, a.FreeText != 0};
+  const int kb[] = {IsVoid(b), (b.LineFlags & kRefund) != 0, (b.ItemFlags & kPreOrder) != 0, b.FreeText != 0};
+  for (int k = 0; k < 4; ++k)
+    if (ka[k] != kb[k]) return ka[k] < kb[k] ? -1 : 1;
+  return 0;
+}
+
 bool CTransaction::COrder::FillOrderLine(OrderLine& line, const item5_def& item) const {
   line = OrderLine{};
   line.item = item;
@@ -104,6 +123,8 @@ bool CTransaction::COrder::FillOrderLine(OrderLine& line, const item5_def& item)
   line.priorityKp = product.m_Rec.DspPriority;
   line.desc = product.GetDescription();
   line.altTextPos = product.m_Rec.ATpos;
+  if (!product.IsNull("KPImage")) product.GetFieldSize("KPImage", line.kpImageSize);
+  product.GetField("KPConsolidateTop", line.consolidateTop);
   return true;
 }
 
@@ -112,49 +133,142 @@ int CTransaction::COrder::Aggregate() {
   rawLines.assign(static_cast<size_t>(n), OrderLine{});
   aggLines.clear();
   aggIndex.assign(static_cast<size_t>(n), -1);
-  for (int i = 0; i < n; ++i) FillOrderLine(rawLines[static_cast<size_t>(i)], *trn->GetItem(i));
-  // Groups: a main item and the modifiers that follow it.
+  std::vector<bool> exists(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) exists[static_cast<size_t>(i)] = FillOrderLine(rawLines[static_cast<size_t>(i)], *trn->GetItem(i));
+
+  // Groups: a dish and the modifiers that follow it. In a dish of more than one modifier, equal
+  // modifiers are gathered after the first of them ("KPSORTFIX" 0 leaves the first modifier in place).
+  struct Entry {
+    int item;
+    float qty;
+  };
   struct Group {
-    int main;
-    std::vector<int> mods;
+    std::vector<Entry> entries;   // the dish first
+    bool mapped = false;
   };
   std::vector<Group> groups;
   for (int i = 0; i < n; ++i) {
-    if (!groups.empty() && IsModifierItem(*trn->GetItem(i))) groups.back().mods.push_back(i);
-    else groups.push_back(Group{i, {}});
+    const item5_def& it = *trn->GetItem(i);
+    if (groups.empty() || !IsModifierItem(it)) groups.emplace_back();
+    groups.back().entries.push_back(Entry{i, it.Quantity});
   }
-  // A group equal to an earlier one (main and modifiers pairwise) adds its quantities to that one's lines.
-  std::vector<int> firstLine(groups.size(), -1);
-  for (size_t g = 0; g < groups.size(); ++g) {
-    const Group& G = groups[g];
-    const item5_def& main = *trn->GetItem(G.main);
-    int into = -1;
-    for (size_t e = 0; e < g && into < 0; ++e) {
-      const Group& E = groups[e];
-      if (firstLine[e] < 0 || E.mods.size() != G.mods.size() || !ItemsMatch(*trn->GetItem(E.main), main)) continue;
-      bool same = true;
-      for (size_t m = 0; m < G.mods.size() && same; ++m) same = ItemsMatch(*trn->GetItem(E.mods[m]), *trn->GetItem(G.mods[m]));
-      if (same) into = firstLine[e];
-    }
-    if (into >= 0) {
-      aggLines[static_cast<size_t>(into)].item.Quantity += main.Quantity;
-      aggIndex[static_cast<size_t>(G.main)] = into;
-      for (size_t m = 0; m < G.mods.size(); ++m) {
-        aggLines[static_cast<size_t>(into) + 1 + m].item.Quantity += trn->GetItem(G.mods[m])->Quantity;
-        aggIndex[static_cast<size_t>(G.mods[m])] = into + 1 + static_cast<int>(m);
+  const int sortFix = SettingInt("KPSORTFIX", 1);
+  for (Group& g : groups) {
+    if (g.entries.size() <= 2) continue;
+    const size_t from = sortFix ? 1 : 2;
+    std::vector<Entry> mods(g.entries.begin() + static_cast<long>(from), g.entries.end());
+    std::vector<Entry> sorted;
+    std::vector<bool> used(mods.size());
+    for (size_t a = 0; a < mods.size(); ++a) {
+      if (used[a]) continue;
+      for (size_t b = a; b < mods.size(); ++b) {
+        if (used[b] || CompareModifiers(*trn->GetItem(mods[a].item), *trn->GetItem(mods[b].item)) != 0) continue;
+        used[b] = true;
+        sorted.push_back(mods[b]);
       }
-      continue;
     }
-    firstLine[g] = static_cast<int>(aggLines.size());
-    aggIndex[static_cast<size_t>(G.main)] = static_cast<int>(aggLines.size());
-    aggLines.push_back(rawLines[static_cast<size_t>(G.main)]);
-    for (int m : G.mods) {
-      aggIndex[static_cast<size_t>(m)] = static_cast<int>(aggLines.size());
-      aggLines.push_back(rawLines[static_cast<size_t>(m)]);
+    std::copy(sorted.begin(), sorted.end(), g.entries.begin() + static_cast<long>(from));
+  }
+
+  // Neighbours merged: equal lines that follow one another become one (a dish only when the next one
+  // has no modifiers of its own).
+  std::vector<Entry*> flat;
+  std::vector<bool> isMod;
+  for (Group& g : groups)
+    for (size_t k = 0; k < g.entries.size(); ++k) {
+      flat.push_back(&g.entries[k]);
+      isMod.push_back(k > 0);
+    }
+  for (size_t e = 0; e < flat.size(); ++e) {
+    const item5_def& a = *trn->GetItem(flat[e]->item);
+    if (a.ProdType == kProdTypeSystem || a.ProdType == 30) continue;
+    size_t c = e + 1;
+    for (; c < flat.size() && ItemsMatch(a, *trn->GetItem(flat[c]->item)) &&
+           (isMod[e] || c + 1 == flat.size() || !isMod[c + 1]);
+         ++c) {
+      flat[e]->qty += flat[c]->qty;
+      flat[c]->qty = 0;
+    }
+    e = c - 1;
+  }
+
+  // Aggregated lines: each dish and each modifier with a quantity opens a line, merged entries go to
+  // the line before them; a later dish equal to this one with modifiers equal pair by pair adds its
+  // quantities to these lines.
+  int last = -1;
+  auto place = [&](const Entry& en) {
+    const size_t i = static_cast<size_t>(en.item);
+    if (en.qty != 0 && exists[i]) {
+      aggLines.push_back(rawLines[i]);
+      aggLines.back().item.Quantity = en.qty;
+      last = static_cast<int>(aggLines.size()) - 1;
+    }
+    aggIndex[i] = last;
+    return last;
+  };
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (groups[g].mapped) continue;
+    const std::vector<Entry>& own = groups[g].entries;
+    std::vector<int> lineOf;
+    for (const Entry& en : own) lineOf.push_back(place(en));
+    if (own[0].qty == 0 || !exists[static_cast<size_t>(own[0].item)]) continue;
+    for (size_t h = g + 1; h < groups.size(); ++h) {
+      const std::vector<Entry>& other = groups[h].entries;
+      if (groups[h].mapped || other.size() != own.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < own.size() && same; ++k) same = ItemsMatch(*trn->GetItem(own[k].item), *trn->GetItem(other[k].item));
+      if (!same) continue;
+      groups[h].mapped = true;
+      for (size_t k = 0; k < other.size(); ++k) {
+        if (lineOf[k] >= 0) aggLines[static_cast<size_t>(lineOf[k])].item.Quantity += other[k].qty;
+        aggIndex[static_cast<size_t>(other[k].item)] = lineOf[k];
+      }
     }
   }
-  for (size_t i = 0; i < aggLines.size(); ++i) aggLines[i].lineId = 1000 + static_cast<int>(i);
+  Consolidate();
   return 1;
+}
+
+void CTransaction::COrder::Consolidate() {
+  const size_t count = aggLines.size();
+  for (size_t i = 0; i < count; ++i) aggLines[i].lineId = 1000 + static_cast<int>(i);
+  std::vector<int> target(count);   // the line each line ends in
+  for (size_t i = 0; i < count; ++i) target[i] = static_cast<int>(i);
+  const int accumulate = SettingInt("KPACCUTOTALQTY", 0);
+  std::vector<size_t> order;
+  auto placeModifiers = [&](size_t dish) {
+    for (size_t k = dish + 1; k < count && IsModifierLine(aggLines[k]); ++k) {
+      if (aggLines[k].taken) continue;
+      aggLines[k].taken = 1;
+      order.push_back(k);
+    }
+  };
+  for (size_t i = 0; i < count; ++i) {
+    OrderLine& line = aggLines[i];
+    if (line.taken) continue;
+    line.taken = 1;
+    order.push_back(i);
+    if (IsModifierLine(line) || !(accumulate || line.consolidateTop)) continue;
+    placeModifiers(i);
+    for (size_t j = i + 1; j < count; ++j) {
+      OrderLine& other = aggLines[j];
+      if (other.taken || IsModifierLine(other) || !ItemsMatch(line.item, other.item)) continue;
+      line.item.Quantity += other.item.Quantity;
+      other.item.Quantity = 0;
+      other.taken = 1;
+      target[j] = static_cast<int>(i);
+      placeModifiers(j);
+    }
+  }
+  std::vector<int> position(count, -1);
+  std::vector<OrderLine> placed;
+  for (size_t k = 0; k < order.size(); ++k) {
+    position[order[k]] = static_cast<int>(k);
+    placed.push_back(std::move(aggLines[order[k]]));
+  }
+  for (int& index : aggIndex)
+    if (index >= 0) index = position[static_cast<size_t>(target[static_cast<size_t>(index)])];
+  aggLines = std::move(placed);
 }
 
 bool CTransaction::COrder::AnythingToPrint() {
@@ -263,22 +377,34 @@ void CTransaction::COrder::PrintLine(SpoolJob* job, const OrderLine& line, int p
   };
   if (IsVoid(it) || WholeVoid(*trn)) banner("VOID", 3);
   else if ((it.LineFlags & kRefund) || (trn->head.ModeFlags & trnflags::kReverse)) banner(it.LineFlags & kRefund ? "REFUND" : "REVERSE", 2);
+  // Red: lines of product type 41, lines without a price (with "zeropricered"), voids with voidsRed.
+  const bool red = it.ProdType == 41 || (l.zeroPriceRed && it.Price == 0) || (voidsRed && IsVoid(it));
   std::string text = line.desc;
   std::string freeText;
+  bool replaced = false;
   if (it.FreeText) {
     const char* f = trn->GetFreeText(it.FreeText);
-    if (f && !(it.PluFlags & kShowDescriptionWithFreetext)) text = f;
-    else if (f) freeText = f;
+    if (f && !(it.PluFlags & kShowDescriptionWithFreetext)) {
+      text = f;
+      replaced = true;
+    } else if (f) {
+      freeText = f;
+    }
   }
-  const bool modifier = line.prodCat < 0 || (it.LineFlags & kCondiment) || (it.ItemFlags & kSecondary);
+  const bool modifier = IsModifierLine(line);
   if (modifier && l.qualifierPrefix > 0) text = std::string(static_cast<size_t>(l.qualifierPrefix), ' ') + text;
+  if (!modifier) mainQty_ = it.Quantity;
+  // A single portion prints blanks for its quantity when the layout asks (a modifier only under a
+  // single dish).
+  const bool single = it.Quantity == 1 && (!modifier || mainQty_ == 1);
   std::string qty;
-  if ((l.qty1Blank == 2 && it.Quantity == 1) || (l.qty1Blank == 1 && modifier && it.Quantity == 1)) {
+  if (single && ((l.qty1Blank == 1 && modifier) || l.qty1Blank == 2)) {
     qty = "   ";
   } else {
     qty = Format("%2.7g%c", static_cast<double>(it.Quantity), qtyChar);
     if (qtyChar != ' ') qty += ' ';
   }
+  if (red || (replaced && l.freeTextRed)) SpoolAttr(job, "red");
   l.SetMode(job, l.qty);
   SpoolWrite(job, qty);
   l.SetMode(job, l.desc);
@@ -286,11 +412,19 @@ void CTransaction::COrder::PrintLine(SpoolJob* job, const OrderLine& line, int p
   SpoolPrintf(job, "%.*s\n", room, text.c_str());
   if (l.withPrice)
     SpoolPrintf(job, "%*s\n", l.EffectiveWidth(), brenlo::printing::FormatMoneyStr(it.Amount, 1, 0).c_str());
+  // The rest of a long description (or of a free text printed in its place) on further lines.
+  if (multiLineDesc || replaced)
+    for (size_t at = static_cast<size_t>(room); at < text.size(); at += static_cast<size_t>(l.EffectiveWidth()))
+      SpoolPrintf(job, "%s\n", text.substr(at, static_cast<size_t>(l.EffectiveWidth())).c_str());
   l.SetMode(job, l.general);
+  if (line.kpImageSize) PrintKpImage(it.PluID, job, PrinterUsesImage(brenlo::printing::KitchenPrinterSlot(printer + 1) - 1));
   if (line.altTextPos) brenlo::printing::AltTextPrint(job, line.altTextPos, it.PluID);
+  if (red || (replaced && l.freeTextRed)) SpoolAttr(job, "black");
   if (!freeText.empty()) {
     if (l.freeTextRed) SpoolAttr(job, "red");
-    SpoolPrintf(job, "%s\n", freeText.c_str());
+    const int w = std::max(1, l.EffectiveWidth());
+    for (size_t at = 0; at < freeText.size(); at += static_cast<size_t>(w))
+      SpoolPrintf(job, "%s\n", freeText.substr(at, static_cast<size_t>(w)).c_str());
     if (l.freeTextRed) SpoolAttr(job, "black");
   }
   if (priority) SpoolAttr(job, "endpriority");
@@ -309,6 +443,8 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
     const item5_def& it = line.item;
     if ((kind == 2 || kind == 3) && it.Seat != seat) continue;
     if (!ItemDueOnPrinter(it, mask, category)) continue;
+    // A suppressed printer tells the kitchen nothing: its voids are skipped, its new lines only marked.
+    if ((suppressed & mask) && IsVoid(it)) continue;
     const bool quiet = (suppressed & mask) || (it.ItemFlags & kPreOrder);
     if (!quiet && it.Quantity >= 0 && !job) {
       // The job is opened before any line is marked as sent: a printer that cannot be opened keeps
@@ -327,6 +463,7 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
       else item.DspDone = static_cast<uint16_t>(item.DspDone | ItemBit(mask));
     }
     if (quiet || it.Quantity < 0 || !job) continue;
+    if (it.ProdType == 40) continue;   // a dummy product is sent, never printed
     PrintHeaderOnce(job, printer);
     if (!catHeaderDone_[category]) {
       catHeaderDone_[category] = true;
@@ -347,7 +484,51 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
         SpoolWrite(job, "\n");
       }
     }
+    if (kind == 3 && seat != curSeat_) {
+      layout->SetMode(job, layout->seat);
+      SpoolWrite(job, seat ? Format("-- Seat %d\n", seat) : std::string("-- table items\n"));
+      layout->SetMode(job, layout->general);
+      curSeat_ = seat;
+    }
     PrintLine(job, line, printer);
   }
   return value;
+}
+
+int CTransaction::COrder::PrinterUsesImage(int slot) const {
+  if (slot < 0 || slot > 8 || !tillFound) return 0;
+  const char* field = tillCfg.m_Rec.PrDsp[slot];
+  const std::string reference(field, strnlen(field, sizeof tillCfg.m_Rec.PrDsp[slot]));
+  if (reference.size() < 3 || brenlo::text::EqualNoCase(reference.substr(0, 2), "FF")) return 0;
+  unsigned till = 0;
+  if (std::sscanf(reference.c_str(), "%2x", &till) != 1) return 0;
+  CPrinter printer;
+  if (!printer.Equ(till ? static_cast<int>(till) : g_TillNo, reference.substr(2).c_str())) return 1;
+  int use = 1;
+  printer.GetField("UseImage", use);
+  return use;
+}
+
+int CTransaction::COrder::PrintKpImage(uint64_t plu, SpoolJob* job, int mode) {
+  if (mode == 0) return 0;
+  CProduct product;
+  if (!product.Equ(plu)) return 0;
+  int size = 0;
+  if (product.IsNull("KPImage") || !product.GetFieldSize("KPImage", size) || size <= 0) return 0;
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  int length = size;
+  if (!product.GetField("KPImage", data.data(), length)) return 0;
+  data.resize(static_cast<size_t>(std::max(0, length)));
+  // The picture goes through a file of its own type ("DATA\\Image.<ext>"), which the decoder reads.
+  std::string path;
+  product.GetField("KPImagePath", path);
+  const size_t dot = path.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  const std::string disk = brenlo::paths::Map("DATA\\Image." + ext);
+  if (disk.empty() || !brenlo::file::WriteFileAtomic(disk, data.data(), data.size())) return 1;
+  brenlo::printing::CImagePrint image(job);
+  if (mode == 1) image.PrintBitImage(disk);
+  else image.PrintDownloaded(disk);
+  brenlo::file::FileRemove(disk);
+  return 1;
 }

@@ -17,10 +17,13 @@ class CTransaction::COrder {
 
   struct OrderLine {
     item5_def item{};
+    int taken = 0;          // placed by the consolidation
     int prodCat = 0;        // -1: a modifier product
     int priorityKp = 0;
     std::string desc;
     int altTextPos = 0;     // the product's line in the alternative text file plus one; 0 none
+    int kpImageSize = 0;    // bytes of the product's kitchen picture; 0 none
+    int consolidateTop = 0; // equal dishes of the whole order gather under the first one
     int lineId = 0;
   };
 
@@ -45,6 +48,17 @@ class CTransaction::COrder {
   bool ItemDueOnPrinter(const item5_def& item, int mask, int category) const;
   bool ItemsMatch(const item5_def& a, const item5_def& b) const;
   bool IsModifierItem(const item5_def& item) const;
+  bool IsModifierLine(const OrderLine& line) const;
+  // The order of modifiers inside a dish: by PLU, then live, not refunded, not pre-ordered and without
+  // free text first; 0 when equal.
+  static int CompareModifiers(const item5_def& a, const item5_def& b);
+
+  // The product's kitchen picture under the line (mode 0 none, 1 bit-image bands, else a downloaded
+  // image); 1 when the product has a picture.
+  int PrintKpImage(uint64_t plu, SpoolJob* job, int mode);
+  // Whether (and how) the printer of kitchen slot 0 to 8 prints pictures: its Printers row's UseImage;
+  // 0 for no printer, 1 when the row is missing.
+  int PrinterUsesImage(int slot) const;
 
   // Kitchen screens: the section letter of each category and the screen of each kitchen printer.
   int LoadKScreenSettings();
@@ -64,6 +78,8 @@ class CTransaction::COrder {
   CCfgTill tillCfg;
   int suppressed = 0;
   int skipVoids = 0;
+  int multiLineDesc = 0;   // long descriptions continue on further lines
+  int voidsRed = 0;        // void lines print red
   double qtyPrinted = 0;
   double qtySent = 0;
   char qtyChar = ' ';
@@ -74,11 +90,15 @@ class CTransaction::COrder {
   void PrintHeaderOnce(SpoolJob* job, int printer);
   void PrintLine(SpoolJob* job, const OrderLine& line, int printer);
   bool FillOrderLine(OrderLine& line, const item5_def& item) const;
+  // The consolidation: each dish placed with its modifiers, equal dishes of the whole order gathered
+  // under the first one (with "KPACCUTOTALQTY", or for products that ask for it).
+  void Consolidate();
 
   CTransaction* trn;
   bool headerDone_[9] = {};
   bool catHeaderDone_[99] = {};
   int curSeat_ = -1;
+  float mainQty_ = 0;       // quantity of the last dish printed (its modifiers' "quantity1blank")
   bool byLayoutOnly_ = false;
   char ksAnalysis_[99] = {};
   int kscreenOf_[9] = {};

@@ -1,5 +1,9 @@
 #include "till/printing/PrintTexts.h"
 
+#include <mutex>
+#include <set>
+
+#include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/TextTables.h"
 
@@ -9,6 +13,13 @@ int SettingInt(const char* key, int preset) {
   int v = preset;
   IniGetInt(nullptr, key, &v);
   return v;
+}
+
+void ReceiptSectionNotAvailable(const char* section) {
+  static std::mutex lock;
+  static std::set<std::string> logged;
+  std::lock_guard<std::mutex> hold(lock);
+  if (logged.insert(section).second) LogPrintf("CTransaction::CReceipt: %s not available", section);
 }
 
 std::string ConfigText(const char*, const char* seeded) { return seeded; }

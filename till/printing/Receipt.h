@@ -41,6 +41,16 @@ class CTransaction::CReceipt {
   // The reference of this till's receipt printer ("00RECEIPT"); "" without a configuration row.
   static std::string ReceiptPrinter();
 
+  // The printed lines: item index and total group (1 to 3), ended by an item index of -1.
+  struct LineEntry {
+    int item;
+    int16_t group;
+  };
+  // Builds `lines`: by category (each print category in use, in order) or in item order; offer lines
+  // only withDeals. Items that are void, hidden, promotion lines or of a category not printed are left out.
+  int SortLines(bool byCategory, bool withDeals);
+  std::vector<LineEntry> lines;
+
   // Pieces the bodies are made of.
   void PrintShopHeader(SpoolJob* job, int mode);
   void PrintHeadLines(SpoolJob* job);

@@ -61,6 +61,8 @@ void CTransaction::CReceipt::Breakdown() {
     std::fill(t, t + 100, 0);
   std::fill(vatByCode, vatByCode + 6, 0);
   depositVat = vatCredit = 0;
+  for (int p = 0; p < trn->PaymentCount(); ++p)
+    if (trn->GetPayment(p)->pymtype == 8) brenlo::printing::ReceiptSectionNotAvailable("deposit VAT");
   nDiscSub1 = nDiscSub2 = nDiscDiff2 = nItemDisc = nPromoItems = nMixMatch = 0;
 
   for (int i = 0; i < trn->ItemCount(); ++i) {
@@ -257,6 +259,13 @@ void CTransaction::CReceipt::PrintVatAndFooter(SpoolJob* job, int w) {
     SpoolWrite(job, afterVatText);
     afterVatText.clear();
   }
+  // Sections of areas not built yet: the pre-order lines and the hotel VAT analysis are left out.
+  for (int i = 0; i < trn->ItemCount(); ++i)
+    if (trn->GetItem(i)->ItemFlags & kPreOrder) {
+      brenlo::printing::ReceiptSectionNotAvailable("pre-order section");
+      break;
+    }
+  if (trn->PaymentCount() > 0 && trn->GetPayment(0)->pymtype == 4) brenlo::printing::ReceiptSectionNotAvailable("hotel VAT analysis");
   std::string vatNumber;
   CfgSysGetString("Vatr", vatNumber);
   vatNumber = brenlo::text::TrimRight(vatNumber);

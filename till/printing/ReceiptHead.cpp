@@ -134,6 +134,7 @@ void CTransaction::CReceipt::PrintHeader(SpoolJob* job) {
     SpoolWrite(job, "\n");
   }
   // The customer lines come with the customers area; a typed customer name is printed now.
+  if (h.CustomerID) brenlo::printing::ReceiptSectionNotAvailable("customer lines");
   const std::string customer = FixedGet(h.CustName);
   if (!customer.empty() && SettingInt("RCT_NOCUSTOMER", 0) == 0) SpoolPrintf(job, "  %s\n", customer.c_str());
   SpoolWrite(job, "\n");

@@ -146,6 +146,9 @@ class CTransaction {
   bool PrintToFile(const std::string& path);
   int PrintTickets(int mode);
   int SendOrders();
+  // The transaction moves to another table (0: a bar transaction): re-marks the kitchen items of the
+  // printers that print table orders only; 1 when its kitchen orders are to be sent again.
+  int KitchenTableRoute(int newTable);
   int ReprintTickets(int mode);
 
   // History: an SQL script and a receipt copy in "TRANHIST\SQL"; true when written or turned off.

@@ -43,6 +43,7 @@ struct TransactionHooks {
   int (*printToPath)(CTransaction&, const std::string& path) = nullptr;   // 1 rendered, 0 not
   int (*printTickets)(CTransaction&, int mode) = nullptr; // 0 nothing printed
   int (*sendOrders)(CTransaction&) = nullptr;
+  int (*kitchenTableRoute)(CTransaction&, int newTable) = nullptr;   // 1: send the orders again
   int (*ticketsAtFinalisation)() = nullptr;               // the till prints tickets when a sale ends
 
   // Trading and payment screens.

@@ -55,6 +55,15 @@ int CTransaction::SendOrders() {
   return hooks.sendOrders(*this);
 }
 
+int CTransaction::KitchenTableRoute(int newTable) {
+  auto& hooks = brenlo::transaction::TranHooks();
+  if (!hooks.kitchenTableRoute) {
+    brenlo::transaction::TranServiceMissing("CTransaction::KitchenTableRoute");
+    return 0;
+  }
+  return hooks.kitchenTableRoute(*this, newTable);
+}
+
 int CTransaction::ReprintTickets(int mode) {
   if (head.StateFlags & trnflags::kVoid) return 0;
   bool any = false;

@@ -1,4 +1,5 @@
 // The receipt, void receipt and bill bodies: whole printouts made of the renderer's pieces.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/paths/Paths.h"
@@ -27,10 +28,14 @@ const std::string kRule = "  " + std::string(37, '-') + "\n";
 }  // namespace
 
 void CTransaction::CReceipt::PrintItemLines(SpoolJob* job) {
-  for (int i = 0; i < trn->ItemCount(); ++i) {
-    const item5_def& it = *trn->GetItem(i);
-    // Live sold lines; promotion lines print in the promotion section below.
-    if (IsVoid(it) || SubtotalKind(it) || DifferKind(it) || (it.ItemFlags & kOfferLine)) continue;
+  SortLines(false, false);
+  std::fill(std::begin(groupTotal), std::end(groupTotal), 0);
+  for (const LineEntry& entry : lines) {
+    if (entry.item < 0) break;
+    const item5_def& it = *trn->GetItem(entry.item);
+    // Promotion lines print in the promotion section below.
+    if (DifferKind(it)) continue;
+    groupTotal[entry.group - 1] += it.Amount;
     std::string text = ItemName(it);
     std::string ownLine;
     if (it.FreeText) {
@@ -138,6 +143,8 @@ int CTransaction::CReceipt::PrintBillTo(SpoolJob* job, int options) {
   SpoolPrintf(job, "%18sTOTAL DUE %4s%s\n", "", "", FormatMoneyStr(itemsTotal, 1, 0).c_str());
   SpoolAttr(job, "notbold");
   SpoolWrite(job, kRule);
+  int subTotals = 0;
+  if (tillFound && tillCfg.GetField("SubTotBill", subTotals) && subTotals) PrintGroupTotals(job);
   if (trn->PaymentCount() > 0) {
     SpoolAttr(job, "bold");
     PrintTenderAnalysis(job);

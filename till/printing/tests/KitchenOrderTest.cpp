@@ -1,6 +1,12 @@
 // Kitchen orders: the tickets of new items on the kitchen printers, equal dishes aggregated, voids of
 // printed items told once, and items kept unsent when their printer cannot take the ticket.
+#include <cctype>
+#include <sstream>
+
 #include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/printing/ImagePrint.h"
 #include "till/printing/Order.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/KpLayout.h"
@@ -155,6 +161,156 @@ TEST_F(KitchenOrderTest, ABarOrderIsHeadedByTheBarNameAndTheDaySequence) {
   EXPECT_NE(std::string::npos, ticket.find("Order 42\r\n")) << ticket;
   EXPECT_NE(std::string::npos, ticket.find("BAR ORDERS")) << ticket;
   EXPECT_EQ(std::string::npos, ticket.find("TABLE"));
+}
+
+}  // namespace
+
+namespace {
+
+// The printed lines of a ticket (quantity and text), attribute lines and the header left out.
+std::vector<std::string> DishLines(const std::string& ticket) {
+  std::vector<std::string> out;
+  std::istringstream in(ticket);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 3 && line[0] == ' ' && std::isdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ') out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(KitchenOrderTest, EqualModifiersGatherInsideADishAndEqualNeighboursMerge) {
+  Sql("UPDATE CfgTills SET KPLayout1=1 WHERE TillNo=3");
+  Sql("INSERT INTO Products (PLU, Description, Dept, ProdType, ProdCat, PriceType, Price1, Dsp1) "
+      "VALUES (3902, 'Chips', 1, 0, -1, 2, 0, 1)");
+  auto t = Begun(12);
+  for (auto [plu, modifier] : {std::pair{3002, 0}, {3901, 1}, {3902, 1}, {3901, 1}, {3001, 0}, {3001, 0}})
+    ASSERT_TRUE(t->AddProductItem(plu, 1, 0, 0, 1, 0, 0, modifier));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  EXPECT_EQ((std::vector<std::string>{" 1 Steak", " 2 No Peas", " 1 Chips", " 2 Fish"}), DishLines(Ticket(1)));
+}
+
+TEST_F(KitchenOrderTest, ConsolidationGathersEqualDishesOfTheWholeOrder) {
+  Sql("UPDATE CfgTills SET KPLayout1=1 WHERE TillNo=3");
+  Sql("INSERT INTO Products (PLU, Description, Dept, ProdType, ProdCat, PriceType, Price1, Dsp1) "
+      "VALUES (3902, 'Chips', 1, 0, -1, 2, 0, 1)");
+  struct Case {
+    const char* settings;
+    int consolidateTop;   // the fish's own KPConsolidateTop
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 0, {" 1 Fish", " 1 No Peas", " 1 Steak", " 1 Fish", " 1 Chips"}},
+      {"KPACCUTOTALQTY=1\r\n", 0, {" 2 Fish", " 1 No Peas", " 1 Chips", " 1 Steak"}},
+      {"", 1, {" 2 Fish", " 1 No Peas", " 1 Chips", " 1 Steak"}},
+  };
+  int table = 20;
+  for (const Case& c : cases) {
+    WriteSettings(c.settings);
+    Sql(brenlo::text::Format("UPDATE Products SET KPConsolidateTop=%d WHERE PLU=3001", c.consolidateTop));
+    auto t = Begun(++table);
+    for (auto [plu, modifier] : {std::pair{3001, 0}, {3901, 1}, {3002, 0}, {3001, 0}, {3902, 1}})
+      ASSERT_TRUE(t->AddProductItem(plu, 1, 0, 0, 1, 0, 0, modifier));
+    CTransaction::COrder order(*t);
+    ASSERT_TRUE(order.SendOrders());
+    std::vector<std::string> names;
+    brenlo::file::FileList(root_->Path("SPOOL/003/KITCHEN1"), "*.SP1", [&](const std::string& f, uint32_t) { names.push_back(f); });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(c.lines, DishLines(root_->Read("SPOOL/003/KITCHEN1/" + names.back()))) << c.settings << c.consolidateTop;
+    // Every item is marked sent through the line it ended in.
+    for (int i = 0; i < t->ItemCount(); ++i) EXPECT_NE(0, t->GetItem(i)->DspDone & 0x2) << i;
+  }
+  WriteSettings("");
+}
+
+TEST_F(KitchenOrderTest, MovingToTheBarReMarksTheTableOnlyPrinters) {
+  Sql("UPDATE CfgTills SET KPTableOnly1=1 WHERE TillNo=3");
+  struct Case {
+    int mode;        // KPTableOnlyMove
+    int newTable;
+    int result;
+    bool liveSent;   // the live item's mark for printer 1 afterwards
+    bool voidSent;   // the void item's
+  };
+  // Both items start sent to printer 1.
+  const Case cases[] = {
+      {0, 0, 1, true, false}, {1, 0, 1, false, true}, {2, 0, 0, true, true},
+      {3, 0, 0, true, true},  {3, 14, 0, true, true}, {1, 14, 1, true, true}, {1, 12, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    WriteSettings(brenlo::text::Format("KPTableOnlyMove=%d\r\n", c.mode));
+    auto t = Begun(12);
+    ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+    ASSERT_TRUE(t->AddProductItem(3002, 1, 0, 0, 1, 0, 0, 0));
+    ASSERT_TRUE(t->VoidItem(1));
+    for (int i = 0; i < 2; ++i) t->GetItem(i)->DspDone |= 0x2;
+    EXPECT_EQ(c.result, brenlo::printing::KitchenTableRoute(*t, c.newTable)) << c.mode << " to " << c.newTable;
+    EXPECT_EQ(c.liveSent, (t->GetItem(0)->DspDone & 0x2) != 0) << c.mode << " to " << c.newTable;
+    EXPECT_EQ(c.voidSent, (t->GetItem(1)->DspDone & 0x2) != 0) << c.mode << " to " << c.newTable;
+  }
+  WriteSettings("");
+}
+
+// A decoder that reads every picture as a black 64 x 200 dot block.
+bool Block64x200(const std::string&, brenlo::printing::Picture& out) {
+  out.width = 64;
+  out.height = 200;
+  out.rgb.assign(64 * 200 * 3, 0);
+  return true;
+}
+
+TEST_F(KitchenOrderTest, AProductPicturePrintsUnderItsLineAsThePrinterAsks) {
+  Sql("UPDATE Products SET KPImage=0x424D0000, KPImagePath='fish.bmp' WHERE PLU=3001");
+  brenlo::printing::SetImageDecoder(Block64x200);
+  struct Case {
+    const char* printerRow;   // the kitchen printer's Printers row (UseImage), or none
+    const char* expect;       // the picture's first command; null: no picture
+  };
+  const Case cases[] = {
+      {nullptr, "\x1b!hex 1B 33 08"},                                                                   // no row: bands
+      {"INSERT INTO Printers (TillNo, Name, Active, UseImage) VALUES (3, 'KITCHEN1', 1, 2)", "\x1b!hex 1D 2A 08 19"},
+      {"UPDATE Printers SET UseImage=0 WHERE TillNo=3 AND Name='KITCHEN1'", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    if (c.printerRow) Sql(c.printerRow);
+    auto t = Begun(12);
+    ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+    ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+    const std::string ticket = Ticket(++n);
+    EXPECT_NE(std::string::npos, ticket.find(" 1 Fish\r\n")) << ticket;
+    if (c.expect) EXPECT_NE(std::string::npos, ticket.find(c.expect)) << ticket;
+    else EXPECT_TRUE(ticket.find("\x1b!hex 1B 33 08") == std::string::npos && ticket.find("\x1b!hex 1D 2A") == std::string::npos) << ticket;
+  }
+  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/Image.bmp"))) << "the picture file is removed";
+  brenlo::printing::SetImageDecoder(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KitchenOrderTest, RoutingFollowsTheRedirectionMapAndTableOnlyPrinters) {
+  Sql("UPDATE CfgTills SET PrDsp2='00KITCHEN2' WHERE TillNo=3");
+  auto jobs = [&](const char* printer) {
+    std::vector<std::string> names;
+    brenlo::file::FileList(root_->Path(std::string("SPOOL/003/") + printer), "*.SP1", [&](const std::string& f, uint32_t) { names.push_back(f); });
+    return names.size();
+  };
+  // Kitchen printer 1 re-pointed to slot 2: its ticket goes to KITCHEN2.
+  brenlo::printing::SetKitchenPrinterSlot(1, 2);
+  auto t = Begun(12);
+  ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  brenlo::printing::KitchenPrinterSlotsReset();
+  EXPECT_EQ(0u, jobs("KITCHEN1"));
+  EXPECT_EQ(1u, jobs("KITCHEN2"));
+  // A printer of table orders only never prints a bar order; its items stay due.
+  Sql("UPDATE CfgTills SET KPTableOnly1=1 WHERE TillNo=3");
+  auto bar = Begun(0);
+  ASSERT_TRUE(bar->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+  EXPECT_TRUE(CTransaction::COrder(*bar).SendOrders());
+  EXPECT_EQ(0u, jobs("KITCHEN1"));
+  EXPECT_EQ(0, bar->GetItem(0)->DspDone & 0x2);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ class ReceiptTest : public SaleTest {
     tzset();
     Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
     Product(2002, "Ale", {350}, 2);
+    // Every category prints in total group 3, as a new site's configuration has it.
+    for (int c = 0; c < 10; ++c)
+      Sql(brenlo::text::Format("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('Category', %d, 3, 0, '')", c + 1));
   }
   // The text of a receipt rendered into a job of its own.
   static std::string Rendered(CTransaction& t) {
@@ -281,6 +284,66 @@ TEST_F(ReceiptTest, ACustomerBillGoesToTheBillPrinterAndLocksWithTheBillLock) {
   EXPECT_NE(std::string::npos, job.find(footer + "\x1b!cut\r\n"));
   EXPECT_NE(0, t->head.StateFlags & trnflags::kBillPrinted);
   EXPECT_NE(0, t->GetItem(0)->DspDone & (1u << 10)) << "billed under the bill lock";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, SortedLinesLeaveOutWhatTheReceiptDoesNotPrint) {
+  Sql("UPDATE SysValues SET iValue=1 WHERE FieldName='Category' AND FieldIndex=2");   // category 1: group 1
+  Sql("UPDATE SysValues SET iValue=0 WHERE FieldName='Category' AND FieldIndex=3");   // category 2: not printed
+  Sql("UPDATE SysValues SET iValue=7 WHERE FieldName='Category' AND FieldIndex=4");   // category 3: counts as 3
+  Product(4001, "Soup", {400}, 2, 1, 0, 1);
+  Product(4000, "Bread", {200}, 2, 1, 0, 0);
+  Product(4002, "Hidden", {100}, 2, 1, 0, 2);
+  Product(4003, "Cake", {300}, 2, 1, 0, 3);
+  auto t = Begun();
+  for (uint64_t plu : {4001, 4000, 4002, 4003, 4001, 4000, 4000, 4001}) ASSERT_TRUE(t->AddProductItem(plu, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->VoidItem(4));
+  t->GetItem(5)->PluFlags |= itemflags::kNotDiscountable;   // hidden on receipts
+  t->GetItem(6)->ItemFlags |= itemflags::kOfferLine;
+  t->GetItem(7)->Price = 0;
+  t->GetItem(7)->ItemFlags |= itemflags::kNoPrice;
+  struct Case {
+    bool byCategory, withDeals;
+    std::vector<std::pair<int, int>> lines;   // item and total group
+  };
+  const Case cases[] = {
+      {false, false, {{0, 1}, {1, 3}, {3, 3}}},
+      {false, true, {{0, 1}, {1, 3}, {3, 3}, {6, 3}}},
+      {true, false, {{1, 3}, {0, 1}, {3, 3}}},
+  };
+  for (const Case& c : cases) {
+    CTransaction::CReceipt receipt(*t);
+    EXPECT_EQ(1, receipt.SortLines(c.byCategory, c.withDeals));
+    std::vector<std::pair<int, int>> got;
+    for (const auto& e : receipt.lines) got.emplace_back(e.item, e.group);
+    std::vector<std::pair<int, int>> want = c.lines;
+    want.emplace_back(-1, 0);
+    EXPECT_EQ(want, got) << c.byCategory << c.withDeals;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, SectionsOfAreasNotBuiltAreLeftOutAndLoggedOnce) {
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  t->head.CustomerID = 77;
+  t->GetItem(0)->ItemFlags |= itemflags::kPreOrder;
+  const std::string first = Rendered(*t), second = Rendered(*t);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(std::string::npos, first.find("  1 Ale")) << first;
+  const std::string log = root_->Read("DATA/LOG/CURRENT.TXT");
+  for (const char* section : {"customer lines", "pre-order section"}) {
+    const std::string line = std::string("CTransaction::CReceipt: ") + section + " not available";
+    const size_t at = log.find(line);
+    EXPECT_NE(std::string::npos, at) << log;
+    EXPECT_EQ(std::string::npos, log.find(line, at + 1)) << "logged once: " << section;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The spooler: jobs of a folder printed oldest first into a file target or to a network printer on a
 // loopback listener, the attribute lines of the printer's model, and jobs kept when a printer fails.
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -357,6 +359,58 @@ TEST_F(SpoolTest, TheExtraLogKeepsACopyOfEachJobStarted) {
   EXPECT_EQ("FILE001,=DATA\\X.TXT\r\nkept\r\n", root_->Read("DATA/LOG/SPOOL/001_EXPORT_010001.TXT"));
   EXPECT_EQ(1, LogCount("spoolr_open found fid=1 EXPORT"));
   EXPECT_EQ(1, LogCount("spoolr_do EXPORT print OK 010001.SP1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, ACashRspJobAppendsAndAnUnwritableTargetHoldsItsPrinterAMinute) {
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable) VALUES (1, '', 1)"));
+  ASSERT_EQ(0, PrinterListLoad(1));
+  ASSERT_TRUE(root_->Write("out/x.txt", "before\r\n"));
+  Job("00CASHRSP", {"FILE001,=" + root_->Path("out/x.txt") + ",a", "one", "two"});
+  PrintAll("CASHRSP");
+  EXPECT_EQ("before\r\none\r\ntwo\r\n", root_->Read("out/x.txt"));
+
+  // A folder that cannot be made ("blocked" is a file): state 8, the job kept, the printer held a minute.
+  ASSERT_TRUE(root_->Write("blocked", ""));
+  Job("00CASHRSP", {"FILE001,=" + root_->Path("blocked/y.txt") + ",a,s", "three"});
+  PrintAll("CASHRSP");
+  EXPECT_EQ(kStateFileTarget, PrinterStateGet("CASHRSP"));
+  EXPECT_TRUE(PrinterHeldLocal("CASHRSP"));
+  EXPECT_EQ(1u, Jobs("CASHRSP").size());
+  ASSERT_EQ(0, brenlo::file::FileRemove(root_->Path("blocked")));
+  SpoolTimersTick(59000);
+  PrintAll("CASHRSP");
+  EXPECT_EQ(1u, Jobs("CASHRSP").size()) << "still held";
+  SpoolTimersTick(1000);
+  PrintAll("CASHRSP");
+  EXPECT_TRUE(Jobs("CASHRSP").empty());
+  EXPECT_EQ("three\r\n", root_->Read("blocked/y.txt"));
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("CASHRSP"));
+}
+
+}  // namespace
+
+namespace {
+
+// The printer's own port 9100, on a loopback address of this test process's own.
+TEST_F(SpoolTest, ANetworkPrinterOnPort9100GetsTheExactBytes) {
+  const unsigned pid = static_cast<unsigned>(::getpid());
+  const unsigned b = 1 + (pid / 250) % 250, c = 1 + pid % 250;
+  ListeningPrinter printer;
+  if (printer.listener.Listen(0x7F5B0000u | (b << 8) | c, 9100) != 0) GTEST_SKIP() << "port 9100 not available";
+  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-T88]\r\ninit=1B 40\r\nreset=1B 40\r\n"));
+  Printer("RECEIPT", 5, brenlo::text::Format("127.91.%u.%u", b, c).c_str(), "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  SpoolJob* job = spoolw_open("00RECEIPT");
+  SpoolWrite(job, "Hello \xa3" "1\n");
+  ASSERT_EQ(0, spoolw_close(job, 1));
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ("\x1b\x40Hello \x9c" "1\n\x1b\x40", printer.received) << LogText();
+  EXPECT_TRUE(Jobs("RECEIPT").empty());
+  EXPECT_EQ(0, SpoolLastJobPending()) << "printed and confirmed";
 }
 
 }  // namespace
