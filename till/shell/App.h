@@ -13,6 +13,7 @@
 #include "platform/file/File.h"
 #include "till/base/AppServices.h"
 #include "till/shell/CmdLine.h"
+#include "till/shell/WakeSignal.h"
 
 // Application-thread messages.
 enum : int {
@@ -39,6 +40,7 @@ class CShellThread {
     thread_ = std::thread([this, body] {
       body();
       ended_ = true;
+      ShellWake().Notify();   // whoever waits for this end hears it now
     });
   }
   bool Exists() const { return thread_.joinable(); }
@@ -87,6 +89,16 @@ class COrvantApp {
   CMyCmdLine m_CmdLine;
   std::atomic<int> m_Stop{0};
   std::atomic<int> m_ServicesStopping{0};
+  // Set the stop flag or the services-stopping flag and wake every thread waiting on the stop condition.
+  void RequestStop();
+  void RequestServicesStop();
+  // True once either flag is set: the service threads end.
+  bool ServicesStopping() const { return m_Stop.load() || m_ServicesStopping.load(); }
+  // A service thread's pause between two passes: up to ms, over at once when the services stop;
+  // true when they stop.
+  bool ServiceWait(int ms);
+  // True when the clock, work, remote-command and master-poll threads have all ended.
+  bool ServiceThreadsEnded() const;
   int m_UpdateCheck = 1;
   int m_ScreenMode = 2;
   int m_ListObjectLimit = 4000;

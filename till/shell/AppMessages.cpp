@@ -82,14 +82,14 @@ void COrvantApp::OnStopThreads() {
   ShellHooks& h = Hooks();
   if (h.consolStop) h.consolStop();
   if (h.dataMonStop) h.dataMonStop();
-  m_Stop = 1;
+  RequestStop();
   CBillBoard::Close();
 }
 
 void COrvantApp::OnShutdownTill() {
-  // The service threads end first: until they have, ask again every 300 ms.
-  if (!m_ClockThread.Ended() || !m_WorkThread.Ended() || !m_RemCmdThread.Ended() || !m_MasterPollThread.Ended()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The service threads end first: wait up to 300 ms for them (woken by each end), and when they
+  // have not all ended by then, ask again.
+  if (!ShellWake().WaitFor(300, [this] { return ServiceThreadsEnded(); })) {
     PostMessage(UM_SHUTDOWNTILL);
     return;
   }
@@ -111,12 +111,15 @@ void COrvantApp::OnShutdownTill() {
   if (h.journalShutdown) h.journalShutdown();
   LogPrintf("Shutdown complete");
   m_MainWindow = false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  if (g_WindowsExitMode) ShutdownWindows(g_WindowsExitMode);
+  // the pause lets the log and the files settle before the computer itself is shut down
+  if (g_WindowsExitMode) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ShutdownWindows(g_WindowsExitMode);
+  }
 }
 
 void COrvantApp::OnFatalError(int code, const std::string& reason) {
-  m_Stop = 1;
+  RequestStop();
   AppMessageBox(brenlo::text::Format("Terminating.\nFatal error %d\nReason: %s", code, reason.c_str()).c_str(), false);
   if (m_ScreenOpen) TouchClose();
   m_ScreenOpen = 0;
@@ -170,8 +173,8 @@ void COrvantApp::OnFocusScreen(intptr_t wParam) {
 
 int COrvantApp::ExitInstance() {
   SplashClose();   // a start that stopped before the worker threads leaves no splash behind
-  m_Stop = 1;
-  m_ServicesStopping = 1;
+  RequestServicesStop();
+  RequestStop();
   for (CShellThread* t : {&m_ClockThread, &m_WorkThread, &m_RemCmdThread, &m_MasterPollThread, &m_NetMapThread}) {
     if (t->WaitEnded(5000)) t->Join();
     else t->Detach();

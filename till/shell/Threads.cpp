@@ -46,10 +46,6 @@ ThreadsState& Threads() {
   return *s;
 }
 
-void ThreadSleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool ThreadStopping(COrvantApp& app) { return app.m_Stop.load() || app.m_ServicesStopping.load(); }
-
 int64_t ThreadWallMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -70,7 +66,9 @@ void MainWorkerThread(COrvantApp& app) {
   AppSignalMainReady();
   DBRemoveMyConnection();
   app.PostMessage(UM_STOPTHREADS);
-  ThreadSleepMs(1000);
+  // The shutdown follows once the stop message has been handled and the service threads have ended,
+  // at the latest a second later (the shutdown message waits for late threads itself).
+  ShellWake().WaitFor(1000, [&app] { return app.m_Stop.load() && app.ServiceThreadsEnded(); });
   app.PostMessage(UM_SHUTDOWNTILL);
 }
 
@@ -81,8 +79,7 @@ void ThreadClock(COrvantApp& app) {
   IniGetInt(nullptr, "NETDIAG", &netDiag);
   std::time_t lastSecond = 0;
   int lastDay = -1, lastMinute = -1, pass = 0, seconds = 0;
-  while (!ThreadStopping(app)) {
-    ThreadSleepMs(200);
+  while (!app.ServiceWait(200)) {
     std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
@@ -119,8 +116,7 @@ void ThreadMasterPoll(COrvantApp& app) {
   RegThread("ThreadMasterPoll");
   ShellHooks& h = Hooks();
   int64_t lastExchange = ThreadWallMs();
-  while (!ThreadStopping(app)) {
-    ThreadSleepMs(1000);
+  while (!app.ServiceWait(1000)) {
     int64_t now = ThreadWallMs();
     if (g_IsMaster) {
       g_RemoteCommandsAllowed = 1;
@@ -144,9 +140,7 @@ void ThreadMasterPoll(COrvantApp& app) {
 
 void ThreadRemCmd(COrvantApp& app) {
   RegThread("ThreadRemCmd");
-  while (true) {
-    ThreadSleepMs(1000);
-    if (ThreadStopping(app)) break;
+  while (!app.ServiceWait(1000)) {
     if (g_RemoteCommandsAllowed.load() && Hooks().remCmdPoll) Hooks().remCmdPoll();
   }
   DBRemoveMyConnection();
@@ -157,8 +151,8 @@ void ThreadNetMap(COrvantApp& app) {
   RegThread("ThreadNetMap");
   CNetMap map;
   int accumulated = 0;
-  while (!app.m_Stop.load()) {
-    ThreadSleepMs(200);
+  // only the stop flag ends the map's attempts, not the services' stop
+  while (!ShellWake().WaitFor(200, [&app] { return app.m_Stop.load() != 0; })) {
     accumulated += 200;
     if (accumulated > 10000) {
       accumulated = 0;
@@ -200,12 +194,12 @@ void ThreadWork(COrvantApp& app) {
   WorkTimerState w;
   w.previous = ThreadWallMs();
   auto next = std::chrono::steady_clock::now();
-  while (!ThreadStopping(app)) {
+  while (!app.ServicesStopping()) {
     next += std::chrono::milliseconds(10);
-    std::this_thread::sleep_until(next);
+    if (ShellWake().WaitUntil(next, [&app] { return app.ServicesStopping(); })) break;
     if (std::chrono::steady_clock::now() - next > std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
     WorkDrainMessages();
-    WorkTimerProc(w, ThreadWallMs(), [&app] { return ThreadStopping(app); });
+    WorkTimerProc(w, ThreadWallMs(), [&app] { return app.ServicesStopping(); });
   }
   if (Hooks().closeNetworkPrinters) Hooks().closeNetworkPrinters();
   DBRemoveMyConnection();
@@ -279,7 +273,7 @@ int COrvantApp::StartWorkerThreads() {
 void AppStopServiceThreads() {
   COrvantApp& app = TheApp();
   SysRelease();
-  app.m_ServicesStopping = 1;
+  app.RequestServicesStop();
   app.m_ClockThread.WaitEnded(3000);
   app.m_WorkThread.WaitEnded(3000);
   app.m_RemCmdThread.WaitEnded(3000);
@@ -294,13 +288,22 @@ CShellThread::~CShellThread() {
   if (thread_.joinable()) thread_.detach();
 }
 
-bool CShellThread::WaitEnded(int ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!Ended()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+bool CShellThread::WaitEnded(int ms) { return ShellWake().WaitFor(ms, [this] { return Ended(); }); }
+
+void COrvantApp::RequestStop() {
+  m_Stop = 1;
+  ShellWake().Notify();
+}
+
+void COrvantApp::RequestServicesStop() {
+  m_ServicesStopping = 1;
+  ShellWake().Notify();
+}
+
+bool COrvantApp::ServiceWait(int ms) { return ShellWake().WaitFor(ms, [this] { return ServicesStopping(); }); }
+
+bool COrvantApp::ServiceThreadsEnded() const {
+  return m_ClockThread.Ended() && m_WorkThread.Ended() && m_RemCmdThread.Ended() && m_MasterPollThread.Ended();
 }
 
 void CShellThread::Join() {

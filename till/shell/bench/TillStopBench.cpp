@@ -1,0 +1,156 @@
+// BrenloTill started and stopped as a program: start to "running" (its "Thread COrvantApp" line, logged
+// when the worker threads start) on a new root and on an existing site, and the time from a stop
+// request (the STOP file, or SIGTERM) to the end of the process. The STOP file is read by the one-second
+// check of the background tick, so its figure holds up to a second of waiting for that check: the file
+// is written at phases spread over that second (a second after "running", then 200 ms later each run),
+// so that the mean holds the check's mean wait; the signal's figure is the stop itself.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// One run of the till on the selected root.
+class TillRun {
+ public:
+  explicit TillRun(const std::string& root) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("BRENLO_ROOT", root.c_str(), 1);
+      setenv("BRENLO_HEADLESS", "1", 1);
+      setenv("BRENLO_NETPORT", "0", 1);
+      setenv("BRENLO_ANSWER", "yes", 1);   // a new root takes the built-in demo settings
+      if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
+      execl(BRENLO_TILL_EXE, BRENLO_TILL_EXE, "localhost=7", "-u", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TillRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Waits (at most a minute) until the log holds text.
+  bool WaitForLog(const char* text) const {
+    for (auto until = Clock::now() + std::chrono::minutes(1); Clock::now() < until;) {
+      // mapped each time: the till picks the letter case of the folders it makes
+      if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT").c_str(), "rb")) {
+        std::string bytes;
+        char buffer[8192];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+        if (bytes.find(text) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  // Waits (at most a minute) for the process to end; true when it ended with status 0.
+  bool WaitExit() {
+    for (auto until = Clock::now() + std::chrono::minutes(1); Clock::now() < until;) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  void Signal() const { kill(pid_, SIGTERM); }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+void WriteStopFile() {
+  if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\STOP.TXT").c_str(), "wb")) {
+    std::fputs("BENCH\r\n", f);
+    std::fclose(f);
+  }
+}
+
+// One start to stopped; false (with the error set) when the till did not run or stop.
+bool StartAndStop(benchmark::State& state, const std::string& root, bool byStopFile, int run, double& toRunning,
+                  double& toExit) {
+  const Clock::time_point start = Clock::now();
+  TillRun till(root);
+  if (!till.WaitForLog("Thread COrvantApp")) {
+    state.SkipWithError("the till did not reach running");
+    return false;
+  }
+  const Clock::time_point running = Clock::now();
+  if (byStopFile) std::this_thread::sleep_for(std::chrono::milliseconds(1000 + 200 * (run % 5)));
+  const Clock::time_point stop = Clock::now();
+  if (byStopFile) WriteStopFile();
+  else till.Signal();
+  if (!till.WaitExit()) {
+    state.SkipWithError("the till did not stop, or not with status 0");
+    return false;
+  }
+  const Clock::time_point ended = Clock::now();
+  toRunning += Seconds(start, running);
+  toExit += Seconds(stop, ended);
+  state.SetIterationTime(Seconds(start, running) + Seconds(stop, ended));   // the phase wait left out
+  return true;
+}
+
+void Report(benchmark::State& state, double toRunning, double toExit) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["start_to_running_s"] = toRunning / n;
+  state.counters["stop_to_exit_s"] = toExit / n;
+}
+
+// A new root each time: the till creates and sets up its databases, runs, and is stopped.
+void BM_NewRootStartToStopped(benchmark::State& state) {
+  const bool byStopFile = state.range(0) == 1;
+  double toRunning = 0, toExit = 0;
+  int run = 0;
+  for (auto _ : state) {
+    brenlo::paths::TempRoot root;
+    if (!StartAndStop(state, root.Root(), byStopFile, run++, toRunning, toExit)) return;
+  }
+  Report(state, toRunning, toExit);
+}
+
+// An existing site (set up by a first run outside the timing): the start of every day.
+void BM_ExistingSiteStartToStopped(benchmark::State& state) {
+  const bool byStopFile = state.range(0) == 1;
+  brenlo::paths::TempRoot root;
+  double toRunning = 0, toExit = 0;
+  if (!StartAndStop(state, root.Root(), false, 0, toRunning, toExit)) return;
+  toRunning = toExit = 0;
+  int run = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"));
+    if (!StartAndStop(state, root.Root(), byStopFile, run++, toRunning, toExit)) return;
+  }
+  Report(state, toRunning, toExit);
+}
+
+// Argument 0: stopped by SIGTERM; 1: stopped by the STOP file.
+BENCHMARK(BM_NewRootStartToStopped)->ArgName("stopfile")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExistingSiteStartToStopped)->ArgName("stopfile")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
