@@ -4,7 +4,9 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
+#include "platform/sql/Connection.h"
 
 namespace brenlo::manager {
 
@@ -26,6 +28,23 @@ bool clsDepts::RecordChangeComplete(int reason, long count, const brenlo::sql::S
   return helper_.RecordChangeComplete(reason, count, error, status, rs);
 }
 
+
+void clsDepts::AfterInsert(GridRow* row) {
+  int32_t dept = 1, group = 0;
+  // A failed read ends the reading; the row still takes what was found.
+  try {
+    brenlo::sql::Connection& c = Module1().SharedConnection->Sql();
+    const ado::Variant top = c.QueryValue("SELECT MAX(DptNo) FROM Depts");
+    if (!top.IsNull() && !top.IsEmpty()) dept = top.AsI4() + 1;
+    const ado::Variant lowest = c.QueryValue("SELECT MIN(GrpNo) FROM Groups WHERE GrpNo>0");
+    group = lowest.IsNull() || lowest.IsEmpty() ? 1 : lowest.AsI4();
+  } catch (const std::exception& e) {
+    LogPrintf("clsDepts::AfterInsert: %s", e.what());
+  }
+  if (!row) return;
+  row->SetCell("DptNo", ado::Variant::FromI4(dept));
+  row->SetCell("GrpNo", ado::Variant::FromI4(group));
+}
 
 void clsDepts::ListLoad(const brenlo::sql::Variant&) {
   if (MainFrame* f = Frame()) f->GridLoad(*this, "SELECT * FROM Depts ORDER BY DptNo");

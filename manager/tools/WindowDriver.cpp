@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "manager/shell/core/MainFrame.h"
+#include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/frmMain.h"
 #include "platform/text/Text.h"
 
@@ -186,16 +187,119 @@ void PrintGrid() {
         first = false;
       }
       const bool selected = v->selectionModel()->isRowSelected(r, QModelIndex());
-      std::printf("band %d row %s%s\n", band, line.c_str(), selected ? " *" : "");
+      const bool adding = static_cast<RecordsetModel*>(m)->IsAddRow(r);
+      std::printf("band %d %s %s%s\n", band, adding ? "add" : "row", line.c_str(), selected ? " *" : "");
     }
   }
 }
 
-bool SelectRow(long bookmark) {
-  if (!g_main || g_main->grid->BandCount() == 0) return false;
-  g_main->grid->ShowRow(bookmark, true);
+bool SelectRow(int band, long bookmark) {
+  if (!g_main || band >= g_main->grid->BandCount() || bookmark < 1) return false;
+  if (band == 0) {
+    g_main->grid->ShowRow(bookmark, true);
+  } else {
+    QTableView* v = g_main->grid->View(band);
+    v->setFocus();
+    v->selectRow(static_cast<int>(bookmark - 1));
+  }
   Pump();
   return true;
+}
+
+namespace {
+
+RecordsetModel* ModelOf(int band) { return band == 0 ? g_main->grid->model0 : g_main->grid->model1; }
+
+// Types into one cell as a user does: F2 opens its editor, the text, Enter (a yes/no cell is ticked
+// or cleared instead). False when the cell takes no input.
+bool TypeIntoCell(int band, int row, int column, const std::string& text) {
+  QTableView* v = g_main->grid->View(band);
+  RecordsetModel* m = ModelOf(band);
+  const QModelIndex at = m->index(row, column);
+  v->setFocus();
+  v->setCurrentIndex(at);
+  if (m->flags(at) & Qt::ItemIsUserCheckable) {
+    const bool on = text == "1" || brenlo::text::EqualNoCase(text, "True") || brenlo::text::EqualNoCase(text, "Yes");
+    return m->setData(at, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  }
+  QTest::keyClick(v, Qt::Key_F2);
+  QWidget* editor = v->indexWidget(at);
+  if (!editor) return false;
+  if (auto* box = qobject_cast<QLineEdit*>(editor)) box->clear();
+  QTest::keyClicks(editor, QString::fromStdString(brenlo::text::Cp1252ToUtf8(text)));
+  QTest::keyClick(editor, Qt::Key_Return);
+  Pump();   // the editor's Return hands its text to the grid once events run
+  return true;
+}
+
+std::string CellText(int band, int row, int column) {
+  RecordsetModel* m = ModelOf(band);
+  return Out(m->data(m->index(row, column), Qt::DisplayRole).toString());
+}
+
+bool GridShown(int band, const char* command) {
+  if (g_main && band < g_main->grid->BandCount()) return true;
+  std::printf("%s: no list shown\n", command);
+  return false;
+}
+
+}  // namespace
+
+void AddRow(int band, const std::vector<std::pair<std::string, std::string>>& cells) {
+  if (!GridShown(band, "addrow")) return;
+  RecordsetModel* m = ModelOf(band);
+  const int row = m->RecordRows();
+  if (!m->IsAddRow(row)) {
+    std::printf("addrow: the grid adds no rows here\n");
+    return;
+  }
+  for (const auto& [key, text] : cells) {
+    const int column = m->ColumnOfKey(key);
+    if (column < 0) {
+      std::printf("addrow: no column %s\n", key.c_str());
+      return;
+    }
+    if (!TypeIntoCell(band, row, column, text)) {
+      std::printf("addrow %s: takes no input\n", key.c_str());
+      return;
+    }
+  }
+  MainFrame& frame = *g_main->frame;
+  if (!frame.NewGridRow(band)) {
+    std::printf("addrow refused\n");
+    return;
+  }
+  QTest::keyClick(g_main->grid->View(band), Qt::Key_Return);
+  Pump();
+  if (frame.NewGridRow(band)) std::printf("addrow not written: the row stays being added\n");
+  else std::printf("addrow done, %d rows\n", ModelOf(band)->RecordRows());
+}
+
+void SetCell(int band, long bookmark, const std::string& key, const std::string& text) {
+  if (!GridShown(band, "setcell")) return;
+  RecordsetModel* m = ModelOf(band);
+  const int column = m->ColumnOfKey(key);
+  if (column < 0) {
+    std::printf("setcell: no column %s\n", key.c_str());
+    return;
+  }
+  const int row = static_cast<int>(bookmark - 1);
+  if (!SelectRow(band, bookmark) || !TypeIntoCell(band, row, column, text)) {
+    std::printf("setcell %s: takes no input\n", key.c_str());
+    return;
+  }
+  std::printf("setcell %s \"%s\"\n", key.c_str(), CellText(band, row, column).c_str());
+}
+
+void DeleteRow(int band, long bookmark) {
+  if (!GridShown(band, "delrow")) return;
+  const int before = ModelOf(band)->RecordRows();
+  SelectRow(band, bookmark);
+  QTest::keyClick(g_main->grid->View(band), Qt::Key_Delete);
+  Pump();
+  const int after = ModelOf(band)->RecordRows();
+  if (after < before) std::printf("delrow done, %d rows\n", after);
+  else std::printf("delrow: the row stays\n");
 }
 
 void Click(const std::string& form, const std::string& control) {

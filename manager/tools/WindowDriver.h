@@ -22,8 +22,14 @@ void Pump(double seconds = 0);
 // The main grid: column widths in pixels, captions, then up to 50 rows of band 0 (and the child rows
 // of band 1 when shown).
 void PrintGrid();
-// Selects (and so opens) a row of band 0, by bookmark.
-bool SelectRow(long bookmark);
+// Selects (and so opens) a row of a band (0 the list, 1 the child rows shown), by bookmark.
+bool SelectRow(int band, long bookmark);
+// Input into the grid as a user gives it, each printing one line: a new row typed into the add row
+// (F2, the text and Enter for each cell, then Enter for the row), a cell of a row changed in place,
+// the Delete key on a row (the adapter's question is answered as the driver's "answer" says).
+void AddRow(int band, const std::vector<std::pair<std::string, std::string>>& cells);
+void SetCell(int band, long bookmark, const std::string& column, const std::string& text);
+void DeleteRow(int band, long bookmark);
 // Input into a shown form's control, found by the form's and the control's object names (a control
 // of an array as NAME[INDEX]). Each prints one line: what it did or why it could not.
 void Click(const std::string& form, const std::string& control);

@@ -54,7 +54,12 @@ const char kHelp[] =
     "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
     "  answer No|Yes\n"
     "  frame                loads the main window (offscreen); connect and login then act on its session\n"
-    "  tool ID  vparam TEXT  dumpmenus  panels  grid  copyrow  pasterow  select BOOKMARK\n"
+    "  tool ID  vparam TEXT  dumpmenus  panels  grid  copyrow  pasterow\n"
+  "  select [child] KEY   selects (and so opens) the row whose key columns show KEY (\"3,1\" for two\n"
+  "                       keys; \"#N\" the Nth row); child: a row of the second band\n"
+  "  addrow [child] COL=VALUE ...   types a new row into the grid's add row, then Enter writes it\n"
+  "  setcell [child] KEY COL TEXT   changes a cell of a row in place\n"
+  "  delrow [child] KEY   the Delete key on a row (its question answered as \"answer\" says)\n"
     "  close                closes the current table (work form, wizard, then the adapter)\n"
     "  close FORM           closes a shown form\n"
     "  click FORM CONTROL[INDEX]      presses a button of a shown form\n"
@@ -286,6 +291,68 @@ class TextForms : public FormHost {
   void ExitProgram() override { std::printf("Exit\n"); }
 };
 
+// A row of a band named by its key columns' text, or "#N" for the Nth row; 0 when none.
+long RowByKey(MainFrame& frame, int band, const std::string& key) {
+  long long n = 0;
+  if (key.size() > 1 && key[0] == '#') return brenlo::text::ParseInt(key.substr(1), n) && n > 0 ? static_cast<long>(n) : 0;
+  return frame.FindRowByKey(band, key);
+}
+
+// select, addrow, setcell and delrow: on the real grid by simulated input, or on the frame directly.
+void GridInput(MainFrame& frame, TextGrid& grid, bool windows, std::vector<std::string> w) {
+  const std::string c = w[0];
+  w.erase(w.begin());
+  int band = 0;
+  if (!w.empty() && w[0] == "child") {
+    band = 1;
+    w.erase(w.begin());
+  }
+  if (c == "addrow") {
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (const std::string& item : w) {
+      const size_t eq = item.find('=');
+      if (eq != std::string::npos) cells.push_back({item.substr(0, eq), item.substr(eq + 1)});
+    }
+    if (windows) {
+#ifdef QUIL8DRIVE_WINDOWS
+      drive::AddRow(band, cells);
+#endif
+      return;
+    }
+    for (const auto& [key, text] : cells) {
+      GridRow* row = frame.GridStartInsert(band) ? frame.NewGridRow(band) : nullptr;
+      if (!row) return (void)std::printf("addrow refused\n");
+      if (!frame.GridSetNewCell(band, row->IndexOf(key), Variant::FromText(text)))
+        return (void)std::printf("addrow: no column %s\n", key.c_str());
+    }
+    std::printf(frame.GridCommitInsert(band) ? "addrow done\n" : "addrow not written: the row stays being added\n");
+    return;
+  }
+  const size_t needed = c == "setcell" ? 3 : 1;
+  if (w.size() < needed) return (void)std::printf("usage: %s [child] KEY%s\n", c.c_str(), c == "setcell" ? " COLUMN TEXT" : "");
+  const long bookmark = RowByKey(frame, band, w[0]);
+  if (bookmark <= 0) return (void)std::printf("%s: no row %s\n", c.c_str(), w[0].c_str());
+  if (windows) {
+#ifdef QUIL8DRIVE_WINDOWS
+    if (c == "select") std::printf(drive::SelectRow(band, bookmark) ? "select %s row %ld\n" : "select %s: no list shown\n", w[0].c_str(), bookmark);
+    else if (c == "setcell") drive::SetCell(band, bookmark, w[1], Rest(w, 2));
+    else drive::DeleteRow(band, bookmark);
+#endif
+    return;
+  }
+  if (c == "select") {
+    grid.selectedBand = band;
+    grid.selectedBookmark = bookmark;
+    frame.OpenSelectedRow();
+    std::printf("select %s row %ld\n", w[0].c_str(), bookmark);
+  } else if (c == "setcell") {
+    const bool ok = frame.GridUpdateCell(band, bookmark, frame.ColumnOfKey(band, w[1]), Variant::FromText(Rest(w, 2)));
+    std::printf(ok ? "setcell %s done\n" : "setcell %s refused\n", w[1].c_str());
+  } else {
+    std::printf(frame.GridDeleteRows(band, {bookmark}) ? "delrow done\n" : "delrow: the row stays\n");
+  }
+}
+
 bool ParseNow(const char* text, std::tm& t) {
   int y, mo, d, h, mi;
   if (std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) return false;
@@ -472,21 +539,15 @@ int main(int argc, char** argv) {
         for (int n = 1; n <= 64; ++n)
           std::printf("%d %d %d %ld %ld %ld %ld %s\n", n, SwatchRow(n), SwatchColumn(n), l.swatch[n].left, l.swatch[n].top,
                       l.swatch[n].width, l.swatch[n].height, SwatchTooltip(n).c_str());
-      } else if (c == "copyrow" || c == "pasterow" || c == "select") {
+      } else if (c == "copyrow" || c == "pasterow") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
-        if (c == "select" && windows) {
-#ifdef QUIL8DRIVE_WINDOWS
-          if (!drive::SelectRow(w.size() > 1 ? std::atol(w[1].c_str()) : 1)) std::printf("select: no list shown\n");
-#endif
-        } else if (c == "select") {
-          grid.selectedBand = 0;
-          grid.selectedBookmark = w.size() > 1 ? std::atol(w[1].c_str()) : 1;
-          frame->OpenSelectedRow();
-        } else {
-          frame->ToolDo(c == "copyrow" ? "ID_CopyRow" : "ID_PasteRow");
-        }
+        frame->ToolDo(c == "copyrow" ? "ID_CopyRow" : "ID_PasteRow");
         flushCalls();
         std::printf("%s done\n", c.c_str());
+      } else if (c == "select" || c == "addrow" || c == "setcell" || c == "delrow") {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        GridInput(*frame, grid, windows, w);
+        flushCalls();
       } else if (c == "tool" || c == "vparam" || c == "dumpmenus" || c == "panels" || c == "grid") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
         if (c == "tool") {

@@ -115,6 +115,9 @@ void MainFrame::CloseCurrentTable() {
     grid_.ResetLayout();
   } catch (...) {
   }
+  GridCancelInsert(0);
+  GridCancelInsert(1);
+  gridEdit_ = gridAdd_ = gridDelete_ = false;
   Module1().ClosingTable = true;
   try {
     if (current_) current_->ATabClose();
@@ -180,19 +183,19 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     if (twoBands && !list->IsEOF()) Adodc2.SetRecordset(list->Chapter("Chapter1"));
     rowCopyBookmark_ = 0;
     forms_.SetClipboardText("");
+    GridCancelInsert(0);
+    GridCancelInsert(1);
+    gridEdit_ = GridOpAllowed(2);
+    gridAdd_ = GridOpAllowed(3);
+    gridDelete_ = GridOpAllowed(4);
     grid_.Load(list, twoBands ? 2 : 1);
-    grid_.SetEditRules(GridOpAllowed(2), GridOpAllowed(3), GridOpAllowed(4));
+    grid_.SetEditRules(gridEdit_, gridAdd_, gridDelete_);
+    grid_.SetMultiSelect(BatchMode);
     adapter.ListViewAdjust();
     RestoreAllColumnWidths();
-    // An empty list opens ready for its first entry.
-    if (list->IsBOF() && list->IsEOF()) {
-      int cancel = 0;
-      adapter.BeforeInsert(cancel);
-      if (!cancel) {
-        grid_.StartNewRow();
-        adapter.AfterInsert(nullptr);
-      }
-    }
+    // An empty list opens ready for its first entry: the new row shows (selected, so that "New row"
+    // works even where the grid may not add rows itself).
+    if (list->IsBOF() && list->IsEOF() && BeginNewRow(0)) grid_.StartNewRow();
     calls.push_back("GridLoad " + TableName + " " + source);
     return true;
   } catch (const std::exception& e) {
@@ -362,26 +365,28 @@ void MainFrame::RowReShow2Q() {
     list = Adodc1.Recordset();
     if (list->IsBOF() && list->IsEOF()) return;
     list->MoveFirst();
-    const ado::Field& f = list->Fields(0);
     std::string key = ParentKey.IsEmpty() || ParentKey.IsNull() ? std::string() : ParentKey.AsText();
-    std::string criterion = f.Type == ado::adInteger || f.Type == 19 ? f.Name + "=" + key : f.Name + "='" + key + "'";
-    if (!list->Find(criterion)) list->MoveFirst();
+    if (!FindByFirstField(*list, key)) list->MoveFirst();
     Adodc2.SetRecordset(list->Chapter("Chapter1"));
     grid_.Refresh();
   } catch (...) {
   }
 }
 
+bool FindByFirstField(ado::Recordset& list, const std::string& key) {
+  const ado::Field& f = list.Fields(0);
+  const std::string criterion = f.Type == ado::adInteger || f.Type == 19 ? f.Name + "=" + key : f.Name + "='" + key + "'";
+  return list.Find(criterion);
+}
+
 // ---- column set-up, copy and paste ----
 
 std::shared_ptr<ado::Recordset> MainFrame::BandRecordset(int band) { return band == 0 ? Adodc1.Recordset() : Adodc2.Recordset(); }
 
-namespace {
-int FieldOfColumn(const ado::Recordset& rs, int column) {
-  int chapter = rs.FieldIndex("Chapter1");
+int FieldOfGridColumn(const ado::Recordset& rs, int column) {
+  const int chapter = rs.FieldIndex("Chapter1");
   return chapter >= 0 && column >= chapter ? column + 1 : column;
 }
-}  // namespace
 
 int MainFrame::ColumnOfKey(int band, const std::string& key) {
   auto rs = BandRecordset(band);
@@ -424,7 +429,7 @@ void MainFrame::CopyCell() {
     if (!grid_.ActiveCell(band, bookmark, column)) return;
     auto rs = BandRecordset(band)->Clone();
     rs->SetBookmark(bookmark);
-    const ado::Variant v = rs->Get(FieldOfColumn(*rs, column));
+    const ado::Variant v = rs->Get(FieldOfGridColumn(*rs, column));
     forms_.SetClipboardText(v.IsNull() || v.IsEmpty() ? "" : v.AsText());
   } catch (...) {
   }
@@ -437,7 +442,7 @@ void MainFrame::PasteCell() {
     if (!grid_.ActiveCell(band, bookmark, column)) return;
     auto rs = BandRecordset(band);
     rs->SetBookmark(bookmark);
-    rs->Put(FieldOfColumn(*rs, column), ado::Variant::FromText(forms_.ClipboardText()));
+    rs->Put(FieldOfGridColumn(*rs, column), ado::Variant::FromText(forms_.ClipboardText()));
     rs->Update();
     grid_.Refresh();
   } catch (const std::exception& e) {
@@ -471,7 +476,7 @@ void MainFrame::PasteRowOver() {
     const int columns = rs->FieldCount() - (rs->FieldIndex("Chapter1") >= 0 ? 1 : 0);
     for (int c = 0; c < columns; ++c) {
       if (grid_.ColumnTag(band, c).find('K') != std::string::npos) continue;
-      const int f = FieldOfColumn(*rs, c);
+      const int f = FieldOfGridColumn(*rs, c);
       if (!(rs->Get(f) == source->Get(f))) rs->Put(f, source->Get(f));
     }
     rs->Update();
@@ -498,6 +503,9 @@ void MainFrame::OpenRow(bool withRecord) {
     OpenedBookmark = ado::Variant::FromI4(static_cast<int32_t>(bookmark));
     auto list = Adodc1.Recordset();
     if (!list) return;
+    // The grid's add row (after the band's last row) opens an empty detail form, as "New row" does.
+    auto rows = BandRecordset(band);
+    if (rows && bookmark > rows->RecordCount()) withRecord = false;
     std::shared_ptr<ado::Recordset> r;
     if (band == 0) {
       ParentBookmark = OpenedBookmark;
@@ -588,7 +596,7 @@ bool MainFrame::CellTip(int band, long bookmark, int column, std::string& text) 
     auto row = rs->Clone();
     row->SetBookmark(bookmark);
     const int32_t v = row->Get(0).AsI4();
-    const int field = FieldOfColumn(*row, column);
+    const int field = FieldOfGridColumn(*row, column);
     const std::string key = row->Fields(field).Name;
     if (tipAsked_ && v == tipRow_ && key == tipColumn_) return false;
     tipAsked_ = true;

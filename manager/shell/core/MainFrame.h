@@ -17,6 +17,21 @@
 
 namespace brenlo::manager {
 
+// A row of the main grid as the adapters' row events see it: its band, its bookmark in the band's
+// recordset (0 for a row being added) and its cells by column key (the query's column names). A cell
+// never set is Empty.
+class GridRow {
+ public:
+  int band = 0;
+  long bookmark = 0;
+  std::vector<std::string> keys;
+  std::vector<ado::Variant> values;
+  int IndexOf(const std::string& key) const;   // -1 when none
+  // An unknown key throws, as the grid does for a column it does not have.
+  ado::Variant Cell(const std::string& key) const;
+  void SetCell(const std::string& key, const ado::Variant& value);
+};
+
 // The main grid as the frame uses it (bands 0 and 1; widths in twips).
 class MainGrid {
  public:
@@ -37,7 +52,8 @@ class MainGrid {
   virtual bool SelectedRow(int& band, long& bookmark) const { return false; }
   // The active cell; false when none.
   virtual bool ActiveCell(int& band, long& bookmark, int& column) const { return false; }
-  // Starts a new row in band 0 (an empty list opens ready for its first entry).
+  // Starts a new row in band 0 (an empty list opens ready for its first entry): the grid shows the
+  // row being added (MainFrame::NewGridRow) selected.
   virtual void StartNewRow() {}
   // Shows the rows of the list and of the child band again after their recordsets changed.
   virtual void Refresh() {}
@@ -57,6 +73,8 @@ class MainGrid {
   virtual void ScrollToTop() {}
   // What the grid may do itself with the rows of every band: change cells, add rows, delete rows.
   virtual void SetEditRules(bool edit, bool add, bool remove) {}
+  // One row selected at a time, or several (batch mode).
+  virtual void SetMultiSelect(bool several) {}
   // One row's activation, until the band shows other rows (a child band: another parent's rows).
   virtual void SetRowActivation(int band, long bookmark, int activation) {}
 };
@@ -181,6 +199,32 @@ class MainFrame : public clsDBEvents {
   void GridAdjust0(int band, const std::string& widths);
   // Whether the grid may edit (2), add (3) or delete (4) the current adapter's rows itself.
   bool GridOpAllowed(int op);
+  // Rows the grid adds, changes and deletes itself, as the rules set at the list's load allow. Every
+  // change goes through the band's recordset, so its data control's events reach the band's adapter,
+  // which checks the user's rights, asks what it asks and writes the change script for the tills.
+  //
+  // The row being added to a band (null when none). The first cell typed into the grid's add row
+  // starts it: the band's adapter's BeforeInsert may refuse; its AfterInsert may fill cells (usually
+  // the new key). The cells stay in the row until it is written.
+  GridRow* NewGridRow(int band);
+  bool GridStartInsert(int band);
+  bool GridSetNewCell(int band, int column, const ado::Variant& value);
+  // Writes the row being added once a cell of it was typed: the adapter's BeforeRowUpdate may refuse
+  // (the row stays being added), then a new record of the band's recordset with the row's cells, and
+  // both bands read again. False when nothing was written.
+  bool GridCommitInsert(int band);
+  void GridCancelInsert(int band);
+  // A cell changed in place: the adapter's BeforeRowUpdate may refuse, then the record is updated.
+  bool GridUpdateCell(int band, long bookmark, int column, const ado::Variant& value);
+  // Deletes rows of a band (the adapter asks to confirm each; a refusal keeps that row and the rest),
+  // then reads both bands again. The number of rows deleted.
+  int GridDeleteRows(int band, std::vector<long> bookmarks);
+  // The row of a band whose key columns (tagged "K"; none tagged: the first column) show key, several
+  // keys joined by "," in column order; compared as the database compares text. 0 when none.
+  long FindRowByKey(int band, const std::string& key);
+  bool GridMayEdit() const { return gridEdit_; }
+  bool GridMayAdd() const { return gridAdd_; }
+  bool GridMayDelete() const { return gridDelete_; }
   // Refresh after a detail form's command, by the current adapter's TabOp.
   void RowReShow();
   void RowReShow2();
@@ -256,9 +300,23 @@ class MainFrame : public clsDBEvents {
   std::string tipColumn_;
   bool tipAsked_ = false;
   void OpenRow(bool withRecord);
+  bool BeginNewRow(int band);
+  GridRow RowOf(int band, const ado::Recordset& rs) const;
+  // Reads the list again, back on the same parent row, and shows both bands.
+  void RequeryAfterGridChange();
   bool gridPanelWasVisible_ = true;
+  bool gridEdit_ = false, gridAdd_ = false, gridDelete_ = false;
+  std::unique_ptr<GridRow> newRow_[2];
+  bool newRowTyped_[2] = {false, false};
   std::map<std::string, Action> dispatch_;
 };
+
+// The recordset field shown in a grid column (a shape's chapter field has no column of its own).
+int FieldOfGridColumn(const ado::Recordset& rs, int column);
+
+// Searches the list forward from its current row for the row whose first field holds key: a whole
+// number field compares as a number, any other as text in quotes.
+bool FindByFirstField(ado::Recordset& list, const std::string& key);
 
 // The main window's frame of this run (null before the main window loads).
 MainFrame* Frame();

@@ -46,5 +46,28 @@ TEST_F(Quil8DriveWindows, UserMadeThroughTheFormsControls) {
   EXPECT_TRUE(Has(again, "txtPort TextBox \"3\"")) << again;
 }
 
+// The grid walked by keys: a row selected by its key, a cell changed, a department added through the
+// add row and one deleted (after a No), each change in the departments' change script for the tills.
+TEST_F(Quil8DriveWindows, GridWalkByKeys) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "exec " + DemoSql(), "tool ID_Departments", "select 3", "select 77",
+      "setcell 3 Name Spirits and Liqueurs", "addrow Name=Cellar", "answer No", "delrow 2", "delrow 2",
+      "select #1", "grid", "delrow child 1"});
+  EXPECT_TRUE(Has(out, "select 3 row 4")) << out;
+  EXPECT_TRUE(Has(out, "select: no row 77")) << out;
+  EXPECT_TRUE(Has(out, "setcell Name \"Spirits and Liqueurs\"")) << out;
+  EXPECT_TRUE(Has(out, "addrow done, 11 rows")) << out;
+  EXPECT_TRUE(Has(out, "delrow: the row stays")) << out;
+  EXPECT_TRUE(Has(out, "delrow done, 10 rows")) << out;
+  EXPECT_TRUE(Has(out, "band 0 row 10|1|Cellar|0|0|0|0|0|-1|")) << out;
+  EXPECT_TRUE(Has(out, "band 0 add |||||||||")) << out;
+  EXPECT_TRUE(Has(out, "delrow: no row 1")) << out;   // no second band here
+  const std::string script = root.Read("UPDSQL/NOW/QuilDepts.SQL");
+  EXPECT_NE(script.find("Spirits and Liqueurs"), std::string::npos) << script;
+  EXPECT_NE(script.find("DELETE FROM Depts WHERE DptNo=2"), std::string::npos) << script;
+  EXPECT_NE(script.find("Cellar"), std::string::npos) << script;
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

@@ -147,7 +147,8 @@ TEST_F(MainWindowTest, GridWidthsAndColoursAtPixels) {
   Module1().SharedConnection->Execute("DELETE FROM Groups");
   main->frame->ToolDo("ID_Groups");
   EXPECT_EQ(main->grid->model0->rowCount(), 1);
-  EXPECT_TRUE(main->grid->model0->newRow);
+  EXPECT_TRUE(main->grid->model0->IsAddRow(0));
+  EXPECT_NE(main->frame->NewGridRow(0), nullptr);
 }
 
 TEST_F(MainWindowTest, GridEnterAndPresses) {
@@ -229,7 +230,7 @@ TEST_F(MainWindowTest, NavigationCommands) {
   Connect();
   main->frame->ToolDo("ID_Departments");
   QTableView* v = main->grid->ug1;
-  const int last = v->model()->rowCount() - 1;
+  const int last = main->grid->model0->RecordRows() - 1;   // the grid's add row comes after it
   ASSERT_GT(last, 2);
   auto selected = [&] {
     QModelIndexList rows = v->selectionModel()->selectedRows();
@@ -273,6 +274,71 @@ TEST_F(MainWindowTest, ChildBandCellsAtPixels) {
   EXPECT_EQ(shot.pixelColor(cell.right() - 2, cell.center().y()), QColor(200, 200, 200));   // clear of the text
   EXPECT_FALSE(v->model()->data(v->model()->index(1, 1), Qt::FontRole).value<QFont>().bold());
   main->frame->CloseCurrentTable();   // the session goes back to its database
+}
+
+// The grid adds rows itself where its adapter and the user's rights allow: typed into the add row
+// (F2, the text, Enter), written by Enter or by moving to another row, dropped by Escape; Delete
+// deletes the selected row once the adapter's question is answered Yes.
+TEST_F(MainWindowTest, GridAddsAndDeletesRowsByTyping) {
+  Load();
+  Connect();
+  ASSERT_TRUE(main->frame->OpenTable(std::make_unique<GridDepts>(), ado::Variant::FromText("")));
+  QApplication::processEvents();
+  QTableView* v = main->grid->ug1;
+  RecordsetModel* m = main->grid->model0;
+  const int records = m->RecordRows();
+  ASSERT_GT(records, 2);
+  ASSERT_EQ(m->rowCount(), records + 1);
+  EXPECT_EQ(m->headerData(records, Qt::Vertical, Qt::DisplayRole).toString(), "*");
+  auto count = [&](const std::string& where) {
+    return Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM Depts WHERE " + where).AsI4();
+  };
+  const int name = m->ColumnOfKey("Name");
+  auto typeInto = [&](int row, const QString& text) {
+    v->setFocus();
+    v->setCurrentIndex(m->index(row, name));
+    QTest::keyClick(v, Qt::Key_F2);
+    QWidget* editor = v->indexWidget(m->index(row, name));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // the editor's Return commits its text once events run
+  };
+  typeInto(records, "Cellar");
+  ASSERT_NE(main->frame->NewGridRow(0), nullptr);
+  const std::string number = main->frame->NewGridRow(0)->Cell("DptNo").AsText();
+  EXPECT_EQ(m->data(m->index(records, m->ColumnOfKey("DptNo")), Qt::DisplayRole).toString().toStdString(), number);
+  EXPECT_EQ(count("Name='Cellar'"), 0);
+  QTest::keyClick(v, Qt::Key_Return);
+  EXPECT_EQ(count("Name='Cellar' AND DptNo=" + number), 1);
+  EXPECT_EQ(m->RecordRows(), records + 1);
+  EXPECT_EQ(main->frame->NewGridRow(0), nullptr);
+  // Moving to another row writes the row being added.
+  typeInto(m->RecordRows(), "Garden");
+  v->setCurrentIndex(m->index(0, name));
+  QApplication::processEvents();
+  EXPECT_EQ(count("Name='Garden'"), 1);
+  // Escape drops it.
+  typeInto(m->RecordRows(), "Nothing");
+  ASSERT_NE(main->frame->NewGridRow(0), nullptr);
+  QTest::keyClick(v, Qt::Key_Escape);
+  EXPECT_EQ(main->frame->NewGridRow(0), nullptr);
+  EXPECT_TRUE(m->data(m->index(m->RecordRows(), name), Qt::DisplayRole).toString().isEmpty());
+  // Delete: No keeps the row, Yes deletes it (and the list is read again).
+  const long garden = main->frame->FindRowByKey(0, std::to_string(std::stoi(number) + 1));
+  ASSERT_GT(garden, 0);
+  for (int answer : {IDNO, IDYES}) {
+    main->grid->ShowRow(garden, true);
+    QApplication::processEvents();
+    prompter.boxes.clear();
+    prompter.answers = {answer};
+    QTest::keyClick(v, Qt::Key_Delete);
+    EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Confirm delete"});
+    EXPECT_EQ(count("Name='Garden'"), answer == IDNO ? 1 : 0);
+  }
+  EXPECT_EQ(m->RecordRows(), records + 1);
+  EXPECT_NE(root.Read("UPDSQL/NOW/QuilDepts.SQL").find("Cellar"), std::string::npos);
+  main->frame->CloseCurrentTable();
 }
 
 // A permit ticked in the profile list's child band is written; the administrator's rows take nothing.

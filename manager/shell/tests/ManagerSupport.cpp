@@ -48,6 +48,8 @@ void ManagerTest::SetUp() {
   t.tm_hour = 16;
   t.tm_min = 35;
   SetFixedNow(&t);
+  // The program's own short date and time, whatever a start-up run before installed.
+  SetShortFormats(nullptr, nullptr);
   Module1() = Module1State();
 }
 
@@ -58,6 +60,7 @@ void ManagerTest::TearDown() {
   Module1().LibraryOpen = false;
   SetPrompter(nullptr);
   SetFixedNow(nullptr);
+  SetShortFormats(nullptr, nullptr);
 }
 
 void SessionTest::SetUp() {
@@ -92,6 +95,22 @@ void FrameSessionTest::TearDown() {
   frame.reset();
   SetFrame(nullptr);
   SessionTest::TearDown();
+}
+
+void GridDepts::BeforeInsert(int& cancel) {
+  log.push_back("BeforeInsert");
+  cancel = refuseInsert;
+}
+
+void GridDepts::AfterInsert(GridRow* row) {
+  clsDepts::AfterInsert(row);
+  log.push_back("AfterInsert " + row->Cell("DptNo").AsText() + " group " + row->Cell("GrpNo").AsText());
+}
+
+void GridDepts::BeforeRowUpdate(GridRow* row, int& cancel) {
+  const ado::Variant name = row->Cell("Name");
+  cancel = name.IsNull() || name.IsEmpty() || name.AsText().empty();
+  log.push_back(std::string("BeforeRowUpdate ") + (cancel ? "refused" : name.AsText()));
 }
 
 void SessionTest::Exec(const std::string& sql) { Module1().SharedConnection->Execute(sql); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "manager/catalogue/clsDepts.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDB.h"
@@ -72,6 +73,17 @@ class FrameSessionTest : public SessionTest {
     void OpenForm(const std::string&, int, int) override {}
   } forms;
   std::unique_ptr<MainFrame> frame;
+};
+
+// The departments' adapter with row events that log; a row without a name is refused before it is
+// written.
+class GridDepts : public clsDepts {
+ public:
+  std::vector<std::string> log;
+  void BeforeInsert(int& cancel) override;
+  void AfterInsert(GridRow* row) override;
+  void BeforeRowUpdate(GridRow* row, int& cancel) override;
+  bool refuseInsert = false;
 };
 
 // Path of the demo site's data script in the source tree.

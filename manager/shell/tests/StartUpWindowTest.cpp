@@ -1,5 +1,7 @@
 // Start-up of Quil8, offscreen: the connection message, a failed connection, and the single instance.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +24,8 @@ class StartUpTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     // A user of its own, so that no other test's copy answers the single-instance look-up.
+    const char* user = std::getenv("USER");
+    savedUser_ = user ? user : "";
     setenv("USER", ("quil8test" + std::to_string(getpid())).c_str(), 1);
     TestApplication();
     prompter.loginUser = "ko";
@@ -29,8 +33,14 @@ class StartUpTest : public ManagerTest {
   }
   void TearDown() override {
     ShutdownForTests();
+    // What start-up installed for the whole program goes, so that later tests start as alone.
+    SetUiPump(nullptr);
+    ParseCommandLine("");
+    if (savedUser_.empty()) unsetenv("USER");
+    else setenv("USER", savedUser_.c_str(), 1);
     ManagerTest::TearDown();
   }
+  std::string savedUser_;
   int Run(const std::vector<std::string>& args) {
     StartOptions o;
     o.arguments = args;
@@ -77,7 +87,14 @@ TEST_F(StartUpTest, SecondStartRaisesTheFirstAndEnds) {
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("BRENLO_ROOT", QString::fromStdString(root.Root()));
   env.insert("XDG_CONFIG_HOME", QString::fromStdString(root.Path("config")));
-  env.insert("USER", QString::fromStdString("quil8second" + std::to_string(getpid())));
+  const std::string user = "quil8second" + std::to_string(getpid());
+  env.insert("USER", QString::fromStdString(user));
+  // A socket file left by a copy that did not end cleanly does not stop the first copy listening.
+  const QString socket = QDir::tempPath() + "/Quil8-Pexon_POS_V4_Manager-" + QString::fromStdString(user);
+  {
+    QFile stale(socket);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
   const QString program = QString(QUIL8_BIN_DIR) + "/Quil8";
   QProcess first;
   first.setProcessEnvironment(env);
@@ -102,11 +119,16 @@ TEST_F(StartUpTest, SecondStartRaisesTheFirstAndEnds) {
     if (!raised) QThread::msleep(100);
   }
   EXPECT_TRUE(raised);
+  // Ended by a signal, the first copy takes its socket away.
+  EXPECT_TRUE(QFile::exists(socket));
   first.terminate();
   if (!first.waitForFinished(5000)) {
     first.kill();
     first.waitForFinished(5000);
   }
+  EXPECT_NE(root.Read("DATA/LOG/QUIL8.TXT").find("Stopped by signal 15"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(socket));
+  QFile::remove(socket);
 }
 
 }  // namespace

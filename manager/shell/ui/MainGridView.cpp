@@ -27,16 +27,37 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   rs_ = std::move(rs);
   reader_.reset();
   rows_ = 0;
-  newRow = false;
   cachedRow_ = -1;
   if (rs_ && rs_->IsOpen()) {
     reader_ = rs_->Clone();
     reader_->CursorType = ado::adOpenStatic;
     rows_ = reader_->RecordCount();
   }
+  addRow_ = AddRowWanted();
   captions.clear();
   rowActivation.clear();
   endResetModel();
+}
+
+bool RecordsetModel::AddRowWanted() const { return rs_ && frame && (frame->GridMayAdd() || frame->NewGridRow(band_)); }
+
+void RecordsetModel::ShowAddRow() {
+  beginResetModel();
+  addRow_ = AddRowWanted();
+  endResetModel();
+}
+
+void RecordsetModel::revert() {
+  if (!frame || !frame->NewGridRow(band_)) return;
+  frame->GridCancelInsert(band_);
+  ShowAddRow();
+}
+
+int RecordsetModel::ColumnOfKey(const std::string& key) const {
+  if (!rs_) return -1;
+  const int field = rs_->FieldIndex(key), chapter = rs_->FieldIndex("Chapter1");
+  if (field < 0 || field == chapter) return -1;
+  return chapter >= 0 && field > chapter ? field - 1 : field;
 }
 
 int RecordsetModel::FieldOf(int column) const {
@@ -54,12 +75,15 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
   const int activation = rule != rowActivation.end() ? rule->second : editAllowed ? kAllowEdit : kActivateNoEdit;
   if (activation == kDisabled) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const Qt::ItemFlags input = IsYesNo(FieldOf(index.column())) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+  if (IsAddRow(index.row())) return frame && frame->GridMayAdd() ? f | input : f;
   if (activation != kAllowEdit || index.row() >= rows_) return f;
-  return f | (IsYesNo(FieldOf(index.column())) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+  return f | input;
 }
 
 bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!rs_ || !index.isValid() || index.row() >= rows_ || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+  if (!rs_ || !frame || !index.isValid() || index.row() > rows_ ||
+      !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
   const int field = FieldOf(index.column());
   ado::Variant v;
@@ -77,20 +101,16 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
   } else {
     return false;
   }
-  try {
-    rs_->SetBookmark(index.row() + 1);
-    rs_->Put(field, v);
-    rs_->Update();
-  } catch (const std::exception& e) {
-    try {
-      rs_->CancelUpdate();
-    } catch (const std::exception&) {
-    }
-    LogPrintf("Main grid: the change of %s was refused: %s", rs_->Fields(field).Name.c_str(), e.what());
-    cachedRow_ = -1;
-    return false;
-  }
+  // The row being added keeps its cells until it is written; a record's change goes through the frame,
+  // whose adapter may refuse it (the cell keeps its value).
+  const bool ok = IsAddRow(index.row()) ? frame->GridSetNewCell(band_, index.column(), v)
+                                        : frame->GridUpdateCell(band_, index.row() + 1, index.column(), v);
   cachedRow_ = -1;
+  if (!ok) return false;
+  if (IsAddRow(index.row())) {
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+  }
   try {
     reader_->SetBookmark(index.row() + 1);
     reader_->Resync();
@@ -101,7 +121,7 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_) + (newRow ? 1 : 0);
+  return parent.isValid() ? 0 : static_cast<int>(rows_) + (addRow_ ? 1 : 0);
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const {
@@ -121,9 +141,16 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     return f;
   }
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole) return {};
-  if (index.row() >= rows_) return {};
   const int field = FieldOf(index.column());
   if (role == Qt::CheckStateRole && !IsYesNo(field)) return {};
+  if (index.row() >= rows_) {
+    // The add row shows the cells of the row being added.
+    const GridRow* row = frame && IsAddRow(index.row()) ? frame->NewGridRow(band_) : nullptr;
+    if (!row || index.column() >= static_cast<int>(row->values.size())) return role == Qt::CheckStateRole ? QVariant(Qt::Unchecked) : QVariant();
+    const ado::Variant& v = row->values[static_cast<size_t>(index.column())];
+    if (role == Qt::CheckStateRole) return !v.IsNull() && !v.IsEmpty() && v.AsBool() ? Qt::Checked : Qt::Unchecked;
+    return v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(brenlo::text::Cp1252ToUtf8(v.AsText())));
+  }
   if (cachedRow_ != index.row()) {
     cache_.clear();
     try {
@@ -152,6 +179,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) co
     f.setBold(true);
     return f;
   }
+  if (role == Qt::DisplayRole && o == Qt::Vertical && IsAddRow(section)) return QStringLiteral("*");
   if (role != Qt::DisplayRole || o != Qt::Horizontal || !rs_) return QAbstractTableModel::headerData(section, o, role);
   auto caption = captions.find(section);
   if (caption != captions.end()) return caption->second;
@@ -195,10 +223,13 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
   }
   band1->hide();
   QObject::connect(ug1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                   [this](const QModelIndex& now, const QModelIndex&) {
+                   [this](const QModelIndex& now, const QModelIndex& before) {
                      lastBand_ = 0;
+                     LeftRow(0, before.row(), now.row());
                      RowChanged(now.row());
                    });
+  QObject::connect(band1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& now, const QModelIndex& before) { LeftRow(1, before.row(), now.row()); });
   // A change of the selected rows opens the row, as a double click does.
   for (int band = 0; band < 2; ++band) {
     QTableView* v = View(band);
@@ -210,6 +241,14 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
       lastBand_ = band;
       if (frame) frame->OpenSelectedRow();
     });
+    // An edit of a record's cell cancelled (Escape): the row is marked selected.
+    QObject::connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                     [this, v](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       const QModelIndex at = v->currentIndex();
+                       auto* m = static_cast<RecordsetModel*>(v->model());
+                       if (hint == QAbstractItemDelegate::RevertModelCache && at.isValid() && at.row() < m->RecordRows())
+                         v->selectRow(at.row());
+                     });
     v->setMouseTracking(true);
     v->viewport()->installEventFilter(this);
     v->horizontalHeader()->viewport()->installEventFilter(this);
@@ -220,6 +259,7 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
 
 void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
   bands_ = bands;
+  model0->frame = model1->frame = frame;
   model0->SetRecordset(list);
   model1->SetRecordset(bands > 1 && frame ? frame->Adodc2.Recordset() : nullptr);
   tags_.assign(static_cast<size_t>(bands), {});
@@ -256,8 +296,8 @@ void QtMainGrid::SetColumnWidth(int band, int column, long twips) {
 void QtMainGrid::SetColumnHidden(int band, int column, bool hidden) { View(band)->setColumnHidden(column, hidden); }
 
 void QtMainGrid::StartNewRow() {
-  model0->SetNewRow(true);
-  SelectRow(0);
+  model0->ShowAddRow();
+  SelectRow(model0->RecordRows());
 }
 
 void QtMainGrid::Refresh() {
@@ -340,13 +380,7 @@ bool QtMainGrid::eventFilter(QObject* watched, QEvent* e) {
     QTableView* v = View(band);
     const bool onRows = watched == v->viewport();
     const bool onHeader = watched == v->horizontalHeader()->viewport();
-    if (watched == v && e->type() == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        frame->GridKeyPress(13);
-        return true;
-      }
-    }
+    if (watched == v && e->type() == QEvent::KeyPress && HandleKey(band, static_cast<QKeyEvent*>(e)->key())) return true;
     if (!onRows && !onHeader) continue;
     auto* m = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseMove && onRows) {
@@ -380,11 +414,58 @@ void QtMainGrid::ClearSelection() {
 
 void QtMainGrid::ScrollToTop() { ug1->scrollToTop(); }
 
-void QtMainGrid::SetEditRules(bool edit, bool, bool) {
-  // Adding and deleting rows go through the detail forms; the grid itself only changes cells.
-  for (RecordsetModel* m : {model0, model1}) m->editAllowed = edit;
+void QtMainGrid::SetEditRules(bool edit, bool add, bool) {
+  // Deleting is asked of the frame by the Delete key; cells of records (edit) and of the add row (add)
+  // open an editor on a click of the selected row, or F2.
+  for (RecordsetModel* m : {model0, model1}) {
+    m->editAllowed = edit;
+    m->ShowAddRow();
+  }
   for (QTableView* v : {ug1, band1})
-    v->setEditTriggers(edit ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+    v->setEditTriggers(edit || add ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+}
+
+void QtMainGrid::SetMultiSelect(bool several) {
+  for (QTableView* v : {ug1, band1})
+    v->setSelectionMode(several ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void QtMainGrid::LeftRow(int band, int previousRow, int row) {
+  RecordsetModel* m = band == 0 ? model0 : model1;
+  if (!frame || previousRow == row || !m->IsAddRow(previousRow) || !frame->NewGridRow(band)) return;
+  // Written later, out of the view's own handling of the move; a refused row stays being added.
+  QMetaObject::invokeMethod(this, [this, band] {
+    if (frame && frame->NewGridRow(band)) frame->GridCommitInsert(band);
+  }, Qt::QueuedConnection);
+}
+
+// Keys of the grid while no cell is being edited. Enter writes the row being added, or with no row
+// selected selects the list's current row; Delete deletes the selected rows (or drops the row being
+// added); Escape drops the row being added.
+bool QtMainGrid::HandleKey(int band, int key) {
+  QTableView* v = View(band);
+  RecordsetModel* m = band == 0 ? model0 : model1;
+  const bool onAddRow = m->IsAddRow(v->currentIndex().row()) && frame->NewGridRow(band);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (onAddRow) frame->GridCommitInsert(band);
+    else frame->GridKeyPress(13);
+    return true;
+  }
+  if (key == Qt::Key_Escape && onAddRow) {
+    m->revert();
+    return true;
+  }
+  if (key != Qt::Key_Delete) return false;
+  if (onAddRow) {
+    m->revert();
+    return true;
+  }
+  std::vector<long> bookmarks;
+  for (const QModelIndex& i : v->selectionModel()->selectedRows())
+    if (i.row() < m->RecordRows()) bookmarks.push_back(i.row() + 1);
+  if (!bookmarks.empty() && frame->GridMayDelete()) frame->GridDeleteRows(band, bookmarks);
+  return true;
 }
 
 void QtMainGrid::SetRowActivation(int band, long bookmark, int activation) {
@@ -414,7 +495,7 @@ void QtMainGrid::GotoRow(int band, int row) {
 }
 
 void QtMainGrid::GotoFirstRow() { GotoRow(0, 0); }
-void QtMainGrid::GotoLastRow() { GotoRow(0, model0->rowCount() - 1); }
+void QtMainGrid::GotoLastRow() { GotoRow(0, model0->RecordRows() - 1); }
 
 void QtMainGrid::GotoNextRow() {
   int band;

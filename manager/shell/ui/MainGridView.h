@@ -34,15 +34,20 @@ class RecordsetModel : public QAbstractTableModel {
   bool editAllowed = false;
   std::map<long, int> rowActivation;   // bookmark -> activation; cleared with the rows
   std::map<int, QString> captions;
-  // A started new row shown after the rows.
-  void SetNewRow(bool on) {
-    beginResetModel();
-    newRow = on;
-    endResetModel();
-  }
-  bool newRow = false;
+  MainFrame* frame = nullptr;
+  // The add row after the records: shown where the grid may add rows, and for a new row started on an
+  // empty list. It shows the frame's row being added of this band.
+  int RecordRows() const { return static_cast<int>(rows_); }
+  bool IsAddRow(int row) const { return addRow_ && row == rows_; }
+  void ShowAddRow();
+  // Escape in a cell editor: the row being added goes.
+  void revert() override;
+  // The grid column of a recordset field by its name (-1 when none).
+  int ColumnOfKey(const std::string& key) const;
 
  private:
+  bool AddRowWanted() const;
+  bool addRow_ = false;
   int FieldOf(int column) const;
   bool IsYesNo(int field) const;
   int band_;
@@ -85,6 +90,7 @@ class QtMainGrid : public QWidget, public MainGrid {
   void ShowRow(long bookmark, bool select) override;
   void ClearSelection() override;
   void ScrollToTop() override;
+  void SetMultiSelect(bool several) override;
   void SetEditRules(bool edit, bool add, bool remove) override;
   void SetRowActivation(int band, long bookmark, int activation) override;
   QTableView* View(int band) const { return band == 0 ? ug1 : band1; }
@@ -96,6 +102,9 @@ class QtMainGrid : public QWidget, public MainGrid {
 
  private:
   void RowChanged(int row);
+  // The row being added is written when the current row leaves it, or by Enter.
+  void LeftRow(int band, int previousRow, int row);
+  bool HandleKey(int band, int key);
   void SelectRow(int row);
   void GotoRow(int band, int row);
   int bands_ = 0;

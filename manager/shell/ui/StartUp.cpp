@@ -5,7 +5,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 
@@ -39,6 +41,7 @@ int LibraryBox(const char* text, const char*, unsigned type) { return Prompt().B
 void ListenForSecondStarts(QMainWindow* window) {
   auto* server = new QLocalServer(window);
   const QString name = QString::fromStdString(SingleInstanceName(Module1().MainTitle));
+  // No running copy answered: a socket still there was left by a copy that did not end cleanly.
   QLocalServer::removeServer(name);
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(name)) {
@@ -57,6 +60,26 @@ void ListenForSecondStarts(QMainWindow* window) {
     }
   });
   g_instanceServer = server;
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// A stop by signal (the desktop session ends, a script or test ends the program) still takes the
+// single-instance socket away, which closing the listener does; the program then ends by that signal
+// as it would have without the handler. The handler only notes the signal: the event loop acts on it.
+void EndOnStopSignals() {
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, OnStopSignal);
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    const int signal = g_stopSignal;
+    if (!signal) return;
+    LogPrintf("Stopped by signal %d", signal);
+    if (g_instanceServer) g_instanceServer->close();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  });
+  timer->start(100);
 }
 
 // True when a running copy answered: it has raised its window and this copy ends.
@@ -128,6 +151,7 @@ int Module1Main(const StartOptions& options) {
   m.DataRoot = "C:\\Tpro";
   // A later start finds this copy; the session works on the configuration database.
   ListenForSecondStarts(g_main);
+  if (options.runEventLoop) EndOnStopSignals();
   clsDB& db = g_main->db;
   db.SetName("BRENLODB81");
   // No server on the command line: the saved one.
@@ -171,6 +195,8 @@ int Module1Main(const StartOptions& options) {
   g_main->show();
   if (!options.runEventLoop) return 0;
   int status = QApplication::exec();
+  // Closing the listener takes its socket away (the window's end would too; this does not wait for it).
+  if (g_instanceServer) g_instanceServer->close();
   delete g_main.data();
   return status;
 }
