@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/payments/BatchFile.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/payments/session/Session.h"
 #include "till/screen/KWTouch.h"
@@ -40,15 +41,11 @@ bool AskAmount(const std::string& prompt, int32_t& cents) {
 }
 
 int RunDayBatch(const char* name, bool eodLog) {
-  const std::string program = std::string("EXE\\") + name;
+  // A batch file that is not there is told apart from one that failed; the run is the till's one way
+  // of running batch files.
   std::vector<std::string> argv;
-  int result = -1;
-  if (brenlo::process::CommandLine(program, {}, argv)) {
-    int exitCode = 0;
-    std::string error;
-    result = brenlo::process::Run(program, {}, exitCode, &error) && exitCode == 0 ? 1 : 0;
-    if (!result) LogPrintf("%s: exit %d %s", name, exitCode, error.c_str());
-  }
+  const int result =
+      brenlo::process::CommandLine(std::string("EXE\\") + name, {}, argv) ? ExecBatch(name) : -1;
   const std::string line = result > 0   ? brenlo::text::Format("%s processed successfully", name)
                            : result == 0 ? brenlo::text::Format("Failed to process %s", name)
                                          : brenlo::text::Format("%s not found", name);

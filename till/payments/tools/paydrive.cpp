@@ -239,8 +239,10 @@ void PrintDay() {
 int Day(const std::string& op) {
   const std::string ending = CGlobalStatus::TradingDateText();
   const int rc = op == "sod" ? StartOfDay() : EndOfDay();
-  std::printf("%s %s: %s\n", op.c_str(), rc == 0 ? "done" : "refused",
-              brenlo::screen::testing::Fake().Text("MSGBOX.MSG", 0).c_str());
+  if (rc == 0)
+    std::printf("%s done\n", op.c_str());
+  else
+    std::printf("%s refused: %s\n", op.c_str(), brenlo::screen::testing::Fake().Text("MSGBOX.MSG", 0).c_str());
   PrintDay();
   netsales_def net;
   if (op == "eod" && CNetSalesTotals().Get(ending, net) == 1)
