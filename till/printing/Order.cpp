@@ -198,7 +198,8 @@ int CTransaction::COrder::Aggregate() {
   int last = -1;
   auto place = [&](const Entry& en) {
     const size_t i = static_cast<size_t>(en.item);
-    if (en.qty != 0 && exists[i]) {
+    if (!exists[i]) return aggIndex[i] = -1;   // no product: no line, never marked
+    if (en.qty != 0) {
       aggLines.push_back(rawLines[i]);
       aggLines.back().item.Quantity = en.qty;
       last = static_cast<int>(aggLines.size()) - 1;
@@ -303,12 +304,7 @@ void CTransaction::COrder::PrintHeaderOnce(SpoolJob* job, int printer) {
     SpoolWrite(job, text + "\n");
     l.ResetMode(job);
   }
-  // The typed customer name when the till's CustOnKP asks for it (1, 3, 4 or 6).
-  int custOnKp = 0;
-  tillCfg.GetField("CustOnKP", custOnKp);
-  const std::string customer = FixedGet(h.CustName);
-  if (!customer.empty() && (custOnKp == 1 || custOnKp == 3 || custOnKp == 4 || custOnKp == 6))
-    SpoolPrintf(job, "%s\n", customer.c_str());
+  if (!CustomerAtEnd()) PrintCustomer(job);
   if (l.legacy) SpoolAttr(job, "wide");
   l.SetMode(job, l.general);
   const int ew = l.EffectiveWidth();
@@ -359,6 +355,37 @@ void CTransaction::COrder::PrintHeaderOnce(SpoolJob* job, int printer) {
     if (l.lineAfterTable == 2) SpoolWrite(job, "\n");
     else if (l.lineAfterTable) SpoolWrite(job, std::string(static_cast<size_t>(ew), '*') + "\n");
   }
+}
+
+int CTransaction::COrder::CustOnKp() const {
+  int custOnKp = 0;
+  const_cast<CCfgTill&>(tillCfg).GetField("CustOnKP", custOnKp);   // a read of the loaded row
+  return custOnKp;
+}
+
+bool CTransaction::COrder::CustomerAtEnd() const {
+  const int c = CustOnKp();
+  return c == 4 || c == 5 || c == 6;
+}
+
+void CTransaction::COrder::PrintCustomer(SpoolJob* job) {
+  const int c = CustOnKp();
+  const trnhead_def& h = trn->head;
+  brenlo::printing::KpLayout& l = *layout;
+  // The customer text: the typed name (with "CUSTNAMES" 1); a customer account's name and address
+  // come with the customers area.
+  if (c == 1 || c == 3 || c == 4 || c == 6) {
+    const std::string name = SettingInt("CUSTNAMES", 0) == 1 ? FixedGet(h.CustName) : std::string();
+    if (!name.empty()) {
+      if (l.legacy) SpoolAttr(job, "notwide");
+      brenlo::printing::KpAttr bold = l.general;
+      bold.mode |= 0x08;
+      l.SetMode(job, bold);
+      SpoolPrintf(job, "%.40s\n", name.c_str());
+      l.ResetMode(job);
+    }
+  }
+  if (c >= 1 && c <= 6 && h.CustomerID) brenlo::printing::ReceiptSectionNotAvailable("customer lines");
 }
 
 void CTransaction::COrder::PrintLine(SpoolJob* job, const OrderLine& line, int printer) {

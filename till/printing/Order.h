@@ -67,6 +67,11 @@ class CTransaction::COrder {
   // the printer feeds no screen.
   int PrintKScreen(int printer);
 
+  // The customer lines of a ticket (the till's CustOnKP: 1, 3, 4, 6 the name; 2, 3, 5, 6 the address;
+  // 4 to 6 at the end of the ticket instead of its header).
+  void PrintCustomer(SpoolJob* job);
+  bool CustomerAtEnd() const;
+
   // The kitchen printer reference of printer 0 to 8 ("FF..." for none).
   std::string PrinterReference(int printer) const;
 
@@ -90,6 +95,7 @@ class CTransaction::COrder {
   void PrintHeaderOnce(SpoolJob* job, int printer);
   void PrintLine(SpoolJob* job, const OrderLine& line, int printer);
   bool FillOrderLine(OrderLine& line, const item5_def& item) const;
+  int CustOnKp() const;
   // The consolidation: each dish placed with its modifiers, equal dishes of the whole order gathered
   // under the first one (with "KPACCUTOTALQTY", or for products that ask for it).
   void Consolidate();

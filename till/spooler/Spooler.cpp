@@ -118,6 +118,23 @@ void SlipIdle(const PrinterEntry& p) {
   if (!folder.empty() && paths::FileExists(folder + "/SLIP.GO")) file::FileRename(folder + "/SLIP.GO", folder + "/SLIP.WT");
 }
 
+// Printers on one serial channel take turns: one whose printer is offline or off gives its job back (it
+// stays in its folder for later) to another that has a job waiting; else the other waits its turn.
+bool PortBusy(PrinterEntry& p) {
+  const int link = p.row.Link;
+  if (link == 2 || link == 4 || link == 5 || link == 6) return false;
+  const int port = SerialPortOf(p);
+  if (port <= 0) return false;
+  for (PrinterEntry& q : PrinterList()) {
+    if (&q == &p || !q.hasJob || q.row.Link != link || SerialPortOf(q) != port) continue;
+    if (q.state != kStateOffline && q.state != kStateOff) return true;
+    CloseJob(q);
+    q.procState = 0;
+    q.timer = 0;
+  }
+  return false;
+}
+
 // A slip printer starts idle: slips waiting from before the restart are not printed (nobody stands at
 // the printer for them any more).
 void SlipFolderReset(const std::string& folder) {
@@ -224,7 +241,12 @@ int RunProcedure(PrinterEntry& p) {
     case kLinkSerial: return spoolr_do_serial(p);
     case 2:
     case 3:
-      return 0;   // no output device: the job is consumed
+      // No output device: the job is read a line per call and nothing is sent.
+      if (p.next < p.lines.size()) {
+        ++p.next;
+        return -1;
+      }
+      return 0;
     default: return 0;
   }
 }
@@ -247,7 +269,7 @@ int spoolr_look() {
     if (g_paused) continue;
     std::string name;
     int sender = 0, jobNo = 0;
-    if (!OldestJob(folder, name, sender, jobNo)) continue;
+    if (!OldestJob(folder, name, sender, jobNo) || PortBusy(p)) continue;
     p.jobFile = name;
     p.sendingTill = sender;
     p.jobNo = jobNo;
@@ -279,6 +301,7 @@ int spoolr_do() {
       if (p.row.Link == kLinkNet || p.row.Link == kLinkNetC) spoolr_do_ip(p);   // keeps the connection
       continue;
     }
+    if (p.conn == -2) continue;   // its print procedure is suspended
     const bool slip = PrintsOnSlip(p);
     const int result = RunProcedure(p);
     if (result == -1) continue;

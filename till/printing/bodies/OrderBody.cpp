@@ -76,6 +76,7 @@ bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
       PrintKScreen(p);
       continue;
     }
+    if (CustomerAtEnd()) PrintCustomer(job);
     const int ew = layout->EffectiveWidth();
     if (layout->lineBeforeTotal) SpoolWrite(job, std::string(static_cast<size_t>(ew), '=') + "\n");
     if (layout->totalItems) SpoolPrintf(job, "TOTAL ITEMS %.7g\n", qtyPrinted);

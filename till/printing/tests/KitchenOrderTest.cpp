@@ -314,3 +314,31 @@ TEST_F(KitchenOrderTest, RoutingFollowsTheRedirectionMapAndTableOnlyPrinters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitchenOrderTest, TheTypedCustomerNameHeadsOrEndsTheTicket) {
+  struct Case {
+    int custOnKp;
+    const char* settings;
+    int where;   // 0 not printed, 1 above the dishes, 2 below them
+  };
+  const Case cases[] = {{1, "CUSTNAMES=1\r\n", 1}, {4, "CUSTNAMES=1\r\n", 2}, {1, "", 0}, {2, "CUSTNAMES=1\r\n", 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    Sql(brenlo::text::Format("UPDATE CfgTills SET CustOnKP=%d WHERE TillNo=3", c.custOnKp));
+    WriteSettings(c.settings);
+    auto t = Begun(12);
+    FixedSet(t->head.CustName, "Smith");
+    ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+    ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+    const std::string ticket = Ticket(++n);
+    const size_t name = ticket.find("Smith\r\n"), dish = ticket.find(" 1 Fish\r\n"), total = ticket.find("TOTAL ITEMS");
+    ASSERT_NE(std::string::npos, dish) << ticket;
+    const int where = name == std::string::npos ? 0 : name < dish ? 1 : name < total ? 2 : 3;
+    EXPECT_EQ(c.where, where) << "CustOnKP " << c.custOnKp << " " << c.settings << ticket;
+  }
+  WriteSettings("");
+}
+
+}  // namespace

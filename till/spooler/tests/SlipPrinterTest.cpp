@@ -307,3 +307,29 @@ TEST_F(SpoolTest, AProbeJobPrintsNothingAndIsConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, PrintersOnOneSerialChannelTakeTurns) {
+  Printer("JOURNAL", 1, "COM2", "TM-U950");
+  Printer("SLIP", 1, "COM2", "TM-295");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  spoolr_look();   // the folders are prepared
+  ASSERT_TRUE(root_->Write("SPOOL/001/JOURNAL/010001.SP1", "journal\r\n"));
+  ASSERT_TRUE(root_->Write("SPOOL/001/SLIP/010002.SP1", "slip\r\n"));
+  auto find = [](const char* name) -> PrinterEntry& {
+    for (PrinterEntry& p : PrinterList())
+      if (p.name == name) return p;
+    throw std::runtime_error(name);
+  };
+  EXPECT_EQ(1, spoolr_look());
+  EXPECT_TRUE(find("JOURNAL").hasJob);
+  EXPECT_FALSE(find("SLIP").hasJob) << "the channel is the journal's";
+  // The journal printer goes offline: its job goes back to its folder and the slip takes the channel.
+  find("JOURNAL").state = kStateOffline;
+  EXPECT_EQ(1, spoolr_look());
+  EXPECT_TRUE(find("SLIP").hasJob);
+  EXPECT_EQ(1u, Jobs("JOURNAL").size());
+}
+
+}  // namespace
