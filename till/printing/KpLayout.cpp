@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "till/base/Settings.h"
+#include "till/spooler/SettingsSection.h"
 
 using brenlo::spooler::SpoolAttr;
 using brenlo::spooler::SpoolWrite;
@@ -138,6 +139,69 @@ int KpLayoutFound(int n, int font) {
   std::lock_guard<std::recursive_mutex> hold(g_lock);
   Ensure(n, font);
   return g_layouts[n].found ? 1 : 0;
+}
+
+namespace {
+
+// The section "main" of a profile file over a layout; false when the file has no such section.
+bool ReadProfile(KpLayout& l, const spooler::SettingsSection& main) {
+  int v = 0;
+  if (main.GetInt("width", v)) l.width = v;
+  if (main.GetInt("font", v)) l.font = v;
+  if (main.GetInt("linestop", v) && v <= 24) l.linesTop = v;
+  if (main.GetInt("linesbot", v) && v <= 24) l.linesBottom = v;
+  const uint8_t fb = static_cast<uint8_t>(l.font & 1);
+  const struct {
+    const char* key;
+    KpAttr* pair;
+  } attrs[] = {{"general", &l.general}, {"dayseqno", &l.daySeqNo}, {"qty", &l.qty},     {"desc", &l.desc},
+               {"seat", &l.seat},       {"tblno", &l.tblNo},       {"tblname", &l.tblName}, {"void", &l.voidLine}};
+  for (const auto& a : attrs) *a.pair = KpAttr{fb, 0};
+  l.tblName = l.tblNo;
+  for (const auto& a : attrs) {
+    std::string value;
+    if (!main.Get(a.key, value)) continue;
+    for (char c : value) {
+      switch (c) {
+        case 'W': a.pair->mode |= 0x20; break;
+        case 'T': a.pair->mode |= 0x10; break;
+        case 'E': a.pair->mode |= 0x08; break;
+        case 'B': a.pair->mode |= 0x01; break;
+        case 'A': a.pair->mode &= static_cast<uint8_t>(~0x01); break;
+        case 'I': a.pair->extra |= 1; break;
+        case 'R': a.pair->extra |= 2; break;
+        default: break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+KpLayout ProfileLayoutBuild(int profile, int kind, int font) {
+  KpLayout l;
+  l.Defaults(0, font);   // double width and height, emphasis on the day sequence, the void red
+  l.section = "main";
+  l.legacy = kind == 0 ? 1 : 0;
+  const uint8_t fb = static_cast<uint8_t>(font & 1);
+  switch (kind) {
+    case 2: l.qty = l.desc = KpAttr{static_cast<uint8_t>(fb | 0x08), 0}; break;
+    case 3: l.qty = l.desc = KpAttr{static_cast<uint8_t>(fb | 0x18), 0}; break;
+    case 4:
+      l.general = l.tblNo = KpAttr{static_cast<uint8_t>(fb | 0x20), 0};
+      l.qty = l.desc = KpAttr{static_cast<uint8_t>(fb | 0x08), 0};
+      break;
+    case 5: l.general = l.qty = l.desc = l.tblNo = KpAttr{static_cast<uint8_t>(fb | 0x20), 0}; break;
+    case -1: {
+      spooler::SettingsSection main;
+      if (main.Load(text::Format("DATA\\KPProfile%d.TXT", profile), "main") || main.Load("DATA\\KPProfile.TXT", "main"))
+        l.found = ReadProfile(l, main);
+      break;
+    }
+    default: break;
+  }
+  return l;
 }
 
 }  // namespace brenlo::printing

@@ -47,4 +47,9 @@ void KpLayoutsReload();
 KpLayout& KpLayoutGet(int n);
 int KpLayoutFound(int n, int font);
 
+// A ticket profile layout, built for one ticket: kind 0 a printer without ESC ! modes, 2 to 5 fixed
+// presets, -1 the section "main" of "DATA\KPProfile<profile>.TXT" (else of "DATA\KPProfile.TXT"), any
+// other kind the plain preset (double width and height).
+KpLayout ProfileLayoutBuild(int profile, int kind, int font);
+
 }  // namespace brenlo::printing

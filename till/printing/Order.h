@@ -104,7 +104,8 @@ class CTransaction::COrder {
   bool headerDone_[9] = {};
   bool catHeaderDone_[99] = {};
   int curSeat_ = -1;
-  float mainQty_ = 0;       // quantity of the last dish printed (its modifiers' "quantity1blank")
+  float mainQty_ = 0;
+  brenlo::printing::KpLayout profileLayout_;   // the ticket profile of the printer being printed       // quantity of the last dish printed (its modifiers' "quantity1blank")
   bool byLayoutOnly_ = false;
   char ksAnalysis_[99] = {};
   int kscreenOf_[9] = {};

@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
 #include "till/printing/Order.h"
 #include "till/printing/PrintTexts.h"
 
@@ -50,7 +51,15 @@ bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
     const int kind = TillColumn(tillCfg, Format("KPLayout%d", p + 1), 0);
     if (byLayoutOnly_ && kind != 2 && kind != 3) continue;
     printerMask = 1 << p;
-    layout = &brenlo::printing::KpLayoutGet(p + 1);
+    // A ticket profile when the till names one for the printer ("KPPROFILE<n>": its kind), else the
+    // printer's layout of the "KP" sections.
+    int profileKind = 0;
+    if (IniGetInt(nullptr, Format("KPPROFILE%d", p + 1).c_str(), &profileKind) == 0) {
+      profileLayout_ = brenlo::printing::ProfileLayoutBuild(p + 1, profileKind, 0);
+      layout = &profileLayout_;
+    } else {
+      layout = &brenlo::printing::KpLayoutGet(p + 1);
+    }
     layout->curMode = {};
     // Marks as they stood, restored when the ticket cannot be handed over: its items stay unsent.
     std::vector<uint16_t> marks;

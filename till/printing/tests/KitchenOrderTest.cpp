@@ -342,3 +342,47 @@ TEST_F(KitchenOrderTest, TheTypedCustomerNameHeadsOrEndsTheTicket) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitchenOrderTest, ProfileLayoutsComeFromTheirPresetsOrTheProfileFile) {
+  using brenlo::printing::ProfileLayoutBuild;
+  struct Case {
+    int kind;
+    uint8_t general, qty, desc, tblNo;
+    int legacy;
+  };
+  const Case cases[] = {
+      {1, 0x30, 0x30, 0x30, 0x30, 0}, {2, 0x30, 0x08, 0x08, 0x30, 0}, {3, 0x30, 0x18, 0x18, 0x30, 0},
+      {4, 0x20, 0x08, 0x08, 0x20, 0}, {5, 0x20, 0x20, 0x20, 0x20, 0}, {0, 0x30, 0x30, 0x30, 0x30, 1},
+  };
+  for (const Case& c : cases) {
+    const brenlo::printing::KpLayout l = ProfileLayoutBuild(1, c.kind, 0);
+    EXPECT_EQ((std::vector<int>{c.general, c.qty, c.desc, c.tblNo, c.legacy}),
+              (std::vector<int>{l.general.mode, l.qty.mode, l.desc.mode, l.tblNo.mode, l.legacy}))
+        << "kind " << c.kind;
+    EXPECT_EQ(2, l.voidLine.extra) << "the void is red";
+  }
+  // Kind -1: the profile's own file, else the common one; "B" sets font B, 30 top lines are ignored.
+  ASSERT_TRUE(root_->Write("DATA/KPProfile3.TXT", "[MAIN]\r\nwidth=42\r\ndesc=BE\r\ntblno=WI\r\nlinestop=30\r\n"));
+  ASSERT_TRUE(root_->Write("DATA/KPProfile.TXT", "[main]\r\nwidth=24\r\n"));
+  const brenlo::printing::KpLayout own = ProfileLayoutBuild(3, -1, 0);
+  EXPECT_EQ(42, own.width);
+  EXPECT_EQ(0x09, own.desc.mode);
+  EXPECT_EQ(0x20, own.tblNo.mode);
+  EXPECT_EQ(0x00, own.tblName.mode) << "the table name copies the table number before the keys are read";
+  EXPECT_EQ(0, own.tblName.extra);
+  EXPECT_EQ(1, own.tblNo.extra);
+  EXPECT_EQ(0, own.linesTop);
+  EXPECT_EQ(24, ProfileLayoutBuild(4, -1, 0).width);
+
+  // A till that names a profile for printer 1 prints its ticket in it.
+  WriteSettings("KPPROFILE1=2\r\n");
+  auto t = Begun(12);
+  ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  EXPECT_NE(std::string::npos, Ticket(1).find("\x1b!hex 1B 21 08\r\n 1 Fish\r\n")) << Ticket(1);
+  WriteSettings("");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // printer fails or its till cannot be reached: the printer's alternate, the "ALT_" settings, the sink.
 #include "till/base/Settings.h"
 #include "till/spooler/PrtNotify.h"
+#include "till/spooler/SettingsSection.h"
 #include "till/spooler/SpoolFiles.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolerHooks.h"
@@ -223,6 +224,48 @@ TEST_F(SpoolServicesTest, MovingJobsTakesEveryWaitingJobOfAPrinter) {
   EXPECT_EQ("b\r\n", root_->Read("SPOOL/001/KITCHEN2/" + moved[1]));
   EXPECT_EQ(0, PrinterHeldGet("00KITCHEN1"));
   EXPECT_EQ(0, PrinterHeldGet("00KITCHEN2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, ASettingsSectionIsReadAsWritten) {
+  ASSERT_TRUE(root_->Write("DATA/P.TXT",
+                           "[other]\r\nwidth=10\r\n [Main] \r\nWidth=42\r\n# note=1\r\n==font=1\r\nspaced = 7\r\n"
+                           "neg=-3\r\nexpr=a=b\r\nflag\r\n[next]\r\nwidth=99\r\n[MAIN]\r\nwidth=11\r\n"));
+  brenlo::spooler::SettingsSection s;
+  ASSERT_TRUE(s.Load("DATA\\P.TXT", "main"));
+  EXPECT_EQ("main", s.Name());
+  struct Case {
+    const char* key;
+    bool present;
+    const char* value;
+    bool isInt;
+    int number;
+  };
+  const Case cases[] = {
+      {"width", true, "42", true, 42},          // the first section of the name, key in lower case
+      {"font", true, "1", true, 1},             // equals signs before the key are skipped
+      {"spaced ", true, " 7", false, 0},        // blanks around '=' are kept: not a number
+      {"spaced", false, "", false, 0},
+      {"neg", true, "-3", false, 0},            // negative numbers are not accepted
+      {"expr", true, "a=b", false, 0},
+      {"flag", true, "", false, 0},
+      {"# note", false, "", false, 0},          // a remark adds nothing
+  };
+  for (const Case& c : cases) {
+    std::string value;
+    EXPECT_EQ(c.present, s.Get(c.key, value)) << c.key;
+    if (c.present) EXPECT_EQ(c.value, value) << c.key;
+    int n = -1;
+    EXPECT_EQ(c.isInt, s.GetInt(c.key, n)) << c.key;
+    EXPECT_EQ(c.number, n) << c.key;
+  }
+  EXPECT_FALSE(s.Load("DATA\\P.TXT", "missing"));
+  std::string left;
+  EXPECT_FALSE(s.Get("width", left)) << "the map is emptied";
+  EXPECT_FALSE(s.Load("DATA\\NONE.TXT", "main"));
 }
 
 }  // namespace
