@@ -1,5 +1,6 @@
 #include "till/spooler/PrinterList.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "till/network/MasterState.h"
 #include "till/spooler/PrtDisplay.h"
 #include "till/spooler/SerialPrinter.h"
+#include "till/spooler/SettingsSection.h"
 
 namespace brenlo::spooler {
 
@@ -116,6 +118,31 @@ int PrinterListLoad(int till) {
   g_new = true;
   PrtDisplayReset();
   return 0;
+}
+
+int PrinterWideSmall(int till, const std::string& name, int& out) {
+  CPrinter row;
+  if (!row.Equ(till ? till : g_TillNo, name.c_str())) return 0;
+  SettingsSection model;
+  std::string wide;
+  if (!model.Load("DATA\\PRINTER.DEF", FieldText(row.m_Rec.Type, sizeof row.m_Rec.Type)) || !model.Get("wide", wide)) return 0;
+  std::istringstream in(wide);
+  std::vector<unsigned long> bytes;
+  for (std::string hex; in >> hex;) bytes.push_back(std::strtoul(hex.c_str(), nullptr, 16));
+  for (size_t i = 0; i + 2 < bytes.size(); ++i)
+    if (bytes[i] == 0x1B && bytes[i + 1] == 0x21) {
+      out = static_cast<int>(bytes[i + 2] & 1);
+      return 1;
+    }
+  return 0;
+}
+
+int PrinterWideSmallRef(const std::string& reference, int& out) {
+  unsigned till = 0;
+  if (reference.size() < 3 || text::EqualNoCase(reference.substr(0, 2), "FF") ||
+      std::sscanf(reference.c_str(), "%2x", &till) != 1)
+    return 0;
+  return PrinterWideSmall(static_cast<int>(till), reference.substr(2), out);
 }
 
 void PrinterListFree() {

@@ -91,6 +91,12 @@ bool PrinterHeldLocal(const std::string& name);
 // without a job.
 int SpoolDrainMark(int operation);
 
+// Whether the model of a printer (till 0: this till) prints its "wide" text in the small font: the byte
+// after ESC '!' in the model's "wide" value of PRINTER.DEF, bit 0, into out; 1 when found, else 0.
+int PrinterWideSmall(int till, const std::string& name, int& out);
+// The same for a printer reference ("00KITCHEN1"); 0 for a reference that names no printer.
+int PrinterWideSmallRef(const std::string& reference, int& out);
+
 // Reads the attribute tables of "DATA\PRINTER.DEF": per model the keyword and
 // its bytes, both upper case; at most 499 bytes of keywords and values per model.
 std::map<std::string, std::map<std::string, std::string>> ReadPrinterDef(const std::string& diskPath);

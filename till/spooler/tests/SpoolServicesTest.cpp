@@ -269,3 +269,24 @@ TEST_F(SpoolTest, ASettingsSectionIsReadAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpoolTest, TheWideTextOfAModelTellsWhetherItIsSmall) {
+  ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-T88]\r\nwide=1B 21 31\r\n[TM-U220]\r\nwide=1B 21 30\r\n[PLAIN]\r\nwide=1B 45\r\n"));
+  Printer("SMALL", 5, "127.0.0.1", "TM-T88");
+  Printer("LARGE", 1, "COM1", "TM-U220");
+  Printer("PLAIN", 1, "COM1", "PLAIN");
+  struct Case {
+    const char* reference;
+    int result, small;
+  };
+  const Case cases[] = {{"00SMALL", 1, 1}, {"01SMALL", 1, 1}, {"00LARGE", 1, 0}, {"00PLAIN", 0, -1}, {"00NONE", 0, -1}, {"FFSMALL", 0, -1}};
+  for (const Case& c : cases) {
+    int small = -1;
+    EXPECT_EQ(c.result, brenlo::spooler::PrinterWideSmallRef(c.reference, small)) << c.reference;
+    EXPECT_EQ(c.small, small) << c.reference;
+  }
+}
+
+}  // namespace
