@@ -2,8 +2,10 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/printing/ImagePrint.h"
 #include "till/windows/Cursor.h"
 #include "till/windows/Marquis.h"
+#include "till/windows/PictureDecoder.h"
 #include "till/windows/SplashWnd.h"
 #include "till/windows/TextMeasure.h"
 
@@ -17,6 +19,7 @@ void Install() {
   Hooks().splashStatus = &SplashStatus;
   Hooks().splashClose = &SplashClose;
   Hooks().cursorShow = &CursorShow;
+  printing::SetImageDecoder(&DecodePicture);   // pictures on tickets in every format the library reads
 }
 
 }  // namespace brenlo::windows

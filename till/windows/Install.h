@@ -1,4 +1,5 @@
-// The till's own windows in the wiring: the dialogs' text measurement and the shell's banner.
+// The till's own windows in the wiring: the dialogs' text measurement, the shell's banner and the
+// reader of the pictures printed on tickets.
 #pragma once
 
 namespace brenlo::windows {
