@@ -128,6 +128,47 @@ bool CTransaction::COrder::FillOrderLine(OrderLine& line, const item5_def& item)
   return true;
 }
 
+int CTransaction::COrder::BuildProductInfo() {
+  const int n = trn->ItemCount();
+  prodInfo.assign(static_cast<size_t>(n) + 1, ProductInfo{});
+  const bool wholeVoid = WholeVoid(*trn);
+  for (int i = 0; i < n; ++i) {
+    item5_def& it = *trn->GetItem(i);
+    ProductInfo& info = prodInfo[static_cast<size_t>(i)];
+    // A follow-on sale of a refunded item is refunded too.
+    if ((it.ItemFlags & kSecondary) && i > 0 && (trn->GetItem(i - 1)->LineFlags & kRefund)) it.LineFlags |= kRefund;
+    CProduct product;
+    if (!product.Equ(it.PluID)) continue;
+    info.found = 1;
+    info.prodCat = product.m_Rec.ProdCat;
+    info.routing = static_cast<uint16_t>((it.DspMask & kDspPrinters) >> 1);
+    info.priority = product.m_Rec.DspPriority;
+    info.prodType = product.m_Rec.ProdType;
+    info.desc = product.GetDescription();
+    info.altTextPos = product.m_Rec.ATpos;
+    if (!product.IsNull("KPImage")) product.GetFieldSize("KPImage", info.kpImageSize);
+    if (wholeVoid) continue;
+    const bool plain = !(it.LineFlags & kCondiment) && !(it.ItemFlags & kSecondary) && !(it.PluFlags & kTiedLine) && it.FreeText == 0;
+    const int type = product.m_Rec.ProdType;
+    info.mergeable = plain && !IsVoid(it) && (type == 0 || type == 42);
+    info.mergeable2 = plain && (type == 0 || type == 20 || type == 42);
+  }
+  for (int i = 0; i + 1 < n; ++i)
+    if (!prodInfo[static_cast<size_t>(i) + 1].mergeable2) prodInfo[static_cast<size_t>(i)].mergeable = 0;
+  return 1;
+}
+
+void CTransaction::COrder::AddEqualItems(int skip, int mask, OrderLine& line) {
+  for (int i = 0; i < trn->ItemCount(); ++i) {
+    item5_def& it = *trn->GetItem(i);
+    if (i == skip || it.PluID != line.item.PluID || (it.ItemFlags & kPreOrder)) continue;
+    if (static_cast<size_t>(i) >= prodInfo.size() || !prodInfo[static_cast<size_t>(i)].mergeable) continue;
+    if (!ItemDueOnPrinter(it, mask, line.item.ProdCat)) continue;
+    line.item.Quantity += it.Quantity;
+    it.DspDone = static_cast<uint16_t>(it.DspDone | ItemBit(mask));
+  }
+}
+
 int CTransaction::COrder::Aggregate() {
   const int n = trn->ItemCount();
   rawLines.assign(static_cast<size_t>(n), OrderLine{});

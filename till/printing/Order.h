@@ -38,6 +38,25 @@ class CTransaction::COrder {
   // The tickets of the printers with layout kind 2 or 3 (per seat), every routed live line again.
   bool PrintKitchenByLayout();
 
+  // What each item's product tells the kitchen: one record per item (and one more), with the two
+  // merge marks (equal items may share a line); 0 when it cannot be built.
+  struct ProductInfo {
+    int found = 0;
+    int prodCat = 0;
+    uint16_t routing = 0;    // kitchen printers 1 to 9 as bits 0 to 8
+    int priority = 0;
+    int prodType = 0;
+    std::string desc;
+    int altTextPos = 0;
+    int mergeable = 0;       // may be merged with the next equal item
+    int mergeable2 = 0;      // the same, voids included
+    int kpImageSize = 0;
+  };
+  int BuildProductInfo();
+  // Adds to the line the quantities of the other items (not `skip`) of its PLU that are due on the
+  // printer in its category, not pre-ordered and mergeable, and marks them as sent there.
+  void AddEqualItems(int skip, int printerMask, OrderLine& line);
+  std::vector<ProductInfo> prodInfo;
   int Aggregate();
   // Writes one category's lines for kitchen printer `printer` (0 to 8) in the given kind (1 aggregated,
   // 0 raw, 2 and 3 one seat); opens `job` on the printer at the first line. The category's value.

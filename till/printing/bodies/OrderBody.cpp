@@ -26,6 +26,7 @@ int TillColumn(const CCfgTill& till, const std::string& column, int preset) {
 bool CTransaction::COrder::SendOrders(const std::vector<int>& groups) {
   if (!tillFound || (trn->head.StateFlags2 & trnflags::kKitchenSuspended)) return true;
   if (!AnythingToPrint()) return true;
+  if (!BuildProductInfo()) return false;
   Aggregate();
   LoadKScreenSettings();
   daySeqOnKp = TillColumn(tillCfg, "DaySeqNoKP", 0);

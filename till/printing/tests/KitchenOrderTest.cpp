@@ -386,3 +386,28 @@ TEST_F(KitchenOrderTest, ProfileLayoutsComeFromTheirPresetsOrTheProfileFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitchenOrderTest, EqualPlainItemsAddToALineButNotADishWithModifiers) {
+  auto t = Begun(12);
+  // Fish, Fish with No Peas, Fish, Steak, and a void Fish.
+  for (auto [plu, modifier] : {std::pair{3001, 0}, {3001, 0}, {3901, 1}, {3001, 0}, {3002, 0}, {3001, 0}})
+    ASSERT_TRUE(t->AddProductItem(plu, 1, 0, 0, 1, 0, 0, modifier));
+  ASSERT_TRUE(t->VoidItem(5));
+  CTransaction::COrder order(*t);
+  ASSERT_EQ(1, order.BuildProductInfo());
+  ASSERT_EQ(7u, order.prodInfo.size());
+  std::vector<int> mergeable;
+  for (size_t i = 0; i < 6; ++i) mergeable.push_back(order.prodInfo[i].mergeable);
+  EXPECT_EQ((std::vector<int>{1, 0, 0, 1, 1, 0}), mergeable) << "a dish followed by its modifier, a modifier and a void stay alone";
+  EXPECT_EQ(1u, order.prodInfo[0].routing);
+  CTransaction::COrder::OrderLine line;
+  line.item = *t->GetItem(0);
+  order.AddEqualItems(0, 1, line);
+  EXPECT_EQ(2.0f, line.item.Quantity) << "the third fish joins the first";
+  EXPECT_NE(0, t->GetItem(3)->DspDone & 0x2);
+  EXPECT_EQ(0, t->GetItem(1)->DspDone & 0x2);
+}
+
+}  // namespace
