@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 
-CStdioFile::~CStdioFile() { Close(); }
+CStdioFile::~CStdioFile() {
+  Close();
+  std::free(buffer_);
+}
 
 bool CStdioFile::Open(const std::string& diskPath) {
   Close();
@@ -14,12 +17,9 @@ bool CStdioFile::Open(const std::string& diskPath) {
 bool CStdioFile::ReadString(std::string& line) {
   line.clear();
   if (!file_) return false;
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  const ssize_t n = ::getline(&buffer, &capacity, file_);
-  if (n > 0) line.assign(buffer, static_cast<size_t>(n));
-  std::free(buffer);
+  const ssize_t n = ::getline(&buffer_, &capacity_, file_);
   if (n <= 0) return false;
+  line.assign(buffer_, static_cast<size_t>(n));
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;

@@ -20,4 +20,6 @@ class KWDB8_API CStdioFile {
 
  private:
   FILE* file_ = nullptr;
+  char* buffer_ = nullptr;   // getline's buffer, kept from line to line
+  size_t capacity_ = 0;
 };

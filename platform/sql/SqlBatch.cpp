@@ -21,6 +21,7 @@ namespace {
 // literals. Starts with a zero byte, which no batch text does.
 std::string ShapeKey(const std::vector<Token>& tokens) {
   std::string key(1, '\0');
+  key.reserve(tokens.size() * 8);
   for (const Token& k : tokens) {
     key += static_cast<char>('A' + k.kind);
     const bool literal = k.kind == Token::Integer || k.kind == Token::Number || k.kind == Token::String || k.kind == Token::Hex;
@@ -106,11 +107,13 @@ class BatchRunner {
   }
 
   bool RunCached(DbHandle& h, const DbHandle::CachedBatch& cached, const std::vector<Token>* tokens) {
-    Translated tr = cached.tr;
+    // The kept translation stays as it is; only its parameters are filled anew, in a list of their own.
+    const Translated& tr = cached.tr;
     const bool select = cached.select;
     std::optional<bool> ok = Guarded([&] {
-      RebindTranslated(tr, bound_, tokens);
-      RunTranslated(h, tr, select);
+      std::vector<Stored> params(tr.params);
+      RebindTranslated(tr, params, bound_, tokens);
+      RunTranslated(h, tr, params, select);
       return true;
     });
     return ok.has_value() || !stopped_;
@@ -333,11 +336,11 @@ class BatchRunner {
       }
       keyText_ = keyShape_ = nullptr;
     }
-    RunTranslated(h, tr, select);
+    RunTranslated(h, tr, tr.params, select);
   }
 
-  void RunTranslated(DbHandle& h, Translated& tr, bool select) {
-    sqlite3_stmt* stmt = PrepareTranslated(h, tr);
+  void RunTranslated(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, bool select) {
+    sqlite3_stmt* stmt = PrepareWith(h, tr, params);
     long changed = StepToEnd(h, stmt, &tr);
     if (!select) rows_ = changed;
     if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
@@ -487,11 +490,13 @@ long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<V
   return runner.Rows();
 }
 
-sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr) {
+sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr) { return PrepareWith(h, tr, tr.params); }
+
+sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params) {
   sqlite3_stmt* stmt = h.Prepare(tr.sql);
   if (!stmt) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);
   int n = sqlite3_bind_parameter_count(stmt);
-  for (int k = 0; k < n && k < static_cast<int>(tr.params.size()); ++k) BindStored(stmt, k + 1, tr.params[static_cast<size_t>(k)]);
+  for (int k = 0; k < n && k < static_cast<int>(params.size()); ++k) BindStored(stmt, k + 1, params[static_cast<size_t>(k)]);
   return stmt;
 }
 

@@ -13,6 +13,7 @@ namespace brenlo::sql {
 
 class ConnectionImpl;
 class DbHandle;
+struct Stored;
 struct Translated;
 
 // Runs the batch; returns the rows the last data statement changed. Statement failures are added to
@@ -22,6 +23,8 @@ long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<V
 // Prepares a translated statement on the handle (from its cache), binds its parameters and maps
 // SQLite's failure into SQL Server's error. The statement belongs to the cache.
 sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr);
+// The same with the statement's parameters taken from params (a kept translation filled anew).
+sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params);
 // Steps a prepared statement to its end; returns the rows it changed.
 long StepToEnd(DbHandle& h, sqlite3_stmt* stmt, const Translated* tr);
 // Maps the handle's last SQLite failure into SQL Server's error and throws it.

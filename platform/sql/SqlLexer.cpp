@@ -8,10 +8,48 @@ namespace brenlo::sql {
 
 namespace {
 
-bool LexIsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80; }
-bool LexIsWordChar(unsigned char c) { return LexIsWordStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '@'; }
+constexpr bool LexWordStartTest(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80; }
+constexpr bool LexWordCharTest(unsigned char c) { return LexWordStartTest(c) || (c >= '0' && c <= '9') || c == '$' || c == '@'; }
+
+// The two tests above for every byte, looked up (the lexer asks them for nearly every character).
+struct LexClasses {
+  bool start[256] = {}, part[256] = {};
+  constexpr LexClasses() {
+    for (int c = 0; c < 256; ++c) {
+      start[c] = LexWordStartTest(static_cast<unsigned char>(c));
+      part[c] = LexWordCharTest(static_cast<unsigned char>(c));
+    }
+  }
+};
+constexpr LexClasses kLexClasses;
+
+bool LexIsWordStart(unsigned char c) { return kLexClasses.start[c]; }
+bool LexIsWordChar(unsigned char c) { return kLexClasses.part[c]; }
 bool LexIsDigit(char c) { return c >= '0' && c <= '9'; }
 bool LexIsHexDigit(char c) { return LexIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The text of a literal or bracketed name opened at i and closed by close, a doubled close standing for
+// one; runs between closes are copied whole. i ends after the close. False when it never closes (text
+// then holds what was read).
+bool LexEnclosed(std::string_view s, size_t& i, char close, std::string& text) {
+  ++i;
+  while (true) {
+    const size_t e = s.find(close, i);
+    if (e == std::string_view::npos) {
+      text.append(s.substr(i));
+      i = s.size();
+      return false;
+    }
+    text.append(s.substr(i, e - i));
+    if (e + 1 < s.size() && s[e + 1] == close) {
+      text += close;
+      i = e + 2;
+      continue;
+    }
+    i = e + 1;
+    return true;
+  }
+}
 
 }  // namespace
 
@@ -43,37 +81,17 @@ std::vector<Token> Tokenize(std::string_view s) {
       i = e == std::string_view::npos ? n : e + 2;
       continue;
     }
-    Token t;
+    Token& t = out.emplace_back();
     if ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'') { ++i; c = '\''; }
-    if (c == '\'') {
-      t.kind = Token::String;
-      ++i;
-      bool closed = false;
-      while (i < n) {
-        if (s[i] == '\'') {
-          if (i + 1 < n && s[i + 1] == '\'') { t.text += '\''; i += 2; continue; }
-          ++i; closed = true; break;
-        }
-        t.text += s[i++];
-      }
-      if (!closed) ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", t.text.c_str());
-    } else if (c == '[') {
-      t.kind = Token::Quoted;
-      ++i;
-      bool closed = false;
-      while (i < n) {
-        if (s[i] == ']') {
-          if (i + 1 < n && s[i + 1] == ']') { t.text += ']'; i += 2; continue; }
-          ++i; closed = true; break;
-        }
-        t.text += s[i++];
-      }
-      if (!closed) ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", t.text.c_str());
+    if (c == '\'' || c == '[') {
+      t.kind = c == '\'' ? Token::String : Token::Quoted;
+      if (!LexEnclosed(s, i, c == '\'' ? '\'' : ']', t.text))
+        ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", t.text.c_str());
     } else if (c == '"') {
       t.kind = Token::Quoted;
       size_t e = s.find('"', i + 1);
       if (e == std::string_view::npos) ThrowServer(105, "Unclosed quotation mark.");
-      t.text = std::string(s.substr(i + 1, e - i - 1));
+      t.text.assign(s.data() + i + 1, e - i - 1);
       i = e + 1;
     } else if (c == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
       t.kind = Token::Hex;
@@ -90,17 +108,17 @@ std::vector<Token> Tokenize(std::string_view s) {
         if (j < n && LexIsDigit(s[j])) { real = true; i = j; while (i < n && LexIsDigit(s[i])) ++i; }
       }
       t.kind = real ? Token::Number : Token::Integer;
-      t.text = std::string(s.substr(b, i - b));
+      t.text.assign(s.data() + b, i - b);
     } else if (c == '@') {
       size_t b = i++;
       while (i < n && LexIsWordChar(static_cast<unsigned char>(s[i]))) ++i;
       t.kind = Token::Variable;
-      t.text = std::string(s.substr(b, i - b));
+      t.text.assign(s.data() + b, i - b);
     } else if (LexIsWordStart(static_cast<unsigned char>(c))) {
       size_t b = i;
       while (i < n && LexIsWordChar(static_cast<unsigned char>(s[i]))) ++i;
       t.kind = Token::Word;
-      t.text = std::string(s.substr(b, i - b));
+      t.text.assign(s.data() + b, i - b);
     } else if (c == '?') {
       t.kind = Token::Param;
       t.text = "?";
@@ -108,13 +126,14 @@ std::vector<Token> Tokenize(std::string_view s) {
     } else {
       t.kind = Token::Op;
       static const char* kTwo[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
-      t.text = std::string(1, c);
-      for (const char* two : kTwo) {
-        if (i + 1 < n && s[i] == two[0] && s[i + 1] == two[1]) { t.text = two; break; }
+      size_t length = 1;
+      if (i + 1 < n && (c == '<' || c == '>' || c == '!' || c == '|')) {
+        for (const char* two : kTwo)
+          if (c == two[0] && s[i + 1] == two[1]) length = 2;
       }
-      i += t.text.size();
+      t.text.assign(s.data() + i, length);
+      i += length;
     }
-    out.push_back(std::move(t));
   }
   out.push_back(Token{});
   return out;

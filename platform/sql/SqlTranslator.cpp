@@ -224,7 +224,8 @@ Variant LiteralValue(const Token& t, bool negative, bool& sqlNumber) {
   switch (t.kind) {
     case Token::Integer: case Token::Number: {
       sqlNumber = true;
-      std::string text = (negative ? "-" : "") + t.text;
+      const std::string signedText = negative ? "-" + t.text : std::string();
+      const std::string& text = negative ? signedText : t.text;
       Decimal d;
       if (Decimal::Parse(text, d)) return d.scale == 0 ? Variant::FromI8(d.mantissa) : Variant::FromDecimal(d);
       double x = 0;
@@ -371,7 +372,8 @@ Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* t
   return ConvertValue(v, sqlNumber, type, assign);
 }
 
-void RebindTranslated(Translated& tr, const std::vector<Variant>* bound, const std::vector<Token>* tokens) {
+void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
+                      const std::vector<Token>* tokens) {
   for (size_t k = 0; k < tr.sources.size(); ++k) {
     const ParamSource& s = tr.sources[k];
     Variant v;
@@ -383,7 +385,7 @@ void RebindTranslated(Translated& tr, const std::vector<Variant>* bound, const s
     } else {
       continue;
     }
-    tr.params[k] = s.converted ? ConvertValue(v, s.sqlNumber, s.type, s.assign) : ToStored(v, nullptr);
+    params[k] = s.converted ? ConvertValue(v, s.sqlNumber, s.type, s.assign) : ToStored(v, nullptr);
   }
 }
 

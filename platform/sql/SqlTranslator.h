@@ -67,10 +67,12 @@ struct Translated {
   bool explicitIdentity = false;
 };
 
-// The parameters of a reusable translation filled from other bound values, and from the literals
-// of tokens of the same shape when given (converted as the translation converted the first ones);
-// throws as the translation would for a value that cannot be converted.
-void RebindTranslated(Translated& tr, const std::vector<Variant>* bound, const std::vector<Token>* tokens);
+// The parameters of a reusable translation, in params (a copy of its own list), filled from other
+// bound values, and from the literals of tokens of the same shape when given (converted as the
+// translation converted the first ones); throws as the translation would for a value that cannot be
+// converted.
+void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
+                      const std::vector<Token>* tokens);
 
 class Translator {
  public:

@@ -164,9 +164,13 @@ bool ParseDouble(std::string_view s, double& out) {
 }
 
 std::string Cp1252ToUtf8(std::string_view s) {
-  std::string out;
+  // ASCII is the same in both: runs of it are copied whole (most texts are nothing else).
+  size_t ascii = 0;
+  while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+  std::string out(s.substr(0, ascii));
+  if (ascii == s.size()) return out;
   out.reserve(s.size() + s.size() / 4);
-  for (char c : s) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+  for (char c : s.substr(ascii)) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 
