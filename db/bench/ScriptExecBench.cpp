@@ -1,6 +1,8 @@
 // Executing whole-table change scripts of 10,000 and 100,000 product rows through DBExecSQLFile,
 // against the same rows inserted with a plain SQLite prepared statement in the same durability mode
-// (WAL, synchronous NORMAL, one commit per row): the limit the script runs beside.
+// (WAL, synchronous NORMAL, one commit per row): the limit the script runs beside. A second plain run
+// keeps the rows as the SQL layer does, in a table beside a unique index on the key (two pages written
+// per commit instead of one): the share of the gap that is the layout and not the layer's own work.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -130,21 +132,22 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
-void BM_PlainSqlitePrepared(benchmark::State& state) {
+// keyIndex: the key as a unique index beside the table (the layer's layout), else the table's own key.
+void PlainInserts(benchmark::State& state, bool keyIndex) {
   Site& site = TheSite();
   const int rows = static_cast<int>(state.range(0));
   sqlite3* db = nullptr;
   std::remove(site.plainDb.c_str());
   Check(sqlite3_open(site.plainDb.c_str(), &db), db, state);
   // The layer's durability mode: WAL with synchronous NORMAL, one commit per statement.
-  Check(sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE Products (PLU INTEGER PRIMARY KEY, Descr TEXT NOT NULL, ShortDescr TEXT, "
-                     "Price1 INTEGER, Price2 INTEGER, Price3 INTEGER, Dept INTEGER, GroupNo INTEGER, "
-                     "VatBand INTEGER, Flags INTEGER, Barcode TEXT, Stock REAL, Active INTEGER, Updated REAL, "
-                     "Dirty INTEGER NOT NULL DEFAULT 0)",
-                     nullptr, nullptr, nullptr),
-        db, state);
+  const std::string create =
+      std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE Products (PLU ") +
+      (keyIndex ? "BIGINT NOT NULL" : "INTEGER PRIMARY KEY") +
+      ", Descr TEXT NOT NULL, ShortDescr TEXT, Price1 INTEGER, Price2 INTEGER, Price3 INTEGER, Dept INTEGER, "
+      "GroupNo INTEGER, VatBand INTEGER, Flags INTEGER, Barcode TEXT, Stock REAL, Active INTEGER, Updated REAL, "
+      "Dirty INTEGER NOT NULL DEFAULT 0)" +
+      (keyIndex ? "; CREATE UNIQUE INDEX ProductsKey ON Products (PLU)" : "");
+  Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, state);
   sqlite3_stmt* insert = nullptr;
   Check(sqlite3_prepare_v2(db, "INSERT INTO Products VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)", -1, &insert, nullptr),
         db, state);
@@ -176,14 +179,20 @@ void BM_PlainSqlitePrepared(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// Each size: the plain limit right beside the script, so that both meet the same load of the machine.
+void BM_PlainSqlitePrepared(benchmark::State& state) { PlainInserts(state, false); }
+void BM_PlainSqliteKeyIndex(benchmark::State& state) { PlainInserts(state, true); }
+
+// Each size: the plain limits right beside the script, so that all meet the same load of the machine.
 BENCHMARK(BM_PlainSqlitePrepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(10000);
+BENCHMARK(BM_PlainSqliteKeyIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(10000);
 BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(10000);
 BENCHMARK(BM_PlainSqlitePrepared)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100000);
+BENCHMARK(BM_PlainSqliteKeyIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100000);
 BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Arg(100000);
 
 // Prints the usual table, then for each size the script's rate as a share of the plain limit, by
-// elapsed time and by processor time (the second is steadier on a busy machine).
+// elapsed time and by processor time (the second is steadier on a busy machine), and as a share of the
+// plain run in the layer's layout.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -191,10 +200,16 @@ class RateReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const std::string name = run.benchmark_name();
       const std::string size = name.substr(name.find('/') + 1, name.find('/', name.find('/') + 1) - name.find('/') - 1);
-      const bool script = name.find("DBExecSQLFile") != std::string::npos;
       Times& t = sizes_[size];
-      (script ? t.scriptReal : t.plainReal) = run.GetAdjustedRealTime();
-      (script ? t.scriptCpu : t.plainCpu) = run.GetAdjustedCPUTime();
+      if (name.find("DBExecSQLFile") != std::string::npos) {
+        t.scriptReal = run.GetAdjustedRealTime();
+        t.scriptCpu = run.GetAdjustedCPUTime();
+      } else if (name.find("KeyIndex") != std::string::npos) {
+        t.indexCpu = run.GetAdjustedCPUTime();
+      } else {
+        t.plainReal = run.GetAdjustedRealTime();
+        t.plainCpu = run.GetAdjustedCPUTime();
+      }
     }
   }
   void Summary() const {
@@ -202,12 +217,16 @@ class RateReporter : public benchmark::ConsoleReporter {
       if (t.scriptReal <= 0 || t.plainReal <= 0) continue;
       std::printf("%s rows: script at %.2f of plain prepared inserts (elapsed), %.2f (processor time)\n",
                   size.c_str(), t.plainReal / t.scriptReal, t.scriptCpu > 0 ? t.plainCpu / t.scriptCpu : 0.0);
+      std::printf("%s rows: plain inserts with the key as an index at %.2f of plain (processor time); the script at "
+                  "%.2f of them (processor time)\n",
+                  size.c_str(), t.indexCpu > 0 ? t.plainCpu / t.indexCpu : 0.0,
+                  t.scriptCpu > 0 ? t.indexCpu / t.scriptCpu : 0.0);
     }
   }
 
  private:
   struct Times {
-    double scriptReal = 0, plainReal = 0, scriptCpu = 0, plainCpu = 0;
+    double scriptReal = 0, plainReal = 0, scriptCpu = 0, plainCpu = 0, indexCpu = 0;
   };
   std::map<std::string, Times> sizes_;
 };
