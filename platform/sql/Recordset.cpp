@@ -410,7 +410,14 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
         f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(rs, k));
         const char* origin = sqlite3_column_origin_name(rs, k);
         const char* decl = sqlite3_column_decltype(rs, k);
-        if (origin) f.column = r.table->Find(origin);
+        if (origin) {
+          // The columns of a whole-table SELECT come in the table's order: the same position is tried
+          // first, so that opening a wide table does not search its columns once per column.
+          const std::vector<ColumnInfo>& columns = r.table->columns;
+          const bool same = k < static_cast<int>(columns.size()) &&
+                            brenlo::text::EqualNoCase(columns[static_cast<size_t>(k)].name, origin);
+          f.column = same ? k : r.table->Find(origin);
+        }
         if (decl && ParseColumnType(decl, f.type)) f.typed = true;
         else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
           f.typed = true;

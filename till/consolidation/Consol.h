@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TranHistory.h"
+#include "till/transaction/ProductFacts.h"
 
 class CTransaction;
 struct trnhead_def;
@@ -107,6 +109,22 @@ class CConsol {
   CServerSalesPlus srvPlus_;
   CMoreTotals more_;
   CTranHistory history_;
+  // What the folds read of a product and of a department, read from the configuration database once
+  // per pass: a sale's lines are folded for several total types and days and into the history script,
+  // and a pass folds many sales of the same products. A change of a product shows from the next pass on.
+  struct DeptFacts {
+    bool found = false;
+    int grpNo = 0;
+  };
+  const DeptFacts& DeptOf(int dept);
+  // "DrawerExportNoDrawer" of a till, also read once per pass.
+  bool NoDrawerExport(int till);
+  // Forgets what was read once per pass.
+  void ForgetPassReads();
+  ProductFactsCache products_;
+  std::unordered_map<int, DeptFacts> depts_;
+  std::unordered_map<int, bool> noDrawerExport_;
+  int dataMaster_ = -1;   // the data master files are passed on to from the master (0 none), -1 unread
   bool LoadFile(const std::string& path);
   // Saved amounts of repriced lines back in place, and the promotion sums of the loaded transaction.
   void PrepareLoaded();
@@ -157,6 +175,12 @@ void ConsolNetSet(const ConsolNet* net);
 // there to `target` (a system path such as "C:\Tpro\DATA\QLocal\0300002a.TRQ"). True when both
 // succeeded.
 bool FileToMaster(const std::string& localPath, const std::string& target);
+// The same towards the data master, when the master has one of its own ("DataMasterTill" on a system
+// without a master till); true when there is none.
+bool FileToDataMaster(const std::string& localPath, const std::string& target);
+// True when this till passes its folded files on (a till that is not the master, or a master with a
+// data master).
+bool ConsolPassesOn();
 // Passes the files waiting in "DATA\QMaster" on, oldest first; stops at the first failure. The number
 // passed.
 int ConsolPassWaiting();

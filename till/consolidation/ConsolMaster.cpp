@@ -90,21 +90,32 @@ bool FileToMaster(const std::string& localPath, const std::string& target) {
   return PassFile("FileToMaster", network::MasterTill(), localPath, target);
 }
 
-bool FileToDataMaster(const std::string& localPath, const std::string& target) {
-  const int dataMaster = DataMasterTarget();
+namespace {
+
+bool FileToDataMasterTill(int dataMaster, const std::string& localPath, const std::string& target) {
   if (dataMaster == 0) return true;
   if (!g_Net.load()->masterAvailable()) return false;
   return PassFile("FileToDataMaster", dataMaster, localPath, target);
 }
 
+}  // namespace
+
+bool FileToDataMaster(const std::string& localPath, const std::string& target) {
+  return FileToDataMasterTill(DataMasterTarget(), localPath, target);
+}
+
 bool ConsolPassesOn() { return !g_IsMaster || DataMasterTarget() != 0; }
 
 void CConsol::PassOn(const std::string& path, const std::string& name, int caller) {
-  if (!ConsolPassesOn()) {
+  // The data master is read once per pass (a configuration read for every file would cost more than
+  // passing the file on).
+  if (g_IsMaster && dataMaster_ < 0) dataMaster_ = DataMasterTarget();
+  if (g_IsMaster && dataMaster_ == 0) {
     ConsolDeleteFile(path, caller);
     return;
   }
-  const bool passed = g_IsMaster ? FileToDataMaster(path, QueueTarget(name)) : FileToMaster(path, QueueTarget(name));
+  const bool passed = g_IsMaster ? FileToDataMasterTill(dataMaster_, path, QueueTarget(name))
+                                 : FileToMaster(path, QueueTarget(name));
   if (!passFailed_ && passed) {
     ConsolDeleteFile(path, caller);
     return;

@@ -189,7 +189,7 @@ bool CConsol::FoldAll() {
     if (closed && !vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)))
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
     TillDBCommitTrans();
-    if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut();
+    if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut(&products_);
     return true;
   } catch (const brenlo::sql::SqlError& e) {
     try {
@@ -205,6 +205,7 @@ bool CConsol::FoldAll() {
 int CConsol::ConsolDo1() {
   ConsolClearPending();
   ConsolExportByHand();
+  ForgetPassReads();
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
   passFailed_ = false;

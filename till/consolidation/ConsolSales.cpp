@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <thread>
 
 #include "db/records/CatalogueRecords.h"
@@ -76,32 +77,70 @@ bool VoidTrn(const trnhead_def& h) { return (h.StateFlags & trnflags::kVoid) != 
 
 }  // namespace
 
+const CConsol::DeptFacts& CConsol::DeptOf(int dept) {
+  const auto known = depts_.find(dept);
+  if (known != depts_.end()) return known->second;
+  DeptFacts facts;
+  CDept department;
+  if (department.Equ(dept)) {
+    facts.found = true;
+    facts.grpNo = department.m_Rec.GrpNo;
+  }
+  return depts_.emplace(dept, facts).first->second;
+}
+
+bool CConsol::NoDrawerExport(int till) {
+  const auto known = noDrawerExport_.find(till);
+  if (known != noDrawerExport_.end()) return known->second;
+  int noDrawer = 0;
+  CCfgTill tillRow;
+  if (tillRow.Equ(till)) tillRow.GetField("DrawerExportNoDrawer", noDrawer);
+  return noDrawerExport_.emplace(till, noDrawer != 0).first->second;
+}
+
+void CConsol::ForgetPassReads() {
+  products_.Clear();
+  depts_.clear();
+  noDrawerExport_.clear();
+  dataMaster_ = -1;
+}
+
 void CConsol::TranDoProd(int t, int type, int day) {
   const trnhead_def& h = trn_->head;
   if (Training(h) || !CashedOff(h) || RoomAggregate(h)) return;
-  CProduct product;
-  CDept department;
+  // The lines of one product and band, one department or one group are summed first, so that each
+  // totals row is written once per sale however many lines add to it.
+  std::map<std::pair<uint64_t, int>, Sum> products;
+  std::map<int, Sum> depts, groups;
   for (int i = 0; i < trn_->ItemCount(); ++i) {
     const item5_def& it = *trn_->GetItem(i);
     if (IsVoid(it) || NotDiscountable(it) || IsHidden(it) || it.DepositID != 0) continue;
     if (settings_.mmItemsInSales == 0 && (it.VoidFlags & kDealLine)) continue;
-    if (!product.Equ(it.PluID)) {
+    const ProductFacts& product = products_.Get(it.PluID);
+    if (!product.found) {
       LogPrintf("CConsol::TranDoProd ProdEqu error plu=%llu", static_cast<unsigned long long>(it.PluID));
       continue;
     }
-    if (SkippedProductType(it, product.m_Rec.ProdType)) continue;
+    if (SkippedProductType(it, product.prodType)) continue;
     double q = IsRefund(it) ? -it.Quantity : it.Quantity;
     if (it.Promotion != 0) q = 0;
     // Lines repriced by mix and match carry their amount before repricing since the load.
     const int32_t v = settings_.mmItemsInSales == 0 && (it.PluFlags & itemflags::kMMRepriced) ? it.Amount
                                                                                         : ItemValueAtPriceBand(it);
-    int rc = prod_.TotAdd(t, type, day, it.PluID, it.PriceBandIx + 1, v, q);
-    if (rc != 0) LogPrintf("CConsol::TranDoProd ProdTotAdd error %d", rc);
-    const int dept = product.m_Rec.Dept;
-    rc = dept_.TotAdd(t, type, day, dept, v, q);
-    if (rc != 0) LogPrintf("CConsol::TranDoProd DeptTotAdd error %d", rc);
-    if (department.Equ(dept)) grp_.TotAdd(t, type, day, department.m_Rec.GrpNo, v, q);
+    products[{it.PluID, it.PriceBandIx + 1}].Add(v, q);
+    depts[product.dept].Add(v, q);
+    const DeptFacts& department = DeptOf(product.dept);
+    if (department.found) groups[department.grpNo].Add(v, q);
   }
+  for (const auto& [key, sum] : products) {
+    const int rc = prod_.TotAdd(t, type, day, key.first, key.second, sum.value, sum.quantity);
+    if (rc != 0) LogPrintf("CConsol::TranDoProd ProdTotAdd error %d", rc);
+  }
+  for (const auto& [dept, sum] : depts) {
+    const int rc = dept_.TotAdd(t, type, day, dept, sum.value, sum.quantity);
+    if (rc != 0) LogPrintf("CConsol::TranDoProd DeptTotAdd error %d", rc);
+  }
+  for (const auto& [group, sum] : groups) grp_.TotAdd(t, type, day, group, sum.value, sum.quantity);
   // The merged promotion detail per product and the mix-and-match shares come with the promotion engine's
   // detail; until then the net forms add nothing beyond the lines.
   if (settings_.salesTotalsNet != 0) {
@@ -220,11 +259,7 @@ void CConsol::TranDoServer(int t, int type) {
 void CConsol::TranDoServerPlus(int type) {
   const trnhead_def& h = trn_->head;
   if (RoomAggregate(h) || VoidTrn(h) || !CashedOff(h) || Training(h)) return;
-  int noDrawer = 0;
-  {
-    CCfgTill tillRow;
-    if (tillRow.Equ(SalesTill())) tillRow.GetField("DrawerExportNoDrawer", noDrawer);
-  }
+  const bool noDrawer = NoDrawerExport(SalesTill());
   int32_t gratuity = 0, surplus = 0;
   bool added = false;
   for (int i = 0; i < trn_->PaymentCount(); ++i) {

@@ -13,6 +13,7 @@
 
 class CProduct;
 class CPromo2;
+class ProductFactsCache;
 
 // Load and save result codes (LastError).
 namespace trnerr {
@@ -151,8 +152,9 @@ class CTransaction {
   int KitchenTableRoute(int newTable);
   int ReprintTickets(int mode);
 
-  // History: an SQL script and a receipt copy in "TRANHIST\SQL"; true when written or turned off.
-  bool TranHistoryPut();
+  // History: an SQL script and a receipt copy in "TRANHIST\SQL"; true when written or turned off. The
+  // products are read through `products` when given (a caller writing many scripts keeps one).
+  bool TranHistoryPut(ProductFactsCache* products = nullptr);
   static int RepostHistory();
   // 'text' with every single quote doubled.
   static std::string SqlQuote(const std::string& text);

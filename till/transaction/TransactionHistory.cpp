@@ -3,14 +3,13 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "db/records/CatalogueRecords.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/transaction/ProductFacts.h"
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/Transaction.h"
 
@@ -82,7 +81,7 @@ std::string CTransaction::SqlQuote(const std::string& text) {
   return out;
 }
 
-bool CTransaction::TranHistoryPut() {
+bool CTransaction::TranHistoryPut(ProductFactsCache* products) {
   if (TranSettingsGet().historyOff) {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) LogPrintf("TranHistoryPut turned off THOFFTEST=1");
@@ -130,12 +129,8 @@ bool CTransaction::TranHistoryPut() {
   h.WriteTo(lines);
 
   // A product rung on many lines is looked up once.
-  struct ProductFacts {
-    bool found = false;
-    std::string description;
-    int type = 0, category = 0;
-  };
-  std::map<uint64_t, ProductFacts> products;
+  ProductFactsCache ownProducts;
+  if (!products) products = &ownProducts;
   for (int i = 0; i < ItemCount(); ++i) {
     const item5_def& it = items_[static_cast<size_t>(i)];
     Insert s("TranItems");
@@ -170,21 +165,11 @@ bool CTransaction::TranHistoryPut() {
     s.Int("TimePlanEntry", it.TimePlanEntry, true);
     s.Int("grpno", it.grpno, true);
     s.Int("dptno", it.dptno, true);
-    auto known = products.find(it.PluID);
-    if (known == products.end()) {
-      CProduct prod;
-      ProductFacts facts;
-      if ((facts.found = prod.Equ(it.PluID) != 0)) {
-        facts.description = prod.GetDescription();
-        facts.type = prod.m_Rec.ProdType;
-        facts.category = prod.m_Rec.ProdCat;
-      }
-      known = products.emplace(it.PluID, facts).first;
-    }
-    if (known->second.found) {
-      s.Text("Description", known->second.description);
-      s.Int("ProdType", known->second.type);
-      s.Int("ProdCat", known->second.category);
+    const ProductFacts& product = products->Get(it.PluID);
+    if (product.found) {
+      s.Text("Description", product.description);
+      s.Int("ProdType", product.prodType);
+      s.Int("ProdCat", product.prodCat);
     }
     s.WriteTo(lines);
   }
