@@ -5,6 +5,12 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 
+int DepositVatMode() {
+  int v = 0;
+  IniGetInt(nullptr, "DEPOSITVATMODE", &v);
+  return v;
+}
+
 int DepositPrepaySplitMove() {
   static std::atomic<int> cached{-1};
   int v = cached;

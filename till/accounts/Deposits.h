@@ -4,6 +4,8 @@
 
 class CTransaction;
 
+// The setting "DEPOSITVATMODE": not 0 when VAT is taken on deposit lines.
+int DepositVatMode();
 // The setting DEPOSITPREPAYSPLITMOVE2018 (default 1): deposit prepayments follow split transactions.
 int DepositPrepaySplitMove();
 // Brings the deposit prepayments and deposit prepayment items of a transaction into line; runs on

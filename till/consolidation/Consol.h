@@ -32,6 +32,7 @@ struct ConsolSettings {
   int mmItemsInSales = 0;        // "MMITEMS_IN_SALES": 0 repriced lines at their amount before repricing
   int salesTrackingMode = 0;     // system "SalesTrackingMode": 1 first line's server, 3 the sale's, else each line's
   int loyLogType = 0;            // system "LoyLogType"
+  int depositVatMode = 0;        // "DEPOSITVATMODE": deposit lines carry VAT
   static ConsolSettings Read();
 };
 
@@ -195,6 +196,12 @@ void ConsolBackupRun();   // the thread's step: runs a backup asked for, if any
 // Export by hand: posts the transaction files of "C:\\Tpro\\CashRspByHand" to the back-office export
 // files again and removes them (a file that does not load is kept as ".BAD"). The number posted.
 int ConsolExportByHand();
+
+// The start of day's clear-out of the transaction history older than `days` (the transactions posted
+// to an account are kept in the keep folder with their receipts). Returns 1.
+int TranHistClearOut(int days);
+// True when the transaction file at the path loads and was posted to an account.
+bool TranHistIsAccountSale(const std::string& path);
 
 // The consolidation lock: the master's thread holds it while it folds and gives it up while it sleeps
 // between passes, so that a report of live totals sees each file folded wholly or not at all. Reports

@@ -11,6 +11,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
+#include "till/consolidation/ConsolAppend.h"
 #include "till/opdb/DayTotals.h"
 
 namespace brenlo::consolidation {
@@ -44,17 +45,6 @@ void TakeTime(char* rest, char* out, size_t size) {
   std::snprintf(out, size, "%s", text.c_str());
 }
 
-void AppendLine(const std::string& systemPath, const std::string& text) {
-  const std::string path = brenlo::paths::Map(systemPath);
-  if (FILE* f = std::fopen(path.c_str(), "ab")) {
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
-}
-
 // The till of an event file's name ("T%3d" after the last separator); 0 when there is none.
 int EventTill(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
@@ -70,6 +60,18 @@ bool InNetworkRange(int till) {
 }
 
 }  // namespace
+
+bool AppendLine(const std::string& systemPath, const std::string& text) {
+  const std::string path = brenlo::paths::Map(systemPath);
+  FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+  if (!f) return false;
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  line += "\r\n";
+  const bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+  return std::fclose(f) == 0 && written;
+}
+
 
 int CConsol::TillDoLine(int T, char* line, tillstate_def& state, bool& stateChanged) {
   char* save = nullptr;

@@ -10,9 +10,14 @@
 
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SettingsRecords.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/accounts/AccountPostings.h"
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
+#include "till/consolidation/ConsolAppend.h"
 #include "till/consolidation/ConsolLines.h"
+#include "till/interfaces/Loyalty.h"
 #include "till/printing/ItemValue.h"
 
 namespace brenlo::consolidation {
@@ -21,6 +26,7 @@ namespace {
 constexpr uint16_t kDealLine = 1u << 13;           // VoidFlags: deal line of a mix-and-match action
 constexpr uint64_t kPromoPluBase = 100000000000900ull;
 constexpr uint64_t kPaidInPlu = 100000000020000ull, kPaidOutPlu = 100000000030000ull;
+constexpr uint64_t kCustomerAccountPlu = 100000000010000ull, kRoomAccountPlu = 100000000010010ull;
 
 bool SkippedProductType(const item5_def& it, int type) { return type == 40 || (type == 41 && it.Price == 0) || type == 90; }
 
@@ -337,20 +343,43 @@ void CConsol::TranDoPaySubP(int t, int type, int day) {
 }
 
 void CConsol::TranDoLoyalty() {
-  // The loyalty link (staff allowance usage and the loyalty log) is not part of this till yet.
-  static bool logged = false;
-  if (!logged && settings_.loyLogType != 0) LogPrintf("CConsol::TranDoLoyalty: loyalty link not available");
-  logged = true;
+  const trnhead_def& h = trn_->head;
+  const memberblk_def& member = trn_->member;
+  if (!(member.MemberFlags & 1u) || RoomAggregate(h)) return;
+  // A staff card's allowance counts what the sale spent.
+  if (member.MemberFlags & (1u << 4)) {
+    const int32_t spend = LoyaltyEligibleSpend(*trn_);
+    if (spend > 0) CYQLoyaltyUsage().AddUsage(FixedGet(member.loyaltyID), h.DateTimeEnd, spend);
+  }
+  if (settings_.loyLogType == 0) return;
+  const std::string folder = LoyaltyLogFolder();
+  if (!IsLocalLoyaltyPath(folder) || !CashedOff(h)) return;
+  std::string record;
+  if (!trn_->WriteLoyaltyLog(record)) return;
+  const std::string path = folder + "\\" + CYQLoyalty::ConFileName();
+  // Other parts of the system append to the same file: it is opened and closed for each try.
+  int tries = 0;
+  bool written = false;
+  while (!written && tries < 5) {
+    ++tries;
+    written = AppendLine(path, record);
+    if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (tries > 1 || !written)
+    LogPrintf("CConsol::TranDoLoyalty updateLoyaltyLog %08x trycnt=%d", h.TrnNo, written ? tries : tries + 1);
 }
 
 void CConsol::TranDoAccounts() {
-  // Customer and room accounts are not part of this till yet: received-on-account lines are logged.
   const trnhead_def& h = trn_->head;
   if (VoidTrn(h)) return;
   for (int i = 0; i < trn_->ItemCount(); ++i) {
     const item5_def& it = *trn_->GetItem(i);
-    if (!IsVoid(it) && (it.PluFlags & kReceivedOnAccount))
-      LogPrintf("CConsol::TranDoAccounts %08x: account posting of %d not available", h.TrnNo, it.Amount);
+    if (IsVoid(it) || !(it.PluFlags & kReceivedOnAccount)) continue;
+    // The results are not looked at: the accounts keep their own record of what they were posted.
+    if (it.PluID == kCustomerAccountPlu)
+      CustomerPostCharge(h.CustomerID, it.Amount, h.TrnNo);
+    else if (it.PluID == kRoomAccountPlu)
+      RoomPostCharge(h.RoomID, it.Amount, h.TrnNo);
   }
 }
 

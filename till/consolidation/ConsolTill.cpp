@@ -3,6 +3,7 @@
 // adds; an addition whose value and quantity are both 0 writes nothing.
 #include <cstring>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
@@ -28,6 +29,7 @@ ConsolSettings ConsolSettings::Read() {
   s.rtr = ReadInt("RTR", 0);
   s.salesTotalsNet = ReadInt("SALESTOTALSNET", ReadInt("PROMORULES2018", 0) != 0 ? 2 : 0);
   s.mmItemsInSales = ReadInt("MMITEMS_IN_SALES", 0);
+  s.depositVatMode = DepositVatMode();
   CfgSysGetInt("SalesTrackingMode", &s.salesTrackingMode);
   CfgSysGetInt("LoyLogType", &s.loyLogType);
   return s;
@@ -234,18 +236,27 @@ void CConsol::TranDoVats(int t, int type) {
   if ((h.ModeFlags & trnflags::kTraining) || (h.StateFlags & trnflags::kVoid) ||
       !(h.StateFlags2 & trnflags::kCashedOff))
     return;
+  const bool depositVat = settings_.depositVatMode != 0;
   Sum bands[6];
   for (int i = 0; i < trn_->ItemCount(); ++i) {
     const item5_def& it = *trn_->GetItem(i);
-    // Deposit lines carry no VAT while the deposit VAT mode is off (the accounts link does not set it yet).
     if (IsVoid(it) || SubtotalKind(it) != 0 || IsOffer(it) || IsDeferred(it) || NotDiscountable(it) || IsHidden(it) ||
-        (it.PluFlags & kReceivedOnAccount) || DifferKind(it) != 0 || it.DepositID != 0)
+        (it.PluFlags & kReceivedOnAccount) || DifferKind(it) != 0 || (it.DepositID != 0 && !depositVat))
       continue;
     const int band = it.VATBand <= 5 ? it.VATBand : 0;
     bands[band].Add(it.Amount, it.Promotion != 0 ? 0 : LineQuantity(it));
   }
   for (int b = 0; b < 6; ++b)
     Add(type, t, DrawerFor(t), "vats", b, bands[b].value + promoBands_[b], bands[b].quantity);
+  // VAT credits of payments. A payment carries a credit only when payment VAT credits were in force as
+  // it was taken, so a credit present is folded whether or not they still are.
+  Sum credits[6];
+  for (int i = 0; i < trn_->PaymentCount(); ++i) {
+    const payment3_def& p = *trn_->GetPayment(i);
+    if (p.VatCreditAmount != 0 && p.VatCreditBand >= 0 && p.VatCreditBand <= 5) credits[p.VatCreditBand].Add(p.Amount, 1);
+  }
+  for (int b = 0; b < 6; ++b)
+    if (credits[b].quantity != 0) Add(type, t, DrawerFor(t), "vatcredits", b, credits[b].value, credits[b].quantity);
 }
 
 int CConsol::TranDoGT(int t) {

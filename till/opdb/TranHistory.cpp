@@ -162,6 +162,22 @@ int CTranHistory::ClearOut(int days, bool (*isAccount)(const std::string& path))
   return 1;
 }
 
+int CTranHistory::DeleteArchived() {
+  brenlo::file::FileRemove(TranHistPath(Row.TrnNo));
+  return Delete();
+}
+
+int CTranHistory::ClearAll() {
+  const std::string dir = HistoryDir();
+  for (const std::string& folder : {dir, dir + "/SQL"}) {
+    std::vector<std::string> names;
+    brenlo::file::FileList(folder, "*", [&](const std::string& name, uint32_t) { names.push_back(name); });
+    for (const std::string& name : names) brenlo::file::FileRemove(folder + "/" + name);
+  }
+  Exec("DELETE FROM TranHistory");
+  return 1;
+}
+
 void TranHistCreateFolders() {
   brenlo::paths::MakeDirs(HistoryDir() + "/SQL");
   brenlo::paths::MakeDirs(KeepDir() + "/SQL");

@@ -46,8 +46,25 @@ class CTranHistory : public CKWTotTable {
   // the keep folder. Returns 1.
   int ClearOut(int days, bool (*isAccount)(const std::string& path));
 
+  // Deletes the archived file of the current row and the row itself; the result of the row delete.
+  int DeleteArchived();
+  // Deletes every file of the history folder and of its "SQL" subfolder and every row of the table;
+  // the keep folder stays. Returns 1.
+  int ClearAll();
+  // Makes the archived file of a transaction available on this till and gives its disk path: from
+  // `sourceTill` (0: the data master on a system without a master flag when it has one, else the
+  // master) through the inter-till transfer with "TRANHISTUSEPPOSFETCH", else over its share, the
+  // history folder first and the keep folder second. 1 available, 0 not. Defined by the consolidation,
+  // which reaches the other tills.
+  int Fetch(uint32_t trnNo, std::string& path, int sourceTill = 0);
+  // The history screen of a day (defined by the consolidation, which draws it): 1, or 0 when the
+  // master cannot be reached or a database error ended it.
+  int Browse();
+
   tranhist_def Row;
   uint32_t m_TrnNo = 0;
+  // The history screen offers "Reverse" in its viewer (the trading key that opens it turns it on).
+  int32_t m_ReverseOption = 0;
 };
 
 // Creates the history folder, its keep folder and their "SQL" subfolders.

@@ -88,12 +88,6 @@ int Totals(int type, int till) {
   return 0;
 }
 
-bool IsAccountSale(const std::string& path) {
-  CTransaction t(0);
-  t.SetNoSave(1);
-  return t.LoadFrom(path, 0) && t.head.AccountTran != 0;
-}
-
 int Run(const std::string& op, const std::vector<std::string>& a) {
   using namespace brenlo::consolidation;
   long long n = 0;
@@ -128,8 +122,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   }
   if (op == "clear-out") {
     if (a.empty() || !brenlo::text::ParseInt(a[0], n) || n < 0) return Usage("clear-out DAYS");
-    CTranHistory history;
-    history.ClearOut(static_cast<int>(n), &IsAccountSale);
+    brenlo::consolidation::TranHistClearOut(static_cast<int>(n));
     std::printf("cleared out\n");
     return 0;
   }

@@ -1,0 +1,33 @@
+// The loyalty link as the consolidation uses it: the spend a staff card's allowance counts, where the
+// loyalty log is written, and the allowance usage table.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CTransaction;
+
+// 0 for a void transaction; else the sum over the live lines that are not not-discountable, carry no
+// promotion number, have no differ discount and are not offer lines: a repriced line's saved amount,
+// else the amount of a line that is not a mix-and-match line.
+int32_t LoyaltyEligibleSpend(const CTransaction& tran);
+// "Work\Loyalty\Log" below the installation root with system setting "LoyUseFtp" on; else system
+// setting "LoyLogPath" when set; else "DATA\LOG" below the root (system paths).
+std::string LoyaltyLogFolder();
+// False while "LoyUseFtp" is on; true for an empty path; otherwise true only for a path that begins
+// with one backslash (not two), with "C:" or "D:", or with "/" (a folder of this machine, as the
+// installation root is written here).
+bool IsLocalLoyaltyPath(const std::string& path);
+
+class CYQLoyalty {
+ public:
+  // "LOYALTY%03d.CON" with the site number when setting "LOYCONWITHSITE" is on, else "LOYALTY.CON";
+  // kept after the first call.
+  static std::string ConFileName();
+};
+
+class CYQLoyaltyUsage {
+ public:
+  // Adds the amount to the member's usage rows of kinds 0, 1 and 2 for the periods that hold the time;
+  // true when added. The usage table is not part of this till yet: nothing is added.
+  bool AddUsage(const std::string& loyaltyId, uint32_t when, int32_t amount);
+};
