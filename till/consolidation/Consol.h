@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
@@ -101,6 +102,16 @@ class CConsol {
   // Files whose folds were rolled back: folded again, removed when that succeeds.
   int RetryFiles();
   int TillDoLine(int T, char* line, tillstate_def& state, bool& stateChanged);
+  // The till status table's updates of an event file on the master, made once its database
+  // transaction is committed (a file rolled back is applied again and must not count twice).
+  struct StatusUpdate {
+    enum Kind { Float, SessionId, NoSale, Opened, Closed } kind;
+    int till;
+    int drawer;
+    int32_t value;
+  };
+  std::vector<StatusUpdate> statusUpdates_;
+  void ApplyStatusUpdates();
   bool passFailed_ = false;   // passing on failed earlier in this pass
   std::string queuePath_;     // the file of the loaded transaction
   CProdSales prod_;
@@ -135,6 +146,14 @@ class CConsol {
 
   ConsolSettings settings_;
   std::unique_ptr<CTransaction> trn_;
+  // The payments of the loaded transaction by department group (worked out at the first use).
+  struct PaySubP {
+    int payMeth;
+    int group;
+    int32_t amount;
+  };
+  std::vector<PaySubP> paySubP_;
+  bool paySubPReady_ = false;
   CTillData data_;
   std::atomic<bool> stop_{false};
   // Promotion sums of the loaded transaction: [0] the whole selection, [n] promotion n.

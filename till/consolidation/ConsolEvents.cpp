@@ -12,6 +12,7 @@
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/ConsolAppend.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/opdb/DayTotals.h"
 
 namespace brenlo::consolidation {
@@ -100,6 +101,7 @@ int CConsol::TillDoLine(int T, char* line, tillstate_def& state, bool& stateChan
     if (master) {
       add(1, 0, 0, "flot", 0, value, 0);
       add(2, 0, 0, "flot", 0, value, 0);
+      statusUpdates_.push_back({StatusUpdate::Float, T, d, value});
     }
     if (thisTill) CashLimitAdd(value, d);
   } else if (key == "OPEN") {
@@ -108,18 +110,23 @@ int CConsol::TillDoLine(int T, char* line, tillstate_def& state, bool& stateChan
     stateChanged = true;
     SessionTotalsZero(T);
     CashLimitMarkStale();
+    if (master) statusUpdates_.push_back({StatusUpdate::Opened, T, 0, 0});
   } else if (key == "NEWDAY") {
     if (master) DayTotalsNewDay();
   } else if (key == "SESSIONID") {
     if (master) {
       char* tok = strtok_r(nullptr, kSeparators, &save);
-      if (!thisTill && tok && tok[0] >= '0' && tok[0] <= '9') state.SessionID = std::atoi(tok);
+      if (tok && tok[0] >= '0' && tok[0] <= '9') {
+        if (!thisTill) state.SessionID = std::atoi(tok);
+        statusUpdates_.push_back({StatusUpdate::SessionId, T, 0, std::atoi(tok)});
+      }
       stateChanged = true;
     }
   } else if (key == "CLOSE") {
     state.State = 0;
     TakeTime(rest, state.DTClose, sizeof state.DTClose);
     stateChanged = true;
+    if (master) statusUpdates_.push_back({StatusUpdate::Closed, T, 0, 0});
   } else if (key == "DECL" || key == "VARIANCE") {
     const int n = Numbers(rest, v, 3);
     if (n < 2) return 0;
@@ -146,6 +153,7 @@ int CConsol::TillDoLine(int T, char* line, tillstate_def& state, bool& stateChan
       add(2, 0, 0, "nosls", 0, 0, 1);
       serverAdd(1, s, "nosls", 0, 0, 1);
       serverAdd(2, s, "nosls", 0, 0, 1);
+      statusUpdates_.push_back({StatusUpdate::NoSale, T, 0, 0});
     }
   } else if (key == "AGEVERIFY") {
     long a[4] = {};
@@ -192,7 +200,24 @@ int CConsol::TillDoLine(int T, char* line, tillstate_def& state, bool& stateChan
   return 1;
 }
 
+void CConsol::ApplyStatusUpdates() {
+  for (const StatusUpdate& u : statusUpdates_) {
+    switch (u.kind) {
+      case StatusUpdate::Float: CGlobalStatus::SetFloat(u.till, u.drawer, u.value); break;
+      case StatusUpdate::SessionId: CGlobalStatus::SetSessionId(u.till, u.value); break;
+      case StatusUpdate::NoSale: CGlobalStatus::AddNoSale(u.till); break;
+      case StatusUpdate::Opened:
+        CGlobalStatus::SessionReset(u.till);
+        CGlobalStatus::SetTillState(u.till, 2);
+        break;
+      case StatusUpdate::Closed: CGlobalStatus::SetTillState(u.till, 4); break;
+    }
+  }
+  statusUpdates_.clear();
+}
+
 int CConsol::TillDo(const std::string& path) {
+  statusUpdates_.clear();
   const int T = EventTill(path);
   if (!InNetworkRange(T)) {
     LogPrintf("TillDo: till %d of %s is not in the network", T, path.c_str());

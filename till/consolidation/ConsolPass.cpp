@@ -19,6 +19,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/opdb/TranHistory.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::consolidation {
@@ -102,6 +103,7 @@ bool ConsolDayStarted() {
 
 bool CConsol::LoadFile(const std::string& path) {
   queuePath_ = path;
+  paySubPReady_ = false;
   trn_ = std::make_unique<CTransaction>(0);
   trn_->SetNoSave(1);
   return trn_->LoadFrom(path, 0);
@@ -190,6 +192,9 @@ bool CConsol::FoldAll() {
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
     TillDBCommitTrans();
     if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut(&products_);
+    // The till status table counts what was archived, once its folds are committed.
+    if (closed && g_IsMaster && ((h.StateFlags2 & trnflags::kCashedOff) || (h.StateFlags & trnflags::kVoid)))
+      CGlobalStatus::AddTransaction(*trn_);
     return true;
   } catch (const brenlo::sql::SqlError& e) {
     try {
@@ -245,6 +250,7 @@ int CConsol::EventFiles() {
       TillDBBeginTrans(0);
       TillDo(path);
       TillDBCommitTrans();
+      ApplyStatusUpdates();
     } catch (const brenlo::sql::SqlError& e) {
       try {
         TillDBRollbackTrans();

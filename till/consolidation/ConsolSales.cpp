@@ -2,6 +2,7 @@
 // the server and server-per-drawer totals and the further totals (promotions, covers by hour, payments
 // by department group). Like the till-totals folds they only add, and they run inside the database
 // transaction of the whole file, so a database error leaves none of the file's totals behind.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -332,13 +333,22 @@ void CConsol::TranDoCovers(int t, int type, int day) {
 }
 
 void CConsol::TranDoPaySubP(int t, int type, int day) {
-  std::vector<CTransaction::PayKey> keys(1000);
-  const int n = trn_->PaymentsByItemKey(keys.data(), 1000, 0);
-  for (int i = 0; i < n; ++i) {
+  // The spread of the payments over the groups is the same for every total type: worked out once per
+  // loaded transaction.
+  if (!paySubPReady_) {
+    std::vector<CTransaction::PayKey> keys(1000);
+    const int n = trn_->PaymentsByItemKey(keys.data(), 1000, 0);
+    paySubP_.clear();
+    for (int i = 0; i < n; ++i) {
+      const CTransaction::PayKey& k = keys[static_cast<size_t>(i)];
+      paySubP_.push_back({k.payMeth, k.group, static_cast<int32_t>(k.amount)});
+    }
+    paySubPReady_ = true;
+  }
+  for (const PaySubP& key : paySubP_) {
     char field[24];
-    std::snprintf(field, sizeof field, "PaySubP%d", keys[static_cast<size_t>(i)].payMeth + 1);
-    more_.TotAdd(t, type, day, field, keys[static_cast<size_t>(i)].group,
-                 static_cast<int32_t>(keys[static_cast<size_t>(i)].amount), 1.0);
+    std::snprintf(field, sizeof field, "PaySubP%d", key.payMeth + 1);
+    more_.TotAdd(t, type, day, field, key.group, key.amount, 1.0);
   }
 }
 

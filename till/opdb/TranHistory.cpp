@@ -96,7 +96,7 @@ int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile)
   if (name.size() != 12) return 0;
   brenlo::paths::MakeDirs(HistoryDir());
   std::string target = HistoryDir() + "/" + name.substr(0, 9) + "TRN";
-  if (FileCopyEx(0, brenlo::paths::Map(queueFile).c_str(), target.c_str()) != kFileCopyDone) {
+  if (FileCopyEx(0, queueFile.c_str(), target.c_str()) != kFileCopyDone) {
     LogPrintf("CTranHistory::PutAway copy %s failed", name.c_str());
     return 0;
   }

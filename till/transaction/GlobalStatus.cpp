@@ -13,6 +13,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -233,6 +234,98 @@ int CGlobalStatus::GetCommandStatus(int till) {
 
 std::string CGlobalStatus::TradingDateText() { return HeaderText(kTradingDate); }
 std::string CGlobalStatus::EndedDateText() { return HeaderText(kEndedDate); }
+
+// ---- the consolidation's counters (master only) ----
+
+namespace {
+
+constexpr size_t kRecSession = 4, kRecFloat1 = 40, kCountersEnd = 132;
+constexpr size_t kPromoItems = 48, kVoidTrns = 56, kVoidItems = 64, kVipTrns = 72, kRefundItems = 80,
+                 kMixMatchItems = 88, kPayments = 96, kTransactions = 104, kNoSales = 128;
+
+// Runs `change` on the till's record under the lock, on the master with the table loaded.
+template <typename Change>
+int MasterChange(int till, Change change) {
+  if (!g_IsMaster) return 0;
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || t.image.empty()) return 0;
+  uint8_t* rec = Record(t, till);
+  if (!rec) return 0;
+  change(rec);
+  t.dirty = true;
+  return 1;
+}
+
+// Adds a count and a value to the pair at `offset`.
+void AddPair(uint8_t* rec, size_t offset, int32_t count, int32_t value) {
+  brenlo::le::Put<int32_t>(rec + offset, brenlo::le::Get<int32_t>(rec + offset) + count);
+  brenlo::le::Put<int32_t>(rec + offset + 4, brenlo::le::Get<int32_t>(rec + offset + 4) + value);
+}
+
+}  // namespace
+
+int CGlobalStatus::SetSessionId(int till, int session) {
+  return MasterChange(till, [&](uint8_t* rec) { brenlo::le::Put<int16_t>(rec + kRecSession, static_cast<int16_t>(session)); });
+}
+
+int CGlobalStatus::SetFloat(int till, int drawer, int32_t value) {
+  if (drawer != 1 && drawer != 2) return 0;
+  return MasterChange(till, [&](uint8_t* rec) { brenlo::le::Put<int32_t>(rec + kRecFloat1 + 4 * (drawer - 1), value); });
+}
+
+int CGlobalStatus::SessionReset(int till) {
+  return MasterChange(till, [](uint8_t* rec) { std::memset(rec + kRecFloat1, 0, kCountersEnd - kRecFloat1); });
+}
+
+int CGlobalStatus::AddNoSale(int till) {
+  return MasterChange(till, [](uint8_t* rec) {
+    brenlo::le::Put<int32_t>(rec + kNoSales, brenlo::le::Get<int32_t>(rec + kNoSales) + 1);
+  });
+}
+
+int CGlobalStatus::AddTransaction(const CTransaction& tran) {
+  if (!g_IsMaster) return 0;
+  const trnhead_def& h = tran.head;
+  if (h.ModeFlags & trnflags::kTraining) return 1;
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || t.image.empty()) return 0;
+  // A till outside the range counts as this till, and this till outside it as the first.
+  auto place = [&](int till) {
+    if (till <= 0 || till < t.firstTill || till > t.lastTill) till = g_TillNo;
+    if (till < t.firstTill || till > t.lastTill) till = t.firstTill;
+    return Record(t, till);
+  };
+  uint8_t* own = place(static_cast<int>(h.Till));
+  if (!own) return 0;
+  if (h.StateFlags & trnflags::kVoid) {
+    AddPair(own, kVoidTrns, 1, h.TotValue);
+  } else {
+    if (h.StateFlags2 & trnflags::kHasVipLine) AddPair(own, kVipTrns, 1, h.TotValue);
+    AddPair(own, kTransactions, 1, h.TotValue);
+    for (int i = 0; i < tran.ItemCount(); ++i) {
+      const item5_def& it = *tran.GetItem(i);
+      uint8_t* rec = it.TillID > 0 ? place(static_cast<int>(it.TillID)) : own;
+      const bool live = !IsVoid(it);
+      if (live && it.Promotion != 0) AddPair(rec, kPromoItems, 1, it.Amount);
+      if (live && (it.LineFlags & itemflags::kRefund)) AddPair(rec, kRefundItems, 1, it.Amount);
+      if (live && (it.LineFlags & itemflags::kMixMatch)) AddPair(rec, kMixMatchItems, static_cast<int32_t>(it.Quantity), it.Amount);
+      if (!live && !(it.LineFlags & itemflags::kCondiment) && !(it.PluFlags & itemflags::kTiedLine)) AddPair(rec, kVoidItems, 1, it.Amount);
+    }
+    for (int i = 0; i < tran.PaymentCount(); ++i) AddPair(own, kPayments, 1, const_cast<CTransaction&>(tran).GetPayment(i)->Amount);
+  }
+  t.dirty = true;
+  return 1;
+}
+
+int32_t CGlobalStatus::Counter(int till, int offset) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const uint8_t* rec = Loaded(t) && !t.image.empty() ? Record(t, till) : nullptr;
+  if (!rec || offset < static_cast<int>(kRecFloat1) || offset + 4 > static_cast<int>(kCountersEnd)) return -1;
+  return brenlo::le::Get<int32_t>(rec + offset);
+}
 
 void CGlobalStatus::Reset() {
   Table& t = T();

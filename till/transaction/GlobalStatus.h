@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CTransaction;
+
 class CGlobalStatus {
  public:
   // Whether transactions are posted to the back office as XML records.
@@ -31,6 +33,16 @@ class CGlobalStatus {
   static int SetCommandStatusF(int status, int value, const char* format, ...);   // this till
   // The record's status on the master, this till's own last status elsewhere; -1 outside the range.
   static int GetCommandStatus(int till);
+  // The consolidation's updates on the master (elsewhere nothing; 0): the till's session number, the
+  // float of drawer 1 or 2, the session counters cleared (offsets 40 to 128), one no-sale, and a closed
+  // transaction counted for its till (a training one is not; 1 then too).
+  static int SetSessionId(int till, int session);
+  static int SetFloat(int till, int drawer, int32_t value);
+  static int SessionReset(int till);
+  static int AddNoSale(int till);
+  static int AddTransaction(const CTransaction& tran);
+  // A 32-bit counter of a till's record (offsets 40 to 128), -1 when there is none (tests and reports).
+  static int32_t Counter(int till, int offset);
   // The header's trading dates as stored (tests and reports).
   static std::string TradingDateText();
   static std::string EndedDateText();

@@ -215,8 +215,11 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products) {
   }
 
   const std::string folder = HistoryFolder();
-  const std::string script = brenlo::paths::Map(Format("%s\\%08x.SQL", folder.c_str(), head.TrnNo));
-  brenlo::paths::MakeDirs(brenlo::paths::Map(folder));
+  // The folder is mapped, not the new file's name: mapping a name that does not exist yet reads the
+  // whole folder, which holds a script for every sale of the retention period.
+  const std::string dir = brenlo::paths::Map(folder);
+  brenlo::paths::MakeDirs(dir);
+  const std::string script = dir.empty() ? std::string() : dir + Format("/%08x.SQL", head.TrnNo);
   if (script.empty() || !brenlo::text::WriteTextFileAtomic(script, lines)) {
     LogPrintf("TranHistoryPut cannot write %08x.SQL", head.TrnNo);
     return false;

@@ -14,6 +14,7 @@
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 #include "till/consolidation/tests/ConsolTestSupport.h"
+#include "till/transaction/GlobalStatus.h"
 
 using namespace saletest;
 using brenlo::consolidation::CConsol;
@@ -93,6 +94,67 @@ TEST_F(ConsolEvents, ReasonTextsLoseTheirLineBreaks) {
   const std::vector<std::string> names = Queue("*.TEV");
   ASSERT_EQ(1u, names.size());
   EXPECT_EQ("REASON 1 broken  glass jar\r\n", root_->Read("DATA/QLocal/" + names[0]));
+}
+
+TEST_F(ConsolEvents, TheMastersTillStatusTableFollowsSessionsAndSales) {
+  const int tills = CachedCfgSys.Tills;
+  CachedCfgSys.Tills = 8;
+  CGlobalStatus::Reset();
+  ASSERT_EQ(1, CGlobalStatus::Init());
+  g_IsMaster = 1;
+  brenlo::opdb::TillPostEvent(5, {"OPEN 17/12/26 09:00:00", "SESSIONID 12", "FLOAT1 1000", "FLOAT2 250", "NOSALE 7 1"},
+                              0, nullptr);
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  constexpr int kFloat1 = 40, kFloat2 = 44, kNoSales = 128, kVoidTrns = 56, kVoidItems = 64, kRefunds = 80,
+                kPayments = 96, kTransactions = 104;
+  EXPECT_EQ(2, CGlobalStatus::GetTillState(5));
+  EXPECT_EQ(1000, CGlobalStatus::Counter(5, kFloat1));
+  EXPECT_EQ(250, CGlobalStatus::Counter(5, kFloat2));
+  EXPECT_EQ(1, CGlobalStatus::Counter(5, kNoSales));
+
+  // A sale of this till (3) with a refund and a voided line, and a void sale.
+  consoltest::StartDay();
+  auto sale = SaleTest::Begun();
+  for (auto [amount, flags] : {std::pair<int32_t, uint16_t>{1000, 0}, {-200, itemflags::kRefund}, {300, 0}}) {
+    item5_def it;
+    it.PluID = 2002;
+    it.Amount = it.Price = amount;
+    it.Quantity = it.QuantityOriginal = 1;
+    it.LineFlags = flags;
+    ASSERT_TRUE(sale->AddItem(it));
+  }
+  ASSERT_TRUE(sale->VoidItem(2)) << sale->LastError;
+  ASSERT_TRUE(sale->AddPayment(1, 800, 0, 0)) << sale->LastError;
+  auto voided = SaleTest::Begun();
+  item5_def it;
+  it.PluID = 2002;
+  it.Amount = it.Price = 450;
+  it.Quantity = it.QuantityOriginal = 1;
+  ASSERT_TRUE(voided->AddItem(it));
+  voided->head.StateFlags |= trnflags::kVoid;
+  voided->Cancel();
+  if (Queue(brenlo::text::Format("%08x.TRQ", voided->head.TrnNo).c_str()).empty())
+    ASSERT_TRUE(TrnConsolDispatch(CTransaction::TrnFileName(voided->head.TrnNo)));
+  EXPECT_EQ(2, consol_->ConsolDo1());
+  EXPECT_EQ(1, CGlobalStatus::Counter(3, kTransactions));
+  EXPECT_EQ(800, CGlobalStatus::Counter(3, kTransactions + 4));
+  EXPECT_EQ(1, CGlobalStatus::Counter(3, kRefunds));
+  EXPECT_EQ(-200, CGlobalStatus::Counter(3, kRefunds + 4));
+  EXPECT_EQ(1, CGlobalStatus::Counter(3, kVoidItems));
+  EXPECT_EQ(1, CGlobalStatus::Counter(3, kPayments));
+  EXPECT_EQ(1, CGlobalStatus::Counter(3, kVoidTrns));
+
+  // The session's close, and a new session that starts its counters again.
+  brenlo::opdb::TillPostEvent(5, {"CLOSE 17/12/26 17:00:00"}, 0, nullptr);
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_EQ(4, CGlobalStatus::GetTillState(5));
+  brenlo::opdb::TillPostEvent(5, {"OPEN 18/12/26 09:00:00"}, 0, nullptr);
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_EQ(2, CGlobalStatus::GetTillState(5));
+  EXPECT_EQ(0, CGlobalStatus::Counter(5, kFloat1));
+  EXPECT_EQ(0, CGlobalStatus::Counter(5, kNoSales));
+  CGlobalStatus::Reset();
+  CachedCfgSys.Tills = tills;
 }
 
 TEST_F(ConsolEvents, KeywordsOnATillAndOnTheMaster) {
