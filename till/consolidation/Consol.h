@@ -222,6 +222,18 @@ int TranHistClearOut(int days);
 // True when the transaction file at the path loads and was posted to an account.
 bool TranHistIsAccountSale(const std::string& path);
 
+// What the history screen needs of trading to open a past sale as a reverse transaction: the till's live
+// transaction and its current table. Filled by trading; without them the viewer offers no "Reverse".
+struct HistoryHooks {
+  CTransaction* (*liveTransaction)() = nullptr;
+  int (*currentTable)() = nullptr;
+};
+HistoryHooks& HistoryHooksGet();
+// Opens the past transaction as a reverse transaction in `live` (empty: none may be open) for the table
+// and the logged-on server, after asking; its items, customer and mix-and-match records taken over.
+// 1 opened, 0 refused or not done (each with its message).
+int OpenAsReverse(CTransaction& past, CTransaction& live, int table);
+
 // The consolidation lock: the master's thread holds it while it folds and gives it up while it sleeps
 // between passes, so that a report of live totals sees each file folded wholly or not at all. Reports
 // take it with a 20-second limit, the end of day tries at once and then waits up to 20 seconds. True
