@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/SqlError.h"
@@ -27,8 +29,11 @@ const char kHelp[] =
     "till of DATA\\TILLNO.TXT, else 1).\n"
     "\n"
     "  startday                  start the trading day (the queue waits for it)\n"
-    "  pass                      one pass over the queue: folds closed sales, applies session event\n"
-    "                            files, passes files on to the master; prints what it took\n"
+    "  pass [MASTER-ROOT]        one pass over the queue: folds closed sales, applies session event\n"
+    "                            files, passes files on to the master; prints what it took. With\n"
+    "                            MASTER-ROOT, a till that is not the master passes its files to the\n"
+    "                            master whose site lies below that folder of this machine, as over\n"
+    "                            the master's share\n"
     "  event TILL LINE [LINE...]  write a session event file for TILL (0: this till), e.g. \"NOSALE 7 1\"\n"
     "  clear                     clear all sales data (the numbering variables are kept); prints the\n"
     "                            result bits (0: all cleared)\n"
@@ -88,6 +93,37 @@ int Totals(int type, int till) {
   return 0;
 }
 
+// The master's site on this machine, reached as the share of a computer of its own: a file passed on
+// is copied there under its temporary name and renamed, as the till network does it.
+constexpr const char* kMasterComputer = "CONSOLTOOLMASTER";
+
+int MasterComputerName(int, char* buffer, int length) {
+  std::snprintf(buffer, static_cast<size_t>(length), "%s", kMasterComputer);
+  return 0;
+}
+
+// A system path of the master ("C:\Tpro\DATA\QLocal\x") on this machine; "" when it cannot be mapped.
+std::string OnMaster(const char* systemPath) {
+  std::string rest = systemPath ? systemPath : "";
+  if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);
+  std::string disk;
+  if (!brenlo::paths::Resolve(std::string("\\\\") + kMasterComputer + rest, disk)) return {};
+  return disk;
+}
+
+bool MasterUp() { return true; }
+int PutOnMaster(int, const char* local, const char* remote) {
+  const std::string target = OnMaster(remote);
+  if (target.empty()) return 1;
+  brenlo::paths::MakeDirs(target.substr(0, target.find_last_of('/')));
+  return brenlo::file::CopyFileReplacing(local, target) ? 0 : 1;
+}
+int RenameOnMaster(int, const char* from, const char* to) {
+  const std::string a = OnMaster(from), b = OnMaster(to);
+  return a.empty() || b.empty() ? 1 : brenlo::file::FileRename(a, b);
+}
+const brenlo::consolidation::ConsolNet kToMasterSite{&MasterUp, &PutOnMaster, &RenameOnMaster};
+
 int Run(const std::string& op, const std::vector<std::string>& a) {
   using namespace brenlo::consolidation;
   long long n = 0;
@@ -97,6 +133,12 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     return rc == 0 ? 0 : 1;
   }
   if (op == "pass") {
+    if (!a.empty()) {
+      if (g_IsMaster) return Usage("pass MASTER-ROOT: this till is the master");
+      brenlo::paths::SetShareRoot(kMasterComputer, a[0]);
+      tilldb::SetTillNameSource(&MasterComputerName);
+      ConsolNetSet(&kToMasterSite);
+    }
     CConsol consol;
     const int taken = consol.ConsolDo1();
     const int passed = g_IsMaster ? 0 : ConsolPassWaiting();
