@@ -21,6 +21,7 @@
 
 class CTransaction;
 struct trnhead_def;
+struct item5_def;
 
 namespace brenlo::consolidation {
 
@@ -129,6 +130,8 @@ class CConsol {
     int grpNo = 0;
   };
   const DeptFacts& DeptOf(int dept);
+  // A line's value at its price band (see ItemValueAtPriceBand), its product read through the pass's cache.
+  int32_t ValueAtPriceBand(const item5_def& it);
   // "DrawerExportNoDrawer" of a till, also read once per pass.
   bool NoDrawerExport(int till);
   // Forgets what was read once per pass.

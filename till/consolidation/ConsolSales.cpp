@@ -105,6 +105,12 @@ bool CConsol::NoDrawerExport(int till) {
   return noDrawerExport_.emplace(till, noDrawer != 0).first->second;
 }
 
+int32_t CConsol::ValueAtPriceBand(const item5_def& it) {
+  if (it.ItemFlags & (itemflags::kPriceByHand | itemflags::kNoPrice)) return it.Amount;
+  const ProductFacts& product = products_.Get(it.PluID);
+  return ItemValueAtPriceBand(it, product.found, product.Price(it.PriceBandIx));
+}
+
 void CConsol::ForgetPassReads() {
   products_.Clear();
   depts_.clear();
@@ -133,7 +139,7 @@ void CConsol::TranDoProd(int t, int type, int day) {
     if (it.Promotion != 0) q = 0;
     // Lines repriced by mix and match carry their amount before repricing since the load.
     const int32_t v = settings_.mmItemsInSales == 0 && (it.PluFlags & itemflags::kMMRepriced) ? it.Amount
-                                                                                        : ItemValueAtPriceBand(it);
+                                                                                        : ValueAtPriceBand(it);
     products[{it.PluID, it.PriceBandIx + 1}].Add(v, q);
     depts[product.dept].Add(v, q);
     const DeptFacts& department = DeptOf(product.dept);
@@ -166,7 +172,7 @@ void CConsol::TranDoWastage(int t, int type, int day) {
     if (IsVoid(it) || IsHidden(it) || it.DepositID != 0 || SkippedProductType(it, it.ProdType)) continue;
     double q = IsRefund(it) ? -it.Quantity : it.Quantity;
     if (it.Promotion != 0) q = 0;
-    wastage.TotAdd(type, day, t, it.PluID, it.ServerID, ItemValueAtPriceBand(it), q);
+    wastage.TotAdd(type, day, t, it.PluID, it.ServerID, ValueAtPriceBand(it), q);
   }
 }
 
@@ -256,7 +262,7 @@ void CConsol::TranDoServer(int t, int type) {
     if (IsVoid(it) || SubtotalKind(it) != 0 || IsOffer(it) || IsDeferred(it) || NotDiscountable(it) || IsHidden(it) ||
         it.DepositID != 0 || !(it.PluFlags & itemflags::kAllowTracking))
       continue;
-    const int32_t f = ItemValueAtPriceBand(it);
+    const int32_t f = ValueAtPriceBand(it);
     const std::string field = SalesTrackingField(it.PluID);
     const double q = it.Promotion != 0 ? 0 : LineQuantity(it);
     srv_.TotAdd(t, type, s != 0 ? s : it.ServerID, field.c_str(), IsRefund(it) ? 1 : 0, IsRefund(it) ? -f : f, q);

@@ -7,8 +7,13 @@
 int32_t ItemValueAtPriceBand(const item5_def& item) {
   if (item.ItemFlags & (itemflags::kPriceByHand | itemflags::kNoPrice)) return item.Amount;
   CProduct prod;
-  if (!prod.Equ(item.PluID)) return item.Amount;
-  const double value = std::round(static_cast<double>(item.Quantity) * prod.getPrice(item.PriceBandIx));
+  const bool found = prod.Equ(item.PluID) != 0;
+  return ItemValueAtPriceBand(item, found, found ? prod.getPrice(item.PriceBandIx) : 0);
+}
+
+int32_t ItemValueAtPriceBand(const item5_def& item, bool productFound, int32_t bandPrice) {
+  if ((item.ItemFlags & (itemflags::kPriceByHand | itemflags::kNoPrice)) || !productFound) return item.Amount;
+  const double value = std::round(static_cast<double>(item.Quantity) * bandPrice);
   const int32_t v = static_cast<int32_t>(value);
   return (item.LineFlags & itemflags::kRefund) ? -v : v;
 }

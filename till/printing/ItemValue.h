@@ -8,3 +8,6 @@
 // price) the quantity times the product's price of the line's band, negated for a refund line; else, or
 // when the product cannot be read, the line's own Amount.
 int32_t ItemValueAtPriceBand(const item5_def& item);
+// The same for a caller that has read the product itself: whether it was found and its price of the
+// line's band.
+int32_t ItemValueAtPriceBand(const item5_def& item, bool productFound, int32_t bandPrice);

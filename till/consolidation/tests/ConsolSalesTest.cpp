@@ -2,6 +2,7 @@
 // sale; wastage; the history archive and its repeat check; a rolled-back file kept for a retry; files
 // parked for an unreachable master and delivered oldest first; the clear of all sales data.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/file/FileMeta.h"
@@ -296,6 +297,111 @@ TEST_F(ConsolSales, ClearingAllSalesDataKeepsTheNumbersAndGivesMinus3WithoutTheT
   data.TotGet(0, 3, 0, "sales", 0, rec);
   EXPECT_EQ(0, rec.amount);
   EXPECT_EQ(1, LogCount("kept TrnnoNext"));
+}
+
+}  // namespace
+
+namespace {
+
+using consoltest::Built;
+using consoltest::Pay;
+
+// Repriced lines, refunds, tracking servers, non-turnover lines and the drawer export of the payments,
+// each case folded by a consolidation of its settings.
+TEST_F(ConsolSales, LinesAndSettingsReachTheirSalesServerAndDrawerRows) {
+  auto tracked = [](int32_t amount, uint16_t server, uint16_t lineFlags = 0) {
+    item5_def it = consoltest::Line(amount, lineFlags, 1, 3001);
+    it.PluFlags |= itemflags::kAllowTracking;
+    it.ServerID = server;
+    return it;
+  };
+  item5_def repriced = consoltest::Line(300, 0, 1, 3002);   // repriced by mix and match from 450
+  repriced.PluFlags |= itemflags::kMMRepriced;
+  repriced.MMSavedAmount = 450;   // the product's price is 500
+  item5_def nonTurnover = consoltest::Line(200, 0, 1, 3001);
+  nonTurnover.NonTurnover = 1;
+  const std::string trk = SalesTrackingField(3001);
+  struct Expect {
+    const char* what;
+    std::function<totrec_def()> read;
+    int32_t amount;
+    int32_t count;
+  };
+  auto prod = [](uint64_t plu) {
+    return [plu] {
+      CProdSales p;
+      totrec_def r;
+      p.TotGet(3, 0, 0, plu, 1, r);
+      return r;
+    };
+  };
+  auto srv = [](int server, const std::string& field, int index) {
+    return [server, field, index] {
+      CSrvrSales s;
+      totrec_def r;
+      s.TotGet(3, 0, server, field.c_str(), index, r);
+      return r;
+    };
+  };
+  auto plus = [](int drawer, const char* field, int index) {
+    return [drawer, field, index] {
+      CServerSalesPlus p;
+      totrec_def r;
+      p.TotGet(0, 1, drawer, 7, field, index, r);
+      return r;
+    };
+  };
+  payment3_def noDrawer = Pay(0, 400), drawer1 = Pay(1, 600);
+  drawer1.DrawerID = 1;
+  struct Case {
+    const char* name;
+    int mmItemsInSales, trackingMode, drawerExportNoDrawer;
+    Built trn;
+    std::vector<Expect> expect;
+  };
+  const std::vector<Case> cases = {
+      {"MMITEMS_IN_SALES 0: a repriced line at its amount before repricing", 0, 0, 0,
+       {3, {repriced}, {Pay(0, 300)}}, {{"product", prod(3002), 450, 1}}},
+      {"MMITEMS_IN_SALES 1: at its value at the price band", 1, 0, 0,
+       {3, {repriced}, {Pay(0, 300)}}, {{"product", prod(3002), 500, 1}}},
+      {"each line's server (mode 2) with a refund at index 1", 0, 2, 0,
+       {3, {tracked(350, 8), tracked(-350, 9, itemflags::kRefund)}, {}},
+       {{"server 8", srv(8, trk, 0), 350, 1}, {"server 9 refund", srv(9, trk, 1), 350, 1},
+        {"server 9 sale", srv(9, trk, 0), 0, 0}}},
+      // Tracked lines count at their product's price (350), not at their amount.
+      {"the first line's server (mode 1)", 0, 1, 0,
+       {3, {tracked(350, 8), tracked(400, 9)}, {Pay(0, 750)}},
+       {{"server 8", srv(8, trk, 0), 700, 2}, {"server 9", srv(9, trk, 0), 0, 0}}},
+      {"non-turnover lines", 0, 0, 0,
+       {3, {nonTurnover, consoltest::Line(300, 0, 1, 3001)}, {Pay(0, 500)}},
+       {{"server non-turnover", srv(7, "nonturnover", 0), 200, 1}, {"server sales", srv(7, "sales", 0), 300, 1}}},
+      {"payments without a drawer kept out with DrawerExportNoDrawer", 0, 0, 1,
+       {3, {consoltest::Line(1000, 0, 1, 3001)}, {noDrawer, drawer1}},
+       {{"drawer 1", plus(1, "payms", 2), 600, 1}, {"no drawer", plus(0, "payms", 1), 0, 0}}},
+      {"and kept in without it", 0, 0, 0,
+       {3, {consoltest::Line(1000, 0, 1, 3001)}, {noDrawer, drawer1}},
+       {{"drawer 1", plus(1, "payms", 2), 600, 1}, {"no drawer", plus(0, "payms", 1), 400, 1}}},
+  };
+  Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
+  uint32_t sequence = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, brenlo::consolidation::ConsolClearAll());
+    ASSERT_EQ(0, TillDBExec("DELETE FROM SrvrSalesPlus"));   // the clear of all sales data keeps it
+    Sql(brenlo::text::Format("UPDATE CfgTills SET DrawerExportNoDrawer=%d WHERE TillNo=3", c.drawerExportNoDrawer));
+    ConsolSettings settings;
+    settings.mmItemsInSales = c.mmItemsInSales;
+    settings.salesTrackingMode = c.trackingMode;
+    CConsol consol(settings);
+    consoltest::Queue(c.trn, sequence++);
+    ASSERT_EQ(1, consol.ConsolDo1());
+    for (const Expect& e : c.expect) {
+      SCOPED_TRACE(e.what);
+      const totrec_def rec = e.read();
+      EXPECT_EQ(e.amount, rec.amount);
+      EXPECT_EQ(e.count, rec.count);
+    }
+  }
 }
 
 }  // namespace
