@@ -145,6 +145,23 @@ void CConsol::TranDoProd(int t, int type, int day) {
     const DeptFacts& department = DeptOf(product.dept);
     if (department.found) groups[department.grpNo].Add(v, q);
   }
+  // Net product totals: the promotion discounts of the merged promotion list come with the promotion
+  // engine's detail per product, which this till does not keep yet (an empty list); with 2 also the
+  // mix-and-match shares, taken off their products with quantity 0.
+  if (settings_.salesTotalsNet != 0) {
+    static bool logged = false;
+    if (!logged) LogPrintf("CConsol::TranDoProd: promotion detail per product not available, promotion discounts kept gross");
+    logged = true;
+  }
+  if (settings_.salesTotalsNet > 1) {
+    for (int i = 0; i < trn_->MMCount(); ++i) {
+      const GXResult& mm = *trn_->GetMMResult(i);
+      if (mm.Share == 0) continue;
+      products[{mm.Plu, mm.PriceBand + 1}].Add(-mm.Share, 0);
+      depts[mm.Dept].Add(-mm.Share, 0);
+      groups[mm.Group].Add(-mm.Share, 0);
+    }
+  }
   for (const auto& [key, sum] : products) {
     const int rc = prod_.TotAdd(t, type, day, key.first, key.second, sum.value, sum.quantity);
     if (rc != 0) LogPrintf("CConsol::TranDoProd ProdTotAdd error %d", rc);
@@ -154,13 +171,6 @@ void CConsol::TranDoProd(int t, int type, int day) {
     if (rc != 0) LogPrintf("CConsol::TranDoProd DeptTotAdd error %d", rc);
   }
   for (const auto& [group, sum] : groups) grp_.TotAdd(t, type, day, group, sum.value, sum.quantity);
-  // The merged promotion detail per product and the mix-and-match shares come with the promotion engine's
-  // detail; until then the net forms add nothing beyond the lines.
-  if (settings_.salesTotalsNet != 0) {
-    static bool logged = false;
-    if (!logged) LogPrintf("CConsol::TranDoProd: promotion detail per product not available, totals kept gross");
-    logged = true;
-  }
 }
 
 void CConsol::TranDoWastage(int t, int type, int day) {

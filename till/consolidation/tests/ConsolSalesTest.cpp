@@ -404,4 +404,36 @@ TEST_F(ConsolSales, LinesAndSettingsReachTheirSalesServerAndDrawerRows) {
   }
 }
 
+// Net product totals: SALESTOTALSNET 2 takes the mix-and-match shares off their products, departments
+// and groups with quantity 0; 0 leaves them gross.
+TEST_F(ConsolSales, NetProductTotalsTakeOffTheMixAndMatchShares) {
+  GXResult share;
+  share.Plu = 3001;
+  share.Share = 120;
+  share.Dept = 4;
+  share.Group = 9;
+  Built b{3, {consoltest::Line(350, 0, 1, 3001), consoltest::Line(350, 0, 1, 3001)}, {Pay(0, 580)}};
+  b.mm = {share};
+  for (int net : {0, 2}) {
+    SCOPED_TRACE(net);
+    ASSERT_EQ(0, brenlo::consolidation::ConsolClearAll());
+    ConsolSettings settings;
+    settings.salesTotalsNet = net;
+    CConsol consol(settings);
+    consoltest::Queue(b, static_cast<uint32_t>(10 + net));
+    ASSERT_EQ(1, consol.ConsolDo1());
+    totrec_def rec;
+    CProdSales prod;
+    prod.TotGet(3, 0, 0, 3001, 1, rec);
+    EXPECT_EQ(net ? 580 : 700, rec.amount);
+    EXPECT_EQ(2, rec.count);
+    CDeptSales dept;
+    dept.TotGet(3, 0, 0, 4, rec);
+    EXPECT_EQ(net ? 580 : 700, rec.amount);
+    CGrpSales grp;
+    grp.TotGet(3, 0, 0, 9, rec);
+    EXPECT_EQ(net ? 580 : 700, rec.amount);
+  }
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ struct Built {
   uint16_t modeFlags = 0;
   uint16_t payDrawer = 0;
   uint16_t memberFlags = 0;
+  std::vector<GXResult> mm;   // mix-and-match records
 };
 
 // Writes the transaction's file into this till's queue under its number, as the close does.
@@ -60,6 +61,7 @@ inline void Queue(const Built& b, uint32_t sequence) {
     if (!IsVoid(it)) total += it.Amount;
   }
   for (const payment3_def& p : b.pays) ASSERT_TRUE(t.AppendPayment(p));
+  for (const GXResult& r : b.mm) t.AppendMMResult(r);
   t.head.Till = static_cast<uint8_t>(b.till);
   t.head.SrvNo = 7;
   t.head.TotValue = total;
