@@ -42,6 +42,7 @@ void clsDepts::AfterInsert(GridRow* row) {
     LogPrintf("clsDepts::AfterInsert: %s", e.what());
   }
   if (!row) return;
+  if (MainFrame* f = Frame()) f->GridReleaseKeyCell(row);
   row->SetCell("DptNo", ado::Variant::FromI4(dept));
   row->SetCell("GrpNo", ado::Variant::FromI4(group));
 }

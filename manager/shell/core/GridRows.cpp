@@ -91,12 +91,31 @@ bool MainFrame::GridStartInsert(int band) {
 }
 
 bool MainFrame::GridSetNewCell(int band, int column, const ado::Variant& value) {
-  if (!GridStartInsert(band)) return false;
+  typingBand_ = band;
+  typingColumn_ = column;
+  keyCellReleased_ = false;
+  const bool started = GridStartInsert(band);
+  typingBand_ = typingColumn_ = -1;
+  if (!started) return false;
+  if (keyCellReleased_) {
+    // The adapter numbered the new row itself: the key typed into its first cell is dropped.
+    keyCellReleased_ = false;
+    return true;
+  }
   GridRow& row = *newRow_[band];
   if (column < 0 || column >= static_cast<int>(row.values.size())) return false;
   row.values[static_cast<size_t>(column)] = value;
   newRowTyped_[band] = true;
   return true;
+}
+
+void MainFrame::GridReleaseKeyCell(GridRow* row) {
+  if (row && ValidBand(typingBand_) && newRow_[typingBand_].get() == row && typingColumn_ == 0) keyCellReleased_ = true;
+}
+
+void MainFrame::GridResetColumns() {
+  for (int band = 0; band < grid_.BandCount(); ++band)
+    for (int c = 0; c < grid_.ColumnCount(band); ++c) grid_.SetColumnHidden(band, c, false);
 }
 
 void MainFrame::GridCancelInsert(int band) {

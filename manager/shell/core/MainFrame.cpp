@@ -602,7 +602,8 @@ bool MainFrame::CellTip(int band, long bookmark, int column, std::string& text) 
     tipAsked_ = true;
     tipRow_ = v;
     tipColumn_ = key;
-    return CurrentTable()->ListShowXtra(nullptr, text);
+    GridCell cell{band, bookmark, key, row->Get(field)};
+    return CurrentTable()->ListShowXtra(&cell, text);
   } catch (const std::exception&) {
     return false;
   }

@@ -32,6 +32,15 @@ class GridRow {
   void SetCell(const std::string& key, const ado::Variant& value);
 };
 
+// The cell of the main grid under the pointer, as the adapters' tip hook sees it.
+class GridCell {
+ public:
+  int band = 0;
+  long bookmark = 0;
+  std::string key;        // the column's key (the query's column name)
+  ado::Variant value;
+};
+
 // The main grid as the frame uses it (bands 0 and 1; widths in twips).
 class MainGrid {
  public:
@@ -239,6 +248,11 @@ class MainFrame : public clsDBEvents {
   void GridKeyColumns(int band, const std::string& k1, const std::string& k2 = {}, const std::string& k3 = {});
   void GridColumnCaption(int band, const std::string& key, const std::string& caption);
   void GridColumnHide(int band, const std::string& key);
+  // Every column of every band back to its default state (shown) before an adapter adjusts them.
+  void GridResetColumns();
+  // Called by an adapter's AfterInsert before it sets the new key by code: when the cell being typed
+  // into is the row's first (its key), the typed text gives way to that key.
+  void GridReleaseKeyCell(GridRow* row);
   // The grid column of a field of a band's recordset, and back (the chapter field has no column).
   int ColumnOfKey(int band, const std::string& key);
   std::shared_ptr<ado::Recordset> BandRecordset(int band);
@@ -307,6 +321,8 @@ class MainFrame : public clsDBEvents {
   bool gridPanelWasVisible_ = true;
   bool gridEdit_ = false, gridAdd_ = false, gridDelete_ = false;
   std::unique_ptr<GridRow> newRow_[2];
+  int typingBand_ = -1, typingColumn_ = -1;
+  bool keyCellReleased_ = false;
   bool newRowTyped_[2] = {false, false};
   std::map<std::string, Action> dispatch_;
 };

@@ -5,6 +5,7 @@
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/StandInAdapter.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/tests/ManagerSupport.h"
 
@@ -211,6 +212,55 @@ TEST_F(FrameTest, PlainFormsAndWizardsLeaveWithTheNextClose) {
   EXPECT_EQ(forms.opened.back(), "frmAbout 2 0");
 }
 
+// The close takes the wizard or plain form of the work area first, then the adapter, whose save
+// question offers only Yes and No while it closes.
+TEST_F(FrameTest, CloseOrderFormThenAdapterAskingYesOrNo) {
+  Exec("CREATE TABLE R (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL) INSERT INTO R VALUES (1, 'A')");
+  // An adapter whose detail record holds a change when it is closed; it notes what its close saw.
+  struct Seen {
+    bool saved = true, closing = false;
+  };
+  class Asking : public clsDBTable {
+   public:
+    Asking(std::vector<std::string>& order, Seen& seen) : order_(order), seen_(seen) {}
+    void ATabClose() override {
+      seen_.closing = Module1().ClosingTable;
+      ado::Recordset rs;
+      rs.Open("SELECT * FROM R WHERE K=1", *Module1().SharedConnection);
+      rs.Put("T", Variant::FromText("B"));
+      AskSaveChanges(rs, seen_.saved);
+      rs.CancelUpdate();
+      order_.push_back("ATabClose");
+    }
+
+   private:
+    std::vector<std::string>& order_;
+    Seen& seen_;
+  };
+  const struct {
+    const char* tool;
+    const char* form;
+  } cases[] = {{"ID_ListWizard", "frmListWizard 3 0"}, {"ID_Style", "frmStyles 0 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    forms.opened.clear();
+    prompter.boxes.clear();
+    prompter.styles.clear();
+    frame->ToolDo(c.tool);
+    Seen seen;
+    ASSERT_TRUE(frame->OpenTable(std::make_unique<Asking>(forms.opened, seen), Variant::FromText("")));
+    prompter.answers = {IDNO};
+    frame->CloseCurrentTable();
+    EXPECT_EQ(forms.opened, (std::vector<std::string>{c.form, "unload", "ATabClose"}));
+    EXPECT_TRUE(seen.closing);
+    EXPECT_FALSE(seen.saved);
+    EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
+    EXPECT_EQ(prompter.styles.at(0), static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_FALSE(Module1().ClosingTable);
+    EXPECT_EQ(frame->Current(), nullptr);
+  }
+}
+
 TEST_F(FrameTest, ColumnWidthsPerTableAndBand) {
   frame->ToolDo("ID_Departments");
   ASSERT_GT(grid.ColumnCount(0), 3);
@@ -313,9 +363,9 @@ class RecordingAdapter : public clsDBTable {
     log_.push_back(name_ + " DetailShow " + (rs.IsOpen() && !rs.IsEOF() ? rs.Get(0).AsText() + "/" + rs.Get(1).AsText() : "new"));
   }
   void Hide() override { log_.push_back(name_ + " Hide"); }
-  bool ListShowXtra(GridCell*, std::string& text) override {
+  bool ListShowXtra(GridCell* cell, std::string& text) override {
     ++tips;
-    text = "tip";
+    text = "tip " + cell->key + "=" + cell->value.AsText();
     return true;
   }
   bool IsAllowed(int) override { return true; }
@@ -376,7 +426,7 @@ TEST_F(FrameTest, OpeningRowsSwitchesBetweenTheBandsAdapters) {
   // Tips: asked once per row and column.
   std::string tip;
   EXPECT_TRUE(frame->CellTip(0, 1, 1, tip));
-  EXPECT_EQ(tip, "tip");
+  EXPECT_EQ(tip, "tip PName=one");
   EXPECT_FALSE(frame->CellTip(0, 1, 1, tip));
   EXPECT_TRUE(frame->CellTip(0, 1, 0, tip));
   EXPECT_TRUE(frame->CellTip(0, 2, 0, tip));

@@ -95,6 +95,21 @@ TEST_F(GridRowsTest, NewDepartmentsNumber) {
   }
 }
 
+// A key typed into the first cell of the add row gives way to the number the adapter sets; typed once
+// the row is started, it stays.
+TEST_F(GridRowsTest, TypedKeyGivesWayToTheAdaptersNumber) {
+  Open();
+  ASSERT_EQ(Column("DptNo"), 0);
+  ASSERT_TRUE(frame->GridSetNewCell(0, 0, Variant::FromText("55")));
+  EXPECT_EQ(frame->NewGridRow(0)->Cell("DptNo").AsI4(), 3);
+  ASSERT_TRUE(frame->GridSetNewCell(0, 0, Variant::FromText("55")));
+  EXPECT_EQ(frame->NewGridRow(0)->Cell("DptNo").AsText(), "55");
+  frame->GridCancelInsert(0);
+  // Another first cell typed: kept.
+  ASSERT_TRUE(frame->GridSetNewCell(0, Column("Name"), Variant::FromText("Wine")));
+  EXPECT_EQ(frame->NewGridRow(0)->Cell("Name").AsText(), "Wine");
+}
+
 TEST_F(GridRowsTest, CellChangesPassTheRowEventAndAreScripted) {
   GridDepts* depts = Open();
   ASSERT_TRUE(frame->GridMayEdit());

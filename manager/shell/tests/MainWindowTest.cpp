@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -54,6 +55,10 @@ TEST_F(MainWindowTest, PlacementInTwips) {
   EXPECT_EQ(main->windowTitle(), "Pexon POS V4 Manager");
   EXPECT_EQ(main->width(), 11145 / 15);
   EXPECT_EQ(main->height(), 11280 / 15);
+  // The first run centres the window on the screen.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(main->x(), screen.x() + (screen.width() - main->width()) / 2);
+  EXPECT_EQ(main->y(), screen.y() + (screen.height() - main->height()) / 2);
   main->move(150, 90);
   main->resize(760, 620);
   main.reset();
@@ -142,6 +147,11 @@ TEST_F(MainWindowTest, GridWidthsAndColoursAtPixels) {
   QColor c = shot.pixelColor(cell.left() + 3, cell.center().y());
   EXPECT_EQ(c, QColor(204, 255, 255));
   EXPECT_TRUE(v->model()->data(v->model()->index(2, 2), Qt::FontRole).value<QFont>().bold());
+  // Before an adapter lays its columns out again, every column is shown.
+  main->frame->GridColumnHide(0, "Name");
+  EXPECT_TRUE(v->isColumnHidden(2));
+  main->frame->GridResetColumns();
+  EXPECT_FALSE(v->isColumnHidden(2));
   // An empty list starts a new row.
   main->db.LiveUse();
   Module1().SharedConnection->Execute("DELETE FROM Groups");
@@ -339,6 +349,31 @@ TEST_F(MainWindowTest, GridAddsAndDeletesRowsByTyping) {
   EXPECT_EQ(m->RecordRows(), records + 1);
   EXPECT_NE(root.Read("UPDSQL/NOW/QuilDepts.SQL").find("Cellar"), std::string::npos);
   main->frame->CloseCurrentTable();
+}
+
+// In batch mode several rows are selected at once, and Delete deletes each after its question.
+TEST_F(MainWindowTest, BatchModeSelectsSeveralRowsForDeletion) {
+  Load();
+  Connect();
+  main->frame->BatchMode = true;
+  main->frame->ToolDo("ID_Departments");
+  QTableView* v = main->grid->ug1;
+  RecordsetModel* m = main->grid->model0;
+  EXPECT_EQ(v->selectionMode(), QAbstractItemView::ExtendedSelection);
+  const int records = m->RecordRows();
+  ASSERT_GT(records, 3);
+  v->setFocus();
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(1, 2)).center());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, v->visualRect(m->index(3, 2)).center());
+  ASSERT_EQ(v->selectionModel()->selectedRows().size(), 2);
+  prompter.boxes.clear();
+  prompter.answers = {IDYES, IDYES};
+  QTest::keyClick(v, Qt::Key_Delete);
+  EXPECT_EQ(prompter.boxes, (std::vector<std::string>{"Confirm delete", "Confirm delete"}));
+  EXPECT_EQ(m->RecordRows(), records - 2);
+  main->frame->BatchMode = false;
+  main->frame->ToolDo("ID_Departments");
+  EXPECT_EQ(v->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 // A permit ticked in the profile list's child band is written; the administrator's rows take nothing.

@@ -302,7 +302,10 @@ void frmMain::SizeUp() {
   grid->setGeometry(workArea->viewport()->rect());
   grid->lower();
   try {
-    if (frame && frame->Current()) frame->Current()->ListViewAdjust();
+    if (frame && frame->Current()) {
+      frame->GridResetColumns();
+      frame->Current()->ListViewAdjust();
+    }
   } catch (...) {
   }
 }
