@@ -50,7 +50,7 @@ void CPayDisplay::Show() {
   colours[0] = colours[1];
   colours[3] = g_Edition == 2019 ? kPayWhite : kLightYellow;
   touch.KWTIListSetColParams(p, widths, colours, orientations_);
-  touch.KWTMoveToXY(p, place.left, place.top, 0);
+  touch.KWTMoveToXY(p, place.left, place.top, 2);   // pixels, as KWTGetRect gives them
   refundShown_ = -1;
 }
 

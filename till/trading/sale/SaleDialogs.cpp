@@ -164,11 +164,11 @@ void PromptBoxBeside(const char* boxPanel) {
   const int width = box.right - box.left;
   const bool listOnRight = list.left > (screen.right - screen.left) / 2;
   const int left = listOnRight ? list.left - width : list.right;
-  touch.KWTMoveToXY(boxPanel, left, box.top, 0);
+  touch.KWTMoveToXY(boxPanel, left, box.top, 2);   // pixels, as the rectangles are
 }
 
 void PromptBoxRestore() {
   if (!g_PromptMoved) return;
-  TouchApi().KWTMoveToXY(g_PromptPanel.c_str(), g_PromptPlace.left, g_PromptPlace.top, 0);
+  TouchApi().KWTMoveToXY(g_PromptPanel.c_str(), g_PromptPlace.left, g_PromptPlace.top, 2);
   g_PromptMoved = false;
 }

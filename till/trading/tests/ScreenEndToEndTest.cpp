@@ -13,6 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +24,17 @@
 #include "platform/paths/Paths.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Log.h"
+#include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/Trnno.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
 #include "till/trading/TillMain.h"
 #include "till/trading/tests/TradingFixture.h"
+#include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
+#include "touch/Controls.h"
 #include "touch/KWTouchPlusBind.h"
 
 namespace {
@@ -42,6 +50,93 @@ void OnScreenThread(const std::function<void()>& fn) {
   else QMetaObject::invokeMethod(w, fn, Qt::BlockingQueuedConnection);
 }
 
+// The engine's own item-list control with the texts written into it kept aside, so that the test
+// reads what the till's item display put on the screen (row 0 is the total row).
+class RecordedItemList : public KWItemList {
+ public:
+  explicit RecordedItemList(KWItemList* real) : real_(real) {}
+  std::vector<std::string> Row(int row) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return rows_.count(row) ? rows_[row] : std::vector<std::string>{};
+  }
+  int Rows() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return rows_.empty() ? 0 : rows_.rbegin()->first;
+  }
+
+  QWidget* Widget() override { return real_->Widget(); }
+  bool WithTotal() override { return real_->WithTotal(); }
+  void WithTotal(bool on) override { real_->WithTotal(on); }
+  short SelectMode() override { return real_->SelectMode(); }
+  void SelectMode(short mode) override { real_->SelectMode(mode); }
+  int32_t Hold() override { return real_->Hold(); }
+  void Hold(int32_t hold) override { real_->Hold(hold); }
+  std::string Tag() override { return real_->Tag(); }
+  void Tag(const std::string& text) override { real_->Tag(text); }
+  int32_t NItems() override { return real_->NItems(); }
+  void NItems(int32_t n) override {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      rows_.erase(rows_.upper_bound(n), rows_.end());
+    }
+    real_->NItems(n);
+  }
+  void Clear() override {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      rows_.clear();
+    }
+    real_->Clear();
+  }
+  void SetColours(short row, int32_t fore, int32_t back) override { real_->SetColours(row, fore, back); }
+  void SetFont(short which, short column, const std::string& face, double size, const std::string& style) override {
+    real_->SetFont(which, column, face, size, style);
+  }
+  int32_t GetSelected(int32_t n) override { return real_->GetSelected(n); }
+  void ScrollTo(short row) override { real_->ScrollTo(row); }
+  void SetItem(short row, const char* c1, const char* c2, const char* c3, const char* c4) override {
+    Keep(row, {c1, c2, c3, c4});
+    real_->SetItem(row, c1, c2, c3, c4);
+  }
+  void SetItem2(short row, const std::string& s1, const std::string& s2, const std::string& s3,
+                const std::string& s4) override {
+    Keep(row, {s1.c_str(), s2.c_str(), s3.c_str(), s4.c_str()});
+    real_->SetItem2(row, s1, s2, s3, s4);
+  }
+  bool Select(short row, short value) override { return real_->Select(row, value); }
+  short Void(short row) override { return real_->Void(row); }
+  void Void(short row, short value) override { real_->Void(row, value); }
+  void Refresh() override { real_->Refresh(); }
+  void SetColParams(const float* widths, const int32_t* colours, const int32_t* orientations) override {
+    real_->SetColParams(widths, colours, orientations);
+  }
+  void GetColParams(float* widths, int32_t* colours, int32_t* orientations) override {
+    real_->GetColParams(widths, colours, orientations);
+  }
+  bool GetItemArea(KWTRect* rect) override { return real_->GetItemArea(rect); }
+  bool SetParam(int32_t parameter, int32_t value) override { return real_->SetParam(parameter, value); }
+  bool SetParam2(int32_t parameter, int32_t value, int32_t value2) override {
+    return real_->SetParam2(parameter, value, value2);
+  }
+  bool SetParams(int32_t parameter, const std::string& text) override { return real_->SetParams(parameter, text); }
+  void AboutBox() override { real_->AboutBox(); }
+
+ private:
+  void Keep(short row, std::initializer_list<const char*> texts) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::vector<std::string>& kept = rows_[row];
+    kept.resize(texts.size());
+    size_t i = 0;
+    for (const char* t : texts) {
+      if (t) kept[i] = t;   // a null text leaves the column as it was
+      ++i;
+    }
+  }
+  KWItemList* real_;   // owned by its widget, which the engine deletes
+  std::mutex mutex_;
+  std::map<int, std::vector<std::string>> rows_;
+};
+
 class ScreenEndToEndTest : public tradingtest::TradingTest {
  protected:
   void SetUp() override {
@@ -51,11 +146,22 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     TouchApiReset();
     InputClockSet(nullptr, nullptr);
     TickSetClock(nullptr);
+    // The registry numbers and dispatches the sales, as in the till program.
+    brenlo::registry::Install();
+    brenlo::registry::TrnnoResetRun();
+    brenlo::registry::DaySeqNoForget();
     setenv("BRENLO_NETPORT", "0", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     for (const char* file : {"KWGUI2005.KWF", "FLOOR1.INI"})
       ASSERT_TRUE(root_.Write(std::string("Data/") + file, ReadSource(file)));
     Engine().KWTSetScrMode(1);
+    auto makeList = brenlo::touch::Makers().itemList;
+    brenlo::touch::Makers().itemList = [this, makeList](QWidget* parent, int id, IKWControlEvents* sink) -> KWItemList* {
+      KWItemList* real = makeList(parent, id, sink);
+      if (!real) return nullptr;
+      lists_.push_back(std::make_unique<RecordedItemList>(real));
+      return lists_.back().get();
+    };
     ASSERT_EQ(Engine().KWTouchOpen(root_.Path("Data/KWGUI2005.KWF").c_str(), nullptr, 0, 0), 1);
     opened_ = true;
   }
@@ -64,6 +170,8 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     KWTouch().closing = true;
     if (till_.joinable()) till_.join();
     Engine().KWTouchClose();
+    brenlo::touch::ResetMakers();
+    brenlo::transaction::TranHooks() = brenlo::transaction::TransactionHooks{};
     TradingTest::TearDown();
   }
   static std::string ReadSource(const char* name) {
@@ -122,6 +230,19 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     Touch("PICKER.SEL", cell);
     ASSERT_TRUE(WaitFor([&] { return LogText().find(logged) != std::string::npos; })) << caption;
   }
+  // A choice of the management menu found by its caption, wherever the menu puts it.
+  void ChooseCaption(const char* caption, const char* logged) {
+    int cell = -1;
+    ASSERT_TRUE(WaitFor([&] {
+      if (!Shown("PICKER")) return false;
+      for (int i = 0; i < 32; ++i)
+        if (Text("PICKER.SEL", i) == caption) return (cell = i), true;
+      return false;
+    })) << caption;
+    Settle();
+    Touch("PICKER.SEL", cell);
+    ASSERT_TRUE(WaitFor([&] { return LogText().find(logged) != std::string::npos; })) << caption;
+  }
   static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
   std::string Log() { return LogText(); }
   // What the screen shows, for a failure: the shown panels, and the screen grabbed to a file.
@@ -135,9 +256,31 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   }
 
   void StartTrading();
+  // The texts written into the item list of a panel (null before the engine made it).
+  RecordedItemList* List(const char* panel) {
+    for (auto& list : lists_)
+      if (list->Tag() == panel) return list.get();
+    return nullptr;
+  }
+  // A column of a row without the blanks that align it.
+  std::string Row(const char* panel, int row, int column) {
+    RecordedItemList* list = List(panel);
+    const std::vector<std::string> texts = list ? list->Row(row) : std::vector<std::string>{};
+    std::string text = static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : std::string();
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  // Digits and points on the numeric pad, shown on its entry line.
+  void Type(const char* keys) {
+    static const std::string kKeys = "789456123";
+    for (const char* k = keys; *k; ++k) Touch("NUMERIC.NUM", *k == '.' ? 11 : *k == '0' ? 9 : static_cast<int>(kKeys.find(*k)));
+    ASSERT_TRUE(WaitFor([&] { return Text("NUMERIC.INPUT", 0) == keys; })) << Text("NUMERIC.INPUT", 0);
+  }
 
   bool opened_ = false;
   std::thread till_;
+  std::vector<std::unique_ptr<RecordedItemList>> lists_;   // the screen's item lists (ITEMLIST1)
 };
 
 // The management logon and the start of the day, up to the logon screen of trading.
@@ -204,6 +347,76 @@ TEST_F(ScreenEndToEndTest, ServerKeyLogsOnAndCancelLogsOff) {
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
   Choose(6, "Close till", "Close till from the management menu");
+  till_.join();
+}
+
+// A bar sale touched through to its payment: Anna's server key, two touches of "Pint of Lager",
+// "Subtotal", 20.00 typed and "Cash". The item list shows both lines and their total, the pay display
+// the change, the till is back at the logon screen and the sale's file is closed and paid.
+TEST_F(ScreenEndToEndTest, SaleByTouchIsPaidInCashWithChange) {
+  StartTrading();
+  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
+  Settle();
+  Touch("FUNC5X3#12_0.K", 1);
+  ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna" && Shown("LIST5X6#10_0"); })) << Screen();
+  Settle();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Pint of Lager"; })) << Screen();
+  EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 0, 0) == "TOTAL" && Row("ITEMLIST1", 0, 1) == "10.40"; }))
+      << Row("ITEMLIST1", 0, 0) << "|" << Row("ITEMLIST1", 0, 1);
+  brenlo::registry::yqtrx_def bar;
+  ASSERT_TRUE(brenlo::registry::Registry().FindTable(0, 2, bar));
+  ASSERT_NE(bar.TrnNo, 0u);
+  KWTRect designed{};
+  ASSERT_TRUE(Engine().KWTGetRect("PAYPAN", &designed));
+
+  // Subtotal: the payment keys and the pay display, the amount still due.
+  Touch("FUNC5X3#11_0.K", 2);
+  ASSERT_TRUE(WaitFor([&] { return Shown("FUNC5X3#13_0") && Shown("PAYPAN") && Row("PAYPAN", 8, 2) == "10.40"; }))
+      << Screen();
+  EXPECT_EQ(Row("PAYPAN", 5, 1), "Final total");
+  EXPECT_EQ(Row("PAYPAN", 5, 2), "10.40");
+  EXPECT_EQ(Row("PAYPAN", 8, 1), "Amount Due");
+  EXPECT_EQ(Row("PAYPAN", 9, 1), "CHANGE");
+  EXPECT_EQ(Row("PAYPAN", 9, 2), "");
+  EXPECT_TRUE(Shown("ITEMLIST1"));
+  KWTRect shown{};
+  ASSERT_TRUE(Engine().KWTGetRect("PAYPAN", &shown));   // the pay display stays where it was designed
+  EXPECT_EQ(shown.left, designed.left);
+  EXPECT_EQ(shown.top, designed.top);
+  Settle();
+  QImage items;
+  OnScreenThread([&] { items = List("ITEMLIST1")->Widget()->grab().toImage(); });
+  ASSERT_FALSE(items.isNull());
+  EXPECT_TRUE(items.save(QString::fromStdString(root_.Path("itemlist.png"))));
+
+  // 20.00 in cash: the change, and the logon screen again.
+  Type("20.00");
+  Touch("FUNC5X3#13_0.K", 0);
+  EXPECT_TRUE(WaitFor([&] { return Row("PAYPAN", 9, 2) == "9.60"; })) << Screen();
+  EXPECT_EQ(Row("PAYPAN", 9, 1), "CHANGE");
+  EXPECT_EQ(Row("PAYPAN", 8, 2), "0.00");
+  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); })) << Screen();
+  EXPECT_FALSE(Shown("PAYPAN"));
+  EXPECT_EQ(Row("ITEMLIST1", 1, 3), "5.20");
+  EXPECT_EQ(Row("ITEMLIST1", 2, 3), "5.20");
+
+  CTransaction sale(CTransaction::TrnFileName(bar.TrnNo));
+  ASSERT_TRUE(sale.Load());
+  EXPECT_NE(sale.head.StateFlags & trnflags::kClosed, 0);
+  EXPECT_EQ(sale.head.TotValue, 1040);
+  EXPECT_EQ(sale.ItemCount(), 2);
+  ASSERT_EQ(sale.PaymentCount(), 1);
+  EXPECT_EQ(sale.GetPayment(0)->Tender, 2000);
+  EXPECT_EQ(sale.GetPayment(0)->Change, 960);
+
+  Settle();
+  Touch("FUNCBOT.EXIT", 0);
+  Answer("Enter Authorised Server No", "1");
+  Answer("Please enter password", "1234");
+  ChooseCaption("Close till", "Close till from the management menu");
   till_.join();
 }
 
