@@ -191,6 +191,7 @@ void TradingKeyDispatch() {
   if (ScreenSet().ScreenNo() == 0) ScreenSet().Apply(0, 0);
   ScreenSet().Apply(0, 0);
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "TABLESHOW", "ITEMLIST1", "FUNCBOT"}) ShowPanel(panel);
+  RemovePanel("PAYPAN");
   NumPad().Clear();
   if (!ScreenSet().TradingList()) {
     LogPrintf("TradingKeyDispatch: the screen mode has no trading list");

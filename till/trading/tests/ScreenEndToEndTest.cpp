@@ -366,6 +366,7 @@ TEST_F(ScreenEndToEndTest, SaleByTouchIsPaidInCashWithChange) {
   ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Pint of Lager"; })) << Screen();
   EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 0, 0) == "TOTAL" && Row("ITEMLIST1", 0, 1) == "10.40"; }))
       << Row("ITEMLIST1", 0, 0) << "|" << Row("ITEMLIST1", 0, 1);
+  EXPECT_FALSE(Shown("PAYPAN"));   // the pay display is the payment screen's
   brenlo::registry::yqtrx_def bar;
   ASSERT_TRUE(brenlo::registry::Registry().FindTable(0, 2, bar));
   ASSERT_NE(bar.TrnNo, 0u);
