@@ -22,6 +22,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
+#include "till/trading/sale/StockCheck.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -63,6 +64,7 @@ void Install() {
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
+  transaction::TranHooks().stockShortAsk = &StockShortAsk;
 
   ScreenHooks& screen = ScreenHooksGet();
   screen.listTouchToEvent = &ListTouchToEvent;

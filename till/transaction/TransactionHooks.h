@@ -50,6 +50,9 @@ struct TransactionHooks {
   int (*defaultAnalysis)() = nullptr;                     // analysis category of a new line
   void (*paymentDisplayRefresh)(CTransaction&, int payment) = nullptr;
   std::string (*getText)(const char* tag) = nullptr;      // the configured text of a tag
+  // A product's stock limit is short of a sale: tells the operator (authorise 0, the answer is 0), or
+  // asks to sell anyway under the oversell authorisation (authorise 1): 1 when granted.
+  int (*stockShortAsk)(uint64_t plu, float stock, int authorise) = nullptr;
 
   // Exports, tables, deposits, loyalty, hotel and booking links.
   int (*cashRspPostTransaction)(CTransaction&) = nullptr; // 1 posted (or export off), 0 failed

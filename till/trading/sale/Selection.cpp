@@ -23,6 +23,7 @@
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -324,6 +325,9 @@ int CYQList2::doPostPlu(int cell, int* next) {
       v.soldOutMode = false;
       return 0;
     }
+    // The stock limit of the product must allow the quantity (2: sold as an authorised oversell).
+    const int stockAnswer = C86Feature::CheckStock(product.m_Rec.PLU, quantity);
+    if (!stockAnswer) return 0;
     selPosted_ += quantity;
     item5_def item;
     int merged = 0;
@@ -336,8 +340,14 @@ int CYQList2::doPostPlu(int cell, int* next) {
     }
     if (added) {
       added->ItemFlags |= itemflags::kStockPending;
+      if (stockAnswer == 2) added->ItemFlags |= itemflags::kOversellAuth;
       if (type == prodtype::kDummy) added->ItemFlags |= salebits::kDummyFromList;
       brenlo::le::Put<uint32_t>(added->Rsv64.data(), static_cast<uint32_t>(listNo_));
+      C86Feature::CheckItem(t, *added, 0);
+    } else {
+      // Merged into a line whose stock was booked already: the added quantity is booked on its own.
+      C86Feature::BookDelta(product.m_Rec.PLU, quantity,
+                            stockAnswer == 2 || C86Feature::CurrentMode() == C86Feature::kIndicative);
     }
     PostedPlu()[this] = product.m_Rec.PLU;
     selStep_ = 1;

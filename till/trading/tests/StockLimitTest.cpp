@@ -1,0 +1,166 @@
+// Product keys against the per-product stock limits of the master till: the limit refuses, or asks
+// for an authorised oversell, as its mode says; each sale books its quantity at once (a modified PLU
+// on its base), a voided line gives it back, and the table keeps what is left.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/opdb/Products86.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/screen/InputEvent.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/StockLimits.h"
+#include "till/transaction/Transaction.h"
+#include "till/transaction/TrnRecords.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+class StockLimitTest : public SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    g_IsMaster = 1;
+    C86Feature::Reset();
+  }
+  void TearDown() override {
+    C86Feature::Reset();
+    g_IsMaster = 0;
+    SaleTest::TearDown();
+  }
+  void Mode(int mode) { Exec(brenlo::text::Format("UPDATE [CfgSys] SET [Mode86]=%d", mode).c_str()); }
+  // A row of the master's table (the operational database).
+  void Limit(unsigned long long plu, double stock, int updateId = 1) {
+    const std::string sql = brenlo::text::Format(
+        "INSERT INTO Products86 (PluNo, Stock, fStock, UpdateID) VALUES (%llu, 0, %g, %d)", plu, stock, updateId);
+    ASSERT_EQ(TillDBExec(sql.c_str()), 0) << sql;
+  }
+  // A product key pressed outside any list; the number of items of the sale afterwards.
+  int Key(long long plu, double quantity = 1.0) {
+    g_TradingQuantity = quantity;
+    InputEvent e;
+    e.code = EventCode(kClassProduct, 0);
+    EventSetNumber(e, plu);
+    SaleKeyCommand(e);
+    return TranIsOpen() ? Tran().ItemCount() : 0;
+  }
+  float Left(uint64_t plu) {
+    float stock = -1;
+    EXPECT_TRUE(C86Feature::Lookup(plu, stock)) << plu;
+    return stock;
+  }
+  // The table's row of a PLU: its fStock (UpdateID in id), -1 when there is none.
+  double Stored(unsigned long long plu, int32_t* id = nullptr) {
+    CProducts86 row;
+    const bool found = row.OpenGet(brenlo::text::Format("SELECT * FROM Products86 WHERE PluNo=%llu", plu).c_str());
+    if (id) *id = row.UpdateID;
+    return found ? row.fStock : -1;
+  }
+};
+
+TEST_F(StockLimitTest, NoOversellSellsTheStockThenRefusesWithWhatIsLeft) {
+  Mode(C86Feature::kNoOversell);
+  Limit(1234, 2);
+  EXPECT_EQ(Key(1234, 2), 1);
+  EXPECT_FLOAT_EQ(Left(1234), 0);
+  EXPECT_EQ(Stored(1234), 0);
+  EXPECT_EQ(Tran().GetItem(0)->ItemFlags & itemflags::kStockPending, 0);   // booked
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(Key(1234), 1);
+  EXPECT_EQ(Message(), "There is insufficient stock for\nPLU 1234 'Product 1234'\nStock is 0");
+  Product(1500, 100);   // not under control: sells freely
+  EXPECT_EQ(Key(1500, 5), 2);
+}
+
+TEST_F(StockLimitTest, AuthorisedOversellAsksAndMarksTheLine) {
+  Mode(C86Feature::kAuthorisedOversell);
+  Limit(1234, 1);
+  fake().Touch("MSGBOX.BUTS", 2);   // No
+  EXPECT_EQ(Key(1234, 3), 0);
+  EXPECT_EQ(Message(), "There is insufficient stock for\nPLU 1234 'Product 1234'\nStock is 1\nProceed anyway?");
+  EXPECT_FLOAT_EQ(Left(1234), 1);
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes; server 7 may use the oversell function
+  EXPECT_EQ(Key(1234, 3), 1);
+  EXPECT_NE(Tran().GetItem(0)->ItemFlags & itemflags::kOversellAuth, 0);
+  EXPECT_FLOAT_EQ(Left(1234), -2);
+}
+
+TEST_F(StockLimitTest, IndicativeCountsWithoutRefusing) {
+  Mode(C86Feature::kIndicative);
+  Limit(1234, 1);
+  EXPECT_EQ(Key(1234, 4), 1);
+  EXPECT_FLOAT_EQ(Left(1234), -3);
+}
+
+TEST_F(StockLimitTest, VoidedLineGivesItsStockBack) {
+  Mode(C86Feature::kNoOversell);
+  Limit(1234, 5);
+  EXPECT_EQ(Key(1234, 2), 1);
+  EXPECT_FLOAT_EQ(Left(1234), 3);
+  ASSERT_TRUE(Tran().VoidItem(0));
+  EXPECT_FLOAT_EQ(Left(1234), 5);
+  EXPECT_EQ(Stored(1234), 5);
+}
+
+TEST_F(StockLimitTest, RefundLinesChangeStockOnlyWhenSetTo) {
+  Mode(C86Feature::kNoOversell);
+  Limit(1234, 5);
+  SaleValuesGet().refundMode = 3;   // every sale a refund
+  EXPECT_EQ(Key(1234, 2), 1);
+  EXPECT_FLOAT_EQ(Left(1234), 7);
+  CurrentTranReset();
+  Exec("UPDATE [CfgSys] SET [F86DoOnRefund]=0");
+  C86Feature::ReadConfig();
+  EXPECT_EQ(Key(1234, 2), 1);
+  EXPECT_FLOAT_EQ(Left(1234), 7);
+  EXPECT_EQ(Tran().GetItem(0)->ItemFlags & itemflags::kStockPending, 0);
+}
+
+// PLU 1234 is modifier 4 of its base 1230; modifier 4 counts half a base unit.
+TEST_F(StockLimitTest, ModifiedProductCountsOnItsBase) {
+  Mode(C86Feature::kNoOversell);
+  Product(1230, 400, 1, 0, 2, ",[AllowModifier]", ",1");
+  Exec("DELETE FROM [PLUModifiers] WHERE [ModNo]=4");
+  Exec("INSERT [PLUModifiers] ([ModNo],[Name],[Mult]) VALUES (4, 'Half', 0.5)");
+  Limit(1230, 3);
+  EXPECT_FLOAT_EQ(Left(1234), 6);
+  EXPECT_EQ(Key(1234, 2), 1);
+  EXPECT_FLOAT_EQ(Left(1230), 2);
+  Exec("UPDATE [CfgSys] SET [F86UseModifiers]=0");
+  float stock = 0;
+  EXPECT_FALSE(C86Feature::Lookup(1234, stock));
+}
+
+TEST_F(StockLimitTest, TableIsReadOnceAndRemovedRowsGo) {
+  Mode(C86Feature::kNoOversell);
+  Limit(1234, 4, 7);
+  Limit(1500, C86Feature::kRemoved, 3);
+  EXPECT_FLOAT_EQ(Left(1234), 4);
+  EXPECT_EQ(Stored(1500), -1);
+  C86Feature::SetStock(1500, 9);   // numbered after the highest change read
+  int32_t id = 0;
+  EXPECT_EQ(Stored(1500, &id), 9);
+  EXPECT_EQ(id, 8);
+  C86Feature::SetStock(1234, C86Feature::kRemoved);
+  EXPECT_EQ(Stored(1234), -1);
+  EXPECT_EQ(Key(1234, 50), 1);
+  C86Feature::ClearAll();
+  EXPECT_EQ(Stored(1500), -1);
+}
+
+// A till that is not the master keeps no limits of its own: it sells, and says once why.
+TEST_F(StockLimitTest, TillThatIsNotTheMasterSellsWithoutLimits) {
+  Mode(C86Feature::kNoOversell);
+  Exec("UPDATE [CfgSys] SET [Master]=2");
+  g_IsMaster = 0;
+  Limit(1234, 0);
+  EXPECT_EQ(Key(1234), 1);
+  EXPECT_NE(LogText().find("C86Feature: the stock-limit exchange with the master is not available"), std::string::npos);
+}
+
+}  // namespace
