@@ -14,6 +14,7 @@
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
 #include "till/opdb/SalesTotals.h"
+#include "till/payments/PagedPicker.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
 #include "till/payments/session/DayServices.h"
@@ -140,16 +141,13 @@ int SelectedDeptsReport(int totType) {
 }
 
 int ReportTypeMenu() {
-  static const char* const kCaptions[] = {"Live Report",   "Daily Net Report", "Till Cash Report",
-                                          "Open Tables",   "Exchange Rates",   "Customer Balances",
-                                          "Room Balances", "Server Attendance", "Period 2 End", nullptr};
-  int enabled[9] = {1, 1, 1, 1, 1, 1, 1, CfgSysInt("AttendanceEnable") != 0, CfgSysInt("Period2Enable") != 0};
-  PickerRequest request;
-  request.captions = kCaptions;
-  request.enabled = enabled;
-  request.title = "${N} Reports";
+  const std::vector<std::string> captions = {"Live Report",   "Daily Net Report", "Till Cash Report",
+                                             "Open Tables",   "Exchange Rates",   "Customer Balances",
+                                             "Room Balances", "Server Attendance", "Period 2 End"};
+  const std::vector<int> enabled = {1, 1, 1, 1, 1, 1, 1, CfgSysInt("AttendanceEnable") != 0,
+                                    CfgSysInt("Period2Enable") != 0};
   using namespace brenlo::payments;
-  switch (PickerChoose(request)) {
+  switch (PickerChoosePaged("${N} Reports", captions, enabled)) {
     case 1:
       return DayAsk("CLiveReport::Show", Day().liveReportShow);
     case 2:

@@ -398,3 +398,16 @@ TEST_F(SessionTest, SalesReportsListTheDaysRowsWithinTheProductRange) {
   ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/GS0.YRP"), lines));
   EXPECT_NE(std::find(lines.begin(), lines.end(), "  NONE"), lines.end());
 }
+
+TEST_F(SessionTest, ReportMenuReachesItsLastEntriesOnItsSecondPage) {
+  SysSetting("Period2Enable", 1);
+  CfgSysCacheLoad();
+  Fake().Touch("PICKER.SEL", 6);   // More...
+  Fake().Touch("PICKER.SEL", 2);   // Period 2 End
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(0, ReportTypeMenu());
+  std::vector<std::string> page;
+  for (int cell = 0; cell < 4; ++cell) page.push_back(Fake().Text("PICKER.SEL", cell));
+  EXPECT_EQ((std::vector<std::string>{"Room Balances", "Server Attendance", "Period 2 End", "More..."}), page);
+  EXPECT_EQ("Start of Day with Period 2 enabled has not been done(1)", Fake().Text("MSGBOX.MSG", 0));
+}
