@@ -50,6 +50,13 @@ class CTransaction::CReceipt {
   // only withDeals. Items that are void, hidden, promotion lines or of a category not printed are left out.
   int SortLines(bool byCategory, bool withDeals);
   std::vector<LineEntry> lines;
+  // The note "Split by %d/%d" after the last line of an n-way split share: for the entry at `position`
+  // of `lines` (sameCategory: a next line of another category ends the share too); 1 with the note.
+  int SplitText(int position, std::string& text, bool sameCategory) const;
+  // The same for an item and the next item in stored order.
+  int SplitTextForItem(int index, std::string& text) const;
+  // The note as a line of its own indented by four blanks; 1 when written.
+  int PrintSplitLine(int position, SpoolJob* job, bool sameCategory);
 
   // Pieces the bodies are made of.
   void PrintShopHeader(SpoolJob* job, int mode);

@@ -1,4 +1,6 @@
-// The printed lines of a receipt or bill: which items print, in which order, in which total group.
+// The printed lines of a receipt or bill: which items print, in which order, in which total group, and
+// the note that ends the lines of an n-way split share.
+#include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/printing/Receipt.h"
 
@@ -47,5 +49,40 @@ int CTransaction::CReceipt::SortLines(bool byCategory, bool withDeals) {
     }
   }
   lines.push_back({-1, 0});
+  return 1;
+}
+
+namespace {
+
+// The note of an item when the next item (null: none) does not continue its split share.
+int SplitNote(const item5_def& it, const item5_def* next, bool sameCategory, std::string& text) {
+  text.clear();
+  if (it.SplitByD <= 1) return 0;
+  if (next && next->SplitByN == it.SplitByN && next->SplitByD == it.SplitByD && (!sameCategory || next->ProdCat == it.ProdCat))
+    return 0;
+  text = brenlo::text::Format("Split by %d/%d", it.SplitByN, it.SplitByD);
+  return 1;
+}
+
+}  // namespace
+
+int CTransaction::CReceipt::SplitText(int position, std::string& text, bool sameCategory) const {
+  text.clear();
+  if (position < 0 || static_cast<size_t>(position) >= lines.size() || lines[static_cast<size_t>(position)].item < 0) return 0;
+  const int next = static_cast<size_t>(position) + 1 < lines.size() ? lines[static_cast<size_t>(position) + 1].item : -1;
+  return SplitNote(*trn->GetItem(lines[static_cast<size_t>(position)].item), next >= 0 ? trn->GetItem(next) : nullptr,
+                   sameCategory, text);
+}
+
+int CTransaction::CReceipt::SplitTextForItem(int index, std::string& text) const {
+  text.clear();
+  if (index < 0 || index >= trn->ItemCount()) return 0;
+  return SplitNote(*trn->GetItem(index), index + 1 < trn->ItemCount() ? trn->GetItem(index + 1) : nullptr, false, text);
+}
+
+int CTransaction::CReceipt::PrintSplitLine(int position, SpoolJob* job, bool sameCategory) {
+  std::string note;
+  if (!SplitText(position, note, sameCategory)) return 0;
+  brenlo::spooler::SpoolPrintf(job, "    %s\n", note.c_str());
   return 1;
 }

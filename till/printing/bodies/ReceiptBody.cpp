@@ -30,7 +30,8 @@ const std::string kRule = "  " + std::string(37, '-') + "\n";
 void CTransaction::CReceipt::PrintItemLines(SpoolJob* job) {
   SortLines(false, false);
   std::fill(std::begin(groupTotal), std::end(groupTotal), 0);
-  for (const LineEntry& entry : lines) {
+  for (size_t position = 0; position < lines.size(); ++position) {
+    const LineEntry& entry = lines[position];
     if (entry.item < 0) break;
     const item5_def& it = *trn->GetItem(entry.item);
     // Promotion lines print in the promotion section below.
@@ -52,6 +53,7 @@ void CTransaction::CReceipt::PrintItemLines(SpoolJob* job) {
     if (unitPriceMode && it.Quantity != 1 && it.Quantity > 0.001)
       SpoolPrintf(job, "%*s%s @ %s\n", static_cast<int>(qty.size()), "", brenlo::text::TrimRight(FormatQuantity(it.Quantity)).c_str(),
                   brenlo::text::TrimBlanks(FormatMoneyStr(it.Price, 1, 0)).data());
+    PrintSplitLine(static_cast<int>(position), job, false);
   }
 }
 

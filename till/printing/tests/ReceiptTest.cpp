@@ -347,3 +347,40 @@ TEST_F(ReceiptTest, SectionsOfAreasNotBuiltAreLeftOutAndLoggedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReceiptTest, TheLastLineOfASplitShareIsFollowedByItsNote) {
+  auto t = Begun();
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  // Shares: 1/3, 2/3, 3/3 of one item; two lines of share 1/2; a line that is not split.
+  const int shares[6][2] = {{1, 3}, {2, 3}, {3, 3}, {1, 2}, {1, 2}, {1, 1}};
+  for (int i = 0; i < 6; ++i) {
+    t->GetItem(i)->SplitByN = shares[i][0];
+    t->GetItem(i)->SplitByD = shares[i][1];
+  }
+  CTransaction::CReceipt receipt(*t);
+  receipt.SortLines(false, false);
+  std::vector<std::string> notes;
+  for (int p = 0; p < 7; ++p) {
+    std::string note;
+    const int r = receipt.SplitText(p, note, false);
+    EXPECT_EQ(note.empty() ? 0 : 1, r) << p;
+    notes.push_back(note);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Split by 1/3", "Split by 2/3", "Split by 3/3", "", "Split by 1/2", "", ""}), notes);
+  std::string note;
+  EXPECT_EQ(1, receipt.SplitTextForItem(4, note));
+  EXPECT_EQ("Split by 1/2", note);
+  EXPECT_EQ(0, receipt.SplitTextForItem(3, note));
+  // On the receipt each note follows its line, indented by four blanks.
+  const std::string text = Rendered(*t);
+  EXPECT_NE(std::string::npos, text.find("3.50\n    Split by 3/3\n")) << text;
+  EXPECT_EQ(1u, [&] {
+    size_t n = 0;
+    for (size_t at = text.find("Split by 1/2"); at != std::string::npos; at = text.find("Split by 1/2", at + 1)) ++n;
+    return n;
+  }());
+}
+
+}  // namespace
