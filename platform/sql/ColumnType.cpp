@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
@@ -266,12 +267,15 @@ Stored ToStored(const Variant& value, const ColumnType* type) {
     }
     case ColKind::Char: case ColKind::VarChar: case ColKind::Text: {
       if (value.Type() == VarType::Bytes) ThrowConversion(value, t);
-      std::string text = value.AsText();
+      // a text value is read where it stands; anything else is converted first
+      std::string converted;
+      if (value.Type() != VarType::Text) converted = value.AsText();
+      std::string_view text = value.Type() == VarType::Text ? std::string_view(value.RawText()) : std::string_view(converted);
       if (t.length >= 0 && static_cast<int>(text.size()) > t.length) {
         // Blanks beyond the length go silently; anything else does not fit.
-        if (text.find_first_not_of(' ', static_cast<size_t>(t.length)) != std::string::npos)
+        if (text.find_first_not_of(' ', static_cast<size_t>(t.length)) != std::string_view::npos)
           ThrowServer(8152, "String or binary data would be truncated.");
-        text.resize(static_cast<size_t>(t.length));
+        text = text.substr(0, static_cast<size_t>(t.length));
       }
       out.kind = Stored::Text; out.s = brenlo::text::Cp1252ToUtf8(text);
       return out;

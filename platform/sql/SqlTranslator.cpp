@@ -352,9 +352,9 @@ namespace {
 
 Stored ConvertValue(const Variant& v, bool sqlNumber, const ColumnType* type, bool assign) {
   if (!type) return ToStored(v, nullptr);
-  Variant value = v;
   // A number written for a date counts days from 1 January 1900, as SQL Server reads it.
-  if (type->kind == ColKind::DateTime && sqlNumber) value = Variant::FromDate(v.AsR8() + 2.0);
+  if (type->kind == ColKind::DateTime && sqlNumber) return ConvertValue(Variant::FromDate(v.AsR8() + 2.0), false, type, assign);
+  const Variant& value = v;
   if (assign) return ToStored(value, type);
   if (!type->IsScaled() && type->kind != ColKind::DateTime) return ToStored(value, nullptr);
   ColumnType wide = *type;
