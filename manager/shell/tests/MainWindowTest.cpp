@@ -328,10 +328,19 @@ TEST_F(MainWindowTest, GridAddsAndDeletesRowsByTyping) {
   v->setCurrentIndex(m->index(0, name));
   QApplication::processEvents();
   EXPECT_EQ(count("Name='Garden'"), 1);
-  // Escape drops it.
+  // Escape drops it, on the grid or in a cell's editor.
   typeInto(m->RecordRows(), "Nothing");
   ASSERT_NE(main->frame->NewGridRow(0), nullptr);
   QTest::keyClick(v, Qt::Key_Escape);
+  EXPECT_EQ(main->frame->NewGridRow(0), nullptr);
+  typeInto(m->RecordRows(), "Nothing");
+  ASSERT_NE(main->frame->NewGridRow(0), nullptr);
+  const QModelIndex tickets = m->index(m->RecordRows(), m->ColumnOfKey("Tickets"));
+  v->setCurrentIndex(tickets);
+  QTest::keyClick(v, Qt::Key_F2);
+  ASSERT_NE(v->indexWidget(tickets), nullptr);
+  QTest::keyClick(v->indexWidget(tickets), Qt::Key_Escape);
+  QApplication::processEvents();
   EXPECT_EQ(main->frame->NewGridRow(0), nullptr);
   EXPECT_TRUE(m->data(m->index(m->RecordRows(), name), Qt::DisplayRole).toString().isEmpty());
   // Delete: No keeps the row, Yes deletes it (and the list is read again).

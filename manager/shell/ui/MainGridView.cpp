@@ -47,7 +47,7 @@ void RecordsetModel::ShowAddRow() {
   endResetModel();
 }
 
-void RecordsetModel::revert() {
+void RecordsetModel::DropNewRow() {
   if (!frame || !frame->NewGridRow(band_)) return;
   frame->GridCancelInsert(band_);
   ShowAddRow();
@@ -241,13 +241,15 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
       lastBand_ = band;
       if (frame) frame->OpenSelectedRow();
     });
-    // An edit of a record's cell cancelled (Escape): the row is marked selected.
+    // An edit cancelled (Escape): in the add row the row being added goes; in a record's row that row
+    // is marked selected.
     QObject::connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-                     [this, v](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                     [v](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                        const QModelIndex at = v->currentIndex();
                        auto* m = static_cast<RecordsetModel*>(v->model());
-                       if (hint == QAbstractItemDelegate::RevertModelCache && at.isValid() && at.row() < m->RecordRows())
-                         v->selectRow(at.row());
+                       if (hint != QAbstractItemDelegate::RevertModelCache || !at.isValid()) return;
+                       if (m->IsAddRow(at.row())) m->DropNewRow();
+                       else v->selectRow(at.row());
                      });
     v->setMouseTracking(true);
     v->viewport()->installEventFilter(this);
@@ -453,12 +455,12 @@ bool QtMainGrid::HandleKey(int band, int key) {
     return true;
   }
   if (key == Qt::Key_Escape && onAddRow) {
-    m->revert();
+    m->DropNewRow();
     return true;
   }
   if (key != Qt::Key_Delete) return false;
   if (onAddRow) {
-    m->revert();
+    m->DropNewRow();
     return true;
   }
   std::vector<long> bookmarks;

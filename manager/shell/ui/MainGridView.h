@@ -40,8 +40,8 @@ class RecordsetModel : public QAbstractTableModel {
   int RecordRows() const { return static_cast<int>(rows_); }
   bool IsAddRow(int row) const { return addRow_ && row == rows_; }
   void ShowAddRow();
-  // Escape in a cell editor: the row being added goes.
-  void revert() override;
+  // Drops the band's row being added (Escape, Delete).
+  void DropNewRow();
   // The grid column of a recordset field by its name (-1 when none).
   int ColumnOfKey(const std::string& key) const;
 
