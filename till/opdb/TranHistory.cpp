@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file/FileCopy.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/sql/Recordset.h"
@@ -95,8 +96,11 @@ int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile)
   const std::string name = slash == std::string::npos ? queueFile : queueFile.substr(slash + 1);
   if (name.size() != 12) return 0;
   brenlo::paths::MakeDirs(HistoryDir());
+  // The queue file's path is already a path of this machine, and the target's folder is mapped once:
+  // mapping a name inside the history folder (or the queue) would read that whole folder each time.
   std::string target = HistoryDir() + "/" + name.substr(0, 9) + "TRN";
-  if (FileCopyEx(0, queueFile.c_str(), target.c_str()) != kFileCopyDone) {
+  const std::string source = !queueFile.empty() && queueFile[0] == '/' ? queueFile : brenlo::paths::Map(queueFile);
+  if (source.empty() || !brenlo::file::CopyFileReplacing(source, target)) {
     LogPrintf("CTranHistory::PutAway copy %s failed", name.c_str());
     return 0;
   }
