@@ -30,6 +30,7 @@
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/Subtotal.h"
+#include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 
 double g_TradingQuantity = 1.0;
@@ -92,6 +93,8 @@ void TableNumberCommand(const InputEvent& e) {
 void RunCommand(InputEvent& e) {
   CNumPad& pad = NumPad();
   const int cls = EventClass(e.code);
+  // Lines over their stock limit hold up the keys that lead on from the sale.
+  if (C86Feature::GuardedKey(e.code) && TranIsOpen() && !C86Feature::CheckTransaction(CurrentTran())) return;
   if (cls == kClassModifier) {
     ModifierSelect(e.value);
     return;

@@ -209,6 +209,39 @@ int C86Feature::CheckItemAt(CTransaction& tran, int i, int force) {
   return item ? CheckItem(tran, *item, force) : 1;
 }
 
+int C86Feature::CheckTransaction(CTransaction& tran) {
+  EnsureInit();
+  Limits& l = L();
+  std::lock_guard<std::recursive_mutex> hold(l.lock);
+  if (tran.ItemCount() == 0 || (l.mode != kNoOversell && l.mode != kAuthorisedOversell)) return 1;
+  const uint16_t pending = itemflags::kStockPending;
+  // Lines that need no booking lose their mark; those that the stock allows are booked.
+  for (int i = 0; i < tran.ItemCount(); ++i) {
+    item5_def& it = *tran.GetItem(i);
+    if (!(it.ItemFlags & pending)) continue;
+    float stock = 0;
+    if (IsVoid(it) || !Lookup(it.PluID, stock)) it.ItemFlags &= static_cast<uint16_t>(~pending);
+    else if (!(it.QuantityOriginal > stock)) CheckItemAt(tran, i, 0);
+  }
+  for (int i = 0; i < tran.ItemCount(); ++i) {
+    item5_def& it = *tran.GetItem(i);
+    if (!(it.ItemFlags & pending) || CheckItemAt(tran, i, 0)) continue;
+    float stock = 0;
+    Lookup(it.PluID, stock);
+    if (const auto tell = brenlo::transaction::TranHooks().stockShortAsk) tell(it.PluID, stock, 0);
+    LogPrintf("C86Feature: line %d (PLU %llu) is over its stock", i + 1, static_cast<unsigned long long>(it.PluID));
+    return 0;
+  }
+  return 1;
+}
+
+bool C86Feature::GuardedKey(int code) {
+  static const std::set<int> kGuarded = {257, 258, 261, 262, 263, 264, 269, 270, 273, 294, 306, 308, 310, 311,
+                                         313, 314, 315, 328, 329, 330, 331, 332, 334, 337, 338, 340, 345, 346,
+                                         347, 348, 350, 351, 352, 354, 355, 386, 1546, 2400};
+  return kGuarded.count(code) != 0;
+}
+
 void C86Feature::ClearAll() {
   EnsureInit();
   Limits& l = L();

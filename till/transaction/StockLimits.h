@@ -44,6 +44,12 @@ class C86Feature {
   static int CheckItemOnce(CTransaction& tran, item5_def& item, int force);
   // CheckItem of line i; 1 for an index outside the lines.
   static int CheckItemAt(CTransaction& tran, int i, int force);
+  // Before the keys that lead on from a sale: books the lines still pending (a set's tied lines, a
+  // line refused before); 0, with the operator told of the first line that stock does not allow, when
+  // one is still pending. 1 when limits do not refuse (modes 0 and 1).
+  static int CheckTransaction(CTransaction& tran);
+  // Whether a key code is one that CheckTransaction guards.
+  static bool GuardedKey(int code);
 
   // Every limit cleared (the master empties its table).
   static void ClearAll();

@@ -22,7 +22,9 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
+#include "till/interfaces/LoyaltyLink.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 
@@ -104,6 +106,15 @@ bool FollowOnAllowsQuantity(const CProduct& product) {
     if (list && list->SelMax() > 1) return false;
   }
   return true;
+}
+
+// The line of the product just sold: the last line, or when the product brought its tied products
+// (a set), the set's main line before them. The stock checked for the product is booked on it and
+// it records the list it came from.
+item5_def* MainItemOfLast(CTransaction& t) {
+  int i = t.ItemCount() - 1;
+  while (i > 0 && (t.GetItem(i)->PluFlags & itemflags::kTiedLine)) --i;
+  return t.GetItem(i);
 }
 
 }  // namespace
@@ -333,7 +344,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
     int merged = 0;
     if (SellPlu(product, price, &merged, &item, g_Chain.running ? 1 : 0, PluShiftOn() ? 1 : 0) != 0) return 0;
     CTransaction& t = CurrentTran();
-    item5_def* added = merged == 2 ? nullptr : t.GetLastItem();
+    item5_def* added = merged == 2 ? nullptr : MainItemOfLast(t);
     if (!added && merged != 2) {
       LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, t.head.TblNo, t.head.Split);
       return 0;
@@ -349,6 +360,10 @@ int CYQList2::doPostPlu(int cell, int* next) {
       C86Feature::BookDelta(product.m_Rec.PLU, quantity,
                             stockAnswer == 2 || C86Feature::CurrentMode() == C86Feature::kIndicative);
     }
+    // The offers that the new line takes part in, and the bonus of a customer's card on the sale.
+    const item5_def& line = added ? *added : item;
+    if (CMixMatchControl(t).ItemQualifies(line)) RunMixMatch(t, 0, 0);
+    if (t.member.CardFlags & 1) CBR_Control::FindItemBonus(t, line);
     PostedPlu()[this] = product.m_Rec.PLU;
     selStep_ = 1;
     *next = product.m_Rec.ListMenu;

@@ -163,4 +163,51 @@ TEST_F(StockLimitTest, TillThatIsNotTheMasterSellsWithoutLimits) {
   EXPECT_NE(LogText().find("C86Feature: the stock-limit exchange with the master is not available"), std::string::npos);
 }
 
+// A product that brings its tied products (a set): the sale's stock and its list go on the set's
+// main line, not on its last tied line, whose stock is booked before the sale goes on; the offers,
+// not built, are asked once.
+TEST_F(StockLimitTest, SetBooksItsMainLine) {
+  Mode(C86Feature::kNoOversell);
+  Product(1500, 100);
+  Product(1501, 150);
+  Product(1234, 0, 1, 0, 2, ",[LinkType],[TiedPLU1],[TiedPLU2]", ",1,1500,1501");
+  Limit(1234, 3);
+  Limit(1500, 10);
+  EXPECT_EQ(Key(1234, 2), 3);
+  EXPECT_FLOAT_EQ(Left(1234), 1);
+  EXPECT_FLOAT_EQ(Left(1500), 10);   // a tied line is part of its set
+  EXPECT_EQ(Tran().GetItem(0)->PluID, 1234u);
+  EXPECT_EQ(Tran().GetItem(0)->ItemFlags & itemflags::kStockPending, 0);
+  // The tied lines wait for the check before the keys that lead on from the sale (subtotal...).
+  EXPECT_NE(Tran().GetItem(1)->PluFlags & itemflags::kTiedLine, 0);
+  EXPECT_NE(Tran().GetItem(1)->ItemFlags & itemflags::kStockPending, 0);
+  EXPECT_EQ(C86Feature::CheckTransaction(Tran()), 1);
+  EXPECT_FLOAT_EQ(Left(1500), 8);
+  EXPECT_EQ(Tran().GetItem(1)->ItemFlags & itemflags::kStockPending, 0);
+  EXPECT_EQ(Tran().GetItem(2)->ItemFlags & itemflags::kStockPending, 0);   // 1501 has no limit
+  EXPECT_EQ(Key(1500), 4);
+  const std::string log = LogText();
+  const size_t first = log.find("Mix and match not available");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("Mix and match not available", first + 1), std::string::npos);
+}
+
+// A line that its stock no longer allows holds up the keys that lead on until it is voided.
+TEST_F(StockLimitTest, PendingLineOverItsStockHoldsUpTheSale) {
+  Mode(C86Feature::kNoOversell);
+  Product(1500, 100);
+  Product(1234, 0, 1, 0, 2, ",[LinkType],[TiedPLU1]", ",1,1500");
+  Limit(1500, 1);
+  EXPECT_EQ(Key(1234, 2), 2);
+  EXPECT_EQ(C86Feature::GuardedKey(261), true);   // subtotal
+  EXPECT_EQ(C86Feature::GuardedKey(259), false);  // PLU
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(C86Feature::CheckTransaction(Tran()), 0);
+  EXPECT_EQ(Message(), "There is insufficient stock for\nPLU 1500 'Product 1500'\nStock is 1");
+  EXPECT_FLOAT_EQ(Left(1500), 1);
+  ASSERT_TRUE(Tran().VoidItem(0));   // the set goes with its tied line
+  EXPECT_EQ(C86Feature::CheckTransaction(Tran()), 1);
+  EXPECT_FLOAT_EQ(Left(1500), 1);
+}
+
 }  // namespace
