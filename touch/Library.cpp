@@ -68,6 +68,13 @@ QImage ResourcePicture(KWTModule module, int number) {
   static const int kBuiltInIcons[] = {27001, 27003, 27004, 27005, 27007, 27009, 27010, 27011,
                                       27012, 27013, 27014, 27016, 27017, 27018, 27019, 27021};
   if (module != EngineModule()) return QImage();
+  // The carets of the till's dialogs: the text line's (176) and a dialog value's (184), a solid bar
+  // that the zone holding it stretches to its own size.
+  if (number == 176 || number == 184) {
+    QImage caret(2, 32, QImage::Format_ARGB32);
+    caret.fill(Qt::black);
+    return caret;
+  }
   if (std::find(std::begin(kBuiltInIcons), std::end(kBuiltInIcons), number) ==
       std::end(kBuiltInIcons))
     return QImage();

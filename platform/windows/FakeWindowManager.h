@@ -1,6 +1,6 @@
 // A window manager for tests: the windows the test lays out, and every call made on them as a line
-// ("show 7 restore", "minimize 7", "close 7", "title 7 TEXT"). Header only; tests put it in place with
-// SetWindowManagerForTest.
+// ("show 7 restore", "show 7 max", "raise 7 top", "minimize 7", "close 7", "title 7 TEXT"). Header
+// only; tests put it in place with SetWindowManagerForTest.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,9 +19,12 @@ class FakeWindowManager : public WindowManager {
   void Minimize(uint64_t id) override { calls.push_back("minimize " + std::to_string(id)); }
   void Hide(uint64_t id) override { calls.push_back("hide " + std::to_string(id)); }
   void Show(uint64_t id, Placement p) override {
-    calls.push_back("show " + std::to_string(id) + (p == Placement::Restored ? " restore" : ""));
+    calls.push_back("show " + std::to_string(id) +
+                    (p == Placement::Maximized ? " max" : p == Placement::Restored ? " restore" : ""));
   }
-  void Raise(uint64_t id, bool) override { calls.push_back("raise " + std::to_string(id)); }
+  void Raise(uint64_t id, bool topmost) override {
+    calls.push_back("raise " + std::to_string(id) + (topmost ? " top" : ""));
+  }
   void Close(uint64_t id) override { calls.push_back("close " + std::to_string(id)); }
   void SetTitle(uint64_t id, const std::string& title) override {
     calls.push_back("title " + std::to_string(id) + " " + title);

@@ -190,7 +190,7 @@ int AlphaInput(char* text, int maxLength, int lockKeyboard, int scanner) {
   ScreenTouch& t = TouchApi();
   TouchCellWrt(kLine, 0, 0, "", 0, 0, 0);
   t.KWTSetZones(kLine, 0, 4);
-  t.KWTSetImageFromResource(kLine, 0, 2, nullptr, kLineCaretBitmap);
+  t.KWTSetImageFromResource(kLine, 0, 2, t.KWTGethInstance(), kLineCaretBitmap);
   PlaceCaret(0.0);
 
   const bool scannerWasOn = ScannerPortOpen();

@@ -51,7 +51,7 @@ int CKWDlg::Open(const std::string& panel, int keyboard, int keepValues) {
     for (int j = 0; j < it.count; ++j) {
       t.KWTSetZones(cell.c_str(), j, 3);
       t.KWTZoneSize2(cell.c_str(), j, 2, 0, 0, 0, 0);
-      t.KWTSetImageFromResource(cell.c_str(), j, 2, nullptr, kValueCaretBitmap);
+      t.KWTSetImageFromResource(cell.c_str(), j, 2, t.KWTGethInstance(), kValueCaretBitmap);
       if (!keepValues) it.values[j].clear();
       TouchCellWrt(cell.c_str(), j, 0, it.values[j].c_str(), 0, 0, 0);
     }

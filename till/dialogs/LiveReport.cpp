@@ -10,7 +10,9 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/consolidation/Consol.h"
 #include "till/network/MasterState.h"
+#include "till/network/NetworkHooks.h"
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillData.h"
@@ -348,14 +350,20 @@ void CLiveReport::WriteFooter() {
 
 unsigned CLiveReport::Make(int till) {
   if (!brenlo::network::IsMasterTill()) return 0;
+  // On the till's own worker the operator's input keeps being polled for a second first.
+  const brenlo::network::NetworkHooks& net = brenlo::network::NetHooks();
+  if (net.isMainThread && net.isMainThread()) WaitInputTimeout(1000);
   path_ = LiveReportPath(till);
   if (path_.empty()) return 0;
   lines_.clear();
-  // No consolidation lock is taken: the consolidation folds each file in one database transaction, so
-  // the totals read here are whole files either way.
+  // The consolidation waits while the totals and the open transactions are read, so that a transaction
+  // folded meanwhile counts once; after 20 seconds the report is made without it.
+  const bool locked = brenlo::consolidation::ConsolLockTake(20000);
+  if (!locked) LogPrintf("CLiveReport::Make: consolidation lock not obtained");
   ReadOptions();
   ReadTotals();
   DoLiveTrans();
+  if (locked) brenlo::consolidation::ConsolLockRelease();
   WriteHeader();
   WriteSections();
   WriteFooter();

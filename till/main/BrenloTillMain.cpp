@@ -18,6 +18,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/shell/App.h"
+#include "till/trading/DialogInstall.h"
 #include "till/trading/Install.h"
 #ifdef BRENLO_WINDOWS
 #include "till/windows/Install.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   brenlo::consolidation::Install();
   brenlo::dialogs::Install();
   brenlo::trading::Install();
+  brenlo::trading::DialogInstall();
 #ifdef BRENLO_WINDOWS
   brenlo::windows::Install();
 #endif

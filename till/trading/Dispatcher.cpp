@@ -18,6 +18,7 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/DialogInstall.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
@@ -32,6 +33,7 @@
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TrnRecords.h"
 
 double g_TradingQuantity = 1.0;
 
@@ -157,6 +159,21 @@ void RunCommand(InputEvent& e) {
     case 365:
       NoticeBoardShow();
       return;
+    case 340: {
+      const int n = pad.value;
+      pad.Clear();
+      if (!ExtendedDialogFunction(n)) NotAvailable(e.code);
+      return;
+    }
+    case 393:
+      PluEditModeCommand();
+      return;
+    case 394: {
+      const std::string text = pad.text;
+      pad.Clear();
+      PaidInOutCommand(text);
+      return;
+    }
     case kCodeCancel:
       TradingState = ServerLogon(0);
       return;
@@ -223,7 +240,7 @@ void TradingKeyDispatch() {
     }
     if (DBErrorCheck() || CheckMasterConnection() || KWTouch().closing) break;
     if (e.code == 0) continue;
-    if (!PaidInOutGate(e, false)) continue;
+    if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) continue;
     ScannerOffForCode(e);
     ShowStatusPrompt("", 15);
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;

@@ -20,6 +20,8 @@
 #include "till/base/ShellState.h"
 #include "till/base/SysLock.h"
 #include "till/devsio/DevSio.h"
+#include "till/dialogs/PaidInOut.h"
+#include "till/dialogs/Period2Age.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/YQNet.h"
@@ -146,6 +148,8 @@ int TillMain() {
   RegThread("Main0");
   if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
   LoadTradingOptions();
+  Period2LastInit();
+  PaidIOProductsCreate();
   MigrateCustomerSettings();
   InitKeyLists();
   int port = 0;

@@ -17,6 +17,8 @@
 #include "till/base/Log.h"
 #include "till/base/RecentEvents.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/Browser.h"
+#include "till/dialogs/Period2Age.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/Payments.h"
@@ -94,6 +96,7 @@ void ReadTradingSettings(TradingSettings& s) {
   if (s.promoRules2017 || IniOr("PROMORULES2018", 0)) s.promoMode = 4;
   s.xmlTransferLevel = IniOr("XMLTRANSFERLEVEL", 0);
   GetListMode(1);
+  Period2TooOld();
   s.automaticTillSessions = CfgSysOr("AutomaticTillSessions", 0);
   s.scUidMode = IniOr("SC_UIDMODE", 0);
   if (s.scUidMode) LogPrintf("DoTrading SC_UIDMODE mode=%d", s.scUidMode);
@@ -181,6 +184,7 @@ void TradingLoop() {
         CBB13::ShowLayout(1);
         BillboardOverlaySet(0, 0, 0, 0, 0);
         if (CfgSysOr("NoticeBoardAutoShow", 0)) NoticeBoardShow();
+        MyBrowser().Show(1, 1);
         CurrentServerSet(startServer);
         if (SwipeFeaturesEnabled()) McrFlush();
         LogonScreen();
@@ -200,6 +204,7 @@ void TradingLoop() {
         break;
     }
     NoticeBoardClose();
+    MyBrowser().Show(0, 1);
   }
   BillboardOverlaySet(0, 0, 0, 0, 0);
   CBB13::ShowLayout(1);

@@ -104,6 +104,13 @@ TEST_F(TouchDrawing, PictureSourcesAndFailures) {
   EXPECT_TRUE(cell.zones[0].picture);
   KWTSetImageFromResource("TOP", 0, 0, KWTGethInstance(), 12345);   // no such resource
   EXPECT_FALSE(cell.zones[0].picture);
+  // The carets of the till's dialogs (text line 176, dialog value 184): solid black bars.
+  for (int caret : {176, 184}) {
+    KWTSetImage("TOP", 0, 0, nullptr);
+    KWTSetImageFromResource("TOP", 0, 0, KWTGethInstance(), caret);
+    ASSERT_TRUE(cell.zones[0].picture) << caret;
+    EXPECT_EQ(cell.zones[0].picture->image.pixelColor(1, 16), QColor(Qt::black)) << caret;
+  }
   EXPECT_EQ(setImage((root_ + "/missing.png").c_str(), 0, 0, nullptr), 0);
   EXPECT_FALSE(cell.zones[0].picture);
   EXPECT_EQ(setImage("", 0, 0, nullptr), 1);

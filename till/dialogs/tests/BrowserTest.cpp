@@ -3,27 +3,11 @@
 #include <filesystem>
 
 #include "platform/process/Process.h"
-#include "platform/windows/WindowManager.h"
+#include "platform/windows/FakeWindowManager.h"
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/tests/DialogFixture.h"
 
 namespace {
-
-// A window manager of the test: windows as the test lays them out, and every call made.
-class FakeWindows : public brenlo::wm::WindowManager {
- public:
-  bool available = true;
-  std::vector<brenlo::wm::TopWindow> windows;
-  std::vector<std::string> calls;
-  bool Available() override { return available; }
-  std::vector<brenlo::wm::TopWindow> List() override { return available ? windows : std::vector<brenlo::wm::TopWindow>{}; }
-  void Minimize(uint64_t id) override { calls.push_back("minimize " + std::to_string(id)); }
-  void Hide(uint64_t id) override { calls.push_back("hide " + std::to_string(id)); }
-  void Show(uint64_t id, Placement p) override {
-    calls.push_back("show " + std::to_string(id) + (p == Placement::Maximized ? " max" : p == Placement::Restored ? " restore" : ""));
-  }
-  void Raise(uint64_t id, bool top) override { calls.push_back("raise " + std::to_string(id) + (top ? " top" : "")); }
-};
 
 class BrowserTest : public dialogstest::DialogTest {
  protected:
@@ -51,7 +35,7 @@ class BrowserTest : public dialogstest::DialogTest {
     return false;
   }
 
-  FakeWindows wm_;
+  brenlo::wm::FakeWindowManager wm_;
   CMyBrowser browser_;
 };
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "till/dialogs/LiveReport.h"
 #include "till/dialogs/tests/SiteFixture.h"
+#include "till/consolidation/Consol.h"
+#include "till/network/NetworkHooks.h"
 #include "till/network/Packet.h"
 #include "till/opdb/TillData.h"
 
@@ -77,6 +83,41 @@ TEST_F(LiveReportTest, AVoidedBillAndTheVoidsOption) {
   const std::vector<std::string> lines = FileLines(2);
   EXPECT_FALSE(Has(lines, "** Voids **"));
   EXPECT_TRUE(Has(lines, "** Payments **"));
+}
+
+// On the till's worker the operator's input is polled for a second first; the report reads the totals
+// and the open bills while the consolidation's lock is its own, and waits for it.
+TEST_F(LiveReportTest, WaitsASecondOnTheWorkerAndForTheConsolidation) {
+  OpenBill(7, {1250});
+  brenlo::network::NetworkHooks& net = brenlo::network::NetHooks();
+  const auto savedMainThread = net.isMainThread;
+  struct Case {
+    bool worker;
+    bool wait;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    net.isMainThread = c.worker ? +[] { return true; } : +[] { return false; };
+    const int64_t before = dialogstest::SiteClock();
+    CLiveReport report;
+    ASSERT_EQ(report.Make(1), 1u);
+    EXPECT_EQ(dialogstest::SiteClock() - before >= 1000, c.wait) << c.worker;
+  }
+  net.isMainThread = savedMainThread;
+
+  std::atomic<bool> locked{false}, released{false};
+  std::thread consolidation([&] {
+    ASSERT_TRUE(brenlo::consolidation::ConsolLockTake(0));
+    locked = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = true;
+    brenlo::consolidation::ConsolLockRelease();
+  });
+  while (!locked) std::this_thread::yield();
+  CLiveReport report;
+  EXPECT_EQ(report.Make(1), 1u);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(report.Live().openTables.value, 1250);
+  consolidation.join();
 }
 
 TEST_F(LiveReportTest, StoredTotalsPaymentsAndChange) {

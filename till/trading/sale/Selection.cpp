@@ -13,7 +13,9 @@
 #include "till/base/Settings.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/trading/DialogInstall.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/sale/CurrentTran.h"
@@ -85,7 +87,8 @@ bool LookUpProduct(uint64_t plu, CProduct& product) {
       return true;
     }
   }
-  GlobalMsgBox().MessageOk("PLU selection", "PLU %llu not found", static_cast<unsigned long long>(plu));
+  if (!PluLearnOffered(plu))
+    GlobalMsgBox().MessageOk("PLU selection", "PLU %llu not found", static_cast<unsigned long long>(plu));
   return false;
 }
 
@@ -267,6 +270,10 @@ int CYQList2::doPostPlu(int cell, int* next) {
   SaleValues& v = SaleValuesGet();
   const int testCondimentQty = SaleIni("TESTCONDIMENTQTY", 0);
   CProduct product;
+  if (selStep_ == 0 && Modes().pluEdit && c.value != 0) {
+    PluEditSelect(static_cast<uint64_t>(c.value));
+    return 0;
+  }
   if (selStep_ == 0) {
     if (c.value == 0) {
       // The product text search is not part of this till: an empty key sells nothing.

@@ -1,0 +1,111 @@
+#include "till/trading/DialogInstall.h"
+
+#include <cstdlib>
+
+#include "db/records/CatalogueRecords.h"
+#include "till/dialogs/Browser.h"
+#include "till/dialogs/DialogHooks.h"
+#include "till/dialogs/PLUEdit.h"
+#include "till/dialogs/PaidInOut.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/FunctionNumbers.h"
+#include "till/trading/Gates.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/transaction/Scheduler.h"
+#include "till/transaction/Transaction.h"
+#include "till/transaction/TrnRecords.h"
+
+namespace {
+
+constexpr const char* kPaidIOTitle = "${N} Paid In/Out";
+
+bool PaidIOTranOpen() { return TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut); }
+
+// The band a sale would take now: the transaction's own, else the time plans' (as the sale does).
+int PriceBandNow() {
+  if (TranIsOpen() && CurrentTran().head.PriceBand) return CurrentTran().head.PriceBand;
+  return CScheduler::GetPriceBand(0);
+}
+
+}  // namespace
+
+namespace brenlo::trading {
+
+void DialogInstall() {
+  DialogHooks& h = DialogHooksGet();
+  h.tranIsOpen = &TranIsOpen;
+  h.tableIsOpen = [] { return CurrentTableNo() != 0; };
+  h.refundMode = [] { return SaleValuesGet().refundMode != 0; };
+  h.serverFunctionLevelOk = [](int server, int function) { return ServerFunctionLevelOk(server, function) != 0; };
+  // A saved product: the key lists show its new text and price at their next display.
+  h.productsChanged = &CYQList2::InvalidateAll;
+  h.currentTran = [] { return &CurrentTran(); };
+  h.priceBand = &PriceBandNow;
+  h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
+}
+
+}  // namespace brenlo::trading
+
+int PaidInOutCommand(const std::string& text) {
+  if (SaleValuesGet().refundMode) {
+    GlobalMsgBox().MessageOk(kPaidIOTitle, "%s", "Not permitted in refund mode");
+    return 0;
+  }
+  if (TranIsOpen() && !PaidIOTranOpen()) {
+    GlobalMsgBox().MessageOk(kPaidIOTitle, "%s", "Paid In/Out must be a new Transaction");
+    return 0;
+  }
+  const int values = KWTouch().ValueCount();
+  if (values == 1 || values > 2) {
+    GlobalMsgBox().MessageOk(kPaidIOTitle, "%s", "Paid in/out: invalid macro call");
+    return 0;
+  }
+  if (text != "0" && text != "1") {
+    GlobalMsgBox().MessageOk(kPaidIOTitle, "%s", "Paid in/out: invalid prefix");
+    return 0;
+  }
+  const int in = text == "1" ? 1 : 0;
+  if (values == 2) {
+    const int reason = static_cast<int>(KWTouch().ValuePop());
+    const long amount = static_cast<long>(KWTouch().ValuePop());
+    if (amount == 0 && !GlobalMsgBox().AskYesNo(kPaidIOTitle, "%s", "Amount is zero\nContinue?")) return 1;
+    PaidIOByReason(in, g_TradingQuantity, amount, reason, PendingTran().drawer);
+    return 1;
+  }
+  if (PaidIOTranOpen()) {
+    GlobalMsgBox().MessageOk(kPaidIOTitle, "%s", "Paid In/Out: first complete current transaction!");
+    return 0;
+  }
+  PaidInOut(in);
+  return 1;
+}
+
+int PluEditModeCommand() {
+  const int result = PLUEditModeToggle();
+  Modes().pluEdit = PLUEdit().editModeOn != 0;
+  return result;
+}
+
+void PluEditSelect(uint64_t plu) {
+  CProduct product;
+  product.m_Rec.PLU = plu;
+  CPLUEdit::Run(product);
+}
+
+bool PluLearnOffered(uint64_t plu) {
+  CProduct product;
+  product.m_Rec.PLU = plu;
+  if (CPLUEdit::Run(product)) return true;
+  return PLUEdit().suppressNotFound != 0;
+}
+
+bool ExtendedDialogFunction(int n) {
+  if (n != 100) return false;
+  MyBrowser().Show(1, 0);
+  return true;
+}

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "db/records/CatalogueRecords.h"
+#include "till/dialogs/DialogHooks.h"
+#include "till/dialogs/PLUEdit.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
+#include "till/trading/DialogInstall.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/Gates.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/Selection.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Transaction.h"
+#include "till/transaction/TrnRecords.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+class DialogCommandsTest : public SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    brenlo::trading::DialogInstall();
+    Modes() = TradingModes{};
+    PLUEdit() = PLUEditState{};
+    KWTouch().ValueClear();
+    Exec("UPDATE SysValues SET sValue='Petty cash' WHERE FieldName='PAIDIO.OUT' AND FieldIndex=3");
+  }
+  void TearDown() override {
+    DialogHooksGet() = DialogHooks{};
+    Modes() = TradingModes{};
+    PLUEdit() = PLUEditState{};
+    KWTouch().ValueClear();
+    SaleTest::TearDown();
+  }
+  void ProductKey(long long plu) {
+    InputEvent e;
+    e.code = EventCode(kClassProduct, 0);
+    EventSetNumber(e, plu);
+    ASSERT_TRUE(SaleKeyCommand(e));
+  }
+};
+
+TEST_F(DialogCommandsTest, PaidInOutRefusals) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"refund mode", [] { SaleValuesGet().refundMode = 3; }, "0", "Not permitted in refund mode"},
+      {"a sale is open", [this] { ASSERT_EQ(Sell(1234), 0); }, "0", "Paid In/Out must be a new Transaction"},
+      {"one macro value", [] { KWTouch().ValuePush(250, 0); }, "0", "Paid in/out: invalid macro call"},
+      {"three macro values",
+       [] {
+         for (int i = 0; i < 3; ++i) KWTouch().ValuePush(1, 0);
+       },
+       "0", "Paid in/out: invalid macro call"},
+      {"no kind", [] {}, "2", "Paid in/out: invalid prefix"},
+  };
+  for (const Case& c : cases) {
+    SaleValuesReset();
+    CurrentTranReset();
+    KWTouch().ValueClear();
+    c.arrange();
+    EXPECT_EQ(PaidInOutCommand(c.text), 0) << c.name;
+    EXPECT_EQ(Message(), c.message) << c.name;
+  }
+}
+
+// A key macro's reason and amount: a paid-out transaction with the reason's item, which then holds the
+// trading screen to the commands a paid in/out transaction allows.
+TEST_F(DialogCommandsTest, MacroValuesPostTheReasonIntoAPaidOutTransaction) {
+  KWTouch().ValuePush(250, 0);   // amount
+  KWTouch().ValuePush(3, 0);     // reason, taken first
+  ASSERT_EQ(PaidInOutCommand("0"), 1);
+  ASSERT_TRUE(TranIsOpen());
+  EXPECT_TRUE(Tran().head.StateFlags & trnflags::kPaidInOut);
+  const item5_def* it = Tran().GetLastItem();
+  ASSERT_NE(it, nullptr);
+  EXPECT_EQ(it->PluID, 100000000030003ull);
+  EXPECT_EQ(it->Amount, -250);
+  EXPECT_EQ(PaidInOutCommand("0"), 0);
+  EXPECT_EQ(Message(), "Paid In/Out: first complete current transaction!");
+}
+
+TEST_F(DialogCommandsTest, PluEditModeFollowsTheDialogsSwitch) {
+  Exec("UPDATE CfgTills SET PLUEditMode=0 WHERE TillNo=1");
+  EXPECT_EQ(PluEditModeCommand(), 0);
+  EXPECT_FALSE(Modes().pluEdit);
+  Exec("UPDATE CfgTills SET PLUEditMode=1 WHERE TillNo=1");
+  EXPECT_EQ(PluEditModeCommand(), 1);
+  EXPECT_TRUE(Modes().pluEdit);
+  // The mode's gate turns Cancel into the PLU Edit key, which asks before leaving (Yes).
+  InputEvent cancel{kCodeCancel, 0, 0, 0};
+  EXPECT_EQ(PluEditModeGate(cancel), 1);
+  EXPECT_EQ(cancel.code, 393);
+  EXPECT_EQ(PluEditModeCommand(), 1);
+  EXPECT_EQ(Message(), "Exit PLU Edit mode?");
+  EXPECT_FALSE(Modes().pluEdit);
+}
+
+// A product key of an unknown PLU goes to the learn dialog when learning is on; without learning it is
+// reported unknown.
+TEST_F(DialogCommandsTest, UnknownPluIsOfferedToTheLearnDialog) {
+  fake().AddPanel("PLULEARN", {0, 0, 800, 300},
+                  {{"TITLE", 1}, {"PLU", 1}, {"DPTNAME", 1}, {"DPTTOG", 2}, {"VATTOG", 2}, {"PBTOG", 2},
+                   {"LABPRCBAND", 1}, {"PROMPT", 1}, {"MSG", 1}, {"BUTS", 3}, {"PLUDESC", 1}, {"DPTNO", 1},
+                   {"VATBAND", 1}, {"PRICE", 1}});
+  Exec("UPDATE CfgTills SET PLULearningMode=1 WHERE TillNo=1");
+  fake().Touch("PLULEARN.BUTS", 0);   // Close
+  ProductKey(999);
+  EXPECT_EQ(fake().Text("PLULEARN.PLU", 0), "999");
+  EXPECT_NE(fake().Text("PLULEARN.TITLE", 0).find("PLU Learn Mode"), std::string::npos);
+  // Close asked "Save Changes?" and the first answer saved the learnt product; nothing is sold.
+  CProduct learnt;
+  EXPECT_TRUE(learnt.Equ(999));
+  EXPECT_NE(Message(), "PLU 999 not found");
+  EXPECT_FALSE(TranIsOpen());
+
+  Exec("UPDATE CfgTills SET PLULearningMode=0 WHERE TillNo=1");
+  ProductKey(998);
+  EXPECT_EQ(fake().Text("PLULEARN.PLU", 0), "999");
+  EXPECT_EQ(Message(), "PLU 998 not found");
+}
+
+}  // namespace
