@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include "till/windows/BannerPriority.h"
+
 namespace {
 constexpr int kTimerMs = 110;
 }
@@ -103,6 +105,7 @@ void CMarquis::paintEvent(QPaintEvent*) {
 void* BannerOpen(void* screenWindow, const char* text, unsigned colour) {
   auto* parent = static_cast<QWidget*>(screenWindow);
   if (!parent) return nullptr;
+  brenlo::windows::BannerPriorityLower();
   CMarquis* banner = nullptr;
   const QString content = QString::fromLatin1(text ? text : "");
   auto make = [&] {
@@ -123,6 +126,7 @@ void* BannerOpen(void* screenWindow, const char* text, unsigned colour) {
 void BannerClose(void* handle) {
   auto* banner = static_cast<CMarquis*>(handle);
   if (!banner) return;
+  brenlo::windows::BannerPriorityRestore();
   if (QThread::currentThread() == banner->thread()) delete banner;
   else QMetaObject::invokeMethod(banner, [banner] { delete banner; }, Qt::BlockingQueuedConnection);
 }

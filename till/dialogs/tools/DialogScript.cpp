@@ -1,5 +1,8 @@
 #include "till/dialogs/tools/DialogScript.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
+#include "till/base/Settings.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/DateTimeSelector.h"
 #include "till/dialogs/Diagnostics.h"
@@ -19,6 +23,8 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/Transaction.h"
+#include "till/transaction/TrnRecords.h"
 
 using brenlo::screen::testing::Fake;
 
@@ -44,6 +50,17 @@ int64_t LocalTime(const std::string& date) {
   tm.tm_hour = 12;
   tm.tm_isdst = -1;
   return static_cast<int64_t>(std::mktime(&tm));
+}
+
+// The print jobs below the root's "SPOOL" folder, oldest name first.
+std::vector<std::string> SpoolJobFiles() {
+  std::vector<std::string> jobs;
+  std::error_code error;
+  const std::filesystem::path spool = brenlo::paths::Map("SPOOL");
+  for (std::filesystem::recursive_directory_iterator it(spool, error), end; !error && it != end; it.increment(error))
+    if (it->is_regular_file()) jobs.push_back(it->path().string());
+  std::sort(jobs.begin(), jobs.end());
+  return jobs;
 }
 
 }  // namespace
@@ -74,7 +91,10 @@ const char* DialogScriptHelp() {
          "  dialog plu PLU              PLU learn or edit on the queued input\n"
          "  dialog livereport TILL      the live report file for a till\n"
          "  dialog diagnostics          transaction-number check on the queued answers\n"
-         "  dialog file PATH            a file below the root, line by line\n";
+         "  dialog file PATH            a file below the root, line by line\n"
+         "  dialog setting KEY=VALUE    a line of this till's settings file\n"
+         "  dialog trn PATH             a transaction file below the root: its items\n"
+         "  dialog spool                the print jobs waiting below the root, line by line\n";
 }
 
 bool DialogScriptRun(const std::string& command, std::ostream& out) {
@@ -141,6 +161,38 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
       return true;
     }
     for (const std::string& l : lines) out << "line [" << l << "]\n";
+  } else if (function == "setting") {
+    std::string line;
+    in >> line;
+    // The till's own settings file (the path the shell's start gives it), made when missing.
+    if (TillSettingsPath().empty())
+      SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", g_TillNo)));
+    std::vector<std::string> lines;
+    if (!brenlo::text::ReadLines(TillSettingsPath(), lines) || lines.empty()) lines = {"[KWNET]"};
+    lines.push_back(line);
+    brenlo::paths::MakeDirs(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d", g_TillNo)));
+    out << "setting " << line << (brenlo::text::WriteTextFileAtomic(TillSettingsPath(), lines) ? "" : " not written") << "\n";
+  } else if (function == "trn") {
+    std::string path;
+    in >> path;
+    CTransaction t(g_TillNo);
+    if (!t.LoadFrom(brenlo::paths::Map(path))) {
+      out << "trn " << path << " does not load\n";
+      return true;
+    }
+    out << "trn " << path << " items " << t.ItemCount() << " paid in/out "
+        << ((t.head.StateFlags & trnflags::kPaidInOut) ? 1 : 0) << "\n";
+    for (int i = 0; i < t.ItemCount(); ++i) {
+      const item5_def* it = t.GetItem(i);
+      out << "item " << it->PluID << " amount " << it->Amount << " flags " << it->VoidFlags << "\n";
+    }
+  } else if (function == "spool") {
+    for (const std::string& job : SpoolJobFiles()) {
+      std::vector<std::string> lines;
+      brenlo::text::ReadLines(job, lines);
+      out << "job " << lines.size() << " lines\n";
+      for (const std::string& l : lines) out << "line [" << l << "]\n";
+    }
   } else {
     return false;
   }

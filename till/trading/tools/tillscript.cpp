@@ -57,6 +57,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
+#include "till/trading/DialogInstall.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/Logon.h"
 #include "till/trading/TradingLoop.h"
@@ -329,6 +330,7 @@ int main(int argc, char** argv) {
   Fake().AddTradingScreen();
   Fake().recordWrites = true;
   brenlo::trading::Install();
+  brenlo::trading::DialogInstall();
   brenlo::registry::Install();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   std::ifstream file;
