@@ -19,6 +19,7 @@
 #include "till/dialogs/PLUEdit.h"
 #include "till/dialogs/PaidInOut.h"
 #include "till/dialogs/ProductPick.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
@@ -63,6 +64,22 @@ std::vector<std::string> SpoolJobFiles() {
   return jobs;
 }
 
+// A table bill of one item, opened, saved and handed back to the registry as a server leaves it.
+bool OpenBill(int table, int32_t pence) {
+  CTransaction t(g_TillNo);
+  brenlo::registry::CYQRegistryTrx& registry = brenlo::registry::Registry();
+  if (!registry.TranOpen(t, table, 0, 5, false, true, false) || !t.Begin(1)) return false;
+  item5_def it{};
+  it.Amount = pence;
+  it.Price = pence;
+  it.Quantity = 1;
+  it.QuantityOriginal = 1;
+  it.PluID = 1000;
+  if (!t.AddItem(it)) return false;
+  t.RecalcTotals();
+  return t.Save() && registry.TranDispatch(t);
+}
+
 }  // namespace
 
 void DialogPanelsAdd() {
@@ -87,6 +104,7 @@ const char* DialogScriptHelp() {
          "  dialog text MAXLEN          text entry on the queued keys\n"
          "  dialog date YYYY-MM-DD      date selector on the queued touches\n"
          "  dialog pick                 product pick list on the queued input\n"
+         "  dialog picklist TEXT        the pick list's rows for a typed text\n"
          "  dialog paidout | paidin     paid in/out screen on the queued input\n"
          "  dialog plu PLU              PLU learn or edit on the queued input\n"
          "  dialog livereport TILL      the live report file for a till\n"
@@ -94,7 +112,8 @@ const char* DialogScriptHelp() {
          "  dialog file PATH            a file below the root, line by line\n"
          "  dialog setting KEY=VALUE    a line of this till's settings file\n"
          "  dialog trn PATH             a transaction file below the root: its items\n"
-         "  dialog spool                the print jobs waiting below the root, line by line\n";
+         "  dialog spool                the print jobs waiting below the root, line by line\n"
+         "  dialog openbill TABLE PENCE an open table bill of one item in the registry\n";
 }
 
 bool DialogScriptRun(const std::string& command, std::ostream& out) {
@@ -135,6 +154,12 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
     const uint64_t plu = ProductPick();
     for (int i = 0; i < 5; ++i) out << "row " << i << " [" << Fake().Text("PRODPICK.K", i) << "]\n";
     out << "pick " << plu << "\n";
+  } else if (function == "picklist") {
+    std::string text;
+    in >> text;
+    CProductPick pick;
+    pick.Fill(pick.FromText(text));
+    for (int i = 0; i < 5; ++i) out << "row " << i << " [" << Fake().Text("PRODPICK.K", i) << "]\n";
   } else if (function == "paidout" || function == "paidin") {
     PaidInOut(function == "paidin");
     out << function << " done\n";
@@ -186,6 +211,11 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
       const item5_def* it = t.GetItem(i);
       out << "item " << it->PluID << " amount " << it->Amount << " flags " << it->VoidFlags << "\n";
     }
+  } else if (function == "openbill") {
+    int table = 0;
+    int32_t pence = 0;
+    in >> table >> pence;
+    out << "openbill " << table << " " << (OpenBill(table, pence) ? "open" : "refused") << "\n";
   } else if (function == "spool") {
     for (const std::string& job : SpoolJobFiles()) {
       std::vector<std::string> lines;

@@ -281,7 +281,12 @@ bool RunLine(const std::string& line) {
   } else if (word == "dialog") {
     std::string rest;
     std::getline(in, rest);
-    if (!DialogScriptRun(rest, std::cout)) {
+    // A dialog that finds no more input ends after a minute of the script's clock.
+    g_RunLimit = g_Now + 60000;
+    const bool known = DialogScriptRun(rest, std::cout);
+    g_RunLimit = 0;
+    KWTouch().closing = false;
+    if (!known) {
       std::cout << "unknown dialog:" << rest << "\n";
       return false;
     }
