@@ -70,6 +70,7 @@ void DayReports() {
   if (flags & 0x04) DeptSalesReport(1);
   if (flags & 0x10) GroupSalesReport(1);
   if (flags & 0x20) DayCall("OpenTableReport", Day().openTableReport, 1);
+  if (flags & 0x01) ReportNone("EOD LOG", "EL", 0);
   if (flags & 0x08) ReportNone("SERVER CONSOLIDATION", "SC", 0);
   if (flags & 0x40) ReportNone("COVERS ANALYSIS", "CA", 0);
   if (flags & 0x80) ReportNone("PROMOTIONS USAGE", "PU", 0);

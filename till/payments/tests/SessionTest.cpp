@@ -411,3 +411,20 @@ TEST_F(SessionTest, ReportMenuReachesItsLastEntriesOnItsSecondPage) {
   EXPECT_EQ((std::vector<std::string>{"Room Balances", "Server Attendance", "Period 2 End", "More..."}), page);
   EXPECT_EQ("Start of Day with Period 2 enabled has not been done(1)", Fake().Text("MSGBOX.MSG", 0));
 }
+
+TEST_F(SessionTest, EndOfDayPrintsTheReportsItsFlagsChoose) {
+  SysSetting("RepFlags", 0x01 | 0x04 | 0x40);   // EOD log, departments, covers
+  CfgSysCacheLoad();
+  ASSERT_EQ(0, StartOfDay());
+  CDeptSales().TotAdd(0, 1, 0, 4, 500, 1);
+  ASSERT_EQ(0, EndOfDay());
+  std::vector<std::string> lines;
+  for (const char* kind : {"EL0", "CA0"}) {
+    ASSERT_TRUE(brenlo::text::ReadLines(root_->Path(std::string("Temp/") + kind + ".YRP"), lines)) << kind;
+    EXPECT_EQ("  NONE", lines.back()) << kind;
+  }
+  ASSERT_TRUE(brenlo::text::ReadLines(root_->Path("Temp/DS0.YRP"), lines));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Dept 4 ???                 1      5.00"), lines.end());
+  for (const char* kind : {"GS0", "PS0", "SC0", "PU0"})
+    EXPECT_FALSE(std::filesystem::exists(root_->Path(std::string("Temp/") + kind + ".YRP"))) << kind;
+}
