@@ -89,7 +89,8 @@ void WriteStopFile() {
   }
 }
 
-// One start to stopped; false (with the error set) when the till did not run or stop.
+// One start to stopped, its timed part added to toRunning and toExit; false (with the error set) when
+// the till did not run or stop.
 bool StartAndStop(benchmark::State& state, const std::string& root, bool byStopFile, int run, double& toRunning,
                   double& toExit) {
   const Clock::time_point start = Clock::now();
@@ -109,8 +110,16 @@ bool StartAndStop(benchmark::State& state, const std::string& root, bool byStopF
   }
   const Clock::time_point ended = Clock::now();
   toRunning += Seconds(start, running);
-  toExit += Seconds(stop, ended);
-  state.SetIterationTime(Seconds(start, running) + Seconds(stop, ended));   // the phase wait left out
+  toExit += Seconds(stop, ended);   // the phase wait before the stop file is left out
+  return true;
+}
+
+// One timed iteration.
+bool TimedStartAndStop(benchmark::State& state, const std::string& root, bool byStopFile, int run, double& toRunning,
+                       double& toExit) {
+  const double before = toRunning + toExit;
+  if (!StartAndStop(state, root, byStopFile, run, toRunning, toExit)) return false;
+  state.SetIterationTime(toRunning + toExit - before);
   return true;
 }
 
@@ -127,7 +136,7 @@ void BM_NewRootStartToStopped(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     brenlo::paths::TempRoot root;
-    if (!StartAndStop(state, root.Root(), byStopFile, run++, toRunning, toExit)) return;
+    if (!TimedStartAndStop(state, root.Root(), byStopFile, run++, toRunning, toExit)) return;
   }
   Report(state, toRunning, toExit);
 }
@@ -142,7 +151,7 @@ void BM_ExistingSiteStartToStopped(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     std::filesystem::remove(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"));
-    if (!StartAndStop(state, root.Root(), byStopFile, run++, toRunning, toExit)) return;
+    if (!TimedStartAndStop(state, root.Root(), byStopFile, run++, toRunning, toExit)) return;
   }
   Report(state, toRunning, toExit);
 }
