@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#include <string>
 #include <vector>
 
 namespace brenlo::file {
@@ -73,6 +75,34 @@ bool FileList(const std::string& folder, const std::string& pattern,
   }
   ::closedir(d);
   return true;
+}
+
+bool FolderList(const std::string& folder, const std::string& pattern,
+                const std::function<void(const std::string& name)>& found) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return false;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    struct stat st;
+    // A link to a folder is not followed: a backup of the tree never leaves it.
+    if (::lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : names) found(name);
+  return true;
+}
+
+std::string FileOwnerName(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return "?";
+  std::vector<char> buffer(4096);
+  passwd entry{};
+  passwd* result = nullptr;
+  if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &result) == 0 && result) return result->pw_name;
+  return "uid " + std::to_string(st.st_uid);
 }
 
 }  // namespace brenlo::file

@@ -26,5 +26,11 @@ FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::st
 // pattern ('*' and '?', letter case ignored); false when the folder cannot be read.
 bool FileList(const std::string& folder, const std::string& pattern,
               const std::function<void(const std::string& name, uint32_t mtime)>& found);
+// Calls found(name) for every sub-folder of folder whose name matches the pattern (as FileList); links
+// are not followed. False when the folder cannot be read.
+bool FolderList(const std::string& folder, const std::string& pattern,
+                const std::function<void(const std::string& name)>& found);
+// The name of the user who owns the file ("uid N" when the name is unknown, "?" when there is no file).
+std::string FileOwnerName(const std::string& path);
 
 }  // namespace brenlo::file

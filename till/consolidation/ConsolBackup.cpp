@@ -15,11 +15,6 @@ namespace {
 std::atomic<int> g_BackupMode{0};      // 0 none asked for
 std::atomic<int> g_BackupResult{-1};   // -1 none run yet
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
 }  // namespace
 
 void ConsolBackupRequest(int mode) { g_BackupMode = mode > 0 ? mode : 1; }
@@ -37,13 +32,7 @@ void ConsolBackupRun() {
     LogPrintf("Backup couldn't find path");
     g_BackupResult = 0;
   } else {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char stamp[16];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M", &parts);
-    ReplaceAll(path, "${DATETIME}", stamp);
-    ReplaceAll(path, "%s", stamp);
+    path = CYQUtil::BackupPathStamp(path, std::time(nullptr));
     const int done = CYQUtil::BackupAll(path.c_str(), mode == 2);
     LogPrintf(done ? "Backup complete" : "Backup failed");
     g_BackupResult = done;

@@ -1,6 +1,7 @@
 // File copies over another till's shared installation folder: "\\<computer>\Tpro\..." where the
 // computer is the till's network name and the share map of the installation says where its folder is.
 #pragma once
+#include <string>
 
 class CYQUtil {
  public:
@@ -15,4 +16,11 @@ class CYQUtil {
   // registered transaction files and, with `withHistory`, the transaction history, zipped under a
   // temporary name and moved there when complete. 1 done, 0 failed (logged).
   static int BackupAll(const char* archivePath, int withHistory);
+  // The public message: kept, and appended as a line to "PublicMsg.TXT" below the root, where the back
+  // office reads a backup's progress; null or empty deletes the file.
+  static void PublicMsg(const char* text);
+  static std::string GetPublicMsg();
+  // A backup path with "%s" and "${DATETIME}" replaced, as plain text, by the time (seconds since
+  // 1970, local) as "%Y%m%d%H%M".
+  static std::string BackupPathStamp(std::string path, long long now);
 };

@@ -82,7 +82,11 @@ struct PaymentHooks {
     void (*dataMonStartOfDay)() = nullptr;
     void (*dataMonEndOfDay)() = nullptr;
     int (*sportsProductImport)() = nullptr;                      // CSportsBooker::ProductImport
-    void (*exportFixedData)(int productsOnly) = nullptr;
+    // The fixed files for the back office: 0 the pre-selected ones, else 1 products, 2 barcodes, 4
+    // departments, 8 groups, 16 customers.
+    void (*exportFixedData)(int files) = nullptr;
+    int (*historyExport)(const char* tradingDate) = nullptr;     // the history file of a date; 1 written
+    int (*extExportData)(int kind) = nullptr;                    // CYQExtExport::ExportData; 1 written
     void (*cashRspEndOfDay)() = nullptr;
     void (*outReachWaitTransfers)() = nullptr;
     void (*stockResetDay)() = nullptr;
@@ -91,6 +95,23 @@ struct PaymentHooks {
     int (*liveReportShow)() = nullptr;                           // CLiveReport::Show
     int (*liveReportMake)(int till) = nullptr;                   // CLiveReport::Make
   } day;
+
+  // The management menu's functions of other areas (data monitor, card terminal, attendance, clerk
+  // keys, customers, history, diagnostics, biometrics, server reports).
+  struct MenuServices {
+    int (*requestLocalDBUpdate)() = nullptr;          // > 0 when the master was asked
+    int (*checkLocalDBUpdate)() = nullptr;            // > 0 while the master prepares the copy
+    int (*fetchLocalDBUpdate)() = nullptr;            // 1 when fetched and loaded
+    void (*eftManualSet)(int manual) = nullptr;       // the till's manual-card-payment switch
+    int (*attendanceClock)(int secure) = nullptr;     // the server who clocked in or out; 0 none
+    void (*managementServerSet)(int server) = nullptr;   // that server logged on to the menu
+    void (*clerkKeysAssign)() = nullptr;
+    void (*customerMenu)() = nullptr;
+    void (*tranHistoryBrowse)() = nullptr;
+    void (*diagnostics)() = nullptr;
+    void (*biometricAdmin)() = nullptr;
+    void (*serverReport)(int server, int type) = nullptr;
+  } menu;
 };
 
 PaymentHooks& PaymentHooksGet();

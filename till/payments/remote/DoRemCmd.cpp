@@ -1,14 +1,19 @@
 // Carries out one remote command line and reports its result in the till status table.
 #include <atomic>
+#include <ctime>
 #include <string>
 
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ShellState.h"
+#include "till/opdb/DayState.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/opdb/TranHistory.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/payments/remote/RemoteCommands.h"
+#include "till/payments/session/DayServices.h"
 #include "till/transaction/GlobalStatus.h"
 
 namespace {
@@ -29,6 +34,25 @@ struct Outcome {
 Outcome NotAllowed(const std::string& line) {
   LogPrintf("Remote command <%s>: Command not allowed at this time", line.c_str());
   return {kRemCmdNotAllowed, "Command not allowed at this time"};
+}
+
+// "HISTORY [yyyymmdd]": the transactions of a trading date (the current one when none is given)
+// exported for the back office as a history file.
+Outcome History(const std::string& text) {
+  std::string date(brenlo::text::TrimBlanks(std::string_view(text).substr(7)));
+  if (date.empty()) {
+    const std::time_t day = static_cast<std::time_t>(TradingDateGet());
+    std::tm parts{};
+    localtime_r(&day, &parts);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d", &parts);
+    date = stamp;
+  }
+  long long number = 0;
+  if (date.size() != 8 || !brenlo::text::ParseInt(date, number)) return {-1, "Invalid trading date"};
+  if (!brenlo::payments::DayAsk("HistoryExport", brenlo::payments::Day().historyExport, date.c_str()))
+    return {-1, "History export not available"};
+  return {0, ""};
 }
 
 void Stop(const char* why) {
@@ -80,8 +104,13 @@ Outcome Carry(const std::string& line) {
     return {0, ""};
   }
   if (StartsWithNoCase(text, "LOGOFF")) return {0, "No server logged on"};
-  // The history export, the history clear and the bookings are not built on this till yet; the other
-  // words have no meaning on a till.
+  if (StartsWithNoCase(text, "HISTORY")) return History(text);
+  if (StartsWithNoCase(text, "Clear.Transaction.History")) return {CTranHistory().ClearAll() ? 0 : -1, ""};
+  if (StartsWithNoCase(text, "DeleteAllBookings")) {
+    LogPrintf("Remote command: all bookings deleted");
+    return {TillDBExec("DELETE FROM Bookings") == 0 ? 0 : -1, ""};
+  }
+  // The other words ("FLOAT=", "FORCE", "BOSPOST", "TRNNOSET" ...) have no meaning on this till.
   return NotAllowed(text);
 }
 
@@ -97,7 +126,3 @@ int DoRemCmd(const std::string& line) {
 bool RemoteStopRequested() { return g_RemoteStop.load(); }
 void RemoteStopReset() { g_RemoteStop = false; }
 
-void YQRemCmdBackup() {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("YQRemCmdBackup: the remote backup is not available");
-}

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/file/File.h"
@@ -14,6 +16,7 @@
 #include "till/base/Log.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/payments/remote/RemoteCommands.h"
 #include "till/transaction/GlobalStatus.h"
 
@@ -28,11 +31,26 @@ std::atomic<bool> g_FetchPending{false};
 
 std::string Folder() { return brenlo::paths::Map("DATA\\REMIN"); }
 
-// The on-disk path of a file of the folder found without regard to case; "" when absent.
-std::string Find(const std::string& folder, const std::string& name) {
-  const std::string found = brenlo::paths::FindNoCase(folder, name);
-  return found.empty() ? std::string() : folder + "/" + found;
-}
+// The names of the folder as one read found them, looked up without regard to case: a scan reads the
+// folder once however many files wait in it. Files the scan writes itself are added.
+class FolderNames {
+ public:
+  explicit FolderNames(std::string folder) : folder_(std::move(folder)) {
+    brenlo::file::FileList(folder_, "*", [this](const std::string& name, uint32_t) { Add(name); });
+  }
+  void Add(const std::string& name) { names_[brenlo::text::ToUpper(name)] = name; }
+  void Remove(const std::string& name) { names_.erase(brenlo::text::ToUpper(name)); }
+  // The on-disk path of the file; "" when absent.
+  std::string Path(const std::string& name) const {
+    const auto it = names_.find(brenlo::text::ToUpper(name));
+    return it == names_.end() ? std::string() : folder_ + "/" + it->second;
+  }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::unordered_map<std::string, std::string> names_;
+};
 
 void LogOnce(const std::string& name, const char* what) {
   static std::vector<std::string> logged;
@@ -55,7 +73,7 @@ bool FirstLine(const std::vector<uint8_t>& data, std::string& line) {
 
 // "TILL.TXT" (withMaster) or "TILLX.TXT": a copy for each till of the range whose previous command
 // is not outstanding. True when a till other than this one received a new file.
-bool FanOut(const std::string& folder, const std::string& path, const char* name, bool withMaster) {
+bool FanOut(FolderNames& names, const std::string& path, const char* name, bool withMaster) {
   std::vector<uint8_t> data;
   int error = 0;
   if (!brenlo::file::ReadWholeFile(path, data, &error, kCommandFileMax)) {
@@ -63,25 +81,27 @@ bool FanOut(const std::string& folder, const std::string& path, const char* name
     brenlo::file::FileRemove(path);
     return false;
   }
-  LogPrintf("Remote command %s for the tills taken", name);
+  LogPrintf("Remote command %s for the tills taken (owner %s)", name, brenlo::file::FileOwnerName(path).c_str());
   bool newForOther = false;
   const int first = TillLow > 0 ? TillLow : 1, last = first + CachedCfgSys.Tills - 1;
   for (int till = first; till <= last && till <= 255; ++till) {
     if (!withMaster && till == g_TillNo) continue;
     const std::string target = brenlo::text::Format("TILL%03d.TXT", till);
     const int status = CGlobalStatus::GetCommandStatus(till);
-    if (!Find(folder, target).empty() || status == 1) {
+    if (!names.Path(target).empty() || status == 1) {
       LogPrintf("%s for till %d rejected (st=%d)", name, till, status);
       continue;
     }
     // Written whole under a temporary name and renamed: a till never takes half a command.
-    if (!brenlo::file::WriteFileAtomic(folder + "/" + target, data.data(), data.size())) {
+    if (!brenlo::file::WriteFileAtomic(names.Folder() + "/" + target, data.data(), data.size())) {
       LogPrintf("%s for till %d cannot be written", name, till);
       continue;
     }
+    names.Add(target);
     if (till != g_TillNo) newForOther = true;
   }
   brenlo::file::FileRemove(path);
+  names.Remove(name);
   return newForOther;
 }
 
@@ -94,6 +114,7 @@ void Take(const std::string& text) {
 
 // This till's own file: the first line taken, the file deleted.
 void TakeOwnFile(const std::string& path) {
+  LogPrintf("Remote command file %s (owner %s)", path.c_str(), brenlo::file::FileOwnerName(path).c_str());
   std::vector<uint8_t> data;
   int error = 0;
   std::string line;
@@ -107,17 +128,37 @@ void TakeOwnFile(const std::string& path) {
   Take(line);
 }
 
-void MasterPoll() {
-  const std::string folder = Folder();
+// "HHDATAEXPORT.TXT" with the word "EXPORT": the hand-held devices' files written anew. While the
+// export is not available the file stays for the day it is.
+void HandHeldExport(const std::string& path) {
+  PaymentHooks::DayServices& day = PaymentHooksGet().day;
+  if (!day.extExportData) {
+    LogOnce("HHDATAEXPORT.TXT", "the hand-held export is not available");
+    return;
+  }
+  LogPrintf("Remote command file %s (owner %s)", path.c_str(), brenlo::file::FileOwnerName(path).c_str());
+  std::vector<uint8_t> data;
+  std::string line;
+  const bool read = brenlo::file::ReadWholeFile(path, data, nullptr, kCommandFileMax) && FirstLine(data, line);
+  brenlo::file::FileRemove(path);
+  const std::string word(brenlo::text::TrimBlanks(line).substr(0, 6));
+  if (!read || !brenlo::text::EqualNoCase(word, "EXPORT")) {
+    LogPrintf("HHDATAEXPORT.TXT without EXPORT: <%s>", line.c_str());
+    return;
+  }
+  LogPrintf("HHDATAEXPORT: hand-held export %s", day.extExportData(0) ? "written" : "failed");
+}
+
+void MasterPoll(FolderNames& names) {
   bool newForOther = false;
-  if (std::string p = Find(folder, "TILL.TXT"); !p.empty()) newForOther |= FanOut(folder, p, "TILL.TXT", true);
-  if (std::string p = Find(folder, "TILLX.TXT"); !p.empty()) newForOther |= FanOut(folder, p, "TILLX.TXT", false);
+  if (std::string p = names.Path("TILL.TXT"); !p.empty()) newForOther |= FanOut(names, p, "TILL.TXT", true);
+  if (std::string p = names.Path("TILLX.TXT"); !p.empty()) newForOther |= FanOut(names, p, "TILLX.TXT", false);
   if (newForOther) g_Counter.fetch_add(1);
-  if (!Find(folder, brenlo::text::Format("YQBACKUP%03d.TXT", g_TillNo)).empty() || !Find(folder, "YQBACKUP000.TXT").empty())
+  if (!names.Path(brenlo::text::Format("YQBACKUP%03d.TXT", g_TillNo)).empty() || !names.Path("YQBACKUP000.TXT").empty())
     YQRemCmdBackup();
-  if (std::string p = Find(folder, "HHDATAEXPORT.TXT"); !p.empty()) LogOnce("HHDATAEXPORT.TXT", "the data export is not available");
-  if (std::string n = brenlo::text::Format("ALERT%03d.TXT", g_TillNo); !Find(folder, n).empty()) LogOnce(n, "left");
-  if (!Find(folder, "YQPROBE.TXT").empty()) LogOnce("YQPROBE.TXT", "left");
+  if (std::string p = names.Path("HHDATAEXPORT.TXT"); !p.empty()) HandHeldExport(p);
+  if (std::string n = brenlo::text::Format("ALERT%03d.TXT", g_TillNo); !names.Path(n).empty()) LogOnce(n, "left");
+  if (!names.Path("YQPROBE.TXT").empty()) LogOnce("YQPROBE.TXT", "left");
 }
 
 // A till that is not the master fetches its file from the master once the master's counter moved,
@@ -140,12 +181,10 @@ void SlavePoll() {
 }  // namespace
 
 void RemCmdPoll() {
-  if (g_IsMaster) {
-    MasterPoll();
-  } else {
-    SlavePoll();
-  }
-  if (std::string p = Find(Folder(), brenlo::text::Format("TILL%03d.TXT", g_TillNo)); !p.empty()) TakeOwnFile(p);
+  if (!g_IsMaster) SlavePoll();
+  FolderNames names(Folder());
+  if (g_IsMaster) MasterPoll(names);
+  if (std::string p = names.Path(brenlo::text::Format("TILL%03d.TXT", g_TillNo)); !p.empty()) TakeOwnFile(p);
 }
 
 uint16_t RemoteCommandCounter() { return g_Counter.load(); }

@@ -24,5 +24,6 @@ int DayAsk(const char* name, F fn, A... args) {
 }
 
 inline PaymentHooks::DayServices& Day() { return PaymentHooksGet().day; }
+inline PaymentHooks::MenuServices& Menu() { return PaymentHooksGet().menu; }
 
 }  // namespace brenlo::payments

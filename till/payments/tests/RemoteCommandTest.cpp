@@ -3,10 +3,12 @@
 // a slave's fetch of its file from the master on loopback.
 #include <thread>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "till/base/ShellState.h"
 #include "till/network/MasterState.h"
 #include "till/network/tests/NetTestSupport.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/remote/RemoteCommands.h"
@@ -135,7 +137,7 @@ TEST_F(RemoteCommandTest, EachWordGivesItsResult) {
   } cases[] = {
       {"", 0},          {"   ", 0},     {"SHIFT 3", 0},  {"shift 4", 0}, {"SHIFT x", -1},
       {"FOO", -6},      {"BOSPOST", -6}, {"FLOAT=10", -6}, {"FORCE", -6}, {"TRNNOSET 5", -6},
-      {"HISTORY", -6},  {"LOGOFF", 0},  {"CLOSE", -1},   // no session open
+      {"HISTORY 2024", -1},  {"LOGOFF", 0},  {"CLOSE", -1},   // no session open
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -249,6 +251,81 @@ TEST_F(RemoteCommandTest, MenuEntriesNeedTheirFunctionsAuthorisation) {
   EXPECT_NE(std::string::npos, LogText().find("ManagementMenu: Start of Day not authorised"));
   EXPECT_EQ(0, StartOfDay());   // the day was not started by the menu
   EXPECT_LT(FakeNow(), 600000000);   // answered by the picks, not ended by the clock
+}
+
+TEST_F(RemoteCommandTest, ShiftIsSentToTheStatusTable) {
+  ASSERT_EQ(0, DoRemCmd("SHIFT 3"));
+  EXPECT_EQ(3, CurrentShift());
+  ASSERT_EQ(1, CGlobalStatus::Save(1));
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(brenlo::file::ReadWholeFile(brenlo::paths::Map("Data\\REMOUT\\PoSStatus.bin"), file));
+  ASSERT_GE(file.size(), 32u + 8u);
+  EXPECT_EQ(3, file[32 + 6] | file[32 + 7] << 8);   // till 1's shift
+}
+
+TEST_F(RemoteCommandTest, HistoryGoesToTheExportWithItsTradingDate) {
+  EXPECT_EQ(-1, DoRemCmd("HISTORY 20240105"));   // no back-office export on this till
+  EXPECT_NE(std::string::npos, LogText().find("HistoryExport: not available"));
+  static std::string exported;
+  exported.clear();
+  PaymentHooksGet().day.historyExport = [](const char* date) {
+    exported = date;
+    return 1;
+  };
+  EXPECT_EQ(0, DoRemCmd("history 20240105"));
+  EXPECT_EQ("20240105", exported);
+  EXPECT_EQ(-1, DoRemCmd("HISTORY 2024"));
+  EXPECT_EQ("20240105", exported);
+  ASSERT_EQ(0, StartOfDay());
+  EXPECT_EQ(0, DoRemCmd("HISTORY"));   // the current trading date
+  EXPECT_EQ(8u, exported.size());
+}
+
+TEST_F(RemoteCommandTest, HistoryClearAndBookingsDeleteEverything) {
+  brenlo::paths::MakeDirs(root_->Path("TRANHIST/SQL"));
+  brenlo::paths::MakeDirs(root_->Path("TRANHIST/Keeps"));
+  root_->Write("TRANHIST/01000001.TRN", "t");
+  root_->Write("TRANHIST/SQL/01000001.RCT", "r");
+  root_->Write("TRANHIST/Keeps/01000002.TRN", "kept");
+  ASSERT_EQ(0, TillDBExec("INSERT INTO TranHistory (DateTime, TradingDate, TrnNo) VALUES ('20240105 143000', '20240105', 16777217)"));
+  ASSERT_EQ(0, TillDBExec("INSERT INTO Bookings (CustomerID, Covers) VALUES (1, 4)"));
+  auto count = [](const char* table) {
+    return tilldb::CDBConn::GetConnection(1, 0)->Connection().QueryValue(std::string("SELECT COUNT(*) FROM ") + table).AsI4();
+  };
+  ASSERT_EQ(1, count("TranHistory"));
+  ASSERT_EQ(1, count("Bookings"));
+
+  EXPECT_EQ(0, DoRemCmd("Clear.Transaction.History"));
+  EXPECT_EQ(0, count("TranHistory"));
+  EXPECT_FALSE(Exists("TRANHIST/01000001.TRN"));
+  EXPECT_FALSE(Exists("TRANHIST/SQL/01000001.RCT"));
+  EXPECT_TRUE(Exists("TRANHIST/Keeps/01000002.TRN"));
+
+  EXPECT_EQ(0, DoRemCmd("DeleteAllBookings"));
+  EXPECT_EQ(0, count("Bookings"));
+}
+
+TEST_F(RemoteCommandTest, HandHeldExportRunsOnTheWordExport) {
+  root_->Write("DATA/REMIN/HHDATAEXPORT.TXT", "EXPORT\r\n");
+  RemCmdPoll();   // no hand-held export here: the file waits
+  EXPECT_TRUE(Exists("DATA/REMIN/HHDATAEXPORT.TXT"));
+  EXPECT_NE(std::string::npos, LogText().find("the hand-held export is not available"));
+
+  static int kind = -1;
+  PaymentHooksGet().day.extExportData = [](int k) {
+    kind = k;
+    return 1;
+  };
+  RemCmdPoll();
+  EXPECT_FALSE(Exists("DATA/REMIN/HHDATAEXPORT.TXT"));
+  EXPECT_EQ(0, kind);
+
+  kind = -1;
+  root_->Write("DATA/REMIN/hhdataexport.txt", "IMPORT\r\n");
+  RemCmdPoll();
+  EXPECT_FALSE(Exists("DATA/REMIN/hhdataexport.txt"));
+  EXPECT_EQ(-1, kind);
+  EXPECT_NE(std::string::npos, LogText().find("HHDATAEXPORT.TXT without EXPORT: <IMPORT>"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "till/transaction/GlobalStatus.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
+#include "till/payments/tools/PaydriveRemote.h"
 #include "till/registry/Install.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
@@ -357,6 +358,7 @@ int main(int argc, char** argv) {
   for (; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(kHelp, stdout);
+      std::fputs(kRemoteCommandHelp, stdout);
       return 0;
     }
     if (i + 1 >= args.size()) break;
@@ -404,7 +406,7 @@ int main(int argc, char** argv) {
     PrintDay();
     rc = 0;
   }
-  else
+  else if (!RemoteCommandOperation(op, rest, rc))
     rc = Usage(("unknown operation " + op).c_str());
   ToolCloseSite();
   return rc;
