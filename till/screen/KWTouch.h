@@ -53,6 +53,8 @@ class CKWTouch {
 
   // Slots.
   void Post(const InputEvent& e);
+  // Takes the posted event when it is of the class (a remote command left by the logon's pad).
+  bool TakePosted(int eventClass, InputEvent& e);
   void Queue(const InputEvent& e);        // an event sent by another till
   bool QueuedIs(uint16_t code);
   void QueuedClear();

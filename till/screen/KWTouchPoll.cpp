@@ -73,6 +73,13 @@ void CKWTouch::Post(const InputEvent& e) {
   posted_ = true;
 }
 
+bool CKWTouch::TakePosted(int eventClass, InputEvent& e) {
+  if (!posted_ || EventClass(postedEvent_.code) != eventClass) return false;
+  posted_ = false;
+  e = postedEvent_;
+  return true;
+}
+
 void CKWTouch::Queue(const InputEvent& e) {
   std::lock_guard<std::mutex> hold(queuedLock_);
   queuedEvent_ = e;

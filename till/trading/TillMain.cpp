@@ -163,10 +163,8 @@ int TillMain() {
   DevMcrType();
   while (!TillMainClosing()) {
     ShowPanel("TDTopBar");
-    if (!loggedOn) {
-      loggedOn = ManagementLogon() ? 1 : 0;
-      if (!loggedOn) continue;
-    }
+    // Without a server the menu still runs: it carries out the remote command that ended the logon.
+    if (!loggedOn) loggedOn = ManagementLogon() ? 1 : 0;
     loggedOn = ManagementMenu(loggedOn);
   }
   if (g_ShutdownState == 2) LogPrintf("Stop request %s", g_StopWord);

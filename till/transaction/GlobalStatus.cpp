@@ -12,6 +12,10 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
+#include "till/network/Packet.h"
+#include "till/network/YQNet.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 
@@ -22,6 +26,13 @@ constexpr size_t kTradingDate = 4, kEndedDate = 12, kDateSize = 8;
 constexpr size_t kRecCommandStatus = 12, kRecCommandValue = 14, kRecText = 132, kTextMax = 200;
 constexpr size_t kRecShift = 6, kRecTillState = 18, kRecLogonState = 20, kRecServer = 8;
 constexpr int kLogonNone = 8;
+constexpr size_t kRecExchange = 10, kRecLogoffStatus = 22, kRecProgramStatus = 24, kRecProgramValue = 26;
+constexpr size_t kRecPair = 34, kRecServerFlag = 38;
+// Message 92: code, sub-operation, three values, then the text (at most 399 characters and a zero).
+constexpr int kMsgTextMax = 399;
+enum StatusSub { kSubExchange = 0, kSubCommand = 1, kSubProgram = 2, kSubTillState = 3, kSubLogonState = 4,
+                 kSubLogoffStatus = 5, kSubPair = 7, kSubText = 8, kSubShift = 9, kSubTillStart = 10,
+                 kSubServerFlag = 11 };
 
 std::atomic<bool> g_usePexonBOS{false};
 std::atomic<int> g_ownCommandStatus{0};
@@ -92,8 +103,35 @@ bool Loaded(Table& t) {
   return true;
 }
 
-// On a till that is not the master the change goes to the master as a network message, which is
-// not built yet.
+// A till that is not the master sends its change to the master (message 92); 1 when the master took
+// it. A till whose network does not run, or that trades off-line, sends nothing.
+int GlobalStatusSend(int sub, int first, int second, int third, const std::string& text) {
+  using namespace brenlo::network;
+  CYQNet& net = TheYQNet();
+  uint8_t* request = net.Running() && !g_OfflineFromMaster ? net.GetSendBuffer() : nullptr;
+  if (!request) {
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) LogPrintf("CGlobalStatus: no network to the master, status changes stay here");
+    return 0;
+  }
+  const size_t length = text.size() < kMsgTextMax ? text.size() : kMsgTextMax;
+  PutU16(request, YQCMD_GLOBALSTATUS);
+  PutU32(request + 2, static_cast<uint32_t>(sub));
+  PutU32(request + 6, static_cast<uint32_t>(first));
+  PutU32(request + 10, static_cast<uint32_t>(second));
+  PutU32(request + 14, static_cast<uint32_t>(third));
+  std::memcpy(request + 18, text.data(), length);
+  request[18 + length] = 0;
+  int error = 0;
+  return net.SendWait(MasterTill(), static_cast<int>(18 + length + 1), &error) ? 1 : 0;
+}
+
+void PutText(uint8_t* rec, const char* text, size_t size) {
+  std::memset(rec + kRecText, 0, kTextMax + 1);
+  std::memcpy(rec + kRecText, text, size < kTextMax ? size : kTextMax);
+}
+
+// Other changes of a till that is not the master are not sent yet.
 int NotOnMaster(const char* what) {
   static std::atomic<bool> logged{false};
   if (!logged.exchange(true)) LogPrintf("CGlobalStatus::%s: sending to the master is not available", what);
@@ -124,6 +162,7 @@ void CGlobalStatus::SetUsePexonBOS(bool on) { g_usePexonBOS = on; }
 int CGlobalStatus::Init() {
   Table& t = T();
   std::lock_guard<std::mutex> hold(t.lock);
+  if (g_IsMaster) brenlo::network::YQNetRegisterHandler(brenlo::network::YQCMD_GLOBALSTATUS, &CGlobalStatus::StatusHandler);
   return Loaded(t) && !t.image.empty() && SaveLocked(t, true) ? 1 : 0;
 }
 
@@ -182,22 +221,30 @@ int CGlobalStatus::GetTillState(int till) {
 
 int CGlobalStatus::SetShift(int shift) {
   Table& t = T();
-  std::lock_guard<std::mutex> hold(t.lock);
-  if (!Loaded(t)) return 0;
-  if (!g_IsMaster) return NotOnMaster("SetShift");
-  uint8_t* rec = Record(t, g_TillNo);
-  if (!rec) return 0;
-  brenlo::le::Put<int16_t>(rec + kRecShift, static_cast<int16_t>(shift));
-  t.dirty = true;
-  return 1;
+  {
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!Loaded(t)) return 0;
+    if (g_IsMaster) {
+      uint8_t* rec = Record(t, g_TillNo);
+      if (!rec) return 0;
+      brenlo::le::Put<int16_t>(rec + kRecShift, static_cast<int16_t>(shift));
+      t.dirty = true;
+      return 1;
+    }
+  }
+  return GlobalStatusSend(kSubShift, shift, 0, 0, "");
 }
 
 int CGlobalStatus::SetCommandStatus(int till, int status, int value, const std::string& text) {
   if (till == g_TillNo) g_ownCommandStatus = status;
   Table& t = T();
+  {
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!Loaded(t)) return 0;
+  }
+  // Not holding the table while the master is asked: on one computer the master's handler takes it.
+  if (!g_IsMaster) return till == g_TillNo ? GlobalStatusSend(kSubCommand, status, 0, value, text) : 0;
   std::lock_guard<std::mutex> hold(t.lock);
-  if (!Loaded(t)) return 0;
-  if (!g_IsMaster) return NotOnMaster("SetCommandStatus");
   const int first = till == 0 ? t.firstTill : till, last = till == 0 ? t.lastTill : till;
   int set = 0;
   for (int each = first; each <= last; ++each) {
@@ -333,4 +380,68 @@ void CGlobalStatus::Reset() {
   t.loaded = false;
   t.image.clear();
   t.dirty = false;
+}
+
+// The master's handler of message 92: the sending till's record changed as the sub-operation says.
+uint16_t CGlobalStatus::StatusHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
+  using namespace brenlo::network;
+  if (!g_IsMaster) return 5;
+  const int sub = GetS32(request + 2), first = GetS32(request + 6), second = GetS32(request + 10);
+  const int third = GetS32(request + 14);
+  const char* text = reinterpret_cast<const char*>(request + 18);
+  const size_t textSize = strnlen(text, kMsgTextMax);
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  uint8_t* rec = t.loaded ? Record(t, source) : nullptr;
+  if (!rec) return 90;
+  int previous = 0;
+  switch (sub) {
+    case kSubExchange:
+      previous = brenlo::le::Get<int16_t>(rec + kRecExchange);
+      brenlo::le::Put<int16_t>(rec + kRecExchange, static_cast<int16_t>(first));
+      break;
+    case kSubCommand:
+      brenlo::le::Put<int16_t>(rec + kRecCommandStatus, static_cast<int16_t>(first));
+      brenlo::le::Put<int32_t>(rec + kRecCommandValue, third);
+      PutText(rec, text, textSize);
+      LogPrintf("SetCommandStatus: Till=%d status=%d %d", source, first, third);
+      break;
+    case kSubProgram:
+      brenlo::le::Put<int16_t>(rec + kRecProgramStatus, static_cast<int16_t>(first));
+      brenlo::le::Put<int32_t>(rec + kRecProgramValue, third);
+      PutText(rec, text, textSize);
+      break;
+    case kSubTillState:
+      previous = brenlo::le::Get<int16_t>(rec + kRecTillState);
+      brenlo::le::Put<int16_t>(rec + kRecTillState, static_cast<int16_t>(first));
+      break;
+    case kSubLogonState:
+      brenlo::le::Put<int16_t>(rec + kRecLogonState, static_cast<int16_t>(first));
+      if (first == kLogonNone) brenlo::le::Put<int16_t>(rec + kRecServer, 0);
+      break;
+    case kSubLogoffStatus: brenlo::le::Put<int16_t>(rec + kRecLogoffStatus, static_cast<int16_t>(first)); break;
+    case kSubPair:
+      brenlo::le::Put<int16_t>(rec + kRecPair, static_cast<int16_t>(first));
+      brenlo::le::Put<int16_t>(rec + kRecPair + 2, static_cast<int16_t>(second));
+      break;
+    case kSubText: PutText(rec, text, textSize); break;
+    case kSubShift: brenlo::le::Put<int16_t>(rec + kRecShift, static_cast<int16_t>(first)); break;
+    case kSubTillStart:
+      brenlo::le::Put<int16_t>(rec + kRecCommandStatus, 0);
+      brenlo::le::Put<int16_t>(rec + kRecLogoffStatus, 0);
+      brenlo::le::Put<int16_t>(rec + kRecLogonState, kLogonNone);
+      brenlo::le::Put<int16_t>(rec + kRecServer, 0);
+      break;
+    case kSubServerFlag: brenlo::le::Put<int16_t>(rec + kRecServerFlag, static_cast<int16_t>(first)); break;
+    default: return 91;
+  }
+  t.dirty = true;
+  if (sub == kSubExchange || sub == kSubTillState) {
+    std::memset(reply, 0, 18);
+    PutU16(reply, YQCMD_GLOBALSTATUS);
+    PutU32(reply + 2, static_cast<uint32_t>(sub == kSubTillState ? 3 : 0));
+    PutU32(reply + 6, static_cast<uint32_t>(previous));
+    *replyLength = 18;
+  }
+  return 0;
 }

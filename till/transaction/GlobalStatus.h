@@ -43,6 +43,10 @@ class CGlobalStatus {
   static int AddTransaction(const CTransaction& tran);
   // A 32-bit counter of a till's record (offsets 40 to 128), -1 when there is none (tests and reports).
   static int32_t Counter(int till, int offset);
+  // The master's handler of message 92 from another till (registered by Init): that till's record
+  // changed as the sub-operation says. 0 done, 90 nothing changed, 91 unknown sub-operation, 5 this
+  // till is not the master.
+  static uint16_t StatusHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);
   // The header's trading dates as stored (tests and reports).
   static std::string TradingDateText();
   static std::string EndedDateText();

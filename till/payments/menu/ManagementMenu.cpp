@@ -112,9 +112,11 @@ bool Authorised(int function) {
 
 void Failed(const char* text) { GlobalMsgBox().MessageOk("${N} Control", "%s", text); }
 
-// Remote commands that wait are carried out before the picker shows.
+// Remote commands that wait are carried out before the picker shows: the one that ended the logon's
+// prompt (posted back to the input), then those queued.
 void RunWaitingCommands() {
   InputEvent e;
+  if (KWTouch().TakePosted(kClassInterrupt, e)) DoRemCmdEvent(e);
   while (YQRemCmdGet(e)) DoRemCmdEvent(e);
 }
 
@@ -200,6 +202,10 @@ const MenuEntry* Choose() {
 
 int ManagementMenu(int loggedOn) {
   CKWTouch& touch = KWTouch();
+  if (!loggedOn) {
+    RunWaitingCommands();
+    return 0;
+  }
   while (loggedOn && !touch.closing && !RemoteStopRequested()) {
     RunWaitingCommands();
     if (touch.closing || RemoteStopRequested()) break;

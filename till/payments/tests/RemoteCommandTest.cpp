@@ -6,7 +6,9 @@
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "till/base/ShellState.h"
+#include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
+#include "till/network/Packet.h"
 #include "till/network/tests/NetTestSupport.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
@@ -57,6 +59,33 @@ class RemoteCommandTest : public PaymentTest {
       ++n;
     }
     return n;
+  }
+  // This process plays till 2 (its network service) with the master till 1 on loopback, sharing one
+  // root; the master answers message 92 with `statusHandler` when given.
+  static bool StartAsTillTwo(brenlo::network::CYQNet& master, brenlo::network::YQNetHandler statusHandler) {
+    using namespace brenlo::network;
+    const uint16_t port = nettest::FreePort();
+    auto options = [port](int till) {
+      CYQNet::Options o;
+      o.till = till;
+      o.port = port;
+      o.mapEntry = [](int t) { return t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };
+      return o;
+    };
+    if (master.Start(options(1)) != 1) return false;
+    if (statusHandler) master.RegisterHandler(YQCMD_GLOBALSTATUS, statusHandler);
+    if (TheYQNet().Start(options(2)) != 1) return false;
+    SetMasterTillOverride(1);
+    g_TillNo = 2;
+    g_IsMaster = 0;
+    return true;
+  }
+  static void StopAsTillTwo(brenlo::network::CYQNet& master) {
+    brenlo::network::TheYQNet().Stop();
+    master.Stop();
+    brenlo::network::SetMasterTillOverride(0);
+    g_TillNo = 1;
+    g_IsMaster = 1;
   }
   static int SessionState(int till) {
     tillstate_def state;
@@ -179,20 +208,8 @@ TEST_F(RemoteCommandTest, StartAndEndOfDayReportTheirResult) {
 // Till 2 (this process's network service) and the master till 1 on loopback, sharing one root.
 TEST_F(RemoteCommandTest, SlaveFetchesItsFileFromTheMasterAfterTheCounterMoved) {
   using namespace brenlo::network;
-  const uint16_t port = nettest::FreePort();
-  auto options = [port](int till) {
-    CYQNet::Options o;
-    o.till = till;
-    o.port = port;
-    o.mapEntry = [](int t) { return t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };
-    return o;
-  };
   CYQNet master;
-  ASSERT_EQ(1, master.Start(options(1)));
-  ASSERT_EQ(1, TheYQNet().Start(options(2)));
-  SetMasterTillOverride(1);
-  g_TillNo = 2;
-  g_IsMaster = 0;
+  ASSERT_TRUE(StartAsTillTwo(master, nullptr));
   root_->Write("DATA/REMIN/TILL002.TXT", "SHIFT 5\r\n");
 
   RemoteCommandCounterTake(7);   // the first exchange after the start looks once
@@ -216,10 +233,7 @@ TEST_F(RemoteCommandTest, SlaveFetchesItsFileFromTheMasterAfterTheCounterMoved) 
   EXPECT_EQ(0, DoRemCmd(text));
   EXPECT_EQ(5, CurrentShift());
 
-  TheYQNet().Stop();
-  master.Stop();
-  SetMasterTillOverride(0);
-  g_IsMaster = 1;
+  StopAsTillTwo(master);
 }
 
 TEST_F(RemoteCommandTest, MenuCarriesOutAWaitingCommandBeforeThePickerShows) {
@@ -326,6 +340,55 @@ TEST_F(RemoteCommandTest, HandHeldExportRunsOnTheWordExport) {
   EXPECT_FALSE(Exists("DATA/REMIN/hhdataexport.txt"));
   EXPECT_EQ(-1, kind);
   EXPECT_NE(std::string::npos, LogText().find("HHDATAEXPORT.TXT without EXPORT: <IMPORT>"));
+}
+
+// A slave's command status and shift go to the master as message 92; the master's handler stores them
+// in the sending till's record.
+TEST_F(RemoteCommandTest, SlaveSendsItsStatusToTheMaster) {
+  using namespace brenlo::network;
+  static std::vector<std::vector<uint8_t>> received;
+  received.clear();
+  ASSERT_EQ(1, CGlobalStatus::Init());   // the master's table, before this process plays till 2
+  CYQNet master;
+  ASSERT_TRUE(StartAsTillTwo(master, [](uint16_t source, const uint8_t* request, uint8_t*, uint16_t*) -> uint16_t {
+    received.emplace_back(request, request + 64);
+    received.back()[63] = static_cast<uint8_t>(source);
+    return 0;
+  }));
+  EXPECT_EQ(1, CGlobalStatus::SetCommandStatus(2, -6, 0, "Command not allowed at this time"));
+  EXPECT_EQ(-6, CGlobalStatus::GetCommandStatus(2));   // this till's own
+  EXPECT_EQ(1, CGlobalStatus::SetShift(4));
+  StopAsTillTwo(master);
+
+  ASSERT_EQ(2u, received.size());
+  EXPECT_EQ(2, received[0][63]);                               // from till 2
+  EXPECT_EQ(1, GetS32(received[0].data() + 2));                // sub-operation 1
+  EXPECT_EQ(-6, GetS32(received[0].data() + 6));
+  EXPECT_EQ("Command not allowed at this time", std::string(reinterpret_cast<const char*>(received[0].data() + 18)));
+  EXPECT_EQ(9, GetS32(received[1].data() + 2));                // the shift
+  EXPECT_EQ(4, GetS32(received[1].data() + 6));
+
+  // The master stores what the slave sent in the slave's record.
+  uint8_t reply[64] = {};
+  uint16_t length = 0;
+  EXPECT_EQ(0, CGlobalStatus::StatusHandler(2, received[0].data(), reply, &length));
+  EXPECT_EQ(-6, CGlobalStatus::GetCommandStatus(2));
+  EXPECT_EQ(90, CGlobalStatus::StatusHandler(9, received[0].data(), reply, &length));   // not a till of the site
+  std::vector<uint8_t> unknown = received[0];
+  PutU32(unknown.data() + 2, 6);
+  EXPECT_EQ(91, CGlobalStatus::StatusHandler(2, unknown.data(), reply, &length));
+}
+
+TEST_F(RemoteCommandTest, CommandThatEndedTheLogonIsCarriedOutWithoutAServer) {
+  ASSERT_EQ(0, StartOfDay());
+  KWTouch().Post(InputEvent{EventCode(kClassInterrupt, 0), RemoteCommandTextPut("OPEN"), 0, 0});
+  RemCmdQueue("SHIFT 2");
+  EXPECT_EQ(0, ManagementMenu(0));   // no server: no picker, back to the logon
+  EXPECT_EQ(1, SessionState(1));
+  EXPECT_EQ(2, CurrentShift());
+  InputEvent e;
+  EXPECT_FALSE(KWTouch().TakePosted(kClassInterrupt, e));
+  EXPECT_FALSE(brenlo::screen::testing::Fake().Visible("PICKER"));
 }
 
 }  // namespace
