@@ -28,6 +28,8 @@ bool FileSetTimes(const std::string& path, uint32_t seconds) {
 
 bool FileSetShared(const std::string& path) { return ::chmod(path.c_str(), 0660) == 0; }
 
+bool FolderSetShared(const std::string& path) { return ::chmod(path.c_str(), 0770) == 0; }
+
 int FileRename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

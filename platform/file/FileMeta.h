@@ -14,6 +14,8 @@ bool FileModTime(const std::string& path, uint32_t& seconds);
 bool FileSetTimes(const std::string& path, uint32_t seconds);
 // Owner and group may read and write, nobody else (files handed between the site's programs).
 bool FileSetShared(const std::string& path);
+// The same for a folder: owner and group may list, enter and write, nobody else.
+bool FolderSetShared(const std::string& path);
 // Renames within one file system, replacing an existing target; 0, or the errno value.
 int FileRename(const std::string& from, const std::string& to);
 // 0, or the errno value.

@@ -9,6 +9,8 @@
 int RunBatchFile(const char* name, const char* argument);
 // Runs a batch file of "EXE" and waits: 1 when it ran and ended with exit code 0, else 0.
 int ExecBatch(const char* file);
+// The same told apart: 1 ended with exit code 0, 0 ran and failed, -1 not found or not started.
+int ExecBatchOutcome(const char* file);
 // Starts a user program from a command text, its words split at blanks (double quotes keep blanks):
 // the first word is the program, the others its arguments. Non-zero when started.
 int ProgramStart(const char* command);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/records/CatalogueDefs.h"
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/RecordFacade.h"

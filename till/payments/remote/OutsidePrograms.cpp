@@ -47,10 +47,13 @@ int RunBatchFile(const char* name, const char* argument) {
   return RunBatch(name, argument, exitCode) == BatchResult::kRan ? exitCode : 0;
 }
 
-int ExecBatch(const char* file) {
+int ExecBatchOutcome(const char* file) {
   int exitCode = 0;
-  return RunBatch(file, nullptr, exitCode) == BatchResult::kRan && exitCode == 0 ? 1 : 0;
+  if (RunBatch(file, nullptr, exitCode) != BatchResult::kRan) return -1;
+  return exitCode == 0 ? 1 : 0;
 }
+
+int ExecBatch(const char* file) { return ExecBatchOutcome(file) == 1 ? 1 : 0; }
 
 int ProgramStart(const char* command) {
   const std::vector<std::string> words = brenlo::text::SplitQuoted(command ? command : "");

@@ -150,6 +150,12 @@ void HandHeldExport(const std::string& path) {
 }
 
 void MasterPoll(FolderNames& names) {
+  if (!brenlo::paths::FileExists(names.Folder())) {
+    // Nothing authenticates a command file: only the site's group may drop one here.
+    brenlo::paths::MakeDirs(names.Folder());
+    brenlo::file::FolderSetShared(names.Folder());
+    LogPrintf("Remote command folder %s created for the site's group", names.Folder().c_str());
+  }
   bool newForOther = false;
   if (std::string p = names.Path("TILL.TXT"); !p.empty()) newForOther |= FanOut(names, p, "TILL.TXT", true);
   if (std::string p = names.Path("TILLX.TXT"); !p.empty()) newForOther |= FanOut(names, p, "TILLX.TXT", false);

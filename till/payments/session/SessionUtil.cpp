@@ -5,7 +5,6 @@
 
 #include "db/records/SiteRecords.h"
 #include "platform/paths/Paths.h"
-#include "platform/process/Process.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -43,9 +42,7 @@ bool AskAmount(const std::string& prompt, int32_t& cents) {
 int RunDayBatch(const char* name, bool eodLog) {
   // A batch file that is not there is told apart from one that failed; the run is the till's one way
   // of running batch files.
-  std::vector<std::string> argv;
-  const int result =
-      brenlo::process::CommandLine(std::string("EXE\\") + name, {}, argv) ? ExecBatch(name) : -1;
+  const int result = ExecBatchOutcome(name);
   const std::string line = result > 0   ? brenlo::text::Format("%s processed successfully", name)
                            : result == 0 ? brenlo::text::Format("Failed to process %s", name)
                                          : brenlo::text::Format("%s not found", name);

@@ -1,6 +1,7 @@
 // Remote commands: the master's fan-out of "TILL.TXT" and "TILLX.TXT" with its rejections and
 // counter, the own file taken and queued, the class-50 queue, each command word, unreadable files, and
 // a slave's fetch of its file from the master on loopback.
+#include <filesystem>
 #include <thread>
 
 #include "platform/file/File.h"
@@ -389,6 +390,15 @@ TEST_F(RemoteCommandTest, CommandThatEndedTheLogonIsCarriedOutWithoutAServer) {
   InputEvent e;
   EXPECT_FALSE(KWTouch().TakePosted(kClassInterrupt, e));
   EXPECT_FALSE(brenlo::screen::testing::Fake().Visible("PICKER"));
+}
+
+TEST_F(RemoteCommandTest, MasterMakesTheFolderForTheSitesGroupOnly) {
+  brenlo::paths::MakeDirs(root_->Path("DATA/LOG"));
+  std::filesystem::remove_all(root_->Path("DATA/REMIN"));
+  RemCmdPoll();
+  const auto perms = std::filesystem::status(root_->Path("DATA/REMIN")).permissions();
+  EXPECT_EQ(std::filesystem::perms::none, perms & std::filesystem::perms::others_all);
+  EXPECT_NE(std::filesystem::perms::none, perms & std::filesystem::perms::group_write);
 }
 
 }  // namespace
