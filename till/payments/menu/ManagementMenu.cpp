@@ -3,6 +3,7 @@
 // ones follow a page at a time behind "More...".
 #include "till/payments/ManagementMenu.h"
 
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -110,7 +111,7 @@ bool Authorised(int function) {
   return h.authoriseFunction(function) != 0;
 }
 
-void Failed(const char* text) { GlobalMsgBox().MessageOk("${N} Control", "%s", text); }
+void MenuFailed(const char* text) { GlobalMsgBox().MessageOk("${N} Control", "%s", text); }
 
 // Remote commands that wait are carried out before the picker shows: the one that ended the logon's
 // prompt (posted back to the input), then those queued.
@@ -146,14 +147,14 @@ bool Run(Entry entry) {
   switch (entry) {
     case Entry::kTrading: return Trade();
     case Entry::kOpenSession:
-      if (!CVirtualTill(g_TillNo).OpenSession()) Failed("Open session failed");
+      if (!CVirtualTill(g_TillNo).OpenSession()) MenuFailed("Open session failed");
       return true;
     case Entry::kCloseSession:
-      if (!CVirtualTill(g_TillNo).CloseSession()) Failed("Close session failed");
+      if (!CVirtualTill(g_TillNo).CloseSession()) MenuFailed("Close session failed");
       return true;
     case Entry::kStartOfDay: StartOfDay(); return true;
     case Entry::kEndOfDay:
-      if (EndOfDay() != 0) Failed("End of Day failed");
+      if (EndOfDay() != 0) MenuFailed("End of Day failed");
       return true;
     case Entry::kReports: ReportTypeMenu(); return true;
     case Entry::kDailyNet: DailyNetReport(); return true;

@@ -48,7 +48,7 @@ bool ReadFirstLine(const std::string& path, std::string& line) {
 }
 
 // Every way a backup ends without its archive tells the back office so.
-void Failed(const std::string& logLine) {
+void BackupFailed(const std::string& logLine) {
   LogPrintf("%s", logLine.c_str());
   CYQUtil::PublicMsg("Backup failed");
 }
@@ -118,27 +118,27 @@ void YQRemCmdBackup() {
   const bool read = ReadFirstLine(file, line);
   brenlo::file::FileRemove(file);   // the back office's sign that the command was taken
   LogPrintf("YQRemCmdBackup: %s from %s", file.c_str(), owner.c_str());
-  if (!read) return Failed("YQRemCmdBackup: unreadable or not text " + file);
+  if (!read) return BackupFailed("YQRemCmdBackup: unreadable or not text " + file);
 
   const size_t wordEnd = std::min(line.find_first_of(" \t"), line.size());
   const std::string word = line.substr(0, wordEnd);
   const bool withHistory = brenlo::text::EqualNoCase(word, "DOBACKUP");
   if (!withHistory && !brenlo::text::EqualNoCase(word, "DOBACKUPQ"))
-    return Failed("YQRemCmdBackup: Invalid line " + line);
+    return BackupFailed("YQRemCmdBackup: Invalid line " + line);
   std::string destination = line.substr(std::min(line.size(), wordEnd + 1));
   destination = destination.substr(0, destination.find('\t'));
   destination = std::string(brenlo::text::TrimBlanks(destination));
-  if (destination.empty()) return Failed("YQRemCmdBackup: missing filename");
+  if (destination.empty()) return BackupFailed("YQRemCmdBackup: missing filename");
   destination = CYQUtil::BackupPathStamp(destination, brenlo::opdb::SessionEventNow());
 
   std::string target, why;
   if (!CheckDestination(destination, target, why))
-    return Failed("YQRemCmdBackup: destination refused: " + destination + " (" + why + ")");
+    return BackupFailed("YQRemCmdBackup: destination refused: " + destination + " (" + why + ")");
 
   const std::string work = brenlo::paths::Map("DATA\\YQBackup.ZIP");
   if (!CYQUtil::BackupAll(work.c_str(), withHistory ? 1 : 0)) {
     brenlo::file::FileRemove(work);
-    return Failed("YQRemCmdBackup: the backup into " + work + " failed");
+    return BackupFailed("YQRemCmdBackup: the backup into " + work + " failed");
   }
   const bool copied = brenlo::file::CopyFileReplacing(work, target);
   brenlo::file::FileRemove(work);
