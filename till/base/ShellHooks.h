@@ -56,7 +56,7 @@ struct ShellHooks {
   void (*topBarDateLine)(const char* text) = nullptr;   // "TDTopBar" zone 3, once a second
   void (*printerFailNotify)() = nullptr;         // every second: the spooler's confirmation poll
   void (*netLogDiagnostics)() = nullptr;         // every fourth second with "NETDIAG"
-  void (*registryPurgeOld)() = nullptr;          // master, every minute
+  void (*registryPurgeOld)() = nullptr;          // master, every second
 
   // Master poll and remote commands.
   int (*statusExchange)() = nullptr;             // slave: exchange with the master; 0 when it worked

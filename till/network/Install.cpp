@@ -6,6 +6,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/network/CommandTable.h"
 #include "till/network/StatusExchange.h"
+#include "till/network/TillName.h"
 #include "till/network/YQNet.h"
 
 namespace brenlo::network {
@@ -34,6 +35,7 @@ void Install() {
   h.netLogDiagnostics = &LogDiagnostics;
   h.statusExchange = &YQNetStatusExchange;
   SetTillNameRequest(&RequestTillName);
+  YQNetRegisterHandler(YQCMD_COMPNAME, &TillComputerNameHandler);
 }
 
 }  // namespace brenlo::network

@@ -7,6 +7,7 @@
 #include "till/registry/ClosedTrans.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
+#include "till/registry/TableManager.h"
 #include "till/registry/Trnno.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
@@ -42,7 +43,7 @@ bool OpenSale(CTransaction& t, int table, int split, int server) {
 
 void Install() {
   transaction::TransactionHooks& t = transaction::TranHooks();
-  t.serverTabPost = &CSrvrWhere::PostTab;
+  t.serverTabPost = &CSrvrWhere::SetValue;
   t.trnnoGet = &TrnnoGet;
   t.daySeqNoNext = &DaySeqNoNext;
   t.tranDispatch = &DispatchSale;
@@ -51,6 +52,7 @@ void Install() {
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;
   h.registryPurgeOld = &PurgeReportsJob;
+  h.registryTick200 = &TblMgrFlush;
   network::NetworkHooks& n = network::NetHooks();
   n.trnnoSet = &StoreNextTrnno;
   n.trnnoPeek = &TrnnoPeek;

@@ -13,6 +13,7 @@
 #include "till/opdb/ClosedTran.h"
 #include "till/opdb/TillVars.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/TableManager.h"
 #include "till/registry/Trnno.h"
 #include "till/transaction/Transaction.h"
 
@@ -29,6 +30,7 @@ bool CYQRegistryTrx::Init() {
   IniGetInt(nullptr, "TRANDISPATCHMODE", &dispatchMode_);
   IniGetInt(nullptr, "TRANFETCHMODE", &fetchMode_);
   paths::MakeDirs(paths::Map("DATA\\TRN8"));
+  TblMgrInit();
   g_TrnRestorePath = "C:\\Tpro\\DATA\\TRNRestore";
   paths::MakeDirs(paths::Map(g_TrnRestorePath));
   if (IsMasterHere()) {

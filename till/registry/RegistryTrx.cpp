@@ -11,6 +11,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
+#include "till/registry/TableManager.h"
 
 namespace brenlo::registry {
 
@@ -148,9 +149,29 @@ void CYQRegistryTrx::ChangeHooks(const yqtrx_def& n, const yqtrx_def* o, int rec
   NoteClosed(n, o);
 }
 
-// The table-state store and the table-manager event file come with their own issues; the registry
-// calls both at every change already.
-void CYQRegistryTrx::TblMgrEvent(const yqtrx_def&, const yqtrx_def*) {}
+// The table-manager events of a change, queued on the master: a new entry is ordered; a change that
+// prints the bill or closes the entry is printed or paid, and the table is cleared once no other
+// transaction of it is still open. Entries kept out of the counts (bit 6) make no events.
+void CYQRegistryTrx::TblMgrEvent(const yqtrx_def& n, const yqtrx_def* o) {
+  if (!n.TblNo || (n.StateFlags & regflags::kExcluded) || !IsMasterHere() || !TblMgrEnabled()) return;
+  if (!o) {
+    TblMgrAdd(n.TblNo, n.Split, kTblOrdered);
+    return;
+  }
+  if ((n.StateFlags & regflags::kBillPrinted) && !(o->StateFlags & regflags::kBillPrinted))
+    TblMgrAdd(n.TblNo, n.Split, kTblPrinted);
+  if (!n.Closed() || o->Closed()) return;
+  TblMgrAdd(n.TblNo, n.Split, kTblPaid);
+  CKWLocker hold(lock_);
+  auto first = tableIndex_.find(n.TblNo);
+  if (first != tableIndex_.end()) {
+    for (auto it = first->second; it != list_.end() && it->e.TblNo == n.TblNo; ++it)
+      if (it->e.TrnNo != n.TrnNo && !it->e.Closed()) return;
+  }
+  TblMgrAdd(n.TblNo, 0, kTblCleared);
+}
+
+// The table-state store comes with its own issue; the registry calls it at every change already.
 void CYQRegistryTrx::TableStatesHook(const yqtrx_def*, const yqtrx_def*) {}
 
 void CYQRegistryTrx::NoteClosed(const yqtrx_def& n, const yqtrx_def* o) {

@@ -122,10 +122,6 @@ class CYQRegistryTrx {
                                    bool includeClosed);
   std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);
   std::vector<GroupRecord> ListGroups(int count, int fromTable, bool all, bool& more);
-  // The name the table plan's monitor knows it by.
-  std::vector<GroupRecord> GroupList(int count, int fromTable, bool all, bool& more) {
-    return ListGroups(count, fromTable, all, more);
-  }
   bool GroupLock(int group, bool lock);
   // Removes every closed entry of the drawer (end of its session) and deletes its master file; on a
   // slave, sub-operation 110, whose master-side failures are not returned.
@@ -173,9 +169,8 @@ class CYQRegistryTrx {
   // Loads the last closed transaction of a table (or of a server's tab when table is 0); reprints.
   bool TableQuery(CTransaction& t, int table, int server);
   // True when no save of the transaction to the master is waiting (so far never: every dispatch waits
-  // for its put). `IsSavedToMaster` is the same question under the name the trading screen uses.
+  // for its put).
   bool SavePending(const CTransaction& t);
-  bool IsSavedToMaster(const CTransaction& t) { return SavePending(t); }
   // Moves t to (table, split) with owner `server` in the registry and in its header, and saves it; on
   // a slave a failed put of the file puts the old place back on both sides.
   bool TranMove(CTransaction& t, int table, int split, int server);

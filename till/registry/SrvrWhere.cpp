@@ -39,9 +39,9 @@ bool SlaveRequestMissing(const char* what) {
 
 }  // namespace
 
-void CSrvrWhere::PostTab(int server, int32_t total) {
+void CSrvrWhere::SetValue(int server, int32_t value) {
   std::lock_guard<std::mutex> lock(g_whereLock);
-  Where()[server].value = total;
+  Where()[server].value = value;
 }
 
 int32_t CSrvrWhere::GetTab(int server) {

@@ -10,11 +10,9 @@ class CTransaction;
 
 class CSrvrWhere {
  public:
-  // Posts a transaction total against a server; a total of 0 clears the tab.
-  static void PostTab(int server, int32_t total);
+  // Sets the server's tab balance only (a transaction total posted against him; 0 clears the tab).
+  static void SetValue(int server, int32_t value);
   static int32_t GetTab(int server);
-  // The tab balance only.
-  static void SetValue(int server, int32_t value) { PostTab(server, value); }
   // For an open transaction without a table, its balance due as its server's tab; 0 when none is open.
   static int SetServerTab(CTransaction& t);
   // 1 when the server has a record: the till (or device) he is logged on at (0 off), whether that is

@@ -78,7 +78,7 @@ void ThreadClock(COrvantApp& app) {
   int netDiag = 0;
   IniGetInt(nullptr, "NETDIAG", &netDiag);
   std::time_t lastSecond = 0;
-  int lastDay = -1, lastMinute = -1, pass = 0, seconds = 0;
+  int lastDay = -1, pass = 0, seconds = 0;
   while (!app.ServiceWait(200)) {
     std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -94,6 +94,7 @@ void ThreadClock(COrvantApp& app) {
       std::string line = std::string(text) + brenlo::text::Format(" Till%03d", static_cast<int>(g_TillNo));
       if (h.topBarDateLine) h.topBarDateLine(line.c_str());
       if (h.printerFailNotify) h.printerFailNotify();   // the spooler's confirmation poll, once a second
+      if (g_IsMaster && h.registryPurgeOld) h.registryPurgeOld();   // forgets error reports an hour old
       if (++seconds % 4 == 0 && netDiag && h.netLogDiagnostics) h.netLogDiagnostics();
     }
     if (lastDay != -1 && t.tm_mday != lastDay) {
@@ -103,10 +104,6 @@ void ThreadClock(COrvantApp& app) {
     }
     lastDay = t.tm_mday;
     // (the count of window-system objects that the minute check logged has no counterpart here)
-    if (t.tm_min != lastMinute) {
-      if (lastMinute != -1 && g_IsMaster && h.registryPurgeOld) h.registryPurgeOld();
-      lastMinute = t.tm_min;
-    }
   }
   DBRemoveMyConnection();
   UnregThread();

@@ -55,7 +55,7 @@ TEST_F(LiveListTest, ActiveServersShowWhereEachServerIsLoggedOn) {
        "VALUES (31,'Servers',2,2,1,'L',1)");
   CSrvrWhere::SetLogOn(1, 1, 0);
   CSrvrWhere::SetLogOn(2, 3, 1);   // at hand-held device 3
-  CSrvrWhere::PostTab(2, 1250);
+  CSrvrWhere::SetValue(2, 1250);
   CYQList2* list = CYQList2::Get(31, nullptr, 1);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->CellAtPage(0, 1)->Code(), 0x171);
