@@ -23,6 +23,7 @@
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/sale/StockCheck.h"
+#include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -85,6 +86,7 @@ void Install() {
   screen.indicatorExplain = &IndicatorExplain;
 
   PaymentHooks& pay = PaymentHooksGet();
+  pay.day.stockLimitsClearAll = &C86Feature::ClearAtStartOfDay;
   pay.doTrading = &DoTrading;
   pay.authoriseFunction = &AuthoriseFunction;
   pay.liveTransaction = &LiveTransaction;

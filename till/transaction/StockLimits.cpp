@@ -10,6 +10,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
 #include "till/opdb/Products86.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -253,6 +254,20 @@ void C86Feature::ClearAll() {
   }
   l.stock.clear();
   l.refused.clear();
+}
+
+int C86Feature::ClearAtSOD(int force) {
+  static int value = -1;
+  std::lock_guard<std::recursive_mutex> hold(L().lock);
+  if (value < 0 || force) {
+    value = 0;
+    IniGetInt(nullptr, "86CLEARATSOD", &value);
+  }
+  return value;
+}
+
+void C86Feature::ClearAtStartOfDay() {
+  if (ClearAtSOD(1)) ClearAll();
 }
 
 void C86Feature::ClearRefused() {

@@ -53,6 +53,10 @@ class C86Feature {
 
   // Every limit cleared (the master empties its table).
   static void ClearAll();
+  // "86CLEARATSOD" of this till's settings file, read on the first call or when forced, then kept.
+  static int ClearAtSOD(int force);
+  // At the start of the day and when a till session opens: every limit cleared when the setting asks.
+  static void ClearAtStartOfDay();
   // Forgets the products whose sale the stock limits refused (a fresh live transaction was loaded).
   static void ClearRefused();
   static void AddRefused(uint64_t plu);

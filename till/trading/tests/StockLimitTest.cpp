@@ -212,4 +212,17 @@ TEST_F(StockLimitTest, PendingLineOverItsStockHoldsUpTheSale) {
   EXPECT_FLOAT_EQ(Left(1500), 1);
 }
 
+// The start of the day clears every limit only when this till's settings ask for it.
+TEST_F(StockLimitTest, StartOfDayClearsTheLimitsWhenSetTo) {
+  Mode(C86Feature::kNoOversell);
+  Limit(1234, 4);
+  C86Feature::ClearAtStartOfDay();
+  EXPECT_FLOAT_EQ(Left(1234), 4);
+  Settings("86CLEARATSOD=1\r\n");
+  C86Feature::ClearAtStartOfDay();
+  float stock = 0;
+  EXPECT_FALSE(C86Feature::Lookup(1234, stock));
+  EXPECT_EQ(Stored(1234), -1);
+}
+
 }  // namespace
