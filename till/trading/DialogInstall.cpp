@@ -7,6 +7,7 @@
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/PLUEdit.h"
 #include "till/dialogs/PaidInOut.h"
+#include "till/dialogs/ProductPick.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
@@ -92,6 +93,8 @@ int PluEditModeCommand() {
 }
 
 void PluEditSelect(uint64_t plu) {
+  if (plu == 0) plu = ProductPick();
+  if (plu == 0) return;
   CProduct product;
   product.m_Rec.PLU = plu;
   CPLUEdit::Run(product);

@@ -16,7 +16,8 @@ void DialogInstall();
 int PaidInOutCommand(const std::string& text);
 // PLU Edit (function 137): PLU edit mode on, or off after the question; the trading gates follow it.
 int PluEditModeCommand();
-// A product key in PLU edit mode: the product editor on its number (nothing is sold).
+// A product key in PLU edit mode: the product editor on its number; a key without a number asks for
+// the product on the pick list first. Nothing is sold.
 void PluEditSelect(uint64_t plu);
 // A product number that is not on file, offered to the PLU learn dialog. True when the caller must not
 // report it as unknown (the dialog made the product or has reported already).

@@ -270,7 +270,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
   SaleValues& v = SaleValuesGet();
   const int testCondimentQty = SaleIni("TESTCONDIMENTQTY", 0);
   CProduct product;
-  if (selStep_ == 0 && Modes().pluEdit && c.value != 0) {
+  if (selStep_ == 0 && Modes().pluEdit) {
     PluEditSelect(static_cast<uint64_t>(c.value));
     return 0;
   }

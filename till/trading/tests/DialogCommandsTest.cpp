@@ -8,6 +8,7 @@
 #include "till/dialogs/PLUEdit.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
+#include "till/screen/Touch.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
@@ -38,6 +39,21 @@ class DialogCommandsTest : public SaleTest {
     PLUEdit() = PLUEditState{};
     KWTouch().ValueClear();
     SaleTest::TearDown();
+  }
+  // The panels of the PLU learn and edit dialog, the pick list and the text entry on the in-memory
+  // screen, with its keyboard functions.
+  void DialogPanels() {
+    fake().AddPanel("PLULEARN", {0, 0, 800, 300},
+                    {{"TITLE", 1}, {"PLU", 1}, {"DPTNAME", 1}, {"DPTTOG", 2}, {"VATTOG", 2}, {"PBTOG", 2},
+                     {"LABPRCBAND", 1}, {"PROMPT", 1}, {"MSG", 1}, {"BUTS", 3}, {"PLUDESC", 1}, {"DPTNO", 1},
+                     {"VATBAND", 1}, {"PRICE", 1}});
+    fake().AddPanel("PRODPICK", {0, 0, 600, 300}, {{"K", 5}, {"SCROLL", 2}});
+    fake().AddPanel("ALPHAKB", {0, 400, 1024, 700}, {{"", 40}});
+    fake().AddPanel("ALPHAIN", {0, 360, 1024, 400}, {{"LINE", 1}});
+    ScreenTouch& t = TouchApi();
+    t.KWTKBCreate = [](const char*) { return 1; };
+    t.KWTKBClose = [](const char*) { return 1; };
+    t.KWTKBLock = [](const char*) { return 1; };
   }
   void ProductKey(long long plu) {
     InputEvent e;
@@ -109,10 +125,7 @@ TEST_F(DialogCommandsTest, PluEditModeFollowsTheDialogsSwitch) {
 // A product key of an unknown PLU goes to the learn dialog when learning is on; without learning it is
 // reported unknown.
 TEST_F(DialogCommandsTest, UnknownPluIsOfferedToTheLearnDialog) {
-  fake().AddPanel("PLULEARN", {0, 0, 800, 300},
-                  {{"TITLE", 1}, {"PLU", 1}, {"DPTNAME", 1}, {"DPTTOG", 2}, {"VATTOG", 2}, {"PBTOG", 2},
-                   {"LABPRCBAND", 1}, {"PROMPT", 1}, {"MSG", 1}, {"BUTS", 3}, {"PLUDESC", 1}, {"DPTNO", 1},
-                   {"VATBAND", 1}, {"PRICE", 1}});
+  DialogPanels();
   Exec("UPDATE CfgTills SET PLULearningMode=1 WHERE TillNo=1");
   fake().Touch("PLULEARN.BUTS", 0);   // Close
   ProductKey(999);
@@ -128,6 +141,28 @@ TEST_F(DialogCommandsTest, UnknownPluIsOfferedToTheLearnDialog) {
   ProductKey(998);
   EXPECT_EQ(fake().Text("PLULEARN.PLU", 0), "999");
   EXPECT_EQ(Message(), "PLU 998 not found");
+}
+
+// In PLU edit mode a product key opens the editor on its product instead of selling it; a key without
+// a number asks for the product on the pick list first.
+TEST_F(DialogCommandsTest, ProductKeysInPluEditModeOpenTheEditor) {
+  DialogPanels();
+  Exec("UPDATE CfgTills SET PLUEditMode=1 WHERE TillNo=1");
+  ASSERT_EQ(PluEditModeCommand(), 1);
+  fake().Touch("PLULEARN.BUTS", 0);   // Close, nothing changed
+  ProductKey(1234);
+  EXPECT_EQ(PLUEdit().plu, 1234u);
+  EXPECT_EQ(PLUEdit().mode, 2);
+  EXPECT_FALSE(TranIsOpen());
+
+  PostInputEvent(kCodeTimeout, 0, 0, 0);   // a pause lists from the first description
+  fake().Touch("PRODPICK.K", 0);
+  fake().Touch("PLULEARN.BUTS", 0);
+  ProductKey(0);
+  EXPECT_NE(PLUEdit().plu, 1234u);
+  EXPECT_NE(PLUEdit().plu, 0u);
+  EXPECT_EQ(PLUEdit().mode, 2);
+  EXPECT_FALSE(TranIsOpen());
 }
 
 }  // namespace
