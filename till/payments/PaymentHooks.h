@@ -78,7 +78,6 @@ struct PaymentHooks {
     void (*noticeBoardClear)() = nullptr;
     void (*soldOutClear)() = nullptr;
     void (*depositsPurge)() = nullptr;                           // CDeposits::Purge
-    void (*tranHistoryClearOut)() = nullptr;                     // CTranHistory::ClearOut
     void (*dataMonStartOfDay)() = nullptr;
     void (*dataMonEndOfDay)() = nullptr;
     int (*sportsProductImport)() = nullptr;                      // CSportsBooker::ProductImport

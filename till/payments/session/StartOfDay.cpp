@@ -5,6 +5,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/consolidation/Consol.h"
 #include "till/opdb/DayTotals.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
@@ -24,6 +25,7 @@ using namespace brenlo::payments;
 namespace {
 
 constexpr int kDay = 1, kPeriod = 2;
+constexpr int kTranHistExpiryDefault = 31;   // the system settings' default
 
 // This weekday's rows of the day totals (the master keeps type 1 per trading day of week).
 void ClearWeekdayTotals(int dow) {
@@ -96,7 +98,10 @@ int StartOfDay() {
   if (CfgSysInt("NoticeBoardMsgsClearSOD")) DayCall("NoticeBoardClear", Day().noticeBoardClear);
   if (IniValue("CLEARSOLDOUT_SOD", 0)) DayCall("SoldOutClear", Day().soldOutClear);
   DayCall("CDeposits::Purge", Day().depositsPurge);
-  DayCall("CTranHistory::ClearOut", Day().tranHistoryClearOut);
+  // Archived sales older than the site's expiry go (those posted to accounts move to the keep folder).
+  int expiryDays = kTranHistExpiryDefault;
+  CfgSysGetInt("TranHistExpiry", &expiryDays);
+  brenlo::consolidation::TranHistClearOut(expiryDays);
   DayCall("YQEft::DeleteOldFiles", Day().eftDeleteOldFiles);
   StatusMessageText("Importing...please wait");
   DayCall("DataMonStartOfDay", Day().dataMonStartOfDay);

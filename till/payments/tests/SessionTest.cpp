@@ -12,7 +12,9 @@
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/TranHistory.h"
 #include "till/payments/reports/Reports.h"
 #include "till/payments/session/Session.h"
 #include "till/payments/tests/PaymentTestSupport.h"
@@ -169,6 +171,26 @@ TEST_F(SessionTest, StartOfDayClearsThisWeekdaysRowsAndTheEndedPeriods) {
   Fake().Touch("MSGBOX.BUTS", 0);
   EXPECT_EQ(1, StartOfDay());
   EXPECT_EQ("Start of Day already performed", Fake().Text("MSGBOX.MSG", 0));
+}
+
+// Start of day clears the transaction history beyond the site's expiry (TranHistExpiry days).
+TEST_F(SessionTest, StartOfDayClearsTheHistoryBeyondItsExpiry) {
+  SysSetting("TranHistExpiry", 5);
+  TranHistCreateFolders();
+  for (int daysAgo : {2, 10}) {
+    const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400;
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &parts);
+    ASSERT_EQ(0, TillDBExec(brenlo::text::Format("INSERT INTO TranHistory (DateTime, TradingDate, TrnIndex, TrnNo, TotValue, "
+                                                 "AccountTran) VALUES ('%s', '20240101', 0, %d, 1.00, 0)",
+                                                 stamp, 0x01000000 + daysAgo).c_str()));
+  }
+  ASSERT_EQ(0, StartOfDay());
+  CTranHistory history;
+  EXPECT_EQ(1, history.FindTrnno(0x01000002));
+  EXPECT_EQ(0, history.FindTrnno(0x0100000A));
 }
 
 TEST_F(SessionTest, EndOfDayOnTheWeeksLastDayEndsTheWeek) {
