@@ -11,6 +11,7 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/ProductPick.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/DialogInstall.h"
@@ -276,9 +277,13 @@ int CYQList2::doPostPlu(int cell, int* next) {
   }
   if (selStep_ == 0) {
     if (c.value == 0) {
-      // The product text search is not part of this till: an empty key sells nothing.
-      LogPrintf("CYQList2::doPostPlu: key without a product number");
-      return 0;
+      // A key without a number: the product is asked for by its description, when the till allows.
+      const uint64_t chosen = CfgTillInt("PLUText") ? ProductPick() : 0;
+      if (chosen == 0) {
+        LogPrintf("CYQList2::doPostPlu: key without a product number");
+        return 0;
+      }
+      c.value = static_cast<int64_t>(chosen);
     }
     if (!LookUpProduct(static_cast<uint64_t>(c.value), product)) return 0;
     const int type = product.m_Rec.ProdType;

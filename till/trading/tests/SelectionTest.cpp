@@ -3,6 +3,10 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/dialogs/tools/DialogScript.h"
+#include "till/base/Config.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/Touch.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/Dispatcher.h"
@@ -141,6 +145,33 @@ TEST_F(SelectionTest, QuantityTypedBeforeTheKeyIsSold) {
   ASSERT_EQ(Tran().ItemCount(), 1);
   EXPECT_EQ(Tran().GetItem(0)->Quantity, 2.0f);
   EXPECT_EQ(Tran().GetItem(0)->Amount, 500);
+}
+
+// The PLU key with no number typed asks for the product by its description (the pick list lists
+// from the first description after a pause); nothing is sold when the pick is cancelled or the till
+// does not search by text.
+TEST_F(SelectionTest, PluKeyWithoutANumberFindsTheProductByItsDescription) {
+  // The pick list and the on-screen keyboard of the dialogs on the in-memory screen.
+  DialogPanelsAdd();
+  TouchApi().KWTKBCreate = [](const char*) { return 1; };
+  TouchApi().KWTKBClose = [](const char*) { return 1; };
+  TouchApi().KWTKBLock = [](const char*) { return 1; };
+  Exec("UPDATE [Products] SET [Description]='AAA First Lager' WHERE [PLU]=1234");
+  InputEvent plu;
+  plu.code = 259;
+  PostInputEvent(kCodeTimeout, 0, 0, 0);
+  fake().Touch("PRODPICK.K", 0);
+  ASSERT_TRUE(SaleKeyCommand(plu));
+  EXPECT_EQ(LastPlu(), 1234u);
+  EXPECT_EQ(Tran().ItemCount(), 1);
+  fake().Key(27);
+  ASSERT_TRUE(SaleKeyCommand(plu));
+  EXPECT_EQ(Tran().ItemCount(), 1);
+  Exec("UPDATE [CfgTills] SET [PLUText]=0 WHERE [TillNo]=1");
+  CfgTillCacheLoad(1);
+  ASSERT_TRUE(SaleKeyCommand(plu));
+  EXPECT_EQ(Tran().ItemCount(), 1);
+  EXPECT_FALSE(fake().Visible("PRODPICK"));
 }
 
 }  // namespace
