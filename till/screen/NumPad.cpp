@@ -230,8 +230,8 @@ int CNumPad::InputString(int maxLength, bool passwordEntry) {
     }
   }
   EntryEnd();
+  UpdateDisplay();   // a password entry stays masked on the pad after it ends
   password = savedPassword;
-  UpdateDisplay();
   maximumLength = 0;
   acceptButtons = false;
   acceptSmartCard = false;

@@ -71,6 +71,8 @@ TEST_F(BoxesAndPadTest, ExplicitZeroAndPasswordDisplay) {
   fake().Keys("1234");
   fake().Key(13);
   EXPECT_EQ(NumPad().InputString(4, true), 1234);
+  EXPECT_EQ(fake().Text("NUMERIC.INPUT", 0), "****");   // never shown in clear, also once it ended
+  EXPECT_FALSE(NumPad().password);
   fake().Keys("12");
   fake().Touch("NUMERIC.NUM", 3);   // "4"
   PostInputEvent(kCodeCancel, 0, 0, 0);
