@@ -91,7 +91,7 @@ void AfterSettled(CTransaction& tran, CPayMeth& meth) {
   if (hooks.remoteDisplayUpdate) hooks.remoteDisplayUpdate(6, 1);
   if (hooks.billboardRepaint) hooks.billboardRepaint();
   if (meth.m_Rec.Flags & PYM_DRAWER) {
-    const int drawer = tran.head.PayDrawer ? tran.head.PayDrawer : (tran.head.Drawer ? tran.head.Drawer : 1);
+    const int drawer = tran.head.PayDrawer;   // stamped when this method's money was taken
     if (hooks.openDrawer && hooks.openDrawerAndWait) {
       hooks.openDrawer(drawer - 1);
       hooks.openDrawerAndWait(drawer - 1);
@@ -181,8 +181,8 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   }
   if (hooks.canteenPaymentStamp) hooks.canteenPaymentStamp(p);
 
-  // Money taken into a drawer belongs to that drawer (the one AfterSettled opens): stamped into the
-  // header so the payment and the consolidation find the drawer that holds the session's float.
+  // Money taken into a drawer belongs to it (the server's drawer, else the first): stamped into the header
+  // so the payment, the drawer that opens and the consolidation all find the drawer of the session's float.
   if ((meth.m_Rec.Flags & PYM_DRAWER) && tran->head.PayDrawer == 0)
     tran->head.PayDrawer = tran->head.Drawer ? tran->head.Drawer : 1;
   if (!tran->AddPayment(p, 0)) {
