@@ -94,11 +94,15 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
     return false;
   }
   const uint32_t customer = t.head.CustomerID;
+  // The kitchen routing compares the new table with the bill's own, so it is asked before the move
+  // gives the bill its new table; its re-marked lines are saved with the move.
+  const bool resendOrders = t.KitchenTableRoute(table.number) == 1;
   if (!Registry().TranMove(t, table.number, split, CurrentServerGet().number)) {
     LogPrintf("Error %d on 50 TranMove %d.%d", RegError(), table.number, split);
     GlobalMsgBox().MessageOk(kTitle, "Error %d on 50 TranMove %d.%d", RegError(), table.number, split);
     return FailureExit();
   }
+  if (resendOrders) t.SendOrders();
   t.head.CustomerID = customer;
   t.head.TableLimit = static_cast<uint16_t>(TableLimitOf(table));
   return TransferComplete(table, runMacro);

@@ -26,6 +26,7 @@
 #include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -106,6 +107,7 @@ void RunCommand(InputEvent& e) {
     return;
   }
   if (SaleKeyCommand(e)) return;
+  if (TableKeyCommand(e)) return;
   switch (e.code) {
     case 24:
     case 316:
@@ -163,6 +165,13 @@ void RunCommand(InputEvent& e) {
       const int n = pad.value;
       pad.Clear();
       if (!ExtendedDialogFunction(n)) NotAvailable(e.code);
+      return;
+    }
+    case 373: {
+      const bool point = pad.text.find('.') != std::string::npos;
+      const int number = pad.value;
+      pad.Clear();
+      if (!point) RunUserProgram(number);
       return;
     }
     case 393:

@@ -28,8 +28,10 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
+#include "till/trading/sale/Subtotal.h"
 
 int g_LogonMethod = 0;
 bool g_LogonScreenActive = false;
@@ -156,6 +158,7 @@ void LogonScreen() {
       TradingState = 4;
       break;
     }
+    if (LogonTableKeyCommand(e)) continue;
     switch (e.code) {
       case 24:
       case kCodeCancel: LogonCancel(list); break;
@@ -173,6 +176,13 @@ void LogonScreen() {
       }
       case 341: NumPad().Clear(); break;
       case 365: NoticeBoardShow(); break;
+      case 373: {
+        const bool point = NumPad().text.find('.') != std::string::npos;
+        const int number = NumPad().value;
+        NumPad().Clear();
+        if (!point) RunUserProgram(number);
+        break;
+      }
       default: break;
     }
   }

@@ -1,14 +1,12 @@
 #include "till/trading/sale/Subtotal.h"
 
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "db/records/SettingsRecords.h"
-#include "platform/process/Process.h"
 #include "till/base/Audit.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/payments/BatchFile.h"
 #include "till/payments/Payments.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
@@ -144,13 +142,9 @@ int RunUserProgram(int number) {
   }
   const std::string& text = row.m_Rec.sValue;
   const size_t from = row.m_Rec.iValue > 0 ? static_cast<size_t>(row.m_Rec.iValue) : 0;
-  // The command is split into the program and its arguments and started without a shell.
-  std::istringstream words(from < text.size() ? text.substr(from) : std::string());
-  std::vector<std::string> args;
-  for (std::string w; words >> w;) args.push_back(w);
-  std::string error;
-  if (args.empty() || !brenlo::process::Start(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), &error)) {
-    LogPrintf("RunUserProgram: %d not started: %s", number, error.c_str());
+  // Started as the management functions start programs: an argument vector, never a shell.
+  if (!ProgramStart(from < text.size() ? text.c_str() + from : "")) {
+    LogPrintf("RunUserProgram: %d not started", number);
     GlobalMsgBox().MessageOk(title, "%s", "Program start failed");
     return 0;
   }

@@ -1,8 +1,16 @@
 // Tables and bar transactions through the master's registry on a demo till that is its own master.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/paths/Paths.h"
 #include "till/base/Config.h"
+#include "till/payments/Payments.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/NumPad.h"
 #include "till/network/CommandTable.h"
 #include "till/network/YQNet.h"
 #include "till/network/tests/NetTestSupport.h"
@@ -16,6 +24,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Logon.h"
+#include "till/trading/TableKeys.h"
 #include "till/trading/Warnings.h"
 #include "till/trading/tests/TradingFixture.h"
 #include "till/transaction/TransactionHooks.h"
@@ -269,6 +278,126 @@ TEST_F(CurrentTranTest, ModifierSelectedTwiceIsCleared) {
   ModifierSelect(3);
   EXPECT_EQ(ModifierSelected(), 0);
   EXPECT_EQ(fake().Text("TDTopBar", 2), "");
+}
+
+// The captions the open-table picker shows.
+std::vector<std::string> PickerCaptions() {
+  std::vector<std::string> shown;
+  for (int cell = 0; cell < 7; ++cell)
+    if (!brenlo::screen::testing::Fake().Text("PICKER.SEL", cell).empty())
+      shown.push_back(brenlo::screen::testing::Fake().Text("PICKER.SEL", cell));
+  return shown;
+}
+
+// OPENTABL and OPENACC list the open bills from the typed table on, the server's own unless the entry
+// ends in ".0", and open the one chosen.
+TEST_F(CurrentTranTest, OpenTableListsOpenTheChosenBill) {
+  TableBill(3, 7, 1, 100);
+  TableBill(4, 2, 1, 100);
+  Exec("UPDATE [Tables] SET [Account]=1 WHERE [TblNo]=6");
+  TableBill(6, 7, 1, 100);
+  ASSERT_EQ(ServerLogon(7), 2);
+  struct Case {
+    uint16_t code;
+    const char* entry;
+    int cell;   // -1: the list is closed
+    std::vector<std::string> captions;
+    int opened;   // 0: nothing opened
+  } cases[] = {
+      {305, "", 0, {"Table 3  Sam"}, 3},
+      {305, "0.0", 1, {"Table 3  Sam", "Table 4  Anna"}, 0},   // Anna's bill: the transfer is refused
+      {305, "4", -1, {}, 0},                                    // none of his own from table 4 on
+      {305, "", -1, {"Table 3  Sam"}, 0},
+      {306, "", -1, {"Account 6  Sam"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    for (int cell = 0; cell < 7; ++cell) fake().Cell("PICKER.SEL", cell)->text[0].clear();
+    fake().Touch(c.cell < 0 ? "PICKER.X" : "PICKER.SEL", c.cell < 0 ? 0 : c.cell);
+    fake().Touch("MSGBOX.BUTS", 1);   // a refusal or "No open tables"
+    NumPad().SetText(c.entry);
+    TradingState = 2;
+    ASSERT_TRUE(TableKeyCommand(InputEvent{c.code, 0, 0, 0}));
+    EXPECT_TRUE(NumPad().text.empty());
+    EXPECT_EQ(PickerCaptions(), c.captions);
+    EXPECT_EQ(CurrentTable().number, c.opened);
+    EXPECT_EQ(TranIsOpen(), c.opened != 0);
+    EXPECT_EQ(TradingState, 2);
+    ClearCurrentTran();
+    CurrentTranReset();
+    CurrentTable() = CurrentTableRecord{};
+    fake().events.clear();
+  }
+}
+
+// A swiped card is tried as a macro card, a table card, then a server card; a card of no kind changes
+// nothing.
+TEST_F(CurrentTranTest, CardSwipeOpensTheTableOrLogsTheServerOn) {
+  TillRow("TableSwipe=';T%3', ServerSwipe=';S%4', MacSwipe=';M%2', TableSwipeEnable=1, ServerSwipeEnable=1, "
+          "MacSwipeEnable=1");
+  struct Case {
+    const char* card;
+    bool loggedOn;   // in trading, else on the logon screen
+    int table;
+    int server;
+    int method;
+    int state;
+  } cases[] = {
+      {";T003", true, 3, 7, 0, 2},
+      {";S0002", true, 0, 2, 2, 2},
+      {";S0002", false, 0, 2, 2, 2},
+      {";T003", false, 0, 0, 0, 0},   // no table from the logon screen
+      {";X99", true, 0, 7, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    ServerLogon(0);
+    if (c.loggedOn) ASSERT_EQ(ServerLogon(7), 2);
+    TradingState = c.loggedOn ? 2 : 0;
+    g_LogonMethod = 0;
+    std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", c.card);
+    g_CardLength = static_cast<int>(std::strlen(c.card));
+    const InputEvent swipe{kCodeCardSwipe, 0, 0, 0};
+    ASSERT_TRUE(c.loggedOn ? TableKeyCommand(swipe) : LogonTableKeyCommand(swipe));
+    EXPECT_EQ(CurrentTable().number, c.table);
+    EXPECT_EQ(CurrentServerGet().number, c.server);
+    EXPECT_EQ(g_LogonMethod, c.method);
+    EXPECT_EQ(TradingState, c.state);
+    CurrentTable() = CurrentTableRecord{};
+  }
+  g_CardLength = 0;
+}
+
+// A bill moved to another table has its kitchen routing recomputed against the table it leaves, and
+// its orders are sent again only when the routing asks for it.
+int g_RouteAnswer = 0;
+int g_RouteFrom = -1, g_RouteTo = -1, g_OrdersSent = 0;
+
+TEST_F(CurrentTranTest, MovedBillResendsItsOrdersWhenTheRoutingAsks) {
+  auto& hooks = brenlo::transaction::TranHooks();
+  hooks.kitchenTableRoute = [](CTransaction& t, int table) {
+    g_RouteFrom = t.head.TblNo;
+    g_RouteTo = table;
+    return g_RouteAnswer;
+  };
+  hooks.sendOrders = [](CTransaction&) { return ++g_OrdersSent; };
+  const struct {
+    int server;
+    int answer;
+    int table;
+    int sent;
+  } cases[] = {{7, 1, 5, 1}, {2, 0, 6, 0}};
+  for (const auto& c : cases) {
+    g_RouteAnswer = c.answer;
+    BarBill(c.server, 1, 100);
+    g_OrdersSent = 0;
+    ASSERT_TRUE(OpenTable(c.table, -1, false, 0, false));
+    EXPECT_EQ(CurrentTran().head.TblNo, c.table);
+    EXPECT_EQ(g_RouteFrom, 0);   // asked while the bill was still the bar's
+    EXPECT_EQ(g_RouteTo, c.table);
+    EXPECT_EQ(g_OrdersSent, c.sent);
+    ServerLogon(0);
+  }
 }
 
 }  // namespace

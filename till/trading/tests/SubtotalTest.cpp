@@ -41,6 +41,7 @@ TEST_F(SubtotalTest, UserProgramsByWhereTheyMayRun) {
   Exec("INSERT [SysValues] VALUES ('USERMENU', 0, 6, 1, 'MENU: true')");
   Exec("INSERT [SysValues] VALUES ('USERMENU', 1, 0, 2, 'true')");
   Exec("INSERT [SysValues] VALUES ('USERMENU', 2, 0, 0, 'true')");
+  Exec("INSERT [SysValues] VALUES ('USERMENU', 4, 4, 1, 'Odd no-such-program-here \"two words\"')");
   struct Case {
     int number;
     int master;
@@ -55,6 +56,7 @@ TEST_F(SubtotalTest, UserProgramsByWhereTheyMayRun) {
       {2, 0, 0, "Program not configured\nfor Slave till"},
       {3, 0, 0, "Program not configured\nfor Slave till"},
       {4, 0, 0, "User program 4 not configured"},
+      {5, 0, 0, "Program start failed"},
   };
   const int wasMaster = g_IsMaster;
   for (const Case& c : cases) {

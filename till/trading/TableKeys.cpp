@@ -1,0 +1,113 @@
+#include "till/trading/TableKeys.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "till/base/Log.h"
+#include "till/payments/Payments.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/Logon.h"
+#include "till/trading/TradingLoop.h"
+#include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/SaleDialogs.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+constexpr uint16_t kCodeOpenTables = 305, kCodeOpenAccounts = 306;
+constexpr int kModeAccounts = 0, kModeTables = 2;
+
+int ListMode(uint16_t code) { return code == kCodeOpenAccounts ? kModeAccounts : kModeTables; }
+
+// OPENTABL / OPENACC: the list starts at the typed table; it holds the server's own bills unless the
+// entry ends in ".0", which asks for every server's.
+void OpenTableList(uint16_t code) {
+  CNumPad& pad = NumPad();
+  const int start = std::atoi(pad.text.c_str());
+  int afterPoint = 0;
+  const int flag = EntryPointNumber(pad, &afterPoint) && afterPoint == 0 ? 0 : 1;
+  pad.Clear();
+  int table = 0, split = 0;
+  if (!OpenTablePick(ListMode(code), table, split, CurrentServerGet().number, flag, start)) return;
+  TableOpenOrCreate(table, split, 0);
+  TradingItemDisplay().Refresh();
+}
+
+// A server card: the server logs on, by card.
+void ServerCard(uint16_t server) {
+  TradingState = ServerLogon(server);
+  if (TradingState != 0) g_LogonMethod = 2;
+}
+
+// The swiped card, tried as each kind of card in turn.
+void CardSwipe() {
+  if (MacSwipeParse()) return;
+  int table = 0;
+  uint16_t server = 0;
+  int customer = 0;
+  if (TableSwipeParse(table) == 1) {
+    TableOpenByNumber(table);
+  } else if (ServerSwipeParse(server) == 1) {
+    ServerCard(server);
+  } else if (CustomerSwipeParse(customer) == 1) {
+    // Customer records are not kept on this till: the card is read and nothing is assigned.
+    LogPrintf("Card swipe: customer %d not assigned (customers not available)", customer);
+  } else {
+    // Loyalty cards and cards bound to tables need the loyalty and card-table features.
+    LogPrintf("Card swipe: card not recognised");
+    return;
+  }
+  TradingItemDisplay().Refresh();
+}
+
+}  // namespace
+
+int TableOpenOrCreate(int table, int split, int freeTab) {
+  g_BarTranNo = 0;
+  const bool opened = OpenTable(table, split, true, 0, freeTab != 0);
+  const bool loggedOn = CurrentServerGet().number != 0;
+  if (opened) {
+    const CTransaction& t = CurrentTran();
+    if (TranIsOpen() && t.PaymentCount() > 0) TradingState = 3;
+    else TradingState = loggedOn ? 2 : 0;
+  } else if (!loggedOn) {
+    TradingState = 0;
+  }
+  return opened ? 1 : 0;
+}
+
+int TableOpenByNumber(int table) { return TableOpenOrCreate(table, -1, 0); }
+
+bool TableKeyCommand(const InputEvent& event) {
+  switch (event.code) {
+    case kCodeOpenTables:
+    case kCodeOpenAccounts:
+      OpenTableList(event.code);
+      return true;
+    case kCodeCardSwipe:
+      CardSwipe();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool LogonTableKeyCommand(const InputEvent& event) {
+  switch (event.code) {
+    case kCodeOpenTables:
+    case kCodeOpenAccounts:
+      OpenTableView(ListMode(event.code));
+      return true;
+    case kCodeCardSwipe: {
+      if (MacSwipeParse()) return true;
+      uint16_t server = 0;
+      if (ServerSwipeParse(server) == 1) ServerCard(server);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
