@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
-#include "platform/paths/TempRoot.h"
 #include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -24,11 +22,11 @@
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
 
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr int kSales = 1000, kLines = 50;
 const char* const kTotalsTables[] = {"TillTotals", "ProdSales", "DeptSales", "GrpSales",
                                      "SrvrSales",  "SrvrSalesPlus", "MoreTotals"};
@@ -38,15 +36,9 @@ std::string Pristine() { return brenlo::paths::InstallRoot() + "/pristine"; }
 // A site with 50 products in one department, a started day, and the 1000 sales queued once and kept.
 void Site() {
   static bool made = [] {
-    auto* root = new brenlo::paths::TempRoot();
+    auto* root = &brenlo::opdb::BenchSite();
     brenlo::paths::MakeDirs(root->Path("DATA/TRN8"));
-    g_TillNo = 1;
     g_IsMaster = 1;
-    if (!DBConnect(kConnect, "", "", "BRENLODB81") || !DBSetupDB() || !DBSetupDB2() || !DBSetDefaultDB("BRENLODB81") ||
-        !DBConnInit(kConnect)) {
-      std::fprintf(stderr, "cannot make the site\n");
-      std::exit(1);
-    }
     DBExec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (1, 1, 'Bar')");
     for (int p = 0; p < kLines; ++p)
       DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description, Dept, Price1, PriceType) VALUES (%d, 'P%d', "

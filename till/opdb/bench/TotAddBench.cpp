@@ -2,39 +2,27 @@
 // prepared statements (update in place, insert when no row changed) in the same durability mode.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
-#include "platform/paths/Paths.h"
-#include "till/base/Globals.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/bench/BenchSite.h"
 
 namespace {
 
 constexpr int kCalls = 100000;
 constexpr int kRows = 1000;
-const char* const kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 
 // Call n adds to row n % kRows: drawer 1 or 2, field index below 500.
 int CallCents(int n) { return n % 7 + 1; }
 
 std::string& BenchRoot() {
   static std::string root = [] {
-    char tmpl[] = "/tmp/opdb_bench_XXXXXX";
-    std::string r = mkdtemp(tmpl);
-    brenlo::paths::SetInstallRoot(r);
-    g_TillNo = 1;
-    if (!DBConnect(kConnect, "", "", "BRENLODB81") || !DBSetupDB2() || !DBConnInit(kConnect)) {
-      std::fprintf(stderr, "cannot make the operational database below %s\n", r.c_str());
-      std::exit(1);
-    }
+    std::string r = brenlo::opdb::BenchSite().Root();
     DBClose();
     return r;
   }();
@@ -144,7 +132,6 @@ int main(int argc, char** argv) {
   }
   // The share of the plain limit that TotAdd reaches.
   if (totAdd > 0 && plain > 0) std::printf("TotAdd at %.2f of plain update-else-insert\n", totAdd / plain);
-  DBConnMapClear();
-  std::string cmd = "rm -rf '" + BenchRoot() + "'";
-  return std::system(cmd.c_str()) == 0 ? 0 : 1;
+  DBConnMapClear();   // the site's folder goes when the program ends
+  return 0;
 }

@@ -10,11 +10,10 @@
 #include <string>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "till/base/Globals.h"
-#include "till/opdb/TillDBConn.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/opdb/TillData.h"
 #include "till/payments/Payments.h"
@@ -24,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr uint64_t kPlu = 2002;
 constexpr int kLines = 20;
 
@@ -36,14 +34,8 @@ CTransaction*& Live() {
 // A root with both databases, one product and the cash method, shared by the runs.
 const brenlo::paths::TempRoot& Site() {
   static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
+    auto* r = &brenlo::opdb::BenchSite();
     brenlo::paths::MakeDirs(r->Path("DATA/TRN8"));
-    g_TillNo = 1;
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetupDB2();
-    DBSetDefaultDB("BRENLODB81");
-    DBConnInit(kConnect);
     DBExec("INSERT INTO Products (PLU, Description, Price1, PriceType) VALUES (2002, 'Ale', 3.50, 2)");
     DBExec("DELETE FROM PayMeths");
     DBExec("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change) VALUES (1, 'Cash', 0, 1, 1)");

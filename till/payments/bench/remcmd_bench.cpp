@@ -8,34 +8,26 @@
 #include <vector>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
-#include "till/opdb/TillDBConn.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/payments/remote/RemoteCommands.h"
 #include "till/transaction/GlobalStatus.h"
 
 namespace {
 
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr int kFiles = 256;
 
 // A master till 1 of tills 1 to 255 whose folder holds a command for each other till and one file
 // that no scan takes.
 const brenlo::paths::TempRoot& Site() {
   static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
-    g_TillNo = 1;
+    auto* r = &brenlo::opdb::BenchSite();
     g_IsMaster = 1;
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetupDB2();
-    DBSetDefaultDB("BRENLODB81");
-    DBConnInit(kConnect);
     DBExec("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
     DBExec("UPDATE CfgSys SET TillLow=1, Tills=255, Master=1 WHERE Numb=1");
     CfgSysCacheLoad();

@@ -12,12 +12,11 @@
 #include <string>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
-#include "till/opdb/TillDBConn.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/spooler/LineReader.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
@@ -29,17 +28,10 @@ using namespace brenlo::spooler;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 
 brenlo::paths::TempRoot& Site() {
   static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
-    g_TillNo = 1;
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetupDB2();
-    DBSetDefaultDB("BRENLODB81");
-    DBConnInit(kConnect);
+    auto* r = &brenlo::opdb::BenchSite();
     DBExec("INSERT INTO Printers (TillNo, Name, Active, Port, Link) VALUES (1, 'BENCH', 1, 'NUL', 4)");
     return r;
   }();

@@ -8,28 +8,24 @@
 #include <string>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/trading/KeyList.h"
 
 namespace {
 
 using brenlo::screen::testing::Fake;
 using Clock = std::chrono::steady_clock;
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr int kList = 50;
 
 // A root with the configuration database and list 50 of 10 pages of 30 product keys.
 const std::string& Site() {
   static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetDefaultDB("BRENLODB81");
+    auto* r = &brenlo::opdb::BenchSite();
     DBExec(brenlo::text::Format("INSERT INTO ListHdrs (ListNo,Description,Rows,Cols,NPages,Location) "
                                 "VALUES (%d,'Bench',5,6,10,'L')", kList).c_str());
     for (int page = 1; page <= 10; ++page)

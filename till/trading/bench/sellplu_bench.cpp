@@ -10,18 +10,11 @@
 
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
-#include "platform/paths/TempRoot.h"
-#include "till/base/Config.h"
-#include "till/base/Globals.h"
-#include "till/opdb/TillDBConn.h"
-#include "till/registry/Install.h"
-#include "till/registry/RegistryTrx.h"
 #include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
-#include "till/screen/testing/FakeTouch.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/bench/TradingBenchSite.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/SellPlu.h"
@@ -29,40 +22,14 @@
 
 namespace {
 
-using brenlo::screen::testing::Fake;
 using Clock = std::chrono::steady_clock;
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr unsigned long long kPlu = 1234;
 
 // A site with both databases, product 1234, server 7 logged on and a bar sale of `items` lines.
 void Site() {
-  static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
-    brenlo::paths::SetComputerName("TILL1");
-    g_TillNo = 1;
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB2();
-    DBClose();
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetDefaultDB("BRENLODB81");
-    DBSetMustHaveData();
-    DBSetFixedData();
-    DBExec("INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
-           "VALUES (1234, 'Bitter', 2.5, 0, 'A', 0, 1, 2)");
-    DBConnInit(kConnect);
-    CfgSysCacheLoad();
-    CfgTillCacheLoad(1);
-    brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
-    brenlo::registry::Install();
-    brenlo::registry::Registry().SetLocalOverride(1);
-    Fake().Install();
-    Fake().AddTradingScreen();
-    Fake().recordWrites = false;
-    CurrentServerSet(CurrentServer{7, "Seven", 1});
-    return r;
-  }();
-  (void)root;
+  brenlo::trading::TradingBenchSite({"INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],"
+                                     "[ProdCat],[PriceType]) VALUES (1234, 'Bitter', 2.5, 0, 'A', 0, 1, 2)"},
+                                    CurrentServer{7, "Seven", 1});
 }
 
 // The current sale holding `items` lines of product 1234.

@@ -10,58 +10,31 @@
 #include <vector>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
-#include "till/base/Config.h"
-#include "till/base/Globals.h"
-#include "till/opdb/TillDBConn.h"
-#include "till/registry/Install.h"
-#include "till/registry/RegistryTrx.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/ScreenState.h"
-#include "till/screen/testing/FakeTouch.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/FunctionNumbers.h"
+#include "till/trading/bench/TradingBenchSite.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
 
-using brenlo::screen::testing::Fake;
 using Clock = std::chrono::steady_clock;
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr int kServer = 7;
 
 // A till that is its own master: the configuration database with server 7 and function 138, the
 // operational database, and server 7's bar transaction of 20 items.
 const std::string& Site() {
   static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
-    brenlo::paths::SetComputerName("TILL1");
-    g_TillNo = 1;
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB2();
-    DBClose();
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetDefaultDB("BRENLODB81");
-    DBSetMustHaveData();
-    DBSetFixedData();
-    DBExec("INSERT INTO CfgTills (TillNo,Name) VALUES (1,'Bench')");
-    DBExec("INSERT INTO Servers (SrvNo,Name,Auth,Password) VALUES (7,'Sam',5,0)");
-    DBExec("DELETE FROM Functions WHERE FuncNo=138");
-    DBExec("INSERT INTO Functions (FuncNo,Name,Auth,Password) VALUES (138,'Bench',5,0)");
-    DBConnInit(kConnect);
-    CfgSysCacheLoad();
-    CfgTillCacheLoad(1);
-    brenlo::paths::MakeDirs(r->Path("DATA/TRN8"));
-    Fake().Install();
-    Fake().AddTradingScreen();
-    Fake().recordWrites = false;
-    brenlo::registry::Install();
-    brenlo::registry::Registry().SetLocalOverride(1);
-    CurrentServerSet(CurrentServer{kServer, "Sam", 5});
+    auto* r = &brenlo::trading::TradingBenchSite(
+        {"INSERT INTO CfgTills (TillNo,Name) VALUES (1,'Bench')",
+         "INSERT INTO Servers (SrvNo,Name,Auth,Password) VALUES (7,'Sam',5,0)",
+         "DELETE FROM Functions WHERE FuncNo=138",
+         "INSERT INTO Functions (FuncNo,Name,Auth,Password) VALUES (138,'Bench',5,0)"},
+        CurrentServer{kServer, "Sam", 5});
     BarTranOpen();
     CreateTran();
     item5_def item;

@@ -11,30 +11,22 @@
 #include <vector>
 
 #include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
-#include "till/opdb/TillDBConn.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
 
-constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 constexpr uint64_t kPlu = 2002;
 
 // A root with both databases and one product, shared by the runs.
 const std::string& Site() {
   static brenlo::paths::TempRoot* root = [] {
-    auto* r = new brenlo::paths::TempRoot();
+    auto* r = &brenlo::opdb::BenchSite();
     brenlo::paths::MakeDirs(r->Path("DATA/TRN8"));
-    g_TillNo = 1;
-    DBConnect(kConnect, "", "", "BRENLODB81");
-    DBSetupDB();
-    DBSetupDB2();
-    DBSetDefaultDB("BRENLODB81");
-    DBConnInit(kConnect);
     DBExec("INSERT INTO Products (PLU, Description, Price1, PriceType) VALUES (2002, 'Ale', 3.50, 2)");
     return r;
   }();

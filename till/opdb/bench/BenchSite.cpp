@@ -1,0 +1,30 @@
+// The benchmarks' site with both databases.
+#include "till/opdb/bench/BenchSite.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/KWDB8.h"
+#include "till/base/Globals.h"
+#include "till/opdb/TillDBConn.h"
+
+namespace brenlo::opdb {
+
+paths::TempRoot& BenchSite() {
+  // The root before the databases, so that it outlives them when the program ends.
+  static paths::TempRoot root;
+  static const bool made = [] {
+    const char* const connect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+    g_TillNo = 1;
+    if (!DBConnect(connect, "", "", "BRENLODB81") || !DBSetupDB() || !DBSetupDB2() ||
+        !DBSetDefaultDB("BRENLODB81") || !DBConnInit(connect)) {
+      std::fprintf(stderr, "cannot make the benchmark's databases below %s\n", root.Root().c_str());
+      std::exit(1);
+    }
+    return true;
+  }();
+  (void)made;
+  return root;
+}
+
+}  // namespace brenlo::opdb
