@@ -20,6 +20,7 @@
 #include "till/shell/App.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/Install.h"
+#include "till/transaction/StockLimits.h"
 #ifdef BRENLO_WINDOWS
 #include "till/windows/Install.h"
 #endif
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
 #endif
   brenlo::shell::Install();
   OpdbInstallShellHooks();
+  StockLimitsInstall();
   WifiRegisterNetHandler();
   COrvantApp app;
   return app.Main(argc, argv);

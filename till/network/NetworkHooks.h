@@ -23,6 +23,12 @@ struct NetworkHooks {
   uint16_t (*remoteCommandCounter)() = nullptr;
   // Command 11 on the master: a slave reports its restore files and its next transaction number.
   void (*setNextTrnno)(int till, uint32_t number) = nullptr;
+  // Command 11 and the per-product stock limits: a slave's position (the last change it took; -1 when
+  // it wants none); the master's changes newer than a position as 16-byte records within size bytes,
+  // the position advanced (the count); a slave takes the records of the reply.
+  int32_t (*stockPosition)() = nullptr;
+  int (*stockChangesTake)(int32_t* position, uint8_t* records, int size) = nullptr;
+  void (*stockChangesApply)(int count, const uint8_t* records) = nullptr;
 
   // The user dialogue of `YQNetMasterRequest` (the screen's message box and input); without them the
   // question is logged and answered No.

@@ -1,5 +1,6 @@
 #include "till/network/StatusExchange.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -30,7 +31,8 @@ int YQNetStatusExchange() {
   PutU16(request, YQCMD_STATUS);
   // No transaction files are listed yet: the list ends at once with a number 0.
   PutU16(request + kRemoteCounter, g_RemoteCounterCopy.load());
-  PutU32(request + kStockPosition, 0xFFFFFFFFu);   // per-product stock limits off
+  const int32_t position = NetHooks().stockPosition ? NetHooks().stockPosition() : -1;
+  PutU32(request + kStockPosition, static_cast<uint32_t>(position));
   if (NetHooks().trnnoPeek) PutU32(request + kNextTrnno, NetHooks().trnnoPeek());
   int error = 0;
   int length = 0;
@@ -51,6 +53,11 @@ int YQNetStatusExchange() {
   }
   g_RemoteCounterCopy = GetU16(reply + kRemoteCounter);
   if (NetHooks().takeStatusReply) NetHooks().takeStatusReply(reply, length);
+  // Only the changes that arrived whole are taken.
+  int changes = GetS16(reply + kDeltaCount);
+  changes = std::min(changes, (length - kStockChanges) / kStockChangeSize);
+  if (position != -1 && changes > 0 && NetHooks().stockChangesApply)
+    NetHooks().stockChangesApply(changes, reply + kStockChanges);
   return 0;
 }
 
@@ -72,8 +79,12 @@ int StatusExchangeServe(int slave, const uint8_t* request, uint8_t* reply) {
   }
   if (h.remoteCommandCounter) PutU16(reply + kRemoteCounter, h.remoteCommandCounter());
   PutU16(reply + kManualMM, 0xFFFF);   // no manual mix-and-match counter to hand on
-  PutU32(reply + kStockPosition, GetU32(request + kStockPosition));
-  return kStatusLength;
+  int32_t position = GetS32(request + kStockPosition);
+  int changes = 0;
+  if (position != -1 && h.stockChangesTake) changes = h.stockChangesTake(&position, reply + kStockChanges, kStockChangesMax);
+  PutU32(reply + kStockPosition, static_cast<uint32_t>(position));
+  PutU16(reply + kDeltaCount, static_cast<uint16_t>(changes));
+  return kStatusLength + kStockChangeSize * changes;
 }
 
 }  // namespace brenlo::network

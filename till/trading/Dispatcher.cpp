@@ -177,6 +177,12 @@ void RunCommand(InputEvent& e) {
     case 393:
       PluEditModeCommand();
       return;
+    case 355:
+      if (C86Feature::DoFunction(355, TranIsOpen() ? &CurrentTran() : nullptr, CurrentTable().number)) {
+        Modes().stockSet = C86Feature::SetStockMode();
+        if (Modes().stockSet) TradingState = 2;
+      }
+      return;
     case 394: {
       const std::string text = pad.text;
       pad.Clear();

@@ -1,9 +1,6 @@
 #include "till/transaction/StockLimits.h"
 
-#include <cmath>
-#include <mutex>
 #include <set>
-#include <unordered_map>
 
 #include "db/records/CatalogueRecords.h"
 #include "platform/text/Text.h"
@@ -11,48 +8,67 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/network/MasterState.h"
 #include "till/opdb/Products86.h"
+#include "till/transaction/StockLimitsState.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
+namespace brenlo::transaction::stock86 {
+
+State& S() {
+  static State* state = new State;
+  return *state;
+}
+
+void EnsureInit() {
+  if (!S().initialised) C86Feature::Init();
+}
+
+bool OffLine() { return network::g_OfflineFromMaster.load() != 0; }
+
+}  // namespace brenlo::transaction::stock86
+
+using namespace brenlo::transaction::stock86;
+
 namespace {
 
-struct Limits {
-  std::recursive_mutex lock;   // the operator's answer to a short stock is awaited under it
-  bool initialised = false;
-  bool keepsTable = false;     // the master (or a till without one) keeps the limits in its table
-  int mode = 0;
-  int doOnRefund = 1, doOnReverse = 1;
-  int32_t nextNumber = 1;
-  std::unordered_map<uint64_t, float> stock;   // base PLU -> stock; kRemoved: no longer controlled
-  std::set<uint64_t> refused;
-};
-
-Limits& L() {
-  static Limits* limits = new Limits;
-  return *limits;
-}
-
-// The change of one PLU written to the table: a removal deletes its row.
-void SaveChange(uint64_t plu, float stock, int32_t number) {
+// The change of one PLU written to the table: a removal deletes its row. False when it could not be
+// written (it is tried again by the next save).
+bool SaveChange(const C86Feature::SPlu86l& change) {
   CProducts86 row;
-  const std::string sql = brenlo::text::Format("SELECT * FROM Products86 WHERE PluNo=%llu", static_cast<unsigned long long>(plu));
+  const std::string sql =
+      brenlo::text::Format("SELECT * FROM Products86 WHERE PluNo=%llu", static_cast<unsigned long long>(change.plu));
   const bool found = row.OpenGet(sql.c_str()) != 0;
-  if (stock == C86Feature::kRemoved) {
-    if (found) row.Delete();
+  bool saved = true;
+  if (change.stock == C86Feature::kRemoved) {
+    if (found) saved = row.Delete() != 0;
   } else if (found || (row.IsOpen() && row.AddNew(1))) {
-    row.PluNo = plu;
+    row.PluNo = change.plu;
     row.Stock = 0;
-    row.fStock = stock;
-    row.UpdateID = number;
-    if (!row.Update()) LogPrintf("C86Feature: stock of PLU %llu not saved", static_cast<unsigned long long>(plu));
+    row.fStock = change.stock;
+    row.UpdateID = change.number;
+    saved = row.Update() != 0;
   } else {
-    LogPrintf("C86Feature: Products86 cannot be opened");
+    saved = false;
   }
+  if (!saved) LogPrintf("C86Feature: stock of PLU %llu not saved", static_cast<unsigned long long>(change.plu));
   row.CloseRS();
+  return saved;
 }
 
-void LoadTable(Limits& l) {
+// The master's change of a PLU, numbered after every earlier one (one per PLU: the newest).
+void RecordChange(State& s, uint64_t plu, float stock, int32_t number) {
+  const auto old = s.changeOf.find(plu);
+  if (old != s.changeOf.end()) s.changes.erase(old->second);
+  s.changes[number] = C86Feature::SPlu86l{plu, stock, number};
+  s.changeOf[plu] = number;
+  if (number >= s.nextNumber) s.nextNumber = number + 1;
+}
+
+// The master's limits from its table, oldest change first. Rows of removed products go; a row whose
+// number is not above the one before (an old table) is numbered after it.
+void LoadTable(State& s) {
   CProducts86 row;
   int32_t highest = 0;
   for (int more = row.MoveFirst("SELECT * FROM Products86 ORDER BY UpdateID"); more; more = row.MoveNext(1)) {
@@ -60,40 +76,47 @@ void LoadTable(Limits& l) {
       row.Delete();
       continue;
     }
-    l.stock[row.PluNo] = row.fStock;
-    if (row.UpdateID > highest) highest = row.UpdateID;
+    const int32_t number = row.UpdateID > highest ? row.UpdateID : highest + 1;
+    s.stock[row.PluNo] = row.fStock;
+    RecordChange(s, row.PluNo, row.fStock, number);
+    highest = number;
   }
-  l.nextNumber = highest + 1;
-}
-
-void EnsureInit() {
-  if (!L().initialised) C86Feature::Init();
+  s.nextNumber = highest + 1;
+  s.lastSaved = highest;
 }
 
 }  // namespace
 
 void C86Feature::Init() {
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.initialised) return;
-  l.initialised = true;
+  State& s = S();
+  Hold hold(s.lock);
+  if (s.initialised) return;
+  s.initialised = true;
+  int debug = 0;
+  IniGetInt(nullptr, "DEBUG86", &debug);
+  s.debug = debug != 0;
   ReadConfig();
-  l.keepsTable = g_IsMaster != 0 || CfgSysNoMaster() != 0;
-  if (l.keepsTable) LoadTable(l);
-  else if (l.mode != kDisabled) LogPrintf("C86Feature: the stock-limit exchange with the master is not available");
+  ClearAtSOD(1);
+  s.master = g_IsMaster != 0 || CfgSysNoMaster() != 0;
+  if (s.master) LoadTable(s);
 }
 
 void C86Feature::ReadConfig() {
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  CfgSysGetInt("Mode86", &l.mode);
-  CfgSysGetInt("F86DoOnRefund", &l.doOnRefund);
-  CfgSysGetInt("F86DoOnReverse", &l.doOnReverse);
+  State& s = S();
+  Hold hold(s.lock);
+  CfgSysGetInt("Mode86", &s.mode);
+  CfgSysGetInt("F86DoOnRefund", &s.doOnRefund);
+  CfgSysGetInt("F86DoOnReverse", &s.doOnReverse);
 }
 
 int C86Feature::CurrentMode() {
   EnsureInit();
-  return L().mode;
+  return S().mode;
+}
+
+bool C86Feature::IsMaster() {
+  EnsureInit();
+  return S().master;
 }
 
 int C86Feature::ModifierBase(uint64_t plu, uint64_t& base, float& factor) {
@@ -114,33 +137,37 @@ int C86Feature::ModifierBase(uint64_t plu, uint64_t& base, float& factor) {
 
 int C86Feature::Lookup(uint64_t plu, float& stock) {
   EnsureInit();
-  Limits& l = L();
+  State& s = S();
   uint64_t base = plu;
   float factor = 1;
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.stock.empty()) return 0;
+  Hold hold(s.lock);
+  if (s.stock.empty()) return 0;
   ModifierBase(plu, base, factor);
-  const auto it = l.stock.find(base);
-  if (it == l.stock.end() || it->second == kRemoved) return 0;
+  const auto it = s.stock.find(base);
+  if (it == s.stock.end() || it->second == kRemoved) return 0;
   stock = it->second / factor;
   return 1;
 }
 
 int C86Feature::SetStock(uint64_t plu, float stock) {
   EnsureInit();
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  l.stock[plu] = stock;
-  // The master writes each change at once, so that a stop of the till loses none.
-  if (l.keepsTable) SaveChange(plu, stock, l.nextNumber++);
+  State& s = S();
+  Hold hold(s.lock);
+  s.stock[plu] = stock;
+  if (s.master) {
+    RecordChange(s, plu, stock, s.nextNumber);
+    // Written at once, so that a stop of the till loses no change; what fails is tried again by the
+    // master's job.
+    SaveToTable();
+  }
   return 1;
 }
 
 int C86Feature::CheckStock(uint64_t plu, double quantity) {
   EnsureInit();
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.mode != kNoOversell && l.mode != kAuthorisedOversell) return 1;
+  State& s = S();
+  Hold hold(s.lock);
+  if (OffLine() || (s.mode != kNoOversell && s.mode != kAuthorisedOversell)) return 1;
   float stock = 0;
   if (!Lookup(plu, stock) || !(quantity > stock)) return 1;
   const auto ask = brenlo::transaction::TranHooks().stockShortAsk;
@@ -148,49 +175,52 @@ int C86Feature::CheckStock(uint64_t plu, double quantity) {
     brenlo::transaction::TranServiceMissing("StockShortAsk");
     return 0;
   }
-  const bool authorise = l.mode == kAuthorisedOversell;
+  const bool authorise = s.mode == kAuthorisedOversell;
   const int granted = ask(plu, stock, authorise ? 1 : 0);
   return (granted && authorise) ? 2 : 0;
 }
 
 int C86Feature::BookDelta(uint64_t plu, double quantity, bool authorised) {
   EnsureInit();
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.stock.empty()) return 1;
+  if (OffLine()) return 1;
+  State& s = S();
+  Hold hold(s.lock);
+  if (s.stock.empty()) return 1;
   uint64_t base = plu;
   float factor = 1;
   ModifierBase(plu, base, factor);
-  const auto it = l.stock.find(base);
-  if (it == l.stock.end() || it->second == kRemoved) return 1;
+  const auto it = s.stock.find(base);
+  if (it == s.stock.end() || it->second == kRemoved) return 1;
   const float taken = factor * static_cast<float>(quantity);
   const float left = it->second - taken;
   if (left < 0 && !authorised) return 0;
   SetStock(base, left);
+  if (!s.master) s.deltas.push_back(SPlu86d{base, taken, static_cast<uint16_t>(authorised ? kAuthorised : 0)});
   return 1;
 }
 
 int C86Feature::CheckItem(CTransaction& tran, item5_def& item, int force) {
   EnsureInit();
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
+  State& s = S();
+  Hold hold(s.lock);
   const bool voidTran = (tran.head.StateFlags & trnflags::kVoid) != 0;
-  if (l.mode == kDisabled) return 1;
+  // Off-line the line keeps its mark, to be booked once the master can be reached again.
+  if (s.mode == kDisabled || OffLine()) return 1;
   if (!(item.ItemFlags & itemflags::kStockPending) && !voidTran) return 1;
   if ((item.LineFlags & itemflags::kMixMatch) && !force) return 1;
   item.ItemFlags &= static_cast<uint16_t>(~itemflags::kStockPending);
   double quantity = item.QuantityOriginal;
   if (item.LineFlags & itemflags::kVoid) quantity = -quantity;
   if (tran.head.ModeFlags & trnflags::kReverse) {
-    if (!l.doOnReverse) return 1;
+    if (!s.doOnReverse) return 1;
     quantity = -quantity;
   }
   if (item.LineFlags & itemflags::kRefund) {
-    if (!l.doOnRefund) return 1;
+    if (!s.doOnRefund) return 1;
     quantity = -quantity;
   }
   if (voidTran) quantity = -quantity;
-  const bool authorised = l.mode == kIndicative || (item.ItemFlags & itemflags::kOversellAuth) || voidTran;
+  const bool authorised = s.mode == kIndicative || (item.ItemFlags & itemflags::kOversellAuth) || voidTran;
   const int booked = BookDelta(item.PluID, quantity, authorised);
   if (!booked) item.ItemFlags |= itemflags::kStockPending;
   return booked;
@@ -212,10 +242,23 @@ int C86Feature::CheckItemAt(CTransaction& tran, int i, int force) {
 
 int C86Feature::CheckTransaction(CTransaction& tran) {
   EnsureInit();
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (tran.ItemCount() == 0 || (l.mode != kNoOversell && l.mode != kAuthorisedOversell)) return 1;
+  SweepDeltas();
+  State& s = S();
+  Hold hold(s.lock);
+  if (tran.ItemCount() == 0 || (s.mode != kNoOversell && s.mode != kAuthorisedOversell)) return 1;
   const uint16_t pending = itemflags::kStockPending;
+  // Lines of products whose deltas the master refused are booked again against its stock.
+  for (const auto& [plu, stock] : s.refused) {
+    for (int i = tran.ItemCount() - 1; i >= 0; --i) {
+      item5_def& it = *tran.GetItem(i);
+      if (IsVoid(it)) continue;
+      uint64_t base = it.PluID;
+      float factor = 1;
+      ModifierBase(it.PluID, base, factor);
+      if (base == plu && it.QuantityOriginal > stock / factor) it.ItemFlags |= pending;
+    }
+  }
+  s.refused.clear();
   // Lines that need no booking lose their mark; those that the stock allows are booked.
   for (int i = 0; i < tran.ItemCount(); ++i) {
     item5_def& it = *tran.GetItem(i);
@@ -243,22 +286,46 @@ bool C86Feature::GuardedKey(int code) {
   return kGuarded.count(code) != 0;
 }
 
+void C86Feature::MasterJob() {
+  EnsureInit();
+  if (S().master) SaveToTable();
+}
+
+int C86Feature::SaveToTable() {
+  State& s = S();
+  Hold hold(s.lock);
+  if (!s.master) return 0;
+  int written = 0;
+  for (auto it = s.changes.upper_bound(s.lastSaved); it != s.changes.end(); ++it) {
+    if (!SaveChange(it->second)) break;
+    s.lastSaved = it->first;
+    ++written;
+  }
+  return written;
+}
+
 void C86Feature::ClearAll() {
   EnsureInit();
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.keepsTable) {
+  State& s = S();
+  Hold hold(s.lock);
+  if (s.master) {
     CProducts86 table;
     table.DeleteAll();
-    l.nextNumber = 1;
+    s.nextNumber = 1;
+    s.lastSaved = 0;
+  } else {
+    s.lastReceived = 0;
   }
-  l.stock.clear();
-  l.refused.clear();
+  s.stock.clear();
+  s.changes.clear();
+  s.changeOf.clear();
+  s.refused.clear();
+  s.deltas.clear();
 }
 
 int C86Feature::ClearAtSOD(int force) {
   static int value = -1;
-  std::lock_guard<std::recursive_mutex> hold(L().lock);
+  Hold hold(S().lock);
   if (value < 0 || force) {
     value = 0;
     IniGetInt(nullptr, "86CLEARATSOD", &value);
@@ -271,28 +338,35 @@ void C86Feature::ClearAtStartOfDay() {
 }
 
 void C86Feature::ClearRefused() {
-  std::lock_guard<std::recursive_mutex> hold(L().lock);
-  L().refused.clear();
+  Hold hold(S().lock);
+  S().refused.clear();
 }
 
-void C86Feature::AddRefused(uint64_t plu) {
-  std::lock_guard<std::recursive_mutex> hold(L().lock);
-  L().refused.insert(plu);
+void C86Feature::AddRefused(uint64_t plu, float stock) {
+  Hold hold(S().lock);
+  S().refused.emplace_back(plu, stock);
 }
 
 int C86Feature::RefusedCount() {
-  std::lock_guard<std::recursive_mutex> hold(L().lock);
-  return static_cast<int>(L().refused.size());
+  Hold hold(S().lock);
+  return static_cast<int>(S().refused.size());
 }
 
 void C86Feature::Reset() {
-  Limits& l = L();
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  l.initialised = false;
-  l.keepsTable = false;
-  l.mode = 0;
-  l.doOnRefund = l.doOnReverse = 1;
-  l.nextNumber = 1;
-  l.stock.clear();
-  l.refused.clear();
+  State& s = S();
+  Hold hold(s.lock);
+  s.initialised = false;
+  s.master = false;
+  s.mode = 0;
+  s.doOnRefund = s.doOnReverse = 1;
+  s.debug = false;
+  s.stock.clear();
+  s.changes.clear();
+  s.changeOf.clear();
+  s.nextNumber = 1;
+  s.lastSaved = 0;
+  s.deltas.clear();
+  s.refused.clear();
+  s.lastReceived = 0;
+  s.setStockMode = false;
 }

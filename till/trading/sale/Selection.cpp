@@ -164,6 +164,11 @@ int CYQList2::TouchSelectionCell(int cell, int32_t price) {
   } else if (c->FuncType != kClassProduct) {
     return 1;
   }
+  if (Modes().stockSet) {   // set-stock mode: the touch chooses the product; the pad keeps its quantity
+    c->selectionFlags |= 1;
+    selComplete_ = true;
+    return 1;
+  }
   const bool selected = (c->selectionFlags & 1) != 0;
   if (!(selMax_ == 0 || selTotal_ < selMax_ || selected)) {
     pad.Clear();
@@ -271,6 +276,11 @@ int CYQList2::doPostPlu(int cell, int* next) {
   SaleValues& v = SaleValuesGet();
   const int testCondimentQty = SaleIni("TESTCONDIMENTQTY", 0);
   CProduct product;
+  if (selStep_ == 0 && Modes().stockSet) {
+    const uint64_t plu = c.value ? static_cast<uint64_t>(c.value) : ProductPick();
+    if (plu) C86Feature::SetStockDialog(plu);
+    return 0;
+  }
   if (selStep_ == 0 && Modes().pluEdit) {
     PluEditSelect(static_cast<uint64_t>(c.value));
     return 0;

@@ -11,10 +11,13 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/screen/InputEvent.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/Gates.h"
+#include "till/screen/NumPad.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/LeBytes.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -31,6 +34,7 @@ class StockLimitTest : public SaleTest {
     C86Feature::Reset();
   }
   void TearDown() override {
+    Modes() = TradingModes{};
     C86Feature::Reset();
     g_IsMaster = 0;
     SaleTest::TearDown();
@@ -155,14 +159,27 @@ TEST_F(StockLimitTest, TableIsReadOnceAndRemovedRowsGo) {
   EXPECT_EQ(Stored(1500), -1);
 }
 
-// A till that is not the master keeps no limits of its own: it sells, and says once why.
-TEST_F(StockLimitTest, TillThatIsNotTheMasterSellsWithoutLimits) {
+// A till that is not the master sells against its copy of the master's limits and queues what it
+// took for the master; without a copy yet it sells freely.
+TEST_F(StockLimitTest, TillThatIsNotTheMasterSellsAgainstItsCopy) {
   Mode(C86Feature::kNoOversell);
   Exec("UPDATE [CfgSys] SET [Master]=2");
   g_IsMaster = 0;
-  Limit(1234, 0);
+  Limit(1234, 0);   // the master's table is not this till's
   EXPECT_EQ(Key(1234), 1);
-  EXPECT_NE(LogText().find("C86Feature: the stock-limit exchange with the master is not available"), std::string::npos);
+  EXPECT_EQ(C86Feature::QueuedDeltas(), 0);
+  uint8_t change[16] = {};
+  brenlo::le::Put<uint64_t>(change, 1234);
+  brenlo::le::Put<float>(change + 8, 2);
+  brenlo::le::Put<int32_t>(change + 12, 1);
+  C86Feature::ApplyUpdates(1, change);
+  EXPECT_EQ(Key(1234, 2), 2);
+  EXPECT_FLOAT_EQ(Left(1234), 0);
+  EXPECT_EQ(C86Feature::QueuedDeltas(), 1);
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(Key(1234), 2);
+  EXPECT_EQ(Message(), "There is insufficient stock for\nPLU 1234 'Product 1234'\nStock is 0");
+  EXPECT_EQ(LogText().find("exchange with the master is not available"), std::string::npos);
 }
 
 // A product that brings its tied products (a set): the sale's stock and its list go on the set's
@@ -223,6 +240,99 @@ TEST_F(StockLimitTest, StartOfDayClearsTheLimitsWhenSetTo) {
   float stock = 0;
   EXPECT_FALSE(C86Feature::Lookup(1234, stock));
   EXPECT_EQ(Stored(1234), -1);
+}
+
+// The set-stock mode is the master's, entered before anything is sold or a table chosen; cancel asks
+// before it ends.
+TEST_F(StockLimitTest, SetStockModeIsTheMastersAndStartsOnAnEmptySale) {
+  struct Case {
+    int mode;
+    bool master;
+    bool withItem;
+    int table;
+    const char* message;
+  } cases[] = {
+      {C86Feature::kDisabled, true, false, 0, "86 Feature is disabled"},
+      {C86Feature::kNoOversell, false, false, 0, "Function only permitted\non Master Till"},
+      {C86Feature::kNoOversell, true, true, 0, "Select 86 Set Stock before any items"},
+      {C86Feature::kNoOversell, true, false, 12, "Select 86 Set Stock BEFORE choosing a table"},
+  };
+  Product(1500, 100);
+  for (const Case& c : cases) {
+    C86Feature::Reset();
+    Mode(c.mode);
+    g_IsMaster = c.master ? 1 : 0;
+    Exec(c.master ? "UPDATE [CfgSys] SET [Master]=1" : "UPDATE [CfgSys] SET [Master]=2");
+    CurrentTranReset();
+    if (c.withItem) Key(1500);
+    fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_EQ(C86Feature::DoFunction(355, TranIsOpen() ? &Tran() : nullptr, c.table), 0) << c.message;
+    EXPECT_EQ(Message(), c.message);
+    EXPECT_FALSE(C86Feature::SetStockMode());
+  }
+  CurrentTranReset();
+  fake().AddPanel("PROMPTX1", KWTRect{0, 0, 300, 200}, {{"TITLE", 1}, {"MSG", 1}});
+  EXPECT_EQ(C86Feature::DoFunction(261, nullptr, 0), 1);   // not a key of the mode
+  EXPECT_EQ(C86Feature::DoFunction(355, nullptr, 0), 1);
+  EXPECT_TRUE(C86Feature::SetStockMode());
+  EXPECT_EQ(fake().Text("PROMPTX1.TITLE", 0), "S86 Setup Stock");
+  EXPECT_TRUE(fake().Visible("PROMPTX1"));
+  fake().Touch("MSGBOX.BUTS", 2);   // No: the mode stays
+  EXPECT_EQ(C86Feature::DoFunction(kCodeCancel, nullptr, 0), 1);
+  EXPECT_EQ(Message(), "End 86 Stock Set?");
+  EXPECT_TRUE(C86Feature::SetStockMode());
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(C86Feature::DoFunction(355, nullptr, 0), 1);
+  EXPECT_FALSE(C86Feature::SetStockMode());
+  EXPECT_FALSE(fake().Visible("PROMPTX1"));
+}
+
+// In the mode a product key sets the product's stock instead of selling it: a number typed first is
+// the quantity, else the pad asks (Remove takes the product out of control); each is confirmed.
+TEST_F(StockLimitTest, SetStockModeSetsTheStockOfATouchedProduct) {
+  Mode(C86Feature::kNoOversell);
+  Product(1500, 100);
+  Product(1230, 400, 1, 0, 2, ",[AllowModifier]", ",1");
+  Exec("DELETE FROM [PLUModifiers] WHERE [ModNo]=4");
+  Exec("INSERT [PLUModifiers] ([ModNo],[Name],[Mult]) VALUES (4, 'Half', 0.5)");
+  ASSERT_EQ(C86Feature::DoFunction(355, nullptr, 0), 1);
+  Modes().stockSet = C86Feature::SetStockMode();
+
+  NumPad().SetText("12");
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(Key(1500), 0);   // nothing sold
+  EXPECT_EQ(Message(), "Confirm setting stock of PLU\n1500 Product 1500\nto 12");
+  EXPECT_FLOAT_EQ(Left(1500), 12);
+  EXPECT_EQ(Stored(1500), 12);
+
+  fake().Touch("MSGBOX.BUTS", 0);
+  Key(1234);
+  EXPECT_EQ(Message(), "PLU 1234 is a modified PLU.\nSet stock of base PLU 1230");
+  float stock = 0;
+  EXPECT_FALSE(C86Feature::Lookup(1230, stock));
+
+  fake().Keys("7\r");
+  fake().Touch("MSGBOX.BUTS", 0);
+  Key(1230);
+  EXPECT_FLOAT_EQ(Left(1230), 7);
+  EXPECT_FLOAT_EQ(Left(1234), 14);
+
+  NumPad().SetText("0");
+  fake().Touch("MSGBOX.BUTS", 2);   // No: nothing changes
+  Key(1500);
+  EXPECT_FLOAT_EQ(Left(1500), 12);
+
+  fake().Touch("PROMPTBOX.BUTS", 0);   // Cancel
+  Key(1500);
+  EXPECT_FLOAT_EQ(Left(1500), 12);
+
+  fake().Touch("PROMPTBOX.BUTS", 2);   // Remove
+  fake().Touch("MSGBOX.BUTS", 0);
+  Key(1500);
+  EXPECT_EQ(Message(), "Confirm removal of PLU\n1500 Product 1500\nfrom 86 control");
+  EXPECT_FALSE(C86Feature::Lookup(1500, stock));
+  EXPECT_EQ(Stored(1500), -1);
+  EXPECT_FALSE(TranIsOpen() && Tran().ItemCount() > 0);
 }
 
 }  // namespace
