@@ -30,6 +30,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/StockLimits.h"
@@ -237,6 +238,7 @@ void TradingKeyDispatch() {
   ShowTradingLists();
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
+  ItemReplaceEnd();
   TradingItemDisplay().RefreshAll();
   Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;
   int mode = 2;
@@ -244,6 +246,9 @@ void TradingKeyDispatch() {
   if (mode != 3) TradingState = 2;
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
     if (!MenuLists().GetCurrent()) ShowTradingLists();
+    // A line being replaced or re-priced stays selected until its list is done with it.
+    ItemReplaceShowSelection();
+    ModifierFollowReset();
     ShowStatusPrompt(TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
     if (TradingState == 2) ScannerEnable();
     InputEvent e;
@@ -257,6 +262,8 @@ void TradingKeyDispatch() {
     if (e.code == 0) continue;
     if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) continue;
     ScannerOffForCode(e);
+    // A touched item line opens the key list it came from, to change it; other touches are dropped.
+    if (EventClass(e.code) == kClassItemList && !ItemReplaceSelect(e)) continue;
     ShowStatusPrompt("", 15);
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
     if (!RemoteCommandWhileLoggedOn(e)) continue;

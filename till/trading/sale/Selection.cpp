@@ -20,6 +20,7 @@
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/SaleValues.h"
@@ -62,8 +63,9 @@ bool PluShiftOn() {
   return SaleValuesGet().pluShift;
 }
 
-// The product of a cell number after PLU shift and the pending modifier; false (shown) when refused.
-bool LookUpProduct(uint64_t plu, CProduct& product) {
+// The product of a cell number after PLU shift and the pending modifier: 1 found, 0 refused (shown),
+// -1 not on file (`plu` then holds the number looked up last).
+int FindProduct(uint64_t& plu, CProduct& product) {
   if (product.Equ(plu) && PluShiftOn()) {
     const int type = product.m_Rec.ProdType;
     if (type != prodtype::kInformation && type != prodtype::kDummy && type != prodtype::kQualifier && type != prodtype::kSystem) {
@@ -76,21 +78,27 @@ bool LookUpProduct(uint64_t plu, CProduct& product) {
       if (!ProductColumn(product, "AllowModifier", 1)) {
         GlobalMsgBox().MessageOk("PLU selection", "Illegal modifier (%d) used", modifier);
         ModifierSelect(0);
-        return false;
+        return 0;
       }
       const uint64_t base = plu / 10 * 10;
       if (modifier == -1) plu = base;
       else if (SaleIni("MODIFIERMODE", 1)) plu = base + static_cast<uint64_t>(modifier);
       else plu += static_cast<uint64_t>(modifier);
       ModifierSelect(0);
-      if (product.Equ(plu)) return true;
+      if (product.Equ(plu)) return 1;
     } else {
-      return true;
+      return 1;
     }
   }
-  if (!PluLearnOffered(plu))
+  return -1;
+}
+
+// The same, an unknown number offered to the PLU learn dialog or reported.
+bool LookUpProduct(uint64_t plu, CProduct& product) {
+  const int found = FindProduct(plu, product);
+  if (found < 0 && !PluLearnOffered(plu))
     GlobalMsgBox().MessageOk("PLU selection", "PLU %llu not found", static_cast<unsigned long long>(plu));
-  return false;
+  return found > 0;
 }
 
 // The follow-on list of a product for a posting step 1 to 3.
@@ -101,6 +109,25 @@ int FollowOnList(const CProduct& product, int step) {
     case 3: return product.m_Rec.ListExtra;
     default: return 0;
   }
+}
+
+// Posting steps 1 to 3: the product's next follow-on list after the current step (0 none left).
+int NextFollowOnList(const CProduct& product, int& step) {
+  int next = 0;
+  while (next == 0 && step >= 1 && step < 3) next = FollowOnList(product, ++step);
+  return next;
+}
+
+bool g_Repriced = false;   // the last posting re-priced a line instead of selling
+
+// Condiment mode lasts while the list it started on is being chosen from: once that list is done,
+// further products are priced again.
+const CYQList2* g_CondimentList = nullptr;
+
+void CondimentModeEnd() {
+  SaleValues& v = SaleValuesGet();
+  v.condimentChain = v.condimentPricedSold = false;
+  g_CondimentList = nullptr;
 }
 
 bool FollowOnAllowsQuantity(const CProduct& product) {
@@ -125,7 +152,11 @@ item5_def* MainItemOfLast(CTransaction& t) {
 
 int CheckFollowOnQuantity(CProduct& product) { return FollowOnAllowsQuantity(product) ? 1 : 0; }
 
-void SelectionChainEnd() { g_Chain = Chain{}; g_SelectionStartList = 0; }
+void SelectionChainEnd() {
+  g_Chain = Chain{};
+  g_SelectionStartList = 0;
+  CondimentModeEnd();
+}
 
 CYQList2* CYQList2::BuildProxyList() {
   static std::unique_ptr<CYQList2> proxy;
@@ -170,6 +201,11 @@ int CYQList2::TouchSelectionCell(int cell, int32_t price) {
     return 1;
   }
   const bool selected = (c->selectionFlags & 1) != 0;
+  if (Modes().pluEdit) {   // PLU edit mode: the touch chooses the product at once
+    c->selectionFlags |= 1;
+    selComplete_ = true;
+    return 1;
+  }
   if (!(selMax_ == 0 || selTotal_ < selMax_ || selected)) {
     pad.Clear();
     return 0;
@@ -245,6 +281,11 @@ int CYQList2::CompleteSelection(int* next) {
     int listNo = 0;
     doPostPlu(selNext_, &listNo);
     g_TradingQuantity = 1.0;
+    if (g_Repriced) {
+      g_Repriced = false;
+      ResetSelection();
+      return 1;
+    }
     if (listNo) {
       *next = listNo;
       followOn = true;
@@ -256,10 +297,11 @@ int CYQList2::CompleteSelection(int* next) {
     const int per = std::max(perPage_, 1);
     if (!proxy_ && pageDisplayed_ == page_ && selNext_ / per == page_) DrawCell(selNext_ % per);
   }
+  if (!followOn && g_CondimentList == this) CondimentModeEnd();
   if (!followOn && g_Chain.running && g_SelectionStartList == stackPosition) SelectionChainEnd();
   if (followOn) return 0;
   ResetSelection();
-  if (g_Chain.running && selPosted_ + 0.0005 < g_Chain.minimum) return 0;
+  if (!Modes().pluEdit && g_Chain.running && selPosted_ + 0.0005 < g_Chain.minimum) return 0;
   if (link_) {
     *next = link_;
     if (GetListMode(0) == 0) return 1;
@@ -282,8 +324,24 @@ int CYQList2::doPostPlu(int cell, int* next) {
     return 0;
   }
   if (selStep_ == 0 && Modes().pluEdit) {
-    PluEditSelect(static_cast<uint64_t>(c.value));
-    return 0;
+    // The product goes to its editor (an unknown number makes a new one); nothing is sold. Its
+    // follow-on lists are offered next, so that their products can be edited as well.
+    uint64_t plu = static_cast<uint64_t>(c.value);
+    if (plu == 0 && CfgTillInt("PLUText")) plu = ProductPick();
+    if (plu == 0) return 0;
+    c.value = static_cast<int64_t>(plu);
+    if (FindProduct(plu, product) == 0) return 0;
+    PluEditSelect(plu);
+    if (!product.Equ(plu)) return 0;   // read again: the editor may have changed its lists
+    PostedPlu()[this] = plu;
+    selStep_ = 1;
+    *next = product.m_Rec.ListMenu ? product.m_Rec.ListMenu : NextFollowOnList(product, selStep_);
+    if (*next && !g_Chain.running) {
+      g_Chain.running = true;
+      g_Chain.minimum = 1;
+      g_SelectionStartList = stackPosition;
+    }
+    return 1;
   }
   if (selStep_ == 0) {
     if (c.value == 0) {
@@ -303,9 +361,10 @@ int CYQList2::doPostPlu(int cell, int* next) {
         GlobalMsgBox().MessageOk("${N} Condiments", "Choose maximum %d items", selMax_);
         return 0;
       }
-    } else if (type == prodtype::kCondiment) {
+    } else if (type == prodtype::kCondiment || ItemReplace().followLine) {
       v.condimentChain = true;
       v.condimentPricedSold = false;
+      if (type == prodtype::kCondiment || !SaleIni("CONDIMENTMODESIMPLE", 0)) g_CondimentList = this;
     }
     // Quantity.
     double quantity = c.selectedQuantity > 0 ? c.selectedQuantity : 1.0;
@@ -364,12 +423,27 @@ int CYQList2::doPostPlu(int cell, int* next) {
     selPosted_ += quantity;
     item5_def item;
     int merged = 0;
-    if (SellPlu(product, price, &merged, &item, g_Chain.running ? 1 : 0, PluShiftOn() ? 1 : 0) != 0) return 0;
     CTransaction& t = CurrentTran();
-    item5_def* added = merged == 2 ? nullptr : MainItemOfLast(t);
-    if (!added && merged != 2) {
-      LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, t.head.TblNo, t.head.Split);
-      return 0;
+    item5_def* added = nullptr;
+    const ItemReplaceState replace = ItemReplace();
+    if (replace.followLine || replace.repriceLine) {
+      // A touched line: the product replaces it (and the next ones follow it), or re-prices it.
+      const int at = replace.followLine ? ItemReplaceFollow(t, product, quantity) : ItemReprice(t, product);
+      if (at < 0) return 0;
+      added = t.GetItem(at);
+      if (replace.followLine && SaleIni("CONDIMENTMODESIMPLE", 0)) {
+        ItemReplaceEnd();
+        CondimentModeEnd();
+      }
+      t.RecalcPromos();
+      g_Repriced = replace.repriceLine != 0;
+    } else {
+      if (SellPlu(product, price, &merged, &item, g_Chain.running ? 1 : 0, PluShiftOn() ? 1 : 0) != 0) return 0;
+      added = merged == 2 ? nullptr : MainItemOfLast(t);
+      if (!added && merged != 2) {
+        LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, t.head.TblNo, t.head.Split);
+        return 0;
+      }
     }
     if (added) {
       added->ItemFlags |= itemflags::kStockPending;
@@ -386,6 +460,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
     const item5_def& line = added ? *added : item;
     if (CMixMatchControl(t).ItemQualifies(line)) RunMixMatch(t, 0, 0);
     if (t.member.CardFlags & 1) CBR_Control::FindItemBonus(t, line);
+    if (g_Repriced) return 1;
     PostedPlu()[this] = product.m_Rec.PLU;
     selStep_ = 1;
     *next = product.m_Rec.ListMenu;
@@ -397,10 +472,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
   } else if (!product.Equ(PostedPlu()[this])) {
     return 1;
   }
-  while (*next == 0 && selStep_ >= 1 && selStep_ < 3) {
-    ++selStep_;
-    *next = FollowOnList(product, selStep_);
-  }
+  if (*next == 0) *next = NextFollowOnList(product, selStep_);
   if (*next) return 1;
   if (v.refundMode == 2 && !g_Chain.running) v.refundMode = 0;
   return 1;

@@ -18,6 +18,7 @@
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
+#include "till/trading/KeyList.h"
 
 using tradingtest::SaleTest;
 
@@ -163,6 +164,52 @@ TEST_F(DialogCommandsTest, ProductKeysInPluEditModeOpenTheEditor) {
   EXPECT_NE(PLUEdit().plu, 0u);
   EXPECT_EQ(PLUEdit().mode, 2);
   EXPECT_FALSE(TranIsOpen());
+}
+
+// In PLU edit mode a key list's touch opens the editor at once, whatever the list's SelMax; the number
+// goes through the modifier as a sale's would, an unknown number opens the editor on a new product, and
+// the product's follow-on list comes next. Nothing is sold.
+TEST_F(DialogCommandsTest, KeyListTouchesInPluEditModeEditAtOnce) {
+  DialogPanels();
+  Exec("UPDATE CfgTills SET PLUEditMode=1 WHERE TillNo=1");
+  ASSERT_EQ(PluEditModeCommand(), 1);
+  CYQList2* list = ProductList(80, 3, 3);
+  Product(1235, 100);
+  Exec("UPDATE [Products] SET [ListMenu]=81 WHERE [PLU]=4001");
+  Exec("UPDATE [ListItems] SET [FuncValue]=1234 WHERE [ListNo]=80 AND [ItemNo]=2");
+  Exec("UPDATE [ListItems] SET [FuncValue]=987654 WHERE [ListNo]=80 AND [ItemNo]=3");
+  CYQList2::InvalidateList(80);
+  list = CYQList2::Get(80, nullptr, 1);
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    int cell;
+    int modifier;
+    uint64_t edited;
+    int next;
+    int done;
+  } cases[] = {
+      {0, 0, 4001, 81, 0},
+      {1, 5, 1235, 0, 1},
+      {2, 0, 987654, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edited);
+    if (c.modifier) ModifierSelect(c.modifier);
+    PLUEdit().plu = 0;
+    fake().Touch("PLULEARN.BUTS", 0);   // Close
+    fake().Touch("MSGBOX.BUTS", 1);     // "Save Changes?" of a new product: No
+    EXPECT_EQ(list->TouchCell(c.cell), 1);
+    int next = -1;
+    EXPECT_EQ(list->CompleteSelection(&next), c.done);
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(PLUEdit().plu, c.edited);
+    EXPECT_EQ(ModifierSelected(), 0);
+    EXPECT_FALSE(TranIsOpen());
+    EXPECT_NE(Message(), "PLU 987654 not found");
+    list->ResetSelection();
+    SelectionChainEnd();
+    fake().events.clear();
+  }
 }
 
 }  // namespace

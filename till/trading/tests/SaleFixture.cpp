@@ -8,6 +8,7 @@
 #include "till/registry/Trnno.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/KeyList.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleValues.h"
@@ -62,6 +63,21 @@ int SaleTest::Sell(unsigned long long plu, double quantity, int32_t enteredPrice
   const int result = SellPlu(product, enteredPrice, &consolidated, &item, 0, 0);
   g_TradingQuantity = 1.0;
   return result;
+}
+
+CYQList2* SaleTest::ProductList(int listNo, int selMax, int keys) {
+  Exec(brenlo::text::Format("INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[SelMax],[Location]) "
+                            "VALUES (%d, 'Choice', 2, 3, 1, %d, 'L')",
+                            listNo, selMax)
+           .c_str());
+  for (int k = 1; k <= keys; ++k) {
+    Product(4000 + k, 100 * k);
+    Exec(brenlo::text::Format("INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText]) "
+                              "VALUES (%d, 1, %d, 21, %d, 'Key %d')",
+                              listNo, k, 4000 + k, k)
+             .c_str());
+  }
+  return CYQList2::Get(listNo, nullptr, 1);
 }
 
 std::string SaleTest::Message() { return fake().Text("MSGBOX.MSG", 0); }

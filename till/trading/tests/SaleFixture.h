@@ -7,6 +7,7 @@
 #include "till/trading/tests/TradingFixture.h"
 
 class CProduct;
+class CYQList2;
 class CTransaction;
 
 namespace tradingtest {
@@ -20,6 +21,8 @@ class SaleTest : public TradingTest {
   // A product row: its number, price in pence, department and type (and more columns by SQL).
   void Product(unsigned long long plu, int32_t price, int dept = 1, int type = 0, int priceType = 2,
                const std::string& extraColumns = "", const std::string& extraValues = "");
+  // A one-page key list of `keys` product keys (products 4001... priced 1.00 per key number) with SelMax.
+  CYQList2* ProductList(int listNo, int selMax, int keys);
   // The text of the message box shown last, after answering it with its first button.
   std::string Message();
   CTransaction& Tran();

@@ -34,21 +34,6 @@ class SelectionTest : public SaleTest {
     const item5_def* it = Tran().GetLastItem();
     return it ? it->PluID : 0;
   }
-  // A one-page list of `keys` product keys (PLUs 4001...) with SelMax.
-  CYQList2* ProductList(int listNo, int selMax, int keys) {
-    Exec(brenlo::text::Format("INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[SelMax],[Location]) "
-                              "VALUES (%d, 'Choice', 2, 3, 1, %d, 'L')",
-                              listNo, selMax)
-             .c_str());
-    for (int k = 1; k <= keys; ++k) {
-      Product(4000 + k, 100 * k);
-      Exec(brenlo::text::Format("INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText]) "
-                                "VALUES (%d, 1, %d, 21, %d, 'Key %d')",
-                                listNo, k, 4000 + k, k)
-               .c_str());
-    }
-    return CYQList2::Get(listNo, nullptr, 1);
-  }
 };
 
 TEST_F(SelectionTest, ModifiersChooseTheProductOfTheFamily) {
@@ -172,6 +157,27 @@ TEST_F(SelectionTest, PluKeyWithoutANumberFindsTheProductByItsDescription) {
   ASSERT_TRUE(SaleKeyCommand(plu));
   EXPECT_EQ(Tran().ItemCount(), 1);
   EXPECT_FALSE(fake().Visible("PRODPICK"));
+}
+
+// A condiment starts condiment mode on its list: the condiments taken there after the first priced one
+// are components at no price. Once the list is done the mode ends and products are priced again.
+TEST_F(SelectionTest, CondimentModeEndsWithItsList) {
+  CYQList2* list = ProductList(62, 0, 2);
+  ASSERT_NE(list, nullptr);
+  Exec("UPDATE [Products] SET [ProdType]=20 WHERE [PLU] IN (4001, 4002)");
+  EXPECT_EQ(list->TouchCell(0), 0);
+  EXPECT_EQ(list->TouchCell(1), 0);
+  list->SelectionDone();
+  int next = -1;
+  EXPECT_EQ(list->CompleteSelection(&next), 1);
+  ASSERT_EQ(Tran().ItemCount(), 2);
+  EXPECT_EQ(Tran().GetItem(0)->Amount, 100);
+  EXPECT_EQ(Tran().GetItem(1)->Amount, 0);
+  EXPECT_NE(Tran().GetItem(1)->LineFlags & itemflags::kCondiment, 0);
+  EXPECT_FALSE(SaleValuesGet().condimentChain);
+  ProductKey(1234);
+  EXPECT_EQ(Tran().GetLastItem()->PluID, 1234u);
+  EXPECT_EQ(Tran().GetLastItem()->Amount, 250);
 }
 
 }  // namespace
