@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
 #include "till/network/CommandTable.h"
 #include "till/network/YQNet.h"
@@ -26,6 +27,8 @@ void Install() {
   PaymentHooksGet().textEntry = &TextEntry;
   PaymentHooksGet().day.liveReportShow = [] { return CLiveReport().Show(); };
   PaymentHooksGet().day.liveReportMake = [](int till) { return static_cast<int>(CLiveReport().Make(till)); };
+  // The management menu's "Diagnostics" (the master's transaction-number check).
+  PaymentHooksGet().menu.diagnostics = [] { CDiagnostics().Menu(); };
   // Command 106: sub-operation 4 (the live report) until the network's own handler serves the command.
   network::YQNetRegisterHandler(network::YQCMD_MISC106, &LiveReportRequestHandler);
 }

@@ -1,31 +1,31 @@
 #include "till/dialogs/tools/DialogScript.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
-#include "platform/paths/Paths.h"
+#include "devices/DevPanel5/BuzzerRecord.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
-#include "till/base/Settings.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/DateTimeSelector.h"
 #include "till/dialogs/Diagnostics.h"
+#include "till/dialogs/Install.h"
+#include "till/dialogs/KWDlg.h"
 #include "till/dialogs/LiveReport.h"
 #include "till/dialogs/PLUEdit.h"
 #include "till/dialogs/PaidInOut.h"
 #include "till/dialogs/ProductPick.h"
-#include "till/registry/RegistryTrx.h"
+#include "till/dialogs/tools/DialogEngine.h"
+#include "till/dialogs/tools/DialogScriptSite.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/screen/KWTouch.h"
-#include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
-#include "till/transaction/Transaction.h"
-#include "till/transaction/TrnRecords.h"
 
 using brenlo::screen::testing::Fake;
 
@@ -34,13 +34,52 @@ namespace {
 int KbCreate(const char*) { return 1; }
 int KbDone(const char*) { return 1; }
 
-// The dialogs' panels on the in-memory screen with its keyboard functions, added once.
-void DialogPanels() {
+// What the dialogs last set of each cell's enabled flag ("PANEL.GROUP[n]"): the engine's C face has
+// no read of it.
+std::mutex g_EnabledLock;
+std::map<std::string, bool> g_Enabled;
+decltype(ScreenTouch::KWTCellEnable) g_CellEnable = nullptr;
+
+void RecordedCellEnable(const char* address, int cell, int flag) {
+  {
+    std::lock_guard<std::mutex> hold(g_EnabledLock);
+    g_Enabled[brenlo::text::Format("%s[%d]", address, cell)] = flag != 0;
+  }
+  g_CellEnable(address, cell, flag);
+}
+
+bool CellEnabled(const std::string& address, int cell) {
+  std::lock_guard<std::mutex> hold(g_EnabledLock);
+  auto it = g_Enabled.find(brenlo::text::Format("%s[%d]", address.c_str(), cell));
+  return it == g_Enabled.end() || it->second;
+}
+
+std::string CellText(const std::string& address, int cell) { return TouchApi().CellGetText(address.c_str(), cell, 0); }
+
+// Once per screen: the in-memory one gets the dialogs' panels and keyboard functions; both get the
+// record of enabled flags and the dialogs' own wiring (the management menu's diagnostics, the live report).
+void DialogScreenReady() {
   ScreenTouch& t = TouchApi();
-  t.KWTKBCreate = KbCreate;
-  t.KWTKBClose = KbDone;
-  t.KWTKBLock = KbDone;
-  if (!Fake().Panel("ALPHAKB")) DialogPanelsAdd();
+  if (!brenlo::dialogs::DialogEngineOpened()) {
+    t.KWTKBCreate = KbCreate;
+    t.KWTKBClose = KbDone;
+    t.KWTKBLock = KbDone;
+    if (!Fake().Panel("ALPHAKB")) DialogPanelsAdd();
+  }
+  if (t.KWTCellEnable != &RecordedCellEnable) {
+    g_CellEnable = t.KWTCellEnable;
+    t.KWTCellEnable = &RecordedCellEnable;
+  }
+  static const bool installed = (brenlo::dialogs::Install(), true);
+  (void)installed;
+}
+
+// Runs a dialog: on the real engine while the script's input steps are played, on the in-memory screen
+// straight on the input queued before it.
+bool RunDialog(const std::function<void()>& dialog, std::ostream& out) {
+  if (brenlo::dialogs::DialogEngineOpened()) return brenlo::dialogs::DialogEngineRun(dialog, out);
+  dialog();
+  return true;
 }
 
 int64_t LocalTime(const std::string& date) {
@@ -53,31 +92,74 @@ int64_t LocalTime(const std::string& date) {
   return static_cast<int64_t>(std::mktime(&tm));
 }
 
-// The print jobs below the root's "SPOOL" folder, oldest name first.
-std::vector<std::string> SpoolJobFiles() {
-  std::vector<std::string> jobs;
-  std::error_code error;
-  const std::filesystem::path spool = brenlo::paths::Map("SPOOL");
-  for (std::filesystem::recursive_directory_iterator it(spool, error), end; !error && it != end; it.increment(error))
-    if (it->is_regular_file()) jobs.push_back(it->path().string());
-  std::sort(jobs.begin(), jobs.end());
-  return jobs;
+std::string KeyName(uint16_t code) {
+  if (code == 8) return "B";
+  if (code == 27) return "E";
+  if (code == 13) return "R";
+  if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
+  return std::to_string(code);
 }
 
-// A table bill of one item, opened, saved and handed back to the registry as a server leaves it.
-bool OpenBill(int table, int32_t pence) {
-  CTransaction t(g_TillNo);
-  brenlo::registry::CYQRegistryTrx& registry = brenlo::registry::Registry();
-  if (!registry.TranOpen(t, table, 0, 5, false, true, false) || !t.Begin(1)) return false;
-  item5_def it{};
-  it.Amount = pence;
-  it.Price = pence;
-  it.Quantity = 1;
-  it.QuantityOriginal = 1;
-  it.PluID = 1000;
-  if (!t.AddItem(it)) return false;
-  t.RecalcTotals();
-  return t.Save() && registry.TranDispatch(t);
+// The one-shot beeps since the last call, as " beep N" each.
+std::string TakeBeeps() {
+  std::string out;
+  for (const auto& c : brenlo::devpanel5::RecordedBuzzCalls())
+    if (c.kind == brenlo::devpanel5::BuzzKind::OneShot) out += " beep " + std::to_string(c.durationMs);
+  brenlo::devpanel5::ClearRecordedBuzzCalls();
+  return out;
+}
+
+// A form of four items on "KWDLG" (a text, a number, a money amount and a second text) that prints what
+// happens: in "amount" mode the amount after every key; otherwise every input with the cursor's item,
+// and every item left and entered.
+class ScriptDlg : public CKWDlg {
+ public:
+  ScriptDlg(std::ostream& out, bool amountMode, int priceLength) : out_(out), amountMode_(amountMode) {
+    const char* names[] = {"DESC", "NUM", "PRICE", "EXTRA"};
+    const int types[] = {'A', 'N', 'M', 'A'};
+    const int lengths[] = {10, 3, priceLength, 5};
+    for (int i = 0; i < 4; ++i) {
+      table_[i].page = 1;
+      table_[i].name = names[i];
+      table_[i].type = types[i];
+      table_[i].maxLength = lengths[i];
+      table_[i].values = &values_[i];
+    }
+  }
+  KWDlgItem* Items() override { return table_; }
+  int InitialItem() override { return 2; }
+  void Disable(int item) { table_[item].enabled = 0; }
+  int OnInput(const InputEvent* e) override {
+    const std::string before = values_[2];
+    const int more = CKWDlg::OnInput(e);
+    if (amountMode_) {
+      if (e->code != kCodeCancel)
+        out_ << "amount " << KeyName(e->code) << " " << CellText("KWDLG.PRICE", 0)
+             << (values_[2] == before ? " refused" : "") << TakeBeeps() << "\n";
+    } else {
+      out_ << "kwdlg input " << KeyName(e->code) << " item " << CurrentItem() << " price "
+           << CellText("KWDLG.PRICE", 0) << "\n";
+    }
+    return more;
+  }
+  void OnLeaveItem(int item, int value) override {
+    if (!amountMode_) out_ << "kwdlg leave " << item << "/" << value << "\n";
+  }
+  void OnEnterItem(int item, int value) override {
+    if (!amountMode_) out_ << "kwdlg enter " << item << "/" << value << "\n";
+  }
+
+ private:
+  std::ostream& out_;
+  bool amountMode_;
+  KWDlgItem table_[5];
+  std::string values_[4];
+};
+
+std::string AmountKeys(const std::string& keys) {
+  std::string out;
+  for (char c : keys) out.push_back(c == 'B' ? '\b' : c == 'E' ? '\x1b' : c);
+  return out;
 }
 
 }  // namespace
@@ -85,6 +167,7 @@ bool OpenBill(int table, int32_t pence) {
 void DialogPanelsAdd() {
   Fake().AddPanel("ALPHAKB", {0, 400, 1024, 700}, {{"", 40}});
   Fake().AddPanel("ALPHAIN", {0, 360, 1024, 400}, {{"LINE", 1}});
+  Fake().AddPanel("KWDLG", {0, 0, 600, 300}, {{"DESC", 1}, {"NUM", 1}, {"PRICE", 1}, {"EXTRA", 1}, {"LABEL", 1}});
   Fake().AddPanel("DATEPICK", {200, 100, 800, 600},
                   {{"TITLE", 1}, {"MONTH", 1}, {"DAYS", 42}, {"OK", 1}, {"CANCEL", 1}, {"NEXT", 1}, {"PREV", 1}});
   Fake().AddPanel("TIMEPICK", {200, 100, 800, 600},
@@ -99,133 +182,144 @@ void DialogPanelsAdd() {
                    {"VATBAND", 1}, {"PRICE", 1}});
 }
 
+bool DialogScriptUseScreen(const std::string& screenFile, std::ostream& out) {
+  std::string error;
+  if (brenlo::dialogs::DialogEngineOpen(screenFile, error)) return true;
+  out << "cannot open the touch engine: " << error << "\n";
+  return false;
+}
+
+void DialogScriptCloseScreen() { brenlo::dialogs::DialogEngineClose(); }
+
+int DialogScriptInput(const std::string& line, std::ostream& out) {
+  if (!brenlo::dialogs::DialogEngineOpened()) return 0;
+  return brenlo::dialogs::DialogEngineQueue(line, out);
+}
+
 const char* DialogScriptHelp() {
-  return "  dialog amount MAXLEN KEYS   the amount editor, one line per key (B Backspace, E Escape)\n"
-         "  dialog text MAXLEN          text entry on the queued keys\n"
-         "  dialog date YYYY-MM-DD      date selector on the queued touches\n"
-         "  dialog pick                 product pick list on the queued input\n"
-         "  dialog picklist TEXT        the pick list's rows for a typed text\n"
-         "  dialog paidout | paidin     paid in/out screen on the queued input\n"
-         "  dialog plu PLU              PLU learn or edit on the queued input\n"
-         "  dialog livereport TILL      the live report file for a till\n"
-         "  dialog diagnostics          transaction-number check on the queued answers\n"
-         "  dialog file PATH            a file below the root, line by line\n"
-         "  dialog setting KEY=VALUE    a line of this till's settings file\n"
-         "  dialog trn PATH             a transaction file below the root: its items\n"
-         "  dialog spool                the print jobs waiting below the root, line by line\n"
-         "  dialog openbill TABLE PENCE an open table bill of one item in the registry\n";
+  static const std::string help =
+      std::string(
+          "  dialog amount MAXLEN KEYS    the amount editor, one line per key (B Backspace, E Escape)\n"
+          "  dialog kwdlg                 a form whose fresh amount is 12.34 (EXTRA disabled): its inputs\n"
+          "  dialog text MAXLEN           text entry on the keyboard\n"
+          "  dialog date YYYY-MM-DD       date selector\n"
+          "  dialog time YYYY-MM-DD HH:MM time selector\n"
+          "  dialog pick                  product pick list: its rows and the product chosen\n"
+          "  dialog picklist TEXT         the pick list's rows for a typed text\n"
+          "  dialog paidout | paidin      paid in/out screen\n"
+          "  dialog plu PLU               PLU learn or edit\n"
+          "  dialog livereport TILL       the live report file for a till\n"
+          "  dialog liveshow              the live report shown (printed) as the management menu asks\n"
+          "  dialog diagnostics           the diagnostics menu, as the management menu opens it\n") +
+      DialogScriptSiteHelp() +
+      "  With --screen the dialogs run on the real touch engine; these lines then wait their turn:\n"
+      "  touch PANEL.GROUP CELL | keys TEXT (\\r Enter, \\b Backspace, \\e Escape) | answer CAPTION (a box\n"
+      "  button or picker choice) | post CODE [VALUE] | until PANEL.GROUP CELL TEXT | text PANEL.GROUP CELL\n";
+  return help.c_str();
 }
 
 bool DialogScriptRun(const std::string& command, std::ostream& out) {
-  DialogPanels();
+  DialogScreenReady();
   std::istringstream in(command);
   std::string function;
   in >> function;
   KWTouch().closing = false;
+  bool played = true;
   if (function == "amount") {
     int maxLength = 0;
-    std::string keys, text;
+    std::string keys;
     in >> maxLength >> keys;
-    for (char c : keys) {
-      InputEvent e;
-      e.code = static_cast<uint16_t>(c == 'B' ? 8 : c == 'E' ? 27 : static_cast<unsigned char>(c));
-      const int changed = AlphaKeyAmount(&e, &text, maxLength);
-      out << "amount " << c << " " << text << (changed ? "" : " refused") << "\n";
-    }
+    if (brenlo::dialogs::DialogEngineOpened()) DialogScriptInput("keys " + AmountKeys(keys), out);
+    else Fake().Keys(AmountKeys(keys));
+    TakeBeeps();
+    played = RunDialog(
+        [&] {
+          ScriptDlg dlg(out, true, maxLength);
+          dlg.Open("KWDLG", 0, 0);
+          dlg.Run();
+        },
+        out);
+  } else if (function == "kwdlg") {
+    played = RunDialog(
+        [&] {
+          ScriptDlg dlg(out, false, 7);
+          dlg.Disable(3);
+          dlg.Open("KWDLG", 0, 0);
+          dlg.SetAmount(2, 1234, 0);
+          out << "kwdlg open item " << dlg.CurrentItem() << " price " << CellText("KWDLG.PRICE", 0) << "\n";
+          const int result = dlg.Run();
+          out << "kwdlg run " << result << "\n";
+        },
+        out);
   } else if (function == "text") {
     int maxLength = 40;
     in >> maxLength;
     std::vector<char> buffer(static_cast<size_t>(maxLength) + 1, 0);
-    const int result = AlphaInput(buffer.data(), maxLength, 0, 0);
+    int result = 0;
+    played = RunDialog([&] { result = AlphaInput(buffer.data(), maxLength, 0, 0); }, out);
     out << "text " << result << " " << buffer.data() << "\n";
-  } else if (function == "date") {
-    std::string date;
-    in >> date;
+  } else if (function == "date" || function == "time") {
+    std::string date, clock;
+    in >> date >> clock;
     int64_t t = LocalTime(date);
-    CDateTimeSelector selector(1);
-    const int result = selector.Run(&t);
+    int hour = 12, minute = 0;
+    if (std::sscanf(clock.c_str(), "%d:%d", &hour, &minute) == 2) t += (hour - 12) * 3600 + minute * 60;
+    int result = 0;
+    played = RunDialog(
+        [&] {
+          CDateTimeSelector selector(function == "date" ? 1 : 2);
+          result = selector.Run(&t);
+        },
+        out);
     std::tm tm{};
     std::time_t tt = static_cast<std::time_t>(t);
     localtime_r(&tt, &tm);
-    out << "date " << result << " " << brenlo::text::Format("%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)
-        << " month " << Fake().Text("DATEPICK.MONTH", 0) << " ok "
-        << (Fake().Cell("DATEPICK.OK", 0)->enabled ? "enabled" : "disabled") << "\n";
+    if (function == "date")
+      out << "date " << result << " " << brenlo::text::Format("%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)
+          << " month " << CellText("DATEPICK.MONTH", 0) << " ok " << (CellEnabled("DATEPICK.OK", 0) ? "enabled" : "disabled")
+          << "\n";
+    else
+      out << "time " << result << " " << brenlo::text::Format("%02d:%02d", tm.tm_hour, tm.tm_min) << " result "
+          << CellText("TIMEPICK.RESULT", 0) << "\n";
   } else if (function == "pick") {
-    const uint64_t plu = ProductPick();
-    for (int i = 0; i < 5; ++i) out << "row " << i << " [" << Fake().Text("PRODPICK.K", i) << "]\n";
+    uint64_t plu = 0;
+    played = RunDialog([&] { plu = ProductPick(); }, out);
+    for (int i = 0; i < 5; ++i) out << "row " << i << " [" << CellText("PRODPICK.K", i) << "]\n";
     out << "pick " << plu << "\n";
   } else if (function == "picklist") {
     std::string text;
     in >> text;
     CProductPick pick;
     pick.Fill(pick.FromText(text));
-    for (int i = 0; i < 5; ++i) out << "row " << i << " [" << Fake().Text("PRODPICK.K", i) << "]\n";
+    for (int i = 0; i < 5; ++i) out << "row " << i << " [" << CellText("PRODPICK.K", i) << "]\n";
   } else if (function == "paidout" || function == "paidin") {
-    PaidInOut(function == "paidin");
+    played = RunDialog([&] { PaidInOut(function == "paidin"); }, out);
     out << function << " done\n";
   } else if (function == "plu") {
     unsigned long long plu = 0;
     in >> plu;
     CProduct product;
     product.m_Rec.PLU = plu;
-    out << "plu " << CPLUEdit::Run(product) << " " << product.GetDescription() << "\n";
+    int result = 0;
+    played = RunDialog([&] { result = CPLUEdit::Run(product); }, out);
+    out << "plu " << result << " " << product.GetDescription() << " title " << CellText("PLULEARN.TITLE", 0) << "\n";
   } else if (function == "livereport") {
     int till = g_TillNo;
     in >> till;
     CLiveReport report;
     out << "livereport " << report.Make(till) << " " << LiveReportPath(till) << "\n";
+  } else if (function == "liveshow") {
+    int result = 0;
+    const auto show = PaymentHooksGet().day.liveReportShow;
+    played = RunDialog([&] { result = show ? show() : 0; }, out);
+    out << "liveshow " << result << "\n";
   } else if (function == "diagnostics") {
-    CDiagnostics d;
-    out << "diagnostics " << d.TrnnoCheck() << "\n";
-  } else if (function == "file") {
-    std::string path;
-    in >> path;
-    std::vector<std::string> lines;
-    if (!brenlo::text::ReadLines(brenlo::paths::Map(path), lines)) {
-      out << "file " << path << " missing\n";
-      return true;
-    }
-    for (const std::string& l : lines) out << "line [" << l << "]\n";
-  } else if (function == "setting") {
-    std::string line;
-    in >> line;
-    // The till's own settings file (the path the shell's start gives it), made when missing.
-    if (TillSettingsPath().empty())
-      SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", g_TillNo)));
-    std::vector<std::string> lines;
-    if (!brenlo::text::ReadLines(TillSettingsPath(), lines) || lines.empty()) lines = {"[KWNET]"};
-    lines.push_back(line);
-    brenlo::paths::MakeDirs(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d", g_TillNo)));
-    out << "setting " << line << (brenlo::text::WriteTextFileAtomic(TillSettingsPath(), lines) ? "" : " not written") << "\n";
-  } else if (function == "trn") {
-    std::string path;
-    in >> path;
-    CTransaction t(g_TillNo);
-    if (!t.LoadFrom(brenlo::paths::Map(path))) {
-      out << "trn " << path << " does not load\n";
-      return true;
-    }
-    out << "trn " << path << " items " << t.ItemCount() << " paid in/out "
-        << ((t.head.StateFlags & trnflags::kPaidInOut) ? 1 : 0) << "\n";
-    for (int i = 0; i < t.ItemCount(); ++i) {
-      const item5_def* it = t.GetItem(i);
-      out << "item " << it->PluID << " amount " << it->Amount << " flags " << it->VoidFlags << "\n";
-    }
-  } else if (function == "openbill") {
-    int table = 0;
-    int32_t pence = 0;
-    in >> table >> pence;
-    out << "openbill " << table << " " << (OpenBill(table, pence) ? "open" : "refused") << "\n";
-  } else if (function == "spool") {
-    for (const std::string& job : SpoolJobFiles()) {
-      std::vector<std::string> lines;
-      brenlo::text::ReadLines(job, lines);
-      out << "job " << lines.size() << " lines\n";
-      for (const std::string& l : lines) out << "line [" << l << "]\n";
-    }
-  } else {
+    const auto diagnostics = PaymentHooksGet().menu.diagnostics;
+    played = RunDialog([&] { if (diagnostics) diagnostics(); }, out);
+    out << "diagnostics " << (diagnostics ? "done" : "not installed") << "\n";
+  } else if (!DialogScriptSiteCommand(function, in, out)) {
     return false;
   }
   KWTouch().closing = false;
-  return true;
+  return played;
 }

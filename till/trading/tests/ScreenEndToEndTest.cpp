@@ -4,10 +4,8 @@
 // pad, paging of a key list, and leaving trading.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QMetaObject>
-#include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
 #include <chrono>
@@ -24,6 +22,7 @@
 #include "platform/paths/Paths.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Log.h"
+#include "till/dialogs/tools/DialogEngine.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/Trnno.h"
@@ -195,22 +194,7 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   static bool Shown(const char* panel) { return (Engine().KWTIsVisible(panel) & 0xFF) != 0; }
   // A press and release in the middle of a cell.
   static void Touch(const char* address, int cell) {
-    KWTRect r{};
-    ASSERT_TRUE(Engine().KWTGetCellRectangle(address, cell, &r)) << address << " " << cell;
-    OnScreenThread([&] {
-      QWidget* screen = ScreenWindow();
-      const QPoint origin = screen->mapToGlobal(QPoint(0, 0));
-      const QPoint at((r.left + r.right) / 2 - origin.x(), (r.top + r.bottom) / 2 - origin.y());
-      QWidget* target = screen->childAt(at);
-      if (!target) target = screen;
-      const QPointF local = target->mapFrom(screen, QPointF(at));
-      const QPointF global = screen->mapToGlobal(QPointF(at));
-      QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(target, &press);
-      QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                          Qt::NoModifier);
-      QApplication::sendEvent(target, &release);
-    });
+    ASSERT_TRUE(brenlo::dialogs::DialogEnginePress(address, cell)) << address << " " << cell;
   }
   // Digits on the numeric pad, then enter, once the prompt box asks for them.
   void Answer(const char* prompt, const char* digits) {

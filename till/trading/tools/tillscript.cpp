@@ -2,7 +2,10 @@
 // keys, waits and commands, and prints the events the input multiplexer hands out and the cell writes
 // the screens make. The touch engine is an in-memory one laid out as the trading screen.
 //
-//   tillscript --root DIR [--new] [SCRIPT]      (the script from standard input when none is given)
+//   tillscript --root DIR [--new] [--screen FILE] [SCRIPT]   (the script from standard input when none is given)
+//
+// With --screen the dialog commands run on the real touch engine, offscreen, opened on FILE (a screen
+// file of the dialogs' panels); touches, keys and box answers then wait their turn in the next dialog.
 //
 // Script lines ("#" starts a comment):
 //   touch PANEL.GROUP CELL      queue a touch of a cell
@@ -86,10 +89,11 @@ void ScriptSleep(int ms) {
 }
 
 void Usage() {
-  std::cout << "usage: tillscript --root DIR [--new] [SCRIPT]\n"
+  std::cout << "usage: tillscript --root DIR [--new] [--screen FILE] [SCRIPT]\n"
                "  Runs the till's trading screens headless on the site root DIR with the script's\n"
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
-               "  databases with the demo site's rows first. Script lines:\n"
+               "  databases with the demo site's rows first; --screen opens the real touch engine offscreen\n"
+               "  on a screen file for the dialog commands. Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | subtotal |\n"
@@ -180,6 +184,8 @@ bool RunLine(const std::string& line) {
   std::istringstream in(line);
   std::string word;
   if (!(in >> word) || word[0] == '#') return true;
+  // On the real engine the input lines wait for the next dialog.
+  if (const int kept = DialogScriptInput(line, std::cout)) return kept > 0;
   if (word == "touch") {
     std::string address;
     int cell = 0;
@@ -283,11 +289,11 @@ bool RunLine(const std::string& line) {
     std::getline(in, rest);
     // A dialog that finds no more input ends after a minute of the script's clock.
     g_RunLimit = g_Now + 60000;
-    const bool known = DialogScriptRun(rest, std::cout);
+    const bool ran = DialogScriptRun(rest, std::cout);
     g_RunLimit = 0;
     KWTouch().closing = false;
-    if (!known) {
-      std::cout << "unknown dialog:" << rest << "\n";
+    if (!ran) {
+      std::cout << "dialog failed:" << rest << "\n";
       return false;
     }
   } else if (word == "server") {
@@ -303,7 +309,7 @@ bool RunLine(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root, script;
+  std::string root, script, screen;
   bool create = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -313,6 +319,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--root" && i + 1 < argc) root = argv[++i];
     else if (a == "--new") create = true;
+    else if (a == "--screen" && i + 1 < argc) screen = argv[++i];
     else script = a;
   }
   if (root.empty()) {
@@ -338,6 +345,7 @@ int main(int argc, char** argv) {
   brenlo::trading::DialogInstall();
   brenlo::registry::Install();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
   std::ifstream file;
   if (!script.empty()) {
     file.open(script);
@@ -353,6 +361,7 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!RunLine(line)) ++failures;
   }
+  DialogScriptCloseScreen();
   LogClose();
   DBConnMapClear();
   DBClose();

@@ -1,0 +1,35 @@
+// The real touch engine under the tillscript driver: opened offscreen on a screen file, with the input
+// lines of a script (touches, keys, box answers, posted events, waits for a text) played against it
+// while a dialog runs on a thread of its own, as an operator works the screen: each step waits until
+// its panel shows and the dialog waits for input, and the next waits until the dialog took it.
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace brenlo::dialogs {
+
+// Opens the engine (offscreen unless a Qt platform is set) on the screen file, hooks its keyboard, binds
+// the till's touch table to it and puts the input layer on the real clock. False with the reason when the
+// engine is not there or the file does not load.
+bool DialogEngineOpen(const std::string& screenFile, std::string& error);
+void DialogEngineClose();
+bool DialogEngineOpened();
+
+// A press and release in the middle of a cell of the open engine's screen, where an operator's finger
+// lands; false when the cell is not there.
+bool DialogEnginePress(const std::string& address, int cell);
+
+// An input line of the script, kept for the next DialogEngineRun:
+//   touch PANEL.GROUP CELL | keys TEXT ("\r" Enter, "\b" Backspace, "\e" Escape) | answer CAPTION (a button
+//   of a message box, or a choice of the picker) | post CODE [VALUE] | until PANEL.GROUP CELL TEXT (waits
+//   until the cell shows it) | text PANEL.GROUP CELL (prints what the cell shows at that moment)
+// 0 when the line is none of these, 1 kept, -1 malformed (the reason on out).
+int DialogEngineQueue(const std::string& line, std::ostream& out);
+
+// Runs the dialog on a thread of its own while the kept steps are played in order; a dialog still open
+// when they are done is ended as a closing till ends it. A step that cannot be played is reported on out
+// and ends the run. False when a step failed.
+bool DialogEngineRun(const std::function<void()>& dialog, std::ostream& out);
+
+}  // namespace brenlo::dialogs

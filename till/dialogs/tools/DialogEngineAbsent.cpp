@@ -1,0 +1,19 @@
+// A build without the touch engine (no Qt): tillscript's dialogs run on the in-memory screen only.
+#include "till/dialogs/tools/DialogEngine.h"
+
+namespace brenlo::dialogs {
+
+bool DialogEngineOpen(const std::string&, std::string& error) {
+  error = "this build has no touch engine";
+  return false;
+}
+void DialogEngineClose() {}
+bool DialogEngineOpened() { return false; }
+bool DialogEnginePress(const std::string&, int) { return false; }
+int DialogEngineQueue(const std::string&, std::ostream&) { return 0; }
+bool DialogEngineRun(const std::function<void()>& dialog, std::ostream&) {
+  dialog();
+  return true;
+}
+
+}  // namespace brenlo::dialogs
