@@ -9,6 +9,7 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/opdb/TranHistory.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
@@ -94,6 +95,15 @@ void TableNumberCommand(const InputEvent& e) {
   if (OpenTable(table, split, true, 0, false)) TradingState = 2;
 }
 
+// Transaction History: the history screen, from whose viewer a past sale may be opened again as a
+// reverse transaction; its lines then show in the item list.
+void TransactionHistoryCommand() {
+  CTranHistory history;
+  history.m_ReverseOption = 1;
+  history.Browse();
+  if (TranIsOpen()) TradingItemDisplay().RefreshAll();
+}
+
 void RunCommand(InputEvent& e) {
   CNumPad& pad = NumPad();
   const int cls = EventClass(e.code);
@@ -158,6 +168,9 @@ void RunCommand(InputEvent& e) {
       return;
     case 344:
       TradingPanelsFlip(ScreenSet().side ? 0 : 1);
+      return;
+    case 352:
+      TransactionHistoryCommand();
       return;
     case 365:
       NoticeBoardShow();

@@ -1,6 +1,7 @@
 #include "till/trading/Install.h"
 
 #include "till/base/ShellHooks.h"
+#include "till/consolidation/Consol.h"
 #include "till/network/NetworkHooks.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/PaymentHooks.h"
@@ -34,6 +35,10 @@ namespace {
 // The transaction the tender pays: the current one once it is begun.
 CTransaction* LiveTransaction() { return CurrentTran().Started() ? &CurrentTran() : nullptr; }
 
+// The history screen opens a past sale as a reverse transaction into the till's transaction, for its table.
+CTransaction* HistoryLiveTransaction() { return &CurrentTran(); }
+int HistoryCurrentTable() { return CurrentTable().number; }
+
 // A payment taken or changed shows on the pay display.
 void PaymentDisplayRefresh(CTransaction& t, int) { TradingPayDisplay().Update(t); }
 
@@ -66,6 +71,7 @@ void Install() {
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;
+  consolidation::HistoryHooksGet() = {&HistoryLiveTransaction, &HistoryCurrentTable};
 
   ScreenHooks& screen = ScreenHooksGet();
   screen.listTouchToEvent = &ListTouchToEvent;
