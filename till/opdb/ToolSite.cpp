@@ -15,7 +15,8 @@
 #include "till/base/ToolArgs.h"
 #include "till/opdb/TillDBConn.h"
 
-int ToolParseCommandLine(const char* tool, const char* help, int argc, char** argv, ToolCommandLine& out) {
+int ToolParseCommandLine(const char* tool, const char* help, int argc, char** argv, ToolCommandLine& out,
+                         ToolOwnOption own) {
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
   for (; i < args.size(); ++i) {
@@ -28,6 +29,11 @@ int ToolParseCommandLine(const char* tool, const char* help, int argc, char** ar
     } else if (args[i] == "--till" && i + 1 < args.size()) {
       out.till = std::atoi(args[++i].c_str());
       if (out.till < 1 || out.till > 255) return ToolUsage(tool, "the till is 1 to 255");
+    } else if (own && i + 1 < args.size()) {
+      const char* why = nullptr;
+      if (!own(args[i], args[i + 1], why)) break;
+      if (why) return ToolUsage(tool, why);
+      ++i;
     } else {
       break;
     }
@@ -47,7 +53,7 @@ int ToolTillFromFile() {
   return 1;
 }
 
-bool ToolOpenSite(const char* tool, int till) {
+bool ToolOpenSite(const char* tool, int till, void (*seed)(int till)) {
   g_TillNo = static_cast<uint16_t>(till);
   SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
@@ -63,6 +69,7 @@ bool ToolOpenSite(const char* tool, int till) {
     std::fprintf(stderr, "%s: cannot open the operational database\n", tool);
     return false;
   }
+  if (seed) seed(till);
   CfgSysCacheLoad();
   g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
   LogOpen();

@@ -1,7 +1,6 @@
 // paydrive: drives the tender and the no-sale on a site as the payment screen would, with recording
 // stand-ins for the receipt printer, the drawer and the exports. Prints plain text; "paydrive --help".
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
-#include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
 #include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/SessionEvents.h"
@@ -105,12 +103,9 @@ void Seed(int till) {
   Sql(brenlo::text::Format("UPDATE CfgTills SET UseFloat=1, CashDecl=1, Drawers=1 WHERE TillNo=%d", till));
 }
 
-// The site as the till opens it, seeded; the seed may name the master, so the settings are read again.
+// The site as the till opens it, seeded before its settings are read (the seed names the master).
 bool OpenSite(int till) {
-  if (!ToolOpenSite("paydrive", till)) return false;
-  Seed(till);
-  CfgSysCacheLoad();
-  g_IsMaster = CachedCfgSys.Master == 0 || CachedCfgSys.Master == till;
+  if (!ToolOpenSite("paydrive", till, &Seed)) return false;
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   return true;
@@ -336,6 +331,15 @@ int NoSale(const std::vector<std::string>& args) {
   return rc ? 0 : 1;
 }
 
+// The options of paydrive beside --root and --till.
+struct DriveOptions {
+  std::string answers, masterDate;
+};
+DriveOptions& Options() {
+  static DriveOptions options;
+  return options;
+}
+
 bool ParseNow(const std::string& text) {
   std::tm t{};
   if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
@@ -348,41 +352,32 @@ bool ParseNow(const std::string& text) {
   return true;
 }
 
+// --answers, --now and --master-date, read among --root and --till.
+bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
+  if (name == "--answers") {
+    Options().answers = value;
+  } else if (name == "--now") {
+    if (!ParseNow(value)) why = "--now YYYY-MM-DDTHH:MM:SS";
+  } else if (name == "--master-date") {
+    Options().masterDate = value;
+    if (value.size() < 8) why = "--master-date YYYYMMDDhhmmss";
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  int till = 1;
-  std::string answers, masterDate;
-  size_t i = 0;
-  for (; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kHelp, stdout);
-      std::fputs(kRemoteCommandHelp, stdout);
-      return 0;
-    }
-    if (i + 1 >= args.size()) break;
-    if (args[i] == "--root") {
-      brenlo::paths::SetInstallRoot(args[++i]);
-    } else if (args[i] == "--till") {
-      till = std::atoi(args[++i].c_str());
-      if (till < 1 || till > 255) return Usage("the till is 1 to 255");
-    } else if (args[i] == "--answers") {
-      answers = args[++i];
-    } else if (args[i] == "--now") {
-      if (!ParseNow(args[++i])) return Usage("--now YYYY-MM-DDTHH:MM:SS");
-    } else if (args[i] == "--master-date") {
-      masterDate = args[++i];
-      if (masterDate.size() < 8) return Usage("--master-date YYYYMMDDhhmmss");
-    } else {
-      break;
-    }
-  }
-  if (i >= args.size()) return Usage("no operation");
-  const std::string op = args[i];
-  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  const std::string help = std::string(kHelp) + kRemoteCommandHelp;
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("paydrive", help.c_str(), argc, argv, cmd, &OwnOption); rc >= 0) return rc;
+  const std::string& op = cmd.op;
+  const std::vector<std::string>& rest = cmd.rest;
+  const std::string& masterDate = Options().masterDate;
   if (NowSeconds()) brenlo::opdb::SessionEventClockSet([] { return NowSeconds(); });
-  if (!OpenSite(till) || !ScreenWithAnswers(answers)) return 1;
+  if (!OpenSite(cmd.till ? cmd.till : 1) || !ScreenWithAnswers(Options().answers)) return 1;
   InstallStandIns();
   tranenv::SetCurrentShift(1);
   if (!masterDate.empty()) {

@@ -7,22 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "db/KWDB8.h"
-#include "db/setup/SetupDB.h"
 #include "platform/file/FileMeta.h"
-#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/net/Resolve.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/net/TcpSocket.h"
 #include "till/opdb/ToolSite.h"
-#include "till/base/Config.h"
 #include "till/base/Globals.h"
-#include "till/base/Log.h"
-#include "till/base/PlatformValues.h"
-#include "till/base/Settings.h"
 #include "till/base/ToolArgs.h"
-#include "till/opdb/TillDBConn.h"
 #include "till/printing/Order.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/spooler/IpPrinter.h"
@@ -177,31 +169,11 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  int till = 1;
-  size_t i = 0;
-  for (; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (args[i] == "--root" && i + 1 < args.size()) {
-      brenlo::paths::SetInstallRoot(args[++i]);
-    } else if (args[i] == "--till" && i + 1 < args.size()) {
-      till = std::atoi(args[++i].c_str());
-      if (till < 1 || till > 255) return Usage("the till is 1 to 255");
-    } else {
-      break;
-    }
-  }
-  if (i >= args.size()) return Usage("no operation");
-  const std::string op = args[i];
-  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-  if (!OpenSite(till)) return 1;
-  const int rc = Run(op, rest);
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("prtdrive", kHelp, argc, argv, cmd); rc >= 0) return rc;
+  if (!OpenSite(cmd.till ? cmd.till : 1)) return 1;
+  const int rc = Run(cmd.op, cmd.rest);
   brenlo::spooler::PrinterListFree();
-  LogClose();
-  DBConnMapClear();
-  DBClose();
+  ToolCloseSite();
   return rc;
 }
