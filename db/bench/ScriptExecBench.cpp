@@ -1,8 +1,9 @@
 // Executing whole-table change scripts of 10,000 and 100,000 product rows through DBExecSQLFile,
 // against the same rows inserted with a plain SQLite prepared statement in the same durability mode
-// (WAL, synchronous NORMAL, one commit per row): the limit the script runs beside. A second plain run
-// keeps the rows as the SQL layer does, in a table beside a unique index on the key (two pages written
-// per commit instead of one): the share of the gap that is the layout and not the layer's own work.
+// (WAL, synchronous NORMAL, one commit per row): the limit the script runs beside. The layer keeps a
+// table made with a one-column whole-number key in that key's order, as the plain run does. A second
+// plain run keeps the key as a unique index beside the table (two pages written per commit instead of
+// one), the layout the layer keeps for a key added to a table later.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -192,7 +193,7 @@ BENCHMARK(BM_ScriptThroughDBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterati
 
 // Prints the usual table, then for each size the script's rate as a share of the plain limit, by
 // elapsed time and by processor time (the second is steadier on a busy machine), and as a share of the
-// plain run in the layer's layout.
+// plain run with the key as an index beside the table.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {

@@ -2,6 +2,8 @@
 // (keys, unique constraints, indexes and named defaults) and "brenlo$identity" (last identity value).
 #include "platform/sql/Catalogue.h"
 
+#include <sqlite3.h>
+
 #include "platform/sql/OleDate.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlLexer.h"
@@ -45,6 +47,23 @@ const ObjectInfo* TableInfo::FindObject(const std::string& name, const char* kin
   for (const auto& o : objects)
     if (brenlo::text::EqualNoCase(o.name, name) && (!kind || o.kind == kind)) return &o;
   return nullptr;
+}
+
+bool TableInfo::IsRowKey(const ObjectInfo& o) const {
+  return rowKey >= 0 && o.kind == "PK" && o.columns.size() == 1 &&
+         brenlo::text::EqualNoCase(o.columns[0], columns[static_cast<size_t>(rowKey)].name);
+}
+
+int RowKeyCandidate(const TableInfo& table) {
+  const ObjectInfo* key = nullptr;
+  for (const ObjectInfo& o : table.objects)
+    if (o.kind == "PK") key = &o;
+  if (!key || key->columns.size() != 1) return -1;
+  int idx = table.Find(key->columns[0]);
+  if (idx < 0) return -1;
+  const ColumnInfo& c = table.columns[static_cast<size_t>(idx)];
+  const bool integer = c.type.kind == ColKind::BigInt || c.type.kind == ColKind::Int || c.type.kind == ColKind::SmallInt;
+  return integer && c.notNull ? idx : -1;
 }
 
 bool EvaluateDefault(ColumnInfo& column) {
@@ -164,6 +183,16 @@ const TableInfo* Catalogue::Table(const std::string& name) {
       o.unique = s.Int(3) != 0;
       info->objects.push_back(std::move(o));
     }
+  }
+  // A key column that SQLite declares INTEGER PRIMARY KEY is the table's row number.
+  for (const ObjectInfo& o : info->objects) {
+    if (o.kind != "PK" || o.columns.size() != 1) continue;
+    const char* decl = nullptr;
+    int primary = 0;
+    if (sqlite3_table_column_metadata(db_, schema_.c_str(), info->name.c_str(), o.columns[0].c_str(), &decl, nullptr,
+                                      nullptr, &primary, nullptr) == SQLITE_OK &&
+        primary && decl && brenlo::text::EqualNoCase(decl, "INTEGER"))
+      info->rowKey = info->Find(o.columns[0]);
   }
   const TableInfo* raw = info.get();
   cache_[key] = std::move(info);

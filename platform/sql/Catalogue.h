@@ -42,9 +42,19 @@ struct TableInfo {
   std::vector<ColumnInfo> columns;
   std::vector<ObjectInfo> objects;
   int identity = -1;  // column index of the identity column
+  // Column index of a primary key kept as SQLite's row number (the rows stored in the key's order,
+  // no index beside them); -1 when the key, if any, is a unique index beside the table. Read from
+  // SQLite's schema, not kept in the catalogue.
+  int rowKey = -1;
+  // Whether the object is the key kept as the row number (it has no index of its own).
+  bool IsRowKey(const ObjectInfo& o) const;
   int Find(const std::string& column) const;  // case-blind; -1 when none
   const ObjectInfo* FindObject(const std::string& name, const char* kind = nullptr) const;
 };
+
+// The column a new table keeps as its row number: the single column of its primary key when that is a
+// BIGINT, INT or SMALLINT declared NOT NULL; -1 otherwise.
+int RowKeyCandidate(const TableInfo& table);
 
 // Reads a default's text ("(0)", "('A')", "getdate()", "-1") into a constant value for a column.
 bool EvaluateDefault(ColumnInfo& column);

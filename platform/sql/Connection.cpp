@@ -138,8 +138,7 @@ Variant ConnectionImpl::QueryValue(const std::string& tsql, const std::vector<Va
   }
   ColumnType type;
   const ColumnType* typePtr = nullptr;
-  const char* decl = sqlite3_column_decltype(stmt, 0);
-  if (decl && ParseColumnType(decl, type)) typePtr = &type;
+  if (h.DeclaredType(stmt, 0, type)) typePtr = &type;
   else if (!tr.hints.empty()) typePtr = tr.hints[0];
   Variant v = FromStored(stmt, 0, typePtr);
   sqlite3_reset(stmt);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/paths/Paths.h"
@@ -102,6 +103,25 @@ Catalogue& DbHandle::Cat(const std::string& database) {
   Catalogue& ref = *cat;
   catalogues_[key] = std::move(cat);
   return ref;
+}
+
+bool DbHandle::DeclaredType(sqlite3_stmt* stmt, int column, ColumnType& out) {
+  const char* decl = sqlite3_column_decltype(stmt, column);
+  if (!decl) return false;
+  if (std::strcmp(decl, "INTEGER") == 0) {
+    const char* database = sqlite3_column_database_name(stmt, column);
+    const char* table = sqlite3_column_table_name(stmt, column);
+    const char* origin = sqlite3_column_origin_name(stmt, column);
+    if (database && table && origin) {
+      const TableInfo* info = Cat(brenlo::text::EqualNoCase(database, "main") ? std::string() : database).Table(table);
+      const int index = info ? info->Find(origin) : -1;
+      if (index >= 0) {
+        out = info->columns[static_cast<size_t>(index)].type;
+        return true;
+      }
+    }
+  }
+  return ParseColumnType(decl, out);
 }
 
 void DbHandle::Refresh() {

@@ -47,6 +47,10 @@ class DbHandle {
   // Forgets another database attached for three-part names (before that database is dropped).
   void Detach(const std::string& database);
 
+  // The declared type of a result column that reads a table column. A key kept as the row number is
+  // declared INTEGER to SQLite; its own type comes from the catalogue.
+  bool DeclaredType(sqlite3_stmt* stmt, int column, ColumnType& out);
+
   // A prepared statement from the cache (reset, bindings cleared); the cache owns it.
   sqlite3_stmt* Prepare(const std::string& utf8);
   void ForgetStatements();

@@ -333,6 +333,10 @@ class RecordsetImpl {
     }
     params.push_back(Variant::FromI8(set->ids[static_cast<size_t>(pos)]));
     Write("UPDATE " + tableSql + " SET " + sets + " WHERE rowid=?", params);
+    // A key kept as the row number moves the row to the new key's number: the recordset follows it.
+    for (const auto& [index, value] : puts)
+      if (fields[static_cast<size_t>(index)].column == table->rowKey && table->rowKey >= 0)
+        set->ids[static_cast<size_t>(pos)] = value.AsI8();
     puts.clear();
     Load();
   }
@@ -409,7 +413,6 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
         RecordsetField f;
         f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(rs, k));
         const char* origin = sqlite3_column_origin_name(rs, k);
-        const char* decl = sqlite3_column_decltype(rs, k);
         if (origin) {
           // The columns of a whole-table SELECT come in the table's order: the same position is tried
           // first, so that opening a wide table does not search its columns once per column.
@@ -418,7 +421,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
                             brenlo::text::EqualNoCase(columns[static_cast<size_t>(k)].name, origin);
           f.column = same ? k : r.table->Find(origin);
         }
-        if (decl && ParseColumnType(decl, f.type)) f.typed = true;
+        if (h.DeclaredType(rs, k, f.type)) f.typed = true;
         else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
           f.typed = true;
           f.type = *tr.hints[static_cast<size_t>(k)];
@@ -434,8 +437,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       for (int k = 0; k < n; ++k) {
         RecordsetField f;
         f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(stmt, k));
-        const char* decl = sqlite3_column_decltype(stmt, k);
-        if (decl && ParseColumnType(decl, f.type)) f.typed = true;
+        if (h.DeclaredType(stmt, k, f.type)) f.typed = true;
         else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
           f.typed = true;
           f.type = *tr.hints[static_cast<size_t>(k)];

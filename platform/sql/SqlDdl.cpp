@@ -123,8 +123,11 @@ std::string LiteralSql(const Stored& s) {
   return "NULL";
 }
 
-std::string ColumnSql(const ColumnInfo& c, const std::string& sqliteDefault) {
+std::string ColumnSql(const ColumnInfo& c, const std::string& sqliteDefault, bool rowKey = false) {
   std::string n = SqliteName(c.name);
+  // The key kept as the row number: SQLite makes a column its row number only when it is declared
+  // exactly so. The catalogue keeps its declared type.
+  if (rowKey) return n + " INTEGER PRIMARY KEY NOT NULL";
   std::string s = n + " " + c.type.ToSql();
   if (c.type.IsText()) s += " COLLATE BRENLO";
   if (c.notNull && !c.identity) s += " NOT NULL";
@@ -140,6 +143,7 @@ std::string ColumnSql(const ColumnInfo& c, const std::string& sqliteDefault) {
 }
 
 void CreateSqliteIndex(DbHandle& h, Catalogue& cat, const TableInfo& table, const ObjectInfo& o) {
+  if (table.IsRowKey(o)) return;  // the rows themselves are in the key's order
   std::string sql = std::string("CREATE ") + (o.unique ? "UNIQUE " : "") + "INDEX " + cat.Prefix() +
                     SqliteName(o.SqliteIndexName(table.name)) + " ON " + SqliteName(table.name) + " (";
   for (size_t k = 0; k < o.columns.size(); ++k) {
@@ -320,7 +324,7 @@ void CreateSqliteTable(DbHandle& h, Catalogue& cat, const TableInfo& table, cons
   std::string sql = "CREATE TABLE " + cat.Prefix() + SqliteName(sqliteName) + " (";
   for (size_t k = 0; k < table.columns.size(); ++k) {
     if (k) sql += ", ";
-    sql += ColumnSql(table.columns[k], std::string());
+    sql += ColumnSql(table.columns[k], std::string(), static_cast<int>(k) == table.rowKey);
   }
   RunDdl(h, sql + ")");
 }
@@ -329,13 +333,18 @@ void CreateSqliteTable(DbHandle& h, Catalogue& cat, const TableInfo& table, cons
 void RebuildTable(DbHandle& h, Catalogue& cat, const TableInfo& oldTable, const TableInfo& newTable) {
   std::string tmp = newTable.name + "$rebuild";
   CreateSqliteTable(h, cat, newTable, tmp);
-  std::string cols = "rowid", vals = "rowid";
+  // The rows keep their row numbers (a key kept as the row number carries its own).
+  std::string cols = newTable.rowKey >= 0 ? "" : "rowid", vals = cols;
   for (const ColumnInfo& c : newTable.columns) {
     int o = oldTable.Find(c.name);
     if (o < 0) continue;
     const ColumnInfo& oc = oldTable.columns[static_cast<size_t>(o)];
-    cols += "," + SqliteName(c.name);
-    vals += "," + (oc.type == c.type ? SqliteName(c.name) : ConvertExpr(SqliteName(c.name), oc.type, c.type));
+    if (!cols.empty()) {
+      cols += ",";
+      vals += ",";
+    }
+    cols += SqliteName(c.name);
+    vals += (oc.type == c.type ? SqliteName(c.name) : ConvertExpr(SqliteName(c.name), oc.type, c.type));
   }
   try {
     RunDdl(h, "INSERT INTO " + cat.Prefix() + SqliteName(tmp) + " (" + cols + ") SELECT " + vals + " FROM " +
@@ -407,9 +416,16 @@ void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& 
     table.columns.push_back(col);
     if (col.identity) {
       table.identity = static_cast<int>(table.columns.size() - 1);
-      // Existing rows are numbered in their order.
-      RunDdl(h, "UPDATE " + cat.Prefix() + SqliteName(table.name) + " SET " + SqliteName(col.name) + "=" +
-                    std::to_string(col.seed) + "+(rowid-1)*" + std::to_string(col.increment));
+      // Existing rows are numbered in their order: by their row number, or by their key where that
+      // is the row number.
+      const std::string tableSql = cat.Prefix() + SqliteName(table.name);
+      const std::string seed = std::to_string(col.seed), increment = std::to_string(col.increment);
+      if (table.rowKey < 0)
+        RunDdl(h, "UPDATE " + tableSql + " SET " + SqliteName(col.name) + "=" + seed + "+(rowid-1)*" + increment);
+      else
+        RunDdl(h, "UPDATE " + tableSql + " SET " + SqliteName(col.name) + "=" + seed + "+(\"brenlo$rank\".n-1)*" + increment +
+                      " FROM (SELECT rowid AS id, row_number() OVER (ORDER BY rowid) AS n FROM " + tableSql +
+                      ") AS \"brenlo$rank\" WHERE " + tableSql + ".rowid=\"brenlo$rank\".id");
     }
   }
   for (ObjectInfo& key : keys) {
@@ -480,6 +496,7 @@ void CreateTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
     if (cat.ObjectNameUsed(table.objects[a].name))
       ThrowServer(2714, "There is already an object named '%s' in the database.", table.objects[a].name.c_str());
   }
+  table.rowKey = RowKeyCandidate(table);
   DdlScope scope(h, cat);
   CreateSqliteTable(h, cat, table, name);
   RecreateIndexes(h, cat, table);
@@ -598,6 +615,9 @@ void AlterTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
         col.defaultValue = Stored{};
       }
     }
+    // A key column that changes to a type or nullability a row number cannot keep goes back to a key
+    // index beside the table.
+    if (changed.rowKey >= 0 && RowKeyCandidate(changed) != changed.rowKey) changed.rowKey = -1;
     const ColumnInfo& before = table.columns[static_cast<size_t>(idx)];
     if (!(before.type == col.type) || before.notNull != col.notNull) {
       RebuildTable(h, cat, table, changed);
@@ -651,12 +671,20 @@ void AlterTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
           col.defaultName.clear();
           EvaluateDefault(col);
         }
-      } else {
-        RunDdl(h, "DROP INDEX " + cat.Prefix() + SqliteName(o->SqliteIndexName(table.name)));
       }
+      const bool rowKey = table.IsRowKey(*o);
+      if (o->kind != "DF" && !rowKey) RunDdl(h, "DROP INDEX " + cat.Prefix() + SqliteName(o->SqliteIndexName(table.name)));
       std::vector<ObjectInfo> kept;
       for (const ObjectInfo& k : table.objects)
         if (!brenlo::text::EqualNoCase(k.name, cname)) kept.push_back(k);
+      if (rowKey) {
+        // Without its key the table takes duplicates: its rows move to a table of their own row numbers.
+        TableInfo unkeyed = table;
+        unkeyed.objects = kept;
+        unkeyed.rowKey = -1;
+        RebuildTable(h, cat, table, unkeyed);
+        table.rowKey = -1;
+      }
       table.objects = kept;
       cat.Store(table);
     }
@@ -770,7 +798,7 @@ void Rename(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
     TableInfo table = *info;
     std::string old = table.name;
     for (const ObjectInfo& o : table.objects)
-      if (o.kind != "DF") RunDdl(h, "DROP INDEX " + SqliteName(o.SqliteIndexName(old)));
+      if (o.kind != "DF" && !table.IsRowKey(o)) RunDdl(h, "DROP INDEX " + SqliteName(o.SqliteIndexName(old)));
     RunDdl(h, "ALTER TABLE " + SqliteName(old) + " RENAME TO " + SqliteName(newName));
     cat.Rename(old, newName);
     table.name = newName;

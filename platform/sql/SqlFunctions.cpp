@@ -134,6 +134,20 @@ void LenFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, static_cast<int>(CollationFolded(s, n).size()));
 }
 
+// brenlo_key(value, 'Table.Column'): the value of a key kept as the table's row number, where SQLite
+// would number a NULL itself; a NULL fails as SQLite's own NOT NULL check does.
+void RowKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_NULL) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  int n = 0;
+  const char* column = SqlTextArg(argv[1], n);
+  std::string msg = "NOT NULL constraint failed: " + std::string(column, static_cast<size_t>(n));
+  sqlite3_result_error(ctx, msg.c_str(), -1);
+  sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_NOTNULL);
+}
+
 // "DB..Table", "DB.dbo.Table", "dbo.Table" or "Table" into database and table.
 void SplitObjectName(const std::string& full, std::string& db, std::string& table) {
   size_t dot = full.rfind('.');
@@ -256,6 +270,7 @@ void RegisterFunctions(sqlite3* db, DbHandle* handle) {
   sqlite3_create_function(db, "brenlo_len", 1, pure, nullptr, LenFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_ident_current", 1, utf8, handle, IdentCurrentFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_ident_next", 2, utf8, handle, IdentNextFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_key", 2, utf8, nullptr, RowKeyFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_last_identity", 0, utf8, handle, LastIdentityFunction, nullptr, nullptr);
   for (int args = 1; args <= 3; ++args)
     sqlite3_create_function(db, "brenlo_str", args, pure, nullptr, StrFunction, nullptr, nullptr);

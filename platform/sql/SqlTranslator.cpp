@@ -187,6 +187,11 @@ std::string Translator::Param(const Stored& value) {
   return "?" + std::to_string(out_.params.size());
 }
 
+std::string Translator::RowKeyTail(const TableInfo& table) {
+  const std::string column = table.name + "." + table.columns[static_cast<size_t>(table.rowKey)].name;
+  return "," + Param(ToStored(Variant::FromText(column), nullptr)) + ")";
+}
+
 std::string Translator::ParamOfLiteral(const Stored& value) {
   ParamSource source = lastConvert_;
   source.bound = lastBound_;
@@ -405,6 +410,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   int inDepth = -1;
   const ColumnType* lastType = nullptr;
   const ColumnInfo* lastColumn = nullptr;
+  const TableInfo* lastRowKeyOf = nullptr;  // the table whose row-number key lastColumn is
   size_t lastEnd = static_cast<size_t>(-1);
   const ColumnType* nullType = nullptr;
   int nullDepth = -1;
@@ -607,6 +613,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           if (rightEnd != std::string::npos) {
             put("brenlo_num(");
             numCloseAt.push_back(rightEnd);
+          }
+          if (pendingAssign && lastRowKeyOf) {
+            // A key kept as the row number takes no NULL (SQLite would fail it as a type mismatch).
+            put("brenlo_key(");
+            setTail = RowKeyTail(*lastRowKeyOf);
           }
           if (pendingAssign && IsScaledColumn(lastType)) {
             size_t v = i + 1;
@@ -819,7 +830,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       if (type) {
         lastType = valueForm ? nullptr : type;
         lastEnd = j;
-        lastColumn = &owner->info->columns[static_cast<size_t>(owner->info->Find(parts.back()))];
+        const int index = owner->info->Find(parts.back());
+        lastColumn = &owner->info->columns[static_cast<size_t>(index)];
+        lastRowKeyOf = index == owner->info->rowKey ? owner->info : nullptr;
         if (inList) { ++itemRefs; itemType = type; }
         if (inList && valueForm) noteScaled(*type);
         if (inList && !valueForm && IsScaledColumn(type) && itemWhen == 0) itemStored = true;
@@ -927,7 +940,9 @@ Translated Translator::Insert() {
     if (identityInsert)
       ThrowServer(8101, "An explicit value for the identity column in table '%s' can only be specified when a column list is used and IDENTITY_INSERT is ON.",
                   table.name.c_str());
-    for (size_t c = 0; c < table.columns.size(); ++c)
+    // Without a column list every column but the identity takes a value, unless DEFAULT VALUES follows.
+    const bool defaults = TokenAt(t_, i).IsWord("DEFAULT") && TokenAt(t_, i + 1).IsWord("VALUES");
+    for (size_t c = 0; c < table.columns.size() && !defaults; ++c)
       if (!table.columns[c].identity) given.push_back(static_cast<int>(c));
   }
   bool identityGiven = false;
@@ -958,12 +973,16 @@ Translated Translator::Insert() {
   }
   o += ")";
   // The values of the columns the statement leaves out: identity, default or NULL.
+  // A key kept as the row number takes no NULL: SQLite would number the row itself.
+  const int rowKey = table.rowKey;
   auto missing = [&](bool perRowFunction) {
     for (size_t c = 0; c < table.columns.size(); ++c) {
       if (isGiven[c]) continue;
       const ColumnInfo& col = table.columns[c];
       o += ',';
-      if (col.identity) {
+      if (static_cast<int>(c) == rowKey && !col.identity) {
+        o += "brenlo_key(" + (col.defaultNow ? std::string("brenlo_getdate()") : Param(col.defaultValue)) + RowKeyTail(table);
+      } else if (col.identity) {
         if (perRowFunction) {
           o += "brenlo_ident_next(" + Param(ToStored(Variant::FromText(cat.Schema() == "main" ? std::string() : cat.Schema()), nullptr)) +
                "," + Param(ToStored(Variant::FromText(table.name), nullptr)) + ")";
@@ -1026,46 +1045,14 @@ Translated Translator::Insert() {
         ThrowServer(110, "There are fewer columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement.");
       }
       for (size_t k = 0; k < exprs.size(); ++k) {
-        const ColumnInfo& col = table.columns[static_cast<size_t>(given[k])];
         if (k) o += ',';
-        size_t eb = exprs[k].first, ee = exprs[k].second;
-        if (ee == eb) ThrowServer(102, "Incorrect syntax near ','.");
-        size_t j = eb;
-        if (LiteralStartsAt(eb)) {
-          bool sqlNumber = false;
-          Variant v = LiteralAt(j, sqlNumber);
-          if (j == ee) {
-            Stored s = Convert(v, sqlNumber, &col.type, true);
-            if (col.identity) {
-              out_.explicitIdentity = true;
-              out_.reusable = false;   // the value is remembered as the last identity while translating
-              if (s.kind == Stored::Int) {
-                conn.lastIdentity = s.i;
-                conn.hasLastIdentity = true;
-              }
-            }
-            o += ParamOfLiteral(s);
-            continue;
-          }
-          nextBound_ -= (TokenAt(t_, eb).kind == Token::Param) ? 1 : 0;
-          lastBound_ = lastLiteral_ = -1;
-        }
-        if (ee == eb + 1 && TokenAt(t_, eb).IsWord("DEFAULT")) {
-          if (col.defaultNow) o += "brenlo_getdate()";
-          else o += Param(col.defaultValue);
+        if (given[k] != rowKey) {
+          Value(table.columns[static_cast<size_t>(given[k])], exprs[k].first, exprs[k].second);
           continue;
         }
-        if (ee == eb + 1 && TokenAt(t_, eb).IsWord("NULL")) {
-          o += Param(Stored{});
-          continue;
-        }
-        if (col.identity) out_.explicitIdentity = true;
-        bool scaled = col.type.IsScaled();
-        if (scaled) o += "brenlo_scaled(";
-        size_t mark = o.size();
-        Emit(eb, ee, false);
-        if (mark < o.size() && o[mark] == ' ') o.erase(mark, 1);
-        if (scaled) o += ScaledCallTail(col.type);
+        o += "brenlo_key(";
+        Value(table.columns[static_cast<size_t>(given[k])], exprs[k].first, exprs[k].second);
+        o += RowKeyTail(table);
       }
       missing(false);
       o += ")";
@@ -1073,13 +1060,30 @@ Translated Translator::Insert() {
       else break;
     }
   } else if (i < end_ && (TokenAt(t_, i).IsWord("SELECT") || TokenAt(t_, i).IsOp("("))) {
-    o += " SELECT *";
-    missing(true);
-    o += " FROM (";
     insertSelect_ = true;
     for (int g : given) insertTargets_.push_back(&table.columns[static_cast<size_t>(g)].type);
-    Emit(i, end_, false);
-    o += ")";
+    const size_t keyAt = static_cast<size_t>(std::find(given.begin(), given.end(), rowKey) - given.begin());
+    if (keyAt < given.size()) {
+      // The rows are named by position so that the key's values pass the NULL check on their way in.
+      o += " WITH \"brenlo$rows\"(";
+      for (size_t k = 0; k < given.size(); ++k) o += (k ? ",\"brenlo$c" : "\"brenlo$c") + std::to_string(k) + "\"";
+      o += ") AS (SELECT * FROM (";
+      Emit(i, end_, false);
+      o += ")) SELECT ";
+      for (size_t k = 0; k < given.size(); ++k) {
+        const std::string name = "\"brenlo$c" + std::to_string(k) + "\"";
+        if (k) o += ',';
+        o += k == keyAt ? "brenlo_key(" + name + RowKeyTail(table) : name;
+      }
+      missing(true);
+      o += " FROM \"brenlo$rows\"";
+    } else {
+      o += " SELECT *";
+      missing(true);
+      o += " FROM (";
+      Emit(i, end_, false);
+      o += ")";
+    }
     i = end_;
     if (identityGiven) out_.explicitIdentity = true;
   } else {
@@ -1088,6 +1092,49 @@ Translated Translator::Insert() {
   out_.insertTable = &table;
   out_.insertCat = &cat;
   return std::move(out_);
+}
+
+// One value of an INSERT's VALUES list, tokens [eb, ee), for a column.
+void Translator::Value(const ColumnInfo& col, size_t eb, size_t ee) {
+  std::string& o = out_.sql;
+  if (ee == eb) ThrowServer(102, "Incorrect syntax near ','.");
+  size_t j = eb;
+  if (LiteralStartsAt(eb)) {
+    bool sqlNumber = false;
+    Variant v = LiteralAt(j, sqlNumber);
+    if (j == ee) {
+      Stored s = Convert(v, sqlNumber, &col.type, true);
+      if (col.identity) {
+        out_.explicitIdentity = true;
+        out_.reusable = false;   // the value is remembered as the last identity while translating
+        if (s.kind == Stored::Int) {
+          ConnectionImpl& conn = handle_.Owner();
+          conn.lastIdentity = s.i;
+          conn.hasLastIdentity = true;
+        }
+      }
+      o += ParamOfLiteral(s);
+      return;
+    }
+    nextBound_ -= (TokenAt(t_, eb).kind == Token::Param) ? 1 : 0;
+    lastBound_ = lastLiteral_ = -1;
+  }
+  if (ee == eb + 1 && TokenAt(t_, eb).IsWord("DEFAULT")) {
+    if (col.defaultNow) o += "brenlo_getdate()";
+    else o += Param(col.defaultValue);
+    return;
+  }
+  if (ee == eb + 1 && TokenAt(t_, eb).IsWord("NULL")) {
+    o += Param(Stored{});
+    return;
+  }
+  if (col.identity) out_.explicitIdentity = true;
+  bool scaled = col.type.IsScaled();
+  if (scaled) o += "brenlo_scaled(";
+  size_t mark = o.size();
+  Emit(eb, ee, false);
+  if (mark < o.size() && o[mark] == ' ') o.erase(mark, 1);
+  if (scaled) o += ScaledCallTail(col.type);
 }
 
 }  // namespace brenlo::sql

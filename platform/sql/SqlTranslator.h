@@ -100,6 +100,9 @@ class Translator {
   bool LiteralStartsAt(size_t i) const;
   Stored Convert(const Variant& v, bool fromText, const ColumnType* type, bool assign) const;
   Translated Insert();
+  void Value(const ColumnInfo& column, size_t begin, size_t end);
+  // The end of brenlo_key(value, 'Table.Column') around a value for the key kept as the row number.
+  std::string RowKeyTail(const TableInfo& table);
   // Exact columns read as stored (scaled integers) only where that cannot change a result: compared
   // with literals, ordered by, assigned to, or a whole select item; elsewhere as their value.
   size_t LiteralEnd(size_t i) const;
