@@ -84,6 +84,14 @@ void ItemReplaceEnd() { g_State = ItemReplaceState{}; }
 
 const item5_def& ItemReplaceCopy() { return g_Copy; }
 
+bool ItemReplaceActive() {
+  const int line = g_State.followLine ? g_State.followLine : g_State.repriceLine;
+  if (line == 0) return false;
+  if (ChosenLine(CurrentTran(), line)) return true;
+  ItemReplaceEnd();
+  return false;
+}
+
 int ItemReplaceSelect(InputEvent& event) {
   CTransaction& t = CurrentTran();
   const int line = event.extra;

@@ -22,6 +22,9 @@ struct ItemReplaceState {
 ItemReplaceState& ItemReplace();
 // Both states off.
 void ItemReplaceEnd();
+// Whether a state is on with its line still in the open transaction; a state whose line has gone
+// (the sale was closed or voided meanwhile) ends here, and the product is sold as usual.
+bool ItemReplaceActive();
 // Ends the modifier-follow state once the trading list is current again (the list chosen from is done);
 // the item list selects lines again.
 void ModifierFollowReset();

@@ -426,7 +426,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
     CTransaction& t = CurrentTran();
     item5_def* added = nullptr;
     const ItemReplaceState replace = ItemReplace();
-    if (replace.followLine || replace.repriceLine) {
+    if (ItemReplaceActive()) {
       // A touched line: the product replaces it (and the next ones follow it), or re-prices it.
       const int at = replace.followLine ? ItemReplaceFollow(t, product, quantity) : ItemReprice(t, product);
       if (at < 0) return 0;

@@ -172,4 +172,22 @@ TEST_F(ItemReplaceTest, FollowOnLineIsRepriced) {
   }
 }
 
+// A line chosen for re-pricing whose sale has gone meanwhile: the product taken next is sold as usual.
+TEST_F(ItemReplaceTest, StateWhoseLineHasGoneSellsAsUsual) {
+  CYQList2* list = ProductList(73, 1, 2);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(Sell(1234), 0);
+  item5_def& it = *Tran().GetItem(0);
+  it.ItemFlags |= itemflags::kSecondary;
+  SetSourceList(it, 73);
+  InputEvent touch = LineTouch(1);
+  ASSERT_EQ(ItemReplaceSelect(touch), 1);
+  CurrentTranReset();
+  EXPECT_EQ(Take(list, 1), 1);
+  ASSERT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(Tran().GetItem(0)->PluID, 4002u);
+  EXPECT_EQ(Tran().GetItem(0)->Amount, 200);
+  EXPECT_EQ(ItemReplace().repriceLine, 0);
+}
+
 }  // namespace

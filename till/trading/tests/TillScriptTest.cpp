@@ -97,4 +97,48 @@ TEST(TillScriptTest, DemoSaleByTouchIsPaidWithChange) {
   EXPECT_NE(text.find("trading 1 state 4"), std::string::npos) << text;
 }
 
+// A touched line re-priced by a product key: "Pint of Lager" brings its mixers list, "Lime" is taken
+// from it; a touch of the Lime line opens the mixers again and "Blackcurrant" takes the line's place
+// and price. Without the touch the same keys sell a third line.
+TEST(TillScriptTest, TouchedMixerLineIsRepricedFromItsList) {
+  const std::string setUp =
+      "startofday\n"
+      "sql INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[SelMax],[ScrNo],[Location]) "
+      "VALUES (30, 'Mixers', 5, 6, 1, 1, 1, 'L')\n"
+      "sql INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText]) "
+      "VALUES (30, 1, 1, 21, 1901, 'Lime')\n"
+      "sql INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText]) "
+      "VALUES (30, 1, 2, 21, 1902, 'Blackcurrant')\n"
+      "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
+      "VALUES (1901, 'Lime', 0.2, 1, 'A', 0, 1, 2)\n"
+      "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
+      "VALUES (1902, 'Blackcurrant', 0.3, 1, 'A', 0, 1, 2)\n"
+      "sql UPDATE [Products] SET [ListMenu]=30 WHERE [PLU]=1001\n"
+      "touch FUNC5X3#V.K 1\n"
+      "touch LIST5X6#V.K 0\ntouch LIST5X6#V.K 0\n";
+  const std::string leave = "touch LIST5X6#V.K 1\ntouch FUNCBOT.EXIT 0\ntouch FUNCBOT.EXIT 0\nkeys 1\\r1234\\r\ntrading\nitems\n";
+  struct Case {
+    const char* touch;
+    const char* lines[3];
+    const char* total;
+  } cases[] = {
+      {"touch ITEMLIST1 2\n",
+       {"ITEMLIST1[1] |   |Pint of Lager| 1 |   5.20|", "ITEMLIST1[2] |   |Blackcurrant| 1 |   0.30|", nullptr},
+       "ITEMLIST1[0] |TOTAL|   5.50||"},
+      {"",
+       {"ITEMLIST1[1] |   |Pint of Lager| 1 |   5.20|", "ITEMLIST1[2] |   |Lime| 1 |   0.20|",
+        "ITEMLIST1[3] |   |Pint of Bitter| 1 |   4.80|"},
+       "ITEMLIST1[0] |TOTAL|  10.20||"},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    ASSERT_TRUE(root.Write("script.txt", setUp + c.touch + leave));
+    const std::string text = RunScript(root);
+    for (const char* line : c.lines)
+      if (line) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(text.find(c.total), std::string::npos) << text;
+    EXPECT_EQ(text.find("ITEMLIST1[3]") != std::string::npos, c.lines[2] != nullptr) << text;
+  }
+}
+
 }  // namespace
