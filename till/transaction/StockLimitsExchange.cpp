@@ -2,6 +2,7 @@
 // master (command 94) and takes back the master's stock of those it refused; the master books them
 // and hands every numbered change to the other tills in the status exchange.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "till/base/Globals.h"
@@ -86,6 +87,7 @@ void C86Feature::SweepDeltas() {
   }
   Hold hold(s.lock);
   ForEachDelta(reply, length, [&](uint64_t plu, float stock, uint16_t) {
+    if (!std::isfinite(stock)) return;
     LogPrintf("C86Feature: the master refused stock of PLU %llu (stock %g)", static_cast<unsigned long long>(plu),
               static_cast<double>(stock));
     SetStock(plu, stock);
@@ -104,6 +106,11 @@ uint16_t C86Feature::OnStockDeltas(uint16_t source, const uint8_t* request, uint
   net::PutU16(reply, net::YQCMD_STOCK86);
   int refused = 0;
   ForEachDelta(request, net::kPayloadMax, [&](uint64_t plu, float quantity, uint16_t flags) {
+    // A quantity that is not a number would make the stock one: the record is dropped.
+    if (!std::isfinite(quantity)) {
+      LogPrintf("C86Feature: till %d sent no quantity for PLU %llu", source, static_cast<unsigned long long>(plu));
+      return;
+    }
     if (BookDelta(plu, quantity, (flags & 1) != 0)) return;
     float stock = 0;
     if (!Lookup(plu, stock)) return;
@@ -122,7 +129,11 @@ int C86Feature::TakeDeltas(int32_t& number, uint8_t* buffer, int size) {
   Hold hold(s.lock);
   if (!s.master) return 0;
   const int room = std::max(size, 0) / kChangeRecordSize;
-  if (s.debug) LogPrintf("DEBUG86  id=%d max=%d", number, size);
+  if (s.debug) {
+    LogPrintf("DEBUG86  id=%d max=%d", number, size);
+    for (auto it = s.changes.rbegin(); it != s.changes.rend() && it->first > number; ++it)
+      LogPrintf("DEBUG86 skip id=%d", it->first);
+  }
   int count = 0;
   for (auto it = s.changes.upper_bound(number); it != s.changes.end() && count < room; ++it, ++count) {
     const SPlu86l& c = it->second;
@@ -147,7 +158,10 @@ void C86Feature::ApplyUpdates(int count, const uint8_t* records) {
   Hold hold(s.lock);
   for (int i = 0; i < count; ++i) {
     const uint8_t* p = records + kChangeRecordSize * i;
-    SetStock(le::Get<uint64_t>(p), le::Get<float>(p + 8));
+    const uint64_t plu = le::Get<uint64_t>(p);
+    const float stock = le::Get<float>(p + 8);
+    if (std::isfinite(stock)) SetStock(plu, stock);
+    else LogPrintf("C86Feature: the master's change of PLU %llu holds no stock", static_cast<unsigned long long>(plu));
     s.lastReceived = std::max(s.lastReceived, le::Get<int32_t>(p + 12));
   }
 }

@@ -13,6 +13,9 @@
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/Touch.h"
+#include "till/dialogs/tools/DialogScript.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Selection.h"
@@ -333,6 +336,22 @@ TEST_F(StockLimitTest, SetStockModeSetsTheStockOfATouchedProduct) {
   EXPECT_FALSE(C86Feature::Lookup(1500, stock));
   EXPECT_EQ(Stored(1500), -1);
   EXPECT_FALSE(TranIsOpen() && Tran().ItemCount() > 0);
+
+  // The PLU key without a number: the product is picked from the list by its description.
+  DialogPanelsAdd();
+  TouchApi().KWTKBCreate = [](const char*) { return 1; };
+  TouchApi().KWTKBClose = [](const char*) { return 1; };
+  TouchApi().KWTKBLock = [](const char*) { return 1; };
+  Exec("UPDATE [Products] SET [Description]='AAA First Lager' WHERE [PLU]=1500");
+  InputEvent pluKey;
+  pluKey.code = 259;
+  PostInputEvent(kCodeTimeout, 0, 0, 0);
+  fake().Touch("PRODPICK.K", 0);
+  fake().Keys("4\r");
+  fake().Touch("MSGBOX.BUTS", 0);
+  ASSERT_TRUE(SaleKeyCommand(pluKey));
+  EXPECT_EQ(Message(), "Confirm setting stock of PLU\n1500 AAA First Lager\nto 4");
+  EXPECT_FLOAT_EQ(Left(1500), 4);
 }
 
 }  // namespace

@@ -5,12 +5,21 @@
 // master's numbered changes to the other tills. Tills on loopback in this process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <thread>
 #include <mutex>
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/text/Text.h"
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/process/Process.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/network/CommandTable.h"
@@ -131,7 +140,7 @@ class StockExchangeTest : public ::testing::Test {
     CYQNet::Options o;
     o.till = till;
     o.port = port_;
-    o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };
+    o.mapEntry = [](int t) { return t >= 1 && t <= 3 ? "127.0.0." + std::to_string(t) : std::string(); };
     return o;
   }
   CYQNet& Start(int till) {
@@ -199,6 +208,8 @@ TEST_F(StockExchangeTest, MasterBooksDeltasAndRefusesWhatWouldGoBelowZero) {
       {1, {1230, 3, 1}, -2, false},    // an authorised oversell
       {1, {1230, -3, 0}, 4, false},    // given back (a void on the other till)
       {1, {9990, 50, 0}, 1, false},    // a product not under control
+      {1, {1230, std::numeric_limits<float>::quiet_NaN(), 0}, 1, false},   // no number: dropped
+      {1, {1230, -std::numeric_limits<float>::infinity(), 0}, 1, false},
   };
   AsMaster();
   for (const Case& c : cases) {
@@ -388,6 +399,91 @@ TEST_F(StockExchangeTest, StatusExchangeBringsTheMastersChanges) {
   C86Feature::ReadConfig();
   ASSERT_EQ(net::YQNetStatusExchange(), 0);
   EXPECT_EQ(fake_.positions.size(), 2u);
+}
+
+// Tills 2 and 3 as programs of their own (`stock86` on roots of their own), this process the master
+// till 1: the limit of a product is shared by every till through the master.
+class StockTillsTest : public StockExchangeTest {
+ protected:
+  void SetUp() override {
+    StockExchangeTest::SetUp();
+    if (HasFatalFailure()) return;
+    AsMaster();
+    ASSERT_EQ(net::TheYQNet().Start(Till(1)), 1);
+    for (int till : {2, 3}) {
+      std::string root = (std::filesystem::temp_directory_path() / "brenloStock86XXXXXX").string();
+      ASSERT_NE(::mkdtemp(root.data()), nullptr);
+      const std::string map = "1 127.0.0.1\r\n2 127.0.0.2\r\n3 127.0.0.3\r\n";
+      ASSERT_TRUE(brenlo::file::WriteFileAtomic(root + "/NetMap.TXT", map.data(), map.size()));
+      roots_[till] = root;
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& [till, root] : roots_) std::filesystem::remove_all(root, ec);
+    StockExchangeTest::TearDown();
+  }
+  // One run of till 2 or 3 through its steps: what it printed (its exit status checked).
+  std::string Till(int till, const std::string& steps, int expectedExit = 0) {
+    std::vector<std::string> args = {"--root", roots_[till], "--till", std::to_string(till), "--port",
+                                     std::to_string(port_), "--master", "1", "mode", "3"};
+    std::istringstream words(steps);
+    for (std::string w; words >> w;) args.push_back(w);
+    brenlo::process::ProcessOptions options;
+    options.stdoutFile = roots_[till] + "/out.txt";
+    int rc = -1;
+    std::string error;
+    EXPECT_TRUE(brenlo::process::Run(BRENLO_STOCK86, args, rc, &error, options)) << error;
+    std::vector<uint8_t> out;
+    brenlo::file::ReadWholeFile(options.stdoutFile, out);
+    const std::string text(out.begin(), out.end());
+    EXPECT_EQ(rc, expectedExit) << text;
+    return text;
+  }
+  using StockExchangeTest::Till;
+
+  std::map<int, std::string> roots_;
+};
+
+TEST_F(StockTillsTest, TwoTillsShareALimitOfTwo) {
+  C86Feature::SetStock(1230, 2);   // set on the master
+  std::string out = Till(2, "exchange show 1230 sell 1230 1 sweep");
+  EXPECT_NE(out.find("PLU 1230 stock 2\nsold 1230 1\nsweep sent 1, 0 waiting, 0 refused\n"), std::string::npos) << out;
+  EXPECT_FLOAT_EQ(Left(1230), 1);
+
+  out = Till(3, "exchange show 1230 sell 1230 2 sell 1230 1 sweep exchange show 1230");
+  EXPECT_NE(out.find("PLU 1230 stock 1\nrefused 1230 2\nsold 1230 1\nsweep sent 1, 0 waiting, 0 refused\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("PLU 1230 stock 0\n"), std::string::npos) << out;
+  EXPECT_FLOAT_EQ(Left(1230), 0);
+  EXPECT_EQ(Stored(1230), 0);
+
+  // Removed from control on the master: every till sells it freely again.
+  C86Feature::SetStock(1230, C86Feature::kRemoved);
+  out = Till(2, "exchange show 1230 sell 1230 5 sweep");
+  EXPECT_NE(out.find("PLU 1230 free\nsold 1230 5\nsweep sent 0, 0 waiting, 0 refused\n"), std::string::npos) << out;
+}
+
+// Till 2 sells the last one on its copy while another sale takes it on the master: the master refuses
+// the delta and till 2 takes the master's stock.
+TEST_F(StockTillsTest, TheMasterRefusesADeltaTheStockNoLongerAllows) {
+  C86Feature::SetStock(1230, 1);
+  std::string out;
+  std::thread till2([&] { out = Till(2, "exchange touch ready await go sell 1230 1 sweep show 1230"); });
+  const bool ready = [&] {
+    for (int waited = 0; waited < 30000; waited += 20) {
+      if (brenlo::paths::FileExists(roots_[2] + "/ready")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }();
+  EXPECT_TRUE(ready);
+  EXPECT_EQ(C86Feature::BookDelta(1230, 1, false), 1);   // the last one, sold on the master
+  EXPECT_TRUE(brenlo::text::WriteTextFileAtomic(roots_[2] + "/go", {}));
+  till2.join();
+  EXPECT_NE(out.find("sold 1230 1\nsweep sent 1, 0 waiting, 1 refused\nPLU 1230 stock 0\n"), std::string::npos) << out;
+  EXPECT_FLOAT_EQ(Left(1230), 0);
 }
 
 }  // namespace
