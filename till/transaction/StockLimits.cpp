@@ -240,6 +240,48 @@ int C86Feature::CheckItemAt(CTransaction& tran, int i, int force) {
   return item ? CheckItem(tran, *item, force) : 1;
 }
 
+int C86Feature::CheckVoidTransaction(CTransaction& tran) {
+  EnsureInit();
+  State& s = S();
+  Hold hold(s.lock);
+  if (s.mode == kDisabled || OffLine()) return 1;
+  if (!(tran.head.StateFlags & trnflags::kVoid)) return 0;
+  for (int i = 0; i < tran.ItemCount(); ++i) {
+    item5_def& it = *tran.GetItem(i);
+    if (IsVoid(it)) continue;
+    // A line whose booking never happened (refused, or sold off-line) has no stock to give back.
+    if (it.ItemFlags & itemflags::kStockPending) it.ItemFlags &= static_cast<uint16_t>(~itemflags::kStockPending);
+    else CheckItemAt(tran, i, 1);
+  }
+  return 1;
+}
+
+int C86Feature::CheckTransactionItems(CTransaction& tran, int& index, float& stock) {
+  EnsureInit();
+  State& s = S();
+  Hold hold(s.lock);
+  if (s.mode == kDisabled) return 1;
+  // System lines and information products carry no stock.
+  constexpr int16_t kInformationProduct = 31;
+  auto counted = [](const item5_def& it) { return it.ProdType != itemflags::kProdTypeSystem && it.ProdType != kInformationProduct; };
+  if (s.mode == kNoOversell || s.mode == kAuthorisedOversell) {
+    for (int i = 0; i < tran.ItemCount(); ++i) {
+      const item5_def& it = *tran.GetItem(i);
+      float left = 0;
+      if (!counted(it) || IsVoid(it) || (it.LineFlags & itemflags::kRefund) || !Lookup(it.PluID, left) ||
+          !(left < it.QuantityOriginal) || !(it.ItemFlags & itemflags::kStockPending) ||
+          (it.ItemFlags & itemflags::kOversellAuth))
+        continue;
+      index = i;
+      stock = left;
+      return 0;
+    }
+  }
+  for (int i = 0; i < tran.ItemCount(); ++i)
+    if (counted(*tran.GetItem(i))) CheckItemAt(tran, i, 0);
+  return 1;
+}
+
 int C86Feature::CheckTransaction(CTransaction& tran) {
   EnsureInit();
   SweepDeltas();

@@ -68,6 +68,12 @@ class C86Feature {
   static int CheckItemOnce(CTransaction& tran, item5_def& item, int force);
   // CheckItem of line i; 1 for an index outside the lines.
   static int CheckItemAt(CTransaction& tran, int i, int force);
+  // A whole transaction was voided (marked void and posted): the stock its lines took comes back. A
+  // line still pending took nothing and gives nothing back. 0 for a transaction that is not void.
+  static int CheckVoidTransaction(CTransaction& tran);
+  // An order from a hand-held device: 0 with the first line its stock does not allow (index and
+  // stock); otherwise its lines are booked, 1.
+  static int CheckTransactionItems(CTransaction& tran, int& index, float& stock);
   // Before the keys that lead on from a sale: sends the queued deltas, marks the lines of products
   // the master refused as pending, and books the lines still pending; 0, with the operator told of
   // the first line that stock does not allow, when one is still pending. 1 when limits do not refuse.

@@ -401,6 +401,53 @@ TEST_F(StockExchangeTest, StatusExchangeBringsTheMastersChanges) {
   EXPECT_EQ(fake_.positions.size(), 2u);
 }
 
+item5_def StockLine(uint64_t plu, float quantity, uint16_t itemFlags, uint16_t lineFlags = 0, int16_t type = 0) {
+  item5_def it;
+  it.PluID = plu;
+  it.Quantity = it.QuantityOriginal = quantity;
+  it.ItemFlags = itemFlags;
+  it.LineFlags = lineFlags;
+  it.ProdType = type;
+  return it;
+}
+
+// A voided transaction gives back what its booked lines took; a pending line took nothing.
+TEST_F(StockExchangeTest, VoidedTransactionGivesBackWhatItsLinesTook) {
+  AsMaster();
+  C86Feature::SetStock(1230, 5);
+  ASSERT_EQ(C86Feature::BookDelta(1230, 2, false), 1);
+  CTransaction tran(0x01000001);
+  tran.SetStarted(1);
+  tran.AppendItem(StockLine(1230, 2, 0));                                    // booked
+  tran.AppendItem(StockLine(1230, 1, itemflags::kStockPending));             // refused, never booked
+  tran.AppendItem(StockLine(1230, 4, 0, itemflags::kVoid));                  // voided before
+  EXPECT_EQ(C86Feature::CheckVoidTransaction(tran), 0);   // not void yet
+  EXPECT_FLOAT_EQ(Left(1230), 3);
+  tran.head.StateFlags |= trnflags::kVoid;
+  EXPECT_EQ(C86Feature::CheckVoidTransaction(tran), 1);
+  EXPECT_FLOAT_EQ(Left(1230), 5);
+  EXPECT_EQ(tran.GetItem(1)->ItemFlags & itemflags::kStockPending, 0);
+}
+
+// An order from a hand-held device stops at the first line its stock does not allow, unless the
+// line's oversell was authorised; system lines count nothing.
+TEST_F(StockExchangeTest, HandHeldOrderStopsAtTheFirstLineOverItsStock) {
+  AsMaster();
+  C86Feature::SetStock(1230, 1);
+  CTransaction tran(0x01000002);
+  tran.SetStarted(1);
+  tran.AppendItem(StockLine(1230, 5, itemflags::kStockPending, 0, itemflags::kProdTypeSystem));
+  tran.AppendItem(StockLine(1230, 2, itemflags::kStockPending));
+  int index = -1;
+  float stock = 0;
+  EXPECT_EQ(C86Feature::CheckTransactionItems(tran, index, stock), 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_FLOAT_EQ(stock, 1);
+  tran.GetItem(1)->ItemFlags |= itemflags::kOversellAuth;
+  EXPECT_EQ(C86Feature::CheckTransactionItems(tran, index, stock), 1);
+  EXPECT_FLOAT_EQ(Left(1230), -1);
+}
+
 // Tills 2 and 3 as programs of their own (`stock86` on roots of their own), this process the master
 // till 1: the limit of a product is shared by every till through the master.
 class StockTillsTest : public StockExchangeTest {
