@@ -25,10 +25,11 @@ struct NetworkHooks {
   void (*setNextTrnno)(int till, uint32_t number) = nullptr;
   // Command 11 and the per-product stock limits: a slave's position (the last change it took; -1 when
   // it wants none); the master's changes newer than a position as 16-byte records within size bytes,
-  // the position advanced (the count); a slave takes the records of the reply.
+  // the position advanced (the count); a slave takes the records of each reply (none, too) with the
+  // master's start time, by which it sees that the master started again and numbers afresh.
   int32_t (*stockPosition)() = nullptr;
   int (*stockChangesTake)(int32_t* position, uint8_t* records, int size) = nullptr;
-  void (*stockChangesApply)(int count, const uint8_t* records) = nullptr;
+  void (*stockChangesApply)(uint32_t masterStart, int count, const uint8_t* records) = nullptr;
 
   // The user dialogue of `YQNetMasterRequest` (the screen's message box and input); without them the
   // question is logged and answered No.

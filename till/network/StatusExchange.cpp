@@ -55,9 +55,9 @@ int YQNetStatusExchange() {
   if (NetHooks().takeStatusReply) NetHooks().takeStatusReply(reply, length);
   // Only the changes that arrived whole are taken.
   int changes = GetS16(reply + kDeltaCount);
-  changes = std::min(changes, (length - kStockChanges) / kStockChangeSize);
-  if (position != -1 && changes > 0 && NetHooks().stockChangesApply)
-    NetHooks().stockChangesApply(changes, reply + kStockChanges);
+  changes = std::max(0, std::min(changes, (length - kStockChanges) / kStockChangeSize));
+  if (position != -1 && NetHooks().stockChangesApply)
+    NetHooks().stockChangesApply(GetU32(reply + kStartTime), changes, reply + kStockChanges);
   return 0;
 }
 

@@ -353,14 +353,17 @@ void C86Feature::ClearAll() {
   if (s.master) {
     CProducts86 table;
     table.DeleteAll();
-    s.nextNumber = 1;
-    s.lastSaved = 0;
+    // Each limit goes as a removal that the other tills take like any change, numbered on from the
+    // last, so that a till that keeps its limits over the start of the day drops them too.
+    for (const auto& [plu, stock] : s.stock)
+      if (stock != kRemoved) RecordChange(s, plu, kRemoved, s.nextNumber);
+    s.lastSaved = s.nextNumber - 1;
   } else {
     s.lastReceived = 0;
+    s.changes.clear();
+    s.changeOf.clear();
   }
   s.stock.clear();
-  s.changes.clear();
-  s.changeOf.clear();
   s.refused.clear();
   s.deltas.clear();
 }

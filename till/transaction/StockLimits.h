@@ -98,8 +98,9 @@ class C86Feature {
   static void ApplyUpdates(int count, const uint8_t* records);
   // The status exchange: the position a till asks from (-1: no changes wanted), and the master's
   // records it brought back (applied when the till wants them).
+  // A master that started again numbers its changes afresh: the copy is dropped and fetched anew.
   static int32_t ExchangePosition();
-  static void OnExchangeChanges(int count, const uint8_t* records);
+  static void OnExchangeChanges(uint32_t masterStart, int count, const uint8_t* records);
   static int32_t LastReceived();
   static int QueuedDeltas();
 

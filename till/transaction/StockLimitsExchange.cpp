@@ -173,9 +173,23 @@ int32_t C86Feature::ExchangePosition() {
   return s.mode == kDisabled ? -1 : s.lastReceived;
 }
 
-void C86Feature::OnExchangeChanges(int count, const uint8_t* records) {
+void C86Feature::OnExchangeChanges(uint32_t masterStart, int count, const uint8_t* records) {
   EnsureInit();
-  if (count <= 0 || S().master) return;
+  State& s = S();
+  if (s.master) return;
+  {
+    Hold hold(s.lock);
+    const bool restarted = s.masterStart != 0 && masterStart != 0 && masterStart != s.masterStart;
+    if (masterStart != 0) s.masterStart = masterStart;
+    if (restarted) {
+      // Its numbers no longer follow the ones this till took: the next exchange fetches every limit.
+      LogPrintf("C86Feature: the master started again: its stock limits are fetched anew");
+      s.stock.clear();
+      s.lastReceived = 0;
+      return;
+    }
+  }
+  if (count <= 0) return;
   // With the limits cleared at each start of day, a till takes changes only while its session is open.
   if (ClearAtSOD(0) == 0 || TillStateCached(g_TillNo) == 1) ApplyUpdates(count, records);
 }

@@ -32,6 +32,7 @@ struct State {
   std::vector<C86Feature::SPlu86d> deltas;
   std::vector<std::pair<uint64_t, float>> refused;
   int32_t lastReceived = 0;
+  uint32_t masterStart = 0;   // the master's start time of the last exchange
 
   bool setStockMode = false;
 };

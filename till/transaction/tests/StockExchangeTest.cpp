@@ -448,6 +448,47 @@ TEST_F(StockExchangeTest, HandHeldOrderStopsAtTheFirstLineOverItsStock) {
   EXPECT_FLOAT_EQ(Left(1230), -1);
 }
 
+// Clearing the limits on the master (start of the day) hands a removal of each to the other tills,
+// numbered on, so that a till that keeps its own limits over the clearing drops them as well.
+TEST_F(StockExchangeTest, ClearingOnTheMasterHandsOutRemovals) {
+  AsMaster();
+  C86Feature::SetStock(1230, 2);
+  C86Feature::SetStock(1500, 3);
+  C86Feature::ClearAll();
+  EXPECT_EQ(Stored(1230), -1);
+  std::vector<uint8_t> buffer(1260);
+  int32_t position = 2;
+  ASSERT_EQ(C86Feature::TakeDeltas(position, buffer.data(), 1260), 2);
+  EXPECT_FLOAT_EQ(le::Get<float>(&buffer[8]), C86Feature::kRemoved);
+  EXPECT_FLOAT_EQ(le::Get<float>(&buffer[24]), C86Feature::kRemoved);
+  EXPECT_EQ(position, 4);
+  C86Feature::SetStock(1600, 1);
+  EXPECT_EQ(C86Feature::TakeDeltas(position, buffer.data(), 1260), 1);
+  EXPECT_EQ(le::Get<int32_t>(&buffer[12]), 5);
+  EXPECT_EQ(Stored(1600), 1);
+}
+
+// A master that started again numbers its changes from its table: the other till drops its copy and
+// asks for every change at the next exchange; its queued deltas still go to the master.
+TEST_F(StockExchangeTest, MasterStartedAgainMeansEveryLimitIsFetchedAnew) {
+  AsOtherTill({});
+  uint8_t record[16];
+  le::Put<uint64_t>(record, 1230);
+  le::Put<float>(record + 8, 5);
+  le::Put<int32_t>(record + 12, 40);
+  C86Feature::OnExchangeChanges(1000, 1, record);
+  EXPECT_FLOAT_EQ(Left(1230), 5);
+  ASSERT_EQ(C86Feature::BookDelta(1230, 1, false), 1);
+  C86Feature::OnExchangeChanges(1000, 0, nullptr);
+  EXPECT_EQ(C86Feature::LastReceived(), 40);
+  C86Feature::OnExchangeChanges(2000, 0, nullptr);
+  float stock = 0;
+  EXPECT_FALSE(C86Feature::Lookup(1230, stock));
+  EXPECT_EQ(C86Feature::LastReceived(), 0);
+  EXPECT_EQ(C86Feature::ExchangePosition(), 0);
+  EXPECT_EQ(C86Feature::QueuedDeltas(), 1);
+}
+
 // Tills 2 and 3 as programs of their own (`stock86` on roots of their own), this process the master
 // till 1: the limit of a product is shared by every till through the master.
 class StockTillsTest : public StockExchangeTest {
