@@ -22,6 +22,7 @@ using namespace itemflags;
 
 ItemReplaceState g_State;
 item5_def g_Copy;
+int g_ShownLine = 0;   // the line the item display was told to keep selected (from 1)
 
 // Lines that belong to another line (hidden, tied or linked) are never changed on their own.
 constexpr uint16_t kUntouchableTraits = salebits::kTraitHidden | kLinkType1 | kLinkType2 | kTiedLine;
@@ -122,15 +123,18 @@ void ModifierFollowReset() {
   if (!g_State.followLine) return;
   CYQList2* current = MenuLists().GetCurrent();
   if (current && current->ListNo() != ScreenSet().TradingList()) return;
-  CItemDisplay& display = TradingItemDisplay();
-  display.SelectLine(g_State.followLine - 1, false);
-  TouchApi().KWTIListSetSelectionMode(display.Panel().c_str(), 1);
   g_State.followLine = g_State.followPosted = 0;
+  ItemReplaceShowSelection();
+  TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 1);
 }
 
 void ItemReplaceShowSelection() {
-  const int line = g_State.followLine ? g_State.followLine : g_State.repriceLine;
-  if (line > 0 && line <= CurrentTran().ItemCount()) TradingItemDisplay().SelectLine(line - 1, true);
+  int line = g_State.followLine ? g_State.followLine : g_State.repriceLine;
+  if (line > CurrentTran().ItemCount()) line = 0;
+  CItemDisplay& display = TradingItemDisplay();
+  if (g_ShownLine && g_ShownLine != line) display.SelectLine(g_ShownLine - 1, false);
+  if (line) display.SelectLine(line - 1, true);
+  g_ShownLine = line;
 }
 
 int ItemReplaceFollow(CTransaction& t, CProduct& product, double quantity) {

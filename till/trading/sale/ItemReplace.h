@@ -28,7 +28,8 @@ bool ItemReplaceActive();
 // Ends the modifier-follow state once the trading list is current again (the list chosen from is done);
 // the item list selects lines again.
 void ModifierFollowReset();
-// The item display keeps the line of a state selected (the follow state's first).
+// The item display keeps the line of a state selected (the follow state's first), and lets go of it
+// once the state has ended.
 void ItemReplaceShowSelection();
 // The line as it was before the last replacement or re-price (240 bytes), for error correction.
 const item5_def& ItemReplaceCopy();

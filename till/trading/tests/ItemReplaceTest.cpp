@@ -160,7 +160,11 @@ TEST_F(ItemReplaceTest, FollowOnLineIsRepriced) {
     SetSourceList(it, 72);
     InputEvent touch = LineTouch(1);
     ASSERT_EQ(ItemReplaceSelect(touch), 1);
+    ItemReplaceShowSelection();
+    EXPECT_TRUE(fake().ItemList("ITEMLIST1").rows[1].selected);
     EXPECT_EQ(Take(list, c.cell), 1);
+    ItemReplaceShowSelection();
+    EXPECT_FALSE(fake().ItemList("ITEMLIST1").rows[1].selected);
     ASSERT_EQ(Tran().ItemCount(), 1);
     EXPECT_EQ(Tran().GetItem(0)->PluID, c.plu);
     EXPECT_EQ(Tran().GetItem(0)->dptno, c.dept);
