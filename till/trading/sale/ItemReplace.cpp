@@ -133,6 +133,8 @@ void ItemReplaceShowSelection() {
   if (line > CurrentTran().ItemCount()) line = 0;
   CItemDisplay& display = TradingItemDisplay();
   if (g_ShownLine && g_ShownLine != line) display.SelectLine(g_ShownLine - 1, false);
+  // The item list selects nothing in selection mode 0, in which it may have been left.
+  if (line && line != g_ShownLine) TouchApi().KWTIListSetSelectionMode(display.Panel().c_str(), 1);
   if (line) display.SelectLine(line - 1, true);
   g_ShownLine = line;
 }

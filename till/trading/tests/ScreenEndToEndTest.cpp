@@ -4,7 +4,9 @@
 // pad, paging of a key list, and leaving trading.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <QWidget>
@@ -397,6 +399,87 @@ TEST_F(ScreenEndToEndTest, SaleByTouchIsPaidInCashWithChange) {
   EXPECT_EQ(sale.GetPayment(0)->Tender, 2000);
   EXPECT_EQ(sale.GetPayment(0)->Change, 960);
 
+  Settle();
+  Touch("FUNCBOT.EXIT", 0);
+  Answer("Enter Authorised Server No", "1");
+  Answer("Please enter password", "1234");
+  ChooseCaption("Close till", "Close till from the management menu");
+  till_.join();
+}
+
+// A mixer line re-priced by touch: "Pint of Lager" brings its mixers list, "Lime" is taken from it; a
+// touch on the Lime line of the item list opens the mixers again (the line stays selected) and
+// "Blackcurrant" takes the line's place and price, no line is added.
+TEST_F(ScreenEndToEndTest, TouchedMixerLineIsRepricedByItsListsKey) {
+  Exec("INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[SelMax],[ScrNo],[Location]) "
+       "VALUES (30, 'Mixers', 5, 6, 1, 1, 1, 'L')");
+  for (const char* key : {"1, 21, 1901, 'Lime'", "2, 21, 1902, 'Blackcurrant'"})
+    Exec((std::string("INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],"
+                      "[Background],[Size]) VALUES (30, 1, ") + key + ", 0, 4, 1)")
+             .c_str());
+  Exec("INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
+       "VALUES (1901, 'Lime', 0.2, 1, 'A', 0, 1, 2)");
+  Exec("INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
+       "VALUES (1902, 'Blackcurrant', 0.3, 1, 'A', 0, 1, 2)");
+  Exec("UPDATE [Products] SET [ListMenu]=30 WHERE [PLU]=1001");
+  // The panel the mixers list is shown on, once it shows its keys.
+  std::string mixers;
+  const auto mixersShown = [&] {
+    for (const char* panel : {"LIST5X6#30_0", "LIST5X6"})
+      if (Shown(panel) && Text((std::string(panel) + ".K").c_str(), 0, 2) == "Lime") return (mixers = panel), true;
+    return false;
+  };
+  StartTrading();
+  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
+  Settle();
+  Touch("FUNC5X3#12_0.K", 1);
+  ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna" && Shown("LIST5X6#10_0"); })) << Screen();
+  Settle();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor(mixersShown)) << Screen();
+  Settle();
+  Touch((mixers + ".K").c_str(), 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Lime" && Shown("LIST5X6#10_0"); })) << Screen();
+  Settle();
+
+  // The second line of the item list: lines are at least 24 pixels high (and about that on this
+  // screen), so 38 pixels below the top of the lines is inside the second.
+  RecordedItemList* items = List("ITEMLIST1");
+  ASSERT_NE(items, nullptr);
+  OnScreenThread([&] {
+    KWTRect area{};
+    items->GetItemArea(&area);
+    QWidget* widget = items->Widget();
+    const QPointF local(area.left + 40, area.top + 38);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+  });
+  ASSERT_TRUE(WaitFor(mixersShown)) << Screen();
+  // The line being changed is kept selected.
+  EXPECT_TRUE(WaitFor([&] {
+    int selected = 0;
+    OnScreenThread([&] { selected = items->GetSelected(1); });
+    return selected == 2;
+  }));
+  Settle();
+  Touch((mixers + ".K").c_str(), 1);
+  EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Blackcurrant"; })) << Screen();
+  EXPECT_EQ(Row("ITEMLIST1", 2, 3), "0.30");
+  EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 0, 1) == "5.50"; })) << Row("ITEMLIST1", 0, 1);
+  EXPECT_EQ(items->Rows(), 2);
+  EXPECT_TRUE(WaitFor([&] {   // and let go once it is re-priced
+    int selected = -1;
+    OnScreenThread([&] { selected = items->GetSelected(1); });
+    return selected == 0;
+  }));
+
+  Settle();
+  Touch("FUNCBOT.EXIT", 0);
+  EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; }));
+  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); }));
   Settle();
   Touch("FUNCBOT.EXIT", 0);
   Answer("Enter Authorised Server No", "1");
