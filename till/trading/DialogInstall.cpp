@@ -12,6 +12,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/DefaultAnalysis.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
@@ -46,6 +47,7 @@ void DialogInstall() {
   // A saved product: the key lists show its new text and price at their next display.
   h.productsChanged = &CYQList2::InvalidateAll;
   h.currentTran = [] { return &CurrentTran(); };
+  h.defaultAnalysis = &GetAnalysisDefault;
   h.priceBand = &PriceBandNow;
   h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
 }

@@ -11,6 +11,7 @@
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenServices.h"
 #include "till/trading/Authorise.h"
+#include "till/trading/DefaultAnalysis.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
@@ -72,6 +73,7 @@ void Install() {
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;
   consolidation::HistoryHooksGet() = {&HistoryLiveTransaction, &HistoryCurrentTable};
+  transaction::TranHooks().defaultAnalysis = &GetDefaultAnalysis;
 
   ScreenHooks& screen = ScreenHooksGet();
   screen.listTouchToEvent = &ListTouchToEvent;

@@ -37,6 +37,10 @@ touch TIMEPICK.HOURS 9
 touch TIMEPICK.MINS 6
 touch TIMEPICK.OK 0
 dialog time 2025-01-15 14:20
+keys Hello\b!
+text ALPHAIN.LINE 0
+keys \r
+dialog text 10
 EOF
   # The amount editor: each digit enters from the right; Backspace and Escape; the limit beeps.
   has "amount 1 0.01"
@@ -61,6 +65,9 @@ EOF
   has "date 0 2025-01-15 month December 2024 ok disabled"
   has "date 1 2025-01-09 month January 2025 ok enabled"
   has "time 1 09:30 result Wed 15 January 2025 09:30"
+  # Text entry on the keyboard: the line shows what is typed; Enter ends it.
+  has "text ALPHAIN.LINE[0] Hell!"
+  has "text 0 Hell!"
   ;;
 paidio)
   run <<'EOF'
