@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QThread>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +18,11 @@ struct LibraryThreadState {
   QObject* dispatcher = nullptr;   // lives on the library thread; posted commands run there
   std::thread ownThread;           // only when the engine made the QApplication
   bool ownApp = false;
+  // Posted calls wait here in their order; one event on the library thread runs all that are there
+  // (a screenful of cell writes wakes the library thread once, not once per call).
+  std::mutex postLock;
+  std::deque<std::function<void()>> posted;
+  bool postScheduled = false;
 };
 
 LibraryThreadState& LibThread() {
@@ -42,6 +48,24 @@ void RunOwnApplication() {
   // The loop ends only when the process ends; by then Qt's own globals may be gone, and deleting
   // the application object would use them.
   (void)app;
+}
+
+// On the library thread: runs the posted calls in their order until none is left.
+void RunPosted() {
+  LibraryThreadState& st = LibThread();
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard<std::mutex> hold(st.postLock);
+      if (st.posted.empty()) {
+        st.postScheduled = false;
+        return;
+      }
+      fn = std::move(st.posted.front());
+      st.posted.pop_front();
+    }
+    fn();
+  }
 }
 
 }  // namespace
@@ -91,7 +115,17 @@ void RunOnLibraryThread(const std::function<void()>& fn) {
 
 void PostToLibraryThread(std::function<void()> fn) {
   EnsureLibraryThread();
-  QMetaObject::invokeMethod(LibThread().dispatcher, std::move(fn), Qt::QueuedConnection);
+  LibraryThreadState& st = LibThread();
+  bool schedule = false;
+  {
+    std::lock_guard<std::mutex> hold(st.postLock);
+    st.posted.push_back(std::move(fn));
+    schedule = !st.postScheduled;
+    st.postScheduled = true;
+  }
+  // A call that waits for the library thread is queued behind this event, so it runs after every
+  // call posted before it.
+  if (schedule) QMetaObject::invokeMethod(st.dispatcher, RunPosted, Qt::QueuedConnection);
 }
 
 void LibraryThreadState::Stop() {
@@ -102,6 +136,10 @@ void LibraryThreadState::Stop() {
   std::lock_guard<std::mutex> hold(lock);
   dispatcher = nullptr;
   ownApp = false;
+  // Calls posted after the loop ended never ran; a new library thread starts with none.
+  std::lock_guard<std::mutex> holdPosted(postLock);
+  posted.clear();
+  postScheduled = false;
 }
 
 void StopLibraryThread() { LibThread().Stop(); }

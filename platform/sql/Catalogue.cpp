@@ -172,18 +172,9 @@ const TableInfo* Catalogue::Table(const std::string& name) {
     }
   }
   if (info->columns.empty()) return nullptr;
-  {
-    Stmt s(db_, "SELECT name, kind, cols, uniq FROM " + p + "\"brenlo$objects\" WHERE tbl=? ORDER BY rowid");
-    s.Bind(1, name);
-    while (s.Step()) {
-      ObjectInfo o;
-      o.name = s.Text(0);
-      o.kind = s.Text(1);
-      o.columns = SplitColumns(s.Text(2));
-      o.unique = s.Int(3) != 0;
-      info->objects.push_back(std::move(o));
-    }
-  }
+  if (!objectsRead_) ReadObjects();
+  auto objects = objects_.find(key);
+  if (objects != objects_.end()) info->objects = objects->second;
   // A key column that SQLite declares INTEGER PRIMARY KEY is the table's row number.
   for (const ObjectInfo& o : info->objects) {
     if (o.kind != "PK" || o.columns.size() != 1) continue;
@@ -197,6 +188,26 @@ const TableInfo* Catalogue::Table(const std::string& name) {
   const TableInfo* raw = info.get();
   cache_[key] = std::move(info);
   return raw;
+}
+
+std::shared_ptr<const TableInfo> Catalogue::Shared(const TableInfo& info) const {
+  auto it = cache_.find(brenlo::text::ToUpper(info.name));
+  if (it != cache_.end() && it->second.get() == &info) return it->second;
+  return std::make_shared<TableInfo>(info);
+}
+
+void Catalogue::ReadObjects() {
+  objects_.clear();
+  Stmt s(db_, "SELECT tbl, name, kind, cols, uniq FROM " + Prefix() + "\"brenlo$objects\" ORDER BY rowid");
+  while (s.Step()) {
+    ObjectInfo o;
+    o.name = s.Text(1);
+    o.kind = s.Text(2);
+    o.columns = SplitColumns(s.Text(3));
+    o.unique = s.Int(4) != 0;
+    objects_[brenlo::text::ToUpper(s.Text(0))].push_back(std::move(o));
+  }
+  objectsRead_ = true;
 }
 
 bool Catalogue::ObjectNameUsed(const std::string& name, std::string* table) {
@@ -215,6 +226,7 @@ bool Catalogue::ObjectNameUsed(const std::string& name, std::string* table) {
 
 void Catalogue::Forget(const std::string& table) {
   cache_.erase(brenlo::text::ToUpper(table));
+  ForgetObjects();
   ++forgets_;
 }
 

@@ -68,12 +68,16 @@ class Catalogue {
   void Ensure();
   // The table's description (cached), or null when the database has no such table.
   const TableInfo* Table(const std::string& name);
+  // A description read through Table, kept alive for as long as the caller holds it (the one in the
+  // cache, which is never changed in place, or a copy).
+  std::shared_ptr<const TableInfo> Shared(const TableInfo& info) const;
   bool TableExists(const std::string& name);
   // Any table, constraint or default of this name (SQL Server keeps them in one name space).
   bool ObjectNameUsed(const std::string& name, std::string* table = nullptr);
   void Forget(const std::string& table);
   void ForgetAll() {
     cache_.clear();
+    ForgetObjects();
     ++forgets_;
   }
   // Count of descriptions dropped: a pointer to a description stays valid while it is unchanged.
@@ -105,6 +109,15 @@ class Catalogue {
   sqlite3* db_;
   std::string schema_;
   std::map<std::string, std::shared_ptr<TableInfo>> cache_;  // upper-case table name
+  // The keys, indexes and defaults of every table, read in one pass when the first description is
+  // read (the table of them has no index by table), until the catalogue changes.
+  std::map<std::string, std::vector<ObjectInfo>> objects_;  // upper-case table name
+  bool objectsRead_ = false;
+  void ReadObjects();
+  void ForgetObjects() {
+    objects_.clear();
+    objectsRead_ = false;
+  }
   uint64_t writes_ = 0;
   uint64_t forgets_ = 0;
 };

@@ -404,17 +404,14 @@ Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type) {
   return DeliverStored(sqlite3_value_type(value), type, ValueColumn{value});
 }
 
-void BindStored(sqlite3_stmt* stmt, int index, const Stored& v) {
+void BindStored(sqlite3_stmt* stmt, int index, const Stored& v, bool copy) {
+  const sqlite3_destructor_type keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
   switch (v.kind) {
     case Stored::Null: sqlite3_bind_null(stmt, index); break;
     case Stored::Int: sqlite3_bind_int64(stmt, index, v.i); break;
     case Stored::Real: sqlite3_bind_double(stmt, index, v.d); break;
-    case Stored::Text:
-      sqlite3_bind_text(stmt, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-    case Stored::Blob:
-      sqlite3_bind_blob(stmt, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
+    case Stored::Text: sqlite3_bind_text(stmt, index, v.s.data(), static_cast<int>(v.s.size()), keep); break;
+    case Stored::Blob: sqlite3_bind_blob(stmt, index, v.s.data(), static_cast<int>(v.s.size()), keep); break;
   }
 }
 

@@ -59,6 +59,8 @@ Stored ToStored(const Variant& value, const ColumnType* type);
 Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type);
 Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type);
 Variant FromStoredValue(const Stored& value, const ColumnType* type);
-void BindStored(sqlite3_stmt* stmt, int index, const Stored& value);
+// copy false: the text or bytes are read where they stand, so value must outlive the statement's
+// run (until it is reset) and the statement must be bound anew before it runs again.
+void BindStored(sqlite3_stmt* stmt, int index, const Stored& value, bool copy = true);
 
 }  // namespace brenlo::sql

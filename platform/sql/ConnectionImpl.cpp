@@ -142,11 +142,11 @@ void DbHandle::Refresh() {
   }
 }
 
-sqlite3_stmt* DbHandle::Prepare(const std::string& utf8) {
+sqlite3_stmt* DbHandle::Prepare(const std::string& utf8, bool clearBindings) {
   auto it = statements_.find(utf8);
   if (it != statements_.end()) {
     sqlite3_reset(it->second);
-    sqlite3_clear_bindings(it->second);
+    if (clearBindings) sqlite3_clear_bindings(it->second);
     return it->second;
   }
   if (statements_.size() >= kStatementCacheLimit) {

@@ -51,8 +51,9 @@ class DbHandle {
   // declared INTEGER to SQLite; its own type comes from the catalogue.
   bool DeclaredType(sqlite3_stmt* stmt, int column, ColumnType& out);
 
-  // A prepared statement from the cache (reset, bindings cleared); the cache owns it.
-  sqlite3_stmt* Prepare(const std::string& utf8);
+  // A prepared statement from the cache (reset, bindings cleared unless the caller binds every
+  // parameter anew); the cache owns it.
+  sqlite3_stmt* Prepare(const std::string& utf8, bool clearBindings = true);
   void ForgetStatements();
 
   // Translations of batches that are one data statement, by their text: valid while no catalogue

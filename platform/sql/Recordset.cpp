@@ -173,7 +173,7 @@ class RecordsetImpl {
   CursorType cursor = CursorType::Keyset;
   bool open = false;
   bool keyed = false;                       // rows read by id (updatable)
-  std::shared_ptr<TableInfo> table;         // the base table of a keyed recordset
+  std::shared_ptr<const TableInfo> table;         // the base table of a keyed recordset
   std::string tableSql;                     // its name in SQL text (for writes)
   std::string rowSql;
   std::vector<Stored> rowParams;
@@ -391,7 +391,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
     r.fields.clear();
     if (tr.simple) {
       r.keyed = true;
-      r.table = std::make_shared<TableInfo>(*tr.baseTable);
+      r.table = tr.baseCat->Shared(*tr.baseTable);
       // Writes name the database too, so that they reach this table after a USE of another one.
       r.tableSql = QuoteName(tr.baseCat->Prefix().empty() ? h.Name() : tr.baseCat->Schema()) + ".." +
                    QuoteName(r.table->name);
@@ -421,8 +421,13 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
                             brenlo::text::EqualNoCase(columns[static_cast<size_t>(k)].name, origin);
           f.column = same ? k : r.table->Find(origin);
         }
-        if (h.DeclaredType(rs, k, f.type)) f.typed = true;
-        else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
+        // A column of the table is typed as the catalogue declares it; anything else as SQLite does.
+        if (f.column >= 0) {
+          f.type = r.table->columns[static_cast<size_t>(f.column)].type;
+          f.typed = true;
+        } else if (h.DeclaredType(rs, k, f.type)) {
+          f.typed = true;
+        } else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
           f.typed = true;
           f.type = *tr.hints[static_cast<size_t>(k)];
         }

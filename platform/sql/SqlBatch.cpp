@@ -17,22 +17,6 @@ namespace brenlo::sql {
 
 namespace {
 
-// A batch's tokens with the values of literals left out: batches of one shape differ only in their
-// literals. Starts with a zero byte, which no batch text does.
-std::string ShapeKey(const std::vector<Token>& tokens) {
-  std::string key(1, '\0');
-  key.reserve(tokens.size() * 8);
-  for (const Token& k : tokens) {
-    key += static_cast<char>('A' + k.kind);
-    const bool literal = k.kind == Token::Integer || k.kind == Token::Number || k.kind == Token::String || k.kind == Token::Hex;
-    if (!literal) key += k.text;
-    // A whole number too long for 64 bits is read as a real, which the translator treats apart.
-    if (k.kind == Token::Integer && k.text.size() > 18) key += 'L';
-    key += '\x01';
-  }
-  return key;
-}
-
 struct BatchNode {
   enum Kind { Simple, If, Block, While } kind = Simple;
   size_t b = 0, e = 0;  // the statement, or the condition of If/While
@@ -50,24 +34,25 @@ class BatchRunner {
 
   // Parses and runs one batch text. False when the batch was abandoned.
   bool RunText(const std::string& text) {
-    // A batch of one data statement whose text ran before on this database runs its translation
-    // again with the values bound now.
+    std::string shape;
     if (DbHandle* h = conn_.CurrentOrNull()) {
+      // A batch of one data statement whose text ran before on this database runs its translation
+      // again with the values bound now.
       const DbHandle::CachedBatch* cached = h->FindTranslation(text);
       if (Usable(cached)) return RunCached(*h, *cached, nullptr);
+      // The same statement with other literals (a change script's rows): its translation with the
+      // literals read from this text, which needs no tokens.
+      thread_local StatementShape scanned;
+      if (scanned.Scan(text)) {
+        cached = h->FindTranslation(scanned.Key());
+        if (Usable(cached)) return RunCached(*h, *cached, &scanned);
+        shape = scanned.Key();
+      }
     }
     std::vector<Token> tokens;
     std::vector<BatchNode> nodes;
-    std::string shape;
     try {
       tokens = Tokenize(text);
-      // The same statement with other literals (a change script's rows): its translation with the
-      // literals read from these tokens.
-      if (DbHandle* h = conn_.CurrentOrNull()) {
-        shape = ShapeKey(tokens);
-        const DbHandle::CachedBatch* cached = h->FindTranslation(shape);
-        if (Usable(cached)) return RunCached(*h, *cached, &tokens);
-      }
       CheckSyntax(tokens);
       size_t i = 0;
       while (tokens[i].kind != Token::End) {
@@ -106,13 +91,13 @@ class BatchRunner {
     return cached && (bound_ ? bound_->size() >= cached->tr.boundUsed : cached->tr.boundUsed == 0);
   }
 
-  bool RunCached(DbHandle& h, const DbHandle::CachedBatch& cached, const std::vector<Token>* tokens) {
+  bool RunCached(DbHandle& h, const DbHandle::CachedBatch& cached, const StatementShape* literals) {
     // The kept translation stays as it is; only its parameters are filled anew, in a list of their own.
     const Translated& tr = cached.tr;
     const bool select = cached.select;
     std::optional<bool> ok = Guarded([&] {
       std::vector<Stored> params(tr.params);
-      RebindTranslated(tr, params, bound_, tokens);
+      RebindTranslated(tr, params, bound_, literals);
       RunTranslated(h, tr, params, select);
       return true;
     });
@@ -321,6 +306,20 @@ class BatchRunner {
     return value;
   }
 
+  // The translation with its literals counted in their order among the literals of the text, as a
+  // scan of a text of the same shape lists them.
+  static Translated LiteralsByOrder(const Translated& tr, const std::vector<Token>& t) {
+    std::vector<int> order(t.size(), -1);
+    int n = 0;
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i].kind == Token::Integer || t[i].kind == Token::Number || t[i].kind == Token::String || t[i].kind == Token::Hex)
+        order[i] = n++;
+    Translated kept = tr;
+    for (ParamSource& s : kept.sources)
+      if (s.literal >= 0) s.literal = order[static_cast<size_t>(s.literal)];
+    return kept;
+  }
+
   static bool IsDml(const Token& k) {
     return k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE");
   }
@@ -331,7 +330,7 @@ class BatchRunner {
     const bool select = TokenAt(t, b).IsWord("SELECT");
     if (keyText_) {
       if (!keyNeedsBound_ || tr.boundUsed > 0) {
-        if (tr.shapeReusable && keyShape_) h.KeepTranslation(*keyShape_, tr, select);
+        if (tr.shapeReusable && keyShape_) h.KeepTranslation(*keyShape_, LiteralsByOrder(tr, t), select);
         else h.KeepTranslation(*keyText_, tr, select);
       }
       keyText_ = keyShape_ = nullptr;
@@ -493,10 +492,14 @@ long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<V
 sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr) { return PrepareWith(h, tr, tr.params); }
 
 sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params) {
-  sqlite3_stmt* stmt = h.Prepare(tr.sql);
+  sqlite3_stmt* stmt = h.Prepare(tr.sql, false);
   if (!stmt) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);
   int n = sqlite3_bind_parameter_count(stmt);
-  for (int k = 0; k < n && k < static_cast<int>(params.size()); ++k) BindStored(stmt, k + 1, params[static_cast<size_t>(k)]);
+  if (static_cast<int>(params.size()) < n) sqlite3_clear_bindings(stmt);
+  // The values are read where they stand: the caller keeps them until the statement is reset, and
+  // the next use of the statement binds it anew (or clears it).
+  for (int k = 0; k < n && k < static_cast<int>(params.size()); ++k)
+    BindStored(stmt, k + 1, params[static_cast<size_t>(k)], false);
   return stmt;
 }
 

@@ -21,7 +21,8 @@ struct Translated;
 long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>* bound);
 
 // Prepares a translated statement on the handle (from its cache), binds its parameters and maps
-// SQLite's failure into SQL Server's error. The statement belongs to the cache.
+// SQLite's failure into SQL Server's error. The statement belongs to the cache; the parameters are
+// bound where they stand, so they must last until the statement is reset.
 sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr);
 // The same with the statement's parameters taken from params (a kept translation filled anew).
 sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params);

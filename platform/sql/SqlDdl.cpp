@@ -216,7 +216,7 @@ size_t KeyConstraint(const DdlTokens& t, size_t i, size_t e, const std::string& 
 // One column definition: name type [IDENTITY(s,i)] [NULL|NOT NULL] [CONSTRAINT n] [DEFAULT v]
 // [PRIMARY KEY|UNIQUE]. Keys it declares go to keys.
 size_t ColumnDefinition(const DdlTokens& t, size_t i, size_t e, const std::string& tableName, ColumnInfo& col,
-                        std::vector<ObjectInfo>& keys, TableInfo& table) {
+                        std::vector<ObjectInfo>& keys) {
   if (!TokenAt(t, i).IsName()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, i).text.c_str());
   col.name = TokenAt(t, i++).text;
   size_t tb = i;
@@ -290,7 +290,6 @@ size_t ColumnDefinition(const DdlTokens& t, size_t i, size_t e, const std::strin
       ThrowServer(102, "Incorrect syntax near '%s'.", k.text.c_str());
     }
   }
-  (void)table;
   return i;
 }
 
@@ -373,18 +372,19 @@ const TableInfo& ExistingTable(Catalogue& cat, const std::string& name) {
   return *info;
 }
 
-void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& t, size_t& i, size_t e) {
+// The column definitions of ALTER TABLE ADD from i; all or none: one column that exists fails the
+// whole statement.
+std::vector<ColumnInfo> AddedColumns(const TableInfo& table, const DdlTokens& t, size_t& i, size_t e,
+                                     std::vector<ObjectInfo>& keys) {
   if (i >= e) ThrowServer(102, "Incorrect syntax near 'ADD'.");
   std::vector<ColumnInfo> added;
-  std::vector<ObjectInfo> keys;
   while (i < e) {
     ColumnInfo col;
-    i = ColumnDefinition(t, i, e, table.name, col, keys, table);
+    i = ColumnDefinition(t, i, e, table.name, col, keys);
     added.push_back(col);
     if (i < e && TokenAt(t, i).IsOp(",")) ++i;
     else break;
   }
-  // All or none: one column that exists fails the whole statement.
   for (size_t a = 0; a < added.size(); ++a) {
     bool dup = table.Find(added[a].name) >= 0;
     for (size_t b = 0; b < a; ++b) dup = dup || brenlo::text::EqualNoCase(added[a].name, added[b].name);
@@ -392,6 +392,12 @@ void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& 
       ThrowServer(2705, "Column names in each table must be unique. Column name '%s' in table '%s' is specified more than once.",
                   added[a].name.c_str(), table.name.c_str());
   }
+  return added;
+}
+
+void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& t, size_t& i, size_t e) {
+  std::vector<ObjectInfo> keys;
+  std::vector<ColumnInfo> added = AddedColumns(table, t, i, e, keys);
   bool rows = TableHasRows(h, cat, table.name);
   for (ColumnInfo& col : added) {
     if (col.identity && table.identity >= 0)
@@ -468,7 +474,7 @@ void CreateTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
       ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t, j).text.c_str());
     } else {
       ColumnInfo col;
-      i = ColumnDefinition(t, i, e, name, col, keys, table);
+      i = ColumnDefinition(t, i, e, name, col, keys);
       if (table.Find(col.name) >= 0)
         ThrowServer(2705, "Column names in each table must be unique. Column name '%s' in table '%s' is specified more than once.",
                     col.name.c_str(), name.c_str());
@@ -538,8 +544,19 @@ void AlterTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   std::string db, name;
   size_t i = DdlObjectName(t, b + 2, e, db, name);
   Catalogue& cat = h.Cat(db);
-  TableInfo table = ExistingTable(cat, name);
+  const TableInfo& described = ExistingTable(cat, name);
   if (TokenAt(t, i).IsWord("WITH")) i += 2;
+  {
+    // Columns that exist already (an upgrade step run again at every start) fail before the table's
+    // description is copied and a savepoint taken.
+    size_t k = i + 1;
+    if (TokenAt(t, k).IsWord("COLUMN")) ++k;
+    const Token& what = TokenAt(t, k);
+    std::vector<ObjectInfo> keys;
+    if (TokenAt(t, i).IsWord("ADD") && !(what.IsWord("CONSTRAINT") || what.IsWord("PRIMARY") || what.IsWord("UNIQUE") || what.IsWord("DEFAULT")))
+      AddedColumns(described, t, k, e, keys);
+  }
+  TableInfo table = described;
   DdlScope scope(h, cat);
   if (TokenAt(t, i).IsWord("ADD")) {
     ++i;

@@ -29,24 +29,33 @@ bool LexIsDigit(char c) { return c >= '0' && c <= '9'; }
 bool LexIsHexDigit(char c) { return LexIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The text of a literal or bracketed name opened at i and closed by close, a doubled close standing for
-// one; runs between closes are copied whole. i ends after the close. False when it never closes (text
-// then holds what was read).
-bool LexEnclosed(std::string_view s, size_t& i, char close, std::string& text) {
+// one: a slice of s, or scratch when a doubled close was made single (runs between closes are copied
+// whole). i ends after the close. False when it never closes (text then holds what was read).
+bool LexEnclosed(std::string_view s, size_t& i, char close, std::string& scratch, std::string_view& text) {
   ++i;
+  size_t e = s.find(close, i);
+  if (e != std::string_view::npos && !(e + 1 < s.size() && s[e + 1] == close)) {
+    text = s.substr(i, e - i);
+    i = e + 1;
+    return true;
+  }
+  scratch.clear();
   while (true) {
-    const size_t e = s.find(close, i);
     if (e == std::string_view::npos) {
-      text.append(s.substr(i));
+      scratch.append(s.substr(i));
       i = s.size();
+      text = scratch;
       return false;
     }
-    text.append(s.substr(i, e - i));
+    scratch.append(s.substr(i, e - i));
     if (e + 1 < s.size() && s[e + 1] == close) {
-      text += close;
+      scratch += close;
       i = e + 2;
+      e = s.find(close, i);
       continue;
     }
     i = e + 1;
+    text = scratch;
     return true;
   }
 }
@@ -65,9 +74,51 @@ bool Token::IsWord(const char* upper) const {
   return true;
 }
 
-std::vector<Token> Tokenize(std::string_view s) {
-  std::vector<Token> out;
-  out.reserve(s.size() / 4 + 4);
+namespace {
+
+// A literal starting at i (a string, N'string', hexadecimal or number): its kind and text, i after
+// it. False when no literal starts there. An open string throws 105.
+bool LexLiteral(std::string_view s, size_t& i, std::string& scratch, Token::Kind& kind, std::string_view& text) {
+  const size_t n = s.size();
+  char c = s[i];
+  if ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'') { ++i; c = '\''; }
+  if (c == '\'') {
+    kind = Token::String;
+    if (!LexEnclosed(s, i, '\'', scratch, text))
+      ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", std::string(text).c_str());
+    return true;
+  }
+  if (c == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    i += 2;
+    size_t b = i;
+    while (i < n && LexIsHexDigit(s[i])) ++i;
+    kind = Token::Hex;
+    text = s.substr(b, i - b);
+    return true;
+  }
+  if (LexIsDigit(c) || (c == '.' && i + 1 < n && LexIsDigit(s[i + 1]))) {
+    size_t b = i;
+    bool real = false;
+    while (i < n && LexIsDigit(s[i])) ++i;
+    if (i < n && s[i] == '.') { real = true; ++i; while (i < n && LexIsDigit(s[i])) ++i; }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+      size_t j = i + 1;
+      if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+      if (j < n && LexIsDigit(s[j])) { real = true; i = j; while (i < n && LexIsDigit(s[i])) ++i; }
+    }
+    kind = real ? Token::Number : Token::Integer;
+    text = s.substr(b, i - b);
+    return true;
+  }
+  return false;
+}
+
+// The lexer's one pass over a text, handing each token's kind, text (which lasts until the next
+// token) and place [begin, end) to a sink: Tokenize keeps every token; the shape scan keeps only the
+// statement's shape and its literals.
+template <typename Sink>
+void Lex(std::string_view s, Sink& sink) {
+  std::string scratch;
   size_t i = 0, n = s.size();
   while (i < n) {
     char c = s[i];
@@ -81,62 +132,140 @@ std::vector<Token> Tokenize(std::string_view s) {
       i = e == std::string_view::npos ? n : e + 2;
       continue;
     }
-    Token& t = out.emplace_back();
-    if ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'') { ++i; c = '\''; }
-    if (c == '\'' || c == '[') {
-      t.kind = c == '\'' ? Token::String : Token::Quoted;
-      if (!LexEnclosed(s, i, c == '\'' ? '\'' : ']', t.text))
-        ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", t.text.c_str());
+    const size_t begin = i;
+    Token::Kind kind = Token::Op;
+    std::string_view text;
+    if (LexLiteral(s, i, scratch, kind, text)) {
+    } else if (c == '[') {
+      kind = Token::Quoted;
+      if (!LexEnclosed(s, i, ']', scratch, text))
+        ThrowServer(105, "Unclosed quotation mark after the character string '%s'.", std::string(text).c_str());
     } else if (c == '"') {
-      t.kind = Token::Quoted;
       size_t e = s.find('"', i + 1);
       if (e == std::string_view::npos) ThrowServer(105, "Unclosed quotation mark.");
-      t.text.assign(s.data() + i + 1, e - i - 1);
+      kind = Token::Quoted;
+      text = s.substr(i + 1, e - i - 1);
       i = e + 1;
-    } else if (c == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-      t.kind = Token::Hex;
-      i += 2;
-      while (i < n && LexIsHexDigit(s[i])) t.text += s[i++];
-    } else if (LexIsDigit(c) || (c == '.' && i + 1 < n && LexIsDigit(s[i + 1]))) {
-      size_t b = i;
-      bool real = false;
-      while (i < n && LexIsDigit(s[i])) ++i;
-      if (i < n && s[i] == '.') { real = true; ++i; while (i < n && LexIsDigit(s[i])) ++i; }
-      if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < n && LexIsDigit(s[j])) { real = true; i = j; while (i < n && LexIsDigit(s[i])) ++i; }
-      }
-      t.kind = real ? Token::Number : Token::Integer;
-      t.text.assign(s.data() + b, i - b);
     } else if (c == '@') {
-      size_t b = i++;
+      ++i;
       while (i < n && LexIsWordChar(static_cast<unsigned char>(s[i]))) ++i;
-      t.kind = Token::Variable;
-      t.text.assign(s.data() + b, i - b);
+      kind = Token::Variable;
+      text = s.substr(begin, i - begin);
     } else if (LexIsWordStart(static_cast<unsigned char>(c))) {
-      size_t b = i;
       while (i < n && LexIsWordChar(static_cast<unsigned char>(s[i]))) ++i;
-      t.kind = Token::Word;
-      t.text.assign(s.data() + b, i - b);
+      kind = Token::Word;
+      text = s.substr(begin, i - begin);
     } else if (c == '?') {
-      t.kind = Token::Param;
-      t.text = "?";
+      kind = Token::Param;
+      text = "?";
       ++i;
     } else {
-      t.kind = Token::Op;
       static const char* kTwo[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
       size_t length = 1;
       if (i + 1 < n && (c == '<' || c == '>' || c == '!' || c == '|')) {
         for (const char* two : kTwo)
           if (c == two[0] && s[i + 1] == two[1]) length = 2;
       }
-      t.text.assign(s.data() + i, length);
+      text = s.substr(i, length);
       i += length;
     }
+    sink.Add(kind, text, begin, i);
   }
-  out.push_back(Token{});
+  sink.Add(Token::End, std::string_view(), n, n);
+}
+
+struct TokenSink {
+  std::vector<Token>& out;
+  void Add(Token::Kind kind, std::string_view text, size_t, size_t) {
+    Token& t = out.emplace_back();
+    t.kind = kind;
+    t.text.assign(text);
+  }
+};
+
+bool IsLiteralKind(Token::Kind k) {
+  return k == Token::Integer || k == Token::Number || k == Token::String || k == Token::Hex;
+}
+
+// What a literal's first character makes of the token before it (a digit after a word is part of it).
+int LiteralLead(char c) { return LexIsDigit(c) ? 0 : c == '.' ? 1 : c == '\'' ? 2 : 3; }
+
+}  // namespace
+
+// Keeps a statement's shape, its literals and their places (a friend of StatementShape).
+struct ShapeSink {
+  StatementShape& shape;
+  void Add(Token::Kind kind, std::string_view text, size_t begin, size_t end) {
+    std::string& key = shape.key_;
+    key += static_cast<char>('A' + kind);
+    if (IsLiteralKind(kind)) {
+      if (shape.count_ == shape.literals_.size()) shape.literals_.emplace_back();
+      Token& t = shape.literals_[shape.count_++];
+      t.kind = kind;
+      t.text.assign(text);
+      shape.places_.emplace_back(begin, end);
+      // A whole number too long for 64 bits is read as a real, which the translator treats apart.
+      if (kind == Token::Integer && text.size() > 18) key += 'L';
+    } else {
+      key.append(text);
+    }
+    key += '\x01';
+  }
+};
+
+std::vector<Token> Tokenize(std::string_view s) {
+  std::vector<Token> out;
+  out.reserve(s.size() / 4 + 4);
+  TokenSink sink{out};
+  Lex(s, sink);
   return out;
+}
+
+bool StatementShape::Scan(std::string_view text) {
+  if (Follows(text)) return true;
+  key_.assign(1, '\0');
+  count_ = 0;
+  places_.clear();
+  last_.clear();
+  ShapeSink sink{*this};
+  try {
+    Lex(text, sink);
+  } catch (const ServerError&) {
+    return false;
+  }
+  last_.assign(text);
+  return true;
+}
+
+// The text lexed last with other literals: everything between the literals is the same, byte for
+// byte, and each literal in the text is one of the same kind there. Only the literals are lexed.
+bool StatementShape::Follows(std::string_view text) {
+  if (last_.empty()) return false;
+  std::string scratch;
+  size_t from = 0, at = 0;  // after the previous literal in the last text and in this one
+  try {
+    for (size_t k = 0; k < count_; ++k) {
+      const auto [begin, end] = places_[k];
+      const size_t between = begin - from;
+      if (at + between >= text.size() || text.compare(at, between, last_, from, between) != 0) return false;
+      at += between;
+      if (LiteralLead(text[at]) != LiteralLead(last_[begin])) return false;
+      const size_t start = at;
+      Token::Kind kind = Token::End;
+      std::string_view value;
+      if (!LexLiteral(text, at, scratch, kind, value) || kind != literals_[k].kind) return false;
+      if (kind == Token::Integer && (value.size() > 18) != (end - begin > 18)) return false;
+      literals_[k].text.assign(value);
+      places_[k] = {start, at};
+      from = end;
+    }
+  } catch (const ServerError&) {
+    return false;
+  }
+  if (text.size() - at != last_.size() - from || text.compare(at, text.size() - at, last_, from, last_.size() - from) != 0)
+    return false;
+  last_.assign(text);
+  return true;
 }
 
 bool IsStatementKeyword(const Token& t) {

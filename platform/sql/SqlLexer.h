@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brenlo::sql {
@@ -18,6 +19,29 @@ struct Token {
 // Splits text into tokens; the last token is End. A syntax error (an open string or bracket) throws
 // ServerError 105 / 102.
 std::vector<Token> Tokenize(std::string_view sql);
+
+// A batch's shape: its tokens with the values of literals left out (batches of one shape differ only
+// in their literals), and its literals in their order, read straight from its text without making
+// tokens. A text that differs from the one scanned before only in its literals (the rows of a change
+// script) has only those lexed. The key starts with a zero byte, which no batch text does. Scan is
+// false for a text that does not lex.
+class StatementShape {
+ public:
+  bool Scan(std::string_view text);
+  const std::string& Key() const { return key_; }
+  // The literal tokens (integers, numbers, strings, hexadecimal), in their order in the text.
+  const Token& Literal(size_t ordinal) const { return literals_[ordinal]; }
+  size_t LiteralCount() const { return count_; }
+
+ private:
+  friend struct ShapeSink;
+  bool Follows(std::string_view text);
+  std::string key_;
+  std::vector<Token> literals_;  // kept across scans so that their texts keep their room
+  size_t count_ = 0;
+  std::string last_;             // the text scanned last, and where its literals stand in it
+  std::vector<std::pair<size_t, size_t>> places_;
+};
 
 // Token i, or the closing End token when i lies beyond the text.
 inline const Token& TokenAt(const std::vector<Token>& t, size_t i) { return i < t.size() ? t[i] : t.back(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/ServerError.h"
@@ -377,16 +378,85 @@ Stored Translator::Convert(const Variant& v, bool sqlNumber, const ColumnType* t
   return ConvertValue(v, sqlNumber, type, assign);
 }
 
+namespace {
+
+// The digits of a whole number or a plain decimal ("12", "1.5", no exponent) as an integer and the
+// count of digits after the point; false when there are more than 18 digits.
+bool PlainDigits(const std::string& text, int64_t& value, int& scale) {
+  value = 0;
+  scale = -1;
+  int digits = 0;
+  for (char c : text) {
+    if (c == '.' && scale < 0) { scale = 0; continue; }
+    if (c < '0' || c > '9' || ++digits > 18) return false;
+    value = value * 10 + (c - '0');
+    if (scale >= 0) ++scale;
+  }
+  if (scale < 0) scale = 0;
+  return digits > 0;
+}
+
+// The literals of a change script's rows into the columns they are assigned to, stored without the
+// detour through a Variant: a whole number into a whole-number column, a plain number into an exact
+// one that keeps all its decimals, a text into a text column it fits. False for anything else (the
+// general conversion then gives the value or its error).
+bool StoredDirectly(const Token& t, const ParamSource& s, Stored& out) {
+  if (!s.converted || !s.assign || !s.type) return false;
+  const ColumnType& type = *s.type;
+  if (t.kind == Token::String) {
+    if (!type.IsText() || (type.length >= 0 && static_cast<int>(t.text.size()) > type.length)) return false;
+    out.kind = Stored::Text;
+    out.s = brenlo::text::Cp1252ToUtf8(t.text);
+    return true;
+  }
+  if (t.kind != Token::Integer && t.kind != Token::Number) return false;
+  int64_t value = 0;
+  int scale = 0;
+  if (!PlainDigits(t.text, value, scale)) return false;
+  if (s.negative) value = -value;
+  int64_t lo = 0, hi = 0;
+  switch (type.kind) {
+    case ColKind::BigInt: lo = std::numeric_limits<int64_t>::min(); hi = std::numeric_limits<int64_t>::max(); break;
+    case ColKind::Int: lo = -2147483648LL; hi = 2147483647LL; break;
+    case ColKind::SmallInt: lo = -32768; hi = 32767; break;
+    case ColKind::TinyInt: lo = 0; hi = 255; break;
+    case ColKind::Money: case ColKind::SmallMoney: case ColKind::Decimal: {
+      const int storage = type.StorageScale();
+      if (scale > storage) return false;  // rounded by the general conversion
+      const int64_t unit = ScalePower(storage - scale);
+      if (value > std::numeric_limits<int64_t>::max() / unit || value < std::numeric_limits<int64_t>::min() / unit) return false;
+      value *= unit;
+      if (type.kind == ColKind::Decimal && type.precision < 19) {
+        const int64_t limit = ScalePower(type.precision);
+        if (value >= limit || value <= -limit) return false;
+      }
+      if (type.kind == ColKind::SmallMoney && (value > 2147483647LL || value < -2147483648LL)) return false;
+      out.kind = Stored::Int;
+      out.i = value;
+      return true;
+    }
+    default: return false;
+  }
+  if (scale != 0 || value < lo || value > hi) return false;
+  out.kind = Stored::Int;
+  out.i = value;
+  return true;
+}
+
+}  // namespace
+
 void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
-                      const std::vector<Token>* tokens) {
+                      const StatementShape* literals) {
   for (size_t k = 0; k < tr.sources.size(); ++k) {
     const ParamSource& s = tr.sources[k];
     Variant v;
     if (s.bound >= 0) {
       v = (*bound)[static_cast<size_t>(s.bound)];
-    } else if (s.literal >= 0 && tokens) {
+    } else if (s.literal >= 0 && literals) {
+      const Token& literal = literals->Literal(static_cast<size_t>(s.literal));
+      if (StoredDirectly(literal, s, params[k])) continue;
       bool sqlNumber = false;
-      v = LiteralValue((*tokens)[static_cast<size_t>(s.literal)], s.negative, sqlNumber);
+      v = LiteralValue(literal, s.negative, sqlNumber);
     } else {
       continue;
     }

@@ -68,11 +68,11 @@ struct Translated {
 };
 
 // The parameters of a reusable translation, in params (a copy of its own list), filled from other
-// bound values, and from the literals of tokens of the same shape when given (converted as the
-// translation converted the first ones); throws as the translation would for a value that cannot be
-// converted.
+// bound values, and from the literals of a text of the same shape when given (its sources then count
+// literals in their order; converted as the translation converted the first ones); throws as the
+// translation would for a value that cannot be converted.
 void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
-                      const std::vector<Token>* tokens);
+                      const StatementShape* literals);
 
 class Translator {
  public:

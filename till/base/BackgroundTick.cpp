@@ -81,7 +81,6 @@ void TickOneSecondJobs(TickState& s) {
       s.serverSeconds = 0;
     }
   }
-  TickStopRequest();
   s.acc1s = 0;
   if ((g_FeatureWord & 0x40) && g_CanteenSimulator && h.canteenRequestTick) h.canteenRequestTick();
 }
@@ -140,6 +139,8 @@ int TickHousekeeping(int ms) {
   if (s.acc200 >= 200) {
     s.acc200 = 0;
     if (h.registryTick200) h.registryTick200();
+    // A stop asked for by file is seen within a fifth of a second (one look at the file's name).
+    TickStopRequest();
   }
   if (s.acc2s >= 2000) s.acc2s = 0;
   if (s.acc5s >= 5000) {

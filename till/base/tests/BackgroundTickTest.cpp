@@ -106,6 +106,16 @@ TEST_F(ShellTickTest, StopFileReadOnlyWhenArmed) {
   EXPECT_FALSE(std::filesystem::exists(root_.Path("DATA/STOP.TXT")));
 }
 
+TEST_F(ShellTickTest, StopFileSeenWithinAFifthOfASecond) {
+  g_ShutdownState = 1;
+  Run(300);
+  EXPECT_EQ(g_ShutdownState, 1);
+  root_.Write("DATA/STOP.TXT", "QUICK\r\n");
+  Run(200);
+  EXPECT_EQ(g_ShutdownState, 2);
+  EXPECT_STREQ(g_StopWord, "QUICK");
+}
+
 TEST_F(ShellTickTest, EmptyStopFileGivesEmptyWord) {
   root_.Write("DATA/STOP.TXT", "");
   std::strcpy(g_StopWord, "old");

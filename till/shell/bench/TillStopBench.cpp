@@ -1,9 +1,9 @@
 // BrenloTill started and stopped as a program: start to "running" (its "Thread COrvantApp" line, logged
 // when the worker threads start) on a new root and on an existing site, and the time from a stop
-// request (the STOP file, or SIGTERM) to the end of the process. The STOP file is read by the one-second
-// check of the background tick, so its figure holds up to a second of waiting for that check: the file
-// is written at phases spread over that second (a second after "running", then 200 ms later each run),
-// so that the mean holds the check's mean wait; the signal's figure is the stop itself.
+// request (the STOP file, or SIGTERM) to the end of the process. The STOP file is looked for by the
+// background tick every 200 ms, so its figure holds up to that much waiting for the check: the file is
+// written at phases spread over a second (a second after "running", then 200 ms later each run), so
+// that the mean holds the check's mean wait; the signal's figure is the stop itself.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
