@@ -54,6 +54,8 @@ void C86Feature::SweepDeltas() {
   EnsureInit();
   State& s = S();
   if (s.master || OffLine()) return;
+  // A second sweep would send the deltas of the one under way again: it waits for its end.
+  std::lock_guard<std::mutex> one(s.sweeping);
   net::CYQNet& yqnet = net::TheYQNet();
   uint8_t* request = nullptr;
   int records = 0;

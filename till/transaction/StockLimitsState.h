@@ -14,6 +14,7 @@ namespace brenlo::transaction::stock86 {
 
 struct State {
   std::recursive_mutex lock;   // the operator's answer to a short stock is awaited under it
+  std::mutex sweeping;         // one sweep at a time (the master poll and the trading screen)
   bool initialised = false;
   bool master = false;         // the master (or a till without one) keeps the limits in its table
   int mode = 0;

@@ -489,6 +489,22 @@ TEST_F(StockExchangeTest, MasterStartedAgainMeansEveryLimitIsFetchedAnew) {
   EXPECT_EQ(C86Feature::QueuedDeltas(), 1);
 }
 
+// The master poll and the trading screen sweep at the same time: each delta reaches the master once.
+TEST_F(StockExchangeTest, SweepsAtTheSameTimeSendEachDeltaOnce) {
+  AsOtherTill({{1230, 1000, 1}});
+  FakeMasterUp();
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 20; ++i) C86Feature::BookDelta(1230, 1, false);
+    std::thread poll([] { C86Feature::SweepDeltas(); });
+    C86Feature::SweepDeltas();
+    poll.join();
+  }
+  size_t sent = 0;
+  for (const auto& request : fake_.requests) sent += request.size();
+  EXPECT_EQ(sent, 100u);
+  EXPECT_EQ(C86Feature::QueuedDeltas(), 0);
+}
+
 // Tills 2 and 3 as programs of their own (`stock86` on roots of their own), this process the master
 // till 1: the limit of a product is shared by every till through the master.
 class StockTillsTest : public StockExchangeTest {
