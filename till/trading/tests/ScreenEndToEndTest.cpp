@@ -242,6 +242,29 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   }
 
   void StartTrading();
+  // Anna's key on the logon list: she is logged on and the product list shows.
+  void AnnaLogsOn() {
+    ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
+    Settle();
+    Touch("FUNC5X3#12_0.K", 1);
+    ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna" && Shown("LIST5X6#10_0"); })) << Screen();
+    Settle();
+  }
+  // Exit in trading logs Anna off: the logon list again.
+  void AnnaLogsOff() {
+    Touch("FUNCBOT.EXIT", 0);
+    EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; }));
+    EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); }));
+    Settle();
+  }
+  // Exit on the logon screen: the manager leaves trading and closes the till from the menu.
+  void CloseTill() {
+    Touch("FUNCBOT.EXIT", 0);
+    Answer("Enter Authorised Server No", "1");
+    Answer("Please enter password", "1234");
+    ChooseCaption("Close till", "Close till from the management menu");
+    till_.join();
+  }
   // The texts written into the item list of a panel (null before the engine made it).
   RecordedItemList* List(const char* panel) {
     for (auto& list : lists_)
@@ -300,12 +323,8 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
   EXPECT_FALSE(page.isNull());
   EXPECT_TRUE(page.save(QString::fromStdString(root_.Path("page2.png"))));
   // Cancel: the manager authorises leaving trading.
-  Touch("FUNCBOT.EXIT", 0);
-  Answer("Enter Authorised Server No", "1");
-  Answer("Please enter password", "1234");
-  EXPECT_TRUE(WaitFor([&] { return Log().find("Exited Trading") != std::string::npos; }));
-  Choose(6, "Close till", "Close till from the management menu");
-  till_.join();
+  CloseTill();
+  EXPECT_NE(Log().find("Exited Trading"), std::string::npos);
   const std::string log = Log();
   EXPECT_NE(log.find("Started Trading"), std::string::npos);
   EXPECT_NE(log.find("Trading screen bound to the touch engine"), std::string::npos);
@@ -315,25 +334,15 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
 // function keys of trading show; cancel logs her off.
 TEST_F(ScreenEndToEndTest, ServerKeyLogsOnAndCancelLogsOff) {
   StartTrading();
-  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
-  Settle();
-  Touch("FUNC5X3#12_0.K", 1);
-  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna"; })) << Screen();
-  EXPECT_TRUE(WaitFor([] { return Shown("LIST5X6#10_0") && Shown("FUNC5X3#11_0"); })) << Screen();
+  AnnaLogsOn();
+  EXPECT_TRUE(Shown("FUNC5X3#11_0"));
   EXPECT_EQ(Text("LIST5X6#10_0.K", 0, 2), "Pint of Lager");
   brenlo::registry::yqtrx_def bar;
   EXPECT_TRUE(brenlo::registry::Registry().FindTable(0, 2, bar));
   EXPECT_EQ(bar.TillActive, 1);
   Settle();
-  Touch("FUNCBOT.EXIT", 0);
-  EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; }));
-  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); }));
-  Settle();
-  Touch("FUNCBOT.EXIT", 0);
-  Answer("Enter Authorised Server No", "1");
-  Answer("Please enter password", "1234");
-  Choose(6, "Close till", "Close till from the management menu");
-  till_.join();
+  AnnaLogsOff();
+  CloseTill();
 }
 
 // A bar sale touched through to its payment: Anna's server key, two touches of "Pint of Lager",
@@ -341,11 +350,7 @@ TEST_F(ScreenEndToEndTest, ServerKeyLogsOnAndCancelLogsOff) {
 // the change, the till is back at the logon screen and the sale's file is closed and paid.
 TEST_F(ScreenEndToEndTest, SaleByTouchIsPaidInCashWithChange) {
   StartTrading();
-  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
-  Settle();
-  Touch("FUNC5X3#12_0.K", 1);
-  ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna" && Shown("LIST5X6#10_0"); })) << Screen();
-  Settle();
+  AnnaLogsOn();
   Touch("LIST5X6#10_0.K", 0);
   ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
   Touch("LIST5X6#10_0.K", 0);
@@ -400,11 +405,7 @@ TEST_F(ScreenEndToEndTest, SaleByTouchIsPaidInCashWithChange) {
   EXPECT_EQ(sale.GetPayment(0)->Change, 960);
 
   Settle();
-  Touch("FUNCBOT.EXIT", 0);
-  Answer("Enter Authorised Server No", "1");
-  Answer("Please enter password", "1234");
-  ChooseCaption("Close till", "Close till from the management menu");
-  till_.join();
+  CloseTill();
 }
 
 // A mixer line re-priced by touch: "Pint of Lager" brings its mixers list, "Lime" is taken from it; a
@@ -430,11 +431,7 @@ TEST_F(ScreenEndToEndTest, TouchedMixerLineIsRepricedByItsListsKey) {
     return false;
   };
   StartTrading();
-  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
-  Settle();
-  Touch("FUNC5X3#12_0.K", 1);
-  ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1) == "2: Anna" && Shown("LIST5X6#10_0"); })) << Screen();
-  Settle();
+  AnnaLogsOn();
   Touch("LIST5X6#10_0.K", 0);
   ASSERT_TRUE(WaitFor(mixersShown)) << Screen();
   Settle();
@@ -458,34 +455,23 @@ TEST_F(ScreenEndToEndTest, TouchedMixerLineIsRepricedByItsListsKey) {
     QApplication::sendEvent(widget, &release);
   });
   ASSERT_TRUE(WaitFor(mixersShown)) << Screen();
-  // The line being changed is kept selected.
-  EXPECT_TRUE(WaitFor([&] {
-    int selected = 0;
+  const auto selectedLine = [items] {
+    int selected = -1;
     OnScreenThread([&] { selected = items->GetSelected(1); });
-    return selected == 2;
-  }));
+    return selected;
+  };
+  EXPECT_TRUE(WaitFor([&] { return selectedLine() == 2; }));   // the line being changed
   Settle();
   Touch((mixers + ".K").c_str(), 1);
   EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Blackcurrant"; })) << Screen();
   EXPECT_EQ(Row("ITEMLIST1", 2, 3), "0.30");
   EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 0, 1) == "5.50"; })) << Row("ITEMLIST1", 0, 1);
   EXPECT_EQ(items->Rows(), 2);
-  EXPECT_TRUE(WaitFor([&] {   // and let go once it is re-priced
-    int selected = -1;
-    OnScreenThread([&] { selected = items->GetSelected(1); });
-    return selected == 0;
-  }));
+  EXPECT_TRUE(WaitFor([&] { return selectedLine() == 0; }));   // and let go once it is re-priced
 
   Settle();
-  Touch("FUNCBOT.EXIT", 0);
-  EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; }));
-  EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); }));
-  Settle();
-  Touch("FUNCBOT.EXIT", 0);
-  Answer("Enter Authorised Server No", "1");
-  Answer("Please enter password", "1234");
-  ChooseCaption("Close till", "Close till from the management menu");
-  till_.join();
+  AnnaLogsOff();
+  CloseTill();
 }
 
 }  // namespace
