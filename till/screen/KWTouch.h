@@ -3,6 +3,7 @@
 // commands, key macros and posted events), turns what it finds into one coded InputEvent and hands
 // it out. Callers never talk to a device: they call GetInputEvent or a wait built on it.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -99,6 +100,10 @@ class CKWTouch {
   void ValueClear() { values_.clear(); }
   int ValueCount() const { return static_cast<int>(values_.size()); }
 
+  // How many polls of the touch engine found its queue empty so far: one that comes after a panel
+  // appeared tells a driver (tests, scripts) that the till now waits for input on it.
+  uint64_t IdlePolls() const { return idlePolls_.load(std::memory_order_relaxed); }
+
  private:
   friend class CKWTouchTestAccess;
   bool PollSources(InputEvent& e);
@@ -114,6 +119,7 @@ class CKWTouch {
   int IsTouchedXN(int flush);
   int IsTouchedNCR(int flush);
   int PollEngine(int flush);
+  std::atomic<uint64_t> idlePolls_{0};
 
   // Last touch.
   std::string name_;

@@ -52,6 +52,7 @@ int CKWTouch::PollEngine(int flush) {
   int cell = 0, type = 0, param = 0;
   int popped = TouchApi().KWTPollTouch(flush ? 1 : 0, name, &cell, &type, &param);
   if (!popped && type != 4) type = 0;
+  if (!popped && !flush) idlePolls_.fetch_add(1, std::memory_order_relaxed);
   keyFlag_ = false;
   if (type == 11) type = 1;
   if (type == 1 || type == 6 || type == 7) {

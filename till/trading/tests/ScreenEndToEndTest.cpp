@@ -229,7 +229,12 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     Touch("PICKER.SEL", cell);
     ASSERT_TRUE(WaitFor([&] { return LogText().find(logged) != std::string::npos; })) << caption;
   }
-  static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+  // Until the till polls for input on what it shows: a touch made earlier may be flushed with the
+  // input the screen had before (the second empty poll is past any flush of the wait it entered).
+  static void Settle() {
+    const uint64_t seen = KWTouch().IdlePolls();
+    WaitFor([seen] { return KWTouch().IdlePolls() >= seen + 2; }, 5000);
+  }
   std::string Log() { return LogText(); }
   // What the screen shows, for a failure: the shown panels, and the screen grabbed to a file.
   std::string Screen() {
