@@ -96,7 +96,9 @@ class BatchRunner {
     const Translated& tr = cached.tr;
     const bool select = cached.select;
     std::optional<bool> ok = Guarded([&] {
-      std::vector<Stored> params(tr.params);
+      // One list per thread, filled anew each time: its texts keep their room from row to row.
+      thread_local std::vector<Stored> params;
+      params = tr.params;
       RebindTranslated(tr, params, bound_, literals);
       RunTranslated(h, tr, params, select);
       return true;

@@ -1,5 +1,6 @@
 #include "platform/sql/SqlLexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sql/ServerError.h"
@@ -192,18 +193,22 @@ int LiteralLead(char c) { return LexIsDigit(c) ? 0 : c == '.' ? 1 : c == '\'' ? 
 
 }  // namespace
 
-// Keeps a statement's shape, its literals and their places (a friend of StatementShape).
+// Keeps a statement's shape, its literals and their places in a remembered text (a friend of
+// StatementShape).
 struct ShapeSink {
   StatementShape& shape;
+  StatementShape::Seen& seen;
   void Add(Token::Kind kind, std::string_view text, size_t begin, size_t end) {
-    std::string& key = shape.key_;
+    std::string& key = seen.key;
     key += static_cast<char>('A' + kind);
     if (IsLiteralKind(kind)) {
-      if (shape.count_ == shape.literals_.size()) shape.literals_.emplace_back();
-      Token& t = shape.literals_[shape.count_++];
+      const size_t k = seen.kinds.size();
+      if (k == shape.literals_.size()) shape.literals_.emplace_back();
+      Token& t = shape.literals_[k];
       t.kind = kind;
       t.text.assign(text);
-      shape.places_.emplace_back(begin, end);
+      seen.kinds.push_back(kind);
+      seen.places.emplace_back(begin, end);
       // A whole number too long for 64 bits is read as a real, which the translator treats apart.
       if (kind == Token::Integer && text.size() > 18) key += 'L';
     } else {
@@ -222,49 +227,65 @@ std::vector<Token> Tokenize(std::string_view s) {
 }
 
 bool StatementShape::Scan(std::string_view text) {
-  if (Follows(text)) return true;
-  key_.assign(1, '\0');
-  count_ = 0;
-  places_.clear();
-  last_.clear();
-  ShapeSink sink{*this};
+  // The texts seen last, the latest first: a change script's rows take a few shapes in turn.
+  for (size_t j = 0; j < seen_.size(); ++j) {
+    if (!Follows(seen_[j], text)) continue;
+    std::rotate(seen_.begin(), seen_.begin() + static_cast<long>(j), seen_.begin() + static_cast<long>(j) + 1);
+    return true;
+  }
+  // Read whole into the place of the one seen longest ago, which becomes the latest.
+  std::rotate(seen_.begin(), seen_.end() - 1, seen_.end());
+  Seen& fresh = seen_[0];
+  fresh.key.assign(1, '\0');
+  fresh.text.clear();
+  fresh.places.clear();
+  fresh.kinds.clear();
+  ShapeSink sink{*this, fresh};
   try {
     Lex(text, sink);
   } catch (const ServerError&) {
+    fresh.key.clear();
+    fresh.kinds.clear();
     return false;
   }
-  last_.assign(text);
+  fresh.text.assign(text);
   return true;
 }
 
-// The text lexed last with other literals: everything between the literals is the same, byte for
-// byte, and each literal in the text is one of the same kind there. Only the literals are lexed.
-bool StatementShape::Follows(std::string_view text) {
-  if (last_.empty()) return false;
+// A text remembered with other literals: everything between the literals is the same, byte for byte,
+// and each literal in the text is one of the same kind there. Only the literals are lexed; their
+// places are kept only when the whole text matches.
+bool StatementShape::Follows(Seen& seen, std::string_view text) {
+  if (seen.text.empty()) return false;
+  const std::string& last = seen.text;
   std::string scratch;
-  size_t from = 0, at = 0;  // after the previous literal in the last text and in this one
+  places_.clear();
+  size_t from = 0, at = 0;  // after the previous literal in the remembered text and in this one
   try {
-    for (size_t k = 0; k < count_; ++k) {
-      const auto [begin, end] = places_[k];
+    for (size_t k = 0; k < seen.kinds.size(); ++k) {
+      const auto [begin, end] = seen.places[k];
       const size_t between = begin - from;
-      if (at + between >= text.size() || text.compare(at, between, last_, from, between) != 0) return false;
+      if (at + between >= text.size() || text.compare(at, between, last, from, between) != 0) return false;
       at += between;
-      if (LiteralLead(text[at]) != LiteralLead(last_[begin])) return false;
+      if (LiteralLead(text[at]) != LiteralLead(last[begin])) return false;
       const size_t start = at;
       Token::Kind kind = Token::End;
       std::string_view value;
-      if (!LexLiteral(text, at, scratch, kind, value) || kind != literals_[k].kind) return false;
+      if (!LexLiteral(text, at, scratch, kind, value) || kind != seen.kinds[k]) return false;
       if (kind == Token::Integer && (value.size() > 18) != (end - begin > 18)) return false;
+      if (k == literals_.size()) literals_.emplace_back();
+      literals_[k].kind = kind;
       literals_[k].text.assign(value);
-      places_[k] = {start, at};
+      places_.emplace_back(start, at);
       from = end;
     }
   } catch (const ServerError&) {
     return false;
   }
-  if (text.size() - at != last_.size() - from || text.compare(at, text.size() - at, last_, from, last_.size() - from) != 0)
+  if (text.size() - at != last.size() - from || text.compare(at, text.size() - at, last, from, last.size() - from) != 0)
     return false;
-  last_.assign(text);
+  seen.places.swap(places_);
+  seen.text.assign(text);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Tokens of the T-SQL text the system writes (Windows-1252 bytes).
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,19 +29,23 @@ std::vector<Token> Tokenize(std::string_view sql);
 class StatementShape {
  public:
   bool Scan(std::string_view text);
-  const std::string& Key() const { return key_; }
+  const std::string& Key() const { return seen_[0].key; }
   // The literal tokens (integers, numbers, strings, hexadecimal), in their order in the text.
   const Token& Literal(size_t ordinal) const { return literals_[ordinal]; }
-  size_t LiteralCount() const { return count_; }
+  size_t LiteralCount() const { return seen_[0].kinds.size(); }
 
  private:
   friend struct ShapeSink;
-  bool Follows(std::string_view text);
-  std::string key_;
-  std::vector<Token> literals_;  // kept across scans so that their texts keep their room
-  size_t count_ = 0;
-  std::string last_;             // the text scanned last, and where its literals stand in it
-  std::vector<std::pair<size_t, size_t>> places_;
+  // A text scanned before: its shape, and the kinds and places of its literals.
+  struct Seen {
+    std::string key, text;
+    std::vector<std::pair<size_t, size_t>> places;
+    std::vector<Token::Kind> kinds;
+  };
+  bool Follows(Seen& seen, std::string_view text);
+  std::array<Seen, 4> seen_;     // the latest first
+  std::vector<Token> literals_;  // of the text scanned last; kept so that their texts keep their room
+  std::vector<std::pair<size_t, size_t>> places_;  // scratch of Follows
 };
 
 // Token i, or the closing End token when i lies beyond the text.

@@ -397,8 +397,8 @@ bool PlainDigits(const std::string& text, int64_t& value, int& scale) {
 }
 
 // The literals of a change script's rows into the columns they are assigned to, stored without the
-// detour through a Variant: a whole number into a whole-number column, a plain number into an exact
-// one that keeps all its decimals, a text into a text column it fits. False for anything else (the
+// detour through a Variant: a whole number into a whole-number or bit column, a plain number into an
+// exact one that keeps all its decimals, a text into a text column it fits. False for anything else (the
 // general conversion then gives the value or its error).
 bool StoredDirectly(const Token& t, const ParamSource& s, Stored& out) {
   if (!s.converted || !s.assign || !s.type) return false;
@@ -416,6 +416,11 @@ bool StoredDirectly(const Token& t, const ParamSource& s, Stored& out) {
   if (s.negative) value = -value;
   int64_t lo = 0, hi = 0;
   switch (type.kind) {
+    case ColKind::Bit:
+      if (scale != 0) return false;
+      out.kind = Stored::Int;
+      out.i = value != 0 ? 1 : 0;
+      return true;
     case ColKind::BigInt: lo = std::numeric_limits<int64_t>::min(); hi = std::numeric_limits<int64_t>::max(); break;
     case ColKind::Int: lo = -2147483648LL; hi = 2147483647LL; break;
     case ColKind::SmallInt: lo = -32768; hi = 32767; break;

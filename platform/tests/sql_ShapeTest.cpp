@@ -62,6 +62,22 @@ TEST(SqlShape, ATextReadAfterAnotherGivesWhatItGivesAlone) {
   }
 }
 
+TEST(SqlShape, RowsThatTakeSeveralShapesInTurnReadAsAlone) {
+  const std::vector<std::string> texts = {
+      "INSERT T (A, B) VALUES (1, 'x')",     "INSERT T (A, B) VALUES (1.5, 'x')", "INSERT T (A, B) VALUES (2, 'yy')",
+      "INSERT T (A, B) VALUES (2.5, 'z''')", "DELETE FROM T WHERE A = 3",        "INSERT T (A, B) VALUES (3, 'w')",
+      "INSERT T (A, B) VALUES (0x1, 'v')",   "INSERT T (A, B) VALUES (4.25, '')", "DELETE FROM T WHERE A = 44",
+      "SELECT 1",                            "INSERT T (A, B) VALUES (5, 'u')",   "INSERT T (A, B) VALUES ('open)",
+      "INSERT T (A, B) VALUES (6, 't')",
+  };
+  StatementShape followed;
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& text : texts) {
+      StatementShape alone;
+      EXPECT_EQ(Read(followed, text), Read(alone, text)) << text;
+    }
+}
+
 TEST(SqlShape, LiteralsAreReadAsTheyStand) {
   StatementShape shape;
   ASSERT_TRUE(shape.Scan("UPDATE T SET A = 'O''Brien', B = -12, C = 3.25 WHERE K = 0x1f"));
@@ -92,34 +108,34 @@ class SqlShapeRows : public SqlTest {
 
 TEST_F(SqlShapeRows, EachRowsLiteralsAreConvertedAsOnTheirOwn) {
   conn.Execute("CREATE TABLE T (N INT NOT NULL, I INT NULL, S SMALLINT NULL, B TINYINT NULL, G BIGINT NULL, "
-               "M MONEY NULL, SM SMALLMONEY NULL, D DECIMAL(5,2) NULL, V VARCHAR(5) NULL)");
+               "M MONEY NULL, SM SMALLMONEY NULL, D DECIMAL(5,2) NULL, V VARCHAR(5) NULL, X BIT NULL)");
   struct Case { const char* values; int native; const char* stored; };
   const Case cases[] = {
-      {"(1, 2147483647, 32767, 255, 9223372036854775807, 922337203685477, 214748, 999, 'abcde')", 0,
-       "2147483647|32767|255|9223372036854775807|922337203685477|214748|999|abcde"},
-      {"(2, 2147483648, 0, 0, 0, 0, 0, 0, 'a')", 8115, nullptr},
-      {"(3, 0, 32768, 0, 0, 0, 0, 0, 'a')", 8115, nullptr},
-      {"(4, 0, 0, 256, 0, 0, 0, 0, 'a')", 8115, nullptr},
-      {"(5, 0, 0, 0, 0, 0, 214749, 0, 'a')", 8115, nullptr},
-      {"(6, 0, 0, 0, 0, 0, 0, 1000, 'a')", 8115, nullptr},
-      {"(7, 0, 0, 0, 0, 0, 0, 0, 'abcdef')", 8152, nullptr},
-      {"(8, 0, 0, 0, 0, 0, 0, 0, 'abcde ')", 0, "0|0|0|0|0|0|0|abcde"},
-      {"(9, 0, 0, 0, 0, 0, 0, 0, 'caf\xe9')", 0, "0|0|0|0|0|0|0|caf\xe9"},
-      {"(10, 000, 007, 0, 12345678901234567, 0, 0, 0, '')", 0, "0|7|0|12345678901234567|0|0|0|"},
-      {"(11, 1.5, 2.25, 0.4, 0.5, 1.23456, 0.00005, 1.005, 1.5)", 0, "2|2|0|0|1.2346|0.0001|1.01|1.5"},  // halves to even
-      {"(12, 1.5, 2.25, 0.4, 0.5, 1.2, 0.5, 999.995, 1.5)", 8115, nullptr},
-      {"(13, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0)", 0, "1|1|1|1|1|1|1|1"},
+      {"(1, 2147483647, 32767, 255, 9223372036854775807, 922337203685477, 214748, 999, 'abcde', 5)", 0,
+       "2147483647|32767|255|9223372036854775807|922337203685477|214748|999|abcde|-1"},
+      {"(2, 2147483648, 0, 0, 0, 0, 0, 0, 'a', 0)", 8115, nullptr},
+      {"(3, 0, 32768, 0, 0, 0, 0, 0, 'a', 0)", 8115, nullptr},
+      {"(4, 0, 0, 256, 0, 0, 0, 0, 'a', 0)", 8115, nullptr},
+      {"(5, 0, 0, 0, 0, 0, 214749, 0, 'a', 0)", 8115, nullptr},
+      {"(6, 0, 0, 0, 0, 0, 0, 1000, 'a', 0)", 8115, nullptr},
+      {"(7, 0, 0, 0, 0, 0, 0, 0, 'abcdef', 0)", 8152, nullptr},
+      {"(8, 0, 0, 0, 0, 0, 0, 0, 'abcde ', 1)", 0, "0|0|0|0|0|0|0|abcde|-1"},
+      {"(9, 0, 0, 0, 0, 0, 0, 0, 'caf\xe9', 0)", 0, "0|0|0|0|0|0|0|caf\xe9|0"},
+      {"(10, 000, 007, 0, 12345678901234567, 0, 0, 0, '', 00)", 0, "0|7|0|12345678901234567|0|0|0||0"},
+      {"(11, 1.5, 2.25, 0.4, 0.5, 1.23456, 0.00005, 1.005, 1.5, 0.5)", 0, "2|2|0|0|1.2346|0.0001|1.01|1.5|-1"},  // halves to even
+      {"(12, 1.5, 2.25, 0.4, 0.5, 1.2, 0.5, 999.995, 1.5, 0.0)", 8115, nullptr},
+      {"(13, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0)", 0, "1|1|1|1|1|1|1|1|-1"},
   };
-  // Each case runs as the first row of its shape, then again as a later one.
+  // Each case runs as the first row of its shape, then again as a later one. (A true bit reads -1.)
   for (int pass = 0; pass < 2; ++pass) {
     conn.Execute("DELETE FROM T");
     for (const Case& c : cases) {
-      const std::string insert = std::string("INSERT T (N, I, S, B, G, M, SM, D, V) VALUES ") + c.values;
+      const std::string insert = std::string("INSERT T (N, I, S, B, G, M, SM, D, V, X) VALUES ") + c.values;
       Run(insert, c.native);
       if (!c.stored) continue;
       const std::string n = std::string(c.values).substr(1, std::string(c.values).find(',') - 1);
       std::string row;
-      for (const char* column : {"I", "S", "B", "G", "M", "SM", "D", "V"})
+      for (const char* column : {"I", "S", "B", "G", "M", "SM", "D", "V", "X"})
         row += (row.empty() ? "" : "|") + Value("SELECT " + std::string(column) + " FROM T WHERE N = " + n).AsText();
       EXPECT_EQ(row, c.stored) << c.values << " pass " << pass;
     }
