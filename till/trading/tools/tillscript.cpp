@@ -42,6 +42,7 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
+#include "till/opdb/DayState.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -119,6 +120,8 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql) 
   if (!DBConnInit(kConnect)) return false;
   CfgSysCacheLoad();
   CfgTillCacheLoad(1);
+  // Till 1 of the site, master when the site says so (the till program decides it so at its start).
+  g_IsMaster = CachedCfgSys.Master == g_TillNo;
   return true;
 }
 
@@ -227,7 +230,9 @@ bool RunLine(const std::string& line) {
     in >> address >> cell >> zone;
     std::cout << "text " << address << "[" << cell << "] " << Fake().Text(address, cell, zone) << "\n";
   } else if (word == "startofday") {
-    std::cout << "startofday " << StartOfDay() << "\n";
+    // A started day would be refused with a box that no later line of the script can answer.
+    if (IsDayStarted()) std::cout << "startofday: the day is already started\n";
+    else std::cout << "startofday " << StartOfDay() << "\n";
   } else if (word == "trading") {
     KWTouch().closing = false;
     g_RunLimit = g_Now + 60000;
