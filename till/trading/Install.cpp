@@ -3,6 +3,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/consolidation/Consol.h"
 #include "till/network/NetworkHooks.h"
+#include "till/opdb/TranHistory.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/registry/RemoteFunction.h"
@@ -39,6 +40,8 @@ CTransaction* LiveTransaction() { return CurrentTran().Started() ? &CurrentTran(
 // The history screen opens a past sale as a reverse transaction into the till's transaction, for its table.
 CTransaction* HistoryLiveTransaction() { return &CurrentTran(); }
 int HistoryCurrentTable() { return CurrentTable().number; }
+// The management menu's history screen: days, receipts and reprints, without opening a past sale.
+void HistoryBrowse() { CTranHistory().Browse(); }
 
 // A payment taken or changed shows on the pay display.
 void PaymentDisplayRefresh(CTransaction& t, int) { TradingPayDisplay().Update(t); }
@@ -101,6 +104,7 @@ void Install() {
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;
+  pay.menu.tranHistoryBrowse = &HistoryBrowse;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);
   PaymentHooksGet().authorise = &NetRetryAuthorisation;
 }

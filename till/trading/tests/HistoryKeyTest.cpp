@@ -10,6 +10,7 @@
 
 #include "till/base/Globals.h"
 #include "till/consolidation/Consol.h"
+#include "till/payments/ManagementMenu.h"
 #include "till/payments/Payments.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/trading/CurrentTran.h"
@@ -36,6 +37,7 @@ class HistoryKeyTest : public SaleTest {
   void SetUp() override {
     SaleTest::SetUp();
     g_IsMaster = 1;   // the demo's till 1 is the master: it archives what it folds
+    brenlo::consolidation::ConsolRingReset();   // each test's sale has the same number
     // The last key of the trading functions becomes Transaction History (function 96).
     Exec("UPDATE [ListItems] SET [FuncType]=1, [FuncValue]=96, [ItemText]='History' "
          "WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=15");
@@ -58,24 +60,27 @@ class HistoryKeyTest : public SaleTest {
     fake().Touch("FUNCBOT.EXIT", 0);
     fake().Keys("1\r1234\r");
   }
+  // Two Pints of Lager, Subtotal, 20.00 and Cash; the master's consolidation archives the sale.
+  void SellAndArchive() {
+    ASSERT_EQ(StartOfDay(), 0);
+    LogOn();
+    fake().Touch("LIST5X6#V.K", 0);
+    fake().Touch("LIST5X6#V.K", 0);
+    fake().Touch("FUNC5X3#V.K", 2);
+    fake().Keys("20.00");
+    fake().Touch("FUNC5X3#V.K", 0);
+    LeaveTrading();
+    ASSERT_EQ(DoTrading(), 1);
+    brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
+    ASSERT_EQ(consol.ConsolDo1(), 2) << LogText();   // the sale and the session's opening
+    CurrentTranReset();
+    fake().TakeWrites();
+    fake().itemLists.clear();
+  }
 };
 
 TEST_F(HistoryKeyTest, APastSaleIsOpenedAgainAsAReverseTransaction) {
-  ASSERT_EQ(StartOfDay(), 0);
-  // Two Pints of Lager, Subtotal, 20.00 and Cash.
-  LogOn();
-  fake().Touch("LIST5X6#V.K", 0);
-  fake().Touch("LIST5X6#V.K", 0);
-  fake().Touch("FUNC5X3#V.K", 2);
-  fake().Keys("20.00");
-  fake().Touch("FUNC5X3#V.K", 0);
-  LeaveTrading();
-  ASSERT_EQ(DoTrading(), 1);
-  brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
-  ASSERT_EQ(consol.ConsolDo1(), 2) << LogText();   // the sale and the session's opening
-  CurrentTranReset();
-  fake().TakeWrites();
-  fake().itemLists.clear();
+  SellAndArchive();
 
   // The history key, the sale of today, "SCREEN", "Reverse" in the viewer and "YES".
   LogOn();
@@ -103,6 +108,30 @@ TEST_F(HistoryKeyTest, APastSaleIsOpenedAgainAsAReverseTransaction) {
   ASSERT_EQ(CurrentTran().ItemCount(), 2);
   EXPECT_EQ(CurrentTran().GetItem(1)->PluID, 1001u);
   EXPECT_EQ(fake().ItemList("ITEMLIST1").rows[2].text[1], "Pint of Lager");
+}
+
+// The management menu's Transaction History shows the same screen; its viewer offers no "Reverse".
+TEST_F(HistoryKeyTest, TheManagementMenuShowsThePastSaleWithoutReverse) {
+  SellAndArchive();
+  CurrentServerSet(CurrentServer{1, "Manager", 9});
+  fake().Touch("PICKER.SEL", 5);   // "More..." to the reports, the utilities and the people page
+  fake().Touch("PICKER.SEL", 6);
+  fake().Touch("PICKER.SEL", 6);
+  fake().Touch("PICKER.SEL", 4);   // Transaction History
+  fake().Touch("TRANHIST.DATTIM", 1);
+  fake().Touch("MSGBOX.BUTS", 0);   // "SCREEN"
+  fake().Touch("PRINTVIEW.CANCEL", 0);
+  fake().Touch("TRANHIST.CMD", 0);
+  fake().Touch("PICKER.SEL", 6);   // Close till
+  EXPECT_EQ(ManagementMenu(1), 0);
+  const std::vector<std::string> writes = fake().TakeWrites();
+  auto written = [&](const std::string& w) { return std::find(writes.begin(), writes.end(), w) != writes.end(); };
+  EXPECT_TRUE(written("TRANHIST.TITLE[0] Transaction History " + Today()));
+  EXPECT_TRUE(std::any_of(writes.begin(), writes.end(),
+                          [](const std::string& w) { return w.rfind("PRINTVIEW.LINE[0] ", 0) == 0; }));
+  EXPECT_FALSE(written("PRINTVIEW.EXTRA[0] Reverse"));
+  EXPECT_EQ(LogText().find("CTranHistory::Browse: not available"), std::string::npos);
+  EXPECT_FALSE(CurrentTran().Started());
 }
 
 }  // namespace
