@@ -6,6 +6,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/ConsolLines.h"

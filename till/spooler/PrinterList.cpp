@@ -10,6 +10,7 @@
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/network/MasterState.h"
 #include "till/spooler/PrtDisplay.h"

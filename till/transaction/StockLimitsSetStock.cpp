@@ -10,6 +10,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/transaction/StockLimitsState.h"
+#include "till/transaction/Transaction.h"
 
 using namespace brenlo::transaction::stock86;
 

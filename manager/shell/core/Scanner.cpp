@@ -7,6 +7,7 @@
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/UserSettings.h"
 #include "platform/text/Text.h"
+#include "manager/shell/core/Module1.h"
 
 namespace brenlo::manager {
 

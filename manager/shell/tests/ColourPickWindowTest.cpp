@@ -5,6 +5,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/tests/WindowSupport.h"
 #include "manager/shell/ui/frmColourPick.h"
+#include <gtest/gtest.h>
 
 namespace brenlo::manager::test {
 namespace {

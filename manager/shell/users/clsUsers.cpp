@@ -6,6 +6,7 @@
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::manager {
 

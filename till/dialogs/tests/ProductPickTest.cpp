@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 #include "till/dialogs/ProductPick.h"
 #include "till/dialogs/tests/DialogFixture.h"
+#include "till/screen/KWTouch.h"
 
 namespace {
 

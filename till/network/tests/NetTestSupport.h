@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/TempRoot.h"

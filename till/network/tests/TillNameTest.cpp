@@ -3,6 +3,7 @@
 #include "till/network/CommandTable.h"
 #include "till/network/TillName.h"
 #include "NetTestSupport.h"
+#include "platform/paths/Paths.h"
 
 using namespace nettest;
 

@@ -78,7 +78,7 @@ int Period2Reports() {
   };
   static const Chosen kReports[] = {
       // The product range of "DATA\WSREPEOD.CFG" only when the till says so for the period.
-      {0x100, [] { return ProductSalesReport(kPeriod2, IniValue("PERIOD2USEPRODSETTINGS", 0) != 0); }},
+      {0x100, [] { return ProductSalesReport(kPeriod2, brenlo::payments::IniValue("PERIOD2USEPRODSETTINGS", 0) != 0); }},
       {0x200, [] { return DeptSalesReport(kPeriod2); }},
       {0x400, [] { return GroupSalesReport(kPeriod2); }},
       {0x800, [] { return ReportNone("COVERS ANALYSIS", "CA", 0); }},

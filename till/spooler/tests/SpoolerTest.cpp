@@ -10,6 +10,7 @@
 #include "till/spooler/LineReader.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/tests/SpoolTestSupport.h"
+#include "till/base/Settings.h"
 
 using namespace brenlo::spooler;
 using spooltest::SpoolTest;

@@ -18,6 +18,7 @@
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
+#include "till/screen/ScreenState.h"
 
 using tradingtest::SaleTest;
 

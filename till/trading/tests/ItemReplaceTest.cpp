@@ -14,6 +14,7 @@
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
+#include "till/trading/Dispatcher.h"
 
 using tradingtest::SaleTest;
 

@@ -190,7 +190,7 @@ TEST_F(TransactionPromo, DeferredPromotionOnceThenAppliedByItsTimePlan) {
   EXPECT_FALSE(t->AddDeferredPromo(8));
   EXPECT_EQ("Deferred already added", t->PromoErrorText);
   EXPECT_EQ(syspl::kDeferredPromo + 8, t->GetLastItem()->PluID);
-  EXPECT_EQ(kProdTypeSystem, t->GetLastItem()->ProdType);
+  EXPECT_EQ(itemflags::kProdTypeSystem, t->GetLastItem()->ProdType);
 
   t->CheckPromoTimePlans();   // not active yet: stays deferred
   EXPECT_EQ(syspl::kDeferredPromo + 8, t->GetLastItem()->PluID);
