@@ -125,16 +125,7 @@ TEST_F(ConsolEvents, TheMastersTillStatusTableFollowsSessionsAndSales) {
   }
   ASSERT_TRUE(sale->VoidItem(2)) << sale->LastError;
   ASSERT_TRUE(sale->AddPayment(1, 800, 0, 0)) << sale->LastError;
-  auto voided = SaleTest::Begun();
-  item5_def it;
-  it.PluID = 2002;
-  it.Amount = it.Price = 450;
-  it.Quantity = it.QuantityOriginal = 1;
-  ASSERT_TRUE(voided->AddItem(it));
-  voided->head.StateFlags |= trnflags::kVoid;
-  voided->Cancel();
-  if (Queue(brenlo::text::Format("%08x.TRQ", voided->head.TrnNo).c_str()).empty())
-    ASSERT_TRUE(TrnConsolDispatch(CTransaction::TrnFileName(voided->head.TrnNo)));
+  consoltest::QueueVoidedSale(450);
   EXPECT_EQ(2, consol_->ConsolDo1());
   EXPECT_EQ(1, CGlobalStatus::Counter(3, kTransactions));
   EXPECT_EQ(800, CGlobalStatus::Counter(3, kTransactions + 4));

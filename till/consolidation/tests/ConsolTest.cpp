@@ -137,16 +137,7 @@ TEST_F(Consol, VoidAndTrainingSalesAddOnlyTheirOwnTotals) {
   // A training sale (which keeps no payments): covers and "tsales"; no sales, VAT or grand totals.
   Sale({400}, trnflags::kTraining);
   // A void sale: "vtrns" only.
-  auto v = SaleTest::Begun();
-  item5_def it;
-  it.PluID = 2002;
-  it.Amount = it.Price = 900;
-  it.Quantity = it.QuantityOriginal = 1;
-  ASSERT_TRUE(v->AddItem(it));
-  v->head.StateFlags |= trnflags::kVoid;
-  v->Cancel();
-  ASSERT_TRUE(brenlo::paths::FileExists(root_->Path(QueueName(v->head.TrnNo))) ||
-              TrnConsolDispatch(CTransaction::TrnFileName(v->head.TrnNo)));
+  consoltest::QueueVoidedSale(900);
   EXPECT_EQ(2, consol_->ConsolDo1());
 
   EXPECT_EQ(400, Tot(0, 3, "tsales").amount);

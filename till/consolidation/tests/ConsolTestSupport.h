@@ -80,6 +80,22 @@ inline void Queue(const Built& b, uint32_t sequence) {
   std::fclose(f);
 }
 
+// A sale of one line of `amount` on kPlu voided whole and cancelled through the sale's own commands,
+// then in this till's queue (the cancel queues it; queued here when it did not).
+inline void QueueVoidedSale(int32_t amount) {
+  auto voided = saletest::SaleTest::Begun();
+  item5_def it;
+  it.PluID = kPlu;
+  it.Amount = it.Price = amount;
+  it.Quantity = it.QuantityOriginal = 1;
+  ASSERT_TRUE(voided->AddItem(it));
+  voided->head.StateFlags |= trnflags::kVoid;
+  voided->Cancel();
+  const std::string queued = ConsolQueueFolder() + brenlo::text::Format("/%08x.TRQ", voided->head.TrnNo);
+  if (!brenlo::paths::FileExists(queued))
+    ASSERT_TRUE(TrnConsolDispatch(CTransaction::TrnFileName(voided->head.TrnNo)));
+}
+
 // Writes the start of day into state row 0, as the start of day does.
 inline void StartDay(const char* when = "2026-12-17 06:00:00") {
   CTillData data;
