@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/text/Text.h"
+#include "touch/FramePacer.h"
 
 using brenlo::touch::ColourFromValue;
 
@@ -14,6 +15,9 @@ CfpBtn::CfpBtn(QWidget* parent, int controlId, IfpBtnEvents* sink)
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setFocusPolicy(Qt::NoFocus);
 }
+
+// Drawn at the next frame with every other change made before it.
+void CfpBtn::Changed() { brenlo::touch::RepaintNextFrame(this, repaintQueued_); }
 
 CfpBtn::KitCell& CfpBtn::Addressed() {
   if (cellIndex_ >= 0 && cellIndex_ < short(cells_.size())) return cells_[size_t(cellIndex_)];
@@ -129,6 +133,28 @@ QImage FpBtnMasked(const QImage& image, uint32_t maskColor) {
   return out;
 }
 
+// The font of a kit cell. A screen uses a handful of faces and sizes; building and matching a
+// QFont for every cell of every repaint cost more than drawing its text.
+const QFont& FpBtnFont(const std::string& name, float size, bool bold) {
+  struct Entry {
+    std::string name;
+    float size;
+    bool bold;
+    QFont font;
+  };
+  thread_local std::vector<Entry> fonts;
+  for (const Entry& e : fonts)
+    if (e.size == size && e.bold == bold && e.name == name) return e.font;
+  if (fonts.size() >= 64) fonts.clear();
+  QFont font(QString::fromStdString(name));
+  // Without the Windows face, a typewriter face stands in for "Courier New" (DejaVu Sans Mono).
+  if (brenlo::text::EqualNoCase(name, "Courier New")) font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(size > 0.5f ? size : 11.0);
+  font.setBold(bold);
+  fonts.push_back(Entry{name, size, bold, font});
+  return fonts.back().font;
+}
+
 int FpBtnAlignment(int h, int v) {
   int flags = h == 0 ? Qt::AlignLeft : h == 2 ? Qt::AlignRight : Qt::AlignHCenter;
   flags |= v == 0 ? Qt::AlignTop : v == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
@@ -151,12 +177,7 @@ void CfpBtn::DrawKitCell(QPainter& painter, const KitCell& cell, const QRectF& a
                                    -cell.borderWidth / 2.0, -cell.borderWidth / 2.0));
   }
   if (cell.text.empty()) return;
-  QFont font(QString::fromStdString(cell.fontName));
-  // Without the Windows face, a typewriter face stands in for "Courier New" (DejaVu Sans Mono).
-  if (brenlo::text::EqualNoCase(cell.fontName, "Courier New")) font.setStyleHint(QFont::TypeWriter);
-  font.setPointSizeF(cell.fontSize > 0.5f ? cell.fontSize : 11.0);
-  font.setBold(cell.fontBold);
-  painter.setFont(font);
+  painter.setFont(FpBtnFont(cell.fontName, cell.fontSize, cell.fontBold));
   painter.setPen(ColourFromValue(cell.foreColor));
   int flags = FpBtnAlignment(cell.alignH, cell.alignV) | Qt::TextShowMnemonic;
   if (cell.wordWrap) flags |= Qt::TextWordWrap;
@@ -179,14 +200,18 @@ void CfpBtn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, false);
   QRectF all(0, 0, width(), height());
-  QPainterPath shape;
-  if (segmentShape_ == 4) shape.addEllipse(all);
-  else if (segmentShape_ == 1 && (roundWidth_ != 0 || roundHeight_ != 0))
-    shape.addRoundedRect(all, std::fabs(roundWidth_) / 2, std::fabs(roundHeight_) / 2);
-  else shape.addRect(all);
-  painter.setClipPath(shape);
-  if (backStyle_ != 2 && !whole_.transparent)
-    painter.fillPath(shape, ColourFromValue(whole_.backColor));
+  bool rounded = segmentShape_ == 4 || (segmentShape_ == 1 && (roundWidth_ != 0 || roundHeight_ != 0));
+  if (rounded) {
+    QPainterPath shape;
+    if (segmentShape_ == 4) shape.addEllipse(all);
+    else shape.addRoundedRect(all, std::fabs(roundWidth_) / 2, std::fabs(roundHeight_) / 2);
+    painter.setClipPath(shape);
+    if (backStyle_ != 2 && !whole_.transparent)
+      painter.fillPath(shape, ColourFromValue(whole_.backColor));
+  } else if (backStyle_ != 2 && !whole_.transparent) {
+    // A plain button needs no clip: the painter already keeps to the widget.
+    painter.fillRect(rect(), ColourFromValue(whole_.backColor));
+  }
   int edge = threeDWidth_ > 0 ? threeDWidth_ : 0;
   int border = borderWidth_ > 0 ? borderWidth_ : 0;
   QRectF inner = all.adjusted(edge + border, edge + border, -(edge + border), -(edge + border));
@@ -197,14 +222,16 @@ void CfpBtn::paintEvent(QPaintEvent*) {
     DrawKitCell(painter, cell, area, false);
   }
   // The 3-D edge: lit on the top and left, shaded on the bottom and right.
+  // Lines of one pixel, filled as rectangles (the cheapest thing the painter draws).
+  QColor lit = ColourFromValue(highlight_), shaded = ColourFromValue(shadow_);
   for (int i = 0; i < edge; ++i) {
     int o = border + i;
-    painter.setPen(ColourFromValue(highlight_));
-    painter.drawLine(o, o, width() - 1 - o, o);
-    painter.drawLine(o, o, o, height() - 1 - o);
-    painter.setPen(ColourFromValue(shadow_));
-    painter.drawLine(o, height() - 1 - o, width() - 1 - o, height() - 1 - o);
-    painter.drawLine(width() - 1 - o, o, width() - 1 - o, height() - 1 - o);
+    int w = width() - 2 * o, h = height() - 2 * o;
+    if (w <= 0 || h <= 0) break;
+    painter.fillRect(o, o, w, 1, lit);
+    painter.fillRect(o, o, 1, h, lit);
+    painter.fillRect(o, height() - 1 - o, w, 1, shaded);
+    painter.fillRect(width() - 1 - o, o, 1, h, shaded);
   }
   if (border > 0) {
     painter.setPen(Qt::NoPen);

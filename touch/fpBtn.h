@@ -108,7 +108,7 @@ class KWTOUCHPLUS_API CfpBtn : public QWidget {
 
  private:
   KitCell& Addressed();
-  void Changed() { update(); }
+  void Changed();
   void DrawKitCell(QPainter& painter, const KitCell& cell, const QRectF& area, bool whole) const;
   bool TakesTouches() const { return enabled_ && !static_; }
 
@@ -131,4 +131,5 @@ class KWTOUCHPLUS_API CfpBtn : public QWidget {
   int backStyle_ = 0;
   int segmentApplyTo_ = 0;
   bool leftDown_ = false;
+  bool repaintQueued_ = false;
 };
