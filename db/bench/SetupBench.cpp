@@ -1,6 +1,6 @@
 // Creation and upgrade of the databases as the till runs it at every start: DBSetupDB on a new
-// installation root, and again on a root whose databases already exist (every step fails with
-// "exists" and is passed over; this is the figure that must stay well under a second).
+// installation root, and again on a root whose databases already exist (the creation steps whose
+// objects exist are passed over without being sent; this is the figure that must stay under 0.2 s).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -9,27 +9,63 @@
 #include "db/setup/SetupSql.h"
 #include "db/setup/SetupSteps.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::setup {
 namespace {
 
-// Statements go through the library's executor, which reports a failure to the library log.
+// Statements go through the library's executor, which reports a failure to the library log. The
+// look-ups read the connection's descriptions of the tables, checked against changes of the schema
+// at the first look-up and after every statement the sink sent (which may have changed it; a check
+// then also keeps the next statement from dropping the descriptions just read).
 class LibrarySink : public StatementSink {
  public:
-  bool Exec(const std::string& sql) override { return KWDBApp().Exec(sql.c_str()) != 0; }
+  bool Exec(const std::string& sql) override {
+    sent_ = true;
+    return KWDBApp().Exec(sql.c_str()) != 0;
+  }
 
   int ColumnKind(const std::string& table, const std::string& column) override {
-    CDBConn* conn = KWDBApp().GetConnection(1);
-    return conn ? ColumnValueKind(conn->Connection(), table, column) : -1;
+    brenlo::sql::Connection* c = Catalogue();
+    return c ? ColumnValueKind(*c, table, column) : -1;
   }
 
   bool DefaultConstraint(const std::string& table, const std::string& column, std::string& name) override {
-    CDBConn* conn = KWDBApp().GetConnection(1);
-    return conn && ColumnDefaultName(conn->Connection(), table, column, name);
+    brenlo::sql::Connection* c = Catalogue();
+    return c && ColumnDefaultName(*c, table, column, name);
   }
 
-  void Convert(ConversionId id, const std::string& table) override { RunConversion(id, table); }
+  void Convert(ConversionId id, const std::string& table) override {
+    sent_ = true;
+    RunConversion(id, table);
+  }
+
+  const brenlo::sql::TableInfo* Describe(const std::string& table) override {
+    brenlo::sql::Connection* c = Catalogue();
+    return c ? TableDescription(*c, table) : nullptr;
+  }
+
+  // As the library's executor reports a statement that failed.
+  void Refused(const std::string&, const brenlo::sql::ServerError& error) override {
+    CDBConn* conn = KWDBApp().GetConnection(1);
+    if (!conn) return;
+    conn->Connection().Impl().AddError(error.Native(), error.what());
+    KWDBApp().ReportError(error, kExecFailureLocation);
+  }
+
+ private:
+  static constexpr int kExecFailureLocation = 21;   // where CKWDB5App::Exec reports a failure
+  bool sent_ = true;   // a statement may have changed the schema since the last check
+
+  brenlo::sql::Connection* Catalogue() {
+    CDBConn* conn = KWDBApp().GetConnection(1);
+    if (!conn) return nullptr;
+    if (sent_) RefreshCatalogue(conn->Connection());
+    sent_ = false;
+    return &conn->Connection();
+  }
 };
 
 // Steps 1 to 3 of creating a database: "USE Master", the connection, CREATE DATABASE. Returns the

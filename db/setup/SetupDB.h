@@ -1,7 +1,8 @@
 // Creation and upgrade of the system's three databases, and their seed rows.
 //
-// No database carries a schema version: every call runs every creation and upgrade step again on the
-// calling thread's pooled connection; a step whose object exists fails, is logged and is passed over.
+// No database carries a schema version: every call goes through every creation and upgrade step again
+// on the calling thread's pooled connection; a creation step whose object exists is passed over
+// without being sent, its "exists" failure logged as the server gives it.
 #pragma once
 #include "db/KWDB8Api.h"
 #include "db/KWDB8.h"

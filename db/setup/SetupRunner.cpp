@@ -1,8 +1,13 @@
-// The step runner: expands the step tables into T-SQL and sends each statement on its own.
+// The step runner: expands the step tables into T-SQL and sends each statement on its own, except a
+// creation whose object the catalogue already holds.
 #include <algorithm>
+#include <optional>
 
 #include "db/setup/SetupSteps.h"
+#include "platform/sql/Catalogue.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/SqlDdl.h"
+#include "platform/sql/SqlLexer.h"
 #include "platform/sql/Variant.h"
 #include "platform/text/Text.h"
 
@@ -21,19 +26,22 @@ std::string Numbered(const char* pattern, int n) {
   return ReplaceAll(pattern ? pattern : "", "%d", std::to_string(n));
 }
 
+// "A,B,C" -> {"A", "B", "C"}
+std::vector<std::string> NameList(const char* names) {
+  std::vector<std::string> out(1);
+  for (const char* p = names; *p; ++p) {
+    if (*p == ',') out.emplace_back();
+    else out.back() += *p;
+  }
+  return out;
+}
+
 // "A,B,C" -> "[A], [B], [C]"
 std::string BracketList(const char* names) {
   std::string out;
-  std::string name;
-  for (const char* p = names;; ++p) {
-    if (*p == ',' || *p == '\0') {
-      if (!out.empty()) out += ", ";
-      out += QuoteName(name);
-      name.clear();
-      if (*p == '\0') break;
-    } else {
-      name += *p;
-    }
+  for (const std::string& name : NameList(names)) {
+    if (!out.empty()) out += ", ";
+    out += QuoteName(name);
   }
   return out;
 }
@@ -104,6 +112,87 @@ bool RenameFamily(const std::string& table, const StepDef& step, StatementSink& 
     any = true;
   }
   return any;
+}
+
+// ---- creations whose object exists ----
+// Each judges from the table's description what the server does with the statement first: where that
+// is to refuse it because its object exists, the refusal is returned and the statement is not sent.
+using Refusal = std::optional<brenlo::sql::ServerError>;
+
+bool IsIndexKind(const brenlo::sql::ObjectInfo& o) { return o.kind != "DF"; }
+
+Refusal TableRefusal(const std::string& table, StatementSink& sink) {
+  if (sink.Describe(table)) return brenlo::sql::ObjectExistsError(table);
+  return std::nullopt;
+}
+
+// ALTER TABLE ADD is all or none: the first column the table (or the list before it) has fails it.
+Refusal ColumnsRefusal(const std::string& table, const std::vector<Column>& added, StatementSink& sink) {
+  const brenlo::sql::TableInfo* info = sink.Describe(table);
+  if (!info) return std::nullopt;
+  for (size_t a = 0; a < added.size(); ++a) {
+    bool taken = info->Find(added[a].name) >= 0;
+    for (size_t b = 0; b < a && !taken; ++b) taken = brenlo::text::EqualNoCase(added[a].name, added[b].name);
+    if (taken) return brenlo::sql::ColumnExistsError(added[a].name, info->name);
+  }
+  return std::nullopt;
+}
+
+// A key whose name the table holds, on columns the table has (a missing column fails first).
+Refusal KeyRefusal(const std::string& table, const std::string& key, const char* columns, StatementSink& sink) {
+  const brenlo::sql::TableInfo* info = sink.Describe(table);
+  if (!info || !info->FindObject(key)) return std::nullopt;
+  for (const std::string& column : NameList(columns))
+    if (info->Find(column) < 0) return std::nullopt;
+  return brenlo::sql::ObjectExistsError(key);
+}
+
+Refusal IndexRefusal(const std::string& table, const std::string& index, StatementSink& sink) {
+  const brenlo::sql::TableInfo* info = sink.Describe(table);
+  if (!info) return std::nullopt;
+  for (const brenlo::sql::ObjectInfo& o : info->objects)
+    if (IsIndexKind(o) && brenlo::text::EqualNoCase(o.name, index))
+      return brenlo::sql::IndexExistsError(index, info->name);
+  return std::nullopt;
+}
+
+// A statement step that is "CREATE [UNIQUE] INDEX name ON table (...": refused as an index step is.
+Refusal StatementRefusal(const char* sql, StatementSink& sink) {
+  if (!sql) return std::nullopt;
+  const std::vector<brenlo::sql::Token> t = brenlo::sql::Tokenize(sql);
+  size_t i = 0;
+  auto at = [&](size_t k) -> const brenlo::sql::Token& { return t[std::min(k, t.size() - 1)]; };
+  if (!at(i++).IsWord("CREATE")) return std::nullopt;
+  if (at(i).IsWord("UNIQUE")) ++i;
+  if (!at(i++).IsWord("INDEX") || !at(i).IsName() || !at(i + 1).IsWord("ON") || !at(i + 2).IsName() ||
+      !at(i + 3).IsOp("("))
+    return std::nullopt;
+  return IndexRefusal(at(i + 2).text, at(i).text, sink);
+}
+
+// Sends a creation statement, or reports the refusal it would meet; true when it was sent and succeeded.
+bool Create(const std::string& sql, const Refusal& refusal, StatementSink& sink) {
+  if (refusal) {
+    sink.Refused(sql, *refusal);
+    return false;
+  }
+  return sink.Exec(sql);
+}
+
+// The creation steps and statement steps, each as one statement.
+bool RunStatementStep(const std::string& table, const StepDef& step, StatementSink& sink) {
+  const std::string sql = StepSql(table, step);
+  switch (step.kind) {
+    case StepKind::PrimaryKey:
+      return Create(sql, KeyRefusal(table, StepName(table, step.name), step.arg, sink), sink);
+    case StepKind::Index:
+    case StepKind::UniqueIndex:
+      return Create(sql, IndexRefusal(table, StepName(table, step.name), sink), sink);
+    case StepKind::Sql:
+      return Create(sql, StatementRefusal(step.arg, sink), sink);
+    default:
+      return sink.Exec(sql);
+  }
 }
 
 }  // namespace
@@ -203,7 +292,8 @@ void RunTableSteps(const TableDef& table, StatementSink& sink) {
     for (const Column& c : columns)
       if (c.step == no) added.push_back(c);
     if (!added.empty())
-      succeeded[no] = sink.Exec(no == 1 ? CreateTableSql(name, added) : AddColumnsSql(name, added));
+      succeeded[no] = no == 1 ? Create(CreateTableSql(name, added), TableRefusal(name, sink), sink)
+                              : Create(AddColumnsSql(name, added), ColumnsRefusal(name, added, sink), sink);
     for (const StepDef& step : table.steps) {
       if (step.no != no) continue;
       switch (step.kind) {
@@ -219,7 +309,7 @@ void RunTableSteps(const TableDef& table, StatementSink& sink) {
           succeeded[no] = RenameFamily(name, step, sink);
           break;
         default:
-          succeeded[no] = sink.Exec(StepSql(name, step));
+          succeeded[no] = RunStatementStep(name, step, sink);
           break;
       }
     }

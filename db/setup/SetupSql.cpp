@@ -15,19 +15,31 @@ std::string CreateDatabaseSql(const std::string& name, int serverVersion, const 
   return sql;
 }
 
+void RefreshCatalogue(brenlo::sql::Connection& connection) {
+  try {
+    connection.Impl().Current().Refresh();
+  } catch (const brenlo::sql::SqlError&) {
+    connection.ClearErrors();
+  }
+}
+
+const brenlo::sql::TableInfo* TableDescription(brenlo::sql::Connection& connection, const std::string& table) {
+  try {
+    return connection.Impl().Current().Cat().Table(table);
+  } catch (const brenlo::sql::SqlError&) {
+    connection.ClearErrors();
+    return nullptr;
+  }
+}
+
 namespace {
 // A column of the server's catalogue (syscolumns, with its default constraint from sysconstraints);
 // null when the table or the column does not exist.
 const brenlo::sql::ColumnInfo* CatalogueColumn(brenlo::sql::Connection& connection, const std::string& table,
                                                const std::string& column) {
-  try {
-    const brenlo::sql::TableInfo* info = connection.Impl().Current().Cat().Table(table);
-    const int index = info ? info->Find(column) : -1;
-    return index < 0 ? nullptr : &info->columns[static_cast<size_t>(index)];
-  } catch (const brenlo::sql::SqlError&) {
-    connection.ClearErrors();
-    return nullptr;
-  }
+  const brenlo::sql::TableInfo* info = TableDescription(connection, table);
+  const int index = info ? info->Find(column) : -1;
+  return index < 0 ? nullptr : &info->columns[static_cast<size_t>(index)];
 }
 }  // namespace
 

@@ -3,14 +3,21 @@
 // Each table has an ordered list of numbered steps. Step 1 creates the table with the columns marked 1;
 // every higher step that carries columns adds them in one ALTER TABLE ... ADD statement (all or none).
 // Steps without columns add keys and indexes, change a column, correct data or run a conversion.
-// Nothing records which steps ran: every pass runs them all, and a step whose object exists fails at
-// the server, is logged and is passed over.
+// Nothing records which steps ran: every pass goes through them all. A creation step whose object the
+// server's catalogue already holds is not sent: the failure the server would give it is logged as if
+// it had been, and the step counts as failed, so that a pass over an existing database sends none of
+// its creation statements.
 #pragma once
 #include "db/KWDB8Api.h"
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace brenlo::sql {
+class ServerError;
+struct TableInfo;
+}  // namespace brenlo::sql
 
 namespace brenlo::setup {
 
@@ -126,10 +133,16 @@ class StatementSink {
   virtual bool DefaultConstraint(const std::string& table, const std::string& column,
                                  std::string& name) = 0;
   virtual void Convert(ConversionId id, const std::string& table) = 0;
+  // The table's description in the catalogue of the current database; null when the table does not
+  // exist or the catalogue cannot be read (the runner then sends its creation statements).
+  virtual const brenlo::sql::TableInfo* Describe(const std::string& table) = 0;
+  // Reports the failure of a creation statement that is not sent because its object exists, as a
+  // failure of Exec is reported.
+  virtual void Refused(const std::string& sql, const brenlo::sql::ServerError& error) = 0;
 };
 
 // Runs every step of each table in order.
-void RunTableSteps(std::span<const TableDef> tables, StatementSink& sink);
+KWDB8_API void RunTableSteps(std::span<const TableDef> tables, StatementSink& sink);
 void RunTableSteps(const TableDef& table, StatementSink& sink);
 
 // The tables of each database, in their creation order.

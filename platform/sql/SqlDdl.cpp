@@ -188,7 +188,7 @@ bool EndsItem(const Token& k, int depth) { return depth == 0 && (k.IsOp(",") || 
 
 void CheckNameFree(Catalogue& cat, const TableInfo& table, const std::string& name) {
   if (table.FindObject(name) || cat.ObjectNameUsed(name))
-    ThrowServer(2714, "There is already an object named '%s' in the database.", name.c_str());
+    throw ObjectExistsError(name);
 }
 
 // A key or unique constraint item: [CONSTRAINT n] PRIMARY KEY|UNIQUE [CLUSTERED|NONCLUSTERED] (cols).
@@ -389,8 +389,7 @@ std::vector<ColumnInfo> AddedColumns(const TableInfo& table, const DdlTokens& t,
     bool dup = table.Find(added[a].name) >= 0;
     for (size_t b = 0; b < a; ++b) dup = dup || brenlo::text::EqualNoCase(added[a].name, added[b].name);
     if (dup)
-      ThrowServer(2705, "Column names in each table must be unique. Column name '%s' in table '%s' is specified more than once.",
-                  added[a].name.c_str(), table.name.c_str());
+      throw ColumnExistsError(added[a].name, table.name);
   }
   return added;
 }
@@ -449,14 +448,30 @@ void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& 
 
 }  // namespace
 
+ServerError ObjectExistsError(const std::string& name) {
+  return ServerError(2714, brenlo::text::Format("There is already an object named '%s' in the database.", name.c_str()));
+}
+
+ServerError ColumnExistsError(const std::string& column, const std::string& table) {
+  return ServerError(2705, brenlo::text::Format("Column names in each table must be unique. Column name '%s' in table "
+                                                "'%s' is specified more than once.",
+                                                column.c_str(), table.c_str()));
+}
+
+ServerError IndexExistsError(const std::string& index, const std::string& table) {
+  return ServerError(1913, brenlo::text::Format("The operation failed because an index or statistics with name '%s' "
+                                                "already exists on table '%s'.",
+                                                index.c_str(), table.c_str()));
+}
+
 void CreateTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   std::string db, name;
   size_t i = DdlObjectName(t, b + 2, e, db, name);
   Catalogue& cat = h.Cat(db);
   if (cat.ObjectNameUsed(name) || cat.Table(name))
-    ThrowServer(2714, "There is already an object named '%s' in the database.", name.c_str());
+    throw ObjectExistsError(name);
   if (brenlo::text::ToUpper(name).rfind("BRENLO$", 0) == 0 || brenlo::text::ToUpper(name).rfind("SQLITE_", 0) == 0)
-    ThrowServer(2714, "There is already an object named '%s' in the database.", name.c_str());
+    throw ObjectExistsError(name);
   if (i >= e || !TokenAt(t, i).IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", name.c_str());
   ++i;
   TableInfo table;
@@ -476,8 +491,7 @@ void CreateTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
       ColumnInfo col;
       i = ColumnDefinition(t, i, e, name, col, keys);
       if (table.Find(col.name) >= 0)
-        ThrowServer(2705, "Column names in each table must be unique. Column name '%s' in table '%s' is specified more than once.",
-                    col.name.c_str(), name.c_str());
+        throw ColumnExistsError(col.name, name);
       if (col.identity) {
         if (table.identity >= 0)
           ThrowServer(2744, "Multiple identity columns specified for table '%s'. Only one identity column per table is allowed.", name.c_str());
@@ -498,9 +512,9 @@ void CreateTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   for (size_t a = 0; a < table.objects.size(); ++a) {
     for (size_t c = 0; c < a; ++c)
       if (brenlo::text::EqualNoCase(table.objects[a].name, table.objects[c].name))
-        ThrowServer(2714, "There is already an object named '%s' in the database.", table.objects[a].name.c_str());
+        throw ObjectExistsError(table.objects[a].name);
     if (cat.ObjectNameUsed(table.objects[a].name))
-      ThrowServer(2714, "There is already an object named '%s' in the database.", table.objects[a].name.c_str());
+      throw ObjectExistsError(table.objects[a].name);
   }
   table.rowKey = RowKeyCandidate(table);
   DdlScope scope(h, cat);
@@ -526,8 +540,7 @@ void CreateIndex(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
   TableInfo table = ExistingTable(cat, tableName);
   for (const ObjectInfo& o : table.objects)
     if (o.kind != "DF" && brenlo::text::EqualNoCase(o.name, indexName))
-      ThrowServer(1913, "The operation failed because an index or statistics with name '%s' already exists on table '%s'.",
-                  indexName.c_str(), table.name.c_str());
+      throw IndexExistsError(indexName, table.name);
   ObjectInfo o;
   o.name = indexName;
   o.kind = "IX";

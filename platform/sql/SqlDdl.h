@@ -4,8 +4,10 @@
 // object that exists already fails with SQL Server's number and text.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "platform/sql/ServerError.h"
 #include "platform/sql/SqlLexer.h"
 
 namespace brenlo::sql {
@@ -18,5 +20,11 @@ void AlterTable(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
 void DropObject(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
 // EXEC sp_rename 'Table.Column', 'NewName', 'COLUMN' and sp_rename 'Table', 'NewName'.
 void Rename(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
+
+// The failures of a creation whose object exists, as the statements above raise them (so that a
+// caller that knows the object exists can report the same failure without sending the statement).
+ServerError ObjectExistsError(const std::string& name);                              // 2714
+ServerError ColumnExistsError(const std::string& column, const std::string& table);  // 2705
+ServerError IndexExistsError(const std::string& index, const std::string& table);    // 1913
 
 }  // namespace brenlo::sql
