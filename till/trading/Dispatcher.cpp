@@ -30,6 +30,7 @@
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
+#include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
@@ -50,6 +51,19 @@ bool NeedsTable(uint16_t code) {
   for (int c : {0, 259, 260, 261, 267, 269, 295, 308, 311, 313, 401, 406})
     if (code == c) return true;
   return false;
+}
+
+constexpr uint16_t kCodeCorrect = 269;
+
+// What the last sale left to correct lasts until the next input other than CORRECT: any other code
+// ends the step back after a correction, any class but a key list ends the last promotion and (unless
+// a dummy line is being followed) the last-sale marks.
+void LastSaleStepForward(const InputEvent& e) {
+  if (e.code == kCodeCorrect) return;
+  GoBackAfterCorrectSet(false);
+  if (EventClass(e.code) == kClassList) return;
+  LastPromotionSet(0);
+  if (!ItemReplace().followLine) LastSaleMarksClear();
 }
 
 void NotAvailable(uint16_t code) {
@@ -142,6 +156,10 @@ void RunCommand(InputEvent& e) {
       return;
     case 268:
       VoidTransactionCommand(true);
+      return;
+    case kCodeCorrect:
+      CorrectCommand();
+      if (NothingToCorrectTake()) DevBeep(100);
       return;
     case 346:
       if (pad.text.find('.') == std::string::npos) ServerForceLogOff(pad.value);
@@ -281,6 +299,7 @@ void TradingKeyDispatch() {
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
     if (!RemoteCommandWhileLoggedOn(e)) continue;
     ServerNumberEvent(e);
+    LastSaleStepForward(e);
     if (!ReverseModeGate(e) || !StockSetModeGate(e) || !WastageGate(e) || !SeatOrderingGate(e) || !PluEditModeGate(e)) {
       NumPad().Clear();
       continue;

@@ -9,6 +9,7 @@
 #include "till/trading/KeyList.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/transaction/LeBytes.h"
@@ -147,7 +148,9 @@ int ItemReplaceFollow(CTransaction& t, CProduct& product, double quantity) {
   }
   const int at = g_State.followLine - 1 + g_State.followPosted;
   item5_def it = ItemFromProduct(t, product, quantity, *followed);
+  it.ItemFlags |= salebits::kLastSale;
   if (g_State.followPosted == 0) {
+    LastSaleMarksClear();
     g_Copy = *followed;
     C86Feature::CheckItemOnce(t, *followed, 0);   // the old line's stock comes back
     it.OriginTrnNo = followed->OriginTrnNo;
@@ -172,6 +175,7 @@ int ItemReprice(CTransaction& t, CProduct& product) {
   g_State.repriceLine = 0;
   item5_def* it = ChosenLine(t, line);
   if (!it) return -1;
+  LastSaleMarksClear();
   g_Copy = *it;
   C86Feature::CheckItemOnce(t, *it, 0);   // the old product's stock comes back
   const prod_def& rec = product.m_Rec;
@@ -188,6 +192,6 @@ int ItemReprice(CTransaction& t, CProduct& product) {
     it->Price = price;
     it->Amount = MulRound(price, it->Quantity);
   }
-  it->ItemFlags |= kChanged;
+  it->ItemFlags |= kChanged | salebits::kLastSale;
   return line - 1;
 }

@@ -8,6 +8,7 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
@@ -46,7 +47,9 @@ void ListSellProcess() {
       if (done && current->ListNo() != ScreenSet().TradingList() && MenuLists().Count() > 1) MenuLists().Back(1);
     }
     if (next) {
+      const int before = MenuLists().Count();
       MenuLists().SelectByNo(next);
+      if (MenuLists().Count() > before) GoBackAfterCorrectSet(true);
       return;
     }
     (void)done;

@@ -13,6 +13,7 @@ constexpr uint16_t kKindVatShifted = 1u << 3;        // VoidFlags
 constexpr uint16_t kOptionAutoQuantity = 1u << 4;    // PromoFlags
 constexpr uint16_t kOptionWastageVoid = 1u << 8;     // PromoFlags
 constexpr uint16_t kOptionKeepOpenPrice = 1u << 9;   // PromoFlags
+constexpr uint16_t kLastSale = 1u << 1;             // ItemFlags: changed by the last replacement from a list
 constexpr uint16_t kDummyFromList = 1u << 9;         // ItemFlags: a dummy product sold from a key list
 constexpr uint16_t kHeaderVatShift = 1u << 11;       // StateFlags2: PLU shift or whole-order VAT shift
 }  // namespace salebits

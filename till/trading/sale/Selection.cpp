@@ -20,6 +20,7 @@
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
@@ -437,8 +438,11 @@ int CYQList2::doPostPlu(int cell, int* next) {
       }
       t.RecalcPromos();
       g_Repriced = replace.repriceLine != 0;
+      LastSaleSet(0);   // corrected through the lines it marked
     } else {
+      LastSaleMarksClear();
       if (SellPlu(product, price, &merged, &item, g_Chain.running ? 1 : 0, PluShiftOn() ? 1 : 0) != 0) return 0;
+      LastSaleSet(merged ? 1 : -1);
       added = merged == 2 ? nullptr : MainItemOfLast(t);
       if (!added && merged != 2) {
         LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, t.head.TblNo, t.head.Split);

@@ -18,6 +18,7 @@
 #include "till/trading/SalesLog.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
@@ -439,6 +440,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   const bool openPriceLine = SaleIni("OPENPRICEKEEP", 0) && rec.PriceType == 0 && quantity > 1.0;
   const bool append = ((line.LineFlags & kRefund) && CfgTillInt("ReasonRefund")) || (vip && CfgTillInt("ReasonVIP")) ||
                       freeText || !autoConsolidate || linkType == 1 || linkType == 2 || openPriceLine;
+  LastSaleKeep(*t);   // what error correction puts back
   int merged = 0;
   const bool added = append ? t->AddItem(line) : t->AddOrConsolidate(line, &merged);
   if (!added) {

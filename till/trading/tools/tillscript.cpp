@@ -66,6 +66,7 @@
 #include "till/trading/Logon.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
@@ -97,7 +98,7 @@ void Usage() {
                "  on a screen file for the dialog commands. Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
-               "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | subtotal |\n"
+               "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct | subtotal |\n"
                "  tender N | items | paypan | tran | dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
@@ -260,6 +261,9 @@ bool RunLine(const std::string& line) {
     if (word == "plu") NumPad().SetText(std::to_string(plu).c_str());
     SaleKeyCommand(word == "plu" ? InputEvent{259, 0, 0, 0} : ProductEvent(plu));
     std::cout << word << " " << plu << " items " << CurrentTran().ItemCount() << "\n";
+  } else if (word == "correct") {
+    CorrectCommand();
+    std::cout << "correct items " << CurrentTran().ItemCount() << "\n";
   } else if (word == "subtotal") {
     TradingState = SubtotalToPayment();
     std::cout << "subtotal state " << TradingState << "\n";
