@@ -102,11 +102,12 @@ void PluEditSelect(uint64_t plu) {
   CPLUEdit::Run(product);
 }
 
-bool PluLearnOffered(uint64_t plu) {
+bool PluLearnOffered(uint64_t plu, bool* made) {
   CProduct product;
   product.m_Rec.PLU = plu;
-  if (CPLUEdit::Run(product)) return true;
-  return PLUEdit().suppressNotFound != 0;
+  const bool exists = CPLUEdit::Run(product) != 0;
+  if (made) *made = exists;
+  return exists || PLUEdit().suppressNotFound != 0;
 }
 
 bool ExtendedDialogFunction(int n) {

@@ -20,7 +20,8 @@ int PluEditModeCommand();
 // the product on the pick list first. Nothing is sold.
 void PluEditSelect(uint64_t plu);
 // A product number that is not on file, offered to the PLU learn dialog. True when the caller must not
-// report it as unknown (the dialog made the product or has reported already).
-bool PluLearnOffered(uint64_t plu);
+// report it as unknown (the dialog made the product or has reported already); `made` tells whether the
+// product is on file now.
+bool PluLearnOffered(uint64_t plu, bool* made = nullptr);
 // Extended function n (function 84) of the dialogs: 100 shows the outside browser. False for others.
 bool ExtendedDialogFunction(int n);

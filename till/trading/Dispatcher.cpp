@@ -34,6 +34,7 @@
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
+#include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
@@ -64,6 +65,13 @@ void LastSaleStepForward(const InputEvent& e) {
   if (EventClass(e.code) == kClassList) return;
   LastPromotionSet(0);
   if (!ItemReplace().followLine) LastSaleMarksClear();
+}
+
+// Commands that take a whole number refuse an entry with a decimal point.
+bool CheckNoDecimalPoint() {
+  if (NumPad().text.find('.') == std::string::npos) return true;
+  GlobalMsgBox().MessageOk("DP Check", "%s", "Decimal point not allowed here!");
+  return false;
 }
 
 void NotAvailable(uint16_t code) {
@@ -164,6 +172,9 @@ void RunCommand(InputEvent& e) {
     case 346:
       if (pad.text.find('.') == std::string::npos) ServerForceLogOff(pad.value);
       pad.Clear();
+      return;
+    case kCodeScanned:
+      if (CheckNoDecimalPoint() && SaleCheck()) EanCommand();
       return;
     case 381:
       pad.Clear();

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -8,6 +10,7 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/EanLookup.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/Selection.h"
@@ -24,11 +27,13 @@ void AfterSale() {
   TradingItemDisplay().Refresh();
 }
 
-void ProxySell(const InputEvent& event) {
+// The proxy list's one cell takes the product event and is marked, with a price in pence that
+// overrides the product's own (0 none).
+void ProxySell(const InputEvent& event, int32_t price = 0) {
   CYQList2* proxy = CYQList2::BuildProxyList();
   proxy->ResetSelection();
   proxy->SetCellEvent(0, event);
-  proxy->TouchCell(0);
+  proxy->TouchSelectionCell(0, price);
 }
 
 }  // namespace
@@ -82,4 +87,19 @@ bool SaleKeyCommand(const InputEvent& event) {
   ListSellProcess();
   AfterSale();
   return true;
+}
+
+void EanCommand() {
+  CNumPad& pad = NumPad();
+  const std::string barcode = pad.text;
+  pad.Clear();
+  uint64_t plu = 0;
+  int32_t price = 0;
+  if (!EanLookup(barcode, plu, price)) return;
+  InputEvent event;
+  event.code = EventCode(kClassProduct, 0);
+  EventSetNumber(event, static_cast<int64_t>(plu));
+  ProxySell(event, price);
+  ListSellProcess();
+  AfterSale();
 }

@@ -16,3 +16,6 @@ void ListSellProcess();
 // The dispatcher's product commands (classes 10 and 21, the PLU key 259, list codes 1540 and 1541);
 // true when the code was one of them.
 bool SaleKeyCommand(const InputEvent& event);
+// The EAN key (a scanned code leaves its digits in the numeric entry): the code is looked up and its
+// product sold through the proxy list at the code's price (0: the product's own price).
+void EanCommand();

@@ -13,6 +13,7 @@
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/EanLookup.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -142,6 +143,28 @@ TEST_F(DialogCommandsTest, UnknownPluIsOfferedToTheLearnDialog) {
   ProductKey(998);
   EXPECT_EQ(fake().Text("PLULEARN.PLU", 0), "999");
   EXPECT_EQ(Message(), "PLU 998 not found");
+}
+
+// An unknown scanned code goes to the learn dialog when learning is on: a learn given up beeps and
+// says nothing more; a product learnt from it is taken.
+TEST_F(DialogCommandsTest, UnknownScannedCodeIsOfferedToTheLearnDialog) {
+  DialogPanels();
+  Exec("UPDATE CfgTills SET PLULearningMode=1 WHERE TillNo=1");
+  uint64_t plu = 0;
+  int32_t price = 0;
+  CProduct product;
+  fake().Touch("PLULEARN.BUTS", 0);   // Close
+  fake().Touch("MSGBOX.BUTS", 2);     // "Save Changes?": No
+  EXPECT_FALSE(EanLookup("5099999000024", plu, price));
+  EXPECT_EQ(fake().Text("PLULEARN.PLU", 0), "5099999000024");
+  EXPECT_EQ(Message(), "Save Changes?");
+  EXPECT_FALSE(product.Equ(5099999000024));
+
+  fake().Touch("PLULEARN.BUTS", 0);   // Close: "Save Changes?" is answered with its first button, Yes
+  EXPECT_TRUE(EanLookup("5099999000017", plu, price));
+  EXPECT_EQ(plu, 5099999000017u);
+  EXPECT_EQ(fake().Text("PLULEARN.PLU", 0), "5099999000017");
+  EXPECT_TRUE(product.Equ(5099999000017));
 }
 
 // In PLU edit mode a product key opens the editor on its product instead of selling it; a key without

@@ -76,6 +76,36 @@ TEST(TillScriptTest, BarSaleThroughTheSaleCommands) {
   EXPECT_NE(text.find("ITEMLIST1[1] |   |Bitter| 2 |   5.00|"), std::string::npos) << text;
 }
 
+// Codes from a keyboard-wedge scanner while trading: a bottle's code from the barcode table sells
+// it at its own price, a weighed item's label (price template of codes beginning 21) at the label's
+// price; an unknown code is refused, and so is a code with a decimal point. The "scan" line does the same outside trading.
+TEST(TillScriptTest, ScannedCodesAreSold) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         "startofday\n"
+                         "sql UPDATE [CfgTills] SET [ScanPort]=-1 WHERE [TillNo]=1\n"
+                         "sql INSERT [SysValues] ([FieldName],[FieldIndex],[iValue],[fValue],[sValue]) "
+                         "VALUES ('EAN', 21, 0, 0, 'xxPPPPPCCCCCx')\n"
+                         "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+                         "[PriceType]) VALUES (12345, 'Cheese', 0, 1, 'A', 0, 1, 0)\n"
+                         "touch FUNC5X3#V.K 1\n"
+                         "keys *5012345000114\\r\n"
+                         "keys *2112345004993\\r\n"
+                         "keys *9999999999994\\r\ntouch MSGBOX.BUTS 1\n"
+                         "keys *12.5\\r\ntouch MSGBOX.BUTS 1\n"
+                         "touch FUNCBOT.EXIT 0\ntouch FUNCBOT.EXIT 0\nkeys 1\\r1234\\r\n"
+                         "trading\nitems\n"
+                         "logon 2\nscan 5012345000121\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("ITEMLIST1[1] |   |Bottled Lager| 1 |   4.50|"), std::string::npos) << text;
+  EXPECT_NE(text.find("ITEMLIST1[2] |   |Cheese| 1 |   4.99|"), std::string::npos) << text;
+  EXPECT_NE(text.find("ITEMLIST1[0] |TOTAL|   9.49||"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ITEMLIST1[3]"), std::string::npos) << text;
+  EXPECT_NE(text.find("write MSGBOX.MSG[0] Barcode not on file"), std::string::npos) << text;
+  EXPECT_NE(text.find("write MSGBOX.MSG[0] Decimal point not allowed here!"), std::string::npos) << text;
+  EXPECT_NE(text.find("scan 5012345000121 items 3"), std::string::npos) << text;
+}
+
 // The demo sale by touch: server key 2, two "Pint of Lager", "Subtotal", 20.00 and "Cash"; the
 // sale is paid and closed and the till is back at the logon screen, which the manager leaves.
 TEST(TillScriptTest, DemoSaleByTouchIsPaidWithChange) {

@@ -27,6 +27,7 @@
 //   entry TEXT                  put TEXT into the numeric entry
 //   product PLU                 press a product key of PLU (the proxy list sells it)
 //   plu N                       type N and press the PLU key
+//   scan CODE                   a scanned barcode: its digits in the numeric entry and the EAN key
 //   subtotal                    the subtotal key: prints the next trading state
 //   tender N                    tender key of payment method N on the entry: prints the next state
 //   items                       print the item display's rows ("ITEMLIST1", row 0 the total)
@@ -98,8 +99,8 @@ void Usage() {
                "  on a screen file for the dialog commands. Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
-               "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct | subtotal |\n"
-               "  tender N | items | paypan | tran | dialog FUNCTION ARGS (below)\n"
+               "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
+               "  scan CODE | subtotal | tender N | items | paypan | tran | dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
 
@@ -264,6 +265,12 @@ bool RunLine(const std::string& line) {
   } else if (word == "correct") {
     CorrectCommand();
     std::cout << "correct items " << CurrentTran().ItemCount() << "\n";
+  } else if (word == "scan") {
+    std::string code;
+    in >> code;
+    NumPad().SetText(code.c_str());
+    EanCommand();
+    std::cout << "scan " << code << " items " << CurrentTran().ItemCount() << "\n";
   } else if (word == "subtotal") {
     TradingState = SubtotalToPayment();
     std::cout << "subtotal state " << TradingState << "\n";
