@@ -266,11 +266,3 @@ bool ServerLogOffWait(int server) {
   StatusMessageText(nullptr);
   return off;
 }
-
-bool VoidTransactionCommand(bool ask) {
-  (void)ask;
-  // The void of a whole transaction comes with the error-correction commands.
-  WarningRaiseText("Function not available");
-  WarningShow(kTradingTitle);
-  return false;
-}

@@ -25,7 +25,6 @@ bool PaymentPendingCheck(const brenlo::registry::yqtrx_def& entry);
 void ServerForceLogOff(int server);
 // True when the server is (now) logged off at the other till.
 bool ServerLogOffWait(int server);
-bool VoidTransactionCommand(bool ask);
 // Sends the kitchen orders of the current transaction (includeSuspended 1: also the suspended ones).
 int KitchenSendNow(int includeSuspended);
 // The till's gates for the next transaction, refilled from the scheduler at every entry reset.

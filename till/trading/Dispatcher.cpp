@@ -27,15 +27,18 @@
 #include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/SettingReads.h"
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/Subtotal.h"
+#include "till/trading/sale/TranVoid.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -72,6 +75,25 @@ bool CheckNoDecimalPoint() {
   if (NumPad().text.find('.') == std::string::npos) return true;
   GlobalMsgBox().MessageOk("DP Check", "%s", "Decimal point not allowed here!");
   return false;
+}
+
+// The keys that switch an item-touch mode on or off; the mode they act on does not end before them.
+bool ItemTouchModeKey(uint16_t code) { return code == 343 || code == 357 || code == 379 || code == 380 || code == 383; }
+
+// Item-touch modes end with any input but a line touch; product information ends with any input in
+// its mode 1, and in mode 2 with any but a modifier, control, key-list or time-out. The mode a touch
+// came in is handed back, for the touch to be carried out in it.
+int ItemTouchModesStep(const InputEvent& e) {
+  const int info = Modes().productInfo;
+  if (ItemTouchModeKey(e.code)) return info;
+  const int cls = EventClass(e.code);
+  if (cls != kClassItemList) {
+    const bool infoStays = info == 2 && (cls == kClassModifier || cls == kClassControl || cls == kClassList || cls == kClassTimeout);
+    ItemTouchModesOff(infoStays);
+  } else if (info) {
+    ItemTouchModesOff(false);
+  }
+  return info;
 }
 
 void NotAvailable(uint16_t code) {
@@ -163,12 +185,34 @@ void RunCommand(InputEvent& e) {
       TableNumberCommand(e);
       return;
     case 268:
-      VoidTransactionCommand(true);
+      // After a void the server leaves as after a no sale, when the till asks for that.
+      if (VoidTransactionCommand(true) && IniOr("LOGOFFAFTERNULLSALE", 0) && !CfgTillOr("StayDown", 0))
+        TradingState = ServerLogon(0);
       return;
     case kCodeCorrect:
       CorrectCommand();
       if (NothingToCorrectTake()) DevBeep(100);
       return;
+    case 343:
+      SellAgainModeToggle();
+      return;
+    case 357:
+      ProductInfoModeToggle();
+      return;
+    case 360:
+    case 361:
+      LastItemQuantityKey(e.code == 360 ? 1 : -1);
+      return;
+    case 379:
+    case 380:
+    case 383: {
+      const std::string text = pad.text;
+      pad.Clear();
+      if (e.code == 379) AnalysisShiftCommand(text);
+      else if (e.code == 380) QtyChangeModeToggle(text);
+      else ItemTimeCommand(text);
+      return;
+    }
     case 346:
       if (pad.text.find('.') == std::string::npos) ServerForceLogOff(pad.value);
       pad.Clear();
@@ -281,6 +325,7 @@ void TradingKeyDispatch() {
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
   ItemReplaceEnd();
+  ItemTouchModesOff();
   TradingItemDisplay().RefreshAll();
   Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;
   int mode = 2;
@@ -291,8 +336,9 @@ void TradingKeyDispatch() {
     // A line being replaced or re-priced stays selected until its list is done with it.
     ItemReplaceShowSelection();
     ModifierFollowReset();
-    ShowStatusPrompt(TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
-    if (TradingState == 2) ScannerEnable();
+    const char* modePrompt = ItemTouchPrompt();
+    ShowStatusPrompt(modePrompt ? modePrompt : TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
+    if (TradingState == 2 && !Modes().productInfo) ScannerEnable();
     InputEvent e;
     if (g_Queued.code) {
       e = g_Queued;
@@ -304,8 +350,20 @@ void TradingKeyDispatch() {
     if (e.code == 0) continue;
     if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) continue;
     ScannerOffForCode(e);
-    // A touched item line opens the key list it came from, to change it; other touches are dropped.
-    if (EventClass(e.code) == kClassItemList && !ItemReplaceSelect(e)) continue;
+    const int info = ItemTouchModesStep(e);
+    if (info == 2 && (EventClass(e.code) == kClassPreset || EventClass(e.code) == kClassProduct)) {
+      ProductInfoEvent(e);
+      continue;
+    }
+    // A touched item line does what the mode on asks; without one it opens the key list it came
+    // from, to change it, and other touches are dropped.
+    if (EventClass(e.code) == kClassItemList) {
+      if (info || ItemTouchModeOn()) {
+        ItemTouchLine(e, info);
+        continue;
+      }
+      if (!ItemReplaceSelect(e)) continue;
+    }
     ShowStatusPrompt("", 15);
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
     if (!RemoteCommandWhileLoggedOn(e)) continue;

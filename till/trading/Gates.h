@@ -11,7 +11,7 @@ struct TradingModes {
   bool pluEdit = false;
   bool wastage = false;
   int seat = 0;              // seat ordering: the current seat 1..99, 0 off
-  bool productInfo = false;
+  int productInfo = 0;       // product-information mode: 0 off, else "PRODINFO_MODE" (1 or 2)
   bool orderOnly = false;
   bool remoteCommands = true;
   bool remoteLogOff = false; // a remote "LOGOFF" logged the server off

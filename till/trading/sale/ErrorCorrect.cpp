@@ -43,8 +43,8 @@ void AuditCorrection(const CTransaction& t, const item5_def& it) {
 // A line taken back: its reversed reasons, its sales log line with "E" and its stock.
 void TakeBack(CTransaction& t, int index) {
   item5_def& it = *t.GetItem(index);
-  if ((it.LineFlags & kRefund) && CfgTillInt("ReasonRefund")) ReasonRecord(3, index, 1, 1);
-  if ((it.LineFlags & kVip) && CfgTillInt("ReasonVIP")) ReasonRecord(2, index, 1, 1);
+  if ((it.LineFlags & kRefund) && CfgTillInt("ReasonRefund")) ReasonRecord(3, index, 1, 0);
+  if ((it.LineFlags & kVip) && CfgTillInt("ReasonVIP")) ReasonRecord(2, index, 1, 0);
   SalesLogWrite(it, t.head.SrvNo, 'E');
   C86Feature::CheckItemOnce(t, it, 0);
 }

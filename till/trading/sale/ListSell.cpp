@@ -96,6 +96,10 @@ void EanCommand() {
   uint64_t plu = 0;
   int32_t price = 0;
   if (!EanLookup(barcode, plu, price)) return;
+  ProxySellProduct(plu, price);
+}
+
+void ProxySellProduct(uint64_t plu, int32_t price) {
   InputEvent event;
   event.code = EventCode(kClassProduct, 0);
   EventSetNumber(event, static_cast<int64_t>(plu));

@@ -2,6 +2,7 @@
 // dispatcher's product commands: product keys, scanned products and the PLU key reach SellPlu
 // through the current list or the proxy list, and ListSellProcess finishes a pending selection.
 #pragma once
+#include <cstdint>
 
 class CProduct;
 struct InputEvent;
@@ -19,3 +20,6 @@ bool SaleKeyCommand(const InputEvent& event);
 // The EAN key (a scanned code leaves its digits in the numeric entry): the code is looked up and its
 // product sold through the proxy list at the code's price (0: the product's own price).
 void EanCommand();
+// A product sold through the proxy list as its key would sell it, at a price in pence that overrides
+// the product's own (0 none); the sale is saved and the item list refreshed.
+void ProxySellProduct(uint64_t plu, int32_t price);

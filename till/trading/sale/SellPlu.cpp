@@ -108,7 +108,9 @@ DeptInfo ReadDept(int dptNo) {
   return d;
 }
 
-bool AddOpenPriceLine(CTransaction& t) {
+}  // namespace
+
+bool OpenPriceLineAdd(CTransaction& t) {
   const item5_def* last = t.GetLastItem();
   if (!last) return false;
   item5_def line;
@@ -124,8 +126,6 @@ bool AddOpenPriceLine(CTransaction& t) {
   t.SetItemText(text, -1);
   return true;
 }
-
-}  // namespace
 
 std::string OpenPriceText(double quantity, int32_t price) {
   static std::string format;
@@ -450,7 +450,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   if (consolidated) *consolidated = merged;
   if (merged == 0) {
     if (freeText) FreeTextEntry();
-    if (openPriceLine) AddOpenPriceLine(*t);
+    if (openPriceLine) OpenPriceLineAdd(*t);
   }
   t->AddTiedPlus();
   // 27. Reasons, at the index the item took.

@@ -7,6 +7,7 @@
 #include <string>
 
 class CProduct;
+class CTransaction;
 struct item5_def;
 
 // Result codes of SellPlu.
@@ -30,6 +31,8 @@ bool FreeTextEntry();
 bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price);
 // The open-price line's text for a quantity and a unit price in pence, by "OPENPRICE_ITEM_FORMAT".
 std::string OpenPriceText(double quantity, int32_t price);
+// The open-price line after the last item: its quantity at its unit price, by "OPENPRICE_ITEM_FORMAT".
+bool OpenPriceLineAdd(CTransaction& t);
 // Least forms of the table tools: the food-table prompt finds no table; a table has no limit.
 int FoodTableRequired();
 bool TableLimitCheck(int32_t addedValue);

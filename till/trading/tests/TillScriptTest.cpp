@@ -171,4 +171,32 @@ TEST(TillScriptTest, TouchedMixerLineIsRepricedFromItsList) {
   }
 }
 
+// The trading keys on the demo screen: "Pint of Lager" and "Pint of Bitter", "Correct" takes the Bitter
+// back, and with "Sell Again" (on the key of No Sale) a touch of the Lager line sells one more;
+// "Void All", answered Yes, voids the sale and leaves the item list empty.
+TEST(TillScriptTest, CorrectSellAgainAndVoidOnTheDemoScreen) {
+  const std::string logon = "startofday\ntouch FUNC5X3#V.K 1\ntouch LIST5X6#V.K 0\ntouch LIST5X6#V.K 1\n";
+  const std::string leave = "touch FUNCBOT.EXIT 0\ntouch FUNCBOT.EXIT 0\nkeys 1\\r1234\\r\ntrading\nitems\n";
+  {
+    brenlo::paths::TempRoot root;
+    ASSERT_TRUE(root.Write("script.txt",
+                           "sql UPDATE [ListItems] SET [FuncValue]=87, [ItemText]='Sell Again' WHERE [ListNo]=11 AND "
+                           "[ItemNo]=9\n" +
+                               logon + "touch FUNC5X3#V.K 4\ntouch FUNC5X3#V.K 8\ntouch ITEMLIST1 1\n" + leave));
+    const std::string text = RunScript(root);
+    EXPECT_NE(text.find("ITEMLIST1[0] |TOTAL|  10.40||"), std::string::npos) << text;
+    EXPECT_NE(text.find("ITEMLIST1[2] |   |Pint of Lager| 1 |   5.20|"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Pint of Bitter|"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Touch item to sell"), std::string::npos) << text;
+  }
+  {
+    brenlo::paths::TempRoot root;
+    ASSERT_TRUE(root.Write("script.txt", logon + "touch FUNC5X3#V.K 5\ntouch MSGBOX.BUTS 0\n" + leave));
+    const std::string text = RunScript(root);
+    EXPECT_NE(text.find("write MSGBOX.MSG[0] Void Transaction ?"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ITEMLIST1[1] |"), std::string::npos) << text;
+    EXPECT_NE(root.Read("DATA/LOG/CURRENT.TXT").find("Tran 001000001 voided"), std::string::npos);
+  }
+}
+
 }  // namespace
