@@ -25,20 +25,34 @@ void SetupOnNewRoot(benchmark::State& state) {
   }
 }
 
-void SetupOnExistingRoot(benchmark::State& state) {
+// A pass over a root whose databases exist; with newConnection each pass runs on a connection made
+// for it (outside the timing), as at a till's start: the descriptions of the tables are then read
+// from the files, not kept from the pass before.
+void SetupOnExisting(benchmark::State& state, bool newConnection) {
   brenlo::paths::TempRoot root;
   if (!DBConnect(kBase, "", "", "BRENLODB81") || !DBSetupDB()) {
     state.SkipWithError("first DBSetupDB failed");
     return;
   }
   for (auto _ : state) {
-    if (!DBSetupDB()) state.SkipWithError("DBSetupDB failed");
+    bool connected = true;
+    if (newConnection) {
+      state.PauseTiming();
+      DBClose();
+      connected = DBConnect(kBase, "", "", "BRENLODB81") != 0;
+      state.ResumeTiming();
+    }
+    if (!connected || !DBSetupDB()) state.SkipWithError("DBSetupDB failed");
   }
   DBClose();
 }
+
+void SetupOnExistingRoot(benchmark::State& state) { SetupOnExisting(state, false); }
+void SetupOnExistingRootNewConnection(benchmark::State& state) { SetupOnExisting(state, true); }
 
 }  // namespace
 
 BENCHMARK(SetupOnNewRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SetupOnExistingRoot)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SetupOnExistingRootNewConnection)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();

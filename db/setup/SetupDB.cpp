@@ -17,9 +17,10 @@ namespace brenlo::setup {
 namespace {
 
 // Statements go through the library's executor, which reports a failure to the library log. The
-// look-ups read the connection's descriptions of the tables, checked against changes of the schema
-// at the first look-up and after every statement the sink sent (which may have changed it; a check
-// then also keeps the next statement from dropping the descriptions just read).
+// look-ups read the connection's descriptions of the tables (all of them in one pass at the first),
+// checked against changes of the schema at the first look-up and after every statement the sink sent
+// (which may have changed it; a check then also keeps the next statement from dropping the
+// descriptions just read).
 class LibrarySink : public StatementSink {
  public:
   bool Exec(const std::string& sql) override {
@@ -59,11 +60,15 @@ class LibrarySink : public StatementSink {
   static constexpr int kExecFailureLocation = 21;   // where CKWDB5App::Exec reports a failure
   bool sent_ = true;   // a statement may have changed the schema since the last check
 
+  bool read_ = false;   // the whole catalogue has been read in one pass
+
   brenlo::sql::Connection* Catalogue() {
     CDBConn* conn = KWDBApp().GetConnection(1);
     if (!conn) return nullptr;
     if (sent_) RefreshCatalogue(conn->Connection());
+    if (!read_) ReadCatalogue(conn->Connection());
     sent_ = false;
+    read_ = true;
     return &conn->Connection();
   }
 };

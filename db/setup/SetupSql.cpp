@@ -23,6 +23,14 @@ void RefreshCatalogue(brenlo::sql::Connection& connection) {
   }
 }
 
+void ReadCatalogue(brenlo::sql::Connection& connection) {
+  try {
+    connection.Impl().Current().Cat().ReadAllTables();
+  } catch (const brenlo::sql::SqlError&) {
+    connection.ClearErrors();   // each table is then read when it is looked at
+  }
+}
+
 const brenlo::sql::TableInfo* TableDescription(brenlo::sql::Connection& connection, const std::string& table) {
   try {
     return connection.Impl().Current().Cat().Table(table);

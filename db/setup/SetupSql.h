@@ -19,6 +19,9 @@ KWDB8_API std::string CreateDatabaseSql(const std::string& name, int serverVersi
 // are found by this check).
 void RefreshCatalogue(brenlo::sql::Connection& connection);
 
+// Reads the descriptions of all tables of the current database in one pass (a set-up looks at each).
+void ReadCatalogue(brenlo::sql::Connection& connection);
+
 // The description of a table of the current database in the server's catalogue, read once and kept
 // until a change of the schema drops it; null when the table does not exist or the catalogue cannot
 // be read.

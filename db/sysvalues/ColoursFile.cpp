@@ -6,6 +6,7 @@
 
 #include "db/records/SettingsRecords.h"
 #include "db/sysvalues/SysValues.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -59,6 +60,13 @@ KWDB8_API int DBColoursToFile(const char* path) {
   }
   std::string disk;
   if (!brenlo::paths::Resolve(path, disk)) return 0;
+  // A file that holds these colours already is left as it is (a till writes it at every start, and a
+  // durable rewrite costs a disk flush).
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::vector<uint8_t> held;
+  if (brenlo::file::ReadWholeFile(disk, held, nullptr, text.size()) && std::string(held.begin(), held.end()) == text)
+    return 1;
   return brenlo::text::WriteTextFileAtomic(disk, lines) ? 1 : 0;
 }
 

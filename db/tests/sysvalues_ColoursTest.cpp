@@ -6,6 +6,7 @@
 #include "db/records/CustomerRecord.h"
 #include "db/sysvalues/SysValues.h"
 #include "db/tests/records_Support.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 
 using recordstest::IntValue;
@@ -109,6 +110,24 @@ TEST_F(SysValuesTest, ColoursRoundTripThroughTheFile) {
   for (int n = 1; n <= 48; ++n) EXPECT_EQ(StoredColour(n), n * 0x010203) << n;
   ASSERT_EQ(DBColoursToFile("DATA\\COLOURS.TXT"), 1);
   EXPECT_EQ(root_->Read("DATA/COLOURS.TXT"), file);
+}
+
+// A file that holds the colours already is left in place; one that differs in any byte is replaced.
+TEST_F(SysValuesTest, ColoursFileIsRewrittenOnlyWhenItDiffers) {
+  Colour(1, 0x0000FF);
+  ASSERT_EQ(DBColoursToFile("DATA\\COLOURS.TXT"), 1);
+  const std::string path = brenlo::paths::Map("DATA\\COLOURS.TXT");
+  const std::string written = root_->Read("DATA/COLOURS.TXT");
+  brenlo::file::FileStamp first, again;
+  ASSERT_TRUE(brenlo::file::StampOf(path, first));
+  ASSERT_EQ(DBColoursToFile("DATA\\COLOURS.TXT"), 1);
+  ASSERT_TRUE(brenlo::file::StampOf(path, again));
+  EXPECT_EQ(again, first);
+  for (const std::string& other : {std::string("# 1\n000000FF\n"), written + "00000000\r\n", written.substr(1)}) {
+    ASSERT_TRUE(root_->Write("DATA/COLOURS.TXT", other));
+    ASSERT_EQ(DBColoursToFile("DATA\\COLOURS.TXT"), 1);
+    EXPECT_EQ(root_->Read("DATA/COLOURS.TXT"), written);
+  }
 }
 
 TEST_F(SysValuesTest, ColoursFromFileReadsLooseLinesAndAtMostSixtyFour) {

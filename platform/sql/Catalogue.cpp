@@ -141,37 +141,81 @@ bool Catalogue::TableExists(const std::string& name) {
   return s.Step();
 }
 
+namespace {
+
+const char kColumnFields[] = "SELECT tbl, name, type, nonull, dflt, dfltname, ident, seed, incr FROM ";
+
+// The column of the current row of a kColumnFields statement; false when its type is damaged.
+bool ReadColumn(const Stmt& s, ColumnInfo& c) {
+  c.name = s.Text(1);
+  if (!ParseColumnType(s.Text(2), c.type)) return false;
+  c.notNull = s.Int(3) != 0;
+  c.defaultSql = s.Text(4);
+  c.defaultName = s.Text(5);
+  c.identity = s.Int(6) != 0;
+  c.seed = s.IsNull(7) ? 1 : s.Int(7);
+  c.increment = s.IsNull(8) ? 1 : s.Int(8);
+  try {
+    EvaluateDefault(c);
+  } catch (const SqlError&) {
+    c.defaultValue = Stored{};  // a default the column cannot take fails at the insert instead
+  }
+  return true;
+}
+
+void AddColumn(TableInfo& info, ColumnInfo&& c) {
+  if (c.identity) info.identity = static_cast<int>(info.columns.size());
+  info.columns.push_back(std::move(c));
+}
+
+}  // namespace
+
 const TableInfo* Catalogue::Table(const std::string& name) {
   std::string key = brenlo::text::ToUpper(name);
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second.get();
-  std::string p = Prefix();
   auto info = std::make_shared<TableInfo>();
   {
-    Stmt s(db_, "SELECT tbl, name, type, nonull, dflt, dfltname, ident, seed, incr FROM " + p +
-                    "\"brenlo$columns\" WHERE tbl=? ORDER BY ord");
+    Stmt s(db_, kColumnFields + Prefix() + "\"brenlo$columns\" WHERE tbl=? ORDER BY ord");
     s.Bind(1, name);
     while (s.Step()) {
       info->name = s.Text(0);
       ColumnInfo c;
-      c.name = s.Text(1);
-      if (!ParseColumnType(s.Text(2), c.type)) throw ServerError(50000, "Damaged catalogue entry for " + name);
-      c.notNull = s.Int(3) != 0;
-      c.defaultSql = s.Text(4);
-      c.defaultName = s.Text(5);
-      c.identity = s.Int(6) != 0;
-      c.seed = s.IsNull(7) ? 1 : s.Int(7);
-      c.increment = s.IsNull(8) ? 1 : s.Int(8);
-      if (c.identity) info->identity = static_cast<int>(info->columns.size());
-      try {
-        EvaluateDefault(c);
-      } catch (const SqlError&) {
-        c.defaultValue = Stored{};  // a default the column cannot take fails at the insert instead
-      }
-      info->columns.push_back(std::move(c));
+      if (!ReadColumn(s, c)) throw ServerError(50000, "Damaged catalogue entry for " + name);
+      AddColumn(*info, std::move(c));
     }
   }
   if (info->columns.empty()) return nullptr;
+  return Keep(key, std::move(info));
+}
+
+void Catalogue::ReadAllTables() {
+  Stmt s(db_, kColumnFields + Prefix() + "\"brenlo$columns\" ORDER BY tbl, ord");
+  std::shared_ptr<TableInfo> info;
+  std::string key;
+  bool damaged = false;
+  auto keep = [&] {
+    // A table read already stays as it is; a damaged one is left for Table to report.
+    if (info && !damaged && !cache_.count(key)) Keep(key, std::move(info));
+    info.reset();
+  };
+  while (s.Step()) {
+    std::string table = s.Text(0);
+    if (!info || brenlo::text::ToUpper(table) != key) {
+      keep();
+      info = std::make_shared<TableInfo>();
+      info->name = table;
+      key = brenlo::text::ToUpper(table);
+      damaged = false;
+    }
+    ColumnInfo c;
+    if (ReadColumn(s, c)) AddColumn(*info, std::move(c));
+    else damaged = true;
+  }
+  keep();
+}
+
+const TableInfo* Catalogue::Keep(const std::string& key, std::shared_ptr<TableInfo> info) {
   if (!objectsRead_) ReadObjects();
   auto objects = objects_.find(key);
   if (objects != objects_.end()) info->objects = objects->second;

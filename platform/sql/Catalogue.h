@@ -68,6 +68,9 @@ class Catalogue {
   void Ensure();
   // The table's description (cached), or null when the database has no such table.
   const TableInfo* Table(const std::string& name);
+  // Reads the descriptions of all tables not cached yet in one pass, for a caller about to look at
+  // most of them (a table whose entry is damaged is left for Table to report).
+  void ReadAllTables();
   // A description read through Table, kept alive for as long as the caller holds it (the one in the
   // cache, which is never changed in place, or a copy).
   std::shared_ptr<const TableInfo> Shared(const TableInfo& info) const;
@@ -114,6 +117,8 @@ class Catalogue {
   std::map<std::string, std::vector<ObjectInfo>> objects_;  // upper-case table name
   bool objectsRead_ = false;
   void ReadObjects();
+  // Completes a description read from the columns with its keys and indexes and caches it.
+  const TableInfo* Keep(const std::string& key, std::shared_ptr<TableInfo> info);
   void ForgetObjects() {
     objects_.clear();
     objectsRead_ = false;

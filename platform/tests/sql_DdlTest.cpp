@@ -1,5 +1,9 @@
 // Creation and upgrade statements: every object that exists already fails with SQL Server's number,
 // so that a pass over an up-to-date database changes nothing; upgrade steps keep the data.
+#include <sqlite3.h>
+
+#include "platform/sql/Catalogue.h"
+#include "platform/sql/ConnectionImpl.h"
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -98,6 +102,47 @@ TEST_F(SqlDdl, CatalogueLastsAndOtherConnectionsSeeChanges) {
   conn.Execute("DROP TABLE CfgTills");
   EXPECT_THROW(other.Execute("INSERT CfgTills (TillNo) VALUES (10)"), SqlError);
   conn.Execute(kCreate);  // a dropped table can be made again
+}
+
+// A description as text: its columns, keys and indexes, identity and row-number key.
+std::string DescriptionText(const TableInfo* t) {
+  if (!t) return "missing";
+  std::string text = t->name + " identity " + std::to_string(t->identity) + " rowKey " + std::to_string(t->rowKey) + "\n";
+  for (const ColumnInfo& c : t->columns)
+    text += c.name + " " + c.type.ToSql() + " " + std::to_string(c.notNull) + " [" + c.defaultSql + "] " +
+            c.defaultName + " " + std::to_string(c.identity) + "\n";
+  for (const ObjectInfo& o : t->objects) {
+    text += o.kind + " " + o.name + " " + std::to_string(o.unique);
+    for (const std::string& column : o.columns) text += " " + column;
+    text += "\n";
+  }
+  return text;
+}
+
+// Every table read in one pass is described as when it is read on its own, and kept; a table whose
+// entry is damaged is left out of the pass, so that reading it still reports the damage.
+TEST_F(SqlDdl, AllTablesReadInOnePassAsOneByOne) {
+  conn.Execute("CREATE TABLE Keyed (ID INT IDENTITY NOT NULL, Code SMALLINT NOT NULL, Note VARCHAR(10) NULL, "
+               "CONSTRAINT KeyedPrimary PRIMARY KEY (Code))");
+  conn.Execute("CREATE TABLE Plain (A INT NULL)");
+  Connection single, whole;
+  single.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  whole.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  whole.Impl().Current().Cat().ReadAllTables();
+  for (const char* table : {"CfgTills", "Keyed", "PLAIN", "Missing"}) {
+    const TableInfo* read = whole.Impl().Current().Cat().Table(table);
+    EXPECT_EQ(DescriptionText(read), DescriptionText(single.Impl().Current().Cat().Table(table))) << table;
+  }
+
+  sqlite3* db = whole.Impl().Current().Db();
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE \"brenlo$columns\" SET type='NOSUCHTYPE' WHERE tbl='Plain'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_NE(whole.Impl().Current().Cat().Table("Plain"), nullptr) << "read in the pass, before the damage";
+  Connection fresh;
+  fresh.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  fresh.Impl().Current().Cat().ReadAllTables();
+  EXPECT_NE(fresh.Impl().Current().Cat().Table("Keyed"), nullptr);
+  EXPECT_THROW(fresh.Impl().Current().Cat().Table("Plain"), SqlError);
 }
 
 }  // namespace
