@@ -21,6 +21,7 @@
 #include "till/screen/Touch.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
+#include "till/trading/ListInput.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
@@ -45,9 +46,24 @@ constexpr uint64_t kOpenPriceLinePlu = 100000000070000ull;
 ItemTouchModes g_Modes;
 int g_ModeValue = 0;   // the analysis a touched line is shifted to
 
-void SelectionModeFollows() {
+// The key that started the mode that is on, drawn inverted until the mode ends (list 0: none).
+struct MarkedKey {
+  int list = 0;
+  int cell = -1;
+};
+MarkedKey g_Marked;
+
+void KeyHighlight(const MarkedKey& key, int on) {
+  CYQList2* list = key.list ? CYQList2::Cached(key.list) : nullptr;
+  if (list) list->HighlightCell((list->PagePanel() + ".K").c_str(), key.cell, list->CellAt(key.cell), on);
+}
+
+// The item list selects no line while a mode is on; the key that switched a mode on (fromKey) stays
+// marked until no mode is on.
+void SelectionModeFollows(bool fromKey = false) {
   const bool on = ItemTouchModeOn() || Modes().productInfo;
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), on ? 0 : 1);
+  if (fromKey || !on) ModeKeyMark(on);
 }
 
 // The other modes go when one is switched on.
@@ -141,7 +157,7 @@ void AnalysisShiftOn(int analysis) {
   g_Modes.analysisShift = true;
   SaleValuesGet().analysisShift = analysis;
   g_ModeValue = analysis;
-  SelectionModeFollows();
+  SelectionModeFollows(true);
 }
 
 // The number before a character of the entry; -1 when the entry has none.
@@ -176,7 +192,7 @@ const char* ItemTouchPrompt() {
 
 bool SellAgainModeToggle() {
   OnlyMode(&ItemTouchModes::sellAgain);
-  SelectionModeFollows();
+  SelectionModeFollows(true);
   return true;
 }
 
@@ -184,7 +200,7 @@ bool QtyChangeModeToggle(const std::string& entry) {
   OnlyMode(&ItemTouchModes::qtyChange);
   g_Modes.qtyStep = entry == "." ? 1 : -1;
   g_Modes.qtyLine = 0;
-  SelectionModeFollows();
+  SelectionModeFollows(true);
   return true;
 }
 
@@ -195,7 +211,7 @@ bool ProductInfoModeToggle() {
   OnlyMode(&ItemTouchModes::sellAgain);   // all off
   g_Modes.sellAgain = false;
   Modes().productInfo = on ? setting : 0;
-  SelectionModeFollows();
+  SelectionModeFollows(true);
   return true;
 }
 
@@ -205,7 +221,7 @@ void ItemTimeCommand(const std::string& entry) {
     return;
   }
   OnlyMode(&ItemTouchModes::itemTime);
-  SelectionModeFollows();
+  SelectionModeFollows(true);
 }
 
 void ItemTouchLine(const InputEvent& event, int productInfo) {
@@ -316,6 +332,18 @@ int AnalysisCheck(int analysis) {
   if (analysis < 100) return 1;
   GlobalMsgBox().MessageOk(kTouchTitle, "Invalid analysis! (%d)", analysis);
   return 0;
+}
+
+void ModeKeyMark(bool on) {
+  KeyHighlight(g_Marked, 0);
+  g_Marked = MarkedKey{};
+  const int cell = ListTouchedCell();
+  if (!on || !KWTouch().fromList || cell < 0) return;
+  const MarkedKey key{KWTouch().lastList, cell};
+  CYQList2* list = CYQList2::Cached(key.list);
+  if (!list || !list->CellAt(cell)) return;
+  KeyHighlight(key, 1);
+  g_Marked = key;
 }
 
 void ModeKeySet(int value) {

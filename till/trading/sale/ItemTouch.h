@@ -58,6 +58,8 @@ int AnalysisShiftCommand(const std::string& entry);
 int AnalysisCheck(int analysis);
 // Shifts a line (from 1) to the current shift analysis; false when refused.
 bool AnalysisShiftLine(int line);
+// Marks the key-list cell of the key just touched (with on) and unmarks the one marked before.
+void ModeKeyMark(bool on);
 // The mode value (the analysis); 0 ends analysis-shift mode.
 void ModeKeySet(int value);
 

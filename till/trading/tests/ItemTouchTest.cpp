@@ -2,11 +2,16 @@
 // product information shown, its analysis shifted; and the plus and minus keys on the last line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "till/base/Config.h"
 #include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
 #include "till/trading/Gates.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/ListInput.h"
+#include "till/trading/MenuLists.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemTouch.h"
@@ -211,6 +216,25 @@ TEST_F(ItemTouchTest, AnalysisOfTouchedLines) {
   fake().Touch("ITEMLIST1", 2);
   const std::string shown = Shown([] { AnalysisShiftCommand("."); });
   EXPECT_EQ(shown.rfind("Product 1500\nAnalysis shifted\n", 0), 0u) << shown;
+}
+
+// The key that switched a mode on stays marked until the mode ends.
+TEST_F(ItemTouchTest, ModeKeyStaysMarked) {
+  CYQList2* list = ProductList(74, 1, 3);
+  ASSERT_NE(list, nullptr);
+  list->Display(-1);
+  MenuLists().Select(list);
+  InputEvent key;
+  int listNo = 0;
+  ASSERT_TRUE(ListTouchToEvent(list->PagePanel().c_str(), "K", 1, key, &listNo));
+  KWTouch().fromList = true;
+  KWTouch().lastList = listNo;
+  SellAgainModeToggle();
+  EXPECT_EQ(list->CellAt(1)->highlighted, 1);
+  ItemTouchModesOff();
+  EXPECT_EQ(list->CellAt(1)->highlighted, 0);
+  KWTouch().fromList = false;
+  MenuLists().BackToTop();
 }
 
 // The product's pages are looked for by kind, one of each; the box shows them under the product.
