@@ -15,6 +15,7 @@
 #include "till/base/Settings.h"
 #include "till/base/TillUtil.h"
 #include "till/payments/Payments.h"
+#include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
