@@ -398,14 +398,14 @@
 
 -- Key lists of screen mode 1.
 -- List 10: the product keys, 5 rows of 6 keys, page 1 bar, page 2 kitchen, page 3 coffee and desserts.
--- List 11: functions while trading; list 12: logged off (server keys); list 13: payment.
+-- List 11: functions while trading (page 2: the transaction history); list 12: logged off (server keys); list 13: payment.
  IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=10)
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
  VALUES (10, 'Menu', 5, 6, 3, 0, 0, 0, 1, 1, 'L', 0)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=11)
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
- VALUES (11, 'Trading', 5, 3, 1, 0, 0, 0, 1, 1, 'F', 0)
+ VALUES (11, 'Trading', 5, 3, 2, 0, 0, 0, 1, 1, 'F', 0)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=12)
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
@@ -654,6 +654,10 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=15)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 1, 15, 2, 3, 'Voucher', 0, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 1, 1, 96, 'History', 0, 14, 1)
 --->GO
 -- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)

@@ -1,7 +1,8 @@
 // The till's main thread on the real touch engine, offscreen, on a copy of the demo site: the test
 // touches the screen as an operator would (mouse presses on the cells' places) and reads what the
 // screen shows. The management logon, the start of the day, trading with its logon list, the numeric
-// pad, paging of a key list, and leaving trading.
+// pad, paging of a key list, a sale paid by touch, the transaction history of a closed sale, and
+// leaving trading.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -22,8 +24,11 @@
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "till/base/BackgroundTick.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/consolidation/Consol.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
@@ -173,6 +178,7 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     Engine().KWTouchClose();
     brenlo::touch::ResetMakers();
     brenlo::transaction::TranHooks() = brenlo::transaction::TransactionHooks{};
+    g_IsMaster = 0;
     TradingTest::TearDown();
   }
   static std::string ReadSource(const char* name) {
@@ -236,6 +242,12 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     WaitFor([seen] { return KWTouch().IdlePolls() >= seen + 2; }, 5000);
   }
   std::string Log() { return LogText(); }
+  // The whole screen grabbed into a file of the site root.
+  bool SaveScreen(const char* name) {
+    bool saved = false;
+    OnScreenThread([&] { saved = ScreenWindow()->grab().toImage().save(QString::fromStdString(root_.Path(name))); });
+    return saved;
+  }
   // What the screen shows, for a failure: the shown panels, and the screen grabbed to a file.
   std::string Screen() {
     std::string out;
@@ -475,6 +487,86 @@ TEST_F(ScreenEndToEndTest, TouchedMixerLineIsRepricedByItsListsKey) {
   EXPECT_TRUE(WaitFor([&] { return selectedLine() == 0; }));   // and let go once it is re-priced
 
   Settle();
+  AnnaLogsOff();
+  CloseTill();
+}
+
+// The History key on the second page of the trading functions (function 96, code 352) on the demo's
+// own panels: the cash sale, archived by the master's consolidation, is today's first row of
+// "TRANHIST", and its receipt shows in the viewer "PRINTVIEW"; cancel and exit lead back to trading.
+TEST_F(ScreenEndToEndTest, HistoryKeyListsTheClosedSaleAndShowsItsReceipt) {
+  g_IsMaster = 1;   // the demo's till 1 is the master: it archives what it folds
+  brenlo::consolidation::ConsolRingReset();
+  StartTrading();
+  AnnaLogsOn();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
+  brenlo::registry::yqtrx_def bar;
+  ASSERT_TRUE(brenlo::registry::Registry().FindTable(0, 2, bar));
+  const uint32_t trnNo = bar.TrnNo;
+  Touch("FUNC5X3#11_0.K", 2);   // Subtotal
+  ASSERT_TRUE(WaitFor([&] { return Shown("FUNC5X3#13_0") && Row("PAYPAN", 8, 2) == "5.20"; })) << Screen();
+  Settle();
+  Type("10.00");
+  Touch("FUNC5X3#13_0.K", 0);   // Cash
+  ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); })) << Screen();
+
+  // The consolidation thread's pass, on the test's thread: the sale is folded and archived.
+  brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
+  ASSERT_GE(consol.ConsolDo1(), 1) << Log();
+  Settle();
+
+  // Anna again; the second page of her functions holds History.
+  AnnaLogsOn();
+  Touch("FUNC5X3#11_0.PAGE", 1);
+  ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#11_1") && Text("FUNC5X3#11_1.K", 0, 2) == "History"; })) << Screen();
+  Settle();
+  Touch("FUNC5X3#11_1.K", 0);
+  ASSERT_TRUE(WaitFor([] { return Shown("TRANHIST") && !Text("TRANHIST.TRNNO", 1).empty(); })) << Screen();
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day[16], shortDay[16];
+  std::strftime(day, sizeof day, "%d.%m.%Y", &today);
+  std::strftime(shortDay, sizeof shortDay, "%d.%m.%y ", &today);
+  EXPECT_EQ(Text("TRANHIST.TITLE", 0), std::string("Transaction History ") + day);
+  EXPECT_EQ(Text("TRANHIST.DATTIM", 0), "Time");   // the headings of the screen file
+  EXPECT_EQ(Text("TRANHIST.AMOUNT", 0), "Amount");
+  EXPECT_EQ(Text("TRANHIST.DATTIM", 1).rfind(shortDay, 0), 0u) << Text("TRANHIST.DATTIM", 1);
+  EXPECT_EQ(Text("TRANHIST.TRNNO", 1),
+            brenlo::text::Format("%03d%06ld", static_cast<int>(trnNo >> 24), static_cast<long>(trnNo & 0xFFFFFF)));
+  const std::string amount = Text("TRANHIST.AMOUNT", 1);
+  EXPECT_TRUE(amount.size() > 4 && amount.compare(amount.size() - 4, 4, "5.20") == 0) << amount;
+  EXPECT_EQ(Text("TRANHIST.SRVNO", 1), "2");
+  EXPECT_EQ(Text("TRANHIST.DATTIM", 2), "");   // the one sale of the day
+  EXPECT_EQ(Text("TRANHIST.DATTIM", 10), "");  // ten rows a page
+  Settle();
+  EXPECT_TRUE(SaveScreen("history.png"));
+
+  // Its row: shown on the screen, the receipt's lines in the viewer.
+  Touch("TRANHIST.DATTIM", 1);
+  ASSERT_TRUE(WaitFor([] {
+    return Shown("MSGBOX") && Text("MSGBOX.MSG", 0).find("Select destination") != std::string::npos;
+  })) << Screen();
+  Settle();
+  Touch("MSGBOX.BUTS", 0);   // "SCREEN"
+  const auto receiptLine = [](const char* text) {
+    for (int row = 0; row < 25; ++row)
+      if (Text("PRINTVIEW.LINE", row).find(text) != std::string::npos) return row;
+    return -1;
+  };
+  ASSERT_TRUE(WaitFor([&] { return Shown("PRINTVIEW") && receiptLine("Pint of Lager") >= 0; })) << Screen();
+  EXPECT_GE(receiptLine("5.20"), 0);
+  EXPECT_EQ(Text("PRINTVIEW.PAGENO", 0).rfind("1\n/\n", 0), 0u) << Text("PRINTVIEW.PAGENO", 0);
+  Settle();
+  EXPECT_TRUE(SaveScreen("viewer.png"));
+  Touch("PRINTVIEW.CANCEL", 0);
+  ASSERT_TRUE(WaitFor([] { return !Shown("PRINTVIEW") && Shown("TRANHIST"); })) << Screen();
+  Settle();
+  Touch("TRANHIST.CMD", 0);   // Exit
+  ASSERT_TRUE(WaitFor([] { return !Shown("TRANHIST"); })) << Screen();
+  Settle();
+  EXPECT_EQ(Log().find("code 352 not available"), std::string::npos);
   AnnaLogsOff();
   CloseTill();
 }
