@@ -242,10 +242,16 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     WaitFor([seen] { return KWTouch().IdlePolls() >= seen + 2; }, 5000);
   }
   std::string Log() { return LogText(); }
-  // The whole screen grabbed into a file of the site root.
+  // The whole screen grabbed into a file of the site root, and kept in the folder BRENLO_SCREENSHOTS
+  // names, if any, for a look at what the test saw.
   bool SaveScreen(const char* name) {
     bool saved = false;
-    OnScreenThread([&] { saved = ScreenWindow()->grab().toImage().save(QString::fromStdString(root_.Path(name))); });
+    OnScreenThread([&] {
+      const QImage screen = ScreenWindow()->grab().toImage();
+      saved = screen.save(QString::fromStdString(root_.Path(name)));
+      if (const char* keep = std::getenv("BRENLO_SCREENSHOTS"))
+        screen.save(QString::fromStdString(std::string(keep) + "/" + name));
+    });
     return saved;
   }
   // What the screen shows, for a failure: the shown panels, and the screen grabbed to a file.
