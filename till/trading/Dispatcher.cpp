@@ -37,6 +37,7 @@
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
+#include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/trading/sale/TranVoid.h"
 #include "till/transaction/StockLimits.h"
@@ -239,6 +240,14 @@ void RunCommand(InputEvent& e) {
     case 341:
       pad.Clear();
       return;
+    case 311:
+    case 313: {
+      const std::string text = pad.text;
+      pad.Clear();
+      if (e.code == 311) ItemPromotionCommand(text);
+      else SubtotalPromotionCommand(text);
+      return;
+    }
     case 344:
       TradingPanelsFlip(ScreenSet().side ? 0 : 1);
       return;

@@ -19,6 +19,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
+#include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
@@ -155,7 +156,7 @@ int FoodTableRequired() {
 
 bool TableLimitCheck(int32_t) { return true; }
 
-int SaleCheck() { return 1; }
+int SaleCheck() { return SaleAfterSubtotalCheck("Sale"); }
 
 bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {
   CNumPad& pad = NumPad();

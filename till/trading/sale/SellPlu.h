@@ -36,5 +36,6 @@ bool OpenPriceLineAdd(CTransaction& t);
 // Least forms of the table tools: the food-table prompt finds no table; a table has no limit.
 int FoodTableRequired();
 bool TableLimitCheck(int32_t addedValue);
-// Sales with further checks of the subtotal promotions are allowed.
+// Nonzero when a sale may be added: after a subtotal promotion only with "SALEAFTERPROMO" (refused with
+// "Sale not allowed after subtotal adjustment").
 int SaleCheck();

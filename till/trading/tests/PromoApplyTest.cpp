@@ -1,0 +1,152 @@
+// The promotion keys: an item promotion discounts the last item with a line of its own that CORRECT
+// takes back, a subtotal promotion discounts the sale once it reaches its minimum, and each refusal
+// leaves the sale as it was with its message.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "till/trading/Dispatcher.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ErrorCorrect.h"
+#include "till/trading/sale/PromoApply.h"
+#include "till/trading/sale/SellPlu.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Transaction.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+class PromoApplyTest : public SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    // 3: 10 % on items and subtotal; 4: 10 % on the subtotal only; 5: 0.50 off items only;
+    // 6: 10 % on a subtotal of at least 10.00.
+    Exec("DELETE FROM Promos");
+    Exec("INSERT [Promos] ([PromNo],[Type],[pcValue],[mdValue],[Trip],[Description],[Usage]) VALUES "
+         "(3, 0, 10, 0, 0, 'Ten off', 3), (4, 0, 10, 0, 0, 'Sub ten', 2), (5, 2, 0, 0.5, 0, 'Fifty off', 1), "
+         "(6, 0, 10, 0, 10, 'Big ten', 2)");
+    Product(1500, 120, 1, 0, 2, ",[Discount]", ", 0");
+    ASSERT_TRUE(root_.Write("DATA/Orvold.TXT",
+                            "<PromoErr>\r\nNot now\r\nAlready promoted\r\nNo three\r\nNo such promotion\r\n"));
+    PromoCurrentSet(0);
+    LastPromotionSet(0);
+  }
+  void TearDown() override {
+    root_.Write("Orvant.INI", "");
+    LastPromotionSet(0);
+    PromoCurrentSet(0);
+    SaleTest::TearDown();
+  }
+  // The message box text an action showed ("" none), its box answered.
+  std::string Shown(const std::function<void()>& action) {
+    fake().Touch("MSGBOX.BUTS", 1);
+    fake().Cell("MSGBOX.MSG", 0)->text[0].clear();
+    action();
+    const std::string text = Message();
+    fake().events.clear();
+    return text;
+  }
+};
+
+TEST_F(PromoApplyTest, PercentageOnTheLastItemAddsADiscountLineThatCorrectTakesBack) {
+  ASSERT_EQ(Sell(1234, 2.0), 0);
+  ASSERT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(Shown([] { EXPECT_NE(ItemPromotionCommand("3"), 0); }), "");
+  ASSERT_EQ(Tran().ItemCount(), 2);
+  const item5_def& line = *Tran().GetLastItem();
+  EXPECT_EQ(line.Promotion, 3);
+  EXPECT_EQ(line.Amount, -50);   // 10 % of 2 x 2.50
+  EXPECT_EQ(LastPromotion(), -1);
+
+  CorrectCommand();
+  ASSERT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(Tran().GetItem(0)->PluID, 1234u);
+  EXPECT_EQ(Tran().GetItem(0)->Amount, 500);
+}
+
+TEST_F(PromoApplyTest, AnAmountPromotionTakesItsAmountPerUnit) {
+  ASSERT_EQ(Sell(1234, 3.0), 0);
+  g_TradingQuantity = 2.0;
+  EXPECT_NE(ItemPromotionCommand("5"), 0);
+  EXPECT_EQ(g_TradingQuantity, 1.0);
+  ASSERT_EQ(Tran().ItemCount(), 2);
+  EXPECT_EQ(Tran().GetLastItem()->Amount, -100);
+}
+
+TEST_F(PromoApplyTest, ItemPromotionRefusals) {
+  struct Case {
+    const char* name;
+    unsigned long long plu;
+    double quantity;   // the quantity entered before the key
+    const char* entry;
+    bool twice;        // the promotion was applied once already
+    const char* message;
+  } cases[] = {
+      {"subtotal-only promotion", 1234, 1, "4", false, "This promo is not permitted for items"},
+      {"product not discountable", 1500, 1, "3", false, " Item not discountable - Press any key"},
+      {"quantity entered", 1234, 2, "3", false, "Do not use quantity!"},
+      {"no such promotion", 1234, 1, "77", false, "No such promotion"},
+      {"already promoted", 1234, 1, "3", true, "Already promoted"},
+      {"amount over the line's quantity", 1234, 3, "5", false, "Maximum quantity is 1!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrentTranReset();
+    ASSERT_EQ(Sell(c.plu), 0);
+    if (c.twice) ASSERT_NE(ItemPromotionCommand(c.entry), 0);
+    const int lines = Tran().ItemCount();
+    g_TradingQuantity = c.quantity;
+    int applied = -1;
+    EXPECT_EQ(Shown([&] { applied = ItemPromotionCommand(c.entry); }), c.message);
+    g_TradingQuantity = 1.0;
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(Tran().ItemCount(), lines);
+    EXPECT_EQ(LastPromotion(), 0);
+  }
+}
+
+TEST_F(PromoApplyTest, PromoApplyAllDiscountsAProductThatIsNotDiscountable) {
+  ASSERT_TRUE(root_.Write("Orvant.INI", "[KWNET]\r\nPROMOAPPLYALL3=1\r\n"));
+  ASSERT_EQ(Sell(1500), 0);
+  EXPECT_NE(ItemPromotionCommand("3"), 0);
+  ASSERT_EQ(Tran().ItemCount(), 2);
+  EXPECT_EQ(Tran().GetLastItem()->Amount, -12);
+}
+
+TEST_F(PromoApplyTest, WithoutASaleThePromotionKeysRefuse) {
+  EXPECT_EQ(Shown([] { EXPECT_EQ(ItemPromotionCommand("3"), 0); }), "");   // no item to promote
+  EXPECT_EQ(Shown([] { EXPECT_EQ(SubtotalPromotionCommand("4"), 0); }), "Not now");
+  EXPECT_EQ(SubtotalAdjustCheck(3), 1);
+}
+
+TEST_F(PromoApplyTest, SubtotalPromotionAndSalesAfterIt) {
+  ASSERT_EQ(Sell(1234, 2.0), 0);
+  EXPECT_EQ(Shown([] { EXPECT_EQ(SubtotalPromotionCommand("6"), 0); }), "  Not discountable  ");
+  EXPECT_EQ(Shown([] { EXPECT_EQ(SubtotalPromotionCommand("5"), 0); }), "This promo is not permitted for subtotal");
+  EXPECT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(SubtotalAdjustCheck(3), 2);
+
+  EXPECT_NE(SubtotalPromotionCommand("4"), 0);
+  ASSERT_EQ(Tran().ItemCount(), 2);
+  EXPECT_EQ(SubtotalKind(*Tran().GetLastItem()), 1);
+  EXPECT_EQ(Tran().GetLastItem()->Amount, -50);
+  EXPECT_EQ(LastPromotion(), -1);
+  EXPECT_EQ(SubtotalAdjustCheck(1), 0);
+  EXPECT_EQ(SubtotalAdjustCheck(2), 2);
+
+  int allowed = -1;
+  EXPECT_EQ(Shown([&] { allowed = SaleCheck(); }), "Sale not allowed after subtotal adjustment");
+  EXPECT_EQ(allowed, 0);
+  ASSERT_TRUE(root_.Write("Orvant.INI", "[KWNET]\r\nSALEAFTERPROMO=1\r\n"));
+  EXPECT_EQ(SaleCheck(), -1);
+}
+
+TEST_F(PromoApplyTest, PromoErrCountsTheMissingLines) {
+  EXPECT_EQ(Shown([] { PromoErr(2); }), "Already promoted");
+  EXPECT_EQ(Shown([] { PromoErr(6); }), "??2");
+}
+
+}  // namespace
