@@ -14,6 +14,21 @@ NetSettings g_NetSettings;
 CurrencyChars g_CurrencyChars;
 int g_CurrencyType = 0;
 
+char ScreenCurrencySymbol() {
+  return static_cast<char>(g_CurrencyChars.screen > 0 && g_CurrencyChars.screen < 256 ? g_CurrencyChars.screen : 0xA3);
+}
+
+std::string PrinterLineForScreen(const std::string& line) {
+  std::string out = line;
+  const char screen = ScreenCurrencySymbol();
+  for (int printer : {g_CurrencyChars.printer1, g_CurrencyChars.printer2}) {
+    if (printer < 0x80 || printer > 0xFF) continue;   // unset, or a letter that must stay
+    for (char& c : out)
+      if (static_cast<unsigned char>(c) == printer) c = screen;
+  }
+  return out;
+}
+
 namespace {
 
 bool NetIsSep(char c, const char* seps) { return c != '\0' && std::strchr(seps, c) != nullptr; }

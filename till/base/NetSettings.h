@@ -33,6 +33,12 @@ struct CurrencyChars {
 
 extern NetSettings g_NetSettings;
 extern CurrencyChars g_CurrencyChars;
+
+// The currency character the screen shows: the setting, else the stored character set's pound sign.
+char ScreenCurrencySymbol();
+// A line made for a printer as the screen shows it: the printers' own currency characters (those
+// outside plain ASCII, such as a code-page pound sign) become the screen's.
+std::string PrinterLineForScreen(const std::string& line);
 extern int g_CurrencyType;       // 0 to 3, set by the payment settings
 
 // Reads section KWNET: 1 when the settings file cannot be opened (values unchanged), 4 after a load.

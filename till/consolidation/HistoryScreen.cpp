@@ -11,13 +11,13 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
 #include "till/exchange/Viewer.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TranHistory.h"
-#include "till/printing/MoneyFormat.h"
 #include "till/printing/Receipt.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CellUtil.h"
@@ -177,7 +177,7 @@ class HistoryScreen {
       put(".DATTIM", used ? ShownTime(row.DateTime) : "");
       put(".TRNNO", used ? Format("%03d%06ld", static_cast<int>(row.TrnNo >> 24), static_cast<long>(row.TrnNo & 0xFFFFFF)) : "");
       put(".PAYNO", used ? Format("%d", row.TrnIndex) : "");
-      put(".AMOUNT", used ? Format("%c%.2f", brenlo::printing::PrinterCurrencySymbol(0), row.TotValue / 100.0) : "");
+      put(".AMOUNT", used ? Format("%c%.2f", ScreenCurrencySymbol(), row.TotValue / 100.0) : "");
       put(".TBLNO", !used ? "" : row.Split != 0 ? Format("%d.%d", row.TblNo, row.Split) : Format("%d", row.TblNo));
       put(".SRVNO", used ? Format("%d", row.SrvNo) : "");
       put(".PYMNO", used ? Format("%d", row.PymNo) : "");

@@ -317,7 +317,7 @@ void PaidInOut(int in) {
   TouchCellWrt(Cell(".HDR3").c_str(), 0, 0, "Day's\nTotal", 0, 0, 0);
   TouchShowPanel(kPanel, 0);
 
-  const char currency = static_cast<char>(g_CurrencyChars.screen ? g_CurrencyChars.screen : 0xA3);
+  const char currency = ScreenCurrencySymbol();
   bool changed = false;
   int shownPage = 0;
   for (;;) {

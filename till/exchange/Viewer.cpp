@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "till/base/NetSettings.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -44,7 +45,7 @@ std::vector<std::string> DisplayLines(FILE* in) {
 // Tabs to the next multiple of 4 columns, at most 60 characters shown.
 std::string Shown(const std::string& line) {
   std::string out;
-  for (char c : line) {
+  for (char c : PrinterLineForScreen(line)) {
     if (c == '\t') {
       do out += ' ';
       while (out.size() % 4 != 0);

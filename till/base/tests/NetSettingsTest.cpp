@@ -133,6 +133,21 @@ struct MaskCase {
   uint16_t mask;
 };
 
+// A printed line shown on the screen: the printers' code-page currency characters become the
+// screen's; a printer character in plain ASCII (a letter or "$") is left alone, as is everything else.
+TEST_F(ShellNetSettingsTest, PrinterLinesShowTheScreensCurrency) {
+  EXPECT_EQ(ScreenCurrencySymbol(), '\xA3');   // unset: the stored pound sign
+  g_CurrencyChars.screen = 0xA3;
+  g_CurrencyChars.printer1 = 0x9C;
+  g_CurrencyChars.printer2 = 'E';
+  EXPECT_EQ(PrinterLineForScreen("Total \x9C" "12.50 or E14.00"), "Total \xA3" "12.50 or E14.00");
+  g_CurrencyChars.screen = '$';
+  g_CurrencyChars.printer2 = 0xD5;
+  EXPECT_EQ(PrinterLineForScreen("\x9C" "1 \xD5" "2 \xE9"), "$1 $2 \xE9");
+  g_CurrencyChars.printer1 = g_CurrencyChars.printer2 = 0;
+  EXPECT_EQ(PrinterLineForScreen("\x9C" "3"), "\x9C" "3");
+}
+
 TEST_F(ShellNetSettingsTest, NumberMask) {
   const MaskCase cases[] = {
       {"1, 3 16", 0x8005}, {"1,3,16", 0x8005}, {"2 *", 0xFFFF}, {"0,17 x", 0}, {"", 0}, {"4\t5\n", 0x18},

@@ -28,6 +28,7 @@
 #include "till/base/BackgroundTick.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/NetSettings.h"
 #include "till/consolidation/Consol.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/registry/Install.h"
@@ -541,8 +542,8 @@ TEST_F(ScreenEndToEndTest, HistoryKeyListsTheClosedSaleAndShowsItsReceipt) {
   EXPECT_EQ(Text("TRANHIST.DATTIM", 1).rfind(shortDay, 0), 0u) << Text("TRANHIST.DATTIM", 1);
   EXPECT_EQ(Text("TRANHIST.TRNNO", 1),
             brenlo::text::Format("%03d%06ld", static_cast<int>(trnNo >> 24), static_cast<long>(trnNo & 0xFFFFFF)));
-  const std::string amount = Text("TRANHIST.AMOUNT", 1);
-  EXPECT_TRUE(amount.size() > 4 && amount.compare(amount.size() - 4, 4, "5.20") == 0) << amount;
+  // The screen's currency sign, not the printer's code-page character.
+  EXPECT_EQ(Text("TRANHIST.AMOUNT", 1), std::string(1, ScreenCurrencySymbol()) + "5.20");
   EXPECT_EQ(Text("TRANHIST.SRVNO", 1), "2");
   EXPECT_EQ(Text("TRANHIST.DATTIM", 2), "");   // the one sale of the day
   EXPECT_EQ(Text("TRANHIST.DATTIM", 10), "");  // ten rows a page
@@ -563,6 +564,9 @@ TEST_F(ScreenEndToEndTest, HistoryKeyListsTheClosedSaleAndShowsItsReceipt) {
   };
   ASSERT_TRUE(WaitFor([&] { return Shown("PRINTVIEW") && receiptLine("Pint of Lager") >= 0; })) << Screen();
   EXPECT_GE(receiptLine("5.20"), 0);
+  for (int row = 0; row < 25; ++row)
+    for (int printer : {g_CurrencyChars.printer1, g_CurrencyChars.printer2})
+      if (printer >= 0x80) EXPECT_EQ(Text("PRINTVIEW.LINE", row).find(char(printer)), std::string::npos) << row;
   EXPECT_EQ(Text("PRINTVIEW.PAGENO", 0).rfind("1\n/\n", 0), 0u) << Text("PRINTVIEW.PAGENO", 0);
   Settle();
   EXPECT_TRUE(SaveScreen("viewer.png"));
