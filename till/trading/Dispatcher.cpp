@@ -248,6 +248,18 @@ void RunCommand(InputEvent& e) {
       else SubtotalPromotionCommand(text);
       return;
     }
+    case 329:
+      if (DifferentialSubtotal()) CurrentTran().Save(0);
+      TradingItemDisplay().Refresh();
+      return;
+    case 330: {
+      const bool point = pad.text.find('.') != std::string::npos;
+      if (!point) PromoCurrentSet(pad.value);
+      pad.Clear();
+      if (DifferentialDiscount()) CurrentTran().Save(0);
+      TradingItemDisplay().Refresh();
+      return;
+    }
     case 344:
       TradingPanelsFlip(ScreenSet().side ? 0 : 1);
       return;

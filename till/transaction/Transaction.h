@@ -112,6 +112,9 @@ class CTransaction {
   void SetPromoTimePlans(int till);
   // The promotion calculation: a subtotal promotion's value per VAT slot 0..6.
   void DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]) const;
+  // The differential discount of a promotion over the discountable lines after line `from`, per VAT
+  // code: slot 0 the lines without a rate, slot c + 1 VAT code c (minor units, signed as the lines).
+  void ApplyPromo(const CPromo2& promo, int from, int rate, int32_t slots[7]) const;
   void RecalcPromos();
   bool AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount);
   void SpreadSubtotalDiscounts();

@@ -11,6 +11,8 @@
 #include "till/base/TextTables.h"
 #include "till/payments/Payments.h"
 #include "till/screen/MsgBox.h"
+#include "till/payments/Messages.h"
+#include "till/trading/DefaultAnalysis.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
@@ -297,4 +299,131 @@ int SubtotalPromotionCommand(const std::string& entry) {
   LastPromotionSet(applied ? -1 : 0);
   TradingItemDisplay().Refresh();
   return applied;
+}
+
+namespace {
+
+constexpr uint64_t kDifferSubtotalPlu = syspl::kBase + 800;
+constexpr int kDifferMarker = 1, kDifferDiscount = 2;
+
+int DifferentialLimit() { return PromoSysInt("DiffDiscMax"); }
+
+const item5_def* LastLiveItem(const CTransaction& t) {
+  for (int i = t.ItemCount() - 1; i >= 0; --i)
+    if (!IsVoid(*t.GetItem(i))) return t.GetItem(i);
+  return nullptr;
+}
+
+}  // namespace
+
+int ApplyDeferredPromo() {
+  const int p = g_PromoCurrent;
+  if (PromoCheck(kDeferred, -1, 0)) return 0;
+  CPromo2 promo;
+  if (!promo.Equ(p)) return 0;
+  if (PromoIsManual(promo)) {
+    GlobalMsgBox().MessageOk("${N} Promotions", "%s", "You may not defer an open value promo");
+    return 0;
+  }
+  if (!TranIsOpen() && !CreateTran()) {
+    GlobalMsgBox().MessageOk("${N} Promotions", "%s", "Could not create transaction!");
+    return 0;
+  }
+  CTransaction& t = CurrentTran();
+  if (!t.AddDeferredPromo(p)) {
+    GlobalMsgBox().MessageOk("${N} Promotions", "%s", t.PromoErrorText.c_str());
+    return 0;
+  }
+  PromoReason(promo, t.ItemCount() - 1);
+  return 1;
+}
+
+int DiffDiscLimitReached() {
+  const int max = DifferentialLimit();
+  if (max <= 0 || !TranIsOpen()) return 0;
+  const CTransaction& t = CurrentTran();
+  int n = 0;
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    const item5_def& it = *t.GetItem(i);
+    if (!IsVoid(it) && DifferKind(it) == kDifferDiscount && !(it.LineFlags & kContinuation)) ++n;
+  }
+  return n >= max ? 1 : 0;
+}
+
+int DifferentialSubtotal() {
+  if (!TranIsOpen()) return 0;
+  CTransaction& t = CurrentTran();
+  if (PromoPaymentTaken(t)) {
+    PromoErr(1);
+    return 0;
+  }
+  const item5_def* last = LastLiveItem(t);
+  if (!last) return 0;
+  if (SubtotalAdjustCheck(3) == 0) {
+    GlobalMsgBox().MessageOk(kPromoTradingTitle, "%s", MessageTagText("DSTnoST").c_str());
+    return 0;
+  }
+  if (DifferKind(*last) != 0) {
+    GlobalMsgBox().MessageOk(kPromoTradingTitle, "%s", MessageTagText("DSTrpt").c_str());
+    return 0;
+  }
+  item5_def marker;
+  marker.PluID = kDifferSubtotalPlu;
+  marker.ProdType = kProdTypeSystem;
+  marker.Quantity = marker.QuantityOriginal = 1.0f;
+  marker.VATBand = 255;
+  marker.LineFlags = static_cast<uint16_t>(kDifferMarker << kDifferKindShift);
+  marker.SplitByD = marker.SplitByN = 1;
+  marker.ProdCat = static_cast<int16_t>(GetDefaultAnalysis());
+  return t.AddItem(marker) ? 1 : 0;
+}
+
+int DifferentialDiscount() {
+  if (!TranIsOpen() || CurrentTran().ItemCount() < 2) return 0;
+  CTransaction& t = CurrentTran();
+  const int p = g_PromoCurrent;
+  CPromo2 promo;
+  int error = 0;
+  const item5_def* last = t.GetLastItem();
+  if (p < 1 || p > 99 || !promo.Equ(p)) error = 4;
+  else if (PromoPaymentTaken(t)) error = 1;
+  else if (promo.m_Rec.Type & 2) error = 5;
+  else if (DiffDiscLimitReached()) error = 6;
+  else if (DifferKind(*last) != kDifferMarker) error = 1;
+  if (error) return PromoErr(error), 0;
+  if (PromoCheckActive(p)) return 0;
+  // The group runs from the differential line before this marker.
+  const int markerAt = t.ItemCount() - 1;
+  int from = markerAt - 1;
+  while (from >= 0 && DifferKind(*t.GetItem(from)) == 0) --from;
+  int32_t slots[7] = {};
+  t.ApplyPromo(promo, from, promo.GetPercent(), slots);
+  int added = 0;
+  uint16_t reason = 0;
+  for (int s = 0; s < 7; ++s) {
+    if (slots[s] == 0) continue;
+    item5_def line;
+    line.PluID = syspl::kSubtotalPromo + static_cast<uint64_t>(p);
+    line.ProdType = kProdTypeSystem;
+    line.Quantity = line.QuantityOriginal = 1.0f;
+    line.SplitByD = line.SplitByN = 1;
+    line.Amount = line.Price = line.PromoValue = slots[s];
+    line.DiscRate = static_cast<int16_t>(promo.GetPercent());
+    line.VATBand = static_cast<uint8_t>(s == 0 ? 255 : s - 1);
+    line.LineFlags = static_cast<uint16_t>((kDifferDiscount << kDifferKindShift) | (promo.Type() << kPromoTypeShift));
+    if (added) line.LineFlags |= kContinuation;
+    line.ProdCat = static_cast<int16_t>(GetDefaultAnalysis());
+    if (added) line.ReasonIx[4] = reason;
+    if (!t.AddItem(line)) break;
+    if (!added) {
+      PromoReason(promo, t.ItemCount() - 1);
+      reason = t.GetLastItem()->ReasonIx[4];
+    }
+    ++added;
+  }
+  if (!added) {
+    GlobalMsgBox().MessageOk("${N} Promotions", "%s", "No discountable items were found");
+    return 0;
+  }
+  return 1;
 }

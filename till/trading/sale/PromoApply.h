@@ -34,3 +34,13 @@ int GetPromoApplyAll(int promo);
 int ItemPromotionCommand(const std::string& entry);
 // The SUB_PROM key on the entry text: "n" the promotion on the subtotal ("2.n" the alternative one).
 int SubtotalPromotionCommand(const std::string& entry);
+
+// Records the current promotion as deferred on the sale (a sale is begun when none is open); it is
+// applied when its time plan starts. Nonzero when added.
+int ApplyDeferredPromo();
+// Differential discounts: DiffST closes a group of items with the "Differ subtotal" marker line; DiffDisc
+// then discounts the items of that group by the current promotion, one line per VAT code.
+int DifferentialSubtotal();
+int DifferentialDiscount();
+// 1 when `DiffDiscMax` is set and the sale holds that many differential discounts.
+int DiffDiscLimitReached();

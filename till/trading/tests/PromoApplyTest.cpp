@@ -23,14 +23,15 @@ class PromoApplyTest : public SaleTest {
   void SetUp() override {
     SaleTest::SetUp();
     // 3: 10 % on items and subtotal; 4: 10 % on the subtotal only; 5: 0.50 off items only;
-    // 6: 10 % on a subtotal of at least 10.00.
+    // 6: 10 % on a subtotal of at least 10.00; 7: a rate entered when used.
     Exec("DELETE FROM Promos");
     Exec("INSERT [Promos] ([PromNo],[Type],[pcValue],[mdValue],[Trip],[Description],[Usage]) VALUES "
          "(3, 0, 10, 0, 0, 'Ten off', 3), (4, 0, 10, 0, 0, 'Sub ten', 2), (5, 2, 0, 0.5, 0, 'Fifty off', 1), "
-         "(6, 0, 10, 0, 10, 'Big ten', 2)");
+         "(6, 0, 10, 0, 10, 'Big ten', 2), (7, 0, 0, 0, 0, 'Open', 3)");
     Product(1500, 120, 1, 0, 2, ",[Discount]", ", 0");
     ASSERT_TRUE(root_.Write("DATA/Orvold.TXT",
-                            "<PromoErr>\r\nNot now\r\nAlready promoted\r\nNo three\r\nNo such promotion\r\n"));
+                            "<PromoErr>\r\nNot now\r\nAlready promoted\r\nNo three\r\nNo such promotion\r\n"
+                            "No amounts\r\n<DSTrpt>\r\nSubtotal already taken\r\n"));
     PromoCurrentSet(0);
     LastPromotionSet(0);
   }
@@ -146,7 +147,39 @@ TEST_F(PromoApplyTest, SubtotalPromotionAndSalesAfterIt) {
 
 TEST_F(PromoApplyTest, PromoErrCountsTheMissingLines) {
   EXPECT_EQ(Shown([] { PromoErr(2); }), "Already promoted");
-  EXPECT_EQ(Shown([] { PromoErr(6); }), "??2");
+  EXPECT_EQ(Shown([] { PromoErr(7); }), "??2");
+}
+
+TEST_F(PromoApplyTest, AnOpenValuePromotionIsNotDeferredAndNoSaleIsBegun) {
+  PromoCurrentSet(7);
+  EXPECT_EQ(Shown([] { EXPECT_EQ(ApplyDeferredPromo(), 0); }), "You may not defer an open value promo");
+  EXPECT_FALSE(TranIsOpen());
+}
+
+TEST_F(PromoApplyTest, DifferentialDiscountOfAGroupClosedByTheDifferSubtotal) {
+  ASSERT_EQ(Sell(1234, 2.0), 0);
+  PromoCurrentSet(3);
+  EXPECT_EQ(Shown([] { EXPECT_EQ(DifferentialDiscount(), 0); }), "");   // one item: nothing to discount
+  ASSERT_EQ(DifferentialSubtotal(), 1);
+  ASSERT_EQ(Tran().ItemCount(), 2);
+  EXPECT_EQ(Tran().GetLastItem()->PluID, 100000000000800u);
+  EXPECT_EQ(DifferKind(*Tran().GetLastItem()), 1);
+  EXPECT_EQ(Shown([] { EXPECT_EQ(DifferentialSubtotal(), 0); }), "Subtotal already taken");
+
+  PromoCurrentSet(5);
+  EXPECT_EQ(Shown([] { EXPECT_EQ(DifferentialDiscount(), 0); }), "No amounts");
+  PromoCurrentSet(3);
+  EXPECT_EQ(Shown([] { EXPECT_EQ(DifferentialDiscount(), 1); }), "");
+  int32_t discount = 0;
+  for (int i = 2; i < Tran().ItemCount(); ++i) {
+    EXPECT_EQ(DifferKind(*Tran().GetItem(i)), 2);
+    discount += Tran().GetItem(i)->Amount;
+  }
+  EXPECT_EQ(discount, -50);
+  // A second discount needs a new group.
+  const int lines = Tran().ItemCount();
+  EXPECT_EQ(Shown([] { EXPECT_EQ(DifferentialDiscount(), 0); }), "Not now");
+  EXPECT_EQ(Tran().ItemCount(), lines);
 }
 
 }  // namespace
