@@ -6,10 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "db/records/CatalogueRecords.h"
+#include "till/base/ConfigCache.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/PromoApply.h"
+#include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/Transaction.h"
@@ -180,6 +183,36 @@ TEST_F(PromoApplyTest, DifferentialDiscountOfAGroupClosedByTheDifferSubtotal) {
   const int lines = Tran().ItemCount();
   EXPECT_EQ(Shown([] { EXPECT_EQ(DifferentialDiscount(), 0); }), "Not now");
   EXPECT_EQ(Tran().ItemCount(), lines);
+}
+
+TEST_F(PromoApplyTest, EveryPromotionGetsItsSystemProducts) {
+  PromoLoadAll();
+  PromoProductsBuildFromMemory();
+  struct Case {
+    unsigned long long plu;
+    const char* name;
+    int discount;
+  } cases[] = {{100000000000903ull, "Ten off", 1}, {100000000003003ull, "Ten off", 0},
+               {100000000000906ull, "Big ten", 1}, {100000000000800ull, "Differ subtotal", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plu);
+    CProduct product;
+    ASSERT_TRUE(product.Equ(c.plu));
+    EXPECT_EQ(product.GetDescription(), c.name);
+    EXPECT_EQ(product.m_Rec.ProdType, 90);
+    EXPECT_EQ(product.m_Rec.Discount, c.discount);
+  }
+  CProduct none;
+  EXPECT_FALSE(none.Equ(100000000000908ull));
+}
+
+TEST_F(PromoApplyTest, DiscountLineTextNamesTheAdjustment) {
+  EXPECT_EQ(DiscountLineText(1), "");
+  ASSERT_EQ(Sell(1234, 2.0), 0);
+  EXPECT_EQ(DiscountLineText(1), "");
+  ASSERT_NE(SubtotalPromotionCommand("4"), 0);
+  EXPECT_EQ(DiscountLineText(1), "10% Sub ten");
+  EXPECT_EQ(DiscountLineText(2), "");
 }
 
 }  // namespace
