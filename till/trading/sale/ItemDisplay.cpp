@@ -100,8 +100,13 @@ ItemDisplayLine CItemDisplay::FormatLine(const CTransaction& t, int i) {
   if (it.PluFlags & kPrintCatReplaced) line.markers += "A";
   if (splitMark) line.quantity = " - ";
   else if (it.QuantityOriginal != 0) line.quantity = brenlo::text::Format("%2.7g ", static_cast<double>(it.QuantityOriginal));
+  const PromoEntry* promo = it.Promotion ? PromoTableEntry(it.Promotion) : nullptr;
   if (it.LineFlags & kCondiment) {
     line.text = brenlo::text::Format(" %.*s", 39, text.c_str());
+  } else if (promo) {
+    // A promotion line carries the promoted product's number: it is shown by the promotion's name.
+    line.text = brenlo::text::Format("%.*s", static_cast<int>(sizeof promo->rec.Description),
+                                     promo->rec.Description);
   } else {
     line.text = brenlo::text::Format("%.*s", 40, text.c_str());
     if (it.SplitByD != 1)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "till/base/ConfigCache.h"
 #include "till/screen/InputEvent.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -75,7 +77,16 @@ TEST_F(ItemDisplayTest, LineFormatsAndColoursByKind) {
          it.SplitByN = 2;
        },
        "2/3*    ", "Product 1234", 0, Rgb(255, 255, 255), false},
+      {"promotion line", [](item5_def& it) { it.Promotion = 7; }, "   ", "Happy hour", 0, Rgb(255, 255, 255),
+       false},
+      {"line of a promotion not loaded", [](item5_def& it) { it.Promotion = 8; }, "   ", "Product 1234", 0,
+       Rgb(255, 255, 255), false},
   };
+  // Promotion 7 is loaded; 8 is not (its line keeps the product's text).
+  PromoTable[7] = PromoEntry{};
+  PromoTable[7].present = 1;
+  std::strcpy(PromoTable[7].rec.Description, "Happy hour");
+  PromoTable[8] = PromoEntry{};
   CItemDisplay display("ITEMLIST1");
   display.SetTransaction(&t);
   for (const Case& c : cases) {
@@ -89,6 +100,7 @@ TEST_F(ItemDisplayTest, LineFormatsAndColoursByKind) {
     EXPECT_EQ(line.backColour, c.backColour) << c.name;
     EXPECT_EQ(line.isVoid, c.isVoid) << c.name;
   }
+  PromoTable[7] = PromoEntry{};
 }
 
 TEST_F(ItemDisplayTest, VoidLinesInRedWithTheSetting) {
