@@ -46,6 +46,7 @@
 #include "till/opdb/DayState.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -122,6 +123,7 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql) 
   if (!DBConnInit(kConnect)) return false;
   CfgSysCacheLoad();
   CfgTillCacheLoad(1);
+  PromoLoadAll();   // the promotions, as the till loads them at its start (lines show their names)
   // Till 1 of the site, master when the site says so (the till program decides it so at its start).
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
   return true;
