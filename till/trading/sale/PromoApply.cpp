@@ -38,6 +38,12 @@ enum PromoKind { kItem = 0, kSubtotal = 1, kSubtotal2 = 2, kDeferred = 5 };
 // A promotion whose rate or amount is left open: the operator enters it when it is used.
 bool PromoIsManual(const CPromo2& promo) { return promo.GetPercent() == 0; }
 
+// The value of a promotion left open, asked of the operator (0 for the others); false when cancelled.
+bool AskManualValue(const CPromo2& promo, int p, int32_t& manual) {
+  manual = PromoIsManual(promo) ? ManualPromotionEntry(promo.Type(), p) : 0;
+  return !PromoIsManual(promo) || manual != 0;
+}
+
 bool PromoPaymentTaken(const CTransaction& t) { return t.PaymentCount() > 0; }
 
 // The line carries a promotion: it is itself a promotion line, or the line after it is one.
@@ -102,10 +108,7 @@ int ApplySubtotal(int kind) {
     return 0;
   }
   int32_t manual = 0;
-  if (PromoIsManual(promo)) {
-    manual = ManualPromotionEntry(promo.Type(), p);
-    if (manual == 0) return 0;
-  }
+  if (!AskManualValue(promo, p, manual)) return 0;
   const bool added = t.AddSubtotalPromo(kind == kSubtotal ? 0 : 1, p, refund ? 1 : 0, manual);
   if (!added) {
     GlobalMsgBox().MessageOk("${N} Promotions", "%s", t.PromoErrorText.c_str());
@@ -217,10 +220,7 @@ int ApplyItemPromo(int index, int withCheck) {
     return 0;
   }
   int32_t manual = 0;
-  if (PromoIsManual(promo)) {
-    manual = ManualPromotionEntry(promo.Type(), p);
-    if (manual == 0) return 0;
-  }
+  if (!AskManualValue(promo, p, manual)) return 0;
   float quantity = 0;   // a percentage promotion takes the whole line
   if (amount) {
     const double asked = g_TradingQuantity > 0 ? g_TradingQuantity : 1.0;
