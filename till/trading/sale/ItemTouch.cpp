@@ -120,12 +120,6 @@ int WaitLineTouch(uint16_t key) {
   }
 }
 
-std::string CategoryName(int category) {
-  std::string name;
-  if (SysValueGetString("category", category + 1, name) != 0 || name.empty()) name = std::to_string(category + 1);
-  return name;
-}
-
 // "." alone: the analysis of a touched line.
 void AnalysisShow() {
   if (!TranIsOpen()) return;
@@ -137,7 +131,7 @@ void AnalysisShow() {
   CProduct product;
   const std::string description = product.Equ(it->PluID) ? product.GetDescription() : std::string("???");
   GlobalMsgBox().MessageOk("Show Analysis", "%s\n%s%s", description.c_str(),
-                           (it->PluFlags & kPrintCatReplaced) ? "Analysis shifted\n" : "", CategoryName(it->ProdCat).c_str());
+                           (it->PluFlags & kPrintCatReplaced) ? "Analysis shifted\n" : "", CategoryText(it->ProdCat));
 }
 
 // ".N": the lines touched next go to analysis N.

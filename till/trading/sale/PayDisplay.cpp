@@ -5,6 +5,7 @@
 #include "platform/text/Text.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
+#include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/screen/Touch.h"
 #include "till/transaction/Transaction.h"
@@ -67,9 +68,14 @@ void CPayDisplay::Update(CTransaction& t) {
   const trnhead_def& h = t.head;
   const int64_t finalTotal = h.TotValue;
   Row(p, 2, "Sales Total", SaleMoney(finalTotal - h.DiscSubTotal - h.DiscLoyTotal));
-  Row(p, 3, h.DiscSubTotal ? (h.DiscSubTotal < 0 ? "DISCOUNT" : "SURCHARGE") : "",
-      h.DiscSubTotal ? SaleMoney(h.DiscSubTotal) : "");
-  Row(p, 4, h.DiscLoyTotal ? "LOYALTY" : "", h.DiscLoyTotal ? SaleMoney(h.DiscLoyTotal) : "");
+  // The adjustment rows are captioned by the promotion that made them, where one line names it.
+  std::string discount, loyalty;
+  if (h.DiscSubTotal) discount = DiscountLineText(t, 1);
+  if (h.DiscSubTotal && discount.empty()) discount = h.DiscSubTotal < 0 ? "DISCOUNT" : "SURCHARGE";
+  if (h.DiscLoyTotal) loyalty = DiscountLineText(t, 2);
+  if (h.DiscLoyTotal && loyalty.empty()) loyalty = "LOYALTY";
+  Row(p, 3, discount, h.DiscSubTotal ? SaleMoney(h.DiscSubTotal) : "");
+  Row(p, 4, loyalty, h.DiscLoyTotal ? SaleMoney(h.DiscLoyTotal) : "");
   Row(p, 5, "Final total", SaleMoney(finalTotal));
   const payment3_def* last = t.PaymentCount() ? t.GetPayment(t.PaymentCount() - 1) : nullptr;
   if (!last) {

@@ -55,10 +55,9 @@ bool OfKind(const item5_def& it, int kind) {
 }  // namespace
 
 void PromoProductsBuild() {
-  for (int n = 1; n <= 99; ++n) {
-    CPromo2 promo;
-    if (promo.Equ(n)) PromoProductsWrite(n, PromoName(promo.m_Rec));
-  }
+  CPromo rows;
+  for (int ok = rows.MoveFirst(); ok && !rows.EndOfFile(); ok = rows.MoveNext())
+    if (rows.m_Rec.PromNo >= 1 && rows.m_Rec.PromNo <= 99) PromoProductsWrite(rows.m_Rec.PromNo, PromoName(rows.m_Rec));
 }
 
 void PromoProductsBuildFromMemory() {
@@ -69,9 +68,9 @@ void PromoProductsBuildFromMemory() {
   SystemProductWrite(kDifferSubtotalProduct, "Differ subtotal", 1);
 }
 
-std::string DiscountLineText(int kind) {
-  if (!TranIsOpen()) return "";
-  CTransaction& t = CurrentTran();
+std::string DiscountLineText(int kind) { return TranIsOpen() ? DiscountLineText(CurrentTran(), kind) : ""; }
+
+std::string DiscountLineText(const CTransaction& t, int kind) {
   std::string name;
   bool named = false;
   for (int i = 0; i < t.ItemCount(); ++i) {

@@ -213,9 +213,9 @@ TEST_F(ItemTouchTest, AnalysisOfTouchedLines) {
   EXPECT_EQ(Tran().GetItem(1)->ProdCat, 6);
   EXPECT_EQ(Tran().GetItem(0)->ProdCat, 1);
   EXPECT_FALSE(ItemTouch().analysisShift);
+  Exec("UPDATE SysValues SET sValue='Wines' WHERE FieldName='Category' AND FieldIndex=7");
   fake().Touch("ITEMLIST1", 2);
-  const std::string shown = Shown([] { AnalysisShiftCommand("."); });
-  EXPECT_EQ(shown.rfind("Product 1500\nAnalysis shifted\n", 0), 0u) << shown;
+  EXPECT_EQ(Shown([] { AnalysisShiftCommand("."); }), "Product 1500\nAnalysis shifted\nWines");
 }
 
 // The key that switched a mode on stays marked until the mode ends.

@@ -12,6 +12,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/PromoApply.h"
+#include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -213,6 +214,11 @@ TEST_F(PromoApplyTest, DiscountLineTextNamesTheAdjustment) {
   ASSERT_NE(SubtotalPromotionCommand("4"), 0);
   EXPECT_EQ(DiscountLineText(1), "10% Sub ten");
   EXPECT_EQ(DiscountLineText(2), "");
+  // The pay display captions the discount row with it.
+  TradingPayDisplay().Update(Tran());
+  EXPECT_EQ(fake().ListRow("PAYPAN", 3).text[1], "10% Sub ten");
+  EXPECT_EQ(fake().ListRow("PAYPAN", 3).text[2], "-0.50");
+  EXPECT_EQ(fake().ListRow("PAYPAN", 4).text[1], "");
 }
 
 }  // namespace
