@@ -62,6 +62,10 @@ FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::st
   return f;
 }
 
+bool NameMatches(const std::string& pattern, const std::string& name) {
+  return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
 bool FileList(const std::string& folder, const std::string& pattern,
               const std::function<void(const std::string& name, uint32_t mtime)>& found) {
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -69,7 +73,7 @@ bool FileList(const std::string& folder, const std::string& pattern,
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    if (!NameMatches(pattern, name)) continue;
     struct stat st;
     const std::string full = folder + "/" + name;
     if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -87,7 +91,7 @@ bool FolderList(const std::string& folder, const std::string& pattern,
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    if (!NameMatches(pattern, name)) continue;
     struct stat st;
     // A link to a folder is not followed: a backup of the tree never leaves it.
     if (::lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) names.push_back(name);

@@ -24,6 +24,8 @@ bool IsRegularFile(const std::string& path);
 // Creates a new file "<folder>/<prefix>XXXXXX" for writing (owner and group read-write); null and
 // *error (errno) on failure; *path receives its name.
 FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::string* path, int* error);
+// Whether a file name matches a pattern of '*' and '?', letter case ignored, as the listings match.
+bool NameMatches(const std::string& pattern, const std::string& name);
 // Calls found(name, modification time) for every regular file of folder whose name matches the
 // pattern ('*' and '?', letter case ignored); false when the folder cannot be read.
 bool FileList(const std::string& folder, const std::string& pattern,

@@ -1,6 +1,9 @@
 #include "platform/paths/Confine.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <string_view>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -40,7 +43,34 @@ bool ResolveBelowRoot(const std::string& systemPath, std::string& diskPath, std:
     rest = rest.substr(4);
   while (!rest.empty() && IsSep(rest[0])) rest.erase(0, 1);
   if (rest.empty()) return Refuse(error, "no file named", systemPath);
-  return Resolve(rest, diskPath, error);
+  std::string disk;
+  if (!Resolve(rest, disk, error) || !StaysBelow(InstallRoot(), disk, error)) return false;
+  diskPath = disk;
+  return true;
+}
+
+bool StaysBelow(const std::string& base, const std::string& diskPath, std::string* error) {
+  std::string top = base;
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  if (top.empty() || top[0] != '/') return Refuse(error, "no folder to stay in", diskPath);
+  const std::string prefix = top == "/" ? top : top + "/";
+  if (diskPath.size() <= prefix.size() || diskPath.compare(0, prefix.size(), prefix) != 0)
+    return Refuse(error, ("outside " + top).c_str(), diskPath);
+  // Each step below base, from the top: a link anywhere could point outside.
+  size_t i = prefix.size();
+  while (i < diskPath.size()) {
+    size_t j = diskPath.find('/', i);
+    if (j == std::string::npos) j = diskPath.size();
+    const std::string_view part(diskPath.data() + i, j - i);
+    if (part == "." || part == "..") return Refuse(error, "path leads upwards", diskPath);
+    if (!part.empty()) {
+      struct stat st;
+      if (::lstat(diskPath.substr(0, j).c_str(), &st) != 0) return true;   // nothing below exists yet
+      if (S_ISLNK(st.st_mode)) return Refuse(error, "symbolic link on the way", diskPath);
+    }
+    i = j + 1;
+  }
+  return true;
 }
 
 }  // namespace brenlo::paths

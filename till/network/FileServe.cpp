@@ -8,6 +8,7 @@
 #include "platform/paths/Confine.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/network/PeerFolders.h"
 #include "till/network/YQNetPartner.h"
 #include "till/base/Log.h"
 
@@ -23,11 +24,12 @@ std::string PathField(const uint8_t* field) {
   return text;
 }
 
-// The on-disk path of a path in a request; false (logged) when it leads outside the root.
-bool Confined(const uint8_t* field, std::string& disk, const char* command) {
+// The on-disk path of a path in a request; false (logged) when it leads outside the root, or, for an
+// access named, outside the folders open to peers for it.
+bool Confined(const uint8_t* field, std::string& disk, const char* command, unsigned access = 0) {
   const std::string path = PathField(field);
   std::string why;
-  if (paths::ResolveBelowRoot(path, disk, &why)) return true;
+  if (paths::ResolveBelowRoot(path, disk, &why) && (!access || PeerMay(PeerAccess(access), disk, &why))) return true;
   LogPrintf("YQNetExec: %s refused %s", command, why.c_str());
   return false;
 }
@@ -51,7 +53,7 @@ void SplitPattern(const std::string& disk, std::string& folder, std::string& pat
 uint16_t ServeOpenRead(uint16_t code, const uint8_t* request, uint8_t* reply, uint16_t* length, CPartner& partner) {
   partner.CloseTransfer();
   std::string disk;
-  if (!Confined(request + 2, disk, "open read")) return 55;
+  if (!Confined(request + 2, disk, "open read", kPeerRead)) return 55;
   uint32_t mtime = 0;
   const bool exists = file::FileModTime(disk, mtime);
   if (code == 1 && exists && GetU32(request + 252) >= mtime) {
@@ -98,7 +100,7 @@ uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8
                         CPartner& partner) {
   partner.CloseTransfer();
   std::string disk;
-  if (!Confined(request + 2, disk, "open write")) return 55;
+  if (!Confined(request + 2, disk, "open write", kPeerWrite)) return 55;
   const uint32_t time = GetU32(request + 252);
   uint32_t targetTime = 0;
   if (code == 3 && file::FileModTime(disk, targetTime) && targetTime >= time) {
@@ -166,7 +168,15 @@ uint16_t ServeRename(const uint8_t* request, CPartner& partner) {
     newPath = oldPath.substr(0, last + 1) + newPath;
   }
   std::string from, to, why;
-  if (!paths::ResolveBelowRoot(oldPath, from, &why) || !paths::ResolveBelowRoot(newPath, to, &why)) {
+  bool confined = paths::ResolveBelowRoot(oldPath, from, &why) && paths::ResolveBelowRoot(newPath, to, &why) &&
+                  PeerMay(kPeerRename, from, &why) && PeerMay(kPeerRename, to, &why);
+  // A rename stays in its folder, as every caller's does: moved to another folder a file would take
+  // that folder's meaning (an outbox file handed out again from the distribution folder).
+  if (confined && from.substr(0, from.rfind('/')) != to.substr(0, to.rfind('/'))) {
+    why = "into another folder: " + newPath;
+    confined = false;
+  }
+  if (!confined) {
     LogPrintf("YQNetExec: rename refused %s", why.c_str());
     return kFail;
   }
@@ -178,7 +188,7 @@ uint16_t ServeRename(const uint8_t* request, CPartner& partner) {
 uint16_t ServeRemove(const uint8_t* request, CPartner& partner) {
   partner.CloseTransfer();
   std::string disk;
-  if (!Confined(request + 2, disk, "remove")) return kFail;
+  if (!Confined(request + 2, disk, "remove", kPeerRemove)) return kFail;
   return file::FileRemove(disk) == 0 ? 0 : kFail;
 }
 
@@ -193,12 +203,16 @@ uint16_t ServeDirList(int source, uint32_t thread, const uint8_t* request, uint8
   const std::string listPath = text::Format("C:\\Tpro\\TEMP\\DIR%03d_%08X.LST", source, thread);
   PutReplyText(reply, length, listPath);
   if (!Confined(request + 2, disk, "list")) return 2;
+  std::string list, why;
+  if (!paths::ResolveBelowRoot(listPath, list, &why)) {
+    LogPrintf("YQNetExec: list refused %s", why.c_str());
+    return 2;
+  }
   SplitPattern(disk, folder, pattern);
   text::TextFileWriter out;
   int matches = 0;
   file::FileList(folder, pattern, [&](const std::string& name, uint32_t) {
     if (matches++ == 0) {
-      const std::string list = paths::Map(listPath);
       const size_t slash = list.rfind('/');
       paths::MakeDirs(list.substr(0, slash));
       out.Open(list, false);

@@ -119,7 +119,7 @@ BENCHMARK(BM_RawPingPong)->Iterations(5000)->UseRealTime();
 
 void BM_NetFetch(benchmark::State& state) {
   paths::TempRoot root;
-  root.Write("DATA/BIG.BIN", std::string(static_cast<size_t>(state.range(0)) * 1024, 'x'));
+  root.Write("DATA/TRN8/BIG.TRN", std::string(static_cast<size_t>(state.range(0)) * 1024, 'x'));
   const uint16_t port = FreePort();
   CYQNet till1, till2;
   till1.Start(Till(1, port));
@@ -127,7 +127,7 @@ void BM_NetFetch(benchmark::State& state) {
   std::vector<double> us;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    if (till2.NetFetch(1, "\\DATA\\BIG.BIN", "DATA\\COPY.BIN", "F") != 0) state.SkipWithError("fetch failed");
+    if (till2.NetFetch(1, "\\DATA\\TRN8\\BIG.TRN", "DATA\\COPY.BIN", "F") != 0) state.SkipWithError("fetch failed");
     us.push_back(Since(t0));
   }
   Percentiles(state, us);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/clock/SystemClock.h"
 #include "platform/file/FileMeta.h"
@@ -39,35 +43,35 @@ TEST_F(FileTransferTest, FetchAndPutCarryBytesAndTimesInBlocks) {
   for (size_t size : {size_t(0), size_t(1407), size_t(1408), size_t(2824), size_t(5000)}) {
     SCOPED_TRACE(size);
     const std::string data = Bytes(size, static_cast<int>(size));
-    ASSERT_TRUE(root_.Write("DATA/SRC.BIN", data));
-    file::FileSetTimes(root_.Path("DATA/SRC.BIN"), 1600000000);
+    ASSERT_TRUE(root_.Write("DATA/TRN8/SRC.TRN", data));
+    file::FileSetTimes(root_.Path("DATA/TRN8/SRC.TRN"), 1600000000);
     root_.Write("DATA/FETCHED.BIN", "old");
-    EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\SRC.BIN", "DATA\\FETCHED.BIN", "F"), 0);
+    EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\TRN8\\SRC.TRN", "DATA\\FETCHED.BIN", "F"), 0);
     EXPECT_EQ(root_.Read("DATA/FETCHED.BIN"), data);
     EXPECT_EQ(MTime("DATA/FETCHED.BIN"), 1600000000u);
-    EXPECT_EQ(till2_.NetPut(1, "DATA\\SRC.BIN", "C:\\Tpro\\DATA\\PUT.BIN", "F"), 0);
-    EXPECT_EQ(root_.Read("DATA/PUT.BIN"), data);
-    EXPECT_EQ(MTime("DATA/PUT.BIN"), 1600000000u);
+    EXPECT_EQ(till2_.NetPut(1, "DATA\\TRN8\\SRC.TRN", "C:\\Tpro\\DATA\\TRN8\\PUT.TRN", "F"), 0);
+    EXPECT_EQ(root_.Read("DATA/TRN8/PUT.TRN"), data);
+    EXPECT_EQ(MTime("DATA/TRN8/PUT.TRN"), 1600000000u);
   }
 }
 
 TEST_F(FileTransferTest, NewerOnlyCommandsTransferNothingForAnEqualCopy) {
-  root_.Write("DATA/A.BIN", "abc");
-  file::FileSetTimes(root_.Path("DATA/A.BIN"), 1600000000);
-  root_.Write("DATA/B.BIN", "xyz");
-  file::FileSetTimes(root_.Path("DATA/B.BIN"), 1600000000);
-  EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\A.BIN", "DATA\\B.BIN", ""), kFileNothingDone);
-  EXPECT_EQ(till2_.NetPut(1, "DATA\\A.BIN", "\\DATA\\B.BIN", ""), 0);
-  EXPECT_EQ(root_.Read("DATA/B.BIN"), "xyz");
+  root_.Write("DATA/TRN8/A.TRN", "abc");
+  file::FileSetTimes(root_.Path("DATA/TRN8/A.TRN"), 1600000000);
+  root_.Write("DATA/TRN8/B.TRN", "xyz");
+  file::FileSetTimes(root_.Path("DATA/TRN8/B.TRN"), 1600000000);
+  EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\TRN8\\A.TRN", "DATA\\TRN8\\B.TRN", ""), kFileNothingDone);
+  EXPECT_EQ(till2_.NetPut(1, "DATA\\TRN8\\A.TRN", "\\DATA\\TRN8\\B.TRN", ""), 0);
+  EXPECT_EQ(root_.Read("DATA/TRN8/B.TRN"), "xyz");
 }
 
 TEST_F(FileTransferTest, PutBrokenAfterOneBlockLeavesTheOldTarget) {
-  root_.Write("DATA/TARGET.BIN", "the old bill");
+  root_.Write("DATA/TRN8/TARGET.TRN", "the old bill");
   RawTill till9(9, port_);
   std::vector<uint8_t> open(12 + 256, 0);
   EncodeHeader({kMagicRequest, 9, 77, 1, 0, 256, 0}, open.data());
   PutU16(open.data() + 12, YQCMD_OPENWRITE_F);
-  PutText(open.data() + 14, 250, "\\DATA\\TARGET.BIN");
+  PutText(open.data() + 14, 250, "\\DATA\\TRN8\\TARGET.TRN");
   ASSERT_TRUE(till9.Send(open, 1, port_));
   std::vector<uint8_t> reply = till9.Receive(3000);
   ASSERT_GE(reply.size(), 14u);
@@ -81,7 +85,7 @@ TEST_F(FileTransferTest, PutBrokenAfterOneBlockLeavesTheOldTarget) {
   ASSERT_EQ(reply.size(), 12u);
   EXPECT_EQ(reply[11], 0);
   // The requester gives up here: the target is still the old one.
-  EXPECT_EQ(root_.Read("DATA/TARGET.BIN"), "the old bill");
+  EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "the old bill");
   // A block that says it carries more than arrived is refused with 57 and ends the transfer.
   ASSERT_TRUE(till9.Send(open, 1, port_));   // sequence 0 again: answered from the cache
   till9.Receive(3000);
@@ -92,7 +96,7 @@ TEST_F(FileTransferTest, PutBrokenAfterOneBlockLeavesTheOldTarget) {
   reply = till9.Receive(3000);
   ASSERT_EQ(reply.size(), 12u);
   EXPECT_EQ(reply[11], 57);
-  EXPECT_EQ(root_.Read("DATA/TARGET.BIN"), "the old bill");
+  EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "the old bill");
 }
 
 TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
@@ -109,27 +113,117 @@ TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
   EXPECT_EQ(till2_.FileExists(1, "C:\\Tpro\\DATA\\IN.TXT"), 0);
 }
 
+// What another till asks for lands only in the folders the protocol's callers use: never among the
+// programs and scripts, the databases, the platform values, the settings or the logs.
+TEST_F(FileTransferTest, PeersReachOnlyTheFoldersOfTheProtocol) {
+  root_.Write("DATA/PAYLOAD.BIN", "STOP\r\n");
+  root_.Write("EXE/POST.sh", "echo mine\n");
+  root_.Write("Registry.ini", "[Platform]\nSQLPassword=secret\n");
+  root_.Write("SQLDATA/BRENLODB81.db", "servers and passwords");
+  root_.Write("DATA/LOG/CURRENT.TXT", "log");
+  root_.Write("DATA/Till001/KWNET.INI", "settings");
+  root_.Write("DATA/QLocal/00000001.TR1", "queued");
+  for (const char* target : {"\\EXE\\POST.sh", "C:\\Tpro\\EXE\\SOD1.sh", "\\DATA\\REMIN\\TILL001.TXT",
+                             "\\Registry.ini", "\\SQLDATA\\BRENLODB81.db", "\\DATA\\Till001\\KWNET.INI",
+                             "\\DATA\\TRN8\\X.BAT"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(till2_.NetPut(1, "DATA\\PAYLOAD.BIN", target, "F"), 55 << 8);
+    EXPECT_EQ(till2_.RemoveFile(1, target), 0xFF00);
+  }
+  EXPECT_TRUE(LogShows("YQNetExec: open write refused not open to other tills for writing: " + root_.Path("EXE/POST.sh")));
+  EXPECT_TRUE(LogShows("YQNetExec: remove refused not open to other tills for removal: " + root_.Path("EXE/POST.sh")));
+  EXPECT_EQ(root_.Read("EXE/POST.sh"), "echo mine\n");
+  EXPECT_FALSE(paths::FileExists(root_.Path("EXE/SOD1.sh")));
+  EXPECT_FALSE(paths::FileExists(root_.Path("DATA/REMIN/TILL001.TXT")));
+  EXPECT_EQ(root_.Read("Registry.ini"), "[Platform]\nSQLPassword=secret\n");
+
+  for (const char* secret : {"\\Registry.ini", "C:\\Tpro\\SQLDATA\\BRENLODB81.db", "\\DATA\\LOG\\CURRENT.TXT",
+                             "\\DATA\\Till001\\KWNET.INI", "\\EXE\\POST.sh", "\\DATA\\QLocal\\00000001.TR1"}) {
+    SCOPED_TRACE(secret);
+    EXPECT_EQ(till2_.NetFetch(1, secret, "DATA\\GOT.BIN", "F"), 55 << 8);
+  }
+  EXPECT_TRUE(LogShows("YQNetExec: open read refused not open to other tills for reading: " + root_.Path("Registry.ini")));
+  EXPECT_FALSE(paths::FileExists(root_.Path("DATA/GOT.BIN")));
+
+  // A rename neither brings a file into such a folder nor takes one out of it, nor leaves its folder.
+  EXPECT_EQ(till2_.NetRename(1, "\\DATA\\QLocal\\00000001.TR1", "\\EXE\\POST.sh"), 0xFF00);
+  EXPECT_EQ(till2_.NetRename(1, "\\Registry.ini", "\\DATA\\QLocal\\REG.TXT"), 0xFF00);
+  EXPECT_EQ(till2_.NetRename(1, "\\DATA\\QLocal\\00000001.TR1", "\\DATA\\Messages\\M.TXT"), 0xFF00);
+  EXPECT_TRUE(LogShows("YQNetExec: rename refused not open to other tills for renaming: " + root_.Path("EXE/POST.sh")));
+  EXPECT_EQ(root_.Read("EXE/POST.sh"), "echo mine\n");
+  EXPECT_EQ(root_.Read("DATA/QLocal/00000001.TR1"), "queued");
+
+  // The callers' own folders work as before.
+  struct Put {
+    const char *target, *landed;
+  } puts[] = {
+      {"C:\\Tpro\\DATA\\QLocal\\00000002.TR1", "DATA/QLocal/00000002.TR1"},
+      {"\\SPOOL\\001\\RECEIPT\\020001.SP0", "SPOOL/001/RECEIPT/020001.SP0"},
+      {"\\DATA\\Messages\\MSG1.TMP", "DATA/Messages/MSG1.TMP"},
+      {"C:\\Tpro\\DATA\\TRNRestore\\02000001.TRN", "DATA/TRNRestore/02000001.TRN"},
+      {"D:\\EXPORT\\INTRADING\\PROD2.TMP", "EXPORT/INTRADING/PROD2.TMP"},
+  };
+  for (const char* folder : {"DATA/QLocal", "SPOOL/001/RECEIPT", "DATA/Messages", "DATA/TRNRestore", "EXPORT/INTRADING"})
+    paths::MakeDirs(root_.Path(folder));
+  for (const Put& p : puts) {
+    EXPECT_EQ(till2_.NetPut(1, "DATA\\PAYLOAD.BIN", p.target, "F"), 0) << p.target;
+    EXPECT_EQ(root_.Read(p.landed), "STOP\r\n") << p.landed;
+  }
+  EXPECT_EQ(till2_.NetRename(1, "\\SPOOL\\001\\RECEIPT\\020001.SP0", "\\SPOOL\\001\\RECEIPT\\020001.SP1"), 0);
+  EXPECT_EQ(root_.Read("SPOOL/001/RECEIPT/020001.SP1"), "STOP\r\n");
+  root_.Write("DATA/REMIN/TILL002.TXT", "OPEN\r\n");
+  EXPECT_EQ(till2_.NetFetch(1, "C:\\Tpro\\DATA\\REMIN\\TILL002.TXT", "Temp\\REMCMD002.TXT", "F"), 0);
+  EXPECT_EQ(till2_.RemoveFile(1, "C:\\Tpro\\DATA\\REMIN\\TILL002.TXT"), 0);
+  EXPECT_EQ(root_.Read("Temp/REMCMD002.TXT"), "OPEN\r\n");
+}
+
+// A symbolic link inside the root leads nowhere for a peer: no fetch, put, rename or removal through it.
+TEST_F(FileTransferTest, ALinkInsideTheRootIsRefusedForEveryCommand) {
+  const std::string outside = root_.Path("../") + "outside-" + std::to_string(::getpid());
+  paths::MakeDirs(outside);
+  std::ofstream(outside + "/secret.TRN") << "outside";
+  paths::MakeDirs(root_.Path("DATA"));
+  paths::MakeDirs(root_.Path("DistSQL/Till002"));
+  ASSERT_EQ(::symlink(outside.c_str(), root_.Path("DATA/TRN8").c_str()), 0);
+  ASSERT_EQ(::symlink((outside + "/secret.TRN").c_str(), root_.Path("DistSQL/Till002/L1.LST").c_str()), 0);
+  root_.Write("DATA/PAYLOAD.BIN", "planted");
+  EXPECT_EQ(till2_.NetFetch(1, "\\DATA\\TRN8\\secret.TRN", "DATA\\GOT.TRN", "F"), 55 << 8);
+  EXPECT_EQ(till2_.NetFetch(1, "\\DistSQL\\Till002\\L1.LST", "DATA\\GOT.TRN", "F"), 55 << 8);
+  EXPECT_EQ(till2_.NetPut(1, "DATA\\PAYLOAD.BIN", "\\DATA\\TRN8\\new.TRN", "F"), 55 << 8);
+  EXPECT_EQ(till2_.NetRename(1, "\\DistSQL\\Till002\\L1.LST", "\\DistSQL\\Till002\\L1.LS1"), 0xFF00);
+  EXPECT_EQ(till2_.RemoveFile(1, "\\DATA\\TRN8\\secret.TRN"), 0xFF00);
+  EXPECT_EQ(till2_.FileExists(1, "\\DATA\\TRN8\\secret.TRN"), 0xFF00);
+  EXPECT_TRUE(LogShows("YQNetExec: open read refused symbolic link on the way"));
+  EXPECT_TRUE(LogShows("YQNetExec: rename refused symbolic link on the way"));
+  EXPECT_FALSE(paths::FileExists(root_.Path("DATA/GOT.TRN")));
+  EXPECT_FALSE(paths::FileExists(outside + "/new.TRN"));
+  EXPECT_TRUE(paths::FileExists(outside + "/secret.TRN"));
+  std::error_code ec;
+  std::filesystem::remove_all(outside, ec);
+}
+
 TEST_F(FileTransferTest, RenameRemoveExistsOldestAndDirectoryList) {
   struct Rename {
     const char *oldPath, *newPath;
     int result;
     const char* now;
   } renames[] = {
-      {"\\DATA\\A.TXT", "B.TXT", 0, "DATA/B.TXT"},
-      {"\\DATA\\B.TXT", "\\DATA\\SUB\\C.TXT", 0xFF00, nullptr},   // no such folder
-      {"\\DATA\\B.TXT", "\\DATA\\C.TXT", 0, "DATA/C.TXT"},
+      {"\\DistSQL\\Till002\\A.TXT", "B.TXT", 0, "DistSQL/Till002/B.TXT"},
+      {"\\DistSQL\\Till002\\B.TXT", "\\DistSQL\\Till002\\SUB\\C.TXT", 0xFF00, nullptr},   // another folder
+      {"\\DistSQL\\Till002\\B.TXT", "\\DistSQL\\Till002\\C.TXT", 0, "DistSQL/Till002/C.TXT"},
       {"A.TXT", "D.TXT", -1, nullptr},                           // refused before sending
-      {"\\DATA\\C.TXT", "\\..\\C.TXT", 0xFF00, nullptr},
+      {"\\DistSQL\\Till002\\C.TXT", "\\..\\C.TXT", 0xFF00, nullptr},
   };
-  root_.Write("DATA/A.TXT", "a");
+  root_.Write("DistSQL/Till002/A.TXT", "a");
+  root_.Write("DistSQL/Till002/SUB/X", "");
   for (const Rename& r : renames) {
     EXPECT_EQ(till2_.NetRename(1, r.oldPath, r.newPath), r.result) << r.oldPath << " " << r.newPath;
     if (r.now) EXPECT_EQ(root_.Read(r.now), "a") << r.now;
   }
-  EXPECT_EQ(till2_.FileExists(1, "\\DATA\\C.TXT"), 0);
-  EXPECT_EQ(till2_.RemoveFile(1, "\\DATA\\C.TXT"), 0);
-  EXPECT_EQ(till2_.FileExists(1, "\\DATA\\C.TXT"), 0xFF00);
-  EXPECT_EQ(till2_.RemoveFile(1, "\\DATA\\C.TXT"), 0xFF00);
+  EXPECT_EQ(till2_.FileExists(1, "\\DistSQL\\Till002\\C.TXT"), 0);
+  EXPECT_EQ(till2_.RemoveFile(1, "\\DistSQL\\Till002\\C.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "\\DistSQL\\Till002\\C.TXT"), 0xFF00);
+  EXPECT_EQ(till2_.RemoveFile(1, "\\DistSQL\\Till002\\C.TXT"), 0xFF00);
 
   root_.Write("DATA/Q/X1.TRN", "1");
   root_.Write("DATA/Q/X2.TRN", "2");
