@@ -74,12 +74,13 @@ uint32_t TrnnoGet() {
     sequence = LegacyTillDat();
     if (sequence == 0) sequence = 1;
   }
-  if (!wrapped && static_cast<int64_t>(sequence) < s.lastIssued) {
+  // A number not above the last one given in this run would give two sales one number.
+  if (!wrapped && static_cast<int64_t>(sequence) <= s.lastIssued) {
     LogPrintf("**** ThreadId=%d TrnnoGet error %d %d ***", static_cast<int>(KWThreadId()),
               static_cast<int>(s.lastIssued), static_cast<int>(sequence));
     hold.unlock();
-    // A number lower than one already given would give two sales one number: no number is handed
-    // out and the till ends through its fatal-error path (the computer is not restarted).
+    // No number is handed out and the till ends through its fatal-error path (the computer is not
+    // restarted).
     network::NetworkHooks& h = network::NetHooks();
     if (h.isMainThread && h.isMainThread() && h.messageOk)
       h.messageOk("PexonPOS system", "Illegal transaction number\nSystem will reboot");
@@ -87,8 +88,16 @@ uint32_t TrnnoGet() {
                static_cast<int>(s.lastIssued));
     return 0;
   }
+  // The number is given only once the next one is stored: else the next sale would get it again.
+  if (vars.SetValue("TrnnoNext", till, static_cast<int32_t>(sequence + 1)) != 1) {
+    LogPrintf("**** TrnnoGet: TrnnoNext %d could not be stored, no number given ***", static_cast<int>(sequence + 1));
+    hold.unlock();
+    network::NetworkHooks& h = network::NetHooks();
+    if (h.isMainThread && h.isMainThread() && h.messageOk)
+      h.messageOk("PexonPOS system", "Transaction number could not be stored\nPlease try again");
+    return 0;
+  }
   s.lastIssued = sequence;
-  vars.SetValue("TrnnoNext", till, static_cast<int32_t>(sequence + 1));
   s.cachedNext = sequence + 1;
   return (static_cast<uint32_t>(till) << 24) + sequence;
 }

@@ -8,7 +8,8 @@ namespace brenlo::registry {
 
 inline constexpr uint32_t kTrnnoSeqMax = 999999;
 
-// The next number of this till; 0 when none can be given (a counter that went back ends the till).
+// The next number of this till, given once the one after it is stored; 0 when none can be given (the
+// store failed; or the counter did not go forward, which ends the till).
 uint32_t TrnnoGet();
 uint32_t TrnnoPeek();
 // The raw `TrnnoNext` value of this till (0 when missing).

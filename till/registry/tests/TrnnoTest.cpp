@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
 #include "till/base/TillUtil.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/ClosedTran.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/tests/opdb_Support.h"
 #include "till/registry/ClosedTrans.h"
@@ -77,6 +81,41 @@ TEST_F(TrnnoTest, CounterGoingBackGivesNoNumberAndEndsTheTill) {
   EXPECT_EQ(LogCount("TrnnoGet error 500 100 ***"), 1);
   EXPECT_EQ(LogCount("fatal exit"), 1);
   EXPECT_EQ(vars_.Value("TrnnoNext", 3), 100);   // nothing was taken
+}
+
+// A counter that stays where it was (another program set it back to the number last given) is refused
+// like one that went back.
+TEST_F(TrnnoTest, CounterStayingWhereItWasGivesNoNumberAndEndsTheTill) {
+  vars_.SetValue("TrnnoNext", 3, 500);
+  EXPECT_EQ(TrnnoGet(), (3u << 24) + 500);
+  vars_.SetValue("TrnnoNext", 3, 500);
+  EXPECT_EQ(TrnnoGet(), 0u);
+  EXPECT_EQ(LogCount("TrnnoGet error 500 500 ***"), 1);
+  EXPECT_EQ(LogCount("fatal exit"), 1);
+}
+
+// A number whose successor cannot be stored (another connection holds the database's write lock past the
+// wait) is not given: the sale is refused, and the next try that can store it gets that same number, once.
+TEST_F(TrnnoTest, ANumberIsGivenOnlyOnceTheNextOneIsStored) {
+  vars_.SetValue("TrnnoNext", 3, 41);
+  std::promise<void> held, release;
+  std::thread locker([&] {
+    EXPECT_EQ(0, TillDBExec("BEGIN TRANSACTION"));
+    EXPECT_EQ(0, TillDBExec("UPDATE TillVars SET Value=Value WHERE FieldName='TrnnoNext'"));
+    held.set_value();
+    release.get_future().wait();
+    EXPECT_EQ(0, TillDBExec("COMMIT TRANSACTION"));
+    DBConnClose(0);
+  });
+  held.get_future().wait();
+  EXPECT_EQ(TrnnoGet(), 0u);
+  release.set_value();
+  locker.join();
+  EXPECT_EQ(LogCount("TrnnoNext 42 could not be stored, no number given"), 1);
+  EXPECT_EQ(vars_.Value("TrnnoNext", 3), 41);
+  EXPECT_EQ(Text(TrnnoGet()), "003000041");
+  EXPECT_EQ(Text(TrnnoGet()), "003000042");
+  EXPECT_EQ(LogCount("fatal exit"), 0);
 }
 
 TEST_F(TrnnoTest, DaySequenceOnTheMasterWrapsAtItsMaximum) {
