@@ -38,3 +38,9 @@ void StopServiceThreads() {
 }
 
 bool AppStopRequested() { return App().stopRequested && App().stopRequested(); }
+
+bool AppAnswerUnattended(const char* question) {
+  if (App().answerUnattended) return App().answerUnattended(question);
+  LogPrintf("Question without a screen: %s -> No", question ? question : "");
+  return false;
+}

@@ -11,6 +11,8 @@ struct AppServices {
   void (*signalMainReady)() = nullptr;
   void (*stopServiceThreads)() = nullptr;
   bool (*stopRequested)() = nullptr;
+  // Answers a question when no screen is there to ask on (the answer the environment gives): true yes.
+  bool (*answerUnattended)(const char* question) = nullptr;
 };
 
 AppServices& App();
@@ -26,3 +28,6 @@ void SignalMainReady();
 void StopServiceThreads();
 // True once the application has been asked to stop.
 bool AppStopRequested();
+// The answer to a question that no screen can ask: the application's (its environment's), else No,
+// the answer that changes nothing.
+bool AppAnswerUnattended(const char* question);

@@ -207,6 +207,11 @@ bool ConsolPassesOn();
 // Passes the files waiting in "DATA\QMaster" on, oldest first; stops at the first failure. The number
 // passed.
 int ConsolPassWaiting();
+// True when files wait parked and their master can be reached now (the thread then passes them on at
+// once rather than at its next ten-second turn).
+bool ConsolParkedReady();
+// Looks at the parking folder again before the next file is passed on (a new thread, another root).
+void ConsolParkedForget();
 
 // The backup: asked for by the end of day and the backup command (mode 2 with the transaction history),
 // run by the thread at its next pass. The result of the last one: 1 done, 0 failed, -1 none yet.

@@ -3,7 +3,9 @@
 // be reached; the waiting files are passed on later, oldest first.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file/FileMeta.h"
@@ -21,9 +23,9 @@
 namespace brenlo::consolidation {
 namespace {
 
-bool NetMasterAvailable() {
-  return !network::g_OfflineFromMaster.load() && network::g_MasterReachable.load() && network::TheYQNet().Running();
-}
+// Whether the master answers, off-line or not: a till that went on without its master at the start
+// still hands its sales to it once it answers.
+bool NetMasterAvailable() { return network::g_MasterReachable.load() && network::TheYQNet().Running(); }
 int NetPutFile(int till, const char* local, const char* remote) {
   return network::TheYQNet().NetPut(till, local, remote, "F");
 }
@@ -33,11 +35,29 @@ const ConsolNet kNetworkOps{&NetMasterAvailable, &NetPutFile, &NetRenameFile};
 std::atomic<const ConsolNet*> g_Net{&kNetworkOps};
 
 std::string WaitingFolder() { return brenlo::paths::Map("DATA\\QMaster"); }
+
+// Whether files wait parked: -1 not looked at yet, 0 none, 1 some. While some wait, newly folded files
+// are parked behind them so that the master takes every file in the order it was folded.
+std::atomic<int> g_Parked{-1};
+
+bool ParkedWaiting() {
+  if (g_Parked.load() < 0) {
+    bool any = false;
+    brenlo::file::FileList(WaitingFolder(), "*", [&](const std::string&, uint32_t) { any = true; });
+    g_Parked = any ? 1 : 0;
+  }
+  return g_Parked.load() != 0;
+}
 std::string QueueTarget(const std::string& name) { return "C:\\Tpro\\DATA\\QLocal\\" + name; }
 
 }  // namespace
 
-void ConsolNetSet(const ConsolNet* net) { g_Net = net ? net : &kNetworkOps; }
+void ConsolNetSet(const ConsolNet* net) {
+  g_Net = net ? net : &kNetworkOps;
+  ConsolParkedForget();
+}
+
+void ConsolParkedForget() { g_Parked = -1; }
 
 namespace {
 
@@ -114,11 +134,16 @@ void CConsol::PassOn(const std::string& path, const std::string& name, int calle
     ConsolDeleteFile(path, caller);
     return;
   }
-  const bool passed = g_IsMaster ? FileToDataMasterTill(dataMaster_, path, QueueTarget(name))
-                                 : FileToMaster(path, QueueTarget(name));
-  if (!passFailed_ && passed) {
-    ConsolDeleteFile(path, caller);
-    return;
+  // Once a file of this pass failed, or while older files wait, the file is parked without being sent
+  // (a file both sent and parked would reach the master twice).
+  if (!passFailed_ && !ParkedWaiting()) {
+    const bool passed = g_IsMaster ? FileToDataMasterTill(dataMaster_, path, QueueTarget(name))
+                                   : FileToMaster(path, QueueTarget(name));
+    if (passed) {
+      ConsolDeleteFile(path, caller);
+      return;
+    }
+    LogPrintf("CConsol: the master cannot be reached; folded files wait in DATA\\QMaster");
   }
   passFailed_ = true;
   const std::string waiting = WaitingFolder();
@@ -128,25 +153,33 @@ void CConsol::PassOn(const std::string& path, const std::string& name, int calle
     LogPrintf("CConsol: %s could not be parked for the master", name.c_str());
     return;
   }
+  g_Parked = 1;
   ConsolDeleteFile(path, caller);
 }
 
+bool ConsolParkedReady() { return ConsolPassesOn() && ParkedWaiting() && g_Net.load()->masterAvailable(); }
+
 int ConsolPassWaiting() {
   const std::string waiting = WaitingFolder();
+  // One listing per call, oldest first (by time, then name); a file parked meanwhile waits for the next.
+  std::vector<std::pair<uint32_t, std::string>> files;
+  brenlo::file::FileList(waiting, "*", [&](const std::string& name, uint32_t mtime) { files.emplace_back(mtime, name); });
+  std::sort(files.begin(), files.end());
   int passed = 0;
-  for (;;) {
-    std::string oldest;
-    uint32_t oldestTime = 0xFFFFFFFFu;
-    brenlo::file::FileList(waiting, "*", [&](const std::string& name, uint32_t mtime) {
-      if (mtime < oldestTime || (mtime == oldestTime && name < oldest)) oldest = name, oldestTime = mtime;
-    });
-    if (oldest.empty()) return passed;
-    const std::string path = waiting + "/" + oldest;
-    const bool ok = g_IsMaster ? FileToDataMaster(path, QueueTarget(oldest)) : FileToMaster(path, QueueTarget(oldest));
-    if (!ok) return passed;
+  bool all = true;
+  for (const auto& [mtime, name] : files) {
+    const std::string path = waiting + "/" + name;
+    const bool ok = g_IsMaster ? FileToDataMaster(path, QueueTarget(name)) : FileToMaster(path, QueueTarget(name));
+    if (!ok) {
+      all = false;
+      break;
+    }
     ConsolDeleteFile(path, 20);
     ++passed;
   }
+  if (all) g_Parked = 0;
+  if (passed > 0) LogPrintf("CConsol: %d parked files passed on to the master%s", passed, all ? "" : ", others wait");
+  return passed;
 }
 
 }  // namespace brenlo::consolidation

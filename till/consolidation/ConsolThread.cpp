@@ -64,7 +64,7 @@ void ThreadConsol() {
   while (!consol->Stopping()) {
     consol->ConsolDo1();
     ++passes;
-    if (passes % kPassesPer10s == 0 && ConsolPassesOn()) ConsolPassWaiting();
+    if ((passes % kPassesPer10s == 0 && ConsolPassesOn()) || ConsolParkedReady()) ConsolPassWaiting();
     if (master && passes % kPassesPer5s == 0) registry::Registry().TrnnoMonitor();
     if (--purgeWait <= 0) purgeWait = registry::ClosedTransPurge(purgeCursor) ? kPassesPer10s : kPassesPer10min;
     if (master) folding.unlock();

@@ -36,7 +36,7 @@ ConsolSettings ConsolSettings::Read() {
   return s;
 }
 
-CConsol::CConsol(const ConsolSettings& settings) : settings_(settings) {}
+CConsol::CConsol(const ConsolSettings& settings) : settings_(settings) { ConsolParkedForget(); }
 CConsol::~CConsol() = default;
 
 void CConsol::PrepareLoaded() {

@@ -10,7 +10,8 @@ extern std::atomic<int> g_MasterConnState;
 // Set when the start-up exchange with the master failed and the user went on without it: the
 // registry and the shared state then work locally.
 extern std::atomic<int> g_OfflineFromMaster;
-// Set by the master poll; cleared by a failed send to the master.
+// Set by each exchange with the master that got a reply (the master poll's among them); cleared by
+// each that did not.
 extern std::atomic<int> g_MasterReachable;
 
 // The master till's number (the system row's "Master"); a test may set another.

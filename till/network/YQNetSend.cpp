@@ -141,7 +141,13 @@ int CYQNet::Send(int destination, int length) {
       lastResult_[destination] = error;
     }
   }
-  if (destination == MasterTill() && error != 0) g_MasterReachable = 0;
+  // Any exchange with the master tells whether it can be reached: the master poll's exchange every two
+  // seconds brings a lost master back.
+  if (destination == MasterTill()) {
+    const int reachable = error == 0 ? 1 : 0;
+    if (g_MasterReachable.exchange(reachable) != reachable)
+      LogPrintf(reachable ? "YQNet: master %d reachable again" : "YQNet: master %d not reachable", destination);
+  }
   return error == 0 ? 1 : 0;
 }
 

@@ -217,6 +217,7 @@ void Install() {
   app.signalMainReady = &AppSignalMainReady;
   app.stopServiceThreads = &AppStopServiceThreads;
   app.stopRequested = [] { return AppExists() && TheApp().m_Stop.load() != 0; };
+  app.answerUnattended = [](const char* question) { return AppMessageBox(question, true) != 0; };
   PaymentHooksGet().windowsExitModeSet = [](int mode) { g_WindowsExitMode = mode; };
 }
 

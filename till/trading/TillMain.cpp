@@ -129,7 +129,17 @@ bool PostQueuedInterrupt() {
 void CheckNet() {
   for (int error = 0; !brenlo::network::IsMasterTill() && (error = brenlo::network::YQNetStatusExchange()) != 0;) {
     LogPrintf("CheckNet fail: %04x", error);
-    if (!GlobalMsgBox().AskYesNo("Network Check", "Communication error to Master\nError code %04x\n\nRetry?", error)) {
+    // A stop asked for meanwhile ends the retries (the close-down follows).
+    if (g_ShutdownState == 2 || g_TillCloseRequested || AppStopRequested() || KWTouch().closing) {
+      LogPrintf("CheckNet: stopped while the master did not answer");
+      return;
+    }
+    const std::string question =
+        brenlo::text::Format("Communication error to Master\nError code %04x\n\nRetry?", error);
+    // Without a screen the application answers (else the box would wait for a touch that never comes).
+    const bool retry = TouchApi().Bound() ? GlobalMsgBox().AskYesNo("Network Check", "%s", question.c_str())
+                                          : AppAnswerUnattended(question.c_str());
+    if (!retry) {
       brenlo::network::g_OfflineFromMaster = 1;
       LogPrintf("CheckNet: the till trades off-line");
       return;

@@ -238,8 +238,15 @@ struct FakeMaster {
     static std::vector<std::string> names;
     return names;
   }
+  static int& FailPuts() {   // the next puts that fail although the master is up
+    static int fail = 0;
+    return fail;
+  }
   static bool Available() { return Up(); }
-  static int Put(int, const char* local, const char*) { return brenlo::paths::FileExists(local) ? 0 : 1002; }
+  static int Put(int, const char* local, const char*) {
+    if (FailPuts() > 0) return --FailPuts(), 1002;
+    return brenlo::paths::FileExists(local) ? 0 : 1002;
+  }
   static int Rename(int, const char*, const char* to) {
     std::string name = to;
     Received().push_back(name.substr(name.find_last_of('\\') + 1));
@@ -273,6 +280,42 @@ TEST_F(ConsolSales, AnUnreachableMasterParksTheFilesThatReachItOldestFirstLater)
   EXPECT_EQ(1, consol_->ConsolDo1());
   EXPECT_EQ(brenlo::text::Format("%08x.TRQ", third), FakeMaster::Received().back());
   EXPECT_FALSE(Exists(QueueName(third)));
+}
+
+// Passing on stops at the first failure of a pass: the files after it are parked, not also sent (they
+// would reach the master twice); while files wait parked, newly folded ones wait behind them, and all
+// go on once each, in their order, as soon as the master can be reached.
+TEST_F(ConsolSales, AFailedSendParksTheRestUnsentAndNewFilesWaitBehindTheParkedOnes) {
+  g_IsMaster = 0;
+  const brenlo::consolidation::ConsolNet net{&FakeMaster::Available, &FakeMaster::Put, &FakeMaster::Rename};
+  brenlo::consolidation::ConsolNetSet(&net);
+  FakeMaster::Up() = true;
+  FakeMaster::FailPuts() = 1;
+  FakeMaster::Received().clear();
+  std::vector<std::string> names;
+  for (int32_t amount : {350, 500}) names.push_back(brenlo::text::Format("%08x.TRQ", Sale({{3001, amount}})));
+  EXPECT_EQ(2, consol_->ConsolDo1());
+  EXPECT_TRUE(FakeMaster::Received().empty());
+  names.push_back(brenlo::text::Format("%08x.TRQ", Sale({{3002, 500}})));
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_TRUE(FakeMaster::Received().empty());
+  for (const std::string& name : names) EXPECT_TRUE(Exists("DATA/QMaster/" + name)) << name;
+  for (const std::string& name : names)   // one second apart, the last parked the newest
+    brenlo::file::FileSetTimes(root_->Path("DATA/QMaster/" + name), 1000 + static_cast<uint32_t>(&name - &names[0]));
+
+  FakeMaster::Up() = false;
+  EXPECT_FALSE(brenlo::consolidation::ConsolParkedReady());
+  FakeMaster::Up() = true;
+  EXPECT_TRUE(brenlo::consolidation::ConsolParkedReady());
+  EXPECT_EQ(3, brenlo::consolidation::ConsolPassWaiting());
+  EXPECT_EQ(names, FakeMaster::Received());
+  EXPECT_FALSE(brenlo::consolidation::ConsolParkedReady());
+  EXPECT_EQ(0, brenlo::consolidation::ConsolPassWaiting());
+  EXPECT_EQ(1, LogCount("3 parked files passed on to the master"));
+  const uint32_t fourth = Sale({{3001, 350}});
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_EQ(brenlo::text::Format("%08x.TRQ", fourth), FakeMaster::Received().back());
+  EXPECT_EQ(4u, FakeMaster::Received().size());
 }
 
 long long g_FakeNow = 0;

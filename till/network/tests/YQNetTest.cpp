@@ -107,6 +107,38 @@ TEST_F(YQNetTest, RefusalsBeforeSending) {
   EXPECT_EQ(error, kNetStopping);
 }
 
+// A master that stopped answering is taken as unreachable; it is reachable again with the first exchange
+// that gets its reply (the master poll's), without a restart of this till.
+TEST_F(YQNetTest, TheMasterIsReachableAgainWithTheFirstExchangeAfterItCameBack) {
+  SetMasterTillOverride(1);
+  CYQNet till2;
+  ASSERT_EQ(till2.Start(TillOptions(2, false)), 1);
+  auto echo = [&] {
+    uint8_t* request = till2.GetSendBuffer();
+    PutU16(request, YQCMD_ECHO);
+    PutU16(request + 2, 0);
+    int error = 0;
+    till2.SendWait(1, 4, &error);
+    return error;
+  };
+  auto lost = std::async(std::launch::async, [&] {
+    till2.GetSendBuffer();
+    till2.SetRetries(0);
+    return echo();
+  });
+  while (lost.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) till2.AgeWaiting(3000);
+  EXPECT_EQ(lost.get(), kNetNoReply);
+  EXPECT_EQ(g_MasterReachable.load(), 0);
+  EXPECT_TRUE(LogShows("YQNet: master 1 not reachable"));
+
+  CYQNet till1;
+  ASSERT_EQ(till1.Start(TillOptions(1)), 1);
+  EXPECT_EQ(echo(), 0);
+  EXPECT_EQ(g_MasterReachable.load(), 1);
+  EXPECT_TRUE(LogShows("YQNet: master 1 reachable again"));
+  SetMasterTillOverride(0);
+}
+
 TEST_F(YQNetTest, SilentPeerGetsRetriesPlusOneIdenticalDatagramsThen161) {
   CYQNet till2;
   ASSERT_EQ(till2.Start(TillOptions(2, false)), 1);
