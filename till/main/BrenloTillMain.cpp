@@ -20,6 +20,7 @@
 #include "till/shell/App.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/Install.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/StockLimits.h"
 #ifdef BRENLO_WINDOWS
 #include "till/windows/Install.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   net.askYesNo = &NetAskYesNo;
   net.messageOk = &NetMessageOk;
   net.flushInput = &FlushInput;
+  net.setConnected = [](int till, int connected) { CGlobalStatus::SetConnected(till, connected); };
   tilldb::SetTillNameSource(&TillNameForDatabase);
   brenlo::spooler::Install();
   brenlo::registry::Install();

@@ -7,6 +7,7 @@
 #include "till/network/CommandTable.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillName.h"
+#include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
 
 namespace brenlo::network {
@@ -34,6 +35,8 @@ void Install() {
   ShellHooks& h = Hooks();
   h.netLogDiagnostics = &LogDiagnostics;
   h.statusExchange = &YQNetStatusExchange;
+  h.tillStatusTick = &TillStatusAge;
+  h.tillStatusInit = &TillStatusRegister;
   SetTillNameRequest(&RequestTillName);
   YQNetRegisterHandler(YQCMD_COMPNAME, &TillComputerNameHandler);
 }

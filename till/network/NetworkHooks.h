@@ -31,6 +31,9 @@ struct NetworkHooks {
   int (*stockChangesTake)(int32_t* position, uint8_t* records, int size) = nullptr;
   void (*stockChangesApply)(uint32_t masterStart, int count, const uint8_t* records) = nullptr;
 
+  // The master's till status table (`CGlobalStatus::SetConnected`): a till heard from (1) or gone (0).
+  void (*setConnected)(int till, int connected) = nullptr;
+
   // The user dialogue of `YQNetMasterRequest` (the screen's message box and input); without them the
   // question is logged and answered No.
   bool (*isMainThread)() = nullptr;

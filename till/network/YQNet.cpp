@@ -12,6 +12,7 @@
 #include "platform/net/UdpSocket.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
+#include "till/network/TillStatus.h"
 #include "till/network/YQNetPartner.h"
 #include "till/network/YQNetSender.h"
 #include "till/base/Globals.h"
@@ -248,6 +249,7 @@ void CYQNet::DoMsg(int index, const YQNetPkt_def& packet) {
     LogPrintf("CYQNet::DoMsg bad length %d", h.length);
     return;
   }
+  if (IsMaster()) TillMarkConnected(h.source);
   if (h.magic == kMagicReply) {
     std::lock_guard<std::recursive_mutex> s(senderLock_);
     auto it = senders_.find(h.thread);

@@ -16,7 +16,7 @@
 #include "till/registry/RegRequest.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
-#include "till/registry/TillStatus.h"
+#include "till/network/TillStatus.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
@@ -175,7 +175,7 @@ bool CYQRegistryTrx::TranDispatch(CTransaction& t) {
     level = TableStatesGetLevel(e.TblNo, e.Split);
     DispatchSideEffects(e, e, values);
     // The master keeps a second copy on its backup till while that till is connected.
-    if (masterBackupTill_ && masterBackupTill_ != Till() && e.TrnNo && TillStatusGet(masterBackupTill_) > 0) {
+    if (masterBackupTill_ && masterBackupTill_ != Till() && e.TrnNo && network::TillStatusGet(masterBackupTill_) > 0) {
       const std::string system = TrnSystemPath(e.TrnNo);
       Net().NetPut(masterBackupTill_, system.c_str(), system.c_str(), "F");
     }

@@ -3,6 +3,7 @@
 #include "till/base/Globals.h"
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
+#include "till/network/TillStatus.h"
 #include "till/screen/MsgBox.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
@@ -29,6 +30,7 @@ bool AskRetry(const char* text) {
 }  // namespace
 
 void Install() {
+  SpoolHooks().tillStatus = &network::TillStatusGet;
   ShellHooks& h = Hooks();
   h.spoolerTick = [] { SpoolerTick(); };
   h.spoolrDo = [] { spoolr_do(); };

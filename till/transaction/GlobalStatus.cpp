@@ -27,7 +27,7 @@ constexpr size_t kRecCommandStatus = 12, kRecCommandValue = 14, kRecText = 132, 
 constexpr size_t kRecShift = 6, kRecTillState = 18, kRecLogonState = 20, kRecServer = 8;
 constexpr int kLogonNone = 8;
 constexpr size_t kRecExchange = 10, kRecLogoffStatus = 22, kRecProgramStatus = 24, kRecProgramValue = 26;
-constexpr size_t kRecPair = 34, kRecServerFlag = 38;
+constexpr size_t kRecPair = 34, kRecServerFlag = 38, kRecConnected = 30;
 // Message 92: code, sub-operation, three values, then the text (at most 399 characters and a zero).
 constexpr int kMsgTextMax = 399;
 enum StatusSub { kSubExchange = 0, kSubCommand = 1, kSubProgram = 2, kSubTillState = 3, kSubLogonState = 4,
@@ -372,6 +372,41 @@ int32_t CGlobalStatus::Counter(int till, int offset) {
   const uint8_t* rec = Loaded(t) && !t.image.empty() ? Record(t, till) : nullptr;
   if (!rec || offset < static_cast<int>(kRecFloat1) || offset + 4 > static_cast<int>(kCountersEnd)) return -1;
   return brenlo::le::Get<int32_t>(rec + offset);
+}
+
+// ---- the connection tracker and the server log-on tracking (master only) ----
+
+int CGlobalStatus::SetConnected(int till, int connected) {
+  return MasterChange(till, [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecConnected, static_cast<int16_t>(connected));
+  });
+}
+
+int CGlobalStatus::GetConnected(int till) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const uint8_t* rec = Loaded(t) ? Record(t, till) : nullptr;
+  return rec ? brenlo::le::Get<int16_t>(rec + kRecConnected) : -1;
+}
+
+int CGlobalStatus::SetServer(int till, int server) {
+  return MasterChange(till, [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecServer, static_cast<int16_t>(server));
+  });
+}
+
+int CGlobalStatus::SetLogonState(int till, int state) {
+  return MasterChange(till, [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecLogonState, static_cast<int16_t>(state));
+    if (state == kLogonNone) brenlo::le::Put<int16_t>(rec + kRecServer, 0);
+  });
+}
+
+int CGlobalStatus::GetServer(int till) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const uint8_t* rec = Loaded(t) ? Record(t, till) : nullptr;
+  return rec ? brenlo::le::Get<int16_t>(rec + kRecServer) : -1;
 }
 
 void CGlobalStatus::Reset() {

@@ -26,6 +26,14 @@ class CGlobalStatus {
   // `previous` receives the state it had. 1 when stored.
   static int SetTillState(int till, int state, int* previous = nullptr);
   static int GetTillState(int till);   // -1 outside the range or not loaded
+  // Master only: a till heard from (1) or gone quiet (0), as the connection tracker sees it; 1 stored.
+  static int SetConnected(int till, int connected);
+  static int GetConnected(int till);   // -1 outside the range or not loaded
+  // Master only: the server logged on at a till (0 none) with the logon state (7 on, 8 none; 8 also
+  // clears the server).
+  static int SetServer(int till, int server);
+  static int SetLogonState(int till, int state);
+  static int GetServer(int till);      // -1 outside the range or not loaded
   static int SetShift(int shift);      // this till
   // The state of a till's last remote command (1 carrying it out, 0 done, negative refused) with its
   // value and text (at most 200 characters). Till 0 on the master sets every till but the master.

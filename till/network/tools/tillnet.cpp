@@ -17,6 +17,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/base/NetMap.h"
 #include "till/base/NetSettings.h"
 #include "till/base/PlatformValues.h"
@@ -26,6 +27,7 @@
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
+#include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/registry/Install.h"
@@ -61,9 +63,11 @@ const char kHelp[] =
     "  setnext <till> <value>        sets a till's next transaction number\n"
     "  dayseq                        the next day sequence number\n"
     "  status                        one status exchange with the master\n"
+    "  tillstatus <till>             1 when the master hears from the till, 0 when not (command 96)\n"
     "  raw <till> <hex bytes...>     sends the bytes as one datagram and prints the reply bytes\n"
     "  serve <seconds>               runs as this till for that long (the master: its registry, with the\n"
-    "                                5-second job), or until the file Data\\STOP.TXT of the root appears\n"
+    "                                5-second job, and its table of connected tills; a slave: a status\n"
+    "                                exchange every 2 seconds), or until the file Data\\STOP.TXT appears\n"
     "Registry steps (through the master's registry):\n"
     "  open <table> <split> <server> [force] [exclusive]   opens the place (a place without a number\n"
     "                                is begun), prints its entry\n"
@@ -226,9 +230,16 @@ int Serve(int seconds) {
   std::printf("serving as till %d%s for %d s\n", static_cast<int>(g_TillNo), IsMasterTill() ? " (master)" : "", seconds);
   std::fflush(stdout);
   const std::string stop = paths::Map("Data\\STOP.TXT");
+  auto last = std::chrono::steady_clock::now();
   for (int tenths = 0; tenths < seconds * 10 && !paths::FileExists(stop); ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (tenths % 50 == 49 && Hooks().registryVerify && IsMasterTill()) Hooks().registryVerify();
+    if (tenths % 10 == 9 && IsMasterTill()) {
+      const auto now = std::chrono::steady_clock::now();
+      TillStatusAge(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
+      last = now;
+    }
+    if (tenths % 20 == 19 && !IsMasterTill()) YQNetStatusExchange();
   }
   return Result(0);
 }
@@ -319,6 +330,13 @@ int Call(CYQNet& net, const std::vector<std::string>& a) {
     if (!error) std::printf("master started %u\n", MasterStartTime());
     return error ? 1 : 0;
   }
+  if (cmd == "tillstatus") {
+    if (num(1) < 1 || num(1) > 255) return Result(kNetBadTill);
+    const int state = TillStatusGet(num(1));
+    Result(state < 0 ? kNetNoReply : 0);
+    if (state >= 0) std::printf("%d\n", state);
+    return state < 0 ? 1 : 0;
+  }
   std::fprintf(stderr, "tillnet: unknown command %s\n%s", cmd.c_str(), kHelp);
   return 2;
 }
@@ -348,6 +366,7 @@ int main(int argc, char** argv) {
   }
   paths::SetInstallRoot(root);
   g_TillNo = static_cast<uint16_t>(till);
+  LogOpen();   // the root's DATA\LOG\CURRENT.TXT, as the till's own
   if (IPLoad() != 0 || !NetMapEntry(till)) {
     std::printf("error %d\n", kNetBadTill);
     std::fprintf(stderr, "tillnet: till %d is not in %s/NetMap.TXT\n", till, root.c_str());
@@ -377,9 +396,11 @@ int main(int argc, char** argv) {
   }
   registry::Install();
   registry::Registry().Init();
+  TillStatusRegister();
   const int rc = args[0] == "serve" ? Serve(args.size() > 1 ? std::atoi(args[1].c_str()) : 60) : Call(net, args);
   std::fflush(stdout);
   net.Stop();
   DBConnMapClear();
+  LogClose();
   return rc;
 }
