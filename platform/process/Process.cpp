@@ -48,6 +48,17 @@ void SetProcessError(std::string* error, const std::string& message) {
   if (error) *error = message;
 }
 
+// Why a script is not the installation's own ("" when it is): see Process.h.
+std::string ForeignScript(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "cannot be read";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_uid != ::geteuid()) return "owned by uid " + std::to_string(st.st_uid) + ", not by this program's user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return text::Format("writable by its group or by others (mode %04o)", static_cast<unsigned>(st.st_mode & 07777));
+  return {};
+}
+
 // The environment of the child: ours, with BRENLO_ROOT naming our installation root.
 std::vector<std::string> ChildEnvironment() {
   std::vector<std::string> env;
@@ -114,8 +125,9 @@ int WaitForExit(pid_t pid) {
 }  // namespace
 
 bool CommandLine(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& argv,
-                 std::string* error) {
+                 std::string* error, bool* refused) {
   argv.clear();
+  if (refused) *refused = false;
   if (program.empty()) {
     SetProcessError(error, "no program given");
     return false;
@@ -140,6 +152,11 @@ bool CommandLine(const std::string& program, const std::vector<std::string>& arg
       const std::string script = dir + "/" + (found.empty() ? wanted : found);
       if (!IsRegularFile(script)) {
         SetProcessError(error, "cannot start " + program + ": no script " + script);
+        return false;
+      }
+      if (const std::string why = ForeignScript(script); !why.empty()) {
+        SetProcessError(error, "script " + script + " refused: " + why);
+        if (refused) *refused = true;
         return false;
       }
       argv.push_back("/bin/sh");

@@ -5,7 +5,9 @@
 // A program named with a folder ("C:\Tpro\Exe\POST.BAT", "EXE\BrenloUpdate") or a batch name
 // ("POST.BAT") is a system path, mapped through brenlo::paths (relative names below the installation
 // root, letter case found on disk). A batch file "X.BAT" or "X.CMD" runs the shell script "X.sh" beside
-// it. A program "X.EXE" that is not there runs the program "X" beside it. Any other bare name ("vlc",
+// it, but only a script this installation put there: a regular file (no link) of this program's user
+// that neither its group nor others may change (files that other tills send are made writable by the
+// site's group). A program "X.EXE" that is not there runs the program "X" beside it. Any other bare name ("vlc",
 // "7za.EXE" as "7za") is searched in PATH. The started program inherits the environment,
 // with BRENLO_ROOT set to this program's installation root.
 #pragma once
@@ -31,9 +33,10 @@ bool Run(const std::string& program, const std::vector<std::string>& args, int& 
          std::string* error = nullptr, const ProcessOptions& options = {});
 
 // The command that Start and Run would execute: the on-disk program (or the shell and the script) and
-// its arguments. False when the program cannot be found.
+// its arguments. False when the program cannot be found, or (with *refused set) when its script is not
+// the installation's own.
 bool CommandLine(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& argv,
-                 std::string* error = nullptr);
+                 std::string* error = nullptr, bool* refused = nullptr);
 
 // Starts the program as Start does and keeps watching it: *pid receives its process id.
 bool StartTracked(const std::string& program, const std::vector<std::string>& args, int* pid,

@@ -67,6 +67,59 @@ TEST(ProcessRun, BatchFileRunsTheShellScriptBesideIt) {
   EXPECT_EQ(exitCode, 3);
 }
 
+// A script runs only when the installation put it there: this user's own regular file that neither
+// the group (which files from other tills are shared with) nor others may change.
+TEST(ProcessRun, ScriptsThatAreNotTheInstallationsOwnAreRefused) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("EXE/own.sh", "echo ran > \"$BRENLO_ROOT/ran.txt\"\n"));
+  ASSERT_EQ(::chmod(root.Path("EXE/own.sh").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    unsigned mode;
+    const char* why;
+  } cases[] = {
+      {"GROUP", 0664, "writable by its group or by others (mode 0664)"},
+      {"SHARED", 0660, "writable by its group or by others (mode 0660)"},
+      {"OTHERS", 0602, "writable by its group or by others (mode 0602)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = std::string("EXE/") + c.name + ".sh";
+    ASSERT_TRUE(root.Write(script, "echo ran > \"$BRENLO_ROOT/ran.txt\"\n"));
+    ASSERT_EQ(::chmod(root.Path(script).c_str(), c.mode), 0);
+    std::vector<std::string> argv;
+    std::string error;
+    bool refused = false;
+    EXPECT_FALSE(proc::CommandLine(std::string("EXE\\") + c.name + ".BAT", {}, argv, &error, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(error, "script " + root.Path(script) + " refused: " + c.why);
+    int exitCode = -1;
+    EXPECT_FALSE(proc::Run(std::string("EXE\\") + c.name + ".BAT", {}, exitCode));
+  }
+  // A link is no script of the installation's, even to one that is.
+  ASSERT_EQ(::symlink(root.Path("EXE/own.sh").c_str(), root.Path("EXE/LINK.sh").c_str()), 0);
+  std::vector<std::string> argv;
+  std::string error;
+  bool refused = false;
+  EXPECT_FALSE(proc::CommandLine("EXE\\LINK.BAT", {}, argv, &error, &refused));
+  EXPECT_TRUE(refused);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  if (::geteuid() == 0) {   // only root can give a file to another user
+    ASSERT_TRUE(root.Write("EXE/THEIRS.sh", "echo ran > \"$BRENLO_ROOT/ran.txt\"\n"));
+    ASSERT_EQ(::chmod(root.Path("EXE/THEIRS.sh").c_str(), 0644), 0);
+    ASSERT_EQ(::chown(root.Path("EXE/THEIRS.sh").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(proc::CommandLine("EXE\\THEIRS.BAT", {}, argv, &error, &refused));
+    EXPECT_EQ(error, "script " + root.Path("EXE/THEIRS.sh") + " refused: owned by uid 65534, not by this program's user");
+  }
+  EXPECT_FALSE(brenlo::paths::FileExists(root.Path("ran.txt")));
+  // A missing script is not a refusal; the installation's own script runs.
+  EXPECT_FALSE(proc::CommandLine("EXE\\NONE.BAT", {}, argv, &error, &refused));
+  EXPECT_FALSE(refused);
+  int exitCode = -1;
+  ASSERT_TRUE(proc::Run("EXE\\OWN.BAT", {}, exitCode, &error)) << error;
+  EXPECT_EQ(root.Read("ran.txt"), "ran\n");
+}
+
 TEST(ProcessRun, WindowsProgramNamesRunTheProgramWithoutTheSuffix) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("Exe/BrenloUpdate", "#!/bin/sh\nexit 4\n"));

@@ -27,11 +27,16 @@ BatchResult RunBatch(const char* name, const char* argument, int& exitCode) {
   std::vector<std::string> args;
   if (argument && *argument) args.push_back(argument);
   std::vector<std::string> argv;
-  if (!brenlo::process::CommandLine(program, args, argv)) {
+  std::string error;
+  bool refused = false;
+  if (!brenlo::process::CommandLine(program, args, argv, &error, &refused)) {
+    if (refused) {
+      LogPrintf("Batch file %s refused: %s", file.c_str(), error.c_str());
+      return BatchResult::kRefused;
+    }
     LogPrintf("Batch file %s not found", file.c_str());
     return BatchResult::kNotFound;
   }
-  std::string error;
   if (!brenlo::process::Run(program, args, exitCode, &error)) {
     LogPrintf("Batch file %s not started: %s", file.c_str(), error.c_str());
     return BatchResult::kNotFound;

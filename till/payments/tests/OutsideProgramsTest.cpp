@@ -41,6 +41,25 @@ TEST_F(OutsideProgramsTest, BatchFilesGiveTheirExitCodeAndMissingOnesAreLogged) 
   EXPECT_NE(std::string::npos, Log().find("Batch file OK.BAT ended with 0"));
 }
 
+// A script that another till could have put (the files it sends are writable by the site's group) or
+// that is not this user's is not run, and the refusal is logged.
+TEST_F(OutsideProgramsTest, AScriptTheInstallationDidNotPutThereIsRefused) {
+  root_.Write("EXE/POST.sh", "echo ran > \"$BRENLO_ROOT/ran.txt\"\n");
+  std::filesystem::permissions(root_.Path("EXE/POST.sh"), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::group_write);
+  EXPECT_EQ(0, RunBatchFile("POST.BAT", nullptr));
+  EXPECT_EQ(-1, ExecBatchOutcome("POST.BAT"));
+  EXPECT_FALSE(std::filesystem::exists(root_.Path("ran.txt")));
+  EXPECT_NE(std::string::npos, Log().find("Batch file POST.BAT refused: script " + root_.Path("EXE/POST.sh") +
+                                          " refused: writable by its group or by others (mode 0660)"));
+  std::filesystem::permissions(root_.Path("EXE/POST.sh"), std::filesystem::perms::group_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_EQ(0, RunBatchFile("POST.BAT", nullptr));
+  EXPECT_EQ("ran\n", root_.Read("ran.txt"));
+}
+
 TEST_F(OutsideProgramsTest, BatchNamesAreFileNamesOfTheProgramFolderOnly) {
   for (const char* name : {"../EXE/OK.BAT", "EXE\\OK.BAT", "/bin/true", "..", "", "C:OK.BAT"}) {
     SCOPED_TRACE(name);
