@@ -35,6 +35,21 @@ bool IsOwnMachine(const std::string& machine) {
          brenlo::text::EqualNoCase(machine, brenlo::paths::ComputerName());
 }
 
+// The databases that hold passwords: the configuration database (the servers' logins) and the
+// manager's users. Their files, with the journal files SQLite gives the same mode, are for this user
+// alone whatever the umask, as the platform values file is; a wider file is narrowed when opened.
+bool HoldsPasswords(const std::string& name) {
+  return brenlo::text::EqualNoCase(name, "BRENLODB81") || brenlo::text::EqualNoCase(name, "BRENLOQUIL");
+}
+
+void KeepPrivate(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077)) ::chmod(file.c_str(), 0600);
+  }
+}
+
 bool ValidDatabaseName(const std::string& name) {
   if (name.empty() || name.size() > 128) return false;
   for (char c : name)
@@ -50,6 +65,7 @@ bool ValidDatabaseName(const std::string& name) {
 
 DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& path)
     : owner_(owner), name_(std::move(name)) {
+  if (HoldsPasswords(name_)) KeepPrivate(path);
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -253,6 +269,8 @@ void ConnectionImpl::CreateDatabase(const std::string& name) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
   std::string msg = db ? sqlite3_errmsg(db) : "";
+  // Narrowed while the file is still empty, before the journal is made beside it.
+  if (rc == SQLITE_OK && HoldsPasswords(name)) KeepPrivate(path);
   if (rc == SQLITE_OK) {
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) msg = sqlite3_errmsg(db);

@@ -1,6 +1,7 @@
 // Opening connections: the server named in the string, its database files, provider properties
 // and the masking of passwords.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +86,32 @@ TEST_F(SqlConnection, DatabaseNamesCannotLeaveTheDataFolder) {
   ExpectFailure("CREATE DATABASE [../escape]", 102);
   ExpectFailure("USE [..\\escape]", 911);
   EXPECT_FALSE(std::filesystem::exists(root + "/escape.db"));
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The databases with passwords are this user's alone whatever the umask; the others follow the umask.
+TEST_F(SqlConnection, DatabasesThatHoldPasswordsAreReadableByTheirUserAlone) {
+  const mode_t old = ::umask(0);
+  conn.Execute("CREATE DATABASE BRENLOQUIL");
+  conn.Execute("CREATE DATABASE BRENLODBWRK");
+  conn.UseDatabase("BRENLOQUIL");
+  conn.Execute("CREATE TABLE Users (Name VARCHAR(20) NULL, Password VARCHAR(20) NULL)");
+  conn.Execute("INSERT Users VALUES ('boss', 'secret')");
+  ::umask(old);
+  EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLOQUIL.db"), 0600u);
+  EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLOQUIL.db-wal"), 0600u);
+  EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLODB81.db"), 0600u);
+  EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLODBWRK.db"), 0644u);
+  // A file made readable by others (an older installation, a copy) is narrowed when it is opened.
+  ASSERT_EQ(::chmod((root + "/SQLDATA/BRENLODB81.db").c_str(), 0644), 0);
+  Connection again;
+  again.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  again.Execute("SELECT 1");
+  EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLODB81.db"), 0600u);
 }
 
 TEST_F(SqlConnection, ABrokenDatabaseFileIsAnErrorNotACrash) {
