@@ -2,8 +2,9 @@
 // helpers, transaction-number texts and split shares.
 #include "till/transaction/Transaction.h"
 
-#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <string>
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
@@ -16,7 +17,19 @@
 using namespace itemflags;
 
 namespace {
-std::atomic<bool> g_tranHistFolderMade{false};
+
+// The history scripts' folder is made once per installation root, not once per process: a tool or a
+// test that selects another root gets the folder there too.
+void MakeHistoryFolder() {
+  static std::mutex mutex;
+  static std::string madeFor;
+  const std::string root = brenlo::paths::InstallRoot();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (root == madeFor) return;
+  madeFor = root;
+  brenlo::paths::MakeDirs(brenlo::paths::Map("TRANHIST\\SQL"));
+}
+
 }  // namespace
 
 CTransaction::CTransaction(int live) {
@@ -71,8 +84,7 @@ void CTransaction::Clear() {
   head.sessionID = 0;
   started_ = 0;
 
-  if (!g_tranHistFolderMade.exchange(true))
-    brenlo::paths::MakeDirs(brenlo::paths::Map("TRANHIST\\SQL"));
+  MakeHistoryFolder();
 
   noSave_ = 0;
   std::fill(std::begin(seatTable_), std::end(seatTable_), 0);

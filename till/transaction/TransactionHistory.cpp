@@ -1,8 +1,8 @@
 // History posting of a closed transaction: an SQL script of its header, items and payments and a text
 // copy of its receipt in "TRANHIST\SQL" below the installation root.
-#include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,6 +69,19 @@ int Bit(uint32_t word, int bit) { return (word >> bit) & 1; }
 
 std::string HistoryFolder() { return brenlo::paths::InstallRoot() + "\\TRANHIST\\SQL"; }
 
+// Said once per installation root, not for every sale of the day.
+void LogHistoryOff() {
+  static std::mutex mutex;
+  static std::string loggedFor;
+  const std::string root = brenlo::paths::InstallRoot();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (root == loggedFor) return;
+    loggedFor = root;
+  }
+  LogPrintf("TranHistoryPut turned off THOFFTEST=1");
+}
+
 }  // namespace
 
 std::string CTransaction::SqlQuote(const std::string& text) {
@@ -83,8 +96,7 @@ std::string CTransaction::SqlQuote(const std::string& text) {
 
 bool CTransaction::TranHistoryPut(ProductFactsCache* products) {
   if (TranSettingsGet().historyOff) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) LogPrintf("TranHistoryPut turned off THOFFTEST=1");
+    LogHistoryOff();
     return true;
   }
   if (!started_ || !(head.StateFlags & trnflags::kClosed)) return false;
