@@ -384,8 +384,11 @@ bool QtMainGrid::eventFilter(QObject* watched, QEvent* e) {
     const bool onHeader = watched == v->horizontalHeader()->viewport();
     if (watched == v && e->type() == QEvent::KeyPress && HandleKey(band, static_cast<QKeyEvent*>(e)->key())) return true;
     if (!onRows && !onHeader) continue;
+    // Only mouse events are a QMouseEvent: look at the type before the cast.
+    const bool move = e->type() == QEvent::MouseMove && onRows;
+    if (!move && e->type() != QEvent::MouseButtonPress) continue;
     auto* m = static_cast<QMouseEvent*>(e);
-    if (e->type() == QEvent::MouseMove && onRows) {
+    if (move) {
       QModelIndex i = v->indexAt(m->position().toPoint());
       std::string tip;
       if (i.isValid() && frame->CellTip(band, i.row() + 1, i.column(), tip)) v->setToolTip(QString::fromStdString(tip));
