@@ -1,6 +1,7 @@
 #include "touch/Floor.h"
 
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 

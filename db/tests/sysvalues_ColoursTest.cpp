@@ -1,6 +1,7 @@
 // SysValues flat functions, the colours file in both directions and the customer table mode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "db/records/CustomerRecord.h"

@@ -1,6 +1,7 @@
 #include "till/dialogs/Diagnostics.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -32,7 +33,7 @@ uint32_t RowTrnNo(CTranHistory& history) {
   return static_cast<uint32_t>(value);
 }
 
-std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string Text(const char* field, size_t size) { return std::string(field, ::strnlen(field, size)); }
 }  // namespace
 
 int CDiagnostics::Menu() {

@@ -1,6 +1,7 @@
 #include "till/dialogs/PLUEdit.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 
 #include "db/records/ListRecords.h"

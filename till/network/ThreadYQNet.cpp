@@ -186,7 +186,7 @@ void CThreadYQNet::Run() {
     }
     if (blocked != watchingWrite) {
       watchingWrite = blocked;
-      poller.Modify(socket_.Fd(), net::Poller::kReadable | (watchingWrite ? net::Poller::kWritable : 0));
+      poller.Modify(socket_.Fd(), net::Poller::kReadable | (watchingWrite ? uint32_t{net::Poller::kWritable} : 0u));
     }
     const int64_t now = SteadyMs();
     int64_t elapsed = now - lastTick;

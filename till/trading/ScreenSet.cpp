@@ -1,5 +1,7 @@
 #include "till/trading/ScreenSet.h"
 
+#include <cstring>
+
 #include "db/records/ListRecords.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"

@@ -14,12 +14,7 @@ namespace brenlo::manager::ado {
 
 using brenlo::sql::SqlError;
 
-namespace {
-
-[[noreturn]] void BadShape(const std::string& why) {
-  throw SqlError(brenlo::sql::kErrFail, "Data shape command syntax error: " + why);
-}
-
+// A parsed shape command; the shape cursor (a friend of the recordset, so not file-local) keeps it.
 struct ShapeText {
   std::string parentSql, childSql;
   bool compute = false;
@@ -27,6 +22,12 @@ struct ShapeText {
   std::vector<std::pair<std::string, std::string>> relate;  // parent column, child column
   std::vector<std::string> by;
 };
+
+namespace {
+
+[[noreturn]] void BadShape(const std::string& why) {
+  throw SqlError(brenlo::sql::kErrFail, "Data shape command syntax error: " + why);
+}
 
 // Reads "{...}" at i (blanks skipped); the text inside, with nested braces kept.
 std::string Braced(const std::string& s, size_t& i) {

@@ -201,7 +201,7 @@ TEST_F(ChangeScriptTest, ScriptFileThatCannotBeOpenedKeepsTheChangeAndLogsIt) {
   Rs().Update();
   chmod(root.Path("UPDSQL/20261225").c_str(), 0755);
   EXPECT_EQ(Module1().SharedConnection->Sql().QueryValue("SELECT OrderOnlyTill FROM CfgTills WHERE TillNo=4").AsBool(), true);
-  if (geteuid() != 0) EXPECT_NE(File("DATA/LOG/QUIL8.TXT").find("QuilCfgTills.SQL"), std::string::npos);
+  if (geteuid() != 0) { EXPECT_NE(File("DATA/LOG/QUIL8.TXT").find("QuilCfgTills.SQL"), std::string::npos); }
 }
 
 }  // namespace

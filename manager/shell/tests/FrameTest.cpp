@@ -519,7 +519,7 @@ TEST_F(FrameTest, RefreshFollowsTheTabOpAndTheBands) {
       EXPECT_EQ(rs->Bookmark(), 2);
       EXPECT_EQ(frame->Adodc2.Recordset()->RecordCount(), 1);   // the parent's chapter
     }
-    if (!c.reread) EXPECT_EQ(rs->Get("PName").AsText(), "THREE");   // the current row read again
+    if (!c.reread) { EXPECT_EQ(rs->Get("PName").AsText(), "THREE"); }   // the current row read again
     frame->CloseCurrentTable();
     grid.ClearSelection();
   }

@@ -155,7 +155,7 @@ TEST_F(ProfilesTest, PermissionEditorOfOneCategory) {
     int shown = 0;
     for (bool v : p.visible) shown += v ? 1 : 0;
     EXPECT_EQ(shown, c.shown) << c.category;
-    if (*c.fifth) EXPECT_EQ(p.captions[4], c.fifth);
+    if (*c.fifth) { EXPECT_EQ(p.captions[4], c.fifth); }
     EXPECT_EQ(p.levelVisible, c.level);
     EXPECT_FALSE(p.visible[6] || p.visible[7]);
   }
@@ -166,7 +166,7 @@ TEST_F(ProfilesTest, PermissionEditorOfOneCategory) {
     ASSERT_TRUE(p.DetailShow(r.get())) << category;
     const bool batch = std::string(category) != "Currency" && std::string(category) != "Servers";
     EXPECT_EQ(p.visible[5], batch) << category;
-    if (batch) EXPECT_EQ(p.captions[5], "Batch Changes") << category;
+    if (batch) { EXPECT_EQ(p.captions[5], "Batch Changes") << category; }
   }
   SetCurrentTable(entry);
   auto currency = row("Clerk", "Currency");

@@ -112,7 +112,7 @@ TEST_F(SessionTest, LoginChecksNameAndPassword) {
     EXPECT_EQ(db->LoginDo0(c.user, c.password), c.ok) << c.user;
     EXPECT_EQ(db->IsLoggedOn(), c.ok);
     EXPECT_EQ(db->Name(), "BRENLODB81") << "the session returns to its database";
-    if (!c.ok) EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Name or Password incorrect.\r\nPlease try again."});
+    if (!c.ok) { EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Name or Password incorrect.\r\nPlease try again."}); }
   }
   EXPECT_EQ(GetSetting("Settings", "UserName"), "ko");
   EXPECT_TRUE(db->StaySuper());
@@ -137,7 +137,7 @@ TEST_F(SessionTest, PermissionsByCategoryAndOperation) {
     prompter.boxes.clear();
     EXPECT_EQ(db->IsAllowed(c.category, c.op), c.ok) << c.category << " " << c.op;
     EXPECT_EQ(prompter.boxes.size(), c.ok ? 0u : 1u);
-    if (!c.ok) EXPECT_EQ(prompter.boxes[0], "You are not authorized\rfor this operation");
+    if (!c.ok) { EXPECT_EQ(prompter.boxes[0], "You are not authorized\rfor this operation"); }
   }
   EXPECT_EQ(db->GetPermissionIParam("Products", 1), 4);
   EXPECT_EQ(db->GetPermissionIParam("Tills", 1), 0);

@@ -20,6 +20,7 @@
 
 class QAction;
 class QMenu;
+class QSocketNotifier;
 
 namespace brenlo::manager {
 
@@ -86,7 +87,7 @@ class frmMain : public QMainWindow, public FormHost {
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   QPointer<QWidget> workForm_;
-  std::unique_ptr<class QSocketNotifier> scanNotifier_;
+  std::unique_ptr<QSocketNotifier> scanNotifier_;
 };
 
 // Folder opening behind an interface tests replace.

@@ -53,7 +53,7 @@ TEST_F(TillLookups, ReceiptPrinterOfEachTill) {
     int error = -1;
     bool slip = true;
     EXPECT_EQ(c.rc, GetReceiptPrinterName(c.till, name, error, slip));
-    if (c.rc) EXPECT_EQ(c.name, name);
+    if (c.rc) { EXPECT_EQ(c.name, name); }
     EXPECT_EQ(c.error, error);
     EXPECT_EQ(c.slip, slip);
     EXPECT_EQ(c.stored, GetReceiptPrinterNameStr(c.till));

@@ -210,7 +210,7 @@ TEST_F(ConsolEvents, ReasonsGoToTheirFiles) {
     EXPECT_EQ(c.log, brenlo::paths::FileExists(root_->Path("DATA/REASONS.LOG")));
     EXPECT_EQ(c.con, brenlo::paths::FileExists(root_->Path("DATA/REASONS.CON")));
     EXPECT_EQ(c.csv, brenlo::paths::FileExists(root_->Path("DATA/REASONS.CSV")));
-    if (c.log) EXPECT_EQ("broken glass\r\n", root_->Read("DATA/REASONS.LOG"));
+    if (c.log) { EXPECT_EQ("broken glass\r\n", root_->Read("DATA/REASONS.LOG")); }
   }
 }
 

@@ -46,7 +46,7 @@ struct Built {
   uint16_t modeFlags = 0;
   uint16_t payDrawer = 0;
   uint16_t memberFlags = 0;
-  std::vector<GXResult> mm;   // mix-and-match records
+  std::vector<GXResult> mm{};   // mix-and-match records
 };
 
 // Writes the transaction's file into this till's queue under its number, as the close does.
@@ -92,8 +92,9 @@ inline void QueueVoidedSale(int32_t amount) {
   voided->head.StateFlags |= trnflags::kVoid;
   voided->Cancel();
   const std::string queued = ConsolQueueFolder() + brenlo::text::Format("/%08x.TRQ", voided->head.TrnNo);
-  if (!brenlo::paths::FileExists(queued))
+  if (!brenlo::paths::FileExists(queued)) {
     ASSERT_TRUE(TrnConsolDispatch(CTransaction::TrnFileName(voided->head.TrnNo)));
+  }
 }
 
 // Writes the start of day into state row 0, as the start of day does.

@@ -218,7 +218,7 @@ TEST_F(FileTransferTest, RenameRemoveExistsOldestAndDirectoryList) {
   root_.Write("DistSQL/Till002/SUB/X", "");
   for (const Rename& r : renames) {
     EXPECT_EQ(till2_.NetRename(1, r.oldPath, r.newPath), r.result) << r.oldPath << " " << r.newPath;
-    if (r.now) EXPECT_EQ(root_.Read(r.now), "a") << r.now;
+    if (r.now) { EXPECT_EQ(root_.Read(r.now), "a") << r.now; }
   }
   EXPECT_EQ(till2_.FileExists(1, "\\DistSQL\\Till002\\C.TXT"), 0);
   EXPECT_EQ(till2_.RemoveFile(1, "\\DistSQL\\Till002\\C.TXT"), 0);

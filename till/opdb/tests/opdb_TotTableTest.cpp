@@ -229,7 +229,7 @@ TEST_F(OpdbTest, TotAddAndTotSetRoundAsTheirFormsSay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.old ? c.old : "no row") + " op " + std::to_string(c.op));
     ASSERT_EQ(TillDBExec("DELETE FROM DeptSales"), 0);
-    if (c.old) ASSERT_EQ(TillDBExec((std::string("INSERT DeptSales VALUES (1, 1, 1, 1, ") + c.old + ", 1)").c_str()), 0);
+    if (c.old) { ASSERT_EQ(TillDBExec((std::string("INSERT DeptSales VALUES (1, 1, 1, 1, ") + c.old + ", 1)").c_str()), 0); }
     CTestDeptSales t;
     t.Key(1, 1, 1, 1);
     switch (c.op) {

@@ -69,8 +69,6 @@ class SessionTest : public PaymentTest {
   static void Keys(const std::string& keys) { Fake().Keys(keys); }
 };
 
-}  // namespace
-
 TEST_F(SessionTest, SessionOpensOnlyInAStartedDayAndOnlyOnce) {
   Fake().Touch("MSGBOX.BUTS", 0);
   EXPECT_EQ(0, CVirtualTill(3).OpenSession());
@@ -450,3 +448,5 @@ TEST_F(SessionTest, EndOfDayPrintsTheReportsItsFlagsChoose) {
   for (const char* kind : {"GS0", "PS0", "SC0", "PU0"})
     EXPECT_FALSE(std::filesystem::exists(root_->Path(std::string("Temp/") + kind + ".YRP"))) << kind;
 }
+
+}  // namespace

@@ -216,7 +216,7 @@ TEST_F(Promotions, ManualValueIsTypedAsARateOrAnAmount) {
     if (c.message) Fake().Touch("MSGBOX.BUTS", 0);
     EXPECT_EQ(c.want, ManualPromotionEntry(c.kind, 4));
     EXPECT_EQ(0u, Fake().Pending());
-    if (c.message) EXPECT_EQ(c.message, Fake().Text("MSGBOX.MSG", 0));
+    if (c.message) { EXPECT_EQ(c.message, Fake().Text("MSGBOX.MSG", 0)); }
   }
   EXPECT_NE(LogText().find("ManualPromotionEntry: promotion 4 value 15000 refused"), std::string::npos);
   PostInputEvent(kCodeCancel, 0, 0, 0);
@@ -258,8 +258,6 @@ class OpenTables : public PaymentTest {
     return shown;
   }
 };
-
-}  // namespace
 
 TEST_F(OpenTables, PickGivesTheChosenSplitOfTheKindAsked) {
   Open(2, 0, 7);
@@ -304,3 +302,5 @@ TEST_F(OpenTables, LongListsArePagedAndTheViewOnlyLooks) {
   EXPECT_EQ(1, OpenTableView(2));
   EXPECT_EQ("Table 1  ALICE", Captions().at(0));
 }
+
+}  // namespace

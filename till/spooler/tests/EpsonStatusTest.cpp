@@ -34,7 +34,7 @@ TEST(EpsonStatusTest, MessagesGiveThePrintResult) {
     if (c.request) s.Requested(c.request);
     s.Parse(c.bytes);
     EXPECT_EQ(c.result, s.Check(c.paperless)) << c.request << " " << testing::PrintToString(c.bytes);
-    if (c.request) EXPECT_FALSE(s.Awaited());
+    if (c.request) { EXPECT_FALSE(s.Awaited()); }
   }
 }
 

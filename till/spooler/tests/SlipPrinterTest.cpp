@@ -290,7 +290,7 @@ TEST_F(LoyaltyPrinterTest, UndeliveredJobsStayInTheirFolder) {
     Deliver();
     EXPECT_EQ(1u, Jobs("BLUER").size()) << c.what;
     for (const PrinterEntry& p : PrinterList())
-      if (p.name == "BLUER") EXPECT_EQ(c.state, p.state) << c.what;
+      if (p.name == "BLUER") { EXPECT_EQ(c.state, p.state) << c.what; }
     EXPECT_EQ(static_cast<int>(link_.requests.size()), link_.released) << c.what;
   }
 }

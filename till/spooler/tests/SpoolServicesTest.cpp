@@ -257,7 +257,7 @@ TEST_F(SpoolTest, ASettingsSectionIsReadAsWritten) {
   for (const Case& c : cases) {
     std::string value;
     EXPECT_EQ(c.present, s.Get(c.key, value)) << c.key;
-    if (c.present) EXPECT_EQ(c.value, value) << c.key;
+    if (c.present) { EXPECT_EQ(c.value, value) << c.key; }
     int n = -1;
     EXPECT_EQ(c.isInt, s.GetInt(c.key, n)) << c.key;
     EXPECT_EQ(c.number, n) << c.key;

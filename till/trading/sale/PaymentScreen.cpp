@@ -44,7 +44,6 @@ constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeClearEntry = 341, 
 // none of which run on this till yet: a card payment is never in progress and nothing is requested.
 bool CardPaymentInProgress(const CTransaction&) { return false; }
 bool PaymentRequested(const CTransaction&) { return false; }
-bool PaymentRequestedWithoutKey(const CTransaction&) { return false; }
 bool ExternalPaymentMade(const CTransaction& t) { return (t.head.StateFlags2 & trnflags::kExtPayDone) != 0; }
 
 void SaveAndDispatch(CTransaction& t) {

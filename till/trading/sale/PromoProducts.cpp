@@ -1,5 +1,6 @@
 #include "till/trading/sale/PromoProducts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/records/CatalogueRecords.h"
@@ -28,7 +29,7 @@ void SystemProductWrite(uint64_t plu, const std::string& name, int discount) {
   const std::string shortName = name.substr(0, kShortName);
   std::memset(rec.Description, 0, sizeof rec.Description);
   std::memcpy(rec.Description, shortName.data(), std::min(shortName.size(), sizeof rec.Description - 1));
-  rec.ProdType = kProdTypeSystem;
+  rec.ProdType = itemflags::kProdTypeSystem;
   rec.ProdCat = static_cast<int8_t>(GetDefaultAnalysis());
   rec.Discount = static_cast<uint16_t>(discount);
   product.SetDescription(shortName.c_str());

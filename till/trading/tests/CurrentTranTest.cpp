@@ -352,7 +352,7 @@ TEST_F(CurrentTranTest, CardSwipeOpensTheTableOrLogsTheServerOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
     ServerLogon(0);
-    if (c.loggedOn) ASSERT_EQ(ServerLogon(7), 2);
+    if (c.loggedOn) { ASSERT_EQ(ServerLogon(7), 2); }
     TradingState = c.loggedOn ? 2 : 0;
     g_LogonMethod = 0;
     std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", c.card);

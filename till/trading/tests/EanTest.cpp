@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "till/screen/NumPad.h"
+#include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/EanLookup.h"

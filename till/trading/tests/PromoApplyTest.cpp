@@ -101,7 +101,7 @@ TEST_F(PromoApplyTest, ItemPromotionRefusals) {
     SCOPED_TRACE(c.name);
     CurrentTranReset();
     ASSERT_EQ(Sell(c.plu), 0);
-    if (c.twice) ASSERT_NE(ItemPromotionCommand(c.entry), 0);
+    if (c.twice) { ASSERT_NE(ItemPromotionCommand(c.entry), 0); }
     const int lines = Tran().ItemCount();
     g_TradingQuantity = c.quantity;
     int applied = -1;

@@ -566,7 +566,7 @@ TEST_F(ScreenEndToEndTest, HistoryKeyListsTheClosedSaleAndShowsItsReceipt) {
   EXPECT_GE(receiptLine("5.20"), 0);
   for (int row = 0; row < 25; ++row)
     for (int printer : {g_CurrencyChars.printer1, g_CurrencyChars.printer2})
-      if (printer >= 0x80) EXPECT_EQ(Text("PRINTVIEW.LINE", row).find(char(printer)), std::string::npos) << row;
+      if (printer >= 0x80) { EXPECT_EQ(Text("PRINTVIEW.LINE", row).find(char(printer)), std::string::npos) << row; }
   EXPECT_EQ(Text("PRINTVIEW.PAGENO", 0).rfind("1\n/\n", 0), 0u) << Text("PRINTVIEW.PAGENO", 0);
   Settle();
   EXPECT_TRUE(SaveScreen("viewer.png"));

@@ -73,7 +73,7 @@ TEST_F(SellPluTest, QuantityAndValueLimits) {
     CurrentTranReset();
     if (c.message) fake().Touch("MSGBOX.BUTS", 1);
     EXPECT_EQ(Sell(c.plu, c.quantity, c.price), c.result) << c.name;
-    if (c.message) EXPECT_EQ(Message(), c.message) << c.name;
+    if (c.message) { EXPECT_EQ(Message(), c.message) << c.name; }
   }
   CurrentTranReset();
   fake().Touch("MSGBOX.BUTS", 1);

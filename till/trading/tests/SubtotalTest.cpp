@@ -63,7 +63,7 @@ TEST_F(SubtotalTest, UserProgramsByWhereTheyMayRun) {
     g_IsMaster = c.master;
     if (c.message) fake().Touch("MSGBOX.BUTS", 1);
     EXPECT_EQ(RunUserProgram(c.number), c.started) << c.number << " " << c.master;
-    if (c.message) EXPECT_EQ(Message(), c.message) << c.number << " " << c.master;
+    if (c.message) { EXPECT_EQ(Message(), c.message) << c.number << " " << c.master; }
   }
   g_IsMaster = wasMaster;
 }

@@ -165,7 +165,7 @@ TEST(TillScriptTest, TouchedMixerLineIsRepricedFromItsList) {
     ASSERT_TRUE(root.Write("script.txt", setUp + c.touch + leave));
     const std::string text = RunScript(root);
     for (const char* line : c.lines)
-      if (line) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+      if (line) { EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text; }
     EXPECT_NE(text.find(c.total), std::string::npos) << text;
     EXPECT_EQ(text.find("ITEMLIST1[3]") != std::string::npos, c.lines[2] != nullptr) << text;
   }

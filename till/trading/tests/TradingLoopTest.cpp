@@ -71,7 +71,7 @@ TEST_F(TradingLoopTest, NoLoginMarkerIsHonouredOnlyWhenThisTillWroteItRecently) 
     CurrentServerSet(CurrentServer{});
     EXPECT_EQ(ReadNoLoginFile(), c.honoured) << c.name;
     EXPECT_FALSE(brenlo::paths::FileExists(brenlo::paths::Map("DATA\\NOLOGIN.RUN"))) << c.name;
-    if (c.honoured) EXPECT_EQ(CurrentServerGet().name, "Anna") << c.name;
+    if (c.honoured) { EXPECT_EQ(CurrentServerGet().name, "Anna") << c.name; }
   }
 }
 

@@ -292,8 +292,8 @@ TEST_F(StockExchangeTest, StatusReplyCarriesTheChangesNewerThanThePosition) {
     EXPECT_EQ(length, 172 + 16 * c.count) << c.position;
     EXPECT_EQ(le::Get<int16_t>(reply + 158), c.count);
     EXPECT_EQ(le::Get<int32_t>(reply + 154), c.advanced);
-    if (c.count == 3) EXPECT_EQ(le::Get<uint64_t>(reply + 160), 1230u);
-    if (c.count) EXPECT_EQ(le::Get<uint64_t>(reply + 160 + 16 * (c.count - 1)), 1600u);
+    if (c.count == 3) { EXPECT_EQ(le::Get<uint64_t>(reply + 160), 1230u); }
+    if (c.count) { EXPECT_EQ(le::Get<uint64_t>(reply + 160 + 16 * (c.count - 1)), 1600u); }
   }
 }
 
