@@ -142,6 +142,9 @@ const char* const kDemoDanglingRows[] = {
     "(SELECT ListNo FROM ListHdrs) OR FListLoggedOff NOT IN (SELECT ListNo FROM ListHdrs) OR FListPayment "
     "NOT IN (SELECT ListNo FROM ListHdrs)",
     "SELECT * FROM Depts WHERE TicketsMode=-1",   // would be converted by the next set-up pass
+    // a product in a VAT code without a rate would print no VAT
+    "SELECT * FROM Products, CfgSys WHERE (VAT='A' AND Vatv1=0) OR (VAT='B' AND Vatv2=0) OR (VAT='C' AND Vatv3=0) "
+    "OR (VAT='D' AND Vatv4=0) OR (VAT='E' AND Vatv5=0) OR (VAT='F' AND Vatv6=0)",
 };
 
 TEST_F(DemoSql, NothingPointsAtAMissingRow) {
@@ -179,6 +182,9 @@ TEST_F(DemoSql, RecordClassesReadTheRows) {
   ASSERT_EQ(sys.Equ(1), 1);
   EXPECT_EQ(sys.m_Rec.Master, 1);
   EXPECT_EQ(sys.m_Rec.Tills, 2);
+  EXPECT_STREQ(sys.m_Rec.Vatr, "GB 123 4567 89");   // the VAT registration number the receipt prints
+  EXPECT_FLOAT_EQ(sys.m_Rec.Vatv[0], 20.0f);
+  EXPECT_FLOAT_EQ(sys.m_Rec.Vatv[1], 5.0f);
   for (int till = 1; till <= 2; ++till) {
     CCfgTill row;
     ASSERT_EQ(row.Equ(till), 1) << till;

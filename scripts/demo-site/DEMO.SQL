@@ -6,10 +6,11 @@
 -- Keep the CR LF line ends; lines are joined without a separator, so a continued statement
 -- starts its next line with a blank.
 
--- System settings: one row for the site; till 1 is the master.
+-- System settings: one row for the site; till 1 is the master. Its VAT registration number, and the
+-- rates of the VAT codes: A standard 20 %, B reduced 5 %; C to F are not used.
  IF NOT EXISTS (SELECT * FROM [CfgSys])
  INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax],[AutomaticTillSessions])
- VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'ABCDEF', 20, 5, 0, 2, 1, 12, 1)
+ VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'GB 123 4567 89', 20, 5, 0, 2, 1, 12, 1)
 --->GO
 
 -- Tills: 1 at the bar, 2 in the restaurant; both start on screen mode 1. Their sessions open without a

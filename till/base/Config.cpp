@@ -2,9 +2,13 @@
 #include "till/base/Config.h"
 
 #include <cstring>
+#include <mutex>
 
+#include "db/records/CatalogueRecords.h"
 #include "db/records/SettingsRecords.h"
+#include "platform/text/Text.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/base/NetSettings.h"
 
 cfgsys_def CachedCfgSys{};
@@ -16,6 +20,9 @@ const char* PeriodName = "Weekly";
 namespace {
 
 constexpr int kSystemRowNumb = 1;
+
+std::mutex g_VatRatesLock;
+float g_VatRates[6] = {0, 0, 0, 0, 0, 0};
 
 // Looks the row up and reads one column of it.
 template <typename T>
@@ -193,11 +200,39 @@ int CfgSysCacheLoad() {
   if (!rec.Equ(kSystemRowNumb)) return 0;
   if (rec.m_Rec.Master == 0) rec.m_Rec.Master = static_cast<int16_t>(g_TillNo);
   CachedCfgSys = rec.m_Rec;
+  CfgSysSetVatRates(CachedCfgSys.Vatv);
   TillLow = 1;
   rec.GetField("TillLow", TillLow);
   TillHigh = CachedCfgSys.Tills + TillLow - 1;
   PeriodNameLoad();
   return 1;
+}
+
+float CfgSysVatRate(int code) {
+  if (code < 0 || code > 5) return 0;
+  std::lock_guard<std::mutex> hold(g_VatRatesLock);
+  return g_VatRates[code];
+}
+
+void CfgSysSetVatRates(const float rates[6]) {
+  std::lock_guard<std::mutex> hold(g_VatRatesLock);
+  for (int i = 0; i < 6; ++i) g_VatRates[i] = rates[i];
+}
+
+int CfgSysVatRatesCheck() {
+  std::string codes;
+  for (int code = 0; code < 6; ++code) {
+    if (CfgSysVatRate(code) != 0) continue;
+    CProduct product;
+    const std::string sql = brenlo::text::Format("SELECT TOP(1) * FROM [Products] WHERE [VAT]='%c'", 'A' + code);
+    if (product.OpenGet(sql.c_str())) {
+      if (!codes.empty()) codes += ' ';
+      codes += static_cast<char>('A' + code);
+    }
+  }
+  if (codes.empty()) return 0;
+  LogPrintf("VAT codes without a rate: %s (Vatv1 to Vatv6 of CfgSys); their sales print no VAT", codes.c_str());
+  return static_cast<int>((codes.size() + 1) / 2);
 }
 
 int PeriodNameLoad() {

@@ -48,7 +48,15 @@ extern int TillLow;
 extern int TillHigh;
 extern const char* PeriodName;     // "Weekly" or "Period"
 
-int CfgSysCacheLoad();             // 1 when the row was found and copied
+int CfgSysCacheLoad();             // 1 when the row was found and copied; also takes its VAT rates
+
+// The VAT rates (percent) of the codes 0 to 5 (A to F), from "Vatv1" to "Vatv6" of the system row as
+// CfgSysCacheLoad last read it; 0 outside. Safe from any thread.
+float CfgSysVatRate(int code);
+void CfgSysSetVatRates(const float rates[6]);
+// Logs one line naming the VAT codes that products are sold in but that have no rate (their sales would
+// print no VAT); the number of such codes.
+int CfgSysVatRatesCheck();
 int PeriodNameLoad();
 int CfgTillCacheLoad(int till);    // 0 when found and copied, 1 when not
 

@@ -227,7 +227,7 @@ int CheckAuthorisation(const InputEvent& event, int* otherServerUsed, int* serve
   if (server) *server = who.SrvNo;
   g_AuthorisingServer = who.SrvNo;
   if (otherEntered) {
-    LogPrintf("Server authorized for %04x (auth %d) %d %s", event.code, required, who.SrvNo, ServerName(who).c_str());
+    LogPrintf("Server authorized for %04x (auth %d) %d %s", event.code, required, who.SrvNo, name.c_str());
     AuthorisationEventAdd(who.SrvNo, event.code);
   }
   return 1;

@@ -86,6 +86,7 @@ int StartTillSystem() {
   ExchLoadAll();
   PromoLoadAll();
   LoadVatShiftSetting();
+  CfgSysVatRatesCheck();
   return 0;
 }
 

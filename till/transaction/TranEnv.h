@@ -22,7 +22,8 @@ void SetTradingDate(uint32_t date);
 bool OffLine();                     // the master could not be reached
 void SetOffLine(bool offLine);
 
-float ConfiguredVatRate(int index); // rate of VAT index 0..5 in the configuration; 0 outside
+// Rate of VAT index 0..5 in the configuration (the system row's, loaded with it); 0 outside.
+float ConfiguredVatRate(int index);
 void SetConfiguredVatRates(const float rates[6]);
 
 bool ServerTabsInUse();

@@ -71,6 +71,27 @@ TEST_F(UsersTest, NewUsersAndTheSaveChecks) {
   EXPECT_EQ(brenlo::paths::FindNoCase(root.Path("UPDSQL/NOW"), "QuilUsers.SQL"), "");
 }
 
+// "New" after an existing user was shown: no password of that user is carried over, so saving an existing
+// name is refused for the name, not for the passwords.
+TEST_F(UsersTest, NewAfterAUserStartsWithBothPasswordBoxesEmpty) {
+  Exec("USE BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('zed', 'pw', 'Administrator')");
+  frame->ToolDo("ID_Users");
+  users = dynamic_cast<clsUsers*>(frame->Current());
+  Open(2);   // zed
+  UserEditor& e = users->Editor();
+  ASSERT_EQ(e.UserName, "zed");
+  ASSERT_EQ(e.Password0, "pw");
+  ASSERT_EQ(e.Password1, "pw");
+  e.New();
+  EXPECT_EQ(e.Password0, "");
+  EXPECT_EQ(e.Password1, "");
+  e.UserName = "ko";
+  prompter.boxes.clear();
+  EXPECT_FALSE(e.Save());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"User 'ko' already exists"});
+  e.Cancel();
+}
+
 TEST_F(UsersTest, TheAdministratorKeepsItsProfileAndDeletesAsk) {
   Exec("USE BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('zed', 'pw', 'Administrator')");
   frame->ToolDo("ID_Users");

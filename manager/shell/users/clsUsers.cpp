@@ -89,7 +89,9 @@ void UserEditor::New() {
     rs->AddNew();
     FillColumnDefaultsText("Users", "UserName", *rs);
     UserName = "Enter name here";
-    Password0 = rs->Get("Password").IsNull() ? "" : rs->Get("Password").AsText();
+    // Both password boxes start empty: a password typed for one user never stands in the next one's form.
+    Password0.clear();
+    Password1.clear();
     Profile = rs->Get("ProfileName").IsNull() ? "" : rs->Get("ProfileName").AsText();
     adapter_.SetTabOp("new");
   } catch (const std::exception& e) {

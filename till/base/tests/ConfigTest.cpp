@@ -91,6 +91,33 @@ TEST_F(ShellConfigTest, SystemRowCacheAndTillRange) {
   EXPECT_STREQ(PeriodName, "Weekly");
 }
 
+TEST_F(ShellConfigTest, VatRatesComeWithTheSystemRowAndCodesWithoutARateAreLogged) {
+  const float none[6] = {0, 0, 0, 0, 0, 0};
+  CfgSysSetVatRates(none);
+  Exec("UPDATE CfgSys SET [Vatv1]=20, [Vatv2]=5, [Vatv3]=0");
+  ASSERT_EQ(CfgSysCacheLoad(), 1);
+  EXPECT_FLOAT_EQ(CfgSysVatRate(0), 20.0f);
+  EXPECT_FLOAT_EQ(CfgSysVatRate(1), 5.0f);
+  EXPECT_FLOAT_EQ(CfgSysVatRate(2), 0.0f);
+  EXPECT_FLOAT_EQ(CfgSysVatRate(6), 0.0f);
+  EXPECT_FLOAT_EQ(CfgSysVatRate(-1), 0.0f);
+
+  // Products in A (rated) and in C and D (no rate): one line names C and D; E has no rate but no product.
+  Exec("INSERT INTO Products (PLU, Description, VAT) VALUES (1, 'Lager', 'A')");
+  Exec("INSERT INTO Products (PLU, Description, VAT) VALUES (2, 'Bread', 'C')");
+  Exec("INSERT INTO Products (PLU, Description, VAT) VALUES (3, 'Milk', 'D')");
+  LogOpen();
+  EXPECT_EQ(CfgSysVatRatesCheck(), 2);
+  Exec("UPDATE CfgSys SET [Vatv3]=0.5, [Vatv4]=12.5");
+  ASSERT_EQ(CfgSysCacheLoad(), 1);
+  EXPECT_EQ(CfgSysVatRatesCheck(), 0);
+  LogClose();
+  const std::string log = ReadSystemFile("DATA\\LOG\\CURRENT.TXT");
+  EXPECT_NE(log.find("VAT codes without a rate: C D "), std::string::npos) << log;
+  EXPECT_EQ(log.find("VAT codes without a rate", log.find("VAT codes without a rate") + 1), std::string::npos) << log;
+  CfgSysSetVatRates(none);
+}
+
 TEST_F(ShellConfigTest, TillRowCacheAndLogSize) {
   EXPECT_EQ(CfgTillCacheLoad(4), 0);
   EXPECT_EQ(CachedCfgTill.TillNo, 4);

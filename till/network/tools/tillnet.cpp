@@ -373,6 +373,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetTillSettingsPath(paths::Map(text::Format("Data\\Till%03d\\Orvant.INI", till)));
+  // The till's own log of the root, as the till and the other tools write it: a failed request
+  // leaves its line there.
+  LogOpen();
   LoadNetSettings();
   // The databases of the root, made as the till makes them when missing: the master's number and
   // this till's counters live there.

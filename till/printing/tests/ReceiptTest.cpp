@@ -9,12 +9,14 @@
 #include <thread>
 
 #include "platform/net/TcpSocket.h"
+#include "till/base/Config.h"
 #include "till/printing/Install.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
+#include "till/transaction/TranEnv.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 using namespace saletest;
@@ -69,6 +71,26 @@ TEST_F(ReceiptTest, RenderedOnlyForACashedOffOrWastageSale) {
   t->head.OwnerTill = 9;
   EXPECT_EQ(0, receipt.PrintToPath("DATA\\R3.TXT"));
   EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/R3.TXT")));
+}
+
+// The rates come from the site's system row as the till reads it at its start, not from a test's setting.
+TEST_F(ReceiptTest, VatLinesAtTheRatesOfTheSystemRow) {
+  const float none[6] = {0, 0, 0, 0, 0, 0};
+  tranenv::SetConfiguredVatRates(none);
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET Vatv1=20, Vatv2=5 WHERE Numb=1");
+  Sql("UPDATE CfgTills SET VatRct=1 WHERE TillNo=3");
+  const cfgsys_def before = CachedCfgSys;
+  ASSERT_EQ(1, CfgSysCacheLoad());
+  CachedCfgSys = before;
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
+  PayMeth(1, true, true);
+  ASSERT_TRUE(t->AddPayment(1, 1000, 0, 0));
+  const std::string text = Rendered(*t);
+  EXPECT_NE(std::string::npos, text.find("VAT A          20.00% on  \xa3" "7.00   \xa3" "1.17\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("VAT TOTAL     \xa3" "1.17\n")) << text;
+  tranenv::SetConfiguredVatRates(none);
 }
 
 TEST_F(ReceiptTest, HistoryTakesTheReceiptCopyThroughTheInstalledRenderer) {

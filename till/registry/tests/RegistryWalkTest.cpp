@@ -193,4 +193,22 @@ TEST_F(RegistryWalkTest, RawRequestsSplitsAndNextSplit) {
   EXPECT_NE(out.find("count 2 mask 0x0009"), std::string::npos) << out;
 }
 
+TEST_F(RegistryWalkTest, AFailedRequestLeavesItsLineInTheToolsLog) {
+  // Till 3 does not run: till 2's echo gets no reply (one retry of a second, to keep the wait short).
+  const std::string settings = "[KWNET]\r\nTIMEOUT=1\r\nRETRIES=1\r\n";
+  paths::MakeDirs(roots_[2] + "/Data/Till002");
+  ASSERT_TRUE(file::WriteFileAtomic(roots_[2] + "/Data/Till002/Orvant.INI", settings.data(), settings.size()));
+  auto [rc, out] = Till(2, "echo 3 hello");
+  EXPECT_NE(out.find("error 161"), std::string::npos) << out;
+  std::string log;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(roots_[2])) {
+    if (text::EqualNoCase(entry.path().filename().string(), "CURRENT.TXT")) {
+      std::vector<uint8_t> bytes;
+      file::ReadWholeFile(entry.path().string(), bytes);
+      log.assign(bytes.begin(), bytes.end());
+    }
+  }
+  EXPECT_NE(log.find("YQNet::Send address 3 error 00a1 len="), std::string::npos) << log;
+}
+
 }  // namespace

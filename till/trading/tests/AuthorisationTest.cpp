@@ -50,7 +50,8 @@ TEST_F(AuthorisationTest, AnotherServerAuthorisesWithHisPassword) {
   EXPECT_EQ(fake().Text("MSGBOX.TITLE", 0), "Authorization Check");
   EXPECT_EQ(other, 1);
   EXPECT_EQ(server, 9);
-  EXPECT_NE(LogText().find("Server authorized for 018a (auth 5) 9 Nine"), std::string::npos);
+  // The line names the function that needed the authorisation, not the server who gave it.
+  EXPECT_NE(LogText().find("Server authorized for 018a (auth 5) 9 Paid in/out"), std::string::npos) << LogText();
   AuthorisationEvent events[4];
   ASSERT_EQ(AuthorisationEventsTake(events, 4), 1);
   EXPECT_EQ(events[0].server, 9);
