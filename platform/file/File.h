@@ -52,6 +52,9 @@ bool StampOf(const std::string& path, FileStamp& stamp);
 
 // Gives the file `from` the name `to`, replacing a file of that name; false when it cannot.
 bool MoveFile(const std::string& from, const std::string& to);
+// Gives the file `from` the name `to` only when no file has that name yet: false, with errno EEXIST,
+// when one has (two processes publishing the same name never overwrite each other's file).
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
 
 // Syncs the folder that holds path, so that a new name or a rename in it is durable.
 void SyncFolderOf(const std::string& path);

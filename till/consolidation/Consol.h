@@ -2,8 +2,9 @@
 // and folded into the till totals of this till's operational database, then removed from the queue.
 //
 // The folds of one file and a marker naming the file's transaction number are written in one database
-// transaction, and the file is deleted only after that commit. A till killed between the commit and
-// the deletion finds the marker at its next pass and deletes the file without folding it again.
+// transaction, and the file is passed on (or deleted) only after that commit. A till killed between
+// the commit and the pass finds the marker at its next pass and passes the file on without folding it
+// again. Session event files keep a marker of their own, the name of the last one applied.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -212,6 +213,10 @@ int ConsolPassWaiting();
 bool ConsolParkedReady();
 // Looks at the parking folder again before the next file is passed on (a new thread, another root).
 void ConsolParkedForget();
+// Removes from the queue the copies that a pass cut short left under their copy's own temporary name
+// ("<number>.TR1.<random>", "....TE1.<random>"): run when the thread starts, before any peer passes
+// a file. The number removed.
+int ConsolRemoveCopyLeftovers();
 
 // The backup: asked for by the end of day and the backup command (mode 2 with the transaction history),
 // run by the thread at its next pass. The result of the last one: 1 done, 0 failed, -1 none yet.

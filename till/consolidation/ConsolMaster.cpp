@@ -13,11 +13,13 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/StepSeam.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
 #include "till/exchange/YQUtil.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
+#include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillRoutines.h"
 
 namespace brenlo::consolidation {
@@ -87,6 +89,7 @@ bool PassFile(const char* who, int till, const std::string& localPath, const std
     LogPrintf("%s: YQNet.NetPut fail (%d), %s", who, rc, localPath.c_str());
     return false;
   }
+  brenlo::base::StepReached("pass:copied");
   rc = net->rename(till, temporary.c_str(), target.c_str());
   if (rc != 0) {
     LogPrintf("%s: YQNet.NetRename fail (%d), %s", who, rc, temporary.c_str());
@@ -140,6 +143,7 @@ void CConsol::PassOn(const std::string& path, const std::string& name, int calle
     const bool passed = g_IsMaster ? FileToDataMasterTill(dataMaster_, path, QueueTarget(name))
                                    : FileToMaster(path, QueueTarget(name));
     if (passed) {
+      brenlo::base::StepReached("pass:passed");
       ConsolDeleteFile(path, caller);
       return;
     }
@@ -154,10 +158,25 @@ void CConsol::PassOn(const std::string& path, const std::string& name, int calle
     return;
   }
   g_Parked = 1;
+  brenlo::base::StepReached("pass:parked");
   ConsolDeleteFile(path, caller);
 }
 
 bool ConsolParkedReady() { return ConsolPassesOn() && ParkedWaiting() && g_Net.load()->masterAvailable(); }
+
+int ConsolRemoveCopyLeftovers() {
+  const std::string queue = ConsolQueueFolder();
+  std::vector<std::string> names;
+  for (const char* pattern : {"*.TR1.??????", "*.TE1.??????"})
+    brenlo::file::FileList(queue, pattern, [&](const std::string& name, uint32_t) { names.push_back(name); });
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (brenlo::file::FileRemove(queue + "/" + name) != 0) continue;
+    LogPrintf("CConsol: copy left over by a pass cut short removed: %s", name.c_str());
+    ++removed;
+  }
+  return removed;
+}
 
 int ConsolPassWaiting() {
   const std::string waiting = WaitingFolder();
@@ -174,6 +193,7 @@ int ConsolPassWaiting() {
       all = false;
       break;
     }
+    brenlo::base::StepReached("pass:passed");
     ConsolDeleteFile(path, 20);
     ++passed;
   }

@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/StepSeam.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillDBConn.h"
@@ -28,6 +29,8 @@ namespace {
 // The till variable naming the last transaction whose folds were committed; written in the fold's own
 // database transaction, so that a file whose deletion was cut short is recognised at the next pass.
 constexpr const char* kDoneMarker = "ConsolDone";
+// The same for session event files: the name of the last one whose lines were committed.
+constexpr const char* kEventMarker = "ConsolEventDone";
 
 // The ring of the last 10 transaction numbers folded in this process.
 struct Ring {
@@ -129,9 +132,16 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
   const bool committed = closed && vars.Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo) && h.TrnNo != 0;
   if (!trn_->Started() || (closed && (committed || RingFind(h.TrnNo, slot, position)))) {
     if (closed && !committed) LogPrintf("CConsol %08x repeated %d %d", h.TrnNo, slot, position);
-    if (committed) LogPrintf("CConsol %08x folded before, queue file removed now", h.TrnNo);
     LogPrintf("CConsol::ConsolDo1 trn not valid %s", name.c_str());
-    ConsolDeleteFile(path, 20);
+    if (committed) {
+      // Killed after the commit: the file may not have reached the master yet, so it goes on as a
+      // folded file does (the master knows a file it has folded already).
+      LogPrintf("CConsol %08x folded before, passed on now", h.TrnNo);
+      RingAdd(h.TrnNo);
+      PassOn(path, name, 20);
+    } else {
+      ConsolDeleteFile(path, 20);
+    }
     return Outcome::Repeat;
   }
   if (closed) RingAdd(h.TrnNo);
@@ -152,6 +162,7 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
       LogPrintf("CConsol %08x: copy to QRetry failed", h.TrnNo);
     outcome = Outcome::Failed;
   }
+  brenlo::base::StepReached("fold:folded");
   PassOn(path, name, 10);
   return outcome;
 }
@@ -190,7 +201,9 @@ bool CConsol::FoldAll() {
     CTillVars vars;
     if (closed && !vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)))
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
+    brenlo::base::StepReached("fold:commit");
     TillDBCommitTrans();
+    brenlo::base::StepReached("fold:committed");
     if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut(&products_);
     // The till status table counts what was archived, once its folds are committed.
     if (closed && g_IsMaster && ((h.StateFlags2 & trnflags::kCashedOff) || (h.StateFlags & trnflags::kVoid)))
@@ -224,6 +237,13 @@ int CConsol::ConsolDo1() {
     } else {
       // Transaction numbers grow with their file names, so the name order is the order of closing.
       std::sort(names.begin(), names.end());
+      // The file whose folds were committed last goes first, before another one's marker replaces its
+      // own (a master gets files of lower numbers from other tills at any time).
+      const std::string last =
+          brenlo::text::Format("%08x.TRQ", static_cast<uint32_t>(CTillVars().Value(kDoneMarker, 0)));
+      const auto marked = std::find_if(names.begin(), names.end(),
+                                       [&](const std::string& n) { return brenlo::text::EqualNoCase(n, last); });
+      if (marked != names.end()) std::rotate(names.begin(), marked, marked + 1);
       for (const std::string& name : names) {
         if (stop_.load()) break;
         HandleFile(queue + "/" + name, name);
@@ -241,15 +261,34 @@ int CConsol::EventFiles() {
   std::vector<std::string> names;
   brenlo::file::FileList(queue, "*.TEV", [&](const std::string& name, uint32_t) { names.push_back(name); });
   std::sort(names.begin(), names.end());
+  // The file applied last goes first (as with sales): its marker is only good until the next file's.
+  std::string last;
+  int32_t unused = 0;
+  CTillVars().GetText(kEventMarker, 0, last, unused);
+  const auto marked = std::find_if(names.begin(), names.end(),
+                                   [&](const std::string& n) { return brenlo::text::EqualNoCase(n, last); });
+  if (marked != names.end()) std::rotate(names.begin(), marked, marked + 1);
   int taken = 0;
   for (const std::string& name : names) {
     if (stop_.load()) break;
     const std::string path = queue + "/" + name;
+    if (!last.empty() && brenlo::text::EqualNoCase(name, last)) {
+      // Killed after its lines were committed: they are not applied again.
+      LogPrintf("CConsol event file %s applied before, passed on now", name.c_str());
+      last.clear();
+      PassOn(path, name, 30);
+      ++taken;
+      continue;
+    }
     try {
       CKWTotTable::StrictAdds strict;
       TillDBBeginTrans(0);
       TillDo(path);
+      if (!CTillVars().Set(kEventMarker, 0, 0, name.c_str()))
+        throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
+      brenlo::base::StepReached("event:commit");
       TillDBCommitTrans();
+      brenlo::base::StepReached("event:committed");
       ApplyStatusUpdates();
     } catch (const brenlo::sql::SqlError& e) {
       try {

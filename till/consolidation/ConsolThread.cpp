@@ -55,6 +55,7 @@ void ThreadConsol() {
     s.consol = consol.get();
     if (s.stopRequested) consol->Stop();
   }
+  ConsolRemoveCopyLeftovers();
   brenlo::opdb::SessionEventTakerSet(true);
   const bool master = g_IsMaster != 0;
   std::unique_lock<std::timed_mutex> folding(ConsolLock(), std::defer_lock);

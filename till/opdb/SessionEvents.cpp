@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kTaken = 0, kStillWaiting = 22, kCannotCreate = 5;
 
 std::atomic<long long (*)()> g_Clock{nullptr};
-std::atomic<int> g_Counter{0};
 std::atomic<bool> g_TakerRunning{false};
 
 
@@ -71,28 +71,92 @@ std::string EventTime() {
                 parts.tm_min, parts.tm_sec);
 }
 
+namespace {
+
+// The stamp and counter of the last name given, kept in "DATA\EVENTS.SEQ" under an advisory lock on
+// that file: a new name is later than every name given before by any process of this installation,
+// so no two processes share one, and a name once taken and applied never comes back (the
+// consolidation's once-only marker of event files names the last one applied).
+struct NameSeq {
+  long long stamp = -1;
+  int counter = 9;
+};
+
+std::string SeqPath() { return brenlo::paths::Map("DATA\\EVENTS.SEQ"); }
+
+NameSeq SeqRead(const std::string& path) {
+  NameSeq seq;
+  std::vector<std::string> lines;
+  long long stamp = 0, counter = 0;
+  if (brenlo::text::ReadLines(path, lines) && !lines.empty()) {
+    const std::string& line = lines[0];
+    const size_t blank = line.find(' ');
+    if (blank != std::string::npos && brenlo::text::ParseInt(line.substr(0, blank), stamp) &&
+        brenlo::text::ParseInt(line.substr(blank + 1), counter) && counter >= 0 && counter <= 9)
+      seq.stamp = stamp, seq.counter = static_cast<int>(counter);
+  }
+  return seq;
+}
+
+void SeqWrite(const std::string& path, const NameSeq& seq) {
+  const std::string text = Format("%lld %d\r\n", seq.stamp, seq.counter);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+// The next stamp and counter after `last` at the time `now`.
+NameSeq SeqNext(const NameSeq& last, long long now) {
+  if (now > last.stamp) return {now, 0};
+  if (last.counter < 9) return {last.stamp, last.counter + 1};
+  return {last.stamp + 1, 0};
+}
+
+std::string EventName(int till, const NameSeq& seq) {
+  return Format("T%03dX%08llX%d", till ? till : g_TillNo, static_cast<unsigned long long>(seq.stamp) & 0xFFFFFFFFull,
+                seq.counter);
+}
+
+}  // namespace
+
 int TillPostEvent(int till, const std::vector<std::string>& lines, int waitMs, std::string* path) {
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
-  const int counter = g_Counter.fetch_add(1) % 10;
-  const std::string name = Format("T%03dX%08llX%d", till ? till : g_TillNo,
-                                  static_cast<unsigned long long>(SessionEventNow()) & 0xFFFFFFFFull, counter);
-  const std::string writing = queue + "/" + name + ".TEX";
-  const std::string done = queue + "/" + name + ".TEV";
-  brenlo::text::TextFileWriter out;
-  bool ok = out.Open(writing, false);
-  for (const std::string& line : lines)
-    if (ok) ok = out.WriteLine(line);
-  if (!out.Close() || !ok) {
-    LogPrintf("TillPostEvent: Open %s fail %d", writing.c_str(), errno);
+  const std::string seqPath = SeqPath();
+  brenlo::file::FileLock lock;
+  if (!lock.Lock(seqPath, true)) LogPrintf("TillPostEvent: %s cannot be locked %d", seqPath.c_str(), errno);
+  NameSeq seq = SeqNext(SeqRead(seqPath), SessionEventNow());
+  std::string done;
+  for (int tries = 0;; ++tries) {
+    const std::string name = EventName(till, seq);
+    const std::string writing = queue + "/" + name + ".TEX";
+    done = queue + "/" + name + ".TEV";
+    if (brenlo::paths::FileExists(done) || brenlo::paths::FileExists(writing)) {
+      seq = SeqNext(seq, seq.stamp);
+      continue;
+    }
+    brenlo::text::TextFileWriter out;
+    bool ok = out.Open(writing, false);
+    for (const std::string& line : lines)
+      if (ok) ok = out.WriteLine(line);
+    if (!out.Close() || !ok) {
+      LogPrintf("TillPostEvent: Open %s fail %d", writing.c_str(), errno);
+      std::remove(writing.c_str());
+      return kCannotCreate;
+    }
+    // Published only under a name nobody has: a file of another process is never replaced.
+    if (brenlo::file::MoveFileNoReplace(writing, done)) break;
+    const int error = errno;
     std::remove(writing.c_str());
-    return kCannotCreate;
+    if (error != EEXIST || tries >= 100) {
+      LogPrintf("TillPostEvent: rename %s fail %d", writing.c_str(), error);
+      return kCannotCreate;
+    }
+    seq = SeqNext(seq, seq.stamp);
   }
-  if (!brenlo::file::MoveFile(writing, done)) {
-    LogPrintf("TillPostEvent: rename %s fail %d", writing.c_str(), errno);
-    std::remove(writing.c_str());
-    return kCannotCreate;
-  }
+  SeqWrite(seqPath, seq);
+  lock.Unlock();
   if (path) *path = done;
   return WaitTaken(done, waitMs);
 }

@@ -1,7 +1,9 @@
 // Session event files of the consolidation queue: a few text lines ("NOSALE 7 1") written as
 // "DATA\QLocal\T<till>X<stamp>.TEX" and renamed to TEV once complete, so that the consolidation thread
 // only sees whole files. The stamp is the time in seconds as eight upper-case hex digits and one digit
-// of a counter that runs 0 to 9.
+// of a counter that runs 0 to 9. Each name is later than every name given before by any process of the
+// installation (a tenth name within one second takes the next second's stamp), and a file is renamed
+// to TEV only under a name no file has, so two processes posting in the same second keep both files.
 //
 // Every writer returns 0 when the consolidation thread took the file within the wait, 22 when it is
 // still waiting when the wait ends (at once for a wait of 0, or while no consolidation thread runs in

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/file/FileMeta.h"
 #include "till/base/Config.h"
 #include "till/consolidation/Consol.h"
@@ -67,6 +70,43 @@ TEST_F(ConsolEvents, TwoFilesInOneSecondHaveDifferentNamesAndWaitWithoutATaker) 
   EXPECT_NE(a, b);
   EXPECT_EQ(2u, Queue("T003X*.TEV").size());
   EXPECT_TRUE(Queue("*.TEX").empty());
+}
+
+TEST_F(ConsolEvents, TwoProcessesPostingInTheSameSecondKeepEveryFile) {
+  // Both start together and post in the fixed second; a name once applied is never given again.
+  constexpr int kEach = 15;
+  int go[2];
+  ASSERT_EQ(0, ::pipe(go));
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      char byte = 0;
+      ::close(go[1]);
+      if (::read(go[0], &byte, 1) != 0) ::_exit(3);
+      for (int i = 0; i < kEach; ++i)
+        if (brenlo::opdb::TillPostEvent(0, {brenlo::text::Format("NOSALE %d 1", 10 + c)}, 0) != 22) ::_exit(4);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(static_cast<size_t>(2 * kEach), Queue("*.TEV").size());
+  EXPECT_TRUE(Queue("*.TEX").empty());
+  const std::vector<std::string> first = Queue("*.TEV");
+  EXPECT_EQ(2 * kEach, consol_->ConsolDo1());
+  for (int s : {10, 11}) EXPECT_EQ(kEach, Srv(0, 3, s, "nosls").count);
+  std::string again;
+  brenlo::opdb::TillPostEvent(0, {"NOSALE 12 1"}, 0, &again);
+  again = again.substr(again.find_last_of('/') + 1);
+  for (const std::string& name : first) EXPECT_LT(name, again);
 }
 
 TEST_F(ConsolEvents, AWriterWaitsUntilTheThreadTookItsFile) {

@@ -1,0 +1,155 @@
+// Passes cut short at each of their steps, as a kill there leaves them, then run again after a restart:
+// every sale and every session event file is folded once and reaches the master once, whether the
+// slave passes it on or the master folds it, and whatever files come in meanwhile.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/testing/StepCut.h"
+#include "till/consolidation/Consol.h"
+#include "till/consolidation/tests/ConsolTestSupport.h"
+#include "till/opdb/ConsolQueue.h"
+#include "till/opdb/SessionEvents.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillData.h"
+
+using brenlo::base::testing::RunCutAt;
+using brenlo::consolidation::CConsol;
+using brenlo::consolidation::ConsolSettings;
+
+namespace {
+
+// The master's queue is a folder of the test's root; files reach it under their temporary name and
+// are renamed there, as over the network.
+std::string& MasterFolder() {
+  static std::string folder;
+  return folder;
+}
+std::string OnMaster(const char* systemPath) {
+  const std::string p = systemPath;
+  return MasterFolder() + "/" + p.substr(p.find_last_of('\\') + 1);
+}
+bool Up() { return true; }
+int Put(int, const char* local, const char* remote) {
+  return brenlo::file::CopyFileReplacing(local, OnMaster(remote)) ? 0 : 1;
+}
+int Rename(int, const char* from, const char* to) { return brenlo::file::FileRename(OnMaster(from), OnMaster(to)); }
+const brenlo::consolidation::ConsolNet kMasterFolder{&Up, &Put, &Rename};
+
+class ConsolCut : public consoltest::ConsolFixture {
+ protected:
+  void SetUp() override {
+    ConsolFixture::SetUp();
+    TillLow = 1;
+    TillHigh = 8;
+    MasterFolder() = root_->Path("MASTERQ");
+    brenlo::paths::MakeDirs(MasterFolder());
+  }
+  void TearDown() override {
+    TillHigh = 0;
+    ConsolFixture::TearDown();
+  }
+  // What a kill leaves: the open database transaction rolled back, the memory of the process gone.
+  void Restart() {
+    try {
+      TillDBRollbackTrans();
+    } catch (...) {
+    }
+    brenlo::consolidation::ConsolRingReset();
+    consol_ = std::make_unique<CConsol>(ConsolSettings{});
+  }
+  // Passes until the queue holds nothing more.
+  void PassToTheEnd() {
+    for (int i = 0; i < 5; ++i) consol_->ConsolDo1();
+    ASSERT_TRUE(Files(ConsolQueueFolder(), "*").empty());
+  }
+  static std::vector<std::string> Files(const std::string& folder, const char* pattern) {
+    std::vector<std::string> names;
+    brenlo::file::FileList(folder, pattern, [&](const std::string& n, uint32_t) { names.push_back(n); });
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static totrec_def Tot(int type, int till, const char* field, int drawer = 0) {
+    totrec_def rec;
+    CTillData().TotGet(type, till, drawer, field, 0, rec);
+    return rec;
+  }
+  static consoltest::Built Sale(int32_t amount) {
+    consoltest::Built b;
+    b.items = {consoltest::Line(amount)};
+    b.pays = {consoltest::Pay(0, amount)};
+    return b;
+  }
+};
+
+TEST_F(ConsolCut, ASlaveCutAtAnyStepFoldsEverySaleAndEventOnceAndPassesEachOnce) {
+  g_IsMaster = 0;
+  brenlo::consolidation::ConsolNetSet(&kMasterFolder);
+  uint32_t sequence = 0;
+  int sales = 0, events = 0;
+  std::vector<std::string> sent;
+  std::string where;
+  int n = 1;
+  do {
+    for (int i = 0; i < 2; ++i) {
+      consoltest::Queue(Sale(100), ++sequence);
+      sent.push_back(brenlo::text::Format("%08x.TRQ", (3u << 24) | sequence));
+      ++sales;
+    }
+    std::string path;
+    brenlo::opdb::TillPostEvent(0, {"NOSALE 7 1"}, 0, &path);
+    sent.push_back(path.substr(path.find_last_of('/') + 1));
+    ++events;
+    where = RunCutAt(n, [&] { consol_->ConsolDo1(); });
+    SCOPED_TRACE("cut at step " + std::to_string(n) + " " + where);
+    Restart();
+    PassToTheEnd();
+    EXPECT_EQ(100 * sales, Tot(0, 3, "sales").amount);
+    EXPECT_EQ(sales, Tot(0, 3, "sales").count);
+    EXPECT_EQ(events, Tot(0, 3, "nosls", 1).count);
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, Files(MasterFolder(), "*"));
+    ++n;
+  } while (!where.empty());
+  EXPECT_GT(n, 6);   // the folds, the commits and the passes were each cut at least once
+  EXPECT_EQ(0, LogCount("repeated"));
+}
+
+TEST_F(ConsolCut, TheMasterCutAfterACommitCountsItOnceWhateverComesInMeanwhile) {
+  consoltest::Queue(Sale(300), 5);
+  EXPECT_EQ("fold:committed", RunCutAt(2, [&] { consol_->ConsolDo1(); }));
+  Restart();
+  // A file of a lower number (another till's) and an event file arrive before the restart.
+  consoltest::Built other = Sale(50);
+  other.till = 2;
+  consoltest::Queue(other, 9);
+  PassToTheEnd();
+  EXPECT_EQ(350, Tot(1, 0, "sales").amount);
+  EXPECT_EQ(2, Tot(1, 0, "sales").count);
+  EXPECT_EQ(1, LogCount("folded before, passed on now"));
+
+  brenlo::opdb::TillPostEvent(5, {"NOSALE 7 1"}, 0);
+  EXPECT_EQ("event:committed", RunCutAt(2, [&] { consol_->ConsolDo1(); }));
+  Restart();
+  brenlo::opdb::TillPostEvent(2, {"NOSALE 7 1"}, 0);
+  PassToTheEnd();
+  EXPECT_EQ(2, Tot(1, 0, "nosls").count);
+  EXPECT_EQ(1, LogCount("applied before, passed on now"));
+}
+
+TEST_F(ConsolCut, CopiesLeftOverByACutPassAreRemovedAtTheStart) {
+  brenlo::paths::MakeDirs(ConsolQueueFolder());
+  const std::string queue = ConsolQueueFolder();
+  for (const char* name : {"0300002a.TR1.Ab3xQz", "T002X659812680.TE1.k9Zz01", "0300002b.TRQ", "0300002c.TR1"})
+    root_->Write("DATA/QLocal/" + std::string(name), "x");
+  EXPECT_EQ(2, brenlo::consolidation::ConsolRemoveCopyLeftovers());
+  EXPECT_EQ((std::vector<std::string>{"0300002b.TRQ", "0300002c.TR1"}), Files(queue, "*"));
+}
+
+}  // namespace
