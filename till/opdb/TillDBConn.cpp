@@ -9,6 +9,7 @@
 
 #include "db/DBConn.h"
 #include "platform/lock/KWOwnerLock.h"
+#include "platform/sql/SqlError.h"
 #include "platform/paths/Paths.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -237,6 +238,26 @@ void TillDBCommitTrans() {
 
 void TillDBRollbackTrans() {
   if (tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(0, 0)) conn->Connection().RollbackTrans();
+}
+
+bool TillDBInTransaction(const char* what, const std::function<void()>& writes) {
+  try {
+    TillDBBeginTrans(0);
+    writes();
+    TillDBCommitTrans();
+    return true;
+  } catch (const brenlo::sql::SqlError& e) {
+    try {
+      TillDBRollbackTrans();
+    } catch (const brenlo::sql::SqlError&) {
+    }
+    LogPrintf("%s: rolled back: %s", what, e.what());
+    return false;
+  }
+}
+
+void TillDBRequire(bool ok, const char* what) {
+  if (!ok) throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, std::string(what) + " not written");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // class CDBConn of its own, and both may be seen by one translation unit.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/sql/Connection.h"
@@ -90,6 +91,12 @@ int DBExecTill(const char* sql, int till);
 void TillDBBeginTrans(int till);
 void TillDBCommitTrans();
 void TillDBRollbackTrans();
+// Runs `writes` in one such transaction: committed when it returns, rolled back when it throws a
+// database error (false then, the error logged under `what`). A step's writes and the record that the
+// step is done, written together this way, survive a kill whole or not at all.
+bool TillDBInTransaction(const char* what, const std::function<void()>& writes);
+// Throws a database error naming `what` when a write inside such a transaction reported failure.
+void TillDBRequire(bool ok, const char* what);
 
 // Log lines of a database error and of the provider errors of the calling thread's connection to the
 // till (which are cleared afterwards).

@@ -57,11 +57,9 @@ bool ToolOpenSite(const char* tool, int till, void (*seed)(int till)) {
   g_TillNo = static_cast<uint16_t>(till);
   SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   g_ConfigConnect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
-  const std::string data = brenlo::paths::InstallRoot() + "/SQLDATA";
-  const bool configMissing = brenlo::paths::FindNoCase(data, "BRENLODB81.db").empty();
-  const bool opMissing = brenlo::paths::FindNoCase(data, "BRENLODB82.db").empty();
-  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || (configMissing && !DBSetupDB()) ||
-      (opMissing && !DBSetupDB2()) || !DBSetDefaultDB("BRENLODB81")) {
+  // The till's own set-up at every start: a site whose databases were cut short while being made
+  // (a tool or the till killed) is completed, never taken as made.
+  if (!DBConnect(g_ConfigConnect.c_str(), "", "", "BRENLODB81") || !DBSetupDB() || !DBSetDefaultDB("BRENLODB81")) {
     std::fprintf(stderr, "%s: cannot open the databases below %s\n", tool, brenlo::paths::InstallRoot().c_str());
     return false;
   }

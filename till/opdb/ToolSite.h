@@ -24,7 +24,7 @@ int ToolParseCommandLine(const char* tool, const char* help, int argc, char** ar
 int ToolTillFromFile();
 
 // Opens the site below the installation root as till `till`: its settings file, the configuration and
-// operational databases (made as the till's start makes them when the site has none yet), the system
+// operational databases (made, or completed when a set-up was cut short, as the till's start does), the system
 // settings (this till is the master when the system names none or names it) and the log. `seed`, when
 // given, runs once the databases are open and before the system settings are read, so that the rows
 // it writes (a driver's seed naming the master) count. False, with the reason on stderr, when the

@@ -3,6 +3,9 @@
 #include "till/screen/MsgBox.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 #include "platform/text/Text.h"
@@ -35,6 +38,39 @@ std::string Message(const char* format, va_list args) {
   return format ? brenlo::text::FormatV(format, args) : std::string();
 }
 
+std::string& Unattended() {
+  static std::string program;
+  return program;
+}
+
+bool CaptionIs(const std::string& caption, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (brenlo::text::EqualNoCase(caption, n)) return true;
+  return false;
+}
+
+// The unattended answer to a box with these buttons (see MsgBoxAnswerUnattended).
+int UnattendedAnswer(const std::string& message, const std::string (&captions)[3]) {
+  const char* given = std::getenv("BRENLO_ANSWER");
+  const bool yes = given && brenlo::text::EqualNoCase(given, "yes");
+  int answer = -1, last = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (captions[i].empty()) continue;
+    last = i;
+    if (answer < 0 && CaptionIs(captions[i], yes ? std::initializer_list<const char*>{"YES", "OK"}
+                                                  : std::initializer_list<const char*>{"NO", "CANCEL"}))
+      answer = i;
+  }
+  if (answer < 0) answer = yes ? 0 : last;
+  std::string line = message;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::string& chosen = captions[answer].empty() ? std::string("OK") : captions[answer];
+  LogPrintf("Question: %s -> %s", line.c_str(), chosen.c_str());
+  std::fprintf(stderr, "%s: %s -> %s\n", Unattended().c_str(), line.c_str(), chosen.c_str());
+  return answer;
+}
+
 }  // namespace
 
 int g_DrawerCount = 1;
@@ -59,6 +95,8 @@ CMsgBox& Prompt2Box() {
   return *box;
 }
 int MsgBoxesWaiting() { return g_BoxesWaiting; }
+
+void MsgBoxAnswerUnattended(const char* program) { Unattended() = program ? program : ""; }
 
 void CMsgBox::Set(const char* title, const char* caption1, const char* caption2, const char* caption3,
                   const char* format, ...) {
@@ -93,6 +131,7 @@ void CMsgBox::SetText(const char* title, const char* caption1, const char* capti
     buttonsTagged_ = true;
   }
   const char* captions[3] = {caption1, caption2, caption3};
+  for (int i = 0; i < 3; ++i) captions_[i] = captions[i] ? captions[i] : "";
   for (int i = 0; i < 3; ++i)
     if (captions[i]) CellPrintf(buts.c_str(), i, "%s", captions[i]);
   ShowPanel(panel_);
@@ -102,6 +141,7 @@ void CMsgBox::SetText(const char* title, const char* caption1, const char* capti
 }
 
 int CMsgBox::Wait(bool timeoutEnds) {
+  if (!Unattended().empty()) return UnattendedAnswer(message_, captions_);
   CScannerSuspend scannerOff;
   fingerprintScanned = false;
   smartCardSeen = false;

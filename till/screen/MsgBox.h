@@ -41,6 +41,7 @@ class CMsgBox {
   std::string panel_;
   bool buttonsTagged_ = false;
   std::string message_;
+  std::string captions_[3];   // of the buttons shown; empty: hidden
   bool shown_ = false;
 };
 
@@ -49,6 +50,13 @@ CMsgBox& PromptBox();        // "PROMPTBOX"
 CMsgBox& Prompt2Box();       // "PROMPT2"
 // Boxes waiting now, across all boxes.
 int MsgBoxesWaiting();
+
+// A program with nobody at a screen (the command-line tools) answers every box at once as the till
+// answers its questions without a display: from the environment's BRENLO_ANSWER, "yes" the button
+// captioned Yes or OK, otherwise the one that changes nothing (No or Cancel, else the last one shown).
+// The message and the answer go to the log and, under the program's name, to stderr. Null: boxes wait
+// for the screen again.
+void MsgBoxAnswerUnattended(const char* program);
 
 // Short forms: a message in "MSGBOX" without title or buttons (null or empty closes it); a text in
 // "PROMPTBOX" without buttons (empty closes it).

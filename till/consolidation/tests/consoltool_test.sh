@@ -23,6 +23,10 @@ OUT=$("$C" $R pass)
 echo "$OUT" | grep -q "not started" || fail "pass before the start of day: $OUT"
 ls "$ROOT/DATA/QLocal/"*.TRQ >/dev/null 2>&1 || fail "the sale left the queue before the start of day"
 "$C" $R startday | grep -qx "day started" || fail "startday"
+# Nobody to answer the box of a second start of day: it is answered at once (No, else BRENLO_ANSWER).
+OUT=$(timeout 60 "$C" $R startday 2>&1) && fail "a second start of day: $OUT"
+echo "$OUT" | grep -q "^consoltool: .*Start of Day already performed -> OK" || fail "the box's answer: $OUT"
+echo "$OUT" | grep -qx "refused 1" || fail "a second start of day: $OUT"
 "$C" $R event 0 "NOSALE 7 1" | grep -q "^queued T001X" || fail "event"
 "$C" $R pass | grep -qx "taken 2" || fail "pass"
 if ls "$ROOT/DATA/QLocal/"*.TRQ >/dev/null 2>&1; then fail "the sale is still queued"; fi
@@ -36,4 +40,15 @@ echo "$TOT" | grep -qx "1|0|9|7.0000|2.000" || fail "group totals: $TOT"
 [ "$("$Q" --root "$ROOT" "SELECT TotValue FROM TranHistory")" = "7.0000" ] || fail "history row"
 "$C" $R clear | grep -qx "result 0" || fail "clear"
 if "$C" $R totals 1 | grep -q "sales"; then fail "totals left after the clear"; fi
+
+# A site whose configuration database was cut short while being made (most tables missing): the next
+# tool run completes it as the till's start does.
+HALF="$ROOT/half"
+mkdir -p "$HALF"
+"$C" --root "$HALF" --till 1 totals >/dev/null
+for TABLE in CfgSys Products Depts; do "$Q" --root "$HALF" --db BRENLODB81 "DROP TABLE $TABLE" >/dev/null; done
+"$C" --root "$HALF" --till 1 totals >/dev/null
+"$Q" --root "$HALF" --db BRENLODB81 \
+  "INSERT INTO Products (PLU, Description, Dept, PriceType, Price1) VALUES (2010, 'Cola', 4, 2, 3.50)" >/dev/null ||
+  fail "the half-made site was not completed"
 echo ok

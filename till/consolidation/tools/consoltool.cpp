@@ -19,6 +19,7 @@
 #include "till/payments/Payments.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/screen/MsgBox.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -42,6 +43,7 @@ const char kHelp[] =
     "                            all tills), then the product, department and group totals\n"
     "\n"
     "Total types: 0 session, 1 day, 2 period, 3 second period, 10 server access, 50 grand totals.\n"
+    "Message boxes are answered at once from BRENLO_ANSWER (yes or no), else No; each goes to stderr.\n"
     "Exit status 0 when done, 1 when refused, 2 for a usage error.\n";
 
 int Usage(const char* why) { return ToolUsage("consoltool", why); }
@@ -139,6 +141,8 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
       tilldb::SetTillNameSource(&MasterComputerName);
       ConsolNetSet(&kToMasterSite);
     }
+    // A master's pass starts as its thread does: copies that a peer's cut pass left go first.
+    if (g_IsMaster) ConsolRemoveCopyLeftovers();
     CConsol consol;
     const int taken = consol.ConsolDo1();
     const int passed = g_IsMaster ? 0 : ConsolPassWaiting();
@@ -182,6 +186,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("consoltool", kHelp, argc, argv, cmd); rc >= 0) return rc;
+  MsgBoxAnswerUnattended("consoltool");
   if (!OpenSite(cmd.till ? cmd.till : ToolTillFromFile())) return 1;
   const int rc = Run(cmd.op, cmd.rest);
   ToolCloseSite();

@@ -5,8 +5,10 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/StepSeam.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/NetSalesTotals.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/WiFiMan.h"
@@ -36,6 +38,29 @@ class DayEndScope {
 };
 
 constexpr int kConsolWaitMs = 20000;
+
+// How far the end of day of a trading day came: till variable "EODStep" holds the day's start stamp
+// (row 0's DTSOD2) and the last step done. Each step's writes and the record of it are one database
+// transaction, so that an end of day killed half way and run again adds the day's net sales once,
+// counts the week once, and finishes what it had not done.
+constexpr const char* kEodStep = "EODStep";
+enum EodStep : int32_t { kNone = 0, kNetSalesAdded = 1, kDayEnded = 2, kWeekCounted = 3, kFinished = 4 };
+
+struct EodProgress {
+  std::string day;
+  int32_t step = kNone;
+};
+
+EodProgress EodRead() {
+  EodProgress p;
+  CTillVars().GetText(kEodStep, 0, p.day, p.step);
+  return p;
+}
+
+// Records the step inside the caller's transaction.
+void EodRecord(const std::string& day, int32_t step) {
+  TillDBRequire(CTillVars().Set(kEodStep, 0, step, day.c_str()) == 1, kEodStep);
+}
 
 // The consolidation lock for the length of the end of day, so that the day's reports, the net sales
 // and the clears see each incoming file folded wholly or not at all. Tried at once; when the
@@ -76,31 +101,45 @@ void DayReports() {
   if (flags & 0x80) ReportNone("PROMOTIONS USAGE", "PU", 0);
 }
 
-}  // namespace
-
-void EndOfWeek() {
+// The end of week; the week's count and the period marks are written once for the day (when `day` is
+// given and its end of day has counted the week already they are not written again).
+void EndOfWeekOf(const std::string* day) {
   AuditForced(1, 257, "End of Day completed");
   RunDayBatch("EOW1.BAT", true);
-  CTillVars vars;
   if (IniValue("PERIODCASHREPORT", 0)) CashReport(2, 0, "PERIOD CASH REPORT", "PC", true);
-  for (const char* mark : {"PeriodEnd", "PromUseEnd", "CoversEnd"}) vars.SetValue(mark, 0, 1);
+  if (!day || EodRead().step < kWeekCounted) {
+    TillDBInTransaction("EndOfWeek", [&] {
+      CTillVars vars;
+      for (const char* mark : {"PeriodEnd", "PromUseEnd", "CoversEnd"})
+        TillDBRequire(vars.SetValue(mark, 0, 1) == 1, mark);
+      WeekCountSet(GetWeekCount() + 1);
+      if (day) EodRecord(*day, kWeekCounted);
+    });
+  }
   RunDayBatch("EOW2.BAT", true);
-  WeekCountSet(GetWeekCount() + 1);
   AuditForced(1, 257, "End of Week completed");
 }
 
-int EndOfDay() {
-  if (!IsDayStarted()) {
-    GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
-    return 1;
-  }
-  DayEndScope active;
-  ConsolLockScope consolidationHeld;
+}  // namespace
+
+void EndOfWeek() { EndOfWeekOf(nullptr); }
+
+namespace {
+
+// The end of day up to the day's end in row 0: reports, the net sales (once), the services' ends of day.
+void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
   brenlo::spooler::WaitForSpooler(kSpoolerWaitSeconds);
   for (int till = TillLow; till <= TillHigh; ++till)
     if (CGlobalStatus::GetTillState(till) == kStateSessionOpen) LogPrintf("EOD: till %d session open", till);
   DayReports();
-  CNetSalesTotals().DoSales();
+  if (step < kNetSalesAdded) {
+    TillDBInTransaction("EndOfDay net sales", [&] {
+      TillDBRequire(CNetSalesTotals().DoSales() == 1, "NetSalesTotals");
+      EodRecord(ending, kNetSalesAdded);
+      brenlo::base::StepReached("eod:net-sales");
+    });
+    brenlo::base::StepReached("eod:net-sales-added");
+  }
   DayCall("StockResetDay", Day().stockResetDay);
   CWiFiMan().DeleteUsed();
   StatusMessageText("EOD: checking import/export...please wait");
@@ -113,21 +152,53 @@ int EndOfDay() {
     DayAsk("EFT EOD", Day().eftEndOfDay);
   const int backup = CfgSysInt("AutoBackupMode");
   if (backup == 1 || backup == 2) DayCall("BackupRequest", Day().backupRequest, backup);
+  brenlo::base::StepReached("eod:ending");
+  const bool ended = TillDBInTransaction("EndOfDay", [&] {
+    tillstate_def day;
+    data.GetTillState(0, day);
+    std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", "00000000");
+    TillDBRequire(data.SaveTillState(0, day) == 0, "row 0");
+    EodRecord(ending, kDayEnded);
+  });
+  if (!ended) LogPrintf("EndOfDay: row 0 cannot be written");
+}
+
+}  // namespace
+
+int EndOfDay() {
+  EodProgress progress = EodRead();
   CTillData data;
   tillstate_def day;
   data.GetTillState(0, day);
-  std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", "00000000");
-  if (data.SaveTillState(0, day) != 0) LogPrintf("EndOfDay: row 0 cannot be written");
+  // An end of day cut short after the day was ended goes on from there.
+  const bool resumed = !IsDayStarted() && !progress.day.empty() && progress.step >= kDayEnded &&
+                       progress.step < kFinished;
+  if (!IsDayStarted() && !resumed) {
+    GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
+    return 1;
+  }
+  if (resumed) {
+    LogPrintf("End of day of %s resumed after step %d", progress.day.c_str(), progress.step);
+  } else if (progress.day != day.DTSOD2 || progress.step >= kFinished) {
+    progress = EodProgress{day.DTSOD2, kNone};
+  }
+  const std::string& ending = progress.day;
+  DayEndScope active;
+  ConsolLockScope consolidationHeld;
+  if (!resumed) EndTheDay(ending, progress.step, data);
   MasterDayKnown() = MasterDayRead();
   CGlobalStatus::EndTradingDate();
   DayCall("XML EndDay", Day().xmlDayRecord, "EndDay", "Date", SessionTime("%Y%m%d").c_str());
   if (GetTradingDayOfWeek() == CfgSysInt("EowDay"))
-    EndOfWeek();
+    EndOfWeekOf(&ending);
   else
     AuditForced(1, 257, "End of Day completed");
   DayCall("CashRspEndOfDay", Day().cashRspEndOfDay);
   DayCall("CJournal::DoDay", Day().journalDoDay, 0);
   RunDayBatch("EOD1.BAT", true);
+  brenlo::base::StepReached("eod:finishing");
+  TillDBInTransaction("EndOfDay", [&] { EodRecord(ending, kFinished); });
   LogPrintf("End of day");
   return 0;
 }
+

@@ -5,9 +5,11 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/StepSeam.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/DayTotals.h"
 #include "till/opdb/SalesTotals.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
@@ -49,36 +51,26 @@ void ClearPeriodWhenEnded(CTillVars& vars) {
   LogPrintf("Start of Day: period totals cleared");
 }
 
-}  // namespace
+// How far the start of day of a trading day came: till variable "SODStep" holds the day's stamp
+// (row 0's DTSOD2) and 1 once the day's row, its dates and the cleared totals were committed (one
+// database transaction), 2 when the whole start of day is done. A start of day killed after the commit
+// is finished when it is run again.
+constexpr const char* kSodStep = "SODStep";
+constexpr int32_t kSodDayStarted = 1, kSodFinished = 2;
 
-int StartOfDay() {
-  if (IsDayStarted()) {
-    GlobalMsgBox().MessageOk("${N} Control", "%s", "Start of Day already performed");
-    return 1;
-  }
-  CTillData data;
-  tillstate_def day;
-  data.GetTillState(0, day);
-  const std::string stamp = SessionTime("%Y%m%d%H%M%S");
+// The day's row, its dates and the totals a new day clears; inside the caller's transaction.
+void StartTheDay(CTillData& data, tillstate_def& day, const std::string& stamp) {
   day.State = 1;
   ++day.SessionID;
   std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", stamp.c_str());
-  if (data.SaveTillState(0, day) != 0) {
-    LogPrintf("StartOfDay: row 0 cannot be written");
-    return 1;
-  }
+  TillDBRequire(data.SaveTillState(0, day) == 0, "row 0");
   CTillVars vars;
   const std::string date = stamp.substr(0, 8);
-  vars.Set("SODDate", 0, std::stoi(date), date.c_str());
-  vars.Set("SODDateTime", 0, stamp.c_str());
-  vars.SetValue("LastSODMonth", 0, std::stoi(stamp.substr(0, 6)));
-  MasterDayKnown() = MasterDayRead();
+  TillDBRequire(vars.Set("SODDate", 0, std::stoi(date), date.c_str()) == 1, "SODDate");
+  TillDBRequire(vars.Set("SODDateTime", 0, stamp.c_str()) == 1, "SODDateTime");
+  TillDBRequire(vars.SetValue("LastSODMonth", 0, std::stoi(stamp.substr(0, 6))) == 1, "LastSODMonth");
   tranenv::SetTradingDate(TradingDateGet());
-  CGlobalStatus::SetTradingDate(stamp);
-  DayCall("XML StartDay", Day().xmlDayRecord, "StartDay", "Date", date.c_str());
-  const int dow = TradingDayOfWeek(-1);
-  DayCall("VatShiftStartOfDay", Day().vatShiftStartOfDay);
-  ClearWeekdayTotals(dow);
+  ClearWeekdayTotals(TradingDayOfWeek(-1));
   // The day totals of all tills, once per started day (a slave's first "NEWDAY" of the day then finds
   // them cleared and leaves the sales folded since).
   DayTotalsNewDay();
@@ -88,6 +80,43 @@ int StartOfDay() {
     vars.SetValue("Period2End", 0, 0);
   }
   ClearPeriodWhenEnded(vars);
+  TillDBRequire(vars.Set(kSodStep, 0, kSodDayStarted, stamp.c_str()) == 1, kSodStep);
+  brenlo::base::StepReached("sod:day-started");
+}
+
+}  // namespace
+
+int StartOfDay() {
+  CTillData data;
+  tillstate_def day;
+  data.GetTillState(0, day);
+  std::string started;
+  int32_t step = 0;
+  CTillVars().GetText(kSodStep, 0, started, step);
+  const bool resumed = IsDayStarted() && step == kSodDayStarted && started == day.DTSOD2;
+  if (IsDayStarted() && !resumed) {
+    GlobalMsgBox().MessageOk("${N} Control", "%s", "Start of Day already performed");
+    return 1;
+  }
+  std::string stamp;
+  if (resumed) {
+    stamp = day.DTSOD2;
+    LogPrintf("Start of day %s resumed", stamp.c_str());
+    tranenv::SetTradingDate(TradingDateGet());
+  } else {
+    stamp = SessionTime("%Y%m%d%H%M%S");
+    if (!TillDBInTransaction("StartOfDay", [&] { StartTheDay(data, day, stamp); })) {
+      LogPrintf("StartOfDay: row 0 cannot be written");
+      return 1;
+    }
+  }
+  brenlo::base::StepReached("sod:day-committed");
+  const std::string date = stamp.substr(0, 8);
+  const int dow = GetTradingDayOfWeek();
+  MasterDayKnown() = MasterDayRead();
+  CGlobalStatus::SetTradingDate(stamp);
+  DayCall("XML StartDay", Day().xmlDayRecord, "StartDay", "Date", date.c_str());
+  DayCall("VatShiftStartOfDay", Day().vatShiftStartOfDay);
   brenlo::registry::DaySeqNoReset();
   brenlo::registry::Registry().RestampOpen(0, 0);
   DayCall("CXmlRoot::ResetSequence", Day().xmlResetSequence);
@@ -113,7 +142,9 @@ int StartOfDay() {
   }
   DayCall("CJournal::DoDay", Day().journalDoDay, 1);
   RunDayBatch("SOD1.BAT", false);
+  brenlo::base::StepReached("sod:finishing");
+  CTillVars().Set(kSodStep, 0, kSodFinished, stamp.c_str());
   AuditForced(1, 257, "Start of Day completed");
-  LogPrintf("Start of day %s (day %d, weekday %d)", day.DTSOD2, day.SessionID, dow);
+  LogPrintf("Start of day %s (day %d, weekday %d)", stamp.c_str(), day.SessionID, dow);
   return 0;
 }

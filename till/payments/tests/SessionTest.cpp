@@ -4,8 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
 
+#include "till/base/testing/StepCut.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/DayTotals.h"
 #include "till/opdb/NetSalesTotals.h"
@@ -21,6 +23,7 @@
 #include "till/transaction/GlobalStatus.h"
 
 using namespace paytest;
+using brenlo::base::testing::RunCutAt;
 using brenlo::screen::testing::Fake;
 
 namespace {
@@ -67,6 +70,18 @@ class SessionTest : public PaymentTest {
     return rec.amount;
   }
   static void Keys(const std::string& keys) { Fake().Keys(keys); }
+  // What a kill leaves of an operation cut short: its open database transaction rolled back.
+  static void Restart() {
+    try {
+      TillDBRollbackTrans();
+    } catch (...) {
+    }
+  }
+  static tillstate_def DayRow() {
+    tillstate_def day;
+    CTillData().GetTillState(0, day);
+    return day;
+  }
 };
 
 TEST_F(SessionTest, SessionOpensOnlyInAStartedDayAndOnlyOnce) {
@@ -447,6 +462,68 @@ TEST_F(SessionTest, EndOfDayPrintsTheReportsItsFlagsChoose) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Dept 4 ???                 1      5.00"), lines.end());
   for (const char* kind : {"GS0", "PS0", "SC0", "PU0"})
     EXPECT_FALSE(std::filesystem::exists(root_->Path(std::string("Temp/") + kind + ".YRP"))) << kind;
+}
+
+// The end and the start of day cut short at each of their steps, as a kill there leaves them, then run
+// again: the net sales and the week counted once, the day ended and started exactly once.
+TEST_F(SessionTest, AnEndOfDayCutAtAnyStepAndRunAgainCountsTheDayAndTheWeekOnce) {
+  SysSetting("EowDay", 5);
+  CfgSysCacheLoad();
+  std::string where;
+  int ends = 0;
+  const int weeks = GetWeekCount();
+  do {
+    ++ends;
+    Clock() += 60;
+    ASSERT_EQ(0, StartOfDay());
+    CTillData().TotSet(1, 0, 0, "payms", 0, int32_t{1250}, 1.0);
+    CTillData().TotSet(1, 0, 0, "TranTotalCnt", 0, int32_t{0}, 1.0);
+    where = RunCutAt(ends, [] { EndOfDay(); });
+    SCOPED_TRACE("cut at " + where);
+    Restart();
+    if (!where.empty()) {
+      EXPECT_EQ(0, EndOfDay());
+    }
+    EXPECT_FALSE(IsDayStarted());
+    netsales_def day;
+    ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
+    EXPECT_EQ(ends, day.EODcnt);
+    EXPECT_EQ(1250 * ends, day.SalesValue);
+    EXPECT_EQ(ends, day.SalesCnt);
+    EXPECT_EQ(weeks + ends, GetWeekCount());
+    Fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_EQ(1, EndOfDay());   // nothing left to finish
+    EXPECT_EQ("Trading Day has not been started", Fake().Text("MSGBOX.MSG", 0));
+  } while (!where.empty());
+  EXPECT_GE(ends, 5);   // the net sales inside and after their commit, the day's end, the week, the last step
+}
+
+TEST_F(SessionTest, AStartOfDayCutAtAnyStepAndRunAgainStartsTheDayOnceWithItsTotalsCleared) {
+  std::string where;
+  int starts = 0;
+  do {
+    ++starts;
+    if (IsDayStarted()) {
+      ASSERT_EQ(0, EndOfDay());
+    }
+    CTillData().TotSet(1, 2, 0, "payms", 0, int32_t{900}, 1.0);   // the day before's
+    const int session = DayRow().SessionID;
+    Clock() += 60;
+    where = RunCutAt(starts, [] { StartOfDay(); });
+    SCOPED_TRACE("cut at " + where);
+    Restart();
+    if (!where.empty()) {
+      EXPECT_EQ(0, StartOfDay());
+    }
+    EXPECT_TRUE(IsDayStarted());
+    EXPECT_EQ(session + 1, DayRow().SessionID);
+    EXPECT_EQ(0, Total(1, 2, 0, "payms", 0));
+    EXPECT_EQ(20240105, CTillVars().Value("SODDate", 0));
+    Fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_EQ(1, StartOfDay());
+    EXPECT_EQ("Start of Day already performed", Fake().Text("MSGBOX.MSG", 0));
+  } while (!where.empty());
+  EXPECT_GE(starts, 4);
 }
 
 }  // namespace

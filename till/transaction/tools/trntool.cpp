@@ -19,6 +19,7 @@
 #include "till/opdb/WiFiMan.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/screen/MsgBox.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -205,6 +206,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("trntool", kHelp, argc, argv, cmd); rc >= 0) return rc;
+  MsgBoxAnswerUnattended("trntool");
   if (!OpenSite(cmd.till ? cmd.till : ToolTillFromFile())) return 1;
   const int rc = Run(cmd.op, cmd.rest);
   ToolCloseSite();
