@@ -13,6 +13,7 @@
 #include "till/opdb/ClosedTran.h"
 #include "till/opdb/TillVars.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/SrvrWhere.h"
 #include "till/registry/TableManager.h"
 #include "till/registry/Trnno.h"
 #include "till/transaction/Transaction.h"
@@ -49,7 +50,11 @@ bool CYQRegistryTrx::Init() {
     Net().RegisterHandler(network::YQCMD_TRANSUMMARY2, &TranSummaryHandler);
     Net().RegisterHandler(network::YQCMD_TABLELOOKUP, &TableLookupHandler);
     Net().RegisterHandler(network::YQCMD_DAYSEQNO, &DaySeqNoHandler);
+    Net().RegisterHandler(network::YQCMD_SRVRWHERE, &CSrvrWhere::Handler);
   }
+  // Every till answers the server log-on commands; only the master says yes.
+  Net().RegisterHandler(network::YQCMD_SRVLOGON, &ServerLogOnHandler);
+  Net().RegisterHandler(network::YQCMD_SRVLOGOFF, &ServerLogOffHandler);
   if (IsLocal()) Recover();
   return true;
 }
