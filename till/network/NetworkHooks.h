@@ -31,6 +31,28 @@ struct NetworkHooks {
   int (*stockChangesTake)(int32_t* position, uint8_t* records, int size) = nullptr;
   void (*stockChangesApply)(uint32_t masterStart, int count, const uint8_t* records) = nullptr;
 
+  // Command 11 on a slave: the number of the sale open on this till (0 none), whether this till's
+  // registry holds a number in payment or lodged (0x04, 0x80: not reported), the age in days of the
+  // transaction in a file (-1 when it does not load), and the server, table and tab amount of the open
+  // sale (false when none, or when it changed between two reads).
+  uint32_t (*openSaleTrnno)() = nullptr;
+  bool (*trnHeldHere)(uint32_t number) = nullptr;
+  int (*trnFileDays)(const char* path) = nullptr;
+  bool (*openSaleTab)(int* server, int* table, int32_t* amount) = nullptr;
+  // Command 11 on the master: the server tab a slave reports (`CSrvrWhere::SetValue`); the till whose
+  // files the registry asks for a restore (0 none) and that till's word that they were sent; the user
+  // messages waiting for a till.
+  void (*serverTabSet)(int server, int32_t value) = nullptr;
+  int (*restoreTill)() = nullptr;
+  void (*restoreArrived)(int till) = nullptr;
+  int (*messageCount)(int till) = nullptr;
+  // A global price band from the other side: this till's current and override band
+  // (`CScheduler::SetPriceBand`, `CScheduler::SetPriceBandOverride`).
+  void (*setPriceBand)(int band) = nullptr;
+  // The data monitor's number of a till (master) and this till's copy of it (slave); empty: 0.
+  int32_t (*dataMonTillCounter)(int till) = nullptr;
+  void (*dataMonSetMasterCounter)(int32_t value) = nullptr;
+
   // The master's till status table (`CGlobalStatus::SetConnected`): a till heard from (1) or gone (0).
   void (*setConnected)(int till, int connected) = nullptr;
 

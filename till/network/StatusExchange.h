@@ -1,9 +1,12 @@
-// Command 11, the status exchange of a slave with the master, in the form the day end and the
-// remote commands need: the slave sends its next transaction number and the numbers of its files;
-// the master answers with its start time, its trading-day fields, the status of each number, its
-// remote-command counter and the changes of the per-product stock limits newer than the slave's position
-// (172 bytes and 16 for each change). A slave runs it every 2 seconds from the master poll.
+// Command 11, the status exchange of a slave with the master. The slave sends the numbers of up to
+// nine of its transaction files (going on where the last exchange stopped), its next transaction
+// number, its open server tab, a price band set on it and its stock-limit position; the master answers
+// with its start time, its trading-day fields, the status of each number, a restore request, a price
+// band for the slave, its counters and the stock-limit changes newer than the slave's position (172
+// bytes and 16 for each change). The slave deletes the files the master no longer needs. A slave runs
+// it every 2 seconds from the master poll.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace brenlo::network {
@@ -25,5 +28,23 @@ int YQNetStatusExchange();
 int StatusExchangeServe(int slave, const uint8_t* request, uint8_t* reply);
 // The master's start time (seconds since 1970) as the last exchange brought it; 0 before one.
 uint32_t MasterStartTime();
+// The number of user messages waiting for this till, as the last exchange brought it.
+extern std::atomic<int> g_MessagesWaiting;
+
+// The till has started: from now on the exchange reports its transaction files and acts on the
+// master's statuses (not while it starts: its registry and sale are not ready).
+void StatusExchangeSetStarted(bool started);
+// A global price band set on this till, handed to the master by the next exchange.
+void StatusExchangePriceBandSet(int band);
+// Up to `maximum` numbers of this till's transaction files, going on after the last name taken and
+// starting again from the first once the end was reached; the open sale and numbers this till's
+// registry holds in payment or lodged are left out.
+int StatusExchangeListTrn(uint32_t* numbers, int maximum);
+// The master's status of one of this till's numbers: above 0 but 3 deletes the local file; -1
+// (unknown) deletes it only when its transaction is more than 30 days old; the open sale and a file
+// that does not load are kept. Each deletion is logged.
+void TrnStatusApply(uint32_t number, int status, uint32_t openSale);
+// Starts the file search from the first file again and drops the restore mark (tests, a new start).
+void StatusExchangeRestart();
 
 }  // namespace brenlo::network

@@ -1,5 +1,7 @@
 #include "till/registry/Install.h"
 
+#include <ctime>
+
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/TranLog.h"
@@ -39,6 +41,20 @@ bool OpenSale(CTransaction& t, int table, int split, int server) {
   return Registry().TranOpen(t, table, split < 0 ? 0x8000 : split, server, false, true, false);
 }
 
+// Numbers this till's registry holds in payment or lodged are not reported to the master.
+bool HeldHere(uint32_t number) {
+  yqtrx_def e;
+  return Registry().GetByTrnno(number, e) && (e.StateFlags & (regflags::kPaymentPending | regflags::kLodged)) != 0;
+}
+// The age in days of the transaction in a file; -1 when it does not load.
+int TrnFileDays(const char* path) {
+  CTransaction t;
+  if (!t.LoadFrom(path, 1)) return -1;
+  const uint32_t when = t.head.DateTimeStart ? t.head.DateTimeStart : t.head.SavedTime;
+  const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+  return when >= now ? 0 : static_cast<int>((now - when) / 86400);
+}
+
 }  // namespace
 
 void Install() {
@@ -57,6 +73,9 @@ void Install() {
   n.trnnoSet = &StoreNextTrnno;
   n.trnnoPeek = &TrnnoPeek;
   n.trxStatus = &TrxStatusOfSlave;
+  n.trnHeldHere = &HeldHere;
+  n.trnFileDays = &TrnFileDays;
+  n.serverTabSet = &CSrvrWhere::SetValue;
 }
 
 }  // namespace brenlo::registry

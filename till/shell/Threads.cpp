@@ -18,6 +18,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/SysLock.h"
 #include "till/peripherals/Billboard.h"
+#include "till/network/StatusExchange.h"
 #include "till/screen/CellUtil.h"
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
@@ -213,6 +214,7 @@ void AppSignalMainReady() {
   }
   s.readySignal.notify_all();
   g_ExchangeReady = 1;
+  brenlo::network::StatusExchangeSetStarted(true);
 }
 
 void PostWorkMessage(int msg, long wParam, long lParam) {

@@ -26,6 +26,7 @@
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/sale/StockCheck.h"
+#include "till/transaction/Scheduler.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -68,10 +69,30 @@ void QueueRemoteFunction(uint16_t code, int32_t value, int32_t data, int32_t ext
   KWTouch().Queue(InputEvent{code, value, data, extra});
 }
 
+// The status exchange reads the open sale from the master poll thread without a lock: the tab is taken
+// only when two reads agree.
+uint32_t OpenSaleTrnno() { return CurrentTran().Started() ? CurrentTran().head.TrnNo : 0; }
+bool OpenSaleTab(int* server, int* table, int32_t* amount) {
+  CTransaction& t = CurrentTran();
+  if (!t.Started()) return false;
+  const int s1 = t.head.SrvNo, t1 = t.head.TblNo;
+  const int32_t a1 = t.GetBalanceDue();
+  if (!t.Started() || s1 != t.head.SrvNo || t1 != t.head.TblNo || a1 != t.GetBalanceDue()) return false;
+  *server = s1;
+  *table = t1;
+  *amount = a1;
+  return true;
+}
+// A global price band from the master (or from a slave, on the master) becomes this till's band.
+void GlobalPriceBand(int band) { CScheduler::SetPriceBand(0, band); }
+
 }  // namespace
 
 void Install() {
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
+  network::NetHooks().openSaleTrnno = &OpenSaleTrnno;
+  network::NetHooks().openSaleTab = &OpenSaleTab;
+  network::NetHooks().setPriceBand = &GlobalPriceBand;
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;

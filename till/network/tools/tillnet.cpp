@@ -32,6 +32,7 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/SrvrWhere.h"
 #include "till/registry/Trnno.h"
 #include "till/transaction/Transaction.h"
 
@@ -64,6 +65,12 @@ const char kHelp[] =
     "  dayseq                        the next day sequence number\n"
     "  status                        one status exchange with the master\n"
     "  tillstatus <till>             1 when the master hears from the till, 0 when not (command 96)\n"
+    "Servers (through the master):\n"
+    "  logon <server>                logs the server on here: 0, 256 logged on elsewhere, 768 claimed\n"
+    "  logoff [server]               logs off the server logged on here (or the one named)\n"
+    "  where <server>                the till (or device) the server is at, his flags and tab\n"
+    "  claim <server> <till>         claims the server for a till (0 releases): 1 granted, 0 refused\n"
+    "  changes <counter>             the master's server changes newer than the counter (-1: all)\n"
     "  raw <till> <hex bytes...>     sends the bytes as one datagram and prints the reply bytes\n"
     "  serve <seconds>               runs as this till for that long (the master: its registry, with the\n"
     "                                5-second job, and its table of connected tills; a slave: a status\n"
@@ -330,6 +337,50 @@ int Call(CYQNet& net, const std::vector<std::string>& a) {
     if (!error) std::printf("master started %u\n", MasterStartTime());
     return error ? 1 : 0;
   }
+  if (cmd == "logon") {
+    std::printf("%d\n", ServerLogOn(num(1)));
+    return 0;
+  }
+  if (cmd == "logoff") {
+    // A run of its own knows no server of this till: the named one, else the one the master has here.
+    int server = num(1);
+    if (!server) {
+      CSrvrWhere::Refresh();
+      server = CSrvrWhere::ServerAtTill(g_TillNo);
+    }
+    ServerLoggedOnHereSet(server);
+    std::printf("%d\n", ServerLogOff());
+    return 0;
+  }
+  if (cmd == "where") {
+    int till = 0, external = 0;
+    int32_t value = 0;
+    const int found = CSrvrWhere::Locate(num(1), &till, &external, &value);
+    Result(found ? 0 : 144 << 8);
+    if (found) std::printf("till=%d external=%d tab=%d\n", till, external, value);
+    return found ? 0 : 1;
+  }
+  if (cmd == "claim") {
+    std::printf("%d\n", CSrvrWhere::Claim(num(1), num(2)));
+    return 0;
+  }
+  if (cmd == "changes") {
+    uint8_t* request = net.GetSendBuffer();
+    std::memset(request, 0, 10);
+    PutU16(request, YQCMD_SRVRWHERE);
+    PutU32(request + 4, static_cast<uint32_t>(num(1)));
+    PutU16(request + 8, CSrvrWhere::kChangesMax);
+    const uint8_t* r = net.SendWaitLen(MasterTill(), 10, &length, &error);
+    Result(error);
+    if (!r || error || length < 10) return 1;
+    const int count = GetU16(r + 8);
+    std::printf("counter %d count %d\n", GetS32(r + 4), count);
+    for (int i = 0; i < count && 10 + 12 * (i + 1) <= length; ++i) {
+      const uint8_t* e = r + 10 + 12 * i;
+      std::printf("server %d till %d flags %d tab %d\n", GetU16(e + 10), GetS32(e), GetU16(e + 4), GetS32(e + 6));
+    }
+    return 0;
+  }
   if (cmd == "tillstatus") {
     if (num(1) < 1 || num(1) > 255) return Result(kNetBadTill);
     const int state = TillStatusGet(num(1));
@@ -400,6 +451,7 @@ int main(int argc, char** argv) {
   registry::Install();
   registry::Registry().Init();
   TillStatusRegister();
+  StatusExchangeSetStarted(true);
   const int rc = args[0] == "serve" ? Serve(args.size() > 1 ? std::atoi(args[1].c_str()) : 60) : Call(net, args);
   std::fflush(stdout);
   net.Stop();
