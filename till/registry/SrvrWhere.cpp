@@ -102,6 +102,17 @@ const uint8_t* AskMaster(uint16_t sub, int32_t a, int32_t b, uint16_t bits, int3
   return error ? nullptr : reply;
 }
 
+// Command 51 or 52 to the master, with its retry question: the request's error (the status apart).
+int AskLogOnOff(uint16_t code, int server, int* status) {
+  uint8_t* request = TheYQNet().GetSendBuffer();
+  std::memset(request, 0, 8);
+  PutU16(request, code);
+  PutU16(request + 2, static_cast<uint16_t>(server));
+  int error = 0;
+  YQNetMasterRequest(8, status, &error);
+  return error;
+}
+
 // The server's record as kept here (zeros when none).
 CSrvrInfo Stored(Where& w, int server, bool* found = nullptr) {
   auto it = w.servers.find(server);
@@ -420,12 +431,8 @@ int ServerLogOn(int server) {
   if (IsLocalTill()) {
     result = ServerLogOnAt(server, g_TillNo);   // off-line, this till's own records stand for the master's
   } else {
-    uint8_t* request = TheYQNet().GetSendBuffer();
-    std::memset(request, 0, 8);
-    PutU16(request, YQCMD_SRVLOGON);
-    PutU16(request + 2, static_cast<uint16_t>(server));
-    int status = 0, error = 0;
-    YQNetMasterRequest(8, &status, &error);
+    int status = 0;
+    const int error = AskLogOnOff(YQCMD_SRVLOGON, server, &status);
     result = error ? error : status * 256;
   }
   if (result == 0) g_loggedOnHere = server;
@@ -438,13 +445,8 @@ int ServerLogOff() {
   if (IsLocalTill()) {
     ServerLogOnAt(server, 0);
   } else {
-    uint8_t* request = TheYQNet().GetSendBuffer();
-    std::memset(request, 0, 8);
-    PutU16(request, YQCMD_SRVLOGOFF);
-    PutU16(request + 2, static_cast<uint16_t>(server));
-    int status = 0, error = 0;
-    YQNetMasterRequest(8, &status, &error);
-    if (error) return error;
+    int status = 0;
+    if (const int error = AskLogOnOff(YQCMD_SRVLOGOFF, server, &status)) return error;
   }
   g_loggedOnHere = 0;
   return 0;
