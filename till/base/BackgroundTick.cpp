@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -57,18 +59,29 @@ void TickLogSaveRequest() {
   std::remove(request.c_str());
 }
 
-// "DATA\STOP.TXT" while the till is idle at the logon: its first word becomes the stop word.
-void TickStopRequest() {
-  if (g_ShutdownState != 1) return;
+std::atomic<bool> g_StopFileAlways{false};
+
+// Takes "DATA\STOP.TXT": its first word becomes the stop word and the file goes; false without one.
+bool TakeStopFile() {
   std::string path = brenlo::paths::Map("DATA\\STOP.TXT");
-  if (path.empty() || !brenlo::paths::FileExists(path)) return;
+  if (path.empty() || !brenlo::paths::FileExists(path)) return false;
   g_StopWord[0] = '\0';
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     if (std::fscanf(f, "%8s", g_StopWord) != 1) g_StopWord[0] = '\0';
     std::fclose(f);
   }
-  g_ShutdownState = 2;
   std::remove(path.c_str());
+  return true;
+}
+
+// The stop file while the till is idle at the logon is a stop request there (state 2); watched
+// always, it stops the till from any other screen as a signal does.
+void TickStopRequest() {
+  const int state = g_ShutdownState;
+  if (state == 2 || (state != 1 && !g_StopFileAlways)) return;
+  if (!TakeStopFile()) return;
+  if (state == 1) g_ShutdownState = 2;
+  else g_TillCloseRequested = kCloseByStopFile;
 }
 
 void TickOneSecondJobs(TickState& s) {
@@ -86,6 +99,21 @@ void TickOneSecondJobs(TickState& s) {
 }
 
 }  // namespace
+
+void StopFileWatch(bool always) { g_StopFileAlways = always; }
+
+bool StopFileRemoveStale(int64_t started) {
+  const std::string path = brenlo::paths::Map("DATA\\STOP.TXT");
+  uint32_t written = 0;
+  if (path.empty() || !brenlo::file::FileModTime(path, written) || static_cast<int64_t>(written) >= started) return false;
+  const int error = brenlo::file::FileRemove(path);
+  if (error != 0) {
+    LogPrintf("Stop file %s left from before this start could not be removed: %s", path.c_str(), std::strerror(error));
+    return false;
+  }
+  LogPrintf("Stop file %s left from before this start removed, not obeyed", path.c_str());
+  return true;
+}
 
 void TickSetWait(int ms) { Tick().wait.store(ms > 0 ? ms : 0); }
 

@@ -17,6 +17,13 @@ int TickWait();
 // Millisecond clock of the tick (a monotonic clock; replaceable for tests and simulations).
 void TickSetClock(int64_t (*clock)());
 
+// The stop file "DATA\STOP.TXT" is looked for every 200 ms. While the till is idle at the management
+// logon it is always obeyed; watched always (the till program), it stops the till from any screen.
+void StopFileWatch(bool always);
+// A stop file written before `started` (seconds since 1970) is left from an earlier run: removed and
+// logged, never obeyed. True when one was removed.
+bool StopFileRemoveStale(int64_t started);
+
 // Set every five seconds; read by the log's users.
 extern int g_LogSaveRequested;
 // Set by the spooler when it has an operation that the tick must drive to its end.

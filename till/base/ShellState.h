@@ -7,6 +7,8 @@ extern std::atomic<int> g_ShutdownState;   // its store publishes g_StopWord
 extern char g_StopWord[9];                 // first word of the stop file, up to 8 characters
 extern int g_ServerTimeoutSeconds;         // 0: no server time-out
 extern std::atomic<int> g_ServerTimedOut;   // raised by the tick, cleared by the trading loop
-// Set when the till is asked to close from outside the trading screen (signal, remote command);
-// the signal lands on any thread while the trading loop reads it on another.
+// Set when the till is asked to close from outside the trading screen (1: signal, remote command;
+// kCloseByStopFile: the stop file away from the logon, its word in g_StopWord); the signal lands on any
+// thread while the trading loop reads it on another.
 extern std::atomic<int> g_TillCloseRequested;
+constexpr int kCloseByStopFile = 2;

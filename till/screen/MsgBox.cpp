@@ -154,11 +154,13 @@ int CMsgBox::Wait(bool timeoutEnds) {
   ++g_BoxesWaiting;
   const bool hidBoard = h.noticeBoardHideTemp && h.noticeBoardHideTemp();
   int answer = -1;
+  bool stopped = false;
   CKWTouch& touch = KWTouch();
   while (shown_ && answer < 0) {
     InputEvent e = WaitInputEvent();
     if (touch.closing && e.code == 0) {
       answer = 0;
+      stopped = true;
       break;
     }
     const int cls = EventClass(e.code);
@@ -190,7 +192,8 @@ int CMsgBox::Wait(bool timeoutEnds) {
   if (fingerStarted) BioScanStop();
   acceptFingerprint = false;
   if (--g_BoxesWaiting == 0 && hidBoard && h.noticeBoardRestore) h.noticeBoardRestore();
-  return answer;
+  // A till that stops answers none of the buttons: no question is taken as its first answer.
+  return stopped ? -1 : answer;
 }
 
 void CMsgBox::Open() {

@@ -17,7 +17,8 @@ class CMsgBox {
   void SetText(const char* title, const char* caption1, const char* caption2, const char* caption3,
                const char* message);
   // Waits for the answer: 0, 1, 2 for the buttons; 0 also for a time-out that may end it, a class-50
-  // event (posted back for the trading loop) or a fingerprint or smart card it accepts.
+  // event (posted back for the trading loop) or a fingerprint or smart card it accepts; -1 when the
+  // till stops while the box waits (no button was chosen).
   int Wait(bool timeoutEnds);
   void Open();
   void Close();

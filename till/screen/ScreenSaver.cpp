@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/base/AppServices.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/RecentEvents.h"
@@ -90,6 +91,8 @@ void ScreenSaver(bool on) {
     if (g_ClockShown) RemovePanel("CLOCK");
     ShowPanel("SAVEBACK");
     ShowPanel("SAVEMSG");
+    // The message takes touches whatever the screen file says: a till without keys is woken by it.
+    TouchApi().KWTCellMode("SAVEMSG.MSG", 0, 1, 1);
     CellPrintf("SAVEMSG.MSG", 0, "%s", ScreenSaverText());
     g_SaverOn = true;
   } else {
@@ -106,21 +109,23 @@ void ScreenSaverWait() {
   CKWTouch& t = KWTouch();
   ScreenHooks& h = ScreenHooksGet();
   int type = 0;
-  while (g_ShutdownState.load() != 2 && !t.closing) {
+  // Any touch or key wakes the till (a touch-only till has nothing else); a stop ends the wait at once.
+  while (g_ShutdownState.load() != 2 && !t.closing && !g_TillCloseRequested.load() && !AppStopRequested()) {
     if (h.remoteCommandWaiting && h.remoteCommandWaiting()) break;
     if (t.QueuedIs(kCodeCancel)) break;
     type = t.IsTouched(0);
-    if (type == 1 && t.GetTouchedPanel() == "SAVEMSG" && t.GetTouchedCell() == "MSG") break;
-    if (type == 3 && t.KeyWord() == 255) break;
+    if (type == 1 || type == 3 || type == 5 || type == 6 || type == 7) break;
     InputSleepMs(50);
     BackgroundTick();
   }
   std::string line = brenlo::text::Format("ScrSaveWait: %d %s.%d", type, t.LastCellName(), t.TouchedCellNo());
   RecentEventsAddText(line.c_str());
-  // Wait for the release of the waking touch.
+  // Wait for the release of the waking touch, and drop what it queued, so that it does not act on the
+  // screen underneath.
   for (int guard = 0; guard < 200; ++guard) {
     int held = t.IsTouched(1);
     if (!(held & 4)) break;
     InputSleepMs(50);
   }
+  t.IsTouched(1);
 }

@@ -21,6 +21,7 @@
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/DemoData.h"
 #include "till/base/Globals.h"
@@ -106,6 +107,7 @@ void COrvantApp::SysReserve() { ::SysReserve(); }
 void COrvantApp::SysRelease() { ::SysRelease(); }
 
 int COrvantApp::Main(int argc, char** argv) {
+  m_Started = std::time(nullptr);
   std::signal(SIGTERM, &AppOnSignal);
   std::signal(SIGINT, &AppOnSignal);
   if (!InitInstance(argc, argv)) {
@@ -145,6 +147,10 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   }
   // The only till on this root: saves a killed run left unfinished are of no one.
   CTransaction::RemoveStaleSaves();
+  // A stop file from before this start asked an earlier run to stop; from now on it stops this one
+  // from any screen.
+  StopFileRemoveStale(m_Started);
+  StopFileWatch(true);
   // Platform, till number, start delay and screen values of the command line.
   g_Platform = m_CmdLine.platform;
   g_TillNoCmdLine = m_CmdLine.tillNo;

@@ -110,6 +110,7 @@ class COrvantApp {
   void SplashClose();
   int m_StartDelay = 0;
   int m_ExitCode = 0;
+  int64_t m_Started = 0;   // seconds since 1970 when the program started
 
   CShellThread m_MainThread, m_ClockThread, m_WorkThread, m_RemCmdThread, m_MasterPollThread, m_NetMapThread;
 

@@ -178,7 +178,7 @@ int TillMain() {
     if (!loggedOn) loggedOn = ManagementLogon() ? 1 : 0;
     loggedOn = ManagementMenu(loggedOn);
   }
-  if (g_ShutdownState == 2) LogPrintf("Stop request %s", g_StopWord);
+  if (g_ShutdownState == 2 || g_TillCloseRequested == kCloseByStopFile) LogPrintf("Stop request %s", g_StopWord);
   else if (g_TillCloseRequested) LogPrintf("Stop requested by signal");
   g_ShutdownState = 0;
   if (Hooks().dataMonStop) Hooks().dataMonStop();

@@ -146,6 +146,16 @@ void Type(char c) {
   ++g_Injected;
 }
 
+}  // namespace
+
+bool DialogEngineKey(char c) {
+  if (!Engine().KWTScreenHandle || !ScreenWindow()) return false;
+  Type(c);
+  return true;
+}
+
+namespace {
+
 std::string Unescape(const std::string& keys) {
   std::string out;
   for (size_t i = 0; i < keys.size(); ++i) {

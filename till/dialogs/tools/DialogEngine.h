@@ -19,6 +19,9 @@ bool DialogEngineOpened();
 // A press and release in the middle of a cell of the open engine's screen, where an operator's finger
 // lands; false when the cell is not there.
 bool DialogEnginePress(const std::string& address, int cell);
+// A key of the physical keyboard ("\r" Enter, "\b" Backspace, "\e" Escape) pressed and released on the
+// open engine's screen; false without an open screen.
+bool DialogEngineKey(char c);
 
 // An input line of the script, kept for the next DialogEngineRun:
 //   touch PANEL.GROUP CELL | keys TEXT ("\r" Enter, "\b" Backspace, "\e" Escape) | answer CAPTION (a button

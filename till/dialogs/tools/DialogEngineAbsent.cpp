@@ -10,6 +10,7 @@ bool DialogEngineOpen(const std::string&, std::string& error) {
 void DialogEngineClose() {}
 bool DialogEngineOpened() { return false; }
 bool DialogEnginePress(const std::string&, int) { return false; }
+bool DialogEngineKey(char) { return false; }
 int DialogEngineQueue(const std::string&, std::ostream&) { return 0; }
 bool DialogEngineRun(const std::function<void()>& dialog, std::ostream&) {
   dialog();

@@ -6,6 +6,7 @@
 #include "till/base/BackgroundTick.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/base/ShellState.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/Macros.h"
 #include "till/screen/NumPad.h"
@@ -40,6 +41,9 @@ void ScreenTest::SetUp() {
   fake().Install();
   fake().AddTradingScreen();
   KWTouch().Reset();
+  g_ShutdownState = 0;
+  g_TillCloseRequested = 0;
+  StopFileWatch(false);
   ScreenSaver(false);
   NumPad() = CNumPad();
   MacroReset();

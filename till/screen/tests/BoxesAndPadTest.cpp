@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "till/base/ShellState.h"
 #include "till/peripherals/Billboard.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -21,6 +22,18 @@ TEST_F(BoxesAndPadTest, AskYesNoByButtons) {
   fake().Touch("MSGBOX.BUTS", 0);
   EXPECT_TRUE(GlobalMsgBox().AskYesNo("T", "%s", "Sure?"));
   EXPECT_EQ(CBillBoard::OverlayDepth(), 0);   // the overlay held while the box showed is released
+}
+
+// A till that stops while a box asks takes none of its answers: a question is not answered Yes.
+TEST_F(BoxesAndPadTest, BoxEndedByAStopAnswersNone) {
+  g_TillCloseRequested = 1;
+  EXPECT_FALSE(GlobalMsgBox().AskYesNo("T", "%s", "Void all?"));
+  EXPECT_EQ(GlobalMsgBox().AskChoice("T", "1", "Skip", "2", "%s", "choose"), -1);
+  EXPECT_FALSE(fake().Visible("MSGBOX"));
+  g_TillCloseRequested = 0;
+  KWTouch().closing = false;
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_TRUE(GlobalMsgBox().AskYesNo("T", "%s", "Void all?"));
 }
 
 TEST_F(BoxesAndPadTest, ClassFiftyEndsAWaitAndIsPostedBack) {

@@ -4,14 +4,17 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "db/KWDB8.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "till/base/tests/ShellTestFiles.h"
@@ -109,6 +112,27 @@ TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   EXPECT_NE(log.find("Shutdown complete"), std::string::npos) << log;
   EXPECT_FALSE(Exists("DATA\\STOP.TXT"));
   EXPECT_FALSE(Exists("BrenloTill.lock"));
+}
+
+// A stop file left from before the start (a stop asked of a till that was not running) is removed and
+// logged, never obeyed; one written while the till runs stops it.
+TEST_F(ShellTillProgramTest, StaleStopFileIsRemovedAtStartAndAFreshOneObeyed) {
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
+  kill(pid_, SIGTERM);
+  ASSERT_EQ(WaitExit(pid_), 0) << Log();
+  const std::string stop = brenlo::paths::Map("DATA\\STOP.TXT");
+  std::ofstream(stop, std::ios::binary) << "OLD\r\n";
+  ASSERT_TRUE(brenlo::file::FileSetTimes(stop, static_cast<uint32_t>(std::time(nullptr) - 3600)));
+  pid_ = Start({"localhost=3", "-u"});
+  ASSERT_TRUE(WaitForLog("left from before this start removed, not obeyed")) << Log();
+  EXPECT_FALSE(std::filesystem::exists(stop));
+  ASSERT_TRUE(WaitForLog("Thread ThreadConsol")) << Log();
+  EXPECT_EQ(kill(pid_, 0), 0) << "the till runs on";
+  EXPECT_EQ(Log().find("Stop request OLD"), std::string::npos);
+  std::ofstream(stop, std::ios::binary) << "NEW\r\n";
+  EXPECT_EQ(WaitExit(pid_), 0) << Log();
+  EXPECT_NE(Log().find("Stop request NEW"), std::string::npos) << Log();
 }
 
 // A headless start with a start delay logs its countdown; the billboard of the settings is started

@@ -110,6 +110,7 @@ TEST_F(DialogCommandsTest, MacroValuesPostTheReasonIntoAPaidOutTransaction) {
 
 TEST_F(DialogCommandsTest, PluEditModeFollowsTheDialogsSwitch) {
   Exec("UPDATE CfgTills SET PLUEditMode=0 WHERE TillNo=1");
+  fake().Touch("MSGBOX.BUTS", 1);   // OK of "PLU Edit Mode is disabled"
   EXPECT_EQ(PluEditModeCommand(), 0);
   EXPECT_FALSE(Modes().pluEdit);
   Exec("UPDATE CfgTills SET PLUEditMode=1 WHERE TillNo=1");
@@ -119,6 +120,7 @@ TEST_F(DialogCommandsTest, PluEditModeFollowsTheDialogsSwitch) {
   InputEvent cancel{kCodeCancel, 0, 0, 0};
   EXPECT_EQ(PluEditModeGate(cancel), 1);
   EXPECT_EQ(cancel.code, 393);
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes
   EXPECT_EQ(PluEditModeCommand(), 1);
   EXPECT_EQ(Message(), "Exit PLU Edit mode?");
   EXPECT_FALSE(Modes().pluEdit);

@@ -2,7 +2,7 @@
 // touches the screen as an operator would (mouse presses on the cells' places) and reads what the
 // screen shows. The management logon, the start of the day, trading with its logon list, the numeric
 // pad, paging of a key list, a sale paid by touch, the transaction history of a closed sale, and
-// leaving trading.
+// leaving trading. The screen saver woken by any touch or key, and the till stopped from any screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +11,11 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -29,6 +32,8 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/NetSettings.h"
+#include "till/base/ShellState.h"
+#include "till/base/Config.h"
 #include "till/consolidation/Consol.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/registry/Install.h"
@@ -36,7 +41,9 @@
 #include "till/registry/Trnno.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
+#include "till/screen/ScreenSaver.h"
 #include "till/screen/Touch.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/TillMain.h"
 #include "till/trading/tests/TradingFixture.h"
 #include "till/transaction/Transaction.h"
@@ -174,6 +181,11 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   }
   void TearDown() override {
     if (!opened_) return;
+    if (saver_) {
+      Exec("UPDATE CfgTills SET SSEnable=0 WHERE TillNo=1");
+      CfgTillCacheLoad(1);
+      ScreenSaverSettingsLoad();
+    }
     KWTouch().closing = true;
     if (till_.joinable()) till_.join();
     Engine().KWTouchClose();
@@ -265,7 +277,29 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     return out + "\n" + LogText();
   }
 
+  void StartTill() {
+    ended_ = false;
+    till_ = std::thread([this] {
+      TillMain();
+      ended_ = true;
+    });
+  }
   void StartTrading();
+  // The screen saver after seconds of idle time, with its text.
+  void SaverAfter(int seconds) {
+    Exec(("UPDATE CfgTills SET SSEnable=1, SSTimer=" + std::to_string(seconds) + ", SSText='Touch to go on' WHERE TillNo=1").c_str());
+    CfgTillCacheLoad(1);
+    ScreenSaverSettingsLoad();
+    saver_ = true;
+  }
+  static bool SaverShown() { return Shown("SAVEBACK") && Shown("SAVEMSG") && Text("SAVEMSG.MSG", 0) == "Touch to go on"; }
+  static bool SaverGone() { return !Shown("SAVEBACK") && !Shown("SAVEMSG"); }
+  // The main thread ended by itself (bounded).
+  bool Ended() {
+    if (!WaitFor([this] { return ended_.load(); })) return false;
+    till_.join();
+    return true;
+  }
   // Anna's key on the logon list: she is logged on and the product list shows.
   void AnnaLogsOn() {
     ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0") && Text("FUNC5X3#12_0.K", 1, 2) == "Anna"; })) << Screen();
@@ -312,13 +346,15 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   }
 
   bool opened_ = false;
+  bool saver_ = false;
+  std::atomic<bool> ended_{false};
   std::thread till_;
   std::vector<std::unique_ptr<RecordedItemList>> lists_;   // the screen's item lists (ITEMLIST1)
 };
 
 // The management logon and the start of the day, up to the logon screen of trading.
 void ScreenEndToEndTest::StartTrading() {
-  till_ = std::thread([] { TillMain(); });
+  StartTill();
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
   Choose(1, "Start of Day", "Start of day ");
@@ -579,6 +615,108 @@ TEST_F(ScreenEndToEndTest, HistoryKeyListsTheClosedSaleAndShowsItsReceipt) {
   EXPECT_EQ(Log().find("code 352 not available"), std::string::npos);
   AnnaLogsOff();
   CloseTill();
+}
+
+// The screen saver over a sale: a touch anywhere ends it without acting on the key under it, and the
+// sale goes on where it was; so does a key.
+TEST_F(ScreenEndToEndTest, SaverEndsOnAnyTouchOrKeyAndTheSaleGoesOn) {
+  SaverAfter(2);
+  Engine().KWTHookKB();
+  StartTrading();
+  AnnaLogsOn();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
+  ASSERT_TRUE(WaitFor(SaverShown)) << Screen();
+  Settle();
+  Touch("LIST5X6#10_0.K", 1);   // where "Pint of Bitter" is, under the saver
+  ASSERT_TRUE(WaitFor(SaverGone)) << Screen();
+  Settle();
+  EXPECT_EQ(List("ITEMLIST1")->Rows(), 1);
+  EXPECT_TRUE(Shown("LIST5X6#10_0"));
+  EXPECT_EQ(Text("TDTopBar", 1), "2: Anna");
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Pint of Lager"; })) << Screen();
+
+  ASSERT_TRUE(WaitFor(SaverShown)) << Screen();
+  Settle();
+  ASSERT_TRUE(brenlo::dialogs::DialogEngineKey('7'));
+  ASSERT_TRUE(WaitFor(SaverGone)) << Screen();
+  Settle();
+  EXPECT_EQ(Text("NUMERIC.INPUT", 0), "");   // the waking key is not typed
+  EXPECT_EQ(List("ITEMLIST1")->Rows(), 2);
+  AnnaLogsOff();
+  CloseTill();
+}
+
+// The stop file and the stop signal end the till from every screen, within the wait of one poll: the
+// logon screen of trading, with the saver up (there and at the management prompt), inside a box.
+TEST_F(ScreenEndToEndTest, StopFileAndSignalEndTheTillFromAnyScreen) {
+  enum Where { kLogonScreen, kManagementPrompt, kBox };
+  struct Case {
+    const char* name;
+    Where where;
+    bool saver, byFile;
+  };
+  const Case cases[] = {
+      {"logon screen, stop file", kLogonScreen, false, true},
+      {"logon screen, signal", kLogonScreen, false, false},
+      {"logon screen with the saver, stop file", kLogonScreen, true, true},
+      {"logon screen with the saver, signal", kLogonScreen, true, false},
+      {"box, stop file", kBox, false, true},
+      {"box, signal", kBox, false, false},
+      {"management prompt with the saver, signal", kManagementPrompt, true, false},
+      {"management prompt with the saver, stop file", kManagementPrompt, true, true},
+  };
+  bool dayStarted = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_TillCloseRequested = 0;
+    g_ShutdownState = 0;
+    KWTouch().closing = false;
+    StopFileWatch(true);   // as the till program watches it
+    LogClose();
+    std::filesystem::remove(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"));
+    std::filesystem::remove(brenlo::paths::Map("DATA\\NOLOGIN.RUN"));
+    LogOpen();
+    if (c.where == kManagementPrompt) {
+      StartTill();
+      ASSERT_TRUE(WaitFor([] { return Shown("PROMPTBOX") && Text("PROMPTBOX.MSG", 0).find("Authorised") != std::string::npos; }))
+          << Screen();
+    } else {
+      if (!dayStarted) {
+        StartTrading();
+        dayStarted = true;
+      } else {
+        StartTill();
+        Answer("Enter Authorised Server No", "1");
+        Answer("Please enter password", "1234");
+        Choose(0, "Trading", "Started Trading");
+      }
+      ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#12_0"); })) << Screen();
+    }
+    if (c.where == kBox) {
+      AnnaLogsOn();
+      Touch("FUNC5X3#11_0.K", 2);   // Subtotal of nothing: "Transaction not active"
+      ASSERT_TRUE(WaitFor([] { return Shown("MSGBOX") && !Text("MSGBOX.MSG", 0).empty(); })) << Screen();
+    }
+    Settle();
+    if (c.saver) {
+      ScreenSaver(true);   // as the idle time starts it
+      ASSERT_TRUE(WaitFor([] { return Shown("SAVEBACK") && Shown("SAVEMSG"); })) << Screen();
+      Settle();
+    }
+    const std::string stopFile = brenlo::paths::Map("DATA\\STOP.TXT");
+    if (c.byFile) std::ofstream(stopFile, std::ios::binary) << "NOW\r\n";
+    else g_TillCloseRequested = 1;   // what the till's signal handler does
+    ASSERT_TRUE(Ended()) << Screen();
+    const std::string log = Log();
+    EXPECT_NE(log.find(c.byFile ? "Stop request NOW" : "Stop requested by signal"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(stopFile));
+    ScreenSaver(false);
+    CurrentTran().Discard();
+  }
+  StopFileWatch(false);
+  g_TillCloseRequested = 0;
 }
 
 }  // namespace
