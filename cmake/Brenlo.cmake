@@ -38,10 +38,13 @@ function(brenlo_fuzz name)
   # libFuzzer adds what it finds to the first folder: a scratch folder in the build, never the seeds.
   set(found ${CMAKE_BINARY_DIR}/fuzz-found/${name})
   file(MAKE_DIRECTORY ${found})
-  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${F_RUNS} -seed=1 -max_len=65536 -timeout=60
+  # A run is counted in inputs, never in time; one input may take up to five minutes on a loaded machine
+  # under the sanitizers before it counts as a hang. Leaks fail the run (system libraries' own in the
+  # suppressions file).
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${F_RUNS} -seed=1 -max_len=65536 -timeout=300
            ${found} ${F_SEEDS})
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900 ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/sanitizers/lsan.supp")
   set_property(GLOBAL APPEND PROPERTY BRENLO_FUZZ_TARGETS ${name})
   set_property(GLOBAL APPEND PROPERTY BRENLO_FUZZ_LINES "${name} ${F_SEEDS}")
 endfunction()

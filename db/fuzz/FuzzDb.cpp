@@ -29,6 +29,9 @@ const std::string& FuzzDbReady() {
       std::fprintf(stderr, "fuzz: the configuration database could not be set up\n");
       std::abort();
     }
+    // The library leaves pooled connections to the process's end; closed here, a leak report means a
+    // leak of the code under test. Registered after the root was made, so it runs before the root goes.
+    std::atexit([] { DBClose(); });
     return true;
   }();
   (void)ready;
@@ -43,3 +46,10 @@ void WriteInput(const std::string& relative, const unsigned char* data, size_t s
 }
 
 }  // namespace kwdbfuzz
+
+// Before the first input: a site's set-up is slow under the sanitizers and must not count as the time of
+// an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kwdbfuzz::FuzzDbReady();
+  return 0;
+}

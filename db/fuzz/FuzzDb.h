@@ -1,5 +1,6 @@
 // What the configuration database's fuzz targets share: a fresh installation root with the
-// configuration database set up, made once per process and kept until it ends.
+// configuration database set up, made once per process before the first input (LLVMFuzzerInitialize) and
+// kept until it ends, when its connection is closed.
 #pragma once
 #include <string>
 
