@@ -8,14 +8,44 @@ function(brenlo_pch target)
 endfunction()
 
 # One test executable per area: brenlo_tests(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2); every test program
-# links the test-support library.
+# links the test-support library. Tests that need more than the process itself carry CTest labels, so
+# that `ctest -LE 'display|process|server'` runs the fast rest alone:
+#   LABELS l...               labels of every test of the program ("display" for a Qt program)
+#   DISPLAY|PROCESS|SERVER p... GoogleTest patterns ("Suite.*") of the tests that draw windows (offscreen),
+#                             start another program, or start a server; each test in at most one of them
 function(brenlo_tests name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;DISPLAY;PROCESS;SERVER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} brenlo_test_support GTest::gtest GTest::gtest_main pthread)
   brenlo_pch(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(grouped "")
+  foreach(kind DISPLAY PROCESS SERVER REST)
+    string(TOLOWER ${kind} group)
+    set(labels ${T_LABELS})
+    if(kind STREQUAL "REST")
+      set(filter "")
+      if(grouped)
+        list(JOIN grouped ":" filter)
+        set(filter TEST_FILTER "-${filter}")
+      endif()
+    elseif(T_${kind})
+      list(APPEND labels ${group})
+      list(JOIN T_${kind} ":" filter)
+      set(filter TEST_FILTER "${filter}")
+      list(APPEND grouped ${T_${kind}})
+    else()
+      continue()
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter} TEST_LIST ${name}_${group}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    # Labels are a list, which the discovery's properties cannot carry: set on the discovered names,
+    # read after the discovery's own file.
+    if(labels)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${group}_labels.cmake)
+      file(WRITE ${file} "if(${name}_${group})\n  set_tests_properties(\${${name}_${group}} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+    endif()
+  endforeach()
 endfunction()
 
 # One fuzz target per parser: brenlo_fuzz(<name> SOURCES a.cpp LIBS lib1 SEEDS <folder> [RUNS n]). The
