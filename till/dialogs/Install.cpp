@@ -6,6 +6,7 @@
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
 #include "till/network/CommandTable.h"
+#include "till/network/NetworkHooks.h"
 #include "till/network/YQNet.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/screen/MsgBox.h"
@@ -29,8 +30,8 @@ void Install() {
   PaymentHooksGet().day.liveReportMake = [](int till) { return static_cast<int>(CLiveReport().Make(till)); };
   // The management menu's "Diagnostics" (the master's transaction-number check).
   PaymentHooksGet().menu.diagnostics = [] { CDiagnostics().Menu(); };
-  // Command 106: sub-operation 4 (the live report) until the network's own handler serves the command.
-  network::YQNetRegisterHandler(network::YQCMD_MISC106, &LiveReportRequestHandler);
+  // Command 106, sub-operation 4: the live report for a till.
+  network::NetHooks().liveReport = [](int till) { return CLiveReport().Make(till) ? 1 : 0; };
 }
 
 }  // namespace brenlo::dialogs

@@ -5,6 +5,7 @@
 #include "till/base/NetMap.h"
 #include "till/base/ShellHooks.h"
 #include "till/network/CommandTable.h"
+#include "till/network/OtherHandlers.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillName.h"
 #include "till/network/TillStatus.h"
@@ -39,6 +40,8 @@ void Install() {
   h.tillStatusInit = &TillStatusRegister;
   SetTillNameRequest(&RequestTillName);
   YQNetRegisterHandler(YQCMD_COMPNAME, &TillComputerNameHandler);
+  YQNetRegisterHandler(YQCMD_DBSCRIPT, &DBScriptHandler);
+  YQNetRegisterHandler(YQCMD_MISC106, &Misc106Handler);
 }
 
 }  // namespace brenlo::network

@@ -53,6 +53,16 @@ struct NetworkHooks {
   int32_t (*dataMonTillCounter)(int till) = nullptr;
   void (*dataMonSetMasterCounter)(int32_t value) = nullptr;
 
+  // Command 89: `DBUpdateRequest(till, sub-operation)` of the data monitor; empty: -99 (none here).
+  int (*dbUpdateRequest)(int till, int sub) = nullptr;
+  // Command 106: the key lists marked for rebuilding; a till's grand-totals reset request; the area of
+  // a table; the live report for a till (1 made); the automatic table number. Empty: nothing, 0.
+  void (*keyListsInvalidate)() = nullptr;
+  int (*grandTotalsResetRequest)(int till) = nullptr;
+  int (*tableArea)(int table) = nullptr;
+  int (*liveReport)(int till) = nullptr;
+  int (*autoTableNumber)(int argument) = nullptr;
+
   // The master's till status table (`CGlobalStatus::SetConnected`): a till heard from (1) or gone (0).
   void (*setConnected)(int till, int connected) = nullptr;
 

@@ -5,6 +5,8 @@
 // first entry and an entry by number.
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <memory>
 #include <ctime>
 #include <deque>
 #include <list>
@@ -168,9 +170,20 @@ class CYQRegistryTrx {
   bool LoadTranFile(CTransaction& t, uint32_t number);
   // Loads the last closed transaction of a table (or of a server's tab when table is 0); reprints.
   bool TableQuery(CTransaction& t, int table, int server);
-  // True when no save of the transaction to the master is waiting (so far never: every dispatch waits
-  // for its put).
+  // True when no save of the transaction to the master is waiting (always on the master).
   bool SavePending(const CTransaction& t);
+  // "TRANSAVEMODE" 2 and more on a slave: snapshots the transaction's file and sends it to the master
+  // on a worker of its own; a job already sending that transaction sends the newest file once more.
+  // False when no worker could be started. Nothing happens on the master.
+  bool SaveToMaster(const CTransaction& t);
+  struct CTranSaveToMaster;
+  void ThreadSaveToMaster(std::shared_ptr<CTranSaveToMaster> job);
+  // The jobs not yet through (transaction number, transfers tried), for diagnostics.
+  std::vector<std::pair<uint32_t, int>> SaveJobs();
+  // Waits up to ms for every job to end; true when none is left.
+  bool SaveJobsWait(int ms);
+  // Ends the jobs' workers (a job that has not gone through is dropped: the next dispatch sends it).
+  void SaveJobsStop();
   // Moves t to (table, split) with owner `server` in the registry and in its header, and saves it; on
   // a slave a failed put of the file puts the old place back on both sides.
   bool TranMove(CTransaction& t, int table, int split, int server);

@@ -182,13 +182,12 @@ bool CYQRegistryTrx::TranDispatch(CTransaction& t) {
   } else if (ok && e.TrnNo) {
     int saveMode = 0;
     IniGetInt(nullptr, "TRANSAVEMODE", &saveMode);
-    if (saveMode >= 2 && dispatchMode_ != 1) {
-      static bool logged = false;   // the background save comes later: the put waits meanwhile
-      if (!logged) LogPrintf("CYQRegistryTrx::TranDispatch TRANSAVEMODE %d: the file is put and waited for", saveMode);
-      logged = true;
+    if (saveMode >= 2) {
+      SaveToMaster(t);   // a worker that cannot start is logged; the dispatch stands
+    } else {
+      error = PutToMaster(e.TrnNo, "TranDispatch");
+      ok = error == 0;
     }
-    error = PutToMaster(e.TrnNo, "TranDispatch");
-    ok = error == 0;
   }
   if (!ok) {
     SetLastError(error ? error : 1);
@@ -270,8 +269,6 @@ bool CYQRegistryTrx::TableQuery(CTransaction& t, int table, int server) {
   return number != 0 && LoadTranFile(t, number);
 }
 
-// Files go to the master while the dispatch waits, so nothing is ever left pending.
-bool CYQRegistryTrx::SavePending(const CTransaction&) { return true; }
 
 }  // namespace brenlo::registry
 

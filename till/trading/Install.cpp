@@ -93,6 +93,7 @@ void Install() {
   network::NetHooks().openSaleTrnno = &OpenSaleTrnno;
   network::NetHooks().openSaleTab = &OpenSaleTab;
   network::NetHooks().setPriceBand = &GlobalPriceBand;
+  network::NetHooks().keyListsInvalidate = [] { CYQList2::InvalidateAll(); };
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;

@@ -49,7 +49,7 @@ class StatusExchangeTest : public NetFixture {
   void MakeTrn(uint32_t number, int days = 1) {
     paths::MakeDirs(paths::Map(TrnFolder()));
     const std::string path = paths::Map(TrnPath(number));
-    ASSERT_TRUE(file::WriteFileAtomic(path, "x", 1));
+    ASSERT_TRUE(static_cast<bool>(file::WriteFileAtomic(path, "x", 1)));
     g_days[number] = days;
   }
   bool Exists(uint32_t number) { return file::IsRegularFile(paths::Map(TrnPath(number))); }

@@ -25,6 +25,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/TillUtil.h"
 #include "till/network/CommandTable.h"
+#include "till/network/Install.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillStatus.h"
@@ -83,6 +84,11 @@ const char kHelp[] =
     "  clear <table> <split> <server>                      ends this till's use of it\n"
     "  move <table> <split> <server> <to table> <to split> [to server]\n"
     "  list | splits <table> [server] | nextsplit <table> | lookup <number> | summary <number>\n"
+    "Other handlers and background saves:\n"
+    "  misc <sub> <argument>         command 106 to the master: prints +2, +4 and +8 of its reply\n"
+    "  savejobs                      this run's background saves not yet through (TRANSAVEMODE 2)\n"
+    "  wait <seconds>                waits (between calls joined by +)\n"
+    "Calls joined by + run one after the other in one run, e.g. sell 7 0 5 1001 250 + savejobs.\n"
     "Prints 0 or error <code>, then what came back.\n";
 
 int Result(int error) {
@@ -381,6 +387,28 @@ int Call(CYQNet& net, const std::vector<std::string>& a) {
     }
     return 0;
   }
+  if (cmd == "misc") {
+    uint8_t* request = net.GetSendBuffer();
+    std::memset(request, 0, 12);
+    PutU16(request, YQCMD_MISC106);
+    PutU16(request + 2, static_cast<uint16_t>(num(1)));
+    PutU32(request + 4, static_cast<uint32_t>(std::strtoul(arg(2), nullptr, 0)));
+    const uint8_t* r = net.SendWaitLen(MasterTill(), 12, &length, &error);
+    Result(error);
+    if (r && !error && length >= 12) std::printf("%u 0x%08x %u\n", GetU16(r + 2), GetU32(r + 4), GetU32(r + 8));
+    return error ? 1 : 0;
+  }
+  if (cmd == "savejobs") {
+    const auto jobs = registry::Registry().SaveJobs();
+    Result(0);
+    if (jobs.empty()) std::printf("none\n");
+    for (const auto& [number, tried] : jobs) std::printf("%08x pending, %d transfers tried\n", number, tried);
+    return 0;
+  }
+  if (cmd == "wait") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::atof(arg(1)) * 1000)));
+    return 0;
+  }
   if (cmd == "tillstatus") {
     if (num(1) < 1 || num(1) > 255) return Result(kNetBadTill);
     const int state = TillStatusGet(num(1));
@@ -417,7 +445,6 @@ int main(int argc, char** argv) {
   }
   paths::SetInstallRoot(root);
   g_TillNo = static_cast<uint16_t>(till);
-  LogOpen();   // the root's DATA\LOG\CURRENT.TXT, as the till's own
   if (IPLoad() != 0 || !NetMapEntry(till)) {
     std::printf("error %d\n", kNetBadTill);
     std::fprintf(stderr, "tillnet: till %d is not in %s/NetMap.TXT\n", till, root.c_str());
@@ -441,6 +468,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> hex(args.begin() + 2 < args.end() ? args.begin() + 2 : args.end(), args.end());
     return RawCall(args.size() > 1 ? std::atoi(args[1].c_str()) : 0, hex, static_cast<uint16_t>(port));
   }
+  network::Install();   // the handlers every till registers (88, 89, 106)
   CYQNet& net = TheYQNet();
   CYQNet::Options options;
   options.port = static_cast<uint16_t>(port);
@@ -452,7 +480,25 @@ int main(int argc, char** argv) {
   registry::Registry().Init();
   TillStatusRegister();
   StatusExchangeSetStarted(true);
-  const int rc = args[0] == "serve" ? Serve(args.size() > 1 ? std::atoi(args[1].c_str()) : 60) : Call(net, args);
+  int rc = 0;
+  if (args[0] == "serve") {
+    rc = Serve(args.size() > 1 ? std::atoi(args[1].c_str()) : 60);
+  } else {
+    // Calls joined by "+": each runs in turn; the run's result is the last one's.
+    std::vector<std::string> one;
+    for (size_t i = 0; i <= args.size(); ++i) {
+      if (i < args.size() && args[i] != "+") {
+        one.push_back(args[i]);
+        continue;
+      }
+      if (!one.empty()) rc = Call(net, one);
+      std::fflush(stdout);
+      one.clear();
+    }
+    // Background saves of this run go through before it ends (or give up after a while).
+    if (!registry::Registry().SaveJobsWait(30000)) std::printf("background saves still pending\n");
+    registry::Registry().SaveJobsStop();
+  }
   std::fflush(stdout);
   net.Stop();
   DBConnMapClear();

@@ -2,12 +2,16 @@
 // dispatch and clear through it over loopback (one installation root serves all three here).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/KWDB8.h"
 #include "db/records/SiteRecords.h"
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
 #include "till/network/CommandTable.h"
 #include "till/opdb/TillDBConn.h"
@@ -34,18 +38,11 @@ class RegistryTranTest : public opdbtest::OpdbTest {
   void SetUp() override {
     OpdbTest::SetUp();
     paths::MakeDirs(root_->Path("DATA/TRN8"));
-    const uint16_t port = nettest::FreePort();
-    auto options = [port](int till) {
-      network::CYQNet::Options o;
-      o.till = till;
-      o.port = port;
-      o.mapEntry = [](int t) { return t >= 1 && t <= 3 ? "127.0.0." + std::to_string(t) : std::string(); };
-      return o;
-    };
+    port_ = nettest::FreePort();
     network::SetMasterTillOverride(1);
-    ASSERT_EQ(master_.Start(options(1)), 1);
-    ASSERT_EQ(till2_.Start(options(2)), 1);
-    ASSERT_EQ(till3_.Start(options(3)), 1);
+    ASSERT_EQ(master_.Start(Options(1)), 1);
+    ASSERT_EQ(till2_.Start(Options(2)), 1);
+    ASSERT_EQ(till3_.Start(Options(3)), 1);
     Registry().Bind(&master_, 1);
     Registry().SetLocalOverride(1);
     Registry().Reset();
@@ -56,6 +53,7 @@ class RegistryTranTest : public opdbtest::OpdbTest {
     reg3_.SetLocalOverride(0);
   }
   void TearDown() override {
+    reg2_.SaveJobsStop();
     master_.Stop();
     till2_.Stop();
     till3_.Stop();
@@ -67,6 +65,13 @@ class RegistryTranTest : public opdbtest::OpdbTest {
     g_TillNo = 1;
     OpdbTest::TearDown();
   }
+  network::CYQNet::Options Options(int till) const {
+    network::CYQNet::Options o;
+    o.till = till;
+    o.port = port_;
+    o.mapEntry = [](int t) { return t >= 1 && t <= 3 ? "127.0.0." + std::to_string(t) : std::string(); };
+    return o;
+  }
   // The tills' settings file (section KWNET).
   void Settings(const std::string& lines) {
     ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\n" + lines));
@@ -77,6 +82,7 @@ class RegistryTranTest : public opdbtest::OpdbTest {
     EXPECT_TRUE(Registry().GetEntry(table, split, e));
     return e;
   }
+  uint16_t port_ = 0;
   network::CYQNet master_, till2_, till3_;
   CYQRegistryTrx reg2_, reg3_;
 };
@@ -380,6 +386,59 @@ TEST_F(RegistryTranTest, TestSalesOpenAndCloseThroughTheInstalledRegistry) {
   // Both went to the consolidation queue when they closed.
   EXPECT_TRUE(paths::FileExists(root_->Path("DATA/QLocal/01000001.TRQ")));
   EXPECT_TRUE(paths::FileExists(root_->Path("DATA/QLocal/01000002.TRQ")));
+}
+
+// "TRANSAVEMODE" 2: a dispatch on a slave returns once the file is snapshot; saves of one bill while
+// its job sends fold into the job, which sends the newest file; a failed transfer is tried again until
+// the master is back, and the job stays pending meanwhile.
+TEST_F(RegistryTranTest, BackgroundSavesFoldIntoOneJobAndRetryUntilTheMasterIsBack) {
+  Settings("TRANSAVEMODE=2\r\n");
+  const NetSettings kept = g_NetSettings;
+  g_NetSettings.timeoutMs = 200;   // each failed transfer gives up soon
+  g_NetSettings.retries = 1;
+  till2_.Stop();
+  ASSERT_EQ(till2_.Start(Options(2)), 1);
+  g_TillNo = 2;
+  CTransaction t2;
+  ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false)) << reg2_.GetLastError();
+  t2.head.TrnNo = 0x02000001;
+  ASSERT_TRUE(t2.Begin(0));
+  ASSERT_TRUE(t2.AddProductItem(101, 1, 0, 250, 0, 0, 0, 0));
+  ASSERT_TRUE(t2.Save());
+  ASSERT_TRUE(reg2_.TranDispatch(t2)) << reg2_.GetLastError();
+  ASSERT_TRUE(reg2_.SaveJobsWait(30000));
+  EXPECT_TRUE(reg2_.SavePending(t2));
+  const std::string snapshot = root_->Path("Temp/02000001.TRN");
+  EXPECT_FALSE(file::IsRegularFile(snapshot));
+
+  // The master stops: two saves make one job, which keeps trying.
+  master_.Stop();
+  ASSERT_TRUE(t2.AddProductItem(102, 1, 0, 180, 0, 0, 0, 0));
+  ASSERT_TRUE(t2.Save());
+  ASSERT_TRUE(reg2_.SaveToMaster(t2));
+  ASSERT_TRUE(t2.AddProductItem(103, 1, 0, 120, 0, 0, 0, 0));
+  ASSERT_TRUE(t2.Save());
+  ASSERT_TRUE(reg2_.SaveToMaster(t2));
+  ASSERT_EQ(reg2_.SaveJobs().size(), 1u);
+  EXPECT_FALSE(reg2_.SavePending(t2));
+  const std::string failed = "ThreadSaveToMaster C:\\Tpro\\DATA\\TRN8\\02000001.TRN error";
+  for (int waited = 0; waited < 30000 && LogCount(failed) < 2; waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(LogCount(failed), 2);
+  EXPECT_FALSE(reg2_.SavePending(t2));
+  EXPECT_TRUE(file::IsRegularFile(snapshot));
+
+  // Back: the job sends the newest file (all three lines) and ends.
+  network::CYQNet back;
+  ASSERT_EQ(back.Start(Options(1)), 1);
+  ASSERT_TRUE(reg2_.SaveJobsWait(60000));
+  EXPECT_TRUE(reg2_.SavePending(t2));
+  EXPECT_FALSE(file::IsRegularFile(snapshot));
+  CTransaction onMaster;
+  ASSERT_TRUE(onMaster.LoadFrom(TrnFilePath(0x02000001)));
+  EXPECT_EQ(onMaster.head.nitems, 3);
+  back.Stop();
+  g_NetSettings = kept;
 }
 
 }  // namespace
