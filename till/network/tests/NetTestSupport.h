@@ -71,6 +71,20 @@ inline std::string HexOf(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+// One request of a till driven by hand and the reply it must get, as hexadecimal bytes.
+struct RawExchange {
+  const char* request;
+  const char* reply;
+};
+
+// Sends each request from `from` to till `to` and expects its reply.
+inline void ExpectReplies(RawTill& from, int to, uint16_t port, const std::vector<RawExchange>& steps) {
+  for (const RawExchange& s : steps) {
+    ASSERT_TRUE(from.Send(Hex(s.request), to, port));
+    EXPECT_EQ(HexOf(from.Receive(3000)), s.reply) << s.request;
+  }
+}
+
 // Installation root with an open log, and the map of tills 1, 2, 3 and 9.
 class NetFixture : public ::testing::Test {
  protected:

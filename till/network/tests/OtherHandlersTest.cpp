@@ -32,10 +32,7 @@ TEST_F(OtherHandlersTest, Command106AndCommand89Replies) {
   NetHooks().tableArea = [](int table) { return table == 12 ? 3 : 0; };
   RawTill till9(9, port_);
   ASSERT_TRUE(till9.open);
-  const struct {
-    const char* request;
-    const char* reply;
-  } cases[] = {
+  ExpectReplies(till9, 1, port_, {
       // An unknown sub-operation: +2 0, the argument echoed.
       {"ef cd 09 01 00 00 00 01 00 0c 00 00 6a 00 07 00 78 56 34 12 00 00 00 00",
        "dc fe 01 01 00 00 00 09 00 0c 00 00 6a 00 00 00 78 56 34 12 00 00 00 00"},
@@ -48,11 +45,7 @@ TEST_F(OtherHandlersTest, Command106AndCommand89Replies) {
       // No data monitor here: 89 answers -99.
       {"ef cd 09 01 00 00 00 01 03 04 00 00 59 00 00 00",
        "dc fe 01 01 00 00 00 09 03 04 00 00 59 00 9d ff"},
-  };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(till9.Send(Hex(c.request), 1, port_));
-    EXPECT_EQ(HexOf(till9.Receive(3000)), c.reply) << c.request;
-  }
+  });
   EXPECT_EQ(g_reportTill, 9);
 }
 

@@ -81,21 +81,14 @@ TEST_F(TillStatusTest, Command96AnswersFromTheTableThatItsOwnPacketsKeep) {
   RawTill till9(9, port_);
   ASSERT_TRUE(till9.open);
   // Till 9 asks about itself (its own request marks it) and then about till 3.
-  const struct {
-    const char* request;
-    const char* reply;
-  } cases[] = {
+  ExpectReplies(till9, 1, port_, {
       {"ef cd 09 01 00 00 00 01 00 0a 00 00 60 00 09 00 00 00 00 00 00 00",
        "dc fe 01 01 00 00 00 09 00 0a 00 00 00 00 00 00 00 00 01 00 00 00"},
       {"ef cd 09 01 00 00 00 01 01 0a 00 00 60 00 03 00 00 00 00 00 00 00",
        "dc fe 01 01 00 00 00 09 01 0a 00 00 00 00 00 00 00 00 00 00 00 00"},
       {"ef cd 09 01 00 00 00 01 02 0a 00 00 60 00 00 01 00 00 00 00 00 00",
        "dc fe 01 01 00 00 00 09 02 0a 00 00 00 00 00 00 00 00 ff ff ff ff"},
-  };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(till9.Send(Hex(c.request), 1, port_));
-    EXPECT_EQ(HexOf(till9.Receive(3000)), c.reply) << c.request;
-  }
+  });
   EXPECT_EQ(CountInLog("Till 9 status connected"), 1);
   // A till that is not the master answers with an empty reply.
   SetMasterTillOverride(2);

@@ -72,6 +72,16 @@ class RegistryTranTest : public opdbtest::OpdbTest {
     o.mapEntry = [](int t) { return t >= 1 && t <= 3 ? "127.0.0." + std::to_string(t) : std::string(); };
     return o;
   }
+  // Till 2 opens table 7, begins it as 002000001 with one line at 2.50, saves and dispatches it.
+  void SellAtTill2(CTransaction& t2) {
+    g_TillNo = 2;
+    ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false)) << reg2_.GetLastError();
+    t2.head.TrnNo = 0x02000001;
+    ASSERT_TRUE(t2.Begin(0));
+    ASSERT_TRUE(t2.AddProductItem(101, 1, 0, 250, 0, 0, 0, 0));
+    ASSERT_TRUE(t2.Save());
+    ASSERT_TRUE(reg2_.TranDispatch(t2)) << reg2_.GetLastError();
+  }
   // The tills' settings file (section KWNET).
   void Settings(const std::string& lines) {
     ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\n" + lines));
@@ -242,14 +252,8 @@ TEST_F(RegistryTranTest, ShareCopyModesFetchAndPutOverTheMastersShare) {
     return 0;
   });
   const std::string local = "DATA/TRN8/02000001.TRN";
-  g_TillNo = 2;
   CTransaction t2;
-  ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false)) << reg2_.GetLastError();
-  t2.head.TrnNo = 0x02000001;
-  ASSERT_TRUE(t2.Begin(0));
-  ASSERT_TRUE(t2.AddProductItem(101, 1, 0, 250, 0, 0, 0, 0));
-  ASSERT_TRUE(t2.Save());
-  ASSERT_TRUE(reg2_.TranDispatch(t2)) << reg2_.GetLastError();
+  SellAtTill2(t2);
   ASSERT_TRUE(reg2_.Clear(t2)) << reg2_.GetLastError();
   const std::string put = root_->Read(local);
   ASSERT_GT(put.size(), 195u);
@@ -398,14 +402,8 @@ TEST_F(RegistryTranTest, BackgroundSavesFoldIntoOneJobAndRetryUntilTheMasterIsBa
   g_NetSettings.retries = 1;
   till2_.Stop();
   ASSERT_EQ(till2_.Start(Options(2)), 1);
-  g_TillNo = 2;
   CTransaction t2;
-  ASSERT_TRUE(reg2_.TranOpen(t2, 7, 0, 5, false, true, false)) << reg2_.GetLastError();
-  t2.head.TrnNo = 0x02000001;
-  ASSERT_TRUE(t2.Begin(0));
-  ASSERT_TRUE(t2.AddProductItem(101, 1, 0, 250, 0, 0, 0, 0));
-  ASSERT_TRUE(t2.Save());
-  ASSERT_TRUE(reg2_.TranDispatch(t2)) << reg2_.GetLastError();
+  SellAtTill2(t2);
   ASSERT_TRUE(reg2_.SaveJobsWait(30000));
   EXPECT_TRUE(reg2_.SavePending(t2));
   const std::string snapshot = root_->Path("Temp/02000001.TRN");
