@@ -66,12 +66,16 @@ int DoNoSale(int server, int drawer);
 // ---- Day and session -------------------------------------------------------------------------------
 // The start of day on the master: the day's start time in row 0 and the till variables, the day's
 // totals of this weekday cleared, the period clears asked for, and the start-of-day work of the other
-// areas. 0 when done; 1 refused ("Start of Day already performed") or failed.
+// areas. 0 when done; 1 refused ("Start of Day already performed") or failed. An end of day cut short
+// after it ended the day is finished first; a start of day cut short is finished.
 int StartOfDay();
 // The end of day on the master: the day report and the reports chosen in RepFlags, the net sales of
 // the day, the end-of-day work of the other areas, row 0 ended ("00000000"), the end of week on the
-// system's end-of-week day. 0 when done.
+// system's end-of-week day. 0 when done. Run again after it was cut short, it goes on from its last
+// step done (each step's writes and its record are one database transaction).
 int EndOfDay();
+// True when an end of day was cut short after it ended the day (running EndOfDay finishes it).
+bool EndOfDayUnfinished();
 // The end of week (run by the end of day): its batch files, the period cash report with
 // "PERIODCASHREPORT", the period report marks, the week count.
 void EndOfWeek();

@@ -22,15 +22,20 @@ inline int& Reached() {
   static int n = 0;
   return n;
 }
+inline std::string& CutName() {
+  static std::string name;
+  return name;
+}
 inline void Hook(const char* step) {
-  if (++Reached() == CutAt()) throw StepCut{step};
+  if (++Reached() == CutAt() || CutName() == step) throw StepCut{step};
 }
 }  // namespace detail
 
 // Runs op, cut short at its n-th step (1 the first). The step's name, or "" when op ran through.
 template <typename Op>
-std::string RunCutAt(int n, Op op) {
+std::string RunCutAt(int n, Op op, const std::string& name = {}) {
   detail::CutAt() = n;
+  detail::CutName() = name;
   detail::Reached() = 0;
   struct Hooked {
     Hooked() { StepHookSet(&detail::Hook); }
@@ -42,6 +47,12 @@ std::string RunCutAt(int n, Op op) {
     return cut.step;
   }
   return {};
+}
+
+// Runs op, cut short at its first step of that name. True when it got there.
+template <typename Op>
+bool RunCutAtStep(const std::string& name, Op op) {
+  return RunCutAt(0, op, name) == name;
 }
 
 }  // namespace brenlo::base::testing

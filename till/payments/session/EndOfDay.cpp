@@ -161,9 +161,15 @@ void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
     EodRecord(ending, kDayEnded);
   });
   if (!ended) LogPrintf("EndOfDay: row 0 cannot be written");
+  brenlo::base::StepReached("eod:day-ended");
 }
 
 }  // namespace
+
+bool EndOfDayUnfinished() {
+  const EodProgress progress = EodRead();
+  return !progress.day.empty() && progress.step >= kDayEnded && progress.step < kFinished && !IsDayStarted();
+}
 
 int EndOfDay() {
   EodProgress progress = EodRead();
@@ -171,8 +177,7 @@ int EndOfDay() {
   tillstate_def day;
   data.GetTillState(0, day);
   // An end of day cut short after the day was ended goes on from there.
-  const bool resumed = !IsDayStarted() && !progress.day.empty() && progress.step >= kDayEnded &&
-                       progress.step < kFinished;
+  const bool resumed = EndOfDayUnfinished();
   if (!IsDayStarted() && !resumed) {
     GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
     return 1;

@@ -87,6 +87,10 @@ void StartTheDay(CTillData& data, tillstate_def& day, const std::string& stamp) 
 }  // namespace
 
 int StartOfDay() {
+  if (EndOfDayUnfinished()) {
+    LogPrintf("Start of day: the end of day cut short is finished first");
+    EndOfDay();
+  }
   CTillData data;
   tillstate_def day;
   data.GetTillState(0, day);

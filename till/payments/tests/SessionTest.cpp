@@ -526,4 +526,24 @@ TEST_F(SessionTest, AStartOfDayCutAtAnyStepAndRunAgainStartsTheDayOnceWithItsTot
   EXPECT_GE(starts, 4);
 }
 
+TEST_F(SessionTest, AStartOfDayFinishesAnEndOfDayCutShortAfterItEndedTheDay) {
+  SysSetting("EowDay", 5);
+  CfgSysCacheLoad();
+  ASSERT_EQ(0, StartOfDay());
+  CTillData().TotSet(1, 0, 0, "payms", 0, int32_t{700}, 1.0);
+  const int weeks = GetWeekCount();
+  ASSERT_TRUE(brenlo::base::testing::RunCutAtStep("eod:day-ended", [] { EndOfDay(); }));
+  Restart();
+  EXPECT_FALSE(IsDayStarted());
+  Clock() += 60;
+  ASSERT_EQ(0, StartOfDay());
+  EXPECT_TRUE(IsDayStarted());
+  EXPECT_EQ(weeks + 1, GetWeekCount());
+  EXPECT_EQ("EOW1.BAT not found\r\nEOW2.BAT not found\r\nEOD1.BAT not found\r\n", root_->Read("DATA/LOG/EOD.LOG"));
+  netsales_def day;
+  ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
+  EXPECT_EQ(1, day.EODcnt);
+  EXPECT_EQ(700, day.SalesValue);
+}
+
 }  // namespace

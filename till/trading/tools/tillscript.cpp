@@ -114,7 +114,9 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql) 
     DBClose();
   }
   if (DBConnect(kConnect, "", "", "BRENLODB81") != 1) return false;
-  if (create && (DBSetupDB() != 1 || (!demoSql.empty() && DBExecSQLFile(demoSql.c_str()) != 1))) return false;
+  // The till's set-up at every start: a site whose databases were cut short while being made is
+  // completed, never taken as made.
+  if (DBSetupDB() != 1 || (create && !demoSql.empty() && DBExecSQLFile(demoSql.c_str()) != 1)) return false;
   DBSetDefaultDB("BRENLODB81");
   if (create) {
     DBSetMustHaveData();
