@@ -17,6 +17,7 @@
 #include "till/base/ToolArgs.h"
 #include "till/printing/Order.h"
 #include "till/printing/bodies/Bodies.h"
+#include "till/screen/MsgBox.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
@@ -36,7 +37,8 @@ const char kHelp[] =
     "                       (default 30): appends what it receives to FILE, answers status requests\n"
     "\n"
     "TRN is the nine-digit number of the sale (till and sequence, as 001000017).\n"
-    "Exit status 0 when done, 1 when refused or jobs are left, 2 for a usage error.\n";
+    "Exit status 0 when done, 1 when refused or jobs are left, 2 for a usage error.\n"
+    "Message boxes are answered at once from BRENLO_ANSWER (yes or no), else No; each goes to stderr.\n";
 
 int Usage(const char* why) { return ToolUsage("prtdrive", why); }
 
@@ -171,6 +173,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("prtdrive", kHelp, argc, argv, cmd); rc >= 0) return rc;
+  MsgBoxAnswerUnattended("prtdrive");
   if (!OpenSite(cmd.till ? cmd.till : 1)) return 1;
   const int rc = Run(cmd.op, cmd.rest);
   brenlo::spooler::PrinterListFree();

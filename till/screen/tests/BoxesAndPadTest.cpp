@@ -36,6 +36,29 @@ TEST_F(BoxesAndPadTest, BoxEndedByAStopAnswersNone) {
   EXPECT_TRUE(GlobalMsgBox().AskYesNo("T", "%s", "Void all?"));
 }
 
+TEST_F(BoxesAndPadTest, NobodyAtTheScreenAnswersFromTheEnvironmentElseNo) {
+  // Nothing is touched: a box that waited for the screen would never return.
+  MsgBoxAnswerUnattended("tool");
+  struct Case {
+    const char* given;   // BRENLO_ANSWER, null: not set
+    bool yesNo;
+    int choice;          // AskChoice("Authorize", nullptr, "Cancel")
+  };
+  for (const Case& c : {Case{nullptr, false, 2}, Case{"no", false, 2}, Case{"YES", true, 0}, Case{"maybe", false, 2}}) {
+    SCOPED_TRACE(c.given ? c.given : "unset");
+    if (c.given)
+      setenv("BRENLO_ANSWER", c.given, 1);
+    else
+      unsetenv("BRENLO_ANSWER");
+    EXPECT_EQ(c.yesNo, GlobalMsgBox().AskYesNo("T", "%s", "Sure?"));
+    EXPECT_EQ(c.choice, GlobalMsgBox().AskChoice("T", "Authorize", nullptr, "Cancel", "%s", "Override?"));
+    EXPECT_EQ(1, GlobalMsgBox().MessageOk("T", "%s", "Done"));
+  }
+  unsetenv("BRENLO_ANSWER");
+  MsgBoxAnswerUnattended(nullptr);
+  EXPECT_EQ(CBillBoard::OverlayDepth(), 0);
+}
+
 TEST_F(BoxesAndPadTest, ClassFiftyEndsAWaitAndIsPostedBack) {
   PostInputEvent(EventCode(kClassInterrupt, 1), 3, 0, 0);
   EXPECT_EQ(GlobalMsgBox().AskChoice("T", "A", "B", "C", "%s", "choose"), 0);

@@ -19,6 +19,7 @@
 #include "till/network/StatusExchange.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/ToolSite.h"
+#include "till/screen/MsgBox.h"
 #include "till/transaction/StockLimits.h"
 
 using namespace brenlo;
@@ -38,7 +39,8 @@ const char kHelp[] =
     "  touch <name>        makes the file <name> below the root (a sign for whoever waits on it)\n"
     "  await <name>        waits up to 20 s for the file <name> below the root\n"
     "  serve <seconds>     answers the other tills for that long, or until Data\\STOP.TXT appears\n"
-    "Prints one line a step; exit status 0, 1 when a step failed, 2 for a usage error.\n";
+    "Prints one line a step; exit status 0, 1 when a step failed, 2 for a usage error.\n"
+    "Message boxes are answered at once from BRENLO_ANSWER (yes or no), else No; each goes to stderr.\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "stock86: %s\n%s", why, kHelp);
@@ -144,6 +146,7 @@ bool Step(const std::vector<std::string>& args, size_t& i, int master) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  MsgBoxAnswerUnattended("stock86");
   std::string root;
   int till = 0, master = 1, port = network::kYQNetPort;
   std::vector<std::string> steps;

@@ -42,7 +42,8 @@ const char kHelp[] =
     "  wifi-next                     reserve the next free Wi-Fi code and print it\n"
     "\n"
     "TRN is the nine-digit number that begin prints (till and sequence, as 003000017).\n"
-    "Exit status 0 when the operation was done, 1 when it was refused, 2 for a usage error.\n";
+    "Exit status 0 when the operation was done, 1 when it was refused, 2 for a usage error.\n"
+    "Message boxes are answered at once from BRENLO_ANSWER (yes or no), else No; each goes to stderr.\n";
 
 int Usage(const char* why) { return ToolUsage("trntool", why); }
 
