@@ -98,12 +98,15 @@ NameSeq SeqRead(const std::string& path) {
   return seq;
 }
 
+// Written in place at a fixed width and never truncated first: a writer killed half way leaves the
+// last name's record, not an empty file.
 void SeqWrite(const std::string& path, const NameSeq& seq) {
-  const std::string text = Format("%lld %d\r\n", seq.stamp, seq.counter);
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  const std::string text = Format("%012lld %d\r\n", seq.stamp, seq.counter);
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
 }
 
 // The next stamp and counter after `last` at the time `now`.
