@@ -1,4 +1,4 @@
-// Table adapters of this editor subsystem, in their least form until its own editors are built.
+// The batch changes editors' table adapters in their least form: their tables listed read-only in the grid.
 #include "manager/shell/core/StandInAdapter.h"
 
 namespace brenlo::manager {

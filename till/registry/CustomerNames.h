@@ -1,5 +1,5 @@
 // The customer names of table splits and the customer-table values that the registry keeps beside its
-// entries. The customer-name list comes with its own issue: until then it is not in use, and each
+// entries. This till keeps no customer-name list: it is not in use, and each
 // call is logged once as not available and noted in RegistryServiceCalls().
 #pragma once
 #include <cstdint>

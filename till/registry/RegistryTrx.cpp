@@ -171,7 +171,7 @@ void CYQRegistryTrx::TblMgrEvent(const yqtrx_def& n, const yqtrx_def* o) {
   TblMgrAdd(n.TblNo, 0, kTblCleared);
 }
 
-// The table-state store comes with its own issue; the registry calls it at every change already.
+// This till keeps no table-state store: the hook does nothing, and the registry calls it at every change.
 void CYQRegistryTrx::TableStatesHook(const yqtrx_def*, const yqtrx_def*) {}
 
 void CYQRegistryTrx::NoteClosed(const yqtrx_def& n, const yqtrx_def* o) {

@@ -1,4 +1,4 @@
-// The table adapters by class name: each editor subsystem makes its own (or its stand-in).
+// The table adapters by class name: each editor makes its own (or its least form).
 #include "manager/shell/core/MainFrame.h"
 
 namespace brenlo::manager {

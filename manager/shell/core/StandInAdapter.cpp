@@ -1,4 +1,4 @@
-// Stand-in table adapters of editor subsystems not built yet.
+// The least table adapters, for the editors whose own are not available.
 #include "manager/shell/core/StandInAdapter.h"
 
 #include <set>

@@ -455,7 +455,7 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
     dlg->show();
     return;
   }
-  // The editor subsystems' forms are not built yet: each opens as a small window that says so.
+  // An editor whose form is not available opens as a small window that says so.
   static std::set<std::string> logged;
   if (logged.insert(name).second) LogPrintf("%s: this form is not available in this build", name.c_str());
   auto* w = new QWidget;
