@@ -37,6 +37,8 @@ void clsCfgTill::DetailShow(ado::Recordset& rs) {
     } catch (const std::exception&) {
     }
     f->calls.push_back("DetailShow clsCfgTill part " + std::to_string(part_) + " " + till);
+    // Its window says that the form is not there, not only the log.
+    f->Forms().OpenForm(part_ == 2 ? "frmCfgTill2" : "frmCfgTill", kFormPlain, part_);
   }
 }
 

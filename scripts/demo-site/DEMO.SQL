@@ -717,9 +717,9 @@
  VALUES (1, 'Bar and restaurant', 10, 12, 11, 13, 0, 1, 0, 0, 1)
 --->GO
 
--- Printing: till 1 prints its receipts on RECEIPT and its kitchen tickets on KITCHEN1, network printers of
+-- Printing: till 1 prints its receipts and reports on RECEIPT and its kitchen tickets on KITCHEN1, network printers of
 -- the model of PRINTER.DEF on port 9100 of two loopback addresses; category 1 (every product) is in use.
- UPDATE [CfgTills] SET [PrRct]='00RECEIPT', [prDsp1]='00KITCHEN1', [VatRct]=1, [AutoRect]=1 WHERE [TillNo]=1
+ UPDATE [CfgTills] SET [PrRct]='00RECEIPT', [PrRpt]='00RECEIPT', [prDsp1]='00KITCHEN1', [VatRct]=1, [AutoRect]=1 WHERE [TillNo]=1
 --->GO
  IF NOT EXISTS (SELECT * FROM [Printers] WHERE [TillNo]=1 AND [Name]='RECEIPT')
  INSERT [Printers] ([TillNo],[Name],[Active],[Port],[Type],[Link])

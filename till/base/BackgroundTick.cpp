@@ -169,6 +169,7 @@ int TickHousekeeping(int ms) {
     if (h.registryTick200) h.registryTick200();
     // A stop asked for by file is seen within a fifth of a second (one look at the file's name).
     TickStopRequest();
+    if (h.printerStatusNotices) h.printerStatusNotices();
   }
   if (s.acc2s >= 2000) s.acc2s = 0;
   if (s.acc5s >= 5000) {

@@ -15,6 +15,7 @@ struct ShellHooks {
   int (*loyaltyTick)(int ms) = nullptr;          // loyalty request files, every second
   void (*canteenRequestTick)() = nullptr;        // canteen simulator's request files
   void (*screenSaverTick)(int ms) = nullptr;
+  void (*printerStatusNotices)() = nullptr;     // printer state changes to the screen
   void (*schedulerUpdate)() = nullptr;           // time plans, every 10 s under the system lock
   void (*screenSaverSettingsLoad)() = nullptr;   // screen-saver settings, every 10 s
   void (*schedulerAfterUpdate)() = nullptr;      // follow-up of the time plans without the system lock

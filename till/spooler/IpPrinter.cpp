@@ -26,6 +26,7 @@ struct Connection {
   bool connected = false;
   bool inUse = false;
   bool failureLogged = false;
+  int connectError = 0;       // the last connect failure logged (0: none since the last connection)
   std::string pending;   // bytes of the current line not yet sent
   EpsonStatus status;
   bool statusAsked = false;   // the start-of-job status requests went out
@@ -156,13 +157,16 @@ int spoolr_do_ip(PrinterEntry& p) {
       int err = 0;
       const int r = c.socket.PollConnect(&err);
       if (r < 0) {
-        LogPrintf("spoolr_do_ip %s connect %s", p.name.c_str(), IpErrorName(err));
+        // A printer that does not answer is tried again and again: its failure is logged once.
+        if (err != c.connectError) LogPrintf("spoolr_do_ip %s connect %s", p.name.c_str(), IpErrorName(err));
+        c.connectError = err;
         c.connecting = false;
         return Fail(p, c, kStateOff);
       }
       if (r == 0) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
       c.connecting = false;
       c.connected = true;
+      c.connectError = 0;
       c.status.Reset(0);
       p.procState = kSending;
       if (FetchStatusAtStart()) {

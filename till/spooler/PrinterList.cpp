@@ -172,6 +172,19 @@ void PrinterHoldSet(int hold, const std::string& name, bool force) {
   }
 }
 
+std::vector<PrinterNotice> PrinterNoticesTake() {
+  std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+  std::vector<PrinterNotice> taken;
+  std::vector<PrinterEntry>& list = PrinterList();
+  for (size_t i = 0; i < list.size() && i < 30; ++i) {
+    PrinterEntry& p = list[i];
+    if (!p.noticeDue) continue;
+    p.noticeDue = false;
+    taken.push_back({static_cast<int>(i), p.row.TillNo ? p.row.TillNo : g_TillNo, p.name, p.state});
+  }
+  return taken;
+}
+
 int PrinterStateGet(const std::string& name) {
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   for (const PrinterEntry& e : g_list)

@@ -34,6 +34,7 @@ struct PrinterEntry {
   std::string name;                         // row.Name as text
   std::string port;                         // the Port column whole (a network printer's address)
   int state = kStatePrinted;
+  bool noticeDue = false;                   // the state changed since the screen last heard of it
   uint16_t flags = 0;
   int timer = 0;                            // milliseconds, counted down by the spooler tick
   // The current job: its file, its lines (without line ends) and the next one to read.
@@ -84,6 +85,16 @@ bool PrinterListTakeNew();
 void PrinterHoldSet(int hold, const std::string& name, bool force);
 // The state of this till's printer of that name; 0 when it is not in the list.
 int PrinterStateGet(const std::string& name);
+// A printer state change for the screen: the printer's place in the list, its till, name and state.
+struct PrinterNotice {
+  int index = 0;
+  int till = 0;
+  std::string name;
+  int state = 0;
+};
+// Takes the state changes of the first 30 printers not yet shown, clearing their marks.
+std::vector<PrinterNotice> PrinterNoticesTake();
+
 // Whether this till's printer of that name is held.
 bool PrinterHeldLocal(const std::string& name);
 // Drain marks for the day-end wait: 0 marks every printer; 1 gives 1 when no printer is marked any

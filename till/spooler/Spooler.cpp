@@ -167,6 +167,7 @@ void Printed(PrinterEntry& p, bool report) {
   if (p.redirected) LogPrintf("spoolr_do %s prints again", p.name.c_str());
   p.redirected = false;
   if (!report) return;
+  if (p.state != kStatePrinted) p.noticeDue = true;
   p.state = kStatePrinted;
   prt_notify(OwnerTill(p), p.name, sender, job, kStatePrinted, 0, false, p.row.Linpp);
 }
@@ -323,6 +324,7 @@ int spoolr_do() {
       const int error = errno;
       Printed(p, false);
       p.state = result;
+      p.noticeDue = true;
       prt_notify(OwnerTill(p), p.name, sender, job, result, error, false, p.row.Linpp);
       lastError = result;
     } else if (p.row.Link == kLinkSink) {
@@ -335,6 +337,7 @@ int spoolr_do() {
       if (changed) prt_notify(OwnerTill(p), p.name, sender, job, result, 0, false, p.row.Linpp);
       SpoolRedirectJob(p);
       CloseJob(p);
+      if (changed) p.noticeDue = true;
       p.state = result;
       lastError = result;
     }

@@ -25,6 +25,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
+#include "till/trading/PrinterNotices.h"
 #include "till/trading/sale/StockCheck.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockLimits.h"
@@ -111,6 +112,7 @@ void Install() {
 
   ShellHooks& shell = Hooks();
   shell.screenSaverTick = &ScreenSaverTick;
+  shell.printerStatusNotices = [] { PrinterStatusNotices(); };
   shell.screenSaverSettingsLoad = &ScreenSaverSettingsLoad;
   shell.closeDown = &CloseDown;
   shell.topBarUpdateIndicators = &TopBarUpdateIndicators;

@@ -129,6 +129,19 @@ TEST_F(FrameTest, DispatchOpensEachAdapterWithItsParameter) {
     EXPECT_EQ(grid.list->Get("FieldName").AsText(), "PAIDIO.IN");
 }
 
+// The till settings' detail forms are not built: a till shown opens the form's window, which says so.
+TEST_F(FrameTest, TillSettingsDetailOpensItsFormsWindow) {
+  for (const char* id : {"ID_CfgTill2", "ID_CfgTillSwitch"}) {
+    frame->ToolDo(id);
+    ASSERT_NE(frame->Current(), nullptr) << id;
+    forms.opened.clear();
+    ado::Recordset none;
+    frame->Current()->DetailShow(none);
+    ASSERT_EQ(forms.opened.size(), 1u) << id;
+    EXPECT_EQ(forms.opened[0], std::string(id) == "ID_CfgTill2" ? "frmCfgTill2 0 2" : "frmCfgTill 0 1");
+  }
+}
+
 TEST_F(FrameTest, BatchAdaptersOpenTheirFormAndTheClearCommandClosesIt) {
   frame->ToolDo("ID_Batch");
   EXPECT_TRUE(frame->BatchMode);
