@@ -13,6 +13,7 @@
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
 #include "platform/file/FileMeta.h"
+#include "platform/net/TcpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
@@ -26,6 +27,12 @@
 namespace spooltest {
 
 inline constexpr const char* kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
+
+// A loopback port nobody listens on any more: a printer there does not answer (0 when none was had).
+inline uint16_t ClosedLoopbackPort() {
+  brenlo::net::TcpSocket probe;
+  return probe.Listen(0x7F000001, 0) == 0 ? probe.LocalPort() : 0;
+}
 
 class SpoolTest : public ::testing::Test {
  protected:

@@ -274,12 +274,8 @@ TEST_F(SpoolTest, ANetworkPrinterOutOfPaperKeepsTheJob) {
 }
 
 TEST_F(SpoolTest, ANetworkPrinterThatIsOffKeepsTheJob) {
-  uint16_t port = 0;
-  {
-    brenlo::net::TcpSocket probe;   // a port nobody listens on any more
-    ASSERT_EQ(0, probe.Listen(0x7F000001, 0));
-    port = probe.LocalPort();
-  }
+  const uint16_t port = spooltest::ClosedLoopbackPort();
+  ASSERT_NE(port, 0);
   SetIpPrinterPort(port);
   Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
   ASSERT_EQ(0, PrinterListLoad(1));
@@ -320,12 +316,8 @@ TEST_F(SpoolTest, AKitchenScreenJobAppendsToItsFolderOnlyWhileTheFeatureIsOn) {
 namespace {
 
 TEST_F(SpoolTest, AFailedPrintersJobMovesToItsAlternate) {
-  uint16_t port = 0;
-  {
-    brenlo::net::TcpSocket probe;   // a port nobody listens on any more: both printers are off
-    ASSERT_EQ(0, probe.Listen(0x7F000001, 0));
-    port = probe.LocalPort();
-  }
+  const uint16_t port = spooltest::ClosedLoopbackPort();   // both printers are off
+  ASSERT_NE(port, 0);
   SetIpPrinterPort(port);
   Printer("KITCHEN1", 5, "127.0.0.1", "TM-T88");
   Printer("KITCHEN2", 5, "127.0.0.1", "TM-T88");

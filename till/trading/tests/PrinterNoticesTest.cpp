@@ -15,6 +15,7 @@
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/SpoolWriter.h"
+#include "till/spooler/tests/SpoolTestSupport.h"
 #include "till/trading/PrinterNotices.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/tests/TradingFixture.h"
@@ -60,12 +61,8 @@ class PrinterNoticesTest : public tradingtest::TradingTest {
 };
 
 TEST_F(PrinterNoticesTest, APrinterThatDoesNotAnswerIsLoggedOnceAndShownOnTheScreen) {
-  uint16_t port = 0;
-  {
-    brenlo::net::TcpSocket probe;   // a port nobody listens on any more
-    ASSERT_EQ(0, probe.Listen(0x7F000001, 0));
-    port = probe.LocalPort();
-  }
+  const uint16_t port = spooltest::ClosedLoopbackPort();
+  ASSERT_NE(port, 0);
   SetIpPrinterPort(port);
   Exec("UPDATE Printers SET Port='127.0.0.1' WHERE TillNo=1 AND Name='RECEIPT'");
   ASSERT_EQ(0, PrinterListLoad(1));
