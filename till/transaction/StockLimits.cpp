@@ -166,7 +166,7 @@ int C86Feature::SetStock(uint64_t plu, float stock) {
 int C86Feature::CheckStock(uint64_t plu, double quantity) {
   EnsureInit();
   State& s = S();
-  Hold hold(s.lock);
+  std::unique_lock<std::recursive_mutex> hold(s.lock);
   if (OffLine() || (s.mode != kNoOversell && s.mode != kAuthorisedOversell)) return 1;
   float stock = 0;
   if (!Lookup(plu, stock) || !(quantity > stock)) return 1;
@@ -176,7 +176,13 @@ int C86Feature::CheckStock(uint64_t plu, double quantity) {
     return 0;
   }
   const bool authorise = s.mode == kAuthorisedOversell;
+  // The operator may take minutes to answer: meanwhile the master books the other tills' deltas and
+  // answers their status exchanges, so the lock is not held across the question.
+  hold.unlock();
   const int granted = ask(plu, stock, authorise ? 1 : 0);
+  hold.lock();
+  // What was booked meanwhile counts: stock given back may now cover the sale.
+  if (!Lookup(plu, stock) || !(quantity > stock)) return 1;
   return (granted && authorise) ? 2 : 0;
 }
 
@@ -286,7 +292,7 @@ int C86Feature::CheckTransaction(CTransaction& tran) {
   EnsureInit();
   SweepDeltas();
   State& s = S();
-  Hold hold(s.lock);
+  std::unique_lock<std::recursive_mutex> hold(s.lock);
   if (tran.ItemCount() == 0 || (s.mode != kNoOversell && s.mode != kAuthorisedOversell)) return 1;
   const uint16_t pending = itemflags::kStockPending;
   // Lines of products whose deltas the master refused are booked again against its stock.
@@ -314,8 +320,10 @@ int C86Feature::CheckTransaction(CTransaction& tran) {
     if (!(it.ItemFlags & pending) || CheckItemAt(tran, i, 0)) continue;
     float stock = 0;
     Lookup(it.PluID, stock);
-    if (const auto tell = brenlo::transaction::TranHooks().stockShortAsk) tell(it.PluID, stock, 0);
-    LogPrintf("C86Feature: line %d (PLU %llu) is over its stock", i + 1, static_cast<unsigned long long>(it.PluID));
+    const uint64_t plu = it.PluID;
+    LogPrintf("C86Feature: line %d (PLU %llu) is over its stock", i + 1, static_cast<unsigned long long>(plu));
+    hold.unlock();   // the operator is told without holding up the other tills
+    if (const auto tell = brenlo::transaction::TranHooks().stockShortAsk) tell(plu, stock, 0);
     return 0;
   }
   return 1;

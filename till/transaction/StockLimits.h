@@ -32,8 +32,9 @@ class C86Feature {
     uint16_t flags = 0;   // kSent, kAuthorised
   };
   static constexpr uint16_t kSent = 1, kAuthorised = 2;
-  // Command 94 carries at most this many records each way; the status exchange 78 changes.
-  static constexpr int kMaxDeltaRecords = 102;
+  // Command 94 carries at most this many records each way, each list ended by its zero record
+  // (2 + 14 x 102 = 1430 bytes of the 1432 a payload holds); the status exchange 78 changes.
+  static constexpr int kMaxDeltaRecords = 101;
   static constexpr int kChangeRecordSize = 16;
 
   // Once per program (later calls do nothing until Reset): the settings and, on the master or a till

@@ -22,12 +22,12 @@ namespace le = brenlo::le;
 namespace net = brenlo::network;
 
 // Command 94 records: PLU u64, quantity (or the master's stock) f32, u16 flags; a record whose PLU is
-// 0 ends the list. At most 102 records fit a payload.
+// 0 ends the list. At most 101 records and the end record go in a payload.
 constexpr int kDeltaRecord = 14;
 constexpr int kDeltaFirst = 2;
 constexpr int kDeltaEnd = 12;   // the bytes of a record that are read
 
-// The records and the zero record; 102 records fill the payload without it (the reader stops there).
+// The records and the zero record that ends them.
 int DeltaLength(int records) { return std::min(kDeltaFirst + kDeltaRecord * (records + 1), net::kPayloadMax); }
 
 void PutDelta(uint8_t* p, uint64_t plu, float value, uint16_t flags) {

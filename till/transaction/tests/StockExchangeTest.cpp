@@ -1,6 +1,6 @@
 // The stock limits between tills: the master books the deltas of command 94 and refuses what would
 // take a stock below zero without authorisation; a till that is not the master books against its
-// copy, queues deltas and sends them (stock given back first, 102 at most a request), takes the
+// copy, queues deltas and sends them (stock given back first, 101 at most a request), takes the
 // master's stock of refused products and marks their lines pending; the status exchange hands the
 // master's numbered changes to the other tills. Tills on loopback in this process.
 #include <gtest/gtest.h>
@@ -33,6 +33,7 @@
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TrnRecords.h"
 
 namespace {
@@ -61,7 +62,7 @@ std::vector<uint8_t> Request94(const std::vector<Delta>& deltas) {
 
 std::vector<Delta> Records94(const uint8_t* payload, int length) {
   std::vector<Delta> out;
-  for (int at = 2; at + 12 <= length && out.size() < 102; at += 14) {
+  for (int at = 2; at + 12 <= length; at += 14) {
     const uint64_t plu = le::Get<uint64_t>(payload + at);
     if (plu == 0) break;
     out.push_back({plu, le::Get<float>(payload + at + 8), le::Get<uint16_t>(payload + at + 12)});
@@ -348,17 +349,62 @@ TEST_F(StockExchangeTest, OtherTillQueuesDeltasAndTakesTheMastersRefusals) {
   EXPECT_EQ(C86Feature::LastReceived(), 9);
 }
 
-TEST_F(StockExchangeTest, ARequestCarriesAtMost102Deltas) {
+// 101 records and the end record fill 1430 bytes of a payload; 103 queued deltas go as 101 and 2.
+TEST_F(StockExchangeTest, ARequestCarriesAtMost101Deltas) {
   AsOtherTill({{1230, 1000, 1}});
   FakeMasterUp();
   for (int i = 0; i < 103; ++i) C86Feature::BookDelta(1230, 1, false);
   C86Feature::SweepDeltas();
-  EXPECT_EQ(C86Feature::QueuedDeltas(), 1);
+  EXPECT_EQ(C86Feature::QueuedDeltas(), 2);
   C86Feature::SweepDeltas();
   EXPECT_EQ(C86Feature::QueuedDeltas(), 0);
   ASSERT_EQ(fake_.requests.size(), 2u);
-  EXPECT_EQ(fake_.requests[0].size(), 102u);
-  EXPECT_EQ(fake_.requests[1].size(), 1u);
+  EXPECT_EQ(fake_.requests[0].size(), 101u);
+  EXPECT_EQ(fake_.requests[1].size(), 2u);
+}
+
+// While the master's operator is told of a short stock, the master still answers another till's command
+// 94; after the answer the stock is looked at again, so stock given back meanwhile covers the sale.
+struct QuestionOpen {
+  CYQNet* till2 = nullptr;
+  Delta delta{};
+  int error = -1, status = -1;
+};
+QuestionOpen* g_Question = nullptr;
+
+TEST_F(StockExchangeTest, TheMasterAnswersOtherTillsWhileItsOperatorIsAsked) {
+  struct Case {
+    Delta delta;    // what till 2 sends while the question is open
+    int result;     // of the check of 2 units against a stock of 1
+    float after;
+  } cases[] = {{{1230, 1, 0}, 0, 0}, {{1230, -3, 0}, 1, 4}};
+  AsMaster();
+  ASSERT_EQ(net::TheYQNet().Start(Till(1)), 1);
+  CYQNet& till2 = Start(2);
+  till2.SetRetries(1);
+  auto& hooks = brenlo::transaction::TranHooks();
+  const auto saved = hooks.stockShortAsk;
+  hooks.stockShortAsk = [](uint64_t, float, int) {
+    const std::vector<uint8_t> r = Request94({g_Question->delta});
+    uint8_t* request = g_Question->till2->GetSendBuffer();
+    std::copy(r.begin(), r.end(), request);
+    int length = 0;
+    g_Question->till2->Exchange(1, static_cast<int>(r.size()), &length, &g_Question->status, &g_Question->error);
+    return 0;
+  };
+  for (const Case& c : cases) {
+    C86Feature::SetStock(1230, 1);
+    QuestionOpen q;
+    q.till2 = &till2;
+    q.delta = c.delta;
+    g_Question = &q;
+    EXPECT_EQ(C86Feature::CheckStock(1230, 2), c.result) << c.delta.quantity;
+    EXPECT_EQ(q.error, 0) << c.delta.quantity;
+    EXPECT_EQ(q.status, 0);
+    EXPECT_FLOAT_EQ(Left(1230), c.after);
+  }
+  hooks.stockShortAsk = saved;
+  g_Question = nullptr;
 }
 
 TEST_F(StockExchangeTest, DeltasWaitWhileTheMasterCannotBeReached) {
