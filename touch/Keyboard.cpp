@@ -18,9 +18,15 @@ namespace {
 
 constexpr int kEnterCode = 10;
 
-// Pictures of the built-in icons, shared by every key that shows one.
-PictureRef IconPicture(int number) {
+// Pictures of the built-in icons, shared by every key that shows one; the map owns them until the
+// screen closes.
+std::map<int, PictureRef>& IconPictures() {
   static std::map<int, PictureRef> pictures;
+  return pictures;
+}
+
+PictureRef IconPicture(int number) {
+  std::map<int, PictureRef>& pictures = IconPictures();
   auto it = pictures.find(number);
   if (it == pictures.end()) {
     QImage image = ResourcePicture(EngineModule(), number);
@@ -48,6 +54,10 @@ bool LiveWidget(QWidget* widget) {
 }
 
 }  // namespace
+
+void FreeIconPictures() { IconPictures().clear(); }
+
+int IconPicturesHeld() { return static_cast<int>(IconPictures().size()); }
 
 // ---- key ----
 

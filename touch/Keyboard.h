@@ -14,6 +14,11 @@
 class CKWPanelEx;
 class QWidget;
 
+// The pictures of the built-in icons that keys share are made on first use and kept in one map until
+// the screen closes, which frees them; a screen opened again makes them anew. On the engine's thread.
+KWTOUCHPLUS_API void FreeIconPictures();
+KWTOUCHPLUS_API int IconPicturesHeld();   // entries of the map (a failed icon counts too)
+
 class CKWKBButton {
  public:
   uint8_t code = 0;          // character or key code without shift

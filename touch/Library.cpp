@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/dynlib/DynLib.h"
+#include "touch/Keyboard.h"
 #include "touch/LibraryThread.h"
 #include "touch/Screen.h"
 
@@ -48,7 +49,10 @@ CKWScreen& ScreenCreate() {
 void ScreenDelete() {
   CKWScreen* screen = Lib().screen.exchange(nullptr);
   if (!screen) return;
-  RunOnLibraryThread([screen] { delete screen; });
+  RunOnLibraryThread([screen] {
+    delete screen;
+    FreeIconPictures();   // no key is left to show them
+  });
 }
 
 void TouchLog(const char* fmt, ...) {

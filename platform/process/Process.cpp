@@ -266,4 +266,12 @@ std::vector<int> ProcessesRunning(const std::string& diskPath) {
   return out;
 }
 
+int OpenHandleCount() {
+  std::error_code ec;
+  int count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++count;
+  if (ec) return -1;
+  return count > 0 ? count - 1 : 0;   // less the one the listing itself holds
+}
+
 }  // namespace brenlo::process

@@ -47,5 +47,8 @@ bool StillRunning(int pid);
 bool Terminate(int pid, int waitMs);
 // The processes (at most 1024) whose program file is diskPath, compared without regard to case.
 std::vector<int> ProcessesRunning(const std::string& diskPath);
+// The number of handles this process holds open (the entries of its descriptor table); -1 when it
+// cannot be read.
+int OpenHandleCount();
 
 }  // namespace brenlo::process

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,4 +196,15 @@ TEST(ProcessStart, ReturnsAtOnceAndTheProgramRunsOn) {
   for (int i = 0; i < 1000 && !brenlo::paths::FileExists(root.Path("done")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(root.Read("done"), "done\n");
+}
+
+TEST(ProcessHandles, CountFollowsTheFilesThisProcessHoldsOpen) {
+  const int before = brenlo::process::OpenHandleCount();
+  ASSERT_GT(before, 0);   // at least the standard streams
+  std::vector<std::FILE*> files;
+  for (int i = 0; i < 5; ++i) files.push_back(std::fopen("/dev/null", "r"));
+  for (std::FILE* f : files) ASSERT_NE(f, nullptr);
+  EXPECT_EQ(brenlo::process::OpenHandleCount(), before + 5);
+  for (std::FILE* f : files) std::fclose(f);
+  EXPECT_EQ(brenlo::process::OpenHandleCount(), before);
 }

@@ -13,6 +13,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/ResourceWatch.h"
 #include "till/base/NetMap.h"
 #include "till/base/Settings.h"
 #include "till/base/ShellHooks.h"
@@ -79,7 +80,8 @@ void ThreadClock(COrvantApp& app) {
   int netDiag = 0;
   IniGetInt(nullptr, "NETDIAG", &netDiag);
   std::time_t lastSecond = 0;
-  int lastDay = -1, pass = 0, seconds = 0;
+  int lastDay = -1, lastMinute = -1, pass = 0, seconds = 0;
+  CResourceWatch resources;
   while (!app.ServiceWait(200)) {
     std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -104,7 +106,10 @@ void ThreadClock(COrvantApp& app) {
       LogPrintf("%s", text);
     }
     lastDay = t.tm_mday;
-    // (the count of window-system objects that the minute check logged has no counterpart here)
+    if (t.tm_min != lastMinute) {
+      lastMinute = t.tm_min;
+      resources.CheckNow();
+    }
   }
   DBRemoveMyConnection();
   UnregThread();

@@ -101,6 +101,23 @@ TEST_F(OnScreenKeyboard, LayoutOfAPanelOf800By400) {
   EXPECT_EQ(KWTKBCreate("NONE"), 0);
 }
 
+// The arrow keys' icons are made once for all keys, freed when the screen closes, made anew on the next.
+TEST_F(OnScreenKeyboard, IconPicturesLiveUntilTheScreenCloses) {
+  ASSERT_EQ(KWTKBCreate("KB"), 1);
+  int held = 0;
+  RunOnLibraryThread([&] { held = IconPicturesHeld(); });
+  EXPECT_EQ(held, 2);   // left and right arrow
+  KWTouchClose();
+  RunOnLibraryThread([&] { held = IconPicturesHeld(); });
+  EXPECT_EQ(held, 0);
+  ASSERT_EQ(OpenDefinition("[COLOR]\n0 0 0 255 255 255 255 0 0 0 255 0 0 0 255\n[ENDCOLOR]\n"
+                           "SCRN M 1 x y 0 0 0\nPANN KB A0 A0 A799 A399 1\nENDPAN\n"),
+            1);
+  ASSERT_EQ(KWTKBCreate("KB"), 1);
+  RunOnLibraryThread([&] { held = IconPicturesHeld(); });
+  EXPECT_EQ(held, 2);
+}
+
 TEST_F(OnScreenKeyboard, ShiftAndCapsLockInQueueMode) {
   ASSERT_EQ(KWTKBCreate("KB"), 1);
   KWTFlushAll();
