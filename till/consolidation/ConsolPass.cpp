@@ -226,6 +226,7 @@ int CConsol::ConsolDo1() {
   ForgetPassReads();
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
+  ConsolPendingRetry();   // closed sales whose copy into the queue failed
   passFailed_ = false;
   std::vector<std::string> names;
   brenlo::file::FileList(queue, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });

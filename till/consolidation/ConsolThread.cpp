@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/process/ThreadPriority.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ShellHooks.h"
@@ -41,9 +42,14 @@ std::timed_mutex& ConsolLock() {
 
 constexpr int kPassesPer10s = 20, kPassesPer5s = 10, kPassesPer10min = 1200;
 
+constexpr int kBelowNormal = 5;   // niceness steps: the folds give way to trading
+
 void ThreadConsol() {
   ThreadState& s = State();
   LogPrintf("Thread ThreadConsol");
+  static std::once_flag saidPriority;
+  if (!brenlo::process::ThreadNiceSet(brenlo::process::ThreadNiceGet() + kBelowNormal))
+    std::call_once(saidPriority, [] { LogPrintf("ThreadConsol: the system keeps it at normal priority"); });
   {
     // A short settling time after start-up, cut short by a stop.
     std::unique_lock<std::mutex> hold(s.lock);

@@ -1,6 +1,7 @@
 // Product, department, group and wastage totals.
 #include "till/opdb/SalesTotals.h"
 
+#include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
 #include "till/opdb/TotTableClear.h"
 
@@ -127,6 +128,48 @@ int CProdSales::Next(prodtot_def& rec) {
 }
 
 // Wastage.
+
+COpenTransactions::COpenTransactions() {
+  m_TableName = "OpenTransactions";
+  SetDefaultTill();
+}
+
+int COpenTransactions::GetFields() {
+  GetField("WhenType", WhenType);
+  GetField("TrnNo", TrnNo);
+  GetField("EntryType", EntryType);
+  GetField("EntryID", EntryID);
+  GetTotals(Tot);
+  return 1;
+}
+
+int COpenTransactions::PutFields() {
+  SetField("WhenType", WhenType);
+  SetField("TrnNo", TrnNo);
+  SetField("EntryType", EntryType);
+  SetField("EntryID", EntryID);
+  return 1;
+}
+
+int COpenTransactions::BuildKey() {
+  m_KeyQuery = Format("SELECT * FROM OpenTransactions WHERE WhenType=%d AND Trnno=%d  AND EntryType=%d  AND EntryID=%d",
+                      WhenType, TrnNo, EntryType, EntryID);
+  return 1;
+}
+
+int COpenTransactions::TotAdd(int whenType, int32_t trnNo, int entryType, int entryId, int32_t cents, double quantity) {
+  WhenType = whenType, TrnNo = trnNo, EntryType = entryType, EntryID = entryId;
+  try {
+    return CKWTotTable::TotAdd(cents, quantity) == 0 ? 1 : 0;
+  } catch (const brenlo::sql::SqlError&) {
+    return 0;   // logged by the base
+  }
+}
+
+int COpenTransactions::TotGet(int whenType, int32_t trnNo, int entryType, int entryId, totrec_def& rec) {
+  WhenType = whenType, TrnNo = trnNo, EntryType = entryType, EntryID = entryId;
+  return CKWTotTable::TotGet(rec);
+}
 
 CWastageSales::CWastageSales() {
   m_TableName = "WastageSales";

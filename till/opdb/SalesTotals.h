@@ -113,6 +113,29 @@ class CProdSales : public CKWTotTable {
   totrec_def Tot;
 };
 
+// Totals of open transactions (OpenTransactions): value and quantity per when type, transaction number,
+// entry type and entry id.
+class COpenTransactions : public CKWTotTable {
+ public:
+  COpenTransactions();
+  int GetFields() override;
+  int PutFields() override;
+  int BuildKey() override;
+  void SetDefaultTill() override { m_Till = 0; }
+
+  // Adds to the keyed row, creating it (value in minor units): 1 when done, 0 otherwise (the error is
+  // logged). Value and quantity both 0 write nothing and count as done.
+  int TotAdd(int whenType, int32_t trnNo, int entryType, int entryId, int32_t cents, double quantity);
+  // The keyed row; a missing row reads as zeros. Results as the base's TotGet.
+  int TotGet(int whenType, int32_t trnNo, int entryType, int entryId, totrec_def& rec);
+
+  int32_t WhenType = 0;
+  int32_t TrnNo = 0;
+  int32_t EntryType = 0;
+  int32_t EntryID = 0;
+  totrec_def Tot;
+};
+
 // Wastage totals (WastageSales): value and quantity of products written off, per total type, day, till,
 // product and server. Type 0 day 0 holds the owning till's running totals; on the master types 1 (day 0
 // and the trading day of week), 2 and 3 hold the house totals.

@@ -125,7 +125,7 @@ void CTransaction::Close() {
   head.TillActive = 0;
   Save(0);
   if (hooks.tranCloseLog) hooks.tranCloseLog(*this);
-  TrnConsolDispatch(fileName_);
+  TrnConsolDispatchOrKeep(fileName_);   // a failed copy is kept and queued by a later pass
   if (hooks.tranDispatch)
     hooks.tranDispatch(*this);
   else

@@ -75,6 +75,21 @@ TEST_F(OpdbTest, AClearThatFailsReportsOne) {
   EXPECT_EQ(grp.DeleteDay(1, 0, 0), 1);
 }
 
+TEST_F(OpdbTest, OpenTransactionTotalsCreateAddAndReportDoneAsOne) {
+  COpenTransactions open;
+  EXPECT_EQ(open.TotAdd(1, 0x03000007, 2, 1001, 520, 1.0), 1);   // creates the row
+  EXPECT_EQ(open.TotAdd(1, 0x03000007, 2, 1001, 1040, 2.0), 1);  // adds to it
+  EXPECT_EQ(open.TotAdd(1, 0x03000007, 3, 1001, 99, 1.0), 1);    // another entry type: its own row
+  EXPECT_EQ(open.TotAdd(2, 0x03000008, 2, 1002, 0, 0.0), 1);     // nothing to add: no row
+  totrec_def rec;
+  EXPECT_EQ(open.TotGet(1, 0x03000007, 2, 1001, rec), 0);
+  EXPECT_EQ(rec.amount, 1560);
+  EXPECT_DOUBLE_EQ(rec.countExact, 3.0);
+  EXPECT_EQ(SalesSql("SELECT COUNT(*) FROM OpenTransactions"), 2);
+  TillDBExec("DROP TABLE OpenTransactions");
+  EXPECT_EQ(open.TotAdd(1, 0x03000007, 2, 1001, 520, 1.0), 0);   // the table is gone: not done
+}
+
 TEST_F(OpdbTest, DepartmentWalkEndsWith555Or556) {
   CDeptSales dept;
   depttot_def rec;

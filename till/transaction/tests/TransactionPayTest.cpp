@@ -1,6 +1,9 @@
 // Paying, finalising and closing a sale: tenders under the method's rules, settlement, the payment
 // limit, training mode, the order of the finalisation's calls, till variables and the queued copy.
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "till/opdb/ConsolQueue.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -150,6 +153,32 @@ TEST_F(TransactionPay, AQueuedFileOfTheSameNameIsNotQueuedAgain) {
   root_->Write("DATA/QLocal/0300002a.TRN", "stuck copy");
   EXPECT_FALSE(TrnConsolDispatch(file));
   EXPECT_EQ(10, LogCount("TrnConsolDispatch CopyFile error - 0.0 80"));
+}
+
+// A close whose copy into the queue fails keeps the file on the pending list; a later pass queues it. A
+// file whose name the queue holds already is dropped from the list, never queued twice.
+TEST_F(TransactionPay, AFailedQueueCopyIsKeptAndQueuedByALaterPass) {
+  root_->Write("DATA/QLocal", "a file where the queue folder belongs");
+  auto t = SaleOf(1250);
+  ASSERT_TRUE(t->AddPayment(1, 1250, 0, 0));
+  ASSERT_TRUE(t->IsComplete());
+  const std::string file = CTransaction::TrnFileName(t->head.TrnNo);
+  EXPECT_EQ(ConsolPendingList(), std::vector<std::string>{file});
+  EXPECT_EQ(1, ConsolPendingRetry());   // the queue is still blocked
+  std::remove(root_->Path("DATA/QLocal").c_str());
+  EXPECT_EQ(0, ConsolPendingRetry());
+  EXPECT_EQ(root_->Read("DATA/TRN8/03000001.TRN"), root_->Read("DATA/QLocal/03000001.TRQ"));
+  EXPECT_TRUE(ConsolPendingList().empty());
+  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/QPENDING.TXT")));
+
+  root_->Write("DATA/QLocal/0300002a.TRQ", "older");
+  root_->Write("DATA/TRN8/0300002a.TRN", "closed bytes");
+  const std::string other = CTransaction::TrnFileName((3u << 24) | 42u);
+  EXPECT_FALSE(TrnConsolDispatchOrKeep(other));
+  EXPECT_EQ(ConsolPendingList(), std::vector<std::string>{other});
+  EXPECT_EQ(0, ConsolPendingRetry());
+  EXPECT_EQ(1, LogCount("is in the queue already; dropped from the pending list"));
+  EXPECT_EQ("older", root_->Read("DATA/QLocal/0300002a.TRQ"));
 }
 
 TEST_F(TransactionPay, ExternalPaymentSettlesAndReverses) {
