@@ -28,6 +28,7 @@
 #include "till/trading/PrinterNotices.h"
 #include "till/trading/sale/StockCheck.h"
 #include "till/transaction/Scheduler.h"
+#include "till/transaction/StockCounters.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -98,6 +99,9 @@ void Install() {
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;
+  transaction::TranHooks().stockCounterShort = &StockCounterShort;
+  transaction::TranHooks().stockCounterAsk = &StockCounterAsk;
+  transaction::TranHooks().stockCounterPrompt = &StockCounterPrompt;
   consolidation::HistoryHooksGet() = {&HistoryLiveTransaction, &HistoryCurrentTable};
   transaction::TranHooks().defaultAnalysis = &GetDefaultAnalysis;
 
@@ -122,6 +126,7 @@ void Install() {
 
   PaymentHooks& pay = PaymentHooksGet();
   pay.day.stockLimitsClearAll = &C86Feature::ClearAtStartOfDay;
+  pay.day.stockResetDay = [] { StockResetDay(); };
   pay.doTrading = &DoTrading;
   pay.authoriseFunction = &AuthoriseFunction;
   pay.liveTransaction = &LiveTransaction;

@@ -43,6 +43,7 @@
 #include "till/trading/KeyListCache.h"
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingOptions.h"
+#include "till/transaction/StockCounters.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int StartTillSystem() {
     return 1;
   }
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
+  if (g_IsMaster) StockRegisterHandler();   // the stock counters live on the master
   if (!g_IsMaster) CheckNet();
   if (PluModLoadAll() != 0) {
     FatalError("plumod_load failed %d", 1);

@@ -53,6 +53,12 @@ struct TransactionHooks {
   // A product's stock limit is short of a sale: tells the operator (authorise 0, the answer is 0), or
   // asks to sell anyway under the oversell authorisation (authorise 1): 1 when granted.
   int (*stockShortAsk)(uint64_t plu, float stock, int authorise) = nullptr;
+  // The stock counters: not enough for a line ("STK1", its quantity and the counter's current level); a
+  // booking failed with result ("STK2"), true to carry on; the prompt line while a voided sale's lines
+  // are booked ("STK3" with a stock id; 0 clears it).
+  void (*stockCounterShort)(int quantity, int current) = nullptr;
+  bool (*stockCounterAsk)(int result) = nullptr;
+  void (*stockCounterPrompt)(int id) = nullptr;
 
   // Exports, tables, deposits, loyalty, hotel and booking links.
   int (*cashRspPostTransaction)(CTransaction&) = nullptr; // 1 posted (or export off), 0 failed

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/records/CatalogueRecords.h"
+#include "till/payments/Messages.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/MsgBox.h"
 #include "till/trading/FunctionNumbers.h"
@@ -31,4 +32,15 @@ int StockShortAsk(uint64_t plu, float stock, int authorise) {
   InputEvent oversell;
   oversell.code = kCodeOversell;
   return CheckAuthorisation(oversell, nullptr, nullptr) ? 1 : 0;
+}
+
+void StockCounterShort(int quantity, int current) { MessageBoxTag("STK1", quantity, current); }
+
+bool StockCounterAsk(int result) { return AskYesNoTag("STK2", result); }
+
+void StockCounterPrompt(int id) {
+  if (id == 0)
+    MPromptF("%s", "");
+  else
+    MPromptF("%s", MessageTagFormat("STK3", {brenlo::text::FormatArg(id)}).c_str());
 }

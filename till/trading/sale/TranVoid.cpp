@@ -15,6 +15,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/transaction/StockCounters.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
@@ -74,6 +75,7 @@ int VoidTransaction(bool ask) {
   t.Save();
   PostToBackOffice(t);
   C86Feature::CheckVoidTransaction(t);
+  StockVoidTransaction(t);
   t.PrintReceiptByMode(0);
   t.Close();
   Registry().Clear(t);

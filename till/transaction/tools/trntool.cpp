@@ -19,7 +19,9 @@
 #include "till/opdb/WiFiMan.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/network/YQNet.h"
 #include "till/screen/MsgBox.h"
+#include "till/transaction/StockCounters.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -31,7 +33,8 @@ const char kHelp[] =
     "\n"
     "  begin [TABLE [SERVER]]        open a new sale; prints its number\n"
     "  sell TRN PLU [QTY [PRICE]]    add a product line (with its tied products)\n"
-    "  void TRN LINE                 void a line (0-based) with the lines that belong to it\n"
+    "  void TRN LINE                 void a line (0-based) with the lines that belong to it; a line\n"
+    "                                of a stock counter books its quantity back first\n"
     "  promo TRN PROMO [LINE]        a subtotal promotion, or an item promotion on LINE\n"
     "  pay TRN METHOD AMOUNT         tender an amount with a payment method (settles when covered)\n"
     "  close TRN                     close the sale\n"
@@ -40,6 +43,12 @@ const char kHelp[] =
     "  histput TRN                   write the history script and receipt copy of a closed sale\n"
     "  wifi-import FILE              import Wi-Fi codes from a text file (the file is deleted)\n"
     "  wifi-next                     reserve the next free Wi-Fi code and print it\n"
+    "  stock-set ID PAR CURRENT MODE FLAGS   write stock counter ID (1..999) of DATA\\STOCK.DAT and list\n"
+    "                                it in DATA\\STOCK.IX (MODE: E, 1..7 Monday..Sunday, M never)\n"
+    "  stock ID                      print a stock counter (the master's; elsewhere asked of it)\n"
+    "  stock-move ID QTY CODE [refund]   one movement of a counter (CODE S, R, V, C); prints its result\n"
+    "                                and the counter's current and held levels before it\n"
+    "  stock-reset                   the end of day's reset of the stock counters\n"
     "\n"
     "TRN is the nine-digit number that begin prints (till and sequence, as 003000017).\n"
     "Exit status 0 when the operation was done, 1 when it was refused, 2 for a usage error.\n"
@@ -58,6 +67,14 @@ bool OpenSite(int till) {
   brenlo::registry::Install();
   brenlo::printing::Install();
   return true;
+}
+
+// A till that is not the master reaches the master's stock counters over the network.
+bool StockNetwork() {
+  if (g_IsMaster || CfgSysNoMaster() || brenlo::network::TheYQNet().Running()) return true;
+  if (brenlo::network::TheYQNet().Start()) return true;
+  std::printf("error %d\n", brenlo::network::TheYQNet().GetThreadError());
+  return false;
 }
 
 bool LoadSale(const std::string& text, CTransaction& t) {
@@ -142,6 +159,55 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     return 0;
   }
 
+  if (op == "stock-set") {
+    long long v[4] = {};
+    if (!need(5) || !ParseNumber(a[0], n1) || !ParseNumber(a[1], v[0]) || !ParseNumber(a[2], v[1]) ||
+        a[3].size() != 1 || !ParseNumber(a[4], v[3]))
+      return Usage("stock-set needs ID PAR CURRENT MODE FLAGS");
+    stock_def rec;
+    rec.id = static_cast<int16_t>(n1);
+    rec.par = static_cast<int16_t>(v[0]);
+    rec.current = static_cast<int16_t>(v[1]);
+    rec.resetMode = static_cast<int16_t>(static_cast<unsigned char>(a[3][0]));
+    rec.flags = static_cast<uint16_t>(v[3]);
+    const int result = StockRecSet(rec);
+    std::printf("result %d\n", result);
+    return result == 0 ? 0 : 1;
+  }
+  if (op == "stock") {
+    if (!need(1) || !ParseNumber(a[0], n1)) return Usage("stock needs an ID");
+    if (!StockNetwork()) return 1;
+    stock_def rec;
+    rec.id = static_cast<int16_t>(n1);
+    const int result = StockRecGetAnywhere(rec);
+    if (result != 0) {
+      std::printf("result %d\n", result);
+      return 1;
+    }
+    std::printf("stock %d par %d current %d used %d held %d mode %c flags %d\n", rec.id, rec.par, rec.current, rec.used,
+                rec.held, rec.resetMode > ' ' && rec.resetMode < 127 ? static_cast<char>(rec.resetMode) : '?', rec.flags);
+    return 0;
+  }
+  if (op == "stock-move") {
+    if (!need(3) || !ParseNumber(a[0], n1) || !ParseNumber(a[1], n2) || a[2].size() != 1 ||
+        (need(4) && a[3] != "refund"))
+      return Usage("stock-move needs ID QTY CODE [refund]");
+    if (!StockNetwork()) return 1;
+    stkmove_def move;
+    move.id = static_cast<int16_t>(n1);
+    move.quantity = static_cast<int16_t>(n2);
+    move.code = static_cast<int16_t>(static_cast<unsigned char>(a[2][0]));
+    if (need(4)) move.flags |= kMoveRefund;
+    const int result = StockMoveAnywhere(move);
+    std::printf("result %d current %d held %d\n", result, move.currentOut, move.heldOut);
+    return result == 0 ? 0 : 1;
+  }
+  if (op == "stock-reset") {
+    const int result = StockResetDay();
+    std::printf("result %d\n", result);
+    return result == 0 ? 0 : 1;
+  }
+
   if (!need(1)) return Usage("the operation needs a transaction number");
   CTransaction t(1);
   if (!LoadSale(a[0], t)) return 1;
@@ -158,7 +224,30 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     std::printf("line %d\n", t.ItemCount() - 1);
   } else if (op == "void") {
     if (!need(2) || !ParseNumber(a[1], n1)) return Usage("void needs a line");
-    if (!t.VoidItem(static_cast<int>(n1))) return Refused(t, t.LastErrorText);
+    // The line's stock goes back to its counter before the line changes; a refused booking leaves it.
+    const int index = static_cast<int>(n1);
+    std::vector<item5_def> before;
+    for (int i = 0; i < t.ItemCount(); ++i) before.push_back(*t.GetItem(i));
+    const bool live = index >= 0 && index < t.ItemCount() && !IsVoid(before[static_cast<size_t>(index)]);
+    if (live) {
+      if (!StockNetwork()) return 1;
+      if (const int booked = StockBookLine(before[static_cast<size_t>(index)]); booked != 0) {
+        std::printf("refused stock %d\n", booked);
+        return 1;
+      }
+    }
+    if (!t.VoidItem(index)) {
+      if (live) {   // the line stays: its stock is taken again
+        item5_def voided = before[static_cast<size_t>(index)];
+        voided.LineFlags |= itemflags::kVoid;
+        StockBookLine(voided);
+      }
+      return Refused(t, t.LastErrorText);
+    }
+    // The lines voided with it give their stock back too.
+    for (size_t i = static_cast<size_t>(index) + 1; live && i < before.size(); ++i)
+      if (!IsVoid(before[i]) && IsVoid(*t.GetItem(static_cast<int>(i))))
+        if (const int booked = StockBookLine(before[i]); booked != 0) std::printf("line %zu stock %d\n", i, booked);
     t.Save(0);
   } else if (op == "promo") {
     if (!need(2) || !ParseNumber(a[1], n1)) return Usage("promo needs a promotion number");
@@ -210,6 +299,7 @@ int main(int argc, char** argv) {
   MsgBoxAnswerUnattended("trntool");
   if (!OpenSite(cmd.till ? cmd.till : ToolTillFromFile())) return 1;
   const int rc = Run(cmd.op, cmd.rest);
+  if (brenlo::network::TheYQNet().Running()) brenlo::network::TheYQNet().Stop();
   ToolCloseSite();
   return rc;
 }
