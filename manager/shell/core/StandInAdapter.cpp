@@ -56,6 +56,9 @@ void clsStandInAdapter::DetailShow(ado::Recordset& rs) {
     } catch (const std::exception&) {
     }
     f->calls.push_back("DetailShow " + std::string(spec_.className) + " " + keys);
+    // The window says it too, on its command panel.
+    f->panels[4] = "This editor is not available in this build: rows are shown read-only";
+    if (f->panelsChanged) f->panelsChanged();
   }
 }
 

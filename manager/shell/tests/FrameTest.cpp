@@ -140,6 +140,12 @@ TEST_F(FrameTest, TillSettingsDetailOpensItsFormsWindow) {
     ASSERT_EQ(forms.opened.size(), 1u) << id;
     EXPECT_EQ(forms.opened[0], std::string(id) == "ID_CfgTill2" ? "frmCfgTill2 0 2" : "frmCfgTill 0 1");
   }
+  // A table whose editor is a stand-in says so on the window's command panel.
+  frame->ToolDo("ID_Rooms");
+  ASSERT_NE(frame->Current(), nullptr);
+  ado::Recordset none;
+  frame->Current()->DetailShow(none);
+  EXPECT_EQ(frame->panels[4], "This editor is not available in this build: rows are shown read-only");
 }
 
 TEST_F(FrameTest, BatchAdaptersOpenTheirFormAndTheClearCommandClosesIt) {
