@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "manager/shell/core/Module1.h"
@@ -89,8 +91,11 @@ TEST_F(StartUpTest, SecondStartRaisesTheFirstAndEnds) {
   env.insert("XDG_CONFIG_HOME", QString::fromStdString(root.Path("config")));
   const std::string user = "quil8second" + std::to_string(getpid());
   env.insert("USER", QString::fromStdString(user));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root.Path("run"))));
+  ASSERT_EQ(::chmod(root.Path("run").c_str(), 0700), 0);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root.Path("run")));
   // A socket file left by a copy that did not end cleanly does not stop the first copy listening.
-  const QString socket = QDir::tempPath() + "/Quil8-Pexon_POS_V4_Manager-" + QString::fromStdString(user);
+  const QString socket = QString::fromStdString(root.Path("run")) + "/Quil8-Pexon_POS_V4_Manager-" + QString::fromStdString(user);
   {
     QFile stale(socket);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -129,6 +134,45 @@ TEST_F(StartUpTest, SecondStartRaisesTheFirstAndEnds) {
   EXPECT_NE(root.Read("DATA/LOG/QUIL8.TXT").find("Stopped by signal 15"), std::string::npos);
   EXPECT_FALSE(QFile::exists(socket));
   QFile::remove(socket);
+}
+
+// Someone listening first on the name in a folder others can write to (the shared temporary folder, a
+// runtime folder open to all) is not a running copy: Quil8 starts all the same, in a folder of its own.
+TEST_F(StartUpTest, ASocketOthersCouldHaveMadeIsNoRunningCopy) {
+  const std::string user = "quil8squat" + std::to_string(getpid());
+  const QString name = "/Quil8-Pexon_POS_V4_Manager-" + QString::fromStdString(user);
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root.Path("open"))));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root.Path("tmp"))));
+  ASSERT_EQ(::chmod(root.Path("open").c_str(), 0777), 0);
+  QLocalServer shared, open;
+  ASSERT_TRUE(shared.listen(QString::fromStdString(root.Path("tmp")) + name));   // the program's temporary folder
+  ASSERT_TRUE(open.listen(QString::fromStdString(root.Path("open")) + name));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("BRENLO_ROOT", QString::fromStdString(root.Root()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(root.Path("config")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root.Path("open")));
+  env.insert("TMPDIR", QString::fromStdString(root.Path("tmp")));
+  env.insert("USER", QString::fromStdString(user));
+  QProcess quil8;
+  quil8.setProcessEnvironment(env);
+  quil8.start(QString(QUIL8_BIN_DIR) + "/Quil8", {"-NQ"});
+  ASSERT_TRUE(quil8.waitForStarted(10000));
+  bool connecting = false;
+  for (int i = 0; i < 300 && !connecting && quil8.state() == QProcess::Running; ++i) {
+    connecting = root.Read("DATA/LOG/QUIL8.TXT").find("Connecting to local Server") != std::string::npos;
+    if (!connecting) QThread::msleep(100);
+  }
+  EXPECT_TRUE(connecting) << "ended with " << quil8.exitCode();
+  const QString own = QString::fromStdString(root.Path("tmp")) + "/brenlo-" + QString::number(::geteuid()) + name;
+  EXPECT_TRUE(QFile::exists(own));
+  quil8.terminate();
+  if (!quil8.waitForFinished(5000)) {
+    quil8.kill();
+    quil8.waitForFinished(5000);
+  }
+  shared.close();
+  open.close();
 }
 
 }  // namespace

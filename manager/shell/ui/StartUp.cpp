@@ -16,6 +16,7 @@
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/ui/Windows.h"
 #include "manager/shell/ui/frmMain.h"
+#include "platform/net/LocalSocket.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -39,8 +40,14 @@ int LibraryBox(const char* text, const char*, unsigned type) { return Prompt().B
 
 // The running copy's main window comes to the front when a second start reaches it.
 void ListenForSecondStarts(QMainWindow* window) {
+  std::string why;
+  const std::string path = SingleInstanceName(Module1().MainTitle, &why);
+  if (path.empty()) {
+    LogPrintf("Single instance: no socket folder of this user's own (%s)", why.c_str());
+    return;
+  }
   auto* server = new QLocalServer(window);
-  const QString name = QString::fromStdString(SingleInstanceName(Module1().MainTitle));
+  const QString name = QString::fromStdString(path);
   // No running copy answered: a socket still there was left by a copy that did not end cleanly.
   QLocalServer::removeServer(name);
   server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -84,9 +91,16 @@ void EndOnStopSignals() {
 
 // True when a running copy answered: it has raised its window and this copy ends.
 bool RaiseRunningCopy() {
+  const std::string path = SingleInstanceName(Module1().MainTitle);
+  if (path.empty()) return false;
   QLocalSocket s;
-  s.connectToServer(QString::fromStdString(SingleInstanceName(Module1().MainTitle)));
+  s.connectToServer(QString::fromStdString(path));
   if (!s.waitForConnected(1000)) return false;
+  // Only a copy of this user's own is one: anyone else listening on the name is not.
+  if (!brenlo::net::PeerIsSameUser(static_cast<int>(s.socketDescriptor()))) {
+    LogPrintf("Single instance: %s is held by another user, not by a running copy", path.c_str());
+    return false;
+  }
   s.write("raise\n");
   s.flush();
   s.waitForReadyRead(2000);
@@ -95,12 +109,14 @@ bool RaiseRunningCopy() {
 
 }  // namespace
 
-std::string SingleInstanceName(const std::string& mainTitle) {
+std::string SingleInstanceName(const std::string& mainTitle, std::string* error) {
+  const std::string folder = brenlo::net::UserSocketFolder(error);
+  if (folder.empty()) return {};
   std::string user = std::getenv("USER") ? std::getenv("USER") : "user";
   std::string name = "Quil8-" + mainTitle + "-" + user;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
-  return name;
+  return folder + "/" + name;
 }
 
 QMainWindow* MainWindow() { return g_main.data(); }

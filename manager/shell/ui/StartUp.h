@@ -27,7 +27,9 @@ clsDB* MainSession();
 // Closes the main window and the session of a start-up run without its event loop.
 void ShutdownForTests();
 
-// The name of the local socket the running copy listens on: from the main title and the user.
-std::string SingleInstanceName(const std::string& mainTitle);
+// The path of the local socket the running copy listens on: in the user's own socket folder (which no
+// other user can enter), named from the main title and the user; "" (with the reason) when the user
+// has no such folder.
+std::string SingleInstanceName(const std::string& mainTitle, std::string* error = nullptr);
 
 }  // namespace brenlo::manager
