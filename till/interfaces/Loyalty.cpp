@@ -3,7 +3,6 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -29,15 +28,6 @@ int32_t LoyaltyEligibleSpend(const CTransaction& tran) {
 namespace {
 bool LoyaltyOverFtp() { return CfgSysInt("LoyUseFtp") != 0; }
 }  // namespace
-
-std::string LoyaltyLogFolder() {
-  const std::string root = brenlo::paths::InstallRoot();
-  if (LoyaltyOverFtp()) return root + "\\Work\\Loyalty\\Log";
-  std::string path;
-  if (CfgSysGetString("LoyLogPath", path) && !brenlo::text::TrimBlanks(path).empty())
-    return std::string(brenlo::text::TrimBlanks(path));
-  return root + "\\DATA\\LOG";
-}
 
 bool IsLocalLoyaltyPath(const std::string& path) {
   if (LoyaltyOverFtp()) return false;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/file/File.h"
+#include "platform/paths/Confine.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
-#include "platform/text/Text.h"
+#include "till/base/OutputFolders.h"
 
 namespace brenlo::spooler {
 
@@ -33,22 +35,62 @@ bool FeatureOff(const PrinterEntry& p) {
   return setting && CfgSysInt(setting) == 0;
 }
 
-// The folder of a printer's plain targets: the system setting named like the printer; "" when none.
-std::string PrinterFolder(const PrinterEntry& p) {
-  char folder[256] = {};
-  if (!CfgSysGetText(p.name.c_str(), folder, sizeof folder)) return {};
-  return text::TrimRight(folder);
+// "${column}" in a target: that system setting's text (nothing when it cannot be read).
+std::string ExpandFolderTokens(const std::string& target) {
+  std::string out;
+  size_t i = 0;
+  while (i < target.size()) {
+    const size_t open = target.find("${", i);
+    const size_t close = open == std::string::npos ? std::string::npos : target.find('}', open);
+    if (close == std::string::npos) {
+      out += target.substr(i);
+      break;
+    }
+    out += target.substr(i, open - i);
+    char value[256] = {};
+    if (CfgSysGetText(target.substr(open + 2, close - open - 2).c_str(), value, sizeof value))
+      out += text::TrimBlanks(value);
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string Refused(std::string* why, const std::string& reason) {
+  if (why) *why = reason;
+  return {};
 }
 
 }  // namespace
 
-std::string FileTargetPath(const std::string& target) {
-  if (target.empty() || target.find("..") != std::string::npos) return {};
-  std::string disk;
-  if (!paths::Resolve(target, disk)) return {};
-  std::string root = paths::InstallRoot();
-  if (!root.empty() && root.back() != '/') root += '/';
-  if (disk.compare(0, root.size(), root) != 0 || disk.size() == root.size()) return {};
+std::string FileTargetFolder(const std::string& printer) {
+  if (strcasecmp(printer.c_str(), "LOYLOG") == 0) return LoyaltyLogFolder();
+  const char* setting = strcasecmp(printer.c_str(), "CASHRS2") == 0 ? "CashRspAltPath" : printer.c_str();
+  char folder[256] = {};
+  if (!CfgSysGetText(setting, folder, sizeof folder)) return {};
+  return std::string(text::TrimBlanks(folder));
+}
+
+std::string FileTargetPath(const std::string& printer, const std::string& target, std::string* why) {
+  const std::string folder = FileTargetFolder(printer);
+  if (folder.empty()) return Refused(why, "no folder for " + printer);
+  std::string folderDisk, disk, reason;
+  if (!paths::Resolve(folder, folderDisk, &reason)) return Refused(why, reason);
+  while (folderDisk.size() > 1 && folderDisk.back() == '/') folderDisk.pop_back();
+  // A folder below the installation root is reached through no link either.
+  const std::string root = paths::InstallRoot();
+  if (folderDisk.compare(0, root.size() + 1, root + "/") == 0 && !paths::StaysBelow(root, folderDisk, &reason))
+    return Refused(why, reason);
+  if (!target.empty() && target[0] == '=') {
+    const std::string full = ExpandFolderTokens(target.substr(1));
+    if (full.empty() || full.find("..") != std::string::npos) return Refused(why, "not a file of " + folder);
+    if (!paths::Resolve(full, disk, &reason)) return Refused(why, reason);
+  } else {
+    if (target.empty() || target.find_first_of("/\\:") != std::string::npos || target.find("..") != std::string::npos)
+      return Refused(why, "not a file name");
+    if (!paths::Resolve(folder + "\\" + target, disk, &reason)) return Refused(why, reason);
+  }
+  if (!paths::StaysBelow(folderDisk, disk, &reason)) return Refused(why, reason);
+  if (!text::EqualNoCase(disk.substr(0, disk.rfind('/')), folderDisk)) return Refused(why, "not a file of " + folder);
   return disk;
 }
 
@@ -61,26 +103,18 @@ int spoolr_do_file(PrinterEntry& p) {
   }
   const std::vector<std::string> fields = Split(p.lines[0].substr(8));
   const std::string& target = fields[0];
-  std::string path;
-  if (!target.empty() && target[0] == '=') {
-    path = FileTargetPath(target.substr(1));
-  } else if (strcasecmp(p.name.c_str(), "LOYLOG") == 0 || target.empty()) {
+  if (strcasecmp(p.name.c_str(), "LOYLOG") == 0 && (target.empty() || target[0] != '=')) {
     LogPrintf("spoolr_do_file: invalid hdr. %s", p.lines[0].c_str());
     return 0;
-  } else {
-    // A plain file name in the printer's own folder; the name itself may not leave that folder.
-    const std::string folder = PrinterFolder(p);
-    if (folder.empty()) {
-      LogPrintf("spoolr_do_file: no folder for %s", p.name.c_str());
-      return 0;
-    }
-    if (target.find_first_of("/\\") == std::string::npos && target.find("..") == std::string::npos) {
-      std::string disk;
-      if (paths::Resolve(folder + "\\" + target, disk)) path = disk;
-    }
   }
+  // A job comes from any till: it writes only into its printer's own folder.
+  std::string why;
+  const std::string path = FileTargetPath(p.name, target, &why);
   if (path.empty()) {
-    LogPrintf("spoolr_do_file: target refused %s", target.c_str());
+    if (FileTargetFolder(p.name).empty())
+      LogPrintf("spoolr_do_file: no folder for %s", p.name.c_str());
+    else
+      LogPrintf("spoolr_do_file: target refused %s (%s)", target.c_str(), why.c_str());
     return 0;
   }
   const bool append = fields.size() > 1 && !fields[1].empty() && fields[1][0] == 'a';

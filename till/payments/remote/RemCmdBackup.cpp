@@ -4,7 +4,8 @@
 //
 // The destination comes from a shared folder, so it is checked before anything is written: an
 // absolute ".zip" path without "..", on a computer the share map knows, inside one of the folders of
-// the setting "REMOTEBACKUPROOTS" (";"-separated, default the root's "DBBackup").
+// the setting "REMOTEBACKUPROOTS" (";"-separated, default the root's "DBBackup"), reached through no
+// symbolic link.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/file/File.h"
 #include "platform/file/FileCopy.h"
 #include "platform/file/FileMeta.h"
+#include "platform/paths/Confine.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -101,9 +103,15 @@ bool CheckDestination(const std::string& destination, std::string& disk, std::st
   else if (!EndsWithZip(destination)) why = "not a .zip file";
   else if (!brenlo::paths::Resolve(destination, disk, &why)) return false;
   if (!why.empty()) return false;
-  for (const std::string& root : AllowedRoots())
-    if (disk.size() > root.size() + 1 && disk.compare(0, root.size(), root) == 0 && disk[root.size()] == '/')
-      return true;
+  const std::string installRoot = brenlo::paths::InstallRoot();
+  for (const std::string& root : AllowedRoots()) {
+    if (disk.size() <= root.size() + 1 || disk.compare(0, root.size(), root) != 0 || disk[root.size()] != '/') continue;
+    // On disk too: no symbolic link on the way from the folder (nor to it, inside the installation) may
+    // lead the archive elsewhere.
+    const bool folderInRoot = root.compare(0, installRoot.size() + 1, installRoot + "/") == 0;
+    return (!folderInRoot || brenlo::paths::StaysBelow(installRoot, root, &why)) &&
+           brenlo::paths::StaysBelow(root, disk, &why);
+  }
   why = "outside the backup folders";
   return false;
 }

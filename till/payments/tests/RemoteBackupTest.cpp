@@ -1,6 +1,10 @@
 // The backup that the back office asks for with "YQBACKUP%03d.TXT": the archive copied to an allowed
 // destination with its time stamp, the progress in "PublicMsg.TXT", and every refused line or
 // destination ending in "Backup failed" with nothing written.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/paths/Paths.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/payments/remote/RemoteCommands.h"
@@ -91,6 +95,32 @@ TEST_F(RemoteBackupTest, RefusedLinesAndDestinationsWriteNothing) {
   EXPECT_FALSE(brenlo::paths::FileExists("/etc/b.zip"));
   EXPECT_FALSE(Exists("b.zip"));
   EXPECT_FALSE(Exists("DBBackup/b.txt"));
+}
+
+// A symbolic link in the backup folder, or the backup folder itself a link, leads the archive nowhere.
+TEST_F(RemoteBackupTest, ALinkOnTheWayToTheDestinationWritesNothing) {
+  const std::string outside = root_->Path("../") + "outside-" + std::to_string(::getpid());
+  ASSERT_TRUE(brenlo::paths::MakeDirs(outside));
+  ASSERT_EQ(::symlink(outside.c_str(), root_->Path("DBBackup/out").c_str()), 0);
+  ASSERT_EQ(::symlink((outside + "/file.zip").c_str(), root_->Path("DBBackup/file.zip").c_str()), 0);
+  for (const char* target : {"/out/b.zip", "/file.zip"}) {
+    SCOPED_TRACE(target);
+    root_->Write("DATA/REMIN/YQBACKUP001.TXT", "DOBACKUP " + root_->Path("DBBackup") + target + "\r\n");
+    YQRemCmdBackup();
+    EXPECT_EQ("Backup failed", LastMessage());
+  }
+  EXPECT_NE(std::string::npos, LogText().find("(symbolic link on the way: " + root_->Path("DBBackup/out/b.zip") + ")"));
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root_->Path("Linked")));
+  ASSERT_EQ(::symlink(outside.c_str(), root_->Path("Linked/Backups").c_str()), 0);
+  WriteSettings("REMOTEBACKUPROOTS=Linked\\Backups\r\n");
+  root_->Write("DATA/REMIN/YQBACKUP001.TXT", "DOBACKUP " + root_->Path("Linked/Backups") + "/c.zip\r\n");
+  YQRemCmdBackup();
+  EXPECT_EQ("Backup failed", LastMessage());
+  EXPECT_FALSE(brenlo::paths::FileExists(outside + "/b.zip"));
+  EXPECT_FALSE(brenlo::paths::FileExists(outside + "/file.zip"));
+  EXPECT_FALSE(brenlo::paths::FileExists(outside + "/c.zip"));
+  std::error_code ec;
+  std::filesystem::remove_all(outside, ec);
 }
 
 TEST_F(RemoteBackupTest, ManagersLetterCaseAndTheAnyTillFileAreFound) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -118,52 +119,87 @@ TEST_F(SpoolTest, TheLineReaderTurnsJobLinesIntoPrinterBytes) {
 }
 
 TEST_F(SpoolTest, AFileTargetJobIsWrittenOldestFirstAndConfirmed) {
-  Printer("EXPORT", 4, "");
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp) VALUES (1, '', 1, 'DATA\\OUT')"));
   ASSERT_EQ(0, PrinterListLoad(1));
-  Job("00EXPORT", {"FILE001,=DATA\\OUT\\A.TXT", "first"});
-  Job("00EXPORT", {"FILE001,=DATA\\OUT\\A.TXT,a", "second", "\x1b!bold"});
+  Job("00CASHRSP", {"FILE001,=${CashRsp}\\A.TXT", "first"});
+  Job("00CASHRSP", {"FILE001,=DATA\\OUT\\A.TXT,a", "second", "\x1b!bold"});
   // The second job is older: it is written first, the first then makes the file new.
-  ASSERT_TRUE(brenlo::file::FileSetTimes(root_->Path("SPOOL/001/EXPORT/010002.SP1"), 1000));
+  ASSERT_TRUE(brenlo::file::FileSetTimes(root_->Path("SPOOL/001/CASHRSP/010002.SP1"), 1000));
   spoolr_look();
   EXPECT_EQ(1, spoolr_look());
-  EXPECT_EQ("010002.SP1", Find("EXPORT")->jobFile);
-  PrintAll("EXPORT");
+  EXPECT_EQ("010002.SP1", Find("CASHRSP")->jobFile);
+  PrintAll("CASHRSP");
   EXPECT_EQ("second\r\n\x1b!bold\r\n", root_->Read("DATA/OUT/A.TXT"));
-  PrintAll("EXPORT");
+  PrintAll("CASHRSP");
   EXPECT_EQ("first\r\n", root_->Read("DATA/OUT/A.TXT"));
-  EXPECT_TRUE(Jobs("EXPORT").empty());
+  EXPECT_TRUE(Jobs("CASHRSP").empty());
   EXPECT_EQ(0, SpoolLastJobPending()) << "the last job was confirmed as printed";
-  EXPECT_EQ(kStatePrinted, PrinterStateGet("EXPORT"));
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("CASHRSP"));
 }
 
-TEST_F(SpoolTest, AFileTargetOutsideTheRootIsRefusedAndTheJobDropped) {
+// Jobs come from any till: a file-target printer writes only into its own folder, never through a link.
+TEST_F(SpoolTest, AFileTargetOutsideItsPrintersFolderIsRefusedAndTheJobDropped) {
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp, LoyLogPath) "
+                      "VALUES (1, '', 1, 'DATA\\OUT', 'C:\\Tpro\\DATA\\LOG\\Loy')"));
   Printer("EXPORT", 4, "");
   ASSERT_EQ(0, PrinterListLoad(1));
-  for (const char* target : {"=..\\ESCAPE.TXT", "=DATA\\..\\..\\ESCAPE.TXT", "=/tmp/ESCAPE.TXT"}) {
-    Job("00EXPORT", {std::string("FILE001,") + target, "secret"});
-    PrintAll("EXPORT");
-    EXPECT_TRUE(Jobs("EXPORT").empty()) << target;
+  ASSERT_TRUE(root_->Write("EXE/POST.sh", "exit 0\n"));
+  const std::string outside = root_->Path("../") + "outside-" + std::to_string(::getpid());
+  ASSERT_TRUE(brenlo::paths::MakeDirs(outside));
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root_->Path("DATA/OUT")));
+  ASSERT_EQ(::symlink((outside + "/linked.txt").c_str(), root_->Path("DATA/OUT/LINK.TXT").c_str()), 0);
+  const char* targets[] = {"=..\\ESCAPE.TXT", "=DATA\\..\\..\\ESCAPE.TXT", "=/tmp/ESCAPE.TXT", "=EXE\\POST.sh",
+                           "=C:\\Tpro\\Registry.ini", "=DATA\\OUT\\SUB\\X.TXT", "=DATA\\OUT\\LINK.TXT", "LINK.TXT"};
+  for (const char* target : targets) {
+    Job("00CASHRSP", {std::string("FILE001,") + target, "secret"});
+    PrintAll("CASHRSP");
+    EXPECT_TRUE(Jobs("CASHRSP").empty()) << target;
   }
-  EXPECT_EQ(3, LogCount("spoolr_do_file: target refused"));
+  EXPECT_EQ(8, LogCount("spoolr_do_file: target refused"));
+  EXPECT_EQ(1, LogCount("spoolr_do_file: target refused =EXE\\POST.sh (outside " + root_->Path("DATA/OUT")));
+  EXPECT_EQ(1, LogCount("spoolr_do_file: target refused =DATA\\OUT\\SUB\\X.TXT (not a file of DATA\\OUT)"));
+  EXPECT_EQ(2, LogCount("(symbolic link on the way:"));
   EXPECT_FALSE(brenlo::paths::FileExists("/tmp/ESCAPE.TXT"));
-  Job("00EXPORT", {"no header"});
+  EXPECT_FALSE(brenlo::paths::FileExists(outside + "/linked.txt"));
+  EXPECT_EQ("exit 0\n", root_->Read("EXE/POST.sh"));
+  // The loyalty log goes into the loyalty log folder and nowhere else.
+  Job("00LOYLOG", {"FILE001,=EXE\\POST.sh,a", "$TRAN"});
+  Job("00LOYLOG", {"FILE001,=C:\\Tpro\\DATA\\LOG\\Loy\\LOY002.LOG,a", "$TRAN,1"});
+  PrintAll("LOYLOG");
+  EXPECT_EQ("exit 0\n", root_->Read("EXE/POST.sh"));
+  EXPECT_EQ("$TRAN,1\r\n", root_->Read("DATA/LOG/Loy/LOY002.LOG"));
+  // A folder that is itself a link inside the root takes nothing.
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root_->Path("DATA/LOG")));
+  std::filesystem::remove_all(root_->Path("DATA/LOG/Loy"));
+  ASSERT_EQ(::symlink(outside.c_str(), root_->Path("DATA/LOG/Loy").c_str()), 0);
+  Job("00LOYLOG", {"FILE001,=C:\\Tpro\\DATA\\LOG\\Loy\\LOY003.LOG,a", "$TRAN,2"});
+  PrintAll("LOYLOG");
+  EXPECT_FALSE(brenlo::paths::FileExists(outside + "/LOY003.LOG"));
+  // A file printer without a folder of its own writes nothing.
+  Job("00EXPORT", {"FILE001,=DATA\\X.TXT", "lost"});
   PrintAll("EXPORT");
+  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/X.TXT")));
+  EXPECT_EQ(1, LogCount("spoolr_do_file: no folder for EXPORT"));
+  Job("00CASHRSP", {"no header"});
+  PrintAll("CASHRSP");
   EXPECT_EQ(1, LogCount("spoolr_do_file: invalid file."));
+  std::error_code ec;
+  std::filesystem::remove_all(outside, ec);
 }
 
 TEST_F(SpoolTest, TheSinkDropsItsJobsAndAHeldPrinterKeepsThem) {
-  Printer("EXPORT", 4, "");
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp) VALUES (1, '', 1, 'DATA')"));
   ASSERT_EQ(0, PrinterListLoad(1));
   Job("00SINK", {"gone"});
   PrintAll("SINK");
   EXPECT_TRUE(Jobs("SINK").empty());
 
-  PrinterHoldSet(1, "export", false);
-  Job("00EXPORT", {"FILE001,=DATA\\H.TXT", "held"});
-  PrintAll("EXPORT");
-  EXPECT_EQ(1u, Jobs("EXPORT").size());
-  PrinterHoldSet(0, "EXPORT", false);
-  PrintAll("EXPORT");
+  PrinterHoldSet(1, "cashrsp", false);
+  Job("00CASHRSP", {"FILE001,=DATA\\H.TXT", "held"});
+  PrintAll("CASHRSP");
+  EXPECT_EQ(1u, Jobs("CASHRSP").size());
+  PrinterHoldSet(0, "CASHRSP", false);
+  PrintAll("CASHRSP");
   EXPECT_EQ("held\r\n", root_->Read("DATA/H.TXT"));
 }
 
@@ -359,7 +395,7 @@ TEST_F(SpoolTest, TheExtraLogKeepsACopyOfEachJobStarted) {
 namespace {
 
 TEST_F(SpoolTest, ACashRspJobAppendsAndAnUnwritableTargetHoldsItsPrinterAMinute) {
-  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable) VALUES (1, '', 1)"));
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp) VALUES (1, '', 1, 'out')"));
   ASSERT_EQ(0, PrinterListLoad(1));
   ASSERT_TRUE(root_->Write("out/x.txt", "before\r\n"));
   Job("00CASHRSP", {"FILE001,=" + root_->Path("out/x.txt") + ",a", "one", "two"});
@@ -368,6 +404,7 @@ TEST_F(SpoolTest, ACashRspJobAppendsAndAnUnwritableTargetHoldsItsPrinterAMinute)
 
   // A folder that cannot be made ("blocked" is a file): state 8, the job kept, the printer held a minute.
   ASSERT_TRUE(root_->Write("blocked", ""));
+  ASSERT_EQ(1, DBExec("UPDATE CfgSys SET CashRsp='blocked' WHERE Numb=1"));
   Job("00CASHRSP", {"FILE001,=" + root_->Path("blocked/y.txt") + ",a,s", "three"});
   PrintAll("CASHRSP");
   EXPECT_EQ(kStateFileTarget, PrinterStateGet("CASHRSP"));
