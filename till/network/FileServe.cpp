@@ -111,8 +111,8 @@ uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8
   // The target stays as it is until the new file is complete and renamed over it.
   partner.fileTime = time;
   partner.target = disk;
-  const std::string temp = paths::Map("Temp");
-  if (temp.empty() || temp.size() > 512 || !paths::MakeDirs(temp)) return 100;
+  std::string temp;
+  if (!paths::ResolveBelowRoot("Temp", temp) || temp.size() > 512 || !paths::MakeDirs(temp)) return 100;
   int error = 0;
   partner.file = file::FileOpenTemp(temp, text::Format("T%02X", source), &partner.tempName, &error);
   if (!partner.file) {

@@ -198,6 +198,12 @@ TEST_F(FileTransferTest, ALinkInsideTheRootIsRefusedForEveryCommand) {
   EXPECT_FALSE(paths::FileExists(root_.Path("DATA/GOT.TRN")));
   EXPECT_FALSE(paths::FileExists(outside + "/new.TRN"));
   EXPECT_TRUE(paths::FileExists(outside + "/secret.TRN"));
+  // The folder a put is received in first is no way out either.
+  paths::MakeDirs(root_.Path("DATA/QLocal"));
+  std::filesystem::remove_all(root_.Path("Temp"));
+  ASSERT_EQ(::symlink(outside.c_str(), root_.Path("Temp").c_str()), 0);
+  EXPECT_EQ(till2_.NetPut(1, "DATA\\PAYLOAD.BIN", "\\DATA\\QLocal\\00000003.TR1", "F"), 100 << 8);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 1);
   std::error_code ec;
   std::filesystem::remove_all(outside, ec);
 }
