@@ -2,7 +2,6 @@
 // Windows paths to files on this machine.
 #include "platform/paths/Paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/paths/NameIndex.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::paths {
@@ -238,23 +238,7 @@ std::string Map(const std::string& systemPath) {
   return Resolve(systemPath, disk) ? disk : std::string();
 }
 
-std::string FindNoCase(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::string();
-  std::string best;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string entry = e->d_name;
-    if (!text::EqualNoCase(entry, name)) continue;
-    if (entry == name) {
-      best = entry;
-      break;
-    }
-    // Several spellings of one name: take the smallest, so every caller picks the same one.
-    if (best.empty() || entry < best) best = entry;
-  }
-  ::closedir(d);
-  return best;
-}
+std::string FindNoCase(const std::string& dir, const std::string& name) { return NameIndexFind(dir, name); }
 
 bool MakeDirs(const std::string& diskPath) {
   std::error_code ec;

@@ -33,7 +33,8 @@ bool Resolve(const std::string& systemPath, std::string& diskPath, std::string* 
 // Resolve() or "" on failure, for callers that treat a bad path as a missing file.
 std::string Map(const std::string& systemPath);
 
-// The name of an entry of dir that equals name without regard to case ("" when none).
+// The name of an entry of dir that equals name without regard to case ("" when none); a big folder is
+// not read again for each name (platform/paths/NameIndex.h).
 std::string FindNoCase(const std::string& dir, const std::string& name);
 
 // Creates a folder and its parents (on-disk path); true when it exists afterwards.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/paths/NameIndex.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 
@@ -95,6 +96,41 @@ TEST(PathsResolve, OneSpellingWinsWhenSeveralExist) {
   EXPECT_EQ(PathsResolved("Data\\x"), root.Path("DATA/x"));
   EXPECT_EQ(brenlo::paths::FindNoCase(root.Root(), "nothing"), "");
   EXPECT_EQ(brenlo::paths::FindNoCase(root.Path("missing"), "data"), "");
+}
+
+// A big folder is listed once: later look-ups of new names and of names that other programs made,
+// removed or renamed meanwhile (in any letter case) are answered from its index, kept current.
+TEST(PathsResolve, ABigFolderIsListedOnceAndItsIndexFollowsItsChanges) {
+  brenlo::paths::TempRoot root;
+  const std::string folder = root.Path("TRANHIST");
+  ASSERT_TRUE(brenlo::paths::MakeDirs(folder));
+  for (int i = 0; i < 600; ++i) ASSERT_TRUE(root.Write("TRANHIST/" + std::to_string(1000 + i) + ".trn", "x"));
+  brenlo::paths::NameIndexForget();
+  const long before = brenlo::paths::NameIndexListings();
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "NEW" + std::to_string(i) + ".TRN";
+    EXPECT_EQ(PathsResolved("TRANHIST\\" + name), folder + "/" + name);
+  }
+  EXPECT_EQ(PathsResolved("TRANHIST\\1000.TRN"), folder + "/1000.trn");
+  EXPECT_LE(brenlo::paths::NameIndexListings() - before, 2);   // the first look-up, and its index
+  const long indexed = brenlo::paths::NameIndexListings();
+
+  ASSERT_TRUE(root.Write("TRANHIST/Made.Elsewhere", "x"));
+  EXPECT_EQ(PathsResolved("TRANHIST\\MADE.ELSEWHERE"), folder + "/Made.Elsewhere");
+  std::filesystem::rename(folder + "/1001.trn", folder + "/Moved.TRN");
+  EXPECT_EQ(PathsResolved("TRANHIST\\1001.TRN"), folder + "/1001.TRN");   // gone: the letters given
+  EXPECT_EQ(PathsResolved("TRANHIST\\moved.trn"), folder + "/Moved.TRN");
+  std::filesystem::remove(folder + "/1002.trn");
+  EXPECT_EQ(PathsResolved("TRANHIST\\1002.TRN"), folder + "/1002.TRN");
+  ASSERT_TRUE(root.Write("TRANHIST/1002.Trn", "x"));   // back in other letters
+  EXPECT_EQ(PathsResolved("TRANHIST\\1002.TRN"), folder + "/1002.Trn");
+  EXPECT_EQ(brenlo::paths::NameIndexListings(), indexed);
+
+  // The folder removed and made again, smaller: listed again, and right.
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(root.Write("TRANHIST/Only.TRN", "x"));
+  EXPECT_EQ(PathsResolved("TRANHIST\\ONLY.TRN"), folder + "/Only.TRN");
+  EXPECT_EQ(PathsResolved("TRANHIST\\1000.TRN"), folder + "/1000.TRN");
 }
 
 TEST(PathsResolve, SharesOfOtherComputers) {
