@@ -36,6 +36,13 @@ int FileRename(const std::string& from, const std::string& to) {
 
 int FileRemove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+int FileLink(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EEXIST) return errno;
+  ::unlink(to.c_str());
+  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -20,6 +20,9 @@ bool FolderSetShared(const std::string& path);
 int FileRename(const std::string& from, const std::string& to);
 // 0, or the errno value.
 int FileRemove(const std::string& path);
+// A second name for a file (a hard link, within one file system; it needs no room for the data), an
+// existing target replaced; 0, or the errno value.
+int FileLink(const std::string& from, const std::string& to);
 bool IsRegularFile(const std::string& path);
 // Creates a new file "<folder>/<prefix>XXXXXX" for writing (owner and group read-write); null and
 // *error (errno) on failure; *path receives its name.

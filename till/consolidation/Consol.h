@@ -83,6 +83,9 @@ class CConsol {
   // Every fold of the loaded transaction in the order the kind of transaction asks for, on this till
   // and, on the master, for all tills. False when a database error rolled the whole file back.
   bool FoldAll();
+  // On the master: writes the history rows that could not be written when their files were folded
+  // (their queue files wait in "DATA\\QHistory"); the number written.
+  int HistoryRetry();
 
  private:
   enum class Outcome { Folded, Repeat, Invalid, Failed };

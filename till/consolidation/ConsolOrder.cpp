@@ -2,13 +2,23 @@
 // sales till's own totals where the file was queued (or for a sale of another till's items), and on the
 // master the all-tills totals, the totals per trading day of week and the period totals, then the
 // history archive.
+#include <algorithm>
 #include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/sql/SqlError.h"
 
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
+#include "till/opdb/TillRoutines.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/TranHistory.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/transaction/Transaction.h"
 
@@ -105,10 +115,11 @@ void CConsol::FoldPaidInOut(int T) {
   Archive();
 }
 
-void CConsol::Archive() {
-  const trnhead_def& h = trn_->head;
-  const bool wastage = (h.StateFlags & trnflags::kWastage) != 0;
-  if (!wastage && !(h.StateFlags2 & trnflags::kCashedOff) && !(h.StateFlags & trnflags::kVoid)) return;
+namespace {
+
+// The history row of a transaction.
+tranhist_def HistoryRow(CTransaction& t) {
+  const trnhead_def& h = t.head;
   tranhist_def row;
   row.DateTime = TimeText(h.DateTimeEnd, "%Y%m%d %H%M%S");
   row.TradingDate = TimeText(h.TradingDate, "%Y%m%d");
@@ -116,15 +127,65 @@ void CConsol::Archive() {
   row.TblNo = h.TblNo;
   row.Split = h.Split;
   row.SrvNo = (h.StateFlags & trnflags::kVoid) && h.VoidSrvNo != 0 ? h.VoidSrvNo : h.SrvNo;
-  row.PymNo = trn_->PaymentCount() > 0 ? trn_->GetPayment(0)->PayMeth + 1 : 0;
+  row.PymNo = t.PaymentCount() > 0 ? t.GetPayment(0)->PayMeth + 1 : 0;
   row.Vip = (h.StateFlags2 & trnflags::kHasVipLine) ? 1 : 0;
   row.Refund = (h.StateFlags2 & trnflags::kHasRefundLine) ? 1 : 0;
   row.AccountTran = static_cast<int32_t>(h.AccountTran);
   row.TotValue = h.TotValue;
   row.VoidTran = (h.StateFlags & trnflags::kVoid) ? 1 : 0;
-  row.Wastage = wastage ? 1 : 0;
-  if (!history_.PutAway(row, queuePath_))
-    LogPrintf("CConsol %08x: not archived", h.TrnNo);
+  row.Wastage = (h.StateFlags & trnflags::kWastage) ? 1 : 0;
+  return row;
+}
+
+// Queue files whose history row could not be written, waiting for the next try.
+std::string HistoryWaitFolder() { return brenlo::paths::Map("DATA\\QHistory"); }
+
+}  // namespace
+
+void CConsol::Archive() {
+  const trnhead_def& h = trn_->head;
+  const bool wastage = (h.StateFlags & trnflags::kWastage) != 0;
+  if (!wastage && !(h.StateFlags2 & trnflags::kCashedOff) && !(h.StateFlags & trnflags::kVoid)) return;
+  if (history_.PutAway(HistoryRow(*trn_), queuePath_)) return;
+  LogPrintf("CConsol %08x: not archived", h.TrnNo);
+  // The queue file is kept for the next try: a second link to it needs no room on a full disk.
+  const std::string waiting = HistoryWaitFolder();
+  brenlo::paths::MakeDirs(waiting);
+  const size_t slash = queuePath_.find_last_of('/');
+  const std::string kept = waiting + "/" + (slash == std::string::npos ? queuePath_ : queuePath_.substr(slash + 1));
+  if (brenlo::file::FileLink(queuePath_, kept) != 0 && FileCopyEx(1, queuePath_.c_str(), kept.c_str()) != kFileCopyDone)
+    LogPrintf("CConsol %08x: could not be kept for a later archive", h.TrnNo);
+}
+
+int CConsol::HistoryRetry() {
+  const std::string waiting = HistoryWaitFolder();
+  std::vector<std::string> names;
+  brenlo::file::FileList(waiting, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  std::sort(names.begin(), names.end());
+  const std::string refold = brenlo::paths::Map("DATA\\QRetry");
+  int written = 0;
+  for (const std::string& name : names) {
+    if (stop_.load()) break;
+    // A file whose folds were rolled back is archived when they are made again.
+    if (brenlo::paths::FileExists(refold + "/" + name)) continue;
+    const std::string path = waiting + "/" + name;
+    if (!LoadFile(path)) {
+      LogPrintf("CConsol history retry: could not load %s", name.c_str());
+      continue;
+    }
+    const uint32_t trnNo = trn_->head.TrnNo;
+    bool done = false;
+    try {
+      done = history_.FindTrnno(trnNo) || history_.PutAway(HistoryRow(*trn_), path);
+    } catch (const brenlo::sql::SqlError& e) {
+      LogPrintf("CConsol %08x: history retry failed: %s", trnNo, e.what());
+    }
+    if (!done) continue;
+    LogPrintf("CConsol %08x: archived at a later try", trnNo);
+    ConsolDeleteFile(path, 60);
+    ++written;
+  }
+  return written;
 }
 
 }  // namespace brenlo::consolidation

@@ -73,6 +73,7 @@ void ThreadConsol() {
     ++passes;
     if ((passes % kPassesPer10s == 0 && ConsolPassesOn()) || ConsolParkedReady()) ConsolPassWaiting();
     if (master && passes % kPassesPer5s == 0) registry::Registry().TrnnoMonitor();
+    if (master && passes % kPassesPer10s == 0) consol->HistoryRetry();
     if (--purgeWait <= 0) purgeWait = registry::ClosedTransPurge(purgeCursor) ? kPassesPer10s : kPassesPer10min;
     if (master) folding.unlock();
     {

@@ -4,6 +4,7 @@
 
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/SqlError.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -12,6 +13,7 @@
 #include "till/network/YQNet.h"
 #include "till/opdb/ClosedTran.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/TranHistory.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/TableManager.h"
@@ -65,6 +67,19 @@ namespace brenlo::registry {
 
 // On the master (or off-line) the registry is rebuilt from the transaction files left in the
 // master's folder: open bills are registered again, finished ones are cleared away.
+namespace {
+
+bool Archived(uint32_t trnNo) {
+  CTranHistory history;
+  try {
+    return history.FindTrnno(trnNo) != 0;
+  } catch (const sql::SqlError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void CYQRegistryTrx::Recover() {
   Reset();
   CTillVars vars;
@@ -82,7 +97,11 @@ void CYQRegistryTrx::Recover() {
     }
     const yqtrx_def e = EntryOfTransaction(t);
     if (e.StateFlags & (regflags::kClosed | regflags::kExcluded)) {
-      if (!(e.TrnNo == lastClose && !e.Void())) file::FileRemove(path);
+      // The master keeps a closed bill until its history has it: the file is the bill's only record
+      // until then.
+      const bool keep = (e.TrnNo == lastClose && !e.Void()) ||
+                        (network::MasterTill() == Till() && (e.StateFlags & regflags::kClosed) && !Archived(e.TrnNo));
+      if (!keep) file::FileRemove(path);
       continue;
     }
     // An open bill stays whatever its room-account-settle mark says; deleting it would lose it.

@@ -2,6 +2,7 @@
 // sale; wastage; the history archive and its repeat check; a rolled-back file kept for a retry; files
 // parked for an unreachable master and delivered oldest first; the clear of all sales data.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -316,6 +317,36 @@ TEST_F(ConsolSales, AFailedSendParksTheRestUnsentAndNewFilesWaitBehindTheParkedO
   EXPECT_EQ(1, consol_->ConsolDo1());
   EXPECT_EQ(brenlo::text::Format("%08x.TRQ", fourth), FakeMaster::Received().back());
   EXPECT_EQ(4u, FakeMaster::Received().size());
+}
+
+// A history row that could not be written when its sale was folded (its file could not be copied into
+// the history) is written at a later try, once; the sale's totals are folded once.
+TEST_F(ConsolSales, AHistoryRowThatCouldNotBeWrittenIsWrittenAtALaterTry) {
+  const uint32_t trn = Sale({{3001, 350}});
+  const std::string archived = brenlo::text::Format("TRANHIST/%08x.TRN", trn);
+  const std::string kept = brenlo::text::Format("DATA/QHistory/%08x.TRQ", trn);
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root_->Path(archived)));   // a folder in the file's place
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  CTranHistory history;
+  EXPECT_EQ(0, history.FindTrnno(trn));
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_FALSE(Exists(QueueName(trn)));
+  EXPECT_EQ(0, consol_->HistoryRetry());   // still in the way
+  EXPECT_TRUE(Exists(kept));
+
+  ASSERT_TRUE(std::filesystem::remove(root_->Path(archived)));
+  EXPECT_EQ(1, consol_->HistoryRetry());
+  ASSERT_EQ(1, history.FindTrnno(trn));
+  EXPECT_EQ(350, history.Row.TotValue);
+  EXPECT_TRUE(brenlo::file::IsRegularFile(root_->Path(archived)));
+  EXPECT_FALSE(Exists(kept));
+  EXPECT_EQ(0, consol_->HistoryRetry());
+  EXPECT_EQ(1, LogCount(brenlo::text::Format("CConsol %08x: archived at a later try", trn)));
+  CTillData data;
+  totrec_def rec;
+  data.TotGet(1, 0, 0, "sales", 0, rec);
+  EXPECT_EQ(350, rec.amount);
+  EXPECT_EQ(1, rec.count);
 }
 
 long long g_FakeNow = 0;

@@ -7,6 +7,7 @@
 #include "till/base/Globals.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/ClosedTran.h"
+#include "till/opdb/TranHistory.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/tests/opdb_Support.h"
 #include "platform/paths/Paths.h"
@@ -214,7 +215,8 @@ TEST_F(RegistryTrxTest, StatusOfANumberForTheAskingTill) {
 }
 
 // A master restarted with three open table files, a closed one that was the last closed on the till,
-// another closed one and an open one that ClosedTrans says was finished.
+// a closed one its history has, another closed one not archived yet (kept: the file is its only record)
+// and an open one that ClosedTrans says was finished.
 TEST_F(RegistryTrxTest, RestartRegistersOpenFilesAndClearsFinishedOnes) {
   brenlo::paths::MakeDirs(root_->Path("DATA/TRN8"));
   auto file = [](uint32_t number, int table, uint16_t flags) {
@@ -233,6 +235,13 @@ TEST_F(RegistryTrxTest, RestartRegistersOpenFilesAndClearsFinishedOnes) {
   file(0x02000004, 4, regflags::kClosed);
   file(0x02000005, 5, regflags::kClosed);
   file(0x02000006, 6, 0);
+  file(0x02000007, 7, regflags::kClosed);
+  CTranHistory history;
+  tranhist_def archived;
+  archived.TrnNo = 0x02000005;
+  archived.DateTime = "20261217 120000";
+  archived.TradingDate = "20261217";
+  ASSERT_EQ(1, history.PutAway(archived, root_->Path("DATA/TRN8/02000005.TRN")));
   CTillVars vars;
   vars.SetValue("LastClose", 0, 0x02000004);
   CClosedTran rows;
@@ -244,6 +253,8 @@ TEST_F(RegistryTrxTest, RestartRegistersOpenFilesAndClearsFinishedOnes) {
   EXPECT_NE(root_->Read("DATA/TRN8/02000004.TRN"), "");   // the last closed one stays
   EXPECT_EQ(root_->Read("DATA/TRN8/02000005.TRN"), "");
   EXPECT_EQ(root_->Read("DATA/TRN8/02000006.TRN"), "");
+  EXPECT_NE(root_->Read("DATA/TRN8/02000007.TRN"), "");   // not archived yet
+  EXPECT_EQ(reg_.FindEntry(7, 0), nullptr);
   EXPECT_EQ(reg_.NewNumberQueueSize(), 0u);   // recovered numbers are no new numbers
 }
 
