@@ -122,6 +122,11 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   // The folders of the installation (the root comes from the command line: it is known before anything
   // is read).
   m_CmdLine.Parse(argc, argv);
+  if (m_CmdLine.helpAsked) {
+    std::fputs(CmdLineHelp(), stdout);
+    m_ExitCode = 0;
+    std::exit(0);
+  }
   if (m_CmdLine.versionAsked) {
     std::printf("Orvant Version %s\n", g_VersionText.c_str());
     m_ExitCode = 0;

@@ -36,6 +36,10 @@ void CMyCmdLine::ParseParam(const char* param, bool flag, bool last) {
     pending = 0;
     return;
   }
+  if (flag && (brenlo::text::EqualNoCase(param, "-help") || brenlo::text::EqualNoCase(param, "help"))) {
+    helpAsked = 1;
+    return;
+  }
   if (param[0] == '?') {
     versionAsked = 1;
     return;
@@ -111,4 +115,36 @@ void CMyCmdLine::Parse(int argc, char** argv) {
     bool flag = pending != 'b' && (arg[0] == '-' || arg[0] == '/');
     ParseParam(flag ? arg + 1 : arg, flag, i == argc - 1);
   }
+}
+
+const char* CmdLineHelp() {
+  return "Usage: BrenloTill [options]\n"
+         "Runs a till on its installation root: the trading screen with a display, headless without one.\n"
+         "Options start with - or /:\n"
+         "  -b DIR, -bDIR   the installation root (else BRENLO_ROOT, else ./site)\n"
+         "  -localhost=N    runs as till N, the master, without the network map\n"
+         "  -rFILE          the till's settings file\n"
+         "  -dN             waits N seconds (up to 599) before it starts\n"
+         "  -u              no check for an update at the start\n"
+         "  -G              counts as started from the first moment (the trading poll runs at once)\n"
+         "  -c              hides the mouse cursor over the till's windows\n"
+         "  -sN             screen mode N (0-9)\n"
+         "  -xN, -yN        origin of the touch screen window\n"
+         "  -mx=N           most list objects (up to 16000, default 4000)\n"
+         "  -xphN           port of the hand-held terminals\n"
+         "  -PC             a computer without cash drawers\n"
+         "  -ZPC@Pexon, -ZPC@XN, -ZPC@NCR, -ZPC@TOSH   the hardware platform\n"
+         "  -SQL2000        the database as SQL Server 2000\n"
+         "  -NOBOS          without the back-office feature (as the setting NOBOS)\n"
+         "  -?              prints the version and ends\n"
+         "  --help          prints this text and ends\n"
+         "Environment:\n"
+         "  BRENLO_ROOT          the installation root (option b wins)\n"
+         "  BRENLO_COMPUTERNAME  this computer's name (else the host name); on a site of one machine each till's\n"
+         "                       address in NetMap.TXT (127.0.0.N), which gives its till number\n"
+         "  BRENLO_NETPORT       UDP port of the inter-till network, the same for every till of a site (0: a free one)\n"
+         "  BRENLO_HEADLESS=1    no trading screen, even with a display\n"
+         "  BRENLO_ANSWER        yes or no: the answer to the till's questions when it has no screen (else No)\n"
+         "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM   the display of the trading screen\n"
+         "Stopping: the file DATA\\STOP.TXT below the root, or SIGTERM.\n";
 }

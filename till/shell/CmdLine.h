@@ -24,9 +24,13 @@ struct CMyCmdLine {
   int screenMode = 2;      // option s
   int screenModeGiven = 0;
   int versionAsked = 0;    // option ?
+  int helpAsked = 0;       // "--help" or "-help"
 
   // One argument without its leading "-" or "/" (flag set when it had one).
   void ParseParam(const char* param, bool flag, bool last);
   // Every argument of main() after the program name.
   void Parse(int argc, char** argv);
 };
+
+// The text "--help" prints: the options and the environment the till reads.
+const char* CmdLineHelp();

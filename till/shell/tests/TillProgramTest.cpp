@@ -137,6 +137,25 @@ TEST_F(ShellTillProgramTest, StaleStopFileIsRemovedAtStartAndAFreshOneObeyed) {
 
 // A headless start with a start delay logs its countdown; the billboard of the settings is started
 // through its owner, which says once that its window is not available.
+// --help lists the options and the environment and ends at once, touching no root.
+TEST_F(ShellTillProgramTest, HelpListsTheOptionsAndTheEnvironment) {
+  const std::string out = root_.Path("help.txt");
+  const std::string missing = root_.Path("not-made");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout)) _exit(126);
+    setenv("BRENLO_ROOT", missing.c_str(), 1);
+    execl(BRENLO_TILL_EXE, BRENLO_TILL_EXE, "--help", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_EQ(WaitExit(pid), 0);
+  const std::string text = root_.Read("help.txt");
+  for (const char* word : {"Usage: BrenloTill", "-localhost=N", "-b DIR", "BRENLO_ROOT", "BRENLO_COMPUTERNAME",
+                           "BRENLO_NETPORT", "BRENLO_HEADLESS", "BRENLO_ANSWER", "STOP.TXT"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(ShellTillProgramTest, StartDelayIsLoggedAndTheBillboardAskedFor) {
   ASSERT_TRUE(root_.Write("Data/Till007/Orvant.INI", "[KWNET]\r\nBILLBOARD=3\r\nBILLBOARD_IMAGE=Pics\\Board.png\r\n"));
   pid_ = Start({"localhost=7", "-u", "-d2"});
