@@ -187,8 +187,58 @@ void BM_PlainSqlite(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The master's fold with 100,000 earlier files in each of the folders a day's trading fills (the bills of
+// DATA\TRN8, the history's files and scripts) against the same with those folders empty: a file's cost
+// must not grow with its folder.
+constexpr int kEarlierFiles = 100000;
+const char* const kFilledFolders[] = {"DATA/TRN8", "TRANHIST", "TRANHIST/SQL"};
+
+void EarlierFiles(bool present) {
+  const std::string root = brenlo::paths::InstallRoot();
+  static bool made = false;
+  if (present == made) return;
+  for (const char* folder : kFilledFolders) {
+    const std::string dir = root + "/" + folder;
+    brenlo::paths::MakeDirs(dir);
+    for (int n = 0; n < kEarlierFiles; ++n) {
+      // Another till's numbers, so that no earlier file is one of the run's.
+      const std::string path = dir + brenlo::text::Format("/%08x.%s", (9u << 24) | static_cast<uint32_t>(n),
+                                                          std::string(folder).find("SQL") != std::string::npos ? "SQL" : "TRN");
+      if (present) {
+        if (FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+      } else {
+        std::remove(path.c_str());
+      }
+    }
+  }
+  made = present;
+}
+
+void BM_FoldBesideFiles(benchmark::State& state) {
+  Site();
+  g_IsMaster = 1;
+  EarlierFiles(state.range(0) != 0);
+  const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
+  brenlo::consolidation::ConsolNetSet(&net);
+  for (auto _ : state) {
+    state.PauseTiming();
+    brenlo::consolidation::ConsolClearAll();
+    brenlo::consolidation::ConsolRingReset();
+    TillDBExec("DELETE FROM TranHistory");
+    QueueAll();
+    brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
+    state.ResumeTiming();
+    if (consol.ConsolDo1() != kSales) state.SkipWithError("not every sale was folded");
+  }
+  state.counters["sales_per_second"] =
+      benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+  brenlo::consolidation::ConsolNetSet(nullptr);
+  EarlierFiles(false);
+}
+
 BENCHMARK(BM_Fold)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainSqlite)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FoldBesideFiles)->ArgName("files")->Arg(0)->Arg(kEarlierFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -214,5 +264,10 @@ int main(int argc, char** argv) {
     std::printf("%s: %.0f sales/s folded, %.0f sales/s plain, ratio %.2f\n", *who == '1' ? "master" : "slave", ours,
                 plain, plain > 0 ? ours / plain : 0.0);
   }
+  const double empty = reporter.rates["BM_FoldBesideFiles/files:0/iterations:1/real_time"];
+  const double full = reporter.rates[brenlo::text::Format("BM_FoldBesideFiles/files:%d/iterations:1/real_time", kEarlierFiles)];
+  if (empty > 0)
+    std::printf("master beside %d earlier files: %.0f sales/s against %.0f with empty folders, ratio %.2f (goal 0.8)\n",
+                kEarlierFiles, full, empty, full / empty);
   return 0;
 }
