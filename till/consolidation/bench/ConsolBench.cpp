@@ -116,26 +116,33 @@ std::vector<std::string>& RowsOf(bool master) {
   return rows[master ? 1 : 0];
 }
 
-void BM_Fold(benchmark::State& state) {
-  Site();
-  const bool master = state.range(0) != 0;
-  g_IsMaster = master ? 1 : 0;
+// Each iteration folds the 1000 queued sales into cleared totals (and, when asked, a cleared history);
+// the files pass on to a master that takes them at once.
+void FoldRuns(benchmark::State& state, bool clearHistory) {
   const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
   brenlo::consolidation::ConsolNetSet(&net);
   for (auto _ : state) {
     state.PauseTiming();
     brenlo::consolidation::ConsolClearAll();
     brenlo::consolidation::ConsolRingReset();
+    if (clearHistory) TillDBExec("DELETE FROM TranHistory");
     QueueAll();
     brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
     state.ResumeTiming();
     if (consol.ConsolDo1() != kSales) state.SkipWithError("not every sale was folded");
   }
-  RowsOf(master) = TotalsRows();
-  state.counters["rows_per_sale"] = static_cast<double>(RowsOf(master).size());
   state.counters["sales_per_second"] =
       benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
   brenlo::consolidation::ConsolNetSet(nullptr);
+}
+
+void BM_Fold(benchmark::State& state) {
+  Site();
+  const bool master = state.range(0) != 0;
+  g_IsMaster = master ? 1 : 0;
+  FoldRuns(state, false);
+  RowsOf(master) = TotalsRows();
+  state.counters["rows_per_sale"] = static_cast<double>(RowsOf(master).size());
 }
 
 void Check(int rc, sqlite3* db, benchmark::State& state) {
@@ -218,21 +225,7 @@ void BM_FoldBesideFiles(benchmark::State& state) {
   Site();
   g_IsMaster = 1;
   EarlierFiles(state.range(0) != 0);
-  const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
-  brenlo::consolidation::ConsolNetSet(&net);
-  for (auto _ : state) {
-    state.PauseTiming();
-    brenlo::consolidation::ConsolClearAll();
-    brenlo::consolidation::ConsolRingReset();
-    TillDBExec("DELETE FROM TranHistory");
-    QueueAll();
-    brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
-    state.ResumeTiming();
-    if (consol.ConsolDo1() != kSales) state.SkipWithError("not every sale was folded");
-  }
-  state.counters["sales_per_second"] =
-      benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
-  brenlo::consolidation::ConsolNetSet(nullptr);
+  FoldRuns(state, true);
   EarlierFiles(false);
 }
 
