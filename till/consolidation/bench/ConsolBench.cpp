@@ -254,8 +254,9 @@ int main(int argc, char** argv) {
   for (const char* who : {"0", "1"}) {
     const double ours = reporter.rates[std::string("BM_Fold/master:") + who + "/iterations:1/real_time"];
     const double plain = reporter.rates[std::string("BM_PlainSqlite/master:") + who + "/iterations:1/real_time"];
-    std::printf("%s: %.0f sales/s folded, %.0f sales/s plain, ratio %.2f\n", *who == '1' ? "master" : "slave", ours,
-                plain, plain > 0 ? ours / plain : 0.0);
+    if (ours > 0 && plain > 0)
+      std::printf("%s: %.0f sales/s folded, %.0f sales/s plain, ratio %.2f\n", *who == '1' ? "master" : "slave", ours,
+                  plain, ours / plain);
   }
   const double empty = reporter.rates["BM_FoldBesideFiles/files:0/iterations:1/real_time"];
   const double full = reporter.rates[brenlo::text::Format("BM_FoldBesideFiles/files:%d/iterations:1/real_time", kEarlierFiles)];
