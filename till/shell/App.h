@@ -1,6 +1,7 @@
 // The till's application object: start-up, the application thread's message loop and its messages
 // (1801 to 1835), the worker threads and the orderly shutdown.
 #pragma once
+#include "till/base/MasterRestart.h"
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -155,7 +156,6 @@ void ShutdownWindows(int how);
 int AppMessageBox(const char* text, bool question);
 
 // Set by the master-connection monitor and the remote commands.
-extern int g_MasterRestartRequested;
 extern int g_WindowsExitMode;
 extern std::atomic<int> g_RemoteCommandsAllowed;
 extern std::atomic<int> g_ExchangeReady;

@@ -105,7 +105,10 @@ void COrvantApp::OnShutdownTill() {
   DBClose();
   DBRelease();
   if (h.opdbCloseAll) h.opdbCloseAll();
-  if (g_MasterRestartRequested) CheckForUpdates(1);
+  if (g_MasterRestartRequested) {
+    CheckForUpdates(1);
+    m_ExitCode = kMasterRestartExitCode;   // the supervisor starts the till again
+  }
   else RunBatchFile("POST.BAT", nullptr);
   if (h.deviceShutdown) h.deviceShutdown();
   if (h.journalShutdown) h.journalShutdown();

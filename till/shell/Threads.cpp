@@ -26,7 +26,6 @@
 #include "till/shell/WorkTimer.h"
 #include "till/trading/TillMain.h"
 
-int g_MasterRestartRequested = 0;
 int g_WindowsExitMode = 0;
 std::atomic<int> g_RemoteCommandsAllowed{0};
 std::atomic<int> g_ExchangeReady{0};

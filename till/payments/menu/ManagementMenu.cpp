@@ -3,9 +3,12 @@
 // ones follow a page at a time behind "More...".
 #include "till/payments/ManagementMenu.h"
 
+#include <ctime>
+
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/MasterRestart.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
 #include "till/network/MasterState.h"
@@ -130,8 +133,15 @@ bool Trade() {
   }
   h.doTrading();
   if (brenlo::network::g_MasterConnState.load() != 0) {
-    LogPrintf("ManagementMenu: the master connection changed, the till restarts");
-    return false;
+    if (MasterRestartAllowed(static_cast<int64_t>(std::time(nullptr)))) {
+      LogPrintf("ManagementMenu: the master connection changed, the till restarts");
+      g_MasterRestartRequested = 1;
+      return false;
+    }
+    // Restarted a short while ago: no loop of restarts; the till goes on alone.
+    LogPrintf("ManagementMenu: the master connection changed again; the till stays in the menu off-line");
+    brenlo::network::g_OfflineFromMaster = 1;
+    brenlo::network::g_MasterConnState = 0;
   }
   return true;
 }
