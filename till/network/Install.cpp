@@ -5,7 +5,6 @@
 #include "till/base/NetMap.h"
 #include "till/base/ShellHooks.h"
 #include "till/network/CommandTable.h"
-#include "till/network/OtherHandlers.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillName.h"
 #include "till/network/TillStatus.h"
@@ -39,9 +38,7 @@ void Install() {
   h.tillStatusTick = &TillStatusAge;
   h.tillStatusInit = &TillStatusRegister;
   SetTillNameRequest(&RequestTillName);
-  YQNetRegisterHandler(YQCMD_COMPNAME, &TillComputerNameHandler);
-  YQNetRegisterHandler(YQCMD_DBSCRIPT, &DBScriptHandler);
-  YQNetRegisterHandler(YQCMD_MISC106, &Misc106Handler);
+  h.dataMasterPoll = [] { YQNetDataMasterPoll(); };
 }
 
 }  // namespace brenlo::network

@@ -63,6 +63,9 @@ struct NetworkHooks {
   int (*liveReport)(int till) = nullptr;
   int (*autoTableNumber)(int argument) = nullptr;
 
+  // The status line's message slots (`CStatusManager::SetMessage`; null text clears the slot).
+  void (*statusMessage)(int slot, const char* text) = nullptr;
+
   // The master's till status table (`CGlobalStatus::SetConnected`): a till heard from (1) or gone (0).
   void (*setConnected)(int till, int connected) = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "till/base/CardTab.h"
 #include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/Packet.h"
@@ -13,6 +14,39 @@ constexpr int kNoDataMonitor = -99;
 constexpr int kMiscLength = 12;
 enum MiscSub : uint16_t { kReloadKeyLists = 1, kGrandTotalsReset = 2, kTableArea = 3, kLiveReport = 4, kAutoTable = 5 };
 }  // namespace
+
+uint16_t CardTabHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
+  const uint16_t code = GetU16(request);
+  uint8_t record[kCardTabRecordSize];
+  std::memcpy(record, request + 2, sizeof record);
+  std::memset(reply, 0, 16);
+  switch (code) {
+    case YQCMD_CARDFIND:
+      if (CardTabFind(record) == 0) {
+        PutU16(reply, code);
+        std::memcpy(reply + 2, record, sizeof record);
+      }
+      *replyLength = 16;
+      break;
+    case YQCMD_CARDADD:
+    case YQCMD_CARDDELETE:
+      if ((code == YQCMD_CARDADD ? CardTabAdd(record) : CardTabDelete(record)) == 0) PutU16(reply, code);
+      *replyLength = 2;
+      break;
+    case YQCMD_CARDOFTABLE:
+      if (CardTabFindTable(GetU16(request + 14), record) == 0) {
+        PutU16(reply, code);
+        PutU32(reply + 4, GetU32(record));
+        PutU32(reply + 8, GetU32(record + 4));
+        PutU32(reply + 12, GetU32(record + 8));
+      }
+      *replyLength = 16;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
 
 uint16_t DBScriptHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
   NetworkHooks& h = NetHooks();

@@ -26,6 +26,12 @@ inline constexpr int kStockChanges = 160, kStockChangeSize = 16, kStockChangesMa
 int YQNetStatusExchange();
 // The master's side (built-in command 11): fills the reply, returns its length.
 int StatusExchangeServe(int slave, const uint8_t* request, uint8_t* reply);
+// Master: an echo to the data master with 3 retries (when it is another till than this one and the
+// master); the first failure shows "OFFLINE" in status slot 5, the first success after clears it.
+// 0, or the send error.
+int YQNetDataMasterPoll();
+// The same towards a given data master (the setting "DataMasterTill" read by the caller).
+int DataMasterPollOnce(int dataMaster);
 // The master's start time (seconds since 1970) as the last exchange brought it; 0 before one.
 uint32_t MasterStartTime();
 // The number of user messages waiting for this till, as the last exchange brought it.

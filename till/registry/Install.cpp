@@ -3,11 +3,16 @@
 #include <ctime>
 
 #include "till/base/ShellHooks.h"
+#include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
+#include "till/network/OtherHandlers.h"
+#include "till/network/TillName.h"
+#include "till/network/YQNet.h"
 #include "till/network/TranLog.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/registry/ClosedTrans.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/RemoteFunction.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/TableManager.h"
 #include "till/registry/Trnno.h"
@@ -57,7 +62,25 @@ int TrnFileDays(const char* path) {
 
 }  // namespace
 
+void OtherHandlersRegister() {
+  using namespace network;
+  static bool done = false;
+  if (done) return;
+  done = true;
+  YQNetRegisterHandler(YQCMD_SRVLOGON, &ServerLogOnHandler);
+  YQNetRegisterHandler(YQCMD_SRVLOGOFF, &ServerLogOffHandler);
+  YQNetRegisterHandler(YQCMD_CARDADD, &CardTabHandler);
+  YQNetRegisterHandler(YQCMD_CARDFIND, &CardTabHandler);
+  YQNetRegisterHandler(YQCMD_CARDDELETE, &CardTabHandler);
+  YQNetRegisterHandler(YQCMD_CARDOFTABLE, &CardTabHandler);
+  YQNetRegisterHandler(YQCMD_COMPNAME, &TillComputerNameHandler);
+  YQNetRegisterHandler(YQCMD_DBSCRIPT, &DBScriptHandler);
+  YQNetRegisterHandler(YQCMD_REMOTEFUNC, &RemoteFunctionHandler);
+  YQNetRegisterHandler(YQCMD_MISC106, &Misc106Handler);
+}
+
 void Install() {
+  OtherHandlersRegister();
   transaction::TransactionHooks& t = transaction::TranHooks();
   t.serverTabPost = &CSrvrWhere::SetValue;
   t.trnnoGet = &TrnnoGet;

@@ -3,4 +3,6 @@
 
 namespace brenlo::registry {
 void Install();
+// Registers the handlers every till answers: 51, 52, 75, 74, 76, 77, 88, 89, 105 and 106 (once).
+void OtherHandlersRegister();
 }  // namespace brenlo::registry

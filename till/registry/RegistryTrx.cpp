@@ -2,6 +2,8 @@
 // the change hooks, the last error per thread and the consistency check.
 #include "till/registry/RegistryTrx.h"
 
+#include "till/network/TrnPath.h"
+
 #include "platform/file/FileMeta.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/paths/Paths.h"
@@ -24,7 +26,7 @@ CYQRegistryTrx& Registry() {
 }
 
 std::string TrnFilePath(uint32_t number) {
-  return paths::Map(text::Format("DATA\\TRN8\\%08x.TRN", number));
+  return paths::Map(network::TrnPath(number));
 }
 
 void CYQRegistryTrx::Bind(network::CYQNet* net, int till) {

@@ -17,6 +17,7 @@
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/network/TillStatus.h"
+#include "till/network/TrnPath.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
@@ -55,7 +56,7 @@ void PutEntry(trnhead_def& h, const yqtrx_def& e) {
 }
 
 // The master's file of a number as a system path, the same on every till.
-std::string TrnSystemPath(uint32_t number) { return text::Format("C:\\Tpro\\DATA\\TRN8\\%08x.TRN", number); }
+std::string TrnSystemPath(uint32_t number) { return network::TrnPath(number); }
 // The same path on another till's share: the drive letter goes.
 std::string TrnSharePath(uint32_t number) { return TrnSystemPath(number).substr(2); }
 

@@ -96,6 +96,12 @@ void Install() {
   network::NetHooks().openSaleTab = &OpenSaleTab;
   network::NetHooks().setPriceBand = &GlobalPriceBand;
   network::NetHooks().keyListsInvalidate = [] { CYQList2::InvalidateAll(); };
+  network::NetHooks().statusMessage = [](int slot, const char* text) {
+    if (text)
+      StatusManager().SetMessage(slot, text);
+    else
+      StatusManager().ClearMessage(slot);
+  };
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;

@@ -25,7 +25,6 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/TillUtil.h"
 #include "till/network/CommandTable.h"
-#include "till/network/Install.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillStatus.h"
@@ -86,6 +85,8 @@ const char kHelp[] =
     "  list | splits <table> [server] | nextsplit <table> | lookup <number> | summary <number>\n"
     "Other handlers and background saves:\n"
     "  misc <sub> <argument>         command 106 to the master: prints +2, +4 and +8 of its reply\n"
+    "  card find|add|delete <a> <b> <c> <table>   the master's card-to-table file (74, 75, 76)\n"
+    "  card oftable <table>          the card record of a table (77)\n"
     "  savejobs                      this run's background saves not yet through (TRANSAVEMODE 2)\n"
     "  wait <seconds>                waits (between calls joined by +)\n"
     "Calls joined by + run one after the other in one run, e.g. sell 7 0 5 1001 250 + savejobs.\n"
@@ -398,6 +399,35 @@ int Call(CYQNet& net, const std::vector<std::string>& a) {
     if (r && !error && length >= 12) std::printf("%u 0x%08x %u\n", GetU16(r + 2), GetU32(r + 4), GetU32(r + 8));
     return error ? 1 : 0;
   }
+  if (cmd == "card") {
+    const std::string op = arg(1);
+    const uint16_t code = op == "find" ? YQCMD_CARDFIND : op == "add" ? YQCMD_CARDADD : op == "delete" ? YQCMD_CARDDELETE
+                                                                                     : YQCMD_CARDOFTABLE;
+    uint8_t* request = net.GetSendBuffer();
+    std::memset(request, 0, 16);
+    PutU16(request, code);
+    if (code == YQCMD_CARDOFTABLE) {
+      PutU16(request + 14, static_cast<uint16_t>(num(2)));
+    } else {
+      PutU32(request + 2, static_cast<uint32_t>(std::strtoul(arg(2), nullptr, 0)));
+      PutU32(request + 6, static_cast<uint32_t>(std::strtoul(arg(3), nullptr, 0)));
+      PutU32(request + 10, static_cast<uint32_t>(std::strtoul(arg(4), nullptr, 0)));
+      PutU16(request + 14, static_cast<uint16_t>(num(5)));
+    }
+    const uint8_t* r = net.SendWaitLen(MasterTill(), 16, &length, &error);
+    Result(error);
+    if (!r || error) return 1;
+    if (GetU16(r) != code) {
+      std::printf("not %s\n", code == YQCMD_CARDADD ? "stored" : code == YQCMD_CARDDELETE ? "deleted" : "found");
+    } else if (code == YQCMD_CARDFIND) {
+      std::printf("%08x %u %u table %u\n", GetU32(r + 2), GetU32(r + 6), GetU32(r + 10), GetU16(r + 14));
+    } else if (code == YQCMD_CARDOFTABLE) {
+      std::printf("%08x %u %u\n", GetU32(r + 4), GetU32(r + 8), GetU32(r + 12));
+    } else {
+      std::printf("done\n");
+    }
+    return 0;
+  }
   if (cmd == "savejobs") {
     const auto jobs = registry::Registry().SaveJobs();
     Result(0);
@@ -468,7 +498,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> hex(args.begin() + 2 < args.end() ? args.begin() + 2 : args.end(), args.end());
     return RawCall(args.size() > 1 ? std::atoi(args[1].c_str()) : 0, hex, static_cast<uint16_t>(port));
   }
-  network::Install();   // the handlers every till registers (88, 89, 106)
   CYQNet& net = TheYQNet();
   CYQNet::Options options;
   options.port = static_cast<uint16_t>(port);
