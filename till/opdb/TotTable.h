@@ -12,6 +12,9 @@
 
 #include "db/SysTime.h"
 
+namespace brenlo::text {
+class TextFileWriter;
+}
 namespace brenlo::sql {
 class Recordset;
 class SqlError;
@@ -151,6 +154,20 @@ class CKWTotTable {
     StrictAdds(const StrictAdds&) = delete;
     StrictAdds& operator=(const StrictAdds&) = delete;
   };
+
+  // Change-script statements of the current row (see till/opdb/SqlScript.h). ScriptInsert: 0 when
+  // the recordset is not open; identity adds the identity lines when the class has an identity column.
+  // Database errors while reading the row reach the caller.
+  int ScriptInsert(std::string& text, int identity);
+  int ScriptInsert(brenlo::text::TextFileWriter& file, int identity);
+  int ScriptUpdate(std::string& text);     // every non-key column, WHERE on the key columns
+  int ScriptUpdate(brenlo::text::TextFileWriter& file);
+  int ScriptDelete(std::string& text);
+  int ScriptDelete(brenlo::text::TextFileWriter& file);
+  int ScriptDeleteId(std::string& text, int32_t id);   // WHERE on the first key column
+  int ScriptDeleteId(brenlo::text::TextFileWriter& file, int32_t id);
+  // Appends the whole table to the file at a system path; 0 when it cannot be opened for appending.
+  int ScriptAll(const char* path);
 
   // Database error lines with the object's till (and table name).
   void LogError(const brenlo::sql::SqlError& error, int code);
