@@ -5,6 +5,6 @@
 
 namespace brenlo::exchange {
 
-void Install() { transaction::TranHooks().xmlTransfer = &XmlTransfer; }
+void Install() { transaction::TranHooks().xmlAppend = &XmlTransferAppend; }
 
 }  // namespace brenlo::exchange

@@ -14,6 +14,7 @@ struct TranSettings {
   bool loyReceiptCopy = false;       // LOYRCTCOPY
   bool wifiCodes = false;            // WIFICODE_MGR_ENABLE
   bool historyOff = false;           // THOFFTEST 1
+  int xmlTransferLevel = 0;          // XMLTRANSFERLEVEL: above 0 the update records carry descriptions
 };
 
 const TranSettings& TranSettingsGet();

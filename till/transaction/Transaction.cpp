@@ -421,7 +421,3 @@ float CTransaction::SplitFloatShare(float x, int n, int k) {
   return x - others;
 }
 
-bool CTransaction::XmlTransfer(const CTransaction& stored, bool full, bool noUpdate) {
-  auto transfer = brenlo::transaction::TranHooks().xmlTransfer;
-  return transfer && transfer(*this, stored, full, noUpdate);
-}

@@ -298,8 +298,15 @@ class CTransaction {
   // New-line stamp: till, server, shift, changed mark and time.
   void StampNewItem(item5_def& item) const;
 
-  // XML update record against the stored copy; true when written or not needed.
+  // XML update record against the stored copy (TransactionXml.cpp): everything when full, else what
+  // differs. True when written or not needed; false when not started, when a partial record is asked
+  // against another transaction, or when the record could not be appended. Unless noUpdate, a written
+  // record moves UpdateID on and marks its lines as sent, for the save that follows to store.
   bool XmlTransfer(const CTransaction& stored, bool full, bool noUpdate);
+  // The full record against a blank transaction (the day's records rebuilt from the history).
+  bool XmlTransferFull(bool noUpdate);
+  // The record of a closed wastage transaction; a void one writes none.
+  bool WastageXml();
 
   // Transaction number text "%03d%06d" (till, sequence) and back; 0 for a text of another length.
   static std::string FormatTrnNo(uint32_t n);

@@ -19,8 +19,9 @@ struct TransactionHooks {
   // and its stored copy (1 when examined).
   bool (*journalEnabled)() = nullptr;
   int (*journalRecord)(const CTransaction& now, const CTransaction& stored) = nullptr;
-  // XML update records of a saved transaction for the back office; true when a record was written.
-  bool (*xmlTransfer)(const CTransaction& tran, const CTransaction& stored, bool full, bool noUpdate) = nullptr;
+  // Appends one finished record (a "Txn" or "Wastage" element) to the back-office XML transfer file,
+  // or to its history file when history is 1; true when written.
+  bool (*xmlAppend)(const std::string& record, int history) = nullptr;
   // Brings the deposit prepayments of a transaction into line; runs on every save.
   void (*depositPrepaymentsSync)(CTransaction& tran) = nullptr;
   // Completes the use of a customer deposit as payment.

@@ -25,7 +25,7 @@ class TransactionHooksTest : public TranTest {
     auto& h = TranHooks();
     h.journalEnabled = [] { return g_calls.journalOn; };
     h.journalRecord = [](const CTransaction&, const CTransaction&) { return ++g_calls.journalRecords; };
-    h.xmlTransfer = [](const CTransaction&, const CTransaction&, bool, bool) { return ++g_calls.transfers > 0; };
+    h.xmlAppend = [](const std::string&, int) { return ++g_calls.transfers > 0; };
     h.depositPrepaymentsSync = [](CTransaction&) { ++g_calls.depositSyncs; };
     h.depositPayComplete = [](int32_t, uint32_t deposit) {
       g_calls.depositsCompleted.push_back(deposit);

@@ -29,4 +29,15 @@ printf '* test codes\n\n GUEST-7 \n' > "$ROOT/codes.txt"
 "$T" $R wifi-import "$ROOT/codes.txt" | grep -qx imported || fail "wifi-import"
 [ ! -f "$ROOT/codes.txt" ] || fail "import file kept"
 "$T" $R wifi-next | grep -q "^GUEST-7 id " || fail "wifi-next after the import"
+# Back-office posting: every changed save appends its record; a record of the sale prints on demand.
+B=$("$T" $R --bos begin 0 7)
+"$T" $R --bos sell "$B" 2010 1 2.00 >/dev/null || fail "sell with posting on"
+XML="$ROOT/DATA/BrenloXMLTransfer.xml"
+[ "$(grep -c '<Txn>' "$XML")" -eq 2 ] || fail "two saves, two records: $(cat "$XML")"
+tail -n 1 "$XML" | grep -q '^</BrenloXMLTransfer>' || fail "closing line"
+grep -q '<UpdateID>1</UpdateID>' "$XML" || fail "the second record's UpdateID"
+"$T" $R sell "$B" 2010 1 2.00 >/dev/null
+[ "$(grep -c '<Txn>' "$XML")" -eq 2 ] || fail "a save without --bos wrote a record"
+"$T" $R xml "$B" | grep -q '<PluID>2010</PluID>' || fail "xml"
+"$T" $R xml "$B" full | grep -q '<UpdateID>0</UpdateID>' || fail "xml full"
 echo ok

@@ -14,6 +14,7 @@
 #include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
 #include "till/base/Settings.h"
+#include "till/exchange/Install.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/ToolSite.h"
 #include "till/opdb/WiFiMan.h"
@@ -21,13 +22,15 @@
 #include "till/registry/Install.h"
 #include "till/network/YQNet.h"
 #include "till/screen/MsgBox.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/StockCounters.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 namespace {
 
 const char kHelp[] =
-    "usage: trntool [--root DIR] [--till N] OPERATION [ARGS]\n"
+    "usage: trntool [--root DIR] [--till N] [--bos] OPERATION [ARGS]\n"
     "One operation on a sale of the site below DIR (default: BRENLO_ROOT or ./site), as till N\n"
     "(default: the till of DATA\\TILLNO.TXT, else 1). Amounts are written as 12.50.\n"
     "\n"
@@ -41,6 +44,8 @@ const char kHelp[] =
     "  cancel TRN                    cancel an open sale\n"
     "  dump TRN                      print the sale: header, lines, payments\n"
     "  histput TRN                   write the history script and receipt copy of a closed sale\n"
+    "  xml TRN [full]                print the sale's back-office record as a first save writes it\n"
+    "                                (full: the history form, UpdateID 0); nothing is saved\n"
     "  wifi-import FILE              import Wi-Fi codes from a text file (the file is deleted)\n"
     "  wifi-next                     reserve the next free Wi-Fi code and print it\n"
     "  stock-set ID PAR CURRENT MODE FLAGS   write stock counter ID (1..999) of DATA\\STOCK.DAT and list\n"
@@ -50,6 +55,8 @@ const char kHelp[] =
     "                                and the counter's current and held levels before it\n"
     "  stock-reset                   the end of day's reset of the stock counters\n"
     "\n"
+    "--bos turns back-office posting on for the run: every changed save appends its record to\n"
+    "DATA\\BrenloXMLTransfer.xml.\n"
     "TRN is the nine-digit number that begin prints (till and sequence, as 003000017).\n"
     "Exit status 0 when the operation was done, 1 when it was refused, 2 for a usage error.\n"
     "Message boxes are answered at once from BRENLO_ANSWER (yes or no), else No; each goes to stderr.\n";
@@ -280,6 +287,15 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   } else if (op == "dump") {
     Dump(t);
     return 0;
+  } else if (op == "xml") {
+    if (need(2) && a[1] != "full") return Usage("xml TRN [full]");
+    brenlo::transaction::TranHooks().xmlAppend = [](const std::string& record, int) {
+      std::fputs(record.c_str(), stdout);
+      return true;
+    };
+    CTransaction blank;
+    const bool done = need(2) ? t.XmlTransferFull(true) : t.XmlTransfer(blank, true, false);
+    return done ? 0 : Refused(t, "not started");
   } else if (op == "histput") {
     if (!t.TranHistoryPut()) return Refused(t, "not closed, or the script cannot be written");
     std::printf("written %08x.SQL\n", t.head.TrnNo);
@@ -294,10 +310,23 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --bos is a switch of this tool alone: taken out before the common options are read.
+  bool bos = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--bos") == 0) bos = true;
+    else args.push_back(argv[i]);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("trntool", kHelp, argc, argv, cmd); rc >= 0) return rc;
   MsgBoxAnswerUnattended("trntool");
   if (!OpenSite(cmd.till ? cmd.till : ToolTillFromFile())) return 1;
+  if (bos) {
+    brenlo::exchange::Install();
+    CGlobalStatus::SetUsePexonBOS(true);
+  }
   const int rc = Run(cmd.op, cmd.rest);
   if (brenlo::network::TheYQNet().Running()) brenlo::network::TheYQNet().Stop();
   ToolCloseSite();
