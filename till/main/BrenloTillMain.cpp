@@ -21,6 +21,7 @@
 #include "till/trading/DialogInstall.h"
 #include "till/trading/Install.h"
 #include "till/transaction/GlobalStatus.h"
+#include "till/transaction/Scheduler.h"
 #include "till/transaction/StockLimits.h"
 #ifdef BRENLO_WINDOWS
 #include "till/windows/Install.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   brenlo::shell::Install();
   OpdbInstallShellHooks();
   StockLimitsInstall();
+  PromoInstall();
   WifiRegisterNetHandler();
   COrvantApp app;
   return app.Main(argc, argv);

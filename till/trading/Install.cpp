@@ -86,7 +86,10 @@ bool OpenSaleTab(int* server, int* table, int32_t* amount) {
   return true;
 }
 // A global price band from the master (or from a slave, on the master) becomes this till's band.
-void GlobalPriceBand(int band) { CScheduler::SetPriceBand(0, band); }
+void GlobalPriceBand(int band) {
+  CScheduler::SetPriceBand(0, band);
+  CScheduler::SetPriceBandOverride(0, band);
+}
 
 }  // namespace
 

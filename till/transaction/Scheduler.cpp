@@ -1,94 +1,332 @@
 #include "till/transaction/Scheduler.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
-#include <mutex>
-#include <set>
+#include <memory>
 
+#include "db/records/SalesRuleRecords.h"
+#include "db/records/SettingsRecords.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
 #include "till/transaction/TranEnv.h"
 
 namespace {
-// One till's scheduler state, as its evaluation of the time plans leaves it.
-struct TillSchedule {
-  CGateSet gates;
-  int priceBand = 1;
-  int plan = 0, entry = 0;
-  std::set<int> refusedPromos;
-  std::vector<int32_t> promoPlans, mmPlans;
-};
-std::mutex g_schedMutex;
-std::map<int, TillSchedule>& Schedules() {
-  static std::map<int, TillSchedule> schedules;
-  return schedules;
+
+std::atomic<std::time_t> g_clock{0};
+std::atomic<bool> g_mmReload{false}, g_mmChanged{false};
+
+// This till's scheduler and the others' (the master makes them on demand), under one lock.
+std::recursive_mutex g_mapLock;
+std::unique_ptr<CScheduler> g_own;
+std::map<int, std::unique_ptr<CScheduler>>& Others() {
+  static std::map<int, std::unique_ptr<CScheduler>> others;
+  return others;
 }
-int SchedulerTill(int till) { return till == 0 ? tranenv::ThisTill() : till; }
-TillSchedule& Of(int till) { return Schedules()[SchedulerTill(till)]; }
+
+struct LocalNow {
+  int weekday = 1;   // 1 Sunday .. 7 Saturday
+  int minute = 0;
+  std::string day;   // "%Y%m%d"
+};
+
+LocalNow ReadClock() {
+  const std::time_t t = CScheduler::ClockNow();
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  LocalNow now;
+  now.weekday = tm.tm_wday + 1;
+  now.minute = tm.tm_hour * 60 + tm.tm_min;
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+  now.day = buf;
+  return now;
+}
+
+const char* const kDayColumns[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+void AddUnique(std::vector<int32_t>& list, int v) {
+  if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+}
+void RemoveValue(std::vector<int32_t>& list, int v) { list.erase(std::remove(list.begin(), list.end(), v), list.end()); }
+
+bool Active(int state) { return state == 2 || state == 3; }
+
 }  // namespace
 
+CScheduler::CScheduler(int till) : till_(till) {}
+
+void CScheduler::SetClock(std::time_t t) { g_clock = t; }
+std::time_t CScheduler::ClockNow() {
+  const std::time_t set = g_clock.load();
+  return set ? set : std::time(nullptr);
+}
+
+bool CScheduler::TakeMMReload() { return g_mmReload.exchange(false); }
+bool CScheduler::TakeMMChanged() { return g_mmChanged.exchange(false); }
+
+CScheduler& CScheduler::ForTill(int till) {
+  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  const int own = tranenv::ThisTill();
+  if (till == 0 || till == own) {
+    if (!g_own || g_own->till_ != own) g_own = std::make_unique<CScheduler>(own);
+    return *g_own;
+  }
+  auto& others = Others();
+  auto it = others.find(till);
+  if (it != others.end()) return *it->second;
+  auto made = std::make_unique<CScheduler>(till);
+  CScheduler& s = *made;
+  others.emplace(till, std::move(made));
+  s.Load();
+  s.Update();
+  return s;
+}
+
+void CScheduler::UpdateOthers() {
+  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  for (auto& [till, s] : Others()) s->Update();
+}
+
+void CScheduler::ForceReloadOthers() {
+  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  for (auto& [till, s] : Others()) {
+    std::lock_guard<std::recursive_mutex> own(s->mutex_);
+    s->forceReload_ = true;
+  }
+}
+
+void CScheduler::DeleteAll() {
+  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  Others().clear();
+  g_own.reset();
+}
+
+int CScheduler::EntryState(const CTPEntry& e, int weekday, int minute) {
+  if (e.weekday != weekday) return 0;
+  if (minute < e.start) return 1;
+  if (e.start == 0 && e.end == 0) return minute >= 1440 - e.EndPeriod ? 3 : 2;
+  if (e.end >= minute) return e.end - e.EndPeriod < minute ? 3 : 2;
+  return 0;
+}
+
+void CScheduler::Load() {
+  CCfgTill till;
+  if (!till.Equ(till_)) return;
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  defaultBand_ = till.m_Rec.PrcDflt >= 1 && till.m_Rec.PrcDflt <= 10 ? till.m_Rec.PrcDflt : 1;
+  if (firstLoad_) band_ = defaultBand_;
+  firstLoad_ = false;
+  bandEntry_ = CTPEntry{};
+  int plan = 0;
+  if (!till.GetField("TimePlan", plan)) return;
+  plan_ = plan;
+  entries_.clear();
+  namedPromos_.clear();
+  band_ = overrideBand_ ? overrideBand_ : defaultBand_;
+  const LocalNow now = ReadClock();
+  bool queried = plan == 0;
+  if (plan != 0) {
+    CTimePlan rows;
+    const std::string sql = brenlo::text::Format(
+        "SELECT * FROM TimePlanEntrys WHERE PlanNo=%d AND DateFrom <='%s 23:59:59' AND DateTo >= '%s 00:00:00' "
+        "ORDER BY PlanNo, EntryNo",
+        plan, now.day.c_str(), now.day.c_str());
+    int ok = rows.MoveFirst(sql.c_str());
+    queried = ok || rows.IsOpen();
+    for (; ok && !rows.EndOfFile(); ok = rows.MoveNext()) {
+      int active = 0, today = 0;
+      CTPEntry e;
+      int sh = 0, sm = 0, eh = 0, em = 0;
+      if (!rows.GetField("EntryNo", e.EntryNo) || !rows.GetField("StartHours", sh) ||
+          !rows.GetField("StartMins", sm) || !rows.GetField("EndHours", eh) || !rows.GetField("EndMins", em) ||
+          !rows.GetField("Type", e.Type) || !rows.GetField("EndPeriod", e.EndPeriod) ||
+          !rows.GetField("IPam1", e.IPam1)) {
+        LogPrintf("CScheduler::Load till %d plan %d: an entry of TimePlanEntrys could not be read", till_, plan);
+        continue;
+      }
+      rows.GetField("Active", active);
+      rows.GetField(kDayColumns[now.weekday - 1], today);
+      if (e.Type == 1 && active) namedPromos_.insert(e.IPam1);
+      if (!active || !today) continue;
+      rows.GetField("Name", e.Name);
+      e.valid = 1;
+      e.weekday = now.weekday;
+      e.state = 1;
+      e.start = sh * 60 + sm;
+      e.end = eh * 60 + em;
+      entries_.push_front(e);   // the list runs from the highest entry number down
+    }
+  }
+  if (queried) loadedWeekday_ = now.weekday;
+  mmList_.clear();
+  promoList_.clear();
+}
+
+void CScheduler::Update() {
+  const int oldBand = GetPriceBand(till_);
+  int reason = 0;
+  const LocalNow now = ReadClock();
+  bool reload = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    reload = now.weekday != loadedWeekday_ || forceReload_;
+    forceReload_ = false;
+  }
+  if (reload) {
+    Load();
+    if (till_ == tranenv::ThisTill()) g_mmReload = true;
+    reason = 1;
+  }
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  UpdateLocked(reason, oldBand);
+}
+
+void CScheduler::UpdateLocked(int& reason, int oldBand) {
+  const LocalNow now = ReadClock();
+  const bool own = till_ == tranenv::ThisTill();
+  const CTPEntry* candidate = nullptr;
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    CTPEntry& e = *it;
+    const int was = e.state;
+    e.state = EntryState(e, now.weekday, now.minute);
+    if (Active(e.state) && e.Type == 0 && (!candidate || e.start >= candidate->start)) candidate = &e;
+    if (own && Active(was) != Active(e.state)) {
+      const bool on = Active(e.state);
+      switch (e.Type) {
+        case 1:
+          if (on) AddUnique(promoList_, e.IPam1);
+          else RemoveValue(promoList_, e.IPam1);
+          break;
+        case 2:
+          if (on) AddUnique(mmList_, e.IPam1);
+          else RemoveValue(mmList_, e.IPam1);
+          g_mmChanged = true;
+          break;
+        case 3:
+          if (on) gates_.Operate(e.IPam1);
+          else gates_.Remove(e.IPam1);
+          break;
+        default: break;
+      }
+    }
+  }
+  if (candidate) {
+    if (!bandEntry_.valid || candidate->EntryNo != bandEntry_.EntryNo) {
+      bandEntry_ = *candidate;
+      band_ = candidate->IPam1 >= 1 && candidate->IPam1 <= 10 ? candidate->IPam1 : defaultBand_;
+      reason = 2;
+    }
+  } else if (bandEntry_.valid) {
+    bandEntry_ = CTPEntry{};
+    band_ = defaultBand_;
+    reason = 3;
+  }
+  // Entries that are over leave the list once handled (the band candidate is taken by value above).
+  entries_.remove_if([](const CTPEntry& e) { return e.state == 0; });
+  if (band_ != oldBand) LogPrintf("Price band change from %d to %d (reason %d)", oldBand, band_, reason);
+}
+
+bool CScheduler::IsPromoPermitted(int number) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  for (const CTPEntry& e : entries_)
+    if (e.Type == 1 && e.IPam1 == number && Active(e.state)) return true;
+  return false;
+}
+
+bool CScheduler::IsOfferEnabled(int number) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  for (const CTPEntry& e : entries_)
+    if (e.Type == 2 && e.IPam1 == number && Active(e.state)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Per-till access as the rest of the till uses it.
+
 CGateSet CScheduler::GetGateSet(int till) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  auto it = Schedules().find(SchedulerTill(till));
-  return it == Schedules().end() ? CGateSet() : it->second.gates;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  return s.gates_;
 }
 
 void CScheduler::SetGateSet(int till, const CGateSet& gates) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  Of(till).gates.CopyFrom(gates);
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  s.gates_.CopyFrom(gates);
 }
 
 int CScheduler::GetPriceBand(int till) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  return Of(till).priceBand;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  return s.band_;
 }
 
 void CScheduler::SetPriceBand(int till, int band) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  if (band >= 1 && band <= 10) Of(till).priceBand = band;
+  if (band < 1 || band > 10) return;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  s.band_ = band;
+}
+
+void CScheduler::SetPriceBandOverride(int till, int band) {
+  if (band < 0 || band > 10) return;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  s.overrideBand_ = band;
 }
 
 int CScheduler::CurrentTimePlan(int till, int* entry) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  const TillSchedule& s = Of(till);
-  if (entry) *entry = s.entry;
-  return s.plan;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  if (entry) *entry = s.bandEntry_.valid ? s.bandEntry_.EntryNo : 0;
+  return s.plan_;
 }
 
 void CScheduler::SetCurrentTimePlan(int till, int plan, int entry) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  Of(till).plan = plan;
-  Of(till).entry = entry;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  s.plan_ = plan;
+  s.bandEntry_ = CTPEntry{};
+  if (entry) {
+    s.bandEntry_.valid = 1;
+    s.bandEntry_.EntryNo = entry;
+  }
 }
 
 bool CScheduler::IsPromoPermitted(int till, int p, const std::vector<int32_t>* plans) {
-  (void)plans;   // which plan names a promotion comes with the time-plan evaluation
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  return Of(till).refusedPromos.count(p) == 0;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  if (s.forcedOff_.count(p)) return false;
+  if (s.forcedOn_.count(p)) return true;
+  if (!s.Named(p)) return true;
+  if (plans) return std::find(plans->begin(), plans->end(), p) != plans->end();
+  return s.IsPromoPermitted(p);
 }
 
 void CScheduler::SetPromoPermitted(int till, int p, bool permitted) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  if (permitted)
-    Of(till).refusedPromos.erase(p);
-  else
-    Of(till).refusedPromos.insert(p);
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  s.forcedOn_.erase(p);
+  s.forcedOff_.erase(p);
+  (permitted ? s.forcedOn_ : s.forcedOff_).insert(p);
 }
 
 std::vector<int32_t> CScheduler::GetPromoList(int till) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  return Of(till).promoPlans;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  return s.promoList_;
 }
 
 std::vector<int32_t> CScheduler::GetMMList(int till) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  return Of(till).mmPlans;
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  return s.mmList_;
 }
 
 void CScheduler::SetActivePlans(int till, const std::vector<int32_t>& promo, const std::vector<int32_t>& mm) {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  Of(till).promoPlans = promo;
-  Of(till).mmPlans = mm;
-}
-
-void CScheduler::ResetAll() {
-  std::lock_guard<std::mutex> lock(g_schedMutex);
-  Schedules().clear();
+  CScheduler& s = ForTill(till);
+  std::lock_guard<std::recursive_mutex> hold(s.mutex_);
+  s.promoList_ = promo;
+  s.mmList_ = mm;
 }

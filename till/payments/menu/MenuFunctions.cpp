@@ -109,11 +109,16 @@ int ManagementPriceBand(int oneTill, int till) {
     GlobalMsgBox().MessageOk(kTitle, "%s", "Price band out of range");
     return 0;
   }
+  // The override keeps the band over the schedulers' reloads.
+  const auto setBand = [band](int t) {
+    CScheduler::SetPriceBand(t, band);
+    CScheduler::SetPriceBandOverride(t, band);
+  };
   if (oneTill) {
-    CScheduler::SetPriceBand(till, band);
+    setBand(till);
   } else {
     const int first = TillLow > 0 ? TillLow : 1;
-    for (int t = first; t < first + CachedCfgSys.Tills && t <= 255; ++t) CScheduler::SetPriceBand(t, band);
+    for (int t = first; t < first + CachedCfgSys.Tills && t <= 255; ++t) setBand(t);
   }
   LogPrintf("Management price band %d set for %s %d", band, oneTill ? "till" : "all tills from", oneTill ? till : TillLow);
   return 1;

@@ -1,0 +1,16 @@
+// The time plans in the till's background tick: this till's scheduler every ten seconds and, on the
+// master, the other tills' schedulers after it.
+#include "till/base/Globals.h"
+#include "till/base/ShellHooks.h"
+#include "till/transaction/Scheduler.h"
+
+namespace {
+
+void SchedulerTick() {
+  CScheduler::ForTill(0).Update();
+  if (g_IsMaster) CScheduler::UpdateOthers();
+}
+
+}  // namespace
+
+void PromoInstall() { Hooks().schedulerUpdate = &SchedulerTick; }
