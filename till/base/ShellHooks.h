@@ -88,6 +88,7 @@ struct ShellHooks {
   void (*upgradeTillDatabase)() = nullptr;       // one-time conversions of the operational database
   void (*journalStart)() = nullptr;
   void (*journalShutdown)() = nullptr;           // system event of the shutdown and close
+  void (*eftShutdown)() = nullptr;               // card driver's monitor, before the devices
   void (*deviceShutdown)() = nullptr;            // card driver, OPOS device, pole display, libraries
   void (*tillStatusInit)() = nullptr;
   void (*reportsDayInit)() = nullptr;

@@ -110,6 +110,7 @@ void COrvantApp::OnShutdownTill() {
     m_ExitCode = kMasterRestartExitCode;   // the supervisor starts the till again
   }
   else RunBatchFile("POST.BAT", nullptr);
+  if (h.eftShutdown) h.eftShutdown();
   if (h.deviceShutdown) h.deviceShutdown();
   if (h.journalShutdown) h.journalShutdown();
   LogPrintf("Shutdown complete");

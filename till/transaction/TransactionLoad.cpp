@@ -189,10 +189,14 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
     if (n == eftpend_def::kSize) {
       Decode(p, eftpend);
     } else {
-      eftpend = eftpend_def{};
-      std::memcpy(eftpend.Request.data(), p, trnlayout::kEftRequest);
-      DecodeOldPayment(p + trnlayout::kEftRequest, paySize, eftpend.Payment);
-      std::memcpy(eftpend.Tail.data(), p + trnlayout::kEftRequest + paySize, 6);
+      // An older, shorter payment inside: the record's own fields around it are as they stand.
+      uint8_t block[eftpend_def::kSize];
+      std::memcpy(block, p, trnlayout::kEftRequest);
+      std::memcpy(block + eftoffsets::kTableNumber, p + trnlayout::kEftRequest + paySize, 6);
+      payment3_def older;
+      DecodeOldPayment(p + trnlayout::kEftRequest, paySize, older);
+      Encode(older, block + eftoffsets::kPayment);
+      Decode(block, eftpend);
     }
   }
 

@@ -181,7 +181,7 @@ bool CTransaction::AddExternalPayment(const payment3_def& payment) {
 
 bool CTransaction::CompleteEftPending(int flag) {
   if (!flag) return false;
-  return AddExternalPayment(eftpend.Payment);
+  return AddExternalPayment(eftpend.payment);
 }
 
 void CTransaction::ReversePayment(int i) {

@@ -187,7 +187,17 @@ static_assert(GXLayout::Contiguous(), "GXResult offsets");
 TRN_LAYOUT(GXResult, GXLayout);
 
 using E = eftpend_def;
-using EftLayout = TrnLayout<E, 540, F<&E::Request, 0>, F<&E::Payment, 286>, F<&E::Tail, 534>>;
+namespace eo = eftoffsets;
+using EftLayout = TrnLayout<E, 540,
+    F<&E::reserved, 0>, F<&E::flags, eo::kFlags>, F<&E::amount, eo::kAmount>, F<&E::entryMode, eo::kEntryMode>,
+    F<&E::terminalTip, eo::kTerminalTip>, F<&E::cashback, eo::kCashback>, F<&E::cardNumber, eo::kCardNumber>,
+    F<&E::expiry, eo::kExpiry>, F<&E::issueNumber, eo::kIssueNumber>, F<&E::sequence, eo::kSequence>,
+    F<&E::driverData60, 60>, F<&E::terminalId, eo::kTerminalId>, F<&E::cardType, eo::kCardType>,
+    F<&E::startDate, eo::kStartDate>, F<&E::merchantId, eo::kMerchantId>, F<&E::authCode, eo::kAuthCode>,
+    F<&E::receiptLine, eo::kReceiptLine>, F<&E::responseText, eo::kResponseText>,
+    F<&E::channelNo, eo::kChannelNo>, F<&E::responseCode, eo::kResponseCode>, F<&E::driverData221, 221>,
+    F<&E::confirmResult, eo::kConfirmResult>, F<&E::referralText, eo::kReferralText>,
+    F<&E::payment, eo::kPayment>, F<&E::tableNumber, eo::kTableNumber>, F<&E::tendered, eo::kTendered>>;
 static_assert(EftLayout::Contiguous(), "eftpend_def offsets");
 TRN_LAYOUT(eftpend_def, EftLayout);
 

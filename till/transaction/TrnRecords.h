@@ -123,6 +123,7 @@ constexpr uint16_t kCashedOff = 1u << 3, kReceipted = 1u << 4, kReceiptAtFinal =
                    kExtPayDone = 1u << 15;
 // ModeFlags
 constexpr uint16_t kReverse = 1u << 1, kReverseApplied = 1u << 2, kFromSplit = 1u << 3,
+                   kManualCard = 1u << 4,   // manual card payment for this transaction
                    kTillWideFlag = 1u << 5, kTraining = 1u << 7, kXmlUpdatePending = 1u << 9,
                    kNSplitFirst = 1u << 13,
                    kRoomAccountMark = 1u << 14,   // written by the account and hotel links
@@ -398,13 +399,55 @@ struct GXResult {
 };
 constexpr uint16_t kMMMarker = 0xA5B6;
 
-// Pending card payment (540 bytes).
+// Pending card payment (540 bytes): the card-payment record `EftRecord` of the transaction, saved in
+// its file while a card payment waits for confirmation (StateFlags2 kEftPendingInFile). Text fields
+// hold zero-ended text of at most one character less than their size. Track data and keyed card texts
+// never go here: only the fields a voucher and the terminal's answer need.
 struct eftpend_def {
   static constexpr size_t kSize = 540;
-  Raw<286> Request{};         // the card-terminal driver's request data
-  payment3_def Payment;       // the payment under authorisation (cleared: VatCreditBand -1)
-  Raw<6> Tail{};
+  uint16_t reserved = 0;
+  uint16_t flags = 0;            // eftflags
+  int32_t amount = 0;            // hundredths, negative for a refund
+  uint16_t entryMode = 0;        // 'C' not present, 'K' keyed, 'P' PIN, 'S' swiped
+  int32_t terminalTip = 0;       // gratuity added at the terminal
+  int32_t cashback = 0;
+  FixedText<30> cardNumber{};
+  FixedText<5> expiry{};         // YYMM
+  FixedText<3> issueNumber{};
+  int32_t sequence = 0;          // the terminal's sequence number, 0 none
+  Raw<16> driverData60{};
+  FixedText<10> terminalId{};
+  FixedText<16> cardType{};
+  FixedText<5> startDate{};      // MMYY
+  FixedText<17> merchantId{};
+  FixedText<10> authCode{};
+  FixedText<50> receiptLine{};
+  FixedText<33> responseText{};
+  int16_t channelNo = 0;
+  int16_t responseCode = 0;
+  Raw<44> driverData221{};
+  char confirmResult = 0;        // 'A' accepted
+  FixedText<20> referralText{};
+  payment3_def payment;          // the payment under authorisation (cleared: VatCreditBand -1)
+  uint16_t tableNumber = 0;      // table of a tab card (card check)
+  int32_t tendered = 0;
 };
+using EftRecord = eftpend_def;
+
+namespace eftflags {
+constexpr uint16_t kApproved = 0x0001, kCardCheck = 0x0008, kSwiped = 0x0010, kCashbackOffer = 0x0020,
+                   kManualEntry = 0x0040, kAuthCodeNeeded = 0x0080, kGratuityPrompt = 0x0100,
+                   kResult100 = 0x0400, kNoSignature = 0x1000;
+}  // namespace eftflags
+
+// Byte offsets of the record's fields in the transaction file (checked against the codec's table).
+namespace eftoffsets {
+constexpr size_t kFlags = 2, kAmount = 4, kEntryMode = 8, kTerminalTip = 10, kCashback = 14, kCardNumber = 18,
+                 kExpiry = 48, kIssueNumber = 53, kSequence = 56, kTerminalId = 76, kCardType = 86,
+                 kStartDate = 102, kMerchantId = 107, kAuthCode = 124, kReceiptLine = 134, kResponseText = 184,
+                 kChannelNo = 217, kResponseCode = 219, kConfirmResult = 265, kReferralText = 266,
+                 kPayment = 286, kTableNumber = 534, kTendered = 536;
+}  // namespace eftoffsets
 
 // Member and card block (1686 bytes). The first 904 bytes are the member part.
 struct memberblk_def {

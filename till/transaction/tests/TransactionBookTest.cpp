@@ -35,7 +35,7 @@ TEST_F(TransactionBook, FreshlyClearedTransaction) {
   EXPECT_EQ(0, t.Started());
   EXPECT_EQ(0, t.SeatsInUse());
   for (int c = 0; c < 99; ++c) EXPECT_EQ(0, t.GetPrintGroup(c) + t.GetPrintGroup2(c));
-  EXPECT_EQ(-1, t.eftpend.Payment.VatCreditBand);
+  EXPECT_EQ(-1, t.eftpend.payment.VatCreditBand);
   EXPECT_EQ(CTransaction::TrnFileName(kTrnNo), t.FileName());
   EXPECT_TRUE(t.IsLive() == false);
   EXPECT_TRUE(CTransaction(1).IsLive());

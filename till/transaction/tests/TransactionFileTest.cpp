@@ -62,7 +62,7 @@ TEST_F(TransactionFile, PopulatedTransactionRoundTripsByteExact) {
   EXPECT_EQ(0x5A, back.head.Rsv72[3]);
   EXPECT_EQ(0xC4, back.GetItem(4)->Rsv226[13]);
   EXPECT_EQ(0xBEEF, back.member.CardValue);
-  EXPECT_EQ(0x66, back.eftpend.Tail[5]);
+  EXPECT_EQ(0x66000000, back.eftpend.tendered);
 
   // The bytes at the documented offsets.
   const std::string f = FileBytes();

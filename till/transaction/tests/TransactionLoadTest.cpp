@@ -76,9 +76,9 @@ TEST_P(TransactionOldVersion, LoadsAndConvertsThenSavesAsCurrentVersion) {
   } else {
     EXPECT_EQ(2, back.GetPayment(0)->VatCreditBand);
   }
-  EXPECT_EQ(1200, back.eftpend.Payment.Amount);
-  EXPECT_EQ(0x33, back.eftpend.Request[0]);
-  EXPECT_EQ(0x66, back.eftpend.Tail[5]);
+  EXPECT_EQ(1200, back.eftpend.payment.Amount);
+  EXPECT_EQ(0x33, back.eftpend.reserved);
+  EXPECT_EQ(0x66000000, back.eftpend.tendered);
 
   // Extension record, authorisation events and mix-and-match records exist from 0xAA12 on.
   EXPECT_EQ(1, back.ext.VatStored & 1);

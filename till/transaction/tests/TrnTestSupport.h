@@ -143,9 +143,9 @@ inline void Populate(CTransaction& t) {
   t.member.CardValue = 0xBEEF;
   t.member.CardData[10] = 0x42;
   t.head.StateFlags2 |= trnflags::kEftPendingInFile;
-  t.eftpend.Request[0] = 0x33;
-  t.eftpend.Payment.Amount = 1200;
-  t.eftpend.Tail[5] = 0x66;
+  t.eftpend.reserved = 0x33;
+  t.eftpend.payment.Amount = 1200;
+  t.eftpend.tendered = 0x66000000;
   t.SetEmail("guest@example.com");
   t.SetWifiCode("WIFI-7781");
   t.SetStarted(1);
@@ -212,9 +212,11 @@ class OldFileWriter {
       if (lay->paySize == payment3_def::kSize) {
         Append(out, t.eftpend);
       } else {
-        out.append(reinterpret_cast<const char*>(t.eftpend.Request.data()), trnlayout::kEftRequest);
-        AppendShort(out, t.eftpend.Payment, lay->paySize);
-        out.append(reinterpret_cast<const char*>(t.eftpend.Tail.data()), 6);
+        uint8_t block[eftpend_def::kSize];
+        Encode(t.eftpend, block);
+        out.append(reinterpret_cast<const char*>(block), trnlayout::kEftRequest);
+        AppendShort(out, t.eftpend.payment, lay->paySize);
+        out.append(reinterpret_cast<const char*>(block + eftoffsets::kTableNumber), 6);
       }
     }
     if (h.ExtraFlags & trnflags::kCardBlockInFile)

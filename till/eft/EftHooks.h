@@ -1,0 +1,21 @@
+// What the card driver needs of the floors above it, filled by their Install(): the function rights
+// and the authorising-server prompt of trading, the registry look-up of a table, the server's name.
+#pragma once
+#include "till/registry/RegistryEntry.h"
+
+struct EftHooks {
+  // The logged-on server may use till function `function` (asking for an authorised server when
+  // not): non-zero when allowed.
+  int (*authoriseFunction)(int function) = nullptr;
+  // An authorising server for function index `index`: non-zero when one was given.
+  int (*authorisingServer)(int index) = nullptr;
+  // Trading's `FreeAuxTransaction`: frees the auxiliary copy of the current transaction.
+  void (*freeAuxTransaction)() = nullptr;
+  // Trading's removal of the payment guide panel.
+  void (*removePayGuide)() = nullptr;
+  // The registry look-up of a table's entry (table, split or, for table 0, the bar number); the
+  // registry's own when not set.
+  bool (*findTable)(int table, int splitOrServer, brenlo::registry::yqtrx_def& out) = nullptr;
+};
+
+EftHooks& EftHooksGet();

@@ -1,0 +1,30 @@
+#include "till/eft/Install.h"
+
+#include "till/base/ShellHooks.h"
+#include "till/eft/EftHooks.h"
+#include "till/eft/YQEft.h"
+
+EftHooks& EftHooksGet() {
+  static EftHooks h;
+  return h;
+}
+
+namespace brenlo::eft {
+
+void Install() {
+  ShellHooks& h = Hooks();
+  h.eftTimer = [](int ms) {
+    if (Eft().driver) Eft().driver->Tick(ms);
+  };
+  h.eftPeriodic = [] {
+    if (Eft().driver) Eft().driver->SecondTick();
+  };
+  h.eftMessage = [](long wParam, long lParam) {
+    if (Eft().driver) Eft().driver->OnAppMessage(wParam, lParam);
+  };
+  h.eftShutdown = [] {
+    if (Eft().driver) YQEft::EnsureStopMonitor();
+  };
+}
+
+}  // namespace brenlo::eft

@@ -1,0 +1,53 @@
+// The card tests' site: the sale tests' database and root, till 3 with its configuration row, a scripted
+// operator and the vouchers captured as text.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "till/eft/EftHooks.h"
+#include "till/eft/YQEft.h"
+#include "till/eft/testing/ScriptedEft.h"
+#include "till/transaction/tests/SaleTestSupport.h"
+
+namespace efttest {
+
+inline std::vector<std::string>& Vouchers() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+class EftTest : public saletest::SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
+    Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+    Sql("UPDATE CfgTills SET EftType=0 WHERE TillNo=3");
+    Sql("UPDATE CfgSys SET Name1='BRENLO CAFE', Name2='HIGH STREET' WHERE Numb=1");
+    YQEft::EftReset();
+    YQEft::SetUi(&ui_);
+    YQEft::SetTransaction(nullptr);
+    Vouchers().clear();
+    YQEft::SetVoucherCapture([](const std::string& text) { Vouchers().push_back(text); });
+  }
+  void TearDown() override {
+    YQEft::EftReset();
+    YQEft::SetUi(nullptr);
+    YQEft::SetTransaction(nullptr);
+    YQEft::SetVoucherCapture(nullptr);
+    SaleTest::TearDown();
+  }
+  // Makes `t` the driver for the next EftSetType.
+  void UseTerminal(brenlo::eft::testing::ScriptedTerminal* t, int type = 0) {
+    brenlo::eft::testing::UseTerminal(t, type);
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  bool Saw(const std::string& part) const {
+    for (const std::string& s : ui_.seen)
+      if (Has(s, part)) return true;
+    return false;
+  }
+  brenlo::eft::testing::ScriptedUi ui_;
+};
+
+}  // namespace efttest
