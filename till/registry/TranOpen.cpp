@@ -180,12 +180,15 @@ bool CYQRegistryTrx::TranDispatch(CTransaction& t) {
       const std::string system = TrnSystemPath(e.TrnNo);
       Net().NetPut(masterBackupTill_, system.c_str(), system.c_str(), "F");
     }
-  } else if (ok && e.TrnNo) {
+  } else if (e.TrnNo) {
     int saveMode = 0;
     IniGetInt(nullptr, "TRANSAVEMODE", &saveMode);
     if (saveMode >= 2) {
-      SaveToMaster(t);   // a worker that cannot start is logged; the dispatch stands
-    } else {
+      // The saved file goes to the master even when the master did not answer the request: the
+      // background save keeps trying until it is there. A refusal by the master sends nothing, so
+      // that a bill another till now holds is not overwritten. A worker that cannot start is logged.
+      if (ok || error == kRegNoReply) SaveToMaster(t);
+    } else if (ok) {
       error = PutToMaster(e.TrnNo, "TranDispatch");
       ok = error == 0;
     }

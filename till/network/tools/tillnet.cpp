@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ const char kHelp[] =
     "  open <table> <split> <server> [force] [exclusive]   opens the place (a place without a number\n"
     "                                is begun), prints its entry\n"
     "  sell <table> <split> <server> <plu> <pence>         opens, adds one item, saves, dispatches\n"
+    "  add <plu> <pence>             adds one item to the bill the last open or sell of this run opened,\n"
+    "                                saves, dispatches (the master is not asked first)\n"
     "  close <table> <split> <server>                      marks it closed and dispatches\n"
     "  clear <table> <split> <server>                      ends this till's use of it\n"
     "  move <table> <split> <server> <to table> <to split> [to server]\n"
@@ -142,6 +145,9 @@ bool OpenSale(CTransaction& t, int table, int split, int server, bool force, boo
   return reg.TranDispatch(t);
 }
 
+// The bill the last open or sell of this run opened: "add" goes on with it without asking the master.
+std::unique_ptr<CTransaction> held;
+
 int RegistryCall(const std::vector<std::string>& a) {
   auto num = [&](size_t i) { return i < a.size() ? std::atoi(a[i].c_str()) : 0; };
   auto has = [&](const char* word) {
@@ -151,9 +157,25 @@ int RegistryCall(const std::vector<std::string>& a) {
   };
   registry::CYQRegistryTrx& reg = registry::Registry();
   const std::string& cmd = a[0];
-  CTransaction t;
+  if (cmd == "add") {
+    bool ok = held != nullptr;
+    if (!ok) {
+      std::fprintf(stderr, "tillnet: add needs an open or sell before it in the same run\n");
+      return 2;
+    }
+    ok = held->AddProductItem(static_cast<uint64_t>(std::atoll(a.size() > 1 ? a[1].c_str() : "0")), 1, 0, num(2), 0,
+                              0, 0, 0) &&
+         held->Save() && reg.TranDispatch(*held);
+    if (!ok && !reg.GetLastError()) reg.SetLastError(held->LastError ? held->LastError : 1);
+    Result(ok ? 0 : reg.GetLastError());
+    if (ok) PrintEntry(registry::EntryOfTransaction(*held));
+    return ok ? 0 : 1;
+  }
+  auto opened = std::make_unique<CTransaction>();
+  CTransaction& t = *opened;
   if (cmd == "open" || cmd == "sell" || cmd == "close" || cmd == "clear") {
     bool ok = OpenSale(t, num(1), num(2), num(3), has("force"), has("exclusive"));
+    if (ok && (cmd == "open" || cmd == "sell")) held.reset();
     if (ok && cmd == "sell") {
       ok = t.AddProductItem(static_cast<uint64_t>(std::atoll(a.size() > 4 ? a[4].c_str() : "0")), 1, 0, num(5), 0, 0, 0,
                             0) &&
@@ -176,6 +198,7 @@ int RegistryCall(const std::vector<std::string>& a) {
     }
     Result(ok ? 0 : reg.GetLastError());
     if (ok) PrintEntry(registry::EntryOfTransaction(t));
+    if (ok && (cmd == "open" || cmd == "sell")) held = std::move(opened);
     return ok ? 0 : 1;
   }
   if (cmd == "list") {
@@ -527,6 +550,7 @@ int main(int argc, char** argv) {
     // Background saves of this run go through before it ends (or give up after a while).
     if (!registry::Registry().SaveJobsWait(30000)) std::printf("background saves still pending\n");
     registry::Registry().SaveJobsStop();
+    held.reset();
   }
   std::fflush(stdout);
   net.Stop();

@@ -409,11 +409,14 @@ TEST_F(RegistryTranTest, BackgroundSavesFoldIntoOneJobAndRetryUntilTheMasterIsBa
   const std::string snapshot = root_->Path("Temp/02000001.TRN");
   EXPECT_FALSE(file::IsRegularFile(snapshot));
 
-  // The master stops: two saves make one job, which keeps trying.
+  // The master stops: a dispatch it does not answer fails, but its file still goes to a background
+  // save; a second save folds into that job, which keeps trying.
   master_.Stop();
   ASSERT_TRUE(t2.AddProductItem(102, 1, 0, 180, 0, 0, 0, 0));
   ASSERT_TRUE(t2.Save());
-  ASSERT_TRUE(reg2_.SaveToMaster(t2));
+  EXPECT_FALSE(reg2_.TranDispatch(t2));
+  EXPECT_EQ(reg2_.GetLastError(), kRegNoReply);
+  ASSERT_EQ(reg2_.SaveJobs().size(), 1u);
   ASSERT_TRUE(t2.AddProductItem(103, 1, 0, 120, 0, 0, 0, 0));
   ASSERT_TRUE(t2.Save());
   ASSERT_TRUE(reg2_.SaveToMaster(t2));
