@@ -23,4 +23,8 @@ class CYQUtil {
   // A backup path with "%s" and "${DATETIME}" replaced, as plain text, by the time (seconds since
   // 1970, local) as "%Y%m%d%H%M".
   static std::string BackupPathStamp(std::string path, long long now);
+  // The clock check before trading: an on-line till that is not the master first takes the master's
+  // date and time (the clock is set only where the platform allows it); a date before 2013 refuses
+  // trading with "System has wrong date". 1 when the till may trade.
+  static int CheckSystemDate();
 };

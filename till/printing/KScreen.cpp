@@ -30,7 +30,8 @@ std::string RecordText(std::string text) {
   const int maxLen = SettingInt("KS_MAXPLULENGTH", 17);
   if (maxLen > 0 && static_cast<int>(text.size()) > maxLen) text.resize(static_cast<size_t>(maxLen));
   if (text.empty()) text = "-";
-  const int replace = SettingInt("KS_REPLACECOMMA", 0);
+  int replace = SettingInt("KS_REPLACECOMMA", 0);
+  if (replace == 1) replace = ' ';   // 1 asks for a space: a control character would break the record
   if (replace)
     for (char& c : text)
       if (c == ',') c = static_cast<char>(replace);

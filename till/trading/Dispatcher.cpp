@@ -7,10 +7,15 @@
 
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/exchange/SoldOut.h"
+#include "till/payments/Payments.h"
+#include "till/payments/reports/Reports.h"
 #include "till/opdb/TranHistory.h"
 #include "till/peripherals/DevBuzzer.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
@@ -33,6 +38,8 @@
 #include "till/trading/Warnings.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
@@ -50,6 +57,11 @@ namespace {
 
 InputEvent g_Queued;
 int g_Modifier = 0;
+DispatchOptions g_Options;
+// The quantity's entry kept for the next product ("AUTOQTYCLEAR" 0).
+bool g_EntryKept = false;
+// The split asked for the next table opening (-1 none); only TBLNO keeps it.
+int g_RememberedSplit = -1;
 
 // Codes that need a table (state 2): in state 1 the till beeps and asks for one.
 bool NeedsTable(uint16_t code) {
@@ -127,17 +139,72 @@ void ListLinkCommand(const InputEvent& e) {
   MenuLists().Select(list);
 }
 
-// TBLNO: the table of the first value or the entry ("table.split" gives the split too).
+// TBLNO: the table of the first value or the entry ("table.split" gives the split too, "area*" a free
+// tab of that table area). Table 0 posts this till's table-0 macro when it has one.
 void TableNumberCommand(const InputEvent& e) {
   CNumPad& pad = NumPad();
-  int table = e.value, split = -1;
-  if (table == 0) {
-    const size_t dot = pad.text.find('.');
-    table = std::atoi(pad.text.c_str());
-    if (dot != std::string::npos) split = std::atoi(pad.text.c_str() + dot + 1);
+  const std::string text = pad.text;
+  int table = e.value, split = g_RememberedSplit, freeTab = 0;
+  if (table == 0 && !text.empty() && text.back() == '*') {
+    pad.Clear();
+    table = FreeTabOfArea(std::atoi(text.c_str()));
+    if (table <= 0) return;
+    freeTab = 1;
+  } else if (table == 0) {
+    table = std::atoi(text.c_str());
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos) split = std::atoi(text.c_str() + dot + 1);
   }
   pad.Clear();
-  if (OpenTable(table, split, true, 0, false)) TradingState = 2;
+  if (table == 0) {
+    if (const int macro = CfgTillOr("Table0Macro", 0)) {
+      PostInputEvent(EventCode(kClassMacro, macro & 0xFF), macro, 0, 0);
+      return;
+    }
+  }
+  if (table < 0 || table > 0xFFFF) {
+    LogPrintf("TradingKeyDispatch: table %d out of range", table);
+    return;
+  }
+  TableOpenOrCreate(table, split, freeTab);
+  g_RememberedSplit = -1;
+  TradingItemDisplay().Refresh();
+  if (e.data == 1) MenuLists().Back(1);
+}
+
+// SCREEN: the entered screen mode with its trading list; an unknown mode changes nothing.
+void ScreenCommand() {
+  CNumPad& pad = NumPad();
+  const int mode = pad.text.find('.') == std::string::npos ? pad.value : 0;
+  if (mode > 0 && ScreenSet().Apply(mode, 0)) {
+    if (ScreenSet().TradingList()) ShowTradingLists();
+  } else {
+    LogPrintf("TradingKeyDispatch: screen mode %s not applied", pad.text.c_str());
+  }
+  if (!MenuLists().GetCurrent()) ShowTradingLists();
+  pad.Clear();
+}
+
+// QUANTITY: the entry is the next product's quantity; it stays on show until that product when the
+// till keeps it.
+void QuantityCommand() {
+  CNumPad& pad = NumPad();
+  if (pad.text.empty() || !(pad.number > 0)) {
+    pad.Clear();
+    return;
+  }
+  g_TradingQuantity = pad.number;
+  if (g_Options.autoQtyClear) pad.Clear();
+  else g_EntryKept = true;
+}
+
+// Sold-out mode: only the master keeps the products' sold-out flags.
+void SoldOutCommand() {
+  if (!g_IsMaster) {
+    GlobalMsgBox().MessageOk("${N} Trading", "%s", "Only permitted on Master till!");
+    return;
+  }
+  SaleValuesGet().soldOutMode = true;
 }
 
 // Transaction History: the history screen, from whose viewer a past sale may be opened again as a
@@ -162,7 +229,13 @@ void RunCommand(InputEvent& e) {
     ListLinkCommand(e);
     return;
   }
-  if (SaleKeyCommand(e)) return;
+  if (SaleKeyCommand(e)) {
+    if (g_EntryKept && (cls == kClassPreset || cls == kClassProduct || e.code == 259)) {
+      g_EntryKept = false;
+      pad.Clear();
+    }
+    return;
+  }
   if (TableKeyCommand(e)) return;
   switch (e.code) {
     case 24:
@@ -187,7 +260,7 @@ void RunCommand(InputEvent& e) {
       return;
     case 268:
       // After a void the server leaves as after a no sale, when the till asks for that.
-      if (VoidTransactionCommand(true) && IniOr("LOGOFFAFTERNULLSALE", 0) && !CfgTillOr("StayDown", 0))
+      if (VoidTransactionCommand(true) && g_Options.logoffAfterNullSale && !CfgTillOr("StayDown", 0))
         TradingState = ServerLogon(0);
       return;
     case kCodeCorrect:
@@ -234,8 +307,47 @@ void RunCommand(InputEvent& e) {
       TradingItemDisplay().Refresh();
       return;
     case 260:
-      g_TradingQuantity = pad.text.empty() ? 1.0 : pad.number;
-      pad.Clear();
+      QuantityCommand();
+      return;
+    case 271:
+      ScreenCommand();
+      return;
+    case 295:
+      ToggleRefundMode();
+      return;
+    case 309:
+      SaleValuesGet().confirmPrice = !SaleValuesGet().confirmPrice;
+      return;
+    case 310:
+      SaleValuesGet().forcePriceEntry = !SaleValuesGet().forcePriceEntry;
+      return;
+    case 314:
+      CoversCommand();
+      return;
+    case 328:
+      DoBanking();
+      return;
+    case 331:
+      SoldOutCommand();
+      return;
+    case 332:
+      ToggleShift();
+      if (TranIsOpen()) CurrentTran().Save(0);
+      return;
+    case 333:
+      ReportTypeMenu();
+      return;
+    case 358:
+      TablesFinalize();
+      return;
+    case 369:
+      if (e.value > 0) {
+        pad.SetNumber(e.value);
+        KWTouch().pendingKeyCode = kCodeServerNo;
+      }
+      return;
+    case 372:
+      DepositPrepayment();
       return;
     case 341:
       pad.Clear();
@@ -330,12 +442,74 @@ int ModifierSelected() { return g_Modifier; }
 bool MixMatchReloadPending() { return false; }
 void BackToTop() { MenuLists().BackToTop(); }
 
+const DispatchOptions& DispatchOptionsGet() { return g_Options; }
+
+void DispatchOptionsLoad() {
+  DispatchOptions o;
+  o.autoQtyClear = IniOr("AUTOQTYCLEAR", 1);
+  o.logoffAfterNullSale = IniOr("LOGOFFAFTERNULLSALE", 0);
+  o.openPriceKeep = IniOr("OPENPRICEKEEP", 0);
+  o.billLockOnKp = CfgSysOr("BillLock", 0) ? IniOr("BILLLOCKONKP", 0) : 0;
+  o.allowSplitFollowOn = IniOr("ALLOWSPLITFOLLOWON", 0);
+  o.autoLogoff = CfgSysOr("AutoLogoff", 0);
+  g_Options = o;
+}
+
+bool QuantityEntryKept() { return g_EntryKept; }
+
+bool TradingDispatchInput(InputEvent e) {
+  // The table in use is what the logon screen shows as the last table.
+  if (CurrentTable().number && TranIsOpen()) {
+    const CTransaction& t = CurrentTran();
+    LastTableGet() = LastTable{CurrentTable().number, t.head.Split, t.head.TrnNo};
+  }
+  if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) return true;
+  ScannerOffForCode(e);
+  const int info = ItemTouchModesStep(e);
+  if (DBErrorCheck() || CheckMasterConnection()) return false;
+  if (info == 2 && (EventClass(e.code) == kClassPreset || EventClass(e.code) == kClassProduct)) {
+    ProductInfoEvent(e);
+    return true;
+  }
+  // A touched item line does what the mode on asks; without one it opens the key list it came
+  // from, to change it, and other touches are dropped.
+  if (EventClass(e.code) == kClassItemList) {
+    if (info || ItemTouchModeOn()) {
+      ItemTouchLine(e, info);
+      return true;
+    }
+    if (!ItemReplaceSelect(e)) return true;
+  }
+  if (e.code != 258) g_RememberedSplit = -1;
+  ShowStatusPrompt("", 15);
+  if (!CheckAuthorisation(e, nullptr, nullptr)) return true;
+  if (!RemoteCommandWhileLoggedOn(e)) return true;
+  ServerNumberEvent(e);
+  LastSaleStepForward(e);
+  if (!ReverseModeGate(e) || !StockSetModeGate(e) || !WastageGate(e) || !SeatOrderingGate(e) || !PluEditModeGate(e)) {
+    NumPad().Clear();
+    return true;
+  }
+  const int cls = EventClass(e.code);
+  if (TradingState == 1 && (NeedsTable(e.code) || cls == kClassPreset || cls == kClassProduct)) {
+    DevBeep(100);
+    GlobalMsgBox().MessageOk("${N} Trading", "%s", "First choose a table");
+    return true;
+  }
+  RunCommand(e);
+  WarningShow("${N} Trading");
+  TradingState = TradingStateAfterCommand();
+  return true;
+}
+
 void TradingKeyDispatch() {
   if (ScreenSet().ScreenNo() == 0) ScreenSet().Apply(0, 0);
   ScreenSet().Apply(0, 0);
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "TABLESHOW", "ITEMLIST1", "FUNCBOT"}) ShowPanel(panel);
   RemovePanel("PAYPAN");
   NumPad().Clear();
+  DispatchOptionsLoad();
+  g_EntryKept = false;
   if (!ScreenSet().TradingList()) {
     LogPrintf("TradingKeyDispatch: the screen mode has no trading list");
     TradingState = ServerLogon(0);
@@ -343,6 +517,11 @@ void TradingKeyDispatch() {
   }
   CYQList2::EnableLastCells(1);
   ShowTradingLists();
+  // A last table whose bill the registry no longer holds open is not shown again.
+  if (const LastTable last = LastTableGet(); last.table) {
+    brenlo::registry::yqtrx_def entry{};
+    if (!brenlo::registry::Registry().FindTable(last.table, last.split, entry) || entry.Closed()) LastTableForget();
+  }
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
   ItemReplaceEnd();
@@ -367,42 +546,14 @@ void TradingKeyDispatch() {
     } else {
       e = GetInputEvent();
     }
-    if (DBErrorCheck() || CheckMasterConnection() || KWTouch().closing) break;
-    if (e.code == 0) continue;
-    if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) continue;
-    ScannerOffForCode(e);
-    const int info = ItemTouchModesStep(e);
-    if (info == 2 && (EventClass(e.code) == kClassPreset || EventClass(e.code) == kClassProduct)) {
-      ProductInfoEvent(e);
+    if (KWTouch().closing) break;
+    if (e.code == 0) {
+      if (DBErrorCheck() || CheckMasterConnection()) break;
       continue;
     }
-    // A touched item line does what the mode on asks; without one it opens the key list it came
-    // from, to change it, and other touches are dropped.
-    if (EventClass(e.code) == kClassItemList) {
-      if (info || ItemTouchModeOn()) {
-        ItemTouchLine(e, info);
-        continue;
-      }
-      if (!ItemReplaceSelect(e)) continue;
-    }
-    ShowStatusPrompt("", 15);
-    if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
-    if (!RemoteCommandWhileLoggedOn(e)) continue;
-    ServerNumberEvent(e);
-    LastSaleStepForward(e);
-    if (!ReverseModeGate(e) || !StockSetModeGate(e) || !WastageGate(e) || !SeatOrderingGate(e) || !PluEditModeGate(e)) {
-      NumPad().Clear();
-      continue;
-    }
-    const int cls = EventClass(e.code);
-    if (TradingState == 1 && (NeedsTable(e.code) || cls == kClassPreset || cls == kClassProduct)) {
-      DevBeep(100);
-      GlobalMsgBox().MessageOk("${N} Trading", "%s", "First choose a table");
-      continue;
-    }
-    RunCommand(e);
-    WarningShow("${N} Trading");
+    if (!TradingDispatchInput(e) || KWTouch().closing) break;
   }
+  SaleValuesGet().soldOutMode = false;
   ScannerDisable();
   ShowStatusPrompt(nullptr, 0);
   for (const char* panel : {"SPROMPT", "TABLESHOW", "TDTopBar", "NUMERIC", "REGLINE", "FUNCBOT", "CUSTSHOW", "ITEMLIST1"})

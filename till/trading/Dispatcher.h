@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct InputEvent;
+
 // The slot the dispatcher takes before asking the input multiplexer.
 uint16_t QueueInputEvent(uint16_t code);
 void QueueInputEventValue(uint16_t code, int32_t value);
@@ -15,3 +17,22 @@ extern double g_TradingQuantity;
 // The helpers the canteen screens call on the standard dispatcher.
 bool MixMatchReloadPending();
 void BackToTop();
+
+// The dispatcher's options of the settings file, read when trading screens open.
+struct DispatchOptions {
+  int autoQtyClear = 1;          // "AUTOQTYCLEAR": 0 keeps the quantity's entry until the next product
+  int logoffAfterNullSale = 0;   // "LOGOFFAFTERNULLSALE"
+  int openPriceKeep = 0;         // "OPENPRICEKEEP"
+  int billLockOnKp = 0;          // "BILLLOCKONKP", read only while the system's BillLock is set
+  int allowSplitFollowOn = 0;    // "ALLOWSPLITFOLLOWON"
+  int autoLogoff = 0;            // the system's AutoLogoff
+};
+const DispatchOptions& DispatchOptionsGet();
+void DispatchOptionsLoad();
+
+// One input event through the dispatcher's steps from the gates on: authorisation, the mode gates,
+// the table check, the command and the trading state after it. False when trading must end (a
+// severe database error or a changed master connection).
+bool TradingDispatchInput(InputEvent e);
+// True while the quantity's entry is kept for the next product.
+bool QuantityEntryKept();

@@ -9,6 +9,7 @@
 #include "till/registry/RemoteFunction.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
+#include "till/screen/ScreenState.h"
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenServices.h"
 #include "till/trading/Authorise.h"
@@ -139,6 +140,7 @@ void Install() {
   pay.doTrading = &DoTrading;
   pay.authoriseFunction = &AuthoriseFunction;
   pay.liveTransaction = &LiveTransaction;
+  pay.currentServer = [] { return static_cast<int>(CurrentServerGet().number); };
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;

@@ -19,7 +19,14 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
+#include "till/opdb/TillVars.h"
+#include "platform/text/Text.h"
+#include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/SaleSettings.h"
+#include "till/transaction/Transaction.h"
 #include "till/trading/Authorise.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
@@ -28,6 +35,8 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/SettingReads.h"
+#include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
@@ -38,6 +47,8 @@ bool g_LogonScreenActive = false;
 bool g_LogonMacroFlag = false;
 
 namespace {
+
+constexpr uint16_t kCodeFunctionBar2 = 1578;
 
 // The logon list at its first page on the list stack.
 void ShowLogonList(int list) {
@@ -114,11 +125,114 @@ void ServerNumberEvent(InputEvent& event) {
   event.code = kCodeServerNo;
 }
 
+void LastPaidOrderPanel(CTransaction* sale) {
+  const char* col1 = "LOGGEDOFFRCT.COL1";
+  const char* col2 = "LOGGEDOFFRCT.COL2";
+  std::string caption[4], amount[4];
+  if (!sale) {
+    caption[0] = "None";
+    caption[1] = "Available";
+  } else {
+    sale->RecalcTotals();
+    int64_t paid = 0, cashback = 0, change = 0;
+    int method = -1;
+    bool various = false;
+    for (int i = 0; i < sale->PaymentCount(); ++i) {
+      const payment3_def& p = *sale->GetPayment(i);
+      paid += int64_t{p.Tender} - p.Cashback;
+      cashback += p.Cashback;
+      change += p.Change;
+      if (method >= 0 && method != p.PayMeth) various = true;
+      method = p.PayMeth;
+    }
+    const std::string name = method >= 0 ? MethodName(method) : std::string();
+    caption[0] = "Sales Total";
+    amount[0] = SaleMoney(sale->head.TotValue);
+    caption[1] = various ? "Various" : name.empty() ? "???" : name;
+    amount[1] = SaleMoney(paid);
+    if (cashback) {
+      caption[2] = "Cashback";
+      amount[2] = SaleMoney(cashback);
+    }
+    caption[3] = "Change";
+    amount[3] = change ? SaleMoney(change) : "-";
+  }
+  for (int row = 0; row < 4; ++row) {
+    CellPrintf(col1, row, "%s", caption[row].c_str());
+    CellPrintf(col2, row, "%s", amount[row].c_str());
+  }
+}
+
+LastTable& LastTableGet() {
+  static LastTable last;
+  return last;
+}
+
+void LastTableForget() { LastTableGet() = LastTable{}; }
+
+namespace {
+
+constexpr int kLastTableList = 4;
+
+// What the logged-off display has on screen, so that hiding takes away only what it showed.
+bool g_LastOrderShown = false, g_LastTableShown = false;
+
+void LastTableHide() {
+  if (!g_LastTableShown) return;
+  g_LastTableShown = false;
+  RemovePanel("TABLESHOW");
+  RemovePanel(brenlo::text::Format("ITEMLIST%d", kLastTableList).c_str());
+}
+
+void LastOrderHide() {
+  if (!g_LastOrderShown) return;
+  g_LastOrderShown = false;
+  RemovePanel("LOGGEDOFFRCT");
+}
+
+// The items of the last table in the fourth item list, under the last-order panel; a table whose bill
+// cannot be read any more is forgotten.
+bool LastTableItemsPanel() {
+  const LastTable last = LastTableGet();
+  static CTransaction bill;
+  if (!brenlo::registry::Registry().LoadTranFile(bill, last.trnNo)) {
+    LogPrintf("LoggedOffDisplay: table %d.%d not loaded", last.table, last.split);
+    LastTableForget();
+    return false;
+  }
+  const std::string panel = brenlo::text::Format("ITEMLIST%d", kLastTableList);
+  static CItemDisplay* items = nullptr;
+  if (!items) items = new CItemDisplay(panel.c_str());
+  CellPrintf("TABLESHOW", 0, "%d", last.table);
+  ShowPanel("TABLESHOW");
+  ShowPanel(panel.c_str());
+  g_LastTableShown = true;
+  items->SetTransaction(&bill);
+  items->RefreshAll();
+  return true;
+}
+
+}  // namespace
+
 int LoggedOffDisplay(int kind) {
-  // The last paid order and the last table are shown only with logged-off style 2, from the
-  // registry's transaction files, which come with the registry.
-  (void)kind;
-  return 0;
+  if (kind == 0 || ScreenSet().ScreenNo() == 0 || ScreenSet().LoggedOffStyle() != 2) {
+    LastOrderHide();
+    LastTableHide();
+    return 0;
+  }
+  static CTransaction last;
+  CTillVars vars;
+  const uint32_t number = static_cast<uint32_t>(vars.Value("LastClose", 0));
+  const bool loaded = number && brenlo::registry::Registry().LoadTranFile(last, number);
+  if (kind == 2 && LastTableGet().table && LastTableItemsPanel()) {
+    LastOrderHide();
+    return loaded ? 1 : 0;
+  }
+  LastTableHide();
+  LastPaidOrderPanel(loaded ? &last : nullptr);
+  ShowPanel("LOGGEDOFFRCT");
+  g_LastOrderShown = true;
+  return loaded ? 1 : 0;
 }
 
 void LogonScreen() {
@@ -135,6 +249,12 @@ void LogonScreen() {
     return;
   }
   if (!NumPad().text.empty()) NumPad().UpdateDisplay();
+  // The last order is set up before the list shows, so that no touch of the list waits for it.
+  int window = 1;
+  CfgTillGetInt("LoggedOffWindow", &window);
+  if (!IniOr("SHOWLASTPAIDORDER", 1)) window = 0;
+  const bool lastShown = LoggedOffDisplay(window) != 0;
+  if (lastShown && IniOr("RECEIPTBUTTON", 1)) CellPrintf("FUNCBOT.K", 2, "%s", "Receipt");
   CYQList2::EnableLastCells(1);
   ShowLogonList(list);
   g_LogonScreenActive = true;
@@ -158,7 +278,15 @@ void LogonScreen() {
       TradingState = 4;
       break;
     }
-    if (LogonTableKeyCommand(e)) continue;
+    if (LogonTableKeyCommand(e)) {
+      TradingState = TradingStateAfterCommand();
+      continue;
+    }
+    if (e.code == kCodeFunctionBar2 && lastShown) {
+      // The receipt of the last sale is reprinted from the receipt printing, which this till lacks.
+      LogPrintf("LogonScreen: receipt reprint not available");
+      continue;
+    }
     switch (e.code) {
       case 24:
       case kCodeCancel: LogonCancel(list); break;
@@ -175,6 +303,15 @@ void LogonScreen() {
         break;
       }
       case 341: NumPad().Clear(); break;
+      case 271: {
+        // An unknown screen mode changes nothing.
+        const int mode = NumPad().text.find('.') == std::string::npos ? NumPad().value : 0;
+        if (mode > 0 && ScreenSet().Apply(mode, 0)) {
+          if (const int modeList = ScreenSet().LogonList()) ShowLogonList(modeList);
+        }
+        NumPad().Clear();
+        break;
+      }
       case 365: NoticeBoardShow(); break;
       case 373: {
         const bool point = NumPad().text.find('.') != std::string::npos;
@@ -185,9 +322,11 @@ void LogonScreen() {
       }
       default: break;
     }
+    TradingState = TradingStateAfterCommand();
   }
   ShowStatusPrompt("", 15);
   g_LogonScreenActive = false;
+  CellPrintf("FUNCBOT.K", 2, "%s", "");
   LoggedOffDisplay(0);
   for (const char* panel : {"TDTopBar", "NUMERIC", "REGLINE", "FUNCBOT"}) RemovePanel(panel);
   MenuLists().BackToTop();

@@ -1,5 +1,6 @@
 // The logon screen and the one operation that logs a server on or off at this till.
 #pragma once
+#include <cstdint>
 
 struct InputEvent;
 
@@ -9,8 +10,20 @@ int ServerLogon(int server);
 // A clerk-key event (class 30, first value the server) becomes SRVNO with the number in the entry;
 // a non-zero number sets the logon method to 3.
 void ServerNumberEvent(InputEvent& event);
-// 1 when a last transaction is shown; kind 0 hides both displays.
+// With logged-off style 2, the summary of the till's last closed sale ("LastClose") or of the last
+// table: kind 1 the last paid order, 2 the last table when one is remembered (else the last paid
+// order), 0 hides both. 1 when the last closed sale was loaded.
 int LoggedOffDisplay(int kind);
+// The "LOGGEDOFFRCT" panel for a closed sale, or "None" "Available" without one.
+class CTransaction;
+void LastPaidOrderPanel(CTransaction* sale);
+// The last table used at this till while a bill was open on it (table 0: none).
+struct LastTable {
+  int table = 0, split = 0;
+  uint32_t trnNo = 0;
+};
+LastTable& LastTableGet();
+void LastTableForget();
 
 // 0 none, 1 fingerprint, 2 card swipe, 3 clerk key.
 extern int g_LogonMethod;

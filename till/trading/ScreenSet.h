@@ -27,6 +27,7 @@ class CScreenSet {
   void Release();              // forgets the screen mode (leaving trading)
   int side = 0;
   int ScreenNo() const { return screenNo_; }
+  int LoggedOffStyle() const { return loggedOffStyle_; }
 
  private:
   void ReadRects();

@@ -1,9 +1,13 @@
 #include "till/trading/TableKeys.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 
+#include "db/records/SiteRecords.h"
 #include "till/base/Log.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/screen/MsgBox.h"
 #include "till/payments/Payments.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/NumPad.h"
@@ -80,6 +84,23 @@ int TableOpenOrCreate(int table, int split, int freeTab) {
 }
 
 int TableOpenByNumber(int table) { return TableOpenOrCreate(table, -1, 0); }
+
+int FreeTabOfArea(int area) {
+  CTableAreas row;
+  if (area <= 0 || !row.Equ(area)) {
+    GlobalMsgBox().MessageOk("${N} Trading", "Invalid table area %d", area);
+    return 0;
+  }
+  const int low = std::max(row.m_Rec.TblnoLo, 1), high = std::min(row.m_Rec.TblnoHi, 0xFFFF);
+  for (int table = low; table <= high; ++table) {
+    uint32_t splits = 0;
+    if (brenlo::registry::Registry().GetTableSplits(0, table, splits) == 0 && splits == 0 &&
+        brenlo::registry::Registry().GetLastError() == 0)
+      return table;
+  }
+  GlobalMsgBox().MessageOk("${N} Trading", "%s", "Could not get free tab");
+  return 0;
+}
 
 bool TableKeyCommand(const InputEvent& event) {
   switch (event.code) {

@@ -30,7 +30,14 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
+#include "till/exchange/YQUtil.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
+#include "till/trading/TradingHooks.h"
+#include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/SaleValues.h"
 #include "till/trading/ScreenSet.h"
 
 bool g_InTrading = false;
@@ -116,16 +123,33 @@ int SwipeFeaturesEnabled() {
   return 0;
 }
 
-int DoTrading() {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  if (t.tm_year + 1900 < 2013) {
-    char when[64];
-    std::strftime(when, sizeof when, "%c", &t);
-    GlobalMsgBox().MessageOk("${N} Check", "System has wrong date\n%s", when);
-    return 0;
+TradingHooks& TradingHooksGet() {
+  static TradingHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+// The trading of this till's kind: the canteen kinds through their hooks, else the trading loop.
+void RunTradingOfKind(int kind) {
+  TradingHooks& hooks = TradingHooksGet();
+  void (*canteen)() = kind == 1 ? hooks.canteenTrading : kind == 2 ? hooks.canteenTradingNew : nullptr;
+  if (canteen) {
+    canteen();
+    return;
   }
+  if (kind == 1 || kind == 2) {
+    static bool logged = false;
+    if (!logged) LogPrintf("DoTrading: canteen trading (kind %d) not available; trading as an ordinary till", kind);
+    logged = true;
+  }
+  TradingLoop();
+}
+
+}  // namespace
+
+int DoTrading() {
+  if (!CYQUtil::CheckSystemDate()) return 0;
   if (!TradingDayStarted()) {
     GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
     return 0;
@@ -155,7 +179,7 @@ int DoTrading() {
   s.smartCardLogon = CfgTillOr("SmartCardLogon", 0);
   s.smartCardLoyaltyEnable = CfgTillOr("SmartCardLoyaltyEnable", 0);
   g_SmartCardMode = s.smartCardLogon ? 2 : s.smartCardLoyaltyEnable ? 1 : 0;
-  TradingLoop();
+  RunTradingOfKind(g_TradingKind);
   g_SmartCardMode = 0;
   g_InTrading = false;
   return 1;
@@ -163,6 +187,15 @@ int DoTrading() {
 
 void TradingLoop() {
   TradingSettings& s = TradingSettingsGet();
+  g_TradingQuantity = 1.0;
+  ModifierSelect(0);
+  if (PluShiftActive()) ToggleShift();
+  SaleValues& values = SaleValuesGet();
+  values.vipMode = 0;
+  values.refundMode = 0;
+  values.refundServer = 0;
+  CurrentTable().number = 0;
+  LastTableForget();
   LogPrintf("Started Trading");
   TradingState = 0;
   ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);

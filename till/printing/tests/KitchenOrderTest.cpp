@@ -147,6 +147,22 @@ TEST_F(KitchenOrderTest, AKitchenScreenGetsItsOrderRecordsOnce) {
   EXPECT_NE(std::string::npos, root_->Read("SPOOL/003/KSCREEN/" + jobs[1]).find("PLU,-2,Fish; large,\r\n"));
 }
 
+// A replacement character of 1 stands for a space.
+TEST_F(KitchenOrderTest, ReplacementOneGivesASpace) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET Master=3, KScreenKP1=2, KSAnalysis='SM', KScreenHdr='KDS' WHERE Numb=1");
+  Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
+  WriteSettings("KS_REPLACECOMMA=1\r\n");
+  Sql("UPDATE Products SET Description='Fish, large' WHERE PLU=3001");
+  auto t = Begun(12);
+  ASSERT_TRUE(t->AddProductItem(3001, 2, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  std::string records;
+  brenlo::file::FileList(root_->Path("SPOOL/003/KSCREEN"), "*.SP1",
+                         [&](const std::string& f, uint32_t) { records += root_->Read("SPOOL/003/KSCREEN/" + f); });
+  EXPECT_NE(std::string::npos, records.find("PLU,2,Fish  large,\r\n")) << records;
+}
+
 }  // namespace
 
 namespace {

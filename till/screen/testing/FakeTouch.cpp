@@ -431,7 +431,7 @@ void FakeTouch::AddTradingScreen() {
   AddPanel("PROMPT2", {262, 100, 762, 250}, {{"TITLE", 1}, {"MSG", 1}, {"FINGER", 1}, {"BUTS", 3}});
   AddPanel("PICKER", {312, 260, 712, 600}, {{"TITLE", 1}, {"SEL", 7}, {"X", 1}});
   AddPanel("SPROMPT", {0, 600, 400, 630}, {{"", 1}});
-  AddPanel("LOGGEDOFFRCT", {0, 30, 400, 600}, {{"TITLE", 1}, {"", 1}});
+  AddPanel("LOGGEDOFFRCT", {0, 30, 400, 600}, {{"TITLE", 1}, {"", 1}, {"COL1", 4}, {"COL2", 4}});
   AddPanel("SAVEBACK", {0, 0, 1024, 768}, {{"", 1}});
   AddPanel("SAVEMSG", {100, 100, 400, 160}, {{"MSG", 1}});
   AddPanel("CLOCK", {900, 0, 1024, 30}, {{"", 1}});

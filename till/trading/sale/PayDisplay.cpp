@@ -10,6 +10,11 @@
 #include "till/screen/Touch.h"
 #include "till/transaction/Transaction.h"
 
+std::string MethodName(int methodIndex) {
+  const paymeth_def* m = PaymethGet(methodIndex + 1);
+  return m ? std::string(m->Name, strnlen(m->Name, sizeof m->Name)) : std::string();
+}
+
 namespace {
 
 constexpr int kRows = 9;
@@ -17,10 +22,6 @@ constexpr int32_t kPayWhite = 0xFFFFFF, kLightYellow = 255 | (255 << 8) | (200 <
 constexpr int kRefundColour = 3;
 
 
-std::string MethodName(int methodIndex) {
-  const paymeth_def* m = PaymethGet(methodIndex + 1);
-  return m ? std::string(m->Name, strnlen(m->Name, sizeof m->Name)) : std::string();
-}
 
 void Row(const char* panel, int row, const std::string& caption, const std::string& amount) {
   TouchApi().KWTIListWrite(panel, row, "", caption.c_str(), amount.c_str(), "");

@@ -25,3 +25,5 @@ class CPayDisplay {
 };
 
 CPayDisplay& TradingPayDisplay();
+// The name of payment method `methodIndex` + 1; empty when the method is not configured.
+std::string MethodName(int methodIndex);

@@ -10,6 +10,7 @@
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
+#include "till/exchange/SoldOut.h"
 #include "till/base/Settings.h"
 #include "till/dialogs/ProductPick.h"
 #include "till/screen/MsgBox.h"
@@ -412,9 +413,13 @@ int CYQList2::doPostPlu(int cell, int* next) {
       return 0;
     }
     if (v.soldOutMode) {
-      product.m_Rec.ProdFlags ^= PROD_SOLDOUT;
-      prod_def rec = product.m_Rec;
-      product.UpdateCurrent(rec, 1);
+      // Without a data monitor to run the change script the master writes the flag itself.
+      const int soldOut = (product.m_Rec.ProdFlags & PROD_SOLDOUT) ? 0 : 1;
+      if (SoldOutExec(product.m_Rec.PLU, soldOut) == 1) {
+        product.m_Rec.ProdFlags ^= PROD_SOLDOUT;
+        prod_def rec = product.m_Rec;
+        product.UpdateCurrent(rec, 1);
+      }
       v.soldOutMode = false;
       return 0;
     }

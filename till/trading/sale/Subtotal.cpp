@@ -11,6 +11,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/trading/BarTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Logon.h"
@@ -34,6 +35,8 @@ int SubtotalToPayment() {
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "You must have a Loyalty ID for a top-up");
     return state;
   }
+  // The orders waiting for the kitchen go before the promotions are worked out.
+  KitchenSendNow(0);
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
   SaleValuesGet().refundMode = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "till/base/Config.h"
 #include "till/payments/PaymentHooks.h"
@@ -8,6 +10,9 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/Logon.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/PayDisplay.h"
@@ -75,6 +80,78 @@ TEST_F(PaymentScreenTest, PartPaymentStaysOnThePaymentScreen) {
   EXPECT_EQ(Row(8, 2), "7.34");
   EXPECT_EQ(Row(6, 1), "Tender Type Cash");
   EXPECT_EQ(Row(6, 2), "5.00");
+}
+
+// A bill paid in part that went back to trading: the next command through the dispatcher ends on the
+// payment screen.
+TEST_F(PaymentScreenTest, ACommandAfterAPartPaymentEndsInThePaymentState) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  NumPad().SetText("5.00");
+  ASSERT_EQ(CheckPaymentMethod(CashKey(), 0, 0, 0), 3);
+  TradingState = 2;
+  EXPECT_TRUE(TradingDispatchInput(InputEvent{341, 0, 0, 0}));
+  EXPECT_EQ(TradingState, 3);
+  // Without a payment the command leaves the state as it was.
+  Tran().RemovePayment(0);
+  TradingState = 2;
+  EXPECT_TRUE(TradingDispatchInput(InputEvent{341, 0, 0, 0}));
+  EXPECT_EQ(TradingState, 2);
+}
+
+// The last paid order on the logon screen: the method's name, "Various" for two methods, a cashback
+// row only with a cashback, the change or "-"; without a sale "None" "Available" and empty cells.
+TEST_F(PaymentScreenTest, LastPaidOrderPanel) {
+  struct Pay {
+    int method;
+    int32_t tender, cashback, change;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Pay> payments;
+    std::vector<std::string> rows;   // COL1 and COL2 of the four rows
+  };
+  const std::vector<Case> cases = {
+      {"cash", {{0, 2000, 0, 766}}, {"Sales Total", "12.34", "Cash", "20.00", "", "", "Change", "7.66"}},
+      {"two methods", {{0, 1000, 0, 0}, {1, 234, 0, 0}}, {"Sales Total", "12.34", "Various", "12.34", "", "", "Change", "-"}},
+      {"cashback", {{1, 2234, 1000, 0}}, {"Sales Total", "12.34", "Card", "12.34", "Cashback", "10.00", "Change", "-"}},
+      {"no payment", {}, {"Sales Total", "12.34", "???", "0.00", "", "", "Change", "-"}},
+      {"none", {}, {"None", "", "Available", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTransaction* shown = nullptr;
+    if (c.rows[0] == "Sales Total") {
+      ASSERT_EQ(Sell(5001), 0);
+      for (const Pay& pay : c.payments) {
+        payment3_def p{};
+        p.PayMeth = static_cast<uint16_t>(pay.method);
+        p.Tender = pay.tender;
+        p.Amount = pay.tender - pay.change - pay.cashback;
+        p.Cashback = pay.cashback;
+        p.Change = pay.change;
+        ASSERT_TRUE(Tran().AddPayment(p, 0));
+        payment3_def& added = *Tran().GetPayment(Tran().PaymentCount() - 1);
+        added.Cashback = pay.cashback;
+        added.Change = pay.change;
+      }
+      shown = &Tran();
+    }
+    fake().TakeWrites();
+    LastPaidOrderPanel(shown);
+    const std::vector<std::string> writes = fake().TakeWrites();
+    for (int row = 0; row < 4; ++row)
+      for (int col = 1; col <= 2; ++col) {
+        const std::string& want = c.rows[static_cast<size_t>(row * 2 + col - 1)];
+        const std::string line = "LOGGEDOFFRCT.COL" + std::to_string(col) + "[" + std::to_string(row) + "]" +
+                                 " " + want;
+        EXPECT_NE(std::find(writes.begin(), writes.end(), line), writes.end()) << line << "\n" << testing::PrintToString(writes);
+      }
+    if (shown) {
+      Tran().Cancel();
+      CurrentTranReset();
+    }
+  }
 }
 
 TEST_F(PaymentScreenTest, VatCreditLettersPerMethod) {

@@ -2,7 +2,7 @@
 // keys, waits and commands, and prints the events the input multiplexer hands out and the cell writes
 // the screens make. The touch engine is an in-memory one laid out as the trading screen.
 //
-//   tillscript --root DIR [--new] [--screen FILE] [SCRIPT]   (the script from standard input when none is given)
+//   tillscript --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]   (the script from standard input when none is given)
 //
 // With --screen the dialog commands run on the real touch engine, offscreen, opened on FILE (a screen
 // file of the dialogs' panels); touches, keys and box answers then wait their turn in the next dialog.
@@ -11,7 +11,8 @@
 //   touch PANEL.GROUP CELL      queue a touch of a cell
 //   keys TEXT                   queue one key per character ("\r" for enter)
 //   fkey N                      queue function key Fn
-//   post CODE [VALUE]           post an input event
+//   post CODE [VALUE]           post an input event; while a server is logged on by "logon" the key
+//                               dispatcher carries it out at once and prints the writes and the state
 //   advance MS                  move the clock on
 //   poll                        print every event the sources hold now
 //   writes                      print the cell writes since the last "writes"
@@ -33,6 +34,8 @@
 //   items                       print the item display's rows ("ITEMLIST1", row 0 the total)
 //   paypan                      print the pay display's rows ("PAYPAN")
 //   tran                        print the current transaction as its file holds it
+//   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
+//                               price flags, quantity, entry, covers and the open sale's second flags
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +54,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/dialogs/tools/DialogScript.h"
+#include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
 #include "till/registry/Install.h"
@@ -64,6 +68,7 @@
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/DialogInstall.h"
+#include "till/trading/Dispatcher.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/Logon.h"
 #include "till/trading/TradingLoop.h"
@@ -72,6 +77,7 @@
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
+#include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/Transaction.h"
 #include "platform/text/Text.h"
@@ -93,22 +99,26 @@ void ScriptSleep(int ms) {
 }
 
 void Usage() {
-  std::cout << "usage: tillscript --root DIR [--new] [--screen FILE] [SCRIPT]\n"
+  std::cout << "usage: tillscript --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]\n"
                "  Runs the till's trading screens headless on the site root DIR with the script's\n"
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
-               "  databases with the demo site's rows first; --screen opens the real touch engine offscreen\n"
-               "  on a screen file for the dialog commands. Script lines:\n"
+               "  databases with the demo site's rows first; --till N runs as till N of the site (default 1);\n"
+               "  --screen opens the real touch engine offscreen\n"
+               "  on a screen file for the dialog commands. While a server is logged on by \"logon\", \"post\"\n"
+               "  runs the event through the key dispatcher at once and prints its writes and the state.\n"
+               "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
-               "  scan CODE | subtotal | tender N | items | paypan | tran | dialog FUNCTION ARGS (below)\n"
+               "  scan CODE | subtotal | tender N | items | paypan | tran | modes | dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
 
-bool OpenSite(const std::string& root, bool create, const std::string& demoSql) {
+bool OpenSite(const std::string& root, bool create, const std::string& demoSql, int till) {
   brenlo::paths::SetInstallRoot(root);
-  brenlo::paths::SetComputerName("TILL1");
-  g_TillNo = 1;
+  brenlo::paths::SetComputerName(brenlo::text::Format("TILL%d", till));
+  g_TillNo = till;
+  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   if (create) {
     if (DBConnect(kConnect, "", "", "BRENLODB81") != 1 || DBSetupDB2() != 1) return false;
     DBClose();
@@ -124,10 +134,13 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql) 
   }
   if (!DBConnInit(kConnect)) return false;
   CfgSysCacheLoad();
-  CfgTillCacheLoad(1);
+  CfgTillCacheLoad(till);
   PromoLoadAll();   // the promotions, as the till loads them at its start (lines show their names)
-  // Till 1 of the site, master when the site says so (the till program decides it so at its start).
+  // This till of the site (1 unless --till), master when the site says so (the till program decides it so at its start).
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
+  // No master runs beside a script: another till of the site works off-line, as a till whose user
+  // went on without its master.
+  if (!g_IsMaster) brenlo::network::g_OfflineFromMaster = 1;
   return true;
 }
 
@@ -213,7 +226,21 @@ bool RunLine(const std::string& line) {
   } else if (word == "post") {
     int code = 0, value = 0;
     in >> code >> value;
-    PostInputEvent(static_cast<uint16_t>(code), value, 0, 0);
+    if (TradingState != 1 && TradingState != 2) {
+      PostInputEvent(static_cast<uint16_t>(code), value, 0, 0);
+      return true;
+    }
+    // A server logged on by "logon": the event goes through the key dispatcher at once; the boxes
+    // it opens take the touches and keys queued before it.
+    DispatchOptionsLoad();   // as the dispatcher reads them when trading opens
+    g_RunLimit = g_Now + 60000;
+    InputEvent e{static_cast<uint16_t>(code), value, 0, 0};
+    if (EventClass(e.code) == kClassProduct) EventSetNumber(e, value);
+    const bool goOn = TradingDispatchInput(e);
+    g_RunLimit = 0;
+    KWTouch().closing = false;
+    PrintWrites();
+    std::cout << "post " << code << " state " << TradingState << (goOn ? "" : " ended") << "\n";
   } else if (word == "advance") {
     int ms = 0;
     in >> ms;
@@ -316,6 +343,13 @@ bool RunLine(const std::string& line) {
       std::cout << "dialog failed:" << rest << "\n";
       return false;
     }
+  } else if (word == "modes") {
+    const SaleValues& v = SaleValuesGet();
+    std::cout << "modes refund " << v.refundMode << " shift " << PluShiftActive() << " soldout " << v.soldOutMode
+              << " confirmprice " << v.confirmPrice << " forceprice " << v.forcePriceEntry << " quantity "
+              << brenlo::text::Format("%.1f", g_TradingQuantity) << " entry '" << NumPad().text << "'"
+              << (QuantityEntryKept() ? " kept" : "") << " covers " << (TranIsOpen() ? CurrentTran().head.ncovers : v.tillCovers)
+              << " headerflags2 " << (TranIsOpen() ? CurrentTran().head.StateFlags2 : 0) << "\n";
   } else if (word == "server") {
     std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
               << CurrentTable().number << "\n";
@@ -331,6 +365,7 @@ bool RunLine(const std::string& line) {
 int main(int argc, char** argv) {
   std::string root, script, screen;
   bool create = false;
+  int till = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -339,6 +374,7 @@ int main(int argc, char** argv) {
     }
     if (a == "--root" && i + 1 < argc) root = argv[++i];
     else if (a == "--new") create = true;
+    else if (a == "--till" && i + 1 < argc) till = std::atoi(argv[++i]);
     else if (a == "--screen" && i + 1 < argc) screen = argv[++i];
     else script = a;
   }
@@ -351,7 +387,11 @@ int main(int argc, char** argv) {
 #ifdef BRENLO_SOURCE_DIR
   if (demoSql.empty()) demoSql = BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL";
 #endif
-  if (!OpenSite(root, create, demoSql)) {
+  if (till < 1 || till > 99) {
+    std::cout << "--till takes a till number from 1 to 99\n";
+    return 2;
+  }
+  if (!OpenSite(root, create, demoSql, till)) {
     std::cout << "cannot open the site at " << root << "\n";
     return 1;
   }

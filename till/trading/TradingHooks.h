@@ -1,0 +1,9 @@
+// The trading of the canteen kinds of till, which the canteen fills in from above the trading floor.
+// An entry left empty: that kind of till trades as an ordinary one (logged once).
+#pragma once
+
+struct TradingHooks {
+  void (*canteenTrading)() = nullptr;      // trading kind 1
+  void (*canteenTradingNew)() = nullptr;   // trading kind 2
+};
+TradingHooks& TradingHooksGet();

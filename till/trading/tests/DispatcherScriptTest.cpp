@@ -1,0 +1,100 @@
+// The key dispatcher's commands driven by tillscript on a new demo root: a server logged on by
+// "logon", each "post" carried out at once, the boxes and modes printed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file/FileMeta.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/process/Process.h"
+
+namespace {
+
+const char* const kSeven = "sql INSERT [Servers] ([SrvNo],[Name],[Auth]) VALUES (7, 'Seven', 9)\n";
+
+// Runs the driver with `script` on a new demo root (with the extra options); its output.
+std::string RunTill(brenlo::paths::TempRoot& root, const std::string& script, const std::string& options = "") {
+  EXPECT_TRUE(root.Write("script.txt", script));
+  int exitCode = -1;
+  EXPECT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() + " --new " +
+                                                         options + " " + root.Path("script.txt") + " > " +
+                                                         root.Path("out.txt")},
+                                   exitCode));
+  EXPECT_EQ(exitCode, 0);
+  return root.Read("out.txt");
+}
+
+void ExpectLines(const std::string& text, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// Refund on and off; covers 2 then 4 with a per-cover item of 2.50 following them; a banking of
+// 50.00 from drawer 1 queued for the session; the report picker; the PLU shift in the open sale's
+// header (bit 11).
+TEST(DispatcherScriptTest, CommandsOfTheServicesAreReachedFromTheirCodes) {
+  brenlo::paths::TempRoot root;
+  const std::string text =
+      RunTill(root, std::string("startofday\n") + kSeven +
+                    "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],"
+                    "[AutoQuantity]) VALUES (1500, 'Cover charge', 2.5, 1, 'A', 0, 1, 2, 1)\n"
+                    "sql UPDATE [CfgTills] SET [Drawers]=1 WHERE [TillNo]=1\n"
+                    "logon 7\npost 295\nmodes\npost 295\nmodes\n"
+                    "keys 2\\r\npost 314\npost 5376 1500\nkeys 4\\r\npost 314\nitems\n"
+                    "keys 50.00\\r\ntouch MSGBOX.BUTS 0\npost 328\n"
+                    "touch PICKER.SEL 99\npost 333\n"
+                    "post 332\nmodes\n");
+  ExpectLines(text, {"logon 7 state 2", "modes refund 1 ", "write PROMPTBOX.MSG[0] Enter number of covers",
+                     "ITEMLIST1[1] |   |Cover charge| 4 |  10.00|", "write MSGBOX.MSG[0] Bank 50.00?",
+                     "write PICKER.SEL[0] Live Report", "write PICKER.TITLE[0] Pexon POS Reports", "post 333 state 2"});
+  EXPECT_NE(text.find("modes refund 1 "), text.rfind("modes refund 0 ")) << text;
+  EXPECT_LT(text.find("modes refund 1 "), text.find("modes refund 0 ")) << text;
+  EXPECT_NE(text.find(" covers 4 headerflags2 2048"), std::string::npos) << text;
+  std::string events;
+  brenlo::file::FileList(root.Path("DATA/QLocal"), "*.TEV",
+                         [&](const std::string& name, uint32_t) { events += root.Read("DATA/QLocal/" + name); });
+  EXPECT_NE(events.find("BANK 7 5000 1\r\n"), std::string::npos) << events;
+}
+
+// Sold-out mode is the master's: another till refuses it.
+TEST(DispatcherScriptTest, SoldOutOnlyOnTheMaster) {
+  brenlo::paths::TempRoot root;
+  const std::string text = RunTill(root, std::string(kSeven) + "logon 7\npost 331\nmodes\n", "--till 2");
+  ExpectLines(text, {"logon 7 state 2", "write MSGBOX.MSG[0] Only permitted on Master till!",
+                     "modes refund 0 shift 0 soldout 0"});
+}
+
+// On the master the next product key asks to mark its product sold out, sells nothing and ends the
+// mode; the product then refuses to sell.
+TEST(DispatcherScriptTest, SoldOutModeMarksTheNextProduct) {
+  brenlo::paths::TempRoot root;
+  const std::string text =
+      RunTill(root, std::string("startofday\n") + kSeven +
+                    "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
+                    "VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n"
+                    "logon 7\npost 331\nmodes\ntouch MSGBOX.BUTS 0\npost 5376 1234\nmodes\ntouch MSGBOX.BUTS 1\n"
+                    "post 5376 1234\nitems\n");
+  ExpectLines(text, {"modes refund 0 shift 0 soldout 1", "write MSGBOX.MSG[0] Mark product as sold out?",
+                     "modes refund 0 shift 0 soldout 0", "write MSGBOX.MSG[0] Bitter is sold out!"});
+  EXPECT_EQ(text.find("|Bitter|"), std::string::npos) << text;
+}
+
+// QUANTITY: with "AUTOQTYCLEAR" 0 the entry stays on show until the next product, which sells 3, and
+// is cleared after it; the next sells 1. With the default the entry is cleared at once and the first
+// product still sells 3.
+TEST(DispatcherScriptTest, QuantityEntryKeptUntilTheNextProduct) {
+  for (const bool keep : {true, false}) {
+    brenlo::paths::TempRoot root;
+    if (keep) ASSERT_TRUE(root.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nAUTOQTYCLEAR=0\r\n"));
+    const std::string text =
+        RunTill(root, std::string("startofday\n") + kSeven +
+                      "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+                      "[PriceType]) VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n"
+                      "logon 7\nentry 3\npost 260\nmodes\npost 5376 1234\nmodes\npost 5376 1234\nitems\n");
+    SCOPED_TRACE(keep ? "kept" : "cleared");
+    ExpectLines(text, {keep ? "quantity 3.0 entry '3' kept" : "quantity 3.0 entry ''", "quantity 1.0 entry ''",
+                       "ITEMLIST1[1] |   |Bitter| 3 |   7.50|", "ITEMLIST1[2] |   |Bitter| 1 |   2.50|"});
+  }
+}
+
+}  // namespace
