@@ -1,4 +1,5 @@
 #include "till/spooler/PrinterList.h"
+#include "till/spooler/Spooler.h"
 
 #include <cstdio>
 #include <cstring>
@@ -202,7 +203,7 @@ bool PrinterHeldLocal(const std::string& name) {
 int SpoolDrainMark(int operation) {
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   for (PrinterEntry& e : g_list) {
-    if (operation == 0) e.flags |= kPrtDrain;
+    if (operation == 0 && SpoolJobPending(e)) e.flags |= kPrtDrain;
     else if (operation == 1 && (e.flags & kPrtDrain)) return 0;
     else if (operation == 2 && e.state != 0) e.flags &= static_cast<uint16_t>(~kPrtDrain);
   }

@@ -97,7 +97,7 @@ std::vector<PrinterNotice> PrinterNoticesTake();
 
 // Whether this till's printer of that name is held.
 bool PrinterHeldLocal(const std::string& name);
-// Drain marks for the day-end wait: 0 marks every printer; 1 gives 1 when no printer is marked any
+// Drain marks for the day-end wait: 0 marks every printer with a job printing or waiting; 1 gives 1 when no printer is marked any
 // more; 2 clears the mark of every printer whose state is not 0. The scan clears the mark of a printer
 // without a job.
 int SpoolDrainMark(int operation);

@@ -3,9 +3,10 @@
 
 namespace brenlo::spooler {
 
-// Waits until the spooler has printed the jobs waiting, at most `maxSeconds`, showing "waiting for
-// spooler to finish...%d (max %d)"; the scan is paused while it waits and resumed when it returns.
-// 1 when the spooler finished; 0 when it cannot tell (its pending count is not kept yet: logged once).
+// Waits until the spooler has printed the jobs printing or waiting when it was called, showing
+// "waiting for spooler to finish...%d (max %d)" each second. 1 when they were printed; 0 after
+// `maxSeconds`, with the scan paused (SpoolPauseLook(1)) so that no stuck job is started meanwhile:
+// the caller resumes it.
 int WaitForSpooler(int maxSeconds);
 
 }  // namespace brenlo::spooler

@@ -254,11 +254,20 @@ int RunProcedure(PrinterEntry& p) {
 
 }  // namespace
 
+bool SpoolJobPending(const PrinterEntry& p) {
+  if (p.hasJob) return true;
+  const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+  std::string name;
+  int sender = 0, jobNo = 0;
+  return !folder.empty() && OldestJob(folder, name, sender, jobNo);
+}
+
 int spoolr_look() {
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   int started = 0;
   for (PrinterEntry& p : PrinterList()) {
-    if (!p.hasJob) p.flags &= static_cast<uint16_t>(~kPrtDrain);
+    // A printer is drained once nothing of it is printing or waiting in its folder.
+    if ((p.flags & kPrtDrain) && !SpoolJobPending(p)) p.flags &= static_cast<uint16_t>(~kPrtDrain);
     if (p.hasJob || (p.flags & kPrtHeld) || strcasecmp(p.name.c_str(), "DISPLAY") == 0) continue;
     const std::string folder = SpoolFolder(OwnerTill(p), p.name);
     if (folder.empty()) continue;

@@ -16,5 +16,8 @@ void SpoolerTick();
 void SpoolAbortAll();
 // Pauses (1) or resumes (0) the scan: while paused no new job starts.
 void SpoolPauseLook(int on);
+struct PrinterEntry;
+// Whether a job of the printer is in progress or waiting in its folder (held printers' too).
+bool SpoolJobPending(const PrinterEntry& printer);
 
 }  // namespace brenlo::spooler

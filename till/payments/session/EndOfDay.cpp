@@ -19,6 +19,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolWait.h"
+#include "till/spooler/Spooler.h"
 #include "till/transaction/GlobalStatus.h"
 
 using namespace brenlo::payments;
@@ -128,6 +129,10 @@ namespace {
 
 // The end of day up to the day's end in row 0: reports, the net sales (once), the services' ends of day.
 void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
+  // A wait that ran out leaves the scan paused; it takes jobs again once the day's end is done.
+  struct SpoolResume {
+    ~SpoolResume() { brenlo::spooler::SpoolPauseLook(0); }
+  } resume;
   brenlo::spooler::WaitForSpooler(kSpoolerWaitSeconds);
   for (int till = TillLow; till <= TillHigh; ++till)
     if (CGlobalStatus::GetTillState(till) == kStateSessionOpen) LogPrintf("EOD: till %d session open", till);

@@ -1,6 +1,7 @@
 // Kitchen orders: the tickets of new items on the kitchen printers, equal dishes aggregated, voids of
 // printed items told once, and items kept unsent when their printer cannot take the ticket.
 #include <cctype>
+#include <memory>
 #include <sstream>
 
 #include "platform/file/FileMeta.h"
@@ -33,6 +34,19 @@ class KitchenOrderTest : public SaleTest {
     Sql("DELETE FROM SysValues WHERE FieldName='Category' AND FieldIndex=2");
     Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('Category', 2, 3, 0, 'Mains')");
     brenlo::printing::KpLayoutsReload();
+  }
+  // Kitchen screen 2 on master till 3, Alice, the settings given, and two fish ("Fish, large") sent on
+  // table 12; the transaction.
+  std::unique_ptr<CTransaction> FishToKitchenScreen(const std::string& settings) {
+    Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+    Sql("UPDATE CfgSys SET Master=3, KScreenKP1=2, KSAnalysis='SM', KScreenHdr='KDS' WHERE Numb=1");
+    Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
+    WriteSettings(settings);
+    Sql("UPDATE Products SET Description='Fish, large' WHERE PLU=3001");
+    auto t = Begun(12);
+    EXPECT_TRUE(t->AddProductItem(3001, 2, 0, 0, 1, 0, 0, 0));
+    EXPECT_TRUE(CTransaction::COrder(*t).SendOrders());
+    return t;
   }
   // The nth ticket (from 1) of kitchen printer 1, in the order they were handed over.
   std::string Ticket(int n) {
@@ -122,14 +136,7 @@ TEST_F(KitchenOrderTest, LayoutsComeFromTheKpSections) {
 namespace {
 
 TEST_F(KitchenOrderTest, AKitchenScreenGetsItsOrderRecordsOnce) {
-  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
-  Sql("UPDATE CfgSys SET Master=3, KScreenKP1=2, KSAnalysis='SM', KScreenHdr='KDS' WHERE Numb=1");
-  Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
-  WriteSettings("KS_REPLACECOMMA=59\r\n");
-  Sql("UPDATE Products SET Description='Fish, large' WHERE PLU=3001");
-  auto t = Begun(12);
-  ASSERT_TRUE(t->AddProductItem(3001, 2, 0, 0, 1, 0, 0, 0));
-  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  auto t = FishToKitchenScreen("KS_REPLACECOMMA=59\r\n");
   std::vector<std::string> jobs;
   brenlo::file::FileList(root_->Path("SPOOL/003/KSCREEN"), "*.SP1", [&](const std::string& f, uint32_t) { jobs.push_back(f); });
   ASSERT_EQ(1u, jobs.size());
@@ -149,14 +156,7 @@ TEST_F(KitchenOrderTest, AKitchenScreenGetsItsOrderRecordsOnce) {
 
 // A replacement character of 1 stands for a space.
 TEST_F(KitchenOrderTest, ReplacementOneGivesASpace) {
-  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
-  Sql("UPDATE CfgSys SET Master=3, KScreenKP1=2, KSAnalysis='SM', KScreenHdr='KDS' WHERE Numb=1");
-  Sql("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Alice')");
-  WriteSettings("KS_REPLACECOMMA=1\r\n");
-  Sql("UPDATE Products SET Description='Fish, large' WHERE PLU=3001");
-  auto t = Begun(12);
-  ASSERT_TRUE(t->AddProductItem(3001, 2, 0, 0, 1, 0, 0, 0));
-  ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+  FishToKitchenScreen("KS_REPLACECOMMA=1\r\n");
   std::string records;
   brenlo::file::FileList(root_->Path("SPOOL/003/KSCREEN"), "*.SP1",
                          [&](const std::string& f, uint32_t) { records += root_->Read("SPOOL/003/KSCREEN/" + f); });

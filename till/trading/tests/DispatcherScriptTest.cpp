@@ -13,6 +13,14 @@ namespace {
 
 const char* const kSeven = "sql INSERT [Servers] ([SrvNo],[Name],[Auth]) VALUES (7, 'Seven', 9)\n";
 
+// A started day, server 7 and a product row (number, name, price, AutoQuantity).
+std::string DayWithProduct(int plu, const char* name, const char* price, int perCover = 0) {
+  return std::string("startofday\n") + kSeven +
+         "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],"
+         "[AutoQuantity]) VALUES (" + std::to_string(plu) + ", '" + name + "', " + price + ", 1, 'A', 0, 1, 2, " +
+         std::to_string(perCover) + ")\n";
+}
+
 // Runs the driver with `script` on a new demo root (with the extra options); its output.
 std::string RunTill(brenlo::paths::TempRoot& root, const std::string& script, const std::string& options = "") {
   EXPECT_TRUE(root.Write("script.txt", script));
@@ -35,9 +43,7 @@ void ExpectLines(const std::string& text, const std::vector<std::string>& lines)
 TEST(DispatcherScriptTest, CommandsOfTheServicesAreReachedFromTheirCodes) {
   brenlo::paths::TempRoot root;
   const std::string text =
-      RunTill(root, std::string("startofday\n") + kSeven +
-                    "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],"
-                    "[AutoQuantity]) VALUES (1500, 'Cover charge', 2.5, 1, 'A', 0, 1, 2, 1)\n"
+      RunTill(root, DayWithProduct(1500, "Cover charge", "2.5", 1) +
                     "sql UPDATE [CfgTills] SET [Drawers]=1 WHERE [TillNo]=1\n"
                     "logon 7\npost 295\nmodes\npost 295\nmodes\n"
                     "keys 2\\r\npost 314\npost 5376 1500\nkeys 4\\r\npost 314\nitems\n"
@@ -69,9 +75,7 @@ TEST(DispatcherScriptTest, SoldOutOnlyOnTheMaster) {
 TEST(DispatcherScriptTest, SoldOutModeMarksTheNextProduct) {
   brenlo::paths::TempRoot root;
   const std::string text =
-      RunTill(root, std::string("startofday\n") + kSeven +
-                    "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
-                    "VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n"
+      RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
                     "logon 7\npost 331\nmodes\ntouch MSGBOX.BUTS 0\npost 5376 1234\nmodes\ntouch MSGBOX.BUTS 1\n"
                     "post 5376 1234\nitems\n");
   ExpectLines(text, {"modes refund 0 shift 0 soldout 1", "write MSGBOX.MSG[0] Mark product as sold out?",
@@ -87,9 +91,7 @@ TEST(DispatcherScriptTest, QuantityEntryKeptUntilTheNextProduct) {
     brenlo::paths::TempRoot root;
     if (keep) ASSERT_TRUE(root.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nAUTOQTYCLEAR=0\r\n"));
     const std::string text =
-        RunTill(root, std::string("startofday\n") + kSeven +
-                      "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
-                      "[PriceType]) VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n"
+        RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
                       "logon 7\nentry 3\npost 260\nmodes\npost 5376 1234\nmodes\npost 5376 1234\nitems\n");
     SCOPED_TRACE(keep ? "kept" : "cleared");
     ExpectLines(text, {keep ? "quantity 3.0 entry '3' kept" : "quantity 3.0 entry ''", "quantity 1.0 entry ''",
