@@ -89,7 +89,9 @@ TEST(DispatcherScriptTest, SoldOutModeMarksTheNextProduct) {
 TEST(DispatcherScriptTest, QuantityEntryKeptUntilTheNextProduct) {
   for (const bool keep : {true, false}) {
     brenlo::paths::TempRoot root;
-    if (keep) ASSERT_TRUE(root.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nAUTOQTYCLEAR=0\r\n"));
+    if (keep) {
+      ASSERT_TRUE(root.Write("Data/Till001/Orvant.INI", "[KWNET]\r\nAUTOQTYCLEAR=0\r\n"));
+    }
     const std::string text =
         RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
                       "logon 7\nentry 3\npost 260\nmodes\npost 5376 1234\nmodes\npost 5376 1234\nitems\n");

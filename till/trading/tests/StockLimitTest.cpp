@@ -212,8 +212,9 @@ TEST_F(StockLimitTest, SetBooksItsMainLine) {
   // the same run logged it first depends on their order, so only a second line is a fault.
   const std::string log = LogText();
   const size_t first = log.find("Mix and match not available");
-  if (first != std::string::npos)
+  if (first != std::string::npos) {
     EXPECT_EQ(log.find("Mix and match not available", first + 1), std::string::npos);
+  }
 }
 
 // A line that its stock no longer allows holds up the keys that lead on until it is voided.
