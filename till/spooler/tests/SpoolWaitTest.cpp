@@ -40,6 +40,8 @@ class SpoolWaitTest : public SpoolTest {
     InputClockSet(&Now, &Sleep);
     g_Seconds = 0;
     g_Printing = false;
+    // The cash-response printer writes its jobs into its own folder.
+    ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp) VALUES (1, '', 1, 'DATA')"));
     Printer("EXPORT", 4, "");
     ASSERT_EQ(0, PrinterListLoad(1));
     spoolr_look();   // the first scan makes the folders
@@ -49,8 +51,8 @@ class SpoolWaitTest : public SpoolTest {
     InputClockSet(nullptr, nullptr);
     SpoolTest::TearDown();
   }
-  static void Job(const std::string& text) {
-    SpoolJob* job = spoolw_open1("00EXPORT");
+  static void Job(const std::string& printer, const std::string& text) {
+    SpoolJob* job = spoolw_open1(("00" + printer).c_str());
     ASSERT_NE(nullptr, job);
     SpoolWrite(job, "FILE001,=DATA\\W.TXT\n" + text + "\n");
     ASSERT_EQ(0, spoolw_close(job, 1));
@@ -73,7 +75,7 @@ TEST_F(SpoolWaitTest, NothingWaitingReturnsAtOnce) {
 // that releasing the printer starts nothing until the scan is resumed.
 TEST_F(SpoolWaitTest, AHeldPrintersJobWaitsToTheMaximumThenPausesTheScan) {
   PrinterHoldSet(1, "EXPORT", false);
-  Job("held");
+  Job("EXPORT", "held");
   Fake().TakeWrites();
   EXPECT_EQ(0, WaitForSpooler(3));
   EXPECT_EQ(3, g_Seconds);
@@ -92,7 +94,7 @@ TEST_F(SpoolWaitTest, AHeldPrintersJobWaitsToTheMaximumThenPausesTheScan) {
 
 // A job the spooler prints ends the wait once it is printed.
 TEST_F(SpoolWaitTest, APrintedJobEndsTheWait) {
-  Job("printed");
+  Job("CASHRSP", "printed");
   g_Printing = true;
   EXPECT_EQ(1, WaitForSpooler(60));
   EXPECT_GE(g_Seconds, 1);

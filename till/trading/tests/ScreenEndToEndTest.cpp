@@ -213,8 +213,11 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     return text;
   }
   static bool Shown(const char* panel) { return (Engine().KWTIsVisible(panel) & 0xFF) != 0; }
-  // A press and release in the middle of a cell.
+  // A press and release in the middle of a cell. A touch meant for the screen (no saver up) starts the
+  // saver's idle time again as the finger comes: a till slow to take it (a busy machine) must not put
+  // the saver up first and take the touch as its waking one.
   static void Touch(const char* address, int cell) {
+    if (!Shown("SAVEBACK")) ScreenSaverIdleReset();
     ASSERT_TRUE(brenlo::dialogs::DialogEnginePress(address, cell)) << address << " " << cell;
   }
   // Digits on the numeric pad, then enter, once the prompt box asks for them.

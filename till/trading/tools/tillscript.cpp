@@ -118,7 +118,6 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   brenlo::paths::SetInstallRoot(root);
   brenlo::paths::SetComputerName(brenlo::text::Format("TILL%d", till));
   g_TillNo = till;
-  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   if (create) {
     if (DBConnect(kConnect, "", "", "BRENLODB81") != 1 || DBSetupDB2() != 1) return false;
     DBClose();
@@ -133,6 +132,11 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
     DBSetFixedData();
   }
   if (!DBConnInit(kConnect)) return false;
+  // The till's own settings file in its folder, made first as the shell's start makes it: a path
+  // mapped before the folder exists keeps the letters given, not those the site's folders get (the
+  // site's own folder letters are those of "DATA").
+  brenlo::paths::MakeDirs(brenlo::paths::Map(brenlo::text::Format("DATA\\Till%03d", till)));
+  SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   CfgSysCacheLoad();
   CfgTillCacheLoad(till);
   PromoLoadAll();   // the promotions, as the till loads them at its start (lines show their names)
