@@ -62,6 +62,13 @@ void RingAdd(uint32_t trnNo) {
   r.position = (r.position + 1) % 10;
 }
 
+void RingRemove(uint32_t trnNo) {
+  Ring& r = TheRing();
+  std::lock_guard<std::mutex> hold(r.lock);
+  for (uint32_t& n : r.numbers)
+    if (n == trnNo) n = 0;
+}
+
 std::string TrnText(uint32_t trnNo) {
   return brenlo::text::Format("%03d%06ld", static_cast<int>(trnNo >> 24), static_cast<long>(trnNo & 0xFFFFFF));
 }
@@ -155,11 +162,16 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
   Outcome outcome = Outcome::Folded;
   if (!FoldAll()) {
     // Rolled back: a copy waits in "DATA\QRetry" and is folded again at later passes; the file itself
-    // goes on as usual.
+    // goes on as usual. Without that copy (a full disk) the file is the only one left: it stays in the
+    // queue, unfolded and not passed on, and is taken again at the next pass.
     const std::string retry = brenlo::paths::Map("DATA\\QRetry");
     brenlo::paths::MakeDirs(retry);
-    if (FileCopyEx(1, path.c_str(), (retry + "/" + name).c_str()) != kFileCopyDone)
-      LogPrintf("CConsol %08x: copy to QRetry failed", h.TrnNo);
+    if (FileCopyEx(1, path.c_str(), (retry + "/" + name).c_str()) != kFileCopyDone) {
+      LogPrintf("CConsol %08x: copy to QRetry failed, kept in the queue", h.TrnNo);
+      brenlo::file::FileRemove(retry + "/" + name);   // a cut-short copy would not load
+      RingRemove(h.TrnNo);
+      return Outcome::Failed;
+    }
     outcome = Outcome::Failed;
   }
   brenlo::base::StepReached("fold:folded");

@@ -229,6 +229,34 @@ TEST_F(ConsolSales, ARolledBackFileWaitsInTheRetryQueueUntilItFolds) {
   EXPECT_EQ(350, rec.amount);
 }
 
+// With no room for the retry copy (here a file where its folder should be) a rolled-back file stays in
+// the queue, unfolded, and folds at a later pass: nothing of it is lost, nothing counted twice.
+TEST_F(ConsolSales, ARolledBackFileWithoutItsRetryCopyStaysInTheQueue) {
+  const uint32_t trn = Sale({{3001, 350}});
+  ASSERT_TRUE(root_->Write("DATA/QRetry", "not a folder"));
+  ASSERT_EQ(0, TillDBExec("DROP TABLE MoreTotals"));
+  consol_->ConsolDo1();
+  consol_->ConsolDo1();   // a second pass: not taken for a repeat of the first
+  EXPECT_TRUE(Exists(QueueName(trn)));
+  EXPECT_EQ(2, LogCount(brenlo::text::Format("CConsol %08x: copy to QRetry failed, kept in the queue", trn)));
+  CTillData data;
+  totrec_def rec;
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(0, rec.amount);
+
+  ASSERT_EQ(0, TillDBExec("CREATE TABLE MoreTotals (TotType INTEGER NOT NULL, Day INTEGER NOT NULL, FieldName "
+                          "CHAR(20) NOT NULL, FieldIndex INTEGER NOT NULL, TillNo INTEGER NOT NULL DEFAULT 0, "
+                          "TotValue MONEY NOT NULL, TotQty DECIMAL(10,3) NOT NULL, CONSTRAINT MoreTotalsPrimary "
+                          "PRIMARY KEY (TotType, TillNo, Day, FieldName, FieldIndex))"));
+  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_FALSE(Exists(QueueName(trn)));
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(350, rec.amount);
+  consol_->ConsolDo1();
+  data.TotGet(0, 3, 0, "sales", 0, rec);
+  EXPECT_EQ(350, rec.amount);
+}
+
 // A master that a test switches on and off, recording what reached it.
 struct FakeMaster {
   static bool& Up() {
