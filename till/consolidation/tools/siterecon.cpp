@@ -24,8 +24,9 @@ namespace {
 const char kHelp[] =
     "usage: siterecon check SITE-DIR\n"
     "Reconciles the site below SITE-DIR (the tills' roots till01, till02 ...; till 1 the master): per\n"
-    "till, the bills of its DATA\\SITEDRIVE.TXT (written by sitedrive) against the master's history and\n"
-    "its day totals for the till, and the files still on their way:\n"
+    "till, the bills of the tills' DATA\\SITEDRIVE.TXT (written by sitedrive) with that till's number\n"
+    "(a table bill closed on another till counts for the till that began it) against the master's\n"
+    "history and its day totals for the till, and the files still on their way:\n"
     "  till N: sold COUNT VALUE, history COUNT VALUE, totals COUNT VALUE, on the way COUNT, lost COUNT,\n"
     "  twice COUNT, ok|DIFFERS\n"
     "then the master's all-tills day totals against the sum of the tills' ledgers. A bill on the way is\n"
@@ -113,6 +114,7 @@ int Check(const std::string& siteDir) {
     return 2;
   }
   std::set<uint32_t> onTheWay;
+  std::map<uint32_t, int64_t> ledgers;   // every ledger's bills: number -> value
   for (Till& t : tills) {
     std::vector<std::string> lines;
     const std::string data = Below(t.root, {"DATA"});
@@ -128,9 +130,22 @@ int Check(const std::string& siteDir) {
         continue;
       // The printed number is the till (three digits) and its sequence (six).
       const uint32_t trn = (static_cast<uint32_t>(number / 1000000) << 24) + static_cast<uint32_t>(number % 1000000);
-      if (t.sold.emplace(trn, value).second) t.soldValue += value;
+      ledgers.emplace(trn, value);
     }
   }
+  // A bill belongs to the till of its number, whichever till closed it (a table bill opened on one
+  // till and closed on another): the history and the totals count it for that till.
+  for (const auto& [trn, value] : ledgers) {
+    const int number = static_cast<int>(trn >> 24);
+    auto t = std::find_if(tills.begin(), tills.end(), [&](const Till& x) { return x.number == number; });
+    if (t == tills.end()) {
+      tills.push_back(Till{number, std::string(), {}, 0});
+      t = std::prev(tills.end());
+    }
+    t->sold.emplace(trn, value);
+    t->soldValue += value;
+  }
+  std::sort(tills.begin(), tills.end(), [](const Till& a, const Till& b) { return a.number < b.number; });
 
   brenlo::paths::SetInstallRoot(tills[0].root);
   if (!ToolOpenSite("siterecon", 1)) return 1;

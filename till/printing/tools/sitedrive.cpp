@@ -1,6 +1,8 @@
 // sitedrive: rings up sales on one till of a running site at a steady rate, as the till's own driver
 // does (trntool's steps: begin, sell, pay in cash, close), and keeps a ledger of every bill it closed so
-// that siterecon can compare the master's totals with it. Prints plain text; "sitedrive --help" says how.
+// that siterecon can compare the master's totals with it; and walks table bills between two tills
+// through the master's registry, running as each till in turn on the inter-till network. Prints plain
+// text; "sitedrive --help" says how.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,16 +12,22 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
+#include "till/base/NetMap.h"
 #include "till/base/ToolArgs.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/opdb/ToolSite.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
 
 const char kHelp[] =
     "usage: sitedrive [--root DIR] [--till N] run SALES-PER-MINUTE SECONDS [PLU...]\n"
+    "       sitedrive [--root DIR] [--till N] tables COUNT\n"
+    "       sitedrive [--root DIR] [--till N] settle\n"
     "Rings up sales on till N of a running site below DIR (default: BRENLO_ROOT or ./site) for SECONDS\n"
     "at SALES-PER-MINUTE: each sale one to three of a product (PLU 1001 of the demo data, or the PLUs\n"
     "given in turn), paid in cash and closed. The till's consolidation thread folds them and passes\n"
@@ -27,6 +35,13 @@ const char kHelp[] =
     "Each closed bill is added to DATA\\SITEDRIVE.TXT of the root (\"number value\" lines) for\n"
     "siterecon. A sale the till refuses (no number, a full disk) is counted and shown, never recorded.\n"
     "Prints one line at the end: till, sold, refused, value.\n"
+    "tables and settle walk table bills between two tills through the master's registry; each runs as\n"
+    "till N on the inter-till network (BRENLO_NETPORT), so till N's own program must not run meanwhile:\n"
+    "  tables COUNT  opens COUNT table bills (tables 1-6, splits 0 up), sells one to three of a product\n"
+    "                on each, moves each to table 7-12 (same split) and lets it go\n"
+    "  settle        opens every open bill of tables 7-12 that no till holds (the master's copy), pays\n"
+    "                it in cash, closes it and lets it go; each closed bill goes to the ledger of this\n"
+    "                root and, once till N runs again, through its consolidation into the totals\n"
     "Exit status 0 when every sale was closed, 1 when one was refused, 2 for a usage error.\n";
 
 int Usage(const char* why) { return ToolUsage("sitedrive", why); }
@@ -101,17 +116,125 @@ int Run(const std::vector<std::string>& a) {
   return tally.refused ? 1 : 0;
 }
 
+// Table bills through the master's registry: the network as this till, its registry asking the master.
+bool NetworkStart() {
+  if (IPLoad() != 0 || !NetMapEntry(g_TillNo)) {
+    std::fprintf(stderr, "sitedrive: till %d is not in the network map of the root\n", g_TillNo);
+    return false;
+  }
+  if (brenlo::network::MasterTill() == 0) brenlo::network::SetMasterTillOverride(1);
+  if (!brenlo::network::TheYQNet().Start()) {
+    std::fprintf(stderr, "sitedrive: the inter-till network cannot start (error %d; is till %d running?)\n",
+                 brenlo::network::TheYQNet().GetThreadError(), g_TillNo);
+    return false;
+  }
+  brenlo::registry::Registry().Init();
+  return true;
+}
+
+constexpr int kTablesFrom = 1, kTablesTo = 7, kTableCount = 6, kServer = 1;
+
+int Tables(const std::vector<std::string>& a) {
+  long long count = 0;
+  if (a.size() != 1 || !brenlo::text::ParseInt(a[0], count) || count < 1 || count > kTableCount * 30)
+    return Usage("tables needs COUNT (1-180)");
+  brenlo::registry::CYQRegistryTrx& reg = brenlo::registry::Registry();
+  int opened = 0, refused = 0;
+  for (long long i = 0; i < count; ++i) {
+    const int table = kTablesFrom + static_cast<int>(i % kTableCount), split = static_cast<int>(i / kTableCount);
+    CTransaction t;
+    bool ok = reg.TranOpen(t, table, split, kServer, false, true, false);
+    if (ok && !t.Started()) ok = t.Begin(0) && t.Save() && reg.TranDispatch(t);
+    ok = ok && t.AddProductItem(1001, 1 + static_cast<int>(i % 3), 0, 0, 0, 0, 0, 0) && t.Save() &&
+         reg.TranDispatch(t) && reg.TranMove(t, table + kTablesTo - kTablesFrom, split, kServer) && reg.Clear(t);
+    if (!ok) {
+      if (!refused) std::printf("till %d: table %d.%d refused: error %d\n", g_TillNo, table, split, reg.GetLastError());
+      ++refused;
+      continue;
+    }
+    ++opened;
+  }
+  std::printf("till %d: table bills opened %d, moved to tables %d-%d, refused %d\n", g_TillNo, opened, kTablesTo,
+              kTablesTo + kTableCount - 1, refused);
+  return refused ? 1 : 0;
+}
+
+int Settle() {
+  brenlo::registry::CYQRegistryTrx& reg = brenlo::registry::Registry();
+  std::vector<brenlo::registry::yqtrx_def> open;
+  bool more = true;
+  // Pages of the list begin after the place named: the first one after the last split of table 6.
+  for (int table = kTablesTo - 1, split = 0xFFFF; more && table < kTablesTo + kTableCount;) {
+    const std::vector<brenlo::registry::yqtrx_def> page = reg.TableList(0, table, split, 53, more, false);
+    if (reg.GetLastError()) {
+      std::printf("till %d: the master's registry cannot be read: error %d\n", g_TillNo, reg.GetLastError());
+      return 1;
+    }
+    if (page.empty()) break;
+    for (const auto& e : page)
+      if (e.TblNo >= kTablesTo && e.TblNo < kTablesTo + kTableCount && e.TrnNo && !e.TillActive && !(e.StateFlags & 1))
+        open.push_back(e);
+    table = page.back().TblNo;
+    split = page.back().Split;
+  }
+  brenlo::text::TextFileWriter ledger;
+  if (!ledger.Open(brenlo::paths::Map("DATA\\SITEDRIVE.TXT"), true)) {
+    std::fprintf(stderr, "sitedrive: the ledger DATA\\SITEDRIVE.TXT cannot be written\n");
+    return 1;
+  }
+  Tally tally;
+  for (const auto& e : open) {
+    CTransaction t;
+    std::string why;
+    if (!reg.TranOpen(t, e.TblNo, e.Split, e.SrvNo, false, false, false) || !t.Started()) {
+      why = brenlo::text::Format("not opened (error %d)", reg.GetLastError());
+    } else {
+      const int32_t due = t.GetBalanceDue();
+      if (!t.AddPayment(1, due, 0, 0) || !t.IsComplete()) {
+        why = t.LastErrorText.empty() ? "not settled" : t.LastErrorText;
+      } else if (!reg.TranDispatch(t) || !reg.Clear(t)) {
+        // Closed and queued here all the same: the ledger has it, the registry catches up later.
+        std::printf("till %d: table %d.%d closed, the registry not told: error %d\n", g_TillNo, e.TblNo, e.Split,
+                    reg.GetLastError());
+      }
+    }
+    if (!why.empty()) {
+      ++tally.refused;
+      std::printf("till %d: table %d.%d: %s\n", g_TillNo, e.TblNo, e.Split, why.c_str());
+      if (t.Started() && !t.IsComplete()) reg.Clear(t);
+      continue;
+    }
+    ++tally.sold;
+    tally.value += t.head.TotValue;
+    ledger.Printf("%s %d\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.TotValue);
+    std::fflush(ledger.Handle());
+  }
+  ledger.Close();
+  std::printf("till %d: table bills closed %d refused %d value %s\n", g_TillNo, tally.sold, tally.refused,
+              brenlo::text::Format("%.2f", static_cast<double>(tally.value) / 100.0).c_str());
+  return tally.refused ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("sitedrive", kHelp, argc, argv, cmd); rc >= 0) return rc;
-  if (cmd.op != "run") return Usage(("unknown operation " + cmd.op).c_str());
+  if (cmd.op != "run" && cmd.op != "tables" && cmd.op != "settle")
+    return Usage(("unknown operation " + cmd.op).c_str());
   if (!ToolOpenSite("sitedrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   brenlo::printing::Install();
-  const int rc = Run(cmd.rest);
+  int rc = 0;
+  if (cmd.op == "run") {
+    rc = Run(cmd.rest);
+  } else if (!NetworkStart()) {
+    rc = 1;
+  } else {
+    rc = cmd.op == "tables" ? Tables(cmd.rest) : cmd.rest.empty() ? Settle() : Usage("settle takes no arguments");
+    brenlo::network::TheYQNet().Stop();
+  }
   ToolCloseSite();
   return rc;
 }
