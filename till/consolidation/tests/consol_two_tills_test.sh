@@ -37,6 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP PIPE
+. "$(dirname "$0")/site_support.sh"   # wait_for
 fail() {
   echo "FAIL: $*"
   for R in "$MASTER" "$SLAVE"; do
@@ -45,16 +46,6 @@ fail() {
     cat "$R/stderr.txt" 2>/dev/null || true
   done
   exit 1
-}
-# Waits up to $1 tenths of a second until the command given after it succeeds.
-wait_for() {
-  n="$1"
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || return 1
-    sleep 0.1
-  done
 }
 logged() { grep -q "$2" "$1/DATA/LOG/CURRENT.TXT"; }
 # The till program on a root, headless, answering its questions yes (the demo data on a new root); till

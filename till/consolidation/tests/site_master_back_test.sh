@@ -10,28 +10,8 @@ export SITE_BUILD="$(dirname "$BIN")" SITE_DIR="$(mktemp -d)" SITE_NET=127.0.24 
 export BRENLO_NETPORT=$((20000 + ($$ * 11) % 12000))
 SITE="$SRC/scripts/site"
 trap '"$SITE" stop >/dev/null 2>&1 || true; rm -rf "$SITE_DIR"' EXIT
-fail() {
-  echo "FAIL: $*"
-  "$SITE" status || true
-  for n in 1 2; do
-    echo "--- log of till $n:"
-    tail -n 30 "$SITE_DIR/till0$n/DATA/LOG/CURRENT.TXT" 2>/dev/null || true
-  done
-  exit 1
-}
-# Waits up to $1 tenths of a second until the command after it succeeds.
-wait_for() {
-  local n="$1"
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-root() { echo "$SITE_DIR/till0$1"; }
+. "$(dirname "$0")/site_support.sh"
 drive() { "$BIN/sitedrive" --root "$(root 2)" --till 2 run 1200 "$1" | grep -q "^till 2: sold [1-9]"; }
-reconciled() { "$BIN/siterecon" check "$SITE_DIR"; }
 parked() { [ -n "$(ls "$(root 2)/DATA/QMaster/" 2>/dev/null)" ]; }
 
 "$SITE" start 2 >/dev/null || fail "the site did not start"

@@ -11,27 +11,7 @@ export SITE_BUILD="$(dirname "$BIN")" SITE_DIR="$(mktemp -d)" SITE_NET=127.0.26 
 export BRENLO_NETPORT=$((20000 + ($$ * 13) % 12000))
 SITE="$SRC/scripts/site"
 trap '"$SITE" stop >/dev/null 2>&1 || true; rm -rf "$SITE_DIR"' EXIT
-fail() {
-  echo "FAIL: $*"
-  "$SITE" status || true
-  for n in 1 2 3; do
-    echo "--- log of till $n:"
-    tail -n 30 "$SITE_DIR/till0$n/DATA/LOG/CURRENT.TXT" 2>/dev/null || true
-  done
-  exit 1
-}
-# Waits up to $1 tenths of a second until the command after it succeeds.
-wait_for() {
-  local n="$1"
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-root() { echo "$SITE_DIR/till0$1"; }
-reconciled() { "$BIN/siterecon" check "$SITE_DIR"; }
+. "$(dirname "$0")/site_support.sh"
 
 "$SITE" start 3 >/dev/null || fail "the site did not start"
 "$SITE" stop 2 3 >/dev/null
