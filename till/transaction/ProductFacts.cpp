@@ -13,6 +13,7 @@ const ProductFacts& ProductFactsCache::Get(uint64_t plu) {
     facts.prodType = product.m_Rec.ProdType;
     facts.prodCat = product.m_Rec.ProdCat;
     facts.dept = product.m_Rec.Dept;
+    facts.discount = product.m_Rec.Discount;
     for (int band = 0; band < 10; ++band) facts.prices[band] = product.getPrice(band);
   }
   return facts_.emplace(plu, std::move(facts)).first->second;

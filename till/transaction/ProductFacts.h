@@ -12,6 +12,7 @@ struct ProductFacts {
   int prodType = 0;
   int prodCat = 0;
   int dept = 0;
+  int discount = 1;     // the product may be discounted
   int32_t prices[10] = {};   // the prices of bands 0 to 9 in minor units
   int32_t Price(int band) const { return band >= 0 && band < 10 ? prices[band] : 0; }
 };

@@ -13,12 +13,12 @@
 
 namespace {
 
-std::atomic<std::time_t> g_clock{0};
-std::atomic<bool> g_mmReload{false}, g_mmChanged{false};
+std::atomic<std::time_t> g_schedClock{0};
+std::atomic<bool> g_schedMMReload{false}, g_schedMMChanged{false};
 
 // This till's scheduler and the others' (the master makes them on demand), under one lock.
-std::recursive_mutex g_mapLock;
-std::unique_ptr<CScheduler> g_own;
+std::recursive_mutex g_schedMapLock;
+std::unique_ptr<CScheduler> g_schedOwn;
 std::map<int, std::unique_ptr<CScheduler>>& Others() {
   static std::map<int, std::unique_ptr<CScheduler>> others;
   return others;
@@ -30,7 +30,7 @@ struct LocalNow {
   std::string day;   // "%Y%m%d"
 };
 
-LocalNow ReadClock() {
+LocalNow SchedReadClock() {
   const std::time_t t = CScheduler::ClockNow();
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -45,10 +45,10 @@ LocalNow ReadClock() {
 
 const char* const kDayColumns[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-void AddUnique(std::vector<int32_t>& list, int v) {
+void SchedAddUnique(std::vector<int32_t>& list, int v) {
   if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
 }
-void RemoveValue(std::vector<int32_t>& list, int v) { list.erase(std::remove(list.begin(), list.end(), v), list.end()); }
+void SchedRemoveValue(std::vector<int32_t>& list, int v) { list.erase(std::remove(list.begin(), list.end(), v), list.end()); }
 
 bool Active(int state) { return state == 2 || state == 3; }
 
@@ -56,21 +56,21 @@ bool Active(int state) { return state == 2 || state == 3; }
 
 CScheduler::CScheduler(int till) : till_(till) {}
 
-void CScheduler::SetClock(std::time_t t) { g_clock = t; }
+void CScheduler::SetClock(std::time_t t) { g_schedClock = t; }
 std::time_t CScheduler::ClockNow() {
-  const std::time_t set = g_clock.load();
+  const std::time_t set = g_schedClock.load();
   return set ? set : std::time(nullptr);
 }
 
-bool CScheduler::TakeMMReload() { return g_mmReload.exchange(false); }
-bool CScheduler::TakeMMChanged() { return g_mmChanged.exchange(false); }
+bool CScheduler::TakeMMReload() { return g_schedMMReload.exchange(false); }
+bool CScheduler::TakeMMChanged() { return g_schedMMChanged.exchange(false); }
 
 CScheduler& CScheduler::ForTill(int till) {
-  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  std::lock_guard<std::recursive_mutex> hold(g_schedMapLock);
   const int own = tranenv::ThisTill();
   if (till == 0 || till == own) {
-    if (!g_own || g_own->till_ != own) g_own = std::make_unique<CScheduler>(own);
-    return *g_own;
+    if (!g_schedOwn || g_schedOwn->till_ != own) g_schedOwn = std::make_unique<CScheduler>(own);
+    return *g_schedOwn;
   }
   auto& others = Others();
   auto it = others.find(till);
@@ -84,12 +84,12 @@ CScheduler& CScheduler::ForTill(int till) {
 }
 
 void CScheduler::UpdateOthers() {
-  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  std::lock_guard<std::recursive_mutex> hold(g_schedMapLock);
   for (auto& [till, s] : Others()) s->Update();
 }
 
 void CScheduler::ForceReloadOthers() {
-  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  std::lock_guard<std::recursive_mutex> hold(g_schedMapLock);
   for (auto& [till, s] : Others()) {
     std::lock_guard<std::recursive_mutex> own(s->mutex_);
     s->forceReload_ = true;
@@ -97,9 +97,9 @@ void CScheduler::ForceReloadOthers() {
 }
 
 void CScheduler::DeleteAll() {
-  std::lock_guard<std::recursive_mutex> hold(g_mapLock);
+  std::lock_guard<std::recursive_mutex> hold(g_schedMapLock);
   Others().clear();
-  g_own.reset();
+  g_schedOwn.reset();
 }
 
 int CScheduler::EntryState(const CTPEntry& e, int weekday, int minute) {
@@ -124,7 +124,7 @@ void CScheduler::Load() {
   entries_.clear();
   namedPromos_.clear();
   band_ = overrideBand_ ? overrideBand_ : defaultBand_;
-  const LocalNow now = ReadClock();
+  const LocalNow now = SchedReadClock();
   bool queried = plan == 0;
   if (plan != 0) {
     CTimePlan rows;
@@ -166,7 +166,7 @@ void CScheduler::Load() {
 void CScheduler::Update() {
   const int oldBand = GetPriceBand(till_);
   int reason = 0;
-  const LocalNow now = ReadClock();
+  const LocalNow now = SchedReadClock();
   bool reload = false;
   {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
@@ -175,7 +175,7 @@ void CScheduler::Update() {
   }
   if (reload) {
     Load();
-    if (till_ == tranenv::ThisTill()) g_mmReload = true;
+    if (till_ == tranenv::ThisTill()) g_schedMMReload = true;
     reason = 1;
   }
   std::lock_guard<std::recursive_mutex> hold(mutex_);
@@ -183,7 +183,7 @@ void CScheduler::Update() {
 }
 
 void CScheduler::UpdateLocked(int& reason, int oldBand) {
-  const LocalNow now = ReadClock();
+  const LocalNow now = SchedReadClock();
   const bool own = till_ == tranenv::ThisTill();
   const CTPEntry* candidate = nullptr;
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -195,13 +195,13 @@ void CScheduler::UpdateLocked(int& reason, int oldBand) {
       const bool on = Active(e.state);
       switch (e.Type) {
         case 1:
-          if (on) AddUnique(promoList_, e.IPam1);
-          else RemoveValue(promoList_, e.IPam1);
+          if (on) SchedAddUnique(promoList_, e.IPam1);
+          else SchedRemoveValue(promoList_, e.IPam1);
           break;
         case 2:
-          if (on) AddUnique(mmList_, e.IPam1);
-          else RemoveValue(mmList_, e.IPam1);
-          g_mmChanged = true;
+          if (on) SchedAddUnique(mmList_, e.IPam1);
+          else SchedRemoveValue(mmList_, e.IPam1);
+          g_schedMMChanged = true;
           break;
         case 3:
           if (on) gates_.Operate(e.IPam1);

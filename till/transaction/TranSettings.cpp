@@ -41,6 +41,7 @@ void TranSettingsLoad() {
   s.wifiCodes = Read("WIFICODE_MGR_ENABLE", 0) != 0;
   s.historyOff = Read("THOFFTEST", 0) == 1;
   s.xmlTransferLevel = Read("XMLTRANSFERLEVEL", 0);
+  s.discountOnMMAlways = Read("ALLOW_DISCOUNT_ON_MM_ALWAYS", 1) != 0;
   std::lock_guard<std::mutex> hold(g_lock);
   g_settings = s;
   g_loaded = true;

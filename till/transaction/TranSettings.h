@@ -15,6 +15,7 @@ struct TranSettings {
   bool wifiCodes = false;            // WIFICODE_MGR_ENABLE
   bool historyOff = false;           // THOFFTEST 1
   int xmlTransferLevel = 0;          // XMLTRANSFERLEVEL: above 0 the update records carry descriptions
+  bool discountOnMMAlways = true;    // ALLOW_DISCOUNT_ON_MM_ALWAYS: offer-discounted lines take % too
 };
 
 const TranSettings& TranSettingsGet();

@@ -110,11 +110,24 @@ class CTransaction {
   void CheckPromoTimePlans();
   void SetMMTimePlans(int till);
   void SetPromoTimePlans(int till);
-  // The promotion calculation: a subtotal promotion's value per VAT slot 0..6.
-  void DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]) const;
-  // The differential discount of a promotion over the discountable lines after line `from`, per VAT
-  // code: slot 0 the lines without a rate, slot c + 1 VAT code c (minor units, signed as the lines).
-  void ApplyPromo(const CPromo2& promo, int from, int rate, int32_t slots[7]) const;
+  // The promotion calculation under the classic rules. Slots: 0 the lines without a VAT band, b + 1
+  // band b (minor units, negative for a discount); flags tell which slots had lines. `percent` 0 takes
+  // the promotion's current percentage. DiscCalcul marks the lines of the base (in-base mark) and
+  // returns the value, rounded once over the whole base; the slots add up to it.
+  int32_t DiscCalcul(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7], int percent);
+  int32_t DiscCalculByItem(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7], int percent);
+  // The value of a subtotal promotion over every line.
+  void DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]);
+  // The differential discount of a promotion over the lines after line `from`.
+  void ApplyPromo(const CPromo2& promo, int from, int rate, int32_t slots[7]);
+  // Promotion p over the group that ends at line `last`; 0 when the promotion does not exist.
+  int32_t ApplyPromo(int p, int last, int32_t slots[7], int flags[7]);
+  // floor(percent / 10000 x base + 0.5), negated for a discount; percent 0: the current percentage.
+  int32_t PromoPercentValue(CPromo2& promo, int32_t base, int percent);
+  int32_t PromoPercentValueByNo(int p, int32_t base, int percent);
+  // Value of promotion p (1..99) on a base for the offers: an amount off while below the base.
+  int32_t PromoValue(int p, int32_t base, int32_t value);
+  // Revalues every promotion line from the lines it applies to, then the totals.
   void RecalcPromos();
   bool AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount);
   void SpreadSubtotalDiscounts();
@@ -345,6 +358,7 @@ class CTransaction {
 
   int live_ = 0;
   int started_ = 0;
+  ProductFactsCache* calcProducts_ = nullptr;   // the products of the calculation running
   int noSave_ = 0;
   uint32_t assignFlags_ = 0;
   int copyFlag_ = 0;

@@ -1,47 +1,311 @@
-// The promotion calculation as promotion entry and finalisation use it, in its plain form: a
-// subtotal promotion's value over the discountable lines, one VAT slot; recalculation of the totals.
-// The by-VAT split, the 2017 and 2018 rules and the spread over the lines come with the promotion
-// calculation itself.
-#include <algorithm>
+// The promotion calculation under the classic rules: which lines form a promotion's base, the value
+// rounded once over the base and split by VAT band, the threshold of subtotal promotions, the switches
+// that let one promotion go on top of another, and the by-item modes that spread subtotal discounts
+// over the items.
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
-#include "till/transaction/TranSettings.h"
+#include "till/base/Settings.h"
+#include "till/transaction/ProductFacts.h"
 #include "till/transaction/Promo2.h"
+#include "till/transaction/TranSettings.h"
 #include "till/transaction/Transaction.h"
 
 using namespace itemflags;
 
 namespace {
-bool Discountable(const item5_def& it) {
-  return !IsVoid(it) && !(it.PluFlags & kNotDiscountable) && it.Promotion == 0 && SubtotalKind(it) == 0 &&
-         DifferKind(it) == 0 && !(it.PromoFlags & kDeferredPromo) && !(it.ItemFlags & kOfferLine);
+
+constexpr int kProdTypeNoPromo = 30;   // products of this type never take part in a promotion
+
+bool IsPromoLine(const item5_def& it) { return SubtotalKind(it) != 0 || DifferKind(it) == kDifferItemPromo; }
+
+int PromoOfLine(const item5_def& it) {
+  if (it.PluID <= syspl::kSubtotalPromo || it.PluID > syspl::kSubtotalPromo + 99) return 0;
+  return static_cast<int>(it.PluID - syspl::kSubtotalPromo);
 }
+
+int VatSlot(const item5_def& it) { return it.VATBand == 255 ? 0 : it.VATBand <= 5 ? it.VATBand + 1 : -1; }
+
+int32_t Round(double percent, double base) { return static_cast<int32_t>(std::floor(percent / 10000.0 * base + 0.5)); }
+
+bool AllowPromoOnMyPromo(int p) {
+  const PromoEntry* e = PromoTableEntry(p);
+  if (e) return e->AllowPromoOnMyPromo != 0;
+  CPromo row;
+  int v = 0;
+  if (row.Equ(p)) row.GetField("AllowPromoOnMyPromo", v);
+  return v != 0;
+}
+
+bool AllowMyPromoOnPromo(const CPromo2& promo) {
+  int v = 0;
+  const_cast<CPromo2&>(promo).GetField("AllowMyPromoOnPromo", v);
+  return v != 0;
+}
+
+// The selection both calculations share: a line whose product is missing (logged), that may not be
+// discounted, or that an offer discounted already (unless `mmAllowed`), never joins a base.
+bool Selectable(const item5_def& it, ProductFactsCache& products, uint32_t trnNo, const char* who, bool mmAllowed,
+                bool applyAll) {
+  const ProductFacts& prod = products.Get(it.PluID);
+  if (!prod.found) {
+    LogPrintf("%s %s missing PLU %llu value=%d", who, CTransaction::FormatTrnNo(trnNo).c_str(),
+              static_cast<unsigned long long>(it.PluID), it.Amount);
+    return false;
+  }
+  if ((it.PluFlags & kNotDiscountable) || DifferKind(it) == kDifferGroupSubtotal || prod.prodType == kProdTypeNoPromo)
+    return false;
+  if ((it.VoidFlags & kMMDiscounted) && !mmAllowed) return false;
+  return applyAll || prod.discount != 0;
+}
+
+// The calculation's product cache: the one RecalcPromos keeps, or one of its own.
+struct CalcProducts {
+  explicit CalcProducts(ProductFactsCache*& slot) : slot_(slot) {
+    if (!slot_) {
+      own_ = std::make_unique<ProductFactsCache>();
+      slot_ = own_.get();
+    }
+  }
+  ~CalcProducts() {
+    if (own_) slot_ = nullptr;
+  }
+  ProductFactsCache& Get() { return *slot_; }
+  ProductFactsCache*& slot_;
+  std::unique_ptr<ProductFactsCache> own_;
+};
+
 }  // namespace
 
-void CTransaction::DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]) const {
-  for (int s = 0; s < 7; ++s) slots[s] = 0;
-  double base = 0;
-  for (const item5_def& it : items_)
-    if (Discountable(it) && promo.ItemInFilterItem(it)) base += it.Amount;
-  int32_t value = static_cast<int32_t>(std::floor(rate / 10000.0 * base + 0.5));
-  slots[0] = promo.Type() == 0 ? -value : value;
+int32_t CTransaction::PromoPercentValue(CPromo2& promo, int32_t base, int percent) {
+  const int32_t rate = percent != 0 ? percent : promo.GetPercent(*this);
+  const int32_t v = Round(rate, base);
+  return promo.Type() == 0 ? -v : v;
 }
 
-void CTransaction::ApplyPromo(const CPromo2& promo, int from, int rate, int32_t slots[7]) const {
-  double base[7] = {};
-  for (size_t i = static_cast<size_t>(std::max(from + 1, 0)); i < items_.size(); ++i) {
-    const item5_def& it = items_[i];
-    if (!Discountable(it) || !promo.ItemInFilterItem(it)) continue;
-    base[it.VATBand < 6 ? it.VATBand + 1 : 0] += it.Amount;
+int32_t CTransaction::PromoPercentValueByNo(int p, int32_t base, int percent) {
+  const PromoEntry* e = PromoTableEntry(p);
+  if (!e) return 0;
+  int32_t rate = percent;
+  if (rate == 0) rate = e->rec.FlexPromoType != 0 ? PromoPercentByNo(p, *this) : e->rec.Value;
+  const int32_t v = Round(rate, base);
+  return (e->rec.Type & 3) == 0 ? -v : v;
+}
+
+int32_t CTransaction::PromoValue(int p, int32_t base, int32_t value) {
+  if (p < 1 || p > 99) return 0;
+  CPromo2 promo;
+  if (!promo.Equ(p)) return 0;
+  if (promo.Type() == 2) {
+    const int32_t amount = value != 0 ? value : promo.GetPercent();
+    return amount < base ? -amount : 0;
   }
+  return PromoPercentValue(promo, base, 0);
+}
+
+int32_t CTransaction::DiscCalcul(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7],
+                                 int percent) {
+  for (item5_def& it : items_) it.PluFlags &= static_cast<uint16_t>(~kInBaseMark);
+  const int mode = DiscCalculMode();
+  if (((mode & 1) && promo.Type() == 0) || ((mode & 2) && promo.Type() == 1))
+    return DiscCalculByItem(promo, first, last, slots, flags, percent);
+
+  int legacy = 1;
+  CfgSysGetInt("LegacyPromos", &legacy);
+  const bool L = legacy != 0;
+  const bool M = !L && AllowMyPromoOnPromo(promo);
+  int applyAll = 0;
+  IniGetInt(nullptr, brenlo::text::Format("PROMOAPPLYALL%d", promo.m_Rec.PromNo).c_str(), &applyAll);
+  const bool onMMAlways = TranSettingsGet().discountOnMMAlways;
+
+  int32_t localSlots[7];
+  int localFlags[7];
+  int32_t* v = slots ? slots : localSlots;
+  int* f = flags ? flags : localFlags;
+  int64_t slotBase[7] = {};
+  for (int s = 0; s < 7; ++s) v[s] = f[s] = 0;
+  int64_t total = 0;
+  int largest = 0;
+
+  CalcProducts products(calcProducts_);
+  if (first < 0) first = 0;
+  for (int i = first; i <= last && i < ItemCount(); ++i) {
+    item5_def& it = items_[static_cast<size_t>(i)];
+    if (!Selectable(it, products.Get(), head.TrnNo, "DiscCalcul", M || promo.Type() != 0 || onMMAlways, applyAll))
+      continue;
+
+    const bool promoLine = IsPromoLine(it);
+    const int P = promoLine ? PromoOfLine(it) : it.Promotion;
+    bool admitted = false, decision = false;
+    if (M && P != 0) {
+      const item5_def* before = i > 0 ? &items_[static_cast<size_t>(i - 1)] : nullptr;
+      if (!promoLine && before && before->PluID == it.PluID && !promo.ItemInFilterItem(*before)) admitted = false;
+      else admitted = AllowPromoOnMyPromo(P);
+    }
+    if (L) decision = promo.ItemInFilterItem(it);
+    else if (admitted) decision = true;
+    else if (promoLine || P != 0) decision = false;
+    else decision = promo.ItemInFilterItem(it);
+
+    if (decision) {
+      const int slot = VatSlot(it);
+      if (slot < 0 || (L && slot == 0)) continue;   // left out, its mark untouched
+      f[slot] = 1;
+      if (IsVoid(it)) continue;
+      total += it.Amount;
+      slotBase[slot] += it.Amount;
+      if (slotBase[slot] > slotBase[largest]) largest = slot;
+    }
+    if (decision) it.PluFlags |= kInBaseMark;
+  }
+
+  CPromo2& calc = const_cast<CPromo2&>(promo);
+  const int32_t value = PromoPercentValue(calc, static_cast<int32_t>(total), percent);
+  if (value == 0) return 0;
+  int32_t others = 0;
   for (int s = 0; s < 7; ++s) {
-    const int32_t value = static_cast<int32_t>(std::floor(rate / 10000.0 * base[s] + 0.5));
-    slots[s] = promo.Type() == 0 ? -value : value;
+    if (s == largest) continue;
+    v[s] = slotBase[s] != 0 ? PromoPercentValue(calc, static_cast<int32_t>(slotBase[s]), percent) : 0;
+    others += v[s];
   }
+  v[largest] = value - others;
+  return value;
 }
 
-void CTransaction::RecalcPromos() { RecalcTotals(); }
+int32_t CTransaction::DiscCalculByItem(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7],
+                                       int percent) {
+  int applyAll = 0;
+  IniGetInt(nullptr, brenlo::text::Format("PROMOAPPLYALL%d", promo.m_Rec.PromNo).c_str(), &applyAll);
+  const bool onMMAlways = TranSettingsGet().discountOnMMAlways;
+  int32_t localSlots[7];
+  int localFlags[7];
+  int32_t* v = slots ? slots : localSlots;
+  int* f = flags ? flags : localFlags;
+  for (int s = 0; s < 7; ++s) v[s] = f[s] = 0;
+  CalcProducts products(calcProducts_);
+  CPromo2& calc = const_cast<CPromo2&>(promo);
+  int32_t result = 0;
+  if (first < 0) first = 0;
+  for (int i = first; i <= last && i < ItemCount(); ++i) {
+    item5_def& it = items_[static_cast<size_t>(i)];
+    if (!Selectable(it, products.Get(), head.TrnNo, "DiscCalculByItem", promo.Type() != 0 || onMMAlways, applyAll))
+      continue;
+    if (!promo.ItemInFilterItem(it)) continue;
+    if (it.VATBand > 5) continue;
+    const int slot = it.VATBand + 1;
+    f[slot] = 1;
+    if (IsVoid(it)) continue;
+    // Each unit is rounded by itself.
+    const int32_t unit = PromoPercentValue(calc, it.Price, percent);
+    const int32_t value = static_cast<int32_t>(static_cast<double>(unit) * it.Quantity);
+    v[slot] += value;
+    result += value;
+    it.DiscShare += value;
+    it.PluFlags |= kInBaseMark;
+  }
+  return result;
+}
+
+void CTransaction::DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]) {
+  DiscCalcul(promo, 0, ItemCount() - 1, slots, nullptr, rate);
+}
+
+void CTransaction::ApplyPromo(const CPromo2& promo, int from, int rate, int32_t slots[7]) {
+  DiscCalcul(promo, from + 1, ItemCount() - 1, slots, nullptr, rate);
+}
+
+int32_t CTransaction::ApplyPromo(int p, int last, int32_t slots[7], int flags[7]) {
+  CPromo2 promo;
+  if (!promo.Equ(p)) {
+    for (int s = 0; s < 7; ++s) {
+      if (slots) slots[s] = 0;
+      if (flags) flags[s] = 0;
+    }
+    return 0;
+  }
+  return DiscCalcul(promo, GroupStart(last + 1), last, slots, flags, 0);
+}
+
+void CTransaction::RecalcPromos() {
+  if (TranSettingsGet().promoMode == 4) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      LogPrintf("CTransaction::RecalcPromos 2017/2018 promotion rules not available, classic calculation used");
+    }
+  }
+  ProductFactsCache products;   // each product read once for the whole recalculation
+  calcProducts_ = &products;
+  ClearDiscShares();
+
+  int64_t S = 0;
+  int E = -1;
+  for (int i = 0; i < ItemCount(); ++i) {
+    item5_def& it = items_[static_cast<size_t>(i)];
+    const bool subtotalLine = SubtotalKind(it) != 0;
+    const bool offerLine = (it.ItemFlags & kOfferLine) != 0;
+    if (!subtotalLine && !offerLine) {
+      if (!IsVoid(it)) S += it.Amount;
+      continue;
+    }
+    if (IsVoid(it)) {
+      it.Price = it.Amount = 0;
+      continue;
+    }
+    const int p = PromoOfLine(it);
+    CPromo2 promo;
+    if (p < 1 || p > 98 || !promo.Equ(p)) continue;
+    if (std::llabs(S) < promo.Trip()) {
+      if (it.Amount != 0) {
+        it.Price = it.Amount = 0;
+        it.ItemFlags |= kChanged;
+      }
+      continue;
+    }
+    if (promo.Type() != 2) {
+      if (!(it.LineFlags & kContinuation)) E = i - 1;
+      int32_t slots[7] = {};
+      DiscCalcul(promo, 0, E, slots, nullptr, it.DiscRate);
+      int32_t value = 0;
+      if (it.VATBand <= 5) {
+        value = slots[it.VATBand + 1];
+      } else {
+        for (int32_t s : slots) value += s;
+      }
+      if (value != it.Amount) {
+        it.Price = it.Amount = value;
+        it.ItemFlags |= kChanged;
+      } else if (it.VATBand > 5) {
+        it.Price = value;
+      }
+    }
+    S += it.Amount;
+  }
+  if (DiscCalculMode() != 0) SpreadSubtotalDiscounts();
+
+  for (int i = 0; i < ItemCount(); ++i) {
+    const item5_def& it = items_[static_cast<size_t>(i)];
+    if (DifferKind(it) != kDifferItemPromo || IsVoid(it) || (it.LineFlags & kContinuation)) continue;
+    const int p = PromoOfLine(it);
+    if (p < 1 || p > 98) continue;
+    int32_t slots[7] = {};
+    ApplyPromo(p, i - 1, slots, nullptr);
+    for (int j = i; j < ItemCount(); ++j) {
+      item5_def& line = items_[static_cast<size_t>(j)];
+      if (j > i && (!(line.LineFlags & kContinuation) || DifferKind(line) != kDifferItemPromo)) break;
+      const int slot = line.VATBand <= 5 ? line.VATBand + 1 : 0;
+      if (line.Amount != slots[slot]) line.ItemFlags |= kChanged;
+      line.Amount = line.Price = slots[slot];
+    }
+  }
+  calcProducts_ = nullptr;
+  RecalcTotals();   // every caller wants the totals of the revalued lines
+}
 
 bool CTransaction::AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount) {
   static bool logged = false;
@@ -53,11 +317,30 @@ bool CTransaction::AddSubtotalPromo4(int kind, int p, int refundSign, int32_t am
 }
 
 void CTransaction::SpreadSubtotalDiscounts() {
-  static bool logged = false;
-  if (!logged) {
-    logged = true;
-    LogPrintf("CTransaction::SpreadSubtotalDiscounts not available");
+  int64_t D = 0, B = 0;
+  const auto isBase = [](const item5_def& it) {
+    return !IsVoid(it) && !IsPromoLine(it) && !(it.ItemFlags & kOfferLine) && !(it.PromoFlags & kDeferredPromo) &&
+           DifferKind(it) == 0 && !(it.PluFlags & kNotDiscountable);
+  };
+  for (const item5_def& it : items_) {
+    if (IsVoid(it)) continue;
+    const bool amountType = ((it.LineFlags & kPromoTypeMask) >> kPromoTypeShift) == 2;
+    if ((SubtotalKind(it) != 0 || (it.ItemFlags & kOfferLine)) && amountType) D += it.Amount;
+    else if (isBase(it)) B += it.Amount;
   }
+  if (D == 0 || B == 0) return;
+  int64_t R = -D;
+  item5_def* lastTaken = nullptr;
+  for (item5_def& it : items_) {
+    if (R == 0) break;
+    if (!isBase(it)) continue;
+    int64_t part = -static_cast<int64_t>(static_cast<double>(D) * it.Amount / static_cast<double>(B));
+    if ((R > 0 && part > R) || (R < 0 && part < R)) part = R;
+    it.DiscShare = static_cast<int32_t>(it.DiscShare - part);
+    R -= part;
+    lastTaken = &it;
+  }
+  if (lastTaken && R != 0) lastTaken->DiscShare = static_cast<int32_t>(lastTaken->DiscShare - R);
 }
 
 int CTransaction::DiscCalculMode() { return TranSettingsGet().discCalculMode; }

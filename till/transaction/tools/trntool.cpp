@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "till/network/YQNet.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/GlobalStatus.h"
+#include "till/transaction/MixMatch.h"
+#include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -54,6 +57,13 @@ const char kHelp[] =
     "  stock-move ID QTY CODE [refund]   one movement of a counter (CODE S, R, V, C); prints its result\n"
     "                                and the counter's current and held levels before it\n"
     "  stock-reset                   the end of day's reset of the stock counters\n"
+    "  recalc TRN                    mix-and-match and promotions recalculated, saved, printed as dump\n"
+    "  mm TRN [regenerate]           run mix-and-match (regenerate: every deal line anew), print as\n"
+    "                                dump, then each mix-and-match record\n"
+    "  mmon TRN OFFER                switch an offer on for the sale (0: every offer) and run the offers\n"
+    "  mmoff TRN OFFER               switch it off again and run the offers\n"
+    "  schedule TIME...              this till's time plans at each local \"YYYY-MM-DD HH:MM\" in turn:\n"
+    "                                the band, promotions, offers and gates of each moment\n"
     "\n"
     "--bos turns back-office posting on for the run: every changed save appends its record to\n"
     "DATA\\BrenloXMLTransfer.xml.\n"
@@ -128,6 +138,40 @@ void Dump(CTransaction& t) {
   PrintTotals(t);
   std::printf("balance %s\n", Money(t.GetBalanceDue()).c_str());
   if (!t.WifiCode().empty()) std::printf("wifi %s\n", t.WifiCode().c_str());
+}
+
+std::string Joined(const std::vector<int32_t>& numbers) {
+  std::string out;
+  for (int32_t n : numbers) out += (out.empty() ? "" : ",") + std::to_string(n);
+  return out.empty() ? "-" : out;
+}
+
+// This till's scheduler at each local time; a time is one argument or a date and a time.
+int Schedule(const std::vector<std::string>& a) {
+  if (a.empty()) return Usage("schedule needs a time");
+  CScheduler& s = CScheduler::ForTill(0);
+  for (size_t i = 0; i < a.size(); ++i) {
+    std::string text = a[i];
+    if (text.size() == 10 && i + 1 < a.size()) text += " " + a[++i];
+    std::tm tm{};
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) return Usage("a time is YYYY-MM-DD HH:MM");
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_isdst = -1;
+    CScheduler::SetClock(std::mktime(&tm));
+    s.Update();
+    const CGateSet gates = CScheduler::GetGateSet(0);
+    std::vector<int32_t> gateNumbers;
+    for (size_t g = 0; g < gates.Count(); ++g) gateNumbers.push_back(gates.At(g).Gate);
+    std::printf("at %s band %d promos %s offers %s gates %s\n", text.c_str(), CScheduler::GetPriceBand(0),
+                Joined(CScheduler::GetPromoList(0)).c_str(), Joined(CScheduler::GetMMList(0)).c_str(),
+                Joined(gateNumbers).c_str());
+  }
+  return 0;
 }
 
 int Run(const std::string& op, const std::vector<std::string>& a) {
@@ -215,6 +259,8 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     return result == 0 ? 0 : 1;
   }
 
+  if (op == "schedule") return Schedule(a);
+
   if (!need(1)) return Usage("the operation needs a transaction number");
   CTransaction t(1);
   if (!LoadSale(a[0], t)) return 1;
@@ -296,6 +342,30 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     CTransaction blank;
     const bool done = need(2) ? t.XmlTransferFull(true) : t.XmlTransfer(blank, true, false);
     return done ? 0 : Refused(t, "not started");
+  } else if (op == "recalc") {
+    RunMixMatch(t, 0);
+    t.RecalcPromos();
+    t.Save(0);
+    Dump(t);
+    return 0;
+  } else if (op == "mm") {
+    RunMixMatch(t, need(2) && a[1] == "regenerate" ? 1 : 0);
+    t.Save(0);
+    Dump(t);
+    for (int i = 0; i < t.MMCount(); ++i) {
+      const GXResult& r = *t.GetMMResult(i);
+      std::printf("mm offer %d action %d gx %d plu %llu units %d value %s share %s\n", r.MMNo, r.MMAction, r.Breakdown,
+                  static_cast<unsigned long long>(r.Plu), r.Units, Money(r.Value).c_str(), Money(r.Share).c_str());
+    }
+    return 0;
+  } else if (op == "mmon" || op == "mmoff") {
+    if (!need(2) || !ParseNumber(a[1], n1)) return Usage("mmon and mmoff need an offer number");
+    std::string message;
+    CMixMatchControl control(t);
+    if (!control.SetTranActivation(static_cast<int>(n1), op == "mmon", &message, 0)) return Refused(t, message);
+    control.Run(0);
+    t.RecalcPromos();
+    t.Save(0);
   } else if (op == "histput") {
     if (!t.TranHistoryPut()) return Refused(t, "not closed, or the script cannot be written");
     std::printf("written %08x.SQL\n", t.head.TrnNo);
