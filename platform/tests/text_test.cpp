@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +174,29 @@ TEST(TextTrim, TrimsBlanks) {
   EXPECT_EQ(brenlo::text::TrimRight("   "), "");
   EXPECT_EQ(brenlo::text::TrimBlanks(" \tx y\t "), "x y");
   EXPECT_EQ(brenlo::text::TrimBlanks(""), "");
+}
+
+TEST(TextField, CopyZeroFillsAShortTextAndFillsTheFieldWithALongOne) {
+  struct Case {
+    const char* text;
+    std::string field;   // all six bytes after the copy
+  } cases[] = {
+      {"", std::string(6, '\0')},
+      {"AB", std::string("AB") + std::string(4, '\0')},
+      {"ABCDE", std::string("ABCDE") + '\0'},
+      {"ABCDEF", "ABCDEF"},     // full: no terminator
+      {"ABCDEFGH", "ABCDEF"},   // cut
+  };
+  for (const Case& c : cases) {
+    struct {
+      char field[6];
+      char after[2];
+    } record;
+    std::memset(&record, 'x', sizeof record);
+    brenlo::text::CopyToField(record.field, c.text);
+    EXPECT_EQ(std::string(record.field, 6), c.field) << c.text;
+    EXPECT_EQ(std::string(record.after, 2), "xx") << c.text;   // nothing written past the field
+  }
 }
 
 TEST(TextFiles, ReadLinesAcceptsCrLfAndLf) {

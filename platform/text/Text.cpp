@@ -211,6 +211,12 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+void CopyToField(char* field, size_t size, std::string_view text) {
+  const size_t n = text.size() < size ? text.size() : size;
+  if (n) std::memcpy(field, text.data(), n);
+  std::memset(field + n, 0, size - n);
+}
+
 std::vector<std::string> SplitQuoted(std::string_view line) {
   std::vector<std::string> words;
   std::string word;

@@ -2,6 +2,7 @@
 // CR LF text files, case-blind comparison.
 #pragma once
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ int CompareNoCase(std::string_view a, std::string_view b);
 std::string ToUpper(std::string_view s);
 std::string TrimRight(std::string_view s);   // trailing blanks only
 std::string_view TrimBlanks(std::string_view s);   // leading and trailing blanks and tabs
+// Copies text into a fixed character field of a record: zero-filled after a shorter text; a text of
+// size characters or more fills the whole field, cut, and is then not NUL-terminated (such fields are
+// read with strnlen).
+void CopyToField(char* field, size_t size, std::string_view text);
+template <size_t N>
+void CopyToField(char (&field)[N], std::string_view text) {
+  CopyToField(field, N, text);
+}
 // Words of a command line of the probes: split at blanks and tabs; double quotes keep blanks and
 // are dropped themselves ("" is an empty word).
 std::vector<std::string> SplitQuoted(std::string_view line);

@@ -30,7 +30,7 @@ std::string FieldText(const char* field, size_t size) { return std::string(field
 
 PrinterEntry Pseudo(const char* name, int link) {
   PrinterEntry e;
-  std::strncpy(e.row.Name, name, sizeof e.row.Name);
+  text::CopyToField(e.row.Name, name);
   e.row.Active = 1;
   e.row.Link = static_cast<int16_t>(link);
   e.name = name;

@@ -62,9 +62,9 @@ class SpoolTest : public ::testing::Test {
     cfgprt_def rec{};
     rec.Active = 1;
     rec.TillNo = 1;
-    std::strncpy(rec.Name, name, sizeof rec.Name);
-    std::strncpy(rec.Port, port, sizeof rec.Port);
-    std::strncpy(rec.Type, type, sizeof rec.Type);
+    brenlo::text::CopyToField(rec.Name, name);
+    brenlo::text::CopyToField(rec.Port, port);
+    brenlo::text::CopyToField(rec.Type, type);
     rec.Link = static_cast<int16_t>(link);
     CPrinter prt;
     ASSERT_NE(prt.AddUpdate(rec), 0);
