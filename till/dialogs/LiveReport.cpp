@@ -239,7 +239,7 @@ void CLiveReport::WriteHeader() {
     }
   }
   lines_.push_back(Format("%*s", static_cast<int>((name.size() + 40) / 2), name.c_str()));
-  lines_.push_back("Pexon POS Live Report");
+  lines_.emplace_back("Pexon POS Live Report");   // emplace: g++ 12 misreads a long literal's push_back
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -264,7 +264,7 @@ void CLiveReport::WriteSections() {
     CountedLine("   after Bill", Both(s.voidsAfterBill, l.voidsAfterBill));
   }
   if (options_.promos) {
-    lines_.push_back("**Subtotal Discounts and premiums**");
+    lines_.emplace_back("**Subtotal Discounts and premiums**");
     const char* const kinds[] = {"discounts", "premiums", "markdowns"};
     bool any = false;
     for (int kind = 0; kind < 3; ++kind) {

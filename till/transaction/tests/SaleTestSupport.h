@@ -76,8 +76,8 @@ inline void InstallRecordingHooks() {
   h.tableStatesSet = [](int, int, int, int) { Calls().push_back("TableStatesSet"); };
   h.depositsConfirm = [](CTransaction&) { Calls().push_back("DepositsConfirm"); };
   h.depositsRefund = [](CTransaction&) { Calls().push_back("DepositsRefund"); };
-  h.depositPayComplete = [](int32_t, uint32_t) { Calls().push_back("DepositPayComplete"); return 1; };
-  h.spawnChangeDeposit = [](CTransaction&) { Calls().push_back("SpawnChangeDeposit"); };
+  h.depositPayComplete = [](int32_t, uint32_t) { Calls().emplace_back("DepositPayComplete"); return 1; };
+  h.spawnChangeDeposit = [](CTransaction&) { Calls().emplace_back("SpawnChangeDeposit"); };
   h.loyaltyQueueLog = [](CTransaction&) { Calls().push_back("LoyaltyQueue"); return true; };
   h.loyaltyPostLog = [](CTransaction&) { Calls().push_back("LoyaltyPost"); };
   h.sportsReturnResult = [](CTransaction&) { Calls().push_back("Sports"); };
