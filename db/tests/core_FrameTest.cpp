@@ -46,15 +46,18 @@ TEST(CoreLog, MessageBoxGoesToTheHostOrTheLog) {
 
 TEST(CoreFrame, SmallEntriesChangeNothing) {
   brenlo::paths::TempRoot root;
-  int32_t code = -1;
-  std::string text = "x";
-  DBGetError(code, text);   // nothing remembered yet in this process
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(text, "");
+  int32_t before = -1;
+  std::string beforeText = "x";
+  DBGetError(before, beforeText);   // what earlier tests of this process left, if anything
   EXPECT_EQ(DBSetupPassword(5), 0);
   DBRelease();
   EXPECT_EQ(DBIsNew(), 0);
   EXPECT_EQ(Test2(), 1);
+  int32_t code = -1;
+  std::string text = "x";
+  DBGetError(code, text);
+  EXPECT_EQ(code, before);
+  EXPECT_EQ(text, beforeText);
 }
 
 TEST(CoreFrame, ServerVersionMapsToDataFolder) {

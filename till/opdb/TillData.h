@@ -63,6 +63,8 @@ class CTillData : public CKWTotTable {
 // The cached State of a till; a miss reads its row (0, and nothing cached, when it cannot be read).
 int TillStateCached(int till);
 void SetTillStateCached(int till, int state);
+// Forgets every cached state: the next read of each till goes to its row again (a database made anew).
+void TillStateCacheClear();
 
 // This till's drawer cash limit: the "cashlimit" totals of type 0 against the setting "CashLimitDrawer".
 void CashLimitAdd(int32_t cents, int drawer);

@@ -114,6 +114,12 @@ void SetTillStateCached(int till, int state) {
   cache.states[till] = state;
 }
 
+void TillStateCacheClear() {
+  StateCache& cache = StateCache::Get();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  cache.states.clear();
+}
+
 void CashLimitSetDrawer(int currencyUnits) { CashLimitState::Get().limitUnits.store(currencyUnits); }
 
 void CashLimitMarkStale() {

@@ -94,6 +94,9 @@ CMsgBox& Prompt2Box() {
   static CMsgBox* box = new CMsgBox("PROMPT2");
   return *box;
 }
+void MsgBoxesPanelsReloaded() {
+  for (CMsgBox* box : {&GlobalMsgBox(), &PromptBox(), &Prompt2Box()}) box->PanelsReloaded();
+}
 int MsgBoxesWaiting() { return g_BoxesWaiting; }
 
 void MsgBoxAnswerUnattended(const char* program) { Unattended() = program ? program : ""; }

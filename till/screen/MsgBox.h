@@ -31,6 +31,8 @@ class CMsgBox {
   bool AskYesNo(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Shows the current message with one "OK" and waits for it.
   void WaitOkCurrent();
+  // The engine's panels were loaded anew, without the tags of the buttons: the next box tags them again.
+  void PanelsReloaded() { buttonsTagged_ = false; }
 
   int fontMode = 1;             // 2: the next box's message in large type
   bool acceptFingerprint = false;
@@ -49,6 +51,8 @@ class CMsgBox {
 CMsgBox& GlobalMsgBox();     // "MSGBOX"
 CMsgBox& PromptBox();        // "PROMPTBOX"
 CMsgBox& Prompt2Box();       // "PROMPT2"
+// PanelsReloaded of the three boxes.
+void MsgBoxesPanelsReloaded();
 // Boxes waiting now, across all boxes.
 int MsgBoxesWaiting();
 

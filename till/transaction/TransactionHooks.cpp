@@ -13,11 +13,30 @@ TransactionHooks& TranHooks() {
   return *hooks;
 }
 
+namespace {
+
+struct MissingServices {
+  std::mutex lock;
+  std::set<std::string> logged;
+};
+
+MissingServices& Missing() {
+  static MissingServices* missing = new MissingServices;
+  return *missing;
+}
+
+}  // namespace
+
 void TranServiceMissing(const char* name) {
-  static std::mutex lock;
-  static std::set<std::string> logged;
-  std::lock_guard<std::mutex> hold(lock);
-  if (logged.insert(name).second) LogPrintf("%s not available", name);
+  MissingServices& m = Missing();
+  std::lock_guard<std::mutex> hold(m.lock);
+  if (m.logged.insert(name).second) LogPrintf("%s not available", name);
+}
+
+void TranServiceMissingReset() {
+  MissingServices& m = Missing();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.logged.clear();
 }
 
 }  // namespace brenlo::transaction

@@ -54,6 +54,7 @@ class SiteTest : public saletest::SaleTest {
     TickSetWait(0);
     Fake().Install();
     Fake().AddTradingScreen();
+    MsgBoxesPanelsReloaded();
     dialogstest::AddDialogPanels();
     KWTouch().Reset();
     NumPad() = CNumPad();

@@ -186,8 +186,15 @@ TEST_F(YQNetTest, StopWakesAWaitingRequestWith238) {
   EXPECT_EQ(result.get(), kNetStoppedWaiting);
 }
 
+// The slow handler's state; each test that registers it starts from SlowHandlerReset.
 std::atomic<int> g_BusyCalls{0};
 std::atomic<bool> g_BusyEntered{false}, g_BusyRelease{false};
+
+void SlowHandlerReset(bool released) {
+  g_BusyCalls = 0;
+  g_BusyEntered = false;
+  g_BusyRelease = released;
+}
 
 uint16_t SlowHandler(uint16_t, const uint8_t*, uint8_t* reply, uint16_t* length) {
   ++g_BusyCalls;
@@ -199,6 +206,7 @@ uint16_t SlowHandler(uint16_t, const uint8_t*, uint8_t* reply, uint16_t* length)
 }
 
 TEST_F(YQNetTest, RetryWhileTheRequestIsInWorkIsDroppedAsPartnerBusy) {
+  SlowHandlerReset(false);
   CYQNet till1, till2;
   ASSERT_EQ(till1.Start(TillOptions(1)), 1);
   till1.RegisterHandler(50, SlowHandler);
@@ -254,6 +262,7 @@ TEST_F(YQNetTest, SequenceNumbersRunZeroThenOneTo255ThenOneAgain) {
 }
 
 TEST_F(YQNetTest, HandlerTableIgnoresCodesAbove119AndBuiltInsWin) {
+  SlowHandlerReset(true);   // a wrong call is counted, not held
   CYQNet till1, till2;
   ASSERT_EQ(till1.Start(TillOptions(1)), 1);
   ASSERT_EQ(till2.Start(TillOptions(2)), 1);

@@ -12,6 +12,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillData.h"
 
 namespace opdbtest {
 
@@ -24,6 +25,9 @@ void CreateOpDb() {
 }
 
 void OpdbTest::SetUp() {
+  // Connections another fixture of this process left open belong to its root.
+  DBConnMapClear();
+  DBClose();
   root_ = std::make_unique<brenlo::paths::TempRoot>();
   brenlo::paths::SetComputerName("TILL1");
   g_TillNo = 1;
@@ -31,11 +35,13 @@ void OpdbTest::SetUp() {
   if (HasFatalFailure()) return;
   LogOpen();
   tilldb::SetTillNameSource(&TestTillNames);
-  ASSERT_NE(DBConnInit(kConnect), 0);
+  TillStateCacheClear();
+  ASSERT_NE(DBConnInit(kConnect), 0) << DBConnLastError();
 }
 
 void OpdbTest::TearDown() {
   DBConnMapClear();
+  DBClose();
   tilldb::SetTillNameSource(nullptr);
   LogClose();
   brenlo::paths::ClearShareMap();

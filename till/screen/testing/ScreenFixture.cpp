@@ -9,6 +9,7 @@
 #include "till/base/ShellState.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/Macros.h"
+#include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenHooks.h"
@@ -40,6 +41,7 @@ void ScreenTest::SetUp() {
   TickSetWait(0);
   fake().Install();
   fake().AddTradingScreen();
+  MsgBoxesPanelsReloaded();
   KWTouch().Reset();
   g_ShutdownState = 0;
   g_TillCloseRequested = 0;

@@ -13,6 +13,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
@@ -25,6 +26,9 @@ const char* const kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 
 void TradingTest::SetUp() {
   ScreenTest::SetUp();
+  // Connections another fixture of this process left open belong to its root.
+  DBConnMapClear();
+  DBClose();
   brenlo::paths::SetComputerName("TILL1");
   g_TillNo = 1;
   ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
@@ -36,12 +40,13 @@ void TradingTest::SetUp() {
   DBSetMustHaveData();
   DBSetFixedData();
   ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
-  ASSERT_NE(DBConnInit(kConnect), 0);
+  ASSERT_NE(DBConnInit(kConnect), 0) << DBConnLastError();
   CfgSysCacheLoad();
   CfgTillCacheLoad(1);
   TradingState = 0;
   CurrentServerSet(CurrentServer{});
   CYQList2::DestroyAll();
+  brenlo::transaction::TranServiceMissingReset();   // this test's log says again what is missing
   brenlo::trading::Install();
   brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
 }

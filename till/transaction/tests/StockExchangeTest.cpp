@@ -134,6 +134,7 @@ class StockExchangeTest : public ::testing::Test {
     g_Fake = nullptr;
     g_IsMaster = 0;
     g_TillNo = 0;
+    CachedCfgSys = cfgsys_def{};   // the site's master would outlive it
     ToolCloseSite();
     root_.reset();
   }
