@@ -260,6 +260,10 @@ void ConsolLockRelease();
 // The thread: started and stopped by the shell through its hooks.
 void ConsolStart();
 void ConsolStop();
+// True from ConsolStart until the thread has ended.
+bool ConsolRunning();
+// True while the master's thread, between passes, waits for the consolidation lock that another holds.
+bool ConsolWaitsForLock();
 
 // Fills the shell's consolStart and consolStop hooks; called once from till/main/.
 void Install();

@@ -3,6 +3,7 @@
 // master (every 10 seconds on other tills), checks the transaction numbers (every 5 seconds on the
 // master) and purges old closed-transaction rows. The master's thread holds the consolidation lock while
 // it folds and gives it up only while it sleeps.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -27,6 +28,7 @@ struct ThreadState {
   CConsol* consol = nullptr;   // valid while the thread runs, under lock
   bool running = false;
   bool stopRequested = false;
+  std::atomic<bool> waitsForLock{false};
 };
 // Never destroyed: the thread is detached and may still be ending while the process exits (a fatal
 // error exits without the shell's stop).
@@ -80,7 +82,11 @@ void ThreadConsol() {
       std::unique_lock<std::mutex> hold(s.lock);
       s.ended.wait_for(hold, std::chrono::milliseconds(500), [&] { return s.stopRequested; });
     }
-    if (master) folding.lock();
+    if (master) {
+      s.waitsForLock = true;
+      folding.lock();
+      s.waitsForLock = false;
+    }
   }
   if (master) {
     registry::Registry().TrnnoMonitor();
@@ -121,6 +127,14 @@ void ConsolStop() {
     LogPrintf("ConsolStop: thread did not end within 5 seconds");
   }
 }
+
+bool ConsolRunning() {
+  ThreadState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.running;
+}
+
+bool ConsolWaitsForLock() { return State().waitsForLock; }
 
 bool ConsolLockTake(int waitMs) { return ConsolLock().try_lock_for(std::chrono::milliseconds(waitMs)); }
 

@@ -165,16 +165,20 @@ TEST_F(Consol, TheThreadFoldsTheQueueAndStopsOnRequest) {
   // queued file waits.
   ASSERT_TRUE(brenlo::consolidation::ConsolLockTake(20000));
   const uint32_t held = Sale({50});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  // Its next pass stops at the lock: the file is still queued while it waits there.
+  for (int i = 0; i < 600 && !brenlo::consolidation::ConsolWaitsForLock(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(brenlo::consolidation::ConsolWaitsForLock());
   EXPECT_TRUE(Queued(held));
+  EXPECT_TRUE(brenlo::consolidation::ConsolWaitsForLock());
   brenlo::consolidation::ConsolLockRelease();
   for (int i = 0; i < 100 && Queued(held); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(Queued(held));
   brenlo::consolidation::ConsolStop();
+  EXPECT_FALSE(brenlo::consolidation::ConsolRunning());
   EXPECT_EQ(350, Tot(0, 3, "sales").amount);
   // Stopped: a file queued now stays where it is.
   const uint32_t later = Sale({200});
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   EXPECT_TRUE(Queued(later));
   brenlo::consolidation::ConsolStop();   // stopping a stopped thread does nothing
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -378,12 +379,18 @@ TEST_F(SessionTest, EndOfDayWaitsForTheConsolidationAndHoldsItsLock) {
   static bool heldDuringTheDay = false;
   heldDuringTheDay = false;
   PaymentHooksGet().day.stockResetDay = [] { heldDuringTheDay = !ConsolLockFree(); };
-  // The consolidation folding a file when the end of day starts, done a moment later.
+  // The consolidation folding a file when the end of day starts, done once the end of day waits for it.
   std::promise<void> folding;
   std::thread consolidation([&folding] {
     ASSERT_TRUE(brenlo::consolidation::ConsolLockTake(0));
     folding.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto waiting = [] {
+      std::lock_guard<std::mutex> hold(Fake().lock);
+      return std::any_of(Fake().writes.begin(), Fake().writes.end(), [](const std::string& w) {
+        return w.find("Waiting for incoming data to be processed") != std::string::npos;
+      });
+    };
+    for (int i = 0; i < 600 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     brenlo::consolidation::ConsolLockRelease();
   });
   folding.get_future().wait();
