@@ -19,7 +19,7 @@
 #include "till/consolidation/ConsolAppend.h"
 #include "till/consolidation/ConsolLines.h"
 #include "till/interfaces/Loyalty.h"
-#include "till/printing/ItemValue.h"
+#include "till/transaction/ItemValue.h"
 
 namespace brenlo::consolidation {
 namespace {

@@ -1,10 +1,15 @@
 #include "till/exchange/Install.h"
 
+#include "till/exchange/CashRsp.h"
 #include "till/exchange/XmlTransfer.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::exchange {
 
-void Install() { transaction::TranHooks().xmlAppend = &XmlTransferAppend; }
+void Install() {
+  transaction::TransactionHooks& tran = transaction::TranHooks();
+  tran.xmlAppend = &XmlTransferAppend;
+  tran.cashRspPostTransaction = &CashRspPostTransaction;
+}
 
 }  // namespace brenlo::exchange

@@ -2,6 +2,8 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/base/Globals.h"
+#include "till/exchange/CashRsp.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/Packet.h"
 #include "till/network/StatusExchange.h"
@@ -26,6 +28,11 @@ void TakeExchangeReply(const uint8_t* reply, int length) {
 void Install() {
   Hooks().reportsDayInit = &ReportsDayInit;
   Hooks().remCmdPoll = &RemCmdPoll;
+  PaymentHooks& pay = PaymentHooksGet();
+  pay.cashRspPostNoSale = [](int server, int reason, const char* text) {
+    return static_cast<int>(CashRspPostNoSale(server, reason, text) != 0);
+  };
+  pay.day.cashRspEndOfDay = [] { CashRspEndOfDay(); };
   ScreenHooks& screen = ScreenHooksGet();
   screen.remoteCommandWaiting = &YQRemCmdWaiting;
   screen.commandPending = [] { return CGlobalStatus::GetCommandStatus(g_TillNo) == 1; };

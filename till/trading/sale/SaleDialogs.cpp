@@ -11,6 +11,7 @@
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/exchange/CashRsp.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
@@ -135,6 +136,7 @@ bool AgeVerifyItem(CProduct& product) {
   } else {
     GlobalMsgBox().MessageOk("${N} Trading", "%s", "Item will not be sold");
   }
+  CashRspPostAgeVerify(server, yes ? 1 : 0, age);
   brenlo::opdb::TillPostEvent(0, {"AGEVERIFY " + std::to_string(server) + " " + (yes ? "1 " : "0 ") +
                                   std::to_string(age)},
                               0);

@@ -11,3 +11,6 @@ int32_t ItemValueAtPriceBand(const item5_def& item);
 // The same for a caller that has read the product itself: whether it was found and its price of the
 // line's band.
 int32_t ItemValueAtPriceBand(const item5_def& item, bool productFound, int32_t bandPrice);
+// The line's unit price at its price band, by the same rule: the product's price of the band (negated
+// for a refund line) for a line priced from its product, else the line's own Price.
+int32_t ItemPriceAtPriceBand(const item5_def& item, bool productFound, int32_t bandPrice);

@@ -1,4 +1,4 @@
-#include "till/printing/ItemValue.h"
+#include "till/transaction/ItemValue.h"
 
 #include <cmath>
 
@@ -16,4 +16,9 @@ int32_t ItemValueAtPriceBand(const item5_def& item, bool productFound, int32_t b
   const double value = std::round(static_cast<double>(item.Quantity) * bandPrice);
   const int32_t v = static_cast<int32_t>(value);
   return (item.LineFlags & itemflags::kRefund) ? -v : v;
+}
+
+int32_t ItemPriceAtPriceBand(const item5_def& item, bool productFound, int32_t bandPrice) {
+  if ((item.ItemFlags & (itemflags::kPriceByHand | itemflags::kNoPrice)) || !productFound) return item.Price;
+  return (item.LineFlags & itemflags::kRefund) ? -bandPrice : bandPrice;
 }
