@@ -614,7 +614,11 @@ void PromoRulesReaderSet(int (*reader)(const char* key)) { RulesReader() = reade
 int PromoRulesLevel() {
   auto read = [](const char* key) {
     if (RulesReader()) return RulesReader()(key);
-    return g_IsMaster ? Ini(key, 0) : 0;
+    if (g_IsMaster) return Ini(key, 0);
+    // Another till asks the master for its settings; until that request exists the rules are off.
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) LogPrintf("CashRsp: the master's settings (PROMORULES) not available");
+    return 0;
   };
   if (read("PROMORULES2018")) return 3;
   return read("PROMORULES2017");
