@@ -242,6 +242,27 @@ TEST_F(CashRspRecords, AVoidedPromotionLineGivesItsVoidRecord) {
   EXPECT_EQ("$VDDISC,-50,D,1000,3,1,A,05/01/24,14:30:00,2,'Oops',,0", Record(Body(tran_), "$VDDISC"));
 }
 
+TEST_F(CashRspRecords, TheSummaryModeReportsOffersAsNumberedSummaries) {
+  Sql("INSERT INTO MixMatchPlus (MMNo, Description, MMAction) VALUES (4, 'Two for one', 1)");
+  item5_def offer = Item(123, 200);
+  offer.LineFlags |= itemflags::kMixMatch;
+  offer.MMNo = 4;
+  tran_.AppendItem(offer);
+  Version(4);
+  EXPECT_EQ(2, [&] {
+    int items = 0;
+    for (const std::string& l : Body(tran_)) items += l.rfind("$ITEM,", 0) == 0;
+    return items;
+  }()) << "without the mode an offer's item is an item record";
+  Settings("CASHRSP_GSMODE=1\n");
+  const std::vector<std::string> lines = Body(tran_);
+  int items = 0;
+  for (const std::string& l : lines) items += l.rfind("$ITEM,", 0) == 0;
+  EXPECT_EQ(1, items) << "the offer's item is left out";
+  EXPECT_EQ("$SDISC,200,D,0,504,1,0,'Two for one'", Record(lines, "$SDISC"));
+  EXPECT_EQ("$SVDISC,A,200", Record(lines, "$SVDISC"));
+}
+
 TEST_F(CashRspRecords, AZeroPricedProductIsLeftOutWithItsTiedProducts) {
   Sql("INSERT INTO Products (PLU, Description, Dept, VAT, PriceType) VALUES (500, 'Menu', 4, 'A', 2)");
   item5_def parent = Item(500, 0);
