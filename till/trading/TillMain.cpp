@@ -22,6 +22,7 @@
 #include "till/devsio/DevSio.h"
 #include "till/dialogs/PaidInOut.h"
 #include "till/dialogs/Period2Age.h"
+#include "till/exchange/CashRsp.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/YQNet.h"
@@ -161,6 +162,7 @@ int TillMain() {
   RegThread("Main0");
   if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
   LoadTradingOptions();
+  CashRspLoadSettings();   // the export's cached settings, read again whenever trading starts
   Period2LastInit();
   PaidIOProductsCreate();
   MigrateCustomerSettings();
