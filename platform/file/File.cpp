@@ -255,4 +255,64 @@ void FileLock::Unlock(bool removeFile) {
   path_.clear();
 }
 
+ExclusiveFile::~ExclusiveFile() { Close(); }
+
+bool ExclusiveFile::Open(const std::string& path, bool create, int* error) {
+  Close();
+  int ignored = 0;
+  int& err = error ? *error : ignored;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  if (fd < 0) {
+    err = errno == EWOULDBLOCK ? EIO : errno;   // never mistaken for a file held elsewhere
+    return false;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    err = errno;
+    ::close(fd);
+    return false;
+  }
+  err = 0;
+  fd_ = fd;
+  return true;
+}
+
+int64_t ExclusiveFile::Size() const {
+  if (fd_ < 0) return -1;
+  struct stat st{};
+  return ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool ExclusiveFile::WriteAt(int64_t offset, const void* data, size_t size, int* error) {
+  int ignored = 0;
+  int& err = error ? *error : ignored;
+  if (fd_ < 0) {
+    err = EBADF;
+    return false;
+  }
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      return false;
+    }
+    p += n, offset += n, size -= static_cast<size_t>(n);
+  }
+  err = 0;
+  return true;
+}
+
+bool ExclusiveFile::Truncate(int64_t size) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
+void ExclusiveFile::Close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
 }  // namespace brenlo::file

@@ -85,4 +85,31 @@ class FileLock {
   std::string path_;
 };
 
+// A file opened for reading and writing "without sharing": it holds an exclusive advisory lock on the
+// file itself, so a second opener (of this or another program) fails at once instead of writing beside
+// it. Closed, and the lock released, by Close or when the object goes.
+class ExclusiveFile {
+ public:
+  ExclusiveFile() = default;
+  ~ExclusiveFile();
+  ExclusiveFile(const ExclusiveFile&) = delete;
+  ExclusiveFile& operator=(const ExclusiveFile&) = delete;
+
+  // Opens an existing file (create: makes it when missing, mode from the umask). False with *error:
+  // ENOENT for a missing file, EWOULDBLOCK when another holds it, else the errno of the open.
+  bool Open(const std::string& path, bool create, int* error = nullptr);
+  // The size of the open file; -1 when none is open.
+  int64_t Size() const;
+  // Writes size bytes at offset from the start (replacing what is there, growing the file as needed).
+  // False with *error (the errno) when not all were written.
+  bool WriteAt(int64_t offset, const void* data, size_t size, int* error = nullptr);
+  // Cuts the file to size bytes.
+  bool Truncate(int64_t size);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace brenlo::file

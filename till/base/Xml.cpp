@@ -22,6 +22,7 @@ CXml::CXml(const char* lineEnd) : lineEnd_(lineEnd ? lineEnd : "\n") {}
 CXml::CXml(CXml* parent, const char* header) : parent_(parent) {
   level_ = parent ? parent->level_ + 1 : 1;
   lineEnd_ = parent ? parent->lineEnd_ : "\n";
+  raw_ = parent ? parent->raw_ : false;
   Begin(header);
 }
 
@@ -34,7 +35,14 @@ CXml::~CXml() {
 
 void CXml::Begin(const char* header) {
   tag_ = TagOf(header);
-  text_ += Format("%s<%s>%s", Indent(level_).c_str(), header ? header : "", lineEnd_.c_str());
+  std::string whole = header ? header : "";
+  if (!raw_) {
+    // The attribute texts after the tag are escaped; their delimiting quotes stay.
+    std::string attributes;
+    for (char c : whole.substr(tag_.size())) attributes += (c == '"' || c == '\'') ? std::string(1, c) : Escape(std::string(1, c));
+    whole = tag_ + attributes;
+  }
+  text_ += Format("%s<%s>%s", Indent(level_).c_str(), whole.c_str(), lineEnd_.c_str());
   startLength_ = text_.size();
 }
 
@@ -65,7 +73,7 @@ void CXml::AddValue(const char* name, const std::string& value) {
   text_ += Format("%s<%s>%s</%s>%s", Indent(level_ + 1).c_str(), name, value.c_str(), name, lineEnd_.c_str());
 }
 
-void CXml::AddText(const char* name, const std::string& value) { AddValue(name, Escape(value)); }
+void CXml::AddText(const char* name, const std::string& value) { AddValue(name, raw_ ? value : Escape(value)); }
 void CXml::AddUInt(const char* name, uint32_t value) { AddValue(name, Format("%u", value)); }
 void CXml::AddUInt64(const char* name, uint64_t value) {
   AddValue(name, Format("%llu", static_cast<unsigned long long>(value)));

@@ -47,6 +47,9 @@ class CXml {
   void Clear();
 
   static std::string Escape(const std::string& value);
+  // Texts written as given, for a reader that needs the old bytes (per-till "XMLRAWTEXT" 1); nested
+  // elements take their parent's choice.
+  void SetRawText(bool raw) { raw_ = raw; }
 
  protected:
   void AddValue(const char* name, const std::string& value);
@@ -58,4 +61,5 @@ class CXml {
   std::string lineEnd_;
   int level_ = 1;
   size_t startLength_ = 0;
+  bool raw_ = false;
 };
