@@ -221,16 +221,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* err
   return true;
 }
 
-FileLock::~FileLock() { Unlock(); }
+namespace {
 
-bool FileLock::Lock(const std::string& path, bool wait, int* error) {
-  Unlock();
+// Opens path with flags and takes its exclusive lock (waiting or not): the descriptor, or -1 with
+// *error: EWOULDBLOCK for a lock held elsewhere, else the errno of the open.
+int OpenLocked(const std::string& path, int flags, mode_t mode, bool wait, int* error) {
   int ignored = 0;
   int& err = error ? *error : ignored;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), flags, mode);
   if (fd < 0) {
     err = errno == EWOULDBLOCK ? EIO : errno;   // never mistaken for a lock held elsewhere
-    return false;
+    return -1;
   }
   int rc;
   do {
@@ -239,9 +240,20 @@ bool FileLock::Lock(const std::string& path, bool wait, int* error) {
   if (rc != 0) {
     err = errno;
     ::close(fd);
-    return false;
+    return -1;
   }
   err = 0;
+  return fd;
+}
+
+}  // namespace
+
+FileLock::~FileLock() { Unlock(); }
+
+bool FileLock::Lock(const std::string& path, bool wait, int* error) {
+  Unlock();
+  const int fd = OpenLocked(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644, wait, error);
+  if (fd < 0) return false;
   fd_ = fd;
   path_ = path;
   return true;
@@ -259,25 +271,8 @@ ExclusiveFile::~ExclusiveFile() { Close(); }
 
 bool ExclusiveFile::Open(const std::string& path, bool create, int* error) {
   Close();
-  int ignored = 0;
-  int& err = error ? *error : ignored;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-  if (fd < 0) {
-    err = errno == EWOULDBLOCK ? EIO : errno;   // never mistaken for a file held elsewhere
-    return false;
-  }
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    err = errno;
-    ::close(fd);
-    return false;
-  }
-  err = 0;
-  fd_ = fd;
-  return true;
+  fd_ = OpenLocked(path, O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666, false, error);
+  return fd_ >= 0;
 }
 
 int64_t ExclusiveFile::Size() const {

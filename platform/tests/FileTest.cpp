@@ -131,6 +131,27 @@ TEST_F(FileTest, FileLockIsExclusiveUntilReleased) {
   EXPECT_FALSE(first.Lock(root_.Path("NOFOLDER/X.lock"), false));
 }
 
+// A file opened without sharing: a second opener fails at once; writes land where asked.
+TEST_F(FileTest, AnExclusiveFileIsOpenedByOneAtATime) {
+  const std::string path = root_.Path("A.xml");
+  brenlo::file::ExclusiveFile first, second;
+  int error = 0;
+  EXPECT_FALSE(first.Open(path, false, &error));
+  EXPECT_EQ(ENOENT, error);
+  ASSERT_TRUE(first.Open(path, true, &error));
+  EXPECT_FALSE(second.Open(path, false, &error));
+  EXPECT_EQ(EWOULDBLOCK, error);
+  ASSERT_TRUE(first.WriteAt(0, "head</end>", 10));
+  ASSERT_TRUE(first.WriteAt(4, "+more</end>", 11));
+  EXPECT_EQ(15, first.Size());
+  ASSERT_TRUE(first.Truncate(9));
+  first.Close();
+  EXPECT_TRUE(second.Open(path, false));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ("head+more", std::string(bytes.begin(), bytes.end()));
+}
+
 }  // namespace
 
 namespace {
