@@ -83,6 +83,7 @@ bool OpenSite(int till) {
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));   // as the registry's start makes it
   brenlo::registry::Install();
   brenlo::printing::Install();
+  brenlo::exchange::Install();
   return true;
 }
 
@@ -393,10 +394,7 @@ int main(int argc, char** argv) {
   if (const int rc = ToolParseCommandLine("trntool", kHelp, argc, argv, cmd); rc >= 0) return rc;
   MsgBoxAnswerUnattended("trntool");
   if (!OpenSite(cmd.till ? cmd.till : ToolTillFromFile())) return 1;
-  if (bos) {
-    brenlo::exchange::Install();
-    CGlobalStatus::SetUsePexonBOS(true);
-  }
+  if (bos) CGlobalStatus::SetUsePexonBOS(true);
   const int rc = Run(cmd.op, cmd.rest);
   if (brenlo::network::TheYQNet().Running()) brenlo::network::TheYQNet().Stop();
   ToolCloseSite();
