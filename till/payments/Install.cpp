@@ -1,8 +1,17 @@
 #include "till/payments/Install.h"
 
+#include <atomic>
+#include <cstring>
+#include <ctime>
+
 #include "till/base/ShellHooks.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/XmlDayRecords.h"
+#include "till/exchange/XmlTransfer.h"
+#include "till/opdb/DayState.h"
+#include "till/opdb/TillData.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/Packet.h"
@@ -11,6 +20,7 @@
 #include "till/payments/remote/RemoteCommands.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/transaction/GlobalStatus.h"
+#include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::payments {
 
@@ -23,6 +33,43 @@ void TakeExchangeReply(const uint8_t* reply, int length) {
     RemoteCommandCounterTake(network::GetU16(reply + network::status11::kRemoteCounter));
 }
 
+// The number the last no-sale took for its export file: its XML record carries the same one.
+std::atomic<uint32_t> g_noSaleNumber{0};
+
+// What a record of this till's day carries: now, the trading date and this till's session. The day
+// steps do not say who ran them: their records carry server 0.
+XmlDayStamp DayStamp(int server) {
+  XmlDayStamp s;
+  s.server = server;
+  s.till = g_TillNo;
+  s.dateTime = std::time(nullptr);
+  s.tradingDate = static_cast<std::time_t>(TradingDateGet());
+  CTillData data;
+  tillstate_def state;
+  if (data.GetTillState(g_TillNo, state) == 0) s.session = state.SessionID;
+  return s;
+}
+
+void NoSaleXml(int server, int drawer) {
+  uint32_t number = g_noSaleNumber.exchange(0);
+  if (!number && transaction::TranHooks().trnnoGet) number = transaction::TranHooks().trnnoGet();
+  XmlNoSale(DayStamp(server), number, drawer);
+}
+
+// The day's records, while back-office posting is on. The end of day's record needs the day's totals,
+// which the day end does not hand over yet: it is left out, and said so once.
+void DayRecordXml(const char* element, const char*, const char* value) {
+  if (!CGlobalStatus::UsePexonBOS() || !element) return;
+  if (std::strcmp(element, "StartDay") == 0) {
+    XmlStartDay(DayStamp(0));
+  } else if (std::strcmp(element, "Session") == 0) {
+    XmlSession(DayStamp(0), value && std::strcmp(value, "true") == 0, {});
+  } else {
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) LogPrintf("XML %s record: not available", element);
+  }
+}
+
 }  // namespace
 
 void Install() {
@@ -30,9 +77,14 @@ void Install() {
   Hooks().remCmdPoll = &RemCmdPoll;
   PaymentHooks& pay = PaymentHooksGet();
   pay.cashRspPostNoSale = [](int server, int reason, const char* text) {
-    return static_cast<int>(CashRspPostNoSale(server, reason, text) != 0);
+    const uint32_t number = CashRspPostNoSale(server, reason, text);
+    g_noSaleNumber = number;
+    return static_cast<int>(number != 0);
   };
+  pay.noSaleXml = &NoSaleXml;
   pay.day.cashRspEndOfDay = [] { CashRspEndOfDay(); };
+  pay.day.xmlDayRecord = &DayRecordXml;
+  pay.day.xmlResetSequence = [] { CXmlRoot::Get().ResetSequence(); };
   ScreenHooks& screen = ScreenHooksGet();
   screen.remoteCommandWaiting = &YQRemCmdWaiting;
   screen.commandPending = [] { return CGlobalStatus::GetCommandStatus(g_TillNo) == 1; };

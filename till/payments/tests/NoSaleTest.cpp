@@ -2,9 +2,15 @@
 // sequence that advances once per pending mark.
 #include <filesystem>
 
+#include "till/base/ShellHooks.h"
+#include "till/network/NetworkHooks.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillVars.h"
+#include "till/payments/Install.h"
 #include "till/payments/tests/PaymentTestSupport.h"
+#include "till/screen/ScreenHooks.h"
+#include "till/transaction/GlobalStatus.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace paytest;
 using NoSale = PaymentTest;
@@ -55,4 +61,35 @@ TEST_F(NoSale, AReasonIsAskedWhenTheTillWantsOne) {
   EXPECT_EQ(2, postedReason);
   EXPECT_EQ("Change for float", postedText);
   EXPECT_EQ(1, CallCount("OpenDrawer(0)"));
+}
+
+// With back-office posting on, the no-sale's record (under the number its export took, or a new one)
+// and the start of day's go into the XML transfer file; the end of day's, whose totals are not handed
+// over, is left out.
+TEST_F(NoSale, WithBackOfficePostingTheDayRecordsGoIntoTheTransferFile) {
+  const ShellHooks shell = Hooks();
+  const ScreenHooks screen = ScreenHooksGet();
+  const brenlo::network::NetworkHooks net = brenlo::network::NetHooks();
+  const brenlo::transaction::TransactionHooks tran = brenlo::transaction::TranHooks();
+  brenlo::payments::Install();
+  PaymentHooksGet().openDrawer = [](int) {};
+  PaymentHooksGet().openDrawerAndWait = [](int) {};
+  brenlo::transaction::TranHooks().trnnoGet = [] { return (3u << 24) | 12u; };
+  CGlobalStatus::SetUsePexonBOS(true);
+  EXPECT_EQ(1, DoNoSale(7, 1));
+  PaymentHooksGet().day.xmlDayRecord("StartDay", "Date", "20240105");
+  PaymentHooksGet().day.xmlDayRecord("EndDay", "Date", "20240105");
+  CGlobalStatus::SetUsePexonBOS(false);
+  PaymentHooksGet().day.xmlDayRecord("StartDay", "Date", "20240105");   // posting off: nothing
+  Hooks() = shell;
+  ScreenHooksGet() = screen;
+  brenlo::network::NetHooks() = net;
+  brenlo::transaction::TranHooks() = tran;
+  const std::string file = root_->Read("DATA/BrenloXMLTransfer.xml");
+  EXPECT_NE(std::string::npos, file.find("  <NoSale>\r\n    <TxnID>50331660</TxnID>\r\n    <ServerID>7</ServerID>\r\n"))
+      << file;
+  EXPECT_NE(std::string::npos, file.find("    <DrawerID>1</DrawerID>\r\n"));
+  EXPECT_EQ(file.find("<StartDay>"), file.rfind("<StartDay>")) << "one start of day";
+  EXPECT_NE(std::string::npos, file.find("<StartDay>"));
+  EXPECT_EQ(std::string::npos, file.find("<EndDay>"));
 }
