@@ -9,3 +9,6 @@ int ToolUsage(const char* tool, const char* why);
 // "12.50" (currency units, up to two decimals) as hundredths, halves away from zero; false when the
 // text is not a number or the amount does not fit.
 bool ToolParseAmount(const std::string& text, int32_t& cents);
+// "YYYY-MM-DDTHH:MM:SS" (the tools' --now) as local time in seconds since 1970; false when the text is
+// not such a time.
+bool ToolParseNow(const std::string& text, long long& seconds);

@@ -48,15 +48,10 @@ std::time_t& FixedNow() {
 std::time_t Clock() { return FixedNow() ? FixedNow() : std::time(nullptr); }
 
 bool ParseNow(const std::string& text) {
-  std::tm t{};
-  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
-                  &t.tm_sec) != 6)
-    return false;
-  t.tm_year -= 1900;
-  t.tm_mon -= 1;
-  t.tm_isdst = -1;
-  FixedNow() = std::mktime(&t);
-  return FixedNow() != -1;
+  long long seconds = 0;
+  if (!ToolParseNow(text, seconds)) return false;
+  FixedNow() = static_cast<std::time_t>(seconds);
+  return true;
 }
 
 bool OwnOption(const std::string& name, const std::string& value, const char*& why) {

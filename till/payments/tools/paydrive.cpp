@@ -340,17 +340,7 @@ DriveOptions& Options() {
   return options;
 }
 
-bool ParseNow(const std::string& text) {
-  std::tm t{};
-  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
-                  &t.tm_sec) != 6)
-    return false;
-  t.tm_year -= 1900;
-  t.tm_mon -= 1;
-  t.tm_isdst = -1;
-  NowSeconds() = static_cast<long long>(std::mktime(&t));
-  return true;
-}
+bool ParseNow(const std::string& text) { return ToolParseNow(text, NowSeconds()); }
 
 // --answers, --now and --master-date, read among --root and --till.
 bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
