@@ -95,6 +95,7 @@ void GlobalPriceBand(int band) {
 }  // namespace
 
 void Install() {
+  ::Hooks().refreshListStock = &::RefreshListStock;   // the master poll, once a second
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
   network::NetHooks().openSaleTrnno = &OpenSaleTrnno;
   network::NetHooks().openSaleTab = &OpenSaleTab;

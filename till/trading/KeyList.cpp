@@ -128,6 +128,15 @@ int CYQList2::ListLoad(int listNo) {
   header.GetField("StackMode", stackMode_);
   location_ = brenlo::text::TrimRight(location_);
   functionBar_ = location_ == "F3";
+  std::string font86;
+  header.GetField("Foreground86", fore86_);
+  header.GetField("Background86", back86_);
+  header.GetField("Border86", border86_);
+  header.GetField("Width86", width86_);
+  header.GetField("Height86", height86_);
+  header.GetField("FontSpecifier86", font86);
+  fontSize86_ = std::max(0.0f, static_cast<float>(std::atof(font86.c_str())));
+  bold86_ = font86.find('B') != std::string::npos;
   basePanel_ = ListPanelName(location_, rows, cols);
   if (link_ == 99) link_ = 0;
   if (pages <= 0 || rows <= 0 || cols <= 0) return 0;
@@ -313,7 +322,11 @@ void CYQList2::DrawPage() {
     t.KWTZoneSize(panel.c_str(), cell, 3, &none);
     DrawCell(cell);
     if (CellAt(cell)->columnsSpanned > 0) EnlargeCell(cell);
+    CellAt(cell)->stockShown = 0;   // the zone was taken away above
+    CellAt(cell)->stockChanged = 1;
   }
+  CollectStockCells();
+  RefreshStock();
 }
 
 void CYQList2::SetNavigation() {

@@ -119,6 +119,16 @@ class CYQList2 {
   const CCellTable* TableCell(int page, int cell) const;
   bool WorkerRunning() const;
 
+  // Stock figures of product keys (the stock limits): CollectStockCells lists the cells of the current
+  // page whose product has a limit (every product key in the set-stock mode, and those whose figure
+  // shows); RefreshStock looks their figures up again and redraws the corner zone (zone 3) of those
+  // that changed; DrawStockZone sets up, fills or hides that zone.
+  void CollectStockCells();
+  void RefreshStock();
+  void DrawStockZone(int cell);
+  std::vector<int> StockCells() const;
+  bool IsShown() const { return shown_; }
+
   bool IsFunctionList() const { return functionBar_; }
   int ListNo() const { return listNo_; }
   int Page() const { return page_; }
@@ -173,7 +183,16 @@ class CYQList2 {
   std::vector<CCellTable> tableCells_;
   int tableLo_ = 0, tableHi_ = 0;
   bool fullRedraw_ = true;
+  // The stock cells of the current page and the stock zone's look from the list header.
+  std::vector<int> stockCells_;
+  int fore86_ = 0, back86_ = -1, border86_ = 1, width86_ = 40, height86_ = 25;
+  float fontSize86_ = 0;   // 0: the engine's font
+  bool bold86_ = false;
 };
+
+// The stock figures of the key list on top of the stack and of the trading function list, when on
+// screen: the master poll calls it once a second.
+void RefreshListStock();
 
 // The number of the first list with ListType 2, 0 when none.
 int FindActiveTablesList();

@@ -6,6 +6,7 @@
 #include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
 #include "till/trading/KeyList.h"
+#include "till/trading/ScreenSet.h"
 
 int g_SelectionStartList = 0;
 
@@ -32,6 +33,17 @@ int GetListMode(int reread) {
   IniGetInt(nullptr, "LISTMODE", &mode);
   g_ListMode = mode ? mode : (beta ? 2 : 0);
   return g_ListMode;
+}
+
+void RefreshListStock() {
+  CKWOwnerLocker hold(StackLock(), 1);
+  CYQList2* top = MenuLists().GetCurrent();
+  CYQList2* functions = CYQList2::Cached(ScreenSet().TradingFunctionList());
+  for (CYQList2* list : {top, functions == top ? nullptr : functions}) {
+    if (!list || !list->IsShown()) continue;
+    list->CollectStockCells();
+    list->RefreshStock();
+  }
 }
 
 CYQList2* CMenuLists::GetCurrent() {

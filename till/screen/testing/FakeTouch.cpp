@@ -207,8 +207,14 @@ void FCellFore(const char* a, int cell, int colour) {
 }
 void FAlign(const char*, int, int, int) {}
 void FSetZones(const char*, int, int) {}
-void FZoneSize(const char*, int, int, const KWTRect*) {}
-void FZoneBorder(const char*, int, int, int, int) {}
+void FZoneSize(const char* a, int cell, int zone, const KWTRect* percent) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell); c && percent && zone >= 0 && zone < kFakeZones) c->zone[zone] = *percent;
+}
+void FZoneBorder(const char* a, int cell, int zone, int width, int) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell); c && zone >= 0 && zone < kFakeZones) c->border[zone] = width;
+}
 void FSetFont(const char* a, int cell, int, float size, const char*) {
   LOCKED;
   if (FakeCell* c = At(a, cell)) c->fontSize = size;

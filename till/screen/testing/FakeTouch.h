@@ -17,6 +17,8 @@ constexpr int kFakeZones = 6;
 
 struct FakeCell {
   std::string text[kFakeZones];
+  KWTRect zone[kFakeZones]{};   // as KWTZoneSize set them, in percent of the cell
+  int border[kFakeZones]{};
   std::string tag;
   bool visible = true;
   bool enabled = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -12,6 +13,8 @@
 #include "till/screen/InputEvent.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/MenuLists.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/Touch.h"
@@ -355,6 +358,67 @@ TEST_F(StockLimitTest, SetStockModeSetsTheStockOfATouchedProduct) {
   ASSERT_TRUE(SaleKeyCommand(pluKey));
   EXPECT_EQ(Message(), "Confirm setting stock of PLU\n1500 AAA First Lager\nto 4");
   EXPECT_FLOAT_EQ(Left(1500), 4);
+}
+
+// Product keys show the stock left of a product under a limit in their bottom-right corner, from the
+// next poll after the change; a product without a limit has no zone; the set-stock mode puts a zone
+// on every product key until it ends.
+TEST_F(StockLimitTest, ProductKeysShowTheStockOfTheirProductInACorner) {
+  Mode(C86Feature::kNoOversell);
+  fake().AddPanel("LIST2X3", {400, 30, 1024, 430}, {{"K", 6}, {"TITLE", 1}, {"PAGE", 3}, {"HOME", 1}, {"INPUT", 1}});
+  ProductList(33, 0, 3);   // keys 0..2: products 4001..4003
+  Exec("UPDATE ListHdrs SET Width86=30, Height86=20 WHERE ListNo=33");
+  CYQList2::InvalidateAll();
+  ASSERT_EQ(MenuLists().SelectByNo(33), 1);
+  const KWTRect none{0, 0, 0, 0}, corner{70, 80, 100, 100};
+  auto zone = [&](int cell) { return fake().Cell("LIST2X3#V.K", cell)->zone[3]; };
+  auto figure = [&](int cell) { return fake().Text("LIST2X3#V.K", cell, 3); };
+  auto same = [](const KWTRect& a, const KWTRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  for (int cell = 0; cell < 6; ++cell) {
+    EXPECT_TRUE(same(zone(cell), none)) << cell;
+    EXPECT_EQ(figure(cell), "") << cell;
+  }
+  EXPECT_TRUE(MenuLists().GetCurrent()->StockCells().empty());
+
+  C86Feature::SetStock(4002, 4);
+  EXPECT_EQ(figure(1), "") << "not before the poll";
+  RefreshListStock();
+  EXPECT_TRUE(same(zone(1), corner));
+  EXPECT_EQ(figure(1), "4");
+  EXPECT_TRUE(same(zone(0), none));
+  EXPECT_EQ(MenuLists().GetCurrent()->StockCells(), std::vector<int>{1});
+  EXPECT_EQ(Key(4002), 1);   // a sale takes one
+  RefreshListStock();
+  EXPECT_EQ(figure(1), "3");
+  C86Feature::SetStock(4002, 2.5f);
+  RefreshListStock();
+  EXPECT_EQ(figure(1), "2.5");
+  C86Feature::SetStock(4002, C86Feature::kRemoved);
+  RefreshListStock();
+  EXPECT_TRUE(same(zone(1), none));
+  EXPECT_EQ(figure(1), "");
+
+  // The set-stock mode: every product key shows its zone, empty without a limit.
+  CurrentTranReset();
+  C86Feature::SetStock(4003, 7);
+  fake().AddPanel("PROMPTX1", KWTRect{0, 0, 300, 200}, {{"TITLE", 1}, {"MSG", 1}});
+  ASSERT_EQ(C86Feature::DoFunction(355, nullptr, 0), 1);
+  ASSERT_TRUE(C86Feature::SetStockMode());
+  RefreshListStock();
+  for (int cell = 0; cell < 3; ++cell) EXPECT_TRUE(same(zone(cell), corner)) << cell;
+  for (int cell = 3; cell < 6; ++cell) EXPECT_TRUE(same(zone(cell), none)) << cell;
+  EXPECT_EQ(figure(0), "");
+  EXPECT_EQ(figure(2), "7");
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes: the mode ends
+  ASSERT_EQ(C86Feature::DoFunction(355, nullptr, 0), 1);
+  ASSERT_FALSE(C86Feature::SetStockMode());
+  RefreshListStock();
+  EXPECT_TRUE(same(zone(0), none));
+  EXPECT_TRUE(same(zone(1), none));
+  EXPECT_TRUE(same(zone(2), corner));
+  EXPECT_EQ(figure(2), "7");
 }
 
 }  // namespace
