@@ -294,8 +294,8 @@
 
 -- Payment methods beside 1 Cash.
  IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=2)
- INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer])
- VALUES (2, 'Card', 1, 0, 0, 0, 0, 0, 'Card payment', 19, 0, 0)
+ INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer],[PaymentType])
+ VALUES (2, 'Card', 1, 0, 0, 0, 1, 0, 'Card payment', 19, 0, 0, 9)
 --->GO
  IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=3)
  INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer])

@@ -5,6 +5,7 @@
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
+#include "till/eft/EftHooks.h"
 #include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/YQNet.h"
@@ -26,6 +27,14 @@ int TextEntry(const char* title, char* out, int size) {
 
 void Install() {
   PaymentHooksGet().textEntry = &TextEntry;
+  // The card driver's authorisation code on the keyboard.
+  EftHooksGet().keyboardEntry = [](const char* prompt, char* out, int maxLength) {
+    out[0] = 0;
+    PromptBox().SetText("${N} EFT", nullptr, nullptr, nullptr, prompt);
+    const int result = AlphaInput(out, maxLength, 0, 0);
+    PromptBox().Close();
+    return result == 0 && out[0] ? 1 : 0;
+  };
   PaymentHooksGet().day.liveReportShow = [] { return CLiveReport().Show(); };
   PaymentHooksGet().day.liveReportMake = [](int till) { return static_cast<int>(CLiveReport().Make(till)); };
   // The management menu's "Diagnostics" (the master's transaction-number check).

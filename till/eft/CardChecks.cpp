@@ -32,7 +32,7 @@ bool NextLine(std::FILE* f, size_t max, std::string& line, bool& tooLong) {
   tooLong = false;
   int c = 0;
   bool any = false;
-  while ((c = std::fgetc(f)) != EOF) {
+  while ((c = getc_unlocked(f)) != EOF) {   // the file is this thread's alone
     any = true;
     if (c == '\n') break;
     if (c == '\r') continue;

@@ -135,7 +135,7 @@ int ReadLine(std::FILE* stream, std::string& out) {
 void DeleteOldFiles(int64_t now) {
   const std::string& folder = Eft().savedFilesFolder;
   if (folder.empty()) return;
-  if (!now) now = static_cast<int64_t>(std::time(nullptr));
+  if (!now) now = Now();
   std::vector<std::string> old;
   bool shown = false;
   brenlo::file::FileList(folder, "*.TXT", [&](const std::string& name, uint32_t mtime) {
@@ -197,6 +197,12 @@ void EftReset() {
   ClearCardTexts();
 }
 
+namespace {
+int64_t (*g_clock)() = nullptr;
+}  // namespace
+int64_t Now() { return g_clock ? g_clock() : static_cast<int64_t>(std::time(nullptr)); }
+void SetClock(int64_t (*now)()) { g_clock = now; }
+
 void SetTransaction(CTransaction* tran) { State().tran = tran; }
 CTransaction* Transaction() { return State().tran; }
 EftRecord& Record() { return State().tran ? State().tran->eftpend : State().ownRecord; }
@@ -217,6 +223,18 @@ int EndOfDay() {
 }
 
 }  // namespace YQEft
+
+int EftPendingPaymentCheck(brenlo::registry::yqtrx_def& entry) {
+  using namespace brenlo::registry::regflags;
+  if (!(entry.StateFlags & kPaymentPending) || (entry.StateFlags & kClosed)) return 1;
+  YQEft::EftSetType();
+  return Eft().driver->PendingPaymentQuery(entry);
+}
+
+void EftTransactionOpened() {
+  YQEft::EftSetType();
+  Eft().driver->TransactionOpened();
+}
 
 bool EftRefundMode() {
   CTransaction* t = YQEft::Transaction();

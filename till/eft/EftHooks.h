@@ -11,6 +11,9 @@ struct EftHooks {
   int (*authorisingServer)(int index) = nullptr;
   // Trading's `FreeAuxTransaction`: frees the auxiliary copy of the current transaction.
   void (*freeAuxTransaction)() = nullptr;
+  // The dialogs' on-screen keyboard: at most maxLength characters into out (maxLength + 1 bytes); 1 when
+  // entered, 0 when cancelled. Without it the numeric pad takes the text.
+  int (*keyboardEntry)(const char* prompt, char* out, int maxLength) = nullptr;
   // Trading's removal of the payment guide panel.
   void (*removePayGuide)() = nullptr;
   // The registry look-up of a table's entry (table, split or, for table 0, the bar number); the

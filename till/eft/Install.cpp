@@ -3,6 +3,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/eft/EftHooks.h"
 #include "till/eft/YQEft.h"
+#include "till/printing/PrintingHooks.h"
 
 EftHooks& EftHooksGet() {
   static EftHooks h;
@@ -21,6 +22,9 @@ void Install() {
   };
   h.eftMessage = [](long wParam, long lParam) {
     if (Eft().driver) Eft().driver->OnAppMessage(wParam, lParam);
+  };
+  printing::PrintingHooksGet().eftBillReference = [](CTransaction& tran) {
+    return Eft().driver ? Eft().driver->BillReference(tran) : 0;
   };
   h.eftShutdown = [] {
     if (Eft().driver) YQEft::EnsureStopMonitor();

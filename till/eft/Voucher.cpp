@@ -20,7 +20,6 @@
 #include "till/eft/YQEft.h"
 #include "till/printing/PrintTexts.h"
 #include "till/spooler/SpoolWriter.h"
-#include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -131,7 +130,7 @@ void EftLogWrite(CYQEft* driver, int kind, CTransaction* tran) {
   if (!f) return;
   const EftRecord& r = Record();
   std::string date, time;
-  brenlo::printing::DateTimeText(static_cast<std::time_t>(tranenv::Now()), date, time);
+  brenlo::printing::DateTimeText(static_cast<std::time_t>(Now()), date, time);
   char letter = r.entryMode ? static_cast<char>(r.entryMode) : ((r.flags & eftflags::kSwiped) ? 'S' : 'M');
   std::fprintf(f, " %c   %s %s %s\n", letter, date.c_str(), time.c_str(), TrnText(tran).c_str());
   std::fprintf(f, "%06ld", static_cast<long>(r.sequence));
@@ -174,7 +173,7 @@ int PrintVoucher(CYQEft* driver, int kind, int log, int customerCopy) {
   SpoolJob* job = g_capture ? brenlo::spooler::SpoolTextJob() : brenlo::spooler::spoolw_open(printer.c_str());
   if (!job) return 1;
   std::string date, time;
-  brenlo::printing::DateTimeText(static_cast<std::time_t>(tranenv::Now()), date, time);
+  brenlo::printing::DateTimeText(static_cast<std::time_t>(Now()), date, time);
   SpoolPrintf(job, "%s\n          CARD SALES VOUCHER\n%s\n%s\n", kRule,
               customerCopy ? "            CUSTOMER COPY" : "              STORE COPY", kRule);
   if (cardCheck) {

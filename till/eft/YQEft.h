@@ -150,6 +150,10 @@ EftRecord& Record();
 void SetUi(EftUi* ui);
 EftUi& Ui();
 
+// The clock of the vouchers, the log and the purge (seconds since 1970); probes set their own.
+int64_t Now();
+void SetClock(int64_t (*now)());
+
 int EftUseSystemCfg();
 void GetCfgInt(const char* column, int& out);
 int ReadCfgInt(const char* column, int& out);
@@ -202,6 +206,12 @@ void SessionReset();
 int EndOfDay();
 
 }  // namespace YQEft
+
+// Opening a table or bar transaction: 1 to open it. An entry with a card payment pending (and not
+// closed) goes through the driver's pending-payment dialogue first.
+int EftPendingPaymentCheck(brenlo::registry::yqtrx_def& entry);
+// After a table or bar transaction was opened in the registry.
+void EftTransactionOpened();
 
 // 1 when the transaction of `entry` still has a pending card payment; the entry is refreshed.
 int CheckTranStillValid(int stage, brenlo::registry::yqtrx_def& entry);

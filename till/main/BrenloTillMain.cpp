@@ -5,6 +5,7 @@
 #include "till/consolidation/Consol.h"
 #include "till/base/NetMap.h"
 #include "till/dialogs/Install.h"
+#include "till/eft/Install.h"
 #include "till/exchange/Install.h"
 #include "till/interfaces/Install.h"
 #include "till/network/Install.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   brenlo::spooler::Install();
   brenlo::registry::Install();
   brenlo::printing::Install();
+  brenlo::eft::Install();
   brenlo::exchange::Install();
   brenlo::interfaces::Install();
   brenlo::accounts::Install();

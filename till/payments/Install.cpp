@@ -18,6 +18,8 @@
 #include "till/network/StatusExchange.h"
 #include "till/payments/Payments.h"
 #include "till/payments/remote/RemoteCommands.h"
+#include "till/eft/EftHooks.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/TransactionHooks.h"
@@ -90,6 +92,16 @@ void Install() {
   screen.commandPending = [] { return CGlobalStatus::GetCommandStatus(g_TillNo) == 1; };
   screen.commandRefuse = [](int status, const char* text) {
     CGlobalStatus::SetCommandStatus(g_TillNo, status, 0, text ? text : "");
+  };
+  // The card driver asks for function rights and removes the payment guide through the payments' own
+  // hooks, which trading fills.
+  EftHooks& eft = EftHooksGet();
+  eft.authoriseFunction = [](int function) {
+    auto* f = PaymentHooksGet().authoriseFunction;
+    return f ? f(function) : 0;
+  };
+  eft.removePayGuide = [] {
+    if (PaymentHooksGet().removePayGuide) PaymentHooksGet().removePayGuide();
   };
   network::NetworkHooks& net = network::NetHooks();
   net.remoteCommandCounter = &RemoteCommandCounter;

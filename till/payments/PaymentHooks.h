@@ -70,9 +70,6 @@ struct PaymentHooks {
     void (*historyScripts)() = nullptr;
     void (*bioApplyDeletions)() = nullptr;
     void (*exchangeRateReport)() = nullptr;
-    void (*eftSessionReset)() = nullptr;
-    void (*eftDeleteOldFiles)() = nullptr;
-    int (*eftEndOfDay)() = nullptr;
     void (*vatShiftStartOfDay)() = nullptr;
     void (*grandTotalsReset)(int till, const char* why) = nullptr;
     void (*noticeBoardClear)() = nullptr;

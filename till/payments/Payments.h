@@ -23,6 +23,25 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
 // The same while the key queue is held (prepayments applied by the payment screen).
 int doPaymentHeld(int method, int32_t amount, const payment3_def* prepayment, int purse, int cashSpread);
 
+// The card route of the tender (payment types 2, 3 and 9): the card driver's capture, request and
+// confirmation; the payment is added as the terminal took it. 1 when added.
+bool IsCardPaymentType(int paymentType);
+class CPayMeth;
+int CardTender(CTransaction& tran, CPayMeth& meth, payment3_def& p, int paymentType);
+// "Stop Payments and return to Trading?" of the payment screen for a transaction lodged at the
+// bill-reference terminal: the driver is asked to stop its payments; when it cannot, the operator may
+// force the return (a forced stop is sent, the terminal's payments are lost). 1 to return to trading.
+int StopLodgedCardPayments(CTransaction& tran);
+// What the last card tender's steps gave (the probes print it); -99 for a step not run.
+struct CardTenderSteps {
+  int prompt = -99, request = -99, after = -99;
+  bool added = false;
+};
+const CardTenderSteps& LastCardTenderSteps();
+// A tender of another kind while the transaction is lodged at the bill-reference terminal goes to the
+// terminal first: 0 when it could not be passed on (the tender is then not taken).
+int OtherTenderLodged(CTransaction& tran, payment3_def& p);
+
 // Messages of the tender (also written to the log).
 std::string PaymentMethodNotFoundText(int methodNumber);     // "Payment method %d not found"
 std::string PaymentTypeNotAvailableText(int paymentType);    // "Payment type %d not available"

@@ -142,6 +142,7 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   p.Tender = tender;
   StorePurse(p, purse);
 
+  if (IsCardPaymentType(type)) return CardTender(*tran, meth, p, type);
   if (type == kPaymentTypeCurrency) {
     if (!FillCurrency(meth, p, tender, balance)) return 0;
   } else if (!PlainType(type)) {
@@ -180,6 +181,7 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     if (ReceiptWanted(meth)) tran->head.StateFlags2 |= trnflags::kReceiptAtFinal;
   }
   if (hooks.canteenPaymentStamp) hooks.canteenPaymentStamp(p);
+  if (!OtherTenderLodged(*tran, p)) return 0;
 
   // Money taken into a drawer belongs to it (the server's drawer, else the first): stamped into the header
   // so the payment, the drawer that opens and the consolidation all find the drawer of the session's float.

@@ -14,6 +14,7 @@
 #include "till/base/TillLookups.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
+#include "till/printing/PrintingHooks.h"
 #include "till/printing/Receipt.h"
 #include "till/transaction/Promo2.h"
 
@@ -109,8 +110,25 @@ void CTransaction::CReceipt::PrintServerBlock(SpoolJob* job) {
   else SpoolPrintf(job, "SERVER %d : %s\n", number, name.c_str());
 }
 
+brenlo::printing::PrintingHooks& brenlo::printing::PrintingHooksGet() {
+  static PrintingHooks h;
+  return h;
+}
+
 void CTransaction::CReceipt::PrintHeader(SpoolJob* job) {
   PrintServerBlock(job);
+  // A bill lodged with a card terminal carries the number the customer pays it by at the terminal.
+  if (auto* reference = brenlo::printing::PrintingHooksGet().eftBillReference) {
+    if (const int ref = reference(*trn)) {
+      SpoolAttr(job, "bold");
+      SpoolAttr(job, "wide");
+      SpoolAttr(job, "tall");
+      SpoolPrintf(job, "EFT: %d\n", ref);
+      SpoolAttr(job, "nottall");
+      SpoolAttr(job, "notwide");
+      SpoolAttr(job, "notbold");
+    }
+  }
   const trnhead_def& h = trn->head;
   if (h.TblNo) {
     const int billMode = SettingInt("BILLMODE", 0);

@@ -13,6 +13,7 @@
 #include "till/base/Settings.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
+#include "till/eft/YQEft.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/registry/SrvrWhere.h"
@@ -71,9 +72,7 @@ int OpenServerBar(int server, bool cardCheckOpenOnly) {
     }
     const bool pending = (entry.StateFlags & brenlo::registry::regflags::kPaymentPending) &&
                          (!cardCheckOpenOnly || !(entry.StateFlags & brenlo::registry::regflags::kClosed));
-    if (pending) {
-      // No card terminal is driven by this till: the pending card payment cannot be confirmed.
-      LogPrintf("Transaction %d (bar) card payment pending: no card terminal to confirm it", entry.TrnNo);
+    if (pending && !EftPendingPaymentCheck(entry)) {
       ServerLogOff();
       return 0;
     }
@@ -85,6 +84,7 @@ int OpenServerBar(int server, bool cardCheckOpenOnly) {
     GlobalMsgBox().MessageOk(kLogonTitle, "Could not open ${BAR1} transaction (%d)", error);
     return 0;
   }
+  EftTransactionOpened();
   if (t.Started()) {
     t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
     Modes().reverse = (t.head.ModeFlags & trnflags::kReverse) != 0;

@@ -14,6 +14,7 @@
 #include "till/base/Log.h"
 #include "till/base/RecentEvents.h"
 #include "till/base/Settings.h"
+#include "till/eft/YQEft.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/screen/InputEvent.h"
@@ -249,12 +250,8 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
     if (!GetAuthorisingServer(39, nullptr, 0)) return false;
     LogPrintf("Table %d.%d moved from HH device %d", entry.TblNo, entry.Split, entry.ExtDevice);
   }
-  if (entry.StateFlags & brenlo::registry::regflags::kPaymentPending) {
-    // No card terminal is driven by this till: a pending card payment cannot be confirmed here.
-    LogPrintf("Transaction %d (%d.%d) payment pending: no card terminal to confirm it", entry.TrnNo, entry.TblNo,
-              entry.Split);
-    return false;
-  }
+  brenlo::registry::yqtrx_def checked = entry;
+  if (!EftPendingPaymentCheck(checked)) return false;
   if (entry.SrvNo != 0 && entry.SrvNo != server.number) {
     if (!GlobalMsgBox().AskYesNo(kTitle, "%s", "Server change.\nTransfer OK")) {
       GlobalMsgBox().MessageOk(kTitle, "%s", "Table in use");
@@ -290,6 +287,7 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
     return false;
   }
   t.head.ExtDevice = 0;
+  EftTransactionOpened();
   PendingTranValues& p = PendingTran();
   SaleValuesGet().tillCovers = t.head.ncovers;
   Modes().reverse = (t.head.ModeFlags & trnflags::kReverse) != 0;

@@ -1,3 +1,4 @@
+#include "till/eft/EftHooks.h"
 #include "till/trading/Install.h"
 
 #include "till/base/ShellHooks.h"
@@ -145,6 +146,7 @@ void Install() {
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;
+  EftHooksGet().authorisingServer = [](int index) { return GetAuthorisingServer(index, nullptr, 1) ? 1 : 0; };
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);
   PaymentHooksGet().authorise = &NetRetryAuthorisation;

@@ -185,8 +185,14 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   // Pending card payment.
   if (head.StateFlags2 & trnflags::kEftPendingInFile) {
     size_t n = paySize == payment3_def::kSize ? eftpend_def::kSize : trnlayout::kEftRequest + paySize + 6;
-    if (!(p = in.Take(n))) return fail(trnerr::kEftPending);
-    if (n == eftpend_def::kSize) {
+    if (!(p = in.Take(n))) {
+      // The card payment it held is lost; the sale itself loads, and nothing after the block is read.
+      LogPrintf("CTransaction::Load %s: pending card block short (%zu of %zu bytes), cleared",
+                FormatTrnNo(head.TrnNo).c_str(), in.Left(), n);
+      eftpend = eftpend_def{};
+      head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kEftPendingInFile);
+      in.p = in.end;
+    } else if (n == eftpend_def::kSize) {
       Decode(p, eftpend);
     } else {
       // An older, shorter payment inside: the record's own fields around it are as they stand.

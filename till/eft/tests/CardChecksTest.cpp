@@ -96,6 +96,7 @@ TEST_F(CardChecksTest, PayCardsBuiltFromTheRulesAndChecked) {
               "\r\n"
               "4, other\r\n"
               "no comma here\r\n"
+              "#" + std::string(99, 'x') + "7,VISA\r\n"   // too long: skipped whole, its tail is no rule
               "5,ANY\r\n");
   CYQEft driver;
   driver.started = 1;

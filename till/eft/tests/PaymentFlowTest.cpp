@@ -222,6 +222,45 @@ TEST_F(PaymentFlowTest, ConfirmationVoidAndSuspend) {
   }
 }
 
+// Refunds ask their configurable questions instead of the signature choice; a text with a conversion
+// that does not fit its amount is asked as it stands.
+TEST_F(PaymentFlowTest, RefundQuestionsFromTheSystemTexts) {
+  root_->Write("DATA/OrvoldSYS.TXT", "<EFTQ1>\r\nCredit the card?\r\n<EFTQ2>\r\nRefund %.2f to the card?\r\n<EFTQ3>\r\nx\r\n");
+  struct Case {
+    const char* name;
+    bool refundMode;
+    int32_t amount;
+    const char* texts;   // the system text table, "" as written above
+    const char* asked;
+    const char* answer;
+    int after;
+  } cases[] = {
+      {"RefundModeYes", true, -500, "", "ask: Refund 5.00 to the card? -> yes", "button 0", 0},
+      {"RefundModeNo", true, -500, "", "ask: Refund 5.00 to the card? -> no", "button 1", -1},
+      {"NegativeSale", false, -300, "", "ask: Credit the card? -> yes", "button 0", 0},
+      {"OddConversion", true, -500, "<EFTQ2>\r\nRefund %s now?\r\n", "ask: Refund %s now? -> yes", "button 0", 0},
+      {"TagMissing", false, -300, "<OTHER>\r\nx\r\n", "ask: ?? tag=EFTQ1 -> yes", "button 0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.texts) root_->Write("DATA/OrvoldSYS.TXT", c.texts);
+    YQEft::EftReset();
+    YQEft::ManualSet(1);
+    ui_ = brenlo::eft::testing::ScriptedUi({"key AUTH9", c.answer});
+    YQEft::EftSetType();
+    tran_->head.ModeFlags = static_cast<uint16_t>(c.refundMode ? trnflags::kReverse : 0);
+    tran_->head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kExtPayDone);
+    Prepare(c.amount);
+    FixedSet(YQEft::Record().cardNumber, "4111111111111111");
+    ASSERT_EQ(0, Eft().driver->eftpos_do2(0, 0));
+    payment3_def p = YQEft::Record().payment;
+    EXPECT_EQ(c.after, Eft().driver->AfterPayment(p));
+    EXPECT_TRUE(Saw(c.asked)) << c.asked;
+    EXPECT_FALSE(Saw("choose: CHOOSE:"));
+  }
+  tran_->head.ModeFlags = 0;
+}
+
 TEST_F(PaymentFlowTest, TerminalTipTakenBackOnVoid) {
   auto* t = Terminal({"wait 1", "wait 1", "response 0 approved=1 tip=150"});
   Prepare(1000);

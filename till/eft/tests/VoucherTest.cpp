@@ -1,5 +1,10 @@
 // The card sales voucher for each kind and copy, and the card-terminal log.
+#include "till/base/ShellHooks.h"
+#include "till/eft/Install.h"
 #include "till/eft/tests/EftTestSupport.h"
+#include "till/printing/PrintingHooks.h"
+#include "till/printing/Receipt.h"
+#include "till/spooler/SpoolWriter.h"
 
 namespace {
 
@@ -201,6 +206,33 @@ TEST_F(VoucherTest, ResultTexts) {
   EXPECT_EQ("Reversed: LINE DOWN", YQEft::ResultText(driver_, 4));
   FixedSet(YQEft::Record().responseText, "");
   EXPECT_EQ("LINE DOWN", YQEft::ResultText(driver_, 1));
+}
+
+}  // namespace
+
+namespace {
+
+class ReferenceDriver : public CYQEft {
+ public:
+  int BillReference(CTransaction&) override { return 4321; }
+};
+
+// A bill lodged with a terminal prints the number the customer pays it by, on bills and receipts alike.
+TEST_F(VoucherTest, BillReferenceOnTheReceipt) {
+  brenlo::eft::Install();
+  auto render = [this] {
+    brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+    CTransaction::CReceipt(*tran_).PrintHeader(job);
+    std::string text = brenlo::spooler::SpoolJobText(job);
+    brenlo::spooler::spoolw_cancel(job);
+    return text;
+  };
+  EXPECT_FALSE(Has(render(), "EFT:")) << "the plain driver has no bill references";
+  YQEft::EftReset();
+  Eft().driver = new ReferenceDriver;
+  EXPECT_TRUE(Has(render(), "\x1b!bold\n\x1b!wide\n\x1b!tall\nEFT: 4321\n\x1b!nottall\n\x1b!notwide\n\x1b!notbold\n"));
+  brenlo::printing::PrintingHooksGet() = brenlo::printing::PrintingHooks{};
+  Hooks() = ShellHooks{};
 }
 
 }  // namespace

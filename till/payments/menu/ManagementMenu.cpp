@@ -1,6 +1,7 @@
 // The management menu: the day's functions of the till, each behind its function authorisation, and
 // the way into trading. Seven entries fit the picker: the day's own functions come first, the rarer
 // ones follow a page at a time behind "More...".
+#include "till/eft/YQEft.h"
 #include "till/payments/ManagementMenu.h"
 
 #include <ctime>
@@ -174,7 +175,7 @@ bool Run(Entry entry) {
     case Entry::kFixedExport: FixedFileExport(); return true;
     case Entry::kEftManual:
     case Entry::kEftSystem:
-      DayCall("EftManualSet", Menu().eftManualSet, entry == Entry::kEftManual ? 1 : 0);
+      YQEft::ManualSet(entry == Entry::kEftManual ? 1 : 0);
       return true;
     case Entry::kDispensePrinters: DispensePrinters(); return true;
     case Entry::kPriceBand: ManagementPriceBand(1, g_TillNo); return true;

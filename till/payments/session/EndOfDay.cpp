@@ -1,6 +1,7 @@
 // The end of day on the master, and the end of week it runs on the system's end-of-week day.
 #include <cstdio>
 
+#include "till/eft/YQEft.h"
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -154,7 +155,12 @@ void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
   if (IniValue("EFT_NOEOD", 0))
     LogPrintf("Skipping EFT EOD...");
   else
-    DayAsk("EFT EOD", Day().eftEndOfDay);
+  {
+    StatusMessageText("Performing EFT EOD...please wait");
+    const int eftError = YQEft::EndOfDay();
+    StatusMessageText(nullptr);
+    if (eftError != 0) GlobalMsgBox().MessageOk("${N}", "EFT Error %d at EOD", eftError);
+  }
   const int backup = CfgSysInt("AutoBackupMode");
   if (backup == 1 || backup == 2) DayCall("BackupRequest", Day().backupRequest, backup);
   brenlo::base::StepReached("eod:ending");

@@ -1,6 +1,7 @@
 // The start of day on the master.
 #include <cstdio>
 
+#include "till/eft/YQEft.h"
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -135,7 +136,7 @@ int StartOfDay() {
   int expiryDays = kTranHistExpiryDefault;
   CfgSysGetInt("TranHistExpiry", &expiryDays);
   brenlo::consolidation::TranHistClearOut(expiryDays);
-  DayCall("YQEft::DeleteOldFiles", Day().eftDeleteOldFiles);
+  YQEft::DeleteOldFiles();
   StatusMessageText("Importing...please wait");
   DayCall("DataMonStartOfDay", Day().dataMonStartOfDay);
   StatusMessageText(nullptr);

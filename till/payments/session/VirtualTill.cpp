@@ -4,6 +4,7 @@
 
 #include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
+#include "till/eft/YQEft.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -147,7 +148,7 @@ int CVirtualTill::OpenSession(int noOperator) {
   if (GrandTotalsResetRequest(till_)) DayCall("GrandTotalsReset", Day().grandTotalsReset, till_, "Open Session");
   DayCall("CScheduler::Update", Day().schedulerUpdate);
   if (IniValue("ClearAtSOD", 0)) DayCall("C86Feature::ClearAll", Day().stockLimitsClearAll);
-  DayCall("SessionReset", Day().eftSessionReset);
+  if (Eft().driver) Eft().driver->SessionReset();
   DayCall("PreOrderReset", Day().preOrderReset, 0);
   // The attendance events live on the data master, so their purge runs there.
   if (g_IsDataMaster) DayCall("AttendancePurge", Day().attendancePurge);
@@ -191,7 +192,7 @@ int CVirtualTill::CloseSession() {
   }
   TillStateScope closingStep(till_, kStateClosingStep);
   for (int d = 1; d <= Drawers(); ++d) brenlo::registry::Registry().PurgeDrawer(d);
-  DayCall("SessionReset", Day().eftSessionReset);
+  if (Eft().driver) Eft().driver->SessionReset();
   DayCall("CJournal::DoSession", Day().journalDoSession, 0);
   if (!g_IsMaster) DayCall("CJournal::ArchiveToMaster", Day().journalArchiveToMaster);
   RunDayBatch("CLSESS1.BAT", false);

@@ -6,6 +6,7 @@
 
 #include "db/records/SettingsRecords.h"
 #include "platform/file/FileMeta.h"
+#include "till/eft/YQEft.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/tests/PaymentTestSupport.h"
@@ -132,19 +133,18 @@ TEST_F(ManagementMenuTest, FixedFileExportHandsTheChosenFile) {
   EXPECT_EQ(2, exported);
 }
 
-TEST_F(ManagementMenuTest, ServicesNotBuiltAreLoggedAndFilledOnesAreCalled) {
-  PickOnPage(2, 0);   // Set Till EFT to Manual: no card terminal
+TEST_F(ManagementMenuTest, ManualCardPaymentSwitch) {
+  Eft().manualSwitch = 0;
+  PickOnPage(2, 0);   // Set Till EFT to Manual
   CloseTill();
   EXPECT_EQ(0, ManagementMenu(1));
-  EXPECT_NE(std::string::npos, LogText().find("EftManualSet: not available"));
+  EXPECT_EQ(1, Eft().manualSwitch);
 
-  static int manual = -1;
-  PaymentHooksGet().menu.eftManualSet = [](int on) { manual = on; };
   KWTouch().closing = false;
   PickOnPage(2, 1);   // Set Till EFT to System
   CloseTill();
   EXPECT_EQ(0, ManagementMenu(1));
-  EXPECT_EQ(0, manual);
+  EXPECT_EQ(0, Eft().manualSwitch);
 }
 
 TEST_F(ManagementMenuTest, EntriesThisTillCannotOfferAreDisabled) {

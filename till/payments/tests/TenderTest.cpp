@@ -97,8 +97,10 @@ TEST_F(Tender, RefusalsShowTheirMessageAndLeaveTheFileAsItWas) {
   struct Case {
     int method;
     const char* message;
-  } cases[] = {{8, "Payment method 9 not found"}, {1, "Payment type 2 not available"},
+  } cases[] = {{8, "Payment method 9 not found"}, {4, "Payment type 13 not available"},
+               {1, "Swipe card or press\nmanual entry"},   // the card route, its prompt cancelled
                {60, "Payment method 61 not found"}, {-1, "Payment method 0 not found"}};
+  Sql("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer) VALUES (5, 'App', 13, 0, 0, 0)");
   CTransaction& t = Sale();
   ASSERT_TRUE(t.Save(1));
   const std::string path = brenlo::paths::Map(CTransaction::TrnFileName(t.head.TrnNo));

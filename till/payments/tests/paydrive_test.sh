@@ -32,7 +32,8 @@ echo "$OUT" | grep -qx "payment 2 PayMeth 0 Tender 1000 Amount 750 Change 250 Sh
 if OUT=$("$P" $R sale --server 7 --plu 2010 --pay 9:5.00); then fail "method 9 accepted"; fi
 echo "$OUT" | grep -q "refused: Payment method 9 not found" || fail "method 9: $OUT"
 if OUT=$("$P" $R sale --server 7 --plu 2010 --pay 2:5.00); then fail "card accepted"; fi
-echo "$OUT" | grep -q "refused: Payment type 2 not available" || fail "card: $OUT"
+# The card method goes to the card prompt, which the answers cancel.
+echo "$OUT" | grep -q "refused: Swipe card or press" || fail "card: $OUT"
 
 "$P" $R nosale --server 7 --drawer 1 | grep -qx "nosale done" || fail "nosale"
 [ "$(cat "$ROOT/DATA/QLocal/T001X659812680.TEV")" = "$(printf 'NOSALE 7 1\r')" ] || fail "nosale event file"

@@ -230,10 +230,6 @@ const std::vector<BrokenFile>& BrokenFiles() {
        }},
       {"GatesShort", trnerr::kGates, [](CTransaction& t) { t.Gates().Operate(4); t.Gates().Operate(6); return Cut(ImageOf(t), 1); }},
       {"ReasonsShort", trnerr::kReasonsOrOldItem, [](CTransaction& t) { t.SetReason(4, -1, 1, "why"); return Cut(ImageOf(t), 1); }},
-      {"EftPendingShort", trnerr::kEftPending, [](CTransaction& t) {
-         t.head.StateFlags2 |= trnflags::kEftPendingInFile;
-         return Cut(ImageOf(t), 1);
-       }},
       {"MemberPartShort", trnerr::kMemberPart, [](CTransaction& t) {
          t.member.MemberFlags = 1;
          t.head.StateFlags2 |= trnflags::kMemberInFile;
@@ -344,4 +340,22 @@ TEST_F(TransactionLoad, CorruptedBytesNeverCrashTheLoad) {
       EXPECT_LE(back.PaymentCount(), CTransaction::kMaxPayments);
     }
   }
+}
+
+// A pending card block cut short loses the card payment it held, not the sale.
+TEST_F(TransactionLoad, ShortPendingCardBlockIsClearedAndTheSaleLoads) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.AppendItem(MakeItem(5, 250));
+  t.head.StateFlags2 |= trnflags::kEftPendingInFile;
+  t.eftpend.amount = 250;
+  FixedSet(t.eftpend.cardNumber, "************1111");
+  ASSERT_TRUE(WriteFile(Cut(ImageOf(t), 100)));
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load()) << back.LastError;
+  EXPECT_EQ(1, back.ItemCount());
+  EXPECT_EQ(0, back.eftpend.amount);
+  EXPECT_EQ("", FixedGet(back.eftpend.cardNumber));
+  EXPECT_EQ(-1, back.eftpend.payment.VatCreditBand);
+  EXPECT_FALSE(back.head.StateFlags2 & trnflags::kEftPendingInFile);
 }

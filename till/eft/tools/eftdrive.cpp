@@ -1,0 +1,336 @@
+// eftdrive: drives the card driver on a site as the payment screen would, with a scripted operator and,
+// when asked, a scripted terminal. Prints plain text; "eftdrive --help".
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/ToolArgs.h"
+#include "till/eft/YQEft.h"
+#include "till/eft/testing/ScriptedEft.h"
+#include "till/opdb/ToolSite.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/payments/Payments.h"
+#include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/screen/CardReader.h"
+#include "till/transaction/TransactionHooks.h"
+#include "till/transaction/TranEnv.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+using brenlo::eft::testing::ScriptedTerminal;
+using brenlo::eft::testing::ScriptedUi;
+using brenlo::text::Format;
+
+const char kHelp[] =
+    "usage: eftdrive [--root DIR] [--till N] [--input FILE] [--sim FILE] [--manual] [--spool]\n"
+    "                [--now YYYY-MM-DDTHH:MM:SS]\n"
+    "                OPERATION [ARGS]\n"
+    "Runs the till's card driver on the site below DIR (default: BRENLO_ROOT or ./site) as till N (default 1).\n"
+    "The site is seeded on first use: method 1 Cash, method 9 Card (card terminal, type 9), server 7 ALICE;\n"
+    "this till's EftType is left as the site has it (0, the plain driver, when new).\n"
+    "\n"
+    "  --input FILE   the operator's entries, one a line: swipe TRACK, key TEXT, button N, cancel\n"
+    "                 (button 0 is Yes, proceed or the card prompt's Cancel; button 1 No, suspend or\n"
+    "                 Manual); questions left over are answered No, entries cancelled\n"
+    "  --sim FILE     a scripted terminal in place of the driver's Send, Wait and ReadResponse: lines\n"
+    "                 \"send RESULT\", \"wait RESULT [status=BITS] [message=TEXT]\", \"response RESULT\n"
+    "                 [approved=1] [responseText=T] [authCode=T] [cardType=T] [confirm=A] ...\"\n"
+    "  --manual       the till's manual card payments on (\"Set Till EFT to Manual\")\n"
+    "  --now          the clock of the vouchers and the card-terminal log\n"
+    "  --spool        the vouchers go to this till's receipt printer as print jobs (not printed here)\n"
+    "\n"
+    "  pay --method M --amount PENCE   a sale of PENCE paid with method M: each step's result, the\n"
+    "                                  payment added, the vouchers (each also in Temp\\EFTVnnn.TXT)\n"
+    "                                  and the kinds sent to the terminal\n"
+    "  pending TABLE SPLIT             the pending-payment dialogue for a table's registry entry\n"
+    "  settype                         the driver chosen by the settings\n"
+    "  luhn NUMBER                     the check digit\n"
+    "  datecheck TEXT...               the date check of each text (MMYY)\n"
+    "  iin NUMBER                      the card range table's answer for a keyed number\n"
+    "  paycards                        builds DATA\\PAYCARDS.TXT from DATA\\PAYMETH.TXT and prints it\n"
+    "  paycheck NUMBER METHOD          whether the payment method takes the card\n"
+    "\n"
+    "Card numbers are printed as the vouchers print them: in full only on a store copy. Exit 0 done,\n"
+    "1 refused or failed, 2 usage error.\n";
+
+int Usage(const char* why) { return ToolUsage("eftdrive", why); }
+
+struct Options {
+  std::string input, sim;
+  bool manual = false;
+  bool spool = false;
+  long long now = 0;
+};
+Options& Opt() {
+  static Options o;
+  return o;
+}
+
+std::vector<std::string>& VoucherTexts() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+CTransaction*& Live() {
+  static CTransaction* t = nullptr;
+  return t;
+}
+
+void Sql(const std::string& sql) {
+  if (DBExec(sql.c_str()) != 1) std::fprintf(stderr, "eftdrive: seed step failed: %s\n", sql.c_str());
+}
+
+void Seed(int till) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET Master=1, Name1='BRENLO CAFE', TillLow=1, Tills=4 WHERE Numb=1");
+  Sql(Format("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=%d) BEGIN INSERT INTO CfgTills (TillNo, EftType) "
+             "VALUES (%d, 0) END", till, till));
+  Sql("IF NOT EXISTS (SELECT * FROM PayMeths WHERE PymNo=1) BEGIN INSERT INTO PayMeths (PymNo, Name, PaymentType, "
+      "OverTender, Change, Drawer) VALUES (1, 'Cash', 0, 1, 1, 0) END");
+  Sql("IF NOT EXISTS (SELECT * FROM PayMeths WHERE PymNo=9) BEGIN INSERT INTO PayMeths (PymNo, Name, PaymentType, "
+      "OverTender, Change, Drawer) VALUES (9, 'Card', 9, 0, 0, 0) END");
+  Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=7) BEGIN INSERT INTO Servers (SrvNo, Name) VALUES (7, 'ALICE') END");
+  Sql("IF NOT EXISTS (SELECT * FROM Products WHERE PLU=2099) BEGIN INSERT INTO Products (PLU, Description, Dept, "
+      "ProdType, ProdCat, PriceType, Price1, VAT) VALUES (2099, 'Goods', 1, 0, 1, 2, 1.00, 'A') END");
+}
+
+bool ReadFile(const std::string& path, std::vector<std::string>& lines) {
+  if (path.empty()) return true;
+  if (brenlo::text::ReadLines(path, lines)) return true;
+  std::fprintf(stderr, "eftdrive: cannot read %s\n", path.c_str());
+  return false;
+}
+
+void PrintSeen(const ScriptedUi& ui) {
+  for (const std::string& s : ui.seen) std::printf("screen %s\n", s.c_str());
+}
+
+void PrintSent(const ScriptedTerminal* t) {
+  if (!t) {
+    std::printf("sent: the plain driver's Send (no terminal script)\n");
+    return;
+  }
+  std::string kinds;
+  for (int k : t->sent) kinds += Format(" %d", k);
+  std::printf("sent%s\n", kinds.empty() ? " nothing" : kinds.c_str());
+}
+
+int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* terminal) {
+  int method = 0;
+  int32_t amount = 0;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    long long n = 0;
+    if (!brenlo::text::ParseInt(args[i + 1], n)) return Usage("a number was expected");
+    if (args[i] == "--method")
+      method = static_cast<int>(n);
+    else if (args[i] == "--amount")
+      amount = static_cast<int32_t>(n);
+    else
+      return Usage(("unknown argument " + args[i]).c_str());
+  }
+  if (method < 1 || amount <= 0) return Usage("pay needs --method and --amount");
+  Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
+  CTransaction t(1);
+  t.SetTrnNo(0);
+  t.head.SrvNo = 7;
+  if (!t.Begin(1) || !t.AddProductItem(2099, 1, 0, 0, 1, g_TillNo, 0, 0)) {
+    std::printf("refused sale %d\n", t.LastError);
+    return 1;
+  }
+  t.Save(1);
+  Live() = &t;
+  std::vector<std::string> logBefore;
+  brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\EFT.LOG"), logBefore);
+  const int rc = doPayment0(method - 1, amount, nullptr, 0, 0);
+  const CardTenderSteps& s = LastCardTenderSteps();
+  PrintSeen(ui);
+  std::printf("CardPrompt %d\neftpos_do2 %d\nAfterPayment %d\n", s.prompt, s.request, s.after);
+  std::printf("tender %d %.2f %s\n", method, amount / 100.0, rc ? "taken" : "not taken");
+  for (int i = 0; i < t.PaymentCount(); ++i) {
+    const payment3_def& p = *t.GetPayment(i);
+    std::printf("payment %d method %d type %d amount %d cashback %d card %s\n", i + 1, p.PayMeth + 1, p.pymtype, p.Amount,
+                p.Cashback, FixedGet(p.Text).c_str());
+  }
+  for (size_t i = 0; i < VoucherTexts().size(); ++i) {
+    const std::string name = Format("Temp\\EFTV%03zu.TXT", i + 1);
+    const std::string disk = brenlo::paths::Map(name);
+    brenlo::paths::MakeDirs(brenlo::paths::Map("Temp"));
+    std::vector<std::string> lines;
+    std::string text = VoucherTexts()[i], line;
+    for (char c : text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else if (c != '\x1b') {
+        line.push_back(c);
+      }
+    }
+    brenlo::text::WriteTextFileAtomic(disk, lines);
+    std::printf("voucher %s\n", name.c_str());
+    for (const std::string& l : lines)
+      if (l.rfind('!', 0) != 0) std::printf("| %s\n", l.c_str());
+  }
+  std::vector<std::string> logAfter;
+  brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\EFT.LOG"), logAfter);
+  for (size_t i = logBefore.size(); i < logAfter.size(); ++i) std::printf("eftlog %s\n", logAfter[i].c_str());
+  PrintSent(terminal);
+  std::printf("state %s\n", t.IsComplete() ? "paid and closed" : "open");
+  Live() = nullptr;
+  YQEft::SetTransaction(nullptr);
+  return rc ? 0 : 1;
+}
+
+int Pending(const std::vector<std::string>& args, ScriptedUi& ui) {
+  long long table = 0, split = 0;
+  if (args.size() != 2 || !brenlo::text::ParseInt(args[0], table) || !brenlo::text::ParseInt(args[1], split))
+    return Usage("pending TABLE SPLIT");
+  brenlo::registry::yqtrx_def e;
+  if (!brenlo::registry::Registry().FindTable(static_cast<int>(table), static_cast<int>(split), e)) {
+    std::printf("no registry entry for %lld.%lld\n", table, split);
+    return 1;
+  }
+  YQEft::EftSetType();
+  const int rc = Eft().driver->PendingPaymentQuery(e);
+  PrintSeen(ui);
+  std::printf("PendingPaymentQuery %d (%s)\n", rc, rc ? "open" : "do not open");
+  return 0;
+}
+
+int SetType() {
+  YQEft::EftSetType();
+  const CYQEft* d = Eft().driver;
+  std::printf("EftType %d mode %d started %d system-row %d\n", d->eftType, d->mode, d->started, YQEft::EftUseSystemCfg());
+  std::printf("exchange \"%s\" monitor %s\n", d->exchangePath.c_str(), d->monitorThread ? "running" : "none");
+  std::printf("cashback %d max %d timeout %d manual %d\n", Eft().cashbackEnable, Eft().cashbackMax, Eft().timeoutMs,
+              Eft().manualSwitch);
+  return 0;
+}
+
+int Checks(const std::string& op, const std::vector<std::string>& args) {
+  YQEft::EftSetType();
+  if (op == "luhn") {
+    if (args.size() != 1) return Usage("luhn NUMBER");
+    std::printf("luhn %s %s (keyed check %d)\n", YQEft::MaskCardNumber(args[0]).c_str(),
+                YQEft::LuhnDigits(args[0].c_str()) ? "valid" : "invalid", LuhnCheck(13, args[0].c_str()));
+    return 0;
+  }
+  if (op == "datecheck") {
+    if (args.empty()) return Usage("datecheck TEXT...");
+    for (const std::string& a : args) std::printf("datecheck \"%s\" %d\n", a.c_str(), YQEft::DateCheck(a.c_str()));
+    return 0;
+  }
+  if (op == "iin") {
+    if (args.size() != 1) return Usage("iin NUMBER");
+    const int r = YQEft::IinLookup(Eft().driver, args[0].c_str());
+    std::printf("iin %s %d start-date %s issue %s\n", YQEft::MaskCardNumber(args[0]).c_str(), r, (r & 1) ? "asked" : "no",
+                (r & 2) ? "asked" : "no");
+    return 0;
+  }
+  if (op == "paycards") {
+    YQEft::BuildPayCards(Eft().driver);
+    std::vector<std::string> lines;
+    if (!brenlo::text::ReadLines(brenlo::paths::Map("DATA\\PAYCARDS.TXT"), lines)) {
+      std::printf("PAYCARDS.TXT not built\n");
+      return 1;
+    }
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+    return 0;
+  }
+  long long method = 0;
+  if (args.size() != 2 || !brenlo::text::ParseInt(args[1], method)) return Usage("paycheck NUMBER METHOD");
+  FixedSet(YQEft::Record().cardNumber, args[0]);
+  const int r = YQEft::PayCardsCheck(Eft().driver, static_cast<int>(method));
+  std::printf("paycheck %s method %lld %s\n", YQEft::MaskCardNumber(args[0]).c_str(), method, r ? "accepted" : "refused");
+  YQEft::Record() = EftRecord{};
+  return 0;
+}
+
+bool ParseNow(const std::string& text) {
+  std::tm t{};
+  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                  &t.tm_sec) != 6)
+    return false;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  t.tm_isdst = -1;
+  Opt().now = static_cast<long long>(std::mktime(&t));
+  return true;
+}
+
+bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
+  if (name == "--input") {
+    Opt().input = value;
+  } else if (name == "--sim") {
+    Opt().sim = value;
+  } else if (name == "--now") {
+    if (!ParseNow(value)) why = "--now YYYY-MM-DDTHH:MM:SS";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --manual takes no value: taken out before the common options are read.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--manual")
+      Opt().manual = true;
+    else if (std::string(argv[i]) == "--spool")
+      Opt().spool = true;
+    else
+      args.push_back(argv[i]);
+  }
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("eftdrive", kHelp, static_cast<int>(args.size()), args.data(), cmd, &OwnOption);
+      rc >= 0)
+    return rc;
+  std::vector<std::string> input, sim;
+  if (!ReadFile(Opt().input, input) || !ReadFile(Opt().sim, sim)) return 1;
+  if (!ToolOpenSite("eftdrive", cmd.till ? cmd.till : 1, &Seed)) return 1;
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  brenlo::registry::Install();
+  brenlo::transaction::TranHooks().printReceipt = [](CTransaction& tran) {
+    tran.head.StateFlags2 |= trnflags::kReceipted;
+    return 1;
+  };
+  PaymentHooksGet().liveTransaction = [] { return Live(); };
+  if (Opt().now) YQEft::SetClock([] { return static_cast<int64_t>(Opt().now); });
+  ScriptedUi ui(input);
+  YQEft::SetUi(&ui);
+  if (!Opt().spool) YQEft::SetVoucherCapture([](const std::string& text) { VoucherTexts().push_back(text); });
+  ScriptedTerminal* terminal = nullptr;
+  if (!Opt().sim.empty()) {
+    terminal = new ScriptedTerminal(sim);
+    for (int type = 0; type <= 40; ++type) brenlo::eft::testing::UseTerminal(terminal, type);
+  }
+  int rc = 2;
+  const std::string& op = cmd.op;
+  if (op == "settype" || op == "pay" || op == "pending") {
+    YQEft::EftSetType();
+    if (Opt().manual) YQEft::ManualSet(1);
+  }
+  if (op == "pay")
+    rc = Pay(cmd.rest, ui, terminal);
+  else if (op == "pending")
+    rc = Pending(cmd.rest, ui);
+  else if (op == "settype")
+    rc = SetType();
+  else if (op == "luhn" || op == "datecheck" || op == "iin" || op == "paycards" || op == "paycheck")
+    rc = Checks(op, cmd.rest);
+  else
+    rc = Usage(("unknown operation " + op).c_str());
+  YQEft::EftReset();
+  YQEft::SetUi(nullptr);
+  ToolCloseSite();
+  return rc;
+}
