@@ -421,5 +421,6 @@ void C86Feature::Reset() {
   s.deltas.clear();
   s.refused.clear();
   s.lastReceived = 0;
+  s.masterStart = 0;
   s.setStockMode = false;
 }

@@ -6,6 +6,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillData.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/screen/KWTouch.h"
@@ -47,6 +48,7 @@ void TradingTest::SetUp() {
   CurrentServerSet(CurrentServer{});
   CYQList2::DestroyAll();
   brenlo::transaction::TranServiceMissingReset();   // this test's log says again what is missing
+  TillStateCacheClear();
   brenlo::trading::Install();
   brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
 }

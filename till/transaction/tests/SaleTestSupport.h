@@ -23,6 +23,7 @@
 #include "till/base/Settings.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
+#include "till/opdb/TillData.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
@@ -134,6 +135,8 @@ class SaleTest : public ::testing::Test {
     tranenv::SetServerTabsInUse(false);
     tranenv::PendingAuthEvents().clear();
     CScheduler::ResetAll();
+    brenlo::transaction::TranServiceMissingReset();   // this test's log says again what is missing
+    TillStateCacheClear();
     WriteSettings("");
     ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
     ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);

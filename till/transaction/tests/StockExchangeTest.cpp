@@ -29,6 +29,7 @@
 #include "till/network/YQNet.h"
 #include "till/network/tests/NetTestSupport.h"
 #include "till/opdb/Products86.h"
+#include "till/opdb/TillData.h"
 #include "till/opdb/ToolSite.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/StockLimits.h"
@@ -119,6 +120,7 @@ class StockExchangeTest : public ::testing::Test {
                      "[Mode86]) VALUES (1, 'Site', '', 'ABCDEF', 20, 5, 0, 2, 1, 12, 3)"),
               1);
     CfgSysCacheLoad();
+    TillStateCacheClear();
     C86Feature::Reset();
     StockLimitsInstall();
     port_ = nettest::FreePort();
