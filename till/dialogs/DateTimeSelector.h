@@ -33,7 +33,6 @@ class CDateTimeSelector {
   std::string dayCells_;
   int16_t dayNumbers_[50] = {};
   int selected_ = -1;
-  int spare1_ = -1, spare2_ = -1;
 };
 
 // "%B %Y" and "%a %d %B %Y %H:%M" with the English names, whatever the process's locale.

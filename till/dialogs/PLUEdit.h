@@ -58,7 +58,6 @@ class CPLUEdit : public CKWDlg {
  private:
   KWDlgItem items_[5];
   std::string values_[4];
-  int lastDept_ = 0;
 };
 
 // Appends the product's script and hands it to the data master's "UPDSQL\NOW"; nonzero when copied.

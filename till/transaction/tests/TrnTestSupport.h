@@ -130,7 +130,7 @@ inline void Populate(CTransaction& t) {
   mm.Origin = 1;
   t.AppendMMResult(mm);
   t.SetMMTimePlans({3, 8});
-  t.SetPromoTimePlans({5});
+  t.SetPromoTimePlans(std::vector<int32_t>{5});
   t.Gates().Operate(5);
   t.Gates().Operate(150);
   t.member.MemberFlags = 1;
