@@ -117,6 +117,10 @@ void BM_ExportHundredItemsBothTargets(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     for (const char* name : {"plain/a.001", "plain/b.001"}) {
       std::FILE* f = std::fopen(site.Path(name).c_str(), "wb");
+      if (!f) {
+        state.SkipWithError("the plain file cannot be written");
+        return;
+      }
       std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
     }
@@ -138,19 +142,28 @@ void BM_XmlRecordIntoTenThousand(benchmark::State& state) {
   body += closing;
   const std::string xml = brenlo::paths::Map(CXmlRoot::Get().XmlPath());
   const std::string other = site.Path("plain.xml");
+  brenlo::paths::MakeDirs(brenlo::paths::Map("C:\\Tpro\\DATA"));
   double ours = 0, plain = 0;
   for (auto _ : state) {
     state.PauseTiming();
     for (const std::string& path : {xml, other}) {
       std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f) {
+        state.SkipWithError("the transfer file cannot be written");
+        return;
+      }
       std::fwrite(body.data(), 1, body.size(), f);
       std::fclose(f);
     }
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
-    XmlTransfer(record, 0);
+    XmlTransferAppend(record, 0);
     const auto t1 = std::chrono::steady_clock::now();
     std::FILE* f = std::fopen(other.c_str(), "r+b");
+    if (!f) {
+      state.SkipWithError("the plain file cannot be opened");
+      return;
+    }
     std::fseek(f, -static_cast<long>(closing.size()), SEEK_END);
     std::fwrite(record.data(), 1, record.size(), f);
     std::fwrite(closing.data(), 1, closing.size(), f);
