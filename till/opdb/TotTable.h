@@ -169,6 +169,14 @@ class CKWTotTable {
   // Appends the whole table to the file at a system path; 0 when it cannot be opened for appending.
   int ScriptAll(const char* path);
 
+  // Real-time backup (till/opdb/RealTimeBackup.h) of a class whose BackupControl gives its block:
+  // ScriptForBackup appends the current row's statement (1 insert with identity lines, 2 update,
+  // 3 delete) to the pending text and wakes the backup thread; the builder's result, or 0.
+  int ScriptForBackup(int kind);
+  int RTBURequestFull();                 // 1
+  int RTBUStatus(int32_t& errorState);   // the error state; the result is the request flag
+  int RTBUStop();                        // 1 when no thread is left
+
   // Database error lines with the object's till (and table name).
   void LogError(const brenlo::sql::SqlError& error, int code);
   void LogTableError(const brenlo::sql::SqlError& error, int code);
