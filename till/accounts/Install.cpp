@@ -1,6 +1,8 @@
 #include "till/accounts/Install.h"
 
+#include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/base/ShellHooks.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::accounts {
@@ -11,6 +13,11 @@ void Install() {
     if (DepositPrepaySplitMove()) DepositPrepaymentsSync(tran);
   };
   h.depositPayComplete = &CDepositControl::DoPayComplete;
+  Hooks().rtbuStart = [] {
+    RTBUSetupClasses();
+    RTBUStartClasses();
+  };
+  Hooks().rtbuStop = &RTBUStopClasses;
 }
 
 }  // namespace brenlo::accounts

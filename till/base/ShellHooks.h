@@ -72,6 +72,8 @@ struct ShellHooks {
   void (*dataMonStart)() = nullptr;
   void (*dataMonStartSecond)() = nullptr;
   void (*dataMonStop)() = nullptr;
+  void (*rtbuStart)() = nullptr;                 // real-time backup threads of the tables that hold money
+  void (*rtbuStop)() = nullptr;
   // The till's own windows (Qt): the splash of the start with its status line, made and shown only with
   // a display; and the mouse cursor that option c hides over them.
   void* (*splashOpen)(const char* version, const char* status) = nullptr;

@@ -47,6 +47,13 @@ bool FullBackup(RTBUControl& c) {
   const std::string tmp = c.path.substr(0, c.path.size() - 3) + "TMP";
   // The script is appended to its file: a part left by an earlier failed attempt must not lead it.
   RemoveFile(tmp);
+  // Statements made before the table is read describe rows the read already holds: written after the
+  // new generation they would bring back rows that were deleted since (a table emptied as a whole).
+  size_t before = 0;
+  {
+    std::lock_guard<std::mutex> hold(RTBULock());
+    before = c.pending.size();
+  }
   if (!ScriptTableToFile(tmp.c_str(), c.table.c_str(), 1)) {
     RemoveFile(tmp);   // a script that failed halfway is never put in place
     return false;
@@ -55,7 +62,10 @@ bool FullBackup(RTBUControl& c) {
   Rename(base + "2.SQL", base + "3.SQL");
   Rename(base + "1.SQL", base + "2.SQL");
   if (!Rename(base + ".SQL", base + "1.SQL")) RemoveFile(base + ".SQL");
-  return Rename(tmp, base + ".SQL");
+  if (!Rename(tmp, base + ".SQL")) return false;
+  std::lock_guard<std::mutex> hold(RTBULock());
+  c.pending.erase(0, before);
+  return true;
 }
 
 // Writes what is pending to the script file: 0 done, 1 the file cannot be opened, 2 writing failed

@@ -1,4 +1,5 @@
 #include "till/payments/Install.h"
+#include "till/accounts/BackedUpTables.h"
 
 #include <atomic>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "till/network/NetworkHooks.h"
 #include "till/network/Packet.h"
 #include "till/network/StatusExchange.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/payments/remote/RemoteCommands.h"
 #include "till/eft/EftHooks.h"
@@ -107,6 +109,11 @@ void Install() {
   net.remoteCommandCounter = &RemoteCommandCounter;
   net.takeStatusReply = &TakeExchangeReply;
   net.fillStatusReply = [](uint8_t* reply) { FillStatusReply(reply, kStatusReplyDayEnd); };
+  // The tables that hold money: emptied by Clear All Sales, backed up whole at the start of a day.
+  PaymentHooks::DayServices& day = PaymentHooksGet().day;
+  day.accountEventsDeleteAll = [] { CAccountEvents().DeleteAllEvents(); };
+  day.depositsDeleteAll = [] { CDeposits().DeleteAllDeposits(); };
+  day.rtbuRequestFull = &RTBURequestFullClasses;
 }
 
 }  // namespace brenlo::payments

@@ -66,6 +66,7 @@ struct PaymentHooks {
     void (*accountEventsDeleteAll)() = nullptr;                  // Clear All Sales
     void (*tableStatesReset)() = nullptr;                        // Clear All Sales
     void (*depositsDeleteAll)() = nullptr;                       // Clear All Sales, data master
+    void (*rtbuRequestFull)() = nullptr;                         // full real-time backups: start of day
     void (*handHeldFiles)() = nullptr;
     void (*historyScripts)() = nullptr;
     void (*bioApplyDeletions)() = nullptr;

@@ -252,6 +252,7 @@ int COrvantApp::StartWorkerThreads() {
   m_MasterPollThread.Start([this] { ThreadMasterPoll(*this); });
   IniGetInt(nullptr, "WIFICODE_MGR_ENABLE", &s.wifiCodeMgr);
   if (h.consolStart) h.consolStart();
+  if (h.rtbuStart) h.rtbuStart();
   if (h.dataMonStart) h.dataMonStart();
   if (h.dataMonStartSecond) h.dataMonStartSecond();
   if (!m_Stop.load()) {
@@ -285,6 +286,7 @@ void AppStopServiceThreads() {
   SysReserve();
   if (Hooks().consolStop) Hooks().consolStop();
   if (Hooks().dataMonStop) Hooks().dataMonStop();
+  if (Hooks().rtbuStop) Hooks().rtbuStop();
 }
 
 CShellThread::~CShellThread() {

@@ -190,6 +190,19 @@ TEST_F(RealTimeBackupTest, AFolderThatGoesAwayKeepsTheStatementsUntilItIsBack) {
   EXPECT_TRUE(WaitFor([&] { return Var(0, -1) == 0; }));
 }
 
+TEST_F(RealTimeBackupTest, StatementsMadeBeforeAFullBackupDoNotFollowIt) {
+  // A row added and deleted again before the first full backup: the whole-table script holds its
+  // deletion, and its INSERT must not be written after it.
+  CBackedEvents events(control_);
+  events.Add(31);
+  ASSERT_EQ(TillDBExec("DELETE FROM AccountEvents"), 0);
+  ASSERT_EQ(RTBUStart(control_), 1);
+  ASSERT_TRUE(WaitFor([&] { return Var(1, 1) == 0; }));
+  events.Add(32);
+  ASSERT_TRUE(WaitFor([&] { return Read("RTBU_AccountEvents.SQL").find("VALUES (2,") != std::string::npos; }));
+  EXPECT_EQ(Read("RTBU_AccountEvents.SQL").find("VALUES (1,"), std::string::npos) << Read("RTBU_AccountEvents.SQL");
+}
+
 TEST_F(RealTimeBackupTest, WithoutAFolderNoThreadRunsAndStatementsWait) {
   RTBUClearPathForTest();
   EXPECT_EQ(RTBUStart(control_), 0);

@@ -132,6 +132,7 @@ int StartOfDay() {
   if (CfgSysInt("NoticeBoardMsgsClearSOD")) DayCall("NoticeBoardClear", Day().noticeBoardClear);
   if (IniValue("CLEARSOLDOUT_SOD", 0)) DayCall("SoldOutClear", Day().soldOutClear);
   DayCall("CDeposits::Purge", Day().depositsPurge);
+  DayCall("RTBURequestFull", Day().rtbuRequestFull);
   // Archived sales older than the site's expiry go (those posted to accounts move to the keep folder).
   int expiryDays = kTranHistExpiryDefault;
   CfgSysGetInt("TranHistExpiry", &expiryDays);
