@@ -57,6 +57,13 @@ class CTransaction::CReceipt {
   int SplitTextForItem(int index, std::string& text) const;
   // The note as a line of its own indented by four blanks; 1 when written.
   int PrintSplitLine(int position, SpoolJob* job, bool sameCategory);
+  // The VAT analysis of a hotel bill from the per-till template "HTLVAT" ("$a" band letter, "$r" rate,
+  // "$t" gross, "$v" VAT of the band, "$V" total VAT in a closing line): one line per band with a gross
+  // amount, after one empty line. The template's fields are replaced as text. The number of lines
+  // written; 0 without a template.
+  int PrintHotelVat(SpoolJob* job, const int32_t gross[6]);
+  // The lines of PrintHotelVat for a template (the test of the template's rules).
+  std::vector<std::string> HotelVatLines(const std::string& templ, const int32_t gross[6]) const;
 
   // Pieces the bodies are made of.
   void PrintShopHeader(SpoolJob* job, int mode);

@@ -259,13 +259,13 @@ void CTransaction::CReceipt::PrintVatAndFooter(SpoolJob* job, int w) {
     SpoolWrite(job, afterVatText);
     afterVatText.clear();
   }
-  // Sections of areas not built yet: the pre-order lines and the hotel VAT analysis are left out.
+  // The pre-order lines belong to an area not built yet and are left out.
   for (int i = 0; i < trn->ItemCount(); ++i)
     if (trn->GetItem(i)->ItemFlags & kPreOrder) {
       brenlo::printing::ReceiptSectionNotAvailable("pre-order section");
       break;
     }
-  if (trn->PaymentCount() > 0 && trn->GetPayment(0)->pymtype == 4) brenlo::printing::ReceiptSectionNotAvailable("hotel VAT analysis");
+  if (trn->PaymentCount() > 0 && trn->GetPayment(0)->pymtype == payflags::kTypeRoom) PrintHotelVat(job, vatByCode);
   std::string vatNumber;
   CfgSysGetString("Vatr", vatNumber);
   vatNumber = brenlo::text::TrimRight(vatNumber);

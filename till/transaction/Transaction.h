@@ -13,6 +13,9 @@
 
 class CProduct;
 class CPromo2;
+namespace brenlo::spooler {
+struct SpoolJob;
+}
 class ProductFactsCache;
 
 // Load and save result codes (LastError).
@@ -167,6 +170,9 @@ class CTransaction {
   // printers that print table orders only; 1 when its kitchen orders are to be sent again.
   int KitchenTableRoute(int newTable);
   int ReprintTickets(int mode);
+  // The bill note of a split transaction after item `item` ("    Split by n/d" when the next item
+  // does not continue its share) into a print job; 1 when written. Defined by the printing area.
+  int PrintSplitText(int item, brenlo::spooler::SpoolJob* job);
 
   // History: an SQL script and a receipt copy in "TRANHIST\SQL"; true when written or turned off. The
   // products are read through `products` when given (a caller writing many scripts keeps one).
