@@ -87,6 +87,9 @@ void Install() {
   t.daySeqNoNext = &DaySeqNoNext;
   t.tranDispatch = &DispatchSale;
   t.tranOpen = &OpenSale;
+  t.registryLastError = [] { return Registry().GetLastError(); };
+  t.tranRemoveEmpty = [](int table, int split) { return Registry().RemoveEmpty(table, split); };
+  t.tableUnlock = [](CTransaction& tran) { return Registry().TableUnlock(tran); };
   t.tranCloseLog = &CloseLogLine;
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;

@@ -52,8 +52,6 @@ CTransaction::CTransaction(const std::string& path) {
 
 CTransaction::~CTransaction() = default;
 
-CSplitTransaction::~CSplitTransaction() = default;
-
 std::string CTransaction::TrnFileName(uint32_t trnNo) {
   return brenlo::text::Format("%s\\DATA\\TRN8\\%08x.TRN", brenlo::paths::InstallRoot().c_str(), trnNo);
 }

@@ -312,6 +312,12 @@ class CTransaction {
   void CopyMMRecordsForSplit(const CTransaction& source, int ways);
   std::vector<int32_t>& PromoWorkBuffer() { return promoWork_; }
 
+  // The split screen's marks: a line carries the kept-deal mark; clears the split and split-by-quantity
+  // work marks of every line; sets the origin byte of every mix-and-match record (1: kept by the engine).
+  bool HasKeptDeals() const;
+  void ClearSplitMarks();
+  void SetMMOrigins(uint8_t origin);
+
   // Posts the total against the server's tab (bar sales, when server tabs are in use).
   void UpdateServerTab();
   // New-line stamp: till, server, shift, changed mark and time.
@@ -401,9 +407,29 @@ class CTransaction {
   bool imageKnown_ = false;
 };
 
-// A bill of the split screen: a transaction that differs only in its destruction.
+// A bill made on the split screen (TransactionSplit.cpp): a transaction that knows, for each of its
+// lines, the line of the source bill it came from.
 class CSplitTransaction : public CTransaction {
  public:
   using CTransaction::CTransaction;
   ~CSplitTransaction() override;
+
+  // Prepares a new split of the source: an origin map for as many lines as the source has, the
+  // source's customer, training mode, table status and parent number, a copy of every deferred
+  // promotion line, the free texts and the time plans.
+  void InitFromSource(const CTransaction& source, bool reservationLink);
+  // The split line from source line `origin`; when there is none, a copy of item appended (split mark
+  // cleared, changed mark set) and its index; 0 when it could not be added.
+  int AddOrFind(int origin, const item5_def& item);
+  // Removes a split line; its origin, -1 for a bad index.
+  int RemoveLine(int index);
+  int FindByOrigin(int origin) const;   // -1 when none
+  int GetOrigin(int index) const;       // -1 outside the split's lines
+  // Registers the completed split: covers into the table states, started, dispatched, table unlocked.
+  bool OpenAsSplit();
+
+  int covers = 0;
+
+ private:
+  std::vector<int32_t> origins_;
 };

@@ -38,6 +38,9 @@ struct TransactionHooks {
   void (*tranCloseLog)(const CTransaction&) = nullptr;    // the TRN_CLS line of a closed transaction
   // Registers a new bar or table transaction (split -1: a new split); false when refused.
   bool (*tranOpen)(CTransaction&, int table, int split, int server) = nullptr;
+  int (*registryLastError)() = nullptr;                   // the registry's last error of this thread
+  bool (*tranRemoveEmpty)(int table, int split) = nullptr; // releases an empty split's entry
+  bool (*tableUnlock)(CTransaction&) = nullptr;           // frees the table lock of a dispatched split
 
   // Receipts, tickets and kitchen orders.
   int (*printReceipt)(CTransaction&) = nullptr;           // the printer's result
