@@ -174,6 +174,8 @@ void DB2RTBUThread(RTBUControl* control) {
         c.errorState = kRtbuOk;
         SetVar(c, 0, 0);
       } else {
+        // The statements stay in memory; every try without the folder is logged.
+        LogPrintf("DB2RTBUThread folder missing %s", RTBUPath().c_str());
         c.Wait(c.retryWaitMs);
         continue;
       }

@@ -175,6 +175,7 @@ TEST_F(RealTimeBackupTest, AFolderThatGoesAwayKeepsTheStatementsUntilItIsBack) {
   events.Add(21);
   ASSERT_TRUE(WaitFor([&] { return Var(0, 0) == kRtbuCannotOpen; }));
   ASSERT_TRUE(WaitFor([&] { return LogCount("DB2RTBUThread file buerr 1") == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return LogCount("DB2RTBUThread folder missing C:\\Tpro\\RTBU") >= 2; }));
   events.Add(22);
   int32_t state = -1;
   events.RTBUStatus(state);

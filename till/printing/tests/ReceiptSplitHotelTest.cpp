@@ -90,6 +90,18 @@ TEST_F(ReceiptSplitHotelTest, ABillPaidToARoomPrintsItsVatLines) {
   brenlo::spooler::spoolw_cancel(job);
   EXPECT_NE(text.find("\nBand A "), std::string::npos) << text;
   EXPECT_EQ(text.rfind("\n", 0), 0u) << text;   // the empty line first
+
+  // The receipt of the sale paid to a room carries them after its VAT analysis.
+  payment3_def room;
+  room.PayMeth = 0;
+  room.pymtype = payflags::kTypeRoom;
+  room.Amount = room.Tender = 700;
+  ASSERT_TRUE(t->AppendPayment(room));
+  brenlo::spooler::SpoolJob* receiptJob = brenlo::spooler::SpoolTextJob();
+  CTransaction::CReceipt(*t).PrintReceiptTo(receiptJob, 40, true);
+  const std::string printed = brenlo::spooler::SpoolJobText(receiptJob);
+  brenlo::spooler::spoolw_cancel(receiptJob);
+  EXPECT_NE(printed.find("\nBand A "), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Save and load of 100- and 1000-item transactions against the same durable sequence done by hand
 // with the same bytes (temporary file, write, fsync, rename, folder fsync, read back). The counter
 // "vs_hand" is the by-hand time over ours (1.0: no cost beyond the file system's; goal 0.9).
-// Also: an unchanged save (writes nothing) and RecalcTotals.
+// Also: an unchanged save (writes nothing), RecalcTotals, and the save of a 100-line sale with
+// back-office posting on (one changed line: a partial XML record appended) against the by-hand write
+// of the same file bytes and the same record bytes ("vs_hand" likewise).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +14,10 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/text/Text.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 namespace {
 
@@ -98,6 +103,60 @@ void BM_RecalcTotals1000Items(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecalcTotals1000Items);
+
+std::string g_xmlPath;
+std::string g_lastRecord;
+
+// The transfer file's writer as plain appends of the finished record.
+bool AppendRecord(const std::string& record, int) {
+  g_lastRecord = record;
+  brenlo::text::TextFileWriter file;
+  return file.Open(g_xmlPath, true) && file.Printf("%s", record.c_str()) && file.Close();
+}
+
+// The durable write of the file bytes alone, then the plain append of the record bytes.
+double ByHandWriteSeconds(const std::string& folder, const std::vector<uint8_t>& image, const std::string& record) {
+  const std::string path = folder + "/hand.bin", temp = path + ".tmp";
+  auto t0 = std::chrono::steady_clock::now();
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+  if (fd < 0 || ::write(fd, image.data(), image.size()) < 0) return 0;
+  ::fsync(fd);
+  ::close(fd);
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return 0;
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(dir);
+  ::close(dir);
+  fd = ::open((folder + "/hand.xml").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0660);
+  if (fd < 0 || ::write(fd, record.data(), record.size()) < 0) return 0;
+  ::close(fd);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_SaveWithPosting(benchmark::State& state) {
+  brenlo::paths::TempRoot root;
+  brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));
+  g_xmlPath = root.Path("DATA/BrenloXMLTransfer.xml");
+  brenlo::transaction::TranHooks().xmlTransfer = &AppendRecord;
+  CGlobalStatus::SetUsePexonBOS(true);
+  CTransaction t(kBenchTrn);
+  FillItems(t, 100);
+  t.Save();
+  double ours = 0, hand = 0;
+  size_t recordBytes = 0;
+  for (auto _ : state) {
+    t.GetItem(50)->Quantity += 1;   // one changed line: a partial record
+    auto t0 = std::chrono::steady_clock::now();
+    t.Save();
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    recordBytes = g_lastRecord.size();
+    hand += ByHandWriteSeconds(root.Path("DATA/TRN8"), t.Serialize(), g_lastRecord);
+  }
+  CGlobalStatus::SetUsePexonBOS(false);
+  brenlo::transaction::TranHooks().xmlTransfer = nullptr;
+  state.counters["record_bytes"] = static_cast<double>(recordBytes);
+  state.counters["vs_hand"] = ours > 0 ? hand / ours : 0;
+}
+BENCHMARK(BM_SaveWithPosting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
