@@ -265,7 +265,6 @@ bool CSplitRun::Done() {
       if (hooks.tranDispatch) hooks.tranDispatch(live_);
     }
   }
-  splits_.clear();
   return true;
 }
 

@@ -49,7 +49,8 @@ class CSplitRun {
   // "New" is offered only when there is no split yet or the last split has lines.
   bool CanAddSplit() const;
   void SetCovers(int covers);
-  // DONE: the source keeps what is left, every split with lines is opened; true when completed.
+  // DONE: the source keeps what is left, every split with lines is opened; true when completed. The
+  // splits stay readable until the run ends.
   bool Done();
   // CANCEL: every split's entry released, the live transaction reloaded from its file.
   void Cancel();

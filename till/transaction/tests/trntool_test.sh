@@ -40,4 +40,11 @@ grep -q '<UpdateID>1</UpdateID>' "$XML" || fail "the second record's UpdateID"
 [ "$(grep -c '<Txn>' "$XML")" -eq 2 ] || fail "a save without --bos wrote a record"
 "$T" $R xml "$B" | grep -q '<PluID>2010</PluID>' || fail "xml"
 "$T" $R xml "$B" full | grep -q '<UpdateID>0</UpdateID>' || fail "xml full"
+# A table bill split by quantity: one unit of three moves to a new split of the same table.
+S=$("$T" $R begin 6 7)
+"$T" $R sell "$S" 2010 3 3.00 >/dev/null
+OUT=$("$T" $R split "$S" qty 0)
+echo "$OUT" | sed -n '/^--- bill/,/^--- split/p' | grep -q "^line 0 plu 2010 qty 2 " || fail "split bill: $OUT"
+echo "$OUT" | sed -n '/^--- split/,$p' | grep -q "^transaction .* table 6 " || fail "split table: $OUT"
+echo "$OUT" | sed -n '/^--- split/,$p' | grep -q "^line 0 plu 2010 qty 1 price 3.00 amount 3.00" || fail "split line: $OUT"
 echo ok

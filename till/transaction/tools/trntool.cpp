@@ -21,11 +21,13 @@
 #include "till/opdb/WiFiMan.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/network/YQNet.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/Scheduler.h"
+#include "till/transaction/SplitRun.h"
 #include "till/transaction/StockCounters.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -47,6 +49,9 @@ const char kHelp[] =
     "  cancel TRN                    cancel an open sale\n"
     "  dump TRN                      print the sale: header, lines, payments\n"
     "  histput TRN                   write the history script and receipt copy of a closed sale\n"
+    "  split TRN line|qty LINE...    one split run without the screen: each LINE (0-based) of the bill\n"
+    "                                touched once in line or quantity mode into one new split, then DONE;\n"
+    "                                prints the bill and the split\n"
     "  xml TRN [full]                print the sale's back-office record as a first save writes it\n"
     "                                (full: the history form, UpdateID 0); nothing is saved\n"
     "  wifi-import FILE              import Wi-Fi codes from a text file (the file is deleted)\n"
@@ -333,6 +338,37 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     t.Cancel();
   } else if (op == "dump") {
     Dump(t);
+    return 0;
+  } else if (op == "split") {
+    if (!need(3) || (a[1] != "line" && a[1] != "qty")) return Usage("split TRN line|qty LINE...");
+    SplitRunUi ui;
+    ui.message = [](const std::string& text, const std::string&) {
+      std::string line = text;
+      for (char& c : line)
+        if (c == '\n') c = ' ';
+      std::printf("message %s\n", line.c_str());
+    };
+    ui.mixMatchQuestion = [] { return CSplitRun::kMixMatchKeep; };
+    // On the master the registry of open transactions is this process's own.
+    if (g_IsMaster) brenlo::registry::Registry().SetLocalOverride(1);
+    CSplitRun run(t, ui);
+    if (!run.Start(a[1] == "qty" ? CSplitRun::kQuantityMode : CSplitRun::kLineMode, 1)) return Refused(t, "split not started");
+    if (!run.NewSplit()) {
+      run.Cancel();
+      return Refused(t, "no split could be opened");
+    }
+    for (size_t i = 2; i < a.size(); ++i) {
+      if (!ParseNumber(a[i], n1)) return Usage("split: LINE is a number");
+      run.TouchSource(static_cast<int>(n1));
+    }
+    if (!run.Done()) return Refused(t, "split not completed");
+    const uint32_t made = run.Split(0)->head.TrnNo;
+    std::printf("--- bill\n");
+    CTransaction source;
+    if (LoadSale(a[0], source)) Dump(source);
+    std::printf("--- split\n");
+    CTransaction split;
+    if (LoadSale(CTransaction::FormatTrnNo(made), split)) Dump(split);
     return 0;
   } else if (op == "xml") {
     if (need(2) && a[1] != "full") return Usage("xml TRN [full]");
