@@ -42,18 +42,25 @@ void FillItems(CTransaction& t, int count) {
 
 // The sequence a durable save and a load do, by hand: write a temporary file, fsync it, rename it
 // over the file, fsync the folder, then read the file back whole.
-double ByHandSeconds(const std::string& folder, const std::vector<uint8_t>& image, std::vector<uint8_t>& back) {
+// The durable write alone: temporary file, fsync, rename over folder/hand.bin, folder fsync.
+bool DurableWrite(const std::string& folder, const std::vector<uint8_t>& image) {
   const std::string path = folder + "/hand.bin", temp = path + ".tmp";
-  auto t0 = std::chrono::steady_clock::now();
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
-  if (fd < 0 || ::write(fd, image.data(), image.size()) < 0) return 0;
+  if (fd < 0 || ::write(fd, image.data(), image.size()) < 0) return false;
   ::fsync(fd);
   ::close(fd);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) return 0;
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ::fsync(dir);
   ::close(dir);
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return true;
+}
+
+double ByHandSeconds(const std::string& folder, const std::vector<uint8_t>& image, std::vector<uint8_t>& back) {
+  const std::string path = folder + "/hand.bin";
+  auto t0 = std::chrono::steady_clock::now();
+  if (!DurableWrite(folder, image)) return 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   back.resize(image.size());
   if (fd < 0 || ::read(fd, back.data(), back.size()) < 0) return 0;
   ::close(fd);
@@ -116,17 +123,9 @@ bool AppendRecord(const std::string& record, int) {
 
 // The durable write of the file bytes alone, then the plain append of the record bytes.
 double ByHandWriteSeconds(const std::string& folder, const std::vector<uint8_t>& image, const std::string& record) {
-  const std::string path = folder + "/hand.bin", temp = path + ".tmp";
   auto t0 = std::chrono::steady_clock::now();
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
-  if (fd < 0 || ::write(fd, image.data(), image.size()) < 0) return 0;
-  ::fsync(fd);
-  ::close(fd);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) return 0;
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::fsync(dir);
-  ::close(dir);
-  fd = ::open((folder + "/hand.xml").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0660);
+  if (!DurableWrite(folder, image)) return 0;
+  int fd = ::open((folder + "/hand.xml").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0660);
   if (fd < 0 || ::write(fd, record.data(), record.size()) < 0) return 0;
   ::close(fd);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
