@@ -11,6 +11,7 @@
 #include "till/network/TranLog.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/registry/ClosedTrans.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/registry/SrvrWhere.h"
@@ -90,6 +91,7 @@ void Install() {
   t.registryLastError = [] { return Registry().GetLastError(); };
   t.tranRemoveEmpty = [](int table, int split) { return Registry().RemoveEmpty(table, split); };
   t.tableUnlock = [](CTransaction& tran) { return Registry().TableUnlock(tran); };
+  t.customerNameSave = &CNSave;
   t.tranCloseLog = &CloseLogLine;
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;

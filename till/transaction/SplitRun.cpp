@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/TranEnv.h"
@@ -255,6 +256,7 @@ bool CSplitRun::Done() {
   if (hooks.tableStatesSet) hooks.tableStatesSet(live_.head.TblNo, live_.head.Split, 1, live_.head.ncovers);
   live_.head.UpdateID = 0;
   live_.head.TillActive = 0;
+  if (CfgSysInt("SysFlags") & 8) live_.head.SrvNo = 0;
   live_.Save(1);
   if (hooks.tranDispatch) hooks.tranDispatch(live_);
 

@@ -41,6 +41,7 @@ struct TransactionHooks {
   int (*registryLastError)() = nullptr;                   // the registry's last error of this thread
   bool (*tranRemoveEmpty)(int table, int split) = nullptr; // releases an empty split's entry
   bool (*tableUnlock)(CTransaction&) = nullptr;           // frees the table lock of a dispatched split
+  void (*customerNameSave)(int table, int split, const char* name) = nullptr;   // the customer-name list
 
   // Receipts, tickets and kitchen orders.
   int (*printReceipt)(CTransaction&) = nullptr;           // the printer's result

@@ -1,6 +1,7 @@
 // The bills of the split screen and the marks the screen leaves on lines.
 #include <cstring>
 
+#include "till/base/Config.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -90,8 +91,12 @@ bool CSplitTransaction::OpenAsSplit() {
   auto& hooks = TranHooks();
   if (hooks.tableStatesSet) hooks.tableStatesSet(head.TblNo, head.Split, 1, covers);
   else TranServiceMissing("TableStatesSet");
+  if (hooks.customerNameSave) hooks.customerNameSave(head.TblNo, head.Split, FixedGet(head.CustName).c_str());
+  else TranServiceMissing("CNSave");
   head.DateTimeStart = tranenv::Now();
   head.TillActive = 0;
+  // A site whose bills are not held by a server (system flag bit 3) opens its splits without one.
+  if (CfgSysInt("SysFlags") & 8) head.SrvNo = 0;
   if (!Begin(0)) return false;
   if (hooks.tranDispatch) hooks.tranDispatch(*this);
   else TranServiceMissing("CYQRegistryTrx::TranDispatch");

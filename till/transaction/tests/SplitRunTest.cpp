@@ -60,6 +60,9 @@ class SplitRunTest : public trntest::TranTest {
                               std::to_string(value));
     };
     h.daySeqNoNext = [] { return 1u; };
+    h.customerNameSave = [](int table, int split, const char* name) {
+      g_reg.calls.push_back("name " + std::to_string(table) + "." + std::to_string(split) + " " + name);
+    };
     // The source: a main line with its condiment, three units of another line, a deferred promotion.
     live_ = std::make_unique<CTransaction>(kTrnNo);
     live_->SetStarted(1);
@@ -67,6 +70,7 @@ class SplitRunTest : public trntest::TranTest {
     live_->head.TblNo = 5;
     live_->head.SrvNo = 4;
     live_->head.ncovers = 4;
+    FixedSet(live_->head.CustName, "Mrs Jones");
     live_->AppendItem(MakeItem(100, 500));
     item5_def condiment = MakeItem(101, 0);
     condiment.LineFlags |= itemflags::kCondiment;
@@ -157,8 +161,8 @@ TEST_F(SplitRunTest, QuantityModeMovesUnitsAndDoneRemovesAnEmptiedLine) {
   EXPECT_EQ(made.head.TblNo, 5);
   EXPECT_EQ(made.head.trnsplit, kTrnNo);
   for (int i = 0; i < made.ItemCount(); ++i) EXPECT_FALSE(made.GetItem(i)->ItemFlags & itemflags::kSplitQtyMark);
-  EXPECT_EQ(g_reg.calls, (std::vector<std::string>{"open 5.1", "covers 5.1=2", "dispatch 5.1", "covers 5.0=2",
-                                                   "dispatch 5.0", "open 5.1", "dispatch 5.1"}));
+  EXPECT_EQ(g_reg.calls, (std::vector<std::string>{"open 5.1", "covers 5.1=2", "name 5.1 Mrs Jones", "dispatch 5.1",
+                                                   "covers 5.0=2", "dispatch 5.0", "open 5.1", "dispatch 5.1"}));
 }
 
 TEST_F(SplitRunTest, RefusedTouchesChangeNothing) {
