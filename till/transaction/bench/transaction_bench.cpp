@@ -135,7 +135,7 @@ void BM_SaveWithPosting(benchmark::State& state) {
   brenlo::paths::TempRoot root;
   brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));
   g_xmlPath = root.Path("DATA/BrenloXMLTransfer.xml");
-  brenlo::transaction::TranHooks().xmlTransfer = &AppendRecord;
+  brenlo::transaction::TranHooks().xmlAppend = &AppendRecord;
   CGlobalStatus::SetUsePexonBOS(true);
   CTransaction t(kBenchTrn);
   FillItems(t, 100);
@@ -151,7 +151,7 @@ void BM_SaveWithPosting(benchmark::State& state) {
     hand += ByHandWriteSeconds(root.Path("DATA/TRN8"), t.Serialize(), g_lastRecord);
   }
   CGlobalStatus::SetUsePexonBOS(false);
-  brenlo::transaction::TranHooks().xmlTransfer = nullptr;
+  brenlo::transaction::TranHooks().xmlAppend = nullptr;
   state.counters["record_bytes"] = static_cast<double>(recordBytes);
   state.counters["vs_hand"] = ours > 0 ? hand / ours : 0;
 }

@@ -18,7 +18,7 @@ class TransactionXmlSaleTest : public SaleTest {
   void SetUp() override {
     SaleTest::SetUp();
     g_saleRecords.clear();
-    brenlo::transaction::TranHooks().xmlTransfer = [](const std::string& record, int) {
+    brenlo::transaction::TranHooks().xmlAppend = [](const std::string& record, int) {
       g_saleRecords.push_back(record);
       return true;
     };
