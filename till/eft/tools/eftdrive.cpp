@@ -1,7 +1,6 @@
 // eftdrive: drives the card driver on a site as the payment screen would, with a scripted operator and,
 // when asked, a scripted terminal. Prints plain text; "eftdrive --help".
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -252,25 +251,13 @@ int Checks(const std::string& op, const std::vector<std::string>& args) {
   return 0;
 }
 
-bool ParseNow(const std::string& text) {
-  std::tm t{};
-  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
-                  &t.tm_sec) != 6)
-    return false;
-  t.tm_year -= 1900;
-  t.tm_mon -= 1;
-  t.tm_isdst = -1;
-  Opt().now = static_cast<long long>(std::mktime(&t));
-  return true;
-}
-
 bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
   if (name == "--input") {
     Opt().input = value;
   } else if (name == "--sim") {
     Opt().sim = value;
   } else if (name == "--now") {
-    if (!ParseNow(value)) why = "--now YYYY-MM-DDTHH:MM:SS";
+    if (!ToolParseNow(value, Opt().now)) why = "--now YYYY-MM-DDTHH:MM:SS";
   } else {
     return false;
   }
