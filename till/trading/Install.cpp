@@ -15,6 +15,7 @@
 #include "till/screen/ScreenServices.h"
 #include "till/trading/Authorise.h"
 #include "till/trading/DefaultAnalysis.h"
+#include "till/trading/Drawer.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
@@ -150,6 +151,9 @@ void Install() {
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);
   PaymentHooksGet().authorise = &NetRetryAuthorisation;
+  // The tender, the no-sale, banking, paid in and out and the session open their drawer here.
+  PaymentHooksGet().openDrawer = &OpenDrawer;
+  PaymentHooksGet().openDrawerAndWait = &OpenDrawerAndWait;
 }
 
 }  // namespace brenlo::trading
