@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kPanel = "INFOLINE";
 const char* const kMessageCell = "INFOLINE.MSG";
 const char* const kStateCells = "INFOLINE.STATE";
 constexpr int kSlotMode = 1, kSlotTraining = 2;
