@@ -660,6 +660,14 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 2, 1, 1, 96, 'History', 0, 14, 1)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 2, 1, 39, 'Refund', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 3, 1, 77, 'Reports', 0, 14, 1)
+--->GO
 -- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])

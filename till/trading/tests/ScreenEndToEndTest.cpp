@@ -651,6 +651,36 @@ TEST_F(ScreenEndToEndTest, SaverEndsOnAnyTouchOrKeyAndTheSaleGoesOn) {
   CloseTill();
 }
 
+// The second page of Anna's functions: Refund makes the next product a refund line, and Reports
+// opens the report picker, which its cancel closes.
+TEST_F(ScreenEndToEndTest, RefundToggleAndReportsKeyFromTheFunctionList) {
+  StartTrading();
+  AnnaLogsOn();
+  auto secondPage = [&] {
+    if (!Shown("FUNC5X3#11_1")) Touch("FUNC5X3#11_0.PAGE", 1);
+    ASSERT_TRUE(WaitFor([] { return Shown("FUNC5X3#11_1") && Text("FUNC5X3#11_1.K", 2, 2) == "Reports"; })) << Screen();
+    Settle();
+  };
+  secondPage();
+  EXPECT_EQ(Text("FUNC5X3#11_1.K", 1, 2), "Refund");
+  Touch("FUNC5X3#11_1.K", 1);   // Refund
+  Settle();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
+  EXPECT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 0, 1) == "-5.20"; })) << Row("ITEMLIST1", 0, 1);
+
+  secondPage();
+  Touch("FUNC5X3#11_1.K", 2);   // Reports
+  ASSERT_TRUE(WaitFor([] { return Shown("PICKER") && !Text("PICKER.SEL", 0).empty(); })) << Screen();
+  Settle();
+  Touch("PICKER.X", 0);
+  ASSERT_TRUE(WaitFor([] { return !Shown("PICKER"); })) << Screen();
+  Settle();
+  EXPECT_EQ(List("ITEMLIST1")->Rows(), 1);   // the sale is as it was
+  AnnaLogsOff();
+  CloseTill();
+}
+
 // The stop file and the stop signal end the till from every screen, within the wait of one poll: the
 // logon screen of trading, with the saver up (there and at the management prompt), inside a box.
 TEST_F(ScreenEndToEndTest, StopFileAndSignalEndTheTillFromAnyScreen) {
