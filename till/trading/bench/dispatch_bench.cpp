@@ -1,7 +1,7 @@
 // The key dispatcher: one full pass of a product key (the gates, the authorisation, the sale and the
 // refresh after it) against the product sale alone; and the stock figures' refresh of a 30-key page
-// (the master poll's once-a-second work) against 30 plain look-ups of the same figures. The ratios are
-// "vs_plain".
+// (the master poll's once-a-second work, no figure changed) against 30 plain look-ups of the same
+// figures. The ratios are "vs_plain".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,13 +24,16 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr long long kPlu = 1234;
 constexpr int kList = 60;
+constexpr long long kPlu = 1234;
 
+// Server 7 logged on, product 1234 at 2.50.
 void Site() {
   brenlo::trading::TradingBenchSite({"INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],"
-                                     "[ProdCat],[PriceType]) VALUES (1234, 'Bitter', 2.5, 0, 'A', 0, 1, 2)"},
+                                     "[ProdCat],[PriceType]) VALUES (1234, 'Bitter', 2.5, 0, 'A', 0, 1, 2)",
+                                     "INSERT [Servers] ([SrvNo],[Name],[Auth]) VALUES (7, 'Seven', 9)"},
                                     CurrentServer{7, "Seven", 1});
+  g_IsMaster = 1;   // the site's till 1 is its own master
 }
 
 InputEvent ProductKey() {
@@ -49,26 +52,40 @@ void KeepSaleShort() {
   t.Save(1);
 }
 
+// The sale's balance grew by one Bitter.
+bool SoldOne(int32_t before) { return TranIsOpen() && CurrentTran().GetBalanceDue() == before + 250; }
+int32_t Balance() { return TranIsOpen() ? CurrentTran().GetBalanceDue() : 0; }
+
 void BM_DispatchProductKey(benchmark::State& state) {
   Site();
-  TradingState = 1;   // a server is logged on
   DispatchOptionsLoad();
   double ours = 0, plain = 0;
   int64_t n = 0;
   for (auto _ : state) {
     KeepSaleShort();
+    TradingState = 2;   // a server logged on, trading at the bar
     g_TradingQuantity = 1.0;
+    int32_t before = Balance();
     auto start = Clock::now();
     benchmark::DoNotOptimize(TradingDispatchInput(ProductKey()));
     ours += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    if (!SoldOne(before)) {
+      state.SkipWithError("the product key sold nothing through the dispatcher");
+      break;
+    }
     KeepSaleShort();
     g_TradingQuantity = 1.0;
+    before = Balance();
     start = Clock::now();
     benchmark::DoNotOptimize(SaleKeyCommand(ProductKey()));
     plain += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    if (!SoldOne(before)) {
+      state.SkipWithError("the product key sold nothing");
+      break;
+    }
     ++n;
   }
-  state.counters["vs_plain"] = n ? ours / plain : 0;
+  if (n && plain > 0) state.counters["vs_plain"] = ours / plain;
 }
 BENCHMARK(BM_DispatchProductKey)->Unit(benchmark::kMicrosecond);
 
@@ -76,7 +93,6 @@ BENCHMARK(BM_DispatchProductKey)->Unit(benchmark::kMicrosecond);
 CYQList2* StockPage() {
   Site();
   static CYQList2* list = [] {
-    g_IsMaster = 1;
     DBExec("UPDATE CfgSys SET Mode86=3");
     C86Feature::Reset();
     DBExec(brenlo::text::Format("INSERT INTO ListHdrs (ListNo,Description,Rows,Cols,NPages,Location) "
