@@ -18,6 +18,13 @@ std::string RunScript(brenlo::paths::TempRoot& root) {
   return root.Read("out.txt");
 }
 
+// The trading day, server 7 and a bitter at 2.50: the start of the bar-sale scripts.
+constexpr const char* kBarSite =
+    "startofday\n"
+    "sql INSERT [Servers] ([SrvNo],[Name],[Auth]) VALUES (7, 'Seven', 1)\n"
+    "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+    "[PriceType]) VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n";
+
 // The driver on a new demo root: the "00" key, the trading day, trading entered and left.
 TEST(TillScriptTest, DrivesTradingOnANewDemoRoot) {
   brenlo::paths::TempRoot root;
@@ -62,11 +69,7 @@ TEST(TillScriptTest, ServerKeyLogonRegistersTheBarTransaction) {
 TEST(TillScriptTest, BarSaleThroughTheSaleCommands) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("script.txt",
-                         "startofday\n"
-                         "sql INSERT [Servers] ([SrvNo],[Name],[Auth]) VALUES (7, 'Seven', 1)\n"
-                         "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
-                         "[PriceType]) VALUES (1234, 'Bitter', 2.5, 1, 'A', 0, 1, 2)\n"
-                         "logon 7\nentry 2\nproduct 1234\ntran\nitems\n"));
+                         std::string(kBarSite) + "logon 7\nentry 2\nproduct 1234\ntran\nitems\n"));
   const std::string text = RunScript(root);
   EXPECT_NE(text.find("logon 7 state 2"), std::string::npos) << text;
   EXPECT_NE(text.find("product 1234 items 1"), std::string::npos) << text;
@@ -74,6 +77,29 @@ TEST(TillScriptTest, BarSaleThroughTheSaleCommands) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("ITEMLIST1[1] |   |Bitter| 2 |   5.00|"), std::string::npos) << text;
+}
+
+// A cash tender opens drawer 1 of the simulator, which reads open until the script closes it; drawer 2
+// is left alone and a drawer the till does not have is refused.
+TEST(TillScriptTest, CashTenderOpensTheSimulatedDrawer) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) + "logon 7\nproduct 1234\nentry 10.00\ntender 1\ndrawers\ndrawer close 1\ndrawers\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("drawer 1 opened 1 open 1\ndrawer 2 opened 0 open 0\n"
+                      "drawer 1 close\n"
+                      "drawer 1 opened 1 open 0\ndrawer 2 opened 0 open 0\n"),
+            std::string::npos)
+      << text;
+
+  brenlo::paths::TempRoot bad;
+  ASSERT_TRUE(bad.Write("script.txt", "drawer open 3\n"));
+  int exitCode = 0;
+  ASSERT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + bad.Root() + " --new " +
+                                                         bad.Path("script.txt") + " > " + bad.Path("out.txt")},
+                                   exitCode));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_NE(bad.Read("out.txt").find("drawer takes open or close and a drawer 1 or 2"), std::string::npos);
 }
 
 // Codes from a keyboard-wedge scanner while trading: a bottle's code from the barcode table sells

@@ -34,6 +34,8 @@
 //   items                       print the item display's rows ("ITEMLIST1", row 0 the total)
 //   paypan                      print the pay display's rows ("PAYPAN")
 //   tran                        print the current transaction as its file holds it
+//   drawer open|close D         move the simulated sensor of cash drawer D (1 or 2)
+//   drawers                     print how often each simulated drawer opened and whether it reads open
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <atomic>
@@ -57,6 +59,7 @@
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
+#include "till/peripherals/DevDrawer.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
@@ -110,7 +113,8 @@ void Usage() {
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
-               "  scan CODE | subtotal | tender N | items | paypan | tran | modes | dialog FUNCTION ARGS (below)\n"
+               "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
+               "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
 
@@ -335,6 +339,19 @@ bool RunLine(const std::string& line) {
     for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
       std::cout << "entry " << e.TblNo << "." << e.Split << " server " << e.SrvNo << " trn "
                 << CTransaction::FormatTrnNo(e.TrnNo) << " till " << e.TillActive << "\n";
+  } else if (word == "drawer") {
+    std::string how;
+    int drawer = 0;
+    in >> how >> drawer;
+    if ((how != "open" && how != "close") || drawer < 1 || drawer > 2) {
+      std::cout << "drawer takes open or close and a drawer 1 or 2\n";
+      return false;
+    }
+    DevDrawerSimSetOpen(drawer - 1, how == "open");
+    std::cout << "drawer " << drawer << " " << how << "\n";
+  } else if (word == "drawers") {
+    for (int d = 0; d < 2; ++d)
+      std::cout << "drawer " << d + 1 << " opened " << DevDrawerSimOpenCount(d) << " open " << DevDrawerIsOpen(d) << "\n";
   } else if (word == "dialog") {
     std::string rest;
     std::getline(in, rest);
