@@ -115,6 +115,10 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=12", 4},
     {"SELECT * FROM ListItems WHERE ListNo=13", 8},
+    {"SELECT * FROM MixMatchPlus WHERE MMAction=2 AND MMParam1=500 AND OfferGroupID1=1 AND Count1=2", 1},
+    {"SELECT * FROM OfferGroupEntries WHERE OfferGroupID=1 AND OfferGroupType=2 AND ID=5", 1},   // soft drinks
+    {"SELECT * FROM TimePlanEntrys WHERE PlanNo=1 AND Type=1 AND IPam1=4", 1},   // happy hour: promotion 4
+    {"SELECT * FROM CfgTills WHERE TimePlan=1", 2},
 };
 
 TEST_F(DemoSql, RowCounts) {

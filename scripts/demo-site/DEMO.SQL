@@ -741,3 +741,28 @@
  UPDATE [SysValues] SET [iValue]=3, [sValue]='Orders' WHERE [FieldName]='Category' AND [FieldIndex]=2
  ELSE INSERT [SysValues] ([FieldName],[FieldIndex],[iValue],[fValue],[sValue]) VALUES ('Category', 2, 3, 0, 'Orders')
 --->GO
+
+-- Offer 1, "2 soft drinks for 5.00": two units of the Soft Drinks department (offer group 1) make one deal
+-- line that takes the pair down to 5.00. The till writes the offer's product row (its deal lines' name).
+ IF NOT EXISTS (SELECT * FROM [OfferGroupEntries] WHERE [OfferGroupID]=1)
+ INSERT [OfferGroupEntries] ([OfferGroupID],[OfferGroupType],[ID]) VALUES (1, 2, 5)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [MixMatchPlus] WHERE [MMNo]=1)
+ INSERT [MixMatchPlus] ([MMNo],[Enable],[UseTP],[DateStart],[DateEnd],[MMAction],[MMParam1],[OfferGroupID1],[Count1],[Description])
+ VALUES (1, 1, 0, '20000101', '99991231', 2, 500, 1, 2, '2 soft drinks for 5.00')
+--->GO
+
+-- Happy hour: time plan 1 of both tills permits promotion 4, 10 % off a subtotal, every day from 17:00 to
+-- 19:00 only.
+ IF NOT EXISTS (SELECT * FROM [Promos] WHERE [PromNo]=4)
+ INSERT [Promos] ([PromNo],[Type],[pcValue],[mdValue],[Trip],[Description],[Usage]) VALUES (4, 0, 10, 0, 0, 'Happy hour', 3)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [TimePlans] WHERE [PlanNo]=1)
+ INSERT [TimePlans] ([PlanNo],[Name]) VALUES (1, 'Happy hour')
+--->GO
+ IF NOT EXISTS (SELECT * FROM [TimePlanEntrys] WHERE [PlanNo]=1 AND [EntryNo]=1)
+ INSERT [TimePlanEntrys] ([PlanNo],[EntryNo],[Active],[Name],[Type],[Sunday],[Monday],[Tuesday],[Wednesday],[Thursday],[Friday],[Saturday],[StartHours],[StartMins],[EndHours],[EndMins],[IPam1])
+ VALUES (1, 1, 1, 'Happy hour', 1, 1, 1, 1, 1, 1, 1, 1, 17, 0, 19, 0, 4)
+--->GO
+ UPDATE [CfgTills] SET [TimePlan]=1 WHERE [TillNo] IN (1, 2)
+--->GO

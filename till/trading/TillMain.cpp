@@ -44,6 +44,9 @@
 #include "till/trading/KeyListCache.h"
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingOptions.h"
+#include "till/transaction/MixMatch.h"
+#include "till/transaction/Promo2.h"
+#include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
 
 namespace {
@@ -88,6 +91,9 @@ int StartTillSystem() {
   }
   ExchLoadAll();
   PromoLoadAll();
+  LoadPromoOptions();
+  EnsureMMProducts();   // the rows that name the deal lines
+  CScheduler::ForTill(0).Update();
   LoadVatShiftSetting();
   CfgSysVatRatesCheck();
   return 0;
