@@ -295,7 +295,8 @@ void CTransaction::CheckPromoTimePlans() {
     CPromo2 promo;
     const bool exists = promo.Equ(d) != 0;
     RemoveItem(i);
-    promoWork_.assign(static_cast<size_t>(ItemCount()), 0);
+    // One value per line: the removed line's goes, the values of lines activated before stay.
+    if (static_cast<size_t>(i) < promoWork_.size()) promoWork_.erase(promoWork_.begin() + i);
     if (exists && std::abs(head.TotValue) < promo.Trip()) continue;
     if (AddPromoSigned(0, d, 0) && ItemCount() > 0) {
       item5_def& added = *GetLastItem();

@@ -203,3 +203,28 @@ TEST_F(TransactionPromo, DeferredPromotionOnceThenAppliedByItsTimePlan) {
   EXPECT_NE(0, t->head.ExportFlags & trnflags::kExportPromoRecheck);
   EXPECT_EQ(0u, t->head.UpdateID);
 }
+
+// Two deferred promotions that their time plans let in at the same check: both values stay in the table
+// that ApplyTimePlanFlags takes, each at its new line.
+TEST_F(TransactionPromo, TwoDeferredPromotionsActivatedInOneCheckKeepTheirValues) {
+  Product(2002, "Banded", {1000}, 2);
+  Promo(8, 0, 1000, 0, 6);
+  Promo(9, 0, 500, 0, 6);
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  CScheduler::SetPromoPermitted(0, 8, false);
+  CScheduler::SetPromoPermitted(0, 9, false);
+  ASSERT_TRUE(t->AddDeferredPromo(8));
+  ASSERT_TRUE(t->AddDeferredPromo(9));
+  CScheduler::SetPromoPermitted(0, 8, true);
+  CScheduler::SetPromoPermitted(0, 9, true);
+  t->CheckPromoTimePlans();
+  ASSERT_EQ(3, t->ItemCount());
+  const std::vector<int32_t>& table = t->PromoWorkBuffer();
+  ASSERT_EQ(3u, table.size());
+  EXPECT_EQ(0, table[0]);
+  EXPECT_EQ(t->GetItem(1)->Amount, table[1]);
+  EXPECT_EQ(t->GetItem(2)->Amount, table[2]);
+  EXPECT_EQ(-100, table[1]);
+  EXPECT_EQ(-50, table[2]);   // 5 % of 10.00: the first discount line, of no VAT band, is in no base
+}
