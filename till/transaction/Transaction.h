@@ -178,8 +178,8 @@ class CTransaction {
   // products are read through `products` when given (a caller writing many scripts keeps one).
   bool TranHistoryPut(ProductFactsCache* products = nullptr);
   static int RepostHistory();
-  // The loyalty log record of a settled transaction into `record`; false when the loyalty log is not
-  // available (nothing is then written anywhere).
+  // The loyalty log record of a transaction into `record` (lines ending in "\n"): the "$TRAN" header and,
+  // by "LoyLogType", its payments, discounts and items. True.
   bool WriteLoyaltyLog(std::string& record) const;
   // 'text' with every single quote doubled.
   static std::string SqlQuote(const std::string& text);

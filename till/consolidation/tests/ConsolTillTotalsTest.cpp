@@ -152,7 +152,7 @@ TEST_F(ConsolTillTotals, ForeignChangeIsCountedInItsCurrency) {
   EXPECT_EQ(1000, Tot({0, 3, 0, "cash", 0, 0, 0}).amount);
 }
 
-TEST_F(ConsolTillTotals, AccountAndLoyaltyPostingsWaitForTheirLinksAndSaySo) {
+TEST_F(ConsolTillTotals, AccountPostingsWaitForTheirLinksTheLoyaltyLogIsWritten) {
   // A staff card's sale with a received-on-account line, the loyalty log on.
   item5_def onAccount = Line(2500, 0, 0, 100000000010000ull);
   onAccount.PluFlags |= 1u << 14;
@@ -165,9 +165,10 @@ TEST_F(ConsolTillTotals, AccountAndLoyaltyPostingsWaitForTheirLinksAndSaySo) {
   ASSERT_EQ(1, consol.ConsolDo1());
   EXPECT_EQ(1, LogCount("CustomerPostCharge: customer and room accounts not available"));
   EXPECT_EQ(1, LogCount("CYQLoyaltyUsage::AddUsage: staff allowance usage not available"));
-  EXPECT_EQ(1, LogCount("CTransaction::WriteLoyaltyLog: loyalty log not available"));
-  // Nothing was written in the loyalty log's place, and the sale's totals are whole.
-  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/LOG/LOYALTY.CON")));
+  // The sale's loyalty log record (its header line at this log level), and the sale's totals whole.
+  const std::string log = root_->Read("DATA/LOG/LOYALTY.CON");
+  EXPECT_EQ(0u, log.rfind("$TRAN,", 0)) << log;
+  EXPECT_EQ(std::string::npos, log.find("$ITEM")) << log;
   EXPECT_EQ(2500, Tot({0, 3, 0, "ReceivedOnAccount", 0, 0, 0}).amount);
   EXPECT_EQ(1000, Tot({0, 3, 0, "sales", 0, 0, 0}).amount);
 }
