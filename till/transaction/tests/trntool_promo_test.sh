@@ -34,6 +34,16 @@ if "$T" $R mmon "$N" 2 >/dev/null; then fail "switched on twice"; fi
 "$T" $R mmoff "$N" 2 | grep -qx "total 8.50" || fail "mmoff"
 "$T" $R mm "$N" regenerate | grep -qx "total 8.50" || fail "regenerate"
 
+# The loyalty log record of the sale with a card of scheme 1 (a point per 2.00).
+cfg "INSERT INTO Loyalty5 (SchemeNo, Name, Points) VALUES (1, 'Club', 200)"
+cfg "INSERT INTO Products (PLU, Description, Dept, PriceType, Price1) VALUES (2010, 'Cola', 4, 2, 3.50)"
+cfg "INSERT INTO CfgSys (Numb, Vatr, LoyLogType) VALUES (1, '', 2)"
+"$T" $R card "$N" CARD77 1 >/dev/null || fail "card"
+OUT=$("$T" $R loylog "$N" "$ROOT/LOYALTY.CON")
+echo "$OUT" | grep -q '^\$TRAN,CARD77,2,7,002000001,850,4,2,.*,4$' || fail "loylog header: $OUT"
+echo "$OUT" | grep -qx '\$ITEM,CARD77,00002010,3,350' || fail "loylog item: $OUT"
+grep -q '^\$TRAN,CARD77' "$ROOT/LOYALTY.CON" || fail "loylog file"
+
 cfg "DELETE FROM CfgTills WHERE TillNo=2"
 cfg "INSERT INTO CfgTills (TillNo, PrcDflt, TimePlan) VALUES (2, 1, 1)"
 for e in "1, 0, 3" "2, 1, 5"; do

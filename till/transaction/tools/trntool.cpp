@@ -67,6 +67,8 @@ const char kHelp[] =
     "                                dump, then each mix-and-match record\n"
     "  mmon TRN OFFER                switch an offer on for the sale (0: every offer) and run the offers\n"
     "  mmoff TRN OFFER               switch it off again and run the offers\n"
+    "  card TRN CARD SCHEME          put a loyalty card (number and scheme) on the sale\n"
+    "  loylog TRN FILE               append the sale's loyalty log record to FILE\n"
     "  schedule TIME...              this till's time plans at each local \"YYYY-MM-DD HH:MM\" in turn:\n"
     "                                the band, promotions, offers and gates of each moment\n"
     "\n"
@@ -379,6 +381,21 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     CTransaction blank;
     const bool done = need(2) ? t.XmlTransferFull(true) : t.XmlTransfer(blank, true, false);
     return done ? 0 : Refused(t, "not started");
+  } else if (op == "card") {
+    if (!need(3) || !ParseNumber(a[2], n2)) return Usage("card needs a card number and a scheme");
+    FixedSet(t.member.loyaltyID, a[1]);
+    t.member.MemberValues[1] = static_cast<uint16_t>(n2);
+    t.member.MemberFlags |= 1u;   // the member part is there
+    if (!t.Save(0)) return Refused(t, "save");
+  } else if (op == "loylog") {
+    if (!need(2)) return Usage("loylog needs a file");
+    std::string record;
+    t.WriteLoyaltyLog(record);
+    brenlo::text::TextFileWriter out;
+    if (!out.Open(a[1], true) || !out.Printf("%s", record.c_str()) || !out.Close())
+      return Refused(t, "cannot write " + a[1]);
+    std::fputs(record.c_str(), stdout);
+    return 0;
   } else if (op == "recalc") {
     RunMixMatch(t, 0);
     t.RecalcPromos();
