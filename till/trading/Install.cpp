@@ -140,6 +140,7 @@ void Install() {
   PaymentHooks& pay = PaymentHooksGet();
   pay.day.stockLimitsClearAll = &C86Feature::ClearAtStartOfDay;
   pay.day.stockResetDay = [] { StockResetDay(); };
+  pay.day.schedulerUpdate = [] { CScheduler::ForTill(0).Update(); };   // start of day and session open
   pay.doTrading = &DoTrading;
   pay.authoriseFunction = &AuthoriseFunction;
   pay.liveTransaction = &LiveTransaction;
