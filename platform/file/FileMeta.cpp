@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace brenlo::file {
@@ -116,6 +118,12 @@ std::string FileOwnerName(const std::string& path) {
   passwd* result = nullptr;
   if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &result) == 0 && result) return result->pw_name;
   return "uid " + std::to_string(st.st_uid);
+}
+
+int FolderRemoveTree(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  return ec ? ec.value() : 0;
 }
 
 }  // namespace brenlo::file

@@ -37,6 +37,9 @@ bool FileList(const std::string& folder, const std::string& pattern,
 // are not followed. False when the folder cannot be read.
 bool FolderList(const std::string& folder, const std::string& pattern,
                 const std::function<void(const std::string& name)>& found);
+// Removes a folder with everything below it; links inside are removed, never followed. 0, or the
+// error value.
+int FolderRemoveTree(const std::string& path);
 // The name of the user who owns the file ("uid N" when the name is unknown, "?" when there is no file).
 std::string FileOwnerName(const std::string& path);
 

@@ -1,11 +1,17 @@
 // Utilities of the till that every area calls: the text tags, the data-master choice and the record of
 // a database load.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-// "${N}" and "${n}" become the product name.
+// Each "${tag}" becomes the tag's configurable text ("???" when unknown; "bar1" in any case reads
+// "BARinGeneral"); "${N}" and "${n}" the product name. Inserted texts are not expanded again; a "${"
+// without a later "}" ends the expansion.
 std::string ExpandTextTags(const std::string& text);
+// Groups of three bytes as four characters with "=" padding; the alphabet ends "/" for 62 and "+" for
+// 63, the reverse of the common order, as the card terminals that take the bill's logo read it.
+std::string Base64Encode(const uint8_t* bytes, size_t length);
 // DataMasterTill of the system row when above 0, else the master till.
 int GetDataMasterTill();
 // Stores the source, path and time of a loaded script in SysValues.

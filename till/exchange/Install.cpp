@@ -2,7 +2,9 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/DataMon.h"
 #include "till/exchange/XmlTransfer.h"
+#include "till/network/NetworkHooks.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::exchange {
@@ -11,7 +13,18 @@ void Install() {
   transaction::TransactionHooks& tran = transaction::TranHooks();
   tran.xmlAppend = &XmlTransferAppend;
   tran.cashRspPostTransaction = &CashRspPostTransaction;
-  Hooks().xmlFlush = &XmlFlush;
+  ShellHooks& shell = Hooks();
+  shell.xmlFlush = &XmlFlush;
+  shell.dataMonStart = &DataMonStart;
+  shell.dataMonStartSecond = [] { ImportExStart(); };
+  shell.dataMonStop = [] {
+    ImportExStop();
+    DataMonStop();
+  };
+  network::NetworkHooks& net = network::NetHooks();
+  net.dataMonTillCounter = &DataMonTillCounter;
+  net.dataMonSetMasterCounter = &DataMonSetMasterCounter;
+  net.dbUpdateRequest = &DBUpdateRequest;
 }
 
 }  // namespace brenlo::exchange

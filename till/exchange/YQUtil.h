@@ -2,6 +2,9 @@
 // computer is the till's network name and the share map of the installation says where its folder is.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "platform/process/Process.h"
 
 class CYQUtil {
  public:
@@ -22,6 +25,17 @@ class CYQUtil {
   static std::string GetPublicMsg();
   // A backup path with "%s" and "${DATETIME}" replaced, as plain text, by the time (seconds since
   // 1970, local) as "%Y%m%d%H%M".
+  // The configuration database as one change script at `path` (on disk; deleted first when asked): a
+  // "-->SRC: " header, then each table emptied and filled row by row; the server presets only when
+  // asked. 1 written, 0 failed (logged).
+  static int BackupDB1(const std::string& path, int deleteFirst, int withServerPresets);
+  // This till's operational database the same way (the history only when asked); its till variable
+  // "Reloaded" reads 1 in the script and stays 0 in the database.
+  static int BackupDB2(const std::string& path, int deleteFirst, int withHistory);
+  // Runs the 7-Zip program with its arguments one by one (no shell) and waits for it; false when it
+  // did not start. status is its exit status.
+  static bool Run7Zip(const std::string& program, const std::vector<std::string>& args, int& status,
+                      std::string* why, const brenlo::process::ProcessOptions& options);
   static std::string BackupPathStamp(std::string path, long long now);
   // The clock check before trading: an on-line till that is not the master first takes the master's
   // date and time (the clock is set only where the platform allows it); a date before 2013 refuses

@@ -43,6 +43,8 @@ const PeerFolder kPeerFolders[] = {
     // Archived transactions of the history till; the reservation service's tables.
     {"TRANHIST", "*.TRN", kPeerRead},
     {"DATA\\RD", "RestaurantConfig.BIN", kPeerRead},
+    // A till's copy of the network map it runs, which the other tills compare with theirs at start.
+    {"", "NetmapP???.txt", kPeerRead},
 };
 
 std::vector<std::string> Split(const std::string& path, char sep) {

@@ -96,9 +96,9 @@ struct PaymentHooks {
   // The management menu's functions of other areas (data monitor, card terminal, attendance, clerk
   // keys, customers, history, diagnostics, biometrics, server reports).
   struct MenuServices {
-    int (*requestLocalDBUpdate)() = nullptr;          // > 0 when the master was asked
-    int (*checkLocalDBUpdate)() = nullptr;            // > 0 while the master prepares the copy
-    int (*fetchLocalDBUpdate)() = nullptr;            // 1 when fetched and loaded
+    int (*requestLocalDBUpdate)() = nullptr;          // 0 when the master was asked, else the failure
+    int (*checkLocalDBUpdate)() = nullptr;            // > 0 while the master prepares the copy, 0 ready
+    int (*fetchLocalDBUpdate)() = nullptr;            // 0 when fetched and loaded, else the failure
     void (*eftManualSet)(int manual) = nullptr;       // the till's manual-card-payment switch
     int (*attendanceClock)(int secure) = nullptr;     // the server who clocked in or out; 0 none
     void (*managementServerSet)(int server) = nullptr;   // that server logged on to the menu

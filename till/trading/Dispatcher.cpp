@@ -10,6 +10,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/exchange/DataMon.h"
 #include "till/exchange/SoldOut.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
@@ -532,6 +533,7 @@ void TradingKeyDispatch() {
   CfgTillGetInt("Mode", &mode);
   if (mode != 3) TradingState = 2;
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
+    brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
     if (!MenuLists().GetCurrent()) ShowTradingLists();
     // A line being replaced or re-priced stays selected until its list is done with it.
     ItemReplaceShowSelection();

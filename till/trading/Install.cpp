@@ -3,6 +3,8 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/consolidation/Consol.h"
+#include "till/exchange/DataMon.h"
+#include "till/exchange/ExchangeHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/opdb/TranHistory.h"
 #include "till/payments/ManagementMenu.h"
@@ -155,6 +157,19 @@ void Install() {
   // The tender, the no-sale, banking, paid in and out and the session open their drawer here.
   PaymentHooksGet().openDrawer = &OpenDrawer;
   PaymentHooksGet().openDrawerAndWait = &OpenDrawerAndWait;
+
+  // The data monitor's reloads reach the key lists and the trading options; its day passes and the
+  // full configuration script run from the payments' start and end of day and management menu.
+  exchange::ExchangeHooks& exch = exchange::ExchHooks();
+  exch.keyListChanged = [](int list) { list < 0 ? CYQList2::InvalidateAll() : CYQList2::InvalidateList(list); };
+  exch.keyListsAllChanged = [] { CYQList2::InvalidateAll(); };
+  exch.tradingOptionsLoad = &LoadTradingOptions;
+  pay.day.dataMonStartOfDay = &exchange::DataMonStartOfDay;
+  pay.day.dataMonEndOfDay = &exchange::DataMonEndOfDay;
+  pay.day.soldOutClear = [] { exchange::SoldOutClear(); };
+  pay.menu.requestLocalDBUpdate = &exchange::RequestLocalDBUpdate;
+  pay.menu.checkLocalDBUpdate = &exchange::CheckLocalDBUpdate;
+  pay.menu.fetchLocalDBUpdate = &exchange::FetchLocalDBUpdate;
 }
 
 }  // namespace brenlo::trading

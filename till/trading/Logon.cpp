@@ -13,6 +13,7 @@
 #include "till/base/Log.h"
 #include "till/base/RecordFacade.h"
 #include "till/base/Settings.h"
+#include "till/exchange/DataMon.h"
 #include "till/peripherals/Billboard.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
@@ -259,6 +260,7 @@ void LogonScreen() {
   ShowLogonList(list);
   g_LogonScreenActive = true;
   while (TradingState == 0 && CheckMasterConnection() == 0 && !KWTouch().closing) {
+    brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
     TradingPanelsFlip(0);
     ShowStatusPrompt(" Choose server or Exit", 15);
     InputEvent e = GetInputEvent();

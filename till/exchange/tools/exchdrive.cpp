@@ -1,19 +1,44 @@
-// exchdrive: the till's exports on a site, one operation at a time: the transaction export files and
-// the XML transfer file. Prints plain text; "exchdrive --help" lists the operations.
+// exchdrive: the till's data exchange on a site, one operation at a time: the transaction export files
+// and the XML transfer file, and the data monitor (change scripts, cycles, serving on loopback, the day
+// passes, the full configuration script, backups, texts). Prints plain text; "exchdrive --help" lists
+// the operations.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "db/KWDB8.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/NetMap.h"
+#include "till/base/NetSettings.h"
+#include "till/base/PlatformValues.h"
+#include "till/base/Settings.h"
+#include "till/base/TextCache.h"
 #include "till/base/ToolArgs.h"
+#include "till/base/YQUtil.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/DataMon.h"
 #include "till/exchange/Install.h"
+#include "till/exchange/NetMapCopy.h"
 #include "till/exchange/XmlDayRecords.h"
 #include "till/exchange/XmlTransfer.h"
+#include "till/exchange/YQUtil.h"
+#include "till/network/Install.h"
+#include "till/network/MasterState.h"
+#include "till/network/ParamMaster.h"
+#include "till/network/StatusExchange.h"
+#include "till/network/TillStatus.h"
+#include "till/network/YQNet.h"
 #include "till/opdb/DayState.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/ToolSite.h"
 #include "till/registry/Install.h"
@@ -38,6 +63,34 @@ const char kHelp[] =
     "\n"
     "The export files are spooler jobs of the printers CASHRSP and CASHRS2 (\"prtdrive spool\" writes them).\n"
     "Exit status 0 when done, 1 when nothing was written, 2 for a usage error.\n";
+const char kDataMonHelp[] =
+    "\n"
+    "The data monitor of till N (the master is the system row's, till 1 when it names none); --answer yes|no\n"
+    "answers its questions, --now gives the day of the dated folders:\n"
+    "  execsql FILE         runs a change script on the configuration database\n"
+    "  execdb2 FILE         runs a script on this till's operational database\n"
+    "  split FILE           runs an update file of scripts ended by --ENDSEGMENT\n"
+    "                       (these three print result=N and flags= the reload flags the scripts set)\n"
+    "  cycle [COUNT]        COUNT cycles of the monitor (default 1), without its one-second sleep\n"
+    "  serve SECONDS        the network service, the master poll and the monitor, for that long or\n"
+    "                       until the file Data\\STOP.TXT appears\n"
+    "  counter TILL         the data master's hand-out count for a till (another till: by one status\n"
+    "                       exchange with the master)\n"
+    "  soldout PLU 0|1      marks a product sold out (1) or not (0) through this till's update folder;\n"
+    "                       --answer no refuses the question\n"
+    "  soldout-clear        no product sold out\n"
+    "  sod | eod            the start- or end-of-day pass of the dated folders (--now gives the day)\n"
+    "  dbupdate             asks the master for the full configuration script, waits, runs it\n"
+    "  backup ARCHIVE [--history]   the system backup into a zip archive\n"
+    "  text TAG             the configurable text of a tag (\"???\" when unknown)\n"
+    "  expand TEXT          the text with its ${tag} tags expanded\n"
+    "  b64 [--hex] DATA     DATA (its bytes in hexadecimal with --hex) in the till's Base64\n"
+    "  amount PENCE         an amount as the till formats it\n"
+    "  param [--master] NAME   a setting of this till's settings file, or of the master's (command 46)\n"
+    "  netmap-copy          writes this till's copy of the network map and prints it; another till then\n"
+    "                       compares it with the data master's (same, different or error N)\n"
+    "";
+
 
 int Usage(const char* why) { return ToolUsage("exchdrive", why); }
 
@@ -54,7 +107,14 @@ bool ParseNow(const std::string& text) {
   return true;
 }
 
+bool g_Answer = true;
+
 bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
+  if (name == "--answer") {
+    if (value != "yes" && value != "no") why = "--answer yes|no";
+    g_Answer = value != "no";
+    return true;
+  }
   if (name != "--now") return false;
   if (!ParseNow(value)) why = "--now YYYY-MM-DDTHH:MM:SS";
   return true;
@@ -66,6 +126,201 @@ bool Number(const std::string& text, int& out) {
   out = static_cast<int>(v);
   return true;
 }
+
+using namespace brenlo;
+
+
+
+
+bool Ask(const char* title, const char* text) {
+  std::printf("question: %s: %s -> %s\n", title, text, g_Answer ? "yes" : "no");
+  return g_Answer;
+}
+
+void PrintResult(int result) {
+  std::printf("result=%d\nflags=%s\n", result, DataMonFlagNames().c_str());
+}
+
+bool g_NetStarted = false;
+
+bool StartNetwork() {
+  if (g_NetStarted) return true;
+  network::Install();
+  registry::OtherHandlersRegister();   // command 89 among them
+  exchange::Install();
+  network::CYQNet& net = network::TheYQNet();
+  if (!net.Start()) {
+    std::printf("error %d: the network service did not start\n", net.GetThreadError());
+    return false;
+  }
+  network::TillStatusRegister();
+  network::StatusExchangeSetStarted(true);
+  g_NetStarted = true;
+  return true;
+}
+
+int Serve(int seconds) {
+  if (!StartNetwork()) return 1;
+  std::printf("serving as till %d%s for %d s\n", static_cast<int>(g_TillNo),
+              network::IsMasterTill() ? " (master)" : "", seconds);
+  std::fflush(stdout);
+  exchange::DataMonRelease();
+  exchange::DataMonStart();
+  const std::string stop = paths::Map("Data\\STOP.TXT");
+  for (int tenths = 0; tenths < seconds * 10 && !paths::FileExists(stop); ++tenths) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (tenths % 20 == 19 && !network::IsMasterTill()) network::YQNetStatusExchange();
+  }
+  exchange::DataMonStop();
+  std::printf("served\n");
+  return 0;
+}
+
+int DBUpdate() {
+  if (!StartNetwork()) return 1;
+  int rc = exchange::RequestLocalDBUpdate();
+  std::printf("request %d\n", rc);
+  if (rc) return 1;
+  for (int i = 0; i < 120; ++i) {
+    rc = exchange::CheckLocalDBUpdate();
+    if (rc <= 0) break;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  std::printf("check %d\n", rc);
+  if (rc) return 1;
+  rc = exchange::FetchLocalDBUpdate();
+  std::printf("fetch %d\n", rc);
+  return rc ? 1 : 0;
+}
+
+int DataMonOp(const std::vector<std::string>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
+  const std::string& op = a[0];
+  CDataMon* mon = exchange::DataMon();
+  if (op == "execsql" || op == "execdb2" || op == "split") {
+    if (a.size() < 2) return 2;
+    const std::string path = paths::Map(arg(1));
+    ClearReloadFlags();
+    const int r = op == "execsql" ? mon->ExecSQL(path) : op == "execdb2" ? mon->ExecDB2SQL(path) : mon->SplitAndExecSQL(path);
+    PrintResult(r);
+    return r ? 0 : 1;
+  }
+  if (op == "cycle") {
+    const int count = a.size() > 1 ? std::atoi(arg(1).c_str()) : 1;
+    if (!network::IsMasterTill() && !StartNetwork()) return 1;
+    if (!network::IsMasterTill()) network::YQNetStatusExchange();
+    mon->LoadSlaveUpdateOff();
+    int counter = 0;
+    for (int i = 0; i < count; ++i) mon->Cycle(counter);
+    std::printf("cycles %d\nflags=%s\n", count, DataMonFlagNames().c_str());
+    return 0;
+  }
+  if (op == "serve") return Serve(a.size() > 1 ? std::atoi(arg(1).c_str()) : 60);
+  if (op == "counter") {
+    const int till = std::atoi(arg(1).c_str());
+    if (network::IsMasterTill()) {
+      std::printf("counter %d %d\n", till, exchange::DataMonTillCounter(till));
+      return 0;
+    }
+    if (till != g_TillNo) {
+      std::printf("error: another till learns only its own count from the master\n");
+      return 1;
+    }
+    if (!StartNetwork()) return 1;
+    const int error = network::YQNetStatusExchange();
+    if (error) {
+      std::printf("error %d\n", error);
+      return 1;
+    }
+    std::printf("counter %d %d\n", till, mon->masterCounter.load());
+    return 0;
+  }
+  if (op == "soldout") {
+    if (a.size() < 3) return 2;
+    const int r = exchange::SoldOutExec(std::strtoull(arg(1).c_str(), nullptr, 10), std::atoi(arg(2).c_str()) ? 1 : 0, &Ask);
+    std::printf("result=%d\n", r);
+    return r ? 1 : 0;
+  }
+  if (op == "soldout-clear") {
+    const int r = exchange::SoldOutClear();
+    std::printf("result=%d\n", r);
+    return r ? 1 : 0;
+  }
+  if (op == "sod" || op == "eod") {
+    op == "sod" ? exchange::DataMonStartOfDay() : exchange::DataMonEndOfDay();
+    std::printf("%s done\nflags=%s\n", op.c_str(), DataMonFlagNames().c_str());
+    return 0;
+  }
+  if (op == "dbupdate") return DBUpdate();
+  if (op == "backup") {
+    if (a.size() < 2) return 2;
+    const int r = CYQUtil::BackupAll(arg(1).c_str(), arg(2) == "--history" ? 1 : 0);
+    std::printf("backup %s\n", r ? "done" : "failed");
+    return r ? 0 : 1;
+  }
+  if (op == "amount") {
+    std::printf("%s\n", FormatAmount(static_cast<int32_t>(std::atol(arg(1).c_str()))).c_str());
+    return 0;
+  }
+  if (op == "text") {
+    std::printf("%s\n", Text(arg(1)).c_str());
+    return 0;
+  }
+  if (op == "b64") {
+    const bool hex = arg(1) == "--hex";
+    const std::string data = arg(hex ? 2 : 1);
+    std::string bytes;
+    if (hex) {
+      if (data.size() % 2 || data.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        std::printf("error: --hex wants pairs of hexadecimal digits\n");
+        return 1;
+      }
+      for (size_t i = 0; i < data.size(); i += 2) bytes += static_cast<char>(std::stoi(data.substr(i, 2), nullptr, 16));
+    } else {
+      bytes = data;
+    }
+    std::printf("%s\n", Base64Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).c_str());
+    return 0;
+  }
+  if (op == "param") {
+    const bool master = arg(1) == "--master";
+    const std::string name = arg(master ? 2 : 1);
+    std::string value;
+    int found = 0;
+    if (master) {
+      if (!network::IsMasterTill() && !StartNetwork()) return 1;
+      found = network::ParamGetMaster(name.c_str(), value);
+    } else {
+      found = IniGetString(nullptr, name.c_str(), value) == 0;
+    }
+    if (found) std::printf("%s=%s\n", name.c_str(), value.c_str());
+    else std::printf("%s not found\n", name.c_str());
+    return found ? 0 : 1;
+  }
+  if (op == "netmap-copy") {
+    if (!exchange::NetMapWriteCopy(g_TillNo)) {
+      std::printf("error: %s cannot be written\n", exchange::NetMapCopyName(g_TillNo).c_str());
+      return 1;
+    }
+    std::vector<std::string> lines;
+    text::ReadLines(paths::Map(exchange::NetMapCopyName(g_TillNo)), lines);
+    std::printf("netmap copy %s\n", exchange::NetMapCopyName(g_TillNo).c_str());
+    for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+    const int dataMaster = GetDataMasterTill();
+    if (!dataMaster || dataMaster == g_TillNo) return 0;
+    if (!StartNetwork()) return 1;
+    const int check = exchange::NetMapCheck();
+    if (check < 0) std::printf("netmap check error %d\n", -check);
+    else std::printf("netmap check %s\n", check ? "same" : "different");
+    return check == 1 ? 0 : 1;
+  }
+  if (op == "expand") {
+    std::printf("%s\n", ExpandTextTags(arg(1)).c_str());
+    return 0;
+  }
+  return -1;
+}
+
 
 int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "cashrsp") {
@@ -133,6 +388,11 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     std::printf("%s; XmlSeqno %d\n", after != before ? "shipped" : (rc ? "nothing to ship" : "nothing shipped"), after);
     return rc ? 0 : 1;
   }
+  std::vector<std::string> words{op};
+  words.insert(words.end(), a.begin(), a.end());
+  const int rc = DataMonOp(words);
+  if (rc == 2) return Usage((op + " wants more arguments").c_str());
+  if (rc >= 0) return rc;
   return Usage(("unknown operation " + op).c_str());
 }
 
@@ -140,14 +400,30 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
 
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
-  if (const int rc = ToolParseCommandLine("exchdrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
+  static const std::string help = std::string(kHelp) + kDataMonHelp;
+  if (const int rc = ToolParseCommandLine("exchdrive", help.c_str(), argc, argv, cmd, &OwnOption); rc >= 0) return rc;
   MsgBoxAnswerUnattended("exchdrive");
   if (!ToolOpenSite("exchdrive", cmd.till ? cmd.till : 1)) return 1;
   brenlo::registry::Install();
   brenlo::exchange::Install();
+  // The data monitor's view of the site: the network map and settings, the system row, the master.
+  IPLoad();
+  LoadNetSettings();
+  CfgSysCacheLoad();
+  DBConnInit(g_ConfigConnect.c_str());
+  if (brenlo::network::MasterTill() == 0) brenlo::network::SetMasterTillOverride(1);
+  if (FixedNow()) {
+    std::tm t{};
+    const std::time_t now = FixedNow();
+    localtime_r(&now, &t);
+    brenlo::exchange::DataMonSetToday((t.tm_year + 1900) * 10000L + (t.tm_mon + 1) * 100L + t.tm_mday);
+  }
+  brenlo::exchange::DataMonMake();
   CashRspClockSet(&Clock);
   CXmlRoot::SetClock(&Clock);
   const int rc = Run(cmd.op, cmd.rest);
+  brenlo::exchange::DataMonRelease();
+  if (g_NetStarted) brenlo::network::TheYQNet().Stop();
   ToolCloseSite();
   return rc;
 }

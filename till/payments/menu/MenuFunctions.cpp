@@ -41,17 +41,25 @@ int AskNumber(const char* title, const char* prompt, int digits) {
 
 int DatabaseUpdate() {
   constexpr const char* kTitle = "${N} Database update";
-  if (DayAsk("RequestLocalDBUpdate", Menu().requestLocalDBUpdate) <= 0) {
-    if (Menu().requestLocalDBUpdate) GlobalMsgBox().MessageOk(kTitle, "%s", "Database update refused");
+  // The data monitor answers 0 for done and a negative value or an error code for a failure.
+  if (!Menu().requestLocalDBUpdate || !Menu().checkLocalDBUpdate || !Menu().fetchLocalDBUpdate) {
+    DayServiceMissing("RequestLocalDBUpdate");
+    return 0;
+  }
+  if (const int rc = Menu().requestLocalDBUpdate(); rc != 0) {
+    LogPrintf("Database update refused (%d)", rc);
+    GlobalMsgBox().MessageOk(kTitle, "%s", "Database update refused");
     return 0;
   }
   StatusMessageText("Updating the database\nPlease wait...");
   // The master prepares the copy; it answers a positive value while it is still working.
-  while (Menu().checkLocalDBUpdate && Menu().checkLocalDBUpdate() > 0) InputSleepMs(1000);
-  const int fetched = DayAsk("FetchLocalDBUpdate", Menu().fetchLocalDBUpdate);
+  int check = 0;
+  while ((check = Menu().checkLocalDBUpdate()) > 0) InputSleepMs(1000);
+  const int fetched = check == 0 ? Menu().fetchLocalDBUpdate() : check;
   StatusMessageText(nullptr);
-  GlobalMsgBox().MessageOk(kTitle, "%s", fetched ? "Database updated" : "Database update failed");
-  return fetched ? 1 : 0;
+  if (fetched) LogPrintf("Database update failed (%d)", fetched);
+  GlobalMsgBox().MessageOk(kTitle, "%s", fetched == 0 ? "Database updated" : "Database update failed");
+  return fetched == 0 ? 1 : 0;
 }
 
 int FixedFileExport() {

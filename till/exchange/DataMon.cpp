@@ -1,0 +1,563 @@
+// The monitor object, its thread and cycle, and the running of change scripts.
+#include "till/exchange/DataMon.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "platform/file/File.h"
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/base/YQUtil.h"
+#include "till/exchange/ExchangeHooks.h"
+#include "till/exchange/NetMapCopy.h"
+#include "till/network/MasterState.h"
+#include "till/opdb/TillDBConn.h"
+#include "till/screen/CellUtil.h"
+
+using brenlo::text::Format;
+
+namespace {
+
+std::atomic<int> g_Flags[kReloadFlagCount];
+std::atomic<int> g_ListDeleteMarker{0};
+std::atomic<bool> g_MonStarted{false};
+
+std::mutex g_MonLock;
+CDataMon* g_Mon = nullptr;
+std::unique_ptr<CDataMon> g_Owned;   // a monitor of a tool or test, or of the thread
+std::atomic<bool> g_ThreadEnded{true};
+std::atomic<bool> g_StopBeforeMonitor{false};
+
+const char* const kFlagNames[kReloadFlagCount] = {"cfgsys",   "cfgtill",  "texts",       "mixmatch",
+                                                  "promos",   "forex",    "plumods",     "packages",
+                                                  "printers", "tablestatus", "listsdeleted", "pass"};
+
+// The transfer indicator of the information line, blinking at most twice a second while a long
+// script runs.
+class Indicator {
+ public:
+  Indicator() { ShowXferIndicator("INFOLINE", true, 1); }
+  ~Indicator() { ShowXferIndicator("INFOLINE", false, 1); }
+  void Tick() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(500)) return;
+    last_ = now;
+    on_ = !on_;
+    ShowXferIndicator("INFOLINE", on_, 1);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  bool on_ = true;
+};
+
+std::string FirstWord(const std::string& s, size_t& pos) {
+  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
+  const size_t start = pos;
+  while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t' && s[pos] != '\n' && s[pos] != '\r') ++pos;
+  return s.substr(start, pos - start);
+}
+
+bool StartsNoCase(const std::string& s, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  return s.size() >= n && brenlo::text::EqualNoCase(std::string_view(s).substr(0, n), prefix);
+}
+
+bool IsGoLine(const std::string& line) { return line.size() >= 6 && line.compare(2, 4, "->GO") == 0 && line[0] == '-' && line[1] == '-'; }
+
+std::string TrimLeft(const std::string& s) {
+  const size_t start = s.find_first_not_of(" \t\r\n\v\f");
+  return start == std::string::npos ? std::string() : s.substr(start);
+}
+
+// The lines of a script, or false when it cannot be read.
+bool ReadScript(const std::string& path, std::vector<std::string>& lines) {
+  if (path.empty() || !brenlo::file::IsRegularFile(path)) return false;
+  return brenlo::text::ReadLines(path, lines);
+}
+
+// "-->FILEBEGIN" opens a file that must end with "-->FILEEND"; any other first line is complete.
+bool Complete(const std::vector<std::string>& lines) {
+  if (lines.empty() || !brenlo::text::EqualNoCase(brenlo::text::TrimRight(lines[0]), "-->FILEBEGIN")) return true;
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (brenlo::text::EqualNoCase(brenlo::text::TrimRight(lines[i]), "-->FILEEND")) return true;
+  return false;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A script read whole; false, logged for an incomplete one, when it cannot be run.
+bool LoadScript(const std::string& path, const char* who, std::vector<std::string>& lines) {
+  if (!ReadScript(path, lines)) return false;
+  if (Complete(lines)) return true;
+  LogPrintf("%s incomplete file %s", who, BaseName(path).c_str());
+  return false;
+}
+
+}  // namespace
+
+std::atomic<int> g_RecomputeOffers{0};
+
+bool DataMonFlagSet(DataMonFlag flag) { return g_Flags[flag].load() != 0; }
+void DataMonSetFlag(DataMonFlag flag) { g_Flags[flag] = 1; }
+void ClearReloadFlag(DataMonFlag flag) { g_Flags[flag] = 0; }
+void ClearReloadFlags() {
+  for (auto& f : g_Flags) f = 0;
+}
+std::string DataMonFlagNames() {
+  std::string out;
+  for (int i = 0; i < kReloadFlagCount; ++i)
+    if (g_Flags[i].load()) out += (out.empty() ? "" : " ") + std::string(kFlagNames[i]);
+  return out;
+}
+
+CDataMon::CDataMon() {
+  rootFolder = brenlo::paths::InstallRoot();
+  updateFolder = brenlo::paths::Map("UPDSQL");
+  std::string in;
+  if (IniGetString(nullptr, "INPATH", in) == 0 && !in.empty())
+    inputFolder = brenlo::paths::Map(in);
+  if (inputFolder.empty()) inputFolder = brenlo::paths::Map("COMMSIN");
+  rejectFolder = brenlo::paths::Map("INRejects");
+  distFolder = brenlo::paths::Map("DistSQL");
+  const bool master = brenlo::network::IsMasterTill();
+  for (auto& c : tillCounter) c = master ? 0 : -1;
+  IniGetInt(nullptr, "DBTRANSACTIONMODE", &transactionMode);
+  IniGetInt(nullptr, "DMLOGLEVEL", &logLevel);
+  auto make = [](const std::string& folder) {
+    brenlo::paths::MakeDirs(folder);
+    brenlo::file::FolderSetShared(folder);   // the site's programs, nobody else
+  };
+  if (master) {
+    make(updateFolder + "/NOW");
+    make(inputFolder + "/NOW");
+    make(rejectFolder);
+  }
+  brenlo::exchange::NetMapWriteCopy(g_TillNo);   // the map this till runs, for the others' check
+  make(brenlo::paths::Map("DATA\\Images"));
+  make(brenlo::paths::Map("DATA\\ProdInfo"));
+  make(distFolder + "/Common");
+  if (master) {
+    for (int t = TillLow; t <= TillHigh && t <= 255; ++t) make(distFolder + Format("/Till%03d/Images", t));
+    make(distFolder + "/DataDebug");
+  }
+}
+
+bool CDataMon::ThisIsDataMaster() const {
+  return brenlo::network::IsMasterTill() && (dataMasterTill == 0 || dataMasterTill == g_TillNo);
+}
+
+int CDataMon::ExecSQL(const std::string& path) {
+  std::vector<std::string> lines;
+  if (!LoadScript(path, "CDataMon::ExecSQL", lines)) return 0;
+  int execute = 1;
+  if (!lines.empty()) {
+    const std::string& first = lines[0];
+    if (ThisIsDataMaster() && first.rfind("-->NOTMASTER", 0) == 0) execute = 0;
+    if (first.rfind(Format("-->NOT%03d", static_cast<int>(g_TillNo)), 0) == 0) execute = 0;
+    if (StartsNoCase(first, "-->DUMMY")) execute = 0;
+  }
+  const bool transaction = transactionMode && execute;
+  if (transaction && !DBBeginTrans()) {
+    LogPrintf("Datamon:ExecSQL cannot begin a transaction for %s", BaseName(path).c_str());
+    return 0;
+  }
+  g_ListDeleteMarker = 0;
+  Indicator indicator;
+  int ok = 1, executed = 0, failedLine = 0;
+  std::string batch;
+  for (size_t i = 0; i < lines.size() && !(transaction && !ok); ++i) {
+    const std::string& line = lines[i];
+    if (line.compare(0, 2, "--") != 0) {
+      batch += line;
+      continue;
+    }
+    if (line.compare(0, 10, "-->TABLE: ") == 0) {
+      size_t pos = 10;
+      const std::string table = FirstWord(line, pos);
+      if (!table.empty()) NoteTableChange(table, std::string(), 0);
+    } else if (line.compare(0, 8, "-->CMD: ") == 0) {
+      brenlo::exchange::DataMonScriptCommand(line.substr(8));
+    } else if (IsGoLine(line)) {
+      batch = TrimLeft(batch);
+      if (!batch.empty()) {
+        if (execute) {
+          ok = DBExec(batch.c_str());
+          if (!ok) failedLine = static_cast<int>(i + 1);
+          if (++executed % 11 == 0) indicator.Tick();
+        }
+        if (!(transaction && !ok)) NoteStatement(batch);
+      }
+      batch.clear();
+    }
+  }
+  if (transaction) {
+    if (ok) {
+      if (!DBCommitTrans()) ok = 0;
+    }
+    if (!ok) {
+      int32_t code = 0;
+      std::string text;
+      DBGetError(code, text);
+      LogPrintf("Datamon:ExecSQL Rollback after error %d at line %d", static_cast<int>(code), failedLine);
+      ClearReloadFlags();
+      g_ListDeleteMarker = 0;
+      DBRollbackTrans();
+      return 0;
+    }
+  }
+  if (g_ListDeleteMarker.exchange(0)) {
+    DataMonSetFlag(kReloadListsDeleted);
+    DataMonSetFlag(kReloadPass);
+  }
+  return 1;
+}
+
+int CDataMon::ExecDB2SQL(const std::string& path) {
+  std::vector<std::string> lines;
+  if (!LoadScript(path, "CDataMon::ExecDB2SQL", lines)) return 0;
+  Indicator indicator;
+  std::string batch;
+  int executed = 0;
+  for (const std::string& line : lines) {
+    if (line.compare(0, 2, "--") != 0) {
+      batch += line;
+      continue;
+    }
+    if (!IsGoLine(line)) continue;
+    batch = TrimLeft(batch);
+    if (!batch.empty()) {
+      DBExecTill(batch.c_str(), g_TillNo);
+      if (++executed % 11 == 0) indicator.Tick();
+    }
+    batch.clear();
+  }
+  return 1;
+}
+
+int CDataMon::SplitAndExecSQL(const std::string& path) {
+  std::vector<std::string> lines;
+  if (!ReadScript(path, lines)) {
+    LogPrintf("CDataMon::SplitAndExecSQL %s open read fail", path.c_str());
+    return 0;
+  }
+  const std::string segment = brenlo::paths::Map("DATA\\UPDSEG.SQL");
+  std::unique_ptr<brenlo::text::TextFileWriter> out;
+  int number = 0;
+  auto run = [&](int kind) {
+    if (!out) return;
+    const bool written = out->Close();
+    out.reset();
+    ++number;
+    if (logLevel > 0) LogPrintf("CDataMon::SplitAndExecSQL(%d): executing %s", kind, segment.c_str());
+    const int result = written ? ExecSQL(segment) : 0;
+    if (logLevel > 0) LogPrintf("CDataMon::SplitAndExecSQL(%d): finished %s [%d]", kind, segment.c_str(), result);
+    if (!result) {
+      // Kept for the back office to see; the other segments still run.
+      brenlo::paths::MakeDirs(rejectFolder);
+      const std::string kept = rejectFolder + "/" + Format("UPDSEG-%ld-%d.SQL", static_cast<long>(std::time(nullptr)), number);
+      const bool copied = brenlo::file::CopyFileReplacing(segment, kept);
+      LogPrintf("CDataMon::SplitAndExecSQL segment %d of %s failed, %s %s", number, BaseName(path).c_str(),
+                copied ? "kept as" : "could not keep it as", kept.c_str());
+    }
+  };
+  for (const std::string& line : lines) {
+    if (!out) {
+      out = std::make_unique<brenlo::text::TextFileWriter>();
+      if (!out->Open(segment, false)) {
+        LogPrintf("CDataMon::SplitAndExecSQL %s open write fail", segment.c_str());
+        out.reset();
+        brenlo::file::FileRemove(segment);
+        return 1;
+      }
+    }
+    if (brenlo::text::EqualNoCase(brenlo::text::TrimRight(line), "--ENDSEGMENT")) {
+      run(1);
+      continue;
+    }
+    out->WriteLine(line);
+  }
+  run(2);
+  brenlo::file::FileRemove(segment);
+  return 1;
+}
+
+void CDataMon::NoteStatement(const std::string& batch) {
+  size_t pos = 0;
+  const std::string word = FirstWord(batch, pos);
+  int kind;
+  if (brenlo::text::EqualNoCase(word, "INSERT")) kind = 1;
+  else if (brenlo::text::EqualNoCase(word, "UPDATE")) kind = 0;
+  else if (brenlo::text::EqualNoCase(word, "DELETE")) kind = -1;
+  else return;
+  if (kind == -1 && !brenlo::text::EqualNoCase(FirstWord(batch, pos), "FROM")) return;
+  const std::string table = FirstWord(batch, pos);
+  if (!table.empty()) NoteTableChange(table, batch, kind);
+}
+
+void CDataMon::NoteTableChange(const std::string& tableName, const std::string& statement, int kind) {
+  std::string table;
+  for (char c : tableName)
+    if (c != '[' && c != ']') table += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (table.rfind("dbo.", 0) == 0) table.erase(0, 4);
+  if (table == "printers") DataMonSetFlag(kReloadPrinters);
+  else if (table == "forex") DataMonSetFlag(kReloadForex);
+  else if (table == "plumodifiers") DataMonSetFlag(kReloadPluMods);
+  else if (table == "mixmatchplus" || table == "offergroupentries") DataMonSetFlag(kReloadMixMatch);
+  else if (table == "promos") DataMonSetFlag(kReloadPromos);
+  else if (table == "timeplans" || table == "timeplanentrys") {
+    brenlo::exchange::TimePlansChanged();
+    DataMonSetFlag(kReloadMixMatch);
+  } else if (table == "cfgtills") {
+    DataMonSetFlag(kReloadCfgTill);
+    takersStale_ = true;
+  }
+  else if (table == "cfgsys") DataMonSetFlag(kReloadCfgSys);
+  else if (table == "tables" || table == "paymeths") {
+  } else if (table == "listhdrs" || table == "listitems") {
+    if (kind == -1) {
+      g_ListDeleteMarker = 1;
+    } else if (!statement.empty()) {
+      const std::string upper = brenlo::text::ToUpper(statement);
+      const size_t at = upper.find("LISTNO");
+      if (at != std::string::npos) {
+        size_t p = at + 6;
+        while (p < upper.size() && (upper[p] == ' ' || upper[p] == '\t' || upper[p] == '=')) ++p;
+        if (p < upper.size() && upper[p] >= '0' && upper[p] <= '9') {
+          long list = 0;
+          while (p < upper.size() && upper[p] >= '0' && upper[p] <= '9' && list < 100000000) list = list * 10 + (upper[p++] - '0');
+          brenlo::exchange::KeyListChanged(static_cast<int>(list));
+        }
+      }
+    }
+  } else if (table == "servers") brenlo::exchange::KeyListChanged(-1);
+  else if (table == "tablestatuslevels") DataMonSetFlag(kReloadTableStatus);
+  else if (table == "flextexthdrs" || table == "flextextlines") DataMonSetFlag(kReloadTexts);
+  else if (table == "promopackages") DataMonSetFlag(kReloadPackages);
+  else return;
+  DataMonSetFlag(kReloadPass);
+}
+
+void CDataMon::LoadSlaveUpdateOff() {
+  std::memset(slaveOff_, 0, sizeof slaveOff_);
+  slaveOffAny_ = false;
+  std::string list;
+  if (IniGetString(nullptr, "SLAVEDATAUPDATEOFF", list) != 0) return;
+  long number = -1;
+  for (size_t i = 0; i <= list.size(); ++i) {
+    const char c = i < list.size() ? list[i] : ' ';
+    if (c >= '0' && c <= '9') {
+      number = (number < 0 ? 0 : number) * 10 + (c - '0');
+      if (number > 100000) number = 100000;
+      continue;
+    }
+    if (number >= 1 && number <= 255) {
+      slaveOff_[number] = 1;
+      slaveOffAny_ = true;
+    }
+    number = -1;
+  }
+}
+
+bool CDataMon::SlaveUpdateAllowed(int till) const { return till >= 1 && till <= 255 && !slaveOff_[till]; }
+
+void CDataMon::Cycle(int& cycleCounter) {
+  dataMasterTill = GetDataMasterTill();
+  if (brenlo::network::IsMasterTill()) {
+    {
+      std::lock_guard<std::mutex> lock(brenlo::exchange::ImportMutex());
+      if (!slaveOffAny_) {
+        ProcessFolder(inputFolder + "/NOW");
+        ProcessFolder(updateFolder + "/NOW");
+      } else {
+        ProcessFolder(inputFolder + "/NOW");
+        PollNow(1);
+        ProcessFolder(updateFolder + "/NOW");
+      }
+      PollNow(0);
+    }
+    if (dbUpdateRequested) MakeDBScripts();
+    if (dataMasterTill && dataMasterTill != g_TillNo && !Stopping()) PollSlave(true, dataMasterTill);
+    return;
+  }
+  if (brenlo::network::g_MasterReachable.load()) PollSlave(cycleCounter == 0, 0);
+  if (++cycleCounter > 30) cycleCounter = 0;
+}
+
+void CDataMon::DataMonDo() {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  g_MonStarted = true;
+  if (brenlo::network::IsMasterTill()) {
+    IniGetInt(nullptr, "DATADEBUG", &dataDebug);
+    LoadSlaveUpdateOff();
+  }
+  dataMasterTill = GetDataMasterTill();
+  int counter = 0;
+  while (!Stopping()) {
+    for (int i = 0; i < 10 && !Stopping(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (Stopping()) break;
+    Cycle(counter);
+  }
+}
+
+namespace brenlo::exchange {
+
+std::mutex& ImportMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+ExchangeHooks& ExchHooks() {
+  static ExchangeHooks hooks;
+  return hooks;
+}
+
+void NotAvailable(const char* what) {
+  static std::mutex lock;
+  static std::vector<std::string> said;
+  std::lock_guard<std::mutex> guard(lock);
+  for (const std::string& s : said)
+    if (s == what) return;
+  said.emplace_back(what);
+  LogPrintf("%s not available", what);
+}
+
+void KeyListChanged(int list) {
+  if (ExchHooks().keyListChanged) ExchHooks().keyListChanged(list);
+  else NotAvailable("Key list rebuild");
+}
+
+void TimePlansChanged() {
+  if (ExchHooks().timePlansReset) ExchHooks().timePlansReset();
+  else NotAvailable("Time plan reset");
+}
+
+void DataMonScriptCommand(const std::string& text) {
+  int id = 0, role = 0, finger = 0;
+  if (std::sscanf(text.c_str(), "BIOMETRICS %d %d %d", &id, &role, &finger) != 3) return;
+  if (ExchHooks().bioRecordUpdate) ExchHooks().bioRecordUpdate(id, role, finger);
+  else NotAvailable("Fingerprint record update");
+}
+
+CDataMon* DataMon() {
+  std::lock_guard<std::mutex> lock(g_MonLock);
+  return g_Mon;
+}
+
+CDataMon* DataMonMake() {
+  std::lock_guard<std::mutex> lock(g_MonLock);
+  g_Owned = std::make_unique<CDataMon>();
+  g_Mon = g_Owned.get();
+  return g_Mon;
+}
+
+void DataMonRelease() {
+  std::lock_guard<std::mutex> lock(g_MonLock);
+  g_Mon = nullptr;
+  g_Owned.reset();
+}
+
+bool DataMonStarted() { return g_MonStarted.load(); }
+
+void DataMonStart() {
+  if (!g_ThreadEnded.load()) return;
+  g_ThreadEnded = false;
+  // Detached: a program that ends without stopping it (a fatal start) must not wait for it.
+  std::thread([] {
+    ShowXferIndicator("INFOLINE", false, 1);
+    for (int i = 0; i < 30 && !g_StopBeforeMonitor.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!g_StopBeforeMonitor.load()) {
+      RegThread("ThreadDataMon");
+      auto* mon = new CDataMon;
+      {
+        std::lock_guard<std::mutex> lock(g_MonLock);
+        g_Mon = mon;
+      }
+      LogPrintf("ThreadDataMon started (transaction mode %d)", mon->transactionMode);
+      mon->DataMonDo();
+      {
+        std::lock_guard<std::mutex> lock(g_MonLock);
+        g_Mon = nullptr;
+      }
+      delete mon;
+    }
+    g_ThreadEnded = true;
+  }).detach();
+}
+
+void DataMonStop() {
+  g_StopBeforeMonitor = true;
+  {
+    std::lock_guard<std::mutex> lock(g_MonLock);
+    if (g_Mon) g_Mon->Stop();
+  }
+  // At most 5 s; a monitor still busy then ends when it sees the flag.
+  for (int i = 0; i < 50 && !g_ThreadEnded.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (g_ThreadEnded.load()) g_StopBeforeMonitor = false;
+}
+
+int DataMonDistFolder(std::string& out) {
+  CDataMon* mon = DataMon();
+  if (!mon) return 0;
+  out = mon->distFolder;
+  return 1;
+}
+
+namespace {
+int WriteSoldOut(const char* name, const std::string& statement) {
+  CDataMon* mon = DataMon();
+  if (!mon) return 1;
+  const std::string folder = mon->updateFolder + "/NOW";
+  brenlo::paths::MakeDirs(folder);
+  const std::string path = folder + "/" + name;
+  // The monitor takes the file only when no writer holds its lock.
+  brenlo::file::FileLock lock;
+  if (!lock.Lock(path, true)) return 2;
+  brenlo::text::TextFileWriter out;
+  if (!out.Open(path, true)) return 2;
+  out.WriteLine(statement);
+  out.WriteLine("--->GO");
+  return out.Close() ? 0 : 2;
+}
+}  // namespace
+
+int SoldOutExec(uint64_t plu, int soldOut, bool (*ask)(const char* title, const char* text)) {
+  if (ask && !ask("Sold Out Check", soldOut ? "Mark product as sold out?" : "Mark product as NOT sold out?")) return 0;
+  const int rc = WriteSoldOut("SoldOut.SQL", Format("UPDATE Products SET [V$SoldOut]=%d WHERE PLU=%llu", soldOut ? 1 : 0,
+                                                    static_cast<unsigned long long>(plu)));
+  if (rc == 2) LogPrintf("SoldOutExec: couldn't open SoldOut.SQL (%llu %d)", static_cast<unsigned long long>(plu), soldOut);
+  return rc;
+}
+
+int SoldOutClear() {
+  const int rc = WriteSoldOut("SoldOutClear.SQL", "UPDATE Products SET [V$SoldOut]=0");
+  if (rc == 0) LogPrintf("SoldOut cleared on all products");
+  if (rc == 2) LogPrintf("SoldOutClear: couldn't open SoldOutClear.SQL");
+  return rc;
+}
+
+int32_t DataMonTillCounter(int till) {
+  CDataMon* mon = DataMon();
+  if (!mon || till < 1 || till > 255) return -1;
+  return mon->tillCounter[till].load();
+}
+
+void DataMonSetMasterCounter(int32_t value) {
+  if (CDataMon* mon = DataMon()) mon->masterCounter = value;
+}
+
+}  // namespace brenlo::exchange

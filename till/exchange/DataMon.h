@@ -1,0 +1,181 @@
+// The data monitor: the till's road from the back office. On the master it imports what the manager
+// and back-office systems drop into "UPDSQL\NOW" and "COMMSIN\NOW", runs the change scripts against the
+// configuration database and, as data master, hands every script and file to the other tills' outboxes
+// below "DistSQL"; every other till fetches its outbox and runs what it holds. The monitor only sets
+// reload flags; the trading threads reload the cached configuration between inputs (ReloadChanged).
+#pragma once
+#include <atomic>
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+class CDataMon {
+ public:
+  // The folders and counters of a till; the folders are made as the role of this till needs them.
+  CDataMon();
+
+  // One script file against the configuration database of the calling thread, batch by batch (lines up
+  // to "--->GO"). The first line's markers decide whether this till runs the batches ("-->NOTMASTER" on
+  // the data master, "-->NOT%03d" of this till, "-->DUMMY"); "-->TABLE: " and the statements set reload
+  // flags whether run or not; "-->CMD: " lines go to DataMonScriptCommand. 1 when the script ran (or was
+  // meant for others); 0 when it cannot be opened, is incomplete ("-->FILEBEGIN" without
+  // "-->FILEEND"), or, in transaction mode, a batch failed and the whole script was rolled back.
+  int ExecSQL(const std::string& path);
+  // A script against this till's operational database; batch results are not looked at, no
+  // transaction, no flags. 0 when it cannot be opened or is incomplete.
+  int ExecDB2SQL(const std::string& path);
+  // An update file of several scripts, each ended by "--ENDSEGMENT", run one at a time through
+  // "DATA\UPDSEG.SQL"; a segment that fails is kept in "INRejects" and logged. 0 when it cannot be
+  // opened.
+  int SplitAndExecSQL(const std::string& path);
+
+  // The reload flags a batch sets by its first words ("INSERT t", "UPDATE t", "DELETE FROM t").
+  void NoteStatement(const std::string& batch);
+  // The reload flags of a table (kind 1 insert, 0 update, -1 delete; statement may be empty).
+  void NoteTableChange(const std::string& table, const std::string& statement, int kind);
+
+  // One cycle of the monitor thread, without its sleep: imports and hand-out on the master, the poll
+  // of the data master elsewhere. `cycleCounter` counts the other tills' cycles to the forced poll.
+  void Cycle(int& cycleCounter);
+  // The thread's loop: a cycle a second until Stop.
+  void DataMonDo();
+  void Stop() { stop_ = 1; }
+  bool Stopping() const { return stop_.load() != 0; }
+
+  // Imports (master): up to four files of a folder, oldest first; the file of filePath/fileName.
+  int ProcessFolder(const std::string& folder);
+  int Import();
+  // Dated sub-folders ("yyyymmdd") up to `today`: imported (sodMode 1) or deleted (0).
+  void ProcessDatedFolders(const std::string& folder, long today);
+
+  // Hand-out on the data master: every file of the inbox "DistSQL" to every other till's outbox.
+  // With respectOffList the tills of "SLAVEDATAUPDATEOFF" get no scripts.
+  void PollNow(int respectOffList);
+  // Another till: fetches and runs its update file from the data master (fromTill 0: the master).
+  bool PollSlave(bool force, int fromTill);
+
+  // The full configuration script for every till that asked for one ("DistSQL\Common\DB%03d.SQL").
+  void MakeDBScripts();
+
+  // Settings of the monitor.
+  int transactionMode = 1;
+  int dataDebug = 0;
+  int logLevel = 0;
+  int dataMasterTill = 0;
+  int sodMode = 0;
+  int pending = 0;
+  std::atomic<int> dbUpdateRequested{0};
+
+  std::string rootFolder, updateFolder, inputFolder, rejectFolder, distFolder;
+  std::string filePath, fileName;
+
+  // Data master: files handed to each till; other tills: the master's last word and the last seen.
+  std::atomic<int32_t> tillCounter[256];
+  std::atomic<int32_t> masterCounter{-1};
+  int32_t seenCounter = 0;
+  // Full-script requests waiting, by till.
+  std::bitset<256> dbRequests;
+  std::mutex requestLock;
+
+  // The "SLAVEDATAUPDATEOFF" list: tills that get no scripts of the input folder.
+  void LoadSlaveUpdateOff();
+  bool SlaveUpdateAllowed(int till) const;
+
+ private:
+  int ImportSQL();
+  int ImportPage();
+  // A page "YQX_*.HTM" with its "<page>_files" folder packed into one zip archive (out: its path, 1);
+  // any other file as it is (out: its path, 0).
+  int YQXtoTill(const std::string& path, const std::string& name, std::string& out);
+  bool ThisIsDataMaster() const;
+  void HandOut(int till);
+  bool FetchSlaveFile(int fromTill, const std::string& remote, const std::string& local);
+
+  std::atomic<int> stop_{0};
+  int dayWasOpen_ = -1;
+  std::bitset<256> takers_;
+  std::chrono::steady_clock::time_point takersRead_{};
+  std::atomic<bool> takersStale_{true};
+  uint8_t slaveOff_[256] = {};
+  bool slaveOffAny_ = false;
+  std::string lastPending_;
+  // Inbox files some outboxes could not take yet: the tills that already have them.
+  std::map<std::string, std::bitset<256>> delivered_;
+};
+
+// The reload flags a script sets, read and cleared by ReloadChanged on a trading thread.
+enum DataMonFlag : int {
+  kReloadCfgSys, kReloadCfgTill, kReloadTexts, kReloadMixMatch, kReloadPromos, kReloadForex, kReloadPluMods,
+  kReloadPackages, kReloadPrinters, kReloadTableStatus, kReloadListsDeleted, kReloadPass, kReloadFlagCount
+};
+bool DataMonFlagSet(DataMonFlag flag);
+void DataMonSetFlag(DataMonFlag flag);
+void ClearReloadFlag(DataMonFlag flag);
+void ClearReloadFlags();
+// The names of the set flags, blank-separated ("cfgsys mixmatch pass"), for the tools.
+std::string DataMonFlagNames();
+// Set by ReloadChanged when the open sale's offers must be computed again; the trading loop clears it.
+extern std::atomic<int> g_RecomputeOffers;
+
+namespace brenlo::exchange {
+
+// Reloads, on the calling trading thread, what the scripts since the last call changed.
+void ReloadChanged();
+
+// The monitor thread: started once by the application, stopped (waiting at most 5 s) at its end.
+void DataMonStart();
+void DataMonStop();
+// Set after the monitor's first second; the till's start waits for it.
+bool DataMonStarted();
+// The running monitor, or null.
+CDataMon* DataMon();
+// Makes a monitor for the calling thread without a thread of its own (tools and tests); the next call
+// or DataMonRelease drops it.
+CDataMon* DataMonMake();
+void DataMonRelease();
+
+// Taken by the folder scans, the start- and end-of-day passes and the fetch thread.
+std::mutex& ImportMutex();
+// Acting at once from the monitor thread: a key list to rebuild (-1 every list), the time plans.
+void KeyListChanged(int list);
+void TimePlansChanged();
+
+// The master's fetch thread from the folders of "ImportExFolder1" to 3 into "COMMSIN\NOW": started
+// (1) on the master only, stopped waiting at most 5 s; one pass of it (tests, tools).
+int ImportExStart();
+void ImportExStop();
+void ImportExPass();
+
+// The one command a script may carry ("BIOMETRICS id role finger"); anything else is ignored.
+void DataMonScriptCommand(const std::string& text);
+// 1 and the distribution folder, 0 when no monitor runs.
+int DataMonDistFolder(std::string& out);
+
+// The counters of the status exchange: a till's count on the data master (-1 for none), and the
+// master's word on another till.
+int32_t DataMonTillCounter(int till);
+void DataMonSetMasterCounter(int32_t value);
+
+// Sold-out marks through this till's own update folder: 0 written (or refused), 1 no monitor, 2 the
+// script could not be opened. `ask` puts the question; null answers yes.
+int SoldOutExec(uint64_t plu, int soldOut, bool (*ask)(const char* title, const char* text));
+int SoldOutClear();
+
+// Start and end of day on the master: dated folders imported, then handed out; at the end removed.
+void DataMonStartOfDay();
+void DataMonEndOfDay();
+// `today` as yyyymmdd for the dated folders; 0: the clock's date.
+void DataMonSetToday(long today);
+
+// The full configuration script on request: on another till ask (0 accepted, -1 master, -2 no
+// monitor, else the error), check (1 preparing, 0 ready, negative failed) and fetch and run (0 done,
+// -99 no monitor, -700 did not execute, else the fetch error); on the master the answer to command 89.
+int RequestLocalDBUpdate();
+int CheckLocalDBUpdate();
+int FetchLocalDBUpdate();
+int DBUpdateRequest(int till, int step);
+
+}  // namespace brenlo::exchange

@@ -1,0 +1,384 @@
+// Distribution between tills: the data master's hand-out into one outbox per till, the other tills'
+// poll of their outbox, the counters of the status exchange and the full configuration script.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "platform/file/File.h"
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "platform/zip/Zip.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/base/TillLookups.h"
+#include "till/base/YQUtil.h"
+#include "till/exchange/DataMon.h"
+#include "till/exchange/ExchangeHooks.h"
+#include "till/exchange/YQUtil.h"
+#include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
+#include "till/network/Packet.h"
+#include "till/network/TillStatus.h"
+#include "till/network/YQNet.h"
+
+using brenlo::text::Format;
+
+namespace {
+
+const char* const kImageExtensions[] = {".BMP", ".JPG", ".JPEG", ".GIF", ".PNG", ".ICO", ".TIF", ".TIFF", ".WMF", ".EMF"};
+
+bool IsImageName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  for (const char* ext : kImageExtensions)
+    if (brenlo::text::EqualNoCase(name.substr(dot), ext)) return true;
+  return false;
+}
+
+bool HasExtension(const std::string& name, const char* ext) {
+  const size_t dot = name.rfind('.');
+  return dot != std::string::npos && brenlo::text::EqualNoCase(name.substr(dot), ext);
+}
+
+void NextCount(std::atomic<int32_t>& counter) {
+  const int32_t v = counter.load();
+  counter = v >= 2147483646 || v < 0 ? 0 : v + 1;
+}
+
+// Appends the script's lines and "--ENDSEGMENT" to an outbox's update file while holding its lock, so
+// that the fetching till never renames it half written.
+bool AppendSegment(const std::string& path, const std::vector<std::string>& lines) {
+  brenlo::file::FileLock lock;
+  if (!lock.Lock(path, true)) return false;
+  brenlo::text::TextFileWriter out;
+  if (!out.Open(path, true)) return false;
+  for (const std::string& line : lines) out.WriteLine(line);
+  out.WriteLine("--ENDSEGMENT");
+  const bool ok = out.Close();
+  brenlo::file::FileSetShared(path);
+  return ok;
+}
+
+bool NetStopping() { return !brenlo::network::TheYQNet().Running(); }
+
+// A name from the data master's listing that names a file of the listed folder and nothing else.
+bool PlainName(const std::string& name) {
+  if (name.empty() || name.size() >= 250 || name == "." || name == "..") return false;
+  return name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// The names of the data master's files that match a pattern below its distribution folder; each that
+// is not a plain file name is logged and left out.
+std::vector<std::string> ListOnMaster(int source, const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string list = brenlo::paths::Map(brenlo::text::Format("DATA\\DM%03d.LST", static_cast<int>(g_TillNo)));
+  brenlo::file::FileRemove(list);
+  if (brenlo::network::TheYQNet().DirList(source, pattern.c_str(), list.c_str()) != 0) return names;
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(list, lines)) return names;
+  brenlo::file::FileRemove(list);
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (PlainName(line)) names.push_back(line);
+    else LogPrintf("DataMon:PollSlave refused the listed name %s", line.c_str());
+  }
+  return names;
+}
+
+}  // namespace
+
+void CDataMon::PollNow(int respectOffList) {
+  if (!ThisIsDataMaster()) return;
+  std::vector<std::string> names;
+  brenlo::file::FileList(distFolder, "*", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  if (names.empty()) return;
+  // The tills that take files: all but this one and the proxy tills (the master works for those), read
+  // again a minute later or when a script changed the till settings.
+  const auto now = std::chrono::steady_clock::now();
+  if (takersStale_.exchange(false) || now - takersRead_ > std::chrono::seconds(60)) {
+    takers_.reset();
+    for (int t = TillLow; t <= TillHigh && t <= 255; ++t) takers_[t] = t != g_TillNo && !GetProxyTill(t);
+    takersRead_ = now;
+  }
+  const std::bitset<256> takers = takers_;
+  for (const std::string& name : names) {
+    if (Stopping()) return;
+    const std::string path = distFolder + "/" + name;
+    std::bitset<256>& done = delivered_[name];
+    bool all = true;
+    if (!HasExtension(name, ".SQL")) {
+      const bool image = IsImageName(name) && name.compare(0, 4, "YQX_") != 0;
+      for (int t = TillLow; t <= TillHigh && t <= 255; ++t) {
+        if (!takers[t] || done[t]) continue;
+        const std::string folder = distFolder + Format(image ? "/Till%03d/Images" : "/Till%03d", t);
+        if (!brenlo::paths::FileExists(folder)) brenlo::paths::MakeDirs(folder);
+        if (brenlo::file::CopyFileReplacing(path, folder + "/" + name)) {
+          done[t] = true;
+          NextCount(tillCounter[t]);
+        } else {
+          LogPrintf("PollNow copy fail (%d) %s", t, name.c_str());
+          all = false;
+        }
+      }
+    } else {
+      std::vector<std::string> lines;
+      if (!brenlo::text::ReadLines(path, lines)) continue;   // the next cycle tries again
+      if (dataDebug) {
+        brenlo::paths::MakeDirs(distFolder + "/DataDebug");
+        brenlo::text::TextFileWriter debug;
+        if (debug.Open(distFolder + "/DataDebug/UPD.SQL", true)) {
+          for (const std::string& line : lines) debug.WriteLine(line);
+          debug.Close();
+        } else {
+          LogPrintf("PollNow open fail 10 (debug)");
+        }
+      }
+      for (int t = TillLow; t <= TillHigh && t <= 255; ++t) {
+        if (!takers[t] || (respectOffList && !SlaveUpdateAllowed(t)) || done[t]) continue;
+        const std::string folder = distFolder + Format("/Till%03d", t);
+        if (!brenlo::paths::FileExists(folder)) brenlo::paths::MakeDirs(folder);
+        if (AppendSegment(folder + "/UPD.SQL", lines)) {
+          done[t] = true;
+          NextCount(tillCounter[t]);
+        } else {
+          LogPrintf("PollNow open fail 10 (%d)", t);
+          all = false;
+        }
+      }
+      // The tills of the off list take it at the hand-out to all.
+      if (respectOffList && slaveOffAny_) all = false;
+    }
+    if (!all) continue;   // kept until every outbox took it
+    brenlo::file::FileRemove(path);
+    delivered_.erase(name);
+  }
+}
+
+bool CDataMon::FetchSlaveFile(int fromTill, const std::string& remote, const std::string& local) {
+  int slaveNew = 0;
+  IniGetInt(nullptr, "DATAMONSLAVENEW", &slaveNew);
+  int error = 0;
+  if (slaveNew) {
+    const std::string share = "\\Tpro" + remote;
+    if (CYQUtil::GetFile(fromTill, share.c_str(), local.c_str(), &error)) return true;
+  } else {
+    error = brenlo::network::TheYQNet().NetFetch(fromTill, remote.c_str(), local.c_str(), "F");
+    if (error == 0) return true;
+  }
+  LogPrintf("DataMon:PollSlave(%d) fetch fail %d %s", slaveNew, error, remote.c_str());
+  return false;
+}
+
+bool CDataMon::PollSlave(bool force, int fromTill) {
+  using namespace brenlo::network;
+  const int source = fromTill ? fromTill : MasterTill();
+  if (!force && masterCounter.load() == seenCounter) return true;
+  seenCounter = masterCounter.load();
+  if (NetStopping()) return false;
+  CYQNet& net = TheYQNet();
+  const std::string sql = Format("\\DistSQL\\Till%03d\\UPD.SQL", static_cast<int>(g_TillNo));
+  const std::string sqm = Format("\\DistSQL\\Till%03d\\UPD.SQM", static_cast<int>(g_TillNo));
+  bool there = net.FileExists(source, sqm.c_str()) == 0;
+  if (NetStopping() || !g_MasterReachable.load()) return false;
+  if (!there) {
+    there = net.NetRename(source, sql.c_str(), sqm.c_str()) == 0;
+    if (NetStopping()) return false;
+  }
+  // The card terminal's end of day once the master's day closed.
+  brenlo::exchange::ExchangeHooks& h = brenlo::exchange::ExchHooks();
+  if (h.masterDayOpen) {
+    const int open = h.masterDayOpen() ? 1 : 0;
+    if (dayWasOpen_ == 1 && open == 0) {
+      if (h.sessionOpen && h.sessionOpen()) {
+        LogPrintf("CDataMon::PollSlave EOD detected but session still open!");
+      } else {
+        LogPrintf("CDataMon::PollSlave EOD detected, attempting EFT EOD processing");
+        const int rc = h.eftEndOfDay ? h.eftEndOfDay() : 0;
+        if (!h.eftEndOfDay) brenlo::exchange::NotAvailable("Card terminal end of day");
+        if (rc) LogPrintf("EFT EOD Error %d at EOD", rc);
+      }
+    }
+    dayWasOpen_ = open;
+  }
+  if (there) {
+    const std::string local = brenlo::paths::Map("DATA\\UPD.SQL");
+    if (!FetchSlaveFile(source, sqm, "DATA\\UPD.SQL")) return true;
+    if (logLevel > 0) LogPrintf("CDataMon: found %s (mode=%d)", local.c_str(), transactionMode);
+    SplitAndExecSQL(local);
+    if (logLevel > 0) LogPrintf("CDataMon: finished %s", local.c_str());
+    brenlo::file::FileRemove(local);
+    if (NetStopping()) return false;
+    net.RemoveFile(source, sqm.c_str());
+  }
+  if (NetStopping() || !g_MasterReachable.load()) return false;
+  const std::string box = Format("\\DistSQL\\Till%03d\\", static_cast<int>(g_TillNo));
+  // Product-information pages and pictures: fetched, then deleted on the data master.
+  struct Plain {
+    const char* pattern;
+    const char* from;
+    const char* to;
+  };
+  for (const Plain& kind : {Plain{"YQX_*.*", "", "DATA\\ProdInfo\\"}, Plain{"*.*", "Images\\", "DATA\\Images\\"}}) {
+    for (const std::string& name : ListOnMaster(source, box + kind.from + kind.pattern)) {
+      if (NetStopping() || !g_MasterReachable.load()) return false;
+      const std::string remote = box + kind.from + name;
+      if (net.NetFetch(source, remote.c_str(), (std::string(kind.to) + name).c_str(), "F") != 0) continue;
+      net.RemoveFile(source, remote.c_str());
+      if (name.size() > 4 && brenlo::text::EqualNoCase(name.substr(name.size() - 4), ".ZIP")) {
+        const std::string zip = brenlo::paths::Map(std::string(kind.to) + name);
+        if (!brenlo::zip::KWUnzip(zip, brenlo::paths::Map("DATA\\ProdInfo")))
+          LogPrintf("DataMon:PollSlave %s not unpacked", name.c_str());
+        brenlo::file::FileRemove(zip);
+      }
+    }
+  }
+  // Key lists and screen definitions: renamed on the data master first, so that a newer copy handed out
+  // meanwhile is kept; key lists are loaded into the list tables and not kept.
+  bool screens = false;
+  for (const char* pattern : {"L*.LST", "SCRDEF*.DEF"}) {
+    const bool lists = pattern[0] == 'L';
+    for (const std::string& name : ListOnMaster(source, box + pattern)) {
+      if (NetStopping() || !g_MasterReachable.load()) return false;
+      std::string taken = name;
+      taken.back() = '1';
+      if (taken == name) continue;
+      const std::string remote = box + name, remoteTaken = box + taken;
+      if (net.NetRename(source, remote.c_str(), remoteTaken.c_str()) != 0) continue;
+      if (net.NetFetch(source, remoteTaken.c_str(), ("DATA\\" + taken).c_str(), "F") != 0) continue;
+      net.RemoveFile(source, remoteTaken.c_str());
+      const std::string local = brenlo::paths::Map("DATA\\" + name);
+      brenlo::file::FileRemove(local);
+      brenlo::file::FileRename(brenlo::paths::Map("DATA\\" + taken), local);
+      if (!lists) {
+        screens = true;
+        continue;
+      }
+      int number = 0;
+      char tail = 0;
+      if (std::sscanf(brenlo::text::ToUpper(name).c_str(), "L%d.LS%c", &number, &tail) == 2 && tail == 'T')
+        if (ListToDB(0, brenlo::paths::Map("DATA").c_str(), number)) brenlo::exchange::KeyListChanged(number);
+      brenlo::file::FileRemove(local);
+    }
+  }
+  if (screens) DataMonSetFlag(kReloadPass);
+  // Printer definitions.
+  const std::string printer = Format("\\DistSQL\\Till%03d\\PRINTER.DEF", static_cast<int>(g_TillNo));
+  if (net.FileExists(source, printer.c_str()) == 0) {
+    const int error = net.NetFetch(source, printer.c_str(), "DATA\\PRINTER.DEG", "F");
+    if (error) {
+      LogPrintf("DataMon:PollSlave fetch fail %d %s", error, printer.c_str());
+    } else {
+      net.RemoveFile(source, printer.c_str());
+      brenlo::file::FileRename(brenlo::paths::Map("DATA\\PRINTER.DEG"), brenlo::paths::Map("DATA\\PRINTER.DEF"));
+    }
+  }
+  return true;
+}
+
+void CDataMon::MakeDBScripts() {
+  const std::string common = distFolder + "/Common";
+  brenlo::paths::MakeDirs(common);
+  const std::string whole = common + "/DB.SQL";
+  brenlo::file::FileRemove(whole);
+  const bool made = CYQUtil::BackupDB1(whole, 1, 0) != 0;
+  dbUpdateRequested = 0;
+  std::bitset<256> requests;
+  {
+    std::lock_guard<std::mutex> lock(requestLock);
+    requests = dbRequests;
+  }
+  for (int t = 1; t <= 255; ++t) {
+    if (!requests[t] && !brenlo::network::TillFlagGet(t)) continue;
+    const std::string tmp = common + Format("/DB%03d.TMP", t);
+    const std::string final = common + Format("/DB%03d.SQL", t);
+    const bool ok = made && brenlo::file::CopyFileReplacing(whole, tmp);
+    LogPrintf("Update local database request from till %d %s", t, ok ? "OK" : "Fail");
+    brenlo::file::FileRemove(final);
+    if (!ok) continue;
+    brenlo::file::FileRename(tmp, final);
+    brenlo::file::FileSetShared(final);
+    std::lock_guard<std::mutex> lock(requestLock);
+    dbRequests[t] = false;
+    brenlo::network::TillFlagSet(t, 0);
+  }
+}
+
+namespace brenlo::exchange {
+
+int DBUpdateRequest(int till, int step) {
+  CDataMon* mon = DataMon();
+  if (!mon) return -99;
+  if (step == 0) {
+    if (till < 1 || till > 255) return -1;
+    std::lock_guard<std::mutex> lock(mon->requestLock);
+    mon->dbRequests[till] = true;
+    network::TillFlagSet(till, 1);
+    mon->dbUpdateRequested = 1;
+    return 0;
+  }
+  if (step == 1) {
+    std::lock_guard<std::mutex> lock(mon->requestLock);
+    return mon->dbRequests.any() || mon->dbUpdateRequested.load() ? 1 : 0;
+  }
+  return -1;
+}
+
+namespace {
+int Command89(int step, int* answer) {
+  network::CYQNet& net = network::TheYQNet();
+  uint8_t* request = net.GetSendBuffer();
+  network::PutU16(request, network::YQCMD_DBSCRIPT);
+  network::PutU16(request + 2, static_cast<uint16_t>(step));
+  int error = 0, length = 0;
+  const uint8_t* reply = net.SendWaitLen(network::MasterTill(), 4, &length, &error);
+  if (error) return error;
+  if (!reply || length < 4) return network::kNetNoReply;
+  *answer = network::GetS16(reply + 2);   // signed: -99 is no monitor there
+  return 0;
+}
+}  // namespace
+
+int RequestLocalDBUpdate() {
+  if (network::IsMasterTill()) return -1;
+  CDataMon* mon = DataMon();
+  if (!mon) return -2;
+  file::FileRemove(mon->distFolder + Format("/Common/DB%03d.SQL", static_cast<int>(g_TillNo)));
+  int answer = 0;
+  const int error = Command89(0, &answer);
+  return error ? error : answer;
+}
+
+int CheckLocalDBUpdate() {
+  if (network::IsMasterTill()) return -1;
+  int answer = 0;
+  const int error = Command89(1, &answer);
+  return error ? error : answer;
+}
+
+int FetchLocalDBUpdate() {
+  CDataMon* mon = DataMon();
+  if (!mon) return -99;
+  const std::string name = Format("\\DistSQL\\Common\\DB%03d.SQL", static_cast<int>(g_TillNo));
+  const std::string local = name.substr(1);   // the same place below this till's root
+  const int error = network::TheYQNet().NetFetch(network::MasterTill(), name.c_str(), local.c_str(), "F");
+  if (error) {
+    LogPrintf("DB database %s fetch fail %d", name.c_str(), error);
+    return error;
+  }
+  if (mon->ExecSQL(paths::Map(local)) != 1) {
+    LogPrintf("DB database %s execute fail", name.c_str());
+    return -700;
+  }
+  RecordDBLoad("Manual Update DB", "from Master");
+  return 0;
+}
+
+}  // namespace brenlo::exchange

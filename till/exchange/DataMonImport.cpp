@@ -1,0 +1,387 @@
+// The master's imports: the input folders' files by kind, the dated folders of the start of day, and
+// the reload of what the scripts changed on the trading threads.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "db/records/CatalogueRecords.h"
+#include "db/records/SiteRecords.h"
+#include "platform/file/File.h"
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "platform/zip/Zip.h"
+#include "till/base/Config.h"
+#include "till/base/ConfigCache.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/TextCache.h"
+#include "till/exchange/DataMon.h"
+#include "till/exchange/ExchangeHooks.h"
+#include "till/network/MasterState.h"
+#include "till/spooler/PrinterList.h"
+
+using brenlo::text::Format;
+
+namespace {
+
+std::atomic<long> g_Today{0};
+
+bool EndsNoCase(const std::string& s, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && brenlo::text::EqualNoCase(std::string_view(s).substr(s.size() - n), suffix);
+}
+
+bool IsImage(const std::string& name) {
+  for (const char* ext : {".BMP", ".JPG", ".JPEG", ".GIF", ".PNG", ".ICO", ".TIF", ".TIFF", ".WMF", ".EMF"})
+    if (EndsNoCase(name, ext)) return true;
+  return false;
+}
+
+long Today() {
+  if (const long t = g_Today.load()) return t;
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return (t.tm_year + 1900) * 10000L + (t.tm_mon + 1) * 100L + t.tm_mday;
+}
+
+// "L12.LST" -> 12; "SCRDEF3.DEF" -> 3; -1 when the name is not that form.
+int NumberIn(const std::string& upper, const char* prefix, const char* suffix) {
+  const size_t p = std::char_traits<char>::length(prefix), s = std::char_traits<char>::length(suffix);
+  if (upper.size() <= p + s || upper.compare(0, p, prefix) != 0 || upper.compare(upper.size() - s, s, suffix) != 0)
+    return -1;
+  const std::string digits = upper.substr(p, upper.size() - p - s);
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::atoi(digits.c_str());
+}
+
+bool CopyInto(const std::string& from, const std::string& folder, const std::string& name) {
+  brenlo::paths::MakeDirs(folder);
+  return brenlo::file::CopyFileReplacing(from, folder + "/" + name);
+}
+
+// The CSV table files: the record class by name, the whole table or changes only. Any other CSV name
+// is taken without effect.
+int ImportCSV(const std::string& path, const std::string& name, const std::string& script) {
+  struct Kind {
+    const char* full;
+    const char* update;
+    int table;
+  };
+  static const Kind kinds[] = {{"PROD.CSV", "PRODUPD.CSV", 0}, {"PROD13.CSV", "PROD13UPD.CSV", 1},
+                               {"BARC.CSV", "BARCUPD.CSV", 2}, {"DEPT.CSV", "DEPTUPD.CSV", 3},
+                               {"GROUP.CSV", "GROUPUP.CSV", 4}, {"TABLE.CSV", "TABLEUPD.CSV", 5},
+                               {"SRVR.CSV", "SRVRUPD.CSV", 6}};
+  for (const Kind& k : kinds) {
+    const bool full = name == k.full;
+    if (!full && name != k.update) continue;
+    std::unique_ptr<CKWTable> table;
+    switch (k.table) {
+      case 0: table = std::make_unique<CProduct>(); break;
+      case 1: {
+        auto product = std::make_unique<CProduct>();
+        product->SetAllPriceBands(1);
+        table = std::move(product);
+        break;
+      }
+      case 2: table = std::make_unique<CBarc>(); break;
+      case 3: table = std::make_unique<CDept>(); break;
+      case 4: table = std::make_unique<CGroup>(); break;
+      case 5: table = std::make_unique<CTable>(); break;
+      default: table = std::make_unique<CServer>(); break;
+    }
+    if (!table->ImportCSV(path.c_str(), script.c_str(), full ? 1 : 0))
+      LogPrintf("CDataMon::ImportCSV %s not read", name.c_str());
+    return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int CDataMon::ProcessFolder(const std::string& folder) {
+  struct Entry {
+    std::string path, name;
+    uint32_t time;
+  };
+  std::vector<Entry> entries;
+  brenlo::file::FileList(folder, "*", [&](const std::string& name, uint32_t mtime) {
+    entries.push_back({folder + "/" + name, name, mtime});
+  });
+  if (entries.empty() || Stopping()) return 1;
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  for (size_t i = 0; i < entries.size() && i < 4 && !Stopping(); ++i) {
+    filePath = entries[i].path;
+    fileName = brenlo::text::ToUpper(entries[i].name);
+    pending = 0;
+    Import();
+    if (!pending) brenlo::file::FileRemove(filePath);
+  }
+  return 1;
+}
+
+int CDataMon::Import() {
+  const std::string source = filePath;
+  const std::string& name = fileName;
+  int result = 0;
+  bool notAvailable = false;
+  if (name.compare(0, 4, "YQX_") == 0) {
+    result = ImportPage();
+  } else if (name == "DUMPDB.CMD") {
+    dbUpdateRequested = 1;
+    result = 1;
+  } else if (EndsNoCase(name, ".SQL")) {
+    result = ImportSQL();
+  } else if (EndsNoCase(name, ".LST")) {
+    result = CopyInto(source, distFolder, name) ? 1 : 0;
+    const int list = NumberIn(name, "L", ".LST");
+    if (result && list >= 0) result = ListToDB(0, distFolder.c_str(), list) ? 1 : 0;
+  } else if (EndsNoCase(name, ".DEF")) {
+    result = CopyInto(source, distFolder, name) && CopyInto(source, brenlo::paths::Map("DATA"), name) ? 1 : 0;
+    const int screen = NumberIn(name, "SCRDEF", ".DEF");
+    if (result && screen >= 0 && screen < 100000) {
+      result = ListToDB(0, distFolder.c_str(), 1000 + 10 * screen) ? 1 : 0;
+      DataMonSetFlag(kReloadPass);
+    }
+  } else if (EndsNoCase(name, ".CSV") && name.compare(0, 8, "LOYSTAFF") != 0) {
+    result = ImportCSV(source, name, distFolder + "/DATAMON.SQL");
+  } else if (EndsNoCase(name, ".YQP")) {
+    result = CopyInto(source, distFolder, name) && CopyInto(source, brenlo::paths::Map("Floors"), name) ? 1 : 0;
+  } else if (IsImage(name)) {
+    result = CopyInto(source, distFolder, name) && CopyInto(source, brenlo::paths::Map("Data\\Images"), name) ? 1 : 0;
+  } else {
+    // Staff credits, payment texts, the loyalty hot list and old-format files have no importer on this
+    // till yet: the file is kept in the reject folder rather than reported as taken.
+    notAvailable = true;
+  }
+  if (notAvailable) brenlo::exchange::NotAvailable(Format("Import of %s", name.c_str()).c_str());
+  if (result && !pending) {
+    LogPrintf("CDataMon::Import OK %s", source.c_str());
+  } else if (result && pending) {
+    if (source != lastPending_) LogPrintf("CDataMon::Import pending %s", source.c_str());
+    lastPending_ = source;
+  } else {
+    LogPrintf("CDataMon::Import fail %s", source.c_str());
+    brenlo::paths::MakeDirs(rejectFolder);
+    if (!brenlo::file::CopyFileReplacing(filePath, rejectFolder + "/" + name))
+      LogPrintf("CDataMon::Import cannot keep %s in %s", name.c_str(), rejectFolder.c_str());
+  }
+  return result;
+}
+
+int CDataMon::YQXtoTill(const std::string& path, const std::string& name, std::string& out) {
+  out = path;
+  if (!EndsNoCase(name, ".HTM")) return 0;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const std::string page = path.substr(folder.size() + 1);
+  const std::string files = page.substr(0, page.size() - 4) + "_files";
+  if (!brenlo::paths::FileExists(folder + "/" + files)) return 0;
+  const std::string temp = brenlo::paths::Map("TEMP");
+  brenlo::paths::MakeDirs(temp);
+  const std::string zipPath = temp + Format("/YQX%u.zip", static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xFFFFFF));
+  brenlo::zip::ZipArchive* zip = brenlo::zip::KWCreateZip(zipPath);
+  if (!zip) {
+    LogPrintf("CDataMon::YQXtoTill KWCreateZip fail");
+    return 0;
+  }
+  const bool added = brenlo::zip::KWZip(folder, "", page, zip, "") && brenlo::zip::KWZip(folder, files, "*", zip, "R");
+  if (!brenlo::zip::KWCloseZip(zip) || !added) {
+    LogPrintf("CDataMon::YQXtoTill %s not packed", name.c_str());
+    brenlo::file::FileRemove(zipPath);
+    return 0;
+  }
+  out = zipPath;
+  return 1;
+}
+
+int CDataMon::ImportPage() {
+  const std::string prodInfo = brenlo::paths::Map("Data\\ProdInfo");
+  std::string packed;
+  if (!YQXtoTill(filePath, fileName, packed)) {
+    CopyInto(filePath, distFolder, fileName);
+    return CopyInto(filePath, prodInfo, fileName) ? 1 : 0;
+  }
+  // The page with its folder: unpacked here, handed on as one archive named like the page.
+  const bool unpacked = brenlo::zip::KWUnzip(packed, prodInfo) != 0;
+  std::string zipName = fileName;
+  zipName.replace(zipName.size() - 3, 3, "ZIP");
+  const bool handed = CopyInto(packed, distFolder, zipName);
+  brenlo::file::FileRemove(packed);
+  const std::string page = filePath.substr(filePath.rfind('/') + 1);
+  brenlo::file::FolderRemoveTree(filePath.substr(0, filePath.rfind('/') + 1) + page.substr(0, page.size() - 4) + "_files");
+  return unpacked && handed ? 1 : 0;
+}
+
+int CDataMon::ImportSQL() {
+  const std::string original = filePath;
+  std::string work = original;
+  work.back() = 'P';
+  if (brenlo::file::IsRegularFile(work)) {
+    if (ExecSQL(work) == 1) CopyInto(work, distFolder, "X" + fileName);
+  }
+  brenlo::file::FileRemove(work);
+  // A script its writer still holds (its lock) waits for the next cycle.
+  brenlo::file::FileLock lock;
+  int error = 0;
+  if (!lock.Lock(original, false, &error) || brenlo::file::FileRename(original, work) != 0) {
+    pending = 1;
+    return 1;
+  }
+  lock.Unlock();
+  filePath = work;
+  const int result = ExecSQL(work);
+  if (result == 1 && !CopyInto(work, distFolder, fileName)) {
+    LogPrintf("CDataMon::ImportSQL cannot hand out %s", fileName.c_str());
+    return 0;
+  }
+  return result;
+}
+
+void CDataMon::ProcessDatedFolders(const std::string& folder, long today) {
+  std::vector<long> dates;
+  brenlo::file::FolderList(folder, "*", [&](const std::string& name) {
+    if (name.size() != 8 || name.find_first_not_of("0123456789") != std::string::npos) return;
+    const long date = std::atol(name.c_str());
+    if (date >= 19000000 && date <= today) dates.push_back(date);
+  });
+  std::sort(dates.begin(), dates.end());
+  if (dates.size() > 100) dates.resize(100);
+  for (long date : dates) {
+    if (Stopping()) return;
+    const std::string dated = folder + Format("/%08ld", date);
+    std::vector<std::string> names;
+    brenlo::file::FileList(dated, "*", [&](const std::string& name, uint32_t) { names.push_back(name); });
+    for (const std::string& name : names) {
+      if (Stopping()) return;
+      if (sodMode) {
+        // The import works on a copy, so that the dated folder keeps its file until the end of day.
+        const std::string copy = dated + "/" + name + ".run";
+        if (!brenlo::file::CopyFileReplacing(dated + "/" + name, copy)) continue;
+        filePath = copy;
+        fileName = brenlo::text::ToUpper(name);
+        pending = 0;
+        Import();
+        brenlo::file::FileRemove(filePath);
+        brenlo::file::FileRemove(copy);
+      } else {
+        brenlo::file::FileRemove(dated + "/" + name);
+      }
+    }
+    if (!sodMode) ::remove(dated.c_str());
+  }
+}
+
+namespace brenlo::exchange {
+
+void DataMonSetToday(long today) { g_Today = today; }
+
+void DataMonStartOfDay() {
+  CDataMon* mon = DataMon();
+  if (!mon || !network::IsMasterTill()) return;
+  std::lock_guard<std::mutex> lock(ImportMutex());
+  mon->sodMode = 1;
+  mon->LoadSlaveUpdateOff();
+  const long today = Today();
+  mon->ProcessDatedFolders(mon->inputFolder, today);
+  mon->PollNow(1);
+  mon->ProcessDatedFolders(mon->updateFolder, today);
+  mon->PollNow(0);
+  mon->sodMode = 0;
+}
+
+void DataMonEndOfDay() {
+  CDataMon* mon = DataMon();
+  if (!mon || !network::IsMasterTill()) return;
+  std::lock_guard<std::mutex> lock(ImportMutex());
+  mon->sodMode = 0;
+  const long today = Today();
+  mon->ProcessDatedFolders(mon->inputFolder, today);
+  mon->ProcessDatedFolders(mon->updateFolder, today);
+  NotAvailable("End-of-day export");
+}
+
+void ReloadChanged() {
+  if (!DataMonFlagSet(kReloadPass)) return;
+  ExchangeHooks& h = ExchHooks();
+  auto take = [](DataMonFlag f) { return DataMonFlagSet(f); };
+  auto clear = [](DataMonFlag f) { ClearReloadFlag(f); };
+  auto call = [](void (*fn)(), const char* what) {
+    if (fn) fn();
+    else NotAvailable(what);
+  };
+  if (take(kReloadCfgSys)) {
+    const int master = CachedCfgSys.Master;
+    if (CfgSysCacheLoad()) {
+      CachedCfgSys.Master = static_cast<int16_t>(master);
+      LogPrintf("Reloading cfgsys");
+      call(h.eowDayLoad, "Week naming reload");
+    }
+    clear(kReloadCfgSys);
+  }
+  if (take(kReloadCfgTill)) {
+    CfgTillCacheLoad(g_TillNo);
+    LogPrintf("Reloading cfgtill");
+    call(h.tradingOptionsLoad, "Trading options reload");
+    call(h.altCurrencyLoad, "Second currency reload");
+    ResetTextCache();
+    clear(kReloadCfgTill);
+  }
+  if (take(kReloadTexts)) {
+    ResetTextCache();
+    clear(kReloadTexts);
+  }
+  if (take(kReloadMixMatch)) call(h.mixMatchActivateAll, "Offer products rebuild");
+  if (take(kReloadMixMatch) || take(kReloadPromos)) {
+    LogPrintf("Reloading mix-match data");
+    g_RecomputeOffers = 1;
+    clear(kReloadMixMatch);
+    call(h.altCurrencyLoad, "Second currency reload");
+  }
+  if (take(kReloadForex)) {
+    ExchLoadAll();
+    LogPrintf("Reloading exchange");
+    clear(kReloadForex);
+  }
+  if (take(kReloadPluMods)) {
+    PluModLoadAll();
+    LogPrintf("Reloading PLU Modifiers");
+    clear(kReloadPluMods);
+  }
+  if (take(kReloadPromos)) {
+    PromoLoadAll();
+    call(h.specialPriceProducts, "Special price products");
+    LogPrintf("Reloading special prices");
+    clear(kReloadPromos);
+  }
+  if (take(kReloadPackages)) {
+    call(h.promoPackageProducts, "Promotion package products");
+    LogPrintf("Refreshing promo packages");
+    clear(kReloadPackages);
+  }
+  if (take(kReloadPrinters)) {
+    spooler::PrinterListFree();
+    spooler::PrinterListLoad(g_TillNo);
+    LogPrintf("Reloading printers");
+    clear(kReloadPrinters);
+  }
+  if (take(kReloadTableStatus)) {
+    call(h.tableStatusLevelsLoad, "Table status levels");
+    clear(kReloadTableStatus);
+  }
+  if (take(kReloadListsDeleted)) {
+    call(h.keyListsAllChanged, "Key list rebuild");
+    clear(kReloadListsDeleted);
+  }
+  ClearReloadFlag(kReloadPass);
+}
+
+}  // namespace brenlo::exchange

@@ -1,0 +1,38 @@
+// Work of the areas above till/exchange/ that the data monitor calls: filled by each owner's Install()
+// from till/main/. An entry left empty logs once that its service is not available here.
+#pragma once
+
+namespace brenlo::exchange {
+
+struct ExchangeHooks {
+  // Key lists of the trading screen: one list marked for rebuilding, or every loaded list (-1); every
+  // loaded list marked as changed after lists were deleted.
+  void (*keyListChanged)(int list) = nullptr;
+  void (*keyListsAllChanged)() = nullptr;
+  // Time plans marked for a new evaluation.
+  void (*timePlansReset)() = nullptr;
+  // Reloads of the trading threads: trading options, second currency, table status levels, week or
+  // period naming, offers' pseudo products, special-price and package products.
+  void (*tradingOptionsLoad)() = nullptr;
+  void (*altCurrencyLoad)() = nullptr;
+  void (*tableStatusLevelsLoad)() = nullptr;
+  void (*eowDayLoad)() = nullptr;
+  void (*mixMatchActivateAll)() = nullptr;
+  void (*specialPriceProducts)() = nullptr;
+  void (*promoPackageProducts)() = nullptr;
+  // The fingerprint library's record update of a script's "BIOMETRICS" command.
+  void (*bioRecordUpdate)(int identity, int role, int finger) = nullptr;
+  // The card terminal's end of day after the master's day closed: 0 done, else its error.
+  int (*eftEndOfDay)() = nullptr;
+  // Whether this till's session is open (the card end of day waits for it to close).
+  bool (*sessionOpen)() = nullptr;
+  // The day-open state of the master, as the status exchange brought it.
+  bool (*masterDayOpen)() = nullptr;
+};
+
+ExchangeHooks& ExchHooks();
+
+// Logs "<what> not available" once per text.
+void NotAvailable(const char* what);
+
+}  // namespace brenlo::exchange

@@ -1,0 +1,108 @@
+// The master's fetch thread: files of up to three further folders (system settings "ImportExFolder1"
+// to 3, "${COMP}" and "${POS}" replaced by this computer's name and this till's number) moved into the
+// input folder "COMMSIN\NOW", one at a time under the import mutex so that the monitor never sees half
+// a file; a file that cannot be copied stays where it is.
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/exchange/DataMon.h"
+#include "till/network/MasterState.h"
+
+namespace brenlo::exchange {
+
+namespace {
+
+std::mutex g_Lock;
+std::condition_variable g_Wake;
+std::atomic<bool> g_Run{false};
+std::atomic<bool> g_Ended{true};
+
+std::string Replace(std::string text, const std::string& tag, const std::string& value) {
+  for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + value.size()))
+    text.replace(at, tag.size(), value);
+  return text;
+}
+
+// A running thread told to stop; a pass of a tool or test runs to its end.
+bool Stopped() { return !g_Ended.load() && !g_Run.load(); }
+
+}  // namespace
+
+void ImportExPass() {
+  const std::string computer = paths::ComputerName().substr(0, 15);
+  const std::string pos = text::Format("%03d", static_cast<int>(g_TillNo));
+  const std::string temp = paths::Map("TEMP");
+  const std::string target = paths::Map("COMMSIN\\NOW");
+  paths::MakeDirs(temp);
+  paths::MakeDirs(target);
+  for (int n = 1; n <= 3 && !Stopped(); ++n) {
+    std::string setting;
+    if (!CfgSysGetString(text::Format("ImportExFolder%d", n).c_str(), setting)) continue;
+    setting = std::string(text::TrimBlanks(setting));
+    if (setting.empty()) continue;
+    const std::string folder = paths::Map(Replace(Replace(setting, "${COMP}", computer), "${POS}", pos));
+    if (folder.empty()) {
+      LogPrintf("CDataMon::ImportEx folder %s cannot be reached", setting.c_str());
+      continue;
+    }
+    std::vector<std::string> names;
+    file::FileList(folder, "*", [&](const std::string& name, uint32_t) { names.push_back(name); });
+    for (const std::string& name : names) {
+      const std::string source = folder + "/" + name, copy = temp + "/" + name;
+      const bool copied = file::CopyFileReplacing(source, copy);
+      if (Stopped()) return;
+      if (!copied) {
+        LogPrintf("CDataMon::ImportEx copy fail(%d) %s", errno, source.c_str());
+        continue;
+      }
+      file::FileRemove(source);
+      std::lock_guard<std::mutex> lock(ImportMutex());
+      file::FileRemove(target + "/" + name);
+      const int error = file::FileRename(copy, target + "/" + name);
+      if (error) LogPrintf("CDataMon::ImportEx move fail(%d) %s", error, copy.c_str());
+      else LogPrintf("CDataMon::ImportEx fetch file OK %s", source.c_str());
+    }
+  }
+}
+
+int ImportExStart() {
+  if (!network::IsMasterTill() || !g_Ended.load()) return 0;
+  g_Run = true;
+  g_Ended = false;
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    RegThread("ThreadImportEx");
+    while (g_Run.load()) {
+      {
+        std::unique_lock<std::mutex> lock(g_Lock);
+        g_Wake.wait_for(lock, std::chrono::milliseconds(2000), [] { return !g_Run.load(); });
+      }
+      if (!g_Run.load()) break;
+      if (CfgSysInt("ImportExEnable")) ImportExPass();
+    }
+    g_Ended = true;
+  }).detach();
+  return 1;
+}
+
+void ImportExStop() {
+  if (g_Ended.load()) return;
+  g_Run = false;
+  g_Wake.notify_all();
+  for (int i = 0; i < 50 && !g_Ended.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+}  // namespace brenlo::exchange

@@ -1,0 +1,377 @@
+// The data monitor on one till's root: change scripts and their markers, rollback, reload flags,
+// update files of several scripts, the master's input folders, the hand-out into outboxes and the
+// dated folders of the start and end of day.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/records/CatalogueRecords.h"
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "till/base/Config.h"
+#include "till/exchange/DataMon.h"
+#include "till/exchange/ExchangeHooks.h"
+#include "till/network/MasterState.h"
+#include "till/transaction/tests/SaleTestSupport.h"
+
+namespace {
+
+using brenlo::exchange::DataMonMake;
+using brenlo::exchange::DataMonRelease;
+
+class DataMonTest : public saletest::SaleTest {
+ protected:
+  void SetUp() override {
+    saletest::SaleTest::SetUp();
+    brenlo::network::SetMasterTillOverride(3);
+    CachedCfgSys.Master = 3;
+    TillLow = 1;
+    TillHigh = 4;
+    Product(1001, "Tea", {120});
+    ClearReloadFlags();
+    brenlo::exchange::ExchHooks() = brenlo::exchange::ExchangeHooks{};
+    brenlo::exchange::ExchHooks().keyListChanged = [](int list) { Lists().push_back(list); };
+    Lists().clear();
+    mon_ = DataMonMake();
+  }
+  void TearDown() override {
+    DataMonRelease();
+    brenlo::exchange::ExchHooks() = brenlo::exchange::ExchangeHooks{};
+    brenlo::network::SetMasterTillOverride(0);
+    CachedCfgSys.Master = 0;
+    saletest::SaleTest::TearDown();
+  }
+  static std::vector<int>& Lists() {
+    static std::vector<int> lists;
+    return lists;
+  }
+  // A script file below the root, lines ended CR LF.
+  std::string Script(const std::string& relative, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    root_->Write(relative, text);
+    return root_->Path(relative);
+  }
+  static double Price(uint64_t plu) {
+    CProduct t;
+    double price = -1;
+    if (t.OpenGet(brenlo::text::Format("SELECT Price1 FROM Products WHERE PLU=%llu",
+                                       static_cast<unsigned long long>(plu)).c_str()))
+      t.GetField("Price1", price);
+    return price;
+  }
+  static long Rows(const std::string& sql) {
+    CProduct t;
+    return t.Count(sql.c_str());
+  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(root_->Path(relative)); }
+
+  CDataMon* mon_ = nullptr;
+};
+
+TEST_F(DataMonTest, FirstLineMarkersDecidePerTillRole) {
+  struct Case {
+    const char* first;
+    int till;            // this till (the master is 3)
+    int dataMaster;      // DataMasterTill of the system row, 0 none
+    bool runs;
+  } cases[] = {
+      {"-->NOTMASTER", 3, 0, false},   // the master that is data master skips it
+      {"-->NOTMASTER", 3, 3, false},
+      {"-->NOTMASTER", 3, 2, true},    // a separate data master: the master runs it
+      {"-->NOTMASTER", 2, 0, true},    // any other till runs it
+      {"-->NOT005", 5, 0, false},
+      {"-->NOT005", 2, 0, true},
+      {"-->NOT5", 5, 0, true},         // three digits or nothing
+      {"-->dummy", 2, 0, false},       // case ignored
+      {"-- -->NOTMASTER", 3, 0, true}, // only a first line that begins with it
+      {"-->TIMESTAMP: 1", 3, 0, true},
+  };
+  int price = 200;
+  for (const Case& c : cases) {
+    g_TillNo = static_cast<uint16_t>(c.till);
+    mon_->dataMasterTill = c.dataMaster;
+    ++price;
+    const std::string path = Script("UPDSQL/T.SQL", {c.first, "-->TABLE: CfgTills",
+                                                     brenlo::text::Format("UPDATE Products SET Price1=%d.00", price),
+                                                     " WHERE PLU=1001", "--->GO"});
+    ClearReloadFlags();
+    EXPECT_EQ(mon_->ExecSQL(path), 1) << c.first;
+    EXPECT_EQ(Price(1001) == price, c.runs) << c.first << " on till " << c.till;
+    // The flags of a script meant for others are still set.
+    EXPECT_TRUE(DataMonFlagSet(kReloadCfgTill)) << c.first;
+  }
+  g_TillNo = 3;
+}
+
+TEST_F(DataMonTest, AFailedBatchRollsTheWholeScriptBackAndReportsIt) {
+  const std::vector<std::string> script = {"UPDATE Products SET Price1=2.00 WHERE PLU=1001", "--->GO",
+                                           "INSERT INTO NoSuchTable (A) VALUES (1)", "--->GO",
+                                           "INSERT INTO Depts (DptNo, Name) VALUES (7, 'Late')", "--->GO"};
+  const std::string path = Script("UPDSQL/R.SQL", script);
+  DataMonSetFlag(kReloadCfgSys);   // an earlier script's flag goes with the rollback
+  EXPECT_EQ(mon_->ExecSQL(path), 0);
+  EXPECT_DOUBLE_EQ(Price(1001), 1.20);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=7"), 0);
+  EXPECT_EQ(DataMonFlagNames(), "");
+  EXPECT_EQ(LogCount("Datamon:ExecSQL Rollback after error"), 1);
+  EXPECT_EQ(LogCount("at line 4"), 1);   // the "--->GO" of the failed batch
+
+  // Without transaction mode the failed batch is skipped and the others run.
+  mon_->transactionMode = 0;
+  EXPECT_EQ(mon_->ExecSQL(path), 1);
+  EXPECT_DOUBLE_EQ(Price(1001), 2.00);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=7"), 1);
+}
+
+TEST_F(DataMonTest, UnreadableOrIncompleteScriptsRunNothing) {
+  EXPECT_EQ(mon_->ExecSQL(root_->Path("UPDSQL/NONE.SQL")), 0);
+  const std::string cut = Script("UPDSQL/C.SQL", {"-->FILEBEGIN", "UPDATE Products SET Price1=3.00", "--->GO"});
+  EXPECT_EQ(mon_->ExecSQL(cut), 0);
+  EXPECT_DOUBLE_EQ(Price(1001), 1.20);
+  EXPECT_EQ(LogCount("CDataMon::ExecSQL incomplete file C.SQL"), 1);
+  const std::string whole =
+      Script("UPDSQL/W.SQL", {"-->fileBegin", "UPDATE Products SET Price1=3.00", "--->GO", "-->FILEEND  "});
+  EXPECT_EQ(mon_->ExecSQL(whole), 1);
+  EXPECT_DOUBLE_EQ(Price(1001), 3.00);
+  // Text after the last "--->GO" is not run; a continuation line joins its batch without a break.
+  const std::string tail = Script("UPDSQL/X.SQL", {"UPDATE Products", " SET Price1=4.00 WHERE PLU=1001", "--->GO",
+                                                   "UPDATE Products SET Price1=5.00"});
+  EXPECT_EQ(mon_->ExecSQL(tail), 1);
+  EXPECT_DOUBLE_EQ(Price(1001), 4.00);
+}
+
+TEST_F(DataMonTest, StatementsAndTableLinesSetTheirReloadFlags) {
+  struct Case {
+    const char* batch;
+    const char* flags;
+    std::vector<int> lists;   // key lists marked (-1 every list)
+  } cases[] = {
+      {"UPDATE CfgSys SET Tills=4", "cfgsys pass", {}},
+      {"INSERT Printers (TillNo) VALUES (1)", "printers pass", {}},
+      {"update [Forex] set Rate=1", "forex pass", {}},
+      {"DELETE FROM MixMatchPlus WHERE X=1", "mixmatch pass", {}},
+      {"INSERT Promos (PromNo) VALUES (1)", "promos pass", {}},
+      {"UPDATE PayMeths SET Name='x'", "pass", {}},
+      {"UPDATE Products SET Price1=1", "", {}},
+      {"SELECT * FROM CfgSys", "", {}},
+      {"DELETE ListItems WHERE ListNo=3", "", {}},              // no FROM: not a table change
+      {"DELETE FROM ListItems WHERE ListNo=3", "listsdeleted pass", {}},
+      {"UPDATE ListItems SET Pos=1 WHERE ListNo  = 12", "pass", {12}},
+      {"UPDATE ListHdrs SET Name='a' WHERE listno=x", "pass", {}},
+      {"UPDATE Servers SET Name='b'", "pass", {-1}},
+      {"INSERT FlexTextLines (A) VALUES (1)", "texts pass", {}},
+  };
+  for (const Case& c : cases) {
+    ClearReloadFlags();
+    Lists().clear();
+    const std::string path = Script("UPDSQL/F.SQL", {c.batch, "--->GO"});
+    mon_->transactionMode = 0;   // the statements need not run for their flags
+    mon_->ExecSQL(path);
+    EXPECT_EQ(DataMonFlagNames(), c.flags) << c.batch;
+    EXPECT_EQ(Lists(), c.lists) << c.batch;
+  }
+  ClearReloadFlags();
+  mon_->ExecSQL(Script("UPDSQL/G.SQL", {"-->TABLE: TableStatusLevels", "--->GO"}));
+  EXPECT_EQ(DataMonFlagNames(), "tablestatus pass");
+}
+
+TEST_F(DataMonTest, AnUpdateFileRunsEachSegmentAndKeepsAFailedOne) {
+  const std::string path = Script("DATA/UPD.SQL", {"UPDATE Products SET Price1=6.00 WHERE PLU=1001", "--->GO",
+                                                   "--ENDSEGMENT", "-->NOT003",
+                                                   "UPDATE Products SET Price1=7.00 WHERE PLU=1001", "--->GO",
+                                                   "--endsegment", "INSERT INTO Nowhere (A) VALUES (1)", "--->GO",
+                                                   "--ENDSEGMENT", "INSERT INTO Depts (DptNo, Name) VALUES (9, 'Nine')",
+                                                   "--->GO"});
+  EXPECT_EQ(mon_->SplitAndExecSQL(path), 1);
+  EXPECT_DOUBLE_EQ(Price(1001), 6.00);   // the second segment is not for till 3
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=9"), 1);
+  EXPECT_FALSE(Exists("DATA/UPDSEG.SQL"));
+  int kept = 0;
+  for (auto& e : std::filesystem::directory_iterator(root_->Path("INRejects"))) {
+    ++kept;
+    EXPECT_NE(brenlo::text::Format("%s", root_->Read("INRejects/" + e.path().filename().string()).c_str()).find("Nowhere"),
+              std::string::npos);
+  }
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(mon_->SplitAndExecSQL(root_->Path("DATA/NONE.SQL")), 0);
+}
+
+TEST_F(DataMonTest, TheInputFoldersTakeFourFilesACycleOldestFirst) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string rel = brenlo::text::Format("UPDSQL/NOW/S%d.SQL", i);
+    Script(rel, {brenlo::text::Format("INSERT INTO Depts (DptNo, Name) VALUES (%d, 'D')", 20 + i), "--->GO"});
+    brenlo::file::FileSetTimes(root_->Path(rel), 1700000000u + (6 - i) * 10u);   // S5 oldest
+  }
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo>=20"), 4);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo IN (20, 21)"), 0);   // the newest wait
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo>=20"), 6);
+  EXPECT_TRUE(std::filesystem::is_empty(root_->Path("UPDSQL/NOW")));
+  // Handed out to tills 1, 2 and 4, each script a segment.
+  const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
+  EXPECT_NE(outbox.find("VALUES (25, 'D')\r\n--->GO\r\n--ENDSEGMENT\r\n"), std::string::npos);
+  EXPECT_EQ(root_->Read("DistSQL/Till001/UPD.SQL"), outbox);
+  EXPECT_FALSE(Exists("DistSQL/Till003/UPD.SQL"));   // not to itself
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 6);
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(3), 0);
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(0), -1);
+}
+
+TEST_F(DataMonTest, FailedAndLockedScriptsOfTheInputFolder) {
+  // A script that fails is rejected and not handed on; the stored price stays.
+  Script("UPDSQL/NOW/BAD.SQL", {"UPDATE Products SET Price1=8.00 WHERE PLU=1001", "--->GO", "UPDATE Nowhere SET A=1",
+                                "--->GO"});
+  // A script its writer still holds waits, logged once.
+  const std::string held = Script("COMMSIN/NOW/HELD.SQL", {"UPDATE Products SET Price1=9.00 WHERE PLU=1001", "--->GO"});
+  brenlo::file::FileLock lock;
+  ASSERT_TRUE(lock.Lock(held, false));
+  int counter = 0;
+  mon_->Cycle(counter);
+  mon_->Cycle(counter);
+  EXPECT_DOUBLE_EQ(Price(1001), 1.20);
+  EXPECT_EQ(LogCount("CDataMon::Import fail"), 1);
+  EXPECT_TRUE(Exists("INRejects/BAD.SQL"));
+  EXPECT_FALSE(Exists("DistSQL/Till002/UPD.SQL"));
+  EXPECT_EQ(LogCount("CDataMon::Import pending"), 1);
+  EXPECT_TRUE(Exists("COMMSIN/NOW/HELD.SQL"));
+  lock.Unlock();
+  mon_->Cycle(counter);
+  EXPECT_DOUBLE_EQ(Price(1001), 9.00);
+  EXPECT_FALSE(Exists("COMMSIN/NOW/HELD.SQL"));
+  EXPECT_NE(root_->Read("DistSQL/Till002/UPD.SQL").find("Price1=9.00"), std::string::npos);
+}
+
+TEST_F(DataMonTest, TheHandOutKeepsAFileUntilEveryOutboxTookIt) {
+  WriteSettings("SLAVEDATAUPDATEOFF=4, 300\r\n");
+  mon_->LoadSlaveUpdateOff();
+  EXPECT_FALSE(mon_->SlaveUpdateAllowed(4));
+  EXPECT_TRUE(mon_->SlaveUpdateAllowed(2));
+  // Till 2's update file cannot be opened: a folder stands in its place.
+  std::filesystem::create_directories(root_->Path("DistSQL/Till002/UPD.SQL"));
+  Script("DistSQL/A.SQL", {"UPDATE Products SET Price1=1.50", "--->GO"});
+  root_->Write("DistSQL/P.JPG", "jpeg");
+  root_->Write("DistSQL/YQX_1.JPG", "page");
+  mon_->PollNow(1);   // the off list: till 4 waits for the hand-out to all
+  mon_->PollNow(0);
+  EXPECT_TRUE(Exists("DistSQL/A.SQL"));
+  EXPECT_EQ(LogCount("PollNow open fail 10 (2)"), 2);
+  EXPECT_EQ(root_->Read("DistSQL/Till001/P.JPG"), "");
+  EXPECT_EQ(root_->Read("DistSQL/Till001/Images/P.JPG"), "jpeg");
+  EXPECT_EQ(root_->Read("DistSQL/Till004/YQX_1.JPG"), "page");
+  EXPECT_FALSE(Exists("DistSQL/P.JPG"));   // every outbox took the picture
+  std::filesystem::remove(root_->Path("DistSQL/Till002/UPD.SQL"));
+  mon_->PollNow(0);
+  EXPECT_FALSE(Exists("DistSQL/A.SQL"));
+  // Each outbox has the script once.
+  for (const char* till : {"Till001", "Till002", "Till004"}) {
+    const std::string box = root_->Read(std::string("DistSQL/") + till + "/UPD.SQL");
+    EXPECT_EQ(box, "UPDATE Products SET Price1=1.50\r\n--->GO\r\n--ENDSEGMENT\r\n") << till;
+  }
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(1), 3);
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 3);
+}
+
+TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
+  Sql("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (50, 1, 'Old')");
+  Sql("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (51, 1, 'Kept')");
+  struct Case {
+    const char* name;
+    const char* content;
+    long rows50, rows52;   // departments 50 and 52 afterwards
+    bool rejected;
+  } cases[] = {
+      {"GROUPUPD.CSV", "5,Nothing\r\n", 1, 0, false},   // not a name the monitor knows: no effect
+      {"DEPTUPD.CSV", "52,New,1\r\n", 1, 1, false},     // changes only
+      {"DEPT.CSV", "52,Only,1\r\n", 0, 1, false},       // the whole table
+      {"PAY51.TXT", "text", 0, 1, true},                  // no importer here: kept in the reject folder
+      {"XYZ.DAT", "old", 0, 1, true},
+  };
+  int counter = 0;
+  for (const Case& c : cases) {
+    root_->Write(std::string("COMMSIN/NOW/") + c.name, c.content);
+    mon_->Cycle(counter);
+    EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=50"), c.rows50) << c.name;
+    EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=52"), c.rows52) << c.name;
+    EXPECT_EQ(Exists(std::string("INRejects/") + c.name), c.rejected) << c.name;
+    EXPECT_FALSE(Exists(std::string("COMMSIN/NOW/") + c.name)) << c.name;
+  }
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=51"), 0);
+  // The rows the imports wrote reach the other tills as a script.
+  const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
+  EXPECT_NE(outbox.find("-->TABLE: Depts"), std::string::npos);
+  EXPECT_NE(outbox.find("'Only'"), std::string::npos);
+}
+
+TEST_F(DataMonTest, DatedFoldersWaitForTheirDayAndGoAtItsEnd) {
+  Script("UPDSQL/20260105/D.SQL", {"INSERT INTO Depts (DptNo, Name) VALUES (31, 'Dated')", "--->GO"});
+  Script("UPDSQL/2026010X/E.SQL", {"INSERT INTO Depts (DptNo, Name) VALUES (32, 'Bad')", "--->GO"});
+  brenlo::exchange::DataMonSetToday(20260104);
+  brenlo::exchange::DataMonStartOfDay();
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=31"), 0);
+  brenlo::exchange::DataMonSetToday(20260105);
+  brenlo::exchange::DataMonStartOfDay();
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=31"), 1);
+  EXPECT_TRUE(Exists("UPDSQL/20260105/D.SQL"));   // kept until the end of the day
+  EXPECT_NE(root_->Read("DistSQL/Till001/UPD.SQL").find("'Dated'"), std::string::npos);
+  brenlo::exchange::DataMonEndOfDay();
+  EXPECT_FALSE(Exists("UPDSQL/20260105"));
+  EXPECT_TRUE(Exists("UPDSQL/2026010X/E.SQL"));
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=32"), 0);
+  brenlo::exchange::DataMonSetToday(0);
+}
+
+TEST_F(DataMonTest, FurtherFoldersFeedTheInputFolder) {
+  SysSetting("ImportExEnable", 1);
+  Sql("UPDATE CfgSys SET ImportExFolder1=' FEED\\${POS} ', ImportExFolder3='FEED\\shared' WHERE Numb=1");
+  root_->Write("FEED/003/DEPT.CSV", "60,Fed,1\r\n");
+  root_->Write("FEED/shared/A.SQL", "UPDATE Products SET Price1=3.30 WHERE PLU=1001\r\n--->GO\r\n");
+  brenlo::exchange::ImportExPass();
+  EXPECT_TRUE(Exists("COMMSIN/NOW/DEPT.CSV"));
+  EXPECT_TRUE(Exists("COMMSIN/NOW/A.SQL"));
+  EXPECT_FALSE(Exists("FEED/003/DEPT.CSV"));
+  EXPECT_FALSE(Exists("FEED/shared/A.SQL"));
+  EXPECT_EQ(LogCount("CDataMon::ImportEx fetch file OK"), 2);
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_DOUBLE_EQ(Price(1001), 3.30);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=60"), 1);
+}
+
+TEST_F(DataMonTest, TheTradingThreadReloadsWhatTheScriptsChanged) {
+  SysSetting("Tills", 7);
+  Sql("UPDATE CfgSys SET [Master]=2 WHERE Numb=1");
+  mon_->transactionMode = 0;
+  mon_->ExecSQL(Script("UPDSQL/Z.SQL", {"UPDATE CfgSys SET Tills=7", "--->GO", "UPDATE Forex SET Rate=1", "--->GO",
+                                        "-->TABLE: Promos", "--->GO"}));
+  EXPECT_EQ(DataMonFlagNames(), "cfgsys promos forex pass");
+  brenlo::exchange::ReloadChanged();
+  EXPECT_EQ(DataMonFlagNames(), "");
+  EXPECT_EQ(CachedCfgSys.Tills, 7);
+  EXPECT_EQ(CachedCfgSys.Master, 3);   // the master stays the one this till runs with
+  EXPECT_EQ(g_RecomputeOffers.exchange(0), 1);
+  for (const char* line : {"Reloading cfgsys", "Reloading mix-match data", "Reloading exchange", "Reloading special prices"})
+    EXPECT_EQ(LogCount(line), 1) << line;
+  // Nothing set: nothing done.
+  brenlo::exchange::ReloadChanged();
+  EXPECT_EQ(LogCount("Reloading cfgsys"), 1);
+}
+
+TEST_F(DataMonTest, SoldOutScriptsGoToThisTillsUpdateFolder) {
+  EXPECT_EQ(brenlo::exchange::SoldOutExec(1001, 1, [](const char*, const char*) { return false; }), 0);
+  EXPECT_FALSE(Exists("UPDSQL/NOW/SoldOut.SQL"));
+  EXPECT_EQ(brenlo::exchange::SoldOutExec(1001, 1, nullptr), 0);
+  EXPECT_EQ(brenlo::exchange::SoldOutClear(), 0);
+  EXPECT_EQ(root_->Read("UPDSQL/NOW/SoldOut.SQL"), "UPDATE Products SET [V$SoldOut]=1 WHERE PLU=1001\r\n--->GO\r\n");
+  EXPECT_EQ(root_->Read("UPDSQL/NOW/SoldOutClear.SQL"), "UPDATE Products SET [V$SoldOut]=0\r\n--->GO\r\n");
+  DataMonRelease();
+  mon_ = nullptr;
+  EXPECT_EQ(brenlo::exchange::SoldOutClear(), 1);
+  mon_ = DataMonMake();
+}
+
+}  // namespace
