@@ -22,18 +22,9 @@ using opdbtest::OpdbTest;
 constexpr char kFolder[] = "C:\\Tpro\\RTBU";
 
 // Account events with backup on, through a block of the test's own.
-class CBackedEvents : public CKWTotTable {
+class CBackedEvents : public CTestAccountEvents {
  public:
-  explicit CBackedEvents(RTBUControl& control) : control_(control) {
-    m_TableName = "AccountEvents";
-    m_KeyNames[0] = "ID";
-    m_KeyCount = 1;
-    m_HasIdentity = 1;
-  }
-  int GetFields() override { return 1; }
-  int PutFields() override { return 1; }
-  int BuildKey() override { return 0; }
-  void SetDefaultTill() override { m_Till = 0; }
+  explicit CBackedEvents(RTBUControl& control) : control_(control) {}
   int BackupEnabled() override { return 1; }
   void* BackupControl() override { return &control_; }
   // Adds a row as the class does: insert, read it back by its identity, back it up.

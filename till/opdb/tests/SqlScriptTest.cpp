@@ -21,18 +21,8 @@ using brenlo::sql::Variant;
 using opdbtest::OpdbTest;
 
 // Account events keyed on their identity column.
-class CScriptEvents : public CKWTotTable {
+class CScriptEvents : public CTestAccountEvents {
  public:
-  CScriptEvents() {
-    m_TableName = "AccountEvents";
-    m_KeyNames[0] = "ID";
-    m_KeyCount = 1;
-    m_HasIdentity = 1;
-  }
-  int GetFields() override { return 1; }
-  int PutFields() override { return 1; }
-  int BuildKey() override { return 0; }
-  void SetDefaultTill() override { m_Till = 0; }
   void Table(const char* name, int keys, int identity) {
     m_TableName = name;
     m_KeyCount = keys;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/paths/TempRoot.h"
+#include "till/opdb/TotTable.h"
 
 namespace opdbtest {
 
@@ -44,3 +45,19 @@ class OtherTillRoot {
 int TestTillNames(int till, char* buffer, int length);
 
 }  // namespace opdbtest
+
+// Account events keyed on their identity column, with no fields of their own: the scripts and the
+// backup read the rows as they stand.
+class CTestAccountEvents : public CKWTotTable {
+ public:
+  CTestAccountEvents() {
+    m_TableName = "AccountEvents";
+    m_KeyNames[0] = "ID";
+    m_KeyCount = 1;
+    m_HasIdentity = 1;
+  }
+  int GetFields() override { return 1; }
+  int PutFields() override { return 1; }
+  int BuildKey() override { return 0; }
+  void SetDefaultTill() override { m_Till = 0; }
+};
