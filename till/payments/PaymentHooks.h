@@ -99,7 +99,6 @@ struct PaymentHooks {
     int (*requestLocalDBUpdate)() = nullptr;          // 0 when the master was asked, else the failure
     int (*checkLocalDBUpdate)() = nullptr;            // > 0 while the master prepares the copy, 0 ready
     int (*fetchLocalDBUpdate)() = nullptr;            // 0 when fetched and loaded, else the failure
-    void (*eftManualSet)(int manual) = nullptr;       // the till's manual-card-payment switch
     int (*attendanceClock)(int secure) = nullptr;     // the server who clocked in or out; 0 none
     void (*managementServerSet)(int server) = nullptr;   // that server logged on to the menu
     void (*clerkKeysAssign)() = nullptr;
