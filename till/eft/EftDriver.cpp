@@ -1,6 +1,8 @@
 // The driver object: its choice by EftType, the settings row it reads, the common start-up with the
 // saved-files purge and the monitor thread, and the base behaviour of the virtual operations.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -10,10 +12,12 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
+#include "till/base/SysLock.h"
 #include "till/eft/EftHooks.h"
 #include "till/eft/EftUi.h"
 #include "till/eft/YQEft.h"
@@ -199,7 +203,53 @@ void EftReset() {
 
 namespace {
 int64_t (*g_clock)() = nullptr;
+
+struct WaitEvents {
+  std::mutex lock;
+  std::condition_variable changed;
+  uint64_t count = 0;
+};
+WaitEvents& Events() {
+  static auto* e = new WaitEvents;   // outlives the threads that signal it at exit
+  return *e;
+}
 }  // namespace
+
+void Signal() {
+  WaitEvents& e = Events();
+  {
+    std::lock_guard<std::mutex> hold(e.lock);
+    ++e.count;
+  }
+  e.changed.notify_all();
+}
+
+bool WaitFor(int limitMs, int stepMs, const std::function<bool()>& done, const std::function<bool()>& stop) {
+  if (done()) return true;
+  const bool held = SysReleaseIfOwner() != 0;
+  const auto start = std::chrono::steady_clock::now();
+  const auto step = std::chrono::milliseconds(stepMs > 0 ? stepMs : 100);
+  WaitEvents& e = Events();
+  bool result = false;
+  for (;;) {
+    auto until = std::chrono::steady_clock::now() + step;
+    if (limitMs >= 0) until = std::min(until, start + std::chrono::milliseconds(limitMs));
+    {
+      std::unique_lock<std::mutex> hold(e.lock);
+      const uint64_t seen = e.count;
+      e.changed.wait_until(hold, until, [&] { return e.count != seen; });
+    }
+    if (held) BackgroundTick();
+    if (done()) {
+      result = true;
+      break;
+    }
+    if (stop && stop()) break;
+    if (limitMs >= 0 && std::chrono::steady_clock::now() >= start + std::chrono::milliseconds(limitMs)) break;
+  }
+  if (held) SysReserve();
+  return result;
+}
 int64_t Now() { return g_clock ? g_clock() : static_cast<int64_t>(std::time(nullptr)); }
 void SetClock(int64_t (*now)()) { g_clock = now; }
 
@@ -313,18 +363,23 @@ int CYQEft::Configure() {
     RegThread("YQEft.ThreadMon0");
     ThreadMon(0);
     UnregThread();
+    std::lock_guard<std::mutex> hold(monitorLock_);
     monitorEnded_ = true;
+    monitorDone_.notify_all();
   });
   return 0;
 }
 
 void CYQEft::StopMonitor() {
   stopMonitor = 1;
+  YQEft::Signal();
   if (monitorThread) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
-    while (!monitorEnded_ && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (monitorEnded_)
+    bool ended = false;
+    {
+      std::unique_lock<std::mutex> hold(monitorLock_);
+      ended = monitorDone_.wait_for(hold, std::chrono::milliseconds(kStopWaitMs), [this] { return monitorEnded_; });
+    }
+    if (ended)
       monitorThread->join();
     else
       monitorThread->detach();   // it ends on its own; the driver must not wait longer

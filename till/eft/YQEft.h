@@ -9,8 +9,10 @@
 // texts are cleared when the request ends.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,7 +115,9 @@ class CYQEft {
   uint8_t driverArea200[200] = {};
 
  private:
-  std::atomic<bool> monitorEnded_{false};
+  std::mutex monitorLock_;
+  std::condition_variable monitorDone_;
+  bool monitorEnded_ = false;
 };
 
 // ---- The subsystem's globals ----------------------------------------------------------------------
@@ -149,6 +153,15 @@ EftRecord& Record();
 // How the driver talks to the operator: the till's screen unless a test or a probe sets its own.
 void SetUi(EftUi* ui);
 EftUi& Ui();
+
+// The driver's waits for its own events (a job's state, a thread's end): `done` is checked at once,
+// then whenever Signal() is called and at least every stepMs, for at most limitMs (negative: no
+// limit). A thread that holds the system lock gives it up while it waits and runs the background tick
+// between checks. True when `done` held; false at the limit or when `stop` (may be null) asked to end.
+bool WaitFor(int limitMs, int stepMs, const std::function<bool()>& done,
+             const std::function<bool()>& stop = nullptr);
+// Wakes every WaitFor in progress (any thread): something a wait may look at has changed.
+void Signal();
 
 // The clock of the vouchers, the log and the purge (seconds since 1970); probes set their own.
 int64_t Now();
@@ -200,9 +213,12 @@ void SetVoucherPrinter(const std::string& reference);
 // Tests and probes: each voucher's text goes to `capture` instead of a printer (null: the printer).
 void SetVoucherCapture(void (*capture)(const std::string& text));
 
-// Manual switch of the till (utilities entries); the session reset and the end of day of the driver.
+// Manual switch of the till (utilities entries) and the session reset of the driver.
 void ManualSet(int manual);
 void SessionReset();
+// The card terminal's end of day: the payment screen's day end on the master, and the data monitor's
+// end-of-day hook on the other tills (till/exchange's ExchangeHooks::eftEndOfDay is this function).
+// 0 done, else the driver's error number (the caller logs it).
 int EndOfDay();
 
 }  // namespace YQEft

@@ -199,4 +199,24 @@ void UseTerminal(ScriptedTerminal* t, int type) {
   });
 }
 
+std::vector<std::string>& CapturedVouchers() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+void BeginCardTest(EftUi& ui) {
+  YQEft::EftReset();
+  YQEft::SetUi(&ui);
+  YQEft::SetTransaction(nullptr);
+  CapturedVouchers().clear();
+  YQEft::SetVoucherCapture([](const std::string& text) { CapturedVouchers().push_back(text); });
+}
+
+void EndCardTest() {
+  YQEft::EftReset();
+  YQEft::SetUi(nullptr);
+  YQEft::SetTransaction(nullptr);
+  YQEft::SetVoucherCapture(nullptr);
+}
+
 }  // namespace brenlo::eft::testing

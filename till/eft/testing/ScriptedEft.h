@@ -72,6 +72,12 @@ class ScriptedTerminal : public CYQEft {
   std::deque<std::string> sends_, waits_, responses_;
 };
 
+// The card tests' fixture: a fresh driver, `ui` as the operator, no current transaction, and every
+// voucher captured as text into CapturedVouchers() (emptied). EndCardTest undoes it all.
+std::vector<std::string>& CapturedVouchers();
+void BeginCardTest(EftUi& ui);
+void EndCardTest();
+
 // A driver factory that hands out the scripted terminal `t` for the next EftSetType (it is owned by
 // the driver pointer then).
 void UseTerminal(ScriptedTerminal* t, int type);

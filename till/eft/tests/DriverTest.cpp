@@ -1,9 +1,12 @@
 // The driver object: which driver EftType and the settings keys choose, which row the settings come
 // from, the start-up with its purge of saved files, and the base operations.
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 #include "platform/file/FileMeta.h"
 #include "till/base/NetSettings.h"
+#include "till/base/SysLock.h"
 #include "till/eft/tests/EftTestSupport.h"
 
 namespace {
@@ -187,6 +190,53 @@ TEST_F(DriverTest, BaseOperationsAndHelpers) {
   EXPECT_EQ(0, YQEft::IsEftPayMeth(2));
   EXPECT_EQ(0, YQEft::IsEftPayMeth(30));
   EXPECT_EQ(4, YQEft::FindEftPayMeth());
+}
+
+// A monitor that ends when told to: StopMonitor waits for its end (no fixed pause) and joins it.
+class Watching : public CYQEft {
+ public:
+  int ThreadMon(int) override {
+    running = 1;
+    YQEft::Signal();
+    YQEft::WaitFor(-1, 1000, [this] { return stopMonitor.load() != 0; });
+    return 0;
+  }
+  std::atomic<int> running{0};
+};
+
+TEST_F(DriverTest, WaitsEndOnTheirEventOrAtTheirLimit) {
+  Sql("UPDATE CfgTills SET EftReq='C:\\Tpro\\EXCH' WHERE TillNo=3");
+  auto* d = new Watching;
+  Eft().driver = d;
+  d->Configure();
+  ASSERT_NE(nullptr, d->monitorThread.get());
+  ASSERT_TRUE(YQEft::WaitFor(60000, 1000, [d] { return d->running.load() != 0; }));
+  d->StopMonitor();
+  EXPECT_EQ(nullptr, d->monitorThread.get()) << "the monitor ended and was joined";
+
+  // An event that is signalled from another thread ends the wait before its step.
+  std::atomic<int> flag{0};
+  std::thread setter([&flag] {
+    flag = 1;
+    YQEft::Signal();
+  });
+  EXPECT_TRUE(YQEft::WaitFor(60000, 60000, [&flag] { return flag.load() != 0; }));
+  setter.join();
+  // A wait that nothing ends returns false at its limit; one whose stop asks ends at once.
+  EXPECT_FALSE(YQEft::WaitFor(30, 10, [] { return false; }));
+  EXPECT_FALSE(YQEft::WaitFor(60000, 10, [] { return false; }, [] { return true; }));
+  // The system lock is given up while the wait runs and held again after it.
+  SysReserve();
+  std::atomic<int> other{0};
+  std::thread taker([&other] {
+    SysReserve();
+    other = 1;
+    SysRelease();
+    YQEft::Signal();
+  });
+  EXPECT_TRUE(YQEft::WaitFor(60000, 100, [&other] { return other.load() != 0; }));
+  taker.join();
+  EXPECT_EQ(1, SysReleaseIfOwner());
 }
 
 TEST_F(DriverTest, ReadLineDropsCarriageReturns) {

@@ -11,10 +11,7 @@
 
 namespace efttest {
 
-inline std::vector<std::string>& Vouchers() {
-  static std::vector<std::string> v;
-  return v;
-}
+inline std::vector<std::string>& Vouchers() { return brenlo::eft::testing::CapturedVouchers(); }
 
 class EftTest : public saletest::SaleTest {
  protected:
@@ -24,17 +21,10 @@ class EftTest : public saletest::SaleTest {
     Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
     Sql("UPDATE CfgTills SET EftType=0 WHERE TillNo=3");
     Sql("UPDATE CfgSys SET Name1='BRENLO CAFE', Name2='HIGH STREET' WHERE Numb=1");
-    YQEft::EftReset();
-    YQEft::SetUi(&ui_);
-    YQEft::SetTransaction(nullptr);
-    Vouchers().clear();
-    YQEft::SetVoucherCapture([](const std::string& text) { Vouchers().push_back(text); });
+    brenlo::eft::testing::BeginCardTest(ui_);
   }
   void TearDown() override {
-    YQEft::EftReset();
-    YQEft::SetUi(nullptr);
-    YQEft::SetTransaction(nullptr);
-    YQEft::SetVoucherCapture(nullptr);
+    brenlo::eft::testing::EndCardTest();
     SaleTest::TearDown();
   }
   // Makes `t` the driver for the next EftSetType.

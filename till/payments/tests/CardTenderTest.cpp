@@ -10,25 +10,16 @@ using brenlo::eft::testing::ScriptedUi;
 
 namespace {
 
-std::vector<std::string>& Vouchers() {
-  static std::vector<std::string> v;
-  return v;
-}
+std::vector<std::string>& Vouchers() { return brenlo::eft::testing::CapturedVouchers(); }
 
 class CardTender : public PaymentTest {
  protected:
   void SetUp() override {
     PaymentTest::SetUp();
-    YQEft::EftReset();
-    YQEft::SetUi(&ui_);
-    Vouchers().clear();
-    YQEft::SetVoucherCapture([](const std::string& text) { Vouchers().push_back(text); });
+    brenlo::eft::testing::BeginCardTest(ui_);
   }
   void TearDown() override {
-    YQEft::EftReset();
-    YQEft::SetUi(nullptr);
-    YQEft::SetTransaction(nullptr);
-    YQEft::SetVoucherCapture(nullptr);
+    brenlo::eft::testing::EndCardTest();
     PaymentTest::TearDown();
   }
   ScriptedUi ui_;
