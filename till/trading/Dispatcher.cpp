@@ -48,6 +48,7 @@
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/trading/sale/TranVoid.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -228,6 +229,13 @@ void RunCommand(InputEvent& e) {
   }
   if (cls == kClassList) {
     ListLinkCommand(e);
+    return;
+  }
+  if (e.code == EventCode(kClassControl, 80)) {   // the offers run over the open sale again
+    if (TranIsOpen()) {
+      RunMixMatch(CurrentTran(), 0, 0);
+      TradingItemDisplay().Refresh();
+    }
     return;
   }
   if (SaleKeyCommand(e)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -15,6 +16,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenServices.h"
 #include "till/screen/ScreenState.h"
+#include "till/trading/BarTran.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
@@ -22,14 +24,17 @@
 #include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentCopy.h"
+#include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/Subtotal.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -38,11 +43,14 @@ namespace {
 const char* const kPayTitle = "${N} Payments";
 constexpr double kEntryLimit = 9999999.99;
 constexpr int kPayTypeDeposit = 8, kPayTypeVoucherText = 12, kPayTypePoints = 6;
-constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeClearEntry = 341, kCodeUserProgram = 373;
+constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeSubtotalPromo = 313, kCodeClearEntry = 341,
+                   kCodeUserProgram = 373;
+// The control key that runs the offers over the bill again.
+constexpr uint16_t kCodeMixMatchRun = static_cast<uint16_t>(kClassControl << 8 | 80);
 
-// The transaction flags the screen reads that belong to card terminals and external payment links,
-// none of which run on this till yet: a card payment is never in progress and nothing is requested.
-bool CardPaymentInProgress(const CTransaction&) { return false; }
+// A card payment lodged or pending at the terminal; the external payment links that request a payment
+// do not run on this till, so nothing is ever requested.
+bool CardPaymentInProgress(const CTransaction& t) { return (t.head.StateFlags & trnflags::kPaymentPending) != 0; }
 bool PaymentRequested(const CTransaction&) { return false; }
 bool ExternalPaymentMade(const CTransaction& t) { return (t.head.StateFlags2 & trnflags::kExtPayDone) != 0; }
 
@@ -83,6 +91,26 @@ bool PaymentTakenToLose(CTransaction& t) {
   return false;
 }
 
+// While a card payment is at the terminal its driver writes the transaction file: a file whose payment
+// count moved is taken in, and the state follows what the payments settled.
+void CardPaymentPoll(CTransaction& t) {
+  if (!CardPaymentInProgress(t) || t.FileName().empty()) return;
+  CTransaction stored;
+  if (!stored.LoadFrom(t.FileName(), 1) || stored.head.npayms == t.PaymentCount()) return;
+  if (!t.Load(0)) {
+    LogPrintf("PaymentScreen: transaction %s not reloaded", CTransaction::FormatTrnNo(t.head.TrnNo).c_str());
+    return;
+  }
+  TradingItemDisplay().RefreshAll();
+  TradingState = PaymentStateAfterTender();
+}
+
+// The billboard's picture is repainted on the screen's time-outs while one is configured.
+bool BillboardRuns() {
+  const int billboard = IniOr("BILLBOARD", 0);
+  return billboard > 0 && billboard <= 9;
+}
+
 void ShowPaymentList(int list) {
   if (CYQList2* keys = CYQList2::Get(list, nullptr, 1)) {
     keys->Display(-1);
@@ -90,12 +118,21 @@ void ShowPaymentList(int list) {
   }
 }
 
-// Cancel (1546): true when the screen ends back in trading.
+// Cancel (1546): true when the screen ends back in trading. A card payment still at the terminal is
+// stopped first; when the operator keeps it there the server leaves the screen (state 0).
 bool CancelPayment(CTransaction& t) {
   if (ExternalPaymentMade(t)) {
     GlobalMsgBox().MessageOk(kPayTitle, "%s", "An external payment has been made. You must now complete payment");
     SaveAndDispatch(t);
     return false;
+  }
+  if (CardPaymentInProgress(t)) {
+    if (!GlobalMsgBox().AskYesNo(kPayTitle, "%s", "Stop Payments and return to Trading?") ||
+        !StopLodgedCardPayments(t)) {
+      TradingState = 0;
+      return false;
+    }
+    t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kPaymentPending);
   }
   if (PaymentTakenToLose(t) &&
       !GlobalMsgBox().AskYesNo(kPayTitle, "%s", "A payment has been made and will be lost if you Exit\nContinue with Exit?"))
@@ -195,6 +232,61 @@ int RoomPostDeptInPay() {
   return 0;
 }
 
+void PaymentScreenCommand(const InputEvent& e) {
+  CTransaction& t = CurrentTran();
+  const int cls = EventClass(e.code);
+  if (cls == kClassPayment) {
+    TradingState = CheckPaymentMethod(e, 0, 0, 0);
+    return;
+  }
+  if (cls == kClassList) {
+    MenuLists().Back(1);
+    MenuLists().SelectByNo(e.value);
+    return;
+  }
+  if (cls == kClassKeyLock) {
+    if (ExternalPaymentMade(t)) return;
+    UndoPayment();
+    TradingState = 0;
+    return;
+  }
+  if (e.code == kCodeMixMatchRun) {
+    if (TranIsOpen()) {
+      RunMixMatch(t, 0, 0);
+      TradingItemDisplay().Refresh();
+    }
+    return;
+  }
+  switch (e.code) {
+    case kCodeCancel:
+      if (CancelPayment(t)) TradingState = 2;
+      break;
+    case kCodeClearEntry:
+      NumPad().Clear();
+      break;
+    case kCodeCurrency:
+      break;
+    case kCodeSubtotalPromo:
+      PromoCurrentSet(NumPad().value);
+      NumPad().Clear();
+      ApplySubtotalPromo();
+      TradingItemDisplay().Refresh();
+      SaveAndDispatch(t);
+      break;
+    case kCodeUserProgram: {
+      const int number = NumPad().value;
+      NumPad().Clear();
+      RunUserProgram(number);
+      break;
+    }
+    case kCodeBill:
+    default:
+      LogPrintf("PaymentScreen: code %d not available", e.code);
+      GlobalMsgBox().MessageOk(kPayTitle, "%s", "Function not available");
+      break;
+  }
+}
+
 void PaymentScreen() {
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "FUNCBOT", "TABLESHOW"}) ShowPanel(panel);
   CYQList2::BuildProxyList();
@@ -217,13 +309,17 @@ void PaymentScreen() {
   NumPad().Clear();
   LoadPaymentCopy();
   bool first = true;
+  bool repaint = BillboardRuns();
   while (TradingState == 3 && !KWTouch().closing) {
     pay.Update(t);
     if (first) {
       first = false;
       if (t.PrepaymentCount() > 0) {
         if (DoTradingPay()) {
-          TradingState = PaymentStateAfterTender();
+          if ((CardPaymentInProgress(t) || PaymentRequested(t)) && t.head.TblNo && CfgTillInt("StayDown"))
+            TradingState = 1;
+          else
+            TradingState = PaymentStateAfterTender();
           if (TradingState != 3) break;
         } else if (CancelPayment(t)) {
           TradingState = 2;
@@ -232,56 +328,43 @@ void PaymentScreen() {
       }
     }
     ShowStatusPrompt(" Select key or Exit", 15);
+    // A card payment at the terminal is watched twice a second; the billboard gets one early
+    // time-out to be painted.
+    if (CardPaymentInProgress(t)) TickSetWait(500);
+    else if (repaint) TickSetWait(100);
+    repaint = false;
     const InputEvent e = GetInputEvent();
     if (DBErrorCheck() || KWTouch().closing) break;
     if (e.code == 0) continue;
     ShowStatusPrompt("", 15);
     const int cls = EventClass(e.code);
-    if (cls == kClassTimeout) continue;
+    if (cls == kClassTimeout) {
+      CardPaymentPoll(t);
+      continue;
+    }
     if (PaymentGate(e)) continue;
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
-    if (cls == kClassPayment) {
-      TradingState = CheckPaymentMethod(e, 0, 0, 0);
-      continue;
-    }
-    if (cls == kClassList) {
-      MenuLists().Back(1);
-      MenuLists().SelectByNo(e.value);
-      continue;
-    }
-    if (cls == kClassKeyLock) {
-      if (ExternalPaymentMade(t)) continue;
-      UndoPayment();
-      TradingState = 0;
-      continue;
-    }
-    switch (e.code) {
-      case kCodeCancel:
-        if (CancelPayment(t)) TradingState = 2;
-        break;
-      case kCodeClearEntry:
-        NumPad().Clear();
-        break;
-      case kCodeCurrency:
-        break;
-      case kCodeUserProgram: {
-        const int number = NumPad().value;
-        NumPad().Clear();
-        RunUserProgram(number);
-        break;
-      }
-      case kCodeBill:
-      default:
-        LogPrintf("PaymentScreen: code %d not available", e.code);
-        GlobalMsgBox().MessageOk(kPayTitle, "%s", "Function not available");
-        break;
-    }
+    PaymentScreenCommand(e);
   }
+  ClearInputTimeout();
   pay.Update(t);
   FreePaymentCopy();
   const int state = TradingState.load();
-  if (state == 0) ServerLogon(0);
-  else if (state == 1) CurrentTranReset();
+  if (state == 0) {
+    ServerLogon(0);
+  } else if (state == 1) {
+    t.Discard();
+    CurrentTranReset();
+    EntryStateReset();
+  }
+  // Leaving for the logon screen or the next table: nothing of this bill's table, customer or room
+  // carries over.
+  if (state != 2) {
+    CurrentTable() = CurrentTableRecord{};
+    PendingTran().customer = 0;
+    PendingTran().customerName.clear();
+    PendingTran().room = 0;
+  }
   NumPad().Clear();
   ShowStatusPrompt("", 15);
   for (const char* panel : {"TABLESHOW", "TDTopBar", "NUMERIC", "REGLINE", "FUNCBOT", "CUSTSHOW", "ITEMLIST1", "PAYPAN"})

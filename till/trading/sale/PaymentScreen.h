@@ -8,6 +8,9 @@ class CTransaction;
 struct InputEvent;
 
 void PaymentScreen();
+// One input of the payment screen once past its gates and the authorisation: a tender, a key list, a
+// key-lock change or a command key.
+void PaymentScreenCommand(const InputEvent& e);
 // 1 to go on tendering, 0 when the operator declined to proceed.
 int DoTradingPay();
 // The next TradingState after a tender key: amount in hundredths (0: the entry is taken), the purse

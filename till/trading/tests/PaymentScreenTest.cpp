@@ -212,6 +212,51 @@ TEST_F(PaymentScreenTest, CancelAfterAPaymentAsksAndUndoes) {
   EXPECT_EQ(saved.PaymentCount(), 0);
 }
 
+// Cancel while a card payment waits at the terminal: No keeps it there and the server leaves the screen;
+// Yes stops the terminal's payments (the plain driver stops at once) and the sale goes back to trading.
+TEST_F(PaymentScreenTest, CancelWithACardPaymentAtTheTerminal) {
+  struct Case {
+    int button;
+    int state;
+    bool stillPending;
+  };
+  for (const Case c : {Case{1, 0, true}, Case{0, 2, false}}) {
+    SCOPED_TRACE(c.button);
+    CurrentServerSet(CurrentServer{7, "Seven", 1});
+    CurrentTranReset();
+    ASSERT_EQ(Sell(5001), 0);
+    Tran().head.StateFlags |= trnflags::kPaymentPending;
+    Tran().Save(1);
+    const std::string file = Tran().FileName();
+    TradingState = 3;
+    fake().Touch("FUNCBOT.EXIT", 0);
+    fake().Touch("MSGBOX.BUTS", c.button);
+    ScreenSet().Apply(0, 0);
+    PaymentScreen();
+    EXPECT_EQ(Message(), "Stop Payments and return to Trading?");
+    EXPECT_EQ(TradingState, c.state);
+    CTransaction saved(file);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ((saved.head.StateFlags & trnflags::kPaymentPending) != 0, c.stillPending);
+  }
+}
+
+// Leaving the screen for the logon screen takes nothing of the bill's customer or room along.
+TEST_F(PaymentScreenTest, SettledSaleLeavesNoCustomerOrRoom) {
+  ASSERT_EQ(Sell(5001), 0);
+  PendingTran().customer = 12;
+  PendingTran().room = 3;
+  TradingState = 3;
+  fake().Keys("20.00");
+  fake().Touch("FUNC5X3#V.K", 0);
+  ScreenSet().Apply(0, 0);
+  PaymentScreen();
+  EXPECT_EQ(TradingState, 0);
+  EXPECT_EQ(PendingTran().customer, 0u);
+  EXPECT_EQ(PendingTran().room, 0);
+  EXPECT_EQ(CurrentTableNo(), 0);
+}
+
 TEST_F(PaymentScreenTest, UndoWithoutPaymentChangesNothing) {
   ASSERT_EQ(Sell(5001), 0);
   ASSERT_TRUE(LoadPaymentCopy());

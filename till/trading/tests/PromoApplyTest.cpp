@@ -8,11 +8,15 @@
 
 #include "db/records/CatalogueRecords.h"
 #include "till/base/ConfigCache.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -219,6 +223,22 @@ TEST_F(PromoApplyTest, DiscountLineTextNamesTheAdjustment) {
   EXPECT_EQ(fake().ListRow("PAYPAN", 3).text[1], "10% Sub ten");
   EXPECT_EQ(fake().ListRow("PAYPAN", 3).text[2], "-0.50");
   EXPECT_EQ(fake().ListRow("PAYPAN", 4).text[1], "");
+}
+
+// The SUB_PROM key of the payment screen takes the entry as the promotion and saves the discounted bill.
+TEST_F(PromoApplyTest, SubtotalPromotionOnThePaymentScreen) {
+  ASSERT_EQ(Sell(1234, 2.0), 0);
+  const int lines = Tran().ItemCount();
+  TradingState = 3;
+  NumPad().SetText("4");
+  PaymentScreenCommand(InputEvent{313, 0, 0, 0});
+  EXPECT_EQ(NumPad().text, "");
+  EXPECT_EQ(Tran().ItemCount(), lines + 1);
+  EXPECT_EQ(Tran().GetBalanceDue(), 450);
+  CTransaction saved(Tran().FileName());
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.ItemCount(), lines + 1);
+  TradingState = 0;
 }
 
 }  // namespace
