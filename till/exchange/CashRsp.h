@@ -109,6 +109,7 @@ void CashRspDepositReaderSet(bool (*reader)(uint32_t id, CashRspDeposit& out));
 
 // Counts the end of day in "EODNo" and writes the end-of-day file. Always 1.
 int CashRspEndOfDay();
-// The open table transactions of the end-of-day file: calls `each` with every open split's transaction
-// file path. Filled by the registry's owner; without it no open table is written.
-void CashRspOpenTablesSet(void (*walk)(void (*each)(const std::string& path, void* ctx), void* ctx));
+// The open table transactions of the end-of-day file: the walk calls `each` with every open split's
+// loaded transaction. Filled by the registry's Install; without it no open table is written.
+using CashRspTablesWalk = void (*)(void (*each)(CTransaction& tran, void* ctx), void* ctx);
+void CashRspOpenTablesSet(CashRspTablesWalk walk);

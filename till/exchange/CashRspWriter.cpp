@@ -46,9 +46,8 @@ bool (*&DepositReader())(uint32_t, CashRspDeposit&) {
   return reader;
 }
 
-using TablesWalk = void (*)(void (*)(const std::string&, void*), void*);
-TablesWalk& OpenTables() {
-  static TablesWalk walk = nullptr;
+CashRspTablesWalk& OpenTables() {
+  static CashRspTablesWalk walk = nullptr;
   return walk;
 }
 
@@ -121,7 +120,7 @@ struct PostCtx {
 std::time_t CashRspNow() { return Clock() ? Clock()() : std::time(nullptr); }
 void CashRspClockSet(std::time_t (*clock)()) { Clock() = clock; }
 void CashRspDepositReaderSet(bool (*reader)(uint32_t, CashRspDeposit&)) { DepositReader() = reader; }
-void CashRspOpenTablesSet(TablesWalk walk) { OpenTables() = walk; }
+void CashRspOpenTablesSet(CashRspTablesWalk walk) { OpenTables() = walk; }
 
 std::string CashRspFileSuffix() {
   int extended = 0;
@@ -293,9 +292,8 @@ int CashRspEndOfDay() {
       PostCtx ctx;
       ctx.job = job;
       OpenTables()(
-          [](const std::string& path, void* c) {
-            CTransaction t;
-            if (!t.LoadFrom(path) || t.IsComplete() || (t.head.StateFlags & trnflags::kVoid)) return;
+          [](CTransaction& t, void* c) {
+            if (t.IsComplete() || (t.head.StateFlags & trnflags::kVoid)) return;
             CCashRsp::PostTransactionBody(static_cast<PostCtx*>(c)->job, t, static_cast<std::time_t>(t.head.DateTimeStart),
                                           0);
           },

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "till/base/ShellHooks.h"
+#include "till/exchange/CashRsp.h"
 #include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/OtherHandlers.h"
@@ -104,6 +105,7 @@ void Install() {
   n.trnHeldHere = &HeldHere;
   n.trnFileDays = &TrnFileDays;
   n.serverTabSet = &CSrvrWhere::SetValue;
+  CashRspOpenTablesSet([](void (*each)(CTransaction&, void*), void* ctx) { Registry().ForEachOpenTable(each, ctx); });
 }
 
 }  // namespace brenlo::registry

@@ -120,6 +120,10 @@ class CYQRegistryTrx {
   // `start` 0xFFFF walks every table. Local on the configured master or a till off-line, else command
   // 72 to the master (last error 2 when it found none).
   bool FindNextOpenTable(int start, int split, int kind, yqtrx_def& out, int server);
+  // Every open split of every configured table (Tables in number order, each table's splits in order),
+  // loaded from its file (a slave fetches the master's copy unless its own is current): `each` gets the
+  // transaction and `ctx`. A split whose file cannot be loaded is passed over. The number loaded.
+  int ForEachOpenTable(void (*each)(CTransaction& tran, void* ctx), void* ctx);
   std::vector<yqtrx_def> TableList(int drawer, int fromTable, int fromSplit, int count, bool& more,
                                    bool includeClosed);
   std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);

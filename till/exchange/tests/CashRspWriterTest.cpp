@@ -212,6 +212,33 @@ TEST_F(CashRspWriter, TheEndOfDayCountOverTwoDates) {
   EXPECT_EQ((std::vector<std::string>{"EOD 20240105 143000", "$EODEND"}), jobs[0].lines);
 }
 
+// Open table bills come between the first line and "$EODEND", each as a body at its start time
+// without its voided lines; a void bill is passed over.
+TEST_F(CashRspWriter, TheEndOfDayFileCarriesTheOpenTables) {
+  Sql("UPDATE CfgSys SET CashRspEOD=1, CashRspVers=7");
+  CashRspOpenTablesSet([](void (*each)(CTransaction&, void*), void* ctx) {
+    for (const bool isVoid : {false, true}) {
+      CTransaction t;
+      Sale(t);
+      t.head.TblNo = 12;
+      t.head.DateTimeStart = static_cast<uint32_t>(exporttest::TestNow() - 3600);
+      item5_def voided = Item(123, 250);
+      voided.LineFlags |= itemflags::kVoid;
+      t.AppendItem(voided);
+      if (isVoid) t.head.StateFlags |= trnflags::kVoid;
+      each(t, ctx);
+    }
+  });
+  CashRspEndOfDay();
+  CashRspOpenTablesSet(nullptr);
+  const std::vector<Job> jobs = Jobs("CASHRSP");
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ((std::vector<std::string>{"EOD 20240105 143000", "$TRAN,001000005,12,1,0,2,250,05/01/24,13:30:00,7",
+                                      "$PAYM,1,Cash,250,250,0,0", "$ITEM,00000123,4,1,0,250,A,,,2,0,250,250",
+                                      "$EODEND"}),
+            jobs[0].lines);
+}
+
 // Runs the spooler until the target has no job left (or the bound runs out).
 void Spool() {
   brenlo::spooler::spoolr_look();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "db/KWDB8.h"
 #include "db/records/SiteRecords.h"
@@ -214,6 +215,33 @@ TEST_F(RegistryTranTest, NextOpenTableWalksTheConfiguredTablesOnTheMasterAndFrom
         EXPECT_EQ(reg->GetLastError(), kRegNotFound) << c.name << where;
       }
     }
+  }
+  DBClose();
+}
+
+// The end-of-day export's walk: every open split of the configured tables, loaded on the master from
+// its file and on a slave (which did not save it) from the master's copy.
+TEST_F(RegistryTranTest, TheOpenTableWalkLoadsEveryOpenSplitOnTheMasterAndASlave) {
+  ConfigureTables();
+  if (HasFatalFailure()) return;
+  CTransaction t2;
+  SellAtTill2(t2);
+  if (HasFatalFailure()) return;
+  struct Seen {
+    std::vector<uint32_t> numbers;
+    std::vector<int> items;
+  };
+  auto each = [](CTransaction& t, void* ctx) {
+    static_cast<Seen*>(ctx)->numbers.push_back(t.head.TrnNo);
+    static_cast<Seen*>(ctx)->items.push_back(t.ItemCount());
+  };
+  for (CYQRegistryTrx* reg : {&Registry(), &reg3_}) {
+    const char* where = reg == &reg3_ ? "slave" : "master";
+    Seen seen;
+    g_TillNo = reg == &reg3_ ? 3 : 1;
+    EXPECT_EQ(1, reg->ForEachOpenTable(each, &seen)) << where;
+    EXPECT_EQ((std::vector<uint32_t>{0x02000001}), seen.numbers) << where;
+    EXPECT_EQ((std::vector<int>{1}), seen.items) << where;
   }
   DBClose();
 }
