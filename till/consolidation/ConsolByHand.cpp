@@ -9,6 +9,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/consolidation/Consol.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -31,11 +32,7 @@ int ConsolExportByHand() {
       brenlo::file::FileRename(path, path.substr(0, path.size() - 4) + ".BAD");
       continue;
     }
-    if (recalc) {
-      static bool logged = false;
-      if (!logged) LogPrintf("CashRsp by Hand: mix and match is not run again (not available)");
-      logged = true;
-    }
+    if (recalc) RunMixMatch(t, 1);
     auto post = transaction::TranHooks().cashRspPostTransaction;
     if (!post) {
       // No back-office export in this till: the file stays for when there is one.

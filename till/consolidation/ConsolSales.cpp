@@ -20,6 +20,7 @@
 #include "till/consolidation/ConsolLines.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/transaction/ItemValue.h"
+#include "till/transaction/PromoCalc.h"
 
 namespace brenlo::consolidation {
 namespace {
@@ -145,13 +146,16 @@ void CConsol::TranDoProd(int t, int type, int day) {
     const DeptFacts& department = DeptOf(product.dept);
     if (department.found) groups[department.grpNo].Add(v, q);
   }
-  // Net product totals: the promotion discounts of the merged promotion list come with the promotion
-  // engine's detail per product, which this till does not keep yet (an empty list); with 2 also the
-  // mix-and-match shares, taken off their products with quantity 0.
+  // Net product totals: each product takes its promotion discounts from the merged promotion detail,
+  // with quantity 0; with 2 also the mix-and-match shares.
   if (settings_.salesTotalsNet != 0) {
-    static bool logged = false;
-    if (!logged) LogPrintf("CConsol::TranDoProd: promotion detail per product not available, promotion discounts kept gross");
-    logged = true;
+    PromoCalcEntry e;
+    for (int i = 0; trn_->GetMergedPromo(i, &e); ++i) {
+      if (e.discount == 0) continue;
+      products[{e.plu, e.band + 1}].Add(e.discount, 0);
+      depts[e.dept].Add(e.discount, 0);
+      groups[e.group].Add(e.discount, 0);
+    }
   }
   if (settings_.salesTotalsNet > 1) {
     for (int i = 0; i < trn_->MMCount(); ++i) {

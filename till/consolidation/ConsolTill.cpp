@@ -58,6 +58,12 @@ void CConsol::PrepareLoaded() {
       count[0] += counts[n - 1];
     }
   }
+  // Net product totals take each promotion's discount per product from the recalculated detail.
+  if (settings_.salesTotalsNet != 0) {
+    trn_->RecalcPromosWithDetail(1);
+    if (CTransaction::PromoRules4()) trn_->AggregatePromoDetail4();
+    else trn_->AggregatePromoDetail();
+  }
 }
 
 int CConsol::SalesTill() const { return trn_->head.ItemTill != 0 ? static_cast<int>(trn_->head.ItemTill) : trn_->head.Till; }

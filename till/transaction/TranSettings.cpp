@@ -23,6 +23,9 @@ void TranSettingsLoad() {
   s.price0UseDefault = Read("PRICE_0_USEDEFAULT", 0) != 0;
   s.subtotDiscountLimit = Read("SUBTOTDISCOUNTLIMIT", 0) != 0;
   s.promoMode = Read("PROMOMODE", 0);
+  s.promoRules2017 = Read("PROMORULES2017", 0);
+  s.promoRules2018 = Read("PROMORULES2018", 0);
+  s.subtotDiscountLimit4 = Read("SUBTOTDISCOUNTLIMIT", s.promoRules2018 != 0 ? 1 : 0) != 0;
   int disc = 0, surch = 0;
   const int byItem = Read("PROMOCALCBYITEM", -1);
   if (byItem != -1) {

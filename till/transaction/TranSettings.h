@@ -6,6 +6,11 @@ struct TranSettings {
   bool price0UseDefault = false;     // PRICE_0_USEDEFAULT: an unpriced band takes the default band's price
   bool subtotDiscountLimit = false;  // SUBTOTDISCOUNTLIMIT: no subtotal discount below a total of 0
   int promoMode = 0;                 // PROMOMODE: 4 = subtotal promotions under the 2017/2018 rules
+  // PROMORULES2017 and PROMORULES2018: the master's rules level, read from this till's file (the master
+  // and its tills share one configuration); either selects the 2017/2018 rules.
+  int promoRules2017 = 0;
+  int promoRules2018 = 0;
+  bool subtotDiscountLimit4 = false; // SUBTOTDISCOUNTLIMIT under those rules: on by default with 2018
   int discCalculMode = 0;            // PROMOCALCBYITEM...: bit 0 discounts, bit 1 surcharges by item
   bool tableStatusPre2018 = false;   // TABLESTATUSADJUSTMODEPRE2018
   bool overTenderOldMode = false;    // OVERTENDEROLDMODE

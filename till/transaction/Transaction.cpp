@@ -75,6 +75,10 @@ void CTransaction::Clear() {
 
   nSubDiscLines_ = nLoyDiscLines_ = 0;
   mmDeduction_ = offerTotal_ = 0;
+  promoCalculated_ = false;
+  details_.clear();
+  merged_.clear();
+  std::fill(std::begin(promoDiffs_), std::end(promoDiffs_), 0);
   ClearLists();
   head.ModeFlags |= trnflags::kXmlUpdatePending;
   head.TradingDate = tranenv::TradingDate();

@@ -9,6 +9,7 @@
 
 #include "platform/file/File.h"
 #include "till/transaction/GateSet.h"
+#include "till/transaction/PromoCalc.h"
 #include "till/transaction/TrnRecords.h"
 
 class CProduct;
@@ -117,14 +118,18 @@ class CTransaction {
   // band b (minor units, negative for a discount); flags tell which slots had lines. `percent` 0 takes
   // the promotion's current percentage. DiscCalcul marks the lines of the base (in-base mark) and
   // returns the value, rounded once over the whole base; the slots add up to it.
-  int32_t DiscCalcul(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7], int percent);
-  int32_t DiscCalculByItem(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7], int percent);
+  // `detail`: the position of the promotion line whose detail is recorded (with the detail flag on), -1
+  // none.
+  int32_t DiscCalcul(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7], int percent,
+                     int detail = -1);
+  int32_t DiscCalculByItem(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7], int percent,
+                           int detail = -1);
   // The value of a subtotal promotion over every line.
   void DiscCalcul(const CPromo2& promo, int rate, int32_t slots[7]);
   // The differential discount of a promotion over the lines after line `from`.
   void ApplyPromo(const CPromo2& promo, int from, int rate, int32_t slots[7]);
   // Promotion p over the group that ends at line `last`; 0 when the promotion does not exist.
-  int32_t ApplyPromo(int p, int last, int32_t slots[7], int flags[7]);
+  int32_t ApplyPromo(int p, int last, int32_t slots[7], int flags[7], int detail = -1);
   // floor(percent / 10000 x base + 0.5), negated for a discount; percent 0: the current percentage.
   int32_t PromoPercentValue(CPromo2& promo, int32_t base, int percent);
   int32_t PromoPercentValueByNo(int p, int32_t base, int percent);
@@ -132,9 +137,46 @@ class CTransaction {
   int32_t PromoValue(int p, int32_t base, int32_t value);
   // Revalues every promotion line from the lines it applies to, then the totals.
   void RecalcPromos();
-  bool AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount);
   void SpreadSubtotalDiscounts();
   static int DiscCalculMode();   // bit 0 by-item discounts, bit 1 by-item surcharges
+  // True when the subtotal promotions follow the 2017/2018 rules: "PROMOMODE" 4, or the master's
+  // "PROMORULES2017" or "PROMORULES2018".
+  static bool PromoRules4();
+
+  // The 2017/2018 rules. RecalcPromos4 revalues every subtotal promotion line, each keeping the detail
+  // of its calculation; -1 (details dropped) when `fail` and an amount promotion no longer finds enough
+  // discountable total, else 0. The signed form undoes a reverse transaction's negation around it.
+  int RecalcPromos4(bool fail);
+  int RecalcPromos4Signed(bool fail);
+  // The seven work records for a percent promotion over items first..last; its value, rounded once.
+  int32_t PercentPromo4(CPromo2& promo, int first, int last, int percent);
+  // The work records for an amount promotion (`amount` 0: its value): the amount spread, -1 when the
+  // discountable total is smaller, 0 when there is nothing to spread or it is no amount promotion.
+  int32_t AmountPromo4(CPromo2& promo, int first, int last, int32_t amount);
+  // What the promotion may discount over items first..last: the plain items it applies to and, unless
+  // grossOnly, the discounts recorded in the details of promotion and offer lines.
+  int32_t DiscountableTotal(CPromo2& promo, int first, int last, bool grossOnly);
+  // Enters subtotal promotion p (kind 1: loyalty discount lines) with an entered percentage or amount
+  // (0: its own percentage); false with PromoErrorText.
+  bool AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount);
+  const PromoCalc& Work4(int slot) const { return work4_[slot < 0 || slot > 6 ? 0 : slot]; }
+  bool PromoCalculated() const { return promoCalculated_; }
+
+  // The detail per product for the net totals. RecalcPromosWithDetail recalculates recording the detail
+  // of every promotion line; AggregatePromoDetail merges it into one entry per PLU, percent, promotion
+  // and price band (each rounded once) and the difference of each promotion's lines against it.
+  void RecalcPromosWithDetail(int detailFlag);
+  void DetailOfAmountPromo(int p, int position);
+  void AggregatePromoDetail();
+  void AggregatePromoDetail4();
+  // Entry `index` of the merged list into `out`: 1, or 0 outside the list.
+  int GetMergedPromo(int index, PromoCalcEntry* out) const;
+  int MergedPromoCount() const { return static_cast<int>(merged_.size()); }
+  // Promotion p's lines minus its merged discounts (p 1..99; 0 otherwise).
+  int32_t PromoDifference(int p) const { return p >= 1 && p <= 99 ? promoDiffs_[p - 1] : 0; }
+  // Empties the detail records: one per line plus 100, each bound to this transaction.
+  void ResetDetails();
+  const PromoCalc* GetDetail(int i) const;
 
   // Payments. False with LastError 100 when the payment cannot be stored (101 held); the bill is then
   // neither settled nor finalised. The second form takes a filled record (method PayMeth + 1, Tender and
@@ -360,6 +402,8 @@ class CTransaction {
   void MMDiagnostic(int after) const;
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);
+  // A subtotal promotion line of the promotion with its entered value, before its amounts.
+  item5_def SubtotalPromoLine(int kind, const CPromo2& promo, int32_t entered) const;
   void VoidOne(int i);
   bool PaymentRoom();
   bool StorePayment(const payment3_def& p);
@@ -368,9 +412,18 @@ class CTransaction {
   bool MergeRefused(int code, bool reload);
   bool MergeChecks(bool recordPayments);
 
+  void RecalcPromosClassic(bool withDetail);
+  void AggregateDetail(bool whole);
+
   int live_ = 0;
   int started_ = 0;
   ProductFactsCache* calcProducts_ = nullptr;   // the products of the calculation running
+  PromoCalc work4_[7];
+  std::vector<PromoCalc> details_;
+  std::vector<PromoCalcEntry> merged_;
+  int32_t promoDiffs_[99] = {};
+  bool promoCalculated_ = false;
+  bool detailFlag_ = false;
   int noSave_ = 0;
   uint32_t assignFlags_ = 0;
   int copyFlag_ = 0;

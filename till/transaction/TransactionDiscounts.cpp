@@ -2,83 +2,30 @@
 // rounded once over the base and split by VAT band, the threshold of subtotal promotions, the switches
 // that let one promotion go on top of another, and the by-item modes that spread subtotal discounts
 // over the items.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/transaction/ProductFacts.h"
+#include "till/transaction/PromoCalc.h"
+#include "till/transaction/PromoLines.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/Transaction.h"
 
 using namespace itemflags;
 
+namespace pl = promolines;
+
 namespace {
 
-constexpr int kProdTypeNoPromo = 30;   // products of this type never take part in a promotion
-
-bool IsPromoLine(const item5_def& it) { return SubtotalKind(it) != 0 || DifferKind(it) == kDifferItemPromo; }
-
-int PromoOfLine(const item5_def& it) {
-  if (it.PluID <= syspl::kSubtotalPromo || it.PluID > syspl::kSubtotalPromo + 99) return 0;
-  return static_cast<int>(it.PluID - syspl::kSubtotalPromo);
-}
-
-int VatSlot(const item5_def& it) { return it.VATBand == 255 ? 0 : it.VATBand <= 5 ? it.VATBand + 1 : -1; }
-
 int32_t Round(double percent, double base) { return static_cast<int32_t>(std::floor(percent / 10000.0 * base + 0.5)); }
-
-bool AllowPromoOnMyPromo(int p) {
-  const PromoEntry* e = PromoTableEntry(p);
-  if (e) return e->AllowPromoOnMyPromo != 0;
-  CPromo row;
-  int v = 0;
-  if (row.Equ(p)) row.GetField("AllowPromoOnMyPromo", v);
-  return v != 0;
-}
-
-bool AllowMyPromoOnPromo(const CPromo2& promo) {
-  int v = 0;
-  const_cast<CPromo2&>(promo).GetField("AllowMyPromoOnPromo", v);
-  return v != 0;
-}
-
-// The selection both calculations share: a line whose product is missing (logged), that may not be
-// discounted, or that an offer discounted already (unless `mmAllowed`), never joins a base.
-bool Selectable(const item5_def& it, ProductFactsCache& products, uint32_t trnNo, const char* who, bool mmAllowed,
-                bool applyAll) {
-  const ProductFacts& prod = products.Get(it.PluID);
-  if (!prod.found) {
-    LogPrintf("%s %s missing PLU %llu value=%d", who, CTransaction::FormatTrnNo(trnNo).c_str(),
-              static_cast<unsigned long long>(it.PluID), it.Amount);
-    return false;
-  }
-  if ((it.PluFlags & kNotDiscountable) || DifferKind(it) == kDifferGroupSubtotal || prod.prodType == kProdTypeNoPromo)
-    return false;
-  if ((it.VoidFlags & kMMDiscounted) && !mmAllowed) return false;
-  return applyAll || prod.discount != 0;
-}
-
-// The calculation's product cache: the one RecalcPromos keeps, or one of its own.
-struct CalcProducts {
-  explicit CalcProducts(ProductFactsCache*& slot) : slot_(slot) {
-    if (!slot_) {
-      own_ = std::make_unique<ProductFactsCache>();
-      slot_ = own_.get();
-    }
-  }
-  ~CalcProducts() {
-    if (own_) slot_ = nullptr;
-  }
-  ProductFactsCache& Get() { return *slot_; }
-  ProductFactsCache*& slot_;
-  std::unique_ptr<ProductFactsCache> own_;
-};
 
 }  // namespace
 
@@ -109,19 +56,23 @@ int32_t CTransaction::PromoValue(int p, int32_t base, int32_t value) {
 }
 
 int32_t CTransaction::DiscCalcul(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7],
-                                 int percent) {
+                                 int percent, int detail) {
   for (item5_def& it : items_) it.PluFlags &= static_cast<uint16_t>(~kInBaseMark);
+  PromoCalc* record = detailFlag_ && detail >= 0 && detail < static_cast<int>(details_.size())
+                          ? &details_[static_cast<size_t>(detail)]
+                          : nullptr;
+  if (detail >= 0 && detail < static_cast<int>(details_.size())) details_[static_cast<size_t>(detail)].Attach(this);
   const int mode = DiscCalculMode();
   if (((mode & 1) && promo.Type() == 0) || ((mode & 2) && promo.Type() == 1))
-    return DiscCalculByItem(promo, first, last, slots, flags, percent);
+    return DiscCalculByItem(promo, first, last, slots, flags, percent, detail);
 
   int legacy = 1;
   CfgSysGetInt("LegacyPromos", &legacy);
   const bool L = legacy != 0;
-  const bool M = !L && AllowMyPromoOnPromo(promo);
-  int applyAll = 0;
-  IniGetInt(nullptr, brenlo::text::Format("PROMOAPPLYALL%d", promo.m_Rec.PromNo).c_str(), &applyAll);
+  const bool M = !L && pl::AllowMyPromoOnPromo(promo);
+  const bool applyAll = pl::ApplyAll(promo.m_Rec.PromNo);
   const bool onMMAlways = TranSettingsGet().discountOnMMAlways;
+  CPromo2& calc = const_cast<CPromo2&>(promo);
 
   int32_t localSlots[7];
   int localFlags[7];
@@ -132,20 +83,20 @@ int32_t CTransaction::DiscCalcul(const CPromo2& promo, int first, int last, int3
   int64_t total = 0;
   int largest = 0;
 
-  CalcProducts products(calcProducts_);
+  pl::CalcProducts products(calcProducts_);
   if (first < 0) first = 0;
   for (int i = first; i <= last && i < ItemCount(); ++i) {
     item5_def& it = items_[static_cast<size_t>(i)];
-    if (!Selectable(it, products.Get(), head.TrnNo, "DiscCalcul", M || promo.Type() != 0 || onMMAlways, applyAll))
+    if (!pl::Selectable(it, products.Get(), head.TrnNo, "DiscCalcul", M || promo.Type() != 0 || onMMAlways, applyAll))
       continue;
 
-    const bool promoLine = IsPromoLine(it);
-    const int P = promoLine ? PromoOfLine(it) : it.Promotion;
+    const bool promoLine = pl::IsPromoLine(it);
+    const int P = promoLine ? pl::PromoOfLine(it) : it.Promotion;
     bool admitted = false, decision = false;
     if (M && P != 0) {
       const item5_def* before = i > 0 ? &items_[static_cast<size_t>(i - 1)] : nullptr;
       if (!promoLine && before && before->PluID == it.PluID && !promo.ItemInFilterItem(*before)) admitted = false;
-      else admitted = AllowPromoOnMyPromo(P);
+      else admitted = pl::AllowPromoOnMyPromo(P);
     }
     if (L) decision = promo.ItemInFilterItem(it);
     else if (admitted) decision = true;
@@ -153,18 +104,21 @@ int32_t CTransaction::DiscCalcul(const CPromo2& promo, int first, int last, int3
     else decision = promo.ItemInFilterItem(it);
 
     if (decision) {
-      const int slot = VatSlot(it);
+      const int slot = pl::VatSlot(it);
       if (slot < 0 || (L && slot == 0)) continue;   // left out, its mark untouched
       f[slot] = 1;
       if (IsVoid(it)) continue;
       total += it.Amount;
       slotBase[slot] += it.Amount;
       if (slotBase[slot] > slotBase[largest]) largest = slot;
+      if (record) {
+        if (promoLine) record->AddFromDetail(calc, details_[static_cast<size_t>(i)], percent);
+        else record->Add(calc, it, percent);
+      }
     }
     if (decision) it.PluFlags |= kInBaseMark;
   }
 
-  CPromo2& calc = const_cast<CPromo2&>(promo);
   const int32_t value = PromoPercentValue(calc, static_cast<int32_t>(total), percent);
   if (value == 0) return 0;
   int32_t others = 0;
@@ -178,22 +132,24 @@ int32_t CTransaction::DiscCalcul(const CPromo2& promo, int first, int last, int3
 }
 
 int32_t CTransaction::DiscCalculByItem(const CPromo2& promo, int first, int last, int32_t slots[7], int flags[7],
-                                       int percent) {
-  int applyAll = 0;
-  IniGetInt(nullptr, brenlo::text::Format("PROMOAPPLYALL%d", promo.m_Rec.PromNo).c_str(), &applyAll);
+                                       int percent, int detail) {
+  PromoCalc* record = detailFlag_ && detail >= 0 && detail < static_cast<int>(details_.size())
+                          ? &details_[static_cast<size_t>(detail)]
+                          : nullptr;
+  const bool applyAll = pl::ApplyAll(promo.m_Rec.PromNo);
   const bool onMMAlways = TranSettingsGet().discountOnMMAlways;
   int32_t localSlots[7];
   int localFlags[7];
   int32_t* v = slots ? slots : localSlots;
   int* f = flags ? flags : localFlags;
   for (int s = 0; s < 7; ++s) v[s] = f[s] = 0;
-  CalcProducts products(calcProducts_);
+  pl::CalcProducts products(calcProducts_);
   CPromo2& calc = const_cast<CPromo2&>(promo);
   int32_t result = 0;
   if (first < 0) first = 0;
   for (int i = first; i <= last && i < ItemCount(); ++i) {
     item5_def& it = items_[static_cast<size_t>(i)];
-    if (!Selectable(it, products.Get(), head.TrnNo, "DiscCalculByItem", promo.Type() != 0 || onMMAlways, applyAll))
+    if (!pl::Selectable(it, products.Get(), head.TrnNo, "DiscCalculByItem", promo.Type() != 0 || onMMAlways, applyAll))
       continue;
     if (!promo.ItemInFilterItem(it)) continue;
     if (it.VATBand > 5) continue;
@@ -207,6 +163,10 @@ int32_t CTransaction::DiscCalculByItem(const CPromo2& promo, int first, int last
     result += value;
     it.DiscShare += value;
     it.PluFlags |= kInBaseMark;
+    if (record) {
+      if (pl::IsPromoLine(it)) record->AddFromDetail(calc, details_[static_cast<size_t>(i)], percent);
+      else record->Add(calc, it, percent);
+    }
   }
   return result;
 }
@@ -219,7 +179,7 @@ void CTransaction::ApplyPromo(const CPromo2& promo, int from, int rate, int32_t 
   DiscCalcul(promo, from + 1, ItemCount() - 1, slots, nullptr, rate);
 }
 
-int32_t CTransaction::ApplyPromo(int p, int last, int32_t slots[7], int flags[7]) {
+int32_t CTransaction::ApplyPromo(int p, int last, int32_t slots[7], int flags[7], int detail) {
   CPromo2 promo;
   if (!promo.Equ(p)) {
     for (int s = 0; s < 7; ++s) {
@@ -228,17 +188,31 @@ int32_t CTransaction::ApplyPromo(int p, int last, int32_t slots[7], int flags[7]
     }
     return 0;
   }
-  return DiscCalcul(promo, GroupStart(last + 1), last, slots, flags, 0);
+  return DiscCalcul(promo, GroupStart(last + 1), last, slots, flags, 0, detail);
+}
+
+bool CTransaction::PromoRules4() {
+  const TranSettings& settings = TranSettingsGet();
+  if (settings.promoMode == 4) return true;
+  if (!settings.promoRules2017 && !settings.promoRules2018) return false;
+  if (!g_IsMaster) {
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+      LogPrintf("CTransaction: PROMORULES2017/PROMORULES2018 taken from this till's settings, not asked of the master");
+  }
+  return true;
 }
 
 void CTransaction::RecalcPromos() {
-  if (TranSettingsGet().promoMode == 4) {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
-      LogPrintf("CTransaction::RecalcPromos 2017/2018 promotion rules not available, classic calculation used");
-    }
+  if (PromoRules4()) {
+    RecalcPromos4Signed(false);
+    RecalcTotals();
+    return;
   }
+  RecalcPromosClassic(false);
+}
+
+void CTransaction::RecalcPromosClassic(bool withDetail) {
   ProductFactsCache products;   // each product read once for the whole recalculation
   calcProducts_ = &products;
   ClearDiscShares();
@@ -257,7 +231,7 @@ void CTransaction::RecalcPromos() {
       it.Price = it.Amount = 0;
       continue;
     }
-    const int p = PromoOfLine(it);
+    const int p = pl::PromoOfLine(it);
     CPromo2 promo;
     if (p < 1 || p > 98 || !promo.Equ(p)) continue;
     if (std::llabs(S) < promo.Trip()) {
@@ -268,9 +242,10 @@ void CTransaction::RecalcPromos() {
       continue;
     }
     if (promo.Type() != 2) {
-      if (!(it.LineFlags & kContinuation)) E = i - 1;
+      const bool continuation = (it.LineFlags & kContinuation) != 0;
+      if (!continuation) E = i - 1;
       int32_t slots[7] = {};
-      DiscCalcul(promo, 0, E, slots, nullptr, it.DiscRate);
+      DiscCalcul(promo, 0, E, slots, nullptr, it.DiscRate, withDetail && !continuation ? i : -1);
       int32_t value = 0;
       if (it.VATBand <= 5) {
         value = slots[it.VATBand + 1];
@@ -283,6 +258,8 @@ void CTransaction::RecalcPromos() {
       } else if (it.VATBand > 5) {
         it.Price = value;
       }
+    } else if (withDetail && detailFlag_) {
+      DetailOfAmountPromo(p, i);
     }
     S += it.Amount;
   }
@@ -291,10 +268,10 @@ void CTransaction::RecalcPromos() {
   for (int i = 0; i < ItemCount(); ++i) {
     const item5_def& it = items_[static_cast<size_t>(i)];
     if (DifferKind(it) != kDifferItemPromo || IsVoid(it) || (it.LineFlags & kContinuation)) continue;
-    const int p = PromoOfLine(it);
+    const int p = pl::PromoOfLine(it);
     if (p < 1 || p > 98) continue;
     int32_t slots[7] = {};
-    ApplyPromo(p, i - 1, slots, nullptr);
+    ApplyPromo(p, i - 1, slots, nullptr, withDetail ? i : -1);
     for (int j = i; j < ItemCount(); ++j) {
       item5_def& line = items_[static_cast<size_t>(j)];
       if (j > i && (!(line.LineFlags & kContinuation) || DifferKind(line) != kDifferItemPromo)) break;
@@ -307,19 +284,10 @@ void CTransaction::RecalcPromos() {
   RecalcTotals();   // every caller wants the totals of the revalued lines
 }
 
-bool CTransaction::AddSubtotalPromo4(int kind, int p, int refundSign, int32_t amount) {
-  static bool logged = false;
-  if (!logged) {
-    logged = true;
-    LogPrintf("CTransaction::AddSubtotalPromo4 2017/2018 promotion rules not available, classic calculation used");
-  }
-  return AddSubtotalPromoClassic(kind, p, refundSign, amount);
-}
-
 void CTransaction::SpreadSubtotalDiscounts() {
   int64_t D = 0, B = 0;
   const auto isBase = [](const item5_def& it) {
-    return !IsVoid(it) && !IsPromoLine(it) && !(it.ItemFlags & kOfferLine) && !(it.PromoFlags & kDeferredPromo) &&
+    return !IsVoid(it) && !pl::IsPromoLine(it) && !(it.ItemFlags & kOfferLine) && !(it.PromoFlags & kDeferredPromo) &&
            DifferKind(it) == 0 && !(it.PluFlags & kNotDiscountable);
   };
   for (const item5_def& it : items_) {

@@ -135,6 +135,25 @@ bool CTransaction::AddSubtotalPromo(int kind, int p, int refundSign, int32_t amo
   return AddSubtotalPromoClassic(kind, p, refundSign, amount);
 }
 
+item5_def CTransaction::SubtotalPromoLine(int kind, const CPromo2& promo, int32_t entered) const {
+  item5_def it;
+  it.PluID = syspl::kSubtotalPromo + static_cast<uint64_t>(promo.m_Rec.PromNo);
+  it.QuantityOriginal = it.Quantity = 1.0f;
+  it.SplitByD = it.SplitByN = 1;
+  it.DiscRate = static_cast<int16_t>(entered);
+  it.LineFlags = static_cast<uint16_t>(((kind != 0 ? 2 : 1) << kSubtotalKindShift) | PromoTypeBits(promo.Type()));
+  it.ProdType = kProdTypePluItem;
+  it.ProdCat = static_cast<int16_t>(DefaultCategory());
+  if (head.ExtraFlags & trnflags::kLockOverride) it.VoidFlags |= kPromoAfterLockOverride;
+  it.ServerID = head.SrvNo;
+  if (!items_.empty()) {
+    it.TargetTrnNo = items_.front().OriginTrnNo;
+    it.TargetLine = items_.front().OriginLine;
+  }
+  it.VATBand = 255;
+  return it;
+}
+
 bool CTransaction::AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount) {
   PromoErrorText.clear();
   CPromo2 promo;
@@ -145,21 +164,7 @@ bool CTransaction::AddSubtotalPromoClassic(int kind, int p, int refundSign, int3
   RecalcTotals();
   if (amount == 0) amount = promo.GetPercent();
 
-  item5_def it;
-  it.PluID = syspl::kSubtotalPromo + static_cast<uint64_t>(p);
-  it.QuantityOriginal = it.Quantity = 1.0f;
-  it.SplitByD = it.SplitByN = 1;
-  it.DiscRate = static_cast<int16_t>(amount);
-  it.LineFlags = static_cast<uint16_t>(((kind != 0 ? 2 : 1) << kSubtotalKindShift) | PromoTypeBits(promo.Type()));
-  it.ProdType = kProdTypePluItem;
-  it.ProdCat = static_cast<int16_t>(DefaultCategory());
-  if (head.ExtraFlags & trnflags::kLockOverride) it.VoidFlags |= kPromoAfterLockOverride;
-  it.ServerID = head.SrvNo;
-  if (const item5_def* first = GetItem(0)) {
-    it.TargetTrnNo = first->OriginTrnNo;
-    it.TargetLine = first->OriginLine;
-  }
-  it.VATBand = 255;
+  item5_def it = SubtotalPromoLine(kind, promo, amount);
 
   std::vector<item5_def> lines;
   if (promo.Type() != 2) {

@@ -539,3 +539,40 @@ TEST_F(ConsolSales, NetProductTotalsTakeOffTheMixAndMatchShares) {
 }
 
 }  // namespace
+
+namespace {
+
+// Net product totals: SALESTOTALSNET 1 takes each product's part of a subtotal promotion off its
+// product, department and group with quantity 0, from the sale's recalculated promotion detail.
+TEST_F(ConsolSales, NetProductTotalsTakeOffTheirPartOfASubtotalPromotion) {
+  Promo(5, 0, 1000);
+  PromoLoadAll();
+  item5_def beer = consoltest::Line(350, 0, 1, 3001);
+  beer.dptno = 4;
+  beer.grpno = 9;
+  item5_def off = consoltest::Line(-70, static_cast<uint16_t>(1u << itemflags::kSubtotalKindShift), 255,
+                                   syspl::kSubtotalPromo + 5);
+  Built b{3, {beer, beer, off}, {Pay(0, 630)}};
+  for (int net : {0, 1}) {
+    SCOPED_TRACE(net);
+    ASSERT_EQ(0, brenlo::consolidation::ConsolClearAll());
+    ConsolSettings settings;
+    settings.salesTotalsNet = net;
+    CConsol consol(settings);
+    consoltest::Queue(b, static_cast<uint32_t>(20 + net));
+    ASSERT_EQ(1, consol.ConsolDo1());
+    totrec_def rec;
+    CProdSales prod;
+    prod.TotGet(3, 0, 0, 3001, 1, rec);
+    EXPECT_EQ(net ? 630 : 700, rec.amount);
+    EXPECT_EQ(2, rec.count);
+    CDeptSales dept;
+    dept.TotGet(3, 0, 0, 4, rec);
+    EXPECT_EQ(net ? 630 : 700, rec.amount);
+    CGrpSales grp;
+    grp.TotGet(3, 0, 0, 9, rec);
+    EXPECT_EQ(net ? 630 : 700, rec.amount);
+  }
+}
+
+}  // namespace

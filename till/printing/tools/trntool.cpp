@@ -26,6 +26,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/MixMatch.h"
+#include "till/transaction/PromoCalc.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/SplitRun.h"
 #include "till/transaction/StockCounters.h"
@@ -65,6 +66,8 @@ const char kHelp[] =
     "  recalc TRN                    mix-and-match and promotions recalculated, saved, printed as dump\n"
     "  mm TRN [regenerate]           run mix-and-match (regenerate: every deal line anew), print as\n"
     "                                dump, then each mix-and-match record\n"
+    "  detail TRN                    the promotions recalculated with their detail per product (not\n"
+    "                                saved): each merged entry, then each promotion's difference\n"
     "  mmon TRN OFFER                switch an offer on for the sale (0: every offer) and run the offers\n"
     "  mmoff TRN OFFER               switch it off again and run the offers\n"
     "  card TRN CARD SCHEME          put a loyalty card (number and scheme) on the sale\n"
@@ -410,6 +413,21 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
       const GXResult& r = *t.GetMMResult(i);
       std::printf("mm offer %d action %d gx %d plu %llu units %d value %s share %s\n", r.MMNo, r.MMAction, r.Breakdown,
                   static_cast<unsigned long long>(r.Plu), r.Units, Money(r.Value).c_str(), Money(r.Share).c_str());
+    }
+    return 0;
+  } else if (op == "detail") {
+    t.RecalcPromosWithDetail(1);
+    if (CTransaction::PromoRules4()) t.AggregatePromoDetail4();
+    else t.AggregatePromoDetail();
+    PromoCalcEntry e;
+    for (int i = 0; t.GetMergedPromo(i, &e); ++i)
+      std::printf("promo %d plu %llu band %d base %s discount %s\n", e.promo, static_cast<unsigned long long>(e.plu),
+                  e.band + 1, Money(e.base).c_str(), Money(e.discount).c_str());
+    for (int p = 1; p <= 99; ++p) {
+      bool lines = false;
+      for (int i = 0; i < t.ItemCount() && !lines; ++i)
+        lines = t.GetItem(i)->PluID == syspl::kSubtotalPromo + static_cast<uint64_t>(p);
+      if (lines) std::printf("difference %d %s\n", p, Money(t.PromoDifference(p)).c_str());
     }
     return 0;
   } else if (op == "mmon" || op == "mmoff") {

@@ -154,6 +154,7 @@ class SaleTest : public ::testing::Test {
     DBConnMapClear();
     DBClose();
     SetTillSettingsPath("");
+    TranSettingsLoad();   // the next test, of whatever fixture, starts from the defaults
     root_.reset();
   }
 

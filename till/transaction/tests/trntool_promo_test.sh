@@ -44,6 +44,13 @@ echo "$OUT" | grep -q '^\$TRAN,CARD77,2,7,002000001,850,4,2,.*,4$' || fail "loyl
 echo "$OUT" | grep -qx '\$ITEM,CARD77,00002010,3,350' || fail "loylog item: $OUT"
 grep -q '^\$TRAN,CARD77' "$ROOT/LOYALTY.CON" || fail "loylog file"
 
+# A subtotal promotion of 10 % over the sale: its detail per product and its difference.
+cfg "INSERT INTO Promos (PromNo, Type, pcValue, Usage, Description) VALUES (5, 0, 10, 3, 'Ten off')"
+"$T" $R promo "$N" 5 >/dev/null || fail "promo"
+OUT=$("$T" $R detail "$N")
+echo "$OUT" | grep -qx "promo 5 plu 2010 band 1 base 10.50 discount -1.05" || fail "detail: $OUT"
+echo "$OUT" | grep -qx "difference 5 0.00" || fail "difference: $OUT"
+
 cfg "DELETE FROM CfgTills WHERE TillNo=2"
 cfg "INSERT INTO CfgTills (TillNo, PrcDflt, TimePlan) VALUES (2, 1, 1)"
 for e in "1, 0, 3" "2, 1, 5"; do
