@@ -306,7 +306,7 @@ int CashRspEndOfDay() {
         int32_t sum = 0;
         for (int drawer = 0; drawer <= 2; ++drawer) {
           totrec_def rec;
-          if (totals.TotGet(1, 0, drawer, "VarianceTot", m - 1, rec)) sum += rec.amount;
+          if (totals.TotGet(1, 0, drawer, "VarianceTot", m - 1, rec) == 0) sum += rec.amount;
         }
         if (sum == 0) continue;
         CPayMeth pm;
@@ -321,7 +321,7 @@ int CashRspEndOfDay() {
                                                                    strnlen(ForexTable[c].Description, sizeof ForexTable[c].Description)));
         if (fx.empty()) continue;
         totrec_def rec;
-        if (!totals.TotGet(1, 0, 0, "ForexVarTot", c, rec) || rec.amount == 0) continue;
+        if (totals.TotGet(1, 0, 0, "ForexVarTot", c, rec) != 0 || rec.amount == 0) continue;
         PutLine(job, Format("$VARFX,%d,%s,%d", c, LineSafe(fx).c_str(), rec.amount));
         fxAll += rec.amount;
       }

@@ -2,8 +2,10 @@
 #include "till/accounts/BackedUpTables.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "till/base/ShellHooks.h"
 #include "till/base/Globals.h"
@@ -60,14 +62,67 @@ void NoSaleXml(int server, int drawer) {
   XmlNoSale(DayStamp(server), number, drawer);
 }
 
-// The day's records, while back-office posting is on. The end of day's record needs the day's totals,
-// which the day end does not hand over yet: it is left out, and said so once.
+// A day total of every till, summed over the drawers.
+int32_t DayTotal(const char* field) {
+  CTillData data;
+  int32_t sum = 0;
+  for (int drawer = 0; drawer <= 2; ++drawer) {
+    totrec_def rec;
+    if (data.TotGet(1, 0, drawer, field, 0, rec) == 0) sum += rec.amount;
+  }
+  return sum;
+}
+
+// A till's session total of a drawer: one field and index.
+int32_t SessionTotal(int till, int drawer, const char* field, int index) {
+  CTillData data;
+  totrec_def rec;
+  return data.TotGet(0, till, drawer, field, index, rec) == 0 ? rec.amount : 0;
+}
+
+// The drawers' floats and, for a declaration, the amounts declared per method, as the session left them
+// in its totals.
+std::vector<XmlDeclaredDrawer> DrawersOfSession(int till, bool declared) {
+  std::vector<XmlDeclaredDrawer> out;
+  const int drawers = DrawerCount() > 1 ? 2 : 1;
+  for (int d = 1; d <= drawers; ++d) {
+    XmlDeclaredDrawer drawer;
+    drawer.drawer = d;
+    drawer.floatValue = SessionTotal(till, d, "flot", 0);
+    if (declared) {
+      CTillData data;
+      int32_t method = 0;
+      totrec_def rec;
+      for (bool more = data.FirstTot(0, till, d, "CashDeclaration", method, rec); more;
+           more = data.NextTot(method, rec))
+        drawer.payments.push_back({method, 1, rec.amount});
+    }
+    out.push_back(drawer);
+  }
+  return out;
+}
+
+// The day's records, while back-office posting is on.
 void DayRecordXml(const char* element, const char*, const char* value) {
   if (!CGlobalStatus::UsePexonBOS() || !element) return;
   if (std::strcmp(element, "StartDay") == 0) {
     XmlStartDay(DayStamp(0));
   } else if (std::strcmp(element, "Session") == 0) {
-    XmlSession(DayStamp(0), value && std::strcmp(value, "true") == 0, {});
+    const bool open = value && std::strcmp(value, "true") == 0;
+    std::vector<XmlDrawerFloat> floats;
+    if (open)
+      for (const XmlDeclaredDrawer& d : DrawersOfSession(g_TillNo, false)) floats.push_back({d.drawer, d.floatValue});
+    XmlSession(DayStamp(0), open, floats);
+  } else if (std::strcmp(element, "Declaration") == 0) {
+    uint32_t number = 0;
+    if (transaction::TranHooks().trnnoGet) number = transaction::TranHooks().trnnoGet();
+    const int till = value && std::atoi(value) > 0 ? std::atoi(value) : g_TillNo;
+    XmlDayStamp stamp = DayStamp(0);
+    stamp.till = till;
+    XmlDeclaration(stamp, number, DrawersOfSession(till, true));
+  } else if (std::strcmp(element, "EndDay") == 0) {
+    if (g_IsMaster)
+      XmlEndDay(DayStamp(0), DayTotal("sales"), DayTotal("ReceivedOnAccount"), DayTotal("ReceivedRoomAccount"));
   } else {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) LogPrintf("XML %s record: not available", element);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <map>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/exchange/XmlDayRecords.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/Packet.h"
@@ -477,10 +479,11 @@ uint16_t ServerLogOffHandler(uint16_t source, const uint8_t* request, uint8_t*, 
 
 int ServerLogOnOffEvent(int server, int till) {
   if (!CGlobalStatus::UsePexonBOS()) return 0;
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true))
-    LogPrintf("ServerLogOnOffEvent: back-office records are not available (server %d till %d)", server, till);
-  return 0;
+  XmlDayStamp s;
+  s.server = server;
+  s.till = till;
+  s.dateTime = std::time(nullptr);
+  return XmlServerLogOnOff(s);
 }
 
 int ServerTillAllowed(int server, int till) {

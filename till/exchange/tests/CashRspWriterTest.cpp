@@ -2,6 +2,7 @@
 // count; and a sale carried through the spooler into its file.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/file/FileMeta.h"
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/tests/ExportTestSupport.h"
+#include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 #include "till/spooler/Spooler.h"
 #include "till/transaction/TransactionHooks.h"
@@ -236,6 +238,25 @@ TEST_F(CashRspWriter, TheEndOfDayFileCarriesTheOpenTables) {
   EXPECT_EQ((std::vector<std::string>{"EOD 20240105 143000", "$TRAN,001000005,12,1,0,2,250,05/01/24,13:30:00,7",
                                       "$PAYM,1,Cash,250,250,0,0", "$ITEM,00000123,4,1,0,250,A,,,2,0,250,250",
                                       "$EODEND"}),
+            jobs[0].lines);
+}
+
+// From version 36 the day's variances follow: per method summed over the drawers, per currency.
+TEST_F(CashRspWriter, TheEndOfDayVariances) {
+  Sql("UPDATE CfgSys SET CashRspEOD=1, CashRspVers=36");
+  CTillData totals;
+  ASSERT_EQ(0, totals.TotSet(1, 0, 1, "VarianceTot", 0, -150, 0.0));
+  ASSERT_EQ(0, totals.TotSet(1, 0, 2, "VarianceTot", 0, 50, 0.0));
+  ASSERT_EQ(0, totals.TotSet(1, 0, 0, "VarianceTot", 2, 25, 0.0));   // method 3 has no row
+  ASSERT_EQ(0, totals.TotSet(1, 0, 0, "ForexVarTot", 1, 300, 0.0));
+  const ForexEntry saved = ForexTable[1];
+  std::snprintf(ForexTable[1].Description, sizeof ForexTable[1].Description, "%s", "Euro");
+  CashRspEndOfDay();
+  ForexTable[1] = saved;
+  const std::vector<Job> jobs = Jobs("CASHRSP");
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ((std::vector<std::string>{"EOD 20240105 143000", "$VAR,1,Cash,-100", "$VAR,3,Paymeth? 3,25",
+                                      "$VARTOT,0,,-75", "$VARFX,1,Euro,300", "$VARFXTOT,0,,300", "$EODEND"}),
             jobs[0].lines);
 }
 

@@ -1,6 +1,7 @@
 // A till's session: opened before trading with the drawers' floats, closed with the cash declaration
 // and the till cash report. Both go to the totals as session event files.
 #include <cstdio>
+#include <string>
 
 #include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
@@ -76,6 +77,7 @@ void DeclareCash(int till) {
       data.TotSet(0, till, d, "CashDeclaration", m, declared, 0.0);
       data.TotSet(0, till, d, "VarianceTot", m - 1, declared - Expected(data, till, d, m), 0.0);
     }
+  DayCall("XML Declaration", Day().xmlDayRecord, "Declaration", "Till", std::to_string(till).c_str());
 }
 
 void OpenDrawers() {

@@ -5,6 +5,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/opdb/SessionEvents.h"
+#include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/Install.h"
 #include "till/payments/tests/PaymentTestSupport.h"
@@ -64,8 +65,7 @@ TEST_F(NoSale, AReasonIsAskedWhenTheTillWantsOne) {
 }
 
 // With back-office posting on, the no-sale's record (under the number its export took, or a new one)
-// and the start of day's go into the XML transfer file; the end of day's, whose totals are not handed
-// over, is left out.
+// and the start of day's go into the XML transfer file; the end of day's only on the master.
 TEST_F(NoSale, WithBackOfficePostingTheDayRecordsGoIntoTheTransferFile) {
   const ShellHooks shell = Hooks();
   const ScreenHooks screen = ScreenHooksGet();
@@ -78,7 +78,10 @@ TEST_F(NoSale, WithBackOfficePostingTheDayRecordsGoIntoTheTransferFile) {
   CGlobalStatus::SetUsePexonBOS(true);
   EXPECT_EQ(1, DoNoSale(7, 1));
   PaymentHooksGet().day.xmlDayRecord("StartDay", "Date", "20240105");
-  PaymentHooksGet().day.xmlDayRecord("EndDay", "Date", "20240105");
+  const int wasMaster = g_IsMaster;
+  g_IsMaster = 0;
+  PaymentHooksGet().day.xmlDayRecord("EndDay", "Date", "20240105");   // not on the master: nothing
+  g_IsMaster = wasMaster;
   CGlobalStatus::SetUsePexonBOS(false);
   PaymentHooksGet().day.xmlDayRecord("StartDay", "Date", "20240105");   // posting off: nothing
   Hooks() = shell;
@@ -92,4 +95,49 @@ TEST_F(NoSale, WithBackOfficePostingTheDayRecordsGoIntoTheTransferFile) {
   EXPECT_EQ(file.find("<StartDay>"), file.rfind("<StartDay>")) << "one start of day";
   EXPECT_NE(std::string::npos, file.find("<StartDay>"));
   EXPECT_EQ(std::string::npos, file.find("<EndDay>"));
+}
+
+// The session's and declaration's records carry the drawers as the session's totals hold them; the
+// master's end of day carries the day's totals of every till.
+TEST_F(NoSale, SessionDeclarationAndEndOfDayRecordsCarryTheirTotals) {
+  const ShellHooks shell = Hooks();
+  const ScreenHooks screen = ScreenHooksGet();
+  const brenlo::network::NetworkHooks net = brenlo::network::NetHooks();
+  const brenlo::transaction::TransactionHooks tran = brenlo::transaction::TranHooks();
+  const int wasMaster = g_IsMaster;
+  brenlo::payments::Install();
+  brenlo::transaction::TranHooks().trnnoGet = [] { return (3u << 24) | 20u; };
+  CTillData totals;
+  ASSERT_EQ(0, totals.TotSet(0, 3, 1, "flot", 0, 5000, 0.0));
+  ASSERT_EQ(0, totals.TotSet(0, 3, 1, "CashDeclaration", 1, 7250, 0.0));
+  ASSERT_EQ(0, totals.TotSet(0, 3, 1, "CashDeclaration", 3, 1200, 0.0));
+  ASSERT_EQ(0, totals.TotSet(1, 0, 1, "sales", 0, 9900, 0.0));
+  ASSERT_EQ(0, totals.TotSet(1, 0, 2, "sales", 0, 100, 0.0));
+  ASSERT_EQ(0, totals.TotSet(1, 0, 1, "ReceivedOnAccount", 0, 300, 0.0));
+  CGlobalStatus::SetUsePexonBOS(true);
+  PaymentHooksGet().day.xmlDayRecord("Session", "Open", "true");
+  PaymentHooksGet().day.xmlDayRecord("Declaration", "Till", "3");
+  g_IsMaster = 1;
+  PaymentHooksGet().day.xmlDayRecord("EndDay", "Date", "20240105");
+  CGlobalStatus::SetUsePexonBOS(false);
+  g_IsMaster = wasMaster;
+  Hooks() = shell;
+  ScreenHooksGet() = screen;
+  brenlo::network::NetHooks() = net;
+  brenlo::transaction::TranHooks() = tran;
+  const std::string file = root_->Read("DATA/BrenloXMLTransfer.xml");
+  EXPECT_NE(std::string::npos,
+            file.find("    <Open>true</Open>\r\n    <Drawer>\r\n      <DrawerID>1</DrawerID>\r\n      <Float>50.00</Float>\r\n"
+                      "    </Drawer>\r\n  </Session>\r\n"))
+      << file;
+  EXPECT_NE(std::string::npos, file.find("  <Declaration>\r\n    <TxnID>50331668</TxnID>\r\n")) << file;
+  EXPECT_NE(std::string::npos,
+            file.find("      <Float>50.00</Float>\r\n      <Payment>\r\n        <PayMethID>1</PayMethID>\r\n"
+                      "        <Count>1</Count>\r\n        <Amount>72.50</Amount>\r\n      </Payment>\r\n"
+                      "      <Payment>\r\n        <PayMethID>3</PayMethID>\r\n"))
+      << file;
+  EXPECT_NE(std::string::npos,
+            file.find("    <SalesTotal>100.00</SalesTotal>\r\n    <ReceivedOnAccountTotal>3.00</ReceivedOnAccountTotal>\r\n"
+                      "    <ReceivedRoomAccountTotal>0.00</ReceivedRoomAccountTotal>\r\n  </EndDay>\r\n"))
+      << file;
 }

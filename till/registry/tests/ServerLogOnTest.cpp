@@ -2,12 +2,15 @@
 // the master answers them over loopback.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/tests/NetTestSupport.h"
+#include "till/exchange/XmlTransfer.h"
 #include "till/registry/SrvrWhere.h"
+#include "till/transaction/GlobalStatus.h"
 
 namespace {
 
@@ -69,6 +72,21 @@ TEST_F(ServerLogOnTest, LogOnDecisionsOnTheMaster) {
   EXPECT_EQ(CSrvrWhere::LocateEx(0, &till, &external, &claimed, &value), 0);
   EXPECT_EQ(CSrvrWhere::LocateEx(42, &till, &external, &claimed, &value), 1);
   EXPECT_EQ((std::vector<int>{till, external, claimed, value}), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// The log-on record of the XML transfer file, written only while back-office posting is on.
+TEST_F(ServerLogOnTest, ALogOnWritesItsTransferRecordWhilePostingIsOn) {
+  CXmlRoot::Get().Reset();
+  CGlobalStatus::SetUsePexonBOS(false);
+  EXPECT_EQ(0, ServerLogOnOffEvent(7, 2));
+  EXPECT_EQ("", root_.Read("DATA/BrenloXMLTransfer.xml"));
+  CGlobalStatus::SetUsePexonBOS(true);
+  EXPECT_EQ(1, ServerLogOnOffEvent(7, 2));
+  CGlobalStatus::SetUsePexonBOS(false);
+  const std::string file = root_.Read("DATA/BrenloXMLTransfer.xml");
+  EXPECT_NE(std::string::npos, file.find("  <ServerLogOnOff>\r\n    <ServerID>7</ServerID>\r\n    <TillID>2</TillID>\r\n"))
+      << file;
+  CXmlRoot::Get().Reset();
 }
 
 TEST_F(ServerLogOnTest, ChangeListHandsEachServerOnceOldestFirst) {
