@@ -1,4 +1,5 @@
 #include "till/accounts/BackedUpTables.h"
+#include "till/accounts/Deposits.h"
 
 #include <atomic>
 
@@ -177,7 +178,11 @@ int CDeposits::Update() {
   return done;
 }
 
-int CDeposits::Add() { return AddAndBackUp(*this, ID); }
+int CDeposits::Add() {
+  if (!AddAndBackUp(*this, ID)) return 0;
+  DepositCreatedExport(static_cast<uint32_t>(ID));
+  return 1;
+}
 
 int CDeposits::DeleteAllDeposits() {
   const int done = DeleteAll();

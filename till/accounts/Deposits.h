@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CTransaction;
+struct CashRspDeposit;
 
 // The setting "DEPOSITVATMODE": not 0 when VAT is taken on deposit lines.
 int DepositVatMode();
@@ -11,6 +12,13 @@ int DepositPrepaySplitMove();
 // Brings the deposit prepayments and deposit prepayment items of a transaction into line; runs on
 // every save while DepositPrepaySplitMove is on, and only when a deposit payment method exists.
 void DepositPrepaymentsSync(CTransaction& tran);
+
+// Deposit `id` as the back-office export writes it (its booking time is not read: bookings are kept
+// elsewhere); false when there is no such deposit.
+bool DepositExportRead(uint32_t id, CashRspDeposit& out);
+// A new deposit (made at the deposit screen, or change given as a deposit): written to the back-office
+// export at once in deposits mode 0.
+void DepositCreatedExport(uint32_t id);
 
 class CDepositControl {
  public:

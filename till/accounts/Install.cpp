@@ -13,6 +13,7 @@ void Install() {
     if (DepositPrepaySplitMove()) DepositPrepaymentsSync(tran);
   };
   h.depositPayComplete = &CDepositControl::DoPayComplete;
+  h.depositRead = &DepositExportRead;
   Hooks().rtbuStart = [] {
     RTBUSetupClasses();
     RTBUStartClasses();

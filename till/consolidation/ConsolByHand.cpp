@@ -42,6 +42,7 @@ int ConsolExportByHand() {
       continue;
     }
     if (post(t)) {
+      if (transaction::TranHooks().cashRspPostDeposits) transaction::TranHooks().cashRspPostDeposits(t);
       LogPrintf("CashRsp by Hand: %s", name.c_str());
       ++posted;
     } else {

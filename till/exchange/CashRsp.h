@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "till/transaction/CashRspEvents.h"
+
 class CTransaction;
 
 namespace brenlo::spooler {
@@ -83,29 +85,14 @@ uint32_t CashRspPostNoSale(int server, int reason, const char* text);
 // The "$AGEVERIFY" file (version 11 on); 1 written, 0 disabled.
 int CashRspPostAgeVerify(int server, int accepted, int check);
 
-// One attendance event as the export writes it.
-struct CashRspAttendance {
-  int id = 0, managedCount = 0, server = 0, opType = 0, till = 0, managedBy = 0;
-  std::time_t eventTime = 0, managedWhen = 0, eventTimeOriginal = 0;
-};
 int CashRspPostAttendance(const CashRspAttendance& event);
 int CashRspAttendanceEvent(const CashRspAttendance& event);   // the attendance code's name for it
 
-// One customer deposit as the export writes it.
-struct CashRspDeposit {
-  int id = 0, server = 0, status = 0, vatBand = -1, bookId = 0;
-  int32_t value = 0;
-  double vatRate = 0;
-  std::time_t created = 0, bookingTime = 0;   // bookingTime 0: the booking could not be read
-  std::string customerName, description;
-};
 int CashRspPostDeposit(const CashRspDeposit& deposit);
-// Every confirmed deposit sold in the transaction (through the deposit reader).
+// Every confirmed deposit sold in the transaction (read through TranHooks().depositRead).
 int CashRspPostDeposits(const CTransaction& tran);
 // "CASHRSPDEPOSITSMODE", read once.
 int CashRspDepositsMode();
-// Reads deposit `id` for the export; false when it does not exist. Filled by the deposits' owner.
-void CashRspDepositReaderSet(bool (*reader)(uint32_t id, CashRspDeposit& out));
 
 // Counts the end of day in "EODNo" and writes the end-of-day file. Always 1.
 int CashRspEndOfDay();

@@ -41,11 +41,6 @@ std::time_t (*&Clock())() {
   return clock;
 }
 
-bool (*&DepositReader())(uint32_t, CashRspDeposit&) {
-  static bool (*reader)(uint32_t, CashRspDeposit&) = nullptr;
-  return reader;
-}
-
 CashRspTablesWalk& OpenTables() {
   static CashRspTablesWalk walk = nullptr;
   return walk;
@@ -119,7 +114,6 @@ struct PostCtx {
 
 std::time_t CashRspNow() { return Clock() ? Clock()() : std::time(nullptr); }
 void CashRspClockSet(std::time_t (*clock)()) { Clock() = clock; }
-void CashRspDepositReaderSet(bool (*reader)(uint32_t, CashRspDeposit&)) { DepositReader() = reader; }
 void CashRspOpenTablesSet(CashRspTablesWalk walk) { OpenTables() = walk; }
 
 std::string CashRspFileSuffix() {
@@ -257,12 +251,16 @@ int CashRspPostDeposit(const CashRspDeposit& d) {
 
 int CashRspPostDeposits(const CTransaction& tran) {
   if (tran.head.StateFlags & trnflags::kVoid) return 1;
-  if (!DepositReader()) return 1;
+  auto read = brenlo::transaction::TranHooks().depositRead;
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def& it = *tran.GetItem(i);
     if (!it.DepositID || IsVoid(it)) continue;
+    if (!read) {
+      brenlo::transaction::TranServiceMissing("Customer deposits");
+      return 1;
+    }
     CashRspDeposit d;
-    if (DepositReader()(it.DepositID, d) && d.status == 2) CashRspPostDeposit(d);
+    if (read(it.DepositID, d) && d.status == 2) CashRspPostDeposit(d);
   }
   return 1;
 }

@@ -13,6 +13,10 @@ void Install() {
   transaction::TransactionHooks& tran = transaction::TranHooks();
   tran.xmlAppend = &XmlTransferAppend;
   tran.cashRspPostTransaction = &CashRspPostTransaction;
+  tran.cashRspPostDeposit = &CashRspPostDeposit;
+  tran.cashRspPostDeposits = &CashRspPostDeposits;
+  tran.cashRspDepositsMode = &CashRspDepositsMode;
+  tran.cashRspPostAttendance = &CashRspAttendanceEvent;
   ShellHooks& shell = Hooks();
   shell.xmlFlush = &XmlFlush;
   shell.dataMonStart = &DataMonStart;

@@ -11,6 +11,8 @@
 #include <string>
 
 class CTransaction;
+struct CashRspAttendance;
+struct CashRspDeposit;
 
 namespace brenlo::transaction {
 
@@ -67,6 +69,13 @@ struct TransactionHooks {
 
   // Exports, tables, deposits, loyalty, hotel and booking links.
   int (*cashRspPostTransaction)(CTransaction&) = nullptr; // 1 posted (or export off), 0 failed
+  // The export files of a deposit (the caller decides by cashRspDepositsMode when), of a transaction's
+  // confirmed deposits and of an attendance event; the deposit row they read (till/accounts/).
+  int (*cashRspPostDeposit)(const CashRspDeposit&) = nullptr;
+  int (*cashRspPostDeposits)(const CTransaction&) = nullptr;
+  int (*cashRspDepositsMode)() = nullptr;
+  int (*cashRspPostAttendance)(const CashRspAttendance&) = nullptr;
+  bool (*depositRead)(uint32_t id, CashRspDeposit& out) = nullptr;   // false: no such deposit
   void (*poFinal)(CTransaction&) = nullptr;
   void (*tableStatesSet)(int table, int split, int kind, int value) = nullptr;
   void (*depositsConfirm)(CTransaction&) = nullptr;

@@ -8,9 +8,13 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/paths/Paths.h"
 #include "till/accounts/BackedUpTables.h"
+#include "till/accounts/Deposits.h"
+#include "till/transaction/CashRspEvents.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 namespace {
@@ -89,6 +93,41 @@ TEST_F(BackedUpTablesTest, SwitchedOffTheClassesWriteNothing) {
   std::lock_guard<std::mutex> hold(RTBULock());
   EXPECT_TRUE(CDeposits::Control().pending.empty());
   EXPECT_FALSE(CDeposits::Control().thread);
+}
+
+// A new deposit goes to the back-office export at once only in deposits mode 0, read back whole.
+TEST_F(BackedUpTablesTest, ANewDepositIsExportedInDepositsModeZero) {
+  static std::vector<CashRspDeposit> posted;
+  static int mode = 0;
+  posted.clear();
+  auto& hooks = brenlo::transaction::TranHooks();
+  const auto saved = hooks;
+  hooks.cashRspPostDeposit = [](const CashRspDeposit& d) {
+    posted.push_back(d);
+    return 1;
+  };
+  hooks.cashRspDepositsMode = [] { return mode; };
+  for (const int m : {0, 1, 2}) {
+    mode = m;
+    CDeposits d;
+    d.CustomerName = "Ann Lee";
+    d.Description = "Table for 6";
+    d.Value = 2500;
+    d.SrvNo = 7;
+    d.Status = 1;
+    ASSERT_EQ(d.Add(), 1);
+  }
+  hooks = saved;
+  ASSERT_EQ(posted.size(), 1u) << "modes 1 and 2 export later";
+  EXPECT_EQ(posted[0].id, 1);
+  EXPECT_EQ(posted[0].customerName, "Ann Lee");
+  EXPECT_EQ(posted[0].description, "Table for 6");
+  EXPECT_EQ(posted[0].value, 2500);
+  EXPECT_EQ(posted[0].server, 7);
+  EXPECT_EQ(posted[0].status, 1);
+  EXPECT_EQ(posted[0].vatBand, -1);
+  CashRspDeposit missing;
+  EXPECT_FALSE(DepositExportRead(99, missing));
 }
 
 }  // namespace

@@ -192,6 +192,35 @@ TEST_F(CashRspWriter, ADepositBlock) {
             jobs[0].lines);
 }
 
+// A paid sale's deposits: each live deposit line whose deposit is confirmed gives its file; a voided
+// line, an unconfirmed deposit and a void sale give none.
+TEST_F(CashRspWriter, TheConfirmedDepositsOfASale) {
+  Version(8);
+  brenlo::transaction::TranHooks().depositRead = [](uint32_t id, CashRspDeposit& d) {
+    if (id > 17) return false;
+    d = CashRspDeposit{};
+    d.id = static_cast<int>(id);
+    d.status = id == 16 ? 1 : 2;
+    d.value = 1000;
+    d.created = exporttest::TestNow();
+    return true;
+  };
+  CTransaction t;
+  Sale(t);
+  for (const uint32_t id : {15u, 16u, 17u, 18u}) {
+    item5_def it = Item(123, 1000);
+    it.DepositID = id;
+    if (id == 17) it.LineFlags |= itemflags::kVoid;
+    t.AppendItem(it);
+  }
+  EXPECT_EQ(1, CashRspPostDeposits(t));
+  t.head.StateFlags |= trnflags::kVoid;
+  EXPECT_EQ(1, CashRspPostDeposits(t));
+  brenlo::transaction::TranHooks().depositRead = nullptr;
+  const std::vector<Job> jobs = Jobs("CASHRSP");
+  EXPECT_EQ((std::vector<std::string>{"DP15.001"}), Names(jobs));
+}
+
 TEST_F(CashRspWriter, TheEndOfDayCountOverTwoDates) {
   Sql("UPDATE CfgSys SET CashRspEOD=1, CashRspVers=7");
   CashRspEndOfDay();
