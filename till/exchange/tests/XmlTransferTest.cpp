@@ -66,4 +66,39 @@ TEST(XmlTransferFile, ASaveWithPostingOnAppendsItsRecord) {
   EXPECT_EQ(t.head.UpdateID, 1u);
 }
 
+// A wastage entry is a closed wastage transaction: its save writes the "Wastage" record with a line per
+// product instead of a "Txn" record; while it is open it writes nothing.
+TEST(XmlTransferFile, ASavedWastageWritesItsWastageRecord) {
+  brenlo::paths::TempRoot root;
+  brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));
+  brenlo::exchange::Install();
+  CGlobalStatus::SetUsePexonBOS(true);
+  const uint32_t trnNo = (3u << 24) | 10u;
+  CTransaction t(trnNo);
+  t.SetStarted(1);
+  t.head.TrnNo = trnNo;
+  t.head.SrvNo = 7;
+  t.head.TillActive = 3;
+  t.head.StateFlags |= trnflags::kWastage;
+  item5_def it;
+  it.PluID = 4711;
+  it.Quantity = it.QuantityOriginal = 2.0f;
+  it.SplitByD = it.SplitByN = 1;
+  t.AppendItem(it);
+  EXPECT_TRUE(t.Save());
+  const std::string open = root.Read("DATA/BrenloXMLTransfer.xml");
+  t.head.StateFlags |= trnflags::kClosed;
+  EXPECT_TRUE(t.Save());
+  CGlobalStatus::SetUsePexonBOS(false);
+  brenlo::transaction::TranHooks() = {};
+  EXPECT_EQ(open, "");
+  const std::string file = root.Read("DATA/BrenloXMLTransfer.xml");
+  EXPECT_EQ(file.find("<Txn>"), std::string::npos) << file;
+  EXPECT_NE(file.find("    <TillID>3</TillID>\r\n    <ServerID>7</ServerID>\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("    <Item>\r\n      <PluID>4711</PluID>\r\n      <Quantity>2.000000</Quantity>\r\n    </Item>\r\n"
+                      "  </Wastage>\r\n"),
+            std::string::npos)
+      << file;
+}
+
 }  // namespace
