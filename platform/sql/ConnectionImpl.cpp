@@ -374,7 +374,12 @@ void ConnectionImpl::Begin() {
     transHandle_ = &h;
   } else if (transDepth_ == 0) {
     EndBatch();
-    ExecSqlite(h.Db(), "BEGIN");
+    // The write lock is taken now, waiting for other writers as SQL Server's locks wait: a deferred
+    // start that read first could not take it later once another connection had committed, and failed
+    // at once without the wait.
+    const int rc = sqlite3_exec(h.Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) ThrowServer(1222, "Lock request time out period exceeded.");
+    if (rc != SQLITE_OK) ThrowServer(50000, "%s", sqlite3_errmsg(h.Db()));
     transHandle_ = &h;
   }
   ++transDepth_;

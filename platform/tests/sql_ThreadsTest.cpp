@@ -1,5 +1,7 @@
 // One connection per thread: threads writing the same database wait for each other's transactions
 // instead of failing.
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/tests/sql_TestSupport.h"
@@ -34,6 +36,37 @@ TEST_F(SqlThreads, ConnectionsOfSeveralThreadsWriteTheSameDatabase) {
   // Every row got its own identity value.
   EXPECT_EQ(Value("SELECT COUNT(DISTINCT ID) FROM Events").AsI4(), kWorkers * kRows);
   EXPECT_EQ(Value("SELECT MAX(ID) FROM Events").AsI4(), kWorkers * kRows);
+}
+
+// A transaction that read before another connection wrote still writes: it holds the write lock from
+// its start and the other connection waits for its commit. (Started deferred, its first write met the
+// other's newer commit and failed at once with "Lock request time out" instead of waiting.)
+TEST_F(SqlThreads, ATransactionThatReadFirstWritesWhileAnotherConnectionWrites) {
+  conn.Execute("CREATE TABLE Vars (Name VARCHAR(20) NOT NULL, Value INT NOT NULL)");
+  conn.Execute("INSERT Vars VALUES ('A', 0)");
+  conn.Execute("INSERT Vars VALUES ('B', 0)");
+  conn.BeginTrans();
+  EXPECT_EQ(Value("SELECT Value FROM Vars WHERE Name='A'").AsI4(), 0);
+  std::atomic<bool> otherDone{false}, otherFailed{false};
+  std::thread other([&] {
+    Connection own;
+    own.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+    try {
+      own.Execute("UPDATE Vars SET Value=1 WHERE Name='B'");
+    } catch (const SqlError&) {
+      otherFailed = true;
+    }
+    otherDone = true;
+  });
+  // The other connection gets its chance to write first (it waits, as it should, while this one
+  // holds the transaction: then the cap ends the wait).
+  for (int i = 0; i < 200 && !otherDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NO_THROW(conn.Execute("UPDATE Vars SET Value=2 WHERE Name='A'"));
+  conn.CommitTrans();
+  other.join();
+  EXPECT_FALSE(otherFailed);
+  EXPECT_EQ(Value("SELECT Value FROM Vars WHERE Name='A'").AsI4(), 2);
+  EXPECT_EQ(Value("SELECT Value FROM Vars WHERE Name='B'").AsI4(), 1);
 }
 
 }  // namespace

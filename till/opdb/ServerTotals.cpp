@@ -28,6 +28,22 @@ class SumReadScope {
 
 }  // namespace
 
+int SrvrSalesGet(int server, int till, int totalType, totrec_def& out) {
+  TotRecClear(out);
+  CSrvrSales sales;
+  totrec_def rec;
+  if (sales.TotGet(till, totalType, server, "sales", 0, rec) == 0 && (rec.amountExact != 0 || rec.countExact != 0)) {
+    out = rec;
+    return 0;
+  }
+  CWastageSales wastage;
+  if (wastage.FetchGrouped(totalType, 0, till, server) && (wastage.Tot.amountExact != 0 || wastage.Tot.countExact != 0)) {
+    out = wastage.Tot;
+    return 1;
+  }
+  return 2;
+}
+
 std::string SalesTrackingField(uint64_t plu) { return Format("TRK%015llu", static_cast<unsigned long long>(plu)); }
 
 // Further totals.

@@ -81,6 +81,11 @@ class CSrvrSales : public CKWTotTable {
   bool m_SumRead = false;
 };
 
+// A server's sales total ("sales" index 0) of a total type on a till (0: all tills) from SrvrSales; a
+// server with no sales there (one who only wrote stock off) gets his wastage total of day 0 from
+// WastageSales. 0 read from SrvrSales, 1 from WastageSales, 2 when neither holds any (out is zeros).
+int SrvrSalesGet(int server, int till, int totalType, totrec_def& out);
+
 // The field name of a product's sales-tracking row: "TRK" and the PLU in 15 digits.
 std::string SalesTrackingField(uint64_t plu);
 

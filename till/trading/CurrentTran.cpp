@@ -12,9 +12,11 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/NetSettings.h"
 #include "till/base/RecentEvents.h"
 #include "till/base/Settings.h"
 #include "till/eft/YQEft.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/screen/InputEvent.h"
@@ -26,7 +28,9 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/Subtotal.h"
 #include "till/transaction/TranEnv.h"
+#include "till/transaction/TransactionAuditTrail.h"
 #include "till/transaction/Transaction.h"
 
 using brenlo::registry::Registry;
@@ -361,6 +365,8 @@ bool ReleaseCurrentTran(bool onlyIfAutoRelease) {
     return false;
   if (!t.Started()) return false;
   t.head.SrvNo = 0;
+  // The registry's clear saves and hands the bill back, so the audit does not dispatch it itself.
+  brenlo::transaction::AuditTranItems(t, false);
   const bool result = ClearCurrentTran();
   PendingTran().vip = false;
   return result;
@@ -493,6 +499,7 @@ bool CreateTran() {
   if (p.preOrder) t.head.ModeFlags |= trnflags::kTillWideFlag;
   t.head.PreOrderFloor = static_cast<uint16_t>(p.preOrderSlot);
   if (Modes().wastage || sale.wastageMode) t.head.StateFlags |= trnflags::kWastage;
+  if (g_NetSettings.barCovers) CoversCommand();   // the covers asked for every new transaction
   t.head.ncovers = static_cast<uint16_t>(sale.tillCovers);
   t.head.CustomerID = p.customer;
   t.head.RoomID = static_cast<uint16_t>(p.room);
@@ -507,5 +514,6 @@ bool CreateTran() {
   t.SetPromoTimePlans(g_TillNo);
   t.Gates().Merge(PendingGates());
   Registry().TranDispatch(t);
+  brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, t.head.ncovers);
   return true;
 }

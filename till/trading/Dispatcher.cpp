@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "till/accounts/Attendance.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
@@ -14,7 +15,9 @@
 #include "till/exchange/SoldOut.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
+#include "till/interfaces/Reservation.h"
 #include "till/opdb/TranHistory.h"
+#include "till/peripherals/BioFP.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CardReader.h"
@@ -26,6 +29,7 @@
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/DialogInstall.h"
+#include "till/trading/DispatchSteps.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
@@ -46,9 +50,11 @@
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/PromoApply.h"
+#include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/trading/sale/TranVoid.h"
 #include "till/transaction/MixMatch.h"
+#include "till/transaction/TranEnv.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -238,6 +244,10 @@ void RunCommand(InputEvent& e) {
     }
     return;
   }
+  if (cls == kClassSportsOrder) {   // the sports booking program's waiting order
+    if (e.value == 1 && CSportsBooker::OrderToTran()) TradingItemDisplay().RefreshAll();
+    return;
+  }
   if (SaleKeyCommand(e)) {
     if (g_EntryKept && (cls == kClassPreset || cls == kClassProduct || e.code == 259)) {
       g_EntryKept = false;
@@ -418,6 +428,31 @@ void RunCommand(InputEvent& e) {
       PaidInOutCommand(text);
       return;
     }
+    case 364:
+      AttendanceClock(CurrentServerGet().number, 1);
+      return;
+    case 366: {
+      const int number = pad.value;
+      pad.Clear();
+      DepositsMenu(number);
+      return;
+    }
+    case 405:
+      if (CRD_Control::Active()) {
+        // "first.second"; a plain number is the second with the first 0.
+        int second = pad.value, first = 0;
+        if (EntryPointNumber(pad, &second)) first = std::atoi(pad.text.c_str());
+        pad.Clear();
+        if (CRD_Control::BookingAccess(first, second)) TradingItemDisplay().RefreshAll();
+      }
+      return;
+    case kCodeFingerScan:
+      if (BiometricLogon()) {
+        MenuLists().BackToTop();
+        TradingItemDisplay().RefreshAll();
+      }
+      CDevBioFP::RecordStart();
+      return;
     case kCodeCancel:
       TradingState = ServerLogon(0);
       return;
@@ -455,12 +490,42 @@ const DispatchOptions& DispatchOptionsGet() { return g_Options; }
 
 void DispatchOptionsLoad() {
   DispatchOptions o;
+  o.ksMaxPluLength = IniOr("KS_MAXPLULENGTH", 17);
+  o.ksQualifierFreeText = IniOr("KS_QUALIFIERFREETEXTMODE", 0);
+  o.ksReplaceComma = IniOr("KS_REPLACECOMMA", 0);
+  if (o.ksReplaceComma == 1) o.ksReplaceComma = ' ';
   o.autoQtyClear = IniOr("AUTOQTYCLEAR", 1);
+  o.autoBarTranVoid = IniOr("AUTOBARTRANVOID", 0);
   o.logoffAfterNullSale = IniOr("LOGOFFAFTERNULLSALE", 0);
+  o.bpsChangeOnly = IniOr("BPS_CHANGEONLY", 0);
+  o.bpsAutoClose = IniOr("BPS_AUTOCLOSE", 0);
+  o.ticketsPrintAlways = IniOr("TICKETSPRINTALWAYS", 0);
+  o.sellAgainCopyPrice = IniOr("SELLAGAINCOPYPRICE", 0);
+  o.sellAnotherMode = IniOr("SELLANOTHERMODE", 1);
+  o.modifierMode = IniOr("MODIFIERMODE", 1);
+  o.condimentModeSimple = IniOr("CONDIMENTMODESIMPLE", 0);
+  o.condimentAllowZeroPrice = IniOr("CONDIMENTALLOWZEROPRICE", 0);
+  o.prodSelPluLen = IniOr("PRODSELPLULEN", 14);
+  o.subtotDiscountLimit = IniOr("SUBTOTDISCOUNTLIMIT", IniOr("PROMORULES2018", 0) ? 1 : 0);
+  o.subtotEmailEntry = IniOr("SUBTOTEMAILENTRY", 0);
+  o.vip1ShotMode = IniOr("VIP1SHOTMODE", 0);
+  o.vipReasonMode = IniOr("VIPREASONMODE", 0);
   o.openPriceKeep = IniOr("OPENPRICEKEEP", 0);
-  o.billLockOnKp = CfgSysOr("BillLock", 0) ? IniOr("BILLLOCKONKP", 0) : 0;
+  o.billLock = CfgSysOr("BillLock", 0);
+  o.billLockOnKp = o.billLock ? IniOr("BILLLOCKONKP", 0) : 0;
   o.allowSplitFollowOn = IniOr("ALLOWSPLITFOLLOWON", 0);
   o.autoLogoff = CfgSysOr("AutoLogoff", 0);
+  o.accountsEnable = CfgSysOr("AccountsEnable", 0);
+  o.attendanceAutoStart = CfgSysOr("AttendanceAutoStart", 0);
+  if (o.attendanceAutoStart) {
+    o.taAutostartPwMsr = IniOr("TA_AUTOSTART_PWMSR", 1);
+    o.taAutostartPwClc = IniOr("TA_AUTOSTART_PWCLC", 1);
+  }
+  o.kpSuspendWarning = CfgTillOr("KPSuspendWarning", 0);
+  o.actTabAuto2 = CfgTillOr("ActTabAuto2", 0);
+  o.floorButton = CfgTillOr("FloorButton", 1);
+  o.priceAheadEnable = CfgTillOr("PriceAheadEnable", 0);
+  o.stayDown = CfgTillOr("StayDown", 0);
   g_Options = o;
 }
 
@@ -491,7 +556,11 @@ bool TradingDispatchInput(InputEvent e) {
   }
   if (e.code != 258) g_RememberedSplit = -1;
   ShowStatusPrompt("", 15);
-  if (!CheckAuthorisation(e, nullptr, nullptr)) return true;
+  int otherServer = 0, authorisedBy = 0;
+  if (!CheckAuthorisation(e, &otherServer, &authorisedBy)) return true;
+  // The server who authorised the command is written into the sale it acts on.
+  if (otherServer && authorisedBy && CurrentTran().Started() && !(CurrentTran().head.StateFlags & trnflags::kClosed))
+    CurrentTran().AddAuthEvent(authorisedBy, FunctionNoFromCode(e));
   if (!RemoteCommandWhileLoggedOn(e)) return true;
   ServerNumberEvent(e);
   LastSaleStepForward(e);
@@ -505,6 +574,7 @@ bool TradingDispatchInput(InputEvent e) {
     GlobalMsgBox().MessageOk("${N} Trading", "%s", "First choose a table");
     return true;
   }
+  PreCommandResets(e.code);
   RunCommand(e);
   WarningShow("${N} Trading");
   TradingState = TradingStateAfterCommand();
@@ -517,15 +587,21 @@ void TradingKeyDispatch() {
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "TABLESHOW", "ITEMLIST1", "FUNCBOT"}) ShowPanel(panel);
   RemovePanel("PAYPAN");
   NumPad().Clear();
-  DispatchOptionsLoad();
+  DispatchEntryRead();
+  DispatchStepsReset();
+  if (g_Options.accountsEnable) ShowPanel("CUSTSHOW");
   g_EntryKept = false;
   if (!ScreenSet().TradingList()) {
     LogPrintf("TradingKeyDispatch: the screen mode has no trading list");
     TradingState = ServerLogon(0);
     return;
   }
+  CYQList2::BuildProxyList();
   CYQList2::EnableLastCells(1);
   ShowTradingLists();
+  if (g_Options.actTabAuto2 && !tranenv::OffLine()) {
+    if (const int active = FindActiveTablesList()) MenuLists().SelectByNo(active);
+  }
   // A last table whose bill the registry no longer holds open is not shown again.
   if (const LastTable last = LastTableGet(); last.table) {
     brenlo::registry::yqtrx_def entry{};
@@ -541,6 +617,7 @@ void TradingKeyDispatch() {
   CfgTillGetInt("Mode", &mode);
   if (mode != 3) TradingState = 2;
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
+    DispatchBeforeInput();
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
     if (!MenuLists().GetCurrent()) ShowTradingLists();
     // A line being replaced or re-priced stays selected until its list is done with it.
@@ -563,6 +640,7 @@ void TradingKeyDispatch() {
     }
     if (!TradingDispatchInput(e) || KWTouch().closing) break;
   }
+  DispatchExitRelease();
   SaleValuesGet().soldOutMode = false;
   ScannerDisable();
   ShowStatusPrompt(nullptr, 0);

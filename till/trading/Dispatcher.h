@@ -18,15 +18,44 @@ extern double g_TradingQuantity;
 bool MixMatchReloadPending();
 void BackToTop();
 
-// The dispatcher's options of the settings file, read when trading screens open.
+// The dispatcher's options, read when the trading screens open: the settings file's (defaults as
+// given) and the system's and this till's rows.
 struct DispatchOptions {
+  int ksMaxPluLength = 17;       // "KS_MAXPLULENGTH"
+  int ksQualifierFreeText = 0;   // "KS_QUALIFIERFREETEXTMODE"
+  int ksReplaceComma = 0;        // "KS_REPLACECOMMA": 1 is taken as 32, a space
   int autoQtyClear = 1;          // "AUTOQTYCLEAR": 0 keeps the quantity's entry until the next product
+  int autoBarTranVoid = 0;       // "AUTOBARTRANVOID"
   int logoffAfterNullSale = 0;   // "LOGOFFAFTERNULLSALE"
+  int bpsChangeOnly = 0;         // "BPS_CHANGEONLY"
+  int bpsAutoClose = 0;          // "BPS_AUTOCLOSE"
+  int ticketsPrintAlways = 0;    // "TICKETSPRINTALWAYS"
+  int sellAgainCopyPrice = 0;    // "SELLAGAINCOPYPRICE"
+  int sellAnotherMode = 1;       // "SELLANOTHERMODE"
+  int modifierMode = 1;          // "MODIFIERMODE"
+  int condimentModeSimple = 0;   // "CONDIMENTMODESIMPLE"
+  int condimentAllowZeroPrice = 0;   // "CONDIMENTALLOWZEROPRICE"
+  int prodSelPluLen = 14;        // "PRODSELPLULEN"
+  int subtotDiscountLimit = 0;   // "SUBTOTDISCOUNTLIMIT": 1 by default under "PROMORULES2018"
+  int subtotEmailEntry = 0;      // "SUBTOTEMAILENTRY"
+  int vip1ShotMode = 0;          // "VIP1SHOTMODE"
+  int vipReasonMode = 0;         // "VIPREASONMODE"
   int openPriceKeep = 0;         // "OPENPRICEKEEP"
-  int billLockOnKp = 0;          // "BILLLOCKONKP", read only while the system's BillLock is set
+  int billLock = 0;              // the system's BillLock
+  int billLockOnKp = 0;          // "BILLLOCKONKP", read only while BillLock is set
   int allowSplitFollowOn = 0;    // "ALLOWSPLITFOLLOWON"
   int autoLogoff = 0;            // the system's AutoLogoff
+  int accountsEnable = 0;        // the system's AccountsEnable
+  int attendanceAutoStart = 0;   // the system's AttendanceAutoStart
+  int taAutostartPwMsr = 1;      // "TA_AUTOSTART_PWMSR", read only while AttendanceAutoStart is set
+  int taAutostartPwClc = 1;      // "TA_AUTOSTART_PWCLC", the same
+  int kpSuspendWarning = 0;      // this till's KPSuspendWarning
+  int actTabAuto2 = 0;           // this till's ActTabAuto2
+  int floorButton = 1;           // this till's FloorButton
+  int priceAheadEnable = 0;      // this till's PriceAheadEnable
+  int stayDown = 0;              // this till's StayDown
 };
+// "RCTSUPPRESS_ROOMPOSTDEPT" keeps its value when the setting is missing.
 const DispatchOptions& DispatchOptionsGet();
 void DispatchOptionsLoad();
 

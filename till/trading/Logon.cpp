@@ -15,6 +15,7 @@
 #include "till/base/Settings.h"
 #include "till/exchange/DataMon.h"
 #include "till/peripherals/Billboard.h"
+#include "till/peripherals/BioFP.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -315,6 +316,10 @@ void LogonScreen() {
         break;
       }
       case 365: NoticeBoardShow(); break;
+      case kCodeFingerScan:
+        BiometricLogon();
+        CDevBioFP::RecordStart();
+        break;
       case 373: {
         const bool point = NumPad().text.find('.') != std::string::npos;
         const int number = NumPad().value;
@@ -333,4 +338,13 @@ void LogonScreen() {
   for (const char* panel : {"TDTopBar", "NUMERIC", "REGLINE", "FUNCBOT"}) RemovePanel(panel);
   MenuLists().BackToTop();
   CheckMasterConnection();
+}
+
+int BiometricLogon() {
+  if (!CDevBioFP::Loaded()) return 0;
+  const int server = BioIdentifyUser();
+  if (server <= 0) return 0;
+  TradingState = ServerLogon(server);
+  if (TradingState == 1 || TradingState == 2) g_LogonMethod = 1;
+  return 1;
 }

@@ -7,6 +7,9 @@ struct InputEvent;
 // The new TradingState: 0 logged off or refused, 1 logged on with tables first, 2 logged on. Server 0
 // logs the current server off.
 int ServerLogon(int server);
+// A scanned finger logs its server on while the fingerprint library is loaded; 1 when a server was
+// identified (the logon method is then 1 unless the logon was refused).
+int BiometricLogon();
 // A clerk-key event (class 30, first value the server) becomes SRVNO with the number in the entry;
 // a non-zero number sets the logon method to 3.
 void ServerNumberEvent(InputEvent& event);

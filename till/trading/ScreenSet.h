@@ -28,6 +28,7 @@ class CScreenSet {
   int side = 0;
   int ScreenNo() const { return screenNo_; }
   int LoggedOffStyle() const { return loggedOffStyle_; }
+  int LoggedOnStyle() const { return loggedOnStyle_; }
 
  private:
   void ReadRects();

@@ -246,4 +246,28 @@ TEST_F(OpdbTest, WastageTotalsAddFetchAndDelete) {
   EXPECT_EQ(SalesSql("SELECT COUNT(*) FROM WastageSales"), 0);
 }
 
+// A server's total: his sales on a till or all tills; a server who only wrote stock off, his wastage;
+// a server with neither, zeros.
+TEST_F(OpdbTest, ServerTotalFromSalesElseWastage) {
+  CSrvrSales srv;
+  ASSERT_EQ(srv.TotAdd(1, 1, 9, "sales", 0, 1000, 1.0), 0);
+  ASSERT_EQ(srv.TotAdd(2, 1, 9, "sales", 0, 250, 1.0), 0);
+  CWastageSales w;
+  ASSERT_EQ(w.TotAdd(1, 0, 2, 1001, 9, 75, 1.0), 0);   // also wastage: his sales still count
+  ASSERT_EQ(w.TotAdd(1, 0, 2, 1001, 8, 300, 2.0), 0);
+  ASSERT_EQ(w.TotAdd(1, 0, 3, 1002, 8, 50, 1.0), 0);
+  struct Case {
+    int server, till, source;
+    int32_t amount;
+  };
+  for (const Case c : {Case{9, 2, 0, 250}, Case{9, 0, 0, 1250}, Case{8, 2, 1, 300}, Case{8, 0, 1, 350},
+                       Case{7, 0, 2, 0}}) {
+    SCOPED_TRACE(c.server * 10 + c.till);
+    totrec_def rec;
+    rec.amount = -1;
+    EXPECT_EQ(SrvrSalesGet(c.server, c.till, 1, rec), c.source);
+    EXPECT_EQ(rec.amount, c.amount);
+  }
+}
+
 }  // namespace

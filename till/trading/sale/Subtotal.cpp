@@ -8,6 +8,7 @@
 #include "till/base/Log.h"
 #include "till/payments/BatchFile.h"
 #include "till/payments/Payments.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
@@ -21,6 +22,7 @@
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/Transaction.h"
 
 int SubtotalToPayment() {
@@ -35,8 +37,11 @@ int SubtotalToPayment() {
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "You must have a Loyalty ID for a top-up");
     return state;
   }
-  // The orders waiting for the kitchen go before the promotions are worked out.
+  // The orders waiting for the kitchen go before the promotions are worked out; then the offers and
+  // the subtotal promotions are brought up to date with every line of the sale.
   KitchenSendNow(0);
+  RunMixMatch(t, 0, 0);
+  t.RecalcPromos();
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
   SaleValuesGet().refundMode = 0;
@@ -125,6 +130,7 @@ int CoversCommand() {
     changed = true;
   }
   if (changed) t.RecalcTotals();
+  brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, covers);
   TradingItemDisplay().Refresh();
   return 1;
 }

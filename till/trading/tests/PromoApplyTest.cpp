@@ -20,6 +20,7 @@
 #include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
 
 using tradingtest::SaleTest;
@@ -42,6 +43,7 @@ class PromoApplyTest : public SaleTest {
                             "No amounts\r\n<DSTrpt>\r\nSubtotal already taken\r\n"));
     PromoCurrentSet(0);
     LastPromotionSet(0);
+    CScheduler::ResetAll();   // no time plan of an earlier test's site decides these promotions
   }
   void TearDown() override {
     root_.Write("Orvant.INI", "");

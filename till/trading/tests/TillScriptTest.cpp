@@ -60,7 +60,8 @@ TEST(TillScriptTest, ServerKeyLogonRegistersTheBarTransaction) {
   EXPECT_EQ(exitCode, 0);
   const std::string text = root.Read("out.txt");
   EXPECT_NE(text.find("write TDTopBar[1] 2: Anna"), std::string::npos) << text;
-  EXPECT_NE(text.find("entry 0.0 server 2 trn 001000001 till 1"), std::string::npos) << text;
+  // The server's bar transaction stays registered, no longer in use at this till once he left.
+  EXPECT_NE(text.find("entry 0.0 server 2 trn 001000001 till 0"), std::string::npos) << text;
   EXPECT_NE(text.find("server 0  table 0"), std::string::npos) << text;
   const std::string log = root.Read("DATA/LOG/CURRENT.TXT");
   EXPECT_NE(log.find("Server 2 Anna logged off"), std::string::npos) << log;
