@@ -13,6 +13,9 @@ struct AppServices {
   bool (*stopRequested)() = nullptr;
   // Answers a question when no screen is there to ask on (the answer the environment gives): true yes.
   bool (*answerUnattended)(const char* question) = nullptr;
+  // Posts a message to the user-interface work thread (1807: the card-terminal driver's, which the
+  // thread hands to ShellHooks::eftMessage).
+  void (*postWorkMessage)(int msg, long wParam, long lParam) = nullptr;
 };
 
 AppServices& App();

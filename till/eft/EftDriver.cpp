@@ -20,6 +20,7 @@
 #include "till/base/SysLock.h"
 #include "till/eft/EftHooks.h"
 #include "till/eft/EftUi.h"
+#include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
 #include "till/transaction/Transaction.h"
 
@@ -157,10 +158,13 @@ void DeleteOldFiles(int64_t now) {
 
 // ---- The driver object ------------------------------------------------------------------------------
 void RegisterDriver(int type, DriverFactory factory) { Factories()[type] = factory; }
+void RegisterBuiltInDriver(int type, DriverFactory factory) { Factories().emplace(type, factory); }
 
 void EftSetType() {
   EftGlobals& g = Eft();
   if (g.driver) return;
+  static const bool builtIn = (ocius::RegisterDrivers(), true);
+  (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);
   if (TillKey("EFTGS", 0)) type = 8;
@@ -357,6 +361,11 @@ int CYQEft::Configure() {
   if (YQEft::ReadCfgInt("EftNoChk", v)) noCheck = v ? 1 : 0;
   YQEft::GetCfgInt("EftAccount", eftAccount);
   YQEft::GetCfgString("EftAccountAN", accountCode);
+  StartMonitorThread();
+  return 0;
+}
+
+void CYQEft::StartMonitorThread() {
   stopMonitor = 0;
   monitorEnded_ = false;
   monitorThread = std::make_unique<std::thread>([this] {
@@ -367,7 +376,6 @@ int CYQEft::Configure() {
     monitorEnded_ = true;
     monitorDone_.notify_all();
   });
-  return 0;
 }
 
 void CYQEft::StopMonitor() {

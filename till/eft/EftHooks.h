@@ -3,6 +3,8 @@
 #pragma once
 #include "till/registry/RegistryEntry.h"
 
+class CTransaction;
+
 struct EftHooks {
   // The logged-on server may use till function `function` (asking for an authorised server when
   // not): non-zero when allowed.
@@ -19,6 +21,8 @@ struct EftHooks {
   // The registry look-up of a table's entry (table, split or, for table 0, the bar number); the
   // registry's own when not set.
   bool (*findTable)(int table, int splitOrServer, brenlo::registry::yqtrx_def& out) = nullptr;
+  // The payment screen's live transaction (the one a table opening has just loaded); null when none.
+  CTransaction* (*currentTransaction)() = nullptr;
 };
 
 EftHooks& EftHooksGet();

@@ -28,6 +28,8 @@ class EftUi {
   // Removes the payment guide panel and clears the numeric pad.
   virtual void RemovePayGuide() = 0;
   virtual void ClearNumPad() = 0;
+  // During a driver's wait: true when the operator has pressed Cancel since the last call.
+  virtual bool CancelPressed() { return false; }
 };
 
 // The till's own screen.

@@ -113,6 +113,13 @@ class CYQEft {
   std::string accountCode;
   uint8_t driverArea50[50] = {};
   uint8_t driverArea200[200] = {};
+  // Set by a driver whose result handler already added the payment to the stored transaction (that
+  // the payment screen's copy was reloaded from): when AfterPayment gives 0 the screen adds nothing.
+  int paymentInTransaction = 0;
+
+ protected:
+  // The monitor thread "YQEft.ThreadMon0" running ThreadMon(0).
+  void StartMonitorThread();
 
  private:
   std::mutex monitorLock_;
@@ -139,6 +146,8 @@ namespace YQEft {
 // Drivers by type: a factory registered for an EftType value.
 using DriverFactory = CYQEft* (*)(int type);
 void RegisterDriver(int type, DriverFactory factory);
+// The same for the till's own drivers: a factory registered before (a test's) is kept.
+void RegisterBuiltInDriver(int type, DriverFactory factory);
 
 // Creates the driver once (EftType, "EFTGS", "EFTTYPEOVERRIDE"), then its Configure.
 void EftSetType();

@@ -77,14 +77,19 @@ int CardTender(CTransaction& tran, CPayMeth& meth, payment3_def& p, int paymentT
     }
     return 0;
   }
-  pay.PayMeth = static_cast<uint16_t>(method - 1);
-  pay.pymtype = static_cast<int16_t>(paymentType);
-  // What the card was charged: the amount with the tip added at the terminal, and the cashback.
-  const int32_t taken = std::abs(r.amount + r.terminalTip) + r.cashback;
-  pay.Amount = taken;
-  pay.Tender = taken;
-  FixedSet(pay.Text, YQEft::MaskCardNumber(FixedGet(r.cardNumber)), payflags::kPrepayTextMax);
-  tran.AddExternalPayment(pay);
+  if (!driver->paymentInTransaction) {
+    pay.PayMeth = static_cast<uint16_t>(method - 1);
+    pay.pymtype = static_cast<int16_t>(paymentType);
+    // What the card was charged. A terminal that reads the card itself reports it in the payment the
+    // driver hands back; else the amount with the tip added at the terminal, and the cashback.
+    if (driver->mode != 2 && driver->mode != 3) {
+      const int32_t taken = std::abs(r.amount + r.terminalTip) + r.cashback;
+      pay.Amount = taken;
+      pay.Tender = taken;
+    }
+    FixedSet(pay.Text, YQEft::MaskCardNumber(FixedGet(r.cardNumber)), payflags::kPrepayTextMax);
+    tran.AddExternalPayment(pay);
+  }
   g_steps.added = true;
   r.flags &= static_cast<uint16_t>(~eftflags::kApproved);
   tran.head.StateFlags &= static_cast<uint16_t>(~trnflags::kPaymentPending);

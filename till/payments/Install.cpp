@@ -160,6 +160,10 @@ void Install() {
   eft.removePayGuide = [] {
     if (PaymentHooksGet().removePayGuide) PaymentHooksGet().removePayGuide();
   };
+  eft.currentTransaction = []() -> CTransaction* {
+    auto* f = PaymentHooksGet().liveTransaction;
+    return f ? f() : nullptr;
+  };
   network::NetworkHooks& net = network::NetHooks();
   net.remoteCommandCounter = &RemoteCommandCounter;
   net.takeStatusReply = &TakeExchangeReply;

@@ -222,6 +222,7 @@ void Install() {
   app.stopServiceThreads = &AppStopServiceThreads;
   app.stopRequested = [] { return AppExists() && TheApp().m_Stop.load() != 0; };
   app.answerUnattended = [](const char* question) { return AppMessageBox(question, true) != 0; };
+  app.postWorkMessage = &PostWorkMessage;
   PaymentHooksGet().windowsExitModeSet = [](int mode) { g_WindowsExitMode = mode; };
 }
 

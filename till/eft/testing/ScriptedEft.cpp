@@ -1,8 +1,10 @@
 #include "till/eft/testing/ScriptedEft.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/text/Text.h"
+#include "till/base/Log.h"
 
 namespace brenlo::eft::testing {
 
@@ -217,6 +219,32 @@ void EndCardTest() {
   YQEft::SetUi(nullptr);
   YQEft::SetTransaction(nullptr);
   YQEft::SetVoucherCapture(nullptr);
+}
+
+DriverWorkThread::DriverWorkThread() {
+  thread_ = std::thread([this] {
+    RegThread("ThreadWork");
+    int ms = 0;
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      CYQEft* d = Eft().driver;
+      if (!d) continue;
+      d->Tick(10);
+      ms += 10;
+      if (ms >= 1000) {
+        ms = 0;
+        d->SecondTick();
+      }
+    }
+    UnregThread();
+  });
+}
+
+DriverWorkThread::~DriverWorkThread() { Stop(); }
+
+void DriverWorkThread::Stop() {
+  stop_ = 1;
+  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace brenlo::eft::testing

@@ -11,8 +11,10 @@
 // Each kind is taken in order; without a line Send gives 0, Wait gives 0 with no response and
 // ReadResponse gives -1. Every Send is logged by kind.
 #pragma once
+#include <atomic>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "till/eft/EftUi.h"
@@ -77,6 +79,21 @@ class ScriptedTerminal : public CYQEft {
 std::vector<std::string>& CapturedVouchers();
 void BeginCardTest(EftUi& ui);
 void EndCardTest();
+
+// The till's work thread for the tools and tests: every 10 ms the driver's Tick (the messages posted
+// to it, its sockets), every second its SecondTick. Stop it before the driver goes (EftReset).
+class DriverWorkThread {
+ public:
+  DriverWorkThread();
+  ~DriverWorkThread();
+  DriverWorkThread(const DriverWorkThread&) = delete;
+  DriverWorkThread& operator=(const DriverWorkThread&) = delete;
+  void Stop();
+
+ private:
+  std::atomic<int> stop_{0};
+  std::thread thread_;
+};
 
 // A driver factory that hands out the scripted terminal `t` for the next EftSetType (it is owned by
 // the driver pointer then).

@@ -9,7 +9,10 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/ToolArgs.h"
+#include "till/base/NetMap.h"
+#include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
+#include "till/eft/testing/EftSim.h"
 #include "till/eft/testing/ScriptedEft.h"
 #include "till/opdb/ToolSite.h"
 #include "till/payments/PaymentHooks.h"
@@ -55,6 +58,18 @@ const char kHelp[] =
     "  iin NUMBER                      the card range table's answer for a keyed number\n"
     "  paycards                        builds DATA\\PAYCARDS.TXT from DATA\\PAYMETH.TXT and prints it\n"
     "  paycheck NUMBER METHOD          whether the payment method takes the card\n"
+    "\n"
+    "With the socket driver (EftType 9 or 10) the till's work thread runs its link:\n"
+    "  pay --method M --amount PENCE [--lodge] [--wait 0|1] [serve SECONDS]\n"
+    "                                  a registered bar sale of server 7 paid through the terminal\n"
+    "                                  (\"T\" record; --wait 1 by default) or lodged with the bill\n"
+    "                                  manager (--lodge, \"B\" record; --wait 0 by default); then the\n"
+    "                                  card fields and the stored copy's pending flag; serve keeps the\n"
+    "                                  work thread up to SECONDS more, until no request is left\n"
+    "  serve SECONDS                   the driver's start (its logon) and its work thread for SECONDS\n"
+    "  opened TRNNO                    the check of a transaction opened again (TRNNO as 001000012)\n"
+    "  billref TRNNO                   the bill reference printed on bills\n"
+    "  parse TEXT                      a result record into a scratch card record, field by field\n"
     "\n"
     "Card numbers are printed as the vouchers print them: in full only on a store copy. Exit 0 done,\n"
     "1 refused or failed, 2 usage error.\n";
@@ -121,20 +136,164 @@ void PrintSent(const ScriptedTerminal* t) {
   std::printf("sent%s\n", kinds.empty() ? " nothing" : kinds.c_str());
 }
 
+uint32_t ParseTrnNo(const std::string& text) {
+  long long n = 0;
+  if (!brenlo::text::ParseInt(text, n) || n < 0) return 0;
+  if (text.size() == 9) return static_cast<uint32_t>(((n / 1000000) << 24) | (n % 1000000));
+  return static_cast<uint32_t>(n);
+}
+
+std::string TrnNoText(uint32_t trnno) {
+  return Format("%03d%06d", static_cast<int>(trnno >> 24), static_cast<int>(trnno & 0xFFFFFF));
+}
+
+// Runs the work thread until `seconds` have passed or no request is left.
+void Serve(CYQEftOcius2& d, long long seconds) {
+  YQEft::WaitFor(static_cast<int>(seconds * 1000), 100, [&d] { return d.JobCount() == 0; });
+}
+
+int PaySocket(CYQEftOcius2& d, int method, int32_t amount, int lodge, int wait, long long serve, ScriptedUi& ui) {
+  Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
+  CTransaction t(1);
+  if (!brenlo::registry::Registry().TranOpen(t, 0, 0, 7, true, true, false)) {
+    std::printf("refused sale: registry %d\n", brenlo::registry::Registry().GetLastError());
+    return 1;
+  }
+  t.head.SrvNo = 7;
+  if (!t.Started() && !t.Begin(1)) {
+    std::printf("refused sale %d\n", t.LastError);
+    return 1;
+  }
+  if (!t.AddProductItem(2099, 1, 0, 0, 1, g_TillNo, 0, 0)) {
+    std::printf("refused sale %d\n", t.LastError);
+    return 1;
+  }
+  t.Save(1);
+  brenlo::registry::Registry().TranDispatch(t);
+  const uint32_t trnno = t.head.TrnNo;
+  std::printf("sale %s\n", TrnNoText(trnno).c_str());
+  std::fflush(stdout);
+  Live() = &t;
+  d.lodgeOverride = lodge;
+  d.waitOverride = wait;
+  brenlo::eft::testing::DriverWorkThread work;
+  const int rc = doPayment0(method - 1, amount, nullptr, 0, 0);
+  const CardTenderSteps& s = LastCardTenderSteps();
+  if (serve > 0) Serve(d, serve);
+  work.Stop();
+  PrintSeen(ui);
+  std::printf("CardPrompt %d\neftpos_do2 %d\nAfterPayment %d\n", s.prompt, s.request, s.after);
+  std::printf("tender %d %.2f %s\n", method, amount / 100.0, rc ? "taken" : "not taken");
+  // What the result did to the stored copy (the lodged sale's working copy was let go).
+  CTransaction stored(1);
+  const bool loaded = brenlo::registry::Registry().TranOpen(stored, trnno);
+  const CTransaction& shown = t.Started() ? t : stored;
+  for (int i = 0; i < shown.PaymentCount(); ++i) {
+    const payment3_def& p = *const_cast<CTransaction&>(shown).GetPayment(i);
+    std::printf("payment %d method %d type %d amount %d gratuity %d cashback %d\n", i + 1, p.PayMeth + 1, p.pymtype,
+                p.Amount, p.Gratuity, p.Cashback);
+  }
+  const EftRecord& r = shown.eftpend;
+  std::printf("card response %d \"%s\" expiry \"%s\" auth \"%s\" type \"%s\"\n", r.responseCode,
+              FixedGet(r.responseText).c_str(), FixedGet(r.expiry).c_str(), FixedGet(r.authCode).c_str(),
+              FixedGet(r.cardType).c_str());
+  std::printf("stored %s pending %d closed %d\n", loaded ? "loaded" : "not loaded",
+              loaded && (stored.head.StateFlags & trnflags::kPaymentPending) ? 1 : 0,
+              loaded && (stored.head.StateFlags & trnflags::kClosed) ? 1 : 0);
+  std::printf("state %s\n", shown.IsComplete() ? "paid and closed" : "open");
+  ocius::LogFlush();
+  Live() = nullptr;
+  YQEft::SetTransaction(nullptr);
+  return s.request == 0 ? 0 : 1;
+}
+
+int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
+  long long seconds = 0;
+  if (args.size() != 1 || !brenlo::text::ParseInt(args[0], seconds)) return Usage("serve SECONDS");
+  auto* d = dynamic_cast<CYQEftOcius2*>(Eft().driver);
+  if (!d) {
+    std::printf("EftType %d has no work-thread link\n", Eft().driver->eftType);
+    return 1;
+  }
+  brenlo::eft::testing::DriverWorkThread work;
+  d->StartUp();
+  YQEft::WaitFor(static_cast<int>(seconds * 1000), 1000, [] { return false; });
+  work.Stop();
+  ocius::LogFlush();
+  PrintSeen(ui);
+  std::printf("served %lld s, logon %s\n", seconds, d->logonAccepted ? "accepted" : "not accepted");
+  return 0;
+}
+
+int OpenedOp(const std::vector<std::string>& args, ScriptedUi& ui) {
+  if (args.size() != 1) return Usage("opened TRNNO");
+  const uint32_t trnno = ParseTrnNo(args[0]);
+  CTransaction t(1);
+  if (!brenlo::registry::Registry().TranOpen(t, trnno)) {
+    std::printf("no transaction %s (%d)\n", TrnNoText(trnno).c_str(), brenlo::registry::Registry().GetLastError());
+    return 1;
+  }
+  const int before = t.eftpend.responseCode;
+  YQEft::SetTransaction(&t);
+  Eft().driver->TransactionOpened();
+  YQEft::SetTransaction(nullptr);
+  PrintSeen(ui);
+  std::printf("opened %s response %d now %d\n", TrnNoText(trnno).c_str(), before, t.eftpend.responseCode);
+  return 0;
+}
+
+int BillRefOp(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage("billref TRNNO");
+  CTransaction t(1);
+  t.head.TrnNo = ParseTrnNo(args[0]);
+  std::printf("billref %s %d\n", TrnNoText(t.head.TrnNo).c_str(), Eft().driver->BillReference(t));
+  return 0;
+}
+
+int ParseOp(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage("parse TEXT");
+  std::string text;
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + args[i];
+  text = brenlo::eft::testing::EftSim::Unescape(text);
+  EftRecord r;
+  r.payment.VatCreditBand = -1;
+  const int ok = ocius::ParseResult(text, r);
+  std::printf("success=%d\ncode=%d\namount=%d\ncashback=%d\ngratuity=%d\nexpiry=%s\nissue=%s\nstart=%s\n"
+              "merchant=%s\nterminal=%s\ncard=%s\nsequence=%d\nauth=%s\nreferral=%s\nresponse=%s\n",
+              ok, r.responseCode, r.payment.Amount, r.payment.Cashback, r.payment.Gratuity, FixedGet(r.expiry).c_str(),
+              FixedGet(r.issueNumber).c_str(), FixedGet(r.startDate).c_str(), FixedGet(r.merchantId).c_str(),
+              FixedGet(r.terminalId).c_str(), FixedGet(r.cardType).c_str(), r.sequence, FixedGet(r.authCode).c_str(),
+              FixedGet(r.referralText).c_str(), FixedGet(r.responseText).c_str());
+  return 0;
+}
+
 int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* terminal) {
   int method = 0;
   int32_t amount = 0;
-  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+  int lodge = 0, wait = -1;
+  long long serve = 0;
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if (args[i] == "--lodge") {
+      lodge = 1;
+      --i;
+      continue;
+    }
     long long n = 0;
-    if (!brenlo::text::ParseInt(args[i + 1], n)) return Usage("a number was expected");
+    if (i + 1 >= args.size() || !brenlo::text::ParseInt(args[i + 1], n)) return Usage("a number was expected");
     if (args[i] == "--method")
       method = static_cast<int>(n);
     else if (args[i] == "--amount")
       amount = static_cast<int32_t>(n);
+    else if (args[i] == "--wait")
+      wait = n ? 1 : 0;
+    else if (args[i] == "serve")
+      serve = n;
     else
       return Usage(("unknown argument " + args[i]).c_str());
   }
   if (method < 1 || amount <= 0) return Usage("pay needs --method and --amount");
+  auto* socket = dynamic_cast<CYQEftOcius2*>(Eft().driver);
+  if (socket) return PaySocket(*socket, method, amount, lodge, wait < 0 ? !lodge : wait, serve, ui);
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
@@ -302,7 +461,14 @@ int main(int argc, char** argv) {
   }
   int rc = 2;
   const std::string& op = cmd.op;
-  if (op == "settype" || op == "pay" || op == "pending") {
+  // The other tills' addresses (the bill manager's) when the site has a network map.
+  if (brenlo::paths::FileExists(brenlo::paths::Map("NetMap.TXT"))) {
+    const int saved = g_TillNoCmdLine;
+    g_TillNoCmdLine = 0;
+    IPLoad();
+    g_TillNoCmdLine = saved;
+  }
+  if (op == "settype" || op == "pay" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
   }
@@ -312,6 +478,14 @@ int main(int argc, char** argv) {
     rc = Pending(cmd.rest, ui);
   else if (op == "settype")
     rc = SetType();
+  else if (op == "serve")
+    rc = ServeOp(cmd.rest, ui);
+  else if (op == "opened")
+    rc = OpenedOp(cmd.rest, ui);
+  else if (op == "billref")
+    rc = BillRefOp(cmd.rest);
+  else if (op == "parse")
+    rc = ParseOp(cmd.rest);
   else if (op == "luhn" || op == "datecheck" || op == "iin" || op == "paycards" || op == "paycheck")
     rc = Checks(op, cmd.rest);
   else

@@ -1,0 +1,190 @@
+#include "till/eft/testing/EftSim.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/Poller.h"
+#include "platform/net/SocketError.h"
+#include "platform/net/UdpSocket.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::eft::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits up to ms for the descriptor to become readable.
+void WaitReadable(int fd, int ms) {
+  net::Poller poller;
+  if (!poller.IsOpen() || !poller.Add(fd, net::Poller::kReadable)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  std::vector<net::Poller::Ready> ready;
+  poller.Wait(ms, ready);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string EftSim::Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    if (c == 'r') {
+      out += '\r';
+    } else if (c == 'n') {
+      out += '\n';
+    } else if (c == 't') {
+      out += '\t';
+    } else if (c == 'x' && i + 2 < text.size() + 1 && HexDigit(text[i + 1]) >= 0) {
+      int v = HexDigit(text[++i]);
+      if (i + 1 < text.size() && HexDigit(text[i + 1]) >= 0) v = v * 16 + HexDigit(text[++i]);
+      out += static_cast<char>(v);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool EftSim::Listen(const std::string& address, int port, int* error) {
+  net::Ipv4 ip = 0;
+  if (!net::ParseIpv4(address, ip)) {
+    if (error) *error = 10049;
+    return false;
+  }
+  const int rc = listener_.Listen(ip, static_cast<uint16_t>(port));
+  if (error) *error = rc;
+  return rc == 0;
+}
+
+bool EftSim::Accept(const std::function<void(const std::string&)>& out) {
+  conn_.Close();
+  buffer_.clear();
+  const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
+  while (!stop_ && Clock::now() < until) {
+    if (listener_.Accept(conn_)) {
+      out("accepted");
+      return true;
+    }
+    WaitReadable(listener_.Fd(), 50);
+  }
+  out("< (timeout)");
+  return false;
+}
+
+bool EftSim::EnsureConnection(const std::function<void(const std::string&)>& out) {
+  return conn_.IsOpen() || Accept(out);
+}
+
+int EftSim::ReadSome() {
+  char chunk[4096];
+  int got = 0;
+  for (;;) {
+    int error = 0;
+    const int n = conn_.Receive(chunk, sizeof chunk, &error);
+    if (n > 0) {
+      buffer_.append(chunk, static_cast<size_t>(n));
+      got = 1;
+      continue;
+    }
+    if (n == 0) return got ? 1 : -1;
+    if (error == net::kWsaEwouldblock) return got;
+    return got ? 1 : -1;
+  }
+}
+
+bool EftSim::Play(const std::vector<std::string>& script, const std::function<void(const std::string&)>& out) {
+  for (const std::string& raw : script) {
+    if (stop_) return false;
+    const std::string line(text::TrimBlanks(raw));
+    if (line.empty() || line[0] == '#') continue;
+    const size_t sp = line.find(' ');
+    const std::string word = line.substr(0, sp);
+    const std::string rest = sp == std::string::npos ? std::string() : raw.substr(raw.find(' ') + 1);
+    if (word == "accept") {
+      if (!Accept(out)) return false;
+    } else if (word == "close") {
+      conn_.Close();
+      buffer_.clear();
+      out("closed");
+    } else if (word == "sleep") {
+      long long ms = 0;
+      text::ParseInt(text::TrimBlanks(rest), ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else if (word == "send") {
+      if (!EnsureConnection(out)) return false;
+      const std::string bytes = Unescape(rest);
+      size_t sent = 0;
+      const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
+      while (sent < bytes.size() && Clock::now() < until) {
+        int error = 0;
+        const int n = conn_.Send(bytes.data() + sent, bytes.size() - sent, &error);
+        if (n > 0) {
+          sent += static_cast<size_t>(n);
+        } else if (error == net::kWsaEwouldblock) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+          out("> (send failed)");
+          return false;
+        }
+      }
+      out("> " + rest);
+    } else if (word == "recv" || word == "recvhex") {
+      if (!EnsureConnection(out)) return false;
+      const bool hex = word == "recvhex";
+      const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
+      bool closed = false;
+      while (!stop_ && Clock::now() < until) {
+        if (hex ? !buffer_.empty() : buffer_.find('\n') != std::string::npos) break;
+        const int r = ReadSome();
+        if (r < 0) {
+          closed = true;
+          break;
+        }
+        if (r == 0) WaitReadable(conn_.Fd(), 50);
+      }
+      if (hex && !buffer_.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // what came with it
+        ReadSome();
+        std::string shown = "<";
+        for (unsigned char c : buffer_) shown += text::Format(" %02X", c);
+        buffer_.clear();
+        out(shown);
+        continue;
+      }
+      const size_t nl = buffer_.find('\n');
+      if (!hex && nl != std::string::npos) {
+        std::string text = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        out("< " + text);
+        continue;
+      }
+      out(closed ? "< (closed)" : "< (timeout)");
+      if (closed) {
+        conn_.Close();
+        buffer_.clear();
+      }
+      return false;
+    } else {
+      out("? " + line);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace brenlo::eft::testing

@@ -1,0 +1,82 @@
+// eftsim: a card terminal on a loopback address for the socket card drivers. It listens and plays a
+// script (one connection after another), printing what it receives and sends; "eftsim --help".
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/text/Text.h"
+#include "till/eft/testing/EftSim.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: eftsim tcp ADDRESS:PORT [--script FILE] [--limit MS]\n"
+    "Listens on ADDRESS:PORT (a loopback address 127.0.0.N: Linux routes all of 127/8, so several\n"
+    "terminals share the fixed ports) and plays a script, one step a line (from FILE, else standard\n"
+    "input), on one connection after another:\n"
+    "  recv        wait for one line ending LF and print it as \"< text\"\n"
+    "  recvhex     print the bytes received as hex (\"< 06 0D 0A\")\n"
+    "  send TEXT   send TEXT with the C escapes \\r \\n \\t \\\\ \\xHH; printed as \"> TEXT\"\n"
+    "  sleep MS    pause\n"
+    "  close       close the connection\n"
+    "  accept      wait for the next connection (a step that needs one takes one when none is open)\n"
+    "Each wait gives up after MS milliseconds (--limit, default 60000). It prints \"listening\n"
+    "ADDRESS:PORT\" once it listens. Exit 0 when the script ran to its end, 1 when a step failed,\n"
+    "2 usage error.\n";
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "eftsim: %s\n%s", why, kHelp);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (args.size() < 2 || args[0] != "tcp") return Usage("eftsim tcp ADDRESS:PORT");
+  const size_t colon = args[1].rfind(':');
+  long long port = 0;
+  if (colon == std::string::npos || !brenlo::text::ParseInt(args[1].substr(colon + 1), port) || port <= 0 ||
+      port > 65535)
+    return Usage("ADDRESS:PORT expected");
+  const std::string address = args[1].substr(0, colon);
+  std::string scriptFile;
+  long long limit = 60000;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--script" && i + 1 < args.size()) {
+      scriptFile = args[++i];
+    } else if (args[i] == "--limit" && i + 1 < args.size() && brenlo::text::ParseInt(args[i + 1], limit)) {
+      ++i;
+    } else {
+      return Usage(("unknown argument " + args[i]).c_str());
+    }
+  }
+  std::vector<std::string> script;
+  if (!scriptFile.empty()) {
+    if (!brenlo::text::ReadLines(scriptFile, script)) {
+      std::fprintf(stderr, "eftsim: cannot read %s\n", scriptFile.c_str());
+      return 1;
+    }
+  } else {
+    for (std::string line; std::getline(std::cin, line);) script.push_back(line);
+  }
+  brenlo::eft::testing::EftSim sim;
+  sim.waitLimitMs = static_cast<int>(limit);
+  int error = 0;
+  if (!sim.Listen(address, static_cast<int>(port), &error)) {
+    std::fprintf(stderr, "eftsim: cannot listen on %s:%lld (%d)\n", address.c_str(), port, error);
+    return 1;
+  }
+  std::printf("listening %s:%lld\n", address.c_str(), port);
+  std::fflush(stdout);
+  const bool ok = sim.Play(script, [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  return ok ? 0 : 1;
+}
