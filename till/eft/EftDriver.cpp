@@ -47,12 +47,6 @@ DriverState& State() {
   return s;
 }
 
-int TillKey(const char* key, int preset) {
-  int v = preset;
-  IniGetInt(nullptr, key, &v);
-  return v;
-}
-
 }  // namespace
 
 EftGlobals& Eft() {
@@ -62,6 +56,18 @@ EftGlobals& Eft() {
 
 // ---- Settings ---------------------------------------------------------------------------------------
 namespace YQEft {
+
+int TillKey(const char* key, int preset) {
+  int v = preset;
+  IniGetInt(nullptr, key, &v);
+  return v;
+}
+
+std::string TillKeyText(const char* key) {
+  std::string v;
+  if (IniGetString(nullptr, key, v) != 0) v.clear();
+  return std::string(brenlo::text::TrimBlanks(v));
+}
 
 int EftUseSystemCfg() {
   if (Eft().useSystemCfg < 0) {
@@ -116,7 +122,7 @@ uint16_t FindEftPayMeth() {
 
 int CheckFunction(int index) {
   EftHooks& h = EftHooksGet();
-  if (TillKey("EFTAUTHASK", 0)) return h.authorisingServer ? h.authorisingServer(index) : 0;
+  if (YQEft::TillKey("EFTAUTHASK", 0)) return h.authorisingServer ? h.authorisingServer(index) : 0;
   return h.authoriseFunction ? h.authoriseFunction(index + 1) : 0;
 }
 
@@ -167,8 +173,8 @@ void EftSetType() {
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);
-  if (TillKey("EFTGS", 0)) type = 8;
-  if (const int over = TillKey("EFTTYPEOVERRIDE", 0)) type = over;
+  if (YQEft::TillKey("EFTGS", 0)) type = 8;
+  if (const int over = YQEft::TillKey("EFTTYPEOVERRIDE", 0)) type = over;
   LogPrintf("EFTType=%d", type);
   CYQEft* d = nullptr;
   auto it = Factories().find(type);
@@ -343,7 +349,7 @@ int CYQEft::Configure() {
   EftGlobals& g = Eft();
   g.useSystemCfg = -1;
   YQEft::EftUseSystemCfg();
-  g.saveFiles = TillKey("EFTSAVEFILES", 1);
+  g.saveFiles = YQEft::TillKey("EFTSAVEFILES", 1);
   g.savedFilesFolder = brenlo::paths::Map("Data\\Log\\EftFiles");
   brenlo::paths::MakeDirs(g.savedFilesFolder);
   YQEft::DeleteOldFiles();

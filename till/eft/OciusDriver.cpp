@@ -34,18 +34,6 @@ using namespace ocius;
 constexpr const char* kOciusEftTitle = "${N} EFT";
 constexpr const char* kOciusTradingTitle = "${N} Trading";
 
-int SettingInt(const char* key, int preset) {
-  int v = preset;
-  IniGetInt(nullptr, key, &v);
-  return v;
-}
-
-std::string SettingText(const char* key) {
-  std::string v;
-  if (IniGetString(nullptr, key, v) != 0) v.clear();
-  return std::string(brenlo::text::TrimBlanks(v));
-}
-
 std::string NumberText(uint32_t trnno) {
   return Format("%03d%06d", static_cast<int>(trnno >> 24), static_cast<int>(trnno & 0xFFFFFF));
 }
@@ -88,7 +76,7 @@ int CYQEftOcius2::Configure() {
   message.clear();
   CYQEft::Configure();
   started = 1;
-  autoLogon = SettingInt("OCIUSAUTOLOGON", 1);
+  autoLogon = YQEft::TillKey("OCIUSAUTOLOGON", 1);
   logonText = LogonLine(localSentinel ? 10 : 9);
   if (localSentinel) {
     terminalAddress = "127.0.0.1";
@@ -102,8 +90,8 @@ int CYQEftOcius2::Configure() {
     billManagerEnable = billManagerEnable ? 1 : 0;
   }
   if (accountCode.empty()) YQEft::GetCfgString("EftAccountAN", accountCode);
-  cnpMode = SettingInt("VF_CNPMODE", 0);
-  rxModeNew = SettingInt("VF_RXMODENEW", 0);
+  cnpMode = YQEft::TillKey("VF_CNPMODE", 0);
+  rxModeNew = YQEft::TillKey("VF_RXMODENEW", 0);
   return 0;
 }
 
@@ -157,7 +145,7 @@ int CYQEftOcius2::BillReference(CTransaction& tran) {
   Configure();
   int refType = 0;
   YQEft::GetCfgInt("EftBillRefType", refType);
-  const int digits = SettingInt("EFTSEQN", 3);
+  const int digits = YQEft::TillKey("EFTSEQN", 3);
   if (refType != 1 || digits < 1 || digits > 6) return 0;
   int power = 1;
   for (int i = 0; i < digits; ++i) power *= 10;
@@ -223,7 +211,7 @@ int CYQEftOcius2::RequestPayment(int lodge, int wait, int firstAttempt) {
     return 0;
   }
   ui.Show(kOciusEftTitle, "Sending EFT request...");
-  if (!wait) wait = SettingInt(lodge ? "EFTOCIUSLODGEWAIT" : "EFTOCIUSFIXEDWAIT", 0);
+  if (!wait) wait = YQEft::TillKey(lodge ? "EFTOCIUSLODGEWAIT" : "EFTOCIUSFIXEDWAIT", 0);
   const int built = t ? BuildRequest(lodge != 0, *t, wait) : -3;
   currentWait = wait;
   ui.Close();
@@ -295,7 +283,7 @@ int CYQEftOcius2::eftpos_do2(int lodge, int wait) {
     ui.Show(kOciusEftTitle, "Logging on...");
     Logon();
     YQEft::WaitFor(2000, 100, [this] { return logonAccepted.load() != 0; });
-    const int delay = SettingInt("OCIUSLOGONDELAY", 1000);
+    const int delay = YQEft::TillKey("OCIUSLOGONDELAY", 1000);
     if (delay > 0 && logonAccepted) YQEft::WaitFor(delay, 100, [this] { return logonAccepted.load() == 0; });
     ui.Close();
     rc = RequestPayment(lodge, wait, 0);
@@ -308,7 +296,7 @@ int CYQEftOcius2::ResultCode(uint32_t trnno, bool& over) {
   std::lock_guard<std::recursive_mutex> hold(jobLock);
   over = false;
   CJob* job = FindJob(trnno);
-  const bool completionCheck = SettingInt("OCIUSCOMPLETIONCHECK", 1) != 0;
+  const bool completionCheck = YQEft::TillKey("OCIUSCOMPLETIONCHECK", 1) != 0;
   if (job) {
     if (job->state == kFailed) {
       over = true;
@@ -518,7 +506,7 @@ void CYQEftOcius2::ProcessReceive(CConn& conn, const std::string* text) {
   conn.statusText = FixedGet(r.responseText);
   const bool complete = t.IsComplete();
   if (complete || code == -99 || settled) ClearPending(t, false);
-  if (SettingInt("USEEFTLOG", 0)) YQEft::EftLogWrite(this, 1, &t);
+  if (YQEft::TillKey("USEEFTLOG", 0)) YQEft::EftLogWrite(this, 1, &t);
   t.Save(1);
   Registry().TranDispatch(t);
   LogPrintf("%s: (%d,%d) %s", kOp, code, t.PaymentCount(), FixedGet(r.responseText).c_str());
@@ -628,10 +616,10 @@ void CYQEftOcius2::StopMonitor() {
 
 int CYQEftOcius2::ThreadMon(int) {
   if (!localSentinel) return 0;
-  std::string folder = SettingText("OCIUSRECEIPTFOLDER");
+  std::string folder = YQEft::TillKeyText("OCIUSRECEIPTFOLDER");
   folder = brenlo::paths::Map(folder.empty() ? std::string("Data\\OciusRcpt") : folder);
   brenlo::paths::MakeDirs(folder);
-  const std::string named = SettingText("OCIUSSENTINELPRINTER");
+  const std::string named = YQEft::TillKeyText("OCIUSSENTINELPRINTER");
   const std::string printer = named.empty() ? GetReceiptPrinterNameStr(g_TillNo) : Format("%02X%s", g_TillNo, named.c_str());
   while (!stopMonitor) {
     if (YQEft::WaitFor(1000, 1000, [this] { return stopMonitor.load() != 0; })) break;

@@ -23,18 +23,6 @@ using brenlo::text::Format;
 
 namespace {
 
-int OciusSettingInt(const char* key, int preset) {
-  int v = preset;
-  IniGetInt(nullptr, key, &v);
-  return v;
-}
-
-std::string OciusSettingText(const char* key) {
-  std::string v;
-  if (IniGetString(nullptr, key, v) != 0) v.clear();
-  return std::string(brenlo::text::TrimBlanks(v));
-}
-
 // Trailing blanks, tabs, CR and LF off.
 std::string TrimField(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
@@ -117,12 +105,12 @@ std::string BillTextFromLines(const std::vector<std::string>& lines, bool blocks
 }
 
 std::string BillText(CTransaction& t) {
-  if (OciusSettingInt("OCIUSNOBILL", 0)) return "";
+  if (YQEft::TillKey("OCIUSNOBILL", 0)) return "";
   const std::string folder = brenlo::paths::Map("TEMP");
   brenlo::paths::MakeDirs(folder);
   const std::string temp = brenlo::paths::Map(Format("TEMP\\InsertBillText%u.TMP", KWThreadId()));
   std::vector<std::string> lines;
-  if (OciusSettingInt("OCIUSNORMALBILL", 0)) {
+  if (YQEft::TillKey("OCIUSNORMALBILL", 0)) {
     brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
     CTransaction::CReceipt(t).PrintBillTo(job, 0);
     lines = Lines(brenlo::spooler::SpoolJobText(job));
@@ -136,16 +124,16 @@ std::string BillText(CTransaction& t) {
   std::vector<std::string> read;
   brenlo::text::ReadLines(temp, read);
   brenlo::file::FileRemove(temp);
-  const std::string text = BillTextFromLines(read, OciusSettingInt("COMMIDEAKLUDGE", 1) != 0);
+  const std::string text = BillTextFromLines(read, YQEft::TillKey("COMMIDEAKLUDGE", 1) != 0);
   const std::string copy = brenlo::paths::Map("Temp\\COmmKludge.TMP");
   brenlo::file::WriteFileAtomic(copy, text.data(), text.size());
   return text;
 }
 
 std::string LogonLine(int eftType) {
-  std::string line = OciusSettingText("VX680LOGON");
-  if (eftType == 10 && line.empty()) line = OciusSettingText("SENTINELLOGON");
-  if (eftType == 10 && line.empty()) line = OciusSettingText("OCIUSFORPCLOGON");
+  std::string line = YQEft::TillKeyText("VX680LOGON");
+  if (eftType == 10 && line.empty()) line = YQEft::TillKeyText("SENTINELLOGON");
+  if (eftType == 10 && line.empty()) line = YQEft::TillKeyText("OCIUSFORPCLOGON");
   return line;
 }
 

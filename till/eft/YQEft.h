@@ -176,6 +176,10 @@ void Signal();
 int64_t Now();
 void SetClock(int64_t (*now)());
 
+// A key of this till's settings file: the integer (preset when missing), the text trimmed ("" when missing).
+int TillKey(const char* key, int preset);
+std::string TillKeyText(const char* key);
+
 int EftUseSystemCfg();
 void GetCfgInt(const char* column, int& out);
 int ReadCfgInt(const char* column, int& out);
