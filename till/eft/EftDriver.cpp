@@ -270,6 +270,13 @@ EftRecord& Record() { return State().tran ? State().tran->eftpend : State().ownR
 void SetUi(EftUi* ui) { State().ui = ui; }
 EftUi& Ui() { return State().ui ? *State().ui : EftScreenUi(); }
 
+void TradingStarted() {
+  EftSetType();
+  if (Eft().startedUp == Eft().driver) return;
+  Eft().startedUp = Eft().driver;
+  Eft().driver->StartUp();
+}
+
 void ManualSet(int manual) { Eft().manualSwitch = manual ? 1 : 0; }
 
 void SessionReset() {

@@ -77,6 +77,13 @@ class ScreenUi final : public EftUi {
   void Prompt(const std::string& text) override { PromptText(text.c_str()); }
   void Beep(int ms) override { DevBeep(ms); }
   void FlushCardReader() override { McrFlush(); }
+  // One poll of the input sources: the pay screen's Cancel (or the box's first button) ends the wait;
+  // other input during a card wait is not taken.
+  bool CancelPressed() override {
+    InputEvent e;
+    if (!KWTouch().PollInputEvent(false, e)) return false;
+    return e.code == kCodeCancel || e.code == kCodeBut1;
+  }
   void RemovePayGuide() override {
     if (EftHooksGet().removePayGuide) EftHooksGet().removePayGuide();
   }

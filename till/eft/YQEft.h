@@ -138,6 +138,7 @@ struct EftGlobals {
   int manualSwitch = 0;             // the till's manual card payments ("Set Till EFT to Manual")
   std::string keyedFields;          // the field text of the last keyed card
   int useSystemCfg = -1;            // -1 not decided yet
+  CYQEft* startedUp = nullptr;      // the driver whose StartUp ran
 };
 EftGlobals& Eft();
 
@@ -225,6 +226,10 @@ void EftLogWrite(CYQEft* driver, int kind, CTransaction* tran);
 void SetVoucherPrinter(const std::string& reference);
 // Tests and probes: each voucher's text goes to `capture` instead of a printer (null: the printer).
 void SetVoucherCapture(void (*capture)(const std::string& text));
+
+// The start of trading on the till's main thread: the driver made and its StartUp run, once per
+// driver (the socket driver sends its logon). For trading's start.
+void TradingStarted();
 
 // Manual switch of the till (utilities entries) and the session reset of the driver.
 void ManualSet(int manual);

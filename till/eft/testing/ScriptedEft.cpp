@@ -76,6 +76,13 @@ bool ScriptedUi::Next(std::string& word, std::string& rest) {
 
 void ScriptedUi::Show(const std::string&, const std::string& text) { seen.push_back("show: " + OneLine(text)); }
 
+bool ScriptedUi::CancelPressed() {
+  if (entries_.empty() || std::string(brenlo::text::TrimBlanks(entries_.front())) != "press cancel") return false;
+  entries_.pop_front();
+  seen.push_back("press: cancel");
+  return true;
+}
+
 void ScriptedUi::MessageOk(const std::string&, const std::string& text) {
   seen.push_back("ok: " + OneLine(text));
   messages.push_back(text);

@@ -2,7 +2,7 @@
 //
 // The operator's entries, one a line: "swipe TRACK", "key TEXT" (a number, a date, a code; "key" alone
 // is an empty entry), "button N" (0 the first button: Yes, proceed, Cancel of the card prompt; 1 the
-// second: No, suspend, Manual; 2 the third), "cancel". A message box with OK takes no entry. When the
+// second: No, suspend, Manual; 2 the third), "cancel", "press cancel" (Cancel during a driver's wait). A message box with OK takes no entry. When the
 // entries run out, a question is answered No and an entry is cancelled.
 //
 // The terminal's script, one a line: "send RESULT", "wait RESULT [status=BITS] [message=TEXT]",
@@ -43,6 +43,8 @@ class ScriptedUi final : public EftUi {
   void FlushCardReader() override {}
   void RemovePayGuide() override {}
   void ClearNumPad() override {}
+  // A driver's wait asks: true when the next entry is "press cancel" (taken).
+  bool CancelPressed() override;
 
   // What the operator saw, one line each ("show: ...", "ok: ...", "ask: ...", "entry: ..."); texts of
   // several lines keep their line feeds as "|".

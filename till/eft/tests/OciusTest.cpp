@@ -486,3 +486,54 @@ TEST_F(OciusTest, PeerWithoutLineEndIsCutOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OciusTest, ResultSplitOverTwoReads) {
+  CYQEftOcius2& d = Driver();
+  CTransaction& t = Sale(1234);
+  // ACK and the start of the result in one read, its end with the line feed in the next.
+  Peer peer(kTerminal, ocius::kTerminalPort,
+            {"recv", "send \\x06\\r\\n0,,12.", "sleep 300", "send 34,,,,0927,,,,,,VISA,,,A1,,OK\\n", "close"});
+  ASSERT_EQ(0, d.eftpos_do2(0, 1));
+  ASSERT_TRUE(peer.Join()) << peer.Out();
+  EXPECT_EQ(1, LogCount("CYQEftOcius2::ProcessReceive: (0,1) OK")) << "one result, handled once\n" << LogText();
+  ASSERT_EQ(1, t.PaymentCount());
+  EXPECT_EQ(1234, t.GetPayment(0)->Amount);
+}
+
+TEST_F(OciusTest, OperatorCancelsTheWait) {
+  EftHooksGet().authoriseFunction = [](int) { return 1; };
+  CYQEftOcius2& d = Driver();
+  CTransaction& t = Sale(1234);
+  Peer peer(kTerminal, ocius::kTerminalPort, {"recv", "send \\x06\\r\\n", "recv"});
+  ui_.Add(std::vector<std::string>{"press cancel", "button 1", "press cancel", "button 0", "button 1"});
+  EXPECT_EQ(4, d.eftpos_do2(0, 1));
+  peer.Join();
+  EXPECT_EQ(1, LogCount("CYQEftOcius::Wait(1) cancel withdrawn"));
+  EXPECT_EQ(1, LogCount("CYQEftOcius::Wait(1) cancelled"));
+  EXPECT_EQ(1, LogCount("Ocius EFT cancelled by user; payment not successful"));
+  EXPECT_TRUE(Saw("ask: Payment not complete.|Do you want to cancel payment by Pexon POS?")) << ::testing::PrintToString(ui_.seen);
+  EXPECT_EQ(0, t.PaymentCount());
+  EXPECT_FALSE(Stored()->head.StateFlags & trnflags::kPaymentPending);
+  EXPECT_EQ(0u, ui_.Left());
+  EftHooksGet().authoriseFunction = nullptr;
+}
+
+TEST_F(OciusTest, SentinelKeyedCardGoesToItsWindow) {
+  Sql("UPDATE CfgTills SET EftType=10 WHERE TillNo=3");
+  CYQEftOcius2& d = Driver();
+  ASSERT_EQ(1, d.localSentinel);
+  Sale(1234).eftpend.flags |= eftflags::kManualEntry;
+  Peer peer("127.0.0.1", ocius::kTerminalPort, {"recv", "close", "recv", "close"});
+  ASSERT_EQ(0, d.eftpos_do2(0, 0));
+  ui_.Add(std::vector<std::string>{"button 0"});
+  payment3_def p;
+  EXPECT_EQ(0, d.AfterPayment(p));
+  EXPECT_TRUE(Saw("ask: Was Sentinel payment successful?"));
+  ASSERT_TRUE(peer.Join()) << peer.Out();
+  EXPECT_EQ("accepted\n< WINSTATE,0\nclosed\naccepted\n< WINSTATE,1\nclosed\n", peer.Out());
+  EXPECT_EQ(-67, CYQEftOcius2(9).SetWindowState(0)) << "a terminal has no window";
+}
+
+}  // namespace
