@@ -537,3 +537,76 @@ TEST_F(OciusTest, SentinelKeyedCardGoesToItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Results for transactions that are not waiting for this till's request change nothing.
+TEST_F(OciusTest, ResultsForOtherTransactionsAreRefused) {
+  CYQEftOcius2& d = Driver();
+  CTransaction& t = Sale(1234);
+  const std::string result = "0,,12.34,,,,0927,,,,,,VISA,,,A1,,OK\n";
+  struct Case {
+    uint16_t state, state2;
+    uint32_t number;   // 0: the sale's
+    const char* logged;
+  } cases[] = {
+      {0, trnflags::kEftPendingInFile, 0, "tran not pending"},
+      {trnflags::kPaymentPending, 0, 0, "tran not sent by this till"},
+      {trnflags::kPaymentPending | trnflags::kClosed, trnflags::kEftPendingInFile, 0, "tran already closed"},
+      {trnflags::kPaymentPending, trnflags::kEftPendingInFile, 0x03009999, "TranOpen failed 003039321"},
+  };
+  for (const Case& c : cases) {
+    t.head.StateFlags = c.state;
+    t.head.StateFlags2 = c.state2;
+    t.Save(1);
+    ASSERT_TRUE(Registry().TranDispatch(t));
+    CYQEftOcius2::CConn conn;
+    conn.kind = ocius::kTransaction;
+    conn.trnno = c.number ? c.number : t.head.TrnNo;
+    {
+      std::lock_guard<std::recursive_mutex> hold(d.jobLock);
+      d.ProcessReceive(conn, &result);
+    }
+    EXPECT_EQ(1, LogCount(c.logged)) << c.logged << "\n" << LogText();
+    EXPECT_EQ(0, Stored()->PaymentCount()) << c.logged;
+  }
+}
+
+// The states a job goes through, one event at a time (the link ticked by hand, no work thread).
+TEST_F(OciusTest, JobStatesPerEvent) {
+  YQEft::EftSetType();
+  auto& d = dynamic_cast<CYQEftOcius2&>(*Eft().driver);
+  const uint32_t trnno = 0x03000042;
+  auto state = [&] {
+    std::lock_guard<std::recursive_mutex> hold(d.jobLock);
+    CYQEftOcius2::CJob* j = d.FindJob(trnno);
+    return j ? j->state : -100;
+  };
+  auto reaches = [&](int wanted) {
+    return YQEft::WaitFor(30000, 10, [&] {
+      d.Tick(10);
+      return state() == wanted;
+    });
+  };
+  auto peer = std::make_unique<Peer>(kTerminal, ocius::kTerminalPort,
+                                     std::vector<std::string>{"recv", "send \\x06", "sleep 200", "send \\r\\n", "recv"});
+  d.PostJob(d.CreateJob(ocius::kTransaction, trnno, "T,,01", 1));
+  EXPECT_EQ(ocius::kCreated, state()) << "nothing happens before the work thread takes the message";
+  ASSERT_TRUE(reaches(ocius::kConnected));
+  ASSERT_TRUE(reaches(ocius::kAccepted)) << "an ACK on its own";
+  d.OnAppMessage(ocius::kMsgSettled, static_cast<long>(trnno));
+  ASSERT_TRUE(reaches(ocius::kSettled));
+  d.OnAppMessage(ocius::kMsgClose, static_cast<long>(trnno));
+  ASSERT_TRUE(reaches(ocius::kClosed));
+  peer.reset();   // nobody listens any more
+  d.SecondTick();
+  EXPECT_EQ(-100, state()) << "the purge takes the closed job";
+  EXPECT_EQ(-775, d.CancelJob(trnno));
+  // A connection refused: failed, with the socket error.
+  d.PostJob(d.CreateJob(ocius::kTransaction, trnno, "T,,01", 1));
+  ASSERT_TRUE(reaches(ocius::kFailed));
+  std::lock_guard<std::recursive_mutex> hold(d.jobLock);
+  EXPECT_EQ(10061, d.FindJob(trnno)->error);
+}
+
+}  // namespace
