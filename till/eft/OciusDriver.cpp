@@ -235,7 +235,7 @@ int CYQEftOcius2::RequestPayment(int lodge, int wait, int firstAttempt) {
     LogPrintf("eftpos_do2: exiting %d", result);
     return result;
   }
-  if (!WaitAtTerminal()) {
+  if (!wait) {
     t->Discard();   // the stored copy, marked pending, is what the result updates
     return 0;
   }
@@ -265,7 +265,12 @@ int CYQEftOcius2::RequestPayment(int lodge, int wait, int firstAttempt) {
   } else if (autoLogon && firstAttempt && logonRequired) {
     result = 6;
   } else {
-    ui.MessageOk("${N} Payment", message.empty() ? std::string("Payment was unsuccessful") : message);
+    std::string shown;
+    {
+      std::lock_guard<std::recursive_mutex> hold(jobLock);   // the result handler writes it
+      shown = message;
+    }
+    ui.MessageOk("${N} Payment", shown.empty() ? std::string("Payment was unsuccessful") : shown);
     result = 5;
   }
   if (result != 0) LogPrintf("eftpos_do2: exiting %d", result);

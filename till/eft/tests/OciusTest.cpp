@@ -610,3 +610,25 @@ TEST_F(OciusTest, JobStatesPerEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OciusTest, HandheldPaymentIsLodged) {
+  CYQEftOcius2& d = Driver();
+  CTransaction& t = Sale(1500);
+  YQEft::SetTransaction(nullptr);
+  Peer peer(kBillManager, ocius::kBillManagerPort, {"recv", "send \\x06\\r\\n", "close"});
+  EXPECT_EQ(0, d.HandheldPayment(t, 1, 1250, 250)) << "a method that is not the card terminal's";
+  EXPECT_EQ(1, d.HandheldPayment(t, 9, 1250, 250));
+  ASSERT_TRUE(peer.Join()) << peer.Out();
+  EXPECT_NE(std::string::npos, peer.Out().find("< B,ACC,01,0000,,,,,,,12.50,")) << peer.Out();
+  EXPECT_EQ(1500, t.eftpend.payment.Amount);
+  EXPECT_EQ(1250, t.eftpend.payment.Tender);
+  EXPECT_TRUE(Stored()->head.StateFlags & trnflags::kPaymentPending);
+  Sql("UPDATE CfgTills SET EftBillManagerEnable=0 WHERE TillNo=3");
+  work_.reset();
+  YQEft::EftReset();
+  EXPECT_EQ(0, Driver().HandheldPayment(t, 9, 1250, 250)) << "lodging switched off";
+}
+
+}  // namespace
