@@ -196,5 +196,4 @@ class CYQEftOcius2 : public CYQEft {
   std::mutex messageLock_;
   std::vector<std::pair<long, long>> messages_;
   std::mutex sendLock_;
-  std::string receiptFolder_, receiptPrinter_;
 };

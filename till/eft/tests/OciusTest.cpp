@@ -34,7 +34,6 @@ class Peer {
         out_ += line + "\n";
       });
       std::lock_guard<std::mutex> hold(lock_);
-      ended_ = true;
       ok_ = ok;
     });
   }
@@ -55,7 +54,7 @@ class Peer {
   std::thread thread_;
   std::mutex lock_;
   std::string out_;
-  bool ended_ = false, ok_ = false;
+  bool ok_ = false;
 };
 
 class OciusRecordsTest : public EftTest {};
