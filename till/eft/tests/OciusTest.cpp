@@ -1,5 +1,6 @@
 // The Ocius socket driver: its records, the result parse, the bill text, the exchange log, and
 // payments against a loopback terminal (this test's own listener) with the work thread running the link.
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,9 +19,12 @@ using namespace efttest;
 using brenlo::eft::testing::EftSim;
 using brenlo::registry::Registry;
 
-// The loopback terminal of these tests (an address no other test uses).
-constexpr const char* kTerminal = "127.0.0.61";
-constexpr const char* kBillManager = "127.0.0.62";
+// The loopback terminal and bill manager of a test: addresses of its own (127.0.61.N, 127.0.62.N by its
+// name), as the tests run side by side on the fixed ports.
+std::string TestAddress(int network) {
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return brenlo::text::Format("127.0.%d.%zu", network, std::hash<std::string>{}(name) % 200 + 20);
+}
 
 // A peer playing a script on its own thread; its printed lines are collected.
 class Peer {
@@ -186,6 +190,8 @@ class OciusTest : public EftTest {
  protected:
   void SetUp() override {
     EftTest::SetUp();
+    terminal_ = TestAddress(61);
+    billManager_ = TestAddress(62);
     brenlo::registry::Install();
     brenlo::registry::TrnnoResetRun();   // this test's site numbers its sales from 1
     Registry().Bind(nullptr, 3);
@@ -194,8 +200,8 @@ class OciusTest : public EftTest {
     Registry().Init();
     Sql(brenlo::text::Format("UPDATE CfgTills SET EftType=9, EFTTerminalIPA='%s', EftBillManagerTill=5, "
                              "EftBillManagerEnable=1, EftBillRefType=0, EftAccountAN='ACC' WHERE TillNo=3",
-                             kTerminal));
-    root_->Write("NetMap.TXT", brenlo::text::Format("3 127.0.0.1\r\n5 %s\r\n", kBillManager));
+                             terminal_.c_str()));
+    root_->Write("NetMap.TXT", brenlo::text::Format("3 127.0.0.1\r\n5 %s\r\n", billManager_.c_str()));
     IPLoad();
     PayMeth(9, false, false, 9);
     Product(2010, "Fish", {1234});
@@ -250,12 +256,13 @@ class OciusTest : public EftTest {
   }
   std::unique_ptr<CTransaction> tran_;
   std::unique_ptr<brenlo::eft::testing::DriverWorkThread> work_;
+  std::string terminal_, billManager_;
 };
 
 TEST_F(OciusTest, TerminalSalePaidWithOnePayment) {
   CYQEftOcius2& d = Driver();
   CTransaction& t = Sale(1234);
-  Peer peer(kTerminal, ocius::kTerminalPort,
+  Peer peer(terminal_.c_str(), ocius::kTerminalPort,
             {"recv", "send \\x06\\r\\n", "send 0,,12.34,0.00,1.50,,0927,,,,M123,T456,VISA,,77,AUTH1,,APPROVED\\n",
              "close"});
   ASSERT_TRUE(peer.listening);
@@ -311,7 +318,7 @@ TEST_F(OciusTest, FailureHandling) {
     CYQEftOcius2& d = Driver();
     Sale(1234);
     std::unique_ptr<Peer> peer;
-    if (!c.script.empty()) peer = std::make_unique<Peer>(kTerminal, ocius::kTerminalPort, c.script);
+    if (!c.script.empty()) peer = std::make_unique<Peer>(terminal_.c_str(), ocius::kTerminalPort, c.script);
     EXPECT_EQ(c.result, d.eftpos_do2(0, 1));
     if (peer) {
       EXPECT_TRUE(peer->Join()) << peer->Out();
@@ -341,7 +348,7 @@ TEST_F(OciusTest, RequestsRefusedBeforeSending) {
     int type;
     const char* terminal;
     int enable, lodge, result;
-  } cases[] = {{9, "", 1, 0, -3}, {9, kTerminal, 0, 1, -2}, {10, "", 1, 1, -66}};
+  } cases[] = {{9, "", 1, 0, -3}, {9, terminal_.c_str(), 0, 1, -2}, {10, "", 1, 1, -66}};
   for (const Case& c : cases) {
     work_.reset();
     YQEft::EftReset();
@@ -361,7 +368,7 @@ TEST_F(OciusTest, LodgedBillSettledLaterByItsResult) {
   WriteSettings("VF_RXMODENEW=1\r\n");
   CYQEftOcius2& d = Driver();
   CTransaction& t = Sale(1234);
-  Peer peer(kBillManager, ocius::kBillManagerPort,
+  Peer peer(billManager_.c_str(), ocius::kBillManagerPort,
             {"recv", "send \\x06\\r\\n", "sleep 300", "send NOT A RESULT\\n0,,12.", "sleep 200",
              "send 34,0.00,0.00,,0927,,,,M1,T1,VISA,,5,A1,,APPROVED\\n", "recv", "recv", "close"});
   ASSERT_EQ(0, d.eftpos_do2(1, 0));
@@ -441,7 +448,7 @@ TEST_F(OciusTest, LodgedJobCancelledAtTheBillManager) {
   EftHooksGet().authoriseFunction = [](int) { return 1; };
   CYQEftOcius2& d = Driver();
   Sale(1234);
-  Peer peer(kBillManager, ocius::kBillManagerPort, {"recv", "send \\x06\\r\\n", "recv", "recv", "close"});
+  Peer peer(billManager_.c_str(), ocius::kBillManagerPort, {"recv", "send \\x06\\r\\n", "recv", "recv", "close"});
   ASSERT_EQ(0, d.eftpos_do2(1, 0));
   brenlo::registry::yqtrx_def e;
   ASSERT_TRUE(Registry().GetByNumber(tran_->head.TrnNo, e));
@@ -477,7 +484,7 @@ TEST_F(OciusTest, PeerWithoutLineEndIsCutOff) {
   std::vector<std::string> script = {"recv", "send \\x06\\r\\n"};
   for (int i = 0; i < 10; ++i) script.push_back("send " + flood);
   script.push_back("recv");   // ends when the till closes
-  Peer peer(kTerminal, ocius::kTerminalPort, script);
+  Peer peer(terminal_.c_str(), ocius::kTerminalPort, script);
   EXPECT_EQ(5, d.eftpos_do2(0, 1));
   peer.Join();
   EXPECT_EQ(1, LogCount("without a line end; closed")) << LogText();
@@ -492,7 +499,7 @@ TEST_F(OciusTest, ResultSplitOverTwoReads) {
   CYQEftOcius2& d = Driver();
   CTransaction& t = Sale(1234);
   // ACK and the start of the result in one read, its end with the line feed in the next.
-  Peer peer(kTerminal, ocius::kTerminalPort,
+  Peer peer(terminal_.c_str(), ocius::kTerminalPort,
             {"recv", "send \\x06\\r\\n0,,12.", "sleep 300", "send 34,,,,0927,,,,,,VISA,,,A1,,OK\\n", "close"});
   ASSERT_EQ(0, d.eftpos_do2(0, 1));
   ASSERT_TRUE(peer.Join()) << peer.Out();
@@ -505,7 +512,7 @@ TEST_F(OciusTest, OperatorCancelsTheWait) {
   EftHooksGet().authoriseFunction = [](int) { return 1; };
   CYQEftOcius2& d = Driver();
   CTransaction& t = Sale(1234);
-  Peer peer(kTerminal, ocius::kTerminalPort, {"recv", "send \\x06\\r\\n", "recv"});
+  Peer peer(terminal_.c_str(), ocius::kTerminalPort, {"recv", "send \\x06\\r\\n", "recv"});
   ui_.Add(std::vector<std::string>{"press cancel", "button 1", "press cancel", "button 0", "button 1"});
   EXPECT_EQ(4, d.eftpos_do2(0, 1));
   peer.Join();
@@ -587,7 +594,7 @@ TEST_F(OciusTest, JobStatesPerEvent) {
       return state() == wanted;
     });
   };
-  auto peer = std::make_unique<Peer>(kTerminal, ocius::kTerminalPort,
+  auto peer = std::make_unique<Peer>(terminal_.c_str(), ocius::kTerminalPort,
                                      std::vector<std::string>{"recv", "send \\x06", "sleep 200", "send \\r\\n", "recv"});
   d.PostJob(d.CreateJob(ocius::kTransaction, trnno, "T,,01", 1));
   EXPECT_EQ(ocius::kCreated, state()) << "nothing happens before the work thread takes the message";
@@ -616,7 +623,7 @@ TEST_F(OciusTest, HandheldPaymentIsLodged) {
   CYQEftOcius2& d = Driver();
   CTransaction& t = Sale(1500);
   YQEft::SetTransaction(nullptr);
-  Peer peer(kBillManager, ocius::kBillManagerPort, {"recv", "send \\x06\\r\\n", "close"});
+  Peer peer(billManager_.c_str(), ocius::kBillManagerPort, {"recv", "send \\x06\\r\\n", "close"});
   EXPECT_EQ(0, d.HandheldPayment(t, 1, 1250, 250)) << "a method that is not the card terminal's";
   EXPECT_EQ(1, d.HandheldPayment(t, 9, 1250, 250));
   ASSERT_TRUE(peer.Join()) << peer.Out();
