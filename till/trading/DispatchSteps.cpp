@@ -6,6 +6,8 @@
 #include "till/accounts/Attendance.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/YQUtil.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
@@ -141,6 +143,8 @@ void DispatchExitRelease() {
   if (TradingState != 3 && t.Started()) Registry().TableUnlock(t);
   Modes().reverse = false;
   SaleValuesGet().pluShift = false;
+  // The connection to another till's data master is not held while nobody trades.
+  if (const int dataMaster = GetDataMasterTill(); dataMaster && dataMaster != g_TillNo) DBConnClose(dataMaster);
 }
 
 int DispatchLastServer() { return g_LastServer; }

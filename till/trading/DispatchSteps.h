@@ -20,8 +20,8 @@ void DispatchBeforeInput();
 bool ResetsBeforeCommand(uint16_t code);
 void PreCommandResets(uint16_t code);
 // Leaving: the analysis shift off, the sale saved, a reserved but unstarted registry entry removed,
-// the waiting authorisation events dropped, the table unlocked unless the sale goes to payment, and
-// reverse mode and the PLU shift ended.
+// the waiting authorisation events dropped, the table unlocked unless the sale goes to payment,
+// reverse mode and the PLU shift ended, and the connection to another till's data master closed.
 void DispatchExitRelease();
 // The last server the dispatcher saw (attendance); 0 before the first input.
 int DispatchLastServer();
