@@ -139,7 +139,11 @@ bool CancelPayment(CTransaction& t) {
     return false;
   UndoPayment();
   PrepaymentPaymentsRemove(t);
-  if (t.PaymentCount() == 0) TradingState = 2;
+  if (t.PaymentCount() == 0) {
+    TradingState = 2;
+    // The server's time-out cancelled the payment: trading then logs him off as well.
+    if (KWTouch().source == kSrcServerTimeout) KWTouch().pendingKeyCode = kCodeServerNo;
+  }
   SaveAndDispatch(t);
   return true;
 }

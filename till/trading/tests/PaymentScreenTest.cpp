@@ -241,6 +241,24 @@ TEST_F(PaymentScreenTest, CancelWithACardPaymentAtTheTerminal) {
   }
 }
 
+// A cancel that the server's time-out gave goes back to trading and logs the server off there; one by
+// hand leaves him on.
+TEST_F(PaymentScreenTest, ServerTimeOutCancelLogsTheServerOffAfterIt) {
+  for (const int source : {static_cast<int>(kSrcServerTimeout), static_cast<int>(kSrcCell)}) {
+    SCOPED_TRACE(source);
+    CurrentTranReset();
+    ASSERT_EQ(Sell(5001), 0);
+    TradingState = 3;
+    KWTouch().source = source;
+    KWTouch().pendingKeyCode = 0;
+    PaymentScreenCommand(InputEvent{kCodeCancel, 0, 0, 0});
+    EXPECT_EQ(TradingState, 2);
+    EXPECT_EQ(KWTouch().pendingKeyCode, source == kSrcServerTimeout ? kCodeServerNo : 0);
+  }
+  KWTouch().pendingKeyCode = 0;
+  KWTouch().source = 0;
+}
+
 // Leaving the screen for the logon screen takes nothing of the bill's customer or room along.
 TEST_F(PaymentScreenTest, SettledSaleLeavesNoCustomerOrRoom) {
   ASSERT_EQ(Sell(5001), 0);
