@@ -3,6 +3,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/eft/EftHooks.h"
 #include "till/eft/YQEft.h"
+#include "till/exchange/ExchangeHooks.h"
 #include "till/printing/PrintingHooks.h"
 
 EftHooks& EftHooksGet() {
@@ -26,6 +27,8 @@ void Install() {
   printing::PrintingHooksGet().eftBillReference = [](CTransaction& tran) {
     return Eft().driver ? Eft().driver->BillReference(tran) : 0;
   };
+  // The data monitor runs the terminal's end of day once it sees the master's day closed.
+  exchange::ExchHooks().eftEndOfDay = &YQEft::EndOfDay;
   h.eftShutdown = [] {
     if (Eft().driver) YQEft::EnsureStopMonitor();
   };

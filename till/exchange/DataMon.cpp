@@ -2,6 +2,7 @@
 #include "till/exchange/DataMon.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/screen/CellUtil.h"
+#include "till/transaction/Scheduler.h"
 
 using brenlo::text::Format;
 
@@ -38,6 +40,15 @@ CDataMon* g_Mon = nullptr;
 std::unique_ptr<CDataMon> g_Owned;   // a monitor of a tool or test, or of the thread
 std::atomic<bool> g_ThreadEnded{true};
 std::atomic<bool> g_StopBeforeMonitor{false};
+// The monitor thread's object: joined by the stop that saw it end. It is never destroyed, so that a
+// program ending while a monitor is still busy (a stop that timed out) does not abort on it.
+std::mutex g_ThreadLock;
+std::mutex g_EndLock;
+std::condition_variable g_EndSignal;
+std::thread& MonThread() {
+  static auto* thread = new std::thread;
+  return *thread;
+}
 
 const char* const kFlagNames[kReloadFlagCount] = {"cfgsys",   "cfgtill",  "texts",       "mixmatch",
                                                   "promos",   "forex",    "plumods",     "packages",
@@ -441,10 +452,7 @@ void KeyListChanged(int list) {
   else NotAvailable("Key list rebuild");
 }
 
-void TimePlansChanged() {
-  if (ExchHooks().timePlansReset) ExchHooks().timePlansReset();
-  else NotAvailable("Time plan reset");
-}
+void TimePlansChanged() { TimePlanResetStates(); }
 
 void DataMonScriptCommand(const std::string& text) {
   int id = 0, role = 0, finger = 0;
@@ -474,10 +482,13 @@ void DataMonRelease() {
 bool DataMonStarted() { return g_MonStarted.load(); }
 
 void DataMonStart() {
+  std::lock_guard<std::mutex> hold(g_ThreadLock);
   if (!g_ThreadEnded.load()) return;
+  // A thread left over from a stop that timed out has ended by now: its object goes.
+  if (MonThread().joinable()) MonThread().join();
   g_ThreadEnded = false;
-  // Detached: a program that ends without stopping it (a fatal start) must not wait for it.
-  std::thread([] {
+  g_StopBeforeMonitor = false;
+  MonThread() = std::thread([] {
     ShowXferIndicator("INFOLINE", false, 1);
     for (int i = 0; i < 30 && !g_StopBeforeMonitor.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!g_StopBeforeMonitor.load()) {
@@ -487,6 +498,7 @@ void DataMonStart() {
         std::lock_guard<std::mutex> lock(g_MonLock);
         g_Mon = mon;
       }
+      if (g_StopBeforeMonitor.load()) mon->Stop();   // a stop that came while the monitor was made
       LogPrintf("ThreadDataMon started (transaction mode %d)", mon->transactionMode);
       mon->DataMonDo();
       {
@@ -495,19 +507,37 @@ void DataMonStart() {
       }
       delete mon;
     }
-    g_ThreadEnded = true;
-  }).detach();
+    {
+      std::lock_guard<std::mutex> lock(g_EndLock);
+      g_ThreadEnded = true;
+    }
+    g_EndSignal.notify_all();
+  });
 }
 
-void DataMonStop() {
+bool DataMonStop() {
+  std::lock_guard<std::mutex> hold(g_ThreadLock);
+  if (!MonThread().joinable()) return true;
   g_StopBeforeMonitor = true;
   {
     std::lock_guard<std::mutex> lock(g_MonLock);
     if (g_Mon) g_Mon->Stop();
   }
-  // At most 5 s; a monitor still busy then ends when it sees the flag.
-  for (int i = 0; i < 50 && !g_ThreadEnded.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  if (g_ThreadEnded.load()) g_StopBeforeMonitor = false;
+  // At most 5 s; a monitor still busy then keeps its thread object until it ends, and the next stop
+  // (the shutdown's) joins it.
+  std::unique_lock<std::mutex> wait(g_EndLock);
+  if (!g_EndSignal.wait_for(wait, std::chrono::seconds(5), [] { return g_ThreadEnded.load(); })) {
+    LogPrintf("ThreadDataMon did not stop within 5 s");
+    return false;
+  }
+  wait.unlock();
+  MonThread().join();
+  return true;
+}
+
+bool DataMonThreadRunning() {
+  std::lock_guard<std::mutex> hold(g_ThreadLock);
+  return MonThread().joinable();
 }
 
 int DataMonDistFolder(std::string& out) {

@@ -56,6 +56,9 @@ class CDataMon {
   void PollNow(int respectOffList);
   // Another till: fetches and runs its update file from the data master (fromTill 0: the master).
   bool PollSlave(bool force, int fromTill);
+  // The master backup till: the account events the accounts wrote for it on the data master, run on
+  // its operational database. 1 when a script was fetched and run.
+  int PollMBUAccountEvents(int source);
 
   // The full configuration script for every till that asked for one ("DistSQL\Common\DB%03d.SQL").
   void MakeDBScripts();
@@ -87,6 +90,9 @@ class CDataMon {
  private:
   int ImportSQL();
   int ImportPage();
+  int ImportText();
+  int ImportStaffCredits();
+  int ImportOldData();
   // A page "YQX_*.HTM" with its "<page>_files" folder packed into one zip archive (out: its path, 1);
   // any other file as it is (out: its path, 0).
   int YQXtoTill(const std::string& path, const std::string& name, std::string& out);
@@ -125,9 +131,12 @@ namespace brenlo::exchange {
 // Reloads, on the calling trading thread, what the scripts since the last call changed.
 void ReloadChanged();
 
-// The monitor thread: started once by the application, stopped (waiting at most 5 s) at its end.
+// The monitor thread: started once by the application, stopped at its end: DataMonStop waits at most
+// 5 s and joins the thread when it ended (true; also when none runs), else leaves it to end by itself
+// (false) for a later stop to join.
 void DataMonStart();
-void DataMonStop();
+bool DataMonStop();
+bool DataMonThreadRunning();
 // Set after the monitor's first second; the till's start waits for it.
 bool DataMonStarted();
 // The running monitor, or null.

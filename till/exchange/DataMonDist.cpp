@@ -28,6 +28,9 @@
 #include "till/network/Packet.h"
 #include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
+#include "till/opdb/DayState.h"
+#include "till/opdb/TillData.h"
+#include "till/transaction/TransactionHooks.h"
 
 using brenlo::text::Format;
 
@@ -194,10 +197,10 @@ bool CDataMon::PollSlave(bool force, int fromTill) {
   }
   // The card terminal's end of day once the master's day closed.
   brenlo::exchange::ExchangeHooks& h = brenlo::exchange::ExchHooks();
-  if (h.masterDayOpen) {
-    const int open = h.masterDayOpen() ? 1 : 0;
+  {
+    const int open = MasterDayStarted() ? 1 : 0;
     if (dayWasOpen_ == 1 && open == 0) {
-      if (h.sessionOpen && h.sessionOpen()) {
+      if (TillStateCached(g_TillNo) != 0) {
         LogPrintf("CDataMon::PollSlave EOD detected but session still open!");
       } else {
         LogPrintf("CDataMon::PollSlave EOD detected, attempting EFT EOD processing");
@@ -218,6 +221,7 @@ bool CDataMon::PollSlave(bool force, int fromTill) {
     if (NetStopping()) return false;
     net.RemoveFile(source, sqm.c_str());
   }
+  if (CfgSysInt("MasterBackupTill") == g_TillNo) PollMBUAccountEvents(source);
   if (NetStopping() || !g_MasterReachable.load()) return false;
   const std::string box = Format("\\DistSQL\\Till%03d\\", static_cast<int>(g_TillNo));
   // Product-information pages and pictures: fetched, then deleted on the data master.
@@ -280,7 +284,47 @@ bool CDataMon::PollSlave(bool force, int fromTill) {
       brenlo::file::FileRename(brenlo::paths::Map("DATA\\PRINTER.DEG"), brenlo::paths::Map("DATA\\PRINTER.DEF"));
     }
   }
+  // The loyalty hot list.
+  const std::string hot = Format("\\DistSQL\\Till%03d\\LOYHOT.TXT", static_cast<int>(g_TillNo));
+  if (NetStopping() || !g_MasterReachable.load()) return false;
+  if (net.FileExists(source, hot.c_str()) == 0) {
+    const int error = net.NetFetch(source, hot.c_str(), "DATA\\LOYHOT.TXT", "F");
+    if (error) {
+      LogPrintf("DataMon:PollSlave fetch fail %d %s", error, hot.c_str());
+    } else {
+      const std::string local = brenlo::paths::Map("DATA\\LOYHOT.TXT");
+      brenlo::transaction::TransactionHooks& th = brenlo::transaction::TranHooks();
+      if (!th.loyaltyHotListLoad) brenlo::exchange::NotAvailable("Loyalty hot list");
+      else if (!th.loyaltyHotListLoad(local.c_str())) LogPrintf("DataMon:PollSlave %s not loaded", local.c_str());
+      net.RemoveFile(source, hot.c_str());
+      brenlo::file::FileRemove(local);
+    }
+  }
   return true;
+}
+
+int CDataMon::PollMBUAccountEvents(int source) {
+  using namespace brenlo::network;
+  if (NetStopping() || !g_MasterReachable.load()) return 0;
+  CYQNet& net = TheYQNet();
+  const std::string sql = Format("\\DistSQL\\Till%03d\\DB2\\AccountEvents.SQL", static_cast<int>(g_TillNo));
+  const std::string sqm = Format("\\DistSQL\\Till%03d\\DB2\\AccountEvents.SQM", static_cast<int>(g_TillNo));
+  bool there = net.FileExists(source, sqm.c_str()) == 0;
+  if (NetStopping()) return 0;
+  if (!there) there = net.NetRename(source, sql.c_str(), sqm.c_str()) == 0;
+  if (!there || NetStopping()) return 0;
+  const int error = net.NetFetch(source, sqm.c_str(), "DATA\\AccountEvents.SQL", "F");
+  if (error) {
+    LogPrintf("DataMon:PollMBUAccountEvents fetch fail %d %s", error, sqm.c_str());
+    return 0;
+  }
+  const std::string local = brenlo::paths::Map("DATA\\AccountEvents.SQL");
+  if (logLevel > 0) LogPrintf("CDataMon::PollMBUAccountEvents(1): executing %s", local.c_str());
+  ExecDB2SQL(local);
+  brenlo::file::FileRemove(local);
+  if (NetStopping()) return 0;
+  net.RemoveFile(source, sqm.c_str());
+  return 1;
 }
 
 void CDataMon::MakeDBScripts() {

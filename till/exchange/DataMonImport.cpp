@@ -12,6 +12,7 @@
 
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
+#include "db/records/SalesRuleRecords.h"
 #include "db/records/SiteRecords.h"
 #include "platform/file/File.h"
 #include "platform/file/FileCopy.h"
@@ -27,7 +28,13 @@
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/network/MasterState.h"
+#include "till/opdb/DayState.h"
 #include "till/spooler/PrinterList.h"
+#include "till/spooler/SpoolWait.h"
+#include "till/spooler/Spooler.h"
+#include "till/transaction/MixMatch.h"
+#include "till/transaction/StockLimits.h"
+#include "till/transaction/TransactionHooks.h"
 
 using brenlo::text::Format;
 
@@ -133,7 +140,6 @@ int CDataMon::Import() {
   const std::string source = filePath;
   const std::string& name = fileName;
   int result = 0;
-  bool notAvailable = false;
   if (name.compare(0, 4, "YQX_") == 0) {
     result = ImportPage();
   } else if (name == "DUMPDB.CMD") {
@@ -152,18 +158,19 @@ int CDataMon::Import() {
       result = ListToDB(0, distFolder.c_str(), 1000 + 10 * screen) ? 1 : 0;
       DataMonSetFlag(kReloadPass);
     }
-  } else if (EndsNoCase(name, ".CSV") && name.compare(0, 8, "LOYSTAFF") != 0) {
+  } else if (name == "LOYSTAFFRESET.CSV" || name.compare(0, 13, "LOYSTAFFSTART") == 0) {
+    result = ImportStaffCredits();
+  } else if (EndsNoCase(name, ".CSV")) {
     result = ImportCSV(source, name, distFolder + "/DATAMON.SQL");
+  } else if (EndsNoCase(name, ".TXT")) {
+    result = ImportText();
   } else if (EndsNoCase(name, ".YQP")) {
     result = CopyInto(source, distFolder, name) && CopyInto(source, brenlo::paths::Map("Floors"), name) ? 1 : 0;
   } else if (IsImage(name)) {
     result = CopyInto(source, distFolder, name) && CopyInto(source, brenlo::paths::Map("Data\\Images"), name) ? 1 : 0;
   } else {
-    // Staff credits, payment texts, the loyalty hot list and old-format files have no importer on this
-    // till yet: the file is kept in the reject folder rather than reported as taken.
-    notAvailable = true;
+    result = ImportOldData();
   }
-  if (notAvailable) brenlo::exchange::NotAvailable(Format("Import of %s", name.c_str()).c_str());
   if (result && !pending) {
     LogPrintf("CDataMon::Import OK %s", source.c_str());
   } else if (result && pending) {
@@ -176,6 +183,58 @@ int CDataMon::Import() {
       LogPrintf("CDataMon::Import cannot keep %s in %s", name.c_str(), rejectFolder.c_str());
   }
   return result;
+}
+
+int CDataMon::ImportStaffCredits() {
+  brenlo::transaction::TransactionHooks& h = brenlo::transaction::TranHooks();
+  if (fileName == "LOYSTAFFRESET.CSV") {
+    if (!h.loyaltyCreditReset) {
+      brenlo::exchange::NotAvailable("Staff credit reset");
+      return 0;
+    }
+    h.loyaltyCreditReset();
+    return 1;
+  }
+  // The day's credits wait for the day to be opened.
+  if (!DayOpen()) {
+    pending = 1;
+    return 1;
+  }
+  if (!h.loyaltyCreditImport) {
+    brenlo::exchange::NotAvailable("Staff credit import");
+    return 0;
+  }
+  return h.loyaltyCreditImport(filePath.c_str()) ? 1 : 0;
+}
+
+int CDataMon::ImportText() {
+  if (fileName == "LOYHOT.TXT") {
+    brenlo::transaction::TransactionHooks& h = brenlo::transaction::TranHooks();
+    if (!h.loyaltyHotListLoad) {
+      brenlo::exchange::NotAvailable("Loyalty hot list");
+      return 0;
+    }
+    if (!h.loyaltyHotListLoad(filePath.c_str())) return 0;
+    return CopyInto(filePath, distFolder, fileName) ? 1 : 0;
+  }
+  // "PAY<n>.TXT", n a payment method 1 to 50; any other text file is refused.
+  const int method = NumberIn(fileName, "PAY", ".TXT");
+  std::vector<std::string> lines;
+  if (method < 1 || method > 50 || !brenlo::text::ReadLines(filePath, lines)) return 0;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  auto script = std::make_unique<ScriptFile>();
+  if (!script->Open(distFolder + "/DATAMON.SQL", true)) {
+    LogPrintf("CDataMon: Script open fail");
+    return 0;
+  }
+  CPayMeth methods;
+  methods.AAScriptAuto(std::move(script));
+  const int stored = methods.TextAdd(method, text);
+  methods.AAScriptAuto(std::unique_ptr<ScriptFile>());
+  // A text for a payment method that does not exist is not taken: the back office sees it rejected.
+  if (!stored) LogPrintf("CDataMon::ImportText payment method %d not stored", method);
+  return stored ? 1 : 0;
 }
 
 int CDataMon::YQXtoTill(const std::string& path, const std::string& name, std::string& out) {
@@ -318,13 +377,17 @@ void ReloadChanged() {
     if (fn) fn();
     else NotAvailable(what);
   };
+  auto prompt = [&h](const char* text) {
+    if (h.reloadPrompt) h.reloadPrompt(text);
+  };
   if (take(kReloadCfgSys)) {
     const int master = CachedCfgSys.Master;
     if (CfgSysCacheLoad()) {
       CachedCfgSys.Master = static_cast<int16_t>(master);
       LogPrintf("Reloading cfgsys");
-      call(h.eowDayLoad, "Week naming reload");
+      PeriodNameLoad();
     }
+    C86Feature::ReadConfig();
     clear(kReloadCfgSys);
   }
   if (take(kReloadCfgTill)) {
@@ -339,38 +402,46 @@ void ReloadChanged() {
     ResetTextCache();
     clear(kReloadTexts);
   }
-  if (take(kReloadMixMatch)) call(h.mixMatchActivateAll, "Offer products rebuild");
+  if (take(kReloadMixMatch)) EnsureMMProducts();
   if (take(kReloadMixMatch) || take(kReloadPromos)) {
+    prompt("Refreshing mix-match data...");
     LogPrintf("Reloading mix-match data");
     g_RecomputeOffers = 1;
     clear(kReloadMixMatch);
     call(h.altCurrencyLoad, "Second currency reload");
   }
   if (take(kReloadForex)) {
+    prompt("Refreshing exchange data...");
     ExchLoadAll();
     LogPrintf("Reloading exchange");
     clear(kReloadForex);
   }
   if (take(kReloadPluMods)) {
+    prompt("Refreshing PLU Modifiers...");
     PluModLoadAll();
     LogPrintf("Reloading PLU Modifiers");
     clear(kReloadPluMods);
   }
   if (take(kReloadPromos)) {
+    prompt("Refreshing special prices...");
     PromoLoadAll();
     call(h.specialPriceProducts, "Special price products");
     LogPrintf("Reloading special prices");
     clear(kReloadPromos);
   }
   if (take(kReloadPackages)) {
+    prompt("Refreshing promo packages...");
     call(h.promoPackageProducts, "Promotion package products");
     LogPrintf("Refreshing promo packages");
     clear(kReloadPackages);
   }
   if (take(kReloadPrinters)) {
+    prompt("Refreshing printer definitions...");
+    spooler::WaitForSpooler(300);
     spooler::PrinterListFree();
     spooler::PrinterListLoad(g_TillNo);
     LogPrintf("Reloading printers");
+    spooler::SpoolPauseLook(0);
     clear(kReloadPrinters);
   }
   if (take(kReloadTableStatus)) {
@@ -381,6 +452,7 @@ void ReloadChanged() {
     call(h.keyListsAllChanged, "Key list rebuild");
     clear(kReloadListsDeleted);
   }
+  prompt("");
   ClearReloadFlag(kReloadPass);
 }
 

@@ -9,25 +9,19 @@ struct ExchangeHooks {
   // loaded list marked as changed after lists were deleted.
   void (*keyListChanged)(int list) = nullptr;
   void (*keyListsAllChanged)() = nullptr;
-  // Time plans marked for a new evaluation.
-  void (*timePlansReset)() = nullptr;
-  // Reloads of the trading threads: trading options, second currency, table status levels, week or
-  // period naming, offers' pseudo products, special-price and package products.
+  // Reloads of the trading threads: trading options, second currency, table status levels, the
+  // special-price products of the promotions, the package products; the prompt line while they run
+  // (an empty text clears it).
   void (*tradingOptionsLoad)() = nullptr;
   void (*altCurrencyLoad)() = nullptr;
   void (*tableStatusLevelsLoad)() = nullptr;
-  void (*eowDayLoad)() = nullptr;
-  void (*mixMatchActivateAll)() = nullptr;
   void (*specialPriceProducts)() = nullptr;
   void (*promoPackageProducts)() = nullptr;
+  void (*reloadPrompt)(const char* text) = nullptr;
   // The fingerprint library's record update of a script's "BIOMETRICS" command.
   void (*bioRecordUpdate)(int identity, int role, int finger) = nullptr;
   // The card terminal's end of day after the master's day closed: 0 done, else its error.
   int (*eftEndOfDay)() = nullptr;
-  // Whether this till's session is open (the card end of day waits for it to close).
-  bool (*sessionOpen)() = nullptr;
-  // The day-open state of the master, as the status exchange brought it.
-  bool (*masterDayOpen)() = nullptr;
 };
 
 ExchangeHooks& ExchHooks();

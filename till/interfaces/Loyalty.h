@@ -2,6 +2,7 @@
 // loyalty log is written, and the allowance usage table.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "till/base/OutputFolders.h"   // LoyaltyLogFolder
@@ -29,4 +30,8 @@ class CYQLoyaltyUsage {
   // Adds the amount to the member's usage rows of kinds 0, 1 and 2 for the periods that hold the time;
   // true when added. The usage table is not part of this till yet: nothing is added.
   bool AddUsage(const std::string& loyaltyId, uint32_t when, int32_t amount);
+  // The credit row (usage type 10) of a card, its number without leading blanks and zeros: whether it
+  // exists; set (added when missing) with the day's credit in hundredths and nothing used.
+  bool FindCredit(const std::string& loyaltyId);
+  bool SetCredit(const std::string& loyaltyId, std::time_t when, int32_t amount);
 };

@@ -102,6 +102,8 @@ void COrvantApp::OnShutdownTill() {
   if (m_ScreenOpen) TouchClose();
   m_ScreenOpen = 0;
   if (m_CmdLine.hideCursor && h.cursorShow) h.cursorShow(1);
+  // The data monitor uses the databases: a monitor that outlived the stop's wait is joined now.
+  if (h.dataMonStop) h.dataMonStop();
   DBClose();
   DBRelease();
   if (h.opdbCloseAll) h.opdbCloseAll();
@@ -124,6 +126,8 @@ void COrvantApp::OnShutdownTill() {
 
 void COrvantApp::OnFatalError(int code, const std::string& reason) {
   RequestStop();
+  // The data monitor may have started before the fatal error: stopped and joined before the end.
+  if (Hooks().dataMonStop) Hooks().dataMonStop();
   AppMessageBox(brenlo::text::Format("Terminating.\nFatal error %d\nReason: %s", code, reason.c_str()).c_str(), false);
   if (m_ScreenOpen) TouchClose();
   m_ScreenOpen = 0;

@@ -46,6 +46,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/ItemTouch.h"
+#include "till/transaction/MixMatch.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
@@ -619,6 +620,11 @@ void TradingKeyDispatch() {
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
     DispatchBeforeInput();
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
+    // Offers or promotions changed: the open sale's deals are made anew.
+    if (g_RecomputeOffers.exchange(0) && TranIsOpen()) {
+      RunMixMatch(CurrentTran(), 1);
+      TradingItemDisplay().RefreshAll();
+    }
     if (!MenuLists().GetCurrent()) ShowTradingLists();
     // A line being replaced or re-priced stays selected until its list is done with it.
     ItemReplaceShowSelection();

@@ -8,7 +8,9 @@
 #include "till/network/NetworkHooks.h"
 #include "till/opdb/TranHistory.h"
 #include "till/payments/ManagementMenu.h"
+#include "till/payments/Messages.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/payments/Payments.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
@@ -28,6 +30,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/PrinterNotices.h"
@@ -164,6 +167,9 @@ void Install() {
   exch.keyListChanged = [](int list) { list < 0 ? CYQList2::InvalidateAll() : CYQList2::InvalidateList(list); };
   exch.keyListsAllChanged = [] { CYQList2::InvalidateAll(); };
   exch.tradingOptionsLoad = &LoadTradingOptions;
+  exch.altCurrencyLoad = &AltCurrencyLoad;
+  exch.specialPriceProducts = &PromoProductsBuildFromMemory;
+  exch.reloadPrompt = [](const char* text) { MPromptF("%s", text); };
   pay.day.dataMonStartOfDay = &exchange::DataMonStartOfDay;
   pay.day.dataMonEndOfDay = &exchange::DataMonEndOfDay;
   pay.day.soldOutClear = [] { exchange::SoldOutClear(); };

@@ -96,6 +96,14 @@ void CScheduler::ForceReloadOthers() {
   }
 }
 
+void TimePlanResetStates() {
+  CScheduler::ForceReloadOthers();
+  std::lock_guard<std::recursive_mutex> hold(g_schedMapLock);
+  if (!g_schedOwn) return;
+  std::lock_guard<std::recursive_mutex> own(g_schedOwn->mutex_);
+  g_schedOwn->forceReload_ = true;
+}
+
 void CScheduler::DeleteAll() {
   std::lock_guard<std::recursive_mutex> hold(g_schedMapLock);
   Others().clear();

@@ -80,6 +80,7 @@ class CScheduler {
   static bool TakeMMChanged();
 
  private:
+  friend void TimePlanResetStates();
   void UpdateLocked(int& reason, int oldBand);
   bool Named(int p) const { return namedPromos_.count(p) != 0; }
 
@@ -97,6 +98,10 @@ class CScheduler {
   CGateSet gates_;
   std::recursive_mutex mutex_;
 };
+
+// Every scheduler (this till's and the others' the master keeps) loads its plan again at its next
+// update: a change script changed the time plans.
+void TimePlanResetStates();
 
 // Fills the shell's time-plan tick (called from till/main/).
 void PromoInstall();

@@ -84,6 +84,11 @@ struct TransactionHooks {
   bool (*loyaltyQueueLog)(CTransaction&) = nullptr;       // true when queued
   void (*loyaltyMemberUpdate)(CTransaction&) = nullptr;
   void (*loyaltyPostLog)(CTransaction&) = nullptr;
+  // The loyalty files of the data monitor's import: the hot list (0 when it cannot be read), the staff
+  // credits of the day (0 when the file cannot be read) and their reset (1 when the rows went).
+  int (*loyaltyHotListLoad)(const char* path) = nullptr;
+  int (*loyaltyCreditImport)(const char* path) = nullptr;
+  int (*loyaltyCreditReset)() = nullptr;
   void (*sportsReturnResult)(CTransaction&) = nullptr;
   void (*innsitePost)(CTransaction&) = nullptr;
   void (*microsPost)(CTransaction&) = nullptr;

@@ -3,17 +3,25 @@
 // dated folders of the start and end of day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db/records/CatalogueRecords.h"
+#include "db/records/SalesRuleRecords.h"
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "till/base/Config.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/network/MasterState.h"
+#include "till/opdb/TillData.h"
+#include "till/transaction/StockLimits.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 namespace {
@@ -288,8 +296,14 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
       {"GROUPUPD.CSV", "5,Nothing\r\n", 1, 0, false},   // not a name the monitor knows: no effect
       {"DEPTUPD.CSV", "52,New,1\r\n", 1, 1, false},     // changes only
       {"DEPT.CSV", "52,Only,1\r\n", 0, 1, false},       // the whole table
-      {"PAY51.TXT", "text", 0, 1, true},                  // no importer here: kept in the reject folder
-      {"XYZ.DAT", "old", 0, 1, true},
+      {"PAY51.TXT", "text", 0, 1, true},                  // payment methods are 1 to 50
+      {"PAY8.TXT", "text", 0, 1, true},                   // no payment method 8: not taken
+      {"NOTES.TXT", "text", 0, 1, true},                  // a text file of no known kind
+      {"XYZ.DAT", "old", 0, 1, true},                     // old-format files: no such kind
+      {"MM.DAT", "old", 0, 1, false},                     // taken, nothing loaded
+      {"KBMAC02.DAT", "old", 0, 1, true},                 // the old-format loader is not built
+      {"CFGSYS.DAT", "old", 0, 1, true},
+      {"CFGT000.DAT", "old", 0, 1, true},                 // till numbers from 1
   };
   int counter = 0;
   for (const Case& c : cases) {
@@ -301,10 +315,74 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
     EXPECT_FALSE(Exists(std::string("COMMSIN/NOW/") + c.name)) << c.name;
   }
   EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=51"), 0);
+  EXPECT_EQ(LogCount("Relicload: old-format data loader not available"), 1);
+  EXPECT_EQ(LogCount("CDataMon::ImportDat KBMAC02.DAT not loaded"), 1);
+  EXPECT_FALSE(Exists("DATA/KBMAC02.DAT"));   // the loader's copy is gone
   // The rows the imports wrote reach the other tills as a script.
   const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
   EXPECT_NE(outbox.find("-->TABLE: Depts"), std::string::npos);
   EXPECT_NE(outbox.find("'Only'"), std::string::npos);
+}
+
+TEST_F(DataMonTest, PaymentTextsAndLoyaltyFilesOfTheInputFolder) {
+  Sql("INSERT INTO PayMeths (PymNo, Name) VALUES (7, 'Card')");
+  static std::vector<std::string> calls;
+  calls.clear();
+  brenlo::transaction::TransactionHooks& h = brenlo::transaction::TranHooks();
+  const brenlo::transaction::TransactionHooks saved = h;
+  int counter = 0;
+  // Without the loyalty link the files are kept in the reject folder, said once.
+  root_->Write("COMMSIN/NOW/LOYHOT.TXT", "123\r\n");
+  mon_->Cycle(counter);
+  EXPECT_TRUE(Exists("INRejects/LOYHOT.TXT"));
+  EXPECT_EQ(LogCount("Loyalty hot list not available"), 1);
+
+  h.loyaltyHotListLoad = [](const char* path) {
+    calls.push_back(std::string("hot ") + std::filesystem::path(path).filename().string());
+    return 1;
+  };
+  h.loyaltyCreditImport = [](const char* path) {
+    calls.push_back(std::string("credits ") + std::filesystem::path(path).filename().string());
+    return 1;
+  };
+  h.loyaltyCreditReset = [] {
+    calls.push_back("reset");
+    return 1;
+  };
+  // Two lines of text become payment method 7's text, scripted for the other tills.
+  root_->Write("COMMSIN/NOW/PAY7.TXT", "Thank you\r\nfor paying by card\r\n");
+  root_->Write("COMMSIN/NOW/LOYHOT.TXT", "123\r\n");
+  root_->Write("COMMSIN/NOW/LOYSTAFFRESET.CSV", "");
+  mon_->Cycle(counter);
+  CPayMeth methods;
+  std::string text;
+  ASSERT_TRUE(methods.TextGet(7, text));
+  EXPECT_EQ(text, "Thank you\nfor paying by card\n");
+  EXPECT_FALSE(Exists("INRejects/PAY7.TXT"));
+  const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
+  EXPECT_NE(outbox.find("-->TABLE: PayMeths"), std::string::npos) << outbox;
+  EXPECT_NE(outbox.find("for paying by card"), std::string::npos) << outbox;
+  // The hot list is loaded here and handed to the other tills as it is.
+  EXPECT_EQ(root_->Read("DistSQL/Till001/LOYHOT.TXT"), "123\r\n");
+  std::sort(calls.begin(), calls.end());   // one cycle: their order is the folder's
+  EXPECT_EQ(calls, (std::vector<std::string>{"hot LOYHOT.TXT", "reset"}));
+
+  // The day's staff credits wait, logged once, until the day is open.
+  calls.clear();
+  root_->Write("COMMSIN/NOW/LOYSTAFFSTART1.CSV", "1234,10.00\r\n");
+  mon_->Cycle(counter);
+  mon_->Cycle(counter);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(Exists("COMMSIN/NOW/LOYSTAFFSTART1.CSV"));
+  EXPECT_EQ(LogCount("CDataMon::Import pending"), 1);
+  CTillData data;
+  tillstate_def day;
+  std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", "20260105060000");
+  ASSERT_EQ(data.SaveTillState(0, day), 0);
+  mon_->Cycle(counter);
+  EXPECT_EQ(calls, (std::vector<std::string>{"credits LOYSTAFFSTART1.CSV"}));
+  EXPECT_FALSE(Exists("COMMSIN/NOW/LOYSTAFFSTART1.CSV"));
+  h = saved;
 }
 
 TEST_F(DataMonTest, DatedFoldersWaitForTheirDayAndGoAtItsEnd) {
@@ -343,22 +421,56 @@ TEST_F(DataMonTest, FurtherFoldersFeedTheInputFolder) {
 }
 
 TEST_F(DataMonTest, TheTradingThreadReloadsWhatTheScriptsChanged) {
+  static std::vector<std::string> prompts;
+  prompts.clear();
+  brenlo::exchange::ExchHooks().reloadPrompt = [](const char* text) { prompts.emplace_back(text); };
   SysSetting("Tills", 7);
-  Sql("UPDATE CfgSys SET [Master]=2 WHERE Numb=1");
+  Sql("UPDATE CfgSys SET [Master]=2, [EowDay]=0, [Mode86]=1 WHERE Numb=1");
+  PeriodName = "Weekly";
   mon_->transactionMode = 0;
   mon_->ExecSQL(Script("UPDSQL/Z.SQL", {"UPDATE CfgSys SET Tills=7", "--->GO", "UPDATE Forex SET Rate=1", "--->GO",
-                                        "-->TABLE: Promos", "--->GO"}));
-  EXPECT_EQ(DataMonFlagNames(), "cfgsys promos forex pass");
+                                        "-->TABLE: Promos", "--->GO", "-->TABLE: MixMatchPlus", "--->GO"}));
+  EXPECT_EQ(DataMonFlagNames(), "cfgsys mixmatch promos forex pass");
   brenlo::exchange::ReloadChanged();
   EXPECT_EQ(DataMonFlagNames(), "");
   EXPECT_EQ(CachedCfgSys.Tills, 7);
   EXPECT_EQ(CachedCfgSys.Master, 3);   // the master stays the one this till runs with
+  EXPECT_STREQ(PeriodName, "Period");  // the week naming read again
+  EXPECT_EQ(C86Feature::CurrentMode(), 1);
+  EXPECT_EQ(Rows("SELECT * FROM Products WHERE PLU=100000000001000"), 1);   // the offers' products made
   EXPECT_EQ(g_RecomputeOffers.exchange(0), 1);
   for (const char* line : {"Reloading cfgsys", "Reloading mix-match data", "Reloading exchange", "Reloading special prices"})
     EXPECT_EQ(LogCount(line), 1) << line;
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Refreshing mix-match data...", "Refreshing exchange data...",
+                                               "Refreshing special prices...", ""}));
   // Nothing set: nothing done.
   brenlo::exchange::ReloadChanged();
   EXPECT_EQ(LogCount("Reloading cfgsys"), 1);
+}
+
+TEST_F(DataMonTest, TheMonitorThreadIsStoppedAndJoined) {
+  DataMonRelease();
+  mon_ = nullptr;
+  auto waitFor = [](auto done) {
+    for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  // Stopped before its monitor was made (a fatal start): the thread ends and is joined at once.
+  brenlo::exchange::DataMonStart();
+  EXPECT_TRUE(brenlo::exchange::DataMonThreadRunning());
+  EXPECT_TRUE(brenlo::exchange::DataMonStop());
+  EXPECT_FALSE(brenlo::exchange::DataMonThreadRunning());
+  EXPECT_EQ(brenlo::exchange::DataMon(), nullptr);
+  EXPECT_EQ(LogCount("ThreadDataMon started"), 0);
+  // Started again and running its cycle: stopped, joined, its monitor gone.
+  brenlo::exchange::DataMonStart();
+  ASSERT_TRUE(waitFor([] { return brenlo::exchange::DataMon() != nullptr; }));
+  EXPECT_TRUE(brenlo::exchange::DataMonStop());
+  EXPECT_FALSE(brenlo::exchange::DataMonThreadRunning());
+  EXPECT_EQ(brenlo::exchange::DataMon(), nullptr);
+  EXPECT_EQ(LogCount("ThreadDataMon started"), 1);
+  EXPECT_TRUE(brenlo::exchange::DataMonStop());   // nothing left to stop
+  mon_ = DataMonMake();
 }
 
 TEST_F(DataMonTest, SoldOutScriptsGoToThisTillsUpdateFolder) {

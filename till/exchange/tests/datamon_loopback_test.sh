@@ -4,7 +4,9 @@
 # marked "-->NOTMASTER" leaves the master's price alone; an update file left from an earlier fetch
 # ("UPD.SQM") is fetched and run first and the outbox ends empty; till 3 takes the master's full
 # configuration script on request. Pictures, pages and printer definitions dropped into the master's
-# input folder reach till 2's folders; a listed name that would lead out of them is refused.
+# input folder reach till 2's folders; a listed name that would lead out of them is refused. The
+# loyalty hot list reaches the master's and till 2's variables; the account events left for the master
+# backup till (2) run on its operational database.
 # Arguments: exchdrive, BrenloQuery.
 set -eu
 X="$1"
@@ -67,7 +69,10 @@ for n in 1 2 3; do
   "$Q" --root "$BASE/S$n" --db BRENLODB81 \
     "INSERT INTO Products (PLU, Description, Dept, Price1) VALUES (1001, 'Tea', 1, 1.20)" >/dev/null
 done
-mkdir -p "$BASE/S1/DistSQL/Till002" "$BASE/S1/UPDSQL/NOW"
+"$Q" --root "$BASE/S2" --db BRENLODB81 "UPDATE CfgSys SET MasterBackupTill=2" >/dev/null
+mkdir -p "$BASE/S1/DistSQL/Till002/DB2" "$BASE/S1/UPDSQL/NOW"
+printf "INSERT INTO TillVars (FieldName, FieldIndex, Value, SValue) VALUES ('MBUEvents', 0, 7, '')\r\n--->GO\r\n" \
+  >"$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQL"
 printf "INSERT INTO Depts (DptNo, Name) VALUES (61, 'Left over')\r\n--->GO\r\n--ENDSEGMENT\r\n" \
   >"$BASE/S1/DistSQL/Till002/UPD.SQM"
 
@@ -104,6 +109,15 @@ got DATA/ProdInfo/YQX_9.HTM '<img>' || fail "till 2 has no page YQX_9.HTM"
   fail "the master did not unpack the page"
 wait_for 300 grep -q "refused the listed name" "$BASE/S2/DATA/LOG/CURRENT.TXT" || fail "the odd name was not refused"
 [ -z "$(find "$BASE/S2" -iname '*EVIL*')" ] || fail "a file named by the master landed: $(find "$BASE/S2" -iname '*EVIL*')"
+
+var_is() { [ "$("$Q" --root "$BASE/S$1" --db BRENLODB82 "SELECT Value FROM TillVars WHERE FieldName='$2'")" = "$3" ]; }
+wait_for 300 var_is 2 MBUEvents 7 || fail "the master backup till did not run its account events"
+[ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQM" ] || fail "the account events stayed on the master"
+printf '# hot\r\n00123\r\n' >"$BASE/S1/COMMSIN/NOW/LOYHOT.tmp"
+mv "$BASE/S1/COMMSIN/NOW/LOYHOT.tmp" "$BASE/S1/COMMSIN/NOW/LOYHOT.TXT"
+wait_for 300 var_is 1 LOYHOT.123 1 || fail "the master did not load the hot list"
+wait_for 600 var_is 2 LOYHOT.123 1 || fail "till 2 did not load the hot list"
+wait_for 300 var_is 3 LOYHOT.123 1 || fail "till 3 did not load the hot list"
 
 drop Q.SQL '-->NOTMASTER\r\nUPDATE Products SET Price1=5.55 WHERE PLU=1001\r\n--->GO\r\n'
 for n in 2 3; do wait_for 900 price_is "$n" 5.5500 || fail "till $n's price is $(price "$n")"; done

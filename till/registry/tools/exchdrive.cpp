@@ -31,6 +31,7 @@
 #include "till/exchange/XmlDayRecords.h"
 #include "till/exchange/XmlTransfer.h"
 #include "till/exchange/YQUtil.h"
+#include "till/interfaces/Install.h"
 #include "till/network/Install.h"
 #include "till/network/MasterState.h"
 #include "till/network/ParamMaster.h"
@@ -406,6 +407,7 @@ int main(int argc, char** argv) {
   if (!ToolOpenSite("exchdrive", cmd.till ? cmd.till : 1)) return 1;
   brenlo::registry::Install();
   brenlo::exchange::Install();
+  brenlo::interfaces::Install();   // the loyalty lists of the imports and the poll
   // The data monitor's view of the site: the network map and settings, the system row, the master.
   IPLoad();
   LoadNetSettings();
