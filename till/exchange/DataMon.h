@@ -56,12 +56,18 @@ class CDataMon {
   void PollNow(int respectOffList);
   // Another till: fetches and runs its update file from the data master (fromTill 0: the master).
   bool PollSlave(bool force, int fromTill);
+  // The card terminal's end of day, once, when the master's day was open at the last poll and is closed
+  // now, unless this till's session is still open (logged).
+  void CheckMasterDayEnd();
   // The master backup till: the account events the accounts wrote for it on the data master, run on
   // its operational database. 1 when a script was fetched and run.
   int PollMBUAccountEvents(int source);
 
   // The full configuration script for every till that asked for one ("DistSQL\Common\DB%03d.SQL").
   void MakeDBScripts();
+  // The pictures and product-information pages of this till into another till's outbox (after its
+  // full script), each page with a folder packed into one archive.
+  void SendPagesToTill(int till);
 
   // Settings of the monitor.
   int transactionMode = 1;

@@ -180,6 +180,22 @@ bool CDataMon::FetchSlaveFile(int fromTill, const std::string& remote, const std
   return false;
 }
 
+void CDataMon::CheckMasterDayEnd() {
+  brenlo::exchange::ExchangeHooks& h = brenlo::exchange::ExchHooks();
+  const int open = MasterDayStarted() ? 1 : 0;
+  if (dayWasOpen_ == 1 && open == 0) {
+    if (TillStateCached(g_TillNo) != 0) {
+      LogPrintf("CDataMon::PollSlave EOD detected but session still open!");
+    } else {
+      LogPrintf("CDataMon::PollSlave EOD detected, attempting EFT EOD processing");
+      const int rc = h.eftEndOfDay ? h.eftEndOfDay() : 0;
+      if (!h.eftEndOfDay) brenlo::exchange::NotAvailable("Card terminal end of day");
+      if (rc) LogPrintf("EFT EOD Error %d at EOD", rc);
+    }
+  }
+  dayWasOpen_ = open;
+}
+
 bool CDataMon::PollSlave(bool force, int fromTill) {
   using namespace brenlo::network;
   const int source = fromTill ? fromTill : MasterTill();
@@ -195,22 +211,7 @@ bool CDataMon::PollSlave(bool force, int fromTill) {
     there = net.NetRename(source, sql.c_str(), sqm.c_str()) == 0;
     if (NetStopping()) return false;
   }
-  // The card terminal's end of day once the master's day closed.
-  brenlo::exchange::ExchangeHooks& h = brenlo::exchange::ExchHooks();
-  {
-    const int open = MasterDayStarted() ? 1 : 0;
-    if (dayWasOpen_ == 1 && open == 0) {
-      if (TillStateCached(g_TillNo) != 0) {
-        LogPrintf("CDataMon::PollSlave EOD detected but session still open!");
-      } else {
-        LogPrintf("CDataMon::PollSlave EOD detected, attempting EFT EOD processing");
-        const int rc = h.eftEndOfDay ? h.eftEndOfDay() : 0;
-        if (!h.eftEndOfDay) brenlo::exchange::NotAvailable("Card terminal end of day");
-        if (rc) LogPrintf("EFT EOD Error %d at EOD", rc);
-      }
-    }
-    dayWasOpen_ = open;
-  }
+  CheckMasterDayEnd();
   if (there) {
     const std::string local = brenlo::paths::Map("DATA\\UPD.SQL");
     if (!FetchSlaveFile(source, sqm, "DATA\\UPD.SQL")) return true;
@@ -267,8 +268,10 @@ bool CDataMon::PollSlave(bool force, int fromTill) {
       }
       int number = 0;
       char tail = 0;
-      if (std::sscanf(brenlo::text::ToUpper(name).c_str(), "L%d.LS%c", &number, &tail) == 2 && tail == 'T')
-        if (ListToDB(0, brenlo::paths::Map("DATA").c_str(), number)) brenlo::exchange::KeyListChanged(number);
+      if (std::sscanf(brenlo::text::ToUpper(name).c_str(), "L%d.LS%c", &number, &tail) == 2 && tail == 'T') {
+        if (ListToDB(0, brenlo::paths::Map("DATA").c_str(), number) == 0) brenlo::exchange::KeyListChanged(number);
+        else LogPrintf("DataMon:PollSlave list %d not loaded from %s", number, name.c_str());
+      }
       brenlo::file::FileRemove(local);
     }
   }
@@ -349,10 +352,38 @@ void CDataMon::MakeDBScripts() {
     if (!ok) continue;
     brenlo::file::FileRename(tmp, final);
     brenlo::file::FileSetShared(final);
-    std::lock_guard<std::mutex> lock(requestLock);
-    dbRequests[t] = false;
-    brenlo::network::TillFlagSet(t, 0);
+    {
+      std::lock_guard<std::mutex> lock(requestLock);
+      dbRequests[t] = false;
+      brenlo::network::TillFlagSet(t, 0);
+    }
+    SendPagesToTill(t);
   }
+}
+
+void CDataMon::SendPagesToTill(int till) {
+  const std::string box = distFolder + Format("/Till%03d", till);
+  brenlo::paths::MakeDirs(box + "/Images");
+  bool handed = false;
+  const std::string images = brenlo::paths::Map("Data\\Images");
+  brenlo::file::FileList(images, "*", [&](const std::string& name, uint32_t) {
+    if (brenlo::file::CopyFileReplacing(images + "/" + name, box + "/Images/" + name)) handed = true;
+    else LogPrintf("CDataMon::SendPagesToTill(%d) copy fail %s", till, name.c_str());
+  });
+  // Pages with a folder of their own travel packed, as the import hands them out.
+  const std::string pages = brenlo::paths::Map("Data\\Prodinfo");
+  brenlo::file::FileList(pages, "*", [&](const std::string& name, uint32_t) {
+    const std::string upper = brenlo::text::ToUpper(name);
+    if (upper.compare(0, 3, "YQX") != 0) return;
+    std::string out;
+    const bool packed = YQXtoTill(pages + "/" + name, upper, out) != 0;
+    std::string target = name;
+    if (packed) target.replace(target.size() - 3, 3, "ZIP");
+    if (brenlo::file::CopyFileReplacing(out, box + "/" + target)) handed = true;
+    else LogPrintf("CDataMon::SendPagesToTill(%d) copy fail %s", till, name.c_str());
+    if (packed) brenlo::file::FileRemove(out);
+  });
+  if (handed) NextCount(tillCounter[till]);
 }
 
 namespace brenlo::exchange {

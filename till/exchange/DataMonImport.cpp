@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "db/lists/ListDB.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SalesRuleRecords.h"
 #include "db/records/SiteRecords.h"
@@ -148,14 +149,26 @@ int CDataMon::Import() {
   } else if (EndsNoCase(name, ".SQL")) {
     result = ImportSQL();
   } else if (EndsNoCase(name, ".LST")) {
-    result = CopyInto(source, distFolder, name) ? 1 : 0;
+    // Kept under the name the list reader opens ("L%05d.LST"), here and on the other tills.
     const int list = NumberIn(name, "L", ".LST");
-    if (result && list >= 0) result = ListToDB(0, distFolder.c_str(), list) ? 1 : 0;
+    const std::string stored = list >= 0 ? Format("L%05d.LST", list) : name;
+    result = CopyInto(source, distFolder, stored) ? 1 : 0;
+    if (result && list >= 0) {
+      CListDB lists;
+      result = lists.ListToDB(distFolder.c_str(), list) == 0 ? 1 : 0;
+      if (result) brenlo::exchange::KeyListChanged(list);
+    }
   } else if (EndsNoCase(name, ".DEF")) {
-    result = CopyInto(source, distFolder, name) && CopyInto(source, brenlo::paths::Map("DATA"), name) ? 1 : 0;
+    // A screen definition under the name the screen reader opens ("SCRDEF%02d.DEF"), loaded as the
+    // lists 1000 + 10 x n of its screen.
     const int screen = NumberIn(name, "SCRDEF", ".DEF");
-    if (result && screen >= 0 && screen < 100000) {
-      result = ListToDB(0, distFolder.c_str(), 1000 + 10 * screen) ? 1 : 0;
+    const bool isScreen = screen >= 0 && screen <= 99;
+    const std::string stored = isScreen ? Format("SCRDEF%02d.DEF", screen) : name;
+    result = CopyInto(source, distFolder, stored) && CopyInto(source, brenlo::paths::Map("DATA"), stored) ? 1 : 0;
+    if (result && isScreen) {
+      CListDB lists;
+      lists.SetClassic(1);
+      result = lists.ListToDB(distFolder.c_str(), 1000 + 10 * screen) == 0 ? 1 : 0;
       DataMonSetFlag(kReloadPass);
     }
   } else if (name == "LOYSTAFFRESET.CSV" || name.compare(0, 13, "LOYSTAFFSTART") == 0) {

@@ -19,6 +19,7 @@
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/network/MasterState.h"
+#include "till/opdb/DayState.h"
 #include "till/opdb/TillData.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TransactionHooks.h"
@@ -324,6 +325,51 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
   EXPECT_NE(outbox.find("'Only'"), std::string::npos);
 }
 
+TEST_F(DataMonTest, KeyListsAndScreensAreLoadedAndHandedOnUnderTheirReadersNames) {
+  root_->Write("COMMSIN/NOW/L12.LST",
+               "[FLIST]\r\nL \"Drinks\" LIST2X4 2 1 0 0 1 3 0 0 0\r\nP 1 2 0\r\nI 21 1001 <Tea> 3 4 1 10 20 15.00\r\n");
+  root_->Write("COMMSIN/NOW/SCRDEF3.DEF",
+               "[FLOFF]\r\nP 1 2 0\r\nI 30 7 <Sign on> 3 4 1 1 1 10.00\r\n[FTRADE]\r\nP 1 2 0\r\n"
+               "I 21 100 <Tea> 0 1 1 1 1 10.00\r\n[FPAY]\r\nP 1 2 0\r\nI 50 1 <Cash> 3 3 1 1 1 10.00\r\n[FBASE]\r\n");
+  root_->Write("COMMSIN/NOW/L13.LST", "no list here\r\n");
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM ListHdrs WHERE ListNo=12"), 1);
+  EXPECT_EQ(Rows("SELECT * FROM ListItems WHERE ListNo=12"), 1);
+  EXPECT_GT(Rows("SELECT * FROM ListItems WHERE ListNo BETWEEN 1030 AND 1039"), 0);   // screen 3's lists
+  EXPECT_EQ(Lists(), (std::vector<int>{12}));   // the master's own key list rebuilt
+  EXPECT_TRUE(DataMonFlagSet(kReloadPass));
+  EXPECT_TRUE(Exists("DATA/SCRDEF03.DEF"));
+  for (const char* file : {"L00012.LST", "SCRDEF03.DEF"})
+    EXPECT_TRUE(Exists(std::string("DistSQL/Till002/") + file)) << file;
+  EXPECT_FALSE(Exists("INRejects/L12.LST"));
+  EXPECT_FALSE(Exists("INRejects/SCRDEF3.DEF"));
+  EXPECT_TRUE(Exists("INRejects/L13.LST"));   // a file the list reader cannot read
+  EXPECT_TRUE(std::filesystem::is_empty(root_->Path("COMMSIN/NOW")));
+}
+
+TEST_F(DataMonTest, AFullScriptRequestBringsTheTillItsPicturesAndPages) {
+  root_->Write("Data/Images/LOGO.JPG", "jpeg");
+  root_->Write("Data/ProdInfo/YQX_1.HTM", "<p>one</p>");
+  root_->Write("Data/ProdInfo/YQX_1_files/pic.png", "png");
+  root_->Write("Data/ProdInfo/YQX_2.HTM", "<p>two</p>");
+  root_->Write("Data/ProdInfo/OTHER.HTM", "not a page");
+  EXPECT_EQ(brenlo::exchange::DBUpdateRequest(2, 0), 0);
+  EXPECT_EQ(brenlo::exchange::DBUpdateRequest(0, 1), 1);   // waiting
+  mon_->MakeDBScripts();
+  EXPECT_EQ(brenlo::exchange::DBUpdateRequest(0, 1), 0);
+  EXPECT_TRUE(Exists("DistSQL/Common/DB002.SQL"));
+  EXPECT_FALSE(Exists("DistSQL/Common/DB004.SQL"));   // only the till that asked
+  EXPECT_EQ(root_->Read("DistSQL/Till002/Images/LOGO.JPG"), "jpeg");
+  EXPECT_EQ(root_->Read("DistSQL/Till002/YQX_2.HTM"), "<p>two</p>");
+  EXPECT_TRUE(Exists("DistSQL/Till002/YQX_1.ZIP"));
+  EXPECT_FALSE(Exists("DistSQL/Till002/YQX_1.HTM"));
+  EXPECT_FALSE(Exists("DistSQL/Till002/OTHER.HTM"));
+  EXPECT_FALSE(Exists("DistSQL/Till004/Images/LOGO.JPG"));
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 1);
+  EXPECT_EQ(brenlo::exchange::DataMonTillCounter(4), 0);
+}
+
 TEST_F(DataMonTest, PaymentTextsAndLoyaltyFilesOfTheInputFolder) {
   Sql("INSERT INTO PayMeths (PymNo, Name) VALUES (7, 'Card')");
   static std::vector<std::string> calls;
@@ -446,6 +492,31 @@ TEST_F(DataMonTest, TheTradingThreadReloadsWhatTheScriptsChanged) {
   // Nothing set: nothing done.
   brenlo::exchange::ReloadChanged();
   EXPECT_EQ(LogCount("Reloading cfgsys"), 1);
+}
+
+TEST_F(DataMonTest, TheCardEndOfDayRunsOnceAfterTheMastersDayClosed) {
+  static int runs = 0;
+  runs = 0;
+  brenlo::exchange::ExchHooks().eftEndOfDay = [] { return ++runs == 2 ? 35 : 0; };
+  g_TillNo = 2;
+  struct Step {
+    int masterDay;   // the master's day as the status exchange brought it
+    int session;     // this till's session state
+    int runs;        // card end-of-day runs so far
+  } steps[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 1},   // closed once: one run
+               {1, 1, 1}, {0, 1, 1},                                      // a session still open
+               {1, 0, 1}, {0, 0, 2}};                                     // the terminal's error logged
+  for (const Step& s : steps) {
+    MasterDayKnown().started = s.masterDay;
+    SetTillStateCached(2, s.session);
+    mon_->CheckMasterDayEnd();
+    EXPECT_EQ(runs, s.runs);
+  }
+  EXPECT_EQ(LogCount("EOD detected, attempting EFT EOD processing"), 2);
+  EXPECT_EQ(LogCount("EOD detected but session still open!"), 1);
+  EXPECT_EQ(LogCount("EFT EOD Error 35 at EOD"), 1);
+  MasterDayKnown() = MasterDay{};
+  g_TillNo = 3;
 }
 
 TEST_F(DataMonTest, TheMonitorThreadIsStoppedAndJoined) {
