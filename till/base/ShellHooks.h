@@ -72,6 +72,8 @@ struct ShellHooks {
   void (*dataMonStart)() = nullptr;
   void (*dataMonStartSecond)() = nullptr;
   void (*dataMonStop)() = nullptr;
+  // The record of a loaded configuration script in the till variables (`CYQUtil::SetDBLoadInfo`).
+  void (*setDBLoadInfo)(const char* source, const char* path, const char* file) = nullptr;
   void (*rtbuStart)() = nullptr;                 // real-time backup threads of the tables that hold money
   void (*rtbuStop)() = nullptr;
   // The till's own windows (Qt): the splash of the start with its status line, made and shown only with

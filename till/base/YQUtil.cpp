@@ -1,10 +1,8 @@
 #include "till/base/YQUtil.h"
 
-#include <ctime>
-
-#include "db/records/SettingsRecords.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
+#include "till/base/ShellHooks.h"
 #include "till/base/TextCache.h"
 
 std::string ExpandTextTags(const std::string& text) {
@@ -32,15 +30,7 @@ int GetDataMasterTill() {
 }
 
 void RecordDBLoad(const char* source, const char* path) {
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &t);
-  CSysValue rec;
-  rec.AddUpdate("DBLoadSource", 0, source ? source : "");
-  rec.AddUpdate("DBLoadPath", 0, path ? path : "");
-  rec.AddUpdate("DBLoadFile", 0, stamp);
+  if (Hooks().setDBLoadInfo) Hooks().setDBLoadInfo(source, path, nullptr);
 }
 
 std::string FormatAmount(int32_t pence) {

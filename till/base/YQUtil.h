@@ -14,7 +14,8 @@ std::string ExpandTextTags(const std::string& text);
 std::string Base64Encode(const uint8_t* bytes, size_t length);
 // DataMasterTill of the system row when above 0, else the master till.
 int GetDataMasterTill();
-// Stores the source, path and time of a loaded script in SysValues.
+// The record of a loaded configuration script (the data exchange's SetDBLoadInfo, through the shell's
+// hooks; nothing without it).
 void RecordDBLoad(const char* source, const char* path);
 // "-" for a negative amount, then "%d.%02d" of the whole and hundredth parts (CYQUtil::FormatAmount).
 std::string FormatAmount(int32_t pence);

@@ -25,6 +25,7 @@
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/screen/CellUtil.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Scheduler.h"
 
 using brenlo::text::Format;
@@ -187,6 +188,9 @@ int CDataMon::ExecSQL(const std::string& path) {
     LogPrintf("Datamon:ExecSQL cannot begin a transaction for %s", BaseName(path).c_str());
     return 0;
   }
+  // The back office sees the update in the till status table.
+  const bool posting = CGlobalStatus::UsePexonBOS();
+  if (posting) CGlobalStatus::SetProgramStatus(12);
   g_ListDeleteMarker = 0;
   Indicator indicator;
   int ok = 1, executed = 0, failedLine = 0;
@@ -225,12 +229,15 @@ int CDataMon::ExecSQL(const std::string& path) {
       std::string text;
       DBGetError(code, text);
       LogPrintf("Datamon:ExecSQL Rollback after error %d at line %d", static_cast<int>(code), failedLine);
+      if (posting) CGlobalStatus::SetProgramStatus(13);
       ClearReloadFlags();
       g_ListDeleteMarker = 0;
       DBRollbackTrans();
+      if (posting) CGlobalStatus::SetProgramStatus(-4);
       return 0;
     }
   }
+  if (posting) CGlobalStatus::SetProgramStatus(ok ? 10 : -4);
   if (g_ListDeleteMarker.exchange(0)) {
     DataMonSetFlag(kReloadListsDeleted);
     DataMonSetFlag(kReloadPass);

@@ -452,7 +452,7 @@ int FetchLocalDBUpdate() {
     LogPrintf("DB database %s execute fail", name.c_str());
     return -700;
   }
-  RecordDBLoad("Manual Update DB", "from Master");
+  CYQUtil::SetDBLoadInfo("Manual Update DB", "from Master", "");
   return 0;
 }
 

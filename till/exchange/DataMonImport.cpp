@@ -25,6 +25,7 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
 #include "till/base/TextCache.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
@@ -126,7 +127,14 @@ int CDataMon::ProcessFolder(const std::string& folder) {
     entries.push_back({folder + "/" + name, name, mtime});
   });
   if (entries.empty() || Stopping()) return 1;
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  // "COMMSINOLD" 1 keeps the listing's order (read once); else the oldest first.
+  static const int listingOrder = [] {
+    int v = 0;
+    IniGetInt(nullptr, "COMMSINOLD", &v);
+    return v;
+  }();
+  if (listingOrder != 1)
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
   for (size_t i = 0; i < entries.size() && i < 4 && !Stopping(); ++i) {
     filePath = entries[i].path;
     fileName = brenlo::text::ToUpper(entries[i].name);

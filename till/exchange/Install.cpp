@@ -4,6 +4,7 @@
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/XmlTransfer.h"
+#include "till/exchange/YQUtil.h"
 #include "till/network/NetworkHooks.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -21,6 +22,7 @@ void Install() {
   shell.xmlFlush = &XmlFlush;
   shell.dataMonStart = &DataMonStart;
   shell.dataMonStartSecond = [] { ImportExStart(); };
+  shell.setDBLoadInfo = &CYQUtil::SetDBLoadInfo;
   shell.dataMonStop = [] {
     ImportExStop();
     DataMonStop();

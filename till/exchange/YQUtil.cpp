@@ -1,11 +1,13 @@
 #include "till/exchange/YQUtil.h"
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 
 #include "platform/file/FileCopy.h"
 #include "platform/paths/Paths.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillVars.h"
 
 namespace {
 
@@ -48,4 +50,23 @@ bool CYQUtil::GetFile(int till, const char* remotePath, const char* localPath, i
 
 bool CYQUtil::PutFile(int till, const char* localPath, const char* remotePath, int* systemError) {
   return ShareCopy(till, remotePath, localPath, true, systemError);
+}
+
+void CYQUtil::SetDBLoadInfo(const char* source, const char* path, const char* file) {
+  const std::string where = path ? path : "";
+  std::string name = file ? file : "";
+  if (name.empty()) {
+    const size_t slash = where.rfind('\\');
+    name = slash == std::string::npos ? where : where.substr(slash + 1);
+  }
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  std::strftime(stamp, sizeof stamp, "%d.%m.%y %H:%M:%S", &t);
+  CTillVars vars;
+  vars.Set("DBLoadPath", 0, where.c_str());
+  vars.Set("DBLoadFile", 0, name.c_str());
+  vars.Set("DBLoadSource", 0, source ? source : "");
+  vars.Set("DBLoadTime", 0, stamp);
 }

@@ -41,4 +41,8 @@ class CYQUtil {
   // date and time (the clock is set only where the platform allows it); a date before 2013 refuses
   // trading with "System has wrong date". 1 when the till may trade.
   static int CheckSystemDate();
+  // The record of a configuration load in this till's variables "DBLoadSource", "DBLoadPath",
+  // "DBLoadFile" (the given name, else the path after its last backslash) and "DBLoadTime" (now,
+  // "%d.%m.%y %H:%M:%S"), index 0, as texts.
+  static void SetDBLoadInfo(const char* source, const char* path, const char* file);
 };

@@ -409,6 +409,59 @@ int CGlobalStatus::GetServer(int till) {
   return rec ? brenlo::le::Get<int16_t>(rec + kRecServer) : -1;
 }
 
+// ---- this till's program and log-off status, a till's text, server flag and start ----
+
+namespace {
+
+// On the master the till's record changes here; another till sends a change of its own record.
+template <typename Change>
+int OwnOrSend(int till, int sub, int first, int third, const std::string& text, Change change) {
+  if (g_IsMaster) return MasterChange(till, change);
+  return till == g_TillNo ? GlobalStatusSend(sub, first, 0, third, text) : 0;
+}
+
+}  // namespace
+
+int CGlobalStatus::SetProgramStatus(int status) {
+  return OwnOrSend(g_TillNo, kSubProgram, status, -1, "", [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecProgramStatus, static_cast<int16_t>(status));
+    brenlo::le::Put<int32_t>(rec + kRecProgramValue, -1);
+    PutText(rec, "", 0);
+  });
+}
+
+int CGlobalStatus::GetProgramStatus(int till) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const uint8_t* rec = Loaded(t) ? Record(t, till) : nullptr;
+  return rec ? brenlo::le::Get<int16_t>(rec + kRecProgramStatus) : -1;
+}
+
+int CGlobalStatus::SetLogonStatus(int status) {
+  return OwnOrSend(g_TillNo, kSubLogoffStatus, status, 0, "", [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecLogoffStatus, static_cast<int16_t>(status));
+  });
+}
+
+int CGlobalStatus::SetStatusText(int till, const std::string& text) {
+  return OwnOrSend(till, kSubText, 0, 0, text, [&](uint8_t* rec) { PutText(rec, text.data(), text.size()); });
+}
+
+int CGlobalStatus::SetServerFlag(int till, int flag) {
+  return OwnOrSend(till, kSubServerFlag, flag, 0, "", [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecServerFlag, static_cast<int16_t>(flag));
+  });
+}
+
+int CGlobalStatus::TillStart(int till) {
+  return OwnOrSend(till, kSubTillStart, 0, 0, "", [&](uint8_t* rec) {
+    brenlo::le::Put<int16_t>(rec + kRecCommandStatus, 0);
+    brenlo::le::Put<int16_t>(rec + kRecLogoffStatus, 0);
+    brenlo::le::Put<int16_t>(rec + kRecLogonState, kLogonNone);
+    brenlo::le::Put<int16_t>(rec + kRecServer, 0);
+  });
+}
+
 void CGlobalStatus::Reset() {
   Table& t = T();
   std::lock_guard<std::mutex> hold(t.lock);

@@ -41,6 +41,17 @@ class CGlobalStatus {
   static int SetCommandStatusF(int status, int value, const char* format, ...);   // this till
   // The record's status on the master, this till's own last status elsewhere; -1 outside the range.
   static int GetCommandStatus(int till);
+  // This till's program status (10 running, 11 starting, closing or updating, 12 applying a data
+  // update, 13 a data update rolled back, -4 a data update failed) with no value or text; its log-off
+  // status (6 after a remote log-off); a till's status text (at most 200 characters), its server flag,
+  // and its start (no command or log-off status, no server). On another till only its own record
+  // changes, through the master. 1 stored (or sent).
+  static int SetProgramStatus(int status);
+  static int GetProgramStatus(int till);   // -1 outside the range or not loaded
+  static int SetLogonStatus(int status);
+  static int SetStatusText(int till, const std::string& text);
+  static int SetServerFlag(int till, int flag);
+  static int TillStart(int till);
   // The consolidation's updates on the master (elsewhere nothing; 0): the till's session number, the
   // float of drawer 1 or 2, the session counters cleared (offsets 40 to 128), one no-sale, and a closed
   // transaction counted for its till (a training one is not; 1 then too).

@@ -18,9 +18,12 @@
 #include "till/base/Config.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
+#include "till/exchange/YQUtil.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/DayState.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -133,6 +136,34 @@ TEST_F(DataMonTest, AFailedBatchRollsTheWholeScriptBackAndReportsIt) {
   EXPECT_EQ(mon_->ExecSQL(path), 1);
   EXPECT_DOUBLE_EQ(Price(1001), 2.00);
   EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=7"), 1);
+}
+
+TEST_F(DataMonTest, TheTillStatusTableShowsEachUpdatesOutcome) {
+  CachedCfgSys.Tills = 4;
+  CGlobalStatus::Reset();
+  CGlobalStatus::SetUsePexonBOS(true);
+  ASSERT_EQ(CGlobalStatus::Init(), 1);
+  struct Case {
+    std::vector<std::string> script;
+    int transactionMode;
+    int status;   // this till's program status afterwards
+  } cases[] = {
+      {{"UPDATE Products SET Price1=2.00 WHERE PLU=1001", "--->GO"}, 1, 10},
+      {{"UPDATE Nowhere SET A=1", "--->GO"}, 1, -4},                         // rolled back
+      {{"UPDATE Products SET Price1=2.50 WHERE PLU=1001", "--->GO"}, 1, 10},
+      {{"UPDATE Products SET Price1=3.00 WHERE PLU=1001", "--->GO", "UPDATE Nowhere SET A=1", "--->GO"}, 0, -4},
+  };
+  for (const Case& c : cases) {
+    mon_->transactionMode = c.transactionMode;
+    mon_->ExecSQL(Script("UPDSQL/S.SQL", c.script));
+    EXPECT_EQ(CGlobalStatus::GetProgramStatus(3), c.status) << c.script[0];
+  }
+  // The other status setters of a till's record, as the master keeps them.
+  EXPECT_EQ(CGlobalStatus::SetServerFlag(2, 1), 1);
+  EXPECT_EQ(CGlobalStatus::SetStatusText(2, std::string(300, 'x')), 1);   // kept to 200 characters
+  EXPECT_EQ(CGlobalStatus::SetServerFlag(9, 1), 0);                       // no such till
+  CGlobalStatus::SetUsePexonBOS(false);
+  CGlobalStatus::Reset();
 }
 
 TEST_F(DataMonTest, UnreadableOrIncompleteScriptsRunNothing) {
@@ -368,6 +399,30 @@ TEST_F(DataMonTest, AFullScriptRequestBringsTheTillItsPicturesAndPages) {
   EXPECT_FALSE(Exists("DistSQL/Till004/Images/LOGO.JPG"));
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 1);
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(4), 0);
+}
+
+TEST_F(DataMonTest, ALoadedConfigurationIsRecordedInTheTillVariables) {
+  struct Case {
+    const char* path;
+    const char* file;
+    const char* stored;   // DBLoadFile
+  } cases[] = {{"C:\\Tpro\\DistSQL\\Common\\DB003.SQL", "", "DB003.SQL"},
+               {"from Master", nullptr, "from Master"},
+               {"C:\\Tpro\\DATA\\DEMO.SQL", "DEMO2.SQL", "DEMO2.SQL"}};
+  for (const Case& c : cases) {
+    CYQUtil::SetDBLoadInfo("Manual Update DB", c.path, c.file);
+    std::string text;
+    int32_t value = 0;
+    CTillVars vars;
+    ASSERT_TRUE(vars.GetText("DBLoadFile", 0, text, value)) << c.path;
+    EXPECT_EQ(text, c.stored);
+    ASSERT_TRUE(vars.GetText("DBLoadPath", 0, text, value));
+    EXPECT_EQ(text, c.path);
+    ASSERT_TRUE(vars.GetText("DBLoadSource", 0, text, value));
+    EXPECT_EQ(text, "Manual Update DB");
+    ASSERT_TRUE(vars.GetText("DBLoadTime", 0, text, value));
+    EXPECT_EQ(text.size(), 17u) << text;   // dd.mm.yy HH:MM:SS
+  }
 }
 
 TEST_F(DataMonTest, PaymentTextsAndLoyaltyFilesOfTheInputFolder) {

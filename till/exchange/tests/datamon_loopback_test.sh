@@ -130,6 +130,8 @@ wait_for 300 grep -q served "$BASE/serve3.out" || fail "till 3 did not stop"
 OUT=$(BRENLO_COMPUTERNAME=127.0.51.3 "$X" --root "$BASE/S3" --till 3 dbupdate) || fail "dbupdate: $OUT"
 echo "$OUT" | grep -qx "fetch 0" || fail "dbupdate: $OUT"
 dept_is 3 44 "From master" || fail "till 3 did not take the master's configuration"
+LOADED=$("$Q" --root "$BASE/S3" --db BRENLODB82 "SELECT SValue FROM TillVars WHERE FieldName='DBLoadSource'")
+[ "$LOADED" = "Manual Update DB" ] || fail "till 3 did not record the load: $LOADED"
 [ -f "$BASE/S1/DistSQL/Common/DB003.SQL" ] || fail "no DB003.SQL on the master"
 # A setting of the master's settings file, asked for by till 3 (command 46).
 mkdir -p "$BASE/S1/DATA/Till001"
