@@ -159,6 +159,7 @@ CDataMon::CDataMon() {
     make(inputFolder + "/NOW");
     make(rejectFolder);
   }
+  InitFolders();
   brenlo::exchange::NetMapWriteCopy(g_TillNo);   // the map this till runs, for the others' check
   make(brenlo::paths::Map("DATA\\Images"));
   make(brenlo::paths::Map("DATA\\ProdInfo"));

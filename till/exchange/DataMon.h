@@ -45,6 +45,14 @@ class CDataMon {
   void Stop() { stop_ = 1; }
   bool Stopping() const { return stop_.load() != 0; }
 
+  // The export folders and the export date of the day, from the settings; in the start-of-day pass
+  // the day's set number is taken ("SODfx"), elsewhere read back from the last start of day.
+  void InitFolders();
+  // The end-of-day export, the FTP hand-over of its folders and the clearing of old export backups
+  // belong to the export: not built here (each says so once; 0).
+  int ExportDo();
+  int ClearOldExports();
+
   // Imports (master): up to four files of a folder, oldest first; the file of filePath/fileName.
   int ProcessFolder(const std::string& folder);
   int Import();
@@ -79,6 +87,10 @@ class CDataMon {
   std::atomic<int> dbUpdateRequested{0};
 
   std::string rootFolder, updateFolder, inputFolder, rejectFolder, distFolder;
+  // The end-of-day export's folders, the day's set number and the several-sets switch (InitFolders).
+  std::string exportFolder, exportDayFolder, backupFolder, backupDayFolder;
+  int exportSet = 0;
+  int multicon = 0;
   std::string filePath, fileName;
 
   // Data master: files handed to each till; other tills: the master's last word and the last seen.
@@ -184,6 +196,12 @@ void DataMonStartOfDay();
 void DataMonEndOfDay();
 // `today` as yyyymmdd for the dated folders; 0: the clock's date.
 void DataMonSetToday(long today);
+// Today as yyyymmdd: the day set by DataMonSetToday, else the clock's.
+long DataMonToday();
+// The export date of the day as yyyymmdd (set by InitFolders; the clock's date before).
+long DataMonExportDate();
+// The FTP hand-over of the export folders: 0, the export does not go through FTP here.
+int ExportFtpFolders();
 
 // The full configuration script on request: on another till ask (0 accepted, -1 master, -2 no
 // monitor, else the error), check (1 preparing, 0 ready, negative failed) and fetch and run (0 done,

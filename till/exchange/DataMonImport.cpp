@@ -55,13 +55,6 @@ bool IsImage(const std::string& name) {
   return false;
 }
 
-long Today() {
-  if (const long t = g_Today.load()) return t;
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return (t.tm_year + 1900) * 10000L + (t.tm_mon + 1) * 100L + t.tm_mday;
-}
 
 // "L12.LST" -> 12; "SCRDEF3.DEF" -> 3; -1 when the name is not that form.
 int NumberIn(const std::string& upper, const char* prefix, const char* suffix) {
@@ -364,17 +357,27 @@ namespace brenlo::exchange {
 
 void DataMonSetToday(long today) { g_Today = today; }
 
+long DataMonToday() {
+  if (const long t = g_Today.load()) return t;
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return (t.tm_year + 1900) * 10000L + (t.tm_mon + 1) * 100L + t.tm_mday;
+}
+
 void DataMonStartOfDay() {
   CDataMon* mon = DataMon();
   if (!mon || !network::IsMasterTill()) return;
   std::lock_guard<std::mutex> lock(ImportMutex());
   mon->sodMode = 1;
+  mon->InitFolders();
   mon->LoadSlaveUpdateOff();
-  const long today = Today();
+  const long today = DataMonExportDate();
   mon->ProcessDatedFolders(mon->inputFolder, today);
   mon->PollNow(1);
   mon->ProcessDatedFolders(mon->updateFolder, today);
   mon->PollNow(0);
+  ExportFtpFolders();
   mon->sodMode = 0;
 }
 
@@ -383,10 +386,11 @@ void DataMonEndOfDay() {
   if (!mon || !network::IsMasterTill()) return;
   std::lock_guard<std::mutex> lock(ImportMutex());
   mon->sodMode = 0;
-  const long today = Today();
+  mon->InitFolders();
+  const long today = DataMonExportDate();
   mon->ProcessDatedFolders(mon->inputFolder, today);
   mon->ProcessDatedFolders(mon->updateFolder, today);
-  NotAvailable("End-of-day export");
+  mon->ExportDo();
 }
 
 void ReloadChanged() {

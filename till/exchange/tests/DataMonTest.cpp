@@ -486,6 +486,62 @@ TEST_F(DataMonTest, PaymentTextsAndLoyaltyFilesOfTheInputFolder) {
   h = saved;
 }
 
+TEST_F(DataMonTest, TheExportFoldersAndTheDaysSetNumber) {
+  auto folder = [&](const std::string& path) { return std::filesystem::path(path).lexically_relative(root_->Path("")).string(); };
+  SysSetting("Numb", 1);
+  // Which folder the export goes to.
+  struct Case {
+    const char* expoPath;     // the system row's ExpoPath and ExpoPathBak
+    const char* expoPathBak;
+    const char* settings;     // this till's settings file
+    const char* made;         // a folder that exists below the root
+    const char* exportFolder;
+  } cases[] = {
+      {"", "", "", nullptr, "COMMSOUT"},
+      {"C:\\Tpro\\OUT", "", "", "OUT", "OUT"},
+      {"C:\\Tpro\\GONE", "C:\\Tpro\\SPARE", "", "SPARE", "SPARE"},      // the backup takes over
+      {"C:\\Tpro\\GONE", "C:\\Tpro\\GONE2", "", nullptr, "COMMSOUT"},
+      {"", "", "EXPATH=C:\\Tpro\\EXP\r\n", "EXP", "EXP"},
+  };
+  for (const Case& c : cases) {
+    Sql(brenlo::text::Format("UPDATE CfgSys SET ExpoPath='%s', ExpoPathBak='%s' WHERE Numb=1", c.expoPath, c.expoPathBak));
+    WriteSettings(c.settings);
+    if (c.made) std::filesystem::create_directories(root_->Path(c.made));
+    mon_->InitFolders();
+    EXPECT_EQ(folder(mon_->exportFolder), c.exportFolder) << c.expoPath << c.settings;
+  }
+  // The row's ExpoMulticon -1 leaves it to the settings file's MULTICON.
+  Sql("UPDATE CfgSys SET ExpoPath='', ExpoPathBak='C:\\Tpro\\BAK', ExpoMulticon=-1 WHERE Numb=1");
+  // Several sets a day: each start of day on the same date takes the next number; the end of day
+  // reads back the last start of day's date and set.
+  WriteSettings("MULTICON=1\r\n");
+  brenlo::exchange::DataMonSetToday(20260105);
+  struct Step {
+    int sod;
+    long today;
+    int set;
+    long exportDate;
+  } steps[] = {{1, 20260105, 0, 20260105}, {1, 20260105, 1, 20260105}, {0, 20260106, 1, 20260105},
+               {1, 20260106, 0, 20260106}};
+  for (const Step& st : steps) {
+    brenlo::exchange::DataMonSetToday(st.today);
+    mon_->sodMode = st.sod;
+    mon_->InitFolders();
+    EXPECT_EQ(mon_->exportSet, st.set) << st.today;
+    EXPECT_EQ(brenlo::exchange::DataMonExportDate(), st.exportDate) << st.today;
+  }
+  mon_->sodMode = 0;
+  EXPECT_EQ(folder(mon_->exportDayFolder), "COMMSOUT/20260106");
+  EXPECT_EQ(folder(mon_->backupDayFolder), "BAK/20260106");
+  EXPECT_TRUE(Exists("BAK/20260106"));
+  std::string text;
+  int32_t value = -1;
+  ASSERT_TRUE(CTillVars().GetText("SODfx", 0, text, value));
+  EXPECT_EQ(text, "20260106");
+  EXPECT_EQ(value, 0);
+  brenlo::exchange::DataMonSetToday(0);
+}
+
 TEST_F(DataMonTest, DatedFoldersWaitForTheirDayAndGoAtItsEnd) {
   Script("UPDSQL/20260105/D.SQL", {"INSERT INTO Depts (DptNo, Name) VALUES (31, 'Dated')", "--->GO"});
   Script("UPDSQL/2026010X/E.SQL", {"INSERT INTO Depts (DptNo, Name) VALUES (32, 'Bad')", "--->GO"});
