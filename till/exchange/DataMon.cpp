@@ -24,6 +24,7 @@
 #include "till/exchange/NetMapCopy.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/peripherals/BioFP.h"
 #include "till/screen/CellUtil.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Scheduler.h"
@@ -395,6 +396,8 @@ void CDataMon::LoadSlaveUpdateOff() {
 bool CDataMon::SlaveUpdateAllowed(int till) const { return till >= 1 && till <= 255 && !slaveOff_[till]; }
 
 void CDataMon::Cycle(int& cycleCounter) {
+  const auto warmUp = brenlo::exchange::ExchHooks().listWarmUpRunning;
+  if (warmUp && warmUp()) return;   // the trading screen's key lists are still being built
   dataMasterTill = GetDataMasterTill();
   if (brenlo::network::IsMasterTill()) {
     {
@@ -465,8 +468,7 @@ void TimePlansChanged() { TimePlanResetStates(); }
 void DataMonScriptCommand(const std::string& text) {
   int id = 0, role = 0, finger = 0;
   if (std::sscanf(text.c_str(), "BIOMETRICS %d %d %d", &id, &role, &finger) != 3) return;
-  if (ExchHooks().bioRecordUpdate) ExchHooks().bioRecordUpdate(id, role, finger);
-  else NotAvailable("Fingerprint record update");
+  CDevBioFP::RecordUpdateRegister(id, role, finger);
 }
 
 CDataMon* DataMon() {

@@ -9,6 +9,8 @@ struct ExchangeHooks {
   // loaded list marked as changed after lists were deleted.
   void (*keyListChanged)(int list) = nullptr;
   void (*keyListsAllChanged)() = nullptr;
+  // Whether the trading screen's key-list warm-up still runs: the monitor's cycle waits for its end.
+  bool (*listWarmUpRunning)() = nullptr;
   // Reloads of the trading threads: trading options, second currency, table status levels, the
   // special-price products of the promotions, the package products; the prompt line while they run
   // (an empty text clears it).
@@ -18,8 +20,6 @@ struct ExchangeHooks {
   void (*specialPriceProducts)() = nullptr;
   void (*promoPackageProducts)() = nullptr;
   void (*reloadPrompt)(const char* text) = nullptr;
-  // The fingerprint library's record update of a script's "BIOMETRICS" command.
-  void (*bioRecordUpdate)(int identity, int role, int finger) = nullptr;
   // The card terminal's end of day after the master's day closed: 0 done, else its error.
   int (*eftEndOfDay)() = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "till/trading/Drawer.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/KeyList.h"
+#include "till/trading/KeyListCache.h"
 #include "till/trading/ListInput.h"
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingLoop.h"
@@ -166,6 +167,7 @@ void Install() {
   exchange::ExchangeHooks& exch = exchange::ExchHooks();
   exch.keyListChanged = [](int list) { list < 0 ? CYQList2::InvalidateAll() : CYQList2::InvalidateList(list); };
   exch.keyListsAllChanged = [] { CYQList2::InvalidateAll(); };
+  exch.listWarmUpRunning = &ListWarmUpRunning;
   exch.tradingOptionsLoad = &LoadTradingOptions;
   exch.altCurrencyLoad = &AltCurrencyLoad;
   exch.specialPriceProducts = &PromoProductsBuildFromMemory;

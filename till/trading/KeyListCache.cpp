@@ -184,3 +184,5 @@ void InitKeyLists() {
   PrioritizeLists();
   StartListWarmUp();
 }
+
+bool ListWarmUpRunning() { return g_WarmUpRun.load(); }

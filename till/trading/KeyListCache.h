@@ -15,6 +15,8 @@ void StartListWarmUp();
 void WarmUpListPanels();
 // Stops the warm-up at its next list, and waits for it.
 void StopListWarmUp();
+// Whether the warm-up still runs (the data monitor waits for it).
+bool ListWarmUpRunning();
 // The command line's list object limit (option "mx=", 0..16000; 4000 without it).
 void ListObjectLimitSet(int limit);
 // The budget of buttons of the process before the margin (tests set a small one; 0 the default).

@@ -21,6 +21,7 @@
 #include "till/exchange/YQUtil.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/DayState.h"
+#include "till/peripherals/BioFP.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 #include "till/transaction/GlobalStatus.h"
@@ -115,6 +116,25 @@ TEST_F(DataMonTest, FirstLineMarkersDecidePerTillRole) {
     // The flags of a script meant for others are still set.
     EXPECT_TRUE(DataMonFlagSet(kReloadCfgTill)) << c.first;
   }
+  g_TillNo = 3;
+}
+
+TEST_F(DataMonTest, AScriptsCommandIsCarriedOutOnATillItsBatchesSkip) {
+  g_TillNo = 5;
+  const std::string path = Script("UPDSQL/B.SQL", {"-->NOT005", "-->CMD: BIOMETRICS 41 2 7", "-->CMD: REBOOT",
+                                                   "UPDATE Products SET Price1=6.00 WHERE PLU=1001", "--->GO"});
+  // Without a fingerprint library the update is said once to have nowhere to go.
+  EXPECT_EQ(mon_->ExecSQL(path), 1);
+  EXPECT_EQ(LogCount("CDevBioFP::RecordUpdateRegister: no fingerprint library loaded"), 1);
+  CDevBioFP::SimLoad(true);
+  EXPECT_EQ(mon_->ExecSQL(path), 1);
+  int identity = 0, role = 0, finger = 0;
+  CDevBioFP::SimLastUpdate(identity, role, finger);
+  EXPECT_EQ(identity, 41);
+  EXPECT_EQ(role, 2);
+  EXPECT_EQ(finger, 7);
+  EXPECT_DOUBLE_EQ(Price(1001), 1.20);   // the batches are not for till 5
+  CDevBioFP::SimLoad(false);
   g_TillNo = 3;
 }
 
@@ -260,6 +280,20 @@ TEST_F(DataMonTest, TheInputFoldersTakeFourFilesACycleOldestFirst) {
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 6);
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(3), 0);
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(0), -1);
+}
+
+TEST_F(DataMonTest, ACycleWaitsForTheKeyListWarmUp) {
+  static bool warming = true;
+  brenlo::exchange::ExchHooks().listWarmUpRunning = [] { return warming; };
+  Script("UPDSQL/NOW/W.SQL", {"UPDATE Products SET Price1=4.40 WHERE PLU=1001", "--->GO"});
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_TRUE(Exists("UPDSQL/NOW/W.SQL"));
+  EXPECT_DOUBLE_EQ(Price(1001), 1.20);
+  warming = false;
+  mon_->Cycle(counter);
+  EXPECT_FALSE(Exists("UPDSQL/NOW/W.SQL"));
+  EXPECT_DOUBLE_EQ(Price(1001), 4.40);
 }
 
 TEST_F(DataMonTest, FailedAndLockedScriptsOfTheInputFolder) {
