@@ -4,8 +4,14 @@
 #include <ctime>
 #include <string>
 
+#include "db/KWTable.h"
 #include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/YQUtil.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 
@@ -69,4 +75,49 @@ void CYQUtil::SetDBLoadInfo(const char* source, const char* path, const char* fi
   vars.Set("DBLoadFile", 0, name.c_str());
   vars.Set("DBLoadSource", 0, source ? source : "");
   vars.Set("DBLoadTime", 0, stamp);
+}
+
+int CYQUtil::SqlUpdateFile(CKWTable& record, const char* tableName) {
+  const std::string table = tableName ? tableName : "";
+  const int till = g_TillNo;
+  const std::string work = brenlo::paths::Map(brenlo::text::Format("WORK\\%s_%03d.SQL", table.c_str(), till));
+  brenlo::paths::MakeDirs(work.substr(0, work.rfind('/')));
+  {
+    brenlo::text::TextFileWriter out;
+    if (!out.Open(work, true)) {
+      LogPrintf("CYQUtil::SqlUpdateFile %s open fail", work.c_str());
+      return 0;
+    }
+    out.WriteLine(brenlo::text::Format("-->NOT%03d", till));
+    const bool scripted = record.AAScriptRecord(&out) != 0;
+    if (!out.Close() || !scripted) {
+      LogPrintf("CYQUtil::SqlUpdateFile %s write fail", work.c_str());
+      return 0;
+    }
+  }
+  // The data master's update folder: its share when it is another till whose name is known.
+  std::string folder;
+  const int dataMaster = GetDataMasterTill();
+  char name[64] = {};
+  if (dataMaster && dataMaster != till &&
+      tilldb::GetComputerNameOfTill(dataMaster, name, static_cast<int>(sizeof name) - 1) == 0 && name[0]) {
+    if (!brenlo::paths::Resolve(std::string("\\\\") + name + "\\Tpro\\UPDSQL", folder)) folder.clear();
+  } else {
+    folder = brenlo::paths::Map("UPDSQL");
+  }
+  const std::string target = brenlo::text::Format("%s_%03d_%llu.SQL", table.c_str(), till,
+                                                  static_cast<unsigned long long>(std::time(nullptr)));
+  // Written whole beside the update folder's "NOW" (which the monitor does not read), then given its
+  // name there, so that the monitor never takes half a script.
+  const std::string staged = folder + "/" + target + ".TMP", final = folder + "/NOW/" + target;
+  bool sent = !folder.empty() && !brenlo::paths::FileExists(final) && brenlo::paths::MakeDirs(folder + "/NOW") &&
+              brenlo::file::CopyFileReplacing(work, staged) && brenlo::file::FileLink(staged, final) == 0;
+  if (!folder.empty()) brenlo::file::FileRemove(staged);
+  if (!sent) {
+    LogPrintf("CYQUtil::SqlUpdateFile copy to %s fail, kept %s", folder.empty() ? "the data master" : final.c_str(),
+              work.c_str());
+    return 0;
+  }
+  brenlo::file::FileRemove(work);
+  return 1;
 }

@@ -6,6 +6,8 @@
 
 #include "platform/process/Process.h"
 
+class CKWTable;
+
 class CYQUtil {
  public:
   // Copies the file at `remotePath` (a path without drive letter, "\Tpro\DATA\X") of till `till`'s
@@ -45,4 +47,10 @@ class CYQUtil {
   // "DBLoadFile" (the given name, else the path after its last backslash) and "DBLoadTime" (now,
   // "%d.%m.%y %H:%M:%S"), index 0, as texts.
   static void SetDBLoadInfo(const char* source, const char* path, const char* file);
+  // Sends the current row of a configuration table to the data master, whose monitor runs it: the
+  // row as a change script marked "-->NOT<this till>" in "WORK\<table>_<till>.SQL", then put into the
+  // data master's "UPDSQL\NOW" as "<table>_<till>_<seconds>.SQL" (never over an existing file). 1 sent;
+  // 0, logged, when the work file cannot be written or the copy fails (the work file is kept and goes
+  // with the next row).
+  static int SqlUpdateFile(CKWTable& record, const char* tableName);
 };

@@ -459,6 +459,37 @@ TEST_F(DataMonTest, ALoadedConfigurationIsRecordedInTheTillVariables) {
   }
 }
 
+TEST_F(DataMonTest, AChangedRowGoesToTheDataMastersUpdateFolder) {
+  auto sent = [&] {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(root_->Path("UPDSQL/NOW"))) names.push_back(e.path().filename().string());
+    return names;
+  };
+  CProduct product;
+  ASSERT_TRUE(product.Equ(1001));
+  // The update folder cannot take it: the work file stays for the next row.
+  std::filesystem::remove_all(root_->Path("UPDSQL/NOW"));
+  root_->Write("UPDSQL/NOW", "not a folder");
+  EXPECT_EQ(CYQUtil::SqlUpdateFile(product, "Products"), 0);
+  EXPECT_TRUE(Exists("WORK/Products_003.SQL"));
+  EXPECT_EQ(LogCount("CYQUtil::SqlUpdateFile copy to"), 1);
+  std::filesystem::remove(root_->Path("UPDSQL/NOW"));
+  EXPECT_EQ(CYQUtil::SqlUpdateFile(product, "Products"), 1);
+  EXPECT_FALSE(Exists("WORK/Products_003.SQL"));
+  const std::vector<std::string> names = sent();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rfind("Products_003_", 0), 0u) << names[0];
+  const std::string script = root_->Read("UPDSQL/NOW/" + names[0]);
+  EXPECT_EQ(script.rfind("-->NOT003\r\n", 0), 0u) << script;
+  // The master's monitor leaves it to the other tills (this till already has the row).
+  Sql("UPDATE Products SET Price1=7.77 WHERE PLU=1001");
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_DOUBLE_EQ(Price(1001), 7.77);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_NE(root_->Read("DistSQL/Till002/UPD.SQL").find("-->NOT003"), std::string::npos);
+}
+
 TEST_F(DataMonTest, PaymentTextsAndLoyaltyFilesOfTheInputFolder) {
   Sql("INSERT INTO PayMeths (PymNo, Name) VALUES (7, 'Card')");
   static std::vector<std::string> calls;
