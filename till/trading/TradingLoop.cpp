@@ -19,6 +19,7 @@
 #include "till/base/Settings.h"
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/Period2Age.h"
+#include "till/eft/YQEft.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/Payments.h"
@@ -197,6 +198,7 @@ void TradingLoop() {
   CurrentTable().number = 0;
   LastTableForget();
   LogPrintf("Started Trading");
+  YQEft::TradingStarted();  // the card driver's StartUp, once (a socket terminal gets its logon)
   TradingState = 0;
   ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);
   NumPad().UpdateDisplay();
