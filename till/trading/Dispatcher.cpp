@@ -37,6 +37,7 @@
 #include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/SplitScreen.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
@@ -332,6 +333,13 @@ void RunCommand(InputEvent& e) {
     case 271:
       ScreenCommand();
       return;
+    case 294: {
+      // A split made goes on with the split shown last, or with the server's bar transaction.
+      bool stayOpen = false;
+      if (TransactionSplitCommand(&stayOpen) && !stayOpen) TradingState = BarTranOpen();
+      TradingItemDisplay().RefreshAll();
+      return;
+    }
     case 295:
       ToggleRefundMode();
       return;
@@ -587,6 +595,7 @@ void TradingKeyDispatch() {
   ScreenSet().Apply(0, 0);
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "TABLESHOW", "ITEMLIST1", "FUNCBOT"}) ShowPanel(panel);
   RemovePanel("PAYPAN");
+  RemovePanel("ITEMLIST2");
   NumPad().Clear();
   DispatchEntryRead();
   DispatchStepsReset();

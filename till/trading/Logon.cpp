@@ -240,6 +240,7 @@ int LoggedOffDisplay(int kind) {
 void LogonScreen() {
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "FUNCBOT"}) ShowPanel(panel);
   RemovePanel("PAYPAN");   // the pay display belongs to the payment screen (an item list shows at load)
+  RemovePanel("ITEMLIST2");   // and the second list to the split screen
   CellPrintf("LOGGEDOFFRCT.TITLE", 0, "%s", "Last paid order");
   CBB13::ClearDisplay();
   ScreenSet().Apply(0, 0);

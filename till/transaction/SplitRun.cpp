@@ -5,6 +5,8 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "till/base/NetSettings.h"
+#include "till/base/Settings.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/TransactionHooks.h"
@@ -17,6 +19,13 @@ namespace {
 constexpr char kSubdivided[] = "This line has been subdivided\n(fractional n-way split)";
 constexpr char kSplitByQuantity[] = "Cannot move a line that has\nalready been split by quantity";
 constexpr char kMovedWhole[] = "Cannot change quantity in line\nthat has been moved";
+
+// "NETDIAG": the network diagnostics (read when a split fails to open).
+bool NetDiagnostics() {
+  int on = 0;
+  IniGetInt(nullptr, "NETDIAG", &on);
+  return on != 0;
+}
 
 bool IsDeferred(const item5_def& it) { return (it.PromoFlags & itemflags::kDeferredPromo) != 0; }
 bool IsMixMatchLine(const item5_def& it) {
@@ -105,11 +114,13 @@ bool CSplitRun::NewSplit() {
   if (!hooks.tranOpen || !hooks.tranOpen(*split, src.TblNo, -1, src.SrvNo)) {
     if (!hooks.tranOpen) TranServiceMissing("CYQRegistryTrx::TranOpen");
     const int error = hooks.registryLastError ? hooks.registryLastError() : 0;
+    if (NetDiagnostics()) LogPrintf("split: %d", error);
     Tell(brenlo::text::Format("Could not open new transaction (%d)", error));
     return false;
   }
   split->head.FirstServer = src.FirstServer;
   split->InitFromSource(*working_, false);
+  if (g_NetSettings.debugSplit) LogPrintf("Split t=%d itms=%d", src.TblNo, live_.ItemCount());
   splits_.push_back(std::move(split));
   current_ = SplitCount() - 1;
   return true;

@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -72,7 +74,24 @@ std::atomic<uint64_t> g_IdlePolls{0};
 std::atomic<bool> g_DialogDone{false};
 decltype(ScreenTouch::KWTPollTouch) g_EnginePoll = nullptr;
 
+// A row touch of an item list waiting to be handed to the next poll, as the list control queues it.
+std::mutex g_RowLock;
+std::string g_RowPanel;
+int g_Row = -1;
+
+bool TakeRowTouch(int flags, char* panel, int* cell, int* kind, int* value) {
+  std::lock_guard<std::mutex> hold(g_RowLock);
+  if (g_Row < 0 || flags != 0) return false;
+  std::snprintf(panel, KWT_NAME_MAX, "%s", g_RowPanel.c_str());
+  if (cell) *cell = g_Row;
+  if (kind) *kind = 11;   // an item-list row
+  if (value) *value = 0;
+  g_Row = -1;
+  return true;
+}
+
 int RecordedPoll(int flags, char* panel, int* cell, int* kind, int* value) {
+  if (TakeRowTouch(flags, panel, cell, kind, value)) return 1;
   const uint64_t injected = g_Injected.load();
   const int popped = g_EnginePoll(flags, panel, cell, kind, value);
   if (!popped) {
@@ -219,6 +238,25 @@ bool Play(const Step& s, std::ostream& out) {
     }
     return WaitTaken();
   }
+  if (s.word == "pause") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(s.cell));
+    return true;
+  }
+  if (s.word == "listtouch") {
+    if (!WaitFor([&] { return g_DialogDone || Shown(s.address); })) {
+      out << "listtouch " << s.address << " " << s.cell << ": the list is not shown\n";
+      return false;
+    }
+    WaitForIdleDialog();
+    if (Ended(s, out)) return false;
+    {
+      std::lock_guard<std::mutex> hold(g_RowLock);
+      g_RowPanel = s.address;
+      g_Row = s.cell;
+    }
+    ++g_Injected;
+    return WaitTaken();
+  }
   if (s.word == "keys") {
     for (char c : s.text) {
       WaitForIdleDialog();
@@ -303,6 +341,11 @@ int DialogEngineQueue(const std::string& line, std::ostream& out) {
   if (!(in >> s.word)) return 0;
   if (s.word == "touch" || s.word == "text") {
     if (!(in >> s.address >> s.cell)) s.address.clear();
+  } else if (s.word == "pause") {
+    if (in >> s.cell && s.cell >= 0 && s.cell <= 60000) s.address = "-";
+  } else if (s.word == "listtouch") {
+    int list = 0;
+    if (in >> list >> s.cell && list >= 1 && list <= 9 && s.cell >= 0) s.address = text::Format("ITEMLIST%d", list);
   } else if (s.word == "until") {
     if (in >> s.address >> s.cell) {
       std::getline(in, s.text);

@@ -26,7 +26,9 @@ bool DialogEngineKey(char c);
 // An input line of the script, kept for the next DialogEngineRun:
 //   touch PANEL.GROUP CELL | keys TEXT ("\r" Enter, "\b" Backspace, "\e" Escape) | answer CAPTION (a button
 //   of a message box, or a choice of the picker) | post CODE [VALUE] | until PANEL.GROUP CELL TEXT (waits
-//   until the cell shows it) | text PANEL.GROUP CELL (prints what the cell shows at that moment)
+//   until the cell shows it) | text PANEL.GROUP CELL (prints what the cell shows at that moment) |
+//   listtouch N ROW (a touch of row ROW of item list N, handed to the poll as the list control queues it) |
+//   pause MS (the player waits, so that an operator watching the screen sees it)
 // 0 when the line is none of these, 1 kept, -1 malformed (the reason on out).
 int DialogEngineQueue(const std::string& line, std::ostream& out);
 

@@ -214,7 +214,8 @@ const char* DialogScriptHelp() {
       DialogScriptSiteHelp() +
       "  With --screen the dialogs run on the real touch engine; these lines then wait their turn:\n"
       "  touch PANEL.GROUP CELL | keys TEXT (\\r Enter, \\b Backspace, \\e Escape) | answer CAPTION (a box\n"
-      "  button or picker choice) | post CODE [VALUE] | until PANEL.GROUP CELL TEXT | text PANEL.GROUP CELL\n";
+      "  button or picker choice) | post CODE [VALUE] | until PANEL.GROUP CELL TEXT | text PANEL.GROUP CELL |\n"
+      "  listtouch N ROW (row ROW of item list N) | pause MS\n";
   return help.c_str();
 }
 

@@ -11,7 +11,7 @@ bool DialogScriptRun(const std::string& command, std::ostream& out);
 // Opens the real touch engine on a screen file of the dialogs' panels; false (reason on out) when not.
 bool DialogScriptUseScreen(const std::string& screenFile, std::ostream& out);
 void DialogScriptCloseScreen();
-// An input line of the script ("touch", "keys", "answer", "post", "until") kept for the next dialog on
+// An input line of the script ("touch", "keys", "answer", "post", "until", "text", "listtouch", "pause") kept for the next dialog on
 // the real engine: 0 when the line is not one of them or the screen is the in-memory one, 1 kept,
 // -1 malformed.
 int DialogScriptInput(const std::string& line, std::ostream& out);

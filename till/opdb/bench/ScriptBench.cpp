@@ -25,6 +25,7 @@ constexpr char kScript[] = "C:\\Tpro\\DATA\\bench.SQL";
 std::string& Root() {
   static std::string root = [] {
     std::string r = brenlo::opdb::BenchSite().Root();
+    brenlo::paths::MakeDirs(brenlo::paths::Map("C:\\Tpro\\DATA"));   // where the script goes
     DBClose();
     TillDBBeginTrans(0);
     for (int i = 0; i < kRows; ++i)

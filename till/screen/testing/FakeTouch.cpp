@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/text/Text.h"
 #include "till/screen/Touch.h"
 
 namespace brenlo::screen::testing {
@@ -46,6 +47,24 @@ FakePanel* PanelOf(const char* address) {
 }
 
 #define LOCKED std::lock_guard<std::mutex> hold(Fake().lock)
+
+// An answer by caption made the touch of the cell that shows it: a button of a shown box, or a choice
+// of the shown picker; false while none shows it.
+bool ResolveAnswer(FakeEvent& e) {
+  const auto shows = [&](const std::string& group, int cell) {
+    const FakeCell* c = At(group.c_str(), cell);
+    const FakePanel* panel = PanelOf(group.c_str());
+    if (!c || !panel || !panel->visible || !brenlo::text::EqualNoCase(c->text[0], e.name)) return false;
+    e = FakeEvent{group, cell, 1, 0};
+    return true;
+  };
+  for (const char* box : {"MSGBOX.BUTS", "PROMPTBOX.BUTS", "PROMPT2.BUTS"})
+    for (int i = 0; i < 3; ++i)
+      if (shows(box, i)) return true;
+  for (int i = 0; At("PICKER.SEL", i); ++i)
+    if (shows("PICKER.SEL", i)) return true;
+  return shows("PICKER.X", 0);
+}
 
 void FGetSize(KWTRect* r) {
   if (r) *r = KWTRect{0, 0, 1024, 768};
@@ -239,6 +258,10 @@ int FPollTouchN(int flags, char* name, int length, int* cell, int* kind, int* va
     return 0;
   }
   FakeEvent e = f.events.front();
+  if (e.type == kFakeAnswer && !ResolveAnswer(e)) {
+    if (kind) *kind = 0;
+    return 0;
+  }
   f.events.pop_front();
   Copy(e.name, name, length);
   if (cell) *cell = e.cell;
@@ -443,11 +466,20 @@ void FakeTouch::AddTradingScreen() {
   AddPanel("CLOCK", {900, 0, 1024, 30}, {{"", 1}});
   AddPanel("CUSTSHOW", {0, 540, 400, 600}, {{"", 2}});
   AddPanel("PAYPAN", {0, 30, 400, 600}, {{"", 9}});
+  AddPanel("ITEMLIST2", {400, 30, 800, 600}, {{"", 1}});
+  AddPanel("SPLITHDR", {400, 600, 800, 630}, {{"SPLIT", 1}, {"NAV", 2}});
+  AddPanel("SPLITCONTROL", {800, 30, 1024, 700},
+           {{"TITLE", 1}, {"BUTHDR", 3}, {"SPLBUTS", 10}, {"SPLMODE", 2}, {"COVERS", 1}, {"CTRLBUTS", 2}, {"PROMPT", 1}});
 }
 
 void FakeTouch::Touch(const std::string& address, int cell) {
   std::lock_guard<std::mutex> hold(lock);
   events.push_back({address, cell, 1, 0});
+}
+
+void FakeTouch::Answer(const std::string& caption) {
+  std::lock_guard<std::mutex> hold(lock);
+  events.push_back({caption, 0, kFakeAnswer, 0});
 }
 
 void FakeTouch::Key(int keyWord, int extra) {

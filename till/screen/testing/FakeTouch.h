@@ -62,9 +62,10 @@ struct FakeItemList {
 struct FakeEvent {
   std::string name;
   int cell = 0;
-  int type = 0;
+  int type = 0;      // 1 touch, 3 key; kFakeAnswer an answer by caption (in name)
   int param = 0;
 };
+constexpr int kFakeAnswer = -1;
 
 class FakeTouch {
  public:
@@ -81,6 +82,9 @@ class FakeTouch {
   void Key(int keyWord, int extra = 0);
   void Keys(const std::string& text);           // one key per character
   void FunctionKey(int n);                       // F1..F24
+  // A touch of the box button or picker choice that shows the caption, found when it comes to be
+  // polled; until a shown box or the picker shows it, the queue waits behind it.
+  void Answer(const std::string& caption);
   size_t Pending();
 
   // Reads.

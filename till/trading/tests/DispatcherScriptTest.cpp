@@ -8,6 +8,7 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/process/Process.h"
+#include "till/trading/tests/TillScriptRun.h"
 
 namespace {
 
@@ -21,21 +22,8 @@ std::string DayWithProduct(int plu, const char* name, const char* price, int per
          std::to_string(perCover) + ")\n";
 }
 
-// Runs the driver with `script` on a new demo root (with the extra options); its output.
-std::string RunTill(brenlo::paths::TempRoot& root, const std::string& script, const std::string& options = "") {
-  EXPECT_TRUE(root.Write("script.txt", script));
-  int exitCode = -1;
-  EXPECT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() + " --new " +
-                                                         options + " " + root.Path("script.txt") + " > " +
-                                                         root.Path("out.txt")},
-                                   exitCode));
-  EXPECT_EQ(exitCode, 0);
-  return root.Read("out.txt");
-}
-
-void ExpectLines(const std::string& text, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-}
+using tillscripttest::ExpectLines;
+using tillscripttest::RunTill;
 
 // Refund on and off; covers 2 then 4 with a per-cover item of 2.50 following them; a banking of
 // 50.00 from drawer 1 queued for the session; the report picker; the PLU shift in the open sale's

@@ -4,8 +4,9 @@
 //
 //   tillscript --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]   (the script from standard input when none is given)
 //
-// With --screen the dialog commands run on the real touch engine, offscreen, opened on FILE (a screen
-// file of the dialogs' panels); touches, keys and box answers then wait their turn in the next dialog.
+// With --screen the dialog commands and splitscreen run on the real touch engine, offscreen unless a Qt
+// platform is set, opened on FILE (a screen file of their panels); touches, keys, row touches and box
+// answers then wait their turn in the next dialog or screen.
 //
 // Script lines ("#" starts a comment):
 //   touch PANEL.GROUP CELL      queue a touch of a cell
@@ -20,6 +21,12 @@
 //   startofday                  start the trading day
 //   trading                     run DoTrading on the queued input (it ends when the input runs out)
 //   list N                      show key list N on the list stack
+//   listtouch N ROW             queue a touch of row ROW (1 the first line) of item list N ("ITEMLIST%d")
+//   answer CAPTION              queue the touch of the box button or picker choice that will show CAPTION
+//   pause MS                    with --screen, the steps wait MS before going on (nothing without)
+//   splitscreen [TRN]           the split screen on the live transaction (or on sale TRN, whose table the
+//                               server logged on by "logon" opens) with the input queued before it;
+//                               prints its writes, whether DONE completed it and the bill left
 //   remote TEXT                 a remote command (as the command reader hands it to trading)
 //   registry                    print every entry of the transaction registry
 //   server                      print the server logged on and the current table
@@ -41,6 +48,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -55,6 +63,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
@@ -82,6 +91,7 @@
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
+#include "till/trading/SplitScreen.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/Transaction.h"
@@ -109,11 +119,12 @@ void Usage() {
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
                "  databases with the demo site's rows first; --till N runs as till N of the site (default 1);\n"
                "  --screen opens the real touch engine offscreen\n"
-               "  on a screen file for the dialog commands. While a server is logged on by \"logon\", \"post\"\n"
+               "  on a screen file for the dialog commands and splitscreen. While a server is logged on by \"logon\", \"post\"\n"
                "  runs the event through the key dispatcher at once and prints its writes and the state.\n"
                "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
+               "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
                "  dialog FUNCTION ARGS (below)\n"
@@ -153,6 +164,13 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   // No master runs beside a script: another till of the site works off-line, as a till whose user
   // went on without its master.
   if (!g_IsMaster) brenlo::network::g_OfflineFromMaster = 1;
+  return true;
+}
+
+// Runs a screen: on the real engine while the script's steps play, else on the input queued before it.
+bool RunScreen(const std::function<void()>& screen) {
+  if (brenlo::dialogs::DialogEngineOpened()) return brenlo::dialogs::DialogEngineRun(screen, std::cout);
+  screen();
   return true;
 }
 
@@ -205,6 +223,44 @@ void PrintTran() {
     std::cout << brenlo::text::Format("payment %d method %d tender %.2f change %.2f\n", i, p.PayMeth + 1,
                                       p.Tender / 100.0, p.Change / 100.0);
   }
+}
+
+// "splitscreen [TRN]": sale TRN's table opened first (a server logged on), then the split screen on the
+// real engine while its steps play, or on the in-memory screen with the input queued before it.
+bool SplitScreenLine(std::istream& in) {
+  std::string number;
+  if (in >> number) {
+    const uint32_t trn = CTransaction::ParseTrnNo(number);
+    if (TradingState != 1 && TradingState != 2) {
+      std::cout << "splitscreen: no server is logged on\n";
+      return false;
+    }
+    // A bill an earlier run left is known to the registry once the master takes its files back, as
+    // the master does at its start.
+    brenlo::registry::yqtrx_def entry{};
+    if (!brenlo::registry::Registry().GetByTrnno(trn, entry) && g_IsMaster) brenlo::registry::Registry().Recover();
+    bool opened = false;
+    for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
+      if (e.TrnNo == trn && !e.Closed()) opened = OpenTable(e.TblNo, e.Split, false, 0, false);
+    if (!opened) {
+      std::cout << "splitscreen: sale " << number << " is not an open bill here\n";
+      return false;
+    }
+  }
+  if (!TranIsOpen()) {
+    std::cout << "splitscreen: no transaction is open\n";
+    return false;
+  }
+  CurrentTran().Save(0);
+  bool done = false;
+  g_RunLimit = g_Now + 60000;
+  const bool played = RunScreen([&] { done = SplitScreen(); });
+  g_RunLimit = 0;
+  KWTouch().closing = false;
+  PrintWrites();
+  std::cout << "splitscreen " << (done ? "done" : "cancelled") << "\n";
+  PrintTran();
+  return played;
 }
 
 InputEvent ProductEvent(long long plu) {
@@ -375,6 +431,22 @@ bool RunLine(const std::string& line) {
               << brenlo::text::Format("%.1f", g_TradingQuantity) << " entry '" << NumPad().text << "'"
               << (QuantityEntryKept() ? " kept" : "") << " covers " << (TranIsOpen() ? CurrentTran().head.ncovers : v.tillCovers)
               << " headerflags2 " << (TranIsOpen() ? CurrentTran().head.StateFlags2 : 0) << "\n";
+  } else if (word == "listtouch") {
+    int list = 0, row = 0;
+    if (!(in >> list >> row) || list < 1 || list > 9) {
+      std::cout << "listtouch takes an item list 1 to 9 and a row\n";
+      return false;
+    }
+    Fake().Touch(brenlo::text::Format("ITEMLIST%d", list), row);
+  } else if (word == "answer") {
+    std::string caption;
+    std::getline(in, caption);
+    if (!caption.empty() && caption[0] == ' ') caption.erase(0, 1);
+    Fake().Answer(caption);
+  } else if (word == "pause") {
+    // Only a player on the real engine waits; the in-memory screen has no one watching.
+  } else if (word == "splitscreen") {
+    return SplitScreenLine(in);
   } else if (word == "server") {
     std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
               << CurrentTable().number << "\n";

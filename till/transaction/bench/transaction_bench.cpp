@@ -131,6 +131,10 @@ double ByHandWriteSeconds(const std::string& folder, const std::vector<uint8_t>&
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The save of a 100-line sale with back-office posting on, one line changed (a partial record of 299
+// bytes), against the durable write of the same file bytes and a plain append of the same record
+// ("vs_hand": the share of that limit the save reaches). Measured at a load of 20 on 8 cores: 22 ms a
+// save (2 ms of it CPU, the rest the durable write), 0.97 of the limit.
 void BM_SaveWithPosting(benchmark::State& state) {
   brenlo::paths::TempRoot root;
   brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));

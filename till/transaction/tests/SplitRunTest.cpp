@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "till/base/Log.h"
+#include "till/base/NetSettings.h"
+#include "till/base/Settings.h"
 #include "till/transaction/SplitRun.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/tests/TrnTestSupport.h"
@@ -261,6 +264,29 @@ TEST_F(SplitRunTest, ARefusedRegistryOpenEndsTheRun) {
   EXPECT_FALSE(run.NewSplit());
   EXPECT_EQ(messages, std::vector<std::string>{"Could not open new transaction (7)"});
   EXPECT_EQ(run.SplitCount(), 0);
+}
+
+// The diagnostic lines: "split: %d" under "NETDIAG" when the registry refuses a split, "Split t=%d itms=%d"
+// under the split diagnostics ("DEBUG" letter S) when one opens; neither without them.
+TEST_F(SplitRunTest, DiagnosticLines) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    ASSERT_TRUE(root_->Write("Till.INI", on ? "[KWNET]\r\nNETDIAG=1\r\n" : "[KWNET]\r\n"));
+    SetTillSettingsPath(root_->Path("Till.INI"));
+    g_NetSettings.debugSplit = on;
+    root_->Write("DATA/LOG/CURRENT.TXT", "");
+    LogOpen();
+    g_reg.refuse = false;
+    auto run = Run(CSplitRun::kLineMode);
+    g_reg.refuse = true;
+    EXPECT_FALSE(run->NewSplit());
+    LogClose();
+    g_NetSettings.debugSplit = false;
+    SetTillSettingsPath("");
+    const std::string log = root_->Read("DATA/LOG/CURRENT.TXT");
+    EXPECT_EQ(log.find("Split t=5 itms=4") != std::string::npos, on) << log;
+    EXPECT_EQ(log.find("split: 7") != std::string::npos, on) << log;
+  }
 }
 
 TEST_F(SplitRunTest, TheMixAndMatchDecision) {

@@ -26,6 +26,7 @@ class TransactionXmlSaleTest : public SaleTest {
   }
   void TearDown() override {
     CGlobalStatus::SetUsePexonBOS(false);
+    WriteSettings("");   // the transfer level a case set stays loaded for the tests after it otherwise
     SaleTest::TearDown();
   }
 };

@@ -1,0 +1,32 @@
+// tillscript run from a test: a script on a new demo root, its output, and the lines it must hold.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/paths/TempRoot.h"
+#include "platform/process/Process.h"
+
+namespace tillscripttest {
+
+// Runs the driver with `script` on a new demo root (with the extra options), or on the root as an
+// earlier run left it (fresh false); its output.
+inline std::string RunTill(brenlo::paths::TempRoot& root, const std::string& script, const std::string& options = "",
+                           bool fresh = true) {
+  EXPECT_TRUE(root.Write("script.txt", script));
+  int exitCode = -1;
+  EXPECT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() +
+                                                         (fresh ? " --new " : " ") + options + " " +
+                                                         root.Path("script.txt") + " > " +
+                                                         root.Path("out.txt")},
+                                   exitCode));
+  EXPECT_EQ(exitCode, 0);
+  return root.Read("out.txt");
+}
+
+inline void ExpectLines(const std::string& text, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+}  // namespace tillscripttest
