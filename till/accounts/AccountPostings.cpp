@@ -2,15 +2,12 @@
 // not made.
 #include "till/accounts/AccountPostings.h"
 
-#include <atomic>
-
 #include "till/base/Log.h"
 
 namespace {
 
 bool NotAvailable(const char* who) {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("%s: customer and room accounts not available", who);
+  if (LogOnce("accounts: postings")) LogPrintf("%s: customer and room accounts not available", who);
   return false;
 }
 

@@ -1,15 +1,11 @@
 #include "till/accounts/Attendance.h"
 
-#include <atomic>
-
 #include "till/base/Log.h"
 
 namespace {
 
-std::atomic<bool> g_AttendanceLogged{false}, g_DepositsLogged{false};
-
 void AttendanceNotAvailable() {
-  if (!g_AttendanceLogged.exchange(true)) LogPrintf("Time and attendance not available");
+  if (LogOnce("Time and attendance")) LogPrintf("Time and attendance not available");
 }
 
 }  // namespace
@@ -27,6 +23,6 @@ int AttendanceClock(int, int) {
 }
 
 int DepositsMenu(int) {
-  if (!g_DepositsLogged.exchange(true)) LogPrintf("DepositsMenu: customer deposits menu not available");
+  if (LogOnce("DepositsMenu")) LogPrintf("DepositsMenu: customer deposits menu not available");
   return 0;
 }

@@ -59,7 +59,7 @@ void DepositPrepaymentsSync(CTransaction&) {}
 
 // The deposit accounts come with the customer-account link; until then no deposit use is completed.
 int CDepositControl::DoPayComplete(int32_t, uint32_t) {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("CDepositControl::DoPayComplete: customer deposits not available");
+  if (LogOnce("CDepositControl::DoPayComplete"))
+    LogPrintf("CDepositControl::DoPayComplete: customer deposits not available");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file/File.h"
@@ -26,6 +27,8 @@ struct LogState {
   int64_t debugLimit = 0;
   int (*configSizeKB)() = nullptr;
   std::vector<std::string> pending;
+  std::string onceRoot;                   // the installation root whose log said the lines below
+  std::unordered_set<std::string> once;   // keys of the lines said once
 };
 
 LogState& TheLog() {
@@ -129,6 +132,23 @@ void LogFlushPending() {
   std::vector<std::string> lines;
   lines.swap(s.pending);
   for (std::string& line : lines) LogWriteLocked(s, std::move(line));
+}
+
+bool LogOnce(const std::string& key) {
+  std::string root = brenlo::paths::InstallRoot();
+  LogState& s = TheLog();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (root != s.onceRoot) {
+    s.once.clear();
+    s.onceRoot = std::move(root);
+  }
+  return s.once.insert(key).second;
+}
+
+void LogOnceReset() {
+  LogState& s = TheLog();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.once.clear();
 }
 
 void LogSetDebugLimitKB(int kb) {

@@ -25,6 +25,12 @@ bool LogIsOpen();
 void LogWrite(const char* line);
 void LogFlushPending();
 
+// Lines said once (a service that is not there, a setting refused): true the first time a key is asked
+// for, false after. The keys belong to the installation root's log: another root (a test of its own,
+// a tool on another site) starts with none, and LogOnceReset forgets them all.
+bool LogOnce(const std::string& key);
+void LogOnceReset();
+
 // The first line of the tag in "DATA\OrvoldSYS.TXT" as the format ("?? tag=%s" when missing). The
 // text comes from a file: it goes through the checked formatter, and a text whose conversions do not
 // match the values is logged as it stands, with a line that says so.

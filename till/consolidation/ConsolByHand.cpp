@@ -36,9 +36,8 @@ int ConsolExportByHand() {
     auto post = transaction::TranHooks().cashRspPostTransaction;
     if (!post) {
       // No back-office export in this till: the file stays for when there is one.
-      static bool logged = false;
-      if (!logged) LogPrintf("CashRsp by Hand: back-office export not available, %s kept", name.c_str());
-      logged = true;
+      if (LogOnce("CashRsp by Hand: export"))
+        LogPrintf("CashRsp by Hand: back-office export not available, %s kept", name.c_str());
       continue;
     }
     if (post(t)) {

@@ -49,9 +49,9 @@ constexpr int kBelowNormal = 5;   // niceness steps: the folds give way to tradi
 void ThreadConsol() {
   ThreadState& s = State();
   LogPrintf("Thread ThreadConsol");
-  static std::once_flag saidPriority;
-  if (!brenlo::process::ThreadNiceSet(brenlo::process::ThreadNiceGet() + kBelowNormal))
-    std::call_once(saidPriority, [] { LogPrintf("ThreadConsol: the system keeps it at normal priority"); });
+  if (!brenlo::process::ThreadNiceSet(brenlo::process::ThreadNiceGet() + kBelowNormal) &&
+      LogOnce("ThreadConsol: priority"))
+    LogPrintf("ThreadConsol: the system keeps it at normal priority");
   {
     // A short settling time after start-up, cut short by a stop.
     std::unique_lock<std::mutex> hold(s.lock);

@@ -72,9 +72,7 @@ bool AskTag(const char* tag, const double* amount) {
     text = Format("?? tag=%s", tag);
   } else if (amount) {
     if (!brenlo::text::FormatChecked(line, {*amount}, text)) {
-      static bool logged = false;
-      if (!logged) LogPrintf("%s: the text is asked as it stands", tag);
-      logged = true;
+      if (LogOnce("PaymentFlow: text as it stands")) LogPrintf("%s: the text is asked as it stands", tag);
     }
   } else {
     text = line;

@@ -68,9 +68,8 @@ std::string PreAuthLine(const std::string& line, int tableNumber, int openTable,
   else
     ok = brenlo::text::FormatChecked(line, {card, tableNumber}, out);
   if (!ok) {
-    static bool logged = false;
-    if (!logged) LogPrintf("CCPreAuth: a line with other conversions is printed as it stands");
-    logged = true;
+    if (LogOnce("CCPreAuth: conversions"))
+      LogPrintf("CCPreAuth: a line with other conversions is printed as it stands");
     return line;
   }
   return out;

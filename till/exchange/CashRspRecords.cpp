@@ -616,8 +616,7 @@ int PromoRulesLevel() {
     if (RulesReader()) return RulesReader()(key);
     if (g_IsMaster) return Ini(key, 0);
     // Another till asks the master for its settings; until that request exists the rules are off.
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) LogPrintf("CashRsp: the master's settings (PROMORULES) not available");
+    if (LogOnce("CashRsp: PROMORULES")) LogPrintf("CashRsp: the master's settings (PROMORULES) not available");
     return 0;
   };
   if (read("PROMORULES2018")) return 3;

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -67,10 +66,7 @@ std::atomic<int> g_depositsMode{-1};
 
 // Logs a target that could not be opened once per target and cause, so a lost export is seen.
 void LogOpenFailure(const std::string& target, const char* cause) {
-  static std::mutex lock;
-  static std::set<std::pair<std::string, std::string>> logged;
-  std::lock_guard<std::mutex> hold(lock);
-  if (logged.insert({target, cause}).second) LogPrintf("CashRspOpenFile %s: %s", target.c_str(), cause);
+  if (LogOnce("CashRspOpenFile " + target + ": " + cause)) LogPrintf("CashRspOpenFile %s: %s", target.c_str(), cause);
 }
 
 // Writes one file of `name` to each configured target: header line, the records of `body`, close and

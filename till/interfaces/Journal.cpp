@@ -1,13 +1,10 @@
 #include "till/interfaces/Journal.h"
 
-#include <atomic>
-
 #include "till/base/Log.h"
 
 // The journal writer is not built yet: the journal is off, which the save checks before recording.
 bool CJournal::IsEnabled() {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("CJournal: XML journal not available");
+  if (LogOnce("CJournal")) LogPrintf("CJournal: XML journal not available");
   return false;
 }
 

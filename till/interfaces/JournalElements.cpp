@@ -1,14 +1,11 @@
 #include "till/interfaces/JournalElements.h"
 
-#include <atomic>
-
 #include "till/base/Log.h"
 #include "till/interfaces/Journal.h"
 
 // The element writer comes with the electronic journal; while the journal is off nothing is written.
 int JournalPluEdit(int, uint64_t, int) {
   if (!CJournal::IsEnabled()) return 0;
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("JournalPluEdit: journal element writer not available");
+  if (LogOnce("JournalPluEdit")) LogPrintf("JournalPluEdit: journal element writer not available");
   return 0;
 }

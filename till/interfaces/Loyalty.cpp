@@ -1,6 +1,5 @@
 #include "till/interfaces/Loyalty.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "platform/text/Text.h"
@@ -55,7 +54,6 @@ std::string CYQLoyalty::ConFileName() {
 
 bool CYQLoyaltyUsage::AddUsage(const std::string&, uint32_t, int32_t amount) {
   if (amount == 0) return false;
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("CYQLoyaltyUsage::AddUsage: staff allowance usage not available");
+  if (LogOnce("CYQLoyaltyUsage::AddUsage")) LogPrintf("CYQLoyaltyUsage::AddUsage: staff allowance usage not available");
   return false;
 }

@@ -124,8 +124,7 @@ void DayRecordXml(const char* element, const char*, const char* value) {
     if (g_IsMaster)
       XmlEndDay(DayStamp(0), DayTotal("sales"), DayTotal("ReceivedOnAccount"), DayTotal("ReceivedRoomAccount"));
   } else {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) LogPrintf("XML %s record: not available", element);
+    if (LogOnce("XML record")) LogPrintf("XML %s record: not available", element);
   }
 }
 

@@ -54,9 +54,7 @@ namespace {
 // The card bindings of tables live in the card table of the card-terminal link, not built yet: no card
 // is bound to anything.
 void CardTableMissing() {
-  static bool logged = false;
-  if (!logged) LogPrintf("Card references: the card table is not available");
-  logged = true;
+  if (LogOnce("Card references")) LogPrintf("Card references: the card table is not available");
 }
 }  // namespace
 

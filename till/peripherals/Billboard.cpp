@@ -11,8 +11,7 @@ std::atomic<int> g_BbLayout{0};
 }  // namespace
 
 int CBillBoard::Start(const char* image) {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true))
+  if (LogOnce("CBillBoard"))
     LogPrintf("CBillBoard: billboard window not available (image \"%s\")", image ? image : "");
   return 0;
 }

@@ -12,7 +12,6 @@ constexpr int kDrawers = 2;
 std::atomic<bool> g_Open[kDrawers]{};
 std::atomic<int> g_Opened[kDrawers]{};
 std::atomic<void (*)(int)> g_PrinterKick{nullptr};
-std::atomic<bool> g_KickMissingLogged{false};
 
 bool Valid(int drawer) { return drawer >= 0 && drawer < kDrawers; }
 }  // namespace
@@ -35,7 +34,7 @@ void DevDrawerOpen(int drawer) {
   if (DevDrawerOnPrinter()) {
     if (void (*kick)(int) = g_PrinterKick.load()) {
       kick(drawer);
-    } else if (!g_KickMissingLogged.exchange(true)) {
+    } else if (LogOnce("DevDrawer: kick")) {
       LogPrintf("Drawer %d on printer: printer drawer kick not available", drawer + 1);
     }
     return;
@@ -62,5 +61,4 @@ void DevDrawerSimReset() {
     g_Open[d] = false;
     g_Opened[d] = 0;
   }
-  g_KickMissingLogged = false;
 }

@@ -1,7 +1,6 @@
 #include "till/printing/PrintTexts.h"
 
-#include <mutex>
-#include <set>
+#include <string>
 
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -16,10 +15,7 @@ int SettingInt(const char* key, int preset) {
 }
 
 void ReceiptSectionNotAvailable(const char* section) {
-  static std::mutex lock;
-  static std::set<std::string> logged;
-  std::lock_guard<std::mutex> hold(lock);
-  if (logged.insert(section).second) LogPrintf("CTransaction::CReceipt: %s not available", section);
+  if (LogOnce(std::string("CReceipt: ") + section)) LogPrintf("CTransaction::CReceipt: %s not available", section);
 }
 
 std::string ConfigText(const char*, const char* seeded) { return seeded; }

@@ -1,7 +1,6 @@
 #include "till/registry/RegistryHooks.h"
 
 #include <mutex>
-#include <set>
 
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
@@ -12,7 +11,6 @@ namespace brenlo::registry {
 namespace {
 std::mutex g_callsLock;
 std::vector<std::string> g_calls;
-std::set<std::string> g_logged;
 }  // namespace
 
 RegistryHooks& RegHooks() {
@@ -23,7 +21,7 @@ RegistryHooks& RegHooks() {
 void ServiceMissing(const char* name, const std::string& arguments) {
   std::lock_guard<std::mutex> hold(g_callsLock);
   if (g_calls.size() < 1000) g_calls.push_back(std::string(name) + " " + arguments);
-  if (g_logged.insert(name).second) LogPrintf("%s not available", name);
+  if (LogOnce(std::string("registry: ") + name)) LogPrintf("%s not available", name);
 }
 
 std::vector<std::string> RegistryServiceCalls() {

@@ -1,6 +1,5 @@
 #include "till/spooler/LoyaltyPrinter.h"
 
-#include <atomic>
 #include <vector>
 
 #include "platform/file/File.h"
@@ -31,8 +30,8 @@ int SpoolBlueRunnerDo(PrinterEntry& p, const std::string& jobPath) {
     case loyaltyproc::kStart: {
       // A request that must not be lost stays in its folder until the link is there to take it.
       if (!link.enabled || !link.request || !link.status || !link.release || !link.enabled()) {
-        static std::atomic<bool> logged{false};
-        if (!logged.exchange(true)) LogPrintf("spoolr_do %s: loyalty server link not enabled, jobs kept", p.name.c_str());
+        if (LogOnce("spoolr_do: loyalty link"))
+          LogPrintf("spoolr_do %s: loyalty server link not enabled, jobs kept", p.name.c_str());
         return -2;
       }
       // An empty request first: it tells whether the server can be reached at all.

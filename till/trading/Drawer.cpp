@@ -12,7 +12,6 @@ namespace brenlo::trading {
 namespace {
 constexpr int kDrawers = 2;
 std::atomic<int> g_LastState[kDrawers]{};
-std::atomic<bool> g_WaitMissingLogged{false};
 
 bool Valid(int drawer) { return drawer >= 0 && drawer < kDrawers; }
 }  // namespace
@@ -43,7 +42,7 @@ void OpenDrawerAndWait(int drawer) {
   if (row && warn == 0 && close == 0) return;
   drawer = DrawerTwoForOne(drawer);
   if (!Valid(drawer) || DevDrawerOnPrinter()) return;
-  if (!g_WaitMissingLogged.exchange(true)) LogPrintf("Drawer close wait not available");
+  if (LogOnce("Drawer close wait")) LogPrintf("Drawer close wait not available");
 }
 
 }  // namespace brenlo::trading

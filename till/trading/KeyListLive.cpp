@@ -173,9 +173,8 @@ void CYQList2::ActiveTablesDisplay() {
   if (proxy_ || !loaded_ || listType_ != 2 || perPage_ < 5) return;
   // The table states come from the table-state service of the tables area, which this till does not
   // run yet: every table shows as not in use.
-  static bool logged = false;
-  if (!logged) LogPrintf("CYQList2::ActiveTablesDisplay: table states are not available; tables show as free");
-  logged = true;
+  if (LogOnce("CYQList2::ActiveTablesDisplay"))
+    LogPrintf("CYQList2::ActiveTablesDisplay: table states are not available; tables show as free");
   CKWOwnerLocker hold(lock_, 1);
   ScreenTouch& t = TouchApi();
   const std::string panel = pagePanel_ + ".K";

@@ -140,9 +140,8 @@ void RunTradingOfKind(int kind) {
     return;
   }
   if (kind == 1 || kind == 2) {
-    static bool logged = false;
-    if (!logged) LogPrintf("DoTrading: canteen trading (kind %d) not available; trading as an ordinary till", kind);
-    logged = true;
+    if (LogOnce("DoTrading: canteen"))
+      LogPrintf("DoTrading: canteen trading (kind %d) not available; trading as an ordinary till", kind);
   }
   TradingLoop();
 }

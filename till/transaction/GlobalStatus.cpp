@@ -110,8 +110,8 @@ int GlobalStatusSend(int sub, int first, int second, int third, const std::strin
   CYQNet& net = TheYQNet();
   uint8_t* request = net.Running() && !g_OfflineFromMaster ? net.GetSendBuffer() : nullptr;
   if (!request) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) LogPrintf("CGlobalStatus: no network to the master, status changes stay here");
+    if (LogOnce("CGlobalStatus: no network"))
+      LogPrintf("CGlobalStatus: no network to the master, status changes stay here");
     return 0;
   }
   const size_t length = text.size() < kMsgTextMax ? text.size() : kMsgTextMax;
@@ -133,8 +133,8 @@ void PutText(uint8_t* rec, const char* text, size_t size) {
 
 // Other changes of a till that is not the master are not sent yet.
 int NotOnMaster(const char* what) {
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("CGlobalStatus::%s: sending to the master is not available", what);
+  if (LogOnce("CGlobalStatus: not on the master"))
+    LogPrintf("CGlobalStatus::%s: sending to the master is not available", what);
   return 0;
 }
 

@@ -45,10 +45,9 @@ bool StockOnMaster() { return g_IsMaster != 0 || CfgSysNoMaster() != 0; }
 bool StockIdUsable(int id) { return id >= 1 && id < kStockRecords; }
 
 // A missing or unreadable file is said once per kind, not at every void.
-void StockLogOnce(std::atomic<bool>& said, const char* what, const std::string& path) {
-  if (!said.exchange(true)) LogPrintf("Stock counters: %s %s", what, path.c_str());
+void StockLogOnce(const char* key, const char* what, const std::string& path) {
+  if (LogOnce(key)) LogPrintf("Stock counters: %s %s", what, path.c_str());
 }
-std::atomic<bool> g_StockSaidNoData{false}, g_StockSaidNoIndex{false};
 
 // Movements of two threads of the master (the trading loop and the network's handler) and of the tools
 // never interleave on the file: each holds the lock file for its read and write.
@@ -155,7 +154,7 @@ int StockMove(stkmove_def& move) {
   StockFileLock hold;
   std::FILE* file = std::fopen(StockDataPath().c_str(), "r+b");
   if (!file) {
-    StockLogOnce(g_StockSaidNoData, "no file", StockDataPath());
+    StockLogOnce("Stock counters: data", "no file", StockDataPath());
     return kStockNotOpened;
   }
   stock_def rec;
@@ -187,7 +186,7 @@ int StockRecGet(stock_def& rec) {
   StockFileLock hold;
   std::FILE* file = std::fopen(StockDataPath().c_str(), "rb");
   if (!file) {
-    StockLogOnce(g_StockSaidNoData, "no file", StockDataPath());
+    StockLogOnce("Stock counters: data", "no file", StockDataPath());
     return kStockNotOpened;
   }
   const int result = StockRecRead(file, rec);
@@ -349,13 +348,13 @@ int StockResetDay() {
   StockFileLock hold;
   std::FILE* file = std::fopen(StockDataPath().c_str(), "r+b");
   if (!file) {
-    StockLogOnce(g_StockSaidNoData, "no file", StockDataPath());
+    StockLogOnce("Stock counters: data", "no file", StockDataPath());
     return kStockResetNoData;
   }
   std::FILE* index = std::fopen(StockIndexPath().c_str(), "rb");
   if (!index) {
     std::fclose(file);
-    StockLogOnce(g_StockSaidNoIndex, "no file", StockIndexPath());
+    StockLogOnce("Stock counters: index", "no file", StockIndexPath());
     return kStockResetNoIndex;
   }
   const int dow = CTillVars().Value("DayOfWeek", 0);

@@ -2,7 +2,6 @@
 // rounded once over the base and split by VAT band, the threshold of subtotal promotions, the switches
 // that let one promotion go on top of another, and the by-item modes that spread subtotal discounts
 // over the items.
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -196,8 +195,7 @@ bool CTransaction::PromoRules4() {
   if (settings.promoMode == 4) return true;
   if (!settings.promoRules2017 && !settings.promoRules2018) return false;
   if (!g_IsMaster) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true))
+    if (LogOnce("CTransaction: PROMORULES"))
       LogPrintf("CTransaction: PROMORULES2017/PROMORULES2018 taken from this till's settings, not asked of the master");
   }
   return true;

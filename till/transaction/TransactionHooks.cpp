@@ -1,7 +1,5 @@
 #include "till/transaction/TransactionHooks.h"
 
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "till/base/Log.h"
@@ -13,30 +11,8 @@ TransactionHooks& TranHooks() {
   return *hooks;
 }
 
-namespace {
-
-struct MissingServices {
-  std::mutex lock;
-  std::set<std::string> logged;
-};
-
-MissingServices& Missing() {
-  static MissingServices* missing = new MissingServices;
-  return *missing;
-}
-
-}  // namespace
-
 void TranServiceMissing(const char* name) {
-  MissingServices& m = Missing();
-  std::lock_guard<std::mutex> hold(m.lock);
-  if (m.logged.insert(name).second) LogPrintf("%s not available", name);
-}
-
-void TranServiceMissingReset() {
-  MissingServices& m = Missing();
-  std::lock_guard<std::mutex> hold(m.lock);
-  m.logged.clear();
+  if (LogOnce(std::string("service: ") + name)) LogPrintf("%s not available", name);
 }
 
 }  // namespace brenlo::transaction

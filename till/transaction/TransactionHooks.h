@@ -99,7 +99,5 @@ TransactionHooks& TranHooks();
 
 // Logs "<name> not available" once per name, for an entry of a sale's service that no owner filled.
 void TranServiceMissing(const char* name);
-// Forgets the names logged so far: each is logged again at its next use (a new log, as in a fresh start).
-void TranServiceMissingReset();
 
 }  // namespace brenlo::transaction

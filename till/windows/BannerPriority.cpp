@@ -11,7 +11,6 @@ constexpr int kBelowNormal = 5;
 // The banner is made and removed by the one application thread.
 thread_local bool g_Lowered = false;
 thread_local int g_Saved = 0;
-bool g_RestoreRefusedLogged = false;
 }  // namespace
 
 void BannerPriorityLower() {
@@ -26,8 +25,7 @@ void BannerPriorityRestore() {
     g_Lowered = false;
     return;
   }
-  if (!g_RestoreRefusedLogged) LogPrintf("Banner: the application thread's priority could not be restored");
-  g_RestoreRefusedLogged = true;
+  if (LogOnce("Banner: priority")) LogPrintf("Banner: the application thread's priority could not be restored");
 }
 
 }  // namespace brenlo::windows

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -17,8 +19,12 @@ class ShellLogTest : public ::testing::Test {
     LogClose();
     LogSetDebugLimitKB(0);
     LogSetConfigSizeSource(nullptr);
+    // Lines an earlier test left waiting for a log go to one of their own, not into this test's.
     LogOpen();
     LogFlushPending();
+    LogClose();
+    std::remove(root_.Path("DATA/LOG/CURRENT.TXT").c_str());
+    LogOpen();
   }
   void TearDown() override {
     LogClose();
@@ -114,6 +120,30 @@ TEST_F(ShellLogTest, ThreadNamesAreRegisteredPerThread) {
   EXPECT_NE(lines[0].find("RegThread: ThreadTestMain "), std::string::npos);
   UnregThread();
   EXPECT_EQ(ThreadName().rfind("ThreadId: ", 0), 0u);
+}
+
+// A line said once is said once per root's log: the same log opened again keeps its keys, another
+// root (a test of its own, a till on another site) starts afresh, and a reset forgets them.
+TEST_F(ShellLogTest, OnceIsOncePerRootsLog) {
+  EXPECT_TRUE(LogOnce("test: a"));
+  EXPECT_FALSE(LogOnce("test: a"));
+  EXPECT_TRUE(LogOnce("test: b"));
+  LogClose();
+  LogOpen();
+  EXPECT_FALSE(LogOnce("test: a"));
+  {
+    brenlo::paths::TempRoot other;
+    LogOpen();
+    EXPECT_TRUE(LogOnce("test: a"));
+    EXPECT_FALSE(LogOnce("test: a"));
+    LogClose();
+  }
+  brenlo::paths::SetInstallRoot(root_.Root());
+  LogOpen();
+  EXPECT_TRUE(LogOnce("test: a")) << "the first root came back after another";
+  LogOnceReset();
+  EXPECT_TRUE(LogOnce("test: a"));
+  EXPECT_TRUE(LogOnce("test: b"));
 }
 
 }  // namespace

@@ -52,12 +52,9 @@ class FolderNames {
   std::unordered_map<std::string, std::string> names_;
 };
 
-void LogOnce(const std::string& name, const char* what) {
-  static std::vector<std::string> logged;
-  for (const std::string& n : logged)
-    if (brenlo::text::EqualNoCase(n, name)) return;
-  logged.push_back(name);
-  LogPrintf("Remote command file %s: %s", name.c_str(), what);
+void LogFileOnce(const std::string& name, const char* what) {
+  if (LogOnce("Remote command file " + brenlo::text::ToUpper(name)))
+    LogPrintf("Remote command file %s: %s", name.c_str(), what);
 }
 
 // The first line of a command file; false for a file that cannot be read or is not text.
@@ -133,7 +130,7 @@ void TakeOwnFile(const std::string& path) {
 void HandHeldExport(const std::string& path) {
   PaymentHooks::DayServices& day = PaymentHooksGet().day;
   if (!day.extExportData) {
-    LogOnce("HHDATAEXPORT.TXT", "the hand-held export is not available");
+    LogFileOnce("HHDATAEXPORT.TXT", "the hand-held export is not available");
     return;
   }
   LogPrintf("Remote command file %s (owner %s)", path.c_str(), brenlo::file::FileOwnerName(path).c_str());
@@ -163,8 +160,8 @@ void MasterPoll(FolderNames& names) {
   if (!names.Path(brenlo::text::Format("YQBACKUP%03d.TXT", g_TillNo)).empty() || !names.Path("YQBACKUP000.TXT").empty())
     YQRemCmdBackup();
   if (std::string p = names.Path("HHDATAEXPORT.TXT"); !p.empty()) HandHeldExport(p);
-  if (std::string n = brenlo::text::Format("ALERT%03d.TXT", g_TillNo); !names.Path(n).empty()) LogOnce(n, "left");
-  if (!names.Path("YQPROBE.TXT").empty()) LogOnce("YQPROBE.TXT", "left");
+  if (std::string n = brenlo::text::Format("ALERT%03d.TXT", g_TillNo); !names.Path(n).empty()) LogFileOnce(n, "left");
+  if (!names.Path("YQPROBE.TXT").empty()) LogFileOnce("YQPROBE.TXT", "left");
 }
 
 // A till that is not the master fetches its file from the master once the master's counter moved,

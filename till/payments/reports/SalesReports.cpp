@@ -134,9 +134,8 @@ int ProductSalesReport(int totType, bool withRangeFile) {
 
 int SelectedDeptsReport(int totType) {
   (void)totType;
-  static bool logged = false;
-  if (!logged) LogPrintf("Selected departments report: not available (its settings are not kept yet)");
-  logged = true;
+  if (LogOnce("Selected departments report"))
+    LogPrintf("Selected departments report: not available (its settings are not kept yet)");
   return 0;
 }
 

@@ -14,7 +14,6 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
-#include "till/transaction/TransactionHooks.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
@@ -47,7 +46,6 @@ void TradingTest::SetUp() {
   TradingState = 0;
   CurrentServerSet(CurrentServer{});
   CYQList2::DestroyAll();
-  brenlo::transaction::TranServiceMissingReset();   // this test's log says again what is missing
   TillStateCacheClear();
   brenlo::trading::Install();
   brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));

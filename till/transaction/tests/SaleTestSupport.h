@@ -135,7 +135,6 @@ class SaleTest : public ::testing::Test {
     tranenv::SetServerTabsInUse(false);
     tranenv::PendingAuthEvents().clear();
     CScheduler::ResetAll();
-    brenlo::transaction::TranServiceMissingReset();   // this test's log says again what is missing
     TillStateCacheClear();
     WriteSettings("");
     ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
