@@ -15,8 +15,9 @@ namespace {
 std::atomic<KWLogFn> g_logSink{nullptr};
 std::atomic<DBMessageBoxFn> g_messageBox{nullptr};
 
-// Pool size above which each new maximum is logged once.
-int g_poolHighWater = 4;
+// Pool size above which each new maximum is logged once; a pool closed and opened again counts afresh.
+constexpr int kPoolLoggedAbove = 4;
+int g_poolHighWater = kPoolLoggedAbove;
 
 std::mutex g_dataFolderMutex;
 std::string g_dataFolder = "MSSQL7";
@@ -222,6 +223,7 @@ int CKWDB5App::CloseAll() {
   CKWOwnerLocker locker(m_PoolLock, 1);
   std::unordered_map<uint32_t, CDBConn*> pool;
   pool.swap(m_Pool);
+  g_poolHighWater = kPoolLoggedAbove;
   bool ok = true;
   for (auto& entry : pool) ok = CloseConnectionChain(entry.second) && ok;
   return ok ? 1 : 0;

@@ -49,9 +49,10 @@ TEST(CoreFrame, SmallEntriesChangeNothing) {
   int32_t before = -1;
   std::string beforeText = "x";
   DBGetError(before, beforeText);   // what earlier tests of this process left, if anything
+  const int wasNew = DBIsNew();
   EXPECT_EQ(DBSetupPassword(5), 0);
   DBRelease();
-  EXPECT_EQ(DBIsNew(), 0);
+  EXPECT_EQ(DBIsNew(), wasNew);
   EXPECT_EQ(Test2(), 1);
   int32_t code = -1;
   std::string text = "x";

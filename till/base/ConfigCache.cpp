@@ -102,6 +102,11 @@ preset2_def* PresetGet(int screen, int preset) {
   return &slot;
 }
 
+void ConfigSlotsForget() {
+  g_PaymethSlot = paymeth_def{};
+  g_PresetSlot = preset2_def{};
+}
+
 std::string& ProductDescription(std::string& out, uint64_t plu) {
   out = "???";
   CProduct rec;

@@ -46,6 +46,8 @@ const PromoEntry* PromoTableEntry(int n);
 paymeth_def* PaymethGet(int n);
 // The preset slot holding (screen, preset); screen 0 is this till's keyboard.
 preset2_def* PresetGet(int screen, int preset);
+// Empties both slots: the next look-up reads its row (another configuration database).
+void ConfigSlotsForget();
 
 std::string& ProductDescription(std::string& out, uint64_t plu);        // "???" when missing
 std::string& ProductShortDescription(std::string& out, uint64_t plu);

@@ -104,8 +104,8 @@ TEST_F(ShellAuditTest, TransactionOfThisTillUsesThisTillsSwitches) {
 }
 
 TEST_F(ShellAuditTest, RecentEventsKeepFiftyNewestFirst) {
-  int before = RecentEventsCount();
-  for (int i = 0; i < 51 - before; ++i) RecentEventsAddInput(static_cast<uint16_t>(0x100 + i), 0xABCDEFULL, 0);
+  // 52 entries, whatever an earlier test left: the two oldest of them are pushed out
+  for (int i = 0; i < 51; ++i) RecentEventsAddInput(static_cast<uint16_t>(0x100 + i), 0xABCDEFULL, 0);
   RecentEventsAddText("last thing");
   EXPECT_EQ(RecentEventsCount(), 50);
   RecentEventsDump();

@@ -5,6 +5,7 @@
 
 #include "db/KWDB8.h"
 #include "platform/paths/TempRoot.h"
+#include "till/base/ConfigCache.h"
 
 class ShellDbTest : public ::testing::Test {
  protected:
@@ -12,6 +13,7 @@ class ShellDbTest : public ::testing::Test {
     ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
     ASSERT_EQ(DBSetupDB(), 1);
     ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+    ConfigSlotsForget();   // rows an earlier test's database left in the slots
   }
   void TearDown() override { DBClose(); }
   brenlo::paths::TempRoot root_;

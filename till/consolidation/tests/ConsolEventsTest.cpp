@@ -34,6 +34,7 @@ class ConsolEvents : public SaleTest {
     TillLow = 1;
     TillHigh = 8;
     brenlo::opdb::SessionEventClockSet(&FixedSecond);
+    brenlo::consolidation::ConsolRingReset();   // the numbers an earlier test folded are this test's numbers again
     consol_ = std::make_unique<CConsol>(ConsolSettings{});
   }
   void TearDown() override {

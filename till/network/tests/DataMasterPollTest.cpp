@@ -20,6 +20,7 @@ std::vector<std::string> g_slot5;
 class DataMasterPollTest : public NetFixture {};
 
 TEST_F(DataMasterPollTest, ShowsOfflineOnceAndClearsItOnce) {
+  g_slot5.clear();
   const NetSettings kept = g_NetSettings;
   g_NetSettings.timeoutMs = 200;
   SetMasterTillOverride(1);

@@ -96,6 +96,7 @@ std::string ScreenTest::LogText() {
 
 void ScreenDbTest::SetUp() {
   ScreenTest::SetUp();
+  DBClose();   // a connection an earlier test's code opened stands in that test's root
   ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
   ASSERT_EQ(DBSetupDB(), 1);
   ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);

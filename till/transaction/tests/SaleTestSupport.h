@@ -86,22 +86,30 @@ inline void InstallRecordingHooks() {
   h.microsPost = [](CTransaction&) { Calls().push_back("Micros"); };
 }
 
-// Both databases, made once beside the test program (again when the program is newer) and copied by
+// Both databases, made once beside the test program (again for each new build of it) and copied by
 // each test into its own root. Test processes run side by side: each makes its own and the first rename
-// wins.
+// wins. Each build of each program has a folder of its own, so a newer build never removes the one
+// that the processes of another are copying; only this program's older builds' folders go.
 inline const std::string& DatabaseTemplate() {
   static const std::string dir = [] {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path templ = exe.parent_path() / "sale_db_template";
-    if (fs::exists(templ / "SQLDATA", ec) &&
-        fs::last_write_time(templ, ec) >= fs::last_write_time(exe, ec))
-      return templ.string();
-    fs::remove_all(templ, ec);
+    const fs::path folder = exe.parent_path() / "sale_db_template";
+    const std::string prefix = exe.filename().string() + ".";
+    const fs::path templ =
+        folder / (prefix + std::to_string(fs::last_write_time(exe, ec).time_since_epoch().count()));
+    if (fs::exists(templ / "SQLDATA", ec)) return templ.string();
+    // another build's folder, or one it was making; never one that this build's processes are making
+    const std::string current = templ.filename().string();
+    for (const fs::directory_entry& old : fs::directory_iterator(folder, ec)) {
+      const std::string name = old.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && name.rfind(current, 0) != 0) fs::remove_all(old.path(), ec);
+    }
     std::string made;
     {
       brenlo::paths::TempRoot root;
+      DBClose();
       if (DBConnect(kConnect, "", "", "BRENLODB81") != 1 || DBSetupDB() != 1 || DBSetupDB2() != 1)
         ADD_FAILURE() << "database set-up failed";
       DBClose();
@@ -137,6 +145,9 @@ class SaleTest : public ::testing::Test {
     CScheduler::ResetAll();
     TillStateCacheClear();
     WriteSettings("");
+    // A connection that an earlier test's code opened by itself stands in that test's root.
+    DBConnMapClear();
+    DBClose();
     ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
     ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
     ASSERT_NE(DBConnInit(kConnect), 0);
