@@ -222,7 +222,7 @@ void ConsolParkedForget();
 int ConsolRemoveCopyLeftovers();
 
 // The backup: asked for by the end of day and the backup command (mode 2 with the transaction history),
-// run by the thread at its next pass. The result of the last one: 1 done, 0 failed, -1 none yet.
+// run by the thread at its next pass. The result of the last one asked for: 1 done, 0 failed, -1 not run yet.
 void ConsolBackupRequest(int mode);
 bool ConsolBackupPending();
 int ConsolBackupResult();

@@ -17,7 +17,11 @@ std::atomic<int> g_BackupResult{-1};   // -1 none run yet
 
 }  // namespace
 
-void ConsolBackupRequest(int mode) { g_BackupMode = mode > 0 ? mode : 1; }
+// An earlier backup's result is not this one's: none until it has run.
+void ConsolBackupRequest(int mode) {
+  g_BackupResult = -1;
+  g_BackupMode = mode > 0 ? mode : 1;
+}
 
 bool ConsolBackupPending() { return g_BackupMode.load() != 0; }
 

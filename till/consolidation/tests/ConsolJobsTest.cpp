@@ -51,9 +51,9 @@ TEST_F(ConsolJobs, ExportByHandPostsLoadableFilesAndKeepsBrokenOnes) {
 TEST_F(ConsolJobs, ABackupAskedForRunsAtTheNextPass) {
   SysSetting("TillLow", 1);   // makes sure the settings row exists
   Sql("UPDATE CfgSys SET AutoBackupPath='C:\\Tpro\\BK${DATETIME}.ZIP' WHERE Numb=1");
-  EXPECT_EQ(-1, brenlo::consolidation::ConsolBackupResult());
   brenlo::consolidation::ConsolBackupRequest(1);
   EXPECT_TRUE(brenlo::consolidation::ConsolBackupPending());
+  EXPECT_EQ(-1, brenlo::consolidation::ConsolBackupResult());
   consol_->ConsolDo1();
   EXPECT_FALSE(brenlo::consolidation::ConsolBackupPending());
   EXPECT_EQ(1, brenlo::consolidation::ConsolBackupResult());
@@ -65,6 +65,8 @@ TEST_F(ConsolJobs, ABackupAskedForRunsAtTheNextPass) {
 
   Sql("UPDATE CfgSys SET AutoBackupPath='' WHERE Numb=1");
   brenlo::consolidation::ConsolBackupRequest(2);
+  // the menu waits for this one: the success of the one before is not its result
+  EXPECT_EQ(-1, brenlo::consolidation::ConsolBackupResult());
   consol_->ConsolDo1();
   EXPECT_EQ(0, brenlo::consolidation::ConsolBackupResult());
   EXPECT_EQ(1, LogCount("Backup couldn't find path"));
