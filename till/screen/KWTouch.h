@@ -103,6 +103,9 @@ class CKWTouch {
   // How many polls of the touch engine found its queue empty so far: one that comes after a panel
   // appeared tells a driver (tests, scripts) that the till now waits for input on it.
   uint64_t IdlePolls() const { return idlePolls_.load(std::memory_order_relaxed); }
+  // Waits, at most ms, until IdlePolls() reaches target; true when it did. Each idle poll wakes the
+  // waiters at once.
+  bool WaitIdlePolls(uint64_t target, int ms) const;
 
  private:
   friend class CKWTouchTestAccess;

@@ -1,6 +1,9 @@
 // The device layer of the input multiplexer: one poll of the touch engine, with card tracks,
 // iButton ids and scanned codes taken out of the key stream, and the key-lock read.
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -44,7 +47,23 @@ int HexValue(char c) {
   return c - 'A' + 10;
 }
 
+// Drivers waiting for the till to poll an empty queue.
+struct IdleWaiters {
+  std::mutex lock;
+  std::condition_variable polled;
+};
+IdleWaiters& TheIdleWaiters() {
+  static IdleWaiters* waiters = new IdleWaiters;   // outlives every thread that may still poll at exit
+  return *waiters;
+}
+
 }  // namespace
+
+bool CKWTouch::WaitIdlePolls(uint64_t target, int ms) const {
+  IdleWaiters& w = TheIdleWaiters();
+  std::unique_lock<std::mutex> hold(w.lock);
+  return w.polled.wait_for(hold, std::chrono::milliseconds(ms), [&] { return IdlePolls() >= target; });
+}
 
 // One pop of the engine's queue into the object: name, cell, key word and extra byte.
 int CKWTouch::PollEngine(int flush) {
@@ -52,7 +71,14 @@ int CKWTouch::PollEngine(int flush) {
   int cell = 0, type = 0, param = 0;
   int popped = TouchApi().KWTPollTouch(flush ? 1 : 0, name, &cell, &type, &param);
   if (!popped && type != 4) type = 0;
-  if (!popped && !flush) idlePolls_.fetch_add(1, std::memory_order_relaxed);
+  if (!popped && !flush) {
+    IdleWaiters& w = TheIdleWaiters();
+    {
+      std::lock_guard<std::mutex> hold(w.lock);
+      idlePolls_.fetch_add(1, std::memory_order_relaxed);
+    }
+    w.polled.notify_all();
+  }
   keyFlag_ = false;
   if (type == 11) type = 1;
   if (type == 1 || type == 6 || type == 7) {

@@ -20,6 +20,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/Macros.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenState.h"
@@ -71,6 +72,7 @@ bool CKWTouch::SetTouchedCell(const std::string& name, int cell) {
 void CKWTouch::Post(const InputEvent& e) {
   postedEvent_ = e;
   posted_ = true;
+  InputWake();
 }
 
 bool CKWTouch::TakePosted(int eventClass, InputEvent& e) {
@@ -84,6 +86,7 @@ void CKWTouch::Queue(const InputEvent& e) {
   std::lock_guard<std::mutex> hold(queuedLock_);
   queuedEvent_ = e;
   queued_ = true;
+  InputWake();
 }
 
 bool CKWTouch::QueuedIs(uint16_t code) {

@@ -116,6 +116,7 @@ InputEvent WaitInputEvent() {
       continue;
     }
     InputEvent e;
+    const uint64_t wakes = InputWakes();   // a wake after the poll ends the pause below
     if (t.PollInputEvent(timeoutArmed, e)) {
       if (EventClass(e.code) != kClassTimeout) g_CommandStatusCounter = 0;
       if (e.code == kCodeLastCellOff || e.code == kCodeLastCellOn) {
@@ -128,7 +129,7 @@ InputEvent WaitInputEvent() {
     if (t.closing) return InputEvent{};
     CommandStatusCheck(g_CommandStatusCounter);
     BackgroundTick();
-    InputSleepMs(WaitPeriodMs());
+    InputIdlePauseMs(WaitPeriodMs(), wakes);
     if (t.frontWindowCount > 0 && --t.frontWindowCount == 0 && h.mainWindowToFront) h.mainWindowToFront();
   }
 }

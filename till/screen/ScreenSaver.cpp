@@ -113,9 +113,10 @@ void ScreenSaverWait() {
   while (g_ShutdownState.load() != 2 && !t.closing && !g_TillCloseRequested.load() && !AppStopRequested()) {
     if (h.remoteCommandWaiting && h.remoteCommandWaiting()) break;
     if (t.QueuedIs(kCodeCancel)) break;
+    const uint64_t wakes = InputWakes();
     type = t.IsTouched(0);
     if (type == 1 || type == 3 || type == 5 || type == 6 || type == 7) break;
-    InputSleepMs(50);
+    InputIdlePauseMs(50, wakes);
     BackgroundTick();
   }
   std::string line = brenlo::text::Format("ScrSaveWait: %d %s.%d", type, t.LastCellName(), t.TouchedCellNo());

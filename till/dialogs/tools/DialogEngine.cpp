@@ -104,6 +104,7 @@ int RecordedPoll(int flags, char* panel, int* cell, int* kind, int* value) {
 // The dialog is waiting for input (a poll found nothing after this call began).
 bool WaitForIdleDialog() {
   const uint64_t seen = g_IdlePolls.load();
+  InputWake();   // its next poll comes now, not after its pause
   return WaitFor([&] { return g_DialogDone || g_IdlePolls.load() > seen; });
 }
 
@@ -139,6 +140,7 @@ bool DialogEnginePress(const std::string& address, int cell) {
     QApplication::sendEvent(target, &release);
   });
   ++g_Injected;
+  InputWake();   // the till takes it now, not after its pause between polls
   return true;
 }
 
@@ -163,6 +165,7 @@ void Type(char c) {
     QApplication::sendEvent(target, &release);
   });
   ++g_Injected;
+  InputWake();   // the till takes it now, not after its pause between polls
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 
 #include "till/base/BackgroundTick.h"
 #include "till/peripherals/DevMcr.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/screen/testing/ScreenFixture.h"
 
@@ -153,6 +156,21 @@ TEST_F(InputEventTest, WedgeScannerTypesTheCodeIntoThePad) {
   char code[32];
   ASSERT_TRUE(KWTouch().GetScannerWedge(code, sizeof code));
   EXPECT_STREQ(code, "5012345678900");
+}
+
+// The pause of a wait between two polls ends at a wake that came after the wait read the wakes, also
+// one that came before the pause began (a touch made while the till was polling); without the wake
+// each pause would last two minutes.
+TEST(InputWakeTest, AWakeAfterThePollEndsThePause) {
+  InputClockSet(nullptr, nullptr);
+  for (bool wakeFirst : {true, false}) {
+    SCOPED_TRACE(wakeFirst);
+    const uint64_t wakes = InputWakes();
+    if (wakeFirst) InputWake();
+    std::future<void> pause = std::async(std::launch::async, [wakes] { InputIdlePauseMs(120000, wakes); });
+    if (!wakeFirst) InputWake();
+    EXPECT_EQ(pause.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  }
 }
 
 TEST(LuhnCheckTest, ValidInvalidAndTooLong) {

@@ -199,13 +199,16 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     brenlo::file::ReadWholeFile(std::string(BRENLO_SOURCE_DIR "/scripts/demo-site/") + name, bytes);
     return std::string(bytes.begin(), bytes.end());
   }
-  // Waits (bounded, real time) for a condition.
+  // Waits (bounded, real time) for a condition, looked at again as soon as the till polls its input
+  // (it has done what it was doing and waits on what it shows), and at least every 100 ms (a till that
+  // ended or waits elsewhere).
   static bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      KWTouch().WaitIdlePolls(KWTouch().IdlePolls() + 1, 100);
     }
-    return condition();
+    return true;
   }
   static std::string Text(const char* address, int cell, int zone = 0) {
     char text[KWT_TEXT_MAX] = {};
@@ -216,7 +219,10 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   // A press and release in the middle of a cell. A touch meant for the screen (no saver up) starts the
   // saver's idle time again as the finger comes: a till slow to take it (a busy machine) must not put
   // the saver up first and take the touch as its waking one.
+  // An operator's touches come one after another: each once the till waits on what the one before
+  // made it show (one made while it is still busy may be flushed as the new screen's wait begins).
   static void Touch(const char* address, int cell) {
+    Settle();
     if (!Shown("SAVEBACK")) ScreenSaverIdleReset();
     ASSERT_TRUE(brenlo::dialogs::DialogEnginePress(address, cell)) << address << " " << cell;
   }
@@ -253,9 +259,13 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   }
   // Until the till polls for input on what it shows: a touch made earlier may be flushed with the
   // input the screen had before (the second empty poll is past any flush of the wait it entered).
+  // Each wake makes the till poll at once instead of at the end of its pause.
   static void Settle() {
     const uint64_t seen = KWTouch().IdlePolls();
-    WaitFor([seen] { return KWTouch().IdlePolls() >= seen + 2; }, 5000);
+    for (uint64_t polls = seen + 1; polls <= seen + 2; ++polls) {
+      InputWake();
+      KWTouch().WaitIdlePolls(polls, 5000);
+    }
   }
   std::string Log() { return LogText(); }
   // The whole screen grabbed into a file of the site root, and kept in the folder BRENLO_SCREENSHOTS
