@@ -217,6 +217,7 @@ void Catalogue::ReadAllTables() {
 
 const TableInfo* Catalogue::Keep(const std::string& key, std::shared_ptr<TableInfo> info) {
   if (!objectsRead_) ReadObjects();
+  else if (objectsForgotten_.erase(key)) ReadObjectsOf(key, info->name);
   auto objects = objects_.find(key);
   if (objects != objects_.end()) info->objects = objects->second;
   // A key column that SQLite declares INTEGER PRIMARY KEY is the table's row number.
@@ -240,17 +241,32 @@ std::shared_ptr<const TableInfo> Catalogue::Shared(const TableInfo& info) const 
   return std::make_shared<TableInfo>(info);
 }
 
+namespace {
+
+// One row of the objects table: its name, kind, columns and uniqueness (from column "name" on).
+ObjectInfo ObjectFromRow(Stmt& s, int name) {
+  ObjectInfo o;
+  o.name = s.Text(name);
+  o.kind = s.Text(name + 1);
+  o.columns = SplitColumns(s.Text(name + 2));
+  o.unique = s.Int(name + 3) != 0;
+  return o;
+}
+
+}  // namespace
+
+void Catalogue::ReadObjectsOf(const std::string& key, const std::string& table) {
+  objects_.erase(key);
+  Stmt s(db_, "SELECT tbl, name, kind, cols, uniq FROM " + Prefix() + "\"brenlo$objects\" WHERE tbl=? ORDER BY rowid");
+  s.Bind(1, table);
+  while (s.Step()) objects_[key].push_back(ObjectFromRow(s, 1));
+}
+
 void Catalogue::ReadObjects() {
   objects_.clear();
+  objectsForgotten_.clear();
   Stmt s(db_, "SELECT tbl, name, kind, cols, uniq FROM " + Prefix() + "\"brenlo$objects\" ORDER BY rowid");
-  while (s.Step()) {
-    ObjectInfo o;
-    o.name = s.Text(1);
-    o.kind = s.Text(2);
-    o.columns = SplitColumns(s.Text(3));
-    o.unique = s.Int(4) != 0;
-    objects_[brenlo::text::ToUpper(s.Text(0))].push_back(std::move(o));
-  }
+  while (s.Step()) objects_[brenlo::text::ToUpper(s.Text(0))].push_back(ObjectFromRow(s, 1));
   objectsRead_ = true;
 }
 
@@ -269,8 +285,12 @@ bool Catalogue::ObjectNameUsed(const std::string& name, std::string* table) {
 }
 
 void Catalogue::Forget(const std::string& table) {
-  cache_.erase(brenlo::text::ToUpper(table));
-  ForgetObjects();
+  const std::string key = brenlo::text::ToUpper(table);
+  cache_.erase(key);
+  if (objectsRead_) {
+    objects_.erase(key);
+    objectsForgotten_.insert(key);
+  }
   ++forgets_;
 }
 
@@ -369,8 +389,11 @@ bool Catalogue::CurrentIdentity(const std::string& tableName, int64_t& value) {
 }
 
 void Catalogue::Touch() {
-  int64_t g = Generation();
-  ExecSqlite(db_, "PRAGMA " + Prefix() + "user_version=" + std::to_string((g + 1) & 0x7fffffff));
+  const int64_t g = Generation();
+  const int64_t next = (g + 1) & 0x7fffffff;
+  ExecSqlite(db_, "PRAGMA " + Prefix() + "user_version=" + std::to_string(next));
+  if (touchedTo_ != g) touchedFrom_ = g;
+  touchedTo_ = next;
 }
 
 int64_t Catalogue::Generation() {

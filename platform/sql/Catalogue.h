@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class Catalogue {
   bool TableExists(const std::string& name);
   // Any table, constraint or default of this name (SQL Server keeps them in one name space).
   bool ObjectNameUsed(const std::string& name, std::string* table = nullptr);
+  // Drops the table's description and its keys and indexes: read again, the table alone, at its next use.
   void Forget(const std::string& table);
   void ForgetAll() {
     cache_.clear();
@@ -107,24 +109,36 @@ class Catalogue {
   // Bumps the catalogue generation so that other connections reload their descriptions.
   void Touch();
   int64_t Generation();
+  // Whether the generation went from `from` to `to` by this object's own writes alone: each of them
+  // forgot the descriptions it changed, so the others stay good.
+  bool OwnChange(int64_t from, int64_t to) const {
+    return from != to && touchedFrom_ <= from && from < to && to == touchedTo_;
+  }
 
  private:
   sqlite3* db_;
   std::string schema_;
   std::map<std::string, std::shared_ptr<TableInfo>> cache_;  // upper-case table name
   // The keys, indexes and defaults of every table, read in one pass when the first description is
-  // read (the table of them has no index by table), until the catalogue changes.
+  // read (the table of them has no index by table), until the catalogue changes; a table forgotten since
+  // has its own read again when its description is (a creation or change of one table does not read
+  // every other table's again).
   std::map<std::string, std::vector<ObjectInfo>> objects_;  // upper-case table name
   bool objectsRead_ = false;
+  std::set<std::string> objectsForgotten_;  // upper-case table name
   void ReadObjects();
+  void ReadObjectsOf(const std::string& key, const std::string& table);
   // Completes a description read from the columns with its keys and indexes and caches it.
   const TableInfo* Keep(const std::string& key, std::shared_ptr<TableInfo> info);
   void ForgetObjects() {
     objects_.clear();
+    objectsForgotten_.clear();
     objectsRead_ = false;
   }
   uint64_t writes_ = 0;
   uint64_t forgets_ = 0;
+  // The unbroken run of generations that this object's writes made, one after another.
+  int64_t touchedFrom_ = -1, touchedTo_ = -1;
 };
 
 }  // namespace brenlo::sql

@@ -151,7 +151,8 @@ void DbHandle::Refresh() {
       g = cat->Generation();
     }
     if (g != generations_[key]) {
-      cat->ForgetAll();
+      // Another connection's change: every description may be out of date.
+      if (!cat->OwnChange(generations_[key], g)) cat->ForgetAll();
       generations_[key] = g;
       ForgetStatements();
     }

@@ -104,6 +104,34 @@ TEST_F(SqlDdl, CatalogueLastsAndOtherConnectionsSeeChanges) {
   conn.Execute(kCreate);  // a dropped table can be made again
 }
 
+// A connection's own change of one table reads that table's description and keys again when next
+// used, and keeps every other description; a change made by another connection reads them all again.
+TEST_F(SqlDdl, AChangeOfOneTableKeepsTheOtherDescriptions) {
+  conn.Execute("CREATE TABLE Other (A INT NOT NULL CONSTRAINT OtherPrimary PRIMARY KEY, B INT NULL)");
+  Catalogue& cat = conn.Impl().Current().Cat();
+  const TableInfo* other = cat.Table("Other");
+  ASSERT_NE(other, nullptr);
+  const std::shared_ptr<const TableInfo> held = cat.Shared(*other);   // no new one can take its place
+  conn.Execute("CREATE INDEX CfgTillsIX2 ON CfgTills (Rate)");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM CfgTills").AsI4(), 2);
+  EXPECT_EQ(cat.Table("Other"), held.get());
+  const TableInfo* tills = cat.Table("CfgTills");
+  ASSERT_NE(tills, nullptr);
+  EXPECT_NE(tills->FindObject("CfgTillsIX2", "IX"), nullptr);
+  EXPECT_NE(tills->FindObject("CfgTillsPrimary", "PK"), nullptr);
+  EXPECT_NE(tills->FindObject("CfgTillsIX1", "IX"), nullptr);
+
+  Connection second;
+  second.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  second.Execute("ALTER TABLE Other ADD C INT NULL");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Other").AsI4(), 0);
+  const TableInfo* again = cat.Table("Other");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, held.get());
+  EXPECT_EQ(again->Find("C"), 2);
+  EXPECT_NE(again->FindObject("OtherPrimary", "PK"), nullptr);
+}
+
 // A description as text: its columns, keys and indexes, identity and row-number key.
 std::string DescriptionText(const TableInfo* t) {
   if (!t) return "missing";
