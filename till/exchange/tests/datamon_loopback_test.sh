@@ -112,7 +112,8 @@ wait_for 300 grep -q "refused the listed name" "$BASE/S2/DATA/LOG/CURRENT.TXT" |
 
 var_is() { [ "$("$Q" --root "$BASE/S$1" --db BRENLODB82 "SELECT Value FROM TillVars WHERE FieldName='$2'")" = "$3" ]; }
 wait_for 300 var_is 2 MBUEvents 7 || fail "the master backup till did not run its account events"
-[ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQM" ] || fail "the account events stayed on the master"
+no_events() { [ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQM" ] && [ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQL" ]; }
+wait_for 300 no_events || fail "the account events stayed on the master: $(ls "$BASE/S1/DistSQL/Till002/DB2")"
 printf '# hot\r\n00123\r\n' >"$BASE/S1/COMMSIN/NOW/LOYHOT.tmp"
 mv "$BASE/S1/COMMSIN/NOW/LOYHOT.tmp" "$BASE/S1/COMMSIN/NOW/LOYHOT.TXT"
 wait_for 300 var_is 1 LOYHOT.123 1 || fail "the master did not load the hot list"
