@@ -111,6 +111,7 @@ struct ProductFacts {
   int dept = 0;
   int vat = 0;
   int prodCat = 0;
+  std::string description = "???";
   std::array<int32_t, 10> prices{};
   bool allPricesZero() const {
     return std::all_of(prices.begin(), prices.end(), [](int32_t p) { return p == 0; });
@@ -128,18 +129,39 @@ class ProductCache {
       f.dept = prod.m_Rec.Dept;
       f.vat = prod.m_Rec.VAT;
       f.prodCat = prod.m_Rec.ProdCat;
+      prod.GetField("Description", f.description);
       for (int b = 0; b < 10; ++b) f.prices[static_cast<size_t>(b)] = prod.getPrice(b);
     }
     return facts_.emplace(plu, f).first->second;
   }
+  // The product's barcode field and a department's group, each read once per body.
+  const std::string& Barcode(uint64_t plu) {
+    auto it = barcodes_.find(plu);
+    if (it == barcodes_.end()) it = barcodes_.emplace(plu, CashRspBarcode(plu)).first;
+    return it->second;
+  }
+  int Group(int dept);
 
  private:
   std::map<uint64_t, ProductFacts> facts_;
+  std::map<uint64_t, std::string> barcodes_;
+  std::map<int, int> groups_;
 };
 
 int DeptGroup(int dept) {
   CDept d;
   return d.Equ(dept) ? d.m_Rec.GrpNo : 0;
+}
+
+// The description field of an item line (CashRspProductText from the product already read).
+std::string ProductTextField(const Settings& s, const ProductFacts& prod) {
+  return s.descriptions ? CashRspFilterText(prod.description) : std::string();
+}
+
+int ProductCache::Group(int dept) {
+  auto it = groups_.find(dept);
+  if (it == groups_.end()) it = groups_.emplace(dept, DeptGroup(dept)).first;
+  return it->second;
 }
 
 // The reason of a kind as "number,filtered text".
@@ -396,8 +418,8 @@ void WriteItems(SpoolJob* job, const CTransaction& t, int v, int includeVoided, 
       continue;
     }
     // 7. Group and barcode.
-    const int group = DeptGroup(dept);
-    const std::string barcode = CashRspBarcode(it.PluID);
+    const int group = products.Group(dept);
+    const std::string& barcode = products.Barcode(it.PluID);
     const bool discountLine = it.Promotion != 0;
     std::string line;
     if (discountLine) {
@@ -444,7 +466,7 @@ void WriteItems(SpoolJob* job, const CTransaction& t, int v, int includeVoided, 
                      number) +
               CashRspFilterText(text);
     }
-    if (v >= 20) line += "," + (discountLine ? CashRspPromoText(it.Promotion) : CashRspProductText(it.PluID));
+    if (v >= 20) line += "," + (discountLine ? CashRspPromoText(it.Promotion) : ProductTextField(s, prod));
     if (!discountLine) {
       if (v >= 21) line += Format(",%d", it.ProdType);
       if (v >= 22) line += (it.PromoFlags & itemflags::kVoidWastage) ? ",W" : ",";
@@ -658,12 +680,12 @@ void CashRspWriteWastage(SpoolJob* job, const CTransaction& t, std::time_t refer
     const ProductFacts& prod = products.Get(it.PluID);
     if (!prod.present) continue;
     const int band = it.PriceBandIx < 10 ? it.PriceBandIx : 1;
-    const std::string barcode = CashRspBarcode(it.PluID);
+    const std::string& barcode = products.Barcode(it.PluID);
     std::string line = Format("$ITEM,%08llu,%d,%.7g,%d,%d,%c,%s,", static_cast<unsigned long long>(it.PluID),
                               prod.dept, static_cast<double>(it.Quantity), band, it.Price,
                               it.VATBand == 255 ? '0' : static_cast<char>('A' + it.VATBand),
                               (it.LineFlags & itemflags::kRefund) ? "R" : "");
-    line += Format(",%d,%d,%d", DeptGroup(prod.dept), (it.ItemFlags & itemflags::kPriceByHand) ? 1 : 0,
+    line += Format(",%d,%d,%d", products.Group(prod.dept), (it.ItemFlags & itemflags::kPriceByHand) ? 1 : 0,
                    prod.prices[static_cast<size_t>(band)]);
     line += Format(",%d", it.Amount);
     line += "," + barcode;
@@ -680,7 +702,7 @@ void CashRspWriteWastage(SpoolJob* job, const CTransaction& t, std::time_t refer
                      number) +
               CashRspFilterText(text);
     }
-    if (v >= 20) line += "," + CashRspProductText(it.PluID);
+    if (v >= 20) line += "," + ProductTextField(Current(), prod);
     if (v >= 21) line += Format(",%d", it.ProdType);
     if (v >= 22) line += (it.PromoFlags & itemflags::kVoidWastage) ? ",W" : ",";
     if (v >= 26) line += std::string((it.LineFlags & itemflags::kVip) ? ",V," : ",,") + ReasonFields(t, 6, i);

@@ -152,9 +152,19 @@ int CashRspPostTransaction(CTransaction& tran) {
   const std::time_t reference = tran.head.DateTimeEnd     ? static_cast<std::time_t>(tran.head.DateTimeEnd)
                                 : tran.head.DateTimeStart ? static_cast<std::time_t>(tran.head.DateTimeStart)
                                                           : CashRspNow();
+  // Both targets get the same records: they are made once, for the first target opened.
+  std::string records;
+  bool made = false;
   WriteTargets(name, [&](SpoolJob* job) {
-    CashRspWriteVersionLines(job);
-    CCashRsp::PostTransactionBody(job, tran, reference, 1);
+    if (!made) {
+      SpoolJob* text = brenlo::spooler::SpoolTextJob();
+      CashRspWriteVersionLines(text);
+      CCashRsp::PostTransactionBody(text, tran, reference, 1);
+      records = brenlo::spooler::SpoolJobText(text);
+      brenlo::spooler::spoolw_cancel(text);
+      made = true;
+    }
+    SpoolWrite(job, records);
   });
   return 1;
 }
