@@ -24,6 +24,7 @@
 #include "till/transaction/ItemValue.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Promo2.h"
+#include "till/transaction/PromoCalc.h"
 #include "till/transaction/Transaction.h"
 
 using brenlo::spooler::SpoolJob;
@@ -512,14 +513,52 @@ void WritePaidInOut(SpoolJob* job, const CTransaction& t, int v, int includeVoid
   }
 }
 
-// The promotion breakdown: the transaction keeps no breakdown lists, so only its absence is reported.
-void WriteBreakdown(const CTransaction& t) {
+// The promotion breakdown: each subtotal, loyalty or mix-and-match line spread over the products it was
+// taken from. A mix-and-match line under the 2018 rules reads the offer's results; any other line its
+// promotion detail, merged per product.
+void WriteBreakdown(SpoolJob* job, const CTransaction& t, int rulesLevel) {
   for (int i = 0; i < t.ItemCount(); ++i) {
     const item5_def& it = *t.GetItem(i);
-    if (IsST(it) || IsLO(it) || IsMMLine(it)) {
+    if (!IsST(it) && !IsLO(it) && !IsMMLine(it)) continue;
+    if (!t.GetDetail(0)) {
       LogPrintf("CCashRsp::PostTransactionBody PBhead=NULL");
       return;
     }
+    const char* code = IsMMLine(it) ? "MM" : IsDF(it) ? "DF" : IsST(it) ? "ST" : IsLO(it) ? "LO" : "XX";
+    const std::string when =
+        Format(",%d,%s,%s,%d,%s", AuthServer(it), DateText(it.DateTime).c_str(), TimeText(it.DateTime).c_str(), it.TillID, code);
+    if (IsMMLine(it) && rulesLevel > 2) {
+      for (int r = 0; r < t.MMCount(); ++r) {
+        const GXResult& g = *t.GetMMResult(r);
+        if (g.Breakdown < it.MMGroup || g.Breakdown >= it.MMGroup + it.MMGroupCount) continue;
+        if (it.VATBand != 255 && g.VatBand != it.VATBand) continue;
+        PutLine(job, Format("$PDISC,%08llu,%d,%c,%d,,0,0,0,%d", static_cast<unsigned long long>(g.Plu), -g.Share, 'X', 0,
+                            g.MMNo) +
+                         ",0," + CashRspMixMatchText(g.MMNo) + ",0,''" + when +
+                         Format(",%d,%.7g,%d", g.Value, static_cast<double>(g.Units), it.VATBand != 255 ? 1 : 0));
+      }
+      continue;
+    }
+    const PromoCalc* detail = t.GetDetail(i);
+    if (!detail || detail->entries.empty()) continue;
+    PromoCalc merged;
+    detail->CopyMerged(merged);
+    const int p = detail->promo ? detail->promo : detail->entries.front().promo;
+    CPromo2 promo;
+    if (p < 1 || p > 99 || !promo.Equ(p)) {
+      LogPrintf("CCashRsp::PostTransactionBody bad promno %d (ix=%d)", p, i);
+      continue;
+    }
+    const int type = promo.Type();
+    const char letter = type == 0 ? 'D' : type == 1 ? 'P' : type == 2 ? 'M' : 'X';
+    const int32_t value = type == 0 || type == 1 ? static_cast<int32_t>(it.DiscRate) : type == 2 ? -it.Price : 0;
+    const int vat = promo.SplitsByVat() ? 1 : 0;
+    const std::string reason = "," + ReasonFields(t, 5, i);
+    for (const PromoCalcEntry& e : merged.entries)
+      PutLine(job, Format("$PDISC,%08llu,%d,%c,%d,,0,0,0,%d", static_cast<unsigned long long>(e.plu), e.discount, letter,
+                          value, e.promo) +
+                       CashRspCategoryList(e.promo) + "," + CashRspPromoText(e.promo) + reason + when +
+                       Format(",%d,%.7g,%d", e.base, e.quantity, vat));
   }
 }
 
@@ -730,7 +769,7 @@ int CCashRsp::PostTransactionBody(SpoolJob* job, CTransaction& tran, std::time_t
   ProductCache products;
   WriteItems(job, tran, v, includeVoided, s, rulesLevel, products);
   if (v >= 13 && (tran.head.StateFlags & trnflags::kPaidInOut)) WritePaidInOut(job, tran, v, includeVoided);
-  if (v >= 28 && rulesLevel != 0) WriteBreakdown(tran);
+  if (v >= 28 && rulesLevel != 0) WriteBreakdown(job, tran, rulesLevel);
   if (v >= 32) MMExtra(job, tran);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/tests/ExportTestSupport.h"
+#include "till/transaction/TranSettings.h"
 
 using exporttest::ExportTest;
 using exporttest::Fields;
@@ -337,6 +338,52 @@ TEST_F(CashRspRecords, MixAndMatchResultsAreMergedIntoOneRecordEach) {
   EXPECT_EQ((std::vector<std::string>{"$MMDISC,123,4,Two; for one,200,2,500,1,0,3,A,0,1",
                                       "$MMDISC,123,4,Two; for one,100,1,250,1,0,3,A,0,2"}),
             mm);
+}
+
+// With the promotion rules on, from version 28 a subtotal promotion is broken down over the products it
+// was taken from (one record per product, the lines of one product merged), and under the 2018 rules a
+// mix-and-match line over its offer's results of its own breakdown numbers and VAT band.
+TEST_F(CashRspRecords, ThePromotionBreakdownPerProduct) {
+  Settings("PROMORULES2018=1\n");
+  TranSettingsLoad();
+  Sql("UPDATE Products SET Discount=1");
+  Sql("INSERT INTO Products (PLU, Description, Dept, VAT, Price1, PriceType, Discount) VALUES (124, 'Chips', 4, 'A', 1.00, 2, 1)");
+  Sql("INSERT INTO MixMatchPlus (MMNo, Description, MMAction) VALUES (4, 'Two for one', 1)");
+  tran_.AppendItem(Item(123, 250));
+  tran_.AppendItem(Item(124, 100));
+  SubtotalPromo(3);
+  item5_def& line = *tran_.GetItem(tran_.ItemCount() - 1);
+  line.VATBand = 255;
+  line.DiscRate = 1000;
+  item5_def offer = Item(1004, -90);
+  offer.ItemFlags |= itemflags::kOfferLine;
+  offer.VATBand = 0;
+  offer.MMGroup = 6, offer.MMGroupCount = 1;
+  tran_.AppendItem(offer);
+  for (const int breakdown : {6, 7}) {
+    GXResult r{};
+    r.Plu = 124, r.MMNo = 4, r.MMAction = 1, r.Share = 90, r.Value = 100, r.Units = 1, r.Breakdown = breakdown;
+    tran_.AppendMMResult(r);
+  }
+  auto breakdown = [&](int v) {
+    Version(v);
+    std::vector<std::string> out;
+    for (const std::string& l : Body(tran_))
+      if (l.rfind("$PDISC,", 0) == 0) out.push_back(l);
+    return out;
+  };
+  EXPECT_TRUE(breakdown(27).empty());
+  EXPECT_EQ((std::vector<std::string>{"$PDISC,00000123,-50,D,1000,,0,0,0,3,0,,0,'',0,05/01/24,14:30:00,1,ST,500,2,0",
+                                      "$PDISC,00000124,-10,D,1000,,0,0,0,3,0,,0,'',0,05/01/24,14:30:00,1,ST,100,1,0",
+                                      "$PDISC,00000124,-90,X,0,,0,0,0,4,0,,0,'',0,05/01/24,14:30:00,1,MM,100,1,1"}),
+            breakdown(28));
+  EXPECT_EQ(-60, line.Amount) << "the line revalued in memory";
+  // Under the 2017 rules the offer's line is broken down from its (empty) detail.
+  Settings("PROMORULES2017=2\n");
+  TranSettingsLoad();
+  EXPECT_EQ(2u, breakdown(28).size());
+  Settings("");
+  TranSettingsLoad();
 }
 
 TEST_F(CashRspRecords, AWastageTransactionHasItsOwnRecords) {
