@@ -382,6 +382,6 @@ void PaidInOut(int in) {
   }
   PromptBox().Close();
   for (int i = 0; i < rows; ++i) TouchApi().KWTCellBackColor(Cell(".COL1").c_str(), i, normalColour);
-  if (ph.openDrawerAndWait) ph.openDrawerAndWait(drawer);
+  if (ph.openDrawerAndWait) ph.openDrawerAndWait(drawer - 1);
   TouchRemovePanel(kPanel, 1);
 }

@@ -18,6 +18,11 @@ constexpr int kReasonNoSale = 7;
 int DoNoSale(int server, int drawer) {
   PaymentHooks& hooks = PaymentHooksGet();
   if (drawer < 1) drawer = 1;
+  // Only drawers 1 and 2 are driven: a no-sale without its drawer open is not recorded.
+  if (drawer > 2) {
+    LogPrintf("DoNoSale: drawer %d of server %d cannot be opened", drawer, server);
+    return 0;
+  }
   // With "ReasonNoSale" the no-sale needs its reason; a cancelled reason cancels the no-sale.
   int reason = 0;
   std::string reasonText;

@@ -1,6 +1,9 @@
 #include "till/spooler/Install.h"
 
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/TillLookups.h"
+#include "till/peripherals/DevDrawer.h"
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/TillStatus.h"
@@ -8,6 +11,7 @@
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/PrtNotify.h"
+#include "till/spooler/SpoolFiles.h"
 #include "till/spooler/SpoolLocal.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/SpoolerHooks.h"
@@ -27,9 +31,21 @@ bool AskRetry(const char* text) {
   return answer == 0;
 }
 
+// A drawer hung on this till's receipt printer opens by the printer's kick: pin 0 or 1 by the drawer,
+// 100 ms on and 500 ms off.
+void KickDrawerOnPrinter(int drawer) {
+  const std::string printer = GetReceiptPrinterNameStr(g_TillNo);
+  if (printer.size() <= 2) {
+    LogPrintf("Drawer %d on printer: this till has no receipt printer", drawer + 1);
+    return;
+  }
+  OpenDrawerPrinter(printer.c_str(), drawer, 100, 500);
+}
+
 }  // namespace
 
 void Install() {
+  DevDrawerSetPrinterKick(&KickDrawerOnPrinter);
   SpoolHooks().tillStatus = &network::TillStatusGet;
   ShellHooks& h = Hooks();
   h.spoolerTick = [] { SpoolerTick(); };

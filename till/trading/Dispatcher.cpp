@@ -20,6 +20,7 @@
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/registry/SrvrWhere.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
@@ -355,6 +356,14 @@ void RunCommand(InputEvent& e) {
     case 328:
       DoBanking();
       return;
+    case 270: {
+      // NO SALES: the server's drawer opens without a sale.
+      const int server = CurrentServerGet().number;
+      pad.Clear();
+      DoNoSale(server, DrawerOf(server, nullptr));
+      if (g_Options.logoffAfterNullSale && !CfgTillOr("StayDown", 0)) TradingState = ServerLogon(0);
+      return;
+    }
     case 331:
       SoldOutCommand();
       return;

@@ -160,7 +160,7 @@ void Install() {
   PaymentHooksGet().authorise = &NetRetryAuthorisation;
   // The tender, the no-sale, banking, paid in and out and the session open their drawer here.
   PaymentHooksGet().openDrawer = &OpenDrawer;
-  PaymentHooksGet().openDrawerAndWait = &OpenDrawerAndWait;
+  PaymentHooksGet().openDrawerAndWait = [](int drawer) { OpenDrawerAndWait(drawer, 1); };
 
   // The data monitor's reloads reach the key lists and the trading options; its day passes and the
   // full configuration script run from the payments' start and end of day and management menu.

@@ -10,6 +10,7 @@
 #include "till/dialogs/PaidInOut.h"
 #include "till/dialogs/tests/DialogFixture.h"
 #include "till/opdb/TillVars.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -144,6 +145,22 @@ TEST_F(PaidInOutTest, RefusedInRefundModeAndWithoutDrawers) {
   PaidInOut(1);
   EXPECT_EQ(Fake().Text("MSGBOX.MSG", 0), "No drawers are configured for this till!");
   EXPECT_FALSE(Fake().Visible("PAIDIO_NEW"));
+}
+
+// The drawer chosen (1 on a till of one drawer) is opened and then waited for under the same number:
+// the device layer counts drawers from 0.
+TEST_F(PaidInOutTest, OpensAndWaitsForTheSameDrawer) {
+  static int opened = -9, waited = -9;
+  opened = waited = -9;
+  PaymentHooks& ph = PaymentHooksGet();
+  const PaymentHooks saved = ph;
+  ph.openDrawer = [](int d) { opened = d; };
+  ph.openDrawerAndWait = [](int d) { waited = d; };
+  Fake().Touch("PAIDIO_NEW.CANCEL", 0);
+  PaidInOut(0);
+  ph = saved;
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(waited, 0);
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ TEST_F(NoSale, AReasonIsAskedWhenTheTillWantsOne) {
   EXPECT_EQ(1, CallCount("OpenDrawer(0)"));
 }
 
+// A drawer the till cannot drive (3 and above) opens nothing and records no no-sale.
+TEST_F(NoSale, ADrawerThatCannotOpenRecordsNothing) {
+  EXPECT_EQ(0, DoNoSale(7, 3));
+  EXPECT_EQ(0, CallCount("OpenDrawer(2)"));
+  EXPECT_EQ(0, CallCount("CashRspPostNoSale"));
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("DATA/QLocal")) &&
+               !std::filesystem::is_empty(root_->Path("DATA/QLocal")));
+  EXPECT_EQ(1, LogCount("DoNoSale: drawer 3 of server 7 cannot be opened"));
+}
+
 // With back-office posting on, the no-sale's record (under the number its export took, or a new one)
 // and the start of day's go into the XML transfer file; the end of day's only on the master.
 TEST_F(NoSale, WithBackOfficePostingTheDayRecordsGoIntoTheTransferFile) {

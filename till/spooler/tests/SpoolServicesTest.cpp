@@ -1,6 +1,11 @@
 // The print services of reports and devices, the per-thread options, and where a job goes when its
 // printer fails or its till cannot be reached: the printer's alternate, the "ALT_" settings, the sink.
+#include <cstring>
+
 #include "till/base/Settings.h"
+#include "till/base/ShellHooks.h"
+#include "till/peripherals/DevDrawer.h"
+#include "till/spooler/Install.h"
 #include "till/spooler/PrtNotify.h"
 #include "till/spooler/SettingsSection.h"
 #include "till/spooler/SpoolFiles.h"
@@ -100,6 +105,30 @@ TEST_F(SpoolServicesTest, FilesDrawersAndAttributeJobs) {
 
   EXPECT_EQ(0, SpoolAttrJob("00KITCHEN", "buzzlong"));
   EXPECT_EQ("\x1b!init\r\n\x1b!buzzlong\r\n\x1b!reset\r\n", root_->Read("SPOOL/001/KITCHEN/010005.SP1"));
+}
+
+// With "DRAWER" set the drawer hangs on this till's receipt printer: the installed kick sends the job
+// there (pin by the drawer) and the simulator is left alone; without a receipt printer it is logged.
+TEST_F(SpoolServicesTest, ADrawerOnThePrinterIsKickedThroughTheReceiptPrinter) {
+  const ShellHooks shell = Hooks();
+  Install();
+  Hooks() = shell;
+  DevDrawerSimReset();
+  Settings("DRAWER=1\r\n");
+  DevDrawerOpen(1);
+  EXPECT_EQ(1, LogCount("this till has no receipt printer"));
+  cfgtill_def till{};
+  till.TillNo = 1;
+  std::strncpy(till.PrRct, "00RECEIPT", sizeof till.PrRct);
+  CCfgTill row;
+  ASSERT_NE(0, row.AddUpdate(till));
+  DevDrawerOpen(0);
+  DevDrawerOpen(1);
+  DevDrawerSetPrinterKick(nullptr);
+  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 00 32 FA\r\n", root_->Read("SPOOL/001/RECEIPT/010001.SP1"));
+  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 01 32 FA\r\n", root_->Read("SPOOL/001/RECEIPT/010002.SP1"));
+  EXPECT_EQ(0, DevDrawerSimOpenCount(0));
+  EXPECT_EQ(0, DevDrawerSimOpenCount(1));
 }
 
 TEST_F(SpoolServicesTest, AThreadThatShowsItsJobsStillGetsOneForAnUnknownPrinter) {
