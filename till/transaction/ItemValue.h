@@ -14,3 +14,10 @@ int32_t ItemValueAtPriceBand(const item5_def& item, bool productFound, int32_t b
 // The line's unit price at its price band, by the same rule: the product's price of the band (negated
 // for a refund line) for a line priced from its product, else the line's own Price.
 int32_t ItemPriceAtPriceBand(const item5_def& item, bool productFound, int32_t bandPrice);
+
+// A line the bill lock protects: billed, or (with the kitchen lock, "BILLLOCKONKP" under BillLock)
+// sent to any kitchen printer.
+bool ItemIsLocked(const item5_def& item, bool kitchenLock);
+// Whether a value differs from the second reference (useSecond) or else the first.
+bool DiffersInt(bool useSecond, int32_t value, int32_t first, int32_t second);
+bool DiffersShort(bool useSecond, int16_t value, int16_t first, int16_t second);

@@ -102,6 +102,9 @@ class CTransaction {
   bool VoidItem(int i);
   void AuditVoid(const item5_def& line);
   bool ChangePriceBand(int band);
+  // Every line priced from its product takes its price of `band` (1 to 10, ChangePriceBand) and the
+  // totals are recomputed; the line count, 0 for a band out of range.
+  int Reprice(int band);
   bool TableStatusAutoAnalysis();
 
   // Promotion entry (messages in PromoErrorText, gate and availability texts in LastErrorText).
@@ -332,6 +335,24 @@ class CTransaction {
   double VatRounded(int i, int32_t gross) const;
   static double VatRoundedCurrent(int i, int32_t gross);
   std::vector<VATtotal>& VatTotals(int rate) { return vatTotals_[rate < 0 || rate > 5 ? 0 : rate]; }
+
+  // The frozen VAT rates: the six rates of this moment are kept with the transaction; the reset
+  // clears that block and marks the transaction fresh.
+  void FreezeVatRates();
+  void ResetWorkTable();
+  bool IsFresh() const { return (ext.VatStored & kVatFresh) != 0; }
+  static constexpr uint16_t kVatFresh = 1u << 1;
+  // A payment's amounts with their signs reversed (the alternative tender and the cashback keep theirs).
+  static void NegatePayment(payment3_def& payment);
+  // Lines re-priced by an offer get back the value they had before it; the line count.
+  int RestoreItemValues();
+  // The bill lock: LockBill marks every line billed and the transaction's bill and bill-locked marks
+  // (the line count); GetBillLock is the system's BillLock while the bill is locked, else 0.
+  int LockBill();
+  int GetBillLock() const;
+  // Keeps in use only the categories of a zero-ended list (numbers from 99 up are ignored); without a
+  // list leaves them. Whether any category is still in use.
+  bool CategoriesToOrder(const int* list);
 
   // Item, payment and reason bookkeeping.
   int RemoveItem(int index);

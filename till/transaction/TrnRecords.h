@@ -76,7 +76,7 @@ struct trnhead_def {
   uint16_t PreOrderFloor = 0;
   uint16_t PreOrderTray = 0;
   FixedText<20> CustName{};
-  Raw<1> Rsv115{};
+  uint8_t ReceiptMode = 0;   // 0 none, 1 to 6 for the receipt printing
   uint16_t PayDrawer = 0;
   uint32_t UpdateID = 0;
   uint16_t Till = 0;
@@ -94,7 +94,8 @@ struct trnhead_def {
   int32_t ExtPaidTotal = 0;
   uint16_t SplitSeat = 0;
   uint16_t ExportFlags = 0;
-  Raw<2> Rsv161{};
+  uint8_t BillLockField = 0; // set by LockBill
+  uint8_t BillLockFlags = 0; // bit 0 the bill-locked mark
   uint16_t FirstServer = 0;
   uint16_t ServerIDLast = 0;
   uint16_t RoomID = 0;
@@ -132,6 +133,8 @@ constexpr uint16_t kReverse = 1u << 1, kReverseApplied = 1u << 2, kFromSplit = 1
 constexpr uint16_t kRoomAccountSettle = 1u << 0, kMadeBySplitScreen = 1u << 1,
                    kTillWideMode3 = 1u << 2, kTicketsPrinted = 1u << 3, kLockOverride = 1u << 4,
                    kCardBlockInFile = 1u << 5, kHasTicketItems = 1u << 6;
+// BillLockFlags
+constexpr uint8_t kBillLocked = 1u << 0;
 // AuditFlags
 constexpr uint16_t kAuditOpened = 1u << 0, kAuditClosed = 1u << 1, kNotAudited = 1u << 2;
 // ExportFlags

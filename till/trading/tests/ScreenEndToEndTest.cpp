@@ -156,6 +156,9 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   void SetUp() override {
     if (!Engine().KWTouchOpen) GTEST_SKIP() << "no touch engine";
     TradingTest::SetUp();
+    // On the real clock a cash sale's drawer is not waited for: nobody closes the simulated drawer.
+    Exec("UPDATE CfgTills SET DrawerWarnTime=0, DrawerWaitCloseTime=0");
+    CfgTillCacheLoad(g_TillNo);
     // The real engine and the real clock in place of the test's.
     TouchApiReset();
     InputClockSet(nullptr, nullptr);
