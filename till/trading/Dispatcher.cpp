@@ -50,6 +50,8 @@
 #include "till/trading/sale/ItemTouch.h"
 #include "till/transaction/MixMatch.h"
 #include "till/trading/sale/ItemReplace.h"
+#include "till/trading/sale/LineEdit.h"
+#include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/PromoApply.h"
@@ -200,12 +202,8 @@ void ScreenCommand() {
 // till keeps it.
 void QuantityCommand() {
   CNumPad& pad = NumPad();
-  if (pad.text.empty() || !(pad.number > 0)) {
-    pad.Clear();
-    return;
-  }
-  g_TradingQuantity = pad.number;
-  if (g_Options.autoQtyClear) pad.Clear();
+  if (!QuantityEntry()) return;
+  if (g_Options.autoQtyClear || pad.text.empty()) pad.Clear();
   else g_EntryKept = true;
 }
 
@@ -356,6 +354,53 @@ void RunCommand(InputEvent& e) {
     case 328:
       DoBanking();
       return;
+    case 267:
+    case 401:
+      VoidMode(e.code);
+      return;
+    case 404: {
+      const bool whole = pad.text == "1";
+      pad.Clear();
+      LineExpand(whole ? 1 : 0);
+      return;
+    }
+    case 406:
+      LineMove(0);
+      return;
+    case 292:
+      VipToggle();
+      return;
+    case 337:
+      ReverseModeToggle();
+      return;
+    case 342:
+      ShiftEntry();
+      return;
+    case 347: {
+      const std::string text = pad.text;
+      pad.Clear();
+      PriceBandOverrideCommand(text.c_str());
+      return;
+    }
+    case 348:
+    case 363:
+      if (!CheckNoDecimalPoint()) return;
+      {
+        const int n = pad.value;
+        pad.Clear();
+        if (e.code == 348) NextItemPriceBand(n);
+        else ReceiptModeSet(n);
+      }
+      return;
+    case 397:
+      GlobalPriceBandSet();
+      return;
+    case 386: {
+      const std::string text = pad.text;
+      pad.Clear();
+      ProxyPriceBandCommand(text.c_str());
+      return;
+    }
     case 270: {
       // NO SALES: the server's drawer opens without a sale.
       const int server = CurrentServerGet().number;
@@ -563,6 +608,8 @@ bool TradingDispatchInput(InputEvent e) {
     ProductInfoEvent(e);
     return true;
   }
+  // A bill printed under the bill lock is changed only by an override.
+  if (!BillLockGate(e.code, ItemTouch().sellAgain || ItemTouch().qtyChange)) return true;
   // A touched item line does what the mode on asks; without one it opens the key list it came
   // from, to change it, and other touches are dropped.
   if (EventClass(e.code) == kClassItemList) {

@@ -28,8 +28,8 @@ void CTransaction::NegatePayment(payment3_def& p) {
   p.Change = -p.Change;
   p.chngAlt = -p.chngAlt;
   p.fbasetndr = -p.fbasetndr;
-  if (p.ForexUsed) p.ForexTndr = -p.ForexTndr;
-  if (p.ForexChangeUsed) p.ForexChange = -p.ForexChange;
+  if (p.ForexUsed & 1) p.ForexTndr = -p.ForexTndr;
+  if (p.ForexChangeUsed & 1) p.ForexChange = -p.ForexChange;
 }
 
 int CTransaction::RestoreItemValues() {

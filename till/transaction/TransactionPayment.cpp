@@ -186,16 +186,7 @@ bool CTransaction::CompleteEftPending(int flag) {
 
 void CTransaction::ReversePayment(int i) {
   if (i < 0 || i >= head.npayms || i >= PaymentCount()) return;
-  payment3_def& p = payms_[static_cast<size_t>(i)];
-  p.Amount = -p.Amount;
-  p.Tender = -p.Tender;
-  p.Gratuity = -p.Gratuity;
-  p.Surplus = -p.Surplus;
-  p.Change = -p.Change;
-  p.chngAlt = -p.chngAlt;
-  p.fbasetndr = -p.fbasetndr;
-  if (p.ForexUsed & 1) p.ForexTndr = -p.ForexTndr;
-  if (p.ForexChangeUsed & 1) p.ForexChange = -p.ForexChange;
+  NegatePayment(payms_[static_cast<size_t>(i)]);
 }
 
 void CTransaction::ReverseAll() {

@@ -43,9 +43,14 @@
 //   tran                        print the current transaction as its file holds it
 //   drawer open|close D         move the simulated sensor of cash drawer D (1 or 2)
 //   drawers                     print how often each simulated drawer opened and whether it reads open
+//   line N                      a touch of item line N (from 1)
+//
+// While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
+// lines that are "line" or "drawer" are carried out during the wait; any other line waits its turn.
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <atomic>
+#include <deque>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -106,10 +111,30 @@ const char* const kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 std::atomic<int64_t> g_Now{1000000};
 std::atomic<int64_t> g_RunLimit{0};
 
+std::istream* g_Script = nullptr;
+std::deque<std::string> g_Held;   // a line read ahead during a wait, for its turn
+bool g_ReadAhead = false;
+bool RunLine(const std::string& line);
+
 int64_t ScriptNow() { return g_Now; }
+
+// During a wait the next script line is carried out when it is a touch of a line or a drawer's sensor.
+void ReadAheadDuringWait() {
+  if (!g_ReadAhead || !g_Held.empty() || !g_Script) return;
+  std::string line;
+  if (!std::getline(*g_Script, line)) return;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::istringstream in(line);
+  std::string word;
+  in >> word;
+  if (word == "line" || word == "drawer") RunLine(line);
+  else g_Held.push_back(line);
+}
+
 // The screens wait on this clock; a wait that finds no more input ends the run after a minute of it.
 void ScriptSleep(int ms) {
   g_Now += ms;
+  ReadAheadDuringWait();
   if (g_RunLimit && g_Now > g_RunLimit) KWTouch().closing = true;
 }
 
@@ -127,6 +152,8 @@ void Usage() {
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
+               "  line N (a touched item line; while a post or tender waits, following line and drawer lines\n"
+               "  are carried out during the wait) |\n"
                "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
@@ -304,7 +331,9 @@ bool RunLine(const std::string& line) {
     g_RunLimit = g_Now + 60000;
     InputEvent e{static_cast<uint16_t>(code), value, 0, 0};
     if (EventClass(e.code) == kClassProduct) EventSetNumber(e, value);
+    g_ReadAhead = true;
     const bool goOn = TradingDispatchInput(e);
+    g_ReadAhead = false;
     g_RunLimit = 0;
     KWTouch().closing = false;
     PrintWrites();
@@ -377,7 +406,10 @@ bool RunLine(const std::string& line) {
     int method = 0;
     in >> method;
     TradingPayDisplay().Show();
+    g_ReadAhead = true;
     TradingState = CheckPaymentMethod(InputEvent{EventCode(kClassPayment, method), method, 0, 0}, 0, 0, 0);
+    g_ReadAhead = false;
+    KWTouch().closing = false;
     TradingPayDisplay().Update(CurrentTran());
     std::cout << "tender " << method << " state " << TradingState << "\n";
   } else if (word == "items") {
@@ -412,6 +444,15 @@ bool RunLine(const std::string& line) {
   } else if (word == "drawers") {
     for (int d = 0; d < 2; ++d)
       std::cout << "drawer " << d + 1 << " opened " << DevDrawerSimOpenCount(d) << " open " << DevDrawerIsOpen(d) << "\n";
+  } else if (word == "line") {
+    int n = 0;
+    in >> n;
+    if (n < 1) {
+      std::cout << "line takes an item line from 1\n";
+      return false;
+    }
+    Fake().Touch("ITEMLIST1.", n);
+    std::cout << "line " << n << "\n";
   } else if (word == "dialog") {
     std::string rest;
     std::getline(in, rest);
@@ -512,9 +553,16 @@ int main(int argc, char** argv) {
     }
   }
   std::istream& in = script.empty() ? std::cin : file;
+  g_Script = &in;
   std::string line;
   int failures = 0;
-  while (std::getline(in, line)) {
+  for (;;) {
+    if (!g_Held.empty()) {
+      line = g_Held.front();
+      g_Held.pop_front();
+    } else if (!std::getline(in, line)) {
+      break;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!RunLine(line)) ++failures;
   }

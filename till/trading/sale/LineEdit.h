@@ -1,0 +1,28 @@
+// Commands that change lines already rung up: void mode (touched lines voided or un-voided, normal
+// or wastage), expanding a line of several units into single units, and moving lines within the
+// order. Each change is saved and, with "TRANSAVEMODE" above 1, handed to the background save.
+#pragma once
+
+struct item5_def;
+
+// The void keys: 267 normal void, 401 wastage void. Waits for touched lines until the cancel key or
+// the same key (one line only without "StayDownVoid"). Always true.
+bool VoidMode(int code);
+// The void mode's kind while it runs (0 none, 1 normal, 2 wastage): the item list draws by it.
+int VoidModeKind();
+// Whether a line may be voided (or un-voided) by the key `code`; each refusal shown. `rerunMixMatch`
+// is set when an offer that is no longer active must be worked out again.
+bool VoidCheck(const item5_def& item, int code, bool& rerunMixMatch);
+// The expand key: a touched line of two or more units loses one (whole 0) or all but one (whole 1),
+// the units becoming lines of one after it.
+bool LineExpand(int whole);
+// The move key: a touched line (the last with `last`), with its sub-items and qualifiers, is placed
+// before a second touched line (or at the end).
+bool LineMove(int last);
+// The bill-lock override: "LOCKOVERRIDEMODE" lets a manager through at once, else an authorising
+// server is asked for. 1 overridden (the transaction marked, its lock cleared), 0 refused.
+int BillLockOverride();
+// The dispatcher's gate: 1 passes, 0 refused while the bill is locked.
+int BillLockGate(int code, bool lineTouchMode);
+// Saves the current transaction and, with "TRANSAVEMODE" above 1, sends it to the master.
+void LineEditSave();
