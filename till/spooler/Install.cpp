@@ -44,8 +44,10 @@ void KickDrawerOnPrinter(int drawer) {
 
 }  // namespace
 
+void DrawerKickInstall() { DevDrawerSetPrinterKick(&KickDrawerOnPrinter); }
+
 void Install() {
-  DevDrawerSetPrinterKick(&KickDrawerOnPrinter);
+  DrawerKickInstall();
   SpoolHooks().tillStatus = &network::TillStatusGet;
   ShellHooks& h = Hooks();
   h.spoolerTick = [] { SpoolerTick(); };

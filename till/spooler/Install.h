@@ -3,4 +3,6 @@
 
 namespace brenlo::spooler {
 void Install();
+// Only the kick of a cash drawer on the receipt printer (tools that run no spooler).
+void DrawerKickInstall();
 }  // namespace brenlo::spooler

@@ -32,9 +32,7 @@ int PrintCustomerBill(CTransaction& tran) {
   CTransaction::CReceipt(tran).PrintBillTo(job, 0);
   if (spooler::spoolw_close(job, 1) != 0) return 0;
   tran.head.StateFlags |= trnflags::kBillPrinted;
-  if (CfgSysInt("BillLock")) {
-    for (int i = 0; i < tran.ItemCount(); ++i) tran.GetItem(i)->DspDone |= 1u << 10;   // billed
-  }
+  if (CfgSysInt("BillLock")) tran.LockBill();
   return 1;
 }
 

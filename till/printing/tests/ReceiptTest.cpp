@@ -306,6 +306,7 @@ TEST_F(ReceiptTest, ACustomerBillGoesToTheBillPrinterAndLocksWithTheBillLock) {
   EXPECT_NE(std::string::npos, job.find(footer + "\x1b!cut\r\n"));
   EXPECT_NE(0, t->head.StateFlags & trnflags::kBillPrinted);
   EXPECT_NE(0, t->GetItem(0)->DspDone & (1u << 10)) << "billed under the bill lock";
+  EXPECT_NE(0, t->GetBillLock()) << "and the bill locked";
 }
 
 }  // namespace

@@ -226,4 +226,131 @@ TEST(TillScriptTest, CorrectSellAgainAndVoidOnTheDemoScreen) {
   }
 }
 
+// The line commands on a demo root: void mode on a touched line with its sales-log line and audit, the
+// wastage void refused on an unprinted line, the normal void refused on a wastage-voided line, and a
+// printed line of 3 decreased by 1 (voided, reduced by 1, a new line of 2).
+TEST(TillScriptTest, VoidsOfChosenLines) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) +
+                             "sql UPDATE [Servers] SET [Auth]=9 WHERE [SrvNo]=7\n"
+                             "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+                             "[PriceType]) VALUES (5002, 'Crisps', 1.2, 1, 'A', 0, 1, 2)\n"
+                             "sql UPDATE [CfgTills] SET [StayDownVoid]=0, [LogitFnc]=1 WHERE [TillNo]=1\n"
+                             "sql UPDATE [Functions] SET [Log]=1 WHERE [FuncNo]=11\n"
+                             "setting PLSAL1 SALES\n"
+                             "logon 7\nproduct 1234\nproduct 5002\nentry 3\nproduct 1234\nentry 3\nproduct 5002\n"
+                             "post 267\nline 2\n"
+                             "post 401\nline 1\n"
+                             "sent 3\npost 401\nline 3\npost 267\nline 3\n"
+                             "sent 4\npost 380\nline 4\n"
+                             "lines\nsaleslog\nlog VOID\n"));
+  const std::string text = RunScript(root);
+  const struct {
+    const char* shown;
+  } shown[] = {{"write MSGBOX.MSG[0] Wastage void only allowed for\\nprinted items"},
+               {"write MSGBOX.MSG[0] Normal Void \\ncannot unvoid a wastage void"}};
+  for (const auto& s : shown) EXPECT_NE(text.find(s.shown), std::string::npos) << s.shown << "\n" << text;
+  EXPECT_NE(text.find("line 1 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\n"
+                      "line 2 PLU 5002 Qty 1.0 Value 120 void RemovedQty 0\n"
+                      "line 3 PLU 1234 Qty 3.0 Value 750 void wastage sent RemovedQty 0\n"
+                      "line 4 PLU 5002 Qty 3.0 Value 360 void sent RemovedQty 1\n"
+                      "line 5 PLU 5002 Qty 2.0 Value 240 RemovedQty 0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("saleslog $PLS,7,00005002,NVX,1,120\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("saleslog $PLS,7,00001234,NVX,3,250\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("log Tbl 000 Srv 7 VOID"), std::string::npos) << text;
+}
+
+// Expanding a line of 2 and refusing one of 1.5; moving the last line before the first.
+TEST(TillScriptTest, ExpandAndMoveLines) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) +
+                             "sql UPDATE [Depts] SET [QtyDP]=1 WHERE [DptNo]=1\n"
+                             "logon 7\nentry 2\nproduct 1234\npost 404\nline 1\nlines\n"
+                             "entry 1.5\nproduct 1234\npost 404\nline 3\n"
+                             "post 406\nline 3\nline 1\nlines\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("line 1 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\nline 2 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("write MSGBOX.MSG[0] The line quantity must be at least 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("line 1 PLU 1234 Qty 1.5 Value 375 RemovedQty 0\nline 2 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\n"
+                      "line 3 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\n"),
+            std::string::npos)
+      << text;
+}
+
+// Price bands, receipt mode and shift from the entry.
+TEST(TillScriptTest, PriceBandsReceiptModeAndShift) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) +
+                             "sql UPDATE [Products] SET [Price3]=3.0 WHERE [PLU]=1234\n"
+                             "sql UPDATE [CfgSys] SET [PriceBandAtTranStart]=1\n"
+                             "setting SHIFTMAX 0\n"
+                             "logon 7\nentry 2\nproduct 1234\n"
+                             "touch MSGBOX.BUTS 1\nentry 3\npost 347\ntran\n"
+                             "entry .3\npost 347\ntran\n"
+                             "touch MSGBOX.BUTS 1\nentry 7\npost 363\n"
+                             "touch MSGBOX.BUTS 1\nentry 4\npost 342\n"
+                             "touch MSGBOX.BUTS 0\nentry 3\npost 342\n"));
+  const std::string text = RunScript(root);
+  const struct {
+    const char* expected;
+  } cases[] = {
+      {"write MSGBOX.MSG[0] Price band must be set at start of transaction"},
+      {"item 0 PLU 1234 Qty 2.0 OrderQty 2.0 Price 250 Value 500 PriceBand 0"},
+      {"item 0 PLU 1234 Qty 2.0 OrderQty 2.0 Price 300 Value 600 PriceBand 2"},
+      {"write MSGBOX.MSG[0] Invalid Receipt Mode 7"},
+      {"write MSGBOX.MSG[0] Invalid shift entered"},
+      {"write MSGBOX.MSG[0] Set shift 3?"},
+  };
+  for (const auto& c : cases) EXPECT_NE(text.find(c.expected), std::string::npos) << c.expected << "\n" << text;
+}
+
+// The drawers: a cash tender, a no-sale and a banking each open drawer 1 of the simulator; with a
+// sensor the prompt " Close the drawer" stays until the script closes it; "DRAWER2FOR1" drives drawer 2
+// for 1; with "DRAWER" the receipt printer kicks it.
+TEST(TillScriptTest, DrawersOfTheTenderNoSaleAndBanking) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) +
+                             "sql UPDATE [CfgTills] SET [Drawers]=1 WHERE [TillNo]=1\n"
+                             "logon 7\nproduct 1234\nentry 10.00\nwrites\ntender 1\ndrawer close 1\nwrites\ndrawers\n"
+                             "logon 7\npost 270\ndrawer close 1\ndrawers\n"
+                             "keys 50.00\\r\ntouch MSGBOX.BUTS 0\npost 328\ndrawer close 1\ndrawers\n"
+                             "setting DRAWER2FOR1 1\npost 270\ndrawers\nsetting DRAWER2FOR1 -\n"
+                             "setting DRAWER 1\npost 270\njobs RECEIPT\nlog Drawer\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("drawer 1 close\ntender 1 state 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("write SPROMPT[0]  Close the drawer\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("drawer 1 opened 1 open 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("drawer 1 close\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("drawer 1 opened 2 open 0\n"), std::string::npos) << text;
+  // Banking opens the drawer without waiting for it.
+  EXPECT_NE(text.find("post 328 state 2\ndrawer 1 opened 3 open 1\ndrawer 2 opened 0 open 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("drawer 1 opened 3 open 1\ndrawer 2 opened 1 open 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("job RECEIPT ESC!discardable|ESC!hex 1B 70 00 32 FA|"), std::string::npos) << text;
+  size_t opened = 0;
+  for (size_t at = text.find("log Drawer 1 opened"); at != std::string::npos; at = text.find("log Drawer 1 opened", at + 1)) ++opened;
+  EXPECT_EQ(3u, opened) << text;
+}
+
+// With the bill lock on, a void of a line on the printed bill asks for the override.
+TEST(TillScriptTest, TheBillLockAsksBeforeAVoid) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) +
+                             "sql UPDATE [CfgSys] SET [BillLock]=1\n"
+                             "logon 7\nproduct 1234\nbill\npost 267\nline 1\nlines\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("write MSGBOX.MSG[0] Operation cannot be performed after bill has been printed\\nAuthorized server may override"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("line 1 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\n"), std::string::npos) << text;
+}
+
 }  // namespace

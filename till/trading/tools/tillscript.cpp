@@ -44,13 +44,22 @@
 //   drawer open|close D         move the simulated sensor of cash drawer D (1 or 2)
 //   drawers                     print how often each simulated drawer opened and whether it reads open
 //   line N                      a touch of item line N (from 1)
+//   saleslog                    prints the sales line log (without its date and time)
+//   jobs PRINTER                prints the print jobs waiting in this till's folder of PRINTER
+//   log TEXT                    prints the log lines that hold TEXT (without their stamp)
+//   sent N                      marks item line N of the open sale as sent to the kitchen
+//   bill                        marks the open sale's bill printed and locked, as the customer bill does
+//   lines                       prints the open sale's lines: void, wastage, sent and RemovedQty
+//   setting KEY VALUE           sets a key of this till's settings file ("[KWNET]"); VALUE "-" removes it
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line" or "drawer" are carried out during the wait; any other line waits its turn.
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
+#include <algorithm>
 #include <atomic>
 #include <deque>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -60,6 +69,8 @@
 
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "till/opdb/DayState.h"
 #include "till/base/BackgroundTick.h"
@@ -67,6 +78,7 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScript.h"
@@ -76,6 +88,7 @@
 #include "till/peripherals/DevDrawer.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/spooler/Install.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/ScreenClock.h"
@@ -85,11 +98,13 @@
 #include "till/trading/Install.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/Promo2.h"
+#include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/Logon.h"
+#include "till/trading/SalesLog.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
@@ -114,6 +129,7 @@ std::atomic<int64_t> g_RunLimit{0};
 std::istream* g_Script = nullptr;
 std::deque<std::string> g_Held;   // a line read ahead during a wait, for its turn
 bool g_ReadAhead = false;
+std::map<std::string, std::string> g_Settings;   // the keys the script set, in the till's settings file
 bool RunLine(const std::string& line);
 
 int64_t ScriptNow() { return g_Now; }
@@ -153,7 +169,9 @@ void Usage() {
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
                "  line N (a touched item line; while a post or tender waits, following line and drawer lines\n"
-               "  are carried out during the wait) |\n"
+               "  are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
+               "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
+               "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
                "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
@@ -375,6 +393,9 @@ bool RunLine(const std::string& line) {
     std::string statement;
     std::getline(in, statement);
     std::cout << "sql " << DBExec(statement.c_str()) << "\n";
+    // The till reads its cached rows again, as the data monitor has it do after a change.
+    CfgSysCacheLoad();
+    CfgTillCacheLoad(g_TillNo);
   } else if (word == "logon") {
     int n = 0;
     in >> n;
@@ -444,6 +465,70 @@ bool RunLine(const std::string& line) {
   } else if (word == "drawers") {
     for (int d = 0; d < 2; ++d)
       std::cout << "drawer " << d + 1 << " opened " << DevDrawerSimOpenCount(d) << " open " << DevDrawerIsOpen(d) << "\n";
+  } else if (word == "setting") {
+    std::string key, value;
+    in >> key >> value;
+    if (key.empty() || value.empty()) {
+      std::cout << "setting takes a key and a value\n";
+      return false;
+    }
+    if (value == "-") g_Settings.erase(key);
+    else g_Settings[key] = value;
+    std::string text = "[KWNET]\r\n";
+    for (const auto& [k, v] : g_Settings) text += k + "=" + v + "\r\n";
+    if (!brenlo::file::WriteFileAtomic(TillSettingsPath(), text.data(), text.size())) {
+      std::cout << "setting " << key << " cannot be written\n";
+      return false;
+    }
+    // The settings the shell reads at its start are read again; a sales-log folder is made.
+    LoadNetSettings();
+    SalesLogClose();
+    SalesLogReset();
+    if ((key == "PLSAL1" || key == "PLSAL2") && value != "-") brenlo::paths::MakeDirs(brenlo::paths::Map(value));
+    std::cout << "setting " << key << " " << value << "\n";
+  } else if (word == "saleslog") {
+    SalesLogClose();
+    std::vector<uint8_t> data;
+    const std::string folder = g_NetSettings.plSal1.empty() ? std::string() : g_NetSettings.plSal1;
+    const std::string path = brenlo::paths::Map(brenlo::text::Format("%s\\PLUSALES.%03d", folder.c_str(), g_TillNo));
+    if (folder.empty() || !brenlo::file::ReadWholeFile(path, data)) {
+      std::cout << "saleslog none\n";
+      return true;
+    }
+    std::string text(data.begin(), data.end());
+    for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r')) text.erase(at, 1);
+    std::istringstream lines(text);
+    for (std::string one; std::getline(lines, one);) std::cout << "saleslog " << one.substr(0, one.rfind(',', one.rfind(',') - 1)) << "\n";
+  } else if (word == "jobs") {
+    std::string printer;
+    in >> printer;
+    const std::string folder = brenlo::paths::Map(brenlo::text::Format("SPOOL\\%03d\\%s", g_TillNo, printer.c_str()));
+    std::vector<std::string> names;
+    brenlo::file::FileList(folder, "*.SP1", [&names](const std::string& name, uint32_t) { names.push_back(name); });
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::vector<uint8_t> data;
+      brenlo::file::ReadWholeFile(folder + "/" + name, data);
+      std::string text(data.begin(), data.end());
+      for (size_t at = text.find('\x1b'); at != std::string::npos; at = text.find('\x1b')) text.replace(at, 1, "ESC");
+      for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) text.replace(at, 2, "|");
+      std::cout << "job " << printer << " " << text << "\n";
+    }
+    if (names.empty()) std::cout << "jobs " << printer << " none\n";
+  } else if (word == "log") {
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    std::vector<uint8_t> data;
+    brenlo::file::ReadWholeFile(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), data);
+    std::istringstream lines(std::string(data.begin(), data.end()));
+    for (std::string one; std::getline(lines, one);) {
+      if (!one.empty() && one.back() == '\r') one.pop_back();
+      // The till number, day and time in front of each line are left out.
+      if (one.find(rest) == std::string::npos) continue;
+      const size_t text = one.find_first_not_of("0123456789 /:");
+      std::cout << "log " << (text == std::string::npos ? one : one.substr(text)) << "\n";
+    }
   } else if (word == "line") {
     int n = 0;
     in >> n;
@@ -451,8 +536,50 @@ bool RunLine(const std::string& line) {
       std::cout << "line takes an item line from 1\n";
       return false;
     }
-    Fake().Touch("ITEMLIST1.", n);
-    std::cout << "line " << n << "\n";
+    if (g_ReadAhead || (TradingState != 1 && TradingState != 2)) {
+      Fake().Touch("ITEMLIST1.", n);   // for the wait or the screen that takes it
+      std::cout << "line " << n << "\n";
+      return true;
+    }
+    // A server logged on: the touch goes through the key dispatcher at once, as "post" does.
+    g_RunLimit = g_Now + 60000;
+    g_ReadAhead = true;
+    const bool goOn = TradingDispatchInput(InputEvent{EventCode(kClassItemList, n & 0xFF), 1, 0, n});
+    g_ReadAhead = false;
+    g_RunLimit = 0;
+    KWTouch().closing = false;
+    PrintWrites();
+    std::cout << "line " << n << " state " << TradingState << (goOn ? "" : " ended") << "\n";
+  } else if (word == "sent") {
+    int n = 0;
+    in >> n;
+    item5_def* it = TranIsOpen() ? CurrentTran().GetItem(n - 1) : nullptr;
+    if (!it) {
+      std::cout << "sent takes an item line of the open sale\n";
+      return false;
+    }
+    it->ItemFlags |= itemflags::kSentKitchen;   // as the kitchen order marks what it printed
+    CurrentTran().Save(0);
+    std::cout << "sent " << n << "\n";
+  } else if (word == "bill") {
+    if (!TranIsOpen()) {
+      std::cout << "bill needs an open sale\n";
+      return false;
+    }
+    // As the customer bill marks what it printed under the bill lock.
+    CurrentTran().LockBill();
+    CurrentTran().Save(0);
+    std::cout << "bill locked " << CurrentTran().GetBillLock() << "\n";
+  } else if (word == "lines") {
+    for (int i = 0; TranIsOpen() && i < CurrentTran().ItemCount(); ++i) {
+      const item5_def& it = *CurrentTran().GetItem(i);
+      std::cout << brenlo::text::Format("line %d PLU %llu Qty %.1f Value %d%s%s%s RemovedQty %d\n", i + 1,
+                                        static_cast<unsigned long long>(it.PluID), static_cast<double>(it.Quantity),
+                                        it.Amount, IsVoid(it) ? " void" : "",
+                                        (it.PromoFlags & itemflags::kVoidWastage) ? " wastage" : "",
+                                        (it.ItemFlags & itemflags::kSentKitchen) ? " sent" : "",
+                                        brenlo::le::Get<uint16_t>(it.Rsv152.data()));
+    }
   } else if (word == "dialog") {
     std::string rest;
     std::getline(in, rest);
@@ -542,6 +669,7 @@ int main(int argc, char** argv) {
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
   brenlo::registry::Install();
+  brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
   std::ifstream file;
