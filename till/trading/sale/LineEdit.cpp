@@ -204,6 +204,7 @@ bool VoidMode(int code) {
   for (int i = 0; i < t.ItemCount(); ++i) lockedLines.push_back(ItemIsLocked(*t.GetItem(i), kitchenLock));
   const bool stayDown = CfgTillInt("StayDownVoid") != 0;
   bool authorisedPrinted = false;
+  bool redrawAll = false;   // offers ran again: other lines may have changed too
   for (;;) {
     const int line = WaitTouchedLine(static_cast<uint16_t>(code), "Void mode enabled");
     if (line == 0) break;
@@ -237,9 +238,12 @@ bool VoidMode(int code) {
     }
     const bool voided = IsVoid(*t.GetItem(index));
     if (CfgTillInt("ReasonVoid") || (CfgTillInt("ReasonVoidAfter") && LinePrinted(it))) ReasonRecord(1, index, voided ? 0 : 1, 0);
-    if ((it.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(it)) RunMixMatch(t, rerun ? 1 : 0, 0);
+    if ((it.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(it)) {
+      RunMixMatch(t, rerun ? 1 : 0, 0);
+      redrawAll = true;
+    }
     t.RecalcTotals();
-    TradingItemDisplay().RefreshAll();
+    for (int i = index; i < end && !redrawAll; ++i) TradingItemDisplay().RefreshLine(i);
     if (!stayDown) break;
   }
   g_VoidKind = 0;
@@ -247,7 +251,7 @@ bool VoidMode(int code) {
   t.RecalcPromos();
   t.RecalcTotals();
   LineEditSave();
-  TradingItemDisplay().RefreshAll();
+  if (redrawAll) TradingItemDisplay().RefreshAll();
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 1);
   return true;
 }
