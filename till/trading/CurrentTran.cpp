@@ -504,6 +504,8 @@ bool CreateTran() {
   t.head.CustomerID = p.customer;
   t.head.RoomID = static_cast<uint16_t>(p.room);
   t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
+  t.head.ReceiptMode = static_cast<uint8_t>(p.receiptMode);
+  t.ResetWorkTable();   // a new sale takes the VAT rates of its own time
   if (!t.Begin(1)) {
     LogPrintf("CreateTran: Create error %d", t.LastError);
     RecentEventsDump();

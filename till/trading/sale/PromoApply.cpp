@@ -10,14 +10,19 @@
 #include "till/base/Log.h"
 #include "till/base/TextTables.h"
 #include "till/payments/Payments.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
+#include "till/screen/Touch.h"
 #include "till/payments/Messages.h"
 #include "till/trading/DefaultAnalysis.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/SaleSettings.h"
+#include "till/transaction/ItemValue.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Transaction.h"
 
@@ -159,7 +164,15 @@ int PromoCheck(int kind, int index, int noItem) {
     if (subtotal && !(usage & kUsageSubtotal)) return PromoRefuse("This promo is not permitted for subtotal");
     if (kind == kItem && !(usage & kUsageItems)) return PromoRefuse("This promo is not permitted for items");
     if (g_TradingQuantity > 1.0 && !(amount && kind != kDeferred)) return PromoRefuse("Do not use quantity!");
+    if (kind == kItem && item && !promo.IsPermittedInBand(item->PriceBandIx + 1)) {
+      GlobalMsgBox().MessageOk(kPromoTitle, "Promo not permitted for priceband %d", item->PriceBandIx + 1);
+      return 1;
+    }
   }
+  // A line on a locked bill takes a promotion only by the bill-lock override.
+  if (open && kind == kItem && !noItem && item && t.GetBillLock() &&
+      ItemIsLocked(*item, DispatchOptionsGet().billLockOnKp != 0) && !BillLockOverride())
+    return 1;
   int error = 0;
   if ((open && (item || noItem)) || kind == kDeferred) {
     if (!exists) {
@@ -263,16 +276,58 @@ int SaleAfterSubtotalCheck(const char* name) {
   return r;
 }
 
-int ItemPromotionCommand(const std::string& entry) {
-  if (entry.rfind("1.", 0) == 0) {
-    // Choosing the line by touch is not built yet: the promotion goes on the last item only.
-    LogPrintf("ItemPromotionCommand: promotion on a touched line not available");
-    GlobalMsgBox().MessageOk(kPromoTradingTitle, "%s", "Function not available");
+int ItemPromotionSelect(const std::string& entry, int& line) {
+  line = -1;
+  if (entry.rfind("1.", 0) != 0) {
+    if (entry.find('.') != std::string::npos) return 0;
+    PromoCurrentSet(std::atoi(entry.c_str()));
+    return 1;
+  }
+  if (!TranIsOpen()) {
+    GlobalMsgBox().MessageOk(kPromoTradingTitle, "%s", "Transaction not active!");
     return 0;
   }
-  if (entry.find('.') != std::string::npos) return 0;
-  PromoCurrentSet(std::atoi(entry.c_str()));
-  const int applied = ApplyItemPromo(-1, 1);
+  const int p = std::atoi(entry.c_str() + 2);
+  PromoCurrentSet(p);
+  if (PromoCheckActive(p) || PromoCheck(kItem, -1, 1)) return 0;
+  CTransaction& t = CurrentTran();
+  const std::string panel = TradingItemDisplay().Panel();
+  TouchApi().KWTIListSetSelectionMode(panel.c_str(), 0);
+  PromptBox().Set(kPromoTradingTitle, nullptr, "Cancel", nullptr, "%s", "Touch line for promotion");
+  int chosen = 0;
+  for (;;) {
+    const InputEvent e = GetInputEvent();
+    if (e.code == kCodeCancel || e.code == kCodeBut2 || KWTouch().closing) break;
+    if (KWTouch().source == kSrcCell && KWTouch().GetTouchedPanel() == PromptBox().Panel()) break;
+    if (EventClass(e.code) != kClassItemList || e.extra < 1) continue;
+    const item5_def* it = t.GetItem(e.extra - 1);
+    if (!it) continue;
+    if (IsVoid(*it)) break;
+    if ((it->LineFlags & kCondiment) || (it->ItemFlags & kSecondary) || (it->PluFlags & kTiedLine) || it->Promotion != 0)
+      continue;
+    // The promotion line of this item follows it (not always at once: it may stand at the end).
+    bool applied = false;
+    for (int i = e.extra; i < t.ItemCount() && !applied; ++i) {
+      const item5_def& later = *t.GetItem(i);
+      applied = later.Promotion == p && later.PluID == it->PluID && !IsVoid(later);
+    }
+    if (applied) {
+      GlobalMsgBox().MessageOk(kPromoTradingTitle, "%s", "Promotion already applied to this item!");
+      continue;
+    }
+    line = e.extra - 1;
+    chosen = 1;
+    break;
+  }
+  PromptBox().Close();
+  TouchApi().KWTIListSetSelectionMode(panel.c_str(), 1);
+  return chosen;
+}
+
+int ItemPromotionCommand(const std::string& entry) {
+  int line = -1;
+  if (!ItemPromotionSelect(entry, line)) return 0;
+  const int applied = ApplyItemPromo(line, line == -1 ? 1 : 0);
   if (TranIsOpen()) CurrentTran().Save(0);
   LastPromotionSet(applied ? -1 : 0);
   TradingItemDisplay().Refresh();

@@ -30,7 +30,10 @@ int SaleAfterSubtotalCheck(const char* name);
 // The value of "PROMOAPPLYALL<n>": promotion n may discount products that are not discountable.
 int GetPromoApplyAll(int promo);
 
-// The ITM_PROM key on the entry text: "n" applies promotion n to the last item. Nonzero when applied.
+// The item promotion's choice on the entry text: "n" promotion n on the last item (line -1); "1.n"
+// promotion n on a line touched for it (the current promotion is left as n). 1 when chosen.
+int ItemPromotionSelect(const std::string& entry, int& line);
+// The ITM_PROM key on the entry text: the choice above applied. Nonzero when applied.
 int ItemPromotionCommand(const std::string& entry);
 // The SUB_PROM key on the entry text: "n" the promotion on the subtotal ("2.n" the alternative one).
 int SubtotalPromotionCommand(const std::string& entry);

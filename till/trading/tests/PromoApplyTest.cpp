@@ -78,6 +78,35 @@ TEST_F(PromoApplyTest, PercentageOnTheLastItemAddsADiscountLineThatCorrectTakesB
   EXPECT_EQ(Tran().GetItem(0)->Amount, 500);
 }
 
+// "1.3": promotion 3 on a line touched for it; the same line again is refused, a voided line ends
+// the choice, and without a sale the key says so.
+TEST_F(PromoApplyTest, APromotionOnATouchedLine) {
+  EXPECT_EQ(Shown([] { EXPECT_EQ(ItemPromotionCommand("1.3"), 0); }), "Transaction not active!");
+  Product(5002, 120, 1, 0, 2, ",[Discount]", ", 1");
+  Exec("UPDATE Products SET Discount=1 WHERE PLU=1234");
+  ASSERT_EQ(Sell(1234, 2.0), 0);
+  ASSERT_EQ(Sell(5002), 0);
+  fake().Touch("ITEMLIST1.", 1);
+  EXPECT_NE(ItemPromotionCommand("1.3"), 0);
+  ASSERT_EQ(Tran().ItemCount(), 3);
+  EXPECT_EQ(Tran().GetItem(1)->Promotion, 0) << "the Crisps not touched";
+  EXPECT_EQ(Tran().GetItem(2)->Promotion, 3);
+  EXPECT_EQ(Tran().GetItem(2)->PluID, 1234u);
+  EXPECT_EQ(Tran().GetItem(2)->Amount, -50);   // 10 % of the touched line's 5.00
+  EXPECT_FALSE(fake().Visible("PROMPTBOX"));
+
+  fake().Touch("ITEMLIST1.", 1);       // promoted already
+  fake().Touch("MSGBOX.BUTS", 1);
+  fake().Touch("FUNCBOT.EXIT", 0);
+  EXPECT_EQ(ItemPromotionCommand("1.3"), 0);
+  EXPECT_EQ("Promotion already applied to this item!", Message());
+  Tran().SetItemVoid(1, true);
+  fake().events.clear();
+  fake().Touch("ITEMLIST1.", 2);       // voided: the choice ends
+  EXPECT_EQ(ItemPromotionCommand("1.3"), 0);
+  EXPECT_EQ(Tran().ItemCount(), 3);
+}
+
 TEST_F(PromoApplyTest, AnAmountPromotionTakesItsAmountPerUnit) {
   ASSERT_EQ(Sell(1234, 3.0), 0);
   g_TradingQuantity = 2.0;
