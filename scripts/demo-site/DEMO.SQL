@@ -766,3 +766,7 @@
 --->GO
  UPDATE [CfgTills] SET [TimePlan]=1 WHERE [TillNo] IN (1, 2)
 --->GO
+
+-- Cash drawers: the demo's drawers are simulated and nobody closes them, so its tills do not wait for them.
+ UPDATE [CfgTills] SET [DrawerWarnTime]=0, [DrawerWaitCloseTime]=0 WHERE [TillNo] IN (1, 2)
+--->GO

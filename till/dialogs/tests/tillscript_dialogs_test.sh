@@ -70,8 +70,10 @@ EOF
   has "text 0 Hell!"
   ;;
 paidio)
+  # Nobody closes the simulated drawer the paid out opens: this till does not wait for it.
   run <<'EOF'
 sql UPDATE SysValues SET sValue='Petty cash' WHERE FieldName='PAIDIO.OUT' AND FieldIndex=3
+sql UPDATE CfgTills SET DrawerWarnTime=0, DrawerWaitCloseTime=0 WHERE TillNo=1
 dialog setting PAIDIO_RECEIPT=2
 keys 250
 touch PAIDIO_NEW.COL1 2

@@ -312,13 +312,15 @@ TEST(TillScriptTest, PriceBandsReceiptModeAndShift) {
 }
 
 // The drawers: a cash tender, a no-sale and a banking each open drawer 1 of the simulator; with a
-// sensor the prompt " Close the drawer" stays until the script closes it; "DRAWER2FOR1" drives drawer 2
+// sensor and this till's times (the demo site's are 0: no wait) the prompt " Close the drawer" stays
+// until the script closes it; "DRAWER2FOR1" drives drawer 2
 // for 1; with "DRAWER" the receipt printer kicks it.
 TEST(TillScriptTest, DrawersOfTheTenderNoSaleAndBanking) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("script.txt",
                          std::string(kBarSite) +
-                             "sql UPDATE [CfgTills] SET [Drawers]=1 WHERE [TillNo]=1\n"
+                             "sql UPDATE [CfgTills] SET [Drawers]=1, [DrawerWarnTime]=10, [DrawerWaitCloseTime]=20 "
+                             "WHERE [TillNo]=1\n"
                              "logon 7\nproduct 1234\nentry 10.00\nwrites\ntender 1\ndrawer close 1\nwrites\ndrawers\n"
                              "logon 7\npost 270\ndrawer close 1\ndrawers\n"
                              "keys 50.00\\r\ntouch MSGBOX.BUTS 0\npost 328\ndrawer close 1\ndrawers\n"
