@@ -395,6 +395,10 @@ void RunCommand(InputEvent& e) {
     case 397:
       GlobalPriceBandSet();
       return;
+    case 326:
+    case 327:
+      KitchenSuspend(e.code == 326);
+      return;
     case 386: {
       const std::string text = pad.text;
       pad.Clear();

@@ -211,6 +211,9 @@ class CTransaction {
   bool PrintToFile(const std::string& path);
   int PrintTickets(int mode);
   int SendOrders();
+  // The held orders of the categories of a zero-ended list only (the other lines wait); 0 when none of
+  // them is in the sale.
+  int SendOrders(const int* categories);
   // The transaction moves to another table (0: a bar transaction): re-marks the kitchen items of the
   // printers that print table orders only; 1 when its kitchen orders are to be sent again.
   int KitchenTableRoute(int newTable);

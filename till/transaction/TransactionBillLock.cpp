@@ -1,6 +1,7 @@
 // Small operations on a transaction that printing and trading share: frozen VAT rates, re-pricing
 // in a price band, reversed payments, the bill lock and the categories an order is kept to.
 #include <algorithm>
+#include <vector>
 
 #include "till/base/Config.h"
 #include "till/transaction/ItemValue.h"
@@ -60,6 +61,20 @@ bool CTransaction::CategoriesToOrder(const int* list) {
       if (!kept[c]) printGroups_[c] = 0;
   }
   return std::any_of(std::begin(printGroups_), std::end(printGroups_), [](uint16_t f) { return f != 0; });
+}
+
+int CTransaction::SendOrders(const int* categories) {
+  BuildPrintGroups();
+  if (!CategoriesToOrder(categories)) return 0;
+  std::vector<uint32_t> masks;
+  for (item5_def& it : items_) {
+    masks.push_back(it.DspMask);
+    const bool inUse = it.ProdCat >= 0 && it.ProdCat <= 98 && printGroups_[it.ProdCat];
+    if (!inUse) it.DspMask &= ~kDspPrinters;
+  }
+  const int sent = SendOrders();
+  for (size_t i = 0; i < items_.size() && i < masks.size(); ++i) items_[i].DspMask = masks[i];
+  return sent;
 }
 
 int CTransaction::Reprice(int band) {

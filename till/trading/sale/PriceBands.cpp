@@ -14,6 +14,8 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/printing/Order.h"
+#include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
@@ -239,4 +241,42 @@ void ProxyPriceBandCommand(const char* entry) {
     return;
   }
   ManagementPriceBand(0, 0);
+}
+
+void KitchenSuspend(bool on) {
+  if (!TranIsOpen()) {
+    PendingTran().kitchenSuspended = on;
+    return;
+  }
+  CTransaction& t = CurrentTran();
+  if (on) {
+    t.head.StateFlags2 |= trnflags::kKitchenSuspended;
+    LineEditSave();
+    return;
+  }
+  CNumPad& pad = NumPad();
+  const std::string entry = pad.text;
+  pad.Clear();
+  const bool suspended = (t.head.StateFlags2 & trnflags::kKitchenSuspended) != 0;
+  if (entry == ".1") {
+    if (!SaleValuesGet().seat) CTransaction::COrder(t).PrintKitchenByLayout();
+    return;
+  }
+  if (!entry.empty() && entry[0] == '+') {
+    // Up to five groups, "+" before each: their held orders go now, the rest stay held.
+    int groups[6] = {};
+    int n = 0;
+    for (size_t at = 0; at != std::string::npos && n < 5; at = entry.find('+', at + 1)) {
+      const int group = std::atoi(entry.c_str() + at + 1);
+      if (group > 0) groups[n++] = group;
+    }
+    if (suspended && t.ItemCount() && n) {
+      t.SendOrders(groups);
+      LineEditSave();
+    }
+    return;
+  }
+  if (suspended) KitchenSendNow(1);
+  else t.head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kKitchenSuspended);
+  LineEditSave();
 }

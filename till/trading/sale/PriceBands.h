@@ -33,3 +33,7 @@ bool ShiftEntry();
 int VipToggle();
 // The reverse key: refused while a sale is open.
 bool ReverseModeToggle();
+// The kitchen keys: suspend (on) holds the open sale's kitchen orders (or the next sale's); release
+// reads the entry: ".1" prints the tickets by printer layout, "+a+b" sends the held orders of those
+// groups, anything else sends all held orders (or ends the hold).
+void KitchenSuspend(bool on);

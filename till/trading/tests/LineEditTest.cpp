@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -20,6 +21,7 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
 
 using tradingtest::SaleTest;
@@ -295,6 +297,36 @@ TEST_F(LineEditTest, PriceBandsReceiptModeAndShift) {
     EXPECT_EQ(shift >= 1 && shift <= 3, ShiftEntry());
     fake().events.clear();
   }
+}
+
+// The kitchen hold: suspend marks the sale; "+2" on the release sends only group 2's held lines; a
+// plain release sends the rest and ends the hold.
+TEST_F(LineEditTest, KitchenOrdersHeldAndSentByGroup) {
+  static std::vector<uint64_t> sent;
+  sent.clear();
+  brenlo::transaction::TranHooks().sendOrders = [](CTransaction& t) {
+    for (int i = 0; i < t.ItemCount(); ++i)
+      if (t.GetItem(i)->DspMask & kDspPrinters) sent.push_back(t.GetItem(i)->PluID);
+    return 1;
+  };
+  Product(5002, 120);
+  ASSERT_EQ(Sell(1234), 0);
+  ASSERT_EQ(Sell(5002), 0);
+  for (int i = 0; i < 2; ++i) {
+    Tran().GetItem(i)->ProdCat = static_cast<int16_t>(i + 1);
+    Tran().GetItem(i)->DspMask |= 1u << 1;
+  }
+  KitchenSuspend(true);
+  EXPECT_TRUE(Tran().head.StateFlags2 & trnflags::kKitchenSuspended);
+  NumPad().SetText("+2");
+  KitchenSuspend(false);
+  EXPECT_EQ(std::vector<uint64_t>{5002}, sent);
+  EXPECT_EQ(1u << 1, Tran().GetItem(0)->DspMask & kDspPrinters) << "the held line keeps its printer";
+  sent.clear();
+  NumPad().SetText("");
+  KitchenSuspend(false);
+  EXPECT_EQ((std::vector<uint64_t>{1234, 5002}), sent);
+  EXPECT_FALSE(Tran().head.StateFlags2 & trnflags::kKitchenSuspended);
 }
 
 }  // namespace
