@@ -357,6 +357,7 @@ int AnalysisShiftCommand(const std::string& entry) {
     const int analysis = NumberBefore(entry, star);
     if (!AnalysisCheck(analysis)) return 0;
     if (!TranIsOpen()) return 1;
+    if (!AnalysisShiftAll(analysis)) return 0;
     CTransaction& t = CurrentTran();
     int shifted = 0;
     for (int i = 0; i < t.ItemCount(); ++i) {
@@ -413,6 +414,27 @@ int AnalysisShiftCommand(const std::string& entry) {
   g_Modes.shiftPending = analysis;
   AnalysisShiftOn(analysis);
   return 1;
+}
+
+bool AnalysisShiftAll(int category) {
+  std::string name;
+  if (category < 1 || category > 99 || !SysValueGetString("category", category, name)) {
+    GlobalMsgBox().MessageOk("Analysis Shift", "Invalid analysis value %d", category);
+    return false;
+  }
+  if (!GlobalMsgBox().AskYesNo("Analysis Shift", "Change all items in order to %s", name.c_str())) return false;
+  int unprinted = 0, printed = 0;
+  if (TranIsOpen()) {
+    const CTransaction& t = CurrentTran();
+    for (int i = 0; i < t.ItemCount(); ++i) {
+      const item5_def& it = *t.GetItem(i);
+      if (!PlainSaleLine(it)) continue;
+      ++(Printed(it) ? printed : unprinted);
+    }
+  }
+  if (unprinted == 0 && printed > 0 && !GlobalMsgBox().AskYesNo("Analysis Shift", "%s", "There are no available items\nContinue?"))
+    return false;
+  return true;
 }
 
 bool AnalysisShiftLine(int line) {

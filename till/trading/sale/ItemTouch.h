@@ -56,6 +56,10 @@ std::string ItemAgeText(uint32_t seconds);
 int AnalysisShiftCommand(const std::string& entry);
 // 1 for an analysis below 100, else "Invalid analysis! (%d)" and 0.
 int AnalysisCheck(int analysis);
+// Before every line is shifted to analysis `category`: it must name a "category" of the system values
+// ("Invalid analysis value %d"), the operator confirms, and, with only printed lines to shift, says
+// to go on. True to shift.
+bool AnalysisShiftAll(int category);
 // Shifts a line (from 1) to the current shift analysis; false when refused.
 bool AnalysisShiftLine(int line);
 // Marks the key-list cell of the key just touched (with on) and unmarks the one marked before.

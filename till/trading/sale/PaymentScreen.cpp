@@ -28,7 +28,9 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/PaymentCopy.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
@@ -43,8 +45,8 @@ namespace {
 const char* const kPayTitle = "${N} Payments";
 constexpr double kEntryLimit = 9999999.99;
 constexpr int kPayTypeDeposit = 8, kPayTypeVoucherText = 12, kPayTypePoints = 6;
-constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeSubtotalPromo = 313, kCodeClearEntry = 341,
-                   kCodeUserProgram = 373;
+constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeSubtotalPromo = 313, kCodeEftForceOnline = 335,
+                   kCodeClearEntry = 341, kCodeUserProgram = 373;
 // The control key that runs the offers over the bill again.
 constexpr uint16_t kCodeMixMatchRun = static_cast<uint16_t>(kClassControl << 8 | 80);
 
@@ -283,6 +285,9 @@ void PaymentScreenCommand(const InputEvent& e) {
       RunUserProgram(number);
       break;
     }
+    case kCodeEftForceOnline:
+      ToggleEftForceOnline();
+      break;
     case kCodeBill:
     default:
       LogPrintf("PaymentScreen: code %d not available", e.code);
@@ -347,6 +352,7 @@ void PaymentScreen() {
       continue;
     }
     if (PaymentGate(e)) continue;
+    if (!BillLockGate(e.code, false)) continue;
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
     PaymentScreenCommand(e);
   }

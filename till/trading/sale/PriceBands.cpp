@@ -5,6 +5,7 @@
 
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
+#include "till/base/EftSwitches.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/network/StatusExchange.h"
@@ -279,4 +280,9 @@ void KitchenSuspend(bool on) {
   if (suspended) KitchenSendNow(1);
   else t.head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kKitchenSuspended);
   LineEditSave();
+}
+
+int ToggleEftForceOnline() {
+  EftForceOnlineSet(!EftForceOnline());
+  return 1;
 }

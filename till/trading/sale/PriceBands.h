@@ -37,3 +37,5 @@ bool ReverseModeToggle();
 // reads the entry: ".1" prints the tickets by printer layout, "+a+b" sends the held orders of those
 // groups, anything else sends all held orders (or ends the hold).
 void KitchenSuspend(bool on);
+// The payment screen's force-online key: card payments are authorised on line (or no longer). 1.
+int ToggleEftForceOnline();

@@ -186,6 +186,7 @@ TEST_F(ItemTouchTest, AnalysisShift) {
   EXPECT_FALSE(ItemTouch().analysisShift);
   EXPECT_EQ(Tran().GetItem(1)->ProdCat, 1);
 
+  fake().Touch("MSGBOX.BUTS", 0);   // Change all items in order to ...? Yes
   EXPECT_EQ(AnalysisShiftCommand("3*"), 1);
   EXPECT_EQ(Tran().GetItem(0)->ProdCat, 2);
   EXPECT_EQ(Tran().GetItem(1)->ProdCat, 2);
@@ -193,7 +194,12 @@ TEST_F(ItemTouchTest, AnalysisShift) {
   int result = 1;
   EXPECT_EQ(Shown([&] { result = AnalysisShiftCommand("100"); }), "Invalid analysis! (100)");
   EXPECT_EQ(result, 0);
+  Exec("DELETE FROM SysValues WHERE FieldName='Category' AND FieldIndex=98");
+  EXPECT_EQ(Shown([&] { result = AnalysisShiftCommand("98*"); }), "Invalid analysis value 98");
+  EXPECT_EQ(result, 0);
   for (int i = 0; i < 2; ++i) Tran().GetItem(i)->DspDone |= 1u << 1;
+  fake().Touch("MSGBOX.BUTS", 0);   // Change all? Yes
+  fake().Touch("MSGBOX.BUTS", 0);   // There are no available items, continue? Yes
   EXPECT_EQ(Shown([&] { result = AnalysisShiftCommand("4*"); }), "No items to shift!");
   EXPECT_EQ(result, 0);
   AnalysisShiftCommand("6");
