@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/DevPanel5/BuzzerRecord.h"
+#include "till/base/Config.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"

@@ -3,8 +3,10 @@
 // the value-change tests of the transfer file.
 #include "till/transaction/ItemValue.h"
 #include "till/transaction/tests/SaleTestSupport.h"
+#include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace saletest;
+using trntest::MakeItem;
 using namespace itemflags;
 
 using TransactionOps = SaleTest;
