@@ -29,6 +29,7 @@
 #include "till/transaction/ItemValue.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/StockCounters.h"
+#include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 
 using namespace itemflags;
@@ -118,6 +119,8 @@ bool ToggleVoidGroup(CTransaction& t, int index, int end, int code) {
     if (IsVoid(it) == voiding) continue;
     t.SetItemVoid(i, voiding);
     it.ItemFlags |= kChanged;
+    it.ItemFlags ^= kStockPending;   // the sold-out counts follow the line's new state
+    C86Feature::CheckItemAt(t, i, 0);
     if (code == 401) {
       if (voiding) it.PromoFlags |= kVoidWastage;
       else it.PromoFlags &= static_cast<uint16_t>(~kVoidWastage);
