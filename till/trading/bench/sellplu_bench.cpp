@@ -35,20 +35,7 @@ void Site() {
 // The current sale holding `items` lines of product 1234.
 CTransaction& SaleOf(int items) {
   Site();
-  CTransaction& t = CurrentTran();
-  if (t.Started() && t.ItemCount() == items) return t;
-  CProduct product;
-  product.Equ(kPlu);
-  item5_def line;
-  int merged = 0;
-  if (!TranIsOpen()) SellPlu(product, 0, &merged, &line, 0, 0);
-  CTransaction& open = CurrentTran();
-  const item5_def first = *open.GetItem(0);
-  while (open.ItemCount() < items) open.AppendItem(first);
-  while (open.ItemCount() > items) open.RemoveItem(open.ItemCount() - 1);
-  open.RecalcTotals();
-  open.Save(1);
-  return open;
+  return brenlo::trading::BenchSaleOf(kPlu, items);
 }
 
 double PlainWriteNs(CTransaction& t, int n) {

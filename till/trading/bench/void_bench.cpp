@@ -6,13 +6,11 @@
 #include <chrono>
 
 #include "db/KWDB8.h"
-#include "db/records/CatalogueRecords.h"
 #include "till/screen/ScreenState.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/trading/bench/TradingBenchSite.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/LineEdit.h"
-#include "till/trading/sale/SellPlu.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -27,19 +25,7 @@ CTransaction& Sale() {
                                      "[ProdCat],[PriceType]) VALUES (1234, 'Bitter', 2.5, 0, 'A', 0, 1, 2)",
                                      "UPDATE [CfgTills] SET [StayDownVoid]=0 WHERE [TillNo]=1"},
                                     CurrentServer{7, "Seven", 9});
-  CTransaction& t = CurrentTran();
-  if (t.Started() && t.ItemCount() == kItems) return t;
-  CProduct product;
-  product.Equ(kPlu);
-  item5_def line;
-  int merged = 0;
-  if (!TranIsOpen()) SellPlu(product, 0, &merged, &line, 0, 0);
-  CTransaction& open = CurrentTran();
-  const item5_def first = *open.GetItem(0);
-  while (open.ItemCount() < kItems) open.AppendItem(first);
-  open.RecalcTotals();
-  open.Save(1);
-  return open;
+  return brenlo::trading::BenchSaleOf(kPlu, kItems);
 }
 
 void BM_VoidOneLineOf999(benchmark::State& state) {
