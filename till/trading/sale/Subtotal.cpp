@@ -19,6 +19,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/PaymentCopy.h"
+#include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/SaleValues.h"
@@ -37,8 +38,9 @@ int SubtotalToPayment() {
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "You must have a Loyalty ID for a top-up");
     return state;
   }
-  // The orders waiting for the kitchen go before the promotions are worked out; then the offers and
-  // the subtotal promotions are brought up to date with every line of the sale.
+  // The orders waiting for the kitchen go before the promotions are worked out (a hold ends here); then
+  // the offers and the subtotal promotions are brought up to date with every line of the sale.
+  KitchenSuspend(false);
   KitchenSendNow(0);
   RunMixMatch(t, 0, 0);
   t.RecalcPromos();
