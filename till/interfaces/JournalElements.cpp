@@ -9,3 +9,10 @@ int JournalPluEdit(int, uint64_t, int) {
   if (LogOnce("JournalPluEdit")) LogPrintf("JournalPluEdit: journal element writer not available");
   return 0;
 }
+
+int JournalTimePlan(int, int, const char*, int, int, int) {
+  if (!CJournal::IsEnabled()) return 0;
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true)) LogPrintf("JournalTimePlan: journal element writer not available");
+  return 0;
+}

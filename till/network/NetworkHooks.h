@@ -46,6 +46,11 @@ struct NetworkHooks {
   int (*restoreTill)() = nullptr;
   void (*restoreArrived)(int till) = nullptr;
   int (*messageCount)(int till) = nullptr;
+  // The master's counter of manual mix-and-match activations (+148 of the command 11 reply; empty:
+  // -1, none) and, on another till, that counter handed to the offers, which fetch the table when it
+  // changed.
+  int (*manualMMCounter)() = nullptr;
+  void (*manualMMVersion)(int version) = nullptr;
   // A global price band from the other side: this till's current and override band
   // (`CScheduler::SetPriceBand`, `CScheduler::SetPriceBandOverride`).
   void (*setPriceBand)(int band) = nullptr;

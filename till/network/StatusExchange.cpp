@@ -197,6 +197,7 @@ int YQNetStatusExchange() {
     }
   }
   if (restoreTill == g_TillNo && g_RestoreMark.load() == 0) SendRestoreFiles();
+  if (const int manual = GetS16(reply + kManualMM); manual != -1 && h.manualMMVersion) h.manualMMVersion(manual);
   return 0;
 }
 
@@ -232,7 +233,7 @@ int StatusExchangeServe(int slave, const uint8_t* request, uint8_t* reply) {
   const int server = GetU16(request + kServer);
   if (server != 0 && GetU16(request + kTable) == 0 && h.serverTabSet) h.serverTabSet(server, GetS32(request + kTabValue));
   if (h.remoteCommandCounter) PutU16(reply + kRemoteCounter, h.remoteCommandCounter());
-  PutU16(reply + kManualMM, 0xFFFF);   // no manual mix-and-match counter to hand on
+  PutU16(reply + kManualMM, static_cast<uint16_t>(h.manualMMCounter ? h.manualMMCounter() : -1));
   int32_t position = GetS32(request + kStockPosition);
   int changes = 0;
   if (position != -1 && h.stockChangesTake) changes = h.stockChangesTake(&position, reply + kStockChanges, kStockChangesMax);

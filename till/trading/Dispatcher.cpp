@@ -54,6 +54,7 @@
 #include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
+#include "till/trading/sale/OfferKeys.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/Subtotal.h"
@@ -520,6 +521,21 @@ void RunCommand(InputEvent& e) {
       }
       CDevBioFP::RecordStart();
       return;
+    case 374:
+    case 375: {
+      int first = 0, second = 0;
+      OfferKeyNumbers(pad.text, &first, &second);
+      pad.Clear();
+      if (e.code == 374) MixMatchControlGlobal(first, second);
+      else if (MixMatchControlSingle(first, second)) TradingItemDisplay().RefreshAll();
+      return;
+    }
+    case 398: {
+      const std::string text = pad.text;
+      pad.Clear();
+      if (PromoPackageApply(text)) TradingItemDisplay().RefreshAll();
+      return;
+    }
     case kCodeCancel:
       TradingState = ServerLogon(0);
       return;

@@ -1,6 +1,7 @@
 #include "till/eft/EftHooks.h"
 #include "till/trading/Install.h"
 
+#include "db/records/CatalogueRecords.h"
 #include "till/base/ShellHooks.h"
 #include "till/consolidation/Consol.h"
 #include "till/exchange/DataMon.h"
@@ -29,7 +30,9 @@
 #include "till/trading/TradingOptions.h"
 #include "till/trading/TradingState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
 #include "till/trading/sale/PayDisplay.h"
+#include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SaleDialogs.h"
@@ -100,6 +103,21 @@ void GlobalPriceBand(int band) {
   CScheduler::SetPriceBandOverride(0, band);
 }
 
+// The promotion packages and offer switches of the transaction floor work on the trading sale.
+CTransaction* PackageSale() { return TranIsOpen() ? &CurrentTran() : nullptr; }
+int PackageCreateTran() { return CreateTran() ? 1 : 0; }
+int PackageSellPlu(uint64_t plu, float quantity) {
+  CProduct product;
+  if (!product.Equ(plu)) return 0;
+  const double kept = g_TradingQuantity;
+  g_TradingQuantity = quantity;
+  int consolidated = 0;
+  const int result = SellPlu(product, 0, &consolidated, nullptr, 0, 0);
+  g_TradingQuantity = kept;
+  return result == sellplu::kSold ? 1 : 0;
+}
+int PackageAuthorisation(uint16_t code) { return CheckAuthorisation(InputEvent{code, 0, 0, 0}, nullptr, nullptr); }
+
 }  // namespace
 
 void Install() {
@@ -123,6 +141,10 @@ void Install() {
   transaction::TranHooks().stockCounterPrompt = &StockCounterPrompt;
   consolidation::HistoryHooksGet() = {&HistoryLiveTransaction, &HistoryCurrentTable};
   transaction::TranHooks().defaultAnalysis = &GetDefaultAnalysis;
+  transaction::TranHooks().currentTran = &PackageSale;
+  transaction::TranHooks().createTran = &PackageCreateTran;
+  transaction::TranHooks().sellPlu = &PackageSellPlu;
+  transaction::TranHooks().checkAuthorisation = &PackageAuthorisation;
 
   ScreenHooks& screen = ScreenHooksGet();
   screen.listTouchToEvent = &ListTouchToEvent;

@@ -45,6 +45,7 @@
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingOptions.h"
 #include "till/transaction/MixMatch.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
@@ -84,6 +85,7 @@ int StartTillSystem() {
   }
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
   if (g_IsMaster) StockRegisterHandler();   // the stock counters live on the master
+  if (g_IsMaster) MMRegisterHandler();      // and the manual offer activations of all tills
   if (!g_IsMaster) CheckNet();
   if (PluModLoadAll() != 0) {
     FatalError("plumod_load failed %d", 1);
@@ -93,6 +95,7 @@ int StartTillSystem() {
   PromoLoadAll();
   LoadPromoOptions();
   EnsureMMProducts();   // the rows that name the deal lines
+  EnsurePackageProducts();
   CScheduler::ForTill(0).Update();
   LoadVatShiftSetting();
   CfgSysVatRatesCheck();

@@ -1,6 +1,7 @@
 #include "till/transaction/MixMatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cmath>
 #include <ctime>
@@ -16,13 +17,19 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
+#include "till/network/Packet.h"
+#include "till/network/YQNet.h"
 #include "till/transaction/Promo2.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
 using namespace itemflags;
+namespace net = brenlo::network;
 
 namespace {
 
@@ -41,7 +48,13 @@ std::recursive_mutex g_manualLock;
 std::vector<Ctl::mmEntry> g_offers;
 std::unordered_map<Ctl::itemID, std::vector<Ctl::itemDetail>, MMKeyHash> g_index;
 std::map<int, int> g_manual;
-int g_manualVersion = 0;
+int g_manualVersion = 0;   // the master's counter of changes
+int g_manualFetched = -1;  // another till: the master's counter at the last fetch (-1 never)
+
+// Command 101: manual activation on all tills, served by the master.
+constexpr uint32_t kManualFetch = 0, kManualSet = 1;
+constexpr uint32_t kManualFetchLength = 14, kManualSetLength = 22, kManualMaxRecords = 177;
+constexpr uint32_t kManualReplyMax = kManualFetchLength + 8 * kManualMaxRecords;
 bool g_mmOffersLoaded = false;
 std::atomic<bool> g_mmIndexChanged{false};
 std::string g_loadDate;
@@ -153,6 +166,7 @@ void CMixMatchControl::ResetAll() {
   g_index.clear();
   g_manual.clear();
   g_manualVersion = 0;
+  g_manualFetched = -1;
   g_mmOffersLoaded = false;
   g_mmIndexChanged = false;
   g_loadDate.clear();
@@ -361,29 +375,145 @@ bool CMixMatchControl::IsExcluded(const item5_def& item, const itemDetail& entry
   return false;
 }
 
-void CMixMatchControl::SetManual(int offer, int state) {
+bool CMixMatchControl::ApplyManual(std::map<int, int>& table, int offer, int state) {
   bool changed = false;
+  auto it = table.find(offer);
+  if (it != table.end()) {
+    if (state == 0) {
+      table.erase(it);
+      changed = true;
+    }
+  } else if (state != 0) {
+    table[offer] = state;
+    changed = true;
+  }
+  if (offer == 0) {
+    changed = true;
+    if (state == 0) table.clear();
+  }
+  return changed;
+}
+
+void CMixMatchControl::SetManual(int offer, int state) { SetManualAs(offer, state, g_IsMaster != 0); }
+
+void CMixMatchControl::SetManualAs(int offer, int state, bool master) {
   {
     std::lock_guard<std::recursive_mutex> hold(g_manualLock);
-    auto it = g_manual.find(offer);
-    if (it != g_manual.end()) {
-      if (state == 0) {
-        g_manual.erase(it);
-        changed = true;
-      }
-    } else if (state != 0) {
-      g_manual[offer] = state;
-      changed = true;
-    }
-    if (offer == 0) {
-      changed = true;
-      if (state == 0) g_manual.clear();
-    }
-    if (changed) g_manualVersion = g_manualVersion == INT32_MAX ? 0 : g_manualVersion + 1;
+    if (!ApplyManual(g_manual, offer, state)) return;
+    if (master) g_manualVersion = g_manualVersion == INT16_MAX ? 0 : g_manualVersion + 1;
   }
-  if (!changed) return;
+  // Another till tells the master, which counts the change for every till; the lock is not held.
+  if (!master && !net::g_OfflineFromMaster.load()) {
+    uint8_t* request = net::TheYQNet().GetSendBuffer();
+    std::memset(request, 0, kManualSetLength);
+    net::PutU16(request, net::YQCMD_MANUALMM);
+    net::PutU32(request + 2, kManualSet);
+    net::PutU32(request + 14, static_cast<uint32_t>(offer));
+    net::PutU32(request + 18, static_cast<uint32_t>(state));
+    int length = 0, status = 0, error = 0;
+    net::TheYQNet().Exchange(net::MasterTill(), kManualSetLength, &length, &status, &error);
+    if (error != 0 || status != 0)
+      LogPrintf("CMixMatchControl::SetManual offer %d state %d: master error %d", offer, state, error ? error : status);
+  }
   std::lock_guard<std::recursive_mutex> hold(g_offerLock);
   g_mmIndexChanged = true;
+}
+
+uint16_t CMixMatchControl::ServeManual(std::map<int, int>& table, int& version, const uint8_t* request,
+                                       uint8_t* reply, uint16_t* replyLength) {
+  const uint32_t sub = net::GetU32(request + 2);
+  std::memset(reply, 0, kManualReplyMax);
+  net::PutU16(reply, net::YQCMD_MANUALMM);
+  net::PutU32(reply + 2, sub);
+  *replyLength = kManualFetchLength;
+  if (sub == kManualSet) {
+    if (ApplyManual(table, static_cast<int32_t>(net::GetU32(request + 14)), static_cast<int32_t>(net::GetU32(request + 18))))
+      version = version == INT16_MAX ? 0 : version + 1;
+  } else if (sub == kManualFetch) {
+    uint32_t n = 0;
+    for (const auto& [offer, state] : table) {
+      if (n == kManualMaxRecords) break;
+      net::PutU32(reply + kManualFetchLength + n * 8, static_cast<uint32_t>(offer));
+      net::PutU32(reply + kManualFetchLength + n * 8 + 4, static_cast<uint32_t>(state));
+      ++n;
+    }
+    net::PutU32(reply + 6, n);
+    *replyLength = static_cast<uint16_t>(kManualFetchLength + n * 8);
+  }
+  return 0;
+}
+
+uint16_t CMixMatchControl::OnManualRequest(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
+  if (!net::IsMasterTill()) return 151;
+  const uint32_t sub = net::GetU32(request + 2);
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_manualLock);
+    ServeManual(g_manual, g_manualVersion, request, reply, replyLength);
+  }
+  if (sub == kManualSet) {
+    std::lock_guard<std::recursive_mutex> hold(g_offerLock);
+    g_mmIndexChanged = true;
+  }
+  return 0;
+}
+
+void MMRegisterHandler() { net::YQNetRegisterHandler(net::YQCMD_MANUALMM, &CMixMatchControl::OnManualRequest); }
+
+bool CMixMatchControl::MMManGlobFetch() {
+  if (g_IsMaster || net::g_OfflineFromMaster.load()) return true;
+  uint8_t* request = net::TheYQNet().GetSendBuffer();
+  std::memset(request, 0, kManualFetchLength);
+  net::PutU16(request, net::YQCMD_MANUALMM);
+  net::PutU32(request + 2, kManualFetch);
+  int length = 0, status = 0, error = 0;
+  const uint8_t* reply = net::TheYQNet().Exchange(net::MasterTill(), kManualFetchLength, &length, &status, &error);
+  if (error != 0 || status != 0 || !reply || length < static_cast<int>(kManualFetchLength)) {
+    LogPrintf("CMixMatchControl::MMManGlobFetch error %d", error ? error : status ? status : -1);
+    return false;
+  }
+  // Only the records that arrived whole are taken.
+  uint32_t n = net::GetU32(reply + 6);
+  n = std::min<uint32_t>({n, kManualMaxRecords, static_cast<uint32_t>(length - kManualFetchLength) / 8});
+  std::map<int, int> table;
+  for (uint32_t i = 0; i < n; ++i)
+    table[static_cast<int32_t>(net::GetU32(reply + kManualFetchLength + i * 8))] =
+        static_cast<int32_t>(net::GetU32(reply + kManualFetchLength + i * 8 + 4));
+  std::lock_guard<std::recursive_mutex> hold(g_manualLock);
+  g_manual = std::move(table);
+  return true;
+}
+
+void CMixMatchControl::CheckManualVersion(int version) {
+  if (version == -1) return;
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_manualLock);
+    if (version == g_manualFetched) return;
+  }
+  // A failed fetch keeps the version unknown, so the next exchange fetches again.
+  if (!MMManGlobFetch()) return;
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_manualLock);
+    g_manualFetched = version;
+  }
+  std::lock_guard<std::recursive_mutex> hold(g_offerLock);
+  g_mmIndexChanged = true;
+}
+
+std::map<int, int> CMixMatchControl::ManualTable() {
+  std::lock_guard<std::recursive_mutex> hold(g_manualLock);
+  return g_manual;
+}
+
+int MMControlSingle(CTransaction& tran, int offer, int state, std::string* message) {
+  std::string text;
+  CMixMatchControl control(tran);
+  if (!control.SetTranActivation(offer, state != 0, &text, 0)) {
+    if (message) *message = text;
+    return 0;
+  }
+  CMixMatchControl::SetChanged(true);
+  RunMixMatch(tran, 0);
+  return 1;
 }
 
 int CMixMatchControl::SetTranActivation(int offer, bool on, std::string* message, int position) {
@@ -991,18 +1121,7 @@ void EnsureMMProducts() {
     std::string description;
     rows.GetField("Description", description);
     if (description.empty()) description = brenlo::text::Format("MM %d - default", mmNo);
-    const uint64_t plu = syspl::kOffer + static_cast<uint64_t>(mmNo);
-    CProduct product;
-    prod_def rec{};
-    rec.PLU = plu;
-    rec.ProdType = kProdTypeSystem;
-    rec.ProdCat = static_cast<decltype(rec.ProdCat)>(category);
-    rec.Discount = 1;
-    if (!product.AddUpdate(rec, 0)) {
-      LogPrintf("EnsureMMProducts: product %llu could not be saved", static_cast<unsigned long long>(plu));
-      break;
-    }
-    ProductSetDescription(plu, description.c_str());
+    if (!SaveSystemProduct(syspl::kOffer + static_cast<uint64_t>(mmNo), category, 1, description)) break;
   }
   CProduct all;
   if (all.Equ(syspl::kOffer)) {
@@ -1013,10 +1132,5 @@ void EnsureMMProducts() {
     }
     return;
   }
-  prod_def rec{};
-  rec.PLU = syspl::kOffer;
-  rec.ProdType = kProdTypeSystem;
-  rec.ProdCat = static_cast<decltype(rec.ProdCat)>(category);
-  rec.Discount = 0;
-  if (all.AddUpdate(rec, 0)) ProductSetDescription(syspl::kOffer, "All MM activated");
+  SaveSystemProduct(syspl::kOffer, category, 0, "All MM activated");
 }

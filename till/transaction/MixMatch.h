@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,25 @@ class CMixMatchControl {
   int SetTranActivation(int offer, bool on, std::string* message, int position);
   // When the transaction holds an activation line the index is rebuilt for it; true then.
   bool CheckActivationLines();
-  // The manual activation table of all tills (offer 0: every offer); its version counter.
+  // The manual activation table of all tills (offer 0: every offer); its version counter. Another till
+  // changes its own table and tells the master (command 101), which counts the change.
   static void SetManual(int offer, int state);
+  static void SetManualAs(int offer, int state, bool master);
   static int ManualVersion();
+  static std::map<int, int> ManualTable();
+  // A change of the table (state 0 removes the offer; offer 0 with state 0 empties it); true when changed.
+  static bool ApplyManual(std::map<int, int>& table, int offer, int state);
+  // Another till: the master's table replaces this till's (command 101, at most 177 records); true
+  // on the master, off line, or when fetched.
+  static bool MMManGlobFetch();
+  // The master's counter from the status exchange: fetches the table when it changed (-1: none).
+  static void CheckManualVersion(int version);
+  // Command 101 on the master: the table's records (sub-operation 0) or a change (1). ServeManual is
+  // the reply over a given table and counter; OnManualRequest the handler over this till's (151 on a
+  // till that is not the master).
+  static uint16_t ServeManual(std::map<int, int>& table, int& version, const uint8_t* request, uint8_t* reply,
+                              uint16_t* replyLength);
+  static uint16_t OnManualRequest(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);
   static void ResetAll();   // forgets offers, index and manual table (tests, data reload)
   // The breakdown switch of an action ("MMACTIONS_BREAKDOWN").
   static bool ActionBreakdown(int action);
@@ -131,3 +148,8 @@ int RunMixMatch(CTransaction& tran, int regenerate);
 int RunMixMatch(CTransaction& tran, int regenerate, int flag);
 // The product rows of the offers (PLU 100000000001000 + n) and of "All MM activated".
 void EnsureMMProducts();
+// Function 119: switches an offer on (state not 0) or off for the sale and runs the offers; 0 with the
+// message when refused.
+int MMControlSingle(CTransaction& tran, int offer, int state, std::string* message);
+// The master answers command 101.
+void MMRegisterHandler();

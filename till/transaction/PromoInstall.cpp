@@ -1,7 +1,10 @@
 // The time plans in the till's background tick: this till's scheduler every ten seconds and, on the
-// master, the other tills' schedulers after it.
+// master, the other tills' schedulers after it; the master's manual offer counter in the status
+// exchange, which another till hands to its offers.
 #include "till/base/Globals.h"
 #include "till/base/ShellHooks.h"
+#include "till/network/NetworkHooks.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/Scheduler.h"
 
 namespace {
@@ -13,4 +16,9 @@ void SchedulerTick() {
 
 }  // namespace
 
-void PromoInstall() { Hooks().schedulerUpdate = &SchedulerTick; }
+void PromoInstall() {
+  Hooks().schedulerUpdate = &SchedulerTick;
+  brenlo::network::NetworkHooks& net = brenlo::network::NetHooks();
+  net.manualMMCounter = &CMixMatchControl::ManualVersion;
+  net.manualMMVersion = &CMixMatchControl::CheckManualVersion;
+}

@@ -1,4 +1,5 @@
 #include "till/transaction/Scheduler.h"
+#include "till/transaction/TransactionHooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -199,6 +200,10 @@ void CScheduler::UpdateLocked(int& reason, int oldBand) {
     const int was = e.state;
     e.state = EntryState(e, now.weekday, now.minute);
     if (Active(e.state) && e.Type == 0 && (!candidate || e.start >= candidate->start)) candidate = &e;
+    if (own && was != e.state) {
+      if (auto journal = brenlo::transaction::TranHooks().journalTimePlan)
+        journal(plan_, e.EntryNo, e.Name.c_str(), e.Type, e.IPam1, e.state);
+    }
     if (own && Active(was) != Active(e.state)) {
       const bool on = Active(e.state);
       switch (e.Type) {

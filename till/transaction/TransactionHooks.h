@@ -55,6 +55,15 @@ struct TransactionHooks {
 
   // Trading and payment screens.
   int (*defaultAnalysis)() = nullptr;                     // analysis category of a new line
+  // The sale the promotion packages and offer switches work on: the current transaction (null when
+  // none is open), beginning it (nonzero when begun), a product sold into it under the sale rules
+  // (nonzero when sold) and the authorisation for a function's key code (nonzero when granted).
+  CTransaction* (*currentTran)() = nullptr;
+  int (*createTran)() = nullptr;
+  int (*sellPlu)(uint64_t plu, float quantity) = nullptr;
+  int (*checkAuthorisation)(uint16_t code) = nullptr;
+  // A time-plan entry changed state: the XML journal's "timeplan" record.
+  void (*journalTimePlan)(int plan, int entry, const char* name, int type, int ipam1, int state) = nullptr;
   void (*paymentDisplayRefresh)(CTransaction&, int payment) = nullptr;
   std::string (*getText)(const char* tag) = nullptr;      // the configured text of a tag
   // A product's stock limit is short of a sale: tells the operator (authorise 0, the answer is 0), or

@@ -216,7 +216,8 @@ struct item5_def {
   int32_t DepositRef = 0;     // deposit or gift-card reference shown in the line text
   Raw<4> Rsv132{};            // pre-ordering value and promotion records
   uint16_t MMConsumedNo = 0;
-  Raw<10> Rsv138{};
+  Raw<6> Rsv138{};
+  uint32_t PackageNo = 0;     // the promotion package that added the line (and of its package line)
   uint32_t LineSeq = 0;
   Raw<2> Rsv152{};
   uint8_t ExtAdded = 0;
@@ -274,7 +275,8 @@ constexpr uint16_t kTicketPrinted = 1u << 11, kTicketReprint = 1u << 12;
 // AuditMarks
 constexpr uint16_t kAudited = 1u << 0;
 // PromoFlags
-constexpr uint16_t kDeferredPromo = 1u << 0, kFreeTextOwnLine = 1u << 1, kVoidWastage = 1u << 8;
+constexpr uint16_t kDeferredPromo = 1u << 0, kFreeTextOwnLine = 1u << 1, kPackageLine = 1u << 5,
+                   kVoidWastage = 1u << 8;
 // CardLineMarks (loyalty link): bits 0-3 its own, bit 4 made free by a card bonus, bits 5 and 6 the
 // two marks of a card-bonus line (bit 6: line total moved to the saved total).
 constexpr uint16_t kCardBonusFree = 1u << 4, kCardBonusLine = 1u << 5, kCardBonusSaved = 1u << 6;

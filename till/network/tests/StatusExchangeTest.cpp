@@ -133,4 +133,25 @@ TEST_F(StatusExchangeTest, ExchangesWithTheMasterCoverTheFilesAndDeleteTheClosed
   EXPECT_TRUE(Exists(0x02000007));
 }
 
+// The master's manual offer counter rides at +148 and reaches the other till's offers; without a
+// counter (-1) nothing is handed on.
+std::vector<int> g_manualVersions;
+
+TEST_F(StatusExchangeTest, TheMastersManualOfferCounterReachesTheOtherTill) {
+  g_TillNo = 2;
+  SetMasterTillOverride(1);
+  g_manualVersions.clear();
+  NetworkHooks& h = NetHooks();
+  h.manualMMCounter = [] { return 12; };
+  h.manualMMVersion = [](int version) { g_manualVersions.push_back(version); };
+  CYQNet till1;
+  ASSERT_EQ(till1.Start(TillOptions(1)), 1);
+  ASSERT_EQ(TheYQNet().Start(TillOptions(2)), 1);
+  EXPECT_EQ(YQNetStatusExchange(), 0);
+  h.manualMMCounter = nullptr;
+  EXPECT_EQ(YQNetStatusExchange(), 0);
+  TheYQNet().Stop();
+  EXPECT_EQ(std::vector<int>{12}, g_manualVersions);
+}
+
 }  // namespace

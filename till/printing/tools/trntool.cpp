@@ -27,6 +27,7 @@
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/PromoCalc.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/SplitRun.h"
 #include "till/transaction/StockCounters.h"
@@ -68,6 +69,8 @@ const char kHelp[] =
     "                                dump, then each mix-and-match record\n"
     "  detail TRN                    the promotions recalculated with their detail per product (not\n"
     "                                saved): each merged entry, then each promotion's difference\n"
+    "  package TRN N                 apply promotion package N to the sale (its deferred promotions,\n"
+    "                                offers and products behind its package line) and run the offers\n"
     "  mmon TRN OFFER                switch an offer on for the sale (0: every offer) and run the offers\n"
     "  mmoff TRN OFFER               switch it off again and run the offers\n"
     "  card TRN CARD SCHEME          put a loyalty card (number and scheme) on the sale\n"
@@ -414,6 +417,28 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
       std::printf("mm offer %d action %d gx %d plu %llu units %d value %s share %s\n", r.MMNo, r.MMAction, r.Breakdown,
                   static_cast<unsigned long long>(r.Plu), r.Units, Money(r.Value).c_str(), Money(r.Share).c_str());
     }
+    return 0;
+  } else if (op == "package") {
+    if (!need(2) || !ParseNumber(a[1], n1)) return Usage("package needs a package number");
+    static CTransaction* sale = nullptr;
+    sale = &t;
+    auto& hooks = brenlo::transaction::TranHooks();
+    hooks.currentTran = [] { return sale; };
+    hooks.sellPlu = [](uint64_t plu, float quantity) {
+      if (!sale->AddProductItem(plu, static_cast<int>(quantity), 0, 0, 0, 0, 0, 0)) return 0;
+      sale->AddTiedPlus();
+      return 1;
+    };
+    std::string message;
+    const int before = t.ItemCount();
+    const bool applied = ApplyPromoPackage(static_cast<int>(n1), &message);
+    if (t.ItemCount() == before) return Refused(t, message);
+    // A deal refused part way leaves what was applied before it, as at the till.
+    RunMixMatch(t, 0);
+    t.RecalcPromos();
+    t.Save(0);
+    if (!applied) return Refused(t, message);
+    Dump(t);
     return 0;
   } else if (op == "detail") {
     t.RecalcPromosWithDetail(1);

@@ -139,6 +139,26 @@ TEST_F(Scheduler, PromotionsOffersAndGatesFollowTheirEntries) {
   EXPECT_TRUE(CScheduler::IsPromoPermitted(0, 8, &none));
 }
 
+// Every change of an entry's state goes to the journal as a "timeplan" record.
+std::vector<std::string>* g_journal = nullptr;
+
+TEST_F(Scheduler, EachStateChangeOfAnEntryIsJournalled) {
+  std::vector<std::string> journal;
+  g_journal = &journal;
+  brenlo::transaction::TranHooks().journalTimePlan = [](int plan, int entry, const char* name, int type, int ipam1,
+                                                        int state) {
+    g_journal->push_back(brenlo::text::Format("%d %d %s %d %d %d", plan, entry, name, type, ipam1, state));
+  };
+  Entry(4, 1, 12, 0, 14, 0, 7, 30);
+  At(11, 0);
+  At(11, 30);   // still waiting (its state when loaded): nothing
+  At(13, 0);
+  At(13, 45);
+  At(15, 0);
+  g_journal = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"1 4 E4 1 7 2", "1 4 E4 1 7 3", "1 4 E4 1 7 0"}), journal);   // loaded waiting
+}
+
 TEST_F(Scheduler, AnotherTillsSchedulerIsLoadedAtItsFirstUse) {
   Sql("INSERT INTO CfgTills (TillNo, PrcDflt, TimePlan) VALUES (4, 3, 1)");
   Entry(1, 0, 0, 0, 0, 0, 9);   // all day

@@ -51,6 +51,17 @@ OUT=$("$T" $R detail "$N")
 echo "$OUT" | grep -qx "promo 5 plu 2010 band 1 base 10.50 discount -1.05" || fail "detail: $OUT"
 echo "$OUT" | grep -qx "difference 5 0.00" || fail "difference: $OUT"
 
+# A package of the 10 % promotion deferred and a bottle of cola, once per sale.
+cfg "INSERT INTO Promos (PromNo, Type, pcValue, Usage, Description) VALUES (6, 0, 10, 6, 'Later')"
+cfg "INSERT INTO PromoPackages (PackageNo, Description, Type1, TypeID1, Type2, TypeID2) VALUES (2, 'Party', 1, 6, 3, 2010)"
+OUT=$("$T" $R package "$N" 2)
+echo "$OUT" | grep -qx "line 3 plu 100000000040002 qty 1 price 0.00 amount 0.00" || fail "package line: $OUT"
+echo "$OUT" | grep -qx "line 4 plu 100000000003006 qty 1 price 0.00 amount 0.00" || fail "package promotion: $OUT"
+echo "$OUT" | grep -qx "line 5 plu 2010 qty 1 price 3.50 amount 3.50" || fail "package product: $OUT"
+OUT=$("$T" $R package "$N" 2) && fail "package twice: $OUT"
+echo "$OUT" | grep -q "^refused .*Promo Package 2 is already used" || fail "package twice: $OUT"
+"$T" $R package "$N" 9 | grep -qx "refused 0 Invalid promo package (9)" || fail "unknown package"
+
 cfg "DELETE FROM CfgTills WHERE TillNo=2"
 cfg "INSERT INTO CfgTills (TillNo, PrcDflt, TimePlan) VALUES (2, 1, 1)"
 for e in "1, 0, 3" "2, 1, 5"; do
