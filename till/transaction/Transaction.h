@@ -426,6 +426,8 @@ class CTransaction {
   void MMDiagnostic(int after) const;
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);
+  // Promotion p for entry on the subtotal, the totals brought up to date; false with PromoErrorText.
+  bool SubtotalPromoLookup(int p, CPromo2& promo);
   // A subtotal promotion line of the promotion with its entered value, before its amounts.
   item5_def SubtotalPromoLine(int kind, const CPromo2& promo, int32_t entered) const;
   void VoidOne(int i);

@@ -20,7 +20,6 @@ using namespace itemflags;
 namespace {
 
 bool SubtotalDiscountLimit() { return TranSettingsGet().subtotDiscountLimit; }
-int PromoMode() { return TranSettingsGet().promoMode; }
 
 int DefaultCategory() {
   auto& hooks = brenlo::transaction::TranHooks();
@@ -131,7 +130,7 @@ bool CTransaction::AddPromo(int p, int i, int c, int rate, float quantity, int* 
 }
 
 bool CTransaction::AddSubtotalPromo(int kind, int p, int refundSign, int32_t amount) {
-  if (PromoMode() == 4) return AddSubtotalPromo4(kind, p, refundSign, amount);
+  if (PromoRules4()) return AddSubtotalPromo4(kind, p, refundSign, amount);
   return AddSubtotalPromoClassic(kind, p, refundSign, amount);
 }
 
@@ -154,14 +153,19 @@ item5_def CTransaction::SubtotalPromoLine(int kind, const CPromo2& promo, int32_
   return it;
 }
 
-bool CTransaction::AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount) {
+bool CTransaction::SubtotalPromoLookup(int p, CPromo2& promo) {
   PromoErrorText.clear();
-  CPromo2 promo;
   if (!promo.Equ(p)) {
     PromoErrorText = brenlo::text::Format("Invalid promotion no. %d", p);
     return false;
   }
   RecalcTotals();
+  return true;
+}
+
+bool CTransaction::AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount) {
+  CPromo2 promo;
+  if (!SubtotalPromoLookup(p, promo)) return false;
   if (amount == 0) amount = promo.GetPercent();
 
   item5_def it = SubtotalPromoLine(kind, promo, amount);

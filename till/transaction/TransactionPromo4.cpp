@@ -246,13 +246,8 @@ int32_t CTransaction::AmountPromo4(CPromo2& promo, int first, int last, int32_t 
 }
 
 bool CTransaction::AddSubtotalPromo4(int kind, int p, int, int32_t value) {
-  PromoErrorText.clear();
   CPromo2 promo;
-  if (!promo.Equ(p)) {
-    PromoErrorText = brenlo::text::Format("Invalid promotion no. %d", p);
-    return false;
-  }
-  RecalcTotals();
+  if (!SubtotalPromoLookup(p, promo)) return false;
   if (value == 0) value = promo.GetPercent(*this);
   if (value == 0) return true;
   if (!promoCalculated_) RecalcPromos4Signed(false);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "db/KWDB8.h"
 #include "platform/paths/TempRoot.h"
@@ -34,9 +33,10 @@ uint16_t ManualMaster(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t
   return CMixMatchControl::ServeManual(g_manualMasterTable, g_manualMasterVersion, request, reply, replyLength);
 }
 
-class MMManual : public ::testing::Test {
+class MMManual : public nettest::NetFixture {
  protected:
   void SetUp() override {
+    NetFixture::SetUp();
     root_ = std::make_unique<brenlo::paths::TempRoot>();
     ASSERT_TRUE(ToolOpenSite("MMManualTest", 2));
     ASSERT_EQ(DBExec("UPDATE [CfgSys] SET [Master]=1, [Tills]=2"), 1);
@@ -47,37 +47,27 @@ class MMManual : public ::testing::Test {
     g_manualMasterVersion = 0;
   }
   void TearDown() override {
-    for (auto& n : nets_) n->Stop();
-    nets_.clear();
+    if (master_) master_->Stop();
     net::TheYQNet().Stop();
     CMixMatchControl::ResetAll();
     net::SetMasterTillOverride(0);
-    g_TillNo = 0;
     g_IsMaster = 0;
     ToolCloseSite();
     root_.reset();
-  }
-  CYQNet::Options Till(int till) {
-    CYQNet::Options o;
-    o.till = till;
-    o.port = port_;
-    o.mapEntry = [](int t) { return t >= 1 && t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };
-    return o;
+    NetFixture::TearDown();
   }
   // Master till 1 on loopback (answering command 101 when `serve`); this process is till 2.
   void MasterUp(bool serve) {
-    port_ = nettest::FreePort();
-    nets_.push_back(std::make_unique<CYQNet>());
-    ASSERT_EQ(nets_.back()->Start(Till(1)), 1);
-    if (serve) nets_.back()->RegisterHandler(net::YQCMD_MANUALMM, &ManualMaster);
+    master_ = std::make_unique<CYQNet>();
+    ASSERT_EQ(master_->Start(TillOptions(1)), 1);
+    if (serve) master_->RegisterHandler(net::YQCMD_MANUALMM, &ManualMaster);
     g_TillNo = 2;
     g_IsMaster = 0;
-    ASSERT_EQ(net::TheYQNet().Start(Till(2)), 1);
+    ASSERT_EQ(net::TheYQNet().Start(TillOptions(2)), 1);
     net::TheYQNet().SetRetries(1);
   }
   std::unique_ptr<brenlo::paths::TempRoot> root_;
-  std::vector<std::unique_ptr<CYQNet>> nets_;
-  uint16_t port_ = 0;
+  std::unique_ptr<CYQNet> master_;
 };
 
 TEST_F(MMManual, Command101BetweenAnotherTillAndTheMaster) {
@@ -112,7 +102,7 @@ TEST_F(MMManual, AFailedFetchKeepsTheTableAndIsTriedAgain) {
   EXPECT_FALSE(CMixMatchControl::MMManGlobFetch());
   CMixMatchControl::CheckManualVersion(4);
   EXPECT_EQ((std::map<int, int>{{7, 1}}), CMixMatchControl::ManualTable());
-  nets_.back()->RegisterHandler(net::YQCMD_MANUALMM, &ManualMaster);
+  master_->RegisterHandler(net::YQCMD_MANUALMM, &ManualMaster);
   CMixMatchControl::CheckManualVersion(4);   // not taken as fetched the first time
   EXPECT_TRUE(CMixMatchControl::ManualTable().empty());
 }
