@@ -530,8 +530,8 @@ void RunCommand(InputEvent& e) {
       else if (MixMatchControlSingle(first, second)) TradingItemDisplay().RefreshAll();
       return;
     }
-    case 398: {
-      const std::string text = pad.text;
+    case 398: {   // the package typed, else the key's own
+      const std::string text = pad.text.empty() && e.value ? std::to_string(e.value) : pad.text;
       pad.Clear();
       if (PromoPackageApply(text)) TradingItemDisplay().RefreshAll();
       return;

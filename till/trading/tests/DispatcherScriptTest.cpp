@@ -90,3 +90,20 @@ TEST(DispatcherScriptTest, QuantityEntryKeptUntilTheNextProduct) {
 }
 
 }  // namespace
+
+namespace {
+
+// Function 142 applies the package its key names to the sale: its product behind its package line,
+// once per sale.
+TEST(DispatcherScriptTest, APromotionPackageKeyAppliesItsDealsOnce) {
+  brenlo::paths::TempRoot root;
+  const std::string text =
+      RunTill(root, DayWithProduct(1500, "Cola", "2.8") +
+                        "sql INSERT [PromoPackages] ([PackageNo],[Description],[Type1],[TypeID1]) VALUES (7, 'Party', "
+                        "3, 1500)\n"
+                        "logon 7\npost 398 7\nitems\ntouch MSGBOX.BUTS 0\npost 398 7\n");
+  ExpectLines(text, {"ITEMLIST1[2] |   |Cola| 1 |   2.80|",
+                     "write MSGBOX.MSG[0] Promo Package 7 is already used\\nin this transaction"});
+}
+
+}  // namespace

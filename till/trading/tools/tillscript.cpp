@@ -97,6 +97,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
 #include "till/transaction/MixMatch.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
@@ -204,6 +205,7 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   PromoLoadAll();   // the promotions, as the till loads them at its start (lines show their names)
   LoadPromoOptions();
   EnsureMMProducts();
+  EnsurePackageProducts();
   // This till of the site (1 unless --till), master when the site says so (the till program decides it so at its start).
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
   // No master runs beside a script: another till of the site works off-line, as a till whose user
