@@ -2,6 +2,7 @@
 // totals of a sale, grand totals, paid-in and paid-out, and the server access per payment. A fold only
 // adds; an addition whose value and quantity are both 0 writes nothing.
 #include <cstring>
+#include <vector>
 
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
@@ -58,11 +59,19 @@ void CConsol::PrepareLoaded() {
       count[0] += counts[n - 1];
     }
   }
-  // Net product totals take each promotion's discount per product from the recalculated detail.
+  // Net product totals take each promotion's discount per product from the recalculated detail. The
+  // folds see the lines as the sale was paid: a recalculation that values a line otherwise (a rule or
+  // a product changed since) shows in the promotion's difference, not in the totals.
   if (settings_.salesTotalsNet != 0) {
+    std::vector<item5_def> sold;
+    for (int i = 0; i < trn_->ItemCount(); ++i) sold.push_back(*trn_->GetItem(i));
+    const trnhead_def head = trn_->head;
     trn_->RecalcPromosWithDetail(1);
     if (CTransaction::PromoRules4()) trn_->AggregatePromoDetail4();
     else trn_->AggregatePromoDetail();
+    for (int i = 0; i < trn_->ItemCount() && i < static_cast<int>(sold.size()); ++i) *trn_->GetItem(i) = sold[static_cast<size_t>(i)];
+    trn_->RecalcTotals();
+    trn_->head = head;
   }
 }
 
