@@ -705,10 +705,14 @@ void TradingKeyDispatch() {
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
     DispatchBeforeInput();
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
-    // Offers or promotions changed: the open sale's deals are made anew.
-    if (g_RecomputeOffers.exchange(0) && TranIsOpen()) {
-      RunMixMatch(CurrentTran(), 1);
-      TradingItemDisplay().RefreshAll();
+    // Offers or promotions changed: loaded again, and the open sale's deals made anew.
+    if (g_RecomputeOffers.exchange(0)) {
+      CMixMatchControl offers(CurrentTran());
+      offers.LoadEntries(true);
+      if (TranIsOpen()) {
+        RunMixMatch(CurrentTran(), 1);
+        TradingItemDisplay().RefreshAll();
+      }
     }
     if (!MenuLists().GetCurrent()) ShowTradingLists();
     // A line being replaced or re-priced stays selected until its list is done with it.

@@ -39,6 +39,7 @@
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/PrinterNotices.h"
 #include "till/trading/sale/StockCheck.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
 #include "till/transaction/StockLimits.h"
@@ -194,6 +195,7 @@ void Install() {
   exch.altCurrencyLoad = &AltCurrencyLoad;
   exch.specialPriceProducts = &PromoProductsBuildFromMemory;
   exch.reloadPrompt = [](const char* text) { MPromptF("%s", text); };
+  exch.promoPackageProducts = [] { EnsurePackageProducts(); };   // changed packages: their products again
   pay.day.dataMonStartOfDay = &exchange::DataMonStartOfDay;
   pay.day.dataMonEndOfDay = &exchange::DataMonEndOfDay;
   pay.day.soldOutClear = [] { exchange::SoldOutClear(); };
