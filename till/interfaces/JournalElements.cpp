@@ -12,7 +12,6 @@ int JournalPluEdit(int, uint64_t, int) {
 
 int JournalTimePlan(int, int, const char*, int, int, int) {
   if (!CJournal::IsEnabled()) return 0;
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) LogPrintf("JournalTimePlan: journal element writer not available");
+  if (LogOnce("JournalTimePlan")) LogPrintf("JournalTimePlan: journal element writer not available");
   return 0;
 }
