@@ -1,29 +1,93 @@
 #include "oldload/RecFile.h"
 
-#include <atomic>
+#include <cstring>
+
+#include "oldload/recfile/OldTables.h"
+#include "oldload/recfile/RecTable.h"
 
 namespace brenlo::oldload {
 namespace {
 
-std::atomic<RecFileLogFn> g_Log{nullptr};
+struct CardLinks {
+  RecBase base;
+  RecTable table = MakeOldTable(OldTable::kCardLinks, &base);
+};
 
-// The loader is not built: say so once, and answer what a missing file answers.
-int NotAvailable(const char* operation) {
-  static std::atomic<bool> logged{false};
-  RecFileLogFn log = g_Log.load();
-  if (log && !logged.exchange(true)) log("%s: old-format record files not available", operation);
-  return 0;
+CardLinks& Cards() {
+  static CardLinks cards;
+  return cards;
 }
+
+bool Usable(const void* record, int size) { return record && size >= kRecFileRecordSize && Cards().table.file; }
 
 }  // namespace
 
-void RecFileSetLog(RecFileLogFn log) { g_Log.store(log); }
+int RecFileOpen(const char* root) {
+  CardLinks& c = Cards();
+  c.base.folder = root ? root : "C:\\Tpro";
+  return rfOpen(c.table) == kRecOk ? 1 : 0;
+}
 
-int RecFileOpen(const char*) { return NotAvailable("RecFileOpen"); }
-int RecFileClose() { return NotAvailable("RecFileClose"); }
-int RecFileFindAdd(void*, int) { return NotAvailable("RecFileFindAdd"); }
-int RecFileFind(int, void*, int) { return NotAvailable("RecFileFind"); }
-int RecFileFirst(void*, int) { return NotAvailable("RecFileFirst"); }
-int RecFileWrite(const void*, int) { return NotAvailable("RecFileWrite"); }
+int RecFileClose() {
+  rfClose(Cards().table);
+  return 1;
+}
+
+int RecFileFindAdd(void* record, int size) {
+  if (!Usable(record, size)) return 0;
+  RecTable& t = Cards().table;
+  unsigned char entry[32];
+  rfKeyOf(record, entry, t);
+  if (rfFind(entry, t) == kRecOk) return rfReadCurrent(record, t) == kRecOk ? 1 : 0;
+  SetLive(record);
+  return rfWrite(record, t) == kRecOk ? 1 : 0;
+}
+
+int RecFileFind(int number, void* record, int size) {
+  if (!Usable(record, size)) return 0;
+  RecTable& t = Cards().table;
+  for (uint32_t i = 0; i < t.count; ++i) {
+    const unsigned char* entry = t.index.data() + size_t(i) * t.entrySize;
+    int32_t value;
+    std::memcpy(&value, entry + kCardEntryValueOffset, sizeof value);
+    if (value == number) {
+      rfSetCurrent(entry, t);
+      return rfReadCurrent(record, t) == kRecOk ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
+int RecFileFirst(void* record, int size) {
+  if (!Usable(record, size)) return 0;
+  RecTable& t = Cards().table;
+  unsigned char kind[2];
+  std::memcpy(kind, static_cast<unsigned char*>(record) + kRecKindOffset, 2);
+  unsigned char scratch[kRecFileRecordSize];
+  for (int rc = rfFirst(scratch, t); rc == kRecOk; rc = rfNext(scratch, t)) {
+    if (std::memcmp(scratch + kRecKindOffset, kind, 2) == 0) {
+      std::memcpy(record, scratch, sizeof scratch);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int RecFileWrite(const void* record, int size) {
+  if (!Usable(record, size)) return 0;
+  unsigned char copy[kRecFileRecordSize];
+  std::memcpy(copy, record, sizeof copy);
+  SetLive(copy);
+  return rfWrite(copy, Cards().table) == kRecOk ? 1 : 0;
+}
+
+int RecFileDelete(const void* record, int size) {
+  if (!Usable(record, size)) return 0;
+  unsigned char copy[kRecFileRecordSize];
+  std::memcpy(copy, record, sizeof copy);
+  return rfDelete(copy, Cards().table) == kRecOk ? 1 : 0;
+}
+
+int RecFileCount() { return int(rfCount(Cards().table)); }
 
 }  // namespace brenlo::oldload

@@ -10,16 +10,13 @@
 namespace rf = brenlo::oldload;
 
 CKWOwnerLock& CardTableLock() {
-  static CKWOwnerLock* lock = [] {
-    rf::RecFileSetLog(&LogPrintf);   // the record-file library logs into the till's log
-    return new CKWOwnerLock(kCardTableLockId, &LogPrintf);
-  }();
+  static CKWOwnerLock* lock = new CKWOwnerLock(kCardTableLockId, &LogPrintf);
   return *lock;
 }
 
-int CardTableOpen(const char* path) {
+int CardTableOpen(const char* root) {
   CKWOwnerLocker hold(CardTableLock(), 1);
-  return rf::RecFileOpen(path);
+  return rf::RecFileOpen(root);
 }
 
 int CardTableClose() {
@@ -48,4 +45,9 @@ int CardTableFirst(void* record, int size) {
 int CardTableWrite(const void* record, int size) {
   CKWOwnerLocker hold(CardTableLock(), 1);
   return rf::RecFileWrite(record, size);
+}
+
+int CardTableDelete(const void* record, int size) {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileDelete(record, size);
 }
