@@ -106,6 +106,69 @@ int EftSim::ReadSome() {
   }
 }
 
+bool EftSim::SendText(const std::string& escaped, const std::function<void(const std::string&)>& out) {
+  const std::string bytes = Unescape(escaped);
+  size_t sent = 0;
+  const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
+  while (sent < bytes.size() && Clock::now() < until) {
+    int error = 0;
+    const int n = conn_.Send(bytes.data() + sent, bytes.size() - sent, &error);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (error == net::kWsaEwouldblock) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else {
+      out("> (send failed)");
+      return false;
+    }
+  }
+  out("> " + escaped);
+  return true;
+}
+
+int EftSim::WaitFor(bool hex) {
+  const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
+  while (!stop_ && Clock::now() < until) {
+    if (hex ? !buffer_.empty() : buffer_.find('\n') != std::string::npos) return 1;
+    const int r = ReadSome();
+    if (r < 0) return -1;
+    if (r == 0) WaitReadable(conn_.Fd(), 50);
+  }
+  return 0;
+}
+
+bool EftSim::Failed(int waited, const std::function<void(const std::string&)>& out) {
+  out(waited < 0 ? "< (closed)" : "< (timeout)");
+  if (waited < 0) {
+    conn_.Close();
+    buffer_.clear();
+  }
+  return false;
+}
+
+bool EftSim::ReceiveLine(std::string& text, const std::function<void(const std::string&)>& out) {
+  const int waited = WaitFor(false);
+  const size_t nl = buffer_.find('\n');
+  if (nl == std::string::npos) return Failed(waited, out);
+  text = buffer_.substr(0, nl);
+  buffer_.erase(0, nl + 1);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  out("< " + text);
+  return true;
+}
+
+bool EftSim::ReceiveHex(const std::function<void(const std::string&)>& out) {
+  const int waited = WaitFor(true);
+  if (buffer_.empty()) return Failed(waited, out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));   // what came with it
+  ReadSome();
+  std::string shown = "<";
+  for (unsigned char c : buffer_) shown += text::Format(" %02X", c);
+  buffer_.clear();
+  out(shown);
+  return true;
+}
+
 bool EftSim::Play(const std::vector<std::string>& script, const std::function<void(const std::string&)>& out) {
   for (const std::string& raw : script) {
     if (stop_) return false;
@@ -125,60 +188,33 @@ bool EftSim::Play(const std::vector<std::string>& script, const std::function<vo
       text::ParseInt(text::TrimBlanks(rest), ms);
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     } else if (word == "send") {
+      if (!EnsureConnection(out) || !SendText(rest, out)) return false;
+    } else if (word == "approve") {
       if (!EnsureConnection(out)) return false;
-      const std::string bytes = Unescape(rest);
-      size_t sent = 0;
-      const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
-      while (sent < bytes.size() && Clock::now() < until) {
-        int error = 0;
-        const int n = conn_.Send(bytes.data() + sent, bytes.size() - sent, &error);
-        if (n > 0) {
-          sent += static_cast<size_t>(n);
-        } else if (error == net::kWsaEwouldblock) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } else {
-          out("> (send failed)");
-          return false;
-        }
+      std::string request;
+      if (!ReceiveLine(request, out)) return false;
+      // The amount asked for is the record's eleventh field.
+      std::string amount = "0.00";
+      size_t from = 0;
+      for (int field = 1; field < 11 && from != std::string::npos; ++field) {
+        from = request.find(',', from);
+        if (from != std::string::npos) ++from;
       }
-      out("> " + rest);
-    } else if (word == "recv" || word == "recvhex") {
-      if (!EnsureConnection(out)) return false;
-      const bool hex = word == "recvhex";
-      const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
-      bool closed = false;
-      while (!stop_ && Clock::now() < until) {
-        if (hex ? !buffer_.empty() : buffer_.find('\n') != std::string::npos) break;
-        const int r = ReadSome();
-        if (r < 0) {
-          closed = true;
-          break;
-        }
-        if (r == 0) WaitReadable(conn_.Fd(), 50);
-      }
-      if (hex && !buffer_.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // what came with it
-        ReadSome();
-        std::string shown = "<";
-        for (unsigned char c : buffer_) shown += text::Format(" %02X", c);
-        buffer_.clear();
-        out(shown);
-        continue;
-      }
-      const size_t nl = buffer_.find('\n');
-      if (!hex && nl != std::string::npos) {
-        std::string text = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        out("< " + text);
-        continue;
-      }
-      out(closed ? "< (closed)" : "< (timeout)");
-      if (closed) {
-        conn_.Close();
-        buffer_.clear();
-      }
-      return false;
+      if (from != std::string::npos) amount = request.substr(from, request.find(',', from) - from);
+      ++approvals_;
+      if (!SendText("\\x06\\r\\n", out) ||
+          !SendText(text::Format("0,,%s,0.00,0.00,,1227,,,,M001,T001,VISA,,%d,AUTH%d,,APPROVED\\n", amount.c_str(),
+                                 approvals_, approvals_),
+                    out))
+        return false;
+      conn_.Close();
+      buffer_.clear();
+      out("closed");
+    } else if (word == "recv") {
+      std::string text;
+      if (!EnsureConnection(out) || !ReceiveLine(text, out)) return false;
+    } else if (word == "recvhex") {
+      if (!EnsureConnection(out) || !ReceiveHex(out)) return false;
     } else {
       out("? " + line);
       return false;

@@ -7,6 +7,8 @@
 //   close       close the connection ("closed")
 //   accept      wait for the next connection ("accepted"); a step that needs a connection takes one
 //               when none is open
+//   approve     a terminal approving whatever it is asked: wait for a "T" record, send the acknowledgement
+//               and an approval of the record's amount (sequence and code AUTH<n> counting from 1), close
 // A wait gives up after its limit (60 s by default), printing "< (timeout)"; a peer that closes prints
 // "< (closed)". Lines starting with # and empty lines are skipped.
 #pragma once
@@ -37,9 +39,18 @@ class EftSim {
   bool Accept(const std::function<void(const std::string&)>& out);
   // Reads what waits into buffer_; 1 data, 0 nothing yet, -1 closed or failed.
   int ReadSome();
+  // Waits for a whole line (or, hex, any byte) in buffer_: 1 there, 0 timed out or stopped, -1 closed.
+  int WaitFor(bool hex);
+  // Prints why a wait failed, dropping a closed connection; false.
+  bool Failed(int waited, const std::function<void(const std::string&)>& out);
+  bool ReceiveLine(std::string& text, const std::function<void(const std::string&)>& out);
+  bool ReceiveHex(const std::function<void(const std::string&)>& out);
+  // Sends the unescaped text and prints it as "> escaped".
+  bool SendText(const std::string& escaped, const std::function<void(const std::string&)>& out);
   net::TcpSocket listener_, conn_;
   std::string buffer_;
   std::atomic<int> stop_{0};
+  int approvals_ = 0;
 };
 
 }  // namespace brenlo::eft::testing

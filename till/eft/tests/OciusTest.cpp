@@ -286,6 +286,23 @@ TEST_F(OciusTest, TerminalSalePaidWithOnePayment) {
   EXPECT_NE(std::string::npos, xlog.find(" IN  " + Number() + " B 06 0D 0A")) << xlog;
 }
 
+// The simulator's approving terminal answers each sale with the amount it was asked for.
+TEST_F(OciusTest, ApprovingTerminalTakesTheAmountAsked) {
+  CYQEftOcius2& d = Driver();
+  CTransaction& t = Sale(1234);
+  t.eftpend.amount = 750;   // part of the bill
+  Peer peer(terminal_.c_str(), ocius::kTerminalPort, {"approve"});
+  ASSERT_TRUE(peer.listening);
+  ASSERT_EQ(0, d.eftpos_do2(0, 1));
+  ASSERT_TRUE(peer.Join()) << peer.Out();
+  EXPECT_NE(std::string::npos, peer.Out().find("> 0,,7.50,0.00,0.00,,1227,,,,M001,T001,VISA,,1,AUTH1,,APPROVED")) << peer.Out();
+  payment3_def p;
+  ASSERT_EQ(0, d.AfterPayment(p));
+  ASSERT_EQ(1, t.PaymentCount());
+  EXPECT_EQ(750, t.GetPayment(0)->Amount);
+  EXPECT_EQ("AUTH1", FixedGet(t.eftpend.authCode));
+}
+
 // Each row: what the terminal does, the result of the request, what the operator is shown, and how
 // the stored transaction is left.
 TEST_F(OciusTest, FailureHandling) {

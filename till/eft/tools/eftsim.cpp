@@ -21,6 +21,8 @@ const char kHelp[] =
     "  sleep MS    pause\n"
     "  close       close the connection\n"
     "  accept      wait for the next connection (a step that needs one takes one when none is open)\n"
+    "  approve     wait for a \"T\" record, send the acknowledgement and an approval of the amount it\n"
+    "              asks for (sequence and code AUTH<n> counting from 1), close\n"
     "Each wait gives up after MS milliseconds (--limit, default 60000). It prints \"listening\n"
     "ADDRESS:PORT\" once it listens. Exit 0 when the script ran to its end, 1 when a step failed,\n"
     "2 usage error.\n";

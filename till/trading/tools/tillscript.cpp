@@ -82,6 +82,7 @@
 #include "till/base/Settings.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScript.h"
+#include "till/eft/testing/ScriptedEft.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
@@ -673,6 +674,8 @@ int main(int argc, char** argv) {
   brenlo::registry::Install();
   brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  // The card driver's sockets and messages are served as the till's work thread serves them.
+  brenlo::eft::testing::DriverWorkThread cardWork;
   if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
   std::ifstream file;
   if (!script.empty()) {
@@ -696,6 +699,7 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!RunLine(line)) ++failures;
   }
+  cardWork.Stop();
   DialogScriptCloseScreen();
   LogClose();
   DBConnMapClear();
