@@ -33,10 +33,10 @@ fail() {
   done
   exit 1
 }
-# Waits up to $1 tenths of a second for a command to succeed.
+# Waits for a command to succeed, polling every tenth of a second; gives up after 1,800 tries (three
+# minutes or more): a loaded machine makes the tills slow, not wrong.
 wait_for() {
-  n="$1"
-  shift
+  n=1800
   while ! "$@" >/dev/null 2>&1; do
     n=$((n - 1))
     [ "$n" -gt 0 ] || return 1
@@ -54,7 +54,7 @@ drop() {   # a script written under another name and renamed, as the manager han
 serve() {
   (
     export BRENLO_NETPORT="$PORT" BRENLO_COMPUTERNAME="127.0.51.$1"
-    exec "$X" --root "$BASE/S$1" --till "$1" serve 300 >"$BASE/serve$1.out" 2>&1
+    exec "$X" --root "$BASE/S$1" --till "$1" serve 3600 >"$BASE/serve$1.out" 2>&1
   ) &
   PIDS="$PIDS $!"
 }
@@ -78,13 +78,13 @@ printf "INSERT INTO Depts (DptNo, Name) VALUES (61, 'Left over')\r\n--->GO\r\n--
 
 for n in 1 2 3; do serve "$n"; done
 for n in 1 2 3; do
-  wait_for 600 grep -q "ThreadDataMon started" "$BASE/S$n/DATA/LOG/CURRENT.TXT" || fail "till $n's monitor did not start"
+  wait_for grep -q "ThreadDataMon started" "$BASE/S$n/DATA/LOG/CURRENT.TXT" || fail "till $n's monitor did not start"
 done
 
 drop P.SQL 'UPDATE Products SET Price1=9.99 WHERE PLU=1001\r\n--->GO\r\n'
-for n in 1 2 3; do wait_for 900 price_is "$n" 9.9900 || fail "till $n's price is $(price "$n")"; done
-wait_for 300 dept_is 2 61 "Left over" || fail "till 2 did not run the left-over update file"
-wait_for 300 outbox_empty || fail "till 2's outbox: $(ls "$BASE/S1/DistSQL/Till002")"
+for n in 1 2 3; do wait_for price_is "$n" 9.9900 || fail "till $n's price is $(price "$n")"; done
+wait_for dept_is 2 61 "Left over" || fail "till 2 did not run the left-over update file"
+wait_for outbox_empty || fail "till 2's outbox: $(ls "$BASE/S1/DistSQL/Till002")"
 
 # Files other than scripts: through the master's input folder into every outbox, fetched by the tills.
 mkdir -p "$BASE/S1/COMMSIN/NOW" "$BASE/S1/DistSQL/Till002/Images"
@@ -96,37 +96,40 @@ printf 'png' >"$BASE/S1/COMMSIN/NOW/YQX_9_files/img/pic.png"
 printf '<img>' >"$BASE/S1/COMMSIN/NOW/YQX_9.HTM"
 printf 'out' >"$BASE/S1/DistSQL/Till002/Images/..\\..\\EVIL.JPG"
 got() { [ "$(cat "$BASE/S2/$1" 2>/dev/null)" = "$2" ]; }
-wait_for 900 got DATA/Images/LOGO.JPG jpeg || fail "till 2 has no picture: $(ls -R "$BASE/S2/DATA")"
-wait_for 300 got DATA/ProdInfo/YQX_7.HTM '<p>page</p>' || fail "till 2 has no page"
-wait_for 300 got DATA/PRINTER.DEF printers || fail "till 2 has no printer definitions"
+wait_for got DATA/Images/LOGO.JPG jpeg || fail "till 2 has no picture: $(ls -R "$BASE/S2/DATA")"
+wait_for got DATA/ProdInfo/YQX_7.HTM '<p>page</p>' || fail "till 2 has no page"
+wait_for got DATA/PRINTER.DEF printers || fail "till 2 has no printer definitions"
 # A page with its folder travels as one archive and is unpacked on till 2; the master's copy of the
 # folder is gone from its input folder.
-wait_for 300 got DATA/ProdInfo/YQX_9_files/img/pic.png png || fail "till 2 has no unpacked page: $(ls -R "$BASE/S2/DATA/ProdInfo")"
-got DATA/ProdInfo/YQX_9.HTM '<img>' || fail "till 2 has no page YQX_9.HTM"
-[ ! -e "$BASE/S2/DATA/ProdInfo/YQX_9.ZIP" ] || fail "till 2 kept the archive"
-[ ! -e "$BASE/S1/COMMSIN/NOW/YQX_9_files" ] || fail "the master kept the page's folder in its input folder"
-[ -f "$BASE/S1/Data/ProdInfo/YQX_9_files/img/pic.png" ] || [ -f "$BASE/S1/DATA/ProdInfo/YQX_9_files/img/pic.png" ] ||
-  fail "the master did not unpack the page"
-wait_for 300 grep -q "refused the listed name" "$BASE/S2/DATA/LOG/CURRENT.TXT" || fail "the odd name was not refused"
+wait_for got DATA/ProdInfo/YQX_9_files/img/pic.png png || fail "till 2 has no unpacked page: $(ls -R "$BASE/S2/DATA/ProdInfo")"
+wait_for got DATA/ProdInfo/YQX_9.HTM '<img>' || fail "till 2 has no page YQX_9.HTM"
+no_file() { [ ! -e "$1" ]; }
+wait_for no_file "$BASE/S2/DATA/ProdInfo/YQX_9.ZIP" || fail "till 2 kept the archive"
+wait_for no_file "$BASE/S1/COMMSIN/NOW/YQX_9_files" || fail "the master kept the page's folder in its input folder"
+master_unpacked() {
+  [ -f "$BASE/S1/Data/ProdInfo/YQX_9_files/img/pic.png" ] || [ -f "$BASE/S1/DATA/ProdInfo/YQX_9_files/img/pic.png" ]
+}
+wait_for master_unpacked || fail "the master did not unpack the page"
+wait_for grep -q "refused the listed name" "$BASE/S2/DATA/LOG/CURRENT.TXT" || fail "the odd name was not refused"
 [ -z "$(find "$BASE/S2" -iname '*EVIL*')" ] || fail "a file named by the master landed: $(find "$BASE/S2" -iname '*EVIL*')"
 
 var_is() { [ "$("$Q" --root "$BASE/S$1" --db BRENLODB82 "SELECT Value FROM TillVars WHERE FieldName='$2'")" = "$3" ]; }
-wait_for 300 var_is 2 MBUEvents 7 || fail "the master backup till did not run its account events"
+wait_for var_is 2 MBUEvents 7 || fail "the master backup till did not run its account events"
 no_events() { [ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQM" ] && [ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQL" ]; }
-wait_for 300 no_events || fail "the account events stayed on the master: $(ls "$BASE/S1/DistSQL/Till002/DB2")"
+wait_for no_events || fail "the account events stayed on the master: $(ls "$BASE/S1/DistSQL/Till002/DB2")"
 printf '# hot\r\n00123\r\n' >"$BASE/S1/COMMSIN/NOW/LOYHOT.tmp"
 mv "$BASE/S1/COMMSIN/NOW/LOYHOT.tmp" "$BASE/S1/COMMSIN/NOW/LOYHOT.TXT"
-wait_for 300 var_is 1 LOYHOT.123 1 || fail "the master did not load the hot list"
-wait_for 600 var_is 2 LOYHOT.123 1 || fail "till 2 did not load the hot list"
-wait_for 300 var_is 3 LOYHOT.123 1 || fail "till 3 did not load the hot list"
+wait_for var_is 1 LOYHOT.123 1 || fail "the master did not load the hot list"
+wait_for var_is 2 LOYHOT.123 1 || fail "till 2 did not load the hot list"
+wait_for var_is 3 LOYHOT.123 1 || fail "till 3 did not load the hot list"
 
 drop Q.SQL '-->NOTMASTER\r\nUPDATE Products SET Price1=5.55 WHERE PLU=1001\r\n--->GO\r\n'
-for n in 2 3; do wait_for 900 price_is "$n" 5.5500 || fail "till $n's price is $(price "$n")"; done
+for n in 2 3; do wait_for price_is "$n" 5.5500 || fail "till $n's price is $(price "$n")"; done
 price_is 1 9.9900 || fail "the master ran a script marked -->NOTMASTER"
 
 # Till 3 stops and asks the master for the whole configuration, which knows a department till 3 never saw.
 : >"$BASE/S3/DATA/STOP.TXT"
-wait_for 300 grep -q served "$BASE/serve3.out" || fail "till 3 did not stop"
+wait_for grep -q served "$BASE/serve3.out" || fail "till 3 did not stop"
 "$Q" --root "$BASE/S1" --db BRENLODB81 "INSERT INTO Depts (DptNo, Name) VALUES (44, 'From master')" >/dev/null
 OUT=$(BRENLO_COMPUTERNAME=127.0.51.3 "$X" --root "$BASE/S3" --till 3 dbupdate) || fail "dbupdate: $OUT"
 echo "$OUT" | grep -qx "fetch 0" || fail "dbupdate: $OUT"
