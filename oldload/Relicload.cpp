@@ -1,13 +1,23 @@
 #include "oldload/Relicload.h"
 
 #include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "oldload/LoaderBase.h"
+#include "platform/paths/Paths.h"
 
 namespace brenlo::oldload {
 namespace {
 
 std::atomic<RelicloadLogFn> g_LoaderLog{nullptr};
 
-// The loader is not built: said once; every reader answers as for a file it cannot read.
+RecBase& Base() {
+  static RecBase base{kDefaultOldBase};
+  return base;
+}
+
+// A loader that is not built: said once; it answers as for a file it cannot read.
 int Missing(int answer) {
   static std::atomic<bool> logged{false};
   RelicloadLogFn log = g_LoaderLog.load();
@@ -17,8 +27,33 @@ int Missing(int answer) {
 
 }  // namespace
 
+const RecBase* LoaderRecBase() { return &Base(); }
+
+std::string LoaderJoin(const char* name) {
+  std::string path = Base().folder;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path + (name ? name : "");
+}
+
+std::string LoaderMap(const std::string& systemPath) { return paths::Map(systemPath); }
+
+extern "C" {
+
 void RelicloadSetLog(RelicloadLogFn log) { g_LoaderLog.store(log); }
-void RelicloadBaseDir(const char*) {}
+
+void RelicloadBaseDir(const char* folder) { Base().folder = folder ? folder : kDefaultOldBase; }
+
+const char* RelicloadBase() { return Base().folder.c_str(); }
+
+void RelicloadMapDrive(char drive, const char* folder) { paths::SetDriveRoot(drive, folder ? folder : ""); }
+
+FILE* fopen1(const char* name, const char* mode) {
+  if (!name || !mode) return nullptr;
+  const std::string path = LoaderMap(LoaderJoin(name));
+  return path.empty() ? nullptr : std::fopen(path.c_str(), mode);
+}
+
+intptr_t DLPtrToLong(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 
 int DLcfgsys_load() { return Missing(-1); }
 cfgsys_def* GetOrv3cfgsys() { return nullptr; }
@@ -28,24 +63,6 @@ int DLcfgprt_load1(int) { return Missing(-77); }
 int GetOrv3prt_cnt() { return 0; }
 cfgprt_def* GetOrv3cfgprt(int) { return nullptr; }
 void DLcfgprt_close() {}
-
-int DLsrvr_open() { return Missing(-1); }
-int DLsrvr_first(void*) { return 2; }
-int DLsrvr_next(void*) { return 2; }
-void DLsrvr_close() {}
-int DLtabl_open() { return Missing(-1); }
-int DLtabl_first(void*) { return 2; }
-int DLtabl_next(void*) { return 2; }
-void DLtabl_close() {}
-int DLgrp_open() { return Missing(-1); }
-int DLgrp_first(void*) { return 2; }
-int DLgrp_next(void*) { return 2; }
-void DLgrp_close() {}
-int DLdept_open() { return Missing(-1); }
-int DLdept_first(void*) { return 2; }
-int DLdept_next(void*) { return 2; }
-void DLdept_close() {}
-dept_def* GetOrv3Dept(const void*) { return nullptr; }
 
 int DLplumod_load() { return Missing(-1); }
 plumod2_def* GetOrv3plumod(int) { return nullptr; }
@@ -64,5 +81,7 @@ int DLexch_load() { return Missing(0); }
 forex_def* GetOrv3forex(int) { return nullptr; }
 int DLprom_load(int) { return Missing(-1); }
 promdet_def* GetOrv3proms(int) { return nullptr; }
+
+}  // extern "C"
 
 }  // namespace brenlo::oldload

@@ -127,10 +127,7 @@ int CDataMon::ImportOldData() {
       return WalkRecords(t, ol::DLdept_open, ol::DLdept_first, ol::DLdept_next, ol::DLdept_close, [&t](const void* old) {
         const dept_def* converted = ol::GetOrv3Dept(old);
         if (!converted) return;
-        dept_def rec{};
-        rec.DptNo = converted->DptNo;
-        rec.GrpNo = converted->GrpNo;
-        std::memcpy(rec.Name, converted->Name, sizeof rec.Name);
+        dept_def rec = *converted;   // with the extras from the old settings file
         static_cast<CDept&>(t).AddUpdate(rec);
       });
     };

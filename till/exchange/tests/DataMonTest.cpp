@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <filesystem>
 #include <string>
@@ -388,6 +390,32 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
   const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
   EXPECT_NE(outbox.find("-->TABLE: Depts"), std::string::npos);
   EXPECT_NE(outbox.find("'Only'"), std::string::npos);
+}
+
+// Old-format servers and departments (records of the older till program, "1A" live, "ZZ" deleted)
+// load through the old loader; the departments' extras come from the till's own settings file.
+TEST_F(DataMonTest, OldServerAndDepartmentFilesLoadThroughTheOldLoader) {
+  auto record = [](const char* status, uint16_t number, size_t size, size_t nameAt, const char* name, uint16_t group = 0) {
+    std::string r(size, '\0');
+    std::memcpy(&r[0], status, 2);
+    std::memcpy(&r[2], &number, 2);
+    if (group) std::memcpy(&r[4], &group, 2);
+    std::memcpy(&r[nameAt], name, std::strlen(name));
+    return r;
+  };
+  root_->Write("COMMSIN/NOW/SRVR.DAT", record("1A", 7, 758, 4, "Ann") + record("ZZ", 8, 758, 4, "Gone"));
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Servers WHERE SrvNo=7 AND Name='Ann'"), 1);
+  EXPECT_EQ(Rows("SELECT * FROM Servers WHERE SrvNo=8"), 0);
+  EXPECT_FALSE(Exists("INRejects/SRVR.DAT"));
+  EXPECT_FALSE(Exists("DATA/SRVR.DAT"));   // the loader's copy is gone
+
+  root_->Write("Data/Till001/Orvant.INI", "[KWNET]\r\nDEPTTICKET3=60\r\n");
+  root_->Write("COMMSIN/NOW/DEPT.DAT", record("1A", 60, 36, 6, "Soups", 4));
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=60 AND GrpNo=4 AND Name='Soups' AND Tickets=3"), 1);
+  EXPECT_FALSE(Exists("INRejects/DEPT.DAT"));
 }
 
 TEST_F(DataMonTest, KeyListsAndScreensAreLoadedAndHandedOnUnderTheirReadersNames) {

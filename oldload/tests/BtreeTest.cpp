@@ -1,0 +1,410 @@
+// The B-tree engine on files it makes: headers, the free list, the in-use flag, splits and merges,
+// duplicates, signed-byte order, the table operations, a long random run against std::multimap, and
+// files from outside that are refused (in-use flag, entry counts, key length, node size, children).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "oldload/btree/BtEngine.h"
+#include "platform/file/File.h"
+#include "platform/paths/TempRoot.h"
+
+namespace bt = brenlo::oldload::bt;
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::vector<uint8_t> data;
+  brenlo::file::ReadWholeFile(path, data);
+  return std::string(data.begin(), data.end());
+}
+
+void Patch(const std::string& path, long at, const std::vector<unsigned char>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, at, SEEK_SET);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+int16_t H16(const std::string& file, int at) {
+  int16_t v;
+  std::memcpy(&v, file.data() + at, 2);
+  return v;
+}
+int32_t H32(const std::string& file, int at) {
+  int32_t v;
+  std::memcpy(&v, file.data() + at, 4);
+  return v;
+}
+
+class BtreeTest : public ::testing::Test {
+ protected:
+  brenlo::paths::TempRoot dir_;
+  std::string base_ = dir_.Path("T");
+  void TearDown() override {
+    bt::btCloseAll();
+    for (int s = 0; s < bt::kSlots; ++s)
+      if (bt::g_Slots[s].fd) bt::filClose(s);
+    bt::btError = 0;
+  }
+  // A table of 30-byte records keyed by 4 bytes at 0 (unique) and, when asked, 4 bytes at 8 (equal
+  // keys allowed).
+  int Table(bool second = false, bool dups = false) {
+    bt::KeyDef defs[2] = {{0, 4}, {8, 4}};
+    EXPECT_EQ(bt::btCreate(base_, 30, defs, second ? 2 : 1, dups ? 1 : 0), 1);
+    return bt::btOpen(base_);
+  }
+  static std::vector<unsigned char> Rec(const char* k0, const char* k1 = "") {
+    std::vector<unsigned char> r(30, 0);
+    std::memcpy(r.data(), k0, std::min<size_t>(4, std::strlen(k0)));
+    std::memcpy(r.data() + 8, k1, std::min<size_t>(4, std::strlen(k1)));
+    return r;
+  }
+  static std::vector<std::string> Walk(int h) {
+    std::vector<std::string> seen;
+    std::vector<unsigned char> r(30);
+    for (int rc = bt::btStart(h, r.data()); rc == 1; rc = bt::btNext(h, r.data())) {
+      seen.emplace_back(reinterpret_cast<char*>(r.data()), strnlen(reinterpret_cast<char*>(r.data()), 4));
+      if (bt::btStatus() == -1) {
+        seen.pop_back();
+        break;
+      }
+    }
+    return seen;
+  }
+};
+
+TEST_F(BtreeTest, CreatedFilesAreBareHeadersAndDuplicateKeysAreLimitedTo21) {
+  ASSERT_EQ(bt::filCreate(base_ + ".nx0", 8, bt::kKindIndex, 1), 0);
+  const std::string h = Bytes(base_ + ".nx0");
+  ASSERT_EQ(h.size(), 157u);
+  EXPECT_EQ(H16(h, 65), 7);
+  EXPECT_EQ(H16(h, 67), 1);
+  EXPECT_EQ(H16(h, 69), 11);    // 8 + 3 for the sequence number
+  EXPECT_EQ(H16(h, 75), 243);   // 14 x 11 + 89
+  EXPECT_EQ(H32(h, 77) | H32(h, 81) | H32(h, 85) | H16(h, 89), 0);
+  EXPECT_EQ(H16(h, 151), 1);
+  EXPECT_EQ(bt::filCreate(base_ + ".nx0", 8, bt::kKindIndex, 1), -1);   // exists: left alone
+  EXPECT_EQ(Bytes(base_ + ".nx0"), h);
+  EXPECT_EQ(bt::filCreate(base_ + ".nx1", 22, bt::kKindIndex, 1), -1);
+  ASSERT_EQ(bt::filCreate(base_ + ".nx2", 21, bt::kKindIndex, 1), 0);
+  const std::string h2 = Bytes(base_ + ".nx2");
+  EXPECT_EQ(H16(h2, 69), 24);
+  EXPECT_EQ(H16(h2, 75), 425);
+}
+
+TEST_F(BtreeTest, FreeListInUseFlagAndSlots) {
+  ASSERT_EQ(bt::filCreate(base_ + ".dt", 16, bt::kKindData, 0), 0);
+  const int s = bt::filOpen(base_ + ".dt");
+  ASSERT_GE(s, 0);
+  unsigned char rec[16] = {1};
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_EQ(bt::recAlloc(s), i);
+    ASSERT_EQ(bt::recWrite(s, i, rec), 16);
+  }
+  EXPECT_EQ(H16(Bytes(base_ + ".dt"), 89), 1);   // marked in use on disk before the first write
+  ASSERT_EQ(bt::recFree(s, 3), 0);
+  EXPECT_EQ(bt::recAlloc(s), 3);
+  EXPECT_EQ(bt::recAlloc(s), 6);
+  ASSERT_EQ(bt::recWrite(s, 6, rec), 16);
+  ASSERT_EQ(bt::filSync(s), 0);
+  const std::string h = Bytes(base_ + ".dt");
+  EXPECT_EQ(H16(h, 89), 0);
+  EXPECT_EQ(H32(h, 85), 6);
+  ASSERT_EQ(bt::recWrite(s, 1, rec), 16);
+  EXPECT_EQ(bt::filOpen(base_ + ".dt"), -1);   // in use: refused
+  ASSERT_EQ(bt::filClose(s), 0);
+  // Ten slots at most.
+  std::vector<int> open;
+  for (int i = 0; i < 10; ++i) {
+    open.push_back(bt::filOpen(base_ + ".dt"));
+    EXPECT_EQ(open.back(), i);
+  }
+  EXPECT_EQ(bt::filOpen(base_ + ".dt"), -1);
+  for (int slot : open) bt::filClose(slot);
+}
+
+TEST_F(BtreeTest, FifteenKeysSplitIntoARootOfOneAndTwoLeavesOfSeven) {
+  const int h = Table();
+  ASSERT_GT(h, 0);
+  for (int i = 1; i <= 14; ++i) ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str()).data()), 1);
+  const int slot = bt::btIndexSlot(h, 0);
+  EXPECT_EQ(bt::g_Slots[slot].inUse, 1);
+  ASSERT_EQ(bt::btAdd(h, Rec("k15").data()), 1);
+  EXPECT_EQ(bt::g_Slots[slot].inUse, 3);
+  bt::NodeBuf root;
+  ASSERT_EQ(bt::nodRead(slot, bt::g_Slots[slot].root, root), 0);
+  ASSERT_EQ(root.count, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(root.e[0].key), 3), "k08");
+  bt::NodeBuf left, right;
+  ASSERT_EQ(bt::nodRead(slot, root.left, left), 0);
+  ASSERT_EQ(bt::nodRead(slot, root.e[0].child, right), 0);
+  EXPECT_EQ(left.count, 7);
+  EXPECT_EQ(right.count, 7);
+  bt::nodFreeAll();
+  EXPECT_EQ(bt::idxCheck(slot), "");
+  // An existing key in a unique index: refused, nothing changed.
+  EXPECT_NE(bt::btAdd(h, Rec("k03").data()), 1);
+  EXPECT_EQ(bt::btCount(h), 15);
+  EXPECT_EQ(bt::g_Slots[bt::btIndexSlot(h, 0)].keyCount, 15);
+  // Deleting from a leaf of 7 whose sibling holds 7 merges them into 14; the root goes.
+  std::vector<unsigned char> r = Rec("k02");
+  ASSERT_EQ(bt::btRead(h, r.data()), 1);
+  ASSERT_EQ(bt::btDelete(h), 1);
+  EXPECT_EQ(bt::g_Slots[slot].inUse, 1);
+  EXPECT_EQ(bt::idxCheck(slot), "");
+  EXPECT_EQ(Walk(h).size(), 14u);
+}
+
+TEST_F(BtreeTest, DuplicatesTakeSequenceNumbersAndBytesSortSigned) {
+  ASSERT_EQ(bt::filCreate(base_ + ".nx0", 4, bt::kKindIndex, 1), 0);
+  const int s = bt::filOpen(base_ + ".nx0");
+  ASSERT_GE(s, 0);
+  unsigned char key[8] = "same";
+  for (int32_t r : {5, 7, 9}) {
+    unsigned char k[8] = {};
+    std::memcpy(k, key, 4);
+    ASSERT_EQ(bt::idxInsert(s, k, r), r);
+  }
+  unsigned char out[32];
+  EXPECT_EQ(bt::idxFirst(s, out), 5);
+  EXPECT_EQ(bt::idxNext(s, out), 7);
+  EXPECT_EQ(bt::idxNext(s, out), 9);
+  EXPECT_EQ(bt::idxNext(s, out), 9);   // at the last: the same again
+  unsigned char k[8] = {};
+  std::memcpy(k, key, 4);
+  EXPECT_EQ(bt::idxLookup(s, k), 5);
+  EXPECT_EQ(bt::idxLookupRecord(s, k, 9), 9);
+  EXPECT_EQ(bt::idxLookupRecord(s, k, 8), 0);
+  // 0x80 sorts before 0x41.
+  unsigned char high[8] = {0x80, 'x'}, low[8] = {0x41, 'x'};
+  ASSERT_EQ(bt::idxInsert(s, low, 20), 20);
+  ASSERT_EQ(bt::idxInsert(s, high, 21), 21);
+  EXPECT_EQ(bt::idxFirst(s, out), 21);
+  EXPECT_EQ(bt::idxNext(s, out), 20);
+  EXPECT_EQ(bt::idxPrev(s, out), 21);
+  EXPECT_EQ(bt::idxPrev(s, out), 21);   // at the first: the same again
+  // Find: the first key not below; above every key: the last.
+  unsigned char between[8] = {0x50};
+  EXPECT_EQ(bt::idxFind(s, between, out), 5);
+  unsigned char above[8] = {0x7f, 0x7f};
+  EXPECT_EQ(bt::idxFind(s, above, out), 9);
+  // Deleting the only keys empties the tree and frees its node.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_GT(bt::idxFirst(s, out), 0);
+    EXPECT_GT(bt::idxDelete(s, nullptr), 0);   // the entry at the cursor
+  }
+  EXPECT_EQ(bt::g_Slots[s].root, 0);
+  EXPECT_EQ(bt::g_Slots[s].keyCount, 0);
+  EXPECT_EQ(bt::g_Slots[s].freeHead, 1);
+}
+
+TEST_F(BtreeTest, TableOperations) {
+  const int h = Table(true, true);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(bt::btStatus(), -3);
+  std::vector<unsigned char> r(30);
+  EXPECT_EQ(bt::btCurrent(h, nullptr), 0);
+  EXPECT_EQ(bt::btSelect(h, 5), 0);
+  EXPECT_EQ(bt::btError, 126);
+  EXPECT_EQ(bt::btSelected(h), 0);
+  EXPECT_EQ(bt::btStart(h, r.data()), 0);
+  EXPECT_EQ(bt::btError, 138);   // empty
+  ASSERT_EQ(bt::btAdd(h, Rec("bbb", "2").data()), 1);
+  // One record: start, next and previous give it, with the status of each end.
+  ASSERT_EQ(bt::btStart(h, r.data()), 1);
+  EXPECT_EQ(bt::btStatus(), -2);
+  ASSERT_EQ(bt::btNext(h, r.data()), 1);
+  EXPECT_EQ(bt::btStatus(), -1);
+  ASSERT_EQ(bt::btPrev(h, r.data()), 1);
+  EXPECT_EQ(bt::btStatus(), -2);
+  ASSERT_EQ(bt::btAdd(h, Rec("ccc", "1").data()), 1);
+  ASSERT_EQ(bt::btAdd(h, Rec("aaa", "3").data()), 1);
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"aaa", "bbb", "ccc"}));
+  // The second index's order, then a write that changes only its key.
+  ASSERT_EQ(bt::btSelect(h, 1), 1);   // the walk's last record stays current
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"ccc", "bbb", "aaa"}));
+  r = Rec("ccc");
+  ASSERT_EQ(bt::btSelect(h, 0), 1);
+  ASSERT_EQ(bt::btRead(h, r.data()), 1);
+  std::vector<unsigned char> moved = Rec("ccc", "9");
+  ASSERT_EQ(bt::btWrite(h, moved.data()), 1);
+  ASSERT_EQ(bt::btSelect(h, 1), 1);
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"bbb", "aaa", "ccc"}));
+  ASSERT_EQ(bt::btSelect(h, 0), 1);
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"aaa", "bbb", "ccc"}));
+  // Find: above every key gives the last; read of that key fails with 114, current unchanged.
+  r = Rec("bbb");
+  ASSERT_EQ(bt::btRead(h, r.data()), 1);
+  const int32_t current = bt::btCurrent(h, nullptr);
+  r = Rec("zzz");
+  EXPECT_EQ(bt::btRead(h, r.data()), 0);
+  EXPECT_EQ(bt::btError, 114);
+  EXPECT_EQ(bt::btCurrent(h, nullptr), current);
+  ASSERT_EQ(bt::btFind(h, r.data()), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data()), 3), "ccc");
+  // Deleting the middle one makes the third current; deleting the last, the one before.
+  r = Rec("bbb");
+  ASSERT_EQ(bt::btRead(h, r.data()), 1);
+  ASSERT_EQ(bt::btDelete(h), 1);
+  ASSERT_GT(bt::btCurrent(h, r.data()), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data()), 3), "ccc");
+  ASSERT_EQ(bt::btDelete(h), 1);
+  ASSERT_GT(bt::btCurrent(h, r.data()), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data()), 3), "aaa");
+  EXPECT_EQ(bt::btCount(h), 1);
+  EXPECT_STREQ(bt::btErrorText(), "??");
+  // Closed and opened again: the same table.
+  ASSERT_EQ(bt::btClose(h), 1);
+  EXPECT_EQ(bt::btClose(h), -1);
+  EXPECT_EQ(bt::btError, 142);
+  EXPECT_EQ(bt::btClose(11), -1);
+  EXPECT_EQ(bt::btError, 141);
+  const int again = bt::btOpen(base_);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(Walk(again), (std::vector<std::string>{"aaa"}));
+  EXPECT_EQ(bt::btOpen(dir_.Path("missing")), 0);
+  EXPECT_EQ(bt::btError, 107);
+}
+
+TEST_F(BtreeTest, AddAndDropAnIndexOverExistingRecords) {
+  const int h = Table();
+  ASSERT_GT(h, 0);
+  for (const char* k : {"d", "b", "c", "a"}) ASSERT_EQ(bt::btAdd(h, Rec(k, k[0] < 'c' ? "z" : "y").data()), 1);
+  ASSERT_EQ(bt::btAddInx(h, 8, 4, 0), 1);
+  ASSERT_EQ(bt::btSelect(h, 1), 1);
+  // Equal keys in the order the new index met them: the first index's order.
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"c", "d", "a", "b"}));
+  EXPECT_EQ(bt::btCount(h), 4);
+  ASSERT_EQ(bt::btDelInx(h, 0), 1);   // index 1 becomes index 0
+  EXPECT_EQ(bt::btSelected(h), 0);
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"c", "d", "a", "b"}));
+  EXPECT_EQ(bt::btDelInx(h, 0), 0);
+  EXPECT_EQ(bt::btError, 129);
+}
+
+// Records of 8 bytes: a 4-byte key with equal keys allowed (bytes of the whole range, so the signed
+// order shows) and a 4-byte serial number, unique.
+TEST_F(BtreeTest, TwentyThousandRandomInsertsAndDeletesMatchAMultimap) {
+  bt::KeyDef defs[2] = {{0, 4}, {4, 4}};
+  ASSERT_EQ(bt::btCreate(base_, 8, defs, 1, 1), 1);
+  const int h = bt::btOpen(base_);
+  ASSERT_GT(h, 0);
+  auto less = [](const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < 4; ++i)
+      if (a[i] != b[i]) return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
+    return false;
+  };
+  std::multimap<std::string, uint32_t, decltype(less)> model(less);
+  std::mt19937 rng(20240607);
+  uint32_t serial = 0;
+  for (int step = 1; step <= 20000; ++step) {
+    const bool insert = model.empty() || rng() % 100 < 60;
+    std::string key(4, '\0');
+    const uint32_t pick = rng() % 600;   // few enough to repeat
+    key[0] = char(pick % 256);
+    key[1] = char(pick / 256 + 0xF0);
+    key[2] = 'k';
+    std::vector<unsigned char> r(8, 0);
+    std::memcpy(r.data(), key.data(), 4);
+    if (insert) {
+      ++serial;
+      std::memcpy(r.data() + 4, &serial, 4);
+      ASSERT_EQ(bt::btAdd(h, r.data()), 1) << step;
+      model.emplace(key, serial);
+    } else {
+      auto it = model.lower_bound(key);
+      if (it == model.end() || less(key, it->first)) continue;
+      ASSERT_EQ(bt::btRead(h, r.data()), 1) << step;
+      uint32_t got;
+      std::memcpy(&got, r.data() + 4, 4);
+      ASSERT_EQ(got, it->second) << step;   // the first of equal keys is the oldest
+      ASSERT_EQ(bt::btDelete(h), 1) << step;
+      model.erase(it);
+    }
+    if (step % 1000 == 0) {
+      ASSERT_EQ(bt::btCount(h), int32_t(model.size())) << step;
+      ASSERT_EQ(bt::idxCheck(bt::btIndexSlot(h, 0)), "") << step;
+      std::vector<unsigned char> w(8);
+      auto it = model.begin();
+      int rc = bt::btStart(h, w.data());
+      for (; it != model.end(); ++it) {
+        ASSERT_EQ(rc, 1) << step;
+        uint32_t got;
+        std::memcpy(&got, w.data() + 4, 4);
+        ASSERT_EQ(got, it->second) << step;
+        rc = bt::btNext(h, w.data());
+      }
+      EXPECT_EQ(bt::btStatus(), -1) << step;
+    }
+  }
+  ASSERT_EQ(bt::btClose(h), 1);
+  const int again = bt::btOpen(base_);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(bt::btCount(again), int32_t(model.size()));
+  EXPECT_EQ(bt::idxCheck(bt::btIndexSlot(again, 0)), "");
+}
+
+// A sound table of 15 keys (root 3, leaves 1 and 2), then one fault at a time.
+TEST_F(BtreeTest, FilesFromOutsideAreRefusedWithoutAWrite) {
+  struct Case {
+    const char* what;
+    const char* file;
+    long at;
+    std::vector<unsigned char> bytes;
+    int code;
+  } cases[] = {
+      {"data file in use", ".dt", 89, {1, 0}, 107},
+      {"index in use", ".nx0", 89, {1, 0}, 110},
+      {"root count 15", ".nx0", 157 + 2 * 145, {15}, 110},
+      {"root count 255", ".nx0", 157 + 2 * 145, {255}, 110},
+      {"key length 30", ".nx0", 69, {30, 0}, 110},
+      {"node size", ".nx0", 75, {146, 0}, 110},
+      {"format mark", ".nx0", 65, {8, 0}, 110},
+      {"kind", ".dt", 67, {1, 0}, 107},
+      {"child beyond the nodes", ".nx0", 157 + 2 * 145 + 1, {9, 0, 0}, 110},
+      {"record beyond the data", ".nx0", 157 + 2 * 145 + 4 + 4 + 3, {200, 0, 0}, 110},
+      {"key definitions", ".dt", 157, {9, 0}, 109},
+  };
+  for (const Case& c : cases) {
+    bt::btCloseAll();
+    std::remove((base_ + ".dt").c_str());
+    std::remove((base_ + ".nx0").c_str());
+    const int h = Table();
+    ASSERT_GT(h, 0);
+    for (int i = 1; i <= 15; ++i) ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str()).data()), 1);
+    ASSERT_EQ(bt::btClose(h), 1);
+    Patch(base_ + c.file, c.at, c.bytes);
+    const std::string dt = Bytes(base_ + ".dt"), nx = Bytes(base_ + ".nx0");
+    bt::btError = 0;
+    EXPECT_LE(bt::btOpen(base_), 0) << c.what;
+    EXPECT_EQ(bt::btError, c.code) << c.what;
+    EXPECT_EQ(Bytes(base_ + ".dt"), dt) << c.what;
+    EXPECT_EQ(Bytes(base_ + ".nx0"), nx) << c.what;
+  }
+  // A leaf gone bad is found when the walk reaches it: the walk fails, the files stay as they were.
+  bt::btCloseAll();
+  std::remove((base_ + ".dt").c_str());
+  std::remove((base_ + ".nx0").c_str());
+  int h = Table();
+  for (int i = 1; i <= 15; ++i) ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str()).data()), 1);
+  ASSERT_EQ(bt::btClose(h), 1);
+  Patch(base_ + ".nx0", 157 + 145, {255});   // node 2, the right leaf
+  h = bt::btOpen(base_);
+  ASSERT_GT(h, 0);
+  std::vector<unsigned char> r(30);
+  int rc = bt::btStart(h, r.data());
+  int seen = 0;
+  while (rc == 1 && bt::btStatus() != -1 && seen < 20) ++seen, rc = bt::btNext(h, r.data());
+  EXPECT_NE(rc, 1);
+  EXPECT_EQ(bt::btError, 110);
+}
+
+}  // namespace
