@@ -98,6 +98,7 @@ void ResetAllocated();
 // True after a node failed its checks, until ResetCorrupt (the table layer reports it as 110).
 bool NodeWasCorrupt();
 void ResetCorrupt();
+void NoteCorrupt();
 
 // 31.103: the tree of one index file.
 int32_t idxInsert(int slot, const unsigned char* key, int32_t record);

@@ -162,6 +162,7 @@ bool AllocatedSinceReset() { return g_Allocated; }
 void ResetAllocated() { g_Allocated = false; }
 bool NodeWasCorrupt() { return g_Corrupt; }
 void ResetCorrupt() { g_Corrupt = false; }
+void NoteCorrupt() { g_Corrupt = true; }
 
 int filCreate(const std::string& name, int length, int kind, int dups) {
   if (kind == kKindIndex && dups && length > kMaxKey - 3) return -1;

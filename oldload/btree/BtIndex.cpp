@@ -590,8 +590,30 @@ int32_t idxDelete(int slot, const unsigned char* key) {
 
 int32_t idxFirst(int slot, unsigned char* out) { return FirstOrLast(slot, false, out); }
 int32_t idxLast(int slot, unsigned char* out) { return FirstOrLast(slot, true, out); }
-int32_t idxNext(int slot, unsigned char* out) { return Step(slot, true, out); }
-int32_t idxPrev(int slot, unsigned char* out) { return Step(slot, false, out); }
+
+namespace {
+// A step that goes back (a tree from outside with its keys out of order) would let a walk run for
+// ever: it fails instead. A step that stays (the end of the walk) is no failure.
+int32_t CheckedStep(int slot, bool forward, unsigned char* out) {
+  if (!Usable(slot)) return -1;
+  FileSlot& s = g_Slots[slot];
+  unsigned char before[kMaxKey + 1];
+  std::memcpy(before, s.curKey, sizeof before);
+  const bool placed = s.depth > 0;
+  const int32_t r = Step(slot, forward, out);
+  if (r > 0 && placed) {
+    const int c = Order(s, s.curKey, before);
+    if (forward ? c < 0 : c > 0) {
+      NoteCorrupt();
+      return -1;
+    }
+  }
+  return r;
+}
+}  // namespace
+
+int32_t idxNext(int slot, unsigned char* out) { return CheckedStep(slot, true, out); }
+int32_t idxPrev(int slot, unsigned char* out) { return CheckedStep(slot, false, out); }
 
 int32_t idxFind(int slot, const unsigned char* key, unsigned char* out) {
   if (!Usable(slot)) return -1;

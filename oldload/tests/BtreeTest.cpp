@@ -163,6 +163,37 @@ TEST_F(BtreeTest, FifteenKeysSplitIntoARootOfOneAndTwoLeavesOfSeven) {
   EXPECT_EQ(Walk(h).size(), 14u);
 }
 
+TEST_F(BtreeTest, AShortLeafBorrowsFromASiblingOfNine) {
+  const int h = Table();
+  ASSERT_GT(h, 0);
+  for (int i = 1; i <= 17; ++i) ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str()).data()), 1);
+  std::vector<unsigned char> r = Rec("k01");
+  ASSERT_EQ(bt::btRead(h, r.data()), 1);
+  ASSERT_EQ(bt::btDelete(h), 1);
+  const int slot = bt::btIndexSlot(h, 0);
+  bt::NodeBuf root, left, right;
+  ASSERT_EQ(bt::nodRead(slot, bt::g_Slots[slot].root, root), 0);
+  ASSERT_EQ(root.count, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(root.e[0].key), 3), "k09");   // one key of the sibling up
+  ASSERT_EQ(bt::nodRead(slot, root.left, left), 0);
+  ASSERT_EQ(bt::nodRead(slot, root.e[0].child, right), 0);
+  EXPECT_EQ(left.count, 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(left.e[6].key), 3), "k08");   // the separator down
+  EXPECT_EQ(right.count, 8);
+  bt::nodFreeAll();
+  EXPECT_EQ(bt::idxCheck(slot), "");
+}
+
+TEST_F(BtreeTest, TheTwentyFirstNodeBufferFailsTheOperationNotTheProcess) {
+  for (int i = 0; i < bt::kStackDepth; ++i) ASSERT_NE(bt::nodAlloc(16), nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(bt::nodAlloc(16), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "nodAlloc: no page stack space left\n");
+  bt::nodFreeAll();
+  EXPECT_NE(bt::nodAlloc(16), nullptr);
+  bt::nodFreeAll();
+}
+
 TEST_F(BtreeTest, DuplicatesTakeSequenceNumbersAndBytesSortSigned) {
   ASSERT_EQ(bt::filCreate(base_ + ".nx0", 4, bt::kKindIndex, 1), 0);
   const int s = bt::filOpen(base_ + ".nx0");

@@ -84,16 +84,12 @@ int AddOrDelete(int argc, char** argv, bool add) {
   const int h = Open(Abs(argv[i++]));
   if (h <= 0) return 1;
   const int length = bt::btRecordLength(h);
-  unsigned char* def = nullptr;
-  (void)def;
-  // The first index's offset and length, from the key-definition record.
-  std::vector<unsigned char> first(size_t(length), 0);
   int failed = 0;
   for (; i < argc; ++i) {
     std::vector<unsigned char> record(size_t(length), 0);
     const int slot = bt::btIndexSlot(h, 0);
     const int keyLen = bt::g_Slots[slot].keyLen - (bt::g_Slots[slot].dups ? 3 : 0);
-    // The offset of index 0 is found by its key buffer: write the key there.
+    // The first index's offset, from the key-definition record (record 1 of the data file).
     static int offset = -1;
     if (offset < 0) {
       std::FILE* f = std::fopen((std::string(bt::btName(h)) + ".dt").c_str(), "rb");
