@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "oldload/btree/BtEngine.h"
 #include "platform/paths/Paths.h"
@@ -54,12 +55,17 @@ void Put24(unsigned char* p, int32_t v) {
 
 bool Valid(int slot) { return slot >= 0 && slot < kSlots && g_Slots[slot].fd; }
 
-bool ReadHeader(FILE* f, unsigned char* h) {
-  return std::fseek(f, 0, SEEK_SET) == 0 && std::fread(h, kHeaderSize, 1, f) == 1;
+// Records move with positioned reads and writes on the file's descriptor: one call each, and no
+// stream buffer to be thrown away at every seek.
+bool ReadAt(FILE* f, long at, void* buffer, size_t size) {
+  return ::pread(fileno(f), buffer, size, off_t(at)) == ssize_t(size);
 }
-bool WriteHeader(FILE* f, const unsigned char* h) {
-  return std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(h, kHeaderSize, 1, f) == 1 && std::fflush(f) == 0;
+bool WriteAt(FILE* f, long at, const void* buffer, size_t size) {
+  return ::pwrite(fileno(f), buffer, size, off_t(at)) == ssize_t(size);
 }
+
+bool ReadHeader(FILE* f, unsigned char* h) { return ReadAt(f, 0, h, kHeaderSize); }
+bool WriteHeader(FILE* f, const unsigned char* h) { return WriteAt(f, 0, h, kHeaderSize); }
 
 // The header of a file from outside: the format mark, a known kind, a key length and record size
 // that fit each other, counts within the records the file holds.
@@ -271,8 +277,7 @@ int recRead(int slot, int32_t n, void* buffer) {
   if (!Valid(slot) || n < 1) return 0;
   FileSlot& s = g_Slots[slot];
   const long at = kHeaderSize + long(n - 1) * s.recSize;
-  if (std::fseek(s.fd, at, SEEK_SET) != 0 || std::fread(buffer, size_t(s.recSize), 1, s.fd) != 1) return 0;
-  return s.recSize;
+  return ReadAt(s.fd, at, buffer, size_t(s.recSize)) ? s.recSize : 0;
 }
 
 int recWrite(int slot, int32_t n, const void* buffer) {
@@ -280,7 +285,7 @@ int recWrite(int slot, int32_t n, const void* buffer) {
   FileSlot& s = g_Slots[slot];
   if (!MarkBusy(s)) return 0;
   const long at = kHeaderSize + long(n - 1) * s.recSize;
-  if (std::fseek(s.fd, at, SEEK_SET) != 0 || std::fwrite(buffer, size_t(s.recSize), 1, s.fd) != 1) return 0;
+  if (!WriteAt(s.fd, at, buffer, size_t(s.recSize))) return 0;
   if (n > s.fileRecords) s.fileRecords = n;
   return s.recSize;
 }
