@@ -90,6 +90,7 @@ class CKWTouch {
   bool deferredKeyOut = false;
   int oneShotSeatFlag = 0;
   CUsrMsgQ userMessages;
+  bool userMessagesHeld = false;         // queued user messages wait (the dispatcher in reverse mode)
 
   // Macro playback (key macros).
   bool MacroTouch(const InputEvent& item);

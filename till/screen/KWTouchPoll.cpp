@@ -352,7 +352,7 @@ bool CKWTouch::PollInputEvent(bool timeoutArmed, InputEvent& out) {
     out = InputEvent{};
     return true;
   }
-  if (userMessages.Count() > 0 && TickWait() == 0 && !(h.daySectionActive && h.daySectionActive()) &&
+  if (!userMessagesHeld && userMessages.Count() > 0 && TickWait() == 0 && !(h.daySectionActive && h.daySectionActive()) &&
       !TouchApi().IsVisible("MSGBOX")) {
     SysReserve();
     userMessages.Show();

@@ -10,6 +10,7 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CellUtil.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
@@ -22,9 +23,12 @@
 #include "till/trading/Logon.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/SettingReads.h"
+#include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/StatusManager.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
@@ -38,6 +42,8 @@ constexpr int kProductTypeOpenPrice = 31;
 constexpr int kEntryMaxLength = 18;
 
 int g_LastServer = 0;
+// The transaction whose values the information line shows (0 none).
+uint32_t g_InfoLineTran = 0;
 // The transaction whose kitchen-suspended warning was shown (0 none yet).
 uint32_t g_KitchenWarned = 0;
 
@@ -87,6 +93,24 @@ void DispatchEntryRead() {
   CellPrintf("CUSTSHOW.LIMIT", 0, "%s", "");
   SaleValuesGet().pluShift = false;
   g_LogonScreenActive = false;
+  InfoLine() = InfoLineValues{};
+  g_InfoLineTran = 0;
+}
+
+void InfoLineValuesStep() {
+  InfoLineValues& info = InfoLine();
+  if (!TranIsOpen()) {
+    if (g_InfoLineTran) info = InfoLineValues{};
+    g_InfoLineTran = 0;
+    return;
+  }
+  const trnhead_def& h = CurrentTran().head;
+  // A transaction just opened took the override preset for itself.
+  if (h.TrnNo != g_InfoLineTran) PendingTran().priceBand = 0;
+  g_InfoLineTran = h.TrnNo;
+  info.tableLimit = h.TableLimit;
+  info.priceBand = h.PriceBand;
+  info.receiptMode = h.ReceiptMode;
 }
 
 void DispatchBeforeInput() {
@@ -107,13 +131,28 @@ void DispatchBeforeInput() {
   if (server.number && TradingState == 2 && CurrentTable().number == 0 && !t.Started() && !t.IsAssigned() &&
       CfgTillOr("Mode", 2) != 3 && !Registry().TranOpen(t, 0, 0, server.number, true, true, false))
     LogPrintf("TradingKeyDispatch: bar transaction not reserved (%d)", Registry().GetLastError());
+  InfoLineValuesStep();
   AuthorisationEventsClear();
   if (o.kpSuspendWarning && TranIsOpen() && (t.head.StateFlags2 & trnflags::kKitchenSuspended) &&
       g_KitchenWarned != t.head.TrnNo) {
     g_KitchenWarned = t.head.TrnNo;
     GlobalMsgBox().MessageOk("${N} Trading", "%s", "Kitchen Printing is suspended for this order");
   }
+  AnalysisShiftPendingApply();
   NumPad().maximumLength = kEntryMaxLength;
+}
+
+bool UserMessagesHeld() {
+  if (Modes().reverse) return true;
+  return TranIsOpen() && (CurrentTran().head.ModeFlags & trnflags::kReverse);
+}
+
+void UserMessagesBeforeInput() {
+  CKWTouch& touch = KWTouch();
+  touch.userMessagesHeld = UserMessagesHeld();
+  // A message box may stand for a long time: the sale is on file before it shows.
+  if (!touch.userMessagesHeld && touch.userMessages.Count() > 0 && TranIsOpen() && TradingSettingsGet().tranSaveMode)
+    CurrentTran().Save(0);
 }
 
 bool ResetsBeforeCommand(uint16_t code) {
@@ -152,4 +191,5 @@ int DispatchLastServer() { return g_LastServer; }
 void DispatchStepsReset() {
   g_LastServer = 0;
   g_KitchenWarned = 0;
+  g_InfoLineTran = 0;
 }

@@ -15,6 +15,14 @@ bool OpenPriceProductEnsure();
 // without one, the waiting authorisation events dropped, the kitchen-suspended warning shown once per
 // transaction, and the entry's maximum length.
 void DispatchBeforeInput();
+// Before each input: the open transaction's table limit, price band and receipt mode copied into the
+// information line's values (the override preset forgotten once a transaction took it), cleared when
+// the transaction is gone.
+void InfoLineValuesStep();
+// Queued user messages pop up while the dispatcher waits unless reverse mode is on; the sale is saved
+// first when the till saves transactions as they change.
+bool UserMessagesHeld();
+void UserMessagesBeforeInput();
 // The codes before which the sale's one-shot values go (price-band override, PLU modifier, receipt
 // mode, analysis shift, one-shot VIP).
 bool ResetsBeforeCommand(uint16_t code);

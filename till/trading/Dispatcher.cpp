@@ -620,6 +620,8 @@ bool TradingDispatchInput(InputEvent e) {
     const CTransaction& t = CurrentTran();
     LastTableGet() = LastTable{CurrentTable().number, t.head.Split, t.head.TrnNo};
   }
+  // A bill printed under the bill lock is changed only by an override.
+  if (!BillLockGate(e.code, ItemTouch().sellAgain || ItemTouch().qtyChange)) return true;
   if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) return true;
   ScannerOffForCode(e);
   const int info = ItemTouchModesStep(e);
@@ -628,8 +630,6 @@ bool TradingDispatchInput(InputEvent e) {
     ProductInfoEvent(e);
     return true;
   }
-  // A bill printed under the bill lock is changed only by an override.
-  if (!BillLockGate(e.code, ItemTouch().sellAgain || ItemTouch().qtyChange)) return true;
   // A touched item line does what the mode on asks; without one it opens the key list it came
   // from, to change it, and other touches are dropped.
   if (EventClass(e.code) == kClassItemList) {
@@ -726,7 +726,9 @@ void TradingKeyDispatch() {
       e = g_Queued;
       g_Queued = InputEvent{};
     } else {
+      UserMessagesBeforeInput();
       e = GetInputEvent();
+      KWTouch().userMessagesHeld = false;
     }
     if (KWTouch().closing) break;
     if (e.code == 0) {

@@ -349,6 +349,11 @@ void ModeKeySet(int value) {
   }
 }
 
+void AnalysisShiftPendingApply() {
+  SaleValues& v = SaleValuesGet();
+  if (g_Modes.shiftPending && g_Modes.shiftPending != v.analysisShift) v.analysisShift = g_Modes.shiftPending;
+}
+
 int AnalysisShiftCommand(const std::string& entry) {
   SaleValues& v = SaleValuesGet();
   const size_t star = entry.find('*');

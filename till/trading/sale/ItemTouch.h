@@ -54,6 +54,8 @@ std::string ItemAgeText(uint32_t seconds);
 
 // The Analysis Shift key with the entry text; 0 refused, nothing shifted or the star first, else 1.
 int AnalysisShiftCommand(const std::string& entry);
+// A pending shift ("N.") stays over the sales: the current shift, which a sale uses up, takes it again.
+void AnalysisShiftPendingApply();
 // 1 for an analysis below 100, else "Invalid analysis! (%d)" and 0.
 int AnalysisCheck(int analysis);
 // Before every line is shifted to analysis `category`: it must name a "category" of the system values

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "till/accounts/Bookings.h"
+#include "till/accounts/Deposits.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -150,6 +152,28 @@ bool CancelPayment(CTransaction& t) {
   return true;
 }
 
+// A deposit prepayment whose deposit can no longer be used goes, with the first live line of that
+// deposit; true when it went.
+bool DepositPrepaymentDropped(CTransaction& t, int k) {
+  const payment3_def pre = *t.GetPrepayment(k);
+  std::string reason;
+  if (CDepositControl::IsAvailable(pre.DepositID, &reason)) return false;
+  LogPrintf("dtHandlePrepays: %s", reason.c_str());
+  GlobalMsgBox().MessageOk(kPayTitle, "%s", reason.c_str());
+  if (!t.RemovePrepayment(k)) return false;
+  LogPrintf("dtHandlePrepays: Deposit prepayment %d removed from tran %08x", static_cast<int>(pre.DepositID),
+            static_cast<unsigned>(t.head.TrnNo));
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    const item5_def& it = *t.GetItem(i);
+    if (IsVoid(it) || it.PluID != syspl::kDeposit || it.DepositID != pre.DepositID) continue;
+    t.RemoveItem(i);
+    break;
+  }
+  t.RecalcTotals();
+  SaveAndDispatch(t);
+  return true;
+}
+
 }  // namespace
 
 int PaymentStateAfterTender() {
@@ -194,6 +218,10 @@ int DoTradingPay() {
   for (int k = 0; k < t.PrepaymentCount(); ++k) {
     const payment3_def pre = *t.GetPrepayment(k);
     if (PrepaymentTaken(t, pre)) continue;
+    if (pre.pymtype == kPayTypeDeposit && pre.DepositID && DepositPrepaymentDropped(t, k)) {
+      --k;   // the next prepayment takes the removed one's place
+      continue;
+    }
     if (doPaymentHeld(pre.PayMeth, 0, &pre, 0, 0)) {
       if (t.Started() && !(t.head.StateFlags & trnflags::kClosed)) SaveAndDispatch(t);
     } else {
@@ -343,7 +371,9 @@ void PaymentScreen() {
     else if (repaint) TickSetWait(100);
     repaint = false;
     const InputEvent e = GetInputEvent();
-    if (DBErrorCheck() || KWTouch().closing) break;
+    if (KWTouch().closing) break;
+    if (e.code && !BillLockGate(e.code, false)) continue;
+    if (DBErrorCheck()) break;
     if (e.code == 0) continue;
     ShowStatusPrompt("", 15);
     const int cls = EventClass(e.code);
@@ -352,15 +382,21 @@ void PaymentScreen() {
       continue;
     }
     if (PaymentGate(e)) continue;
-    if (!BillLockGate(e.code, false)) continue;
     if (!CheckAuthorisation(e, nullptr, nullptr)) continue;
     PaymentScreenCommand(e);
   }
   ClearInputTimeout();
   pay.Update(t);
   FreePaymentCopy();
-  const int state = TradingState.load();
-  if (state == 0) {
+  int state = TradingState.load();
+  if (BookingManagerActive()) {
+    // Back to the booking manager: the booking counts as paid unless the bill went back to trading or
+    // still owes something.
+    const bool owes = t.Started() && (t.head.StateFlags & trnflags::kClosed) && t.GetBalanceDue() > 0;
+    BookingManagerAfterPay(state != 2 && !owes ? 1 : 0);
+    TradingState = state = 2;
+    EntryStateReset();
+  } else if (state == 0) {
     ServerLogon(0);
   } else if (state == 1) {
     t.Discard();

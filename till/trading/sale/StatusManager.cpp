@@ -36,6 +36,10 @@ int BandInForce(int* source) {
     *source = 2;
     return CurrentTran().head.ForcedBand;
   }
+  if (const int band = InfoLine().priceBand; band >= 1 && band <= 10) {
+    *source = 2;
+    return band;
+  }
   const int vip = CachedCfgTill.PrcVip;
   if (v.vipMode && vip) {
     *source = 1;
@@ -148,6 +152,10 @@ std::string CStatusManager::IndicatorText(int n, int* colour) {
       return v.wastageMode ? "W" : Reverse() ? "RV" : "";
     case 14:
       return v.analysisShift ? brenlo::text::Format("A%d", v.analysisShift - 1) : "";
+    case 15: {
+      const int mode = InfoLine().receiptMode;
+      return mode ? brenlo::text::Format("R%d", mode) : "";
+    }
     case 16:
       *colour = 4;
       return SeatsShown() ? "S" : "";
@@ -222,7 +230,18 @@ std::string CStatusManager::ExplainText(int n) {
     case 14:
       return std::string("Sell from item display mode is ") + OnOff(false) + "\nProduct info mode is " + OnOff(false) +
              "\nAnalysis shift is " + (v.analysisShift ? std::to_string(v.analysisShift - 1) : std::string("off"));
-    case 15: return std::string("Receipt Mode Override is \n") + OnOff(false);
+    case 15: {
+      static const char* const kModes[] = {"Total only",
+                                           "Summary totals only",
+                                           "Itemized and grouped with summary",
+                                           "Itemized and not grouped with summary",
+                                           "Itemized and grouped no summary",
+                                           "Itemized and not grouped no summary"};
+      const int mode = InfoLine().receiptMode;
+      std::string text = "Receipt Mode Override is \n";
+      if (mode == 0) return text + OnOff(false);
+      return text + (mode >= 1 && mode <= 6 ? kModes[mode - 1] : "????");
+    }
     case 16: {
       bool used[100] = {};
       if (TranIsOpen()) {
@@ -255,6 +274,11 @@ void CStatusManager::Explain(int n) {
     n = next;
   }
   box.Close();
+}
+
+InfoLineValues& InfoLine() {
+  static InfoLineValues values;
+  return values;
 }
 
 CStatusManager& StatusManager() {

@@ -44,5 +44,15 @@ class CStatusManager {
 };
 
 CStatusManager& StatusManager();
+
+// What the open transaction carries that the information line shows: its table limit, price band
+// (1 to 10, 0 none) and receipt mode (0 none, 1 to 6). The key dispatcher copies them before each
+// input and clears them when the transaction is gone.
+struct InfoLineValues {
+  int tableLimit = 0;
+  int priceBand = 0;
+  int receiptMode = 0;
+};
+InfoLineValues& InfoLine();
 // The seats explanation: the current seat first, then the other seats holding items.
 std::string SeatsInUseText(int currentSeat, const bool used[100]);

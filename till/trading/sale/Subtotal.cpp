@@ -9,12 +9,14 @@
 #include "till/payments/BatchFile.h"
 #include "till/payments/Payments.h"
 #include "till/registry/RegistryHooks.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/FunctionNumbers.h"
+#include "till/trading/SettingReads.h"
 #include "till/trading/Logon.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -23,8 +25,44 @@
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/SubtotalServices.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/Transaction.h"
+
+namespace {
+
+// An e-mail address was taken for the transaction at its subtotal.
+bool g_EmailTaken = false;
+uint32_t g_EmailTran = 0;
+
+// The tables whose group's lead is `lead`, the lead among them.
+int GroupMemberCount(int lead) {
+  int count = 0;
+  bool more = true;
+  for (int from = 1; more;) {
+    const auto groups = brenlo::registry::Registry().ListGroups(500, from, false, more);
+    if (groups.empty()) break;
+    for (const auto& g : groups)
+      if (g.group == lead) ++count;
+    from = groups.back().table + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool TableGroupSubtotalCheck(const CTransaction& t) {
+  const int table = t.head.TblNo, lead = t.head.RegWord;
+  if (table == 0 || lead == 0) return true;
+  if (lead == table && GroupMemberCount(lead) > 1) {
+    GlobalMsgBox().MessageOk("Subtotal", "Table %d is lead table\nPay other tables first\nor change lead table", table);
+    return false;
+  }
+  return GlobalMsgBox().AskYesNo("Subtotal",
+                                 "Table %d is in a group\n(lead table %d)\nDo you want to proceed to pay off this "
+                                 "table\nalone, without the group?",
+                                 table, lead);
+}
 
 int SubtotalToPayment() {
   const int state = TradingState.load();
@@ -33,6 +71,8 @@ int SubtotalToPayment() {
     return state;
   }
   CTransaction& t = CurrentTran();
+  if (t.head.TrnNo != g_EmailTran) g_EmailTaken = false;
+  g_EmailTran = t.head.TrnNo;
   // Loyalty cards are not enabled on this till: a top-up can never carry one.
   if (t.IsTopUp()) {
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "You must have a Loyalty ID for a top-up");
@@ -40,6 +80,8 @@ int SubtotalToPayment() {
   }
   // The orders waiting for the kitchen go before the promotions are worked out (a hold ends here); then
   // the offers and the subtotal promotions are brought up to date with every line of the sale.
+  const int emailMode = DispatchOptionsGet().subtotEmailEntry;
+  if (emailMode == 2 || (emailMode == 1 && !g_EmailTaken)) g_EmailTaken = EmailEntry(t) != 0;
   KitchenSuspend(false);
   KitchenSendNow(0);
   RunMixMatch(t, 0, 0);
@@ -47,7 +89,10 @@ int SubtotalToPayment() {
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
   SaleValuesGet().refundMode = 0;
+  if (!TableGroupSubtotalCheck(t)) return state;
   t.RecalcTotals();
+  // The bill of a table printed at subtotal, once.
+  if (t.head.TblNo && CfgTillOr("SubTotBill", 0) && !(t.head.StateFlags & trnflags::kBillPrinted)) PrintBill(t);
   const int32_t finalTotal = t.head.TotValue;
   if (finalTotal != 0 || SaleIni("ALLOWZEROPAY", 0)) {
     Audit(5, t.head.TblNo, t.head.SrvNo, finalTotal / 100.0);

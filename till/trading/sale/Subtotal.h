@@ -2,9 +2,14 @@
 // the refund-mode toggle, the deposit prepayment, the covers command and the user programs.
 #pragma once
 
+class CTransaction;
+
 // The next trading state: 3 to the payment screen, 0 after a sale of no value was closed, otherwise
 // the current state.
 int SubtotalToPayment();
+// A table in a group goes to payment alone: the lead of a group with other tables is refused, any
+// other table of a group only when the operator confirms. True to go on.
+bool TableGroupSubtotalCheck(const CTransaction& tran);
 void ToggleRefundMode();
 int DepositPrepayment();
 // 1 when the covers were set, 0 when cancelled.

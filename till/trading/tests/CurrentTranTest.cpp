@@ -26,6 +26,7 @@
 #include "till/trading/Logon.h"
 #include "till/trading/TableKeys.h"
 #include "till/trading/Warnings.h"
+#include "till/trading/sale/Subtotal.h"
 #include "till/trading/tests/TradingFixture.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
@@ -398,6 +399,51 @@ TEST_F(CurrentTranTest, MovedBillResendsItsOrdersWhenTheRoutingAsks) {
     EXPECT_EQ(g_OrdersSent, c.sent);
     ServerLogon(0);
   }
+}
+
+// A table of a group goes to payment alone only when asked: the lead while other tables are in its
+// group is refused; another member, or a lead left alone, asks first.
+TEST_F(CurrentTranTest, SubtotalOfAGroupedTable) {
+  // Tables 3 and 4 in the group of lead table 3, as the registry keeps it.
+  auto grouped = [](int table, int lead) {
+    CTransaction t;
+    ASSERT_TRUE(Registry().TranOpen(t, table, 0x8000, 7, false, true, false));
+    ASSERT_TRUE(t.Begin(0));
+    t.head.RegWord = static_cast<uint16_t>(lead);
+    ASSERT_TRUE(t.Save());
+    ASSERT_TRUE(Registry().TranDispatch(t));
+  };
+  grouped(3, 3);
+  grouped(4, 3);
+  CTransaction lead, member;
+  lead.head.TblNo = 3;
+  lead.head.RegWord = 3;
+  member.head.TblNo = 4;
+  member.head.RegWord = 3;
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_FALSE(TableGroupSubtotalCheck(lead));
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Table 3 is lead table\nPay other tables first\nor change lead table");
+  fake().Touch("MSGBOX.BUTS", 1);   // No
+  EXPECT_FALSE(TableGroupSubtotalCheck(member));
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0),
+            "Table 4 is in a group\n(lead table 3)\nDo you want to proceed to pay off this table\nalone, without the "
+            "group?");
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes
+  EXPECT_TRUE(TableGroupSubtotalCheck(member));
+  // Table 4 leaves the group: the lead is alone in it and is asked like any member.
+  yqtrx_def e;
+  ASSERT_TRUE(Registry().FindTable(4, 0, e));
+  CTransaction four(e.TrnNo);
+  ASSERT_TRUE(four.Load());
+  four.head.RegWord = 0;
+  ASSERT_TRUE(four.Save());
+  ASSERT_TRUE(Registry().TranDispatch(four));
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_TRUE(TableGroupSubtotalCheck(lead));
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0).rfind("Table 3 is in a group", 0), 0u);
+  CTransaction alone;
+  alone.head.TblNo = 5;
+  EXPECT_TRUE(TableGroupSubtotalCheck(alone)) << "a table in no group goes on without a question";
 }
 
 }  // namespace

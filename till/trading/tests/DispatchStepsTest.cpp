@@ -12,7 +12,13 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/DispatchSteps.h"
 #include "till/trading/Dispatcher.h"
+#include "till/screen/KWTouch.h"
+#include "till/trading/Gates.h"
+#include "till/trading/TradingLoop.h"
+#include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/StatusManager.h"
+#include "till/transaction/Transaction.h"
 #include "till/trading/tests/SaleFixture.h"
 
 using tradingtest::SaleTest;
@@ -23,6 +29,16 @@ class DispatchStepsTest : public SaleTest {
  protected:
   void TearDown() override {
     root_.Write("Orvant.INI", "");
+    InfoLine() = InfoLineValues{};
+    PendingTran() = PendingTranValues{};
+    ItemTouch().shiftPending = 0;
+    Modes().reverse = false;
+    TradingSettingsGet().tranSaveMode = 0;
+    KWTouch().userMessagesHeld = false;
+    while (KWTouch().userMessages.Count() > 0) {
+      fake().Touch("MSGBOX.BUTS", 0);
+      KWTouch().userMessages.Show();
+    }
     SaleTest::TearDown();
   }
   std::string Log() { return root_.Read("DATA/LOG/CURRENT.TXT"); }
@@ -117,6 +133,86 @@ TEST_F(DispatchStepsTest, CodesOfOwnersNotBuiltAnswerAsSwitchedOff) {
       << log;
   EXPECT_EQ(log.find("code 364 not available"), std::string::npos) << log;
   EXPECT_EQ(TradingState, 2);
+}
+
+// The information line shows what the open transaction carries: its price band, receipt mode and
+// table limit. A transaction just opened has taken the override preset, which is then forgotten; a
+// preset made later stays; nothing is shown once the transaction is gone.
+TEST_F(DispatchStepsTest, TheInformationLineShowsTheOpenTransactionsValues) {
+  PendingTran().priceBand = 4;
+  PendingTran().receiptMode = 2;
+  PendingTran().tableLimit = 150;
+  ASSERT_EQ(Sell(1234), 0);
+  InfoLineValuesStep();
+  EXPECT_EQ(InfoLine().priceBand, 4);
+  EXPECT_EQ(InfoLine().receiptMode, 2);
+  EXPECT_EQ(InfoLine().tableLimit, 150);
+  EXPECT_EQ(PendingTran().priceBand, 0) << "the preset was taken by the transaction";
+  CStatusManager status;
+  status.UpdateIndicators();
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 12), "B4");
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 15), "R2");
+  EXPECT_EQ(status.ExplainText(15), "Receipt Mode Override is \nSummary totals only");
+  EXPECT_EQ(status.ExplainText(12), "Price band 4\n(Override)");
+  PendingTran().priceBand = 6;
+  Tran().head.ReceiptMode = 5;
+  InfoLineValuesStep();
+  EXPECT_EQ(PendingTran().priceBand, 6) << "the same transaction: a later preset stays";
+  EXPECT_EQ(InfoLine().receiptMode, 5);
+  CurrentTranReset();
+  InfoLineValuesStep();
+  EXPECT_EQ(InfoLine().priceBand, 0);
+  EXPECT_EQ(InfoLine().receiptMode, 0);
+  EXPECT_EQ(InfoLine().tableLimit, 0);
+  status.UpdateIndicators();
+  EXPECT_EQ(fake().Text("INFOLINE.STATE", 15), "");
+  EXPECT_EQ(status.ExplainText(15), "Receipt Mode Override is \nOFF");
+}
+
+// A pending analysis shift ("N.") comes back before each input after a sale used the current shift
+// up; the same key again ends it.
+TEST_F(DispatchStepsTest, APendingAnalysisShiftComesBackBeforeEachInput) {
+  TradingState = 1;
+  ASSERT_EQ(AnalysisShiftCommand("4."), 1);
+  EXPECT_EQ(SaleValuesGet().analysisShift, 4);
+  SaleValuesGet().analysisShift = 0;   // a sale used it
+  DispatchBeforeInput();
+  EXPECT_EQ(SaleValuesGet().analysisShift, 4);
+  PreCommandResets(257);
+  EXPECT_EQ(SaleValuesGet().analysisShift, 0);
+  DispatchBeforeInput();
+  EXPECT_EQ(SaleValuesGet().analysisShift, 4);
+  ASSERT_EQ(AnalysisShiftCommand("4."), 1);
+  SaleValuesGet().analysisShift = 0;
+  DispatchBeforeInput();
+  EXPECT_EQ(SaleValuesGet().analysisShift, 0);
+}
+
+// Queued user messages wait while reverse mode is on; otherwise they pop up at the next poll, the
+// sale saved first when the till saves transactions as they change.
+TEST_F(DispatchStepsTest, UserMessagesWaitInReverseMode) {
+  ASSERT_EQ(Sell(1234), 0);
+  KWTouch().userMessages.Add("${N} Printers", "Printer no paper");
+  Modes().reverse = true;
+  UserMessagesBeforeInput();
+  EXPECT_TRUE(KWTouch().userMessagesHeld);
+  InputEvent e;
+  KWTouch().PollInputEvent(false, e);
+  EXPECT_EQ(KWTouch().userMessages.Count(), 1);
+  EXPECT_FALSE(fake().Visible("MSGBOX"));
+  KWTouch().userMessagesHeld = false;
+  Modes().reverse = false;
+  TradingSettingsGet().tranSaveMode = 1;
+  Tran().head.ncovers = 9;   // changed, not yet on file
+  UserMessagesBeforeInput();
+  EXPECT_FALSE(KWTouch().userMessagesHeld);
+  CTransaction saved(Tran().FileName());
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.head.ncovers, 9);
+  fake().Touch("MSGBOX.BUTS", 0);
+  KWTouch().PollInputEvent(false, e);
+  EXPECT_EQ(KWTouch().userMessages.Count(), 0);
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Printer no paper");
 }
 
 }  // namespace

@@ -207,6 +207,8 @@ TEST_F(PaymentScreenTest, CancelAfterAPaymentAsksAndUndoes) {
   EXPECT_EQ(TradingState, 2);
   EXPECT_EQ(Tran().PaymentCount(), 0);
   EXPECT_EQ(Tran().GetBalanceDue(), 1234);
+  // The booking manager is not on this till: the screen asks once and goes on as without it.
+  EXPECT_NE(root_.Read("DATA/LOG/CURRENT.TXT").find("BookingManager: booking manager not available"), std::string::npos);
   CTransaction saved(Tran().FileName());
   ASSERT_TRUE(saved.Load());
   EXPECT_EQ(saved.PaymentCount(), 0);
@@ -304,6 +306,28 @@ TEST_F(PaymentScreenTest, GratuityUpToFifteenPercent) {
   fake().Touch("PROMPTBOX.BUTS", 1);
   EXPECT_EQ(GratuityEnter(), 0);
   EXPECT_EQ(Message(), "Gratuity over limit");
+}
+
+// A deposit prepayment is checked with the deposits before it is tendered. The deposits are not on
+// this till: the check says so once and the prepayment is kept, never dropped on a guess.
+TEST_F(PaymentScreenTest, DepositPrepaymentsAreKeptWhileDepositsAreNotAvailable) {
+  ASSERT_EQ(Sell(5001), 0);
+  payment3_def pre{};
+  pre.PayMeth = 0;
+  pre.pymtype = 8;
+  pre.DepositID = 77;
+  pre.Amount = 500;
+  Tran().AddPrepayment(pre);
+  TradingState = 3;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(DoTradingPay(), 1);
+    EXPECT_EQ(Tran().PrepaymentCount(), 1);
+  }
+  const std::string log = root_.Read("DATA/LOG/CURRENT.TXT");
+  const char* line = "CDepositControl::IsAvailable: customer deposits not available";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(log.find("removed from tran"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -54,6 +54,14 @@
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line" or "drawer" are carried out during the wait; any other line waits its turn.
+//   infoline                    the dispatcher's steps before an input, then the information line's
+//                               values (band, receipt mode, table limit, analysis shift) and indicators
+//   message TEXT                queue a user message (as a printer notice is queued)
+//   usermessages                the dispatcher's user-message step and one poll: whether the messages
+//                               wait, the box text shown and how many are still queued
+//   group TABLE LEAD            puts the open bill of TABLE into the group of lead table LEAD (0 none)
+//   prepay DEPOSIT AMOUNT       adds a deposit prepayment of AMOUNT (pence) to the open sale
+//   tradingpay                  the payment screen's prepayment step: prints its result and what is left
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
@@ -103,6 +111,7 @@
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/DialogInstall.h"
+#include "till/trading/DispatchSteps.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/Logon.h"
@@ -115,6 +124,7 @@
 #include "till/trading/sale/Selection.h"
 #include "till/trading/SplitScreen.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/StatusManager.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/Transaction.h"
 #include "platform/text/Text.h"
@@ -618,6 +628,65 @@ bool RunLine(const std::string& line) {
     // Only a player on the real engine waits; the in-memory screen has no one watching.
   } else if (word == "splitscreen") {
     return SplitScreenLine(in);
+  } else if (word == "infoline") {
+    DispatchBeforeInput();
+    const InfoLineValues& info = InfoLine();
+    std::cout << "infoline band " << info.priceBand << " receipt " << info.receiptMode << " limit " << info.tableLimit
+              << " shift " << SaleValuesGet().analysisShift << " indicators";
+    for (int n = 0; n < CStatusManager::kIndicators; ++n) {
+      int colour = 0;
+      const std::string text = StatusManager().IndicatorText(n, &colour);
+      if (!text.empty()) std::cout << " " << n << ":" << text;
+    }
+    std::cout << "\n";
+  } else if (word == "message") {
+    std::string text;
+    std::getline(in, text);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    KWTouch().userMessages.Add("${N} Messages", text.c_str());
+  } else if (word == "usermessages") {
+    Fake().Cell("MSGBOX.MSG", 0)->text[0].clear();
+    UserMessagesBeforeInput();
+    const bool held = KWTouch().userMessagesHeld;
+    InputEvent e;
+    if (KWTouch().PollInputEvent(false, e)) PrintEvent(e);
+    KWTouch().userMessagesHeld = false;
+    std::cout << "usermessages held " << held << " shown '" << Fake().Text("MSGBOX.MSG", 0) << "' queued "
+              << KWTouch().userMessages.Count() << "\n";
+  } else if (word == "group") {
+    int table = 0, lead = 0;
+    in >> table >> lead;
+    brenlo::registry::yqtrx_def entry{};
+    if (!brenlo::registry::Registry().FindTable(table, 0, entry) || !entry.TrnNo) {
+      std::cout << "group: table " << table << " has no open bill\n";
+      return false;
+    }
+    CTransaction bill(entry.TrnNo);
+    if (!bill.Load()) {
+      std::cout << "group: the bill of table " << table << " cannot be read\n";
+      return false;
+    }
+    bill.head.RegWord = static_cast<uint16_t>(lead);
+    const bool ok = bill.Save() && brenlo::registry::Registry().TranDispatch(bill);
+    if (TranIsOpen() && CurrentTran().head.TrnNo == bill.head.TrnNo) CurrentTran().head.RegWord = bill.head.RegWord;
+    std::cout << "group table " << table << " lead " << lead << (ok ? "" : " not dispatched") << "\n";
+  } else if (word == "prepay") {
+    int deposit = 0, amount = 0;
+    in >> deposit >> amount;
+    if (!TranIsOpen()) {
+      std::cout << "prepay: no open sale\n";
+      return false;
+    }
+    payment3_def pre{};
+    pre.pymtype = 8;
+    pre.DepositID = static_cast<uint32_t>(deposit);
+    pre.Amount = amount;
+    CurrentTran().AddPrepayment(pre);
+    CurrentTran().Save(0);
+  } else if (word == "tradingpay") {
+    const int result = DoTradingPay();
+    std::cout << "tradingpay " << result << " prepayments " << CurrentTran().PrepaymentCount() << " payments "
+              << CurrentTran().PaymentCount() << "\n";
   } else if (word == "server") {
     std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
               << CurrentTable().number << "\n";
