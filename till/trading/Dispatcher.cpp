@@ -697,6 +697,7 @@ void TradingKeyDispatch() {
   g_TradingQuantity = 1.0;
   ItemReplaceEnd();
   ItemTouchModesOff();
+  CDevBioFP::RecordStart();   // a finger on the reader logs its server on while trading
   TradingItemDisplay().RefreshAll();
   Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;
   int mode = 2;
