@@ -1,7 +1,6 @@
 // Customer deposits as the transaction uses them.
 #pragma once
 #include <cstdint>
-#include <string>
 
 class CTransaction;
 struct CashRspDeposit;
@@ -25,6 +24,4 @@ class CDepositControl {
  public:
   // Completes the use of a customer deposit as payment; 1 done, 0 not done.
   static int DoPayComplete(int32_t amount, uint32_t deposit);
-  // Nonzero while the deposit can still be used as a prepayment; else 0 and the reason in `reason`.
-  static int IsAvailable(uint32_t deposit, std::string* reason);
 };

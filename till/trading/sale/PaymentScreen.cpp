@@ -5,7 +5,7 @@
 #include <string>
 
 #include "till/accounts/Bookings.h"
-#include "till/accounts/Deposits.h"
+#include "till/accounts/DepositUse.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -157,7 +157,7 @@ bool CancelPayment(CTransaction& t) {
 bool DepositPrepaymentDropped(CTransaction& t, int k) {
   const payment3_def pre = *t.GetPrepayment(k);
   std::string reason;
-  if (CDepositControl::IsAvailable(pre.DepositID, &reason)) return false;
+  if (DepositAvailable(pre.DepositID, &reason)) return false;
   LogPrintf("dtHandlePrepays: %s", reason.c_str());
   GlobalMsgBox().MessageOk(kPayTitle, "%s", reason.c_str());
   if (!t.RemovePrepayment(k)) return false;

@@ -324,7 +324,7 @@ TEST_F(PaymentScreenTest, DepositPrepaymentsAreKeptWhileDepositsAreNotAvailable)
     EXPECT_EQ(Tran().PrepaymentCount(), 1);
   }
   const std::string log = root_.Read("DATA/LOG/CURRENT.TXT");
-  const char* line = "CDepositControl::IsAvailable: customer deposits not available";
+  const char* line = "DepositAvailable: customer deposits not available";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << log;
   EXPECT_EQ(log.find("removed from tran"), std::string::npos) << log;
