@@ -89,6 +89,16 @@ TEST(DispatcherScriptTest, QuantityEntryKeptUntilTheNextProduct) {
   }
 }
 
+// A table paid in part by a tender outside the payment screen stays in trading; the next command ends on
+// the payment screen.
+TEST(DispatcherScriptTest, APartPaidTableGoesToPaymentAfterTheNextCommand) {
+  brenlo::paths::TempRoot root;
+  const std::string text = RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
+                                             "logon 7\nentry 4\npost 258\npost 5376 1234\nentry 1.00\ntender 1\n"
+                                             "post 341\n");
+  ExpectLines(text, {"tender 1 state 2", "post 341 state 3"});
+}
+
 // A notice queued in reverse mode waits and shows once the mode is off; the information line shows the
 // receipt mode and a pending analysis shift that comes back for the next sale; a grouped table's
 // subtotal asks first; a deposit prepayment is kept while deposits are not on the till.
