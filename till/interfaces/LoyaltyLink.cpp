@@ -6,3 +6,10 @@ int CBR_Control::FindItemBonus(CTransaction&, const item5_def&) {
   brenlo::transaction::TranServiceMissing("Loyalty card bonuses");
   return 0;
 }
+
+bool CBR_Control::Enabled() { return false; }
+
+int CBR_Control::ApplyBonuses(CTransaction&) {
+  brenlo::transaction::TranServiceMissing("Loyalty card bonuses");
+  return 0;
+}

@@ -8,8 +8,10 @@
 #include "till/base/Log.h"
 #include "till/payments/BatchFile.h"
 #include "till/payments/Payments.h"
+#include "till/interfaces/LoyaltyLink.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
@@ -82,6 +84,12 @@ int SubtotalToPayment() {
   // the offers and the subtotal promotions are brought up to date with every line of the sale.
   const int emailMode = DispatchOptionsGet().subtotEmailEntry;
   if (emailMode == 2 || (emailMode == 1 && !g_EmailTaken)) g_EmailTaken = EmailEntry(t) != 0;
+  // The card server's bonuses for the lines, applied once the server has had its moment to answer.
+  if (CBR_Control::Enabled() && (t.member.CardFlags & 1)) {
+    for (int i = 0; i < t.ItemCount(); ++i) CBR_Control::FindItemBonus(t, *t.GetItem(i));
+    WaitInputTimeout(100);
+    CBR_Control::ApplyBonuses(t);
+  }
   KitchenSuspend(false);
   KitchenSendNow(0);
   RunMixMatch(t, 0, 0);
