@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/ScriptText.h"
 #include "db/records/Records.h"
 #include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
@@ -189,6 +190,7 @@ int CScripter::Write(int table, int operation, ScriptKey key1, ScriptKey key2, S
   }
   // The row as stored now; a condition that selects several rows scripts the first.
   if (!t.OpenRS(("SELECT * FROM " + name + " WHERE " + condition).c_str()) || t.EndOfFile()) return 0;
+  if (operation == kScriptExists) return t.AAScriptRecord(m_Stream.get()) ? 1 : 0;
   return t.AAScriptRecord(m_Stream.get(), operation, 1) ? 1 : 0;
 }
 

@@ -20,7 +20,7 @@ class CScripter {
   int Start(const char* path);   // 1 when the file opened for appending
   int Print(const char* text);   // 0 without a file
   // Operation codes: 1 insert, 0 update, 5 update with byte arrays, -1 delete of the row, -2 delete
-  // of every row. 1 when a statement was written.
+  // of every row, 2 update-or-insert of the row. 1 when a statement was written.
   int Write(int table, int operation, ScriptKey key1, ScriptKey key2, ScriptKey key3);
   int CopyAll(int table);        // the whole table: 1 when written
   int GetTableName(int table, std::string& name);

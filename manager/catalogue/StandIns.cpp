@@ -1,5 +1,7 @@
-// The catalogue editors' table adapters in their least form: their tables listed read-only in the grid.
+// The catalogue editors' table adapters: the built ones, and the least form of the others (their
+// tables listed read-only in the grid).
 #include "manager/catalogue/clsDepts.h"
+#include "manager/catalogue/clsGroups.h"
 #include "manager/catalogue/clsProducts.h"
 #include "manager/shell/core/StandInAdapter.h"
 
@@ -8,7 +10,6 @@ namespace brenlo::manager {
 namespace {
 const StandInTable kCreateCatalogueAdapterTables[] = {
     {"clsFunctions", "Functions", "FuncNo", "Function Control"},
-    {"clsGroups", "Groups", "GrpNo", "Groups"},
     {"clsMacros", "Macros", "MacNo", "Macros"},
     {"clsModifier", "PLUModifiers", "ModNo", "PLU Modifiers"},
     {"clsPaidIO", "SysValues", "FieldName,FieldIndex", "System Configuration", "FieldName"},
@@ -18,6 +19,7 @@ const StandInTable kCreateCatalogueAdapterTables[] = {
 
 std::unique_ptr<clsDBTable> CreateCatalogueAdapter(const std::string& className) {
   if (className == "clsDepts") return std::make_unique<clsDepts>();
+  if (className == "clsGroups") return std::make_unique<clsGroups>();
   if (className == "clsProducts") return std::make_unique<clsProducts>();
   return MakeStandIn(className, kCreateCatalogueAdapterTables, sizeof kCreateCatalogueAdapterTables / sizeof kCreateCatalogueAdapterTables[0]);
 }

@@ -1,24 +1,66 @@
-// Table adapter of the departments (least form: the change events, permissions and the change
-// script through the database library, table 13).
+// The departments' editor: the adapter of table Depts (key DptNo, library table 13, "\QuilDepts.SQL")
+// and its detail form frmDept (numbers 1 to 999 chosen from the free ones, the group list, the
+// tickets modes and the specimen product of learn mode).
 #pragma once
-#include "manager/shell/core/clsDBTableAdapter.h"
+#include "manager/catalogue/CatalogueAdapter.h"
 
 namespace brenlo::manager {
 
-class clsDepts : public clsDBTableAdapter {
+class frmDeptForm : public DetailForm {
  public:
-  bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) override;
-  bool RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
-                            ado::Recordset& rs) override;
-  std::string PermitCategory() const override { return "Departments"; }
-  // The main grid adds, changes and deletes departments itself, as far as the user's rights allow.
-  bool GridAllowed(int) override { return true; }
-  // A row added in the main grid: the next department number and the lowest group above 0 (1 when
-  // none); the other columns take their table defaults when the row is written.
-  void AfterInsert(GridRow* row) override;
-  std::string ClassName() const override { return "clsDepts"; }
+  frmDeptForm();
+  BoundControl& dcDptNo;
+  BoundControl& dcGroup;
+  BoundControl& labGrpNo;
+  BoundControl& txtName;
+  BoundControl& chkQtyDP;
+  BoundControl& chkValNeg;
+  BoundControl& chkNonTurnover;
+  BoundControl& dcTicketsMode;
+  BoundControl& txtTickets;
+  BoundControl& txtSpecimenLearnPLU;
+  BoundControl& labSpecimenLearnPLU;
+  FormTimer Timer1;
+  // True when the new row's number is free; else says which department has it.
+  bool DeptNewCheck();
+  // Every number 1 to 999 no department uses, ascending.
+  static std::vector<int32_t> FreeNumbers();
+  int16_t GroupNo() const { return groupNo_; }
+  int16_t DeptNo() const { return deptNo_; }
+
+ protected:
+  std::string TableName() const override { return "Depts"; }
+  std::string RowSource(ado::Recordset& rs) override;
+  void BindControls() override;
+  void CmdNew() override;
+  void NewDefaults(ado::Recordset& rs) override;
+  bool UpdateCheck() override;
+  void AfterUpdate() override;
+  void SetKeyEditable(bool on) override { dcDptNo.enabled = on; }
+  bool AskOnUnload() override;
+
+ private:
+  void NumberChanged();
+  void SpecimenChanged();
+  void SpecimenLookUp();
+  int16_t groupNo_ = 0, deptNo_ = 0;
+};
+
+class clsDepts : public clsCatalogueAdapter {
+ public:
+  clsDepts();
   void ListLoad(const brenlo::sql::Variant& listParameter) override;
   void ListViewAdjust() override;
+  // A row added in the main grid: the number after the highest (department 0 counts) and the lowest
+  // group above 0 (1 when none); the other columns take their table defaults when the row is written.
+  void AfterInsert(GridRow* row) override;
+  frmDeptForm& Dept() { return static_cast<frmDeptForm&>(Form()); }
+
+ protected:
+  std::unique_ptr<DetailForm> MakeForm() override { return std::make_unique<frmDeptForm>(); }
 };
+
+// A whole number typed into a box: false when the text is not one that fits 64 bits.
+bool ParseWholeNumber(const std::string& text, int64_t& out);
 
 }  // namespace brenlo::manager

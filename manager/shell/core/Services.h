@@ -3,6 +3,7 @@
 // user's short date and time forms. The windowed program installs its own; tools and tests install
 // theirs or keep the defaults (boxes answer their default button and go to the log).
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -27,12 +28,16 @@ class Prompter {
   virtual void PromptUnload() {}
   // The login dialog: false when cancelled; user and password exactly as typed.
   virtual bool AskLogin(std::string& user, std::string& password) { return false; }
+  // The number dialog (digits only, at most maxLength of them): 0 when cancelled or left empty.
+  virtual int16_t AskNumber(const std::string& caption, int maxLength) { return 0; }
 };
 
 class UiPump {
  public:
   virtual ~UiPump() = default;
   virtual void Pump() {}
+  // The hourglass on (nested calls count) and off.
+  virtual void SetBusy(bool on) {}
 };
 
 // The installed services (never null: defaults until the program installs its own).

@@ -98,21 +98,37 @@ bool clsDBTable::RecordChangeComplete(int reason, long count, const brenlo::sql:
   if (error) return false;
   if (script && TableCode != -1) {
     clsDB* db = Session();
-    if (db && db->ScriptDest() != 0) {
-      ScriptStart(ScriptFile.c_str());
-      int op = changeOp_ == 0 && KPImageUpdate ? 5 : changeOp_;
-      if (db->Live()) ScriptPrint("-->NOTMASTER");
-      ScriptPrint(TimeStampLine().c_str());
-      // A text key goes to the library as the address of its text.
-      auto key = [&](int i) -> ScriptKey {
-        return keyKind_[i] == 1 ? reinterpret_cast<ScriptKey>(keyText_[i].c_str()) : static_cast<ScriptKey>(keyValue_[i]);
-      };
-      if (!(keyKind_[0] == 1 && keyKind_[1] == 1)) ScriptWrite(TableCode, op, key(0), key(1), static_cast<ScriptKey>(keyValue_[2]));
-      ScriptStop();
-    }
+    if (db && db->ScriptDest() != 0) ScriptEntry(changeOp_ == 0 && KPImageUpdate ? 5 : changeOp_);
     changeOp_ = 999;
   }
   return script;
+}
+
+void clsDBTable::ScriptFailed(const std::string& path) {
+  // The change stays stored; the tills miss it until it is made again, so the user is told.
+  LogPrintf("clsDBTable: change script could not be written: %s", path.c_str());
+  Prompt().Box("Change script could not be written: " + path, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool clsDBTable::ScriptEntry(int op) {
+  clsDB* db = Session();
+  if (!db || db->ScriptDest() == 0 || TableCode == -1) return false;
+  if (ScriptStart(ScriptFile.c_str()) != 0) {
+    ScriptStop();
+    ScriptFailed(ScriptFile);
+    return false;
+  }
+  if (db->Live()) ScriptPrint("-->NOTMASTER");
+  ScriptPrint(TimeStampLine().c_str());
+  // A text key goes to the library as the address of its text.
+  auto key = [&](int i) -> ScriptKey {
+    return keyKind_[i] == 1 ? reinterpret_cast<ScriptKey>(keyText_[i].c_str()) : static_cast<ScriptKey>(keyValue_[i]);
+  };
+  int written = 1;
+  if (!(keyKind_[0] == 1 && keyKind_[1] == 1)) written = ScriptWrite(TableCode, op, key(0), key(1), static_cast<ScriptKey>(keyValue_[2]));
+  if (written == 0 && AfterScriptEntry) AfterScriptEntry(op);
+  ScriptStop();
+  return written == 0;
 }
 
 std::string clsDBTable::FieldSqlText(const ado::Field& field) {
@@ -236,8 +252,7 @@ bool clsDBTable::WriteChangeSql(int reason, long count, const brenlo::sql::SqlEr
       brenlo::text::TextFileWriter w;
       std::string disk = brenlo::paths::Map(ScriptFile);
       if (disk.empty() || !w.Open(disk, true)) {
-        // The change stays stored; only its script line is lost, and the log says where.
-        LogPrintf("clsDBTable::WriteChangeSql cannot open %s", ScriptFile.c_str());
+        ScriptFailed(ScriptFile);
       } else {
         if (db->Live()) w.WriteLine("-->NOTMASTER");
         w.WriteLine(TimeStampLine());
@@ -248,7 +263,7 @@ bool clsDBTable::WriteChangeSql(int reason, long count, const brenlo::sql::SqlEr
           b = e + 2;
         }
         w.WriteLine("--->GO");
-        if (!w.Close()) LogPrintf("clsDBTable::WriteChangeSql write failed %s", ScriptFile.c_str());
+        if (!w.Close()) ScriptFailed(ScriptFile);
       }
     }
     changeSql_.clear();

@@ -5,6 +5,7 @@
 // tables it numbers, or as SQL text built from the recordset).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ class clsDBTable {
   int32_t TableCode = -1;
   std::string ScriptFile;
   bool NoDeleteConfirm = false;
+  // Appends one entry for the current keys to ScriptFile through the database library ("-->NOTMASTER"
+  // on the live database, the time stamp, the row's statement for op: 1 new, 0 changed, 5 changed
+  // with its images, -1 deleted, 2 update-or-insert). A file that cannot be written is logged and
+  // warned of once; the stored change stands. True when the statement was written.
+  bool ScriptEntry(int op);
+  // Runs inside an entry after the library's statement, while the script is open (ScriptPrint).
+  std::function<void(int op)> AfterScriptEntry;
+  static void ScriptFailed(const std::string& path);
 
   // Read by tests and the driver.
   int32_t ChangeOp() const { return changeOp_; }

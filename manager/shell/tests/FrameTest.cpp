@@ -305,6 +305,7 @@ TEST_F(FrameTest, ColumnWidthsPerTableAndBand) {
 std::string LogOf(const brenlo::paths::TempRoot& r) { return r.Read("DATA/LOG/QUIL8.TXT"); }
 
 TEST_F(FrameTest, RecordEventsGoToTheBandsAdapter) {
+  Exec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (3, 1, 'Beer')");
   frame->ToolDo("ID_Departments");
   auto rs = frame->Adodc1.Recordset();
   ASSERT_TRUE(rs);
@@ -317,10 +318,11 @@ TEST_F(FrameTest, RecordEventsGoToTheBandsAdapter) {
   EXPECT_THROW(rs->Put("Name", Variant::FromText("Not this")), brenlo::sql::SqlError);
   frame->Adodc2.SetRecordset(nullptr);
   // A stand-in shows its rows read-only.
-  frame->ToolDo("ID_Groups");
-  auto groups = frame->Adodc1.Recordset();
-  groups->MoveFirst();
-  EXPECT_THROW(groups->Put("GrpNo", Variant::FromI4(99)), brenlo::sql::SqlError);
+  Exec("INSERT INTO Macros (MacNo) VALUES (5)");
+  frame->ToolDo("ID_Macros");
+  auto macros = frame->Adodc1.Recordset();
+  macros->MoveFirst();
+  EXPECT_THROW(macros->Put("MacNo", Variant::FromI4(99)), brenlo::sql::SqlError);
 }
 
 TEST_F(FrameTest, CopyAndPasteRowsAndCells) {
@@ -331,13 +333,13 @@ TEST_F(FrameTest, CopyAndPasteRowsAndCells) {
   frame->ToolDo("ID_PasteRow");
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{"First select a row to overwrite"});
   grid.selectedBand = 0;
-  grid.selectedBookmark = 3;   // rows 0, 21, 22 in key order
+  grid.selectedBookmark = 2;   // rows 21, 22 in key order (department 0 is not listed)
   prompter.boxes.clear();
   frame->ToolDo("ID_PasteRow");
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{"You must first copy a row to be pasted"});
-  grid.selectedBookmark = 2;
+  grid.selectedBookmark = 1;
   frame->ToolDo("ID_CopyRow");
-  grid.selectedBookmark = 3;
+  grid.selectedBookmark = 2;
   frame->ToolDo("ID_PasteRow");
   auto& c = Module1().SharedConnection->Sql();
   EXPECT_EQ(c.QueryValue("SELECT Name FROM Depts WHERE DptNo=22").AsText(), "Source");
@@ -351,18 +353,18 @@ TEST_F(FrameTest, CopyAndPasteRowsAndCells) {
   EXPECT_TRUE(prompter.boxes.empty());
   // Cells through the clipboard.
   grid.selectedBand = 0;
-  grid.selectedBookmark = 2;
+  grid.selectedBookmark = 1;
   grid.activeColumn = 2;
   frame->ToolDo("ID_Copy");
   EXPECT_EQ(forms.ClipboardText(), "Source");
   forms.SetClipboardText("Pasted");
-  grid.selectedBookmark = 3;
+  grid.selectedBookmark = 2;
   frame->ToolDo("ID_Paste");
   EXPECT_EQ(c.QueryValue("SELECT Name FROM Depts WHERE DptNo=22").AsText(), "Pasted");
   // A new list clears the copy.
   frame->ToolDo("ID_Departments");
   grid.selectedBand = 0;
-  grid.selectedBookmark = 3;
+  grid.selectedBookmark = 2;
   prompter.boxes.clear();
   frame->ToolDo("ID_PasteRow");
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{"You must first copy a row to be pasted"});

@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, GridWidthsAndColoursAtPixels) {
   EXPECT_FALSE(v->isColumnHidden(2));
   // An empty list starts a new row.
   main->db.LiveUse();
-  Module1().SharedConnection->Execute("DELETE FROM Groups");
+  Module1().SharedConnection->Execute("DELETE FROM Groups WHERE GrpNo<>0");
   main->frame->ToolDo("ID_Groups");
   EXPECT_EQ(main->grid->model0->rowCount(), 1);
   EXPECT_TRUE(main->grid->model0->IsAddRow(0));
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, NavigationCommands) {
   }
   EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 1);   // each selection opened its row
   // A new row started on an empty list has no text in its first cell: "First" does not select it.
-  Module1().SharedConnection->Execute("DELETE FROM Groups");
+  Module1().SharedConnection->Execute("DELETE FROM Groups WHERE GrpNo<>0");
   main->frame->ToolDo("ID_Groups");
   main->grid->ClearSelection();
   main->frame->ToolDo("ID_First");

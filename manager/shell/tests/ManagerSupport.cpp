@@ -30,6 +30,14 @@ bool RecordingPrompter::AskLogin(std::string& user, std::string& password) {
   return loginOk;
 }
 
+int16_t RecordingPrompter::AskNumber(const std::string& caption, int maxLength) {
+  numberCaptions.push_back(caption + " (" + std::to_string(maxLength) + ")");
+  if (numbers.empty()) return 0;
+  const int16_t n = numbers.front();
+  numbers.pop_front();
+  return n;
+}
+
 void RecordingEvents::Check(bool& cancel) {
   ++checks;
   if (cancelAfterChecks > 0 && checks > cancelAfterChecks) cancel = true;

@@ -25,6 +25,10 @@ class RecordingPrompter : public Prompter {
   bool loginOk = false;
   int Box(const std::string& text, unsigned style) override;
   bool AskLogin(std::string& user, std::string& password) override;
+  // The number dialog: its captions, answered from numbers (empty: cancelled).
+  std::vector<std::string> numberCaptions;
+  std::deque<int16_t> numbers;
+  int16_t AskNumber(const std::string& caption, int maxLength) override;
 };
 
 class RecordingEvents : public clsDBEvents {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/ui/FormBase.h"
 #include "manager/shell/core/UserSettings.h"
 
 namespace brenlo::manager {
@@ -156,7 +157,17 @@ bool QtPrompter::AskLogin(std::string& user, std::string& password) {
   return dlg.OK;
 }
 
+int16_t QtPrompter::AskNumber(const std::string& caption, int maxLength) { return AskRecordNumber(caption, maxLength); }
+
 void QtUiPump::Pump() { QCoreApplication::processEvents(); }
+
+void QtUiPump::SetBusy(bool on) {
+  if (on) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (QApplication::overrideCursor()) {
+    QApplication::restoreOverrideCursor();
+  }
+}
 
 namespace {
 std::string LocaleDate(const std::tm& t) {

@@ -48,6 +48,7 @@ class QtPrompter : public Prompter {
   void PromptHide() override;
   void PromptUnload() override;
   bool AskLogin(std::string& user, std::string& password) override;
+  int16_t AskNumber(const std::string& caption, int maxLength) override;
 
  private:
   QWidget* prompt_ = nullptr;
@@ -58,6 +59,7 @@ class QtPrompter : public Prompter {
 class QtUiPump : public UiPump {
  public:
   void Pump() override;
+  void SetBusy(bool on) override;
 };
 
 // Installs the user's locale forms of the short date and time.

@@ -1,0 +1,255 @@
+// The frame every detail form of the editors shares, without its widgets: the value lists of its data
+// combos, its controls with their values, the binder that ties them to the row of the form's data
+// control, and the form itself (the command bar chosen by tag, opening a row, the save question on
+// unloading). A window (ui/) shows a form and hands it the user's input; tests drive it directly.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "manager/shell/ado/Ado.h"
+#include "manager/shell/ado/DataControl.h"
+
+namespace brenlo::manager {
+
+class clsDBTable;
+
+// The rows of a data combo, held in an in-memory recordset: the list field is shown, the bound
+// column stored.
+class ValueList {
+ public:
+  std::shared_ptr<ado::Recordset> rows;
+  std::string boundColumn, listField;
+  // Fixed rows: an integer code column and a text column of the given size.
+  static std::shared_ptr<ValueList> Fixed(const std::string& bound, const std::string& list, long listSize,
+                                          const std::vector<std::pair<int32_t, std::string>>& entries);
+  // The rows of a query (its structure copied first), optionally after one first row (code, text).
+  static std::shared_ptr<ValueList> Query(const std::string& sql, const std::string& bound, const std::string& list);
+  static std::shared_ptr<ValueList> FirstRowThenQuery(const std::string& sql, const std::string& bound,
+                                                      const std::string& list, int32_t firstCode,
+                                                      const std::string& firstText);
+  int Count() const { return static_cast<int>(entries_.size()); }
+  const ado::Variant& Code(int i) const { return entries_.at(static_cast<size_t>(i)).first; }
+  const std::string& Text(int i) const { return entries_.at(static_cast<size_t>(i)).second; }
+  // The entry carrying a code (numbers compare as numbers); -1 when none.
+  int Find(const ado::Variant& code) const;
+  // Reads the entries from the rows (after they were filled).
+  void Load();
+
+ private:
+  std::vector<std::pair<ado::Variant, std::string>> entries_;
+};
+
+enum class ControlKind { Text, Check, Combo, Label, Button };
+
+class Binder;
+
+// A control of a detail form: its kind, its place, its value and its events. Values set by code raise
+// the same change event as the user's input (loading a row relies on it).
+class BoundControl {
+ public:
+  BoundControl(ControlKind kind, std::string name, std::string caption, int index = -1);
+  ControlKind kind;
+  std::string name, caption;
+  int index;
+  std::string page;            // the tab the control sits on ("" the form itself)
+  int maxLength = 0;
+  bool digitsOnly = false, decimalOnly = false, editable = false, multiLine = false;
+  std::string dataField;       // bound column; "" unbound
+  bool enabled = true, visible = true, readOnly = false;
+  int32_t foreColor = 0;       // labels: 255 red
+  std::string tip;             // the balloon or tool-tip text
+  // Values: a text box's, label's or combo's text; a check box's value (0, 1, 2 grey); a combo's
+  // stored code and its list.
+  std::string text;
+  int value = 0;
+  ado::Variant code;
+  std::shared_ptr<ValueList> list;
+  std::function<void()> onChange;   // text or value changed, by code or by the user
+  std::function<void()> onClick;    // the user ticked, picked or pressed
+  std::function<void()> onLeave;    // the control lost the focus
+  std::function<void()> repaint;   // the window shows the control again
+
+  void SetText(const std::string& t);
+  void SetValue(int v);
+  // A combo's stored code: shows the entry that carries it, or an empty box.
+  void SetCode(const ado::Variant& c);
+  void SetList(std::shared_ptr<ValueList> l);
+  int ListIndex() const;
+  // The user's input.
+  void UserText(const std::string& t);
+  void UserClick(int v);      // a check box's new value
+  void UserPick(int entry);   // a combo's entry (-1 none)
+  void UserPress();           // a button
+  void UserLeave();
+  void Show() const {
+    if (repaint) repaint();
+  }
+
+ private:
+  friend class Binder;
+  Binder* binder_ = nullptr;
+};
+
+// Ties controls to the current row of a data control: check boxes and combos write into the row at
+// once when the user uses them; text reaches the row when the row is saved, compared or left.
+class Binder {
+ public:
+  explicit Binder(ado::DataControl& dc) : dc_(dc) {}
+  void Bind(BoundControl& c, const std::string& column);
+  void Unbind(BoundControl& c);
+  void UnbindAll();
+  // Every bound control from the row (nothing or blanks when there is no row).
+  void ShowRow();
+  void ShowControl(BoundControl& c);
+  // Bound text controls whose text differs from the row's value write it into the row.
+  void Flush();
+  void FlushControl(BoundControl& c);
+  // A check box's value or a combo's code into the row now; failures are ignored.
+  void WriteThrough(BoundControl& c);
+  const std::vector<BoundControl*>& Bound() const { return bound_; }
+
+ private:
+  ado::Recordset* Row() const;
+  ado::DataControl& dc_;
+  std::vector<BoundControl*> bound_;
+  bool showing_ = false;
+};
+
+// A timer of a form: the window runs it; tests fire it.
+struct FormTimer {
+  int interval = 0;
+  bool enabled = false;
+  std::function<void()> onTimer;
+  std::function<void()> changed;   // the window starts or stops its timer
+  void Start(int ms) {
+    interval = ms;
+    enabled = true;
+    if (changed) changed();
+  }
+  void Stop() {
+    enabled = false;
+    if (changed) changed();
+  }
+  void Fire() {
+    if (enabled && onTimer) onTimer();
+  }
+};
+
+// The hourglass while a command runs (the window's pump shows it).
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+class DetailForm {
+ public:
+  DetailForm(std::string name, std::string caption);
+  virtual ~DetailForm();
+  DetailForm(const DetailForm&) = delete;
+  DetailForm& operator=(const DetailForm&) = delete;
+
+  std::string Name, Caption;
+  long width = 7200, height = 4800;   // twips
+  ado::DataControl Adodc1;
+  Binder binder{Adodc1};
+  BoundControl* cmdCommands[5] = {};
+  BoundControl* cmdClose = nullptr;
+  std::vector<std::string> pages;   // tab captions, in order (none: no tabs)
+  std::string tabsName = "SSTab1";
+  int currentPage = 0;
+  std::function<void(int)> onPage;  // the user chose another tab
+  std::vector<FormTimer*> timers;
+
+  // Every control, in the order the window lays them out.
+  const std::deque<std::unique_ptr<BoundControl>>& Controls() const { return controls_; }
+  BoundControl* Control(const std::string& name, int index = -1) const;
+  ado::Recordset* Row() const;
+
+  // The command bar: the button's tag chooses the command ("new", "update", "delete", "restore",
+  // "cancel"; another tag does nothing), under the hourglass and a guard that ends a failing command
+  // quietly.
+  void CommandClick(int index);
+  void RunCommand(const std::string& tag);
+  // Opens the row the recordset stands on, or starts a new row when it is not open. False when the
+  // save question was cancelled.
+  bool DetailShow(ado::Recordset& rs);
+  // The save question of unloading (Cancel keeps the form: false), then the main window is cleared
+  // when its flag says so. The form may be gone when this returns true.
+  bool Unload();
+  // Unloading while the adapter closes: the save question without Cancel, no clearing.
+  void UnloadForClose();
+  bool IsLoaded() const { return loaded_; }
+  void SetLoaded(bool on) { loaded_ = on; }
+  // Placement when the window loads: centred on the main window's width, at the top.
+  long PlaceLeft(long mainWidth) const { return (mainWidth - width) / 2; }
+  void EnableEditControls(bool on);
+  void ApplyEditPermissions();
+  // Soft keyboard of text boxes.
+  void TextFocus(bool in);
+
+  std::function<void()> changed;      // the window shows every control again
+  std::function<void()> closeWindow;  // the window goes (the form said it may)
+  std::function<void(const std::string&)> focus;   // the window focuses a control by name
+
+ protected:
+  BoundControl& Add(ControlKind kind, const std::string& name, const std::string& caption, int index = -1);
+  BoundControl& AddText(const std::string& name, const std::string& caption, int maxLength);
+  BoundControl& AddCheck(const std::string& name, const std::string& caption);
+  BoundControl& AddCombo(const std::string& name, const std::string& caption);
+  BoundControl& AddLabel(const std::string& name, const std::string& caption);
+  // The five command buttons (tags new, update, delete, restore, cancel) and Close.
+  void AddCommandBar();
+
+  // -- what each form supplies
+  virtual std::string TableName() const = 0;
+  // The query of the one row the recordset stands on (the form keeps its keys).
+  virtual std::string RowSource(ado::Recordset& rs) = 0;
+  // An empty source of the table (a new row with no row opened before).
+  virtual std::string EmptySource() const { return "SELECT * FROM " + TableName() + " WHERE 1=0"; }
+  virtual void BindControls() = 0;
+  virtual void UnbindControls() { binder.UnbindAll(); }
+  virtual void AfterShow() {}
+  // -- the commands in the frame's shape, and their steps that vary
+  virtual void CmdNew();
+  virtual void CmdUpdate();
+  virtual void CmdCancel();
+  virtual void CmdDelete();
+  virtual void CmdRestore();
+  virtual void NewDefaults(ado::Recordset& rs) {}
+  virtual bool UpdateCheck() { return true; }
+  virtual void AfterUpdate() {}
+  virtual void SetKeyEditable(bool on) {}
+  virtual bool DeleteCheck() { return true; }
+  virtual bool CountsRowsOnDelete() const { return true; }
+  // Before the save question of unloading: false closes without asking (and shows what it shows).
+  virtual bool AskOnUnload() { return true; }
+  virtual void OnUnload() {}
+
+  // The recordset of the data control, opened on the empty source when none is open.
+  ado::Recordset& OpenRow();
+  void ShowAll();
+  void RowReShow();
+
+ private:
+  std::deque<std::unique_ptr<BoundControl>> controls_;
+  bool loaded_ = false;
+  bool unloading_ = false;
+};
+
+// The main window's clearing after a detail form unloaded (its flag set: "ID_ClearAll").
+void ClearMainOnUnload();
+
+// The windows of detail forms: a maker the windowed program installs per form name (none: no
+// window; the form works alone).
+using DetailWindowMaker = std::function<void(DetailForm& form, bool show)>;
+void SetDetailWindowMaker(const std::string& formName, DetailWindowMaker maker);
+void ShowDetailWindow(DetailForm& form, bool show);
+
+}  // namespace brenlo::manager
