@@ -39,7 +39,10 @@ std::shared_ptr<ValueList> ValueList::Fixed(const std::string& bound, const std:
   return v;
 }
 
-std::shared_ptr<ValueList> ValueList::Query(const std::string& sql, const std::string& bound, const std::string& list) {
+namespace {
+
+std::shared_ptr<ValueList> QueryList(const std::string& sql, const std::string& bound, const std::string& list,
+                                     const std::pair<int32_t, std::string>* first) {
   auto v = std::make_shared<ValueList>();
   v->boundColumn = bound;
   v->listField = list;
@@ -47,6 +50,12 @@ std::shared_ptr<ValueList> ValueList::Query(const std::string& sql, const std::s
   try {
     RecordsetCopyStructure(*v->rows, sql);
     v->rows->OpenInMemory();
+    if (first) {
+      v->rows->AddNew();
+      v->rows->Put(bound, Variant::FromI4(first->first));
+      v->rows->Put(list, Variant::FromText(first->second));
+      v->rows->Update();
+    }
     RecordsetCopyRows(*v->rows, sql);
   } catch (const std::exception& e) {
     LogPrintf("ValueList %s: %s", bound.c_str(), e.what());
@@ -55,26 +64,17 @@ std::shared_ptr<ValueList> ValueList::Query(const std::string& sql, const std::s
   return v;
 }
 
+}  // namespace
+
+std::shared_ptr<ValueList> ValueList::Query(const std::string& sql, const std::string& bound, const std::string& list) {
+  return QueryList(sql, bound, list, nullptr);
+}
+
 std::shared_ptr<ValueList> ValueList::FirstRowThenQuery(const std::string& sql, const std::string& bound,
                                                         const std::string& list, int32_t firstCode,
                                                         const std::string& firstText) {
-  auto v = std::make_shared<ValueList>();
-  v->boundColumn = bound;
-  v->listField = list;
-  v->rows = std::make_shared<ado::Recordset>();
-  try {
-    RecordsetCopyStructure(*v->rows, sql);
-    v->rows->OpenInMemory();
-    v->rows->AddNew();
-    v->rows->Put(bound, Variant::FromI4(firstCode));
-    v->rows->Put(list, Variant::FromText(firstText));
-    v->rows->Update();
-    RecordsetCopyRows(*v->rows, sql);
-  } catch (const std::exception& e) {
-    LogPrintf("ValueList %s: %s", bound.c_str(), e.what());
-  }
-  v->Load();
-  return v;
+  const std::pair<int32_t, std::string> first{firstCode, firstText};
+  return QueryList(sql, bound, list, &first);
 }
 
 void ValueList::Load() {
