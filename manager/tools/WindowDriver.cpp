@@ -81,8 +81,9 @@ bool Masked(const QWidget* w) {
   return box && box->echoMode() != QLineEdit::Normal;
 }
 
-// A control's value as the driver prints it; false for widgets that take no input and say nothing.
-bool ValueOf(QWidget* w, std::string& kind, std::string& value) {
+// A control's value as the driver prints it (with entries: a combo's entries in order); false for
+// widgets that take no input and say nothing.
+bool ValueOf(QWidget* w, std::string& kind, std::string& value, bool entries = false) {
   const QVariant k = w->property("controlKind");
   if (auto* box = qobject_cast<QLineEdit*>(w)) {
     kind = "TextBox";
@@ -90,6 +91,10 @@ bool ValueOf(QWidget* w, std::string& kind, std::string& value) {
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     kind = "ComboBox";
     value = "\"" + Out(combo->currentText()) + "\"";
+    if (entries && combo->count() > 0) {
+      value += " entries";
+      for (int i = 0; i < combo->count(); ++i) value += " \"" + Out(combo->itemText(i)) + "\"";
+    }
   } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
     kind = "SpinBox";
     value = std::to_string(spin->value());
@@ -329,12 +334,20 @@ void Type(const std::string& form, const std::string& control, const std::string
   }
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     int i = combo->findText(t, Qt::MatchFixedString);
-    if (i < 0) {
+    if (i < 0 && combo->isEditable()) {
+      // An editable combo takes the text as typed.
+      combo->setFocus();
+      combo->lineEdit()->selectAll();
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
+      QTest::keyClicks(combo->lineEdit(), t);
+      emit combo->lineEdit()->editingFinished();
+    } else if (i < 0) {
       std::printf("type %s: no entry \"%s\"\n", control.c_str(), text.c_str());
       return;
+    } else {
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
     }
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
   } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
     // Typed key by key, so the box's length limit and key filter apply as to a user.
     box->setFocus();
@@ -410,9 +423,11 @@ void PrintControls(const std::string& form) {
   for (QWidget* w : f->findChildren<QWidget*>()) {
     std::string kind, value;
     if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || qobject_cast<QTabBar*>(w->parentWidget()) ||
-        !ValueOf(w, kind, value))
+        !ValueOf(w, kind, value, true))
       continue;
-    std::printf("%s %s %s%s%s\n", Label(w).c_str(), kind.c_str(), value.c_str(), w->isEnabled() ? "" : " disabled",
+    std::string shown;
+    for (char ch : value) shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    std::printf("%s %s %s%s%s\n", Label(w).c_str(), kind.c_str(), shown.c_str(), w->isEnabled() ? "" : " disabled",
                 w->isVisible() ? "" : " hidden");
   }
 }

@@ -4,6 +4,7 @@
 //   quil8drive --root R [--now "yyyy-mm-dd hh:mm"] "CMD ARGS" ...
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/ColourPick.h"
+#include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/PluTree.h"
 #include "manager/shell/core/Module1.h"
@@ -22,6 +24,7 @@
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/tillconfig/clsCfgTill.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sql/Connection.h"
@@ -69,7 +72,12 @@ const char kHelp[] =
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
     "  pluselect PLU        the product picker's tree (the current PLU marked with *)\n"
-    "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n";
+    "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n"
+    "  sql [BRENLOQUIL] STATEMENT     on a fresh connection to BRENLODB81 (or the users' database): a SELECT\n"
+    "                       prints a line per row (values joined by \"|\", NULL as NULL), others \"sql N rows\"\n"
+    "  script NAME [FROM]   the lines of NAME in the current script folder from line FROM (CR LF as \\r\\n)\n"
+    "  hover KEY COLUMN     the current table's hover text of a grid cell: tip \"<text>\" or tip none\n"
+    "  enter N|cancel       answers the next number or list-number dialog (unanswered: cancelled)\n";
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -84,6 +92,13 @@ std::string Escape(const std::string& s) {
 class DrivePrompter : public Prompter {
  public:
   int nextAnswer = IDYES;
+  std::deque<int16_t> numbers;   // the "enter" answers; none: the dialog is cancelled
+  int16_t AskNumber(const std::string& caption, int maxLength) override {
+    const int16_t n = numbers.empty() ? 0 : numbers.front();
+    if (!numbers.empty()) numbers.pop_front();
+    std::printf("Number: %s -> %d\n", caption.c_str(), n);
+    return n;
+  }
   int Box(const std::string& text, unsigned style) override {
     std::printf("Box: %s\n", Escape(text).c_str());
     int answer = nextAnswer;
@@ -353,6 +368,66 @@ void GridInput(MainFrame& frame, TextGrid& grid, bool windows, std::vector<std::
   }
 }
 
+// A statement on a connection of its own, as another program would see the database.
+void Sql(const std::vector<std::string>& w) {
+  size_t from = 1;
+  const bool users = w.size() > 2 && w[1] == "BRENLOQUIL";
+  if (users) from = 2;
+  const std::string statement = Rest(w, from);
+  if (statement.empty()) return (void)std::printf("usage: sql [BRENLOQUIL] STATEMENT\n");
+  if (Module1().MainConnectionString.empty()) return (void)std::printf("sql: not connected\n");
+  ado::Connection c;
+  c.Open(Module1().MainConnectionString);
+  if (users) c.Sql().UseDatabase("BRENLOQUIL");
+  const std::string head = brenlo::text::ToUpper(statement.substr(0, 6));
+  if (head != "SELECT") return (void)std::printf("sql %ld rows\n", c.Execute(statement));
+  ado::Recordset rs;
+  rs.Open(statement, c, ado::adOpenStatic, ado::adLockReadOnly);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    std::string line;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+      const Variant v = rs.Get(i);
+      line += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : v.IsEmpty() ? std::string() : v.AsText());
+    }
+    std::printf("%s\n", Escape(line).c_str());
+  }
+}
+
+// The lines of a script file of the current script folder, each with its line end written out.
+void Script(const std::vector<std::string>& w) {
+  if (w.size() < 2) return (void)std::printf("usage: script NAME [FROM]\n");
+  clsDB* db = Session();
+  const std::string path = brenlo::paths::Map((db ? db->SQLTarget() : std::string()) + "\\" + w[1]);
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !brenlo::file::ReadWholeFile(path, bytes)) return (void)std::printf("script %s: none\n", w[1].c_str());
+  const std::string text(bytes.begin(), bytes.end());
+  long long from = 1;
+  if (w.size() > 2 && !brenlo::text::ParseInt(w[2], from)) from = 1;
+  long long line = 0;
+  for (size_t b = 0; b < text.size();) {
+    size_t e = text.find('\n', b);
+    const std::string piece = text.substr(b, e == std::string::npos ? std::string::npos : e - b + 1);
+    b = e == std::string::npos ? text.size() : e + 1;
+    if (++line >= from) std::printf("%s\n", Escape(piece).c_str());
+  }
+}
+
+void Hover(MainFrame& frame, const std::vector<std::string>& w) {
+  if (w.size() < 3) return (void)std::printf("usage: hover KEY COLUMN\n");
+  const long bookmark = frame.FindRowByKey(0, w[1]);
+  auto list = frame.BandRecordset(0);
+  if (bookmark <= 0 || !list || !frame.Current()) return (void)std::printf("hover: no row %s\n", w[1].c_str());
+  auto row = list->Clone();
+  row->SetBookmark(bookmark);
+  GridCell cell;
+  cell.bookmark = bookmark;
+  cell.key = w[2];
+  cell.value = row->Get(w[2]);
+  std::string text;
+  if (frame.Current()->ListShowXtra(&cell, text)) std::printf("tip \"%s\"\n", Escape(text).c_str());
+  else std::printf("tip none\n");
+}
+
 bool ParseNow(const char* text, std::tm& t) {
   int y, mo, d, h, mi;
   if (std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) != 5) return false;
@@ -594,6 +669,17 @@ int main(int argc, char** argv) {
         else drive::Type(w[1], w[2], Rest(w, 3));
         flushCalls();
 #endif
+      } else if (c == "enter") {
+        int16_t n = 0;
+        if (w.size() > 1 && w[1] != "cancel") n = ParseEntryNo(w[1]);
+        prompter.numbers.push_back(n);
+      } else if (c == "sql") {
+        Sql(w);
+      } else if (c == "script") {
+        Script(w);
+      } else if (c == "hover") {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        Hover(*frame, w);
       } else if (c == "tillexec") {
         TillExec(w);
       } else {

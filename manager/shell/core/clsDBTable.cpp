@@ -26,6 +26,13 @@ void CheckIndex(int i) {
   if (i < 0 || i > 3) throw std::out_of_range("Subscript out of range");
 }
 
+// The folder of a script file is made when missing (a new site's live folder).
+void EnsureScriptFolder(const std::string& scriptFile) {
+  const std::string disk = brenlo::paths::Map(scriptFile);
+  const size_t slash = disk.find_last_of('/');
+  if (!disk.empty() && slash != std::string::npos && slash > 0) brenlo::paths::MakeDirs(disk.substr(0, slash));
+}
+
 std::string TimeStampLine() {
   const std::tm now = Now();
   return "-->TIMESTAMP: " + ShortDate(now) + " " + ShortTime(now);
@@ -113,6 +120,7 @@ void clsDBTable::ScriptFailed(const std::string& path) {
 bool clsDBTable::ScriptEntry(int op) {
   clsDB* db = Session();
   if (!db || db->ScriptDest() == 0 || TableCode == -1) return false;
+  EnsureScriptFolder(ScriptFile);
   if (ScriptStart(ScriptFile.c_str()) != 0) {
     ScriptStop();
     ScriptFailed(ScriptFile);
@@ -250,6 +258,7 @@ bool clsDBTable::WriteChangeSql(int reason, long count, const brenlo::sql::SqlEr
     if (db && db->ScriptDest() != 0) {
       changeSource_.clear();
       brenlo::text::TextFileWriter w;
+      EnsureScriptFolder(ScriptFile);
       std::string disk = brenlo::paths::Map(ScriptFile);
       if (disk.empty() || !w.Open(disk, true)) {
         ScriptFailed(ScriptFile);

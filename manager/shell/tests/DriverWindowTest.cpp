@@ -52,14 +52,16 @@ TEST_F(Quil8DriveWindows, GridWalkByKeys) {
   root.Write("UPDSQL/NOW/.keep", "");
   const std::string out = RunDriver(root.Root(), {
       "frame", "connect", "login ko", "exec " + DemoSql(), "tool ID_Departments", "select 3", "select 77",
-      "setcell 3 Name Spirits and Liqueurs", "addrow Name=Cellar", "answer No", "delrow 2", "delrow 2",
+      "setcell 3 Name Spirits and Liqueurs", "addrow Name=Cellar",
+      // The add row opened a new department in its window: showing another row asks to save it.
+      "answer No", "select 2", "answer No", "delrow 2", "delrow 2",
       "select #1", "grid", "delrow child 1"});
-  EXPECT_TRUE(Has(out, "select 3 row 4")) << out;
+  EXPECT_TRUE(Has(out, "select 3 row 3")) << out;   // department 0 is not listed
   EXPECT_TRUE(Has(out, "select: no row 77")) << out;
   EXPECT_TRUE(Has(out, "setcell Name \"Spirits and Liqueurs\"")) << out;
-  EXPECT_TRUE(Has(out, "addrow done, 11 rows")) << out;
+  EXPECT_TRUE(Has(out, "addrow done, 10 rows")) << out;
   EXPECT_TRUE(Has(out, "delrow: the row stays")) << out;
-  EXPECT_TRUE(Has(out, "delrow done, 10 rows")) << out;
+  EXPECT_TRUE(Has(out, "delrow done, 9 rows")) << out;
   EXPECT_TRUE(Has(out, "band 0 row 10|1|Cellar|0|0|0|0|0|-1|")) << out;
   EXPECT_TRUE(Has(out, "band 0 add |||||||||")) << out;
   EXPECT_TRUE(Has(out, "delrow: no row 1")) << out;   // no second band here

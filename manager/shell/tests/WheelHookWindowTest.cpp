@@ -101,6 +101,8 @@ class GridWheelTest : public ManagerTest {
     for (int i = 100; i < 160; ++i)
       Module1().SharedConnection->Execute("INSERT INTO Depts (DptNo, Name) VALUES (" + std::to_string(i) + ", 'D')");
     main->frame->ToolDo("ID_Departments");
+    // The department window opened on the first row would lie over the grid under the pointer.
+    main->frame->Current()->Hide();
     main->resize(700, 400);
     QApplication::processEvents();
   }

@@ -34,6 +34,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/ui/frmToolsScanner.h"
+#include "manager/shell/ui/DetailWindow.h"
 #include "manager/shell/ui/frmUser.h"
 #include "manager/shell/ui/frmUserProfile.h"
 #include "platform/paths/Paths.h"
@@ -102,6 +103,7 @@ frmMain::frmMain() {
   InstallUserForm(workArea);
   InstallProfileForms(workArea);
   InstallProductForm(workArea);
+  InstallDetailWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");

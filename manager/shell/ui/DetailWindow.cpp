@@ -1,0 +1,278 @@
+// Windows of the detail forms.
+#include "manager/shell/ui/DetailWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "manager/shell/ui/MainGridView.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+namespace {
+QString WinText(const std::string& s) { return QString::fromStdString(brenlo::text::Cp1252ToUtf8(s)); }
+std::string BoxText(const QString& s) { return brenlo::text::Utf8ToCp1252(s.toStdString()); }
+}  // namespace
+
+DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent), form_(form) {
+  setObjectName(QString::fromStdString(form.Name));
+  setWindowTitle(WinText(form.Caption));
+  auto* all = new QVBoxLayout(this);
+  auto* top = new QFormLayout;
+  all->addLayout(top);
+  std::map<std::string, QFormLayout*> pageLayouts;
+  if (!form.pages.empty()) {
+    tabs_ = static_cast<QTabWidget*>(Kind(new QTabWidget(this), "SSTab", QString::fromStdString(form.tabsName)));
+    for (const std::string& p : form.pages) {
+      auto* page = new QWidget(tabs_);
+      pageLayouts[p] = new QFormLayout(page);
+      tabs_->addTab(page, WinText(p));
+    }
+    all->addWidget(tabs_);
+    QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
+      form_.currentPage = i;
+      if (form_.onPage) form_.onPage(i);
+    });
+  }
+  auto* bar = new QHBoxLayout;
+  for (const auto& owned : form.Controls()) {
+    BoundControl& c = *owned;
+    if (c.kind == ControlKind::Button && (c.name == "cmdCommands" || c.name == "cmdClose")) {
+      bar->addWidget(Make(c, this));
+      continue;
+    }
+    QFormLayout* layout = top;
+    QWidget* parentWidget = this;
+    if (!c.page.empty() && pageLayouts.count(c.page)) {
+      layout = pageLayouts[c.page];
+      parentWidget = layout->parentWidget();
+    }
+    QWidget* w = Make(c, parentWidget);
+    const bool captionBeside = c.kind != ControlKind::Check && c.kind != ControlKind::Button && !c.caption.empty();
+    if (captionBeside) layout->addRow(WinText(c.caption), w);
+    else layout->addRow(w);
+  }
+  all->addLayout(bar);
+  for (FormTimer* t : form.timers) {
+    auto* qt = new QTimer(this);
+    qt->setSingleShot(false);
+    timers_.push_back(qt);
+    t->changed = [qt, t] {
+      if (t->enabled) qt->start(t->interval);
+      else qt->stop();
+    };
+    QObject::connect(qt, &QTimer::timeout, this, [t] { t->Fire(); });
+  }
+  form.changed = [this] { ShowControls(); };
+  form.focus = [this](const std::string& name) {
+    if (name.empty()) {
+      activateWindow();
+      return;
+    }
+    if (BoundControl* c = form_.Control(name))
+      if (QWidget* w = Widget(*c)) w->setFocus();
+  };
+  ShowControls();
+}
+
+DetailWindow::~DetailWindow() { Detach(); }
+
+void DetailWindow::Detach() {
+  if (detached_) return;
+  detached_ = true;
+  for (auto& [c, w] : widgets_) {
+    QObject::disconnect(w, nullptr, this, nullptr);
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+      QObject::disconnect(combo->lineEdit(), nullptr, this, nullptr);
+    w->removeEventFilter(this);
+  }
+  for (QTimer* t : timers_) {
+    t->stop();
+    QObject::disconnect(t, nullptr, this, nullptr);
+  }
+  if (tabs_) QObject::disconnect(tabs_, nullptr, this, nullptr);
+  for (const auto& owned : form_.Controls()) owned->repaint = nullptr;
+  for (FormTimer* t : form_.timers) t->changed = nullptr;
+  form_.changed = nullptr;
+  form_.focus = nullptr;
+}
+
+QWidget* DetailWindow::Widget(const BoundControl& c) const {
+  auto it = widgets_.find(&c);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
+  QWidget* w = nullptr;
+  const QString name = QString::fromStdString(c.name);
+  switch (c.kind) {
+    case ControlKind::Text: {
+      auto* box = new QLineEdit(parent);
+      if (c.maxLength > 0) box->setMaxLength(c.maxLength);
+      if (c.digitsOnly) KeyDigitsOnly(box);
+      if (c.decimalOnly) KeyDecimalOnly(box);
+      QObject::connect(box, &QLineEdit::textEdited, this, [&c](const QString& t) { c.UserText(BoxText(t)); });
+      QObject::connect(box, &QLineEdit::editingFinished, this, [&c] { c.UserLeave(); });
+      box->installEventFilter(this);
+      w = Kind(box, "TextBox", name, c.index);
+      break;
+    }
+    case ControlKind::Check: {
+      auto* box = new QCheckBox(WinText(c.caption), parent);
+      QObject::connect(box, &QCheckBox::clicked, this, [&c](bool on) { c.UserClick(on ? 1 : 0); });
+      w = Kind(box, "CheckBox", name, c.index);
+      break;
+    }
+    case ControlKind::Combo: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(c.editable);
+      QObject::connect(combo, &QComboBox::activated, this, [&c](int i) { c.UserPick(i); });
+      if (c.editable) {
+        if (c.digitsOnly) KeyDigitsOnly(combo->lineEdit());
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, this, [&c](const QString& t) { c.UserText(BoxText(t)); });
+      }
+      w = Kind(combo, "DataList", name, c.index);
+      break;
+    }
+    case ControlKind::Label: w = Kind(new QLabel(parent), "Label", name, c.index); break;
+    case ControlKind::Button: {
+      auto* b = new QPushButton(WinText(c.caption), parent);
+      QObject::connect(b, &QPushButton::clicked, this, [&c] { c.UserPress(); });
+      w = Kind(b, "RibbonButton", name, c.index, QString::fromStdString(c.tip));
+      break;
+    }
+  }
+  if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
+  widgets_[&c] = w;
+  c.repaint = [this, &c] { Paint(c); };
+  return w;
+}
+
+void DetailWindow::Paint(BoundControl& c) {
+  QWidget* w = Widget(c);
+  if (!w) return;
+  QSignalBlocker block(w);
+  switch (c.kind) {
+    case ControlKind::Text: {
+      auto* box = static_cast<QLineEdit*>(w);
+      if (box->text() != WinText(c.text)) box->setText(WinText(c.text));
+      box->setReadOnly(c.readOnly);
+      break;
+    }
+    case ControlKind::Check: {
+      auto* box = static_cast<QCheckBox*>(w);
+      box->setTristate(c.value == 2);
+      box->setCheckState(c.value == 2 ? Qt::PartiallyChecked : c.value ? Qt::Checked : Qt::Unchecked);
+      break;
+    }
+    case ControlKind::Combo: {
+      auto* combo = static_cast<QComboBox*>(w);
+      const int n = c.list ? c.list->Count() : 0;
+      bool same = combo->count() == n;
+      for (int i = 0; same && i < n; ++i) same = combo->itemText(i) == WinText(c.list->Text(i));
+      if (!same) {
+        combo->clear();
+        for (int i = 0; i < n; ++i) combo->addItem(WinText(c.list->Text(i)));
+      }
+      const int i = c.ListIndex();
+      combo->setCurrentIndex(i);
+      if (c.editable) {
+        QSignalBlocker blockLine(combo->lineEdit());
+        if (combo->currentText() != WinText(c.text)) combo->setEditText(WinText(c.text));
+      }
+      break;
+    }
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(w);
+      label->setText(WinText(c.text));
+      label->setStyleSheet(c.foreColor == 255 ? "color: red" : QString());
+      break;
+    }
+    case ControlKind::Button: break;
+  }
+  if (c.kind != ControlKind::Button || c.name != "cmdClose") w->setEnabled(c.enabled);
+  w->setVisible(c.visible);
+  if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
+}
+
+void DetailWindow::ShowControls() {
+  if (detached_) return;
+  for (const auto& owned : form_.Controls()) Paint(*owned);
+  if (tabs_ && tabs_->currentIndex() != form_.currentPage) {
+    QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(form_.currentPage);
+  }
+}
+
+bool DetailWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (detached_) return FormBase::eventFilter(watched, e);
+  if (e->type() == QEvent::FocusIn) form_.TextFocus(true);
+  else if (e->type() == QEvent::FocusOut) form_.TextFocus(false);
+  return FormBase::eventFilter(watched, e);
+}
+
+void DetailWindow::closeEvent(QCloseEvent* e) {
+  if (detached_) return e->accept();
+  // The form's unload asks to save; Cancel keeps the window.
+  if (form_.Unload()) e->accept();
+  else e->ignore();
+}
+
+namespace {
+
+QPointer<QWidget> g_area;
+std::map<DetailForm*, QPointer<DetailWindow>>& Shown() {
+  static std::map<DetailForm*, QPointer<DetailWindow>> shown;
+  return shown;
+}
+
+void MakeOrDrop(DetailForm& form, bool show) {
+  auto& shown = Shown();
+  QPointer<DetailWindow>& w = shown[&form];
+  if (!show) {
+    if (w) {
+      DetailWindow* gone = w.data();
+      gone->Detach();
+      QWidget* sub = qobject_cast<QMdiSubWindow*>(gone->parentWidget());
+      gone->hide();
+      if (sub) sub->hide();
+      // The window may be inside its own event: it goes once that has returned.
+      if (sub) sub->deleteLater();
+      else gone->deleteLater();
+    }
+    shown.erase(&form);
+    return;
+  }
+  if (!w) {
+    w = new DetailWindow(form);
+    if (auto* mdi = qobject_cast<QMdiArea*>(g_area.data())) {
+      QMdiSubWindow* sub = mdi->addSubWindow(w);
+      sub->setAttribute(Qt::WA_DeleteOnClose, false);
+      sub->show();
+      const long mainWidth = static_cast<long>(mdi->width()) * TwipsPerPixel();
+      sub->move(static_cast<int>(form.PlaceLeft(mainWidth) / TwipsPerPixel()), 0);
+    } else {
+      w->show();
+    }
+  }
+  w->ShowControls();
+}
+
+}  // namespace
+
+void InstallDetailWindows(QWidget* workArea) {
+  g_area = workArea;
+  for (const char* name : {"frmDept", "frmGroup", "frmProduct"}) SetDetailWindowMaker(name, MakeOrDrop);
+}
+
+}  // namespace brenlo::manager

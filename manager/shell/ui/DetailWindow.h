@@ -1,0 +1,46 @@
+// The window of a detail form: built from the form's controls (text boxes, check boxes, data combos,
+// labels, the command bar and Close, on the form or on its tabs), it shows their values and hands the
+// user's input to the form. Timers run here; text boxes bring up the on-screen keyboard.
+#pragma once
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <map>
+#include <vector>
+
+#include "manager/shell/core/DetailFrame.h"
+#include "manager/shell/ui/FormBase.h"
+
+namespace brenlo::manager {
+
+class DetailWindow : public FormBase {
+ public:
+  explicit DetailWindow(DetailForm& form, QWidget* parent = nullptr);
+  ~DetailWindow() override;
+  DetailForm& Form() { return form_; }
+  QWidget* Widget(const BoundControl& c) const;
+  QTabWidget* Tabs() const { return tabs_; }
+  // Shows every control's value, enabled state and visibility again.
+  void ShowControls();
+  // Lets go of the form (it goes, or the window does): no input reaches it any more.
+  void Detach();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  QWidget* Make(BoundControl& c, QWidget* parent);
+  void Paint(BoundControl& c);
+  DetailForm& form_;
+  QTabWidget* tabs_ = nullptr;
+  std::map<const BoundControl*, QWidget*> widgets_;
+  std::vector<QTimer*> timers_;
+  bool detached_ = false;
+};
+
+// Installs the window maker of every detail form (the main window's work area as parent).
+void InstallDetailWindows(QWidget* workArea);
+
+}  // namespace brenlo::manager
