@@ -24,6 +24,8 @@ const CatalogueMember kCatalogueFamily[kCatalogueMembers] = {
      25, "ID_PaidIn", "PAIDIO.IN", false},
 };
 
+brenlo::sql::Connection& SharedSql() { return Module1().SharedConnection->Sql(); }
+
 const CatalogueMember* FindCatalogueMember(const std::string& className) {
   for (const CatalogueMember& m : kCatalogueFamily)
     if (className == m.className) return &m;

@@ -8,6 +8,7 @@
 
 #include "manager/shell/core/DetailFrame.h"
 #include "manager/shell/core/clsDBTableAdapter.h"
+#include "platform/sql/Connection.h"
 
 namespace brenlo::manager {
 
@@ -25,6 +26,9 @@ struct CatalogueMember {
   const char* menuParameter;
   bool promptText;            // "Click on row to access details" when the adapter starts
 };
+
+// The session's shared connection, for the editors' look-ups (values bound, never spliced in).
+brenlo::sql::Connection& SharedSql();
 
 inline constexpr int kCatalogueMembers = 8;
 extern const CatalogueMember kCatalogueFamily[kCatalogueMembers];

@@ -25,10 +25,6 @@ bool ParseWholeNumber(const std::string& text, int64_t& out) {
   return true;
 }
 
-namespace {
-brenlo::sql::Connection& Sql() { return Module1().SharedConnection->Sql(); }
-}  // namespace
-
 frmDeptForm::frmDeptForm()
     : DetailForm("frmDept", "Departments"),
       dcDptNo(AddCombo("dcDptNo", "Dept Number:")),
@@ -147,7 +143,7 @@ void frmDeptForm::SpecimenLookUp() {
   // Text that is not a number counts as not found: nothing typed goes into a query.
   if (ParseWholeNumber(txtSpecimenLearnPLU.text, n)) {
     try {
-      found = Sql().QueryValue("SELECT Description FROM Products WHERE PLU=?", {Variant::FromI8(n)});
+      found = SharedSql().QueryValue("SELECT Description FROM Products WHERE PLU=?", {Variant::FromI8(n)});
     } catch (const std::exception& e) {
       LogPrintf("frmDept specimen: %s", e.what());
     }
@@ -203,9 +199,9 @@ bool frmDeptForm::DeptNewCheck() {
   const Variant no = rs->Get("DptNo");
   if (no.IsNull() || no.IsEmpty()) return true;
   const int32_t n = no.AsI4();
-  const Variant name = Sql().QueryValue("SELECT [Name] FROM Depts WHERE DptNo=?", {Variant::FromI4(n)});
+  const Variant name = SharedSql().QueryValue("SELECT [Name] FROM Depts WHERE DptNo=?", {Variant::FromI4(n)});
   if (name.IsEmpty()) return true;
-  const Variant group = Sql().QueryValue("SELECT GrpNo FROM Depts WHERE DptNo=?", {Variant::FromI4(n)});
+  const Variant group = SharedSql().QueryValue("SELECT GrpNo FROM Depts WHERE DptNo=?", {Variant::FromI4(n)});
   Prompt().Box("Department " + std::to_string(n) + " already exists\r" + brenlo::text::TrimRight(name.AsText()) +
                    "\rGroup " + group.AsText(),
                MB_OK);
@@ -251,9 +247,9 @@ void clsDepts::AfterInsert(GridRow* row) {
   int32_t dept = 1, group = 0;
   // A failed read ends the reading; the row still takes what was found.
   try {
-    const Variant top = Sql().QueryValue("SELECT MAX(DptNo) FROM Depts");
+    const Variant top = SharedSql().QueryValue("SELECT MAX(DptNo) FROM Depts");
     if (!top.IsNull() && !top.IsEmpty()) dept = top.AsI4() + 1;
-    const Variant lowest = Sql().QueryValue("SELECT MIN(GrpNo) FROM Groups WHERE GrpNo>0");
+    const Variant lowest = SharedSql().QueryValue("SELECT MIN(GrpNo) FROM Groups WHERE GrpNo>0");
     group = lowest.IsNull() || lowest.IsEmpty() ? 1 : lowest.AsI4();
   } catch (const std::exception& e) {
     LogPrintf("clsDepts::AfterInsert: %s", e.what());

@@ -34,7 +34,7 @@ int16_t frmGroupForm::GroupNewCheck() {
   const int16_t n = Prompt().AskNumber("Enter Group Number", 2);
   if (n <= 0) return 0;
   const Variant name =
-      Module1().SharedConnection->Sql().QueryValue("SELECT [Name] FROM Groups WHERE GrpNo=?", {Variant::FromI4(n)});
+      SharedSql().QueryValue("SELECT [Name] FROM Groups WHERE GrpNo=?", {Variant::FromI4(n)});
   if (!name.IsEmpty()) {
     Prompt().Box("Group " + std::to_string(n) + " already exists\r" + brenlo::text::TrimRight(name.AsText()), MB_OK);
     return 0;
@@ -58,7 +58,7 @@ void frmGroupForm::CmdNew() {
 bool frmGroupForm::GroupDelCheck(int16_t group) {
   if (group == 0) return false;
   const Variant any =
-      Module1().SharedConnection->Sql().QueryValue("SELECT DptNo FROM Depts WHERE GrpNo=?", {Variant::FromI4(group)});
+      SharedSql().QueryValue("SELECT DptNo FROM Depts WHERE GrpNo=?", {Variant::FromI4(group)});
   if (any.IsEmpty()) return true;
   Prompt().Box("You must first delete all departments belonging to this group", MB_OK | MB_ICONEXCLAMATION);
   return false;
@@ -84,7 +84,7 @@ void clsGroups::ListViewAdjust() {
 
 void clsGroups::AfterInsert(GridRow* row) {
   try {
-    const Variant any = Module1().SharedConnection->Sql().QueryValue("SELECT GrpNo FROM Groups ORDER BY GrpNo");
+    const Variant any = SharedSql().QueryValue("SELECT GrpNo FROM Groups ORDER BY GrpNo");
     if (!any.IsEmpty() || !row) return;
     if (MainFrame* f = Frame()) f->GridReleaseKeyCell(row);
     row->SetCell("GrpNo", Variant::FromI4(1));

@@ -1,29 +1,24 @@
-// The small product form of the products' least adapter: the product's number and description on the
-// "General" tab (read-only), and the "Barcodes" tab whose box takes a scanned code.
+// The product window: the frame's window over the product form, with its tab pictures and the
+// activation that sets the defaults row's number.
 #pragma once
-#include <QLineEdit>
-#include <QTabWidget>
-
-#include "manager/shell/ui/FormBase.h"
+#include "manager/shell/ui/DetailWindow.h"
 
 namespace brenlo::manager {
 
-class clsProducts;
+class frmProductForm;
 
-class frmProduct : public FormBase {
+class frmProduct : public DetailWindow {
  public:
-  explicit frmProduct(clsProducts& products, QWidget* parent = nullptr);
-  QTabWidget* SSTab1;
-  QLineEdit* txtPLU;
-  QLineEdit* txtDescription;
-  QLineEdit* txtBarcode;
-  void FromProducts();
+  explicit frmProduct(frmProductForm& form, QWidget* parent = nullptr);
+
+ protected:
+  void changeEvent(QEvent* e) override;
 
  private:
-  clsProducts& products_;
+  frmProductForm& product_;
 };
 
-// Installs the window maker of the product form (the main window's work area as parent).
+// Installs the window maker of the product form (after InstallDetailWindows: the work area is its).
 void InstallProductForm(QWidget* workArea);
 
 }  // namespace brenlo::manager

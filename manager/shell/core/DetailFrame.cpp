@@ -342,6 +342,10 @@ BoundControl& DetailForm::AddCombo(const std::string& name, const std::string& c
   return Add(ControlKind::Combo, name, caption);
 }
 
+BoundControl& DetailForm::AddButton(const std::string& name, const std::string& caption) {
+  return Add(ControlKind::Button, name, caption);
+}
+
 BoundControl& DetailForm::AddLabel(const std::string& name, const std::string& caption) {
   return Add(ControlKind::Label, name, caption);
 }
@@ -408,6 +412,13 @@ void DetailForm::RunCommand(const std::string& tag) {
     LogPrintf("%s %s: %s", Name.c_str(), tag.c_str(), e.what());
   }
   binder.ShowRow();
+  ShowExtras();
+  ShowAll();
+}
+
+void DetailForm::ShowPage(int page) {
+  currentPage = page;
+  if (onPage) onPage(page);
   ShowAll();
 }
 
@@ -483,6 +494,7 @@ bool DetailForm::DetailShow(ado::Recordset& rs) {
   }
   BindControls();
   AfterShow();
+  ShowExtras();
   ShowAll();
   return true;
 }

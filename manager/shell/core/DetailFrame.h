@@ -183,6 +183,8 @@ class DetailForm {
   // The save question of unloading (Cancel keeps the form: false), then the main window is cleared
   // when its flag says so. The form may be gone when this returns true.
   bool Unload();
+  // The tab shown (the user's choice runs onPage).
+  void ShowPage(int page);
   // Unloading while the adapter closes: the save question without Cancel, no clearing.
   void UnloadForClose();
   bool IsLoaded() const { return loaded_; }
@@ -204,6 +206,7 @@ class DetailForm {
   BoundControl& AddCheck(const std::string& name, const std::string& caption);
   BoundControl& AddCombo(const std::string& name, const std::string& caption);
   BoundControl& AddLabel(const std::string& name, const std::string& caption);
+  BoundControl& AddButton(const std::string& name, const std::string& caption);
   // The five command buttons (tags new, update, delete, restore, cancel) and Close.
   void AddCommandBar();
 
@@ -216,6 +219,8 @@ class DetailForm {
   virtual void BindControls() = 0;
   virtual void UnbindControls() { binder.UnbindAll(); }
   virtual void AfterShow() {}
+  // Controls the form shows itself (not through the binder), after the bound ones were shown.
+  virtual void ShowExtras() {}
   // -- the commands in the frame's shape, and their steps that vary
   virtual void CmdNew();
   virtual void CmdUpdate();

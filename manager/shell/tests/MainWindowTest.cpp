@@ -2,6 +2,7 @@
 // tool set, status panels, and the main grid's widths and colours at pixels.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -209,29 +210,35 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
   Load();
   Connect();
   main->frame->ToolDo("ID_Products");
+  QApplication::processEvents();
   auto* form = main->findChild<frmProduct*>("frmProduct");
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->txtPLU->text(), "1001");   // the first row, opened as the list opens
+  auto box = [&](const char* name) { return form->findChild<QLineEdit*>(name)->text().toStdString(); };
+  EXPECT_EQ(box("txtPLU"), "1001");   // the first row, opened as the list opens
   // A known PLU is scrolled to and opened; an unknown or lettered code starts a new product.
   main->frame->Scanner("1003");
   QApplication::processEvents();
-  EXPECT_EQ(form->txtDescription->text(), "Pint of Stout");
+  EXPECT_EQ(box("txtDescription"), "Pint of Stout");
   for (const char* code : {"777", "12AB"}) {
     main->frame->Scanner(code);
     QApplication::processEvents();
-    EXPECT_EQ(form->txtPLU->text(), code);
-    EXPECT_EQ(form->txtDescription->text(), "");
-    EXPECT_EQ(form->windowTitle(), "New product");
+    EXPECT_EQ(box("txtPLU"), code);
+    EXPECT_EQ(box("txtDescription"), "Description") << "a new product starts from the defaults";
+    EXPECT_TRUE(form->findChild<QLineEdit*>("txtPLU")->isEnabled());
   }
   // On the Barcodes tab the code goes into the barcode box, even for a PLU that exists.
-  form->SSTab1->setCurrentIndex(1);
+  ASSERT_NE(form->Tabs(), nullptr);
+  EXPECT_EQ(form->Tabs()->objectName(), "SSActiveTabs1");
+  EXPECT_EQ(form->Tabs()->count(), 9);
+  form->Tabs()->setCurrentIndex(6);
   main->frame->Scanner("1001");
   QApplication::processEvents();
-  EXPECT_EQ(form->txtBarcode->text(), "1001");
-  EXPECT_EQ(form->txtPLU->text(), "12AB");
+  EXPECT_EQ(box("txtBarcode"), "1001");
+  EXPECT_EQ(box("txtPLU"), "12AB");
   // The form goes with its table.
   main->frame->CloseCurrentTable();
   QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
 }
 

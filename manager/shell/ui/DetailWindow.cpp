@@ -236,7 +236,7 @@ std::map<DetailForm*, QPointer<DetailWindow>>& Shown() {
   return shown;
 }
 
-void MakeOrDrop(DetailForm& form, bool show) {
+void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(DetailForm&)>& make) {
   auto& shown = Shown();
   QPointer<DetailWindow>& w = shown[&form];
   if (!show) {
@@ -254,7 +254,12 @@ void MakeOrDrop(DetailForm& form, bool show) {
     return;
   }
   if (!w) {
-    w = new DetailWindow(form);
+    // No main window (it has gone): the form works without a window.
+    if (!g_area) {
+      shown.erase(&form);
+      return;
+    }
+    w = make(form);
     if (auto* mdi = qobject_cast<QMdiArea*>(g_area.data())) {
       QMdiSubWindow* sub = mdi->addSubWindow(w);
       sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -270,9 +275,14 @@ void MakeOrDrop(DetailForm& form, bool show) {
 
 }  // namespace
 
+DetailWindowMaker DetailWindowMakerOf(std::function<DetailWindow*(DetailForm&)> make) {
+  return [make](DetailForm& form, bool show) { MakeOrDrop(form, show, make); };
+}
+
 void InstallDetailWindows(QWidget* workArea) {
   g_area = workArea;
-  for (const char* name : {"frmDept", "frmGroup", "frmProduct"}) SetDetailWindowMaker(name, MakeOrDrop);
+  for (const char* name : {"frmDept", "frmGroup"})
+    SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 
 }  // namespace brenlo::manager

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,6 +26,7 @@ class DetailWindow : public FormBase {
   void ShowControls();
   // Lets go of the form (it goes, or the window does): no input reaches it any more.
   void Detach();
+  bool Detached() const { return detached_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -40,7 +42,10 @@ class DetailWindow : public FormBase {
   bool detached_ = false;
 };
 
-// Installs the window maker of every detail form (the main window's work area as parent).
+// A window maker that builds its windows with make (a DetailWindow or one derived from it) in the
+// main window's work area.
+DetailWindowMaker DetailWindowMakerOf(std::function<DetailWindow*(DetailForm&)> make);
+// Installs the window maker of the frame's plain detail forms (the main window's work area as parent).
 void InstallDetailWindows(QWidget* workArea);
 
 }  // namespace brenlo::manager

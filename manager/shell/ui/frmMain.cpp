@@ -102,8 +102,8 @@ frmMain::frmMain() {
   workArea->viewport()->installEventFilter(this);
   InstallUserForm(workArea);
   InstallProfileForms(workArea);
-  InstallProductForm(workArea);
   InstallDetailWindows(workArea);
+  InstallProductForm(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
