@@ -6,7 +6,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include "platform/file/File.h"
 
@@ -269,11 +271,24 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 
 TextFileWriter::~TextFileWriter() { Close(); }
 
-bool TextFileWriter::Open(const std::string& path, bool append) {
+bool TextFileWriter::Open(const std::string& path, bool append, unsigned newFileMode) {
   Close();
   failed_ = false;
-  file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (newFileMode == 0) {
+    file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+    return file_ != nullptr;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), newFileMode);
+  if (fd < 0) return false;
+  file_ = ::fdopen(fd, append ? "ab" : "wb");
+  if (!file_) ::close(fd);
   return file_ != nullptr;
+}
+
+bool TextFileWriter::Flush() {
+  if (!file_) return false;
+  if (std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
 }
 
 bool TextFileWriter::WriteLine(std::string_view line) {

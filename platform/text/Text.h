@@ -52,10 +52,13 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  bool Open(const std::string& path, bool append);
+  // A file made new gets newFileMode (0600 for one only the till's user may read), or with 0 what the
+  // umask leaves.
+  bool Open(const std::string& path, bool append, unsigned newFileMode = 0);
   bool IsOpen() const { return file_ != nullptr; }
   bool WriteLine(std::string_view line);              // the line and CR LF
   bool Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));  // text as given; "\n" becomes CR LF
+  bool Flush();                                        // false when the buffered text could not be written
   bool Close();                                        // false when any write or the close failed
   FILE* Handle() const { return file_; }
 

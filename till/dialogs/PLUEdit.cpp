@@ -17,7 +17,7 @@
 #include "till/dialogs/ProductPick.h"
 #include "till/dialogs/TouchFacade.h"
 #include "till/exchange/ProductExport.h"
-#include "till/interfaces/JournalElements.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
@@ -271,7 +271,7 @@ int CPLUEdit::Save() {
   PLUEditPrompt("%s", "Please wait 3...");
   if (saved) {
     // The journal records a save that happened, never an attempt.
-    JournalPluEdit(CurrentServerGet().number, s.plu, s.mode == 1);
+    CJournal::DoPluEdit(CurrentServerGet().number, s.plu, s.mode == 1);
     if (CfgSysInt("PLUEditExport") && !ExpoCSV(s.plu))
       GlobalMsgBox().MessageOk(Expanded(kEditTitle).c_str(), "%s", "External export fail.\nContinuing...");
     PLULearnScript(p);

@@ -1,8 +1,10 @@
 #include "till/interfaces/Install.h"
 
-#include "till/interfaces/Journal.h"
-#include "till/interfaces/JournalElements.h"
+#include "till/base/ShellHooks.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/journal/Journal.h"
+#include "till/screen/ScreenHooks.h"
+#include "till/spooler/SpoolerHooks.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::interfaces {
@@ -15,7 +17,21 @@ void Install() {
   h.loyaltyCreditImport = &CreditImport;
   h.loyaltyCreditReset = &LoyaltyCreditReset;
   h.journalTimePlan = [](int plan, int entry, const char* name, int type, int ipam1, int state) {
-    JournalTimePlan(plan, entry, name, type, ipam1, state);
+    CJournal::DoTimePlan(plan, entry, name ? name : "", type, ipam1, state);
+  };
+  ShellHooks& shell = Hooks();
+  shell.journalStart = [] {
+    if (!CJournal::Start()) return;
+    CJournal::PurgeArchive(10);
+    CJournal::DoSystemEvent(1);
+  };
+  shell.journalShutdown = [] {
+    CJournal::DoSystemEvent(0);
+    CJournal::Stop();
+  };
+  ScreenHooksGet().journalEvent = [](const InputEvent& e, int source) { CJournal::DoAction(e, source); };
+  spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
+    CJournal::DoPrinterState(till, name, state);
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
@@ -60,9 +61,6 @@ void MealStatusSet(uint32_t bookingId, int level) {
   ServiceMissing("CRD_Control::MealStatusSet", text::Format("%u %d", bookingId, level));
 }
 
-void JournalReopen(const CTransaction& t) {
-  if (RegHooks().journalReopen) return RegHooks().journalReopen(t);
-  ServiceMissing("reopen", text::Format("%08x", t.head.TrnNo));
-}
+void JournalReopen(const CTransaction& t) { CJournal::DoReopen(t); }
 
 }  // namespace brenlo::registry

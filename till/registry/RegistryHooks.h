@@ -24,8 +24,6 @@ struct RegistryHooks {
   void (*bookingFinish)(uint32_t bookingId, bool isVoid) = nullptr;
   // `CRD_Control::MealStatusSet`: the table's new status level for the reservation service.
   void (*mealStatusSet)(uint32_t bookingId, int level) = nullptr;
-  // The XML journal's "reopen" event of a reopened transaction.
-  void (*journalReopen)(const CTransaction& t) = nullptr;
 };
 
 RegistryHooks& RegHooks();

@@ -14,6 +14,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/exchange/XmlDayRecords.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/Packet.h"
@@ -437,7 +438,10 @@ int ServerLogOn(int server) {
     const int error = AskLogOnOff(YQCMD_SRVLOGON, server, &status);
     result = error ? error : status * 256;
   }
-  if (result == 0) g_loggedOnHere = server;
+  if (result == 0) {
+    g_loggedOnHere = server;
+    CJournal::DoSignon(1, server);
+  }
   return result;
 }
 
@@ -451,6 +455,7 @@ int ServerLogOff() {
     if (const int error = AskLogOnOff(YQCMD_SRVLOGOFF, server, &status)) return error;
   }
   g_loggedOnHere = 0;
+  CJournal::DoSignon(0, server);
   return 0;
 }
 

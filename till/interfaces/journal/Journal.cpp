@@ -1,0 +1,225 @@
+#include "till/interfaces/journal/Journal.h"
+
+#include <chrono>
+
+#include "platform/paths/Paths.h"
+#include "till/base/Globals.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/interfaces/journal/JournalFeed.h"
+#include "till/interfaces/journal/JournalRecord.h"
+#include "till/interfaces/journal/JournalState.h"
+
+using brenlo::text::Format;
+
+namespace brenlo::journal {
+
+JournalState& State() {
+  static JournalState* s = [] {
+    auto* state = new JournalState;   // outlives every thread that may still add a record at exit
+    state->pending.reserve(10000);
+    state->feed.reserve(10000);
+    return state;
+  }();
+  return *s;
+}
+
+std::string JournalFolder() { return paths::Map("DATA\\Journal"); }
+std::string ArchiveFolder() { return paths::Map("DATA\\Journal\\Archive"); }
+
+std::string OpenFilePath() {
+  JournalState& s = State();
+  return s.file.IsOpen() ? s.filePath : std::string();
+}
+
+namespace {
+
+// The daily file of the local day of `now`: opened for appending (never truncated), readable by the
+// till's user only. A failed open is logged once per series and tried again every cycle.
+void OpenDailyFile(JournalState& s, std::time_t now) {
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  if (s.file.IsOpen() && tm.tm_mday == s.fileDay) return;
+  std::lock_guard<std::mutex> hold(JournalLock());
+  s.file.Close();
+  s.filePath = JournalFolder() + "/" +
+               Format("%04d%02d%02d_%03d.xml", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, static_cast<int>(g_TillNo));
+  if (!s.file.Open(s.filePath, true, 0600)) {
+    if (!s.openFailLogged) LogPrintf("CJournal::ThreadSweeper: could not open %s", s.filePath.c_str());
+    s.openFailLogged = true;
+    return;
+  }
+  if (s.openFailLogged) LogPrintf("CJournal::ThreadSweeper: %s opened", s.filePath.c_str());
+  s.openFailLogged = false;
+  s.fileDay = tm.tm_mday;
+}
+
+// The pending text into the file and the feed text; a batch started when none is in flight. A write
+// that fails keeps the text pending (the file is opened afresh next cycle), so no record is dropped.
+void WritePending(JournalState& s, bool startFeed) {
+  std::lock_guard<std::mutex> hold(JournalLock());
+  if (!s.file.IsOpen()) return;
+  if (!s.pending.empty()) {
+    if (!s.file.Printf("%s", s.pending.c_str()) || !s.file.Flush()) {
+      if (!s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: could not write %s", s.filePath.c_str());
+      s.writeFailLogged = true;
+      s.file.Close();
+      s.fileDay = 0;
+      return;
+    }
+    if (s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: %s written again", s.filePath.c_str());
+    s.writeFailLogged = false;
+    if (!s.serverAddress.empty()) {
+      if (s.feed.empty()) s.feed = "<journal>\n";
+      s.feed += s.pending;
+    }
+    s.pending.clear();
+  }
+  if (!startFeed || s.serverAddress.empty() || s.feed.empty()) return;
+  if (s.feedThread && s.feedThread->Ended()) s.feedThread.reset();
+  if (s.feedThread) return;   // the text goes on growing until the batch in flight has ended
+  s.feed += "</journal>\n";
+  CJournal::StartFeed(s.feed);
+  s.feed.clear();
+}
+
+void ReadSettings(JournalState& s) {
+  int version = 1;
+  IniGetInt(nullptr, "JOURNNALVERSION", &version);
+  s.version = version;
+  s.serverAddress.clear();
+  IniGetString(nullptr, "JOURNALIP", s.serverAddress);
+  int port = 12000;
+  IniGetInt(nullptr, "JOURNALIPPORT", &port);
+  s.serverPort = port;
+}
+
+void Cycle(JournalState& s) {
+  OpenDailyFile(s, CJournal::Now());
+  WritePending(s, true);
+}
+
+void ThreadSweeper() {
+  RegThread("Journal.ThreadSweeper");
+  JournalState& s = State();
+  paths::MakeDirs(JournalFolder());
+  while (s.running) {
+    Cycle(s);
+    std::unique_lock<std::mutex> wait(s.wakeLock);
+    s.wake.wait_for(wait, std::chrono::milliseconds(1000), [&s] { return !s.running; });
+  }
+  // What was added up to the stop (the shutdown record) is written, even when no cycle ran yet.
+  OpenDailyFile(s, CJournal::Now());
+  WritePending(s, false);
+  {
+    std::lock_guard<std::mutex> hold(JournalLock());
+    s.file.Close();
+    s.fileDay = 0;
+    if (s.feedThread && s.feedThread->Ended()) s.feedThread.reset();
+  }
+  UnregThread();
+  s.writerEnded = 1;
+}
+
+}  // namespace
+}  // namespace brenlo::journal
+
+using brenlo::journal::JournalState;
+using brenlo::journal::State;
+
+std::mutex& JournalLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
+int CJournal::Start() {
+  int on = 0;
+  IniGetInt(nullptr, "JOURNALNEW", &on);
+  if (on == 0) return 0;
+  JournalState& s = State();
+  if (s.enabled) return 1;
+  brenlo::journal::ReadSettings(s);
+  s.running = 1;
+  s.writerEnded = 0;
+  try {
+    s.writer = std::thread(brenlo::journal::ThreadSweeper);
+  } catch (const std::system_error&) {
+    s.running = 0;
+    return 1;
+  }
+  s.enabled = 1;
+  return 1;
+}
+
+int CJournal::Stop() {
+  JournalState& s = State();
+  if (!s.enabled || !s.writer.joinable()) return 1;
+  {
+    std::lock_guard<std::mutex> hold(s.wakeLock);
+    s.running = 0;
+  }
+  s.wake.notify_all();
+  // The writer ends after its current cycle; one that hangs (a file on a dead share) is left behind.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+  while (!s.writerEnded && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (s.writerEnded)
+    s.writer.join();
+  else
+    s.writer.detach();
+  return 1;
+}
+
+bool CJournal::IsEnabled() { return State().enabled != 0; }
+
+void CJournal::Add(const CJournalRecord& record) {
+  const std::string text = record.Print();
+  std::lock_guard<std::mutex> hold(JournalLock());
+  State().pending += text;
+}
+
+int CJournal::FormatVersion() { return State().version; }
+
+void CJournal::SetClock(std::time_t (*clock)()) { State().clock = clock; }
+
+std::time_t CJournal::Now() {
+  const auto clock = State().clock;
+  return clock ? clock() : std::time(nullptr);
+}
+
+void CJournal::Reset() {
+  JournalState& s = State();
+  Stop();
+  if (s.feedThread) s.feedThread->Join();
+  std::lock_guard<std::mutex> hold(JournalLock());
+  s.feedThread.reset();
+  s.file.Close();
+  s.enabled = 0;
+  s.running = 0;
+  s.fileDay = 0;
+  s.openFailLogged = s.writeFailLogged = false;
+  s.pending.clear();
+  s.feed.clear();
+  s.serverAddress.clear();
+  s.version = 1;
+  CJournalRecord::ResetIds();
+}
+
+void CJournal::StartInline() {
+  JournalState& s = State();
+  brenlo::journal::ReadSettings(s);
+  brenlo::paths::MakeDirs(brenlo::journal::JournalFolder());
+  s.enabled = 1;
+}
+
+void CJournal::CycleInline(bool waitForFeed) {
+  JournalState& s = State();
+  brenlo::journal::Cycle(s);
+  if (!waitForFeed) return;
+  std::unique_ptr<CThreadJournalSocket> batch;
+  {
+    std::lock_guard<std::mutex> hold(JournalLock());
+    batch = std::move(s.feedThread);
+  }
+  if (batch) batch->Join();
+}
