@@ -29,9 +29,16 @@ void Install() {
     CJournal::DoSystemEvent(0);
     CJournal::Stop();
   };
-  ScreenHooksGet().journalEvent = [](const InputEvent& e, int source) { CJournal::DoAction(e, source); };
+  ScreenHooks& screen = ScreenHooksGet();
+  screen.journalEvent = [](const InputEvent& e, int source) { CJournal::DoAction(e, source); };
+  screen.journalMsgBox = [](int sel, const char* title, const char* but1, const char* but2, const char* but3,
+                            const std::string& message) { CJournal::DoMsgBoxText(sel, title, but1, but2, but3, message); };
   spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
     CJournal::DoPrinterState(till, name, state);
+  };
+  spooler::SpoolHooks().journalPrinterRedirect = [](bool on, int fromTill, const std::string& fromName, int toTill,
+                                                    const std::string& toName) {
+    CJournal::DoPrinterRedirect(on, fromTill, fromName, toTill, toName);
   };
 }
 

@@ -54,10 +54,6 @@ struct PaymentHooks {
   struct DayServices {
     void (*xmlResetSequence)() = nullptr;                        // CXmlRoot::ResetSequence
     void (*xmlDayRecord)(const char* element, const char* attribute, const char* value) = nullptr;
-    void (*journalDoDay)(int start) = nullptr;                   // CJournal::DoDay
-    void (*journalDoSession)(int open) = nullptr;                // CJournal::DoSession
-    void (*journalDoBank)(int server, int32_t value, int drawer) = nullptr;
-    void (*journalArchiveToMaster)() = nullptr;                  // slave: the session's journal
     void (*schedulerUpdate)() = nullptr;                         // CScheduler::Update
     void (*stockLimitsClearAll)() = nullptr;                     // C86Feature::ClearAll (ClearAtSOD)
     void (*preOrderReset)(int floor) = nullptr;

@@ -214,6 +214,13 @@ void CMsgBox::Close() {
   if (was) BoxClosed();
 }
 
+namespace {
+void JournalAnswer(int sel, const char* title, const char* but1, const char* but2, const char* but3,
+                   const std::string& message) {
+  if (auto journal = ScreenHooksGet().journalMsgBox) journal(sel, title, but1, but2, but3, message);
+}
+}  // namespace
+
 int CMsgBox::MessageOk(const char* title, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -222,6 +229,7 @@ int CMsgBox::MessageOk(const char* title, const char* format, ...) {
   SetText(title, nullptr, "OK", nullptr, message.c_str());
   Wait(true);
   Close();
+  JournalAnswer(1, title, nullptr, "OK", nullptr, message);
   return 1;
 }
 
@@ -234,6 +242,7 @@ int CMsgBox::AskChoice(const char* title, const char* caption1, const char* capt
   SetText(title, caption1, caption2, caption3, format ? message.c_str() : nullptr);
   int answer = Wait(false);
   Close();
+  JournalAnswer(answer, title, caption1, caption2, caption3, format ? message : std::string());
   return answer;
 }
 
@@ -245,6 +254,7 @@ bool CMsgBox::AskYesNo(const char* title, const char* format, ...) {
   SetText(title, "YES", nullptr, "NO", message.c_str());
   int answer = Wait(false);
   Close();
+  JournalAnswer(answer, title, "YES", nullptr, "NO", message);
   return answer == 0;
 }
 

@@ -39,6 +39,10 @@ struct ScreenHooks {
   bool (*serverTimeoutMayCancelPayment)() = nullptr;
   // Journal of handed-out events (interfaces) and the sports booking probe.
   void (*journalEvent)(const InputEvent& event, int source) = nullptr;
+  // Journal of an answered message box: the button chosen, the title, the captions given (null for
+  // none) and the message.
+  void (*journalMsgBox)(int sel, const char* title, const char* but1, const char* but2, const char* but3,
+                        const std::string& message) = nullptr;
   bool (*sportsOrderTaken)() = nullptr;
   // User-interface thread's cached state, refreshed at each wait pass (shell).
   void (*uiStateRefresh)() = nullptr;

@@ -164,7 +164,10 @@ void Printed(PrinterEntry& p, bool report) {
     }
   }
   SlipIdle(p);
-  if (p.redirected) LogPrintf("spoolr_do %s prints again", p.name.c_str());
+  if (p.redirected) {
+    LogPrintf("spoolr_do %s prints again", p.name.c_str());
+    if (SpoolHooks().journalPrinterRedirect) SpoolHooks().journalPrinterRedirect(false, OwnerTill(p), p.name, 0, "");
+  }
   p.redirected = false;
   if (!report) return;
   if (p.state != kStatePrinted) p.noticeDue = true;
@@ -213,7 +216,11 @@ bool SpoolRedirectJob(PrinterEntry& p) {
     far.tm_isdst = -1;
     file::FileSetTimes(path, static_cast<uint32_t>(std::mktime(&far)));
   }
-  if (!p.redirected) LogPrintf("spoolr_do %s jobs redirected to %d.%s", p.name.c_str(), altTill, p.alternate.c_str());
+  if (!p.redirected) {
+    LogPrintf("spoolr_do %s jobs redirected to %d.%s", p.name.c_str(), altTill, p.alternate.c_str());
+    if (SpoolHooks().journalPrinterRedirect)
+      SpoolHooks().journalPrinterRedirect(true, OwnerTill(p), p.name, altTill, p.alternate);
+  }
   p.redirected = true;
   return true;
 }

@@ -22,6 +22,9 @@ struct SpoolerHooks {
                       const std::string& text) = nullptr;
   // A printer state change for the XML journal ("prstate" with till, name and state). Empty: nothing.
   void (*journalPrinterState)(int till, const std::string& name, int state) = nullptr;
+  // A printer of this till redirected to another (on) or printing again (off), for the XML journal.
+  void (*journalPrinterRedirect)(bool on, int fromTill, const std::string& fromName, int toTill,
+                                 const std::string& toName) = nullptr;
 
   // The loyalty server link through which the "BLUER" printer delivers its jobs (requests that must not
   // be lost). Empty: the link is not available (logged once) and the jobs wait in their folder.

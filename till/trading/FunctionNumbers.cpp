@@ -1,4 +1,5 @@
 // Function numbers and the authorisation check.
+#include "till/interfaces/journal/Journal.h"
 #include "till/trading/FunctionNumbers.h"
 
 #include <cstring>
@@ -198,6 +199,7 @@ int CheckAuthorisation(const InputEvent& event, int* otherServerUsed, int* serve
     while (yes && other < 0) other = AskAuthorisedServer(&byDevice);
     if (other <= 0) {
       AuditRefusal(fn, name, current.number, "Not authorised");
+      CJournal::DoFunction(fn, 0, -1, 0);
       saver.Empty();
       FlushInput();
       return 0;
@@ -212,6 +214,7 @@ int CheckAuthorisation(const InputEvent& event, int* otherServerUsed, int* serve
   // escalate whoever knows it.
   if (otherEntered && typedOther && who.Password == 0) {
     AuditRefusal(fn, name, who.SrvNo, "No password");
+    CJournal::DoFunction(fn, who.SrvNo, -1, 0);
     GlobalMsgBox().MessageOk("Authorisation Check", "%s", "No authorisation");
     saver.Empty();
     FlushInput();
@@ -219,6 +222,7 @@ int CheckAuthorisation(const InputEvent& event, int* otherServerUsed, int* serve
   }
   const bool askPassword = who.Password != 0 && !byDevice && !identified && (passwordFlag || otherEntered);
   if (askPassword && !PasswordGiven(who, fn, name)) {
+    CJournal::DoFunction(fn, who.SrvNo, -1, 0);
     saver.Empty();
     FlushInput();
     return 0;
@@ -226,6 +230,9 @@ int CheckAuthorisation(const InputEvent& event, int* otherServerUsed, int* serve
   if (otherServerUsed) *otherServerUsed = otherEntered ? 1 : 0;
   if (server) *server = who.SrvNo;
   g_AuthorisingServer = who.SrvNo;
+  // How the authorising server identified: 'D' by a device (key, card), 'K' keyed at the prompt.
+  CJournal::DoFunction(fn, otherEntered ? who.SrvNo : 0, otherEntered ? 1 : 0,
+                       otherEntered ? (byDevice ? 'D' : 'K') : 0);
   if (otherEntered) {
     LogPrintf("Server authorized for %04x (auth %d) %d %s", event.code, required, who.SrvNo, name.c_str());
     AuthorisationEventAdd(who.SrvNo, event.code);

@@ -6,6 +6,7 @@
 #include "till/consolidation/Consol.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
+#include "till/interfaces/journal/JournalHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/opdb/TranHistory.h"
 #include "till/payments/ManagementMenu.h"
@@ -25,6 +26,7 @@
 #include "till/trading/KeyList.h"
 #include "till/trading/KeyListCache.h"
 #include "till/trading/ListInput.h"
+#include "till/trading/MenuLists.h"
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/TradingOptions.h"
@@ -202,6 +204,14 @@ void Install() {
   pay.menu.requestLocalDBUpdate = &exchange::RequestLocalDBUpdate;
   pay.menu.checkLocalDBUpdate = &exchange::CheckLocalDBUpdate;
   pay.menu.fetchLocalDBUpdate = &exchange::FetchLocalDBUpdate;
+  journal::Hooks().activeKeyList = [](int* number, std::string* name, int* page) {
+    CYQList2* list = MenuLists().GetCurrent();
+    if (!list) return false;
+    *number = list->ListNo();
+    *page = list->Page();
+    ListDescription(list->ListNo(), *name);
+    return true;
+  };
 }
 
 }  // namespace brenlo::trading

@@ -167,7 +167,13 @@ int CJournalXmlTran::DoItem(int op, int a, int b) {
     if (op == 3 || !differ) return differ ? 1 : 0;
   }
   const Classified c = Classify(*d);
-  const std::string desc = Description(c);
+  const std::pair<int, uint64_t> key = c.promo && !c.mm ? std::make_pair(1, uint64_t(c.promo))
+                                       : c.mm          ? std::make_pair(2, uint64_t(c.mm))
+                                       : c.code        ? std::make_pair(3, c.code)
+                                                       : std::make_pair(4, uint64_t(c.package));
+  auto known = descriptions_.find(key);
+  if (known == descriptions_.end()) known = descriptions_.emplace(key, Description(c)).first;
+  const std::string& desc = known->second;
   Begin();
   pugi::xml_node e = record_->Root().append_child(c.paidOut ? "paidio" : "item");
   if (VoidWastage(n) && !VoidWastage(o)) CJournalRecord::Flag(e, "voidwastage", true);

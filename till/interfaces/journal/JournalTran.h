@@ -1,8 +1,10 @@
 // The "tran" record of a sale transaction: what changed between the state being saved and its stored
 // copy (or, with no stored state, the whole transaction of a reopen).
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "till/interfaces/journal/JournalRecord.h"
 
@@ -31,4 +33,6 @@ class CJournalXmlTran {
   const CTransaction& new_;
   const CTransaction* old_;
   std::unique_ptr<CJournalRecord> record_;
+  // Descriptions looked up for this record, by kind and number: a listing names each product once.
+  std::map<std::pair<int, uint64_t>, std::string> descriptions_;
 };

@@ -1,6 +1,7 @@
 // Banking (function 72): cash taken out of a drawer to the bank, counted against the session's cash.
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/Payments.h"
@@ -21,9 +22,10 @@ int DoBankingFor(int server, int drawer, int32_t cents) {
     return 0;
   }
   CTillVars vars;
-  vars.SetValue("BANKNO", 0, vars.Value("BANKNO", 0) + 1);
+  const int bankNo = vars.Value("BANKNO", 0) + 1;
+  vars.SetValue("BANKNO", 0, bankNo);
   TillPostBank(0, server, cents, drawer, kBankWaitMs);
-  DayCall("CJournal::DoBank", Day().journalDoBank, server, cents, drawer);
+  CJournal::DoBank(bankNo, drawer, cents, server);
   PaymentHooks& hooks = PaymentHooksGet();
   if (hooks.openDrawer)
     hooks.openDrawer(drawer - 1);

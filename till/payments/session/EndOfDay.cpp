@@ -8,6 +8,7 @@
 #include "till/base/Log.h"
 #include "till/base/StepSeam.h"
 #include "till/consolidation/Consol.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
@@ -210,7 +211,8 @@ int EndOfDay() {
   else
     AuditForced(1, 257, "End of Day completed");
   DayCall("CashRspEndOfDay", Day().cashRspEndOfDay);
-  DayCall("CJournal::DoDay", Day().journalDoDay, 0);
+  CJournal::DoDay(0, g_TillNo, true, "");
+  if (g_IsMaster) CJournal::ArchiveLocal();
   RunDayBatch("EOD1.BAT", true);
   brenlo::base::StepReached("eod:finishing");
   TillDBInTransaction("EndOfDay", [&] { EodRecord(ending, kFinished); });

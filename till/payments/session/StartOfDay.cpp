@@ -8,6 +8,7 @@
 #include "till/base/Log.h"
 #include "till/base/StepSeam.h"
 #include "till/consolidation/Consol.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/opdb/DayTotals.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/TillDBConn.h"
@@ -146,7 +147,7 @@ int StartOfDay() {
     DayCall("ExportFixedData", Day().exportFixedData, 1);
     StatusMessageText(nullptr);
   }
-  DayCall("CJournal::DoDay", Day().journalDoDay, 1);
+  CJournal::DoDay(1, g_TillNo, true, "");
   RunDayBatch("SOD1.BAT", false);
   brenlo::base::StepReached("sod:finishing");
   CTillVars().Set(kSodStep, 0, kSodFinished, stamp.c_str());

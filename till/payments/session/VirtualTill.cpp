@@ -10,6 +10,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
@@ -160,7 +161,7 @@ int CVirtualTill::OpenSession(int noOperator) {
   }
   DayCall("BioApplyDeletions", Day().bioApplyDeletions);
   DayCall("ExchangeRateReport", Day().exchangeRateReport);
-  DayCall("CJournal::DoSession", Day().journalDoSession, 1);
+  CJournal::DoSession(1, till_, true, "");
   DayCall("XML Session", Day().xmlDayRecord, "Session", "Open", "true");
   for (int d = 1; d <= Drawers(); ++d) vars.SetValue("DrawerSeqNoPend", d, 1);
   LogPrintf("Session %d opened on till %d", session, till_);
@@ -195,8 +196,8 @@ int CVirtualTill::CloseSession() {
   TillStateScope closingStep(till_, kStateClosingStep);
   for (int d = 1; d <= Drawers(); ++d) brenlo::registry::Registry().PurgeDrawer(d);
   if (Eft().driver) Eft().driver->SessionReset();
-  DayCall("CJournal::DoSession", Day().journalDoSession, 0);
-  if (!g_IsMaster) DayCall("CJournal::ArchiveToMaster", Day().journalArchiveToMaster);
+  CJournal::DoSession(0, till_, true, "");
+  if (!g_IsMaster) CJournal::ArchiveToMaster();
   RunDayBatch("CLSESS1.BAT", false);
   DayCall("XML Session", Day().xmlDayRecord, "Session", "Open", "false");
   LogPrintf("Session %d closed on till %d", mine.SessionID, till_);

@@ -1,3 +1,4 @@
+#include "till/interfaces/journal/Journal.h"
 #include "till/trading/sale/SaleDialogs.h"
 
 #include <cmath>
@@ -136,6 +137,7 @@ bool AgeVerifyItem(CProduct& product) {
   } else {
     GlobalMsgBox().MessageOk("${N} Trading", "%s", "Item will not be sold");
   }
+  CJournal::DoAgeVerify(server, yes, age);
   CashRspPostAgeVerify(server, yes ? 1 : 0, age);
   brenlo::opdb::TillPostEvent(0, {"AGEVERIFY " + std::to_string(server) + " " + (yes ? "1 " : "0 ") +
                                   std::to_string(age)},
