@@ -20,8 +20,13 @@ bool DepositExportRead(uint32_t id, CashRspDeposit& out);
 // export at once in deposits mode 0.
 void DepositCreatedExport(uint32_t id);
 
+// Nonzero when the transaction holds a live deposit line (with `refund`, a deposit refund line).
+int TranFindDepositItem(const CTransaction& tran, bool refund);
+
 class CDepositControl {
  public:
   // Completes the use of a customer deposit as payment; 1 done, 0 not done.
   static int DoPayComplete(int32_t amount, uint32_t deposit);
+  // Sets a deposit's status (3: released by the void of the line that used it); 1 done, 0 not done.
+  static int SetStatus(uint32_t deposit, int status, int flags);
 };

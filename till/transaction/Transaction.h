@@ -151,6 +151,10 @@ class CTransaction {
   // discountable total, else 0. The signed form undoes a reverse transaction's negation around it.
   int RecalcPromos4(bool fail);
   int RecalcPromos4Signed(bool fail);
+  // 1 when an amount (markdown) subtotal promotion of the sale no longer finds enough discountable
+  // total to be spread over (a void took its items away), else 0; the promotions are worked out again
+  // either way.
+  int MarkdownCheck();
   // The seven work records for a percent promotion over items first..last; its value, rounded once.
   int32_t PercentPromo4(CPromo2& promo, int first, int last, int percent);
   // The work records for an amount promotion (`amount` 0: its value): the amount spread, -1 when the

@@ -157,10 +157,7 @@ bool CTransaction::AddProductItem(uint64_t plu, int quantity, int refund, int32_
     AuditForTran(*this, 3, static_cast<int>(head.TblNo), static_cast<int>(head.SrvNo),
                  static_cast<unsigned long long>(plu), prod.GetDescription().c_str(),
                  static_cast<double>(quantity), p / 100.0);
-  if (rec.ProdType != 40) {
-    it.DspMask |= kDspKitchen;
-    it.DspDone = static_cast<uint16_t>(it.DspDone & ~kDspKitchen);
-  }
+  if (rec.ProdType != 40) ItemSetOrdered(it);
   head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);
   // A refused line is reported (the list is full): the caller must not think it was sold.
   return AddItem(it);

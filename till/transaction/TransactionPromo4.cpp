@@ -44,6 +44,13 @@ int CTransaction::RecalcPromos4Signed(bool fail) {
   return result;
 }
 
+int CTransaction::MarkdownCheck() {
+  const int lost = RecalcPromos4Signed(true) == -1 ? 1 : 0;
+  if (lost) RecalcPromos4Signed(false);   // the failed pass left the lines half worked out
+  RecalcTotals();
+  return lost;
+}
+
 int CTransaction::RecalcPromos4(bool fail) {
   ClearDiscShares();
   ResetDetails();

@@ -289,6 +289,11 @@ constexpr int16_t kProdTypeTopUp = 33;
 inline int SubtotalKind(const item5_def& it) { return (it.LineFlags >> itemflags::kSubtotalKindShift) & 3; }
 inline int DifferKind(const item5_def& it) { return (it.LineFlags >> itemflags::kDifferKindShift) & 3; }
 inline bool IsVoid(const item5_def& it) { return (it.LineFlags & itemflags::kVoid) != 0; }
+// Marks a line due for the next kitchen order (nothing is sent yet).
+inline void ItemSetOrdered(item5_def& it) {
+  it.DspMask |= itemflags::kDspKitchen;
+  it.DspDone = static_cast<uint16_t>(it.DspDone & ~itemflags::kDspKitchen);
+}
 
 // System PLUs: lines and products that the till makes itself.
 namespace syspl {

@@ -1,6 +1,7 @@
 #include "till/trading/sale/LineEdit.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "till/base/Log.h"
 #include "till/base/TextTables.h"
 #include "till/base/TillUtil.h"
+#include "till/accounts/Deposits.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CellUtil.h"
@@ -21,15 +24,19 @@
 #include "till/trading/Authorise.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/FunctionNumbers.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/SaleItem.h"
 #include "till/transaction/ItemValue.h"
 #include "till/transaction/MixMatch.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/StockCounters.h"
 #include "till/transaction/StockLimits.h"
+#include "till/transaction/TranSettings.h"
 #include "till/transaction/Transaction.h"
 
 using namespace itemflags;
@@ -43,6 +50,11 @@ int g_VoidKind = 0;
 bool LinePrinted(const item5_def& it) { return (it.DspDone & kDspPrinters) || (it.ItemFlags & kSentKitchen); }
 bool WastageVoided(const item5_def& it) { return (it.PromoFlags & kVoidWastage) != 0; }
 bool PromoOrDiscountLine(const item5_def& it) { return it.Promotion != 0 || SubtotalKind(it) != 0 || DifferKind(it) != 0; }
+// The line that switches offers on for this sale (function 118): not a deal line itself.
+bool OfferControlLine(const item5_def& it) {
+  return it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 999 && !(it.LineFlags & kMixMatch) &&
+         !(it.ItemFlags & kOfferLine);
+}
 bool QualifierLine(const item5_def& it) { return (it.LineFlags & kCondiment) || (it.ItemFlags & kSecondary); }
 
 // A message of the line-touch loops: it closes by itself so that the next touch is not held up.
@@ -95,41 +107,87 @@ int VoidGroupEnd(const CTransaction& t, int index, bool mainLine) {
 // The line's stock goes back to its counter before it changes (a void line takes it again).
 bool BookLineStock(const item5_def& before) { return StockBookLine(before) == 0; }
 
-// Voids or un-voids the group from `index`: the stock of every line first; a refusal puts the lines
-// already booked back and leaves the group as it was.
-bool ToggleVoidGroup(CTransaction& t, int index, int end, int code) {
+// The server a void is put down to: the one who authorised it, else the one logged on.
+int VoidingServer() { return g_AuthorisingServer ? g_AuthorisingServer : CurrentServerGet().number; }
+
+// One line voided or brought back: its voiding server, the wastage mark of the key, the sold-out
+// counts and the kitchen's next order. Its stock counter is the caller's.
+void VoidSet(CTransaction& t, int i, bool voiding, int code, int server) {
+  item5_def& it = *t.GetItem(i);
+  SaleItemSetAuthServer(it, server);
+  t.SetItemVoid(i, voiding);
+  it.ItemFlags |= kChanged;
+  it.ItemFlags ^= kStockPending;   // the sold-out counts follow the line's new state
+  C86Feature::CheckItemAt(t, i, 0);
+  if (code == 401) {
+    if (voiding) it.PromoFlags |= kVoidWastage;
+    else it.PromoFlags &= static_cast<uint16_t>(~kVoidWastage);
+  }
+  ItemSetOrdered(it);
+}
+
+// Voids or un-voids the lines of the group from `index` that are not yet in that state: the stock of
+// every line first; a refusal puts the lines already booked back and leaves the group as it was.
+// The lines changed, empty when refused.
+std::vector<int> ToggleVoidGroup(CTransaction& t, int index, int end, int code) {
   const bool voiding = !IsVoid(*t.GetItem(index));
-  std::vector<item5_def> before;
-  for (int i = index; i < end; ++i) before.push_back(*t.GetItem(i));
-  for (size_t k = 0; k < before.size(); ++k) {
-    if (IsVoid(before[k]) == voiding) continue;
-    if (!BookLineStock(before[k])) {
-      for (size_t u = 0; u < k; ++u) {
-        if (IsVoid(before[u]) == voiding) continue;
-        item5_def booked = before[u];
-        booked.LineFlags ^= kVoid;
-        StockBookLine(booked);
-      }
-      return false;
+  std::vector<int> changed;
+  for (int i = index; i < end; ++i)
+    if (IsVoid(*t.GetItem(i)) != voiding) changed.push_back(i);
+  for (size_t k = 0; k < changed.size(); ++k) {
+    if (BookLineStock(*t.GetItem(changed[k]))) continue;
+    for (size_t u = 0; u < k; ++u) {
+      item5_def booked = *t.GetItem(changed[u]);
+      booked.LineFlags ^= kVoid;
+      StockBookLine(booked);
     }
+    return {};
   }
-  const int server = CurrentServerGet().number;
-  for (int i = index; i < end; ++i) {
+  const int server = VoidingServer();
+  for (int i : changed) VoidSet(t, i, voiding, code, server);
+  return changed;
+}
+
+// Puts the lines of a group back as they were before ToggleVoidGroup (`before` their records then).
+void UndoVoidGroup(CTransaction& t, const std::vector<int>& changed, const std::vector<item5_def>& before, int code) {
+  for (size_t k = 0; k < changed.size(); ++k) {
+    const int i = changed[k];
+    if (!BookLineStock(*t.GetItem(i))) LogPrintf("Void undone: the stock of line %d could not be booked back", i + 1);
+    VoidSet(t, i, IsVoid(before[k]), code, SaleItemAuthServer(before[k]));
     item5_def& it = *t.GetItem(i);
-    if (IsVoid(it) == voiding) continue;
-    t.SetItemVoid(i, voiding);
-    it.ItemFlags |= kChanged;
-    it.ItemFlags ^= kStockPending;   // the sold-out counts follow the line's new state
-    C86Feature::CheckItemAt(t, i, 0);
-    if (code == 401) {
-      if (voiding) it.PromoFlags |= kVoidWastage;
-      else it.PromoFlags &= static_cast<uint16_t>(~kVoidWastage);
-    }
-    SalesLogWrite(it, server, 'X');
-    AuditVoidItem(it);
+    it.DspMask = before[k].DspMask;
+    it.DspDone = before[k].DspDone;
   }
-  t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);
-  return true;
+}
+
+// The lines voided in one void mode printed on a slip of their own, as this till asks for voids
+// before and after the kitchen had the lines.
+void PrintVoidSlip(const CTransaction& t, const std::vector<item5_def>& lines) {
+  std::vector<item5_def> printed;
+  for (const item5_def& it : lines) {
+    const bool afterKitchen = LinePrinted(it);
+    if (CfgTillInt(afterKitchen ? "PrintVoidAfter" : "PrintVoidBefore")) printed.push_back(it);
+  }
+  if (printed.empty() || !t.Started()) return;
+  CTransaction slip;
+  if (!slip.CopyFrom(t)) return;
+  slip.ClearItems();
+  for (const item5_def& it : printed) slip.AppendItem(it);
+  slip.head.StateFlags |= trnflags::kVoid;
+  slip.PrintReceiptByMode(0);
+}
+
+void CustomerDisplayVoid(int index) {
+  if (auto update = PaymentHooksGet().remoteDisplayUpdate) update(3, index);
+}
+
+// A voided line that used a customer deposit releases it; released, the line leaves the sale.
+void ReleaseVoidedDeposits(CTransaction& t) {
+  for (int i = t.ItemCount() - 1; i >= 0; --i) {
+    const item5_def& it = *t.GetItem(i);
+    if (!IsVoid(it) || it.DepositRef == 0 || (SaleItemPrepayMarks(it) & prepaymarks::kLine)) continue;
+    if (CDepositControl::SetStatus(static_cast<uint32_t>(it.DepositRef), 3, 0)) t.RemoveItem(i);
+  }
 }
 
 }  // namespace
@@ -156,7 +214,54 @@ bool VoidCheck(const item5_def& it, int code, bool& rerunMixMatch) {
   if (it.LineFlags & kCondiment) return RefuseLine(kVoidTitle, "Sub-items cannot be voided.\nVoid main item.");
   if (it.PluFlags & kTiedLine) return RefuseLine(kVoidTitle, "Tied items cannot be voided.\nVoid main item.");
   if (it.LineFlags & kMixMatch) return RefuseLine(kVoidTitle, "Mix-Match items cannot be voided.");
+  if (OfferControlLine(it)) return RefuseLine(kVoidTitle, "Mix-Match Control cannot be voided.");
   if (it.PluFlags & kSplitKeptDeal) return RefuseLine(kVoidTitle, "Item was split along with\nMix-Match items. Void not permitted");
+  if (it.PromoFlags & kPackageLine) {
+    if (IsVoid(it)) return RefuseLine(kVoidTitle, "Promo package already voided. Cannot be unvoided");
+  } else if (it.PackageNo != 0) {
+    return RefuseLine(kVoidTitle, "Item is part of a promo package. Void not permitted");
+  }
+  // A line an offer took part of: the offer may have ended since, and its deal would not come back.
+  if (CfgSysInt("MMTimePlanMode") || it.MMConsumedNo == 0) return true;
+  if (CMixMatchControl(CurrentTran()).IsOfferActiveByNo(it.MMConsumedNo)) return true;
+  if (!GlobalMsgBox().AskYesNo(kVoidTitle, "%s", "Item used in MM Offer that is no longer active.\nDo you want to void anyway?"))
+    return false;
+  rerunMixMatch = true;
+  return true;
+}
+
+bool VoidAuthorise(item5_def& it, bool& askOnce) {
+  if (!askOnce) return true;
+  const bool needs = (it.LineFlags & kContinuation) || it.SplitByD >= 2 || DifferKind(it) == 2 ||
+                     (it.PromoFlags & kDeferredPromo);
+  if (!needs) return true;
+  if (!FunctionAuthorised(399)) return false;
+  SaleItemSetAuthServer(it, VoidingServer());
+  askOnce = false;
+  return true;
+}
+
+bool PrepaymentLineVoid(int index) {
+  CTransaction& t = CurrentTran();
+  item5_def* it = t.GetItem(index);
+  if (!it || IsVoid(*it) || !(SaleItemPrepayMarks(*it) & prepaymarks::kLine)) return false;
+  if (it->PluID == syspl::kGiftCard) {
+    const char* text = it->FreeText ? t.GetFreeText(it->FreeText) : nullptr;
+    t.RemovePrepaymentsByText(text ? text : "");
+  } else {
+    const bool all = (SaleItemPrepayMarks(*it) & prepaymarks::kAllLine) != 0;
+    if (!GlobalMsgBox().AskYesNo(kVoidTitle, "%s", all ? "Voiding prepayments cannot\nbe reversed. Continue?"
+                                                       : "Voiding a prepayment cannot\nbe reversed. Continue?"))
+      return false;
+    it = t.GetItem(index);
+    // Key 0 stands for every flagged prepayment: a line without a deposit takes none with it.
+    if (all) t.RemovePrepaymentsByKey(0);
+    else if (it->DepositID != 0) t.RemovePrepaymentsByKey(it->DepositID);
+  }
+  t.SetItemVoid(index, true);
+  PrintVoidSlip(t, {*t.GetItem(index)});
+  t.RemoveItem(index);
+  t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);
   return true;
 }
 
@@ -198,6 +303,7 @@ int BillLockGate(int code, bool lineTouchMode) {
 bool VoidMode(int code) {
   CTransaction& t = CurrentTran();
   if (!TranIsOpen()) return true;
+  const bool depositHeld = TranFindDepositItem(t, false) != 0;
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 0);
   g_VoidKind = code == 267 ? 1 : 2;
   ShowStatusPrompt(" Touch item to void", 15);
@@ -206,8 +312,12 @@ bool VoidMode(int code) {
   std::vector<bool> lockedLines;
   for (int i = 0; i < t.ItemCount(); ++i) lockedLines.push_back(ItemIsLocked(*t.GetItem(i), kitchenLock));
   const bool stayDown = CfgTillInt("StayDownVoid") != 0;
+  const TranSettings& rules = TranSettingsGet();
+  const bool markdownRules = rules.promoRules2017 || rules.promoRules2018;
   bool authorisedPrinted = false;
-  bool redrawAll = false;   // offers ran again: other lines may have changed too
+  bool askOnce = true;
+  bool redrawAll = false;   // offers ran again, or lines went: other lines may have changed too
+  std::map<int, item5_def> voidedHere;   // the lines this mode voided (and did not bring back), by index
   for (;;) {
     const int line = WaitTouchedLine(static_cast<uint16_t>(code), "Void mode enabled");
     if (line == 0) break;
@@ -226,22 +336,56 @@ bool VoidMode(int code) {
     if (locked && index < static_cast<int>(lockedLines.size()) && lockedLines[static_cast<size_t>(index)] &&
         !BillLockOverride())
       break;
+    // A package goes as a whole, and a prepayment for good: either ends the mode.
+    if ((it.PromoFlags & kPackageLine) && !IsVoid(it)) {
+      if (RemovePromoPackage(index)) redrawAll = true;
+      break;
+    }
+    if (SaleItemPrepayMarks(it) & prepaymarks::kLine) {
+      if (!PrepaymentLineVoid(index)) continue;
+      redrawAll = true;
+      break;
+    }
     bool rerun = false;
     if (!VoidCheck(it, code, rerun)) continue;
     if (LinePrinted(it)) {
       if (!authorisedPrinted && !FunctionAuthorised(353)) break;
       authorisedPrinted = true;
-      if ((DifferKind(it) == 2 || (it.PromoFlags & kDeferredPromo)) && !FunctionAuthorised(399)) break;
+      if (!VoidAuthorise(*t.GetItem(index), askOnce)) break;
     }
     const bool mainLine = !QualifierLine(it);
     const int end = VoidGroupEnd(t, index, mainLine);
-    if (!ToggleVoidGroup(t, index, end, code)) {
+    std::vector<item5_def> before;
+    for (int i = index; i < end; ++i) before.push_back(*t.GetItem(i));
+    const std::vector<int> changed = ToggleVoidGroup(t, index, end, code);
+    if (changed.empty()) {
       if (!stayDown) break;
       continue;
     }
     const bool voided = IsVoid(*t.GetItem(index));
+    std::vector<item5_def> changedBefore;
+    for (int i : changed) changedBefore.push_back(before[static_cast<size_t>(i - index)]);
+    // Under the newer promotion rules a markdown keeps the items it was spread over.
+    if (markdownRules && t.MarkdownCheck()) {
+      UndoVoidGroup(t, changed, changedBefore, code);
+      t.RecalcPromos();
+      RefuseLine(kVoidTitle, "Void items would prevent a markdown promotion being applied\n First void the promotion");
+      for (int i = index; i < end; ++i) TradingItemDisplay().RefreshLine(i);
+      if (!stayDown) break;
+      continue;
+    }
+    const int server = CurrentServerGet().number;
+    for (int i : changed) {
+      const item5_def& now = *t.GetItem(i);
+      SalesLogWrite(now, server, 'X');
+      AuditVoidItem(now);
+      if (IsVoid(now)) voidedHere[i] = now;
+      else voidedHere.erase(i);
+    }
+    t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);
+    CustomerDisplayVoid(index);
     if (CfgTillInt("ReasonVoid") || (CfgTillInt("ReasonVoidAfter") && LinePrinted(it))) ReasonRecord(1, index, voided ? 0 : 1, 0);
-    if ((it.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(it)) {
+    if ((it.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(it) || rerun) {
       RunMixMatch(t, rerun ? 1 : 0, 0);
       redrawAll = true;
     }
@@ -250,6 +394,14 @@ bool VoidMode(int code) {
     if (!stayDown) break;
   }
   g_VoidKind = 0;
+  std::vector<item5_def> slip;
+  for (const auto& [index, line] : voidedHere) slip.push_back(line);
+  PrintVoidSlip(t, slip);
+  if (depositHeld) {
+    const int before = t.ItemCount();
+    ReleaseVoidedDeposits(t);
+    redrawAll = redrawAll || t.ItemCount() != before;
+  }
   ShowStatusPrompt("", 15);
   t.RecalcPromos();
   t.RecalcTotals();

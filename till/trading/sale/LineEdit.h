@@ -6,13 +6,24 @@
 struct item5_def;
 
 // The void keys: 267 normal void, 401 wastage void. Waits for touched lines until the cancel key or
-// the same key (one line only without "StayDownVoid"). Always true.
+// the same key (one line only without "StayDownVoid"). A promotion package line takes its package with
+// it, a prepayment line its prepayments; either ends the mode. At its end the lines it voided are
+// printed as this till asks ("PrintVoidBefore", "PrintVoidAfter") and voided deposit lines release
+// their deposits. Always true.
 bool VoidMode(int code);
 // The void mode's kind while it runs (0 none, 1 normal, 2 wastage): the item list draws by it.
 int VoidModeKind();
 // Whether a line may be voided (or un-voided) by the key `code`; each refusal shown. `rerunMixMatch`
 // is set when an offer that is no longer active must be worked out again.
+// A line that took part in an offer no longer active asks first.
 bool VoidCheck(const item5_def& item, int code, bool& rerunMixMatch);
+// A split-share, item-promotion or deferred-promotion line on the kitchen's ticket needs function 399
+// once per void mode (askOnce then cleared); the authoriser is put on the line. False when refused.
+bool VoidAuthorise(item5_def& item, bool& askOnce);
+// Voids a prepayment line (not yet voided) for good: its prepayments go (a gift card's by its text,
+// otherwise after the operator confirms), the void is printed and the line removed. False when not a
+// prepayment line or not confirmed.
+bool PrepaymentLineVoid(int index);
 // The expand key: a touched line of two or more units loses one (whole 0) or all but one (whole 1),
 // the units becoming lines of one after it.
 bool LineExpand(int whole);

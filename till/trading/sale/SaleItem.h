@@ -26,6 +26,14 @@ inline void SaleItemSetAuthServer(item5_def& it, int server) {
   brenlo::le::Put<uint16_t>(it.Rsv176.data(), static_cast<uint16_t>(server));
 }
 inline int SaleItemAuthServer(const item5_def& it) { return brenlo::le::Get<uint16_t>(it.Rsv176.data()); }
+// The prepayment marks of a line (item byte 178), set by the deposit prepayment that adds the line:
+// a prepayment line stands for the prepayments of its deposit, the line of all prepayments for every
+// flagged one; a gift-card prepayment line for those of its free text.
+namespace prepaymarks {
+constexpr uint8_t kLine = 1u << 0, kAllLine = 1u << 1;
+}
+inline uint8_t SaleItemPrepayMarks(const item5_def& it) { return it.Rsv176[2]; }
+inline void SaleItemSetPrepayMarks(item5_def& it, uint8_t marks) { it.Rsv176[2] = marks; }
 
 // Product types (ProdType) that the sale treats apart.
 namespace prodtype {

@@ -134,4 +134,21 @@ TEST(DispatcherScriptTest, APromotionPackageKeyAppliesItsDealsOnce) {
                      "write MSGBOX.MSG[0] Promo Package 7 is already used\\nin this transaction"});
 }
 
+// In void mode a line the package added is refused, and a touch of the package line takes the package
+// away with every line it added.
+TEST(DispatcherScriptTest, APromotionPackageIsVoidedAsAWhole) {
+  brenlo::paths::TempRoot root;
+  const std::string text =
+      RunTill(root, DayWithProduct(1500, "Cola", "2.8") +
+                        "sql INSERT [PromoPackages] ([PackageNo],[Description],[Type1],[TypeID1]) VALUES (7, 'Party', "
+                        "3, 1500)\n"
+                        "logon 7\npost 5376 1500\npost 398 7\nlines\npost 267\nline 3\npost 267\nline 2\nlines\n");
+  ExpectLines(text, {"line 3 PLU 1500 Qty 1.0 Value 280 RemovedQty 0",
+                     "write MSGBOX.MSG[0] Item is part of a promo package. Void not permitted"});
+  const size_t after = text.rfind("line 1 PLU");
+  ASSERT_NE(after, std::string::npos) << text;
+  EXPECT_EQ(text.find("line 2 PLU", after), std::string::npos) << "the package's lines are gone\n" << text;
+  EXPECT_NE(text.find("line 1 PLU 1500 Qty 1.0 Value 280 RemovedQty 0", after), std::string::npos) << text;
+}
+
 }  // namespace

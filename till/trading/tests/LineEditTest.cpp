@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/NetSettings.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
@@ -18,9 +21,12 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/PriceBands.h"
+#include "till/trading/sale/PromoApply.h"
+#include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/TranSettings.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
 
@@ -50,6 +56,8 @@ class LineEditTest : public SaleTest {
     SalesLogReset();
     g_NetSettings.plSal1.clear();
     ShiftMaxForget();
+    Settings("");
+    TranSettingsLoad();   // no promotion rules left for the tests that follow
     SaleTest::TearDown();
   }
   void Till(const std::string& set) {
@@ -327,6 +335,216 @@ TEST_F(LineEditTest, KitchenOrdersHeldAndSentByGroup) {
   KitchenSuspend(false);
   EXPECT_EQ((std::vector<uint64_t>{1234, 5002}), sent);
   EXPECT_FALSE(Tran().head.StateFlags2 & trnflags::kKitchenSuspended);
+}
+
+// A voided line carries its voiding server, is due for the kitchen's next order and is shown on the
+// customer display; with "PrintVoidBefore" the lines the mode voided are printed on a void slip.
+TEST_F(LineEditTest, AVoidedLineIsPutDownToItsServerSentToTheKitchenShownAndPrinted) {
+  static std::vector<std::pair<int, int>> shown;
+  static std::vector<uint64_t> slip;
+  shown.clear();
+  slip.clear();
+  PaymentHooksGet().remoteDisplayUpdate = [](int what, int how) { shown.emplace_back(what, how); };
+  auto& hooks = brenlo::transaction::TranHooks();
+  const auto printReceipt = hooks.printReceipt;
+  hooks.printReceipt = [](CTransaction& t) {
+    EXPECT_TRUE(t.head.StateFlags & trnflags::kVoid) << "a void slip, not a receipt";
+    for (int i = 0; i < t.ItemCount(); ++i) slip.push_back(t.GetItem(i)->PluID);
+    return 1;
+  };
+  Product(5002, 120);
+  Till("StayDownVoid=1, PrintVoidBefore=1");
+  ThreeLines(false);
+  Tran().GetItem(1)->DspMask &= ~kDspKitchen;
+  Tran().GetItem(1)->DspDone |= kDspKitchen;
+  Touch(2);
+  Touch(3);
+  Touch(3);   // brought back: not on the slip
+  Exit();
+  VoidMode(267);
+  PaymentHooksGet().remoteDisplayUpdate = nullptr;
+  hooks.printReceipt = printReceipt;
+  ASSERT_TRUE(Void(1));
+  EXPECT_FALSE(Void(2));
+  const item5_def& line = *Tran().GetItem(1);
+  EXPECT_EQ(7, SaleItemAuthServer(line));
+  EXPECT_TRUE(line.DspMask & kDspKitchen);
+  EXPECT_FALSE(line.DspDone & kDspKitchen);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 1}, {3, 2}, {3, 2}}), shown);
+  EXPECT_EQ(std::vector<uint64_t>{5002}, slip);
+  // Without the setting nothing is printed.
+  Till("PrintVoidBefore=0");
+  slip.clear();
+  hooks.printReceipt = [](CTransaction& t) {
+    slip.push_back(t.GetItem(0)->PluID);
+    return 1;
+  };
+  fake().events.clear();
+  Touch(1);
+  Exit();
+  VoidMode(267);
+  hooks.printReceipt = printReceipt;
+  EXPECT_TRUE(Void(0));
+  EXPECT_TRUE(slip.empty());
+}
+
+// Lines that cannot be voided on their own: each refusal shown, the line left as it was.
+TEST_F(LineEditTest, LinesThatCannotBeVoided) {
+  struct Case {
+    const char* name;
+    void (*make)(item5_def&);
+    const char* shown;
+  } cases[] = {
+      {"added from outside", [](item5_def& it) { it.ExtAdded = 1; }, "Externally added items cannot be voided!"},
+      {"offer switched on for the sale", [](item5_def& it) { it.PluID = syspl::kOffer + 3; },
+       "Mix-Match Control cannot be voided."},
+      {"package member", [](item5_def& it) { it.PackageNo = 2; }, "Item is part of a promo package. Void not permitted"},
+      {"package line voided", [](item5_def& it) {
+         it.PromoFlags |= kPackageLine;
+         it.PackageNo = 2;
+         it.LineFlags |= kVoid;
+       },
+       "Promo package already voided. Cannot be unvoided"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    item5_def it;
+    it.PluID = 1234;
+    it.Quantity = 1;
+    c.make(it);
+    fake().Cell("MSGBOX.MSG", 0)->text[0].clear();
+    fake().Touch("MSGBOX.BUTS", 1);
+    bool rerun = true;
+    EXPECT_FALSE(VoidCheck(it, 267, rerun));
+    EXPECT_FALSE(rerun);
+    EXPECT_EQ(c.shown, Shown());
+    fake().events.clear();
+  }
+}
+
+// A line an offer took part of, whose offer is no longer active, is voided only when the operator
+// says so, and the offers are worked out again.
+TEST_F(LineEditTest, ALineOfAnOfferNoLongerActiveAsksFirst) {
+  Product(5002, 120);
+  ThreeLines(false);
+  // Offer 77 runs only when switched on by hand, which it is not now.
+  Exec("INSERT INTO MixMatchPlus (MMNo, Enable, UseTP, DateStart, DateEnd, MMAction, MMParam1, OfferGroupID1, Count1) "
+       "VALUES (77, 1, 2, '20000101', '99991231', 2, 400, 1, 2)");
+  Tran().GetItem(1)->MMConsumedNo = 77;
+  Touch(2);
+  fake().Touch("MSGBOX.BUTS", 2);   // No
+  Exit();
+  VoidMode(267);
+  EXPECT_EQ("Item used in MM Offer that is no longer active.\nDo you want to void anyway?", Shown());
+  EXPECT_FALSE(Void(1));
+  fake().events.clear();
+  Touch(2);
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes
+  VoidMode(267);
+  EXPECT_TRUE(Void(1));
+}
+
+// Under the 2018 rules a void that leaves a markdown too little to be spread over is refused and the
+// line group stays as it was; voiding the markdown first lets the line go.
+TEST_F(LineEditTest, AVoidThatWouldLoseAMarkdownIsRefused) {
+  Settings("PROMORULES2018=1\r\n");
+  TranSettingsLoad();
+  Exec("DELETE FROM Promos");
+  Exec("INSERT [Promos] ([PromNo],[Type],[pcValue],[mdValue],[Trip],[Description],[Usage]) VALUES "
+       "(8, 2, 0, 4, 0, 'Four off', 2)");
+  Exec("UPDATE Products SET Discount=1 WHERE PLU=1234");
+  ASSERT_EQ(Sell(1234), 0);
+  ASSERT_EQ(Sell(1234), 0);
+  PromoCurrentSet(8);
+  ASSERT_NE(0, ApplySubtotalPromo());
+  PromoCurrentSet(0);
+  ASSERT_EQ(3, Tran().ItemCount());
+  ASSERT_EQ(100, Tran().head.TotValue);
+  Touch(1);
+  fake().Touch("MSGBOX.BUTS", 1);
+  Exit();
+  VoidMode(267);
+  EXPECT_EQ("Void items would prevent a markdown promotion being applied\n First void the promotion", Shown());
+  EXPECT_FALSE(Void(0));
+  EXPECT_EQ(100, Tran().head.TotValue);
+  fake().events.clear();
+  Touch(3);
+  VoidMode(267);
+  ASSERT_TRUE(Void(2));
+  Touch(1);
+  VoidMode(267);
+  EXPECT_TRUE(Void(0));
+  EXPECT_EQ(250, Tran().head.TotValue);
+}
+
+// A prepayment line is voided for good: a deposit's line takes that deposit's prepayments after the
+// operator confirms, a gift card's the prepayments of its text without asking; the line goes.
+TEST_F(LineEditTest, APrepaymentLineTakesItsPrepaymentsWithIt) {
+  const auto prepayment = [](int16_t type, uint32_t deposit, const char* text) {
+    payment3_def p{};
+    p.pymtype = type;
+    p.DepositID = deposit;
+    FixedSet(p.Text, text, payflags::kPrepayTextMax);
+    return p;
+  };
+  ASSERT_EQ(Sell(1234), 0);
+  item5_def deposit;
+  deposit.PluID = syspl::kDeposit;
+  deposit.Quantity = deposit.QuantityOriginal = 1;
+  deposit.DepositID = 42;
+  SaleItemSetPrepayMarks(deposit, prepaymarks::kLine);
+  ASSERT_TRUE(Tran().AddItem(deposit));
+  item5_def gift = deposit;
+  gift.PluID = syspl::kGiftCard;
+  gift.DepositID = 0;
+  ASSERT_TRUE(Tran().AddItem(gift));
+  Tran().SetItemText("GC123", 2);
+  Tran().AddPrepayment(prepayment(payflags::kTypeDeposit, 42, ""));
+  Tran().AddPrepayment(prepayment(payflags::kTypeDeposit, 43, ""));
+  Tran().AddPrepayment(prepayment(payflags::kTypePrepayText, 0, "GC123"));
+  Tran().AddPrepayment(prepayment(payflags::kTypePrepayText, 0, "GC999"));
+
+  Touch(2);
+  fake().Touch("MSGBOX.BUTS", 2);   // No: the mode waits on
+  Exit();
+  VoidMode(267);
+  EXPECT_EQ("Voiding a prepayment cannot\nbe reversed. Continue?", Shown());
+  EXPECT_EQ(3, Tran().ItemCount());
+  EXPECT_EQ(4, Tran().PrepaymentCount());
+  fake().events.clear();
+  Touch(2);
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes
+  VoidMode(267);
+  ASSERT_EQ(2, Tran().ItemCount());
+  EXPECT_EQ(syspl::kGiftCard, Tran().GetItem(1)->PluID);
+  ASSERT_EQ(3, Tran().PrepaymentCount());
+  EXPECT_EQ(43u, Tran().GetPrepayment(0)->DepositID);
+  fake().events.clear();
+  Touch(2);
+  VoidMode(267);
+  ASSERT_EQ(1, Tran().ItemCount());
+  ASSERT_EQ(2, Tran().PrepaymentCount());
+  EXPECT_EQ("GC999", FixedGet(Tran().GetPrepayment(1)->Text));
+  EXPECT_FALSE(PrepaymentLineVoid(0)) << "a plain sale line";
+}
+
+// A voided line that used a customer deposit would release it: the deposits are not on this till, so
+// the line stays voided in the sale and the log says so once.
+TEST_F(LineEditTest, AVoidedDepositLineKeepsItsDepositWhileDepositsAreMissing) {
+  ASSERT_EQ(Sell(1234), 0);
+  item5_def deposit;
+  deposit.PluID = syspl::kDeposit;
+  deposit.Quantity = deposit.QuantityOriginal = 1;
+  deposit.Price = deposit.Amount = 1000;
+  deposit.DepositRef = 5;
+  ASSERT_TRUE(Tran().AddItem(deposit));
+  EXPECT_EQ(1, TranFindDepositItem(Tran(), false));
+  EXPECT_EQ(0, TranFindDepositItem(Tran(), true));
+  Touch(2);
+  VoidMode(267);
+  ASSERT_EQ(2, Tran().ItemCount());
+  EXPECT_TRUE(Void(1));
+  EXPECT_EQ(1, Count("CDepositControl::SetStatus: customer deposits not available", LogText()));
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
+#include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Promo2.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
 
@@ -47,6 +49,7 @@ class PromoApplyTest : public SaleTest {
   }
   void TearDown() override {
     root_.Write("Orvant.INI", "");
+    LoadPromoOptions();   // no band rules left for the tests that follow
     LastPromotionSet(0);
     PromoCurrentSet(0);
     SaleTest::TearDown();
@@ -114,6 +117,30 @@ TEST_F(PromoApplyTest, AnAmountPromotionTakesItsAmountPerUnit) {
   EXPECT_EQ(g_TradingQuantity, 1.0);
   ASSERT_EQ(Tran().ItemCount(), 2);
   EXPECT_EQ(Tran().GetLastItem()->Amount, -100);
+}
+
+// "PromoPriceBand1" names the promotions an item sold in band 1 may take ("0" first: no others); the
+// item promotion on such an item is refused with its band, and a line sold in band 2 is not bound.
+TEST_F(PromoApplyTest, APromotionNotPermittedInTheItemsBand) {
+  Settings("PromoPriceBand1=0, 5\r\n");
+  LoadPromoOptions();
+  Exec("UPDATE Products SET Price2=3.00, Discount=1 WHERE PLU=1234");
+  ASSERT_EQ(Sell(1234), 0);
+  ASSERT_EQ(Tran().GetItem(0)->PriceBandIx, 0);
+  int applied = -1;
+  EXPECT_EQ(Shown([&] { applied = ItemPromotionCommand("3"); }), "Promo not permitted for priceband 1");
+  EXPECT_EQ(applied, 0);
+  EXPECT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(Shown([&] { applied = ItemPromotionCommand("5"); }), "");
+  EXPECT_NE(applied, 0);
+  ASSERT_EQ(Tran().ItemCount(), 2);
+
+  CurrentTranReset();
+  ASSERT_TRUE(NextItemPriceBand(2));
+  ASSERT_EQ(Sell(1234), 0);
+  ASSERT_EQ(Tran().GetItem(0)->PriceBandIx, 1);
+  EXPECT_EQ(Shown([&] { applied = ItemPromotionCommand("3"); }), "");
+  EXPECT_NE(applied, 0);
 }
 
 TEST_F(PromoApplyTest, ItemPromotionRefusals) {
