@@ -8,11 +8,13 @@
 #include "till/base/EftSwitches.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/TillLookups.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillStatus.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/Messages.h"
 #include "till/screen/MsgBox.h"
+#include "till/screen/InputEvent.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/printing/Order.h"
@@ -241,7 +243,40 @@ void ProxyPriceBandCommand(const char* entry) {
     GlobalMsgBox().MessageOk(title, "%s", "Price bands for proxy tills must be set on Master Till");
     return;
   }
-  ManagementPriceBand(0, 0);
+  // A proxy till at a time through the management menu's band, or one band for them all; the till
+  // prompt comes back until it is cancelled or all were set.
+  for (;;) {
+    CNumPad::Saver saver;
+    NumPad().Clear();
+    PromptBox().Set(title, "Cancel", nullptr, "All", "%s", "Enter proxy till number\nor press All");
+    NumPad().acceptButtons = true;
+    NumPad().Run(3, 0);
+    PromptBox().Close();
+    const uint16_t ended = NumPad().terminating.code;
+    if (ended == kCodeBut3) {
+      NumPad().Clear();
+      PromptBox().Set(title, nullptr, "Cancel", nullptr, "Enter new price band(1-%d) for all proxy tills", kBands);
+      NumPad().acceptButtons = true;
+      NumPad().Run(2, 0);   // two places: band 10 can be typed
+      PromptBox().Close();
+      if (NumPad().cancelled || NumPad().text.empty()) return;
+      const int band = EntryNumber(NumPad().text);
+      if (band >= 1 && band <= kBands) {
+        for (int till = ProxyTillNext(0); till; till = ProxyTillNext(till)) {
+          LogPrintf("Proxy Till %d Manual priceband set %d", till, band);
+          CScheduler::SetPriceBand(till, band);
+          CScheduler::SetPriceBandOverride(till, band);
+        }
+        return;
+      }
+      GlobalMsgBox().MessageOk(title, "%s", "Price band out of range");
+      continue;
+    }
+    if (NumPad().cancelled || NumPad().text.empty()) return;
+    const int till = EntryNumber(NumPad().text);
+    if (till > 0 && GetProxyTill(till)) ManagementPriceBand(1, till);
+    else GlobalMsgBox().MessageOk(title, "Till %d is not a proxy till", till);
+  }
 }
 
 void KitchenSuspend(bool on) {

@@ -20,7 +20,8 @@ bool PriceBandOverrideSet(int band);
 // The next item's band, 1 to 10.
 bool NextItemPriceBand(int band);
 // The set-price-band key of proxy tills: another entry than "." sets this till's band through the
-// management menu's price band; "." is for the master, which sets its proxy tills' bands there.
+// management menu's price band; "." is for the master, which asks for a proxy till (its band then set
+// there) until cancelled, or with All one band for every proxy till.
 void ProxyPriceBandCommand(const char* entry);
 // The receipt mode of the open and the next sale: 0 clears, 1 to 6 sets.
 bool ReceiptModeSet(int mode);

@@ -121,14 +121,18 @@ TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
 
 namespace {
 
+// A day with the product Cola and package 7, "Party", which sells a Cola.
+std::string PackageSite() {
+  return DayWithProduct(1500, "Cola", "2.8") +
+         "sql INSERT [PromoPackages] ([PackageNo],[Description],[Type1],[TypeID1]) VALUES (7, 'Party', 3, 1500)\n";
+}
+
 // Function 142 applies the package its key names to the sale: its product behind its package line,
 // once per sale.
 TEST(DispatcherScriptTest, APromotionPackageKeyAppliesItsDealsOnce) {
   brenlo::paths::TempRoot root;
   const std::string text =
-      RunTill(root, DayWithProduct(1500, "Cola", "2.8") +
-                        "sql INSERT [PromoPackages] ([PackageNo],[Description],[Type1],[TypeID1]) VALUES (7, 'Party', "
-                        "3, 1500)\n"
+      RunTill(root, PackageSite() +
                         "logon 7\npost 398 7\nitems\ntouch MSGBOX.BUTS 0\npost 398 7\n");
   ExpectLines(text, {"ITEMLIST1[2] |   |Cola| 1 |   2.80|",
                      "write MSGBOX.MSG[0] Promo Package 7 is already used\\nin this transaction"});
@@ -139,9 +143,7 @@ TEST(DispatcherScriptTest, APromotionPackageKeyAppliesItsDealsOnce) {
 TEST(DispatcherScriptTest, APromotionPackageIsVoidedAsAWhole) {
   brenlo::paths::TempRoot root;
   const std::string text =
-      RunTill(root, DayWithProduct(1500, "Cola", "2.8") +
-                        "sql INSERT [PromoPackages] ([PackageNo],[Description],[Type1],[TypeID1]) VALUES (7, 'Party', "
-                        "3, 1500)\n"
+      RunTill(root, PackageSite() +
                         "logon 7\npost 5376 1500\npost 398 7\nlines\npost 267\nline 3\npost 267\nline 2\nlines\n");
   ExpectLines(text, {"line 3 PLU 1500 Qty 1.0 Value 280 RemovedQty 0",
                      "write MSGBOX.MSG[0] Item is part of a promo package. Void not permitted"});

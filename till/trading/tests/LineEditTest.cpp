@@ -26,6 +26,7 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/Scheduler.h"
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
@@ -305,6 +306,36 @@ TEST_F(LineEditTest, PriceBandsReceiptModeAndShift) {
     EXPECT_EQ(shift >= 1 && shift <= 3, ShiftEntry());
     fake().events.clear();
   }
+}
+
+// "." on the proxy price-band key of the master: a till number that is no proxy till is refused and
+// the prompt comes back; All sets one band for every proxy till; another till refuses the point.
+TEST_F(LineEditTest, ProxyTillsPriceBandsFromTheMaster) {
+  Exec("UPDATE CfgTills SET ProxyTill=1 WHERE TillNo=2");
+  CScheduler::ResetAll();
+  const bool master = g_IsMaster;
+  g_IsMaster = false;
+  fake().Touch("MSGBOX.BUTS", 1);
+  ProxyPriceBandCommand(".");
+  EXPECT_EQ("Price bands for proxy tills must be set on Master Till", Shown());
+  fake().events.clear();
+  g_IsMaster = true;
+  fake().Keys("5\r");
+  fake().Touch("MSGBOX.BUTS", 1);
+  fake().Touch("PROMPTBOX.BUTS", 2);   // All
+  fake().Keys("11\r");
+  fake().Touch("MSGBOX.BUTS", 1);
+  fake().Touch("PROMPTBOX.BUTS", 2);
+  fake().Keys("4\r");
+  ProxyPriceBandCommand(".");
+  g_IsMaster = master;
+  const std::string log = LogText();
+  EXPECT_NE(std::string::npos, log.find("Proxy Till 2 Manual priceband set 4")) << log;
+  EXPECT_EQ(std::string::npos, log.find("Proxy Till 1 ")) << "this till is no proxy till";
+  EXPECT_EQ(4, CScheduler::GetPriceBand(2));
+  EXPECT_EQ(0u, fake().Pending());
+  EXPECT_EQ("Price band out of range", Shown());
+  CScheduler::ResetAll();
 }
 
 // The kitchen hold: suspend marks the sale; "+2" on the release sends only group 2's held lines; a

@@ -263,6 +263,29 @@ TEST(TillScriptTest, VoidsOfChosenLines) {
   EXPECT_NE(text.find("log Tbl 000 Srv 7 VOID"), std::string::npos) << text;
 }
 
+// With "PrintVoidBefore" and the till's printing, the line a void mode voided is printed on a void slip
+// on the receipt printer.
+TEST(TillScriptTest, TheVoidsOfAVoidModeArePrintedOnASlip) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt",
+                         std::string(kBarSite) +
+                             "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+                             "[PriceType]) VALUES (5002, 'Crisps', 1.2, 1, 'A', 0, 1, 2)\n"
+                             "sql UPDATE [CfgTills] SET [StayDownVoid]=0, [PrintVoidBefore]=1 WHERE [TillNo]=1\n"
+                             "printing\nlogon 7\nproduct 1234\nproduct 5002\n"
+                             "post 267\nline 2\nlines\njobs RECEIPT\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("line 1 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\nline 2 PLU 5002 Qty 1.0 Value 120 void RemovedQty 0\n"),
+            std::string::npos)
+      << text;
+  const size_t slip = text.find("job RECEIPT ");
+  ASSERT_NE(slip, std::string::npos) << text;
+  const std::string job = text.substr(slip, text.find('\n', slip) - slip);
+  EXPECT_NE(job.find("|  -- voided items --|ESC!notbold|  1 Crisps                         1.20|"), std::string::npos) << job;
+  EXPECT_EQ(job.find("Bitter"), std::string::npos) << job;
+  EXPECT_EQ(text.find("job RECEIPT ", slip + 1), std::string::npos) << "one slip\n" << text;
+}
+
 // Expanding a line of 2 and refusing one of 1.5; moving the last line before the first.
 TEST(TillScriptTest, ExpandAndMoveLines) {
   brenlo::paths::TempRoot root;

@@ -51,6 +51,8 @@
 //   bill                        marks the open sale's bill printed and locked, as the customer bill does
 //   lines                       prints the open sale's lines: void, wastage, sent and RemovedQty
 //   setting KEY VALUE           sets a key of this till's settings file ("[KWNET]"); VALUE "-" removes it
+//   printing                    the till's printing from then on: receipts, void slips and kitchen orders
+//                               become jobs in this till's printer folders (see "jobs")
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line" or "drawer" are carried out during the wait; any other line waits its turn.
@@ -94,6 +96,7 @@
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
+#include "till/printing/Install.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
@@ -184,6 +187,7 @@ void Usage() {
                "  are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
                "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
                "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
+               "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
                "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
@@ -512,6 +516,9 @@ bool RunLine(const std::string& line) {
     for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r')) text.erase(at, 1);
     std::istringstream lines(text);
     for (std::string one; std::getline(lines, one);) std::cout << "saleslog " << one.substr(0, one.rfind(',', one.rfind(',') - 1)) << "\n";
+  } else if (word == "printing") {
+    brenlo::printing::Install();
+    std::cout << "printing installed\n";
   } else if (word == "jobs") {
     std::string printer;
     in >> printer;
