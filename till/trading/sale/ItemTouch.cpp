@@ -19,7 +19,9 @@
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
+#include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
+#include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
@@ -27,6 +29,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/trading/sale/SaleValues.h"
@@ -493,10 +496,13 @@ bool LineQuantityChange(int index, int step) {
   if (Printed(*it)) {
     // A line the kitchen has: it is voided (keeping the reduction) and an unprinted line of the new
     // quantity follows it, so that the kitchen hears of the change.
-    if (step < 0 && !FunctionAuthorised(353)) return false;
+    bool askOnce = true;
+    if (step < 0 && (!FunctionAuthorised(353) || !VoidAuthorise(*it, askOnce))) return false;
     item5_def fresh = *it;
     t.SetItemVoid(index, true);
     it = t.GetItem(index);
+    SaleItemSetAuthServer(*it, g_AuthorisingServer ? g_AuthorisingServer : CurrentServerGet().number);
+    ItemSetOrdered(*it);   // the kitchen hears of the void with the next order
     it->ItemFlags |= kChanged | kStockPending;
     C86Feature::CheckItem(t, *it, 0);
     it->ItemFlags &= static_cast<uint16_t>(~kStockPending);

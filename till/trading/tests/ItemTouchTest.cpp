@@ -134,6 +134,8 @@ TEST_F(ItemTouchTest, QuantityChangeOfAPrintedLine) {
   const item5_def& old = *Tran().GetItem(0);
   EXPECT_TRUE(IsVoid(old));
   EXPECT_EQ(brenlo::le::Get<uint16_t>(old.Rsv152.data()), 1);
+  EXPECT_EQ(SaleItemAuthServer(old), 7) << "put down to the server who changed it";
+  EXPECT_TRUE(old.DspMask & itemflags::kDspKitchen) << "the kitchen hears of the void";
   const item5_def& fresh = *Tran().GetItem(1);
   EXPECT_FALSE(IsVoid(fresh));
   EXPECT_EQ(fresh.Quantity, 2.0f);
