@@ -30,6 +30,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/transaction/ItemValue.h"
 #include "till/transaction/MixMatch.h"
@@ -305,6 +306,7 @@ bool VoidMode(int code) {
   if (!TranIsOpen()) return true;
   const bool depositHeld = TranFindDepositItem(t, false) != 0;
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 0);
+  ModeKeyMark(true);   // the void key touched stays marked while the mode runs
   g_VoidKind = code == 267 ? 1 : 2;
   ShowStatusPrompt(" Touch item to void", 15);
   const bool locked = t.GetBillLock() != 0;
@@ -408,6 +410,7 @@ bool VoidMode(int code) {
   LineEditSave();
   if (redrawAll) TradingItemDisplay().RefreshAll();
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 1);
+  ModeKeyMark(false);
   return true;
 }
 

@@ -17,6 +17,9 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/KeyList.h"
+#include "till/trading/ListInput.h"
+#include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/LineEdit.h"
@@ -417,6 +420,31 @@ TEST_F(LineEditTest, AVoidedLineIsPutDownToItsServerSentToTheKitchenShownAndPrin
   hooks.printReceipt = printReceipt;
   EXPECT_TRUE(Void(0));
   EXPECT_TRUE(slip.empty());
+}
+
+// The void key touched on a key list stays marked while void mode runs, and no longer after it.
+TEST_F(LineEditTest, TheVoidKeyStaysMarkedWhileTheModeRuns) {
+  static CYQList2* list = nullptr;
+  static int marked = -1;
+  list = ProductList(74, 1, 3);
+  ASSERT_NE(list, nullptr);
+  list->Display(-1);
+  MenuLists().Select(list);
+  InputEvent key;
+  int listNo = 0;
+  ASSERT_TRUE(ListTouchToEvent(list->PagePanel().c_str(), "K", 1, key, &listNo));
+  KWTouch().fromList = true;
+  KWTouch().lastList = listNo;
+  PaymentHooksGet().remoteDisplayUpdate = [](int, int) { marked = list->CellAt(1)->highlighted; };
+  ASSERT_EQ(Sell(1234), 0);
+  Touch(1);
+  VoidMode(267);
+  PaymentHooksGet().remoteDisplayUpdate = nullptr;
+  KWTouch().fromList = false;
+  EXPECT_TRUE(Void(0));
+  EXPECT_EQ(1, marked);
+  EXPECT_EQ(0, list->CellAt(1)->highlighted);
+  MenuLists().BackToTop();
 }
 
 // Lines that cannot be voided on their own: each refusal shown, the line left as it was.
