@@ -17,11 +17,11 @@ RecBase& Base() {
   return base;
 }
 
-// A loader that is not built: said once; it answers as for a file it cannot read.
+// A loader that is not built: said at every call (the host's log says it once); it answers as for a
+// file it cannot read.
 int Missing(int answer) {
-  static std::atomic<bool> logged{false};
   RelicloadLogFn log = g_LoaderLog.load();
-  if (log && !logged.exchange(true)) log("Relicload: old-format data loader not available");
+  if (log) log("Relicload: old-format data loader not available");
   return answer;
 }
 

@@ -13,8 +13,8 @@
 // Loaders answer 0 when their file was read (DLexch_load: 1); getters give null for an empty entry.
 //
 // The loaders of the fixed-format files, the configuration files and their converters are not built
-// yet: each logs once (through the host's log function) that it is not available and answers as for a
-// file that cannot be read.
+// yet: each logs (through the host's log function, which says it once) that it is not available and
+// answers as for a file that cannot be read.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -449,13 +449,7 @@ ExchangeHooks& ExchHooks() {
 }
 
 void NotAvailable(const char* what) {
-  static std::mutex lock;
-  static std::vector<std::string> said;
-  std::lock_guard<std::mutex> guard(lock);
-  for (const std::string& s : said)
-    if (s == what) return;
-  said.emplace_back(what);
-  LogPrintf("%s not available", what);
+  if (LogOnce(std::string(what) + " not available")) LogPrintf("%s not available", what);
 }
 
 void KeyListChanged(int list) {

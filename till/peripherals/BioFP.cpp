@@ -22,8 +22,8 @@ void CDevBioFP::SimSet(int fingerDown, bool scanComplete) {
 
 int CDevBioFP::RecordUpdateRegister(int identity, int role, int finger) {
   if (!g_BioLoaded) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) LogPrintf("CDevBioFP::RecordUpdateRegister: no fingerprint library loaded");
+    if (LogOnce("CDevBioFP::RecordUpdateRegister: no library"))
+      LogPrintf("CDevBioFP::RecordUpdateRegister: no fingerprint library loaded");
     return 0;
   }
   g_BioUpdate[0] = identity;

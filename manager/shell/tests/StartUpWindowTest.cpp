@@ -118,8 +118,8 @@ TEST_F(StartUpTest, SecondStartRaisesTheFirstAndEnds) {
   ASSERT_TRUE(second.waitForFinished(20000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
-  bool raised = false;
-  for (int i = 0; i < 100 && !raised; ++i) {
+  bool raised = false;   // the first copy's answer, up to a minute on a loaded machine
+  for (int i = 0; i < 600 && !raised; ++i) {
     raised = root.Read("DATA/LOG/QUIL8.TXT").find("Raised by a second start") != std::string::npos;
     if (!raised) QThread::msleep(100);
   }

@@ -285,7 +285,8 @@ TEST_F(DataMonTest, TheInputFoldersTakeFourFilesACycleOldestFirst) {
 }
 
 TEST_F(DataMonTest, ACycleWaitsForTheKeyListWarmUp) {
-  static bool warming = true;
+  static bool warming;
+  warming = true;   // set again for each run of the test in the same process
   brenlo::exchange::ExchHooks().listWarmUpRunning = [] { return warming; };
   Script("UPDSQL/NOW/W.SQL", {"UPDATE Products SET Price1=4.40 WHERE PLU=1001", "--->GO"});
   int counter = 0;
