@@ -12,6 +12,7 @@
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/TempRoot.h"
+#include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -97,6 +98,10 @@ class NetFixture : public ::testing::Test {
   void TearDown() override {
     LogClose();
     g_TillNo = 0;
+    // Where the till stood towards the master goes back to its start: a later test trades connected.
+    brenlo::network::g_MasterConnState = 0;
+    brenlo::network::g_OfflineFromMaster = 0;
+    brenlo::network::g_MasterReachable = 1;
   }
   CYQNet::Options TillOptions(int till, bool ownTimer = true) {
     CYQNet::Options o;
