@@ -69,7 +69,7 @@ size_t AppendScriptLiteral(std::string& out, const Variant& value) {
     case VarType::Decimal: literal = Format("%f", value.ChangeType(VarType::R8).RawDouble()); break;
     case VarType::Currency: literal = ScriptCurrencyText(value.RawInt()); break;
     case VarType::Date: literal = Format("%f", value.RawDouble() - 2.0); break;   // days since 1 January 1900
-    case VarType::Bool: literal = value.RawInt() ? "1" : "0"; break;
+    case VarType::Bool: literal = value.RawInt() ? '1' : '0'; break;
     case VarType::Text: literal = ScriptTextLiteral(value.RawText()); break;
     case VarType::Bytes: {
       const std::vector<uint8_t>& bytes = value.RawBytes();
@@ -117,7 +117,7 @@ void AppendInsertText(std::string& out, const std::string& table, bool identity,
   for (const ScriptRowColumn& c : cols) {
     WrapScriptList(out, count);
     if (!c.accepted || (c.value.IsNull() && !c.isDirty)) continue;
-    const std::string piece = (first ? "(" : ",") + brenlo::sql::QuoteName(c.name);
+    const std::string piece = (first ? '(' : ',') + brenlo::sql::QuoteName(c.name);
     out += piece;
     count += piece.size();
     first = false;

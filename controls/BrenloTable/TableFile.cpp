@@ -182,7 +182,7 @@ bool CBrenloTableCtrl::Save(const std::string& path, int32_t index) {
   for (size_t i = 0; i < labels_.size(); ++i) add(Format("LABEL%zu", i), labels_[i].templ);
   std::string heights;
   for (size_t i = 0; i < labels_.size(); ++i)
-    heights += (i ? "," : "") + Format("%.2f", labels_[i].height);
+    heights += Format("%s%.2f", i ? "," : "", labels_[i].height);
   add("LabelHeights", heights);
   add("BackColor", ColourValue(backColor_));
   add("Tag", tag_);

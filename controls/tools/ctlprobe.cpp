@@ -131,9 +131,15 @@ void ItemListMembers(brenlo::controls::CKWItemListCtrl* l, std::map<std::string,
     std::string out;
     for (int i = 0; i < 5; ++i) out += brenlo::text::Format("%s%g", i ? "," : "", w[i]);
     out += " ";
-    for (int i = 0; i < 5; ++i) out += (i ? "," : "") + Colour(uint32_t(c[i]));
+    for (int i = 0; i < 5; ++i) {
+      if (i) out += ',';
+      out += Colour(uint32_t(c[i]));
+    }
     out += " ";
-    for (int i = 0; i < 5; ++i) out += (i ? "," : "") + Num(o[i]);
+    for (int i = 0; i < 5; ++i) {
+      if (i) out += ',';
+      out += Num(o[i]);
+    }
     return out;
   };
   members["ScrollTo"] = [l](const Args& a) { l->ScrollTo(short(Int(Arg(a, 0)))); return std::string(); };

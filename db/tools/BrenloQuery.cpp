@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
     rs.Open(conn, statement, brenlo::sql::CursorType::Static, false);
     for (; !rs.IsEOF(); rs.MoveNext()) {
       std::string line;
-      for (int c = 0; c < rs.FieldCount(); ++c) line += (c ? "|" : "") + brenlo::sql::DisplayText(rs.GetValue(c));
+      for (int c = 0; c < rs.FieldCount(); ++c) {
+        if (c) line += '|';
+        line += brenlo::sql::DisplayText(rs.GetValue(c));
+      }
       std::printf("%s\n", line.c_str());
     }
   } catch (const brenlo::sql::SqlError& e) {

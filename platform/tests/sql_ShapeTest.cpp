@@ -135,8 +135,10 @@ TEST_F(SqlShapeRows, EachRowsLiteralsAreConvertedAsOnTheirOwn) {
       if (!c.stored) continue;
       const std::string n = std::string(c.values).substr(1, std::string(c.values).find(',') - 1);
       std::string row;
-      for (const char* column : {"I", "S", "B", "G", "M", "SM", "D", "V", "X"})
-        row += (row.empty() ? "" : "|") + Value("SELECT " + std::string(column) + " FROM T WHERE N = " + n).AsText();
+      for (const char* column : {"I", "S", "B", "G", "M", "SM", "D", "V", "X"}) {
+        if (!row.empty()) row += '|';
+        row += Value("SELECT " + std::string(column) + " FROM T WHERE N = " + n).AsText();
+      }
       EXPECT_EQ(row, c.stored) << c.values << " pass " << pass;
     }
   }

@@ -99,6 +99,6 @@ void CXml::AddFixed(const char* name, int32_t value, int decimals) {
   }
   const long long magnitude = std::llabs(static_cast<long long>(value));
   std::string digits = Format("%0*lld", decimals + 1, magnitude);
-  digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+  digits.insert(digits.size() - static_cast<size_t>(decimals), 1, '.');
   AddValue(name, (value < 0 ? "-" : "") + digits);
 }
