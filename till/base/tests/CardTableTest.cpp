@@ -21,7 +21,7 @@ namespace ol = brenlo::oldload;
 
 std::string Card(const char* status, const char* digits, int16_t table) {
   std::string r(14, '\0');
-  std::memcpy(&r[0], status, 2);
+  for (int i = 0; i < 2 && status[i]; ++i) r[size_t(i)] = status[i];   // "" is two zero bytes: read no further
   ol::CardPack(digits, reinterpret_cast<unsigned char*>(&r[2]), ol::kCardDigits);
   std::memcpy(&r[12], &table, 2);
   return r;
