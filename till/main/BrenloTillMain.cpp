@@ -16,6 +16,7 @@
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
 #include "till/spooler/Install.h"
+#include "till/tables/Install.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/shell/App.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   brenlo::interfaces::Install();
   brenlo::accounts::Install();
   brenlo::payments::Install();
+  brenlo::tables::Install();
   brenlo::consolidation::Install();
   brenlo::dialogs::Install();
   brenlo::trading::Install();

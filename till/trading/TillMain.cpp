@@ -49,6 +49,8 @@
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
+#include "till/tables/TableAuto.h"
+#include "till/tables/TableStates.h"
 
 namespace {
 
@@ -168,6 +170,8 @@ int TillMain() {
   KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
   brenlo::registry::Registry().Init();
+  TableStatesStart();
+  TableStatusLevelsLoad();
   RegThread("Main0");
   if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
   LoadTradingOptions();
@@ -201,6 +205,7 @@ int TillMain() {
   CYQList2::DestroyAll();
   LogPrintf("Closing down...");
   StopServiceThreads();
+  TableStatesStop();
   brenlo::network::TheYQNet().Stop();
   return 0;
 }
