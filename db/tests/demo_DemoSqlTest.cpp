@@ -119,6 +119,9 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM OfferGroupEntries WHERE OfferGroupID=1 AND OfferGroupType=2 AND ID=5", 1},   // soft drinks
     {"SELECT * FROM TimePlanEntrys WHERE PlanNo=1 AND Type=1 AND IPam1=4", 1},   // happy hour: promotion 4
     {"SELECT * FROM CfgTills WHERE TimePlan=1", 2},
+    {"SELECT * FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo BETWEEN 1 AND 5 AND Text<>''", 5},
+    {"SELECT * FROM TableGroupAreas WHERE AreaID=1 AND AreaEnable<>0 AND TblnoLo=1 AND TblnoHi=12", 1},
+    {"SELECT * FROM CfgSys WHERE TableGroupingEnable<>0", 1},
 };
 
 TEST_F(DemoSql, RowCounts) {

@@ -770,3 +770,32 @@
 -- Cash drawers: the demo's drawers are simulated and nobody closes them, so its tills do not wait for them.
  UPDATE [CfgTills] SET [DrawerWarnTime]=0, [DrawerWaitCloseTime]=0 WHERE [TillNo] IN (1, 2)
 --->GO
+
+-- Table status levels: each with its name and colours (palette numbers), shown on the floor plans.
+ IF NOT EXISTS (SELECT * FROM [TableStatusLevels] WHERE [SchemeNo]=0 AND [LevelNo]=1)
+ INSERT [TableStatusLevels] ([SchemeNo],[LevelNo],[Text],[ColourFore],[ColourBack],[Category])
+ VALUES (0, 1, 'Seated', 0, 10, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [TableStatusLevels] WHERE [SchemeNo]=0 AND [LevelNo]=2)
+ INSERT [TableStatusLevels] ([SchemeNo],[LevelNo],[Text],[ColourFore],[ColourBack],[Category])
+ VALUES (0, 2, 'Ordered', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [TableStatusLevels] WHERE [SchemeNo]=0 AND [LevelNo]=3)
+ INSERT [TableStatusLevels] ([SchemeNo],[LevelNo],[Text],[ColourFore],[ColourBack],[Category])
+ VALUES (0, 3, 'Mains', 15, 9, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [TableStatusLevels] WHERE [SchemeNo]=0 AND [LevelNo]=4)
+ INSERT [TableStatusLevels] ([SchemeNo],[LevelNo],[Text],[ColourFore],[ColourBack],[Category])
+ VALUES (0, 4, 'Bill printed', 15, 13, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [TableStatusLevels] WHERE [SchemeNo]=0 AND [LevelNo]=5)
+ INSERT [TableStatusLevels] ([SchemeNo],[LevelNo],[Text],[ColourFore],[ColourBack],[Category])
+ VALUES (0, 5, 'Paid', 0, 7, 1)
+--->GO
+
+-- Table grouping: one group area over tables 1 to 12.
+ IF NOT EXISTS (SELECT * FROM [TableGroupAreas] WHERE [AreaID]=1)
+ INSERT [TableGroupAreas] ([AreaID],[AreaName],[AreaEnable],[TblnoLo],[TblnoHi]) VALUES (1, 'Restaurant', 1, 1, 12)
+--->GO
+ UPDATE [CfgSys] SET [TableGroupingEnable]=1
+--->GO

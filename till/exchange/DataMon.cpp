@@ -348,6 +348,8 @@ void CDataMon::NoteTableChange(const std::string& tableName, const std::string& 
   }
   else if (table == "cfgsys") DataMonSetFlag(kReloadCfgSys);
   else if (table == "tables" || table == "paymeths") {
+    if (table == "tables" && brenlo::exchange::ExchHooks().tableInfoInvalidate)
+      brenlo::exchange::ExchHooks().tableInfoInvalidate();
   } else if (table == "listhdrs" || table == "listitems") {
     if (kind == -1) {
       g_ListDeleteMarker = 1;

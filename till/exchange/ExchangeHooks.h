@@ -17,6 +17,8 @@ struct ExchangeHooks {
   void (*tradingOptionsLoad)() = nullptr;
   void (*altCurrencyLoad)() = nullptr;
   void (*tableStatusLevelsLoad)() = nullptr;
+  // The table switches of the automatic status are read again at their next use ("tables" changed).
+  void (*tableInfoInvalidate)() = nullptr;
   void (*specialPriceProducts)() = nullptr;
   void (*promoPackageProducts)() = nullptr;
   void (*reloadPrompt)(const char* text) = nullptr;

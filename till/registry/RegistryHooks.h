@@ -20,6 +20,15 @@ struct RegistryHooks {
   void (*tableStatesSet)(int table, int split, int operation, int32_t value) = nullptr;
   // Table status levels are in use (the table plan's option).
   bool (*tableStatusLevelsInUse)() = nullptr;
+  // The master's store while the change hook applies several operations to one record: writes deferred
+  // until the flush of that record.
+  void (*tableStatesDeferWrites)(bool on) = nullptr;
+  void (*tableStatesFlush)(int table, int split) = nullptr;
+  // The table's automatic-status switches (StatusAutoEnable, StatusAutoPaidToUnused), false when unknown.
+  bool (*tableAutoStatusEnabled)(int table) = nullptr;
+  bool (*tableAutoPaidToUnused)(int table) = nullptr;
+  // The configured level of a registry event (0 unused, 1 opened, 2 ordered, 3 bill printed, 4 paid).
+  void (*tableStatesAutoEvent)(int table, int split, int event) = nullptr;
   // `CBookingControl3::Finish`: closes the booking of a finished table transaction.
   void (*bookingFinish)(uint32_t bookingId, bool isVoid) = nullptr;
   // `CRD_Control::MealStatusSet`: the table's new status level for the reservation service.

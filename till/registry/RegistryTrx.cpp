@@ -2,6 +2,8 @@
 // the change hooks, the last error per thread and the consistency check.
 #include "till/registry/RegistryTrx.h"
 
+#include <ctime>
+
 #include "till/network/TrnPath.h"
 
 #include "platform/file/FileMeta.h"
@@ -13,6 +15,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/TableManager.h"
 
 namespace brenlo::registry {
@@ -173,8 +176,77 @@ void CYQRegistryTrx::TblMgrEvent(const yqtrx_def& n, const yqtrx_def* o) {
   TblMgrAdd(n.TblNo, 0, kTblCleared);
 }
 
-// This till keeps no table-state store: the hook does nothing, and the registry calls it at every change.
-void CYQRegistryTrx::TableStatesHook(const yqtrx_def*, const yqtrx_def*) {}
+// A registry change reaches the master's table states: n alone is a new entry, o alone a removed one,
+// both a change. Entries kept out of the counts (bit 6) and bar tabs are not tables. Without a
+// table-state store on this till the hook does nothing.
+void CYQRegistryTrx::TableStatesHook(const yqtrx_def* n, const yqtrx_def* o) {
+  const RegistryHooks& h = RegHooks();
+  if (!h.tableStatesSet || !IsMasterHere()) return;
+  const yqtrx_def& image = n ? *n : *o;
+  if (!image.TblNo || (image.StateFlags & regflags::kExcluded)) return;
+  const int table = image.TblNo, split = image.Split;
+  const int32_t now = static_cast<int32_t>(std::time(nullptr));
+  const bool inScope = h.tableAutoStatusEnabled && h.tableAutoStatusEnabled(table);
+  auto event = [&](int which) {
+    if (h.tableStatesAutoEvent) h.tableStatesAutoEvent(table, split, which);
+  };
+  auto defer = [&] {
+    if (h.tableStatesDeferWrites) h.tableStatesDeferWrites(true);
+  };
+  auto flush = [&] {
+    if (h.tableStatesFlush) h.tableStatesFlush(table, split);
+  };
+  if (!o) {
+    if (!inScope) return;
+    defer();
+    TableStatesSet(table, split, 2, n->SrvNo);
+    event(1);
+    if (n->TrnNo) {
+      event(2);
+      TableStatesSet(table, split, 3, now);
+    }
+    TableStatesSet(table, split, 4, now);
+    flush();
+    return;
+  }
+  if (!n) {
+    if (!inScope) return;
+    defer();
+    TableStatesSet(table, split, 2, 0);
+    event(0);
+    TableStatesSet(table, split, 4, now);
+    TableStatesSet(table, split, 1, 0);
+    flush();
+    return;
+  }
+  const bool paid = n->Closed() && !o->Closed();
+  bool raised = false;
+  if (inScope) {
+    defer();
+    if (n->SrvNo != o->SrvNo) TableStatesSet(table, split, 2, n->SrvNo);
+    if (n->TrnNo && !o->TrnNo) {
+      event(1);
+      raised = true;
+    }
+    if ((n->StateFlags & regflags::kBillPrinted) && !(o->StateFlags & regflags::kBillPrinted)) {
+      event(3);
+      raised = true;
+    }
+    if (paid) {
+      const bool toUnused = h.tableAutoPaidToUnused && h.tableAutoPaidToUnused(table);
+      event(toUnused ? 0 : 4);
+      raised = true;
+    }
+    if (n->SavedTime != o->SavedTime) TableStatesSet(table, split, 4, now);
+    flush();
+  }
+  if (paid && o->TblNo) {
+    TableStatesSet(o->TblNo, o->Split, 1, 0);
+    TableStatesSet(o->TblNo, o->Split, 5, 0);
+  }
+  if (!raised && o->TblNo && (o->TblNo != n->TblNo || o->Split != n->Split))
+    TableStatesSet(table, split, 0, TableStatesGetLevel(o->TblNo, o->Split));
+}
 
 void CYQRegistryTrx::NoteClosed(const yqtrx_def& n, const yqtrx_def* o) {
   if (n.Closed() && (!o || !o->Closed())) {

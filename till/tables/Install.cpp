@@ -17,12 +17,18 @@ void Install() {
   };
   reg.tableStatesGetLevel = [](int table, int split) { return TableStatesGetLevel(table, split); };
   reg.tableStatusLevelsInUse = [] { return TableStatusLevelsInUse(); };
+  reg.tableStatesDeferWrites = [](bool on) { TableStatesDeferWrites(on); };
+  reg.tableStatesFlush = [](int table, int split) { TableStatesFlush(table, split); };
+  reg.tableAutoStatusEnabled = [](int table) { return TableAutoStatusEnabled(table); };
+  reg.tableAutoPaidToUnused = [](int table) { return TableAutoPaidToUnused(table); };
+  reg.tableStatesAutoEvent = [](int table, int split, int event) { TableStatesAutoEvent(table, split, event); };
   transaction::TranHooks().tableStatesSet = [](int table, int split, int operation, int value) {
     TableStatesSet(table, split, operation, value);
   };
   Hooks().tableStatesPollTimeOuts = [] { TableStatesPollTimeOuts(); };
   PaymentHooksGet().day.tableStatesReset = [] { TableStatesReset(); };
   exchange::ExchHooks().tableStatusLevelsLoad = [] { TableStatusLevelsLoad(); };
+  exchange::ExchHooks().tableInfoInvalidate = [] { TableInfoInvalidate(); };
 }
 
 }  // namespace brenlo::tables

@@ -361,6 +361,7 @@ TEST_F(RegistryTranTest, DispatchAndMoveReachTheTableStatesAndTheBooking) {
   const std::vector<std::string> expected = {
       "set 7.0 6 500", "meal 55 3",                      // the total; the new level to the reservations
       "set 8.1 0 3", "set 8.1 2 6", "set 8.1 1 4",      // level and server carried, then the covers
+      "set 8.1 1 0", "set 8.1 5 0",                     // paid: the place's covers and customer go
       "set 8.1 6 500", "finish 77 0", "meal 55 1",       // closed: the booking is finished
   };
   EXPECT_EQ(calls, expected);

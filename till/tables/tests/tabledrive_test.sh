@@ -1,0 +1,62 @@
+#!/bin/sh
+# tabledrive on a fresh demo site: one row per table at load, then till 1 serving its table states on
+# loopback while till 2 sets, gets and fetches them; a level's time-out; the status-level products.
+set -eu
+P="$1"
+SRC="$(cd "$(dirname "$0")/../../.." && pwd)"
+ROOT=$(mktemp -d)
+SERVER=""
+trap '[ -n "$SERVER" ] && kill "$SERVER" 2>/dev/null; rm -rf "$ROOT"' EXIT
+export TZ=UTC
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$ROOT/Data"
+cp "$SRC/scripts/demo-site/DEMO.SQL" "$ROOT/Data/"
+# Two tills on loopback addresses of this test, on a port of its own.
+NET="127.0.$(( ($$ % 200) + 20 ))"
+PORT=$(( 20000 + ($$ % 20000) ))
+printf '1 %s.1\r\n2 %s.2\r\n' "$NET" "$NET" >"$ROOT/NetMap.TXT"
+T() { "$P" --root "$ROOT" --port "$PORT" "$@"; }
+
+"$P" --help | grep -q "fetch SINCE" || fail "help"
+OUT=$(T --till 1 fetch -1)
+echo "$OUT" | head -1 | grep -qx "12 more=0" || fail "fresh load: $OUT"
+DB=$(find "$ROOT" -iname 'BRENLODB82*' -type f | grep -iv -e journal -e wal -e shm | head -1)
+[ "$(sqlite3 "$DB" 'SELECT COUNT(*),COUNT(DISTINCT UpdateID),MIN(TblNo),MAX(TblNo) FROM TableStates')" = "12|12|1|12" ] ||
+  fail "rows: $(sqlite3 "$DB" 'SELECT COUNT(*),COUNT(DISTINCT UpdateID),MIN(TblNo),MAX(TblNo) FROM TableStates')"
+
+T --till 1 serve 120 >"$ROOT/serve.out" 2>&1 &
+SERVER=$!
+for _ in $(seq 100); do grep -q "serving" "$ROOT/serve.out" 2>/dev/null && break; sleep 0.1; done
+OUT=$(T --till 2 set 4 0 1 3)
+echo "$OUT" | grep -q "^4.0 level=0 covers=3 " || fail "covers from till 2: $OUT"
+T --till 2 get 4 0 | grep -q "covers=3" || fail "get"
+U1=$(T --till 2 set 4 0 6 1500 | sed 's/.*upd=\([0-9]*\).*/\1/')
+U2=$(T --till 2 set 4 0 6 1500 | sed 's/.*upd=\([0-9]*\).*/\1/')
+[ "$U1" = "$U2" ] || fail "the same total twice: $U1 $U2"
+T --till 2 set 4 0 2 7 >/dev/null
+T --till 2 set 4 0 0 2 >/dev/null
+OUT=$(T --till 2 set 4 0 0 0)
+echo "$OUT" | grep -qx "4.0 level=0 covers=0 srv=7 cust=0 upd=[0-9]* total=0" || fail "level 0: $OUT"
+T --till 2 fetch -1 | head -1 | grep -qx "12 more=0" || fail "fetch from till 2"
+OUT=$(T --till 2 cmd90 5a 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00)
+echo "$OUT" | grep -q "^5a 00 01 00 00 00 " || fail "raw get: $OUT"
+touch "$ROOT/Data/STOP.TXT"
+wait "$SERVER" || true
+SERVER=""
+rm -f "$ROOT/Data/STOP.TXT"
+
+# Level 4 times out into level 1 after 5 minutes.
+sqlite3 "$(find "$ROOT" -iname 'BRENLODB81*' -type f | grep -iv -e journal -e wal -e shm | head -1)" \
+  "UPDATE TableStatusLevels SET TimeOut=5, TimedOutLevel=1 WHERE LevelNo=4"
+T --till 1 --now "2025-03-01 09:00" set 4 0 0 4 | grep -q "level=4" || fail "level 4"
+T --till 1 --now "2025-03-01 09:04" poll | grep -q "^4.0 level=4 " || fail "not yet"
+T --till 1 --now "2025-03-01 09:05" poll | grep -q "^4.0 level=1 " || fail "timed out"
+
+OUT=$(T --till 1 levels-load)
+[ "$(echo "$OUT" | grep -c " Z ")" -eq 5 ] || fail "levels: $OUT"
+echo "$OUT" | grep -qx "100000000000004 Z Bill printed" || fail "level 4: $OUT"
+# The type character 'Z' stands in an INTEGER column.
+CFG=$(find "$ROOT" -iname 'BRENLODB81*' -type f | grep -iv -e journal -e wal -e shm | head -1)
+[ "$(sqlite3 "$CFG" "SELECT COUNT(*) FROM Products WHERE PLU>=100000000000000 AND PLU<=100000000000030 AND ProdType=90")" = 5 ] ||
+  fail "products"
+echo "tabledrive: all passed"
