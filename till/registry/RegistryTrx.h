@@ -200,6 +200,9 @@ class CYQRegistryTrx {
   // without items loses its registry entry when the server is 0, and a slave deletes its local copy.
   // True when the open succeeded.
   bool TableSetServer(int table, int server, bool force);
+  // Opens the table's transaction (a new, empty one when it has none), sets its group to the lead table
+  // (0: out of its group), saves and dispatches it; an empty table out of its group leaves the registry.
+  bool TranSetGroup(int table, int lead, int server);
   // Registers a transaction from its master file (sub-operation 103 on a slave).
   bool Register(uint32_t number);
   // The 195 header bytes of the transaction whose number the caller put at offset 8, with its total

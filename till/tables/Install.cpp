@@ -5,6 +5,7 @@
 #include "till/payments/PaymentHooks.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/tables/TableAuto.h"
+#include "till/tables/TableGrouping.h"
 #include "till/tables/TableStates.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -26,6 +27,7 @@ void Install() {
     TableStatesSet(table, split, operation, value);
   };
   Hooks().tableStatesPollTimeOuts = [] { TableStatesPollTimeOuts(); };
+  Hooks().tableGroupingStopMonitor = &TableGroupMonitorStop;
   PaymentHooksGet().day.tableStatesReset = [] { TableStatesReset(); };
   exchange::ExchHooks().tableStatusLevelsLoad = [] { TableStatusLevelsLoad(); };
   exchange::ExchHooks().tableInfoInvalidate = [] { TableInfoInvalidate(); };

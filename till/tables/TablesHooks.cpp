@@ -1,0 +1,10 @@
+#include "till/tables/TablesHooks.h"
+
+namespace brenlo::tables {
+
+TablesHooks& TabHooks() {
+  static TablesHooks hooks;
+  return hooks;
+}
+
+}  // namespace brenlo::tables

@@ -1,0 +1,29 @@
+// Trading's operations that the table screens call: filled by till/trading's Install(). An entry left
+// empty is trading not linked (tools, tests): the screens say the operation is not available.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace brenlo::tables {
+
+struct TablesHooks {
+  // The number of the transaction open at this till (0 none) and its table.
+  uint32_t (*currentTranNumber)() = nullptr;
+  int (*currentTranTable)() = nullptr;
+  // Opens a table and split (-1: any, which offers a transfer when a transaction is open) as the
+  // current transaction; non-zero when opened.
+  int (*tableOpenOrCreate)(int table, int split) = nullptr;
+  // The split selection of the trading screen over a table's open splits: the split, -1 when none.
+  int (*splitPick)(int table) = nullptr;
+  // Merges the current transaction into a table and split; true when merged.
+  bool (*mergeInto)(int table, int split) = nullptr;
+  // Forgets the selected registry entry; saves the current transaction.
+  void (*clearCurrentTran)() = nullptr;
+  void (*curTranSave)() = nullptr;
+  // A customer's name as the setting shows it; false when there is no such customer.
+  bool (*customerDisplayName)(int customer, std::string& name) = nullptr;
+};
+
+TablesHooks& TabHooks();
+
+}  // namespace brenlo::tables
