@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "till/screen/Touch.h"
 
@@ -64,6 +66,65 @@ bool ResolveAnswer(FakeEvent& e) {
   for (int i = 0; At("PICKER.SEL", i); ++i)
     if (shows("PICKER.SEL", i)) return true;
   return shows("PICKER.X", 0);
+}
+
+// A floor file's tables: sections "[1]", "[2]" ... up to the first missing one, each with its table
+// number, split and rectangle. The panel gets one cell per table.
+int FFloorLoad(const char* p, const char* file) {
+  const std::string path = brenlo::paths::Map(file ? file : "");
+  std::vector<FakeFloorTable> tables;
+  brenlo::profile::Entries entries;
+  if (!brenlo::paths::FileExists(path)) return 0;
+  for (int i = 1; i <= 200 && brenlo::profile::ReadSection(path, std::to_string(i), entries); ++i) {
+    FakeFloorTable t;
+    const std::string section = std::to_string(i);
+    t.table = static_cast<int>(brenlo::profile::ReadInt(path, section, "TblNo", 0));
+    t.split = static_cast<int>(brenlo::profile::ReadInt(path, section, "Split", 0));
+    const int left = static_cast<int>(brenlo::profile::ReadInt(path, section, "Left", 0));
+    const int top = static_cast<int>(brenlo::profile::ReadInt(path, section, "Top", 0));
+    t.rect = KWTRect{left, top, left + static_cast<int>(brenlo::profile::ReadInt(path, section, "Width", 60)),
+                     top + static_cast<int>(brenlo::profile::ReadInt(path, section, "Height", 60))};
+    tables.push_back(t);
+  }
+  LOCKED;
+  FakePanel* panel = PanelOf(p);
+  if (!panel) return 0;
+  panel->groups.assign(1, {std::string(), std::vector<FakeCell>(tables.size())});
+  Fake().floors[panel->name] = tables;
+  Fake().floorLoads.push_back(file ? file : "");
+  return 1;
+}
+FakeFloorTable* FloorAt(const char* p, int index) {
+  FakePanel* panel = PanelOf(p);
+  if (!panel) return nullptr;
+  auto& tables = Fake().floors[panel->name];
+  return index >= 0 && index < static_cast<int>(tables.size()) ? &tables[static_cast<size_t>(index)] : nullptr;
+}
+void FSetFloorLoadZoom(const char*, int, int, double) {}
+int FFloorGetTableNo(const char* p, int index) {
+  LOCKED;
+  FakeFloorTable* t = FloorAt(p, index);
+  return t ? t->table : 0;
+}
+int FFloorGetSplit(const char* p, int index) {
+  LOCKED;
+  FakeFloorTable* t = FloorAt(p, index);
+  return t ? t->split : 0;
+}
+void FFloorTable(const char* p, int index, int property, int number) {
+  LOCKED;
+  if (FakeFloorTable* t = FloorAt(p, index)) {
+    t->attributes[property] = std::to_string(number);
+    if (property == 9) t->split = number;
+  }
+}
+void FFloorTableText(const char* p, int index, int property, const char* text) {
+  LOCKED;
+  if (FakeFloorTable* t = FloorAt(p, index)) t->attributes[property] = text ? text : "";
+}
+void FFloorRefreshText(const char* p, int index) {
+  LOCKED;
+  if (FakeFloorTable* t = FloorAt(p, index)) ++t->refreshes;
 }
 
 void FGetSize(KWTRect* r) {
@@ -409,6 +470,13 @@ void FakeTouch::Install() {
   t.KWTIListSetNItems = FIListSetNItems;
   t.KWTIListHold = FIListHold;
   t.KWTIListWithTotal = FIListWithTotal;
+  t.KWTFloorLoad = FFloorLoad;
+  t.KWTSetFloorLoadZoom = FSetFloorLoadZoom;
+  t.KWTFloorGetTableNo = FFloorGetTableNo;
+  t.KWTFloorGetSplit = FFloorGetSplit;
+  t.KWTFloorTable = FFloorTable;
+  t.KWTFloorTableText = FFloorTableText;
+  t.KWTFloorRefreshText = FFloorRefreshText;
   t.bound = true;
 }
 
@@ -419,6 +487,15 @@ void FakeTouch::Clear() {
   events.clear();
   writes.clear();
   itemLists.clear();
+  floors.clear();
+  floorLoads.clear();
+}
+
+FakeFloorTable FakeTouch::FloorTable(const std::string& panel, int index) {
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = floors.find(panel);
+  if (it == floors.end() || index < 0 || index >= static_cast<int>(it->second.size())) return FakeFloorTable{};
+  return it->second[static_cast<size_t>(index)];
 }
 
 FakeItemRow FakeTouch::ListRow(const std::string& panel, int row) {

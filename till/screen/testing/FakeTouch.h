@@ -59,6 +59,15 @@ struct FakeItemList {
   int32_t orientations[5] = {};
 };
 
+// A table control of a floor panel: its table and split from the floor file, its place there, and the
+// attributes the till wrote (numbers and texts by property) with its text refreshes.
+struct FakeFloorTable {
+  int table = 0, split = 0;
+  KWTRect rect{};
+  std::map<int, std::string> attributes;
+  int refreshes = 0;
+};
+
 struct FakeEvent {
   std::string name;
   int cell = 0;
@@ -105,6 +114,10 @@ class FakeTouch {
   std::deque<FakeEvent> events;
   std::vector<std::string> writes;
   std::map<std::string, FakeItemList> itemLists;
+  // Floor panels as KWTFloorLoad left them (their cells follow the tables), and each load's file.
+  std::map<std::string, std::vector<FakeFloorTable>> floors;
+  std::vector<std::string> floorLoads;
+  FakeFloorTable FloorTable(const std::string& panel, int index);
 };
 
 FakeTouch& Fake();

@@ -1,0 +1,192 @@
+// The floor view on the in-memory touch engine: the floor list, a table opened by a touch, the actions
+// and status menus with their placement, the controls written from the master's table states, the
+// prompt positions and the function bar given back.
+#include <gtest/gtest.h>
+
+#include "db/KWDB8.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/network/MasterState.h"
+#include "till/opdb/ToolSite.h"
+#include "till/screen/testing/ScreenFixture.h"
+#include "till/tables/FloorView.h"
+#include "till/tables/TableStates.h"
+#include "till/tables/TablesHooks.h"
+
+namespace {
+
+std::string FloorText(const std::string& name, int first, int last, bool withStatus) {
+  std::string s;
+  if (!name.empty()) s += "[GENERAL]\r\nFloorName=" + name + "\r\n";
+  if (withStatus) s += "[STATUSDEFS]\r\nTEXT0=Free\r\nCOL0=255\r\nTEXT1=Seated\r\nTEXT4=Dessert\r\n";
+  int i = 1;
+  for (int t = first; t <= last; ++t, ++i)
+    s += brenlo::text::Format("[%d]\r\nTblNo=%d\r\nLeft=%d\r\nTop=20\r\nWidth=60\r\nHeight=60\r\n", i, t, 80 * (i - 1));
+  return s;
+}
+
+class FloorViewTest : public screentest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_TRUE(ToolOpenSite("FloorViewTest", 1));
+    ASSERT_EQ(DBExec("DELETE FROM [CfgSys]"), 1);
+    ASSERT_EQ(DBExec("INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax])"
+                     " VALUES (1, 'Site', '', 'ABCDEF', 20, 5, 0, 1, 1, 100)"),
+              1);
+    CfgSysCacheLoad();
+    g_IsMaster = 1;
+    brenlo::network::SetMasterTillOverride(1);
+    for (int t = 1; t <= 12; ++t)
+      ASSERT_EQ(DBExec(brenlo::text::Format("INSERT INTO Tables (TblNo, Name) VALUES (%d, 'T%d')", t, t).c_str()), 1);
+    ASSERT_EQ(DBExec("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Anna')"), 1);
+    TableStatesStart();
+    ASSERT_TRUE(root_.Write("Floors/Floor1.yqp", FloorText("Bar", 1, 6, true)));
+    ASSERT_TRUE(root_.Write("Floors/Floor2.yqp", FloorText("", 7, 12, false)));
+    fake().AddPanel("FloorView", {0, 30, 800, 700}, {{"", 0}});
+    fake().AddPanel("FLOORPICK", {0, 0, 200, 260}, {{"TITLE", 1}, {"K", 12}});
+    fake().AddPanel("ZOOM", {0, 0, 120, 120}, {{"", 4}});
+    fake().AddPanel("PROMPTLITE", {0, 0, 300, 150}, {{"TITLE", 1}, {"MSG", 1}, {"BUTS", 3}});
+  }
+  void TearDown() override {
+    brenlo::tables::TabHooks() = brenlo::tables::TablesHooks{};
+    TableStatesStop();
+    brenlo::network::SetMasterTillOverride(0);
+    g_IsMaster = 0;
+    CachedCfgSys = cfgsys_def{};
+    ToolCloseSite();
+    ScreenTest::TearDown();
+  }
+};
+
+TEST_F(FloorViewTest, FloorsAreListedInNumberOrderWithTheirNames) {
+  ASSERT_TRUE(root_.Write("Floors/Floor12.yqp", FloorText("Terrace", 1, 1, false)));
+  ASSERT_TRUE(root_.Write("Floors/Floor.yqp", FloorText("None", 1, 1, false)));
+  ASSERT_TRUE(root_.Write("Floors/FloorX.yqp", FloorText("None", 1, 1, false)));
+  std::vector<std::string> seen;
+  for (const auto& f : CFloorView::FloorList()) seen.push_back(std::to_string(f.number) + " " + f.name);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 Bar", "2 Floor 2", "12 Terrace"}));
+  for (int n = 20; n < 40; ++n) ASSERT_TRUE(root_.Write("Floors/FLOOR" + std::to_string(n) + ".YQP", ""));
+  EXPECT_EQ(CFloorView::FloorList().size(), 20u);
+}
+
+TEST_F(FloorViewTest, ATouchOpensTheTableAndTheBarIsGivenBack) {
+  fake().Cell("FUNCBOT.K", 2)->text[0] = "Floor View";
+  fake().Cell("FUNCBOT.K", 2)->tag = "FloorView";
+  fake().Touch("FloorView", 5);
+  CFloorView view;
+  ASSERT_EQ(view.Show(1), 1);
+  EXPECT_EQ(view.Result(), 258);
+  EXPECT_EQ(view.Table(), 6);
+  EXPECT_EQ(view.Split(), 0);
+  EXPECT_EQ(fake().Text("FUNCBOT.K", 2), "Floor View");
+  EXPECT_EQ(fake().Cell("FUNCBOT.K", 2)->tag, "FloorView");
+  EXPECT_FALSE(fake().Visible("FloorView"));
+}
+
+TEST_F(FloorViewTest, CancelAndAFloorThatCannotBeShown) {
+  fake().Touch("FUNCBOT.EXIT", 0);
+  CFloorView view;
+  EXPECT_EQ(view.Show(2), 0);
+  // With a transaction open, cancel goes back to its table.
+  brenlo::tables::TabHooks().currentTranNumber = [] { return 0x01000009u; };
+  brenlo::tables::TabHooks().currentTranTable = [] { return 4; };
+  fake().Touch("FUNCBOT.EXIT", 0);
+  ASSERT_EQ(view.Show(2), 1);
+  EXPECT_EQ(view.Result(), 258);
+  EXPECT_EQ(view.Table(), 4);
+  // No floor 9: the box, then out.
+  fake().Answer("OK");
+  EXPECT_EQ(view.Show(9), 0);
+}
+
+TEST_F(FloorViewTest, ControlsShowTheTableStates) {
+  TableStatesSetServer(3, 0, 7);
+  TableStatesSetLevel(3, 0, 4);
+  TableStatesSetCovers(3, 0, 5);
+  TableStatesSetCovers(2, 1, 2);
+  TableStatesSetLevel(2, 1, 1);   // split 0 unused, split 1 in use: split 1 is shown
+  CFloorView view;
+  fake().Touch("FUNCBOT.EXIT", 0);
+  view.Show(1);   // the floor's controls are written as it loads
+  brenlo::screen::testing::FakeFloorTable three = fake().FloorTable("FloorView", 2);
+  EXPECT_EQ(three.attributes[1], "T3");
+  EXPECT_EQ(three.attributes[2], "5");
+  EXPECT_EQ(three.attributes[5], "7");
+  EXPECT_EQ(three.attributes[6], "Anna");
+  EXPECT_EQ(three.attributes[7], "4");
+  brenlo::screen::testing::FakeFloorTable two = fake().FloorTable("FloorView", 1);
+  EXPECT_EQ(two.attributes[9], "1");
+  EXPECT_EQ(two.attributes[2], "2");
+}
+
+TEST(FloorViewPlace, MenusStayBesideTheTableAndInsideTheFloor) {
+  const KWTRect floor{0, 0, 800, 600};
+  struct Case {
+    KWTRect cell;
+    bool status;
+    KWTRect expected;
+  } cases[] = {
+      {{100, 300, 160, 360}, false, {160, 240, 360, 420}},   // right of the cell, a third above its top
+      {{700, 300, 760, 360}, false, {500, 240, 700, 420}},   // no room on the right: left of it
+      {{100, 20, 160, 80}, false, {160, 1, 360, 181}},       // above the floor: one pixel below its top
+      {{100, 20, 160, 80}, true, {160, -40, 360, 140}},      // the status menu's rule, then centred
+      {{100, 500, 160, 560}, false, {160, 380, 360, 560}},   // past the bottom: two thirds above
+      {{100, 560, 160, 599}, false, {160, 380, 360, 560}},   // then the full height above
+  };
+  for (const Case& c : cases) {
+    KWTRect r = CFloorView::PlaceMenu(c.cell, floor, 200, 180, c.status);
+    if (c.status && c.cell.top == 20) {
+      // Starting two thirds above the cell's bottom it would pass the top: centred on the floor.
+      EXPECT_EQ(r.left, 300);
+      EXPECT_EQ(r.top, 210);
+      continue;
+    }
+    EXPECT_EQ(r.left, c.expected.left) << c.cell.left << "," << c.cell.top;
+    EXPECT_EQ(r.top, c.expected.top) << c.cell.left << "," << c.cell.top;
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 180);
+  }
+  // The prompt's four places and back to the first.
+  const int expected[5][2] = {{533, 150}, {533, 400}, {100, 400}, {100, 150}, {533, 150}};
+  for (int p = 0; p < 5; ++p) {
+    const KWTRect r = CFloorView::PromptPlace(floor, p, 300, 150);
+    EXPECT_EQ(r.left, expected[p][0]) << p;
+    EXPECT_EQ(r.top, expected[p][1]) << p;
+  }
+}
+
+TEST_F(FloorViewTest, TheStatusMenuSetsALevel) {
+  fake().Touch("FUNCBOT.K", 4);      // table actions
+  fake().Touch("FloorView", 3);      // table 4
+  fake().Touch("FLOORPICK.K", 5);    // Status...
+  fake().Touch("FLOORPICK.K", 4);    // level 4
+  fake().Touch("FUNCBOT.EXIT", 0);
+  CFloorView view;
+  EXPECT_EQ(view.Show(1), 0);
+  EXPECT_EQ(TableStatesGetLevel(4, 0), 4);
+  EXPECT_EQ(fake().Text("FLOORPICK.TITLE", 0), "Table 4 status");
+  EXPECT_EQ(fake().Text("FLOORPICK.K", 4), "5:Dessert");
+  EXPECT_EQ(fake().Text("FLOORPICK.K", 0), "1:Free");
+  EXPECT_EQ(fake().Text("FLOORPICK.K", 2), "3:Status 2");
+}
+
+TEST_F(FloorViewTest, TheActionsMenuOpensATableOrSaysItIsNotOpen) {
+  fake().Touch("FUNCBOT.K", 4);
+  fake().Touch("FloorView", 0);      // table 1
+  fake().Touch("FLOORPICK.K", 3);    // Move...: no open split
+  fake().Answer("OK");
+  fake().Touch("FloorView", 0);
+  fake().Touch("FLOORPICK.K", 0);    // Open
+  CFloorView view;
+  ASSERT_EQ(view.Show(1), 1);
+  EXPECT_EQ(view.Result(), 258);
+  EXPECT_EQ(view.Table(), 1);
+  EXPECT_EQ(fake().Cell("FLOORPICK.K", 1)->fore, 16);   // Split change: no open split
+  EXPECT_EQ(fake().Cell("FLOORPICK.K", 0)->tag, "TF0");
+  EXPECT_EQ(fake().Cell("FLOORPICK.K", 5)->tag, "TF6");
+  EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Table 1 is not open");
+}
+
+}  // namespace
