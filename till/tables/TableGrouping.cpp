@@ -250,9 +250,7 @@ bool TableGroupingEnabled() {
   return on != 0;
 }
 
-namespace CTableGrouping {
-
-int Finalize(CTransaction& t, bool merge, bool messages, int* error) {
+int CTableGrouping::Finalize(CTransaction& t, bool merge, bool messages, int* error) {
   brenlo::registry::CYQRegistryTrx& reg = brenlo::registry::Registry();
   auto fail = [&](int code) {
     if (error) *error = code;
@@ -337,5 +335,3 @@ int Finalize(CTransaction& t, bool merge, bool messages, int* error) {
   monitor.RefreshAndWait();
   return 1;
 }
-
-}  // namespace CTableGrouping

@@ -61,6 +61,7 @@
 #include "till/trading/sale/TranVoid.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/TranEnv.h"
+#include "till/trading/TableScreens.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -258,6 +259,7 @@ void RunCommand(InputEvent& e) {
     return;
   }
   if (TableKeyCommand(e)) return;
+  if (TableScreensCommand(e)) return;
   switch (e.code) {
     case 24:
     case 316:
@@ -670,6 +672,7 @@ void TradingKeyDispatch() {
   if (ScreenSet().ScreenNo() == 0) ScreenSet().Apply(0, 0);
   ScreenSet().Apply(0, 0);
   for (const char* panel : {"TDTopBar", "NUMERIC", "INFOLINE", "TABLESHOW", "ITEMLIST1", "FUNCBOT"}) ShowPanel(panel);
+  TableScreensBar(true);
   RemovePanel("PAYPAN");
   RemovePanel("ITEMLIST2");
   NumPad().Clear();
@@ -739,6 +742,7 @@ void TradingKeyDispatch() {
     if (!TradingDispatchInput(e) || KWTouch().closing) break;
   }
   DispatchExitRelease();
+  TableScreensBar(false);
   SaleValuesGet().soldOutMode = false;
   ScannerDisable();
   ShowStatusPrompt(nullptr, 0);

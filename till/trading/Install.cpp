@@ -1,5 +1,6 @@
 #include "till/eft/EftHooks.h"
 #include "till/trading/Install.h"
+#include "till/trading/TableScreens.h"
 
 #include "db/records/CatalogueRecords.h"
 #include "till/base/ShellHooks.h"
@@ -124,6 +125,7 @@ int PackageAuthorisation(uint16_t code) { return CheckAuthorisation(InputEvent{c
 }  // namespace
 
 void Install() {
+  TableScreensInstall();
   ::Hooks().refreshListStock = &::RefreshListStock;   // the master poll, once a second
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
   network::NetHooks().openSaleTrnno = &OpenSaleTrnno;

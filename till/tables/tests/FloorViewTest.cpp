@@ -7,12 +7,19 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/Settings.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/ToolSite.h"
 #include "till/screen/testing/ScreenFixture.h"
 #include "till/tables/FloorView.h"
+#include "till/tables/TableGrouping.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/transaction/TransactionHooks.h"
+#include "platform/paths/Paths.h"
+#include <atomic>
 #include "till/tables/TableStates.h"
 #include "till/tables/TablesHooks.h"
+#include "till/tables/testing/TablesPanels.h"
 
 namespace {
 
@@ -44,10 +51,13 @@ class FloorViewTest : public screentest::ScreenTest {
     TableStatesStart();
     ASSERT_TRUE(root_.Write("Floors/Floor1.yqp", FloorText("Bar", 1, 6, true)));
     ASSERT_TRUE(root_.Write("Floors/Floor2.yqp", FloorText("", 7, 12, false)));
-    fake().AddPanel("FloorView", {0, 30, 800, 700}, {{"", 0}});
-    fake().AddPanel("FLOORPICK", {0, 0, 200, 260}, {{"TITLE", 1}, {"K", 12}});
-    fake().AddPanel("ZOOM", {0, 0, 120, 120}, {{"", 4}});
-    fake().AddPanel("PROMPTLITE", {0, 0, 300, 150}, {{"TITLE", 1}, {"MSG", 1}, {"BUTS", 3}});
+    tablestest::AddTablePanels(fake());
+  }
+  // The till's settings file with these lines of section KWNET.
+  void WriteTillSettings(const std::string& lines) {
+    const std::string path = TillSettingsPath();
+    brenlo::paths::MakeDirs(path.substr(0, path.find_last_of('/')));
+    ASSERT_TRUE(root_.Write(path.substr(root_.Root().size() + 1), "[KWNET]\r\n" + lines + "\r\n"));
   }
   void TearDown() override {
     brenlo::tables::TabHooks() = brenlo::tables::TablesHooks{};
@@ -187,6 +197,116 @@ TEST_F(FloorViewTest, TheActionsMenuOpensATableOrSaysItIsNotOpen) {
   EXPECT_EQ(fake().Cell("FLOORPICK.K", 0)->tag, "TF0");
   EXPECT_EQ(fake().Cell("FLOORPICK.K", 5)->tag, "TF6");
   EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "Table 1 is not open");
+}
+
+// The grouping screen over area 1 (tables 1 to 12) on the master's own registry.
+class GroupingScreenTest : public FloorViewTest {
+ protected:
+  void SetUp() override {
+    FloorViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DBExec("INSERT INTO TableGroupAreas (AreaID, AreaName, AreaEnable, TblnoLo, TblnoHi) "
+                     "VALUES (1, 'Restaurant', 1, 1, 12)"),
+              1);
+    brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
+    brenlo::transaction::TranHooks().trnnoGet = [] {
+      static std::atomic<uint32_t> next{0x01000200};
+      return next++;
+    };
+    auto& reg = brenlo::registry::Registry();
+    reg.SetLocalOverride(1);
+    reg.Reset();
+    ASSERT_TRUE(reg.Init());
+    CTableGrouping::ForgetPlace();
+  }
+  void TearDown() override {
+    TableGroupMonitorStop();
+    brenlo::transaction::TranHooks().trnnoGet = nullptr;
+    auto& reg = brenlo::registry::Registry();
+    reg.Reset();
+    reg.SetLocalOverride(-1);
+    FloorViewTest::TearDown();
+  }
+  // Every MSGBOX message written so far.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const std::string& w : fake().TakeWrites())
+      if (w.rfind("MSGBOX.MSG[0] ", 0) == 0) out.push_back(w.substr(14));
+    return out;
+  }
+  static int Lead(int table) { return TableGroupMonitorGet().GetLead(table); }
+};
+
+TEST_F(GroupingScreenTest, ANewGroupIsWrittenWhenAccepted) {
+  fake().Touch("TABLEGROUP.OPBUTS", 0);   // New Group
+  fake().Touch("TABLEGROUP.BUTS", 6);     // table 7 leads
+  fake().Touch("TABLEGROUP.BUTS", 7);     // table 8 joins
+  fake().Touch("TABLEGROUP.FBUTS", 0);    // Close: the change is not saved yet
+  fake().Answer("Back");
+  fake().Touch("TABLEGROUP.FBUTS", 2);    // Accept changes
+  fake().Touch("TABLEGROUP.FBUTS", 0);
+  CTableGrouping screen;
+  EXPECT_EQ(screen.Run(), CTableGrouping::kNothing);
+  EXPECT_EQ(Lead(7), 7);
+  EXPECT_EQ(Lead(8), 7);
+  EXPECT_EQ(Lead(6), 0);
+  EXPECT_EQ(fake().Text("TABLEGROUP.ISOP", 0), " Select");
+  EXPECT_EQ(fake().Text("TABLEGROUP.BUTS", 7, 2), "7");     // the member shows its lead
+  EXPECT_EQ(fake().Text("TABLEGROUP.BUTS", 6, 3), "Lead");
+  EXPECT_NE(LogText().find("CTableGrouping::DoAccept lo=1 tab=8 lead=7 oldlead=0"), std::string::npos);
+}
+
+TEST_F(GroupingScreenTest, RefusalsSayWhy) {
+  auto& reg = brenlo::registry::Registry();
+  for (auto [table, lead] : {std::pair{3, 3}, {4, 3}, {7, 7}, {8, 7}}) ASSERT_TRUE(reg.TranSetGroup(table, lead, 0));
+  fake().Touch("TABLEGROUP.BUTS", 3);     // select the group of table 4: led by 3
+  fake().Touch("TABLEGROUP.OPBUTS", 1);   // Add Table
+  fake().Touch("TABLEGROUP.BUTS", 7);     // table 8
+  fake().Answer("OK");
+  fake().Touch("TABLEGROUP.BUTS", 3);     // table 4 again
+  fake().Answer("OK");
+  fake().Touch("TABLEGROUP.BUTS", 5);     // table 6: within the boundary block of 5 and 6? no: blocks 5-6
+  fake().Touch("TABLEGROUP.FBUTS", 1);    // Cancel changes
+  fake().Answer("Lose changes");
+  fake().Touch("TABLEGROUP.OPBUTS", 0);   // New Group (no selection now)
+  fake().Touch("TABLEGROUP.BUTS", 3);     // table 4 is in a group
+  fake().Answer("OK");
+  fake().Touch("TABLEGROUP.FBUTS", 0);
+  CTableGrouping screen;
+  EXPECT_EQ(screen.Run(), CTableGrouping::kNothing);
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u) << testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0], "Table 8 is already\nin group 7");
+  EXPECT_EQ(boxes[1], "Table 4 is already\nin selected group");
+  EXPECT_EQ(boxes[2], "Changes have not been saved.\nConfirm chosen action");
+  EXPECT_EQ(boxes[3], "Touch an empty table!");
+  EXPECT_EQ(Lead(6), 0);   // cancelled, never written
+  EXPECT_EQ(Lead(4), 3);
+}
+
+TEST_F(GroupingScreenTest, ReadOnlyOnAnotherTillAndOpeningATable) {
+  brenlo::network::SetMasterTillOverride(2);
+  g_IsMaster = 0;
+  WriteTillSettings("TABLEGROUPINGSLAVE=1");
+  fake().Touch("TABLEGROUP.FOPEN", 0);
+  fake().Touch("TABLEGROUP.BUTS", 9);
+  CTableGrouping screen;
+  EXPECT_EQ(screen.Run(), CTableGrouping::kOpenTable);
+  EXPECT_EQ(screen.TableToOpen(), 10);
+  EXPECT_EQ(fake().Cell("TABLEGROUP.OPBUTS", 0)->fore, 16);
+  WriteTillSettings("TABLEGROUPINGSLAVE=0");
+  fake().Answer("OK");
+  CTableGrouping refused;
+  EXPECT_EQ(refused.Run(), CTableGrouping::kNothing);
+  EXPECT_EQ(Boxes().back(), "Not permitted on slave");
+}
+
+TEST(TableGroupingBoundary, BlocksStartAfterEachMultipleAndLeaveTheirLastTableOut) {
+  EXPECT_EQ(CTableGrouping::BoundaryBlock(7, 2), (std::pair<int, int>{7, 7}));
+  EXPECT_EQ(CTableGrouping::BoundaryBlock(8, 2), (std::pair<int, int>{7, 7}));
+  EXPECT_EQ(CTableGrouping::BoundaryBlock(1, 4), (std::pair<int, int>{1, 3}));
+  EXPECT_EQ(CTableGrouping::BoundaryBlock(8, 4), (std::pair<int, int>{5, 7}));
+  EXPECT_EQ(CTableGrouping::BoundaryBlock(9, 0), (std::pair<int, int>{9, 9}));   // 0 counts as 2
 }
 
 }  // namespace

@@ -59,4 +59,22 @@ echo "$OUT" | grep -qx "100000000000004 Z Bill printed" || fail "level 4: $OUT"
 CFG=$(find "$ROOT" -iname 'BRENLODB81*' -type f | grep -iv -e journal -e wal -e shm | head -1)
 [ "$(sqlite3 "$CFG" "SELECT COUNT(*) FROM Products WHERE PLU>=100000000000000 AND PLU<=100000000000030 AND ProdType=90")" = 5 ] ||
   fail "products"
+# Floors: numbered titles only, each with its name or "Floor %d".
+mkdir -p "$ROOT/Floors"
+printf '[General]\r\nFloorName=Bar\r\n[1]\r\nTblNo=5\r\nLeft=10\r\n[2]\r\nTblNo=6\r\nLeft=90\r\n' >"$ROOT/Floors/Floor1.yqp"
+printf '[1]\r\nTblNo=7\r\n' >"$ROOT/Floors/Floor3.yqp"
+printf '[GENERAL]\r\nFloorName=Terrace\r\n' >"$ROOT/Floors/FLOOR12.YQP"
+: >"$ROOT/Floors/Floor.yqp"
+[ "$(T --till 1 floor list | tr '\n' '|')" = "1 Bar|3 Floor 3|12 Terrace|" ] || fail "floors: $(T --till 1 floor list)"
+[ "$(T --till 1 floor run 1 --touch-table 6 2>/dev/null | head -1)" = "258 6 0" ] || fail "floor touch"
+OUT=$(T --till 1 floor run 1 --menu 5 TF6 ST3 2>/dev/null)
+[ "$(echo "$OUT" | head -1)" = "0 0 0" ] || fail "status menu: $OUT"
+T --till 1 get 5 0 | grep -q "level=3 " || fail "level from the status menu"
+
+# Groups: a new group accepted, then a refusal with a group led by 3 selected.
+OUT=$(T --till 1 grouping run NEW t7 t8 ACCEPT 2>/dev/null)
+echo "$OUT" | grep -qx "7 7" && echo "$OUT" | grep -qx "8 7" || fail "new group: $OUT"
+OUT=$(T --till 1 grouping run NEW t3 t4 ACCEPT t3 ADD t8 2>/dev/null)
+printf '%s\n' "$OUT" | grep -qxF 'box: Table 8 is already\nin group 7' || fail "add refused: $OUT"
+[ "$(T --till 1 groups | tr '\n' '|')" = "3 3|4 3|7 7|8 7|" ] || fail "groups: $(T --till 1 groups)"
 echo "tabledrive: all passed"

@@ -30,6 +30,8 @@
 #include "till/tables/Install.h"
 #include "till/tables/TableAuto.h"
 #include "till/tables/TableStates.h"
+#include "till/tables/TableGrouping.h"
+#include "till/tables/tools/TabledriveScreens.h"
 
 using namespace brenlo;
 
@@ -50,7 +52,16 @@ const char kHelp[] =
     "  poll                   the time-outs of the levels, then every record\n"
     "  levels-load            the status-level products: one line per level product\n"
     "  auto T S EVENT         the configured level of an event (0 unused .. 4 paid), then the record\n"
-    "  cmd90 HEX              the payload (hexadecimal bytes) to the master; the reply payload in hex\n";
+    "  cmd90 HEX              the payload (hexadecimal bytes) to the master; the reply payload in hex\n"
+    "  groups                 every table in a group as the group monitor sees it: \"<table> <lead>\"\n"
+    "  finalize T [merge]     the group led by table T merged into its order (to show it, or for good)\n"
+    "  floor list             the floors of Floors\\*.YQP: \"<number> <name>\"\n"
+    "  floor run F --touch-table T       the floor view of floor F with table T touched: \"<code> <table> <split>\"\n"
+    "  floor run F --menu T TAG...       table T's actions menu, then the keys of the tags (TF0..TF6, ST0..ST9)\n"
+    "  grouping run STEP...   the table grouping screen: each step a button tag (NEW ADD LEAD REMOVE SPLIT\n"
+    "                         SHOW OPEN ACCEPT CANCEL CLOSE LEFT RIGHT) or t<table>; then every box text and\n"
+    "                         the groups\n"
+    "  The screens run on an in-memory touch engine; their boxes take their first button.\n";
 
 // A new site takes the demo data of its Data folder, as the till offers it.
 void SeedNewSite(int) {
@@ -122,6 +133,7 @@ int Serve(int seconds) {
   std::fflush(stdout);
   const std::string stop = paths::Map("Data\\STOP.TXT");
   auto last = std::chrono::steady_clock::now();
+  TableGroupMonitorStart(false);
   for (int tenths = 0; tenths < seconds * 10 && !paths::FileExists(stop); ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (tenths % 50 == 49 && Hooks().registryVerify && network::IsMasterTill()) Hooks().registryVerify();
@@ -245,11 +257,16 @@ int main(int argc, char** argv) {
     rc = PrintGet(num(1), num(2));
   } else if (op == "cmd90") {
     rc = Cmd90(std::vector<std::string>(args.begin() + 1, args.end()));
+  } else if (op == "groups" || op == "finalize") {
+    rc = TabledriveGroups(args);
+  } else if (op == "floor" || op == "grouping") {
+    rc = TabledriveScreens(args);
   } else {
     std::fprintf(stderr, "tabledrive: unknown operation %s\n", op.c_str());
     rc = 2;
   }
   std::fflush(stdout);
+  TableGroupMonitorStop();
   TableStatesStop();
   if (needNet) net.Stop();
   ToolCloseSite();

@@ -1,0 +1,114 @@
+#include "till/trading/TableScreens.h"
+
+#include <memory>
+
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/Touch.h"
+#include "till/tables/FloorView.h"
+#include "till/tables/TableGrouping.h"
+#include "till/tables/TablesHooks.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/TableKeys.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+void RunFloorView() {
+  CFloorView& view = FloorView();
+  if (!view.Show(0)) return;
+  switch (view.Result()) {
+    case CFloorView::kTableNo:
+      TableOpenOrCreate(view.Table(), view.Split(), 0);
+      break;
+    case CFloorView::kServerNo:
+    case CFloorView::kSplit:
+      PostInputEvent(static_cast<uint16_t>(view.Result()), 0, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void RunTableGrouping() {
+  if (!TableGroupingEnabled()) {
+    GlobalMsgBox().MessageOk("${N} Trading", "%s", "Function not available");
+    return;
+  }
+  for (;;) {
+    CTableGrouping screen;
+    const int result = screen.Run();
+    if (result == CTableGrouping::kOpenTable) {
+      TableOpenOrCreate(screen.TableToOpen(), -1, 0);
+      return;
+    }
+    if (result != CTableGrouping::kShowOrder) return;
+    std::unique_ptr<CTransaction> order = screen.TakeGroupOrder();
+    if (!order || screen.LeadShown() == 0) {
+      GlobalMsgBox().MessageOk("${N} Trading", "Invalid lead table %d", screen.LeadShown());
+      return;
+    }
+    order->RecalcTotals();
+    GlobalMsgBox().AskChoice("${N} Grouping", "Back to Groups", nullptr, nullptr, "Group %d order\n%d lines, total %s",
+                             screen.LeadShown(), order->ItemCount(),
+                             brenlo::text::Format("%.2f", order->head.TotValue / 100.0).c_str());
+    brenlo::registry::Registry().TableUnlock(*order);
+  }
+}
+
+}  // namespace
+
+bool TableScreensCommand(const InputEvent& e) {
+  if (e.code == kCodeFloorView) {
+    RunFloorView();
+    return true;
+  }
+  if (e.code == kCodeTableGrouping) {
+    RunTableGrouping();
+    return true;
+  }
+  return false;
+}
+
+void TableScreensBar(bool on) {
+  // Only cells this bar wrote are emptied again: the screen definition may use them otherwise.
+  static bool floorShown = false, groupsShown = false;
+  ScreenTouch& t = TouchApi();
+  if (on && !CFloorView::FloorList().empty()) {
+    CFloorView::SetFloorButton(true);
+    floorShown = true;
+  } else if (floorShown) {
+    CFloorView::SetFloorButton(false);
+    floorShown = false;
+  }
+  if (on && TableGroupingEnabled()) {
+    t.KWTCellWrt("FUNCBOT.K", 6, 0, "Table Groups", 0, 0, 0);
+    t.KWTSetTag("FUNCBOT.K", 6, "TableGrouping");
+    groupsShown = true;
+  } else if (groupsShown) {
+    t.KWTCellWrt("FUNCBOT.K", 6, 0, "", 0, 0, 0);
+    t.KWTSetTag("FUNCBOT.K", 6, "");
+    groupsShown = false;
+  }
+}
+
+void TableScreensInstall() {
+  brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
+  h.currentTranNumber = [] { return CurrentTran().Started() ? CurrentTran().head.TrnNo : 0u; };
+  h.currentTranTable = [] { return CurrentTableNo(); };
+  h.tableOpenOrCreate = [](int table, int split) { return TableOpenOrCreate(table, split, 0); };
+  h.splitPick = [](int table) {
+    uint32_t mask = 0;
+    brenlo::registry::Registry().GetTableSplits(0, table, mask);
+    int chosenNew = 0;
+    return SplitSelect(static_cast<uint16_t>(mask), table, false, &chosenNew);
+  };
+  h.clearCurrentTran = [] { ClearCurrentTran(); };
+  h.curTranSave = [] {
+    if (CurrentTran().Started()) CurrentTran().Save(0);
+  };
+}
