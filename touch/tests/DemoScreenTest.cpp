@@ -32,7 +32,7 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("KWTouchOpen -> 1"), std::string::npos) << output;
   EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 30\nKWTGetCells -> 12\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("check: 8 panels, 31 cells, 0 failures"), std::string::npos) << output;
+  EXPECT_NE(output.find("check: 9 panels, 31 cells, 0 failures"), std::string::npos) << output;
   EXPECT_EQ(output.find("MISMATCH"), std::string::npos) << output;
 }
 
