@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/base/YQUtil.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -538,7 +539,8 @@ int CFloorView::Show(int floor) {
   tranOpen_ = h.currentTranNumber && h.currentTranNumber() != 0;
   openTable_ = tranOpen_ && h.currentTranTable ? h.currentTranTable() : 0;
   if (tranOpen_) {
-    Wrt(kBar, 3, openTable_ ? brenlo::text::Format("Table %d\nopen", openTable_).c_str() : "Bar transaction");
+    Wrt(kBar, 3, openTable_ ? brenlo::text::Format("Table %d\nopen", openTable_).c_str()
+                   : ExpandTextTags("${bar1} transaction").c_str());
     t.KWTCellBackColor(kBar, 3, 8);
   }
   t.KWTSetFloorLoadZoom(kFloor, 0, 0, 0);
