@@ -152,7 +152,7 @@ frmProductForm::frmProductForm()
     binder.Flush();
     if (ado::Recordset* rs = Row(); rs && !rs->IsEOF()) SaveRecordAsDefaults("Products", "PLU", defaultPLU, *rs);
   };
-  cmdResetDefault.onClick = [this] {
+  cmdResetDefault.onClick = [] {
     if (Prompt().Box("Clear default values for new products", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     try {
       Module1().SharedConnection->Execute("DELETE FROM Products WHERE PLU=" + std::string(kDefaultPlu));
