@@ -41,5 +41,25 @@ TEST_F(CatalogueWindows, GroupAddedByItsNumberAndATakenOneRefused) {
   EXPECT_NE(script.find(" INSERT Groups\r\n([GrpNo],[Name])\r\n VALUES (12, 'Deli')\r\n--->GO\r\n"), std::string::npos) << script;
 }
 
+TEST_F(CatalogueWindows, ProductAddedInTheGridTakesTheNextAutomaticNumber) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko",
+      "sql INSERT INTO SysValues (FieldName,FieldIndex,iValue,fValue,sValue) VALUES ('NextAutoPLU',0,50100,0,'')",
+      "sql INSERT INTO Depts (DptNo,GrpNo,Name) VALUES (7,0,'Mixers')", "tool ID_Products", "addrow Description=Tonic",
+      "sql SELECT PLU FROM Products WHERE PLU>=50000 AND PLU<99999999999999",
+      "sql SELECT iValue FROM SysValues WHERE FieldName='NextAutoPLU'", "setcell 50100 Dept 7", "hover 50100 Dept",
+      "hover 50100 Description", "script QuilPROD.SQL"});
+  EXPECT_TRUE(HasLine(out, "50100")) << out;
+  EXPECT_TRUE(HasLine(out, "50110")) << out;
+  EXPECT_TRUE(HasLine(out, "tip \"Mixers\"")) << out;
+  EXPECT_TRUE(HasLine(out, "tip none")) << out;
+  EXPECT_TRUE(HasLine(out, "-->NOTMASTER\\r\\n")) << out;
+  EXPECT_TRUE(HasLine(out, "-->TIMESTAMP: 12/11/2026 16:35\\r\\n")) << out;
+  EXPECT_TRUE(HasLine(out, " INSERT Products\\r\\n")) << out;
+  EXPECT_TRUE(HasLine(out, "--->GO\\r\\n")) << out;
+  const std::string script = root.Read("UPDSQL/NOW/QuilPROD.SQL");
+  EXPECT_NE(script.find(" VALUES (50100, 'Tonic'"), std::string::npos) << script;
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test
