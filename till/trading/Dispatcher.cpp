@@ -13,6 +13,7 @@
 #include "till/base/Settings.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/SoldOut.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
 #include "till/interfaces/Reservation.h"
@@ -731,6 +732,8 @@ void TradingKeyDispatch() {
       g_Queued = InputEvent{};
     } else {
       UserMessagesBeforeInput();
+      // While the journal is on every step of the sale reaches it as it happens.
+      if (CJournal::IsEnabled() && TranIsOpen()) CurrentTran().Save(0);
       e = GetInputEvent();
       KWTouch().userMessagesHeld = false;
     }

@@ -110,6 +110,7 @@ int CVirtualTill::OpenSession(int noOperator) {
   const MasterDay master = CurrentMasterDay();
   if (!master.started) {
     GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
+    CJournal::DoSession(1, till_, false, "Trading Day has not been started");
     return 0;
   }
   CTillData data;
@@ -117,6 +118,7 @@ int CVirtualTill::OpenSession(int noOperator) {
   data.GetTillState(till_, mine);
   if (mine.State != 0) {
     LogPrintf("OpenSession: the session of till %d is open already", till_);
+    CJournal::DoSession(1, till_, false, "Session is open already");
     return 0;
   }
   TillStateScope opening(till_, kStateOpening);
@@ -145,6 +147,7 @@ int CVirtualTill::OpenSession(int noOperator) {
   std::snprintf(mine.DTSOD2, sizeof mine.DTSOD2, "%s", master.date.c_str());
   if (data.SaveTillState(till_, mine) != 0) {
     LogPrintf("OpenSession: the state of till %d cannot be written", till_);
+    CJournal::DoSession(1, till_, false, "Till state cannot be written");
     return 0;
   }
   TillPostSessOpen(till_, newDay, session, kSessionWaitMs);
@@ -174,6 +177,7 @@ int CVirtualTill::CloseSession() {
   data.GetTillState(till_, mine);
   if (mine.State == 0) {
     LogPrintf("CloseSession: no session of till %d is open", till_);
+    CJournal::DoSession(0, till_, false, "No session is open");
     return 0;
   }
   {
@@ -189,6 +193,7 @@ int CVirtualTill::CloseSession() {
     mine.DTOpen[0] = mine.DTSOD2[0] = 0;   // empty texts are not written: the stored ones stay
     if (data.SaveTillState(till_, mine) != 0) {
       LogPrintf("CloseSession: the state of till %d cannot be written", till_);
+      CJournal::DoSession(0, till_, false, "Till state cannot be written");
       return 0;
     }
     TillPostSessClose(till_, kSessionWaitMs);
