@@ -1,5 +1,6 @@
-// The buzzer's call record. Without the terminal's kernel driver the buzzer makes no sound; every
-// call is recorded instead, in order, so that callers (the touch engine's key clicks) can be checked.
+// The buzzer's call record: every call of the buzzer exports, in order, as the caller made it (the
+// sound itself goes to the driver or the PC speaker, later, on the buzzer's worker). Callers such as
+// the touch engine's key clicks are checked against it.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@ struct BuzzCall {
   int32_t pitchHz;     // OneShot and On
 };
 
-// A copy of the calls made since the last clear (thread-safe).
+// A copy of the calls made since the last clear (thread-safe; the last 4096 at most).
 std::vector<BuzzCall> RecordedBuzzCalls();
 void ClearRecordedBuzzCalls();
 

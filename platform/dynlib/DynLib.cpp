@@ -19,6 +19,11 @@ void* Load(const std::string& fileName) {
   return handle;
 }
 
+void* LoadPath(const std::string& absolutePath) {
+  if (absolutePath.empty() || absolutePath[0] != '/') return nullptr;
+  return ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 void* Symbol(void* library, const char* name) { return library && name ? ::dlsym(library, name) : nullptr; }
 
 void* FindInProcess(const char* name) { return name ? ::dlsym(RTLD_DEFAULT, name) : nullptr; }

@@ -10,6 +10,9 @@ std::string ProgramFolder();
 // Loads the shared library file ("libKWTouchPlus.so") from the program's folder, else through the
 // library search path; its handle, or null. A loaded library stays for the life of the process.
 void* Load(const std::string& fileName);
+// Loads the shared library at this absolute path only (no search); its handle, or null. Kept for the
+// life of the process.
+void* LoadPath(const std::string& absolutePath);
 // The named export of a loaded library, or null.
 void* Symbol(void* library, const char* name);
 // The named export already in the process (the program and the libraries it links), or null.

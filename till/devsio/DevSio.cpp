@@ -1,12 +1,11 @@
-// Serial ports of the till by number over platform/serial, with the results and errors that the
-// callers of the device layer test.
+// Serial ports of the till by number over the terminal library, with the results that the callers
+// of the device layer test.
 #include "till/devsio/DevSio.h"
 
-#include <cerrno>
-#include <memory>
-#include <mutex>
 #include <string>
 
+#include "devices/DevPanel5/DevPanel5.h"
+#include "devices/DevPanel5/Library.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/text/Text.h"
 #include "till/base/Settings.h"
@@ -14,152 +13,71 @@
 namespace {
 
 constexpr int kMaxPort = 9;
+bool g_FromSettings[kMaxPort + 1] = {};   // the COM map's entry came from "COMPORT<n>"
 
-struct SioSlot {
-  brenlo::serial::SerialPort port;
-  int baud = 0;
-  int mode = 0;
-  int lineControl = 0;
-  bool configured = false;
-};
-
-std::mutex g_SioLock;
-std::unique_ptr<SioSlot> g_SioSlots[kMaxPort + 1];
-int g_SioError = 0;
-
-std::string SioDevicePath(int port) {
+// The port's device from the settings file, and the port table for a plain PC when the till's start-up
+// has not built it yet (tools and tests that drive a port alone).
+void SioPrepare(int port) {
+  if (!brenlo::devpanel5::DevicesInitialised()) DevicesInit(0);
+  if (port < 1 || port > kMaxPort) return;
   std::string path;
   std::string key = brenlo::text::Format("COMPORT%d", port);
-  if (IniGetString(nullptr, key.c_str(), path) == 0 && !path.empty()) return path;
-  return brenlo::text::Format("/dev/ttyS%d", port - 1);
+  if (IniGetString(nullptr, key.c_str(), path) == 0 && !path.empty()) {
+    brenlo::serial::SetComPath(port, path);
+    g_FromSettings[port] = true;
+  } else if (g_FromSettings[port]) {   // the key is gone: the platform's own map again
+    brenlo::serial::SetComPath(port, "");
+    g_FromSettings[port] = false;
+  }
 }
 
-// The slot of an open port, or null with error 101 (100 for a number outside 1..9).
-SioSlot* SioOpenSlot(int port) {
-  if (port < 1 || port > kMaxPort) {
-    g_SioError = 100;
-    return nullptr;
-  }
-  SioSlot* slot = g_SioSlots[port].get();
-  if (!slot || !slot->port.IsOpen()) {
-    g_SioError = 101;
-    return nullptr;
-  }
-  g_SioError = 0;
-  return slot;
-}
-
-bool SioApply(SioSlot& slot) {
-  int parityBits = slot.mode & 7;
-  int parity = parityBits == 1 ? 1 : parityBits == 3 ? 2 : 0;
-  int dataBits = (slot.mode == 0 || (slot.mode & 0x80)) ? 8 : 7;
-  return slot.port.Configure(slot.baud, parity, dataBits, slot.lineControl & 1);
-}
+int NonNegative(int n) { return n < 0 ? 0 : n; }
 
 }  // namespace
 
 int DevSioOpenInit(int port, int baud, int mode, int lineControl) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  if (port < 1 || port > kMaxPort) {
-    g_SioError = 100;
-    return 1;
-  }
-  if (!g_SioSlots[port]) g_SioSlots[port] = std::make_unique<SioSlot>();
-  SioSlot& slot = *g_SioSlots[port];
-  if (!slot.port.IsOpen() && !slot.port.Open(SioDevicePath(port))) {
-    g_SioError = errno;
-    return 1;
-  }
-  slot.baud = baud;
-  slot.mode = mode;
-  slot.lineControl = lineControl;
-  slot.configured = SioApply(slot);   // the speed's result is not the open's result
-  g_SioError = 0;
+  SioPrepare(port);
+  if (!SioOpen(port)) return 1;
+  SioInitEx(port, baud, mode, lineControl);
   return 0;
 }
 
 int DevSioOpenMode(int port, int baud, int mode) { return DevSioOpenInit(port, baud, mode, 0); }
 
-int DevSioClose(int port) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  SioSlot* slot = SioOpenSlot(port);
-  if (!slot) return 0;
-  slot->port.Close();
-  return 1;
+int DevSioClose(int port) { return SioClose(port); }
+
+int DevSioCloseError(int port) {
+  SioClose(port);
+  return DevError();
 }
 
 int DevSioReopen(int port) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  if (port < 1 || port > kMaxPort || !g_SioSlots[port]) return 0;
-  SioSlot& slot = *g_SioSlots[port];
-  if (slot.port.IsOpen()) return 0;
-  if (!slot.port.Open(SioDevicePath(port))) {
-    g_SioError = errno;
-    return 0;
-  }
-  return slot.configured ? (SioApply(slot) ? 1 : 0) : 1;
+  SioPrepare(port);
+  return SioReopen(port);
 }
 
 int DevSioReadw(int port, char* buffer, int length, int timeout) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  SioSlot* slot = SioOpenSlot(port);
-  if (!slot || !buffer) return 0;
-  int n = slot->port.ReadWait(buffer, length, timeout * 50);
-  if (n < 0) g_SioError = errno;
-  return n < 0 ? 0 : n;
+  if (!buffer || length <= 0) return 0;
+  return NonNegative(SioReadw(port, buffer, length, timeout * 50));
 }
 
 int DevSioReadx(int port, char* buffer, int length) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  SioSlot* slot = SioOpenSlot(port);
-  if (!slot || !buffer) return 0;
-  int n = slot->port.ReadAvailable(buffer, length);
-  if (n < 0) g_SioError = errno;
-  return n < 0 ? 0 : n;
+  if (!buffer || length <= 0) return 0;
+  return NonNegative(SioReadx(port, buffer, length));
 }
 
 int DevSioWrite(int port, const char* data, int length, int timeout) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  SioSlot* slot = SioOpenSlot(port);
-  if (!slot || !data || length <= 0) return 0;
-  int n = slot->port.Write(data, length, timeout * 50);
-  if (n < 0) g_SioError = errno;
-  return n < 0 ? 0 : n;
+  if (!data || length <= 0) return 0;
+  return NonNegative(SioWrite(port, data, length, timeout * 50));
 }
 
-int DevSioClear(int port) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  SioSlot* slot = SioOpenSlot(port);
-  return slot && slot->port.ClearInput() ? 1 : 0;
-}
-
-int DevSioModout(int port, int bits) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  if (SioSlot* slot = SioOpenSlot(port)) slot->port.SetModemLines(bits);
-  return 1;
-}
-
-int DevSioModin(int port) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  SioSlot* slot = SioOpenSlot(port);
-  return slot ? (slot->port.ModemLines() & 0xF0) : 0;
-}
-
-int DevSioSetBreak(int port, int on) {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  if (SioSlot* slot = SioOpenSlot(port)) slot->port.SetBreak(on != 0);
-  return 1;
-}
-
+int DevSioClear(int port) { return SioClear(port); }
+int DevSioModout(int port, int bits) { return SioModout(port, bits); }
+int DevSioModin(int port) { return SioModin(port); }
+int DevSioSetBreak(int port, int on) { return SioSetBreak(port, on); }
 void DevSioNoOp(int) {}
-
-int DevSioLastError() {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  return g_SioError;
-}
+int DevSioLastError() { return DevError(); }
 
 void DevSioCloseAll() {
-  std::lock_guard<std::mutex> hold(g_SioLock);
-  for (auto& slot : g_SioSlots)
-    if (slot) slot->port.Close();
+  for (int port = 1; port <= kMaxPort; ++port) SioClose(port);
 }

@@ -13,6 +13,7 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/WifiCommand.h"
 #include "till/payments/Install.h"
+#include "till/peripherals/Install.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
 #include "till/spooler/Install.h"
@@ -46,6 +47,7 @@ void NetMessageOk(const char* title, const char* text) { GlobalMsgBox().MessageO
 }  // namespace
 
 int main(int argc, char** argv) {
+  brenlo::peripherals::Install();
   brenlo::network::Install();
   brenlo::network::NetworkHooks& net = brenlo::network::NetHooks();
   net.isMainThread = &IsMainThread;

@@ -1,8 +1,7 @@
-// The terminal's clerk-key (key-lock) reader. This machine has none: a simulator holds the key that
-// tests and the demo present.
+// Clerk keys of the device layer: on the terminals whose keys the terminal library reads (platforms 0,
+// 1, 2, 3, 5 and 12) GetClerkKey of DevPanel5 gives 8 with a clerk key's identity, 2 with a keylock
+// position in the first byte, 0 without a key.
 #pragma once
 #include <cstdint>
 
-// 0 no key; 1 a full 8-byte key id in id; 2 a key-lock position in id[0].
-int GetClerkKey(uint8_t id[8]);
-void ClerkKeySimSet(int result, const uint8_t id[8]);
+#include "devices/DevPanel5/DevPanel5.h"

@@ -98,6 +98,7 @@
 #include "till/payments/Payments.h"
 #include "till/printing/Install.h"
 #include "till/peripherals/DevDrawer.h"
+#include "till/peripherals/TerminalSim.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/spooler/Install.h"
@@ -481,7 +482,7 @@ bool RunLine(const std::string& line) {
     std::cout << "drawer " << drawer << " " << how << "\n";
   } else if (word == "drawers") {
     for (int d = 0; d < 2; ++d)
-      std::cout << "drawer " << d + 1 << " opened " << DevDrawerSimOpenCount(d) << " open " << DevDrawerIsOpen(d) << "\n";
+      std::cout << "drawer " << d + 1 << " opened " << DevDrawerSimOpenCount(d) << " open " << DevDrawerSimIsOpen(d) << "\n";
   } else if (word == "setting") {
     std::string key, value;
     in >> key >> value;
@@ -740,6 +741,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   LogOpen();
+  TerminalSimUnlessServed();   // posiosim's terminal when it serves the site, else one simulated here
   InputClockSet(&ScriptNow, &ScriptSleep);
   TickSetClock(&ScriptNow);
   Fake().Install();
