@@ -30,7 +30,8 @@ int IniInt(const char* key, int fallback) {
 
 // The direct drawer library: tried once, its two entry points kept.
 struct DirectDrawer {
-  std::once_flag once;
+  std::mutex lock;
+  bool tried = false;
   int loaded = 0;
   short (*open)(int) = nullptr;
   short (*opened)(int) = nullptr;
@@ -71,7 +72,10 @@ void DevDrawerSetPrinterCommand(DevDrawerPrinterCommand command) { g_PrinterComm
 void DevDrawerSetPrinterKick(void (*kick)(int drawer)) { g_PrinterKick = kick; }
 
 int CDrawerDirect::Load() {
-  std::call_once(g_Direct.once, [] {
+  std::lock_guard<std::mutex> hold(g_Direct.lock);
+  if (g_Direct.tried) return g_Direct.loaded;
+  g_Direct.tried = true;
+  [] {
     if (g_Platform != 9) return;
     // "%s\EXE\%s.Dll" of the installation root: loaded by its full path below the root only.
     const std::string path = brenlo::paths::Map(brenlo::text::Format("EXE\\%s.so", "DrawerQarnSeries"));
@@ -87,8 +91,14 @@ int CDrawerDirect::Load() {
       return;
     }
     g_Direct.loaded = 1;
-  });
+  }();
   return g_Direct.loaded;
+}
+
+void CDrawerDirect::Reset() {
+  std::lock_guard<std::mutex> hold(g_Direct.lock);
+  g_Direct.tried = false;
+  g_Direct.loaded = 0;
 }
 
 int CDrawerDirect::Open(int drawer) { return Load() && g_Direct.open(drawer) != 0 ? 1 : 0; }

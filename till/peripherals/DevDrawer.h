@@ -32,6 +32,7 @@ class CDrawerDirect {
   static int Load();
   static int Open(int drawer);
   static int IsOpen(int drawer);
+  static void Reset();   // not tried yet (tests and tools)
 };
 
 // The terminal simulated in this process (tests, tillscript): the terminal's driver becomes an

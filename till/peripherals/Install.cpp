@@ -2,11 +2,26 @@
 
 #include "devices/DevPanel5/Library.h"
 #include "till/base/Log.h"
+#include "till/base/ShellHooks.h"
+#include "till/peripherals/CLKeyQ5.h"
+#include "till/peripherals/DeviceStart.h"
+#include "till/peripherals/Indicators.h"
 
 namespace brenlo::peripherals {
 
 void Install() {
   devpanel5::SetLogSink([](const char* line) { LogPrintf("%s", line); });
+  ShellHooks& h = Hooks();
+  h.keyLockPoll = [](int elapsedMs) { CLKeyQ5::Instance().Poll(elapsedMs); };
+  h.indicatorsPoll = [] {
+    CIndicators::PollWiFi();
+    CIndicators::PollPower();
+  };
+  static void (*const before)() = h.deviceShutdown;   // the close-down of whoever filled it first
+  h.deviceShutdown = [] {
+    if (before) before();
+    DevShutdown();
+  };
 }
 
 }  // namespace brenlo::peripherals

@@ -9,7 +9,10 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/peripherals/CLKeyQ5.h"
 #include "till/peripherals/ClerkKey.h"
+#include "till/peripherals/Opos.h"
+#include "till/peripherals/iButtonSer.h"
 #include "till/peripherals/DevMcr.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
@@ -345,8 +348,15 @@ int CKWTouch::ReadKeyLock() {
     fromReader = true;
   } else if (iButState_ == 2) {
     haveId = IButtonKeyGet(id);
-  } else if (g_Platform == 4 || g_Platform == 6 || (g_Platform >= 7 && g_Platform <= 11) || g_Platform == 13) {
-    return -1;   // no OPOS key reader and no key-lock model on this machine
+  } else if (g_Platform == 4) {
+    OposClerkKey(id);   // eight 0xFF without a key in the lock
+    haveId = true;
+  } else if (g_Platform == 6) {
+    haveId = CLKeyQ5::Instance().GetKey(id) != 0;
+  } else if (CiButtonSer::Instance().Running()) {
+    haveId = CiButtonSer::Instance().GetKey(id) != 0;
+  } else if ((g_Platform >= 7 && g_Platform <= 11) || g_Platform == 13) {
+    return -1;   // their keys come through the OPOS card reader's iButton reports
   } else {
     int result = GetClerkKey(id);
     if (result == 2) {

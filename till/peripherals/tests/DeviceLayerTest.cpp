@@ -162,6 +162,7 @@ TEST_F(DeviceLayerTest, SensorAndNoSensor) {
 }
 
 TEST_F(DeviceLayerTest, DirectDrawerLibraryMissingIsLoggedOnce) {
+  CDrawerDirect::Reset();
   g_Platform = 9;
   EXPECT_EQ(1, DevDrawerOpen(0));
   EXPECT_EQ(1, DevDrawerOpen(0));

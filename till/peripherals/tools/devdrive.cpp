@@ -1,6 +1,8 @@
 // devdrive: drives the terminal library and the till's device layer step by step, one line of output
 // per step, for checks against posiosim's log and serial pseudo-terminals.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,13 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "devices/OsProbe/OsProbe.h"
+#include "till/peripherals/CLKeyQ5.h"
 #include "till/peripherals/DevDrawer.h"
+#include "till/peripherals/Indicators.h"
+#include "till/peripherals/Scanner.h"
+#include "till/peripherals/iButtonSer.h"
+#include "till/peripherals/tools/Ds2480Player.h"
 #include "till/peripherals/DevMcr.h"
 #include "till/peripherals/Install.h"
 #include "till/spooler/SpoolFiles.h"
@@ -41,6 +49,13 @@ const char kUsage[] =
     "  DevDrawerIsOpen D   'DevDrawerIsOpen <result>'\n"
     "  wait MS             sleeps\n"
     "  beeps               the PC speaker's tones so far, 'pitch ms' a line\n"
+    "  scan PORT S         polls the scanner on PORT for S seconds: '308 <text> <value>' per code\n"
+    "  clkey S             polls the platform-6 key reader (port 6) for S seconds: each new key in hex\n"
+    "  ibutton PORT S      runs the iButton reader on PORT for S seconds: each new identity in hex\n"
+    "  indicators          'wifi=<picture> battery=<picture> charging=<0|1> slot9=<text>'\n"
+    "  osprobe             '<result> <major> <minor>' of GetOSVersion2\n"
+    "devdrive ds2480 DEVICE --rom HEX [--rom HEX]... [--seconds S]: plays a DS2480B 1-Wire adapter\n"
+    "with those buttons on the serial device until stopped (or S seconds).\n"
     "--root is the installation root (posiosim's sockets below it), --type the device type given to\n"
     "DevicesInit (default the platform), --platform the till's platform code (default 0), --map a serial\n"
     "port's device, --ini a line of the till's settings file (section KWNET).\n";
@@ -207,6 +222,67 @@ bool Step(std::vector<std::string>& args, size_t& at) {
     for (const auto& t : brenlo::beep::SinkTones()) std::cout << t.pitchHz << " " << t.ms << "\n";
     return true;
   }
+  if (word == "scan") {
+    int port = 0, seconds = 0;
+    if (!one(port) || !one(seconds)) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (ScannerPoll(port)) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.0f", ScannedValue());
+        std::cout << "308 " << ScannedCode() << " " << value << std::endl;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return true;
+  }
+  if (word == "clkey") {
+    int seconds = 0;
+    if (!one(seconds)) return false;
+    std::string last = "ffffffffffffffff";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      CLKeyQ5::Instance().Poll(10);
+      uint8_t key[8];
+      CLKeyQ5::Instance().GetKey(key);
+      const std::string now = brenlo::posio::ToHex(key, 8);
+      if (now != last) std::cout << now << std::endl;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  if (word == "ibutton") {
+    int port = 0, seconds = 0;
+    if (!one(port) || !one(seconds)) return false;
+    CiButtonSer& reader = CiButtonSer::Instance();
+    reader.Start(port);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      uint8_t key[8];
+      bool changed = false;
+      reader.GetKey(key, &changed);
+      if (changed) std::cout << brenlo::posio::ToHex(key, 8) << std::endl;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reader.Stop();
+    return true;
+  }
+  if (word == "indicators") {
+    CIndicators::PollWiFi();
+    CIndicators::PollPower();
+    const CIndicators::Shown shown = CIndicators::State();
+    std::cout << "wifi=" << shown.wifiPicture << " battery=" << shown.batteryPicture << " charging=" << shown.charging
+              << " slot9=" << shown.slot9 << "\n";
+    return true;
+  }
+  if (word == "osprobe") {
+    int major = 0, minor = 0;
+    const int r = GetOSVersion2(&major, &minor);
+    std::cout << r << " " << major << " " << minor << "\n";
+    return true;
+  }
   if (word == "DevMcrRead") {
     char t1[100] = {}, t2[100] = {};
     int l1 = sizeof t1, l2 = sizeof t2;
@@ -226,8 +302,46 @@ bool Step(std::vector<std::string>& args, size_t& at) {
 
 }  // namespace
 
+// devdrive ds2480 DEVICE --rom HEX...: the adapter played until stopped.
+volatile std::sig_atomic_t g_Stop = 0;
+
+int PlayDs2480(const std::vector<std::string>& args) {
+  if (args.size() < 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::vector<std::vector<uint8_t>> roms;
+  int seconds = 0;
+  for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    std::vector<uint8_t> rom;
+    if (args[i] == "--rom" && brenlo::posio::FromHex(args[i + 1], rom) && rom.size() == 8) {
+      roms.push_back(rom);
+    } else if (!(args[i] == "--seconds" && Int(args[i + 1], seconds))) {
+      std::cerr << "devdrive ds2480: --rom takes 16 hex digits\n";
+      return 2;
+    }
+  }
+  Ds2480Player player(roms);
+  if (!player.Open(args[1])) {
+    std::cerr << "devdrive ds2480: cannot open " << args[1] << "\n";
+    return 1;
+  }
+  std::signal(SIGINT, [](int) { g_Stop = 1; });
+  std::signal(SIGTERM, [](int) { g_Stop = 1; });
+  std::atomic<bool> stop{false};
+  std::thread watch([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 1000000);
+    while (!g_Stop && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+  });
+  player.Run(stop);
+  watch.join();
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "ds2480") return PlayDs2480(args);
   std::string root;
   int type = -1, platform = 0;
   std::vector<std::string> ini;
@@ -255,6 +369,8 @@ int main(int argc, char** argv) {
       brenlo::serial::SetComPath(n, map.substr(eq + 1));
     } else if (arg == "--ini") {
       ini.push_back(value());
+    } else if (arg == "--sysroot") {
+      CIndicators::SetSysRoot(value());
     } else if (arg.compare(0, 2, "--") == 0) {
       std::cerr << "devdrive: unknown option " << arg << "\n" << kUsage;
       return 2;
@@ -282,6 +398,7 @@ int main(int argc, char** argv) {
   SetTillSettingsPath(settingsPath);
   LogOpen();
   DevicesInit(type >= 0 ? type : platform);
+  CIndicators::Initialize();
   while (at < args.size()) {
     const std::string word = args[at];
     if (!Step(args, at)) {
@@ -291,6 +408,7 @@ int main(int argc, char** argv) {
     }
   }
   brenlo::devpanel5::Buzzer().Join();
+  CiButtonSer::Instance().Stop();
   LogClose();
   return 0;
 }
