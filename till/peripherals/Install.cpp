@@ -6,6 +6,7 @@
 #include "till/peripherals/CLKeyQ5.h"
 #include "till/peripherals/DeviceStart.h"
 #include "till/peripherals/Indicators.h"
+#include "till/peripherals/Opos.h"
 
 namespace brenlo::peripherals {
 
@@ -17,6 +18,7 @@ void Install() {
     CIndicators::PollWiFi();
     CIndicators::PollPower();
   };
+  h.oposDrawerOpen = [](int drawer) { oposDrawerOpen(1, drawer); };   // message 1810 with 1
   static void (*const before)() = h.deviceShutdown;   // the close-down of whoever filled it first
   h.deviceShutdown = [] {
     if (before) before();

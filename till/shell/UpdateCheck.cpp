@@ -15,6 +15,7 @@
 #include "till/base/NetMap.h"
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
+#include "till/peripherals/DevMisc.h"
 #include "till/peripherals/DeviceStart.h"
 #include "till/shell/App.h"
 #include "till/shell/Startup.h"
@@ -190,6 +191,7 @@ int COrvantApp::OpenTouchScreen() {
 int COrvantApp::StartPeripherals() {
   if (auto devicesInit = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("DevicesInit", "DevPanel5"))) devicesInit(g_Platform);
   if (auto matrixEnable = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("MatrixEnable", "DevPanel5"))) matrixEnable(1);
+  DevSetPcMode(m_CmdLine.drawersAbsent != 0);   // the flag "PC"
   DevStartReaders();   // the iButton reader and the indicators
   if (g_LineDisplayOcd100 == -1) {   // read once: a pole display driven as an OCD-100 opens no other
     g_LineDisplayOcd100 = 0;

@@ -14,6 +14,7 @@
 #include "till/base/Settings.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/DevMcr.h"
+#include "till/peripherals/DevMisc.h"
 #include "till/peripherals/Opos.h"
 #include "till/peripherals/TerminalSim.h"
 
@@ -259,6 +260,18 @@ TEST_F(DeviceLayerTest, OposRouterPassesByOperation) {
   OposSetDevice(&first);
   EXPECT_EQ(1, OposClerkKey(key));
   EXPECT_EQ("abcd000000000000", brenlo::posio::ToHex(key, 8));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceLayerMisc, PcFlagAndTheOldDisplay) {
+  EXPECT_EQ(1, DevNotPcMode());
+  DevSetPcMode(true);
+  EXPECT_EQ(0, DevNotPcMode());
+  DevSetPcMode(false);
+  EXPECT_EQ(1, DevNotPcMode());
 }
 
 }  // namespace
