@@ -277,7 +277,7 @@ TEST_F(DevPanel5Test, DrawerSensor) {
 
 TEST_F(DevPanel5Test, DriverBuzzerMergesOverlappingBeeps) {
   DevicesInit(1);
-  BuzzOneShot(100, 1000);
+  BuzzOneShot(1000, 1000);
   BuzzOneShot(100, 1000);   // while the first still sounds: one longer beep
   ASSERT_TRUE(WaitForRequests(*sim_, 3));
   dp::Buzzer().Join();
@@ -286,8 +286,8 @@ TEST_F(DevPanel5Test, DriverBuzzerMergesOverlappingBeeps) {
   EXPECT_EQ("222020 00000a", lines[0]);
   EXPECT_EQ("222020 00000a", lines[1]);
   EXPECT_EQ("222020 00ff00", lines[2]);
-  // The off came no sooner than the first beep's time.
-  EXPECT_GE(sim_->Requests()[2].ms - sim_->Requests()[0].ms, 100);
+  // The off came no sooner than the two beeps' time together.
+  EXPECT_GE(sim_->Requests()[2].ms - sim_->Requests()[0].ms, 1100);
 }
 
 TEST_F(DevPanel5Test, PcBuzzerSoundsTheSpeakerWithoutTheDriver) {

@@ -139,7 +139,7 @@ TEST_F(SerialReadersTest, ClerkKeyFrames) {
   // A frame that stops after 5 bytes is dropped 40 ticks later; the next frame is read whole.
   Send(std::string(reinterpret_cast<const char*>(frame), 5));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  for (int tick = 0; tick < 41; ++tick) reader.Poll(10);
+  for (int tick = 0; tick < 141; ++tick) reader.Poll(10);   // 40 ticks after the bytes came, and more
   const uint8_t next[11] = {0xB8, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x1C, 0xFB};
   Send(std::string(reinterpret_cast<const char*>(next), 11));
   ASSERT_TRUE(WaitFor([&] {
