@@ -125,12 +125,6 @@ int CIndicators::Initialize() {
   IndicatorState& s = g_State;
   if (s.initialised) return 0;
   s.initialised = true;
-  if (const auto* api = Engine(); api && api->KWTSetZones && api->KWTZoneSize2) {
-    api->KWTSetZones(kCell, 0, 4);
-    api->KWTSetZones(kCell, 1, 4);
-    api->KWTZoneSize2(kCell, 1, 1, 0, 0, 100, 100);
-    api->KWTZoneSize2(kCell, 1, 2, 0, 0, 100, 100);
-  }
   int mode = 0, level = 0;
   IniGetInt(nullptr, "INDICATORS", &mode);
   IniGetInt(nullptr, "INDICATORS_BATTMODELEVEL", &level);
@@ -138,7 +132,13 @@ int CIndicators::Initialize() {
   s.critical = level;
   s.low = level + (100 - level) / 3;
   s.high = level + 2 * (100 - level) / 3;
-  if (mode == 0) return 0;
+  if (mode == 0) return 0;   // a till without indicators never touches the screen's cell
+  if (const auto* api = Engine(); api && api->KWTSetZones && api->KWTZoneSize2) {
+    api->KWTSetZones(kCell, 0, 4);
+    api->KWTSetZones(kCell, 1, 4);
+    api->KWTZoneSize2(kCell, 1, 1, 0, 0, 100, 100);
+    api->KWTZoneSize2(kCell, 1, 2, 0, 0, 100, 100);
+  }
   s.demo = (mode & 0x80) != 0;
   if (mode & 1) {
     s.wifiOn = true;
