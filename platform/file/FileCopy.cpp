@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/file/File.h"
+
 namespace brenlo::file {
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
+namespace {
+
+bool CopyFileVia(const std::string& from, const std::string& to, bool replace) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
   std::string tmp = to + ".XXXXXX";
@@ -29,9 +33,15 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
   } else {
     ::close(fd);
   }
-  if (ok) ok = std::rename(tmp.c_str(), to.c_str()) == 0;
+  if (ok) ok = replace ? std::rename(tmp.c_str(), to.c_str()) == 0 : MoveFileNoReplace(tmp, to);
   if (!ok) ::unlink(tmp.c_str());
   return ok;
 }
+
+}  // namespace
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) { return CopyFileVia(from, to, true); }
+
+bool CopyFileNoReplace(const std::string& from, const std::string& to) { return CopyFileVia(from, to, false); }
 
 }  // namespace brenlo::file

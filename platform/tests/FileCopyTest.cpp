@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/file/FileCopy.h"
@@ -14,4 +15,17 @@ TEST(FileCopy, CopiesBytesOverTheTargetOrLeavesIt) {
   EXPECT_FALSE(brenlo::file::CopyFileReplacing(root.Path("missing.bin"), root.Path("b.bin")));
   EXPECT_FALSE(brenlo::file::CopyFileReplacing(root.Path("a.bin"), root.Path("no/such/dir/c.bin")));
   EXPECT_EQ(root.Read("b.bin"), std::string("pic\0ture\r\n", 10));
+}
+
+TEST(FileCopy, ACopyThatMustNotReplaceLeavesAnExistingFileAndNoTemporary) {
+  brenlo::paths::TempRoot root;
+  root.Write("a.sql", "one");
+  root.Write("b.sql", "two");
+  EXPECT_TRUE(brenlo::file::CopyFileNoReplace(root.Path("a.sql"), root.Path("c.sql")));
+  EXPECT_EQ(root.Read("c.sql"), "one");
+  EXPECT_FALSE(brenlo::file::CopyFileNoReplace(root.Path("b.sql"), root.Path("c.sql")));
+  EXPECT_EQ(root.Read("c.sql"), "one");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root.Path(""))) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 3);
 }

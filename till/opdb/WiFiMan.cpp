@@ -7,6 +7,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
+#include "till/opdb/LocalTime.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/WifiCommand.h"
 #include "till/base/Globals.h"
@@ -24,20 +25,7 @@ std::mutex& WifiLock() {
   return lock;
 }
 
-SYSTEMTIME LocalNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  SYSTEMTIME st{};
-  st.wYear = static_cast<uint16_t>(tm.tm_year + 1900);
-  st.wMonth = static_cast<uint16_t>(tm.tm_mon + 1);
-  st.wDayOfWeek = static_cast<uint16_t>(tm.tm_wday);
-  st.wDay = static_cast<uint16_t>(tm.tm_mday);
-  st.wHour = static_cast<uint16_t>(tm.tm_hour);
-  st.wMinute = static_cast<uint16_t>(tm.tm_min);
-  st.wSecond = static_cast<uint16_t>(tm.tm_sec);
-  return st;
-}
+SYSTEMTIME LocalNow() { return brenlo::opdb::LocalSystemTimeNow(); }
 
 }  // namespace
 

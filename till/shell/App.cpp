@@ -13,7 +13,7 @@
 #include "db/KWDB8.h"
 #include "db/lists/ListDB.h"
 #include "db/records/CatalogueRecords.h"
-#include "db/records/CustomerRecord.h"
+#include "till/accounts/Customer.h"
 #include "db/records/SalesRuleRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
@@ -329,7 +329,7 @@ int COrvantApp::ConnectDatabase() {
   }
   if (!CfgSysCacheLoad()) return 0;
   m_CustomersMode = CfgSysInt("CustomersMode");
-  CCustomer::SetMode(m_CustomersMode == 1 ? CCustomer::MODE_CUSTOMERS2 : CCustomer::MODE_CUSTOMERS);
+  CustomerModeInit(m_CustomersMode, m_ResDiary != 0);
   return 1;
 }
 

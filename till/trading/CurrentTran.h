@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "till/accounts/Customer.h"
+
 class CTransaction;
 
 // Flags of a registry entry and header that trading reads: the state's "in payment" bit, and the
@@ -36,7 +38,7 @@ struct PendingTranValues {
   int vatShiftMode = 0;
   int shift = 0;
   int drawer = 0;
-  uint32_t customer = 0;
+  CurrentCustomerValue customer;   // the till's current customer (one number, kept by the customers)
   std::string customerName;
   int room = 0;
   std::string depositVoucher;

@@ -81,6 +81,9 @@ struct TransactionHooks {
   // The export files of a deposit (the caller decides by cashRspDepositsMode when), of a transaction's
   // confirmed deposits and of an attendance event; the deposit row they read (till/accounts/).
   int (*cashRspPostDeposit)(const CashRspDeposit&) = nullptr;
+  // Queues an upload of the files of a local folder matching a pattern to a remote folder with the
+  // outbound transfer service (mode, job); 0 when not queued.
+  int (*outReachSetXferTo)(const char* local, const char* pattern, const char* remote, int mode, int job) = nullptr;
   int (*cashRspPostDeposits)(const CTransaction&) = nullptr;
   int (*cashRspDepositsMode)() = nullptr;
   int (*cashRspPostAttendance)(const CashRspAttendance&) = nullptr;

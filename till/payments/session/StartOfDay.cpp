@@ -1,6 +1,7 @@
 // The start of day on the master.
 #include <cstdio>
 
+#include "till/accounts/Customer.h"
 #include "till/eft/YQEft.h"
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
@@ -133,6 +134,7 @@ int StartOfDay() {
   if (CfgSysInt("NoticeBoardMsgsClearSOD")) DayCall("NoticeBoardClear", Day().noticeBoardClear);
   if (IniValue("CLEARSOLDOUT_SOD", 0)) DayCall("SoldOutClear", Day().soldOutClear);
   DayCall("CDeposits::Purge", Day().depositsPurge);
+  if (g_IsMaster) PurgeTemporaryCustomers();
   DayCall("RTBURequestFull", Day().rtbuRequestFull);
   // Archived sales older than the site's expiry go (those posted to accounts move to the keep folder).
   int expiryDays = kTranHistExpiryDefault;
