@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "till/accounts/DepositDef.h"
 #include "till/opdb/RealTimeBackup.h"
 #include "till/opdb/TotTable.h"
 
@@ -44,21 +45,29 @@ class CAccountEvents : public CKWTotTable {
   int32_t BalanceBefore = 0, BalanceAfter = 0;   // cents
 };
 
-class CDeposits : public CKWTotTable {
+// The record class of CustomerDeposits on the data master's operational database; its members are
+// one deposit record.
+class CDeposits : public CKWTotTable, public deposit_def {
  public:
   CDeposits();
+  explicit CDeposits(const deposit_def& record);
+  int Update() override;           // the row written, then backed up as an update
   int GetFields() override;
   int PutFields() override;
   int BuildKey() override;
-  void SetDefaultTill() override { m_Till = 0; }
+  void SetDefaultTill() override;  // the data master
   int BackupEnabled() override;
   void* BackupControl() override { return &Control(); }
-  int Update() override;
+  // Reads deposit `id` into the members; false when there is none.
+  bool SelectByID(int32_t id);
+  // Inserts the members as a new row (CreationTime now, ID its identity) and backs it up; 1 done.
+  int InsertNew();
+  // InsertNew, and the new deposit to the back-office export in deposits mode 0.
   int Add();
+  // Empties the table ("DELETE FROM") and asks for a full backup.
   int DeleteAllDeposits();
+  // Deletes the cancelled, used and refunded deposits last touched before today minus `days`.
+  int Purge(int days);
   static RTBUControl& Control();
-
-  int32_t ID = 0, ParentTrnno = 0, Status = 0, SrvNo = 0;
-  std::string CustomerName = "Name", Description;
-  int32_t Value = 0, ValueUsed = 0;   // cents
+  const deposit_def& Record() const { return *this; }
 };

@@ -58,24 +58,11 @@ int DepositPrepaySplitMove() {
 // No deposit payment method is known to the till yet, so there is nothing to bring into line.
 void DepositPrepaymentsSync(CTransaction&) {}
 
-// The deposit accounts come with the customer-account link; until then no deposit use is completed.
-int CDepositControl::DoPayComplete(int32_t, uint32_t) {
-  if (LogOnce("CDepositControl::DoPayComplete"))
-    LogPrintf("CDepositControl::DoPayComplete: customer deposits not available");
-  return 0;
-}
-
 int TranFindDepositItem(const CTransaction& tran, bool refund) {
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def& it = *tran.GetItem(i);
     if (IsVoid(it) || it.PluID != syspl::kDeposit) continue;
     if (!refund || (it.LineFlags & itemflags::kRefund)) return 1;
   }
-  return 0;
-}
-
-// The deposit states change with the customer-account link; until then no deposit is released.
-int CDepositControl::SetStatus(uint32_t, int, int) {
-  if (LogOnce("CDepositControl::SetStatus")) LogPrintf("CDepositControl::SetStatus: customer deposits not available");
   return 0;
 }

@@ -1,6 +1,11 @@
-// Customer deposits as the transaction uses them.
+// Customer deposits: kept in CustomerDeposits on the data master till and worked on from every till
+// through CDepositControl, directly on the data master, by inter-till request 98 elsewhere.
 #pragma once
 #include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "till/accounts/DepositDef.h"
 
 class CTransaction;
 struct CashRspDeposit;
@@ -23,10 +28,82 @@ void DepositCreatedExport(uint32_t id);
 // Nonzero when the transaction holds a live deposit line (with `refund`, a deposit refund line).
 int TranFindDepositItem(const CTransaction& tran, bool refund);
 
+// Error codes of the deposit operations (a thread's last error); 600 + status: not usable in that status.
+enum : int {
+  kDepositErrInsert = 500,
+  kDepositErrUpdate = 501,
+  kDepositErrQuery = 502,
+  kDepositErrUseMissing = 503,
+  kDepositErrUseZero = 504,
+  kDepositErrUseTooMuch = 505,
+  kDepositErrUseUpdate = 506,
+  kDepositErrMissing = 507,
+  kDepositErrStatus = 600,
+};
+
+// Inter-till command 98 and its sub-operations.
+constexpr int kDepositCommand = 98;
+enum : int32_t {
+  kDepositOpNew = 0,
+  kDepositOpSetStatus = 1,
+  kDepositOpQuery = 2,
+  kDepositOpUse = 3,
+  kDepositOpReserve = 4,
+  kDepositOpRelease = 5,
+  kDepositOpIsReserved = 6,
+  kDepositOpSetBooking = 7,
+};
+
 class CDepositControl {
  public:
-  // Completes the use of a customer deposit as payment; 1 done, 0 not done.
+  // Each returns non-zero for success, else leaves a code in the calling thread's last error.
+  // Stores a new deposit (status 1); the record receives the stored row.
+  static int RequestNew(deposit_def& record);
+  // New status; trnno 0 keeps ParentTrnno; cancelling (3) and refunding (5) stamp UseTime.
+  static int SetStatus(int32_t id, int32_t status, uint32_t trnno);
+  // The stored deposit of record.ID into the record.
+  static int Query(deposit_def& record);
+  // Takes `amount` of the deposit: at most what its Value leaves after ValueUsed, added to ValueUsed.
+  static int Use(int32_t id, uint32_t amount);
+  // 1 when now reserved for `till`; 0 when already held, the holder in `holder`.
+  static int Reserve(int32_t id, int till, int& holder);
+  static int Release(int32_t id);
+  // 1 when reserved (holder in `holder`), else 0.
+  static int IsReserved(int32_t id, int till, int& holder);
+  static int SetBookingID(int32_t id, int32_t booking);
+  // Completes the use of a customer deposit as payment (Use, then Release); 1 done, 0 not done.
   static int DoPayComplete(int32_t amount, uint32_t deposit);
-  // Sets a deposit's status (3: released by the void of the line that used it); 1 done, 0 not done.
-  static int SetStatus(uint32_t deposit, int status, int flags);
+  // The voucher of a stored deposit on this till's receipt printer: the customer's copy (1) or the
+  // store's (0), titled by the product that sold it; 1 when printed.
+  static int PrintVoucher(int customerCopy, int32_t id, uint64_t plu);
+
+  static int GetLastError();
+  static void SetLastError(int code);
 };
+
+int DepositSetCancelled(int32_t id);
+int DepositSetRefunded(int32_t id);
+// Status 2, or status 4 with something of its value left.
+bool DepositIsUsable(const deposit_def& record);
+// "invalid", "unpaid", "confirmed", "cancelled", "used", "refunded"; "X" for any other.
+const char* DepositStatusText(int32_t status);
+// Whether deposit functions may run now: not off-line away from the data master; with deposits tied
+// to bookings, customers must be on with automatic numbers (a box says which is missing).
+bool DepositsAllowed(bool quiet);
+// Once at the till's start: settings, the handler of request 98, the built-in deposit product.
+void DepositsInit();
+// The handler of request 98 (the data master answers; any other till 151).
+uint16_t DepositsNetHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);
+// Start of day: purges old deposits on the data master (DEPOSITLIFETIME days, at least 60).
+void DepositsPurgeOld();
+
+// The deposit report of one deposit on this till's report printer.
+void DepositReport(const deposit_def& record);
+// The deposit list report of a list's query (filter -1: all statuses); false when no printer.
+bool DepositListReport(const std::string& query, int filter, const std::string& sortKey, bool ascending);
+
+// The clock of deposit times (tools and tests); null for the system's.
+void DepositClockSet(std::time_t (*now)());
+std::time_t DepositClockNow();
+// Every request 98 sent and reply received, for a driver's trace; null for none.
+void DepositTraceSet(void (*trace)(bool sent, const uint8_t* bytes, int length));

@@ -88,4 +88,7 @@ struct YQNetPkt_def {
   int size() const { return kPktHeaderSize + length(); }
 };
 
+// The payload length of a request, from the payload a handler was given (always that of a packet buffer).
+inline uint16_t RequestPayloadLength(const uint8_t* payload) { return GetU16(payload - kPktHeaderSize + 9); }
+
 }  // namespace brenlo::network

@@ -1,5 +1,6 @@
 #include "till/payments/Install.h"
 #include "till/accounts/BackedUpTables.h"
+#include "till/accounts/Deposits.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -171,6 +172,7 @@ void Install() {
   PaymentHooks::DayServices& day = PaymentHooksGet().day;
   day.accountEventsDeleteAll = [] { CAccountEvents().DeleteAllEvents(); };
   day.depositsDeleteAll = [] { CDeposits().DeleteAllDeposits(); };
+  day.depositsPurge = &DepositsPurgeOld;
   day.rtbuRequestFull = &RTBURequestFullClasses;
 }
 

@@ -14,6 +14,7 @@
 #include "db/lists/ListDB.h"
 #include "db/records/CatalogueRecords.h"
 #include "till/accounts/Customer.h"
+#include "till/accounts/Deposits.h"
 #include "db/records/SalesRuleRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
@@ -330,6 +331,7 @@ int COrvantApp::ConnectDatabase() {
   if (!CfgSysCacheLoad()) return 0;
   m_CustomersMode = CfgSysInt("CustomersMode");
   CustomerModeInit(m_CustomersMode, m_ResDiary != 0);
+  DepositsInit();
   return 1;
 }
 

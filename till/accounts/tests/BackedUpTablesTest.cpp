@@ -110,8 +110,8 @@ TEST_F(BackedUpTablesTest, ANewDepositIsExportedInDepositsModeZero) {
   for (const int m : {0, 1, 2}) {
     mode = m;
     CDeposits d;
-    d.CustomerName = "Ann Lee";
-    d.Description = "Table for 6";
+    DepositSetText(d.CustomerName, "Ann Lee");
+    DepositSetText(d.Description, "Table for 6");
     d.Value = 2500;
     d.SrvNo = 7;
     d.Status = 1;

@@ -1,4 +1,5 @@
-// Customer deposits before the account link exists: nothing is completed, and nothing says it was.
+// Account postings before the account link exists: nothing is posted, and nothing says it was; the
+// deposits VAT mode setting.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,16 +17,6 @@ int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-TEST(Deposits, AUseOfADepositIsNotReportedDoneAndSaysOnceWhy) {
-  brenlo::paths::TempRoot root;
-  brenlo::paths::MakeDirs(root.Path("DATA/LOG"));
-  LogOpen();
-  EXPECT_EQ(CDepositControl::DoPayComplete(1250, 17), 0);
-  EXPECT_EQ(CDepositControl::DoPayComplete(300, 18), 0);
-  LogClose();
-  EXPECT_EQ(Count(root.Read("DATA/LOG/CURRENT.TXT"), "DoPayComplete: customer deposits not available"), 1);
 }
 
 TEST(Deposits, AccountPostingsAreNotReportedMadeAndSayOnceWhy) {

@@ -2,14 +2,29 @@
 // does them: display names, the search list on an in-memory screen, the purge of one-off customers,
 // customer changes delivered to the data master, and the deposits on the data master (served to other
 // tills over the inter-till network).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "db/KWDB8.h"
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Customer.h"
+#include "till/accounts/CustomerChanges.h"
+#include "till/accounts/Deposits.h"
+#include "till/base/Globals.h"
+#include "till/base/NetMap.h"
+#include "till/base/NetSettings.h"
+#include "till/base/YQUtil.h"
+#include "till/network/Install.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/Distribute.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/base/ToolArgs.h"
 #include "till/opdb/ToolSite.h"
 #include "till/screen/KWTouch.h"
@@ -30,11 +45,32 @@ const char kHelp[] =
     "                                     the search list (ten rows) with the touches given in order: prints the\n"
     "                                     rows shown last as \"row N: ID|name|tel|address\", then \"chosen N\"\n"
     "  purge                              deletes the one-off customers not at a table in use: \"ok\" or \"error CODE\"\n"
+    "  customer new LAST FIRST [--title T] [--limit PENCE] [--temp]   a new customer: \"id=N\"\n"
+    "  customer edit N FIELD=VALUE...     changes columns of customer N (LastName, FirstName, Title, Tel1, Address1 ...)\n"
+    "  customer delete N                  deletes customer N\n"
+    "      (changes are stored and delivered as change scripts to the data master's UPDSQL\\NOW)\n"
+    "  deposit new --value PENCE --name TEXT [--customer C] [--book B]   \"id=N status=S\"\n"
+    "  deposit query N                    \"id=N status=S\" with value=, used=, name=\n"
+    "  deposit status N S [TRNNO]         sets the status (TRNNO the selling sale, hexadecimal or decimal)\n"
+    "  deposit use N PENCE                takes PENCE of the deposit\n"
+    "  deposit reserve|release|isreserved N   \"reserved holder=T\", \"held holder=T\", \"ok\" or \"free\"\n"
+    "  deposit purge DAYS                 deletes finished deposits last touched more than DAYS ago\n"
+    "  deposit voucher N PLU customer|store   the voucher on this till's receipt printer\n"
+    "  deposit report N                   the deposit report on this till's report printer\n"
+    "  serve SECONDS                      answers the other tills (request 98 on the data master) for that long,\n"
+    "                                     or until Data\\STOP.TXT appears\n"
+    "Each prints \"ok\", \"id=N status=S\", \"reserved holder=T\", \"held holder=T\" or \"error CODE\" (the deposit\n"
+    "error, or the network's: 161 no reply, 38656 a till that is not the data master).\n"
+    "Options: --master M names the master till in the site's system row; --share NAME=DIR finds the root of\n"
+    "computer NAME (\"\\\\NAME\\Tpro\\...\") in DIR; --trace prints each request 98 and its reply as\n"
+    "\"tx LEN HEX...\" and \"rx LEN HEX...\"; --now fixes the clock of the deposits and script names.\n"
     "Message boxes print \"box: TEXT\" and are answered by the buttons (0, 1, 2) listed in the answers file, then OK.\n";
 
 struct DriveOptions {
   std::string answers;
   long long now = 0;
+  int master = 0;
+  bool trace = false;
 };
 DriveOptions& Options() {
   static DriveOptions options;
@@ -46,6 +82,13 @@ bool OwnOption(const std::string& name, const std::string& value, const char*& w
     Options().answers = value;
   } else if (name == "--now") {
     if (!ToolParseNow(value, Options().now)) why = "--now YYYY-MM-DDTHH:MM:SS";
+  } else if (name == "--master") {
+    Options().master = std::atoi(value.c_str());
+    if (Options().master < 1 || Options().master > 255) why = "--master 1 to 255";
+  } else if (name == "--share") {
+    const size_t eq = value.find('=');
+    if (eq == std::string::npos || eq == 0) why = "--share NAME=DIR";
+    else brenlo::paths::SetShareRoot(value.substr(0, eq), value.substr(eq + 1));
   } else {
     return false;
   }
@@ -163,6 +206,178 @@ int Search(const std::vector<std::string>& a) {
   return 0;
 }
 
+int Error(int code) {
+  std::printf("error %d\n", code);
+  return 1;
+}
+
+int Ok() {
+  std::printf("ok\n");
+  return 0;
+}
+
+bool Number(const std::string& text, long long& n) { return brenlo::text::ParseInt(text, n); }
+
+int Customer(const std::vector<std::string>& a) {
+  if (a.empty()) return Usage("customer new|edit|delete ...");
+  std::string error;
+  if (a[0] == "new") {
+    if (a.size() < 3) return Usage("customer new LAST FIRST [--title T] [--limit PENCE] [--temp]");
+    customer_def c;
+    c.LastName = a[1];
+    c.FirstName = a[2];
+    c.Active = 1;
+    for (size_t i = 3; i < a.size(); ++i) {
+      long long n = 0;
+      if (a[i] == "--temp") c.Temporary = 1;
+      else if (a[i] == "--title" && i + 1 < a.size()) c.Title = a[++i];
+      else if (a[i] == "--limit" && i + 1 < a.size() && Number(a[i + 1], n)) c.CreditLimit = static_cast<int32_t>(n), ++i;
+      else return Usage(("customer new: " + a[i]).c_str());
+    }
+    if (!CCustomerControl1::Update(c, true, error)) {
+      if (!error.empty()) std::printf("box: %s\n", error.c_str());
+      return Error(1);
+    }
+    std::printf("id=%d\n", c.ID);
+    return 0;
+  }
+  long long id = 0;
+  if (a.size() < 2 || !Number(a[1], id)) return Usage("customer edit|delete N");
+  if (a[0] == "delete") {
+    if (CustomerDelete(static_cast<int>(id), error)) return Ok();
+    if (!error.empty()) std::printf("box: %s\n", error.c_str());
+    return Error(1);
+  }
+  if (a[0] != "edit") return Usage("customer new|edit|delete");
+  CCustomer1 c;
+  if (!c.Equ(static_cast<int>(id))) return Error(1);
+  customer_def r = c.m_Rec;
+  for (size_t i = 2; i < a.size(); ++i) {
+    const size_t eq = a[i].find('=');
+    const std::string field = a[i].substr(0, eq), value = eq == std::string::npos ? "" : a[i].substr(eq + 1);
+    std::string* texts[] = {&r.LastName, &r.FirstName, &r.Title, &r.Address1, &r.Address2, &r.Address3, &r.Postcode,
+                            &r.Tel1, &r.Tel2, &r.Tel3, &r.Email, &r.Info1, &r.Info2, &r.Info3};
+    const char* names[] = {"LastName", "FirstName", "Title", "Address1", "Address2", "Address3", "Postcode",
+                           "Tel1", "Tel2", "Tel3", "Email", "Info1", "Info2", "Info3"};
+    bool found = false;
+    for (size_t f = 0; f < std::size(names); ++f)
+      if (field == names[f]) *texts[f] = value, found = true;
+    long long n = 0;
+    if (!found && field == "CreditLimit" && Number(value, n)) r.CreditLimit = static_cast<int32_t>(n), found = true;
+    if (!found && field == "Temporary" && Number(value, n)) r.Temporary = static_cast<int32_t>(n), found = true;
+    if (!found && field == "Active" && Number(value, n)) r.Active = static_cast<int32_t>(n), found = true;
+    if (!found) return Usage(("customer edit: no field " + field).c_str());
+  }
+  if (CCustomerControl1::Update(r, false, error)) return Ok();
+  if (!error.empty()) std::printf("box: %s\n", error.c_str());
+  return Error(1);
+}
+
+void PrintDeposit(const deposit_def& d) {
+  std::printf("id=%d status=%d\n", d.ID, d.Status);
+}
+
+int Deposit(const std::vector<std::string>& a) {
+  if (a.empty()) return Usage("deposit new|query|status|use|reserve|release|isreserved|purge|voucher|report ...");
+  const std::string& op = a[0];
+  if (op == "new") {
+    deposit_def d = DepositEmpty();
+    bool value = false;
+    for (size_t i = 1; i + 1 < a.size(); i += 2) {
+      long long n = 0;
+      if (a[i] == "--value" && Number(a[i + 1], n)) d.Value = static_cast<int32_t>(n), value = true;
+      else if (a[i] == "--name") DepositSetText(d.CustomerName, a[i + 1]);
+      else if (a[i] == "--customer" && Number(a[i + 1], n)) d.CustomerID = static_cast<int32_t>(n);
+      else if (a[i] == "--book" && Number(a[i + 1], n)) d.BookID = static_cast<int32_t>(n);
+      else return Usage(("deposit new: " + a[i]).c_str());
+    }
+    if (!value || a.size() % 2 == 0) return Usage("deposit new --value PENCE --name TEXT [--customer C] [--book B]");
+    if (!CDepositControl::RequestNew(d)) return Error(CDepositControl::GetLastError());
+    PrintDeposit(d);
+    return 0;
+  }
+  long long id = 0;
+  if (a.size() < 2 || !Number(a[1], id)) return Usage(("deposit " + op + " N").c_str());
+  const int32_t n = static_cast<int32_t>(id);
+  if (op == "query") {
+    deposit_def d = DepositEmpty();
+    d.ID = n;
+    if (!CDepositControl::Query(d)) return Error(CDepositControl::GetLastError());
+    std::printf("id=%d status=%d value=%d used=%d name=%s\n", d.ID, d.Status, d.Value, d.ValueUsed, d.CustomerName);
+    return 0;
+  }
+  if (op == "status") {
+    long long status = 0;
+    if (a.size() < 3 || !Number(a[2], status)) return Usage("deposit status N S [TRNNO]");
+    const uint32_t trnno = a.size() > 3 ? static_cast<uint32_t>(std::strtoul(a[3].c_str(), nullptr, 0)) : 0;
+    return CDepositControl::SetStatus(n, static_cast<int32_t>(status), trnno) ? Ok() : Error(CDepositControl::GetLastError());
+  }
+  if (op == "use") {
+    long long amount = 0;
+    if (a.size() < 3 || !Number(a[2], amount) || amount < 0) return Usage("deposit use N PENCE");
+    return CDepositControl::Use(n, static_cast<uint32_t>(amount)) ? Ok() : Error(CDepositControl::GetLastError());
+  }
+  if (op == "reserve" || op == "isreserved") {
+    int holder = 0;
+    const int result = op == "reserve" ? CDepositControl::Reserve(n, g_TillNo, holder) : CDepositControl::IsReserved(n, g_TillNo, holder);
+    if (CDepositControl::GetLastError()) return Error(CDepositControl::GetLastError());
+    if (op == "reserve") std::printf(result ? "reserved holder=%d\n" : "held holder=%d\n", holder);
+    else if (result) std::printf("held holder=%d\n", holder);
+    else std::printf("free\n");
+    return 0;
+  }
+  if (op == "release") return CDepositControl::Release(n) ? Ok() : Error(CDepositControl::GetLastError());
+  if (op == "purge") return CDeposits().Purge(n) ? Ok() : Error(1);
+  if (op == "voucher") {
+    if (a.size() < 4 || (a[3] != "customer" && a[3] != "store")) return Usage("deposit voucher N PLU customer|store");
+    const uint64_t plu = std::strtoull(a[2].c_str(), nullptr, 10);
+    if (CDepositControl::PrintVoucher(a[3] == "customer" ? 1 : 0, n, plu)) return Ok();
+    return Error(CDepositControl::GetLastError());
+  }
+  if (op == "report") {
+    deposit_def d = DepositEmpty();
+    d.ID = n;
+    if (!CDepositControl::Query(d)) return Error(CDepositControl::GetLastError());
+    DepositReport(d);
+    return Ok();
+  }
+  return Usage(("unknown deposit operation " + op).c_str());
+}
+
+int Serve(const std::vector<std::string>& a) {
+  const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
+  const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
+  std::printf("serving for %d s\n", seconds);
+  std::fflush(stdout);
+  for (int tenths = 0; tenths < seconds * 10 && !brenlo::paths::FileExists(stop); ++tenths)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return 0;
+}
+
+void Trace(bool sent, const uint8_t* bytes, int length) {
+  std::printf("%s %d", sent ? "tx" : "rx", length);
+  for (int i = 0; i < length; ++i) std::printf(" %02x", bytes[i]);
+  std::printf("\n");
+}
+
+// The system row names the master (a driver's seed, before the settings are read).
+void SeedMaster(int) {
+  const int master = Options().master;
+  if (!master) return;
+  DBExec(Format("IF NOT EXISTS (SELECT * FROM [CfgSys]) BEGIN INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Tills],[Master]) "
+                "VALUES (1, 'Site', '', 'ABCDEF', 2, %d) END ELSE BEGIN UPDATE [CfgSys] SET [Master]=%d END",
+                master, master)
+             .c_str());
+}
+
+// Another till's computer name, for its database: as the network map and the tills say.
+int TillName(int till, char* buffer, int length) {
+  const char* name = GetTillPCName(till);
+  if (!name || !*name) return 1;
+  std::snprintf(buffer, static_cast<size_t>(length) + 1, "%s", name);
+  return 0;
+}
+
 int Purge() {
   const int rc = PurgeTemporaryCustomers();
   if (rc == 1) {
@@ -177,14 +392,34 @@ int Purge() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--trace") Options().trace = true;
+    else args.push_back(argv[i]);
+  }
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("custdrive", kHelp, static_cast<int>(args.size()), args.data(), cmd, &OwnOption); rc >= 0)
     return rc;
   if (cmd.op == "name") return Name(cmd.rest);
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
-  if (!ToolOpenSite("custdrive", till)) return 1;
+  if (!ToolOpenSite("custdrive", till, &SeedMaster)) return 1;
   if (!Screen()) return 1;
+  if (Options().now) {
+    DepositClockSet([] { return static_cast<std::time_t>(Options().now); });
+    brenlo::opdb::DB1ClockSet([] { return static_cast<int64_t>(Options().now); });
+  }
+  if (Options().trace) DepositTraceSet(&Trace);
+  brenlo::network::Install();
+  tilldb::SetTillNameSource(&TillName);
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  const bool networked = IPLoad() == 0 && NetMapEntry(till);
+  if (networked) {
+    LoadNetSettings();
+    if (!net.Start()) std::fprintf(stderr, "custdrive: cannot bind till %d's address (error %d)\n", till, net.GetThreadError());
+  }
+  DepositsInit();
+  // The data master's incoming scripts, as its data monitor keeps them.
+  const int dataMaster = GetDataMasterTill();
+  if (dataMaster == till) brenlo::paths::MakeDirs(brenlo::paths::Map("UPDSQL\\NOW"));
   Fake().TakeWrites();
   int rc = 2;
   if (cmd.op != "search") QueueAnswers();
@@ -192,9 +427,17 @@ int main(int argc, char** argv) {
     rc = Search(cmd.rest);
   else if (cmd.op == "purge")
     rc = Purge();
+  else if (cmd.op == "customer")
+    rc = Customer(cmd.rest);
+  else if (cmd.op == "deposit")
+    rc = Deposit(cmd.rest);
+  else if (cmd.op == "serve")
+    rc = Serve(cmd.rest);
   else
     rc = Usage(("unknown operation " + cmd.op).c_str());
   PrintBoxes();
+  std::fflush(stdout);
+  if (networked) net.Stop();
   ToolCloseSite();
   return rc;
 }

@@ -142,7 +142,7 @@ int Rtbu(const std::vector<std::string>& a) {
       if (!row.Add()) std::printf("add %lld failed\n", i + 1);
     } else {
       CDeposits row;
-      row.Description = brenlo::text::Format("Deposit %lld", i + 1);
+      DepositSetText(row.Description, brenlo::text::Format("Deposit %lld", i + 1));
       row.Value = 1000;
       if (!row.Add()) std::printf("add %lld failed\n", i + 1);
     }

@@ -1,4 +1,4 @@
-#include "till/printing/MoneyFormat.h"
+#include "till/base/MoneyFormat.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,0 +1,105 @@
+#!/bin/sh
+# custdrive on two sites on loopback: display names; a deposit made at till 2 on the data master till 1
+# (request 98 traced), its statuses, uses and reservation, and "no reply" once till 1 is stopped; a
+# customer made, changed and deleted at till 2 delivered as scripts into till 1's UPDSQL/NOW; the
+# voucher of a deposit on a file-target printer and none on a slip printer; the search list.
+set -eu
+D="$1"
+Q="$2"
+T=$(mktemp -d)
+SERVER=""
+cleanup() {
+  if [ -n "$SERVER" ]; then kill "$SERVER" 2>/dev/null || true; fi
+  rm -rf "$T"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$D" --help | grep -q "deposit voucher N PLU customer|store" || fail "help"
+[ "$("$D" name 0 10 "" Christina Smith)" = "[Chri Smith]" ] || fail "name style 0"
+[ "$("$D" name 1 0 "" "" Smith)" = "[Smith]" ] || fail "name style 1"
+[ "$("$D" name 2 0 Mr John Smith)" = "[John Smith]" ] || fail "name style 2"
+
+# Two sites, each till on an address of its own; a port of this run's own.
+A=127.0.$(( $$ % 200 + 20 ))
+export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))
+S1="$T/site1"
+S2="$T/site2"
+mkdir -p "$S1" "$S2"
+for s in "$S1" "$S2"; do printf '1 %s.1\r\n2 %s.2\r\n' "$A" "$A" > "$s/NetMap.TXT"; done
+C1="--root $S1 --till 1 --master 1"
+C2="--root $S2 --till 2 --master 1 --share $A.1=$S1"
+"$D" $C2 purge | grep -qx ok || fail "purge on a fresh site"
+"$D" $C1 serve 120 > "$T/serve.out" 2>&1 &
+SERVER=$!
+for i in $(seq 1 150); do grep -q "serving" "$T/serve.out" 2>/dev/null && break; sleep 0.2; done
+
+OUT=$("$D" $C2 --trace deposit new --value 2500 --name "Ann Lee")
+echo "$OUT" | grep -q "^tx 334 62 00 00 00 00 00 00 00 00 00 " || fail "request traced: $OUT"
+echo "$OUT" | grep -q "^rx 334 62 00 00 00 00 00 00 00 00 00 01 00 00 00 " || fail "reply traced: $OUT"
+echo "$OUT" | tail -1 | grep -qx "id=1 status=1" || fail "new deposit: $OUT"
+[ "$("$Q" --root "$S1" "SELECT ID,Status,Value,IssueType FROM CustomerDeposits")" = "1|1|25.0000|0" ] || fail "stored on till 1"
+[ "$("$Q" --root "$S2" "SELECT COUNT(*) FROM CustomerDeposits")" = "0" ] || fail "nothing stored on till 2"
+
+"$D" $C2 deposit status 1 2 33554444 | grep -qx ok || fail "confirmed"
+[ "$("$D" $C2 deposit use 1 0 || true)" = "error 504" ] || fail "use 0"
+[ "$("$D" $C2 deposit use 1 2501 || true)" = "error 505" ] || fail "use 2501"
+[ "$("$D" $C2 deposit use 1 1500)" = "ok" ] || fail "use 1500"
+[ "$("$D" $C2 deposit use 1 1001 || true)" = "error 505" ] || fail "use 1001 of the 1000 left"
+[ "$("$D" $C2 deposit query 1)" = "id=1 status=4 value=2500 used=1500 name=Ann Lee" ] || fail "query"
+[ "$("$D" $C2 deposit reserve 1)" = "reserved holder=2" ] || fail "reserve"
+[ "$("$D" $C2 deposit reserve 1)" = "held holder=2" ] || fail "reserve again"
+[ "$("$D" $C2 deposit isreserved 1)" = "held holder=2" ] || fail "isreserved"
+[ "$("$D" $C2 deposit release 1)" = "ok" ] || fail "release"
+[ "$("$D" $C2 deposit isreserved 1)" = "free" ] || fail "released"
+
+# Customers made at till 2 reach till 1's incoming scripts; a new one takes its number there.
+OUT=$("$D" $C2 --now 2026-03-01T10:00:00 customer new Lee Ann --title Ms)
+ID=${OUT#id=}
+[ "$ID" -ge 1 ] 2>/dev/null || fail "customer new: $OUT"
+[ "$("$Q" --root "$S1" --db BRENLODB81 "SELECT LastName FROM Customers WHERE ID=$ID")" = "Lee" ] || fail "stored on the data master"
+[ "$("$Q" --root "$S2" --db BRENLODB81 "SELECT LastName FROM Customers WHERE ID=$ID")" = "Lee" ] || fail "run on till 2 at once"
+"$D" $C2 --now 2026-03-01T10:00:05 customer edit "$ID" Tel1=0123 | grep -qx ok || fail "edit"
+"$D" $C2 --now 2026-03-01T10:00:09 customer delete "$ID" | grep -qx ok || fail "delete"
+NOW="$S1/UPDSQL/NOW"
+[ "$(ls "$NOW" | wc -l)" = 3 ] || fail "three scripts: $(ls "$NOW")"
+DEL=$(ls "$NOW" | sort | tail -1)
+case "$DEL" in CUSTOMER_002_*.SQL) ;; *) fail "script name $DEL" ;; esac
+printf 'IF EXISTS (SELECT [ID] FROM Customers WHERE [ID]=%s) \r\n BEGIN\r\n DELETE FROM [Customers] WHERE [ID]=%s\r\n END\r\n--->GO\r\n' "$ID" "$ID" |
+  cmp -s - "$NOW/$DEL" || fail "the delete script's bytes"
+[ ! -e "$S2/WORK/CUSTOMER_002.SQL" ] || fail "the work script is gone"
+
+kill "$SERVER"
+wait "$SERVER" 2>/dev/null || true
+SERVER=""
+[ "$("$D" $C2 deposit reserve 1 || true)" = "error 161" ] || fail "no reply from a stopped data master"
+
+# The voucher of deposit 1 on till 1's receipt printer: the store copy marked, the bar code on one line;
+# the customer's copy unmarked; none on a slip printer.
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO CfgTills (TillNo, PrRct) VALUES (1, '01RECEIPT')" >/dev/null
+"$D" $C1 deposit voucher 1 5 store | grep -qx ok || fail "store voucher"
+"$D" $C1 deposit voucher 1 5 customer | grep -qx ok || fail "customer voucher"
+STORE=$(ls "$S1"/SPOOL/001/RECEIPT/*.SP1 | sort | head -1)
+CUST=$(ls "$S1"/SPOOL/001/RECEIPT/*.SP1 | sort | tail -1)
+grep -q "Not valid for payment" "$STORE" || fail "store copy"
+! grep -q "Not valid" "$CUST" || fail "customer copy"
+grep -q "$(printf '\033')!hex 1D 68 40$(printf '\033')!hex 1D 77 03$(printf '\033')!hex 1D 6B 04 30 30 30 30 30 30 31 00" "$STORE" ||
+  fail "bar code line"
+"$Q" --root "$S1" --db BRENLODB81 "UPDATE CfgTills SET PrRct='01SLIP' WHERE TillNo=1" >/dev/null
+N=$(ls "$S1"/SPOOL/001/RECEIPT | wc -l)
+[ "$("$D" $C1 deposit voucher 1 5 store || true)" = "error 0" ] || fail "slip printer"
+[ "$(ls "$S1"/SPOOL/001/RECEIPT | wc -l)" = "$N" ] || fail "a job on a slip printer"
+
+# The search list: a name of one match is chosen at once; none, the list from the next name on.
+S=0
+for n in Adams Baker Carter Davies Evans; do
+  S=$((S + 1))
+  "$D" $C1 --now 2026-03-02T10:00:0$S customer new $n Jo >/dev/null   # a second each: a script each
+done
+"$D" $C1 search name Bak | grep -q "^chosen [1-9]" || fail "one match"
+OUT=$("$D" $C1 search name Cz touch 3)   # Davies, the site's default customer, Evans ...
+echo "$OUT" | grep -q "^row 1: [0-9]*|Davies, Jo||" || fail "list rows: $OUT"
+echo "$OUT" | grep -q "^row 3: [0-9]*|Evans, Jo||" || fail "list rows: $OUT"
+ROW3=$(echo "$OUT" | sed -n 's/^row 3: \([0-9]*\)|.*/\1/p')
+[ "$(echo "$OUT" | tail -1)" = "chosen $ROW3" ] || fail "row touched: $OUT"
+echo "custdrive: all passed"
