@@ -413,10 +413,10 @@ void CTransaction::COrder::PrintCustomer(SpoolJob* job) {
   const int c = CustOnKp();
   const trnhead_def& h = trn->head;
   brenlo::printing::KpLayout& l = *layout;
-  // The customer text: the typed name (with "CUSTNAMES" 1); a customer account's name and address
-  // come with the customers area.
+  // The customer text: the typed name (with "CUSTNAMES" 1), else the sale's customer's name; the
+  // customer's address lines are not printed yet.
   if (c == 1 || c == 3 || c == 4 || c == 6) {
-    const std::string name = SettingInt("CUSTNAMES", 0) == 1 ? FixedGet(h.CustName) : std::string();
+    const std::string name = brenlo::printing::CustomerTextForReceipt(FixedGet(h.CustName), h.CustomerID, 40);
     if (!name.empty()) {
       if (l.legacy) SpoolAttr(job, "notwide");
       brenlo::printing::KpAttr bold = l.general;
@@ -426,7 +426,7 @@ void CTransaction::COrder::PrintCustomer(SpoolJob* job) {
       l.ResetMode(job);
     }
   }
-  if (c >= 1 && c <= 6 && h.CustomerID) brenlo::printing::ReceiptSectionNotAvailable("customer lines");
+  if (c >= 1 && c <= 6 && h.CustomerID) brenlo::printing::ReceiptSectionNotAvailable("customer address lines");
 }
 
 void CTransaction::COrder::PrintLine(SpoolJob* job, const OrderLine& line, int printer) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "till/accounts/Customer.h"
+#include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/TextTables.h"
@@ -16,6 +18,19 @@ int SettingInt(const char* key, int preset) {
 
 void ReceiptSectionNotAvailable(const char* section) {
   if (LogOnce(std::string("CReceipt: ") + section)) LogPrintf("CTransaction::CReceipt: %s not available", section);
+}
+
+std::string CustomerNameForReceipt(uint32_t customer, int width) {
+  if (customer == 0) return std::string();
+  if (CfgSysInt("CustomersEnable") == 0 && SettingInt("RESDIARY", 0) == 0) return std::string();
+  CCustomer1 record;
+  if (!record.Equ(static_cast<int>(customer))) return std::string();
+  return record.GetDisplayName(width, 0);
+}
+
+std::string CustomerTextForReceipt(const std::string& typedName, uint32_t customer, int width) {
+  if (SettingInt("CUSTNAMES", 0) == 1 && !typedName.empty()) return typedName;
+  return CustomerNameForReceipt(customer, width);
 }
 
 std::string ConfigText(const char*, const char* seeded) { return seeded; }

@@ -21,6 +21,13 @@ void DateTimeText(std::time_t when, std::string& date, std::string& time);
 // A receipt section whose area is not built yet (customer accounts, deposits, pre-orders, hotel): it is
 // left out, and the first time logged "<section> not available".
 void ReceiptSectionNotAvailable(const char* section);
+// The customer text of a sale: the typed customer name with "CUSTNAMES" 1; otherwise, with customers
+// enabled or the reservation link on, the display name of its customer (when it exists) fitted to
+// `width`; else empty.
+std::string CustomerTextForReceipt(const std::string& typedName, uint32_t customer, int width);
+// The display name of a customer fitted to `width` with customers enabled (or the reservation link);
+// empty when off, none or not found.
+std::string CustomerNameForReceipt(uint32_t customer, int width);
 // The lines of the text "REVTXT" of the till's text table (else the system's); the number written.
 int PrintReverseText(spooler::SpoolJob* job);
 

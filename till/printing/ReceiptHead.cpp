@@ -151,9 +151,9 @@ void CTransaction::CReceipt::PrintHeader(SpoolJob* job) {
     if (h.ncovers) SpoolPrintf(job, "COVERS %-d", h.ncovers);
     SpoolWrite(job, "\n");
   }
-  // The customer lines come with the customers area; a typed customer name is printed now.
-  if (h.CustomerID) brenlo::printing::ReceiptSectionNotAvailable("customer lines");
-  const std::string customer = FixedGet(h.CustName);
+  // The typed customer name, else the name of the sale's customer.
+  std::string customer = FixedGet(h.CustName);
+  if (customer.empty()) customer = brenlo::printing::CustomerNameForReceipt(h.CustomerID, 40);
   if (!customer.empty() && SettingInt("RCT_NOCUSTOMER", 0) == 0) SpoolPrintf(job, "  %s\n", customer.c_str());
   SpoolWrite(job, "\n");
 }

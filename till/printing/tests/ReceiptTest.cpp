@@ -15,6 +15,7 @@
 #include "till/printing/bodies/Bodies.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
+#include "till/accounts/Customer.h"
 #include "till/spooler/Spooler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -352,6 +353,21 @@ TEST_F(ReceiptTest, SortedLinesLeaveOutWhatTheReceiptDoesNotPrint) {
 
 namespace {
 
+// The sale's customer prints under the head by its display name once customers are enabled.
+TEST_F(ReceiptTest, TheCustomerOfASalePrintsByName) {
+  Sql("INSERT INTO Customers (LastName, FirstName, Title) VALUES ('Lee', 'Ann', 'Ms')");
+  CCustomer1 c;
+  ASSERT_TRUE(c.MoveLast("SELECT * FROM Customers ORDER BY ID"));
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
+  t->head.CustomerID = static_cast<uint32_t>(c.m_Rec.ID);
+  EXPECT_EQ(std::string::npos, Rendered(*t).find("Ms Ann Lee")) << "customers not enabled";
+  SysSetting("CustomersEnable", 1);
+  EXPECT_NE(std::string::npos, Rendered(*t).find("  Ms Ann Lee")) << Rendered(*t);
+  t->head.CustomerID = 9999;   // no such customer: no line
+  EXPECT_EQ(std::string::npos, Rendered(*t).find("Lee"));
+}
+
 TEST_F(ReceiptTest, SectionsOfAreasNotBuiltAreLeftOutAndLoggedOnce) {
   auto t = Begun();
   ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
@@ -361,7 +377,7 @@ TEST_F(ReceiptTest, SectionsOfAreasNotBuiltAreLeftOutAndLoggedOnce) {
   EXPECT_EQ(first, second);
   EXPECT_NE(std::string::npos, first.find("  1 Ale")) << first;
   const std::string log = root_->Read("DATA/LOG/CURRENT.TXT");
-  for (const char* section : {"customer lines", "pre-order section"}) {
+  for (const char* section : {"pre-order section"}) {
     const std::string line = std::string("CTransaction::CReceipt: ") + section + " not available";
     const size_t at = log.find(line);
     EXPECT_NE(std::string::npos, at) << log;
