@@ -33,10 +33,11 @@ void CCustomerSearchList::SetPageRows(int rows) {
   filled_ = 0;
 }
 
+// The number last: customers of the same name or telephone keep one order between statements.
 std::string CCustomerSearchList::OrderBy() const {
   if (kind_ == kByNumber) return "[ID]";
-  if (kind_ == kByTel) return "Tel1";
-  return "[LastName], [FirstName], [Title]";
+  if (kind_ == kByTel) return "Tel1, [ID]";
+  return "[LastName], [FirstName], [Title], [ID]";
 }
 
 std::string CCustomerSearchList::Table() {
@@ -96,7 +97,7 @@ int CCustomerSearchList::FirstLoad(const customer_def& search, int kind) {
   std::string from;
   if (matches > 1) {
     from = byName ? Format("SELECT * FROM %s WHERE (([LastName] = %s AND [FirstName] >= %s) OR [LastName] > %s) AND [Active]<>0 "
-                           "ORDER BY [LastName], [FirstName], [Title]",
+                           "ORDER BY [LastName], [FirstName], [Title], [ID]",
                            t.c_str(), Q(search.LastName).c_str(), Q(search.FirstName).c_str(), Q(search.LastName).c_str())
                   : Format("SELECT * FROM %s WHERE [Tel1] >= %s AND [Active]<>0 ORDER BY %s", t.c_str(), Q(search.Tel1).c_str(),
                            order.c_str());
@@ -150,29 +151,33 @@ void CCustomerSearchList::PageUp() {
   CCustomer1 list;
   const std::string from =
       byName ? Format("SELECT * FROM %s WHERE (([LastName] = %s AND [FirstName] >= %s) OR [LastName] > %s) AND [Active]<>0 "
-                      "ORDER BY [LastName], [FirstName], [Title]",
+                      "ORDER BY [LastName], [FirstName], [Title], [ID]",
                       t.c_str(), Q(reached.LastName).c_str(), Q(reached.FirstName).c_str(), Q(reached.LastName).c_str())
              : Format("SELECT * FROM %s WHERE [Tel1] >= %s AND [Active]<>0 ORDER BY %s", t.c_str(), Q(reached.Tel1).c_str(), order.c_str());
   if (Open(list, from)) LoadFrom(list);
 }
 
+// The page after the one shown, when at least one customer follows its last row: only that page's rows
+// are read (a list over a large table never reads the rest of it).
 void CCustomerSearchList::PageDown() {
   if (filled_ != pageRows_) return;
   const std::string t = Table(), order = OrderBy();
-  CCustomer1 rs;
+  const customer_def last = rows_[static_cast<size_t>(filled_ - 1)];
+  std::string after;
   if (kind_ == kByNumber) {
-    const int last = rows_[static_cast<size_t>(filled_ - 1)].ID;
-    if (Open(rs, Format("SELECT * FROM %s WHERE [ID] > %d AND [Active]<>0 ORDER BY %s", t.c_str(), last, order.c_str()))) LoadFrom(rs);
-    return;
+    after = Format("[ID] > %d", last.ID);
+  } else if (kind_ == kByTel) {
+    after = Format("([Tel1] > %s OR ([Tel1] = %s AND [ID] > %d))", Q(last.Tel1).c_str(), Q(last.Tel1).c_str(), last.ID);
+  } else {
+    const std::string l = Q(last.LastName), f = Q(last.FirstName), ti = Q(last.Title);
+    after = Format("([LastName] > %s OR ([LastName] = %s AND ([FirstName] > %s OR ([FirstName] = %s AND ([Title] > %s OR "
+                   "([Title] = %s AND [ID] > %d))))))",
+                   l.c_str(), l.c_str(), f.c_str(), f.c_str(), ti.c_str(), ti.c_str(), last.ID);
   }
-  const customer_def first = rows_[0];
-  const std::string sql =
-      kind_ == kByName
-          ? Format("SELECT * FROM %s WHERE [LASTNAME] >= %s AND [Active]<>0 ORDER BY %s", t.c_str(), Q(first.LastName).c_str(), order.c_str())
-          : Format("SELECT * FROM %s WHERE [Tel1] >= %s AND [Active]<>0 ORDER BY %s", t.c_str(), Q(first.Tel1).c_str(), order.c_str());
-  if (!Open(rs, sql) || !rs.Find(Format("ID=%d", first.ID).c_str(), 1)) return;
-  for (int i = 0; i < pageRows_; ++i)
-    if (!rs.MoveNext()) return;   // fewer than a page follows: the page stays
+  CCustomer1 rs;
+  if (!Open(rs, Format("SELECT TOP(%d) * FROM %s WHERE %s AND [Active]<>0 ORDER BY %s", pageRows_, t.c_str(), after.c_str(),
+                       order.c_str())))
+    return;   // nothing follows: the page stays
   LoadFrom(rs);
 }
 
