@@ -79,6 +79,7 @@ const uint8_t* Remote(const char* operation, int32_t op, const void* args, int a
     const uint8_t* reply = net.SendWaitLen(GetDataMasterTill(), length, &replyLength, &error);
     // A till that never answered is "no reply", whatever stopped the wait.
     if (!reply && (error == 0 || error == brenlo::network::kNetNoSender)) error = brenlo::network::kNetNoReply;
+    error = DepositNetError(error);
     if (reply && error == 0) {
       if (auto trace = g_trace.load()) trace(false, reply, replyLength);
       if (replyLength < kHeader || GetU16(reply) != kDepositCommand) {
@@ -270,6 +271,10 @@ void EnsureDepositProduct() {
 }
 
 }  // namespace
+
+int DepositNetError(int code) {
+  return code == (57 << 8) || code == (5 << 8) || code == kDepositNotDataMaster ? kDepositNotDataMaster : code;
+}
 
 // --- CDepositControl --------------------------------------------------------------------------------
 

@@ -41,6 +41,12 @@ enum : int {
   kDepositErrStatus = 600,
 };
 
+// What a till other than the data master answers request 98 (its status 151 as the caller sees it).
+constexpr int kDepositNotDataMaster = 151 << 8;
+// An exchange's error as the deposit operations keep it: a till without the handler (57) or that refuses
+// the request (5) is not the data master either, so both become kDepositNotDataMaster.
+int DepositNetError(int code);
+
 // Inter-till command 98 and its sub-operations.
 constexpr int kDepositCommand = 98;
 enum : int32_t {

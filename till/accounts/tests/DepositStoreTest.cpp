@@ -251,6 +251,15 @@ TEST_F(DepositStore, TheHandlerAnswersRequestsOfTheRightLengthOnTheDataMaster) {
   EXPECT_EQ(status, 151);
 }
 
+TEST(DepositNet, TillsWithoutTheHandlerOrRefusingAreNotTheDataMaster) {
+  EXPECT_EQ(DepositNetError(57 << 8), 38656);
+  EXPECT_EQ(DepositNetError(5 << 8), 38656);
+  EXPECT_EQ(DepositNetError(151 << 8), 38656);
+  EXPECT_EQ(DepositNetError(161), 161);
+  EXPECT_EQ(DepositNetError(0), 0);
+  EXPECT_EQ(DepositNetError(58 << 8), 58 << 8);
+}
+
 TEST_F(DepositStore, TheVoucherHasItsCopyLinesAndTheBarcodeAndNoneOnASlipPrinter) {
   Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
   Sql("UPDATE CfgTills SET PrRct='00RECEIPT' WHERE TillNo=3");
