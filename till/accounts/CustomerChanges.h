@@ -17,6 +17,10 @@ class CCustomerControl1 {
   // Hands a delivered customer script to the back-office export (ExpoFixPath, RTCustomerExport);
   // true when the copy was placed or queued.
   static bool RTCustomerExport(int customer, const std::string& script);
+
+  // The maintenance screen "CUSTDET" (the dialogs' floor defines it): modes, states and entries.
+  enum ccui_enum : int { kNew1 = 1, kNew2 = 2, kEdit = 3, kPick = 4, kView = 5, kViewGiven = 6, kNewOneOff = 7 };
+  class Dialog;
 };
 
 // Deletes a customer here and delivers the deletion to the data master; true when delivered.

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "till/accounts/AccountsHooks.h"
 #include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
 #include "till/eft/EftHooks.h"
@@ -27,6 +29,12 @@ int TextEntry(const char* title, char* out, int size) {
 
 void Install() {
   PaymentHooksGet().textEntry = &TextEntry;
+  // The customer screens the lower floors open.
+  accounts::AccountsHooks& customers = accounts::AccountsHooksGet();
+  customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };
+  customers.customerPick = &CustomerPick;
+  customers.customerView = [](int customer) { CustomerView(customer); };
+  customers.customerMenu = &CustomerMenu;
   // The card driver's authorisation code on the keyboard.
   EftHooksGet().keyboardEntry = [](const char* prompt, char* out, int maxLength) {
     out[0] = 0;
