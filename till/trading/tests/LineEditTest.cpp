@@ -587,8 +587,8 @@ TEST_F(LineEditTest, APrepaymentLineTakesItsPrepaymentsWithIt) {
   EXPECT_FALSE(PrepaymentLineVoid(0)) << "a plain sale line";
 }
 
-// A voided line that used a customer deposit would release it: the deposits are not on this till, so
-// the line stays voided in the sale and the log says so once.
+// A voided line that used a customer deposit releases it; a deposit the store does not hold cannot be
+// released, so the line stays voided in the sale.
 TEST_F(LineEditTest, AVoidedDepositLineKeepsItsDepositWhileDepositsAreMissing) {
   ASSERT_EQ(Sell(1234), 0);
   item5_def deposit;
@@ -602,8 +602,10 @@ TEST_F(LineEditTest, AVoidedDepositLineKeepsItsDepositWhileDepositsAreMissing) {
   Touch(2);
   VoidMode(267);
   ASSERT_EQ(2, Tran().ItemCount());
+  CDepositControl::SetLastError(0);
   EXPECT_TRUE(Void(1));
-  EXPECT_EQ(1, Count("CDepositControl::SetStatus: customer deposits not available", LogText()));
+  EXPECT_EQ(2, Tran().ItemCount());
+  EXPECT_NE(0, CDepositControl::GetLastError());
 }
 
 }  // namespace
