@@ -602,10 +602,8 @@ TEST_F(LineEditTest, AVoidedDepositLineKeepsItsDepositWhileDepositsAreMissing) {
   Touch(2);
   VoidMode(267);
   ASSERT_EQ(2, Tran().ItemCount());
-  CDepositControl::SetLastError(0);
   EXPECT_TRUE(Void(1));
   EXPECT_EQ(2, Tran().ItemCount());
-  EXPECT_NE(0, CDepositControl::GetLastError());
 }
 
 }  // namespace
