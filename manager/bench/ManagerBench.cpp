@@ -11,6 +11,9 @@
 // for a plain QTableView over the same rows already in memory (about 10 times: the grid runs the
 // query for the rows' keys and reads only the rows shown); scrolling page by page to the last row
 // about 18 ms against 8 ms (2.2 times: each shown row is read from the database).
+// Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
+// 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
+// (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
 // Scanner look-up of the last of 100,000 PLUs in the product list: 1.66 s against 16 us for a plain
 // SQLite look-up by the key (about 100,000 times: the list's Find walks the rows one by one, as the
 // recordset's Find does). Product picker tree, 100 categories and 20,000 products: 563 ms against
@@ -257,9 +260,10 @@ void ScrollToEnd(QTableView* v) {
   }
 }
 
+// Arguments: scroll to the end (1) or not; the number of products.
 void BM_MainGridProducts(benchmark::State& state) {
-  TheSite();
-  FillProducts();
+  ReconnectAfterMainWindow();
+  FillProducts(static_cast<int>(state.range(1)));
   frmMain main;
   main.resize(1000, 700);
   main.show();
@@ -275,7 +279,7 @@ void BM_MainGridProducts(benchmark::State& state) {
   state.counters["rows"] = main.grid->model0->rowCount();
   state.counters["last"] = main.grid->ug1->rowAt(main.grid->ug1->viewport()->height() - 2);
 }
-BENCHMARK(BM_MainGridProducts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MainGridProducts)->Args({0, kProducts})->Args({1, kProducts})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class PlainModel : public QAbstractTableModel {
  public:
@@ -319,6 +323,76 @@ void BM_PlainTableView(benchmark::State& state) {
   state.counters["last"] = view->rowAt(view->viewport()->height() - 2);
 }
 BENCHMARK(BM_PlainTableView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the main grid with 50,000 products against a plain QTableView over rows read by plain SQLite ----
+
+constexpr int kGridProducts = 50000;
+
+BENCHMARK(BM_MainGridProducts)->Args({0, kGridProducts})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The grid's rows and columns (the product list's query) copied into a plain SQLite file; the timing
+// reads them all with plain SQLite into a table model and paints the view's first page.
+void BM_PlainSqliteGrid50k(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillProducts(kGridProducts);
+  const std::string path = TheSite().root + "/plain-grid-50k.db";
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  ado::Recordset rs;
+  rs.Open(clsProducts::ListQuery(), *Module1().SharedConnection, ado::adOpenStatic);
+  const int cols = rs.FieldCount();
+  std::string create = "CREATE TABLE Products (", insert = "INSERT INTO Products VALUES (";
+  for (int c = 0; c < cols; ++c) {
+    create += (c ? ", [" : "[") + rs.Fields(c).Name + "]";
+    insert += c ? ", ?" : "?";
+  }
+  sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &ins, nullptr);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (int c = 0; c < cols; ++c) {
+      const ado::Variant v = rs.Get(c);
+      if (v.IsNull() || v.IsEmpty()) sqlite3_bind_null(ins, c + 1);
+      else sqlite3_bind_text(ins, c + 1, v.AsText().c_str(), -1, SQLITE_TRANSIENT);
+    }
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  QWidget frame;
+  frame.resize(1000, 700);
+  auto* view = new QTableView(&frame);
+  view->setGeometry(0, 0, 1000, 600);
+  frame.show();
+  PlainModel model;
+  for (auto _ : state) {
+    view->setModel(nullptr);
+    model.rows.clear();
+    sqlite3_stmt* all = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Products ORDER BY PLU", -1, &all, nullptr);
+    model.cols = sqlite3_column_count(all);
+    while (sqlite3_step(all) == SQLITE_ROW) {
+      std::vector<QVariant> row;
+      row.reserve(static_cast<size_t>(model.cols));
+      for (int c = 0; c < model.cols; ++c) {
+        const unsigned char* t = sqlite3_column_text(all, c);
+        row.push_back(QString::fromUtf8(t ? reinterpret_cast<const char*>(t) : ""));
+      }
+      model.rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(all);
+    view->setModel(&model);
+    view->viewport()->repaint();
+  }
+  view->setModel(nullptr);
+  sqlite3_close(db);
+  state.counters["rows"] = static_cast<double>(model.rows.size());
+  state.counters["cols"] = model.cols;
+}
+BENCHMARK(BM_PlainSqliteGrid50k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- the scanner's look-up: the last PLU of the 100,000-row product list ----
 

@@ -1,6 +1,8 @@
 // The product window.
 #include "manager/catalogue/ui/frmProduct.h"
 
+#include <QBitmap>
+#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -18,6 +20,8 @@ frmProduct::frmProduct(frmProductForm& form, QWidget* parent) : DetailWindow(for
   for (const QString& file : {dir + "/PRICE.BMP", dir + "/IMAGES/PRICE.BMP"}) {
     QPixmap picture;
     if (!QFile::exists(file) || !picture.load(file)) continue;
+    // Magenta is the pictures' see-through colour.
+    picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255)));
     if (Tabs()) Tabs()->setTabIcon(1, QIcon(picture));
     break;
   }

@@ -230,6 +230,9 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
   ASSERT_NE(form->Tabs(), nullptr);
   EXPECT_EQ(form->Tabs()->objectName(), "SSActiveTabs1");
   EXPECT_EQ(form->Tabs()->count(), 9);
+  // The Prices tab carries the program folder's price picture; the others none.
+  EXPECT_FALSE(form->Tabs()->tabIcon(1).isNull());
+  EXPECT_TRUE(form->Tabs()->tabIcon(0).isNull());
   form->Tabs()->setCurrentIndex(6);
   main->frame->Scanner("1001");
   QApplication::processEvents();
