@@ -24,6 +24,7 @@
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/tillconfig/clsCfgTill.h"
+#include "manager/transfer/CDirDrill.h"
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
@@ -77,7 +78,9 @@ const char kHelp[] =
     "                       prints a line per row (values joined by \"|\", NULL as NULL), others \"sql N rows\"\n"
     "  script NAME [FROM]   the lines of NAME in the current script folder from line FROM (CR LF as \\r\\n)\n"
     "  hover KEY COLUMN     the current table's hover text of a grid cell: tip \"<text>\" or tip none\n"
-    "  enter N|cancel       answers the next number or list-number dialog (unanswered: cancelled)\n";
+    "  enter N|cancel       answers the next number or list-number dialog (unanswered: cancelled)\n"
+    "  dirdrill FOLDER [PATTERN] [0|1]  walks a folder (patterns \";\"-separated, default *.*; 0: not into\n"
+    "                       subfolders) and prints NewFolder PATH, NewFile PATH, Done FILES FOLDERS\n";
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -412,6 +415,24 @@ void Script(const std::vector<std::string>& w) {
   }
 }
 
+// The folder walker's events over a folder.
+void DirDrill(const std::vector<std::string>& w) {
+  if (w.size() < 2) return (void)std::printf("usage: dirdrill FOLDER [PATTERN] [0|1]\n");
+  CDirDrill d;
+  std::string pattern = "*.*";
+  std::string recursive = "1";
+  if (w.size() == 3 && (w[2] == "0" || w[2] == "1")) recursive = w[2];
+  else if (w.size() > 2) pattern = w[2];
+  if (w.size() > 3) recursive = w[3];
+  d.SetPattern(pattern);
+  d.SetRecursive(recursive != "0");
+  if (!CDirDrill::IsFolder(w[1])) return (void)std::printf("dirdrill: %s is no folder\n", w[1].c_str());
+  d.NewFolder = [](const std::string& f, bool&) { std::printf("NewFolder %s\n", f.c_str()); };
+  d.NewFile = [](const std::string& f, bool&) { std::printf("NewFile %s\n", f.c_str()); };
+  d.Done = [](long files, long folders) { std::printf("Done %ld %ld\n", files, folders); };
+  d.BeginSearch(w[1]);
+}
+
 void Hover(MainFrame& frame, const std::vector<std::string>& w) {
   if (w.size() < 3) return (void)std::printf("usage: hover KEY COLUMN\n");
   const long bookmark = frame.FindRowByKey(0, w[1]);
@@ -463,6 +484,11 @@ int main(int argc, char** argv) {
     }
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // "quil8drive dirdrill FOLDER ..." with the words as arguments of their own: nothing else runs.
+  if (!commands.empty() && commands[0] == "dirdrill") {
+    DirDrill(commands);
+    return 0;
+  }
   DrivePrompter prompter;
   SetPrompter(&prompter);
   DBSetMessageBox([](const char* text, const char*, unsigned) {
@@ -682,6 +708,8 @@ int main(int argc, char** argv) {
         Hover(*frame, w);
       } else if (c == "tillexec") {
         TillExec(w);
+      } else if (c == "dirdrill") {
+        DirDrill(w);
       } else {
         std::printf("unknown command %s\n", c.c_str());
       }

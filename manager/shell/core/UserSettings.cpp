@@ -9,11 +9,13 @@
 
 namespace brenlo::manager {
 
-std::string UserSettingsFile() {
+std::string UserSettingsFile(const std::string& app) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base = xdg && *xdg ? xdg : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.config";
-  return base + "/Quil8/Quil8.ini";
+  return base + "/" + app + "/" + app + ".ini";
 }
+
+std::string UserSettingsFile() { return UserSettingsFile("Quil8"); }
 
 namespace {
 
@@ -27,8 +29,18 @@ bool IsSection(const std::string& line, std::string& name) {
 }  // namespace
 
 std::string GetSetting(const std::string& section, const std::string& key, const std::string& defaultValue) {
+  return GetSetting("Quil8", section, key, defaultValue);
+}
+
+bool SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
+  return SaveSetting("Quil8", section, key, value);
+}
+
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& defaultValue) {
   std::vector<std::string> lines;
-  if (!brenlo::text::ReadLines(UserSettingsFile(), lines)) return defaultValue;
+  if (app.find_first_of("/\\") != std::string::npos || !brenlo::text::ReadLines(UserSettingsFile(app), lines))
+    return defaultValue;
   bool in = false;
   for (const std::string& line : lines) {
     std::string name;
@@ -43,12 +55,12 @@ std::string GetSetting(const std::string& section, const std::string& key, const
   return defaultValue;
 }
 
-bool SaveSetting(const std::string& section, const std::string& key, const std::string& value) {
+bool SaveSetting(const std::string& app, const std::string& section, const std::string& key, const std::string& value) {
   auto bad = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
   if (bad(section) || bad(key) || bad(value) || section.find(']') != std::string::npos ||
-      key.find('=') != std::string::npos || key.empty())
+      key.find('=') != std::string::npos || key.empty() || app.empty() || app.find_first_of("/\\") != std::string::npos)
     return false;
-  std::string file = UserSettingsFile();
+  std::string file = UserSettingsFile(app);
   std::vector<std::string> lines;
   brenlo::text::ReadLines(file, lines);
   size_t header = lines.size();
@@ -79,6 +91,28 @@ bool SaveSetting(const std::string& section, const std::string& key, const std::
   }
   brenlo::paths::MakeDirs(file.substr(0, file.find_last_of('/')));
   return brenlo::text::WriteTextFileAtomic(file, lines);
+}
+
+bool DeleteSetting(const std::string& app, const std::string& section, const std::string& key) {
+  if (app.empty() || app.find_first_of("/\\") != std::string::npos) return false;
+  const std::string file = UserSettingsFile(app);
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(file, lines)) return true;
+  bool in = false, removed = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string name;
+    if (IsSection(lines[i], name)) {
+      in = brenlo::text::EqualNoCase(name, section);
+      continue;
+    }
+    size_t eq = lines[i].find('=');
+    if (in && eq != std::string::npos && brenlo::text::EqualNoCase(brenlo::text::TrimBlanks(lines[i].substr(0, eq)), key)) {
+      lines.erase(lines.begin() + static_cast<long>(i));
+      removed = true;
+      break;
+    }
+  }
+  return !removed || brenlo::text::WriteTextFileAtomic(file, lines);
 }
 
 }  // namespace brenlo::manager

@@ -12,4 +12,12 @@ bool SaveSetting(const std::string& section, const std::string& key, const std::
 // The file in use (tests point XDG_CONFIG_HOME elsewhere).
 std::string UserSettingsFile();
 
+// The same store for another application's name ("$XDG_CONFIG_HOME/<app>/<app>.ini"), and the removal
+// of a key (true when it is gone afterwards).
+std::string UserSettingsFile(const std::string& app);
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& defaultValue);
+bool SaveSetting(const std::string& app, const std::string& section, const std::string& key, const std::string& value);
+bool DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
+
 }  // namespace brenlo::manager

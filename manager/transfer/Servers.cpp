@@ -1,0 +1,118 @@
+// The connection to a system PC: MRU store, share probe, parameters file.
+#include "manager/transfer/Servers.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "manager/shell/core/General.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/core/UserSettings.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::manager {
+
+namespace {
+
+std::string MruKey(long n) { return "ServersMRU" + std::to_string(n); }
+
+}  // namespace
+
+std::vector<std::string> LoadServersMRU() {
+  std::vector<std::string> out;
+  for (long n = 0;; ++n) {
+    std::string name = GetSetting(kServersApp, kServersSection, MruKey(n), "");
+    if (name.empty()) break;
+    out.push_back(name);
+  }
+  return out;
+}
+
+bool SaveServersMRU(long number, const std::string& name) {
+  return SaveSetting(kServersApp, kServersSection, MruKey(number), name);
+}
+
+void ClearServersMRU(long count) {
+  for (long n = 0; n < count; ++n) DeleteSetting(kServersApp, kServersSection, MruKey(n));
+}
+
+bool LeadingValue16(const std::string& text, int16_t& out) {
+  // Blanks do not count anywhere in the number.
+  std::string s;
+  for (char c : text)
+    if (c != ' ' && c != '\t') s += c;
+  size_t i = 0;
+  std::string number;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+  bool digits = false;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
+  if (i < s.size() && s[i] == '.') {
+    number += s[i++];
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
+  }
+  if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    bool expDigits = false;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) exp += s[j++], expDigits = true;
+    if (expDigits) number += exp;
+  }
+  double value = digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+  if (!std::isfinite(value)) return false;
+  const double rounded = std::nearbyint(value);   // the default rounding mode: halves to even
+  if (rounded < -32768.0 || rounded > 32767.0) return false;
+  out = static_cast<int16_t>(rounded);
+  return true;
+}
+
+bool ParseServerParameters(const std::string& line, int16_t& version, int16_t& instance) {
+  std::string rest(brenlo::text::TrimBlanks(line));
+  const std::string first = General::NextCsvItem(rest);
+  const size_t v = first.find("SSVersion=");
+  if (v == std::string::npos) return false;
+  int16_t ver = 0, inst = 0;
+  if (!LeadingValue16(first.substr(v + 10), ver)) return false;
+  const size_t n = rest.find("SSInstance=");
+  if (n == std::string::npos) return false;
+  if (!LeadingValue16(rest.substr(n + 11), inst)) return false;
+  version = ver;
+  instance = inst;
+  return true;
+}
+
+void ReadServerParameters(const std::string& folder) {
+  Module1State& m = Module1();
+  m.SSVersion = m.PlatformSSVersion;
+  m.SSInstance = m.PlatformSSInstance;
+  std::vector<std::string> lines;
+  const std::string disk = brenlo::paths::Map(folder + "SSParameters.TXT");
+  if (disk.empty() || !brenlo::text::ReadLines(disk, lines) || lines.empty()) return;
+  int16_t version = 0, instance = 0;
+  if (!ParseServerParameters(lines.front(), version, instance)) return;
+  m.SSVersion = version;
+  m.SSInstance = instance;
+}
+
+bool ValidMachineName(const std::string& name) {
+  if (name.empty() || name.size() > 63 || name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '-' && c != '_' && c != '.') return false;
+  }
+  return true;
+}
+
+std::string SharePattern(const std::string& trimmedName) { return "\\\\" + trimmedName + "\\Tpro\\*"; }
+
+bool ShareReachable(const std::string& trimmedName) {
+  if (!ValidMachineName(trimmedName)) return false;
+  const std::string disk = brenlo::paths::Map("\\\\" + trimmedName + "\\Tpro");
+  std::error_code ec;
+  return !disk.empty() && std::filesystem::is_directory(disk, ec);
+}
+
+}  // namespace brenlo::manager

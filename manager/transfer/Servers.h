@@ -1,0 +1,40 @@
+// What the connection to a system PC does without a window: the list of machine names used before
+// (per user, application "Brenlo", section "Quil8", keys "ServersMRU0", "ServersMRU1" ...), the share
+// probe of a system PC and its recorded SQL Server version and instance ("SSParameters.TXT").
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brenlo::manager {
+
+inline constexpr char kServersApp[] = "Brenlo";
+inline constexpr char kServersSection[] = "Quil8";
+
+// The stored names from key 0 on; the first missing or empty key ends the list.
+std::vector<std::string> LoadServersMRU();
+// Writes a name under the key of the given number.
+bool SaveServersMRU(long number, const std::string& name);
+// Deletes the keys 0 to count - 1.
+void ClearServersMRU(long count);
+
+// The number at the start of a text, read as the system's value reader does (blanks skipped wherever
+// they stand, a sign, digits, a decimal part, an exponent; 0 when none); false when it does not fit a
+// 16-bit number once rounded (halves to even).
+bool LeadingValue16(const std::string& text, int16_t& out);
+// One parameters line "SSVersion=%d,SSInstance=%d": true with both values when the version stands in
+// the first item and the instance in the rest, both readable; false otherwise (outputs unchanged).
+bool ParseServerParameters(const std::string& line, int16_t& version, int16_t& instance);
+// Sets the session's SQL Server version and instance from "SSParameters.TXT" in folder (a system path
+// ending with a separator), or to this PC's values when the file or its keys are missing.
+void ReadServerParameters(const std::string& folder);
+
+// Whether a trimmed machine name can stand in a share path: no separator, no "..", only the letters,
+// digits, "-", "_" and "." of a computer name, at most 63 characters.
+bool ValidMachineName(const std::string& name);
+// The share probe "\\" + name + "\Tpro\*" of a trimmed name.
+std::string SharePattern(const std::string& trimmedName);
+// Whether the installation share of that machine can be listed (through platform/paths' share map).
+bool ShareReachable(const std::string& trimmedName);
+
+}  // namespace brenlo::manager
