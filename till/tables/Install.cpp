@@ -1,5 +1,6 @@
 #include "till/tables/Install.h"
 
+#include "till/accounts/AccountsHooks.h"
 #include "till/base/ShellHooks.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/payments/PaymentHooks.h"
@@ -31,6 +32,9 @@ void Install() {
   PaymentHooksGet().day.tableStatesReset = [] { TableStatesReset(); };
   exchange::ExchHooks().tableStatusLevelsLoad = [] { TableStatusLevelsLoad(); };
   exchange::ExchHooks().tableInfoInvalidate = [] { TableInfoInvalidate(); };
+  accounts::AccountsHooksGet().fetchStates = [](int since, void* buffer, int bytes, bool* more) {
+    return FetchStates(since, buffer, bytes, more);
+  };
 }
 
 }  // namespace brenlo::tables
