@@ -20,7 +20,6 @@
 namespace {
 
 std::atomic<DevDrawerPrinterCommand> g_PrinterCommand{nullptr};
-std::atomic<void (*)(int)> g_PrinterKick{nullptr};
 
 int IniInt(const char* key, int fallback) {
   int value = fallback;
@@ -69,7 +68,6 @@ bool DevDrawerSetting(std::string& printer, int& onMs, int& offMs) {
 }
 
 void DevDrawerSetPrinterCommand(DevDrawerPrinterCommand command) { g_PrinterCommand = command; }
-void DevDrawerSetPrinterKick(void (*kick)(int drawer)) { g_PrinterKick = kick; }
 
 int CDrawerDirect::Load() {
   std::lock_guard<std::mutex> hold(g_Direct.lock);
@@ -110,8 +108,6 @@ int DevDrawerOpen(int drawer) {
   if (DevDrawerSetting(printer, onMs, offMs)) {
     if (DevDrawerPrinterCommand command = g_PrinterCommand.load()) {
       command(printer.c_str(), drawer, onMs, offMs);
-    } else if (void (*kick)(int) = g_PrinterKick.load()) {
-      kick(drawer);
     } else if (LogOnce("DevDrawer: kick")) {
       LogPrintf("Drawer %d on printer: printer drawer kick not available", drawer + 1);
     }

@@ -22,8 +22,6 @@ bool DevDrawerSetting(std::string& printer, int& onMs, int& offMs);
 // spooler's Install; null: a drawer on a printer is only logged.
 using DevDrawerPrinterCommand = int (*)(const char* printer, int drawer, int onMs, int offMs);
 void DevDrawerSetPrinterCommand(DevDrawerPrinterCommand command);
-// The receipt printer's kick of this till (drawer only), used when no printer command is set.
-void DevDrawerSetPrinterKick(void (*kick)(int drawer));
 
 // The direct drawer library of platform 9 ("DrawerQarnSeries", "<root>/EXE/DrawerQarnSeries.so"),
 // drawers counted from 1. Loaded on first use, once; a failed load is logged once and not retried.

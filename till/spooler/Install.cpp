@@ -1,8 +1,6 @@
 #include "till/spooler/Install.h"
 
 #include "till/base/Globals.h"
-#include "till/base/Log.h"
-#include "till/base/TillLookups.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/base/ShellHooks.h"
 #include "till/network/NetworkHooks.h"
@@ -31,20 +29,9 @@ bool AskRetry(const char* text) {
   return answer == 0;
 }
 
-// A drawer hung on this till's receipt printer opens by the printer's kick: pin 0 or 1 by the drawer,
-// 100 ms on and 500 ms off.
-void KickDrawerOnPrinter(int drawer) {
-  const std::string printer = GetReceiptPrinterNameStr(g_TillNo);
-  if (printer.size() <= 2) {
-    LogPrintf("Drawer %d on printer: this till has no receipt printer", drawer + 1);
-    return;
-  }
-  OpenDrawerPrinter(printer.c_str(), drawer, 100, 500);
-}
-
 }  // namespace
 
-void DrawerKickInstall() { DevDrawerSetPrinterKick(&KickDrawerOnPrinter); }
+void DrawerKickInstall() { DevDrawerSetPrinterCommand(&OpenDrawerPrinter); }
 
 void Install() {
   DrawerKickInstall();

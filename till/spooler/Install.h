@@ -3,6 +3,7 @@
 
 namespace brenlo::spooler {
 void Install();
-// Only the kick of a cash drawer on the receipt printer (tools that run no spooler).
+// Only the kick of a cash drawer hung on a printer (tools that run no spooler): the printer, pin and
+// pulse times "DRAWER" names.
 void DrawerKickInstall();
 }  // namespace brenlo::spooler

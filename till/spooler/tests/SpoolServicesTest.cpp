@@ -107,26 +107,22 @@ TEST_F(SpoolServicesTest, FilesDrawersAndAttributeJobs) {
   EXPECT_EQ("\x1b!init\r\n\x1b!buzzlong\r\n\x1b!reset\r\n", root_->Read("SPOOL/001/KITCHEN/010005.SP1"));
 }
 
-// With "DRAWER" set the drawer hangs on this till's receipt printer: the installed kick sends the job
-// there (pin by the drawer) and the simulator is left alone; without a receipt printer it is logged.
-TEST_F(SpoolServicesTest, ADrawerOnThePrinterIsKickedThroughTheReceiptPrinter) {
+// With "DRAWER" set the drawer hangs on the printer it names: the installed command sends the kick there
+// with the drawer's pin and the setting's pulse times, and the simulator is left alone.
+TEST_F(SpoolServicesTest, ADrawerOnThePrinterIsKickedThroughThePrinterDrawerNames) {
   const ShellHooks shell = Hooks();
   Install();
   Hooks() = shell;
   DevDrawerSimReset();
-  Settings("DRAWER=1\r\n");
-  DevDrawerOpen(1);
-  EXPECT_EQ(1, LogCount("this till has no receipt printer"));
-  cfgtill_def till{};
-  till.TillNo = 1;
-  std::strncpy(till.PrRct, "00RECEIPT", sizeof till.PrRct);
-  CCfgTill row;
-  ASSERT_NE(0, row.AddUpdate(till));
-  DevDrawerOpen(0);
-  DevDrawerOpen(1);
-  DevDrawerSetPrinterKick(nullptr);
-  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 00 32 FA\r\n", root_->Read("SPOOL/001/RECEIPT/010001.SP1"));
-  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 01 32 FA\r\n", root_->Read("SPOOL/001/RECEIPT/010002.SP1"));
+  Settings("DRAWER=RECEIPT 80 160\r\n");
+  EXPECT_EQ(0, DevDrawerOpen(0));
+  Settings("DRAWER=KITCHEN\r\nDRAWER2FOR1=1\r\n");   // the printer's pin stays the drawer asked for
+  EXPECT_EQ(0, DevDrawerOpen(0));
+  EXPECT_EQ(0, DevDrawerOpen(1));
+  DevDrawerSetPrinterCommand(nullptr);
+  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 00 28 50\r\n", root_->Read("SPOOL/001/RECEIPT/010001.SP1"));
+  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 00 32 64\r\n", root_->Read("SPOOL/001/KITCHEN/010002.SP1"));
+  EXPECT_EQ("\x1b!discardable\r\n\x1b!hex 1B 70 01 32 64\r\n", root_->Read("SPOOL/001/KITCHEN/010003.SP1"));
   EXPECT_EQ(0, DevDrawerSimOpenCount(0));
   EXPECT_EQ(0, DevDrawerSimOpenCount(1));
 }

@@ -135,9 +135,12 @@ TEST_F(DrawerTest, ADrawerOnThePrinterIsKickedNotSimulated) {
   OpenDrawer(0);
   EXPECT_EQ(0, DevDrawerSimOpenCount(0));
   EXPECT_EQ(1, LogCount("printer drawer kick not available"));
-  DevDrawerSetPrinterKick([](int d) { kicked = d; });
+  DevDrawerSetPrinterCommand([](const char* printer, int d, int, int) {
+    kicked = std::string(printer) == "COM1" ? d : -2;
+    return 1;
+  });
   OpenDrawer(1);
-  DevDrawerSetPrinterKick(nullptr);
+  DevDrawerSetPrinterCommand(nullptr);
   EXPECT_EQ(1, kicked);
   EXPECT_EQ(0, DevDrawerSimOpenCount(1));
   EXPECT_EQ(0, LogCount("Drawer 2 opened"));

@@ -337,7 +337,7 @@ TEST(TillScriptTest, PriceBandsReceiptModeAndShift) {
 // The drawers: a cash tender, a no-sale and a banking each open drawer 1 of the simulator; with a
 // sensor and this till's times (the demo site's are 0: no wait) the prompt " Close the drawer" stays
 // until the script closes it; "DRAWER2FOR1" drives drawer 2
-// for 1; with "DRAWER" the receipt printer kicks it.
+// for 1; with "DRAWER" the printer it names kicks it.
 TEST(TillScriptTest, DrawersOfTheTenderNoSaleAndBanking) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("script.txt",
@@ -348,7 +348,7 @@ TEST(TillScriptTest, DrawersOfTheTenderNoSaleAndBanking) {
                              "logon 7\npost 270\ndrawer close 1\ndrawers\n"
                              "keys 50.00\\r\ntouch MSGBOX.BUTS 0\npost 328\ndrawer close 1\ndrawers\n"
                              "setting DRAWER2FOR1 1\npost 270\ndrawers\nsetting DRAWER2FOR1 -\n"
-                             "setting DRAWER 1\npost 270\njobs RECEIPT\nlog Drawer\n"));
+                             "setting DRAWER RECEIPT,60\npost 270\njobs RECEIPT\nlog Drawer\n"));
   const std::string text = RunScript(root);
   EXPECT_NE(text.find("drawer 1 close\ntender 1 state 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("write SPROMPT[0]  Close the drawer\n"), std::string::npos) << text;
@@ -358,7 +358,7 @@ TEST(TillScriptTest, DrawersOfTheTenderNoSaleAndBanking) {
   // Banking opens the drawer without waiting for it.
   EXPECT_NE(text.find("post 328 state 2\ndrawer 1 opened 3 open 1\ndrawer 2 opened 0 open 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("drawer 1 opened 3 open 1\ndrawer 2 opened 1 open 1\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("job RECEIPT ESC!discardable|ESC!hex 1B 70 00 32 FA|"), std::string::npos) << text;
+  EXPECT_NE(text.find("job RECEIPT ESC!discardable|ESC!hex 1B 70 00 1E 64|"), std::string::npos) << text;
   size_t opened = 0;
   for (size_t at = text.find("log Drawer 1 opened"); at != std::string::npos; at = text.find("log Drawer 1 opened", at + 1)) ++opened;
   EXPECT_EQ(3u, opened) << text;
