@@ -98,6 +98,9 @@ struct ShellHooks {
   void (*reportsDayInit)() = nullptr;
   void (*closeDown)(const char* reason) = nullptr;   // logs "Closing down: %s", closes devices
   void (*oposDrawerOpen)(int drawer) = nullptr;  // OPOS device of the platform (message 1810)
+  // The touch screen has opened (1) or is about to close (0): what draws on it from other threads
+  // starts or stops. A till without a screen never calls it.
+  void (*screenOpen)(int open) = nullptr;
   // one print job on the journal printer of a till (0: this till)
   void (*journalPrint)(int till, const char* lines) = nullptr;
 };

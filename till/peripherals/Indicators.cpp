@@ -8,7 +8,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/dynlib/DynLib.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "touch/KWTouchPlusBind.h"
@@ -26,11 +25,13 @@ struct IndicatorState {
   bool wifiOn = false;
   bool batteryOn = false;
   bool redraw = true;
+  bool cellWanted = false;   // an indicator is configured: the screen's cell gets its zones
   int critical = 0, low = 0, high = 0;
   int lastLevel = -1;
   int prevFlag = -1, prevAc = -1;
   std::string sysRoot;
   void (*slot)(int, const char*) = nullptr;
+  const brenlo::touch::KWTouchPlusApi* engine = nullptr;
   CIndicators::Shown shown;
 };
 
@@ -45,17 +46,19 @@ std::string ReadLine(const std::string& path) {
   return line;
 }
 
-// The touch engine when the till has loaded it (its screen is open); a till or tool without a screen
-// draws nothing and never loads it.
-const brenlo::touch::KWTouchPlusApi* Engine() {
-  if (!brenlo::dynlib::FindInProcess("KWTSetZones")) return nullptr;
-  return &brenlo::touch::KWTouchPlusBind();
+// Called with the lock held.
+void SetupCell(const IndicatorState& s) {
+  const auto* api = s.engine;
+  if (!api || !s.cellWanted || !api->KWTSetZones || !api->KWTZoneSize2) return;
+  api->KWTSetZones(kCell, 0, 4);
+  api->KWTSetZones(kCell, 1, 4);
+  api->KWTZoneSize2(kCell, 1, 1, 0, 0, 100, 100);
+  api->KWTZoneSize2(kCell, 1, 2, 0, 0, 100, 100);
 }
 
-void Picture(int cell, int zone, int picture) {
-  const auto* engine = Engine();
-  if (!engine) return;
-  const auto& api = *engine;
+void Picture(const IndicatorState& s, int cell, int zone, int picture) {
+  if (!s.engine) return;
+  const auto& api = *s.engine;
   if (!api.KWTZoneBackColor || !api.KWTSetImageStyle || !api.KWTSetImageFromResource) return;
   api.KWTZoneBackColor(kCell, cell, zone, -1);
   api.KWTSetImageStyle(kCell, cell, zone, 0, 1);
@@ -133,12 +136,8 @@ int CIndicators::Initialize() {
   s.low = level + (100 - level) / 3;
   s.high = level + 2 * (100 - level) / 3;
   if (mode == 0) return 0;   // a till without indicators never touches the screen's cell
-  if (const auto* api = Engine(); api && api->KWTSetZones && api->KWTZoneSize2) {
-    api->KWTSetZones(kCell, 0, 4);
-    api->KWTSetZones(kCell, 1, 4);
-    api->KWTZoneSize2(kCell, 1, 1, 0, 0, 100, 100);
-    api->KWTZoneSize2(kCell, 1, 2, 0, 0, 100, 100);
-  }
+  s.cellWanted = true;
+  SetupCell(s);
   s.demo = (mode & 0x80) != 0;
   if (mode & 1) {
     s.wifiOn = true;
@@ -169,7 +168,7 @@ void CIndicators::PollWiFi() {
   int level = (quality + 10) / 20;
   if (level < 0 || level > 5) level = 0;
   if (level == s.lastLevel) return;
-  Picture(0, 0, kWifiPictures[level]);
+  Picture(s, 0, 0, kWifiPictures[level]);
   s.shown.wifiPicture = kWifiPictures[level];
   s.lastLevel = level;
 }
@@ -198,9 +197,9 @@ void CIndicators::PollPower() {
     if (criticalBit && !wasCritical) Slot9(s, kCriticalText);
     if (!criticalBit && wasCritical) Slot9(s, "");
   }
-  Picture(1, 1, picture);
+  Picture(s, 1, 1, picture);
   const bool charging = flag != 128 && (flag & 8);
-  if (charging) Picture(1, 2, kCharging);
+  if (charging) Picture(s, 1, 2, kCharging);
   s.shown.batteryPicture = picture;
   s.shown.charging = charging ? 1 : 0;
   s.prevFlag = flag;
@@ -216,6 +215,17 @@ void CIndicators::SetSysRoot(const std::string& root) {
 void CIndicators::SetStatusSlot(void (*show)(int slot, const char* text)) {
   std::lock_guard<std::mutex> hold(g_Lock);
   g_State.slot = show;
+}
+
+void CIndicators::SetScreen(const brenlo::touch::KWTouchPlusApi* engine) {
+  std::lock_guard<std::mutex> hold(g_Lock);
+  IndicatorState& s = g_State;
+  if (s.engine == engine) return;
+  s.engine = engine;
+  if (!engine) return;
+  SetupCell(s);
+  s.redraw = true;
+  s.lastLevel = -1;
 }
 
 CIndicators::Shown CIndicators::State() {

@@ -5,6 +5,10 @@
 #pragma once
 #include <string>
 
+namespace brenlo::touch {
+struct KWTouchPlusApi;
+}
+
 class CIndicators {
  public:
   // Reads "INDICATORS" (bit 0 wireless, bit 1 battery, bit 7 demonstration) and
@@ -17,8 +21,13 @@ class CIndicators {
 
   // Where the system's files are read ("" the machine's own root).
   static void SetSysRoot(const std::string& root);
-  // Status slot 9 of the status line (the trading screens fill it; none: only kept).
+  // Status slot 9 of the status line (the trading screens fill it; none: only kept). An empty text
+  // clears the slot.
   static void SetStatusSlot(void (*show)(int slot, const char* text));
+  // The touch engine of the screen the shell has opened, null before it opens and from just before it
+  // closes: the pictures are drawn only through it, so a till without a screen never loads the engine.
+  // An opening screen is drawn again in full on the next polls.
+  static void SetScreen(const brenlo::touch::KWTouchPlusApi* engine);
 
   // What was drawn last: pictures (0 none yet), charging mark and slot 9's text.
   struct Shown {
@@ -28,7 +37,7 @@ class CIndicators {
     std::string slot9;
   };
   static Shown State();
-  // Back to the state at start (tests and tools).
+  // Back to the state at start, no screen (tests and tools).
   static void Reset();
 };
 

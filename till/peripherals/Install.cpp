@@ -7,6 +7,7 @@
 #include "till/peripherals/DeviceStart.h"
 #include "till/peripherals/Indicators.h"
 #include "till/peripherals/Opos.h"
+#include "touch/KWTouchPlusBind.h"
 
 namespace brenlo::peripherals {
 
@@ -19,6 +20,7 @@ void Install() {
     CIndicators::PollPower();
   };
   h.oposDrawerOpen = [](int drawer) { oposDrawerOpen(1, drawer); };   // message 1810 with 1
+  h.screenOpen = [](int open) { CIndicators::SetScreen(open ? &touch::KWTouchPlusBind() : nullptr); };
   static void (*const before)() = h.deviceShutdown;   // the close-down of whoever filled it first
   h.deviceShutdown = [] {
     if (before) before();

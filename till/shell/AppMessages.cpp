@@ -25,6 +25,14 @@ void AppSuspendForever() {
   never.wait(hold, [] { return false; });
 }
 
+// What draws on the screen from other threads stops before the screen goes.
+void CloseScreen(int& screenOpen) {
+  if (!screenOpen) return;
+  if (Hooks().screenOpen) Hooks().screenOpen(0);
+  TouchClose();
+  screenOpen = 0;
+}
+
 }  // namespace
 
 void COrvantApp::PostMessage(int msg, intptr_t wParam, intptr_t lParam, const std::string& text) {
@@ -99,8 +107,7 @@ void COrvantApp::OnShutdownTill() {
   m_RemCmdThread.Join();
   m_MasterPollThread.Join();
   if (h.loyaltyPeriodicCheck) h.loyaltyPeriodicCheck(1);
-  if (m_ScreenOpen) TouchClose();
-  m_ScreenOpen = 0;
+  CloseScreen(m_ScreenOpen);
   if (m_CmdLine.hideCursor && h.cursorShow) h.cursorShow(1);
   // The data monitor uses the databases: a monitor that outlived the stop's wait is joined now.
   if (h.dataMonStop) h.dataMonStop();
@@ -129,8 +136,7 @@ void COrvantApp::OnFatalError(int code, const std::string& reason) {
   // The data monitor may have started before the fatal error: stopped and joined before the end.
   if (Hooks().dataMonStop) Hooks().dataMonStop();
   AppMessageBox(brenlo::text::Format("Terminating.\nFatal error %d\nReason: %s", code, reason.c_str()).c_str(), false);
-  if (m_ScreenOpen) TouchClose();
-  m_ScreenOpen = 0;
+  CloseScreen(m_ScreenOpen);
   m_ExitCode = 10;
   m_MainWindow = false;
 }

@@ -15,6 +15,7 @@
 #include "till/base/NetMap.h"
 #include "till/base/PlatformValues.h"
 #include "till/base/Settings.h"
+#include "till/base/ShellHooks.h"
 #include "till/peripherals/DevMisc.h"
 #include "till/peripherals/DeviceStart.h"
 #include "till/shell/App.h"
@@ -185,6 +186,7 @@ int COrvantApp::OpenTouchScreen() {
   }
   m_ScreenOpen = TouchScreenHandle();
   TouchSetPlatform(g_Platform);
+  if (m_ScreenOpen && Hooks().screenOpen) Hooks().screenOpen(1);
   return m_ScreenOpen;
 }
 

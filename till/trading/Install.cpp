@@ -14,6 +14,7 @@
 #include "till/payments/Messages.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
+#include "till/peripherals/Indicators.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
@@ -138,6 +139,12 @@ void Install() {
     else
       StatusManager().ClearMessage(slot);
   };
+  CIndicators::SetStatusSlot([](int slot, const char* text) {   // the low battery's slot 9
+    if (text && *text)
+      StatusManager().SetMessage(slot, text);
+    else
+      StatusManager().ClearMessage(slot);
+  });
   transaction::TranHooks().liveTransactionLoaded = &TradingStateFromLiveTran;
   transaction::TranHooks().paymentDisplayRefresh = &PaymentDisplayRefresh;
   transaction::TranHooks().stockShortAsk = &StockShortAsk;

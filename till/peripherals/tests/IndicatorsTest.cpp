@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/paths/TempRoot.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/peripherals/Indicators.h"
+#include "touch/KWTouchPlusBind.h"
 
 namespace {
 
@@ -105,6 +107,55 @@ TEST_F(IndicatorsTest, SystemFlagsWithoutOwnLevels) {
   CIndicators::PollPower();
   EXPECT_EQ(265, CIndicators::State().batteryPicture);
   EXPECT_EQ("", g_Slot9);
+}
+
+// A touch engine that writes down what is drawn: "zones <cell>", "picture <cell>.<zone> <picture>".
+std::vector<std::string> g_Drawn;
+brenlo::touch::KWTouchPlusApi RecordingEngine() {
+  brenlo::touch::KWTouchPlusApi api;
+  api.KWTSetZones = [](const char* address, int cell, int) {
+    g_Drawn.push_back(std::string(address) + " zones " + std::to_string(cell));
+  };
+  api.KWTZoneSize2 = [](const char*, int, int, float, float, float, float) {};
+  api.KWTZoneBackColor = [](const char*, int, int, int) {};
+  api.KWTSetImageStyle = [](const char*, int, int, int, int) {};
+  api.KWTSetImageFromResource = [](const char* address, int cell, int zone, KWTModule, int picture) {
+    g_Drawn.push_back(std::string(address) + " picture " + std::to_string(cell) + "." + std::to_string(zone) + " " +
+                      std::to_string(picture));
+  };
+  return api;
+}
+
+// Without a screen the indicators keep their state and draw nothing; once the shell signals the open
+// screen its cell is set up and the next polls draw in full; from the close on nothing is drawn again.
+TEST_F(IndicatorsTest, DrawsOnlyWhileTheScreenIsOpen) {
+  const brenlo::touch::KWTouchPlusApi engine = RecordingEngine();
+  g_Drawn.clear();
+  Settings("INDICATORS=3\r\n");
+  ASSERT_TRUE(root_.Write("sys-root/proc/net/wireless", "h1\nh2\n wlan0: 0000   35.  -56.  -256 0 0 0 0 0 0\n"));
+  Battery("90", "Charging");
+  ASSERT_EQ(1, CIndicators::Initialize());
+  CIndicators::PollWiFi();
+  CIndicators::PollPower();
+  EXPECT_EQ(255, CIndicators::State().wifiPicture);
+  EXPECT_EQ(266, CIndicators::State().batteryPicture);
+  EXPECT_TRUE(g_Drawn.empty());
+
+  CIndicators::SetScreen(&engine);
+  CIndicators::PollWiFi();
+  CIndicators::PollPower();
+  EXPECT_EQ((std::vector<std::string>{"TDTopBar.INDICS zones 0", "TDTopBar.INDICS zones 1",
+                                      "TDTopBar.INDICS picture 0.0 255", "TDTopBar.INDICS picture 1.1 266",
+                                      "TDTopBar.INDICS picture 1.2 267"}),
+            g_Drawn);
+
+  g_Drawn.clear();
+  CIndicators::SetScreen(nullptr);
+  Battery("3", "Discharging");
+  CIndicators::PollPower();
+  EXPECT_EQ(261, CIndicators::State().batteryPicture);
+  EXPECT_EQ(" Battery Critical!", g_Slot9);   // the status line is not the screen's cell
+  EXPECT_TRUE(g_Drawn.empty());
 }
 
 TEST_F(IndicatorsTest, WifiQuality) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "till/peripherals/Indicators.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -67,6 +68,31 @@ TEST_F(StatusManagerTest, TouchingAnotherIndicatorExplainsThatOne) {
   fake().Touch("PROMPTBOX.BUTS", 1);
   status.Explain(4);
   EXPECT_EQ(fake().Text("PROMPTBOX.MSG", 0), "Condiment Sale is ON");
+}
+
+// The battery's critical message reaches slot 9 of the information line and leaves it when the
+// battery recovers.
+TEST_F(StatusManagerTest, TheLowBatteryTakesSlotNine) {
+  Settings("INDICATORS=2\r\nINDICATORS_BATTMODELEVEL=40\r\n");
+  const std::string sys = root_.Path("sys-root");
+  auto battery = [&](const char* capacity) {
+    ASSERT_TRUE(root_.Write("sys-root/sys/class/power_supply/BAT0/type", "Battery\n"));
+    ASSERT_TRUE(root_.Write("sys-root/sys/class/power_supply/BAT0/capacity", std::string(capacity) + "\n"));
+    ASSERT_TRUE(root_.Write("sys-root/sys/class/power_supply/BAT0/status", "Discharging\n"));
+  };
+  CIndicators::Reset();
+  CIndicators::SetSysRoot(sys);
+  ASSERT_EQ(1, CIndicators::Initialize());
+  battery("20");
+  CIndicators::PollPower();
+  StatusManager().Rotate();
+  EXPECT_EQ(fake().Text("INFOLINE.MSG", 0), " Battery Critical!");
+  EXPECT_TRUE(fake().Cell("INFOLINE.MSG", 0)->visible);
+  battery("70");
+  CIndicators::PollPower();
+  EXPECT_FALSE(fake().Cell("INFOLINE.MSG", 0)->visible);
+  CIndicators::Reset();
+  CIndicators::SetSysRoot("");
 }
 
 }  // namespace
