@@ -32,6 +32,8 @@ bool FileSetShared(const std::string& path) { return ::chmod(path.c_str(), 0660)
 
 bool FolderSetShared(const std::string& path) { return ::chmod(path.c_str(), 0770) == 0; }
 
+bool FolderSetOwnerOnly(const std::string& path) { return ::chmod(path.c_str(), 0700) == 0; }
+
 int FileRename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

@@ -16,6 +16,8 @@ bool FileSetTimes(const std::string& path, uint32_t seconds);
 bool FileSetShared(const std::string& path);
 // The same for a folder: owner and group may list, enter and write, nobody else.
 bool FolderSetShared(const std::string& path);
+// Only the owner may list, enter and write the folder (logs that hold what people typed).
+bool FolderSetOwnerOnly(const std::string& path);
 // Renames within one file system, replacing an existing target; 0, or the errno value.
 int FileRename(const std::string& from, const std::string& to);
 // 0, or the errno value.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "till/accounts/Install.h"
+#include "till/canteen/Install.h"
 #include "till/consolidation/Consol.h"
 #include "till/base/NetMap.h"
 #include "till/dialogs/Install.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   brenlo::dialogs::Install();
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
+  brenlo::canteen::Install();
 #ifdef BRENLO_WINDOWS
   brenlo::windows::Install();
 #endif

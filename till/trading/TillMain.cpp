@@ -43,6 +43,7 @@
 #include "till/trading/KeyList.h"
 #include "till/trading/KeyListCache.h"
 #include "till/trading/NoLogin.h"
+#include "till/trading/TradingHooks.h"
 #include "till/trading/TradingOptions.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/PromoPackage.h"
@@ -170,6 +171,7 @@ int TillMain() {
   KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
   brenlo::registry::Registry().Init();
+  if (TradingHooksGet().canteenStart) TradingHooksGet().canteenStart();
   TableStatesStart();
   TableStatusLevelsLoad();
   RegThread("Main0");
@@ -201,6 +203,7 @@ int TillMain() {
   if (Hooks().dataMonStop) Hooks().dataMonStop();
   PromptBox().SetText("${N}", nullptr, nullptr, nullptr, "Closing down...");
   CloseDown("Program terminated");
+  if (TradingHooksGet().canteenStop) TradingHooksGet().canteenStop();
   StopListWarmUp();
   CYQList2::DestroyAll();
   LogPrintf("Closing down...");

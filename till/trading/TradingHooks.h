@@ -5,5 +5,7 @@
 struct TradingHooks {
   void (*canteenTrading)() = nullptr;      // trading kind 1
   void (*canteenTradingNew)() = nullptr;   // trading kind 2
+  void (*canteenStart)() = nullptr;        // the canteen link's start with the till's services
+  void (*canteenStop)() = nullptr;         // and its end at the close-down
 };
 TradingHooks& TradingHooksGet();

@@ -65,6 +65,9 @@ bool ResolveAnswer(FakeEvent& e) {
       if (shows(box, i)) return true;
   for (int i = 0; At("PICKER.SEL", i); ++i)
     if (shows("PICKER.SEL", i)) return true;
+  for (const std::string& group : Fake().answerGroups)
+    for (int i = 0; At(group.c_str(), i); ++i)
+      if (shows(group, i)) return true;
   return shows("PICKER.X", 0);
 }
 
@@ -489,6 +492,7 @@ void FakeTouch::Clear() {
   itemLists.clear();
   floors.clear();
   floorLoads.clear();
+  answerGroups.clear();
 }
 
 FakeFloorTable FakeTouch::FloorTable(const std::string& panel, int index) {

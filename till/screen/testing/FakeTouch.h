@@ -106,6 +106,9 @@ class FakeTouch {
   FakeItemRow ListRow(const std::string& panel, int row);
   FakeItemList ItemList(const std::string& panel);
   bool recordWrites = true;
+  // Cell groups of a program's own screens whose shown captions an answer may touch too (beside the
+  // boxes' buttons and the picker's choices).
+  std::vector<std::string> answerGroups;
 
   // The engine's side (called through the function table).
   std::mutex lock;
