@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/serial/SerialPort.h"
+#include "platform/testkit/RawIo.h"
 
 using brenlo::serial::SerialPort;
 
@@ -17,15 +14,11 @@ namespace {
 class SerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(::grantpt(master_), 0);
-    ASSERT_EQ(::unlockpt(master_), 0);
-    slave_ = ::ptsname(master_);
+    ASSERT_TRUE(pty_.Ok());
+    slave_ = pty_.SlavePath();
   }
-  void TearDown() override { ::close(master_); }
 
-  int master_ = -1;
+  brenlo::testkit::PtyPair pty_;
   std::string slave_;
 };
 
@@ -36,17 +29,9 @@ TEST_F(SerialPortTest, BytesTravelBothWaysRaw) {
   // A CR, a zero byte and a byte above 127 pass unchanged (raw mode).
   const char out[] = {'A', '\r', 0, char(0xE9)};
   EXPECT_EQ(port.Write(out, 4, 100), 4);
-  char got[8] = {};
-  int n = 0;
-  for (int tries = 0; tries < 50 && n < 4; ++tries) {
-    ssize_t r = ::read(master_, got + n, sizeof got - n);
-    if (r > 0) n += static_cast<int>(r);
-    else ::usleep(2000);
-  }
-  ASSERT_EQ(n, 4);
-  EXPECT_EQ(std::string(got, 4), std::string(out, 4));
+  EXPECT_EQ(pty_.ReceiveAtLeast(4, 10000), std::string(out, 4));
 
-  ASSERT_EQ(::write(master_, "12345", 5), 5);
+  ASSERT_EQ(pty_.Send("12345"), 5);
   char in[16] = {};
   EXPECT_EQ(port.ReadWait(in, 3, 500), 3);
   EXPECT_EQ(std::string(in, 3), "123");
@@ -62,6 +47,39 @@ TEST_F(SerialPortTest, ReadTimesOutAndRefusesUnknownRates) {
   char in[4];
   EXPECT_EQ(port.ReadWait(in, 4, 20), 0);
   EXPECT_EQ(port.ReadAvailable(in, 4), 0);
+}
+
+// The test kit's own pseudo-terminal: framing read back, a receive that waits and one that does not, and
+// the hang-up once the slave is closed.
+TEST_F(SerialPortTest, TheTestKitsPairReportsWhatThePortDid) {
+  {
+    SerialPort port;
+    ASSERT_TRUE(port.Open(slave_));
+    // A pseudo-terminal keeps 8 bits and no parity-enable bit whatever it is asked; the odd bit stays.
+    ASSERT_TRUE(port.Configure(9600, 1, 8, false));
+    brenlo::testkit::LineFraming framing;
+    ASSERT_TRUE(brenlo::testkit::ReadLineFraming(slave_, framing));
+    EXPECT_EQ(framing.dataBits, 8);
+    EXPECT_TRUE(framing.parityOdd);
+    EXPECT_FALSE(framing.twoStopBits);
+    EXPECT_FALSE(framing.hardwareFlow);
+    ASSERT_TRUE(port.Configure(9600, 2, 8, false));
+    ASSERT_TRUE(brenlo::testkit::ReadLineFraming(slave_, framing));
+    EXPECT_EQ(framing.dataBits, 8);
+    EXPECT_FALSE(framing.parityOdd);
+
+    char buffer[8];
+    EXPECT_EQ(pty_.Receive(buffer, sizeof buffer, 0), 0);     // nothing waiting
+    EXPECT_EQ(pty_.ReceiveAtLeast(1, 20), "");                // nothing comes
+    EXPECT_EQ(port.Write("abcdef", 6, 100), 6);
+    const std::string got = pty_.ReceiveAtLeast(2, 10000);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got + pty_.ReceiveAtLeast(6 - got.size(), 10000), "abcdef");
+  }
+  char buffer[8];
+  EXPECT_EQ(pty_.Receive(buffer, sizeof buffer, 10000), -1);   // the slave was closed
+  brenlo::testkit::LineFraming framing;
+  EXPECT_FALSE(brenlo::testkit::ReadLineFraming("/nonexistent/tty", framing));
 }
 
 TEST(SerialPortClosedTest, ClosedPortFailsEveryTransfer) {

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
-
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -18,6 +15,7 @@
 #include "platform/paths/TempRoot.h"
 #include "platform/posio/Posio.h"
 #include "platform/serial/SerialPort.h"
+#include "platform/testkit/RawIo.h"
 
 namespace dp = brenlo::devpanel5;
 namespace posio = brenlo::posio;
@@ -308,18 +306,11 @@ class StandardPortTest : public DevPanel5Test {
  protected:
   void SetUp() override {
     DevPanel5Test::SetUp();
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(0, ::grantpt(master_));
-    ASSERT_EQ(0, ::unlockpt(master_));
-    slave_ = ::ptsname(master_);
+    ASSERT_TRUE(pty_.Ok());
+    slave_ = pty_.SlavePath();
     brenlo::serial::SetComPath(1, slave_);
   }
-  void TearDown() override {
-    ::close(master_);
-    DevPanel5Test::TearDown();
-  }
-  int master_ = -1;
+  brenlo::testkit::PtyPair pty_;
   std::string slave_;
 };
 
@@ -328,25 +319,22 @@ TEST_F(StandardPortTest, OpenFramingAndReads) {
   ASSERT_EQ(1, SioOpen(1));
   EXPECT_EQ(1, SioOpen(1));   // already open
   ASSERT_EQ(1, SioInitEx(1, 9600, 0x81, 0));
-  termios t{};
-  int fd = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(0, ::tcgetattr(fd, &t));
-  EXPECT_EQ(static_cast<tcflag_t>(CS8), t.c_cflag & CSIZE);
+  brenlo::testkit::LineFraming framing;
+  ASSERT_TRUE(brenlo::testkit::ReadLineFraming(slave_, framing));
+  EXPECT_EQ(8, framing.dataBits);
   // A pseudo-terminal keeps no parity-enable bit of its own (the kernel clears it); the odd bit stays.
-  EXPECT_TRUE(t.c_cflag & PARODD);
-  EXPECT_FALSE(t.c_cflag & CSTOPB);
-  EXPECT_FALSE(t.c_cflag & CRTSCTS);
+  EXPECT_TRUE(framing.parityOdd);
+  EXPECT_FALSE(framing.twoStopBits);
+  EXPECT_FALSE(framing.hardwareFlow);
   EXPECT_EQ(0, SioInitEx(1, 4000, 0, 0));   // not a rate of the list: nothing changes
-  ASSERT_EQ(0, ::tcgetattr(fd, &t));
-  EXPECT_TRUE(t.c_cflag & PARODD);
-  ::close(fd);
+  ASSERT_TRUE(brenlo::testkit::ReadLineFraming(slave_, framing));
+  EXPECT_TRUE(framing.parityOdd);
 
   char in[8] = {};
   EXPECT_EQ(0, SioReadx(1, in, 3));
-  ASSERT_EQ(5, ::write(master_, "12345", 5));
+  ASSERT_EQ(5, pty_.Send("12345"));
   EXPECT_EQ(5, SioReadw(1, in, 8, 2000));
-  ASSERT_EQ(5, ::write(master_, "abcde", 5));
+  ASSERT_EQ(5, pty_.Send("abcde"));
   // Readx takes only what is waiting: wait for the bytes to arrive, then 3 of them, then the rest.
   ASSERT_EQ(3, [&] {
     for (int i = 0; i < 1000; ++i) {
@@ -360,19 +348,15 @@ TEST_F(StandardPortTest, OpenFramingAndReads) {
   EXPECT_EQ(2, SioReadx(1, in, 8));
   EXPECT_EQ("de", std::string(in, 2));
   EXPECT_EQ(3, SioWrite(1, "xyz", 3, 100));
-  char out[4] = {};
-  EXPECT_EQ(3, ::read(master_, out, 3));
-  EXPECT_EQ("xyz", std::string(out, 3));
+  EXPECT_EQ("xyz", pty_.ReceiveAtLeast(3, 10000));
 
   EXPECT_EQ(1, SioClose(1));
   EXPECT_EQ(0, SioClose(1));
   EXPECT_EQ(0, SioReadx(1, in, 3));
   EXPECT_EQ(101, DevError());
   EXPECT_EQ(1, SioReopen(1)) << DevError();   // the framing of the last InitEx comes back
-  fd = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_EQ(0, ::tcgetattr(fd, &t));
-  EXPECT_TRUE(t.c_cflag & PARODD);
-  ::close(fd);
+  ASSERT_TRUE(brenlo::testkit::ReadLineFraming(slave_, framing));
+  EXPECT_TRUE(framing.parityOdd);
 }
 
 TEST_F(StandardPortTest, PortNumbersByDeviceType) {

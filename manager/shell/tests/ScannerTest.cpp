@@ -1,11 +1,5 @@
 // The barcode scanner: framing of codes, the settings, and codes arriving over a pseudo-terminal pair
 // reaching the product list or the offer-group editor.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -15,9 +9,7 @@
 #include "manager/shell/core/Scanner.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/tests/ManagerSupport.h"
-#include "platform/paths/Paths.h"
-
-extern char** environ;
+#include "platform/testkit/RawIo.h"
 
 namespace brenlo::manager::test {
 namespace {
@@ -42,36 +34,6 @@ TEST(ScanFramer, CodesFromPieces) {
     EXPECT_EQ(f.ScanBuffer(), "");
   }
 }
-
-// A pseudo-terminal pair from socat: the manager opens one end, the test writes to the other.
-class PtyPair {
- public:
-  explicit PtyPair(const std::string& dir) : a(dir + "/scanA"), b(dir + "/scanB") {
-    std::string left = "pty,raw,echo=0,link=" + a, right = "pty,raw,echo=0,link=" + b;
-    const char* argv[] = {"socat", left.c_str(), right.c_str(), nullptr};
-    if (posix_spawnp(&pid_, "socat", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-    for (int i = 0; i < 200 && !(brenlo::paths::FileExists(a) && brenlo::paths::FileExists(b)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~PtyPair() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Ok() const { return pid_ > 0 && brenlo::paths::FileExists(a) && brenlo::paths::FileExists(b); }
-  void Send(const std::string& bytes) {
-    int fd = open(b.c_str(), O_WRONLY | O_NOCTTY);
-    if (fd < 0) return;
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    (void)n;
-    close(fd);
-  }
-  std::string a, b;
-
- private:
-  pid_t pid_ = -1;
-};
 
 class ScannerTest : public SessionTest {
  protected:
@@ -136,9 +98,9 @@ TEST_F(ScannerTest, SettingsAndThePort) {
 }
 
 TEST_F(ScannerTest, CodesOverASerialLineReachTheProductList) {
-  PtyPair pty(root.Root());
-  if (!pty.Ok()) GTEST_SKIP() << "socat is not installed (scripts/packages.sh installs it)";
-  SaveSetting("Settings", "QUIL8_COM2", pty.a);
+  brenlo::testkit::PtyPair pty;
+  ASSERT_TRUE(pty.Ok());
+  SaveSetting("Settings", "QUIL8_COM2", pty.SlavePath());
   SaveScannerSettings(true, "2");
   ManagerScanner scanner;
   scanner.Init();

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/RawIo.h"
 #include "till/base/Settings.h"
 #include "till/devsio/DevSio.h"
 
@@ -16,11 +13,8 @@ namespace {
 class DevSioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(::grantpt(master_), 0);
-    ASSERT_EQ(::unlockpt(master_), 0);
-    std::string slave = ::ptsname(master_);
+    ASSERT_TRUE(pty_.Ok());
+    const std::string& slave = pty_.SlavePath();
     ASSERT_TRUE(root_.Write("Orvant.INI", "[KWNET]\r\nCOMPORT1=" + slave + "\r\nCOMPORT3=" + root_.Path("missing") +
                                               "\r\nCOMPORT9=" + root_.Path("missing") + "\r\n"));
     SetTillSettingsPath(root_.Path("Orvant.INI"));
@@ -28,25 +22,17 @@ class DevSioTest : public ::testing::Test {
   void TearDown() override {
     DevSioCloseAll();
     SetTillSettingsPath("");
-    ::close(master_);
   }
 
   brenlo::paths::TempRoot root_;
-  int master_ = -1;
+  brenlo::testkit::PtyPair pty_;
 };
 
 TEST_F(DevSioTest, OpenGivesZeroAndDataFlows) {
   ASSERT_EQ(DevSioOpenMode(1, 9600, 0), 0);
   EXPECT_EQ(DevSioWrite(1, "SCAN", 4, 2), 4);
-  char got[8] = {};
-  int n = 0;
-  for (int tries = 0; tries < 50 && n < 4; ++tries) {
-    ssize_t r = ::read(master_, got + n, sizeof got - n);
-    if (r > 0) n += static_cast<int>(r);
-    else ::usleep(2000);
-  }
-  EXPECT_EQ(std::string(got, n), "SCAN");
-  ASSERT_EQ(::write(master_, "1234\r", 5), 5);
+  EXPECT_EQ(pty_.ReceiveAtLeast(4, 10000), "SCAN");
+  ASSERT_EQ(pty_.Send("1234\r"), 5);
   char in[16] = {};
   EXPECT_EQ(DevSioReadw(1, in, 5, 10), 5);
   EXPECT_EQ(std::string(in, 5), "1234\r");

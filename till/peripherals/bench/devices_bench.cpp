@@ -2,15 +2,9 @@
 // FIONREAD and read on the same pseudo-terminal, and a keylock read through the terminal library and
 // the simulator's socket against a bare send and receive of the same packet.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -19,26 +13,15 @@
 #include "platform/paths/TempRoot.h"
 #include "platform/posio/Posio.h"
 #include "platform/serial/SerialPort.h"
+#include "platform/testkit/RawIo.h"
 #include "till/devsio/DevSio.h"
 #include "till/peripherals/Scanner.h"
 
 namespace {
 
-struct Pty {
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master);
-    ::unlockpt(master);
-    slave = ::ptsname(master);
-  }
-  ~Pty() { ::close(master); }
-  int master = -1;
-  std::string slave;
-};
-
 void BM_ScannerPollIdle(benchmark::State& state) {
-  Pty pty;
-  brenlo::serial::SetComPath(2, pty.slave);
+  brenlo::testkit::PtyPair pty;
+  brenlo::serial::SetComPath(2, pty.SlavePath());
   ScannerReset();
   ScannerPoll(2);
   for (auto _ : state) benchmark::DoNotOptimize(ScannerPoll(2));
@@ -48,16 +31,15 @@ void BM_ScannerPollIdle(benchmark::State& state) {
 BENCHMARK(BM_ScannerPollIdle);
 
 void BM_RawFionreadRead(benchmark::State& state) {
-  Pty pty;
-  int fd = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  brenlo::testkit::PtyPair pty;
+  brenlo::testkit::RawFile device;
+  device.Open(pty.SlavePath(), brenlo::testkit::RawFile::Mode::kDeviceNoWait);
   char c;
   for (auto _ : state) {
-    int waiting = 0;
-    ::ioctl(fd, FIONREAD, &waiting);
-    if (waiting > 0) benchmark::DoNotOptimize(::read(fd, &c, 1));
+    const int waiting = device.Waiting();
+    if (waiting > 0) benchmark::DoNotOptimize(device.Read(&c, 1));
     benchmark::DoNotOptimize(waiting);
   }
-  ::close(fd);
 }
 BENCHMARK(BM_RawFionreadRead);
 
@@ -94,18 +76,14 @@ BENCHMARK(BM_KeyCodeThroughTheLibrary);
 
 void BM_RawSendReceive(benchmark::State& state) {
   Served served;
-  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, served.server.Path().c_str(), sizeof addr.sun_path - 1);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  brenlo::testkit::LocalPacketClient client;
+  client.Connect(served.server.Path());
   uint8_t packet[7] = {0x1C, 0x20, 0x22, 0x00, 1, 0, 0};
   uint8_t answer[16];
   for (auto _ : state) {
-    ::send(fd, packet, sizeof packet, 0);
-    benchmark::DoNotOptimize(::recv(fd, answer, sizeof answer, 0));
+    client.Send(packet, sizeof packet);
+    benchmark::DoNotOptimize(client.Receive(answer, sizeof answer));
   }
-  ::close(fd);
 }
 BENCHMARK(BM_RawSendReceive);
 

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -16,6 +11,7 @@
 #include "platform/paths/TempRoot.h"
 #include "platform/posio/Posio.h"
 #include "platform/serial/SerialPort.h"
+#include "platform/testkit/RawIo.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/devsio/DevSio.h"
@@ -33,11 +29,8 @@ class SerialReadersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     brenlo::devpanel5::ResetLibrary();
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(0, ::grantpt(master_));
-    ASSERT_EQ(0, ::unlockpt(master_));
-    slave_ = ::ptsname(master_);
+    ASSERT_TRUE(pty_.Ok());
+    slave_ = pty_.SlavePath();
     ScannerReset();
     CLKeyQ5::Instance().Reset();
     LogOpen();
@@ -51,13 +44,12 @@ class SerialReadersTest : public ::testing::Test {
     SetTillSettingsPath("");
     brenlo::serial::ClearComMap();
     brenlo::devpanel5::ResetLibrary();
-    ::close(master_);
   }
   void PortIs(int port) {
     ASSERT_TRUE(root_.Write("Orvant.INI", "[KWNET]\r\nCOMPORT" + std::to_string(port) + "=" + slave_ + "\r\n"));
     SetTillSettingsPath(root_.Path("Orvant.INI"));
   }
-  void Send(const std::string& bytes) { ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(master_, bytes.data(), bytes.size())); }
+  void Send(const std::string& bytes) { ASSERT_EQ(static_cast<long>(bytes.size()), pty_.Send(bytes)); }
   int LogCount(const std::string& text) {
     LogFlushPending();
     const std::string log = root_.Read("DATA/LOG/CURRENT.TXT");
@@ -76,7 +68,7 @@ class SerialReadersTest : public ::testing::Test {
   }
 
   brenlo::paths::TempRoot root_;
-  int master_ = -1;
+  brenlo::testkit::PtyPair pty_;
   std::string slave_;
 };
 
@@ -166,16 +158,13 @@ TEST_F(SerialReadersTest, IButtonKeysComeAndGo) {
   other[7] = OneWireCrc8(other.data(), 7);
   Ds2480Player player({other, key01});
   std::atomic<bool> stop{false};
-  const int fd = master_;
   std::thread play([&] {
     player.Run(
         stop,
-        [fd](char* buffer, int length) {
-          pollfd p{fd, POLLIN, 0};
-          if (::poll(&p, 1, 50) <= 0) return 0;
-          return static_cast<int>(::read(fd, buffer, static_cast<size_t>(length)));
+        [this](char* buffer, int length) {
+          return static_cast<int>(pty_.Receive(buffer, static_cast<size_t>(length), 50));
         },
-        [fd](const char* data, int length) { EXPECT_EQ(length, ::write(fd, data, static_cast<size_t>(length))); });
+        [this](const char* data, int length) { EXPECT_EQ(length, pty_.Send(data, static_cast<size_t>(length))); });
   });
   CiButtonSer& reader = CiButtonSer::Instance();
   EXPECT_EQ(1, reader.Start(4));

@@ -1,11 +1,11 @@
 // Serial printers on a pseudo-terminal: the job's bytes with XON/XOFF flow control, the "enq" answer
 // before and after the job, and a printer that does not answer keeping its job.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
+
+#include "platform/testkit/RawIo.h"
 
 #include "till/base/Settings.h"
 #include "till/devsio/DevSio.h"
@@ -22,11 +22,8 @@ class SerialPrinterTest : public SpoolTest {
  protected:
   void SetUp() override {
     SpoolTest::SetUp();
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(::grantpt(master_), 0);
-    ASSERT_EQ(::unlockpt(master_), 0);
-    ASSERT_TRUE(root_->Write("Orvant.INI", std::string("[KWNET]\r\nCOMPORT1=") + ::ptsname(master_) + "\r\n"));
+    ASSERT_TRUE(pty_.Ok());
+    ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\nCOMPORT1=" + pty_.SlavePath() + "\r\n"));
     SetTillSettingsPath(root_->Path("Orvant.INI"));
     ASSERT_TRUE(root_->Write("DATA/PRINTER.DEF", "[TM-U220]\r\ninit=1B 40\r\nreset=1B 40\r\nenq=05\r\nenqtmo=01\r\n"));
     Printer("KITCHEN", 1, "COM1", "TM-U220");
@@ -40,7 +37,6 @@ class SerialPrinterTest : public SpoolTest {
     PrinterListFree();
     DevSioCloseAll();
     SetTillSettingsPath("");
-    ::close(master_);
     SpoolTest::TearDown();
   }
   PrinterEntry& Kitchen() {
@@ -57,16 +53,16 @@ class SerialPrinterTest : public SpoolTest {
       spoolr_do();
       SpoolTimersTick(10);
       char buf[256];
-      for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) {
-        for (ssize_t k = 0; k < n; ++k)
-          if (buf[k] == 0x05 && answer && ::write(master_, "\x11", 1) != 1) ADD_FAILURE();
+      for (long n; (n = pty_.Receive(buf, sizeof buf, 0)) > 0;) {
+        for (long k = 0; k < n; ++k)
+          if (buf[k] == 0x05 && answer && pty_.Send("\x11", 1) != 1) ADD_FAILURE();
         got.append(buf, static_cast<size_t>(n));
       }
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return got;
   }
-  int master_ = -1;
+  brenlo::testkit::PtyPair pty_;
 };
 
 std::string Hex(const std::string& bytes) {
@@ -105,13 +101,7 @@ TEST_F(PrtDisplayTest, TextGoesToTheDisplayBehindThePrinter) {
   ASSERT_EQ(1, DBExec("UPDATE Printers SET Type='TM-U950' WHERE TillNo=1 AND Name='KITCHEN'"));
   ASSERT_EQ(0, PrinterListLoad(1));
   EXPECT_EQ(1, PrtDisplayText(1, 2, 3, 0, "TOTAL 12.50 and more than twenty"));
-  std::string got;
-  char buf[256];
-  for (int i = 0; i < 200 && got.size() < 38; ++i) {
-    const ssize_t n = ::read(master_, buf, sizeof buf);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  const std::string got = pty_.ReceiveAtLeast(38, 10000);
   EXPECT_EQ(std::string("\x1b=\x00\x1b=\x02\x0c\x0b\x1f$\x03\x02TOTAL 12.50 and more\x1b=\x00\x1b=\x01", 38), got);
 }
 

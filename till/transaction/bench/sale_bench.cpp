@@ -2,8 +2,6 @@
 // line, save) against plain read, write and fsync of the same bytes; and the history script of a sale
 // of 100 lines against writing the same text with plain stdio. The ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/opdb/bench/BenchSite.h"
@@ -45,12 +44,10 @@ std::string ReadAll(const std::string& path) {
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0660);
-  if (fd < 0) return;
-  if (::write(fd, bytes.data(), bytes.size()) < 0) {
-  }
-  ::fsync(fd);
-  ::close(fd);
+  brenlo::testkit::RawFile file;
+  if (!file.Open(path, brenlo::testkit::RawFile::Mode::kWriteNew)) return;
+  file.Write(bytes.data(), bytes.size());
+  file.Sync();
 }
 
 void BM_AddLineAsTradingDoes(benchmark::State& state) {

@@ -5,15 +5,15 @@
 // back-office posting on (one changed line: a partial XML record appended) against the by-hand write
 // of the same file bytes and the same record bytes ("vs_hand" likewise).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Transaction.h"
@@ -45,14 +45,13 @@ void FillItems(CTransaction& t, int count) {
 // The durable write alone: temporary file, fsync, rename over folder/hand.bin, folder fsync.
 bool DurableWrite(const std::string& folder, const std::vector<uint8_t>& image) {
   const std::string path = folder + "/hand.bin", temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
-  if (fd < 0 || ::write(fd, image.data(), image.size()) < 0) return false;
-  ::fsync(fd);
-  ::close(fd);
+  brenlo::testkit::RawFile file;
+  if (!file.Open(temp, brenlo::testkit::RawFile::Mode::kWriteNew) || file.Write(image.data(), image.size()) < 0)
+    return false;
+  file.Sync();
+  file.Close();
   if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::fsync(dir);
-  ::close(dir);
+  brenlo::file::SyncFolderOf(path);
   return true;
 }
 
@@ -60,10 +59,10 @@ double ByHandSeconds(const std::string& folder, const std::vector<uint8_t>& imag
   const std::string path = folder + "/hand.bin";
   auto t0 = std::chrono::steady_clock::now();
   if (!DurableWrite(folder, image)) return 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  brenlo::testkit::RawFile file;
   back.resize(image.size());
-  if (fd < 0 || ::read(fd, back.data(), back.size()) < 0) return 0;
-  ::close(fd);
+  if (!file.Open(path, brenlo::testkit::RawFile::Mode::kRead) || file.Read(back.data(), back.size()) < 0) return 0;
+  file.Close();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -125,9 +124,11 @@ bool AppendRecord(const std::string& record, int) {
 double ByHandWriteSeconds(const std::string& folder, const std::vector<uint8_t>& image, const std::string& record) {
   auto t0 = std::chrono::steady_clock::now();
   if (!DurableWrite(folder, image)) return 0;
-  int fd = ::open((folder + "/hand.xml").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0660);
-  if (fd < 0 || ::write(fd, record.data(), record.size()) < 0) return 0;
-  ::close(fd);
+  brenlo::testkit::RawFile file;
+  if (!file.Open(folder + "/hand.xml", brenlo::testkit::RawFile::Mode::kAppend) ||
+      file.Write(record.data(), record.size()) < 0)
+    return 0;
+  file.Close();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -1,12 +1,12 @@
 // Transaction file: save and load round trip, the unchanged save, the temporary file renamed over the
 // old one, extended strings and free texts.
-#include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/file/File.h"
+#include "platform/testkit/RawIo.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace trntest;
@@ -14,23 +14,25 @@ using namespace trntest;
 namespace {
 
 struct FileId {
-  ino_t ino = 0;
-  timespec mtime{};
-  mode_t mode = 0;
+  uint64_t ino = 0;
+  int64_t mtimeNs = 0;
+  unsigned mode = 0;   // the permission bits
 };
 
 FileId StatFile(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
-  return {st.st_ino, st.st_mtim, st.st_mode};
+  brenlo::file::FileStamp stamp;
+  EXPECT_TRUE(brenlo::file::StampOf(path, stamp)) << path;
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return {stamp.inode, stamp.modifiedNs, static_cast<unsigned>(status.permissions())};
 }
 
 std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(d);
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(dir, error)) {
+    const std::string name = e.path().filename().string();
+    if (name[0] != '.') names.push_back(name);
   }
   return names;
 }
@@ -108,8 +110,7 @@ TEST_F(TransactionFile, UnchangedSaveWritesNothingAndAChangeReplacesTheFile) {
   ASSERT_TRUE(t.Save());
   const FileId second = StatFile(TrnPath());
   EXPECT_EQ(first.ino, second.ino);
-  EXPECT_EQ(first.mtime.tv_sec, second.mtime.tv_sec);
-  EXPECT_EQ(first.mtime.tv_nsec, second.mtime.tv_nsec);
+  EXPECT_EQ(first.mtimeNs, second.mtimeNs);
 
   // A command that loads, changes nothing and saves writes nothing either.
   CTransaction again(kTrnNo);
@@ -142,10 +143,9 @@ TEST_F(TransactionFile, SaveAfterTheFileChangedElsewhereComparesWithTheNewFile) 
     other.GetItem(0)->Amount += 7;
     if (inPlace) {
       const std::vector<uint8_t> image = other.Serialize();
-      const int fd = ::open(TrnPath().c_str(), O_WRONLY);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(static_cast<ssize_t>(image.size()), ::pwrite(fd, image.data(), image.size(), 0));
-      ::close(fd);
+      brenlo::testkit::RawFile file;
+      ASSERT_TRUE(file.Open(TrnPath(), brenlo::testkit::RawFile::Mode::kWrite));
+      ASSERT_EQ(static_cast<long>(image.size()), file.WriteAt(0, image.data(), image.size()));
     } else {
       ASSERT_TRUE(other.Save());
     }
@@ -163,7 +163,7 @@ TEST_F(TransactionFile, AChangeOfOnlyAnExtendedStringIsSaved) {
   CTransaction t(kTrnNo);
   Populate(t);
   ASSERT_TRUE(t.Save());
-  const ino_t before = StatFile(TrnPath()).ino;
+  const uint64_t before = StatFile(TrnPath()).ino;
   t.SetEmail("other@example.com");
   ASSERT_TRUE(t.Save());
   EXPECT_NE(before, StatFile(TrnPath()).ino);
@@ -177,16 +177,16 @@ TEST_F(TransactionFile, SaveWritesATemporaryFileAndRenamesItOverTheOldOne) {
   Populate(t);
   ASSERT_TRUE(t.Save());
   const std::string oldBytes = FileBytes();
-  int fd = open(TrnPath().c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
+  brenlo::testkit::RawFile reader;
+  ASSERT_TRUE(reader.Open(TrnPath(), brenlo::testkit::RawFile::Mode::kRead));
 
   t.GetItem(0)->Amount = 9999;
   ASSERT_TRUE(t.Save());
   // The old file was never written in place: a reader that had it open still sees it whole.
   std::string seen(oldBytes.size() + 10, '\0');
-  ssize_t n = pread(fd, seen.data(), seen.size(), 0);
-  close(fd);
-  ASSERT_EQ(static_cast<ssize_t>(oldBytes.size()), n);
+  const long n = reader.ReadAt(0, seen.data(), seen.size());
+  reader.Close();
+  ASSERT_EQ(static_cast<long>(oldBytes.size()), n);
   seen.resize(static_cast<size_t>(n));
   EXPECT_EQ(oldBytes, seen);
   EXPECT_NE(oldBytes, FileBytes());
@@ -204,17 +204,12 @@ TEST_F(TransactionFile, FailedWriteLeavesThePreviousFileWhole) {
     t.AppendItem(MakeItem(5, 5));
     t.SetItemText(std::string(41, static_cast<char>('a' + i % 26)), -1);
   }
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  struct rlimit limit {}, saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  limit = saved;
-  limit.rlim_cur = before.size() + 100;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  const bool ok = t.Save();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  bool ok = true;
+  {
+    brenlo::testkit::FileSizeLimit cap(before.size() + 100);
+    ASSERT_TRUE(cap.Ok());
+    ok = t.Save();
+  }
 
   EXPECT_FALSE(ok);
   EXPECT_NE(0, t.LastError);

@@ -2,7 +2,6 @@
 // populated transaction, and a writer of older file versions from their documented layouts.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
