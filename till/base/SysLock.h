@@ -16,3 +16,18 @@ void SysYield();           // release, 50 ms, take again
 // Releases the lock, runs the background tick for about ms milliseconds (at least one pass) and takes
 // the lock again.
 void SysDelay(int ms);
+
+// Gives the system lock up for a scope when the calling thread holds it, and takes it back at the end:
+// slow work (a port, a transfer to another till) never holds up the trading of other threads.
+class SysLockHandBack {
+ public:
+  SysLockHandBack() : had_(SysReleaseIfOwner()) {}
+  ~SysLockHandBack() {
+    if (had_) SysReserve();
+  }
+  SysLockHandBack(const SysLockHandBack&) = delete;
+  SysLockHandBack& operator=(const SysLockHandBack&) = delete;
+
+ private:
+  int had_;
+};

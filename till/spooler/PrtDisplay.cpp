@@ -85,12 +85,7 @@ std::string Bytes(const Display& d, int clear, int row, int column, int scroll, 
 
 int PrtDisplayText(int clear, int row, int column, int scroll, const char* text) {
   // A slow port never holds up the other threads' trading: the system lock is given up meanwhile.
-  struct HandBack {
-    int had = SysReleaseIfOwner();
-    ~HandBack() {
-      if (had) SysReserve();
-    }
-  } handBack;
+  SysLockHandBack handBack;
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   FindDisplays();
   const std::string t = text ? text : "";

@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/SysLock.h"
 #include "till/spooler/PrtNotify.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolWriter.h"
@@ -95,6 +96,7 @@ int OpenDrawerPrinter(const char* reference, int pin, int onMs, int offMs) {
 }
 
 int SpoolMoveJobs(const std::string& from, const std::string& to) {
+  SysLockHandBack handBack;
   if (from.size() < 3 || !std::isxdigit(static_cast<unsigned char>(from[0]))) return 0;
   int till = std::stoi(from.substr(0, 2), nullptr, 16);
   if (till == 0) till = g_TillNo;

@@ -1,6 +1,7 @@
 #include "till/spooler/SpoolWriter.h"
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdarg>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "till/base/Log.h"
 #include "till/base/TillLookups.h"
 #include "till/base/Settings.h"
+#include "till/base/SysLock.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
@@ -233,6 +235,8 @@ void SpoolMarkSilent(SpoolJob* job) {
 }
 
 int spoolw_close(SpoolJob* job, int copies) {
+  // A hand-over to another till may be slow: the trading of other threads goes on meanwhile.
+  SysLockHandBack handBack;
   if (!job || job->entry < 0) {
     LogPrintf("spoolw_close job lookup fail");
     return -1;
@@ -265,6 +269,7 @@ int spoolw_close(SpoolJob* job, int copies) {
 SpoolJob* SpoolTextJob() { return new SpoolJob{-1, false, {}, true}; }
 
 int spoolw_cancel(SpoolJob* job) {
+  SysLockHandBack handBack;
   if (job && job->textOnly) {
     delete job;
     return 0;
@@ -378,11 +383,48 @@ bool JobTableNextUnconfirmed(int& ownerTill, std::string& name, int& error) {
   return false;
 }
 
+bool JobTableStatusGet(int index, JobTableStatus& out) {
+  if (index < 0 || index >= kJobTableSize) return false;
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  const JobEntry& e = g_table[index];
+  if (!(e.flags & kInUse)) return false;
+  out = JobTableStatus{e.linpp, e.state, e.error, (e.flags & kReported) != 0, (e.flags & kUnconfirmed) != 0};
+  return true;
+}
+
+void JobTableMessageTaken(int index) {
+  if (index < 0 || index >= kJobTableSize) return;
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  g_table[index].flags &= static_cast<uint16_t>(~kReported);
+}
+
+void JobTableSlipMark(int index, bool on) {
+  if (index < 0 || index >= kJobTableSize) return;
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  if (on) g_table[index].flags |= kSlipOwned;
+  else g_table[index].flags &= static_cast<uint16_t>(~kSlipOwned);
+}
+
+namespace {
+std::atomic<int64_t> g_spoolerRan{0};
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void SpoolerActiveMark() { g_spoolerRan = NowMs(); }
+
+bool SpoolerActive() {
+  const int64_t ran = g_spoolerRan;
+  return ran != 0 && NowMs() - ran < 2000;
+}
+
 void SpoolWriterReset() {
   std::lock_guard<std::mutex> hold(g_tableLock);
   for (auto& e : g_table) e = JobEntry{};
   g_lastClosed = -1;
   g_pollPosition = 0;
+  g_spoolerRan = 0;
 }
 
 }  // namespace brenlo::spooler

@@ -71,6 +71,24 @@ bool JobTableNextUnconfirmed(int& ownerTill, std::string& name, int& error);
 // `sendingTill`: .SP0 first, then renamed to .SP1 there. 0 or the transfer's failure.
 int SpoolSendRemote(int destination, int ownerTill, const std::string& name, int sendingTill, int jobNo,
                     const std::string& content);
+// What the slip code reads of a printer's job-table entry.
+struct JobTableStatus {
+  int linpp = 0;         // lines per page the printer reported; 0 not yet
+  int state = 0;
+  int error = 0;
+  bool message = false;  // a state change not yet shown
+  bool busy = false;     // the last job handed over is not confirmed yet
+};
+// The entry at an index from JobTableLookup; false when it is not in use.
+bool JobTableStatusGet(int index, JobTableStatus& out);
+// Marks a state change as shown.
+void JobTableMessageTaken(int index);
+// Marks the entry as used by the slip dialogue (the confirmation poll leaves it alone) or not.
+void JobTableSlipMark(int index, bool on);
+// Whether this process's spooler ran within the last two seconds (a program without one never
+// sees its slip jobs printed, so nothing waits for them).
+bool SpoolerActive();
+void SpoolerActiveMark();
 // Forgets the job table (tests; a new start).
 void SpoolWriterReset();
 

@@ -308,6 +308,7 @@ int spoolr_look() {
 }
 
 int spoolr_do() {
+  SpoolerActiveMark();
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   std::vector<PrinterEntry>& list = PrinterList();
   if (PrinterListTakeNew()) g_round = 0;

@@ -255,6 +255,14 @@ class CTransaction {
   const std::string& WifiCode() const { return wifiCode_; }
   void SetEmail(const std::string& s) { email_ = s; }
   void SetWifiCode(const std::string& s) { wifiCode_ = s; }
+  // The printer chosen on screen for this sale's receipts and bills ("%02X%s": another till's printer),
+  // offered once between two clears; a preselected till (0 none) wins over the choice.
+  struct PrinterChoice {
+    std::string printer;
+    bool asked = false;
+    int presetTill = 0;
+  };
+  PrinterChoice printerChoice;
   CGateSet& Gates() { return gates_; }
   const CGateSet& Gates() const { return gates_; }
 

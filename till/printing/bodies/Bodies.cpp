@@ -26,7 +26,10 @@ int PrintReceipt(CTransaction& tran) {
 int PrintCustomerBill(CTransaction& tran) {
   CCfgTill till;
   if (!till.Equ(g_TillNo)) return 0;
-  const std::string printer(till.m_Rec.PrBil, strnlen(till.m_Rec.PrBil, sizeof till.m_Rec.PrBil));
+  // Another till's printer when one was chosen for the sale.
+  const std::string printer = !tran.printerChoice.printer.empty()
+                                  ? tran.printerChoice.printer
+                                  : std::string(till.m_Rec.PrBil, strnlen(till.m_Rec.PrBil, sizeof till.m_Rec.PrBil));
   spooler::SpoolJob* job = spooler::spoolw_open(printer.c_str());
   if (!job) return 0;
   CTransaction::CReceipt(tran).PrintBillTo(job, 0);

@@ -1,6 +1,7 @@
 // The receipt, void receipt and bill bodies: whole printouts made of the renderer's pieces.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -10,6 +11,7 @@
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
+#include "till/printing/SlipBill.h"
 #include "till/printing/bodies/Bodies.h"
 
 using brenlo::printing::FormatMoneyStr;
@@ -102,7 +104,13 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
 }
 
 int CTransaction::CReceipt::Print() {
-  SpoolJob* job = brenlo::spooler::spoolw_open(ReceiptPrinter().c_str());
+  // The printer chosen for the sale, else the one its payment method names, else this till's.
+  const std::string printer = brenlo::printing::ReceiptPrinterFor(*trn);
+  if (brenlo::spooler::IsSlipPrinter(printer)) {
+    const bool newSheet = strncasecmp(printer.c_str() + 2, "SLIP", 5) == 0 || (trn->head.SlipLineCount == 0 && trn->head.SlipPage == 0);
+    return brenlo::printing::SlipReceipt(*trn, printer, newSheet, false);
+  }
+  SpoolJob* job = brenlo::spooler::spoolw_open(printer.c_str());
   if (!job) return 0;   // no receipt printer set ("FF..."): nothing printed
   PrintReceiptTo(job, 40, true);
   PrintTickets(job, 1);
