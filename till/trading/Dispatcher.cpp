@@ -722,7 +722,7 @@ void TradingKeyDispatch() {
     if (!MenuLists().GetCurrent()) ShowTradingLists();
     // A line being replaced or re-priced stays selected until its list is done with it.
     ItemReplaceShowSelection();
-    ModifierFollowReset();
+    ListSelectionReset();
     const char* modePrompt = ItemTouchPrompt();
     ShowStatusPrompt(modePrompt ? modePrompt : TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
     if (TradingState == 2 && !Modes().productInfo) ScannerEnable();

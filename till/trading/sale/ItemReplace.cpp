@@ -5,9 +5,6 @@
 #include "till/screen/InputEvent.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
-#include "till/trading/MenuLists.h"
-#include "till/trading/KeyList.h"
-#include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -120,10 +117,8 @@ int ItemReplaceSelect(InputEvent& event) {
   return 1;
 }
 
-void ModifierFollowReset() {
+void ModifierFollowEnd() {
   if (!g_State.followLine) return;
-  CYQList2* current = MenuLists().GetCurrent();
-  if (current && current->ListNo() != ScreenSet().TradingList()) return;
   g_State.followLine = g_State.followPosted = 0;
   ItemReplaceShowSelection();
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 1);

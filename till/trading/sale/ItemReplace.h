@@ -25,9 +25,9 @@ void ItemReplaceEnd();
 // Whether a state is on with its line still in the open transaction; a state whose line has gone
 // (the sale was closed or voided meanwhile) ends here, and the product is sold as usual.
 bool ItemReplaceActive();
-// Ends the modifier-follow state once the trading list is current again (the list chosen from is done);
-// the item list selects lines again.
-void ModifierFollowReset();
+// Ends the modifier-follow state (ListSelectionReset, once the list chosen from is done); the item list
+// selects lines again.
+void ModifierFollowEnd();
 // The item display keeps the line of a state selected (the follow state's first), and lets go of it
 // once the state has ended.
 void ItemReplaceShowSelection();

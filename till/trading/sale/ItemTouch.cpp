@@ -235,7 +235,7 @@ void ItemTouchLine(const InputEvent& event, int productInfo) {
       ItemTouchModesOff();
     }
   } else if (g_Modes.itemTime) {
-    ItemTimeShow(line);
+    ItemTimeShowSelected(event);
   } else if (g_Modes.analysisShift) {
     AnalysisShiftLine(line);
     ModeKeySet(0);
@@ -324,6 +324,10 @@ void ItemTimeShow(int line) {
   const time_t now = time(nullptr);
   const uint32_t age = now > made ? static_cast<uint32_t>(now - made) : 0;
   GlobalMsgBox().MessageOk(kTouchTitle, "Item created at\n%s\nage: %s", when, ItemAgeText(age).c_str());
+}
+
+void ItemTimeShowSelected(const InputEvent& touch) {
+  if (EventClass(touch.code) == kClassItemList) ItemTimeShow(touch.extra);
 }
 
 int AnalysisCheck(int analysis) {

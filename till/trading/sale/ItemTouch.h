@@ -49,6 +49,9 @@ void ProductInfoShow(uint64_t plu);
 
 // "Item created at ..." of a line (from 1) of the open transaction.
 void ItemTimeShow(int line);
+// Item-time mode: the time of the line a touch of the item list chose (class 22, third value the line
+// from 1); any other event shows nothing.
+void ItemTimeShowSelected(const InputEvent& touch);
 // The age text of an item: days, hours, minutes and seconds from the first that is not 0.
 std::string ItemAgeText(uint32_t seconds);
 

@@ -20,6 +20,7 @@
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
+#include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemReplace.h"
@@ -44,6 +45,7 @@ constexpr int kMaxDeposits = 10;
 struct Chain {
   bool running = false;
   double minimum = 0;
+  int listNo = 0;   // the list the chain started from (0 the proxy list)
 };
 Chain g_Chain;
 
@@ -158,6 +160,22 @@ void SelectionChainEnd() {
   g_Chain = Chain{};
   g_SelectionStartList = 0;
   CondimentModeEnd();
+}
+
+bool SelectionChainRunning() { return g_Chain.running; }
+
+// Called before every input: a chain whose lists were left without finishing it is over once the
+// operator is back on the trading list or on the list it started from.
+void ListSelectionReset() {
+  const CYQList2* current = MenuLists().GetCurrent();
+  if (current && current->ListNo() != ScreenSet().TradingList() &&
+      !(g_Chain.running && g_Chain.listNo && current->ListNo() == g_Chain.listNo))
+    return;
+  if (g_Chain.running) {
+    g_Chain = Chain{};
+    g_SelectionStartList = 0;
+  }
+  ModifierFollowEnd();
 }
 
 CYQList2* CYQList2::BuildProxyList() {
@@ -342,6 +360,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
       g_Chain.running = true;
       g_Chain.minimum = 1;
       g_SelectionStartList = stackPosition;
+      g_Chain.listNo = proxy_ ? 0 : listNo_;
     }
     return 1;
   }
@@ -477,6 +496,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
       g_Chain.running = true;
       g_Chain.minimum = quantity;
       g_SelectionStartList = stackPosition;
+      g_Chain.listNo = proxy_ ? 0 : listNo_;
     }
   } else if (!product.Equ(PostedPlu()[this])) {
     return 1;

@@ -12,6 +12,11 @@ struct InputEvent;
 int CheckFollowOnQuantity(CProduct& product);
 // Ends the chain of follow-on lists.
 void SelectionChainEnd();
+// Whether a chain of follow-on lists is running.
+bool SelectionChainRunning();
+// Once the trading list, or the list a running chain started from, is current again, the chain of
+// follow-on lists and the modifier-follow state end and the item list selects lines again.
+void ListSelectionReset();
 // Lets the key-list stack finish a pending selection.
 void ListSellProcess();
 // The dispatcher's product commands (classes 10 and 21, the PLU key 259, list codes 1540 and 1541);

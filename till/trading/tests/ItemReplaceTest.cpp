@@ -8,8 +8,10 @@
 #include "platform/text/Text.h"
 #include "till/screen/InputEvent.h"
 #include "till/trading/KeyList.h"
+#include "till/trading/MenuLists.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemReplace.h"
+#include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/LeBytes.h"
@@ -123,12 +125,50 @@ TEST_F(ItemReplaceTest, DummyLineIsReplacedAndFollowed) {
   EXPECT_EQ(Tran().head.TotValue, 400 + 350 + 250);
   EXPECT_EQ(ItemReplaceCopy().PluID, 4001u);   // the line as it was before the first product
 
-  ModifierFollowReset();   // no key list is current: the trading list again
+  ListSelectionReset();   // no key list is current: the trading list again
   EXPECT_EQ(ItemReplace().followLine, 0);
   EXPECT_FALSE(fake().ItemList("ITEMLIST1").rows[1].selected);
   EXPECT_EQ(fake().ItemList("ITEMLIST1").selectionMode, 1);
   EXPECT_EQ(Take(list, 0), 1);
   EXPECT_EQ(Tran().ItemCount(), 4);   // sold as a new line
+}
+
+// A chain of follow-on lists and the modifier-follow state last while a list chosen from is current;
+// back on the list the chain started from, or on the trading list, both end.
+TEST_F(ItemReplaceTest, TheRunningSelectionEndsBackOnItsListOrTheTradingList) {
+  ASSERT_NE(ProductList(73, 1, 2), nullptr);
+  Exec("INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[SelMax],[Location]) "
+       "VALUES (74, 'Sides', 2, 3, 1, 1, 'L')");
+  Exec("UPDATE [Products] SET [ListMenu]=74 WHERE [PLU]=4001");
+  ASSERT_EQ(Sell(1234), 0);
+  struct Case {
+    const char* name;
+    bool backToStart;   // else every list is left: the trading list
+  } cases[] = {{"back on the list it started from", true}, {"back on the trading list", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(MenuLists().SelectByNo(73), 1);
+    CYQList2* start = MenuLists().GetCurrent();
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->TouchCell(0), 1);
+    int next = 0;
+    start->CompleteSelection(&next);
+    ASSERT_EQ(next, 74);
+    ASSERT_TRUE(SelectionChainRunning());
+    ItemReplace().followLine = 1;
+    ASSERT_EQ(MenuLists().SelectByNo(74), 1);
+    ListSelectionReset();   // the follow-on list is being chosen from
+    EXPECT_TRUE(SelectionChainRunning());
+    EXPECT_EQ(ItemReplace().followLine, 1);
+    MenuLists().Back(1);
+    if (!c.backToStart) MenuLists().BackToTop();
+    ListSelectionReset();
+    EXPECT_FALSE(SelectionChainRunning());
+    EXPECT_EQ(ItemReplace().followLine, 0);
+    EXPECT_EQ(fake().ItemList("ITEMLIST1").selectionMode, 1);
+    start->ResetSelection();
+    MenuLists().BackToTop();
+  }
 }
 
 // A follow-on line takes the product touched next: its number, department and group, and the price of

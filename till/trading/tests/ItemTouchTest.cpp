@@ -65,6 +65,24 @@ TEST_F(ItemTouchTest, AgeOfAnItem) {
   EXPECT_EQ(Shown([] { ItemTimeShow(2); }), "");   // no such line
 }
 
+// In item-time mode a touched line shows its own time; "1" shows the first line's without the mode.
+TEST_F(ItemTouchTest, ItemTimeModeShowsTheTouchedLine) {
+  ASSERT_EQ(Sell(1234), 0);
+  Tran().GetItem(0)->DateTime = static_cast<uint32_t>(time(nullptr) - 3 * 86400);
+  Product(1500, 120);
+  ASSERT_EQ(Sell(1500), 0);
+  ItemTimeCommand("");
+  ASSERT_TRUE(ItemTouch().itemTime);
+  EXPECT_NE(Shown([] { ItemTouchLine(LineTouch(1), 0); }).find("age: 3 days "), std::string::npos);
+  const std::string second = Shown([] { ItemTouchLine(LineTouch(2), 0); });
+  EXPECT_EQ(second.rfind("Item created at\n", 0), 0u);
+  EXPECT_EQ(second.find("days"), std::string::npos);
+  EXPECT_EQ(Shown([] { ItemTimeShowSelected(InputEvent{EventCode(kClassProduct, 1), 1234, 0, 1}); }), "");
+  ItemTimeCommand("");
+  EXPECT_FALSE(ItemTouch().itemTime);
+  EXPECT_NE(Shown([] { ItemTimeCommand("1"); }).find("age: 3 days "), std::string::npos);
+}
+
 // A touched line in sell-again mode sells its product once more as the last sale, which CORRECT
 // takes back.
 TEST_F(ItemTouchTest, SellAgainSellsTheTouchedLinesProduct) {
