@@ -96,7 +96,9 @@ int AskAuthorisedServer(bool* byDevice) {
 }
 
 // Asks the password of the server at most twice; true when it was given.
-bool PasswordGiven(const srvr_def& server, int fn, const std::string& function) {
+// `source` is how the server identified ('K' keyed at the prompt, 0 the server logged on): each
+// wrong password is journalled with it.
+bool PasswordGiven(const srvr_def& server, int fn, const std::string& function, char source) {
   const char* prompts[2] = {"Enter password", "Incorrect. Re-enter password"};
   for (const char* prompt : prompts) {
     NumPad().Clear();
@@ -108,6 +110,7 @@ bool PasswordGiven(const srvr_def& server, int fn, const std::string& function) 
     if (cancelled) break;
     if (password == server.Password) return true;
     AuditRefusal(fn, function, server.SrvNo, "Wrong password");
+    CJournal::DoFunction(fn, server.SrvNo, -2, source);
   }
   GlobalMsgBox().MessageOk("Authorisation Check", "%s", "No authorisation");
   return false;
@@ -221,7 +224,7 @@ int CheckAuthorisation(const InputEvent& event, int* otherServerUsed, int* serve
     return 0;
   }
   const bool askPassword = who.Password != 0 && !byDevice && !identified && (passwordFlag || otherEntered);
-  if (askPassword && !PasswordGiven(who, fn, name)) {
+  if (askPassword && !PasswordGiven(who, fn, name, otherEntered ? 'K' : 0)) {
     CJournal::DoFunction(fn, who.SrvNo, -1, 0);
     saver.Empty();
     FlushInput();

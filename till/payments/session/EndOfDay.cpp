@@ -191,6 +191,7 @@ int EndOfDay() {
   // An end of day cut short after the day was ended goes on from there.
   const bool resumed = EndOfDayUnfinished();
   if (!IsDayStarted() && !resumed) {
+    CJournal::DoDay(0, g_TillNo, false, "Trading Day has not been started");
     GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
     return 1;
   }

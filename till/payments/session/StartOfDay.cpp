@@ -102,6 +102,7 @@ int StartOfDay() {
   CTillVars().GetText(kSodStep, 0, started, step);
   const bool resumed = IsDayStarted() && step == kSodDayStarted && started == day.DTSOD2;
   if (IsDayStarted() && !resumed) {
+    CJournal::DoDay(1, g_TillNo, false, "Start of Day already performed");
     GlobalMsgBox().MessageOk("${N} Control", "%s", "Start of Day already performed");
     return 1;
   }
@@ -114,6 +115,7 @@ int StartOfDay() {
     stamp = SessionTime("%Y%m%d%H%M%S");
     if (!TillDBInTransaction("StartOfDay", [&] { StartTheDay(data, day, stamp); })) {
       LogPrintf("StartOfDay: row 0 cannot be written");
+      CJournal::DoDay(1, g_TillNo, false, "Till state cannot be written");
       return 1;
     }
   }

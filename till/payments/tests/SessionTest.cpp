@@ -10,6 +10,7 @@
 
 #include "till/base/testing/StepCut.h"
 #include "till/consolidation/Consol.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/opdb/DayTotals.h"
 #include "till/opdb/NetSalesTotals.h"
 #include "till/opdb/SalesTotals.h"
@@ -185,6 +186,34 @@ TEST_F(SessionTest, StartOfDayClearsThisWeekdaysRowsAndTheEndedPeriods) {
   Fake().Touch("MSGBOX.BUTS", 0);
   EXPECT_EQ(1, StartOfDay());
   EXPECT_EQ("Start of Day already performed", Fake().Text("MSGBOX.MSG", 0));
+}
+
+// The journal has a day record for every start and end of day asked for: one refused says why.
+TEST_F(SessionTest, TheJournalRecordsEveryStartAndEndOfDayAndWhyOneFailed) {
+  CJournal::Reset();
+  CJournal::SetClock([] { return static_cast<std::time_t>(Clock()); });
+  CJournal::StartInline();
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(1, EndOfDay());
+  ASSERT_EQ(0, StartOfDay());
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(1, StartOfDay());
+  ASSERT_EQ(0, EndOfDay());
+  CJournal::CycleInline(true);
+  std::string text = root_->Read("DATA/Journal/20240105_003.xml"), days;
+  CJournal::Reset();
+  CJournal::SetClock(nullptr);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  for (size_t at = text.find("<day>"); at != std::string::npos; at = text.find("<day>", at + 1)) {
+    const size_t op = text.find("\t<op>", at);
+    days += text.substr(op, text.find("</day>", op) - op) + "|";
+  }
+  EXPECT_EQ(days,
+            "\t<op>0</op>\n\t<success>false</success>\n\t<message>Trading Day has not been started</message>\n|"
+            "\t<op>1</op>\n\t<success>true</success>\n|"
+            "\t<op>1</op>\n\t<success>false</success>\n\t<message>Start of Day already performed</message>\n|"
+            "\t<op>0</op>\n\t<success>true</success>\n|")
+      << text;
 }
 
 // Start of day clears the transaction history beyond the site's expiry (TranHistExpiry days).

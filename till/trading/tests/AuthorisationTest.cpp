@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <string>
+
 #include "db/records/SiteDefs.h"
+#include "platform/text/Text.h"
+#include "till/interfaces/journal/Journal.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/Authorise.h"
@@ -64,6 +70,56 @@ TEST_F(AuthorisationTest, TwoWrongPasswordsRefuse) {
   fake().Touch("MSGBOX.BUTS", 1);   // OK of "No authorisation"
   EXPECT_EQ(CheckAuthorisation(Key(394), nullptr, nullptr), 0);
   EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "No authorisation");
+}
+
+// Every wrong password is journalled as it is typed ("Auth" -2), before the outcome of the check.
+TEST_F(AuthorisationTest, EachWrongPasswordIsJournalled) {
+  static const std::time_t kNow = 1583056800;   // 1 March 2020
+  struct Case {
+    const char* keys;
+    int result;
+    int wrong;
+    const char* outcome;
+  } cases[] = {
+      {"9\r1111\r2222\r", 0, 2, "<Auth>-1</Auth>"},
+      {"9\r1111\r1234\r", 1, 1, "<Auth>1</Auth>"},
+      {"9\r1234\r", 1, 0, "<Auth>1</Auth>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CJournal::Reset();
+    CJournal::SetClock([] { return kNow; });
+    CJournal::StartInline();
+    fake().Touch("MSGBOX.BUTS", 0);
+    fake().Keys(c.keys);
+    if (c.result == 0) fake().Touch("MSGBOX.BUTS", 1);   // OK of "No authorisation"
+    EXPECT_EQ(CheckAuthorisation(Key(394), nullptr, nullptr), c.result);
+    CJournal::CycleInline(true);
+    std::tm day{};
+    localtime_r(&kNow, &day);
+    const std::string name = brenlo::text::Format("DATA/Journal/%04d%02d%02d_%03d.xml", day.tm_year + 1900,
+                                                  day.tm_mon + 1, day.tm_mday, 1);
+    const std::string text = root_.Read(name);
+    int wrong = 0;
+    for (size_t at = text.find("<Auth>-2</Auth>"); at != std::string::npos; at = text.find("<Auth>-2</Auth>", at + 1))
+      ++wrong;
+    EXPECT_EQ(wrong, c.wrong) << text;
+    if (c.wrong) {
+      EXPECT_NE(text.find("\t<fno>138</fno>\r\n\t<fname>Paid in/out</fname>\r\n\t<srvno>7</srvno>\r\n"
+                          "\t<Auth>-2</Auth>\r\n\t<AuthSrvno>9</AuthSrvno>\r\n\t<AuthSrc>K</AuthSrc>\r\n"),
+                std::string::npos)
+          << text;
+    }
+    const size_t outcome = text.find(c.outcome);
+    EXPECT_NE(outcome, std::string::npos) << text;
+    if (c.wrong) {
+      EXPECT_GT(outcome, text.rfind("<Auth>-2</Auth>")) << "the outcome comes last";
+    }
+    fake().events.clear();
+    std::filesystem::remove(root_.Path(name));
+  }
+  CJournal::Reset();
+  CJournal::SetClock(nullptr);
 }
 
 TEST_F(AuthorisationTest, TypedServerWithoutPasswordCannotAuthorise) {
