@@ -9,6 +9,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenState.h"
@@ -378,6 +379,9 @@ bool CCustomerControl1::Dialog::Execute(int mode, int& number) {
     GlobalMsgBox().MessageOk(kCustBoxTitle, "%s", "Temporary customers not permitted with User Defined Customer Mode");
     return false;
   }
+  // A card swiped or a code scanned while the dialog runs fills the entry being typed.
+  CMcrArmGuard armed(true);
+  CScannerEnable scanning;
   const ModeInfo info = ModeOf(mode);
   if (!Allowed(info.function)) {
     GlobalMsgBox().MessageOk(kCustBoxTitle, "%s", "Not authorised");

@@ -50,6 +50,12 @@ void CardBufferFill(const char* track1, int length1, const char* track2, int len
   g_CardLength = len;
 }
 
+// The scanner as the last enable or disable left it: its serial port open, or the keyboard wedge on.
+bool ScannerIsOn() {
+  if (g_ScanPort > 0) return g_ScanPortOpen;
+  return g_ScanPort < 0 && KWTouch().ScannerWedgeEnabled();
+}
+
 }  // namespace
 
 bool McrArmed() { return g_McrArmed; }
@@ -156,6 +162,24 @@ void WaitOkScannerPaused() {
   ScannerDisable();
   GlobalMsgBox().WaitOkCurrent();
   if (wasOpen) ScannerEnable();
+}
+
+CMcrArmGuard::CMcrArmGuard(bool wanted) : found_(g_McrArmed), changed_(g_McrArmed != wanted) {
+  if (!changed_) return;
+  if (wanted) McrFlush();
+  else McrDisarm();
+}
+
+CMcrArmGuard::~CMcrArmGuard() {
+  if (!changed_) return;
+  if (found_) McrFlush();
+  else McrDisarm();
+}
+
+CScannerEnable::CScannerEnable() : wasOpen_(ScannerIsOn()) { ScannerEnable(); }
+
+CScannerEnable::~CScannerEnable() {
+  if (!wasOpen_) ScannerDisable();
 }
 
 CScannerSuspend::CScannerSuspend() : wasOpen_(g_ScanPortOpen || (g_ScanPort < 0)) { ScannerDisable(); }

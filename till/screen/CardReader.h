@@ -26,6 +26,32 @@ int LuhnCheck(int minLength, const char* digits);
 // The global message box's current text with one "OK", waited for with the scanner off.
 void WaitOkScannerPaused();
 
+// Holds the card reader armed (or disarmed) for its lifetime: the state found is put back at the end,
+// the same way, when the guard changed it.
+class CMcrArmGuard {
+ public:
+  explicit CMcrArmGuard(bool wanted);
+  ~CMcrArmGuard();
+  CMcrArmGuard(const CMcrArmGuard&) = delete;
+  CMcrArmGuard& operator=(const CMcrArmGuard&) = delete;
+
+ private:
+  bool found_;
+  bool changed_;
+};
+
+// Keeps the scanner on for its lifetime (off again at the end when it was off).
+class CScannerEnable {
+ public:
+  CScannerEnable();
+  ~CScannerEnable();
+  CScannerEnable(const CScannerEnable&) = delete;
+  CScannerEnable& operator=(const CScannerEnable&) = delete;
+
+ private:
+  bool wasOpen_;
+};
+
 // Keeps the scanner off for its lifetime (on again at the end when it was on).
 class CScannerSuspend {
  public:

@@ -12,6 +12,7 @@
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/tests/DialogFixture.h"
 #include "till/opdb/Distribute.h"
+#include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
 
 namespace {
@@ -143,6 +144,30 @@ TEST_F(CustomerDialogTest, AOneOffCustomerIsTemporaryAndAViewNeedsItsRight) {
   EXPECT_EQ(fake().Text("CUSTDET.PROMPT", 0), "Press Close");
   allowView = false;
   EXPECT_FALSE(CustomerView(number));
+}
+
+// While the screen is open the card reader is armed and the scanner on, for a swipe or a scanned code
+// to reach its entries; both are as they were afterwards.
+TEST_F(CustomerDialogTest, TheReaderIsArmedAndTheScannerOnWhileItRuns) {
+  ASSERT_EQ(DBExec("INSERT INTO CfgTills (TillNo, ScanPort) VALUES (1, -1)"), 1);   // a keyboard-wedge scanner
+  ASSERT_EQ(CfgTillCacheLoad(1), 0);
+  McrDisarm();
+  ScannerDisable();
+  static bool armedWhileOpen, scanningWhileOpen;
+  armedWhileOpen = scanningWhileOpen = false;
+  DialogHooksGet().serverFunctionLevelOk = [](int, int) -> bool {
+    armedWhileOpen = McrArmed();
+    scanningWhileOpen = KWTouch().ScannerWedgeEnabled();
+    return true;
+  };
+  Button(0);   // Close
+  int number = 0;
+  EXPECT_TRUE(CustomerDialog(CCustomerControl1::kView, number));   // Close ends it
+  EXPECT_TRUE(armedWhileOpen);
+  EXPECT_TRUE(scanningWhileOpen);
+  EXPECT_FALSE(McrArmed());
+  EXPECT_FALSE(KWTouch().ScannerWedgeEnabled());
+  CachedCfgTill = cfgtill_def{};
 }
 
 }  // namespace

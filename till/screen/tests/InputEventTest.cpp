@@ -131,6 +131,27 @@ TEST_F(CardTrackTest, UnarmedReaderGivesNoCardEvent) {
   EXPECT_TRUE(PollAll().empty());
 }
 
+// The guard arms or disarms the reader as asked and, at its end, puts back only what it changed itself.
+TEST_F(CardTrackTest, TheArmGuardPutsBackOnlyTheStateItChanged) {
+  struct Case {
+    bool found, wanted, changedInside, after;
+  } cases[] = {
+      {false, true, false, false}, {true, true, false, true},  {true, false, false, true},
+      {false, false, false, false}, {true, true, true, false}, {false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.found << c.wanted << c.changedInside);
+    if (c.found) McrFlush();
+    else McrDisarm();
+    {
+      CMcrArmGuard guard(c.wanted);
+      EXPECT_EQ(McrArmed(), c.wanted);
+      if (c.changedInside) McrDisarm();
+    }
+    EXPECT_EQ(McrArmed(), c.after);
+  }
+}
+
 TEST_F(InputEventTest, IButtonOfZerosIsNoKeyAndAKnownKeyLogsOn) {
   KWTouch().SetIButtonKeyboard(true);
   fake().Keys("[0000000000000000]");
