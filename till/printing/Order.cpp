@@ -15,6 +15,7 @@
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "till/accounts/Customer.h"
 #include "till/printing/AltText.h"
 #include "till/printing/ImagePrint.h"
 #include "till/printing/KitchenPrinters.h"
@@ -413,8 +414,7 @@ void CTransaction::COrder::PrintCustomer(SpoolJob* job) {
   const int c = CustOnKp();
   const trnhead_def& h = trn->head;
   brenlo::printing::KpLayout& l = *layout;
-  // The customer text: the typed name (with "CUSTNAMES" 1), else the sale's customer's name; the
-  // customer's address lines are not printed yet.
+  // The customer text: the typed name (with "CUSTNAMES" 1), else the sale's customer's name.
   if (c == 1 || c == 3 || c == 4 || c == 6) {
     const std::string name = brenlo::printing::CustomerTextForReceipt(FixedGet(h.CustName), h.CustomerID, 40);
     if (!name.empty()) {
@@ -426,7 +426,19 @@ void CTransaction::COrder::PrintCustomer(SpoolJob* job) {
       l.ResetMode(job);
     }
   }
-  if (c >= 1 && c <= 6 && h.CustomerID) brenlo::printing::ReceiptSectionNotAvailable("customer address lines");
+  // The address and telephone numbers of the sale's customer, each cut to the ticket's width.
+  if ((c == 2 || c == 3 || c == 5 || c == 6) && h.CustomerID && CfgSysInt("CustomersEnable") != 0) {
+    CCustomer1 customer;
+    if (!customer.Equ(static_cast<int>(h.CustomerID))) return;
+    const customer_def& r = customer.m_Rec;
+    l.SetMode(job, l.general);
+    const int width = l.EffectiveWidth();
+    for (const std::string* field : {&r.Address1, &r.Address2, &r.Address3, &r.Postcode, &r.Tel1, &r.Tel2, &r.Tel3}) {
+      const std::string_view text = brenlo::text::TrimBlanks(*field);
+      if (!text.empty()) SpoolPrintf(job, "%.*s\n", width, std::string(text).c_str());
+    }
+    l.ResetMode(job);
+  }
 }
 
 void CTransaction::COrder::PrintLine(SpoolJob* job, const OrderLine& line, int printer) {

@@ -7,6 +7,7 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/Customer.h"
 #include "till/printing/ImagePrint.h"
 #include "till/printing/Order.h"
 #include "till/printing/KitchenPrinters.h"
@@ -360,6 +361,49 @@ TEST_F(KitchenOrderTest, TheTypedCustomerNameHeadsOrEndsTheTicket) {
 }  // namespace
 
 namespace {
+
+// The sale's customer's address lines and telephone numbers follow the name where CustOnKP asks for
+// them (once customers are enabled): blank ones are left out, each is trimmed and cut to the width.
+TEST_F(KitchenOrderTest, TheCustomersAddressFollowsWhereCustOnKpAsks) {
+  Sql("INSERT INTO Customers (LastName, FirstName, Address1, Address2, Address3, Postcode, Tel1, Tel2, Tel3) "
+      "VALUES ('Lee', 'Ann', '  1 High St  ', '   ', 'Upper Flat 12345678901234567890123456789012345678901234567890', "
+      "'AB1 2CD', '01632 960001', '', '07700 900002')");
+  CCustomer1 c;
+  ASSERT_TRUE(c.MoveLast("SELECT * FROM Customers ORDER BY ID"));
+  struct Case {
+    int custOnKp;
+    int enabled;
+    bool name, address;
+  };
+  const Case cases[] = {{2, 1, false, true}, {3, 1, true, true}, {6, 1, true, true},
+                        {1, 1, true, false}, {3, 0, false, false}};
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "CustOnKP " << k.custOnKp << " enabled " << k.enabled);
+    Sql(brenlo::text::Format("UPDATE CfgTills SET CustOnKP=%d WHERE TillNo=3", k.custOnKp));
+    SysSetting("CustomersEnable", k.enabled);
+    auto t = Begun(12);
+    t->head.CustomerID = static_cast<uint32_t>(c.m_Rec.ID);
+    ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+    ASSERT_TRUE(CTransaction::COrder(*t).SendOrders());
+    const std::string ticket = Ticket(++n);
+    EXPECT_EQ(k.name, ticket.find("Lee") != std::string::npos) << ticket;
+    const size_t street = ticket.find("\n1 High St\r\n");
+    EXPECT_EQ(k.address, street != std::string::npos) << ticket;
+    if (!k.address) continue;
+    const std::string full = "Upper Flat 12345678901234567890123456789012345678901234567890";
+    const size_t flat = ticket.find("\nUpper Flat ");
+    ASSERT_NE(std::string::npos, flat) << ticket;
+    const std::string flatLine = ticket.substr(flat + 1, ticket.find("\r\n", flat) - flat - 1);
+    const size_t rule = ticket.find("\n=");
+    ASSERT_NE(std::string::npos, rule) << ticket;
+    const size_t width = ticket.find("\r\n", rule) - rule - 1;   // the ticket's rule spans its width
+    EXPECT_EQ(flatLine, full.substr(0, width)) << ticket;
+    EXPECT_NE(std::string::npos, ticket.find("\r\nAB1 2CD\r\n01632 960001\r\n07700 900002\r\n")) << ticket;
+    EXPECT_NE(std::string::npos, ticket.find("\n1 High St\r\nUpper Flat ")) << "no line for the blank second one";
+  }
+  SysSetting("CustomersEnable", 0);
+}
 
 TEST_F(KitchenOrderTest, ProfileLayoutsComeFromTheirPresetsOrTheProfileFile) {
   using brenlo::printing::ProfileLayoutBuild;
