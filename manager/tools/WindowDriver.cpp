@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,9 @@ bool ValueOf(QWidget* w, std::string& kind, std::string& value, bool entries = f
   } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
     kind = "SpinBox";
     value = std::to_string(spin->value());
+  } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+    kind = "DatePicker";
+    value = Out(date->date().toString("yyyy-MM-dd"));
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     kind = button->isCheckable() ? "CheckBox" : "Button";
     value = button->isCheckable() ? (button->isChecked() ? "1" : "0") : "\"" + Out(button->text()) + "\"";
@@ -365,6 +369,14 @@ void Type(const std::string& form, const std::string& control, const std::string
     tabs->setCurrentIndex(i);
   } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
     spin->setValue(t.toInt());
+  } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+    // A date picker takes the date as yyyy-mm-dd.
+    const QDate d = QDate::fromString(t, "yyyy-MM-dd");
+    if (!d.isValid()) {
+      std::printf("type %s: \"%s\" is no date yyyy-mm-dd\n", control.c_str(), text.c_str());
+      return;
+    }
+    date->setDate(d);
   } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
     edit->setPlainText(t);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {

@@ -80,7 +80,8 @@ const char kHelp[] =
     "  hover KEY COLUMN     the current table's hover text of a grid cell: tip \"<text>\" or tip none\n"
     "  enter N|cancel       answers the next number or list-number dialog (unanswered: cancelled)\n"
     "  dirdrill FOLDER [PATTERN] [0|1]  walks a folder (patterns \";\"-separated, default *.*; 0: not into\n"
-    "                       subfolders) and prints NewFolder PATH, NewFile PATH, Done FILES FOLDERS\n";
+    "                       subfolders) and prints NewFolder PATH, NewFile PATH, Done FILES FOLDERS\n"
+    "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n";
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -472,6 +473,15 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[i], "--root") && i + 1 < argc) {
       brenlo::paths::SetInstallRoot(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--share") && i + 1 < argc) {
+      // Another computer's installation share "\\NAME\Tpro" is the folder DIR.
+      const std::string value = argv[++i];
+      const size_t eq = value.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
+        std::fprintf(stderr, "quil8drive: --share wants NAME=DIR\n");
+        return 2;
+      }
+      brenlo::paths::SetShareRoot(value.substr(0, eq), value.substr(eq + 1));
     } else if (!std::strcmp(argv[i], "--now") && i + 1 < argc) {
       std::tm t{};
       if (!ParseNow(argv[++i], t)) {

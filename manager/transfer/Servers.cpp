@@ -9,7 +9,9 @@
 
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Services.h"
 #include "manager/shell/core/UserSettings.h"
+#include "manager/shell/core/clsDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -113,6 +115,49 @@ bool ShareReachable(const std::string& trimmedName) {
   const std::string disk = brenlo::paths::Map("\\\\" + trimmedName + "\\Tpro");
   std::error_code ec;
   return !disk.empty() && std::filesystem::is_directory(disk, ec);
+}
+
+void ServersMRU::Show() { names = LoadServersMRU(); }
+
+void ServersMRU::Clear() {
+  ClearServersMRU(static_cast<long>(names.size()));
+  names.clear();
+}
+
+void ServersMRU::AddIfMissing(const std::string& typed) {
+  for (const std::string& n : names)
+    if (n == typed) return;
+  if (!SaveServersMRU(static_cast<long>(names.size()), typed)) LogPrintf("Servers: \"%s\" not stored", typed.c_str());
+  names.push_back(typed);
+}
+
+ServersOutcome ServersConnect(const std::string& typed, ServersMRU& mru, clsDB& db) {
+  const std::string name(brenlo::text::TrimBlanks(typed));
+  if (name.empty()) return ServersOutcome::Nothing;
+  const std::string pattern = SharePattern(name);
+  // A name that is no computer name would make another path of the share: refused before it is kept.
+  if (!ValidMachineName(name)) {
+    LogPrintf("Servers: \"%s\" is no computer name", name.c_str());
+    Prompt().Box("Server path " + pattern + " is not accessible", MB_OK | MB_ICONEXCLAMATION);
+    return ServersOutcome::NotAccessible;
+  }
+  mru.AddIfMissing(typed);
+  Pump().SetBusy(true);
+  if (!ShareReachable(name)) {
+    Prompt().Box("Server path " + pattern + " is not accessible", MB_OK | MB_ICONEXCLAMATION);
+    Pump().SetBusy(false);
+    return ServersOutcome::NotAccessible;
+  }
+  ReadServerParameters("\\\\" + name + "\\Tpro\\");
+  if (!db.ServerConnect(typed)) {
+    Pump().SetBusy(false);
+    Prompt().Box("Could not connect to " + typed, MB_OK | MB_ICONEXCLAMATION);
+    return ServersOutcome::NotConnected;
+  }
+  Prompt().Box("You are now connected to " + typed, MB_OK);
+  if (!db.LoginDo()) db.Logout();
+  Pump().SetBusy(false);
+  return ServersOutcome::Connected;
 }
 
 }  // namespace brenlo::manager

@@ -37,4 +37,26 @@ std::string SharePattern(const std::string& trimmedName);
 // Whether the installation share of that machine can be listed (through platform/paths' share map).
 bool ShareReachable(const std::string& trimmedName);
 
+class clsDB;
+
+// The names the servers form shows: loaded from the store, added as typed, cleared.
+class ServersMRU {
+ public:
+  std::vector<std::string> names;
+  // Empties the list and reads the store again.
+  void Show();
+  // Deletes the stored keys 0 to count - 1 and empties the list.
+  void Clear();
+  // Stores a name not yet in the list (exactly as typed) under the next number and appends it.
+  void AddIfMissing(const std::string& typed);
+};
+
+// What OK of the servers form came to: nothing (a blank name), the share cannot be reached (the form
+// closes), the connection was refused (the form stays, its box emptied), connected (the form closes).
+enum class ServersOutcome { Nothing, NotAccessible, NotConnected, Connected };
+// The connection sequence for the typed name: stored before any check (unless it cannot stand in a
+// share path), the share probed, the parameters read, the session connected and the user logged in
+// (logged out when nobody logs in). Boxes through the prompter.
+ServersOutcome ServersConnect(const std::string& typed, ServersMRU& mru, clsDB& db);
+
 }  // namespace brenlo::manager

@@ -123,4 +123,18 @@ void DeleteFolderTree(const std::string& folder) {
 
 bool WheelHookOptIn() { return false; }
 
+namespace {
+FolderBrowser g_folderBrowser = nullptr;
+}  // namespace
+
+void SetFolderBrowser(FolderBrowser browser) { g_folderBrowser = browser; }
+
+std::string BrowseForFolder(const std::string& title, const std::string& startFolder) {
+  if (g_folderBrowser) return g_folderBrowser(title, startFolder);
+  static bool logged = false;
+  if (!logged) LogPrintf("BrowseForFolder: the folder picker is not available without the windows");
+  logged = true;
+  return {};
+}
+
 }  // namespace brenlo::manager::General

@@ -22,6 +22,12 @@ void DeleteFolderTree(const std::string& folder);
 // The wheel hook is installed unless "MWOFF" (false: not opt-in).
 bool WheelHookOptIn();
 
+// The folder picker: the chosen folder, or "" when cancelled. The windowed program installs its picker;
+// without one the picker is not available and nothing is chosen.
+using FolderBrowser = std::string (*)(const std::string& title, const std::string& startFolder);
+void SetFolderBrowser(FolderBrowser browser);
+std::string BrowseForFolder(const std::string& title, const std::string& startFolder);
+
 // On-disk path of a system path ("C:\Tpro\...", "\\PC\Tpro\...", relative) or of a disk path.
 std::string DiskPath(const std::string& path);
 

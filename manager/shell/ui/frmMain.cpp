@@ -37,6 +37,7 @@
 #include "manager/shell/ui/DetailWindow.h"
 #include "manager/shell/ui/frmUser.h"
 #include "manager/shell/ui/frmUserProfile.h"
+#include "manager/transfer/ui/TransferForms.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -104,6 +105,7 @@ frmMain::frmMain() {
   InstallProfileForms(workArea);
   InstallDetailWindows(workArea);
   InstallProductForm(workArea);
+  InstallTransferForms();
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
@@ -457,14 +459,17 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
     dlg->show();
     return;
   }
-  // An editor whose form is not available opens as a small window that says so.
-  static std::set<std::string> logged;
-  if (logged.insert(name).second) LogPrintf("%s: this form is not available in this build", name.c_str());
-  auto* w = new QWidget;
-  w->setObjectName(QS(name));
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setWindowTitle(QS(name));
-  (new QVBoxLayout(w))->addWidget(new QLabel(QS(name + " is not available in this build"), w));
+  QWidget* w = MakeTransferForm(name, option, this);
+  if (!w) {
+    // An editor whose form is not available opens as a small window that says so.
+    static std::set<std::string> logged;
+    if (logged.insert(name).second) LogPrintf("%s: this form is not available in this build", name.c_str());
+    w = new QWidget;
+    w->setObjectName(QS(name));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(QS(name));
+    (new QVBoxLayout(w))->addWidget(new QLabel(QS(name + " is not available in this build"), w));
+  }
   if (mode == kFormPlain || mode == kFormWizard) {
     workArea->addSubWindow(w)->show();
     workForm_ = w;
