@@ -45,8 +45,9 @@ std::string DayFolderName(const ScriptDay& d) { return brenlo::text::Format("%04
 
 std::string SysValueText(ado::Connection& c, int index) {
   ado::Recordset rs;
-  rs.Open("SELECT sValue FROM SysValues WHERE FieldName='DBWorkDate' And FieldIndex=" + std::to_string(index), c,
-          ado::adOpenStatic, ado::adLockReadOnly);
+  const char* const sql[2] = {"SELECT sValue FROM SysValues WHERE FieldName='DBWorkDate' And FieldIndex=0",
+                              "SELECT sValue FROM SysValues WHERE FieldName='DBWorkDate' And FieldIndex=1"};
+  rs.Open(sql[index != 0], c, ado::adOpenStatic, ado::adLockReadOnly);
   std::string out;
   if (!rs.IsEOF()) {
     const ado::Variant v = rs.Get(0);
