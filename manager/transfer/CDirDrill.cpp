@@ -83,24 +83,30 @@ void CDirDrill::BeginSearch(const std::string& start) {
   cancel_ = false;
   files_ = 0;
   folders_ = 1;
-  DrillFolder(folder_);
+  const std::string shown = FolderWithSlash(folder_);
+  std::string disk = brenlo::paths::Map(shown);
+  while (disk.size() > 1 && disk.back() == '/') disk.pop_back();
+  DrillFolder(shown, disk);
   if (Done) Done(files_, folders_);
 }
 
-void CDirDrill::DrillFolder(const std::string& folder) {
-  const std::string f = FolderWithSlash(folder);
+void CDirDrill::DrillFolder(const std::string& f, const std::string& disk) {
   if (NewFolder) NewFolder(f, cancel_);
   if (cancel_) return;
   // Everything this folder holds is listed before its first event and before the walk goes down.
-  std::vector<std::string> subfolders, files;
-  const std::string disk = brenlo::paths::Map(f);
+  std::vector<std::string> subfolders, subDisks, files;
   if (!disk.empty()) {
     std::vector<std::string> names;
     brenlo::file::FolderList(disk, "*", [&](const std::string& name) {
       if (name[0] != '.') names.push_back(name);
     });
     SortListing(names);
-    for (std::string& name : names) Append(subfolders, f + name);
+    const char sep = SeparatorOf(f);
+    const std::string below = disk == "/" ? std::string() : disk;
+    for (std::string& name : names) {
+      Append(subfolders, f + name + sep);
+      Append(subDisks, below + "/" + name);
+    }
     const bool hidden = (attributeMask_ & kHidden) != 0;
     std::vector<std::string> all;
     brenlo::file::FileList(disk, "*", [&](const std::string& name, uint32_t) {
@@ -125,8 +131,8 @@ void CDirDrill::DrillFolder(const std::string& folder) {
     if (cancel_) break;
   }
   if (!recursive_) return;
-  for (const std::string& sub : subfolders) {
-    DrillFolder(sub);
+  for (size_t i = 0; i < subfolders.size(); ++i) {
+    DrillFolder(subfolders[i], subDisks[i]);
     if (cancel_) break;
   }
 }

@@ -55,7 +55,8 @@ class CDirDrill {
   static bool NameMatches(const std::string& pattern, const std::string& name);
 
  private:
-  void DrillFolder(const std::string& folder);
+  // folder as reported (with its separator) and as found on this machine.
+  void DrillFolder(const std::string& folder, const std::string& disk);
 
   std::string folder_;
   std::string pattern_ = "*.*";

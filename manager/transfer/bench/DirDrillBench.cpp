@@ -1,8 +1,9 @@
 // The folder walker over a tree of 20,000 files (100 folders of 200 files, two levels), against a
 // plain recursive walk of the same tree that only counts the files (std::filesystem).
-// Measured (optimised build, shared machine): see the ratio counter of BM_DirDrill; the walker reads
-// each folder twice (subfolders, then files), sorts each listing and stats every entry for its kind,
-// so a ratio of a few times against the bare walk is expected.
+// Measured (optimised build, shared machine): the walker 150-170 ms CPU against 11-16 ms for the plain
+// walk (ratio about 10). The walker lists each folder twice (subfolders, then files per pattern), learns
+// each entry's kind by a stat of its full path where the plain walk takes it from the listing, sorts
+// each listing and builds every path it reports; most of its time is the kernel's path look-ups.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
