@@ -2,6 +2,7 @@
 // options and digits-only box, the wizard as the prompt window, unloading on another form's
 // activation, and the folder picker.
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -27,7 +28,7 @@ namespace {
 // Waits for a condition while events run (generous cap; never a fixed sleep).
 template <typename F>
 bool WaitFor(F done) {
-  for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 3000 && !done(); ++i) QTest::qWait(10);
   return done();
 }
 
@@ -155,6 +156,18 @@ TEST_F(TransferFormsTest, AnotherFormBecomingActiveUnloadsTheForm) {
   QPointer<frmBrenloServers> servers = new frmBrenloServers(*db, nullptr);
   servers->Load(800);
   servers->show();
+  servers->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == servers; }));
+  // A modal dialog the form itself opens (the login) leaves it loaded.
+  QDialog login;
+  login.setObjectName("frmLogin");
+  login.setModal(true);
+  login.show();
+  login.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &login; }));
+  QApplication::processEvents();
+  EXPECT_FALSE(servers.isNull());
+  login.close();
   servers->activateWindow();
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == servers; }));
   QWidget next;

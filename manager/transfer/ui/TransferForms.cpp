@@ -28,7 +28,10 @@ class DeactivateWatch : public QObject {
 
   void Activated(QWidget* now) {
     if (!form_ || !now || now == form_ || form_->isAncestorOf(now) || now->isAncestorOf(form_)) return;
-    if (qobject_cast<QMessageBox*>(now) || !now->objectName().startsWith("frm")) return;
+    // Boxes and modal dialogs (the login the form itself asks for) are no other form taking over.
+    if (qobject_cast<QMessageBox*>(now) || now->isModal() || QApplication::activeModalWidget() ||
+        !now->objectName().startsWith("frm"))
+      return;
     UnloadForm(form_);
   }
 
