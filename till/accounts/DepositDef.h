@@ -39,14 +39,8 @@ static_assert(offsetof(deposit_def, IssueType) == 302 && offsetof(deposit_def, B
 static_assert(offsetof(deposit_def, VatRate) == 310 && offsetof(deposit_def, VatBand) == 314);
 static_assert(offsetof(deposit_def, Plu) == 316);
 
-enum : int32_t {
-  kDepositInvalid = 0,
-  kDepositUnpaid = 1,
-  kDepositConfirmed = 2,
-  kDepositCancelled = 3,
-  kDepositUsed = 4,
-  kDepositRefunded = 5,
-};
+// Deposit statuses, in the order a deposit passes them (0 to 5).
+enum : int32_t { kDepositInvalid, kDepositUnpaid, kDepositConfirmed, kDepositCancelled, kDepositUsed, kDepositRefunded };
 
 // A zeroed record: no VAT band, status invalid.
 deposit_def DepositEmpty();

@@ -1,11 +1,10 @@
 #include "till/accounts/DepositUse.h"
 
-#include "till/base/Log.h"
+#include "till/accounts/Deposits.h"
 
-// A prepayment is the customer's money: it is tendered as it stands rather than dropped on a guess.
-int DepositAvailable(uint32_t, std::string* reason) {
-  if (LogOnce("DepositAvailable"))
-    LogPrintf("DepositAvailable: customer deposits not available, prepayments are not checked");
-  if (reason) reason->clear();
-  return 1;
+int DepositAvailable(uint32_t id, std::string* reason) {
+  std::string why;
+  const int available = CDepositControl::IsAvailable(static_cast<int32_t>(id), why);
+  if (reason) *reason = why;
+  return available;
 }

@@ -44,8 +44,14 @@ int DepositVatMode() {
   return v;
 }
 
+namespace {
+std::atomic<int> g_splitMove{-1};
+}
+
+void DepositPrepaySplitMoveReset() { g_splitMove = -1; }
+
 int DepositPrepaySplitMove() {
-  static std::atomic<int> cached{-1};
+  std::atomic<int>& cached = g_splitMove;
   int v = cached;
   if (v < 0) {
     v = 1;
@@ -55,14 +61,3 @@ int DepositPrepaySplitMove() {
   return v;
 }
 
-// No deposit payment method is known to the till yet, so there is nothing to bring into line.
-void DepositPrepaymentsSync(CTransaction&) {}
-
-int TranFindDepositItem(const CTransaction& tran, bool refund) {
-  for (int i = 0; i < tran.ItemCount(); ++i) {
-    const item5_def& it = *tran.GetItem(i);
-    if (IsVoid(it) || it.PluID != syspl::kDeposit) continue;
-    if (!refund || (it.LineFlags & itemflags::kRefund)) return 1;
-  }
-  return 0;
-}

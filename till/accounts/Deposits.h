@@ -6,6 +6,7 @@
 #include <string>
 
 #include "till/accounts/DepositDef.h"
+#include "till/transaction/TrnRecords.h"
 
 class CTransaction;
 struct CashRspDeposit;
@@ -14,6 +15,8 @@ struct CashRspDeposit;
 int DepositVatMode();
 // The setting DEPOSITPREPAYSPLITMOVE2018 (default 1): deposit prepayments follow split transactions.
 int DepositPrepaySplitMove();
+// Forgets the value read, so that the next call reads the settings file again.
+void DepositPrepaySplitMoveReset();
 // Brings the deposit prepayments and deposit prepayment items of a transaction into line; runs on
 // every save while DepositPrepaySplitMove is on, and only when a deposit payment method exists.
 void DepositPrepaymentsSync(CTransaction& tran);
@@ -25,8 +28,35 @@ bool DepositExportRead(uint32_t id, CashRspDeposit& out);
 // export at once in deposits mode 0.
 void DepositCreatedExport(uint32_t id);
 
-// Nonzero when the transaction holds a live deposit line (with `refund`, a deposit refund line).
-int TranFindDepositItem(const CTransaction& tran, bool refund);
+// Where a transaction carries deposits: an item's DepositID; a deposit prepayment item (an item of the
+// built-in deposit product standing for a deposit taken earlier, not one sold) has kDepositPrepayLine in
+// LineFlags and kDepositPrepayItem in ItemFlags; lines a booking brought carry kBookingMark in PromoFlags.
+// A deposit prepayment of payment type 8 has kDepositPrepayOwned, and kDepositPrepayLinked when added
+// together with its item.
+constexpr uint16_t kDepositPrepayLine = 0x0100, kDepositPrepayItem = 0x20, kBookingMark = 0x80;
+constexpr uint16_t kDepositPrepayOwned = 0x40, kDepositPrepayLinked = 0x20;
+constexpr int16_t kDepositPayType = 8;
+inline bool IsDepositPrepayItem(const item5_def& it) { return (it.LineFlags & kDepositPrepayLine) != 0; }
+
+// True when the transaction holds a deposit item that is neither voided nor a prepayment item; `refund`
+// receives that item's refund flag.
+bool TranFindDepositItem(const CTransaction& tran, bool* refund = nullptr);
+// At the finalisation of a paid sale: its deposits confirmed (status 2, the sale's number) with their
+// vouchers, customer copy then store copy; refunded (5); cancelled (3) when voided. 0 when deposits
+// are not allowed now.
+int DepositsConfirmTran(CTransaction& tran);
+int DepositsRefundTran(CTransaction& tran);
+int DepositsCancelTran(CTransaction& tran);
+// The payments of the transaction were undone: the reservations of its deposit payments are released.
+int DepositsReleaseTran(CTransaction& tran);
+// The number of the deposit payment method (the first of payment type 8), 0 when none; unless quiet,
+// a box says so.
+int DepositPayMethod(bool quiet);
+// A deposit prepayment (type 8) carrying the deposit number.
+bool DepositPrepaymentExists(uint32_t deposit, const CTransaction& tran);
+// A deposit taken as prepayment of the bill, with its deposit prepayment item; `linked`: added with a
+// booking. 1 when added.
+int DepositPrepaymentAdd(uint32_t deposit, int32_t value, CTransaction& tran, bool linked);
 
 // Error codes of the deposit operations (a thread's last error); 600 + status: not usable in that status.
 enum : int {
@@ -82,6 +112,15 @@ class CDepositControl {
   // The voucher of a stored deposit on this till's receipt printer: the customer's copy (1) or the
   // store's (0), titled by the product that sold it; 1 when printed.
   static int PrintVoucher(int customerCopy, int32_t id, uint64_t plu);
+  // 1 when the deposit can be used now; else 0 with the reason ("Deposit %d could not obtain status",
+  // "Deposit %d is not available for use(%d)").
+  static int IsAvailable(int32_t id, std::string& reason);
+  // The payment screen's deposit given by number: 1 when it is now reserved for this till and usable
+  // (the reservation stays); else the operator is told why and nothing stays reserved by this call.
+  static int UIDoClaimPrepay(int32_t id);
+  // The change of the transaction's deposit payment (flag kChangeDeposit) as a new deposit, sold and
+  // paid in a bar transaction of its own without a receipt; 1 when done.
+  static int SpawnChangeDeposit(CTransaction& tran);
 
   static int GetLastError();
   static void SetLastError(int code);

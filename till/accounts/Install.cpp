@@ -13,6 +13,9 @@ void Install() {
     if (DepositPrepaySplitMove()) DepositPrepaymentsSync(tran);
   };
   h.depositPayComplete = &CDepositControl::DoPayComplete;
+  h.depositsConfirm = [](CTransaction& tran) { DepositsConfirmTran(tran); };
+  h.depositsRefund = [](CTransaction& tran) { DepositsRefundTran(tran); };
+  h.spawnChangeDeposit = [](CTransaction& tran) { CDepositControl::SpawnChangeDeposit(tran); };
   h.depositRead = &DepositExportRead;
   Hooks().rtbuStart = [] {
     RTBUSetupClasses();

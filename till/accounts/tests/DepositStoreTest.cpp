@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/accounts/tests/DepositTestSupport.h"
 #include "till/network/Packet.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
@@ -49,12 +50,7 @@ class DepositStore : public saletest::SaleTest {
     EXPECT_EQ(CDepositControl::RequestNew(d), 1);
     return d.ID;
   }
-  static deposit_def Get(int32_t id) {
-    deposit_def d = DepositEmpty();
-    d.ID = id;
-    EXPECT_EQ(CDepositControl::Query(d), 1);
-    return d;
-  }
+  static deposit_def Get(int32_t id) { return DepositReadBack(id); }
   // Runs the handler on a request packet of `length` payload bytes.
   static std::string Handle(const uint8_t* payload, int length, uint16_t& status) {
     brenlo::network::YQNetPkt_def packet;

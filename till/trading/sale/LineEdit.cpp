@@ -186,8 +186,9 @@ void CustomerDisplayVoid(int index) {
 void ReleaseVoidedDeposits(CTransaction& t) {
   for (int i = t.ItemCount() - 1; i >= 0; --i) {
     const item5_def& it = *t.GetItem(i);
-    if (!IsVoid(it) || it.DepositRef == 0 || (SaleItemPrepayMarks(it) & prepaymarks::kLine)) continue;
-    if (CDepositControl::SetStatus(static_cast<uint32_t>(it.DepositRef), 3, 0)) t.RemoveItem(i);
+    if (!IsVoid(it) || it.DepositID == 0 || IsDepositPrepayItem(it) || (SaleItemPrepayMarks(it) & prepaymarks::kLine))
+      continue;
+    if (DepositSetCancelled(static_cast<int32_t>(it.DepositID))) t.RemoveItem(i);
   }
 }
 
@@ -304,7 +305,7 @@ int BillLockGate(int code, bool lineTouchMode) {
 bool VoidMode(int code) {
   CTransaction& t = CurrentTran();
   if (!TranIsOpen()) return true;
-  const bool depositHeld = TranFindDepositItem(t, false) != 0;
+  const bool depositHeld = TranFindDepositItem(t);
   TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 0);
   ModeKeyMark(true);   // the void key touched stays marked while the mode runs
   g_VoidKind = code == 267 ? 1 : 2;

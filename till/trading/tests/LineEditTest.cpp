@@ -595,10 +595,11 @@ TEST_F(LineEditTest, AVoidedDepositLineKeepsItsDepositWhileDepositsAreMissing) {
   deposit.PluID = syspl::kDeposit;
   deposit.Quantity = deposit.QuantityOriginal = 1;
   deposit.Price = deposit.Amount = 1000;
-  deposit.DepositRef = 5;
+  deposit.DepositID = 5;
   ASSERT_TRUE(Tran().AddItem(deposit));
-  EXPECT_EQ(1, TranFindDepositItem(Tran(), false));
-  EXPECT_EQ(0, TranFindDepositItem(Tran(), true));
+  bool refund = true;
+  EXPECT_TRUE(TranFindDepositItem(Tran(), &refund));
+  EXPECT_FALSE(refund);
   Touch(2);
   VoidMode(267);
   ASSERT_EQ(2, Tran().ItemCount());

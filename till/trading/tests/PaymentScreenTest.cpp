@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/screen/InputEvent.h"
@@ -308,26 +309,33 @@ TEST_F(PaymentScreenTest, GratuityUpToFifteenPercent) {
   EXPECT_EQ(Message(), "Gratuity over limit");
 }
 
-// A deposit prepayment is checked with the deposits before it is tendered. The deposits are not on
-// this till: the check says so once and the prepayment is kept, never dropped on a guess.
-TEST_F(PaymentScreenTest, DepositPrepaymentsAreKeptWhileDepositsAreNotAvailable) {
+// A deposit prepayment is checked with the deposit store before it is tendered: one whose deposit can
+// still be used stays, one the store does not know goes with the reason logged once.
+TEST_F(PaymentScreenTest, DepositPrepaymentsStayOnlyWhileTheirDepositsCanBeUsed) {
+  deposit_def d = DepositEmpty();
+  d.Value = 500;
+  ASSERT_EQ(CDepositControl::RequestNew(d), 1);
+  ASSERT_EQ(CDepositControl::SetStatus(d.ID, kDepositConfirmed, 0), 1);
   ASSERT_EQ(Sell(5001), 0);
-  payment3_def pre{};
-  pre.PayMeth = 0;
-  pre.pymtype = 8;
-  pre.DepositID = 77;
-  pre.Amount = 500;
-  Tran().AddPrepayment(pre);
+  for (uint32_t deposit : {static_cast<uint32_t>(d.ID), 77u}) {
+    payment3_def pre{};
+    pre.PayMeth = 0;
+    pre.pymtype = 8;
+    pre.DepositID = deposit;
+    pre.Amount = 500;
+    Tran().AddPrepayment(pre);
+  }
   TradingState = 3;
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(DoTradingPay(), 1);
-    EXPECT_EQ(Tran().PrepaymentCount(), 1);
+    ASSERT_EQ(Tran().PrepaymentCount(), 1);
+    EXPECT_EQ(Tran().GetPrepayment(0)->DepositID, static_cast<uint32_t>(d.ID));
   }
   const std::string log = root_.Read("DATA/LOG/CURRENT.TXT");
-  const char* line = "DepositAvailable: customer deposits not available";
+  const char* line = "dtHandlePrepays: Deposit prepayment 77 removed from tran";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << log;
-  EXPECT_EQ(log.find("removed from tran"), std::string::npos) << log;
+  EXPECT_NE(log.find("Deposit 77 could not obtain status"), std::string::npos) << log;
 }
 
 }  // namespace
