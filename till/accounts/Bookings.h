@@ -1,7 +1,62 @@
-// The booking manager as trading reaches it: a booking taken to a table, its bill paid, and back to the
-// booking manager. The booking manager is not built on this till yet: it is never active, and its
+// Table bookings: rows of Bookings in the data master's operational database (CBooking), and the booking
+// manager as trading reaches it: a booking taken to a table, its bill paid, and back to the booking
+// manager. The booking manager's screen is not built on this till yet: it is never active, and its
 // operations say once in the log that it is not available.
 #pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "till/opdb/TotTable.h"
+
+class CTransaction;
+
+// Booking statuses.
+enum : int32_t { kBookingBooked = 10, kBookingInUse = 20, kBookingUsed = 30, kBookingCancelled = 99 };
+
+// The record part of a booking: up to eight deals (a deal type and its number, a PLU for type 3).
+struct CBookingBase {
+  int32_t BookID = 0;
+  int32_t CustomerID = 0;
+  int32_t DepositID = 0;
+  std::time_t TimePoint = 0;   // local time
+  int32_t Duration = 0;        // minutes
+  int32_t Covers = 0;
+  std::string Location;
+  std::string Info;
+  int32_t DepositRequired = 0; // whole currency units
+  std::time_t TimeMade = 0;
+  int32_t MadeBy = 0;
+  int32_t Status = kBookingBooked;   // a stored 0 reads as booked
+  uint32_t TrnnoUse = 0;
+  int32_t ExternRef = 0;
+  int32_t DealType[8] = {};
+  int64_t DealID[8] = {};
+};
+
+class CBooking : public CKWTotTable, public CBookingBase {
+ public:
+  CBooking();
+  int GetFields() override;
+  int PutFields() override;
+  int BuildKey() override;
+  void SetDefaultTill() override;   // the data master
+  // Reads booking `number`; true when found.
+  bool SelectByBookID(int32_t number);
+  CBookingBase& Record() { return *this; }
+};
+
+// Stores a booking on the data master: with `isNew` it is inserted with TimeMade now and status 10,
+// its new number written into the record; else the row of its number is rewritten. Nonzero on success,
+// else 0 with the reason in `error`.
+int BookingSave(CBookingBase& booking, bool isNew, std::string& error);
+
+// The number and total value (pence) of a booking's confirmed deposits (0 and 0 for booking 0); false,
+// with a box, when the data master's database cannot be reached.
+bool BookingDepositTotals(int32_t booking, int& count, int32_t& total);
+// The booking's confirmed deposits taken into the transaction as linked prepayments, each line they add
+// marked as the booking's; the number added.
+int AddBookingDeposits(const CBookingBase& booking, CTransaction& tran);
 
 // Nonzero while the booking manager's mode is on (never yet).
 int BookingManagerActive();
@@ -9,3 +64,5 @@ int BookingManagerActive();
 // and an emptied transaction is registered again for its table; then the Booking Manager key is
 // queued. 1 when the mode was on.
 int BookingManagerAfterPay(int paid);
+// Tells the booking manager to end (nothing to do while it is never active).
+void BookingManagerClose();

@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "till/dialogs/DialogInput.h"
 #include "till/dialogs/TouchFacade.h"
+#include "till/opdb/LocalTime.h"
 #include "till/screen/Touch.h"
 
 using brenlo::text::Format;
@@ -24,14 +25,7 @@ std::tm Local(int64_t t) {
 }
 
 int64_t MakeLocal(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm));
+  return static_cast<int64_t>(brenlo::opdb::LocalTimeMake(year, month, day, hour, minute));
 }
 
 void Border(const std::string& cells, int cell, bool on) {

@@ -16,4 +16,15 @@ SYSTEMTIME LocalSystemTime(std::time_t t) {
   return st;
 }
 
+std::time_t LocalTimeMake(int year, int month, int day, int hour, int minute) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
 }  // namespace brenlo::opdb

@@ -9,5 +9,7 @@ namespace brenlo::opdb {
 // The local time of `t` (milliseconds 0).
 SYSTEMTIME LocalSystemTime(std::time_t t);
 inline SYSTEMTIME LocalSystemTimeNow() { return LocalSystemTime(std::time(nullptr)); }
+// The moment of a local date and time (the clocks' summer time found by the system); month 1 to 12.
+std::time_t LocalTimeMake(int year, int month, int day, int hour = 0, int minute = 0);
 
 }  // namespace brenlo::opdb

@@ -29,9 +29,12 @@ struct PaymentHooks {
   // Dialogs (till/dialogs/): a line of text typed on the keyboard; 1 when entered.
   int (*textEntry)(const char* title, char* out, int size) = nullptr;
 
-  // Tender types that are paid through a terminal, an account or a link (card, room, deposit ...):
-  // 1 when the payment was recorded by that service.
-  int (*otherTypeTender)(CTransaction& tran, payment3_def& payment, int paymentType) = nullptr;
+  // Tender types paid through a service above the payments, one entry per payment type (0 to 99): 1 when
+  // that service recorded the payment. An empty entry: "Payment type %d not available". Type 8
+  // (deposits) is the tender's own route: its entry only chooses a deposit and reserves it for this
+  // till (DepositID and Tender filled, 1 when chosen); the tender checks and adds the payment itself.
+  static constexpr int kPaymentTypes = 100;
+  int (*typeTender[kPaymentTypes])(CTransaction& tran, payment3_def& payment, int paymentType) = {};
 
   // Drawers and displays (peripherals).
   void (*openDrawer)(int drawer) = nullptr;      // drawer from 0

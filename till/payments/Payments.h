@@ -42,6 +42,17 @@ const CardTenderSteps& LastCardTenderSteps();
 // terminal first: 0 when it could not be passed on (the tender is then not taken).
 int OtherTenderLodged(CTransaction& tran, payment3_def& p);
 
+// The deposit route of the tender (payment type 8): the method must give change and take no gratuity;
+// a payment without a deposit number has one chosen (the type's entry of the payment hooks), one with a
+// number is claimed for this till; the tender is the deposit's value when none is given, the VAT band
+// and amount are the deposit's. 1 when the payment may be added (the deposit then reserved here).
+int DepositTender(CTransaction& tran, CPayMeth& meth, payment3_def& p);
+// Just before the payment is added: still reserved for this till and usable, else refused (the
+// reservation released, the reason shown).
+bool DepositTenderStillHeld(const payment3_def& p);
+// A deposit payment that was not added gives its reservation back.
+void DepositTenderRelease(const payment3_def& p);
+
 // Messages of the tender (also written to the log).
 std::string PaymentMethodNotFoundText(int methodNumber);     // "Payment method %d not found"
 std::string PaymentTypeNotAvailableText(int paymentType);    // "Payment type %d not available"

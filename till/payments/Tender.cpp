@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "till/accounts/Deposits.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/screen/KWTouch.h"
@@ -138,26 +139,32 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   if (prepayment) p = *prepayment;
   p.PayMeth = static_cast<uint16_t>(method);
   p.pymtype = static_cast<int16_t>(type);
-  const int32_t tender = TenderAmount(prepayment ? prepayment->Amount : amount, balance);
+  const int32_t given = prepayment ? prepayment->Amount : amount;
+  // A deposit tendered without an amount offers what is left of it, not the balance.
+  const bool depositWhole = type == kDepositPayType && given == 0 && NumEntryBuffer().length <= 0;
+  const int32_t tender = depositWhole ? 0 : TenderAmount(given, balance);
   p.Tender = tender;
   StorePurse(p, purse);
 
   if (IsCardPaymentType(type)) return CardTender(*tran, meth, p, type);
   if (type == kPaymentTypeCurrency) {
     if (!FillCurrency(meth, p, tender, balance)) return 0;
+  } else if (type == kDepositPayType) {
+    if (!DepositTender(*tran, meth, p)) return 0;
   } else if (!PlainType(type)) {
-    if (hooks.otherTypeTender) return hooks.otherTypeTender(*tran, p, type);
+    auto entry = type > 0 && type < PaymentHooks::kPaymentTypes ? hooks.typeTender[type] : nullptr;
+    if (entry) return entry(*tran, p, type);
     Refuse(PaymentTypeNotAvailableText(type));
     return 0;
   }
 
-  if (meth.m_Rec.Flags & PYM_GRATUITY) {
+  if (type != kDepositPayType && (meth.m_Rec.Flags & PYM_GRATUITY)) {
     if (hooks.gratuityEnter)
       p.Gratuity = hooks.gratuityEnter();
     else
       TranServiceMissing("GratuityEnter");
   }
-  if (hooks.getPayVatCreditRate) {
+  if (type != kDepositPayType && hooks.getPayVatCreditRate) {
     const int band = hooks.getPayVatCreditRate(method + 1);
     if (band >= 0 && band < 6) {
       const double rate = tranenv::ConfiguredVatRate(band);
@@ -181,14 +188,20 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     if (ReceiptWanted(meth)) tran->head.StateFlags2 |= trnflags::kReceiptAtFinal;
   }
   if (hooks.canteenPaymentStamp) hooks.canteenPaymentStamp(p);
-  if (!OtherTenderLodged(*tran, p)) return 0;
+  if (!OtherTenderLodged(*tran, p)) {
+    if (type == kDepositPayType) DepositTenderRelease(p);
+    return 0;
+  }
 
   // Money taken into a drawer belongs to it (the server's drawer, else the first): stamped into the header
   // so the payment, the drawer that opens and the consolidation all find the drawer of the session's float.
   if ((meth.m_Rec.Flags & PYM_DRAWER) && tran->head.PayDrawer == 0)
     tran->head.PayDrawer = tran->head.Drawer ? tran->head.Drawer : 1;
+  // The deposit may have gone while the operator chose: it is settled only while still held here.
+  if (type == kDepositPayType && !DepositTenderStillHeld(p)) return 0;
   if (!tran->AddPayment(p, 0)) {
     LogPrintf("doPayment0: payment of method %d refused (%d)", method + 1, tran->LastError);
+    if (type == kDepositPayType) DepositTenderRelease(p);
     return 0;
   }
   if (type == kPaymentTypeCurrency) {

@@ -8,6 +8,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/Bookings.h"
 #include "till/accounts/Deposits.h"
 #include "till/accounts/tests/DepositTestSupport.h"
 #include "till/accounts/DepositUse.h"
@@ -260,6 +261,39 @@ TEST_F(DepositTran, ClaimingByNumberReservesOnlyAUsableFreeDeposit) {
 
   EXPECT_EQ(0, CDepositControl::UIDoClaimPrepay(good)) << "already held by this till";
   EXPECT_EQ(1, LogCount(Format("Question: Deposit %d is in use at this till! -> OK", good)));
+}
+
+// A booking's confirmed deposits are what it holds: counted, summed and brought to its table as linked
+// prepayments whose lines carry the booking's mark.
+TEST_F(DepositTran, ABookingsConfirmedDepositsAreCountedAndBroughtToItsBill) {
+  const int32_t first = New(2000), second = New(1500), cancelled = New(900, kDepositCancelled), other = New(700);
+  for (int32_t id : {first, second, cancelled})
+    ASSERT_EQ(0, TillDBExec(Format("UPDATE CustomerDeposits SET BookID=7 WHERE ID=%d", id).c_str()));
+  ASSERT_EQ(0, TillDBExec(Format("UPDATE CustomerDeposits SET BookID=8 WHERE ID=%d", other).c_str()));
+  int count = -1;
+  int32_t total = -1;
+  ASSERT_TRUE(BookingDepositTotals(7, count, total));
+  EXPECT_EQ(2, count);
+  EXPECT_EQ(3500, total);
+  ASSERT_TRUE(BookingDepositTotals(0, count, total));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(0, total);
+
+  PayMeth(5, true, true, 8);
+  auto t = Begun(12);
+  CBookingBase booking;
+  booking.BookID = 7;
+  EXPECT_EQ(2, AddBookingDeposits(booking, *t));
+  ASSERT_EQ(2, t->PrepaymentCount());
+  ASSERT_EQ(2, t->ItemCount());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(0x60, t->GetPrepayment(i)->PayFlags);
+    EXPECT_EQ(syspl::kDeposit, t->GetItem(i)->PluID);
+    EXPECT_EQ(kBookingMark, t->GetItem(i)->PromoFlags & kBookingMark);
+  }
+  EXPECT_EQ(static_cast<uint32_t>(first), t->GetPrepayment(0)->DepositID);
+  EXPECT_EQ(1500, t->GetItem(1)->Amount);
+  EXPECT_EQ(0, AddBookingDeposits(booking, *t)) << "already assigned";
 }
 
 class ChangeDeposit : public DepositTran {

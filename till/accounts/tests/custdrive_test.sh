@@ -102,4 +102,15 @@ echo "$OUT" | grep -q "^row 1: [0-9]*|Davies, Jo||" || fail "list rows: $OUT"
 echo "$OUT" | grep -q "^row 3: [0-9]*|Evans, Jo||" || fail "list rows: $OUT"
 ROW3=$(echo "$OUT" | sed -n 's/^row 3: \([0-9]*\)|.*/\1/p')
 [ "$(echo "$OUT" | tail -1)" = "chosen $ROW3" ] || fail "row touched: $OUT"
+# The deposit list and its statement; the bookings overview of a day.
+OUT=$("$D" $C1 list --sort 0 --desc)
+echo "$OUT" | head -1 | grep -qx 'sql: SELECT \[CustomerDeposits\]\.\*, \[Bookings\]\.\[TimePoint\] FROM \[CustomerDeposits\] LEFT JOIN \[Bookings\] ON \[CustomerDeposits\]\.BookId=\[Bookings\]\.BookId ORDER BY \[CustomerName\] DESC, \[TimePoint\] DESC, \[ID\] DESC' ||
+  fail "list statement: $OUT"
+echo "$OUT" | grep -q "^row 1: Ann Lee|-|[0-9/]*  [0-9:]*|25.00|used|1$" || fail "list row: $OUT"
+"$D" $C1 list --sort 5 | head -1 | grep -q "ORDER BY \[ID\] ASC$" || fail "list by number"
+"$D" $C1 booking new --at 2026-03-14T12:00 --minutes 60 --covers 2 | grep -qx "booking=1" || fail "booking new"
+OUT=$("$D" $C1 booking overview 2026-03-14)
+[ "$(echo "$OUT" | head -1)" = "Starts (1)|Covers (2)" ] || fail "overview totals: $OUT"
+[ "$(echo "$OUT" | sed -n 2p)" = "12:00 - 12:15| 1| 2" ] || fail "overview first slot: $OUT"
+[ "$(echo "$OUT" | tail -1)" = "13:00 - 13:15| 0| 2" ] || fail "overview last slot: $OUT"
 echo "custdrive: all passed"

@@ -4,6 +4,7 @@
 // tills over the inter-till network).
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -14,16 +15,20 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
+#include "till/accounts/Bookings.h"
 #include "till/accounts/Customer.h"
 #include "till/accounts/CustomerChanges.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/Globals.h"
+#include "till/dialogs/BookingsOverview.h"
+#include "till/dialogs/DepositList.h"
 #include "till/base/NetMap.h"
 #include "till/base/NetSettings.h"
 #include "till/base/YQUtil.h"
 #include "till/network/Install.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/Distribute.h"
+#include "till/opdb/LocalTime.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/base/ToolArgs.h"
 #include "till/opdb/ToolSite.h"
@@ -57,6 +62,12 @@ const char kHelp[] =
     "  deposit purge DAYS                 deletes finished deposits last touched more than DAYS ago\n"
     "  deposit voucher N PLU customer|store   the voucher on this till's receipt printer\n"
     "  deposit report N                   the deposit report on this till's report printer\n"
+    "  list [--filter S] [--sort C] [--desc] [--page top|bot|pgup|pgdn]...\n"
+    "                                     the deposit list: \"sql: TEXT\", then the rows of the page shown last as\n"
+    "                                     \"row N: name|booking|created|amount|status|id\"\n"
+    "  booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C]   a booking: \"booking=N\"\n"
+    "  booking overview YYYY-MM-DD        \"Starts (N)|Covers (M)\", then \"HH:MM - HH:MM| starts| covers\" per slot\n"
+    "                                     that holds a booking\n"
     "  serve SECONDS                      answers the other tills (request 98 on the data master) for that long,\n"
     "                                     or until Data\\STOP.TXT appears\n"
     "Each prints \"ok\", \"id=N status=S\", \"reserved holder=T\", \"held holder=T\" or \"error CODE\" (the deposit\n"
@@ -344,6 +355,78 @@ int Deposit(const std::vector<std::string>& a) {
   return Usage(("unknown deposit operation " + op).c_str());
 }
 
+int List(const std::vector<std::string>& a) {
+  long long filter = -1, column = 0;
+  bool ascending = true;
+  std::vector<std::string> pages;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const bool more = i + 1 < a.size();
+    if (a[i] == "--filter" && more && Number(a[i + 1], filter)) ++i;
+    else if (a[i] == "--sort" && more && Number(a[i + 1], column) && column >= 0 && column <= 5) ++i;
+    else if (a[i] == "--desc") ascending = false;
+    else if (a[i] == "--page" && more) pages.push_back(a[++i]);
+    else return Usage("list [--filter S] [--sort C] [--desc] [--page top|bot|pgup|pgdn]...");
+  }
+  const std::string sql = brenlo::dialogs::DepositListQuery(static_cast<int>(filter), static_cast<int>(column), ascending);
+  std::printf("sql: %s\n", sql.c_str());
+  brenlo::dialogs::DepositListPager pager(sql);
+  pager.Load();
+  for (const std::string& p : pages) {
+    if (p == "top") pager.Top();
+    else if (p == "bot") pager.Bottom();
+    else if (p == "pgup") pager.PageUp();
+    else if (p == "pgdn") pager.PageDown();
+    else return Usage("--page top|bot|pgup|pgdn");
+  }
+  const auto trim = [](const std::string& t) { return std::string(brenlo::text::TrimBlanks(t)); };
+  for (const auto& r : pager.Rows())
+    std::printf("row %s: %s|%s|%s|%s|%s|%s\n", trim(r.cells[0]).c_str(), r.cells[1].c_str(), r.cells[2].c_str(),
+                r.cells[3].c_str(), trim(r.cells[4]).c_str(), r.cells[5].c_str(), trim(r.cells[6]).c_str());
+  return 0;
+}
+
+// A local time "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM".
+bool LocalTime(const std::string& text, std::time_t& out) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  const int n = std::sscanf(text.c_str(), "%d-%d-%dT%d:%d", &year, &month, &day, &hour, &minute);
+  if (n != 3 && n != 5) return false;
+  out = brenlo::opdb::LocalTimeMake(year, month, day, hour, minute);
+  return out != -1;
+}
+
+int Booking(const std::vector<std::string>& a) {
+  if (a.empty()) return Usage("booking new|overview ...");
+  if (a[0] == "new") {
+    CBookingBase b;
+    bool at = false;
+    for (size_t i = 1; i + 1 < a.size(); i += 2) {
+      long long n = 0;
+      if (a[i] == "--at" && LocalTime(a[i + 1], b.TimePoint)) at = true;
+      else if (a[i] == "--minutes" && Number(a[i + 1], n)) b.Duration = static_cast<int32_t>(n);
+      else if (a[i] == "--covers" && Number(a[i + 1], n)) b.Covers = static_cast<int32_t>(n);
+      else if (a[i] == "--customer" && Number(a[i + 1], n)) b.CustomerID = static_cast<int32_t>(n);
+      else return Usage(("booking new: " + a[i]).c_str());
+    }
+    if (!at || a.size() % 2 == 0) return Usage("booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C]");
+    std::string error;
+    if (!BookingSave(b, true, error)) {
+      std::printf("box: %s\n", error.c_str());
+      return Error(1);
+    }
+    std::printf("booking=%d\n", b.BookID);
+    return 0;
+  }
+  if (a[0] == "overview") {
+    std::time_t day = 0;
+    if (a.size() != 2 || !LocalTime(a[1], day)) return Usage("booking overview YYYY-MM-DD");
+    brenlo::dialogs::BookingDay slots;
+    if (!brenlo::dialogs::BookingSlotsLoad(brenlo::dialogs::BookingDayStart(day), slots)) return Error(1);
+    for (const std::string& line : brenlo::dialogs::BookingOverviewLines(slots)) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+  return Usage(("unknown booking operation " + a[0]).c_str());
+}
+
 int Serve(const std::vector<std::string>& a) {
   const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
@@ -431,6 +514,10 @@ int main(int argc, char** argv) {
     rc = Customer(cmd.rest);
   else if (cmd.op == "deposit")
     rc = Deposit(cmd.rest);
+  else if (cmd.op == "list")
+    rc = List(cmd.rest);
+  else if (cmd.op == "booking")
+    rc = Booking(cmd.rest);
   else if (cmd.op == "serve")
     rc = Serve(cmd.rest);
   else

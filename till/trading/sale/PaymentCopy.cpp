@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/Log.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleDialogs.h"
@@ -52,6 +53,7 @@ void UndoPayment() {
       if (i < t.ItemCount()) *t.GetItem(i) = *copy->GetItem(i);
       else t.AppendItem(*copy->GetItem(i));
     }
+    DepositsReleaseTran(t);   // the deposits tendered give back their reservations
     while (t.PaymentCount() > 0) t.RemovePayment(t.PaymentCount() - 1);
     for (int i = 0; i < copy->PaymentCount(); ++i) t.AppendPayment(*copy->GetPayment(i));
     const uint16_t billPrinted = copy->head.StateFlags & trnflags::kBillPrinted;

@@ -1,0 +1,45 @@
+// The list of deposits ("DEPOSITLIST"): its statement by filter and sort column, and its pages of 22.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace brenlo::dialogs {
+
+constexpr int kDepositListRows = 22;
+constexpr int kDepositListColumns = 6;   // name, booking, created, amount, status, number
+
+// The list's statement: all deposits (filter -1) or those of one status, sorted by a column (0 to 5),
+// the deposit number last unless the number is the sort column.
+std::string DepositListQuery(int filter, int column, bool ascending);
+
+// A touch on a header cell: the same column toggles the direction, another starts ascending.
+void DepositListSort(int touched, int& column, bool& ascending);
+
+// One row as the list shows it.
+struct DepositListRow {
+  std::string cells[7];   // row number, name, booking, created, amount, status, number
+};
+
+// The list's rows of a page: `page` from 0; the moves "top", "bot", "pgup", "pgdn" change it as the
+// list's buttons do. Rows are read from the data master's deposits.
+class DepositListPager {
+ public:
+  explicit DepositListPager(std::string query) : query_(std::move(query)) {}
+  // Reads the current page; false when the statement could not be run (an empty page).
+  bool Load();
+  void Top();
+  void Bottom();
+  void PageUp();
+  void PageDown();
+  int Page() const { return page_; }
+  const std::vector<DepositListRow>& Rows() const { return rows_; }
+
+ private:
+  int Count();
+  std::string query_;
+  int page_ = 0;
+  bool more_ = false;
+  std::vector<DepositListRow> rows_;
+};
+
+}  // namespace brenlo::dialogs
