@@ -113,4 +113,23 @@ OUT=$("$D" $C1 booking overview 2026-03-14)
 [ "$(echo "$OUT" | head -1)" = "Starts (1)|Covers (2)" ] || fail "overview totals: $OUT"
 [ "$(echo "$OUT" | sed -n 2p)" = "12:00 - 12:15| 1| 2" ] || fail "overview first slot: $OUT"
 [ "$(echo "$OUT" | tail -1)" = "13:00 - 13:15| 0| 2" ] || fail "overview last slot: $OUT"
+# A sale of 15.00 paid with a deposit of 20.00 by number, the change a new deposit of the same customer
+# and booking, confirmed by a sale of its own.
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer) VALUES (8, 'Deposit', 8, 0, 1, 0)" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO Products (PLU, Description, Dept, ProdType, PriceType, Price1) VALUES (7001, 'Fish', 1, 0, 2, 15.00)" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO Products (PLU, Description, Dept, ProdType, PriceType, Price1) VALUES (7002, 'Booking deposit', 1, 30, 2, 0)" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "UPDATE CfgSys SET BookingDepositPLU=7002" >/dev/null
+OUT=$("$D" $C1 deposit new --value 2000 --name "Bo Day" --customer 9 --book 4)
+DEP=$(echo "$OUT" | sed -n 's/^id=\([0-9]*\) .*/\1/p')
+"$D" $C1 deposit status "$DEP" 2 | grep -qx ok || fail "deposit confirmed"
+OUT=$("$D" $C1 deppay --plu 7001 --deposit "$DEP" --method 8 --change-deposit)
+echo "$OUT" | grep -q "^tran [0-9]*$" || fail "deppay tran: $OUT"
+NEW=$(echo "$OUT" | sed -n 's/^change deposit \([0-9]*\) tran [0-9]*$/\1/p')
+[ -n "$NEW" ] || fail "change deposit: $OUT"
+[ "$("$Q" --root "$S1" "SELECT Status,ValueUsed FROM CustomerDeposits WHERE ID=$DEP")" = "4|15.0000" ] || fail "deposit used"
+[ "$("$Q" --root "$S1" "SELECT IssueType,Value,Status,CustomerID,BookID FROM CustomerDeposits WHERE ID=$NEW")" = "1|5.0000|2|9|4" ] ||
+  fail "the change deposit"
+"$D" $C1 deposit status "$NEW" 3 | grep -qx ok || fail "cancelled"
+OUT=$("$D" $C1 deppay --plu 7001 --deposit "$NEW" --method 8 || true)
+echo "$OUT" | grep -q "^box: Deposit $NEW is not available for use(3)" || fail "a cancelled deposit refused: $OUT"
 echo "custdrive: all passed"

@@ -19,6 +19,7 @@
 #include "till/accounts/Customer.h"
 #include "till/accounts/CustomerChanges.h"
 #include "till/accounts/Deposits.h"
+#include "till/accounts/Install.h"
 #include "till/base/Globals.h"
 #include "till/dialogs/BookingsOverview.h"
 #include "till/dialogs/DepositList.h"
@@ -32,11 +33,16 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/base/ToolArgs.h"
 #include "till/opdb/ToolSite.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/payments/Payments.h"
+#include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/Transaction.h"
 
 using brenlo::screen::testing::Fake;
 using brenlo::text::Format;
@@ -68,6 +74,9 @@ const char kHelp[] =
     "  booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C]   a booking: \"booking=N\"\n"
     "  booking overview YYYY-MM-DD        \"Starts (N)|Covers (M)\", then \"HH:MM - HH:MM| starts| covers\" per slot\n"
     "                                     that holds a booking\n"
+    "  deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]\n"
+    "                                     a bar sale of the products paid with deposit N by method M (its change a\n"
+    "                                     new deposit with --change-deposit): \"tran T\", \"change deposit D tran T2\"\n"
     "  serve SECONDS                      answers the other tills (request 98 on the data master) for that long,\n"
     "                                     or until Data\\STOP.TXT appears\n"
     "Each prints \"ok\", \"id=N status=S\", \"reserved holder=T\", \"held holder=T\" or \"error CODE\" (the deposit\n"
@@ -427,6 +436,52 @@ int Booking(const std::vector<std::string>& a) {
   return Usage(("unknown booking operation " + a[0]).c_str());
 }
 
+CTransaction*& Live() {
+  static CTransaction* live = nullptr;
+  return live;
+}
+
+int DepPay(const std::vector<std::string>& a) {
+  std::vector<uint64_t> plus;
+  long long deposit = 0, method = 0;
+  bool change = false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    long long n = 0;
+    const bool more = i + 1 < a.size();
+    if (a[i] == "--plu" && more && Number(a[i + 1], n) && n > 0) plus.push_back(static_cast<uint64_t>(n)), ++i;
+    else if (a[i] == "--deposit" && more && Number(a[i + 1], deposit)) ++i;
+    else if (a[i] == "--method" && more && Number(a[i + 1], method)) ++i;
+    else if (a[i] == "--change-deposit") change = true;
+    else return Usage("deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]");
+  }
+  if (plus.empty() || deposit <= 0 || method < 1 || method > 50) return Usage("deppay needs --plu, --deposit and --method");
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  brenlo::registry::Install();
+  brenlo::accounts::Install();
+  PaymentHooksGet().liveTransaction = [] { return Live(); };
+  CTransaction t(1);
+  t.SetTrnNo(0);
+  t.head.SrvNo = 1;
+  if (!t.Begin(1)) return Error(t.LastError);
+  for (uint64_t plu : plus)
+    if (!t.AddProductItem(plu, 1, 0, 0, 1, g_TillNo, 0, 0)) return Error(t.LastError);
+  t.Save(1);
+  Live() = &t;
+  payment3_def pre;
+  pre.DepositID = static_cast<uint32_t>(deposit);
+  if (change) pre.PayFlags = payflags::kChangeDeposit;
+  const int paid = doPayment0(static_cast<int>(method) - 1, 0, &pre, 0, 0);
+  Live() = nullptr;
+  std::printf("tran %s\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str());
+  if (!paid) return Error(CDepositControl::GetLastError());
+  if (change) {
+    CDeposits made;
+    if (made.OpenGet("SELECT * FROM CustomerDeposits WHERE IssueType=1 ORDER BY ID DESC"))
+      std::printf("change deposit %d tran %s\n", made.ID, CTransaction::FormatTrnNo(made.ParentTrnno).c_str());
+  }
+  return t.IsComplete() ? 0 : 1;
+}
+
 int Serve(const std::vector<std::string>& a) {
   const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
@@ -500,6 +555,8 @@ int main(int argc, char** argv) {
     if (!net.Start()) std::fprintf(stderr, "custdrive: cannot bind till %d's address (error %d)\n", till, net.GetThreadError());
   }
   DepositsInit();
+  // Sales opened here (and, on the master, the other tills' sales) go through the registry.
+  if (cmd.op == "serve" || cmd.op == "deppay") brenlo::registry::Registry().Init();
   // The data master's incoming scripts, as its data monitor keeps them.
   const int dataMaster = GetDataMasterTill();
   if (dataMaster == till) brenlo::paths::MakeDirs(brenlo::paths::Map("UPDSQL\\NOW"));
@@ -514,6 +571,8 @@ int main(int argc, char** argv) {
     rc = Customer(cmd.rest);
   else if (cmd.op == "deposit")
     rc = Deposit(cmd.rest);
+  else if (cmd.op == "deppay")
+    rc = DepPay(cmd.rest);
   else if (cmd.op == "list")
     rc = List(cmd.rest);
   else if (cmd.op == "booking")
