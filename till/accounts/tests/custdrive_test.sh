@@ -132,4 +132,10 @@ NEW=$(echo "$OUT" | sed -n 's/^change deposit \([0-9]*\) tran [0-9]*$/\1/p')
 "$D" $C1 deposit status "$NEW" 3 | grep -qx ok || fail "cancelled"
 OUT=$("$D" $C1 deppay --plu 7001 --deposit "$NEW" --method 8 || true)
 echo "$OUT" | grep -q "^box: Deposit $NEW is not available for use(3)" || fail "a cancelled deposit refused: $OUT"
+# The bookings list of that day, and the deposits of booking 4 (newest first, none confirmed now).
+OUT=$("$D" $C1 booking list 2026-03-14 1)
+[ "$(echo "$OUT" | sed -n 2p)" = "row 1: 1|14.03.2026|12:00||0|2|" ] || fail "booking list: $OUT"
+OUT=$("$D" $C1 booking deposits 4)
+[ "$OUT" = "$(printf 'confirmed 0 total 0\ndeposit %s cancelled 500\ndeposit %s used 2000' "$NEW" "$DEP")" ] ||
+  fail "booking deposits: $OUT"
 echo "custdrive: all passed"

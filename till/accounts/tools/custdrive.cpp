@@ -21,6 +21,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/accounts/Install.h"
 #include "till/base/Globals.h"
+#include "till/dialogs/BookingList.h"
 #include "till/dialogs/BookingsOverview.h"
 #include "till/dialogs/DepositList.h"
 #include "till/base/NetMap.h"
@@ -72,6 +73,9 @@ const char kHelp[] =
     "                                     the deposit list: \"sql: TEXT\", then the rows of the page shown last as\n"
     "                                     \"row N: name|booking|created|amount|status|id\"\n"
     "  booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C]   a booking: \"booking=N\"\n"
+    "  booking list YYYY-MM-DD MODE [--customer C]   the bookings list (MODE 0 all, 1 that day, 2 from that day):\n"
+    "                                     \"sql: TEXT\", then \"row N: ref|date|time|info|customer|covers|deposits\"\n"
+    "  booking deposits B                 \"confirmed N total PENCE\", then \"deposit ID STATUS PENCE\", newest first\n"
     "  booking overview YYYY-MM-DD        \"Starts (N)|Covers (M)\", then \"HH:MM - HH:MM| starts| covers\" per slot\n"
     "                                     that holds a booking\n"
     "  deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]\n"
@@ -423,6 +427,42 @@ int Booking(const std::vector<std::string>& a) {
       return Error(1);
     }
     std::printf("booking=%d\n", b.BookID);
+    return 0;
+  }
+  if (a[0] == "list") {
+    std::time_t day = 0;
+    long long mode = -1, customer = 0;
+    if (a.size() < 3 || !LocalTime(a[1], day) || !Number(a[2], mode) || mode < 0 || mode > 2 ||
+        (a.size() != 3 && (a.size() != 5 || a[3] != "--customer" || !Number(a[4], customer))))
+      return Usage("booking list YYYY-MM-DD MODE [--customer C]");
+    const std::string sql = brenlo::dialogs::BookingListQuery(brenlo::dialogs::BookingDayStart(day), static_cast<int>(mode),
+                                                              static_cast<int>(customer));
+    std::printf("sql: %s\n", sql.c_str());
+    std::vector<brenlo::dialogs::BookingListRow> rows;
+    if (!brenlo::dialogs::BookingListLoad(sql, rows)) return Error(1);
+    int n = 0;
+    for (const auto& r : rows) {
+      std::tm tm{};
+      localtime_r(&r.booking.TimePoint, &tm);
+      const std::string info = r.booking.Info.substr(0, r.booking.Info.find('\n'));
+      std::printf("row %d: %d|%02d.%02d.%04d|%02d:%02d|%s|%d|%d|%s\n", ++n, r.booking.BookID, tm.tm_mday, tm.tm_mon + 1,
+                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, info.c_str(), r.booking.CustomerID, r.booking.Covers,
+                  r.deposits ? brenlo::dialogs::BookingMoneyWhole(r.deposits, ScreenCurrencySymbol()).c_str() : "");
+    }
+    return 0;
+  }
+  if (a[0] == "deposits") {
+    long long book = 0;
+    if (a.size() != 2 || !Number(a[1], book)) return Usage("booking deposits B");
+    int count = 0;
+    int32_t total = 0;
+    if (!BookingDepositTotals(static_cast<int32_t>(book), count, total)) return Error(1);
+    std::printf("confirmed %d total %d\n", count, total);
+    CDeposits rs;
+    const std::string sql = Format("SELECT * FROM [CustomerDeposits] WHERE [BookID]=%d AND [Status]<>%d ORDER BY [ID] DESC",
+                                   static_cast<int32_t>(book), kDepositInvalid);
+    for (int ok = rs.MoveFirst(sql.c_str()); ok; ok = rs.MoveNext(1))
+      std::printf("deposit %d %s %d\n", rs.ID, DepositStatusText(rs.Status), rs.Value);
     return 0;
   }
   if (a[0] == "overview") {

@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/Bookings.h"
 #include "till/accounts/Deposits.h"
+#include "till/dialogs/BookingList.h"
 #include "till/dialogs/BookingsOverview.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/DepositList.h"
@@ -225,6 +226,46 @@ TEST_F(DepositScreens, TheOverviewReadsTheDaysBookingsButNotCancelledOnes) {
   CTillVars vars;
   vars.SetValue("BookingViewInitialSegment", 0, 2);
   EXPECT_EQ(24, BookingViewFirstSlot(LocalAt(2026, 3, 14, 12, 40), 12));
+}
+
+TEST(BookingListQuery, StatementsByDateModeAndCustomer) {
+  const std::time_t day = LocalAt(2026, 3, 14);
+  struct Case {
+    int mode, customer;
+    const char* sql;
+  } cases[] = {
+      {kBookingsAll, 0, "SELECT * FROM Bookings ORDER BY [TimePoint],[BookID]"},
+      {kBookingsAll, 9, "SELECT * FROM Bookings WHERE [CustomerID]=9  ORDER BY [TimePoint],[BookID]"},
+      {kBookingsOfDay, 0,
+       "SELECT * FROM Bookings WHERE [TimePoint]>='2026-03-14 00:00:00' AND [TimePoint]< '2026-03-15 00:00:00'  ORDER BY "
+       "[TimePoint],[BookID]"},
+      {kBookingsFromDay, 9,
+       "SELECT * FROM Bookings WHERE [TimePoint]>='2026-03-14 00:00:00'  AND [CustomerID]=9  ORDER BY [TimePoint],[BookID]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.sql, BookingListQuery(day, c.mode, c.customer));
+  EXPECT_EQ("$25", BookingMoneyWhole(2599, '$'));
+  EXPECT_EQ("-$3", BookingMoneyWhole(-399, '$'));
+}
+
+// The day's bookings in time order with the total of their confirmed and used deposits.
+TEST_F(DepositScreens, TheListRowsCarryTheirDepositTotals) {
+  const int32_t late = Booking(LocalAt(2026, 3, 14, 20, 0), 60, 2);
+  const int32_t early = Booking(LocalAt(2026, 3, 14, 12, 0), 60, 4);
+  Booking(LocalAt(2026, 3, 15, 12, 0), 60, 6);
+  const int32_t paid = Deposit("Ann Lee", 2000, early);
+  const int32_t used = Deposit("Ann Lee", 599, early);
+  Deposit("Ann Lee", 5000, early);   // unpaid: not counted
+  ASSERT_EQ(1, CDepositControl::SetStatus(paid, kDepositConfirmed, 0));
+  ASSERT_EQ(1, CDepositControl::SetStatus(used, kDepositUsed, 0));
+  std::vector<BookingListRow> rows;
+  ASSERT_TRUE(BookingListLoad(BookingListQuery(LocalAt(2026, 3, 14), kBookingsOfDay, 0), rows));
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ(early, rows[0].booking.BookID);
+  EXPECT_EQ(2599, rows[0].deposits);
+  EXPECT_EQ(late, rows[1].booking.BookID);
+  EXPECT_EQ(0, rows[1].deposits);
+  ASSERT_TRUE(BookingListLoad(BookingListQuery(LocalAt(2026, 3, 14), kBookingsFromDay, 0), rows));
+  EXPECT_EQ(3u, rows.size());
 }
 
 TEST_F(DepositScreens, ABookingIsStoredAndReadBack) {

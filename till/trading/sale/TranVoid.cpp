@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -71,6 +72,9 @@ int VoidTransaction(bool ask) {
                CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<double>(sum) / 100.0);
   t.head.StateFlags |= trnflags::kVoid;
   t.head.DateTimeEnd = static_cast<uint32_t>(std::time(nullptr));
+  // The deposits the sale was selling will never be paid; a refund's deposits stay as they were.
+  bool refund = false;
+  if (TranFindDepositItem(t, &refund) && !refund) DepositsCancelTran(t);
   KitchenSendNow(1);
   t.Save();
   PostToBackOffice(t);

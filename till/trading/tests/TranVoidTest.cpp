@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/NetSettings.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/ScreenState.h"
@@ -54,6 +55,39 @@ TEST_F(TranVoidTest, ConfirmedVoidLogsEveryLineAndClosesTheSale) {
   EXPECT_NE(log.find(",00001500,NVX,2,120,"), std::string::npos) << log;
   g_NetSettings.plSal1.clear();
   SalesLogReset();
+}
+
+// Voiding a sale of deposits cancels them, voided lines' deposits too; a refund's deposits are kept.
+TEST_F(TranVoidTest, AVoidedSaleCancelsTheDepositsItSold) {
+  for (bool refund : {false, true}) {
+    SCOPED_TRACE(refund);
+    CurrentTranReset();
+    int32_t ids[2] = {};
+    for (int32_t& id : ids) {
+      deposit_def d = DepositEmpty();
+      d.Value = 1000;
+      ASSERT_EQ(1, CDepositControl::RequestNew(d));
+      id = d.ID;
+    }
+    ASSERT_EQ(Sell(1234), 0);
+    for (int32_t id : ids) {
+      item5_def line;
+      line.PluID = 1234;
+      line.Quantity = line.QuantityOriginal = 1;
+      line.Price = line.Amount = 1000;
+      line.DepositID = static_cast<uint32_t>(id);
+      if (refund) line.LineFlags |= itemflags::kRefund;
+      ASSERT_TRUE(Tran().AddItem(line));
+    }
+    Tran().SetItemVoid(2, true);
+    EXPECT_EQ(1, VoidTransaction(false));
+    for (int32_t id : ids) {
+      deposit_def d = DepositEmpty();
+      d.ID = id;
+      ASSERT_EQ(1, CDepositControl::Query(d));
+      EXPECT_EQ(refund ? kDepositUnpaid : kDepositCancelled, d.Status) << id;
+    }
+  }
 }
 
 TEST_F(TranVoidTest, Refusals) {
