@@ -2,6 +2,7 @@
 // taken as payment (reserved, checked, released), deposits carried as prepayments of a bill, and the
 // change of a deposit payment given as a new deposit.
 #include <string>
+#include <unordered_set>
 
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
@@ -53,14 +54,6 @@ payment3_def DepositPrepayment(int method, uint32_t deposit, int32_t value, bool
   p.VatCreditBand = -1;
   p.PayFlags = linked ? kDepositPrepayOwned | kDepositPrepayLinked : kDepositPrepayOwned;
   return p;
-}
-
-bool PrepayItemExists(uint32_t deposit, const CTransaction& tran) {
-  for (int i = 0; i < tran.ItemCount(); ++i) {
-    const item5_def& it = *tran.GetItem(i);
-    if (!IsVoid(it) && IsDepositPrepayItem(it) && it.DepositID == deposit) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -155,18 +148,29 @@ int DepositPrepaymentAdd(uint32_t deposit, int32_t value, CTransaction& tran, bo
   return tran.AddItem(it) ? 1 : 0;
 }
 
+// One pass each way over sets of numbers: a long table bill is saved often.
 void DepositPrepaymentsSync(CTransaction& tran) {
   const int method = DepositPayMethod(true);
   if (method == 0) return;
+  std::unordered_set<uint32_t> itemNumbers;
+  for (int i = 0; i < tran.ItemCount(); ++i) {
+    const item5_def& it = *tran.GetItem(i);
+    if (!IsVoid(it) && IsDepositPrepayItem(it)) itemNumbers.insert(it.DepositID);
+  }
+  std::unordered_set<uint32_t> prepaid;
   for (int i = tran.PrepaymentCount() - 1; i >= 0; --i) {
     const payment3_def& p = *tran.GetPrepayment(i);
-    if (IsDepositPrepayment(p) && (p.PayFlags & kDepositPrepayOwned) && !PrepayItemExists(p.DepositID, tran))
+    if (!IsDepositPrepayment(p)) continue;
+    if ((p.PayFlags & kDepositPrepayOwned) && !itemNumbers.count(p.DepositID))
       tran.RemovePrepayment(i);
+    else
+      prepaid.insert(p.DepositID);
   }
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def it = *tran.GetItem(i);
-    if (IsVoid(it) || !IsDepositPrepayItem(it) || DepositPrepaymentExists(it.DepositID, tran)) continue;
+    if (IsVoid(it) || !IsDepositPrepayItem(it) || prepaid.count(it.DepositID)) continue;
     tran.AddPrepayment(DepositPrepayment(method, it.DepositID, it.Amount, it.DepositID == 0));
+    prepaid.insert(it.DepositID);
   }
 }
 

@@ -5,28 +5,13 @@
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/dialogs/BookingsOverview.h"
 
 using brenlo::text::Format;
 
 namespace brenlo::dialogs {
 
 namespace {
-
-std::string SqlDay(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return Format("%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                tm.tm_sec);
-}
-
-std::time_t NextDay(std::time_t day) {
-  std::tm tm{};
-  localtime_r(&day, &tm);
-  tm.tm_mday += 1;
-  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
 
 int32_t DepositTotal(int32_t booking) {
   CDeposits rs;
@@ -42,10 +27,10 @@ int32_t DepositTotal(int32_t booking) {
 std::string BookingListQuery(std::time_t day, int mode, int customer) {
   std::string sql;
   if (mode == kBookingsFromDay)
-    sql = Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' ", SqlDay(day).c_str());
+    sql = Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' ", BookingSqlTime(day).c_str());
   else if (mode == kBookingsOfDay)
-    sql = Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' AND [TimePoint]< '%s' ", SqlDay(day).c_str(),
-                 SqlDay(NextDay(day)).c_str());
+    sql = Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' AND [TimePoint]< '%s' ", BookingSqlTime(day).c_str(),
+                 BookingSqlTime(BookingDayStep(day, 1)).c_str());
   else
     sql = "SELECT * FROM Bookings";
   if (customer != 0) sql += Format(mode == kBookingsAll ? " WHERE [CustomerID]=%d " : " AND [CustomerID]=%d ", customer);

@@ -12,27 +12,10 @@ namespace brenlo::dialogs {
 
 namespace {
 
-std::string SqlTime(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return Format("%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                tm.tm_sec);
-}
-
 std::string ClockText(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
   return Format("%02d:%02d", tm.tm_hour, tm.tm_min);
-}
-
-// Local midnight of the day after (or before) `day`: days differ in length where the clocks change.
-std::time_t DayStep(std::time_t day, int days) {
-  std::tm tm{};
-  localtime_r(&day, &tm);
-  tm.tm_mday += days;
-  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
 }
 
 int MinuteOfDay(std::time_t t) {
@@ -43,7 +26,24 @@ int MinuteOfDay(std::time_t t) {
 
 }  // namespace
 
-std::time_t BookingDayStart(std::time_t t) { return DayStep(t, 0); }
+// Days differ in length where the clocks change: a day is stepped by the calendar, not by 86400 s.
+std::time_t BookingDayStep(std::time_t day, int days) {
+  std::tm tm{};
+  localtime_r(&day, &tm);
+  tm.tm_mday += days;
+  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::time_t BookingDayStart(std::time_t t) { return BookingDayStep(t, 0); }
+
+std::string BookingSqlTime(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return Format("%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                tm.tm_sec);
+}
 
 void BookingSlotsCompute(std::time_t day, const std::vector<BookingSpan>& bookings, BookingDay& out) {
   out = BookingDay{};
@@ -55,7 +55,7 @@ void BookingSlotsCompute(std::time_t day, const std::vector<BookingSpan>& bookin
     tm.tm_isdst = -1;
     out.slots[i].start = std::mktime(&tm);
   }
-  const std::time_t next = DayStep(day, 1);
+  const std::time_t next = BookingDayStep(day, 1);
   for (const BookingSpan& b : bookings) {
     const std::time_t end = b.point + static_cast<std::time_t>(b.minutes) * 60;
     if (end <= day || b.point >= next) continue;
@@ -77,9 +77,10 @@ void BookingSlotsCompute(std::time_t day, const std::vector<BookingSpan>& bookin
 bool BookingSlotsLoad(std::time_t day, BookingDay& out) {
   std::vector<BookingSpan> spans;
   CBooking rs;
+  const std::string from = BookingSqlTime(BookingDayStep(day, -1)), to = BookingSqlTime(BookingDayStep(day, 1));
   const std::string sql =
       Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' AND [TimePoint]<'%s' AND [Status] != %d ORDER BY [TimePoint]",
-             SqlTime(DayStep(day, -1)).c_str(), SqlTime(DayStep(day, 1)).c_str(), kBookingCancelled);
+             from.c_str(), to.c_str(), kBookingCancelled);
   bool read = rs.IsConnected() != 0;
   for (int ok = read ? rs.MoveFirst(sql.c_str()) : 0; ok; ok = rs.MoveNext(1))
     spans.push_back(BookingSpan{rs.TimePoint, rs.Duration, rs.Covers});

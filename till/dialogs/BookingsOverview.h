@@ -31,8 +31,11 @@ struct BookingSpan {
   int covers = 0;
 };
 
-// Local midnight of the day of `t`.
+// Local midnight of the day of `t`; of the day `days` after (or before) the one starting at `day`.
 std::time_t BookingDayStart(std::time_t t);
+std::time_t BookingDayStep(std::time_t day, int days);
+// A local time as the booking statements write it: "YYYY-MM-DD HH:MM:SS".
+std::string BookingSqlTime(std::time_t t);
 // The slots of the day that starts at `day` (local midnight) from the bookings given: a span clipped to
 // the day adds its booking and covers to every slot from its first to its last quarter hour, both
 // included; it starts in its first slot unless it began the day before.

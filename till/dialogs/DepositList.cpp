@@ -1,5 +1,6 @@
 #include "till/dialogs/DepositList.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "db/SysTime.h"
@@ -57,17 +58,27 @@ void DepositListSort(int touched, int& column, bool& ascending) {
   }
 }
 
+std::string DepositListPager::Top(int rows, bool reversed) const {
+  std::string sql = DepositListQuery(filter_, column_, ascending_ != reversed);
+  return Format("SELECT TOP(%d)", rows) + sql.substr(std::string("SELECT").size());
+}
+
+// Only the rows up to the page (and one more, to know whether more follow) are read; the last page is
+// read from the other end.
 bool DepositListPager::Load() {
   rows_.clear();
   more_ = false;
-  CDeposits rs;
-  if (!rs.OpenGet(query_.c_str())) return false;
   int withTime = 0;
   IniGetInt(nullptr, "DEPOSITWITHBOOKINGTIME", &withTime);
-  if (page_ > 0 && !rs.Move(static_cast<long>(page_) * kDepositListRows)) return true;
-  for (int row = 0; row < kDepositListRows; ++row) {
+  const bool fromEnd = page_ > 0 && page_ == lastPage_;
+  const int wanted = fromEnd ? (count_ - 1) % kDepositListRows + 1 : (page_ + 1) * kDepositListRows + 1;
+  CDeposits rs;
+  if (!rs.OpenGet(Top(wanted, fromEnd).c_str())) return false;
+  std::vector<DepositListRow> read;
+  int row = 0;
+  do {
+    if (!fromEnd && row++ < page_ * kDepositListRows) continue;
     DepositListRow r;
-    r.cells[0] = Format("%d ", page_ * kDepositListRows + row + 1);
     r.cells[1] = rs.CustomerName;
     SYSTEMTIME booked{};
     if (rs.BookID != 0 && !rs.IsFieldNull("TimePoint") && rs.GetField("TimePoint", booked))
@@ -78,35 +89,43 @@ bool DepositListPager::Load() {
     r.cells[4] = Format("%.2f ", rs.Value / 100.0);
     r.cells[5] = DepositStatusText(rs.Status);
     r.cells[6] = Format("%d ", rs.ID);
-    rows_.push_back(std::move(r));
-    if (!rs.MoveNext(1)) return true;
+    read.push_back(std::move(r));
+  } while (rs.MoveNext(1));
+  if (fromEnd) std::reverse(read.begin(), read.end());
+  if (static_cast<int>(read.size()) > kDepositListRows) {
+    read.resize(kDepositListRows);
+    more_ = true;
   }
-  more_ = true;
+  for (size_t i = 0; i < read.size(); ++i) read[i].cells[0] = Format("%d ", page_ * kDepositListRows + static_cast<int>(i) + 1);
+  rows_ = std::move(read);
   return true;
 }
 
 int DepositListPager::Count() {
   CDeposits rs;
-  if (!rs.OpenGet(query_.c_str())) return 0;
-  int n = 1;
-  while (rs.MoveNext(1)) ++n;
+  std::string sql = "SELECT COUNT(*) AS N FROM [CustomerDeposits]";
+  if (filter_ >= 0) sql += Format(" WHERE [CustomerDeposits].[Status]=%d", filter_);
+  int32_t n = 0;
+  if (rs.OpenRS(sql.c_str()) && !rs.EndOfFile()) rs.GetFieldNull0("N", n);
   return n;
 }
 
 void DepositListPager::Top() {
   page_ = 0;
+  lastPage_ = -1;
   Load();
 }
 
 void DepositListPager::Bottom() {
-  const int n = Count();
-  page_ = n > 0 ? (n - 1) / kDepositListRows : 0;
+  count_ = Count();
+  page_ = lastPage_ = count_ > 0 ? (count_ - 1) / kDepositListRows : 0;
   Load();
 }
 
 void DepositListPager::PageUp() {
   if (page_ == 0) return;
   --page_;
+  lastPage_ = -1;
   Load();
 }
 

@@ -24,7 +24,8 @@ struct DepositListRow {
 // list's buttons do. Rows are read from the data master's deposits.
 class DepositListPager {
  public:
-  explicit DepositListPager(std::string query) : query_(std::move(query)) {}
+  DepositListPager(int filter, int column, bool ascending) : filter_(filter), column_(column), ascending_(ascending) {}
+  std::string Query() const { return DepositListQuery(filter_, column_, ascending_); }
   // Reads the current page; false when the statement could not be run (an empty page).
   bool Load();
   void Top();
@@ -36,8 +37,13 @@ class DepositListPager {
 
  private:
   int Count();
-  std::string query_;
+  // The statement of the first `rows` rows in the list's order, or in the reverse order.
+  std::string Top(int rows, bool reversed) const;
+  int filter_, column_;
+  bool ascending_;
   int page_ = 0;
+  int lastPage_ = -1;   // the last page, once counted ("BOT")
+  int count_ = 0;
   bool more_ = false;
   std::vector<DepositListRow> rows_;
 };

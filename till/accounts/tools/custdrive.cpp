@@ -382,7 +382,7 @@ int List(const std::vector<std::string>& a) {
   }
   const std::string sql = brenlo::dialogs::DepositListQuery(static_cast<int>(filter), static_cast<int>(column), ascending);
   std::printf("sql: %s\n", sql.c_str());
-  brenlo::dialogs::DepositListPager pager(sql);
+  brenlo::dialogs::DepositListPager pager(static_cast<int>(filter), static_cast<int>(column), ascending);
   pager.Load();
   for (const std::string& p : pages) {
     if (p == "top") pager.Top();

@@ -137,7 +137,7 @@ TEST_F(DepositScreens, TheOldNameSettingTakesFirstThenLast) {
 TEST_F(DepositScreens, TheListPagesByTwentyTwo) {
   const int32_t booking = Booking(LocalAt(2026, 3, 14, 19, 30), 90, 4);
   for (int i = 1; i <= 45; ++i) Deposit(Format("Name %02d", i).c_str(), i * 100, i == 2 ? booking : 0);
-  DepositListPager pager(DepositListQuery(-1, 5, true));
+  DepositListPager pager(-1, 5, true);
   ASSERT_TRUE(pager.Load());
   ASSERT_EQ(22u, pager.Rows().size());
   const DepositListRow& first = pager.Rows()[0];
@@ -164,17 +164,29 @@ TEST_F(DepositScreens, TheListPagesByTwentyTwo) {
   EXPECT_EQ(2, pager.Page());
   ASSERT_EQ(1u, pager.Rows().size());
   EXPECT_EQ("45 ", pager.Rows()[0].cells[0]);
+  EXPECT_EQ("45 ", pager.Rows()[0].cells[6]);
+  pager.PageUp();
+  ASSERT_EQ(22u, pager.Rows().size());
+  EXPECT_EQ("23 ", pager.Rows()[0].cells[6]);
+  EXPECT_EQ("44 ", pager.Rows()[21].cells[6]);
+  pager.PageDown();
+  ASSERT_EQ(1u, pager.Rows().size());
+  EXPECT_EQ("45 ", pager.Rows()[0].cells[6]);
+  DepositListPager byValueDown(-1, 3, false);
+  byValueDown.Bottom();
+  ASSERT_EQ(1u, byValueDown.Rows().size());
+  EXPECT_EQ("1.00 ", byValueDown.Rows()[0].cells[4]) << "the last of the list's own order";
 
   WriteSettings("DEPOSITWITHBOOKINGTIME=1\r\n");
-  DepositListPager byName(DepositListQuery(1, 0, false));
+  DepositListPager byName(1, 0, false);
   ASSERT_TRUE(byName.Load());
   EXPECT_EQ("Name 45", byName.Rows()[0].cells[1]);
   EXPECT_EQ(22u, byName.Rows().size());
-  DepositListPager byBooking(DepositListQuery(1, 1, false));
+  DepositListPager byBooking(1, 1, false);
   ASSERT_TRUE(byBooking.Load());
   EXPECT_EQ("Name 02", byBooking.Rows()[0].cells[1]);
   EXPECT_EQ("14/03/26 19:30", byBooking.Rows()[0].cells[2]);
-  DepositListPager none(DepositListQuery(kDepositConfirmed, 0, true));
+  DepositListPager none(kDepositConfirmed, 0, true);
   EXPECT_FALSE(none.Load());
   EXPECT_TRUE(none.Rows().empty());
 }
