@@ -1,0 +1,14 @@
+// A booking used at a table: the booking tied to the table's sale with its deals and deposits, and
+// given back again. The caller (the bookings manager) stores the booking record afterwards.
+#pragma once
+#include "till/accounts/Bookings.h"
+
+// The booking in use at the open table sale, or at a table asked for when none is open: its deals rung
+// in, its confirmed deposits added as prepayments, status 20 and TrnnoUse set. False when refused.
+bool UseBooking(CBookingBase& booking);
+// Everything the booking brought into the current sale taken out again (the sale cancelled when nothing
+// else is left), status 10 and TrnnoUse 0. False when refused.
+bool ReleaseBooking(CBookingBase& booking);
+// The booking's deals rung into the current sale, each line marked as the booking's; the sale saved and
+// handed to the registry.
+void ApplyBookingDeals(const CBookingBase& booking);

@@ -1,0 +1,98 @@
+// A booking used at a table: the refusals by status and by the open sale, its deals and deposits rung in
+// with the booking's mark, and all of it taken out again when it is given back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "till/accounts/Deposits.h"
+#include "till/base/Config.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/sale/BookingUse.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Transaction.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+using BookingUseTest = SaleTest;
+
+TEST_F(BookingUseTest, RefusedByStatusAndByABarSale) {
+  struct Case {
+    int32_t status;
+    const char* message;
+  } cases[] = {
+      {0, "Booking not stored"},
+      {kBookingInUse, "Booking already in use"},
+      {kBookingUsed, "Booking has been used"},
+      {kBookingCancelled, "Booking has been cancelled"},
+  };
+  for (const Case& c : cases) {
+    CBookingBase b;
+    b.BookID = 7;
+    b.Status = c.status;
+    fake().Touch("MSGBOX.BUTS", 1);   // OK
+    EXPECT_FALSE(UseBooking(b));
+    EXPECT_EQ(c.message, Message());
+    EXPECT_EQ(c.status, b.Status);
+  }
+  ASSERT_EQ(Sell(1234), 0);
+  CBookingBase b;
+  b.BookID = 7;
+  b.Status = kBookingBooked;
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_FALSE(UseBooking(b));
+  EXPECT_EQ("Bar transaction is open\nAssign it to a table before using booking", Message());
+  CBookingBase idle;
+  idle.Status = kBookingBooked;
+  fake().Touch("MSGBOX.BUTS", 1);
+  EXPECT_FALSE(ReleaseBooking(idle));
+  EXPECT_EQ("Booking is not in use!", Message());
+}
+
+// Used at table 12: the product of its deal and its confirmed deposit come in marked, the deposit as a
+// linked prepayment; given back, the table's sale holds nothing of it and is cancelled.
+TEST_F(BookingUseTest, UsedAtATableAndGivenBack) {
+  Exec("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change) VALUES (8, 'Deposit', 8, 0, 1)");
+  Exec("UPDATE CfgTills SET Mode=3 WHERE TillNo=1");
+  CfgTillCacheLoad(1);
+  Product(1001, 1500);
+  deposit_def d = DepositEmpty();
+  d.Value = 2000;
+  d.BookID = 7;
+  ASSERT_EQ(1, CDepositControl::RequestNew(d));
+  ASSERT_EQ(1, CDepositControl::SetStatus(d.ID, kDepositConfirmed, 0));
+  ASSERT_TRUE(OpenTable(12, -1, false, 0, false));
+  ASSERT_TRUE(CreateTran());
+  CBookingBase b;
+  b.BookID = 7;
+  b.Status = kBookingBooked;
+  b.DealType[0] = 3;
+  b.DealID[0] = 1001;
+  b.DealType[1] = 3;
+  b.DealID[1] = 9999;   // no such product: skipped
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes: this table
+  ASSERT_TRUE(UseBooking(b));
+  CTransaction& t = Tran();
+  EXPECT_EQ(kBookingInUse, b.Status);
+  EXPECT_EQ(t.head.TrnNo, b.TrnnoUse);
+  EXPECT_EQ(7u, t.head.BookingID);
+  ASSERT_EQ(2, t.ItemCount());
+  EXPECT_EQ(1001u, t.GetItem(0)->PluID);
+  EXPECT_EQ(syspl::kDeposit, t.GetItem(1)->PluID);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(kBookingMark, t.GetItem(i)->PromoFlags & kBookingMark) << i;
+  ASSERT_EQ(1, t.PrepaymentCount());
+  EXPECT_EQ(0x60, t.GetPrepayment(0)->PayFlags);
+  EXPECT_EQ(static_cast<uint32_t>(d.ID), t.GetPrepayment(0)->DepositID);
+
+  fake().Touch("MSGBOX.BUTS", 0);   // Yes: back to pending
+  ASSERT_TRUE(ReleaseBooking(b));
+  EXPECT_EQ(kBookingBooked, b.Status);
+  EXPECT_EQ(0u, b.TrnnoUse);
+  EXPECT_EQ(0, t.ItemCount());
+  EXPECT_EQ(0, t.PrepaymentCount());
+  EXPECT_EQ(0u, t.head.BookingID);
+}
+
+}  // namespace
