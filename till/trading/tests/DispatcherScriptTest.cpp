@@ -101,7 +101,7 @@ TEST(DispatcherScriptTest, APartPaidTableGoesToPaymentAfterTheNextCommand) {
 
 // A notice queued in reverse mode waits and shows once the mode is off; the information line shows the
 // receipt mode and a pending analysis shift that comes back for the next sale; a grouped table's
-// subtotal asks first; a deposit prepayment is kept while deposits are not on the till.
+// subtotal asks first; a deposit prepayment whose deposit the store does not hold goes, with a box.
 TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
   brenlo::paths::TempRoot root;
   const std::string text =
@@ -109,12 +109,12 @@ TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
                     "logon 7\npost 337\nmessage Printer no paper\nusermessages\npost 337\nanswer OK\nusermessages\n"
                     "entry 4\npost 258\nentry 4.\npost 379\nentry 3\npost 363\npost 5376 1234\ninfoline\n"
                     "post 5376 1234\ninfoline\nitems\ngroup 4 3\nanswer No\nsubtotal\ntext MSGBOX.MSG 0\n"
-                    "group 4 0\nprepay 55 300\ntradingpay\nsubtotal\n");
+                    "group 4 0\nprepay 55 300\nanswer OK\ntradingpay\nsubtotal\n");
   ExpectLines(text, {"usermessages held 1 shown '' queued 1", "usermessages held 0 shown 'Printer no paper' queued 0",
                      "infoline band 0 receipt 3 limit 0 shift 4 indicators 12:B1 14:A3 15:R3",
                      "ITEMLIST1[2] |   A|Bitter| 1 |   2.50|", "group table 4 lead 3",
                      "text MSGBOX.MSG[0] Table 4 is in a group", "subtotal state 2", "group table 4 lead 0",
-                     "tradingpay 1 prepayments 1", "subtotal state 3"});
+                     "tradingpay 1 prepayments 0", "subtotal state 3"});
 }
 
 }  // namespace
