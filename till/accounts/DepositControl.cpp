@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
@@ -19,6 +21,7 @@
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/LocalTime.h"
+#include "till/opdb/TillVars.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/TransactionHooks.h"
@@ -341,6 +344,22 @@ int CDepositControl::SetBookingID(int32_t id, int32_t booking) {
   return RemoteRecord("SetBookingID", kDepositOpSetBooking, d, false);
 }
 
+namespace {
+
+constexpr const char* kPendingUses = "DepositUsePending";
+
+// An error of the exchange (no reply, stopping, not the data master ...) rather than the data master's
+// answer, which is one of the deposit errors.
+bool NotAnswered(int error) {
+  const bool depositError = (error >= kDepositErrInsert && error <= kDepositErrMissing) ||
+                            (error >= kDepositErrStatus && error <= kDepositErrStatus + static_cast<int>(kDepositRefunded));
+  return error != 0 && !depositError;
+}
+
+}  // namespace
+
+// A paid sale's deposit must not stay spendable: a use the data master could not be asked for waits in
+// this till's variables (the amounts of one deposit added up) and is asked for again.
 int CDepositControl::DoPayComplete(int32_t amount, uint32_t deposit) {
   if (!DepositsAllowed(true)) return 0;
   const int32_t id = static_cast<int32_t>(deposit);
@@ -349,10 +368,40 @@ int CDepositControl::DoPayComplete(int32_t amount, uint32_t deposit) {
   Release(id);
   if (!used) {
     LogPrintf("CDepositControl::DoPayComplete error %d", error);
+    if (NotAnswered(error)) {
+      CTillVars vars;
+      vars.SetValue(kPendingUses, id, vars.Value(kPendingUses, id) + amount);
+      LogPrintf("CDepositControl::DoPayComplete: use of %d of deposit %d kept to be asked for again", amount, id);
+    }
     GlobalMsgBox().MessageOk(kTitle, "Payment error %d", error);
     return 0;
   }
   return 1;
+}
+
+int DepositUsesRetry() {
+  std::vector<std::pair<int32_t, int32_t>> pending;
+  {
+    CTillVars rows;
+    for (int ok = rows.MoveFirst(Format("SELECT * FROM TillVars WHERE [FieldName]='%s'", kPendingUses).c_str()); ok;
+         ok = rows.MoveNext(1)) {
+      int32_t index = 0;
+      rows.GetFieldNull0("FieldIndex", index);
+      pending.emplace_back(index, rows.m_Value);
+    }
+  }
+  int waiting = 0;
+  for (const auto& [id, amount] : pending) {
+    const int used = CDepositControl::Use(id, static_cast<uint32_t>(amount));
+    const int error = CDepositControl::GetLastError();
+    if (!used && NotAnswered(error)) {
+      ++waiting;
+      continue;
+    }
+    if (!used) LogPrintf("DepositUsesRetry: deposit %d refused the use of %d (%d)", id, amount, error);
+    CTillVars().Delete(kPendingUses, id);
+  }
+  return waiting;
 }
 
 int DepositSetCancelled(int32_t id) { return CDepositControl::SetStatus(id, kDepositCancelled, 0); }

@@ -107,7 +107,8 @@ class CDepositControl {
   // 1 when reserved (holder in `holder`), else 0.
   static int IsReserved(int32_t id, int till, int& holder);
   static int SetBookingID(int32_t id, int32_t booking);
-  // Completes the use of a customer deposit as payment (Use, then Release); 1 done, 0 not done.
+  // Completes the use of a customer deposit as payment (Use, then Release); 1 done, 0 not done. A use
+  // the data master could not be asked for is kept and asked for again (DepositUsesRetry).
   static int DoPayComplete(int32_t amount, uint32_t deposit);
   // The voucher of a stored deposit on this till's receipt printer: the customer's copy (1) or the
   // store's (0), titled by the product that sold it; 1 when printed.
@@ -125,6 +126,10 @@ class CDepositControl {
   static int GetLastError();
   static void SetLastError(int code);
 };
+
+// The uses of paid sales that the data master could not be asked for (kept in this till's variables):
+// asked for again; each the data master answers leaves the list. The number still waiting.
+int DepositUsesRetry();
 
 int DepositSetCancelled(int32_t id);
 int DepositSetRefunded(int32_t id);

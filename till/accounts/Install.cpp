@@ -22,6 +22,7 @@ void Install() {
     RTBUStartClasses();
   };
   Hooks().rtbuStop = &RTBUStopClasses;
+  Hooks().depositUsesRetry = [] { DepositUsesRetry(); };
 }
 
 }  // namespace brenlo::accounts

@@ -47,6 +47,7 @@ struct ShellHooks {
   void (*stockLimitMasterJob)() = nullptr;       // master, every 5 s
   void (*registryVerify)() = nullptr;            // master, every 5 s
   void (*accountsMasterJob)() = nullptr;         // data master with accounts, every 5 s
+  void (*depositUsesRetry)() = nullptr;          // deposit uses the data master has not taken, every 30 s
   void (*tableStatesPollTimeOuts)() = nullptr;   // every 60 s
   void (*closeNetworkPrinters)() = nullptr;      // end of the work thread
 

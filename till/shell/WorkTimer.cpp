@@ -58,6 +58,7 @@ void WorkTimerProc(WorkTimerState& w, int64_t now, const std::function<bool()>& 
     if (w.acc30s >= 30000) {
       // the user messages expire on the master; other tills learn of messages by the status exchange
       if (g_IsMaster && h.messageControlExpire) h.messageControlExpire();
+      if (h.depositUsesRetry) h.depositUsesRetry();
       w.acc30s = 0;
     }
     if (w.acc60s >= 60000) {

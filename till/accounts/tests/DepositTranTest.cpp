@@ -296,6 +296,25 @@ TEST_F(DepositTran, ABookingsConfirmedDepositsAreCountedAndBroughtToItsBill) {
   EXPECT_EQ(0, AddBookingDeposits(booking, *t)) << "already assigned";
 }
 
+// A use the data master could not be asked for at a sale's end is kept and asked for again until it is
+// answered; one the data master refuses is not asked for again.
+TEST_F(DepositTran, AUseTheDataMasterDidNotHearIsAskedForAgain) {
+  const int32_t id = New(2000), spent = New(500, kDepositUsed, 500);
+  SysSetting("DataMasterTill", 2);   // a till that does not answer
+  EXPECT_EQ(0, CDepositControl::DoPayComplete(1500, static_cast<uint32_t>(id)));
+  EXPECT_EQ(0, CDepositControl::DoPayComplete(100, static_cast<uint32_t>(spent)));
+  EXPECT_EQ(2, DepositUsesRetry());
+  EXPECT_EQ(1, LogCount(Format("use of 1500 of deposit %d kept", id)));
+  SysSetting("DataMasterTill", 3);
+  EXPECT_EQ(0, DepositUsesRetry());
+  const deposit_def d = Get(id);
+  EXPECT_EQ(kDepositUsed, d.Status);
+  EXPECT_EQ(1500, d.ValueUsed);
+  EXPECT_EQ(1, LogCount(Format("DepositUsesRetry: deposit %d refused the use of 100 (604)", spent)));
+  EXPECT_EQ(0, DepositUsesRetry()) << "nothing left to ask for";
+  EXPECT_EQ(1500, Get(id).ValueUsed);
+}
+
 class ChangeDeposit : public DepositTran {
  protected:
   void SetUp() override {

@@ -11,6 +11,8 @@ int g_workTestExpire = 0, g_workTestInbox = 0, g_workTestTables = 0, g_workTestS
 void WorkTestExpire() { ++g_workTestExpire; }
 void WorkTestInbox() { ++g_workTestInbox; }
 void WorkTestTables() { ++g_workTestTables; }
+int g_workTestDepositUses = 0;
+void WorkTestDepositUses() { ++g_workTestDepositUses; }
 void WorkTestStatus(int ms) {
   ++g_workTestSeconds;
   g_workTestLastStatusMs = ms;
@@ -19,7 +21,8 @@ void WorkTestStatus(int ms) {
 class ShellWorkTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_workTestExpire = g_workTestInbox = g_workTestTables = g_workTestSeconds = 0;
+    g_workTestExpire = g_workTestInbox = g_workTestTables = g_workTestSeconds = g_workTestDepositUses = 0;
+    Hooks().depositUsesRetry = &WorkTestDepositUses;
     Hooks().messageControlExpire = &WorkTestExpire;
     Hooks().messageControlPollInbox = &WorkTestInbox;
     Hooks().tableStatesPollTimeOuts = &WorkTestTables;
@@ -55,6 +58,7 @@ TEST_F(ShellWorkTimerTest, MessagesExpireEveryThirtySecondsOnTheMasterOnly) {
   EXPECT_EQ(g_workTestExpire, 1);   // no job of its own on another till
   EXPECT_EQ(g_workTestInbox, 6);
   EXPECT_EQ(g_workTestTables, 1);   // the table time-outs run every 60 s everywhere
+  EXPECT_EQ(g_workTestDepositUses, 2);   // deposit uses kept are asked for every 30 s everywhere
   EXPECT_EQ(g_workTestSeconds, 60);
   EXPECT_EQ(g_workTestLastStatusMs, 1000);
 }
