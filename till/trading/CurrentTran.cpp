@@ -1,6 +1,7 @@
 // The current transaction and table opening.
 #include "till/trading/SettingReads.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/tables/TableService.h"
 
 #include <cstring>
 #include <memory>
@@ -45,11 +46,13 @@ constexpr int kMergeItemMax = 1000;
 
 int g_SplitOpenMode = -1;
 
-char CurrencySymbol() { return ForexTable[0].Symbol[0] ? ForexTable[0].Symbol[0] : '\xA3'; }
-
 int RegError() { return Registry().GetLastError(); }
 
-bool LoadTableRecord(int table, CurrentTableRecord& out) {
+}  // namespace
+
+char TradingCurrencySymbol() { return ForexTable[0].Symbol[0] ? ForexTable[0].Symbol[0] : '\xA3'; }
+
+bool TableRecordLoad(int table, CurrentTableRecord& out) {
   CTable row;
   if (!row.Equ(table)) return false;
   out.number = row.m_Rec.TblNo;
@@ -59,6 +62,8 @@ bool LoadTableRecord(int table, CurrentTableRecord& out) {
   out.limitInForce = row.m_LimitEnable != 0;
   return true;
 }
+
+namespace {
 
 int TableLimitOf(const CurrentTableRecord& table) { return table.limitInForce ? table.limit : 0; }
 
@@ -95,7 +100,7 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
   CTransaction& t = CurrentTran();
   t.RecalcTotals();
   if (table.limitInForce && static_cast<int64_t>(table.limit) * 100 < t.head.TotValue) {
-    GlobalMsgBox().MessageOk(kTitle, "Transaction value exceeds\ntable limit %c%d", CurrencySymbol(), table.limit);
+    GlobalMsgBox().MessageOk(kTitle, "Transaction value exceeds\ntable limit %c%d", TradingCurrencySymbol(), table.limit);
     return false;
   }
   const uint32_t customer = t.head.CustomerID;
@@ -169,7 +174,7 @@ bool MergeStep(const CurrentTableRecord& table, int openSplits, uint32_t mask, b
   other.RecalcTotals();
   const int limit = other.head.TableLimit;
   if (limit && static_cast<int64_t>(limit) * 100 < static_cast<int64_t>(t.head.TotValue) + other.head.TotValue) {
-    GlobalMsgBox().MessageOk(kTitle, "Merged transaction value exceeds\ntable limit %c%d", CurrencySymbol(), limit);
+    GlobalMsgBox().MessageOk(kTitle, "Merged transaction value exceeds\ntable limit %c%d", TradingCurrencySymbol(), limit);
     Registry().Clear(other);
     return false;
   }
@@ -229,7 +234,12 @@ bool OpenComplete(const CurrentTableRecord& table, bool runMacro) {
   CTransaction& t = CurrentTran();
   PendingTranValues& p = PendingTran();
   CurrentTable() = table;
-  if (SaleValuesGet().tillCovers == 0 && t.Started()) SaleValuesGet().tillCovers = t.head.ncovers;
+  SaleValues& sale = SaleValuesGet();
+  if (sale.tillCovers == 0 && t.Started()) sale.tillCovers = t.head.ncovers;
+  if (sale.tillCovers == 0) {
+    sale.tillCovers = TableCoversAsk(table);
+    if (t.Started()) t.head.ncovers = static_cast<uint16_t>(sale.tillCovers);
+  }
   if (t.Started()) {
     p.paymentProgress[0] = p.paymentProgress[1] = 0;
     t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
@@ -411,7 +421,7 @@ bool OpenTable(int table, int split, bool askTransfer, int coversPreset, bool al
   }
   if (table == 0) return true;
   CurrentTableRecord record;
-  if (!LoadTableRecord(table, record)) {
+  if (!TableRecordLoad(table, record)) {
     GlobalMsgBox().MessageOk(kTitle, "Table number %d not found", table);
     return false;
   }

@@ -77,5 +77,9 @@ bool CreateTran();
 void RunTableNewMacro(int table);
 // The AutoTabsOnly of the first table area that holds the table, 0 when none holds it.
 int TableIsAutoOnly(int table);
+// The configuration record of a table; false when the table is not configured.
+bool TableRecordLoad(int table, CurrentTableRecord& out);
+// The currency character of the trading messages.
+char TradingCurrencySymbol();
 // The authorisation check for a function number (class-40 event).
 bool FunctionAuthorised(int function);

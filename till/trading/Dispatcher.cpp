@@ -63,6 +63,7 @@
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/TranEnv.h"
 #include "till/trading/TableScreens.h"
+#include "till/trading/tables/TableCommands.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -261,6 +262,7 @@ void RunCommand(InputEvent& e) {
   }
   if (TableKeyCommand(e)) return;
   if (TableScreensCommand(e)) return;
+  if (TableServiceCommand(e)) return;
   switch (e.code) {
     case 24:
     case 316:

@@ -46,6 +46,7 @@
 #include "till/transaction/PromoPackage.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
+#include "till/trading/tables/TableService.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
@@ -132,6 +133,7 @@ void Install() {
   network::NetHooks().openSaleTrnno = &OpenSaleTrnno;
   network::NetHooks().openSaleTab = &OpenSaleTab;
   network::NetHooks().setPriceBand = &GlobalPriceBand;
+  network::NetHooks().autoTableNumber = &AutoTableNumber;
   network::NetHooks().keyListsInvalidate = [] { CYQList2::InvalidateAll(); };
   network::NetHooks().statusMessage = [](int slot, const char* text) {
     if (text)

@@ -17,6 +17,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/SaleDialogs.h"
+#include "till/trading/tables/TableService.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -91,15 +92,9 @@ int FreeTabOfArea(int area) {
     GlobalMsgBox().MessageOk("${N} Trading", "Invalid table area %d", area);
     return 0;
   }
-  const int low = std::max(row.m_Rec.TblnoLo, 1), high = std::min(row.m_Rec.TblnoHi, 0xFFFF);
-  for (int table = low; table <= high; ++table) {
-    uint32_t splits = 0;
-    if (brenlo::registry::Registry().GetTableSplits(0, table, splits) == 0 && splits == 0 &&
-        brenlo::registry::Registry().GetLastError() == 0)
-      return table;
-  }
-  GlobalMsgBox().MessageOk("${N} Trading", "%s", "Could not get free tab");
-  return 0;
+  const int table = AutoTableNumber(area);
+  if (table == 0) GlobalMsgBox().MessageOk("${N} Trading", "%s", "Could not get free tab");
+  return table;
 }
 
 bool TableKeyCommand(const InputEvent& event) {

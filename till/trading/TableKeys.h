@@ -9,7 +9,7 @@ struct InputEvent;
 // 0). Non-zero when the table was opened.
 int TableOpenOrCreate(int table, int split, int freeTab);
 int TableOpenByNumber(int table);
-// The first table of table area `area` that holds no open bill; 0 after "Invalid table area %d" (a
+// A free table of table area `area` (AutoTableNumber); 0 after "Invalid table area %d" (a
 // missing or zero area) or "Could not get free tab" (every table of the area in use).
 int FreeTabOfArea(int area);
 // Trading's table keys (305, 306 and the card swipe 2400); true when the code was one of them.

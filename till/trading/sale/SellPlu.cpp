@@ -154,8 +154,6 @@ int FoodTableRequired() {
   return 0;
 }
 
-bool TableLimitCheck(int32_t) { return true; }
-
 int SaleCheck() { return SaleAfterSubtotalCheck("Sale"); }
 
 bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {

@@ -146,24 +146,6 @@ int DepositPrepayment() {
   return 0;
 }
 
-int CoversEnter(bool forced) {
-  CNumPad& pad = NumPad();
-  for (;;) {
-    pad.Clear();
-    PromptBox().SetText("${N} Covers", nullptr, forced ? nullptr : "Cancel", nullptr, "Enter number of covers");
-    pad.acceptButtons = !forced;
-    pad.InputString(3, false);
-    PromptBox().Close();
-    const bool cancelled = pad.cancelled;
-    const std::string text = pad.text;
-    const int covers = pad.value;
-    pad.Clear();
-    if (cancelled) return -1;
-    if (!text.empty() && covers >= 0) return covers;
-    if (!forced) return -1;
-  }
-}
-
 int CoversCommand() {
   const int covers = CoversEnter(false);
   if (covers < 0) return 0;

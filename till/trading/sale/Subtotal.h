@@ -14,7 +14,8 @@ void ToggleRefundMode();
 int DepositPrepayment();
 // 1 when the covers were set, 0 when cancelled.
 int CoversCommand();
-// The covers typed on the pad; -1 when cancelled.
-int CoversEnter(bool forced);
+// The covers typed on the pad ("Enter no. of covers"); -1 when cancelled. The till's "CoversCompulsory"
+// keeps asking until a number is typed, unless notForced.
+int CoversEnter(bool notForced);
 // Non-zero when the user program was started.
 int RunUserProgram(int number);

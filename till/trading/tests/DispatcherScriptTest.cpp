@@ -38,7 +38,7 @@ TEST(DispatcherScriptTest, CommandsOfTheServicesAreReachedFromTheirCodes) {
                     "keys 50.00\\r\ntouch MSGBOX.BUTS 0\npost 328\n"
                     "touch PICKER.SEL 99\npost 333\n"
                     "post 332\nmodes\n");
-  ExpectLines(text, {"logon 7 state 2", "modes refund 1 ", "write PROMPTBOX.MSG[0] Enter number of covers",
+  ExpectLines(text, {"logon 7 state 2", "modes refund 1 ", "write PROMPTBOX.MSG[0] Enter no. of covers",
                      "ITEMLIST1[1] |   |Cover charge| 4 |  10.00|", "write MSGBOX.MSG[0] Bank 50.00?",
                      "write PICKER.SEL[0] Live Report", "write PICKER.TITLE[0] Pexon POS Reports", "post 333 state 2"});
   EXPECT_NE(text.find("modes refund 1 "), text.rfind("modes refund 0 ")) << text;

@@ -1,0 +1,36 @@
+// The table service of the trading screen: what a waiter does between opening a table and paying
+// its bill. Covers and the table's spending limit, free tabs of a table area, the release of a table
+// held elsewhere, bills divided N ways and merged back, and the "TABLESHOW" panel that names the
+// table on the screen.
+#pragma once
+#include <cstdint>
+
+struct CurrentTableRecord;
+
+// Covers apply to the table: the till uses covers, the table's area does not suppress them, and an
+// account table only with "COVERSWITHACCOUNTTABLES".
+bool CoversInUse(const CurrentTableRecord& table);
+// The same for a table number; false for a table that is not configured.
+bool CoversInUseForTable(int table);
+
+// The table limit typed on the pad: false when cancelled; otherwise *out holds the new limit in whole
+// currency units (0 when "Remove" was touched).
+bool TableLimitEnter(int* out);
+// The table-limit keys (367, 368) for a table: shows the limit in force and lets an authorised
+// server change or remove it. False when nothing changed.
+bool TableLimitCommand(int table);
+
+// A free table of the area (its tables from TblnoLo to TblnoHi, from where the last one handed out
+// left off); 0 when the area is missing, every table of it is in use, or the master cannot be asked.
+// Served on the master under one process-wide lock, so that two tills never get the same table.
+int AutoTableNumber(int area);
+// Forgets where every area's search left off.
+void AutoTableReset();
+
+// The table-release key (264) for the table in the low 16 bits (0: the open bill): a split held at
+// any till is taken and let go, so another till may open it. True when released.
+bool TableReleaseCommand(int table);
+
+// Fills the covers: with covers in use for the table and none set yet, asks for them (forced when
+// the till makes covers compulsory). The covers, or 0 when none were given.
+int TableCoversAsk(const CurrentTableRecord& table);

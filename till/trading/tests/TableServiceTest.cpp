@@ -1,0 +1,230 @@
+// The table service of the trading screen: table limits, covers, free tabs of an area and the release
+// of a table held at another till, on a demo till that keeps the registry itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "till/base/Config.h"
+#include "till/opdb/TillVars.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/TableKeys.h"
+#include "till/trading/TradingLoop.h"
+#include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/SellPlu.h"
+#include "till/trading/sale/Subtotal.h"
+#include "till/trading/tables/TableCommands.h"
+#include "till/trading/tables/TableService.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Transaction.h"
+
+using brenlo::registry::Registry;
+using brenlo::registry::yqtrx_def;
+
+namespace {
+
+constexpr int kYes = 0, kNo = 2;
+using sellplu::kSold;
+using sellplu::kTableLimit;
+
+class TableServiceTest : public tradingtest::SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    fake().TakeWrites();
+  }
+  void TearDown() override {
+    AutoTableReset();
+    CurrentTable() = CurrentTableRecord{};
+    PendingTran() = PendingTranValues{};
+    SaleTest::TearDown();
+  }
+  void TillRow(const char* assignments) {
+    Exec(("UPDATE CfgTills SET " + std::string(assignments) + " WHERE TillNo=1").c_str());
+    CfgTillCacheLoad(1);
+  }
+  // A begun bill of server 7 on a new split of the table, left free in the registry.
+  void TableBill(int table) {
+    CTransaction t;
+    ASSERT_TRUE(Registry().TranOpen(t, table, 0x8000, 7, false, true, false));
+    ASSERT_TRUE(t.Begin(0)) << t.LastError;
+    ASSERT_TRUE(t.Save());
+    ASSERT_TRUE(Registry().Clear(t));
+  }
+  // The texts written into a box's message cell since the last call.
+  std::vector<std::string> Shown(const char* box = "MSGBOX") {
+    std::vector<std::string> out;
+    const std::string prefix = std::string(box) + ".MSG[0] ";
+    for (const std::string& w : fake().TakeWrites())
+      if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) out.push_back(w.substr(prefix.size()));
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+};
+
+TEST_F(TableServiceTest, LimitHoldsUpToItsValueAndAsksBeyondIt) {
+  Product(9001, 1999);
+  Product(9002, 1);
+  ASSERT_EQ(Sell(9001), kSold);
+  Tran().head.TableLimit = 20;
+  EXPECT_EQ(Sell(9002), kSold);   // 2000 pence: exactly the limit
+  EXPECT_TRUE(Shown().empty());
+  fake().Touch("MSGBOX.BUTS", kNo);
+  EXPECT_EQ(Sell(9002), kTableLimit);
+  EXPECT_TRUE(Has(Shown(), "This table has a limit of\n\xA3" "20\nIncrease the limit?"));
+  EXPECT_EQ(Tran().ItemCount(), 2);
+  EXPECT_EQ(Tran().head.TableLimit, 20);
+}
+
+TEST_F(TableServiceTest, ALimitTooSmallAsksAgainWithTheAmountRequired) {
+  Product(9001, 2500);
+  Product(9002, 1);
+  ASSERT_EQ(Sell(9001), kSold);
+  Tran().head.TableLimit = 20;
+  // Increase: 25 is still below 25.01, so 26 is asked for; the operator re-enters 30 and accepts it.
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Keys("25\r");
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Keys("30\r");
+  fake().Touch("MSGBOX.BUTS", 2);   // "OK"
+  EXPECT_EQ(Sell(9002), kSold);
+  const auto shown = Shown();
+  EXPECT_TRUE(Has(shown, "Limit still too small\n26 is required.\nRe-enter?"));
+  EXPECT_TRUE(Has(shown, "Accept new limit of \xA3" "30?"));
+  EXPECT_EQ(Tran().head.TableLimit, 30);
+  EXPECT_EQ(Tran().ItemCount(), 2);
+  // The same question answered No leaves limit and bill as they were.
+  Tran().head.TableLimit = 25;
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Keys("25\r");
+  fake().Touch("MSGBOX.BUTS", kNo);
+  EXPECT_EQ(Sell(9002), kTableLimit);
+  EXPECT_EQ(Tran().head.TableLimit, 25);
+  EXPECT_EQ(Tran().ItemCount(), 2);
+}
+
+TEST_F(TableServiceTest, TableLimitKeySetsTheNextBillsLimit) {
+  TillRow("Mode=2");
+  ASSERT_TRUE(OpenTable(3, -1, false, 0, false));
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Keys("40\r");
+  fake().Touch("MSGBOX.BUTS", 2);
+  NumPad().Clear();
+  ASSERT_TRUE(TableServiceCommand(InputEvent{368, 0, 0, 0}));
+  EXPECT_TRUE(Has(Shown(), "Table 3 has no limit set\nSet a limit?"));
+  EXPECT_EQ(PendingTran().tableLimit, 40);
+  ASSERT_EQ(Sell(1234), kSold);   // the first sale begins the bill with the new limit
+  EXPECT_EQ(Tran().head.TableLimit, 40);
+  // "Remove" clears it once confirmed; cancelling the entry changes nothing.
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Touch("PROMPTBOX.BUTS", 2);
+  EXPECT_FALSE(TableLimitCommand(3));
+  EXPECT_EQ(Tran().head.TableLimit, 40);
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Touch("PROMPTBOX.BUTS", 0);
+  fake().Touch("MSGBOX.BUTS", 2);
+  EXPECT_TRUE(TableLimitCommand(3));
+  EXPECT_TRUE(Has(Shown(), "Accept new limit of \xA3" "0?"));
+  EXPECT_EQ(Tran().head.TableLimit, 0);
+}
+
+TEST_F(TableServiceTest, CoversInUseByTillAreaAndAccountTable) {
+  Exec("UPDATE [TableAreas] SET [SuppressCovers]=1 WHERE [AreaID]=1");
+  Exec("INSERT [TableAreas] ([AreaID],[AreaName],[TblnoLo],[TblnoHi]) VALUES (5, 'Terrace', 10, 12)");
+  Exec("DELETE FROM [TableAreas] WHERE [AreaID]=1");
+  Exec("INSERT [TableAreas] ([AreaID],[AreaName],[TblnoLo],[TblnoHi],[SuppressCovers]) VALUES (1, 'Inside', 1, 9, 1)");
+  Exec("UPDATE [Tables] SET [Account]=1 WHERE [TblNo]=11");
+  struct Case {
+    const char* till;
+    int table;
+    int withAccounts;
+    bool inUse;
+  } cases[] = {
+      {"UseCovers=0", 10, 0, false},   // the till does not use covers
+      {"UseCovers=1", 10, 0, true},
+      {"UseCovers=1", 3, 0, false},    // the area suppresses them
+      {"UseCovers=1", 11, 0, false},   // an account table
+      {"UseCovers=1", 11, 1, true},    // ... unless covers go with account tables
+      {"UseCovers=1", 99, 0, false},   // not configured
+  };
+  for (const Case& c : cases) {
+    TillRow(c.till);
+    Settings("COVERSWITHACCOUNTTABLES=" + std::to_string(c.withAccounts) + "\r\n");
+    EXPECT_EQ(CoversInUseForTable(c.table), c.inUse) << c.till << " table " << c.table;
+  }
+}
+
+TEST_F(TableServiceTest, CompulsoryCoversAreAskedUntilANumberIsTyped) {
+  TillRow("Mode=2, UseCovers=1, CoversCompulsory=1");
+  // An entry without digits and a cancel do not end the question.
+  fake().Keys("\r");
+  fake().Key(kCodeCancel);
+  fake().Keys("4\r");
+  ASSERT_TRUE(OpenTable(7, -1, false, 0, false));
+  const auto prompts = Shown("PROMPTBOX");
+  EXPECT_TRUE(Has(prompts, "Enter no. of covers"));
+  EXPECT_EQ(fake().Pending(), 0u);   // the cancel was taken and the question went on
+  EXPECT_EQ(SaleValuesGet().tillCovers, 4);
+  ASSERT_EQ(Sell(1234), kSold);
+  EXPECT_EQ(Tran().head.ncovers, 4);
+  // Reopened with its covers set, the table is not asked again.
+  ASSERT_TRUE(Registry().Clear(Tran()));
+  CurrentTable() = CurrentTableRecord{};
+  ASSERT_TRUE(OpenTable(7, -1, false, 0, false));
+  EXPECT_TRUE(Shown("PROMPTBOX").empty());
+  EXPECT_EQ(Tran().head.ncovers, 4);
+  // Not compulsory: Cancel leaves the covers at 0.
+  TillRow("CoversCompulsory=0");
+  fake().Touch("PROMPTBOX.BUTS", 1);
+  EXPECT_EQ(CoversEnter(false), -1);
+}
+
+TEST_F(TableServiceTest, FreeTabsOfAnAreaGoRoundItsRange) {
+  Exec("INSERT [TableAreas] ([AreaID],[AreaName],[TblnoLo],[TblnoHi]) VALUES (5, 'Terrace', 10, 12)");
+  for (int table : {10, 12}) TableBill(table);
+  EXPECT_EQ(AutoTableNumber(6), 0);   // no such area
+  EXPECT_EQ(AutoTableNumber(5), 11);
+  EXPECT_EQ(CTillVars().Value("AutoTab", 5), 12);
+  // A stored start outside the range starts again at its first table.
+  ASSERT_TRUE(CTillVars().SetValue("AutoTab", 5, 13));
+  EXPECT_EQ(AutoTableNumber(5), 11);
+  // Every table busy: one pass, then nothing, wherever the search starts.
+  TableBill(11);
+  for (int start : {10, 12, 40}) {
+    ASSERT_TRUE(CTillVars().SetValue("AutoTab", 5, start));
+    EXPECT_EQ(AutoTableNumber(5), 0) << start;
+  }
+  // The "n*" entry of the table key opens the free tab, or says why not.
+  fake().TakeWrites();
+  EXPECT_EQ(FreeTabOfArea(7), 0);
+  EXPECT_TRUE(Has(Shown(), "Invalid table area 7"));
+  EXPECT_EQ(FreeTabOfArea(5), 0);
+  EXPECT_TRUE(Has(Shown(), "Could not get free tab"));
+}
+
+TEST_F(TableServiceTest, ReleaseTakesATableHeldAtAnotherTill) {
+  TableBill(4);
+  yqtrx_def entry;
+  ASSERT_NE(Registry().TableOpen(4, 0, 7, 2, true, false, false), nullptr);
+  ASSERT_TRUE(Registry().FindTable(4, 0, entry));
+  ASSERT_EQ(entry.TillActive, 2);
+  TradingState = 2;
+  NumPad().SetNumber(4);
+  ASSERT_TRUE(TableServiceCommand(InputEvent{264, 0, 0, 0}));
+  ASSERT_TRUE(Registry().FindTable(4, 0, entry));
+  EXPECT_EQ(entry.TillActive, 0);
+  EXPECT_EQ(TradingState, 1);
+  // A table with no bill has nothing to release.
+  TradingState = 2;
+  EXPECT_FALSE(TableRelease(5));
+  EXPECT_EQ(TradingState, 2);
+}
+
+}  // namespace
