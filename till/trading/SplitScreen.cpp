@@ -19,6 +19,7 @@
 #include "till/trading/ScreenSet.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/tables/TableService.h"
 #include "till/transaction/SplitRun.h"
 #include "till/transaction/Transaction.h"
 
@@ -312,10 +313,16 @@ bool TransactionSplitCommand(bool* stayOpen) {
   CNumPad& pad = NumPad();
   const std::string entry = pad.text;
   pad.Clear();
-  // Only the split screen is built: the N-way, seat and re-merge splits of an entry are not.
-  if (!entry.empty() && (entry[0] == '.' || entry[0] == '*' || std::atoi(entry.c_str()) != 0)) {
-    static const bool logged =
-        (LogPrintf("TransactionSplitCommand: N-way, seat and re-merge splits are not available"), true);
+  // "*" merges the parts of an N-way split back; a number of ways divides the bill evenly. The seat
+  // splits of "." and ".9" need seat ordering, which this till does not do.
+  const bool stayDown = CfgTillOr("StayDown", 0) != 0;
+  if (entry == "*" || (!entry.empty() && entry[0] != '.' && std::atoi(entry.c_str()) > 0)) {
+    const bool done = entry == "*" ? ReMergeSplits() : SplitNWays(std::atoi(entry.c_str()));
+    if (done && stayOpen) *stayOpen = stayDown;
+    return done;
+  }
+  if (!entry.empty() && entry[0] == '.') {
+    static const bool logged = (LogPrintf("TransactionSplitCommand: seat splits are not available"), true);
     (void)logged;
     box.MessageOk("${N} Trading", "%s", "Function not available");
     return false;

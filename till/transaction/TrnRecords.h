@@ -132,7 +132,8 @@ constexpr uint16_t kReverse = 1u << 1, kReverseApplied = 1u << 2, kFromSplit = 1
 // ExtraFlags
 constexpr uint16_t kRoomAccountSettle = 1u << 0, kMadeBySplitScreen = 1u << 1,
                    kTillWideMode3 = 1u << 2, kTicketsPrinted = 1u << 3, kLockOverride = 1u << 4,
-                   kCardBlockInFile = 1u << 5, kHasTicketItems = 1u << 6;
+                   kCardBlockInFile = 1u << 5, kHasTicketItems = 1u << 6,
+                   kNWayReMerged = 1u << 7;   // the parts of an N-way split were merged back once
 // BillLockFlags
 constexpr uint8_t kBillLocked = 1u << 0;
 // AuditFlags

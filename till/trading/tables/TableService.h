@@ -31,6 +31,15 @@ void AutoTableReset();
 // any till is taken and let go, so another till may open it. True when released.
 bool TableReleaseCommand(int table);
 
+// Divides the open table bill evenly into `ways` new splits of its table (each line's amount and
+// quantity, each prepayment and the covers shared out, the extra pence going round the parts) and
+// closes it without its sales, which are the parts' now. A failure on the way leaves the bill whole
+// and no part behind. True when done.
+bool SplitNWays(int ways);
+// Merges the other parts of the open N-way part back into it, once asked: answered No the parts are
+// only marked, and the question does not come again. A part whose lines differ fails the merge
+// before any amount moves. True when the question was handled.
+bool ReMergeSplits();
 // Fills the covers: with covers in use for the table and none set yet, asks for them (forced when
 // the till makes covers compulsory). The covers, or 0 when none were given.
 int TableCoversAsk(const CurrentTableRecord& table);

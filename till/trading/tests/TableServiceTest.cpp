@@ -228,3 +228,145 @@ TEST_F(TableServiceTest, ReleaseTakesATableHeldAtAnotherTill) {
 }
 
 }  // namespace
+
+namespace {
+
+class SplitWaysTest : public TableServiceTest {
+ protected:
+  // Table 3's bill of server 7: one line of quantity 3 and 10.00, and a prepayment of 10.00.
+  void SetUp() override {
+    TableServiceTest::SetUp();
+    TillRow("Mode=2");
+    ASSERT_TRUE(OpenTable(3, -1, false, 0, false));
+    ASSERT_TRUE(CreateTran());
+    item5_def it;
+    it.PluID = 1234;
+    it.Price = 333;
+    it.Amount = 1000;
+    it.Quantity = it.QuantityOriginal = 3.0f;
+    it.SplitByD = it.SplitByN = 1;
+    ASSERT_TRUE(Tran().AppendItem(it));
+    payment3_def prepay;
+    prepay.Amount = 1000;
+    Tran().AddPrepayment(prepay);
+    Tran().head.ncovers = 4;
+    Tran().RecalcTotals();
+    ASSERT_TRUE(Tran().Save(1));
+  }
+  // The bill of a split of table 3 as its file holds it.
+  bool Part(int split, CTransaction& out) {
+    yqtrx_def e;
+    return Registry().FindTable(3, split, e) && !e.Closed() && Registry().LoadTranFile(out, e.TrnNo);
+  }
+  int OpenSplits(int table) {
+    uint32_t mask = 0;
+    return Registry().GetTableSplits(0, table, mask);
+  }
+};
+
+TEST_F(SplitWaysTest, ThreeWaysShareLinesPrepaymentsAndCovers) {
+  const uint32_t source = Tran().head.TrnNo;
+  fake().Touch("MSGBOX.BUTS", kYes);
+  ASSERT_TRUE(SplitNWays(3));
+  EXPECT_TRUE(Has(Shown(), "Split 3 ways?"));
+  struct Want {
+    int split;
+    int32_t amount, prepay;
+    int covers;
+  } wants[] = {{1, 334, 333, 2}, {2, 333, 333, 1}, {3, 333, 334, 1}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.split);
+    CTransaction part;
+    ASSERT_TRUE(Part(w.split, part));
+    ASSERT_EQ(part.ItemCount(), 1);
+    const item5_def& it = *part.GetItem(0);
+    EXPECT_EQ(it.Amount, w.amount);
+    EXPECT_FLOAT_EQ(it.Quantity, 1.0f);
+    EXPECT_EQ(it.SplitByD, 3);
+    EXPECT_EQ(it.SplitByN, 1);
+    ASSERT_EQ(part.PrepaymentCount(), 1);
+    EXPECT_EQ(part.GetPrepayment(0)->Amount, w.prepay);
+    EXPECT_EQ(part.head.ncovers, w.covers);
+    EXPECT_EQ(part.head.SplitWays, 3);
+    EXPECT_EQ(part.head.trnsplit, source);
+    EXPECT_EQ((part.head.ModeFlags & trnflags::kNSplitFirst) != 0, w.split == 1);
+  }
+  // The divided bill is closed and no longer open on its table.
+  CTransaction gone;
+  EXPECT_FALSE(Part(0, gone));
+  EXPECT_EQ(OpenSplits(3), 3);
+}
+
+TEST_F(SplitWaysTest, RefusalsChangeNothing) {
+  struct Case {
+    int ways;
+    const char* text;   // null: refused without a word
+  } cases[] = {{16, "Max 16 splits allowed"}, {1, nullptr}};
+  for (const Case& c : cases) {
+    if (c.text) fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_FALSE(SplitNWays(c.ways));
+    const auto shown = Shown();
+    EXPECT_EQ(c.text ? Has(shown, c.text) : shown.empty(), true) << c.ways;
+  }
+  fake().Touch("MSGBOX.BUTS", kNo);
+  EXPECT_FALSE(SplitNWays(3));   // not confirmed
+  // With 13 splits in use, 4 more do not fit.
+  for (int i = 0; i < 12; ++i) TableBill(3);
+  ASSERT_EQ(OpenSplits(3), 13);
+  fake().TakeWrites();
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_FALSE(SplitNWays(4));
+  EXPECT_TRUE(Has(Shown(), "Not enough free splits"));
+  EXPECT_EQ(OpenSplits(3), 13);
+  ASSERT_TRUE(TranIsOpen());
+  EXPECT_EQ(Tran().GetItem(0)->Amount, 1000);
+  EXPECT_EQ(Tran().PrepaymentCount(), 1);
+}
+
+TEST_F(SplitWaysTest, PartsMergeBackIntoTheOpenOne) {
+  fake().Touch("MSGBOX.BUTS", kYes);
+  ASSERT_TRUE(SplitNWays(3));
+  ASSERT_TRUE(OpenTable(3, 2, false, 0, false));
+  ASSERT_TRUE(TranIsOpen());
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Touch("MSGBOX.BUTS", 0);   // "Merge complete"
+  ASSERT_TRUE(ReMergeSplits());
+  EXPECT_TRUE(Has(Shown(), "Merge complete"));
+  const item5_def& it = *Tran().GetItem(0);
+  EXPECT_EQ(it.Amount, 1000);
+  EXPECT_FLOAT_EQ(it.Quantity, 3.0f);
+  EXPECT_EQ(it.SplitByD, 1);
+  EXPECT_EQ(it.SplitByN, 1);
+  EXPECT_EQ(Tran().head.ncovers, 4);
+  EXPECT_EQ(Tran().head.SplitWays, 0);
+  EXPECT_EQ(OpenSplits(3), 1);
+  // Merged once, the part does not ask again.
+  EXPECT_FALSE(ReMergeSplits());
+}
+
+TEST_F(SplitWaysTest, PartsThatDifferFailTheMergeBeforeAnyAmountMoves) {
+  fake().Touch("MSGBOX.BUTS", kYes);
+  ASSERT_TRUE(SplitNWays(3));
+  {
+    // Another product on the second part.
+    CTransaction part;
+    ASSERT_TRUE(Registry().TranOpen(part, 3, 2, 7, false, false, false));
+    part.GetItem(0)->PluID = 4321;
+    ASSERT_TRUE(part.Save(1));
+    ASSERT_TRUE(Registry().Clear(part));
+  }
+  ASSERT_TRUE(OpenTable(3, 1, false, 0, false));
+  fake().Touch("MSGBOX.BUTS", kYes);
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_FALSE(ReMergeSplits());
+  EXPECT_TRUE(Has(Shown(), "Merged failed (2)"));
+  EXPECT_EQ(Tran().GetItem(0)->Amount, 334);
+  for (int split : {2, 3}) {
+    CTransaction part;
+    ASSERT_TRUE(Part(split, part)) << split;
+    EXPECT_EQ(part.GetItem(0)->Amount, 333) << split;
+  }
+  EXPECT_EQ(OpenSplits(3), 3);
+}
+
+}  // namespace

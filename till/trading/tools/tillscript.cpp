@@ -64,6 +64,10 @@
 //   group TABLE LEAD            puts the open bill of TABLE into the group of lead table LEAD (0 none)
 //   prepay DEPOSIT AMOUNT       adds a deposit prepayment of AMOUNT (pence) to the open sale
 //   tradingpay                  the payment screen's prepayment step: prints its result and what is left
+//   table N[.S] | AREA*         the table key (TBLNO) on that entry: prints the writes, then the table,
+//                               split and covers now current and the trading state
+//   split WAYS | *              the split key on that entry (a number of ways divides the bill; "*" on
+//                               a part merges the parts back): prints the writes, then as "table"
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
@@ -189,6 +193,7 @@ void Usage() {
                "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
                "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
+               "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
@@ -290,6 +295,22 @@ void PrintTran() {
 
 // "splitscreen [TRN]": sale TRN's table opened first (a server logged on), then the split screen on the
 // real engine while its steps play, or on the in-memory screen with the input queued before it.
+// A server logged on by "logon": the event goes through the key dispatcher at once; the boxes it
+// opens take the touches and keys queued before it. Its writes are printed; false when trading ended.
+bool DispatchNow(int code, int value) {
+  DispatchOptionsLoad();   // as the dispatcher reads them when trading opens
+  g_RunLimit = g_Now + 60000;
+  InputEvent e{static_cast<uint16_t>(code), value, 0, 0};
+  if (EventClass(e.code) == kClassProduct) EventSetNumber(e, value);
+  g_ReadAhead = true;
+  const bool goOn = TradingDispatchInput(e);
+  g_ReadAhead = false;
+  g_RunLimit = 0;
+  KWTouch().closing = false;
+  PrintWrites();
+  return goOn;
+}
+
 bool SplitScreenLine(std::istream& in) {
   std::string number;
   if (in >> number) {
@@ -361,19 +382,22 @@ bool RunLine(const std::string& line) {
       PostInputEvent(static_cast<uint16_t>(code), value, 0, 0);
       return true;
     }
-    // A server logged on by "logon": the event goes through the key dispatcher at once; the boxes
-    // it opens take the touches and keys queued before it.
-    DispatchOptionsLoad();   // as the dispatcher reads them when trading opens
-    g_RunLimit = g_Now + 60000;
-    InputEvent e{static_cast<uint16_t>(code), value, 0, 0};
-    if (EventClass(e.code) == kClassProduct) EventSetNumber(e, value);
-    g_ReadAhead = true;
-    const bool goOn = TradingDispatchInput(e);
-    g_ReadAhead = false;
-    g_RunLimit = 0;
-    KWTouch().closing = false;
-    PrintWrites();
+    const bool goOn = DispatchNow(code, value);
     std::cout << "post " << code << " state " << TradingState << (goOn ? "" : " ended") << "\n";
+  } else if (word == "table" || word == "split") {
+    // TBLNO or SPLIT with the entry typed first, through the key dispatcher.
+    std::string text;
+    in >> text;
+    if (TradingState != 1 && TradingState != 2) {
+      std::cout << word << ": no server is logged on\n";
+      return false;
+    }
+    NumPad().SetText(text.c_str());
+    const bool goOn = DispatchNow(word == "table" ? 258 : 294, 0);
+    const CTransaction& t = CurrentTran();
+    std::cout << word << " " << text << " table " << CurrentTableNo() << " split "
+              << (TranIsOpen() ? t.head.Split : 0) << " covers " << SaleValuesGet().tillCovers << " state "
+              << TradingState << (goOn ? "" : " ended") << "\n";
   } else if (word == "advance") {
     int ms = 0;
     in >> ms;
