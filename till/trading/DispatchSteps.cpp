@@ -1,4 +1,5 @@
 #include "till/trading/DispatchSteps.h"
+#include "till/trading/tables/TableService.h"
 
 #include <cstring>
 
@@ -131,6 +132,7 @@ void DispatchBeforeInput() {
   if (server.number && TradingState == 2 && CurrentTable().number == 0 && !t.Started() && !t.IsAssigned() &&
       CfgTillOr("Mode", 2) != 3 && !Registry().TranOpen(t, 0, 0, server.number, true, true, false))
     LogPrintf("TradingKeyDispatch: bar transaction not reserved (%d)", Registry().GetLastError());
+  TableShowStep(false);
   InfoLineValuesStep();
   AuthorisationEventsClear();
   if (o.kpSuspendWarning && TranIsOpen() && (t.head.StateFlags2 & trnflags::kKitchenSuspended) &&

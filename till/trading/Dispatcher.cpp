@@ -64,6 +64,7 @@
 #include "till/transaction/TranEnv.h"
 #include "till/trading/TableScreens.h"
 #include "till/trading/tables/TableCommands.h"
+#include "till/trading/tables/TableService.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -709,6 +710,7 @@ void TradingKeyDispatch() {
   int mode = 2;
   CfgTillGetInt("Mode", &mode);
   if (mode != 3) TradingState = 2;
+  TableShowStep(true);
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
     DispatchBeforeInput();
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs

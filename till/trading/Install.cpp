@@ -134,6 +134,8 @@ void Install() {
   network::NetHooks().openSaleTab = &OpenSaleTab;
   network::NetHooks().setPriceBand = &GlobalPriceBand;
   network::NetHooks().autoTableNumber = &AutoTableNumber;
+  PaymentHooksGet().day.openTableReport = &OpenTableReport;
+  PaymentHooksGet().day.exchangeRateReport = &ExchangeRateReport;
   network::NetHooks().keyListsInvalidate = [] { CYQList2::InvalidateAll(); };
   network::NetHooks().statusMessage = [](int slot, const char* text) {
     if (text)

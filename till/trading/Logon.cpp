@@ -41,6 +41,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/tables/TableService.h"
 #include "till/trading/Warnings.h"
 #include "till/trading/sale/Subtotal.h"
 
@@ -205,7 +206,7 @@ bool LastTableItemsPanel() {
   const std::string panel = brenlo::text::Format("ITEMLIST%d", kLastTableList);
   static CItemDisplay* items = nullptr;
   if (!items) items = new CItemDisplay(panel.c_str());
-  CellPrintf("TABLESHOW", 0, "%d", last.table);
+  TableShowFill(last.split, last.table);
   ShowPanel("TABLESHOW");
   ShowPanel(panel.c_str());
   g_LastTableShown = true;

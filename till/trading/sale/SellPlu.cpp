@@ -149,11 +149,6 @@ std::string OpenPriceText(double quantity, int32_t price) {
   return out;
 }
 
-int FoodTableRequired() {
-  GlobalMsgBox().MessageOk(kTitle, "%s", "Table number required for food\nEnter a table number.");
-  return 0;
-}
-
 int SaleCheck() { return SaleAfterSubtotalCheck("Sale"); }
 
 bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {

@@ -1,4 +1,5 @@
-// The key dispatcher's table-service keys: table release (264) and the table limit (367, 368).
+// The key dispatcher's table-service keys: table release (264), the table limit (367, 368) and the
+// table's status level (371).
 #include "till/trading/tables/TableCommands.h"
 
 #include "till/screen/InputEvent.h"
@@ -36,6 +37,13 @@ bool TableServiceCommand(const InputEvent& e) {
       if (table <= 0) table = pad.value;
       pad.Clear();
       if (table > 0) TableLimitCommand(table);
+      return true;
+    }
+    case 371: {
+      const bool point = pad.text.find('.') != std::string::npos;
+      const int level = pad.value;
+      pad.Clear();
+      if (!point) exTableStatus(level);
       return true;
     }
     default:

@@ -4,6 +4,7 @@
 // table on the screen.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct CurrentTableRecord;
 
@@ -43,3 +44,33 @@ bool ReMergeSplits();
 // Fills the covers: with covers in use for the table and none set yet, asks for them (forced when
 // the till makes covers compulsory). The covers, or 0 when none were given.
 int TableCoversAsk(const CurrentTableRecord& table);
+
+// Sends the table shown to "TABLESHOW": the table's name, its split and its covers. `shown` is the
+// caller's remembered table, updated here; -1 empties the panel. An unchanged panel is not drawn
+// again unless forced.
+void TableShowUpdate(int* shown, bool forced);
+// TableShowUpdate with the trading screen's own remembered table (forced when trading starts).
+void TableShowStep(bool forced);
+// The panel for a given table and split (the logon screen's last table); table -1 empties it.
+void TableShowFill(int split, int table);
+
+// The open table report on this till's report printer: every open table split (tables 0: only the
+// account tables) with its opening time, server (or covers and customer) and balance, and the total.
+void OpenTableReport(int tables);
+// A split as the report shows it after the table: "" for 0, ".1" to ".9", ".?" from 10 on.
+std::string SplitText(int split);
+// A balance as the report prints it: currency symbol, pounds in four places (a negative one with
+// its minus sign before them, also when they are 0), point and pence.
+std::string OpenTableMoney(int32_t pence);
+// One line of the report.
+std::string OpenTableLine(int table, int split, uint32_t opened, int number, const std::string& text,
+                          int32_t balance);
+
+// A table's status level (1 to 30): its status product added to the bill (begun when needed) and the
+// level set in the table states. 1 when set.
+int exTableStatus(int level);
+// Lets the open bill go: kitchen orders sent, audited, its server cleared on a till that releases
+// tables, saved and given back to the registry; no table is current afterwards.
+bool TranClear();
+// The foreign currencies on this till's receipt printer (a till session's start).
+void ExchangeRateReport();

@@ -69,15 +69,16 @@ TEST(SplitScreenTest, RefusalsAndCancelLeaveTheBill) {
 }
 
 // Covers of a split from the number pad show on its button; function 38 opens the screen on a table
-// and refuses at the bar and for N-way splits, which are not built.
+// (whose covers were asked when it opened) and refuses at the bar; a number of ways asks first.
 TEST(SplitScreenTest, CoversAndFunction38) {
   brenlo::paths::TempRoot root;
   const std::string text = RunTill(
-      root, std::string("sql UPDATE [CfgTills] SET [UseCovers]=1 WHERE [TillNo]=1\n") + kBill +
-                "answer OK\nentry 3\npost 294\n"
+      root, std::string("sql UPDATE [CfgTills] SET [UseCovers]=1 WHERE [TillNo]=1\nkeys 2\\r\n") + kBill +
+                "answer NO\nentry 3\npost 294\n"
                 "listtouch 1 2\ntouch SPLITCONTROL.COVERS 0\nkeys 2\\r\n"
                 "touch SPLITCONTROL.CTRLBUTS 1\nanswer No\npost 294\nregistry\n");
-  ExpectLines(text, {"write MSGBOX.MSG[0] Function not available", "write PROMPTBOX.MSG[0] Enter covers for split",
+  ExpectLines(text, {"write PROMPTBOX.MSG[0] Enter no. of covers", "write MSGBOX.MSG[0] Split 3 ways?",
+                     "write PROMPTBOX.MSG[0] Enter covers for split",
                      "write SPLITCONTROL.SPLBUTS[0] 2", "entry 7.1 server 2 trn 001000002 till 0"});
   brenlo::paths::TempRoot bar;
   ExpectLines(RunTill(bar, "startofday\nlogon 2\npost 5376 1001\nanswer OK\nentry 0\npost 294\n"),

@@ -370,3 +370,97 @@ TEST_F(SplitWaysTest, PartsThatDifferFailTheMergeBeforeAnyAmountMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableServiceTest, TableShowNamesTheTableItsSplitAndCovers) {
+  TillRow("Mode=2");
+  ASSERT_TRUE(OpenTable(7, -1, false, 0, false));
+  ASSERT_TRUE(CreateTran());
+  Tran().head.ncovers = 4;
+  TableShowStep(true);
+  EXPECT_EQ(fake().Text("TABLESHOW.TEXT", 0), "Table 7");
+  EXPECT_EQ(fake().Text("TABLESHOW.SPLIT", 0), "");
+  EXPECT_EQ(fake().Text("TABLESHOW.COVERS", 0), "Cov: 4");
+  // Unchanged, the panel is not drawn again; a change of covers is.
+  fake().TakeWrites();
+  TableShowStep(false);
+  EXPECT_TRUE(fake().TakeWrites().empty());
+  Tran().head.ncovers = 0;
+  TableShowStep(false);
+  EXPECT_EQ(fake().Text("TABLESHOW.COVERS", 0), "");
+  // The logon screen's last table: its split, no covers.
+  TableShowFill(2, 7);
+  EXPECT_EQ(fake().Text("TABLESHOW.SPLIT", 0), "split 2");
+  TableShowFill(0, -1);
+  EXPECT_EQ(fake().Text("TABLESHOW.TEXT", 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenTableReportTest, SplitsAndBalancesAsTheReportPrintsThem) {
+  struct Split {
+    int split;
+    const char* text;
+  } splits[] = {{0, ""}, {1, ".1"}, {9, ".9"}, {10, ".?"}, {12, ".?"}};
+  for (const Split& s : splits) EXPECT_EQ(SplitText(s.split), s.text) << s.split;
+  struct Money {
+    int32_t pence;
+    const char* text;
+  } money[] = {{-50, "\xA3  -0.50"}, {-150, "\xA3  -1.50"}, {0, "\xA3   0.00"}, {123456, "\xA3" "1234.56"}};
+  for (const Money& m : money) EXPECT_EQ(OpenTableMoney(m.pence), m.text) << m.pence;
+  const std::string line = OpenTableLine(3, 1, 0, 7, "Sam the waiter with a long name", -150);
+  ASSERT_EQ(line.size(), 41u) << line;
+  EXPECT_EQ(line.substr(0, 6), "  3.1 ");
+  EXPECT_EQ(line.substr(11), "   7 Sam the waiter w\xA3  -1.50\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableServiceTest, StatusLevelsFromOneToThirty) {
+  Product(100000000000003ull, 0, 1, 90);
+  struct Case {
+    int level;
+    bool tableOpen;
+    int result;
+    const char* text;
+  } cases[] = {
+      {3, false, 0, "Invalid state"},   // no bill begun or reserved
+      {0, true, 0, "Status level must be\nbetween 1 and 30"},
+      {31, true, 0, "Status level must be\nbetween 1 and 30"},
+      {25, true, 0, "Invalid state"},   // no status product for level 25
+      {3, true, 1, nullptr},
+  };
+  TillRow("Mode=2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    if (c.tableOpen && !Tran().IsAssigned()) {
+      ASSERT_TRUE(OpenTable(5, -1, false, 0, false));
+    }
+    if (c.text) fake().Touch("MSGBOX.BUTS", 0);
+    EXPECT_EQ(exTableStatus(c.level), c.result);
+    if (c.text) {
+      EXPECT_TRUE(Has(Shown(), c.text));
+    }
+  }
+  ASSERT_TRUE(TranIsOpen());
+  ASSERT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(Tran().GetItem(0)->PluID, 100000000000003ull);
+}
+
+TEST_F(TableServiceTest, FoodAtTheBarAsksForATable) {
+  TillRow("Mode=2");
+  fake().Touch("PROMPTBOX.BUTS", 0);   // Cancel
+  EXPECT_EQ(FoodTableRequired(), 0);
+  EXPECT_EQ(CurrentTableNo(), 0);
+  fake().Keys("6\r");
+  EXPECT_EQ(FoodTableRequired(), 1);
+  EXPECT_EQ(CurrentTableNo(), 6);
+  EXPECT_TRUE(Has(Shown("PROMPTBOX"), "Table number required for food\nEnter a table number."));
+}
+
+}  // namespace

@@ -131,6 +131,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/SplitScreen.h"
+#include "till/trading/tables/TableService.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/sale/Subtotal.h"
@@ -394,6 +395,8 @@ bool RunLine(const std::string& line) {
     }
     NumPad().SetText(text.c_str());
     const bool goOn = DispatchNow(word == "table" ? 258 : 294, 0);
+    TableShowStep(false);   // as the key dispatcher does before its next input
+    PrintWrites();
     const CTransaction& t = CurrentTran();
     std::cout << word << " " << text << " table " << CurrentTableNo() << " split "
               << (TranIsOpen() ? t.head.Split : 0) << " covers " << SaleValuesGet().tillCovers << " state "
