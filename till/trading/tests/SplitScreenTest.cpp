@@ -86,10 +86,12 @@ TEST(SplitScreenTest, CoversAndFunction38) {
 }
 
 // On the real touch engine (offscreen, the demo site's screen file): the split control's touches reach
-// their tags and row touches of the bill move units, on a bill an earlier run left.
+// their tags and row touches of the bill move units, on a bill an earlier run left (on a till without
+// covers, which would be asked when the table opens).
 TEST(SplitScreenTest, OnTheTouchEngine) {
   brenlo::paths::TempRoot root;
-  ExpectLines(RunTill(root, std::string(kBill) + "registry\n"), {"entry 7.0 server 2 trn 001000001"});
+  ExpectLines(RunTill(root, "sql UPDATE [CfgTills] SET [UseCovers]=0 WHERE [TillNo]=1\n" + std::string(kBill) + "registry\n"),
+              {"entry 7.0 server 2 trn 001000001"});
   const std::string text =
       RunTill(root,
               "logon 2\ntouch SPLITCONTROL.SPLMODE 1\nlisttouch 1 1\nlisttouch 1 1\n"

@@ -294,8 +294,6 @@ void PrintTran() {
   }
 }
 
-// "splitscreen [TRN]": sale TRN's table opened first (a server logged on), then the split screen on the
-// real engine while its steps play, or on the in-memory screen with the input queued before it.
 // A server logged on by "logon": the event goes through the key dispatcher at once; the boxes it
 // opens take the touches and keys queued before it. Its writes are printed; false when trading ended.
 bool DispatchNow(int code, int value) {
@@ -312,6 +310,8 @@ bool DispatchNow(int code, int value) {
   return goOn;
 }
 
+// "splitscreen [TRN]": sale TRN's table opened first (a server logged on), then the split screen on the
+// real engine while its steps play, or on the in-memory screen with the input queued before it.
 bool SplitScreenLine(std::istream& in) {
   std::string number;
   if (in >> number) {
