@@ -5,6 +5,7 @@
 #include "db/records/SiteRecords.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/CurrentTran.h"
@@ -70,7 +71,7 @@ int CoversEnter(bool notForced) {
     const int covers = pad.value;
     pad.Clear();
     if (!cancelled && !text.empty() && covers >= 0 && covers <= 0xFFFF) return covers;
-    if (!forced) return -1;
+    if (!forced || KWTouch().closing) return -1;   // a till that stops is not held by the question
   }
 }
 

@@ -10,6 +10,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
@@ -180,6 +181,10 @@ TEST_F(TableServiceTest, CompulsoryCoversAreAskedUntilANumberIsTyped) {
   ASSERT_TRUE(OpenTable(7, -1, false, 0, false));
   EXPECT_TRUE(Shown("PROMPTBOX").empty());
   EXPECT_EQ(Tran().head.ncovers, 4);
+  // A till that stops ends even a compulsory question.
+  KWTouch().closing = true;
+  EXPECT_EQ(CoversEnter(false), -1);
+  KWTouch().closing = false;
   // Not compulsory: Cancel leaves the covers at 0.
   TillRow("CoversCompulsory=0");
   fake().Touch("PROMPTBOX.BUTS", 1);
