@@ -68,7 +68,7 @@ std::string SplitText(int split) {
 
 std::string OpenTableMoney(int32_t pence) {
   const int64_t magnitude = pence < 0 ? -int64_t{pence} : int64_t{pence};
-  const std::string pounds = (pence < 0 ? "-" : "") + std::to_string(magnitude / 100);
+  const std::string pounds = Format("%s%lld", pence < 0 ? "-" : "", static_cast<long long>(magnitude / 100));
   return Format("%c%4s.%02ld", TradingCurrencySymbol(), pounds.c_str(), static_cast<long>(magnitude % 100));
 }
 
