@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -113,6 +114,18 @@ bool ValueOf(QWidget* w, std::string& kind, std::string& value, bool entries = f
     kind = "List";
     value = std::to_string(list->count()) + " entries";
     for (int i = 0; i < list->count() && i < 20; ++i) value += " \"" + Out(list->item(i)->text()) + "\"";
+  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+    kind = "TextBox";
+    value = "\"" + Out(edit->toPlainText()) + "\"";
+  } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+    kind = "ListView";
+    value = std::to_string(tree->topLevelItemCount()) + " entries";
+    for (int i = 0; i < tree->topLevelItemCount() && i < 50; ++i) {
+      const QTreeWidgetItem* item = tree->topLevelItem(i);
+      value += " " + Out(item->data(0, Qt::UserRole).toString()) + (item->checkState(0) == Qt::Checked ? " [x] \"" : " [ ] \"");
+      for (int c = 0; c < tree->columnCount(); ++c) value += (c ? "|" : "") + Out(item->text(c));
+      value += "\"";
+    }
   } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
     kind = "Tabs";
     value = "\"" + Out(tabs->tabText(tabs->currentIndex())) + "\"";
@@ -405,6 +418,35 @@ void Check(const std::string& form, const std::string& control, bool on) {
   if (box->isChecked() != on) box->click();
   Pump();
   std::printf("check %s %d\n", control.c_str(), box->isChecked() ? 1 : 0);
+}
+
+void CheckEntry(const std::string& form, const std::string& control, const std::string& key, bool on) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* list = qobject_cast<QTreeWidget*>(w);
+  if (!list) {
+    std::printf("check %s: not a check-box list\n", control.c_str());
+    return;
+  }
+  if (!list->isEnabled()) {
+    std::printf("check %s: disabled\n", control.c_str());
+    return;
+  }
+  // The entry by its key, or else by its first column.
+  QTreeWidgetItem* found = nullptr;
+  for (int pass = 0; pass < 2 && !found; ++pass)
+    for (int i = 0; i < list->topLevelItemCount() && !found; ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
+      const QString text = pass == 0 ? item->data(0, Qt::UserRole).toString() : item->text(0);
+      if (text == QString::fromStdString(key)) found = item;
+    }
+  if (!found) {
+    std::printf("check %s: no entry %s\n", control.c_str(), key.c_str());
+    return;
+  }
+  found->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+  Pump();
+  std::printf("check %s %s %d\n", control.c_str(), key.c_str(), found->checkState(0) == Qt::Checked ? 1 : 0);
 }
 
 void CloseForm(const std::string& form) {

@@ -35,6 +35,8 @@ void DeleteRow(int band, long bookmark);
 void Click(const std::string& form, const std::string& control);
 void Type(const std::string& form, const std::string& control, const std::string& text);
 void Check(const std::string& form, const std::string& control, bool on);
+// Ticks or clears an entry of a check-box list, found by its key ("T4") or else its first column.
+void CheckEntry(const std::string& form, const std::string& control, const std::string& key, bool on);
 // Closes a shown form by name.
 void CloseForm(const std::string& form);
 // The shown forms, one a line, and a form's controls with their kinds and values (password boxes

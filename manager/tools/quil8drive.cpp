@@ -69,6 +69,8 @@ const char kHelp[] =
     "  click FORM CONTROL[INDEX]      presses a button of a shown form\n"
     "  type FORM CONTROL[INDEX] TEXT  types the rest of the line into a box, or chooses it in a list or tabs\n"
     "  check FORM CONTROL[INDEX] 0|1  sets a check box as a click would\n"
+    "  check FORM LIST KEY 0|1        ticks or clears an entry of a check-box list by its key (\"T4\"),\n"
+    "                       or else by its first column\n"
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
@@ -81,6 +83,7 @@ const char kHelp[] =
     "  enter N|cancel       answers the next number or list-number dialog (unanswered: cancelled)\n"
     "  dirdrill FOLDER [PATTERN] [0|1]  walks a folder (patterns \";\"-separated, default *.*; 0: not into\n"
     "                       subfolders) and prints NewFolder PATH, NewFile PATH, Done FILES FOLDERS\n"
+    "  choose PATH|cancel   answers the next file or folder chooser (unanswered: cancelled)\n"
     "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n";
 
 std::string Escape(const std::string& s) {
@@ -92,6 +95,27 @@ std::string Escape(const std::string& s) {
   }
   return out;
 }
+
+// The folder and file choosers, answered by "choose" (unanswered: cancelled).
+class DriveChoosers : public Choosers {
+ public:
+  std::deque<std::string> answers;
+  bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen) override {
+    return Answer("Folder", title, chosen);
+  }
+  bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen) override {
+    return Answer("File", title, chosen);
+  }
+  ~DriveChoosers() override { SetChoosers(nullptr); }
+
+ private:
+  bool Answer(const char* kind, const std::string& title, std::string& chosen) {
+    chosen = answers.empty() ? std::string() : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    std::printf("%s: %s -> %s\n", kind, title.c_str(), chosen.empty() ? "cancel" : chosen.c_str());
+    return !chosen.empty();
+  }
+};
 
 class DrivePrompter : public Prompter {
  public:
@@ -500,6 +524,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   DrivePrompter prompter;
+  DriveChoosers choosers;
+  SetChoosers(&choosers);
   SetPrompter(&prompter);
   DBSetMessageBox([](const char* text, const char*, unsigned) {
     std::printf("Box: %s\n", Escape(text ? text : "").c_str());
@@ -621,6 +647,8 @@ int main(int argc, char** argv) {
 #ifdef QUIL8DRIVE_WINDOWS
         session->RemoveListener(&events);
         frame = drive::LoadMainWindow(session);
+        // The main window installs its dialogs; the driver answers them itself.
+        SetChoosers(&choosers);
         windows = true;
         SetSession(session);
         session->AddListener(&events);
@@ -701,10 +729,13 @@ int main(int argc, char** argv) {
         else if (c == "wait") drive::Pump(w.size() > 1 ? std::atof(w[1].c_str()) : 0);
         else if (w.size() < 3 || (c != "click" && w.size() < 4 && c != "type")) std::printf("usage: %s FORM CONTROL[INDEX]%s\n", c.c_str(), c == "click" ? "" : " VALUE");
         else if (c == "click") drive::Click(w[1], w[2]);
+        else if (c == "check" && w.size() >= 5) drive::CheckEntry(w[1], w[2], w[3], w[4] == "1");
         else if (c == "check") drive::Check(w[1], w[2], w[3] == "1");
         else drive::Type(w[1], w[2], Rest(w, 3));
         flushCalls();
 #endif
+      } else if (c == "choose") {
+        choosers.answers.push_back(w.size() > 1 && w[1] != "cancel" ? Rest(w, 1) : std::string());
       } else if (c == "enter") {
         int16_t n = 0;
         if (w.size() > 1 && w[1] != "cancel") n = ParseEntryNo(w[1]);

@@ -174,6 +174,44 @@ void BoundControl::UserText(const std::string& t) {
   }
   text = typed;
   if (onChange) onChange();
+  if (binder_ && writeThrough) {
+    try {
+      binder_->FlushControl(*this);
+    } catch (const std::exception& e) {
+      LogPrintf("Binder %s: %s", name.c_str(), e.what());
+    }
+  }
+  Show();
+}
+
+void BoundControl::UserStep(int delta) {
+  if (!enabled || readOnly || stepMax < stepMin) return;
+  long long n = stepMin;
+  if (!brenlo::text::ParseInt(std::string(brenlo::text::TrimBlanks(text)), n)) n = stepMin;
+  n += delta;
+  if (n < stepMin) n = stepMin;
+  if (n > stepMax) n = stepMax;
+  UserText(std::to_string(n));
+}
+
+int BoundControl::FindEntry(const std::string& keyOrText) const {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].key == keyOrText) return static_cast<int>(i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].columns.empty() && entries[i].columns[0] == keyOrText) return static_cast<int>(i);
+  return -1;
+}
+
+void BoundControl::UserTick(int entry, bool on) {
+  if (!enabled || entry < 0 || entry >= static_cast<int>(entries.size())) return;
+  entries[static_cast<size_t>(entry)].ticked = on;
+  if (onChange) onChange();
+  Show();
+}
+
+void BoundControl::SetAllTicks(bool on) {
+  for (CheckListEntry& e : entries) e.ticked = on;
+  if (onChange) onChange();
   Show();
 }
 
@@ -201,7 +239,12 @@ void BoundControl::UserPress() {
 }
 
 void BoundControl::UserLeave() {
-  if (binder_ && kind == ControlKind::Text) binder_->FlushControl(*this);
+  // Text the column does not take stays in the box; the row keeps its value.
+  try {
+    if (binder_ && kind == ControlKind::Text) binder_->FlushControl(*this);
+  } catch (const std::exception& e) {
+    LogPrintf("Binder %s: %s", name.c_str(), e.what());
+  }
   if (onLeave) onLeave();
 }
 
@@ -344,6 +387,14 @@ BoundControl& DetailForm::AddCombo(const std::string& name, const std::string& c
 
 BoundControl& DetailForm::AddButton(const std::string& name, const std::string& caption) {
   return Add(ControlKind::Button, name, caption);
+}
+
+BoundControl& DetailForm::AddOption(const std::string& name, const std::string& caption, int index) {
+  return Add(ControlKind::Option, name, caption, index);
+}
+
+BoundControl& DetailForm::AddCheckList(const std::string& name, const std::string& caption) {
+  return Add(ControlKind::CheckList, name, caption);
 }
 
 BoundControl& DetailForm::AddLabel(const std::string& name, const std::string& caption) {
@@ -509,7 +560,18 @@ bool DetailForm::Unload() {
     OnUnload();
     return true;
   }
-  if (ado::Recordset* row = Row(); row && !ConfirmSaveChanges(*row)) return false;
+  const UnloadAnswer own = OwnUnloadQuestion();
+  if (own == kKeepForm) return false;
+  if (own == kAskRow) {
+    if (ado::Recordset* row = Row(); row && !ConfirmSaveChanges(*row)) return false;
+  } else if (ado::Recordset* row = Row()) {
+    // The form goes without its row's question: what is pending goes with it.
+    try {
+      row->CancelUpdate();
+    } catch (const std::exception&) {
+    }
+    binder.ShowRow();
+  }
   OnUnload();
   unloading_ = true;
   ShowDetailWindow(*this, false);
@@ -524,7 +586,7 @@ void DetailForm::UnloadForClose() {
   unloading_ = true;
   try {
     binder.Flush();
-    if (AskOnUnload()) {
+    if (AskOnUnload() && OwnUnloadQuestion() == kAskRow) {
       if (ado::Recordset* row = Row()) ConfirmSaveChanges(*row);
     }
     OnUnload();
@@ -550,7 +612,8 @@ void DetailForm::ApplyEditPermissions() {
   std::vector<BoundControl*> which;
   for (const auto& c : controls_) {
     const char* kind = c->kind == ControlKind::Text ? "TextBox" : c->kind == ControlKind::Check ? "CheckBox"
-                       : c->kind == ControlKind::Combo ? "DataList" : c->kind == ControlKind::Button ? "RibbonButton" : "Label";
+                       : c->kind == ControlKind::Combo ? "DataList" : c->kind == ControlKind::Button ? "RibbonButton"
+                       : c->kind == ControlKind::Option ? "OptionButton" : c->kind == ControlKind::CheckList ? "ListView" : "Label";
     fc.push_back({kind, c->name, c->kind == ControlKind::Button ? c->tip : std::string(), c->enabled});
     which.push_back(c.get());
   }

@@ -43,7 +43,16 @@ class ValueList {
   std::vector<std::pair<ado::Variant, std::string>> entries_;
 };
 
-enum class ControlKind { Text, Check, Combo, Label, Button };
+// Option: one button of an option group (value 1 selected); its handler keeps the group's others.
+// CheckList: a list of entries with a check box each, keyed (a till's "T4").
+enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList };
+
+// An entry of a check-box list: its key, its columns' texts and its tick.
+struct CheckListEntry {
+  std::string key;
+  std::vector<std::string> columns;
+  bool ticked = false;
+};
 
 class Binder;
 
@@ -68,6 +77,15 @@ class BoundControl {
   int value = 0;
   ado::Variant code;
   std::shared_ptr<ValueList> list;
+  // Text boxes: every change reaches the row at once (else when the row is saved or left); an
+  // up-down beside the box steps its number from stepMin to stepMax (stepMax < stepMin: none).
+  bool writeThrough = false;
+  bool password = false;       // shown masked
+  int caret = -1;              // multi-line boxes: the caret's place in text (the window keeps it)
+  int stepMin = 0, stepMax = -1;
+  // Check-box lists: column captions with their widths as parts of the list's width; the entries.
+  std::vector<std::pair<std::string, double>> headers;
+  std::vector<CheckListEntry> entries;
   std::function<void()> onChange;   // text or value changed, by code or by the user
   std::function<void()> onClick;    // the user ticked, picked or pressed
   std::function<void()> onLeave;    // the control lost the focus
@@ -85,6 +103,13 @@ class BoundControl {
   void UserPick(int entry);   // a combo's entry (-1 none)
   void UserPress();           // a button
   void UserLeave();
+  // The up-down: the number one step up or down, kept within its bounds (text that is no number
+  // counts as the lower bound).
+  void UserStep(int delta);
+  // A check-box list's entry by its key, else by its first column's text; -1 when none.
+  int FindEntry(const std::string& keyOrText) const;
+  void UserTick(int entry, bool on);
+  void SetAllTicks(bool on);
   void Show() const {
     if (repaint) repaint();
   }
@@ -196,6 +221,9 @@ class DetailForm {
   // Soft keyboard of text boxes.
   void TextFocus(bool in);
 
+  // The window became the active one.
+  virtual void Activated() {}
+
   std::function<void()> changed;      // the window shows every control again
   std::function<void()> closeWindow;  // the window goes (the form said it may)
   std::function<void(const std::string&)> focus;   // the window focuses a control by name
@@ -207,6 +235,8 @@ class DetailForm {
   BoundControl& AddCombo(const std::string& name, const std::string& caption);
   BoundControl& AddLabel(const std::string& name, const std::string& caption);
   BoundControl& AddButton(const std::string& name, const std::string& caption);
+  BoundControl& AddOption(const std::string& name, const std::string& caption, int index);
+  BoundControl& AddCheckList(const std::string& name, const std::string& caption);
   // The five command buttons (tags new, update, delete, restore, cancel) and Close.
   void AddCommandBar();
 
@@ -235,6 +265,10 @@ class DetailForm {
   virtual bool CountsRowsOnDelete() const { return true; }
   // Before the save question of unloading: false closes without asking (and shows what it shows).
   virtual bool AskOnUnload() { return true; }
+  // A question of the form's own before the row's (values kept outside the row): kAskRow goes on to
+  // the row's save question, kCloseNow closes without it, kKeepForm cancels the unload.
+  enum UnloadAnswer { kAskRow, kCloseNow, kKeepForm };
+  virtual UnloadAnswer OwnUnloadQuestion() { return kAskRow; }
   virtual void OnUnload() {}
 
   // The recordset of the data control, opened on the empty source when none is open.

@@ -46,6 +46,28 @@ MainFrame::~MainFrame() {
   if (g_frame == this) g_frame = nullptr;
 }
 
+ado::Variant MainGrid::FilterShown(const GridCell& cell) const {
+  ado::Variant v = cell.value;
+  if (!dataFilter_) return v;
+  try {
+    dataFilter_->AfterGetValue(&cell, v);
+  } catch (const std::exception&) {
+    return cell.value;
+  }
+  return v;
+}
+
+ado::Variant MainGrid::FilterTyped(const GridCell& cell, const ado::Variant& now) const {
+  ado::Variant v = cell.value;
+  if (!dataFilter_) return v;
+  try {
+    dataFilter_->BeforeSetValue(cell, now, v);
+  } catch (const std::exception&) {
+    return cell.value;
+  }
+  return v;
+}
+
 void MemoryGrid::Load(std::shared_ptr<ado::Recordset> l, int b) {
   list = std::move(l);
   bands = b;

@@ -39,6 +39,18 @@ class GridCell {
   long bookmark = 0;
   std::string key;        // the column's key (the query's column name)
   ado::Variant value;
+  int column = -1;        // the column's place in the list's query, from 0
+};
+
+// A data filter of the main grid: an adapter that converts cells rewrites a value on its way out of
+// the list (shown) and on its way in (typed). A filter that fails leaves the value as it was.
+class ISSUGDataFilter {
+ public:
+  virtual ~ISSUGDataFilter() = default;
+  // A typed value before it reaches the row; now is the value the row holds.
+  virtual void BeforeSetValue(const GridCell& cell, const ado::Variant& now, ado::Variant& value) {}
+  // A value read from the list before it is shown; cell is null when the value is not a cell's.
+  virtual void AfterGetValue(const GridCell* cell, ado::Variant& value) {}
 };
 
 // The main grid as the frame uses it (bands 0 and 1; widths in twips).
@@ -67,7 +79,13 @@ class MainGrid {
   // Shows the rows of the list and of the child band again after their recordsets changed.
   virtual void Refresh() {}
   virtual void ResetLayout() {}
-  virtual void RemoveDataFilter() {}
+  // One data filter at a time (none: values pass unchanged); the frame removes it at every open.
+  virtual void SetDataFilter(ISSUGDataFilter* filter) { dataFilter_ = filter; }
+  virtual void RemoveDataFilter() { dataFilter_ = nullptr; }
+  ISSUGDataFilter* DataFilter() const { return dataFilter_; }
+  // The shown value of a cell through the filter (and the typed one, given the row's value now).
+  ado::Variant FilterShown(const GridCell& cell) const;
+  ado::Variant FilterTyped(const GridCell& cell, const ado::Variant& now) const;
   virtual void GotoFirstRow() {}
   virtual void GotoNextRow() {}
   virtual void GotoPreviousRow() {}
@@ -86,6 +104,9 @@ class MainGrid {
   virtual void SetMultiSelect(bool several) {}
   // One row's activation, until the band shows other rows (a child band: another parent's rows).
   virtual void SetRowActivation(int band, long bookmark, int activation) {}
+
+ private:
+  ISSUGDataFilter* dataFilter_ = nullptr;
 };
 
 // What the grid lets the user do with a row (grid-wide from the edit rules, or per row).

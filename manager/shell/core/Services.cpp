@@ -21,6 +21,8 @@ class LogPrompter : public Prompter {
   }
 };
 
+Choosers g_noChoosers;
+Choosers* g_choosers = &g_noChoosers;
 LogPrompter g_logPrompter;
 UiPump g_noPump;
 Prompter* g_prompter = &g_logPrompter;
@@ -38,6 +40,19 @@ DateFormatter g_time = DefaultTime;
 std::mutex g_logMutex;
 
 }  // namespace
+
+bool Choosers::ChooseFolder(const std::string& title, const std::string&, std::string&) {
+  LogPrintf("Chooser: %s (no chooser: cancelled)", title.c_str());
+  return false;
+}
+
+bool Choosers::ChooseFile(const std::string& title, const std::string&, std::string&) {
+  LogPrintf("Chooser: %s (no chooser: cancelled)", title.c_str());
+  return false;
+}
+
+Choosers& Chooser() { return *g_choosers; }
+void SetChoosers(Choosers* choosers) { g_choosers = choosers ? choosers : &g_noChoosers; }
 
 Prompter& Prompt() { return *g_prompter; }
 void SetPrompter(Prompter* prompter) { g_prompter = prompter ? prompter : &g_logPrompter; }

@@ -32,6 +32,16 @@ class Prompter {
   virtual int16_t AskNumber(const std::string& caption, int maxLength) { return 0; }
 };
 
+// The folder and file choosers of the editors: the windowed program installs its dialogs, tests and
+// the driver answer them. Without one every chooser is cancelled (and logged).
+class Choosers {
+ public:
+  virtual ~Choosers() = default;
+  // The folder or file chosen, starting at start; false when cancelled.
+  virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen);
+  virtual bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen);
+};
+
 class UiPump {
  public:
   virtual ~UiPump() = default;
@@ -43,6 +53,8 @@ class UiPump {
 // The installed services (never null: defaults until the program installs its own).
 Prompter& Prompt();
 void SetPrompter(Prompter* prompter);
+Choosers& Chooser();
+void SetChoosers(Choosers* choosers);   // null: the default again
 UiPump& Pump();
 void SetUiPump(UiPump* pump);
 inline void DoEvents() { Pump().Pump(); }

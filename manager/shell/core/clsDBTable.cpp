@@ -40,6 +40,37 @@ std::string TimeStampLine() {
 
 }  // namespace
 
+ScriptBlock::ScriptBlock(const std::string& scriptFile) {
+  clsDB* db = Session();
+  if (!db || db->ScriptDest() == 0) {
+    LogPrintf("change script %s not written: no script destination", scriptFile.c_str());
+    return;
+  }
+  EnsureScriptFolder(scriptFile);
+  if (ScriptStart(scriptFile.c_str()) != 0) {
+    ScriptStop();
+    clsDBTable::ScriptFailed(scriptFile);
+    return;
+  }
+  open_ = true;
+  if (db->Live()) ScriptPrint("-->NOTMASTER");
+  ScriptPrint(TimeStampLine().c_str());
+}
+
+ScriptBlock::~ScriptBlock() {
+  if (open_) ScriptStop();
+}
+
+void ScriptBlock::Statement(const std::string& sql) {
+  if (!open_) return;
+  ScriptPrint(sql.c_str());
+  ScriptPrint("--->GO");
+}
+
+bool ScriptBlock::Entry(int table, int operation, intptr_t key1, intptr_t key2, intptr_t key3) {
+  return open_ && ScriptWrite(table, operation, key1, key2, key3) == 0;
+}
+
 int32_t& clsDBTable::KeyValue(int i) {
   CheckIndex(i);
   return keyValue_[i];
@@ -183,6 +214,36 @@ std::string clsDBTable::FieldSqlText(const ado::Field& field) {
   }
 }
 
+std::string clsDBTable::InsertSql(ado::Recordset& rs, const std::string& table) {
+  std::string sql, buf;
+  auto flush = [&] {
+    sql += buf + "\r\n";
+    buf.clear();
+  };
+  auto item = [&](const std::string& text, bool comma) {
+    if (comma) buf += ",";
+    if (buf.size() > 70) {
+      flush();
+      buf = " ";
+    }
+    buf += text;
+  };
+  buf = "INSERT " + table + "\r\n(";
+  std::vector<int> fields;
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    const ado::Field& f = rs.Fields(i);
+    if (f.Value.IsNull() || f.Value.IsEmpty() || f.Type == ado::adLongVarBinary) continue;
+    fields.push_back(i);
+    item("[" + f.Name + "]", buf.back() != '(');
+  }
+  buf += ")";
+  flush();
+  buf = "VALUES (";
+  for (int i : fields) item(FieldSqlText(rs.Fields(i)), buf.back() != '(');
+  buf += ")";
+  return sql + buf;
+}
+
 bool clsDBTable::BuildChangeSql(int reason, long count, int& status, ado::Recordset& rs, const std::string& table,
                                 const std::string& key1, const std::string& key2) {
   changeSql_.clear();
@@ -209,19 +270,8 @@ bool clsDBTable::BuildChangeSql(int reason, long count, int& status, ado::Record
     return c;
   };
   if (changeOp_ == 1) {
-    buf = "INSERT " + table + "\r\n(";
-    std::vector<int> fields;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-      const ado::Field& f = rs.Fields(i);
-      if (f.Value.IsNull() || f.Value.IsEmpty() || f.Type == ado::adLongVarBinary) continue;
-      fields.push_back(i);
-      item("[" + f.Name + "]", buf.back() != '(');
-    }
-    buf += ")";
-    flush();
-    buf = "VALUES (";
-    for (int i : fields) item(FieldSqlText(rs.Fields(i)), buf.back() != '(');
-    buf += ")";
+    changeSql_ = InsertSql(rs, table);
+    return result;
   } else if (changeOp_ == 0) {
     buf = "UPDATE " + table + " SET\r\n";
     bool any = false;

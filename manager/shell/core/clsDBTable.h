@@ -23,6 +23,26 @@ class GridCell;
 class GridRow;
 class GridRows;
 
+// A block an editor writes into a change script itself (rows kept outside its own row): opened with
+// the session's markers ("-->NOTMASTER" on the live database, the time stamp), then statements each
+// followed by "--->GO" and record entries through the database library; closed when it goes. With no
+// script destination nothing is opened (one log line); a file that cannot be opened is logged and
+// warned of once. The stored changes stand either way.
+class ScriptBlock {
+ public:
+  explicit ScriptBlock(const std::string& scriptFile);
+  ~ScriptBlock();
+  ScriptBlock(const ScriptBlock&) = delete;
+  ScriptBlock& operator=(const ScriptBlock&) = delete;
+  bool IsOpen() const { return open_; }
+  void Statement(const std::string& sql);
+  // One record entry (table number, operation, keys: a text key as the address of its text).
+  bool Entry(int table, int operation, intptr_t key1, intptr_t key2, intptr_t key3);
+
+ private:
+  bool open_ = false;
+};
+
 class clsDBTable {
  public:
   clsDBTable();
@@ -58,6 +78,8 @@ class clsDBTable {
   // -- internal members of the helper
   bool KPImageUpdate = false;
   static std::string FieldSqlText(const ado::Field& field);
+  // The INSERT text of the recordset's current row (columns holding NULL left out).
+  static std::string InsertSql(ado::Recordset& rs, const std::string& table);
   bool BuildChangeSql(int reason, long count, int& status, ado::Recordset& rs, const std::string& table,
                       const std::string& key1, const std::string& key2);
   bool WriteChangeSql(int reason, long count, const brenlo::sql::SqlError* error, int& status, ado::Recordset& rs);

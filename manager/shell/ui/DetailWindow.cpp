@@ -4,16 +4,25 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "manager/shell/core/Services.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "platform/text/Text.h"
 
@@ -96,6 +105,8 @@ void DetailWindow::Detach() {
       QObject::disconnect(combo->lineEdit(), nullptr, this, nullptr);
     w->removeEventFilter(this);
   }
+  for (auto& [c, steps] : steppers_)
+    for (QToolButton* step : steps) QObject::disconnect(step, nullptr, this, nullptr);
   for (QTimer* t : timers_) {
     t->stop();
     QObject::disconnect(t, nullptr, this, nullptr);
@@ -117,8 +128,26 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
   const QString name = QString::fromStdString(c.name);
   switch (c.kind) {
     case ControlKind::Text: {
+      if (c.multiLine) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setFont(QFont("Courier New", -1, QFont::Bold));
+        QObject::connect(edit, &QPlainTextEdit::textChanged, this, [&c, edit] {
+          const QString t = edit->toPlainText();
+          const int pos = edit->textCursor().position();
+          // The form's text breaks lines with CR LF; the caret counts them as two characters.
+          c.caret = pos + static_cast<int>(t.left(pos).count('\n'));
+          std::string text = BoxText(t);
+          std::string crlf;
+          for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+          c.UserText(crlf);
+        });
+        edit->installEventFilter(this);
+        w = Kind(edit, "TextBox", name, c.index);
+        break;
+      }
       auto* box = new QLineEdit(parent);
       if (c.maxLength > 0) box->setMaxLength(c.maxLength);
+      if (c.password) box->setEchoMode(QLineEdit::Password);
       if (c.digitsOnly) KeyDigitsOnly(box);
       if (c.decimalOnly) KeyDecimalOnly(box);
       QObject::connect(box, &QLineEdit::textEdited, this, [&c](const QString& t) { c.UserText(BoxText(t)); });
@@ -144,6 +173,25 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       w = Kind(combo, "DataList", name, c.index);
       break;
     }
+    case ControlKind::Option: {
+      auto* option = new QRadioButton(WinText(c.caption), parent);
+      // The form keeps the group: each button shows its own value.
+      option->setAutoExclusive(false);
+      QObject::connect(option, &QRadioButton::clicked, this, [&c] { c.UserClick(1); });
+      w = Kind(option, "OptionButton", name, c.index);
+      break;
+    }
+    case ControlKind::CheckList: {
+      auto* list = new QTreeWidget(parent);
+      list->setRootIsDecorated(false);
+      list->setSelectionMode(QAbstractItemView::NoSelection);
+      QObject::connect(list, &QTreeWidget::itemChanged, this, [&c](QTreeWidgetItem* item, int column) {
+        if (column != 0) return;
+        c.UserTick(c.FindEntry(item->data(0, Qt::UserRole).toString().toStdString()), item->checkState(0) == Qt::Checked);
+      });
+      w = Kind(list, "ListView", name, c.index);
+      break;
+    }
     case ControlKind::Label: w = Kind(new QLabel(parent), "Label", name, c.index); break;
     case ControlKind::Button: {
       auto* b = new QPushButton(WinText(c.caption), parent);
@@ -155,7 +203,22 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
   if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
   widgets_[&c] = w;
   c.repaint = [this, &c] { Paint(c); };
-  return w;
+  if (c.kind != ControlKind::Text || c.stepMax < c.stepMin) return w;
+  // The up-down beside its box.
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  w->setParent(box);
+  row->addWidget(w);
+  for (int delta : {1, -1}) {
+    auto* step = new QToolButton(box);
+    step->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+    QObject::connect(step, &QToolButton::clicked, this, [&c, delta] { c.UserStep(delta); });
+    steppers_[&c].push_back(step);
+    row->addWidget(step);
+  }
+  row->addStretch();
+  return box;
 }
 
 void DetailWindow::Paint(BoundControl& c) {
@@ -164,6 +227,22 @@ void DetailWindow::Paint(BoundControl& c) {
   QSignalBlocker block(w);
   switch (c.kind) {
     case ControlKind::Text: {
+      if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+        std::string plain;
+        for (size_t i = 0; i < c.text.size(); ++i)
+          if (!(c.text[i] == '\r' && i + 1 < c.text.size() && c.text[i + 1] == '\n')) plain += c.text[i];
+        const QString shown = WinText(plain);
+        if (edit->toPlainText() != shown) {
+          edit->setPlainText(shown);
+          int pos = c.caret < 0 ? static_cast<int>(shown.size()) : c.caret;
+          pos -= static_cast<int>(WinText(c.text.substr(0, static_cast<size_t>(std::min<int>(pos, static_cast<int>(c.text.size()))))).count('\r'));
+          QTextCursor cursor = edit->textCursor();
+          cursor.setPosition(std::clamp(pos, 0, static_cast<int>(shown.size())));
+          edit->setTextCursor(cursor);
+        }
+        edit->setReadOnly(c.readOnly);
+        break;
+      }
       auto* box = static_cast<QLineEdit*>(w);
       if (box->text() != WinText(c.text)) box->setText(WinText(c.text));
       box->setReadOnly(c.readOnly);
@@ -195,10 +274,49 @@ void DetailWindow::Paint(BoundControl& c) {
     case ControlKind::Label: {
       auto* label = static_cast<QLabel*>(w);
       label->setText(WinText(c.text));
-      label->setStyleSheet(c.foreColor == 255 ? "color: red" : QString());
+      // Colours as the system stores them: red in the low byte, blue in the high one.
+      label->setStyleSheet(c.foreColor ? QString("color: rgb(%1, %2, %3)").arg(c.foreColor & 0xFF).arg((c.foreColor >> 8) & 0xFF).arg((c.foreColor >> 16) & 0xFF)
+                                       : QString());
+      break;
+    }
+    case ControlKind::Option: static_cast<QRadioButton*>(w)->setChecked(c.value != 0); break;
+    case ControlKind::CheckList: {
+      auto* list = static_cast<QTreeWidget*>(w);
+      size_t columns = c.headers.size();
+      for (const CheckListEntry& e : c.entries) columns = std::max(columns, e.columns.size());
+      bool same = list->topLevelItemCount() == static_cast<int>(c.entries.size()) &&
+                  list->columnCount() == static_cast<int>(std::max<size_t>(columns, 1));
+      for (int i = 0; same && i < list->topLevelItemCount(); ++i) {
+        const CheckListEntry& e = c.entries[static_cast<size_t>(i)];
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        same = item->data(0, Qt::UserRole).toString().toStdString() == e.key;
+        for (size_t k = 0; same && k < e.columns.size(); ++k) same = item->text(static_cast<int>(k)) == WinText(e.columns[k]);
+      }
+      if (!same) {
+        list->clear();
+        list->setColumnCount(static_cast<int>(std::max<size_t>(columns, 1)));
+        QStringList captions;
+        for (const auto& h : c.headers) captions << WinText(h.first);
+        list->setHeaderLabels(captions);
+        for (const CheckListEntry& e : c.entries) {
+          auto* item = new QTreeWidgetItem(list);
+          for (size_t k = 0; k < e.columns.size(); ++k) item->setText(static_cast<int>(k), WinText(e.columns[k]));
+          item->setData(0, Qt::UserRole, QString::fromStdString(e.key));
+          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
+      }
+      const int width = std::max(list->viewport()->width(), 300);
+      for (size_t k = 0; k < c.headers.size(); ++k)
+        list->setColumnWidth(static_cast<int>(k), static_cast<int>(width * c.headers[k].second));
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, c.entries[static_cast<size_t>(i)].ticked ? Qt::Checked : Qt::Unchecked);
       break;
     }
     case ControlKind::Button: break;
+  }
+  for (QToolButton* step : steppers_[&c]) {
+    step->setEnabled(c.enabled && !c.readOnly);
+    step->setVisible(c.visible);
   }
   if (c.kind != ControlKind::Button || c.name != "cmdClose") w->setEnabled(c.enabled);
   w->setVisible(c.visible);
@@ -212,6 +330,11 @@ void DetailWindow::ShowControls() {
     QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(form_.currentPage);
   }
+}
+
+void DetailWindow::changeEvent(QEvent* e) {
+  if (!detached_ && e->type() == QEvent::ActivationChange && isActiveWindow()) form_.Activated();
+  FormBase::changeEvent(e);
 }
 
 bool DetailWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -279,7 +402,30 @@ DetailWindowMaker DetailWindowMakerOf(std::function<DetailWindow*(DetailForm&)> 
   return [make](DetailForm& form, bool show) { MakeOrDrop(form, show, make); };
 }
 
+namespace {
+
+// The folder and file dialogs of the windowed program.
+class DialogChoosers : public Choosers {
+ public:
+  bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen) override {
+    const QString dir = QFileDialog::getExistingDirectory(g_area, WinText(title), WinText(start));
+    if (dir.isEmpty()) return false;
+    chosen = BoxText(dir);
+    return true;
+  }
+  bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen) override {
+    const QString file = QFileDialog::getOpenFileName(g_area, WinText(title), WinText(start));
+    if (file.isEmpty()) return false;
+    chosen = BoxText(file);
+    return true;
+  }
+};
+
+}  // namespace
+
 void InstallDetailWindows(QWidget* workArea) {
+  static DialogChoosers dialogs;
+  SetChoosers(&dialogs);
   g_area = workArea;
   for (const char* name : {"frmDept", "frmGroup"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));

@@ -13,6 +13,8 @@
 #include "manager/shell/core/DetailFrame.h"
 #include "manager/shell/ui/FormBase.h"
 
+class QToolButton;
+
 namespace brenlo::manager {
 
 class DetailWindow : public FormBase {
@@ -30,6 +32,7 @@ class DetailWindow : public FormBase {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -38,6 +41,7 @@ class DetailWindow : public FormBase {
   DetailForm& form_;
   QTabWidget* tabs_ = nullptr;
   std::map<const BoundControl*, QWidget*> widgets_;
+  std::map<const BoundControl*, std::vector<QToolButton*>> steppers_;
   std::vector<QTimer*> timers_;
   bool detached_ = false;
 };

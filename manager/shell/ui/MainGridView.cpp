@@ -101,6 +101,24 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
   } else {
     return false;
   }
+  if (role == Qt::EditRole && frame->Grid().DataFilter()) {
+    GridCell cell;
+    cell.band = band_;
+    cell.bookmark = IsAddRow(index.row()) ? 0 : index.row() + 1;
+    cell.key = rs_->Fields(field).Name;
+    cell.value = v;
+    cell.column = field;
+    ado::Variant now;
+    try {
+      if (cell.bookmark > 0) {
+        reader_->SetBookmark(cell.bookmark);
+        now = reader_->Get(field);
+      }
+    } catch (const std::exception&) {
+    }
+    cachedRow_ = -1;
+    v = frame->Grid().FilterTyped(cell, now);
+  }
   // The row being added keeps its cells until it is written; a record's change goes through the frame,
   // whose adapter may refuse it (the cell keeps its value).
   const bool ok = IsAddRow(index.row()) ? frame->GridSetNewCell(band_, index.column(), v)
@@ -156,7 +174,16 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     try {
       reader_->SetBookmark(index.row() + 1);
       for (int i = 0; i < reader_->FieldCount(); ++i) {
-        const ado::Variant v = reader_->Get(i);
+        ado::Variant v = reader_->Get(i);
+        if (frame && frame->Grid().DataFilter()) {
+          GridCell cell;
+          cell.band = band_;
+          cell.bookmark = index.row() + 1;
+          cell.key = reader_->Fields(i).Name;
+          cell.value = v;
+          cell.column = i;
+          v = frame->Grid().FilterShown(cell);
+        }
         cache_.push_back(v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(brenlo::text::Cp1252ToUtf8(v.AsText()))));
       }
     } catch (const std::exception&) {

@@ -29,6 +29,7 @@
 #include <set>
 
 #include "manager/catalogue/ui/frmProduct.h"
+#include "manager/sysconfig/ui/SysConfigWindows.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
@@ -106,6 +107,7 @@ frmMain::frmMain() {
   InstallDetailWindows(workArea);
   InstallProductForm(workArea);
   InstallTransferForms();
+  InstallSysConfigWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
