@@ -18,6 +18,13 @@ using ado::Variant;
 namespace {
 constexpr int kSysValuesTable = 25;
 
+// A till's entry in the list: "T" and its number.
+std::string TillKey(int32_t till) {
+  std::string key = std::to_string(till);
+  key.insert(key.begin(), 'T');
+  return key;
+}
+
 int32_t AsNumber(const Variant& v) {
   try {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsI4();
@@ -133,13 +140,13 @@ void frmServerForm::ShowPrefsAndTills() {
                ado::adOpenStatic, ado::adLockReadOnly);
     for (; !tills.IsEOF(); tills.MoveNext()) {
       const std::string no = std::to_string(AsNumber(tills.Get(0)));
-      lvServerTills.entries.push_back({"T" + no, {no, brenlo::text::TrimRight(tills.Get(1).AsText())}, true});
+      lvServerTills.entries.push_back({TillKey(AsNumber(tills.Get(0))), {no, brenlo::text::TrimRight(tills.Get(1).AsText())}, true});
     }
     ado::Recordset barred;
     barred.Open("SELECT FieldIndex FROM SysValues WHERE FieldName='" + TillsFieldName() + "'  ORDER BY FieldIndex",
                 *Module1().SharedConnection, ado::adOpenStatic, ado::adLockReadOnly);
     for (; !barred.IsEOF(); barred.MoveNext()) {
-      const int i = lvServerTills.FindEntry("T" + std::to_string(AsNumber(barred.Get(0))));
+      const int i = lvServerTills.FindEntry(TillKey(AsNumber(barred.Get(0))));
       if (i >= 0) lvServerTills.entries[static_cast<size_t>(i)].ticked = false;
     }
   } catch (const std::exception& e) {
