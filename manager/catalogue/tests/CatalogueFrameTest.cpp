@@ -21,16 +21,8 @@ class CatalogueTest : public FrameSessionTest {
   // Opens an editor and its row by key, as a click on the grid row does.
   template <class A>
   A& Open(const std::string& tool, const std::string& key) {
-    frame->ToolDo(tool);
-    A* a = dynamic_cast<A*>(frame->Current());
-    EXPECT_NE(a, nullptr);
-    if (!key.empty()) {
-      const long row = frame->FindRowByKey(0, key);
-      EXPECT_GT(row, 0) << key;
-      grid.selectedBand = 0;
-      grid.selectedBookmark = row;
-      frame->OpenSelectedRow();
-    }
+    A* a = dynamic_cast<A*>(OpenTool(tool, key));
+    EXPECT_NE(a, nullptr) << tool;
     return *a;
   }
   std::string Script(const std::string& name) { return File("UPDSQL/NOW/" + name); }

@@ -214,34 +214,43 @@ std::string clsDBTable::FieldSqlText(const ado::Field& field) {
   }
 }
 
-std::string clsDBTable::InsertSql(ado::Recordset& rs, const std::string& table) {
+namespace {
+
+// The lines of a change statement: items joined by commas, a new line once a line passes 70 characters.
+struct SqlLines {
   std::string sql, buf;
-  auto flush = [&] {
+  void Flush() {
     sql += buf + "\r\n";
     buf.clear();
-  };
-  auto item = [&](const std::string& text, bool comma) {
+  }
+  void Item(const std::string& text, bool comma) {
     if (comma) buf += ",";
     if (buf.size() > 70) {
-      flush();
+      Flush();
       buf = " ";
     }
     buf += text;
-  };
-  buf = "INSERT " + table + "\r\n(";
+  }
+};
+
+}  // namespace
+
+std::string clsDBTable::InsertSql(ado::Recordset& rs, const std::string& table) {
+  SqlLines out;
+  out.buf = "INSERT " + table + "\r\n(";
   std::vector<int> fields;
   for (int i = 0; i < rs.FieldCount(); ++i) {
     const ado::Field& f = rs.Fields(i);
     if (f.Value.IsNull() || f.Value.IsEmpty() || f.Type == ado::adLongVarBinary) continue;
     fields.push_back(i);
-    item("[" + f.Name + "]", buf.back() != '(');
+    out.Item("[" + f.Name + "]", out.buf.back() != '(');
   }
-  buf += ")";
-  flush();
-  buf = "VALUES (";
-  for (int i : fields) item(FieldSqlText(rs.Fields(i)), buf.back() != '(');
-  buf += ")";
-  return sql + buf;
+  out.buf += ")";
+  out.Flush();
+  out.buf = "VALUES (";
+  for (int i : fields) out.Item(FieldSqlText(rs.Fields(i)), out.buf.back() != '(');
+  out.buf += ")";
+  return out.sql + out.buf;
 }
 
 bool clsDBTable::BuildChangeSql(int reason, long count, int& status, ado::Recordset& rs, const std::string& table,
@@ -251,19 +260,7 @@ bool clsDBTable::BuildChangeSql(int reason, long count, int& status, ado::Record
   bool result = CheckChange(reason, status);
   if (!result) return false;
   changeSource_ = rs.Source();
-  std::string buf;
-  auto flush = [&] {
-    changeSql_ += buf + "\r\n";
-    buf.clear();
-  };
-  auto item = [&](const std::string& text, bool comma) {
-    if (comma) buf += ",";
-    if (buf.size() > 70) {
-      flush();
-      buf = " ";
-    }
-    buf += text;
-  };
+  SqlLines out;
   auto keyCondition = [&] {
     std::string c = " WHERE " + key1 + "=" + FieldSqlText(rs.Fields(key1));
     if (!key2.empty()) c += " AND " + key2 + "=" + FieldSqlText(rs.Fields(key2));
@@ -273,7 +270,7 @@ bool clsDBTable::BuildChangeSql(int reason, long count, int& status, ado::Record
     changeSql_ = InsertSql(rs, table);
     return result;
   } else if (changeOp_ == 0) {
-    buf = "UPDATE " + table + " SET\r\n";
+    out.buf = "UPDATE " + table + " SET\r\n";
     bool any = false;
     for (int i = 0; i < rs.FieldCount(); ++i) {
       const ado::Field& f = rs.Fields(i);
@@ -282,19 +279,19 @@ bool clsDBTable::BuildChangeSql(int reason, long count, int& status, ado::Record
       // A change between a value and NULL is a change too: the tills would keep the old value.
       bool changed = nowNull != wasNull || (!nowNull && !(f.Value == f.OriginalValue));
       if (!changed) continue;
-      item("[" + f.Name + "]=" + FieldSqlText(f), any);
+      out.Item("[" + f.Name + "]=" + FieldSqlText(f), any);
       any = true;
     }
     if (!any) return result;
-    flush();
-    buf = keyCondition();
+    out.Flush();
+    out.buf = keyCondition();
   } else if (changeOp_ == -1) {
-    changeSql_ = "DELETE FROM " + table;
-    buf = keyCondition();
+    out.sql = "DELETE FROM " + table;
+    out.buf = keyCondition();
   } else {
     return result;
   }
-  changeSql_ += buf;
+  changeSql_ = out.sql + out.buf;
   return result;
 }
 

@@ -99,6 +99,17 @@ void FrameSessionTest::SetUp() {
   SetFrame(frame.get());
 }
 
+clsDBTable* FrameSessionTest::OpenTool(const std::string& tool, const std::string& key) {
+  frame->ToolDo(tool);
+  if (!frame->Current() || key.empty()) return frame->Current();
+  const long row = frame->FindRowByKey(0, key);
+  EXPECT_GT(row, 0) << key;
+  grid.selectedBand = 0;
+  grid.selectedBookmark = row;
+  frame->OpenSelectedRow();
+  return frame->Current();
+}
+
 void FrameSessionTest::TearDown() {
   frame.reset();
   SetFrame(nullptr);

@@ -72,6 +72,9 @@ class FrameSessionTest : public SessionTest {
   void SetUp() override;
   void TearDown() override;
   MemoryGrid grid;
+  // Opens an editor by its menu command and, with a key, its row as a click on the grid row does;
+  // the adapter opened.
+  clsDBTable* OpenTool(const std::string& tool, const std::string& key);
   class NoForms : public FormHost {
    public:
     void OpenForm(const std::string&, int, int) override {}

@@ -27,16 +27,8 @@ class SysConfigTest : public FrameSessionTest {
   }
   template <class A>
   A& Open(const std::string& tool, const std::string& key) {
-    frame->ToolDo(tool);
-    A* a = dynamic_cast<A*>(frame->Current());
+    A* a = dynamic_cast<A*>(OpenTool(tool, key));
     EXPECT_NE(a, nullptr) << tool;
-    if (a && !key.empty()) {
-      const long row = frame->FindRowByKey(0, key);
-      EXPECT_GT(row, 0) << key;
-      grid.selectedBand = 0;
-      grid.selectedBookmark = row;
-      frame->OpenSelectedRow();
-    }
     return *a;
   }
   std::string Script(const std::string& name) { return File("UPDSQL/NOW/" + name); }
