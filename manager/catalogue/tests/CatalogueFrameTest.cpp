@@ -14,18 +14,6 @@ using ado::Variant;
 
 class CatalogueTest : public FrameSessionTest {
  protected:
-  std::string Q(const std::string& sql) {
-    const Variant v = Module1().SharedConnection->Sql().QueryValue(sql);
-    return v.IsEmpty() ? "(none)" : v.IsNull() ? "NULL" : v.AsText();
-  }
-  // Opens an editor and its row by key, as a click on the grid row does.
-  template <class A>
-  A& Open(const std::string& tool, const std::string& key) {
-    A* a = dynamic_cast<A*>(OpenTool(tool, key));
-    EXPECT_NE(a, nullptr) << tool;
-    return *a;
-  }
-  std::string Script(const std::string& name) { return File("UPDSQL/NOW/" + name); }
 };
 
 // -- value lists and the binder

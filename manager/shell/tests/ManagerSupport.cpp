@@ -9,6 +9,7 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/Connection.h"
 
 namespace brenlo::manager::test {
 
@@ -108,6 +109,11 @@ clsDBTable* FrameSessionTest::OpenTool(const std::string& tool, const std::strin
   grid.selectedBookmark = row;
   frame->OpenSelectedRow();
   return frame->Current();
+}
+
+std::string FrameSessionTest::Q(const std::string& sql) {
+  const brenlo::sql::Variant v = Module1().SharedConnection->Sql().QueryValue(sql);
+  return v.IsEmpty() ? "(none)" : v.IsNull() ? "NULL" : v.AsText();
 }
 
 void FrameSessionTest::TearDown() {

@@ -75,6 +75,16 @@ class FrameSessionTest : public SessionTest {
   // Opens an editor by its menu command and, with a key, its row as a click on the grid row does;
   // the adapter opened.
   clsDBTable* OpenTool(const std::string& tool, const std::string& key);
+  template <class A>
+  A& Open(const std::string& tool, const std::string& key) {
+    A* a = dynamic_cast<A*>(OpenTool(tool, key));
+    EXPECT_NE(a, nullptr) << tool;
+    return *a;
+  }
+  // One value of a query on the session's connection ("(none)" without a row, "NULL").
+  std::string Q(const std::string& sql);
+  // A change script of the live folder, as bytes.
+  std::string Script(const std::string& name) const { return File("UPDSQL/NOW/" + name); }
   class NoForms : public FormHost {
    public:
     void OpenForm(const std::string&, int, int) override {}

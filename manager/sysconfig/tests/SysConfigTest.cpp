@@ -21,17 +21,6 @@ class SysConfigTest : public FrameSessionTest {
     SetChoosers(nullptr);
     FrameSessionTest::TearDown();
   }
-  std::string Q(const std::string& sql) {
-    const Variant v = Module1().SharedConnection->Sql().QueryValue(sql);
-    return v.IsEmpty() ? "(none)" : v.IsNull() ? "NULL" : v.AsText();
-  }
-  template <class A>
-  A& Open(const std::string& tool, const std::string& key) {
-    A* a = dynamic_cast<A*>(OpenTool(tool, key));
-    EXPECT_NE(a, nullptr) << tool;
-    return *a;
-  }
-  std::string Script(const std::string& name) { return File("UPDSQL/NOW/" + name); }
   // A user whose profile may view, edit, add and delete servers up to the given authority.
   void LoginWithLimit(int limit) {
     Exec("USE BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('lim', '', 'Limited')");
