@@ -45,14 +45,7 @@ void frmForexForm::BindControls() {
 }
 
 int16_t frmForexForm::AskNewForexNo() {
-  const int16_t n = Prompt().AskNumber("Enter Currency Number", 3);
-  if (n <= 0) return 0;
-  const Variant name = SharedSql().QueryValue("SELECT [Description] FROM Forex WHERE ForexNo=?", {Variant::FromI4(n)});
-  if (!name.IsEmpty()) {
-    Prompt().Box("Currency " + std::to_string(n) + " already exists\r" + brenlo::text::TrimRight(name.AsText()), MB_OK);
-    return 0;
-  }
-  return n;
+  return AskFreeNumber("Enter Currency Number", 3, "SELECT [Description] FROM Forex WHERE ForexNo=?", "Currency");
 }
 
 void frmForexForm::CmdNew() {
@@ -60,12 +53,7 @@ void frmForexForm::CmdNew() {
   const int16_t n = AskNewForexNo();
   if (n == 0) return;
   forexNo_ = n;
-  ado::Recordset& rs = OpenRow();
-  if (binder.Bound().empty()) BindControls();
-  rs.AddNew();
-  rs.Put("ForexNo", Variant::FromI4(n));
-  FillColumnDefaults("Forex", "ForexNo", rs);
-  if (clsDBTable* t = CurrentTable()) t->SetTabOp("new");
+  StartNumberedRow(n, "ForexNo");
 }
 
 clsForex::clsForex() : clsCatalogueAdapter(*FindSysConfigMember("clsForex")) {}

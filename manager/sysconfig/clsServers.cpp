@@ -218,14 +218,7 @@ void frmServerForm::AfterShow() {
 }
 
 int16_t frmServerForm::AskNewServerNo() {
-  const int16_t n = Prompt().AskNumber("Enter Server Number", 4);
-  if (n <= 0) return 0;
-  const Variant name = SharedSql().QueryValue("SELECT [Name] FROM Servers WHERE SrvNo=?", {Variant::FromI4(n)});
-  if (!name.IsEmpty()) {
-    Prompt().Box("Server " + std::to_string(n) + " already exists\r" + brenlo::text::TrimRight(name.AsText()), MB_OK);
-    return 0;
-  }
-  return n;
+  return AskFreeNumber("Enter Server Number", 4, "SELECT [Name] FROM Servers WHERE SrvNo=?", "Server");
 }
 
 void frmServerForm::CmdNew() {
@@ -233,13 +226,8 @@ void frmServerForm::CmdNew() {
   const int16_t n = AskNewServerNo();
   if (n == 0) return;
   srvNo_ = n;
-  ado::Recordset& rs = OpenRow();
-  if (binder.Bound().empty()) BindControls();
-  rs.AddNew();
-  rs.Put("SrvNo", Variant::FromI4(n));
-  FillColumnDefaults("Servers", "SrvNo", rs);
+  StartNumberedRow(n, "SrvNo");
   ShowPrefsAndTills();
-  if (clsDBTable* t = CurrentTable()) t->SetTabOp("new");
 }
 
 bool frmServerForm::UpdateCheck() {

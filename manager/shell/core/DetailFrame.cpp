@@ -10,6 +10,7 @@
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/clsDBTable.h"
+#include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -434,6 +435,27 @@ ado::Recordset& DetailForm::OpenRow() {
     Adodc1.Refresh(Module1().SharedConnection.get());
   }
   return *Adodc1.Recordset();
+}
+
+int16_t DetailForm::AskFreeNumber(const std::string& caption, int digits, const std::string& nameQuery,
+                                  const std::string& what) {
+  const int16_t n = Prompt().AskNumber(caption, digits);
+  if (n <= 0) return 0;
+  const Variant name = Module1().SharedConnection->Sql().QueryValue(nameQuery, {Variant::FromI4(n)});
+  if (name.IsEmpty()) return n;
+  Prompt().Box(what + " " + std::to_string(n) + " already exists\r" +
+                   (name.IsNull() ? std::string() : brenlo::text::TrimRight(name.AsText())),
+               MB_OK);
+  return 0;
+}
+
+void DetailForm::StartNumberedRow(int16_t n, const std::string& key) {
+  ado::Recordset& rs = OpenRow();
+  if (binder.Bound().empty()) BindControls();
+  rs.AddNew();
+  rs.Put(key, Variant::FromI4(n));
+  FillColumnDefaults(TableName(), key, rs);
+  if (clsDBTable* t = CurrentTable()) t->SetTabOp("new");
 }
 
 void DetailForm::ShowAll() {

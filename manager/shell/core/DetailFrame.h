@@ -273,6 +273,12 @@ class DetailForm {
 
   // The recordset of the data control, opened on the empty source when none is open.
   ado::Recordset& OpenRow();
+  // A new row's number from the number dialog; 0 when cancelled, empty or taken (the box then says
+  // "<what> N already exists" and, on the next line, what nameQuery finds for N).
+  static int16_t AskFreeNumber(const std::string& caption, int digits, const std::string& nameQuery,
+                               const std::string& what);
+  // Adds a row numbered n in its key column, the other columns from the table's defaults ("new").
+  void StartNumberedRow(int16_t n, const std::string& key);
   void ShowAll();
   void RowReShow();
 
