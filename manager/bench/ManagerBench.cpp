@@ -24,12 +24,23 @@
 // copied into an in-memory recordset field by field through the SQL layer); a department renamed in
 // its window and saved with Update (form, adapter, row and change script) 275 us against 42 us for a
 // plain UPDATE and a file append (6.5 times; the adapter's change alone 135 us).
+// System configuration (unoptimised build): frmCfgSys opened on its row, its window of 186 controls
+// made and every bound control shown, 14.6 ms against 9.0 ms for a plain SQLite read of the row into a
+// plain Qt form of as many controls (1.6 times); a server saved with Update, its name and one of
+// twenty tills changed (row, record entry, the till list's rows and block), 6.0 ms against 0.16 ms
+// for the plain statements in one transaction plus the two file appends (about 39 times: each of the
+// ten till rows goes through the SQL layer's translation and is read back for its record entry).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
@@ -39,6 +50,9 @@
 #include "db/KWDB8.h"
 #include "manager/catalogue/clsDepts.h"
 #include "manager/catalogue/clsProducts.h"
+#include "manager/shell/ui/DetailWindow.h"
+#include "manager/sysconfig/clsCfgSys.h"
+#include "manager/sysconfig/clsServers.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/Module1.h"
@@ -547,6 +561,186 @@ void BM_DeptFormUpdate(benchmark::State& state) {
   SetCurrentTable(nullptr);
 }
 BENCHMARK(BM_DeptFormUpdate)->Unit(benchmark::kMicrosecond);
+
+// ---- the system configuration windows ----
+
+// frmCfgSys opened on the system row: its window made and every bound control shown.
+void BM_CfgSysOpen(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  EnsureSystemRow();
+  clsCfgSys sys;
+  SetCurrentTable(&sys);
+  ado::Recordset row;
+  row.Open("SELECT * FROM CfgSys WHERE Numb=1", *Module1().SharedConnection, ado::adOpenStatic);
+  for (auto _ : state) {
+    frmCfgSysForm form;
+    DetailWindow window(form);
+    window.resize(900, 700);
+    window.show();
+    form.EnableEditControls(true);
+    form.DetailShow(row);
+    window.ShowControls();
+    benchmark::DoNotOptimize(form.C("txtShortName").text);
+  }
+  state.counters["controls"] = static_cast<double>(frmCfgSysForm().Controls().size());
+  SetCurrentTable(nullptr);
+}
+BENCHMARK(BM_CfgSysOpen)->Unit(benchmark::kMillisecond);
+
+// The same row read by plain SQLite (a copy of its columns) into a plain Qt form of as many line
+// edits, check boxes and combo boxes.
+void BM_PlainCfgSysForm(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  EnsureSystemRow();
+  ado::Recordset rs;
+  rs.Open("SELECT * FROM CfgSys WHERE Numb=1", *Module1().SharedConnection, ado::adOpenStatic);
+  const std::string path = TheSite().root + "/plain-cfgsys.db";
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  std::string create = "CREATE TABLE CfgSys (", insert = "INSERT INTO CfgSys VALUES (";
+  for (int c = 0; c < rs.FieldCount(); ++c) {
+    create += (c ? ", [" : "[") + rs.Fields(c).Name + "]";
+    insert += c ? ", ?" : "?";
+  }
+  sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &ins, nullptr);
+  for (int c = 0; c < rs.FieldCount(); ++c) {
+    const ado::Variant v = rs.Get(c);
+    if (v.IsNull() || v.IsEmpty()) sqlite3_bind_null(ins, c + 1);
+    else sqlite3_bind_text(ins, c + 1, v.AsText().c_str(), -1, SQLITE_TRANSIENT);
+  }
+  sqlite3_step(ins);
+  sqlite3_finalize(ins);
+  int texts = 0, checks = 0, combos = 0;
+  {
+    frmCfgSysForm form;
+    for (const auto& c : form.Controls()) {
+      texts += c->kind == ControlKind::Text || c->kind == ControlKind::Label;
+      checks += c->kind == ControlKind::Check || c->kind == ControlKind::Option;
+      combos += c->kind == ControlKind::Combo;
+    }
+  }
+  for (auto _ : state) {
+    sqlite3_stmt* one = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM CfgSys WHERE Numb=1", -1, &one, nullptr);
+    std::vector<QString> values;
+    if (sqlite3_step(one) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(one); ++c) {
+        const unsigned char* t = sqlite3_column_text(one, c);
+        values.push_back(QString::fromUtf8(t ? reinterpret_cast<const char*>(t) : ""));
+      }
+    sqlite3_finalize(one);
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    auto* page = new QWidget;
+    auto* layout = new QFormLayout(page);
+    tabs->addTab(page, "General");
+    size_t v = 0;
+    auto next = [&] { return values.empty() ? QString() : values[v++ % values.size()]; };
+    for (int i = 0; i < texts; ++i) layout->addRow("Text", new QLineEdit(next(), page));
+    for (int i = 0; i < checks; ++i) {
+      auto* box = new QCheckBox("Check", page);
+      box->setChecked(next() != "0");
+      layout->addRow(box);
+    }
+    for (int i = 0; i < combos; ++i) {
+      auto* combo = new QComboBox(page);
+      combo->addItem(next());
+      layout->addRow("List", combo);
+    }
+    window.resize(900, 700);
+    window.show();
+    benchmark::DoNotOptimize(values.size());
+  }
+  sqlite3_close(db);
+  state.counters["controls"] = texts + checks + combos;
+}
+BENCHMARK(BM_PlainCfgSysForm)->Unit(benchmark::kMillisecond);
+
+constexpr int kBenchTills = 20;
+
+// One server saved with Update in its window: the name changed and one till of twenty ticked or
+// cleared, so the row, its script entry and the till list's block are written each time.
+void BM_ServerUpdateWithTills(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  auto& c = Module1().SharedConnection->Sql();
+  c.Execute("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=77) INSERT INTO Servers (SrvNo, Name) VALUES (77, 'Bench')");
+  for (int t = 1; t <= kBenchTills; ++t)
+    c.ExecuteBound("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=?) INSERT INTO CfgTills (TillNo, Name) VALUES (?, ?)",
+                   {ado::Variant::FromI4(t), ado::Variant::FromI4(t), ado::Variant::FromText("Till")});
+  clsServers servers;
+  SetCurrentTable(&servers);
+  ado::Recordset row;
+  row.Open("SELECT * FROM Servers WHERE SrvNo=77", *Module1().SharedConnection, ado::adOpenStatic);
+  servers.DetailShow(row);
+  frmServerForm& f = servers.Server();
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    f.txtName.UserText("Server " + std::to_string(n));
+    f.lvServerTills.UserTick(n % kBenchTills, !f.lvServerTills.entries[static_cast<size_t>(n % kBenchTills)].ticked);
+    f.CommandClick(1);
+  }
+  state.counters["barred"] = static_cast<double>(
+      Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM SysValues WHERE FieldName='ServerTills00077'").AsI4());
+  SetCurrentTable(nullptr);
+}
+BENCHMARK(BM_ServerUpdateWithTills)->Unit(benchmark::kMicrosecond);
+
+// The same in plain SQLite: the server's UPDATE, the DELETE of its till rows and an INSERT per barred
+// till in one transaction, then the two script files appended.
+void BM_PlainServerUpdate(benchmark::State& state) {
+  Site& s = TheSite();
+  sqlite3* db = nullptr;
+  sqlite3_open(s.plain.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE IF NOT EXISTS S "
+                   "(SrvNo INTEGER PRIMARY KEY, Name TEXT); INSERT OR IGNORE INTO S VALUES (77, 'x');"
+                   "CREATE TABLE IF NOT EXISTS V (FieldName TEXT, FieldIndex INT, PRIMARY KEY (FieldName, FieldIndex))",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* up = nullptr;
+  sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE S SET Name=? WHERE SrvNo=77", -1, &up, nullptr);
+  sqlite3_prepare_v2(db, "DELETE FROM V WHERE FieldName='ServerTills00077'", -1, &del, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO V VALUES ('ServerTills00077', ?)", -1, &ins, nullptr);
+  std::vector<bool> barred(kBenchTills, false);
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    barred[static_cast<size_t>(n % kBenchTills)] = !barred[static_cast<size_t>(n % kBenchTills)];
+    const std::string name = "Server " + std::to_string(n);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_bind_text(up, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(up);
+    sqlite3_reset(up);
+    sqlite3_step(del);
+    sqlite3_reset(del);
+    for (int t = 0; t < kBenchTills; ++t) {
+      if (!barred[static_cast<size_t>(t)]) continue;
+      sqlite3_bind_int(ins, 1, t + 1);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    FILE* f = std::fopen((s.root + "/plain-servers.SQL").c_str(), "ab");
+    std::fprintf(f, "-->TIMESTAMP: 17/12/2026 11:00\r\n UPDATE Servers\r\n SET [Name]='%s'\r\n WHERE SrvNo=77\r\n--->GO\r\n",
+                 name.c_str());
+    std::fclose(f);
+    f = std::fopen((s.root + "/plain-sysvalues.SQL").c_str(), "ab");
+    std::fprintf(f, "-->TIMESTAMP: 17/12/2026 11:00\r\nDELETE FROM [SysValues] WHERE [FieldName] = 'ServerTills00077'\r\n--->GO\r\n");
+    for (int t = 0; t < kBenchTills; ++t)
+      if (barred[static_cast<size_t>(t)])
+        std::fprintf(f, " INSERT SysValues\r\n([FieldName],[FieldIndex])\r\n VALUES ('ServerTills00077', %d)\r\n--->GO\r\n", t + 1);
+    std::fclose(f);
+  }
+  sqlite3_finalize(up);
+  sqlite3_finalize(del);
+  sqlite3_finalize(ins);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_PlainServerUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The servers' editor.
 #include "manager/sysconfig/clsServers.h"
 
+#include <set>
+
 #include "db/ScriptText.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/MainFrame.h"
@@ -156,12 +158,17 @@ void frmServerForm::ShowPrefsAndTills() {
 }
 
 bool frmServerForm::TillsChanged() {
+  // The stored rows in one read (the field name is made from the server's number, never typed).
+  std::set<int32_t> barred;
+  ado::Recordset rows;
+  rows.Open("SELECT FieldIndex FROM SysValues WHERE FieldName='" + TillsFieldName() + "'", *Module1().SharedConnection,
+            ado::adOpenStatic, ado::adLockReadOnly);
+  for (; !rows.IsEOF(); rows.MoveNext()) barred.insert(AsNumber(rows.Get(0)));
+  // A ticked till must have no row, an unticked one a row.
   for (const CheckListEntry& e : lvServerTills.entries) {
     long long till = 0;
     if (!brenlo::text::ParseInt(e.key.substr(1), till)) continue;
-    const Variant row = SharedSql().QueryValue("SELECT FieldIndex FROM SysValues WHERE FieldName=? AND FieldIndex=?",
-                                               {Variant::FromText(TillsFieldName()), Variant::FromI4(static_cast<int32_t>(till))});
-    if (row.IsEmpty() != e.ticked) return true;
+    if ((barred.count(static_cast<int32_t>(till)) == 0) != e.ticked) return true;
   }
   return false;
 }
