@@ -9,6 +9,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/sql/OleDate.h"
 #include "platform/text/Text.h"
@@ -26,11 +27,15 @@ void CheckIndex(int i) {
   if (i < 0 || i > 3) throw std::out_of_range("Subscript out of range");
 }
 
-// The folder of a script file is made when missing (a new site's live folder).
+// The folder of a script file is made when missing (a new site's live folder), for its owner only:
+// the scripts carry the servers' PINs.
 void EnsureScriptFolder(const std::string& scriptFile) {
   const std::string disk = brenlo::paths::Map(scriptFile);
   const size_t slash = disk.find_last_of('/');
-  if (!disk.empty() && slash != std::string::npos && slash > 0) brenlo::paths::MakeDirs(disk.substr(0, slash));
+  if (disk.empty() || slash == std::string::npos || slash == 0) return;
+  const std::string folder = disk.substr(0, slash);
+  if (brenlo::paths::FileExists(folder)) return;
+  if (brenlo::paths::MakeDirs(folder)) brenlo::file::FolderSetOwnerOnly(folder);
 }
 
 std::string TimeStampLine() {

@@ -1,6 +1,8 @@
 // The system configuration editors over a real database of a temporary root: the four adapters'
 // lists, first rows and change scripts, the servers' till list and authority limit, the currencies'
 // numbering and rate filter, the attendance days, and the system settings' rules.
+#include <filesystem>
+
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
@@ -80,6 +82,8 @@ TEST_F(SysConfigTest, EachAdapterListsItsRowsAfterMakingSureOfTheFirst) {
 TEST_F(SysConfigTest, ChangesReachTheirScriptsOneEntryEach) {
   Exec("INSERT INTO Servers (SrvNo, Name) VALUES (3, 'Ann')");
   Exec("INSERT INTO Forex (ForexNo, Description) VALUES (2, 'Euro')");
+  // A live folder made by the first script is its owner's alone (the scripts carry the PINs).
+  std::filesystem::remove_all(root.Path("UPDSQL/NOW"));
   auto& servers = Open<clsServers>("ID_Servers", "3");
   servers.Server().txtName.UserText("Anna");
   servers.Server().CommandClick(1);
@@ -87,6 +91,8 @@ TEST_F(SysConfigTest, ChangesReachTheirScriptsOneEntryEach) {
   const std::string s = Script("QuilServers.SQL");
   EXPECT_NE(s.find("'Anna'"), std::string::npos) << s;
   EXPECT_EQ(s.find("--->GO"), s.rfind("--->GO")) << "one entry";
+  EXPECT_EQ(std::filesystem::status(root.Path("UPDSQL/NOW")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
   auto& forex = Open<clsForex>("ID_Currency", "2");
   forex.Forex().txtSymbol.UserText("EUR");
   forex.Forex().CommandClick(1);
