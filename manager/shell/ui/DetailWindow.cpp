@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "platform/text/Text.h"
@@ -387,8 +388,11 @@ void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(D
       QMdiSubWindow* sub = mdi->addSubWindow(w);
       sub->setAttribute(Qt::WA_DeleteOnClose, false);
       sub->show();
+      // Centred at the top, and kept inside the main window when it is wider than its room.
       const long mainWidth = static_cast<long>(mdi->width()) * TwipsPerPixel();
-      sub->move(static_cast<int>(form.PlaceLeft(mainWidth) / TwipsPerPixel()), 0);
+      const long width = static_cast<long>(sub->frameGeometry().width()) * TwipsPerPixel();
+      const long left = KeepFormInsideMain(form.PlaceLeft(mainWidth), width, mainWidth);
+      sub->move(static_cast<int>(left / TwipsPerPixel()), 0);
     } else {
       w->show();
     }

@@ -15,7 +15,7 @@ TEST_F(SysConfigWindows, ServerTillUntickedOnItsTabReachesTheScript) {
       "frame", "connect", "login ko", "sql INSERT INTO Servers (SrvNo,Name,Password) VALUES (3,'Ann',4321)",
       "sql INSERT INTO CfgTills (TillNo,Name) VALUES (4,'Patio')", "sql INSERT INTO CfgTills (TillNo,Name) VALUES (5,'Bar')",
       "tool ID_Servers", "select 3", "type frmServer SSTab1 Restrictions", "check frmServer lvServerTills T4 0",
-      "check frmServer lvServerTills 9 0", "controls frmServer", "click frmServer cmdCommands[1]",
+      "check frmServer lvServerTills 9 0", "controls frmServer", "click frmServer cmdCommands[1]", "grid",
       "sql SELECT FieldName, FieldIndex FROM SysValues WHERE FieldName LIKE 'ServerTills%'", "script QuilSysValues.SQL"});
   EXPECT_TRUE(HasLine(out, "check lvServerTills T4 0")) << out;
   EXPECT_TRUE(HasLine(out, "check lvServerTills: no entry 9")) << out;
@@ -23,6 +23,7 @@ TEST_F(SysConfigWindows, ServerTillUntickedOnItsTabReachesTheScript) {
   // The PIN shows by its length only.
   EXPECT_TRUE(HasLine(out, "txtPassword TextBox (4 characters) hidden")) << out;
   EXPECT_EQ(out.find("4321"), std::string::npos) << out;
+  EXPECT_TRUE(HasLine(out, "band 0 columns Server|Name|Authority|Drawer|TrainingMode")) << out;
   EXPECT_TRUE(HasLine(out, "ServerTills00003|4")) << out;
   EXPECT_TRUE(HasLine(out, "-->NOTMASTER\\r\\n")) << out;
   EXPECT_TRUE(HasLine(out, "-->TIMESTAMP: 12/11/2026 16:35\\r\\n")) << out;
@@ -42,6 +43,7 @@ TEST_F(SysConfigWindows, ExportFolderChosenAndRateShownToFourDecimals) {
   EXPECT_TRUE(HasLine(out, "Folder: Select destination folder -> /data/export")) << out;
   EXPECT_TRUE(HasLine(out, "Folder: Select destination folder -> cancel")) << out;
   EXPECT_TRUE(HasLine(out, "/data/export|")) << out;
+  EXPECT_TRUE(HasLine(out, "band 0 columns No.|Description|Symbol|DP|Rate|Entry without point|fromBase")) << out;
   EXPECT_NE(out.find("band 0 row 2|Euro|?   |2|0.2500|0|0"), std::string::npos) << out;
 }
 
