@@ -77,7 +77,8 @@ const char kHelp[] =
     "  pluselect PLU        the product picker's tree (the current PLU marked with *)\n"
     "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n"
     "  sql [BRENLOQUIL] STATEMENT     on a fresh connection to BRENLODB81 (or the users' database): a SELECT\n"
-    "                       prints a line per row (values joined by \"|\", NULL as NULL), others \"sql N rows\"\n"
+    "                       prints a line per row (values joined by \"|\", NULL as NULL, a Password as ****),\n"
+    "                       others \"sql N rows\"\n"
     "  script NAME [FROM]   the lines of NAME in the current script folder from line FROM (CR LF as \\r\\n)\n"
     "  hover KEY COLUMN     the current table's hover text of a grid cell: tip \"<text>\" or tip none\n"
     "  enter N|cancel       answers the next number or list-number dialog (unanswered: cancelled)\n"
@@ -415,10 +416,26 @@ void Sql(const std::vector<std::string>& w) {
     std::string line;
     for (int i = 0; i < rs.FieldCount(); ++i) {
       const Variant v = rs.Get(i);
+      // Passwords and PINs are never printed.
+      if (brenlo::text::EqualNoCase(rs.Fields(i).Name, "Password") && !v.IsNull() && !v.IsEmpty()) {
+        line += i ? "|****" : "****";
+        continue;
+      }
       line += (i ? "|" : "") + (v.IsNull() ? std::string("NULL") : v.IsEmpty() ? std::string() : v.AsText());
     }
     std::printf("%s\n", Escape(line).c_str());
   }
+}
+
+// A server's PIN in a change script's "[Password]=N" shown as "[Password]=****".
+std::string MaskPassword(std::string line) {
+  static const std::string kKey = "[Password]=";
+  for (size_t at = line.find(kKey); at != std::string::npos; at = line.find(kKey, at + kKey.size())) {
+    size_t end = at + kKey.size();
+    while (end < line.size() && line[end] != ',' && line[end] != '\r' && line[end] != '\n' && line[end] != ' ') ++end;
+    line.replace(at + kKey.size(), end - at - kKey.size(), "****");
+  }
+  return line;
 }
 
 // The lines of a script file of the current script folder, each with its line end written out.
@@ -436,7 +453,7 @@ void Script(const std::vector<std::string>& w) {
     size_t e = text.find('\n', b);
     const std::string piece = text.substr(b, e == std::string::npos ? std::string::npos : e - b + 1);
     b = e == std::string::npos ? text.size() : e + 1;
-    if (++line >= from) std::printf("%s\n", Escape(piece).c_str());
+    if (++line >= from) std::printf("%s\n", Escape(MaskPassword(piece)).c_str());
   }
 }
 

@@ -15,7 +15,8 @@ TEST_F(SysConfigWindows, ServerTillUntickedOnItsTabReachesTheScript) {
       "frame", "connect", "login ko", "sql INSERT INTO Servers (SrvNo,Name,Password) VALUES (3,'Ann',4321)",
       "sql INSERT INTO CfgTills (TillNo,Name) VALUES (4,'Patio')", "sql INSERT INTO CfgTills (TillNo,Name) VALUES (5,'Bar')",
       "tool ID_Servers", "select 3", "type frmServer SSTab1 Restrictions", "check frmServer lvServerTills T4 0",
-      "check frmServer lvServerTills 9 0", "controls frmServer", "click frmServer cmdCommands[1]", "grid",
+      "check frmServer lvServerTills 9 0", "controls frmServer", "type frmServer txtName Anna",
+      "click frmServer cmdCommands[1]", "grid", "script QuilServers.SQL", "sql SELECT SrvNo, Password FROM Servers WHERE SrvNo=3",
       "sql SELECT FieldName, FieldIndex FROM SysValues WHERE FieldName LIKE 'ServerTills%'", "script QuilSysValues.SQL"});
   EXPECT_TRUE(HasLine(out, "check lvServerTills T4 0")) << out;
   EXPECT_TRUE(HasLine(out, "check lvServerTills: no entry 9")) << out;
@@ -23,6 +24,10 @@ TEST_F(SysConfigWindows, ServerTillUntickedOnItsTabReachesTheScript) {
   // The PIN shows by its length only.
   EXPECT_TRUE(HasLine(out, "txtPassword TextBox (4 characters) hidden")) << out;
   EXPECT_EQ(out.find("4321"), std::string::npos) << out;
+  EXPECT_TRUE(HasLine(out, "3|****")) << out;
+  EXPECT_NE(out.find("[Password]=****"), std::string::npos) << out;
+  EXPECT_NE(root.Read("UPDSQL/NOW/QuilServers.SQL").find("[Password]=4321"), std::string::npos)
+      << "the tills compare the PIN: the script keeps it";
   EXPECT_TRUE(HasLine(out, "band 0 columns Server|Name|Authority|Drawer|TrainingMode")) << out;
   EXPECT_TRUE(HasLine(out, "ServerTills00003|4")) << out;
   EXPECT_TRUE(HasLine(out, "-->NOTMASTER\\r\\n")) << out;
