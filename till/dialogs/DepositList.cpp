@@ -84,7 +84,7 @@ bool DepositListPager::Load() {
     if (rs.BookID != 0 && !rs.IsFieldNull("TimePoint") && rs.GetField("TimePoint", booked))
       r.cells[2] = TimeText(booked, withTime != 0, false);
     else
-      r.cells[2] = "-";
+      r.cells[2] = std::string(1, '-');
     r.cells[3] = TimeText(rs.CreationTime, true, true);
     r.cells[4] = Format("%.2f ", rs.Value / 100.0);
     r.cells[5] = DepositStatusText(rs.Status);

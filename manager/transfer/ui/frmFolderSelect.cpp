@@ -46,7 +46,7 @@ std::vector<std::string> MountPoints() {
     if (b == std::string::npos) continue;
     std::string point = line.substr(a + 1, b - a - 1);
     // Blanks in mount points are written as octal escapes.
-    for (size_t p; (p = point.find("\\040")) != std::string::npos;) point.replace(p, 4, " ");
+    for (size_t p; (p = point.find("\\040")) != std::string::npos;) point.replace(p, 4, 1, ' ');
     const std::string type = line.substr(b + 1, line.find(' ', b + 1) - b - 1);
     // The kernel's own file systems hold no folders a user would pick.
     if (type == "proc" || type == "sysfs" || type == "cgroup" || type == "cgroup2" || type == "devpts" || type == "mqueue" ||
