@@ -11,6 +11,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/RemoteCommandTexts.h"
+#include "till/trading/tables/SeatOrdering.h"
 
 namespace {
 
@@ -88,13 +89,13 @@ int WastageGate(const InputEvent& e) {
 }
 
 int SeatOrderingGate(const InputEvent& e) {
-  if (Modes().seat == 0) return 1;
+  if (CurrentSeat() == 0) return 1;
   if (In(e.code, {257, 258, 273, 381, 2400})) {
-    Modes().seat = 0;
+    SeatSelect(0);
     return 1;
   }
   if (e.code == kCodeCancel) {
-    Modes().seat = 0;
+    SeatSelect(0);
     return 0;
   }
   const bool refused = In(e.code, {261, 262, 263, 264, 268, 290, 292, 295, 305, 306, 313, 314, 315, 328, 329, 330, 333,

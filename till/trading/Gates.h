@@ -10,7 +10,6 @@ struct TradingModes {
   bool stockSet = false;     // 86 stock-set mode
   bool pluEdit = false;
   bool wastage = false;
-  int seat = 0;              // seat ordering: the current seat 1..99, 0 off
   int productInfo = 0;       // product-information mode: 0 off, else "PRODINFO_MODE" (1 or 2)
   bool orderOnly = false;
   bool remoteCommands = true;

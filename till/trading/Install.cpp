@@ -46,6 +46,7 @@
 #include "till/transaction/PromoPackage.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
+#include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
@@ -180,6 +181,7 @@ void Install() {
   shell.topBarBlankMessage = &TopBarBlankMessage;
   shell.topBarRotate = &TopBarRotate;
   screen.indicatorExplain = &IndicatorExplain;
+  screen.seatStep = &SeatStepTarget;
 
   PaymentHooks& pay = PaymentHooksGet();
   pay.day.stockLimitsClearAll = &C86Feature::ClearAtStartOfDay;

@@ -1,5 +1,5 @@
-// The key dispatcher's table-service keys: table release (264), the table limit (367, 368) and the
-// table's status level (371).
+// The key dispatcher's table-service keys: table release (264), the table limit (367, 368), the
+// table's status level (371) and order by seat (382).
 #include "till/trading/tables/TableCommands.h"
 
 #include "till/screen/InputEvent.h"
@@ -10,6 +10,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
 
 bool TableRelease(int table) {
@@ -46,6 +47,9 @@ bool TableServiceCommand(const InputEvent& e) {
       if (!point) exTableStatus(level);
       return true;
     }
+    case 382:
+      OrderBySeatCommand();
+      return true;
     default:
       return false;
   }

@@ -5,6 +5,7 @@
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/testing/ScreenFixture.h"
 #include "till/trading/Gates.h"
+#include "till/trading/tables/SeatOrdering.h"
 
 using screentest::ScreenTest;
 
@@ -53,9 +54,9 @@ TEST_F(GatesTest, ModeGatesTable) {
     EXPECT_EQ(result, c.result) << c.code;
   }
   Modes() = TradingModes{};
-  Modes().seat = 2;
+  SeatSelect(2);
   EXPECT_EQ(SeatOrderingGate(Code(257)), 1);
-  EXPECT_EQ(Modes().seat, 0);   // SRVNO ends seat ordering first
+  EXPECT_EQ(CurrentSeat(), 0);   // SRVNO ends seat ordering first
 }
 
 TEST_F(GatesTest, RemoteCommandsWhileLoggedOn) {

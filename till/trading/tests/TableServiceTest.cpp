@@ -20,6 +20,7 @@
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/trading/tables/TableCommands.h"
+#include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/Transaction.h"
@@ -466,6 +467,155 @@ TEST_F(TableServiceTest, FoodAtTheBarAsksForATable) {
   EXPECT_EQ(FoodTableRequired(), 1);
   EXPECT_EQ(CurrentTableNo(), 6);
   EXPECT_TRUE(Has(Shown("PROMPTBOX"), "Table number required for food\nEnter a table number."));
+}
+
+}  // namespace
+
+namespace {
+
+// Table 3's bill of two lines without a seat, on file, before seat ordering starts.
+class SeatOrderingTest : public TableServiceTest {
+ protected:
+  void SetUp() override {
+    TableServiceTest::SetUp();
+    TillRow("Mode=2");
+    for (unsigned long long plu : {9001ull, 9002ull, 9003ull, 9004ull}) Product(plu, 100);
+    ASSERT_TRUE(OpenTable(3, -1, false, 0, false));
+    ASSERT_EQ(Sell(9001), kSold);
+    ASSERT_EQ(Sell(9002), kSold);
+    ASSERT_TRUE(Tran().Save(1));
+  }
+  void TearDown() override {
+    SaleValuesGet().seat = 0;
+    KWTouch().oneShotSeatFlag = 0;
+    TableServiceTest::TearDown();
+  }
+  void SeatKey(const char* entry) {
+    NumPad().SetText(entry);
+    ASSERT_TRUE(TableServiceCommand(InputEvent{382, 0, 0, 0}));
+  }
+  struct Line {
+    unsigned long long plu;
+    int seat, place;
+  };
+  static std::vector<Line> Lines(const CTransaction& t) {
+    std::vector<Line> out;
+    for (int i = 0; i < t.ItemCount(); ++i) out.push_back({t.GetItem(i)->PluID, t.GetItem(i)->Seat, t.GetItem(i)->SeatLink});
+    return out;
+  }
+  std::vector<Line> FileLines() {
+    CTransaction file;
+    EXPECT_TRUE(file.LoadFrom(Tran().FileName()));
+    return Lines(file);
+  }
+  static void Expect(const std::vector<Line>& got, const std::vector<Line>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].plu, want[i].plu);
+      EXPECT_EQ(got[i].seat, want[i].seat);
+      EXPECT_EQ(got[i].place, want[i].place);
+    }
+  }
+};
+
+TEST_F(SeatOrderingTest, ASeatsNewLinesGoToTheEndOfTheTableFile) {
+  SeatKey("3");
+  EXPECT_EQ(CurrentSeat(), 3);
+  EXPECT_EQ(Tran().ItemCount(), 0);   // the seat shows only its own lines
+  ASSERT_EQ(Sell(9003), kSold);
+  ASSERT_EQ(Sell(9004), kSold);
+  Tran().Save(1);                     // an ordinary save in the seat view leaves the file alone
+  Expect(FileLines(), {{9001, 0, 1}, {9002, 0, 2}});
+  SeatKey("0");
+  EXPECT_EQ(CurrentSeat(), 0);
+  const std::vector<Line> whole = {{9001, 0, 1}, {9002, 0, 2}, {9003, 3, 3}, {9004, 3, 4}};
+  Expect(FileLines(), whole);
+  Expect(Lines(Tran()), whole);
+}
+
+TEST_F(SeatOrderingTest, EachSeatShowsItsOwnLinesAndAChangedLineKeepsItsPlace) {
+  SeatKey("3");
+  ASSERT_EQ(Sell(9003), kSold);
+  SeatKey("5");
+  ASSERT_EQ(Sell(9004), kSold);
+  SeatKey("3");
+  Expect(Lines(Tran()), {{9003, 3, 3}});
+  Tran().GetItem(0)->Quantity = 2.0f;   // changed in the seat view, written back in its place
+  SeatKey("-");
+  EXPECT_EQ(CurrentSeat(), 2);
+  EXPECT_EQ(Tran().ItemCount(), 0);
+  SeatKey("0");
+  Expect(Lines(Tran()), {{9001, 0, 1}, {9002, 0, 2}, {9003, 3, 3}, {9004, 5, 4}});
+  EXPECT_FLOAT_EQ(Tran().GetItem(2)->Quantity, 2.0f);
+}
+
+TEST_F(SeatOrderingTest, SeatKeysStepWithinOneToNinetyNine) {
+  struct Case {
+    int seat;
+    bool overview;
+    int direction, want;
+  } cases[] = {{99, false, 1, 0}, {98, false, 1, 99}, {1, false, -1, 0}, {2, false, -1, 1},
+               {0, false, 1, 0},  {0, true, 1, 1},    {0, true, -1, 0}};
+  for (const Case& c : cases) {
+    SaleValuesGet().seat = c.seat;
+    KWTouch().oneShotSeatFlag = c.overview ? 1 : 0;
+    EXPECT_EQ(SeatStepTarget(c.direction), c.want) << c.seat << " " << c.direction;
+    EXPECT_EQ(KWTouch().oneShotSeatFlag, 0);
+  }
+  SaleValuesGet().seat = 0;
+  // The panel: seat 1 hides the previous-seat key, seat 99 the next-seat key.
+  struct Panel {
+    int seat;
+    bool previous, next;
+  } panels[] = {{1, false, true}, {50, true, true}, {99, true, false}};
+  for (const Panel& p : panels) {
+    SeatKey(std::to_string(p.seat).c_str());
+    TableShowStep(false);
+    EXPECT_EQ(fake().Text("TABLESHOW.SPLIT", 0), "Seat " + std::to_string(p.seat));
+    EXPECT_EQ(fake().Cell("TABLESHOW.SEATS", 0)->visible, p.previous) << p.seat;
+    EXPECT_EQ(fake().Cell("TABLESHOW.SEATS", 1)->visible, p.next) << p.seat;
+    EXPECT_FALSE(fake().Cell("TABLESHOW.COVERS", 0)->visible);
+  }
+  fake().Touch("MSGBOX.BUTS", 0);
+  SeatKey("100");
+  EXPECT_TRUE(Has(Shown(), "Seat number must be between 1 and 99"));
+  EXPECT_EQ(CurrentSeat(), 99);
+  // Seats 1, 50 and 99 were left empty: the bill uses no seat for the overview.
+  SeatKey("0");
+  fake().Touch("MSGBOX.BUTS", 0);
+  SeatKey(".1");
+  EXPECT_TRUE(Has(Shown(), "No seats used"));
+  EXPECT_FALSE(SeatsOverview());
+  Tran().GetItem(0)->Seat = 2;
+  SeatKey(".1");
+  EXPECT_TRUE(SeatsOverview());
+  TableShowStep(false);
+  EXPECT_EQ(fake().Text("TABLESHOW.SPLIT", 0), "Seats");
+}
+
+TEST_F(SeatOrderingTest, AMovedLineTakesItsModifiersWithIt) {
+  // 9002 with two modifiers that follow on, then a line of its own.
+  for (int i = 0; i < 2; ++i) {
+    item5_def modifier = *Tran().GetItem(1);
+    modifier.PluID = 9003;
+    modifier.LineFlags |= itemflags::kCondiment;
+    modifier.ItemFlags |= itemflags::kSecondary;
+    ASSERT_TRUE(Tran().AppendItem(modifier));
+  }
+  ASSERT_EQ(Sell(9004), kSold);
+  fake().Keys("4\r");
+  fake().Touch("ITEMLIST1.", 2);
+  fake().Touch("MSGBOX.BUTS", 0);
+  SeatKey(".");
+  EXPECT_TRUE(Has(Shown(), " 1 Product 9002 moved to seat 4"));
+  Expect(Lines(Tran()), {{9001, 0, 0}, {9002, 4, 0}, {9003, 4, 0}, {9003, 4, 0}, {9004, 0, 0}});
+  // Without a table the key is refused.
+  CurrentTable() = CurrentTableRecord{};
+  fake().Touch("MSGBOX.BUTS", 0);
+  SeatKey("3");
+  EXPECT_TRUE(Has(Shown(), "Order by Seat not permitted\nFirst open a table"));
+  EXPECT_EQ(CurrentSeat(), 0);
 }
 
 }  // namespace

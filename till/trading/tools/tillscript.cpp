@@ -68,6 +68,8 @@
 //                               split and covers now current and the trading state
 //   split WAYS | *              the split key on that entry (a number of ways divides the bill; "*" on
 //                               a part merges the parts back): prints the writes, then as "table"
+//   seat N | + | - | . | .1     the order-by-seat key on that entry: prints the writes, then the seat
+//                               now selected and the open bill's lines with their seat and file place
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
@@ -131,6 +133,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/SplitScreen.h"
+#include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/StatusManager.h"
@@ -195,6 +198,7 @@ void Usage() {
                "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
+               "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
 }
@@ -401,6 +405,23 @@ bool RunLine(const std::string& line) {
     std::cout << word << " " << text << " table " << CurrentTableNo() << " split "
               << (TranIsOpen() ? t.head.Split : 0) << " covers " << SaleValuesGet().tillCovers << " state "
               << TradingState << (goOn ? "" : " ended") << "\n";
+  } else if (word == "seat") {
+    std::string text;
+    in >> text;
+    if (TradingState != 1 && TradingState != 2) {
+      std::cout << "seat: no server is logged on\n";
+      return false;
+    }
+    NumPad().SetText(text.c_str());
+    const bool goOn = DispatchNow(kCodeSeatStep, 0);
+    TableShowStep(false);
+    PrintWrites();
+    const CTransaction& t = CurrentTran();
+    const int lines = TranIsOpen() ? t.ItemCount() : 0;
+    std::cout << "seat " << text << " seat " << CurrentSeat() << " lines " << lines << (goOn ? "" : " ended") << "\n";
+    for (int i = 0; i < lines; ++i)
+      std::cout << "  " << i + 1 << " plu " << t.GetItem(i)->PluID << " seat " << t.GetItem(i)->Seat << " place "
+                << t.GetItem(i)->SeatLink << "\n";
   } else if (word == "advance") {
     int ms = 0;
     in >> ms;
