@@ -19,6 +19,8 @@
 #include "till/trading/ScreenSet.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/tables/SeatOrdering.h"
+#include "till/trading/tables/SplitCommon.h"
 #include "till/trading/tables/TableService.h"
 #include "till/transaction/SplitRun.h"
 #include "till/transaction/Transaction.h"
@@ -310,28 +312,40 @@ bool TransactionSplitCommand(bool* stayOpen) {
     box.MessageOk(kCommandTitle, "%s", "Transaction not active");
     return false;
   }
+  CTransaction& bill = CurrentTran();
+  for (int i = 0; i < bill.ItemCount(); ++i)
+    if (!IsVoid(*bill.GetItem(i)) && (bill.GetItem(i)->ItemFlags & itemflags::kPreOrder)) {
+      box.MessageOk(kCommandTitle, "%s", "Cannot split with pre-orders");
+      return false;
+    }
   CNumPad& pad = NumPad();
   const std::string entry = pad.text;
   pad.Clear();
-  // "*" merges the parts of an N-way split back; a number of ways divides the bill evenly. The seat
-  // splits of "." and ".9" need seat ordering, which this till does not do.
+  // In seat ordering the key folds the seats back and splits by them.
+  if (CurrentSeat() != 0) {
+    if (!entry.empty()) {
+      box.MessageOk(kCommandTitle, "%s", "Splits not allowed in Seat Mode");
+      return false;
+    }
+    const bool done = SeatSplitMenu(0) != 0;
+    if (done && stayOpen) *stayOpen = true;   // the split goes on with the bill it kept
+    return done;
+  }
+  // "." splits every seat, ".9" the seats asked for; "*" merges the parts of an N-way split back; a
+  // number of ways divides the bill evenly.
+  if (entry == "." || entry == ".9") {
+    const bool done = SeatSplitMenu(entry == "." ? 1 : 2) != 0;
+    if (done && stayOpen) *stayOpen = true;
+    return done;
+  }
   const bool stayDown = CfgTillOr("StayDown", 0) != 0;
-  if (entry == "*" || (!entry.empty() && entry[0] != '.' && std::atoi(entry.c_str()) > 0)) {
+  if (entry == "*" || (!entry.empty() && std::atoi(entry.c_str()) > 0)) {
     const bool done = entry == "*" ? ReMergeSplits() : SplitNWays(std::atoi(entry.c_str()));
     if (done && stayOpen) *stayOpen = stayDown;
     return done;
   }
-  if (!entry.empty() && entry[0] == '.') {
-    static const bool logged = (LogPrintf("TransactionSplitCommand: seat splits are not available"), true);
-    (void)logged;
-    box.MessageOk("${N} Trading", "%s", "Function not available");
-    return false;
-  }
+  if (!SplitAllowed(kCommandTitle)) return false;
   CTransaction& t = CurrentTran();
-  if (t.head.TblNo == 0) {
-    box.MessageOk(kCommandTitle, "%s", "Splits not allowed at ${BAR1}");
-    return false;
-  }
   if (HasSubtotalDiscount(t)) {
     box.MessageOk(kCommandTitle, "%s", "Cannot split after subtotal discount\nVoid them and reapply after split");
     return false;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr char kSeatTitle[] = "Seat Ordering";
-constexpr int kMaxSeat = 99;
 constexpr uint16_t kCodeOrderBySeat = 382;
 
 // The seats overview: the screen's one-shot seat flag, which a seat key takes and clears.
@@ -160,8 +159,8 @@ void SeatMove() {
     box.MessageOk(kSeatTitle, "%s", "Target seat is current seat (no change)");
     return;
   }
-  if (target > kMaxSeat) {
-    box.MessageOk(kSeatTitle, "Seat number must be between 1 and %d", kMaxSeat);
+  if (target > kMaxSeatNumber) {
+    box.MessageOk(kSeatTitle, "Seat number must be between 1 and %d", kMaxSeatNumber);
     return;
   }
   CTransaction& t = CurrentTran();
@@ -221,7 +220,7 @@ void OrderBySeatCommand() {
     return;
   }
   if (text == "+") {
-    if (Seat() < kMaxSeat) SeatSelect(Seat() + 1);
+    if (Seat() < kMaxSeatNumber) SeatSelect(Seat() + 1);
     return;
   }
   if (text == "-") {
@@ -233,8 +232,8 @@ void OrderBySeatCommand() {
     seat = AskSeatNumber(kSeatTitle, "Enter Seat Number");
     if (seat < 0) return;
   }
-  if (seat < 0 || seat > kMaxSeat) {
-    box.MessageOk(kSeatTitle, "Seat number must be between 1 and %d", kMaxSeat);
+  if (seat < 0 || seat > kMaxSeatNumber) {
+    box.MessageOk(kSeatTitle, "Seat number must be between 1 and %d", kMaxSeatNumber);
     return;
   }
   SeatSelect(seat);
@@ -245,7 +244,7 @@ int SeatStepTarget(int direction) {
   Overview() = 0;
   const int seat = Seat();
   if (seat == 0 && !overview) return 0;
-  if (direction > 0 && seat < kMaxSeat) return seat + 1;
+  if (direction > 0 && seat < kMaxSeatNumber) return seat + 1;
   if (direction < 0 && seat > 1) return seat - 1;
   return 0;
 }

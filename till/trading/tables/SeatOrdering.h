@@ -5,6 +5,9 @@
 
 struct item5_def;
 
+// Seats are numbered 1 to 99.
+inline constexpr int kMaxSeatNumber = 99;
+
 // The seat selected now: 1 to 99, 0 while seat ordering is off.
 int CurrentSeat();
 // Whether the seats overview (".1") is on: the panel reads "Seats".

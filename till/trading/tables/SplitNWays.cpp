@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "till/base/Log.h"
+#include "till/printing/bodies/Bodies.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
@@ -14,6 +15,7 @@
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/tables/SplitCommon.h"
 #include "till/trading/tables/TableService.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -23,38 +25,9 @@ using brenlo::registry::Registry;
 namespace {
 
 constexpr char kNWayTitle[] = "Transaction N-way split";
-constexpr int kMaxSplits = 16;
 constexpr uint16_t kFixedLine = 1u << 0;   // PromoFlags: copied whole, outside the totals
 
 bool Excluded(const item5_def& it) { return IsVoid(it) || (it.PluFlags & itemflags::kNotDiscountable); }
-
-// Refusals common to the splits of a table bill; true when the bill may be split.
-bool SplitAllowed(const char* title) {
-  CMsgBox& box = GlobalMsgBox();
-  if (!TranIsOpen()) {
-    box.MessageOk(title, "%s", "Transaction not active");
-    return false;
-  }
-  const CTransaction& t = CurrentTran();
-  if (t.head.TblNo == 0) {
-    box.MessageOk(title, "%s", "Splits not allowed at ${BAR1}");
-    return false;
-  }
-  if (t.head.RegWord != 0) {
-    box.MessageOk(title, "Table %d is in group %d\nSplits not permitted", t.head.TblNo, t.head.RegWord);
-    return false;
-  }
-  return true;
-}
-
-// Progress lines in the box without buttons; null closes it.
-void Progress(const std::string& text) { StatusMessageText(text.c_str()); }
-void ProgressEnd() { StatusMessageText(nullptr); }
-
-// Lets background work run between the parts of a split.
-void LetOthersRun() {
-  if (SysReleaseIfOwner()) SysReserve();
-}
 
 // The share of part k of every line and prepayment of the source. The extra pence of a line go round
 // the parts from where the line before left them, the same walk for every part, so that the shares
@@ -104,8 +77,37 @@ void FillPart(CTransaction& part, const CTransaction& source, int ways, int k) {
   part.ext.TableStatus = source.ext.TableStatus;
 }
 
-// Gives back the places of parts not begun and cancels those begun: the bill stays as it was.
-void UndoParts(std::vector<std::unique_ptr<CTransaction>>& parts) {
+bool IsNWayPart(const CTransaction& t) { return t.head.SplitWays > 1 && t.head.trnsplit != 0; }
+bool ReMerged(const CTransaction& t) { return (t.head.ExtraFlags & trnflags::kNWayReMerged) != 0; }
+
+}  // namespace
+
+bool SplitAllowed(const char* title) {
+  CMsgBox& box = GlobalMsgBox();
+  if (!TranIsOpen()) {
+    box.MessageOk(title, "%s", "Transaction not active");
+    return false;
+  }
+  const CTransaction& t = CurrentTran();
+  if (t.head.TblNo == 0) {
+    box.MessageOk(title, "%s", "Splits not allowed at ${BAR1}");
+    return false;
+  }
+  if (t.head.RegWord != 0) {
+    box.MessageOk(title, "Table %d is in group %d\nSplits not permitted", t.head.TblNo, t.head.RegWord);
+    return false;
+  }
+  return true;
+}
+
+void SplitProgress(const std::string& text) { StatusMessageText(text.c_str()); }
+void SplitProgressEnd() { StatusMessageText(nullptr); }
+
+void SplitLetOthersRun() {
+  if (SysReleaseIfOwner()) SysReserve();
+}
+
+void SplitUndoParts(std::vector<std::unique_ptr<CTransaction>>& parts) {
   for (auto& part : parts) {
     if (part->Started()) {
       part->Cancel();
@@ -117,10 +119,15 @@ void UndoParts(std::vector<std::unique_ptr<CTransaction>>& parts) {
   parts.clear();
 }
 
-bool IsNWayPart(const CTransaction& t) { return t.head.SplitWays > 1 && t.head.trnsplit != 0; }
-bool ReMerged(const CTransaction& t) { return (t.head.ExtraFlags & trnflags::kNWayReMerged) != 0; }
-
-}  // namespace
+void SplitPrintBills(const char* title, std::vector<std::unique_ptr<CTransaction>>& parts) {
+  if (parts.empty() || !GlobalMsgBox().AskYesNo(title, "%s", "Print bills?")) return;
+  const int count = static_cast<int>(parts.size());
+  for (int i = 0; i < count; ++i) {
+    SplitProgress(brenlo::text::Format("Printing bill %d/%d...", i + 1, count));
+    brenlo::printing::PrintCustomerBill(*parts[static_cast<size_t>(i)]);
+  }
+  SplitProgressEnd();
+}
 
 bool SplitNWays(int ways) {
   CMsgBox& box = GlobalMsgBox();
@@ -136,8 +143,8 @@ bool SplitNWays(int ways) {
     box.MessageOk(kNWayTitle, "%s", "Split not permitted (seat split)");
     return false;
   }
-  if (ways >= kMaxSplits) {
-    box.MessageOk(kNWayTitle, "Max %d splits allowed", kMaxSplits);
+  if (ways >= kMaxTableSplits) {
+    box.MessageOk(kNWayTitle, "Max %d splits allowed", kMaxTableSplits);
     return false;
   }
   if (ways < 2) return false;
@@ -147,7 +154,7 @@ bool SplitNWays(int ways) {
     box.MessageOk(kNWayTitle, "exNSplit TranInfo error %d", error);
     return false;
   }
-  if (ways + used >= kMaxSplits) {
+  if (ways + used >= kMaxTableSplits) {
     box.MessageOk(kNWayTitle, "%s", "Not enough free splits");
     return false;
   }
@@ -160,13 +167,13 @@ bool SplitNWays(int ways) {
   // Every place first: a registry that cannot give one leaves the bill whole and no part behind.
   std::vector<std::unique_ptr<CTransaction>> parts;
   for (int i = 0; i < ways; ++i) {
-    Progress(brenlo::text::Format("Splitting %d/%d...", i + 1, ways));
+    SplitProgress(brenlo::text::Format("Splitting %d/%d...", i + 1, ways));
     auto part = std::make_unique<CTransaction>();
     if (!Registry().TranOpen(*part, table, 0x8000, server, false, true, false)) {
       const int error = Registry().GetLastError();
       LogPrintf("Split failed tbl=%d n=%d i=%d tp=%d rc=%d", table, ways, i, 10, error);
-      UndoParts(parts);
-      ProgressEnd();
+      SplitUndoParts(parts);
+      SplitProgressEnd();
       box.MessageOk(kNWayTitle, "Split failed (%d.%d)", 10, error);
       return false;
     }
@@ -179,13 +186,13 @@ bool SplitNWays(int ways) {
     if (!part.Begin(0)) {
       const int error = part.LastError;
       LogPrintf("Split failed tbl=%d n=%d i=%d tp=%d rc=%d", table, ways, i, 10, error);
-      UndoParts(parts);
-      ProgressEnd();
+      SplitUndoParts(parts);
+      SplitProgressEnd();
       box.MessageOk(kNWayTitle, "Split failed (%d.%d)", 10, error);
       return false;
     }
     part.RecalcTotals();
-    LetOthersRun();
+    SplitLetOthersRun();
   }
   for (auto& part : parts) {
     part->Save(1);
@@ -194,7 +201,8 @@ bool SplitNWays(int ways) {
     brenlo::registry::TableStatesSet(table, part->head.Split, 0, t.ext.TableStatus);
     Registry().TableUnlock(*part);
   }
-  ProgressEnd();
+  SplitProgressEnd();
+  SplitPrintBills(kNWayTitle, parts);
   // The bill that was divided is closed without its sales: they are the parts' now.
   t.head.ModeFlags |= trnflags::kFromSplit;
   t.Cancel();
@@ -224,7 +232,7 @@ bool ReMergeSplits() {
   // The parts of the same split that still hold as many lines: marked merged (asked once), and taken
   // when they are this server's or nobody's.
   std::vector<std::unique_ptr<CTransaction>> taken;
-  for (int split = 0; split < kMaxSplits; ++split) {
+  for (int split = 0; split < kMaxTableSplits; ++split) {
     if (!(mask & (1u << split)) || split == own) continue;
     auto part = std::make_unique<CTransaction>();
     brenlo::registry::yqtrx_def entry;
@@ -239,7 +247,7 @@ bool ReMergeSplits() {
       Registry().TableUnlock(*part);
       continue;
     }
-    Progress(brenlo::text::Format("Flagging split %d...", split));
+    SplitProgress(brenlo::text::Format("Flagging split %d...", split));
     part->head.ExtraFlags |= trnflags::kNWayReMerged;
     part->Save(1);
     Registry().TranDispatch(*part);
@@ -253,7 +261,7 @@ bool ReMergeSplits() {
   t.Save(1);
   Registry().TranDispatch(t);
   if (!merge) {
-    ProgressEnd();
+    SplitProgressEnd();
     return true;
   }
   // Every part must hold the same products line by line before any amount moves.
@@ -262,13 +270,13 @@ bool ReMergeSplits() {
       if (part->GetItem(i)->PluID == t.GetItem(i)->PluID) continue;
       LogPrintf("NSMErr3 %d.%d line %d", table, part->head.Split, i);
       for (auto& p : taken) Registry().TableUnlock(*p);
-      ProgressEnd();
+      SplitProgressEnd();
       box.MessageOk(kNWayTitle, "Merged failed (%d)", part->head.Split);
       return false;
     }
   }
   for (auto& part : taken) {
-    Progress(brenlo::text::Format("Merging split %d", part->head.Split));
+    SplitProgress(brenlo::text::Format("Merging split %d", part->head.Split));
     for (int i = 0; i < t.ItemCount(); ++i) {
       item5_def& mine = *t.GetItem(i);
       const item5_def& theirs = *part->GetItem(i);
@@ -290,7 +298,7 @@ bool ReMergeSplits() {
   }
   int covers = t.head.ncovers;
   for (auto& part : taken) {
-    Progress(brenlo::text::Format("Closing split %d", part->head.Split));
+    SplitProgress(brenlo::text::Format("Closing split %d", part->head.Split));
     covers += part->head.ncovers;
     // Its lines are in this bill now: closed without its sales.
     part->Cancel();
@@ -303,7 +311,7 @@ bool ReMergeSplits() {
   t.Save(1);
   Registry().TranDispatch(t);
   brenlo::registry::TableStatesSet(table, own, 1, covers);
-  ProgressEnd();
+  SplitProgressEnd();
   box.MessageOk(kNWayTitle, "%s", "Merge complete");
   TradingItemDisplay().RefreshAll();
   return true;

@@ -41,6 +41,14 @@ bool SplitNWays(int ways);
 // only marked, and the question does not come again. A part whose lines differ fails the merge
 // before any amount moves. True when the question was handled.
 bool ReMergeSplits();
+// Splits the open table bill by its seats: every seat in use (1 to 98) to a split of its own, or,
+// with a 0-ended list, the listed seats together to one new split. The lines of no seat are shared
+// over the new splits or left on the table, as asked. A failure before any line moved leaves the bill
+// whole. True when split.
+bool SplitBySeats(const int* seats);
+// The seat splits of the split key: 0 folds seat ordering back into the bill and splits it by seats,
+// 1 splits every seat, 2 asks for the seats to split together. 1 when split, 0 when cancelled.
+int SeatSplitMenu(int kind);
 // Fills the covers: with covers in use for the table and none set yet, asks for them (forced when
 // the till makes covers compulsory). The covers, or 0 when none were given.
 int TableCoversAsk(const CurrentTableRecord& table);

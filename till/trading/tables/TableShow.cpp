@@ -24,8 +24,6 @@ struct Shown {
 };
 Shown g_Shown;
 
-constexpr int kLastSeat = 99;
-
 // The split cell's own background, read once from the panel: seat ordering draws it in colour 0.
 void SplitCellColour(bool own) {
   static const int kOwn = [] {
@@ -79,7 +77,7 @@ void TableShowUpdate(int* shown, bool forced) {
     if (seat) CellPrintf(kShowSplit, 0, "Seat %d", seat);
     else CellPrintf(kShowSplit, 0, "%s", "Seats");
     CoversCell(false);
-    SeatKeys(seat > 1, seat < kLastSeat);
+    SeatKeys(seat > 1, seat < kMaxSeatNumber);
     g_Shown = Shown{table, covers, split, seat, overview};
     return;
   }

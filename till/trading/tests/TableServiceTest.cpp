@@ -14,6 +14,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/SplitScreen.h"
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/SaleValues.h"
@@ -616,6 +617,102 @@ TEST_F(SeatOrderingTest, AMovedLineTakesItsModifiersWithIt) {
   SeatKey("3");
   EXPECT_TRUE(Has(Shown(), "Order by Seat not permitted\nFirst open a table"));
   EXPECT_EQ(CurrentSeat(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Table 3's bill: a line for each of seats 1, 2 and 4 and a shared line of no seat (4.00 for 2).
+class SeatSplitTest : public SplitWaysTest {
+ protected:
+  void SetUp() override {
+    SplitWaysTest::SetUp();
+    CTransaction& t = Tran();
+    t.ClearItems();
+    while (t.PrepaymentCount() > 0) t.RemovePrepayment(0);
+    for (int seat : {1, 2, 4}) {
+      item5_def it;
+      it.PluID = 9000 + seat;
+      it.Amount = it.Price = 100 * seat;
+      it.Quantity = it.QuantityOriginal = 1.0f;
+      it.SplitByD = it.SplitByN = 1;
+      it.Seat = static_cast<uint16_t>(seat);
+      ASSERT_TRUE(t.AppendItem(it));
+    }
+    item5_def shared;
+    shared.PluID = 9100;
+    shared.Price = 200;
+    shared.Amount = 400;
+    shared.Quantity = shared.QuantityOriginal = 2.0f;
+    shared.SplitByD = shared.SplitByN = 1;
+    ASSERT_TRUE(t.AppendItem(shared));
+    t.RecalcTotals();
+    ASSERT_TRUE(t.Save(1));
+  }
+  // The products and amounts of a split's live lines.
+  std::vector<std::pair<unsigned long long, int32_t>> PartLines(int split) {
+    std::vector<std::pair<unsigned long long, int32_t>> out;
+    CTransaction part;
+    if (!Part(split, part)) return out;
+    for (int i = 0; i < part.ItemCount(); ++i)
+      if (!IsVoid(*part.GetItem(i))) out.push_back({part.GetItem(i)->PluID, part.GetItem(i)->Amount});
+    return out;
+  }
+  using Lines = std::vector<std::pair<unsigned long long, int32_t>>;
+};
+
+TEST_F(SeatSplitTest, EverySeatToASplitOfItsOwnWithATableShareEach) {
+  fake().Touch("MSGBOX.BUTS", 0);   // "Split 1/3 table items?": Yes
+  fake().Touch("MSGBOX.BUTS", kYes);   // "Proceed?"
+  fake().Touch("MSGBOX.BUTS", kNo);    // "Print bills?"
+  NumPad().SetText(".");
+  bool stayOpen = false;
+  ASSERT_TRUE(TransactionSplitCommand(&stayOpen));
+  EXPECT_TRUE(Has(Shown(), "Split 1/3 table items?"));
+  // The three seats' splits each hold their seat's line and a third of the shared one; the table
+  // keeps nothing but what is left of that line's share.
+  EXPECT_EQ(PartLines(1), (Lines{{9001, 100}, {9100, 133}}));
+  EXPECT_EQ(PartLines(2), (Lines{{9002, 200}, {9100, 134}}));
+  EXPECT_EQ(PartLines(3), (Lines{{9004, 400}, {9100, 133}}));
+  EXPECT_EQ(OpenSplits(3), 3);
+}
+
+TEST_F(SeatSplitTest, ChosenSeatsGoTogetherAndTheTableKeepsTheRest) {
+  fake().Keys("1\r3\r");
+  fake().Touch("MSGBOX.BUTS", 0);      // "Seat 3 is not in use"
+  fake().Keys("4\r");
+  fake().Touch("PROMPTBOX.BUTS", 2);   // "OK"
+  fake().Touch("MSGBOX.BUTS", 1);      // "Split 1/3 table items?": No
+  fake().Touch("MSGBOX.BUTS", kYes);   // "Proceed?"
+  fake().Touch("MSGBOX.BUTS", kNo);    // "Print bills?"
+  NumPad().SetText(".9");
+  bool stayOpen = false;
+  ASSERT_TRUE(TransactionSplitCommand(&stayOpen));
+  EXPECT_TRUE(Has(Shown(), "Seat 3 is not in use"));
+  EXPECT_EQ(PartLines(1), (Lines{{9001, 100}, {9004, 400}}));
+  EXPECT_EQ(PartLines(0), (Lines{{9002, 200}, {9100, 400}}));
+  // The till goes on with the new split.
+  ASSERT_TRUE(TranIsOpen());
+  EXPECT_EQ(Tran().head.Split, 1);
+}
+
+TEST_F(SeatSplitTest, TooFewFreeSplitsAskBeforeAnyLineMoves) {
+  for (int i = 0; i < 13; ++i) TableBill(3);   // 14 in use: 2 free for 3 seats
+  fake().TakeWrites();
+  fake().Touch("MSGBOX.BUTS", kNo);
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_FALSE(SplitBySeats(nullptr));
+  const auto shown = Shown();
+  EXPECT_TRUE(Has(shown, "Not enough free splits\n3 needed, 2 available\nContinue with 2?"));
+  EXPECT_TRUE(Has(shown, "Seat split cancelled"));
+  EXPECT_EQ(Tran().ItemCount(), 4);
+  EXPECT_EQ(OpenSplits(3), 14);
+  // Seats are needed for the seat splits of the key.
+  Tran().ClearItems();
+  fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(SeatSplitMenu(1), 0);
+  EXPECT_TRUE(Has(Shown(), "No seats to split!"));
 }
 
 }  // namespace
