@@ -1,5 +1,5 @@
 // The key dispatcher's table-service keys: table release (264), the table limit (367, 368), the
-// table's status level (371) and order by seat (382).
+// table's status level (371), the active-tables panel (338) and order by seat (382).
 #include "till/trading/tables/TableCommands.h"
 
 #include "till/screen/InputEvent.h"
@@ -10,6 +10,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/tables/ActiveTables.h"
 #include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
 
@@ -47,6 +48,9 @@ bool TableServiceCommand(const InputEvent& e) {
       if (!point) exTableStatus(level);
       return true;
     }
+    case 338:
+      ActiveTablesCommand();
+      return true;
     case 382:
       OrderBySeatCommand();
       return true;

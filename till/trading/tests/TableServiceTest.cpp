@@ -20,6 +20,7 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/Subtotal.h"
+#include "till/trading/tables/ActiveTables.h"
 #include "till/trading/tables/TableCommands.h"
 #include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
@@ -713,6 +714,57 @@ TEST_F(SeatSplitTest, TooFewFreeSplitsAskBeforeAnyLineMoves) {
   fake().Touch("MSGBOX.BUTS", 0);
   EXPECT_EQ(SeatSplitMenu(1), 0);
   EXPECT_TRUE(Has(Shown(), "No seats to split!"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActiveTablesRangeTest, TheEntryGivesTheRange) {
+  struct Case {
+    const char* entry;
+    int low, high;
+  } cases[] = {{"", 0, 999}, {"12", 0, 999}, {".20", 0, 20}, {"30.20", 0, 20}, {"5.12", 5, 12},
+               {"5.", 5, 999},  {"5.1000", 5, 999}, {"-3.8", 0, 8}};
+  for (const Case& c : cases) {
+    int low = -1, high = -1;
+    ActiveTablesEntryRange(c.entry, &low, &high);
+    EXPECT_EQ(low, c.low) << c.entry;
+    EXPECT_EQ(high, c.high) << c.entry;
+  }
+}
+
+// A panel of 12 cells: 10 tables a page, cell 6 steps back and cell 11 on.
+class ActiveTablesTest : public TableServiceTest {
+ protected:
+  void SetUp() override {
+    TableServiceTest::SetUp();
+    TillRow("Mode=2");
+    fake().AddPanel("PACTTAB", {0, 0, 600, 400}, {{"T", 12}});
+  }
+};
+
+TEST_F(ActiveTablesTest, TablesShowTheirStateAndATouchOpensOne) {
+  TableBill(2);   // open, server 7
+  fake().Touch("PACTTAB.T", 11);   // the next page
+  fake().Touch("PACTTAB.T", 6);    // and back
+  fake().Touch("PACTTAB.T", 1);    // table 2
+  ASSERT_NE(ActiveTablesRange(1, 12), 0);
+  EXPECT_EQ(CurrentTableNo(), 2);
+  EXPECT_EQ(fake().Text("PACTTAB.T", 0), "1||Table 1");
+  EXPECT_EQ(fake().Text("PACTTAB.T", 1), "2|(7)|Table 2");
+  EXPECT_EQ(fake().Cell("PACTTAB.T", 1)->back, 22);   // open
+  EXPECT_EQ(fake().Cell("PACTTAB.T", 0)->back, 14);   // free
+  EXPECT_FALSE(fake().Visible("PACTTAB"));
+  // Cancel leaves the panel without opening a table.
+  ClearCurrentTran();
+  CurrentTable() = CurrentTableRecord{};
+  NumPad().SetText("3.4");
+  fake().Key(kCodeCancel);
+  EXPECT_EQ(ActiveTablesCommand(), 0);
+  EXPECT_EQ(fake().Text("PACTTAB.T", 0), "3||Table 3");
+  EXPECT_EQ(fake().Text("PACTTAB.T", 1), "4||Table 4");
+  EXPECT_EQ(fake().Text("PACTTAB.T", 2), "");
 }
 
 }  // namespace
