@@ -162,7 +162,7 @@ int TickHousekeeping(int ms) {
   s.acc2s += ms;
   s.acc5s += ms;
   s.acc10s += ms;
-  if (h.remoteDisplayTick) h.remoteDisplayTick();
+  if (h.remoteDisplayTick) h.remoteDisplayTick(ms);
   if (s.acc100 >= 100) s.acc100 = 0;
   if (s.acc200 >= 200) {
     s.acc200 = 0;

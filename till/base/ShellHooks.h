@@ -10,7 +10,7 @@ struct ShellHooks {
   int (*isRemoteProtocol)() = nullptr;           // back-office files go through the transfer library
   void (*outReachCheck)() = nullptr;
   void (*keyLockPoll)(int) = nullptr;            // serial key-lock reader of platform 6
-  void (*remoteDisplayTick)() = nullptr;         // customer display, every pass
+  void (*remoteDisplayTick)(int ms) = nullptr;   // customer display, every pass (ms since the last)
   void (*registryTick200)() = nullptr;           // transaction registry, every 200 ms
   int (*loyaltyTick)(int ms) = nullptr;          // loyalty request files, every second
   void (*canteenRequestTick)() = nullptr;        // canteen simulator's request files

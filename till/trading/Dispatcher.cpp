@@ -63,6 +63,8 @@
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/TranEnv.h"
 #include "till/trading/TableScreens.h"
+#include "till/trading/PrintKeys.h"
+#include "till/trading/RemoteDisplay.h"
 #include "till/trading/tables/TableCommands.h"
 #include "till/trading/tables/TableService.h"
 #include "till/transaction/StockLimits.h"
@@ -254,7 +256,10 @@ void RunCommand(InputEvent& e) {
     if (e.value == 1 && CSportsBooker::OrderToTran()) TradingItemDisplay().RefreshAll();
     return;
   }
+  const int itemsBefore = TranIsOpen() ? CurrentTran().ItemCount() : 0;
   if (SaleKeyCommand(e)) {
+    // The customer display shows the last line sold.
+    if (TranIsOpen() && CurrentTran().ItemCount() > itemsBefore) RemoteDisplay().Update(CRemoteDisplay::kItem, CurrentTran().ItemCount() - 1);
     if (g_EntryKept && (cls == kClassPreset || cls == kClassProduct || e.code == 259)) {
       g_EntryKept = false;
       pad.Clear();
@@ -262,6 +267,7 @@ void RunCommand(InputEvent& e) {
     return;
   }
   if (TableKeyCommand(e)) return;
+  if (PrintKeyCommand(e)) return;
   if (TableScreensCommand(e)) return;
   if (TableServiceCommand(e)) return;
   switch (e.code) {
@@ -706,6 +712,7 @@ void TradingKeyDispatch() {
   ItemTouchModesOff();
   CDevBioFP::RecordStart();   // a finger on the reader logs its server on while trading
   TradingItemDisplay().RefreshAll();
+  RemoteDisplay().Update(CRemoteDisplay::kServer, static_cast<int>(CurrentServerGet().number));
   Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;
   int mode = 2;
   CfgTillGetInt("Mode", &mode);

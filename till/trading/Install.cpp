@@ -41,6 +41,9 @@
 #include "till/trading/sale/PromoProducts.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
+#include "till/printing/PrinterChoose.h"
+#include "till/trading/PrintKeys.h"
+#include "till/trading/RemoteDisplay.h"
 #include "till/trading/PrinterNotices.h"
 #include "till/trading/sale/StockCheck.h"
 #include "till/transaction/PromoPackage.h"
@@ -175,6 +178,7 @@ void Install() {
   ShellHooks& shell = Hooks();
   shell.screenSaverTick = &ScreenSaverTick;
   shell.printerStatusNotices = [] { PrinterStatusNotices(); };
+  shell.remoteDisplayTick = [](int ms) { RemoteDisplay().Tick(ms); };
   shell.screenSaverSettingsLoad = &ScreenSaverSettingsLoad;
   shell.closeDown = &CloseDown;
   shell.topBarUpdateIndicators = &TopBarUpdateIndicators;
@@ -194,6 +198,9 @@ void Install() {
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;
+  pay.printerChooseClear = [] { CPrinterChoose::Clear(CurrentTran().printerChoice); };
+  pay.barReceiptWanted = [] { return TranIsOpen() ? BarReceiptWanted(CurrentTran()) : 0; };
+  pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };
   EftHooksGet().authorisingServer = [](int index) { return GetAuthorisingServer(index, nullptr, 1) ? 1 : 0; };
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);

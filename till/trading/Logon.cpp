@@ -33,6 +33,8 @@
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/FunctionNumbers.h"
+#include "till/trading/PrintKeys.h"
+#include "till/trading/RemoteDisplay.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
@@ -253,6 +255,7 @@ void LogonScreen() {
     return;
   }
   if (!NumPad().text.empty()) NumPad().UpdateDisplay();
+  RemoteDisplay().Update(CRemoteDisplay::kLoggedOff, 0);
   // The last order is set up before the list shows, so that no touch of the list waits for it.
   int window = 1;
   CfgTillGetInt("LoggedOffWindow", &window);
@@ -288,8 +291,7 @@ void LogonScreen() {
       continue;
     }
     if (e.code == kCodeFunctionBar2 && lastShown) {
-      // The receipt of the last sale is reprinted from the receipt printing, which this till lacks.
-      LogPrintf("LogonScreen: receipt reprint not available");
+      brenlo::printing::ReprintReceipt(BillContextNow(), 3, false);   // the till's last closed sale
       continue;
     }
     switch (e.code) {
@@ -308,6 +310,7 @@ void LogonScreen() {
         break;
       }
       case 341: NumPad().Clear(); break;
+      case 262: ReprintReceiptKey(); break;
       case 271: {
         // An unknown screen mode changes nothing.
         const int mode = NumPad().text.find('.') == std::string::npos ? NumPad().value : 0;

@@ -39,6 +39,7 @@
 #include "till/trading/TradingHooks.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/RemoteDisplay.h"
 #include "till/trading/ScreenSet.h"
 
 bool g_InTrading = false;
@@ -208,6 +209,7 @@ void TradingLoop() {
   s.autoLogoff = CfgSysOr("AutoLogoff", 0);
   s.tradingServerNoShow = IniOr("TRADINGSERVERNOSHOW", 0);
   s.tradingDateMode = IniOr("TRADINGDATEMODE", 0);
+  RemoteDisplay().ReadSettings();
   if (g_Platform == 11 || g_Platform == 13) LogPrintf("Posted message 1810 with 2 (nothing to do on this platform)");
   DrawerSeqNext(g_TillNo);
   while (TradingState != 4 && MasterConnectionState == 0 && !KWTouch().closing) {

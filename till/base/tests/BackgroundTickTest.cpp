@@ -21,7 +21,7 @@ int64_t TickTestClock() { return g_tickTestNow; }
 int g_tickTestPasses = 0;
 int g_tickTestScheduler = 0;
 int g_tickTestLastSaverMs = 0;
-void TickTestDisplay() { ++g_tickTestPasses; }
+void TickTestDisplay(int) { ++g_tickTestPasses; }
 void TickTestScheduler() { ++g_tickTestScheduler; }
 void TickTestSaver(int ms) { g_tickTestLastSaverMs = ms; }
 

@@ -14,7 +14,7 @@
 namespace {
 
 std::atomic<int> g_sysLockTestTicks{0};
-void SysLockTestCountTick() { ++g_sysLockTestTicks; }
+void SysLockTestCountTick(int) { ++g_sysLockTestTicks; }
 
 class ShellSysLockTest : public ::testing::Test {
  protected:

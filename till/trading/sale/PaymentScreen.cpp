@@ -26,6 +26,8 @@
 #include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
+#include "till/trading/PrintKeys.h"
+#include "till/trading/RemoteDisplay.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
@@ -305,6 +307,7 @@ void PaymentScreenCommand(const InputEvent& e) {
       NumPad().Clear();
       ApplySubtotalPromo();
       TradingItemDisplay().Refresh();
+      RemoteDisplay().Update(CRemoteDisplay::kSubtotal, 0);
       SaveAndDispatch(t);
       break;
     case kCodeUserProgram: {
@@ -317,6 +320,8 @@ void PaymentScreenCommand(const InputEvent& e) {
       ToggleEftForceOnline();
       break;
     case kCodeBill:
+      RunBillProgram();
+      break;
     default:
       LogPrintf("PaymentScreen: code %d not available", e.code);
       GlobalMsgBox().MessageOk(kPayTitle, "%s", "Function not available");
@@ -343,6 +348,7 @@ void PaymentScreen() {
   ShowPanel("ITEMLIST1");
   ShowPanel("PAYPAN");
   items.RefreshAll();
+  RemoteDisplay().Update(CRemoteDisplay::kSubtotal, 0);
   NumPad().Clear();
   LoadPaymentCopy();
   bool first = true;

@@ -27,9 +27,10 @@ class CStatusManager {
   std::string IndicatorText(int n, int* colour);
   // Hides every indicator cell on the next pass (0) or shows them all (2).
   void SetOneOff(int state) { oneOff_ = state; }
+  // This till's automatic receipt printing ("AutoRect", read once).
+  bool AutoReceipt();
 
  private:
-  bool AutoReceipt();
   int autoReceipt_ = -1;
   std::mutex lock_;
   std::string stored_[kIndicators];

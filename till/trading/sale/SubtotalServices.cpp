@@ -6,7 +6,7 @@
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
-#include "till/base/Log.h"
+#include "till/trading/PrintKeys.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -48,7 +48,8 @@ int EmailEntry(CTransaction& tran) {
   return 1;
 }
 
-int PrintBill(CTransaction&) {
-  if (LogOnce("PrintBill")) LogPrintf("PrintBill: bill printing not available");
-  return 0;
+int PrintBill(CTransaction& tran) {
+  brenlo::printing::BillContext context = BillContextNow();
+  context.open = &tran;
+  return brenlo::printing::PrintBill(context, true);
 }
