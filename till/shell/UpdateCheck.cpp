@@ -201,8 +201,9 @@ int COrvantApp::StartPeripherals() {
   }
   LogPrintf("Platform %s", PlatformText(g_Platform).c_str());
   if (g_Platform == 4 || (g_Platform >= 5 && g_Platform <= 11) || g_Platform == 13) {
-    // the OPOS drivers of these terminals belong to the device layer, which has none on this system
-    LogPrintf("StartPeripherals: no OPOS devices for platform %d", g_Platform);
+    // The OPOS controls of these terminals are Windows controls: the device object stays null and the
+    // device layer takes the terminal library's route.
+    LogPrintf("StartPeripherals: OPOS devices of platform %d not available", g_Platform);
   }
   return 1;
 }
