@@ -1,0 +1,191 @@
+#include "platform/net/AsyncSocketThread.h"
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <vector>
+
+#include "platform/net/SocketError.h"
+
+namespace brenlo::net {
+
+AsyncSocket::~AsyncSocket() { Close(); }
+
+int AsyncSocket::Connect(Ipv4 address, uint16_t port) {
+  Close();
+  const int error = socket_.Connect(address, port);
+  if (error) return error;
+  connecting_ = true;
+  if (!thread_.Watch(this)) {
+    socket_.Close();
+    connecting_ = false;
+    return WsaErrorFromErrno(EBADF);
+  }
+  return 0;
+}
+
+int AsyncSocket::Send(const void* data, size_t size, int* error) {
+  int e = 0;
+  const int n = socket_.Send(data, size, &e);
+  if (n < 0) {
+    if (e == kWsaEwouldblock && !wantWrite_) {
+      wantWrite_ = true;
+      thread_.Update(this);
+    }
+    if (error) *error = e;
+  }
+  return n;
+}
+
+int AsyncSocket::Receive(void* buffer, size_t size, int* error) { return socket_.Receive(buffer, size, error); }
+
+void AsyncSocket::Close() {
+  if (!socket_.IsOpen()) return;
+  thread_.Unwatch(this);
+  socket_.Close();
+  connecting_ = false;
+  wantWrite_ = false;
+}
+
+AsyncSocketThread::~AsyncSocketThread() {
+  Stop();
+  if (thread_.joinable()) thread_.detach();   // only when the thread itself destroys its owner
+}
+
+bool AsyncSocketThread::Start() {
+  if (running_.load() || thread_.joinable() || !poller_.IsOpen() || !wake_.IsOpen()) return false;
+  if (!wakeWatched_) wakeWatched_ = poller_.Add(wake_.Fd(), Poller::kReadable);
+  if (!wakeWatched_) return false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ending_ = false;
+  }
+  running_ = true;
+  thread_ = std::thread([this] { Run(); });
+  id_ = thread_.get_id();
+  return true;
+}
+
+bool AsyncSocketThread::Post(std::function<void()> message) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (ending_ || !running_.load()) return false;
+    queue_.push_back(std::move(message));
+  }
+  wake_.Signal();
+  return true;
+}
+
+void AsyncSocketThread::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ending_ = true;
+  }
+  wake_.Signal();
+  // The thread never joins itself: a stop posted from the thread ends its loop, and a later Stop from
+  // another thread (or the destructor) joins it.
+  if (OnThread() || !thread_.joinable()) return;
+  thread_.join();
+  running_ = false;
+  id_ = std::thread::id();
+}
+
+void AsyncSocketThread::Run() {
+  id_ = std::this_thread::get_id();
+  std::vector<Poller::Ready> ready;
+  bool ending = false;
+  while (!ending) {
+    if (!poller_.Wait(-1, ready)) break;
+    for (const Poller::Ready& r : ready) {
+      if (r.fd == wake_.Fd()) {
+        wake_.Drain();
+        std::deque<std::function<void()>> messages;
+        {
+          std::lock_guard<std::mutex> hold(lock_);
+          messages.swap(queue_);
+          ending = ending_;
+        }
+        for (auto& message : messages) message();
+        continue;
+      }
+      // A socket closed by an earlier notification of this round is no longer in the table.
+      auto it = sockets_.find(r.fd);
+      if (it != sockets_.end()) Dispatch(it->second, r.events);
+    }
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ending_ = true;
+    queue_.clear();
+  }
+  for (auto& [fd, socket] : sockets_) poller_.Remove(fd);
+  sockets_.clear();
+}
+
+namespace {
+
+uint32_t Interest(bool writable) { return Poller::kReadable | (writable ? uint32_t{Poller::kWritable} : 0u); }
+
+}  // namespace
+
+bool AsyncSocketThread::Watch(AsyncSocket* s) {
+  const int fd = s->socket_.Fd();
+  const uint32_t events = Interest(s->connecting_ || s->wantWrite_);
+  if (fd < 0 || !poller_.Add(fd, events)) return false;
+  sockets_[fd] = s;
+  return true;
+}
+
+void AsyncSocketThread::Update(AsyncSocket* s) {
+  const int fd = s->socket_.Fd();
+  if (sockets_.count(fd))
+    poller_.Modify(fd, Interest(s->connecting_ || s->wantWrite_));
+}
+
+void AsyncSocketThread::Unwatch(AsyncSocket* s) {
+  const int fd = s->socket_.Fd();
+  auto it = sockets_.find(fd);
+  if (it == sockets_.end() || it->second != s) return;
+  poller_.Remove(fd);
+  sockets_.erase(it);
+}
+
+// One notification per call: the owner may close or destroy the socket in it; what else is ready is
+// reported by the next wait.
+void AsyncSocketThread::Dispatch(AsyncSocket* s, uint32_t events) {
+  if (s->connecting_) {
+    const int fd = s->socket_.Fd();
+    int error = 0;
+    const int made = s->socket_.PollConnect(&error);
+    if (made == 0) return;
+    s->connecting_ = false;
+    if (made < 0) {   // the socket is closed already
+      poller_.Remove(fd);
+      sockets_.erase(fd);
+      s->wantWrite_ = false;
+      s->OnConnect(error ? error : WsaErrorFromErrno(ECONNREFUSED));
+      return;
+    }
+    Update(s);
+    s->OnConnect(0);
+    return;
+  }
+  if ((events & Poller::kWritable) && s->wantWrite_) {
+    s->wantWrite_ = false;
+    Update(s);
+    s->OnSend(0);
+    return;
+  }
+  if (!(events & Poller::kReadable)) return;
+  char byte = 0;
+  const ssize_t n = ::recv(s->socket_.Fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0) {
+    s->OnReceive(0);
+    return;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  const int error = n < 0 ? WsaErrorFromErrno(errno) : 0;
+  Unwatch(s);   // the socket stays open until its owner closes it
+  s->OnClose(error);
+}
+
+}  // namespace brenlo::net

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/AsyncSocketThread.h"
+#include "platform/net/SocketError.h"
+#include "platform/net/UdpSocket.h"
+
+namespace {
+
+using namespace brenlo::net;
+using namespace std::chrono_literals;
+
+constexpr Ipv4 kLoopback = 0x7F000001;
+
+// What a socket was told, in order; the test waits for entries with a generous cap.
+struct Journal {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::string> events;
+  std::string received;
+
+  void Add(const std::string& e) {
+    std::lock_guard<std::mutex> hold(lock);
+    events.push_back(e);
+    changed.notify_all();
+  }
+  bool WaitFor(const std::string& e) {
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, 20s, [&] {
+      for (const std::string& x : events)
+        if (x == e) return true;
+      return false;
+    });
+  }
+  std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> hold(lock);
+    return events;
+  }
+};
+
+class Probe : public AsyncSocket {
+ public:
+  Probe(AsyncSocketThread& thread, Journal& journal) : AsyncSocket(thread), journal_(journal) {}
+  void OnConnect(int error) override { journal_.Add("connect " + std::to_string(error)); }
+  void OnSend(int error) override { journal_.Add("send " + std::to_string(error)); }
+  void OnReceive(int error) override {
+    char buffer[256];
+    int e = 0;
+    const int n = Receive(buffer, sizeof buffer, &e);
+    if (n > 0) {
+      std::lock_guard<std::mutex> hold(journal_.lock);
+      journal_.received.append(buffer, static_cast<size_t>(n));
+    }
+    journal_.Add("receive " + std::to_string(error));
+  }
+  void OnClose(int error) override { journal_.Add("close " + std::to_string(error)); }
+
+ private:
+  Journal& journal_;
+};
+
+// Runs fn on the thread and waits until it has run.
+void OnThread(AsyncSocketThread& thread, const std::function<void()>& fn) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  ASSERT_TRUE(thread.Post([&] {
+    fn();
+    std::lock_guard<std::mutex> hold(m);
+    done = true;
+    cv.notify_all();
+  }));
+  std::unique_lock<std::mutex> hold(m);
+  ASSERT_TRUE(cv.wait_for(hold, 20s, [&] { return done; }));
+}
+
+bool AcceptWithin(TcpSocket& listener, TcpSocket& peer) {
+  for (int i = 0; i < 2000; ++i) {
+    if (listener.Accept(peer)) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+std::string ReadWithin(TcpSocket& peer, size_t want) {
+  std::string got;
+  char buffer[65536];
+  for (int i = 0; i < 2000 && got.size() < want; ++i) {
+    int e = 0;
+    const int n = peer.Receive(buffer, sizeof buffer, &e);
+    if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    else std::this_thread::sleep_for(10ms);
+  }
+  return got;
+}
+
+// A probe on its thread connected to a loopback peer.
+struct Connected {
+  TcpSocket listener;
+  AsyncSocketThread thread;
+  Journal journal;
+  Probe* probe = nullptr;
+  TcpSocket peer;
+
+  void Open() {
+    ASSERT_EQ(listener.Listen(kLoopback, 0), 0);
+    ASSERT_TRUE(thread.Start());
+    OnThread(thread, [&] {
+      EXPECT_TRUE(thread.OnThread());
+      probe = new Probe(thread, journal);
+      EXPECT_EQ(probe->Connect(kLoopback, listener.LocalPort()), 0);
+    });
+    EXPECT_FALSE(thread.OnThread());
+    ASSERT_TRUE(AcceptWithin(listener, peer));
+    ASSERT_TRUE(journal.WaitFor("connect 0"));
+  }
+  ~Connected() {
+    if (probe) OnThread(thread, [&] { delete probe; });
+  }
+};
+
+TEST(AsyncSocketThread, ConnectSendReceiveAndThePeersClose) {
+  Connected c;
+  ASSERT_NO_FATAL_FAILURE(c.Open());
+  auto& [listener, thread, journal, probe, peer] = c;
+  OnThread(thread, [&] {
+    int e = 0;
+    EXPECT_EQ(probe->Send("hello", 5, &e), 5);
+  });
+  EXPECT_EQ(ReadWithin(peer, 5), "hello");
+  int e = 0;
+  ASSERT_EQ(peer.Send("world", 5, &e), 5);
+  ASSERT_TRUE(journal.WaitFor("receive 0"));
+  peer.Close();
+  ASSERT_TRUE(journal.WaitFor("close 0"));
+  EXPECT_EQ(journal.received, "world");
+  const std::vector<std::string> events = journal.Events();
+  EXPECT_EQ(events.front(), "connect 0");
+  EXPECT_EQ(events.back(), "close 0");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "close 0"), 1);
+}
+
+TEST(AsyncSocketThread, RefusedConnectionIsReportedWithItsWindowsNumber) {
+  TcpSocket closed;
+  ASSERT_EQ(closed.Listen(kLoopback, 0), 0);
+  const uint16_t port = closed.LocalPort();
+  closed.Close();   // nobody listens there now
+  AsyncSocketThread thread;
+  ASSERT_TRUE(thread.Start());
+  Journal journal;
+  Probe* probe = nullptr;
+  OnThread(thread, [&] {
+    probe = new Probe(thread, journal);
+    EXPECT_EQ(probe->Connect(kLoopback, port), 0);
+  });
+  ASSERT_TRUE(journal.WaitFor("connect 10061"));
+  OnThread(thread, [&] {
+    EXPECT_FALSE(probe->IsOpen());
+    delete probe;
+  });
+}
+
+TEST(AsyncSocketThread, ABlockedSendIsResumedByOnSend) {
+  Connected c;
+  ASSERT_NO_FATAL_FAILURE(c.Open());
+  auto& [listener, thread, journal, probe, peer] = c;
+  size_t sent = 0;
+  int lastError = 0;
+  OnThread(thread, [&] {
+    const std::string block(65536, 'x');
+    for (int i = 0; i < 4096; ++i) {   // far beyond any socket buffer
+      const int n = probe->Send(block.data(), block.size(), &lastError);
+      if (n < 0) break;
+      sent += static_cast<size_t>(n);
+    }
+  });
+  ASSERT_EQ(lastError, kWsaEwouldblock);
+  EXPECT_EQ(ReadWithin(peer, sent).size(), sent);
+  ASSERT_TRUE(journal.WaitFor("send 0"));
+}
+
+TEST(AsyncSocketThread, MessagesRunInOrderAndNotAfterTheStop) {
+  AsyncSocketThread thread;
+  EXPECT_FALSE(thread.Post([] {}));   // not started
+  ASSERT_TRUE(thread.Start());
+  EXPECT_FALSE(thread.Start());
+  std::vector<int> order;
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(thread.Post([&order, i] { order.push_back(i); }));
+  thread.Stop();   // runs what was posted before it
+  ASSERT_EQ(order.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+  EXPECT_FALSE(thread.Post([] {}));
+  EXPECT_FALSE(thread.Running());
+}
+
+}  // namespace
