@@ -33,6 +33,8 @@ struct ShellHooks {
   void (*eftPeriodic)() = nullptr;               // card-terminal driver, every second
   void (*eftMessage)(long wParam, long lParam) = nullptr;   // work-thread message 1807
   void (*loyaltyPeriodicCheck)(int) = nullptr;   // every 10 minutes; with 1 at shutdown
+  void (*cardServerStart)() = nullptr;           // the loyalty server link, with the worker threads
+  void (*cardServerStop)() = nullptr;            // its thread, by the stop message
   void (*messageControlTick)(int ms) = nullptr;  // user messages, every 10 ms
   void (*messageControlPollInbox)() = nullptr;   // user messages' inbox, every 5 s on the master
   void (*messageControlExpire)() = nullptr;      // user messages, every 30 s on the master

@@ -250,6 +250,7 @@ int COrvantApp::StartWorkerThreads() {
   m_WorkThread.Start([this] { ThreadWork(*this); });
   m_RemCmdThread.Start([this] { ThreadRemCmd(*this); });
   m_MasterPollThread.Start([this] { ThreadMasterPoll(*this); });
+  if (h.cardServerStart) h.cardServerStart();
   IniGetInt(nullptr, "WIFICODE_MGR_ENABLE", &s.wifiCodeMgr);
   if (h.consolStart) h.consolStart();
   if (h.rtbuStart) h.rtbuStart();
