@@ -550,7 +550,16 @@ void clsProducts::ListViewAdjust() {
     }
   }
   try {
+    for (int c = 2; c <= 5; ++c) f->GridColumnFormat(0, c, "0.00");   // the four prices
+  } catch (const std::exception&) {
+  }
+  try {
     f->GridAdjust("5,16,5,5,5,5,4,3,3,3,7,7,7,4,4,4,4,4,4,4,4,4,4,4,6,5");
+  } catch (const std::exception&) {
+  }
+  try {
+    f->GridColumnLook(0, "PLU", kAlignLeft, 0xC0FFFF);   // light yellow
+    f->GridColumnLook(0, "VAT", kAlignCenter);
   } catch (const std::exception&) {
   }
 }

@@ -10,11 +10,13 @@
 #include <QPixmap>
 
 #include "manager/catalogue/clsProducts.h"
+#include "manager/shell/core/MainFrame.h"
 
 namespace brenlo::manager {
 
 frmProduct::frmProduct(frmProductForm& form, QWidget* parent) : DetailWindow(form, parent), product_(form) {
   form.Timer1.Stop();
+  if (MainFrame* f = Frame()) f->Forms().SetLogoPanelVisible(false);
   // The Prices tab's picture: the first of the program folder's two that loads.
   const QString dir = QCoreApplication::applicationDirPath();
   for (const QString& file : {dir + "/PRICE.BMP", dir + "/IMAGES/PRICE.BMP"}) {

@@ -444,6 +444,18 @@ void MainFrame::GridColumnHide(int band, const std::string& key) {
   }
 }
 
+void MainFrame::GridColumnFormat(int band, int column, const std::string& format) {
+  if (band < 0 || band >= grid_.BandCount() || column < 0 || column >= grid_.ColumnCount(band))
+    throw std::runtime_error("no column " + std::to_string(column));
+  grid_.SetColumnFormat(band, column, format);
+}
+
+void MainFrame::GridColumnLook(int band, const std::string& key, GridAlign align, int32_t backColor) {
+  const int c = ColumnOfKey(band, key);
+  if (c < 0) throw std::runtime_error("no column " + key);
+  grid_.SetColumnLook(band, c, align, backColor);
+}
+
 void MainFrame::CopyCell() {
   try {
     int band, column;

@@ -69,6 +69,11 @@ class MainGrid {
   virtual std::string ColumnTag(int band, int column) const { return {}; }
   virtual void SetColumnTag(int band, int column, const std::string& tag) {}
   virtual void SetColumnCaption(int band, int column, const std::string& caption) {}
+  // A column's display format ("0.00": numbers with two decimals; "" as read) and its cells' look: the
+  // alignment and the background (an OLE colour, &HBBGGRR; -1 the band's own). Both last until the
+  // list is loaded again.
+  virtual void SetColumnFormat(int band, int column, const std::string& format) {}
+  virtual void SetColumnLook(int band, int column, int align, int32_t backColor) {}
   // The first selected row (band, bookmark in that band's recordset); false when none.
   virtual bool SelectedRow(int& band, long& bookmark) const { return false; }
   // The active cell; false when none.
@@ -108,6 +113,9 @@ class MainGrid {
  private:
   ISSUGDataFilter* dataFilter_ = nullptr;
 };
+
+// The alignment of a column's cells.
+enum GridAlign : int { kAlignDefault = 0, kAlignLeft = 1, kAlignRight = 2, kAlignCenter = 3 };
 
 // What the grid lets the user do with a row (grid-wide from the edit rules, or per row).
 enum GridActivation : int { kAllowEdit = 0, kActivateNoEdit = 1, kActivateOnly = 2, kDisabled = 3 };
@@ -172,6 +180,8 @@ class FormHost {
   virtual bool UnloadWorkForm() { return true; }
   virtual void SetGridPanelVisible(bool visible) {}
   virtual bool GridPanelVisible() const { return true; }
+  // The main window's logo panel (a detail window may hide it).
+  virtual void SetLogoPanelVisible(bool visible) {}
   virtual void ExploreFolder(const std::string& diskPath) {}
   virtual void ExitProgram() {}
   virtual void ShowSoftKeyboard() {}
@@ -269,6 +279,9 @@ class MainFrame : public clsDBEvents {
   void GridKeyColumns(int band, const std::string& k1, const std::string& k2 = {}, const std::string& k3 = {});
   void GridColumnCaption(int band, const std::string& key, const std::string& caption);
   void GridColumnHide(int band, const std::string& key);
+  // A column by its place in the list's query (from 0): its display format; by key: its cells' look.
+  void GridColumnFormat(int band, int column, const std::string& format);
+  void GridColumnLook(int band, const std::string& key, GridAlign align, int32_t backColor = -1);
   // Every column of every band back to its default state (shown) before an adapter adjusts them.
   void GridResetColumns();
   // Called by an adapter's AfterInsert before it sets the new key by code: when the cell being typed

@@ -2,6 +2,7 @@
 // tool set, status panels, and the main grid's widths and colours at pixels.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -243,6 +244,38 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
+}
+
+TEST_F(MainWindowTest, ProductListShowsPricesWithTwoDecimalsAndThePluOnYellow) {
+  Load();
+  Connect();
+  QLabel* logo = main->findChild<QLabel*>("SSPanel2");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_FALSE(logo->isHidden());
+  Module1().SharedConnection->Execute("UPDATE Products SET Price1=3.4, Price4=12 WHERE PLU=1003");
+  main->frame->ToolDo("ID_Products");
+  QApplication::processEvents();
+  // The product window hides the logo when it loads.
+  EXPECT_TRUE(logo->isHidden());
+  RecordsetModel* m = main->grid->model0;
+  const long row = main->frame->FindRowByKey(0, "1003") - 1;
+  ASSERT_GE(row, 0);
+  auto cell = [&](int column, int role) { return m->data(m->index(static_cast<int>(row), column), role); };
+  EXPECT_EQ(cell(1, Qt::DisplayRole).toString(), "Pint of Stout");
+  EXPECT_EQ(cell(2, Qt::DisplayRole).toString(), "3.40");
+  EXPECT_EQ(cell(5, Qt::DisplayRole).toString(), "12.00");
+  EXPECT_EQ(cell(2, Qt::EditRole).toString(), "3.4") << "typing edits the value as stored";
+  EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "1003") << "only the prices are formatted";
+  EXPECT_EQ(cell(0, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 192));
+  EXPECT_EQ(cell(1, Qt::BackgroundRole).value<QColor>(), QColor(204, 255, 255));
+  EXPECT_EQ(cell(0, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
+  const int vat = main->frame->ColumnOfKey(0, "VAT");
+  EXPECT_EQ(cell(vat, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+  EXPECT_FALSE(cell(1, Qt::TextAlignmentRole).isValid());
+  // Another table's list has neither.
+  main->frame->ToolDo("ID_Departments");
+  EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(204, 255, 255));
+  EXPECT_FALSE(m->data(m->index(0, 0), Qt::TextAlignmentRole).isValid());
 }
 
 TEST_F(MainWindowTest, NavigationCommands) {

@@ -35,6 +35,8 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   }
   addRow_ = AddRowWanted();
   captions.clear();
+  decimals.clear();
+  looks.clear();
   rowActivation.clear();
   endResetModel();
 }
@@ -152,7 +154,23 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !reader_) return {};
-  if (role == Qt::BackgroundRole) return band_ == 0 ? QColor(204, 255, 255) : QColor(200, 200, 200);
+  const auto look = looks.find(index.column());
+  if (role == Qt::BackgroundRole) {
+    if (look != looks.end() && look->second.second >= 0) {
+      const int32_t c = look->second.second;   // &HBBGGRR
+      return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    }
+    return band_ == 0 ? QColor(204, 255, 255) : QColor(200, 200, 200);
+  }
+  if (role == Qt::TextAlignmentRole) {
+    if (look == looks.end()) return {};
+    switch (look->second.first) {
+      case kAlignLeft: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+      case kAlignRight: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+      case kAlignCenter: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+      default: return {};
+    }
+  }
   if (role == Qt::FontRole && band_ == 0) {
     QFont f;
     f.setBold(true);
@@ -196,6 +214,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole) {
     const QString t = value.toString();
     return !t.isEmpty() && t != "0" && t.compare("False", Qt::CaseInsensitive) != 0 ? Qt::Checked : Qt::Unchecked;
+  }
+  // A formatted column shows its numbers with the format's decimals (typing edits the value as read).
+  const auto format = decimals.find(index.column());
+  if (role == Qt::DisplayRole && format != decimals.end() && !value.isNull()) {
+    double number = 0;
+    if (brenlo::text::ParseDouble(value.toString().trimmed().toStdString(), number))
+      return QString::number(number, 'f', format->second);
   }
   return value;
 }
@@ -374,6 +399,24 @@ void QtMainGrid::SetColumnCaption(int band, int column, const std::string& capti
   RecordsetModel* m = band == 0 ? model0 : model1;
   m->captions[column] = QString::fromStdString(caption);
   View(band)->horizontalHeader()->viewport()->update();
+}
+
+void QtMainGrid::SetColumnFormat(int band, int column, const std::string& format) {
+  RecordsetModel* m = band == 0 ? model0 : model1;
+  // "0", "0.0", "0.00" ...: the zeros after the point are the decimals shown.
+  const size_t point = format.find('.');
+  if (format.empty()) {
+    m->decimals.erase(column);
+  } else {
+    m->decimals[column] = point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
+  }
+  View(band)->viewport()->update();
+}
+
+void QtMainGrid::SetColumnLook(int band, int column, int align, int32_t backColor) {
+  RecordsetModel* m = band == 0 ? model0 : model1;
+  m->looks[column] = {align, backColor};
+  View(band)->viewport()->update();
 }
 
 bool QtMainGrid::SelectedRow(int& band, long& bookmark) const {

@@ -34,6 +34,10 @@ class RecordsetModel : public QAbstractTableModel {
   bool editAllowed = false;
   std::map<long, int> rowActivation;   // bookmark -> activation; cleared with the rows
   std::map<int, QString> captions;
+  // Columns' display formats (decimals of "0.00") and looks (alignment, OLE colour or -1), until the
+  // next recordset.
+  std::map<int, int> decimals;
+  std::map<int, std::pair<int, int32_t>> looks;
   MainFrame* frame = nullptr;
   // The add row after the records: shown where the grid may add rows, and for a new row started on an
   // empty list. It shows the frame's row being added of this band.
@@ -84,6 +88,8 @@ class QtMainGrid : public QWidget, public MainGrid {
   std::string ColumnTag(int band, int column) const override;
   void SetColumnTag(int band, int column, const std::string& tag) override;
   void SetColumnCaption(int band, int column, const std::string& caption) override;
+  void SetColumnFormat(int band, int column, const std::string& format) override;
+  void SetColumnLook(int band, int column, int align, int32_t backColor) override;
   bool SelectedRow(int& band, long& bookmark) const override;
   bool ActiveCell(int& band, long& bookmark, int& column) const override;
   bool HasActiveCell() const override;

@@ -101,6 +101,12 @@ frmMain::frmMain() {
   setCentralWidget(workArea);
   grid = new QtMainGrid(workArea->viewport());
   grid->lower();
+  SSPanel2 = new QLabel(QS(Module1().MainTitle), workArea->viewport());
+  SSPanel2->setObjectName("SSPanel2");
+  SSPanel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  SSPanel2->setAlignment(Qt::AlignCenter);
+  SSPanel2->setMargin(6);
+  SSPanel2->lower();
   workArea->viewport()->installEventFilter(this);
   InstallUserForm(workArea);
   InstallProfileForms(workArea);
@@ -304,9 +310,16 @@ void frmMain::PlaceLogonBanner() {
   banner->move((width() - banner->width()) / 2, 50 / TwipsPerPixel());
 }
 
+void frmMain::SetLogoPanelVisible(bool visible) { SSPanel2->setVisible(visible); }
+
 void frmMain::SizeUp() {
-  grid->setGeometry(workArea->viewport()->rect());
+  const QRect room = workArea->viewport()->rect();
+  grid->setGeometry(room);
   grid->lower();
+  // The logo sits at the work area's foot on the right, under everything else.
+  SSPanel2->adjustSize();
+  SSPanel2->move(room.right() - SSPanel2->width() - 8, room.bottom() - SSPanel2->height() - 8);
+  SSPanel2->lower();
   try {
     if (frame && frame->Current()) {
       frame->GridResetColumns();

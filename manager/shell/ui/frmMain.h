@@ -33,6 +33,7 @@ class frmMain : public QMainWindow, public FormHost {
   QMdiArea* workArea;
   QtMainGrid* grid;
   frmLogonMsg* logonMsg;
+  QLabel* SSPanel2;   // the logo panel, behind the grid
   QStatusBar* sbDB;
   QLabel* panels[5];
   std::unique_ptr<MainFrame> frame;
@@ -51,6 +52,7 @@ class frmMain : public QMainWindow, public FormHost {
   bool UnloadWorkForm() override;
   void SetGridPanelVisible(bool visible) override;
   bool GridPanelVisible() const override;
+  void SetLogoPanelVisible(bool visible) override;
   void ExploreFolder(const std::string& diskPath) override;
   void ExitProgram() override { close(); }
   // The on-screen keyboard for the main window (its focus comes back to it), and its close.
