@@ -107,7 +107,7 @@ frmProductForm::frmProductForm()
     page(*sscDsp[n], 4);
   }
   for (int n = 0; n < 10; ++n) {
-    ssoDsp[n] = &Add(ControlKind::Check, "ssoDsp", n == 0 ? "None" : "Priority " + std::to_string(n), n);
+    ssoDsp[n] = &AddOption("ssoDsp", n == 0 ? "None" : "Priority " + std::to_string(n), n);
     page(*ssoDsp[n], 4);
     ssoDsp[n]->onClick = [this, n] {
       // An option: choosing it stores its number as the priority printer.
@@ -167,6 +167,9 @@ frmProductForm::frmProductForm()
       if (BoundControl* b = CommandByTag(tag)) b->enabled = key != "OtherProducts";
     ShowLinkHints(key == "PLULink");
     currentTab = key;
+    // The tab's first box takes the focus.
+    if (focus && key == "More") focus("dcListCond");
+    if (focus && key == "Prices") focus("txtPrice");
   };
 }
 

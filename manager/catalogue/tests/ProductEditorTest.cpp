@@ -153,6 +153,39 @@ TEST_F(ProductEditorTest, FollowOnCategoryDisablesTheDispensePrinters) {
   for (BoundControl* c : f.ssoDsp) EXPECT_TRUE(c->enabled);
 }
 
+TEST_F(ProductEditorTest, TabsSetTheirCommandsHintsAndFocus) {
+  clsProducts& p = Open("1001");
+  frmProductForm& f = p.Product();
+  std::vector<std::string> focused;
+  f.focus = [&](const std::string& name) { focused.push_back(name); };
+  auto commands = [&] {
+    std::string on;
+    for (BoundControl* b : f.cmdCommands) on += b->enabled ? '1' : '0';
+    return on;
+  };
+  ASSERT_EQ(commands(), "11111");
+  // Pages from 0: Prices 1, More 2, Links 5, Barcodes 6, Other Products 7.
+  const struct { int page; const char* key; const char* commands; const char* focus; bool hints; } cases[] = {
+      {7, "OtherProducts", "10000", "", false}, {1, "Prices", "11111", "txtPrice", false},
+      {2, "More", "11111", "dcListCond", false}, {5, "PLULink", "11111", "", true}, {6, "Barcodes", "11111", "", false}};
+  for (const auto& c : cases) {
+    focused.clear();
+    f.ShowPage(c.page);
+    EXPECT_EQ(f.currentTab, c.key);
+    EXPECT_EQ(commands(), c.commands) << c.key;
+    EXPECT_EQ(focused, c.focus[0] ? std::vector<std::string>{c.focus} : std::vector<std::string>{}) << c.key;
+    EXPECT_EQ(f.Picture1.tip.empty(), !c.hints) << c.key;
+    EXPECT_EQ(f.Picture2.tip.empty(), !c.hints) << c.key;
+  }
+  EXPECT_TRUE(p.IsBarcodeTab());
+  // The priority printer is one choice among its options.
+  f.ssoDsp[3]->UserClick(1);
+  f.ssoDsp[5]->UserClick(1);
+  EXPECT_EQ(f.Row()->Get("DspPriority").AsI4(), 5);
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(f.ssoDsp[n]->value, n == 5 ? 1 : 0) << n;
+  EXPECT_EQ(f.ssoDsp[5]->kind, ControlKind::Option);
+}
+
 TEST_F(ProductEditorTest, PricesFollowOperationFiveAlone) {
   struct Case { const char* permits; bool prices, others; } cases[] = {
       {", Permit2, Permit3|, 1, 1", false, true}, {", Permit5|, 1", true, false}};
