@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "manager/shell/core/FormRoutines.h"
+#include "manager/shell/core/General.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "platform/text/Text.h"
@@ -408,13 +409,13 @@ DetailWindowMaker DetailWindowMakerOf(std::function<DetailWindow*(DetailForm&)> 
 
 namespace {
 
-// The folder and file dialogs of the windowed program.
+// The folder and file dialogs of the windowed program: folders through the manager's folder picker.
 class DialogChoosers : public Choosers {
  public:
   bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen) override {
-    const QString dir = QFileDialog::getExistingDirectory(g_area, WinText(title), WinText(start));
-    if (dir.isEmpty()) return false;
-    chosen = BoxText(dir);
+    const std::string dir = General::BrowseForFolder(title, start);
+    if (dir.empty()) return false;
+    chosen = dir;
     return true;
   }
   bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen) override {

@@ -15,6 +15,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/tests/WindowSupport.h"
+#include "manager/shell/ui/DetailWindow.h"
 #include "manager/transfer/ui/TransferForms.h"
 #include "manager/transfer/ui/frmBrenloServers.h"
 #include "manager/transfer/ui/frmDeferredPrepare.h"
@@ -261,6 +262,17 @@ TEST_F(TransferFormsTest, FolderPickerAnswersTheOpenFolder) {
       if (auto* f = dynamic_cast<frmFolderSelect*>(w)) f->CancelButton->click();
   });
   EXPECT_EQ(General::BrowseForFolder("Pick", "C:\\Tpro\\pick\\b"), "");
+  // The editors' folder choosers of the windowed program show the same picker.
+  QMdiArea area;
+  InstallDetailWindows(&area);
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = dynamic_cast<frmFolderSelect*>(w)) f->OKButton->click();
+  });
+  std::string chosen;
+  EXPECT_TRUE(Chooser().ChooseFolder("Export folder", "C:\\Tpro\\pick\\b", chosen));
+  EXPECT_EQ(chosen, pick + "/b");
+  SetChoosers(nullptr);
   General::SetFolderBrowser(nullptr);
 }
 
