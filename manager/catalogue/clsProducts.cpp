@@ -89,6 +89,8 @@ frmProductForm::frmProductForm()
   for (int n = 1; n <= 10; ++n) {
     txtPrice[n] = &Add(ControlKind::Text, "txtPrice", "Band " + std::to_string(n) + ":", n);
     txtPrice[n]->decimalOnly = true;
+    txtPrice[n]->format = "0.00";
+    txtPrice[n]->rightAligned = true;
     page(*txtPrice[n], 1);
   }
   for (BoundControl* c : {&chkFreeText, &chkShowDescriptionWithFreeText, &chkAllowTracking, &chkAllowPLUEANOnReceipt,

@@ -45,13 +45,23 @@ TEST_F(ProductEditorTest, DefaultsSavedUsedAndCleared) {
   clsProducts& p = Open("1001");
   frmProductForm& f = p.Product();
   ASSERT_EQ(f.txtDescription.text, "Cola");
+  // Prices show two decimals; a shown product is unchanged by them (showing another asks nothing).
+  EXPECT_EQ(f.txtPrice[1]->text, "1.50");
+  EXPECT_EQ(f.txtPrice[2]->text, "0.00");
+  f.txtPrice[3]->UserText("2.5");
+  f.txtPrice[3]->UserLeave();
+  EXPECT_EQ(f.txtPrice[3]->text, "2.5");
+  f.txtPrice[3]->UserText("0.00");
+  prompter.boxes.clear();
+  frame->OpenSelectedRow();
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{});
   f.cmdSetDefault.UserPress();
   EXPECT_EQ(prompter.boxes.back(), "Set these values as default for new products");
   EXPECT_EQ(Q("SELECT Description FROM Products WHERE PLU=199999999999999"), "Cola");
   f.CommandClick(0);
   EXPECT_EQ(p.TabOp(), "new");
   EXPECT_EQ(f.txtDescription.text, "Cola");
-  EXPECT_EQ(f.txtPrice[1]->text, "1.5");
+  EXPECT_EQ(f.txtPrice[1]->text, "1.50");
   EXPECT_EQ(f.txtPLU.text, "");
   EXPECT_TRUE(f.txtPLU.enabled);
   f.CommandClick(4);

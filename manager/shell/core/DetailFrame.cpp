@@ -283,6 +283,11 @@ void Binder::ShowRow() {
   for (BoundControl* c : std::vector<BoundControl*>(bound_)) ShowControl(*c);
 }
 
+std::string Binder::Shown(const BoundControl& c, const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return {};
+  return FormatDisplay(std::string(brenlo::text::TrimRight(v.AsText())), c.format);
+}
+
 void Binder::ShowControl(BoundControl& c) {
   Variant v;
   try {
@@ -303,7 +308,7 @@ void Binder::ShowControl(BoundControl& c) {
         break;
       }
       case ControlKind::Combo: c.SetCode(v); break;
-      default: c.SetText(v.IsNull() || v.IsEmpty() ? std::string() : brenlo::text::TrimRight(v.AsText())); break;
+      default: c.SetText(Shown(c, v)); break;
     }
   } catch (const std::exception& e) {
     LogPrintf("Binder %s: %s", c.name.c_str(), e.what());
@@ -316,8 +321,7 @@ void Binder::FlushControl(BoundControl& c) {
   ado::Recordset* rs = Row();
   if (!rs) return;
   const Variant now = rs->Get(c.dataField);
-  const std::string shown = now.IsNull() || now.IsEmpty() ? std::string() : brenlo::text::TrimRight(now.AsText());
-  if (shown == c.text) return;
+  if (Shown(c, now) == c.text) return;
   if (c.text.empty() && (now.IsNull() || now.IsEmpty())) return;
   rs->Put(c.dataField, c.text.empty() && IsNumber(now) ? Variant::Null() : Variant::FromText(c.text));
 }

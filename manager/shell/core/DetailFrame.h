@@ -81,6 +81,8 @@ class BoundControl {
   // up-down beside the box steps its number from stepMin to stepMax (stepMax < stepMin: none).
   bool writeThrough = false;
   bool password = false;       // shown masked
+  std::string format;          // bound text boxes: the row's value shown through it ("0.00")
+  bool rightAligned = false;
   int caret = -1;              // multi-line boxes: the caret's place in text (the window keeps it)
   int stepMin = 0, stepMax = -1;
   // Check-box lists: column captions with their widths as parts of the list's width; the entries.
@@ -139,6 +141,8 @@ class Binder {
 
  private:
   ado::Recordset* Row() const;
+  // A text control's text for a value of the row.
+  static std::string Shown(const BoundControl& c, const ado::Variant& v);
   ado::DataControl& dc_;
   std::vector<BoundControl*> bound_;
   bool showing_ = false;

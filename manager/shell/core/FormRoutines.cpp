@@ -56,6 +56,14 @@ void CurrentEditRights(bool& e, bool& a, bool& d) {
   d = db->IsAllowed0(category, 4);
 }
 
+std::string FormatDisplay(const std::string& text, const std::string& format) {
+  double number = 0;
+  if (format.empty() || !brenlo::text::ParseDouble(brenlo::text::TrimBlanks(text), number)) return text;
+  const size_t point = format.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
+  return brenlo::text::Format("%.*f", decimals, number);
+}
+
 long KeepFormInsideMain(long left, long width, long mainWidth) {
   long excess = left + width - mainWidth;
   if (excess <= 0) return left;

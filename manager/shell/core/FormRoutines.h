@@ -25,6 +25,9 @@ void ApplyEditPermissions(std::vector<FormControl*>& controls, bool mayEdit, boo
 void CurrentEditRights(bool& mayEdit, bool& mayAdd, bool& mayDelete);
 // A form's left edge moved so that its right edge stays inside the main window (never below 0).
 long KeepFormInsideMain(long formLeft, long formWidth, long mainWidth);
+// A value shown through a display format of the "0", "0.0", "0.00" kind (the zeros after the point are
+// its decimals): a number with that many decimals; text that is no number, or no format, as it is.
+std::string FormatDisplay(const std::string& text, const std::string& format);
 // Key filters of numeric boxes: Backspace, Tab and digits stay (and "." for decimals); others give 0.
 int16_t KeyDigitsOnly(int16_t key);
 int16_t KeyDecimalOnly(int16_t key);

@@ -152,6 +152,7 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       if (c.password) box->setEchoMode(QLineEdit::Password);
       if (c.digitsOnly) KeyDigitsOnly(box);
       if (c.decimalOnly) KeyDecimalOnly(box);
+      if (c.rightAligned) box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       QObject::connect(box, &QLineEdit::textEdited, this, [&c](const QString& t) { c.UserText(BoxText(t)); });
       QObject::connect(box, &QLineEdit::editingFinished, this, [&c] { c.UserLeave(); });
       box->installEventFilter(this);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
 #include "platform/text/Text.h"
@@ -35,7 +36,7 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   }
   addRow_ = AddRowWanted();
   captions.clear();
-  decimals.clear();
+  formats.clear();
   looks.clear();
   rowActivation.clear();
   endResetModel();
@@ -216,12 +217,9 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     return !t.isEmpty() && t != "0" && t.compare("False", Qt::CaseInsensitive) != 0 ? Qt::Checked : Qt::Unchecked;
   }
   // A formatted column shows its numbers with the format's decimals (typing edits the value as read).
-  const auto format = decimals.find(index.column());
-  if (role == Qt::DisplayRole && format != decimals.end() && !value.isNull()) {
-    double number = 0;
-    if (brenlo::text::ParseDouble(value.toString().trimmed().toStdString(), number))
-      return QString::number(number, 'f', format->second);
-  }
+  const auto format = formats.find(index.column());
+  if (role == Qt::DisplayRole && format != formats.end() && !value.isNull())
+    return QString::fromStdString(FormatDisplay(value.toString().toStdString(), format->second));
   return value;
 }
 
@@ -403,13 +401,8 @@ void QtMainGrid::SetColumnCaption(int band, int column, const std::string& capti
 
 void QtMainGrid::SetColumnFormat(int band, int column, const std::string& format) {
   RecordsetModel* m = band == 0 ? model0 : model1;
-  // "0", "0.0", "0.00" ...: the zeros after the point are the decimals shown.
-  const size_t point = format.find('.');
-  if (format.empty()) {
-    m->decimals.erase(column);
-  } else {
-    m->decimals[column] = point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
-  }
+  if (format.empty()) m->formats.erase(column);
+  else m->formats[column] = format;
   View(band)->viewport()->update();
 }
 

@@ -34,9 +34,9 @@ class RecordsetModel : public QAbstractTableModel {
   bool editAllowed = false;
   std::map<long, int> rowActivation;   // bookmark -> activation; cleared with the rows
   std::map<int, QString> captions;
-  // Columns' display formats (decimals of "0.00") and looks (alignment, OLE colour or -1), until the
-  // next recordset.
-  std::map<int, int> decimals;
+  // Columns' display formats ("0.00") and looks (alignment, OLE colour or -1), until the next
+  // recordset.
+  std::map<int, std::string> formats;
   std::map<int, std::pair<int, int32_t>> looks;
   MainFrame* frame = nullptr;
   // The add row after the records: shown where the grid may add rows, and for a new row started on an
