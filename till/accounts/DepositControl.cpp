@@ -433,14 +433,21 @@ bool DepositsAllowed(bool quiet) {
   return true;
 }
 
-void DepositsInit() {
-  bool expected = false;
-  if (!g_inited.compare_exchange_strong(expected, true)) return;
+int DepositWithBooking() { return g_withBooking; }
+bool DepositWithBookingTime() { return g_withBookingTime != 0; }
+
+void DepositSettingsReload() {
   int withBooking = 0, withBookingTime = 0;
   IniGetInt(nullptr, "DEPOSITWITHBOOKING", &withBooking);
   IniGetInt(nullptr, "DEPOSITWITHBOOKINGTIME", &withBookingTime);
   g_withBooking = withBooking;
   g_withBookingTime = withBookingTime;
+}
+
+void DepositsInit() {
+  bool expected = false;
+  if (!g_inited.compare_exchange_strong(expected, true)) return;
+  DepositSettingsReload();
   brenlo::network::YQNetRegisterHandler(kDepositCommand, &DepositsNetHandler);
   EnsureDepositProduct();
   RTBUSetupClasses();

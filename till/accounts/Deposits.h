@@ -140,6 +140,12 @@ const char* DepositStatusText(int32_t status);
 // Whether deposit functions may run now: not off-line away from the data master; with deposits tied
 // to bookings, customers must be on with automatic numbers (a box says which is missing).
 bool DepositsAllowed(bool quiet);
+// The settings DEPOSITWITHBOOKING (0 off, 1 on, 2 ask before going on without a booking, 3 refuse
+// without one) and DEPOSITWITHBOOKINGTIME (bookings carry a time of day), as read at the start.
+int DepositWithBooking();
+bool DepositWithBookingTime();
+// Reads both settings again (they are read once at the start).
+void DepositSettingsReload();
 // Once at the till's start: settings, the handler of request 98, the built-in deposit product.
 void DepositsInit();
 // The handler of request 98 (the data master answers; any other till 151).

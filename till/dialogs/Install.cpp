@@ -5,6 +5,7 @@
 #include "till/accounts/AccountsHooks.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/CustomerDialog.h"
+#include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
 #include "till/eft/EftHooks.h"
@@ -35,6 +36,14 @@ void Install() {
   customers.customerPick = &CustomerPick;
   customers.customerView = [](int customer) { CustomerView(customer); };
   customers.customerMenu = &CustomerMenu;
+  // The deposit tender without a number: a deposit chosen in the deposit dialog and reserved here.
+  PaymentHooksGet().typeTender[kDepositPayType] = [](CTransaction&, payment3_def& payment, int) {
+    int32_t amount = 0, number = 0;
+    if (!DepositReserveForPayment(amount, number)) return 0;
+    payment.DepositID = static_cast<uint32_t>(number);
+    payment.Tender = amount;
+    return 1;
+  };
   // The card driver's authorisation code on the keyboard.
   EftHooksGet().keyboardEntry = [](const char* prompt, char* out, int maxLength) {
     out[0] = 0;

@@ -173,6 +173,11 @@ void DialogPanelsAdd() {
   Fake().AddPanel("TIMEPICK", {200, 100, 800, 600},
                   {{"TITLE", 1}, {"HOURS", 24}, {"MINS", 12}, {"LABHOUR", 1}, {"RESULT", 1}, {"OK", 1}, {"CANCEL", 1}});
   Fake().AddPanel("PRODPICK", {0, 0, 600, 300}, {{"K", 5}, {"SCROLL", 2}});
+  Fake().AddPanel("DEPOSIT", {100, 0, 900, 400},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"BUTS", 2}, {"NAME", 1}, {"AMOUNT", 1}, {"DETAILS", 4}, {"ID", 1},
+                   {"CUSTLAB", 1}, {"CUSTID", 1}, {"IDLAB", 1}, {"SEARCHNAME", 1}, {"SEARCHID", 1}, {"CUSTNEW", 1},
+                   {"AMTSET", 5}, {"DETCLEAR", 1}, {"DATTIM", 1}, {"STATUS", 1}, {"BOOKID", 1}, {"BOOKDATE", 1},
+                   {"BOOKBUT", 1}, {"BOOKSHOW", 1}});
   Fake().AddPanel("PAIDIO_NEW", {100, 100, 600, 500},
                   {{"TITLE", 1}, {"HDR1", 1}, {"HDR2", 1}, {"HDR3", 1}, {"COL0", 6}, {"COL1", 6}, {"COL2", 6},
                    {"COL3", 6}, {"PAGE", 2}, {"CLOSE", 1}, {"CANCEL", 1}});

@@ -22,6 +22,7 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/DepositSell.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/SaleItem.h"
@@ -420,9 +421,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
           return 0;
       }
       g_TradingQuantity = 1.0;
-      // Customer deposits are not enabled on this till: no deposit is sold.
-      LogPrintf("CYQList2::doPostPlu: customer deposits not available");
-      GlobalMsgBox().MessageOk(title, "%s", "Customer deposits are not available");
+      DepositSellFromKey(product.m_Rec.PLU, static_cast<int>(quantity + 0.5));
       return 0;
     }
     // Price, sold-out mode, the sale.

@@ -1,0 +1,228 @@
+// Deposits sold through the deposit dialog: the entry typed with its quick amounts, a count sold as
+// one item per deposit, the refusals of the entry (no amount, a count out of range), a cancel after
+// the deposit was stored; the dialog's payment choice by status and by the till holding the deposit;
+// a customer given to the entry, and the customer check of a name with a quote.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/paths/Paths.h"
+#include "till/accounts/BackedUpTables.h"
+#include "till/accounts/Customer.h"
+#include "till/accounts/CustomerChanges.h"
+#include "till/accounts/Deposits.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/Settings.h"
+#include "till/dialogs/DepositDialog.h"
+#include "till/dialogs/tools/DialogScript.h"
+#include "till/screen/Touch.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/DepositSell.h"
+#include "till/trading/tests/SaleFixture.h"
+#include "till/transaction/Transaction.h"
+
+using tradingtest::SaleTest;
+
+namespace {
+
+constexpr uint64_t kDepositPlu = 5000;
+
+class DepositSellTest : public SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    DialogPanelsAdd();
+    ScreenTouch& t = TouchApi();
+    t.KWTKBCreate = [](const char*) { return 1; };
+    t.KWTKBClose = [](const char*) { return 1; };
+    t.KWTKBLock = [](const char*) { return 1; };
+    Product(kDepositPlu, 0, 1, 30, 0);
+    Settings("");
+  }
+  void TearDown() override {
+    Settings("");
+    SaleTest::TearDown();
+  }
+  void Settings(const std::string& lines) {
+    const std::string path = brenlo::paths::Map("Data\\DEPOSITS.INI");
+    std::ofstream(path, std::ios::binary) << "[KWNET]\r\n" << lines;
+    SetTillSettingsPath(path);
+    DepositSettingsReload();
+  }
+  void Touch(const char* cell, int number = 0) { fake().Touch(std::string("DEPOSIT.") + cell, number); }
+  void Answer(int button) { fake().Touch("MSGBOX.BUTS", button); }
+  // The entry's name typed and 25.00 by the quick amounts (0, +20, +5), then Next and Done.
+  void TypeEntry(const char* name) {
+    Touch("NAME");
+    fake().Keys(name);
+    Touch("AMTSET", 0);
+    Touch("AMTSET", 3);
+    Touch("AMTSET", 1);
+    Touch("BUTS", 1);   // Next: stored
+    Touch("BUTS", 1);   // Done
+  }
+  // The texts of the boxes shown since the last call.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    const std::string prefix = "MSGBOX.MSG[0] ";
+    for (const std::string& w : fake().TakeWrites())
+      if (w.rfind(prefix, 0) == 0) texts.push_back(w.substr(prefix.size()));
+    return texts;
+  }
+  static int Rows(const std::string& where) {
+    CDeposits d;
+    int rows = 0;
+    for (int more = d.OpenGet(("SELECT * FROM CustomerDeposits " + where).c_str()); more; more = d.MoveNext(1)) ++rows;
+    return rows;
+  }
+  static int32_t Stored(int32_t value, int32_t status) {
+    deposit_def d = DepositEmpty();
+    d.Value = value;
+    DepositSetText(d.CustomerName, "Stored");
+    EXPECT_EQ(1, CDepositControl::RequestNew(d));
+    if (status != kDepositUnpaid) {
+      EXPECT_EQ(1, CDepositControl::SetStatus(d.ID, status, 0));
+    }
+    return d.ID;
+  }
+};
+
+TEST_F(DepositSellTest, ACountOfThreeSellsThreeDepositsOfTheEntryEachInItsItem) {
+  TypeEntry("Ann Lee");
+  int32_t last = 0;
+  const int sold = DepositSell(kDepositPlu, last, 0, 0, 3);
+  ASSERT_EQ(1, sold) << Message();
+  EXPECT_EQ("25.00", fake().Text("DEPOSIT.AMOUNT", 0));
+  CTransaction& t = Tran();
+  ASSERT_EQ(3, t.ItemCount());
+  for (int i = 0; i < 3; ++i) {
+    const item5_def& it = *t.GetItem(i);
+    EXPECT_EQ(kDepositPlu, it.PluID);
+    EXPECT_EQ(2500, it.Price) << i;
+    deposit_def d = DepositEmpty();
+    d.ID = static_cast<int32_t>(it.DepositID);
+    ASSERT_EQ(1, CDepositControl::Query(d)) << i;
+    EXPECT_STREQ("Ann Lee", d.CustomerName);
+    EXPECT_EQ(2500, d.Value);
+    EXPECT_EQ(kDepositUnpaid, d.Status);
+    EXPECT_EQ(kDepositPlu, d.Plu);
+    if (i == 2) {
+      EXPECT_EQ(last, d.ID);
+    }
+  }
+  EXPECT_EQ(3, Rows("WHERE Value=25"));
+}
+
+TEST_F(DepositSellTest, EntryRefusalsStoreAndSellNothing) {
+  // No amount: Next says so and stores nothing; Cancel, Yes: nothing sold.
+  Touch("NAME");
+  fake().Keys("Ann Lee");
+  Touch("BUTS", 1);
+  Answer(1);          // OK
+  Touch("BUTS", 0);   // Cancel
+  Answer(0);          // Yes
+  int32_t number = 0;
+  EXPECT_EQ(0, DepositSell(kDepositPlu, number, 0, 0, 1));
+  EXPECT_EQ(0, Rows(""));
+  EXPECT_EQ(0, Tran().ItemCount());
+  // A count past 50 is refused before the dialog opens: nothing typed is taken, nothing stored.
+  EXPECT_EQ(0, DepositSell(kDepositPlu, number, 0, 0, 51));
+  EXPECT_EQ(0, fake().Pending());
+  EXPECT_EQ(0, Rows(""));
+  // Cancelled once stored: the deposit stored is cancelled.
+  Touch("NAME");
+  fake().Keys("Ann Lee");
+  Touch("AMTSET", 2);
+  Touch("BUTS", 1);   // Next: stored
+  Touch("BUTS", 0);   // Cancel
+  Answer(0);          // Yes
+  EXPECT_EQ(0, DepositSell(kDepositPlu, number, 0, 0, 1));
+  EXPECT_EQ(1, Rows("WHERE Status=3 AND Value=10"));
+  EXPECT_EQ(0, Tran().ItemCount());
+}
+
+TEST_F(DepositSellTest, APaymentChoiceIsRefusedByStatusAndByAnotherTillsHold) {
+  struct Case {
+    int32_t status;
+    int holder;
+    const char* message;
+  } cases[] = {
+      {kDepositUnpaid, 0, "This deposit has not been paid"},
+      {kDepositCancelled, 0, "This deposit has been cancelled"},
+      {kDepositUsed, 0, "This deposit has been used"},
+      {kDepositRefunded, 0, "This deposit has been refunded!"},
+      {kDepositConfirmed, 5, "This deposit is being used at till 5!"},
+  };
+  for (const Case& c : cases) {
+    const int32_t id = Stored(2000, c.status);
+    Boxes();
+    int holder = 0;
+    if (c.holder) {
+      ASSERT_EQ(1, CDepositControl::Reserve(id, c.holder, holder));
+    }
+    Touch("ID");
+    fake().Keys(std::to_string(id));
+    Touch("BUTS", 1);   // Next: looked up and checked
+    Answer(1);          // OK
+    Touch("BUTS", 0);   // Cancel
+    Answer(0);          // Yes
+    int32_t amount = 0, number = 0;
+    EXPECT_EQ(0, DepositReserveForPayment(amount, number)) << c.message;
+    EXPECT_EQ((std::vector<std::string>{c.message, "Cancel Deposit Payment?"}), Boxes());
+    if (c.holder) CDepositControl::Release(id);
+  }
+  const int32_t id = Stored(2000, kDepositConfirmed);
+  Touch("ID");
+  fake().Keys(std::to_string(id));
+  Touch("BUTS", 1);   // Next: confirmed, stage 1
+  Touch("BUTS", 1);   // Done
+  int32_t amount = 0, number = 0;
+  ASSERT_EQ(1, DepositReserveForPayment(amount, number));
+  EXPECT_EQ(id, number);
+  EXPECT_EQ(2000, amount);
+  int holder = 0;
+  EXPECT_EQ(1, CDepositControl::IsReserved(id, g_TillNo, holder));
+  EXPECT_EQ(g_TillNo, holder);
+}
+
+TEST_F(DepositSellTest, AGivenCustomerNamesTheEntryAndAnExistingNameWithAQuoteIsOffered) {
+  Exec("UPDATE CfgSys SET CustomersEnable=1");
+  CfgSysCacheLoad();
+  customer_def c{};
+  c.Active = 1;
+  c.FirstName = "Dan";
+  c.LastName = "O'Brien";
+  std::string error;
+  ASSERT_TRUE(CCustomerControl1::Update(c, true, error)) << error;
+  const int customer = c.ID;
+  ASSERT_GT(customer, 0);
+  // Given: the name is the customer's and cannot be typed over; the customer buttons are hidden.
+  Touch("AMTSET", 4);
+  Touch("BUTS", 1);
+  Touch("BUTS", 1);
+  int32_t number = 0;
+  ASSERT_EQ(1, DepositSell(kDepositPlu, number, customer, 0, 1)) << Message();
+  EXPECT_EQ("Dan O'Brien", fake().Text("DEPOSIT.NAME", 0));
+  EXPECT_FALSE(fake().Cell("DEPOSIT.SEARCHNAME", 0)->visible);
+  EXPECT_EQ(static_cast<uint32_t>(customer), Tran().head.CustomerID);
+  // With deposits tied to bookings, the typed name of an existing customer is offered and taken.
+  Settings("DEPOSITWITHBOOKING=1\r\n");
+  CurrentTranReset();
+  Touch("NAME");
+  fake().Keys("Dan O'Brien");
+  Touch("AMTSET", 2);
+  Touch("BUTS", 1);   // Next
+  Answer(0);          // Yes: accept the existing customer
+  Touch("BUTS", 1);   // Done
+  ASSERT_EQ(1, DepositSell(kDepositPlu, number, 0, 0, 1)) << Message();
+  EXPECT_EQ(static_cast<uint32_t>(customer), Tran().head.CustomerID);
+  deposit_def d = DepositEmpty();
+  d.ID = number;
+  ASSERT_EQ(1, CDepositControl::Query(d));
+  EXPECT_EQ(customer, d.CustomerID);
+}
+
+}  // namespace
