@@ -73,6 +73,14 @@ std::string SeatsInUseText(int currentSeat, const bool used[100]) {
 CStatusManager::CStatusManager() = default;
 CStatusManager::~CStatusManager() = default;
 
+bool CStatusManager::Message(int slot, std::string* text) {
+  if (slot < 1 || slot > kSlots) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!set_[slot - 1]) return false;
+  if (text) *text = slots_[slot - 1];
+  return true;
+}
+
 void CStatusManager::SetMessage(int slot, const char* text) {
   if (slot < 1 || slot > kSlots) return;
   std::lock_guard<std::mutex> hold(lock_);

@@ -15,6 +15,8 @@ class CStatusManager {
 
   void SetMessage(int slot, const char* text);   // slots 1 to 30
   void ClearMessage(int slot);
+  // The text of a set slot; false for a slot not set.
+  bool Message(int slot, std::string* text);
   void UpdateIndicators();
   void Rotate();
   void BlankMessage();

@@ -141,6 +141,7 @@
 #include "till/transaction/Transaction.h"
 #include "platform/text/Text.h"
 #include "till/screen/NumPad.h"
+#include "till/trading/tools/TillScript.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ std::istream* g_Script = nullptr;
 std::deque<std::string> g_Held;   // a line read ahead during a wait, for its turn
 bool g_ReadAhead = false;
 std::map<std::string, std::string> g_Settings;   // the keys the script set, in the till's settings file
+const TillScriptWords* g_Words = nullptr;         // a driver's own words beside tillscript's
 bool RunLine(const std::string& line);
 
 int64_t ScriptNow() { return g_Now; }
@@ -179,7 +181,8 @@ void ScriptSleep(int ms) {
 }
 
 void Usage() {
-  std::cout << "usage: tillscript --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]\n"
+  std::cout << "usage: " << (g_Words ? g_Words->name : "tillscript")
+            << " --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]\n"
                "  Runs the till's trading screens headless on the site root DIR with the script's\n"
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
                "  databases with the demo site's rows first; --till N runs as till N of the site (default 1);\n"
@@ -201,6 +204,7 @@ void Usage() {
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  dialog FUNCTION ARGS (below)\n"
             << DialogScriptHelp();
+  if (g_Words && g_Words->help) std::cout << g_Words->help;
 }
 
 bool OpenSite(const std::string& root, bool create, const std::string& demoSql, int till) {
@@ -747,6 +751,10 @@ bool RunLine(const std::string& line) {
     std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
               << CurrentTable().number << "\n";
   } else {
+    if (g_Words && g_Words->line) {
+      const int done = g_Words->line(word, in);
+      if (done >= 0) return done > 0;
+    }
     std::cout << "unknown command: " << word << "\n";
     return false;
   }
@@ -755,7 +763,8 @@ bool RunLine(const std::string& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
+  g_Words = words;
   std::string root, script, screen;
   bool create = false;
   int till = 1;
@@ -803,6 +812,7 @@ int main(int argc, char** argv) {
   // The card driver's sockets and messages are served as the till's work thread serves them.
   brenlo::eft::testing::DriverWorkThread cardWork;
   if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
+  if (g_Words && g_Words->start) g_Words->start();
   std::ifstream file;
   if (!script.empty()) {
     file.open(script);
