@@ -128,13 +128,19 @@ std::vector<uint32_t> Numbers(const std::string& list) {
 template <typename T>
 std::string Joined(const T* values, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += (i ? "," : "") + brenlo::text::Format("%lld", static_cast<long long>(values[i]));
+  for (int i = 0; i < n; ++i) {
+    if (i) out += ',';
+    out += brenlo::text::Format("%lld", static_cast<long long>(values[i]));
+  }
   return out;
 }
 
 void PrintUser(const CCanteenUserRec& u) {
   std::string info;
-  for (int i = 0; i < 4; ++i) info += (i ? "," : "") + u.Info[i];
+  for (int i = 0; i < 4; ++i) {
+    if (i) info += ',';
+    info += u.Info[i];
+  }
   std::cout << "Temporary=" << u.Temporary << " Id=" << u.Id << " CardId=" << u.CardId
             << " RegisteredCard=" << u.RegisteredCard << " Type=" << u.Type << " Error=" << u.Error
             << " Name1=" << u.Name1 << " Name2=" << u.Name2 << " Info=" << info << " ErrorText=" << u.ErrorText
@@ -161,7 +167,9 @@ void PrintChosen(const char* word, const CCanteenUserRec* user) {
               << (user->OfflineUser ? " offline" : "") << "\n";
   } else {
     const std::string& why = CCanteenControl::IdentifyError();
-    std::cout << word << " none" << (why.empty() ? "" : " " + Escaped(why)) << "\n";
+    std::cout << word << " none";
+    if (!why.empty()) std::cout << " " << Escaped(why);
+    std::cout << "\n";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/records/SiteRecords.h"
+#include "platform/text/Text.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Settings.h"
 #include "till/payments/Messages.h"
@@ -129,7 +130,7 @@ int ActiveTablesPanel(std::vector<ActiveTableEntry>& entries) {
         shownColour[static_cast<size_t>(c)] = colour;
       }
       if (newPage || e.bracket != e.drawn) {
-        const std::string bracket = e.bracket ? "(" + std::to_string(e.bracket) + ")" : "";
+        const std::string bracket = e.bracket ? brenlo::text::Format("(%d)", e.bracket) : std::string();
         CellPrintf(kPanel, c, "%d|%s|%s", e.table, bracket.c_str(), TableName(e.table).c_str());
         e.drawn = e.bracket;
       }
