@@ -168,6 +168,16 @@ void CScreenSet::Release() {
   screenNo_ = 0;
 }
 
+void CScreenSet::Reset() {
+  Release();
+  side = 0;
+  name_ = "Unknown";
+  loggedOnStyle_ = loggedOffStyle_ = 1;
+  lastState_ = -1;
+  rectsRead_ = false;
+  itemList_ = keyList_ = function_ = numPad_ = customer_ = KWTRect{};
+}
+
 void TradingPanelsFlip(int side) {
   auto& t = TouchApi();
   for (const char* panel : {"NUMERIC", "PAYPAN", "FUNC5X3", "F2$5X6", "ITEMLIST1", "SPROMPT", "TABLESHOW", "PACTTAB",

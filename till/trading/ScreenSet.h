@@ -25,6 +25,9 @@ class CScreenSet {
   int PaymentList();           // its FListPayment
   void MovePanel(const char* panel, const KWTRect& rect);
   void Release();              // forgets the screen mode (leaving trading)
+  // Back to the state of program start, the panels' designed places forgotten too (tests, whose
+  // screen engines differ from one test to the next).
+  void Reset();
   int side = 0;
   int ScreenNo() const { return screenNo_; }
   int LoggedOffStyle() const { return loggedOffStyle_; }

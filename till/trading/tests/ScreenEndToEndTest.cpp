@@ -327,7 +327,7 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
   // Exit in trading logs Anna off: the logon list again.
   void AnnaLogsOff() {
     Touch("FUNCBOT.EXIT", 0);
-    EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; }));
+    EXPECT_TRUE(WaitFor([&] { return Log().find("Server 2 Anna logged off") != std::string::npos; })) << Screen();
     EXPECT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); }));
     Settle();
   }
@@ -337,6 +337,7 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     Answer("Enter Authorised Server No", "1");
     Answer("Please enter password", "1234");
     ChooseCaption("Close till", "Close till from the management menu");
+    if (testing::Test::HasFailure()) return;   // the till may wait elsewhere: TearDown closes it
     till_.join();
   }
   // The texts written into the item list of a panel (null before the engine made it).

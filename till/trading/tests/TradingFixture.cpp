@@ -46,6 +46,7 @@ void TradingTest::SetUp() {
   TradingState = 0;
   CurrentServerSet(CurrentServer{});
   CYQList2::DestroyAll();
+  ScreenSet().Reset();
   TillStateCacheClear();
   brenlo::trading::Install();
   brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
@@ -58,7 +59,7 @@ void TradingTest::TearDown() {
   brenlo::registry::Registry().Reset();
   MenuLists().BackToTop();
   CYQList2::DestroyAll();
-  ScreenSet().Release();
+  ScreenSet().Reset();
   DBConnMapClear();
   DBClose();
   ScreenTest::TearDown();
