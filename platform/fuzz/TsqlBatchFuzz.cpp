@@ -26,6 +26,12 @@ brenlo::sql::Connection& Db() {
 
 }  // namespace
 
+// The database is made before the first input, whose time must not include it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Db();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brenlo::sql::Connection& conn = Db();
   try {
