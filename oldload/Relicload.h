@@ -12,8 +12,8 @@
 // be opened, 2 at the end of a walk, otherwise the index engine's code (100 to 143; 138 empty).
 // Loaders answer 0 when their file was read (DLexch_load: 1); getters give null for an empty entry.
 //
-// The loaders of the fixed-format files, the configuration files and their converters are not built
-// yet: each logs (through the host's log function, which says it once) that it is not available and
+// The loaders of the fixed-format files, the configuration files and their converters are not
+// available: each logs (through the host's log function, which says it once) that it is not available and
 // answers as for a file that cannot be read.
 #pragma once
 #include <cstdint>
@@ -92,7 +92,7 @@ RELICLOAD_API int DLbarc_next(void* record);
 RELICLOAD_API int DLbarc_close();
 RELICLOAD_API prod_def* GetOrv8Prod(const void* oldRecord);   // null for PLUs of 999800 and above
 
-// Not built yet (see above).
+// Not available (see above).
 RELICLOAD_API int DLcfgsys_load();
 RELICLOAD_API cfgsys_def* GetOrv3cfgsys();
 RELICLOAD_API int DLcfgtill_load1(int mode, int till);

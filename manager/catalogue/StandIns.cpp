@@ -1,5 +1,5 @@
-// The catalogue editors' table adapters: the built ones, and the least form of the others (their
-// tables listed read-only in the grid).
+// The catalogue editors' table adapters: the full ones, and read-only ones for the others (their
+// tables listed in the grid).
 #include "manager/catalogue/clsDepts.h"
 #include "manager/catalogue/clsGroups.h"
 #include "manager/catalogue/clsProducts.h"

@@ -1,4 +1,4 @@
-// The table plan editors' table adapters in their least form: their tables listed read-only in the grid.
+// The table plan editors' read-only table adapters: their tables listed in the grid.
 #include "manager/shell/core/StandInAdapter.h"
 
 namespace brenlo::manager {

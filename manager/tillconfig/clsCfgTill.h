@@ -1,4 +1,4 @@
-// Table adapter of the per-till settings rows (least form: the change events, permissions and the
+// Table adapter of the per-till settings rows (the change events, permissions and the
 // change script as SQL text, "CfgTills" keyed by "TillNo").
 #pragma once
 #include "manager/shell/core/clsDBTableAdapter.h"

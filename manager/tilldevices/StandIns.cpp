@@ -1,4 +1,4 @@
-// The till device editors' table adapters in their least form: their tables listed read-only in the grid.
+// The till device editors' read-only table adapters: their tables listed in the grid.
 #include "manager/shell/core/StandInAdapter.h"
 
 namespace brenlo::manager {

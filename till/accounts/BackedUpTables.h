@@ -1,6 +1,6 @@
 // The two operational tables that hold money and are backed up as they change: the account events and
-// the customer deposits. Their full record classes come with the accounts and the deposits; these are
-// their least forms: table, key, identity, the backup switch, and a statement for the real-time backup
+// the customer deposits. Their full record classes come with the accounts and the deposits; these hold
+// what the backup needs: table, key, identity, the backup switch, and a statement for the real-time backup
 // after every update and every add.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Work of the areas above the payments, and of areas not built yet, that the tender, the no-sale and
+// Work of the areas above the payments, and of areas this till may lack, that the tender, the no-sale and
 // the management menu call. Each owner fills its entries in its Install(), called from till/main/;
 // an entry left empty is that service switched off: the caller logs once that it is not available
 // and goes on as the switched-off service would (nothing opened, nothing posted, nothing shown).

@@ -1,5 +1,5 @@
 // Services of the payments that the trading commands call around the sale: closing a sale of no value,
-// the grand-totals reset request, the promotion time check, and the operations of parts not built yet
+// the grand-totals reset request, the promotion time check, and the operations of parts this till lacks
 // (tables finalize, card bindings), which say so.
 #include <ctime>
 
@@ -51,7 +51,7 @@ int TablesFinalize() {
 }
 
 namespace {
-// The card bindings of tables live in the card table of the card-terminal link, not built yet: no card
+// The card bindings of tables live in the card table of the card-terminal link, not part of this till: no card
 // is bound to anything.
 void CardTableMissing() {
   if (LogOnce("Card references")) LogPrintf("Card references: the card table is not available");

@@ -1,12 +1,12 @@
-// The billboard customer screen of the till. Its window belongs to the till's own windows, which are
-// not built yet: the operations keep their state (layout, overlay, nested box count) so that the
+// The billboard customer screen of the till. Its window belongs to the till's own windows, which do
+// not draw it: the operations keep their state (layout, overlay, nested box count) so that the
 // trading screens can call them and tests can read what they asked for.
 #pragma once
 
 class CBillBoard {
  public:
   // The billboard window of the customer screen, shown with its image (none: the default picture).
-  // Its window is not built yet: Start says once that the billboard is not available and answers 0.
+  // It has no window: Start says once that the billboard is not available and answers 0.
   static int Start(const char* image);
   static void Close();   // the window goes, if one was started
   // Nested overlay hold: the first 1 shows the overlay, the last 0 removes it.

@@ -18,7 +18,7 @@ int SettingInt(const char* key, int preset);
 std::string ConfigText(const char* tag, const char* seeded);
 // "%d/%m/%y" and "%H:%M:%S" of a time, local.
 void DateTimeText(std::time_t when, std::string& date, std::string& time);
-// A receipt section whose area is not built yet (customer accounts, deposits, pre-orders, hotel): it is
+// A receipt section whose area this till lacks (customer accounts, deposits, pre-orders, hotel): it is
 // left out, and the first time logged "<section> not available".
 void ReceiptSectionNotAvailable(const char* section);
 // The customer text of a sale: the typed customer name with "CUSTNAMES" 1; otherwise, with customers

@@ -259,7 +259,7 @@ void CTransaction::CReceipt::PrintVatAndFooter(SpoolJob* job, int w) {
     SpoolWrite(job, afterVatText);
     afterVatText.clear();
   }
-  // The pre-order lines belong to an area not built yet and are left out.
+  // The pre-order lines belong to an area this till lacks and are left out.
   for (int i = 0; i < trn->ItemCount(); ++i)
     if (trn->GetItem(i)->ItemFlags & kPreOrder) {
       brenlo::printing::ReceiptSectionNotAvailable("pre-order section");

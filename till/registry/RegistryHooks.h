@@ -37,7 +37,7 @@ struct RegistryHooks {
 
 RegistryHooks& RegHooks();
 
-// Calls of the services above and of the registry's own services not built yet (customer names,
+// Calls of the services above and of the registry's own services not available (customer names,
 // till status), each as "<name> <arguments>", for tests; ClearRegistryServiceCalls() empties it.
 std::vector<std::string> RegistryServiceCalls();
 void ClearRegistryServiceCalls();

@@ -1,7 +1,7 @@
 // The till status table: on the master one record per till of the site (session, shift, till state)
 // and the trading dates, written to "Data\REMOUT\PoSStatus.bin" for outside programs whenever it
 // changed; and whether the till posts to the back office. Other tills send their changes to the master
-// over the network; until that message is built a setter on another till logs once and returns 0.
+// over the network; that message is not available, so a setter on another till logs once and returns 0.
 #pragma once
 #include <cstdint>
 #include <string>

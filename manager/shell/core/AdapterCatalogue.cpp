@@ -1,4 +1,4 @@
-// The table adapters by class name: each editor makes its own (or its least form).
+// The table adapters by class name: each editor makes its own (or a read-only one).
 #include "manager/shell/core/MainFrame.h"
 
 namespace brenlo::manager {

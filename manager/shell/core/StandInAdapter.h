@@ -1,4 +1,4 @@
-// The least form of an editor's table adapter, where the editor's own is not available: it lists its
+// A read-only table adapter for an editor whose own is not available: it lists its
 // table (filtered by the list parameter where the adapter has one) in the main grid, keys its key
 // columns, takes its permission category, and shows rows read-only. Opening a row logs once that the
 // editor is not available; no change is made or scripted.

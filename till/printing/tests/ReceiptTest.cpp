@@ -368,7 +368,7 @@ TEST_F(ReceiptTest, TheCustomerOfASalePrintsByName) {
   EXPECT_EQ(std::string::npos, Rendered(*t).find("Lee"));
 }
 
-TEST_F(ReceiptTest, SectionsOfAreasNotBuiltAreLeftOutAndLoggedOnce) {
+TEST_F(ReceiptTest, SectionsOfMissingAreasAreLeftOutAndLoggedOnce) {
   auto t = Begun();
   ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
   t->head.CustomerID = 77;

@@ -113,9 +113,9 @@ TEST_F(DispatchStepsTest, KeptOpenPricesHaveTheirEmptyProduct) {
   ASSERT_TRUE(OpenPriceProductEnsure()) << "written again over the existing row";
 }
 
-// Time & Attendance, the deposits menu and the fingerprint key reach owners not built yet: nothing is
+// Time & Attendance, the deposits menu and the fingerprint key reach owners this till lacks: nothing is
 // refused as unknown, attendance and deposits say once in the log that they are not available.
-TEST_F(DispatchStepsTest, CodesOfOwnersNotBuiltAnswerAsSwitchedOff) {
+TEST_F(DispatchStepsTest, CodesOfMissingOwnersAnswerAsSwitchedOff) {
   TradingState = 2;
   for (int round = 0; round < 2; ++round) {
     for (uint16_t code : {364, 366, 15361}) {
