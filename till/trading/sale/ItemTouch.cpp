@@ -14,6 +14,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/TillUtil.h"
+#include "till/interfaces/LoyaltyLink.h"
 #include "till/payments/Payments.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
@@ -97,6 +98,14 @@ bool PlainSaleLine(const item5_def& it) {
 
 // The new quantity of a line: both quantities, its value, its stock booked again and the offers it
 // takes part in run again.
+// A changed line brings the offers and the loyalty card's bonuses up to date when they concern it.
+void OffersAfterLineChange(CTransaction& t, const item5_def& it) {
+  bool mixMatchHit = false, loyaltyHit = false;
+  MixMatchRecheck(it, mixMatchHit, loyaltyHit);
+  if (mixMatchHit) RunMixMatch(t, 0, 0);
+  if (loyaltyHit) CBR_Control::ApplyBonuses(t);
+}
+
 void QuantityApply(CTransaction& t, int index, double quantity) {
   item5_def& it = *t.GetItem(index);
   it.Quantity = it.QuantityOriginal = static_cast<float>(quantity);
@@ -104,7 +113,7 @@ void QuantityApply(CTransaction& t, int index, double quantity) {
   it.ItemFlags |= kChanged | kStockPending;
   C86Feature::CheckItem(t, it, 0);
   t.RecalcTotals();
-  if ((it.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(it)) RunMixMatch(t, 0, 0);
+  OffersAfterLineChange(t, it);
   t.RecalcPromos();
   t.Save(0);
   TradingItemDisplay().RefreshAll();
@@ -465,7 +474,7 @@ bool AnalysisShiftLine(int line) {
   it->PluFlags |= kPrintCatReplaced;
   it->ProdCat = static_cast<int16_t>(analysis - 1);
   it->ItemFlags |= kChanged;
-  if (CMixMatchControl(t).ItemQualifies(*it)) RunMixMatch(t, 0, 0);
+  OffersAfterLineChange(t, *it);
   t.RecalcPromos();
   t.Save(0);
   TradingItemDisplay().RefreshLine(line - 1);

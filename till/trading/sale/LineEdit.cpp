@@ -12,6 +12,7 @@
 #include "till/base/TextTables.h"
 #include "till/base/TillUtil.h"
 #include "till/accounts/Deposits.h"
+#include "till/interfaces/LoyaltyLink.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/registry/RegistryTrx.h"
@@ -195,6 +196,12 @@ void ReleaseVoidedDeposits(CTransaction& t) {
 }  // namespace
 
 int VoidModeKind() { return g_VoidKind; }
+
+void MixMatchRecheck(const item5_def& item, bool& mixMatchHit, bool& loyaltyHit) {
+  CTransaction& t = CurrentTran();
+  if ((item.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(item)) mixMatchHit = true;
+  if (CBR_Control::Enabled() && (t.member.CardFlags & 1) && CBR_Control::FindItemBonus(t, item)) loyaltyHit = true;
+}
 
 void LineEditSave() {
   CTransaction& t = CurrentTran();
@@ -388,10 +395,13 @@ bool VoidMode(int code) {
     t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);
     CustomerDisplayVoid(index);
     if (CfgTillInt("ReasonVoid") || (CfgTillInt("ReasonVoidAfter") && LinePrinted(it))) ReasonRecord(1, index, voided ? 0 : 1, 0);
-    if ((it.LineFlags & kMixMatch) || CMixMatchControl(t).ItemQualifies(it) || rerun) {
+    bool mixMatchHit = rerun, loyaltyHit = false;
+    for (int i : changed) MixMatchRecheck(*t.GetItem(i), mixMatchHit, loyaltyHit);
+    if (mixMatchHit) {
       RunMixMatch(t, rerun ? 1 : 0, 0);
       redrawAll = true;
     }
+    if (loyaltyHit && CBR_Control::ApplyBonuses(t)) redrawAll = true;
     t.RecalcTotals();
     for (int i = index; i < end && !redrawAll; ++i) TradingItemDisplay().RefreshLine(i);
     if (!stayDown) break;

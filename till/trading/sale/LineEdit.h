@@ -37,3 +37,7 @@ int BillLockOverride();
 int BillLockGate(int code, bool lineTouchMode);
 // Saves the current transaction and, with "TRANSAVEMODE" above 1, sends it to the master.
 void LineEditSave();
+// After a line of the current transaction changed: `mixMatchHit` is set when it is a mix-and-match line
+// or takes part in an offer (the offers must run again), `loyaltyHit` when a bonus of the sale's loyalty
+// card matches it (the card's bonuses must be applied again). Neither is cleared.
+void MixMatchRecheck(const item5_def& item, bool& mixMatchHit, bool& loyaltyHit);

@@ -22,6 +22,7 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/PromoApply.h"
@@ -29,6 +30,7 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/MixMatch.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/TransactionHooks.h"
@@ -501,6 +503,33 @@ TEST_F(LineEditTest, ALineOfAnOfferNoLongerActiveAsksFirst) {
   fake().Touch("MSGBOX.BUTS", 0);   // Yes
   VoidMode(267);
   EXPECT_TRUE(Void(1));
+}
+
+// A line of a running offer that is voided, or whose quantity changes, has the offers worked out
+// again: the deal line follows what is left of the pair.
+TEST_F(LineEditTest, OffersFollowAVoidedOrChangedLine) {
+  Product(5002, 120);
+  Exec("INSERT INTO OfferGroupEntries (OfferGroupID, OfferGroupType, ID) VALUES (9, 1, 5002)");
+  Exec("INSERT INTO MixMatchPlus (MMNo, Enable, UseTP, DateStart, DateEnd, MMAction, MMParam1, OfferGroupID1, Count1) "
+       "VALUES (79, 1, 0, '20000101', '99991231', 2, 200, 9, 2)");
+  CMixMatchControl::ResetAll();
+  ASSERT_EQ(Sell(5002), 0);
+  ASSERT_EQ(Sell(5002), 0);
+  RunMixMatch(Tran(), 0, 0);
+  const auto dealValue = [this] {
+    int32_t value = 0;
+    for (int i = 0; i < Tran().ItemCount(); ++i)
+      if (!IsVoid(*Tran().GetItem(i)) && (Tran().GetItem(i)->LineFlags & kMixMatch)) value += Tran().GetItem(i)->Amount;
+    return value;
+  };
+  ASSERT_EQ(-40, dealValue());   // 2.40 for 2.00
+  Touch(2);
+  VoidMode(267);
+  ASSERT_TRUE(Void(1));
+  EXPECT_EQ(0, dealValue());
+  ASSERT_TRUE(LineQuantityChange(0, 1));   // the first line made 2: the pair again
+  EXPECT_EQ(-40, dealValue());
+  CMixMatchControl::ResetAll();
 }
 
 // Under the 2018 rules a void that leaves a markdown too little to be spread over is refused and the
