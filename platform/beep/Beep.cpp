@@ -19,13 +19,15 @@ namespace {
 
 constexpr size_t kSinkSize = 256;
 
+// These three are never destroyed: the last beep's worker may still sound while the process's statics
+// are being destroyed at exit.
 std::mutex& SinkLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::vector<Tone>& Sink() {
-  static std::vector<Tone> tones;
-  return tones;
+  static auto* tones = new std::vector<Tone>;
+  return *tones;
 }
 
 bool IsSpeakerName(std::string name) {
@@ -52,8 +54,8 @@ std::string FindSpeaker() {
 }
 
 const std::string& SpeakerPath() {
-  static const std::string path = FindSpeaker();
-  return path;
+  static const auto* path = new std::string(FindSpeaker());
+  return *path;
 }
 
 bool SendTone(int fd, int pitch) {
