@@ -98,6 +98,9 @@ bool TransferComplete(const CurrentTableRecord& table, bool runMacro) {
 
 bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
   CTransaction& t = CurrentTran();
+  // A card bound to the table is given up by the move, once the operator goes on.
+  if (CardAssignWarn(false) == 2) return false;
+  CardAssignRelease();
   t.RecalcTotals();
   if (table.limitInForce && static_cast<int64_t>(table.limit) * 100 < t.head.TotValue) {
     GlobalMsgBox().MessageOk(kTitle, "Transaction value exceeds\ntable limit %c%d", TradingCurrencySymbol(), table.limit);
@@ -121,6 +124,8 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
 bool MergeStep(const CurrentTableRecord& table, int openSplits, uint32_t mask, bool runMacro) {
   CTransaction& t = CurrentTran();
   if (!FunctionAuthorised(384)) return false;
+  if (CardAssignWarn(true) == 2) return false;
+  CardAssignRelease();
   yqtrx_def target;
   if (openSplits < 2) {
     if (!Registry().FindNextSplit(table.number, -1, target)) {

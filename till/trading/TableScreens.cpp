@@ -14,6 +14,7 @@
 #include "till/tables/TablesHooks.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/TableKeys.h"
+#include "till/trading/tables/TableService.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -107,6 +108,7 @@ void TableScreensInstall() {
     int chosenNew = 0;
     return SplitSelect(static_cast<uint16_t>(mask), table, false, &chosenNew);
   };
+  h.mergeInto = &TableManagerMerge;
   h.clearCurrentTran = [] { ClearCurrentTran(); };
   h.curTranSave = [] {
     if (CurrentTran().Started()) CurrentTran().Save(0);

@@ -32,6 +32,16 @@ void AutoTableReset();
 // any till is taken and let go, so another till may open it. True when released.
 bool TableReleaseCommand(int table);
 
+// The floor plan's merge: the open bill goes into the table's split (its card assignment given up
+// when the operator goes on), the merged bill is saved and handed back to the registry, and the open
+// bill is let go from this till in every case once the target was opened. True when merged.
+bool TableManagerMerge(int table, int split);
+// The warning before a merge (or a move) of a table bound to a payment card: 0 when no active card is
+// bound (a binding no longer active is removed), else 1 to go on ("CONTINUE") or 2 ("CANCEL").
+int CardAssignWarn(bool merge);
+// Removes the card binding of the current table: the card table's result, non-zero when none was bound.
+int CardAssignRelease();
+
 // Divides the open table bill evenly into `ways` new splits of its table (each line's amount and
 // quantity, each prepayment and the covers shared out, the extra pence going round the parts) and
 // closes it without its sales, which are the parts' now. A failure on the way leaves the bill whole
