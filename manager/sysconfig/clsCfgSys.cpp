@@ -250,6 +250,27 @@ const std::vector<FlagBox> kCfgSysFlagBoxes = {
     {"chkAggBillConsolidation", 2, "Other:", "AggBillConsolidation", 4},
 };
 
+void frmCfgSysForm::PlaceOnInnerTabs() {
+  // "File Export/Import": what is exported, where to and under which names, where imports come from.
+  innerTabs[kPages[2]] = {"sstabExport", {"Export Selection", "Export Paths && Options", "Import Paths && Options"}};
+  // "Reports", its tabs in the order "4" to "1": departments, cash report sections, period, end of day.
+  innerTabs[kPages[11]] = {"sstabReports", {"4", "3", "2", "1"}};
+  auto starts = [](const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  for (const auto& owned : Controls()) {
+    BoundControl& c = *owned;
+    const std::string& n = c.name;
+    if (c.page == kPages[2]) {
+      if (starts(n, "chkSysExport") || n == "chkFileExport") c.innerPage = "Export Selection";
+      else if (starts(n, "chkImport") || starts(n, "txtImport") || n == "labImportExHint") c.innerPage = "Import Paths && Options";
+      else c.innerPage = "Export Paths && Options";
+    } else if (c.page == kPages[11]) {
+      if (starts(n, "chkCR")) c.innerPage = "3";
+      else if (n == "chkPerReport" || starts(n, "chkReportPeriod")) c.innerPage = "2";
+      else c.innerPage = "1";
+    }
+  }
+}
+
 const char* const frmCfgSysForm::kPriceBandsHint =
     "Tick for fixed and sales CSV PLU export to include all 10 price bands.\n"
     "New filenames: PROD13.CSV and PRODEXT13.CSV.\n"
@@ -296,6 +317,7 @@ frmCfgSysForm::frmCfgSysForm() : DetailForm("frmCfgSys", "System Configuration")
     c->onClick = [this, &f] { FlagClicked(f); };
   }
   AddCommandBar();
+  PlaceOnInnerTabs();
   C("txtSysName").multiLine = true;
   C("txtSrvMax").visible = false;
   C("chkCRTender").visible = false;

@@ -63,6 +63,8 @@ class frmCfgSysForm : public DetailForm {
   void ShowExtras() override { MasterClicked(); }
 
  private:
+  // The controls of the two tabs that hold a strip of their own, on its tabs.
+  void PlaceOnInnerTabs();
   void TillHighChanged();
   void MasterClicked();
   void DataMasterChanged();

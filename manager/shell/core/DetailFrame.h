@@ -5,6 +5,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,6 +66,7 @@ class BoundControl {
   std::string name, caption;
   int index;
   std::string page;            // the tab the control sits on ("" the form itself)
+  std::string innerPage;       // the tab of that tab's inner strip ("" the tab itself)
   int maxLength = 0;
   bool digitsOnly = false, decimalOnly = false, editable = false, multiLine = false;
   std::string dataField;       // bound column; "" unbound
@@ -192,6 +194,12 @@ class DetailForm {
   BoundControl* cmdClose = nullptr;
   std::vector<std::string> pages;   // tab captions, in order (none: no tabs)
   std::string tabsName = "SSTab1";
+  // Tabs holding a strip of their own: by the tab's caption, the strip's name and its tab captions.
+  struct InnerTabs {
+    std::string name;
+    std::vector<std::string> pages;
+  };
+  std::map<std::string, InnerTabs> innerTabs;
   int currentPage = 0;
   std::function<void(int)> onPage;  // the user chose another tab
   std::vector<FormTimer*> timers;

@@ -48,6 +48,16 @@ DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent)
       auto* page = new QWidget(tabs_);
       pageLayouts[p] = new QFormLayout(page);
       tabs_->addTab(page, WinText(p));
+      const auto inner = form.innerTabs.find(p);
+      if (inner == form.innerTabs.end()) continue;
+      // The tab's own strip, at its top; its controls go on its pages.
+      auto* strip = static_cast<QTabWidget*>(Kind(new QTabWidget(page), "SSTab", QString::fromStdString(inner->second.name)));
+      for (const std::string& q : inner->second.pages) {
+        auto* innerPage = new QWidget(strip);
+        pageLayouts[p + "\n" + q] = new QFormLayout(innerPage);
+        strip->addTab(innerPage, WinText(q));
+      }
+      pageLayouts[p]->addRow(strip);
     }
     all->addWidget(tabs_);
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
@@ -64,8 +74,9 @@ DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent)
     }
     QFormLayout* layout = top;
     QWidget* parentWidget = this;
-    if (!c.page.empty() && pageLayouts.count(c.page)) {
-      layout = pageLayouts[c.page];
+    const std::string place = c.innerPage.empty() ? c.page : c.page + "\n" + c.innerPage;
+    if (!c.page.empty() && pageLayouts.count(place)) {
+      layout = pageLayouts[place];
       parentWidget = layout->parentWidget();
     }
     QWidget* w = Make(c, parentWidget);

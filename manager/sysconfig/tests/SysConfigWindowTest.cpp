@@ -41,10 +41,16 @@ TEST_F(SysConfigWindows, ServerTillUntickedOnItsTabReachesTheScript) {
 TEST_F(SysConfigWindows, ExportFolderChosenAndRateShownToFourDecimals) {
   const std::string out = RunDriver(root.Root(), {
       "frame", "connect", "login ko", "tool ID_CfgSys", "select 1", "type frmCfgSys SSTab1 File Export/Import",
-      "choose /data/export", "click frmCfgSys cmdExpoPathFolder[0]", "click frmCfgSys cmdExpoPathFolder[1]",
+      "type frmCfgSys sstabExport Export Paths && Options", "type frmCfgSys SSTab1 Reports",
+      "type frmCfgSys sstabReports 3", "controls frmCfgSys", "choose /data/export", "click frmCfgSys cmdExpoPathFolder[0]", "click frmCfgSys cmdExpoPathFolder[1]",
       "type frmCfgSys txtShortName Site", "click frmCfgSys cmdCommands[1]",
       "sql SELECT ExpoPath, ExpoPathBak FROM CfgSys WHERE Numb=1",
       "sql INSERT INTO Forex (ForexNo,Description,toPound) VALUES (2,'Euro',0.25)", "tool ID_Currency", "grid"});
+  // The two tabs with a strip of their own show its tabs; the folder buttons sit on "Export Paths && Options".
+  EXPECT_TRUE(HasLine(out, "type sstabExport \"Export Paths && Options\"")) << out;
+  EXPECT_TRUE(HasLine(out, "type sstabReports \"3\"")) << out;
+  EXPECT_TRUE(HasLine(out, "chkCRVAT CheckBox 1")) << out;   // shown: its tab is open
+  EXPECT_TRUE(HasLine(out, "chkReportReasons CheckBox 0 hidden")) << out;
   EXPECT_TRUE(HasLine(out, "Folder: Select destination folder -> /data/export")) << out;
   EXPECT_TRUE(HasLine(out, "Folder: Select destination folder -> cancel")) << out;
   EXPECT_TRUE(HasLine(out, "/data/export|")) << out;
