@@ -138,4 +138,19 @@ OUT=$("$D" $C1 booking list 2026-03-14 1)
 OUT=$("$D" $C1 booking deposits 4)
 [ "$OUT" = "$(printf 'confirmed 0 total 0\ndeposit %s cancelled 500\ndeposit %s used 2000' "$NEW" "$DEP")" ] ||
   fail "booking deposits: $OUT"
+# Three deposits sold in one sale through the deposit dialog and paid in cash: each confirmed by the sale
+# with its two vouchers; voided instead, the deposits are cancelled.
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer) VALUES (1, 'Cash', 1, 1, 1, 0)" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO Products (PLU, Description, Dept, ProdType, PriceType, Price1) VALUES (7003, 'Deposit', 1, 30, 0, 0)" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "UPDATE CfgTills SET PrRct='01RECEIPT' WHERE TillNo=1" >/dev/null
+OUT=$("$D" $C1 depsale --plu 7003 --count 3 --name "Ann Lee" --amount 2500 --pay 1)
+FIRST=$(echo "$OUT" | sed -n 's/^deposits \([0-9]*\) .*/\1/p')
+TRAN=$(echo "$OUT" | sed -n 's/^tran [0-9][0-9][0-9]0*\([0-9]*\)$/\1/p')
+[ -n "$FIRST" ] && [ -n "$TRAN" ] || fail "depsale: $OUT"
+[ "$(echo "$OUT" | tail -1)" = "jobs customer store customer store customer store" ] || fail "depsale vouchers: $OUT"
+[ "$("$Q" --root "$S1" "SELECT COUNT(*),MIN(Value),MIN(Status),MAX(Status),MIN(ParentTrnno)=MAX(ParentTrnno),MIN(ParentTrnno)%16777216 FROM CustomerDeposits WHERE ID>=$FIRST")" = "3|25.0000|2|2|1|$TRAN" ] ||
+  fail "deposits sold: $("$Q" --root "$S1" "SELECT * FROM CustomerDeposits WHERE ID>=$FIRST")"
+OUT=$("$D" $C1 depsale --plu 7003 --count 3 --name "Ann Lee" --amount 2500 --void)
+FIRST=$(echo "$OUT" | sed -n 's/^deposits \([0-9]*\) .*/\1/p')
+[ "$("$Q" --root "$S1" "SELECT COUNT(*),MIN(Status),MAX(Status) FROM CustomerDeposits WHERE ID>=$FIRST")" = "3|3|3" ] || fail "voided: $OUT"
 echo "custdrive: all passed"

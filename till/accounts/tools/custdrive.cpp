@@ -5,13 +5,17 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "db/records/CatalogueRecords.h"
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
@@ -23,6 +27,7 @@
 #include "till/base/Globals.h"
 #include "till/dialogs/BookingList.h"
 #include "till/dialogs/BookingsOverview.h"
+#include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/DepositList.h"
 #include "till/base/NetMap.h"
 #include "till/base/NetSettings.h"
@@ -43,6 +48,7 @@
 #include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
 using brenlo::screen::testing::Fake;
@@ -81,6 +87,10 @@ const char kHelp[] =
     "  deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]\n"
     "                                     a bar sale of the products paid with deposit N by method M (its change a\n"
     "                                     new deposit with --change-deposit): \"tran T\", \"change deposit D tran T2\"\n"
+    "  depsale --plu P --count N --name TEXT --amount PENCE [--customer C] [--book B] [--refund N] (--pay M[:PENCE] | --void)\n"
+    "                                     a bar sale of N deposits entered in the deposit dialog (in refund mode deposit\n"
+    "                                     N chosen), paid by method M or voided: \"deposits D...\", \"tran T\",\n"
+    "                                     then the vouchers printed: \"jobs customer store ...\"\n"
     "  serve SECONDS                      answers the other tills (request 98 on the data master) for that long,\n"
     "                                     or until Data\\STOP.TXT appears\n"
     "Each prints \"ok\", \"id=N status=S\", \"reserved holder=T\", \"held holder=T\" or \"error CODE\" (the deposit\n"
@@ -522,6 +532,137 @@ int DepPay(const std::vector<std::string>& a) {
   return t.IsComplete() ? 0 : 1;
 }
 
+// The deposit dialog's panel and keyboard on the in-memory screen.
+void DepositScreen() {
+  Fake().AddPanel("ALPHAKB", {0, 400, 1024, 700}, {{"", 40}});
+  Fake().AddPanel("DEPOSIT", {100, 0, 900, 400},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"BUTS", 2}, {"NAME", 1}, {"AMOUNT", 1}, {"DETAILS", 4}, {"ID", 1},
+                   {"CUSTLAB", 1}, {"CUSTID", 1}, {"IDLAB", 1}, {"SEARCHNAME", 1}, {"SEARCHID", 1}, {"CUSTNEW", 1},
+                   {"AMTSET", 5}, {"DETCLEAR", 1}, {"DATTIM", 1}, {"STATUS", 1}, {"BOOKID", 1}, {"BOOKDATE", 1},
+                   {"BOOKBUT", 1}, {"BOOKSHOW", 1}});
+  ScreenTouch& t = TouchApi();
+  t.KWTKBCreate = [](const char*) { return 1; };
+  t.KWTKBClose = [](const char*) { return 1; };
+  t.KWTKBLock = [](const char*) { return 1; };
+}
+
+// The print jobs in the site's spool folders, by path.
+std::set<std::string> SpoolJobs() {
+  std::set<std::string> jobs;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(brenlo::paths::Map("SPOOL"), ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) jobs.insert(it->path().string());
+  return jobs;
+}
+
+// The vouchers among the jobs made since `before`, in the order written: "store" for the copy marked not
+// valid for payment, else "customer".
+std::string VoucherJobs(const std::set<std::string>& before) {
+  std::string kinds;
+  for (const std::string& job : SpoolJobs()) {
+    if (before.count(job)) continue;
+    std::vector<uint8_t> bytes;
+    if (!brenlo::file::ReadWholeFile(job, bytes)) continue;
+    const std::string text(bytes.begin(), bytes.end());
+    kinds += text.find("Not valid for payment") != std::string::npos ? " store" : " customer";
+  }
+  return kinds;
+}
+
+// A bar sale of `count` deposits of product `plu` entered in the deposit dialog with the values given
+// (in refund mode, deposit N chosen to refund), then paid by a method or voided.
+int DepSale(const std::vector<std::string>& a) {
+  long long plu = 0, count = 1, amount = 0, customer = 0, book = 0, refund = 0, method = 0, paid = 0;
+  std::string name;
+  bool voided = false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const bool more = i + 1 < a.size();
+    const std::string next = more ? a[i + 1] : std::string();
+    if (a[i] == "--void") {
+      voided = true;
+      continue;
+    }
+    if (!more) return Usage("depsale: a value after each option");
+    ++i;
+    bool ok = true;
+    if (a[i - 1] == "--plu") ok = Number(next, plu);
+    else if (a[i - 1] == "--count") ok = Number(next, count);
+    else if (a[i - 1] == "--name") name = next;
+    else if (a[i - 1] == "--amount") ok = Number(next, amount);
+    else if (a[i - 1] == "--customer") ok = Number(next, customer);
+    else if (a[i - 1] == "--book") ok = Number(next, book);
+    else if (a[i - 1] == "--refund") ok = Number(next, refund);
+    else if (a[i - 1] == "--pay") {
+      const size_t colon = next.find(':');
+      ok = Number(next.substr(0, colon), method) && (colon == std::string::npos || Number(next.substr(colon + 1), paid));
+    } else ok = false;
+    if (!ok) return Usage(("depsale: " + a[i - 1] + " " + next).c_str());
+  }
+  if (plu <= 0 || (method == 0) == !voided || (refund == 0 && (name.empty() || amount <= 0)))
+    return Usage("depsale --plu P --count N --name TEXT --amount PENCE [--customer C] [--book B] [--refund N] (--pay M[:PENCE] | --void)");
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  brenlo::registry::Install();
+  brenlo::accounts::Install();
+  PaymentHooksGet().liveTransaction = [] { return Live(); };
+  DepositScreen();
+  if (refund) {
+    Fake().Touch("DEPOSIT.ID", 0);
+    Fake().Keys(std::to_string(refund));
+  } else {
+    if (!customer) {
+      Fake().Touch("DEPOSIT.NAME", 0);
+      Fake().Keys(name);
+    }
+    Fake().Touch("DEPOSIT.AMOUNT", 0);
+    Fake().Keys(Format("%lld.%02lld", amount / 100, amount % 100));
+  }
+  Fake().Touch("DEPOSIT.BUTS", 1);   // Next
+  Fake().Touch("DEPOSIT.BUTS", 1);   // Done
+  QueueAnswers();
+  CProduct product;
+  if (!product.Equ(static_cast<uint64_t>(plu))) return Error(kDepositErrMissing);
+  deposit_def made = DepositEmpty();
+  const int band = product.m_Rec.VAT;
+  made.VatBand = static_cast<int16_t>(band <= 5 ? band : -1);
+  made.VatRate = band <= 5 ? tranenv::ConfiguredVatRate(band) : 0.0f;
+  made.Plu = static_cast<uint64_t>(plu);
+  CDepositDialog dialog;
+  int32_t number = 0;
+  if (count < 1 || count > 50) return Error(kDepositErrInsert);
+  if (!dialog.Execute(refund ? CDepositDialog::kForRefund : CDepositDialog::kEnter, number, static_cast<int>(customer),
+                      static_cast<int>(book), made))
+    return Error(CDepositControl::GetLastError());
+  CTransaction t(1);
+  t.SetTrnNo(0);
+  t.head.SrvNo = 1;
+  if (!t.Begin(1)) return Error(t.LastError);
+  const int32_t price = dialog.Deposit().Value;
+  std::string numbers;
+  for (long long sold = 0; sold < count; ++sold) {
+    if (sold && !dialog.CreateFromDialog()) return Error(CDepositControl::GetLastError());
+    if (!t.AddProductItem(static_cast<uint64_t>(plu), 1, refund ? 1 : 0, price, 1, g_TillNo, 0, 0)) return Error(t.LastError);
+    t.GetItem(t.ItemCount() - 1)->DepositID = static_cast<uint32_t>(dialog.Deposit().ID);
+    numbers += " " + std::to_string(dialog.Deposit().ID);
+  }
+  t.head.CustomerID = static_cast<uint32_t>(dialog.Customer());
+  if (book) t.head.BookingID = static_cast<uint32_t>(book);
+  t.Save(1);
+  std::printf("deposits%s\n", numbers.c_str());
+  std::printf("tran %s\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str());
+  if (voided) {
+    DepositsCancelTran(t);
+    t.Cancel();
+    return 0;
+  }
+  Live() = &t;
+  payment3_def pre;
+  const std::set<std::string> before = SpoolJobs();
+  const int done = doPayment0(static_cast<int>(method) - 1, static_cast<int32_t>(paid), &pre, 0, 0);
+  Live() = nullptr;
+  std::printf("jobs%s\n", VoucherJobs(before).c_str());
+  return done && t.IsComplete() ? 0 : 1;
+}
+
 int Serve(const std::vector<std::string>& a) {
   const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
@@ -596,13 +737,13 @@ int main(int argc, char** argv) {
   }
   DepositsInit();
   // Sales opened here (and, on the master, the other tills' sales) go through the registry.
-  if (cmd.op == "serve" || cmd.op == "deppay") brenlo::registry::Registry().Init();
+  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale") brenlo::registry::Registry().Init();
   // The data master's incoming scripts, as its data monitor keeps them.
   const int dataMaster = GetDataMasterTill();
   if (dataMaster == till) brenlo::paths::MakeDirs(brenlo::paths::Map("UPDSQL\\NOW"));
   Fake().TakeWrites();
   int rc = 2;
-  if (cmd.op != "search") QueueAnswers();
+  if (cmd.op != "search" && cmd.op != "depsale") QueueAnswers();
   if (cmd.op == "search")
     rc = Search(cmd.rest);
   else if (cmd.op == "purge")
@@ -613,6 +754,8 @@ int main(int argc, char** argv) {
     rc = Deposit(cmd.rest);
   else if (cmd.op == "deppay")
     rc = DepPay(cmd.rest);
+  else if (cmd.op == "depsale")
+    rc = DepSale(cmd.rest);
   else if (cmd.op == "list")
     rc = List(cmd.rest);
   else if (cmd.op == "booking")
