@@ -642,7 +642,8 @@ int DepSale(const std::vector<std::string>& a) {
     if (sold && !dialog.CreateFromDialog()) return Error(CDepositControl::GetLastError());
     if (!t.AddProductItem(static_cast<uint64_t>(plu), 1, refund ? 1 : 0, price, 1, g_TillNo, 0, 0)) return Error(t.LastError);
     t.GetItem(t.ItemCount() - 1)->DepositID = static_cast<uint32_t>(dialog.Deposit().ID);
-    numbers += " " + std::to_string(dialog.Deposit().ID);
+    numbers += ' ';
+    numbers += std::to_string(dialog.Deposit().ID);
   }
   t.head.CustomerID = static_cast<uint32_t>(dialog.Customer());
   if (book) t.head.BookingID = static_cast<uint32_t>(book);
