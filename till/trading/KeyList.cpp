@@ -528,6 +528,8 @@ void CYQList2::InvalidateList(int listNo) {
 void CYQList2::DestroyAll() {
   std::lock_guard<std::mutex> hold(Cache().lock);
   Cache().lists.clear();
+  Cache().ownPanels.clear();
+  Cache().messagesKey = MessagesKey{};
 }
 
 void CYQList2::SetOwnPanels(int listNo, bool own) {

@@ -89,6 +89,8 @@ class CYQList2 {
   static void InvalidateAll();
   static void InvalidateServerKeys();
   static void InvalidateList(int listNo);
+  // Every list gone, with the lists that had page panels of their own and the messages key (the
+  // close-down: the panels belong to the screen engine of the run).
   static void DestroyAll();
   static void EnableLastCells(int enable);
   // Lists that show each page on a panel copy of their own ("%s#%d_%d").
