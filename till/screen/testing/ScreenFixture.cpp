@@ -60,6 +60,11 @@ void ScreenTest::TearDown() {
   TickSetClock(nullptr);
   TouchApiReset();
   SetTillSettingsPath("");
+  // The input as at program start for the next test, whatever its fixture: a trading loop that ended
+  // (input run out, a close asked for) leaves the till closing.
+  KWTouch().Reset();
+  g_ShutdownState = 0;
+  g_TillCloseRequested = 0;
 }
 
 void ScreenTest::Settings(const std::string& lines) {
