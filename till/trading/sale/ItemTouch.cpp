@@ -115,7 +115,7 @@ void QuantityApply(CTransaction& t, int index, double quantity) {
   t.RecalcTotals();
   OffersAfterLineChange(t, it);
   t.RecalcPromos();
-  t.Save(0);
+  LineEditSave();
   TradingItemDisplay().RefreshAll();
 }
 
@@ -394,7 +394,7 @@ int AnalysisShiftCommand(const std::string& entry) {
       return 0;
     }
     t.RecalcPromos();
-    t.Save(0);
+    LineEditSave();
     TradingItemDisplay().RefreshAll();
     return 1;
   }
@@ -476,7 +476,7 @@ bool AnalysisShiftLine(int line) {
   it->ItemFlags |= kChanged;
   OffersAfterLineChange(t, *it);
   t.RecalcPromos();
-  t.Save(0);
+  LineEditSave();
   TradingItemDisplay().RefreshLine(line - 1);
   return true;
 }
