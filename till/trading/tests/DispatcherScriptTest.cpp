@@ -117,6 +117,16 @@ TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
                      "tradingpay 1 prepayments 0", "subtotal state 3"});
 }
 
+// A box of the subtotal or the prepayments that the script does not answer ends its wait after a minute
+// of the script's clock, as if the till were closing: nothing of the sale is lost and the script goes on.
+TEST(DispatcherScriptTest, AnUnansweredBoxDoesNotHoldTheScript) {
+  brenlo::paths::TempRoot root;
+  const std::string text = RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
+                                             "logon 7\nentry 4\npost 258\npost 5376 1234\ngroup 4 3\nsubtotal\n"
+                                             "group 4 0\nprepay 56 300\ntradingpay\nitems\n");
+  ExpectLines(text, {"subtotal state 2", "tradingpay 0 prepayments 1", "ITEMLIST1[1] |   |Bitter| 1 |   2.50|"});
+}
+
 }  // namespace
 
 namespace {

@@ -302,6 +302,18 @@ void PrintTran() {
   }
 }
 
+// A command whose boxes may wait for an answer the script never gives: the wait ends after a minute of
+// the script's clock, as a post's does.
+struct BoundedWait {
+  BoundedWait() { g_RunLimit = g_Now + 60000; }
+  ~BoundedWait() {
+    g_RunLimit = 0;
+    KWTouch().closing = false;
+  }
+  BoundedWait(const BoundedWait&) = delete;
+  BoundedWait& operator=(const BoundedWait&) = delete;
+};
+
 // A server logged on by "logon": the event goes through the key dispatcher at once; the boxes it
 // opens take the touches and keys queued before it. Its writes are printed; false when trading ended.
 bool DispatchNow(int code, int value) {
@@ -491,6 +503,7 @@ bool RunLine(const std::string& line) {
     EanCommand();
     std::cout << "scan " << code << " items " << CurrentTran().ItemCount() << "\n";
   } else if (word == "subtotal") {
+    BoundedWait bounded;
     TradingState = SubtotalToPayment();
     std::cout << "subtotal state " << TradingState << "\n";
   } else if (word == "tender") {
@@ -744,6 +757,7 @@ bool RunLine(const std::string& line) {
     CurrentTran().AddPrepayment(pre);
     CurrentTran().Save(0);
   } else if (word == "tradingpay") {
+    BoundedWait bounded;
     const int result = DoTradingPay();
     std::cout << "tradingpay " << result << " prepayments " << CurrentTran().PrepaymentCount() << " payments "
               << CurrentTran().PaymentCount() << "\n";
