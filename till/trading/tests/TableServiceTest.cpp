@@ -772,28 +772,27 @@ TEST_F(ActiveTablesTest, TablesShowTheirStateAndATouchOpensOne) {
 namespace {
 
 TEST_F(TableServiceTest, FloorPlanMergeMovesTheBillIntoTheTarget) {
+  // Tables no other test uses: a table remembers the file of its last closed bill.
   TillRow("Mode=2");
   Product(9001, 250);
-  TableBill(5);
-  ASSERT_TRUE(OpenTable(3, -1, false, 0, false));
+  TableBill(9);
+  ASSERT_TRUE(OpenTable(8, -1, false, 0, false));
   ASSERT_EQ(Sell(9001), kSold);
   ASSERT_TRUE(Tran().Save(1));
-  EXPECT_EQ(CardAssignWarn(true), 0);   // no card is bound to table 3
-  ASSERT_TRUE(TableManagerMerge(5, 0));
+  // A table with no open split is no target: the bill stays.
+  EXPECT_FALSE(TableManagerMerge(10, 0));
+  EXPECT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(CardAssignWarn(true), 0);   // no card is bound to table 8
+  ASSERT_TRUE(TableManagerMerge(9, 0));
   yqtrx_def entry;
-  ASSERT_TRUE(Registry().FindTable(5, 0, entry));
+  ASSERT_TRUE(Registry().FindTable(9, 0, entry));
   EXPECT_EQ(entry.TillActive, 0);   // let go from this till
   CTransaction merged;
   ASSERT_TRUE(Registry().LoadTranFile(merged, entry.TrnNo));
   ASSERT_EQ(merged.ItemCount(), 1);
   EXPECT_EQ(merged.GetItem(0)->PluID, 9001u);
   uint32_t mask = 0;
-  EXPECT_EQ(Registry().GetTableSplits(0, 3, mask), 0);
-  // A table with no open split is no target.
-  ASSERT_TRUE(OpenTable(3, -1, false, 0, false));
-  ASSERT_EQ(Sell(9001), kSold);
-  EXPECT_FALSE(TableManagerMerge(6, 0));
-  EXPECT_EQ(Tran().ItemCount(), 1);
+  EXPECT_EQ(Registry().GetTableSplits(0, 8, mask), 0);
 }
 
 }  // namespace
