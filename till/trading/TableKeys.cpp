@@ -8,6 +8,7 @@
 #include "till/base/Log.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
+#include "till/tables/TableGrouping.h"
 #include "till/payments/Payments.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/NumPad.h"
@@ -19,6 +20,8 @@
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/tables/TableService.h"
 #include "till/transaction/Transaction.h"
+
+using brenlo::registry::Registry;
 
 namespace {
 
@@ -72,6 +75,11 @@ void CardSwipe() {
 
 int TableOpenOrCreate(int table, int split, int freeTab) {
   g_BarTranNo = 0;
+  // A grouped table offers its whole group first.
+  brenlo::registry::yqtrx_def record;
+  if (TableGroupingEnabled() && Registry().FindTable(table, 0, record) && record.GroupNo != 0 &&
+      TableGroupChoice(record) == 0)
+    return 1;
   const bool opened = OpenTable(table, split, true, 0, freeTab != 0);
   const bool loggedOn = CurrentServerGet().number != 0;
   if (opened) {

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint16_t kCodeGroupToPayment = 261;   // SUBTOTAL
+
 void RunFloorView() {
   CFloorView& view = FloorView();
   if (!view.Show(0)) return;
@@ -48,16 +50,20 @@ void RunTableGrouping() {
       return;
     }
     if (result != CTableGrouping::kShowOrder) return;
+    // The order is shown on the trading screen: paid through the lead table, or back to the groups.
     std::unique_ptr<CTransaction> order = screen.TakeGroupOrder();
-    if (!order || screen.LeadShown() == 0) {
-      GlobalMsgBox().MessageOk("${N} Trading", "Invalid lead table %d", screen.LeadShown());
+    const int lead = screen.LeadShown();
+    if (order) brenlo::registry::Registry().TableUnlock(*order);
+    if (!order || lead == 0) {
+      GlobalMsgBox().MessageOk("${N} Trading", "Invalid lead table %d", lead);
       return;
     }
-    order->RecalcTotals();
-    GlobalMsgBox().AskChoice("${N} Grouping", "Back to Groups", nullptr, nullptr, "Group %d order\n%d lines, total %s",
-                             screen.LeadShown(), order->ItemCount(),
-                             brenlo::text::Format("%.2f", order->head.TotValue / 100.0).c_str());
-    brenlo::registry::Registry().TableUnlock(*order);
+    if (!TableGroupView(lead)) continue;
+    if (TableGroupShow2(lead, "Back to Groups")) {
+      PostInputEvent(kCodeGroupToPayment, 0, 0, 0);
+      return;
+    }
+    CurrentTable() = CurrentTableRecord{};
   }
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 
 struct CurrentTableRecord;
+namespace brenlo::registry {
+struct yqtrx_def;
+}
 
 // Covers apply to the table: the till uses covers, the table's area does not suppress them, and an
 // account table only with "COVERSWITHACCOUNTTABLES".
@@ -71,6 +74,20 @@ void TableShowUpdate(int* shown, bool forced);
 void TableShowStep(bool forced);
 // The panel for a given table and split (the logon screen's last table); table -1 empties it.
 void TableShowFill(int split, int table);
+
+// Makes a configured table the current table and draws the panel anew: 1, or 0 when the table is not
+// configured.
+int TableShowByNumber(int table);
+// Opening a grouped table (its registry record of split 0): asks for the whole group or just the table.
+// 1 to open the table alone; 0 when cancelled or handled here (the group shown, then paid through its
+// lead table or left).
+int TableGroupChoice(const brenlo::registry::yqtrx_def& record);
+// The group view: the lead's bill with every member's lines, shown on the trading screen and never
+// written. False after its message when the lead cannot be opened or is closed.
+bool TableGroupView(int lead);
+// The group view's choices: "Proceed to Payment" merges the group into its lead table for good (true
+// when merged), "Print Bill" prints the group's bill, `third` leaves it (false).
+bool TableGroupShow2(int lead, const char* third);
 
 // The open table report on this till's report printer: every open table split (tables 0: only the
 // account tables) with its opening time, server (or covers and customer) and balance, and the total.

@@ -13,6 +13,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/tables/TableGrouping.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/SplitScreen.h"
 #include "till/trading/TableKeys.h"
@@ -793,6 +794,44 @@ TEST_F(TableServiceTest, FloorPlanMergeMovesTheBillIntoTheTarget) {
   EXPECT_EQ(merged.GetItem(0)->PluID, 9001u);
   uint32_t mask = 0;
   EXPECT_EQ(Registry().GetTableSplits(0, 8, mask), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableServiceTest, AGroupedTableAsksForTheGroupOrTheTable) {
+  TillRow("Mode=2");
+  ASSERT_TRUE(TableGroupingEnabled());   // the demo site groups tables
+  // Table 6's bill in the group of lead table 10.
+  TableBill(6);
+  {
+    yqtrx_def entry;
+    ASSERT_TRUE(Registry().FindTable(6, 0, entry));
+    CTransaction bill(entry.TrnNo);
+    ASSERT_TRUE(bill.Load());
+    bill.head.RegWord = 10;
+    ASSERT_TRUE(bill.Save(1));
+    ASSERT_TRUE(Registry().TranDispatch(bill));
+  }
+  const char* question = "Table 6 is in group (lead table 10)\nDo you want whole group or just the table?";
+  fake().Touch("MSGBOX.BUTS", 2);   // "Cancel"
+  EXPECT_EQ(TableOpenOrCreate(6, -1, 0), 1);
+  EXPECT_TRUE(Has(Shown(), question));
+  EXPECT_EQ(CurrentTableNo(), 0);
+  fake().Touch("MSGBOX.BUTS", 1);   // "Show Table"
+  EXPECT_EQ(TableOpenOrCreate(6, -1, 0), 1);
+  EXPECT_TRUE(Has(Shown(), question));
+  EXPECT_EQ(CurrentTableNo(), 6);
+  EXPECT_TRUE(TranIsOpen());
+  ClearCurrentTran();
+  // A table that is in no group opens without the question.
+  CurrentTable() = CurrentTableRecord{};
+  EXPECT_EQ(TableOpenOrCreate(8, -1, 0), 1);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(TableShowByNumber(99), 0);   // not configured
+  EXPECT_EQ(TableShowByNumber(8), 1);
+  EXPECT_EQ(fake().Text("TABLESHOW.TEXT", 0), "Table 8");
 }
 
 }  // namespace
