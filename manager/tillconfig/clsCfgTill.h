@@ -1,22 +1,41 @@
-// Table adapter of the per-till settings rows (the change events, permissions and the
-// change script as SQL text, "CfgTills" keyed by "TillNo").
+// Table adapter of the per-till settings rows (table CfgTills, key TillNo): the till list in the main
+// grid with its printer columns shown as "Till n" or "--", the part of the till settings editor its
+// rows open in, and every change scripted as SQL text into "\QuilCfgTill.SQL".
 #pragma once
+#include <string>
+
+#include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDBTableAdapter.h"
 
 namespace brenlo::manager {
 
-class clsCfgTill : public clsDBTableAdapter {
+class clsCfgTill : public clsDBTableAdapter, public ISSUGDataFilter {
  public:
+  clsCfgTill();
+  ~clsCfgTill() override;
   bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) override;
   bool RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
                             ado::Recordset& rs) override;
   std::string PermitCategory() const override { return "Tills"; }
   std::string ClassName() const override { return "clsCfgTill"; }
-  // Part 1 or 2 of the till settings (the detail forms of the two editors).
+  // The grid adds, changes and deletes tills itself (within the user's rights).
+  bool GridAllowed(int) override { return true; }
+  // The part number in the parameter's leading digits; till 1 made sure of (not scripted); the
+  // printer filter installed; then the list.
   void ListLoad(const brenlo::sql::Variant& listParameter) override;
   void ListViewAdjust() override;
   void DetailShow(ado::Recordset& rs) override;
+  void ATabClose() override;
+  // 1 part 1 of the editor, 2 part 2; another number leaves the part as it was.
+  void SetPart(int16_t part);
   int Part() const { return part_; }
+
+  // The printer columns: "FF" shows "--", other till digits "Till n"; typed back, "--" is "FF" and
+  // "Till n" (n 0 to 255) the two digits of n, the printer's name kept. A number outside 0 to 255 is
+  // refused with a box and the cell keeps its value.
+  static bool IsPrinterColumn(const std::string& column);
+  void AfterGetValue(const GridCell* cell, ado::Variant& value) override;
+  void BeforeSetValue(const GridCell& cell, const ado::Variant& now, ado::Variant& value) override;
 
  private:
   int part_ = 1;

@@ -313,6 +313,13 @@ void SetCell(int band, long bookmark, const std::string& key, const std::string&
   std::printf("setcell %s \"%s\"\n", key.c_str(), CellText(band, row, column).c_str());
 }
 
+void PrintCell(int band, long bookmark, const std::string& key) {
+  if (!GridShown(band, "cell")) return;
+  const int column = ModelOf(band)->ColumnOfKey(key);
+  if (column < 0) return (void)std::printf("cell: no column %s\n", key.c_str());
+  std::printf("cell \"%s\"\n", CellText(band, static_cast<int>(bookmark - 1), column).c_str());
+}
+
 void DeleteRow(int band, long bookmark) {
   if (!GridShown(band, "delrow")) return;
   const int before = ModelOf(band)->RecordRows();

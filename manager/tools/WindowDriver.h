@@ -29,6 +29,8 @@ bool SelectRow(int band, long bookmark);
 // the Delete key on a row (the adapter's question is answered as the driver's "answer" says).
 void AddRow(int band, const std::vector<std::pair<std::string, std::string>>& cells);
 void SetCell(int band, long bookmark, const std::string& column, const std::string& text);
+// A cell as the grid shows it: cell "<text>".
+void PrintCell(int band, long bookmark, const std::string& column);
 void DeleteRow(int band, long bookmark);
 // Input into a shown form's control, found by the form's and the control's object names (a control
 // of an array as NAME[INDEX]). Each prints one line: what it did or why it could not.

@@ -62,7 +62,8 @@ const char kHelp[] =
   "  select [child] KEY   selects (and so opens) the row whose key columns show KEY (\"3,1\" for two\n"
   "                       keys; \"#N\" the Nth row); child: a row of the second band\n"
   "  addrow [child] COL=VALUE ...   types a new row into the grid's add row, then Enter writes it\n"
-  "  setcell [child] KEY COL TEXT   changes a cell of a row in place\n"
+  "  setcell [child] KEY COL TEXT   changes a cell of a row in place (the text passes the table's filter)\n"
+  "  cell [child] KEY COLUMN        a cell of a row as the grid shows it: cell \"<text>\"\n"
   "  delrow [child] KEY   the Delete key on a row (its question answered as \"answer\" says)\n"
     "  close                closes the current table (work form, wizard, then the adapter)\n"
     "  close FORM           closes a shown form\n"
@@ -372,14 +373,16 @@ void GridInput(MainFrame& frame, TextGrid& grid, bool windows, std::vector<std::
     std::printf(frame.GridCommitInsert(band) ? "addrow done\n" : "addrow not written: the row stays being added\n");
     return;
   }
-  const size_t needed = c == "setcell" ? 3 : 1;
-  if (w.size() < needed) return (void)std::printf("usage: %s [child] KEY%s\n", c.c_str(), c == "setcell" ? " COLUMN TEXT" : "");
+  const size_t needed = c == "setcell" ? 3 : c == "cell" ? 2 : 1;
+  if (w.size() < needed)
+    return (void)std::printf("usage: %s [child] KEY%s\n", c.c_str(), c == "setcell" ? " COLUMN TEXT" : c == "cell" ? " COLUMN" : "");
   const long bookmark = RowByKey(frame, band, w[0]);
   if (bookmark <= 0) return (void)std::printf("%s: no row %s\n", c.c_str(), w[0].c_str());
   if (windows) {
 #ifdef QUIL8DRIVE_WINDOWS
     if (c == "select") std::printf(drive::SelectRow(band, bookmark) ? "select %s row %ld\n" : "select %s: no list shown\n", w[0].c_str(), bookmark);
     else if (c == "setcell") drive::SetCell(band, bookmark, w[1], Rest(w, 2));
+    else if (c == "cell") drive::PrintCell(band, bookmark, w[1]);
     else drive::DeleteRow(band, bookmark);
 #endif
     return;
@@ -389,8 +392,28 @@ void GridInput(MainFrame& frame, TextGrid& grid, bool windows, std::vector<std::
     grid.selectedBookmark = bookmark;
     frame.OpenSelectedRow();
     std::printf("select %s row %ld\n", w[0].c_str(), bookmark);
-  } else if (c == "setcell") {
-    const bool ok = frame.GridUpdateCell(band, bookmark, frame.ColumnOfKey(band, w[1]), Variant::FromText(Rest(w, 2)));
+  } else if (c == "setcell" || c == "cell") {
+    // Cells pass the adapter's data filter, shown and typed, as the grid's do.
+    GridCell cell;
+    cell.band = band;
+    cell.bookmark = bookmark;
+    cell.key = w[1];
+    cell.column = frame.ColumnOfKey(band, w[1]);
+    Variant now;
+    try {
+      auto rs = frame.BandRecordset(band)->Clone();
+      rs->SetBookmark(bookmark);
+      now = rs->Get(w[1]);
+    } catch (const std::exception&) {
+      return (void)std::printf("%s: no column %s\n", c.c_str(), w[1].c_str());
+    }
+    if (c == "cell") {
+      cell.value = now;
+      const Variant shown = frame.Grid().FilterShown(cell);
+      return (void)std::printf("cell \"%s\"\n", shown.IsNull() || shown.IsEmpty() ? "" : shown.AsText().c_str());
+    }
+    cell.value = Variant::FromText(Rest(w, 2));
+    const bool ok = frame.GridUpdateCell(band, bookmark, cell.column, frame.Grid().FilterTyped(cell, now));
     std::printf(ok ? "setcell %s done\n" : "setcell %s refused\n", w[1].c_str());
   } else {
     std::printf(frame.GridDeleteRows(band, {bookmark}) ? "delrow done\n" : "delrow: the row stays\n");
@@ -700,7 +723,7 @@ int main(int argc, char** argv) {
         frame->ToolDo(c == "copyrow" ? "ID_CopyRow" : "ID_PasteRow");
         flushCalls();
         std::printf("%s done\n", c.c_str());
-      } else if (c == "select" || c == "addrow" || c == "setcell" || c == "delrow") {
+      } else if (c == "select" || c == "addrow" || c == "setcell" || c == "cell" || c == "delrow") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
         GridInput(*frame, grid, windows, w);
         flushCalls();

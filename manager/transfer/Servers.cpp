@@ -41,46 +41,16 @@ void ClearServersMRU(long count) {
   for (long n = 0; n < count; ++n) DeleteSetting(kServersApp, kServersSection, MruKey(n));
 }
 
-bool LeadingValue16(const std::string& text, int16_t& out) {
-  // Blanks do not count anywhere in the number.
-  std::string s;
-  for (char c : text)
-    if (c != ' ' && c != '\t') s += c;
-  size_t i = 0;
-  std::string number;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
-  bool digits = false;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
-  if (i < s.size() && s[i] == '.') {
-    number += s[i++];
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
-  }
-  if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    std::string exp = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
-    bool expDigits = false;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) exp += s[j++], expDigits = true;
-    if (expDigits) number += exp;
-  }
-  double value = digits ? std::strtod(number.c_str(), nullptr) : 0.0;
-  if (!std::isfinite(value)) return false;
-  const double rounded = std::nearbyint(value);   // the default rounding mode: halves to even
-  if (rounded < -32768.0 || rounded > 32767.0) return false;
-  out = static_cast<int16_t>(rounded);
-  return true;
-}
-
 bool ParseServerParameters(const std::string& line, int16_t& version, int16_t& instance) {
   std::string rest(brenlo::text::TrimBlanks(line));
   const std::string first = General::NextCsvItem(rest);
   const size_t v = first.find("SSVersion=");
   if (v == std::string::npos) return false;
   int16_t ver = 0, inst = 0;
-  if (!LeadingValue16(first.substr(v + 10), ver)) return false;
+  if (!General::LeadingValue16(first.substr(v + 10), ver)) return false;
   const size_t n = rest.find("SSInstance=");
   if (n == std::string::npos) return false;
-  if (!LeadingValue16(rest.substr(n + 11), inst)) return false;
+  if (!General::LeadingValue16(rest.substr(n + 11), inst)) return false;
   version = ver;
   instance = inst;
   return true;

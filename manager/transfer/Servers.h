@@ -18,10 +18,6 @@ bool SaveServersMRU(long number, const std::string& name);
 // Deletes the keys 0 to count - 1.
 void ClearServersMRU(long count);
 
-// The number at the start of a text, read as the system's value reader does (blanks skipped wherever
-// they stand, a sign, digits, a decimal part, an exponent; 0 when none); false when it does not fit a
-// 16-bit number once rounded (halves to even).
-bool LeadingValue16(const std::string& text, int16_t& out);
 // One parameters line "SSVersion=%d,SSInstance=%d": true with both values when the version stands in
 // the first item and the instance in the rest, both readable; false otherwise (outputs unchanged).
 bool ParseServerParameters(const std::string& line, int16_t& version, int16_t& instance);

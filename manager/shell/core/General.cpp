@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -74,6 +77,36 @@ bool CopyTextFile(const std::string& source, const std::string& target, bool ove
   bool ok = true;
   for (size_t i = 0; ok && i < lines.size(); ++i) ok = w.WriteLine(lines[i]);
   return w.Close() && ok;
+}
+
+bool LeadingValue16(const std::string& text, int16_t& out) {
+  // Blanks do not count anywhere in the number.
+  std::string s;
+  for (char c : text)
+    if (c != ' ' && c != '\t') s += c;
+  size_t i = 0;
+  std::string number;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+  bool digits = false;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
+  if (i < s.size() && s[i] == '.') {
+    number += s[i++];
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
+  }
+  if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    bool expDigits = false;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) exp += s[j++], expDigits = true;
+    if (expDigits) number += exp;
+  }
+  double value = digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+  if (!std::isfinite(value)) return false;
+  const double rounded = std::nearbyint(value);   // the default rounding mode: halves to even
+  if (rounded < -32768.0 || rounded > 32767.0) return false;
+  out = static_cast<int16_t>(rounded);
+  return true;
 }
 
 std::string NextCsvItem(std::string& list) {

@@ -1,6 +1,7 @@
 // Small routines of the manager that have nothing to do with the database: settings files, this
 // computer's name, safe text-file appends and copies, comma lists and folder deletion.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace brenlo::manager::General {
@@ -14,6 +15,10 @@ std::string ComputerName();
 // with "tmp" in place of its last three characters; false (target renamed back) on any failure.
 bool AppendFileSafe(const std::string& source, const std::string& target);
 bool CopyTextFile(const std::string& source, const std::string& target, bool overwrite);
+// The number at the start of a text, read as the system's value reader does (blanks skipped wherever
+// they stand, a sign, digits, a decimal part, an exponent; 0 when none); false when it does not fit a
+// 16-bit number once rounded (halves to even).
+bool LeadingValue16(const std::string& text, int16_t& out);
 // The first item of a comma list (trimmed when a comma follows); the list keeps the rest.
 std::string NextCsvItem(std::string& list);
 // Empties a folder tree (the folder itself stays); what cannot be deleted stays, each subfolder is

@@ -150,7 +150,7 @@ TEST_F(ChangeScriptTest, SqlTextPathScriptsOnlyChangedColumnsWithNulls) {
   Rs().Put("LoggedOffWindow", Variant::FromI4(2));   // no change: nothing built
   Rs().Update();
   Rs().Delete();
-  EXPECT_EQ(File("UPDSQL/NOW/QuilCfgTills.SQL"),
+  EXPECT_EQ(File("UPDSQL/NOW/QuilCfgTill.SQL"),
             "-->NOTMASTER\r\n-->TIMESTAMP: 12/11/2026 16:35\r\nUPDATE CfgTills SET\r\n"
             "[OrderOnlyTill]=1,[LoggedOffWindow]=2\r\n WHERE TillNo=3\r\n--->GO\r\n"
             "-->NOTMASTER\r\n-->TIMESTAMP: 12/11/2026 16:35\r\nDELETE FROM CfgTills WHERE TillNo=3\r\n--->GO\r\n");
@@ -201,7 +201,7 @@ TEST_F(ChangeScriptTest, ScriptFileThatCannotBeOpenedKeepsTheChangeAndLogsIt) {
   Rs().Update();
   chmod(root.Path("UPDSQL/20261225").c_str(), 0755);
   EXPECT_EQ(Module1().SharedConnection->Sql().QueryValue("SELECT OrderOnlyTill FROM CfgTills WHERE TillNo=4").AsBool(), true);
-  if (geteuid() != 0) { EXPECT_NE(File("DATA/LOG/QUIL8.TXT").find("QuilCfgTills.SQL"), std::string::npos); }
+  if (geteuid() != 0) { EXPECT_NE(File("DATA/LOG/QUIL8.TXT").find("QuilCfgTill.SQL"), std::string::npos); }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(Quil8Drive, AdapterChangesReachATillAsTheSameRows) {
       "delete Depts 51", "edit CfgTills 1 OrderOnlyTill=1 LoggedOffWindow=2",
       "tillexec " + till.Root() + " " + demo,
       "tillexec " + till.Root() + " " + manager.Path("UPDSQL/NOW/QuilDepts.SQL"),
-      "tillexec " + till.Root() + " " + manager.Path("UPDSQL/NOW/QuilCfgTills.SQL"),
+      "tillexec " + till.Root() + " " + manager.Path("UPDSQL/NOW/QuilCfgTill.SQL"),
       // Connecting runs the database set-up again, as each till start did on the other root (it
       // converts the new department's TicketsMode marker -1 as the till's copy was converted).
       "connect"});
