@@ -74,6 +74,12 @@ void clsCatalogueAdapter::FillKeys(ado::Recordset& rs) {
 
 bool clsCatalogueAdapter::WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) {
   BeforeChange();
+  if (member_.libraryTable < 0) {
+    // A table the library has no number for: the change goes to the script as SQL text.
+    helper_.ScriptFile = ScriptPath();
+    helper_.BuildChangeSql(reason, count, status, rs, member_.table, member_.keyColumn, member_.secondKey);
+    return false;
+  }
   if (helper_.WillChangeRecord(reason, count, status, rs)) {
     FillKeys(rs);
     helper_.TableCode = member_.libraryTable;
@@ -84,6 +90,11 @@ bool clsCatalogueAdapter::WillChangeRecord(int reason, long count, int& status, 
 
 bool clsCatalogueAdapter::RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
                                                ado::Recordset& rs) {
+  if (member_.libraryTable < 0) {
+    helper_.ScriptFile = ScriptPath();
+    helper_.WriteChangeSql(reason, count, error, status, rs);
+    return false;
+  }
   helper_.RecordChangeComplete(reason, count, error, status, rs);
   return false;
 }

@@ -21,7 +21,7 @@ struct CatalogueMember {
   int keyKind;                // 0 a number, 1 a text
   const char* category;
   const char* scriptFile;     // after the session's script folder
-  int libraryTable;
+  int libraryTable;           // -1: none, the change is scripted as SQL text
   const char* menuCommand;
   const char* menuParameter;
   bool promptText;            // "Click on row to access details" when the adapter starts

@@ -79,19 +79,6 @@ void clsCfgSysRow::DetailShow(ado::Recordset& rs) {
   f.ApplyEditPermissions();
 }
 
-bool clsCfgSysRow::WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) {
-  helper_.ScriptFile = ScriptPath();
-  helper_.BuildChangeSql(reason, count, status, rs, "CfgSys", "Numb", "");
-  return false;
-}
-
-bool clsCfgSysRow::RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
-                                        ado::Recordset& rs) {
-  helper_.ScriptFile = ScriptPath();
-  helper_.WriteChangeSql(reason, count, error, status, rs);
-  return false;
-}
-
 std::unique_ptr<clsDBTable> CreateSysConfigAdapter(const std::string& className) {
   if (className == "clsServers") return std::make_unique<clsServers>();
   if (className == "clsForex") return std::make_unique<clsForex>();

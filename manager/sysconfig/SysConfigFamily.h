@@ -23,9 +23,6 @@ class clsCfgSysRow : public clsCatalogueAdapter {
   void ListViewAdjust() override { KeepFormInside(); }
   // The form's controls are editable only on the row numbered 1.
   void DetailShow(ado::Recordset& rs) override;
-  bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) override;
-  bool RecordChangeComplete(int reason, long count, const brenlo::sql::SqlError* error, int& status,
-                            ado::Recordset& rs) override;
 
  protected:
   virtual std::string ListQuery() const = 0;

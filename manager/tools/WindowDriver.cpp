@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QTreeWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -22,6 +24,7 @@
 #include <memory>
 
 #include "manager/shell/core/MainFrame.h"
+#include "manager/shell/ui/DetailWindow.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/frmMain.h"
 #include "platform/text/Text.h"
@@ -346,6 +349,21 @@ void Click(const std::string& form, const std::string& control) {
   button->click();
   Pump();
   std::printf("click %s done\n", control.c_str());
+}
+
+void Drop(const std::string& form, const std::string& control, const std::string& payload) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  if (!w->acceptDrops() || !w->isEnabled()) return (void)std::printf("drop %s: takes no drops\n", control.c_str());
+  QMimeData data;
+  data.setData(kDragIndexMime, QByteArray::fromStdString(payload));
+  const QPointF at = QPointF(w->rect().center());
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  Pump();
+  std::printf("drop %s %s %s\n", control.c_str(), payload.c_str(), drop.isAccepted() ? "done" : "refused");
 }
 
 void Type(const std::string& form, const std::string& control, const std::string& text) {

@@ -35,6 +35,8 @@ void DeleteRow(int band, long bookmark);
 // Input into a shown form's control, found by the form's and the control's object names (a control
 // of an array as NAME[INDEX]). Each prints one line: what it did or why it could not.
 void Click(const std::string& form, const std::string& control);
+// Drops on a control what a dragged label carries (its index as text), as a drop of the mouse does.
+void Drop(const std::string& form, const std::string& control, const std::string& payload);
 void Type(const std::string& form, const std::string& control, const std::string& text);
 void Check(const std::string& form, const std::string& control, bool on);
 // Ticks or clears an entry of a check-box list, found by its key ("T4") or else its first column.

@@ -70,6 +70,7 @@ const char kHelp[] =
     "  click FORM CONTROL[INDEX]      presses a button of a shown form\n"
     "  type FORM CONTROL[INDEX] TEXT  types the rest of the line into a box, or chooses it in a list or tabs\n"
     "  check FORM CONTROL[INDEX] 0|1  sets a check box as a click would\n"
+  "  drop FORM TARGET PAYLOAD       drops on a control what a drag carries (a content label's index)\n"
     "  check FORM LIST KEY 0|1        ticks or clears an entry of a check-box list by its key (\"T4\"),\n"
     "                       or else by its first column\n"
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
@@ -761,7 +762,8 @@ int main(int argc, char** argv) {
         flushCalls();
         std::printf("close done current %s\n", frame->Current() ? frame->Current()->ClassName().c_str() : "none");
 #ifdef QUIL8DRIVE_WINDOWS
-      } else if (c == "close" || c == "click" || c == "type" || c == "check" || c == "forms" || c == "controls" || c == "wait") {
+      } else if (c == "close" || c == "click" || c == "type" || c == "check" || c == "forms" || c == "controls" || c == "wait" ||
+                 c == "drop") {
         if (!windows && c != "wait") throw std::runtime_error("no window: run \"frame\" first");
         if (c == "close") drive::CloseForm(w[1]);
         else if (c == "forms") drive::PrintForms();
@@ -769,6 +771,7 @@ int main(int argc, char** argv) {
         else if (c == "wait") drive::Pump(w.size() > 1 ? std::atof(w[1].c_str()) : 0);
         else if (w.size() < 3 || (c != "click" && w.size() < 4 && c != "type")) std::printf("usage: %s FORM CONTROL[INDEX]%s\n", c.c_str(), c == "click" ? "" : " VALUE");
         else if (c == "click") drive::Click(w[1], w[2]);
+        else if (c == "drop") drive::Drop(w[1], w[2], w[3]);
         else if (c == "check" && w.size() >= 5) drive::CheckEntry(w[1], w[2], w[3], w[4] == "1");
         else if (c == "check") drive::Check(w[1], w[2], w[3] == "1");
         else drive::Type(w[1], w[2], Rest(w, 3));

@@ -225,6 +225,12 @@ void BoundControl::UserClick(int v) {
   Show();
 }
 
+void BoundControl::UserDrop(const std::string& payload) {
+  if (!enabled || !onDrop) return;
+  onDrop(payload);
+  Show();
+}
+
 void BoundControl::UserPick(int entry) {
   if (!enabled || !list || entry < 0 || entry >= list->Count()) return;
   code = list->Code(entry);

@@ -93,6 +93,9 @@ class BoundControl {
   std::function<void()> onChange;   // text or value changed, by code or by the user
   std::function<void()> onClick;    // the user ticked, picked or pressed
   std::function<void()> onLeave;    // the control lost the focus
+  // Drag and drop: a draggable label carries its index; a control with onDrop takes what is dropped.
+  bool draggable = false;
+  std::function<void(const std::string& payload)> onDrop;
   std::function<void()> repaint;   // the window shows the control again
 
   void SetText(const std::string& t);
@@ -107,6 +110,8 @@ class BoundControl {
   void UserPick(int entry);   // a combo's entry (-1 none)
   void UserPress();           // a button
   void UserLeave();
+  // Something dropped on the control (a label's index): its drop handler, when enabled.
+  void UserDrop(const std::string& payload);
   // The up-down: the number one step up or down, kept within its bounds (text that is no number
   // counts as the lower bound).
   void UserStep(int delta);

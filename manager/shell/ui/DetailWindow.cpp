@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -214,6 +217,11 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       break;
     }
   }
+  if (c.draggable || c.onDrop) {
+    dragDrop_[w] = &c;
+    w->setAcceptDrops(static_cast<bool>(c.onDrop));
+    w->installEventFilter(this);
+  }
   if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
   widgets_[&c] = w;
   c.repaint = [this, &c] { Paint(c); };
@@ -326,7 +334,10 @@ void DetailWindow::Paint(BoundControl& c) {
         list->topLevelItem(i)->setCheckState(0, c.entries[static_cast<size_t>(i)].ticked ? Qt::Checked : Qt::Unchecked);
       break;
     }
-    case ControlKind::Button: break;
+    case ControlKind::Button:
+      // A button that shows what it holds (a layout area's content).
+      if (!c.text.empty()) static_cast<QPushButton*>(w)->setText(WinText(c.text));
+      break;
   }
   for (QToolButton* step : steppers_[&c]) {
     step->setEnabled(c.enabled && !c.readOnly);
@@ -353,6 +364,30 @@ void DetailWindow::changeEvent(QEvent* e) {
 
 bool DetailWindow::eventFilter(QObject* watched, QEvent* e) {
   if (detached_) return FormBase::eventFilter(watched, e);
+  if (const auto dd = dragDrop_.find(watched); dd != dragDrop_.end()) {
+    BoundControl& c = *dd->second;
+    if (e->type() == QEvent::MouseButtonPress && c.draggable) {
+      // The label's index travels with the drag.
+      auto* drag = new QDrag(static_cast<QWidget*>(watched));
+      auto* data = new QMimeData;
+      data->setData(kDragIndexMime, QByteArray::number(c.index));
+      drag->setMimeData(data);
+      drag->exec(Qt::CopyAction);
+      return true;
+    }
+    if ((e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) && c.onDrop) {
+      auto* d = static_cast<QDragMoveEvent*>(e);
+      if (d->mimeData()->hasFormat(kDragIndexMime)) d->acceptProposedAction();
+      return true;
+    }
+    if (e->type() == QEvent::Drop && c.onDrop) {
+      auto* d = static_cast<QDropEvent*>(e);
+      if (!d->mimeData()->hasFormat(kDragIndexMime)) return true;
+      d->acceptProposedAction();
+      c.UserDrop(d->mimeData()->data(kDragIndexMime).toStdString());
+      return true;
+    }
+  }
   if (e->type() == QEvent::FocusIn) form_.TextFocus(true);
   else if (e->type() == QEvent::FocusOut) form_.TextFocus(false);
   return FormBase::eventFilter(watched, e);
@@ -444,7 +479,7 @@ void InstallDetailWindows(QWidget* workArea) {
   static DialogChoosers dialogs;
   SetChoosers(&dialogs);
   g_area = workArea;
-  for (const char* name : {"frmDept", "frmGroup"})
+  for (const char* name : {"frmDept", "frmGroup", "frmBillboard"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 

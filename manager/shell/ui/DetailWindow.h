@@ -43,12 +43,16 @@ class DetailWindow : public FormBase {
   std::map<const BoundControl*, QWidget*> widgets_;
   std::map<const BoundControl*, std::vector<QToolButton*>> steppers_;
   std::vector<QTimer*> timers_;
+  // Labels that carry their index in a drag, and controls that take drops.
+  std::map<QObject*, BoundControl*> dragDrop_;
   bool detached_ = false;
 };
 
 // A window maker that builds its windows with make (a DetailWindow or one derived from it) in the
 // main window's work area.
 DetailWindowMaker DetailWindowMakerOf(std::function<DetailWindow*(DetailForm&)> make);
+// What a dragged label carries: its index as text.
+inline constexpr const char* kDragIndexMime = "application/x-brenlo-index";
 // Installs the window maker of the frame's plain detail forms (the main window's work area as parent).
 void InstallDetailWindows(QWidget* workArea);
 
