@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/text/Text.h"
+#include "till/base/MoneyFormat.h"
+#include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenUser.h"
+#include "till/canteen/tests/CanteenTestSupport.h"
+#include "till/screen/ScreenHooks.h"
+#include "till/trading/sale/StatusManager.h"
+
+namespace {
+
+using canteentest::ExchangeClock;
+using canteentest::ThePeer;
+
+std::vector<std::string>& Boxes() {
+  static std::vector<std::string> boxes;
+  return boxes;
+}
+
+// A money line of the account: the label to 32 columns, then the amount as the till formats it.
+std::string Money(const char* label, const char* pounds) {
+  const double value = std::atof(pounds) * 100 + 0.5;
+  return brenlo::text::Format("%-32s%s", label, brenlo::printing::FormatMoneyStr(static_cast<int32_t>(value), 1, 0).c_str());
+}
+
+class CanteenControlTest : public canteentest::CanteenTest {
+ protected:
+  void SetUp() override {
+    CanteenTest::SetUp();
+    Boxes().clear();
+    // A silent system lets the exchange's clock run on to the time-out.
+    CCanteenControl::SetWaitPass([] {
+      canteentest::PeerPass();
+      if (ThePeer().silent) ExchangeClock() += 1000;
+    });
+    ScreenHooksGet().journalMsgBox = [](int, const char*, const char*, const char*, const char*,
+                                        const std::string& message) { Boxes().push_back(message); };
+  }
+  void TearDown() override {
+    ScreenHooksGet().journalMsgBox = nullptr;
+    CanteenTest::TearDown();
+  }
+  static std::string Slot6() {
+    std::string text;
+    return StatusManager().Message(6, &text) ? text : "";
+  }
+};
+
+// The off-line offer: once per on-line period, taken by Yes, armed again by a good answer or GoOnline.
+TEST_F(CanteenControlTest, TheOfflineOfferAsAStateTable) {
+  ThePeer().users = {"ID=42,TY=1,N1=Smith,N2=Ann,AS=1250"};
+  const char* const kFailed = "Response failed -1\nNo response from external system";
+  const char* const kOffer = "Start off-line Operation?";
+  struct Step {
+    const char* what;      // "fetch" with the peer silent or answering, or "online"
+    bool silent;
+    const char* answer;    // the answer to the offer (nullptr: none is asked)
+    std::vector<std::string> boxes;
+    bool offline, armed, found;
+  } steps[] = {
+      {"fetch", true, "No", {kFailed, kOffer}, false, false, false},
+      {"fetch", true, nullptr, {kFailed}, false, false, false},
+      {"fetch", false, nullptr, {}, false, true, true},   // a good answer arms it again
+      {"fetch", true, "Yes", {kFailed, kOffer}, true, false, false},
+      {"fetch", false, nullptr, {}, true, false, false},   // off-line: no request goes out
+      {"online", false, nullptr, {}, false, true, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.what) + (s.silent ? " silent" : "") + (s.answer ? s.answer : ""));
+    Boxes().clear();
+    ThePeer().silent = s.silent;
+    const int answeredBefore = ThePeer().answered;
+    bool found = false;
+    if (std::string(s.what) == "online") {
+      CCanteenControl::GoOnline();
+    } else {
+      fake().Answer("OK");
+      if (s.answer) fake().Answer(s.answer);
+      found = CCanteenControl::FetchUser(42, nullptr, true, 0) != nullptr;
+      if (CCanteenControl::IsOffline() && !s.silent) {
+        EXPECT_EQ(ThePeer().answered, answeredBefore);
+      }
+    }
+    fake().events.clear();
+    EXPECT_EQ(Boxes(), s.boxes);
+    EXPECT_EQ(CCanteenControl::IsOffline(), s.offline);
+    EXPECT_EQ(CCanteenControl::OfflineOfferArmed(), s.armed);
+    EXPECT_EQ(found, s.found);
+    EXPECT_EQ(Slot6(), s.offline ? "Offline mode!" : "");
+  }
+}
+
+// Off-line users take the default values; the default values come from the system, else from the
+// till variables (10000 and 1000 when none were stored).
+TEST_F(CanteenControlTest, OfflineUsersTakeTheDefaultValues) {
+  ThePeer().silent = true;
+  fake().Answer("OK");
+  fake().Answer("No");
+  CCanteenControl::LoadDummyUser();   // no answer and no stored values
+  EXPECT_EQ(CCanteenControl::DummyUser().AvailSpend, 10000);
+  EXPECT_EQ(CCanteenControl::DummyUser().DailySpendLimit, 1000);
+  EXPECT_EQ(CCanteenControl::DummyUser().OfflineDummy, 1);
+  fake().events.clear();
+
+  ThePeer() = canteentest::Peer{};
+  ThePeer().users = {"ID=99999990,TY=1,N1=Default,AS=2500,P1=3000,P2=500"};
+  CCanteenControl::LoadDummyUser();
+  EXPECT_EQ(CCanteenControl::DummyUser().AvailSpend, 2500);
+  EXPECT_EQ(CCanteenControl::DummyUser().DailySpendLimit, 1000);   // none sent: 1000
+  EXPECT_EQ(CTillVars().Value("DummyUserAvailableSpend", 0), 2500);
+  EXPECT_EQ(CTillVars().Value("dummyUserPurse1Balance", 0), 2500);
+
+  const CCanteenUserRec* u = CCanteenControl::OfflineUser(42);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u, &CCanteenControl::CurrentUser());
+  EXPECT_EQ(u->Name1, "No: 42");
+  EXPECT_EQ(u->Name2, "Offline");
+  EXPECT_EQ(u->PriceLevel, 1);
+  EXPECT_EQ(u->AvailSpend, 2500);
+  EXPECT_EQ(u->Purse1Balance, 2500);
+  EXPECT_EQ(u->Valid, 1);
+  EXPECT_EQ(u->OfflineUser, 1);
+}
+
+// The account's lines after the date, for the codes of "ACCOUNTDETAILS".
+TEST_F(CanteenControlTest, AccountLinesFollowTheCodes) {
+  CCanteenUserRec u;
+  u.Id = 42;
+  u.Name1 = "Smith";
+  u.Name2 = "Annabelle-Josephine-Maria";
+  u.AvailSpend = 1250;
+  u.Group = 3;
+  u.Purse2Balance = 75;
+  u.AvailPurse[3] = 200;
+  u.AllergyText = "Nuts";
+  struct Case {
+    const char* codes;   // nullptr: the default
+    std::vector<std::string> lines;
+  } cases[] = {
+      {nullptr, {Money("Available spend:", "12.50")}},
+      {" gr , p2,AS3,xx,al",
+       {"Group no:                             3", Money("Purse 2 balance:", "0.75"),
+        Money("Available spend 3:", "2.00"), "Allergies text:                 Nuts"}},
+      {"TY", {"Type:                                 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codes ? c.codes : "default");
+    Settings(c.codes ? std::string("[CANTEEN]\r\nACCOUNTDETAILS=") + c.codes + "\r\n" : "");
+    const std::vector<std::string> lines = CCanteenControl::AccountLines(u);
+    size_t at = 0;
+    while (at < lines.size() && lines[at] != "Pexon POS Canteen User Account") ++at;
+    ASSERT_LT(at + 4, lines.size());
+    EXPECT_EQ(lines[at + 2], "");
+    EXPECT_EQ(lines[at + 3], "Annabelle-Joseph Smith");   // the first name to 16 characters
+    EXPECT_EQ(lines[at + 4], "Admin No:                        000042");
+    const std::vector<std::string> body(lines.begin() + static_cast<long>(at + 5),
+                                        lines.begin() + static_cast<long>(at + 5 + c.lines.size()));
+    EXPECT_EQ(body, c.lines);
+    EXPECT_EQ(lines[at + 5 + c.lines.size()], std::string(39, '-'));
+  }
+  CanteenModes().cardMode = true;
+  Settings("");
+  const std::vector<std::string> card = CCanteenControl::AccountLines(u);
+  EXPECT_NE(std::find(card.begin(), card.end(), "ID:                          0000000042"), card.end());
+}
+
+// Keys of the entry panel: digits masked, Enter takes a number or moves on, Clear empties the fields,
+// a scanned code is taken at once.
+TEST_F(CanteenControlTest, EntryKeys) {
+  struct Case {
+    const char* keys;
+    bool accepted;
+    const char* id;
+    const char* surname;
+  } cases[] = {
+      {"12\r", true, "12", ""},
+      {"\rSmi\r\r42\r", true, "42", "Smi"},
+      {"1234567\r", true, "123456", ""},   // six digits at most
+      {"\x1b", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CCanteenControl::EntryClear();
+    fake().events.clear();
+    fake().TakeWrites();
+    if (c.keys[0] == '\x1b') fake().Answer("Cancel");
+    else fake().Keys(c.keys);
+    EXPECT_EQ(CCanteenControl::EntryDialog("Who", false), c.accepted);
+    const std::vector<std::string> writes = fake().TakeWrites();
+    if (c.accepted) {
+      const std::string masked = "MEMBERENTRY.TXTID[0] " + std::string(std::string(c.id).size(), '*');
+      EXPECT_NE(std::find(writes.begin(), writes.end(), masked), writes.end());
+      EXPECT_EQ(std::find(writes.begin(), writes.end(), std::string("MEMBERENTRY.TXTID[0] ") + c.id), writes.end())
+          << "the number is never shown";
+      const std::string surname = std::string("MEMBERENTRY.TXTLASTNAME[0] ") + c.surname;
+      EXPECT_NE(std::find(writes.begin(), writes.end(), surname), writes.end());
+    }
+    EXPECT_FALSE(fake().Visible("MEMBERENTRY"));
+  }
+  // Clear empties the typed fields; the next Continue takes the empty entry.
+  CCanteenControl::EntryClear();
+  fake().Keys("77");
+  fake().Answer("Clear");
+  fake().Answer("Continue");
+  fake().TakeWrites();
+  EXPECT_TRUE(CCanteenControl::EntryDialog("Who", false));
+  const std::vector<std::string> writes = fake().TakeWrites();
+  EXPECT_EQ(writes.back(), "MEMBERENTRY.TXTFIRSTNAME[0] ");
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "MEMBERENTRY.TXTID[0] **"), writes.end());
+  std::string lastId;
+  for (const std::string& w : writes)
+    if (w.rfind("MEMBERENTRY.TXTID[0]", 0) == 0) lastId = w;
+  EXPECT_EQ(lastId, "MEMBERENTRY.TXTID[0] ");
+}
+
+// The pick screen: names in the given order, a warned user in red on grey, unused rows " -"; the
+// confirm screen in the same colours.
+TEST_F(CanteenControlTest, PickAndConfirmColours) {
+  CCanteenUserRec a, b;
+  a.Name1 = "Jones";
+  a.Name2 = "Bob";
+  b.Name1 = "Brown";
+  b.Name2 = "Cy";
+  b.Error = 1;
+  const CCanteenUserRec* list[] = {&a, &b};
+  fake().Answer("Brown");
+  EXPECT_EQ(CCanteenControl::PickUser("Multiple recognition", list, 2), 1);
+  EXPECT_EQ(fake().Text("MEMBERPICK.SOURCE", 0), "Multiple recognition");
+  struct Row {
+    int cell;
+    const char* surname;
+    int fore, back;
+  } rows[] = {{0, "Jones", 0, 15}, {1, "Brown", 3, 14}, {2, " -", -1, 14}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cell);
+    const brenlo::screen::testing::FakeCell* cell = fake().Cell("MEMBERPICK.LASTNAMES", r.cell);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text[0], r.surname);
+    if (r.fore >= 0) {
+      EXPECT_EQ(cell->fore, r.fore);
+    }
+    EXPECT_EQ(cell->back, r.back);
+  }
+  EXPECT_FALSE(fake().Visible("MEMBERPICK"));
+
+  for (const CCanteenUserRec* r : list) {
+    SCOPED_TRACE(r->Name1);
+    fake().Answer("OK");
+    EXPECT_TRUE(CCanteenControl::ConfirmUser(*r));
+    const brenlo::screen::testing::FakeCell* cell = fake().Cell("MEMBERCONFIRM.LASTNAME", 0);
+    EXPECT_EQ(cell->text[0], r->Name1);
+    EXPECT_EQ(cell->fore, r->Error ? 3 : 0);
+    EXPECT_EQ(cell->back, r->Error ? 14 : 15);
+  }
+  fake().Answer("Cancel");
+  EXPECT_FALSE(CCanteenControl::ConfirmUser(a));
+}
+
+// A picture named by an answer is only a file of the images folder.
+TEST_F(CanteenControlTest, PicturesComeOnlyFromTheImagesFolder) {
+  const std::string images = brenlo::paths::Map("Data\\Images");
+  ASSERT_TRUE(brenlo::paths::MakeDirs(images));
+  ASSERT_TRUE(brenlo::file::WriteFileAtomic(images + "/ann.jpg", "x", 1));
+  ASSERT_TRUE(brenlo::file::WriteFileAtomic(brenlo::paths::Map("Data\\secret.jpg"), "x", 1));
+  EXPECT_EQ(CCanteenControl::PictureFile("ann.jpg"), images + "/ann.jpg");
+  EXPECT_EQ(CCanteenControl::PictureFile("C:\\Other\\ann.jpg"), images + "/ann.jpg");
+  EXPECT_EQ(CCanteenControl::PictureFile("/etc/ann.jpg"), images + "/ann.jpg");
+  for (const char* bad : {"..\\secret.jpg", "..", "", "Images\\", "missing.jpg"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(CCanteenControl::PictureFile(bad), "");
+  }
+}
+
+}  // namespace
