@@ -23,6 +23,7 @@
 #include "till/canteen/Install.h"
 #include "till/canteen/testing/CanteenPanels.h"
 #include "till/opdb/TillVars.h"
+#include "till/dialogs/tools/DialogEngine.h"
 #include "till/peripherals/BioFP.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -346,7 +347,14 @@ int Line(const std::string& word, std::istream& in) {
     std::cout << "mode " << m << "\n";
     return 1;
   }
-  if (word == "canteen") return Canteen(in) ? 1 : 0;
+  if (word == "canteen") {
+    // On the real engine the screens run beside the steps that the script queued for them.
+    if (!brenlo::dialogs::DialogEngineOpened()) return Canteen(in) ? 1 : 0;
+    std::stringstream line(Rest(in));
+    bool ok = false;
+    const bool played = brenlo::dialogs::DialogEngineRun([&] { ok = Canteen(line); }, std::cout);
+    return played && ok ? 1 : 0;
+  }
   if (word == "finger") {
     std::string what;
     in >> what;
