@@ -1,0 +1,120 @@
+// The identification round trip of the canteen link (a request written and renamed, answered at once
+// by an in-process peer, the answer read and parsed, the user copied into the current user) against
+// the same file steps done by hand; and a user record copy against memcpy of its size. The ratio is
+// the counter "vs_plain".
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenUser.h"
+#include "till/opdb/bench/BenchSite.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kAnswer = "ID=42,TY=1,N1=Smith,N2=Ann,AS=1250,P1=5000,P2=1000,DLP1=3,DLP2=10-20\r\n";
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    brenlo::opdb::BenchSite();
+    const std::string disk = brenlo::paths::Map("Data\\Canteen");
+    brenlo::paths::MakeDirs(disk);
+    CCanteenUser::Setup("C:\\Tpro\\Data\\Canteen", 10);
+    return disk;
+  }();
+  return folder;
+}
+
+// The outside system: the request read and removed, the answer written beside it.
+void Answer(const std::string& folder, const std::string& name) {
+  std::vector<uint8_t> request;
+  brenlo::file::ReadWholeFile(folder + "/" + name + ".REQ", request);
+  brenlo::file::FileRemove(folder + "/" + name + ".REQ");
+  brenlo::file::WriteFileAtomic(folder + "/" + name + ".RSP", kAnswer.data(), kAnswer.size());
+}
+
+bool OurRoundTrip(const std::string& folder) {
+  if (!CCanteenUser::RequestUser(42, 0)) return false;
+  Answer(folder, CCanteenUser::RequestName());
+  while (!CCanteenUser::RequestPoll(false)) {
+  }
+  const CCanteenUserRec* user = CCanteenUser::GetAnswer(0);
+  if (!user) return false;
+  CCanteenControl::CurrentUser().CopyFrom(*user);
+  return CCanteenControl::CurrentUser().Id == 42;
+}
+
+// The same files by hand: the request written as a temporary through the same text writer and renamed, the answer read, its
+// items split and the identity taken, the file removed.
+bool PlainRoundTrip(const std::string& folder) {
+  const std::string name = "LOY0019999";
+  brenlo::text::TextFileWriter file;
+  if (!file.Open(folder + "/" + name + ".TMP", false) || !file.WriteLine("ID=42") || !file.Close()) return false;
+  if (brenlo::file::FileRename(folder + "/" + name + ".TMP", folder + "/" + name + ".REQ") != 0) return false;
+  Answer(folder, name);
+  std::vector<uint8_t> data;
+  if (!brenlo::file::ReadWholeFile(folder + "/" + name + ".RSP", data)) return false;
+  brenlo::file::FileRemove(folder + "/" + name + ".RSP");
+  const std::string text(data.begin(), data.end());
+  uint32_t id = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of(",\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, 3, "ID=") == 0) id = static_cast<uint32_t>(std::stoul(text.substr(at + 3, end - at - 3)));
+    at = end + 1;
+  }
+  return id == 42;
+}
+
+void BM_IdentifyRoundTrip(benchmark::State& state) {
+  const std::string& folder = Folder();
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!OurRoundTrip(folder)) state.SkipWithError("the round trip failed");
+    const auto t1 = Clock::now();
+    if (!PlainRoundTrip(folder)) state.SkipWithError("the plain round trip failed");
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(BM_IdentifyRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordCopy(benchmark::State& state) {
+  CCanteenUserRec from;
+  from.ParseAnswer(kAnswer.substr(0, kAnswer.size() - 2));
+  CCanteenUserRec to;
+  auto raw = std::make_unique<unsigned char[]>(sizeof(CCanteenUserRec));
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    to.CopyFrom(from);
+    benchmark::DoNotOptimize(to.DeptPayFlags[999][3]);
+    const auto t1 = Clock::now();
+    std::memcpy(raw.get(), static_cast<const void*>(&from), sizeof(CCanteenUserRec));
+    benchmark::DoNotOptimize(raw[sizeof(CCanteenUserRec) - 1]);
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["bytes"] = static_cast<double>(sizeof(CCanteenUserRec));
+}
+BENCHMARK(BM_RecordCopy);
+
+}  // namespace
+
+BENCHMARK_MAIN();
