@@ -7,9 +7,30 @@
 #include "till/base/ShellHooks.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenUser.h"
+#include "till/dialogs/DialogHooks.h"
 #include "till/trading/TradingHooks.h"
 
 namespace brenlo::canteen {
+
+namespace {
+
+bool ManualUserEntry(const char* title, bool alwaysConfirm, bool offerOffline, bool acceptUnnamedById, bool sixDigits,
+                     DialogHooks::CanteenEntryUser* out) {
+  const CCanteenUserRec* user =
+      CCanteenControl::ManualUserEntry(title, alwaysConfirm, offerOffline, acceptUnnamedById, sixDigits);
+  if (!user) return false;
+  if (out) {
+    out->id = user->Id;
+    out->surname = user->Name1;
+    out->firstName = user->Name2;
+    out->type = user->Type;
+    out->unnamed = user->NoName != 0;
+    out->bioClass = user->BioClass();
+  }
+  return true;
+}
+
+}  // namespace
 
 void Start() {
   CanteenModesLoad();
@@ -28,6 +49,7 @@ void Install() {
   Hooks().canteenRequestTick = &CanteenSimulatorPoll;
   TradingHooksGet().canteenStart = &Start;
   TradingHooksGet().canteenStop = &Stop;
+  DialogHooksGet().canteenManualUserEntry = &ManualUserEntry;
 }
 
 }  // namespace brenlo::canteen

@@ -1,5 +1,6 @@
 // Fills the lower floors' hooks with the canteen link: its start and close-down with the till's
-// services, and the simulator's pass of the background tick. Called once from till/main/.
+// services, the simulator's pass of the background tick, and the manual user entry the fingerprint
+// administration asks for. Called once from till/main/.
 #pragma once
 
 namespace brenlo::canteen {

@@ -3,6 +3,7 @@
 // width measured, no sale open, no refund mode, no right granted).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "touch/KWTouchPlus.h"
 
@@ -25,6 +26,18 @@ struct DialogHooks {
   // Trading: the till's current price band (1 to 10); the sale type of the trading screen (2: PLU edit).
   int (*priceBand)() = nullptr;
   void (*saleTypeSet)(int type) = nullptr;
+  // Canteen: a user identified by the canteen's manual entry (for the fingerprint administration's
+  // enrolment, removal and backup): false when nobody was chosen. bioClass is the class the user's
+  // templates are filed under.
+  struct CanteenEntryUser {
+    uint32_t id = 0;
+    std::string surname, firstName;
+    int type = 0;
+    bool unnamed = false;   // the number is not a named user of the canteen system
+    int bioClass = 0;
+  };
+  bool (*canteenManualUserEntry)(const char* title, bool alwaysConfirm, bool offerOffline, bool acceptUnnamedById,
+                                 bool sixDigits, CanteenEntryUser* user) = nullptr;
 };
 
 DialogHooks& DialogHooksGet();

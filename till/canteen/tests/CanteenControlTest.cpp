@@ -7,8 +7,12 @@
 
 #include "platform/text/Text.h"
 #include "till/base/MoneyFormat.h"
+#include "till/base/ShellHooks.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenUser.h"
+#include "till/canteen/Install.h"
+#include "till/dialogs/DialogHooks.h"
+#include "till/trading/TradingHooks.h"
 #include "till/canteen/tests/CanteenTestSupport.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/trading/sale/StatusManager.h"
@@ -260,6 +264,29 @@ TEST_F(CanteenControlTest, PickAndConfirmColours) {
   }
   fake().Answer("Cancel");
   EXPECT_FALSE(CCanteenControl::ConfirmUser(a));
+}
+
+// The fingerprint administration identifies its user through the dialogs' hook: the fields it files
+// the templates by.
+TEST_F(CanteenControlTest, TheFingerprintAdministrationGetsItsUserThroughTheHook) {
+  brenlo::canteen::Install();
+  ThePeer().users = {"ID=7,TY=3,N1=Smith,N2=Ann"};
+  DialogHooks::CanteenEntryUser user;
+  fake().Keys("7\r");
+  fake().Answer("OK");   // the confirm screen
+  ASSERT_TRUE(DialogHooksGet().canteenManualUserEntry("Canteen User Manual Entry (Enrol)", true, false, false, false,
+                                                      &user));
+  EXPECT_EQ(user.id, 7u);
+  EXPECT_EQ(user.surname, "Smith");
+  EXPECT_EQ(user.firstName, "Ann");
+  EXPECT_EQ(user.type, 3);
+  EXPECT_FALSE(user.unnamed);
+  EXPECT_EQ(user.bioClass, 2);
+  fake().Answer("Cancel");
+  EXPECT_FALSE(DialogHooksGet().canteenManualUserEntry("x", true, false, false, false, &user));
+  DialogHooksGet().canteenManualUserEntry = nullptr;
+  Hooks().canteenRequestTick = nullptr;
+  TradingHooksGet().canteenStart = TradingHooksGet().canteenStop = nullptr;
 }
 
 // A picture named by an answer is only a file of the images folder.
