@@ -79,6 +79,18 @@ QImage ResourcePicture(KWTModule module, int number) {
     caret.fill(Qt::black);
     return caret;
   }
+  // The canteen's picture of a record that names no user (205): a grey head and shoulders.
+  if (number == 205) {
+    QImage person(64, 64, QImage::Format_ARGB32);
+    person.fill(Qt::transparent);
+    QPainter painter(&person);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(150, 150, 150));
+    painter.drawEllipse(QRectF(20, 6, 24, 26));
+    painter.drawChord(QRectF(8, 36, 48, 48), 0, 180 * 16);
+    return person;
+  }
   if (std::find(std::begin(kBuiltInIcons), std::end(kBuiltInIcons), number) ==
       std::end(kBuiltInIcons))
     return QImage();

@@ -111,6 +111,13 @@ TEST_F(TouchDrawing, PictureSourcesAndFailures) {
     ASSERT_TRUE(cell.zones[0].picture) << caret;
     EXPECT_EQ(cell.zones[0].picture->image.pixelColor(1, 16), QColor(Qt::black)) << caret;
   }
+  // The canteen's unnamed user (205): grey head and shoulders, nothing in the corners.
+  KWTSetImage("TOP", 0, 0, nullptr);
+  KWTSetImageFromResource("TOP", 0, 0, KWTGethInstance(), 205);
+  ASSERT_TRUE(cell.zones[0].picture);
+  EXPECT_EQ(cell.zones[0].picture->image.pixelColor(32, 18), QColor(150, 150, 150));
+  EXPECT_EQ(cell.zones[0].picture->image.pixelColor(32, 50), QColor(150, 150, 150));
+  EXPECT_NE(cell.zones[0].picture->image.pixelColor(2, 2), QColor(150, 150, 150));
   EXPECT_EQ(setImage((root_ + "/missing.png").c_str(), 0, 0, nullptr), 0);
   EXPECT_FALSE(cell.zones[0].picture);
   EXPECT_EQ(setImage("", 0, 0, nullptr), 1);
