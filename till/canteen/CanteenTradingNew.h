@@ -1,0 +1,49 @@
+// Second-generation canteen trading: the split of an account payment over the user's three purses by
+// department. The department totals and the allocation are pure functions over plain values, so that
+// the payment screen, the balance lines and the spend checks share them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "till/canteen/CanteenUserRec.h"
+
+// One line of the sale as the department totals see it: its department, value (minor units) and item
+// flags (bit 0 voided; 0x4000 within 0x6000, or any of 0x0600, a discount line).
+struct CanteenSaleLine {
+  int32_t dept = 0;
+  int32_t value = 0;
+  uint32_t flags = 0;
+};
+
+// One department of the sale: its value after the discounts were spread, the part not yet paid, the
+// scratch copy of an allocation and the payers (bit n: payer n may pay; 0 cash, 1 to 3 the purses).
+struct CanteenDeptTotal {
+  int32_t dept = 0;
+  int32_t amount = 0;
+  int32_t remaining = 0;
+  int32_t working = 0;
+  uint16_t payers = 15;
+};
+
+using CanteenPurses = std::array<int32_t, 3>;   // purse 1 to 3
+
+class CCanteenTradingNew {
+ public:
+  static constexpr int kMaxDepts = 1000;
+
+  // The sale's departments in the order first met; none without an identified user.
+  static std::vector<CanteenDeptTotal> BuildDeptTotals(const std::vector<CanteenSaleLine>& lines,
+                                                       const CCanteenUserRec& user);
+  // The user's available spend of purses 1 to 3.
+  static CanteenPurses LoadPurseAmounts(const CCanteenUserRec& user);
+  // Purse 3, then 2, then 1 take what they may pay of the departments' remaining amounts (each purse
+  // walks the departments once); free: what each purse has left, used: what it would pay.
+  static void AllocatePurses(std::vector<CanteenDeptTotal>& totals, const CanteenPurses& purses,
+                             CanteenPurses& free, CanteenPurses& used);
+  // What purse n (1 to 3) would pay now; 0 for another n.
+  static int32_t PurseShare(std::vector<CanteenDeptTotal> totals, const CanteenPurses& purses, int n);
+  // "Purse 2 is empty", "Purses 1, 3 are empty" for the purses with less than 1 free; "" for none.
+  static std::string EmptyPursesText(const CanteenPurses& free);
+};

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "till/canteen/CanteenTradingNew.h"
+
+namespace {
+
+CanteenDeptTotal Dept(int dept, int32_t amount, uint16_t payers) {
+  CanteenDeptTotal t;
+  t.dept = dept;
+  t.amount = t.remaining = amount;
+  t.payers = payers;
+  return t;
+}
+
+constexpr uint16_t kPurse1 = 2, kPurse2 = 4, kPurse3 = 8;
+
+// Purse 3 first, then 2, then 1, each over the departments it may pay.
+TEST(CanteenPursesTest, PursesTakeTheirDepartmentsFromPurseThreeDown) {
+  struct Case {
+    const char* name;
+    std::vector<CanteenDeptTotal> totals;
+    CanteenPurses purses, free, used;
+    std::vector<int32_t> working;
+  } cases[] = {
+      {"three purses of 100 on 200 and 150",
+       {Dept(10, 200, kPurse1 | kPurse2), Dept(20, 150, kPurse3)},
+       {100, 100, 100},
+       {0, 0, 0},
+       {100, 100, 100},
+       {0, 50}},
+      {"a purse holding more than its departments take keeps the rest",
+       {Dept(10, 100, kPurse1)},
+       {500, 0, 0},
+       {400, 0, 0},
+       {100, 0, 0},
+       {0}},
+      {"purse 3 leaves purse 1 what it did not take",
+       {Dept(10, 300, kPurse1 | kPurse3)},
+       {1000, 0, 120},
+       {820, 0, 0},
+       {180, 0, 120},
+       {0}},
+      {"a department no purse may pay stays whole",
+       {Dept(5, 250, 1)},
+       {100, 100, 100},
+       {100, 100, 100},
+       {0, 0, 0},
+       {250}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanteenPurses free{}, used{};
+    CCanteenTradingNew::AllocatePurses(c.totals, c.purses, free, used);
+    EXPECT_EQ(free, c.free);
+    EXPECT_EQ(used, c.used);
+    std::vector<int32_t> working;
+    for (const CanteenDeptTotal& t : c.totals) working.push_back(t.working);
+    EXPECT_EQ(working, c.working);
+  }
+  EXPECT_EQ(CCanteenTradingNew::PurseShare({Dept(10, 200, kPurse1 | kPurse2), Dept(20, 150, kPurse3)}, {100, 100, 40}, 3),
+            40);
+  EXPECT_EQ(CCanteenTradingNew::PurseShare({Dept(10, 200, kPurse1)}, {100, 100, 40}, 4), 0);
+}
+
+// Departments in the order first met, voided lines left out, discounts spread over the departments
+// cash may pay first, departments brought to 0 dropped, the payers from the user's rights.
+TEST(CanteenPursesTest, DepartmentTotalsSpreadTheDiscounts) {
+  CCanteenUserRec user;
+  user.Valid = 1;
+  user.SetDeptPayFlag(7, 0, false);   // department 7: no cash
+  user.SetDeptPayFlag(9, 1, false);
+  user.SetDeptPayFlag(9, 2, false);
+  user.SetDeptPayFlag(9, 3, false);   // department 9: cash only
+  const std::vector<CanteenSaleLine> lines = {
+      {7, 300, 0},       {9, 120, 0},     {7, 50, 0},
+      {3, 80, 1},        // voided
+      {9, -100, 0x4000},  // a discount line
+      {4, 0, 0},         {4, -30, 0x0200},  // a zero line; a discount by the other bits
+      {12, 40, 0},
+  };
+  const std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+  // 130 of discount: 120 of department 9 (cash may pay it), then 10 of department 12; 7 is not cash's.
+  ASSERT_EQ(totals.size(), 2u);
+  EXPECT_EQ(totals[0].dept, 7);
+  EXPECT_EQ(totals[0].amount, 350);
+  EXPECT_EQ(totals[0].remaining, 350);
+  EXPECT_EQ(totals[0].payers, kPurse1 | kPurse2 | kPurse3);
+  EXPECT_EQ(totals[1].dept, 12);
+  EXPECT_EQ(totals[1].amount, 30);
+  EXPECT_EQ(totals[1].payers, 15);
+  EXPECT_TRUE(CCanteenTradingNew::BuildDeptTotals(lines, CCanteenUserRec()).empty()) << "nobody identified";
+}
+
+TEST(CanteenPursesTest, PurseAmountsAndEmptyPurses) {
+  CCanteenUserRec user;
+  user.AvailPurse[1] = 500;
+  user.AvailPurse[2] = 20;
+  user.AvailPurse[3] = 7;
+  EXPECT_EQ(CCanteenTradingNew::LoadPurseAmounts(user), (CanteenPurses{500, 20, 7}));
+  struct Case {
+    CanteenPurses free;
+    const char* text;
+  } cases[] = {{{1, 5, 9}, ""}, {{1, 0, 9}, "Purse 2 is empty"}, {{0, 5, -3}, "Purses 1, 3 are empty"},
+               {{0, 0, 0}, "Purses 1, 2, 3 are empty"}};
+  for (const Case& c : cases) EXPECT_EQ(CCanteenTradingNew::EmptyPursesText(c.free), c.text);
+}
+
+}  // namespace
