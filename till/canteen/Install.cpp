@@ -6,8 +6,10 @@
 #include "till/base/Config.h"
 #include "till/base/ShellHooks.h"
 #include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/trading/TradingHooks.h"
 
 namespace brenlo::canteen {
@@ -50,6 +52,7 @@ void Install() {
   TradingHooksGet().canteenStart = &Start;
   TradingHooksGet().canteenStop = &Stop;
   DialogHooksGet().canteenManualUserEntry = &ManualUserEntry;
+  PaymentHooksGet().canteenPaymentStamp = &CanteenPaymentStamp;
 }
 
 }  // namespace brenlo::canteen

@@ -9,13 +9,16 @@
 #include "till/base/MoneyFormat.h"
 #include "till/base/ShellHooks.h"
 #include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/canteen/Install.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/trading/TradingHooks.h"
 #include "till/canteen/tests/CanteenTestSupport.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/trading/sale/StatusManager.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -285,8 +288,46 @@ TEST_F(CanteenControlTest, TheFingerprintAdministrationGetsItsUserThroughTheHook
   fake().Answer("Cancel");
   EXPECT_FALSE(DialogHooksGet().canteenManualUserEntry("x", true, false, false, false, &user));
   DialogHooksGet().canteenManualUserEntry = nullptr;
+  PaymentHooksGet().canteenPaymentStamp = nullptr;
   Hooks().canteenRequestTick = nullptr;
   TradingHooksGet().canteenStart = TradingHooksGet().canteenStop = nullptr;
+}
+
+// Each payment carries the identified user's card id; top-ups are the sale's lines of type 30 not voided;
+// the purse split reads every line with its department, value and flags.
+TEST_F(CanteenControlTest, PaymentsCarryTheUserAndTheSaleIsReadForTheCanteen) {
+  payment3_def payment;
+  CanteenPaymentStamp(payment);
+  EXPECT_EQ(payment.AccountID, 0u) << "nobody identified";
+  CCanteenControl::CurrentUser().Valid = 1;
+  CCanteenControl::CurrentUser().Id = 5;
+  CCanteenControl::CurrentUser().CardId = 67305985;
+  CanteenPaymentStamp(payment);
+  EXPECT_EQ(payment.AccountID, 67305985u);
+
+  CTransaction sale(0);
+  sale.SetNoSave(1);
+  sale.Begin(0);
+  const struct {
+    int16_t type;
+    uint16_t dept, flags;
+    int32_t amount;
+  } items[] = {{30, 1, 0, 1000}, {0, 4, 0, 350}, {30, 1, itemflags::kVoid, 500}, {30, 2, 0, 250}};
+  for (const auto& i : items) {
+    item5_def it;
+    it.ProdType = i.type;
+    it.dptno = i.dept;
+    it.LineFlags = i.flags;
+    it.Amount = i.amount;
+    it.Quantity = 1;
+    ASSERT_TRUE(sale.AppendItem(it));
+  }
+  EXPECT_EQ(CanteenRevaluationTotal(sale), 1250);
+  const std::vector<CanteenSaleLine> lines = CanteenSaleLines(sale);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].dept, 4);
+  EXPECT_EQ(lines[1].value, 350);
+  EXPECT_EQ(lines[2].flags, itemflags::kVoid);
 }
 
 // A picture named by an answer is only a file of the images folder.
