@@ -398,8 +398,9 @@ CCanteenUserRec* CCanteenControl::ManualUserEntry(const char* title, bool always
         if (surname.rfind("QOV ", 0) == 0) {
           const uint32_t id = static_cast<uint32_t>(std::strtoul(surname.c_str() + 4, nullptr, 10));
           srvr_def server{};
-          // Templates go only with an authorised server's consent, and the removal is audited.
-          if (id != 0 && GetAuthorisingServer(120, &server, 0) &&
+          // Templates go only with the consent of a server authorised for Biometric Enrolment
+          // (function 120, index 119), and the removal is audited.
+          if (id != 0 && GetAuthorisingServer(119, &server, 0) &&
               GlobalMsgBox().AskYesNo(kCanteenTitle, "Remove Admin No: %d\n%s", static_cast<int>(id),
                                       "All fingerprint templates of this user are removed")) {
             CDevBioFP::RemoveID(id, 2, 1);
