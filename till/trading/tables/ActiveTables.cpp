@@ -31,7 +31,7 @@ using brenlo::registry::yqtrx_def;
 namespace {
 
 constexpr char kPanel[] = "PACTTAB";
-constexpr int kBatch = 100, kHighestTable = 999;
+constexpr int kBatchBytes = 100 * yqtrx_def::kSize, kHighestTable = 999;
 
 // The colour numbers of free, open and flagged tables: "TABLECOLS" gives up to three, each less one.
 void StateColours(int colours[3]) {
@@ -57,7 +57,7 @@ bool RefreshStates(std::vector<ActiveTableEntry>& entries) {
   int from = entries.front().table;
   for (;;) {
     bool more = false;
-    const std::vector<yqtrx_def> batch = Registry().ListFrom(from, kBatch, more);
+    const std::vector<yqtrx_def> batch = Registry().ListFrom(from, kBatchBytes, more);
     if (Registry().GetLastError() != 0) return false;
     for (const yqtrx_def& r : batch) {
       if (r.Closed() || r.TblNo == 0) continue;
@@ -69,7 +69,9 @@ bool RefreshStates(std::vector<ActiveTableEntry>& entries) {
       it->bracket = r.SrvNo;
     }
     if (!more || batch.empty() || batch.back().TblNo >= last) return true;
-    from = batch.back().TblNo + 1;
+    // The next batch starts again at the last table, whose splits may go on there.
+    if (batch.back().TblNo == from) return true;
+    from = batch.back().TblNo;
   }
 }
 
