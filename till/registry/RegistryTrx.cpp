@@ -176,6 +176,22 @@ void CYQRegistryTrx::TblMgrEvent(const yqtrx_def& n, const yqtrx_def* o) {
   TblMgrAdd(n.TblNo, 0, kTblCleared);
 }
 
+void CYQRegistryTrx::TableStatesRecovered(const yqtrx_def& e) {
+  const RegistryHooks& h = RegHooks();
+  if (!h.tableStatesSet || !h.tableStatesAutoEvent || !IsMasterHere()) return;
+  if (!e.TblNo || (e.StateFlags & regflags::kExcluded)) return;
+  if (!h.tableAutoStatusEnabled || !h.tableAutoStatusEnabled(e.TblNo)) return;
+  if (h.tableStatesDeferWrites) h.tableStatesDeferWrites(true);
+  h.tableStatesAutoEvent(e.TblNo, e.Split, 1);
+  if (e.TrnNo) h.tableStatesAutoEvent(e.TblNo, e.Split, 2);
+  if (e.StateFlags & regflags::kBillPrinted) h.tableStatesAutoEvent(e.TblNo, e.Split, 3);
+  if (e.Closed()) {
+    const bool toUnused = h.tableAutoPaidToUnused && h.tableAutoPaidToUnused(e.TblNo);
+    h.tableStatesAutoEvent(e.TblNo, e.Split, toUnused ? 0 : 4);
+  }
+  if (h.tableStatesFlush) h.tableStatesFlush(e.TblNo, e.Split);
+}
+
 // A registry change reaches the master's table states: n alone is a new entry, o alone a removed one,
 // both a change. Entries kept out of the counts (bit 6) and bar tabs are not tables. Without a
 // table-state store on this till the hook does nothing.

@@ -127,6 +127,10 @@ class CYQRegistryTrx {
   std::vector<yqtrx_def> TableList(int drawer, int fromTable, int fromSplit, int count, bool& more,
                                    bool includeClosed);
   std::vector<yqtrx_def> ListFrom(int fromTable, int budget, bool& more);
+  // On the master, the automatic levels of an open bill the start-up found: the events of a new entry,
+  // of its printed bill and of its payment, as the entry stands (the table states call it once their
+  // store is up, for every open entry).
+  void TableStatesRecovered(const yqtrx_def& e);
   std::vector<GroupRecord> ListGroups(int count, int fromTable, bool all, bool& more);
   bool GroupLock(int group, bool lock);
   // Removes every closed entry of the drawer (end of its session) and deletes its master file; on a

@@ -11,6 +11,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/tables/TableStates.h"
 
 namespace net = brenlo::network;
@@ -93,6 +94,12 @@ void TableStatesStart() {
     g_instance = store;
   }
   net::YQNetRegisterHandler(net::YQCMD_TABLESTATES, &TableStatesNetHandler);
+  // The bills the registry found open at its start get their automatic levels now that the store is up.
+  brenlo::registry::CYQRegistryTrx& registry = brenlo::registry::Registry();
+  bool more = false;
+  const int everything = 1 << 30;   // bytes: the master's own list, in one piece
+  for (const brenlo::registry::yqtrx_def& e : registry.ListFrom(0, everything, more))
+    if (!e.Closed()) registry.TableStatesRecovered(e);
 }
 
 void TableStatesStop() {

@@ -123,6 +123,27 @@ TEST_F(TableAutoTest, SwitchesDecideWhetherAndHowAPaymentShows) {
   EXPECT_EQ(TableStatesGetLevel(12, 0), 0);
 }
 
+// Bills the registry found open at its start (added without the change hook) get their levels once the
+// table states start.
+TEST_F(TableAutoTest, BillsOpenAtTheStartGetTheirLevelsWhenTheStatesStart) {
+  brenlo::registry::CYQRegistryTrx& reg = brenlo::registry::Registry();
+  reg.SetLocalOverride(1);
+  reg.Reset();
+  TableStatesSetLevel(9, 0, 4);
+  reg.Add(Entry(5, 0, 5, 0x01000010), 1);
+  reg.Add(Entry(6, 1, 5, 0x01000011, regflags::kBillPrinted), 1);
+  reg.Add(Entry(7, 0, 5, 0), 1);
+  reg.Add(Entry(9, 0, 5, 0x01000012), 1);   // no automatic status
+  EXPECT_EQ(TableStatesGetLevel(5, 0), 0);
+  TableStatesStart();
+  EXPECT_EQ(TableStatesGetLevel(5, 0), 3);   // ordered
+  EXPECT_EQ(TableStatesGetLevel(6, 1), 5);   // bill printed
+  EXPECT_EQ(TableStatesGetLevel(7, 0), 2);   // reserved: opened
+  EXPECT_EQ(TableStatesGetLevel(9, 0), 4);
+  reg.Reset();
+  reg.SetLocalOverride(-1);
+}
+
 TEST_F(TableAutoTest, AHookWritesTheRowOnceAtItsFlush) {
   reg_.Add(Entry(2, 0, 5, 0x01000006), 0);
   const CTableStates::tabstat r = Rec(2, 0);
