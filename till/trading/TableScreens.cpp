@@ -1,8 +1,11 @@
 #include "till/trading/TableScreens.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/text/Text.h"
+#include "till/accounts/Customer.h"
+#include "till/base/Settings.h"
 #include "till/base/Log.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/InputEvent.h"
@@ -115,6 +118,15 @@ void TableScreensInstall() {
     return SplitSelect(static_cast<uint16_t>(mask), table, false, &chosenNew);
   };
   h.mergeInto = &TableManagerMerge;
+  // The floor view's customer names, in the display style its setting gives.
+  h.customerDisplayName = [](int customer, std::string& name) {
+    CCustomer1 record;
+    if (customer <= 0 || !record.Equ(customer)) return false;
+    int style = 0;
+    IniGetInt("KWNET", "FLOORVIEW_SHOWCUST", &style);
+    name = record.GetDisplayName(0, style);
+    return true;
+  };
   h.clearCurrentTran = [] { ClearCurrentTran(); };
   h.curTranSave = [] {
     if (CurrentTran().Started()) CurrentTran().Save(0);

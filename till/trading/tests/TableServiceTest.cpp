@@ -13,7 +13,10 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
+#include "till/accounts/Customer.h"
 #include "till/tables/TableGrouping.h"
+#include "till/tables/TablesHooks.h"
+#include "till/trading/TableScreens.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/SplitScreen.h"
 #include "till/trading/TableKeys.h"
@@ -832,6 +835,25 @@ TEST_F(TableServiceTest, AGroupedTableAsksForTheGroupOrTheTable) {
   EXPECT_EQ(TableShowByNumber(99), 0);   // not configured
   EXPECT_EQ(TableShowByNumber(8), 1);
   EXPECT_EQ(fake().Text("TABLESHOW.TEXT", 0), "Table 8");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableServiceTest, TheFloorViewNamesCustomersInTheStyleOfItsSetting) {
+  TableScreensInstall();
+  const brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
+  ASSERT_TRUE(h.customerDisplayName);
+  Exec("INSERT INTO Customers (LastName, FirstName) VALUES ('Tablefloor', 'Ann')");
+  CCustomer1 row;
+  ASSERT_TRUE(row.OpenGet("SELECT * FROM Customers WHERE LastName='Tablefloor'"));
+  const int customer = row.m_Rec.ID;
+  std::string name;
+  EXPECT_TRUE(h.customerDisplayName(customer, name));
+  EXPECT_EQ(name, "Ann Tablefloor");
+  EXPECT_FALSE(h.customerDisplayName(customer + 1000, name));
+  EXPECT_FALSE(h.customerDisplayName(0, name));
 }
 
 }  // namespace
