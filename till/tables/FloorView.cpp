@@ -11,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
+#include "till/base/BackgroundTick.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/YQUtil.h"
@@ -18,6 +19,7 @@
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
 #include "till/screen/Touch.h"
 #include "till/tables/TablesHooks.h"
 
@@ -375,6 +377,10 @@ void CFloorView::OnFuncBot(int cell) {
       if (h.clearCurrentTran) h.clearCurrentTran();
       Wrt(kBar, 3, "");
       openOnTouch_ = !openOnTouch_;
+      if (openOnTouch_ && blinkOn_) {
+        blinkOn_ = false;
+        TouchApi().KWTCellBackColor(kBar, 4, actionsColour_);
+      }
       break;
     default:
       HideMenus();
@@ -516,6 +522,11 @@ int CFloorView::Show(int floor) {
   t.KWTGetTrueRect(kPrompt, &promptRect);
   KeptCell kept[kBarCells];
   for (int c = 0; c < kBarCells; ++c) kept[c] = {t.CellGetText(kBar, c, 0), t.TagGet(kBar, c)};
+  const bool padShown = NumPad().ShowPanel(false);
+  int barColours[3] = {0, 0, 0};
+  t.KWTCellGetCPams(kBar, 4, barColours);
+  actionsColour_ = barColours[0];
+  blinkOn_ = false;
   Wrt(kBar, 0, "ZOOM");
   t.KWTSetTag(kBar, 0, "");
   Wrt(kBar, 1, "Select\nFloor");
@@ -559,8 +570,18 @@ int CFloorView::Show(int floor) {
   });
   bool running = LoadFloor(floor > 0 ? floor : lastFloor_);
   while (running && result_ == 0) {
+    // Table-actions mode: the input waits 200 and 500 ms in turn, and each time-out blinks cell 4.
+    TickSetWait(openOnTouch_ ? 0 : (blinkOn_ ? 500 : 200));
     const InputEvent e = GetInputEvent();
+    TickSetWait(0);
     if (input.closing) break;
+    if (EventClass(e.code) == kClassTimeout) {
+      if (!openOnTouch_) {
+        blinkOn_ = !blinkOn_;
+        t.KWTCellBackColor(kBar, 4, blinkOn_ ? 2 : actionsColour_);
+      }
+      continue;
+    }
     if (e.code == kCodeCancel) {
       if (tranOpen_) Finish(kTableNo, openTable_, 0);
       break;
@@ -623,6 +644,8 @@ int CFloorView::Show(int floor) {
     Wrt(kBar, c, kept[c].text.c_str());
     t.KWTSetTag(kBar, c, kept[c].tag.c_str());
   }
+  t.KWTCellBackColor(kBar, 4, actionsColour_);
+  if (padShown) NumPad().ShowPanel(true);
   t.KWTResToExtents(kPick, pickRect.left, pickRect.top, pickRect.right, pickRect.bottom, 0);
   t.KWTResToExtents(kPrompt, promptRect.left, promptRect.top, promptRect.right, promptRect.bottom, 0);
   {

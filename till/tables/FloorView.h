@@ -74,6 +74,9 @@ class CFloorView {
   int floor_ = -1;
   int lastFloor_ = 1;
   bool openOnTouch_ = true;
+  // Cell 4 of the bar blinks in table-actions mode: its own back colour and the phase shown.
+  int actionsColour_ = 0;
+  bool blinkOn_ = false;
   Menu menu_ = kNoMenu;
   bool awaiting_ = false, merge_ = false;
   int promptPosition_ = 0;
