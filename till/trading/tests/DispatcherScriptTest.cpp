@@ -164,3 +164,34 @@ TEST(DispatcherScriptTest, APromotionPackageIsVoidedAsAWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The bill key on a slip-bill till prints the table's bill on the slip; the receipt key with a sale
+// open only marks it, and after the sale's close reprints the till's last closed sale.
+TEST(DispatcherScriptTest, TheBillAndReceiptKeysPrint) {
+  brenlo::paths::TempRoot root;
+  const std::string text =
+      RunTill(root, std::string("startofday\n") + kSeven +
+                        "sql UPDATE [CfgTills] SET [BillProg]=1, [PrSlp]='00SLIP' WHERE [TillNo]=1\n"
+                        "printing\nlogon 7\ntable 6\nplu 1001\nplu 1001\npost 263\njobs SLIP\n"
+                        "entry 1\npost 262\njobs RECEIPT\n"
+                        "entry 20\ntender 1\nlogon 7\njobs RECEIPT\nentry 3\npost 262\njobs RECEIPT\n");
+  ExpectLines(text, {"post 263 state 2", "CUSTOMER BILL", "SERVER Seven|TABLE 6", "  1  Pint of Lager       5.20|",
+                     "BALANCE", "jobs RECEIPT none", "tender 1 state 0"});
+  const size_t paid = text.find("tender 1 state 0");
+  ASSERT_NE(paid, std::string::npos) << text;
+  const std::string after = text.substr(paid);
+  const size_t reprint = after.find("post 262");
+  ASSERT_NE(reprint, std::string::npos) << text;
+  EXPECT_EQ(1u, CountOf(after.substr(0, reprint), "job RECEIPT ")) << text;
+  EXPECT_EQ(2u, CountOf(after.substr(reprint), "job RECEIPT ")) << text;
+}
+
+}  // namespace

@@ -53,6 +53,8 @@
 //   setting KEY VALUE           sets a key of this till's settings file ("[KWNET]"); VALUE "-" removes it
 //   printing                    the till's printing from then on: receipts, void slips and kitchen orders
 //                               become jobs in this till's printer folders (see "jobs")
+//   spool [SECONDS]             runs this till's spooler until no job waits or SECONDS (default 10) pass;
+//                               the first prepares the folders (a slip printer's waiting slips are dropped)
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line" or "drawer" are carried out during the wait; any other line waits its turn.
@@ -74,6 +76,8 @@
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <deque>
 #include <map>
 #include <cstdlib>
@@ -108,6 +112,9 @@
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/spooler/Install.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/Spooler.h"
+#include "till/spooler/SpoolWriter.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/ScreenClock.h"
@@ -126,6 +133,7 @@
 #include "till/trading/MenuLists.h"
 #include "till/trading/Logon.h"
 #include "till/trading/SalesLog.h"
+#include "till/trading/RemoteDisplay.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
@@ -200,6 +208,7 @@ void Usage() {
                "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
                "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
+               "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  dialog FUNCTION ARGS (below)\n"
@@ -316,6 +325,30 @@ struct BoundedWait {
 
 // A server logged on by "logon": the event goes through the key dispatcher at once; the boxes it
 // opens take the touches and keys queued before it. Its writes are printed; false when trading ended.
+// This till's spooler, in real time, until nothing waits or the seconds pass; the jobs still waiting.
+int SpoolRun(int seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  int waiting = 0;
+  do {
+    brenlo::spooler::spoolr_look();
+    for (int i = 0; i < 20; ++i) {
+      brenlo::spooler::SpoolerTick();
+      brenlo::spooler::spoolr_do();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    waiting = 0;
+    for (const brenlo::spooler::PrinterEntry& p : brenlo::spooler::PrinterList()) {
+      if (p.hasJob) ++waiting;
+      const std::string folder = brenlo::spooler::SpoolFolder(p.row.TillNo ? p.row.TillNo : g_TillNo, p.name);
+      brenlo::file::FileList(folder, "*.SP1", [&waiting](const std::string&, uint32_t) { ++waiting; });
+    }
+  } while (waiting && Clock::now() < end);
+  // The spooler runs only while this word runs: the screens' printer waits must not wait for it after.
+  while (brenlo::spooler::SpoolerActive()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return waiting;
+}
+
 bool DispatchNow(int code, int value) {
   DispatchOptionsLoad();   // as the dispatcher reads them when trading opens
   g_RunLimit = g_Now + 60000;
@@ -482,6 +515,10 @@ bool RunLine(const std::string& line) {
     int n = 0;
     in >> n;
     TradingState = ServerLogon(n);
+    // The customer display shows the server, as the key dispatcher does when it starts, or the
+    // logged-off display, as the logon screen does.
+    if (TradingState) RemoteDisplay().Update(CRemoteDisplay::kServer, n);
+    else if (n == 0) RemoteDisplay().Update(CRemoteDisplay::kLoggedOff, 0);
     std::cout << "logon " << n << " state " << TradingState << "\n";
   } else if (word == "entry") {
     std::string text;
@@ -491,7 +528,10 @@ bool RunLine(const std::string& line) {
     long long plu = 0;
     in >> plu;
     if (word == "plu") NumPad().SetText(std::to_string(plu).c_str());
+    const int before = TranIsOpen() ? CurrentTran().ItemCount() : 0;
     SaleKeyCommand(word == "plu" ? InputEvent{259, 0, 0, 0} : ProductEvent(plu));
+    // The customer display shows the line sold, as the key dispatcher does.
+    if (TranIsOpen() && CurrentTran().ItemCount() > before) RemoteDisplay().Update(CRemoteDisplay::kItem, CurrentTran().ItemCount() - 1);
     std::cout << word << " " << plu << " items " << CurrentTran().ItemCount() << "\n";
   } else if (word == "correct") {
     CorrectCommand();
@@ -584,7 +624,12 @@ bool RunLine(const std::string& line) {
     for (std::string one; std::getline(lines, one);) std::cout << "saleslog " << one.substr(0, one.rfind(',', one.rfind(',') - 1)) << "\n";
   } else if (word == "printing") {
     brenlo::printing::Install();
+    brenlo::spooler::PrinterListLoad(g_TillNo);   // the printers, the customer display among them
     std::cout << "printing installed\n";
+  } else if (word == "spool") {
+    int seconds = 10;
+    in >> seconds;
+    std::cout << "spool " << SpoolRun(seconds) << " jobs waiting\n";
   } else if (word == "jobs") {
     std::string printer;
     in >> printer;
