@@ -194,4 +194,18 @@ TEST(DispatcherScriptTest, TheBillAndReceiptKeysPrint) {
   EXPECT_EQ(2u, CountOf(after.substr(reprint), "job RECEIPT ")) << text;
 }
 
+
+// A first bill longer than the slip's page is carried forward onto the next sheet.
+TEST(DispatcherScriptTest, ALongSlipBillIsCarriedForward) {
+  brenlo::paths::TempRoot root;
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "plu 1001\n";
+  const std::string text =
+      RunTill(root, std::string("startofday\n") + kSeven +
+                        "sql UPDATE [CfgTills] SET [BillProg]=1, [PrSlp]='00SLIP' WHERE [TillNo]=1\n"
+                        "printing\nlogon 7\ntable 6\n" + lines + "post 263\njobs SLIP\n");
+  ExpectLines(text, {"CUSTOMER BILL", "--------|       CARRY FORWARD ", "PAGE 2||     CARRIED FORWARD "});
+  EXPECT_EQ(40u, CountOf(text, "  1  Pint of Lager       5.20|")) << text;
+}
+
 }  // namespace
