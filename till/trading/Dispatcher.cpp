@@ -293,8 +293,10 @@ void RunCommand(InputEvent& e) {
       return;
     case 268:
       // After a void the server leaves as after a no sale, when the till asks for that.
-      if (VoidTransactionCommand(true) && g_Options.logoffAfterNullSale && !CfgTillOr("StayDown", 0))
-        TradingState = ServerLogon(0);
+      if (VoidTransactionCommand(true)) {
+        RemoteDisplay().Update(CRemoteDisplay::kServer, static_cast<int>(CurrentServerGet().number));
+        if (g_Options.logoffAfterNullSale && !CfgTillOr("StayDown", 0)) TradingState = ServerLogon(0);
+      }
       return;
     case kCodeCorrect:
       CorrectCommand();
@@ -455,8 +457,12 @@ void RunCommand(InputEvent& e) {
     case 313: {
       const std::string text = pad.text;
       pad.Clear();
-      if (e.code == 311) ItemPromotionCommand(text);
-      else SubtotalPromotionCommand(text);
+      if (e.code == 311) {
+        ItemPromotionCommand(text);
+        if (TranIsOpen() && CurrentTran().ItemCount() > 0) RemoteDisplay().Update(CRemoteDisplay::kItem, CurrentTran().ItemCount() - 1);
+      } else {
+        SubtotalPromotionCommand(text);
+      }
       return;
     }
     case 329:
