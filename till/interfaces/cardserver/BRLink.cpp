@@ -1,10 +1,12 @@
 #include "till/interfaces/cardserver/BRLink.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -409,6 +411,19 @@ int BRSocketErrorName(int code, std::string& name) {
   return code;
 }
 
+namespace {
+
+void (*&PollWait())(int) {
+  static void (*wait)(int) = [](int ms) { WaitCancelOrTimeout(ms); };   // a cancel does not end the wait
+  return wait;
+}
+
+}  // namespace
+
+void BRLinkSetPollWait(void (*wait)(int ms)) {
+  PollWait() = wait ? wait : [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
 BRExchange BRLinkExchange(const std::string& request) {
   BRExchange x;
   const int id = BRLinkSend(request.data(), static_cast<int>(request.size()));
@@ -417,7 +432,7 @@ BRExchange BRLinkExchange(const std::string& request) {
   x.lastState = BRLinkState(id);
   // Only 10 ends the wait early, and a link the peer has closed (it can never complete).
   while (x.lastState != kBRComplete && x.lastState != kBRUnknown && x.remainingMs > 0) {
-    WaitCancelOrTimeout(100);   // the screen keeps running; a cancel does not end the wait
+    PollWait()(100);
     x.remainingMs -= 100;
     x.lastState = BRLinkState(id);
   }

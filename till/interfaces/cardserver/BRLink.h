@@ -35,6 +35,10 @@ struct BRExchange {
   int remainingMs = 0;
 };
 BRExchange BRLinkExchange(const std::string& request);
+// What the exchange waits with between polls: the input wait of the trading screen (the screen keeps
+// running; what the operator touches meanwhile is dropped), or, in a program without a screen's input
+// (null), a plain sleep.
+void BRLinkSetPollWait(void (*wait)(int ms));
 
 // The thread "ThreadBR": started with the worker threads when "LoyType" is 3, ended by the stop.
 bool BRLinkStart();

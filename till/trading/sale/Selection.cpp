@@ -30,7 +30,7 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
-#include "till/interfaces/LoyaltyLink.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/StockLimits.h"

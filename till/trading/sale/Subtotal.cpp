@@ -8,7 +8,7 @@
 #include "till/base/Log.h"
 #include "till/payments/BatchFile.h"
 #include "till/payments/Payments.h"
-#include "till/interfaces/LoyaltyLink.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"

@@ -1,0 +1,71 @@
+// The card operations of the loyalty and gift-card server: the card enquiry (ENQCRD) when a card is
+// presented, its reply kept in a CBR_Control and copied into the sale's member block. The requests are
+// XML texts sent through the link (BRLink.h); the replies are read with pugixml.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "till/interfaces/cardserver/BRCard.h"
+
+class CTransaction;
+struct item5_def;
+struct memberblk_def;
+
+// The PLUs of the special products and the base of the promotion lines' PLUs.
+inline constexpr uint64_t kBRGratuityPlu = 100000000010100ull;
+inline constexpr uint64_t kBRAddFundsPlu = 100000000010200ull;
+inline constexpr uint64_t kBRGiftCardPlu = 100000000000200ull;
+inline constexpr uint64_t kBRPromoPluBase = 100000000000900ull;
+inline constexpr const char* kBRTitle = "PexonPOS Loyalty (Bluerunner)";
+
+class CBR_Control {
+ public:
+  enum : uint16_t { kLoaded = 1u << 0, kGiftTendered = 1u << 1 };
+
+  CBR_Control();
+  // A copy made from a sale's member block: its card block, flags clear, no bonuses or messages.
+  explicit CBR_Control(const memberblk_def& block);
+  // The card presented last on this till.
+  static CBR_Control& Current();
+
+  // The enquiry's request: the card number, this work station, the history count and, when the sale
+  // is open and has items, its selected items as pending items.
+  std::string BuildEnqcrd(const std::string& cardNumber, const std::string& wsid, int history,
+                          const CTransaction* tran) const;
+  // Reads an enquiry reply into this object (card block, bonuses, message lines); 1, or 0 with the card
+  // block's error code set.
+  int RspEnqcrd(const char* text, int length);
+  // Asks the server about a card: 1 when it was accepted and copied into `block` and this object.
+  int UIDoEnqcrd(const std::string& cardNumber, memberblk_def& block, const CTransaction* tran);
+  // Spreads the card block's message and balance into the member part of `block`; 0 when no card is
+  // attached.
+  static int SplitMessage(memberblk_def& block);
+
+  // What the trading screen asks of the card's bonuses (not applied yet on this till: logged once).
+  static int FindItemBonus(CTransaction& tran, const item5_def& item);
+  static bool Enabled();
+  static int ApplyBonuses(CTransaction& tran);
+
+  CBR_Card card{};
+  std::string wsid;
+  uint16_t flags = 0;
+  std::vector<CBR_bonus> bonuses;
+  std::vector<std::string> messageLines;
+};
+
+// This till's work-station id: "BR_WSID" (default "POS"), a dot and the till number.
+std::string BRWorkstationId();
+// Start-of-till settings of the card operations ("BR_TIMEOUT", "BR_WSID").
+void BRSetup();
+// Money in hundredths read exactly from a decimal text: digits past the second decimal dropped.
+int32_t BRMoney(const char* text);
+// A card is attached to the sale, or a payment of type 12 (gift card) is in it.
+int BRIsCardTransaction(CTransaction& tran);
+// Some item of the sale is the "Add funds" product.
+int BRHasAddFunds(const CTransaction& tran);
+// A card is attached to the sale (bit 1 of the member block's card flags).
+bool BRCardAttached(const CTransaction& tran);
+// The card block stored in a member block, and back.
+CBR_Card BRCardOf(const memberblk_def& block);
+void BRSetCard(memberblk_def& block, const CBR_Card& card);

@@ -1,0 +1,182 @@
+// The card enquiry: its request text and item selection, the reply's fields and errors, the message
+// spread into the member block, and the whole exchange against a loopback server.
+#include <cstring>
+
+#include "till/interfaces/cardserver/BRControl.h"
+#include "till/interfaces/cardserver/BRLink.h"
+#include "till/interfaces/tools/BRPeer.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/tests/SaleTestSupport.h"
+
+namespace {
+
+using brenlo::screen::testing::Fake;
+
+int Read(CBR_Control& c, const std::string& reply) { return c.RspEnqcrd(reply.data(), static_cast<int>(reply.size())); }
+
+std::string Reply(const std::string& body) { return "<response type=\"ENQCRD\"><code>1</code>" + body + "</response>"; }
+
+TEST(BRMoney, ExactHundredths) {
+  const struct {
+    const char* text;
+    int32_t cents;
+  } cases[] = {{"12.34", 1234}, {"12.349", 1234}, {"-0.5", -50}, {"7", 700}, {"0.07", 7}, {"", 0}, {"x", 0}, {" 3.1", 310}};
+  for (const auto& c : cases) EXPECT_EQ(BRMoney(c.text), c.cents) << c.text;
+}
+
+TEST(BRReply, FieldsOfAnEnquiry) {
+  CBR_Control c;
+  ASSERT_EQ(Read(c, Reply("<wsid>SRV.1</wsid><rmno>6001</rmno><name>Ann Lee</name><depdt>2027-02-28T10:30:00</depdt>"
+                          "<balance>12.349</balance><balancepoints>250</balancepoints><discountpc>12.5</discountpc>"
+                          "<promocode>5</promocode><promocode>5</promocode><promocode>0</promocode><promocode>7</promocode>"
+                          "<promocode>8</promocode><promocode>9</promocode><promocode>10</promocode>"
+                          "<cardinfo> Gold </cardinfo><msg>Welcome</msg><town>Leeds</town><AllowTopUp>Yes</AllowTopUp>"
+                          "<loyaltybonuses><loyaltybonus><loyaltymsg> Free coffee </loyaltymsg><loyaltyid>1001</loyaltyid>"
+                          "<loyaltytype>1</loyaltytype><loyaltyfree>2</loyaltyfree></loyaltybonus>"
+                          "<loyaltybonus><loyaltyvalue>0.50</loyaltyvalue><loyaltynum>3</loyaltynum></loyaltybonus>"
+                          "</loyaltybonuses><cardtype>1</cardtype>")),
+            1);
+  EXPECT_EQ(c.card.replyCode, 1);
+  EXPECT_EQ(c.wsid, "SRV.1");
+  EXPECT_STREQ(c.card.cardNumber, "6001");
+  EXPECT_STREQ(c.card.name, "Ann Lee");
+  EXPECT_EQ(c.card.balance, 1234);
+  EXPECT_EQ(c.card.points, 250);
+  EXPECT_EQ(c.card.discountPercent, 12.5);
+  EXPECT_EQ(c.card.expiry.wYear, 2027);
+  EXPECT_EQ(c.card.expiry.wDay, 28);
+  EXPECT_EQ(c.card.expiry.wDayOfWeek, 0) << "28 February 2027 is a Sunday";
+  EXPECT_EQ(std::vector<int32_t>(c.card.promoCodes, c.card.promoCodes + 4), (std::vector<int32_t>{5, 7, 8, 9}));
+  EXPECT_EQ(c.card.topUpAllowed, 1);
+  EXPECT_EQ(c.card.cardType, 1);
+  ASSERT_EQ(c.bonuses.size(), 2u);
+  EXPECT_EQ(c.bonuses[0].message, "Free coffee");
+  EXPECT_EQ(c.bonuses[0].plu, 1001);
+  EXPECT_EQ(c.bonuses[0].freeCount, 2);
+  EXPECT_EQ(c.bonuses[0].number, 999999) << "no loyaltynum";
+  EXPECT_EQ(c.bonuses[1].value, 50);
+  EXPECT_EQ(c.bonuses[1].number, 3);
+  EXPECT_EQ(c.messageLines, (std::vector<std::string>{"Welcome", "Gold", "Free coffee"}));
+  EXPECT_TRUE(c.flags & CBR_Control::kLoaded);
+}
+
+TEST(BRReply, CardTypesAndErrors) {
+  const struct {
+    std::string reply;
+    int result, error, type;
+  } cases[] = {
+      {Reply("<cardtype>304</cardtype>"), 1, 0, 2},
+      {Reply("<cardtype>302</cardtype>"), 1, 0, 2},
+      {Reply("<cardtype>2</cardtype>"), 1, 0, 2},
+      {Reply("<cardtype>7</cardtype>"), 1, 0, 1},
+      {Reply(""), 1, 0, 0},
+      {"<response type=\"ENQCRD\"><code>1</code>", 0, 299, 0},
+      {"<reply type=\"ENQCRD\"><code>1</code></reply>", 0, 201, 0},
+      {"<response><code>1</code></response>", 0, 201, 0},
+      {"<response type=\"CNFTXN\"><code>1</code></response>", 0, 302, 0},
+      {"<response type=\"ENQCRD\"></response>", 0, 303, 0},
+  };
+  for (const auto& c : cases) {
+    CBR_Control control;
+    EXPECT_EQ(Read(control, c.reply), c.result) << c.reply;
+    EXPECT_EQ(control.card.errorCode, c.error) << c.reply;
+    EXPECT_EQ(control.card.cardType, c.type) << c.reply;
+  }
+  CBR_Control empty;
+  ASSERT_EQ(Read(empty, "<response type=\"ENQCRD\"><code></code></response>"), 1);
+  EXPECT_EQ(empty.card.replyCode, -1);
+}
+
+class BRControlTest : public saletest::SaleTest {
+ protected:
+  void SetUp() override {
+    SaleTest::SetUp();
+    BRLinkReset();
+    BRSetup();
+    BRLinkSetPollWait(nullptr);   // the boxes' answers are not taken by the wait
+  }
+  void TearDown() override {
+    BRLinkStop();
+    peer_.Stop();
+    BRLinkReset();
+    SaleTest::TearDown();
+  }
+  BRPeer peer_;
+};
+
+TEST_F(BRControlTest, EnquiryRequestWithTheSelectedItems) {
+  Product(1001, "Lager", {350});
+  Product(2002, "Info line", {0}, 2, 4, 31);
+  Product(3003, "System", {100}, 2, 1, 90);
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(1001, 2, 0, 0, 0, 0, 0, 0));
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 0, 0, 0, 0));   // an information line of no value: left out
+  ASSERT_TRUE(t->AddProductItem(3003, 1, 0, 0, 0, 0, 0, 0));   // a system product: left out
+  ASSERT_TRUE(t->AddProductItem(1001, 1, 0, 0, 0, 0, 0, 0));
+  ASSERT_TRUE(t->VoidItem(3));                                  // voided: left out
+  CBR_Control c;
+  EXPECT_EQ(c.BuildEnqcrd("6001", "POS.3", 0, t.get()),
+            "  <request type=\"ENQCRD\">\n"
+            "    <wsid>POS.3</wsid>\n"
+            "    <history>0</history>\n"
+            "    <swipe>6001</swipe>\n"
+            "    <pendingitems>\n"
+            "      <item>\n"
+            "        <itemcat>2</itemcat>\n"
+            "        <itemdept>1</itemdept>\n"
+            "        <itemid>1001</itemid>\n"
+            "        <itemdesc>Lager</itemdesc>\n"
+            "        <itemqty>2.000000</itemqty>\n"
+            "        <itemprice>3.50</itemprice>\n"
+            "        <itemtotal>7.00</itemtotal>\n"
+            "      </item>\n"
+            "    </pendingitems>\n"
+            "  </request>\n");
+  // A sale whose items are all voided sends no pending items.
+  auto v = Begun();
+  ASSERT_TRUE(v->AddProductItem(1001, 1, 0, 0, 0, 0, 0, 0));
+  ASSERT_TRUE(v->VoidItem(0));
+  EXPECT_EQ(c.BuildEnqcrd("6001", "POS.3", 0, v.get()).find("pendingitems"), std::string::npos);
+}
+
+TEST_F(BRControlTest, AcceptedCardGoesIntoTheMemberBlockWithItsMessage) {
+  BRPeer::Options o;
+  o.reply = Reply("<rmno>6001</rmno><balance>20.00</balance><msg>Hello Ann\r\n\r\nYou have 250 points</msg>"
+                  "<cardtype>1</cardtype>");
+  ASSERT_TRUE(peer_.Listen(0, o));
+  peer_.Start();
+  SysSetting("LoyType", 3);
+  Sql("UPDATE CfgSys SET BlueRunnerIp='127.0.0.1' WHERE Numb=1");
+  WriteSettings("BR_PORT=" + std::to_string(peer_.Port()) + "\r\n");
+  ASSERT_EQ(BRLinkInit(), 1);
+  ASSERT_TRUE(BRLinkStart());
+  Fake().Install();
+  Fake().AddTradingScreen();
+  KWTouch().Reset();
+  for (int i = 0; i < 5; ++i) Fake().Touch("MSGBOX.BUTS", 0);   // the boxes' OK
+  memberblk_def block;
+  CBR_Control c;
+  ASSERT_EQ(c.UIDoEnqcrd("6001", block, nullptr), 1) << LogText();
+  EXPECT_EQ(block.CardFlags & 3, 3);
+  EXPECT_STREQ(BRCardOf(block).cardNumber, "6001");
+  EXPECT_EQ(block.MemberValue, 2000);
+  EXPECT_STREQ(block.Lines[0].data(), "Hello Ann");
+  EXPECT_STREQ(block.Lines[1].data(), "You have 250 points");
+  EXPECT_EQ(block.Lines[2][0], 0);
+  // A reply without a card type is refused even with code 1; nothing is copied.
+  peer_.Stop();
+  BRPeer second;
+  o.reply = Reply("<rmno>7002</rmno>");
+  ASSERT_TRUE(second.Listen(0, o));
+  second.Start();
+  WriteSettings("BR_PORT=" + std::to_string(second.Port()) + "\r\n");
+  ASSERT_EQ(BRLinkInit(), 1);
+  memberblk_def other;
+  EXPECT_EQ(c.UIDoEnqcrd("7002", other, nullptr), 0);
+  EXPECT_EQ(other.CardFlags, 0);
+  EXPECT_NE(LogText().find("CBR_Control::UIDoEnqcrd: cardtype not set"), std::string::npos);
+  second.Stop();
+}
+
+}  // namespace
