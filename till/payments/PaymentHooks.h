@@ -46,7 +46,7 @@ struct PaymentHooks {
   // Loyalty, canteen and exports.
   void (*loyaltyWaitAfterLog)(CTransaction&) = nullptr;   // loyalty modes 2 and 4
   void (*loyaltyTranPostLog)(CTransaction&) = nullptr;    // other modes
-  void (*brFinalise)(CTransaction&) = nullptr;            // loyalty mode 3
+  int (*brFinalise)(CTransaction&) = nullptr;             // loyalty mode 3: 0 takes no payment
   void (*canteenPaymentStamp)(payment3_def&) = nullptr;
   int (*cashRspPostNoSale)(int server, int reason, const char* text) = nullptr;
   void (*noSaleXml)(int server, int drawer) = nullptr;

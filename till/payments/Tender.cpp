@@ -180,10 +180,11 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   if (settles) {
     if (tranHooks.poFinal) tranHooks.poFinal(*tran);
     if (CfgSysInt("LoyType") == 3) {
-      if (hooks.brFinalise)
-        hooks.brFinalise(*tran);
-      else
+      // The card server confirms a card sale before it closes; a refusal takes no payment.
+      if (!hooks.brFinalise)
         TranServiceMissing("BRFinalise");
+      else if (!hooks.brFinalise(*tran))
+        return 0;
     }
     if (ReceiptWanted(meth)) tran->head.StateFlags2 |= trnflags::kReceiptAtFinal;
   }

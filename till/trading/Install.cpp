@@ -7,6 +7,8 @@
 #include "till/consolidation/Consol.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
+#include "till/interfaces/InterfacesHooks.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/journal/JournalHooks.h"
 #include "till/network/NetworkHooks.h"
 #include "till/opdb/TranHistory.h"
@@ -198,6 +200,8 @@ void Install() {
   pay.gratuityEnter = &GratuityEnter;
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;
+  pay.brFinalise = &BRFinalise;   // the card server's confirmation before a card sale closes
+  interfaces::Hooks().analysisDefault = &GetAnalysisDefault;
   pay.printerChooseClear = [] { CPrinterChoose::Clear(CurrentTran().printerChoice); };
   pay.barReceiptWanted = [] { return TranIsOpen() ? BarReceiptWanted(CurrentTran()) : 0; };
   pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };

@@ -54,6 +54,9 @@ static_assert(offsetof(CBR_Card, cardNumber) == 51 && offsetof(CBR_Card, name) =
               offsetof(CBR_Card, redeemedPointsValue) == 668 && offsetof(CBR_Card, pointsPaid) == 672 &&
               offsetof(CBR_Card, cardType) == 676 && offsetof(CBR_Card, promoCodes) == 680);
 
+// The item's card line marks: bit 6 is the state-word bit 2 of an item made free by a bonus.
+inline constexpr uint16_t kBRFreeStateMark = 1u << 6;
+
 // One bonus of a card's enquiry reply, in reply order; not stored in the sale.
 struct CBR_bonus {
   std::string message;        // blanks trimmed

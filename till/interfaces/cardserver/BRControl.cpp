@@ -1,16 +1,21 @@
 #include "till/interfaces/cardserver/BRControl.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <pugixml.hpp>
+#include <thread>
 
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/Xml.h"
 #include "till/opdb/LocalTime.h"
+#include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/ProductFacts.h"
@@ -52,6 +57,22 @@ bool Selected(const item5_def& it) {
 }
 
 uint64_t ReportedPlu(const item5_def& it) { return it.Promotion ? kBRPromoPluBase + it.Promotion : it.PluID; }
+
+// The element names of an item's fields in one kind of request.
+struct ItemNames {
+  const char *category, *department, *plu, *description, *quantity, *price, *total;
+};
+
+void AddItemFields(CXml& item, const item5_def& it, ProductFactsCache& products, const ItemNames& n) {
+  item.AddUInt(n.category, static_cast<uint32_t>(it.ProdCat + 1));
+  item.AddUInt(n.department, it.dptno);
+  item.AddUInt64(n.plu, ReportedPlu(it));
+  const ProductFacts& facts = products.Get(it.PluID);
+  if (facts.found) item.AddText(n.description, brenlo::text::TrimRight(facts.description));
+  item.AddDouble(n.quantity, it.Quantity);
+  item.AddFixed(n.price, it.Price, 2);
+  item.AddFixed(n.total, it.Amount, 2);
+}
 
 // "%hu-%hu-%huT%hu:%hu:%hu" into a date, normalised (day of week included); zero when unreadable.
 SYSTEMTIME ExpiryOf(const char* text) {
@@ -121,14 +142,7 @@ std::string CBR_Control::BuildEnqcrd(const std::string& cardNumber, const std::s
       const item5_def& it = *tran->GetItem(i);
       if (!Selected(it)) continue;
       CXml item(&pending, "item");
-      item.AddUInt("itemcat", static_cast<uint32_t>(it.ProdCat + 1));
-      item.AddUInt("itemdept", it.dptno);
-      item.AddUInt64("itemid", ReportedPlu(it));
-      const ProductFacts& facts = products.Get(it.PluID);
-      if (facts.found) item.AddText("itemdesc", brenlo::text::TrimRight(facts.description));
-      item.AddDouble("itemqty", it.Quantity);
-      item.AddFixed("itemprice", it.Price, 2);
-      item.AddFixed("itemtotal", it.Amount, 2);
+      AddItemFields(item, it, products, {"itemcat", "itemdept", "itemid", "itemdesc", "itemqty", "itemprice", "itemtotal"});
     }
   }
   x.End();
@@ -206,42 +220,290 @@ int CBR_Control::RspEnqcrd(const char* text, int length) {
 
 int CBR_Control::UIDoEnqcrd(const std::string& cardNumber, memberblk_def& block, const CTransaction* tran) {
   static const char kName[] = "CBR_Control::UIDoEnqcrd";
+  const BRExchange x = Exchange(kName, BuildEnqcrd(cardNumber, BRWorkstationId(), 0, tran));
+  if (x.outcome == BRExchange::kNoReply) card.errorCode = 778;
+  if (x.outcome != BRExchange::kReplied) return 0;
+  if (!RspEnqcrd(x.reply.data(), static_cast<int>(x.reply.size()))) {
+    LogPrintf("%s: error 3 %d", kName, card.errorCode);
+    GlobalMsgBox().MessageOk(kBRTitle, "BR Response error %d", card.errorCode);
+    return 0;
+  }
+  if (card.cardType == 0) {
+    LogPrintf("%s: cardtype not set", kName);
+    GlobalMsgBox().MessageOk(kBRTitle, "BR missing card type");
+    return 0;
+  }
+  if (!Accepted(kName)) return 0;
+  block.CardFlags |= 3;
+  BRSetCard(block, card);
+  SplitMessage(block);
+  return 1;
+}
+
+bool CBR_Control::Accepted(const char* name) const {
+  if (card.replyCode == 1) return true;
+  LogPrintf("%s: error 4: %s", name, TextOf(card.message).c_str());
+  GlobalMsgBox().MessageOk(kBRTitle, "Response error:\n%s", TextOf(card.message).c_str());
+  return false;
+}
+
+// The exchange of the three operations, with the box and its first two outcomes.
+BRExchange CBR_Control::Exchange(const char* name, const std::string& request) {
   BRLinkLogOn();
-  const std::string request = BuildEnqcrd(cardNumber, BRWorkstationId(), 0, tran);
   CMsgBox& box = GlobalMsgBox();
   box.Set(kBRTitle, nullptr, nullptr, nullptr, "Please wait...");
   const BRExchange x = BRLinkExchange(request);
   box.Close();
   if (x.outcome == BRExchange::kNotSent) {
-    LogPrintf("%s: error 1", kName);
+    LogPrintf("%s: error 1", name);
     box.MessageOk(kBRTitle, "Could not send request!");
-    return 0;
-  }
-  if (x.outcome == BRExchange::kNoReply) {
-    LogPrintf("%s: error 2 %d %d", kName, x.lastState, x.remainingMs);
-    card.errorCode = 778;
+  } else if (x.outcome == BRExchange::kNoReply) {
+    LogPrintf("%s: error 2 %d %d", name, x.lastState, x.remainingMs);
     box.MessageOk(kBRTitle, "No response from server!");
+  }
+  return x;
+}
+
+std::string CBR_Control::BuildCnfTxn(CTransaction& tran, const std::string& id) const {
+  using namespace itemflags;
+  tran.RecalcTotals();
+  const bool attached = BRCardAttached(tran);
+  int32_t cash = 0, cards = 0, other = 0, gratuity = 0;
+  std::vector<const payment3_def*> held;
+  for (int i = 0; i < tran.PaymentCount(); ++i) {
+    const payment3_def& p = *tran.GetPayment(i);
+    gratuity += p.Gratuity;
+    if (p.pymtype == 12 || (p.pymtype == 6 && attached)) held.push_back(&p);
+    else if (p.PayMeth == 0) cash += p.Amount;
+    else if (p.pymtype == 2 || p.pymtype == 3 || p.pymtype == 9) cards += p.Amount;
+    else other += p.Amount;
+  }
+  int32_t discounts = 0, refunds = 0;
+  for (int i = 0; i < tran.ItemCount(); ++i) {
+    const item5_def& it = *tran.GetItem(i);
+    if ((it.LineFlags & kVoid) || (it.LineFlags & kNotInXml)) continue;
+    const int kind = (it.LineFlags & kDifferKindMask) >> kDifferKindShift;
+    if (kind == kDifferItemPromo || (it.LineFlags & kSubtotalKindMask) || it.Promotion) discounts -= it.Amount;
+    if (it.LineFlags & kRefund) refunds -= it.Amount;
+  }
+  CXml x;
+  x.Begin("request type=\"CNFTXN\"");
+  x.AddText("hIV", "V2");
+  x.AddText("hID", id);
+  x.AddDateTime("hTM", std::time(nullptr));
+  x.AddFixed("hTL", tran.head.TotValue, 2);
+  x.AddFixed("hCA", cash, 2);
+  if (!held.empty() || attached) {
+    CXml list(&x, "brscards");
+    const std::string own = TextOf(card.cardNumber);
+    bool ownListed = false;
+    for (const payment3_def* p : held) {
+      CXml one(&list, "brscard");
+      const std::string number(p->Text.data(), strnlen(p->Text.data(), p->Text.size()));
+      ownListed = ownListed || brenlo::text::EqualNoCase(number, own);
+      one.AddText("hSW", number);
+      one.AddFixed("hCL", p->Amount, 2);
+    }
+    if (attached && !ownListed) {
+      CXml one(&list, "brscard");
+      one.AddText("hSW", own);
+      one.AddFixed("hCL", 0, 2);
+    }
+  }
+  x.AddFixed("hCG", cards, 2);
+  x.AddFixed("hOT", other, 2);
+  if (discounts) x.AddFixed("hDS", discounts, 2);
+  x.AddFixed("hRF", refunds, 2);
+  x.AddUInt("hTI", tran.head.TrnNo);
+  {
+    ProductFactsCache products;
+    CXml items(&x, "items");
+    for (int i = 0; i < tran.ItemCount(); ++i) {
+      const item5_def& it = *tran.GetItem(i);
+      if (!Selected(it) || (it.LineFlags & kNotInXml) || it.PluID == kBRGiftCardPlu) continue;
+      CXml item(&items, "item");
+      item.AddUInt("iTN", static_cast<uint32_t>(i));
+      item.AddUInt("iPC", static_cast<uint32_t>(it.PriceBandIx + 1));
+      item.AddInt("iAR", CategoryValue(it.ProdCat));
+      AddItemFields(item, it, products, {"iCT", "iDP", "iID", "iDS", "iQT", "iPR", "iTL"});
+      item.AddFixed("iVT", static_cast<int32_t>(std::llround(tran.VatRounded(it.VATBand, it.Amount) * 100)), 2);
+      item.AddText("iRI", (it.CardLineMarks & kBRFreeStateMark) ? "Y" : "N");
+      const int kind = (it.LineFlags & kDifferKindMask) >> kDifferKindShift;
+      const char* type = it.PluID == kBRAddFundsPlu             ? "TUP"
+                         : it.PluID == kBRGratuityPlu           ? "GRT"
+                         : (it.LineFlags & kRefund)             ? "RFD"
+                         : (it.LineFlags & kSubtotalKindMask) || kind == kDifferItemPromo ? "PRM"
+                         : it.Promotion                         ? "IDS"
+                         : (it.LineFlags & kMixMatch)           ? "MMI"
+                                                                : "NML";
+      item.AddText("iTY", type);
+    }
+    if (gratuity) {
+      CXml item(&items, "item");
+      item.AddUInt("iPC", 0);
+      const auto& h = brenlo::interfaces::Hooks();
+      item.AddInt("iAR", h.analysisDefault ? h.analysisDefault() : 0);
+      item.AddUInt64("iID", kBRGratuityPlu);
+      const ProductFacts& facts = products.Get(kBRGratuityPlu);
+      if (facts.found) item.AddText("iDS", brenlo::text::TrimRight(facts.description));
+      item.AddText("iQT", "1");
+      item.AddFixed("iPR", gratuity, 2);
+      item.AddFixed("iTL", gratuity, 2);
+      item.AddText("iVT", "0.00");
+    }
+  }
+  x.AddUInt("hIS", tran.head.SrvNo);
+  x.End();
+  return x.Text();
+}
+
+int CBR_Control::ReadReply(const char* name, const char* type, const char* text, int length, bool confirmation) {
+  card.errorCode = 0;
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(text, length > 0 ? static_cast<size_t>(length) : 0);
+  int error = 0;
+  pugi::xml_node r = ReplyRoot(doc, parsed, name, type, error);
+  if (!r) {
+    card.errorCode = error;
     return 0;
   }
-  if (!RspEnqcrd(x.reply.data(), static_cast<int>(x.reply.size()))) {
-    LogPrintf("%s: error 3 %d", kName, card.errorCode);
-    box.MessageOk(kBRTitle, "BR Response error %d", card.errorCode);
-    return 0;
+  const char* code = r.child("code").text().get();
+  card.replyCode = *code ? std::atoi(code) : -1;
+  if (r.child("wsid")) wsid = std::string(r.child("wsid").text().get()).substr(0, 30);
+  if (pugi::xml_node n = r.child("msg")) CopyText(card.message, n.text().get());
+  if (pugi::xml_node n = r.child("balance")) card.balance = BRMoney(n.text().get());
+  if (pugi::xml_node n = r.child("balancepoints")) card.points = IntOf(n);
+  if (!confirmation) {
+    if (pugi::xml_node n = r.child("paymentpoints")) card.pointsPaid = IntOf(n);
+    return 1;
   }
-  if (card.cardType == 0) {
-    LogPrintf("%s: cardtype not set", kName);
-    box.MessageOk(kBRTitle, "BR missing card type");
-    return 0;
+  if (pugi::xml_node n = r.child("cardno")) CopyText(card.cardNumber, n.text().get());
+  if (pugi::xml_node n = r.child("name")) CopyText(card.name, n.text().get());
+  if (pugi::xml_node n = r.child("expdt")) {
+    CopyText(card.expiryText, n.text().get());
+    if (card.expiryText[0]) card.expiry = ExpiryOf(card.expiryText);
   }
-  if (card.replyCode != 1) {
-    LogPrintf("%s: error 4: %s", kName, TextOf(card.message).c_str());
-    box.MessageOk(kBRTitle, "Response error:\n%s", TextOf(card.message).c_str());
-    return 0;
-  }
-  block.CardFlags |= 3;
-  BRSetCard(block, card);
-  SplitMessage(block);
+  if (pugi::xml_node n = r.child("newpoints")) card.newPoints = IntOf(n);
+  if (pugi::xml_node n = r.child("newpointsvalue")) card.newPointsValue = BRMoney(n.text().get());
+  if (pugi::xml_node n = r.child("redeemedpoints")) card.redeemedPoints = IntOf(n);
+  if (pugi::xml_node n = r.child("redeemedpointsvalue")) card.redeemedPointsValue = BRMoney(n.text().get());
   return 1;
+}
+
+int CBR_Control::RspCnfTxn(const char* text, int length) {
+  return ReadReply("CBR_Control::RspCnfTxn", "CNFTXN", text, length, true);
+}
+
+int CBR_Control::RspStrPmt(const char* text, int length) {
+  return ReadReply("CBR_Control::RspStrPmt", "STRPMT", text, length, false);
+}
+
+int CBR_Control::UIDoCnfTxn(CTransaction& tran) {
+  static const char kName[] = "CBR_Control::UIDoCnfTxn";
+  const std::string request = BuildCnfTxn(tran, BRWorkstationId());
+  // A gift-card debit resent later could charge the card twice: such a sale is confirmed now or not
+  // closed. A loyalty-only confirmation waits in the queue.
+  bool giftCard = false;
+  for (int i = 0; i < tran.PaymentCount(); ++i) giftCard = giftCard || tran.GetPayment(i)->pymtype == 12;
+  auto undelivered = [&]() {
+    if (giftCard) {
+      LogPrintf("%s: a sale with a gift-card payment is not confirmed, not spooled", kName);
+      return 0;
+    }
+    BRSpoolRequest(request);
+    return 1;
+  };
+  if (!BRLinkConnected()) return undelivered();
+  const BRExchange x = Exchange(kName, request);
+  if (x.outcome == BRExchange::kNoReply) card.errorCode = 777;
+  if (x.outcome != BRExchange::kReplied) return undelivered();
+  if (!RspCnfTxn(x.reply.data(), static_cast<int>(x.reply.size()))) {
+    LogPrintf("%s: error 3 %d", kName, card.errorCode);
+    GlobalMsgBox().MessageOk(kBRTitle, "BR Response error %d", card.errorCode);
+    return 0;
+  }
+  if (!Accepted(kName)) return 0;
+  tran.member.CardFlags |= 3;
+  BRSetCard(tran.member, card);
+  SplitMessage(tran.member);
+  return 1;
+}
+
+std::string CBR_Control::BuildStrPmt(CTransaction& tran, const std::string& id) const {
+  const item5_def* topUp = nullptr;
+  for (int i = 0; i < tran.ItemCount() && !topUp; ++i)
+    if (tran.GetItem(i)->PluID == kBRAddFundsPlu) topUp = tran.GetItem(i);
+  if (!topUp) return std::string();
+  CXml x;
+  x.Begin("request type=\"STRPMT\"");
+  x.AddText("wsid", id);
+  x.AddDateTime("pttime", std::time(nullptr));
+  x.AddFixed("ptamt", topUp->Amount, 2);
+  x.AddUInt("ptid", tran.head.TrnNo);
+  x.AddText("ptmsg", "PexonPOS");
+  x.AddText("swipe", TextOf(BRCardOf(tran.member).cardNumber));
+  x.End();
+  return x.Text();
+}
+
+int CBR_Control::UIDoStrPmt(CTransaction& tran) {
+  static const char kName[] = "CBR_Control::UIDoStrPmt";
+  const std::string request = BuildStrPmt(tran, BRWorkstationId());
+  if (request.empty()) return 0;
+  if (!BRCardAttached(tran)) return 1;
+  const BRExchange x = Exchange(kName, request);
+  if (x.outcome == BRExchange::kNoReply) card.errorCode = 779;
+  if (x.outcome != BRExchange::kReplied) return 0;
+  if (!RspStrPmt(x.reply.data(), static_cast<int>(x.reply.size()))) {
+    LogPrintf("%s: error 3 %d", kName, card.errorCode);
+    GlobalMsgBox().MessageOk(kBRTitle, "BR Response error 1.%d", card.errorCode);
+    return 0;
+  }
+  if (!Accepted(kName)) return 0;
+  CBR_Card stored = BRCardOf(tran.member);
+  stored.balance = card.balance;
+  stored.points = card.points;
+  stored.pointsPaid = card.pointsPaid;
+  BRSetCard(tran.member, stored);
+  SplitMessage(tran.member);
+  tran.Save(0);
+  GlobalMsgBox().MessageOk(kBRTitle, "%s\nNew Balance: %s", TextOf(stored.name).c_str(),
+                           brenlo::text::Format("%s%d.%02d", stored.balance < 0 ? "-" : "",
+                                                std::abs(stored.balance) / 100, std::abs(stored.balance) % 100)
+                               .c_str());
+  return 1;
+}
+
+int BRFinalise(CTransaction& tran) {
+  if (!BRIsCardTransaction(tran)) return 1;
+  const bool attached = BRCardAttached(tran);
+  int result = 1;
+  CBR_Control topUp(tran.member);
+  if (topUp.UIDoStrPmt(tran)) {
+    if (!attached) {
+      GlobalMsgBox().MessageOk(kBRTitle, "Card data not available\npayment rejected");
+      result = 0;
+    }
+  } else {
+    CMsgBox& box = GlobalMsgBox();
+    box.Set(kBRTitle, nullptr, nullptr, nullptr, "Sending to server...");
+    CBR_Control confirmation(tran.member);
+    const int confirmed = confirmation.UIDoCnfTxn(tran);
+    box.Close();
+    const CBR_Card stored = BRCardOf(tran.member);
+    if (confirmed && attached && stored.replyCode == 0) {
+      box.MessageOk(kBRTitle, "Payment error\n%s", TextOf(stored.message).c_str());
+      result = 0;
+    } else if (!confirmed) {
+      box.MessageOk(kBRTitle, "Payment error %d", static_cast<int>(stored.errorCode));
+      result = 0;
+    }
+  }
+  if (!result)
+    for (int i = tran.PaymentCount() - 1; i >= 0; --i)
+      if (tran.GetPayment(i)->pymtype == 6 || tran.GetPayment(i)->pymtype == 12) tran.RemovePayment(i);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return result;
 }
 
 int CBR_Control::SplitMessage(memberblk_def& block) {

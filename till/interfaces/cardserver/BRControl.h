@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "till/interfaces/cardserver/BRCard.h"
+#include "till/interfaces/cardserver/BRLink.h"
 
 class CTransaction;
 struct item5_def;
@@ -38,6 +39,18 @@ class CBR_Control {
   int RspEnqcrd(const char* text, int length);
   // Asks the server about a card: 1 when it was accepted and copied into `block` and this object.
   int UIDoEnqcrd(const std::string& cardNumber, memberblk_def& block, const CTransaction* tran);
+  // The confirmation of a paid sale (CNFTXN): its totals, card-held payments and selected items.
+  std::string BuildCnfTxn(CTransaction& tran, const std::string& wsid) const;
+  int RspCnfTxn(const char* text, int length);
+  // Confirms the sale with the server: 0 when the server refused or its reply was unreadable, or when
+  // a sale with a gift-card payment could not be confirmed; 1 otherwise (a loyalty-only confirmation that
+  // could not be delivered waits in the "BLUER" printer's queue).
+  int UIDoCnfTxn(CTransaction& tran);
+  // The top-up (STRPMT) of a sale that adds funds to the card.
+  std::string BuildStrPmt(CTransaction& tran, const std::string& wsid) const;
+  int RspStrPmt(const char* text, int length);
+  // 0 on failure and without a top-up item; 1 on success and when no card is attached.
+  int UIDoStrPmt(CTransaction& tran);
   // Spreads the card block's message and balance into the member part of `block`; 0 when no card is
   // attached.
   static int SplitMessage(memberblk_def& block);
@@ -49,11 +62,21 @@ class CBR_Control {
 
   CBR_Card card{};
   std::string wsid;
+
   uint16_t flags = 0;
   std::vector<CBR_bonus> bonuses;
   std::vector<std::string> messageLines;
+
+ private:
+  bool Accepted(const char* name) const;
+  static BRExchange Exchange(const char* name, const std::string& request);
+  // A reply to STRPMT or CNFTXN read into the card block (the confirmation's fields or the top-up's).
+  int ReadReply(const char* name, const char* type, const char* text, int length, bool confirmation);
 };
 
+// Run before a paid sale is closed: 1 when it may be closed; 0 when not (its card-held payments are
+// then removed).
+int BRFinalise(CTransaction& tran);
 // This till's work-station id: "BR_WSID" (default "POS"), a dot and the till number.
 std::string BRWorkstationId();
 // Start-of-till settings of the card operations ("BR_TIMEOUT", "BR_WSID").

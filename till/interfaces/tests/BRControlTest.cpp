@@ -1,6 +1,9 @@
 // The card enquiry: its request text and item selection, the reply's fields and errors, the message
 // spread into the member block, and the whole exchange against a loopback server.
 #include <cstring>
+#include <memory>
+
+#include "platform/file/FileMeta.h"
 
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/cardserver/BRLink.h"
@@ -177,6 +180,112 @@ TEST_F(BRControlTest, AcceptedCardGoesIntoTheMemberBlockWithItsMessage) {
   EXPECT_EQ(other.CardFlags, 0);
   EXPECT_NE(LogText().find("CBR_Control::UIDoEnqcrd: cardtype not set"), std::string::npos);
   second.Stop();
+}
+
+// A sale of two Lagers with card `number` attached (none when empty) and the payments given.
+std::unique_ptr<CTransaction> CardSale(const std::string& number, const std::vector<payment3_def>& payments) {
+  auto t = saletest::SaleTest::Begun();
+  EXPECT_TRUE(t->AddProductItem(1001, 2, 0, 0, 0, 0, 0, 0));
+  if (!number.empty()) {
+    CBR_Card card{};
+    std::strncpy(card.cardNumber, number.c_str(), sizeof card.cardNumber - 1);
+    card.replyCode = 1;   // as the accepted enquiry left it
+    t->member.CardFlags = 3;
+    BRSetCard(t->member, card);
+  }
+  for (const payment3_def& p : payments) EXPECT_TRUE(t->AppendPayment(p));
+  return t;
+}
+
+payment3_def Payment(int method, int type, int32_t amount, const char* number = "") {
+  payment3_def p;
+  p.PayMeth = static_cast<uint16_t>(method);
+  p.pymtype = static_cast<int16_t>(type);
+  p.Amount = amount;
+  std::strncpy(p.Text.data(), number, p.Text.size() - 1);
+  return p;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t a = text.find(from);
+  if (a == std::string::npos) return "";
+  return text.substr(a, text.find(to, a) + to.size() - a);
+}
+
+TEST_F(BRControlTest, ConfirmationListsTheCardHeldPaymentsAndTheItems) {
+  Product(1001, "Lager", {350});
+  const struct {
+    std::string attached;
+    std::vector<payment3_def> payments;
+    std::string cards;
+    const char* cash;
+  } cases[] = {
+      // Cash only with a card attached: the card once, with nothing paid on it.
+      {"6001", {Payment(0, 1, 700)},
+       "<brscards>\n      <brscard>\n        <hSW>6001</hSW>\n        <hCL>0.00</hCL>\n      </brscard>\n    </brscards>",
+       "<hCA>7.00</hCA>"},
+      // A gift card paying part, the same card as the one attached in other letters: listed once.
+      {"AB12", {Payment(0, 1, 200), Payment(5, 12, 500, "ab12")},
+       "<brscards>\n      <brscard>\n        <hSW>ab12</hSW>\n        <hCL>5.00</hCL>\n      </brscard>\n    </brscards>",
+       "<hCA>2.00</hCA>"},
+      // No card and no card-held payment: no card list.
+      {"", {Payment(0, 1, 700)}, "", "<hCA>7.00</hCA>"},
+  };
+  for (const auto& c : cases) {
+    auto t = CardSale(c.attached, c.payments);
+    CBR_Control control(t->member);
+    const std::string text = control.BuildCnfTxn(*t, "POS.3");
+    EXPECT_EQ(text.rfind("  <request type=\"CNFTXN\">\n    <hIV>V2</hIV>\n    <hID>POS.3</hID>\n", 0), 0u) << text;
+    EXPECT_NE(text.find("    <hTL>7.00</hTL>\n    " + std::string(c.cash) + "\n"), std::string::npos) << text;
+    EXPECT_EQ(Between(text, "<brscards>", "</brscards>"), c.cards) << text;
+    EXPECT_NE(text.find("        <iTN>0</iTN>\n        <iPC>1</iPC>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        <iID>1001</iID>\n        <iDS>Lager</iDS>\n        <iQT>2.000000</iQT>\n"
+                        "        <iPR>3.50</iPR>\n        <iTL>7.00</iTL>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("        <iRI>N</iRI>\n        <iTY>NML</iTY>\n      </item>\n    </items>\n    <hIS>7</hIS>\n"
+                        "  </request>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("<hDS>"), std::string::npos) << "no discount, no element";
+  }
+}
+
+TEST_F(BRControlTest, AnUnconfirmedGiftCardSaleStaysOpenALoyaltySaleWaitsInTheQueue) {
+  Product(1001, "Lager", {350});
+  SysSetting("LoyType", 3);
+  Sql("UPDATE CfgSys SET BlueRunnerIp='127.0.0.1' WHERE Numb=1");
+  WriteSettings("BR_PORT=1\r\n");   // nobody listens there
+  ASSERT_EQ(BRLinkInit(), 1);
+  ASSERT_TRUE(BRLinkStart());
+  BRLinkSetTimeoutMs(300);
+  Fake().Install();
+  Fake().AddTradingScreen();
+  KWTouch().Reset();
+  for (int i = 0; i < 10; ++i) Fake().Touch("MSGBOX.BUTS", 0);
+  const std::string queue = root_->Path("SPOOL/003/BLUER");
+  auto jobs = [&] {
+    size_t count = 0;
+    brenlo::file::FileList(queue, "*.SP1", [&](const std::string&, uint32_t) { ++count; });
+    return count;
+  };
+  // Loyalty only: the confirmation goes to the queue and the sale may close.
+  auto loyalty = CardSale("6001", {Payment(0, 1, 700)});
+  EXPECT_EQ(BRFinalise(*loyalty), 1);
+  EXPECT_EQ(jobs(), 1u);
+  EXPECT_EQ(loyalty->PaymentCount(), 1);
+  // With a gift-card payment: not confirmed, nothing queued, the card-held payment removed.
+  BRLinkSetConnected(true);
+  auto gift = CardSale("6001", {Payment(0, 1, 200), Payment(5, 12, 500, "6001")});
+  EXPECT_EQ(BRFinalise(*gift), 0);
+  EXPECT_EQ(jobs(), 1u);
+  ASSERT_EQ(gift->PaymentCount(), 1);
+  EXPECT_EQ(gift->GetPayment(0)->pymtype, 1);
+  EXPECT_NE(LogText().find("a sale with a gift-card payment is not confirmed"), std::string::npos);
+  // A sale without a card or a card-held payment is not the server's business.
+  auto plain = CardSale("", {Payment(0, 1, 700)});
+  EXPECT_EQ(BRFinalise(*plain), 1);
+  EXPECT_EQ(jobs(), 1u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/TillUtil.h"
-#include "till/interfaces/LoyaltyLink.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/payments/Payments.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"

@@ -12,7 +12,7 @@
 #include "till/base/TextTables.h"
 #include "till/base/TillUtil.h"
 #include "till/accounts/Deposits.h"
-#include "till/interfaces/LoyaltyLink.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/registry/RegistryTrx.h"

@@ -1,0 +1,14 @@
+// What the outside-system links need of the floors above them (the trading screens): filled by
+// trading's Install(). An entry left empty gives what a till without trading does (noted per entry).
+#pragma once
+
+namespace brenlo::interfaces {
+
+struct InterfacesHooks {
+  // The analysis of the lines the till makes itself (GetAnalysisDefault). Empty: analysis 0.
+  int (*analysisDefault)() = nullptr;
+};
+
+InterfacesHooks& Hooks();
+
+}  // namespace brenlo::interfaces
