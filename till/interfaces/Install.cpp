@@ -1,6 +1,5 @@
 #include "till/interfaces/Install.h"
 
-#include "till/base/Config.h"
 #include "till/base/ShellHooks.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/LoyaltyLists.h"
@@ -35,17 +34,8 @@ void Install() {
   screen.journalEvent = [](const InputEvent& e, int source) { CJournal::DoAction(e, source); };
   screen.journalMsgBox = [](int sel, const char* title, const char* but1, const char* but2, const char* but3,
                             const std::string& message) { CJournal::DoMsgBoxText(sel, title, but1, but2, but3, message); };
-  shell.cardServerStart = [] {
-    BRLinkInit();
-    if (CfgSysInt("LoyType") == 3) BRLinkStart();
-  };
+  shell.cardServerStart = &BRCardServerStart;
   shell.cardServerStop = &BRLinkStop;
-  spooler::SpoolerHooks::LoyaltyLink& link = spooler::SpoolHooks().loyaltyLink;
-  link.enabled = &BRLinkRunning;
-  link.timeoutMs = &BRLinkTimeoutMs;
-  link.request = [](const std::string& data) { return BRLinkSend(data.data(), static_cast<int>(data.size())); };
-  link.status = &BRLinkState;
-  link.release = [](int id) { BRLinkClose(id); };
   spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
     CJournal::DoPrinterState(till, name, state);
   };

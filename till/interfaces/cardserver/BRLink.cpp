@@ -25,7 +25,9 @@
 #include "till/opdb/TillVars.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/spooler/SpoolWriter.h"
+#include "till/spooler/SpoolerHooks.h"
 
 namespace {
 
@@ -301,6 +303,18 @@ int BRLinkInit() {
   CTillVars().GetValue("BR_Link_Seqno", 0, sequence);
   g.sequence = sequence >= 0 && sequence <= 9999 ? sequence : 0;
   return configured;
+}
+
+void BRCardServerStart() {
+  BRLinkInit();
+  BRSetup();
+  brenlo::spooler::SpoolerHooks::LoyaltyLink& link = brenlo::spooler::SpoolHooks().loyaltyLink;
+  link.enabled = &BRLinkRunning;
+  link.timeoutMs = &BRLinkTimeoutMs;
+  link.request = [](const std::string& data) { return BRLinkSend(data.data(), static_cast<int>(data.size())); };
+  link.status = &BRLinkState;
+  link.release = [](int id) { BRLinkClose(id); };
+  if (CfgSysInt("LoyType") == 3) BRLinkStart();
 }
 
 bool BRLinkStart() {

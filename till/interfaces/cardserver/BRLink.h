@@ -40,6 +40,9 @@ BRExchange BRLinkExchange(const std::string& request);
 // (null), a plain sleep.
 void BRLinkSetPollWait(void (*wait)(int ms));
 
+// The link as the till starts it with its worker threads: settings read, the card operations set up and,
+// when "LoyType" is 3, the thread started; the "BLUER" printer delivers through it from then on.
+void BRCardServerStart();
 // The thread "ThreadBR": started with the worker threads when "LoyType" is 3, ended by the stop.
 bool BRLinkStart();
 void BRLinkStop();

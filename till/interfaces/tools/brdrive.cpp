@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ const char kHelp[] =
     "  setup                 the card operations' start-of-till set-up: \"timeout=MS wsid=ID\"\n"
     "  enqcrd CARD [--tran T]   the card enquiry (the pending items of sale T, hexadecimal or decimal, which\n"
     "                        keeps the card): \"code=C type=T balance=B points=P promo=A,B,C,D\"\n"
+    "  cnftxn T              the confirmation of sale T: \"cnftxn R code=C balance=B points=P newpoints=N\" (R 1\n"
+    "                        confirmed or queued in the BLUER printer's folder, 0 refused)\n"
+    "  finalise T            what the payment screen runs before sale T closes: \"finalise R payments=N\" (R 0: the\n"
+    "                        sale stays open, its card-held payments removed)\n"
     "The site is set to the card server (\"LoyType\" 3, \"BlueRunnerIp\" 127.0.0.1) unless it names one;\n"
     "\"BR_PORT\" of the till's settings file gives the port (2987). Message boxes print \"box: TEXT\" and are\n"
     "answered by the buttons (0, 1, 2) listed in the answers file, then OK.\n";
@@ -166,24 +171,60 @@ int Enqcrd(const std::vector<std::string>& a) {
   return result ? 0 : 1;
 }
 
+// Sale T of the site, loaded; null (with the error printed) when it is not there.
+std::unique_ptr<CTransaction> LoadSale(const std::vector<std::string>& a, const char* word) {
+  uint32_t trnNo = 0;
+  if (a.size() != 1 || !ParseTran(a[0], trnNo)) {
+    Usage((std::string(word) + " T").c_str());
+    return nullptr;
+  }
+  auto tran = std::make_unique<CTransaction>(trnNo);
+  if (!tran->Load()) {
+    std::printf("error no sale %u\n", trnNo);
+    return nullptr;
+  }
+  return tran;
+}
+
+int Cnftxn(const std::vector<std::string>& a) {
+  auto tran = LoadSale(a, "cnftxn");
+  if (!tran) return 1;
+  CBR_Control control(tran->member);
+  const int result = control.UIDoCnfTxn(*tran);
+  if (result) tran->Save(1);
+  const CBR_Card c = BRCardOf(tran->member);
+  std::printf("cnftxn %d code=%d balance=%d points=%d newpoints=%d\n", result, static_cast<int>(c.replyCode),
+              static_cast<int>(c.balance), static_cast<int>(c.points), static_cast<int>(c.newPoints));
+  return result ? 0 : 1;
+}
+
+int Finalise(const std::vector<std::string>& a) {
+  auto tran = LoadSale(a, "finalise");
+  if (!tran) return 1;
+  const int result = BRFinalise(*tran);
+  tran->Save(1);
+  std::printf("finalise %d payments=%d\n", result, tran->PaymentCount());
+  return result ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("brdrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
   if (cmd.op == "peer") return Peer(cmd.rest);
-  if (cmd.op != "setup" && cmd.op != "enqcrd") return Usage(("unknown operation " + cmd.op).c_str());
+  if (cmd.op != "setup" && cmd.op != "enqcrd" && cmd.op != "cnftxn" && cmd.op != "finalise") return Usage(("unknown operation " + cmd.op).c_str());
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("brdrive", till, &SeedCardServer)) return 1;
   if (!Screen()) return 1;
   Fake().TakeWrites();
-  BRLinkInit();
-  BRSetup();
   BRLinkSetPollWait(nullptr);   // the answers file is for the boxes
-  BRLinkStart();
+  BRCardServerStart();
   int rc = 2;
   if (cmd.op == "setup") rc = Setup();
   else if (cmd.op == "enqcrd") rc = Enqcrd(cmd.rest);
+  else if (cmd.op == "cnftxn") rc = Cnftxn(cmd.rest);
+  else if (cmd.op == "finalise") rc = Finalise(cmd.rest);
   PrintBoxes();
   std::fflush(stdout);
   BRLinkStop();

@@ -18,6 +18,7 @@
 #include "till/printing/Order.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/screen/MsgBox.h"
+#include "till/interfaces/cardserver/BRLink.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
@@ -163,7 +164,10 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "spool") {
     const int seconds = a.empty() ? 10 : std::atoi(a[0].c_str());
     if (seconds < 1 || seconds > 600) return Usage("seconds are 1 to 600");
-    return Spool(seconds);
+    BRCardServerStart();   // the "BLUER" printer's requests go to the card server
+    const int rc = Spool(seconds);
+    BRLinkStop();
+    return rc;
   }
   return Usage(("unknown operation " + op).c_str());
 }
