@@ -54,8 +54,12 @@ static_assert(offsetof(CBR_Card, cardNumber) == 51 && offsetof(CBR_Card, name) =
               offsetof(CBR_Card, redeemedPointsValue) == 668 && offsetof(CBR_Card, pointsPaid) == 672 &&
               offsetof(CBR_Card, cardType) == 676 && offsetof(CBR_Card, promoCodes) == 680);
 
-// The item's card line marks: bit 6 is the state-word bit 2 of an item made free by a bonus.
-inline constexpr uint16_t kBRFreeStateMark = 1u << 6;
+// An item's card line marks: the lines the card made (the card's discount, a bonus percentage or amount,
+// a promotion code), then the marks of an item made free: bit 4, and bits 5 and 6 (6: its line total is
+// in its saved total).
+inline constexpr uint16_t kBRDiscountMark = 1u << 0, kBRBonusPercentMark = 1u << 1, kBRBonusAmountMark = 1u << 2,
+                          kBRPromoCodeMark = 1u << 3, kBRLineMarks = 0x0F;
+inline constexpr uint16_t kBRFreeStateMark = 1u << 6, kBRFreeMarks = 0x70;
 
 // One bonus of a card's enquiry reply, in reply order; not stored in the sale.
 struct CBR_bonus {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -527,16 +528,94 @@ int CBR_Control::SplitMessage(memberblk_def& block) {
   return 1;
 }
 
-int CBR_Control::FindItemBonus(CTransaction&, const item5_def&) {
-  brenlo::transaction::TranServiceMissing("Loyalty card bonuses");
+int CBR_Control::FindItemBonus(CTransaction&, const item5_def& item) {
+  const CBR_Control& c = Current();
+  if (CfgSysInt("LoyType") != 3 || !(c.flags & kLoaded)) return 0;
+  return c.BonusFor(item);
+}
+
+int CBR_Control::BonusFor(const item5_def& item) const {
+  for (size_t i = 0; i < bonuses.size(); ++i) {
+    const CBR_bonus& b = bonuses[i];
+    if (b.type != 1) continue;
+    // The bonus's PLU is a 32-bit number, compared after sign extension.
+    if ((b.plu != 0 && static_cast<uint64_t>(static_cast<int64_t>(b.plu)) == item.PluID) ||
+        (b.category != 0 && b.category == item.ProdCat) || (b.department != 0 && b.department == item.dptno))
+      return static_cast<int>(i) + 1;
+  }
   return 0;
 }
 
 bool CBR_Control::Enabled() { return false; }
 
-int CBR_Control::ApplyBonuses(CTransaction&) {
-  brenlo::transaction::TranServiceMissing("Loyalty card bonuses");
-  return 0;
+int CBR_Control::ApplyBonuses(CTransaction& tran) { return Current().Apply(tran); }
+
+int CBR_Control::Apply(CTransaction& tran) {
+  using namespace itemflags;
+  if (!(flags & kLoaded)) return 0;
+  if (bonuses.empty() || (tran.head.StateFlags & trnflags::kWastage)) return 1;
+  for (CBR_bonus& b : bonuses) {
+    b.freeRemaining = b.freeCount;
+    b.numberRemaining = b.number;
+  }
+  // Every line the bonuses made goes; a line made free gets its total back.
+  std::vector<item5_def> kept;
+  for (int i = 0; i < tran.ItemCount(); ++i) {
+    item5_def it = *tran.GetItem(i);
+    it.CardBonusIx = 0;
+    if (it.CardLineMarks & kBRLineMarks) continue;
+    if (it.CardLineMarks & kBRFreeStateMark) it.Amount = it.LoySavedTotal;
+    it.CardLineMarks &= static_cast<uint16_t>(~kBRFreeMarks);
+    kept.push_back(it);
+  }
+  tran.ClearItems();
+  for (item5_def it : kept) {
+    it.ItemFlags |= kChanged;
+    if (!tran.AddItem(it)) break;
+    item5_def& last = *tran.GetLastItem();
+    const int index = tran.ItemCount() - 1;
+    if ((last.LineFlags & (kVoid | kRefund | kMixMatch)) || last.Amount < 0 || last.ProdType == 90 ||
+        last.ProdType == 31)
+      continue;
+    const int bonus = BonusFor(last);
+    if (!bonus) continue;
+    CBR_bonus& b = bonuses[static_cast<size_t>(bonus - 1)];
+    const int n = static_cast<int>(last.Quantity);
+    if (b.freeCount > 0 && b.freeRemaining > 0) {
+      if (b.freeRemaining >= n) {
+        last.CardLineMarks |= kBRFreeMarks;
+        last.LoySavedTotal = last.Amount;
+        last.Amount = 0;
+        b.freeRemaining -= n;
+        tran.SetItemText(b.message, index);
+      } else {
+        item5_def rest = last;
+        const int r = b.freeRemaining;
+        last.Quantity = last.QuantityOriginal = static_cast<float>(r);
+        last.LoySavedTotal = last.Price * r;
+        last.CardLineMarks |= kBRFreeMarks;
+        last.Amount = 0;
+        b.freeRemaining = 0;
+        tran.SetItemText(b.message, index);
+        rest.Quantity = rest.QuantityOriginal = static_cast<float>(n - r);
+        rest.Amount = rest.Price * (n - r);
+        tran.AddItem(rest);
+      }
+    } else if (b.numberRemaining > 0 && (b.value != 0 || b.percent != 0)) {
+      const int t = std::min(b.numberRemaining, n);
+      const bool amount = b.value != 0;
+      const int rate = amount ? b.value : static_cast<int>(std::llround(b.percent * 100));
+      int position = 0;
+      if (tran.AddPromo(amount ? 97 : 98, index, -1, rate, static_cast<float>(t), &position)) {
+        item5_def& line = *tran.GetLastItem();
+        line.CardLineMarks |= amount ? kBRBonusAmountMark : kBRBonusPercentMark;
+        line.CardBonusIx = static_cast<int16_t>(bonus);
+        b.numberRemaining -= t;
+      }
+    }
+  }
+  tran.RecalcTotals();
+  return 1;
 }
 
 std::string BRWorkstationId() { return brenlo::text::Format("%s.%d", WsidPrefix().c_str(), g_TillNo); }

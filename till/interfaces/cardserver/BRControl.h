@@ -55,10 +55,17 @@ class CBR_Control {
   // attached.
   static int SplitMessage(memberblk_def& block);
 
-  // What the trading screen asks of the card's bonuses (not applied yet on this till: logged once).
+  // The 1-based bonus of the card presented last that the item matches (0 none, or no card loaded, or
+  // "LoyType" not 3).
   static int FindItemBonus(CTransaction& tran, const item5_def& item);
+  // Whether the trading screen runs the card's calls (the enquiry at subtotal, the bonuses): not yet.
   static bool Enabled();
+  // The bonuses of the card presented last built into the sale again: items made free (split when the
+  // bonus covers fewer units), promotion lines 97 and 98; 0 when no card is loaded.
   static int ApplyBonuses(CTransaction& tran);
+  // The same with this object's card.
+  int Apply(CTransaction& tran);
+  int BonusFor(const item5_def& item) const;
 
   CBR_Card card{};
   std::string wsid;

@@ -288,4 +288,69 @@ TEST_F(BRControlTest, AnUnconfirmedGiftCardSaleStaysOpenALoyaltySaleWaitsInTheQu
   EXPECT_EQ(jobs(), 1u);
 }
 
+// The lines of a sale as brdrive's bonuses prints them: PLU, quantity, total, saved total, marks.
+std::vector<std::string> Lines(CTransaction& t) {
+  std::vector<std::string> out;
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    const item5_def& it = *t.GetItem(i);
+    out.push_back(brenlo::text::Format("%llu %g %d %d 0x%02X", static_cast<unsigned long long>(it.PluID),
+                                       static_cast<double>(it.Quantity), it.Amount, it.LoySavedTotal, it.CardLineMarks));
+  }
+  return out;
+}
+
+TEST_F(BRControlTest, FreeBonusSplitsTheItemAndASecondRunGivesTheSameLines) {
+  Product(1001, "Lager", {120});
+  Product(2002, "Cider", {300});
+  CBR_Control c;
+  ASSERT_EQ(Read(c, Reply("<cardtype>1</cardtype><loyaltybonuses>"
+                          "<loyaltybonus><loyaltymsg>Free Lager</loyaltymsg><loyaltyid>1001</loyaltyid>"
+                          "<loyaltytype>1</loyaltytype><loyaltyfree>2</loyaltyfree></loyaltybonus>"
+                          "<loyaltybonus><loyaltyid>2002</loyaltyid><loyaltytype>2</loyaltytype><loyaltyfree>5</loyaltyfree>"
+                          "</loyaltybonus></loyaltybonuses>")),
+            1);
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(1001, 3, 0, 0, 0, 0, 0, 0));
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 0, 0, 0, 0));   // its bonus is of type 2: never applied
+  const std::vector<std::string> want = {"1001 2 0 240 0x70", "1001 1 120 0 0x00", "2002 1 300 0 0x00"};
+  ASSERT_EQ(c.Apply(*t), 1);
+  // The copy of the rest is added after the free part, ahead of the items that follow.
+  EXPECT_EQ(Lines(*t), want);
+  ASSERT_EQ(c.Apply(*t), 1);
+  EXPECT_EQ(Lines(*t), want) << "the free units are restored first, then decided again";
+  EXPECT_EQ(std::string(t->GetFreeText(t->GetItem(0)->FreeText) ? t->GetFreeText(t->GetItem(0)->FreeText) : ""),
+            "Free Lager");
+  // A wastage sale keeps its items untouched; no card loaded applies nothing.
+  auto w = Begun();
+  ASSERT_TRUE(w->AddProductItem(1001, 3, 0, 0, 0, 0, 0, 0));
+  w->head.StateFlags |= trnflags::kWastage;
+  EXPECT_EQ(c.Apply(*w), 1);
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"1001 3 360 0 0x00"}));
+  CBR_Control none;
+  EXPECT_EQ(none.Apply(*t), 0);
+}
+
+TEST(BRBonus, Matching) {
+  CBR_Control c;
+  CBR_bonus byPlu, byCategory, byDepartment, nothing, typeTwo;
+  byPlu.type = byCategory.type = byDepartment.type = nothing.type = 1;
+  typeTwo.type = 2;
+  typeTwo.plu = 5;
+  byPlu.plu = -1;   // sign-extended: the PLU 2^64 - 1
+  byCategory.category = 4;
+  byDepartment.department = 9;
+  c.bonuses = {typeTwo, nothing, byPlu, byCategory, byDepartment};
+  item5_def it;
+  it.PluID = 5;
+  EXPECT_EQ(c.BonusFor(it), 0) << "type 2 and the bonus of no key match nothing";
+  it.PluID = ~0ull;
+  EXPECT_EQ(c.BonusFor(it), 3);
+  it.PluID = 7;
+  it.ProdCat = 4;
+  EXPECT_EQ(c.BonusFor(it), 4);
+  it.ProdCat = 0;
+  it.dptno = 9;
+  EXPECT_EQ(c.BonusFor(it), 5);
+}
+
 }  // namespace

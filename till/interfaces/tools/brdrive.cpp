@@ -37,6 +37,8 @@ const char kHelp[] =
     "                        confirmed or queued in the BLUER printer's folder, 0 refused)\n"
     "  finalise T            what the payment screen runs before sale T closes: \"finalise R payments=N\" (R 0: the\n"
     "                        sale stays open, its card-held payments removed)\n"
+    "  bonuses T             enquires the card attached to sale T, applies its bonuses and prints each line as\n"
+    "                        \"line N: PLU QTY TOTAL SAVED 0xMARKS\" (the saved total and the card line marks)\n"
     "The site is set to the card server (\"LoyType\" 3, \"BlueRunnerIp\" 127.0.0.1) unless it names one;\n"
     "\"BR_PORT\" of the till's settings file gives the port (2987). Message boxes print \"box: TEXT\" and are\n"
     "answered by the buttons (0, 1, 2) listed in the answers file, then OK.\n";
@@ -207,13 +209,35 @@ int Finalise(const std::vector<std::string>& a) {
   return result ? 0 : 1;
 }
 
+int Bonuses(const std::vector<std::string>& a) {
+  auto tran = LoadSale(a, "bonuses");
+  if (!tran) return 1;
+  if (!BRCardAttached(*tran)) {
+    std::printf("error no card attached to sale %s\n", a[0].c_str());
+    return 1;
+  }
+  CBR_Control& control = CBR_Control::Current();
+  if (!control.UIDoEnqcrd(BRCardOf(tran->member).cardNumber, tran->member, tran.get())) return 1;
+  control.Apply(*tran);
+  tran->Save(1);
+  for (int i = 0; i < tran->ItemCount(); ++i) {
+    const item5_def& it = *tran->GetItem(i);
+    std::printf("line %d: %llu %g %d %d 0x%02X\n", i, static_cast<unsigned long long>(it.PluID),
+                static_cast<double>(it.Quantity), static_cast<int>(it.Amount), static_cast<int>(it.LoySavedTotal),
+                static_cast<unsigned>(it.CardLineMarks));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("brdrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
   if (cmd.op == "peer") return Peer(cmd.rest);
-  if (cmd.op != "setup" && cmd.op != "enqcrd" && cmd.op != "cnftxn" && cmd.op != "finalise") return Usage(("unknown operation " + cmd.op).c_str());
+  if (cmd.op != "setup" && cmd.op != "enqcrd" && cmd.op != "cnftxn" && cmd.op != "finalise" &&
+      cmd.op != "bonuses")
+    return Usage(("unknown operation " + cmd.op).c_str());
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("brdrive", till, &SeedCardServer)) return 1;
   if (!Screen()) return 1;
@@ -225,6 +249,7 @@ int main(int argc, char** argv) {
   else if (cmd.op == "enqcrd") rc = Enqcrd(cmd.rest);
   else if (cmd.op == "cnftxn") rc = Cnftxn(cmd.rest);
   else if (cmd.op == "finalise") rc = Finalise(cmd.rest);
+  else if (cmd.op == "bonuses") rc = Bonuses(cmd.rest);
   PrintBoxes();
   std::fflush(stdout);
   BRLinkStop();
