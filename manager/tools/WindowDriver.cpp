@@ -493,6 +493,14 @@ void PrintForms() {
   }
 }
 
+void PrintList(const std::string& form, const std::string& control) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* combo = qobject_cast<QComboBox*>(w);
+  if (!combo) return (void)std::printf("list %s: not a list\n", control.c_str());
+  for (int i = 0; i < combo->count(); ++i) std::printf("%s\n", Out(combo->itemText(i)).c_str());
+}
+
 void PrintControls(const std::string& form) {
   QWidget* f = FindForm(form);
   if (!f) {

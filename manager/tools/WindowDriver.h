@@ -47,5 +47,7 @@ void CloseForm(const std::string& form);
 // show only their length).
 void PrintForms();
 void PrintControls(const std::string& form);
+// A combo's entries, one a line.
+void PrintList(const std::string& form, const std::string& control);
 
 }  // namespace brenlo::manager::drive

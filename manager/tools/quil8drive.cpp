@@ -75,6 +75,7 @@ const char kHelp[] =
     "                       or else by its first column\n"
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
+  "  list FORM COMBO      a combo's entries, one a line\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
     "  pluselect PLU        the product picker's tree (the current PLU marked with *)\n"
     "  colourpick           each swatch: number, row, column, rectangle in twips (15 a pixel), tooltip\n"
@@ -763,11 +764,12 @@ int main(int argc, char** argv) {
         std::printf("close done current %s\n", frame->Current() ? frame->Current()->ClassName().c_str() : "none");
 #ifdef QUIL8DRIVE_WINDOWS
       } else if (c == "close" || c == "click" || c == "type" || c == "check" || c == "forms" || c == "controls" || c == "wait" ||
-                 c == "drop") {
+                 c == "drop" || c == "list") {
         if (!windows && c != "wait") throw std::runtime_error("no window: run \"frame\" first");
         if (c == "close") drive::CloseForm(w[1]);
         else if (c == "forms") drive::PrintForms();
         else if (c == "controls" && w.size() > 1) drive::PrintControls(w[1]);
+        else if (c == "list" && w.size() > 2) drive::PrintList(w[1], w[2]);
         else if (c == "wait") drive::Pump(w.size() > 1 ? std::atof(w[1].c_str()) : 0);
         else if (w.size() < 3 || (c != "click" && w.size() < 4 && c != "type")) std::printf("usage: %s FORM CONTROL[INDEX]%s\n", c.c_str(), c == "click" ? "" : " VALUE");
         else if (c == "click") drive::Click(w[1], w[2]);

@@ -15,11 +15,13 @@ TEST_F(SysConfigWindows, ServerTillUntickedOnItsTabReachesTheScript) {
       "frame", "connect", "login ko", "sql INSERT INTO Servers (SrvNo,Name,Password) VALUES (3,'Ann',4321)",
       "sql INSERT INTO CfgTills (TillNo,Name) VALUES (4,'Patio')", "sql INSERT INTO CfgTills (TillNo,Name) VALUES (5,'Bar')",
       "tool ID_Servers", "select 3", "type frmServer SSTab1 Restrictions", "check frmServer lvServerTills T4 0",
-      "check frmServer lvServerTills 9 0", "controls frmServer", "type frmServer txtName Anna",
+      "check frmServer lvServerTills 9 0", "controls frmServer", "list frmServer dcDrawer", "list frmServer txtName",
+      "type frmServer txtName Anna",
       "click frmServer cmdCommands[1]", "grid", "script QuilServers.SQL", "sql SELECT SrvNo, Password FROM Servers WHERE SrvNo=3",
       "sql SELECT FieldName, FieldIndex FROM SysValues WHERE FieldName LIKE 'ServerTills%'", "script QuilSysValues.SQL"});
   EXPECT_TRUE(HasLine(out, "check lvServerTills T4 0")) << out;
   EXPECT_TRUE(HasLine(out, "check lvServerTills: no entry 9")) << out;
+  EXPECT_NE(out.find("\nNone\nOne\nTwo\nlist txtName: not a list\n"), std::string::npos) << out;
   EXPECT_TRUE(HasLine(out, "lvServerTills ListView 2 entries T4 [ ] \"4|Patio\" T5 [x] \"5|Bar\"")) << out;
   // The PIN shows by its length only.
   EXPECT_TRUE(HasLine(out, "txtPassword TextBox (4 characters) hidden")) << out;
