@@ -1,19 +1,13 @@
-// The till device editors' table adapters: the billboard editor, and the printers' read-only one (their
-// table listed in the grid).
-#include "manager/shell/core/StandInAdapter.h"
+// The till device editors' table adapters: the billboard and the printers.
 #include "manager/tilldevices/clsBillboard.h"
+#include "manager/tilldevices/clsPrinters.h"
 
 namespace brenlo::manager {
 
-namespace {
-const StandInTable kCreateTillDevicesAdapterTables[] = {
-    {"clsPrinters", "Printers", "TillNo,Name", "Printers"},
-};
-}  // namespace
-
 std::unique_ptr<clsDBTable> CreateTillDevicesAdapter(const std::string& className) {
   if (className == "clsBillboard") return std::make_unique<clsBillboard>();
-  return MakeStandIn(className, kCreateTillDevicesAdapterTables, sizeof kCreateTillDevicesAdapterTables / sizeof kCreateTillDevicesAdapterTables[0]);
+  if (className == "clsPrinters") return std::make_unique<clsPrinters>();
+  return nullptr;
 }
 
 }  // namespace brenlo::manager

@@ -74,6 +74,15 @@ void MemoryGrid::Load(std::shared_ptr<ado::Recordset> l, int b) {
   int columns = list->FieldCount() - (list->FieldIndex("Chapter1") >= 0 ? 1 : 0);
   widths.assign(static_cast<size_t>(b), std::vector<long>(static_cast<size_t>(columns), defaultWidth));
   tags.assign(static_cast<size_t>(b), std::vector<std::string>(static_cast<size_t>(columns)));
+  // The child band has the columns of its chapter's rows.
+  if (b > 1 && !list->IsEOF() && !list->IsBOF()) {
+    try {
+      const size_t child = static_cast<size_t>(list->Chapter("Chapter1")->FieldCount());
+      widths[1].assign(child, defaultWidth);
+      tags[1].assign(child, "");
+    } catch (const std::exception&) {
+    }
+  }
   selectedBand = -1;
 }
 
