@@ -21,8 +21,3 @@ int AttendanceClock(int, int) {
   AttendanceNotAvailable();
   return 0;
 }
-
-int DepositsMenu(int) {
-  if (LogOnce("DepositsMenu")) LogPrintf("DepositsMenu: customer deposits menu not available");
-  return 0;
-}

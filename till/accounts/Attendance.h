@@ -1,6 +1,5 @@
-// Time and attendance of servers and the customer deposits menu as trading reaches them. Attendance
-// and the deposits menu are not built on this till yet: each says once in the log that it is not
-// available and answers as the feature switched off does.
+// Time and attendance of servers as trading reaches it. Attendance is not built on this till yet: it
+// says once in the log that it is not available and answers as the feature switched off does.
 #pragma once
 
 // Nonzero while time and attendance is on (never yet).
@@ -10,5 +9,3 @@ int AttendanceEnabled();
 int AttendanceAutoClockIn(int server, int askPassword);
 // The Time & Attendance key for a server; nonzero when an event was recorded.
 int AttendanceClock(int server, int flag);
-// The deposits menu for a deposit or customer number; nonzero when a deposit was dealt with.
-int DepositsMenu(int number);

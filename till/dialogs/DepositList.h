@@ -48,4 +48,11 @@ class DepositListPager {
   std::vector<DepositListRow> rows_;
 };
 
+// The list screen ("DEPOSITLIST") of every deposit (filter -1) or of one status, until it is closed.
+void DepositList(int filter);
+
 }  // namespace brenlo::dialogs
+
+// The deposits menu of the trading, logon and payment screens: 0 asks Display (the list) or Query (the
+// dialog by number), 1 the list, 2 the query; 0 when deposits are not allowed now, else 1.
+int DepositsMenu(int choice);

@@ -10,6 +10,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/base/YQUtil.h"
 #include "till/consolidation/Consol.h"
 #include "till/network/MasterState.h"
 #include "till/network/NetworkHooks.h"
@@ -37,11 +38,6 @@ LiveTotal Both(const LiveTotal& a, const LiveTotal& b) {
   LiveTotal t = a;
   t.Merge(b);
   return t;
-}
-
-std::string FormatAmount(int32_t pence) {
-  const int64_t a = pence < 0 ? -static_cast<int64_t>(pence) : pence;
-  return Format("%s%lld.%02lld", pence < 0 ? "-" : "", static_cast<long long>(a / 100), static_cast<long long>(a % 100));
 }
 
 bool OptionOff(const char* key) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "till/accounts/Attendance.h"
+#include "till/dialogs/DepositList.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"

@@ -178,6 +178,12 @@ void DialogPanelsAdd() {
                    {"CUSTLAB", 1}, {"CUSTID", 1}, {"IDLAB", 1}, {"SEARCHNAME", 1}, {"SEARCHID", 1}, {"CUSTNEW", 1},
                    {"AMTSET", 5}, {"DETCLEAR", 1}, {"DATTIM", 1}, {"STATUS", 1}, {"BOOKID", 1}, {"BOOKDATE", 1},
                    {"BOOKBUT", 1}, {"BOOKSHOW", 1}});
+  Fake().AddPanel("DEPOSITLIST", {0, 0, 1024, 700},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"COL0", 1}, {"COL1", 1}, {"COL2", 1}, {"COL3", 1}, {"COL4", 1}, {"COL5", 1},
+                   {"COL6", 1}, {"RCOL", 4}, {"GRDEPS", 22 * 7}, {"BUTS", 2}, {"FILTER", 1}});
+  const char* const pages[] = {"TOP", "PGUP", "PGDN", "BOT"};
+  for (int i = 0; i < 4; ++i) Fake().Cell("DEPOSITLIST.RCOL", i)->tag = pages[i];
+  Fake().AddPanel("FLOORPICK", {0, 0, 300, 400}, {{"TITLE", 1}, {"K", 7}});
   Fake().AddPanel("PAIDIO_NEW", {100, 100, 600, 500},
                   {{"TITLE", 1}, {"HDR1", 1}, {"HDR2", 1}, {"HDR3", 1}, {"COL0", 6}, {"COL1", 6}, {"COL2", 6},
                    {"COL3", 6}, {"PAGE", 2}, {"CLOSE", 1}, {"CANCEL", 1}});

@@ -17,6 +17,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
 #include "till/dialogs/DepositDialog.h"
+#include "till/dialogs/DepositList.h"
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/screen/Touch.h"
 #include "till/trading/sale/CurrentTran.h"
@@ -223,6 +224,32 @@ TEST_F(DepositSellTest, AGivenCustomerNamesTheEntryAndAnExistingNameWithAQuoteIs
   d.ID = number;
   ASSERT_EQ(1, CDepositControl::Query(d));
   EXPECT_EQ(customer, d.CustomerID);
+}
+
+// The deposits menu's list: sorted by name, then by a header touched twice (descending), filtered to one
+// status on the pick list; a row opens its deposit in the dialog, shown until closed.
+TEST_F(DepositSellTest, TheMenusListSortsFiltersAndOpensADeposit) {
+  const int32_t ann = Stored(1500, kDepositConfirmed);
+  const int32_t bo = Stored(2500, kDepositUnpaid);
+  CDeposits rename;
+  ASSERT_TRUE(rename.SelectByID(bo));
+  DepositSetText(rename.CustomerName, "Bo Day");
+  ASSERT_EQ(1, rename.Update());
+  fake().Touch("DEPOSITLIST.COL4", 0);   // by amount, ascending
+  fake().Touch("DEPOSITLIST.COL4", 0);   // descending: Bo's 25.00 first
+  fake().Touch("DEPOSITLIST.GRDEPS", 7); // row 2: the other deposit, shown in the dialog
+  Touch("BUTS", 1);                      // Close
+  fake().Touch("DEPOSITLIST.FILTER", 0);
+  fake().Touch("FLOORPICK.K", kDepositConfirmed);
+  fake().Touch("DEPOSITLIST.BUTS", 0);   // close the list
+  EXPECT_EQ(1, DepositsMenu(1));
+  EXPECT_EQ("List of Deposits", fake().Text("DEPOSITLIST.TITLE", 0));
+  EXPECT_EQ("confirmed", fake().Text("DEPOSITLIST.FILTER", 0));
+  EXPECT_EQ("Stored", fake().Text("DEPOSITLIST.GRDEPS", 1));
+  EXPECT_EQ(std::to_string(ann) + " ", fake().Text("DEPOSITLIST.GRDEPS", 6));
+  EXPECT_EQ("", fake().Text("DEPOSITLIST.GRDEPS", 7 + 1));   // one confirmed deposit only
+  EXPECT_EQ(std::to_string(ann), fake().Text("DEPOSIT.ID", 0));   // the row opened after the sort
+  EXPECT_EQ("press Close", fake().Text("DEPOSIT.PROMPT", 0));
 }
 
 }  // namespace

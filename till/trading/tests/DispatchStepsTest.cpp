@@ -113,8 +113,9 @@ TEST_F(DispatchStepsTest, KeptOpenPricesHaveTheirEmptyProduct) {
   ASSERT_TRUE(OpenPriceProductEnsure()) << "written again over the existing row";
 }
 
-// Time & Attendance, the deposits menu and the fingerprint key reach owners this till lacks: nothing is
-// refused as unknown, attendance and deposits say once in the log that they are not available.
+// Time & Attendance, the deposits menu and the fingerprint key: nothing is refused as unknown,
+// attendance (not built yet) says once in the log that it is not available, the deposits menu takes
+// only its choices 0 to 2 (5 does nothing).
 TEST_F(DispatchStepsTest, CodesOfMissingOwnersAnswerAsSwitchedOff) {
   TradingState = 2;
   for (int round = 0; round < 2; ++round) {
@@ -128,9 +129,6 @@ TEST_F(DispatchStepsTest, CodesOfMissingOwnersAnswerAsSwitchedOff) {
   const std::string log = Log();
   EXPECT_NE(log.find("Time and attendance not available"), std::string::npos) << log;
   EXPECT_EQ(log.find("Time and attendance not available"), log.rfind("Time and attendance not available")) << log;
-  EXPECT_EQ(log.find("DepositsMenu: customer deposits menu not available"),
-            log.rfind("DepositsMenu: customer deposits menu not available"))
-      << log;
   EXPECT_EQ(log.find("code 364 not available"), std::string::npos) << log;
   EXPECT_EQ(TradingState, 2);
 }
