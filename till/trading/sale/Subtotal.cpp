@@ -3,6 +3,7 @@
 #include <string>
 
 #include "db/records/SettingsRecords.h"
+#include "till/accounts/Deposits.h"
 #include "till/base/Audit.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -20,6 +21,7 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/Logon.h"
+#include "till/dialogs/DepositDialog.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/PaymentCopy.h"
@@ -141,9 +143,23 @@ int DepositPrepayment() {
     GlobalMsgBox().MessageOk("${N} Payment", "%s", "Deposit prepayment not\nallowed at ${BAR1}!");
     return 0;
   }
-  // Customer deposits are not enabled on this till.
-  LogPrintf("DepositPrepayment: customer deposits not available");
-  return 0;
+  if (!DepositsAllowed(false)) return 0;
+  if (!TranIsOpen() && !CreateTran()) return 0;
+  // The deposit is chosen as for a payment, but taken only as a prepayment of the bill: not held.
+  int32_t value = 0, deposit = 0;
+  if (!DepositReserveForPayment(value, deposit)) return 0;
+  CDepositControl::Release(deposit);
+  CTransaction& t = CurrentTran();
+  if (DepositPrepaymentExists(static_cast<uint32_t>(deposit), t)) {
+    GlobalMsgBox().MessageOk("${N} Payment", "Deposit %d has already been assigned to this transaction", deposit);
+    return 0;
+  }
+  const int added = DepositPrepaymentAdd(static_cast<uint32_t>(deposit), value, t, false);
+  if (added) {
+    t.RecalcTotals();
+    t.Save();
+  }
+  return added;
 }
 
 int CoversCommand() {

@@ -22,6 +22,8 @@
 #include "till/screen/Touch.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/DepositSell.h"
+#include "till/trading/sale/Subtotal.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/Transaction.h"
 
@@ -250,6 +252,37 @@ TEST_F(DepositSellTest, TheMenusListSortsFiltersAndOpensADeposit) {
   EXPECT_EQ("", fake().Text("DEPOSITLIST.GRDEPS", 7 + 1));   // one confirmed deposit only
   EXPECT_EQ(std::to_string(ann), fake().Text("DEPOSIT.ID", 0));   // the row opened after the sort
   EXPECT_EQ("press Close", fake().Text("DEPOSIT.PROMPT", 0));
+}
+
+// The subtotal's deposit prepayment key: refused at the bar; at a table the chosen deposit becomes a
+// prepayment of the bill with its prepayment item, not held by this till; a second time it is refused.
+TEST_F(DepositSellTest, ThePrepaymentKeyTakesAChosenDepositOnceIntoATableBill) {
+  Exec("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change) VALUES (8, 'Deposit', 8, 0, 1)");
+  Answer(1);
+  EXPECT_EQ(0, DepositPrepayment());
+  EXPECT_EQ("Deposit prepayment not\nallowed at ${BAR1}!", Message());
+  const int32_t id = Stored(2000, kDepositConfirmed);
+  ASSERT_TRUE(OpenTable(12, -1, false, 2, false));
+  for (int round = 0; round < 2; ++round) {
+    Touch("ID");
+    fake().Keys(std::to_string(id));
+    Touch("BUTS", 1);   // Next
+    Touch("BUTS", 1);   // Done
+    Answer(1);
+  }
+  ASSERT_EQ(1, DepositPrepayment());
+  CTransaction& t = Tran();
+  ASSERT_EQ(1, t.PrepaymentCount());
+  EXPECT_EQ(static_cast<uint32_t>(id), t.GetPrepayment(0)->DepositID);
+  EXPECT_EQ(kDepositPrepayOwned, t.GetPrepayment(0)->PayFlags);
+  ASSERT_EQ(1, t.ItemCount());
+  EXPECT_EQ(syspl::kDeposit, t.GetItem(0)->PluID);
+  EXPECT_EQ(kDepositPrepayLine, t.GetItem(0)->LineFlags & kDepositPrepayLine);
+  int holder = 0;
+  EXPECT_EQ(0, CDepositControl::IsReserved(id, g_TillNo, holder));
+  EXPECT_EQ(0, DepositPrepayment());
+  EXPECT_EQ("Deposit " + std::to_string(id) + " has already been assigned to this transaction", Message());
+  EXPECT_EQ(1, t.PrepaymentCount());
 }
 
 }  // namespace
