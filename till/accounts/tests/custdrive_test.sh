@@ -153,4 +153,22 @@ TRAN=$(echo "$OUT" | sed -n 's/^tran [0-9][0-9][0-9]0*\([0-9]*\)$/\1/p')
 OUT=$("$D" $C1 depsale --plu 7003 --count 3 --name "Ann Lee" --amount 2500 --void)
 FIRST=$(echo "$OUT" | sed -n 's/^deposits \([0-9]*\) .*/\1/p')
 [ "$("$Q" --root "$S1" "SELECT COUNT(*),MIN(Status),MAX(Status) FROM CustomerDeposits WHERE ID>=$FIRST")" = "3|3|3" ] || fail "voided: $OUT"
+# A booking with a deal of product 1001 and a confirmed deposit of 20.00, used at table 12: the bill holds
+# both lines with the booking's mark and the deposit as a linked prepayment; given back, the booking is
+# pending again and free.
+"$Q" --root "$S1" --db BRENLODB81 "UPDATE CfgTills SET Mode=3, TblMin=1, TblMax=50 WHERE TillNo=1" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO Tables (TblNo, Name) VALUES (12, 'T12')" >/dev/null
+"$Q" --root "$S1" --db BRENLODB81 "INSERT INTO Products (PLU, Description, Dept, ProdType, PriceType, Price1) VALUES (1001, 'Set menu', 1, 0, 2, 30.00)" >/dev/null
+B=$("$D" $C1 booking new --at 2026-03-20T12:00 --minutes 60 --covers 2 --deal 3:1001 | sed -n 's/^booking=//p')
+DEP=$("$D" $C1 deposit new --value 2000 --name "Cy Doe" --book "$B" | sed -n 's/^id=\([0-9]*\) .*/\1/p')
+"$D" $C1 deposit status "$DEP" 2 | grep -qx ok || fail "booking deposit confirmed"
+OUT=$("$D" $C1 booking use "$B" --table 12)
+echo "$OUT" | grep -qx "item 1001 line=0x0000 promo=0x80 deposit=0" || fail "booking use: the deal: $OUT"
+echo "$OUT" | grep -qx "item 100000000000100 line=0x0100 promo=0x80 deposit=$DEP" || fail "booking use: the deposit line: $OUT"
+echo "$OUT" | grep -qx "prepayment type=8 deposit=$DEP flags=0x60" || fail "booking use: the prepayment: $OUT"
+BILL=$(echo "$OUT" | sed -n 's/^tran \([0-9]*\) table 12$/\1/p')
+[ "$("$Q" --root "$S1" "SELECT Status,TrnnoUse%16777216 FROM Bookings WHERE BookID=$B")" = "20|$(echo "$BILL" | sed 's/^[0-9][0-9][0-9]0*//')" ] ||
+  fail "booking in use: $OUT"
+"$D" $C1 booking release "$B" | grep -qx "booking $B status 10 trnno 000000000" || fail "booking release"
+[ "$("$Q" --root "$S1" "SELECT Status,TrnnoUse FROM Bookings WHERE BookID=$B")" = "10|0" ] || fail "booking released"
 echo "custdrive: all passed"

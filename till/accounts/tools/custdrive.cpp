@@ -46,8 +46,11 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenClock.h"
+#include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/sale/BookingUse.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
@@ -78,10 +81,15 @@ const char kHelp[] =
     "  list [--filter S] [--sort C] [--desc] [--page top|bot|pgup|pgdn]...\n"
     "                                     the deposit list: \"sql: TEXT\", then the rows of the page shown last as\n"
     "                                     \"row N: name|booking|created|amount|status|id\"\n"
-    "  booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C]   a booking: \"booking=N\"\n"
+    "  booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C] [--deal TYPE:ID]...\n"
+    "                                     a booking (deal type 3: a product by PLU): \"booking=N\"\n"
     "  booking list YYYY-MM-DD MODE [--customer C]   the bookings list (MODE 0 all, 1 that day, 2 from that day):\n"
     "                                     \"sql: TEXT\", then \"row N: ref|date|time|info|customer|covers|deposits\"\n"
     "  booking deposits B                 \"confirmed N total PENCE\", then \"deposit ID STATUS PENCE\", newest first\n"
+    "  booking use B [--table T]          the booking taken to table T's bill (its deals and confirmed deposits)\n"
+    "  booking release B                  all the booking brought taken out of its bill: the bill's \"tran T table N\",\n"
+    "                                     \"item PLU line= promo= deposit=\" and \"prepayment type= deposit= flags=\"\n"
+    "                                     lines, then \"booking B status S trnno T\"\n"
     "  booking overview YYYY-MM-DD        \"Starts (N)|Covers (M)\", then \"HH:MM - HH:MM| starts| covers\" per slot\n"
     "                                     that holds a booking\n"
     "  deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]\n"
@@ -408,6 +416,16 @@ int List(const std::vector<std::string>& a) {
   return 0;
 }
 
+// A booking's deal "TYPE:ID" (type 3: a product by PLU).
+bool Deal(const std::string& text, int32_t& type, int64_t& id) {
+  const size_t colon = text.find(':');
+  long long t = 0, n = 0;
+  if (colon == std::string::npos || !Number(text.substr(0, colon), t) || !Number(text.substr(colon + 1), n) || t <= 0) return false;
+  type = static_cast<int32_t>(t);
+  id = n;
+  return true;
+}
+
 // A local time "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM".
 bool LocalTime(const std::string& text, std::time_t& out) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -417,20 +435,73 @@ bool LocalTime(const std::string& text, std::time_t& out) {
   return out != -1;
 }
 
+// The bill of the trading's current sale: its lines (PLU, LineFlags, PromoFlags, DepositID) and its
+// deposit prepayments (number, PayFlags).
+void PrintBill(CTransaction& t) {
+  std::printf("tran %s table %d\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.TblNo);
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    const item5_def& it = *t.GetItem(i);
+    std::printf("item %llu line=0x%04x promo=0x%02x deposit=%u\n", static_cast<unsigned long long>(it.PluID), it.LineFlags,
+                it.PromoFlags, it.DepositID);
+  }
+  for (int i = 0; i < t.PrepaymentCount(); ++i) {
+    const payment3_def& p = *t.GetPrepayment(i);
+    std::printf("prepayment type=%d deposit=%u flags=0x%02x\n", p.pymtype, p.DepositID, p.PayFlags);
+  }
+}
+
+// "booking use B [--table T]": the booking taken to table T's bill (opened for it); "booking release B":
+// all it brought taken out of the bill it is in use at. The booking row is stored after either.
+int BookingUseOrRelease(const std::vector<std::string>& a) {
+  const bool use = a[0] == "use";
+  long long book = 0, table = 0;
+  if (a.size() < 2 || !Number(a[1], book)) return Usage("booking use B [--table T] | booking release B");
+  if (use && a.size() == 4 && a[2] == "--table" && Number(a[3], table) && table > 0) {
+  } else if (a.size() != 2) {
+    return Usage("booking use B [--table T] | booking release B");
+  }
+  CBooking row;
+  if (!row.SelectByBookID(static_cast<int32_t>(book))) return Error(kDepositErrMissing);
+  CBookingBase b = row.Record();
+  brenlo::registry::Install();
+  brenlo::accounts::Install();
+  CurrentServerSet(CurrentServer{1, "Server 1", 1});
+  if (!use && b.TrnnoUse) {
+    CTransaction bill;
+    bill.SetTrnNo(b.TrnnoUse);
+    if (bill.Load(1)) table = bill.head.TblNo;
+  }
+  if (table && !(OpenTable(static_cast<int>(table), -1, false, b.Covers > 0 ? b.Covers : 1, false) && (TranIsOpen() || CreateTran())))
+    return Error(2);
+  Fake().Touch("MSGBOX.BUTS", 0);   // Yes: this table, or back to pending
+  QueueAnswers();
+  if (!(use ? UseBooking(b) : ReleaseBooking(b))) return Error(3);
+  std::string error;
+  if (!BookingSave(b, false, error)) {
+    std::fprintf(stderr, "custdrive: %s\n", error.c_str());
+    return Error(4);
+  }
+  if (TranIsOpen()) PrintBill(CurrentTran());
+  std::printf("booking %d status %d trnno %s\n", b.BookID, b.Status, CTransaction::FormatTrnNo(b.TrnnoUse).c_str());
+  return 0;
+}
+
 int Booking(const std::vector<std::string>& a) {
   if (a.empty()) return Usage("booking new|overview ...");
   if (a[0] == "new") {
     CBookingBase b;
     bool at = false;
+    int deals = 0;
     for (size_t i = 1; i + 1 < a.size(); i += 2) {
       long long n = 0;
       if (a[i] == "--at" && LocalTime(a[i + 1], b.TimePoint)) at = true;
       else if (a[i] == "--minutes" && Number(a[i + 1], n)) b.Duration = static_cast<int32_t>(n);
       else if (a[i] == "--covers" && Number(a[i + 1], n)) b.Covers = static_cast<int32_t>(n);
       else if (a[i] == "--customer" && Number(a[i + 1], n)) b.CustomerID = static_cast<int32_t>(n);
+      else if (a[i] == "--deal" && deals < 8 && Deal(a[i + 1], b.DealType[deals], b.DealID[deals])) ++deals;
       else return Usage(("booking new: " + a[i]).c_str());
     }
-    if (!at || a.size() % 2 == 0) return Usage("booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C]");
+    if (!at || a.size() % 2 == 0) return Usage("booking new --at YYYY-MM-DDTHH:MM [--minutes N] [--covers N] [--customer C] [--deal TYPE:ID]...");
     std::string error;
     if (!BookingSave(b, true, error)) {
       std::printf("box: %s\n", error.c_str());
@@ -483,6 +554,7 @@ int Booking(const std::vector<std::string>& a) {
     for (const std::string& line : brenlo::dialogs::BookingOverviewLines(slots)) std::printf("%s\n", line.c_str());
     return 0;
   }
+  if (a[0] == "use" || a[0] == "release") return BookingUseOrRelease(a);
   return Usage(("unknown booking operation " + a[0]).c_str());
 }
 
@@ -738,13 +810,15 @@ int main(int argc, char** argv) {
   }
   DepositsInit();
   // Sales opened here (and, on the master, the other tills' sales) go through the registry.
-  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale") brenlo::registry::Registry().Init();
+  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale" || cmd.op == "booking") brenlo::registry::Registry().Init();
   // The data master's incoming scripts, as its data monitor keeps them.
   const int dataMaster = GetDataMasterTill();
   if (dataMaster == till) brenlo::paths::MakeDirs(brenlo::paths::Map("UPDSQL\\NOW"));
   Fake().TakeWrites();
   int rc = 2;
-  if (cmd.op != "search" && cmd.op != "depsale") QueueAnswers();
+  const bool ownAnswers = cmd.op == "search" || cmd.op == "depsale" ||
+                          (cmd.op == "booking" && !cmd.rest.empty() && (cmd.rest[0] == "use" || cmd.rest[0] == "release"));
+  if (!ownAnswers) QueueAnswers();
   if (cmd.op == "search")
     rc = Search(cmd.rest);
   else if (cmd.op == "purge")
