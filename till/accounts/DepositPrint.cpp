@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/accounts/ReportJob.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -57,8 +58,11 @@ std::string NowText(const char* format) {
   return out;
 }
 
-// The report printer of this till (PrRpt); null job when there is none.
-SpoolJob* OpenReportJob() {
+char Currency() { return brenlo::printing::PrinterCurrencySymbol(0); }
+
+}  // namespace
+
+SpoolJob* AccountsReportJob() {
   std::string printer;
   if (!CfgTillGetString("PrRpt", printer)) return nullptr;
   printer = brenlo::text::TrimRight(printer);
@@ -66,9 +70,20 @@ SpoolJob* OpenReportJob() {
   return brenlo::spooler::spoolw_open(printer.c_str());
 }
 
-char Currency() { return brenlo::printing::PrinterCurrencySymbol(0); }
-
-}  // namespace
+void AccountsReportHeader(SpoolJob* job) {
+  SpoolAttr(job, "tall");
+  if (Setting("NORCTHEADER", 0) == 0) {
+    for (int i = 1; i <= 5; ++i) {
+      std::string line;
+      if (!CfgSysGetString(Format("Name%d", i).c_str(), line)) continue;
+      line = brenlo::text::TrimRight(line);
+      if (!line.empty()) SpoolPrintf(job, "%*s\n", static_cast<int>(line.size() + 40) / 2, line.c_str());
+    }
+    SpoolWrite(job, "\n");
+  } else {
+    SpoolPrintf(job, "%s\n\n", "Pexon EPOS Dealer");
+  }
+}
 
 int CDepositControl::PrintVoucher(int customerCopy, int32_t id, uint64_t plu) {
   if (!DepositsAllowed(true)) return 0;
@@ -89,18 +104,7 @@ int CDepositControl::PrintVoucher(int customerCopy, int32_t id, uint64_t plu) {
   const int withBooking = Setting("DEPOSITVOUCHERWITHBOOKING", 0);
   const int inReceipt = Setting("DEPOSITINFORCT", 0);
 
-  SpoolAttr(job, "tall");
-  if (Setting("NORCTHEADER", 0) == 0) {
-    for (int i = 1; i <= 5; ++i) {
-      std::string line;
-      if (!CfgSysGetString(Format("Name%d", i).c_str(), line)) continue;
-      line = brenlo::text::TrimRight(line);
-      if (!line.empty()) SpoolPrintf(job, "%*s\n", static_cast<int>(line.size() + 40) / 2, line.c_str());
-    }
-    SpoolWrite(job, "\n");
-  } else {
-    SpoolPrintf(job, "%s\n\n", "Pexon EPOS Dealer");
-  }
+  AccountsReportHeader(job);
   SpoolAttr(job, "wide");
   std::string title;
   CProduct product;
@@ -148,7 +152,7 @@ int CDepositControl::PrintVoucher(int customerCopy, int32_t id, uint64_t plu) {
 }
 
 void DepositReport(const deposit_def& d) {
-  SpoolJob* job = OpenReportJob();
+  SpoolJob* job = AccountsReportJob();
   if (!job) return;
   const char* format = "%d/%m/%Y  %H:%M";
   SpoolAttr(job, "wide");
@@ -179,7 +183,7 @@ void DepositReport(const deposit_def& d) {
 }
 
 bool DepositListReport(const std::string& query, int filter, const std::string& sortKey, bool ascending) {
-  SpoolJob* job = OpenReportJob();
+  SpoolJob* job = AccountsReportJob();
   if (!job) return false;
   brenlo::spooler::SpoolAskDestination(1);
   SpoolAttr(job, "notwide");

@@ -5,8 +5,17 @@
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/accounts/Customer.h"
+#include "till/accounts/ReportJob.h"
 #include "till/dialogs/BookingsOverview.h"
+#include "till/opdb/LocalTime.h"
+#include "till/screen/MsgBox.h"
+#include "till/spooler/SpoolWriter.h"
 
+using brenlo::spooler::SpoolAttr;
+using brenlo::spooler::SpoolJob;
+using brenlo::spooler::SpoolPrintf;
+using brenlo::spooler::SpoolWrite;
 using brenlo::text::Format;
 
 namespace brenlo::dialogs {
@@ -20,6 +29,15 @@ int32_t DepositTotal(int32_t booking) {
                                  rs.TableName().c_str(), booking, kDepositConfirmed, kDepositUsed);
   for (int ok = rs.MoveFirst(sql.c_str()); ok; ok = rs.MoveNext(1)) total += rs.Value;
   return total;
+}
+
+// Dates in the C locale's English names, whatever the process's locale.
+std::string BookingDateText(std::time_t at, bool longYear) {
+  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  const SYSTEMTIME t = brenlo::opdb::LocalSystemTime(at);
+  const std::string day = kDays[t.wDayOfWeek % 7];
+  if (longYear) return Format("%s %02d.%02d.%04d", day.c_str(), t.wDay, t.wMonth, t.wYear);
+  return Format("%s %02d.%02d.%02d", day.c_str(), t.wDay, t.wMonth, t.wYear % 100);
 }
 
 }  // namespace
@@ -46,6 +64,40 @@ bool BookingListLoad(const std::string& query, std::vector<BookingListRow>& rows
     rows.push_back(BookingListRow{rs.Record(), 0});
   for (BookingListRow& r : rows) r.deposits = DepositTotal(r.booking.BookID);
   return true;
+}
+
+bool BookingListPrintDay(std::time_t day) {
+  if (!GlobalMsgBox().AskYesNo("${N} Customer Bookings", "Print all bookings for\n%s ?", BookingDateText(day, true).c_str()))
+    return false;
+  SpoolJob* job = AccountsReportJob();
+  if (!job) return false;
+  AccountsReportHeader(job);
+  SpoolAttr(job, "nottall");
+  SpoolPrintf(job, "Booking list for %s\n", BookingDateText(day, false).c_str());
+  const SYSTEMTIME now = brenlo::opdb::LocalSystemTime(std::time(nullptr));
+  SpoolPrintf(job, "Printed on %02d.%02d.%02d\n\n", now.wDay, now.wMonth, now.wYear % 100);
+  const std::string sql = Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' AND [TimePoint]< '%s' AND [Status]<>%d ORDER BY [TimePoint],[BookID]",
+                                 BookingSqlTime(day).c_str(), BookingSqlTime(BookingDayStep(day, 1)).c_str(), kBookingCancelled);
+  CBooking rs;
+  int bookings = 0, covers = 0;
+  for (int ok = rs.MoveFirst(sql.c_str()); ok;) {
+    const SYSTEMTIME at = brenlo::opdb::LocalSystemTime(rs.TimePoint);
+    SpoolPrintf(job, "Ref:%5d  %02d:%02d  Covers: %d\n", rs.BookID, at.wHour, at.wMinute, rs.Covers);
+    const std::string prefix = Format(" (%d) ", rs.CustomerID);
+    CCustomer1 c;
+    const std::string name = c.Equ(rs.CustomerID) ? c.GetDisplayName(40 - static_cast<int>(prefix.size()), 0) : std::string();
+    SpoolPrintf(job, "%s%s\n", prefix.c_str(), name.c_str());
+    const std::string info(brenlo::text::TrimBlanks(rs.Info));
+    if (!info.empty()) SpoolPrintf(job, "%s\n", info.c_str());
+    ++bookings;
+    covers += rs.Covers;
+    ok = rs.MoveNext(1);
+    if (ok) SpoolWrite(job, "\n");
+  }
+  const std::string rule(40, '-');
+  SpoolPrintf(job, "%s\nTotal %d bookings\nTotal %d covers\n%s\n\n\n\n\n\n\n\n\n", rule.c_str(), bookings, covers, rule.c_str());
+  SpoolAttr(job, "cut");
+  return brenlo::spooler::spoolw_close(job, 1) == 0;
 }
 
 std::string BookingMoneyWhole(int32_t pence, char symbol) {

@@ -25,6 +25,10 @@ struct BookingListRow {
 
 // Up to 21 rows of the statement from its first row; false when it could not be run.
 bool BookingListLoad(const std::string& query, std::vector<BookingListRow>& rows);
+// The printed booking list of the day starting at `day` (the cancelled left out) on this till's report
+// printer, after the operator agrees; false when not printed.
+bool BookingListPrintDay(std::time_t day);
+
 // The deposit column: "%s%c%d", the sign, the currency symbol and the whole units (the pence dropped).
 std::string BookingMoneyWhole(int32_t pence, char symbol);
 

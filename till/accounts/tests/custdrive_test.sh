@@ -171,4 +171,11 @@ BILL=$(echo "$OUT" | sed -n 's/^tran \([0-9]*\) table 12$/\1/p')
   fail "booking in use: $OUT"
 "$D" $C1 booking release "$B" | grep -qx "booking $B status 10 trnno 000000000" || fail "booking release"
 [ "$("$Q" --root "$S1" "SELECT Status,TrnnoUse FROM Bookings WHERE BookID=$B")" = "10|0" ] || fail "booking released"
+# The day's printed booking list on the report printer.
+"$Q" --root "$S1" --db BRENLODB81 "UPDATE CfgTills SET PrRpt='01REPORT' WHERE TillNo=1" >/dev/null
+"$D" $C1 booking printday 2026-03-20 | grep -qx ok || fail "printday"
+LIST=$(tr -d '\r' < "$(ls "$S1"/SPOOL/001/REPORT/*.SP1 | sort | tail -1)")
+echo "$LIST" | grep -qx "Booking list for Friday 20.03.26" || fail "printday title: $LIST"
+echo "$LIST" | grep -qx "Ref:$(printf '%5d' "$B")  12:00  Covers: 2" || fail "printday booking: $LIST"
+echo "$LIST" | grep -qx "Total 1 bookings" || fail "printday total: $LIST"
 echo "custdrive: all passed"

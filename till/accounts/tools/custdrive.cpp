@@ -90,6 +90,7 @@ const char kHelp[] =
     "  booking release B                  all the booking brought taken out of its bill: the bill's \"tran T table N\",\n"
     "                                     \"item PLU line= promo= deposit=\" and \"prepayment type= deposit= flags=\"\n"
     "                                     lines, then \"booking B status S trnno T\"\n"
+    "  booking printday YYYY-MM-DD        the day's booking list on this till's report printer (asked first)\n"
     "  booking overview YYYY-MM-DD        \"Starts (N)|Covers (M)\", then \"HH:MM - HH:MM| starts| covers\" per slot\n"
     "                                     that holds a booking\n"
     "  deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]\n"
@@ -555,6 +556,11 @@ int Booking(const std::vector<std::string>& a) {
     return 0;
   }
   if (a[0] == "use" || a[0] == "release") return BookingUseOrRelease(a);
+  if (a[0] == "printday") {
+    std::time_t day = 0;
+    if (a.size() != 2 || !LocalTime(a[1], day)) return Usage("booking printday YYYY-MM-DD");
+    return brenlo::dialogs::BookingListPrintDay(brenlo::dialogs::BookingDayStart(day)) ? Ok() : Error(1);
+  }
   return Usage(("unknown booking operation " + a[0]).c_str());
 }
 
