@@ -171,6 +171,14 @@ BILL=$(echo "$OUT" | sed -n 's/^tran \([0-9]*\) table 12$/\1/p')
   fail "booking in use: $OUT"
 "$D" $C1 booking release "$B" | grep -qx "booking $B status 10 trnno 000000000" || fail "booking release"
 [ "$("$Q" --root "$S1" "SELECT Status,TrnnoUse FROM Bookings WHERE BookID=$B")" = "10|0" ] || fail "booking released"
+# A confirmed deposit taken as a prepayment of table 12's bill by the subtotal's key; a second time refused.
+DEP=$("$D" $C1 deposit new --value 1200 --name "Di Fox" | sed -n 's/^id=\([0-9]*\) .*/\1/p')
+"$D" $C1 deposit status "$DEP" 2 | grep -qx ok || fail "prepay deposit confirmed"
+OUT=$("$D" $C1 prepay 12 "$DEP")
+echo "$OUT" | grep -qx "prepayment type=8 deposit=$DEP flags=0x40" || fail "prepay: $OUT"
+echo "$OUT" | grep -qx "item 100000000000100 line=0x0100 promo=0x00 deposit=$DEP" || fail "prepay item: $OUT"
+OUT=$("$D" $C1 prepay 12 "$DEP" || true)
+echo "$OUT" | grep -qx "box: Deposit $DEP has already been assigned to this transaction" || fail "prepay twice: $OUT"
 # The day's printed booking list on the report printer.
 "$Q" --root "$S1" --db BRENLODB81 "UPDATE CfgTills SET PrRpt='01REPORT' WHERE TillNo=1" >/dev/null
 "$D" $C1 booking printday 2026-03-20 | grep -qx ok || fail "printday"

@@ -51,6 +51,7 @@
 #include "till/screen/testing/FakeTouch.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/BookingUse.h"
+#include "till/trading/sale/Subtotal.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
@@ -100,6 +101,8 @@ const char kHelp[] =
     "                                     a bar sale of N deposits entered in the deposit dialog (in refund mode deposit\n"
     "                                     N chosen), paid by method M or voided: \"deposits D...\", \"tran T\",\n"
     "                                     then the vouchers printed: \"jobs customer store ...\"\n"
+    "  prepay TABLE N                     deposit N taken as a prepayment of table TABLE's bill by the subtotal's\n"
+    "                                     deposit prepayment key: the bill's lines as booking use prints them\n"
     "  serve SECONDS                      answers the other tills (request 98 on the data master) for that long,\n"
     "                                     or until Data\\STOP.TXT appears\n"
     "Each prints \"ok\", \"id=N status=S\", \"reserved holder=T\", \"held holder=T\" or \"error CODE\" (the deposit\n"
@@ -449,6 +452,29 @@ void PrintBill(CTransaction& t) {
     const payment3_def& p = *t.GetPrepayment(i);
     std::printf("prepayment type=%d deposit=%u flags=0x%02x\n", p.pymtype, p.DepositID, p.PayFlags);
   }
+}
+
+void DepositScreen();
+
+// "prepay TABLE N": table TABLE's bill opened and deposit N chosen with the subtotal's deposit prepayment
+// key (the deposit dialog given its number); the bill as "booking use" shows it.
+int Prepay(const std::vector<std::string>& a) {
+  long long table = 0, deposit = 0;
+  if (a.size() != 2 || !Number(a[0], table) || !Number(a[1], deposit) || table <= 0 || deposit <= 0)
+    return Usage("prepay TABLE N");
+  brenlo::registry::Install();
+  brenlo::accounts::Install();
+  CurrentServerSet(CurrentServer{1, "Server 1", 1});
+  if (!OpenTable(static_cast<int>(table), -1, false, 1, false)) return Error(2);
+  DepositScreen();
+  Fake().Touch("DEPOSIT.ID", 0);
+  Fake().Keys(std::to_string(deposit));
+  Fake().Touch("DEPOSIT.BUTS", 1);   // Next
+  Fake().Touch("DEPOSIT.BUTS", 1);   // Done
+  QueueAnswers();
+  const int added = DepositPrepayment();
+  if (TranIsOpen()) PrintBill(CurrentTran());
+  return added ? 0 : Error(CDepositControl::GetLastError());
 }
 
 // "booking use B [--table T]": the booking taken to table T's bill (opened for it); "booking release B":
@@ -816,13 +842,14 @@ int main(int argc, char** argv) {
   }
   DepositsInit();
   // Sales opened here (and, on the master, the other tills' sales) go through the registry.
-  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale" || cmd.op == "booking") brenlo::registry::Registry().Init();
+  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale" || cmd.op == "prepay" || cmd.op == "booking")
+    brenlo::registry::Registry().Init();
   // The data master's incoming scripts, as its data monitor keeps them.
   const int dataMaster = GetDataMasterTill();
   if (dataMaster == till) brenlo::paths::MakeDirs(brenlo::paths::Map("UPDSQL\\NOW"));
   Fake().TakeWrites();
   int rc = 2;
-  const bool ownAnswers = cmd.op == "search" || cmd.op == "depsale" ||
+  const bool ownAnswers = cmd.op == "search" || cmd.op == "depsale" || cmd.op == "prepay" ||
                           (cmd.op == "booking" && !cmd.rest.empty() && (cmd.rest[0] == "use" || cmd.rest[0] == "release"));
   if (!ownAnswers) QueueAnswers();
   if (cmd.op == "search")
@@ -837,6 +864,8 @@ int main(int argc, char** argv) {
     rc = DepPay(cmd.rest);
   else if (cmd.op == "depsale")
     rc = DepSale(cmd.rest);
+  else if (cmd.op == "prepay")
+    rc = Prepay(cmd.rest);
   else if (cmd.op == "list")
     rc = List(cmd.rest);
   else if (cmd.op == "booking")
