@@ -8,6 +8,7 @@
 #include "till/accounts/Customer.h"
 #include "till/accounts/ReportJob.h"
 #include "till/dialogs/BookingsOverview.h"
+#include "till/dialogs/DateTimeSelector.h"
 #include "till/opdb/LocalTime.h"
 #include "till/screen/MsgBox.h"
 #include "till/spooler/SpoolWriter.h"
@@ -29,15 +30,6 @@ int32_t DepositTotal(int32_t booking) {
                                  rs.TableName().c_str(), booking, kDepositConfirmed, kDepositUsed);
   for (int ok = rs.MoveFirst(sql.c_str()); ok; ok = rs.MoveNext(1)) total += rs.Value;
   return total;
-}
-
-// Dates in the C locale's English names, whatever the process's locale.
-std::string BookingDateText(std::time_t at, bool longYear) {
-  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  const SYSTEMTIME t = brenlo::opdb::LocalSystemTime(at);
-  const std::string day = kDays[t.wDayOfWeek % 7];
-  if (longYear) return Format("%s %02d.%02d.%04d", day.c_str(), t.wDay, t.wMonth, t.wYear);
-  return Format("%s %02d.%02d.%02d", day.c_str(), t.wDay, t.wMonth, t.wYear % 100);
 }
 
 }  // namespace
@@ -67,13 +59,13 @@ bool BookingListLoad(const std::string& query, std::vector<BookingListRow>& rows
 }
 
 bool BookingListPrintDay(std::time_t day) {
-  if (!GlobalMsgBox().AskYesNo("${N} Customer Bookings", "Print all bookings for\n%s ?", BookingDateText(day, true).c_str()))
+  if (!GlobalMsgBox().AskYesNo("${N} Customer Bookings", "Print all bookings for\n%s ?", EnglishTimeText(day, "%A %d.%m.%Y").c_str()))
     return false;
   SpoolJob* job = AccountsReportJob();
   if (!job) return false;
   AccountsReportHeader(job);
   SpoolAttr(job, "nottall");
-  SpoolPrintf(job, "Booking list for %s\n", BookingDateText(day, false).c_str());
+  SpoolPrintf(job, "Booking list for %s\n", EnglishTimeText(day, "%A %d.%m.%y").c_str());
   const SYSTEMTIME now = brenlo::opdb::LocalSystemTime(std::time(nullptr));
   SpoolPrintf(job, "Printed on %02d.%02d.%02d\n\n", now.wDay, now.wMonth, now.wYear % 100);
   const std::string sql = Format("SELECT * FROM Bookings WHERE [TimePoint]>='%s' AND [TimePoint]< '%s' AND [Status]<>%d ORDER BY [TimePoint],[BookID]",

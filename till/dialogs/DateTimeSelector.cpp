@@ -41,6 +41,32 @@ std::string DateTimeText(int64_t t) {
                 tm.tm_hour, tm.tm_min);
 }
 
+std::string EnglishTimeText(int64_t t, const char* format) {
+  static const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  const std::tm tm = Local(t);
+  std::string out;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%' || !p[1]) {
+      out += *p;
+      continue;
+    }
+    switch (*++p) {
+      case 'A': out += kWeekdays[tm.tm_wday]; break;
+      case 'a': out += kDays[tm.tm_wday]; break;
+      case 'd': out += Format("%02d", tm.tm_mday); break;
+      case 'b': out += std::string(kMonths[tm.tm_mon]).substr(0, 3); break;
+      case 'B': out += kMonths[tm.tm_mon]; break;
+      case 'm': out += Format("%02d", tm.tm_mon + 1); break;
+      case 'Y': out += Format("%04d", tm.tm_year + 1900); break;
+      case 'y': out += Format("%02d", tm.tm_year % 100); break;
+      case 'H': out += Format("%02d", tm.tm_hour); break;
+      case 'M': out += Format("%02d", tm.tm_min); break;
+      default: out += '%', out += *p; break;
+    }
+  }
+  return out;
+}
+
 CDateTimeSelector::CDateTimeSelector(int mode) : mode_(mode), panel_(mode == 1 ? "DATEPICK" : "TIMEPICK") {
   if (mode_ == 1) InitDate();
   else InitTime();

@@ -38,3 +38,6 @@ class CDateTimeSelector {
 // "%B %Y" and "%a %d %B %Y %H:%M" with the English names, whatever the process's locale.
 std::string MonthYearText(int year, int month);
 std::string DateTimeText(int64_t t);
+// A local time by a strftime-like format of %A %a %d %b %B %m %Y %y %H %M (others as they stand), the
+// names in English whatever the process's locale.
+std::string EnglishTimeText(int64_t t, const char* format);

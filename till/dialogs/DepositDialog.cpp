@@ -106,16 +106,6 @@ std::string DepositStamp(const SYSTEMTIME& t) {
   return Format("%02d/%02d/%04d  %02d:%02d", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute);
 }
 
-// A local time in the C locale's English names, whatever the process's locale.
-std::string DepositLongDate(std::time_t at, bool withTime) {
-  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const SYSTEMTIME t = brenlo::opdb::LocalSystemTime(at);
-  std::string text = Format("%s %02d/%s/%04d", kDays[t.wDayOfWeek % 7], t.wDay, kMonths[(t.wMonth + 11) % 12], t.wYear);
-  if (withTime) text += Format(" %02d:%02d", t.wHour, t.wMinute);
-  return text;
-}
-
 bool CustomersEnabled() { return CfgSysInt("CustomersEnable") != 0; }
 
 const char* DepositStatusRefusal(int32_t status, int mode) {
@@ -518,7 +508,7 @@ int CDepositDialog::OnCellTouched(const std::string& cell, int number, int* item
     const int32_t shown = deposit_.BookID ? deposit_.BookID : booking_;
     if (b.SelectByBookID(shown)) {
       lines[0] = Format("BOOKING REF: %d", shown);
-      lines[1] = DepositLongDate(b.TimePoint, true);
+      lines[1] = EnglishTimeText(b.TimePoint, "%A %d/%b/%Y %H:%M");
       CCustomer1 c;
       lines[2] = c.Equ(b.CustomerID) ? c.GetDisplayName(40, 0) : Format("Unknown Customer ID (%d)", b.CustomerID);
     } else {

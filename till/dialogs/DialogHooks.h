@@ -38,6 +38,9 @@ struct DialogHooks {
   };
   bool (*canteenManualUserEntry)(const char* title, bool alwaysConfirm, bool offerOffline, bool acceptUnnamedById,
                                  bool sixDigits, CanteenEntryUser* user) = nullptr;
+  // Trading: a deposit sale for a booking started (the deposit dialog, then the trading screen), for the
+  // customer given (0 none); true when started.
+  bool (*newBookingDeposit)(int32_t booking, int customer) = nullptr;
 };
 
 DialogHooks& DialogHooksGet();

@@ -1,3 +1,4 @@
+#include "till/trading/sale/DepositSell.h"
 #include "till/trading/DialogInstall.h"
 
 #include <cstdlib>
@@ -50,6 +51,7 @@ void DialogInstall() {
   h.defaultAnalysis = &GetAnalysisDefault;
   h.priceBand = &PriceBandNow;
   h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
+  h.newBookingDeposit = &NewBookingDeposit;
 }
 
 }  // namespace brenlo::trading

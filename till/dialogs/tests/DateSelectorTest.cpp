@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "till/dialogs/DateTimeSelector.h"
+#include "till/opdb/LocalTime.h"
 #include "till/dialogs/tests/DialogFixture.h"
 
 namespace {
@@ -110,3 +111,17 @@ TEST_F(DateSelectorTest, OleDateRoundTrip) {
 }
 
 }  // namespace
+
+// The English names and the numbers of a local time by format, whatever the locale.
+TEST(EnglishTimeText, FormatsNamesAndNumbers) {
+  const int64_t at = static_cast<int64_t>(brenlo::opdb::LocalTimeMake(2026, 3, 20, 9, 5));
+  struct Case {
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {"%A %d/%b/%Y %H:%M", "Friday 20/Mar/2026 09:05"},
+      {"%A %d.%m.%y", "Friday 20.03.26"},
+      {"%a %B, 100%", "Fri March, 100%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, EnglishTimeText(at, c.format)) << c.format;
+}

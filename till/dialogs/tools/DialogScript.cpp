@@ -184,6 +184,9 @@ void DialogPanelsAdd() {
   const char* const pages[] = {"TOP", "PGUP", "PGDN", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("DEPOSITLIST.RCOL", i)->tag = pages[i];
   Fake().AddPanel("FLOORPICK", {0, 0, 300, 400}, {{"TITLE", 1}, {"K", 7}});
+  Fake().AddPanel("BOOKINGDEPMAN", {0, 0, 1024, 600},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"BDEPGRHDR", 1}, {"BDEPNAME", 1}, {"BDEPWHEN", 1}, {"BDEPCOV", 1},
+                   {"BDEPREQ", 1}, {"BDEPTOTN", 1}, {"BDEPTOTAMT", 1}, {"GRIDDEPS", 8 * 5}, {"UP", 1}, {"DOWN", 1}, {"BUTS", 3}});
   Fake().AddPanel("PAIDIO_NEW", {100, 100, 600, 500},
                   {{"TITLE", 1}, {"HDR1", 1}, {"HDR2", 1}, {"HDR3", 1}, {"COL0", 6}, {"COL1", 6}, {"COL2", 6},
                    {"COL3", 6}, {"PAGE", 2}, {"CLOSE", 1}, {"CANCEL", 1}});

@@ -1,12 +1,17 @@
 #include "till/trading/sale/DepositSell.h"
 
 #include "db/records/CatalogueRecords.h"
+#include "till/accounts/Bookings.h"
 #include "till/accounts/Deposits.h"
+#include "till/base/Config.h"
+#include "till/screen/MsgBox.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/sale/SaleItem.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/transaction/TranEnv.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -63,4 +68,30 @@ int DepositSell(uint64_t plu, int32_t& deposit, int customer, int booking, int c
 int DepositSellFromKey(uint64_t plu, int count) {
   int32_t deposit = 0;
   return DepositSell(plu, deposit, 0, 0, count);
+}
+
+bool NewBookingDeposit(int32_t booking, int customer) {
+  const char* title = "${N} Booking";
+  uint64_t plu = 0;
+  CfgSysGetUInt64("BookingDepositPLU", &plu);
+  if (plu == 0) {
+    GlobalMsgBox().MessageOk(title, "%s", "A booking deposit PLU has not been configured\n(System Configuration)");
+    return false;
+  }
+  CProduct product;
+  if (!product.Equ(plu)) {
+    GlobalMsgBox().MessageOk(title, "%s", "The booking deposit PLU does not exist");
+    return false;
+  }
+  if (product.m_Rec.ProdType != prodtype::kDeposit) {
+    GlobalMsgBox().MessageOk(title, "%s", "The booking deposit PLU is not type deposit");
+    return false;
+  }
+  int32_t deposit = 0;
+  if (DepositSell(plu, deposit, customer, booking, 1) != 1 || deposit == 0) return false;
+  CTransaction& t = CurrentTran();
+  t.Save();
+  if (auto dispatch = brenlo::transaction::TranHooks().tranDispatch) dispatch(t);
+  BookingManagerClose();
+  return true;
 }

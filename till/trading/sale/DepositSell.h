@@ -9,3 +9,7 @@
 int DepositSell(uint64_t plu, int32_t& deposit, int customer, int booking, int count);
 // A product key of a deposit product: DepositSell without customer and booking.
 int DepositSellFromKey(uint64_t plu, int count);
+// A deposit sale for booking `booking` and customer `customer` (0 none) of the system's booking deposit
+// product; once sold, the sale is saved and handed to the registry and the booking manager told to
+// close, so the sale goes on at the trading screen. True when started.
+bool NewBookingDeposit(int32_t booking, int customer);

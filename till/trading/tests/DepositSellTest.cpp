@@ -16,10 +16,13 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/BookingDeposits.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/DepositList.h"
+#include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/screen/Touch.h"
+#include "till/trading/DialogInstall.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/DepositSell.h"
 #include "till/trading/sale/Subtotal.h"
@@ -47,6 +50,7 @@ class DepositSellTest : public SaleTest {
   }
   void TearDown() override {
     Settings("");
+    DialogHooksGet() = DialogHooks{};
     SaleTest::TearDown();
   }
   void Settings(const std::string& lines) {
@@ -283,6 +287,65 @@ TEST_F(DepositSellTest, ThePrepaymentKeyTakesAChosenDepositOnceIntoATableBill) {
   EXPECT_EQ(0, DepositPrepayment());
   EXPECT_EQ("Deposit " + std::to_string(id) + " has already been assigned to this transaction", Message());
   EXPECT_EQ(1, t.PrepaymentCount());
+}
+
+// A booking's deposits: refused without a customer; nine deposits page newest first, eight then one, and
+// back; the cancelled one counts in neither total; "New (other)" starts a deposit sale for no customer.
+TEST_F(DepositSellTest, ABookingsDepositsPageAndANewOneIsSoldForIt) {
+  CBookingBase none;
+  none.BookID = 4;
+  Answer(1);
+  EXPECT_FALSE(brenlo::dialogs::BookingDepositsDialog(none));
+  EXPECT_EQ("First specify customer", Message());
+  customer_def c{};
+  c.Active = 1;
+  c.LastName = "Fox";
+  std::string error;
+  ASSERT_TRUE(CCustomerControl1::Update(c, true, error)) << error;
+  CBookingBase booking;
+  booking.CustomerID = c.ID;
+  booking.Covers = 4;
+  ASSERT_EQ(1, BookingSave(booking, true, error)) << error;
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 9; ++i) {
+    deposit_def d = DepositEmpty();
+    d.Value = 1000 + i;
+    d.BookID = booking.BookID;
+    DepositSetText(d.CustomerName, "Fox");
+    ASSERT_EQ(1, CDepositControl::RequestNew(d));
+    ASSERT_EQ(1, CDepositControl::SetStatus(d.ID, i == 8 ? kDepositCancelled : kDepositConfirmed, 0));
+    ids.push_back(d.ID);
+  }
+  brenlo::dialogs::BookingDepositPage page(booking.BookID);
+  ASSERT_TRUE(page.First());
+  ASSERT_EQ(8u, page.Rows().size());
+  EXPECT_EQ(ids[8], page.Rows().front().ID);
+  EXPECT_TRUE(page.NothingNewer());
+  EXPECT_FALSE(page.NothingOlder());
+  page.Older();
+  ASSERT_EQ(1u, page.Rows().size());
+  EXPECT_EQ(ids[0], page.Rows().front().ID);
+  EXPECT_TRUE(page.NothingOlder());
+  page.Newer();
+  ASSERT_EQ(8u, page.Rows().size());
+  EXPECT_EQ(ids[8], page.Rows().front().ID);
+  EXPECT_EQ(ids[1], page.Rows().back().ID);
+
+  Exec(("UPDATE CfgSys SET BookingDepositPLU=" + std::to_string(kDepositPlu)).c_str());
+  CfgSysCacheLoad();
+  brenlo::trading::DialogInstall();
+  fake().Touch("BOOKINGDEPMAN.BUTS", 1);   // New (other)
+  TypeEntry("Gil Hay");
+  EXPECT_TRUE(brenlo::dialogs::BookingDepositsDialog(booking));
+  EXPECT_EQ("8 ", fake().Text("BOOKINGDEPMAN.BDEPTOTN", 0));
+  EXPECT_EQ("4", fake().Text("BOOKINGDEPMAN.BDEPCOV", 0));
+  ASSERT_EQ(1, Tran().ItemCount());
+  EXPECT_EQ(static_cast<uint32_t>(booking.BookID), Tran().head.BookingID);
+  deposit_def sold = DepositEmpty();
+  sold.ID = static_cast<int32_t>(Tran().GetItem(0)->DepositID);
+  ASSERT_EQ(1, CDepositControl::Query(sold));
+  EXPECT_EQ(booking.BookID, sold.BookID);
+  EXPECT_EQ(0, sold.CustomerID);
 }
 
 }  // namespace
