@@ -54,6 +54,8 @@ int BookingSave(CBookingBase& booking, bool isNew, std::string& error);
 // The number and total value (pence) of a booking's confirmed deposits (0 and 0 for booking 0); false,
 // with a box, when the data master's database cannot be reached.
 bool BookingDepositTotals(int32_t booking, int& count, int32_t& total);
+// The bookings manager's name of the same.
+inline bool BookingDepositsPaid(int32_t booking, int& count, int32_t& total) { return BookingDepositTotals(booking, count, total); }
 // The booking's confirmed deposits taken into the transaction as linked prepayments, each line they add
 // marked as the booking's; the number added.
 int AddBookingDeposits(const CBookingBase& booking, CTransaction& tran);

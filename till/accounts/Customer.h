@@ -112,6 +112,8 @@ class CCustomerSearchList {
 
 // A fresh search list run for the search record; the customer chosen, or 0.
 int CustomerSearch(const customer_def& search, int kind);
+// The bookings manager's search by the name in the record (its last and first name).
+inline int CustomerSearchByName(const customer_def& search) { return CustomerSearch(search, CCustomerSearchList::kByName); }
 
 // The text of a LIKE pattern for the texts that begin with `prefix`, its '%', '_' and '\' taken as
 // they stand: "'O''Br%' ESCAPE '\'".

@@ -37,3 +37,6 @@ class BookingDepositPage {
 bool BookingDepositsDialog(const CBookingBase& booking);
 
 }  // namespace brenlo::dialogs
+
+// The bookings manager's name of the dialog.
+inline bool BookingDepositsManage(const CBookingBase& booking) { return brenlo::dialogs::BookingDepositsDialog(booking); }

@@ -12,3 +12,6 @@ bool ReleaseBooking(CBookingBase& booking);
 // The booking's deals rung into the current sale, each line marked as the booking's; the sale saved and
 // handed to the registry.
 void ApplyBookingDeals(const CBookingBase& booking);
+// The bookings manager's names of the use and its release.
+inline bool BookingUse(CBookingBase& booking) { return UseBooking(booking); }
+inline bool BookingUnuse(CBookingBase& booking) { return ReleaseBooking(booking); }
