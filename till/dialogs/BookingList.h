@@ -23,8 +23,8 @@ struct BookingListRow {
   int32_t deposits = 0;
 };
 
-// Up to 21 rows of the statement from its first row; false when it could not be run.
-bool BookingListLoad(const std::string& query, std::vector<BookingListRow>& rows);
+// Up to 21 rows of the statement from its row `skip` (0 the first); false when it could not be run.
+bool BookingListLoad(const std::string& query, std::vector<BookingListRow>& rows, int skip = 0);
 // The printed booking list of the day starting at `day` (the cancelled left out) on this till's report
 // printer, after the operator agrees; false when not printed.
 bool BookingListPrintDay(std::time_t day);
@@ -33,3 +33,32 @@ bool BookingListPrintDay(std::time_t day);
 std::string BookingMoneyWhole(int32_t pence, char symbol);
 
 }  // namespace brenlo::dialogs
+
+// The bookings list screen ("BOOKINGLIST2"): the bookings of a day, from a day on, or all, of one customer
+// or any, 21 a page; a booking chosen by touching its row. Later runs of one list go on where it was.
+class CBookingList {
+ public:
+  // The BookID chosen, or 0. With `newBooking` the list offers "New", which sets it to 1 (result 0).
+  int Run(std::time_t date, int mode, int customer, int* newBooking = nullptr);
+  // Run for today.
+  int RunToday(int mode, int customer, int* newBooking = nullptr);
+  // The printed booking list of the selected day.
+  void PrintDay();
+
+  const std::vector<brenlo::dialogs::BookingListRow>& Rows() const { return rows_; }
+  int Mode() const { return mode_; }
+  std::time_t Day() const { return day_; }
+
+ private:
+  void Load();
+  void Show(bool offerNew);
+  void PageDown();
+  void Bottom();
+  std::vector<brenlo::dialogs::BookingListRow> rows_;
+  std::string query_;
+  std::time_t day_ = 0;
+  int mode_ = brenlo::dialogs::kBookingsOfDay;
+  int customer_ = 0;
+  int first_ = 0;
+  bool setUp_ = false;
+};

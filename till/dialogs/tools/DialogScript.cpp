@@ -184,6 +184,12 @@ void DialogPanelsAdd() {
   const char* const pages[] = {"TOP", "PGUP", "PGDN", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("DEPOSITLIST.RCOL", i)->tag = pages[i];
   Fake().AddPanel("FLOORPICK", {0, 0, 300, 400}, {{"TITLE", 1}, {"K", 7}});
+  Fake().AddPanel("BOOKINGLIST2", {0, 0, 1024, 700},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"HDR", 8}, {"GRID1", 21 * 9}, {"RCOL", 4}, {"BUTS", 6}, {"CLOSE", 1},
+                   {"CURRENT", 1}, {"TOTCOV", 1}, {"TOTDEP", 1}, {"SELDATE", 1}, {"SELCUST", 1}});
+  const char* const bookingButtons[] = {"CALENDAR", "PRINT", "NEXTDAY", "PREVDAY", "RANGE", "NEW"};
+  for (int i = 0; i < 6; ++i) Fake().Cell("BOOKINGLIST2.BUTS", i)->tag = bookingButtons[i];
+  for (int i = 0; i < 4; ++i) Fake().Cell("BOOKINGLIST2.RCOL", i)->tag = pages[i];
   Fake().AddPanel("BOOKINGDEPMAN", {0, 0, 1024, 600},
                   {{"TITLE", 1}, {"PROMPT", 1}, {"BDEPGRHDR", 1}, {"BDEPNAME", 1}, {"BDEPWHEN", 1}, {"BDEPCOV", 1},
                    {"BDEPREQ", 1}, {"BDEPTOTN", 1}, {"BDEPTOTAMT", 1}, {"GRIDDEPS", 8 * 5}, {"UP", 1}, {"DOWN", 1}, {"BUTS", 3}});

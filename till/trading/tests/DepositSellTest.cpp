@@ -1,7 +1,8 @@
 // Deposits sold through the deposit dialog: the entry typed with its quick amounts, a count sold as
 // one item per deposit, the refusals of the entry (no amount, a count out of range), a cancel after
 // the deposit was stored; the dialog's payment choice by status and by the till holding the deposit;
-// a customer given to the entry, and the customer check of a name with a quote.
+// a customer given to the entry, and the customer check of a name with a quote; the deposits menu's
+// list, the subtotal's prepayment key; a booking's deposits and the bookings list.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,11 +17,14 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
+#include "till/base/NetSettings.h"
 #include "till/dialogs/BookingDeposits.h"
+#include "till/dialogs/BookingList.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/DepositList.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/tools/DialogScript.h"
+#include "till/opdb/LocalTime.h"
 #include "till/screen/Touch.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/sale/CurrentTran.h"
@@ -346,6 +350,45 @@ TEST_F(DepositSellTest, ABookingsDepositsPageAndANewOneIsSoldForIt) {
   ASSERT_EQ(1, CDepositControl::Query(sold));
   EXPECT_EQ(booking.BookID, sold.BookID);
   EXPECT_EQ(0, sold.CustomerID);
+}
+
+// The bookings list: a day's bookings with their deposits, the next day's by the day button, a booking
+// chosen by its row; a customer filter without a booking ends at once.
+TEST_F(DepositSellTest, TheBookingsListShowsADayAndABookingIsChosen) {
+  const std::time_t day = brenlo::opdb::LocalTimeMake(2026, 3, 20);
+  std::string error;
+  int32_t ids[3] = {};
+  const int hours[3] = {12, 19, 24 + 13};
+  for (int i = 0; i < 3; ++i) {
+    CBookingBase b;
+    b.TimePoint = day + hours[i] * 3600;
+    b.Covers = 2 + i;
+    b.Info = "Window\nseat";
+    ASSERT_EQ(1, BookingSave(b, true, error)) << error;
+    ids[i] = b.BookID;
+  }
+  deposit_def d = DepositEmpty();
+  d.Value = 2599;
+  d.BookID = ids[1];
+  ASSERT_EQ(1, CDepositControl::RequestNew(d));
+  ASSERT_EQ(1, CDepositControl::SetStatus(d.ID, kDepositConfirmed, 0));
+  CBookingList list;
+  EXPECT_EQ(0, list.Run(day, brenlo::dialogs::kBookingsOfDay, 99));   // no booking of customer 99: ends at once
+  EXPECT_EQ(0u, fake().Pending());
+  CBookingList shown;
+  fake().Touch("BOOKINGLIST2.BUTS", 2);    // next day
+  fake().Touch("BOOKINGLIST2.GRID1", 0);   // its one booking
+  EXPECT_EQ(ids[2], shown.Run(day + 3600, brenlo::dialogs::kBookingsOfDay, 0));
+  EXPECT_EQ("21.03.2026", fake().Text("BOOKINGLIST2.SELDATE", 0));
+  fake().Touch("BOOKINGLIST2.BUTS", 3);    // back a day: two bookings
+  fake().Touch("BOOKINGLIST2.CLOSE", 0);
+  EXPECT_EQ(0, shown.Run(day, brenlo::dialogs::kBookingsOfDay, 0));   // later runs go on where it was
+  ASSERT_EQ(2u, shown.Rows().size());
+  EXPECT_EQ(std::to_string(ids[1]), fake().Text("BOOKINGLIST2.GRID1", 9));
+  EXPECT_EQ(" Window", fake().Text("BOOKINGLIST2.GRID1", 9 + 4));
+  EXPECT_EQ(std::string(1, ScreenCurrencySymbol()) + "25 ", fake().Text("BOOKINGLIST2.GRID1", 9 + 7));
+  EXPECT_EQ("5", fake().Text("BOOKINGLIST2.TOTCOV", 0));
+  EXPECT_EQ("", fake().Text("BOOKINGLIST2.GRID1", 2 * 9));
 }
 
 }  // namespace
