@@ -5,6 +5,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/ShellHooks.h"
+#include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenUser.h"
@@ -53,6 +54,7 @@ void Install() {
   TradingHooksGet().canteenStop = &Stop;
   DialogHooksGet().canteenManualUserEntry = &ManualUserEntry;
   PaymentHooksGet().canteenPaymentStamp = &CanteenPaymentStamp;
+  TradingHooksGet().canteenAllergenCheck = &CanteenCheckAllergiesPLU;
 }
 
 }  // namespace brenlo::canteen

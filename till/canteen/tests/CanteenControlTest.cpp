@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "db/KWDB8.h"
 #include "platform/text/Text.h"
 #include "till/base/MoneyFormat.h"
 #include "till/base/ShellHooks.h"
+#include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenUser.h"
@@ -289,6 +291,7 @@ TEST_F(CanteenControlTest, TheFingerprintAdministrationGetsItsUserThroughTheHook
   EXPECT_FALSE(DialogHooksGet().canteenManualUserEntry("x", true, false, false, false, &user));
   DialogHooksGet().canteenManualUserEntry = nullptr;
   PaymentHooksGet().canteenPaymentStamp = nullptr;
+  TradingHooksGet().canteenAllergenCheck = nullptr;
   Hooks().canteenRequestTick = nullptr;
   TradingHooksGet().canteenStart = TradingHooksGet().canteenStop = nullptr;
 }
@@ -343,6 +346,62 @@ TEST_F(CanteenControlTest, PicturesComeOnlyFromTheImagesFolder) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(CCanteenControl::PictureFile(bad), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A product with allergens 3 and 12 for a user with 12 and 7: only Nuts is asked about; accepted, the
+// next such product passes; refused, the next asks again; an allergen without a row is "unknown(n)".
+TEST_F(CanteenControlTest, AllergensOfTheUserAreAskedAboutOncePerSale) {
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1, AllergyCode1, AllergyCode2) "
+                   "VALUES (2002, 'Flapjack', 1.20, 3, 12)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1, AllergyCode1) VALUES (2003, 'Satay', 3.00, 44)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Allergies (AllergyCode, Description) VALUES (12, 'Nuts')"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Allergies (AllergyCode, Description) VALUES (3, 'Milk')"), 1);
+  CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  user.Valid = 1;
+  user.Id = 5;
+  user.Name1 = "Smith";
+  user.Allergens[0] = 12;
+  user.Allergens[1] = 44;
+  user.Allergens[2] = 0;
+  user.Allergens[3] = 3;   // after the list's end: not the user's
+  CanteenForgetAllergyStates(0);
+  CTransaction sale(0);
+  sale.SetNoSave(1);
+  sale.Begin(0);
+  struct Step {
+    uint64_t plu;
+    const char* answer;   // nullptr: no question
+    int result;
+    std::vector<std::string> boxes;
+  } steps[] = {
+      {2002, "No", 0, {"Flapjack contains Nuts\nAccept?"}},
+      {2002, "Yes", 1, {"Flapjack contains Nuts\nAccept?"}},
+      {2002, nullptr, 1, {}},
+      {2003, "Yes", 1, {"Satay contains unknown(44)\nAccept?"}},
+      {9999, nullptr, 1, {}},   // no such product
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.plu) + (s.answer ? s.answer : ""));
+    Boxes().clear();
+    if (s.answer) fake().Answer(s.answer);
+    EXPECT_EQ(CanteenCheckAllergiesPLU(sale, s.plu), s.result);
+    EXPECT_EQ(Boxes(), s.boxes);
+    fake().events.clear();
+  }
+  EXPECT_NE(LogText().find("CheckAllergyPLU-2 prod 2002 Flapjack allergy Nuts accepted"), std::string::npos);
+  EXPECT_NE(LogText().find("CheckAllergyPLU-1 customer ID=5 Smith"), std::string::npos);
+  EXPECT_NE(LogText().find("CheckAllergies PLU 2003 (Satay) unknown code 44"), std::string::npos);
+  EXPECT_EQ(CanteenSaleAllergyStates(sale)[12], 2);
+  EXPECT_EQ(CanteenSaleAllergyStates(sale)[3], 0);
+  // Nobody identified: nothing asked.
+  CanteenForgetAllergyStates(0);
+  user.Valid = 0;
+  EXPECT_EQ(CanteenCheckAllergiesPLU(sale, 2002), 1);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

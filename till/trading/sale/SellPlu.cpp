@@ -16,6 +16,7 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/SalesLog.h"
+#include "till/trading/TradingHooks.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
@@ -273,7 +274,8 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     Refuse("May not be added to top-up transaction");
     return kIntoTopUp;
   }
-  // 11. Canteen allergens: the canteen is not enabled on this till.
+  // 11. Canteen allergens: the identified canteen user's, asked about by the canteen.
+  if (auto check = TradingHooksGet().canteenAllergenCheck; check && !check(*t, rec.PLU)) return kAllergen;
   // 12. Fractional quantities.
   const DeptInfo dept = ReadDept(rec.Dept);
   if (dept.found && quantity != std::floor(quantity) && !dept.qtyDp) {

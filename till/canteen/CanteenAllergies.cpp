@@ -1,0 +1,96 @@
+#include "till/canteen/CanteenAllergies.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "db/records/CatalogueRecords.h"
+#include "db/records/SiteRecords.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/canteen/CanteenControl.h"
+#include "till/screen/MsgBox.h"
+#include "till/trading/CurrentTran.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+using brenlo::text::Format;
+
+constexpr int kAllergyOverride = 147;
+
+std::mutex& StatesLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<uint32_t, CanteenAllergyStates>& States() {
+  static std::map<uint32_t, CanteenAllergyStates> states;
+  return states;
+}
+
+bool UserHas(const CCanteenUserRec& user, int code) {
+  for (int a : user.Allergens) {
+    if (a == 0) return false;
+    if (a == code) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CanteenAllergyStates& CanteenSaleAllergyStates(const CTransaction& sale) {
+  std::lock_guard<std::mutex> hold(StatesLock());
+  auto [it, made] = States().try_emplace(sale.head.TrnNo);
+  if (made) it->second.fill(0);
+  return it->second;
+}
+
+void CanteenForgetAllergyStates(uint32_t trnNo) {
+  std::lock_guard<std::mutex> hold(StatesLock());
+  if (trnNo == 0) States().clear();
+  else States().erase(trnNo);
+}
+
+int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu) {
+  const CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  if (!user.Valid || user.Allergens[0] == 0) return 1;
+  CProduct product;
+  if (!product.Equ(plu)) return 1;
+  const std::string description = brenlo::text::TrimRight(product.GetDescription());
+  CanteenAllergyStates& states = CanteenSaleAllergyStates(sale);
+  bool asked = false;
+  for (int i = 1; i <= 6; ++i) {
+    int code = 0;
+    product.GetField(Format("AllergyCode%d", i).c_str(), code);
+    if (code < 1 || code > 99 || states[static_cast<size_t>(code)] != 0 || !UserHas(user, code)) continue;
+    states[static_cast<size_t>(code)] = 1;
+    asked = true;
+  }
+  if (!asked) return 1;
+  std::string list;
+  for (int code = 1; code <= 99; ++code) {
+    if (states[static_cast<size_t>(code)] != 1) continue;
+    CAllergies allergy;
+    std::string text;
+    if (allergy.Equ(code)) {
+      text = brenlo::text::TrimRight(allergy.m_Rec.Description);
+    } else {
+      text = Format("unknown(%d)", code);
+      LogPrintf("CheckAllergies PLU %llu (%s) unknown code %d", static_cast<unsigned long long>(plu),
+                description.c_str(), code);
+    }
+    list += (list.empty() ? "" : ", ") + text;
+  }
+  const bool accepted = GlobalMsgBox().AskYesNo("${N} Allergy Warning", "%s contains %s\nAccept?", description.c_str(),
+                                                list.c_str()) &&
+                        FunctionAuthorised(kAllergyOverride);
+  for (uint16_t& state : states) {
+    if (state != 1) continue;
+    state = accepted ? 2 : 0;
+  }
+  if (!accepted) return 0;
+  LogPrintf("CheckAllergyPLU-1 customer ID=%u %s", user.Id, user.Name1.c_str());
+  LogPrintf("CheckAllergyPLU-2 prod %llu %s allergy %s accepted", static_cast<unsigned long long>(plu),
+            description.c_str(), list.c_str());
+  return 1;
+}

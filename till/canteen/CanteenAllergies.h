@@ -1,0 +1,19 @@
+// The allergy check of canteen sales: the identified user's allergens against each product sold. A
+// sale keeps one state per allergen code 1 to 99 (0 not asked, 1 being asked, 2 accepted for the sale):
+// an allergen accepted once passes the sale's later products without a question.
+#pragma once
+#include <array>
+#include <cstdint>
+
+class CTransaction;
+
+using CanteenAllergyStates = std::array<uint16_t, 100>;   // by allergen code; element 0 unused
+
+// The states of the sale (by its number), made when first asked for.
+CanteenAllergyStates& CanteenSaleAllergyStates(const CTransaction& sale);
+// The sale's states forgotten (it ended, or a test starts again); 0 forgets every sale's.
+void CanteenForgetAllergyStates(uint32_t trnNo);
+
+// The product's allergens that the user has and the sale has not accepted are asked about ("%s
+// contains %s\nAccept?"); a Yes needs the authorisation of function 147. 0 refuses the product.
+int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu);
