@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "till/canteen/CanteenTradingNew.h"
 
@@ -13,16 +14,18 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
   std::vector<CanteenDeptTotal> totals;
   if (!user.Valid) return totals;
   int64_t discount = 0;
+  std::unordered_map<int32_t, size_t> at;   // department -> its entry
   for (const CanteenSaleLine& line : lines) {
     if (line.value == 0 || (line.flags & 1)) continue;
     if (IsDiscount(line.flags) && line.value < 0) {
       discount -= line.value;
       continue;
     }
-    auto it = std::find_if(totals.begin(), totals.end(), [&](const CanteenDeptTotal& t) { return t.dept == line.dept; });
-    if (it != totals.end()) {
-      it->amount += line.value;
+    const auto found = at.find(line.dept);
+    if (found != at.end()) {
+      totals[found->second].amount += line.value;
     } else if (static_cast<int>(totals.size()) < kMaxDepts) {
+      at.emplace(line.dept, totals.size());
       CanteenDeptTotal t;
       t.dept = line.dept;
       t.amount = line.value;

@@ -1,7 +1,7 @@
 // The identification round trip of the canteen link (a request written and renamed, answered at once
 // by an in-process peer, the answer read and parsed, the user copied into the current user) against
-// the same file steps done by hand; and a user record copy against memcpy of its size. The ratio is
-// the counter "vs_plain".
+// the same file steps done by hand; a user record copy against memcpy of its size; the purse split of
+// a long sale against a plain sum by department. The ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/opdb/bench/BenchSite.h"
 
@@ -114,6 +115,35 @@ void BM_RecordCopy(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(sizeof(CCanteenUserRec));
 }
 BENCHMARK(BM_RecordCopy);
+
+// The purse split of 1,000 lines over 1,000 departments (totals, then the allocation) against a plain
+// loop summing the same lines by department.
+void BM_PurseSplit(benchmark::State& state) {
+  CCanteenUserRec user;
+  user.Valid = 1;
+  user.AvailPurse[1] = user.AvailPurse[2] = user.AvailPurse[3] = 200000;
+  for (int d = 0; d < 1000; d += 3) user.SetDeptPayFlag(d, 3, false);
+  std::vector<CanteenSaleLine> lines;
+  for (int i = 0; i < 1000; ++i) lines.push_back({i, 100 + i % 7, 0});
+  const CanteenPurses purses = CCanteenTradingNew::LoadPurseAmounts(user);
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+    CanteenPurses free{}, used{};
+    CCanteenTradingNew::AllocatePurses(totals, purses, free, used);
+    benchmark::DoNotOptimize(used[0]);
+    const auto t1 = Clock::now();
+    std::vector<int32_t> byDept(1000, 0);
+    for (const CanteenSaleLine& line : lines) byDept[static_cast<size_t>(line.dept)] += line.value;
+    benchmark::DoNotOptimize(byDept.data());
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(BM_PurseSplit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
