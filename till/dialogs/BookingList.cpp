@@ -166,8 +166,8 @@ void CBookingList::Show(bool offerNew) {
       cells[0] = Format("%d", b.BookID);
       cells[1] = Format("%02d.%02d.%04d", at.wDay, at.wMonth, at.wYear);
       cells[2] = Format("%02d:%02d", at.wHour, at.wMinute);
-      cells[3] = " " + CustomerName(b.CustomerID, 0);
-      cells[4] = " " + b.Info.substr(0, b.Info.find('\n'));
+      cells[3] = Format(" %s", CustomerName(b.CustomerID, 0).c_str());
+      cells[4] = Format(" %s", b.Info.substr(0, b.Info.find('\n')).c_str());
       cells[5] = Format("%d ", b.CustomerID);
       cells[6] = Format("%d ", b.Covers);
       const int32_t paid = rows_[static_cast<size_t>(r)].deposits;
