@@ -52,8 +52,11 @@ TEST(TableGroupMonitor, NothingBeforeTheFirstPassThenTheRegistryList) {
   list.tables = {{3, 3}, {4, 3}, {5, 0}, {9, 9}, {12, 9}};
   CTableGroupingMonitor m(2000);
   m.SetSource(list.Source());
+  // The thread may make a pass before it stops: the failing list keeps it from changing anything.
+  list.failing = true;
   ASSERT_EQ(m.Start(20, false), 1);
   m.Stop();   // no thread: passes run here
+  list.failing = false;
   EXPECT_EQ(m.GetLead(4), 0);
   ASSERT_TRUE(m.Pass());
   EXPECT_EQ(m.GetLead(4), 3);
@@ -83,8 +86,10 @@ TEST(TableGroupMonitor, ListenersHearOnlyTheTablesThatChanged) {
   for (int t = 5; t < 1005; ++t) list.tables[t] = 0;
   CTableGroupingMonitor m(2000);
   m.SetSource(list.Source());
+  list.failing = true;   // as above: no pass of the thread counts
   m.Start(1200, false);
   m.Stop();
+  list.failing = false;
   Recorder r;
   ASSERT_TRUE(m.RegisterHandler(&r));
   EXPECT_FALSE(m.RegisterHandler(&r));   // once only
