@@ -2,6 +2,8 @@
 // deferred writes, the time-outs of the levels, and command 90 between two tills on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <set>
 #include <vector>
@@ -370,6 +372,14 @@ class TableStatesNetTest : public TableStatesTest {
     o.mapEntry = [](int t) { return t >= 1 && t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };
     return o;
   }
+  // A call of till 2 to a master that does not answer, with till 2's waits aged meanwhile: each try
+  // ends as soon as the call waits on it, not after the network's own time-out.
+  template <class Call>
+  auto WithWaitsAged(Call call) {
+    auto result = std::async(std::launch::async, call);
+    while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) till2_.AgeWaiting(1000);
+    return result.get();
+  }
   uint16_t port_ = 0;
   brenlo::network::CYQNet master_, till2_;
 };
@@ -418,10 +428,10 @@ TEST_F(TableStatesNetTest, FailuresAreLoggedAndAnswerNothing) {
   till2_.SetRetries(1);
   bool more = true;
   tabstat buffer[2];
-  EXPECT_EQ(FetchStates(-1, buffer, sizeof buffer, &more), -1);
+  EXPECT_EQ(WithWaitsAged([&] { return FetchStates(-1, buffer, sizeof buffer, &more); }), -1);
   EXPECT_FALSE(more);
-  EXPECT_EQ(TableStatesGetLevel(1, 0), 0);
-  EXPECT_EQ(TableStates::Resend(1, false), 0);
+  EXPECT_EQ(WithWaitsAged([] { return TableStatesGetLevel(1, 0); }), 0);
+  EXPECT_EQ(WithWaitsAged([] { return TableStates::Resend(1, false); }), 0);
   // Off-line: nothing is asked at all.
   brenlo::network::g_OfflineFromMaster = 1;
   EXPECT_EQ(FetchStates(-1, buffer, sizeof buffer, &more), 0);
