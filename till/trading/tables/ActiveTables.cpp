@@ -118,6 +118,8 @@ int ActiveTablesPanel(std::vector<ActiveTableEntry>& entries) {
         shownColour[static_cast<size_t>(c)] = colours[0];
         if (c != back && c != forward) CellPrintf(kPanel, c, "%s", "");
       }
+      CellPrintf(kPanel, back, "%s", "<");
+      CellPrintf(kPanel, forward, "%s", ">");
       touch.KWTCellEnable(kPanel, back, page > 0 ? 1 : 0);
       touch.KWTCellEnable(kPanel, forward, page + 1 < pages ? 1 : 0);
       drawnPage = page;
