@@ -702,6 +702,26 @@ TEST_F(SeatSplitTest, ChosenSeatsGoTogetherAndTheTableKeepsTheRest) {
   EXPECT_EQ(Tran().head.Split, 1);
 }
 
+TEST_F(SeatSplitTest, InSeatOrderingTheKeyFoldsTheSeatsBackFirst) {
+  SeatSelect(2);
+  ASSERT_EQ(Tran().ItemCount(), 1);   // seat 2's line only
+  fake().Touch("MSGBOX.BUTS", 0);
+  NumPad().SetText("3");
+  bool stayOpen = false;
+  EXPECT_FALSE(TransactionSplitCommand(&stayOpen));
+  EXPECT_TRUE(Has(Shown(), "Splits not allowed in Seat Mode"));
+  EXPECT_EQ(CurrentSeat(), 2);
+  fake().Touch("MSGBOX.BUTS", 1);      // "Split 1/3 table items?": No
+  fake().Touch("MSGBOX.BUTS", kYes);   // "Proceed?"
+  fake().Touch("MSGBOX.BUTS", kNo);    // "Print bills?"
+  ASSERT_TRUE(TransactionSplitCommand(&stayOpen));
+  EXPECT_EQ(CurrentSeat(), 0);
+  EXPECT_EQ(PartLines(1), (Lines{{9001, 100}}));
+  EXPECT_EQ(PartLines(2), (Lines{{9002, 200}}));
+  EXPECT_EQ(PartLines(3), (Lines{{9004, 400}}));
+  EXPECT_EQ(PartLines(0), (Lines{{9100, 400}}));   // the shared line stays on the table
+}
+
 TEST_F(SeatSplitTest, TooFewFreeSplitsAskBeforeAnyLineMoves) {
   for (int i = 0; i < 13; ++i) TableBill(3);   // 14 in use: 2 free for 3 seats
   fake().TakeWrites();
