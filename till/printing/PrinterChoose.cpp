@@ -91,7 +91,10 @@ CPrinterChoose CPrinterChoose::Load(Block& block, const std::string& printerName
   TillList();
   if (block.asked) return chooser;
   chooser.block = &block;
-  if (PrinterTillChoose(chooser.till)) block.printer = Reference(chooser.till, printerName);
+  if (PrinterTillChoose(chooser.till)) {
+    block.printer = Reference(chooser.till, printerName);
+    LogPrintf("PRINTERCHOOSE: till %d chosen, printer %s", chooser.till, block.printer.c_str());
+  }
   block.asked = true;
   return chooser;
 }

@@ -477,7 +477,24 @@ int OpenTranForPrint(const BillContext& context, int mode) {
   return printed;
 }
 
+namespace {
+
+std::atomic<int> g_reprints{0};
+
+// The tickets a reprint would add were printed with the first receipt.
+struct ReprintRunning {
+  ReprintRunning() { ++g_reprints; }
+  ~ReprintRunning() { --g_reprints; }
+  ReprintRunning(const ReprintRunning&) = delete;
+  ReprintRunning& operator=(const ReprintRunning&) = delete;
+};
+
+}  // namespace
+
+bool TicketsPrintAlways() { return g_reprints == 0 && SettingInt("TICKETSPRINTALWAYS", 0) != 0; }
+
 int ReprintReceipt(const BillContext& context, int kind, bool dotted) {
+  const ReprintRunning reprint;
   if (context.open) {
     if (dotted) return 0;
     context.open->head.StateFlags2 |= trnflags::kReceiptAtFinal;

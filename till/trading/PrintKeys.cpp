@@ -39,6 +39,8 @@ int BarReceiptWanted(CTransaction& tran) {
     if (tran.head.TblNo) return 1;
     return IniOr("BARAUTORECEIPTOFF", 0) ? 0 : 1;
   }
+  // A sale of a loyalty member: its card is in the member block.
+  if (IniOr("LOYRCTALWAYS", 0) && !FixedGet(tran.member.loyaltyID).empty()) return 1;
   if (!IniOr("INTERVALRCTALWAYS", 0)) return 0;
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def& it = *tran.GetItem(i);

@@ -14,7 +14,8 @@ brenlo::printing::BillContext BillContextNow();
 // printed bill asks "Bill printed. Reprint?" first. The print result.
 int RunBillProgram();
 // 1 when a bar sale is to print its receipt: with automatic receipts, a table bill always and a bar
-// sale unless "BARAUTORECEIPTOFF"; without, a sale with pre-ordered items when "INTERVALRCTALWAYS".
+// sale unless "BARAUTORECEIPTOFF"; without, a loyalty member's sale when "LOYRCTALWAYS" and a sale with
+// pre-ordered items when "INTERVALRCTALWAYS".
 int BarReceiptWanted(CTransaction& tran);
 // The receipt reprint of the numeric entry (".", then the kind); the entry is cleared.
 int ReprintReceiptKey();

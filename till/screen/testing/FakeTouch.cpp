@@ -114,6 +114,17 @@ int FFloorGetSplit(const char* p, int index) {
   FakeFloorTable* t = FloorAt(p, index);
   return t ? t->split : 0;
 }
+// A grid's rows and columns as AddGrid gave them (0 for a group that is no grid).
+int FGridGetRows(const char* grid) {
+  LOCKED;
+  const auto g = Fake().grids.find(grid ? grid : "");
+  return g == Fake().grids.end() ? 0 : g->second.first;
+}
+int FGridGetCols(const char* grid) {
+  LOCKED;
+  const auto g = Fake().grids.find(grid ? grid : "");
+  return g == Fake().grids.end() ? 0 : g->second.second;
+}
 void FFloorTable(const char* p, int index, int property, int number) {
   LOCKED;
   if (FakeFloorTable* t = FloorAt(p, index)) {
@@ -478,6 +489,8 @@ void FakeTouch::Install() {
   t.KWTFloorGetTableNo = FFloorGetTableNo;
   t.KWTFloorGetSplit = FFloorGetSplit;
   t.KWTFloorTable = FFloorTable;
+  t.KWTGridGetRows = FGridGetRows;
+  t.KWTGridGetCols = FGridGetCols;
   t.KWTFloorTableText = FFloorTableText;
   t.KWTFloorRefreshText = FFloorRefreshText;
   t.bound = true;
@@ -493,6 +506,7 @@ void FakeTouch::Clear() {
   floors.clear();
   floorLoads.clear();
   answerGroups.clear();
+  grids.clear();
 }
 
 FakeFloorTable FakeTouch::FloorTable(const std::string& panel, int index) {
@@ -552,6 +566,14 @@ void FakeTouch::AddTradingScreen() {
   AddPanel("SPLITHDR", {400, 600, 800, 630}, {{"SPLIT", 1}, {"NAV", 2}});
   AddPanel("SPLITCONTROL", {800, 30, 1024, 700},
            {{"TITLE", 1}, {"BUTHDR", 3}, {"SPLBUTS", 10}, {"SPLMODE", 2}, {"COVERS", 1}, {"CTRLBUTS", 2}, {"PROMPT", 1}});
+  // The print-till choice: a grid of ten tills (number and name), "Use default" and OK.
+  AddPanel("PRINTERCHOOSE", {262, 100, 762, 600}, {{"TITLE", 1}, {"LIST", 20}, {"BUTS", 1}, {"BUT", 2}});
+  AddGrid("PRINTERCHOOSE.LIST", 10, 2);
+}
+
+void FakeTouch::AddGrid(const std::string& address, int rows, int columns) {
+  std::lock_guard<std::mutex> hold(lock);
+  grids[address] = {rows, columns};
 }
 
 void FakeTouch::Touch(const std::string& address, int cell) {

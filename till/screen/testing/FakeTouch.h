@@ -85,6 +85,8 @@ class FakeTouch {
   void AddPanel(const std::string& name, KWTRect rect, const std::vector<std::pair<std::string, int>>& groups);
   // The panels of the till's trading screen, as the demo site lays them out.
   void AddTradingScreen();
+  // A group of an added panel laid out as a grid of rows and columns (its cells row by row).
+  void AddGrid(const std::string& address, int rows, int columns);
 
   // Input.
   void Touch(const std::string& address, int cell);
@@ -120,6 +122,7 @@ class FakeTouch {
   // Floor panels as KWTFloorLoad left them (their cells follow the tables), and each load's file.
   std::map<std::string, std::vector<FakeFloorTable>> floors;
   std::vector<std::string> floorLoads;
+  std::map<std::string, std::pair<int, int>> grids;   // "PANEL.GROUP": rows, columns
   FakeFloorTable FloorTable(const std::string& panel, int index);
 };
 

@@ -209,3 +209,28 @@ TEST(DispatcherScriptTest, ALongSlipBillIsCarriedForward) {
 }
 
 }  // namespace
+
+namespace {
+
+// A payment method's "RECEIPT%d" sends its receipts to KITCHEN2 of till 3, a till whose printers this
+// till drives; a reprint on the print till chosen on the panel goes to till 12's receipt printer.
+TEST(DispatcherScriptTest, ReceiptsGoToThePrinterTheSettingOrTheChoiceNames) {
+  brenlo::paths::TempRoot root;
+  const std::string text =
+      RunTill(root, std::string("startofday\n") + kSeven +
+                        "sql INSERT [CfgTills] ([TillNo],[Name],[ProxyTill],[ClusterID]) VALUES (3, 'Till 3', 1, 1)\n"
+                        "sql INSERT [Printers] ([TillNo],[Name],[Active],[Port],[Type],[Link]) VALUES (3, 'KITCHEN2', 1, '127.0.0.4', 'TM-T88', 5)\n"
+                        "sql INSERT [CfgTills] ([TillNo],[Name]) VALUES (12, 'Bar two')\n"
+                        "setting RECEIPT1 3,KITCHEN2\nprinting\nlogon 7\nplu 1001\nentry 20\ntender 1\n"
+                        "jobs RECEIPT\nprinterjobs 03KITCHEN2\n"
+                        "setting RECEIPT1 -\nsetting PRINTERCHOOSE 12\nlogon 7\n"
+                        "touch PRINTERCHOOSE.LIST 0\ntouch PRINTERCHOOSE.BUT 1\nentry 3\npost 262\n"
+                        "log PRINTERCHOOSE\nlog inaccessible\n");
+  ExpectLines(text, {"tender 1 state 0", "jobs RECEIPT none", "write PRINTERCHOOSE.TITLE[0] Select print till and Press OK",
+                     "write PRINTERCHOOSE.LIST[1]  Bar two", "log PRINTERCHOOSE: till 12 chosen, printer 0CRECEIPT",
+                     "log spoolw_close till 12 inaccessible"});
+  EXPECT_EQ(1u, CountOf(text, "job 03KITCHEN2 ")) << text;
+  EXPECT_NE(text.find("Pint of Lager"), std::string::npos) << text;
+}
+
+}  // namespace

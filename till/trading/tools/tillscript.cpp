@@ -46,6 +46,8 @@
 //   line N                      a touch of item line N (from 1)
 //   saleslog                    prints the sales line log (without its date and time)
 //   jobs PRINTER                prints the print jobs waiting in this till's folder of PRINTER
+//   printerjobs REFERENCE       prints the jobs this till spools for a printer reference ("03KITCHEN2":
+//                               KITCHEN2 of till 3, a till whose printers this till drives)
 //   log TEXT                    prints the log lines that hold TEXT (without their stamp)
 //   sent N                      marks item line N of the open sale as sent to the kitchen
 //   bill                        marks the open sale's bill printed and locked, as the customer bill does
@@ -80,6 +82,7 @@
 #include <thread>
 #include <deque>
 #include <map>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -107,6 +110,7 @@
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
 #include "till/printing/Install.h"
+#include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/TerminalSim.h"
 #include "till/registry/Install.h"
@@ -207,6 +211,7 @@ void Usage() {
                "  are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
                "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
                "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
+               "  printerjobs REFERENCE (the jobs of a printer reference this till spools, \"03KITCHEN2\") |\n"
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
                "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
@@ -347,6 +352,23 @@ int SpoolRun(int seconds) {
   // The spooler runs only while this word runs: the screens' printer waits must not wait for it after.
   while (brenlo::spooler::SpoolerActive()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return waiting;
+}
+
+// The jobs waiting in the folder of printer `name` of till `till` that this till spools, shown under `label`.
+void PrintJobs(int till, const std::string& name, const std::string& label) {
+  const std::string folder = brenlo::paths::Map(brenlo::text::Format("SPOOL\\%03d\\%s", till, name.c_str()));
+  std::vector<std::string> names;
+  brenlo::file::FileList(folder, "*.SP1", [&names](const std::string& file, uint32_t) { names.push_back(file); });
+  std::sort(names.begin(), names.end());
+  for (const std::string& file : names) {
+    std::vector<uint8_t> data;
+    brenlo::file::ReadWholeFile(folder + "/" + file, data);
+    std::string text(data.begin(), data.end());
+    for (size_t at = text.find('\x1b'); at != std::string::npos; at = text.find('\x1b')) text.replace(at, 1, "ESC");
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) text.replace(at, 2, "|");
+    std::cout << "job " << label << " " << text << "\n";
+  }
+  if (names.empty()) std::cout << "jobs " << label << " none\n";
 }
 
 bool DispatchNow(int code, int value) {
@@ -605,6 +627,7 @@ bool RunLine(const std::string& line) {
     }
     // The settings the shell reads at its start are read again; a sales-log folder is made.
     LoadNetSettings();
+    PrinterChooseReset();
     SalesLogClose();
     SalesLogReset();
     if ((key == "PLSAL1" || key == "PLSAL2") && value != "-") brenlo::paths::MakeDirs(brenlo::paths::Map(value));
@@ -633,19 +656,16 @@ bool RunLine(const std::string& line) {
   } else if (word == "jobs") {
     std::string printer;
     in >> printer;
-    const std::string folder = brenlo::paths::Map(brenlo::text::Format("SPOOL\\%03d\\%s", g_TillNo, printer.c_str()));
-    std::vector<std::string> names;
-    brenlo::file::FileList(folder, "*.SP1", [&names](const std::string& name, uint32_t) { names.push_back(name); });
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      std::vector<uint8_t> data;
-      brenlo::file::ReadWholeFile(folder + "/" + name, data);
-      std::string text(data.begin(), data.end());
-      for (size_t at = text.find('\x1b'); at != std::string::npos; at = text.find('\x1b')) text.replace(at, 1, "ESC");
-      for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) text.replace(at, 2, "|");
-      std::cout << "job " << printer << " " << text << "\n";
+    PrintJobs(g_TillNo, printer, printer);
+  } else if (word == "printerjobs") {
+    std::string reference;
+    in >> reference;
+    int till = 0;
+    if (reference.size() < 3 || std::sscanf(reference.c_str(), "%2x", &till) != 1) {
+      std::cout << "printerjobs takes a printer reference (\"03KITCHEN2\": till 3's KITCHEN2)\n";
+      return false;
     }
-    if (names.empty()) std::cout << "jobs " << printer << " none\n";
+    PrintJobs(till ? till : g_TillNo, reference.substr(2), reference);
   } else if (word == "log") {
     std::string rest;
     std::getline(in, rest);
