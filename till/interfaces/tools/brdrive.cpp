@@ -131,6 +131,7 @@ int Peer(const std::vector<std::string>& a) {
     std::fflush(stdout);
   };
   g_Peer = &peer;
+  std::fprintf(stderr, "brdrive: serving 127.0.0.1:%d\n", port);
   std::signal(SIGTERM, &StopPeer);
   std::signal(SIGINT, &StopPeer);
   peer.Run();
