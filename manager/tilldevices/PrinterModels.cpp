@@ -1,7 +1,6 @@
 // The printer model list.
 #include "manager/tilldevices/PrinterModels.h"
 
-#include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
 #include "platform/text/Text.h"
@@ -41,20 +40,7 @@ std::vector<std::string> PrinterModelNames() {
 }
 
 std::shared_ptr<ValueList> LoadModelList() {
-  auto list = std::make_shared<ValueList>();
-  list->boundColumn = list->listField = "Type";
-  list->rows = std::make_shared<ado::Recordset>();
-  list->rows->CursorType = ado::adOpenStatic;
-  list->rows->LockType = ado::adLockOptimistic;
-  list->rows->AppendField("Type", ado::adVarChar, static_cast<long>(kModelSize));
-  list->rows->OpenInMemory();
-  for (const std::string& model : PrinterModelNames()) {
-    list->rows->AddNew();
-    list->rows->Put(0, ado::Variant::FromText(model));
-    list->rows->Update();
-  }
-  list->Load();
-  return list;
+  return ValueList::Texts("Type", static_cast<long>(kModelSize), PrinterModelNames());
 }
 
 }  // namespace brenlo::manager

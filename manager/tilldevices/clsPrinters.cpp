@@ -28,7 +28,9 @@ clsPrinters::clsPrinters() {
   }
 }
 
-clsPrinters::~clsPrinters() = default;
+clsPrinters::~clsPrinters() {
+  if (form_) ShowDetailWindow(*form_, false);
+}
 
 void clsPrinters::ListLoad(const brenlo::sql::Variant&) {
   if (MainFrame* f = Frame()) f->GridLoad(*this, kListQuery, true);
@@ -61,14 +63,14 @@ void clsPrinters::DetailShow(ado::Recordset& rs) {
       // A printer row: the printer editor.
       detailShown_ = true;
       Prompt().PromptHide();
-      static bool logged = false;
-      if (!logged) LogPrintf("clsPrinters: the printer editor is not available in this build");
-      logged = true;
-      f->calls.push_back("DetailShow clsPrinters " + (rs.IsOpen() && !rs.IsEOF() ? rs.Get("Name").AsText() : std::string()));
-      f->Forms().OpenForm("frmPrinter", kFormPlain, 0);
+      frmPrinterForm& form = Printer();
+      form.EnableEditControls(true);
+      form.DetailShow(rs);
+      form.ApplyEditPermissions();
       return;
     }
     // A till row: a till without printers gets its first one.
+    Hide();
     if (!rs.IsOpen() || rs.IsEOF()) return;
     auto printers = rs.Chapter("Chapter1");
     if (printers && printers->RecordCount() > 0) return;
@@ -91,12 +93,18 @@ void clsPrinters::AddFirstPrinter(int32_t till) {
   added.Update();
 }
 
-void clsPrinters::Show() {
-  if (detailShown_)
-    if (MainFrame* f = Frame()) f->calls.push_back("Show clsPrinters");
+frmPrinterForm& clsPrinters::Printer() {
+  if (!form_) form_ = std::make_unique<frmPrinterForm>();
+  return *form_;
 }
 
-void clsPrinters::Hide() {}
+void clsPrinters::Show() {
+  if (detailShown_) ShowDetailWindow(Printer(), true);
+}
+
+void clsPrinters::Hide() {
+  if (form_) ShowDetailWindow(*form_, false);
+}
 
 void clsPrinters::AfterInsert(GridRow* row) {
   if (!row || !defaults_ || !defaults_->IsOpen()) return;
@@ -143,6 +151,7 @@ bool clsPrinters::RecordChangeComplete(int reason, long count, const brenlo::sql
 
 void clsPrinters::ATabClose() {
   Prompt().PromptUnload();
+  if (form_) form_->UnloadForClose();
   try {
     if (defaults_ && defaults_->IsOpen()) {
       defaults_->CancelUpdate();

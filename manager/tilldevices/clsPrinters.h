@@ -7,6 +7,7 @@
 #include <string>
 
 #include "manager/shell/core/clsDBTableAdapter.h"
+#include "manager/tilldevices/frmPrinter.h"
 
 namespace brenlo::manager {
 
@@ -32,11 +33,13 @@ class clsPrinters : public clsDBTableAdapter {
                             ado::Recordset& rs) override;
   void ATabClose() override;
   bool DetailShown() const { return detailShown_; }
+  frmPrinterForm& Printer();
 
  private:
   // Gives a till without printers its first one (column defaults, Link 1), written directly.
   void AddFirstPrinter(int32_t till);
   std::unique_ptr<ado::Recordset> defaults_;
+  std::unique_ptr<frmPrinterForm> form_;
   bool detailShown_ = false;
 };
 

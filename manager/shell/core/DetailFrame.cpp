@@ -40,6 +40,23 @@ std::shared_ptr<ValueList> ValueList::Fixed(const std::string& bound, const std:
   return v;
 }
 
+std::shared_ptr<ValueList> ValueList::Texts(const std::string& field, long size, const std::vector<std::string>& texts) {
+  auto v = std::make_shared<ValueList>();
+  v->boundColumn = v->listField = field;
+  v->rows = std::make_shared<ado::Recordset>();
+  v->rows->CursorType = ado::adOpenStatic;
+  v->rows->LockType = ado::adLockOptimistic;
+  v->rows->AppendField(field, ado::adVarChar, size);
+  v->rows->OpenInMemory();
+  for (const std::string& text : texts) {
+    v->rows->AddNew();
+    v->rows->Put(0, Variant::FromText(text));
+    v->rows->Update();
+  }
+  v->Load();
+  return v;
+}
+
 namespace {
 
 std::shared_ptr<ValueList> QueryList(const std::string& sql, const std::string& bound, const std::string& list,

@@ -27,6 +27,8 @@ class ValueList {
   // Fixed rows: an integer code column and a text column of the given size.
   static std::shared_ptr<ValueList> Fixed(const std::string& bound, const std::string& list, long listSize,
                                           const std::vector<std::pair<int32_t, std::string>>& entries);
+  // Fixed text rows in one field (of the given size), stored as they are shown.
+  static std::shared_ptr<ValueList> Texts(const std::string& field, long size, const std::vector<std::string>& texts);
   // The rows of a query (its structure copied first), optionally after one first row (code, text).
   static std::shared_ptr<ValueList> Query(const std::string& sql, const std::string& bound, const std::string& list);
   static std::shared_ptr<ValueList> FirstRowThenQuery(const std::string& sql, const std::string& bound,

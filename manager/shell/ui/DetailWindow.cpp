@@ -479,7 +479,7 @@ void InstallDetailWindows(QWidget* workArea) {
   static DialogChoosers dialogs;
   SetChoosers(&dialogs);
   g_area = workArea;
-  for (const char* name : {"frmDept", "frmGroup", "frmBillboard"})
+  for (const char* name : {"frmDept", "frmGroup", "frmBillboard", "frmPrinter"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 

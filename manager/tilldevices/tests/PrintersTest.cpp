@@ -88,5 +88,87 @@ TEST_F(PrintersTest, ANewGridRowTakesTheDefaultsUnderItsTill) {
   EXPECT_EQ(row.Cell("UseImage").AsI4(), 2);
 }
 
+class PrinterEditorTest : public PrintersTest {
+ protected:
+  frmPrinterForm& OpenPrinter(const std::string& key) {
+    frame->ToolDo("ID_Printers");
+    auto* printers = dynamic_cast<clsPrinters*>(frame->Current());
+    EXPECT_NE(printers, nullptr);
+    OpenTill(key.substr(0, key.find(',')));
+    grid.selectedBand = 1;
+    grid.selectedBookmark = frame->FindRowByKey(1, key);
+    EXPECT_GT(grid.selectedBookmark, 0) << key;
+    frame->OpenSelectedRow();
+    EXPECT_TRUE(printers->DetailShown());
+    return printers->Printer();
+  }
+  int Entry(const BoundControl& c, const std::string& text) {
+    for (int i = 0; c.list && i < c.list->Count(); ++i)
+      if (c.list->Text(i) == text) return i;
+    return -1;
+  }
+};
+
+TEST_F(PrinterEditorTest, ThePortFollowsTheInterface) {
+  const struct { const char* link; const char* chan; const char* ip; const char* port; bool channel, flow, address; } cases[] = {
+      {"None", "3", "", "3", true, false, false},
+      {"Serial", "1", "", "COM1", true, true, false},
+      {"Parallel", "4", "", "LPT4", true, false, false},
+      {"TCP/IP Cabled", "2", "192.168.1.50", "192.168.1.50", false, false, true},
+      {"TCP/IP Wireless", "2", "10.0.0.7", "10.0.0.7", false, false, true},
+  };
+  frmPrinterForm& f = OpenPrinter("3,RECEIPT");
+  EXPECT_EQ(f.labTillNo.text, "3");
+  EXPECT_FALSE(f.dcName.enabled) << "a stored printer keeps its name";
+  for (const auto& c : cases) {
+    f.dcInterface.UserPick(Entry(f.dcInterface, c.link));
+    f.dcChan.UserPick(Entry(f.dcChan, c.chan));
+    EXPECT_EQ(f.dcChan.visible, c.channel) << c.link;
+    EXPECT_EQ(f.dcFlow.visible, c.flow) << c.link;
+    EXPECT_EQ(f.mskIPAddr.visible, c.address) << c.link;
+    EXPECT_EQ(f.labPortIP.text, c.address ? "IP Address:" : "Port:") << c.link;
+    if (c.address) f.mskIPAddr.UserText(c.ip);
+    f.CommandClick(1);
+    EXPECT_EQ(Q("SELECT Port FROM Printers WHERE TillNo=3 AND Name='RECEIPT'"), c.port) << c.link;
+  }
+  // Back on a network interface, the box shows the stored address.
+  f.dcInterface.UserPick(Entry(f.dcInterface, "TCP/IP Cabled"));
+  EXPECT_EQ(f.mskIPAddr.text, "10.0.0.7");
+}
+
+TEST_F(PrinterEditorTest, NewPrintersNeedAFreeName) {
+  frmPrinterForm& f = OpenPrinter("3,RECEIPT");
+  f.CommandClick(0);
+  EXPECT_TRUE(f.dcName.enabled);
+  EXPECT_EQ(f.dcInterface.text, "Serial");
+  EXPECT_EQ(f.OptActive[1]->value, 1);
+  EXPECT_EQ(f.Row()->Get("Name").AsText(), "PrinterName");
+  f.dcName.UserPick(Entry(f.dcName, "RECEIPT"));
+  prompter.boxes.clear();
+  f.CommandClick(1);
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Printer 'RECEIPT' already exists"});
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM Printers WHERE TillNo=3"), "1");
+  f.dcName.UserPick(Entry(f.dcName, "KITCHEN2"));
+  f.CommandClick(1);
+  EXPECT_EQ(Q("SELECT Port || '|' || Active FROM Printers WHERE TillNo=3 AND Name='KITCHEN2'"), "COM0|1");
+  EXPECT_NE(Script("QuilPrinters.SQL").find(" VALUES (3, 'KITCHEN2', 1, 'COM0'"), std::string::npos) << Script("QuilPrinters.SQL");
+  // Cancel after New shows again the printer the last showing loaded.
+  f.CommandClick(0);
+  f.CommandClick(4);
+  EXPECT_EQ(f.Row()->Get("Name").AsText(), "RECEIPT");
+  EXPECT_FALSE(f.dcName.enabled);
+}
+
+TEST_F(PrinterEditorTest, ClosingWithYesSavesThePortThatFollowsTheChannel) {
+  frmPrinterForm& f = OpenPrinter("3,RECEIPT");
+  f.dcInterface.UserPick(Entry(f.dcInterface, "Serial"));
+  f.dcChan.UserPick(Entry(f.dcChan, "5"));
+  prompter.boxes.clear();
+  prompter.answers = {IDYES};
+  EXPECT_TRUE(f.Unload());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
+  EXPECT_EQ(Q("SELECT Port || '|' || Chan || '|' || Link FROM Printers WHERE TillNo=3 AND Name='RECEIPT'"), "COM5|5|1");
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test
