@@ -62,3 +62,11 @@ class CBookingList {
   int first_ = 0;
   bool setUp_ = false;
 };
+
+// The bookings manager's name of the list of today (mode 1 the day, 2 from it on): the BookID chosen, 0
+// none, -1 when the list holds no booking.
+inline int BookingList(int mode, int customer, int* newChoice) {
+  CBookingList list;
+  const int chosen = list.RunToday(mode, customer, newChoice);
+  return chosen == 0 && list.Rows().empty() ? -1 : chosen;
+}

@@ -4,7 +4,14 @@
 
 #include "platform/text/Text.h"
 #include "till/accounts/Bookings.h"
+#include "till/dialogs/DateTimeSelector.h"
+#include "till/dialogs/DialogInput.h"
+#include "till/dialogs/TouchFacade.h"
+#include "till/opdb/LocalTime.h"
 #include "till/opdb/TillVars.h"
+#include "till/screen/CellUtil.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/Touch.h"
 
 using brenlo::text::Format;
 
@@ -105,6 +112,119 @@ int BookingViewFirstSlot(std::time_t t, int rows) {
   int32_t page = 0;
   if (!vars.GetValue("BookingViewInitialSegment", 0, page)) page = MinuteOfDay(t) / kBookingSlotMinutes / rows;
   return std::clamp(page * rows, 0, kBookingSlots - 1);
+}
+
+namespace {
+
+constexpr const char* kViewPanel = "BOOKINGSVIEW";
+constexpr int kViewColumns = 3;   // time, starts, covers
+
+std::string ViewCell(const char* name) { return std::string(kViewPanel) + "." + name; }
+
+// The grid's rows and columns (row 0 the heading): its cells in rows of three.
+void ViewDraw(const BookingDay& day, int first, int rows) {
+  const std::string grid = ViewCell("GRIDBV");
+  CellPrintf(grid.c_str(), 0, "%s", "Time");
+  CellPrintf(grid.c_str(), 1, "Starts (%d)", day.starts);
+  CellPrintf(grid.c_str(), 2, "Covers (%d)", day.covers);
+  for (int r = 0; r < rows; ++r) {
+    const int slot = first + r;
+    const bool in = slot < kBookingSlots;
+    const BookingSlot* s = in ? &day.slots[slot] : nullptr;
+    const int cell = (r + 1) * kViewColumns;
+    CellPrintf(grid.c_str(), cell, "%s", in ? (ClockText(s->start) + " - " + ClockText(s->start + s->minutes * 60)).c_str() : "");
+    CellPrintf(grid.c_str(), cell + 1, "%s", in ? Format(" %d", s->starts).c_str() : "");
+    CellPrintf(grid.c_str(), cell + 2, "%s", in ? Format(" %d", s->covers).c_str() : "");
+  }
+  CellPrintf(ViewCell("DATE").c_str(), 0, "%s", EnglishTimeText(day.day, "%A %d/%b/%Y").c_str());
+}
+
+}  // namespace
+
+bool BookingsOverview(std::time_t& date, bool pickTime, int* newBooking) {
+  ScreenTouch& t = TouchApi();
+  std::time_t shown = date;
+  if (brenlo::opdb::LocalSystemTime(shown).wYear < 2001) shown = std::time(nullptr);
+  const int rows = std::max(1, t.KWTGetCells(ViewCell("GRIDBV").c_str()) / kViewColumns - 1);
+  CellPrintf(ViewCell("TITLE").c_str(), 0, "%s", "Bookings Overview");
+  t.KWTSetCellVisible(ViewCell("TIMESEL").c_str(), 0, pickTime ? 1 : 0);
+  CellPrintf(ViewCell("PROMPT").c_str(), 0, "%s", pickTime ? "Pick a start time for booking" : "");
+  const std::string buts = ViewCell("BUTS");
+  const char* const tags[] = {newBooking ? "NEW" : "", "CLOSE", "CLOSE"};
+  const char* const captions[] = {"New", "Close", "Close"};
+  for (int i = 0; i < 3; ++i) {
+    const bool on = newBooking ? i != 1 : i == 1;
+    t.KWTSetTag(buts.c_str(), i, on ? tags[i] : "");
+    CellPrintf(buts.c_str(), i, "%s", on ? captions[i] : "");
+    t.KWTSetCellVisible(buts.c_str(), i, on ? 1 : 0);
+  }
+  int first = BookingViewFirstSlot(shown, rows);
+  BookingDay day;
+  auto recompute = [&] {
+    day = BookingDay{};
+    BookingSlotsLoad(BookingDayStart(shown), day);
+  };
+  recompute();
+  TouchShowPanel(kViewPanel, 0);
+  bool chosen = false;
+  for (;;) {
+    ViewDraw(day, first, rows);
+    const InputEvent e = DialogWaitEvent();
+    if (e.code == kCodeCancel) break;
+    if (!DialogIsTouch() || DialogTouchedPanel() != kViewPanel) continue;
+    const std::string cell = DialogTouchedCell();
+    const int n = DialogTouchedNumber();
+    const std::string tag = cell == "BUTS" ? t.TagGet(buts.c_str(), n) : std::string();
+    if (tag == "CLOSE") break;
+    if (tag == "NEW" && newBooking) {
+      if (BookingDayStart(shown) < BookingDayStart(std::time(nullptr))) continue;
+      *newBooking = 1;
+      date = BookingDayStart(shown);
+      chosen = true;
+      break;
+    }
+    if (cell == "PIN") {
+      CTillVars().SetValue("BookingViewInitialSegment", 0, first / rows);
+    } else if (cell == "TIMEBEFORE" || cell == "TIMEAFTER") {
+      first += cell == "TIMEAFTER" ? rows : -rows;
+      if (first < 0 || first >= kBookingSlots) {
+        shown = BookingDayStep(BookingDayStart(shown), first < 0 ? -1 : 1);
+        first = first < 0 ? kBookingSlots - rows : 0;
+        recompute();
+      }
+    } else if (cell == "DAYPREV" || cell == "DAYNEXT") {
+      shown = BookingDayStep(BookingDayStart(shown), cell == "DAYNEXT" ? 1 : -1);
+      recompute();
+    } else if (cell == "DATESEL") {
+      int64_t at = shown;
+      if (!CDateTimeSelector(1).Run(&at)) continue;
+      shown = static_cast<std::time_t>(at);
+      first = 80;
+      recompute();
+    } else if (cell == "TIMESEL" && pickTime) {
+      int64_t at = shown;
+      if (!CDateTimeSelector(0).Run(&at)) continue;
+      const SYSTEMTIME clock = brenlo::opdb::LocalSystemTime(static_cast<std::time_t>(at));
+      const SYSTEMTIME d = brenlo::opdb::LocalSystemTime(shown);
+      date = brenlo::opdb::LocalTimeMake(d.wYear, d.wMonth, d.wDay, clock.wHour, clock.wMinute);
+      chosen = true;
+      break;
+    } else if (cell == "GRIDBV" && pickTime) {
+      const int slot = n / kViewColumns - 1 + first;
+      if (n / kViewColumns >= 1 && slot < kBookingSlots) {
+        date = day.slots[slot].start;
+        chosen = true;
+        break;
+      }
+    }
+  }
+  RemovePanel(kViewPanel);
+  return chosen;
+}
+
+bool BookingsOverviewToday(std::time_t& date, int* newBooking) {
+  date = std::time(nullptr);
+  return BookingsOverview(date, false, newBooking);
 }
 
 }  // namespace brenlo::dialogs

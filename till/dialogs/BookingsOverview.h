@@ -50,4 +50,16 @@ std::vector<std::string> BookingOverviewLines(const BookingDay& day);
 // BookingViewInitialSegment) when there is one, else the page of the given time.
 int BookingViewFirstSlot(std::time_t t, int rows);
 
+// The overview screen ("BOOKINGSVIEW") of a day (today when `date` is before 2001): true when a date and
+// time was chosen, stored in `date` (a start time picked with `pickTime`; the day, with `newBooking` set to
+// 1, by "New").
+bool BookingsOverview(std::time_t& date, bool pickTime, int* newBooking = nullptr);
+// The overview of now, without picking a time.
+bool BookingsOverviewToday(std::time_t& date, int* newBooking = nullptr);
+
 }  // namespace brenlo::dialogs
+
+// The bookings manager's names of the overview: of today (a time for a new booking chosen), and of a
+// time's day (a time chosen when editable).
+inline bool BookingDayOverview(std::time_t& time, int* chosen) { return brenlo::dialogs::BookingsOverviewToday(time, chosen); }
+inline bool BookingDayViewScreen(std::time_t& time, bool editable) { return brenlo::dialogs::BookingsOverview(time, editable); }

@@ -190,6 +190,9 @@ void DialogPanelsAdd() {
   const char* const bookingButtons[] = {"CALENDAR", "PRINT", "NEXTDAY", "PREVDAY", "RANGE", "NEW"};
   for (int i = 0; i < 6; ++i) Fake().Cell("BOOKINGLIST2.BUTS", i)->tag = bookingButtons[i];
   for (int i = 0; i < 4; ++i) Fake().Cell("BOOKINGLIST2.RCOL", i)->tag = pages[i];
+  Fake().AddPanel("BOOKINGSVIEW", {0, 0, 1024, 700},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"DATE", 1}, {"GRIDBV", 14 * 3}, {"BUTS", 3}, {"DATESEL", 1}, {"TIMESEL", 1},
+                   {"PIN", 1}, {"TIMEBEFORE", 1}, {"TIMEAFTER", 1}, {"DAYPREV", 1}, {"DAYNEXT", 1}});
   Fake().AddPanel("BOOKINGDEPMAN", {0, 0, 1024, 600},
                   {{"TITLE", 1}, {"PROMPT", 1}, {"BDEPGRHDR", 1}, {"BDEPNAME", 1}, {"BDEPWHEN", 1}, {"BDEPCOV", 1},
                    {"BDEPREQ", 1}, {"BDEPTOTN", 1}, {"BDEPTOTAMT", 1}, {"GRIDDEPS", 8 * 5}, {"UP", 1}, {"DOWN", 1}, {"BUTS", 3}});

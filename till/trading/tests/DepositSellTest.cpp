@@ -20,6 +20,7 @@
 #include "till/base/NetSettings.h"
 #include "till/dialogs/BookingDeposits.h"
 #include "till/dialogs/BookingList.h"
+#include "till/dialogs/BookingsOverview.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/DepositList.h"
 #include "till/dialogs/DialogHooks.h"
@@ -389,6 +390,39 @@ TEST_F(DepositSellTest, TheBookingsListShowsADayAndABookingIsChosen) {
   EXPECT_EQ(std::string(1, ScreenCurrencySymbol()) + "25 ", fake().Text("BOOKINGLIST2.GRID1", 9 + 7));
   EXPECT_EQ("5", fake().Text("BOOKINGLIST2.TOTCOV", 0));
   EXPECT_EQ("", fake().Text("BOOKINGLIST2.GRID1", 2 * 9));
+}
+
+// The bookings overview of a day in pages of 13 quarter hours: a booking of 12:00 for an hour with 2
+// covers; the page moves on, and a start time is picked by touching a row.
+TEST_F(DepositSellTest, TheBookingsOverviewShowsTheSlotsAndAStartIsPicked) {
+  const std::time_t noon = brenlo::opdb::LocalTimeMake(2026, 3, 20, 12, 0);
+  CBookingBase b;
+  b.TimePoint = noon;
+  b.Duration = 60;
+  b.Covers = 2;
+  std::string error;
+  ASSERT_EQ(1, BookingSave(b, true, error)) << error;
+  // The page of 12:00 starts at 09:45 (slot 39): 12:00 is row 10; one page on, 13:00 is row 1.
+  fake().Touch("BOOKINGSVIEW.TIMEAFTER", 0);
+  fake().Touch("BOOKINGSVIEW.GRIDBV", 1 * 3);
+  std::time_t picked = noon;
+  ASSERT_TRUE(brenlo::dialogs::BookingsOverview(picked, true));
+  EXPECT_EQ(brenlo::opdb::LocalTimeMake(2026, 3, 20, 13, 0), picked);
+  EXPECT_EQ("Starts (1)", fake().Text("BOOKINGSVIEW.GRIDBV", 1));
+  EXPECT_EQ("Covers (2)", fake().Text("BOOKINGSVIEW.GRIDBV", 2));
+  EXPECT_EQ("13:00 - 13:15", fake().Text("BOOKINGSVIEW.GRIDBV", 3));
+  EXPECT_EQ(" 0", fake().Text("BOOKINGSVIEW.GRIDBV", 4));
+  EXPECT_EQ(" 2", fake().Text("BOOKINGSVIEW.GRIDBV", 5));
+  EXPECT_EQ("13:15 - 13:30", fake().Text("BOOKINGSVIEW.GRIDBV", 6));
+  EXPECT_EQ(" 0", fake().Text("BOOKINGSVIEW.GRIDBV", 8));
+  EXPECT_EQ("Friday 20/Mar/2026", fake().Text("BOOKINGSVIEW.DATE", 0));
+  // Without picking a time a row does nothing; Close ends it without a choice.
+  fake().Touch("BOOKINGSVIEW.GRIDBV", 3);
+  fake().Touch("BOOKINGSVIEW.BUTS", 1);
+  std::time_t day = noon;
+  EXPECT_FALSE(brenlo::dialogs::BookingsOverview(day, false));
+  EXPECT_EQ(noon, day);
+  EXPECT_EQ(" 1", fake().Text("BOOKINGSVIEW.GRIDBV", (48 - 39 + 1) * 3 + 1));   // 12:00 starts one
 }
 
 }  // namespace
