@@ -150,6 +150,9 @@ TRAN=$(echo "$OUT" | sed -n 's/^tran [0-9][0-9][0-9]0*\([0-9]*\)$/\1/p')
 [ "$(echo "$OUT" | tail -1)" = "jobs customer store customer store customer store" ] || fail "depsale vouchers: $OUT"
 [ "$("$Q" --root "$S1" "SELECT COUNT(*),MIN(Value),MIN(Status),MAX(Status),MIN(ParentTrnno)=MAX(ParentTrnno),MIN(ParentTrnno)%16777216 FROM CustomerDeposits WHERE ID>=$FIRST")" = "3|25.0000|2|2|1|$TRAN" ] ||
   fail "deposits sold: $("$Q" --root "$S1" "SELECT * FROM CustomerDeposits WHERE ID>=$FIRST")"
+OUT=$("$D" $C1 depsale --plu 7003 --refund "$FIRST" --pay 1)
+[ "$(echo "$OUT" | head -1)" = "deposits $FIRST" ] || fail "depsale refund: $OUT"
+[ "$("$Q" --root "$S1" "SELECT Status FROM CustomerDeposits WHERE ID=$FIRST")" = "5" ] || fail "refunded: $OUT"
 OUT=$("$D" $C1 depsale --plu 7003 --count 3 --name "Ann Lee" --amount 2500 --void)
 FIRST=$(echo "$OUT" | sed -n 's/^deposits \([0-9]*\) .*/\1/p')
 [ "$("$Q" --root "$S1" "SELECT COUNT(*),MIN(Status),MAX(Status) FROM CustomerDeposits WHERE ID>=$FIRST")" = "3|3|3" ] || fail "voided: $OUT"
