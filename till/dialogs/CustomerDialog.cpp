@@ -1,6 +1,7 @@
 #include "till/dialogs/CustomerDialog.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/text/Text.h"
 #include "till/accounts/AccountsHooks.h"
@@ -9,6 +10,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/payments/Payments.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
@@ -265,6 +267,18 @@ void CCustomerControl1::Dialog::OnLeaveItem(int item, int) {
 }
 
 int CCustomerControl1::Dialog::OnInput(const InputEvent* e) {
+  // A customer card swiped replaces the text being entered by the customer number it carries.
+  if (e->code == kCodeCardSwipe) {
+    int customer = 0;
+    const int item = CurrentItem(), value = CurrentValue();
+    if (CustomerSwipeParse(customer) == 1 && item >= 0 && item < kFields && IsItemEnabled(item) && value >= 0 &&
+        value < items_[item].count) {
+      values_[item][value] = std::to_string(customer);
+      ShowValue(item, value);
+      if (item == kIdNo) number_ = customer;
+    }
+    return ended_ ? 0 : 1;
+  }
   const int more = CKWDlg::OnInput(e);
   if (!more) cancelled_ = true;
   return ended_ ? 0 : more;

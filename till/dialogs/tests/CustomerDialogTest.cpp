@@ -3,6 +3,9 @@
 // operator, a one-off customer, a view without rights refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "till/accounts/Customer.h"
@@ -167,6 +170,32 @@ TEST_F(CustomerDialogTest, TheReaderIsArmedAndTheScannerOnWhileItRuns) {
   EXPECT_TRUE(scanningWhileOpen);
   EXPECT_FALSE(McrArmed());
   EXPECT_FALSE(KWTouch().ScannerWedgeEnabled());
+  CachedCfgTill = cfgtill_def{};
+}
+
+// A customer card swiped while the screen runs replaces the entry being typed by the card's customer
+// number; a card that does not match the site's pattern changes nothing.
+TEST_F(CustomerDialogTest, ASwipedCustomerCardFillsTheEntryBeingTyped) {
+  ASSERT_EQ(DBExec("INSERT INTO CfgTills (TillNo, CustomerSwipeEnable, CustomerSwipe) VALUES (1, 1, ';C%6')"), 1);
+  ASSERT_EQ(CfgTillCacheLoad(1), 0);
+  struct Case {
+    const char* card;
+    const char* entry;
+  } cases[] = {{";C001234", "1234"}, {";C12", ""}};
+  for (const Case& c : cases) {
+    std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", c.card);
+    g_CardLength = static_cast<int>(std::strlen(c.card));
+    // The swipe reaches the screen as its first input, on the last name it starts on.
+    DialogHooksGet().serverFunctionLevelOk = [](int, int) -> bool {
+      g_CardPending = true;
+      return true;
+    };
+    Button(0);   // Cancel
+    int number = 0;
+    CustomerDialog(CCustomerControl1::kEdit, number);
+    EXPECT_EQ(c.entry, fake().Text("CUSTDET.LNAME", 0)) << c.card;
+  }
+  g_CardPending = false;
   CachedCfgTill = cfgtill_def{};
 }
 
