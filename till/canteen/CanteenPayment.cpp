@@ -1,7 +1,38 @@
 #include "till/canteen/CanteenPayment.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "till/canteen/CanteenControl.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/NumPad.h"
+#include "till/trading/CurrentTran.h"
 #include "till/transaction/Transaction.h"
+
+int32_t CanteenPriceEntry(int32_t price, const char* description) {
+  const char* name = description ? description : "";
+  const char symbol = TradingCurrencySymbol();
+  const bool unpriced = price == 0;
+  bool typed = false;
+  for (;;) {
+    if (price != 0 && ((unpriced && typed) || GlobalMsgBox().AskYesNo("${N} Price Entry", "%.16s. Confirm price %c%7.2f",
+                                                                      name, symbol, price / 100.0)))
+      return price;
+    CNumPad& pad = NumPad();
+    pad.Clear();
+    PromptBox().Set("${N} Price Entry", nullptr, "Cancel", nullptr, "%-.16s: %s. Enter price (%c)", name,
+                    unpriced ? "Unpriced item" : "Price required", symbol);
+    pad.acceptButtons = true;
+    pad.Run(9, 2);
+    PromptBox().Close();
+    const bool cancelled = pad.cancelled;
+    const std::string text = pad.text;
+    pad.Clear();
+    if (cancelled) return -1;
+    price = static_cast<int32_t>((std::strtod(text.c_str(), nullptr) + 0.001) * 100);
+    typed = true;
+  }
+}
 
 void CanteenPaymentStamp(payment3_def& payment) {
   const CCanteenUserRec& user = CCanteenControl::CurrentUser();

@@ -12,6 +12,9 @@ struct payment3_def;
 // Items of type 30 top up the user's account.
 inline constexpr int16_t kCanteenRevaluationType = 30;
 
+// The price of a product sold without one (a given price confirmed, or one typed; an unpriced item's
+// typed price is taken as it stands); -1 when cancelled.
+int32_t CanteenPriceEntry(int32_t price, const char* description);
 // The payment's canteen user field (AccountID) takes the identified user's CardId; nothing without one.
 void CanteenPaymentStamp(payment3_def& payment);
 // The value of the sale's top-ups that are not voided.

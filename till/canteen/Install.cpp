@@ -55,6 +55,7 @@ void Install() {
   DialogHooksGet().canteenManualUserEntry = &ManualUserEntry;
   PaymentHooksGet().canteenPaymentStamp = &CanteenPaymentStamp;
   TradingHooksGet().canteenAllergenCheck = &CanteenCheckAllergiesPLU;
+  TradingHooksGet().canteenPriceEntry = &CanteenPriceEntry;
 }
 
 }  // namespace brenlo::canteen

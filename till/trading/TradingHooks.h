@@ -12,5 +12,7 @@ struct TradingHooks {
   void (*canteenStop)() = nullptr;         // and its end at the close-down
   // The canteen user's allergens in a product about to be sold: 0 refuses it.
   int (*canteenAllergenCheck)(CTransaction& sale, uint64_t plu) = nullptr;
+  // The price entry of a product without price on a second-generation canteen till: -1 cancelled.
+  int32_t (*canteenPriceEntry)(int32_t price, const char* description) = nullptr;
 };
 TradingHooks& TradingHooksGet();

@@ -16,6 +16,7 @@
 #include "till/canteen/Install.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/TradingHooks.h"
 #include "till/canteen/tests/CanteenTestSupport.h"
 #include "till/screen/ScreenHooks.h"
@@ -292,6 +293,7 @@ TEST_F(CanteenControlTest, TheFingerprintAdministrationGetsItsUserThroughTheHook
   DialogHooksGet().canteenManualUserEntry = nullptr;
   PaymentHooksGet().canteenPaymentStamp = nullptr;
   TradingHooksGet().canteenAllergenCheck = nullptr;
+  TradingHooksGet().canteenPriceEntry = nullptr;
   Hooks().canteenRequestTick = nullptr;
   TradingHooksGet().canteenStart = TradingHooksGet().canteenStop = nullptr;
 }
@@ -402,6 +404,45 @@ TEST_F(CanteenControlTest, AllergensOfTheUserAreAskedAboutOncePerSale) {
   user.Valid = 0;
   EXPECT_EQ(CanteenCheckAllergiesPLU(sale, 2002), 1);
   EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A given price is confirmed or typed again (and confirmed); an unpriced item's typed price is taken
+// (the pad's two decimals: "199" is 1.99, taken as 199, not 198); a typed 0 asks again.
+TEST_F(CanteenControlTest, PriceEntryConfirmsAGivenPriceAndTakesATypedOne) {
+  const std::string confirm120 =
+      brenlo::text::Format("Flapjack with ra. Confirm price %c%7.2f", TradingCurrencySymbol(), 1.2);
+  const std::string confirm199 =
+      brenlo::text::Format("Flapjack with ra. Confirm price %c%7.2f", TradingCurrencySymbol(), 1.99);
+  struct Case {
+    int32_t price;
+    std::vector<std::string> input;   // "keys:..." or an answer
+    int32_t result;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {0, {"keys:250\r"}, 250, {}},
+      {0, {"keys:0\r", "keys:199\r"}, 199, {}},
+      {120, {"Yes"}, 120, {confirm120}},
+      {120, {"No", "keys:199\r", "Yes"}, 199, {confirm120, confirm199}},
+      {0, {"Cancel"}, -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.price);
+    Boxes().clear();
+    for (const std::string& in : c.input) {
+      if (in.rfind("keys:", 0) == 0) fake().Keys(in.substr(5));
+      else fake().Answer(in);
+    }
+    EXPECT_EQ(CanteenPriceEntry(c.price, "Flapjack with raisins"), c.result);
+    std::vector<std::string> asked;
+    for (const std::string& b : Boxes())
+      if (b.find("Confirm price") != std::string::npos) asked.push_back(b);
+    EXPECT_EQ(asked, c.boxes);
+    fake().events.clear();
+  }
 }
 
 }  // namespace

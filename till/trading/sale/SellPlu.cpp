@@ -153,6 +153,12 @@ std::string OpenPriceText(double quantity, int32_t price) {
 int SaleCheck() { return SaleAfterSubtotalCheck("Sale"); }
 
 bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {
+  if (auto canteen = TradingHooksGet().canteenPriceEntry; canteen && g_TradingKind == 2) {
+    const int32_t entered = canteen(defaultPrice, label);
+    if (entered < 0) return false;
+    *price = entered;
+    return true;
+  }
   CNumPad& pad = NumPad();
   pad.Clear();
   if (defaultPrice)
