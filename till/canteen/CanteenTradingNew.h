@@ -29,6 +29,13 @@ struct CanteenDeptTotal {
 
 using CanteenPurses = std::array<int32_t, 3>;   // purse 1 to 3
 
+// How a card's UID becomes its number ("SC_UIDMODE", "SC_IR", "NET2ACCESS" of "CANTEEN").
+struct CanteenCardOptions {
+  bool reversed = false;      // the four bytes in reverse order
+  bool interrange = false;    // the most significant byte cleared
+  bool net2Access = false;    // modulo 100000000
+};
+
 class CCanteenTradingNew {
  public:
   static constexpr int kMaxDepts = 1000;
@@ -46,4 +53,9 @@ class CCanteenTradingNew {
   static int32_t PurseShare(std::vector<CanteenDeptTotal> totals, const CanteenPurses& purses, int n);
   // "Purse 2 is empty", "Purses 1, 3 are empty" for the purses with less than 1 free; "" for none.
   static std::string EmptyPursesText(const CanteenPurses& free);
+
+  // The card number of a UID: its first four bytes as a little-endian number, then the options. False
+  // (with a log line) for a UID shorter than four bytes.
+  static bool CardNumber(const uint8_t* uid, size_t length, const CanteenCardOptions& options, uint32_t& number);
+  static CanteenCardOptions CardOptions();   // read from the settings
 };

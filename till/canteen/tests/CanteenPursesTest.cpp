@@ -109,3 +109,35 @@ TEST(CanteenPursesTest, PurseAmountsAndEmptyPurses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The card number of a UID: little-endian, reversed by SC_UIDMODE, top byte cleared by SC_IR, modulo
+// 100000000 by NET2ACCESS; a short UID gives none.
+TEST(CanteenCardTest, CardNumbersByTheOptions) {
+  const uint8_t uid[] = {0x01, 0x02, 0x03, 0x04, 0xFF};
+  const uint8_t big[] = {0xFF, 0xFF, 0xFF, 0xFF};
+  struct Case {
+    const uint8_t* uid;
+    size_t length;
+    CanteenCardOptions options;
+    bool ok;
+    uint32_t number;
+  } cases[] = {
+      {uid, 5, {}, true, 67305985},                      // 0x04030201
+      {uid, 4, {true, false, false}, true, 0x01020304},
+      {uid, 4, {true, true, true}, true, 131844},        // 0x020304
+      {uid, 4, {false, true, false}, true, 0x030201},
+      {big, 4, {false, false, true}, true, 4294967295u % 100000000u},
+      {uid, 3, {}, false, 0},
+      {nullptr, 0, {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    uint32_t number = 1;
+    EXPECT_EQ(CCanteenTradingNew::CardNumber(c.uid, c.length, c.options, number), c.ok);
+    EXPECT_EQ(number, c.number);
+  }
+}
+
+}  // namespace
