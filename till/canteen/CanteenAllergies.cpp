@@ -8,6 +8,7 @@
 #include "db/records/SiteRecords.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/screen/MsgBox.h"
 #include "till/trading/CurrentTran.h"
@@ -93,4 +94,48 @@ int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu) {
   LogPrintf("CheckAllergyPLU-2 prod %llu %s allergy %s accepted", static_cast<unsigned long long>(plu),
             description.c_str(), list.c_str());
   return 1;
+}
+
+namespace {
+
+bool IsProductLine(const item5_def& item) {
+  return !IsVoid(item) && !(item.LineFlags & 0x0600) && item.LineFlags < 0x2000 && item.ProdType >= 0 &&
+         item.MMNo == 0 && !(item.ItemFlags & itemflags::kOfferLine);
+}
+
+std::string AllergyText(const CCanteenUserRec& user) { return std::string(brenlo::text::TrimBlanks(user.AllergyText)); }
+
+}  // namespace
+
+int CanteenCheckSaleAllergens(CTransaction& sale) {
+  const CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  if (!user.Valid || user.Allergens[0] == 0) return 1;
+  for (int i = 0; i < sale.ItemCount(); ++i) {
+    const item5_def* item = sale.GetItem(i);
+    if (item && IsProductLine(*item) && !CanteenCheckAllergiesPLU(sale, item->PluID)) return 0;
+  }
+  return 1;
+}
+
+int CanteenAllergyCheck(CTransaction& sale) {
+  CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  if (!user.Valid) return 1;
+  if (!CanteenCheckSaleAllergens(sale)) return 0;
+  int again = 0;
+  IniGetInt("CANTEEN", "ALLERGYWARN2", &again);
+  const std::string text = AllergyText(user);
+  if ((again || !user.AllergyWarned) && !user.AllergyAccepted && !text.empty()) {
+    user.AllergyAccepted = GlobalMsgBox().AskYesNo("${N} Trading", "Allergy warning\n%s\nOK to proceed?", text.c_str()) ? 1 : 0;
+    return user.AllergyAccepted;
+  }
+  return 1;
+}
+
+void CanteenAllergyTextWarning() {
+  CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  if (!user.Valid || user.AllergyWarned) return;
+  const std::string text = AllergyText(user);
+  if (text.empty()) return;
+  GlobalMsgBox().MessageOk("${N} Trading", "Allergy warning\n%s", text.c_str());
+  user.AllergyWarned = 1;
 }

@@ -17,3 +17,13 @@ void CanteenForgetAllergyStates(uint32_t trnNo);
 // The product's allergens that the user has and the sale has not accepted are asked about ("%s
 // contains %s\nAccept?"); a Yes needs the authorisation of function 147. 0 refuses the product.
 int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu);
+
+// Every product line of the sale checked as above; the first refusal gives 0. Product lines: not voided,
+// no subtotal kind (0x0600), line flags below 0x2000, a product type not negative, no mix-and-match
+// number and not an offer line.
+int CanteenCheckSaleAllergens(CTransaction& sale);
+// Before subtotal and payment: the sale's allergens, then the user's allergy text asked about once
+// ("ALLERGYWARN2": also after it was shown); 0 stops.
+int CanteenAllergyCheck(CTransaction& sale);
+// Each trading cycle: the user's allergy text shown once per identification.
+void CanteenAllergyTextWarning();

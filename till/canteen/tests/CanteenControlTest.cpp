@@ -446,3 +446,51 @@ TEST_F(CanteenControlTest, PriceEntryConfirmsAGivenPriceAndTakesATypedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole sale's product lines are checked (voided and offer lines left out); then the allergy text
+// is asked about unless it was shown already ("ALLERGYWARN2" asks again); the text is shown once.
+TEST_F(CanteenControlTest, TheSaleAndTheAllergyTextAreCheckedBeforePayment) {
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1, AllergyCode1) VALUES (2002, 'Flapjack', 1.20, 12)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Allergies (AllergyCode, Description) VALUES (12, 'Nuts')"), 1);
+  CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  user.Valid = 1;
+  user.Allergens[0] = 12;
+  user.AllergyText = "  Gluten ";
+  CanteenForgetAllergyStates(0);
+  CTransaction sale(0);
+  sale.SetNoSave(1);
+  sale.Begin(0);
+  for (uint16_t lineFlags : {itemflags::kVoid, uint16_t(0), uint16_t(0)}) {
+    item5_def it;
+    it.PluID = 2002;
+    it.Quantity = 1;
+    it.LineFlags = lineFlags;
+    ASSERT_TRUE(sale.AppendItem(it));
+  }
+  sale.GetItem(2)->ItemFlags = itemflags::kOfferLine;
+  fake().Answer("No");
+  EXPECT_EQ(CanteenCheckSaleAllergens(sale), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Flapjack contains Nuts\nAccept?"}) << "one product line";
+  Boxes().clear();
+  fake().Answer("Yes");
+  fake().Answer("No");   // the allergy text
+  EXPECT_EQ(CanteenAllergyCheck(sale), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Flapjack contains Nuts\nAccept?", "Allergy warning\nGluten\nOK to proceed?"}));
+  EXPECT_EQ(user.AllergyAccepted, 0);
+  Boxes().clear();
+  fake().Answer("OK");
+  CanteenAllergyTextWarning();
+  CanteenAllergyTextWarning();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Allergy warning\nGluten"});
+  EXPECT_EQ(CanteenAllergyCheck(sale), 1) << "shown already: not asked";
+  Settings("[CANTEEN]\r\nALLERGYWARN2=1\r\n");
+  fake().Answer("Yes");
+  EXPECT_EQ(CanteenAllergyCheck(sale), 1);
+  EXPECT_EQ(user.AllergyAccepted, 1);
+  EXPECT_EQ(Boxes().back(), "Allergy warning\nGluten\nOK to proceed?");
+  fake().events.clear();
+}
+
+}  // namespace
