@@ -29,6 +29,16 @@ struct CanteenDeptTotal {
 
 using CanteenPurses = std::array<int32_t, 3>;   // purse 1 to 3
 
+// What an account payment (payment type 6) is checked against besides the user.
+struct CanteenAccountContext {
+  int32_t balanceDue = 0;
+  int32_t revaluation = 0;   // top-ups in the sale (they are paid in cash)
+  int saleNo = 1;
+  bool reverse = false;
+  bool offline = false;
+  bool purseMode = false;
+};
+
 // How a card's UID becomes its number ("SC_UIDMODE", "SC_IR", "NET2ACCESS" of "CANTEEN").
 struct CanteenCardOptions {
   bool reversed = false;      // the four bytes in reverse order
@@ -53,6 +63,12 @@ class CCanteenTradingNew {
   static int32_t PurseShare(std::vector<CanteenDeptTotal> totals, const CanteenPurses& purses, int n);
   // "Purse 2 is empty", "Purses 1, 3 are empty" for the purses with less than 1 free; "" for none.
   static std::string EmptyPursesText(const CanteenPurses& free);
+
+  // The checks of an account payment in the Part's order, each refusal shown in its box: -1 stops the
+  // payment; otherwise what the account pays (0 the whole balance due, else a part: the rest in cash).
+  static int32_t AccountPaymentChecks(const CCanteenUserRec& user, const CanteenAccountContext& sale);
+  // The buzzer for "WARNINGBEEP" milliseconds before a spend warning (none when 0).
+  static void WarningBeep();
 
   // The card number of a UID: its first four bytes as a little-endian number, then the options. False
   // (with a log line) for a UID shorter than four bytes.

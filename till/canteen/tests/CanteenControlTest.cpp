@@ -12,6 +12,7 @@
 #include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
+#include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/canteen/Install.h"
 #include "till/dialogs/DialogHooks.h"
@@ -491,6 +492,63 @@ TEST_F(CanteenControlTest, TheSaleAndTheAllergyTextAreCheckedBeforePayment) {
   EXPECT_EQ(user.AllergyAccepted, 1);
   EXPECT_EQ(Boxes().back(), "Allergy warning\nGluten\nOK to proceed?");
   fake().events.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The checks of an account payment in their order; each case's boxes, answers and the account's part.
+TEST_F(CanteenControlTest, AccountPaymentChecksInTheirOrder) {
+  const std::string over50 =
+      "Balance exceeded by " + brenlo::printing::FormatMoneyStr(50, 1, 0) + "\nUse overdraft?";
+  const std::string excess = "Overdraft exceeded\nPay excess in cash? (Yes)\nor quit (No)";
+  struct Case {
+    const char* name;
+    const char* settings;
+    int32_t spend, limit, purse12;
+    CanteenAccountContext sale;
+    std::vector<const char*> answers;
+    std::vector<std::string> boxes;
+    int32_t result;
+  } cases[] = {
+      {"off-line cash only", "OFFLINECASHONLY=1", 1000, 5000, 1000, {450, 0, 1, false, true}, {"OK"},
+       {"Cash only permitted in Offline Mode!"}, -1},
+      {"a top-up", "", 1000, 5000, 1000, {450, 100, 1, false, true}, {"OK"}, {"Revaluation must be paid cash!"}, -1},
+      {"sale 2", "", 1000, 5000, 1000, {450, 0, 2}, {"OK"}, {"Cash only for Sale # 2"}, -1},
+      {"no spend", "", 0, 5000, 1000, {450}, {"OK"}, {"No more spending available"}, -1},
+      {"daily limit refused", "", 1000, 100, 1000, {450}, {"OK"}, {"Daily spend limit exceeded"}, -1},
+      {"daily limit allowed", "DAILYSPENDOVERRIDE=1", 1000, 100, 1000, {450}, {"Yes"},
+       {"Daily spend limit exceeded\nAllow anyway?"}, 0},
+      {"daily limit, the excess in cash", "DAILYSPENDOVERRIDE=2", 1000, 400, 1000, {450}, {"Yes"},
+       {"Daily spend limit exceeded\nPay excess in cash? (Yes)\nor quit (No)"}, 400},
+      {"no daily spend", "DAILYSPENDOVERRIDE=2", 1000, 0, 1000, {450}, {"OK"}, {"No spending available!\nCash only"}, -1},
+      {"excess in cash", "", 300, 5000, 300, {450}, {"Yes"}, {excess}, 300},
+      {"excess refused", "", 300, 5000, 300, {450}, {"No"}, {excess}, -1},
+      {"no excess by cash", "NOEXCESSBYCASH=1", 300, 5000, 300, {450}, {"OK"}, {"Overdraft exceeded"}, -1},
+      {"overdraft asked", "QUERYOVERDRAFT=1", 1000, 5000, 200, {250}, {"No"}, {over50}, -1},
+      {"reverse mode", "", 300, 100, 300, {450, 0, 1, true}, {}, {}, 0},
+      {"purse mode", "", 0, 0, 0, {450, 0, 1, false, false, true}, {}, {}, 0},
+      {"everything allowed", "", 1000, 5000, 1000, {450}, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings(std::string("[CANTEEN]\r\n") + c.settings + "\r\n");
+    CCanteenUserRec user;
+    user.Valid = 1;
+    user.AvailSpend = c.spend;
+    user.DailySpendLimit = c.limit;
+    user.Purse12Balance = c.purse12;
+    Boxes().clear();
+    for (const char* a : c.answers) fake().Answer(a);
+    EXPECT_EQ(CCanteenTradingNew::AccountPaymentChecks(user, c.sale), c.result);
+    EXPECT_EQ(Boxes(), c.boxes);
+    fake().events.clear();
+  }
+  CCanteenUserRec nobody;
+  fake().Answer("OK");
+  EXPECT_EQ(CCanteenTradingNew::AccountPaymentChecks(nobody, {450}), -1);
+  EXPECT_EQ(Boxes().back(), "User not valid");
 }
 
 }  // namespace

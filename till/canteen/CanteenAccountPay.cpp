@@ -1,0 +1,71 @@
+// The checks of a canteen account payment: off-line cash only, top-ups, the sale number, the user,
+// then the available spend, the daily limit, the overdraft question and the excess over the spend.
+#include "till/base/MoneyFormat.h"
+#include "till/base/Settings.h"
+#include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenTradingNew.h"
+#include "till/peripherals/DevBuzzer.h"
+#include "till/screen/MsgBox.h"
+
+namespace {
+
+const char* Title() { return CanteenModes().biometrics ? "${N} Biometrics" : "${N} Canteen"; }
+
+int Setting(const char* key, int fallback) {
+  int value = fallback;
+  IniGetInt("CANTEEN", key, &value);
+  return value;
+}
+
+// The payment stops with the box.
+int32_t Refuse(const char* text) {
+  GlobalMsgBox().MessageOk(Title(), "%s", text);
+  return -1;
+}
+
+}  // namespace
+
+void CCanteenTradingNew::WarningBeep() {
+  const int ms = Setting("WARNINGBEEP", 0);
+  if (ms > 0) DevBeep(ms);
+}
+
+int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, const CanteenAccountContext& sale) {
+  if (sale.offline && Setting("OFFLINECASHONLY", 0)) return Refuse("Cash only permitted in Offline Mode!");
+  if (sale.revaluation != 0) return Refuse("Revaluation must be paid cash!");
+  if (sale.saleNo > 1) return Refuse("Cash only for Sale # 2");
+  if (!user.Valid) return Refuse("User not valid");
+  // The purse payment checks a purse-mode user itself.
+  if (sale.purseMode && !user.OfflineUser) return 0;
+  CMsgBox& box = GlobalMsgBox();
+  int32_t amount = 0;
+  if (!user.OfflineUser && user.AvailSpend < 1) {
+    WarningBeep();
+    return Refuse("No more spending available");
+  }
+  if (!sale.reverse && sale.balanceDue > user.DailySpendLimit) {
+    WarningBeep();
+    const int override = Setting("DAILYSPENDOVERRIDE", sale.purseMode ? 2 : 0);
+    if (override == 1) {
+      if (!box.AskYesNo(Title(), "%s", "Daily spend limit exceeded\nAllow anyway?")) return -1;
+    } else if (override == 2) {
+      if (user.DailySpendLimit < 1) return Refuse("No spending available!\nCash only");
+      if (!box.AskYesNo(Title(), "%s", "Daily spend limit exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
+      amount = user.DailySpendLimit;
+    } else {
+      return Refuse("Daily spend limit exceeded");
+    }
+  }
+  if (Setting("QUERYOVERDRAFT", 0) && !user.OfflineUser && !sale.reverse && sale.balanceDue > user.Purse12Balance) {
+    WarningBeep();
+    const std::string over = brenlo::printing::FormatMoneyStr(sale.balanceDue - user.Purse12Balance, 1, 0);
+    if (!box.AskYesNo(Title(), "Balance exceeded by %s\nUse overdraft?", over.c_str())) return -1;
+  }
+  if (!sale.reverse && !user.OfflineUser && user.AvailSpend < sale.balanceDue) {
+    WarningBeep();
+    if (Setting("NOEXCESSBYCASH", 0)) return Refuse("Overdraft exceeded");
+    if (!box.AskYesNo(Title(), "%s", "Overdraft exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
+    if (user.AvailSpend < sale.balanceDue) amount = user.AvailSpend;
+  }
+  return amount;
+}
