@@ -1,5 +1,6 @@
-// The checks of a canteen account payment: off-line cash only, top-ups, the sale number, the user,
-// then the available spend, the daily limit, the overdraft question and the excess over the spend.
+// The spend of a canteen sale: the excess over what the user may spend, and the checks of an account
+// payment (off-line cash only, top-ups, the sale number, the user, then the available spend, the daily
+// limit, the overdraft question and the excess over the spend).
 #include "till/base/MoneyFormat.h"
 #include "till/base/Settings.h"
 #include "till/canteen/CanteenControl.h"
@@ -28,6 +29,33 @@ int32_t Refuse(const char* text) {
 void CCanteenTradingNew::WarningBeep() {
   const int ms = Setting("WARNINGBEEP", 0);
   if (ms > 0) DevBeep(ms);
+}
+
+bool CCanteenTradingNew::SpendExceeded(const CCanteenUserRec& user, int32_t saleTotal, bool purseMode) {
+  if (!user.Valid || user.ExcessAccepted) return false;
+  const int64_t spend = purseMode ? int64_t{user.AvailPurse[1]} + user.AvailPurse[2] + user.AvailPurse[3]
+                                  : int64_t{user.AvailSpend};
+  return spend - saleTotal < 0;
+}
+
+CanteenExcess CCanteenTradingNew::ExcessSpend(CCanteenUserRec& user, bool offline) {
+  const int mode = Setting("EXCESS_SPEND_MODE", 0);
+  if (mode == 0) {
+    if (offline && Setting("OFFLINECASHONLY", 0)) {
+      user.ExcessAccepted = 1;
+      return CanteenExcess::kAccept;
+    }
+    WarningBeep();
+    if (!GlobalMsgBox().AskYesNo("${N} Trading", "%s", "Spend exceeded\nAccept?")) return CanteenExcess::kUndo;
+    user.ExcessAccepted = 1;
+    return CanteenExcess::kAccept;
+  }
+  if (mode == 1 || mode == 2) {
+    WarningBeep();
+    GlobalMsgBox().MessageOk("${N} Trading", "%s", "No More Spend");
+    return mode == 1 ? CanteenExcess::kUndo : CanteenExcess::kVoidSale;
+  }
+  return CanteenExcess::kAccept;
 }
 
 int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, const CanteenAccountContext& sale) {

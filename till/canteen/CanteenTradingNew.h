@@ -39,6 +39,9 @@ struct CanteenAccountContext {
   bool purseMode = false;
 };
 
+// What the excess handling does with the sale step that went over the user's spend.
+enum class CanteenExcess { kAccept, kUndo, kVoidSale };
+
 // How a card's UID becomes its number ("SC_UIDMODE", "SC_IR", "NET2ACCESS" of "CANTEEN").
 struct CanteenCardOptions {
   bool reversed = false;      // the four bytes in reverse order
@@ -67,6 +70,12 @@ class CCanteenTradingNew {
   // The checks of an account payment in the Part's order, each refusal shown in its box: -1 stops the
   // payment; otherwise what the account pays (0 the whole balance due, else a part: the rest in cash).
   static int32_t AccountPaymentChecks(const CCanteenUserRec& user, const CanteenAccountContext& sale);
+  // A sale step took the sale's total past what the user may spend (the purses together in purse
+  // mode) and the excess was not accepted yet.
+  static bool SpendExceeded(const CCanteenUserRec& user, int32_t saleTotal, bool purseMode);
+  // The excess handling by "EXCESS_SPEND_MODE" (0 ask, 1 refuse and undo, 2 refuse and void the sale);
+  // an accepted excess is marked on the user.
+  static CanteenExcess ExcessSpend(CCanteenUserRec& user, bool offline);
   // The buzzer for "WARNINGBEEP" milliseconds before a spend warning (none when 0).
   static void WarningBeep();
 

@@ -552,3 +552,50 @@ TEST_F(CanteenControlTest, AccountPaymentChecksInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spend exceeded: the account (or the purses together) below the sale's total, not yet accepted; the
+// excess modes.
+TEST_F(CanteenControlTest, SpendExcessAndItsModes) {
+  CCanteenUserRec user;
+  user.Valid = 1;
+  user.AvailSpend = 300;
+  user.AvailPurse[1] = 100;
+  user.AvailPurse[2] = 100;
+  user.AvailPurse[3] = 50;
+  EXPECT_FALSE(CCanteenTradingNew::SpendExceeded(user, 300, false));
+  EXPECT_TRUE(CCanteenTradingNew::SpendExceeded(user, 301, false));
+  EXPECT_FALSE(CCanteenTradingNew::SpendExceeded(user, 250, true));
+  EXPECT_TRUE(CCanteenTradingNew::SpendExceeded(user, 251, true));
+  struct Case {
+    const char* settings;
+    bool offline;
+    const char* answer;
+    CanteenExcess result;
+    std::vector<std::string> boxes;
+    int accepted;
+  } cases[] = {
+      {"", false, "Yes", CanteenExcess::kAccept, {"Spend exceeded\nAccept?"}, 1},
+      {"", false, "No", CanteenExcess::kUndo, {"Spend exceeded\nAccept?"}, 0},
+      {"OFFLINECASHONLY=1", true, nullptr, CanteenExcess::kAccept, {}, 1},
+      {"EXCESS_SPEND_MODE=1", false, "OK", CanteenExcess::kUndo, {"No More Spend"}, 0},
+      {"EXCESS_SPEND_MODE=2", false, "OK", CanteenExcess::kVoidSale, {"No More Spend"}, 0},
+      {"EXCESS_SPEND_MODE=7", false, nullptr, CanteenExcess::kAccept, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + (c.answer ? c.answer : ""));
+    Settings(std::string("[CANTEEN]\r\n") + c.settings + "\r\n");
+    user.ExcessAccepted = 0;
+    Boxes().clear();
+    if (c.answer) fake().Answer(c.answer);
+    EXPECT_EQ(CCanteenTradingNew::ExcessSpend(user, c.offline), c.result);
+    EXPECT_EQ(Boxes(), c.boxes);
+    EXPECT_EQ(user.ExcessAccepted, c.accepted);
+    fake().events.clear();
+  }
+  user.ExcessAccepted = 1;
+  EXPECT_FALSE(CCanteenTradingNew::SpendExceeded(user, 1000, false)) << "accepted once";
+}
+
+}  // namespace
