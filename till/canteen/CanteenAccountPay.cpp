@@ -2,7 +2,6 @@
 // payment (off-line cash only, top-ups, the sale number, the user, then the available spend, the daily
 // limit, the overdraft question and the excess over the spend).
 #include "till/base/MoneyFormat.h"
-#include "till/base/Settings.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/peripherals/DevBuzzer.h"
@@ -11,12 +10,6 @@
 namespace {
 
 const char* Title() { return CanteenModes().biometrics ? "${N} Biometrics" : "${N} Canteen"; }
-
-int Setting(const char* key, int fallback) {
-  int value = fallback;
-  IniGetInt("CANTEEN", key, &value);
-  return value;
-}
 
 // The payment stops with the box.
 int32_t Refuse(const char* text) {
@@ -27,7 +20,7 @@ int32_t Refuse(const char* text) {
 }  // namespace
 
 void CCanteenTradingNew::WarningBeep() {
-  const int ms = Setting("WARNINGBEEP", 0);
+  const int ms = CanteenSetting("WARNINGBEEP", 0);
   if (ms > 0) DevBeep(ms);
 }
 
@@ -39,9 +32,9 @@ bool CCanteenTradingNew::SpendExceeded(const CCanteenUserRec& user, int32_t sale
 }
 
 CanteenExcess CCanteenTradingNew::ExcessSpend(CCanteenUserRec& user, bool offline) {
-  const int mode = Setting("EXCESS_SPEND_MODE", 0);
+  const int mode = CanteenSetting("EXCESS_SPEND_MODE", 0);
   if (mode == 0) {
-    if (offline && Setting("OFFLINECASHONLY", 0)) {
+    if (offline && CanteenSetting("OFFLINECASHONLY", 0)) {
       user.ExcessAccepted = 1;
       return CanteenExcess::kAccept;
     }
@@ -59,7 +52,7 @@ CanteenExcess CCanteenTradingNew::ExcessSpend(CCanteenUserRec& user, bool offlin
 }
 
 int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, const CanteenAccountContext& sale) {
-  if (sale.offline && Setting("OFFLINECASHONLY", 0)) return Refuse("Cash only permitted in Offline Mode!");
+  if (sale.offline && CanteenSetting("OFFLINECASHONLY", 0)) return Refuse("Cash only permitted in Offline Mode!");
   if (sale.revaluation != 0) return Refuse("Revaluation must be paid cash!");
   if (sale.saleNo > 1) return Refuse("Cash only for Sale # 2");
   if (!user.Valid) return Refuse("User not valid");
@@ -73,7 +66,7 @@ int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, co
   }
   if (!sale.reverse && sale.balanceDue > user.DailySpendLimit) {
     WarningBeep();
-    const int override = Setting("DAILYSPENDOVERRIDE", sale.purseMode ? 2 : 0);
+    const int override = CanteenSetting("DAILYSPENDOVERRIDE", sale.purseMode ? 2 : 0);
     if (override == 1) {
       if (!box.AskYesNo(Title(), "%s", "Daily spend limit exceeded\nAllow anyway?")) return -1;
     } else if (override == 2) {
@@ -84,14 +77,14 @@ int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, co
       return Refuse("Daily spend limit exceeded");
     }
   }
-  if (Setting("QUERYOVERDRAFT", 0) && !user.OfflineUser && !sale.reverse && sale.balanceDue > user.Purse12Balance) {
+  if (CanteenSetting("QUERYOVERDRAFT", 0) && !user.OfflineUser && !sale.reverse && sale.balanceDue > user.Purse12Balance) {
     WarningBeep();
     const std::string over = brenlo::printing::FormatMoneyStr(sale.balanceDue - user.Purse12Balance, 1, 0);
     if (!box.AskYesNo(Title(), "Balance exceeded by %s\nUse overdraft?", over.c_str())) return -1;
   }
   if (!sale.reverse && !user.OfflineUser && user.AvailSpend < sale.balanceDue) {
     WarningBeep();
-    if (Setting("NOEXCESSBYCASH", 0)) return Refuse("Overdraft exceeded");
+    if (CanteenSetting("NOEXCESSBYCASH", 0)) return Refuse("Overdraft exceeded");
     if (!box.AskYesNo(Title(), "%s", "Overdraft exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
     if (user.AvailSpend < sale.balanceDue) amount = user.AvailSpend;
   }

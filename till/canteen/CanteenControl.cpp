@@ -130,6 +130,12 @@ std::vector<std::string> AccountBody(const CCanteenUserRec& u, bool withAttribut
 
 }  // namespace
 
+int CanteenSetting(const char* key, int fallback) {
+  int value = fallback;
+  IniGetInt("CANTEEN", key, &value);
+  return value;
+}
+
 CanteenModeFlags& CanteenModes() {
   static CanteenModeFlags flags;
   return flags;

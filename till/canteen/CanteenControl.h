@@ -25,6 +25,9 @@ struct CanteenModeFlags {
 CanteenModeFlags& CanteenModes();
 void CanteenModesLoad();
 
+// A number of section "CANTEEN" of the till's settings file, read when asked.
+int CanteenSetting(const char* key, int fallback);
+
 class CCanteenControl {
  public:
   // The process-wide user records.

@@ -39,6 +39,17 @@ struct CanteenAccountContext {
   bool purseMode = false;
 };
 
+// The sale as the canteen user panel shows it.
+struct CanteenSaleView {
+  bool open = false;
+  int32_t total = 0;
+  bool reverse = false;   // the total is added back
+  int saleNo = 1;
+  int32_t revaluation = 0;
+  bool purseMode = false;
+  int32_t purse3Share = 0;   // what purse 3 would pay now (purse mode)
+};
+
 // What the excess handling does with the sale step that went over the user's spend.
 enum class CanteenExcess { kAccept, kUndo, kVoidSale };
 
@@ -78,6 +89,15 @@ class CCanteenTradingNew {
   static CanteenExcess ExcessSpend(CCanteenUserRec& user, bool offline);
   // The buzzer for "WARNINGBEEP" milliseconds before a spend warning (none when 0).
   static void WarningBeep();
+
+  // The canteen user panel "CANTEENTRADE": the balance line (".TEXT1" by "DISPLAYBALANCE"), the user
+  // (names, picture, points, and the top bar unless servers log on), and after each sale step the
+  // spend lines (".TEXT2" the daily limit, ".TEXT3" what is left or what is to be paid in cash).
+  static void ShowBalance(const CCanteenUserRec& user, const CanteenSaleView& sale);
+  static void ShowUser(const CCanteenUserRec& user, const CanteenSaleView& sale);
+  static void ShowBalances(const CCanteenUserRec& user, const CanteenSaleView& sale);
+  static void ShowPicture(const CCanteenUserRec& user);
+  static void ForgetShownUser();   // the next ShowBalances shows the user again
 
   // The card number of a UID: its first four bytes as a little-endian number, then the options. False
   // (with a log line) for a UID shorter than four bytes.

@@ -1,4 +1,4 @@
-// The canteen's identification panels in the in-memory touch engine, laid out as the demo site's
+// The canteen's identification panels and its user panel in the in-memory touch engine, laid out as the demo site's
 // screen file has them, with the tags their buttons report; an answer by caption may touch their
 // names and buttons.
 #pragma once
@@ -19,6 +19,9 @@ inline void AddCanteenPanels() {
                    {"BUTS", 2}});
   Fake().AddPanel("MEMBERCONFIRM", KWTRect{150, 60, 650, 460},
                   {{"PIC", 1}, {"LASTNAME", 1}, {"FIRSTNAME", 1}, {"TXTID", 1}, {"BUTS", 2}});
+  Fake().AddPanel("CANTEENTRADE", KWTRect{0, 372, 296, 498},
+                  {{"PIC", 1}, {"LAMPFINGER", 1}, {"NAMES", 1}, {"POINTS", 1}, {"LABTEXT1", 1}, {"LABTEXT2", 1},
+                   {"LABTEXT3", 1}, {"TEXT1", 1}, {"TEXT2", 1}, {"TEXT3", 1}});
   Fake().AddPanel("ALPHAKB", KWTRect{0, 320, 800, 600}, {{"", 40}});
   const struct {
     const char* group;

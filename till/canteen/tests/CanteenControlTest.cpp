@@ -599,3 +599,57 @@ TEST_F(CanteenControlTest, SpendExcessAndItsModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user panel: names on the panel and the top bar, the daily limit, what is left or to be paid in
+// cash, the balance less the open sale; cleared without a user.
+TEST_F(CanteenControlTest, TheUserPanelShowsTheSpendLeft) {
+  auto money = [](int32_t amount) {
+    return brenlo::text::Format("%c%.2f ", TradingCurrencySymbol(), amount / 100.0);
+  };
+  CCanteenUserRec user;
+  user.Valid = 1;
+  user.Id = 5;
+  user.Name1 = "Smith";
+  user.Name2 = "Ann";
+  user.AvailSpend = 300;
+  user.Purse12Balance = 2000;
+  user.DailySpendLimit = 5000;
+  user.AvailPurse[1] = 100;
+  user.AvailPurse[2] = 50;
+  user.AvailPurse[3] = 500;
+  struct Case {
+    const char* settings;
+    CanteenSaleView sale;
+    std::string text1, text2, text3, label3;
+    int fore3;
+  } cases[] = {
+      {"", {true, 100}, money(1900), money(5000), money(200), "Spend Remaining:", 0},
+      {"", {true, 450}, money(1550), money(5000), money(150), "To pay cash:", 3},
+      {"DAILYSPENDOVERRIDE=2\r\nNOMAXSPEND=1", {true, 450}, money(1550), "", money(150), "Overspend:", 3},
+      {"", {true, 100, true}, money(2100), money(5000), money(400), "Spend Remaining:", 0},
+      {"", {true, 200, false, 1, 0, true, 80}, money(1800), money(5000), money(30), "Spend Remaining:", 0},
+      {"DISPLAYWITHP3=1\r\nDISPLAYBALANCE=123", {false, 200, false, 1, 0, true, 80}, money(2000), money(5000),
+       money(450), "Spend Remaining:", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings + std::to_string(c.sale.total));
+    Settings(std::string("[CANTEEN]\r\n") + c.settings + "\r\n");
+    CCanteenTradingNew::ShowBalances(user, c.sale);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.NAMES", 0), "Smith, Ann");
+    EXPECT_EQ(fake().Text("TDTopBar", 1), "Smith, Ann");
+    EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT1", 0), c.text1);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT2", 0), c.text2);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT3", 0), c.text3);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.LABTEXT3", 0), c.label3);
+    EXPECT_EQ(fake().Cell("CANTEENTRADE.TEXT3", 0)->fore, c.fore3);
+  }
+  CCanteenTradingNew::ShowBalances(CCanteenUserRec(), {});
+  EXPECT_EQ(fake().Text("CANTEENTRADE.NAMES", 0), "");
+  EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT3", 0), "");
+  EXPECT_EQ(fake().Text("TDTopBar", 1), "");
+  EXPECT_EQ(fake().Cell("CANTEENTRADE.PIC", 0)->back, 14);
+}
+
+}  // namespace
