@@ -1,6 +1,7 @@
 // The spend of a canteen sale: the excess over what the user may spend, and the checks of an account
 // payment (off-line cash only, top-ups, the sale number, the user, then the available spend, the daily
 // limit, the overdraft question and the excess over the spend).
+#include "platform/text/Text.h"
 #include "till/base/MoneyFormat.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenTradingNew.h"
@@ -89,4 +90,15 @@ int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, co
     if (user.AvailSpend < sale.balanceDue) amount = user.AvailSpend;
   }
   return amount;
+}
+
+std::string CCanteenTradingNew::BalanceLines(const CCanteenUserRec& before, const CCanteenUserRec& after,
+                                             int32_t revaluation) {
+  if (!after.Valid || (revaluation == 0 && CanteenSetting("PRINTBALALWAYS", 1) == 0)) return "";
+  using brenlo::printing::FormatMoneyStr;
+  using brenlo::text::Format;
+  std::string lines;
+  if (before.Valid)
+    lines = Format("%-32s%s\n", "Previous balance:", FormatMoneyStr(before.Purse12Balance + before.Purse3Balance, 1, 0).c_str());
+  return lines + Format("%-32s%s\n\n", "New balance:", FormatMoneyStr(after.Purse12Balance + after.Purse3Balance, 1, 0).c_str());
 }

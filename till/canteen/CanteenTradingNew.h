@@ -99,6 +99,11 @@ class CCanteenTradingNew {
   static void ShowPicture(const CCanteenUserRec& user);
   static void ForgetShownUser();   // the next ShowBalances shows the user again
 
+  // The canteen receipt's balance lines ("Previous balance:", "New balance:" and an empty line), printed
+  // when the user after the payment is valid and the sale topped up or "PRINTBALALWAYS" (default 1) is
+  // set; the previous balance only when the user before it is valid.
+  static std::string BalanceLines(const CCanteenUserRec& before, const CCanteenUserRec& after, int32_t revaluation);
+
   // The card number of a UID: its first four bytes as a little-endian number, then the options. False
   // (with a log line) for a UID shorter than four bytes.
   static bool CardNumber(const uint8_t* uid, size_t length, const CanteenCardOptions& options, uint32_t& number);

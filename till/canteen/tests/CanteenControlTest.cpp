@@ -653,3 +653,27 @@ TEST_F(CanteenControlTest, TheUserPanelShowsTheSpendLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receipt's balance lines: both balances (purses 1 and 2 with purse 3) when the sale topped up or
+// PRINTBALALWAYS is on; none without the user after the payment.
+TEST_F(CanteenControlTest, ReceiptBalanceLines) {
+  using brenlo::printing::FormatMoneyStr;
+  CCanteenUserRec before, after;
+  before.Valid = after.Valid = 1;
+  before.Purse12Balance = 2000;
+  after.Purse12Balance = 1500;
+  after.Purse3Balance = 25;
+  const std::string both = brenlo::text::Format("%-32s%s\n", "Previous balance:", FormatMoneyStr(2000, 1, 0).c_str()) +
+                           brenlo::text::Format("%-32s%s\n\n", "New balance:", FormatMoneyStr(1525, 1, 0).c_str());
+  EXPECT_EQ(CCanteenTradingNew::BalanceLines(before, after, 0), both);
+  Settings("[CANTEEN]\r\nPRINTBALALWAYS=0\r\n");
+  EXPECT_EQ(CCanteenTradingNew::BalanceLines(before, after, 0), "");
+  EXPECT_EQ(CCanteenTradingNew::BalanceLines(before, after, 1000), both) << "a top-up prints them";
+  CCanteenUserRec nobody;
+  EXPECT_EQ(CCanteenTradingNew::BalanceLines(nobody, after, 1000), both.substr(both.find("New balance:")));
+  EXPECT_EQ(CCanteenTradingNew::BalanceLines(before, nobody, 1000), "");
+}
+
+}  // namespace
