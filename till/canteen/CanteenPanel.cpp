@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenTradingNew.h"
@@ -9,6 +10,7 @@
 #include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
 #include "till/trading/CurrentTran.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -111,4 +113,35 @@ void CCanteenTradingNew::ShowBalances(const CCanteenUserRec& user, const Canteen
     }
   }
   ShowBalance(user, sale);
+}
+
+void CCanteenTradingNew::PayDisplayUpdate(CTransaction& sale, bool purseMode) {
+  auto plain = [](const char* cell, int32_t amount) { Text(cell, brenlo::text::Format("%.2f", amount / 100.0)); };
+  Text("LABTEXT1", "Amount Due:");
+  plain("TEXT1", sale.GetBalanceDue());
+  const int count = sale.PaymentCount();
+  const payment3_def* last = count > 0 ? sale.GetPayment(count - 1) : nullptr;
+  if (!last) {
+    for (const char* cell : {"LABTEXT2", "LABTEXT3", "TEXT2", "TEXT3"}) Text(cell, "");
+    return;
+  }
+  CPayMeth method;
+  const bool found = method.Equ(last->PayMeth + 1) != 0;
+  Text("LABTEXT2", found ? brenlo::text::TrimRight(method.m_Rec.Name) : "");
+  int64_t tendered = last->Tender;
+  if (purseMode) {
+    tendered = 0;
+    for (int i = 0; i < count; ++i) {
+      const payment3_def* p = sale.GetPayment(i);
+      if (p && p->PayMeth == last->PayMeth) tendered += p->Tender;
+    }
+  }
+  plain("TEXT2", static_cast<int32_t>(tendered));
+  if (found && (method.m_Rec.Flags & PYM_CHANGE) && last->Change != 0) {
+    Text("LABTEXT3", "Change");
+    plain("TEXT3", last->Change);
+  } else {
+    Text("LABTEXT3", "");
+    Text("TEXT3", "");
+  }
 }

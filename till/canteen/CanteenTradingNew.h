@@ -9,6 +9,8 @@
 
 #include "till/canteen/CanteenUserRec.h"
 
+class CTransaction;
+
 // One line of the sale as the department totals see it: its department, value (minor units) and item
 // flags (bit 0 voided; 0x4000 within 0x6000, or any of 0x0600, a discount line).
 struct CanteenSaleLine {
@@ -98,6 +100,9 @@ class CCanteenTradingNew {
   static void ShowBalances(const CCanteenUserRec& user, const CanteenSaleView& sale);
   static void ShowPicture(const CCanteenUserRec& user);
   static void ForgetShownUser();   // the next ShowBalances shows the user again
+  // The canteen pay display in the user panel: the amount due, the last payment's method with its
+  // tender (in purse mode the method's payments together) and the change it gave.
+  static void PayDisplayUpdate(CTransaction& sale, bool purseMode);
 
   // The canteen receipt's balance lines ("Previous balance:", "New balance:" and an empty line), printed
   // when the user after the payment is valid and the sale topped up or "PRINTBALALWAYS" (default 1) is

@@ -677,3 +677,53 @@ TEST_F(CanteenControlTest, ReceiptBalanceLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pay display: the amount due; the last payment's method and tender (the method's payments
+// together in purse mode) and the change of a method that gives change.
+TEST_F(CanteenControlTest, ThePayDisplayShowsTheLastPayment) {
+  ASSERT_EQ(DBExec("INSERT INTO PayMeths (PymNo, Name, Change) VALUES (1, 'Cash', 1)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO PayMeths (PymNo, Name, Change) VALUES (6, 'Account', 0)"), 1);
+  CTransaction sale(0);
+  sale.SetNoSave(1);
+  sale.Begin(0);
+  item5_def it;
+  it.Quantity = 1;
+  it.Amount = it.Price = 1000;
+  ASSERT_TRUE(sale.AppendItem(it));
+  CCanteenTradingNew::PayDisplayUpdate(sale, false);
+  EXPECT_EQ(fake().Text("CANTEENTRADE.LABTEXT1", 0), "Amount Due:");
+  EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT1", 0), "10.00");
+  EXPECT_EQ(fake().Text("CANTEENTRADE.LABTEXT2", 0), "");
+  const struct {
+    uint16_t method;
+    int32_t amount, tender, change;
+  } payments[] = {{5, 300, 300, 0}, {5, 200, 200, 0}, {0, 500, 1000, 500}};
+  const struct {
+    bool purseMode;
+    int paid;
+    const char *label2, *text2, *label3, *text3;
+  } cases[] = {{false, 2, "Account", "2.00", "", ""},
+               {true, 2, "Account", "5.00", "", ""},
+               {false, 3, "Cash", "10.00", "Change", "5.00"}};
+  int added = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paid);
+    for (; added < c.paid; ++added) {
+      payment3_def p;
+      p.PayMeth = payments[added].method;
+      p.Amount = payments[added].amount;
+      p.Tender = payments[added].tender;
+      p.Change = payments[added].change;
+      sale.AddPayment(p, 0);
+    }
+    CCanteenTradingNew::PayDisplayUpdate(sale, c.purseMode);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.LABTEXT2", 0), c.label2);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT2", 0), c.text2);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.LABTEXT3", 0), c.label3);
+    EXPECT_EQ(fake().Text("CANTEENTRADE.TEXT3", 0), c.text3);
+  }
+}
+
+}  // namespace
