@@ -109,6 +109,11 @@ class CCanteenTradingNew {
   // set; the previous balance only when the user before it is valid.
   static std::string BalanceLines(const CCanteenUserRec& before, const CCanteenUserRec& after, int32_t revaluation);
 
+  // A card registered to a user chosen by manual entry (1), or refused with its box (0); the current
+  // user's card registration removed (1).
+  static int RegisterCard(uint32_t card);
+  static int Deregister();
+
   // The card number of a UID: its first four bytes as a little-endian number, then the options. False
   // (with a log line) for a UID shorter than four bytes.
   static bool CardNumber(const uint8_t* uid, size_t length, const CanteenCardOptions& options, uint32_t& number);

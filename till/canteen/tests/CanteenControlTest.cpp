@@ -727,3 +727,36 @@ TEST_F(CanteenControlTest, ThePayDisplayShowsTheLastPayment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card registered to the user typed by number (confirmed), with the question when the user has a
+// card already; the registration removed with card 0; the refusals.
+TEST_F(CanteenControlTest, CardsAreRegisteredAndRemoved) {
+  ThePeer().users = {"ID=5,TY=1,N1=Smith,N2=Ann,USID=5", "ID=6,TY=1,N1=Jones,N2=Bob,MFID=99", "ID=7,TY=0"};
+  fake().Keys("5\r");
+  fake().Answer("OK");   // the confirm screen
+  EXPECT_EQ(CCanteenTradingNew::RegisterCard(67305985), 1);
+  EXPECT_EQ(ThePeer().requests.back(), "MF=67305985,ID=5");
+  EXPECT_EQ(CCanteenControl::CurrentUser().Name1, "Smith");
+
+  Boxes().clear();
+  fake().Keys("6\r");
+  fake().Answer("OK");
+  fake().Answer("No");
+  EXPECT_EQ(CCanteenTradingNew::RegisterCard(1234), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"This user is already registered to card 99\nChange card?"});
+  EXPECT_EQ(ThePeer().requests.back(), "ID=6") << "nothing sent";
+
+  CCanteenControl::CurrentUser().CopyFrom(*CCanteenUser::GetAnswer(0));
+  ASSERT_EQ(CCanteenTradingNew::Deregister(), 1);
+  EXPECT_EQ(ThePeer().requests.back(), "MF=0,ID=6");
+  EXPECT_EQ(CCanteenControl::CurrentUser().Valid, 0);
+  Boxes().clear();
+  fake().Answer("OK");
+  EXPECT_EQ(CCanteenTradingNew::Deregister(), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No valid card has been used"});
+  fake().events.clear();
+}
+
+}  // namespace
