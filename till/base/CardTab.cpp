@@ -14,7 +14,9 @@
 namespace {
 
 using Record = std::array<uint8_t, kCardTabRecordSize>;
-constexpr int kKeyOffset = 4, kKeySize = kCardTabRecordSize - kKeyOffset, kTableOffset = 12;
+// The key is the card number (bytes 2 to 11): the table of a card is what a find asks for, so it is not
+// part of the key.
+constexpr int kKeyOffset = 2, kKeySize = 10, kTableOffset = 12;
 
 std::mutex g_cardTabLock;
 

@@ -225,8 +225,20 @@ int32_t ManualPromotionEntry(int kind, int index);
 int OpenTablePick(int mode, int& table, int& split, int server, int flag, int start);
 // The same list of every server from the first table, to look at: the choice is not used.
 int OpenTableView(int mode);
-// Card bindings of tables: 0 while bound; each answers "not bound" (1) until the card table exists.
-int CardRefActive(const char* reference);
+// The card-reader data of the last swiped card: its number (digits) and the table it is bound to.
+struct CardRefData {
+  char number[21] = {};
+  int table = 0;
+};
+CardRefData& CardRefCard();
+void CardRefCardClear();
+// Card bindings of tables, kept in the master's card table (commands 74 to 77; on the master or off-line
+// this till's own). A reference is a card number of at most 20 digits.
+// 0 while the card is bound, with its table in `table`; non-zero when not bound (or not a card number).
+int CardRefActive(const char* reference, int* table = nullptr);
+// Binds the card of the card-reader data to its table; "Card rejected" when the card table refuses; 0 bound.
 int CardRefBind();
+// 0 when the table is bound to a card, with that card's number in `reference` (at least 21 characters).
 int CardRefForTable(int table, char* reference);
+// Removes the binding of a card: 0 when removed.
 int CardRefRelease(const char* reference);

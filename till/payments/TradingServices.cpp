@@ -1,6 +1,6 @@
 // Services of the payments that the trading commands call around the sale: closing a sale of no value,
 // the grand-totals reset request, the promotion time check, and the operations of parts this till lacks
-// (tables finalize, card bindings), which say so.
+// (tables finalize), which say so.
 #include <ctime>
 
 #include "till/base/Log.h"
@@ -48,36 +48,4 @@ int TablesFinalize() {
   LogPrintf("TablesFinalize: Function not available");
   MessageBoxF("%s", "Function not available");
   return 0;
-}
-
-namespace {
-// The card bindings of tables live in the card table of the card-terminal link, not part of this till: no card
-// is bound to anything.
-void CardTableMissing() {
-  if (LogOnce("Card references")) LogPrintf("Card references: the card table is not available");
-}
-}  // namespace
-
-int CardRefActive(const char* reference) {
-  (void)reference;
-  CardTableMissing();
-  return 1;   // not bound
-}
-
-int CardRefBind() {
-  CardTableMissing();
-  return 1;
-}
-
-int CardRefForTable(int table, char* reference) {
-  (void)table;
-  (void)reference;
-  CardTableMissing();
-  return 1;
-}
-
-int CardRefRelease(const char* reference) {
-  (void)reference;
-  CardTableMissing();
-  return 1;
 }

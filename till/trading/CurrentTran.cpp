@@ -532,5 +532,6 @@ bool CreateTran() {
   t.Gates().Merge(PendingGates());
   Registry().TranDispatch(t);
   brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, t.head.ncovers);
+  TableCardBindPending(t.head.TblNo);
   return true;
 }

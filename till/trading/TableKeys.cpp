@@ -63,8 +63,8 @@ void CardSwipe() {
   } else if (CustomerSwipeParse(customer) == 1) {
     // Customer records are not kept on this till: the card is read and nothing is assigned.
     LogPrintf("Card swipe: customer %d not assigned (customers not available)", customer);
-  } else {
-    // Loyalty cards and cards bound to tables need the loyalty and card-table features.
+  } else if (!TableCardSwipe()) {
+    // Loyalty cards need the loyalty feature; a payment card is a table's only with card-table assignment.
     LogPrintf("Card swipe: card not recognised");
     return;
   }

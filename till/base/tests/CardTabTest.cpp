@@ -36,16 +36,17 @@ TEST_F(CardTabTest, FindAddDeleteAndOfTable) {
   EXPECT_EQ(r[0] + (r[1] << 8), kCardTabStoredMark);
   std::vector<uint8_t> other = Card(0, 5, 99, 8);
   ASSERT_EQ(CardTabAdd(other.data()), 0);
-  // Found by its key (the last 10 bytes), whatever the first four bytes of the question.
+  // Found by the card number (bytes 2 to 11), whatever the status and the table of the question.
   const struct {
     std::vector<uint8_t> asked;
     int result;
     uint16_t table;
   } cases[] = {
       {Card(0, 11, 12, 7), 0, 7},
-      {Card(0x12345678, 5, 99, 8), 0, 8},
-      {Card(0, 11, 12, 8), 1, 0},   // another table: another key
+      {Card(0x5678, 5, 99, 0), 0, 8},
+      {Card(0, 11, 12, 8), 0, 7},   // the table asked is what the find answers
       {Card(0, 11, 13, 7), 1, 0},
+      {Card(0x10000, 11, 12, 7), 1, 0},   // the card number's first byte differs
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> q = c.asked;
@@ -74,7 +75,7 @@ TEST_F(CardTabTest, ATornTailIsLeftOutAndTheRestStays) {
   ASSERT_TRUE(root_.Write("DATA/CCTAB.DAT", bytes + "xyz"));
   std::vector<uint8_t> q = Card(0, 1, 2, 3);
   EXPECT_EQ(CardTabFind(q.data()), 0);
-  std::vector<uint8_t> more = Card(0, 1, 2, 4);
+  std::vector<uint8_t> more = Card(0, 1, 5, 4);
   ASSERT_EQ(CardTabAdd(more.data()), 0);
   EXPECT_EQ(root_.Read("DATA/CCTAB.DAT").size(), 2u * kCardTabRecordSize);
 }

@@ -44,6 +44,12 @@ bool TableManagerMerge(int table, int split);
 int CardAssignWarn(bool merge);
 // Removes the card binding of the current table: the card table's result, non-zero when none was bound.
 int CardAssignRelease();
+// A swiped payment card on a till with card-table assignment ("CCTable"): opens the table the card is
+// bound to, or binds the card to the current table or to a table entered. Non-zero when a table was
+// opened (or the open one bound); nothing happens without the setting.
+int TableCardSwipe();
+// The card swiped for a table that had no bill yet is bound when the table's bill begins.
+void TableCardBindPending(int table);
 
 // Divides the open table bill evenly into `ways` new splits of its table (each line's amount and
 // quantity, each prepayment and the covers shared out, the extra pence going round the parts) and
