@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/accounts/Deposits.h"
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
 #include "till/printing/bodies/Bodies.h"
@@ -318,6 +319,13 @@ bool TransactionSplitCommand(bool* stayOpen) {
       box.MessageOk(kCommandTitle, "%s", "Cannot split with pre-orders");
       return false;
     }
+  // Deposit prepayments follow the parts of a split only while the deposits let them move.
+  if (!DepositPrepaySplitMove())
+    for (int i = 0; i < bill.PrepaymentCount(); ++i)
+      if (bill.GetPrepayment(i)->pymtype == kDepositPayType) {
+        box.MessageOk(kCommandTitle, "%s", "Cannot split with prepayment");
+        return false;
+      }
   CNumPad& pad = NumPad();
   const std::string entry = pad.text;
   pad.Clear();

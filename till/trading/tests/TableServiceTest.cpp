@@ -14,6 +14,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/accounts/Customer.h"
+#include "till/accounts/Deposits.h"
 #include "till/tables/TableGrouping.h"
 #include "till/tables/TablesHooks.h"
 #include "till/trading/TableScreens.h"
@@ -333,6 +334,32 @@ TEST_F(SplitWaysTest, RefusalsChangeNothing) {
   ASSERT_TRUE(TranIsOpen());
   EXPECT_EQ(Tran().GetItem(0)->Amount, 1000);
   EXPECT_EQ(Tran().PrepaymentCount(), 1);
+}
+
+// A deposit prepayment keeps the bill whole while deposits do not move with splits; other prepayments
+// and a deposit under the default setting do not stop the split key.
+TEST_F(SplitWaysTest, ADepositPrepaymentStopsTheSplitWhenDepositsCannotMove) {
+  const struct {
+    int16_t payType;
+    int splitMove;
+    bool refused;
+  } cases[] = {{kDepositPayType, 0, true}, {1, 0, false}, {kDepositPayType, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payType * 10 + c.splitMove);
+    Tran().GetPrepayment(0)->pymtype = c.payType;
+    Settings("DEPOSITPREPAYSPLITMOVE2018=" + std::to_string(c.splitMove) + "\r\n");
+    DepositPrepaySplitMoveReset();
+    fake().TakeWrites();
+    fake().Touch("MSGBOX.BUTS", c.refused ? 0 : kNo);   // the refusal, or "Split 2 ways?" answered No
+    NumPad().SetText("2");
+    bool stayOpen = false;
+    EXPECT_FALSE(TransactionSplitCommand(&stayOpen));
+    const auto shown = Shown();
+    EXPECT_EQ(Has(shown, "Cannot split with prepayment"), c.refused);
+    EXPECT_EQ(Has(shown, "Split 2 ways?"), !c.refused);
+    EXPECT_EQ(OpenSplits(3), 1);
+  }
+  DepositPrepaySplitMoveReset();
 }
 
 TEST_F(SplitWaysTest, PartsMergeBackIntoTheOpenOne) {
