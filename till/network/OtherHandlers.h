@@ -7,9 +7,9 @@
 namespace brenlo::network {
 
 // Commands 74 to 77: the card-to-table file of the master (the 14-byte record follows the code). 74
-// finds by key (+0 74 and the record as found, length 16), 75 stores and 76 deletes (+0 the code when
-// done, length 2), 77 finds the record of the table at +14 (+0 77, +4, +8, +12 its three u32, length
-// 16). +0 is 0 when nothing was found or done; the status is 0.
+// finds by the card number (+0 74 and the record as found, length 16), 75 stores and 76 deletes (+0
+// the code when done, length 2), 77 finds the record of the table at +14 (+0 77, +4, +8, +12 its
+// three u32, length 16). +0 is 0 when nothing was found or done; the status is 0.
 uint16_t CardTabHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);
 // Command 89: +2 u16 sub-operation (0 ask for a script, 1 is it still being prepared); reply +2 s16
 // result of `DBUpdateRequest` (-99 on a till without a data monitor), length 4.
