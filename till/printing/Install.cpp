@@ -3,6 +3,7 @@
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/Order.h"
 #include "till/printing/Receipt.h"
+#include "till/printing/SlipBill.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -24,6 +25,8 @@ void Install() {
     }
     return spooler::spoolw_close(job, 1) == 0 ? 1 : 0;
   };
+  // "TICKETSPRINTALWAYS": a paid sale's tickets print when it ends, with or without its receipt.
+  h.ticketsAtFinalisation = [] { return TicketsPrintAlways() ? 1 : 0; };
   h.sendOrders = [](CTransaction& tran) { return CTransaction::COrder(tran).SendOrders() ? 1 : 0; };
   h.kitchenTableRoute = [](CTransaction& tran, int newTable) { return KitchenTableRoute(tran, newTable); };
 }

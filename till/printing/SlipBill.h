@@ -58,7 +58,7 @@ int OpenTranForPrint(const BillContext& context, int mode);
 // Reprints: 0 OpenTranForPrint, 1 the last printed transaction, 2 the server's last, 3 the till's last
 // closed one. With a transaction open it is only marked for a receipt at its close (dotted: nothing).
 int ReprintReceipt(const BillContext& context, int kind, bool dotted);
-// "TICKETSPRINTALWAYS": a sale's tickets print with every receipt; off while a receipt is reprinted.
+// "TICKETSPRINTALWAYS": a paid sale's tickets print when it ends; off while a receipt is reprinted.
 bool TicketsPrintAlways();
 // The reprint key's entry: an optional leading "." and the kind.
 int ReprintReceiptCmd(const BillContext& context, const std::string& text);

@@ -13,7 +13,6 @@
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
-#include "till/printing/SlipBill.h"
 
 using brenlo::printing::FormatMoneyStr;
 using brenlo::printing::SettingInt;
@@ -42,7 +41,7 @@ void CTransaction::CReceipt::PrintTicketHeader(SpoolJob* job, bool copy, int kin
 int CTransaction::CReceipt::PrintTickets(SpoolJob* job, int kind) {
   trnhead_def& h = trn->head;
   if (kind < 1 || kind > 3 || !job) return 0;
-  if (kind == 1 && !(h.ExtraFlags & trnflags::kHasTicketItems) && !brenlo::printing::TicketsPrintAlways()) return 0;
+  if (kind == 1 && !(h.ExtraFlags & trnflags::kHasTicketItems)) return 0;
   bool copy = kind == 1 && (h.ExtraFlags & trnflags::kTicketsPrinted);
   static const int bigNumber = SettingInt("TICKETNUMBERSIZE", 0);
   int printed = 0;

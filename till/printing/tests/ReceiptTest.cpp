@@ -12,7 +12,6 @@
 #include "till/base/Config.h"
 #include "till/printing/Install.h"
 #include "till/printing/Receipt.h"
-#include "till/printing/SlipBill.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
@@ -245,26 +244,6 @@ TEST_F(ReceiptTest, TicketsPrintOncePerUnitAndTicketAfterTheReceipt) {
   EXPECT_EQ(6u, [&] { size_t c = 0; for (size_t a = text.find("cutpart"); a != std::string::npos; a = text.find("cutpart", a + 1)) ++c; return c; }());
   EXPECT_EQ(0, receipt.PrintTickets(job, 1)) << "the tickets are marked printed";
   brenlo::spooler::spoolw_cancel(job);
-}
-
-// "TICKETSPRINTALWAYS" prints the tickets of a sale that is not marked as having tickets with its receipt.
-TEST_F(ReceiptTest, TicketsPrintAlwaysPrintsTheTicketsOfAnUnmarkedSale) {
-  Sql("UPDATE Depts SET Tickets=1 WHERE DptNo=1");
-  Sql("IF NOT EXISTS (SELECT * FROM Depts WHERE DptNo=1) BEGIN INSERT INTO Depts (DptNo, Name, Tickets) VALUES (1, 'Entry', 1) END");
-  Product(4001, "Entry", {500}, 2);
-  for (const int always : {0, 1}) {
-    ASSERT_TRUE(root_->Write("Data/Till003/Orvant.INI", brenlo::text::Format("[KWNET]\r\nTICKETSPRINTALWAYS=%d\r\n", always)));
-    EXPECT_EQ(always == 1, brenlo::printing::TicketsPrintAlways());
-    auto t = Begun();
-    ASSERT_TRUE(t->AddProductItem(4001, 1, 0, 0, 1, 0, 0, 0));
-    item5_def* it = t->GetItem(0);
-    it->VoidFlags = static_cast<uint16_t>((it->VoidFlags & ~(3u << itemflags::kTicketsShift)) | (1u << itemflags::kTicketsShift));
-    t->head.ExtraFlags &= static_cast<decltype(t->head.ExtraFlags)>(~trnflags::kHasTicketItems);
-    brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
-    CTransaction::CReceipt receipt(*t);
-    EXPECT_EQ(always, receipt.PrintTickets(job, 1)) << "TICKETSPRINTALWAYS=" << always;
-    brenlo::spooler::spoolw_cancel(job);
-  }
 }
 
 TEST_F(ReceiptTest, CardTerminalBillLinesInBothDialects) {

@@ -234,3 +234,34 @@ TEST(DispatcherScriptTest, ReceiptsGoToThePrinterTheSettingOrTheChoiceNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "TICKETSPRINTALWAYS" a paid sale's admission tickets print when it ends although no receipt was
+// wanted; a reprint of its receipt prints no ticket again.
+TEST(DispatcherScriptTest, TicketsPrintAlwaysPrintsTheTicketsOfASaleWithoutReceipt) {
+  brenlo::paths::TempRoot root;
+  const std::string sale = "logon 7\nplu 4001\nentry 20\ntender 1\njobs RECEIPT\n";
+  const std::string text = RunTill(
+      root, std::string("startofday\n") + kSeven +
+                "sql INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],"
+                "[TicketsMode]) VALUES (20, 1, 'Entry', 1, 0, 0, 0, 0, 1)\n"
+                "sql INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],"
+                "[AutoQuantity]) VALUES (4001, 'Gig entry', 5, 20, 'A', 0, 1, 2, 0)\n"
+                "sql UPDATE [CfgTills] SET [AutoRect]=0 WHERE [TillNo]=1\nsetting BARAUTORECEIPTOFF 1\nprinting\n" +
+                sale + "setting TICKETSPRINTALWAYS 1\n" + sale + "logon 7\nentry 3\npost 262\njobs RECEIPT\n");
+  const size_t on = text.find("setting TICKETSPRINTALWAYS 1");
+  const size_t reprint = text.find("post 262 state");
+  ASSERT_NE(on, std::string::npos) << text;
+  ASSERT_NE(reprint, std::string::npos) << text;
+  EXPECT_NE(text.substr(0, on).find("jobs RECEIPT none"), std::string::npos) << "no ticket without the setting\n" << text;
+  const std::string paid = text.substr(on, reprint - on);
+  EXPECT_EQ(1u, CountOf(paid, "job RECEIPT ")) << text;
+  EXPECT_EQ(1u, CountOf(paid, "Gig entry         ")) << "one ticket\n" << text;
+  const std::string after = text.substr(reprint);
+  EXPECT_EQ(2u, CountOf(after, "job RECEIPT ")) << "the ticket and the reprinted receipt\n" << text;
+  EXPECT_EQ(1u, CountOf(after, "ESC!cutpart")) << "the reprint prints no ticket\n" << text;
+  EXPECT_NE(after.find("TOTAL DUE"), std::string::npos) << text;
+}
+
+}  // namespace
