@@ -31,6 +31,7 @@ class CStatusManager {
   void SetOneOff(int state) { oneOff_ = state; }
   // This till's automatic receipt printing ("AutoRect", read once).
   bool AutoReceipt();
+  void SetAutoReceipt(bool on) { autoReceipt_ = on ? 1 : 0; }
 
  private:
   int autoReceipt_ = -1;
