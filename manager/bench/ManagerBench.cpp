@@ -30,6 +30,13 @@
 // twenty tills changed (row, record entry, the till list's rows and block), 6.0 ms against 0.16 ms
 // for the plain statements in one transaction plus the two file appends (about 39 times: each of the
 // ten till rows goes through the SQL layer's translation and is read back for its record entry).
+// Tills (optimised build, offscreen 1000 x 600): the till list of 255 tills, every column, its printer
+// columns through the adapter's filter, loaded and scrolled to its end 19-27 ms against 14-15 ms for
+// a plain QTableView over the same rows read by plain SQLite and converted alike (1.3-1.8 times). The
+// printers' grid of 255 tills with 18 printers each, first paint and each till's printers opened in
+// the child band: 11.8-13.7 s against 0.31-0.41 s for plain SQLite reads of each till's printers into
+// a plain view (about 35 times): each chapter is found by walking the whole child query again (twice
+// per till: the row change and the opening of the row), through the SQL layer's statement.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -741,6 +748,191 @@ void BM_PlainServerUpdate(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_PlainServerUpdate)->Unit(benchmark::kMicrosecond);
+
+// ---- the tills: 255 till rows through the printer filter; 255 tills with 18 printers each ----
+
+constexpr int kTills = 255;
+const char* const kPrinterNames[18] = {"RECEIPT", "BILL", "SLIP", "REPORT", "KITCHEN1", "KITCHEN2", "KITCHEN3",
+                                       "KITCHEN4", "KITCHEN5", "KITCHEN6", "KITCHEN7", "KITCHEN8", "KITCHEN9", "AUDIT",
+                                       "CHEQUE", "EFT", "VOUCHER", "DISPLAY"};
+
+void FillTills() {
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
+  auto& c = Module1().SharedConnection->Sql();
+  c.Execute("DELETE FROM Printers");
+  c.Execute("DELETE FROM CfgTills");
+  c.BeginTrans();
+  for (int t = 1; t <= kTills; ++t) {
+    c.ExecuteBound("INSERT INTO CfgTills (TillNo, Name, PrRct, PrBil) VALUES (?, ?, ?, 'FFBILL')",
+                   {ado::Variant::FromI4(t), ado::Variant::FromText(brenlo::text::Format("Till %d", t)),
+                    ado::Variant::FromText(brenlo::text::Format("%02XRECEIPT", t % 255))});
+    for (const char* name : kPrinterNames)
+      c.ExecuteBound("INSERT INTO Printers (TillNo, Name) VALUES (?, ?)", {ado::Variant::FromI4(t), ado::Variant::FromText(name)});
+  }
+  c.CommitTrans();
+}
+
+// The rows of a query copied into a plain SQLite file under the same table name (text values).
+sqlite3* PlainCopy(const std::string& file, const std::string& table, const std::string& query) {
+  const std::string path = TheSite().root + "/" + file;
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  ado::Recordset rs;
+  rs.Open(query, *Module1().SharedConnection, ado::adOpenStatic);
+  std::string create = "CREATE TABLE " + table + " (", insert = "INSERT INTO " + table + " VALUES (";
+  for (int c = 0; c < rs.FieldCount(); ++c) {
+    create += (c ? ", [" : "[") + rs.Fields(c).Name + "]";
+    insert += c ? ", ?" : "?";
+  }
+  sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &ins, nullptr);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (int c = 0; c < rs.FieldCount(); ++c) {
+      const ado::Variant v = rs.Get(c);
+      if (v.IsNull() || v.IsEmpty()) sqlite3_bind_null(ins, c + 1);
+      else sqlite3_bind_text(ins, c + 1, v.AsText().c_str(), -1, SQLITE_TRANSIENT);
+    }
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// Reads a plain query's rows into a model; printer columns ("Pr..." and "prDsp..") shown as the till list
+// shows them ("--" or "Till n").
+void PlainRows(sqlite3* db, const std::string& query, PlainModel& model, bool printerColumns) {
+  model.rows.clear();
+  sqlite3_stmt* all = nullptr;
+  sqlite3_prepare_v2(db, query.c_str(), -1, &all, nullptr);
+  model.cols = sqlite3_column_count(all);
+  std::vector<bool> printer(static_cast<size_t>(model.cols), false);
+  for (int c = 0; printerColumns && c < model.cols; ++c) {
+    const std::string name = sqlite3_column_name(all, c);
+    printer[static_cast<size_t>(c)] = (name.rfind("Pr", 0) == 0 && name.size() == 5) || name.rfind("prDsp", 0) == 0;
+  }
+  while (sqlite3_step(all) == SQLITE_ROW) {
+    std::vector<QVariant> row;
+    row.reserve(static_cast<size_t>(model.cols));
+    for (int c = 0; c < model.cols; ++c) {
+      const unsigned char* t = sqlite3_column_text(all, c);
+      QString text = QString::fromUtf8(t ? reinterpret_cast<const char*>(t) : "");
+      if (printer[static_cast<size_t>(c)] && text.size() >= 2)
+        text = text.startsWith("FF") ? QString("--") : QString("Till %1").arg(text.left(2).toInt(nullptr, 16));
+      row.push_back(text);
+    }
+    model.rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(all);
+}
+
+// The till list (every column of 255 tills, printer columns through the adapter's filter), loaded and
+// scrolled to its end.
+void BM_TillList(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillTills();
+  frmMain main;
+  main.resize(1000, 700);
+  main.show();
+  main.db.ServerConnect("");
+  main.db.LiveUse();
+  main.db.LoginDo0("ko", "");
+  for (auto _ : state) {
+    main.frame->ToolDo("ID_ClearAll");
+    main.frame->ToolDo("ID_CfgTill");
+    main.grid->ug1->viewport()->repaint();
+    ScrollToEnd(main.grid->ug1);
+  }
+  state.counters["rows"] = main.grid->model0->RecordRows();
+}
+BENCHMARK(BM_TillList)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTillList(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillTills();
+  sqlite3* db = PlainCopy("plain-tills.db", "CfgTills", "SELECT * FROM CfgTills ORDER BY TillNo");
+  QWidget frame;
+  frame.resize(1000, 700);
+  auto* view = new QTableView(&frame);
+  view->setGeometry(0, 0, 1000, 600);
+  frame.show();
+  PlainModel model;
+  for (auto _ : state) {
+    view->setModel(nullptr);
+    PlainRows(db, "SELECT * FROM CfgTills ORDER BY TillNo", model, true);
+    view->setModel(&model);
+    view->viewport()->repaint();
+    ScrollToEnd(view);
+  }
+  view->setModel(nullptr);
+  sqlite3_close(db);
+  state.counters["rows"] = static_cast<double>(model.rows.size());
+}
+BENCHMARK(BM_PlainTillList)->Unit(benchmark::kMillisecond);
+
+// The printers' grid of 255 tills with 18 printers each: the first paint, then each till's printers
+// opened in the child band.
+void BM_PrintersGrid(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillTills();
+  frmMain main;
+  main.resize(1000, 700);
+  main.show();
+  main.db.ServerConnect("");
+  main.db.LiveUse();
+  main.db.LoginDo0("ko", "");
+  for (auto _ : state) {
+    main.frame->ToolDo("ID_ClearAll");
+    main.frame->ToolDo("ID_Printers");
+    main.grid->ug1->viewport()->repaint();
+    for (int row = 0; row < kTills; ++row) {
+      main.grid->ug1->setCurrentIndex(main.grid->model0->index(row, 0));
+      main.grid->band1->viewport()->repaint();
+    }
+  }
+  state.counters["child"] = main.grid->model1->RecordRows();
+}
+BENCHMARK(BM_PrintersGrid)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPrintersGrid(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillTills();
+  sqlite3* db = PlainCopy("plain-printers.db", "Printers", "SELECT * FROM Printers ORDER BY TillNo, Name");
+  sqlite3_exec(db, "CREATE TABLE CfgTills (TillNo INT)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "INSERT INTO CfgTills SELECT DISTINCT TillNo FROM Printers", nullptr, nullptr, nullptr);
+  QWidget frame;
+  frame.resize(1000, 700);
+  auto* tills = new QTableView(&frame);
+  tills->setGeometry(0, 0, 1000, 300);
+  auto* printers = new QTableView(&frame);
+  printers->setGeometry(0, 300, 1000, 300);
+  frame.show();
+  PlainModel tillModel, printerModel;
+  for (auto _ : state) {
+    tills->setModel(nullptr);
+    PlainRows(db, "SELECT TillNo FROM CfgTills ORDER BY TillNo", tillModel, false);
+    tills->setModel(&tillModel);
+    tills->viewport()->repaint();
+    for (int row = 0; row < kTills; ++row) {
+      printers->setModel(nullptr);
+      PlainRows(db, "SELECT * FROM Printers WHERE TillNo='" + tillModel.rows[static_cast<size_t>(row)][0].toString().toStdString() + "'",
+                printerModel, false);
+      printers->setModel(&printerModel);
+      printers->viewport()->repaint();
+    }
+  }
+  printers->setModel(nullptr);
+  tills->setModel(nullptr);
+  sqlite3_close(db);
+  state.counters["child"] = static_cast<double>(printerModel.rows.size());
+}
+BENCHMARK(BM_PlainPrintersGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
