@@ -47,7 +47,8 @@ frmPrinterForm::frmPrinterForm()
   pages = {"Main", "Options"};
   labPortIP.text = "Port:";
   labFlow.text = "Flow control:";
-  mskIPAddr.decimalOnly = true;   // digits and the points of "###.###.###.###"
+  mskIPAddr.decimalOnly = true;
+  mskIPAddr.inputMask = "009.009.009.009";   // "###.###.###.###": the address as the tills read it, no blanks
   txtAlternateTill.digitsOnly = true;
   for (int i : {1, 0}) {
     OptActive[i] = &AddOption("OptActive", i ? "On" : "Off", i);

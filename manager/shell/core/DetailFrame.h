@@ -87,6 +87,7 @@ class BoundControl {
   bool password = false;       // shown masked
   std::string format;          // bound text boxes: the row's value shown through it ("0.00")
   bool rightAligned = false;
+  std::string inputMask;       // text boxes: the box's mask ("009.009.009.009"); its text comes without blanks
   int caret = -1;              // multi-line boxes: the caret's place in text (the window keeps it)
   int stepMin = 0, stepMax = -1;
   // Check-box lists: column captions with their widths as parts of the list's width; the entries.

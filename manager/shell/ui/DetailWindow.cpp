@@ -167,6 +167,7 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       if (c.digitsOnly) KeyDigitsOnly(box);
       if (c.decimalOnly) KeyDecimalOnly(box);
       if (c.rightAligned) box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (!c.inputMask.empty()) box->setInputMask(QString::fromStdString(c.inputMask));
       QObject::connect(box, &QLineEdit::textEdited, this, [&c](const QString& t) { c.UserText(BoxText(t)); });
       QObject::connect(box, &QLineEdit::editingFinished, this, [&c] { c.UserLeave(); });
       box->installEventFilter(this);

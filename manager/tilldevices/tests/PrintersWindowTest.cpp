@@ -1,5 +1,5 @@
 // The printers list and editor in their windows, driven through quil8drive (offscreen): a till's first
-// printer, a serial port chosen and saved, a taken name refused.
+// printer, a serial port chosen and saved, a taken name refused, an IP address typed into its masked box.
 #include "manager/shell/tests/ManagerSupport.h"
 
 namespace brenlo::manager::test {
@@ -16,7 +16,8 @@ TEST_F(PrintersWindows, FirstPrinterPortAndTakenName) {
       "type frmPrinter dcInterface Serial", "type frmPrinter dcChan 2", "click frmPrinter cmdCommands[1]",
       "sql SELECT Port, Chan FROM Printers WHERE TillNo=3", "script QuilPrinters.SQL", "click frmPrinter cmdCommands[0]",
       "type frmPrinter dcName RECEIPT", "click frmPrinter cmdCommands[1]", "sql SELECT COUNT(*) FROM Printers WHERE TillNo=3",
-      "click frmPrinter cmdCommands[4]"});
+      "click frmPrinter cmdCommands[4]", "type frmPrinter dcInterface TCP/IP Cabled", "type frmPrinter mskIPAddr 192.168.1.50",
+      "click frmPrinter cmdCommands[1]", "sql SELECT Port, Link FROM Printers WHERE TillNo=3"});
   auto has = [&](const std::string& line) { return out.find(line + "\n") != std::string::npos; };
   EXPECT_TRUE(has("PrinterName|1|NUL0")) << out;
   EXPECT_TRUE(has("script QuilPrinters.SQL: none")) << out;
@@ -25,6 +26,8 @@ TEST_F(PrintersWindows, FirstPrinterPortAndTakenName) {
   EXPECT_TRUE(has(" WHERE TillNo=3 AND Name='RECEIPT'\\r\\n")) << out;
   EXPECT_TRUE(has("Box: Printer 'RECEIPT' already exists")) << out;
   EXPECT_NE(out.find("already exists\nclick cmdCommands[1] done\n1\n"), std::string::npos) << out;
+  // The address box yields the dotted address without the mask's blanks.
+  EXPECT_TRUE(has("192.168.1.50|6")) << out;
 }
 
 }  // namespace
