@@ -14,6 +14,9 @@ struct ShellHooks {
   void (*registryTick200)() = nullptr;           // transaction registry, every 200 ms
   int (*loyaltyTick)(int ms) = nullptr;          // loyalty request files, every second
   void (*canteenRequestTick)() = nullptr;        // canteen simulator's request files
+  // True while the canteen link owns the "LoyReq" folder: a loyalty file host (LoyType 1 or 4) then
+  // must not start there ("LOY%03d.RSP" would be taken by both).
+  bool (*canteenOwnsLoyReq)() = nullptr;
   void (*screenSaverTick)(int ms) = nullptr;
   void (*printerStatusNotices)() = nullptr;     // printer state changes to the screen
   void (*schedulerUpdate)() = nullptr;           // time plans, every 10 s under the system lock

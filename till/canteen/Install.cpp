@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
+#include "till/base/Log.h"
 #include "till/base/ShellHooks.h"
 #include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
@@ -16,6 +17,9 @@
 namespace brenlo::canteen {
 
 namespace {
+
+// A canteen till's request folder is the canteen's.
+bool OwnsLoyReq() { return CanteenModes().kind != 0 && !CCanteenUser::Folder().empty(); }
 
 bool ManualUserEntry(const char* title, bool alwaysConfirm, bool offerOffline, bool acceptUnnamedById, bool sixDigits,
                      DialogHooks::CanteenEntryUser* out) {
@@ -42,6 +46,10 @@ void Start() {
     int timeout = 10;
     if (!CfgSysGetInt("LoyTMO", &timeout)) timeout = 10;
     CCanteenUser::Setup(std::string(brenlo::text::TrimBlanks(folder)).c_str(), timeout);
+    const int loyType = CfgSysInt("LoyType");
+    if (OwnsLoyReq() && (loyType == 1 || loyType == 4))
+      LogPrintf("Canteen: the loyalty host (LoyType %d) is refused: its folder %s is the canteen's request folder",
+                loyType, CCanteenUser::Folder().c_str());
   }
   if (CanteenModes().kind == 1) CCanteenControl::Startup();
 }
@@ -50,6 +58,7 @@ void Stop() { CCanteenUser::Reset(); }
 
 void Install() {
   Hooks().canteenRequestTick = &CanteenSimulatorPoll;
+  Hooks().canteenOwnsLoyReq = &OwnsLoyReq;
   TradingHooksGet().canteenStart = &Start;
   TradingHooksGet().canteenStop = &Stop;
   DialogHooksGet().canteenManualUserEntry = &ManualUserEntry;

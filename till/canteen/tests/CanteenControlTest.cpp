@@ -7,6 +7,8 @@
 
 #include "db/KWDB8.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
 #include "till/base/MoneyFormat.h"
 #include "till/base/ShellHooks.h"
 #include "till/canteen/CanteenAllergies.h"
@@ -757,6 +759,34 @@ TEST_F(CanteenControlTest, CardsAreRegisteredAndRemoved) {
   EXPECT_EQ(CCanteenTradingNew::Deregister(), 0);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"No valid card has been used"});
   fake().events.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A canteen till owns the "LoyReq" folder: a loyalty file host configured there is refused at start.
+TEST_F(CanteenControlTest, ACanteenTillRefusesALoyaltyHostInItsFolder) {
+  brenlo::canteen::Install();
+  DBExec("DELETE FROM CfgSys");
+  ASSERT_EQ(DBExec("INSERT INTO CfgSys (Numb, Vatr, LoyType, LoyReq) VALUES (1, '', 1, 'C:\\Tpro\\Data\\Canteen')"), 1);
+  ASSERT_TRUE(CfgSysCacheLoad());
+  const int mode = g_TillMode;
+  for (int kind : {0, 2}) {
+    SCOPED_TRACE(kind);
+    g_TillMode = kind << 1;
+    brenlo::canteen::Start();
+    EXPECT_EQ(Hooks().canteenOwnsLoyReq(), kind != 0);
+    EXPECT_EQ(LogText().find("Canteen: the loyalty host (LoyType 1) is refused: its folder C:\\Tpro\\Data\\Canteen "
+                             "is the canteen's request folder") != std::string::npos,
+              kind != 0);
+  }
+  g_TillMode = mode;
+  Hooks().canteenOwnsLoyReq = nullptr;
+  Hooks().canteenRequestTick = nullptr;
+  DialogHooksGet().canteenManualUserEntry = nullptr;
+  PaymentHooksGet().canteenPaymentStamp = nullptr;
+  TradingHooksGet() = TradingHooks{};
 }
 
 }  // namespace
