@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/OleDate.h"
@@ -33,6 +35,31 @@ struct RecordsetRows {
   std::vector<int64_t> ids;                        // row ids (keyed recordsets)
   std::vector<std::vector<Variant>> rows;          // whole rows (read-only recordsets)
   std::set<int64_t> deleted;
+  // Position of each row id, built at the first look-up by key and kept right as rows are added or
+  // their row number changes.
+  std::unordered_map<int64_t, long> positions;
+  bool positionsBuilt = false;
+
+  void Append(int64_t id) {
+    ids.push_back(id);
+    if (positionsBuilt) positions[id] = static_cast<long>(ids.size()) - 1;
+  }
+  void Renumber(long pos, int64_t id) {
+    int64_t& old = ids[static_cast<size_t>(pos)];
+    if (positionsBuilt) {
+      positions.erase(old);
+      positions[id] = pos;
+    }
+    old = id;
+  }
+  const std::unordered_map<int64_t, long>& Positions() {
+    if (!positionsBuilt) {
+      positions.reserve(ids.size());
+      for (size_t k = 0; k < ids.size(); ++k) positions.emplace(ids[k], static_cast<long>(k));
+      positionsBuilt = true;
+    }
+    return positions;
+  }
 };
 
 namespace {
@@ -129,7 +156,8 @@ bool ParseCriterion(const std::string& text, Criterion& c) {
 
 int CriterionCompare(const Variant& a, const Variant& b) {
   if (a.Type() == VarType::Text || b.Type() == VarType::Text) {
-    std::string x = a.AsText(), y = b.AsText();
+    // Compared as the database compares its stored texts (UTF-8), so that a walk and a query agree.
+    std::string x = brenlo::text::Cp1252ToUtf8(a.AsText()), y = brenlo::text::Cp1252ToUtf8(b.AsText());
     return CompareCollated(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()));
   }
   double x = a.AsR8(), y = b.AsR8();
@@ -147,7 +175,8 @@ bool CriterionMatches(const Criterion& c, const Variant& v) {
       std::string pattern = c.value.AsText();
       for (char& ch : pattern)
         if (ch == '*') ch = '%';
-      std::string text = v.AsText();
+      pattern = brenlo::text::Cp1252ToUtf8(pattern);
+      std::string text = brenlo::text::Cp1252ToUtf8(v.AsText());
       return LikeCollated(text.data(), static_cast<int>(text.size()), pattern.data(), static_cast<int>(pattern.size()), 0);
     }
     int r = CriterionCompare(v, c.value);
@@ -162,6 +191,24 @@ bool CriterionMatches(const Criterion& c, const Variant& v) {
   }
 }
 
+// A read transaction around a search, so that its reads see one state of the database and take the
+// file's lock once; none when the connection already is in a transaction.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(DbHandle& h) : db_(h.Db()) {
+    if (sqlite3_get_autocommit(db_)) began_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ReadTransaction() {
+    if (began_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  sqlite3* db_;
+  bool began_ = false;
+};
+
 }  // namespace
 
 class RecordsetImpl {
@@ -175,6 +222,7 @@ class RecordsetImpl {
   bool keyed = false;                       // rows read by id (updatable)
   std::shared_ptr<const TableInfo> table;         // the base table of a keyed recordset
   std::string tableSql;                     // its name in SQL text (for writes)
+  std::string fromSql, qualifier;           // the table as the row statement names it
   std::string rowSql;
   std::vector<Stored> rowParams;
   std::vector<RecordsetField> fields;
@@ -318,7 +366,7 @@ class RecordsetImpl {
       std::string sql = "INSERT INTO " + tableSql + (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + vals + ")");
       Write(sql, params);
       int64_t id = sqlite3_last_insert_rowid(ci->Current().Db());
-      set->ids.push_back(id);
+      set->Append(id);
       adding = false;
       puts.clear();
       Settle(Size() - 1, 1);
@@ -336,9 +384,126 @@ class RecordsetImpl {
     // A key kept as the row number moves the row to the new key's number: the recordset follows it.
     for (const auto& [index, value] : puts)
       if (fields[static_cast<size_t>(index)].column == table->rowKey && table->rowKey >= 0)
-        set->ids[static_cast<size_t>(pos)] = value.AsI8();
+        set->Renumber(pos, value.AsI8());
     puts.clear();
     Load();
+  }
+
+  void NoMatch(int dir) {
+    pos = dir > 0 ? Size() : -1;
+    current.clear();
+    currentDeleted = false;
+  }
+
+  // Whether the table keeps the column as its row number or leads a key or an index with it.
+  bool Indexed(int column) const {
+    if (column == table->rowKey) return true;
+    const std::string& name = table->columns[static_cast<size_t>(column)].name;
+    for (const ObjectInfo& o : table->objects)
+      if ((o.kind == "PK" || o.kind == "UQ" || o.kind == "IX") && !o.columns.empty() &&
+          brenlo::text::EqualNoCase(o.columns[0], name))
+        return true;
+    return false;
+  }
+
+  // The stored value to look an equality up by through the table's index, where the database compares
+  // the column as the walk does: a text with a text column (both by the collation), a whole number
+  // with a whole-number column. False when the walk must decide.
+  bool KeyOf(const Criterion& c, int index, Stored& out) const {
+    if (c.like || c.op != "=" || c.value.IsNull() || c.value.IsEmpty()) return false;
+    const RecordsetField& f = fields[static_cast<size_t>(index)];
+    if (f.column < 0 || !Indexed(f.column)) return false;
+    const ColumnType& type = table->columns[static_cast<size_t>(f.column)].type;
+    if (type.IsText()) {
+      if (c.value.Type() != VarType::Text) return false;
+      try {
+        out = ToStored(c.value, &type);
+      } catch (const SqlError&) {
+        return false;
+      }
+      return out.kind == Stored::Text;
+    }
+    if (type.kind != ColKind::Int && type.kind != ColKind::SmallInt && type.kind != ColKind::TinyInt &&
+        type.kind != ColKind::BigInt)
+      return false;
+    if (c.value.Type() == VarType::Text) return false;
+    double x = 0;
+    try {
+      x = c.value.AsR8();
+    } catch (const SqlError&) {
+      return false;
+    }
+    // Beyond 2^53 the walk's comparison in doubles no longer tells whole numbers apart.
+    if (!(std::fabs(x) <= 9007199254740992.0) || x != std::floor(x)) return false;
+    out.kind = Stored::Int;
+    out.i = static_cast<int64_t>(x);
+    return true;
+  }
+
+  // The rows whose column equals key, through the index; the nearest to pos in direction dir.
+  bool FindByKey(int index, const Stored& key, int dir) {
+    const std::string column = qualifier + "." + SqliteName(table->columns[static_cast<size_t>(fields[static_cast<size_t>(index)].column)].name);
+    sqlite3_stmt* stmt = handle->Prepare("SELECT " + qualifier + ".rowid FROM " + fromSql + " WHERE " + column + "=?1");
+    if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
+    BindStored(stmt, 1, key);
+    const std::unordered_map<int64_t, long>& positions = set->Positions();
+    long best = -1;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      auto it = positions.find(sqlite3_column_int64(stmt, 0));
+      if (it == positions.end() || set->deleted.count(it->first)) continue;  // not one of this recordset's rows
+      const long p = it->second;
+      if (dir > 0 ? (p >= pos && (best < 0 || p < best)) : (p <= pos && (best < 0 || p > best))) best = p;
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
+    if (best >= 0) {
+      pos = best;
+      if (Load()) return true;
+    }
+    NoMatch(dir);
+    return false;
+  }
+
+  // Walks from pos in direction dir, reading only the criterion's column of each row when it is a
+  // column of the table; the row found is then read whole.
+  bool WalkRows(const Criterion& c, int index, int dir) {
+    const RecordsetField& f = fields[static_cast<size_t>(index)];
+    sqlite3_stmt* one = nullptr;
+    if (keyed && f.column >= 0) {
+      const std::string column = qualifier + "." + SqliteName(table->columns[static_cast<size_t>(f.column)].name);
+      one = handle->Prepare("SELECT " + column + " FROM " + fromSql + " WHERE " + qualifier + ".rowid=?1");
+      if (!one) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
+    }
+    for (long p = pos; p >= 0 && p < Size(); p += dir) {
+      if (!keyed) {
+        if (!CriterionMatches(c, set->rows[static_cast<size_t>(p)][static_cast<size_t>(index)])) continue;
+        pos = p;
+        Load();
+        return true;
+      }
+      const int64_t id = set->ids[static_cast<size_t>(p)];
+      if (set->deleted.count(id)) continue;
+      if (!one) {
+        pos = p;
+        if (Load() && CriterionMatches(c, current[static_cast<size_t>(index)])) return true;
+        continue;
+      }
+      sqlite3_bind_int64(one, 1, id);
+      const int rc = sqlite3_step(one);
+      if (rc != SQLITE_ROW) {
+        sqlite3_reset(one);
+        if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
+        continue;  // deleted by another cursor or connection
+      }
+      const Variant v = FromStored(one, 0, f.typed ? &f.type : nullptr);
+      sqlite3_reset(one);
+      if (!CriterionMatches(c, v)) continue;
+      pos = p;
+      if (Load()) return true;
+    }
+    NoMatch(dir);
+    return false;
   }
 };
 
@@ -397,6 +562,8 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
                    QuoteName(r.table->name);
       std::string list = tr.sql.substr(tr.listBegin, tr.listEnd - tr.listBegin);
       r.rowParams = tr.params;
+      r.fromSql = tr.tableSql;
+      r.qualifier = tr.qualifier;
       r.rowSql = "SELECT" + list + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
                  std::to_string(tr.params.size() + 1);
       Translated keys = tr;
@@ -572,14 +739,11 @@ bool Recordset::Find(const std::string& criteria, int direction) {
     int dir = direction < 0 ? -1 : 1;
     if (r.adding || !r.puts.empty()) r.Update();
     if (!r.HasRow()) ThrowNoCurrent();
-    for (long p = r.pos; p >= 0 && p < r.Size(); p += dir) {
-      r.pos = p;
-      if (!r.Load()) continue;
-      if (CriterionMatches(c, r.current[static_cast<size_t>(index)])) return true;
-    }
-    r.pos = dir > 0 ? r.Size() : -1;
-    r.current.clear();
-    return false;
+    if (!r.keyed) return r.WalkRows(c, index, dir);
+    ReadTransaction read(*r.handle);
+    Stored key;
+    if (r.KeyOf(c, index, key)) return r.FindByKey(index, key, dir);
+    return r.WalkRows(c, index, dir);
   });
 }
 
@@ -677,6 +841,8 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
     c.table = r.table;
     c.tableSql = r.tableSql;
     c.rowSql = r.rowSql;
+    c.fromSql = r.fromSql;
+    c.qualifier = r.qualifier;
     c.rowParams = r.rowParams;
     c.fields = r.fields;
     c.set = r.set;  // shared: rows the original appends are the clone's too

@@ -187,6 +187,8 @@ class SqlCursor : public Cursor {
     long p = rs_->Position();
     if (p >= 0) rs_->MoveToPosition(p);
   }
+  bool CanFind() const override { return !subset_; }
+  bool Find(const std::string& criteria, int direction) override { return rs_->Find(criteria, direction); }
   std::unique_ptr<Cursor> Clone() const override {
     return std::make_unique<SqlCursor>(rs_->Clone(), subset_, newRowValues_);
   }

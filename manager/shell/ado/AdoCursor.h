@@ -38,6 +38,10 @@ class Cursor {
   virtual void Delete() = 0;
   virtual void Reread() {}
   virtual std::unique_ptr<Cursor> Clone() const = 0;
+  // ADO Find from the current row by the data source itself (see brenlo::sql::Recordset::Find); false
+  // from CanFind when the recordset walks the cursor's rows itself.
+  virtual bool CanFind() const { return false; }
+  virtual bool Find(const std::string& criteria, int direction) { return false; }
   virtual bool IsChapter(int field) const { return false; }
   virtual std::shared_ptr<Recordset> Chapter(int field, Connection* connection) { return nullptr; }
 };

@@ -200,6 +200,11 @@ bool Recordset::Find(const std::string& criteria, long skip, int direction) {
     throw SqlError(brenlo::sql::kErrBof, "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
   int dir = direction < 0 ? -1 : 1;
   for (long k = 0; k < skip && !cursor_->IsEOF() && !cursor_->IsBOF(); ++k) dir > 0 ? cursor_->Next() : cursor_->Prev();
+  if (cursor_->CanFind() && !cursor_->IsEOF() && !cursor_->IsBOF()) {
+    const bool found = cursor_->Find(criteria, dir);
+    LoadCurrent();
+    return found;
+  }
   while (!cursor_->IsEOF() && !cursor_->IsBOF()) {
     if (!cursor_->Deleted() && c.Matches(cursor_->Get(index))) {
       LoadCurrent();

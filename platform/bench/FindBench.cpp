@@ -1,0 +1,164 @@
+// The manager's scanner look-up: Find of the last of 100,000 products by its PLU (the key kept as the
+// row number) and by its barcode (a unique index beside the table) on a recordset over the whole
+// table, against the same look-up as one prepared, indexed query on a plain SQLite file with the same
+// rows, reading the whole row. A criterion on a column without an index walks the rows: measured for
+// the record, without a limit.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/paths/Paths.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+using brenlo::sql::Variant;
+
+constexpr int kRows = 100000;
+
+std::string Barcode(int i) { return brenlo::text::Format("50%011d", i); }
+int64_t Plu(int i) { return 1000000LL + i; }
+
+struct Site {
+  std::string root;
+  brenlo::sql::Connection conn;
+  brenlo::sql::Recordset products;
+  sqlite3* plain = nullptr;
+  sqlite3_stmt* byPlu = nullptr;
+  sqlite3_stmt* byBarcode = nullptr;
+
+  Site() {
+    char tmpl[] = "/tmp/brenlo_findbench_XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    root = tmpl;
+    brenlo::paths::SetInstallRoot(root);
+    conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+    conn.Execute("CREATE DATABASE BRENLODB81");
+    conn.Execute("USE BRENLODB81");
+    conn.Execute("CREATE TABLE Products (PLU BIGINT NOT NULL PRIMARY KEY, Descr VARCHAR(40) NOT NULL, "
+                 "Barcode VARCHAR(20) NULL, Price1 MONEY NULL, Dept INT NULL, Active BIT NULL, "
+                 "CONSTRAINT ProductsBarcode UNIQUE (Barcode))");
+    sqlite3_open((root + "/plain.db").c_str(), &plain);
+    sqlite3_exec(plain, "PRAGMA journal_mode=WAL; CREATE TABLE Products (PLU INTEGER PRIMARY KEY NOT NULL, "
+                        "Descr TEXT NOT NULL, Barcode TEXT UNIQUE, Price1 INTEGER, Dept INTEGER, Active INTEGER)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(plain, "INSERT INTO Products VALUES (?,?,?,?,?,?)", -1, &insert, nullptr);
+    sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
+    conn.BeginTrans();
+    for (int i = 0; i < kRows; ++i) {
+      const std::string descr = brenlo::text::Format("Product %06d", i);
+      conn.ExecuteBound("INSERT Products (PLU, Descr, Barcode, Price1, Dept, Active) VALUES (?, ?, ?, ?, ?, 1)",
+                        {Variant::FromI8(Plu(i)), Variant::FromText(descr), Variant::FromText(Barcode(i)),
+                         Variant::FromI4(100 + i % 900), Variant::FromI4(i % 20)});
+      sqlite3_bind_int64(insert, 1, Plu(i));
+      sqlite3_bind_text(insert, 2, descr.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 3, Barcode(i).c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 4, (100 + i % 900) * 10000LL);
+      sqlite3_bind_int(insert, 5, i % 20);
+      sqlite3_bind_int(insert, 6, 1);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    conn.CommitTrans();
+    sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    sqlite3_prepare_v2(plain, "SELECT * FROM Products WHERE PLU=?", -1, &byPlu, nullptr);
+    sqlite3_prepare_v2(plain, "SELECT * FROM Products WHERE Barcode=?", -1, &byBarcode, nullptr);
+    products.Open(conn, "Products", brenlo::sql::CursorType::Keyset, true);
+  }
+  ~Site() {
+    products.Close();
+    conn.Close();
+    sqlite3_finalize(byPlu);
+    sqlite3_finalize(byBarcode);
+    sqlite3_close(plain);
+    std::filesystem::remove_all(root);
+  }
+};
+
+Site& TheSite() {
+  static Site site;
+  return site;
+}
+
+void Find(benchmark::State& state, const std::string& criteria) {
+  Site& s = TheSite();
+  for (auto _ : state) {
+    s.products.MoveFirst();
+    if (!s.products.Find(criteria, 1) || s.products.GetValue("PLU").AsI8() != Plu(kRows - 1)) {
+      state.SkipWithError("not found");
+      break;
+    }
+    benchmark::DoNotOptimize(s.products.GetValue("Descr"));
+  }
+}
+
+void Query(benchmark::State& state, sqlite3_stmt* stmt, bool text) {
+  const std::string barcode = Barcode(kRows - 1);
+  for (auto _ : state) {
+    if (text) sqlite3_bind_text(stmt, 1, barcode.c_str(), -1, SQLITE_STATIC);
+    else sqlite3_bind_int64(stmt, 1, Plu(kRows - 1));
+    if (sqlite3_step(stmt) != SQLITE_ROW) {
+      state.SkipWithError("not found");
+      break;
+    }
+    for (int k = 0; k < sqlite3_column_count(stmt); ++k) benchmark::DoNotOptimize(sqlite3_column_text(stmt, k));
+    sqlite3_reset(stmt);
+  }
+}
+
+void BM_FindByPlu(benchmark::State& state) { Find(state, "PLU = " + std::to_string(Plu(kRows - 1))); }
+void BM_SqliteByPlu(benchmark::State& state) { Query(state, TheSite().byPlu, false); }
+void BM_FindByBarcode(benchmark::State& state) { Find(state, "Barcode = '" + Barcode(kRows - 1) + "'"); }
+void BM_SqliteByBarcode(benchmark::State& state) { Query(state, TheSite().byBarcode, true); }
+void BM_FindWalkByDescr(benchmark::State& state) {
+  Find(state, brenlo::text::Format("Descr = 'Product %06d'", kRows - 1));
+}
+
+BENCHMARK(BM_FindByPlu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteByPlu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByBarcode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteByBarcode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindWalkByDescr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints each look-up beside its limit: ratio = limit time / project time (goal 0.1, within 10x).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
+  }
+  void Summary() const {
+    std::printf("\n%-34s %12s %12s %8s %6s\n", "path", "project us", "limit us", "ratio", "goal");
+    Line("Find of the last PLU (row key)", "BM_FindByPlu", "BM_SqliteByPlu");
+    Line("Find of the last barcode (index)", "BM_FindByBarcode", "BM_SqliteByBarcode");
+  }
+
+ private:
+  void Line(const char* path, const char* project, const char* limit) const {
+    auto p = times_.find(project), l = times_.find(limit);
+    if (p == times_.end() || l == times_.end() || p->second <= 0) return;
+    std::printf("%-34s %12.2f %12.2f %8.3f %6.2f\n", path, p->second, l->second, l->second / p->second, 0.1);
+  }
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  TheSite();
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  return 0;
+}
