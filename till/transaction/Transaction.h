@@ -434,6 +434,7 @@ class CTransaction {
   bool LoadWith(int headerOnly, bool fromImage);
   bool LoadOnce(int headerOnly, int& version, bool fromImage);
   bool LoadStoredCopy(CTransaction& stored);
+  bool KeptImageMatches();
   void SerializeInto(std::vector<uint8_t>& out);
   void MMDiagnostic(int after) const;
   void StoreVatRates();

@@ -212,11 +212,13 @@ bool CTransaction::Save(int force) {
   RecalcTotals();
   hasSeats_ = BuildSeatList(true) ? 1 : 0;
 
+  const bool unchangedSkips = force == 0 || JournalEnabled();
+  if (unchangedSkips && KeptImageMatches()) return true;
   // The stored copy is the file this object saves to.
   CTransaction stored(fileName_);
   stored.live_ = 0;
   bool storedOk = LoadStoredCopy(stored);
-  if ((force == 0 || JournalEnabled()) && storedOk && stored.Equals(*this)) return true;
+  if (unchangedSkips && storedOk && stored.Equals(*this)) return true;
 
   for (size_t i = 0; i < items_.size(); ++i) {
     item5_def& it = items_[i];
@@ -289,6 +291,32 @@ bool CTransaction::Save(int force) {
   imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
   MMDiagnostic(1);
   return true;
+}
+
+// Whether the image this object would write now is, byte for byte, the one the file holds (the bytes
+// last read or written, while the file keeps the stamp it had then): the stored copy would then be
+// equal, with no need to decode it. Equal bytes say so only where the image holds all that Equals
+// compares: member and card flags that are either clear or in a card block written whole, free texts
+// that fit their field.
+bool CTransaction::KeptImageMatches() {
+  if (!imageKnown_ || image_.empty()) return false;
+  const bool memberClear = (member.MemberFlags & 1) == 0 && (member.CardFlags & 3) == 0 &&
+                           !(head.StateFlags2 & trnflags::kMemberInFile) && !(head.ExtraFlags & trnflags::kCardBlockInFile);
+  const bool cardWhole = (member.CardFlags & 1) && (head.ExtraFlags & trnflags::kCardBlockInFile) &&
+                         ((member.MemberFlags & 1) != 0) == ((head.StateFlags2 & trnflags::kMemberInFile) != 0);
+  if (!memberClear && !cardWhole) return false;
+  for (const std::string& t : freeTexts_)
+    if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return false;
+  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+  brenlo::file::FileStamp now;
+  if (disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) || !(now == imageStamp_)) return false;
+  // The image stamps the header's counts, version and string marker: this object keeps its own.
+  const trnhead_def headBefore = head;
+  const trnext_def extBefore = ext;
+  SerializeInto(nextImage_);
+  head = headBefore;
+  ext = extBefore;
+  return nextImage_ == image_;
 }
 
 // The stored copy this object saves over: decoded from the bytes last read or written while the file

@@ -72,3 +72,27 @@ TEST_P(TransactionEquals, OneChangeMakesTheCopyDiffer) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, TransactionEquals, ::testing::Range<size_t>(0, EqualsCases().size()),
                          [](const ::testing::TestParamInfo<size_t>& i) { return EqualsCases()[i.param].name; });
+
+// The save decides "changed" by the bytes it would write where it can: every one of the changes is
+// still written, and a copy loaded and saved unchanged writes nothing.
+class TransactionSaveWrites : public TranTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TransactionSaveWrites, OneChangeIsWritten) {
+  const EqualsCase& c = EqualsCases()[GetParam()];
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  CTransaction b(kTrnNo);
+  ASSERT_TRUE(b.Load());
+  ASSERT_TRUE(b.Save());   // a first save of the loaded copy may fix what the load derives
+  const std::string before = FileBytes();
+  ASSERT_TRUE(b.Save());
+  EXPECT_EQ(before, FileBytes());
+  c.change(b);
+  ASSERT_TRUE(b.Save());
+  const bool nothing = std::string(c.name) == "Nothing";
+  EXPECT_EQ(nothing, before == FileBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TransactionSaveWrites, ::testing::Range<size_t>(0, EqualsCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return EqualsCases()[i.param].name; });
