@@ -569,9 +569,15 @@ int CBR_Control::Apply(CTransaction& tran) {
     kept.push_back(it);
   }
   tran.ClearItems();
+  // A split or a promotion line takes a place of its own: only as many as the sale has room for beside
+  // every line kept, so that no line of the sale is lost to the item limit.
+  int spare = CTransaction::kMaxItems - static_cast<int>(kept.size());
   for (item5_def it : kept) {
     it.ItemFlags |= kChanged;
-    if (!tran.AddItem(it)) break;
+    if (!tran.AddItem(it)) {
+      LogPrintf("CBR_Control::ApplyBonuses: item %d could not be put back (%d)", tran.ItemCount(), tran.LastError);
+      continue;
+    }
     item5_def& last = *tran.GetLastItem();
     const int index = tran.ItemCount() - 1;
     if ((last.LineFlags & (kVoid | kRefund | kMixMatch)) || last.Amount < 0 || last.ProdType == 90 ||
@@ -588,7 +594,8 @@ int CBR_Control::Apply(CTransaction& tran) {
         last.Amount = 0;
         b.freeRemaining -= n;
         tran.SetItemText(b.message, index);
-      } else {
+      } else if (spare > 0) {
+        --spare;
         item5_def rest = last;
         const int r = b.freeRemaining;
         last.Quantity = last.QuantityOriginal = static_cast<float>(r);
@@ -601,7 +608,7 @@ int CBR_Control::Apply(CTransaction& tran) {
         rest.Amount = rest.Price * (n - r);
         tran.AddItem(rest);
       }
-    } else if (b.numberRemaining > 0 && (b.value != 0 || b.percent != 0)) {
+    } else if (spare > 0 && b.numberRemaining > 0 && (b.value != 0 || b.percent != 0)) {
       const int t = std::min(b.numberRemaining, n);
       const bool amount = b.value != 0;
       const int rate = amount ? b.value : static_cast<int>(std::llround(b.percent * 100));
@@ -611,6 +618,7 @@ int CBR_Control::Apply(CTransaction& tran) {
         line.CardLineMarks |= amount ? kBRBonusAmountMark : kBRBonusPercentMark;
         line.CardBonusIx = static_cast<int16_t>(bonus);
         b.numberRemaining -= t;
+        --spare;
       }
     }
   }

@@ -353,4 +353,27 @@ TEST(BRBonus, Matching) {
   EXPECT_EQ(c.BonusFor(it), 5);
 }
 
+TEST_F(BRControlTest, AFullSaleLosesNoLineToASplit) {
+  CBR_Control c;
+  c.flags = CBR_Control::kLoaded;
+  CBR_bonus bonus;
+  bonus.type = 1;
+  bonus.plu = 1001;
+  bonus.freeCount = 1;
+  c.bonuses = {bonus};
+  auto t = Begun();
+  for (int i = 0; i < CTransaction::kMaxItems; ++i) {
+    item5_def it;
+    it.PluID = i == 0 ? 1001 : 2002;
+    it.Quantity = 3;   // the first would be split into 1 free and 2 paid
+    it.Price = 100;
+    it.Amount = 300;
+    ASSERT_TRUE(t->AppendItem(it));
+  }
+  ASSERT_EQ(c.Apply(*t), 1);
+  ASSERT_EQ(t->ItemCount(), CTransaction::kMaxItems);
+  EXPECT_EQ(Lines(*t).front(), "1001 3 300 0 0x00") << "no room for the split: the item stays as it was";
+  EXPECT_EQ(Lines(*t).back(), "2002 3 300 0 0x00");
+}
+
 }  // namespace
