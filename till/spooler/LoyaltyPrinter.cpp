@@ -56,10 +56,11 @@ int SpoolBlueRunnerDo(PrinterEntry& p, const std::string& jobPath) {
       return -1;
     }
     case loyaltyproc::kJobPoll: {
-      // Delivered only when the server answered it in time.
+      // Delivered only when the server answered it in time: a job sent and not yet answered (2, 3) is
+      // waited for, never sent again while its answer may still come.
       const int status = link.status(p.linkRequest);
       if (status == 10) return loyaltyproc::Finish(p, 0);
-      if (!loyaltyproc::Final(status) && p.timer > 0) return -1;
+      if (status != 1 && status != -1 && p.timer > 0) return -1;
       return loyaltyproc::Finish(p, 1);
     }
     default:
