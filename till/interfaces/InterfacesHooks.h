@@ -7,6 +7,8 @@ namespace brenlo::interfaces {
 struct InterfacesHooks {
   // The analysis of the lines the till makes itself (GetAnalysisDefault). Empty: analysis 0.
   int (*analysisDefault)() = nullptr;
+  // Makes or refreshes the system products of the promotions (MakePromoProducts). Empty: not made.
+  void (*promotionProducts)() = nullptr;
 };
 
 InterfacesHooks& Hooks();

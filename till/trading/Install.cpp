@@ -202,6 +202,7 @@ void Install() {
   pay.removePayGuide = &RemovePayGuide;
   pay.brFinalise = &BRFinalise;   // the card server's confirmation before a card sale closes
   interfaces::Hooks().analysisDefault = &GetAnalysisDefault;
+  interfaces::Hooks().promotionProducts = &PromoProductsBuild;
   pay.printerChooseClear = [] { CPrinterChoose::Clear(CurrentTran().printerChoice); };
   pay.barReceiptWanted = [] { return TranIsOpen() ? BarReceiptWanted(CurrentTran()) : 0; };
   pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };

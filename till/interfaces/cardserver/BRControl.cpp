@@ -629,6 +629,7 @@ int CBR_Control::Apply(CTransaction& tran) {
 std::string BRWorkstationId() { return brenlo::text::Format("%s.%d", WsidPrefix().c_str(), g_TillNo); }
 
 void BRSetup() {
+  BRSetupRecords();
   int seconds = 0;
   BRLinkSetTimeoutMs(IniGetInt(nullptr, "BR_TIMEOUT", &seconds) == 0 ? seconds * 1000 : 30000);
   std::string prefix;

@@ -86,8 +86,12 @@ class CBR_Control {
 int BRFinalise(CTransaction& tran);
 // This till's work-station id: "BR_WSID" (default "POS"), a dot and the till number.
 std::string BRWorkstationId();
-// Start-of-till settings of the card operations ("BR_TIMEOUT", "BR_WSID").
+// Start of the till: the card operations' products and promotions, then their settings ("BR_TIMEOUT",
+// "BR_WSID").
 void BRSetup();
+// The products "Gratuity" and "Add funds" written anew; on a card-server site (LoyType 3) also the
+// "GiftCard" product and the promotions 99, 98 and 97 made when missing, then the promotion products.
+void BRSetupRecords();
 // Money in hundredths read exactly from a decimal text: digits past the second decimal dropped.
 int32_t BRMoney(const char* text);
 // A card is attached to the sale, or a payment of type 12 (gift card) is in it.

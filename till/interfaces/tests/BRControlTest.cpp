@@ -3,13 +3,16 @@
 #include <cstring>
 #include <memory>
 
+#include "db/records/CatalogueRecords.h"
 #include "platform/file/FileMeta.h"
 
+#include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/tools/BRPeer.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/Promo2.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 namespace {
@@ -374,6 +377,72 @@ TEST_F(BRControlTest, AFullSaleLosesNoLineToASplit) {
   ASSERT_EQ(t->ItemCount(), CTransaction::kMaxItems);
   EXPECT_EQ(Lines(*t).front(), "1001 3 300 0 0x00") << "no room for the split: the item stays as it was";
   EXPECT_EQ(Lines(*t).back(), "2002 3 300 0 0x00");
+}
+
+TEST_F(BRControlTest, SetupMakesTheCardPromotionsSoDiscountBonusesAddTheirLines) {
+  SysSetting("LoyType", 3);
+  static int refreshed;
+  refreshed = 0;
+  auto& hooks = brenlo::interfaces::Hooks();
+  hooks.promotionProducts = [] { ++refreshed; };
+  BRSetup();
+  BRSetup();   // a second start makes nothing twice
+  hooks.promotionProducts = nullptr;
+  EXPECT_EQ(refreshed, 1) << "the promotion products are refreshed when a promotion was made";
+  struct Want {
+    int number;
+    const char* name;
+    int type, usage;
+  };
+  for (const Want& w : {Want{99, "Discount (%)", 0, 2}, Want{98, "Discount (%)", 0, 1}, Want{97, "Discount (-)", 2, 1}}) {
+    CPromo2 p;
+    ASSERT_TRUE(p.Equ(w.number)) << w.number;
+    EXPECT_STREQ(p.m_Rec.Description, w.name) << w.number;
+    EXPECT_EQ(p.Type(), w.type) << w.number;
+    EXPECT_EQ(p.m_Rec.Usage, w.usage) << w.number;
+    EXPECT_EQ(p.GetPercent(), 0) << w.number;
+    EXPECT_TRUE(p.SplitsByVat()) << w.number;
+    int mine = 0, theirs = 0;
+    p.GetField("AllowMyPromoOnPromo", mine);
+    p.GetField("AllowPromoOnMyPromo", theirs);
+    EXPECT_NE(mine, 0) << w.number;   // a bit column reads true as -1
+    EXPECT_NE(theirs, 0) << w.number;
+  }
+  int rows = 0;
+  CPromo all;
+  for (int ok = all.MoveFirst(); ok && !all.EndOfFile(); ok = all.MoveNext()) rows += all.m_Rec.PromNo >= 97;
+  EXPECT_EQ(rows, 3);
+  for (uint64_t plu : {kBRGratuityPlu, kBRAddFundsPlu, kBRGiftCardPlu}) {
+    CProduct product;
+    ASSERT_TRUE(product.Equ(plu)) << plu;
+    EXPECT_EQ(product.m_Rec.ProdType, 90) << plu;
+    EXPECT_EQ(product.m_Rec.VAT, 0xFFFF) << plu;
+  }
+
+  Product(1001, "Lager", {120});
+  Product(2002, "Cider", {300});
+  CBR_Control c;
+  c.flags = CBR_Control::kLoaded;
+  CBR_bonus amount, percent;
+  amount.type = percent.type = 1;
+  amount.plu = 1001;
+  amount.value = 20;   // 0.20 off each of two units
+  amount.number = 2;
+  percent.plu = 2002;
+  percent.percent = 12.5;
+  c.bonuses = {amount, percent};
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(1001, 3, 0, 0, 0, 0, 0, 0));
+  ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 0, 0, 0, 0));
+  const std::vector<std::string> want = {"1001 3 360 0 0x00", "1001 2 -40 0 0x04", "2002 1 300 0 0x00",
+                                         "2002 1 -38 0 0x02"};
+  ASSERT_EQ(c.Apply(*t), 1);
+  EXPECT_EQ(Lines(*t), want);
+  EXPECT_EQ(t->GetItem(1)->Promotion, 97);
+  EXPECT_EQ(t->GetItem(3)->Promotion, 98);
+  EXPECT_EQ(t->GetItem(3)->CardBonusIx, 2);
+  ASSERT_EQ(c.Apply(*t), 1);
+  EXPECT_EQ(Lines(*t), want) << "the bonus lines are made again, not added twice";
 }
 
 }  // namespace
