@@ -106,7 +106,9 @@ void BM_RandomAdds(benchmark::State& state) {
   double ours = 0, plain = 0;
   int round = 0;
   for (auto _ : state) {
-    const std::string folder = root.Path("t" + std::to_string(round++));
+    char name[16];
+    std::snprintf(name, sizeof name, "t%d", round++);
+    const std::string folder = root.Path(name);
     const auto t0 = Clock::now();
     if (!MakeProducts(folder, 100000)) {
       state.SkipWithError("the table cannot be made");

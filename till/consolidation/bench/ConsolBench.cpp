@@ -103,7 +103,9 @@ std::vector<std::string> TotalsRows() {
       std::string key = table;
       for (int c = 0; c < rs.FieldCount(); ++c) {
         const std::string column = rs.FieldName(c);
-        if (column != "TotValue" && column != "TotQty") key += "|" + brenlo::sql::DisplayText(rs.GetValue(c));
+        if (column == "TotValue" || column == "TotQty") continue;
+        key += '|';
+        key += brenlo::sql::DisplayText(rs.GetValue(c));
       }
       keys.push_back(key);
     }

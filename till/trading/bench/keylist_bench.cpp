@@ -38,6 +38,7 @@ const std::string& Site() {
     Fake().recordWrites = false;
     return r;
   }();
+  (void)root;
   static std::string path = brenlo::paths::Map("SQLDATA\\BRENLODB81.db");
   return path;
 }

@@ -45,6 +45,7 @@ const std::string& Site() {
     CurrentTran().Save();
     return r;
   }();
+  (void)root;
   static std::string path = brenlo::paths::Map("SQLDATA\\BRENLODB81.db");
   return path;
 }
