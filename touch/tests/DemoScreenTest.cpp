@@ -19,7 +19,12 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
     out << "KWTSetScrMode 1\n"
         << "KWTouchOpen " << DEMO_SITE << "/KWGUI2005.KWF - 0 0\n"
         << "KWTFloorLoad FLOOR " << DEMO_SITE << "/FLOOR1.INI\n"
-        << "KWTGetCells FLOOR\nKWTGetCells LIST5X6.K\nKWTGetCells NUMERIC.NUM\ncheck\n";
+        << "KWTGetCells FLOOR\nKWTGetCells LIST5X6.K\nKWTGetCells NUMERIC.NUM\n"
+        // The customer, deposit and deposit list panels: their button rows, address and telephone lines,
+        // quick amounts and the list's 22 rows of seven cells with its four page keys.
+        << "KWTGetCells CUSTDET.BUTS\nKWTGetCells CUSTDET.TEL\nKWTGetCells CUSTDET.ADDRESS\n"
+        << "KWTGetCells DEPOSIT.BUTS\nKWTGetCells DEPOSIT.AMTSET\nKWTGetCells DEPOSIT.DETAILS\n"
+        << "KWTGetCells DEPOSITLIST.GRDEPS\nKWTGetCells DEPOSITLIST.RCOL\ncheck\n";
   }
   std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(KWTPROBE) + " " + script + " 2>&1";
   FILE* probe = popen(command.c_str(), "r");
@@ -31,7 +36,12 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
   std::filesystem::remove(script);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("KWTouchOpen -> 1"), std::string::npos) << output;
-  EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 30\nKWTGetCells -> 12\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 30\nKWTGetCells -> 12\n"
+                        "KWTGetCells -> 4\nKWTGetCells -> 3\nKWTGetCells -> 3\n"
+                        "KWTGetCells -> 2\nKWTGetCells -> 5\nKWTGetCells -> 4\n"
+                        "KWTGetCells -> 154\nKWTGetCells -> 4\n"),
+            std::string::npos)
+      << output;
   EXPECT_NE(output.find("check: 9 panels, 31 cells, 0 failures"), std::string::npos) << output;
   EXPECT_EQ(output.find("MISMATCH"), std::string::npos) << output;
 }

@@ -12,7 +12,10 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/DateTimeSelector.h"
+#include "till/dialogs/DepositDialog.h"
+#include "till/dialogs/DepositList.h"
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/Install.h"
 #include "till/dialogs/KWDlg.h"
@@ -173,6 +176,9 @@ void DialogPanelsAdd() {
   Fake().AddPanel("TIMEPICK", {200, 100, 800, 600},
                   {{"TITLE", 1}, {"HOURS", 24}, {"MINS", 12}, {"LABHOUR", 1}, {"RESULT", 1}, {"OK", 1}, {"CANCEL", 1}});
   Fake().AddPanel("PRODPICK", {0, 0, 600, 300}, {{"K", 5}, {"SCROLL", 2}});
+  Fake().AddPanel("CUSTDET", {0, 0, 800, 600},
+                  {{"IDNO", 1}, {"LNAME", 1}, {"FNAME", 1}, {"CTITLE", 1}, {"CREDITLIMIT", 1}, {"ADDRESS", 3}, {"POSTCODE", 1},
+                   {"TEL", 3}, {"EMAIL", 1}, {"INFO", 3}, {"TITLE", 1}, {"PROMPT", 1}, {"BUTS", 4}, {"TITSEL", 1}, {"CUSTTYPE", 1}});
   Fake().AddPanel("DEPOSIT", {100, 0, 900, 400},
                   {{"TITLE", 1}, {"PROMPT", 1}, {"BUTS", 2}, {"NAME", 1}, {"AMOUNT", 1}, {"DETAILS", 4}, {"ID", 1},
                    {"CUSTLAB", 1}, {"CUSTID", 1}, {"IDLAB", 1}, {"SEARCHNAME", 1}, {"SEARCHID", 1}, {"CUSTNEW", 1},
@@ -233,7 +239,10 @@ const char* DialogScriptHelp() {
           "  dialog plu PLU               PLU learn or edit\n"
           "  dialog livereport TILL       the live report file for a till\n"
           "  dialog liveshow              the live report shown (printed) as the management menu asks\n"
-          "  dialog diagnostics           the diagnostics menu, as the management menu opens it\n") +
+          "  dialog diagnostics           the diagnostics menu, as the management menu opens it\n"
+          "  dialog customer MODE         the customer details screen in a mode: done or cancelled, the number\n"
+          "  dialog deposit MODE          the deposit dialog in a mode: its result and the deposit's number\n"
+          "  dialog depositlist           the list of every deposit, until it is closed\n") +
       DialogScriptSiteHelp() +
       "  With --screen the dialogs run on the real touch engine; these lines then wait their turn:\n"
       "  touch PANEL.GROUP CELL | keys TEXT (\\r Enter, \\b Backspace, \\e Escape) | answer CAPTION (a box\n"
@@ -341,6 +350,22 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
     const auto diagnostics = PaymentHooksGet().menu.diagnostics;
     played = RunDialog([&] { if (diagnostics) diagnostics(); }, out);
     out << "diagnostics " << (diagnostics ? "done" : "not installed") << "\n";
+  } else if (function == "customer") {
+    int mode = 0, number = 0;
+    in >> mode;
+    bool done = false;
+    played = RunDialog([&] { done = CustomerDialog(mode, number); }, out);
+    out << "customer " << (done ? "done " : "cancelled ") << number << "\n";
+  } else if (function == "deposit") {
+    int mode = 0;
+    int32_t number = 0;
+    in >> mode;
+    int result = 0;
+    played = RunDialog([&] { result = DepositDialogRun(mode, number); }, out);
+    out << "deposit " << result << " " << number << "\n";
+  } else if (function == "depositlist") {
+    played = RunDialog([] { brenlo::dialogs::DepositList(-1); }, out);
+    out << "depositlist closed\n";
   } else if (!DialogScriptSiteCommand(function, in, out)) {
     return false;
   }
