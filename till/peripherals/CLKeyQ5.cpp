@@ -76,6 +76,11 @@ int CLKeyQ5::GetKey(uint8_t key[8]) {
   return 1;
 }
 
+int CLKeyQ5::Pending() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return fill_;
+}
+
 void CLKeyQ5::Reset() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   opened_ = false;

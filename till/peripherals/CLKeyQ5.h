@@ -18,6 +18,8 @@ class CLKeyQ5 {
   static uint8_t Checksum(const uint8_t* bytes, int count);
   // Back to the state at start (port not opened, no key): for tests and tools.
   void Reset();
+  // Bytes of the frame read so far and not yet finished or dropped: for tests and tools.
+  int Pending();
 
  private:
   void OpenLocked();

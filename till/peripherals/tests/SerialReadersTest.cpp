@@ -130,8 +130,15 @@ TEST_F(SerialReadersTest, ClerkKeyFrames) {
   EXPECT_EQ("0102030405060708", Hex(key));
   // A frame that stops after 5 bytes is dropped 40 ticks later; the next frame is read whole.
   Send(std::string(reinterpret_cast<const char*>(frame), 5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  for (int tick = 0; tick < 141; ++tick) reader.Poll(10);   // 40 ticks after the bytes came, and more
+  ASSERT_TRUE(WaitFor([&] {
+    reader.Poll(10);
+    return reader.Pending() == 5;
+  }));
+  for (int tick = 0; tick < 38; ++tick) reader.Poll(10);   // not yet 400 ms after the bytes came
+  EXPECT_EQ(5, reader.Pending());
+  reader.Poll(10);
+  reader.Poll(10);
+  EXPECT_EQ(0, reader.Pending());
   const uint8_t next[11] = {0xB8, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x1C, 0xFB};
   Send(std::string(reinterpret_cast<const char*>(next), 11));
   ASSERT_TRUE(WaitFor([&] {
