@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +55,12 @@ int TcpSocket::PollConnect(int* error) {
   }
   connecting_ = false;
   return 1;
+}
+
+int TcpSocket::SetNoDelay() {
+  int on = 1;
+  if (fd_ < 0) return WsaErrorFromErrno(ENOTSOCK);
+  return ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : WsaErrorFromErrno(errno);
 }
 
 int TcpSocket::Listen(Ipv4 address, uint16_t port) {

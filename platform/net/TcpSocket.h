@@ -25,6 +25,9 @@ class TcpSocket {
   int Listen(Ipv4 address, uint16_t port);
   // Takes one waiting connection into peer (non-blocking); false when none waits.
   bool Accept(TcpSocket& peer);
+  // Sends each write at once instead of holding small ones back for the peer's acknowledgement
+  // (TCP_NODELAY). 0 or the Windows socket error number.
+  int SetNoDelay();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }

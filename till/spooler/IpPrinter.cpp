@@ -73,6 +73,8 @@ bool StartConnect(Connection& c) {
   net::Ipv4 ip = 0;
   if (!net::LookupIPv4(c.address, found) || found.empty() || !net::ParseIpv4(found[0], ip)) return false;
   if (c.socket.Connect(ip, g_port) != 0) return false;
+  // A line is sent when written: a short job must not wait on the printer's delayed acknowledgement.
+  c.socket.SetNoDelay();
   c.connecting = true;
   return true;
 }
@@ -100,6 +102,48 @@ bool StillConnected(Connection& c) {
     c.socket.Close();
     c.connected = false;
     return false;
+  }
+}
+
+// Sends the job's lines while the socket takes them, checking the printer's status before each line
+// as it comes in: -1 while lines or the end-of-job status remain, else the failure.
+int SendLines(PrinterEntry& p, Connection& c) {
+  for (;;) {
+    if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
+    if (c.pending.empty()) {
+      // Before each line: a printer out of paper, with its cover open or in error keeps the job.
+      if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
+      ReadLine line;
+      if (!SpoolReadLine(p, line)) {
+        // The end of the job: its status (out of paper, cover, errors) once more before it counts.
+        if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
+        p.timer = kStatusWaitMs;
+        p.procState = kEndWait;
+        return -1;
+      }
+      if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
+        c.statusAsked = true;
+        if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
+      }
+      c.pending = line.bytes;
+      p.timer = kSendWaitMs;
+      if (c.pending.empty()) continue;   // a line with no bytes sends nothing
+    }
+    int err = 0;
+    const int n = c.socket.Send(c.pending.data(), c.pending.size(), &err);
+    if (n > 0) {
+      const bool whole = static_cast<size_t>(n) == c.pending.size();
+      c.pending.erase(0, static_cast<size_t>(n));
+      p.timer = kSendWaitMs;
+      if (whole) continue;
+      return -1;   // the socket is full: the rest of the line goes on the next call
+    }
+    if (n < 0 && err != net::kWsaEwouldblock) {
+      c.socket.Close();
+      c.connected = false;
+      return Fail(p, c, kStateOff);
+    }
+    return p.timer > 0 ? -1 : Fail(p, c, kStateOffline);
   }
 }
 
@@ -179,11 +223,9 @@ int spoolr_do_ip(PrinterEntry& p) {
     case kStartWait:
       // The printer must answer its status before the job starts.
       if (!StillConnected(c)) return Fail(p, c, kStateOff);
-      if (!c.status.Awaited()) {
-        p.procState = kSending;
-        return -1;
-      }
-      return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+      if (c.status.Awaited()) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+      p.procState = kSending;
+      return SendLines(p, c);
     case kEndWait: {
       // The status asked at the end of the job decides whether it printed.
       if (!StillConnected(c)) return Fail(p, c, kStateOff);
@@ -198,40 +240,8 @@ int spoolr_do_ip(PrinterEntry& p) {
       p.timer = 0;
       return 0;
     }
-    case kSending: {
-      if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
-      if (c.pending.empty()) {
-        // Before each line: a printer out of paper, with its cover open or in error keeps the job.
-        if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
-        ReadLine line;
-        if (!SpoolReadLine(p, line)) {
-          // The end of the job: its status (out of paper, cover, errors) once more before it counts.
-          if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
-          p.timer = kStatusWaitMs;
-          p.procState = kEndWait;
-          return -1;
-        }
-        if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
-          c.statusAsked = true;
-          if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
-        }
-        c.pending = line.bytes;
-        p.timer = kSendWaitMs;
-      }
-      int err = 0;
-      const int n = c.socket.Send(c.pending.data(), c.pending.size(), &err);
-      if (n > 0) {
-        c.pending.erase(0, static_cast<size_t>(n));
-        p.timer = kSendWaitMs;
-        return -1;
-      }
-      if (n < 0 && err != net::kWsaEwouldblock) {
-        c.socket.Close();
-        c.connected = false;
-        return Fail(p, c, kStateOff);
-      }
-      return p.timer > 0 ? -1 : Fail(p, c, kStateOffline);
-    }
+    case kSending:
+      return SendLines(p, c);
     default:
       return -91;
   }

@@ -9,7 +9,8 @@
 
 namespace brenlo::spooler {
 
-// The print procedure of a network printer, one step per call: -1 busy, 0 printed (or nothing to do),
+// The print procedure of a network printer, one step per call (a step sends every line the socket takes,
+// up to the end-of-job status): -1 busy, 0 printed (or nothing to do),
 // else the failure as a printer state (3 turned off or not connected: the job stays for later).
 int spoolr_do_ip(PrinterEntry& printer);
 // Closes and forgets every network printer connection (end of the work thread).

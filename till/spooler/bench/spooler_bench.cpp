@@ -1,7 +1,9 @@
 // The spooler's hot paths against the plain operation they stand on; the counter "vs_plain" is the
 // ratio of the plain time to ours (1.0: no overhead). The scan for the oldest of 1000 waiting jobs
 // against a plain directory listing; the line reader over a 100 KB job against fgets; a local job
-// handed over against writing the same bytes and renaming the file.
+// handed over against writing the same bytes and renaming the file; a receipt (40 lines) and a report
+// (4,000 lines) from spoolw_close to their last byte at a loopback network printer against the same
+// lines sent by hand on a connected socket.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,13 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/net/TcpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/opdb/bench/BenchSite.h"
+#include "till/spooler/IpPrinter.h"
 #include "till/spooler/LineReader.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
@@ -135,6 +140,135 @@ void BM_CloseOfALocalJob(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_CloseOfALocalJob)->Unit(benchmark::kMicrosecond);
+
+// A network printer on loopback: it takes the bytes and answers each status request DLE EOT n with
+// "online, no error". The bytes received are counted without the status requests.
+struct LoopbackPrinter {
+  brenlo::net::TcpSocket listener, peer;
+  std::string received;
+  void Poll() {
+    if (!peer.IsOpen()) listener.Accept(peer);
+    char buf[65536];
+    int err = 0;
+    for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
+      for (int i = 0; i < n; ++i) {
+        if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
+          const char answer = '\x12';
+          peer.Send(&answer, 1, &err);
+          i += 2;
+        } else {
+          received += buf[i];
+        }
+      }
+    }
+  }
+  uint16_t Open() {
+    if (listener.Listen(0x7F000001, 9100) != 0 && listener.Listen(0x7F000001, 0) != 0) return 0;
+    return listener.LocalPort();
+  }
+};
+
+PrinterEntry* NetPrinter() {
+  for (PrinterEntry& p : PrinterList())
+    if (p.name == "NETBENCH") return &p;
+  return nullptr;
+}
+
+// Drives the spooler as the work thread does, without the timer's pause between rounds, until the
+// printer has `bytes` bytes (or the job is over when bytes is 0); false after 10 seconds. `rounds`
+// counts the rounds: on the till each waits for the work thread's 10 ms timer.
+bool DriveUntil(LoopbackPrinter& printer, size_t bytes, int* rounds = nullptr) {
+  const auto cap = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < cap) {
+    if (rounds) ++*rounds;
+    SpoolerTick();
+    spoolr_look();
+    spoolr_do();
+    printer.Poll();
+    if (bytes ? printer.received.size() >= bytes : !NetPrinter()->hasJob && !SpoolJobPending(*NetPrinter())) return true;
+  }
+  return false;
+}
+
+void BM_JobToANetworkPrinter(benchmark::State& state) {
+  brenlo::paths::TempRoot& root = Site();
+  (void)root;
+  static LoopbackPrinter printer;
+  static bool ready = [] {
+    const uint16_t port = printer.Open();
+    SetIpPrinterPort(port);
+    DBExec("INSERT INTO Printers (TillNo, Name, Active, Port, Link) VALUES (1, 'NETBENCH', 1, '127.0.0.1', 5)");
+    PrinterListLoad(1);
+    return port != 0;
+  }();
+  if (!ready) {
+    state.SkipWithError("no loopback listener");
+    return;
+  }
+  const int lines = static_cast<int>(state.range(0));
+  auto print = [&] {
+    SpoolJob* job = spoolw_open("00NETBENCH");
+    for (int i = 0; i < lines; ++i) SpoolWrite(job, brenlo::text::Format("%3d Pint of Lager                 10.40\n", i % 100));
+    return job;
+  };
+  // One job first: the folder, the connection and the bytes the printer gets.
+  printer.received.clear();
+  spoolw_close(print(), 1);
+  if (!DriveUntil(printer, 0)) {
+    state.SkipWithError("the first job did not print");
+    return;
+  }
+  const std::string bytes = printer.received;
+  std::vector<std::string> sent;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find('\n', start);
+    const size_t stop = end == std::string::npos ? bytes.size() : end + 1;
+    sent.push_back(bytes.substr(start, stop - start));
+    start = stop;
+  }
+  LoopbackPrinter byHand;
+  brenlo::net::TcpSocket client;
+  int err = 0;
+  if (byHand.listener.Listen(0x7F000001, 0) != 0 || client.Connect(0x7F000001, byHand.listener.LocalPort()) != 0) {
+    state.SkipWithError("no socket for the writes by hand");
+    return;
+  }
+  client.SetNoDelay();
+  while (client.PollConnect(&err) == 0 || !byHand.peer.IsOpen()) byHand.Poll();
+  double ours = 0, plain = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SpoolJob* job = print();
+    printer.received.clear();
+    byHand.received.clear();
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    spoolw_close(job, 1);
+    const bool printed = DriveUntil(printer, bytes.size(), &rounds);
+    auto t1 = Clock::now();
+    for (const std::string& line : sent) {
+      for (size_t done = 0; done < line.size();) {
+        const int n = client.Send(line.data() + done, line.size() - done, &err);
+        if (n > 0) done += static_cast<size_t>(n);
+        else byHand.Poll();
+      }
+    }
+    while (byHand.received.size() < bytes.size()) byHand.Poll();
+    auto t2 = Clock::now();
+    state.PauseTiming();
+    if (!printed || !DriveUntil(printer, 0)) {
+      state.SkipWithError("a job did not print");
+      break;
+    }
+    state.ResumeTiming();
+    ours += Seconds(t1 - t0);
+    plain += Seconds(t2 - t1);
+  }
+  state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
+  state.counters["rounds"] = state.iterations() ? static_cast<double>(rounds) / static_cast<double>(state.iterations()) : 0;
+}
+BENCHMARK(BM_JobToANetworkPrinter)->Arg(40)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
