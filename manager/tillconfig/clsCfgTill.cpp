@@ -9,6 +9,7 @@
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
+#include "manager/tilldevices/frmCfgTill2.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -37,6 +38,7 @@ int TillOfReference(const std::string& reference) {
 clsCfgTill::clsCfgTill() { Prompt().PromptText("Double click on a row to edit the till details"); }
 
 clsCfgTill::~clsCfgTill() {
+  if (form_) ShowDetailWindow(*form_, false);
   if (MainFrame* f = Frame(); f && f->Grid().DataFilter() == this) f->Grid().RemoveDataFilter();
 }
 
@@ -53,7 +55,9 @@ bool clsCfgTill::RecordChangeComplete(int reason, long count, const brenlo::sql:
 }
 
 void clsCfgTill::SetPart(int16_t part) {
-  if (part == 1 || part == 2) part_ = part;
+  if (part != 1 && part != 2) return;
+  part_ = part;
+  if (part == 2 && !form_) form_ = std::make_unique<frmCfgTill2Form>();
 }
 
 void clsCfgTill::ListLoad(const brenlo::sql::Variant& p) {
@@ -96,8 +100,14 @@ void clsCfgTill::ListViewAdjust() {
 
 void clsCfgTill::DetailShow(ado::Recordset& rs) {
   Prompt().PromptHide();
+  if (part_ == 2 && form_) {
+    form_->EnableEditControls(true);
+    form_->DetailShow(rs);
+    form_->ApplyEditPermissions();
+    return;
+  }
   static bool logged = false;
-  if (!logged) LogPrintf("clsCfgTill: the detail forms of the till settings are not available in this build");
+  if (!logged) LogPrintf("clsCfgTill: part 1 of the till settings editor is not available in this build");
   logged = true;
   if (MainFrame* f = Frame()) {
     std::string till;
@@ -111,7 +121,18 @@ void clsCfgTill::DetailShow(ado::Recordset& rs) {
   }
 }
 
-void clsCfgTill::ATabClose() { Prompt().PromptUnload(); }
+void clsCfgTill::Show() {
+  if (part_ == 2 && form_) ShowDetailWindow(*form_, true);
+}
+
+void clsCfgTill::Hide() {
+  if (form_) ShowDetailWindow(*form_, false);
+}
+
+void clsCfgTill::ATabClose() {
+  Prompt().PromptUnload();
+  if (form_) form_->UnloadForClose();
+}
 
 bool clsCfgTill::IsPrinterColumn(const std::string& column) {
   for (const char* c : kPrinterColumns)

@@ -2,10 +2,15 @@
 // grid with its printer columns shown as "Till n" or "--", the part of the till settings editor its
 // rows open in, and every change scripted as SQL text into "\QuilCfgTill.SQL".
 #pragma once
+#include <memory>
 #include <string>
 
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDBTableAdapter.h"
+
+namespace brenlo::manager {
+class DetailForm;
+}
 
 namespace brenlo::manager {
 
@@ -25,10 +30,14 @@ class clsCfgTill : public clsDBTableAdapter, public ISSUGDataFilter {
   void ListLoad(const brenlo::sql::Variant& listParameter) override;
   void ListViewAdjust() override;
   void DetailShow(ado::Recordset& rs) override;
+  void Show() override;
+  void Hide() override;
   void ATabClose() override;
-  // 1 part 1 of the editor, 2 part 2; another number leaves the part as it was.
+  // 1 part 1 of the editor, 2 part 2 (its form made); another number leaves the part as it was.
   void SetPart(int16_t part);
   int Part() const { return part_; }
+  // Part 2's form (none before SetPart(2)).
+  DetailForm* Form() const { return form_.get(); }
 
   // The printer columns: "FF" shows "--", other till digits "Till n"; typed back, "--" is "FF" and
   // "Till n" (n 0 to 255) the two digits of n, the printer's name kept. A number outside 0 to 255 is
@@ -39,6 +48,7 @@ class clsCfgTill : public clsDBTableAdapter, public ISSUGDataFilter {
 
  private:
   int part_ = 1;
+  std::unique_ptr<DetailForm> form_;
 };
 
 }  // namespace brenlo::manager

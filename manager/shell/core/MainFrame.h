@@ -204,6 +204,7 @@ class MainFrame : public clsDBEvents {
   clsDB& db;
   ToolSet tools;
   ado::Variant vParam = ado::Variant::FromText("");
+  std::string UseTab;                    // the tab a till settings part opens on, once ("" none)
   bool BatchMode = false;
   bool KeyboardProgramPresent = false;
   int16_t isLevel = 0;

@@ -480,7 +480,7 @@ void InstallDetailWindows(QWidget* workArea) {
   static DialogChoosers dialogs;
   SetChoosers(&dialogs);
   g_area = workArea;
-  for (const char* name : {"frmDept", "frmGroup", "frmBillboard", "frmPrinter"})
+  for (const char* name : {"frmDept", "frmGroup", "frmBillboard", "frmPrinter", "frmCfgTill2"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 
