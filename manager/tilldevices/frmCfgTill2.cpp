@@ -148,10 +148,21 @@ void frmCfgTill2Form::SetAllVoids(bool on) {
 }
 
 void frmCfgTill2Form::SwitchToPart1(const std::string& tab) {
-  if (MainFrame* f = Frame()) {
-    f->vParam = Variant::FromText(tab);
-    f->ToolDo("ID_CfgTillSwitch");
+  MainFrame* f = Frame();
+  if (!f) return;
+  f->vParam = Variant::FromText(tab);
+  int band = 0;
+  long bookmark = 0;
+  if (f->Grid().SelectedRow(band, bookmark)) f->SelectedRow = bookmark;
+  try {
+    if (ado::Recordset* rs = Row(); rs && rs->IsOpen() && !rs->IsEOF()) {
+      std::shared_ptr<ado::Recordset> clone = rs->Clone();
+      clone->SetBookmark(rs->Bookmark());
+      f->rsCfgTill = clone;
+    }
+  } catch (const std::exception&) {
   }
+  f->ToolDo("ID_CfgTillSwitch");
 }
 
 }  // namespace brenlo::manager

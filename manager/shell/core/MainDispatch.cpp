@@ -39,6 +39,32 @@ void MainFrame::OpenAdapter(const std::string& cls, const Variant& p, bool first
   if (ok && batch && current_ && Adodc1.Recordset()) current_->DetailShow(*Adodc1.Recordset());
 }
 
+void MainFrame::SwitchTillPart(int16_t part) {
+  // Going to part 2 remembers the row; coming back shows it again (or the row part 2 opened last).
+  int band = 0;
+  long bookmark = 0;
+  if (part == 2 && grid_.SelectedRow(band, bookmark)) OpenedBookmark = Variant::FromI4(static_cast<int32_t>(bookmark));
+  OpenAdapter("clsCfgTill", Variant::FromI4(part), false);
+  std::shared_ptr<ado::Recordset> handed = std::move(rsCfgTill);
+  try {
+    if (current_ && handed) {
+      current_->DetailShow(*handed);
+      current_->Show();
+    }
+  } catch (const std::exception& e) {
+    LogPrintf("The till settings part %d did not show the row handed over: %s", part, e.what());
+  }
+  try {
+    if (!OpenedBookmark.IsEmpty() && !OpenedBookmark.IsNull()) {
+      const long row = OpenedBookmark.AsI4();
+      if (std::shared_ptr<ado::Recordset> list = Adodc1.Recordset()) list->SetBookmark(row);
+      grid_.ShowRow(row, true);
+    }
+  } catch (const std::exception& e) {
+    LogPrintf("The till list did not select the row of the till settings: %s", e.what());
+  }
+}
+
 void MainFrame::BuildDispatch() {
   auto& d = dispatch_;
   const Variant empty = Variant::FromText("");
@@ -78,8 +104,8 @@ void MainFrame::BuildDispatch() {
   d["ID_XInterface"] = [this](const Variant& p) { OpenAdapter("clsXInterface", p, true); };
   d["ID_CfgTill"] = [this](const Variant&) { OpenAdapter("clsCfgTill", Variant::FromI4(1), true); };
   d["ID_CfgTill2"] = [this](const Variant&) { OpenAdapter("clsCfgTill", Variant::FromI4(2), true); };
-  d["ID_CfgTillSwitch"] = [this](const Variant&) { OpenAdapter("clsCfgTill", Variant::FromI4(1), false); };
-  d["ID_CfgTill2Switch"] = [this](const Variant&) { OpenAdapter("clsCfgTill", Variant::FromI4(2), false); };
+  d["ID_CfgTillSwitch"] = [this](const Variant&) { SwitchTillPart(1); };
+  d["ID_CfgTill2Switch"] = [this](const Variant&) { SwitchTillPart(2); };
   for (auto [id, cls] : {std::pair{"ID_BatchProducts", "clsBatchProducts"}, {"ID_BatchProductsEdit", "clsBatchProductsEdit"},
                          {"ID_BatchTables", "clsBatchTables"}, {"ID_BatchRooms", "clsBatchRooms"},
                          {"ID_BatchTills", "clsBatchTills"}, {"ID_BatchLists", "clsBatchLists"}}) {

@@ -205,6 +205,9 @@ class MainFrame : public clsDBEvents {
   ToolSet tools;
   ado::Variant vParam = ado::Variant::FromText("");
   std::string UseTab;                    // the tab a till settings part opens on, once ("" none)
+  // The till settings parts hand each other their row (a clone on it) and the grid row selected.
+  std::shared_ptr<ado::Recordset> rsCfgTill;
+  long SelectedRow = 0;
   bool BatchMode = false;
   bool KeyboardProgramPresent = false;
   int16_t isLevel = 0;
@@ -217,6 +220,9 @@ class MainFrame : public clsDBEvents {
 
   // -- commands
   void ToolDo(const std::string& id);    // unknown ID: ToolError to the caller
+  // The switch between the two parts of the till settings editor: the row handed over in rsCfgTill
+  // shown in the other part, the list's row kept.
+  void SwitchTillPart(int16_t part);
   void DispatchTool(const Tool& tool);
   void ShowCommandText(const std::string& caption);
 

@@ -101,5 +101,47 @@ TEST_F(CfgTill2Test, TheTabAskedForOpensOnceAndTheReasonsGoByIndex) {
   EXPECT_EQ(Q("SELECT COUNT(*) FROM CfgTills"), tills);
 }
 
+TEST_F(CfgTill2Test, TheSwitchBetweenThePartsKeepsTheTillAndTheListRow) {
+  Exec("DELETE FROM CfgTills WHERE TillNo=3");
+  Exec("INSERT INTO CfgTills (TillNo) VALUES (3)");
+  frmCfgTill2Form& f = Show("");
+  int band = 0;
+  long row = 0;
+  ASSERT_TRUE(frame->Grid().SelectedRow(band, row));
+  // Unsaved changes are asked about once, on the way out.
+  f.chkPrintVoidTrx.UserClick(1);
+  prompter.boxes.clear();
+  prompter.answers = {IDYES};
+  f.SwitchToPart1("");
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
+  EXPECT_NE(Q("SELECT PrintVoidTrx FROM CfgTills WHERE TillNo=2"), "0") << "saved on Yes";
+  auto* part1 = dynamic_cast<clsCfgTill*>(frame->Current());
+  ASSERT_NE(part1, nullptr);
+  EXPECT_EQ(part1->Part(), 1);
+  EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "DetailShow clsCfgTill part 1 2"), frame->calls.end());
+  EXPECT_EQ(frame->SelectedRow, row);
+  long now = 0;
+  ASSERT_TRUE(frame->Grid().SelectedRow(band, now));
+  EXPECT_EQ(now, row) << "the list keeps the till's row";
+  // Part 1 hands its row over (a clone on the till) with a tab to open on.
+  ASSERT_NE(frame->Adodc1.Recordset(), nullptr);
+  std::shared_ptr<ado::Recordset> clone = frame->Adodc1.Recordset()->Clone();
+  clone->SetBookmark(row);
+  frame->rsCfgTill = clone;
+  frame->UseTab = "Specials";
+  frame->ToolDo("ID_CfgTill2Switch");
+  auto* part2 = dynamic_cast<clsCfgTill*>(frame->Current());
+  ASSERT_NE(part2, nullptr);
+  ASSERT_NE(part2->Form(), nullptr);
+  auto& g = *static_cast<frmCfgTill2Form*>(part2->Form());
+  EXPECT_EQ(g.tillNo, 2);
+  EXPECT_EQ(g.chkPrintVoidTrx.value, 1);
+  EXPECT_EQ(g.currentPage, 1);
+  EXPECT_EQ(frame->UseTab, "");
+  EXPECT_EQ(frame->rsCfgTill, nullptr);
+  ASSERT_TRUE(frame->Grid().SelectedRow(band, now));
+  EXPECT_EQ(now, row);
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test
