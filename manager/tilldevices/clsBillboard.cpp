@@ -15,11 +15,11 @@ using ado::Variant;
 
 const CatalogueMember kBillboardMember = {"clsBillboard", "CfgTills", "frmBillboard", "TillNo", "", 0, "Tills",
                                           "\\QuilBillboard.SQL", -1, "ID_Billboard", "", false};
-const char* const kPages[] = {"Logged off", "Trading", "Payment"};
+const char* const kStatePages[] = {"Logged off", "Trading", "Payment"};
 const char* const kStates[] = {"LO", "TR", "PY"};
 const char* const kColumns[] = {"BBLoggedOff", "BBTrading", "BBPayment"};
 
-int32_t Number(const Variant& v) {
+int32_t LayoutNumber(const Variant& v) {
   try {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsI4();
   } catch (const std::exception&) {
@@ -36,7 +36,7 @@ std::string frmBillboardForm::ContentCaption(int code) {
 frmBillboardForm::frmBillboardForm()
     : DetailForm("frmBillboard", "BillBoard"), chkBBEnable(AddCheck("chkBBEnable", "Billboard on 2nd Monitor enable:")) {
   tabsName = "SSActiveTabs1";
-  for (const char* p : kPages) pages.push_back(p);
+  for (const char* p : kStatePages) pages.push_back(p);
   // The previews of each page: per layout its area buttons (the trading and payment layouts' area 1
   // is the fixed 2-line display).
   const struct { int layout, areas; } loLayouts[] = {{0, 1}, {1, 2}, {2, 2}}, salesLayouts[] = {{3, 3}, {4, 3}, {5, 2}, {6, 2}};
@@ -45,12 +45,12 @@ frmBillboardForm::frmBillboardForm()
     const int count = state == 0 ? 3 : 4;
     for (int i = 0; i < count; ++i) {
       BoundControl& option = AddOption(std::string("opt") + kStates[state], "", i);
-      option.page = kPages[state];
+      option.page = kStatePages[state];
       option.onClick = [this, state, i] { ChooseLayout(state, static_cast<int16_t>(state == 0 ? i : i + 3)); };
       for (int area = 1; area <= layouts[i].areas; ++area) {
         const std::string name = std::string("ssc") + kStates[state] + std::to_string(i + 1) + std::to_string(area);
         BoundControl& b = AddButton(name, "");
-        b.page = kPages[state];
+        b.page = kStatePages[state];
         const bool fixed = state != 0 && area == 1;
         areas_.push_back({&b, state, layouts[i].layout, area, fixed});
         if (fixed) {
@@ -73,7 +73,7 @@ frmBillboardForm::frmBillboardForm()
       if (state == 0 && l.code == 6) continue;
       BoundControl& label = Add(ControlKind::Label, std::string("lab") + kStates[state], "", l.code);
       label.text = l.caption;
-      label.page = kPages[state];
+      label.page = kStatePages[state];
       label.draggable = true;
     }
   }
@@ -101,7 +101,7 @@ void frmBillboardForm::ChooseLayout(int state, int16_t layout) {
 }
 
 std::string frmBillboardForm::RowSource(ado::Recordset& rs) {
-  return "SELECT * FROM CfgTills WHERE TillNo=" + std::to_string(Number(rs.Get("TillNo")));
+  return "SELECT * FROM CfgTills WHERE TillNo=" + std::to_string(LayoutNumber(rs.Get("TillNo")));
 }
 
 void frmBillboardForm::BindControls() { binder.Bind(chkBBEnable, "BillBoardEnable"); }
@@ -114,7 +114,7 @@ void frmBillboardForm::AfterShow() {
   if (!rs || rs->IsEOF()) return ShowAll();
   int16_t layout[3];
   for (int state = 0; state < 3; ++state) {
-    const int32_t stored = Number(rs->Get(std::string(kColumns[state]) + "Layout"));
+    const int32_t stored = LayoutNumber(rs->Get(std::string(kColumns[state]) + "Layout"));
     const bool inRange = state == 0 ? stored >= 0 && stored <= 2 : stored >= 3 && stored <= 6;
     layout[state] = static_cast<int16_t>(inRange ? stored : state == 0 ? 0 : 3);
     ChooseLayout(state, layout[state]);
@@ -123,7 +123,7 @@ void frmBillboardForm::AfterShow() {
   for (Area& a : areas_) {
     if (a.fixed || a.layout != layout[a.state]) continue;
     const std::string column = std::string(kColumns[a.state]) + "ContentArea" + std::to_string(a.area);
-    SetArea(a, Number(rs->Get(column)));
+    SetArea(a, LayoutNumber(rs->Get(column)));
   }
   ShowAll();
 }
