@@ -18,21 +18,6 @@ namespace {
 std::atomic<int> g_accountEventsOn{0};
 std::atomic<int> g_depositsOn{0};
 
-// Adds the members as a new row of the class's table, reads it back by its identity, backs it up.
-template <class Table>
-int AddAndBackUp(Table& t, int32_t& id) {
-  if (!t.OpenRS(brenlo::text::Format("SELECT * FROM %s WHERE 1=0", t.TableName().c_str()).c_str())) return 0;
-  if (!t.AddNew(0) || !t.CKWTotTable::Update()) {
-    t.CloseRS();
-    return 0;
-  }
-  id = t.GetIdentity(0);
-  if (!t.BuildKey() || !t.OpenGet(t.KeyQuery().c_str())) return 0;
-  t.ScriptForBackup(1);
-  t.CloseRS();
-  return 1;
-}
-
 }  // namespace
 
 void RTBUSetupClasses() {
@@ -69,70 +54,7 @@ void RTBURequestFullClasses() {
   StatusMessageText(nullptr);
 }
 
-// --- Account events ------------------------------------------------------------------------------
-
-CAccountEvents::CAccountEvents() {
-  m_TableName = tillinit::kRtbuAccountEventsTable;
-  m_KeyNames[0] = "ID";
-  m_KeyCount = 1;
-  m_HasIdentity = 1;
-}
-
-RTBUControl& CAccountEvents::Control() {
-  static RTBUControl control(tillinit::kRtbuAccountEventsFile, tillinit::kRtbuAccountEventsTable);
-  return control;
-}
-
 int CAccountEvents::BackupEnabled() { return g_accountEventsOn; }
-
-int CAccountEvents::GetFields() {
-  GetFieldNull0("ID", ID);
-  GetFieldNull0("AccountType", AccountType);
-  GetFieldNull0("AccountID", AccountID);
-  GetFieldNull0("EventType", EventType);
-  GetFieldTime("EventTime", EventTime);
-  GetFieldCents("BalanceBefore", BalanceBefore);
-  GetFieldCents("BalanceAfter", BalanceAfter);
-  GetFieldNull0("Trnno", Trnno);
-  GetFieldNull0("TrnTill", TrnTill);
-  GetFieldNull0("AmountOpen", AmountOpen);
-  GetFieldNull0("XInfo1", XInfo1);
-  GetFieldNull0("Status", Status);
-  return 1;
-}
-
-int CAccountEvents::PutFields() {
-  SetField("AccountType", AccountType);
-  SetField("AccountID", AccountID);
-  SetField("EventType", EventType);
-  if (EventTime) SetFieldTime("EventTime", EventTime);
-  SetFieldCents("BalanceBefore", BalanceBefore);
-  SetFieldCents("BalanceAfter", BalanceAfter);
-  SetField("Trnno", Trnno);
-  SetField("TrnTill", TrnTill);
-  SetField("AmountOpen", AmountOpen);
-  SetField("XInfo1", XInfo1);
-  return SetField("Status", Status);
-}
-
-int CAccountEvents::BuildKey() {
-  m_KeyQuery = brenlo::text::Format("SELECT * FROM AccountEvents WHERE ID=%d", ID);
-  return 1;
-}
-
-int CAccountEvents::Update() {
-  const int done = CKWTotTable::Update();
-  if (done) ScriptForBackup(2);
-  return done;
-}
-
-int CAccountEvents::Add() { return AddAndBackUp(*this, ID); }
-
-int CAccountEvents::DeleteAllEvents() {
-  const int done = DeleteAll();
-  RTBURequestFull();
-  return done;
-}
 
 // --- Customer deposits ---------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "till/accounts/AccountEvents.h"
 #include "till/accounts/DepositDef.h"
 #include "till/opdb/RealTimeBackup.h"
 #include "till/opdb/TotTable.h"
@@ -21,29 +22,6 @@ void RTBUStartClasses();
 void RTBUStopClasses();
 // Asks every class whose switch is on for a full backup (start of day, after a table was emptied).
 void RTBURequestFullClasses();
-
-class CAccountEvents : public CKWTotTable {
- public:
-  CAccountEvents();
-  int GetFields() override;
-  int PutFields() override;
-  int BuildKey() override;
-  void SetDefaultTill() override { m_Till = 0; }
-  int BackupEnabled() override;
-  void* BackupControl() override { return &Control(); }
-  // Writes the current row and backs it up.
-  int Update() override;
-  // Adds the members as a new row, reads it back by its identity and backs it up; 1 done.
-  int Add();
-  // Empties the table and asks for a full backup.
-  int DeleteAllEvents();
-  static RTBUControl& Control();
-
-  int32_t ID = 0, AccountType = 0, AccountID = 0, EventType = 0, Trnno = 0, TrnTill = 0, AmountOpen = 0,
-          XInfo1 = 0, Status = 0;
-  time_t EventTime = 0;
-  int32_t BalanceBefore = 0, BalanceAfter = 0;   // cents
-};
 
 // The record class of CustomerDeposits on the data master's operational database; its members are
 // one deposit record.

@@ -13,7 +13,7 @@
 #include "db/records/SettingsRecords.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
-#include "till/accounts/AccountPostings.h"
+#include "till/accounts/AccountEvents.h"
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/ConsolAppend.h"
@@ -405,11 +405,12 @@ void CConsol::TranDoAccounts() {
   for (int i = 0; i < trn_->ItemCount(); ++i) {
     const item5_def& it = *trn_->GetItem(i);
     if (IsVoid(it) || !(it.PluFlags & kReceivedOnAccount)) continue;
-    // The results are not looked at: the accounts keep their own record of what they were posted.
+    // Money received on the account. The results are not looked at: a post that fails is logged by the
+    // accounts.
     if (it.PluID == kCustomerAccountPlu)
-      CustomerPostCharge(h.CustomerID, it.Amount, h.TrnNo);
+      CustomerPostReceived(static_cast<int32_t>(h.CustomerID), it.Amount, h.TrnNo);
     else if (it.PluID == kRoomAccountPlu)
-      RoomPostCharge(h.RoomID, it.Amount, h.TrnNo);
+      RoomPostReceived(static_cast<int32_t>(h.RoomID), it.Amount, h.TrnNo);
   }
 }
 

@@ -138,7 +138,7 @@ int Rtbu(const std::vector<std::string>& a) {
       CAccountEvents row;
       row.AccountType = 1;
       row.AccountID = static_cast<int32_t>(i + 1);
-      row.EventTime = std::time(nullptr);
+      row.EventTime = AccountEventsNow();
       if (!row.Add()) std::printf("add %lld failed\n", i + 1);
     } else {
       CDeposits row;

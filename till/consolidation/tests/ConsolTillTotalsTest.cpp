@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "platform/text/Text.h"
+#include "till/accounts/AccountEvents.h"
+#include "till/network/MasterState.h"
 #include "till/base/Globals.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/tests/ConsolTestSupport.h"
@@ -152,7 +154,7 @@ TEST_F(ConsolTillTotals, ForeignChangeIsCountedInItsCurrency) {
   EXPECT_EQ(1000, Tot({0, 3, 0, "cash", 0, 0, 0}).amount);
 }
 
-TEST_F(ConsolTillTotals, AccountPostingsWaitForTheirLinksTheLoyaltyLogIsWritten) {
+TEST_F(ConsolTillTotals, MoneyReceivedOnAccountIsPostedTheLoyaltyLogIsWritten) {
   // A staff card's sale with a received-on-account line, the loyalty log on.
   item5_def onAccount = Line(2500, 0, 0, 100000000010000ull);
   onAccount.PluFlags |= 1u << 14;
@@ -161,9 +163,19 @@ TEST_F(ConsolTillTotals, AccountPostingsWaitForTheirLinksTheLoyaltyLogIsWritten)
   Queue(b, 1);
   ConsolSettings settings;
   settings.loyLogType = 1;
+  brenlo::network::SetMasterTillOverride(3);   // this till keeps the accounts
+  AccountEventsReset();
   CConsol consol(settings);
   ASSERT_EQ(1, consol.ConsolDo1());
-  EXPECT_EQ(1, LogCount("CustomerPostCharge: customer and room accounts not available"));
+  // Money received on the sale's customer account (42): a type 4 event of minus the amount.
+  accountEvent_def last{};
+  last.AccountType = kAccountCustomer;
+  last.AccountID = 42;
+  ASSERT_TRUE(CAccountEvents::FetchLastEvent(last));
+  EXPECT_EQ(kEventReceived, last.EventType);
+  EXPECT_EQ(-2500, last.BalanceAfter);
+  brenlo::network::SetMasterTillOverride(0);
+  AccountEventsReset();
   EXPECT_EQ(1, LogCount("CYQLoyaltyUsage::AddUsage: staff allowance usage not available"));
   // The sale's loyalty log record (its header line at this log level), and the sale's totals whole.
   const std::string log = root_->Read("DATA/LOG/LOYALTY.CON");

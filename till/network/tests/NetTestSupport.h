@@ -86,6 +86,15 @@ inline void ExpectReplies(RawTill& from, int to, uint16_t port, const std::vecto
   }
 }
 
+// A till of a test's network on loopback: tills 1 to 9 are 127.0.0.n on one port.
+inline CYQNet::Options LoopOptions(int till, uint16_t port) {
+  CYQNet::Options o;
+  o.till = till;
+  o.port = port;
+  o.mapEntry = [](int t) { return t >= 1 && t <= 9 ? "127.0.0." + std::to_string(t) : std::string(); };
+  return o;
+}
+
 // Installation root with an open log, and the map of tills 1, 2, 3 and 9.
 class NetFixture : public ::testing::Test {
  protected:
