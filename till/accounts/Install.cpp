@@ -1,5 +1,6 @@
 #include "till/accounts/Install.h"
 
+#include "till/accounts/AccountEvents.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/ShellHooks.h"
@@ -21,7 +22,12 @@ void Install() {
     RTBUSetupClasses();
     RTBUStartClasses();
   };
-  Hooks().rtbuStop = &RTBUStopClasses;
+  // At close-down the backups stop and no account stays reserved.
+  Hooks().rtbuStop = [] {
+    RTBUStopClasses();
+    AccountReservationsClear();
+  };
+  Hooks().accountsMasterJob = &CAccountEvents::ReplicationRotate;
   Hooks().depositUsesRetry = [] { DepositUsesRetry(); };
 }
 

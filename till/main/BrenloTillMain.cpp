@@ -1,6 +1,7 @@
 // BrenloTill: the till program. Wiring only: installs every area's hooks, then runs the application.
 #include <cstdio>
 
+#include "till/accounts/AccountEvents.h"
 #include "till/accounts/Install.h"
 #include "till/canteen/Install.h"
 #include "till/consolidation/Consol.h"
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
   net.askYesNo = &NetAskYesNo;
   net.messageOk = &NetMessageOk;
   net.flushInput = &FlushInput;
-  net.setConnected = [](int till, int connected) { CGlobalStatus::SetConnected(till, connected); };
+  net.setConnected = [](int till, int connected) {
+    CGlobalStatus::SetConnected(till, connected);
+    // A till gone from the network holds no account any longer.
+    if (!connected && AccountsIsMaster()) AccountReservationsFreeTill(till);
+  };
   tilldb::SetTillNameSource(&TillNameForDatabase);
   brenlo::spooler::Install();
   brenlo::registry::Install();

@@ -74,6 +74,14 @@ bool ToolOpenSite(const char* tool, int till, void (*seed)(int till)) {
   return true;
 }
 
+void ToolSeedMaster(int master) {
+  if (!master) return;
+  DBExec(brenlo::text::Format("IF NOT EXISTS (SELECT * FROM [CfgSys]) BEGIN INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Tills],"
+                              "[Master]) VALUES (1, 'Site', '', 'ABCDEF', 2, %d) END ELSE BEGIN UPDATE [CfgSys] SET [Master]=%d END",
+                              master, master)
+             .c_str());
+}
+
 void ToolCloseSite() {
   LogClose();
   DBConnMapClear();

@@ -30,5 +30,8 @@ int ToolTillFromFile();
 // it writes (a driver's seed naming the master) count. False, with the reason on stderr, when the
 // databases cannot be opened.
 bool ToolOpenSite(const char* tool, int till, void (*seed)(int till) = nullptr);
+// A driver's seed: the site's system row names `master` as the master till (made when missing); nothing
+// for 0.
+void ToolSeedMaster(int master);
 // Closes the log and the databases.
 void ToolCloseSite();

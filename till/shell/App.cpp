@@ -13,6 +13,7 @@
 #include "db/KWDB8.h"
 #include "db/lists/ListDB.h"
 #include "db/records/CatalogueRecords.h"
+#include "till/accounts/AccountEvents.h"
 #include "till/accounts/Customer.h"
 #include "till/accounts/Deposits.h"
 #include "db/records/SalesRuleRecords.h"
@@ -332,6 +333,7 @@ int COrvantApp::ConnectDatabase() {
   m_CustomersMode = CfgSysInt("CustomersMode");
   CustomerModeInit(m_CustomersMode, m_ResDiary != 0);
   DepositsInit();
+  AccountEventsInit();
   return 1;
 }
 

@@ -785,14 +785,7 @@ void Trace(bool sent, const uint8_t* bytes, int length) {
 }
 
 // The system row names the master (a driver's seed, before the settings are read).
-void SeedMaster(int) {
-  const int master = Options().master;
-  if (!master) return;
-  DBExec(Format("IF NOT EXISTS (SELECT * FROM [CfgSys]) BEGIN INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Tills],[Master]) "
-                "VALUES (1, 'Site', '', 'ABCDEF', 2, %d) END ELSE BEGIN UPDATE [CfgSys] SET [Master]=%d END",
-                master, master)
-             .c_str());
-}
+void SeedMaster(int) { ToolSeedMaster(Options().master); }
 
 // Another till's computer name, for its database: as the network map and the tills say.
 int TillName(int till, char* buffer, int length) {

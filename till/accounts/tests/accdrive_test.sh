@@ -1,0 +1,63 @@
+#!/bin/sh
+# accdrive on a site: charges and money received on customers 8 and 9 and a stay of room 21 on the data
+# master, as the table stores them; then till 1 serving, reservations, a balance and a posting from tills
+# 2 and 4 by command 104; the full copy for a master backup till.
+set -eu
+D="$1"
+Q="$2"
+T=$(mktemp -d)
+SERVER=""
+cleanup() {
+  if [ -n "$SERVER" ]; then kill "$SERVER" 2>/dev/null || true; fi
+  rm -rf "$T"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$D" --help | grep -q "reserve customer|room N" || fail "help"
+S="$T/site"
+mkdir -p "$S"
+C="--root $S --till 1 --master 1"
+for p in "charge 8 1200" "charge 8 800" "received 8 1500" "received 9 4000" "charge 9 2500"; do
+  "$D" $C $p | grep -q "^id=[0-9]*$" || fail "$p"
+done
+[ "$("$Q" --root "$S" "SELECT EventType,AmountOpen,BalanceAfter FROM AccountEvents WHERE AccountID=8 ORDER BY ID")" = "3|0|12.0000
+3|500|20.0000
+4|0|5.0000" ] || fail "customer 8's events"
+[ "$("$Q" --root "$S" "SELECT EventType,AmountOpen,BalanceAfter FROM AccountEvents WHERE AccountID=9 ORDER BY ID")" = "4|0|-40.0000
+3|0|-15.0000" ] || fail "customer 9's events"
+"$D" $C room-open 21 0 | grep -q "^id=" || fail "room-open"
+"$D" $C room-charge 21 1200 | grep -q "^id=" || fail "room-charge"
+"$D" $C room-received 21 1200 | grep -q "^id=" || fail "room-received"
+[ "$("$Q" --root "$S" "SELECT EventType,AmountOpen,BalanceAfter,Status FROM AccountEvents WHERE AccountType=1 AND AccountID=21 ORDER BY ID DESC" | head -1)" = "4|0|0.0000|0" ] || fail "room closed by the payment"
+[ "$("$D" $C balance room 21)" = "0" ] || fail "room balance"
+[ "$("$D" $C room-charge 21 100 || true)" = "refused" ] || fail "charge on a closed room"
+"$D" $C room-open 22 9 | grep -q "^id=" || fail "room-open 22"
+"$D" $C room-charge 22 500 | grep -q "^id=" || fail "room-charge 22"
+[ "$("$D" $C room-close 22 || true)" = "refused" ] || fail "close while owed"
+"$D" $C room-received 22 200 | grep -q "^id=" || fail "part paid"
+"$D" $C events room 22 | tail -1 | grep -qx "[0-9]*|4|0|500|300|1|9|0" || fail "room stays open while owed"
+"$D" $C events customer 8 | tail -1 | grep -qx "3|4|0|2000|500|0|0|0" || fail "events"
+
+# Till 1 serves tills 2 and 4 on loopback.
+A=127.0.$(( $$ % 200 + 20 ))
+export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))
+printf '1 %s.1\r\n2 %s.2\r\n4 %s.4\r\n' "$A" "$A" "$A" > "$S/NetMap.TXT"
+"$D" $C serve 120 > "$T/serve.out" 2>&1 &
+SERVER=$!
+for i in $(seq 1 150); do grep -q "serving" "$T/serve.out" 2>/dev/null && break; sleep 0.2; done
+[ "$("$D" --root "$S" --till 2 reserve customer 8)" = "granted" ] || fail "till 2 reserves"
+[ "$("$D" --root "$S" --till 4 reserve customer 8 || true)" = "refused holder=2" ] || fail "till 4 refused"
+[ "$("$D" --root "$S" --till 2 reserve customer 8)" = "granted" ] || fail "till 2 again"
+[ "$("$D" --root "$S" --till 2 balance customer 8)" = "500" ] || fail "balance from till 2"
+"$D" --root "$S" --till 2 charge 8 100 | grep -q "^id=" || fail "charge from till 2"
+[ "$("$D" --root "$S" --till 4 release customer 8)" = "released holder=2" ] || fail "release by till 4"
+[ "$("$D" --root "$S" --till 2 balance customer 8)" = "600" ] || fail "balance after the charge"
+touch "$S/DATA/STOP.TXT"
+wait "$SERVER"
+SERVER=""
+grep -q "held by till 2 released by till 4" "$S/DATA/LOG/CURRENT.TXT" || fail "foreign release logged"
+
+# Nobody serves: till 2's reservation is refused with -1.
+[ "$("$D" --root "$S" --till 2 reserve customer 8 || true)" = "refused holder=-1" ] || fail "no data master"
+echo "accdrive: all passed"

@@ -1,0 +1,210 @@
+// accdrive: the customer and room accounts of a site from the command line, as till N works them: charges
+// and money received, room stays, balances, events, reservations, bills and balance reports, the full
+// copy for the master backup till, and serving the other tills (command 104 on the data master).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/accounts/AccountEvents.h"
+#include "till/base/Globals.h"
+#include "till/base/NetMap.h"
+#include "till/base/NetSettings.h"
+#include "till/base/ToolArgs.h"
+#include "till/network/Install.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/LocalTime.h"
+#include "till/opdb/ToolSite.h"
+
+using brenlo::text::Format;
+
+namespace {
+
+const char kHelp[] =
+    "usage: accdrive [--root DIR] [--till N] [--master M] [--now YYYY-MM-DDTHH:MM:SS] OPERATION [ARGS]\n"
+    "  charge C PENCE                a charge on customer C's account: \"id=N\" or \"refused\"\n"
+    "  received C PENCE              money received on customer C's account\n"
+    "  room-open R C                 a stay of room R begins for customer C (0 none)\n"
+    "  room-charge R PENCE           a charge on the open room R\n"
+    "  room-received R PENCE         money received on the open room R (closes it when settled)\n"
+    "  room-close R                  closes room R when nothing is owed\n"
+    "  balance customer|room N       the balance in pence\n"
+    "  events customer|room N        the events, one a line: ID|EventType|Amount open|BalanceBefore|BalanceAfter|Status|XInfo1|Trnno\n"
+    "  reserve customer|room N       \"granted\" or \"refused holder=T\" (-1: the data master not reached)\n"
+    "  release customer|room N       \"released holder=T\" (0: nobody held it)\n"
+    "  backup                        the whole table for the master backup till: \"ok progress=P\" or \"failed progress=P\"\n"
+    "  serve SECONDS                 answers the other tills (command 104 on the data master) for that long,\n"
+    "                                or until Data\\STOP.TXT appears\n"
+    "Options: --master M names the master till in the site's system row (the data master unless the system\n"
+    "row's DataMasterTill names another); --now fixes the accounts' clock.\n";
+
+struct DriveOptions {
+  long long now = 0;
+  int master = 0;
+};
+DriveOptions& Options() {
+  static DriveOptions options;
+  return options;
+}
+
+bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
+  if (name == "--now") {
+    if (!ToolParseNow(value, Options().now)) why = "--now YYYY-MM-DDTHH:MM:SS";
+  } else if (name == "--master") {
+    Options().master = std::atoi(value.c_str());
+    if (Options().master < 1 || Options().master > 255) why = "--master 1 to 255";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int Usage(const char* why) { return ToolUsage("accdrive", why); }
+
+bool Number(const std::string& text, int32_t& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+// "customer" or "room" and a number.
+bool Account(const std::vector<std::string>& a, int32_t& type, int32_t& id) {
+  if (a.size() < 2 || !Number(a[1], id)) return false;
+  if (a[0] == "customer") type = kAccountCustomer;
+  else if (a[0] == "room") type = kAccountRoom;
+  else return false;
+  return true;
+}
+
+int Posted(bool done, int32_t id) {
+  if (done) std::printf("id=%d\n", id);
+  else std::printf("refused\n");
+  return done ? 0 : 1;
+}
+
+int Post(const std::string& op, const std::vector<std::string>& a) {
+  int32_t n = 0, value = 0, id = 0;
+  if (op == "room-close") {
+    if (a.size() != 1 || !Number(a[0], n)) return Usage("room-close R");
+    CRoomEvents room;
+    const bool done = room.FetchLast(n) && room.Close();
+    return Posted(done, room.ID);
+  }
+  if (a.size() != 2 || !Number(a[0], n) || !Number(a[1], value)) return Usage((op + " N VALUE").c_str());
+  bool done = false;
+  if (op == "charge") done = CustomerPostCharge(n, value, 0, &id);
+  else if (op == "received") done = CustomerPostReceived(n, value, 0, &id);
+  else if (op == "room-open") done = RoomOpen(n, value, &id);
+  else if (op == "room-charge") done = RoomAddCharge(n, value, 0, &id);
+  else done = RoomPostReceived(n, value, 0, &id);
+  return Posted(done, id);
+}
+
+int Balance(const std::vector<std::string>& a) {
+  int32_t type = 0, id = 0;
+  if (!Account(a, type, id)) return Usage("balance customer|room N");
+  std::printf("%d\n", CAccountEvents::getBalance(type, id));
+  return 0;
+}
+
+int Events(const std::vector<std::string>& a) {
+  int32_t type = 0, id = 0;
+  if (!Account(a, type, id)) return Usage("events customer|room N");
+  accountEvent_def rows[100];
+  int more = 1;
+  int32_t after = 0;
+  while (more) {
+    const int n = CAccountEvents::FetchEvents(type, id, rows, 100, &more, after, 0);
+    for (int i = 0; i < n; ++i) {
+      const accountEvent_def& e = rows[i];
+      std::printf("%d|%d|%d|%d|%d|%d|%d|%d\n", e.ID, e.EventType, e.AmountOpen, e.BalanceBefore, e.BalanceAfter,
+                  e.Status, e.XInfo1, e.Trnno);
+    }
+    if (n == 0) break;
+    after = rows[n - 1].ID;
+  }
+  return 0;
+}
+
+int Reservation(const std::string& op, const std::vector<std::string>& a) {
+  int32_t type = 0, id = 0;
+  if (!Account(a, type, id)) return Usage((op + " customer|room N").c_str());
+  int holder = 0;
+  if (op == "reserve") {
+    const bool granted = CAccountEvents::Reserve(type, id, g_TillNo, &holder);
+    if (granted) std::printf("granted\n");
+    else std::printf("refused holder=%d\n", holder);
+    return granted ? 0 : 1;
+  }
+  CAccountEvents::Release(type, id, &holder);
+  std::printf("released holder=%d\n", holder);
+  return 0;
+}
+
+int Backup() {
+  int progress = 0;
+  const bool done = CAccountEvents::MasterBackupBackup(&progress);
+  std::printf("%s progress=%d\n", done ? "ok" : "failed", progress);
+  return done ? 0 : 1;
+}
+
+int Serve(const std::vector<std::string>& a) {
+  const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
+  const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
+  std::printf("serving for %d s\n", seconds);
+  std::fflush(stdout);
+  for (int tenths = 0; tenths < seconds * 10 && !brenlo::paths::FileExists(stop); ++tenths) {
+    // The 5-second rotation of the pending replication file, as the till's timer does it.
+    if (tenths % 50 == 49) CAccountEvents::ReplicationRotate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return 0;
+}
+
+// The system row names the master (a driver's seed, before the settings are read).
+void SeedMaster(int) { ToolSeedMaster(Options().master); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("accdrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
+  const int till = cmd.till ? cmd.till : ToolTillFromFile();
+  if (!ToolOpenSite("accdrive", till, &SeedMaster)) return 1;
+  if (Options().now) AccountEventsClockSet([] { return static_cast<std::time_t>(Options().now); });
+  brenlo::network::Install();
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  const bool networked = IPLoad() == 0 && NetMapEntry(till);
+  if (networked) {
+    LoadNetSettings();
+    if (!net.Start()) std::fprintf(stderr, "accdrive: cannot bind till %d's address (error %d)\n", till, net.GetThreadError());
+  }
+  AccountEventsInit();
+  int rc = 2;
+  const std::string& op = cmd.op;
+  if (op == "charge" || op == "received" || op == "room-open" || op == "room-charge" || op == "room-received" ||
+      op == "room-close")
+    rc = Post(op, cmd.rest);
+  else if (op == "balance")
+    rc = Balance(cmd.rest);
+  else if (op == "events")
+    rc = Events(cmd.rest);
+  else if (op == "reserve" || op == "release")
+    rc = Reservation(op, cmd.rest);
+  else if (op == "backup")
+    rc = Backup();
+  else if (op == "serve")
+    rc = Serve(cmd.rest);
+  else
+    rc = Usage(("unknown operation " + op).c_str());
+  std::fflush(stdout);
+  if (networked) net.Stop();
+  ToolCloseSite();
+  return rc;
+}
