@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "db/SysTime.h"
@@ -53,6 +54,12 @@ static_assert(offsetof(CBR_Card, cardNumber) == 51 && offsetof(CBR_Card, name) =
               offsetof(CBR_Card, newPointsValue) == 660 && offsetof(CBR_Card, redeemedPoints) == 664 &&
               offsetof(CBR_Card, redeemedPointsValue) == 668 && offsetof(CBR_Card, pointsPaid) == 672 &&
               offsetof(CBR_Card, cardType) == 676 && offsetof(CBR_Card, promoCodes) == 680);
+
+// A text field of the card block, up to its first NUL.
+template <size_t N>
+std::string BRText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
 
 // An item's card line marks: the lines the card made (the card's discount, a bonus percentage or amount,
 // a promotion code), then the marks of an item made free: bit 4, and bits 5 and 6 (6: its line total is

@@ -36,10 +36,6 @@ void CopyText(char (&field)[N], const char* text) {
   if (text) std::strncpy(field, text, N - 1);
 }
 
-template <size_t N>
-std::string TextOf(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 
 int IntOf(const pugi::xml_node& node) { return std::atoi(node.text().get()); }
 
@@ -212,8 +208,8 @@ int CBR_Control::RspEnqcrd(const char* text, int length) {
     card.cardType = t == 2 || t == 302 || t == 304 ? 2 : 1;
   }
   card.topUpAllowed = r.child("AllowTopUp").text().get()[0] == 'Y' ? 1 : 0;
-  AddMessageLine(messageLines, TextOf(card.message));
-  AddMessageLine(messageLines, TextOf(card.cardInfo));
+  AddMessageLine(messageLines, BRText(card.message));
+  AddMessageLine(messageLines, BRText(card.cardInfo));
   for (const CBR_bonus& b : bonuses) AddMessageLine(messageLines, b.message);
   flags |= kLoaded;
   return 1;
@@ -243,8 +239,8 @@ int CBR_Control::UIDoEnqcrd(const std::string& cardNumber, memberblk_def& block,
 
 bool CBR_Control::Accepted(const char* name) const {
   if (card.replyCode == 1) return true;
-  LogPrintf("%s: error 4: %s", name, TextOf(card.message).c_str());
-  GlobalMsgBox().MessageOk(kBRTitle, "Response error:\n%s", TextOf(card.message).c_str());
+  LogPrintf("%s: error 4: %s", name, BRText(card.message).c_str());
+  GlobalMsgBox().MessageOk(kBRTitle, "Response error:\n%s", BRText(card.message).c_str());
   return false;
 }
 
@@ -296,7 +292,7 @@ std::string CBR_Control::BuildCnfTxn(CTransaction& tran, const std::string& id) 
   x.AddFixed("hCA", cash, 2);
   if (!held.empty() || attached) {
     CXml list(&x, "brscards");
-    const std::string own = TextOf(card.cardNumber);
+    const std::string own = BRText(card.cardNumber);
     bool ownListed = false;
     for (const payment3_def* p : held) {
       CXml one(&list, "brscard");
@@ -442,7 +438,7 @@ std::string CBR_Control::BuildStrPmt(CTransaction& tran, const std::string& id) 
   x.AddFixed("ptamt", topUp->Amount, 2);
   x.AddUInt("ptid", tran.head.TrnNo);
   x.AddText("ptmsg", "PexonPOS");
-  x.AddText("swipe", TextOf(BRCardOf(tran.member).cardNumber));
+  x.AddText("swipe", BRText(BRCardOf(tran.member).cardNumber));
   x.End();
   return x.Text();
 }
@@ -468,7 +464,7 @@ int CBR_Control::UIDoStrPmt(CTransaction& tran) {
   BRSetCard(tran.member, stored);
   SplitMessage(tran.member);
   tran.Save(0);
-  GlobalMsgBox().MessageOk(kBRTitle, "%s\nNew Balance: %s", TextOf(stored.name).c_str(),
+  GlobalMsgBox().MessageOk(kBRTitle, "%s\nNew Balance: %s", BRText(stored.name).c_str(),
                            brenlo::text::Format("%s%d.%02d", stored.balance < 0 ? "-" : "",
                                                 std::abs(stored.balance) / 100, std::abs(stored.balance) % 100)
                                .c_str());
@@ -493,7 +489,7 @@ int BRFinalise(CTransaction& tran) {
     box.Close();
     const CBR_Card stored = BRCardOf(tran.member);
     if (confirmed && attached && stored.replyCode == 0) {
-      box.MessageOk(kBRTitle, "Payment error\n%s", TextOf(stored.message).c_str());
+      box.MessageOk(kBRTitle, "Payment error\n%s", BRText(stored.message).c_str());
       result = 0;
     } else if (!confirmed) {
       box.MessageOk(kBRTitle, "Payment error %d", static_cast<int>(stored.errorCode));
@@ -512,7 +508,7 @@ int CBR_Control::SplitMessage(memberblk_def& block) {
   const CBR_Card c = BRCardOf(block);
   block.MemberValue = c.balance;
   for (auto& line : block.Lines) line.fill(0);
-  const std::string text = TextOf(c.message);
+  const std::string text = BRText(c.message);
   size_t line = 0, at = 0;
   while (at < text.size() && line < 4) {
     const size_t end = text.find_first_of("\r\n", at);
@@ -546,7 +542,7 @@ int CBR_Control::BonusFor(const item5_def& item) const {
   return 0;
 }
 
-bool CBR_Control::Enabled() { return false; }
+bool CBR_Control::Enabled() { return CfgSysInt("LoyType") == 3; }
 
 int CBR_Control::ApplyBonuses(CTransaction& tran) { return Current().Apply(tran); }
 

@@ -12,6 +12,7 @@
 class CTransaction;
 struct item5_def;
 struct memberblk_def;
+struct payment3_def;
 
 // The PLUs of the special products and the base of the promotion lines' PLUs.
 inline constexpr uint64_t kBRGratuityPlu = 100000000010100ull;
@@ -19,6 +20,16 @@ inline constexpr uint64_t kBRAddFundsPlu = 100000000010200ull;
 inline constexpr uint64_t kBRGiftCardPlu = 100000000000200ull;
 inline constexpr uint64_t kBRPromoPluBase = 100000000000900ull;
 inline constexpr const char* kBRTitle = "PexonPOS Loyalty (Bluerunner)";
+
+// A mode of the card screen: the texts of its four button zones, which are enabled and what a touch on
+// each gives (zone 2 is "more...", the holder's address, and ends nothing).
+struct CBR_CardMode {
+  const char* texts[4] = {"", "", "", ""};
+  bool enabled[4] = {};
+  int values[4] = {};
+};
+// Modes 1 to 6; `topUpAllowed` enables "Add\nfunds" in modes 1 and 2. Any other mode has no zone.
+CBR_CardMode CBR_CardModeOf(int mode, bool topUpAllowed);
 
 class CBR_Control {
  public:
@@ -58,7 +69,8 @@ class CBR_Control {
   // The 1-based bonus of the card presented last that the item matches (0 none, or no card loaded, or
   // "LoyType" not 3).
   static int FindItemBonus(CTransaction& tran, const item5_def& item);
-  // Whether the trading screen runs the card's calls (the enquiry at subtotal, the bonuses): not yet.
+  // Whether the trading screen runs the card's calls (the enquiry at subtotal, the bonuses): on a
+  // card-server site ("LoyType" 3).
   static bool Enabled();
   // The bonuses of the card presented last built into the sale again: items made free (split when the
   // bonus covers fewer units), promotion lines 97 and 98; 0 when no card is loaded.
@@ -66,6 +78,35 @@ class CBR_Control {
   // The same with this object's card.
   int Apply(CTransaction& tran);
   int BonusFor(const item5_def& item) const;
+  // The card's discount percentage as promotion 99 at the subtotal, and its promotion codes: each first
+  // takes out the lines it made before; 0 when no card is loaded.
+  static int DiscountPercentDo(CTransaction& tran);
+  static int DiscountPromoDo(CTransaction& tran);
+  int DiscountPercent(CTransaction& tran);
+  int DiscountPromo(CTransaction& tran);
+
+  // The card screen "BRCUST" in a mode of CBR_CardModeOf: the value of the zone touched, 0 when no card
+  // is loaded. The holder's address "BRCUSTMORE" until "Close": 1.
+  int UIShowCard(int mode);
+  int UIShowMore();
+  // "Add funds" for a new sale: the amount typed, a new sale holding the top-up, then the subtotal; 1
+  // when the top-up item was added.
+  int UIAddFunds();
+  // The top-up item of `amount` hundredths into an open sale: 0 with error 312 when it is not open.
+  int AddFundsItem(CTransaction& tran, int32_t amount);
+  // The gift card's value taken into the sale: its prepayment and a memo line; 1 when taken.
+  int UseGiftCard(CTransaction& tran);
+  // No gift-card or card payment and no gift-card prepayment of the sale holds this card's number.
+  int IsCardUnused(const CTransaction& tran) const;
+  // A gift-card tender checked against the card's balance and completed (its card number, a tender of 0
+  // made the smaller of the amount due and the balance): 1 when it may go ahead, 0 after a message.
+  int CheckGiftTender(payment3_def& payment) const;
+  // The choice of a full or a part payment on the card shown in mode 3: 1 with `amount` (0 for a full
+  // payment), 0 when cancelled or refused. `amount` comes in as the pad's preset.
+  int UIGiftPay(int32_t& amount, const CTransaction& tran);
+  bool TopUpAllowed(bool transactionOpen) const;
+  // Message line `line` (from 0) in ".TXTMSG", with the arrows to the lines before and after it.
+  void ShowMessageLine(size_t line) const;
 
   CBR_Card card{};
   std::string wsid;
@@ -80,6 +121,16 @@ class CBR_Control {
   // A reply to STRPMT or CNFTXN read into the card block (the confirmation's fields or the top-up's).
   int ReadReply(const char* name, const char* type, const char* text, int length, bool confirmation);
 };
+
+// The number of the first payment method of payment type 12 (gift card), 0 when there is none (then
+// "No GiftCard payment method found!" is shown).
+int BRGiftPayMeth();
+// The card lines of a receipt: the card number and the lines "BR_RECEIPTSEL" (or "BR_RECEIPTSELGIFT"
+// for a gift card) selects, appended to `out`; 0 when no card is attached to the sale.
+int BRPrintCardSection(const CTransaction& tran, std::string& out, int width);
+// The card number of the smart card on the reader: its identifier's first four bytes as "%08X"; 0 when
+// no card is on the reader.
+int BRSmartCardNumber(std::string& out);
 
 // Run before a paid sale is closed: 1 when it may be closed; 0 when not (its card-held payments are
 // then removed).

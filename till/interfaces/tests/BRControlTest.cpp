@@ -445,4 +445,53 @@ TEST_F(BRControlTest, SetupMakesTheCardPromotionsSoDiscountBonusesAddTheirLines)
   EXPECT_EQ(Lines(*t), want) << "the bonus lines are made again, not added twice";
 }
 
+TEST_F(BRControlTest, CardDiscountAndPromotionCodesAreSubtotalLinesMadeAgainEachTime) {
+  SysSetting("LoyType", 3);
+  BRSetup();   // promotion 99
+  Promo(12, 2, 50);   // 0.50 off the sale
+  Product(1001, "Lager", {350});
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(1001, 2, 0, 0, 0, 0, 0, 0));
+  CBR_Control c;
+  c.flags = CBR_Control::kLoaded;
+  const struct {
+    double percent;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0.00005, {"1001 2 700 0 0x00"}},
+      {10, {"1001 2 700 0 0x00", "100000000000999 1 -70 0 0x01"}},
+  };
+  for (const auto& k : cases) {
+    c.card.discountPercent = k.percent;
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_EQ(c.DiscountPercent(*t), 1);
+      EXPECT_EQ(Lines(*t), k.lines) << k.percent << " run " << run;
+    }
+  }
+  // Codes 12 and 14, 14 missing: 12 is added, 14 logged; the percentage line stays.
+  c.card.promoCodes[0] = 12;
+  c.card.promoCodes[1] = 14;
+  c.card.promoCodes[3] = 12;   // after an empty slot: not looked at
+  for (int run = 0; run < 2; ++run) ASSERT_EQ(c.DiscountPromo(*t), 1);
+  int promo12 = 0, promo99 = 0;
+  for (int i = 0; i < t->ItemCount(); ++i) {
+    const item5_def& it = *t->GetItem(i);
+    if (it.PluID == kBRPromoPluBase + 12) {
+      ++promo12;
+      EXPECT_EQ(it.CardLineMarks, kBRPromoCodeMark);
+      EXPECT_EQ(it.Amount, -50);
+    }
+    promo99 += it.PluID == kBRPromoPluBase + 99;
+  }
+  EXPECT_EQ(promo12, 1) << "made again, not added twice";
+  EXPECT_EQ(promo99, 1);
+  EXPECT_NE(LogText().find("CBR_Control::DiscountPromoDo: Promo 14 not found"), std::string::npos);
+  // Without a card: the old lines go, nothing is added.
+  CBR_Control none;
+  none.card.discountPercent = 10;
+  EXPECT_EQ(none.DiscountPercent(*t), 0);
+  EXPECT_EQ(none.DiscountPromo(*t), 0);
+  EXPECT_EQ(Lines(*t), (std::vector<std::string>{"1001 2 700 0 0x00"}));
+}
+
 }  // namespace

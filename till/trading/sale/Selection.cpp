@@ -486,7 +486,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
     // The offers that the new line takes part in, and the bonus of a customer's card on the sale.
     const item5_def& line = added ? *added : item;
     if (CMixMatchControl(t).ItemQualifies(line)) RunMixMatch(t, 0, 0);
-    if (t.member.CardFlags & 1) CBR_Control::FindItemBonus(t, line);
+    if ((t.member.CardFlags & 1) && CBR_Control::FindItemBonus(t, line)) CBR_Control::ApplyBonuses(t);
     if (g_Repriced) return 1;
     PostedPlu()[this] = product.m_Rec.PLU;
     selStep_ = 1;

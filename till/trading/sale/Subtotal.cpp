@@ -1,5 +1,6 @@
 #include "till/trading/sale/Subtotal.h"
 
+#include <cstring>
 #include <string>
 
 #include "db/records/SettingsRecords.h"
@@ -86,11 +87,12 @@ int SubtotalToPayment() {
   // the offers and the subtotal promotions are brought up to date with every line of the sale.
   const int emailMode = DispatchOptionsGet().subtotEmailEntry;
   if (emailMode == 2 || (emailMode == 1 && !g_EmailTaken)) g_EmailTaken = EmailEntry(t) != 0;
-  // The card server's bonuses for the lines, applied once the server has had its moment to answer.
-  if (CBR_Control::Enabled() && (t.member.CardFlags & 1)) {
-    for (int i = 0; i < t.ItemCount(); ++i) CBR_Control::FindItemBonus(t, *t.GetItem(i));
+  // The card server hears of the sale's items and answers with the card's bonuses for them.
+  if (CBR_Control::Enabled() && BRCardAttached(t)) {
+    const CBR_Card card = BRCardOf(t.member);
+    const int enquired = CBR_Control::Current().UIDoEnqcrd(std::string(card.cardNumber, strnlen(card.cardNumber, sizeof card.cardNumber)), t.member, &t);
     WaitInputTimeout(100);
-    CBR_Control::ApplyBonuses(t);
+    if (enquired) CBR_Control::ApplyBonuses(t);
   }
   KitchenSuspend(false);
   KitchenSendNow(0);
@@ -100,6 +102,11 @@ int SubtotalToPayment() {
   g_TradingQuantity = 1.0;
   SaleValuesGet().refundMode = 0;
   if (!TableGroupSubtotalCheck(t)) return state;
+  // The card's discount and its promotion codes come last, on the sale as it now stands.
+  if (CBR_Control::Enabled() && TranIsOpen() && BRCardAttached(t)) {
+    CBR_Control::DiscountPercentDo(t);
+    CBR_Control::DiscountPromoDo(t);
+  }
   t.RecalcTotals();
   // The bill of a table printed at subtotal, once.
   if (t.head.TblNo && CfgTillOr("SubTotBill", 0) && !(t.head.StateFlags & trnflags::kBillPrinted)) PrintBill(t);
