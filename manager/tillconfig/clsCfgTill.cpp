@@ -9,6 +9,7 @@
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/clsDB.h"
+#include "manager/tillconfig/frmCfgTill.h"
 #include "manager/tilldevices/frmCfgTill2.h"
 #include "platform/text/Text.h"
 
@@ -56,8 +57,15 @@ bool clsCfgTill::RecordChangeComplete(int reason, long count, const brenlo::sql:
 
 void clsCfgTill::SetPart(int16_t part) {
   if (part != 1 && part != 2) return;
+  if (form_ && part != part_) {
+    ShowDetailWindow(*form_, false);
+    form_.reset();
+  }
   part_ = part;
-  if (part == 2 && !form_) form_ = std::make_unique<frmCfgTill2Form>();
+  if (!form_) {
+    if (part == 1) form_ = std::make_unique<frmCfgTillForm>();
+    else form_ = std::make_unique<frmCfgTill2Form>();
+  }
 }
 
 void clsCfgTill::ListLoad(const brenlo::sql::Variant& p) {
@@ -100,29 +108,22 @@ void clsCfgTill::ListViewAdjust() {
 
 void clsCfgTill::DetailShow(ado::Recordset& rs) {
   Prompt().PromptHide();
-  if (part_ == 2 && form_) {
-    form_->EnableEditControls(true);
-    form_->DetailShow(rs);
-    form_->ApplyEditPermissions();
-    return;
-  }
-  static bool logged = false;
-  if (!logged) LogPrintf("clsCfgTill: part 1 of the till settings editor is not available in this build");
-  logged = true;
   if (MainFrame* f = Frame()) {
     std::string till;
     try {
-      till = rs.Get("TillNo").AsText();
+      till = rs.IsOpen() ? rs.Get("TillNo").AsText() : std::string();
     } catch (const std::exception&) {
     }
     f->calls.push_back("DetailShow clsCfgTill part " + std::to_string(part_) + " " + till);
-    // Its window says that the form is not there, not only the log.
-    f->Forms().OpenForm(part_ == 2 ? "frmCfgTill2" : "frmCfgTill", kFormPlain, part_);
   }
+  if (!form_) return;
+  form_->EnableEditControls(true);
+  form_->DetailShow(rs);
+  form_->ApplyEditPermissions();
 }
 
 void clsCfgTill::Show() {
-  if (part_ == 2 && form_) ShowDetailWindow(*form_, true);
+  if (form_) ShowDetailWindow(*form_, true);
 }
 
 void clsCfgTill::Hide() {
@@ -162,6 +163,23 @@ void clsCfgTill::BeforeSetValue(const GridCell& cell, const ado::Variant& now, a
   }
   const std::string kept = now.IsNull() || now.IsEmpty() ? std::string() : now.AsText();
   value = Variant::FromText(till + (kept.size() > 2 ? kept.substr(2) : std::string()));
+}
+
+void HandTillRowOver(const DetailForm& form, const std::string& command) {
+  MainFrame* f = Frame();
+  if (!f) return;
+  int band = 0;
+  long bookmark = 0;
+  if (f->Grid().SelectedRow(band, bookmark)) f->SelectedRow = bookmark;
+  try {
+    if (ado::Recordset* rs = form.Row(); rs && rs->IsOpen() && !rs->IsEOF()) {
+      std::shared_ptr<ado::Recordset> clone = rs->Clone();
+      clone->SetBookmark(rs->Bookmark());
+      f->rsCfgTill = clone;
+    }
+  } catch (const std::exception&) {
+  }
+  f->ToolDo(command);
 }
 
 std::unique_ptr<clsDBTable> CreateTillConfigAdapter(const std::string& className) {

@@ -33,10 +33,10 @@ class clsCfgTill : public clsDBTableAdapter, public ISSUGDataFilter {
   void Show() override;
   void Hide() override;
   void ATabClose() override;
-  // 1 part 1 of the editor, 2 part 2 (its form made); another number leaves the part as it was.
+  // 1 part 1 of the editor, 2 part 2 (the part's form made); another number leaves the part as it was.
   void SetPart(int16_t part);
   int Part() const { return part_; }
-  // Part 2's form (none before SetPart(2)).
+  // The current part's form (none before SetPart).
   DetailForm* Form() const { return form_.get(); }
 
   // The printer columns: "FF" shows "--", other till digits "Till n"; typed back, "--" is "FF" and
@@ -50,5 +50,10 @@ class clsCfgTill : public clsDBTableAdapter, public ISSUGDataFilter {
   int part_ = 1;
   std::unique_ptr<DetailForm> form_;
 };
+
+// The part switch's hand-over: the main grid's selected row remembered, a copy of the form's
+// recordset on its row given to the main window, then the switch command run ("ID_CfgTill2Switch"
+// or "ID_CfgTillSwitch"). The caller sets the tab request first.
+void HandTillRowOver(const DetailForm& form, const std::string& command);
 
 }  // namespace brenlo::manager

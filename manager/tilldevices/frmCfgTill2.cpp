@@ -4,6 +4,7 @@
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
+#include "manager/tillconfig/clsCfgTill.h"
 
 namespace brenlo::manager {
 
@@ -151,18 +152,7 @@ void frmCfgTill2Form::SwitchToPart1(const std::string& tab) {
   MainFrame* f = Frame();
   if (!f) return;
   f->vParam = Variant::FromText(tab);
-  int band = 0;
-  long bookmark = 0;
-  if (f->Grid().SelectedRow(band, bookmark)) f->SelectedRow = bookmark;
-  try {
-    if (ado::Recordset* rs = Row(); rs && rs->IsOpen() && !rs->IsEOF()) {
-      std::shared_ptr<ado::Recordset> clone = rs->Clone();
-      clone->SetBookmark(rs->Bookmark());
-      f->rsCfgTill = clone;
-    }
-  } catch (const std::exception&) {
-  }
-  f->ToolDo("ID_CfgTillSwitch");
+  HandTillRowOver(*this, "ID_CfgTillSwitch");
 }
 
 }  // namespace brenlo::manager

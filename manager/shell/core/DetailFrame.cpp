@@ -179,6 +179,7 @@ int BoundControl::ListIndex() const { return list ? list->Find(code) : -1; }
 void BoundControl::UserText(const std::string& t) {
   if (!enabled || readOnly) return;
   std::string typed = maxLength > 0 && static_cast<int>(t.size()) > maxLength ? t.substr(0, static_cast<size_t>(maxLength)) : t;
+  if (!refusedKeys.empty()) std::erase_if(typed, [this](char ch) { return refusedKeys.find(ch) != std::string::npos; });
   if (kind == ControlKind::Combo) {
     // An editable combo takes the text; an entry of that text is picked.
     int match = -1;
@@ -206,7 +207,7 @@ void BoundControl::UserStep(int delta) {
   if (!enabled || readOnly || stepMax < stepMin) return;
   long long n = stepMin;
   if (!brenlo::text::ParseInt(std::string(brenlo::text::TrimBlanks(text)), n)) n = stepMin;
-  n += delta;
+  n += static_cast<long long>(delta) * stepBy;
   if (n < stepMin) n = stepMin;
   if (n > stepMax) n = stepMax;
   UserText(std::to_string(n));

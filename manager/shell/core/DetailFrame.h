@@ -90,6 +90,8 @@ class BoundControl {
   std::string inputMask;       // text boxes: the box's mask ("009.009.009.009"); its text comes without blanks
   int caret = -1;              // multi-line boxes: the caret's place in text (the window keeps it)
   int stepMin = 0, stepMax = -1;
+  int stepBy = 1;               // the up-down's step
+  std::string refusedKeys;      // text boxes: characters the box drops from what is typed
   // Check-box lists: column captions with their widths as parts of the list's width; the entries.
   std::vector<std::pair<std::string, double>> headers;
   std::vector<CheckListEntry> entries;

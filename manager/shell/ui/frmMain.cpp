@@ -30,6 +30,7 @@
 
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/sysconfig/ui/SysConfigWindows.h"
+#include "manager/tillconfig/ui/TillConfigWindows.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
@@ -114,6 +115,7 @@ frmMain::frmMain() {
   InstallProductForm(workArea);
   InstallTransferForms();
   InstallSysConfigWindows(workArea);
+  InstallTillConfigWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
