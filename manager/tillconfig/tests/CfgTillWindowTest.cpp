@@ -1,6 +1,7 @@
 // The till list driven through quil8drive on the real main window (offscreen): its captions and a
 // printer cell shown and typed through the grid's filter, and the change script read back.
 #include "manager/shell/tests/ManagerSupport.h"
+#include "platform/paths/Paths.h"
 
 namespace brenlo::manager::test {
 namespace {
@@ -21,6 +22,34 @@ TEST_F(CfgTillWindows, GridCaptionsAndPrinterCellsThroughTheDriver) {
   EXPECT_TRUE(has("[PrRct]='01RECEIPT'\\r\\n")) << out;
   EXPECT_TRUE(has(" WHERE TillNo=2\\r\\n")) << out;
   EXPECT_EQ(root.Read("UPDSQL/NOW/QuilCfgTills.SQL"), "");
+}
+
+// Part 1's window: the bill printer's till typed on "Printers", Update, the slip printer following;
+// the script run by a second root that holds the till gives it the same two columns.
+TEST_F(CfgTillWindows, BillPrinterTypedInPartOneReachesATill) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  brenlo::paths::TempRoot till;
+  const std::string bar = "sql INSERT INTO CfgTills (TillNo,Name,PrBil) VALUES (3,'Bar','05BILL')";
+  RunDriver(till.Root(), {"connect", bar});
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", bar, "tool ID_CfgTill", "select 3", "type frmCfgTill SSTab1 Printers",
+      "type frmCfgTill txtPr[2] 6", "click frmCfgTill cmdCommands[1]", "sql SELECT PrBil, PrSlp FROM CfgTills WHERE TillNo=3",
+      "script QuilCfgTill.SQL", "controls frmCfgTill"});
+  auto has = [&](const std::string& line) { return out.find(line + "\n") != std::string::npos; };
+  EXPECT_TRUE(has("06BILL|06SLIP")) << out;
+  for (const char* line : {"-->NOTMASTER\\r\\n", "-->TIMESTAMP: 12/11/2026 16:35\\r\\n", "UPDATE CfgTills SET\\r\\n",
+                           " WHERE TillNo=3\\r\\n", "--->GO\\r\\n"})
+    EXPECT_TRUE(has(line)) << line << "\n" << out;
+  const std::string script = root.Read("UPDSQL/NOW/QuilCfgTill.SQL");
+  EXPECT_NE(script.find("[PrBil]='06BILL'"), std::string::npos) << script;
+  EXPECT_NE(script.find("[PrSlp]='06SLIP'"), std::string::npos) << script;
+  // The samples keep their line breaks, the pound sign shown as such.
+  EXPECT_NE(out.find("labRct Label \"MAINS\\r\\n1 Rump steaks   \xC2\xA3" "12.50\\r\\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("labBill Label \""), std::string::npos) << out;
+  const std::string after = RunDriver(till.Root(), {"tillexec " + till.Root() + " " + root.Path("UPDSQL/NOW/QuilCfgTill.SQL"),
+                                                    "connect", "sql SELECT PrBil, PrSlp FROM CfgTills WHERE TillNo=3"});
+  EXPECT_TRUE(after.find("06BILL|06SLIP\n") != std::string::npos) << after;
+  brenlo::paths::SetInstallRoot(root.Root());
 }
 
 }  // namespace
