@@ -37,6 +37,11 @@
 // the child band: 11.8-13.7 s against 0.31-0.41 s for plain SQLite reads of each till's printers into
 // a plain view (about 35 times): each chapter is found by walking the whole child query again (twice
 // per till: the row change and the opening of the row), through the SQL layer's statement.
+// Till settings, part 1 (unoptimised build, offscreen): frmCfgTill made and showing a till (250
+// controls on sixteen tabs, every bound control, the 29 value lists with the four query lists read
+// again, the unbound settings, rules and samples) 33 ms against 9.4 ms for plain SQLite reads of the
+// row and the lists' rows into a plain Qt form of sixteen tabs with as many controls (3.5 times:
+// the lists are built as in-memory recordsets, and the query ones go through the SQL layer).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -60,6 +65,8 @@
 #include "manager/shell/ui/DetailWindow.h"
 #include "manager/sysconfig/clsCfgSys.h"
 #include "manager/sysconfig/clsServers.h"
+#include "manager/tillconfig/clsCfgTill.h"
+#include "manager/tillconfig/frmCfgTill.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/Module1.h"
@@ -933,6 +940,134 @@ void BM_PlainPrintersGrid(benchmark::State& state) {
   state.counters["child"] = static_cast<double>(printerModel.rows.size());
 }
 BENCHMARK(BM_PlainPrintersGrid)->Unit(benchmark::kMillisecond);
+
+// ---- the till settings window, part 1 ----
+
+// Till 2 with its printers set, and rows for the window's query lists and loyalty schemes.
+void FillTillSettings() {
+  auto& c = Module1().SharedConnection->Sql();
+  c.Execute("DELETE FROM CfgTills WHERE TillNo=2");
+  c.Execute("INSERT INTO CfgTills (TillNo, Name, PrBil, PrRct, LoySchemeUse1) VALUES (2, 'Bar', '01BILL', '02RECEIPT', 3)");
+  for (const char* table : {"ScreenModes", "TimePlans", "Macros", "Loyalty5"}) {
+    std::string clear = "DELETE FROM ";
+    clear += table;
+    c.Execute(clear);
+  }
+  c.Execute("DELETE FROM SysValues WHERE FieldName='TextScheme'");
+  c.BeginTrans();
+  for (int i = 1; i <= 10; ++i) {
+    const ado::Variant n = ado::Variant::FromI4(i);
+    c.ExecuteBound("INSERT INTO ScreenModes (ScrnNo, Description) VALUES (?, 'Screen')", {n});
+    c.ExecuteBound("INSERT INTO TimePlans (PlanNo, Name) VALUES (?, 'Plan')", {n});
+    c.ExecuteBound("INSERT INTO Macros (MacNo, Description) VALUES (?, 'Macro')", {n});
+    c.ExecuteBound("INSERT INTO Loyalty5 (SchemeNo, Name) VALUES (?, 'Scheme')", {n});
+    c.ExecuteBound("INSERT INTO SysValues (FieldName, FieldIndex, sValue) VALUES ('TextScheme', ?, 'Scheme')", {n});
+  }
+  c.CommitTrans();
+}
+
+// frmCfgTill showing till 2: its window made, every bound control, the 29 value lists (the query
+// ones read again), the unbound settings, the rules and the two samples.
+void BM_CfgTillShow(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillTillSettings();
+  clsCfgTill till;
+  SetCurrentTable(&till);
+  ado::Recordset row;
+  row.Open("SELECT * FROM CfgTills WHERE TillNo=2", *Module1().SharedConnection, ado::adOpenStatic);
+  for (auto _ : state) {
+    frmCfgTillForm form;
+    DetailWindow window(form);
+    window.resize(1000, 750);
+    window.show();
+    form.EnableEditControls(true);
+    form.DetailShow(row);
+    window.ShowControls();
+    benchmark::DoNotOptimize(form.C("labRct").text);
+  }
+  state.counters["controls"] = static_cast<double>(frmCfgTillForm().Controls().size());
+  SetCurrentTable(nullptr);
+}
+BENCHMARK(BM_CfgTillShow)->Unit(benchmark::kMillisecond);
+
+// The same row and list rows read by plain SQLite into a plain Qt form of sixteen tabs with as many
+// line edits, check boxes and combo boxes (the combos filled with their rows).
+void BM_PlainCfgTillForm(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillTillSettings();
+  sqlite3* db = PlainCopy("plain-cfgtill.db", "CfgTills", "SELECT * FROM CfgTills WHERE TillNo=2");
+  const char* const lists[][2] = {{"ScreenModes", "SELECT ScrnNo, Description FROM ScreenModes"},
+                                  {"TimePlans", "SELECT PlanNo, Name FROM TimePlans"},
+                                  {"Macros", "SELECT MacNo, Description FROM Macros"},
+                                  {"Loyalty5", "SELECT SchemeNo, Name FROM Loyalty5"},
+                                  {"SysValues", "SELECT FieldIndex, sValue FROM SysValues WHERE FieldName='TextScheme'"}};
+  std::vector<sqlite3*> listDbs;
+  for (const auto& l : lists) {
+    std::string file = "plain-";
+    file += l[0];
+    file += ".db";
+    listDbs.push_back(PlainCopy(file, l[0], l[1]));
+  }
+  int texts = 0, checks = 0, combos = 0;
+  {
+    frmCfgTillForm form;
+    for (const auto& c : form.Controls()) {
+      texts += c->kind == ControlKind::Text || c->kind == ControlKind::Label;
+      checks += c->kind == ControlKind::Check || c->kind == ControlKind::Option;
+      combos += c->kind == ControlKind::Combo;
+    }
+  }
+  for (auto _ : state) {
+    auto read = [](sqlite3* from, const char* query) {
+      std::vector<QString> values;
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(from, query, -1, &st, nullptr);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+          const unsigned char* t = sqlite3_column_text(st, c);
+          values.push_back(QString::fromUtf8(t ? reinterpret_cast<const char*>(t) : ""));
+        }
+      sqlite3_finalize(st);
+      return values;
+    };
+    const std::vector<QString> values = read(db, "SELECT * FROM CfgTills");
+    std::vector<QString> entries;
+    for (size_t i = 0; i < listDbs.size(); ++i) {
+      std::string all = "SELECT * FROM ";
+      all += lists[i][0];
+      std::vector<QString> more = read(listDbs[i], all.c_str());
+      entries.insert(entries.end(), more.begin(), more.end());
+    }
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    std::vector<QFormLayout*> pages;
+    for (int p = 0; p < 16; ++p) {
+      auto* page = new QWidget;
+      pages.push_back(new QFormLayout(page));
+      tabs->addTab(page, QString("Tab %1").arg(p));
+    }
+    size_t v = 0;
+    auto next = [&] { return values.empty() ? QString() : values[v++ % values.size()]; };
+    for (int i = 0; i < texts; ++i) pages[static_cast<size_t>(i % 16)]->addRow("Text", new QLineEdit(next()));
+    for (int i = 0; i < checks; ++i) {
+      auto* box = new QCheckBox("Check");
+      box->setChecked(next() != "0");
+      pages[static_cast<size_t>(i % 16)]->addRow(box);
+    }
+    for (int i = 0; i < combos; ++i) {
+      auto* combo = new QComboBox;
+      for (size_t e = 0; e < 5 && e < entries.size(); ++e) combo->addItem(entries[(e + static_cast<size_t>(i)) % entries.size()]);
+      pages[static_cast<size_t>(i % 16)]->addRow("List", combo);
+    }
+    window.resize(1000, 750);
+    window.show();
+    benchmark::DoNotOptimize(values.size());
+  }
+  for (sqlite3* l : listDbs) sqlite3_close(l);
+  sqlite3_close(db);
+  state.counters["controls"] = texts + checks + combos;
+}
+BENCHMARK(BM_PlainCfgTillForm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
