@@ -6,6 +6,7 @@
 
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/tests/ManagerSupport.h"
+#include "manager/sysconfig/SysConfigFamily.h"
 #include "manager/tillconfig/clsCfgTill.h"
 
 namespace brenlo::manager::test {
@@ -102,6 +103,48 @@ TEST_F(CfgTillFormTest, CommandsAndTheSaveQuestion) {
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
   EXPECT_EQ(g.C("labTillNo").text, "2");
   EXPECT_EQ(Held(g, "Name"), "Pending");
+}
+
+TEST_F(CfgTillFormTest, ClosingStoresTheUnboundSettingsBeforeTheSaveQuestion) {
+  frmCfgTillForm& f = Show("PrBil='04BILL', PrSlp='FFSLIP'");
+  EXPECT_EQ(Held(f, "PrSlp"), "FFSLIP") << "showing changes nothing";
+  f.C("txtName").UserText(std::string(45, 'n'));
+  EXPECT_EQ(f.C("txtName").text, std::string(40, 'n')) << "the name box holds the column's 40";
+  prompter.boxes.clear();
+  prompter.answers = {IDYES};
+  ASSERT_TRUE(f.Unload());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
+  EXPECT_EQ(Q("SELECT PrSlp || '|' || Name FROM CfgTills WHERE TillNo=2"), "04SLIP|" + std::string(40, 'n'));
+}
+
+TEST_F(CfgTillFormTest, SwitchToPartTwoOnItsTabOrNone) {
+  for (const char* button : {"cmdSwitch", "btnGoto2"}) {
+    frmCfgTillForm& f = Show("");
+    f.C(button).UserPress();
+    auto* part2 = dynamic_cast<clsCfgTill*>(frame->Current());
+    ASSERT_NE(part2, nullptr) << button;
+    EXPECT_EQ(part2->Part(), 2) << button;
+    ASSERT_NE(part2->Form(), nullptr);
+    EXPECT_EQ(part2->Form()->Control("labTillNo")->text, "2") << button;
+    EXPECT_EQ(frame->UseTab, "") << "the tab request is used once";
+    frame->CloseCurrentTable();
+  }
+}
+
+TEST_F(CfgTillFormTest, LoyaltyAndAttendanceBoxesFollowTheSystemSettings) {
+  const struct { int loyType, attendance; bool loyalty, attend; } cases[] = {
+      {0, 0, false, false}, {1, 1, true, true}, {2, 0, true, false}, {3, 1, false, true}};
+  for (const auto& c : cases) {
+    EnsureSystemRow();
+    Exec("UPDATE CfgSys SET LoyType=" + std::to_string(c.loyType) + ", AttendanceEnable=" + std::to_string(c.attendance));
+    frmCfgTillForm& f = Show("LoyaltyShowAlways=1");
+    EXPECT_EQ(f.C("chkLoyaltyShowAlways").enabled, c.loyalty) << c.loyType;
+    EXPECT_EQ(f.C("chkLoyaltyShowAlways").value, 1) << "the till's value shown";
+    EXPECT_EQ(f.C("chkAttendanceEnable").enabled, c.attend) << c.attendance;
+    frame->CloseCurrentTable();
+  }
+  Exec("DELETE FROM CfgSys");
+  EXPECT_FALSE(frmCfgTillForm::SystemAttendanceEnabled()) << "no row";
 }
 
 TEST_F(CfgTillFormTest, PrinterAssignmentsAndTheSlipPrinter) {
