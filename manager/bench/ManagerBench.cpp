@@ -36,7 +36,9 @@
 // printers' grid of 255 tills with 18 printers each, first paint and each till's printers opened in
 // the child band: 11.8-13.7 s against 0.31-0.41 s for plain SQLite reads of each till's printers into
 // a plain view (about 35 times): each chapter is found by walking the whole child query again (twice
-// per till: the row change and the opening of the row), through the SQL layer's statement.
+// per till: the row change and the opening of the row), through the SQL layer's statement. With the
+// child rows' keys read once per shape (each chapter then checks only its own rows): 1.1 s against
+// 0.38 s plain (2.9 times, unoptimised build).
 // Till settings, part 1 (unoptimised build, offscreen): frmCfgTill made and showing a till (250
 // controls on sixteen tabs, every bound control, the 29 value lists with the four query lists read
 // again, the unbound settings, rules and samples) 33 ms against 9.4 ms for plain SQLite reads of the

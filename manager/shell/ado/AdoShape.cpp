@@ -131,14 +131,21 @@ int IndexOf(const brenlo::sql::Recordset& rs, const std::string& name) {
 
 }  // namespace
 
+// The relate keys of a shape's child rows, read once for every chapter of the shape (and its
+// clones); read again when the child rows' count changes (a chapter added a row).
+struct ChildKeys {
+  long count = -1;
+  std::vector<std::pair<long, std::vector<Variant>>> rows;   // position, key values
+};
+
 // The parent rows of a shape with its chapter field.
 class ShapeCursor : public Cursor {
  public:
   ShapeCursor(std::unique_ptr<Cursor> parent, std::shared_ptr<ShapeText> text,
               std::shared_ptr<brenlo::sql::Recordset> child, std::vector<std::pair<int, int>> keys,
-              std::vector<std::vector<long>> groups)
+              std::vector<std::vector<long>> groups, std::shared_ptr<ChildKeys> childKeys = nullptr)
       : parent_(std::move(parent)), text_(std::move(text)), child_(std::move(child)), keys_(std::move(keys)),
-        groups_(std::move(groups)) {}
+        groups_(std::move(groups)), childKeys_(childKeys ? std::move(childKeys) : std::make_shared<ChildKeys>()) {}
 
   int ChapterIndex() const { return text_->compute ? 0 : static_cast<int>(parent_->Fields().size()); }
   std::vector<FieldMeta> Fields() const override {
@@ -180,7 +187,7 @@ class ShapeCursor : public Cursor {
   }
   void Reread() override { parent_->Reread(); }
   std::unique_ptr<Cursor> Clone() const override {
-    return std::make_unique<ShapeCursor>(parent_->Clone(), text_, child_, keys_, groups_);
+    return std::make_unique<ShapeCursor>(parent_->Clone(), text_, child_, keys_, groups_, childKeys_);
   }
 
   std::shared_ptr<Recordset> Chapter(int field, Connection* connection) override {
@@ -195,11 +202,17 @@ class ShapeCursor : public Cursor {
         values.push_back(parent_->Get(p));
         newRow.push_back({c, values.back()});
       }
+      // Candidates from the keys read before, each checked on its row as it stands now.
       auto probe = child_->Clone();
-      for (; !probe->IsEOF(); probe->MoveNext()) {
+      const long count = child_->RecordCount();
+      if (count < 0 || childKeys_->count != count) ReadChildKeys(*probe, count);
+      for (const auto& [position, key] : childKeys_->rows) {
         bool match = true;
+        for (size_t k = 0; k < keys_.size() && match; ++k) match = ValuesEqual(key[k], values[k]);
+        if (!match) continue;
+        probe->MoveToPosition(position);
         for (size_t k = 0; k < keys_.size() && match; ++k) match = ValuesEqual(probe->GetValue(keys_[k].second), values[k]);
-        if (match) subset->push_back(probe->Position());
+        if (match) subset->push_back(position);
       }
     }
     auto rs = std::make_shared<Recordset>();
@@ -213,11 +226,23 @@ class ShapeCursor : public Cursor {
   }
 
  private:
+  void ReadChildKeys(brenlo::sql::Recordset& probe, long count) {
+    childKeys_->rows.clear();
+    if (!(probe.IsBOF() && probe.IsEOF())) probe.MoveFirst();
+    for (; !probe.IsEOF(); probe.MoveNext()) {
+      std::vector<Variant> key;
+      for (const auto& [p, c] : keys_) key.push_back(probe.GetValue(c));
+      childKeys_->rows.push_back({probe.Position(), std::move(key)});
+    }
+    childKeys_->count = count;
+  }
+
   std::unique_ptr<Cursor> parent_;
   std::shared_ptr<ShapeText> text_;
   std::shared_ptr<brenlo::sql::Recordset> child_;
   std::vector<std::pair<int, int>> keys_;       // parent field, child field
   std::vector<std::vector<long>> groups_;       // compute: child positions of each parent row
+  std::shared_ptr<ChildKeys> childKeys_;
 };
 
 std::unique_ptr<Cursor> MakeShapeCursor(const std::string& shape, Connection& connection) {

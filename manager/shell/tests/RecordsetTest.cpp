@@ -172,6 +172,18 @@ TEST_F(RecordsetTest, ShapeFormsGiveUpdatableChapters) {
   child->Update();
   EXPECT_EQ(shape->Sql().QueryValue("SELECT COUNT(*) FROM E WHERE PNo=1 AND ENo=9").AsI4(), 1);
   EXPECT_EQ(shape->Sql().QueryValue("SELECT EText FROM E WHERE PNo=1 AND ENo=1").AsText(), "A");
+  // The parent's chapter opened again holds the added row; a row moved to another parent leaves it.
+  const auto count = [&rel] {
+    long n = 0;
+    for (auto c = rel.Chapter(); !c->IsEOF(); c->MoveNext()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(), 3);
+  auto moved = rel.Chapter();
+  moved->Put("PNo", Variant::FromI4(2));
+  moved->Update();
+  EXPECT_EQ(count(), 2);
+  shape->Sql().Execute("UPDATE E SET PNo=1 WHERE ENo=1 AND EText='A'");
 
   ado::Recordset comp;
   comp.Open("SHAPE {SELECT PNo, ENo, EText FROM E} AS rsE COMPUTE rsE AS Chapter1 BY PNo", *shape);
