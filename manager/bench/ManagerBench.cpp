@@ -41,8 +41,8 @@
 // 0.38 s plain (2.9 times, unoptimised build).
 // Till settings, part 1 (unoptimised build, offscreen): frmCfgTill made and showing a till (250
 // controls on sixteen tabs, every bound control, the 29 value lists with the four query lists read
-// again, the unbound settings, rules and samples) 33 ms against 9.4 ms for plain SQLite reads of the
-// row and the lists' rows into a plain Qt form of sixteen tabs with as many controls (3.5 times:
+// again, the unbound settings, rules and samples) 24-33 ms against 5.5-9.4 ms for plain SQLite reads of
+// the row and the lists' rows into a plain Qt form of sixteen tabs with as many controls (3.5-4.4 times:
 // the lists are built as in-memory recordsets, and the query ones go through the SQL layer).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -580,26 +580,43 @@ BENCHMARK(BM_DeptFormUpdate)->Unit(benchmark::kMicrosecond);
 
 // ---- the system configuration windows ----
 
+// A detail form's window made and the form shown on a row, each time round; its controls counted.
+template <class Form>
+void ShowFormOnRow(benchmark::State& state, clsDBTable& adapter, const char* rowQuery, const char* shown, int width,
+                   int height) {
+  SetCurrentTable(&adapter);
+  ado::Recordset row;
+  row.Open(rowQuery, *Module1().SharedConnection, ado::adOpenStatic);
+  for (auto _ : state) {
+    Form form;
+    DetailWindow window(form);
+    window.resize(width, height);
+    window.show();
+    form.EnableEditControls(true);
+    form.DetailShow(row);
+    window.ShowControls();
+    benchmark::DoNotOptimize(form.C(shown).text);
+  }
+  state.counters["controls"] = static_cast<double>(Form().Controls().size());
+  SetCurrentTable(nullptr);
+}
+
+// The controls of a form by the plain widget that stands for each: line edits, check boxes, combos.
+void CountPlainControls(const DetailForm& form, int& texts, int& checks, int& combos) {
+  texts = checks = combos = 0;
+  for (const auto& c : form.Controls()) {
+    texts += c->kind == ControlKind::Text || c->kind == ControlKind::Label;
+    checks += c->kind == ControlKind::Check || c->kind == ControlKind::Option;
+    combos += c->kind == ControlKind::Combo;
+  }
+}
+
 // frmCfgSys opened on the system row: its window made and every bound control shown.
 void BM_CfgSysOpen(benchmark::State& state) {
   ReconnectAfterMainWindow();
   EnsureSystemRow();
   clsCfgSys sys;
-  SetCurrentTable(&sys);
-  ado::Recordset row;
-  row.Open("SELECT * FROM CfgSys WHERE Numb=1", *Module1().SharedConnection, ado::adOpenStatic);
-  for (auto _ : state) {
-    frmCfgSysForm form;
-    DetailWindow window(form);
-    window.resize(900, 700);
-    window.show();
-    form.EnableEditControls(true);
-    form.DetailShow(row);
-    window.ShowControls();
-    benchmark::DoNotOptimize(form.C("txtShortName").text);
-  }
-  state.counters["controls"] = static_cast<double>(frmCfgSysForm().Controls().size());
-  SetCurrentTable(nullptr);
+  ShowFormOnRow<frmCfgSysForm>(state, sys, "SELECT * FROM CfgSys WHERE Numb=1", "txtShortName", 900, 700);
 }
 BENCHMARK(BM_CfgSysOpen)->Unit(benchmark::kMillisecond);
 
@@ -630,14 +647,7 @@ void BM_PlainCfgSysForm(benchmark::State& state) {
   sqlite3_step(ins);
   sqlite3_finalize(ins);
   int texts = 0, checks = 0, combos = 0;
-  {
-    frmCfgSysForm form;
-    for (const auto& c : form.Controls()) {
-      texts += c->kind == ControlKind::Text || c->kind == ControlKind::Label;
-      checks += c->kind == ControlKind::Check || c->kind == ControlKind::Option;
-      combos += c->kind == ControlKind::Combo;
-    }
-  }
+  CountPlainControls(frmCfgSysForm(), texts, checks, combos);
   for (auto _ : state) {
     sqlite3_stmt* one = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM CfgSys WHERE Numb=1", -1, &one, nullptr);
@@ -974,21 +984,7 @@ void BM_CfgTillShow(benchmark::State& state) {
   ReconnectAfterMainWindow();
   FillTillSettings();
   clsCfgTill till;
-  SetCurrentTable(&till);
-  ado::Recordset row;
-  row.Open("SELECT * FROM CfgTills WHERE TillNo=2", *Module1().SharedConnection, ado::adOpenStatic);
-  for (auto _ : state) {
-    frmCfgTillForm form;
-    DetailWindow window(form);
-    window.resize(1000, 750);
-    window.show();
-    form.EnableEditControls(true);
-    form.DetailShow(row);
-    window.ShowControls();
-    benchmark::DoNotOptimize(form.C("labRct").text);
-  }
-  state.counters["controls"] = static_cast<double>(frmCfgTillForm().Controls().size());
-  SetCurrentTable(nullptr);
+  ShowFormOnRow<frmCfgTillForm>(state, till, "SELECT * FROM CfgTills WHERE TillNo=2", "labRct", 1000, 750);
 }
 BENCHMARK(BM_CfgTillShow)->Unit(benchmark::kMillisecond);
 
@@ -1011,14 +1007,7 @@ void BM_PlainCfgTillForm(benchmark::State& state) {
     listDbs.push_back(PlainCopy(file, l[0], l[1]));
   }
   int texts = 0, checks = 0, combos = 0;
-  {
-    frmCfgTillForm form;
-    for (const auto& c : form.Controls()) {
-      texts += c->kind == ControlKind::Text || c->kind == ControlKind::Label;
-      checks += c->kind == ControlKind::Check || c->kind == ControlKind::Option;
-      combos += c->kind == ControlKind::Combo;
-    }
-  }
+  CountPlainControls(frmCfgTillForm(), texts, checks, combos);
   for (auto _ : state) {
     auto read = [](sqlite3* from, const char* query) {
       std::vector<QString> values;
