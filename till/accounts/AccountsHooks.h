@@ -1,11 +1,15 @@
-// The calls of till/accounts/ into the areas above it: the table states of the tables service and the
-// customer screens of the dialogs. Each owner fills its entries in its Install(), called from
+// The calls of till/accounts/ into the areas above it: the table states of the tables service, the
+// customer screens of the dialogs and the bill printing. Each owner fills its entries in its Install(), called from
 // till/main/. An empty entry is that service not built or switched off; the caller says so once in the
 // log and goes on as the entry's comment tells.
 #pragma once
 #include <cstdint>
 
 struct customer_def;
+class CTransaction;
+namespace brenlo::spooler {
+struct SpoolJob;
+}
 
 namespace brenlo::accounts {
 
@@ -20,6 +24,14 @@ struct AccountsHooks {
   int (*customerPick)() = nullptr;
   void (*customerView)(int customer) = nullptr;
   int (*customerMenu)() = nullptr;
+  // The printing of the account bills: the bill's head (options as the bill body takes them) and foot of
+  // a till, and the item lines of a charged sale. Empty: the bill goes without them.
+  void (*printBillHeader)(brenlo::spooler::SpoolJob* job, int till, int options) = nullptr;
+  void (*printBillFooter)(brenlo::spooler::SpoolJob* job, int till) = nullptr;
+  void (*printSaleLines)(brenlo::spooler::SpoolJob* job, CTransaction& sale) = nullptr;
+  // A closed sale by its number into `sale` (the history's copy): 0, else the error. Empty: no sale
+  // can be read.
+  int (*loadSale)(uint32_t trnno, CTransaction& sale) = nullptr;
 };
 
 AccountsHooks& AccountsHooksGet();

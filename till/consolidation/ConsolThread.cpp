@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "platform/process/ThreadPriority.h"
+#include "till/accounts/AccountsHooks.h"
+#include "till/opdb/TranHistory.h"
+#include "till/transaction/Transaction.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ShellHooks.h"
@@ -143,6 +146,12 @@ void ConsolLockRelease() { ConsolLock().unlock(); }
 void Install() {
   Hooks().consolStart = &ConsolStart;
   Hooks().consolStop = &ConsolStop;
+  // A closed sale for the account bills, from the history (fetched from the master or its till).
+  accounts::AccountsHooksGet().loadSale = [](uint32_t trnno, CTransaction& sale) {
+    std::string path;
+    if (!CTranHistory().Fetch(trnno, path)) return -1;
+    return sale.LoadFrom(path.c_str()) ? 0 : (sale.LastError ? sale.LastError : -2);
+  };
 }
 
 }  // namespace brenlo::consolidation

@@ -1,5 +1,6 @@
 #include "till/printing/Install.h"
 
+#include "till/accounts/AccountsHooks.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/Order.h"
 #include "till/printing/Receipt.h"
@@ -29,6 +30,14 @@ void Install() {
   h.ticketsAtFinalisation = [] { return TicketsPrintAlways() ? 1 : 0; };
   h.sendOrders = [](CTransaction& tran) { return CTransaction::COrder(tran).SendOrders() ? 1 : 0; };
   h.kitchenTableRoute = [](CTransaction& tran, int newTable) { return KitchenTableRoute(tran, newTable); };
+  accounts::AccountsHooks& a = accounts::AccountsHooksGet();
+  a.printBillHeader = &PrintBillHeader;
+  a.printBillFooter = &PrintBillFooter;
+  a.printSaleLines = [](spooler::SpoolJob* job, CTransaction& sale) {
+    CTransaction::CReceipt receipt(sale);
+    receipt.SortLines(false, false);
+    receipt.PrintItemLines(job);
+  };
 }
 
 }  // namespace brenlo::printing

@@ -3,6 +3,7 @@
 # master, as the table stores them; then till 1 serving, reservations, a balance and a posting from tills
 # 2 and 4 by command 104; the full copy for a master backup till.
 set -eu
+export LC_ALL=C   # the amounts carry the currency symbol in the till's code page
 D="$1"
 Q="$2"
 T=$(mktemp -d)
@@ -39,6 +40,33 @@ done
 "$D" $C events room 22 | tail -1 | grep -qx "[0-9]*|4|0|500|300|1|9|0" || fail "room stays open while owed"
 "$D" $C events customer 8 | tail -1 | grep -qx "3|4|0|2000|500|0|0|0" || fail "events"
 
+# The customer balance report and a bill on till 1's report printer.
+"$Q" --root "$S" --db BRENLODB81 "SET IDENTITY_INSERT Customers ON; INSERT INTO Customers (ID, LastName, FirstName, Active, Temporary) VALUES (8, 'Lee', 'Ann', 1, 0); INSERT INTO Customers (ID, LastName, FirstName, Active, Temporary) VALUES (9, 'Fox', 'Cy', 1, 0); INSERT INTO Customers (ID, LastName, FirstName, Active, Temporary) VALUES (10, 'Nil', 'Al', 1, 0); SET IDENTITY_INSERT Customers OFF" >/dev/null
+"$Q" --root "$S" --db BRENLODB81 "INSERT INTO CfgTills (TillNo, PrRpt) VALUES (1, '01REPORT'); INSERT INTO CfgTills (TillNo, PrRpt) VALUES (2, '02REPORT')" >/dev/null
+"$D" $C charge 10 0 >/dev/null
+OUT=$("$D" $C report customer)
+JOB=$(tr -d '\r' < "${OUT#job }")
+echo "$JOB" | grep -qx "        Customer Balance Report" || fail "report title: $JOB"
+echo "$JOB" | grep -qx "Total customers:   2" || fail "report total: $JOB"
+echo "$JOB" | grep -q "^Cy Fox  *.-15.00$" || fail "a customer in credit is listed: $JOB"
+! echo "$JOB" | grep -q "Al Nil" || fail "a balance of 0 is left out: $JOB"
+OUT=$("$D" $C bill customer 8 2)
+JOB=$(tr -d '\r' < "${OUT#job }")
+echo "$JOB" | grep -q " B/F  *.20.00$" || fail "brought forward: $JOB"
+echo "$JOB" | grep -q "^AMOUNT DUE  *.5.00$" || fail "amount due: $JOB"
+[ "$("$D" $C bill customer 77 0 || true)" = "failed
+box: No matching data found" ] || fail "a bill without events"
+"$D" $C room-open 30 0 >/dev/null
+for i in $(seq 1 29); do "$D" $C room-charge 30 100 >/dev/null; done
+"$D" $C room-open 23 0 >/dev/null
+for r in 21 22 23 30; do "$Q" --root "$S" --db BRENLODB81 "INSERT INTO Rooms (RoomNo, Description) VALUES ($r, 'Room $r')" >/dev/null; done
+OUT=$("$D" $C report room)
+JOB=$(tr -d '\r' < "${OUT#job }")
+echo "$JOB" | grep -q "^R 22   Cy Fox  *.3.00$" || fail "an open room with its customer: $JOB"
+echo "$JOB" | grep -q "^R 23  *.0.00$" || fail "an open room owing nothing: $JOB"
+! echo "$JOB" | grep -q "^R 21" || fail "a closed room: $JOB"
+echo "$JOB" | grep -qx "Total open rooms:   3" || fail "room total: $JOB"
+
 # Till 1 serves tills 2 and 4 on loopback.
 A=127.0.$(( $$ % 200 + 20 ))
 export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))
@@ -53,6 +81,10 @@ for i in $(seq 1 150); do grep -q "serving" "$T/serve.out" 2>/dev/null && break;
 "$D" --root "$S" --till 2 charge 8 100 | grep -q "^id=" || fail "charge from till 2"
 [ "$("$D" --root "$S" --till 4 release customer 8)" = "released holder=2" ] || fail "release by till 4"
 [ "$("$D" --root "$S" --till 2 balance customer 8)" = "600" ] || fail "balance after the charge"
+OUT=$("$D" --root "$S" --till 2 bill room 30 0)
+JOB=$(tr -d '\r' < "${OUT#job }")
+[ "$(echo "$JOB" | grep -c " CHARGE ")" = "29" ] || fail "a bill of 30 events from till 2: $JOB"
+echo "$JOB" | grep -q "^AMOUNT DUE  *.29.00$" || fail "its amount due: $JOB"
 touch "$S/DATA/STOP.TXT"
 wait "$SERVER"
 SERVER=""

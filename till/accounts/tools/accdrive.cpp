@@ -1,6 +1,7 @@
 // accdrive: the customer and room accounts of a site from the command line, as till N works them: charges
 // and money received, room stays, balances, events, reservations, bills and balance reports, the full
 // copy for the master backup till, and serving the other tills (command 104 on the data master).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,21 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/AccountBills.h"
 #include "till/accounts/AccountEvents.h"
+#include "till/accounts/ReportJob.h"
+#include "till/base/Config.h"
+#include "platform/file/FileMeta.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/ScreenClock.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/spooler/SpoolWriter.h"
 #include "till/base/Globals.h"
 #include "till/base/NetMap.h"
 #include "till/base/NetSettings.h"
 #include "till/base/ToolArgs.h"
 #include "till/network/Install.h"
+#include "till/printing/Install.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/LocalTime.h"
 #include "till/opdb/ToolSite.h"
@@ -36,6 +46,9 @@ const char kHelp[] =
     "  events customer|room N        the events, one a line: ID|EventType|Amount open|BalanceBefore|BalanceAfter|Status|XInfo1|Trnno\n"
     "  reserve customer|room N       \"granted\" or \"refused holder=T\" (-1: the data master not reached)\n"
     "  release customer|room N       \"released holder=T\" (0: nobody held it)\n"
+    "  bill customer|room N AFTER [UPTO] [sales]   the account bill of the events above AFTER (not above UPTO)\n"
+    "                                on this till's report printer: \"job FILE\" or \"failed\"\n"
+    "  report customer|room          the balance report on this till's report printer: \"job FILE\" or \"failed\"\n"
     "  backup                        the whole table for the master backup till: \"ok progress=P\" or \"failed progress=P\"\n"
     "  serve SECONDS                 answers the other tills (command 104 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n"
@@ -147,6 +160,47 @@ int Reservation(const std::string& op, const std::vector<std::string>& a) {
   return 0;
 }
 
+// The newest job file of the report printer's spool folder, as "job NAME".
+int JobDone(bool done) {
+  if (!done) {
+    std::printf("failed\n");
+    return 1;
+  }
+  std::string printer;
+  CfgTillGetString("PrRpt", printer);
+  printer = brenlo::text::TrimRight(printer);
+  int owner = printer.size() > 2 ? static_cast<int>(std::strtol(printer.substr(0, 2).c_str(), nullptr, 16)) : 0;
+  if (owner == 0) owner = g_TillNo;
+  const std::string folder = brenlo::spooler::SpoolFolder(owner, printer.size() > 2 ? printer.substr(2) : printer);
+  std::vector<std::string> files;
+  brenlo::file::FileList(folder, "*.SP1", [&](const std::string& name, uint32_t) { files.push_back(name); });
+  std::sort(files.begin(), files.end());
+  std::printf("job %s\n", files.empty() ? "none" : (folder + "/" + files.back()).c_str());
+  return 0;
+}
+
+int Bill(const std::vector<std::string>& a) {
+  int32_t type = 0, id = 0, after = 0, upto = 0;
+  if (!Account(a, type, id) || a.size() < 3 || !Number(a[2], after)) return Usage("bill customer|room N AFTER [UPTO] [sales]");
+  bool sales = false;
+  for (size_t i = 3; i < a.size(); ++i) {
+    if (a[i] == "sales") sales = true;
+    else if (!Number(a[i], upto)) return Usage("bill customer|room N AFTER [UPTO] [sales]");
+  }
+  brenlo::spooler::SpoolJob* job = AccountsReportJob();
+  if (!job) return JobDone(false);
+  if (!CAccounts::AggregateBill(job, type, id, after, upto, sales)) {
+    brenlo::spooler::spoolw_cancel(job);
+    return JobDone(false);
+  }
+  return JobDone(brenlo::spooler::spoolw_close(job, 1) == 0);
+}
+
+int Report(const std::vector<std::string>& a) {
+  if (a.size() != 1 || (a[0] != "customer" && a[0] != "room")) return Usage("report customer|room");
+  return JobDone(a[0] == "customer" ? CustomerBalanceReport(false) : RoomBalanceReport(false));
+}
+
 int Backup() {
   int progress = 0;
   const bool done = CAccountEvents::MasterBackupBackup(&progress);
@@ -167,6 +221,32 @@ int Serve(const std::vector<std::string>& a) {
   return 0;
 }
 
+int64_t& FakeMs() {
+  static int64_t ms = 0;
+  return ms;
+}
+
+// An in-memory screen: message boxes are answered OK and printed as "box: TEXT" at the end.
+void Screen() {
+  using brenlo::screen::testing::Fake;
+  Fake().Install();
+  Fake().AddTradingScreen();
+  KWTouch().Reset();
+  InputClockSet([] { return FakeMs(); }, [](int ms) {
+    FakeMs() += ms;
+    if (FakeMs() > 600000) KWTouch().closing = true;
+  });
+  Fake().TakeWrites();
+  for (int i = 0; i < 20; ++i) Fake().Touch("MSGBOX.BUTS", 0);
+}
+
+void PrintBoxes() {
+  for (const std::string& w : brenlo::screen::testing::Fake().TakeWrites()) {
+    const std::string prefix = "MSGBOX.MSG[0] ";
+    if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) std::printf("box: %s\n", w.substr(prefix.size()).c_str());
+  }
+}
+
 // The system row names the master (a driver's seed, before the settings are read).
 void SeedMaster(int) { ToolSeedMaster(Options().master); }
 
@@ -179,6 +259,7 @@ int main(int argc, char** argv) {
   if (!ToolOpenSite("accdrive", till, &SeedMaster)) return 1;
   if (Options().now) AccountEventsClockSet([] { return static_cast<std::time_t>(Options().now); });
   brenlo::network::Install();
+  brenlo::printing::Install();
   brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
   const bool networked = IPLoad() == 0 && NetMapEntry(till);
   if (networked) {
@@ -186,6 +267,7 @@ int main(int argc, char** argv) {
     if (!net.Start()) std::fprintf(stderr, "accdrive: cannot bind till %d's address (error %d)\n", till, net.GetThreadError());
   }
   AccountEventsInit();
+  Screen();
   int rc = 2;
   const std::string& op = cmd.op;
   if (op == "charge" || op == "received" || op == "room-open" || op == "room-charge" || op == "room-received" ||
@@ -197,12 +279,17 @@ int main(int argc, char** argv) {
     rc = Events(cmd.rest);
   else if (op == "reserve" || op == "release")
     rc = Reservation(op, cmd.rest);
+  else if (op == "bill")
+    rc = Bill(cmd.rest);
+  else if (op == "report")
+    rc = Report(cmd.rest);
   else if (op == "backup")
     rc = Backup();
   else if (op == "serve")
     rc = Serve(cmd.rest);
   else
     rc = Usage(("unknown operation " + op).c_str());
+  PrintBoxes();
   std::fflush(stdout);
   if (networked) net.Stop();
   ToolCloseSite();
