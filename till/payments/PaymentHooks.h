@@ -46,7 +46,8 @@ struct PaymentHooks {
   // Loyalty, canteen and exports.
   void (*loyaltyWaitAfterLog)(CTransaction&) = nullptr;   // loyalty modes 2 and 4
   void (*loyaltyTranPostLog)(CTransaction&) = nullptr;    // other modes
-  int (*brFinalise)(CTransaction&) = nullptr;             // loyalty mode 3: 0 takes no payment
+  // Loyalty mode 3, before the payment `pending` (not yet in the sale) settles it: 0 takes no payment.
+  int (*brFinalise)(CTransaction&, const payment3_def* pending) = nullptr;
   void (*canteenPaymentStamp)(payment3_def&) = nullptr;
   int (*cashRspPostNoSale)(int server, int reason, const char* text) = nullptr;
   void (*noSaleXml)(int server, int drawer) = nullptr;

@@ -1,6 +1,7 @@
 // The tender: a payment key's method and amount become a filled payment record that the transaction
 // takes; when it settles the sale, the transaction finalises, closes and queues it, and the tender
 // does the work around that (purchase-order and loyalty finalisation, the drawer, the displays).
+#include <algorithm>
 #include <cmath>
 
 #include "db/records/SalesRuleRecords.h"
@@ -30,6 +31,8 @@ int MethField(CPayMeth& meth, const char* column) {
   meth.GetField(column, v);
   return v;
 }
+
+constexpr int kGiftCardPayType = 12;
 
 bool PlainType(int type) { return type == 0 || type == 1 || type == 11 || type == 99; }
 
@@ -151,6 +154,15 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     if (!FillCurrency(meth, p, tender, balance)) return 0;
   } else if (type == kDepositPayType) {
     if (!DepositTender(*tran, meth, p)) return 0;
+  } else if (type == kGiftCardPayType) {
+    // The card server's gift card: its entry takes the card and the amount, then the tender goes on.
+    auto entry = hooks.typeTender[type];
+    if (!entry) {
+      Refuse(PaymentTypeNotAvailableText(type));
+      return 0;
+    }
+    p.Amount = balance;
+    if (!entry(*tran, p, type)) return 0;
   } else if (!PlainType(type)) {
     auto entry = type > 0 && type < PaymentHooks::kPaymentTypes ? hooks.typeTender[type] : nullptr;
     if (entry) return entry(*tran, p, type);
@@ -180,10 +192,13 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   if (settles) {
     if (tranHooks.poFinal) tranHooks.poFinal(*tran);
     if (CfgSysInt("LoyType") == 3) {
-      // The card server confirms a card sale before it closes; a refusal takes no payment.
+      // The card server confirms a card sale, with this payment, before it closes; a refusal takes no
+      // payment.
+      payment3_def pending = p;
+      pending.Amount = std::min(p.Tender, balance);
       if (!hooks.brFinalise)
         TranServiceMissing("BRFinalise");
-      else if (!hooks.brFinalise(*tran))
+      else if (!hooks.brFinalise(*tran, &pending))
         return 0;
     }
     if (ReceiptWanted(meth)) tran->head.StateFlags2 |= trnflags::kReceiptAtFinal;

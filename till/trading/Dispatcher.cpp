@@ -53,6 +53,7 @@
 #include "till/transaction/MixMatch.h"
 #include "till/trading/sale/ItemReplace.h"
 #include "till/trading/sale/LineEdit.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/sale/SellPlu.h"
@@ -502,6 +503,9 @@ void RunCommand(InputEvent& e) {
     }
     case 393:
       PluEditModeCommand();
+      return;
+    case 315:   // LOYALTY
+      LoyaltyCardEntry(1);
       return;
     case 355:
       if (C86Feature::DoFunction(355, TranIsOpen() ? &CurrentTran() : nullptr, CurrentTable().number)) {

@@ -37,6 +37,7 @@
 #include "till/trading/TradingState.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/PaymentScreen.h"
@@ -201,6 +202,7 @@ void Install() {
   pay.getPayVatCreditRate = &GetPayVatCreditRate;
   pay.removePayGuide = &RemovePayGuide;
   pay.brFinalise = &BRFinalise;   // the card server's confirmation before a card sale closes
+  pay.typeTender[12] = &GiftCardTender;   // the card server's gift cards
   interfaces::Hooks().analysisDefault = &GetAnalysisDefault;
   interfaces::Hooks().promotionProducts = &PromoProductsBuild;
   pay.printerChooseClear = [] { CPrinterChoose::Clear(CurrentTran().printerChoice); };

@@ -261,14 +261,22 @@ BRExchange CBR_Control::Exchange(const char* name, const std::string& request) {
   return x;
 }
 
-std::string CBR_Control::BuildCnfTxn(CTransaction& tran, const std::string& id) const {
+// The sale's payments and the one about to be added (null: none).
+static std::vector<const payment3_def*> PaymentsWith(CTransaction& tran, const payment3_def* pending) {
+  std::vector<const payment3_def*> all;
+  for (int i = 0; i < tran.PaymentCount(); ++i) all.push_back(tran.GetPayment(i));
+  if (pending) all.push_back(pending);
+  return all;
+}
+
+std::string CBR_Control::BuildCnfTxn(CTransaction& tran, const std::string& id, const payment3_def* pending) const {
   using namespace itemflags;
   tran.RecalcTotals();
   const bool attached = BRCardAttached(tran);
   int32_t cash = 0, cards = 0, other = 0, gratuity = 0;
   std::vector<const payment3_def*> held;
-  for (int i = 0; i < tran.PaymentCount(); ++i) {
-    const payment3_def& p = *tran.GetPayment(i);
+  for (const payment3_def* each : PaymentsWith(tran, pending)) {
+    const payment3_def& p = *each;
     gratuity += p.Gratuity;
     if (p.pymtype == 12 || (p.pymtype == 6 && attached)) held.push_back(&p);
     else if (p.PayMeth == 0) cash += p.Amount;
@@ -395,13 +403,13 @@ int CBR_Control::RspStrPmt(const char* text, int length) {
   return ReadReply("CBR_Control::RspStrPmt", "STRPMT", text, length, false);
 }
 
-int CBR_Control::UIDoCnfTxn(CTransaction& tran) {
+int CBR_Control::UIDoCnfTxn(CTransaction& tran, const payment3_def* pending) {
   static const char kName[] = "CBR_Control::UIDoCnfTxn";
-  const std::string request = BuildCnfTxn(tran, BRWorkstationId());
+  const std::string request = BuildCnfTxn(tran, BRWorkstationId(), pending);
   // A gift-card debit resent later could charge the card twice: such a sale is confirmed now or not
   // closed. A loyalty-only confirmation waits in the queue.
   bool giftCard = false;
-  for (int i = 0; i < tran.PaymentCount(); ++i) giftCard = giftCard || tran.GetPayment(i)->pymtype == 12;
+  for (const payment3_def* p : PaymentsWith(tran, pending)) giftCard = giftCard || p->pymtype == 12;
   auto undelivered = [&]() {
     if (giftCard) {
       LogPrintf("%s: a sale with a gift-card payment is not confirmed, not spooled", kName);
@@ -471,8 +479,8 @@ int CBR_Control::UIDoStrPmt(CTransaction& tran) {
   return 1;
 }
 
-int BRFinalise(CTransaction& tran) {
-  if (!BRIsCardTransaction(tran)) return 1;
+int BRFinalise(CTransaction& tran, const payment3_def* pending) {
+  if (!BRIsCardTransaction(tran) && !(pending && pending->pymtype == 12)) return 1;
   const bool attached = BRCardAttached(tran);
   int result = 1;
   CBR_Control topUp(tran.member);
@@ -485,7 +493,7 @@ int BRFinalise(CTransaction& tran) {
     CMsgBox& box = GlobalMsgBox();
     box.Set(kBRTitle, nullptr, nullptr, nullptr, "Sending to server...");
     CBR_Control confirmation(tran.member);
-    const int confirmed = confirmation.UIDoCnfTxn(tran);
+    const int confirmed = confirmation.UIDoCnfTxn(tran, pending);
     box.Close();
     const CBR_Card stored = BRCardOf(tran.member);
     if (confirmed && attached && stored.replyCode == 0) {

@@ -51,12 +51,13 @@ class CBR_Control {
   // Asks the server about a card: 1 when it was accepted and copied into `block` and this object.
   int UIDoEnqcrd(const std::string& cardNumber, memberblk_def& block, const CTransaction* tran);
   // The confirmation of a paid sale (CNFTXN): its totals, card-held payments and selected items.
-  std::string BuildCnfTxn(CTransaction& tran, const std::string& wsid) const;
+  // `pending`: a payment about to be added, counted with the sale's own (null: none).
+  std::string BuildCnfTxn(CTransaction& tran, const std::string& wsid, const payment3_def* pending = nullptr) const;
   int RspCnfTxn(const char* text, int length);
   // Confirms the sale with the server: 0 when the server refused or its reply was unreadable, or when
   // a sale with a gift-card payment could not be confirmed; 1 otherwise (a loyalty-only confirmation that
   // could not be delivered waits in the "BLUER" printer's queue).
-  int UIDoCnfTxn(CTransaction& tran);
+  int UIDoCnfTxn(CTransaction& tran, const payment3_def* pending = nullptr);
   // The top-up (STRPMT) of a sale that adds funds to the card.
   std::string BuildStrPmt(CTransaction& tran, const std::string& wsid) const;
   int RspStrPmt(const char* text, int length);
@@ -132,9 +133,9 @@ int BRPrintCardSection(const CTransaction& tran, std::string& out, int width);
 // no card is on the reader.
 int BRSmartCardNumber(std::string& out);
 
-// Run before a paid sale is closed: 1 when it may be closed; 0 when not (its card-held payments are
-// then removed).
-int BRFinalise(CTransaction& tran);
+// Run before a paid sale is closed, with the payment that closes it (not yet in the sale; null when
+// it is): 1 when it may be closed; 0 when not (its card-held payments are then removed).
+int BRFinalise(CTransaction& tran, const payment3_def* pending = nullptr);
 // This till's work-station id: "BR_WSID" (default "POS"), a dot and the till number.
 std::string BRWorkstationId();
 // Start of the till: the card operations' products and promotions, then their settings ("BR_TIMEOUT",

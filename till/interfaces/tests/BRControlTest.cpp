@@ -285,6 +285,12 @@ TEST_F(BRControlTest, AnUnconfirmedGiftCardSaleStaysOpenALoyaltySaleWaitsInTheQu
   ASSERT_EQ(gift->PaymentCount(), 1);
   EXPECT_EQ(gift->GetPayment(0)->pymtype, 1);
   EXPECT_NE(LogText().find("a sale with a gift-card payment is not confirmed"), std::string::npos);
+  // The gift-card payment that would close the sale counts before it is in the sale.
+  auto closing = CardSale("", {Payment(0, 1, 200)});
+  const payment3_def giftPay = Payment(5, 12, 500, "6001");
+  EXPECT_EQ(BRFinalise(*closing, &giftPay), 0);
+  EXPECT_EQ(jobs(), 1u);
+  EXPECT_EQ(closing->PaymentCount(), 1);
   // A sale without a card or a card-held payment is not the server's business.
   auto plain = CardSale("", {Payment(0, 1, 700)});
   EXPECT_EQ(BRFinalise(*plain), 1);

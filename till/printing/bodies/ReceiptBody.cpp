@@ -8,6 +8,7 @@
 #include "till/base/AltCurrency.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/interfaces/cardserver/BRControl.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
@@ -97,6 +98,11 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
   if (trn->PaymentCount() > 0) {
     SpoolAttr(job, "bold");
     PrintTenderAnalysis(job);
+  }
+  // The card server's lines of the card attached to the sale.
+  if (CfgSysInt("LoyType") == 3) {
+    std::string card;
+    if (BRPrintCardSection(*trn, card, width)) SpoolWrite(job, card);
   }
   PrintVoidedItems(job);
   PrintVatAndFooter(job, width);
