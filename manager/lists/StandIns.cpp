@@ -1,17 +1,19 @@
-// The list editors' read-only table adapters: their tables listed in the grid.
+// The list editors' table adapters: the key-list browser, and read-only adapters listing the tables
+// of the screen-mode and text-scheme editors in the grid.
+#include "manager/lists/clsList.h"
 #include "manager/shell/core/StandInAdapter.h"
 
 namespace brenlo::manager {
 
 namespace {
 const StandInTable kCreateListsAdapterTables[] = {
-    {"clsList", "ListHdrs", "ListNo", "Lists"},
     {"clsSCreenMode", "ScreenModes", "ScrnNo", "Screen Modes"},
     {"clsTextSchemes", "FlexTextHdrs", "TextName", "Printers"},
 };
 }  // namespace
 
 std::unique_ptr<clsDBTable> CreateListsAdapter(const std::string& className) {
+  if (className == "clsList") return std::make_unique<clsList>();
   return MakeStandIn(className, kCreateListsAdapterTables, sizeof kCreateListsAdapterTables / sizeof kCreateListsAdapterTables[0]);
 }
 

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "manager/lists/ListEngine.h"
+#include "manager/lists/frmList2005.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/ui/DetailWindow.h"
 #include "manager/shell/ui/MainGridView.h"
@@ -517,6 +519,42 @@ void PrintControls(const std::string& form) {
     std::printf("%s %s %s%s%s\n", Label(w).c_str(), kind.c_str(), shown.c_str(), w->isEnabled() ? "" : " disabled",
                 w->isVisible() ? "" : " hidden");
   }
+}
+
+void Touch(const std::string& address, int cell, bool shift, bool secondary) {
+  static bool shiftHeld = false;
+  static bool readerSet = false;
+  if (!readerSet) {
+    SetShiftKeyReader([] { return shiftHeld; });
+    readerSet = true;
+  }
+  const long before = ListTouchesHandled();
+  const ListEngineApi& e = ListEngine();
+  shiftHeld = shift;
+  if (&e == &RecordingEngine()) {
+    QueueRecordedTouch(address, cell, secondary ? 5 : 1);
+  } else {
+    KWTRect r{};
+    QWidget* screen = e.KWTScreenHandle ? static_cast<QWidget*>(e.KWTScreenHandle()) : nullptr;
+    if (!screen || !e.KWTGetCellRectangle || !e.KWTGetCellRectangle(address.c_str(), cell, &r)) {
+      std::printf("touch %s %d: no such cell on the preview\n", address.c_str(), cell);
+      shiftHeld = false;
+      return;
+    }
+    const QPoint origin = screen->mapToGlobal(QPoint(0, 0));
+    const QPoint at((r.left + r.right) / 2 - origin.x(), (r.top + r.bottom) / 2 - origin.y());
+    QWidget* target = screen->childAt(at);
+    if (!target) target = screen;
+    const Qt::MouseButton button = secondary ? Qt::RightButton : Qt::LeftButton;
+    const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::mouseClick(target, button, keys, target->mapFrom(screen, at));
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (ListTouchesHandled() == before && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  shiftHeld = false;
+  if (ListTouchesHandled() == before) std::printf("touch %s %d: not taken\n", address.c_str(), cell);
+  else std::printf("touch %s %d%s%s\n", address.c_str(), cell, shift ? " shift" : "", secondary ? " secondary" : "");
 }
 
 }  // namespace brenlo::manager::drive

@@ -49,5 +49,9 @@ void PrintForms();
 void PrintControls(const std::string& form);
 // A combo's entries, one a line.
 void PrintList(const std::string& form, const std::string& control);
+// A touch on a cell of the open touch preview, through the engine's queue (the real engine: a press
+// of the mouse on the cell, the right button for a secondary touch; the recording engine: queued to
+// its poll), Shift held as asked; waits until the editor has taken it and prints one line.
+void Touch(const std::string& address, int cell, bool shift, bool secondary);
 
 }  // namespace brenlo::manager::drive

@@ -13,6 +13,7 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 #include "manager/catalogue/clsDepts.h"
+#include "manager/lists/ListEngine.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/ColourPick.h"
@@ -88,7 +89,12 @@ const char kHelp[] =
     "  dirdrill FOLDER [PATTERN] [0|1]  walks a folder (patterns \";\"-separated, default *.*; 0: not into\n"
     "                       subfolders) and prints NewFolder PATH, NewFile PATH, Done FILES FOLDERS\n"
     "  choose PATH|cancel   answers the next file or folder chooser (unanswered: cancelled)\n"
-    "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n";
+    "  touch PANEL CELL [shift] [secondary]   a touch on a cell of the open key-list preview, through the\n"
+    "                       engine's queue (shift: Shift held; secondary: the secondary button)\n"
+    "  calls                the touch engine's calls recorded since the last \"calls\", one a line\n"
+    "                       (with --fake-engine)\n"
+    "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n"
+    "Option --fake-engine: the key-list editor draws on a recording engine, whose poll returns the touches.\n";
 
 std::string Escape(const std::string& s) {
   std::string out;
@@ -131,6 +137,7 @@ class DrivePrompter : public Prompter {
     std::printf("Number: %s -> %d\n", caption.c_str(), n);
     return n;
   }
+  int16_t AskListNumber() override { return AskNumber("Enter or select an unused list number", 4); }
   int Box(const std::string& text, unsigned style) override {
     std::printf("Box: %s\n", Escape(text).c_str());
     int answer = nextAnswer;
@@ -548,6 +555,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       brenlo::paths::SetShareRoot(value.substr(0, eq), value.substr(eq + 1));
+    } else if (!std::strcmp(argv[i], "--fake-engine")) {
+      SetListEngine(&RecordingEngine());
     } else if (!std::strcmp(argv[i], "--now") && i + 1 < argc) {
       std::tm t{};
       if (!ParseNow(argv[++i], t)) {
@@ -778,6 +787,22 @@ int main(int argc, char** argv) {
         else if (c == "check") drive::Check(w[1], w[2], w[3] == "1");
         else drive::Type(w[1], w[2], Rest(w, 3));
         flushCalls();
+#endif
+      } else if (c == "calls") {
+        for (const std::string& call : RecordedEngineCalls()) std::printf("%s\n", call.c_str());
+        RecordedEngineCalls().clear();
+      } else if (c == "touch") {
+#ifdef QUIL8DRIVE_WINDOWS
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (w.size() < 3) throw std::runtime_error("usage: touch PANEL CELL [shift] [secondary]");
+        bool shift = false, secondary = false;
+        for (size_t k = 3; k < w.size(); ++k) {
+          if (w[k] == "shift") shift = true;
+          else if (w[k] == "secondary") secondary = true;
+        }
+        drive::Touch(w[1], std::atoi(w[2].c_str()), shift, secondary);
+#else
+        throw std::runtime_error("touch needs the windows");
 #endif
       } else if (c == "choose") {
         choosers.answers.push_back(w.size() > 1 && w[1] != "cancel" ? Rest(w, 1) : std::string());

@@ -30,6 +30,8 @@ class Prompter {
   virtual bool AskLogin(std::string& user, std::string& password) { return false; }
   // The number dialog (digits only, at most maxLength of them): 0 when cancelled or left empty.
   virtual int16_t AskNumber(const std::string& caption, int maxLength) { return 0; }
+  // The list-number dialog ("Enter or select an unused list number"): 0 when cancelled or unusable.
+  virtual int16_t AskListNumber() { return 0; }
 };
 
 // The folder and file choosers of the editors: the windowed program installs its dialogs, tests and

@@ -45,7 +45,7 @@ std::string TimeStampLine() {
 
 }  // namespace
 
-ScriptBlock::ScriptBlock(const std::string& scriptFile) {
+ScriptBlock::ScriptBlock(const std::string& scriptFile, bool notMaster) {
   clsDB* db = Session();
   if (!db || db->ScriptDest() == 0) {
     LogPrintf("change script %s not written: no script destination", scriptFile.c_str());
@@ -58,7 +58,7 @@ ScriptBlock::ScriptBlock(const std::string& scriptFile) {
     return;
   }
   open_ = true;
-  if (db->Live()) ScriptPrint("-->NOTMASTER");
+  if (notMaster && db->Live()) ScriptPrint("-->NOTMASTER");
   ScriptPrint(TimeStampLine().c_str());
 }
 

@@ -27,10 +27,11 @@ class GridRows;
 // the session's markers ("-->NOTMASTER" on the live database, the time stamp), then statements each
 // followed by "--->GO" and record entries through the database library; closed when it goes. With no
 // script destination nothing is opened (one log line); a file that cannot be opened is logged and
-// warned of once. The stored changes stand either way.
+// warned of once. The stored changes stand either way. An editor whose script carries no
+// "-->NOTMASTER" line passes notMaster false.
 class ScriptBlock {
  public:
-  explicit ScriptBlock(const std::string& scriptFile);
+  explicit ScriptBlock(const std::string& scriptFile, bool notMaster = true);
   ~ScriptBlock();
   ScriptBlock(const ScriptBlock&) = delete;
   ScriptBlock& operator=(const ScriptBlock&) = delete;

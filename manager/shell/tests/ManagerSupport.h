@@ -29,6 +29,8 @@ class RecordingPrompter : public Prompter {
   std::vector<std::string> numberCaptions;
   std::deque<int16_t> numbers;
   int16_t AskNumber(const std::string& caption, int maxLength) override;
+  // The list-number dialog, answered from numbers too (its caption recorded as "list number").
+  int16_t AskListNumber() override { return AskNumber("list number", 4); }
 };
 
 class RecordingEvents : public clsDBEvents {

@@ -159,6 +159,12 @@ bool QtPrompter::AskLogin(std::string& user, std::string& password) {
 
 int16_t QtPrompter::AskNumber(const std::string& caption, int maxLength) { return AskRecordNumber(caption, maxLength); }
 
+int16_t QtPrompter::AskListNumber() {
+  frmEnterList dlg;
+  dlg.exec();
+  return dlg.Cancelled ? 0 : dlg.Result;
+}
+
 void QtUiPump::Pump() { QCoreApplication::processEvents(); }
 
 void QtUiPump::SetBusy(bool on) {

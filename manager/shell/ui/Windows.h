@@ -49,6 +49,7 @@ class QtPrompter : public Prompter {
   void PromptUnload() override;
   bool AskLogin(std::string& user, std::string& password) override;
   int16_t AskNumber(const std::string& caption, int maxLength) override;
+  int16_t AskListNumber() override;
 
  private:
   QWidget* prompt_ = nullptr;

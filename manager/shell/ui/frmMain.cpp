@@ -29,6 +29,7 @@
 #include <set>
 
 #include "manager/catalogue/ui/frmProduct.h"
+#include "manager/lists/ui/ListWindows.h"
 #include "manager/sysconfig/ui/SysConfigWindows.h"
 #include "manager/tillconfig/ui/TillConfigWindows.h"
 #include "manager/shell/core/General.h"
@@ -116,6 +117,7 @@ frmMain::frmMain() {
   InstallTransferForms();
   InstallSysConfigWindows(workArea);
   InstallTillConfigWindows(workArea);
+  InstallListWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");

@@ -1,0 +1,11 @@
+// The key-list editor's window: the frame's window over the editor form with the preview frame the
+// touch engine draws in, the colour palette on the "Item Colours" tab and the pop-up tool menu.
+#pragma once
+class QWidget;
+
+namespace brenlo::manager {
+
+// Installs the editor's window maker and the keyboard's Shift reader.
+void InstallListWindows(QWidget* workArea);
+
+}  // namespace brenlo::manager
