@@ -98,10 +98,14 @@ bool frmList2005::CopyHeaderToRecord(ado::Recordset& target, ado::Recordset& hea
   return changed;
 }
 
-bool frmList2005::ItemToRecord(ado::Recordset& row, int page, int button) {
+bool frmList2005::ItemToRecord(ado::Recordset& row, int page, int button, bool fresh) {
   const ListButton& b = List.Item(page, button);
   bool changed = false;
-  auto number = [&](const char* column, int64_t v) { changed |= SetIfDiffers(row, column, Variant::FromI8(v), kNumber); };
+  auto set = [&](const char* column, const Variant& v, ColumnKind kind) {
+    if (fresh) row.Put(column, v);
+    changed |= fresh || SetIfDiffers(row, column, v, kind);
+  };
+  auto number = [&](const char* column, int64_t v) { set(column, Variant::FromI8(v), kNumber); };
   number("ListNo", EditListNo);
   number("PageNo", page);
   number("ItemNo", button);
@@ -109,21 +113,21 @@ bool frmList2005::ItemToRecord(ado::Recordset& row, int page, int button) {
   number("FuncValue", b.FuncValue);
   const Variant storedText = row.Get("ItemText");
   const std::string padded = PadTextLines(b.ItemText);
-  if (storedText.IsNull() || storedText.IsEmpty() || PadTextLines(TextFromStored(storedText.AsText())) != padded) {
+  if (fresh || storedText.IsNull() || storedText.IsEmpty() || PadTextLines(TextFromStored(storedText.AsText())) != padded) {
     row.Put("ItemText", Variant::FromText(TextToStored(padded)));
     changed = true;
   }
   number("Foreground", b.Foreground);
   number("Background", b.Background);
-  changed |= SetIfDiffers(row, "FontSpecifier", Variant::FromText(MakeFontSpecifier(b.FontSize, b.Bold)), kText);
+  set("FontSpecifier", Variant::FromText(MakeFontSpecifier(b.FontSize, b.Bold)), kText);
   number("mx", b.mx);
   number("my", b.my);
   number("AlignmentV", b.AlignmentV);
   number("AlignmentH", b.AlignmentH);
-  changed |= SetIfDiffers(row, "Image", Variant::FromText(b.Image), kText);
+  set("Image", Variant::FromText(b.Image), kText);
   number("ImageScale", b.ImageScale);
-  changed |= SetIfDiffers(row, "HideText", Variant::FromI4(b.HideText ? 1 : 0), kBit);
-  changed |= SetIfDiffers(row, "TextDefaultOnly", Variant::FromI4(b.TextDefaultOnly ? 1 : 0), kBit);
+  set("HideText", Variant::FromI4(b.HideText ? 1 : 0), kBit);
+  set("TextDefaultOnly", Variant::FromI4(b.TextDefaultOnly ? 1 : 0), kBit);
   return changed;
 }
 
@@ -194,7 +198,7 @@ bool frmList2005::SaveList(bool checkOnly) {
             break;
           }
           added.AddNew();
-          ItemToRecord(added, p, b);
+          ItemToRecord(added, p, b, true);
           added.Update();
           script.push_back({{}, 23, 1, EditListNo, p, b});
         }

@@ -103,7 +103,7 @@ frmList2005::frmList2005() : DetailForm("frmList2005", "Lists") {
   onPage = [this](int page) { TabShown(page); };
   Timer1.onTimer = [this] { PollTimer(); };
   timers.push_back(&Timer1);
-  if (cmdClose) cmdClose->onClick = [this] { Unload(); };
+  for (int i = 0; i < 5; ++i) cmdCommands[i]->onClick = [this, i] { CommandClick(i); };
 }
 
 frmList2005::~frmList2005() = default;
@@ -412,6 +412,15 @@ bool frmList2005::ListNotInScreenModes(int32_t n) {
 
 // -- the command row and closing
 
+void frmList2005::CommandClick(int index) {
+  DetailForm::CommandClick(index);
+  // Last: the unload may take the form with it.
+  if (closeAfterCommand_) {
+    closeAfterCommand_ = false;
+    Unload();
+  }
+}
+
 void frmList2005::CmdNew() {
   if (!AskNewListNumber()) return;
   DetailShow0();
@@ -427,7 +436,7 @@ void frmList2005::CmdDelete() {
   }
   if (Prompt().Box("Confirm delete List " + std::to_string(EditListNo), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (clsDBTable* t = CurrentTable()) t->SetTabOp("delete");
-  if (DeleteList()) Unload();
+  if (DeleteList()) closeAfterCommand_ = true;
 }
 
 void frmList2005::CmdRestore() {

@@ -75,6 +75,9 @@ class frmList2005 : public DetailForm {
   std::function<void()> previewSized;
   std::function<void()> popupMenu;
 
+  // The command row (a deleted list's window goes after the command).
+  void CommandClick(int index);
+
   // -- window load, list loading, formats
   void Load();
   void DetailShowList(ado::Recordset* row, const std::string& loc);
@@ -152,9 +155,11 @@ class frmList2005 : public DetailForm {
   void ShowPageLabel();
   // The table-number range shows for a list of type 2 ("Active Tables") only.
   void ShowTablesFrame();
-  bool ItemToRecord(ado::Recordset& row, int page, int button);
+  // Writes a button into a row, column by column where they differ (every column into a new row).
+  bool ItemToRecord(ado::Recordset& row, int page, int button, bool fresh = false);
   static bool CopyHeaderToRecord(ado::Recordset& target, ado::Recordset& header);
   bool closingForTab_ = false;
+  bool closeAfterCommand_ = false;   // "delete": the window goes once the command has ended
 };
 
 }  // namespace brenlo::manager
