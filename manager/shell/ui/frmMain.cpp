@@ -32,6 +32,7 @@
 #include "manager/lists/ui/ListWindows.h"
 #include "manager/sysconfig/ui/SysConfigWindows.h"
 #include "manager/tillconfig/ui/TillConfigWindows.h"
+#include "manager/tableplan/ui/TablePlanWindows.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
@@ -118,6 +119,7 @@ frmMain::frmMain() {
   InstallSysConfigWindows(workArea);
   InstallTillConfigWindows(workArea);
   InstallListWindows(workArea);
+  InstallTablePlanWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
