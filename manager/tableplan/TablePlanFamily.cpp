@@ -8,6 +8,7 @@
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/StandInAdapter.h"
 #include "manager/tableplan/clsAllergies.h"
+#include "manager/tableplan/clsCustomers.h"
 #include "manager/tableplan/clsRooms.h"
 #include "manager/tableplan/clsTableAreas.h"
 #include "manager/tableplan/clsTableGroupAreas.h"
@@ -75,7 +76,6 @@ void clsTablePlanAdapter::ListViewAdjust() {
 namespace {
 // Editors of the family not built yet: their tables listed read-only.
 const StandInTable kTablePlanStandIns[] = {
-    {"clsCustomers", "Customers", "ID", "Customers"},
     {"clsTableStatusLevels", "TableStatusLevels", "SchemeNo,LevelNo", "Macros"},
 };
 }  // namespace
@@ -85,6 +85,7 @@ std::unique_ptr<clsDBTable> CreateTablePlanAdapter(const std::string& className)
   if (className == "clsTableGroupAreas") return std::make_unique<clsTableGroupAreas>();
   if (className == "clsRooms") return std::make_unique<clsRooms>();
   if (className == "clsAllergies") return std::make_unique<clsAllergies>();
+  if (className == "clsCustomers") return std::make_unique<clsCustomers>();
   return MakeStandIn(className, kTablePlanStandIns, sizeof kTablePlanStandIns / sizeof kTablePlanStandIns[0]);
 }
 

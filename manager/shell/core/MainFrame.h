@@ -209,6 +209,7 @@ class MainFrame : public clsDBEvents {
   std::shared_ptr<ado::Recordset> rsCfgTill;
   long SelectedRow = 0;
   bool BatchMode = false;
+  bool CustomersAll = false;             // the customer list shows inactive customers too
   bool KeyboardProgramPresent = false;
   int16_t isLevel = 0;
   std::string TableName;                 // the class name of the list loaded last, from its 4th character

@@ -6,7 +6,7 @@
 namespace brenlo::manager {
 
 void InstallTablePlanWindows(QWidget*) {
-  for (const char* name : {"frmTableAreas", "frmTableGroupAreas", "frmRooms", "frmAllergies"})
+  for (const char* name : {"frmTableAreas", "frmTableGroupAreas", "frmRooms", "frmAllergies", "frmCustomer"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 
