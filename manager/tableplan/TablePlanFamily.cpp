@@ -6,12 +6,12 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
-#include "manager/shell/core/StandInAdapter.h"
 #include "manager/tableplan/clsAllergies.h"
 #include "manager/tableplan/clsCustomers.h"
 #include "manager/tableplan/clsRooms.h"
 #include "manager/tableplan/clsTableAreas.h"
 #include "manager/tableplan/clsTableGroupAreas.h"
+#include "manager/tableplan/clsTableStatusLevels.h"
 
 namespace brenlo::manager {
 
@@ -73,20 +73,14 @@ void clsTablePlanAdapter::ListViewAdjust() {
   f->GridKeyColumns(0, member_.keyColumn);
 }
 
-namespace {
-// Editors of the family not built yet: their tables listed read-only.
-const StandInTable kTablePlanStandIns[] = {
-    {"clsTableStatusLevels", "TableStatusLevels", "SchemeNo,LevelNo", "Macros"},
-};
-}  // namespace
-
 std::unique_ptr<clsDBTable> CreateTablePlanAdapter(const std::string& className) {
   if (className == "clsTableAreas") return std::make_unique<clsTableAreas>();
   if (className == "clsTableGroupAreas") return std::make_unique<clsTableGroupAreas>();
   if (className == "clsRooms") return std::make_unique<clsRooms>();
   if (className == "clsAllergies") return std::make_unique<clsAllergies>();
   if (className == "clsCustomers") return std::make_unique<clsCustomers>();
-  return MakeStandIn(className, kTablePlanStandIns, sizeof kTablePlanStandIns / sizeof kTablePlanStandIns[0]);
+  if (className == "clsTableStatusLevels") return std::make_unique<clsTableStatusLevels>();
+  return nullptr;
 }
 
 }  // namespace brenlo::manager

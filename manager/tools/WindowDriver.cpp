@@ -28,6 +28,7 @@
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/ui/DetailWindow.h"
 #include "manager/shell/ui/MainGridView.h"
+#include "manager/shell/ui/ReportListView.h"
 #include "manager/shell/ui/frmMain.h"
 #include "platform/text/Text.h"
 
@@ -474,6 +475,20 @@ void CheckEntry(const std::string& form, const std::string& control, const std::
   found->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
   Pump();
   std::printf("check %s %s %d\n", control.c_str(), key.c_str(), found->checkState(0) == Qt::Checked ? 1 : 0);
+}
+
+void ClickItem(const std::string& form, const std::string& control, const std::string& key) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* list = qobject_cast<QTreeWidget*>(w);
+  if (!list) return (void)std::printf("clickitem %s: not a list\n", control.c_str());
+  if (!list->isEnabled()) return (void)std::printf("clickitem %s: disabled\n", control.c_str());
+  QTreeWidgetItem* item = ReportListItem(list, QString::fromStdString(key));
+  if (!item) return (void)std::printf("clickitem %s: no row %s\n", control.c_str(), key.c_str());
+  list->setCurrentItem(item);
+  emit list->itemClicked(item, 0);
+  Pump();
+  std::printf("clickitem %s %s\n", control.c_str(), key.c_str());
 }
 
 void CloseForm(const std::string& form) {

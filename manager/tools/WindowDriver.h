@@ -47,6 +47,8 @@ void CloseForm(const std::string& form);
 // show only their length).
 void PrintForms();
 void PrintControls(const std::string& form);
+// A row of a report list clicked, found by its key ("A2").
+void ClickItem(const std::string& form, const std::string& control, const std::string& key);
 // A combo's entries, one a line.
 void PrintList(const std::string& form, const std::string& control);
 // A touch on a cell of the open touch preview, through the engine's queue (the real engine: a press

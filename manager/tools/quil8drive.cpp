@@ -93,6 +93,9 @@ const char kHelp[] =
     "                       engine's queue (shift: Shift held; secondary: the secondary button)\n"
     "  calls                the touch engine's calls recorded since the last \"calls\", one a line\n"
     "                       (with --fake-engine)\n"
+    "  swatch N|cancel      answers the next colour picker with swatch N, given before the command that\n"
+    "                       opens it (unanswered: closed with nothing chosen)\n"
+    "  clickitem FORM LIST KEY  clicks the row of a list whose key is KEY\n"
     "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n"
     "Option --fake-engine: the key-list editor draws on a recording engine, whose poll returns the touches.\n";
 
@@ -125,6 +128,19 @@ class DriveChoosers : public Choosers {
     std::printf("%s: %s -> %s\n", kind, title.c_str(), chosen.empty() ? "cancel" : chosen.c_str());
     return !chosen.empty();
   }
+};
+
+// The colour picker, answered by "swatch" (unanswered: closed with nothing chosen).
+class DriveColourPicker : public ColourChooser {
+ public:
+  std::deque<int16_t> answers;
+  int16_t PickColour(const std::string& title, int16_t selected, bool, long, long) override {
+    const int16_t n = answers.empty() ? 0 : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    std::printf("Colour: %s (%d) -> %d\n", title.c_str(), selected, n);
+    return n;
+  }
+  ~DriveColourPicker() override { SetColourPicker(nullptr); }
 };
 
 class DrivePrompter : public Prompter {
@@ -577,6 +593,8 @@ int main(int argc, char** argv) {
   DrivePrompter prompter;
   DriveChoosers choosers;
   SetChoosers(&choosers);
+  DriveColourPicker colours;
+  SetColourPicker(&colours);
   SetPrompter(&prompter);
   DBSetMessageBox([](const char* text, const char*, unsigned) {
     std::printf("Box: %s\n", Escape(text ? text : "").c_str());
@@ -700,6 +718,7 @@ int main(int argc, char** argv) {
         frame = drive::LoadMainWindow(session);
         // The main window installs its dialogs; the driver answers them itself.
         SetChoosers(&choosers);
+        SetColourPicker(&colours);
         windows = true;
         SetSession(session);
         session->AddListener(&events);
@@ -773,12 +792,13 @@ int main(int argc, char** argv) {
         std::printf("close done current %s\n", frame->Current() ? frame->Current()->ClassName().c_str() : "none");
 #ifdef QUIL8DRIVE_WINDOWS
       } else if (c == "close" || c == "click" || c == "type" || c == "check" || c == "forms" || c == "controls" || c == "wait" ||
-                 c == "drop" || c == "list") {
+                 c == "drop" || c == "list" || c == "clickitem") {
         if (!windows && c != "wait") throw std::runtime_error("no window: run \"frame\" first");
         if (c == "close") drive::CloseForm(w[1]);
         else if (c == "forms") drive::PrintForms();
         else if (c == "controls" && w.size() > 1) drive::PrintControls(w[1]);
         else if (c == "list" && w.size() > 2) drive::PrintList(w[1], w[2]);
+        else if (c == "clickitem" && w.size() > 3) drive::ClickItem(w[1], w[2], w[3]);
         else if (c == "wait") drive::Pump(w.size() > 1 ? std::atof(w[1].c_str()) : 0);
         else if (w.size() < 3 || (c != "click" && w.size() < 4 && c != "type")) std::printf("usage: %s FORM CONTROL[INDEX]%s\n", c.c_str(), c == "click" ? "" : " VALUE");
         else if (c == "click") drive::Click(w[1], w[2]);
@@ -804,6 +824,8 @@ int main(int argc, char** argv) {
 #else
         throw std::runtime_error("touch needs the windows");
 #endif
+      } else if (c == "swatch") {
+        colours.answers.push_back(w.size() > 1 && w[1] != "cancel" ? static_cast<int16_t>(std::atoi(w[1].c_str())) : 0);
       } else if (c == "choose") {
         choosers.answers.push_back(w.size() > 1 && w[1] != "cancel" ? Rest(w, 1) : std::string());
       } else if (c == "enter") {

@@ -1,6 +1,8 @@
 // Colour picker layout.
 #include "manager/shell/core/ColourPick.h"
 
+#include "manager/shell/core/Services.h"
+
 namespace brenlo::manager {
 
 ColourPickLayout LayOutColourPick(long frameLeft, long frameTop, long frameWidth, long frameHeight, int px, int py) {
@@ -30,5 +32,18 @@ void ColourParts(int32_t value, int& red, int& green, int& blue) {
   green = static_cast<int>((v >> 8) & 0xFF);
   blue = static_cast<int>((v >> 16) & 0xFF);
 }
+
+int16_t ColourChooser::PickColour(const std::string& title, int16_t, bool, long, long) {
+  LogPrintf("No colour picker: \"%s\" answered with none", title.c_str());
+  return 0;
+}
+
+namespace {
+ColourChooser g_noPicker;
+ColourChooser* g_picker = &g_noPicker;
+}  // namespace
+
+ColourChooser& ColourPicker() { return *g_picker; }
+void SetColourPicker(ColourChooser* picker) { g_picker = picker ? picker : &g_noPicker; }
 
 }  // namespace brenlo::manager

@@ -27,6 +27,18 @@ std::string SwatchTooltip(int n);
 // A colour-table entry (Windows order: red in the low byte) as red, green and blue.
 void ColourParts(int32_t value, int& red, int& green, int& blue);
 
+// The colour picker as the editors ask it: a title, the number selected when it opens, whether it
+// offers "transparent", and where it stands (left and bottom edge on the screen, twips). The answer
+// is the number selected when it closed, 0 for none. The windowed program installs its dialog; the
+// driver answers from its "swatch" words. Without one the picker answers 0 (and logs it).
+class ColourChooser {
+ public:
+  virtual ~ColourChooser() = default;
+  virtual int16_t PickColour(const std::string& title, int16_t selected, bool allowTransparent, long left, long bottom);
+};
+ColourChooser& ColourPicker();
+void SetColourPicker(ColourChooser* picker);   // null: the default again
+
 // The frame's place and size on the form (twips), and the form's width.
 inline constexpr long kColourFrameLeft = 600, kColourFrameTop = 450, kColourFrameWidth = 6000, kColourFrameHeight = 3360;
 inline constexpr long kColourFormWidth = 7200;

@@ -228,6 +228,13 @@ void BoundControl::UserTick(int entry, bool on) {
   Show();
 }
 
+void BoundControl::UserSelect(int entry) {
+  if (!enabled || entry < 0 || entry >= static_cast<int>(entries.size())) return;
+  selectedEntry = entry;
+  if (onClick) onClick();
+  Show();
+}
+
 void BoundControl::SetAllTicks(bool on) {
   for (CheckListEntry& e : entries) e.ticked = on;
   if (onChange) onChange();
@@ -663,7 +670,8 @@ void DetailForm::ApplyEditPermissions() {
   for (const auto& c : controls_) {
     const char* kind = c->kind == ControlKind::Text ? "TextBox" : c->kind == ControlKind::Check ? "CheckBox"
                        : c->kind == ControlKind::Combo ? "DataList" : c->kind == ControlKind::Button ? "RibbonButton"
-                       : c->kind == ControlKind::Option ? "OptionButton" : c->kind == ControlKind::CheckList ? "ListView" : "Label";
+                       : c->kind == ControlKind::Option ? "OptionButton"
+                       : c->kind == ControlKind::CheckList || c->kind == ControlKind::ReportList ? "ListView" : "Label";
     fc.push_back({kind, c->name, c->kind == ControlKind::Button ? c->tip : std::string(), c->enabled});
     which.push_back(c.get());
   }

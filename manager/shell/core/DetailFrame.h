@@ -48,7 +48,8 @@ class ValueList {
 
 // Option: one button of an option group (value 1 selected); its handler keeps the group's others.
 // CheckList: a list of entries with a check box each, keyed (a till's "T4").
-enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList };
+// ReportList: a list of keyed rows in columns (an item's text, then its sub-items), one row selected.
+enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList, ReportList };
 
 // An entry of a check-box list: its key, its columns' texts and its tick.
 struct CheckListEntry {
@@ -74,6 +75,7 @@ class BoundControl {
   std::string dataField;       // bound column; "" unbound
   bool enabled = true, visible = true, readOnly = false;
   int32_t foreColor = 0;       // labels: 255 red
+  int32_t backColor = -1;      // buttons with a look of their own: face (-1 the usual look) and text in foreColor
   std::string tip;             // the balloon or tool-tip text
   // Values: a text box's, label's or combo's text; a check box's value (0, 1, 2 grey); a combo's
   // stored code and its list.
@@ -92,9 +94,14 @@ class BoundControl {
   int stepMin = 0, stepMax = -1;
   int stepBy = 1;               // the up-down's step
   std::string refusedKeys;      // text boxes: characters the box drops from what is typed
-  // Check-box lists: column captions with their widths as parts of the list's width; the entries.
+  // Check-box and report lists: column captions with their widths as parts of the list's width; the
+  // entries (a report list's columns: the item's text, then its sub-items); the row selected (-1 none)
+  // and the font of a report list ("" and 0 the usual).
   std::vector<std::pair<std::string, double>> headers;
   std::vector<CheckListEntry> entries;
+  int selectedEntry = -1;
+  std::string fontName;
+  int fontSize = 0;
   std::function<void()> onChange;   // text or value changed, by code or by the user
   std::function<void()> onClick;    // the user ticked, picked or pressed
   std::function<void()> onLeave;    // the control lost the focus
@@ -123,6 +130,8 @@ class BoundControl {
   // A check-box list's entry by its key, else by its first column's text; -1 when none.
   int FindEntry(const std::string& keyOrText) const;
   void UserTick(int entry, bool on);
+  // A report list's row clicked: it is selected, then onClick runs.
+  void UserSelect(int entry);
   void SetAllTicks(bool on);
   void Show() const {
     if (repaint) repaint();

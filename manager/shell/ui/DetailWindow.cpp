@@ -29,6 +29,7 @@
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/ui/MainGridView.h"
+#include "manager/shell/ui/ReportListView.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -210,6 +211,7 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       w = Kind(list, "ListView", name, c.index);
       break;
     }
+    case ControlKind::ReportList: w = Kind(MakeReportListView(c, parent, this), "ListView", name, c.index); break;
     case ControlKind::Label: w = Kind(new QLabel(parent), "Label", name, c.index); break;
     case ControlKind::Button: {
       auto* b = new QPushButton(WinText(c.caption), parent);
@@ -335,9 +337,15 @@ void DetailWindow::Paint(BoundControl& c) {
         list->topLevelItem(i)->setCheckState(0, c.entries[static_cast<size_t>(i)].ticked ? Qt::Checked : Qt::Unchecked);
       break;
     }
+    case ControlKind::ReportList: PaintReportListView(c, static_cast<QTreeWidget*>(w)); break;
     case ControlKind::Button:
       // A button that shows what it holds (a layout area's content).
       if (!c.text.empty()) static_cast<QPushButton*>(w)->setText(WinText(c.text));
+      // A button with a look of its own (a level's colours); colours are stored red in the low byte.
+      w->setStyleSheet(c.backColor < 0 ? QString()
+                                       : QString("background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6)")
+                                             .arg(c.backColor & 0xFF).arg((c.backColor >> 8) & 0xFF).arg((c.backColor >> 16) & 0xFF)
+                                             .arg(c.foreColor & 0xFF).arg((c.foreColor >> 8) & 0xFF).arg((c.foreColor >> 16) & 0xFF));
       break;
   }
   for (QToolButton* step : steppers_[&c]) {

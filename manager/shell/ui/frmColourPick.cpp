@@ -3,6 +3,8 @@
 
 #include <QEvent>
 
+#include <memory>
+
 #include "manager/shell/core/ColourPick.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/ui/MainGridView.h"
@@ -109,6 +111,32 @@ bool frmColourPick::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease)
     if (auto* l = qobject_cast<QLabel*>(watched)) Select(l->property("index").toInt());
   return QDialog::eventFilter(watched, e);
+}
+
+namespace {
+class DialogColourPicker : public ColourChooser {
+ public:
+  int16_t PickColour(const std::string& title, int16_t selected, bool allowTransparent, long left, long bottom) override {
+    if (!dialog_) dialog_ = std::make_unique<frmColourPick>();
+    frmColourPick& d = *dialog_;
+    d.bAllowTransparent = allowTransparent;
+    d.sTitle = title;
+    d.iSel = selected;
+    const int t = TwipsPerPixel();
+    d.move(static_cast<int>(left / t), static_cast<int>(bottom / t) - d.height());
+    d.exec();
+    // However it was closed, the number selected stands.
+    return d.iSel;
+  }
+
+ private:
+  std::unique_ptr<frmColourPick> dialog_;
+};
+}  // namespace
+
+void InstallColourPicker() {
+  static DialogColourPicker picker;
+  SetColourPicker(&picker);
 }
 
 }  // namespace brenlo::manager

@@ -34,4 +34,7 @@ class frmColourPick : public QDialog {
   bool accepted_ = false;
 };
 
+// Installs the picker dialog as the editors' colour picker (shown modally, one dialog kept).
+void InstallColourPicker();
+
 }  // namespace brenlo::manager

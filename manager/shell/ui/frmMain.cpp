@@ -33,6 +33,7 @@
 #include "manager/sysconfig/ui/SysConfigWindows.h"
 #include "manager/tillconfig/ui/TillConfigWindows.h"
 #include "manager/tableplan/ui/TablePlanWindows.h"
+#include "manager/shell/ui/frmColourPick.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
@@ -120,6 +121,7 @@ frmMain::frmMain() {
   InstallTillConfigWindows(workArea);
   InstallListWindows(workArea);
   InstallTablePlanWindows(workArea);
+  InstallColourPicker();
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");

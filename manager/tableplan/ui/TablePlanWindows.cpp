@@ -6,7 +6,8 @@
 namespace brenlo::manager {
 
 void InstallTablePlanWindows(QWidget*) {
-  for (const char* name : {"frmTableAreas", "frmTableGroupAreas", "frmRooms", "frmAllergies", "frmCustomer"})
+  for (const char* name : {"frmTableAreas", "frmTableGroupAreas", "frmRooms", "frmAllergies", "frmCustomer",
+                           "frmTableStatusLevels2015"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 
