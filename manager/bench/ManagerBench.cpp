@@ -44,6 +44,12 @@
 // again, the unbound settings, rules and samples) 24-33 ms against 5.5-9.4 ms for plain SQLite reads of
 // the row and the lists' rows into a plain Qt form of sixteen tabs with as many controls (3.5-4.4 times:
 // the lists are built as in-memory recordsets, and the query ones go through the SQL layer).
+// Table plan (unoptimised build, load 12-16): the customer list of 50,000 customers to the first paint
+// 69-75 ms against 269-309 ms for a plain QTableView over the same rows read by plain SQLite (0.25:
+// the grid reads the keys, then only the rows it shows); a status level shown in its window with 99
+// named categories, each with its analysis rule, 10.8-17.4 ms against 0.28 ms for one joined plain
+// SQLite query of the same rule texts (about 60 times: two look-ups per category through the SQL
+// layer's translation, besides the level's row and its three lists).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -67,6 +73,7 @@
 #include "manager/shell/ui/DetailWindow.h"
 #include "manager/sysconfig/clsCfgSys.h"
 #include "manager/sysconfig/clsServers.h"
+#include "manager/tableplan/clsTableStatusLevels.h"
 #include "manager/tillconfig/clsCfgTill.h"
 #include "manager/tillconfig/frmCfgTill.h"
 #include "manager/shell/ado/Ado.h"
@@ -1059,6 +1066,129 @@ void BM_PlainCfgTillForm(benchmark::State& state) {
   state.counters["controls"] = texts + checks + combos;
 }
 BENCHMARK(BM_PlainCfgTillForm)->Unit(benchmark::kMillisecond);
+
+// ---- the table plan: 50,000 customers in the main grid; a status level with 99 named categories ----
+
+constexpr int kCustomers = 50000;
+
+void FillCustomers() {
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
+  auto& c = Module1().SharedConnection->Sql();
+  c.Execute("DELETE FROM Customers");
+  c.BeginTrans();
+  for (int i = 1; i <= kCustomers; ++i)
+    c.ExecuteBound("INSERT INTO Customers (LastName, FirstName, Postcode) VALUES (?, ?, ?)",
+                   {ado::Variant::FromText(brenlo::text::Format("Name %06d", i)), ado::Variant::FromText("Ann"),
+                    ado::Variant::FromText(brenlo::text::Format("PC%04d", i % 10000))});
+  c.CommitTrans();
+}
+
+// The customer list (active customers, every column) to the first paint.
+void BM_MainGridCustomers(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillCustomers();
+  frmMain main;
+  main.resize(1000, 700);
+  main.show();
+  main.db.ServerConnect("");
+  main.db.LiveUse();
+  main.db.LoginDo0("ko", "");
+  for (auto _ : state) {
+    main.frame->ToolDo("ID_ClearAll");
+    main.frame->ToolDo("ID_Customers");
+    main.grid->ug1->viewport()->repaint();
+  }
+  state.counters["rows"] = main.grid->model0->RecordRows();
+}
+BENCHMARK(BM_MainGridCustomers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainCustomerGrid(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillCustomers();
+  sqlite3* db = PlainCopy("plain-customers.db", "Customers", "SELECT * FROM Customers");
+  QWidget frame;
+  frame.resize(1000, 700);
+  auto* view = new QTableView(&frame);
+  view->setGeometry(0, 0, 1000, 600);
+  frame.show();
+  PlainModel model;
+  for (auto _ : state) {
+    view->setModel(nullptr);
+    PlainRows(db, "SELECT * FROM Customers WHERE Active<>0 ORDER BY LastName, FirstName, Title", model, false);
+    view->setModel(&model);
+    view->viewport()->repaint();
+  }
+  view->setModel(nullptr);
+  sqlite3_close(db);
+  state.counters["rows"] = static_cast<double>(model.rows.size());
+}
+BENCHMARK(BM_PlainCustomerGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Categories 1 to 99 named, each with an analysis rule naming a level.
+void FillCategoryRules() {
+  auto& c = Module1().SharedConnection->Sql();
+  c.BeginTrans();
+  for (int n = 1; n <= 99; ++n) {
+    c.ExecuteBound("UPDATE SysValues SET sValue=? WHERE FieldName='Category' AND FieldIndex=?",
+                   {ado::Variant::FromText(brenlo::text::Format("Category %02d", n)), ado::Variant::FromI4(n)});
+    c.ExecuteBound("UPDATE SysValues SET iValue=? WHERE FieldName='TableStatusAutoAnalysis' AND FieldIndex=?",
+                   {ado::Variant::FromI4(n % 31), ado::Variant::FromI4(n)});
+  }
+  c.CommitTrans();
+}
+
+// frmTableStatusLevels2015.DetailShow of one level: the row, its lists and the analysis rule list.
+void BM_StatusLevelDetailShow(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillCategoryRules();
+  clsTableStatusLevels levels;
+  SetCurrentTable(&levels);
+  ado::Recordset row;
+  row.Open("SELECT * FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo=5", *Module1().SharedConnection,
+           ado::adOpenStatic);
+  for (auto _ : state) levels.DetailShow(row);
+  state.counters["rules"] = static_cast<double>(levels.Levels().lvAutoAnalysis.entries.size());
+  SetCurrentTable(nullptr);
+}
+BENCHMARK(BM_StatusLevelDetailShow)->Unit(benchmark::kMillisecond);
+
+// The same rule texts by one joined query in plain SQLite.
+void BM_PlainStatusLevelRules(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillCategoryRules();
+  sqlite3* db = PlainCopy("plain-rules.db", "SysValues", "SELECT * FROM SysValues");
+  sqlite3* levels = PlainCopy("plain-levels.db", "TableStatusLevels", "SELECT * FROM TableStatusLevels");
+  sqlite3_close(levels);
+  sqlite3_exec(db, ("ATTACH '" + TheSite().root + "/plain-levels.db' AS l").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT c.FieldIndex, c.sValue, r.iValue, t.Text FROM SysValues c "
+                     "LEFT JOIN SysValues r ON r.FieldName='TableStatusAutoAnalysis' AND r.FieldIndex=c.FieldIndex "
+                     "LEFT JOIN l.TableStatusLevels t ON t.LevelNo=r.iValue AND CAST(t.SchemeNo AS INTEGER)=0 "
+                     "WHERE c.FieldName='Category' AND CAST(c.FieldIndex AS INTEGER) BETWEEN 1 AND 99 AND c.sValue<>'' "
+                     "ORDER BY CAST(c.FieldIndex AS INTEGER)",
+                     -1, &q, nullptr);
+  size_t rows = 0;
+  for (auto _ : state) {
+    std::vector<std::vector<std::string>> items;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      std::vector<std::string> item;
+      for (int c = 0; c < 4; ++c) {
+        const unsigned char* t = sqlite3_column_text(q, c);
+        item.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+      items.push_back(std::move(item));
+    }
+    sqlite3_reset(q);
+    rows = items.size();
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  state.counters["rules"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PlainStatusLevelRules)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
