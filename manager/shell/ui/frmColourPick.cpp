@@ -123,7 +123,8 @@ class DialogColourPicker : public ColourChooser {
     d.sTitle = title;
     d.iSel = selected;
     const int t = TwipsPerPixel();
-    d.move(static_cast<int>(left / t), static_cast<int>(bottom / t) - d.height());
+    // No place given: where the dialog places itself.
+    if (left || bottom) d.move(static_cast<int>(left / t), static_cast<int>(bottom / t) - d.height());
     d.exec();
     // However it was closed, the number selected stands.
     return d.iSel;
