@@ -55,7 +55,9 @@ frmCustomerForm::frmCustomerForm()
   txtEMail.page = "Contact";
   txtID.digitsOnly = true;
   txtID.enabled = false;
-  dcGroup.text = "Standard";
+  // The customer group is not edited here: the box only shows the standard group, bound to nothing.
+  dcGroup.SetList(ValueList::Fixed("CustomerGroupID", "Group", 20, {{1, "Standard"}}));
+  dcGroup.SetCode(Variant::FromI4(1));
   // The name line follows the names as they are typed.
   txtLastName.onChange = txtFirstName.onChange = dcTitle.onChange = [this] { NameComposite(); };
   // The list is loaded again with the other filter: the editor closes, so nothing of this form is

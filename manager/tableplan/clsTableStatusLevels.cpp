@@ -115,8 +115,6 @@ std::string frmTableStatusLevels2015Form::CategoryQuery(const std::string& colum
 }
 
 std::string frmTableStatusLevels2015Form::RowSource(ado::Recordset& rs) {
-  // Levels come and go in the main grid only.
-  cmdCommands[0]->enabled = cmdCommands[2]->enabled = false;
   levelNo_ = static_cast<int16_t>(rs.Get("LevelNo").AsI4());
   schemeNo_ = static_cast<int16_t>(rs.Get("SchemeNo").AsI4());
   return "SELECT * FROM TableStatusLevels WHERE SchemeNo = " + std::to_string(schemeNo_) +
@@ -260,6 +258,14 @@ void clsTableStatusLevels::AfterInsert(GridRow* row) {
   row->SetCell("SchemeNo", Variant::FromI4(1));
 }
 
-void clsTableStatusLevels::DetailShow(ado::Recordset& rs) { DetailShowRowOnly(*this, rs); }
+void clsTableStatusLevels::DetailShow(ado::Recordset& rs) {
+  DetailShowRowOnly(*this, rs);
+  // Whatever the permits: levels come and go in the main grid only.
+  frmTableStatusLevels2015Form& f = Levels();
+  for (int i : {0, 2}) {
+    f.cmdCommands[i]->enabled = false;
+    f.cmdCommands[i]->Show();
+  }
+}
 
 }  // namespace brenlo::manager
