@@ -199,6 +199,32 @@ TEST_F(StatusLevelsTest, EventRulesAndTheAllowDownSwitchAreScriptedForTheTills) 
   EXPECT_EQ(again.chkTableStatusAutoAnalysisAllowDown.value, 0);
 }
 
+TEST_F(StatusLevelsTest, UnloadingOffersTheLevelThenTheEventRulesAndDropsTheAnalysisRules) {
+  frmTableStatusLevels2015Form& f = Level("5");
+  f.txtText.UserText("Billed");
+  f.ShowPage(1);
+  f.dcAuto[4]->UserPick(f.dcAuto[4]->list->Find(Variant::FromI4(5)));
+  f.FillLevelChoice();
+  ChooseRule(f, "A2", 1);
+  prompter.boxes.clear();
+  // The level row kept, then the first event row's question cancels the unload.
+  prompter.answers = {IDNO, IDCANCEL};
+  EXPECT_FALSE(f.Unload());
+  EXPECT_EQ(prompter.boxes, (std::vector<std::string>{"Save changes?", "Save changes?"}));
+  EXPECT_EQ(Q("SELECT [Text] FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo=5"), "Bill printed");
+  // The name box still holds its text, so the level is asked again; Yes to the event rule saves and
+  // scripts it; the analysis rule goes unsaved and unasked.
+  prompter.boxes.clear();
+  prompter.answers = {IDNO, IDYES};
+  EXPECT_TRUE(f.Unload());
+  EXPECT_EQ(prompter.boxes, (std::vector<std::string>{"Save changes?", "Save changes?"}));
+  EXPECT_EQ(Q("SELECT [Text] FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo=5"), "Bill printed");
+  EXPECT_EQ(Q("SELECT iValue FROM SysValues WHERE FieldName='TableStatusAuto' AND FieldIndex=4"), "5");
+  EXPECT_NE(Script("QuilSysValues.SQL").find("WHERE FieldName='TableStatusAuto' AND FieldIndex=4"), std::string::npos);
+  EXPECT_EQ(Q("SELECT iValue FROM SysValues WHERE FieldName='TableStatusAutoAnalysis' AND FieldIndex=2"), "-1");
+  EXPECT_EQ(Script("QuilSysValues2.SQL"), "");
+}
+
 TEST_F(StatusLevelsTest, WithoutAScriptDestinationTheRulesAreSavedButNotScripted) {
   db->ScriptDestSet(0);
   frmTableStatusLevels2015Form& f = Level("5");
