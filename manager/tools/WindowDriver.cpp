@@ -27,6 +27,7 @@
 #include "manager/lists/frmList2005.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/ui/DetailWindow.h"
+#include "manager/shell/ui/DragTreeView.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/ReportListView.h"
 #include "manager/shell/ui/frmMain.h"
@@ -570,6 +571,31 @@ void Touch(const std::string& address, int cell, bool shift, bool secondary) {
   shiftHeld = false;
   if (ListTouchesHandled() == before) std::printf("touch %s %d: not taken\n", address.c_str(), cell);
   else std::printf("touch %s %d%s%s\n", address.c_str(), cell, shift ? " shift" : "", secondary ? " secondary" : "");
+}
+
+void PrintTree(const std::string& form, const std::string& control) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* tree = qobject_cast<QTreeWidget*>(w);
+  if (!tree) return (void)std::printf("tree %s: not a tree\n", control.c_str());
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    int depth = 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+    std::printf("%d %s|%s\n", depth, Out((*it)->data(0, Qt::UserRole).toString()).c_str(), Out((*it)->text(0)).c_str());
+  }
+}
+
+void Drag(const std::string& form, const std::string& control, const std::string& key, const std::string& targetForm,
+          const std::string& target) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* tree = dynamic_cast<DragTreeView*>(w);
+  if (!tree) return (void)std::printf("drag %s: not a drag tree\n", control.c_str());
+  if (!tree->Item(key)) return (void)std::printf("drag %s: no node %s\n", control.c_str(), key.c_str());
+  const std::string payload = tree->PressAndDrag(key);
+  Pump();
+  std::printf("drag %s %s\n", control.c_str(), payload.c_str());
+  Drop(targetForm, target, payload);
 }
 
 }  // namespace brenlo::manager::drive

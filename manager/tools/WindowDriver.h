@@ -49,6 +49,11 @@ void PrintForms();
 void PrintControls(const std::string& form);
 // A row of a report list clicked, found by its key ("A2").
 void ClickItem(const std::string& form, const std::string& control, const std::string& key);
+// A tree's nodes in tree order, one a line: depth, key, "|", text.
+void PrintTree(const std::string& form, const std::string& control);
+// Presses a node of a drag tree by its key, starts its drag and drops what it carries on a target.
+void Drag(const std::string& form, const std::string& control, const std::string& key, const std::string& targetForm,
+          const std::string& target);
 // A combo's entries, one a line.
 void PrintList(const std::string& form, const std::string& control);
 // A touch on a cell of the open touch preview, through the engine's queue (the real engine: a press

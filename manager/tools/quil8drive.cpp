@@ -74,6 +74,9 @@ const char kHelp[] =
   "  drop FORM TARGET PAYLOAD       drops on a control what a drag carries (a content label's index)\n"
     "  check FORM LIST KEY 0|1        ticks or clears an entry of a check-box list by its key (\"T4\"),\n"
     "                       or else by its first column\n"
+    "  tree FORM CONTROL    a tree's nodes in tree order, a line each: depth, key, \"|\", text\n"
+    "  drag FORM CONTROL KEY FORM TARGET[INDEX]  presses a tree's node by its key, drags it and drops\n"
+    "                       it on a control (the node's key is the dragged text)\n"
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
   "  list FORM COMBO      a combo's entries, one a line\n"
@@ -806,6 +809,12 @@ int main(int argc, char** argv) {
         else if (c == "check" && w.size() >= 5) drive::CheckEntry(w[1], w[2], w[3], w[4] == "1");
         else if (c == "check") drive::Check(w[1], w[2], w[3] == "1");
         else drive::Type(w[1], w[2], Rest(w, 3));
+        flushCalls();
+      } else if (c == "tree" || c == "drag") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (c == "tree" && w.size() > 2) drive::PrintTree(w[1], w[2]);
+        else if (c == "drag" && w.size() > 5) drive::Drag(w[1], w[2], w[3], w[4], w[5]);
+        else std::printf(c == "tree" ? "usage: tree FORM CONTROL\n" : "usage: drag FORM CONTROL KEY FORM TARGET[INDEX]\n");
         flushCalls();
 #endif
       } else if (c == "calls") {

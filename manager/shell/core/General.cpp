@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "manager/shell/core/NumberText.h"
 #include "manager/shell/core/Services.h"
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
@@ -80,30 +81,9 @@ bool CopyTextFile(const std::string& source, const std::string& target, bool ove
 }
 
 bool LeadingValue16(const std::string& text, int16_t& out) {
-  // Blanks do not count anywhere in the number.
-  std::string s;
-  for (char c : text)
-    if (c != ' ' && c != '\t') s += c;
-  size_t i = 0;
-  std::string number;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
-  bool digits = false;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
-  if (i < s.size() && s[i] == '.') {
-    number += s[i++];
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) number += s[i++], digits = true;
-  }
-  if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    std::string exp = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
-    bool expDigits = false;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) exp += s[j++], expDigits = true;
-    if (expDigits) number += exp;
-  }
-  double value = digits ? std::strtod(number.c_str(), nullptr) : 0.0;
-  if (!std::isfinite(value)) return false;
-  const double rounded = std::nearbyint(value);   // the default rounding mode: halves to even
+  double value = 0;
+  if (!NumberText::LeadingValue(text, value)) return false;
+  const double rounded = NumberText::RoundHalfEven(value);
   if (rounded < -32768.0 || rounded > 32767.0) return false;
   out = static_cast<int16_t>(rounded);
   return true;

@@ -34,6 +34,8 @@
 #include "manager/tillconfig/ui/TillConfigWindows.h"
 #include "manager/tableplan/ui/TablePlanWindows.h"
 #include "manager/shell/ui/frmColourPick.h"
+#include "manager/offers/ui/OffersWindows.h"
+#include "manager/reference/ui/ReferenceWindows.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
@@ -122,6 +124,8 @@ frmMain::frmMain() {
   InstallListWindows(workArea);
   InstallTablePlanWindows(workArea);
   InstallColourPicker();
+  InstallOffersWindows(workArea);
+  InstallReferenceWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
@@ -480,6 +484,10 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
     auto* dlg = new frmToolsScanner([this] { ScannerInit(); }, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->show();
+    return;
+  }
+  if (QWidget* own = MakeReferenceForm(name, this)) {
+    own->show();
     return;
   }
   QWidget* w = MakeTransferForm(name, option, this);

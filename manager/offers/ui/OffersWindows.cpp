@@ -1,0 +1,76 @@
+// The offer editors' windows.
+#include "manager/offers/ui/OffersWindows.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+#include "manager/offers/frmMMPlus.h"
+#include "manager/shell/ui/DatePickerEdit.h"
+#include "manager/shell/ui/DetailWindow.h"
+#include "manager/shell/ui/DragTreeView.h"
+#include "manager/shell/ui/frmPLUSelect.h"
+
+namespace brenlo::manager {
+
+namespace {
+
+class frmMMPlus : public DetailWindow {
+ public:
+  explicit frmMMPlus(frmMMPlusForm& form) : DetailWindow(form), mm_(form) {
+    for (int i = 0; i < 2; ++i)
+      if (QFormLayout* page = PageLayout(form.datVal[i].page))
+        page->addRow(i == 0 ? "from:" : "to:", new DatePickerEdit(form.datVal[i], page->parentWidget()));
+    if (QFormLayout* page = PageLayout(form.sst1.page)) {
+      page->addRow(new QLabel("Offer Groups", page->parentWidget()));
+      page->addRow(new DragTreeView(form.sst1, page->parentWidget()));
+      page->addRow(new QLabel("Drag group to bucket", page->parentWidget()));
+    }
+    // A bucket without a group shows its "0" in the label's background colour.
+    for (int i = 0; i < 5; ++i) {
+      BoundControl& c = *form.labOGId[i];
+      auto* label = qobject_cast<QLabel*>(Widget(c));
+      if (!label) continue;
+      c.repaint = [this, &c, label, i] {
+        label->setText(QString::fromStdString(c.text));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, mm_.bucketNumberHidden[i] ? p.color(QPalette::Window) : QColor(Qt::black));
+        label->setPalette(p);
+        label->setEnabled(c.enabled);
+        label->setVisible(c.visible);
+      };
+      c.repaint();
+    }
+    form.pickProduct = [this](std::string& plu) {
+      frmPLUSelect dlg;
+      dlg.setParent(this, Qt::Dialog);
+      dlg.Plu = plu;
+      dlg.exec();
+      if (!dlg.bOK) return false;
+      plu = dlg.Plu;
+      return true;
+    };
+  }
+  ~frmMMPlus() override {
+    mm_.pickProduct = nullptr;
+    for (BoundControl* c : mm_.labOGId) c->repaint = nullptr;
+  }
+
+ private:
+  QFormLayout* PageLayout(const std::string& page) {
+    if (!Tabs()) return nullptr;
+    for (int i = 0; i < Tabs()->count(); ++i)
+      if (Tabs()->tabText(i).toStdString() == page) return qobject_cast<QFormLayout*>(Tabs()->widget(i)->layout());
+    return nullptr;
+  }
+  frmMMPlusForm& mm_;
+};
+
+}  // namespace
+
+void InstallOffersWindows(QWidget*) {
+  SetDetailWindowMaker("frmMMPlus", DetailWindowMakerOf([](DetailForm& f) -> DetailWindow* {
+                         return new frmMMPlus(static_cast<frmMMPlusForm&>(f));
+                       }));
+}
+
+}  // namespace brenlo::manager

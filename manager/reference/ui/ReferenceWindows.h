@@ -1,0 +1,15 @@
+// The windows of the reference-table editors: the payment method and analysis category editors'
+// detail windows, and the about box.
+#pragma once
+#include <string>
+
+class QWidget;
+
+namespace brenlo::manager {
+
+// Installs the window makers of frmPayMethod and frmAnalysis.
+void InstallReferenceWindows(QWidget* workArea);
+// The editors' own windows opened by the main window by name ("frmAbout"); null for another name.
+QWidget* MakeReferenceForm(const std::string& name, QWidget* mainWindow);
+
+}  // namespace brenlo::manager
