@@ -292,6 +292,8 @@ void AddRow(int band, const std::vector<std::pair<std::string, std::string>>& ce
       std::printf("addrow %s: takes no input\n", key.c_str());
       return;
     }
+    // A list that refused the new row takes no further cells of it.
+    if (!g_main->frame->NewGridRow(band)) break;
   }
   MainFrame& frame = *g_main->frame;
   if (!frame.NewGridRow(band)) {

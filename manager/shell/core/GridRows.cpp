@@ -214,13 +214,18 @@ long MainFrame::FindRowByKey(int band, const std::string& key) {
   if (fields.empty()) fields.push_back(FieldOfGridColumn(*rs, 0));
   auto rows = rs->Clone();
   if (rows->IsBOF() && rows->IsEOF()) return 0;
-  for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
-    std::string text;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const ado::Variant v = rows->Get(fields[i]);
-      text += (i ? "," : "") + (v.IsNull() || v.IsEmpty() ? std::string() : brenlo::text::TrimRight(v.AsText()));
+  // Every key column's text; then, for a key of several columns, the columns after the first (a
+  // list whose first key is hidden, as the analysis categories' FieldName).
+  const size_t passes = fields.size() > 1 ? 2 : 1;
+  for (size_t from = 0; from < passes; ++from) {
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+      std::string text;
+      for (size_t i = from; i < fields.size(); ++i) {
+        const ado::Variant v = rows->Get(fields[i]);
+        text += (i > from ? "," : "") + (v.IsNull() || v.IsEmpty() ? std::string() : brenlo::text::TrimRight(v.AsText()));
+      }
+      if (brenlo::text::EqualNoCase(text, brenlo::text::TrimRight(key))) return rows->Bookmark();
     }
-    if (brenlo::text::EqualNoCase(text, brenlo::text::TrimRight(key))) return rows->Bookmark();
   }
   return 0;
 }
