@@ -1,0 +1,57 @@
+// The mix-and-match offers in their windows, driven through quil8drive (offscreen): the list with its
+// first row and joined buckets, a bucket price saved and scripted, a gate and a taken number refused,
+// the offer groups' tree and a group dragged onto a bucket.
+#include "manager/shell/tests/ManagerSupport.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+class OffersWindows : public ManagerTest {
+ protected:
+  std::string out;
+  bool Has(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+};
+
+TEST_F(OffersWindows, ListBucketPriceGateAndNumber) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_MixnMatch", "grid",
+      "sql INSERT INTO MixMatchPlus (MMNo,Count1,Count2,OfferGroupID1,OfferGroupID2,DateStart) VALUES (4,2,1,5,7,'20240131')",
+      "tool ID_MixnMatch", "grid", "select 4", "type frmMMPlus dcActionType Set bucket price", "type frmMMPlus dcSelBucket2 B",
+      "type frmMMPlus txtSellPrice 1.75", "click frmMMPlus cmdCommands[1]",
+      "sql SELECT MMAction, MMParam1, MMParam2 FROM MixMatchPlus WHERE MMNo=4", "script QuilMM.SQL",
+      "type frmMMPlus txtUseGate 201", "click frmMMPlus cmdCommands[1]", "sql SELECT UseGate FROM MixMatchPlus WHERE MMNo=4",
+      "click frmMMPlus cmdCommands[4]", "enter 4", "click frmMMPlus cmdCommands[0]", "sql SELECT COUNT(*) FROM MixMatchPlus"});
+  EXPECT_TRUE(Has("band 0 row 1||0|00000000|00000000|0|0 (0), 0 (0), 0 (0), 0 (0), 0 (0)|0 *")) << out;
+  EXPECT_TRUE(Has("band 0 row 4||0|31/01/2024|00000000|0|2 (5), 1 (7), 0 (0), 0 (0), 0 (0)|0")) << out;
+  EXPECT_TRUE(Has("8|175|2")) << out;
+  EXPECT_TRUE(Has("-->NOTMASTER\\r\\n")) << out;
+  EXPECT_TRUE(Has("-->TIMESTAMP: 12/11/2026 16:35\\r\\n")) << out;
+  EXPECT_TRUE(Has(" UPDATE MixMatchPlus\\r\\n")) << out;
+  EXPECT_TRUE(Has(" WHERE MMNo=4\\r\\n")) << out;
+  EXPECT_TRUE(Has("Box: Gate must be 0  or between 1 and 200")) << out;
+  EXPECT_NE(out.find("between 1 and 200\nclick cmdCommands[1] done\n0\n"), std::string::npos) << "nothing written\n" << out;
+  EXPECT_TRUE(Has("Box: Mix-Match 4 already exists")) << out;
+  EXPECT_NE(out.find("already exists\nclick cmdCommands[0] done\n2\n"), std::string::npos) << "nothing added\n" << out;
+}
+
+TEST_F(OffersWindows, TheTreeAndAGroupDraggedOntoABucket) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO OfferGroups (OfferGroupID, OfferGroupName) VALUES (7,'Lunch')",
+      "sql INSERT INTO OfferGroupEntries VALUES (7,1,1001)", "sql INSERT INTO OfferGroupEntries VALUES (7,2,3)",
+      "sql INSERT INTO Products (PLU, Description) VALUES ('1001','Soup')", "sql DELETE FROM Depts WHERE DptNo=3",
+      "sql INSERT INTO Depts (DptNo, Name) VALUES (3,'Starters')",
+      "sql INSERT INTO MixMatchPlus (MMNo,Count1,OfferGroupID1) VALUES (4,2,5)", "tool ID_MixnMatch", "select 4",
+      "tree frmMMPlus sst1", "drag frmMMPlus sst1 OG#N7#T1# frmMMPlus labOGId[0]", "drag frmMMPlus sst1 OG#N7# frmMMPlus labOGId[0]",
+      "click frmMMPlus cmdCommands[1]", "sql SELECT OfferGroupID1, Count1 FROM MixMatchPlus WHERE MMNo=4"});
+  EXPECT_TRUE(Has("1 OG#N7#|7 Lunch")) << out;
+  EXPECT_TRUE(Has("3 IT#N7#T1#I1001#|1001 Soup")) << out;
+  EXPECT_TRUE(Has("3 IT#N7#T2#I3#|Dept 3 Starters")) << out;
+  EXPECT_TRUE(Has("0 Empty|Empty Bucket")) << out;
+  EXPECT_TRUE(Has("drop labOGId[0] OG#N7# done")) << out;
+  EXPECT_TRUE(Has("7|2")) << out;
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
