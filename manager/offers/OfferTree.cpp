@@ -8,6 +8,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
+#include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -23,15 +24,12 @@ std::string Trimmed(const Variant& v) {
 std::string EntryName(int kind, const std::string& id) {
   long long n = 0;
   if (!brenlo::text::ParseInt(id, n)) return "unknown";
-  // The number is read back as one before it goes into the statement.
-  std::string sql = kind == 1 || kind == 4 ? "SELECT PLU, Description FROM Products WHERE PLU="
-                    : kind == 2 || kind == 5 ? "SELECT DptNo, Name FROM Depts WHERE DptNo="
-                                             : "SELECT GrpNo, Name FROM Groups WHERE GrpNo=";
-  sql += std::to_string(n);
-  ado::Recordset rs;
-  rs.Open(sql, *Module1().SharedConnection, ado::adOpenStatic, ado::adLockReadOnly);
-  if (rs.IsEOF()) return "unknown";
-  return std::string(brenlo::text::TrimRight(rs.Get(1).AsText()));
+  const char* sql = kind == 1 || kind == 4 ? "SELECT Description FROM Products WHERE PLU=?"
+                    : kind == 2 || kind == 5 ? "SELECT Name FROM Depts WHERE DptNo=?"
+                                             : "SELECT Name FROM Groups WHERE GrpNo=?";
+  const Variant name = Module1().SharedConnection->Sql().QueryValue(sql, {Variant::FromI8(n)});
+  if (name.IsEmpty()) return "unknown";
+  return name.IsNull() ? std::string() : std::string(brenlo::text::TrimRight(name.AsText()));
 }
 }  // namespace
 
