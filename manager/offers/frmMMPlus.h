@@ -16,6 +16,8 @@ namespace brenlo::manager {
 class frmMMPlusForm : public DetailForm {
  public:
   frmMMPlusForm();
+  // The window goes first: it shows the form's own pickers and tree.
+  ~frmMMPlusForm() override { ShowDetailWindow(*this, false); }
   BoundControl& labMMNo;
   BoundControl& txtDescription;
   BoundControl& chkEnable;

@@ -18,11 +18,14 @@ class frmMMPlus : public DetailWindow {
  public:
   explicit frmMMPlus(frmMMPlusForm& form) : DetailWindow(form), mm_(form) {
     for (int i = 0; i < 2; ++i)
-      if (QFormLayout* page = PageLayout(form.datVal[i].page))
-        page->addRow(i == 0 ? "from:" : "to:", new DatePickerEdit(form.datVal[i], page->parentWidget()));
+      if (QFormLayout* page = PageLayout(form.datVal[i].page)) {
+        pickers_[i] = new DatePickerEdit(form.datVal[i], page->parentWidget());
+        page->addRow(i == 0 ? "from:" : "to:", pickers_[i]);
+      }
     if (QFormLayout* page = PageLayout(form.sst1.page)) {
       page->addRow(new QLabel("Offer Groups", page->parentWidget()));
-      page->addRow(new DragTreeView(form.sst1, page->parentWidget()));
+      tree_ = new DragTreeView(form.sst1, page->parentWidget());
+      page->addRow(tree_);
       page->addRow(new QLabel("Drag group to bucket", page->parentWidget()));
     }
     // A bucket without a group shows its "0" in the label's background colour.
@@ -49,10 +52,13 @@ class frmMMPlus : public DetailWindow {
       plu = dlg.Plu;
       return true;
     };
-  }
-  ~frmMMPlus() override {
-    mm_.pickProduct = nullptr;
-    for (BoundControl* c : mm_.labOGId) c->repaint = nullptr;
+    // The form may go before the window: everything that reaches it is let go of here.
+    onDetach = [this] {
+      mm_.pickProduct = nullptr;
+      for (DatePickerEdit* p : pickers_)
+        if (p) p->Forget();
+      if (tree_) tree_->Forget();
+    };
   }
 
  private:
@@ -63,6 +69,8 @@ class frmMMPlus : public DetailWindow {
     return nullptr;
   }
   frmMMPlusForm& mm_;
+  DatePickerEdit* pickers_[2] = {};
+  DragTreeView* tree_ = nullptr;
 };
 
 }  // namespace

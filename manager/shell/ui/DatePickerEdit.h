@@ -12,9 +12,11 @@ class DatePickerEdit : public QDateEdit {
   DatePickerEdit(DatePicker& picker, QWidget* parent);
   ~DatePickerEdit() override;
   void ShowDate();
+  // Lets go of the picker (its form goes): the box keeps its date and takes no input.
+  void Forget();
 
  private:
-  DatePicker& picker_;
+  DatePicker* picker_;
 };
 
 }  // namespace brenlo::manager

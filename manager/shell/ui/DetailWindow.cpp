@@ -115,6 +115,7 @@ DetailWindow::~DetailWindow() { Detach(); }
 
 void DetailWindow::Detach() {
   if (detached_) return;
+  if (onDetach) onDetach();
   detached_ = true;
   for (auto& [c, w] : widgets_) {
     QObject::disconnect(w, nullptr, this, nullptr);

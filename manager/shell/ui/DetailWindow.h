@@ -29,6 +29,8 @@ class DetailWindow : public FormBase {
   // Lets go of the form (it goes, or the window does): no input reaches it any more.
   void Detach();
   bool Detached() const { return detached_; }
+  // Runs first when the window lets go of the form: a derived window drops the parts of it it shows.
+  std::function<void()> onDetach;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -12,22 +12,28 @@
 
 namespace brenlo::manager {
 
-DragTreeView::DragTreeView(DragTree& tree, QWidget* parent) : QTreeWidget(parent), tree_(tree) {
+DragTreeView::DragTreeView(DragTree& tree, QWidget* parent) : QTreeWidget(parent), tree_(&tree) {
   setObjectName(QString::fromStdString(tree.name));
   setHeaderHidden(true);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  tree_.repaint = [this] { ShowTree(); };
+  tree_->repaint = [this] { ShowTree(); };
   ShowTree();
 }
 
-DragTreeView::~DragTreeView() { tree_.repaint = nullptr; }
+DragTreeView::~DragTreeView() { Forget(); }
+
+void DragTreeView::Forget() {
+  if (tree_) tree_->repaint = nullptr;
+  tree_ = nullptr;
+}
 
 void DragTreeView::ShowTree() {
+  if (!tree_) return;
   clear();
   std::map<std::string, QTreeWidgetItem*> items;
-  for (const auto& [depth, node] : tree_.InOrder()) {
+  for (const auto& [depth, node] : tree_->InOrder()) {
     QTreeWidgetItem* parent = node->parent.empty() ? nullptr : items[node->parent];
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(brenlo::text::Cp1252ToUtf8(node->text)));
@@ -40,7 +46,7 @@ void DragTreeView::ShowTree() {
     items[node->key] = item;
   }
   for (const auto& [key, item] : items)
-    if (const DragTreeNode* n = tree_.Node(key); n && n->expanded) item->setExpanded(true);
+    if (const DragTreeNode* n = tree_->Node(key); n && n->expanded) item->setExpanded(true);
 }
 
 QTreeWidgetItem* DragTreeView::Item(const std::string& key) const {
@@ -51,19 +57,20 @@ QTreeWidgetItem* DragTreeView::Item(const std::string& key) const {
 }
 
 std::string DragTreeView::PressAndDrag(const std::string& key) {
-  tree_.UserPress(key);
-  if (QTreeWidgetItem* item = Item(tree_.Selected())) setCurrentItem(item);
-  return tree_.UserStartDrag();
+  if (!tree_) return {};
+  tree_->UserPress(key);
+  if (QTreeWidgetItem* item = Item(tree_->Selected())) setCurrentItem(item);
+  return tree_->UserStartDrag();
 }
 
 void DragTreeView::mousePressEvent(QMouseEvent* e) {
   QTreeWidgetItem* item = itemAt(e->pos());
-  tree_.UserPress(item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string());
+  if (tree_) tree_->UserPress(item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string());
   QTreeWidget::mousePressEvent(e);
 }
 
 void DragTreeView::startDrag(Qt::DropActions) {
-  const std::string key = tree_.UserStartDrag();
+  const std::string key = tree_ ? tree_->UserStartDrag() : std::string();
   if (key.empty()) return;
   auto* drag = new QDrag(this);
   auto* data = new QMimeData;

@@ -19,13 +19,15 @@ class DragTreeView : public QTreeWidget {
   // A press on the node of a key and the start of its drag, as the mouse gives them: the drag's text.
   std::string PressAndDrag(const std::string& key);
   QTreeWidgetItem* Item(const std::string& key) const;
+  // Lets go of the tree (its form goes): the view shows what it showed and takes no input.
+  void Forget();
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void startDrag(Qt::DropActions actions) override;
 
  private:
-  DragTree& tree_;
+  DragTree* tree_;
 };
 
 }  // namespace brenlo::manager
