@@ -76,6 +76,9 @@ TEST_F(OffersTest, TheListJoinsTheBucketsAndShowsDatesAsDates) {
   for (int i = 0; i < grid.list->FieldCount(); ++i) columns.push_back(grid.list->Fields(i).Name);
   EXPECT_EQ(columns, (std::vector<std::string>{"MMNo", "Description", "Enabled", "DateStart", "DateEnd", "MMAction",
                                                "Buckets (Offer Groups)", "MMValue"}));
+  // The width list "3,10,5,5,5,5,25" (150 twips a unit); the value keeps the grid's width.
+  ASSERT_EQ(grid.widths.size(), 1u);
+  EXPECT_EQ(grid.widths[0], (std::vector<long>{450, 1500, 750, 750, 750, 750, 3750, grid.defaultWidth}));
   EXPECT_EQ(Shown(4, "Buckets (Offer Groups)"), "2 (5), 1 (7), 0 (0), 0 (0), 0 (0)");
   EXPECT_EQ(Shown(4, "DateStart"), "31/01/2024");
   EXPECT_EQ(Shown(4, "DateEnd"), "31/12/2024");

@@ -1,6 +1,8 @@
 // The mix-and-match offers in their windows, driven through quil8drive (offscreen): the list with its
 // first row and joined buckets, a bucket price saved and scripted, a gate and a taken number refused,
 // the offer groups' tree and a group dragged onto a bucket.
+#include <cstdlib>
+
 #include "manager/shell/tests/ManagerSupport.h"
 
 namespace brenlo::manager::test {
@@ -51,6 +53,14 @@ TEST_F(OffersWindows, TheTreeAndAGroupDraggedOntoABucket) {
   EXPECT_TRUE(Has("0 Empty|Empty Bucket")) << out;
   EXPECT_TRUE(Has("drop labOGId[0] OG#N7# done")) << out;
   EXPECT_TRUE(Has("7|2")) << out;
+}
+
+TEST_F(OffersWindows, TheManagerEndsCleanlyWithAnOfferOpen) {
+  // The form goes with its adapter while its window still shows its pickers and tree.
+  const std::string cmd = std::string(QUIL8_BIN_DIR) + "/quil8drive --root '" + root.Root() +
+                          "' frame connect 'login ko' 'tool ID_MixnMatch' 'select 1' 'type frmMMPlus txtDescription x' "
+                          "'click frmMMPlus cmdCommands[1]' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
 }  // namespace
