@@ -2,6 +2,8 @@
 // scripted, buckets joined, dates shown), the offer editor's action panel, price, gate, dates and
 // numbering with the scripts they write, the buckets tab's tree and drops, and the loyalty list.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "manager/offers/OfferTree.h"
 #include "manager/offers/clsLoyalty5.h"
@@ -214,6 +216,21 @@ TEST_F(OffersTest, NewAsksAFreeNumberAndStartsTomorrow) {
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Confirm delete"});
   EXPECT_EQ(Q("SELECT COUNT(*) FROM MixMatchPlus WHERE MMNo=9"), "0");
   EXPECT_NE(Script("QuilMM.SQL").find("DELETE FROM MixMatchPlus WHERE MMNo=9\r\n--->GO\r\n"), std::string::npos);
+}
+
+TEST_F(OffersTest, TheScriptOfTheFirstANewAChangedAndADeletedOffer) {
+  frmMMPlusForm& f = Open<clsMMPlus>("ID_MixnMatch", "1").MMPlus();
+  prompter.numbers = {9};
+  f.CommandClick(0);
+  f.txtDescription.UserText("Lunch");
+  f.CommandClick(1);
+  f.txtBucket[0]->UserText("3");
+  f.CommandClick(1);
+  f.CommandClick(2);
+  std::ifstream golden(std::string(BRENLO_SOURCE_DIR) + "/manager/offers/tests/golden/QuilMM.SQL", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Script("QuilMM.SQL"), expected);
 }
 
 TEST_F(OffersTest, AnUnknownActionOrBucketShowsEmptyAndKeepsItsValue) {
