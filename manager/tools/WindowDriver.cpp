@@ -344,6 +344,12 @@ void Click(const std::string& form, const std::string& control) {
   QWidget* w = FindControl(form, control);
   if (!w) return;
   auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button && qobject_cast<QLabel*>(w) && w->cursor().shape() == Qt::PointingHandCursor) {
+    // A label that acts when clicked, as a mouse click reaches it.
+    QTest::mouseClick(w, Qt::LeftButton);
+    Pump();
+    return (void)std::printf("click %s done\n", control.c_str());
+  }
   if (!button) {
     std::printf("click %s: not a button\n", control.c_str());
     return;
@@ -492,6 +498,42 @@ void ClickItem(const std::string& form, const std::string& control, const std::s
   emit list->itemClicked(item, 0);
   Pump();
   std::printf("clickitem %s %s\n", control.c_str(), key.c_str());
+}
+
+void ChooseTab(const std::string& form, const std::string& key) {
+  QWidget* f = FindForm(form);
+  if (!f) return (void)std::printf("tab %s: no form %s shown\n", key.c_str(), form.c_str());
+  auto* tabs = f->findChild<QTabWidget*>();
+  if (!tabs) return (void)std::printf("tab %s: %s has no tabs\n", key.c_str(), form.c_str());
+  const QString k = QString::fromStdString(key);
+  int found = -1;
+  for (int i = 0; i < tabs->count() && found < 0; ++i)
+    if (tabs->tabBar()->tabData(i).toString() == k) found = i;
+  for (int i = 0; i < tabs->count() && found < 0; ++i)
+    if (tabs->tabText(i).compare(k, Qt::CaseInsensitive) == 0) found = i;
+  if (found < 0) return (void)std::printf("tab %s: no such tab\n", key.c_str());
+  if (!tabs->isTabVisible(found)) return (void)std::printf("tab %s: withheld\n", key.c_str());
+  tabs->setCurrentIndex(found);
+  Pump();
+  std::printf("tab %s\n", key.c_str());
+}
+
+void UpDown(const std::string& form, const std::string& control, bool up, int holdMs) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* arrow = w->findChild<QAbstractButton*>(up ? "up" : "down");
+  if (!arrow) return (void)std::printf("updown %s: not an arrow pair\n", control.c_str());
+  if (!arrow->isEnabled() || !w->isEnabled()) return (void)std::printf("updown %s: disabled\n", control.c_str());
+  if (holdMs > 0) {
+    // Held as a mouse holds it: the repeat runs on the form's timer until the arrow is let go.
+    QTest::mousePress(arrow, Qt::LeftButton);
+    Pump(holdMs / 1000.0);
+    QTest::mouseRelease(arrow, Qt::LeftButton);
+  } else {
+    arrow->click();
+  }
+  Pump();
+  std::printf("updown %s %s done\n", control.c_str(), up ? "up" : "down");
 }
 
 void CloseForm(const std::string& form) {

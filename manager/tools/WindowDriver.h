@@ -41,6 +41,10 @@ void Type(const std::string& form, const std::string& control, const std::string
 void Check(const std::string& form, const std::string& control, bool on);
 // Ticks or clears an entry of a check-box list, found by its key ("T4") or else its first column.
 void CheckEntry(const std::string& form, const std::string& control, const std::string& key, bool on);
+// Brings a tab of a shown form to the front by its key, else its caption; a withheld tab says so.
+void ChooseTab(const std::string& form, const std::string& key);
+// An arrow of an arrow pair pressed (and, with holdMs, held that long before it is let go).
+void UpDown(const std::string& form, const std::string& control, bool up, int holdMs);
 // Closes a shown form by name.
 void CloseForm(const std::string& form);
 // The shown forms, one a line, and a form's controls with their kinds and values (password boxes

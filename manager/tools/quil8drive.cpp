@@ -78,6 +78,8 @@ const char kHelp[] =
     "  drag FORM CONTROL KEY FORM TARGET[INDEX]  presses a tree's node by its key, drags it and drops\n"
     "                       it on a control (the node's key is the dragged text)\n"
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
+    "  tab FORM KEY                   brings a tab to the front by its key, else its caption\n"
+    "  updown FORM CONTROL[INDEX] up|down [hold MS]  an arrow pair's arrow pressed (held MS milliseconds)\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
   "  list FORM COMBO      a combo's entries, one a line\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
@@ -835,6 +837,15 @@ int main(int argc, char** argv) {
 #endif
       } else if (c == "swatch") {
         colours.answers.push_back(w.size() > 1 && w[1] != "cancel" ? static_cast<int16_t>(std::atoi(w[1].c_str())) : 0);
+#ifdef QUIL8DRIVE_WINDOWS
+      } else if (c == "tab" || c == "updown") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (c == "tab" && w.size() >= 3) drive::ChooseTab(w[1], w[2]);
+        else if (c == "updown" && w.size() >= 4 && (w[3] == "up" || w[3] == "down"))
+          drive::UpDown(w[1], w[2], w[3] == "up", w.size() >= 6 && w[4] == "hold" ? std::atoi(w[5].c_str()) : 0);
+        else std::printf(c == "tab" ? "usage: tab FORM KEY\n" : "usage: updown FORM CONTROL[INDEX] up|down [hold MS]\n");
+        flushCalls();
+#endif
       } else if (c == "choose") {
         choosers.answers.push_back(w.size() > 1 && w[1] != "cancel" ? Rest(w, 1) : std::string());
       } else if (c == "enter") {

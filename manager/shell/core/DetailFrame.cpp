@@ -250,6 +250,18 @@ void BoundControl::UserClick(int v) {
   Show();
 }
 
+void BoundControl::UserArrow(int delta) {
+  if (enabled && onArrow) onArrow(delta);
+}
+
+void BoundControl::UserArrowPress(int y, int height) {
+  if (enabled && onArrowPress) onArrowPress(y, height);
+}
+
+void BoundControl::UserArrowRelease() {
+  if (onArrowRelease) onArrowRelease();
+}
+
 void BoundControl::UserDrop(const std::string& payload) {
   if (!enabled || !onDrop) return;
   onDrop(payload);

@@ -49,7 +49,8 @@ class ValueList {
 // Option: one button of an option group (value 1 selected); its handler keeps the group's others.
 // CheckList: a list of entries with a check box each, keyed (a till's "T4").
 // ReportList: a list of keyed rows in columns (an item's text, then its sub-items), one row selected.
-enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList, ReportList };
+// UpDown: an arrow pair of its own (its steps and the mouse held on it go to its handlers).
+enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList, ReportList, UpDown };
 
 // An entry of a check-box list: its key, its columns' texts and its tick.
 struct CheckListEntry {
@@ -59,6 +60,7 @@ struct CheckListEntry {
 };
 
 class Binder;
+class KeyedTabs;
 
 // A control of a detail form: its kind, its place, its value and its events. Values set by code raise
 // the same change event as the user's input (loading a row relies on it).
@@ -109,6 +111,10 @@ class BoundControl {
   bool draggable = false;
   std::function<void(const std::string& payload)> onDrop;
   std::function<void()> repaint;   // the window shows the control again
+  // Arrow pairs: a step (+1 up, -1 down), the mouse down at y of the pair's height, the mouse up.
+  std::function<void(int delta)> onArrow;
+  std::function<void(int y, int height)> onArrowPress;
+  std::function<void()> onArrowRelease;
 
   void SetText(const std::string& t);
   void SetValue(int v);
@@ -122,6 +128,9 @@ class BoundControl {
   void UserPick(int entry);   // a combo's entry (-1 none)
   void UserPress();           // a button
   void UserLeave();
+  void UserArrow(int delta);
+  void UserArrowPress(int y, int height);
+  void UserArrowRelease();
   // Something dropped on the control (a label's index): its drop handler, when enabled.
   void UserDrop(const std::string& payload);
   // The up-down: the number one step up or down, kept within its bounds (text that is no number
@@ -213,6 +222,8 @@ class DetailForm {
   BoundControl* cmdClose = nullptr;
   std::vector<std::string> pages;   // tab captions, in order (none: no tabs)
   std::string tabsName = "SSTab1";
+  // Tabs offered or withheld by key (none: every tab is offered); the form owns them.
+  const KeyedTabs* keyedTabs = nullptr;
   // Tabs holding a strip of their own: by the tab's caption, the strip's name and its tab captions.
   struct InnerTabs {
     std::string name;
@@ -311,7 +322,8 @@ class DetailForm {
   // Adds a row numbered n in its key column, the other columns from the table's defaults ("new").
   void StartNumberedRow(int16_t n, const std::string& key);
   void ShowAll();
-  void RowReShow();
+  // The main grid after a write (a detail band's form refreshes its band instead).
+  virtual void RowReShow();
 
  private:
   std::deque<std::unique_ptr<BoundControl>> controls_;

@@ -59,6 +59,9 @@ void CurrentEditRights(bool& e, bool& a, bool& d) {
 std::string FormatDisplay(const std::string& text, const std::string& format) {
   double number = 0;
   if (format.empty() || !brenlo::text::ParseDouble(brenlo::text::TrimBlanks(text), number)) return text;
+  // "00": the whole number in at least that many digits.
+  if (format.find_first_not_of('0') == std::string::npos)
+    return brenlo::text::Format("%0*.0f", static_cast<int>(format.size()), number);
   const size_t point = format.find('.');
   const int decimals = point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
   return brenlo::text::Format("%.*f", decimals, number);

@@ -1,6 +1,7 @@
 // Default services, the clock and the log.
 #include "manager/shell/core/Services.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <mutex>
 
@@ -78,6 +79,19 @@ void SetShortFormats(DateFormatter date, DateFormatter time) {
 }
 std::string ShortDate(const std::tm& t) { return g_date(t); }
 std::string ShortTime(const std::tm& t) { return g_time(t); }
+
+std::string CurrencyText(double amount) {
+  const long long pence = std::llround(std::fabs(amount) * 100);
+  std::string units = std::to_string(pence / 100);
+  for (int i = static_cast<int>(units.size()) - 3; i > 0; i -= 3) units.insert(static_cast<size_t>(i), 1, ',');
+  std::string out = pence != 0 && amount < 0 ? "-" : "";
+  out += '\xA3';
+  out += units;
+  out += '.';
+  out += static_cast<char>('0' + pence % 100 / 10);
+  out += static_cast<char>('0' + pence % 10);
+  return out;
+}
 
 void LogPrintf(const char* fmt, ...) {
   va_list args;

@@ -21,6 +21,8 @@ class Prompter {
   virtual ~Prompter() = default;
   // A message box captioned with the program title ("Quil8"); returns the button pressed.
   virtual int Box(const std::string& text, unsigned style) = 0;
+  // A box with a caption of its own (an editor's, "Mix-Match").
+  virtual int TitledBox(const std::string& text, unsigned style, const std::string& title) { return Box(text, style); }
   // The one-line waiting window of the editors.
   virtual void PromptText(const std::string& text) {}
   virtual void PromptShow() {}
@@ -73,6 +75,8 @@ using DateFormatter = std::string (*)(const std::tm&);
 void SetShortFormats(DateFormatter date, DateFormatter time);
 std::string ShortDate(const std::tm& t);
 std::string ShortTime(const std::tm& t);
+// An amount in the user's currency form (the default "£1,234.50", "-£0.50"; Windows-1252 text).
+std::string CurrencyText(double amount);
 
 // The manager's log "DATA\LOG\QUIL8.TXT" below the installation root: day, time and text a line.
 // Passwords and connection strings never go in unmasked.

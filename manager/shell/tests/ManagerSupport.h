@@ -24,6 +24,12 @@ class RecordingPrompter : public Prompter {
   std::string loginUser, loginPassword;
   bool loginOk = false;
   int Box(const std::string& text, unsigned style) override;
+  // Boxes with a caption of their own: the caption, beside the box's text in boxes.
+  std::vector<std::string> titles;
+  int TitledBox(const std::string& text, unsigned style, const std::string& title) override {
+    titles.push_back(title);
+    return Box(text, style);
+  }
   bool AskLogin(std::string& user, std::string& password) override;
   // The number dialog: its captions, answered from numbers (empty: cancelled).
   std::vector<std::string> numberCaptions;

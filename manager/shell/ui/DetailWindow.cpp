@@ -21,12 +21,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/General.h"
+#include "manager/shell/core/KeyedTabs.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/ReportListView.h"
@@ -213,7 +215,36 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       break;
     }
     case ControlKind::ReportList: w = Kind(MakeReportListView(c, parent, this), "ListView", name, c.index); break;
-    case ControlKind::Label: w = Kind(new QLabel(parent), "Label", name, c.index); break;
+    case ControlKind::Label:
+      w = Kind(new QLabel(parent), "Label", name, c.index);
+      // A label that acts when clicked (a banner) takes the mouse.
+      if (c.onClick) {
+        w->setCursor(Qt::PointingHandCursor);
+        clickable_[w] = &c;
+        w->installEventFilter(this);
+      }
+      break;
+    case ControlKind::UpDown: {
+      // The pair's halves: up on top, down below, as the mouse finds them.
+      auto* pair = new QWidget(parent);
+      auto* column = new QVBoxLayout(pair);
+      column->setContentsMargins(0, 0, 0, 0);
+      column->setSpacing(0);
+      for (int delta : {1, -1}) {
+        auto* arrow = new QToolButton(pair);
+        arrow->setObjectName(delta > 0 ? "up" : "down");
+        arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        QObject::connect(arrow, &QToolButton::clicked, this, [&c, delta] { c.UserArrow(delta); });
+        QObject::connect(arrow, &QToolButton::pressed, this, [&c, delta, pair] {
+          const int h = std::max(pair->height(), 40);
+          c.UserArrowPress(delta > 0 ? 0 : h, h);
+        });
+        QObject::connect(arrow, &QToolButton::released, this, [&c] { c.UserArrowRelease(); });
+        column->addWidget(arrow);
+      }
+      w = Kind(pair, "UpDown", name, c.index);
+      break;
+    }
     case ControlKind::Button: {
       auto* b = new QPushButton(WinText(c.caption), parent);
       QObject::connect(b, &QPushButton::clicked, this, [&c] { c.UserPress(); });
@@ -339,6 +370,7 @@ void DetailWindow::Paint(BoundControl& c) {
       break;
     }
     case ControlKind::ReportList: PaintReportListView(c, static_cast<QTreeWidget*>(w)); break;
+    case ControlKind::UpDown: break;
     case ControlKind::Button:
       // A button that shows what it holds (a layout area's content).
       if (!c.text.empty()) static_cast<QPushButton*>(w)->setText(WinText(c.text));
@@ -361,6 +393,14 @@ void DetailWindow::Paint(BoundControl& c) {
 void DetailWindow::ShowControls() {
   if (detached_) return;
   for (const auto& owned : form_.Controls()) Paint(*owned);
+  if (tabs_ && form_.keyedTabs) {
+    const KeyedTabs& keyed = *form_.keyedTabs;
+    for (int i = 0; i < tabs_->count() && i < keyed.Count(); ++i) {
+      tabs_->tabBar()->setTabData(i, QString::fromStdString(keyed.Key(i)));
+      tabs_->setTabVisible(i, keyed.Offered(i));
+    }
+    form_.currentPage = keyed.Shown(form_.currentPage);
+  }
   if (tabs_ && tabs_->currentIndex() != form_.currentPage) {
     QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(form_.currentPage);
@@ -397,6 +437,10 @@ bool DetailWindow::eventFilter(QObject* watched, QEvent* e) {
       c.UserDrop(d->mimeData()->data(kDragIndexMime).toStdString());
       return true;
     }
+  }
+  if (const auto label = clickable_.find(watched); label != clickable_.end() && e->type() == QEvent::MouseButtonRelease) {
+    label->second->UserPress();
+    return true;
   }
   if (e->type() == QEvent::FocusIn) form_.TextFocus(true);
   else if (e->type() == QEvent::FocusOut) form_.TextFocus(false);

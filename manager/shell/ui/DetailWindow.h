@@ -47,6 +47,8 @@ class DetailWindow : public FormBase {
   std::vector<QTimer*> timers_;
   // Labels that carry their index in a drag, and controls that take drops.
   std::map<QObject*, BoundControl*> dragDrop_;
+  // Labels that act when clicked.
+  std::map<QObject*, BoundControl*> clickable_;
   bool detached_ = false;
 };
 

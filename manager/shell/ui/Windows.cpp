@@ -94,9 +94,11 @@ frmLogonMsg::frmLogonMsg(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lab1);
 }
 
-int QtPrompter::Box(const std::string& text, unsigned style) {
+int QtPrompter::Box(const std::string& text, unsigned style) { return TitledBox(text, style, kProgramTitle); }
+
+int QtPrompter::TitledBox(const std::string& text, unsigned style, const std::string& title) {
   QMessageBox box;
-  box.setWindowTitle(kProgramTitle);
+  box.setWindowTitle(Q(title));
   QString t = Q(text);
   t.replace("\r\n", "\n").replace('\r', '\n');
   box.setText(t);

@@ -43,6 +43,7 @@ class frmLogonMsg : public QWidget {
 class QtPrompter : public Prompter {
  public:
   int Box(const std::string& text, unsigned style) override;
+  int TitledBox(const std::string& text, unsigned style, const std::string& title) override;
   void PromptText(const std::string& text) override;
   void PromptShow() override;
   void PromptHide() override;

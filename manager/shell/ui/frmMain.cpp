@@ -36,6 +36,7 @@
 #include "manager/shell/ui/frmColourPick.h"
 #include "manager/offers/ui/OffersWindows.h"
 #include "manager/reference/ui/ReferenceWindows.h"
+#include "manager/promotions/ui/PromotionsWindows.h"
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/SoftKeyboard.h"
 #include "manager/shell/core/Module1.h"
@@ -126,6 +127,7 @@ frmMain::frmMain() {
   InstallColourPicker();
   InstallOffersWindows(workArea);
   InstallReferenceWindows(workArea);
+  InstallPromotionsWindows(workArea);
   logonMsg = new frmLogonMsg(nullptr);
   QMdiSubWindow* banner = workArea->addSubWindow(logonMsg, Qt::FramelessWindowHint);
   banner->setObjectName("frmLogonMsgWindow");
