@@ -75,6 +75,10 @@ TEST_F(TimePlansTest, TheGridShowsEntriesAsTextsAndTakesThemBackTyped) {
   grid.selectedBookmark = 1;
   frame->OpenSelectedRow();
   ASSERT_EQ(grid.BandCount(), 2);
+  // Widths in units of 150 twips, blanks in the list allowed: Entry 3, StartHours 5.5, StartMins 0.
+  EXPECT_EQ(grid.ColumnWidth(1, 1), 450);
+  EXPECT_EQ(grid.ColumnWidth(1, 12), 825);
+  EXPECT_EQ(grid.ColumnWidth(1, 13), 0);
   EXPECT_EQ(Shown(1, "Type"), "MM");
   EXPECT_EQ(Shown(1, "IPam1"), "MM 12");
   EXPECT_EQ(Shown(1, "StartHours"), "07:05");

@@ -1,6 +1,8 @@
 // The main window's current table, column widths, log-on state and session events.
 #include "manager/shell/core/MainFrame.h"
 
+#include "manager/shell/core/General.h"
+
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Scanner.h"
 #include "manager/shell/core/Services.h"
@@ -310,10 +312,9 @@ void MainFrame::GridAdjust0(int band, const std::string& widths) {
   try {
     for (int n = 0; !text.empty(); ++n) {
       if (band >= grid_.BandCount() || n >= grid_.ColumnCount(band)) return;
+      // Each item read as the value reader does: blanks skipped, the number it starts with.
       double w = 0;
-      size_t digits = 0;
-      while (digits < text.size() && (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.')) ++digits;
-      if (digits) brenlo::text::ParseDouble(text.substr(0, digits), w);
+      if (!General::LeadingValue(text.substr(0, text.find(',')), w)) w = 0;
       grid_.SetColumnWidth(band, n, static_cast<long>(w * 150));
       grid_.SetColumnHidden(band, n, false);
       text = text.substr(text.find(',') + 1);
