@@ -68,6 +68,7 @@
 #include <string>
 
 #include "db/KWDB8.h"
+#include "manager/bench/BenchSite.h"
 #include "manager/catalogue/clsDepts.h"
 #include "manager/catalogue/clsProducts.h"
 #include "manager/shell/ui/DetailWindow.h"
@@ -93,12 +94,11 @@ namespace {
 constexpr int kRows = 50000;
 const char kCreate[] = "CREATE TABLE BenchRows (K INT NOT NULL PRIMARY KEY, T VARCHAR(40) NOT NULL, P MONEY NULL, F BIT NULL)";
 
-struct Site {
-  std::string root, script, plain;
-  clsDB* db = nullptr;
-};
+using Site = BenchSite;
 
-Site& TheSite() {
+}  // namespace
+
+BenchSite& TheSite() {
   static Site s = [] {
     Site site;
     char tmpl[] = "/tmp/manager_bench_XXXXXX";
@@ -129,6 +129,8 @@ Site& TheSite() {
   }();
   return s;
 }
+
+namespace {
 
 void Clear() { Module1().SharedConnection->Execute("DELETE FROM BenchRows"); }
 
@@ -256,7 +258,8 @@ void FillProducts(int count = kProducts, int cats = 20) {
   c.CommitTrans();
 }
 
-// A main window's unload closes the shared session: the benchmarks after it connect again.
+}  // namespace
+
 void ReconnectAfterMainWindow() {
   Site& site = TheSite();
   if (Module1().SharedConnection) return;
@@ -264,6 +267,8 @@ void ReconnectAfterMainWindow() {
   site.db->ServerConnect("");
   site.db->LiveUse();
 }
+
+namespace {
 
 // The same products in a plain SQLite file (PLU the integer key), for the plain look-ups.
 sqlite3* PlainProducts(int count, int cats) {

@@ -153,16 +153,25 @@ void frmPromos2015Form::TripTyped() {
   inTrip_ = false;
 }
 
-void frmPromos2015Form::TypeChanged() {
-  int32_t code = -1;
+int32_t frmPromos2015Form::TypeShown() {
   try {
-    code = dcType.code.IsNull() || dcType.code.IsEmpty() ? -1 : dcType.code.AsI4();
+    return dcType.code.IsNull() || dcType.code.IsEmpty() ? -1 : dcType.code.AsI4();
   } catch (const std::exception&) {
+    return -1;
   }
-  const bool markdown = code == 2;
+}
+
+void frmPromos2015Form::TypeChanged() {
+  const bool markdown = TypeShown() == 2;
   chkAllowMyPromoOnPromo.visible = chkAllowPromoOnMyPromo.visible = !markdown;
   if (markdown) labLegacyPromo.visible = false;
   else ShowLegacyBanner();
+  ShowAll();
+}
+
+void frmPromos2015Form::TypePicked() {
+  // Only the user's choice moves the value: a row shown (a new one too) keeps its own.
+  const int32_t code = TypeShown();
   if (!Loading && code >= 0) {
     try {
       if (RowNumber("Type") != code) SetRowValue("Type", Variant::FromI4(code));

@@ -203,12 +203,24 @@ void clsTimePlans::ATabClose() {
   if (entries_.HasForm()) entries_.Form().UnloadForClose();
 }
 
-int32_t clsTimePlans::RowType(const GridCell& cell) {
+ado::Recordset* clsTimePlans::RowOf(const GridCell& cell) {
   MainFrame* f = Frame();
-  if (!f || cell.bookmark <= 0) return -1;
+  if (!f || cell.bookmark <= 0) return nullptr;
+  // One reader a band's recordset, kept while the band shows it.
+  std::shared_ptr<ado::Recordset> band = f->BandRecordset(cell.band);
+  if (!band) return nullptr;
+  if (band != readerSource_.lock() || !reader_) {
+    reader_ = band->Clone();
+    readerSource_ = band;
+  }
+  reader_->SetBookmark(cell.bookmark);
+  return reader_.get();
+}
+
+int32_t clsTimePlans::RowType(const GridCell& cell) {
   try {
-    auto rs = f->BandRecordset(cell.band)->Clone();
-    rs->SetBookmark(cell.bookmark);
+    ado::Recordset* rs = RowOf(cell);
+    if (!rs) return -1;
     const Variant t = rs->Get("Type");
     return t.IsNull() || t.IsEmpty() ? -1 : t.AsI4();
   } catch (const std::exception&) {
@@ -227,10 +239,8 @@ void clsTimePlans::AfterGetValue(const GridCell* cell, ado::Variant& value) {
       const int32_t type = RowType(*cell);
       if (type >= 0 && type < 4) value = Variant::FromText(kActionPrefixes[type] + std::to_string(n));
     } else if (cell->key == "StartHours" || cell->key == "EndHours") {
-      MainFrame* f = Frame();
-      if (!f || cell->bookmark <= 0) return;
-      auto rs = f->BandRecordset(cell->band)->Clone();
-      rs->SetBookmark(cell->bookmark);
+      ado::Recordset* rs = RowOf(*cell);
+      if (!rs) return;
       const int16_t hours = static_cast<int16_t>(value.AsI4());
       const int16_t minutes = static_cast<int16_t>(rs->Get(cell->key == "StartHours" ? "StartMins" : "EndMins").AsI4());
       value = Variant::FromText(brenlo::text::Format("%02d:%02d", hours, minutes));

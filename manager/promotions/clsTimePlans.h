@@ -74,8 +74,12 @@ class clsTimePlans : public clsCatalogueAdapter, public ISSUGDataFilter {
   std::unique_ptr<DetailForm> MakeForm() override { return std::make_unique<frmTimePlanForm>(); }
 
  private:
+  // The row of a grid cell, read through a clone of its band's recordset; null when none.
+  ado::Recordset* RowOf(const GridCell& cell);
   // The entry's stored type in the row of a grid cell; -1 when it cannot be read.
   int32_t RowType(const GridCell& cell);
+  std::weak_ptr<ado::Recordset> readerSource_;
+  std::unique_ptr<ado::Recordset> reader_;
   clsTimePlanEntrys entries_;
 };
 

@@ -94,6 +94,7 @@ frmPromos2015Form::frmPromos2015Form()
   txtValue.onChange = [this] { ValueTyped(); };
   txtTrip.onChange = [this] { TripTyped(); };
   dcType.onChange = [this] { TypeChanged(); };
+  dcType.onClick = [this] { TypePicked(); };
   dcUsage.onClick = [this] { EnableValueType(); };
   dcFilterType.onClick = [this] { ShowFilterFrames(); };
   for (int i = 0; i < 3; ++i) optFlexPromoType[i]->onClick = [this, i] { SelectValueType(i); };

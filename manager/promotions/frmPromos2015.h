@@ -123,6 +123,8 @@ class frmPromos2015Form : public DetailForm {
   void ValueTyped();
   void TripTyped();
   void TypeChanged();
+  void TypePicked();
+  int32_t TypeShown();
   void CategoryCommand(const std::string& stored);
   // One range tab's controls, in their order.
   void AddRangeTab(int tab, const char* page, const char* lo, const char* hi, const char* pc, int startLength,

@@ -59,7 +59,7 @@ TEST_F(PromotionsTest, AnUpdateWritesTheRowAndOneScriptEntry) {
 }
 
 TEST_F(PromotionsTest, NewAsksAFreeNumberAndStartsFromTheColumnDefaults) {
-  Exec("INSERT INTO Promos (PromNo, Description) VALUES (12, 'Happy hour')");
+  Exec("INSERT INTO Promos (PromNo, Description, pcValue) VALUES (12, 'Happy hour', 10)");
   Exec("DELETE FROM SysValues WHERE FieldName='Category'");
   Exec("INSERT INTO SysValues (FieldName, FieldIndex, sValue) VALUES ('Category', 1, 'Food')");
   frmPromos2015Form& f = OpenPromo(12);
@@ -80,6 +80,7 @@ TEST_F(PromotionsTest, NewAsksAFreeNumberAndStartsFromTheColumnDefaults) {
   f.CommandClick(1);
   EXPECT_EQ(Q("SELECT Type FROM Promos WHERE PromNo=14"), "0");
   EXPECT_EQ(Q("SELECT Usage FROM Promos WHERE PromNo=14"), "3");
+  EXPECT_EQ(Q("SELECT pcValue FROM Promos WHERE PromNo=14"), "0") << "the promotion shown before keeps its value";
   EXPECT_EQ(Q("SELECT FilterType FROM Promos WHERE PromNo=14"), "1");
   EXPECT_EQ(Q("SELECT AnalysisNew FROM Promos WHERE PromNo=14"), "1");
   EXPECT_EQ(Q("SELECT AnalysisCats FROM Promos WHERE PromNo=14"), "1;5;");

@@ -1,0 +1,17 @@
+// The site of the manager's benchmarks: a root of its own with the databases, a session logged on as
+// "ko" on the live database writing its change scripts to the live folder, a table BenchRows and its
+// 50,000-row change script, and a path for plain SQLite copies. Made on first use, kept to the end.
+#pragma once
+#include <string>
+
+namespace brenlo::manager {
+class clsDB;
+}
+
+struct BenchSite {
+  std::string root, script, plain;
+  brenlo::manager::clsDB* db = nullptr;
+};
+BenchSite& TheSite();
+// A main window's unload closes the shared session: the benchmarks after it connect again.
+void ReconnectAfterMainWindow();
