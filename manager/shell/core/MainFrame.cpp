@@ -2,6 +2,7 @@
 #include "manager/shell/core/MainFrame.h"
 
 #include "manager/shell/core/General.h"
+#include "manager/shell/core/NumberText.h"
 
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Scanner.h"
@@ -314,7 +315,7 @@ void MainFrame::GridAdjust0(int band, const std::string& widths) {
       if (band >= grid_.BandCount() || n >= grid_.ColumnCount(band)) return;
       // Each item read as the value reader does: blanks skipped, the number it starts with.
       double w = 0;
-      if (!General::LeadingValue(text.substr(0, text.find(',')), w)) w = 0;
+      if (!NumberText::LeadingValue(text.substr(0, text.find(',')), w)) w = 0;
       grid_.SetColumnWidth(band, n, static_cast<long>(w * 150));
       grid_.SetColumnHidden(band, n, false);
       text = text.substr(text.find(',') + 1);

@@ -140,7 +140,7 @@ TEST_F(FrameTest, TillSettingsDetailOpensItsFormsWindow) {
     EXPECT_TRUE(forms.opened.empty()) << id;
   }
   // A table whose editor is a stand-in says so on the window's command panel.
-  frame->ToolDo("ID_Promotions");
+  frame->ToolDo("ID_PromotionPackages");
   ASSERT_NE(frame->Current(), nullptr);
   ado::Recordset none;
   frame->Current()->DetailShow(none);
