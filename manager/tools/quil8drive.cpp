@@ -370,7 +370,9 @@ class TextForms : public FormHost {
 long RowByKey(MainFrame& frame, int band, const std::string& key) {
   long long n = 0;
   if (key.size() > 1 && key[0] == '#') return brenlo::text::ParseInt(key.substr(1), n) && n > 0 ? static_cast<long>(n) : 0;
-  return frame.FindRowByKey(band, key);
+  // A list whose first key column is hidden (the analysis categories' FieldName) takes its other keys.
+  const long row = frame.FindRowByKey(band, key);
+  return row ? row : frame.FindRowByKey(band, key, 1);
 }
 
 // select, addrow, setcell and delrow: on the real grid by simulated input, or on the frame directly.

@@ -205,27 +205,23 @@ int MainFrame::GridDeleteRows(int band, std::vector<long> bookmarks) {
   return deleted;
 }
 
-long MainFrame::FindRowByKey(int band, const std::string& key) {
+long MainFrame::FindRowByKey(int band, const std::string& key, size_t fromKey) {
   auto rs = BandRecordset(band);
   if (!rs || !rs->IsOpen() || !ValidBand(band) || band >= grid_.BandCount()) return 0;
   std::vector<int> fields;
   for (int c = 0; c < grid_.ColumnCount(band); ++c)
     if (grid_.ColumnTag(band, c).find('K') != std::string::npos) fields.push_back(FieldOfGridColumn(*rs, c));
   if (fields.empty()) fields.push_back(FieldOfGridColumn(*rs, 0));
+  if (fromKey >= fields.size()) return 0;
   auto rows = rs->Clone();
   if (rows->IsBOF() && rows->IsEOF()) return 0;
-  // Every key column's text; then, for a key of several columns, the columns after the first (a
-  // list whose first key is hidden, as the analysis categories' FieldName).
-  const size_t passes = fields.size() > 1 ? 2 : 1;
-  for (size_t from = 0; from < passes; ++from) {
-    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
-      std::string text;
-      for (size_t i = from; i < fields.size(); ++i) {
-        const ado::Variant v = rows->Get(fields[i]);
-        text += (i > from ? "," : "") + (v.IsNull() || v.IsEmpty() ? std::string() : brenlo::text::TrimRight(v.AsText()));
-      }
-      if (brenlo::text::EqualNoCase(text, brenlo::text::TrimRight(key))) return rows->Bookmark();
+  for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+    std::string text;
+    for (size_t i = fromKey; i < fields.size(); ++i) {
+      const ado::Variant v = rows->Get(fields[i]);
+      text += (i > fromKey ? "," : "") + (v.IsNull() || v.IsEmpty() ? std::string() : brenlo::text::TrimRight(v.AsText()));
     }
+    if (brenlo::text::EqualNoCase(text, brenlo::text::TrimRight(key))) return rows->Bookmark();
   }
   return 0;
 }

@@ -268,8 +268,9 @@ class MainFrame : public clsDBEvents {
   // then reads both bands again. The number of rows deleted.
   int GridDeleteRows(int band, std::vector<long> bookmarks);
   // The row of a band whose key columns (tagged "K"; none tagged: the first column) show key, several
-  // keys joined by "," in column order; compared as the database compares text. 0 when none.
-  long FindRowByKey(int band, const std::string& key);
+  // keys joined by "," in column order; compared as the database compares text. 0 when none. With
+  // fromKey, only the key columns from that one on count (1: every key column but the first).
+  long FindRowByKey(int band, const std::string& key, size_t fromKey = 0);
   bool GridMayEdit() const { return gridEdit_; }
   bool GridMayAdd() const { return gridAdd_; }
   bool GridMayDelete() const { return gridDelete_; }
