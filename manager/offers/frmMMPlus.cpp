@@ -330,7 +330,7 @@ void frmMMPlusForm::TargetPick() {
 }
 
 void frmMMPlusForm::CmdNew() {
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   if (!NumberAskNew()) return;
   bLoading = true;
   if (Row()) Adodc1.Refresh(Module1().SharedConnection.get());

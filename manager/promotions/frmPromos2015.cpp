@@ -262,7 +262,7 @@ void frmPromos2015Form::TicksIntoRow() {
 
 void frmPromos2015Form::CmdNew() {
   TicksIntoRow();
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   if (!AskNewPromoNumber()) return;
   Loading = true;
   try {

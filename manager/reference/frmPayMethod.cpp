@@ -216,7 +216,7 @@ bool frmPayMethodForm::NumberAskNew() {
 }
 
 void frmPayMethodForm::CmdNew() {
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   if (!NumberAskNew()) return;
   bLoading = true;
   StartNumberedRow(PymNo, "PymNo");

@@ -49,7 +49,7 @@ int16_t frmForexForm::AskNewForexNo() {
 }
 
 void frmForexForm::CmdNew() {
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   const int16_t n = AskNewForexNo();
   if (n == 0) return;
   forexNo_ = n;

@@ -229,7 +229,7 @@ int16_t frmServerForm::AskNewServerNo() {
 }
 
 void frmServerForm::CmdNew() {
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   const int16_t n = AskNewServerNo();
   if (n == 0) return;
   srvNo_ = n;

@@ -141,7 +141,7 @@ void frmBillboardForm::LayoutsToRecord() {
 
 void frmBillboardForm::CmdNew() {
   // No row is added: the billboard belongs to a till that exists.
-  if (ado::Recordset* rs = Row()) ConfirmSaveChanges(*rs);
+  ConfirmRowSave();
 }
 
 void frmBillboardForm::CmdUpdate() {

@@ -175,7 +175,7 @@ bool frmPrinterForm::NameCheck() {
 }
 
 void frmPrinterForm::CmdNew() {
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   ado::Recordset& rs = OpenRow();
   if (binder.Bound().empty()) BindControls();
   rs.AddNew();

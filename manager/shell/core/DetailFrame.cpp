@@ -542,8 +542,19 @@ void DetailForm::ShowPage(int page) {
   ShowAll();
 }
 
+bool DetailForm::ConfirmRowSave() {
+  ado::Recordset* row = Row();
+  if (!row) return true;
+  bool save = false;
+  if (!AskSaveChanges(*row, save)) return false;
+  if (!save) return true;
+  RunCommand("update");
+  ado::Recordset* after = Row();
+  return !(after && RecordChanged(*after));
+}
+
 void DetailForm::CmdNew() {
-  if (ado::Recordset* rs = Row(); rs && !ConfirmSaveChanges(*rs)) return;
+  if (!ConfirmRowSave()) return;
   ado::Recordset& rs = OpenRow();
   rs.AddNew();
   NewDefaults(rs);
@@ -594,7 +605,7 @@ void DetailForm::CmdRestore() {
 
 bool DetailForm::DetailShow(ado::Recordset& rs) {
   binder.Flush();
-  if (ado::Recordset* row = Row(); row && !ConfirmSaveChanges(*row)) return false;
+  if (!ConfirmRowSave()) return false;
   if (!rs.IsOpen()) {
     RunCommand("new");
     return true;
@@ -632,7 +643,7 @@ bool DetailForm::Unload() {
   const UnloadAnswer own = OwnUnloadQuestion();
   if (own == kKeepForm) return false;
   if (own == kAskRow) {
-    if (ado::Recordset* row = Row(); row && !ConfirmSaveChanges(*row)) return false;
+    if (!ConfirmRowSave()) return false;
   } else if (ado::Recordset* row = Row()) {
     // The form goes without its row's question: what is pending goes with it.
     try {
@@ -655,8 +666,10 @@ void DetailForm::UnloadForClose() {
   unloading_ = true;
   try {
     binder.Flush();
-    if (AskOnUnload() && OwnUnloadQuestion() == kAskRow) {
-      if (ado::Recordset* row = Row()) ConfirmSaveChanges(*row);
+    if (AskOnUnload() && OwnUnloadQuestion() == kAskRow && !ConfirmRowSave()) {
+      // The adapter closes whatever the answer: a row its checks refuse is not written.
+      LogPrintf("%s unload: the refused change was not saved", Name.c_str());
+      if (ado::Recordset* row = Row()) row->CancelUpdate();
     }
     OnUnload();
   } catch (const std::exception& e) {

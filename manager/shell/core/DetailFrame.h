@@ -313,6 +313,9 @@ class DetailForm {
   virtual UnloadAnswer OwnUnloadQuestion() { return kAskRow; }
   virtual void OnUnload() {}
 
+  // The row's save question. Yes saves through the form's own Update command, its checks included, so a
+  // row they refuse stays pending and the answer counts as Cancel (false); No drops the change.
+  bool ConfirmRowSave();
   // The recordset of the data control, opened on the empty source when none is open.
   ado::Recordset& OpenRow();
   // A new row's number from the number dialog; 0 when cancelled, empty or taken (the box then says

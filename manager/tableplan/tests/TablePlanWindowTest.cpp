@@ -45,6 +45,18 @@ TEST_F(TablePlanWindows, ATableAreaIsNumberedCheckedAndScriptedOnce) {
             std::string::npos) << out;
 }
 
+// Yes to the save question as the manager closes goes through Update's checks: the refused area stays
+// unwritten and unscripted.
+TEST_F(TablePlanWindows, TheCloseQuestionSavesNoAreaTheChecksRefuse) {
+  const std::string out = Run({"sql DELETE FROM TableAreas", "tool ID_TableAreas", "enter 2",
+                               "click frmTableAreas cmdCommands[0]", "click frmTableAreas cmdCommands[1]"});
+  const size_t refused = out.find("\nBox: Table number 'from' must be greater than 0\n");
+  ASSERT_NE(refused, std::string::npos) << out;
+  EXPECT_NE(out.find("\nBox: Save changes?\n", refused), std::string::npos) << out;
+  const std::string after = Run({"sql SELECT AreaID FROM TableAreas", "script QuilTableAreas.SQL"});
+  EXPECT_NE(after.find("\n1\nscript QuilTableAreas.SQL: none"), std::string::npos) << after;
+}
+
 TEST_F(TablePlanWindows, AnAnalysisRuleChosenOnItsTabIsScriptedOnce) {
   std::vector<std::string> commands;
   for (const char* n : {"2", "4", "5"})
