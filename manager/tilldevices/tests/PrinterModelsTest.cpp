@@ -25,6 +25,8 @@ TEST_F(PrinterModelsTest, TheFilesHeadersInTheirOrder) {
     std::vector<std::string> models;
   } cases[] = {
       {"Data/Printer.DEF", "[TM-T88-R]\r\n  [TM-T88-KP]  \r\nLineFeeds=3\r\n[]\r\n", {"TM-T88-R", "TM-T88-KP"}},
+      // Lines ended by LF alone read the same; a one-character model is a header.
+      {"Data/Printer.DEF", "[TM-T88-R]\n[X]\nLineFeeds=3\n[TM-T88-KP]", {"TM-T88-R", "X", "TM-T88-KP"}},
       // Found without regard to case; text after the bracket is no header; repeats stay.
       {"data/printer.def", "[TM-200-R] old\r\n[TM-200-R]\r\n[TM-300-A]\r\n[TM-200-R]\r\n", {"TM-200-R", "TM-300-A", "TM-200-R"}},
       // A header longer than the column is cut to its 20 characters.
