@@ -38,12 +38,16 @@
 // a plain view (about 35 times): each chapter is found by walking the whole child query again (twice
 // per till: the row change and the opening of the row), through the SQL layer's statement. With the
 // child rows' keys read once per shape (each chapter then checks only its own rows): 1.1 s against
-// 0.38 s plain (2.9 times, unoptimised build).
+// 0.38 s plain (2.9 times, unoptimised build). Optimised build, machine under load 15: the till list
+// 38-39 ms against 13-17 ms (2.3-3.0 times); the printers' grid 238-306 ms against 313-595 ms for the
+// plain pair with the table's primary key (0.5-1.0: the plain view is given a new model per till, the
+// grid's child band keeps its own).
 // Till settings, part 1 (unoptimised build, offscreen): frmCfgTill made and showing a till (250
 // controls on sixteen tabs, every bound control, the 29 value lists with the four query lists read
 // again, the unbound settings, rules and samples) 24-33 ms against 5.5-9.4 ms for plain SQLite reads of
 // the row and the lists' rows into a plain Qt form of sixteen tabs with as many controls (3.5-4.4 times:
-// the lists are built as in-memory recordsets, and the query ones go through the SQL layer).
+// the lists are built as in-memory recordsets, and the query ones go through the SQL layer); optimised
+// build under load, 13-20 ms against 8-12 ms (1.6-2.1 times).
 // Table plan (unoptimised build, load 12-16): the customer list of 50,000 customers to the first paint
 // 69-75 ms against 269-309 ms for a plain QTableView over the same rows read by plain SQLite (0.25:
 // the grid reads the keys, then only the rows it shows); a status level shown in its window with 99
@@ -935,6 +939,8 @@ void BM_PlainPrintersGrid(benchmark::State& state) {
   ReconnectAfterMainWindow();
   FillTills();
   sqlite3* db = PlainCopy("plain-printers.db", "Printers", "SELECT * FROM Printers ORDER BY TillNo, Name");
+  // The table's primary key, as the plain reads of each till's printers would have it.
+  sqlite3_exec(db, "CREATE UNIQUE INDEX PrintersPrimary ON Printers (TillNo, Name)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "CREATE TABLE CfgTills (TillNo INT)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "INSERT INTO CfgTills SELECT DISTINCT TillNo FROM Printers", nullptr, nullptr, nullptr);
   QWidget frame;
