@@ -19,6 +19,9 @@ const char* const kStatePages[] = {"Logged off", "Trading", "Payment"};
 const char* const kStates[] = {"LO", "TR", "PY"};
 const char* const kColumns[] = {"BBLoggedOff", "BBTrading", "BBPayment"};
 
+// A colour as the system stores it: red in the low byte, blue in the high one.
+constexpr int32_t Rgb(int red, int green, int blue) { return red | green << 8 | blue << 16; }
+
 int32_t LayoutNumber(const Variant& v) {
   try {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsI4();
@@ -46,7 +49,11 @@ frmBillboardForm::frmBillboardForm()
     for (int i = 0; i < count; ++i) {
       BoundControl& option = AddOption(std::string("opt") + kStates[state], "", i);
       option.page = kStatePages[state];
-      option.onClick = [this, state, i] { ChooseLayout(state, static_cast<int16_t>(state == 0 ? i : i + 3)); };
+      option.onClick = [this, state, i] {
+        ChooseLayout(state, static_cast<int16_t>(state == 0 ? i : i + 3));
+        // The page's other options and areas show their new state too.
+        ShowAll();
+      };
       for (int area = 1; area <= layouts[i].areas; ++area) {
         const std::string name = std::string("ssc") + kStates[state] + std::to_string(i + 1) + std::to_string(area);
         BoundControl& b = AddButton(name, "");
@@ -54,9 +61,16 @@ frmBillboardForm::frmBillboardForm()
         const bool fixed = state != 0 && area == 1;
         areas_.push_back({&b, state, layouts[i].layout, area, fixed});
         if (fixed) {
+          // Black with green text, as the till's 2-line display.
+          b.backColor = Rgb(0, 0, 0);
+          b.foreColor = Rgb(0, 255, 0);
           b.text = "2-line display";
           continue;
         }
+        // The first content area teal; the logged-off layouts' second light yellow, the others' third
+        // light orange.
+        const bool first = area == (state == 0 ? 1 : 2);
+        b.backColor = first ? Rgb(0, 192, 192) : state == 0 ? Rgb(255, 255, 128) : Rgb(255, 192, 128);
         const size_t at = areas_.size() - 1;
         b.onDrop = [this, at](const std::string& payload) {
           long long code = 0;

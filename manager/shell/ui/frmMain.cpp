@@ -32,6 +32,7 @@
 #include "manager/lists/ui/ListWindows.h"
 #include "manager/sysconfig/ui/SysConfigWindows.h"
 #include "manager/tillconfig/ui/TillConfigWindows.h"
+#include "manager/tilldevices/ui/BillboardWindow.h"
 #include "manager/tableplan/ui/TablePlanWindows.h"
 #include "manager/shell/ui/frmColourPick.h"
 #include "manager/offers/ui/OffersWindows.h"
@@ -122,6 +123,7 @@ frmMain::frmMain() {
   InstallTransferForms();
   InstallSysConfigWindows(workArea);
   InstallTillConfigWindows(workArea);
+  InstallTillDevicesWindows(workArea);
   InstallListWindows(workArea);
   InstallTablePlanWindows(workArea);
   InstallColourPicker();
