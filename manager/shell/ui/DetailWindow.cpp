@@ -86,7 +86,9 @@ DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent)
       parentWidget = layout->parentWidget();
     }
     QWidget* w = Make(c, parentWidget);
-    const bool captionBeside = c.kind != ControlKind::Check && c.kind != ControlKind::Button && !c.caption.empty();
+    // Check boxes, option buttons and buttons show their caption themselves.
+    const bool captionBeside = c.kind != ControlKind::Check && c.kind != ControlKind::Option &&
+                               c.kind != ControlKind::Button && !c.caption.empty();
     if (captionBeside) layout->addRow(WinText(c.caption), w);
     else layout->addRow(w);
   }
@@ -387,6 +389,11 @@ void DetailWindow::Paint(BoundControl& c) {
   }
   if (c.kind != ControlKind::Button || c.name != "cmdClose") w->setEnabled(c.enabled);
   w->setVisible(c.visible);
+  // A hidden control's caption beside it goes with it (a box with arrows stands in its own row).
+  const auto steps = steppers_.find(&c);
+  QWidget* field = steps != steppers_.end() && !steps->second.empty() ? w->parentWidget() : w;
+  if (auto* rows = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr)
+    if (QWidget* caption = rows->labelForField(field)) caption->setVisible(c.visible);
   if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
 }
 

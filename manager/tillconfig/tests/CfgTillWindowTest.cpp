@@ -1,6 +1,11 @@
 // The till list driven through quil8drive on the real main window (offscreen): its captions and a
 // printer cell shown and typed through the grid's filter, and the change script read back.
+#include <QFormLayout>
+
 #include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/tests/WindowSupport.h"
+#include "manager/shell/ui/DetailWindow.h"
+#include "manager/tillconfig/frmCfgTill.h"
 #include "platform/paths/Paths.h"
 
 namespace brenlo::manager::test {
@@ -50,6 +55,34 @@ TEST_F(CfgTillWindows, BillPrinterTypedInPartOneReachesATill) {
                                                     "connect", "sql SELECT PrBil, PrSlp FROM CfgTills WHERE TillNo=3"});
   EXPECT_TRUE(after.find("06BILL|06SLIP\n") != std::string::npos) << after;
   brenlo::paths::SetInstallRoot(root.Root());
+}
+
+// The card-payment tab shows the port or the exchange folder by interface type: the box hidden goes
+// with its caption.
+TEST_F(CfgTillWindows, AHiddenBoxTakesItsCaptionWithIt) {
+  TestApplication();
+  frmCfgTillForm f;
+  DetailWindow window(f);
+  window.show();
+  auto captionShown = [&](const std::string& name) {
+    // A box with arrows stands in the row inside a box of its own.
+    QWidget* field = window.Widget(f.C(name));
+    auto* rows = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
+    if (!rows) {
+      field = field->parentWidget();
+      rows = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
+    }
+    QWidget* caption = rows ? rows->labelForField(field) : nullptr;
+    EXPECT_NE(caption, nullptr) << name;
+    return caption && !caption->isHidden();
+  };
+  const struct { int type; bool port, folder; } cases[] = {{7, true, false}, {2, false, true}, {9, false, false}};
+  for (const auto& c : cases) {
+    f.ShowEftPortOrFolder(c.type);
+    EXPECT_EQ(captionShown("txtEftPort"), c.port) << c.type;
+    EXPECT_EQ(captionShown("txtEftReq"), c.folder) << c.type;
+    EXPECT_EQ(window.Widget(f.C("txtEftReq"))->isHidden(), !c.folder) << c.type;
+  }
 }
 
 }  // namespace
