@@ -18,6 +18,28 @@ ListButton& PickerItem() {
 }
 
 namespace {
+std::function<void(ListPicker&)>& PickerDialog() {
+  static std::function<void(ListPicker&)> show;
+  return show;
+}
+}  // namespace
+
+void SetListPickerDialog(std::function<void(ListPicker&)> show) { PickerDialog() = std::move(show); }
+
+bool ShowListPicker(ListPicker& picker) {
+  picker.bOK = false;
+  if (!PickerDialog()) {
+    static bool logged = false;
+    if (!logged) LogPrintf("the action picker is not available: no action was chosen");
+    logged = true;
+    return false;
+  }
+  picker.Load();
+  PickerDialog()(picker);
+  return picker.bOK;
+}
+
+namespace {
 
 std::string Key(const char* prefix, int kind, const std::string& value) {
   return std::string(prefix) + std::to_string(kind) + ":" + value;

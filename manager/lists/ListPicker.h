@@ -2,6 +2,7 @@
 // grouped by kind ("KEY:kind:value" keys; "KEZ:" for the products by department), the current action
 // found in it, and the answer of OK. The dialog (ui/) shows the tree and hands the clicks here.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace brenlo::manager {
 
 // The button the editor and the picker exchange.
 ListButton& PickerItem();
+
+class ListPicker;
+// Shows the picker modally once it has loaded (the windowed program installs its dialog, tests their
+// own answers); without one the pick is cancelled and one log line says the picker is not there.
+void SetListPickerDialog(std::function<void(ListPicker&)> show);
+// Loads the picker and shows it: true when the user confirmed an action (it is in PickerItem).
+bool ShowListPicker(ListPicker& picker);
 
 struct PickerNode {
   std::string key, text;

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <set>
 
+#include "manager/lists/ListActions.h"
 #include "manager/lists/ListEngine.h"
 #include "manager/lists/ListPicker.h"
 #include "manager/lists/frmList2005.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::manager {
 
@@ -280,8 +282,50 @@ void frmList2005::PageCommand(int index) {
 void frmList2005::MenuToolChosen(const std::string& id) {
   const ListMenuTool* t = MenuTool(id);
   if (!t || !t->enabled) return;
+  if (id == "ID_ItemEdit") {
+    ItemEditTouched();
+    return;
+  }
   static std::set<std::string> logged;
   if (logged.insert(id).second) LogPrintf("key-list editor: the tool %s is not available", id.c_str());
+}
+
+// -- actions
+
+void frmList2005::SetAllPLUs(bool on) {
+  AllPLUs = on;
+  Control("labAllPLUs")->SetText(on ? "All PLUs selected" : "Hold for all PLUs");
+}
+
+void frmList2005::ItemEditTouched() {
+  SetAllPLUs(false);
+  EditItemAction(TouchCell);
+}
+
+void frmList2005::EditItemAction(int16_t cell) {
+  if (CurPage < 1 || CurPage > List.NPages || cell < 0 || cell >= List.Buttons()) return;
+  const int16_t n = static_cast<int16_t>(cell + 1);
+  const ListButton former = Current(n);
+  PickerItem() = former;
+  ListPicker picker;
+  picker.bAllPlus = AllPLUs;
+  picker.bPLUsOnly = false;
+  const bool ok = ShowListPicker(picker);
+  SetAllPLUs(false);
+  if (!ok) return;
+  ListButton picked = PickerItem();
+  if (picked.FuncValue != former.FuncValue || picked.FuncType != former.FuncType ||
+      brenlo::text::TrimBlanks(picked.ItemText).empty()) {
+    try {
+      DefaultItemText(picked);
+    } catch (const std::exception& e) {
+      Prompt().Box(e.what(), MB_OK | MB_ICONEXCLAMATION);
+    }
+  }
+  Current(n) = picked;
+  Control("txtItemText")->SetText(TextToCrLf(picked.ItemText));
+  ListDisplay(CurPage, n);
+  ShowAll();
 }
 
 // -- the palette

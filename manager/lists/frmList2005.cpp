@@ -171,8 +171,7 @@ void frmList2005::DetailShow0() {
   } catch (const std::exception&) {
   }
   try {
-    AllPLUs = false;
-    C("labAllPLUs").SetText("Hold for all PLUs");
+    SetAllPLUs(false);
     const std::string q = "SELECT * FROM ListHdrs WHERE ListNo=" + std::to_string(EditListNo);
     auto header = std::make_shared<ado::Recordset>();
     RecordsetCopyStructure(*header, q);

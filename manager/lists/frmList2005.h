@@ -132,8 +132,15 @@ class frmList2005 : public DetailForm {
   void TabShown(int page);
 
   ListMenuTool* MenuTool(const std::string& id);
-  // A tool of the pop-up menu chosen (its editing commands are not part of this editor yet: logged).
+  // A tool of the pop-up menu chosen: Edit picks the action of the last touched button; the other
+  // editing tools are not built (logged once each).
   void MenuToolChosen(const std::string& id);
+  // -- actions
+  void SetAllPLUs(bool on);
+  // The action of the button of a cell of the current page through the picker: a new action brings its
+  // default text (so does an empty text), the same action keeps a typed one; the button is redrawn.
+  void EditItemAction(int16_t cell);
+  void ItemEditTouched();
   int menuPopups = 0;   // the pop-up menu was asked for (secondary touches)
   ListButton& Current(int16_t n) { return List.Item(CurPage, n); }
 

@@ -30,6 +30,7 @@ class ListEditorTest : public FrameSessionTest {
   }
   void TearDown() override {
     frame->CloseCurrentTable();
+    SetListPickerDialog(nullptr);
     SetListEngine(nullptr);
     FrameSessionTest::TearDown();
   }
@@ -490,6 +491,70 @@ TEST_F(ListEditorTest, TheColourTabPaintsTouchedButtons) {
   EXPECT_TRUE(Has(calls, "KWTZoneColor LIST5X6.K 1 2 8 -1"));
   f.ShowPage(2);
   EXPECT_FALSE(f.ColourMode);
+}
+
+// The Edit tool of the pop-up menu: the action of the button touched last, through the picker.
+TEST_F(ListEditorTest, TheEditToolGivesTheTouchedButtonAnAction) {
+  MakeList(30, "L", 1, 5, 6);
+  Exec("UPDATE ListItems SET FuncType=13, FuncValue=12, ItemText='Happy|Hour|' WHERE ListNo=30 AND ItemNo=13");
+  frmList2005& f = OpenList(30);
+  std::vector<std::string> seen;
+  std::string click;
+  bool confirm = true;
+  SetListPickerDialog([&](ListPicker& p) {
+    seen.push_back(p.currentKey + (p.bAllPlus ? " all" : "") + (p.bPLUsOnly ? " only" : ""));
+    if (!click.empty()) p.Click(click);
+    if (confirm) p.OK();
+    else p.Cancel();
+  });
+  Touch(f, "LIST5X6.K", 12, false, true);
+  EXPECT_EQ(PickerItem().FuncType, 13);
+  // The same action again keeps the typed text.
+  Calls();
+  f.MenuToolChosen("ID_ItemEdit");
+  EXPECT_EQ(seen, std::vector<std::string>{"KEY:13:12"}) << "the button's action is the picker's current one";
+  EXPECT_EQ(f.List.Item(1, 13).ItemText, "Happy\rHour");
+  EXPECT_TRUE(Has(Calls(), "KWTCellWrt LIST5X6.K 12 2 \"Happy\\rHour\" 0 0 0")) << "the button is drawn again";
+  // Another action brings its default text, shown in the text box; the other buttons keep theirs.
+  click = "KEY:6:4";
+  f.MenuToolChosen("ID_ItemEdit");
+  const ListButton& b = f.List.Item(1, 13);
+  EXPECT_EQ(b.FuncType * 10 + b.FuncValue, 64);
+  EXPECT_EQ(b.ItemText, "EXIT");
+  EXPECT_EQ(f.Control("txtItemText")->text, "EXIT");
+  const std::vector<std::string> drawn = Calls();
+  for (const std::string& c : drawn) {
+    if (c.rfind("KWTCellWrt LIST5X6.TITLE", 0) != 0) {
+      EXPECT_NE(c.find("LIST5X6.K 12 "), std::string::npos) << c;
+    }
+  }
+  EXPECT_EQ(f.List.Item(1, 14).FuncValue, 1014);
+  // The same action with an empty text gets its default text too.
+  f.List.Item(1, 13).ItemText = "  ";
+  click.clear();
+  f.MenuToolChosen("ID_ItemEdit");
+  EXPECT_EQ(f.List.Item(1, 13).ItemText, "EXIT");
+  // Cancel changes nothing; the all-PLU mode reaches the picker once and is then off.
+  confirm = false;
+  click = "KEY:0:0";
+  f.SetAllPLUs(true);
+  EXPECT_EQ(f.Control("labAllPLUs")->text, "All PLUs selected");
+  f.EditItemAction(12);
+  EXPECT_EQ(seen.back(), "KEY:6:4 all");
+  EXPECT_FALSE(f.AllPLUs);
+  EXPECT_EQ(f.Control("labAllPLUs")->text, "Hold for all PLUs");
+  EXPECT_EQ(f.List.Item(1, 13).FuncType, 6);
+  f.SetAllPLUs(true);
+  f.MenuToolChosen("ID_ItemEdit");
+  EXPECT_EQ(seen.back(), "KEY:6:4") << "the Edit tool picks in the normal mode";
+  // Without a picker no action is chosen.
+  SetListPickerDialog(nullptr);
+  confirm = true;
+  f.MenuToolChosen("ID_ItemEdit");
+  EXPECT_EQ(f.List.Item(1, 13).FuncType, 6);
+  // The picked action is saved with the list.
+  f.CommandClick(1);
+  EXPECT_EQ(Q("SELECT FuncType || ':' || FuncValue || ':' || ItemText FROM ListItems WHERE ListNo=30 AND ItemNo=13"), "6:4:EXIT||");
 }
 
 }  // namespace

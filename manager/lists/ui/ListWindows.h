@@ -5,7 +5,9 @@ class QWidget;
 
 namespace brenlo::manager {
 
-// Installs the editor's window maker and the keyboard's Shift reader.
+// Installs the editor's window maker, the action picker's dialog and the keyboard's Shift reader.
 void InstallListWindows(QWidget* workArea);
+// The action picker's dialog frmListItem, shown by the editor's Edit tool.
+void InstallListPickerDialog();
 
 }  // namespace brenlo::manager

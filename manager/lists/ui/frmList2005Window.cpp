@@ -143,6 +143,7 @@ void InstallListWindows(QWidget*) {
                          return new frmList2005Window(static_cast<frmList2005&>(f));
                        }));
   SetShiftKeyReader([] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
+  InstallListPickerDialog();
 }
 
 }  // namespace brenlo::manager
