@@ -16,6 +16,13 @@ namespace {
 
 int RoundHalfEvenOf(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// A button's lines as the engine breaks them: carriage return and line feed between lines (a lone
+// carriage return is dropped by the engine), no empty lines at the end, as the till shows the text.
+std::string EngineText(std::string text) {
+  while (!text.empty() && text.back() == '\r') text.pop_back();
+  return TextToCrLf(text);
+}
+
 // The engine's functions the editor calls; false (logged once) when the engine is not there.
 bool EngineThere(const ListEngineApi& e) {
   static bool logged = false;
@@ -88,7 +95,7 @@ void frmList2005::ListDisplay(int16_t pgno, int16_t itm) {
         e.KWTSetFont(keys, cell, 2, b.FontSize, b.Bold ? "B" : "N");
         e.KWTZoneAlignTextV(keys, cell, 2, b.AlignmentV);
         e.KWTZoneAlignTextH(keys, cell, 2, b.AlignmentH);
-        e.KWTCellWrt(keys, cell, 2, b.HideText ? "" : b.ItemText.c_str(), 0, 0, 0);
+        e.KWTCellWrt(keys, cell, 2, b.HideText ? "" : EngineText(b.ItemText).c_str(), 0, 0, 0);
         if (!b.Image.empty()) {
           e.KWTZoneScale(keys, cell, 1, b.ImageScale);
           const std::string picture = (Session() ? Session()->ImgUseFolder() : std::string()) + "\\" + b.Image;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabBar>
@@ -615,6 +616,21 @@ void Touch(const std::string& address, int cell, bool shift, bool secondary) {
   shiftHeld = false;
   if (ListTouchesHandled() == before) std::printf("touch %s %d: not taken\n", address.c_str(), cell);
   else std::printf("touch %s %d%s%s\n", address.c_str(), cell, shift ? " shift" : "", secondary ? " secondary" : "");
+}
+
+void Grab(const std::string& form, const std::string& control, const std::string& file) {
+  QWidget* w = control == "-" ? FindForm(form) : FindControl(form, control);
+  if (!w) {
+    if (control == "-") std::printf("no form %s\n", form.c_str());
+    return;
+  }
+  Pump();
+  const QPixmap picture = w->grab();
+  if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG")) {
+    std::printf("grab %s: %s not written\n", control.c_str(), file.c_str());
+    return;
+  }
+  std::printf("grab %s %dx%d %s\n", control.c_str(), picture.width(), picture.height(), file.c_str());
 }
 
 void PrintTree(const std::string& form, const std::string& control) {

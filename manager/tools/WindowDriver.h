@@ -64,5 +64,8 @@ void PrintList(const std::string& form, const std::string& control);
 // of the mouse on the cell, the right button for a secondary touch; the recording engine: queued to
 // its poll), Shift held as asked; waits until the editor has taken it and prints one line.
 void Touch(const std::string& address, int cell, bool shift, bool secondary);
+// A picture of a shown form's control ("-": the form) as drawn now, saved as a PNG file; prints
+// "grab CONTROL WxH FILE" or why not.
+void Grab(const std::string& form, const std::string& control, const std::string& file);
 
 }  // namespace brenlo::manager::drive

@@ -98,6 +98,7 @@ const char kHelp[] =
     "                       engine's queue (shift: Shift held; secondary: the secondary button)\n"
     "  calls                the touch engine's calls recorded since the last \"calls\", one a line\n"
     "                       (with --fake-engine)\n"
+    "  grab FORM CONTROL|- FILE   a picture of a shown form's control (- the form) saved as a PNG file\n"
     "  swatch N|cancel      answers the next colour picker with swatch N, given before the command that\n"
     "                       opens it (unanswered: closed with nothing chosen)\n"
     "  clickitem FORM LIST KEY  clicks the row of a list whose key is KEY\n"
@@ -836,6 +837,14 @@ int main(int argc, char** argv) {
         drive::Touch(w[1], std::atoi(w[2].c_str()), shift, secondary);
 #else
         throw std::runtime_error("touch needs the windows");
+#endif
+      } else if (c == "grab") {
+#ifdef QUIL8DRIVE_WINDOWS
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (w.size() < 4) throw std::runtime_error("usage: grab FORM CONTROL|- FILE");
+        drive::Grab(w[1], w[2], Rest(w, 3));
+#else
+        throw std::runtime_error("grab needs the windows");
 #endif
       } else if (c == "swatch") {
         colours.answers.push_back(w.size() > 1 && w[1] != "cancel" ? static_cast<int16_t>(std::atoi(w[1].c_str())) : 0);

@@ -163,7 +163,7 @@ TEST_F(ListEditorTest, RecordedCallsOfAPageWithABigButtonAndThe86Box) {
                                               "KWTShowPanel LIST5X6 0", "KWTCellWrt LIST5X6.TITLE 0 0 \"Menu\" 0 0 0"}));
   for (const char* call : {"KWTCellSizeBig LIST5X6.K 0 2 2", "KWTSetCellVisible LIST5X6.K 1 0", "KWTSetCellVisible LIST5X6.K 6 0",
                            "KWTSetCellVisible LIST5X6.K 7 0", "KWTSetCellVisible LIST5X6.K 9 0",
-                           "KWTCellWrt LIST5X6.K 6 2 \"Key 7\\r\" 0 0 0", "KWTCellWrt LIST5X6.K 11 2 \"\" 0 0 0",
+                           "KWTCellWrt LIST5X6.K 6 2 \"Key 7\" 0 0 0", "KWTCellWrt LIST5X6.K 11 2 \"\" 0 0 0",
                            "KWTZoneScale LIST5X6.K 11 1 70", "KWTSetFont LIST5X6.K 6 2 11 N", "KWTZoneColor LIST5X6.K 6 2 0 -1",
                            "KWTSetImage LIST5X6.K 6 1 0", "KWTZoneSize LIST5X6.K 6 3 0 0 0 0"})
     EXPECT_TRUE(Has(open, call)) << call;
@@ -514,7 +514,7 @@ TEST_F(ListEditorTest, TheEditToolGivesTheTouchedButtonAnAction) {
   f.MenuToolChosen("ID_ItemEdit");
   EXPECT_EQ(seen, std::vector<std::string>{"KEY:13:12"}) << "the button's action is the picker's current one";
   EXPECT_EQ(f.List.Item(1, 13).ItemText, "Happy\rHour");
-  EXPECT_TRUE(Has(Calls(), "KWTCellWrt LIST5X6.K 12 2 \"Happy\\rHour\" 0 0 0")) << "the button is drawn again";
+  EXPECT_TRUE(Has(Calls(), "KWTCellWrt LIST5X6.K 12 2 \"Happy\\r\\nHour\" 0 0 0")) << "the button is drawn again";
   // Another action brings its default text, shown in the text box; the other buttons keep theirs.
   click = "KEY:6:4";
   f.MenuToolChosen("ID_ItemEdit");

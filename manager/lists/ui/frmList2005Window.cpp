@@ -69,7 +69,8 @@ class frmList2005Window : public DetailWindow {
   }
 
  private:
-  // 64 swatches (unnamed: the driver lists named controls only): row 1 holds 1 to 19 from column 1, rows "20", "40" and "60" the rest from column 0.
+  // 64 swatches labCol(1) to labCol(64): row 1 holds 1 to 19 from column 1, rows "20", "40" and "60"
+  // the rest from column 0.
   void BuildPalette() {
     if (!Tabs() || Tabs()->count() < 4) return;
     auto* fmeCol = new QWidget;
@@ -86,6 +87,9 @@ class frmList2005Window : public DetailWindow {
     }
     for (int n = 1; n <= 64; ++n) {
       auto* s = new QLabel(fmeCol);
+      s->setObjectName("labCol");
+      s->setProperty("index", n);
+      s->setCursor(Qt::PointingHandCursor);
       s->setToolTip(QString("Colour %1").arg(n));
       s->setMinimumSize(18, 18);
       s->setAutoFillBackground(true);

@@ -149,8 +149,9 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
-std::string RunDriver(const std::string& root, const std::vector<std::string>& commands) {
+std::string RunDriver(const std::string& root, const std::vector<std::string>& commands, const std::string& options) {
   std::string cmd = std::string(QUIL8_BIN_DIR) + "/quil8drive --root " + Quote(root) + " --now '2026-11-12 16:35'";
+  if (!options.empty()) cmd += " " + options;
   for (const std::string& c : commands) cmd += " " + Quote(c);
   std::string out;
   FILE* p = popen((cmd + " 2>&1").c_str(), "r");

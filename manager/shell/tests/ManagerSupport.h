@@ -113,7 +113,8 @@ class GridDepts : public clsDepts {
 
 // Path of the demo site's data script in the source tree.
 std::string DemoSql();
-// Runs quil8drive on a root with the given commands (at a fixed now); its output, errors included.
-std::string RunDriver(const std::string& root, const std::vector<std::string>& commands);
+// Runs quil8drive on a root with the given commands (at a fixed now; options such as "--fake-engine"
+// before them); its output, errors included.
+std::string RunDriver(const std::string& root, const std::vector<std::string>& commands, const std::string& options = {});
 
 }  // namespace brenlo::manager::test

@@ -1,0 +1,140 @@
+// quil8drive on the key-list editor in the real main window offscreen: list 30 opened from the
+// browser, a button selected by a touch on the real touch engine's preview, the description changed
+// and saved with its change script; a button painted by touch and the preview's picture; and the
+// recording engine's calls and the touches its poll hands out.
+#include <QImage>
+
+#include "manager/shell/tests/ManagerSupport.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+bool Shows(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+
+// A definition file in the touch engine's grammar: the colours, a screen and the 5 x 6 list panel
+// with its keys, title, page and home cells.
+const char kListScreenFile[] =
+    "[COLOR]\r\n0 0 0  255 255 255  40 44 52  30 60 120\r\n70 74 82  230 160 40  60 150 80  190 50 50\r\n[ENDCOLOR]\r\n"
+    "SCRN LISTS 1 x x 0 2 0\r\n"
+    "PANN LIST5X6 38 6 B1 57 2\r\nUNITS RELATIVE\r\nTOUCH ON\r\nBACK 5\r\nFORE 0\r\nSIZE 11B\r\nPERIOD 16.3 16\r\n"
+    "POSITION 1 10 15.5 15\r\nCELL K 5 6\r\nTOUCH OFF\r\nBACK 2\r\nFORE 1\r\nPOSITION 1 1 43 8\r\nCELL TITLE\r\n"
+    "TOUCH ON\r\nBACK 4\r\nPERIOD 11 0\r\nPOSITION 56 1 10 8\r\nCELL PAGE 1 3\r\nPOSITION 89 1 10 8\r\nCELL HOME\r\nENDPAN\r\n";
+
+class Quil8DriveLists : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    root.Write("UPDSQL/NOW/.keep", "");
+    root.Write("Data/KWGUI2005.KWF", kListScreenFile);
+    // List 30 of location L, 5 x 6: every button has its row, none a colour of -1; button 7 a text of
+    // two lines in white on green.
+    std::vector<std::string> make = {"frame", "connect", "login ko",
+                                     "sql INSERT INTO ListHdrs (ListNo, Description, Rows, Cols, NPages, Location) "
+                                     "VALUES (30, 'Draught', 5, 6, 1, 'L')"};
+    for (int b = 1; b <= 30; ++b) {
+      const bool seven = b == 7;
+      make.push_back("sql INSERT INTO ListItems (ListNo, PageNo, ItemNo, FuncType, FuncValue, ItemText, Foreground, Background, "
+                     "Size, mx, my, FontSpecifier, AlignmentH, AlignmentV, Image, ImageScale, HideText, TextDefaultOnly) VALUES "
+                     "(30, 1, " + std::to_string(b) + ", 21, " + std::to_string(1000 + b) + ", '" +
+                     (seven ? std::string("Pint|of Stout|") : "Key " + std::to_string(b) + "||") + "', " + (seven ? "1, 6" : "0, 3") +
+                     ", 1, 0, 0, '11N', 1, 1, '', 90, 0, 0)");
+    }
+    made = RunDriver(root.Root(), make);
+  }
+  std::string made;
+};
+
+TEST_F(Quil8DriveLists, ATouchOnTheRealPreviewAndTheSavedDescription) {
+  ASSERT_TRUE(Shows(made, "login 1")) << made;
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_ListsMain1", "select 30", "touch LIST5X6.K 6", "controls frmList2005",
+      "type frmList2005 txtListDescription Happy hour", "click frmList2005 cmdCommands[1]",
+      "sql SELECT Description FROM ListHdrs WHERE ListNo=30", "script QuilLists.SQL"});
+  EXPECT_TRUE(Shows(out, "select 30 row 2")) << out;
+  EXPECT_TRUE(Shows(out, "touch LIST5X6.K 6")) << out;
+  // Button 7's text and colours (colour numbers 1 and 6 are palette numbers 2 and 7).
+  EXPECT_TRUE(Shows(out, "txtItemText TextBox \"Pint\\nof Stout\" hidden")) << out;
+  EXPECT_TRUE(Shows(out, "sscFG RibbonButton \"Foreground\\r\\n2\" hidden")) << out;
+  EXPECT_TRUE(Shows(out, "sscBG RibbonButton \"Background\\r\\n7\" hidden")) << out;
+  EXPECT_TRUE(Shows(out, "cmbFormat DataList \"5X6\" entries \"5X6\"")) << out;
+  EXPECT_TRUE(Shows(out, "labListNo Label \"30\"")) << out;
+  EXPECT_TRUE(Shows(out, "Happy hour")) << out;
+  EXPECT_EQ(out.find("Box:"), std::string::npos) << out;
+  // The script as the driver printed it: the time stamp, then one statement for the header alone.
+  const size_t at = out.find("-->TIMESTAMP");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string printed = out.substr(at);
+  EXPECT_EQ(printed.rfind("-->TIMESTAMP: 12/11/2026 16:35\\r\\n\n UPDATE ListHdrs\\r\\n\n SET [Description]='Happy hour'", 0), 0u)
+      << printed;
+  EXPECT_EQ(printed.find("-->TIMESTAMP", 1), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("NOTMASTER"), std::string::npos);
+  EXPECT_EQ(printed.find("ListItems"), std::string::npos) << "no button changed";
+  const std::string end = " WHERE ListNo=30\\r\\n\n--->GO\\r\\n\n";
+  ASSERT_GE(printed.size(), end.size());
+  EXPECT_EQ(printed.substr(printed.size() - end.size()), end) << printed;
+  // The driver's end closes the editor: its check-only save finds nothing to ask and leaves a time stamp.
+  const std::string file = root.Read("UPDSQL/NOW/QuilLists.SQL");
+  const std::string closing = "--->GO\r\n-->TIMESTAMP: 12/11/2026 16:35\r\n";
+  ASSERT_GE(file.size(), closing.size());
+  EXPECT_EQ(file.substr(file.size() - closing.size()), closing) << file;
+}
+
+// The pixels of a picture in one colour.
+int Pixels(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) ++n;
+  return n;
+}
+
+TEST_F(Quil8DriveLists, AButtonPaintedByTouchOnTheRealPreview) {
+  const std::string before = root.Path("before.png"), after = root.Path("after.png");
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_ListsMain1", "select 30", "grab frmList2005 framList " + before,
+      "type frmList2005 SSActiveTabs1 Item Colours", "click frmList2005 labCol[6]", "touch LIST5X6.K 0",
+      "grab frmList2005 framList " + after, "click frmList2005 cmdCommands[1]", "close"});
+  EXPECT_TRUE(Shows(out, "click labCol[6] done")) << out;
+  EXPECT_TRUE(Shows(out, "touch LIST5X6.K 0")) << out;
+  const QImage first(QString::fromStdString(before)), second(QString::fromStdString(after));
+  ASSERT_FALSE(first.isNull()) << out;
+  ASSERT_FALSE(second.isNull()) << out;
+  // Swatch 6 is colour number 5 of the screen's table (230 160 40), on no button before the touch.
+  const QColor amber(230, 160, 40), green(60, 150, 80);
+  EXPECT_EQ(Pixels(first, amber), 0);
+  EXPECT_GT(Pixels(second, amber), 1000) << "button 1 is drawn in it";
+  EXPECT_GT(Pixels(first, green), 1000) << "button 7's own background";
+  EXPECT_EQ(Pixels(first, green), Pixels(second, green)) << "the other buttons stay as they were";
+  const std::string script = root.Read("UPDSQL/NOW/QuilLists.SQL");
+  EXPECT_NE(script.find("[Background]=5, [Size]=1"), std::string::npos) << script;
+  EXPECT_NE(script.find(" WHERE ListNo=30 AND PageNo=1 AND ItemNo=1\r\n--->GO\r\n"), std::string::npos) << script;
+}
+
+TEST_F(Quil8DriveLists, TheRecordingEnginesCallsAndTouches) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_ListsMain1", "select 30", "calls", "touch LIST5X6.K 7",
+      "touch LIST5X6.K 14 shift", "calls", "touch LIST5X6.PAGE 0", "calls", "touch OTHER.K 1", "calls"}, "--fake-engine");
+  const std::string file = root.Path("Data/KWGUI2005.KWF");
+  for (const std::string& line : std::vector<std::string>{"KWTouchAllowInvisibleButs 0", "KWTSetScrMode 2", "KWTLoadFonts " + file, "KWTouchOpenSingle " + file + " LIST5X6",
+        std::string("KWTCellWrt LIST5X6.TITLE 0 0 \"Draught\" 0 0 0"), std::string("KWTCellWrt LIST5X6.K 6 2 \"Pint\\r\\nof Stout\" 0 0 0"),
+        std::string("KWTZoneBackColor LIST5X6.K 6 0 6"), std::string("KWTZoneColor LIST5X6.K 6 2 1 -1"),
+        std::string("touch LIST5X6.K 14 shift")})
+    EXPECT_TRUE(Shows(out, line)) << line << "\n" << out;
+  // The touch on cell 7 inverts it; Shift on cell 14 clears the mark and marks row 2, column 2 to
+  // row 3, column 3: cells 7, 8, 13 and 14.
+  const size_t from = out.find("touch LIST5X6.K 14 shift\n");
+  ASSERT_NE(from, std::string::npos) << out;
+  const std::string area = out.substr(from, out.find("touch LIST5X6.PAGE") - from);
+  EXPECT_EQ(area, "touch LIST5X6.K 14 shift\nKWTCellInvert3D LIST5X6.K 7\nKWTCellInvert3D LIST5X6.K 7\nKWTCellInvert3D LIST5X6.K 7\n"
+                  "KWTCellInvert3D LIST5X6.K 8\nKWTCellInvert3D LIST5X6.K 13\nKWTCellInvert3D LIST5X6.K 14\n");
+  // A page cell on a one-page list clears the area and draws page 1 again; another name does nothing.
+  const size_t page = out.find("touch LIST5X6.PAGE 0\n"), other = out.find("touch OTHER.K 1\n");
+  ASSERT_TRUE(page != std::string::npos && other != std::string::npos) << out;
+  const std::string paged = out.substr(page, other - page);
+  for (const char* call : {"KWTCellInvert3D LIST5X6.K 14", "KWTCellWrt LIST5X6.K 29 2 \"Key 30\" 0 0 0"})
+    EXPECT_TRUE(Shows(paged, call)) << call << "\n" << paged;
+  EXPECT_EQ(out.substr(other), "touch OTHER.K 1\n") << "no call for a name the editor does not know";
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
