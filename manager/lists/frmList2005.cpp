@@ -172,6 +172,7 @@ void frmList2005::DetailShow0() {
   }
   try {
     SetAllPLUs(false);
+    bool formatsRead = false;   // a file that cannot be read is reported once
     const std::string q = "SELECT * FROM ListHdrs WHERE ListNo=" + std::to_string(EditListNo);
     auto header = std::make_shared<ado::Recordset>();
     RecordsetCopyStructure(*header, q);
@@ -189,7 +190,10 @@ void frmList2005::DetailShow0() {
       header->Put("SelMin", Variant::FromI4(0));
       header->Put("SelMax", Variant::FromI4(1));
       header->Put("Location", Variant::FromText(Location));
-      if (Formats.formats.empty()) LoadListFormats(Location, Formats);
+      if (Formats.formats.empty()) {
+        LoadListFormats(Location, Formats);
+        formatsRead = true;
+      }
       int r = 1, c = 1;
       for (const std::string& f : Formats.formats)
         if (ParseListFormat(f, r, c)) break;
@@ -214,7 +218,7 @@ void frmList2005::DetailShow0() {
     binder.Bind(C("chkStaydown"), "Staydown");
     binder.Bind(C("chkPriority"), "Priority");
     C("labListNo").SetText(std::to_string(EditListNo));
-    LoadListFormats(Location, Formats);
+    if (!formatsRead) LoadListFormats(Location, Formats);
     // A format without rows or columns is never offered.
     ListFormatList usable;
     for (size_t i = 0; i < Formats.formats.size(); ++i) {

@@ -1,6 +1,9 @@
 // The key-list browser and editor over a session, drawing on the recording engine: loading, the
 // recorded drawing calls, the save's merge and script, deleting, the close question, touches.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "manager/lists/ListEngine.h"
 #include "manager/lists/ListPicker.h"
@@ -555,6 +558,48 @@ TEST_F(ListEditorTest, TheEditToolGivesTheTouchedButtonAnAction) {
   // The picked action is saved with the list.
   f.CommandClick(1);
   EXPECT_EQ(Q("SELECT FuncType || ':' || FuncValue || ':' || ItemText FROM ListItems WHERE ListNo=30 AND ItemNo=13"), "6:4:EXIT||");
+}
+
+// Without a script destination the list is saved and no script is written; a script that cannot be
+// opened leaves the rows saved and says so once.
+TEST_F(ListEditorTest, TheRowsAreSavedWhateverBecomesOfTheScript) {
+  MakeList(30, "L", 1, 5, 6);
+  frmList2005& f = OpenList(30);
+  db->ScriptDestSet(0);
+  f.Control("txtListDescription")->UserText("No script");
+  prompter.boxes.clear();
+  EXPECT_TRUE(f.SaveList(false));
+  EXPECT_EQ(Q("SELECT Description FROM ListHdrs WHERE ListNo=30"), "No script");
+  EXPECT_EQ(ListScript(), "");
+  EXPECT_TRUE(prompter.boxes.empty());
+  db->ScriptDestSet(1);
+  root.Write("UPDSQL/NOW/QuilLists.SQL/.keep", "");   // a folder where the file should be
+  f.Control("txtListDescription")->UserText("Folder in the way");
+  EXPECT_TRUE(f.SaveList(false));
+  EXPECT_FALSE(f.SaveFailed);
+  EXPECT_EQ(Q("SELECT Description FROM ListHdrs WHERE ListNo=30"), "Folder in the way");
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].rfind("Change script could not be written: ", 0), 0u) << prompter.boxes[0];
+}
+
+// A definition file that cannot be read: its error shown once, no format offered, the list kept.
+TEST_F(ListEditorTest, AMissingDefinitionFileIsReportedOnce) {
+  MakeList(30, "L", 1, 5, 6);
+  std::remove(root.Path("Data/KWGUI2005.KWF").c_str());
+  prompter.boxes.clear();
+  frmList2005& f = OpenList(30);
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{std::strerror(ENOENT)});
+  ASSERT_TRUE(f.Control("cmbFormat")->list);
+  EXPECT_EQ(f.Control("cmbFormat")->list->Count(), 0);
+  EXPECT_TRUE(f.Control("labWarnHdr")->visible);
+  EXPECT_EQ(f.List.Rows * 10 + f.List.Cols, 56);
+  // A new list: the file is read (and its error shown) once too; the list gets one row and column.
+  prompter.boxes.clear();
+  f.Formats = ListFormatList{};
+  prompter.numbers = {25};
+  f.CommandClick(0);
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{std::strerror(ENOENT)});
+  EXPECT_EQ(f.List.Rows * 10 + f.List.Cols, 11);
 }
 
 }  // namespace
