@@ -53,9 +53,14 @@ int CBooking::GetFields() {
   GetFieldNull0("TrnnoUse", trnno);
   TrnnoUse = static_cast<uint32_t>(trnno);
   GetFieldNull0("ExternRef", ExternRef);
-  for (int i = 0; i < 8; ++i) {
-    GetFieldNull0(Format("DealType%d", i + 1).c_str(), DealType[i]);
-    if (!IsFieldNull(Format("DealID%d", i + 1).c_str())) GetField(Format("DealID%d", i + 1).c_str(), DealID[i]);
+  // Slots whose type is NULL are skipped: the deals are packed from the first slot on.
+  int n = 0;
+  for (int slot = 1; slot <= kBookingDeals; ++slot) {
+    const std::string type = Format("DealType%d", slot), id = Format("DealID%d", slot);
+    if (IsFieldNull(type.c_str())) continue;
+    GetFieldNull0(type.c_str(), DealType[n]);
+    if (!IsFieldNull(id.c_str())) GetField(id.c_str(), DealID[n]);
+    ++n;
   }
   return 1;
 }
@@ -74,10 +79,17 @@ int CBooking::PutFields() {
   SetField("Status", Status);
   SetField("TrnnoUse", static_cast<int32_t>(TrnnoUse));
   if (ExternRef) SetField("ExternRef", ExternRef);
-  for (int i = 0; i < 8; ++i) {
-    if (DealType[i] == 0 && DealID[i] == 0) continue;
-    SetField(Format("DealType%d", i + 1).c_str(), DealType[i]);
-    SetField(Format("DealID%d", i + 1).c_str(), static_cast<uint64_t>(DealID[i]));
+  // The deals while they last (a type of 0 ends them), NULL in the slots after.
+  const int deals = BookingDealCount(*this);
+  for (int i = 0; i < kBookingDeals; ++i) {
+    const std::string type = Format("DealType%d", i + 1), id = Format("DealID%d", i + 1);
+    if (i < deals) {
+      SetField(type.c_str(), DealType[i]);
+      SetField(id.c_str(), static_cast<uint64_t>(DealID[i]));
+    } else {
+      SetFieldNull(type.c_str());
+      SetFieldNull(id.c_str());
+    }
   }
   return 1;
 }
@@ -91,16 +103,25 @@ bool CBooking::SelectByBookID(int32_t number) {
   return OpenGet(Format("SELECT * FROM %s WHERE [BookID]=%d", m_TableName.c_str(), number).c_str()) != 0;
 }
 
+int BookingDealCount(const CBookingBase& booking) {
+  int n = 0;
+  while (n < kBookingDeals && booking.DealType[n] != 0) ++n;
+  return n;
+}
+
 int BookingSave(CBookingBase& booking, bool isNew, std::string& error) {
+  error.clear();
+  if (isNew) {
+    booking.TimeMade = std::time(nullptr);
+    booking.Status = kBookingBooked;
+  }
   CBooking row;
   if (!row.IsConnected()) {
     error = "Could not connect to master database!";
     return 0;
   }
+  static_cast<CBookingBase&>(row) = booking;
   if (isNew) {
-    booking.TimeMade = std::time(nullptr);
-    booking.Status = kBookingBooked;
-    static_cast<CBookingBase&>(row) = booking;
     if (!row.OpenRS("SELECT * FROM Bookings WHERE 1=0") || !row.AddNew(0) || !row.Update()) {
       error = Format("Booking Update error @%d", 1);
       return 0;
@@ -108,16 +129,49 @@ int BookingSave(CBookingBase& booking, bool isNew, std::string& error) {
     booking.BookID = row.GetIdentity(0);
     return booking.BookID > 0 ? 1 : 0;
   }
-  if (!row.SelectByBookID(booking.BookID)) {
-    error = Format("Booking Update error @%d", 2);
+  // Opened without loading: the record's own values are what the update writes.
+  if (!row.OpenRS(Format("SELECT * FROM Bookings WHERE [BookID]=%d", booking.BookID).c_str()) || row.EndOfFile()) {
+    error = Format("Booking Update error @%d", 3);
     return 0;
   }
   static_cast<CBookingBase&>(row) = booking;
   if (!row.Update()) {
-    error = Format("Booking Update error @%d", 3);
+    error = Format("Booking Update error @%d", 4);
     return 0;
   }
   return 1;
+}
+
+bool BookingLoad(int32_t number, CBookingBase& booking) {
+  CBooking row;
+  if (!row.IsConnected()) {
+    GlobalMsgBox().MessageOk("${N} Customer Bookings", "%s", "Could not connect to master database!");
+    return false;
+  }
+  if (!row.SelectByBookID(number)) return false;
+  booking = row.Record();
+  return true;
+}
+
+bool CBookingControl3::Finish(int32_t number, bool backToPending) {
+  if (number == 0) return false;
+  CBookingBase booking;
+  if (!BookingLoad(number, booking)) {
+    LogPrintf("CBookingControl3::Finish Booking ID %d not found", number);
+    return false;
+  }
+  LogPrintf("Booking %d finished", number);
+  booking.Status = backToPending ? kBookingBooked : kBookingUsed;
+  std::string error;
+  return BookingSave(booking, false, error) != 0;
+}
+
+const char* BookingValidate(const CBookingBase& booking, std::time_t now) {
+  if (booking.CustomerID == 0) return "No customer has been entered";
+  if (booking.TimePoint == 0) return "Invalid date";
+  if (booking.Duration < 0 || booking.Duration > 1440) return "Maximum duration is 24h\n(1440 minutes)";
+  if (booking.TimePoint < now) return "Date/time has already passed!";
+  return nullptr;
 }
 
 bool BookingDepositTotals(int32_t booking, int& count, int32_t& total) {

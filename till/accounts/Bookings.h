@@ -1,7 +1,7 @@
-// Table bookings: rows of Bookings in the data master's operational database (CBooking), and the booking
-// manager as trading reaches it: a booking taken to a table, its bill paid, and back to the booking
-// manager. The booking manager's screen is not built on this till yet: it is never active, and its
-// operations say once in the log that it is not available.
+// Table bookings: rows of Bookings in the data master's operational database (CBooking), their loading,
+// saving, checking and finishing, and the booking manager as trading reaches it: a booking taken to a
+// table, its bill paid, and back to the booking manager. The booking manager's screen is not built on
+// this till yet: it is never active, and its operations say once in the log that it is not available.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -14,7 +14,12 @@ class CTransaction;
 // Booking statuses.
 enum : int32_t { kBookingBooked = 10, kBookingInUse = 20, kBookingUsed = 30, kBookingCancelled = 99 };
 
-// The record part of a booking: up to eight deals (a deal type and its number, a PLU for type 3).
+// Deal types of a booking and the number of its slots.
+enum : int32_t { kDealPromotion = 1, kDealMixMatch = 2, kDealProduct = 3, kDealPackage = 4 };
+constexpr int kBookingDeals = 8;
+
+// The record part of a booking: up to eight deals packed from the first slot (a deal type and its number,
+// a PLU for type 3; a type of 0 ends them).
 struct CBookingBase {
   int32_t BookID = 0;
   int32_t CustomerID = 0;
@@ -46,10 +51,27 @@ class CBooking : public CKWTotTable, public CBookingBase {
   CBookingBase& Record() { return *this; }
 };
 
+// The number of deals before the first of type 0.
+int BookingDealCount(const CBookingBase& booking);
+
 // Stores a booking on the data master: with `isNew` it is inserted with TimeMade now and status 10,
 // its new number written into the record; else the row of its number is rewritten. Nonzero on success,
-// else 0 with the reason in `error`.
+// else 0 with the reason in `error` ("Booking Update error @N": 1 the insert, 3 the row not opened,
+// 4 the update; or "Could not connect to master database!").
 int BookingSave(CBookingBase& booking, bool isNew, std::string& error);
+// Booking `number` from the data master's database into `booking`; false when not found, or, with a
+// box, when the database cannot be reached.
+bool BookingLoad(int32_t number, CBookingBase& booking);
+// The first thing wrong with a booking about to be saved (customer, date, duration, a time before
+// `now`), as the bookings dialog says it; null when it may be saved.
+const char* BookingValidate(const CBookingBase& booking, std::time_t now);
+
+// The close of a booked table's sale: the booking becomes used, or pending again with `backToPending`
+// (the sale was voided). True when the booking was updated.
+class CBookingControl3 {
+ public:
+  static bool Finish(int32_t number, bool backToPending);
+};
 
 // The number and total value (pence) of a booking's confirmed deposits (0 and 0 for booking 0); false,
 // with a box, when the data master's database cannot be reached.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/text/Text.h"
+#include "till/accounts/Bookings.h"
 #include "till/base/Log.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/transaction/Transaction.h"
@@ -53,7 +54,7 @@ bool TableStatusLevelsInUse() {
 
 void BookingFinish(uint32_t bookingId, bool isVoid) {
   if (RegHooks().bookingFinish) return RegHooks().bookingFinish(bookingId, isVoid);
-  ServiceMissing("CBookingControl3::Finish", text::Format("%u %d", bookingId, isVoid ? 1 : 0));
+  CBookingControl3::Finish(static_cast<int32_t>(bookingId), isVoid);
 }
 
 void MealStatusSet(uint32_t bookingId, int level) {

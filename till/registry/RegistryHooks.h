@@ -29,7 +29,8 @@ struct RegistryHooks {
   bool (*tableAutoPaidToUnused)(int table) = nullptr;
   // The configured level of a registry event (0 unused, 1 opened, 2 ordered, 3 bill printed, 4 paid).
   void (*tableStatesAutoEvent)(int table, int split, int event) = nullptr;
-  // `CBookingControl3::Finish`: closes the booking of a finished table transaction.
+  // Empty: the booking of a finished table transaction is closed by `CBookingControl3::Finish`
+  // (tests set it to see the call).
   void (*bookingFinish)(uint32_t bookingId, bool isVoid) = nullptr;
   // `CRD_Control::MealStatusSet`: the table's new status level for the reservation service.
   void (*mealStatusSet)(uint32_t bookingId, int level) = nullptr;

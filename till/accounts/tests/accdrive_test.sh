@@ -67,6 +67,19 @@ echo "$JOB" | grep -q "^R 23  *.0.00$" || fail "an open room owing nothing: $JOB
 ! echo "$JOB" | grep -q "^R 21" || fail "a closed room: $JOB"
 echo "$JOB" | grep -qx "Total open rooms:   3" || fail "room total: $JOB"
 
+# Bookings: a stored row as it reads, finished by its table's sale, and the check before a save.
+"$Q" --root "$S" "INSERT INTO Bookings (CustomerID, DepositRequired, DealType2, DealID2, Status) VALUES (8, 7.99, 3, 1001, 0)" >/dev/null
+B=$("$Q" --root "$S" "SELECT MAX(BookID) FROM Bookings")
+[ "$("$D" $C booking show "$B")" = "DepositRequired=7 Deals=3:1001 Status=10" ] || fail "booking show"
+[ "$("$D" $C booking finish "$B" 0)" = "Status=30" ] || fail "booking finish"
+[ "$("$Q" --root "$S" "SELECT Status FROM Bookings WHERE BookID=$B")" = "30" ] || fail "booking used"
+grep -q "Booking $B finished" "$S/DATA/LOG/CURRENT.TXT" || fail "finish logged"
+[ "$("$D" $C booking finish "$B" 1)" = "Status=10" ] || fail "booking back to pending"
+[ "$("$D" $C booking validate --duration 1441 || true)" = "Maximum duration is 24h
+(1440 minutes)" ] || fail "booking validate duration"
+[ "$("$D" $C booking validate --duration 1440)" = "valid" ] || fail "booking validate 1440"
+[ "$("$D" $C booking validate "$B" --customer 0 || true)" = "No customer has been entered" ] || fail "booking validate customer"
+
 # Till 1 serves tills 2 and 4 on loopback.
 A=127.0.$(( $$ % 200 + 20 ))
 export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))

@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/AccountBills.h"
 #include "till/accounts/AccountEvents.h"
+#include "till/accounts/Bookings.h"
 #include "till/accounts/ReportJob.h"
 #include "till/base/Config.h"
 #include "platform/file/FileMeta.h"
@@ -50,6 +51,11 @@ const char kHelp[] =
     "                                on this till's report printer: \"job FILE\" or \"failed\"\n"
     "  report customer|room          the balance report on this till's report printer: \"job FILE\" or \"failed\"\n"
     "  backup                        the whole table for the master backup till: \"ok progress=P\" or \"failed progress=P\"\n"
+    "  booking show ID               a stored booking as it reads: \"DepositRequired=N Deals=T:ID,... Status=S\"\n"
+    "  booking finish ID VOID        the close of its table's sale (VOID 1: back to pending): \"Status=S\" or \"failed\"\n"
+    "  booking validate [ID] [--customer C] [--time YYYY-MM-DDTHH:MM:SS] [--duration M]\n"
+    "                                the check before a save of booking ID (or of a new one for customer 8,\n"
+    "                                tomorrow, 120 minutes) with the values given: what it says, or \"valid\"\n"
     "  serve SECONDS                 answers the other tills (command 104 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n"
     "Options: --master M names the master till in the site's system row (the data master unless the system\n"
@@ -201,6 +207,70 @@ int Report(const std::vector<std::string>& a) {
   return JobDone(a[0] == "customer" ? CustomerBalanceReport(false) : RoomBalanceReport(false));
 }
 
+int BookingShow(const CBookingBase& b) {
+  std::string deals;
+  for (int i = 0; i < BookingDealCount(b); ++i)
+    deals += Format("%s%d:%lld", i ? "," : "", b.DealType[i], static_cast<long long>(b.DealID[i]));
+  std::printf("DepositRequired=%d Deals=%s Status=%d\n", b.DepositRequired, deals.c_str(), b.Status);
+  return 0;
+}
+
+int BookingValidateWord(const std::vector<std::string>& a) {
+  const char* usage = "booking validate [ID] [--customer C] [--time YYYY-MM-DDTHH:MM:SS] [--duration M]";
+  CBookingBase b;
+  b.CustomerID = 8;
+  b.Duration = 120;
+  b.TimePoint = std::time(nullptr) + 24 * 3600;
+  size_t i = 1;
+  int32_t id = 0;
+  if (i < a.size() && a[i].rfind("--", 0) != 0) {
+    if (!Number(a[i], id) || !BookingLoad(id, b)) return Usage(usage);
+    ++i;
+  }
+  for (; i + 1 < a.size(); i += 2) {
+    int32_t n = 0;
+    if (a[i] == "--customer" && Number(a[i + 1], n)) {
+      b.CustomerID = n;
+    } else if (a[i] == "--duration" && Number(a[i + 1], n)) {
+      b.Duration = n;
+    } else if (a[i] == "--time") {
+      long long at = 0;
+      if (!ToolParseNow(a[i + 1], at)) return Usage(usage);
+      b.TimePoint = static_cast<std::time_t>(at);
+    } else {
+      return Usage(usage);
+    }
+  }
+  if (i != a.size()) return Usage(usage);
+  const char* said = BookingValidate(b, std::time(nullptr));
+  std::printf("%s\n", said ? said : "valid");
+  return said ? 1 : 0;
+}
+
+int Booking(const std::vector<std::string>& a) {
+  int32_t id = 0;
+  if (a.size() == 2 && a[0] == "show" && Number(a[1], id)) {
+    CBookingBase b;
+    if (!BookingLoad(id, b)) {
+      std::printf("not found\n");
+      return 1;
+    }
+    return BookingShow(b);
+  }
+  int32_t back = 0;
+  if (a.size() == 3 && a[0] == "finish" && Number(a[1], id) && Number(a[2], back)) {
+    CBookingBase b;
+    if (!CBookingControl3::Finish(id, back != 0) || !BookingLoad(id, b)) {
+      std::printf("failed\n");
+      return 1;
+    }
+    std::printf("Status=%d\n", b.Status);
+    return 0;
+  }
+  if (!a.empty() && a[0] == "validate") return BookingValidateWord(a);
+  return Usage("booking show ID | finish ID VOID | validate ...");
+}
+
 int Backup() {
   int progress = 0;
   const bool done = CAccountEvents::MasterBackupBackup(&progress);
@@ -285,6 +355,8 @@ int main(int argc, char** argv) {
     rc = Report(cmd.rest);
   else if (op == "backup")
     rc = Backup();
+  else if (op == "booking")
+    rc = Booking(cmd.rest);
   else if (op == "serve")
     rc = Serve(cmd.rest);
   else

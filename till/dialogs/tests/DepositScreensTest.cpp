@@ -312,7 +312,7 @@ TEST_F(DepositScreens, ABookingIsStoredAndReadBack) {
   CBookingBase missing;
   missing.BookID = 999;
   EXPECT_EQ(0, BookingSave(missing, false, error));
-  EXPECT_EQ("Booking Update error @2", error);
+  EXPECT_EQ("Booking Update error @3", error);
 }
 
 }  // namespace
