@@ -19,7 +19,6 @@
 #include "till/base/Log.h"
 #include "till/base/MoneyFormat.h"
 #include "till/base/Settings.h"
-#include "till/opdb/LocalTime.h"
 #include "till/screen/MsgBox.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolWriter.h"
@@ -36,16 +35,6 @@ namespace {
 constexpr int kPage = 100;
 
 std::string Money(int32_t pence) { return brenlo::printing::FormatMoneyStr(pence, 1, 0); }
-
-// An event's time (system time) as local time in a strftime format.
-std::string EventDate(const SYSTEMTIME& utc, const char* format) {
-  const std::time_t t = brenlo::opdb::UtcTimeOf(utc);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char out[64];
-  std::strftime(out, sizeof out, format, &tm);
-  return out;
-}
 
 // The customer's name and address lines.
 void CustomerBlock(SpoolJob* job, int32_t customer) {
@@ -96,7 +85,7 @@ bool CAccounts::AggregateBill(SpoolJob* job, int32_t type, int32_t account, int3
   SpoolWrite(job, "\n");
   if (rows[0].BalanceBefore != 0) {
     Bold(job, true);
-    SpoolPrintf(job, "%s %s %26s\n", EventDate(rows[0].EventTime, "%d.%m.%y").c_str(), "B/F", Money(rows[0].BalanceBefore).c_str());
+    SpoolPrintf(job, "%s %s %26s\n", AccountEventLocalText(rows[0].EventTime, "%d.%m.%y").c_str(), "B/F", Money(rows[0].BalanceBefore).c_str());
     Bold(job, false);
   }
   int32_t due = rows[0].BalanceBefore;
@@ -107,7 +96,7 @@ bool CAccounts::AggregateBill(SpoolJob* job, int32_t type, int32_t account, int3
       if (!what) continue;
       if (e.EventType == kEventCharge && withSales) SaleLines(job, e);
       Bold(job, true);
-      SpoolPrintf(job, "%8s %-18s%12s\n\n", EventDate(e.EventTime, "%d.%m.%y").c_str(), what,
+      SpoolPrintf(job, "%8s %-18s%12s\n\n", AccountEventLocalText(e.EventTime, "%d.%m.%y").c_str(), what,
                   Money(e.BalanceAfter - e.BalanceBefore).c_str());
       Bold(job, false);
       due = e.BalanceAfter;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -80,6 +81,15 @@ SYSTEMTIME AccountEventsNow() {
 }
 
 void AccountEventsClockSet(std::time_t (*now)()) { g_eventsClock = now; }
+
+std::string AccountEventLocalText(const SYSTEMTIME& utc, const char* format) {
+  const std::time_t t = brenlo::opdb::UtcTimeOf(utc);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char out[64];
+  if (std::strftime(out, sizeof out, format, &tm) == 0) return std::string();
+  return out;
+}
 
 // --- The record class ------------------------------------------------------------------------------
 

@@ -39,6 +39,8 @@ static_assert(sizeof(accountEvent_def) == 64, "accountEvent_def is the 64-byte r
 // The current system (UTC) time as the events carry it; a test may fix the clock.
 SYSTEMTIME AccountEventsNow();
 void AccountEventsClockSet(std::time_t (*now)());
+// An event's time (system time) as local time in a strftime format, as bills and statements show it.
+std::string AccountEventLocalText(const SYSTEMTIME& utc, const char* format);
 
 class CAccountEvents : public CKWTotTable, public accountEvent_def {
  public:

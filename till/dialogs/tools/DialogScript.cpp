@@ -196,6 +196,11 @@ void DialogPanelsAdd() {
   const char* const bookingButtons[] = {"CALENDAR", "PRINT", "NEXTDAY", "PREVDAY", "RANGE", "NEW"};
   for (int i = 0; i < 6; ++i) Fake().Cell("BOOKINGLIST2.BUTS", i)->tag = bookingButtons[i];
   for (int i = 0; i < 4; ++i) Fake().Cell("BOOKINGLIST2.RCOL", i)->tag = pages[i];
+  Fake().AddPanel("ACVIEW", {0, 0, 1024, 700},
+                  {{"TITLE", 1}, {"LABLIMIT", 1}, {"LIMIT", 1}, {"FINALBAL", 1}, {"PROMPT", 1}, {"REF", 6}, {"CODE", 6},
+                   {"DATTIM", 6}, {"AMOUNT", 6}, {"BALANCE", 6}, {"STATUS", 6}, {"BUTS", 1}, {"RCOL", 4}, {"CLOSE", 1}});
+  const char* const statementPages[] = {"PGUP", "PGDN", "TOP", "BOT"};
+  for (int i = 0; i < 4; ++i) Fake().Cell("ACVIEW.RCOL", i)->tag = statementPages[i];
   Fake().AddPanel("BOOKINGSVIEW", {0, 0, 1024, 700},
                   {{"TITLE", 1}, {"PROMPT", 1}, {"DATE", 1}, {"GRIDBV", 14 * 3}, {"BUTS", 3}, {"DATESEL", 1}, {"TIMESEL", 1},
                    {"PIN", 1}, {"TIMEBEFORE", 1}, {"TIMEAFTER", 1}, {"DAYPREV", 1}, {"DAYNEXT", 1}});
