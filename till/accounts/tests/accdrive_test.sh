@@ -67,6 +67,21 @@ echo "$JOB" | grep -q "^R 23  *.0.00$" || fail "an open room owing nothing: $JOB
 ! echo "$JOB" | grep -q "^R 21" || fail "a closed room: $JOB"
 echo "$JOB" | grep -qx "Total open rooms:   3" || fail "room total: $JOB"
 
+# The amount received typed on the pad, and customer 8's statement as the screen shows it.
+[ "$("$D" $C amount 2.01)" = "201" ] || fail "amount 2.01"
+[ "$("$D" $C amount 0.07)" = "7" ] || fail "amount 0.07"
+OUT=$("$D" $C statement customer 8 view 2>/dev/null)
+echo "$OUT" | grep -qx "title: Account: Ann Lee" || fail "statement title: $OUT"
+echo "$OUT" | grep -qx "balance: 5.00 " || fail "statement balance: $OUT"
+echo "$OUT" | grep -q "^row 1: 1 |C|.*|12.00 |12.00 |paid $" || fail "statement row 1: $OUT"
+echo "$OUT" | grep -q "^row 2: 2 |C|.*|8.00 |20.00 |5.00 $" || fail "statement row 2: $OUT"
+echo "$OUT" | grep -q "^row 3: 3 |R|.*|-15.00 |5.00 |$" || fail "statement row 3: $OUT"
+OUT=$(BRENLO_ANSWER=yes "$D" $C statement customer 8 pay BALANCE:2 2>/dev/null)
+echo "$OUT" | grep -qx "chosen=2" || fail "a balance chosen to pay: $OUT"
+OUT=$("$D" $C statement room 22 pay 2>/dev/null)
+echo "$OUT" | grep -qx "title: Room 22 account (Cy Fox)" || fail "room statement title: $OUT"
+echo "$OUT" | grep -q "^row 1: [0-9]* |O|.*|opened$" || fail "room statement opening: $OUT"
+
 # Bookings: a stored row as it reads, finished by its table's sale, and the check before a save.
 "$Q" --root "$S" "INSERT INTO Bookings (CustomerID, DepositRequired, DealType2, DealID2, Status) VALUES (8, 7.99, 3, 1001, 0)" >/dev/null
 B=$("$Q" --root "$S" "SELECT MAX(BookID) FROM Bookings")

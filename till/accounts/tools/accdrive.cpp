@@ -16,6 +16,11 @@
 #include "till/accounts/Bookings.h"
 #include "till/accounts/ReportJob.h"
 #include "till/base/Config.h"
+#include "till/dialogs/AccountReceived.h"
+#include "till/dialogs/AccountStatement.h"
+#include "till/dialogs/tools/DialogScript.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/Touch.h"
 #include "platform/file/FileMeta.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
@@ -56,6 +61,13 @@ const char kHelp[] =
     "  booking validate [ID] [--customer C] [--time YYYY-MM-DDTHH:MM:SS] [--duration M]\n"
     "                                the check before a save of booking ID (or of a new one for customer 8,\n"
     "                                tomorrow, 120 minutes) with the values given: what it says, or \"valid\"\n"
+    "  amount TEXT                   the amount received typed on the numeric pad (TEXT as keyed, then Enter):\n"
+    "                                its pence, or \"cancelled\"\n"
+    "  statement customer|room N MODE [whole] [TOUCH...]\n"
+    "                                the account statement screen (MODE view|pay for customers, pay|transfer\n"
+    "                                for rooms) after the touches PGUP, PGDN, TOP, BOT, BUTTON, REF:ROW or\n"
+    "                                BALANCE:ROW (rows from 1): its title, limit, balance and rows\n"
+    "                                (\"row N: Ref|Code|Date/Time|Amount|Balance|Status\"), and \"chosen=ID\"\n"
     "  serve SECONDS                 answers the other tills (command 104 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n"
     "Options: --master M names the master till in the site's system row (the data master unless the system\n"
@@ -278,6 +290,76 @@ int Backup() {
   return done ? 0 : 1;
 }
 
+// The screen words: the boxes are answered as nobody at a screen answers them (BRENLO_ANSWER).
+void ScreenWord() {
+  brenlo::screen::testing::Fake().events.clear();
+  MsgBoxAnswerUnattended("accdrive");
+}
+
+int Amount(const std::vector<std::string>& a) {
+  if (a.size() != 1) return Usage("amount TEXT");
+  ScreenWord();
+  brenlo::screen::testing::Fake().Keys(a[0] + "\r");
+  int32_t pence = 0;
+  if (!AmountReceivedEntry(&pence)) {
+    std::printf("cancelled\n");
+    return 1;
+  }
+  std::printf("%d\n", pence);
+  return 0;
+}
+
+int StatementWord(const std::vector<std::string>& a) {
+  const char* usage = "statement customer|room N MODE [whole] [TOUCH...]";
+  int32_t type = 0, id = 0;
+  if (!Account(a, type, id) || a.size() < 3) return Usage(usage);
+  int mode = 0;
+  if (a[2] == "view" && type == kAccountCustomer) mode = kStatementView;
+  else if (a[2] == "pay") mode = kStatementPay;
+  else if (a[2] == "transfer" && type == kAccountRoom) mode = kStatementTransfer;
+  else return Usage(usage);
+  ScreenWord();
+  using brenlo::screen::testing::Fake;
+  bool whole = false;
+  const char* const pages[] = {"PGUP", "PGDN", "TOP", "BOT"};
+  for (size_t i = 3; i < a.size(); ++i) {
+    const std::string& t = a[i];
+    int32_t row = 0;
+    const size_t colon = t.find(':');
+    if (t == "whole") {
+      whole = true;
+    } else if (t == "BUTTON") {
+      Fake().Touch("ACVIEW.BUTS", 0);
+    } else if (colon != std::string::npos && (t.substr(0, colon) == "REF" || t.substr(0, colon) == "BALANCE") &&
+               Number(t.substr(colon + 1), row) && row >= 1) {
+      Fake().Touch("ACVIEW." + t.substr(0, colon), row);
+    } else {
+      const auto page = std::find(std::begin(pages), std::end(pages), t);
+      if (page == std::end(pages)) return Usage(usage);
+      Fake().Touch("ACVIEW.RCOL", static_cast<int>(page - std::begin(pages)));
+    }
+  }
+  Fake().Touch("ACVIEW.CLOSE", 0);
+  int32_t chosen = 0;
+  const bool done = type == kAccountCustomer ? CustomerStatement(id, mode, whole, &chosen) : RoomStatement(id, mode, whole, &chosen);
+  if (!done) {
+    std::printf("refused\n");
+    return 1;
+  }
+  const auto text = [](const char* group, int cell) { return Fake().Text(std::string("ACVIEW.") + group, cell); };
+  std::printf("title: %s\n", text("TITLE", 0).c_str());
+  if (Fake().Cell("ACVIEW.LIMIT", 0)->visible) std::printf("limit: %s\n", text("LIMIT", 0).c_str());
+  std::printf("balance: %s\n", text("FINALBAL", 0).c_str());
+  const int cells = TouchApi().KWTGetCells("ACVIEW.REF");
+  for (int r = 1; r < cells; ++r) {
+    if (text("REF", r).empty()) break;
+    std::printf("row %d: %s|%s|%s|%s|%s|%s\n", r, text("REF", r).c_str(), text("CODE", r).c_str(), text("DATTIM", r).c_str(),
+                text("AMOUNT", r).c_str(), text("BALANCE", r).c_str(), text("STATUS", r).c_str());
+  }
+  if (chosen) std::printf("chosen=%d\n", chosen);
+  return 0;
+}
+
 int Serve(const std::vector<std::string>& a) {
   const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
@@ -306,6 +388,7 @@ void Screen() {
     FakeMs() += ms;
     if (FakeMs() > 600000) KWTouch().closing = true;
   });
+  DialogPanelsAdd();
   Fake().TakeWrites();
   for (int i = 0; i < 20; ++i) Fake().Touch("MSGBOX.BUTS", 0);
 }
@@ -357,6 +440,10 @@ int main(int argc, char** argv) {
     rc = Backup();
   else if (op == "booking")
     rc = Booking(cmd.rest);
+  else if (op == "amount")
+    rc = Amount(cmd.rest);
+  else if (op == "statement")
+    rc = StatementWord(cmd.rest);
   else if (op == "serve")
     rc = Serve(cmd.rest);
   else
