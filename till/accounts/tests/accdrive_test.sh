@@ -95,6 +95,19 @@ grep -q "Booking $B finished" "$S/DATA/LOG/CURRENT.TXT" || fail "finish logged"
 [ "$("$D" $C booking validate --duration 1440)" = "valid" ] || fail "booking validate 1440"
 [ "$("$D" $C booking validate "$B" --customer 0 || true)" = "No customer has been entered" ] || fail "booking validate customer"
 
+# The deals' product list: a description with a quote pages, both ends are told.
+"$Q" --root "$S" --db BRENLODB81 "DELETE FROM Products" >/dev/null
+for i in 1 2 3 4 5 6 7 8 9 10 11; do
+  "$Q" --root "$S" --db BRENLODB81 "INSERT INTO Products (PLU, Description, ProdType) VALUES ($((100 + i)), 'Ale $((10 + i))', 0)" >/dev/null
+done
+"$Q" --root "$S" --db BRENLODB81 "INSERT INTO Products (PLU, Description, ProdType) VALUES (9, 'Chef''s Special', 0); INSERT INTO Products (PLU, Description, ProdType) VALUES (5, 'Chef''s Special', 0)" >/dev/null
+[ "$("$D" $C deals plu | tail -1)" = "start=1 end=0" ] || fail "deals first page"
+[ "$("$D" $C deals plu next)" = "111|Ale 21
+5|Chef's Special
+9|Chef's Special
+start=0 end=1" ] || fail "deals next page: $("$D" $C deals plu next)"
+[ "$("$D" $C deals plu next next back | head -1)" = "101|Ale 11" ] || fail "deals back"
+
 # Till 1 serves tills 2 and 4 on loopback.
 A=127.0.$(( $$ % 200 + 20 ))
 export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))

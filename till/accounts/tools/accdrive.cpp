@@ -18,6 +18,7 @@
 #include "till/base/Config.h"
 #include "till/dialogs/AccountReceived.h"
 #include "till/dialogs/AccountStatement.h"
+#include "till/dialogs/BookingDeals.h"
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
@@ -68,6 +69,9 @@ const char kHelp[] =
     "                                for rooms) after the touches PGUP, PGDN, TOP, BOT, BUTTON, REF:ROW or\n"
     "                                BALANCE:ROW (rows from 1): its title, limit, balance and rows\n"
     "                                (\"row N: Ref|Code|Date/Time|Amount|Balance|Status\"), and \"chosen=ID\"\n"
+    "  deals plu|mm|promo|package [next|back]...\n"
+    "                                a booking's pick list of deals, its first page of 10 then paged on:\n"
+    "                                \"ID|Description\" a line, then \"start=0|1 end=0|1\" (nothing before, after)\n"
     "  serve SECONDS                 answers the other tills (command 104 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n"
     "Options: --master M names the master till in the site's system row (the data master unless the system\n"
@@ -360,6 +364,27 @@ int StatementWord(const std::vector<std::string>& a) {
   return 0;
 }
 
+int Deals(const std::vector<std::string>& a) {
+  const char* usage = "deals plu|mm|promo|package [next|back]...";
+  using namespace brenlo::dialogs;
+  DealsList list;
+  if (a.empty()) return Usage(usage);
+  if (a[0] == "plu") list.kind = kDealsProducts;
+  else if (a[0] == "mm") list.kind = kDealsMixMatch;
+  else if (a[0] == "promo") list.kind = kDealsPromotions;
+  else if (a[0] == "package") list.kind = kDealsPackages;
+  else return Usage(usage);
+  DealsListRead(list, 0, 10);
+  for (size_t i = 1; i < a.size(); ++i) {
+    if (a[i] != "next" && a[i] != "back") return Usage(usage);
+    DealsListRead(list, a[i] == "next" ? 1 : -1, 10);
+  }
+  for (int i = 0; i < list.count; ++i)
+    std::printf("%lld|%s\n", static_cast<long long>(list.entries[i].id), brenlo::text::TrimRight(list.entries[i].text).c_str());
+  std::printf("start=%d end=%d\n", list.atStart ? 1 : 0, list.atEnd ? 1 : 0);
+  return 0;
+}
+
 int Serve(const std::vector<std::string>& a) {
   const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
@@ -444,6 +469,8 @@ int main(int argc, char** argv) {
     rc = Amount(cmd.rest);
   else if (op == "statement")
     rc = StatementWord(cmd.rest);
+  else if (op == "deals")
+    rc = Deals(cmd.rest);
   else if (op == "serve")
     rc = Serve(cmd.rest);
   else

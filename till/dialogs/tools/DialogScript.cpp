@@ -201,6 +201,13 @@ void DialogPanelsAdd() {
                    {"DATTIM", 6}, {"AMOUNT", 6}, {"BALANCE", 6}, {"STATUS", 6}, {"BUTS", 1}, {"RCOL", 4}, {"CLOSE", 1}});
   const char* const statementPages[] = {"PGUP", "PGDN", "TOP", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("ACVIEW.RCOL", i)->tag = statementPages[i];
+  Fake().AddPanel("BOOKINGDEALS", {0, 0, 1024, 700},
+                  {{"TITLE", 1}, {"LABDEALSHDR", 1}, {"LABSRCHDR", 1}, {"PROMPT", 1}, {"GRIDSEL", 16}, {"GRIDSRC", 20},
+                   {"BUTS", 5}, {"PAGE", 2}, {"SCROLL", 2}});
+  const char* const dealButtons[] = {"PLUS", "MMS", "PROMOS", "PACKAGES", "CLOSE"};
+  for (int i = 0; i < 5; ++i) Fake().Cell("BOOKINGDEALS.BUTS", i)->tag = dealButtons[i];
+  Fake().Cell("BOOKINGDEALS.PAGE", 0)->tag = "UP";
+  Fake().Cell("BOOKINGDEALS.PAGE", 1)->tag = "DOWN";
   Fake().AddPanel("BOOKINGSVIEW", {0, 0, 1024, 700},
                   {{"TITLE", 1}, {"PROMPT", 1}, {"DATE", 1}, {"GRIDBV", 14 * 3}, {"BUTS", 3}, {"DATESEL", 1}, {"TIMESEL", 1},
                    {"PIN", 1}, {"TIMEBEFORE", 1}, {"TIMEAFTER", 1}, {"DAYPREV", 1}, {"DAYNEXT", 1}});
