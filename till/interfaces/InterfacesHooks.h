@@ -2,6 +2,12 @@
 // trading's Install(). An entry left empty gives what a till without trading does (noted per entry).
 #pragma once
 
+class CTransaction;
+struct payment3_def;
+namespace brenlo::spooler {
+struct SpoolJob;
+}
+
 namespace brenlo::interfaces {
 
 struct InterfacesHooks {
@@ -9,6 +15,20 @@ struct InterfacesHooks {
   int (*analysisDefault)() = nullptr;
   // Makes or refreshes the system products of the promotions (MakePromoProducts). Empty: not made.
   void (*promotionProducts)() = nullptr;
+
+  // The hotel room charge of the payment screen.
+  // The logged-on server's authorisation for an input event (CheckAuthorisation): non-zero granted.
+  // Empty: refused.
+  int (*checkAuthorisation)(int eventCode) = nullptr;
+  // The payment method's guidance panel shown and removed. Empty: no guidance.
+  void (*showPayGuide)(int method) = nullptr;
+  void (*removePayGuide)() = nullptr;
+  // A room voucher: the job it goes into (empty: this till's receipt printer), the bill of the sale for
+  // the payment printed into it (empty: the voucher without the bill), and the job fed, cut and closed
+  // (empty: closed as it is).
+  brenlo::spooler::SpoolJob* (*voucherJob)() = nullptr;
+  void (*printBillTo)(brenlo::spooler::SpoolJob* job, CTransaction& tran, const payment3_def& payment) = nullptr;
+  void (*printFeedAndCut)(brenlo::spooler::SpoolJob* job) = nullptr;
 };
 
 InterfacesHooks& Hooks();
