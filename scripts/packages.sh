@@ -1,7 +1,7 @@
 # Debian packages that the build, the tests and the demo need. Sourced by scripts/test and scripts/demo.
 BRENLO_PACKAGES="build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsqlite3-dev libpugixml-dev nettle-dev libzip-dev libcurl4-openssl-dev
+  libsqlite3-dev libpq-dev postgresql libpugixml-dev nettle-dev libzip-dev libcurl4-openssl-dev
   qt6-base-dev libgl1-mesa-dev libxcb1-dev fonts-dejavu-core fonts-liberation
   socat python3 7zip"
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlBatch.h"
 #include "platform/sql/SqlTranslator.h"
@@ -119,6 +120,8 @@ std::string QuoteName(const std::string& name) {
 // ---- single values ----
 
 Variant ConnectionImpl::QueryValue(const std::string& tsql, const std::vector<Variant>& params) {
+  if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (pg_) return pg_->QueryValue(tsql, params);
   DbHandle& h = Current();
   h.Refresh();
   std::vector<Token> tokens = Tokenize(tsql);

@@ -10,6 +10,8 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/sql/DatabaseUse.h"
+#include "platform/sql/PgServerMap.h"
+#include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlFunctions.h"
 #include "platform/sql/SqliteStmt.h"
@@ -216,6 +218,7 @@ void DbHandle::KeepTranslation(const std::string& text, const Translated& tr, bo
 
 // ---- ConnectionImpl ----
 
+ConnectionImpl::ConnectionImpl() = default;
 ConnectionImpl::~ConnectionImpl() { Close(); }
 
 void ConnectionImpl::Open(const std::string& cs) {
@@ -223,6 +226,20 @@ void ConnectionImpl::Open(const std::string& cs) {
   std::string server = ConnectionValue(cs, "Server");
   if (server.empty()) server = ConnectionValue(cs, "Data Source");
   std::string machine = server.substr(0, server.find('\\'));
+  std::string db = ConnectionValue(cs, "Database");
+  if (db.empty()) db = ConnectionValue(cs, "Initial Catalog");
+  PgServer pgServer;
+  // A computer the server map names has its databases on that PostgreSQL server; this computer too.
+  if (FindPgServer(IsOwnMachine(machine) ? brenlo::paths::ComputerName() : machine, pgServer)) {
+    std::string password = ConnectionValue(cs, "Password");
+    if (password.empty()) password = ConnectionValue(cs, "Pwd");
+    auto pg = std::make_unique<PgSession>(pgServer, password);
+    pg->Open(db);
+    pg_ = std::move(pg);
+    connString_ = cs;
+    open_ = true;
+    return;
+  }
   std::string root;
   if (IsOwnMachine(machine)) {
     root = brenlo::paths::InstallRoot();
@@ -234,8 +251,6 @@ void ConnectionImpl::Open(const std::string& cs) {
   std::string dir = root_ + "/SQLDATA";
   if (!brenlo::paths::MakeDirs(dir)) ThrowServer(53, "SQL Server does not exist or access denied. (no data folder %s)", dir.c_str());
   open_ = true;
-  std::string db = ConnectionValue(cs, "Database");
-  if (db.empty()) db = ConnectionValue(cs, "Initial Catalog");
   if (!db.empty() && DatabaseExists(db)) Use(db);
 }
 
@@ -248,7 +263,18 @@ void ConnectionImpl::Close() {
   transDepth_ = 0;
   handles_.clear();
   identityInsert_.clear();
+  pg_.reset();
   open_ = false;
+}
+
+std::string ConnectionImpl::CurrentName() const {
+  if (pg_) return pg_->CurrentName();
+  return current_ ? current_->Name() : std::string();
+}
+
+bool ConnectionImpl::DatabaseExists(const std::string& name) const {
+  if (pg_) return pg_->DatabaseExists(name);
+  return !DatabasePath(name).empty();
 }
 
 std::string ConnectionImpl::NewDatabasePath(const std::string& name) const {
@@ -263,6 +289,7 @@ std::string ConnectionImpl::DatabasePath(const std::string& name) const {
 
 void ConnectionImpl::CreateDatabase(const std::string& name) {
   if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (pg_) return pg_->CreateDatabase(name);
   if (!ValidDatabaseName(name)) ThrowServer(102, "Incorrect syntax near '%s'.", name.c_str());
   if (DatabaseExists(name) || brenlo::text::EqualNoCase(name, "master"))
     ThrowServer(1801, "Database '%s' already exists. Choose a different database name.", name.c_str());
@@ -287,6 +314,7 @@ void ConnectionImpl::CreateDatabase(const std::string& name) {
 
 void ConnectionImpl::Use(const std::string& name) {
   if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (pg_) return pg_->Use(name);
   if (brenlo::text::EqualNoCase(name, "master")) return;
   EndBatch();
   std::string key = brenlo::text::ToUpper(name);
@@ -313,6 +341,7 @@ void ConnectionImpl::Use(const std::string& name) {
 
 DbHandle& ConnectionImpl::Current() {
   if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  if (pg_) ThrowServer(50000, "This connection is to a PostgreSQL server: it has no database files.");
   if (!current_) ThrowServer(911, "No database is selected on this connection.");
   return *current_;
 }
@@ -346,6 +375,8 @@ void ConnectionImpl::SetIdentityInsert(const std::string& database, const std::s
 }
 
 void ConnectionImpl::BeginBatch() {
+  // A PostgreSQL batch of several statements begins its transaction once it is parsed.
+  if (pg_) return;
   if (transDepth_ > 0 || batchHandle_ || !current_ || sqlite3_get_autocommit(current_->Db()) == 0) return;
   sqlite3_stmt* begin = current_->Prepare("BEGIN IMMEDIATE");
   int rc = begin ? sqlite3_step(begin) : SQLITE_ERROR;
@@ -355,6 +386,7 @@ void ConnectionImpl::BeginBatch() {
 }
 
 void ConnectionImpl::EndBatch() {
+  if (pg_) return pg_->EndBatch();
   DbHandle* h = batchHandle_;
   batchHandle_ = nullptr;
   if (!h || sqlite3_get_autocommit(h->Db()) != 0) return;
@@ -368,6 +400,7 @@ void ConnectionImpl::EndBatch() {
 }
 
 void ConnectionImpl::Begin() {
+  if (pg_) return pg_->Begin();
   DbHandle& h = Current();
   if (transDepth_ == 0 && batchHandle_ == &h) {
     // BEGIN TRAN inside a batch: the batch's transaction becomes the caller's.
@@ -387,6 +420,7 @@ void ConnectionImpl::Begin() {
 }
 
 void ConnectionImpl::Commit() {
+  if (pg_) return pg_->Commit();
   if (transDepth_ == 0 || !transHandle_)
     ThrowServer(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
   if (--transDepth_ == 0) {
@@ -397,6 +431,7 @@ void ConnectionImpl::Commit() {
 }
 
 void ConnectionImpl::Rollback() {
+  if (pg_) return pg_->Rollback();
   if (transDepth_ == 0 || !transHandle_)
     ThrowServer(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
   DbHandle* h = transHandle_;

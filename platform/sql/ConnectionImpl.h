@@ -22,6 +22,7 @@ struct sqlite3_stmt;
 namespace brenlo::sql {
 
 class ConnectionImpl;
+class PgSession;
 
 // One SQLite connection on one database file, with the databases it has attached for three-part
 // names, their catalogues and a cache of prepared statements.
@@ -80,7 +81,7 @@ class DbHandle {
 
 class ConnectionImpl {
  public:
-  ConnectionImpl() = default;
+  ConnectionImpl();
   ~ConnectionImpl();
 
   // Opening and the database files of this server.
@@ -89,7 +90,7 @@ class ConnectionImpl {
   bool IsOpen() const { return open_; }
   std::string DatabasePath(const std::string& name) const;   // "" when the file does not exist
   std::string NewDatabasePath(const std::string& name) const;
-  bool DatabaseExists(const std::string& name) const { return !DatabasePath(name).empty(); }
+  bool DatabaseExists(const std::string& name) const;
   void CreateDatabase(const std::string& name);
   // DROP DATABASE: fails while this or another connection has it as its current database; closes
   // this connection's handle on it and deletes the file (DropDatabase.cpp).
@@ -97,7 +98,9 @@ class ConnectionImpl {
   void Use(const std::string& name);
   DbHandle& Current();            // throws when no database is selected
   DbHandle* CurrentOrNull() { return current_; }
-  std::string CurrentName() const { return current_ ? current_->Name() : std::string(); }
+  std::string CurrentName() const;
+  // The PostgreSQL engine when the server map names the connection's server; null on SQLite.
+  PgSession* Pg() const { return pg_.get(); }
 
   // Runs a batch, one statement, or a SELECT's first value; failures are added to the error list.
   long Execute(const std::string& tsql);
@@ -145,6 +148,7 @@ class ConnectionImpl {
   DbHandle* batchHandle_ = nullptr;
   std::vector<ProviderError> errors_;
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
+  std::unique_ptr<PgSession> pg_;
 };
 
 }  // namespace brenlo::sql

@@ -7,6 +7,7 @@
 
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/DatabaseUse.h"
+#include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqliteStmt.h"
 #include "platform/text/Text.h"
@@ -63,6 +64,7 @@ void DbHandle::Detach(const std::string& database) {
 }
 
 void ConnectionImpl::DropDatabase(const std::string& name) {
+  if (pg_) return pg_->DropDatabase(name);
   if (!open_) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
   const std::string path = DatabasePath(name);
   if (path.empty() || brenlo::text::EqualNoCase(name, "master"))

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlDdl.h"
 #include "platform/sql/SqlLexer.h"
@@ -69,6 +70,8 @@ class BatchRunner {
     bool plain = true;
     for (const Token& k : tokens) plain = plain && k.kind != Token::Param;
     const bool oneDml = nodes.size() == 1 && nodes[0].kind == BatchNode::Simple && IsDml(TokenAt(tokens, nodes[0].b));
+    // On PostgreSQL a batch of several statements runs in one server transaction of its own.
+    if (PgSession* pg = conn_.Pg(); pg && !(nodes.size() == 1 && nodes[0].kind == BatchNode::Simple)) pg->BeginBatch();
     keyText_ = oneDml ? &text : nullptr;
     keyShape_ = oneDml && !shape.empty() ? &shape : nullptr;
     keyNeedsBound_ = !plain;
@@ -298,6 +301,7 @@ class BatchRunner {
   }
 
   bool Condition(const std::vector<Token>& t, size_t b, size_t e) {
+    if (PgSession* pg = conn_.Pg()) return pg->Condition(t, b, e, bound_);
     DbHandle& h = conn_.Current();
     Translated tr = Translator(h, t, b, e, bound_).Condition();
     sqlite3_stmt* stmt = PrepareTranslated(h, tr);
@@ -356,9 +360,24 @@ class BatchRunner {
     return TokenAt(t, i).text;
   }
 
+  // Statements the PostgreSQL engine runs itself; the others (databases, transactions, logins) go
+  // through the connection on either engine.
+  static bool PgRuns(const Token& k, const Token& k1) {
+    if (IsDml(k) || k.IsWord("SET") || k.IsWord("TRUNCATE") || k.IsWord("ALTER")) return !(k.IsWord("ALTER") && !k1.IsWord("TABLE"));
+    if (k.IsWord("CREATE")) return k1.IsWord("TABLE") || k1.IsWord("INDEX") || k1.IsWord("UNIQUE") || k1.IsWord("CLUSTERED") || k1.IsWord("NONCLUSTERED");
+    if (k.IsWord("DROP")) return !(k1.IsWord("DATABASE") || k1.IsWord("LOGIN") || k1.IsWord("USER") || k1.IsWord("ROLE"));
+    return (k.IsWord("EXEC") || k.IsWord("EXECUTE")) && !k1.IsOp("(");
+  }
+
   void Simple(const std::vector<Token>& t, size_t b, size_t e) {
     const Token& k = TokenAt(t, b);
     const Token& k1 = TokenAt(t, b + 1);
+    if (PgSession* pg = conn_.Pg(); pg && PgRuns(k, k1)) {
+      if (conn_.CurrentName().empty()) ThrowServer(911, "No database is selected on this connection.");
+      const long changed = pg->Run(t, b, e, bound_);
+      if (IsDml(k) && !k.IsWord("SELECT")) rows_ = changed;
+      return;
+    }
     if (IsDml(k)) {
       Dml(t, b, e);
     } else if (k.IsWord("USE")) {

@@ -9,13 +9,17 @@ class SqlBatch : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute("CREATE TABLE Functions (FuncNo INTEGER NOT NULL, Name VARCHAR(40) NOT NULL DEFAULT (''), "
                  "Auth INTEGER NOT NULL DEFAULT (0), CONSTRAINT FunctionsPrimary PRIMARY KEY (FuncNo))");
   }
   int Count(const std::string& where = "1=1") { return Value("SELECT COUNT(*) FROM Functions WHERE " + where).AsI4(); }
 };
+// The tests that hold on both engines.
+class SqlBatchEngines : public OnBothEngines<SqlBatch> {};
+BRENLO_SQL_ON_BOTH_ENGINES(SqlBatchEngines);
 
-TEST_F(SqlBatch, StatementsWithoutSeparators) {
+TEST_P(SqlBatchEngines, StatementsWithoutSeparators) {
   long rows = conn.Execute("INSERT Functions VALUES (1, 'SRVNO', 1) INSERT INTO Functions (FuncNo, Name) VALUES (2, 'TBLNO')"
                            " UPDATE Functions SET [Name]='Table No' WHERE [FuncNo]=2 DELETE FROM Functions WHERE FuncNo=99");
   EXPECT_EQ(rows, 0);  // the rows of the last data statement
@@ -24,7 +28,7 @@ TEST_F(SqlBatch, StatementsWithoutSeparators) {
   EXPECT_EQ(conn.Execute("UPDATE Functions SET Auth=5"), 2);
 }
 
-TEST_F(SqlBatch, ExistenceTestFormUpdatesOrInserts) {
+TEST_P(SqlBatchEngines, ExistenceTestFormUpdatesOrInserts) {
   const std::string script =
       " IF EXISTS (SELECT [FuncNo] FROM Functions WHERE [FuncNo]=7)"
       " UPDATE Functions"
@@ -44,7 +48,7 @@ TEST_F(SqlBatch, ExistenceTestFormUpdatesOrInserts) {
   EXPECT_EQ(Count(), 3);
 }
 
-TEST_F(SqlBatch, ExistenceTestFormOfAnIdentityTable) {
+TEST_P(SqlBatchEngines, ExistenceTestFormOfAnIdentityTable) {
   conn.Execute("CREATE TABLE Customers (ID INT IDENTITY(1,1) NOT NULL, LastName VARCHAR(30) NOT NULL DEFAULT (''), "
                "[V$DIRTY] BIT NOT NULL DEFAULT (0), CONSTRAINT CustomersPrimary PRIMARY KEY (ID))");
   auto script = [](const char* name) {
@@ -63,7 +67,7 @@ TEST_F(SqlBatch, ExistenceTestFormOfAnIdentityTable) {
   EXPECT_EQ(Value("SELECT ID FROM Customers WHERE LastName='Next'").AsI4(), 41);
 }
 
-TEST_F(SqlBatch, InsertFromASelectTakesDefaultsAndIdentity) {
+TEST_P(SqlBatchEngines, InsertFromASelectTakesDefaultsAndIdentity) {
   conn.Execute("INSERT Functions VALUES (1, 'A', 2), (2, 'B', 3)");
   conn.Execute("CREATE TABLE Copies (Seq INT IDENTITY(100,10) NOT NULL, FuncNo INT NOT NULL, "
                "Note VARCHAR(10) NOT NULL DEFAULT ('copied'))");
@@ -73,7 +77,7 @@ TEST_F(SqlBatch, InsertFromASelectTakesDefaultsAndIdentity) {
   EXPECT_EQ(Value("SELECT Seq FROM Copies WHERE FuncNo=1").AsI4(), 100);
 }
 
-TEST_F(SqlBatch, ABatchThatCannotCompileRunsNothing) {
+TEST_P(SqlBatchEngines, ABatchThatCannotCompileRunsNothing) {
   // An existence-test script of a row that has only keys: its UPDATE has no assignment.
   ExpectFailure(" IF EXISTS (SELECT [FuncNo] FROM Functions WHERE [FuncNo]=3) UPDATE Functions SET  WHERE FuncNo=3"
                 " ELSE INSERT Functions([FuncNo]) VALUES (3)", 102);
@@ -82,7 +86,7 @@ TEST_F(SqlBatch, ABatchThatCannotCompileRunsNothing) {
   EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(SqlBatch, ConditionOnAScalarSubquery) {
+TEST_P(SqlBatchEngines, ConditionOnAScalarSubquery) {
   conn.Execute("INSERT Functions VALUES (135, 'Set Room', 0) INSERT Functions VALUES (40, 'MANAGER', 6) "
                "INSERT Functions VALUES (47, 'SYSTEM', 0)");
   const char* removal = "USE BRENLODB81 IF (SELECT [Name] FROM Functions WHERE FuncNo=135) = 'Set Room' BEGIN"
@@ -95,7 +99,7 @@ TEST_F(SqlBatch, ConditionOnAScalarSubquery) {
   EXPECT_EQ(Value("SELECT Auth FROM Functions WHERE FuncNo=47").AsI4(), 6);
 }
 
-TEST_F(SqlBatch, PositionalInsertsFollowCreationOrder) {
+TEST_P(SqlBatchEngines, PositionalInsertsFollowCreationOrder) {
   conn.Execute("ALTER TABLE Functions ADD Password INTEGER NOT NULL DEFAULT (0), Audit BIT NOT NULL DEFAULT (0)");
   conn.Execute("INSERT Functions VALUES (1, 'SRVNO', 1, 4, 1)");
   EXPECT_EQ(Value("SELECT Password FROM Functions").AsI4(), 4);
@@ -107,7 +111,7 @@ TEST_F(SqlBatch, PositionalInsertsFollowCreationOrder) {
   EXPECT_EQ(Count(), 1);
 }
 
-TEST_F(SqlBatch, StatementErrorsLetTheBatchGoOn) {
+TEST_P(SqlBatchEngines, StatementErrorsLetTheBatchGoOn) {
   conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
   conn.ClearErrors();
   try {
@@ -127,7 +131,7 @@ TEST_F(SqlBatch, StatementErrorsLetTheBatchGoOn) {
   ExpectFailure("INSERT Functions VALUES (4, 'unclosed, 0)", 105);
 }
 
-TEST_F(SqlBatch, BrokenStatementsFailWithoutHarm) {
+TEST_P(SqlBatchEngines, BrokenStatementsFailWithoutHarm) {
   conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
   const char* broken[] = {
       "ALTER TABLE Functions ADD",  "ALTER TABLE Functions DROP", "ALTER TABLE Functions ALTER COLUMN",
@@ -162,13 +166,13 @@ TEST_F(SqlBatch, DatabasesOfTheServer) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM BRENLODBWRK.dbo.Functions").AsI4(), 1);
 }
 
-TEST_F(SqlBatch, LoginStatementsAreAccepted) {
+TEST_P(SqlBatchEngines, LoginStatementsAreAccepted) {
   conn.Execute("CREATE LOGIN PexonRead WITH PASSWORD='x' EXEC sp_grantdbaccess 'PexonRead' "
                "GRANT SELECT ON Functions TO PexonRead EXEC sp_addrolemember 'db_datareader', 'PexonRead' SET NOCOUNT ON");
   ExpectFailure("EXEC NoSuchProcedure", 2812);
 }
 
-TEST_F(SqlBatch, TransactionsRollBack) {
+TEST_P(SqlBatchEngines, TransactionsRollBack) {
   conn.BeginTrans();
   conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
   conn.RollbackTrans();
@@ -189,7 +193,7 @@ namespace {
 // Statements run again (a change script's rows, a total added to again and again) reuse their
 // translation: each run must still take its own values, conversions and errors, and a changed table
 // or a literal that shapes the SQL text must never be served from before.
-TEST_F(SqlBatch, RepeatedStatementsTakeTheirOwnValues) {
+TEST_P(SqlBatchEngines, RepeatedStatementsTakeTheirOwnValues) {
   const struct {
     const char* values;
     int funcNo;
@@ -228,7 +232,7 @@ TEST_F(SqlBatch, RepeatedStatementsTakeTheirOwnValues) {
   EXPECT_EQ(Count("FuncNo=11"), 1);
 }
 
-TEST_F(SqlBatch, RepeatedStatementsKeepLiteralsThatShapeTheText) {
+TEST_P(SqlBatchEngines, RepeatedStatementsKeepLiteralsThatShapeTheText) {
   for (int n = 1; n <= 5; ++n) conn.Execute("INSERT INTO Functions (FuncNo) VALUES (" + std::to_string(n) + ")");
   conn.Execute("CREATE TABLE Picked (FuncNo INTEGER NOT NULL)");
   conn.Execute("INSERT INTO Picked SELECT TOP 1 FuncNo FROM Functions ORDER BY FuncNo");
@@ -236,7 +240,7 @@ TEST_F(SqlBatch, RepeatedStatementsKeepLiteralsThatShapeTheText) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Picked").AsI4(), 4);
 }
 
-TEST_F(SqlBatch, RepeatedInsertsDrawTheirOwnIdentity) {
+TEST_P(SqlBatchEngines, RepeatedInsertsDrawTheirOwnIdentity) {
   conn.Execute("CREATE TABLE Notes (Id INT IDENTITY(1,1) NOT NULL, Text VARCHAR(10) NULL)");
   for (const char* text : {"a", "b", "c"}) conn.Execute(std::string("INSERT INTO Notes (Text) VALUES ('") + text + "')");
   EXPECT_EQ(Value("SELECT Id FROM Notes WHERE Text='c'").AsI4(), 3);

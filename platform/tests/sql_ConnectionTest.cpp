@@ -46,12 +46,15 @@ TEST(SqlConnectionString, QuotedValuesReadBackAsTheSameText) {
 }
 
 class SqlConnection : public SqlTest {};
+// On both engines: what does not depend on where the databases are kept.
+class SqlConnectionEngines : public OnBothEngines<SqlConnection> {};
+BRENLO_SQL_ON_BOTH_ENGINES(SqlConnectionEngines);
 
-TEST_F(SqlConnection, PropertiesAndDisplay) {
+TEST_P(SqlConnectionEngines, PropertiesAndDisplay) {
   EXPECT_EQ(conn.Property("DBMS Version"), "10.50.1600");
   EXPECT_EQ(conn.DisplayString().find("secret"), std::string::npos);
   EXPECT_NE(conn.DisplayString().find("Password=****"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(root + "/SQLDATA/BRENLODB81.db"));
+  EXPECT_EQ(std::filesystem::exists(root + "/SQLDATA/BRENLODB81.db"), !OnPostgres());
   conn.Close();
   EXPECT_FALSE(conn.IsOpen());
   EXPECT_THROW(conn.Execute("SELECT 1"), SqlError);
@@ -82,7 +85,7 @@ TEST_F(SqlConnection, ServerNamePicksTheInstallationRoot) {
   EXPECT_FALSE(unknown.IsOpen());
 }
 
-TEST_F(SqlConnection, DatabaseNamesCannotLeaveTheDataFolder) {
+TEST_P(SqlConnectionEngines, DatabaseNamesCannotLeaveTheDataFolder) {
   ExpectFailure("CREATE DATABASE [../escape]", 102);
   ExpectFailure("USE [..\\escape]", 911);
   EXPECT_FALSE(std::filesystem::exists(root + "/escape.db"));
@@ -139,7 +142,7 @@ TEST_F(SqlConnection, ABrokenDatabaseFileIsAnErrorNotACrash) {
   EXPECT_EQ(fresh.QueryValue("SELECT COUNT(*) FROM Good").AsI4(), 1);
 }
 
-TEST_F(SqlConnection, ErrorListKeepsEveryFailureUntilCleared) {
+TEST_P(SqlConnectionEngines, ErrorListKeepsEveryFailureUntilCleared) {
   ExpectFailure("SELECT * FROM Missing", 208);
   ExpectFailure("USE Missing", 911);
   EXPECT_EQ(conn.Errors().size(), 1u);  // ExpectFailure clears before each run

@@ -13,6 +13,7 @@ class SqlDdl : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute(kCreate);
     conn.Execute("ALTER TABLE CfgTills ADD ConsolPrt INTEGER NOT NULL CONSTRAINT CfgTillsConsolPrt DEFAULT (0)");
     conn.Execute("ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsPrimary PRIMARY KEY CLUSTERED (TillNo)");

@@ -23,6 +23,7 @@ class SqlExpression : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute("CREATE TABLE Tots (Id INT NOT NULL, TotValue MONEY NULL, Price DECIMAL(10,3) NULL, "
                  "Small DECIMAL(5,2) NULL, Qty FLOAT NULL, Cnt INT NULL, Name VARCHAR(10) NULL, "
                  "CONSTRAINT TotsPrimary PRIMARY KEY (Id))");
@@ -42,6 +43,9 @@ class SqlExpression : public SqlTest {
     return v;
   }
 };
+// The tests that hold on both engines.
+class SqlExpressionEngines : public OnBothEngines<SqlExpression> {};
+BRENLO_SQL_ON_BOTH_ENGINES(SqlExpressionEngines);
 
 TEST_F(SqlExpression, ScaledColumnsGiveTheirValueInExpressions) {
   struct Case { const char* select; const char* value; };
@@ -133,7 +137,7 @@ TEST_F(SqlExpression, ResultsOfMoneyExpressionsAreCurrency) {
   EXPECT_EQ(RecordsetValue("SELECT SUM(TotValue) FROM Tots WHERE Id=2").AsCurrency(), 2900);
 }
 
-TEST_F(SqlExpression, UpdatesStoreTheValueTheyCompute) {
+TEST_P(SqlExpressionEngines, UpdatesStoreTheValueTheyCompute) {
   struct Case { const char* update; std::vector<Variant> params; const char* column; const char* value; };
   const Case cases[] = {
       {"UPDATE Tots SET TotValue=TotValue+? WHERE Id=1", {Variant::FromCurrency(100)}, "TotValue", "2.26"},
@@ -175,7 +179,7 @@ TEST_F(SqlExpression, UpdatesThatCannotStoreTheirValueFail) {
   }
 }
 
-TEST_F(SqlExpression, InsertedExpressionsAreStoredExactly) {
+TEST_P(SqlExpressionEngines, InsertedExpressionsAreStoredExactly) {
   conn.Execute("INSERT Tots (Id, TotValue, Price) VALUES (3, 1.5 * 2, 0.1 + 0.2)");
   EXPECT_EQ(Value("SELECT TotValue FROM Tots WHERE Id=3").AsCurrency(), 30000);
   EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=3")), "0.3");
@@ -187,7 +191,7 @@ TEST_F(SqlExpression, InsertedExpressionsAreStoredExactly) {
   EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=5")), "2.54");
 }
 
-TEST_F(SqlExpression, ConditionsOnScaledValuesInBatches) {
+TEST_P(SqlExpressionEngines, ConditionsOnScaledValuesInBatches) {
   conn.Execute("IF (SELECT TotValue FROM Tots WHERE Id=1) = '2.25' BEGIN UPDATE Tots SET Cnt=7 WHERE Id=1 END");
   EXPECT_EQ(Value("SELECT Cnt FROM Tots WHERE Id=1").AsI4(), 7);
   conn.Execute("IF EXISTS (SELECT * FROM Tots WHERE TotValue + Price = 3.35) UPDATE Tots SET Cnt=8 WHERE Id=2");

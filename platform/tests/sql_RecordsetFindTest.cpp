@@ -13,6 +13,7 @@ class SqlRecordsetFind : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute("CREATE TABLE Keyed (PLU BIGINT NOT NULL PRIMARY KEY, Barcode VARCHAR(20) NULL, Dept INT NULL, "
                  "CONSTRAINT KeyedBarcode UNIQUE (Barcode))");
     conn.Execute("CREATE INDEX KeyedDept ON Keyed (Dept)");

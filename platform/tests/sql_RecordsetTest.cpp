@@ -11,6 +11,7 @@ class SqlRecordset : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute("CREATE TABLE Servers (ID INT IDENTITY(1,1) NOT NULL, SrvNo INTEGER NOT NULL, "
                  "Name VARCHAR(20) NOT NULL DEFAULT ('Server'), Code CHAR(3) NOT NULL DEFAULT ('X'), "
                  "Wage MONEY NOT NULL DEFAULT (0), Active BIT NOT NULL DEFAULT (1), Started DATETIME NULL, "

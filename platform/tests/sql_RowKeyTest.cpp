@@ -18,6 +18,7 @@ class SqlRowKey : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute("CREATE TABLE Keyed (PLU BIGINT NOT NULL CONSTRAINT PK_Keyed PRIMARY KEY, Descr VARCHAR(20) NULL, "
                  "Price MONEY NULL)");
     conn.Execute("CREATE TABLE Indexed (PLU BIGINT NOT NULL, Descr VARCHAR(20) NULL, Price MONEY NULL)");

@@ -8,14 +8,18 @@ class SqlSemantics : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
+    if (IsSkipped()) return;
     conn.Execute("CREATE TABLE Depts (DptNo INTEGER NOT NULL, Name VARCHAR(10) NOT NULL DEFAULT ('Dept'), "
                  "Code CHAR(4) NOT NULL DEFAULT (''), Price MONEY NOT NULL DEFAULT (0), Rate DECIMAL(5,2) NULL, "
                  "Flag BIT NOT NULL DEFAULT (0), Weight FLOAT(24) NULL, Stamp DATETIME NULL, Pic IMAGE NULL, "
                  "CONSTRAINT DeptsPrimary PRIMARY KEY (DptNo))");
   }
 };
+// The tests that hold on both engines.
+class SqlSemanticsEngines : public OnBothEngines<SqlSemantics> {};
+BRENLO_SQL_ON_BOTH_ENGINES(SqlSemanticsEngines);
 
-TEST_F(SqlSemantics, TextComparisonIgnoresCaseAndTrailingBlanks) {
+TEST_P(SqlSemanticsEngines, TextComparisonIgnoresCaseAndTrailingBlanks) {
   conn.Execute("INSERT Depts (DptNo, Name) VALUES (1, 'beta') INSERT Depts (DptNo, Name) VALUES (2, 'Alpha  ') "
                "INSERT Depts (DptNo, Name) VALUES (3, 'GAMMA')");
   struct Case { const char* where; int count; };
@@ -68,7 +72,7 @@ TEST_F(SqlSemantics, MoneyAndDecimalAreExact) {
   EXPECT_EQ(Value("SELECT DptNo FROM Depts").AsI4(), 2);
 }
 
-TEST_F(SqlSemantics, BitReadsAsTrue) {
+TEST_P(SqlSemanticsEngines, BitReadsAsTrue) {
   conn.Execute("INSERT Depts (DptNo, Flag) VALUES (1, 1) INSERT Depts (DptNo, Flag) VALUES (2, 0)");
   Variant on = Value("SELECT Flag FROM Depts WHERE DptNo=1");
   EXPECT_EQ(on.Type(), VarType::Bool);
@@ -77,7 +81,7 @@ TEST_F(SqlSemantics, BitReadsAsTrue) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Depts WHERE Flag=1").AsI4(), 1);
 }
 
-TEST_F(SqlSemantics, CharPadsAndLongTextsFail) {
+TEST_P(SqlSemanticsEngines, CharPadsAndLongTextsFail) {
   conn.Execute("INSERT Depts (DptNo, Name, Code) VALUES (1, 'Ten chars!', 'AB')");
   EXPECT_EQ(Value("SELECT Code FROM Depts").AsText(), "AB  ");
   EXPECT_EQ(Value("SELECT Name FROM Depts").AsText(), "Ten chars!");
@@ -102,7 +106,7 @@ TEST_F(SqlSemantics, FloatLiteralsIntoDatesCountFrom1900) {
   ExpectFailure("UPDATE Depts SET Stamp='not a date'", 241);
 }
 
-TEST_F(SqlSemantics, HexLiteralsAndSinglePrecision) {
+TEST_P(SqlSemanticsEngines, HexLiteralsAndSinglePrecision) {
   // A change script splits long literals over lines that are joined without a separator.
   conn.Execute(std::string("INSERT Depts (DptNo, Pic, Weight) VALUES (1, 0x00FF10") + "AB7F, 0.1)");
   Variant pic = Value("SELECT Pic FROM Depts");
@@ -113,7 +117,7 @@ TEST_F(SqlSemantics, HexLiteralsAndSinglePrecision) {
   EXPECT_EQ(w.RawDouble(), static_cast<double>(0.1f));
 }
 
-TEST_F(SqlSemantics, IdentityNumbersRowsAndIdentityInsert) {
+TEST_P(SqlSemanticsEngines, IdentityNumbersRowsAndIdentityInsert) {
   conn.Execute("CREATE TABLE Customers (ID INT IDENTITY(1,1) NOT NULL, LastName VARCHAR(30) NOT NULL DEFAULT (''))");
   conn.Execute("INSERT Customers ([LastName]) VALUES ('Default Customer') INSERT Customers (LastName) VALUES ('B')");
   EXPECT_EQ(Value("SELECT ID FROM Customers WHERE LastName='B'").AsI4(), 2);

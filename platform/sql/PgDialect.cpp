@@ -1,0 +1,711 @@
+// Translation of the system's T-SQL statements into PostgreSQL text.
+#include "platform/sql/PgDialect.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "platform/sql/PgSession.h"
+#include "platform/sql/ServerError.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+// Text of the system (Windows-1252) in the server's quotes, the quote doubled inside.
+std::string Quote(const std::string& cp1252, char quote, bool lower) {
+  std::string out(1, quote);
+  for (char c : brenlo::text::Cp1252ToUtf8(cp1252)) {
+    out += (lower && c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (c == quote) out += quote;
+  }
+  return out + quote;
+}
+
+// A name that keeps its letters on the server (constraints and indexes, whose names messages give).
+std::string KeptName(const std::string& name) { return Quote(name, '"', false); }
+
+}  // namespace
+
+std::string PgName(const std::string& name) { return Quote(name, '"', true); }
+
+std::string PgLiteral(const std::string& cp1252) { return Quote(cp1252, '\'', false); }
+
+std::string PgType(const ColumnType& type) {
+  switch (type.kind) {
+    case ColKind::Int: return "integer";
+    case ColKind::SmallInt: case ColKind::TinyInt: case ColKind::Bit: return "smallint";
+    case ColKind::BigInt: return "bigint";
+    case ColKind::Decimal: return "numeric(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
+    case ColKind::Money: return "numeric(19,4)";
+    case ColKind::SmallMoney: return "numeric(10,4)";
+    case ColKind::Float: return "double precision";
+    case ColKind::Real: return "real";
+    case ColKind::DateTime: return "timestamp(3)";
+    case ColKind::Char: case ColKind::VarChar: case ColKind::Text: return "bpchar COLLATE brenlo_ci";
+    case ColKind::Binary: case ColKind::VarBinary: case ColKind::Image: return "bytea";
+  }
+  return "text";
+}
+
+std::string PgColumnComment(const std::string& name, const ColumnType& type, const std::string& defaultName) {
+  return name + "\t" + type.ToSql() + (defaultName.empty() ? std::string() : "\t" + defaultName);
+}
+
+bool ParsePgColumnComment(const std::string& comment, std::string& name, ColumnType& type, std::string& defaultName) {
+  const size_t tab = comment.find('\t');
+  if (tab == std::string::npos) return false;
+  const size_t tab2 = comment.find('\t', tab + 1);
+  name = comment.substr(0, tab);
+  defaultName = tab2 == std::string::npos ? std::string() : comment.substr(tab2 + 1);
+  return ParseColumnType(comment.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1), type);
+}
+
+std::string PgIndexName(const std::string& table, const std::string& index) {
+  std::string t = table;
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t + "$" + index;
+}
+
+namespace {
+
+bool IsTypeWord(const Token& k) {
+  static const char* kTypes[] = {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT", "DECIMAL", "NUMERIC",
+                                 "MONEY", "SMALLMONEY", "FLOAT", "REAL", "DATETIME", "SMALLDATETIME", "DATE",
+                                 "CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "TEXT", "NTEXT", "BINARY", "VARBINARY",
+                                 "IMAGE", "DOUBLE"};
+  if (!k.IsName()) return false;
+  for (const char* w : kTypes)
+    if (brenlo::text::EqualNoCase(k.text, w)) return true;
+  return false;
+}
+
+bool IsHint(const Token& k) {
+  return k.IsWord("NOLOCK") || k.IsWord("ROWLOCK") || k.IsWord("UPDLOCK") || k.IsWord("HOLDLOCK") ||
+         k.IsWord("READPAST") || k.IsWord("TABLOCK") || k.IsWord("TABLOCKX") || k.IsWord("PAGLOCK") || k.IsWord("INDEX");
+}
+
+class Writer {
+ public:
+  Writer(PgSession& s, const std::vector<Token>& t, const std::vector<Variant>* bound)
+      : s_(s), t_(t), bound_(bound) {}
+
+  PgStatement Statement(size_t b, size_t e) {
+    const Token& k = TokenAt(t_, b);
+    const Token& k1 = TokenAt(t_, b + 1);
+    if (k.IsWord("CREATE") && k1.IsWord("TABLE")) CreateTable(b, e);
+    else if (k.IsWord("CREATE")) CreateIndex(b, e);
+    else if (k.IsWord("ALTER") && k1.IsWord("TABLE")) AlterTable(b, e);
+    else if (k.IsWord("DROP") && k1.IsWord("INDEX")) DropIndex(b, e);
+    else if (k.IsWord("EXEC") || k.IsWord("EXECUTE")) Exec(b, e);
+    else if (k.IsWord("TRUNCATE")) {
+      Put("TRUNCATE TABLE");
+      Emit(b + 2, e);
+    } else {
+      out_.select = k.IsWord("SELECT");
+      if (k.IsWord("INSERT")) CheckInsert(b, e);
+      Emit(b, e);
+    }
+    out_.changesSchema = !(k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE"));
+    return std::move(out_);
+  }
+
+  // INSERT [INTO] T [(columns)] VALUES (...): SQL Server's checks of the counts, which the server
+  // would not make (it fills missing trailing columns with their defaults).
+  void CheckInsert(size_t b, size_t e) {
+    size_t i = b + 1;
+    if (TokenAt(t_, i).IsWord("INTO")) ++i;
+    const std::string table = TableName(i);
+    size_t listed = 0;
+    if (TokenAt(t_, i).IsOp("(")) {
+      const size_t end = GroupEnd(i);
+      listed = Commas(i + 1, end - 1).size() + 1;
+      i = end;
+    }
+    const PgTable* info = s_.IdentityInsertTable().empty() ? nullptr : s_.Table(table);
+    if (info && brenlo::text::EqualNoCase(info->pgName, s_.IdentityInsertTable())) {
+      // IDENTITY_INSERT ON: the identity column must be given, and its value is taken.
+      bool named = false;
+      if (listed > 0)
+        for (size_t j = b; j < i; ++j)
+          for (const PgColumn& c : info->columns)
+            named = named || (c.identity && t_[j].IsName() && brenlo::text::EqualNoCase(t_[j].text, c.name));
+      if (!named)
+        ThrowServer(545, "Explicit value must be specified for identity column in table '%s' either when IDENTITY_INSERT is set to ON or when a replication user is inserting into a NOT FOR REPLICATION identity column.",
+                    info->name.c_str());
+      overrideAt_ = i;
+    }
+    if (!TokenAt(t_, i).IsWord("VALUES") || !TokenAt(t_, i + 1).IsOp("(")) return;
+    const size_t end = GroupEnd(i + 1);
+    if (end != e) return;  // several rows: the server checks their counts
+    const size_t values = Commas(i + 2, end - 1).size() + 1;
+    if (listed > 0) {
+      if (listed > values) ThrowServer(109, "There are more columns in the INSERT statement than values specified in the VALUES clause.");
+      if (listed < values) ThrowServer(110, "There are fewer columns in the INSERT statement than values specified in the VALUES clause.");
+      return;
+    }
+    if (!info) info = s_.Table(table);
+    if (!info) return;  // the server reports the unknown table
+    size_t columns = 0;
+    for (const PgColumn& c : info->columns) columns += c.identity ? 0 : 1;
+    if (values != columns && values != info->columns.size())
+      ThrowServer(213, "Column name or number of supplied values does not match table definition.");
+  }
+
+  PgStatement Condition(size_t b, size_t e) {
+    Put("SELECT CASE WHEN");
+    Emit(b, e);
+    Put("THEN 1 ELSE 0 END");
+    return std::move(out_);
+  }
+
+ private:
+  // ---- output ----
+  void Put(const std::string& text) {
+    if (!out_.sql.empty() && !text.empty()) {
+      const char last = out_.sql.back();
+      const char first = text.front();
+      if (last != '(' && last != '.' && last != ' ' && first != ')' && first != ',' && first != '.') out_.sql += ' ';
+    }
+    out_.sql += text;
+  }
+
+  std::string Bound() {
+    if (!bound_ || nextBound_ >= bound_->size()) ThrowServer(102, "Incorrect syntax near '?'.");
+    out_.params.push_back((*bound_)[nextBound_++]);
+    return "$" + std::to_string(out_.params.size());
+  }
+
+  // The end of the parenthesised group that starts at i (i at "(").
+  size_t GroupEnd(size_t i) const {
+    int depth = 0;
+    for (; i < t_.size() && TokenAt(t_, i).kind != Token::End; ++i) {
+      if (t_[i].IsOp("(")) ++depth;
+      else if (t_[i].IsOp(")") && --depth == 0) return i + 1;
+    }
+    ThrowServer(102, "Incorrect syntax near the end of the batch.");
+  }
+
+  // Top-level comma positions between from and to.
+  std::vector<size_t> Commas(size_t from, size_t to) const {
+    std::vector<size_t> out;
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+      if (t_[i].IsOp("(")) ++depth;
+      else if (t_[i].IsOp(")")) --depth;
+      else if (depth == 0 && t_[i].IsOp(",")) out.push_back(i);
+    }
+    return out;
+  }
+
+  // A declared type at i: its text parsed; i moves past it.
+  ColumnType Type(size_t& i) const {
+    std::string text = TokenAt(t_, i).text;
+    if (TokenAt(t_, i).IsWord("DOUBLE") && TokenAt(t_, i + 1).IsWord("PRECISION")) {
+      text = "FLOAT";
+      ++i;
+    }
+    ++i;
+    if (TokenAt(t_, i).IsOp("(")) {
+      const size_t end = GroupEnd(i);
+      for (; i < end; ++i) text += TokenAt(t_, i).text;
+    }
+    ColumnType type;
+    if (brenlo::text::EqualNoCase(text, "DATE") || brenlo::text::EqualNoCase(text, "SMALLDATETIME")) text = "DATETIME";
+    if (!ParseColumnType(text, type)) ThrowServer(2715, "Column, parameter, or variable: Cannot find data type %s.", text.c_str());
+    return type;
+  }
+
+  // A name chain at i ("dbo.T", "DB.dbo.T", "DB..T", "a.Col"): the database and owner parts dropped.
+  size_t Name(size_t i) {
+    std::vector<std::string> parts;
+    size_t j = i;
+    while (true) {
+      if (TokenAt(t_, j).IsName()) parts.push_back(TokenAt(t_, j++).text);
+      else parts.push_back("");
+      if (!TokenAt(t_, j).IsOp(".")) break;
+      ++j;
+      if (!(TokenAt(t_, j).IsName() || TokenAt(t_, j).IsOp(".") || TokenAt(t_, j).IsOp("*"))) break;
+      if (TokenAt(t_, j).IsOp("*")) {
+        std::string text;
+        for (const std::string& p : parts) text += (text.empty() ? "" : ".") + PgName(p);
+        Put(text + ".*");
+        return j + 1;
+      }
+    }
+    if (parts.size() >= 3) {
+      if (!parts[0].empty() && !brenlo::text::EqualNoCase(parts[0], s_.CurrentName()))
+        ThrowServer(50000, "A query that names the database %s can run only on a connection to it on this server.",
+                    parts[0].c_str());
+      parts.erase(parts.begin(), parts.begin() + 2);
+    } else if (parts.size() == 2 && brenlo::text::EqualNoCase(parts[0], "dbo")) {
+      parts.erase(parts.begin());
+    }
+    std::string text;
+    for (const std::string& p : parts) {
+      const std::string n = PgName(p);
+      out_.names[n.substr(1, n.size() - 2)] = p;
+      text += (text.empty() ? "" : ".") + n;
+    }
+    Put(text);
+    return j;
+  }
+
+  // Tokens [from, to) of an expression or a data statement.
+  void Emit(size_t from, size_t to) {
+    std::map<int, std::string> limits;  // TOP of the select at each depth
+    int depth = 0;
+    for (size_t i = from; i < to;) {
+      const Token& k = t_[i];
+      const Token& k1 = TokenAt(t_, i + 1);
+      if (i == overrideAt_) Put("OVERRIDING SYSTEM VALUE");
+      switch (k.kind) {
+        case Token::String: Put(PgLiteral(k.text)); ++i; continue;
+        case Token::Hex: Put("'\\x" + k.text + "'::bytea"); ++i; continue;
+        case Token::Param: Put(Bound()); ++i; continue;
+        case Token::Integer: case Token::Number: Put(k.text); ++i; continue;
+        case Token::Variable:
+          if (brenlo::text::EqualNoCase(k.text, "@@IDENTITY")) {
+            Put("scope_identity()");
+            ++i;
+            continue;
+          }
+          ThrowServer(137, "Must declare the scalar variable \"%s\".", k.text.c_str());
+        case Token::Op:
+          if (k.IsOp("(")) ++depth;
+          if (k.IsOp(")")) {
+            auto it = limits.find(depth);
+            if (it != limits.end()) {
+              Put(it->second);
+              limits.erase(it);
+            }
+            --depth;
+          }
+          Put(k.text);
+          ++i;
+          continue;
+        case Token::End: i = to; continue;
+        case Token::Quoted: i = Name(i); continue;
+        case Token::Word: break;
+      }
+      if (k.IsWord("TOP")) {
+        size_t j = i + 1;
+        std::string n;
+        if (TokenAt(t_, j).IsOp("(")) {
+          const size_t end = GroupEnd(j);
+          Writer inner(s_, t_, bound_);
+          inner.nextBound_ = nextBound_;
+          inner.Emit(j + 1, end - 1);
+          for (Variant& v : inner.out_.params) out_.params.push_back(v);
+          nextBound_ = inner.nextBound_;
+          n = inner.out_.sql;
+          j = end;
+        } else {
+          n = TokenAt(t_, j).kind == Token::Param ? Bound() : TokenAt(t_, j).text;
+          ++j;
+        }
+        limits[depth] = "LIMIT " + n;
+        i = j;
+        continue;
+      }
+      if (k.IsWord("LIKE") || (k.IsWord("NOT") && k1.IsWord("LIKE"))) { i = Like(i); continue; }
+      if (k.IsWord("INSERT") && !k1.IsWord("INTO")) { Put("INSERT INTO"); ++i; continue; }
+      if (k.IsWord("DELETE") && !k1.IsWord("FROM")) { Put("DELETE FROM"); ++i; continue; }
+      if (k.IsWord("WITH") && k1.IsOp("(") && IsHint(TokenAt(t_, i + 2))) { i = GroupEnd(i + 1); continue; }
+      if (k.IsWord("CONVERT") && k1.IsOp("(")) { i = Convert(i); continue; }
+      if (k.IsWord("CAST") && k1.IsOp("(")) { i = Cast(i); continue; }
+      if (k.IsWord("AS") && k1.IsName() && !IsTypeWord(k1)) {
+        // An alias keeps its letter case as the field's name.
+        Put("AS \"" + brenlo::text::Cp1252ToUtf8(k1.text) + "\"");
+        i += 2;
+        continue;
+      }
+      if (k.IsWord("AS") && k1.kind == Token::String) {
+        Put("AS \"" + brenlo::text::Cp1252ToUtf8(k1.text) + "\"");
+        i += 2;
+        continue;
+      }
+      if (IsStatementKeyword(k) || !IsNameStart(i)) {
+        Put(k.text);
+        ++i;
+        continue;
+      }
+      i = Name(i);
+    }
+    for (auto it = limits.rbegin(); it != limits.rend(); ++it) Put(it->second);
+  }
+
+  // A bare word that names something rather than being a keyword or a function.
+  bool IsNameStart(size_t i) const {
+    static const char* kKeywords[] = {
+        "AND", "OR", "NOT", "NULL", "IS", "IN", "LIKE", "BETWEEN", "EXISTS", "FROM", "WHERE", "GROUP", "BY",
+        "ORDER", "HAVING", "ASC", "DESC", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS",
+        "UNION", "ALL", "DISTINCT", "CASE", "WHEN", "THEN", "ELSE", "END", "INTO", "VALUES", "SET", "DEFAULT",
+        "ESCAPE", "ANY", "SOME", "TABLE", "COLUMN", "CONSTRAINT", "PRIMARY", "KEY", "UNIQUE", "CHECK",
+        "REFERENCES", "FOREIGN", "ADD", "INDEX", "TRUE", "FALSE"};
+    const Token& k = t_[i];
+    for (const char* w : kKeywords)
+      if (k.IsWord(w)) return false;
+    // The table of INSERT INTO T (columns), FROM T, UPDATE T.
+    const Token& prev = i > 0 ? t_[i - 1] : t_.back();
+    if (prev.IsWord("INTO") || prev.IsWord("INSERT") || prev.IsWord("UPDATE") || prev.IsWord("FROM") || prev.IsWord("JOIN"))
+      return true;
+    // A function call keeps its bare name (the server's functions, or the ones each database has).
+    return !TokenAt(t_, i + 1).IsOp("(");
+  }
+
+  // LIKE on the case-blind texts: the server's LIKE refuses their collation, so the pattern becomes a
+  // case-blind regular expression (T-SQL's [...] classes included) on the value without its trailing
+  // blanks, or ILIKE for a bound pattern.
+  size_t Like(size_t i) {
+    const bool negated = t_[i].IsWord("NOT");
+    if (negated) ++i;
+    const Token& p = TokenAt(t_, i + 1);
+    if (p.kind != Token::String) {
+      Put(std::string("COLLATE \"und-x-icu\"") + (negated ? " NOT ILIKE" : " ILIKE"));
+      return i + 1;
+    }
+    std::string re = "^";
+    const std::string& text = p.text;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char c = text[k];
+      if (c == '%') re += ".*";
+      else if (c == '_') re += '.';
+      else if (c == '[') {
+        const size_t close = text.find(']', k + 1);
+        if (close == std::string::npos) { re += "\\["; continue; }
+        std::string cls = text.substr(k + 1, close - k - 1);
+        if (!cls.empty() && cls[0] == '^') cls = "^" + cls.substr(1);
+        std::string escaped;
+        for (char x : cls) {
+          if (x == '\\' || x == ']') escaped += '\\';
+          escaped += x;
+        }
+        re += "[" + escaped + "]";
+        k = close;
+      } else {
+        if (std::strchr(".^$*+?()[]{}|\\", c)) re += '\\';
+        re += c;
+      }
+    }
+    re += " *$";  // the value's trailing blanks, which SQL Server's LIKE passes over
+    Put(std::string("COLLATE \"und-x-icu\"") + (negated ? " !~*" : " ~*") + " " + PgLiteral(re));
+    return i + 2;
+  }
+
+  size_t Convert(size_t i) {
+    const size_t end = GroupEnd(i + 1);
+    std::vector<size_t> commas = Commas(i + 2, end - 1);
+    if (commas.empty()) ThrowServer(102, "Incorrect syntax near 'CONVERT'.");
+    size_t ti = i + 2;
+    const ColumnType type = Type(ti);
+    Put("CAST(");
+    Emit(commas[0] + 1, commas.size() > 1 ? commas[1] : end - 1);
+    Put("AS " + CastType(type) + ")");
+    return end;
+  }
+
+  size_t Cast(size_t i) {
+    const size_t end = GroupEnd(i + 1);
+    size_t as = 0;
+    int depth = 0;
+    for (size_t j = i + 2; j < end - 1; ++j) {
+      if (t_[j].IsOp("(")) ++depth;
+      else if (t_[j].IsOp(")")) --depth;
+      else if (depth == 0 && t_[j].IsWord("AS")) as = j;
+    }
+    if (!as) ThrowServer(102, "Incorrect syntax near 'CAST'.");
+    size_t ti = as + 1;
+    const ColumnType type = Type(ti);
+    Put("CAST(");
+    Emit(i + 2, as);
+    Put("AS " + CastType(type) + ")");
+    return end;
+  }
+
+  // A cast to a text type of a length cuts the value as SQL Server's does.
+  static std::string CastType(const ColumnType& type) {
+    if (type.kind == ColKind::Char && type.length > 0) return "char(" + std::to_string(type.length) + ")";
+    if (type.IsText() && type.length > 0) return "varchar(" + std::to_string(type.length) + ")";
+    return PgType(type);
+  }
+
+  // ---- definitions ----
+  // A table's name chain at i ("T", "dbo.T", "DB.dbo.T"): its last part; i moves past it.
+  std::string TableName(size_t& i) {
+    std::string name;
+    while (TokenAt(t_, i).IsName()) {
+      name = TokenAt(t_, i++).text;
+      if (!TokenAt(t_, i).IsOp(".")) break;
+      while (TokenAt(t_, i).IsOp(".")) ++i;
+    }
+    if (name.empty()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
+    return name;
+  }
+
+  // A column definition [b, e) of CREATE TABLE or ALTER TABLE ADD.
+  void Column(const std::string& table, size_t b, size_t e) {
+    const std::string name = t_[b].text;
+    size_t i = b + 1;
+    if (!IsTypeWord(TokenAt(t_, i))) ThrowServer(2715, "Column, parameter, or variable #1: Cannot find data type %s.", TokenAt(t_, i).text.c_str());
+    const ColumnType type = Type(i);
+    Put(PgName(name) + " " + PgType(type));
+    std::string defaultName;
+    while (i < e) {
+      const Token& k = t_[i];
+      if (k.IsWord("IDENTITY")) {
+        std::string seed = "1", step = "1";
+        ++i;
+        if (TokenAt(t_, i).IsOp("(")) {
+          const size_t end = GroupEnd(i);
+          std::vector<std::string> nums;
+          std::string cur;
+          for (size_t j = i + 1; j < end - 1; ++j) {
+            if (t_[j].IsOp(",")) { nums.push_back(cur); cur.clear(); }
+            else cur += t_[j].text;
+          }
+          nums.push_back(cur);
+          if (nums.size() == 2) { seed = nums[0]; step = nums[1]; }
+          i = end;
+        }
+        // ALWAYS: an explicit value is refused unless IDENTITY_INSERT is on, as on SQL Server.
+        Put("GENERATED ALWAYS AS IDENTITY (START WITH " + seed + " INCREMENT BY " + step + ")");
+        continue;
+      }
+      if (k.IsWord("CONSTRAINT") && TokenAt(t_, i + 2).IsWord("DEFAULT")) {
+        defaultName = TokenAt(t_, i + 1).text;
+        i += 2;
+        continue;
+      }
+      if (k.IsWord("DEFAULT")) {
+        size_t j = i + 1;
+        // The default runs to the next constraint word.
+        while (j < e && !(t_[j].IsWord("NOT") || t_[j].IsWord("NULL") || t_[j].IsWord("CONSTRAINT") ||
+                          t_[j].IsWord("PRIMARY") || t_[j].IsWord("UNIQUE") || t_[j].IsWord("CHECK"))) {
+          if (t_[j].IsOp("(")) j = GroupEnd(j);
+          else ++j;
+        }
+        Put("DEFAULT");
+        Emit(i + 1, j);
+        i = j;
+        continue;
+      }
+      if (k.IsWord("CLUSTERED") || k.IsWord("NONCLUSTERED") || k.IsWord("ROWGUIDCOL")) { ++i; continue; }
+      if (k.IsWord("COLLATE")) { i += 2; continue; }
+      Put(k.text);
+      ++i;
+    }
+    if ((type.IsText() || type.IsBinary()) && type.length > 0 && type.kind != ColKind::Text && type.kind != ColKind::Image)
+      Put("CONSTRAINT " + PgName("len$" + name) + " CHECK (" + (type.IsText() ? "length(" : "octet_length(") + PgName(name) +
+          ") <= " + std::to_string(type.length) + ")");
+    out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(name) + " IS " +
+                         PgLiteral(PgColumnComment(name, type, defaultName)));
+  }
+
+  // A table constraint [b, e): PRIMARY KEY / UNIQUE with their storage words and column orders dropped.
+  void TableConstraint(size_t b, size_t e) {
+    for (size_t i = b; i < e;) {
+      const Token& k = t_[i];
+      if (k.IsWord("CLUSTERED") || k.IsWord("NONCLUSTERED") || k.IsWord("ASC") || k.IsWord("DESC")) { ++i; continue; }
+      if (k.IsWord("WITH") || (k.IsWord("ON") && (TokenAt(t_, i + 1).IsWord("PRIMARY") || TokenAt(t_, i + 1).kind == Token::Quoted))) break;
+      if (k.IsWord("CONSTRAINT") && TokenAt(t_, i + 1).IsName()) {
+        // Constraint names keep their letters: the server's duplicate-key messages give them.
+        Put("CONSTRAINT " + KeptName(TokenAt(t_, i + 1).text));
+        i += 2;
+        continue;
+      }
+      if (k.IsName() && !IsStatementKeyword(k) && IsNameStart(i)) {
+        i = Name(i);
+        continue;
+      }
+      Put(k.text);
+      ++i;
+    }
+  }
+
+  bool IsConstraintStart(size_t i) const {
+    const Token& k = t_[i];
+    return k.IsWord("CONSTRAINT") || k.IsWord("PRIMARY") || k.IsWord("UNIQUE") || k.IsWord("CHECK") || k.IsWord("FOREIGN");
+  }
+
+  void CreateTable(size_t b, size_t e) {
+    size_t i = b + 2;
+    const std::string table = TableName(i);
+    if (!TokenAt(t_, i).IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
+    const size_t end = GroupEnd(i);
+    if (end > e) ThrowServer(102, "Incorrect syntax near the end of the batch.");
+    Put("CREATE TABLE " + PgName(table) + " (");
+    size_t from = i + 1;
+    std::vector<size_t> commas = Commas(from, end - 1);
+    commas.push_back(end - 1);
+    for (size_t c = 0; c < commas.size(); ++c) {
+      if (c > 0) Put(",");
+      if (IsConstraintStart(from)) TableConstraint(from, commas[c]);
+      else Column(table, from, commas[c]);
+      from = commas[c] + 1;
+    }
+    Put(")");
+    out_.after.insert(out_.after.begin(), "COMMENT ON TABLE " + PgName(table) + " IS " + PgLiteral(table));
+  }
+
+  // CREATE [UNIQUE] [CLUSTERED] INDEX name ON table (columns): index names are the table's own.
+  void CreateIndex(size_t b, size_t e) {
+    size_t i = b + 1;
+    bool unique = false;
+    for (; i < e && !t_[i].IsWord("INDEX"); ++i) {
+      if (t_[i].IsWord("UNIQUE")) unique = true;
+      else if (!(t_[i].IsWord("CLUSTERED") || t_[i].IsWord("NONCLUSTERED")))
+        ThrowServer(50000, "CREATE %s is not supported by this server.", t_[i].text.c_str());
+    }
+    const std::string index = TokenAt(t_, i + 1).text;
+    i += 2;
+    if (!TokenAt(t_, i).IsWord("ON")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
+    ++i;
+    const std::string table = TableName(i);
+    Put(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + KeptName(PgIndexName(table, index)) + " ON " + PgName(table));
+    const size_t end = TokenAt(t_, i).IsOp("(") ? GroupEnd(i) : i;
+    TableConstraint(i, end);
+  }
+
+  void DropIndex(size_t b, size_t e) {
+    // DROP INDEX table.index [, ...]
+    Put("DROP INDEX");
+    std::vector<size_t> commas = Commas(b + 2, e);
+    commas.push_back(e);
+    size_t from = b + 2;
+    for (size_t c = 0; c < commas.size(); ++c) {
+      std::vector<std::string> parts;
+      for (size_t j = from; j < commas[c]; ++j)
+        if (t_[j].IsName()) parts.push_back(t_[j].text);
+      if (parts.size() < 2) ThrowServer(159, "Must specify the table name and index name for the DROP INDEX statement.");
+      if (c > 0) Put(",");
+      Put(KeptName(PgIndexName(parts[parts.size() - 2], parts.back())));
+      from = commas[c] + 1;
+    }
+  }
+
+  void AlterTable(size_t b, size_t e) {
+    size_t i = b + 2;
+    const std::string table = TableName(i);
+    if (TokenAt(t_, i).IsWord("WITH")) i += 2;  // WITH CHECK / NOCHECK
+    const Token& verb = TokenAt(t_, i);
+    Put("ALTER TABLE " + PgName(table));
+    if (verb.IsWord("ADD")) {
+      std::vector<size_t> commas = Commas(i + 1, e);
+      commas.push_back(e);
+      size_t from = i + 1;
+      for (size_t c = 0; c < commas.size(); ++c) {
+        if (c > 0) Put(",");
+        if (IsConstraintStart(from)) {
+          Put("ADD");
+          TableConstraint(from, commas[c]);
+        } else {
+          Put("ADD COLUMN");
+          Column(table, from, commas[c]);
+        }
+        from = commas[c] + 1;
+      }
+      return;
+    }
+    if (verb.IsWord("ALTER") && TokenAt(t_, i + 1).IsWord("COLUMN")) {
+      const std::string column = TokenAt(t_, i + 2).text;
+      size_t ti = i + 3;
+      const ColumnType type = Type(ti);
+      const PgTable* info = s_.Table(table);
+      const int at = info ? info->Find(column) : -1;
+      if (at < 0) ThrowServer(4924, "ALTER TABLE ALTER COLUMN failed because column '%s' does not exist in table '%s'.", column.c_str(), table.c_str());
+      const PgColumn& col = info->columns[static_cast<size_t>(at)];
+      const std::string n = PgName(col.pgName);
+      Put("DROP CONSTRAINT IF EXISTS " + PgName("len$" + col.pgName) + ", ALTER COLUMN " + n + " TYPE " + PgType(type) +
+          " USING " + n + "::" + PgType(type));
+      if (TokenAt(t_, ti).IsWord("NOT")) Put(", ALTER COLUMN " + n + " SET NOT NULL");
+      else if (TokenAt(t_, ti).IsWord("NULL")) Put(", ALTER COLUMN " + n + " DROP NOT NULL");
+      if ((type.IsText() || type.IsBinary()) && type.length > 0 && type.kind != ColKind::Text && type.kind != ColKind::Image)
+        Put(", ADD CONSTRAINT " + PgName("len$" + col.pgName) + " CHECK (" + (type.IsText() ? "length(" : "octet_length(") + n +
+            ") <= " + std::to_string(type.length) + ")");
+      out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + n + " IS " +
+                           PgLiteral(PgColumnComment(col.name, type, col.defaultName)));
+      return;
+    }
+    if (verb.IsWord("DROP") && TokenAt(t_, i + 1).IsWord("CONSTRAINT")) {
+      // A default's name is kept in its column's description: dropping it drops the column's default.
+      const std::string name = TokenAt(t_, i + 2).text;
+      if (const PgTable* info = s_.Table(table)) {
+        for (const PgColumn& col : info->columns) {
+          if (!brenlo::text::EqualNoCase(col.defaultName, name)) continue;
+          Put("ALTER COLUMN " + PgName(col.pgName) + " DROP DEFAULT");
+          out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(col.pgName) + " IS " +
+                               PgLiteral(PgColumnComment(col.name, col.type, std::string())));
+          return;
+        }
+      }
+      Put("DROP CONSTRAINT " + KeptName(s_.ConstraintName(table, name)));
+      return;
+    }
+    Emit(i, e);
+  }
+
+  // EXEC sp_rename 'Table.Old', 'New' [, 'COLUMN'] and 'Old', 'New'; other system procedures mean
+  // nothing on this server.
+  void Exec(size_t b, size_t e) {
+    size_t i = b + 1;
+    std::string proc;
+    while (i < e && (t_[i].IsName() || t_[i].IsOp("."))) {
+      if (t_[i].IsName()) proc = t_[i].text;
+      ++i;
+    }
+    if (!brenlo::text::EqualNoCase(proc, "sp_rename")) {
+      const std::string upper = brenlo::text::ToUpper(proc);
+      if (upper.rfind("SP_", 0) == 0 || upper.rfind("XP_", 0) == 0) {
+        out_.sql = "SELECT 1";
+        return;
+      }
+      ThrowServer(2812, "Could not find stored procedure '%s'.", proc.c_str());
+    }
+    std::vector<std::string> args;
+    for (; i < e; ++i)
+      if (t_[i].kind == Token::String || t_[i].IsName()) args.push_back(t_[i].text);
+    if (args.size() < 2) ThrowServer(201, "Procedure or function 'sp_rename' expects parameter '@newname', which was not supplied.");
+    const size_t dot = args[0].rfind('.');
+    if (dot != std::string::npos && (args.size() < 3 || brenlo::text::EqualNoCase(args[2], "COLUMN"))) {
+      const std::string table = args[0].substr(args[0].rfind('.', dot - 1) == std::string::npos ? 0 : args[0].rfind('.', dot - 1) + 1,
+                                               dot - (args[0].rfind('.', dot - 1) == std::string::npos ? 0 : args[0].rfind('.', dot - 1) + 1));
+      const std::string column = args[0].substr(dot + 1);
+      const PgTable* info = s_.Table(table);
+      const int at = info ? info->Find(column) : -1;
+      if (at < 0) ThrowServer(15248, "Either the parameter @objname is ambiguous or the claimed @objtype (COLUMN) is wrong.");
+      const PgColumn& col = info->columns[static_cast<size_t>(at)];
+      Put("ALTER TABLE " + PgName(table) + " RENAME COLUMN " + PgName(col.pgName) + " TO " + PgName(args[1]));
+      out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(args[1]) + " IS " +
+                           PgLiteral(PgColumnComment(args[1], col.type, col.defaultName)));
+      return;
+    }
+    Put("ALTER TABLE " + PgName(args[0]) + " RENAME TO " + PgName(args[1]));
+    out_.after.push_back("COMMENT ON TABLE " + PgName(args[1]) + " IS " + PgLiteral(args[1]));
+  }
+
+  PgSession& s_;
+  const std::vector<Token>& t_;
+  const std::vector<Variant>* bound_;
+  size_t nextBound_ = 0;
+  size_t overrideAt_ = SIZE_MAX;  // the VALUES or SELECT of an INSERT that writes the identity column
+  PgStatement out_;
+};
+
+}  // namespace
+
+PgStatement TranslateForPg(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
+                           const std::vector<Variant>* bound) {
+  Writer w(session, t, bound);
+  return w.Statement(b, e);
+}
+
+PgStatement TranslatePgCondition(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
+                                 const std::vector<Variant>* bound) {
+  Writer w(session, t, bound);
+  return w.Condition(b, e);
+}
+
+}  // namespace brenlo::sql

@@ -1,0 +1,54 @@
+// T-SQL as the system writes it, translated into PostgreSQL text: [bracketed] and bare names (case-blind
+// on both servers: every name goes to the server in lower case), TOP(n) as LIMIT, 0x... literals as
+// bytea, '?' as $n with its value bound, INSERT/DELETE without INTO/FROM, table hints and storage
+// clauses dropped, CONVERT and CAST with the server's types, @@IDENTITY, the column types, IDENTITY,
+// defaults and length checks of the creation and upgrade statements. ISNULL, GETDATE, LEN, CHARINDEX,
+// IDENT_CURRENT and text '+' are functions and operators made in each database (PgSession).
+//
+// Column types on the server: texts are bpchar with a case-blind ICU collation (comparison and keys blind
+// to case and trailing blanks; LIKE as a case-blind regular expression) with a check of
+// their length; DECIMAL and MONEY numeric; BIT smallint; DATETIME timestamp(3); binary bytea. Each
+// column's comment keeps its name as written and its declared type, which the reader delivers.
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sql/ColumnType.h"
+#include "platform/sql/SqlLexer.h"
+#include "platform/sql/Variant.h"
+
+namespace brenlo::sql {
+
+class PgSession;
+
+struct PgStatement {
+  std::string sql;                 // UTF-8, parameters $1..$n
+  std::vector<Variant> params;
+  std::vector<std::string> after;  // statements that describe what this one created or changed
+  bool select = false;
+  bool changesSchema = false;
+  std::map<std::string, std::string> names;  // the server's name of each name written -> as written
+};
+
+// Translates tokens [b, e) of one statement; bound gives the values of its '?'s.
+PgStatement TranslateForPg(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
+                           const std::vector<Variant>* bound);
+// A search condition [b, e) of IF / WHILE as "SELECT CASE WHEN ... THEN 1 ELSE 0 END".
+PgStatement TranslatePgCondition(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
+                                 const std::vector<Variant>* bound);
+
+// A name as the server keeps it: lower case, double-quoted.
+std::string PgName(const std::string& name);
+// An index's name on the server, where index names belong to the schema: "table$Index".
+std::string PgIndexName(const std::string& table, const std::string& index);
+// A text literal for the server (UTF-8 of the system's Windows-1252 text, quotes doubled).
+std::string PgLiteral(const std::string& cp1252);
+// The server's type for a declared column type.
+std::string PgType(const ColumnType& type);
+// The comment that describes a column: its name as written, its declared type, its default's name.
+std::string PgColumnComment(const std::string& name, const ColumnType& type, const std::string& defaultName);
+bool ParsePgColumnComment(const std::string& comment, std::string& name, ColumnType& type, std::string& defaultName);
+
+}  // namespace brenlo::sql

@@ -1,0 +1,664 @@
+// The PostgreSQL engine: libpq connection, statements, values and SQL Server's error numbers.
+#include "platform/sql/PgSession.h"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sql/OleDate.h"
+#include "platform/sql/PgDialect.h"
+#include "platform/sql/ServerError.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+// The functions and operators of T-SQL that the translation leaves to the server, made in each new
+// database of the system.
+const char kPrepareSql[] = R"SQL(
+CREATE COLLATION brenlo_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+CREATE FUNCTION isnull(anycompatible, anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE($1, $2)';
+CREATE FUNCTION getdate() RETURNS timestamp(3) LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP(3)';
+CREATE FUNCTION len(text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length(rtrim($1))';
+CREATE FUNCTION str(float8, integer DEFAULT 10, integer DEFAULT 0) RETURNS text LANGUAGE sql IMMUTABLE AS
+  'SELECT CASE WHEN length(round($1::numeric, $3)::text) > $2 THEN repeat(''*'', $2) ELSE lpad(round($1::numeric, $3)::text, $2) END';
+CREATE FUNCTION charindex(text, text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT strpos($2, $1)';
+CREATE FUNCTION brenlo_concat(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2';
+CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = brenlo_concat);
+CREATE FUNCTION scope_identity() RETURNS bigint LANGUAGE plpgsql AS $$
+BEGIN RETURN lastval(); EXCEPTION WHEN OTHERS THEN RETURN NULL; END $$;
+CREATE FUNCTION ident_current(text) RETURNS bigint LANGUAGE plpgsql AS $$
+DECLARE seq text; v bigint;
+BEGIN
+  SELECT pg_get_serial_sequence(quote_ident(c.relname), a.attname) INTO seq FROM pg_class c
+    JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.relname = lower($1) AND a.attidentity <> ''
+    AND c.relnamespace = 'public'::regnamespace;
+  IF seq IS NULL THEN RETURN NULL; END IF;
+  EXECUTE 'SELECT last_value FROM ' || seq INTO v;
+  RETURN v;
+END $$;
+)SQL";
+
+const char kTableSql[] =
+    "SELECT c.oid, c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
+    "col_description(c.oid, a.attnum), a.attidentity <> '', a.attnotnull FROM pg_class c "
+    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "WHERE c.relkind = 'r' AND c.relnamespace = 'public'::regnamespace AND ";
+
+bool ValidName(const std::string& name) {
+  if (name.empty() || name.size() > 60) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+std::string Lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Field(const PGresult* r, int code) {
+  const char* v = PQresultErrorField(r, code);
+  return v ? v : "";
+}
+
+// A server failure as SQL Server's error.
+// kind: for a duplicate key, the kind of the constraint ('p', 'u', or 0 for a unique index).
+[[noreturn]] void ThrowPgError(const PGresult* r, const std::string& database, const std::map<std::string, std::string>* names,
+                               char kind) {
+  const std::string state = Field(r, PG_DIAG_SQLSTATE);
+  const std::string message = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_MESSAGE_PRIMARY));
+  const std::string table = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_TABLE_NAME));
+  const std::string column = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_COLUMN_NAME));
+  const std::string constraint = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_CONSTRAINT_NAME));
+  auto quoted = [&](const char* after) {
+    const size_t p = message.find(after);
+    if (p == std::string::npos) return std::string();
+    const size_t b = message.find('"', p);
+    const size_t e = b == std::string::npos ? b : message.find('"', b + 1);
+    if (e == std::string::npos) return std::string();
+    const std::string name = message.substr(b + 1, e - b - 1);
+    if (names) {
+      auto it = names->find(brenlo::text::Cp1252ToUtf8(name));
+      if (it != names->end()) return it->second;
+    }
+    return name;
+  };
+  if (state == "42P07" || state == "42710")
+    ThrowServer(2714, "There is already an object named '%s' in the database.", quoted("relation").c_str());
+  if (state == "42701") ThrowServer(2705, "Column names in each table must be unique. (%s)", message.c_str());
+  if (state == "23505") {
+    auto it = names ? names->find(table) : std::map<std::string, std::string>::const_iterator();
+    const std::string object = names && it != names->end() ? it->second : table;
+    if (kind == 'p')
+      ThrowServer(2627, "Violation of PRIMARY KEY constraint '%s'. Cannot insert duplicate key in object 'dbo.%s'.", constraint.c_str(), object.c_str());
+    if (kind == 'u')
+      ThrowServer(2627, "Violation of UNIQUE KEY constraint '%s'. Cannot insert duplicate key in object 'dbo.%s'.", constraint.c_str(), object.c_str());
+    const size_t dollar = constraint.find('$');
+    ThrowServer(2601, "Cannot insert duplicate key row in object 'dbo.%s' with unique index '%s'.", object.c_str(),
+                dollar == std::string::npos ? constraint.c_str() : constraint.substr(dollar + 1).c_str());
+  }
+  if (state == "23502")
+    ThrowServer(515, "Cannot insert the value NULL into column '%s', table '%s.dbo.%s'; column does not allow nulls.",
+                column.c_str(), database.c_str(), table.c_str());
+  if (state == "23514") {
+    if (constraint.rfind("len$", 0) == 0) ThrowServer(8152, "String or binary data would be truncated.");
+    ThrowServer(547, "The statement conflicted with the CHECK constraint \"%s\".", constraint.c_str());
+  }
+  if (state == "428C9") {
+    if (message.find("can only be updated to DEFAULT") != std::string::npos)
+      ThrowServer(8102, "Cannot update identity column '%s'.", quoted("column").c_str());
+    auto it = names ? names->find(table) : std::map<std::string, std::string>::const_iterator();
+    ThrowServer(544, "Cannot insert explicit value for identity column in table '%s' when IDENTITY_INSERT is set to OFF.",
+                (names && it != names->end() ? it->second : table).c_str());
+  }
+  if (state == "22001") ThrowServer(8152, "String or binary data would be truncated.");
+  if (state == "42P01") ThrowServer(208, "Invalid object name '%s'.", quoted("relation").c_str());
+  if (state == "42703") ThrowServer(207, "Invalid column name '%s'.", quoted("column").c_str());
+  if (state == "42702") ThrowServer(209, "Ambiguous column name '%s'.", quoted("column").c_str());
+  if (state == "42883" && message.rfind("function", 0) == 0)
+    ThrowServer(195, "'%s' is not a recognized built-in function name.", message.c_str());
+  if (state == "42883" || state == "42804") ThrowServer(402, "The data types are incompatible. (%s)", message.c_str());
+  if (state == "42601") ThrowServer(102, "Incorrect syntax near '%s'.", quoted("at or near").c_str());
+  if (state == "22003") ThrowServer(8115, "Arithmetic overflow error converting expression to data type numeric.");
+  if (state == "22012") ThrowServer(8134, "Divide by zero error encountered.");
+  if (state == "22007" || state == "22008")
+    ThrowServer(241, "Conversion failed when converting date and/or time from character string.");
+  if (state == "22P02") ThrowServer(245, "Conversion failed: %s", message.c_str());
+  if (state == "3D000") ThrowServer(911, "Database '%s' does not exist. Make sure that the name is entered correctly.", database.c_str());
+  if (state == "42P04") ThrowServer(1801, "Database '%s' already exists. Choose a different database name.", database.c_str());
+  if (state == "55006") ThrowServer(3702, "Cannot drop database \"%s\" because it is currently in use.", database.c_str());
+  if (state == "40P01") ThrowServer(1205, "Transaction was deadlocked on lock resources with another process and has been chosen as the deadlock victim.");
+  if (state == "55P03" || state == "57014") ThrowServer(1222, "Lock request time out period exceeded.");
+  ThrowServer(50000, "%s", message.c_str());
+}
+
+std::string ParamText(const Variant& v, bool& null) {
+  null = false;
+  char buf[64];
+  switch (v.Type()) {
+    case VarType::Empty: case VarType::Null: null = true; return {};
+    case VarType::Bool: return v.RawInt() ? "1" : "0";
+    case VarType::R4: case VarType::R8:
+      std::snprintf(buf, sizeof buf, "%.17g", v.RawDouble());
+      return buf;
+    case VarType::Date: {
+      int y, mo, d, h, mi, s, ms;
+      if (!OleDateToParts(v.RawDouble(), y, mo, d, h, mi, s, ms)) ThrowServer(242, "The conversion of a datetime value resulted in an out-of-range value.");
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+      return buf;
+    }
+    case VarType::Text: return brenlo::text::Cp1252ToUtf8(v.RawText());
+    case VarType::Bytes: {
+      static const char kHex[] = "0123456789abcdef";
+      std::string out = "\\x";
+      for (uint8_t b : v.RawBytes()) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+      }
+      return out;
+    }
+    default: return v.ChangeType(VarType::Decimal).RawDecimal().ToString();
+  }
+}
+
+std::vector<uint8_t> Unhex(const char* s) {
+  std::vector<uint8_t> out;
+  if (s[0] != '\\' || s[1] != 'x') return out;
+  auto val = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (const char* p = s + 2; p[0] && p[1]; p += 2) out.push_back(static_cast<uint8_t>(val(p[0]) * 16 + val(p[1])));
+  return out;
+}
+
+Variant DecimalOf(const char* s) {
+  Decimal d;
+  if (!Decimal::Parse(s, d)) return Variant::FromR8(std::strtod(s, nullptr));
+  return Variant::FromDecimal(d);
+}
+
+Variant DateOf(const char* s) {
+  double d = 0;
+  if (!ParseDateText(s, d)) ThrowServer(241, "Conversion failed when converting date and/or time from character string.");
+  return Variant::FromDate(d);
+}
+
+}  // namespace
+
+// ---- PgResult ----
+
+PgResult::~PgResult() {
+  if (r_) PQclear(r_);
+}
+PgResult& PgResult::operator=(PgResult&& o) noexcept {
+  if (this != &o) {
+    if (r_) PQclear(r_);
+    r_ = o.r_;
+    o.r_ = nullptr;
+  }
+  return *this;
+}
+int PgResult::Rows() const { return r_ ? PQntuples(r_) : 0; }
+int PgResult::Columns() const { return r_ ? PQnfields(r_) : 0; }
+bool PgResult::IsNull(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
+std::string PgResult::Text(int row, int col) const { return PQgetvalue(r_, row, col); }
+long PgResult::Changed() const {
+  const char* n = r_ ? PQcmdTuples(r_) : "";
+  return *n ? std::strtol(n, nullptr, 10) : 0;
+}
+
+int PgTable::Find(const std::string& column) const {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (brenlo::text::EqualNoCase(columns[i].name, column) || brenlo::text::EqualNoCase(columns[i].pgName, column))
+      return static_cast<int>(i);
+  return -1;
+}
+
+// ---- PgSession ----
+
+PgSession::PgSession(PgServer server, std::string password) : server_(std::move(server)), password_(std::move(password)) {}
+
+PgSession::~PgSession() {
+  if (conn_) PQfinish(conn_);
+}
+
+std::string PgSession::ServerDatabase(const std::string& name) const { return Lower(server_.prefix + name); }
+
+void PgSession::Connect(const std::string& serverDb) {
+  const std::string app = "brenlo";
+  // A server that does not answer is given up after a bounded wait.
+  const char* keys[] = {"host", "port", "user", "password", "passfile", "dbname", "connect_timeout",
+                        "application_name", "client_encoding", "options", nullptr};
+  const char* values[] = {server_.host.c_str(), server_.port.c_str(), server_.user.c_str(),
+                          password_.empty() ? nullptr : password_.c_str(),
+                          server_.passFile.empty() ? nullptr : server_.passFile.c_str(), serverDb.c_str(), "5",
+                          app.c_str(), "UTF8", "-c DateStyle=ISO,DMY -c client_min_messages=warning -c extra_float_digits=3",
+                          nullptr};
+  // Empty values stop libpq's list: the password file stands last among the ones that may be missing.
+  const char* k2[11];
+  const char* v2[11];
+  int n = 0;
+  for (int i = 0; keys[i]; ++i) {
+    if (!values[i]) continue;
+    k2[n] = keys[i];
+    v2[n++] = values[i];
+  }
+  k2[n] = nullptr;
+  v2[n] = nullptr;
+  PGconn* c = PQconnectdbParams(k2, v2, 0);
+  if (!c || PQstatus(c) != CONNECTION_OK) {
+    std::string msg = c ? PQerrorMessage(c) : "out of memory";
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    const bool missing = msg.find("does not exist") != std::string::npos && msg.find("database") != std::string::npos;
+    if (c) PQfinish(c);
+    if (missing) ThrowServer(4060, "Cannot open database \"%s\" requested by the login. The login failed.", serverDb.c_str());
+    ThrowServer(53, "SQL Server does not exist or access denied. (%s)", msg.c_str());
+  }
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  if (conn_) PQfinish(conn_);
+  conn_ = c;
+  serverDb_ = serverDb;
+  broken_ = false;
+  depth_ = 0;
+  batch_ = false;
+  savepoint_ = 0;
+  identityInsert_.clear();
+  ForgetTables();
+}
+
+void PgSession::Open(const std::string& database) {
+  if (!database.empty() && ValidName(database) && !brenlo::text::EqualNoCase(database, "master")) {
+    try {
+      Connect(ServerDatabase(database));
+      current_ = database;
+      return;
+    } catch (const ServerError& e) {
+      if (e.Native() != 4060) throw;
+    }
+  }
+  Connect("postgres");
+  current_.clear();
+}
+
+PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names) {
+  if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    // The link dropped since the last call: one new try, on the same database, before failing.
+    if (!conn_) ThrowServer(53, "SQL Server does not exist or access denied.");
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      broken_ = true;
+      ThrowServer(11, "General network error. Check your network documentation. (the server does not answer)");
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    broken_ = false;
+    depth_ = 0;
+    batch_ = false;
+    savepoint_ = 0;
+    identityInsert_.clear();
+  }
+  std::vector<std::string> texts(params.size());
+  std::vector<const char*> values(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    bool null = false;
+    texts[i] = ParamText(params[i], null);
+    values[i] = null ? nullptr : texts[i].c_str();
+  }
+  PGresult* r = params.empty() ? PQexec(conn_, sql.c_str())
+                               : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                              values.data(), nullptr, nullptr, 0);
+  PgResult result(r);
+  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return result;
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    // What the server had of an open transaction is rolled back there.
+    broken_ = true;
+    depth_ = 0;
+    batch_ = false;
+    savepoint_ = 0;
+    ThrowServer(11, "General network error. Check your network documentation. (%s)",
+                r ? Field(r, PG_DIAG_MESSAGE_PRIMARY).c_str() : PQerrorMessage(conn_));
+  }
+  char kind = 0;
+  if (Field(r, PG_DIAG_SQLSTATE) == "23505") {
+    // Whether the key is a constraint (PRIMARY KEY, UNIQUE) or an index: SQL Server's numbers differ.
+    // The statement's savepoint is rolled back first so that the look-up can run.
+    const std::string name = Field(r, PG_DIAG_CONSTRAINT_NAME);
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR && savepoint_ > 0) {
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT brenlo_s"));
+      rolledBack_ = true;
+    }
+    const char* v[] = {name.c_str()};
+    PgResult k(PQexecParams(conn_, "SELECT contype FROM pg_constraint WHERE conname = $1 LIMIT 1", 1, nullptr, v, nullptr, nullptr, 0));
+    if (PQresultStatus(k.Get()) == PGRES_TUPLES_OK && k.Rows() > 0) kind = k.Text(0, 0)[0];
+  }
+  ThrowPgError(r, current_, names, kind);
+}
+
+PgResult PgSession::Exec(const std::string& sql, const std::vector<Variant>& params,
+                         const std::map<std::string, std::string>* names) {
+  return Send(sql, params, names);
+}
+
+bool PgSession::DatabaseExists(const std::string& name) {
+  if (brenlo::text::EqualNoCase(name, "master")) return true;
+  if (!ValidName(name)) return false;
+  PgResult r = Exec("SELECT 1 FROM pg_database WHERE datname = $1", {Variant::FromText(ServerDatabase(name))});
+  return r.Rows() > 0;
+}
+
+void PgSession::CreateDatabase(const std::string& name) {
+  if (!ValidName(name)) ThrowServer(102, "Incorrect syntax near '%s'.", name.c_str());
+  if (depth_ > 0) ThrowServer(226, "CREATE DATABASE statement not allowed within multi-statement transaction.");
+  if (brenlo::text::EqualNoCase(name, "master"))
+    ThrowServer(1801, "Database '%s' already exists. Choose a different database name.", name.c_str());
+  const bool batch = batch_;
+  EndBatch();
+  try {
+    Exec("CREATE DATABASE " + PgName(ServerDatabase(name)) + " TEMPLATE template0 ENCODING 'UTF8'");
+  } catch (const ServerError& e) {
+    if (e.Native() == 1801) ThrowServer(1801, "Database '%s' already exists. Choose a different database name.", name.c_str());
+    throw;
+  }
+  // Its functions are made on a connection of its own, the current database staying as it is.
+  PgSession other(server_, password_);
+  other.Connect(ServerDatabase(name));
+  other.Exec(kPrepareSql);
+  if (batch) BeginBatch();
+}
+
+void PgSession::DropDatabase(const std::string& name) {
+  if (!ValidName(name) || brenlo::text::EqualNoCase(name, "master"))
+    ThrowServer(3701, "Cannot drop the database '%s', because it does not exist or you do not have permission.", name.c_str());
+  if (depth_ > 0) ThrowServer(226, "DROP DATABASE statement not allowed within multi-statement transaction.");
+  if (brenlo::text::EqualNoCase(name, current_))
+    ThrowServer(3702, "Cannot drop database \"%s\" because it is currently in use.", name.c_str());
+  if (!DatabaseExists(name))
+    ThrowServer(3701, "Cannot drop the database '%s', because it does not exist or you do not have permission.", name.c_str());
+  const bool batch = batch_;
+  EndBatch();
+  try {
+    Exec("DROP DATABASE " + PgName(ServerDatabase(name)));
+  } catch (const ServerError& e) {
+    if (e.Native() == 3702) ThrowServer(3702, "Cannot drop database \"%s\" because it is currently in use.", name.c_str());
+    throw;
+  }
+  if (batch) BeginBatch();
+}
+
+void PgSession::Use(const std::string& name) {
+  if (brenlo::text::EqualNoCase(name, "master") || (brenlo::text::EqualNoCase(name, current_) && conn_)) return;
+  if (!ValidName(name) || !DatabaseExists(name))
+    ThrowServer(911, "Database '%s' does not exist. Make sure that the name is entered correctly.", name.c_str());
+  if (depth_ > 0) ThrowServer(50000, "USE of another database is not possible inside a transaction on this server.");
+  const bool batch = batch_;
+  EndBatch();
+  Connect(ServerDatabase(name));
+  current_ = name;
+  if (batch) BeginBatch();
+}
+
+void PgSession::Begin() {
+  if (depth_ == 0 && batch_) {
+    batch_ = false;  // the batch's transaction becomes the caller's
+  } else if (depth_ == 0) {
+    Exec("BEGIN");
+  }
+  ++depth_;
+}
+
+void PgSession::Commit() {
+  if (depth_ == 0) ThrowServer(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  if (--depth_ == 0) Exec("COMMIT");
+}
+
+void PgSession::Rollback() {
+  if (depth_ == 0) ThrowServer(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  depth_ = 0;
+  ForgetTables();
+  Exec("ROLLBACK");
+}
+
+void PgSession::BeginBatch() {
+  if (depth_ > 0 || batch_ || !conn_) return;
+  Exec("BEGIN");
+  batch_ = true;
+}
+
+void PgSession::EndBatch() {
+  if (!batch_) return;
+  batch_ = false;
+  Exec("COMMIT");
+}
+
+void PgSession::SetIdentityInsert(const std::string& table, bool on) {
+  const PgTable* info = Table(table);
+  if (!info) ThrowServer(208, "Invalid object name '%s'.", table.c_str());
+  const PgColumn* identity = nullptr;
+  for (const PgColumn& c : info->columns)
+    if (c.identity) identity = &c;
+  if (!identity) ThrowServer(8106, "Table '%s' does not have the identity property. Cannot perform SET operation.", info->name.c_str());
+  const std::string key = info->pgName;
+  if (on) {
+    if (!identityInsert_.empty() && identityInsert_ != key)
+      ThrowServer(8107, "IDENTITY_INSERT is already ON for table '%s'. Cannot perform SET operation for table '%s'.",
+                  identityInsert_.c_str(), table.c_str());
+    identityInsert_ = key;
+    return;
+  }
+  if (identityInsert_ != key) return;
+  identityInsert_.clear();
+  // The sequence moves past the values written while it was on.
+  const std::string col = PgName(identity->pgName), tab = PgName(info->pgName);
+  Exec("SELECT setval(pg_get_serial_sequence(" + PgLiteral(tab) + ", " + PgLiteral(identity->pgName) + "), m) FROM (SELECT MAX(" +
+       col + ") AS m FROM " + tab + ") x WHERE m IS NOT NULL");
+}
+
+long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound) {
+  const Token& k = TokenAt(t, b);
+  if (k.IsWord("SET")) {
+    if (!TokenAt(t, b + 1).IsWord("IDENTITY_INSERT")) return 0;  // NOCOUNT, ANSI_* and the like
+    std::string table;
+    for (size_t i = b + 2; i + 1 < e; ++i)
+      if (TokenAt(t, i).IsName()) table = TokenAt(t, i).text;
+    const Token& last = TokenAt(t, e - 1);
+    if (table.empty() || !(last.IsWord("ON") || last.IsWord("OFF"))) ThrowServer(102, "Incorrect syntax near 'IDENTITY_INSERT'.");
+    SetIdentityInsert(table, last.IsWord("ON"));
+    return 0;
+  }
+  PgStatement st = TranslateForPg(*this, t, b, e, bound);
+  const bool guarded = OpenSavepoint();
+  long changed = 0;
+  try {
+    PgResult r = Exec(st.sql, st.params, &st.names);
+    changed = st.select ? 0 : r.Changed();
+    for (const std::string& after : st.after) Exec(after);
+  } catch (const ServerError&) {
+    if (guarded) CloseSavepoint(false);
+    if (st.changesSchema) ForgetTables();
+    throw;
+  }
+  if (guarded) CloseSavepoint(true);
+  if (st.changesSchema) ForgetTables();
+  return changed;
+}
+
+bool PgSession::OpenSavepoint() {
+  if (depth_ == 0 && !batch_) return false;
+  Exec("SAVEPOINT brenlo_s");
+  ++savepoint_;
+  rolledBack_ = false;
+  return true;
+}
+
+void PgSession::CloseSavepoint(bool ok) {
+  if (broken_ || savepoint_ == 0) return;
+  --savepoint_;
+  // ROLLBACK TO keeps the savepoint; it goes with the statement.
+  if (!ok && !rolledBack_) Exec("ROLLBACK TO SAVEPOINT brenlo_s");
+  rolledBack_ = false;
+  Exec("RELEASE SAVEPOINT brenlo_s");
+}
+
+bool PgSession::Condition(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound) {
+  PgStatement st = TranslatePgCondition(*this, t, b, e, bound);
+  const bool guarded = OpenSavepoint();
+  try {
+    PgResult r = Exec(st.sql, st.params, &st.names);
+    if (guarded) CloseSavepoint(true);
+    return r.Rows() > 0 && r.Text(0, 0) == "1";
+  } catch (const ServerError&) {
+    if (guarded) CloseSavepoint(false);
+    throw;
+  }
+}
+
+PgResult PgSession::Select(const std::string& tsql, std::vector<PgField>& fields) {
+  std::vector<Token> tokens = Tokenize(tsql);
+  size_t end = tokens.size() - 1;
+  while (end > 0 && tokens[end - 1].IsOp(";")) --end;
+  if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+  PgStatement st = TranslateForPg(*this, tokens, 0, end, nullptr);
+  PgResult r = Exec(st.sql, st.params, &st.names);
+  fields = Fields(r);
+  return r;
+}
+
+Variant PgSession::QueryValue(const std::string& tsql, const std::vector<Variant>& params) {
+  if (current_.empty()) ThrowServer(911, "No database is selected on this connection.");
+  std::vector<Token> tokens = Tokenize(tsql);
+  size_t end = tokens.size() - 1;
+  while (end > 0 && tokens[end - 1].IsOp(";")) --end;
+  if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+  PgStatement st = TranslateForPg(*this, tokens, 0, end, &params);
+  PgResult r = Exec(st.sql, st.params, &st.names);
+  if (r.Rows() == 0 || r.Columns() == 0) return Variant();
+  std::vector<PgField> fields = Fields(r);
+  return Value(r, 0, 0, fields[0]);
+}
+
+std::vector<PgField> PgSession::Fields(const PgResult& r) {
+  std::vector<PgField> out(static_cast<size_t>(r.Columns()));
+  for (int c = 0; c < r.Columns(); ++c) {
+    PgField& f = out[static_cast<size_t>(c)];
+    f.name = brenlo::text::Utf8ToCp1252(PQfname(r.Get(), c));
+    if (f.name == "?column?") f.name.clear();
+    f.oid = PQftype(r.Get(), c);
+    f.table = PQftable(r.Get(), c);
+    f.tableColumn = PQftablecol(r.Get(), c);
+    if (f.table == InvalidOid || f.tableColumn <= 0) continue;
+    const PgTable* info = TableByOid(f.table);
+    if (!info) continue;
+    for (const PgColumn& col : info->columns) {
+      if (col.attnum != f.tableColumn) continue;
+      if (col.typed) {
+        f.typed = true;
+        f.type = col.type;
+      }
+      // A column read under its own name keeps the letters as it was created with.
+      if (f.name == col.pgName) f.name = col.name;
+    }
+  }
+  return out;
+}
+
+Variant PgSession::Value(const PgResult& r, int row, int col, const PgField& f) const {
+  if (PQgetisnull(r.Get(), row, col)) return Variant::Null();
+  const char* s = PQgetvalue(r.Get(), row, col);
+  if (f.typed) {
+    switch (f.type.kind) {
+      case ColKind::Int: return Variant::FromI4(static_cast<int32_t>(std::strtol(s, nullptr, 10)));
+      case ColKind::SmallInt: return Variant::FromI2(static_cast<int16_t>(std::strtol(s, nullptr, 10)));
+      case ColKind::TinyInt: return Variant::FromI4(static_cast<int32_t>(std::strtol(s, nullptr, 10))).ChangeType(VarType::UI1);
+      case ColKind::BigInt: return Variant::FromI8(std::strtoll(s, nullptr, 10));
+      case ColKind::Bit: return Variant::FromBool(std::strcmp(s, "0") != 0);
+      case ColKind::Decimal: return DecimalOf(s);
+      case ColKind::Money: case ColKind::SmallMoney: return DecimalOf(s).ChangeType(VarType::Currency);
+      case ColKind::Float: return Variant::FromR8(std::strtod(s, nullptr));
+      case ColKind::Real: return Variant::FromR4(std::strtof(s, nullptr));
+      case ColKind::DateTime: return DateOf(s);
+      case ColKind::Char: {
+        std::string text = brenlo::text::Utf8ToCp1252(s);
+        if (f.type.length > 0) text.resize(static_cast<size_t>(f.type.length), ' ');
+        return Variant::FromText(text);
+      }
+      case ColKind::VarChar: {
+        // Blanks past the declared length are dropped as SQL Server drops them when it stores the text.
+        std::string text = brenlo::text::Utf8ToCp1252(s);
+        if (f.type.length > 0 && text.size() > static_cast<size_t>(f.type.length)) text.resize(static_cast<size_t>(f.type.length));
+        return Variant::FromText(text);
+      }
+      case ColKind::Text: return Variant::FromText(brenlo::text::Utf8ToCp1252(s));
+      case ColKind::Binary: case ColKind::VarBinary: case ColKind::Image: return Variant::FromBytes(Unhex(s));
+    }
+  }
+  switch (f.oid) {
+    case 16: return Variant::FromBool(s[0] == 't');
+    case 20: {
+      // COUNT and other whole results are int on SQL Server where they fit.
+      const long long v = std::strtoll(s, nullptr, 10);
+      if (v >= INT32_MIN && v <= INT32_MAX) return Variant::FromI4(static_cast<int32_t>(v));
+      return Variant::FromI8(v);
+    }
+    case 21: return Variant::FromI2(static_cast<int16_t>(std::strtol(s, nullptr, 10)));
+    case 23: return Variant::FromI4(static_cast<int32_t>(std::strtol(s, nullptr, 10)));
+    case 700: return Variant::FromR4(std::strtof(s, nullptr));
+    case 701: return Variant::FromR8(std::strtod(s, nullptr));
+    case 1700: return DecimalOf(s);
+    case 1082: case 1114: case 1184: return DateOf(s);
+    case 17: return Variant::FromBytes(Unhex(s));
+    default: return Variant::FromText(brenlo::text::Utf8ToCp1252(s));
+  }
+}
+
+std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const std::vector<Variant>& params) {
+  PgResult r = Exec(std::string(kTableSql) + where + " ORDER BY a.attnum", params);
+  if (r.Rows() == 0) return nullptr;
+  auto info = std::make_shared<PgTable>();
+  info->oid = static_cast<unsigned>(std::strtoul(r.Text(0, 0).c_str(), nullptr, 10));
+  info->pgName = r.Text(0, 1);
+  info->name = r.IsNull(0, 2) ? brenlo::text::Utf8ToCp1252(info->pgName) : brenlo::text::Utf8ToCp1252(r.Text(0, 2));
+  for (int i = 0; i < r.Rows(); ++i) {
+    PgColumn c;
+    c.attnum = std::atoi(r.Text(i, 3).c_str());
+    c.pgName = brenlo::text::Utf8ToCp1252(r.Text(i, 4));
+    c.name = c.pgName;
+    if (!r.IsNull(i, 5)) c.typed = ParsePgColumnComment(brenlo::text::Utf8ToCp1252(r.Text(i, 5)), c.name, c.type, c.defaultName);
+    c.identity = r.Text(i, 6) == "t";
+    c.notNull = r.Text(i, 7) == "t";
+    info->columns.push_back(std::move(c));
+  }
+  PgResult k = Exec("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
+                    "WHERE i.indrelid = $1 AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                    {Variant::FromI8(info->oid)});
+  for (int i = 0; i < k.Rows(); ++i) info->key.push_back(brenlo::text::Utf8ToCp1252(k.Text(i, 0)));
+  tables_[brenlo::text::ToUpper(info->pgName)] = info;
+  byOid_[info->oid] = info;
+  return info;
+}
+
+const PgTable* PgSession::Table(const std::string& name) {
+  const std::string key = brenlo::text::ToUpper(name);
+  auto it = tables_.find(key);
+  if (it != tables_.end()) return it->second.get();
+  return ReadTable("c.relname = $1", {Variant::FromText(Lower(name))}).get();
+}
+
+std::string PgSession::ConstraintName(const std::string& table, const std::string& name) {
+  PgResult r = Exec("SELECT conname FROM pg_constraint WHERE conrelid = (SELECT oid FROM pg_class WHERE relname = $1 AND "
+                    "relnamespace = 'public'::regnamespace) AND lower(conname) = lower($2)",
+                    {Variant::FromText(Lower(table)), Variant::FromText(brenlo::text::Cp1252ToUtf8(name))});
+  return r.Rows() > 0 ? brenlo::text::Utf8ToCp1252(r.Text(0, 0)) : name;
+}
+
+const PgTable* PgSession::TableByOid(unsigned oid) {
+  auto it = byOid_.find(oid);
+  if (it != byOid_.end()) return it->second.get();
+  return ReadTable("c.oid = $1", {Variant::FromI8(oid)}).get();
+}
+
+}  // namespace brenlo::sql

@@ -1,0 +1,150 @@
+// The PostgreSQL engine of a connection whose server the server map names: one libpq connection on
+// the current database (PostgreSQL cannot change database on a connection, so USE reconnects), the
+// statements of a batch translated by PgDialect, SQL Server's error numbers for the server's failures,
+// and the column descriptions kept in the column comments (declared type and name as written).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/ColumnType.h"
+#include "platform/sql/PgServerMap.h"
+#include "platform/sql/SqlLexer.h"
+#include "platform/sql/Variant.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace brenlo::sql {
+
+// A query result owned by this object.
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(pg_result* r) : r_(r) {}
+  ~PgResult();
+  PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+  PgResult& operator=(PgResult&& o) noexcept;
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  pg_result* Get() const { return r_; }
+  int Rows() const;
+  int Columns() const;
+  bool IsNull(int row, int col) const;
+  std::string Text(int row, int col) const;  // UTF-8 as the server sent it
+  long Changed() const;                      // rows an INSERT/UPDATE/DELETE changed
+
+ private:
+  pg_result* r_ = nullptr;
+};
+
+// A result column: its name as the system wrote it and, for a table column, its declared type.
+struct PgField {
+  std::string name;
+  bool typed = false;
+  ColumnType type;
+  unsigned oid = 0;          // the server's type of the value
+  unsigned table = 0;        // the table it reads, 0 for an expression
+  int tableColumn = 0;       // its column number in that table
+};
+
+// A column of a table as the layer created it.
+struct PgColumn {
+  std::string name;          // as written in the creation statement
+  std::string pgName;        // as the server keeps it (lower case)
+  int attnum = 0;            // its number in the server's catalogue
+  ColumnType type;
+  bool typed = false;
+  bool identity = false;
+  bool notNull = false;
+  std::string defaultName;   // the default's constraint name, when it had one
+};
+
+struct PgTable {
+  unsigned oid = 0;
+  std::string name, pgName;
+  std::vector<PgColumn> columns;
+  std::vector<std::string> key;  // pgName of the primary key's columns
+  int Find(const std::string& column) const;  // case-blind; -1 when none
+};
+
+class PgSession {
+ public:
+  PgSession(PgServer server, std::string password);
+  ~PgSession();
+  PgSession(const PgSession&) = delete;
+  PgSession& operator=(const PgSession&) = delete;
+
+  // Connects to the maintenance database; then selects `database` when it exists.
+  void Open(const std::string& database);
+  const std::string& CurrentName() const { return current_; }
+
+  bool DatabaseExists(const std::string& name);
+  void CreateDatabase(const std::string& name);
+  void DropDatabase(const std::string& name);
+  void Use(const std::string& name);
+
+  // One statement of a batch (tokens [b, e)); returns the rows it changed (0 for others).
+  long Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound);
+  // A search condition of IF / WHILE.
+  bool Condition(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound);
+  Variant QueryValue(const std::string& tsql, const std::vector<Variant>& params);
+  // A SELECT translated and run; the fields describe its columns.
+  PgResult Select(const std::string& tsql, std::vector<PgField>& fields);
+  // SQL text as the server reads it, with values bound to $1..$n, failures as SQL Server's.
+  // names: the names as the statement wrote them, for the messages.
+  PgResult Exec(const std::string& sql, const std::vector<Variant>& params = {},
+                const std::map<std::string, std::string>* names = nullptr);
+
+  // Transactions: the caller's, and a batch's own one (statements of a batch of several run in one
+  // server transaction, each behind a savepoint so that one failing leaves the others).
+  void Begin();
+  void Commit();
+  void Rollback();
+  int Depth() const { return depth_; }
+  void BeginBatch();
+  void EndBatch();
+
+  // The value of result cell (row, col) as the field delivers it.
+  Variant Value(const PgResult& r, int row, int col, const PgField& f) const;
+  std::vector<PgField> Fields(const PgResult& r);
+  // A table of the current database as the layer created it (cached; null when none).
+  const PgTable* Table(const std::string& name);
+  void ForgetTables() { tables_.clear(); byOid_.clear(); }
+  // The server's name of a database of the system ("BRENLODB81" -> "<prefix>brenlodb81").
+  std::string ServerDatabase(const std::string& name) const;
+
+  // The name a constraint of the table has on the server (found without regard to case).
+  std::string ConstraintName(const std::string& table, const std::string& name);
+
+  // SET IDENTITY_INSERT: kept for the table; OFF moves its sequence past the values written.
+  void SetIdentityInsert(const std::string& table, bool on);
+  const std::string& IdentityInsertTable() const { return identityInsert_; }  // the server's name, or ""
+
+
+ private:
+  void Connect(const std::string& serverDb);
+  PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names);
+  const PgTable* TableByOid(unsigned oid);
+  std::shared_ptr<PgTable> ReadTable(const std::string& where, const std::vector<Variant>& params);
+
+  PgServer server_;
+  std::string password_;
+  pg_conn* conn_ = nullptr;
+  std::string current_;      // the system's name of the current database, "" for none
+  std::string serverDb_;     // the server's name of the database connected to
+  int depth_ = 0;
+  bool batch_ = false;
+  bool broken_ = false;      // the link dropped: the next call reconnects once
+  int savepoint_ = 0;          // savepoints open around statements
+  bool rolledBack_ = false;    // the open one was rolled back while its failure was read
+  bool OpenSavepoint();        // false outside a transaction, where none is needed
+  void CloseSavepoint(bool ok);
+  std::string identityInsert_;
+  std::map<std::string, std::shared_ptr<PgTable>> tables_;  // upper-case name
+  std::map<unsigned, std::shared_ptr<PgTable>> byOid_;
+};
+
+}  // namespace brenlo::sql
