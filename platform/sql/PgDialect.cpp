@@ -50,17 +50,26 @@ std::string PgType(const ColumnType& type) {
   return "text";
 }
 
-std::string PgColumnComment(const std::string& name, const ColumnType& type, const std::string& defaultName) {
-  return name + "\t" + type.ToSql() + (defaultName.empty() ? std::string() : "\t" + defaultName);
+std::string PgColumnComment(const PgColumn& c) {
+  std::string out = c.name + "\t" + c.type.ToSql();
+  if (!c.defaultName.empty() || !c.defaultSql.empty()) out += "\t" + c.defaultName + "\t" + c.defaultSql;
+  return out;
 }
 
-bool ParsePgColumnComment(const std::string& comment, std::string& name, ColumnType& type, std::string& defaultName) {
-  const size_t tab = comment.find('\t');
-  if (tab == std::string::npos) return false;
-  const size_t tab2 = comment.find('\t', tab + 1);
-  name = comment.substr(0, tab);
-  defaultName = tab2 == std::string::npos ? std::string() : comment.substr(tab2 + 1);
-  return ParseColumnType(comment.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1), type);
+bool ParsePgColumnComment(const std::string& comment, PgColumn& c) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  while (true) {
+    const size_t tab = comment.find('\t', from);
+    parts.push_back(comment.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+    if (tab == std::string::npos || parts.size() == 4) break;
+    from = tab + 1;
+  }
+  if (parts.size() < 2 || !ParseColumnType(parts[1], c.type)) return false;
+  c.name = parts[0];
+  c.defaultName = parts.size() > 2 ? parts[2] : std::string();
+  c.defaultSql = parts.size() > 3 ? parts[3] : std::string();
+  return true;
 }
 
 std::string PgIndexName(const std::string& table, const std::string& index) {
@@ -452,7 +461,9 @@ class Writer {
     if (!IsTypeWord(TokenAt(t_, i))) ThrowServer(2715, "Column, parameter, or variable #1: Cannot find data type %s.", TokenAt(t_, i).text.c_str());
     const ColumnType type = Type(i);
     Put(PgName(name) + " " + PgType(type));
-    std::string defaultName;
+    PgColumn note;
+    note.name = name;
+    note.type = type;
     while (i < e) {
       const Token& k = t_[i];
       if (k.IsWord("IDENTITY")) {
@@ -475,7 +486,7 @@ class Writer {
         continue;
       }
       if (k.IsWord("CONSTRAINT") && TokenAt(t_, i + 2).IsWord("DEFAULT")) {
-        defaultName = TokenAt(t_, i + 1).text;
+        note.defaultName = TokenAt(t_, i + 1).text;
         i += 2;
         continue;
       }
@@ -489,6 +500,15 @@ class Writer {
         }
         Put("DEFAULT");
         Emit(i + 1, j);
+        for (size_t d = i + 1; d < j; ++d) {
+          if (t_[d].kind == Token::String) {
+            std::string q = "'";
+            for (char c : t_[d].text) q += c == '\'' ? std::string("''") : std::string(1, c);
+            note.defaultSql += q + "'";
+          } else {
+            note.defaultSql += t_[d].text;
+          }
+        }
         i = j;
         continue;
       }
@@ -501,7 +521,7 @@ class Writer {
       Put("CONSTRAINT " + PgName("len$" + name) + " CHECK (" + (type.IsText() ? "length(" : "octet_length(") + PgName(name) +
           ") <= " + std::to_string(type.length) + ")");
     out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(name) + " IS " +
-                         PgLiteral(PgColumnComment(name, type, defaultName)));
+                         PgLiteral(PgColumnComment(note)));
   }
 
   // A table constraint [b, e): PRIMARY KEY / UNIQUE with their storage words and column orders dropped.
@@ -625,8 +645,9 @@ class Writer {
       if ((type.IsText() || type.IsBinary()) && type.length > 0 && type.kind != ColKind::Text && type.kind != ColKind::Image)
         Put(", ADD CONSTRAINT " + PgName("len$" + col.pgName) + " CHECK (" + (type.IsText() ? "length(" : "octet_length(") + n +
             ") <= " + std::to_string(type.length) + ")");
-      out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + n + " IS " +
-                           PgLiteral(PgColumnComment(col.name, type, col.defaultName)));
+      PgColumn retyped = col;
+      retyped.type = type;
+      out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + n + " IS " + PgLiteral(PgColumnComment(retyped)));
       return;
     }
     if (verb.IsWord("DROP") && TokenAt(t_, i + 1).IsWord("CONSTRAINT")) {
@@ -636,8 +657,11 @@ class Writer {
         for (const PgColumn& col : info->columns) {
           if (!brenlo::text::EqualNoCase(col.defaultName, name)) continue;
           Put("ALTER COLUMN " + PgName(col.pgName) + " DROP DEFAULT");
+          PgColumn plain = col;
+          plain.defaultName.clear();
+          plain.defaultSql.clear();
           out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(col.pgName) + " IS " +
-                               PgLiteral(PgColumnComment(col.name, col.type, std::string())));
+                               PgLiteral(PgColumnComment(plain)));
           return;
         }
       }
@@ -678,8 +702,10 @@ class Writer {
       if (at < 0) ThrowServer(15248, "Either the parameter @objname is ambiguous or the claimed @objtype (COLUMN) is wrong.");
       const PgColumn& col = info->columns[static_cast<size_t>(at)];
       Put("ALTER TABLE " + PgName(table) + " RENAME COLUMN " + PgName(col.pgName) + " TO " + PgName(args[1]));
+      PgColumn renamed = col;
+      renamed.name = args[1];
       out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(args[1]) + " IS " +
-                           PgLiteral(PgColumnComment(args[1], col.type, col.defaultName)));
+                           PgLiteral(PgColumnComment(renamed)));
       return;
     }
     Put("ALTER TABLE " + PgName(args[0]) + " RENAME TO " + PgName(args[1]));

@@ -23,6 +23,27 @@ namespace brenlo::sql {
 
 class PgSession;
 
+// A column of a table as the layer created it.
+struct PgColumn {
+  std::string name;          // as written in the creation statement
+  std::string pgName;        // as the server keeps it (lower case)
+  int attnum = 0;            // its number in the server's catalogue
+  ColumnType type;
+  bool typed = false;
+  bool identity = false;
+  bool notNull = false;
+  std::string defaultName;   // the default's constraint name, when it had one
+  std::string defaultSql;    // the default as written (T-SQL), empty when none
+};
+
+struct PgTable {
+  unsigned oid = 0;
+  std::string name, pgName;
+  std::vector<PgColumn> columns;
+  std::vector<std::string> key;  // pgName of the primary key's columns
+  int Find(const std::string& column) const;  // case-blind; -1 when none
+};
+
 struct PgStatement {
   std::string sql;                 // UTF-8, parameters $1..$n
   std::vector<Variant> params;
@@ -47,8 +68,9 @@ std::string PgIndexName(const std::string& table, const std::string& index);
 std::string PgLiteral(const std::string& cp1252);
 // The server's type for a declared column type.
 std::string PgType(const ColumnType& type);
-// The comment that describes a column: its name as written, its declared type, its default's name.
-std::string PgColumnComment(const std::string& name, const ColumnType& type, const std::string& defaultName);
-bool ParsePgColumnComment(const std::string& comment, std::string& name, ColumnType& type, std::string& defaultName);
+// The comment that describes a column: its name as written, its declared type, its default's name
+// and text ("Name\tVARCHAR(40)\tDF_Name\t('')").
+std::string PgColumnComment(const PgColumn& column);
+bool ParsePgColumnComment(const std::string& comment, PgColumn& column);
 
 }  // namespace brenlo::sql

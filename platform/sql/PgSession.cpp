@@ -344,6 +344,18 @@ PgResult PgSession::Exec(const std::string& sql, const std::vector<Variant>& par
   return Send(sql, params, names);
 }
 
+PgResult PgSession::Guarded(const std::string& sql, const std::vector<Variant>& params) {
+  const bool guarded = OpenSavepoint();
+  try {
+    PgResult r = Exec(sql, params);
+    if (guarded) CloseSavepoint(true);
+    return r;
+  } catch (const ServerError&) {
+    if (guarded) CloseSavepoint(false);
+    throw;
+  }
+}
+
 bool PgSession::DatabaseExists(const std::string& name) {
   if (brenlo::text::EqualNoCase(name, "master")) return true;
   if (!ValidName(name)) return false;
@@ -627,7 +639,7 @@ std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const st
     c.attnum = std::atoi(r.Text(i, 3).c_str());
     c.pgName = brenlo::text::Utf8ToCp1252(r.Text(i, 4));
     c.name = c.pgName;
-    if (!r.IsNull(i, 5)) c.typed = ParsePgColumnComment(brenlo::text::Utf8ToCp1252(r.Text(i, 5)), c.name, c.type, c.defaultName);
+    if (!r.IsNull(i, 5)) c.typed = ParsePgColumnComment(brenlo::text::Utf8ToCp1252(r.Text(i, 5)), c);
     c.identity = r.Text(i, 6) == "t";
     c.notNull = r.Text(i, 7) == "t";
     info->columns.push_back(std::move(c));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sql/ColumnType.h"
+#include "platform/sql/PgDialect.h"
 #include "platform/sql/PgServerMap.h"
 #include "platform/sql/SqlLexer.h"
 #include "platform/sql/Variant.h"
@@ -50,26 +51,6 @@ struct PgField {
   int tableColumn = 0;       // its column number in that table
 };
 
-// A column of a table as the layer created it.
-struct PgColumn {
-  std::string name;          // as written in the creation statement
-  std::string pgName;        // as the server keeps it (lower case)
-  int attnum = 0;            // its number in the server's catalogue
-  ColumnType type;
-  bool typed = false;
-  bool identity = false;
-  bool notNull = false;
-  std::string defaultName;   // the default's constraint name, when it had one
-};
-
-struct PgTable {
-  unsigned oid = 0;
-  std::string name, pgName;
-  std::vector<PgColumn> columns;
-  std::vector<std::string> key;  // pgName of the primary key's columns
-  int Find(const std::string& column) const;  // case-blind; -1 when none
-};
-
 class PgSession {
  public:
   PgSession(PgServer server, std::string password);
@@ -97,6 +78,12 @@ class PgSession {
   // names: the names as the statement wrote them, for the messages.
   PgResult Exec(const std::string& sql, const std::vector<Variant>& params = {},
                 const std::map<std::string, std::string>* names = nullptr);
+
+  // The same behind a savepoint of its own inside a transaction, so that its failure leaves the
+  // transaction as it was.
+  PgResult Guarded(const std::string& sql, const std::vector<Variant>& params = {});
+  // A table by the server's number of it (cached; null when none).
+  const PgTable* TableOf(unsigned oid) { return TableByOid(oid); }
 
   // Transactions: the caller's, and a batch's own one (statements of a batch of several run in one
   // server transaction, each behind a savepoint so that one failing leaves the others).

@@ -13,6 +13,7 @@
 
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/OleDate.h"
+#include "platform/sql/PgRecordset.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlBatch.h"
 #include "platform/sql/SqlFunctions.h"
@@ -233,6 +234,8 @@ class RecordsetImpl {
   bool adding = false;
   long savedPos = -1;
   std::map<int, Variant> puts;
+  std::shared_ptr<PgRows> pg;               // the rows on a PostgreSQL server
+  int moveDir = 1;                          // the direction the cursor last moved in
 
   long Size() const { return static_cast<long>(keyed ? set->ids.size() : set->rows.size()); }
 
@@ -256,6 +259,11 @@ class RecordsetImpl {
       currentDeleted = true;
       return false;
     }
+    if (pg) {
+      if (pg->Row(set->ids, pos, moveDir, current)) return true;
+      currentDeleted = true;  // deleted by another cursor or connection
+      return false;
+    }
     sqlite3_stmt* stmt = handle->Prepare(rowSql);
     if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
     for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
@@ -275,11 +283,12 @@ class RecordsetImpl {
   }
 
   // Moves to the nearest existing row from p in direction dir (p may be out of range).
-  void Settle(long p, int dir) {
+  void Settle(long p, int d) {
+    moveDir = d;
     pos = p;
     while (pos >= 0 && pos < Size()) {
       if (Load()) return;
-      pos += dir;
+      pos += d;
     }
     pos = pos < 0 ? -1 : Size();
     current.clear();
@@ -351,9 +360,34 @@ class RecordsetImpl {
   // Writes through the connection's batch runner, so that defaults, identity and the checks apply.
   void Write(const std::string& tsql, const std::vector<Variant>& params) { RunBatch(*ci, tsql, &params); }
 
+  // The names and values of the puts, for a write on the PostgreSQL server.
+  void PgPuts(std::vector<std::string>& columns, std::vector<Variant>& values) const {
+    for (const auto& [index, value] : puts) {
+      columns.push_back(pg->ServerTable().columns[static_cast<size_t>(fields[static_cast<size_t>(index)].column)].pgName);
+      values.push_back(value);
+    }
+  }
+
   void Update() {
     CheckOpen();
     if (!adding && puts.empty()) return;
+    if (pg) {
+      std::vector<std::string> columns;
+      std::vector<Variant> values;
+      PgPuts(columns, values);
+      if (adding) {
+        set->Append(pg->Insert(columns, values));
+        adding = false;
+        puts.clear();
+        Settle(Size() - 1, 1);
+        return;
+      }
+      if (!HasRow()) ThrowNoCurrent();
+      set->Renumber(pos, pg->Update(set->ids[static_cast<size_t>(pos)], columns, values));
+      puts.clear();
+      Load();
+      return;
+    }
     std::vector<Variant> params;
     if (adding) {
       std::string cols, vals;
@@ -387,6 +421,36 @@ class RecordsetImpl {
         set->Renumber(pos, value.AsI8());
     puts.clear();
     Load();
+  }
+
+  void OpenOnServer(PgSession& session, const std::string& sql) {
+    auto rows = std::make_shared<RecordsetRows>();
+    std::vector<PgField> pgFields;
+    pg = PgRows::Open(session, sql, pgFields, keyed, rows->ids, rows->rows);
+    table.reset();
+    if (keyed) table = std::shared_ptr<const TableInfo>(pg, &pg->Table());
+    fields.clear();
+    for (size_t k = 0; k < pgFields.size(); ++k) {
+      const PgField& p = pgFields[k];
+      RecordsetField f;
+      f.name = p.name;
+      f.typed = p.typed;
+      f.type = p.type;
+      if (keyed) {
+        const std::vector<PgColumn>& columns = pg->ServerTable().columns;
+        for (size_t c = 0; c < columns.size(); ++c)
+          if (columns[c].attnum == p.tableColumn) f.column = static_cast<int>(c);
+        if (f.column >= 0 && !f.typed) f.type = table->columns[static_cast<size_t>(f.column)].type;
+        f.typed = f.column >= 0 || f.typed;
+      }
+      f.kind = f.typed ? f.type.Delivered() : rows->rows.empty() ? VarType::Empty : rows->rows[0][k].Type();
+      fields.push_back(f);
+    }
+    set = rows;
+    open = true;
+    adding = false;
+    puts.clear();
+    Settle(0, 1);
   }
 
   void NoMatch(int dir) {
@@ -470,7 +534,7 @@ class RecordsetImpl {
   bool WalkRows(const Criterion& c, int index, int dir) {
     const RecordsetField& f = fields[static_cast<size_t>(index)];
     sqlite3_stmt* one = nullptr;
-    if (keyed && f.column >= 0) {
+    if (keyed && f.column >= 0 && !pg) {
       const std::string column = qualifier + "." + SqliteName(table->columns[static_cast<size_t>(f.column)].name);
       one = handle->Prepare("SELECT " + column + " FROM " + fromSql + " WHERE " + qualifier + ".rowid=?1");
       if (!one) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
@@ -532,9 +596,6 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
   r.ci = &connection.Impl();
   r.life = r.ci->Life();
   RecordsetGuard(r, [&] {
-    DbHandle& h = r.ci->Current();
-    h.Refresh();
-    r.handle = &h;
     r.cursor = cursor;
     std::string sql = source;
     if (isTable) {
@@ -546,6 +607,14 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
           written = false;
       sql = "SELECT * FROM " + (written ? source : QuoteName(source));
     }
+    r.pg.reset();
+    if (PgSession* session = r.ci->Pg()) {
+      r.OpenOnServer(*session, sql);
+      return;
+    }
+    DbHandle& h = r.ci->Current();
+    h.Refresh();
+    r.handle = &h;
     std::vector<Token> tokens = Tokenize(sql);
     size_t end = tokens.size() - 1;
     while (end > 0 && tokens[end - 1].IsOp(";")) --end;
@@ -739,7 +808,7 @@ bool Recordset::Find(const std::string& criteria, int direction) {
     int dir = direction < 0 ? -1 : 1;
     if (r.adding || !r.puts.empty()) r.Update();
     if (!r.HasRow()) ThrowNoCurrent();
-    if (!r.keyed) return r.WalkRows(c, index, dir);
+    if (!r.keyed || r.pg) return r.WalkRows(c, index, dir);
     ReadTransaction read(*r.handle);
     Stored key;
     if (r.KeyOf(c, index, key)) return r.FindByKey(index, key, dir);
@@ -816,7 +885,8 @@ void Recordset::Delete() {
     if (!r.HasRow() || r.currentDeleted) ThrowNoCurrent();
     r.puts.clear();
     int64_t id = r.set->ids[static_cast<size_t>(r.pos)];
-    r.Write("DELETE FROM " + r.tableSql + " WHERE rowid=?", {Variant::FromI8(id)});
+    if (r.pg) r.pg->Delete(id);
+    else r.Write("DELETE FROM " + r.tableSql + " WHERE rowid=?", {Variant::FromI8(id)});
     r.set->deleted.insert(id);
     r.currentDeleted = true;
   });
@@ -845,6 +915,7 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
     c.qualifier = r.qualifier;
     c.rowParams = r.rowParams;
     c.fields = r.fields;
+    c.pg = r.pg;
     c.set = r.set;  // shared: rows the original appends are the clone's too
     c.open = true;
     c.Settle(0, 1);

@@ -36,8 +36,11 @@ class SqlRecordsetFind : public SqlTest {
     return (direction > 0 ? rs.IsEOF() : rs.IsBOF()) ? 0 : -1;
   }
 };
+// The tests that hold on both engines.
+class SqlRecordsetFindEngines : public OnBothEngines<SqlRecordsetFind> {};
+BRENLO_SQL_ON_BOTH_ENGINES(SqlRecordsetFindEngines);
 
-TEST_F(SqlRecordsetFind, KeyedAndPlainTablesFindTheSameRows) {
+TEST_P(SqlRecordsetFindEngines, KeyedAndPlainTablesFindTheSameRows) {
   struct Case { const char* criteria; long start; int direction; long plu; };
   const Case all[] = {
       {"PLU = 30", 0, 1, 30},           {"PLU = 30", 3, 1, 0},              {"PLU = 30", 5, -1, 30},
@@ -69,7 +72,7 @@ TEST_F(SqlRecordsetFind, KeyedAndPlainTablesFindTheSameRows) {
   }
 }
 
-TEST_F(SqlRecordsetFind, LookUpsFollowNewDeletedAndChangedRows) {
+TEST_P(SqlRecordsetFindEngines, LookUpsFollowNewDeletedAndChangedRows) {
   for (const char* table : {"Keyed", "Plain"}) {
     SCOPED_TRACE(table);
     Recordset rs;

@@ -26,8 +26,11 @@ class SqlRecordset : public SqlTest {
     return seen;
   }
 };
+// The tests that hold on both engines.
+class SqlRecordsetEngines : public OnBothEngines<SqlRecordset> {};
+BRENLO_SQL_ON_BOTH_ENGINES(SqlRecordsetEngines);
 
-TEST_F(SqlRecordset, WalkingWhileUpdatingKeepsEveryRowOnce) {
+TEST_P(SqlRecordsetEngines, WalkingWhileUpdatingKeepsEveryRowOnce) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers ORDER BY SrvNo", CursorType::Dynamic, false);
   std::vector<int> seen;
@@ -44,7 +47,7 @@ TEST_F(SqlRecordset, WalkingWhileUpdatingKeepsEveryRowOnce) {
   EXPECT_EQ(Value("SELECT MIN(SrvNo) FROM Servers").AsI4(), 1010);
 }
 
-TEST_F(SqlRecordset, NavigationAndCounts) {
+TEST_P(SqlRecordsetEngines, NavigationAndCounts) {
   Recordset rs;
   rs.Open(conn, "Servers", CursorType::Keyset, true);
   EXPECT_EQ(rs.RecordCount(), 5);
@@ -82,7 +85,7 @@ TEST_F(SqlRecordset, NavigationAndCounts) {
   EXPECT_THROW(closed.MoveFirst(), SqlError);
 }
 
-TEST_F(SqlRecordset, FieldsByNameAndPosition) {
+TEST_P(SqlRecordsetEngines, FieldsByNameAndPosition) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo=10", CursorType::Dynamic, false);
   ASSERT_EQ(rs.FieldCount(), 7);
@@ -108,7 +111,7 @@ TEST_F(SqlRecordset, FieldsByNameAndPosition) {
   EXPECT_FALSE(conn.Errors().empty());
 }
 
-TEST_F(SqlRecordset, PutsConvertTextsAndWaitForUpdate) {
+TEST_P(SqlRecordsetEngines, PutsConvertTextsAndWaitForUpdate) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo=20", CursorType::Dynamic, false);
   rs.PutValue("Wage", Variant::FromText("7.25"));
@@ -129,7 +132,7 @@ TEST_F(SqlRecordset, PutsConvertTextsAndWaitForUpdate) {
   EXPECT_EQ(rs.GetValue("Name").AsText(), "Server 2");
 }
 
-TEST_F(SqlRecordset, AddNewLeavesDefaultsAndIdentityToTheServer) {
+TEST_P(SqlRecordsetEngines, AddNewLeavesDefaultsAndIdentityToTheServer) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo=99", CursorType::Dynamic, false);
   ASSERT_TRUE(rs.IsEOF());
@@ -153,7 +156,7 @@ TEST_F(SqlRecordset, AddNewLeavesDefaultsAndIdentityToTheServer) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Servers").AsI4(), 6);
 }
 
-TEST_F(SqlRecordset, DeletedRowStaysCurrent) {
+TEST_P(SqlRecordsetEngines, DeletedRowStaysCurrent) {
   Recordset rs;
   rs.Open(conn, "Servers", CursorType::Keyset, true);
   rs.MoveNext();
@@ -171,7 +174,7 @@ TEST_F(SqlRecordset, DeletedRowStaysCurrent) {
   EXPECT_EQ(Walk(rs), (std::vector<int>{10, 30, 50}));
 }
 
-TEST_F(SqlRecordset, CloneReadsWhileTheOriginalAppends) {
+TEST_P(SqlRecordsetEngines, CloneReadsWhileTheOriginalAppends) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers", CursorType::Keyset, false);
   std::unique_ptr<Recordset> clone = rs.Clone();
@@ -185,7 +188,7 @@ TEST_F(SqlRecordset, CloneReadsWhileTheOriginalAppends) {
   EXPECT_EQ(rs.GetValue("SrvNo").AsI4(), 60);
 }
 
-TEST_F(SqlRecordset, FindSearchesBothWays) {
+TEST_P(SqlRecordsetEngines, FindSearchesBothWays) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers ORDER BY SrvNo", CursorType::Dynamic, false);
   // Each search starts on the row at position start and takes that row into account.
@@ -210,7 +213,7 @@ TEST_F(SqlRecordset, FindSearchesBothWays) {
   EXPECT_THROW(rs.Find("Nope = 3", 1), SqlError);
 }
 
-TEST_F(SqlRecordset, SubqueriesKeepTheRowsUpdatable) {
+TEST_P(SqlRecordsetEngines, SubqueriesKeepTheRowsUpdatable) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers WHERE SrvNo > (SELECT MIN(SrvNo) FROM Servers) ORDER BY SrvNo DESC",
           CursorType::Dynamic, false);
@@ -237,7 +240,7 @@ TEST_F(SqlRecordset, WritesReachTheTableAfterAnotherDatabaseIsSelected) {
   EXPECT_EQ(Value("SELECT Name FROM Servers WHERE SrvNo=10").AsText(), "First");
 }
 
-TEST_F(SqlRecordset, ClosingTheConnectionClosesItsRecordsets) {
+TEST_P(SqlRecordsetEngines, ClosingTheConnectionClosesItsRecordsets) {
   auto other = std::make_unique<Connection>();
   other->Open("Server=\\BRENLOSQL;Database=BRENLODB81");
   Recordset rs;

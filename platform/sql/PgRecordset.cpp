@@ -1,0 +1,172 @@
+// Recordset rows on PostgreSQL: ids, pages of rows and writes by id.
+#include "platform/sql/PgRecordset.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sql/PgDialect.h"
+#include "platform/sql/ServerError.h"
+#include "platform/text/Text.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+const long kPage = 256;
+const char kRowColumn[] = "\"brenlo$row\"";
+
+// Whether a SELECT may stand on one table's rows (the server then tells by its columns).
+bool MayBeKeyed(const std::vector<Token>& t) {
+  for (const Token& k : t)
+    if (k.IsWord("GROUP") || k.IsWord("DISTINCT") || k.IsWord("UNION") || k.IsWord("JOIN") || k.IsWord("HAVING") ||
+        k.IsWord("EXCEPT") || k.IsWord("INTERSECT"))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int64_t PgRowId(const std::string& ctid) {
+  unsigned long block = 0, offset = 0;
+  if (std::sscanf(ctid.c_str(), "(%lu,%lu)", &block, &offset) != 2) return -1;
+  return static_cast<int64_t>((block << 16) | (offset & 0xffff));
+}
+
+std::string PgRowIdText(int64_t id) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "(%llu,%llu)", static_cast<unsigned long long>(static_cast<uint64_t>(id) >> 16),
+                static_cast<unsigned long long>(id & 0xffff));
+  return buf;
+}
+
+std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std::vector<PgField>& fields, bool& keyed,
+                                     std::vector<int64_t>& ids, std::vector<std::vector<Variant>>& rows) {
+  std::vector<Token> tokens = Tokenize(tsql);
+  size_t end = tokens.size() - 1;
+  while (end > 0 && tokens[end - 1].IsOp(";")) --end;
+  if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+  if (s.CurrentName().empty()) ThrowServer(911, "No database is selected on this connection.");
+  PgStatement st = TranslateForPg(s, tokens, 0, end, nullptr);
+  std::shared_ptr<PgRows> out(new PgRows(s));
+  keyed = false;
+  if (MayBeKeyed(tokens) && st.sql.rfind("SELECT ", 0) == 0) {
+    const std::string withId = "SELECT ctid AS " + std::string(kRowColumn) + ", " + st.sql.substr(7);
+    try {
+      PgResult probe = s.Guarded("SELECT * FROM (" + withId + ") q LIMIT 0");
+      std::vector<PgField> all = s.Fields(probe);
+      unsigned table = 0;
+      keyed = all.size() > 1;
+      for (size_t k = 1; k < all.size() && keyed; ++k) {
+        if (all[k].table == 0 || all[k].tableColumn <= 0 || (table && all[k].table != table)) keyed = false;
+        table = all[k].table;
+      }
+      const PgTable* info = keyed ? s.TableOf(table) : nullptr;
+      keyed = info != nullptr;
+      if (keyed) {
+        out->table_ = *info;
+        out->fields_.assign(all.begin() + 1, all.end());
+        out->rowSql_ = "SELECT * FROM (" + withId + ") q WHERE " + kRowColumn + " = ANY($1::tid[])";
+        PgResult r = s.Exec("SELECT " + std::string(kRowColumn) + " FROM (" + withId + ") q");
+        ids.reserve(static_cast<size_t>(r.Rows()));
+        for (int i = 0; i < r.Rows(); ++i) ids.push_back(PgRowId(r.Text(i, 0)));
+      }
+    } catch (const ServerError&) {
+      keyed = false;  // not one table's rows (an expression of several tables)
+    }
+  }
+  if (keyed) {
+    TableInfo& t = out->info_;
+    t.name = out->table_.name;
+    for (const PgColumn& c : out->table_.columns) {
+      ColumnInfo ci;
+      ci.name = c.name;
+      ci.notNull = c.notNull;
+      ci.identity = c.identity;
+      if (c.typed) ci.type = c.type;
+      else ci.type.kind = ColKind::VarChar;
+      // The default a new row shows until it is saved.
+      ci.defaultSql = c.defaultSql;
+      ci.defaultName = c.defaultName;
+      if (ci.HasDefault() && !EvaluateDefault(ci)) ci.defaultSql.clear();
+      if (c.identity) t.identity = static_cast<int>(t.columns.size());
+      t.columns.push_back(ci);
+    }
+    fields = out->fields_;
+    return out;
+  }
+  PgResult r = s.Guarded(st.sql, st.params);
+  fields = s.Fields(r);
+  rows.reserve(static_cast<size_t>(r.Rows()));
+  for (int i = 0; i < r.Rows(); ++i) {
+    std::vector<Variant> row;
+    row.reserve(fields.size());
+    for (size_t k = 0; k < fields.size(); ++k) row.push_back(s.Value(r, i, static_cast<int>(k), fields[k]));
+    rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector<Variant>& out) {
+  const int64_t id = ids[static_cast<size_t>(pos)];
+  auto it = page_.find(id);
+  if (it == page_.end()) {
+    page_.clear();
+    std::string list = "{";
+    const long size = static_cast<long>(ids.size());
+    for (long p = pos, n = 0; p >= 0 && p < size && n < kPage; p += dir, ++n)
+      list += (n ? ",\"" : "\"") + PgRowIdText(ids[static_cast<size_t>(p)]) + "\"";
+    list += "}";
+    PgResult r = s_.Guarded(rowSql_, {Variant::FromText(list)});
+    for (int i = 0; i < r.Rows(); ++i) {
+      std::vector<Variant> row;
+      row.reserve(fields_.size());
+      for (size_t k = 0; k < fields_.size(); ++k) row.push_back(s_.Value(r, i, static_cast<int>(k + 1), fields_[k]));
+      page_[PgRowId(r.Text(i, 0))] = std::move(row);
+    }
+    it = page_.find(id);
+    if (it == page_.end()) return false;  // deleted by another cursor or connection
+  }
+  // Each row read ahead serves once: a row read again is read anew.
+  out = std::move(it->second);
+  page_.erase(it);
+  return true;
+}
+
+int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vector<Variant>& values) {
+  std::string cols, vals;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    cols += (k ? ", " : "") + PgName(columns[k]);
+    vals += (k ? ", $" : "$") + std::to_string(k + 1);
+  }
+  bool identity = false;
+  for (const std::string& c : columns)
+    for (const PgColumn& pc : table_.columns) identity = identity || (pc.identity && brenlo::text::EqualNoCase(pc.pgName, c));
+  const bool overriding = identity && brenlo::text::EqualNoCase(s_.IdentityInsertTable(), table_.pgName);
+  const std::string sql = "INSERT INTO " + PgName(table_.pgName) +
+                          (columns.empty() ? " DEFAULT VALUES"
+                                           : " (" + cols + ")" + (overriding ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" + vals + ")") +
+                          " RETURNING ctid";
+  PgResult r = s_.Guarded(sql, values);
+  return r.Rows() > 0 ? PgRowId(r.Text(0, 0)) : -1;
+}
+
+int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, const std::vector<Variant>& values) {
+  std::string sets;
+  for (size_t k = 0; k < columns.size(); ++k) sets += (k ? ", " : "") + PgName(columns[k]) + " = $" + std::to_string(k + 1);
+  std::vector<Variant> params = values;
+  params.push_back(Variant::FromText(PgRowIdText(id)));
+  page_.erase(id);
+  PgResult r = s_.Guarded("UPDATE " + PgName(table_.pgName) + " SET " + sets + " WHERE ctid = $" +
+                              std::to_string(params.size()) + "::tid RETURNING ctid",
+                          params);
+  if (r.Rows() == 0)
+    throw SqlError(static_cast<int32_t>(0x80040E38), "Row cannot be located for updating. Some values may have been changed since it was last read.");
+  return PgRowId(r.Text(0, 0));
+}
+
+void PgRows::Delete(int64_t id) {
+  page_.erase(id);
+  s_.Guarded("DELETE FROM " + PgName(table_.pgName) + " WHERE ctid = $1::tid", {Variant::FromText(PgRowIdText(id))});
+}
+
+}  // namespace brenlo::sql
