@@ -67,6 +67,9 @@
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWindow>
+#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -89,6 +92,7 @@
 #include "manager/shell/ui/Windows.h"
 #include "manager/shell/ui/frmMain.h"
 #include "platform/paths/Paths.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/text/Text.h"
 
 using namespace brenlo::manager;
@@ -297,13 +301,36 @@ sqlite3* PlainProducts(int count, int cats) {
   return db;
 }
 
-// Scrolls a view page by page to its end, painting each page.
-void ScrollToEnd(QTableView* v) {
+// Shows a top-level window and lets events run until the platform says it is exposed (the offscreen
+// platform exposes it at once), so that every repaint below paints into its backing store.
+bool ShowExposed(QWidget& window) {
+  window.show();
+  for (int round = 0; round < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++round)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
+// Pages a view from its top to its end in at most 200 steps of at least a page, painting each page;
+// the number of pages painted.
+int ScrollToEnd(QTableView* v) {
   QScrollBar* bar = v->verticalScrollBar();
-  for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+  const int step = std::max({1, bar->pageStep(), bar->maximum() / 200});
+  int pages = 0;
+  for (int value = 0;; value = std::min(value + step, bar->maximum())) {
     bar->setValue(value);
     v->viewport()->repaint();
+    ++pages;
+    if (value == bar->maximum()) break;
   }
+  return pages;
+}
+
+// The time of one page as the counter "page_s": the scroll's time over its pages.
+void TimedScroll(benchmark::State& state, QTableView* v, double& seconds, int& pages) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pages += ScrollToEnd(v);
+  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["page_s"] = pages ? seconds / pages : 0;
 }
 
 // Arguments: scroll to the end (1) or not; the number of products.
@@ -312,20 +339,25 @@ void BM_MainGridProducts(benchmark::State& state) {
   FillProducts(static_cast<int>(state.range(1)));
   frmMain main;
   main.resize(1000, 700);
-  main.show();
+  if (!ShowExposed(main)) {
+    state.SkipWithError("the window was not exposed");
+    return;
+  }
   main.db.ServerConnect("");
   main.db.LiveUse();
   main.db.LoginDo0("ko", "");
+  double scrolled = 0;
+  int pages = 0;
   for (auto _ : state) {
     main.frame->ToolDo("ID_ClearAll");
     main.frame->ToolDo("ID_Products");
     main.grid->ug1->viewport()->repaint();
-    if (state.range(0)) ScrollToEnd(main.grid->ug1);
+    if (state.range(0)) TimedScroll(state, main.grid->ug1, scrolled, pages);
   }
   state.counters["rows"] = main.grid->model0->rowCount();
   state.counters["last"] = main.grid->ug1->rowAt(main.grid->ug1->viewport()->height() - 2);
 }
-BENCHMARK(BM_MainGridProducts)->Args({0, kProducts})->Args({1, kProducts})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MainGridProducts)->Args({0, kProducts})->Args({1, kProducts})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class PlainModel : public QAbstractTableModel {
  public:
@@ -358,12 +390,17 @@ void BM_PlainTableView(benchmark::State& state) {
   frame.resize(1000, 700);
   auto* view = new QTableView(&frame);
   view->setGeometry(0, 0, 1000, 600);
-  frame.show();
+  if (!ShowExposed(frame)) {
+    state.SkipWithError("the window was not exposed");
+    return;
+  }
+  double scrolled = 0;
+  int pages = 0;
   for (auto _ : state) {
     view->setModel(nullptr);
     view->setModel(model);
     view->viewport()->repaint();
-    if (state.range(0)) ScrollToEnd(view);
+    if (state.range(0)) TimedScroll(state, view, scrolled, pages);
   }
   state.counters["rows"] = model->rowCount();
   state.counters["last"] = view->rowAt(view->viewport()->height() - 2);
@@ -412,7 +449,10 @@ void BM_PlainSqliteGrid50k(benchmark::State& state) {
   frame.resize(1000, 700);
   auto* view = new QTableView(&frame);
   view->setGeometry(0, 0, 1000, 600);
-  frame.show();
+  if (!ShowExposed(frame)) {
+    state.SkipWithError("the window was not exposed");
+    return;
+  }
   PlainModel model;
   for (auto _ : state) {
     view->setModel(nullptr);
@@ -1207,7 +1247,15 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  using brenlo::bench::Figure;
+  const std::string grid = brenlo::text::Format("BM_MainGridProducts/%d/%d", 0, kProducts);
+  brenlo::bench::RatioReporter reporter(
+      {{"manager grid over 100,000 products: load and first paint", Figure{grid}, Figure{"BM_PlainTableView/0"}, 0.8},
+       {"manager grid over 100,000 products: a painted page",
+        Figure{brenlo::text::Format("BM_MainGridProducts/%d/%d", 1, kProducts), "page_s"},
+        Figure{"BM_PlainTableView/1", "page_s"}, 0.8}});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   Module1().SharedConnection.reset();
   CloseDatabaseLibrary();

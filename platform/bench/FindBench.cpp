@@ -9,12 +9,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -129,36 +129,13 @@ BENCHMARK(BM_FindByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWalkByDescr)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prints each look-up beside its limit: ratio = limit time / project time (goal 0.1, within 10x).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
-  }
-  void Summary() const {
-    std::printf("\n%-34s %12s %12s %8s %6s\n", "path", "project us", "limit us", "ratio", "goal");
-    Line("Find of the last PLU (row key)", "BM_FindByPlu", "BM_SqliteByPlu");
-    Line("Find of the last barcode (index)", "BM_FindByBarcode", "BM_SqliteByBarcode");
-  }
-
- private:
-  void Line(const char* path, const char* project, const char* limit) const {
-    auto p = times_.find(project), l = times_.find(limit);
-    if (p == times_.end() || l == times_.end() || p->second <= 0) return;
-    std::printf("%-34s %12.2f %12.2f %8.3f %6.2f\n", path, p->second, l->second, l->second / p->second, 0.1);
-  }
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  TheSite();
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
-  return 0;
+  using brenlo::bench::Figure;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {{"manager: scanner look-up of the last of 100,000 PLUs", Figure{"BM_FindByPlu"}, Figure{"BM_SqliteByPlu"}, 0.1},
+       {"manager: look-up of the last of 100,000 barcodes", Figure{"BM_FindByBarcode"}, Figure{"BM_SqliteByBarcode"},
+        0.1}});
 }

@@ -2,26 +2,32 @@
 // plain SQLite prepared statements doing the same work: for each sale, in one transaction, an update of
 // every totals row the sale adds to (insert when the row is missing), in the same durability mode (WAL,
 // synchronous NORMAL). The rows are the ones the fold leaves in the totals tables: every sale of the
-// run has the same lines, so each sale adds to each of them once. Prints sales per second and the ratio.
+// run has the same lines, so each sale adds to each of them once. The master's limit also keeps each
+// sale's history as durably as the master does: the archive copy of its file and its history script
+// (written under a temporary name and renamed), each synced, and the script's folder synced, with the
+// bytes of the master's own files. Prints sales per second and the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/sql/Recordset.h"
+#include "platform/testkit/BenchRatio.h"
+#include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/consolidation/Consol.h"
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TranHistory.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 
@@ -118,6 +124,15 @@ std::vector<std::string>& RowsOf(bool master) {
   return rows[master ? 1 : 0];
 }
 
+// The bytes of the first sale's archive copy and history script, as the master's fold wrote them.
+struct HistoryBytes {
+  std::vector<uint8_t> copy, script;
+};
+HistoryBytes& History() {
+  static HistoryBytes bytes;
+  return bytes;
+}
+
 // Each iteration folds the 1000 queued sales into cleared totals (and, when asked, a cleared history);
 // the files pass on to a master that takes them at once.
 void FoldRuns(benchmark::State& state, bool clearHistory) {
@@ -144,6 +159,14 @@ void BM_Fold(benchmark::State& state) {
   g_IsMaster = master ? 1 : 0;
   FoldRuns(state, false);
   RowsOf(master) = TotalsRows();
+  if (master) {
+    const uint32_t first = (1u << 24) | 1u;
+    brenlo::file::ReadWholeFile(TranHistPath(first), History().copy);
+    brenlo::file::ReadWholeFile(
+        brenlo::paths::Map(brenlo::paths::InstallRoot() + brenlo::text::Format("\\TRANHIST\\SQL\\%08x.SQL", first)),
+        History().script);
+    if (History().copy.empty() || History().script.empty()) state.SkipWithError("no history files were written");
+  }
   state.counters["rows_per_sale"] = static_cast<double>(RowsOf(master).size());
 }
 
@@ -151,12 +174,34 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
+// The master's history of one sale by hand: the archive copy written and synced, the script written
+// under a temporary name, synced, renamed, and its folder synced.
+bool HistoryByHand(const std::string& folder, int sale) {
+  const HistoryBytes& bytes = History();
+  brenlo::testkit::RawFile file;
+  const std::string copy = folder + brenlo::text::Format("/%08x.TRN", sale);
+  if (!file.Open(copy, brenlo::testkit::RawFile::Mode::kWriteNew) || file.Write(bytes.copy.data(), bytes.copy.size()) < 0 ||
+      !file.Sync())
+    return false;
+  const std::string script = folder + brenlo::text::Format("/SQL/%08x.SQL", sale), temp = script + ".tmp";
+  if (!file.Open(temp, brenlo::testkit::RawFile::Mode::kWriteNew) ||
+      file.Write(bytes.script.data(), bytes.script.size()) < 0 || !file.Sync())
+    return false;
+  file.Close();
+  if (std::rename(temp.c_str(), script.c_str()) != 0) return false;
+  brenlo::file::SyncFolderOf(script);
+  return true;
+}
+
 void BM_PlainSqlite(benchmark::State& state) {
-  const std::vector<std::string>& rows = RowsOf(state.range(0) != 0);
-  if (rows.empty()) {
+  const bool master = state.range(0) != 0;
+  const std::vector<std::string>& rows = RowsOf(master);
+  if (rows.empty() || (master && History().copy.empty())) {
     state.SkipWithError("run BM_Fold first");
     return;
   }
+  const std::string history = brenlo::paths::InstallRoot() + "/plainhist";
+  brenlo::paths::MakeDirs(history + "/SQL");
   const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
   std::remove(path.c_str());
   sqlite3* db = nullptr;
@@ -187,6 +232,7 @@ void BM_PlainSqlite(benchmark::State& state) {
         }
       }
       Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
+      if (master && !HistoryByHand(history, sale)) state.SkipWithError("the history by hand failed");
     }
   }
   sqlite3_finalize(update);
@@ -235,35 +281,15 @@ BENCHMARK(BM_Fold)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(bench
 BENCHMARK(BM_PlainSqlite)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FoldBesideFiles)->ArgName("files")->Arg(0)->Arg(kEarlierFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("sales_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* who : {"0", "1"}) {
-    const double ours = reporter.rates[std::string("BM_Fold/master:") + who + "/iterations:1/real_time"];
-    const double plain = reporter.rates[std::string("BM_PlainSqlite/master:") + who + "/iterations:1/real_time"];
-    if (ours > 0 && plain > 0)
-      std::printf("%s: %.0f sales/s folded, %.0f sales/s plain, ratio %.2f\n", *who == '1' ? "master" : "slave", ours,
-                  plain, ours / plain);
-  }
-  const double empty = reporter.rates["BM_FoldBesideFiles/files:0/iterations:1/real_time"];
-  const double full = reporter.rates[brenlo::text::Format("BM_FoldBesideFiles/files:%d/iterations:1/real_time", kEarlierFiles)];
-  if (empty > 0)
-    std::printf("master beside %d earlier files: %.0f sales/s against %.0f with empty folders, ratio %.2f (goal 0.8)\n",
-                kEarlierFiles, full, empty, full / empty);
-  return 0;
+  using brenlo::bench::Figure;
+  const auto rate = [](const std::string& run) { return Figure{run, "sales_per_second", "sales/s", true}; };
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {{"consolidation fold on the master", rate("BM_Fold/master:1"), rate("BM_PlainSqlite/master:1"), 0.8},
+       {"consolidation fold on a slave", rate("BM_Fold/master:0"), rate("BM_PlainSqlite/master:0"), 0.5},
+       {"master's fold beside 100,000 earlier files", rate(brenlo::text::Format("BM_FoldBesideFiles/files:%d", kEarlierFiles)),
+        rate("BM_FoldBesideFiles/files:0"), 0.8}});
 }

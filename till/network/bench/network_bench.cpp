@@ -14,6 +14,7 @@
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/BenchRatio.h"
 #include "till/network/CommandTable.h"
 #include "till/network/YQNet.h"
 
@@ -174,4 +175,9 @@ BENCHMARK(BM_RawStopAndWait)->Arg(16)->Arg(64)->Arg(256)->Iterations(200)->UseRe
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::Figure;
+  return brenlo::bench::RatioMain(argc, argv,
+                                  {{"inter-till echo, p50 (80 bytes each way)", Figure{"BM_Echo769", "p50_us", "us"},
+                                    Figure{"BM_RawPingPong", "p50_us", "us"}, 0.33}});
+}

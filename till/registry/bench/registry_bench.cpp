@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "platform/testkit/BenchRatio.h"
 #include "till/registry/RegistryTrx.h"
 
 using namespace brenlo::registry;
@@ -80,4 +81,10 @@ BENCHMARK(BM_HashMapWalk4000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::Figure;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {{"registry open + dispatch of a 1,000-item bill, p50", Figure{"BM_SlaveOpenDispatch/1000", "p50_us", "us"},
+        Figure{"BM_RawStopAndWaitOfTheBill/items:1000/synced:1", "p50_us", "us"}, 0.5}});
+}

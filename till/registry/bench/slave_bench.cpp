@@ -15,6 +15,7 @@
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/RawIo.h"
 #include "till/base/Globals.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
@@ -122,15 +123,28 @@ void BM_SlaveOpenDispatch(benchmark::State& state) {
 BENCHMARK(BM_SlaveOpenDispatch)->Arg(10)->Arg(1000)->Iterations(100)->UseRealTime();
 
 // The same blocks as bare datagrams: each 1412-byte block is sent and its short acknowledgement waited
-// for, the file's blocks one way and back; nothing is written to disk (the till's side writes and syncs
-// its file on both tills, and saves the bill once, which is most of its time with a small bill).
+// for, the file's blocks one way and back. With "synced" 1 the receiving side writes each block to its
+// file before it acknowledges it and each way ends with that file's fsync, as the fetch and the put
+// back end with theirs (the limit the bill's open and dispatch are held to); with 0 nothing touches
+// the disk (the till's side also saves the bill once, which is most of its time with a small bill).
 void BM_RawStopAndWaitOfTheBill(benchmark::State& state) {
   size_t bytes = 0;
   {
     SlaveSite site(static_cast<int>(state.range(0)));
     bytes = site.Bytes();
   }
+  const bool synced = state.range(1) != 0;
   const size_t blocks = (bytes + kBlock - 1) / kBlock;
+  // The two tills' files, opened once: the answering side appends each block to the file of the way
+  // under way (-1: none).
+  paths::TempRoot root;
+  testkit::RawFile files[2];
+  std::atomic<int> way{-1};
+  for (int w = 0; synced && w < 2; ++w)
+    if (!files[w].Open(root.Path(w ? "back.bin" : "copy.bin"), testkit::RawFile::Mode::kAppend)) {
+      state.SkipWithError("no file for the blocks");
+      return;
+    }
   net::UdpSocket a, b;
   a.Open(Loop(1), 0);
   b.Open(Loop(2), 0);
@@ -148,6 +162,7 @@ void BM_RawStopAndWaitOfTheBill(benchmark::State& state) {
       uint16_t fromPort;
       const int n = b.ReceiveFrom(buf, sizeof buf, &from, &fromPort, &e);
       if (n <= 0) continue;
+      if (const int w = way.load(); w >= 0) files[w].Write(buf, static_cast<size_t>(n));
       b.SendTo(ack, sizeof ack, from, fromPort, &e);
     }
   });
@@ -159,13 +174,16 @@ void BM_RawStopAndWaitOfTheBill(benchmark::State& state) {
   std::vector<double> us;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int way = 0; way < 2; ++way)
+    for (int w = 0; w < 2; ++w) {
+      if (synced) way = w;
       for (size_t i = 0; i < blocks; ++i) {
         int e = 0;
         a.SendTo(block.data(), block.size(), Loop(2), b.LocalPort(), &e);
         poller.Wait(1000, ready);
         a.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &e);
       }
+      if (synced) files[w].Sync();
+    }
     us.push_back(Since(t0));
   }
   done = true;
@@ -173,6 +191,6 @@ void BM_RawStopAndWaitOfTheBill(benchmark::State& state) {
   Medians(state, us);
   state.counters["blocks_each_way"] = static_cast<double>(blocks);
 }
-BENCHMARK(BM_RawStopAndWaitOfTheBill)->Arg(10)->Arg(1000)->Iterations(100)->UseRealTime();
+BENCHMARK(BM_RawStopAndWaitOfTheBill)->ArgNames({"items", "synced"})->Args({10, 0})->Args({1000, 0})->Args({1000, 1})->Iterations(100)->UseRealTime();
 
 }  // namespace

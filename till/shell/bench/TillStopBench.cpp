@@ -6,6 +6,7 @@
 // that the mean holds the check's mean wait; the signal's figure is the stop itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,9 +16,11 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/BenchRatio.h"
 
 namespace {
 
@@ -156,10 +159,35 @@ void BM_ExistingSiteStartToStopped(benchmark::State& state) {
   Report(state, toRunning, toExit);
 }
 
+// The start alone on an existing site, many times over: the median and the 90th percentile of start
+// to "running", held to the budget of 0.2 s (stopped by SIGTERM, outside the figure).
+void BM_ExistingSiteStart(benchmark::State& state) {
+  brenlo::paths::TempRoot root;
+  double toRunning = 0, toExit = 0;
+  if (!StartAndStop(state, root.Root(), false, 0, toRunning, toExit)) return;
+  std::vector<double> starts;
+  for (auto _ : state) {
+    std::filesystem::remove(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"));
+    toRunning = toExit = 0;
+    if (!StartAndStop(state, root.Root(), false, 0, toRunning, toExit)) return;
+    starts.push_back(toRunning);
+    state.SetIterationTime(toRunning);
+  }
+  std::sort(starts.begin(), starts.end());
+  state.counters["p50_s"] = starts[starts.size() / 2];
+  state.counters["p90_s"] = starts[starts.size() * 9 / 10];
+}
+BENCHMARK(BM_ExistingSiteStart)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Argument 0: stopped by SIGTERM; 1: stopped by the STOP file.
 BENCHMARK(BM_NewRootStartToStopped)->ArgName("stopfile")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExistingSiteStartToStopped)->ArgName("stopfile")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::Figure;
+  return brenlo::bench::RatioMain(argc, argv,
+                                  {{"till start to running, existing site, p50 over 40 starts",
+                                    Figure{"BM_ExistingSiteStart", "p50_s"}, Figure::Fixed(0.2), 1.0}});
+}

@@ -18,6 +18,7 @@
 #include "platform/net/TcpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/opdb/bench/BenchSite.h"
@@ -266,10 +267,20 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     plain += Seconds(t2 - t1);
   }
   state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
+  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+  state.counters["job_s"] = ours / n;
+  state.counters["by_hand_s"] = plain / n;
   state.counters["rounds"] = state.iterations() ? static_cast<double>(rounds) / static_cast<double>(state.iterations()) : 0;
 }
 BENCHMARK(BM_JobToANetworkPrinter)->Arg(40)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::InOneRun;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {InOneRun("receipt of 40 lines to a network printer, job to last byte", "BM_JobToANetworkPrinter/40", "job_s",
+                "by_hand_s", 0.5),
+       InOneRun("report of 4,000 lines to a network printer", "BM_JobToANetworkPrinter/4000", "job_s", "by_hand_s", 0.5)});
+}

@@ -13,6 +13,7 @@
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
 #include "till/transaction/GlobalStatus.h"
@@ -87,6 +88,9 @@ void BM_SaveAndLoad(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(t.Serialize().size());
   state.counters["vs_hand"] = ours > 0 ? hand / ours : 0;
+  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+  state.counters["save_load_s"] = ours / n;
+  state.counters["by_hand_s"] = hand / n;
 }
 BENCHMARK(BM_SaveAndLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -164,4 +168,10 @@ BENCHMARK(BM_SaveWithPosting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::InOneRun;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {InOneRun("transaction save + load, 100 items", "BM_SaveAndLoad/100", "save_load_s", "by_hand_s", 0.9),
+       InOneRun("transaction save + load, 1,000 items", "BM_SaveAndLoad/1000", "save_load_s", "by_hand_s", 0.9)});
+}
