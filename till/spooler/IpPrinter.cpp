@@ -27,9 +27,10 @@ struct Connection {
   bool inUse = false;
   bool failureLogged = false;
   int connectError = 0;       // the last connect failure logged (0: none since the last connection)
-  std::string pending;   // bytes of the current line not yet sent
+  std::string pending;   // bytes of the lines gathered and not yet sent
   EpsonStatus status;
   bool statusAsked = false;   // the start-of-job status requests went out
+  bool linesRead = false;     // every line of the job is in pending or sent
 };
 
 std::vector<std::unique_ptr<Connection>> g_conns;
@@ -39,6 +40,9 @@ enum { kInit = 0, kIdle, kConnecting, kStartWait, kSending, kEndWait };
 
 constexpr int kIdlePollMs = 5000;
 constexpr int kStatusWaitMs = 2000;
+// The lines gathered for one send: a printer buffers them, and a send per line costs more than the
+// bytes (the status only changes when the printer's answers are read, which happens before each send).
+constexpr size_t kSendBatch = 16384;
 
 bool FetchStatusAtStart() {
   static const int on = [] {
@@ -49,10 +53,16 @@ bool FetchStatusAtStart() {
   return on != 0;
 }
 
-// Sends the real-time status requests DLE EOT n; false when the connection cannot take them.
-bool AskStatus(Connection& c, std::initializer_list<int> which) {
+// The bytes of the real-time status requests DLE EOT n.
+std::string StatusRequests(std::initializer_list<int> which) {
   std::string bytes;
   for (int n : which) bytes += std::string{'\x10', '\x04', static_cast<char>(n)};
+  return bytes;
+}
+
+// Sends the real-time status requests DLE EOT n; false when the connection cannot take them.
+bool AskStatus(Connection& c, std::initializer_list<int> which) {
+  const std::string bytes = StatusRequests(which);
   int err = 0;
   if (c.socket.Send(bytes.data(), bytes.size(), &err) != static_cast<int>(bytes.size())) return false;
   for (int n : which) c.status.Requested(n);
@@ -85,6 +95,7 @@ int Fail(PrinterEntry& p, Connection& c, int result) {
   if (!c.failureLogged && result == kStateOff) c.failureLogged = true;
   c.inUse = false;
   c.pending.clear();
+  c.linesRead = false;
   p.timer = 0;
   p.procState = kIdle;
   return result;
@@ -105,29 +116,44 @@ bool StillConnected(Connection& c) {
   }
 }
 
-// Sends the job's lines while the socket takes them, checking the printer's status before each line
-// as it comes in: -1 while lines or the end-of-job status remain, else the failure.
+// Appends the job's next lines to pending, up to a batch, in the order they go out (the start-of-job
+// status requests before the first printing line); linesRead once the job has no more lines.
+void GatherLines(PrinterEntry& p, Connection& c) {
+  while (c.pending.size() < kSendBatch) {
+    ReadLine line;
+    if (!SpoolReadLine(p, line)) {
+      c.linesRead = true;
+      return;
+    }
+    if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
+      c.statusAsked = true;
+      c.pending += StatusRequests({1, 2, 4});
+      for (int n : {1, 2, 4}) c.status.Requested(n);
+    }
+    c.pending += line.bytes;   // a line with no bytes sends nothing
+  }
+}
+
+// Sends the job's lines while the socket takes them, checking the printer's status before each batch
+// of lines, having read what it answered: -1 while lines or the end-of-job status remain, else the
+// failure.
 int SendLines(PrinterEntry& p, Connection& c) {
   for (;;) {
     if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
     if (c.pending.empty()) {
-      // Before each line: a printer out of paper, with its cover open or in error keeps the job.
+      // Before the lines: a printer out of paper, with its cover open or in error keeps the job.
       if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
-      ReadLine line;
-      if (!SpoolReadLine(p, line)) {
+      if (c.linesRead) {
         // The end of the job: its status (out of paper, cover, errors) once more before it counts.
+        c.linesRead = false;
         if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
         p.timer = kStatusWaitMs;
         p.procState = kEndWait;
         return -1;
       }
-      if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
-        c.statusAsked = true;
-        if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
-      }
-      c.pending = line.bytes;
+      GatherLines(p, c);
       p.timer = kSendWaitMs;
-      if (c.pending.empty()) continue;   // a line with no bytes sends nothing
+      if (c.pending.empty()) continue;
     }
     int err = 0;
     const int n = c.socket.Send(c.pending.data(), c.pending.size(), &err);
@@ -136,7 +162,7 @@ int SendLines(PrinterEntry& p, Connection& c) {
       c.pending.erase(0, static_cast<size_t>(n));
       p.timer = kSendWaitMs;
       if (whole) continue;
-      return -1;   // the socket is full: the rest of the line goes on the next call
+      return -1;   // the socket is full: the rest goes on the next call
     }
     if (n < 0 && err != net::kWsaEwouldblock) {
       c.socket.Close();
@@ -184,6 +210,7 @@ int spoolr_do_ip(PrinterEntry& p) {
       p.next = 0;
       p.retries = 0;
       c.statusAsked = false;
+      c.linesRead = false;
       if (c.connected && StillConnected(c)) {
         p.procState = kSending;
         if (FetchStatusAtStart()) {
