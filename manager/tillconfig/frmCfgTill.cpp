@@ -2,6 +2,7 @@
 #include "manager/tillconfig/frmCfgTill.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "manager/catalogue/CatalogueAdapter.h"
 #include "manager/shell/core/MainFrame.h"
@@ -264,6 +265,10 @@ frmCfgTillForm::frmCfgTillForm() : DetailForm("frmCfgTill", "Till Configuration"
         };
       }
     } else {
+      // The customer's address lines go by number under a caption of their own.
+      if (std::string_view(f.control).ends_with("Addr1"))
+        Keep(AddLabel(std::string(f.control).substr(0, std::string_view(f.control).size() - 1), ""), f.page, f.inner).text =
+            "Address lines (customer info):";
       Keep(AddCheck(f.control, f.caption), f.page, f.inner);
     }
   }
