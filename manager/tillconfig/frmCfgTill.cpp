@@ -265,10 +265,10 @@ frmCfgTillForm::frmCfgTillForm() : DetailForm("frmCfgTill", "Till Configuration"
         };
       }
     } else {
-      // The customer's address lines go by number under a caption of their own.
+      // The customer's address lines go by number after a caption of their own.
       if (std::string_view(f.control).ends_with("Addr1"))
-        Keep(AddLabel(std::string(f.control).substr(0, std::string_view(f.control).size() - 1), ""), f.page, f.inner).text =
-            "Address lines (customer info):";
+        Keep(AddLabel("lab" + std::string(f.control).substr(3, std::string_view(f.control).size() - 4), ""), f.page, f.inner)
+            .text = "Address lines:";
       Keep(AddCheck(f.control, f.caption), f.page, f.inner);
     }
   }
@@ -382,6 +382,21 @@ frmCfgTillForm::frmCfgTillForm() : DetailForm("frmCfgTill", "Till Configuration"
   Keep(AddButton("btnGoto2", "2 >>"), "").onClick = [this] { SwitchToPart2(""); };
   C("btnGoto2").tip = "Till Configuration (2)";
   AddCommandBar();
+  // The titled frames that group the swipes, the audit and log levels and the customer information.
+  const struct { const char* frame; std::vector<std::string> controls; } frames[] = {
+      {" Table Swipe ", {"chkTableSwipeEnable", "txtTableSwipe", "txtSwipeCovers"}},
+      {" Server Swipe ", {"chkServerSwipeEnable", "txtServerSwipe"}},
+      {" Macro Swipe ", {"chkMacSwipeEnable", "txtMacSwipe"}},
+      {" Customer Swipe ", {"chkCustomerSwipeEnable", "txtCustomerSwipe"}},
+      {" print customer info ", {"labRctAddr", "chkRctAddr1", "chkRctAddr2", "chkRctAddr3", "chkRctPostcode", "chkRctTel",
+                                 "chkRctSign", "labBillAddr", "chkBillAddr1", "chkBillAddr2", "chkBillAddr3",
+                                 "chkBillPostcode", "chkBillTel", "chkBillSign"}}};
+  for (const auto& f : frames)
+    for (const std::string& name : f.controls) C(name).frame = f.frame;
+  const char* const audLogFrames[6] = {" Transactions: Audit ", " Transactions: Log ", " Items: Log ",
+                                       " Items: Audit ",        " Functions: Audit ",  " Functions: Log "};
+  for (int g = 0; g < 6; ++g)
+    for (int k = 0; k < AudLogGroupSize(kTillAudLogGroups[g]); ++k) C("optAudLog", kTillAudLogGroups[g] + k).frame = audLogFrames[g];
 }
 
 BoundControl& frmCfgTillForm::C(const std::string& name, int index) const {

@@ -72,6 +72,7 @@ class BoundControl {
   int index;
   std::string page;            // the tab the control sits on ("" the form itself)
   std::string innerPage;       // the tab of that tab's inner strip ("" the tab itself)
+  std::string frame;           // the titled frame it stands in there ("" none)
   int maxLength = 0;
   bool digitsOnly = false, decimalOnly = false, editable = false, multiLine = false;
   std::string dataField;       // bound column; "" unbound

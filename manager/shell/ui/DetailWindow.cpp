@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -84,6 +85,17 @@ DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent)
     if (!c.page.empty() && pageLayouts.count(place)) {
       layout = pageLayouts[place];
       parentWidget = layout->parentWidget();
+    }
+    // The controls of one titled frame stand together in it, where its first one stands.
+    if (!c.frame.empty()) {
+      QFormLayout*& inFrame = pageLayouts[place + "\n\n" + c.frame];
+      if (!inFrame) {
+        auto* box = new QGroupBox(WinText(c.frame), parentWidget);
+        inFrame = new QFormLayout(box);
+        layout->addRow(box);
+      }
+      layout = inFrame;
+      parentWidget = inFrame->parentWidget();
     }
     QWidget* w = Make(c, parentWidget);
     // Check boxes, option buttons and buttons show their caption themselves.

@@ -1,6 +1,7 @@
 // The till list driven through quil8drive on the real main window (offscreen): its captions and a
 // printer cell shown and typed through the grid's filter, and the change script read back.
 #include <QFormLayout>
+#include <QGroupBox>
 
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/tests/WindowSupport.h"
@@ -83,6 +84,38 @@ TEST_F(CfgTillWindows, AHiddenBoxTakesItsCaptionWithIt) {
     EXPECT_EQ(captionShown("txtEftReq"), c.folder) << c.type;
     EXPECT_EQ(window.Widget(f.C("txtEftReq"))->isHidden(), !c.folder) << c.type;
   }
+}
+
+// The swipes, the audit and log levels and the customer information stand in their titled frames,
+// each control in its own whatever the order the form made them in.
+TEST_F(CfgTillWindows, ControlsStandInTheirTitledFrames) {
+  TestApplication();
+  frmCfgTillForm f;
+  DetailWindow window(f);
+  auto frameOf = [&](const std::string& name, int index = -1) {
+    QWidget* w = window.Widget(f.C(name, index));
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+      if (auto* box = qobject_cast<QGroupBox*>(p)) return box->title().toStdString();
+    return std::string("(none)");
+  };
+  const struct { const char* control; int index; const char* frame; } cases[] = {
+      {"optAudLog", 0, " Transactions: Audit "}, {"optAudLog", 2, " Transactions: Audit "},
+      {"optAudLog", 3, " Transactions: Log "},   {"optAudLog", 8, " Items: Log "},
+      {"optAudLog", 11, " Items: Audit "},       {"optAudLog", 13, " Functions: Audit "},
+      {"optAudLog", 14, " Functions: Log "},     {"txtTableSwipe", -1, " Table Swipe "},
+      {"txtSwipeCovers", -1, " Table Swipe "},   {"chkTableSwipeEnable", -1, " Table Swipe "},
+      {"chkMacSwipeEnable", -1, " Macro Swipe "}, {"txtServerSwipe", -1, " Server Swipe "},
+      {"labRctAddr", -1, " print customer info "}, {"chkRctSign", -1, " print customer info "},
+      {"chkBillTel", -1, " print customer info "}, {"chkCCTable", -1, "(none)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frameOf(c.control, c.index), c.frame) << c.control << c.index;
+  // The receipt's frame and the bill's are two, each on its own inner tab.
+  auto box = [&](const std::string& name) {
+    QWidget* w = window.Widget(f.C(name));
+    return w ? w->parentWidget() : nullptr;
+  };
+  EXPECT_NE(box("chkRctAddr1"), box("chkBillAddr1"));
+  EXPECT_EQ(box("chkRctAddr1"), box("chkRctPostcode"));
 }
 
 }  // namespace
