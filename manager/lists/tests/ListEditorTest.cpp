@@ -18,7 +18,9 @@ const char kDefinition[] =
     "PANN LIST5X6 38 6 B1 57 2\r\nCELL K 5 6\r\nCELL TITLE\r\nCELL PAGE 1 3\r\nCELL HOME\r\nENDPAN\r\n"
     "PANN LIST5X4 38 6 B1 57 2\r\nCELL K 5 4\r\nENDPAN\r\n"
     "PANN LIST0X4 38 6 B1 57 2\r\nENDPAN\r\n"
-    "PANN FUNC5X3 38 58 69 92 2\r\nCELL K 5 3\r\nENDPAN\r\n";
+    "PANN FUNC5X3 38 58 69 92 2\r\nCELL K 5 3\r\nENDPAN\r\n"
+    "PANN L2$5X6 0 6 B1 57 2\r\nCELL K 5 6\r\nENDPAN\r\nPANN F2$5X6 0 58 B1 92 2\r\nCELL K 5 6\r\nENDPAN\r\n"
+    "PANN F3$1X8 0 93 B1 97 2\r\nCELL K 1 8\r\nENDPAN\r\n";
 
 class ListEditorTest : public FrameSessionTest {
  protected:
@@ -600,6 +602,34 @@ TEST_F(ListEditorTest, AMissingDefinitionFileIsReportedOnce) {
   f.CommandClick(0);
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{std::strerror(ENOENT)});
   EXPECT_EQ(f.List.Rows * 10 + f.List.Cols, 11);
+}
+
+// Each of the five browsers lists its own location's lists and opens them on that location's panels.
+TEST_F(ListEditorTest, EachLocationsBrowserAndPanels) {
+  const struct {
+    const char *tool, *location;
+    int list, rows, cols;
+    const char* panel;
+  } cases[] = {
+      {"ID_ListsMain1", "L", 30, 5, 6, "LIST5X6"},   {"ID_ListsMain2", "L2", 31, 5, 6, "L2$5X6"},
+      {"ID_ListsFunction1", "F", 32, 5, 3, "FUNC5X3"}, {"ID_ListsFunction2", "F2", 33, 5, 6, "F2$5X6"},
+      {"ID_ListsFunction3", "F3", 34, 1, 8, "F3$1X8"},
+  };
+  for (const auto& c : cases) MakeList(c.list, c.location, 1, c.rows, c.cols);
+  for (const auto& c : cases) {
+    clsList& a = Open<clsList>(c.tool, "");
+    EXPECT_EQ(a.Location, c.location) << c.tool;
+    for (const auto& other : cases)
+      EXPECT_EQ(frame->FindRowByKey(0, std::to_string(other.list)) > 0, other.list == c.list) << c.tool << " " << other.list;
+    frame->CloseCurrentTable();
+    frmList2005& f = OpenList(c.list, c.tool);
+    EXPECT_EQ(f.PreviewPanel, c.panel) << c.tool;
+    EXPECT_EQ(f.KeysPanel, std::string(c.panel) + ".K");
+    EXPECT_EQ(f.TitlePanel, std::string(c.panel) + ".TITLE");
+    EXPECT_FALSE(f.Control("labWarnHdr")->visible) << c.tool << ": its format is offered";
+    EXPECT_TRUE(Has(Calls(), std::string("KWTouchOpenSingle ") + TouchDefinitionFile() + " " + c.panel)) << c.tool;
+    frame->CloseCurrentTable();
+  }
 }
 
 }  // namespace
