@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -631,6 +632,26 @@ void Grab(const std::string& form, const std::string& control, const std::string
     return;
   }
   std::printf("grab %s %dx%d %s\n", control.c_str(), picture.width(), picture.height(), file.c_str());
+}
+
+void ChooseMenuTool(const std::string& id) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(w);
+    if (!menu || !menu->isVisible()) continue;
+    for (QAction* a : menu->actions()) {
+      if (a->objectName() != QString::fromStdString(id)) continue;
+      if (!a->isEnabled()) {
+        std::printf("menu %s: disabled\n", id.c_str());
+        return;
+      }
+      menu->hide();
+      a->trigger();
+      Pump();
+      std::printf("menu %s done\n", id.c_str());
+      return;
+    }
+  }
+  std::printf("menu %s: no shown menu has it\n", id.c_str());
 }
 
 void PrintTree(const std::string& form, const std::string& control) {

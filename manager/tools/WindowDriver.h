@@ -67,5 +67,7 @@ void Touch(const std::string& address, int cell, bool shift, bool secondary);
 // A picture of a shown form's control ("-": the form) as drawn now, saved as a PNG file; prints
 // "grab CONTROL WxH FILE" or why not.
 void Grab(const std::string& form, const std::string& control, const std::string& file);
+// Chooses a tool of the pop-up menu shown by its id, as a click on it; prints "menu ID done" or why not.
+void ChooseMenuTool(const std::string& id);
 
 }  // namespace brenlo::manager::drive

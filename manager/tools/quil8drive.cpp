@@ -14,6 +14,7 @@
 #include "db/setup/SetupDB.h"
 #include "manager/catalogue/clsDepts.h"
 #include "manager/lists/ListEngine.h"
+#include "manager/lists/ListPicker.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/ado/DataControl.h"
 #include "manager/shell/core/ColourPick.h"
@@ -99,6 +100,9 @@ const char kHelp[] =
     "  calls                the touch engine's calls recorded since the last \"calls\", one a line\n"
     "                       (with --fake-engine)\n"
     "  grab FORM CONTROL|- FILE   a picture of a shown form's control (- the form) saved as a PNG file\n"
+    "  menu ID              chooses the tool ID of the pop-up menu shown (the key-list editor's \"ID_Item\")\n"
+    "  pick KEY|ok|cancel   answers the next action picker: the node KEY (\"KEY:6:4\") and OK, OK on the\n"
+    "                       current action, or Cancel (unanswered: cancelled); given before what opens it\n"
     "  swatch N|cancel      answers the next colour picker with swatch N, given before the command that\n"
     "                       opens it (unanswered: closed with nothing chosen)\n"
     "  clickitem FORM LIST KEY  clicks the row of a list whose key is KEY\n"
@@ -148,6 +152,26 @@ class DriveColourPicker : public ColourChooser {
   }
   ~DriveColourPicker() override { SetColourPicker(nullptr); }
 };
+
+// The key-list editor's action picker, answered by "pick": a node's key clicked and OK, "ok" OK on
+// the current action, "cancel" (also when unanswered) Cancel.
+std::deque<std::string>& PickAnswers() {
+  static std::deque<std::string> answers;
+  return answers;
+}
+
+void DriveActionPicker(ListPicker& p) {
+  const std::string answer = PickAnswers().empty() ? "cancel" : PickAnswers().front();
+  if (!PickAnswers().empty()) PickAnswers().pop_front();
+  const std::string current = p.currentKey.empty() ? "(none)" : p.currentKey;
+  if (answer == "cancel") {
+    p.Cancel();
+  } else {
+    if (answer != "ok") p.Click(answer);
+    p.OK();
+  }
+  std::printf("Picker: %s -> %s\n", current.c_str(), p.bOK ? p.currentKey.c_str() : "no action");
+}
 
 class DrivePrompter : public Prompter {
  public:
@@ -727,6 +751,7 @@ int main(int argc, char** argv) {
         // The main window installs its dialogs; the driver answers them itself.
         SetChoosers(&choosers);
         SetColourPicker(&colours);
+        SetListPickerDialog(DriveActionPicker);
         windows = true;
         SetSession(session);
         session->AddListener(&events);
@@ -837,6 +862,16 @@ int main(int argc, char** argv) {
         drive::Touch(w[1], std::atoi(w[2].c_str()), shift, secondary);
 #else
         throw std::runtime_error("touch needs the windows");
+#endif
+      } else if (c == "pick") {
+        PickAnswers().push_back(w.size() > 1 ? w[1] : "cancel");
+      } else if (c == "menu") {
+#ifdef QUIL8DRIVE_WINDOWS
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (w.size() < 2) throw std::runtime_error("usage: menu ID");
+        drive::ChooseMenuTool(w[1]);
+#else
+        throw std::runtime_error("menu needs the windows");
 #endif
       } else if (c == "grab") {
 #ifdef QUIL8DRIVE_WINDOWS

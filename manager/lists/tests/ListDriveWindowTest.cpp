@@ -136,5 +136,22 @@ TEST_F(Quil8DriveLists, TheRecordingEnginesCallsAndTouches) {
   EXPECT_EQ(out.substr(other), "touch OTHER.K 1\n") << "no call for a name the editor does not know";
 }
 
+// A secondary touch pops up the tool menu; its Edit tool gives the touched key an action through the
+// picker, which the driver answers; the key shows the action's text and the save stores both.
+TEST_F(Quil8DriveLists, TheEditToolOfTheMenuGivesAKeyAnAction) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_ListsMain1", "select 30", "touch LIST5X6.K 3 secondary", "pick KEY:6:4",
+      "menu ID_ItemEdit", "menu ID_ItemEdit", "touch LIST5X6.K 3 secondary", "menu ID_ItemEdit",
+      "touch LIST5X6.K 3 secondary", "menu ID_ItemCopy", "click frmList2005 cmdCommands[1]",
+      "sql SELECT FuncType, FuncValue, ItemText FROM ListItems WHERE ListNo=30 AND ItemNo=4"});
+  EXPECT_TRUE(Shows(out, "touch LIST5X6.K 3 secondary")) << out;
+  EXPECT_TRUE(Shows(out, "Picker: (none) -> KEY:6:4")) << out;
+  EXPECT_TRUE(Shows(out, "menu ID_ItemEdit done")) << out;
+  EXPECT_TRUE(Shows(out, "menu ID_ItemEdit: no shown menu has it")) << "the menu went with the first choice\n" << out;
+  EXPECT_TRUE(Shows(out, "Picker: KEY:6:4 -> no action")) << "unanswered: cancelled\n" << out;
+  EXPECT_TRUE(Shows(out, "menu ID_ItemCopy: disabled")) << "nothing is selected\n" << out;
+  EXPECT_TRUE(Shows(out, "6|4|EXIT||")) << out;
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test
