@@ -8,6 +8,7 @@
 #include "touch/KWTouchPlus.h"
 
 class CTransaction;
+struct CBookingBase;
 
 struct DialogHooks {
   // Pixel width of the first length characters of text in the font (the till's Qt windows).
@@ -41,6 +42,9 @@ struct DialogHooks {
   // Trading: a deposit sale for a booking started (the deposit dialog, then the trading screen), for the
   // customer given (0 none); true when started.
   bool (*newBookingDeposit)(int32_t booking, int customer) = nullptr;
+  // Trading: the booking used at (use) or released from the open table sale; true when done. Empty: no
+  // booking is used at a table.
+  bool (*bookingUse)(CBookingBase& booking, bool use) = nullptr;
 };
 
 DialogHooks& DialogHooksGet();

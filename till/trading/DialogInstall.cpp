@@ -18,6 +18,7 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
+#include "till/trading/sale/BookingUse.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
@@ -52,6 +53,7 @@ void DialogInstall() {
   h.priceBand = &PriceBandNow;
   h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
   h.newBookingDeposit = &NewBookingDeposit;
+  h.bookingUse = [](CBookingBase& booking, bool use) { return use ? UseBooking(booking) : ReleaseBooking(booking); };
 }
 
 }  // namespace brenlo::trading

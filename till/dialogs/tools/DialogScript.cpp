@@ -201,6 +201,12 @@ void DialogPanelsAdd() {
                    {"DATTIM", 6}, {"AMOUNT", 6}, {"BALANCE", 6}, {"STATUS", 6}, {"BUTS", 1}, {"RCOL", 4}, {"CLOSE", 1}});
   const char* const statementPages[] = {"PGUP", "PGDN", "TOP", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("ACVIEW.RCOL", i)->tag = statementPages[i];
+  Fake().AddPanel("BOOKING2", {0, 0, 1024, 700},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"REF", 1}, {"CUSTID", 1}, {"CUSTNAME", 1}, {"DURATION", 1}, {"COVERS", 1},
+                   {"LOCATION", 1}, {"INFO", 3}, {"DEPREQ", 1}, {"DATE", 1}, {"TIME", 1}, {"DATESEL", 1}, {"TIMESEL", 1},
+                   {"DEPOSITBUT", 1}, {"DURUPDN", 2}, {"CUSTSELECT", 3}, {"DATEMADELAB", 1}, {"DATEMADE", 1},
+                   {"MADEBYLAB", 1}, {"MADEBY", 1}, {"STATUS", 1}, {"DEPOSIT", 1}, {"DEPPAID", 1}, {"SPECIALSCNT", 1},
+                   {"DEPMANAGE", 1}, {"DEALBUT", 1}, {"VIEWDAY", 1}, {"BUTS", 4}});
   Fake().AddPanel("BOOKINGDEALS", {0, 0, 1024, 700},
                   {{"TITLE", 1}, {"LABDEALSHDR", 1}, {"LABSRCHDR", 1}, {"PROMPT", 1}, {"GRIDSEL", 16}, {"GRIDSRC", 20},
                    {"BUTS", 5}, {"PAGE", 2}, {"SCROLL", 2}});
