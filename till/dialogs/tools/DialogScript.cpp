@@ -11,7 +11,9 @@
 #include "devices/DevPanel5/BuzzerRecord.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
+#include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/BookingsManager.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/DateTimeSelector.h"
 #include "till/dialogs/DepositDialog.h"
@@ -260,7 +262,10 @@ const char* DialogScriptHelp() {
           "  dialog diagnostics           the diagnostics menu, as the management menu opens it\n"
           "  dialog customer MODE         the customer details screen in a mode: done or cancelled, the number\n"
           "  dialog deposit MODE          the deposit dialog in a mode: its result and the deposit's number\n"
-          "  dialog depositlist           the list of every deposit, until it is closed\n") +
+          "  dialog depositlist           the list of every deposit, until it is closed\n"
+          "  dialog statement customer|room N MODE  an account's statement (customers 0 view, 1 pay; rooms 1\n"
+          "                               pay, 2 transfer): closed or refused, the event chosen\n"
+          "  dialog bookings [CHOICE]     the bookings manager, from its menu or a choice of it (1 to 7)\n") +
       DialogScriptSiteHelp() +
       "  With --screen the dialogs run on the real touch engine; these lines then wait their turn:\n"
       "  touch PANEL.GROUP CELL | keys TEXT (\\r Enter, \\b Backspace, \\e Escape) | answer CAPTION (a box\n"
@@ -384,6 +389,21 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
   } else if (function == "depositlist") {
     played = RunDialog([] { brenlo::dialogs::DepositList(-1); }, out);
     out << "depositlist closed\n";
+  } else if (function == "statement") {
+    std::string kind;
+    int number = 0, mode = 0;
+    in >> kind >> number >> mode;
+    int32_t chosen = 0;
+    bool done = false;
+    played = RunDialog([&] {
+      done = kind == "room" ? RoomStatement(number, mode, false, &chosen) : CustomerStatement(number, mode, false, &chosen);
+    }, out);
+    out << "statement " << (done ? "closed" : "refused") << " chosen=" << chosen << "\n";
+  } else if (function == "bookings") {
+    int preset = 0;
+    in >> preset;
+    played = RunDialog([&] { BookingsManager(preset); }, out);
+    out << "bookings closed\n";
   } else if (!DialogScriptSiteCommand(function, in, out)) {
     return false;
   }
