@@ -24,7 +24,11 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
         // quick amounts and the list's 22 rows of seven cells with its four page keys.
         << "KWTGetCells CUSTDET.BUTS\nKWTGetCells CUSTDET.TEL\nKWTGetCells CUSTDET.ADDRESS\n"
         << "KWTGetCells DEPOSIT.BUTS\nKWTGetCells DEPOSIT.AMTSET\nKWTGetCells DEPOSIT.DETAILS\n"
-        << "KWTGetCells DEPOSITLIST.GRDEPS\nKWTGetCells DEPOSITLIST.RCOL\ncheck\n";
+        << "KWTGetCells DEPOSITLIST.GRDEPS\nKWTGetCells DEPOSITLIST.RCOL\n"
+        // The account statement's column of a heading and 14 events, the booking's buttons and lines of
+        // information, the deals' two grids.
+        << "KWTGetCells ACVIEW.REF\nKWTGetCells ACVIEW.RCOL\nKWTGetCells BOOKING2.BUTS\nKWTGetCells BOOKING2.INFO\n"
+        << "KWTGetCells BOOKINGDEALS.GRIDSEL\nKWTGetCells BOOKINGDEALS.GRIDSRC\ncheck\n";
   }
   std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(KWTPROBE) + " " + script + " 2>&1";
   FILE* probe = popen(command.c_str(), "r");
@@ -39,7 +43,9 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
   EXPECT_NE(output.find("KWTGetCells -> 4\nKWTGetCells -> 30\nKWTGetCells -> 12\n"
                         "KWTGetCells -> 4\nKWTGetCells -> 3\nKWTGetCells -> 3\n"
                         "KWTGetCells -> 2\nKWTGetCells -> 5\nKWTGetCells -> 4\n"
-                        "KWTGetCells -> 154\nKWTGetCells -> 4\n"),
+                        "KWTGetCells -> 154\nKWTGetCells -> 4\n"
+                        "KWTGetCells -> 15\nKWTGetCells -> 4\nKWTGetCells -> 4\nKWTGetCells -> 3\n"
+                        "KWTGetCells -> 16\nKWTGetCells -> 20\n"),
             std::string::npos)
       << output;
   EXPECT_NE(output.find("check: 9 panels, 31 cells, 0 failures"), std::string::npos) << output;
