@@ -1,9 +1,19 @@
-// Money received on account as the till rings it up: the amount typed on the numeric pad and the
-// sale's "Received on Account" line.
+// Money received on account as the till rings it up: the special products, the amount typed on the
+// numeric pad, the new sale with its "Received on Account" line, and finding that line in a sale.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class CTransaction;
+
+// The special products of money received on a customer's or a room's account and of a room charge whose
+// sale is lost (PLUs 100000000010000, 10010, 10020); made sure of once a process.
+constexpr uint64_t kReceivedOnAccountPlu = 100000000010000ull, kReceivedOnRoomPlu = 100000000010010ull,
+                   kChargedToAccountPlu = 100000000010020ull;
+void ReceivedOnAccountProductsEnsure();
+// Money received on the customer's account rung up as a new sale (its account reserved meanwhile): true
+// when the line was added. The posting follows when the sale is consolidated.
+bool CustomerReceiveOnAccount(int32_t customer);
 
 // "Enter amount received" on the numeric pad, two decimals and at most 8 digits: true with the amount in
 // pence ((entry + 0.001) x 100, cut to whole pence), false when cancelled.

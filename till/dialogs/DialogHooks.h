@@ -23,6 +23,9 @@ struct DialogHooks {
   void (*productsChanged)() = nullptr;
   // Trading: the till's current transaction; the default analysis number of a new line.
   CTransaction* (*currentTran)() = nullptr;
+  // Trading: a new current transaction begun (CreateTran); false when none could be. Empty: no sale is
+  // made.
+  bool (*createTran)() = nullptr;
   int (*defaultAnalysis)() = nullptr;
   // Trading: the till's current price band (1 to 10); the sale type of the trading screen (2: PLU edit).
   int (*priceBand)() = nullptr;

@@ -49,6 +49,7 @@ void DialogInstall() {
   // A saved product: the key lists show its new text and price at their next display.
   h.productsChanged = &CYQList2::InvalidateAll;
   h.currentTran = [] { return &CurrentTran(); };
+  h.createTran = &CreateTran;
   h.defaultAnalysis = &GetAnalysisDefault;
   h.priceBand = &PriceBandNow;
   h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
