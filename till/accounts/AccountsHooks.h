@@ -32,6 +32,10 @@ struct AccountsHooks {
   // A closed sale by its number into `sale` (the history's copy): 0, else the error. Empty: no sale
   // can be read.
   int (*loadSale)(uint32_t trnno, CTransaction& sale) = nullptr;
+  // The room charge: a server with the right to a till function (non-zero granted; empty: refused), and
+  // the bill of a sale printed into a job (empty: the voucher goes without it).
+  int (*authorise)(int function) = nullptr;
+  void (*printBillTo)(brenlo::spooler::SpoolJob* job, CTransaction& sale) = nullptr;
 };
 
 AccountsHooks& AccountsHooksGet();

@@ -3,6 +3,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/spooler/SpoolerHooks.h"
@@ -36,6 +37,7 @@ void Install() {
                             const std::string& message) { CJournal::DoMsgBoxText(sel, title, but1, but2, but3, message); };
   shell.cardServerStart = &BRCardServerStart;
   shell.cardServerStop = &BRLinkStop;
+  shell.hotelStart = [] { CHotelStd::Instance().Enable(); };
   spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
     CJournal::DoPrinterState(till, name, state);
   };

@@ -1,6 +1,8 @@
 #include "till/payments/Install.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/accounts/AccountsHooks.h"
+#include "till/interfaces/InterfacesHooks.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -163,6 +165,15 @@ void Install() {
   eft.currentTransaction = []() -> CTransaction* {
     auto* f = PaymentHooksGet().liveTransaction;
     return f ? f() : nullptr;
+  };
+  // The room charges ask for the override and show the payment guide through the same hooks.
+  accounts::AccountsHooksGet().authorise = [](int function) {
+    auto* f = PaymentHooksGet().authoriseFunction;
+    return f ? f(function) : 0;
+  };
+  interfaces::InterfacesHooks& hotel = interfaces::Hooks();
+  hotel.removePayGuide = [] {
+    if (PaymentHooksGet().removePayGuide) PaymentHooksGet().removePayGuide();
   };
   network::NetworkHooks& net = network::NetHooks();
   net.remoteCommandCounter = &RemoteCommandCounter;

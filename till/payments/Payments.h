@@ -53,6 +53,19 @@ bool DepositTenderStillHeld(const payment3_def& p);
 // A deposit payment that was not added gives its reservation back.
 void DepositTenderRelease(const payment3_def& p);
 
+// The room route of the tender (payment types 4 and 5), by the hotel interface in use: the own room
+// accounts ("HotelPexonPOSEnable"), else the Innsite link ("InnEnable" with "InnTill"), else the Micros
+// link ("MFEnable" with "MFTill"), else the standard posting-file interface. 0 when the charge was
+// accepted (the payment's AccountID then holds the room; the header marks the sale as charged to the
+// hotel system, or as charged to a room account); any other result takes no payment.
+enum { kRoomKindOwnAccounts = 1, kRoomKindInnsite = 2, kRoomKindMicros = 3, kRoomKindStandard = 4 };
+int RoomTenderKind();
+int RoomTender(CTransaction& tran, payment3_def& payment);
+// The own room accounts' charge (CRoomControl::DoHotelTrn); its result.
+int RoomAccountCharge(CTransaction& tran, payment3_def& payment);
+// What the last room tender's charge gave (0 before any).
+int RoomTenderLastResult();
+
 // Messages of the tender (also written to the log).
 std::string PaymentMethodNotFoundText(int methodNumber);     // "Payment method %d not found"
 std::string PaymentTypeNotAvailableText(int paymentType);    // "Payment type %d not available"

@@ -33,6 +33,7 @@ int MethField(CPayMeth& meth, const char* column) {
 }
 
 constexpr int kGiftCardPayType = 12;
+constexpr int kRoomAccountPayType = 5;
 
 bool PlainType(int type) { return type == 0 || type == 1 || type == 11 || type == 99; }
 
@@ -163,6 +164,8 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     }
     p.Amount = balance;
     if (!entry(*tran, p, type)) return 0;
+  } else if (type == payflags::kTypeRoom || type == kRoomAccountPayType) {
+    if (RoomTender(*tran, p) != 0) return 0;
   } else if (!PlainType(type)) {
     auto entry = type > 0 && type < PaymentHooks::kPaymentTypes ? hooks.typeTender[type] : nullptr;
     if (entry) return entry(*tran, p, type);

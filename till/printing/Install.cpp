@@ -1,6 +1,8 @@
 #include "till/printing/Install.h"
 
 #include "till/accounts/AccountsHooks.h"
+#include "till/interfaces/InterfacesHooks.h"
+#include "till/spooler/SpoolWriter.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/Order.h"
 #include "till/printing/Receipt.h"
@@ -37,6 +39,15 @@ void Install() {
     CTransaction::CReceipt receipt(sale);
     receipt.SortLines(false, false);
     receipt.PrintItemLines(job);
+  };
+  a.printBillTo = [](spooler::SpoolJob* job, CTransaction& sale) { CTransaction::CReceipt(sale).PrintBillTo(job, 0); };
+  interfaces::InterfacesHooks& hotel = interfaces::Hooks();
+  hotel.printBillTo = [](spooler::SpoolJob* job, CTransaction& sale, const payment3_def&) {
+    CTransaction::CReceipt(sale).PrintBillTo(job, 0);
+  };
+  hotel.printFeedAndCut = [](spooler::SpoolJob* job) {
+    CTransaction::CReceipt::PrintFeedAndCut(job);
+    spooler::spoolw_close(job, 1);
   };
 }
 

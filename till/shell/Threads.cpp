@@ -251,6 +251,7 @@ int COrvantApp::StartWorkerThreads() {
   m_RemCmdThread.Start([this] { ThreadRemCmd(*this); });
   m_MasterPollThread.Start([this] { ThreadMasterPoll(*this); });
   if (h.cardServerStart) h.cardServerStart();
+  if (h.hotelStart) h.hotelStart();
   IniGetInt(nullptr, "WIFICODE_MGR_ENABLE", &s.wifiCodeMgr);
   if (h.consolStart) h.consolStart();
   if (h.rtbuStart) h.rtbuStart();

@@ -205,6 +205,15 @@ void Install() {
   pay.typeTender[12] = &GiftCardTender;   // the card server's gift cards
   interfaces::Hooks().analysisDefault = &GetAnalysisDefault;
   interfaces::Hooks().promotionProducts = &PromoProductsBuild;
+  interfaces::Hooks().checkAuthorisation = [](int eventCode) {
+    InputEvent e;
+    e.code = static_cast<uint16_t>(eventCode);
+    return CheckAuthorisation(e, nullptr, nullptr);
+  };
+  interfaces::Hooks().showPayGuide = [](int method) {
+    PayGuideMethodSet(method);
+    PayGuideShow();
+  };
   pay.printerChooseClear = [] { CPrinterChoose::Clear(CurrentTran().printerChoice); };
   pay.barReceiptWanted = [] { return TranIsOpen() ? BarReceiptWanted(CurrentTran()) : 0; };
   pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };

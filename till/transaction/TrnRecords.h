@@ -126,6 +126,7 @@ constexpr uint16_t kCashedOff = 1u << 3, kReceipted = 1u << 4, kReceiptAtFinal =
 constexpr uint16_t kReverse = 1u << 1, kReverseApplied = 1u << 2, kFromSplit = 1u << 3,
                    kManualCard = 1u << 4,   // manual card payment for this transaction
                    kTillWideFlag = 1u << 5, kTraining = 1u << 7, kXmlUpdatePending = 1u << 9,
+                   kHotelCharged = 1u << 10,      // posted to the hotel system by a room charge
                    kNSplitFirst = 1u << 13,
                    kRoomAccountMark = 1u << 14,   // written by the account and hotel links
                    kRoomAccountCharged = 1u << 15;

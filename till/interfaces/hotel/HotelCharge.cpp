@@ -172,7 +172,12 @@ int CHotelStd::ChargeRoom(payment3_def& payment, CTransaction& tran) {
   }
   const int readerSetting = hotelstd::IniSetting("ROOMNOMCR", 0);
   RemoveGuide();
-  if (McrArmed() == (readerSetting != 0)) McrFlush();
+  // The reader's pending card is discarded, its armed state kept, when it already is as the setting asks.
+  const bool armed = McrArmed();
+  if (armed == (readerSetting != 0)) {
+    McrFlush();
+    if (!armed) McrDisarm();
+  }
 
   CNumPad& pad = NumPad();
   pad.Clear();

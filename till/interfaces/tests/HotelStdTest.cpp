@@ -17,15 +17,6 @@ namespace {
 
 constexpr const char* kSmith = "1,501,SMITH J,12,9000,10000,B77,RM,Room charge,0";
 
-// The box texts written since the last call.
-std::vector<std::string> Boxes() {
-  std::vector<std::string> out;
-  const std::string prefix = "MSGBOX.MSG[0] ";
-  for (const std::string& w : Fake().TakeWrites())
-    if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) out.push_back(w.substr(prefix.size()));
-  return out;
-}
-
 void ScreenOn() {
   Fake().Install();
   Fake().AddTradingScreen();
@@ -210,7 +201,7 @@ TEST_F(HotelTest, CardDecoding) {
     Hotel().Reset();
     Hotel().SetRoom(0);
     EXPECT_EQ(c.ok, Hotel().DecodeCard(c.track));
-    const std::vector<std::string> boxes = Boxes();
+    const std::vector<std::string> boxes = Fake().TakeBoxTexts();
     if (c.box) {
       ASSERT_EQ(1u, boxes.size());
       EXPECT_EQ(c.box, boxes[0]);

@@ -632,4 +632,17 @@ std::vector<std::string> FakeTouch::TakeWrites() {
   return out;
 }
 
+std::vector<std::string> FakeTouch::TakeBoxTexts() {
+  const std::string prefix = "MSGBOX.MSG[0] ";
+  std::vector<std::string> out;
+  for (const std::string& w : TakeWrites())
+    if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) out.push_back(w.substr(prefix.size()));
+  return out;
+}
+
+void FakeTouch::DropEvents() {
+  std::lock_guard<std::mutex> hold(lock);
+  events.clear();
+}
+
 }  // namespace brenlo::screen::testing

@@ -104,6 +104,10 @@ class FakeTouch {
   std::string Text(const std::string& address, int cell, int zone = 0);
   bool Visible(const std::string& panel);
   std::vector<std::string> TakeWrites();        // "PANEL.GROUP[cell] text" of every cell write
+  // The messages of "MSGBOX" among the writes taken (the other writes are dropped with them).
+  std::vector<std::string> TakeBoxTexts();
+  // Forgets the input still queued (answers no box took).
+  void DropEvents();
   // A row of an item-list panel (an empty row when never written).
   FakeItemRow ListRow(const std::string& panel, int row);
   FakeItemList ItemList(const std::string& panel);

@@ -1,0 +1,48 @@
+// The till's own room accounts as a hotel interface: the room chosen for a charge and opened when
+// needed, its credit limit, and the charge (or credit) of the sale's payment to the room's account at
+// the accounts master.
+#pragma once
+#include <cstdint>
+
+class CTransaction;
+struct payment3_def;
+
+// Results of CRoomControl::DoHotelTrn.
+enum : int {
+  kRoomCharged = 0,
+  kRoomNoRoom = 1,
+  kRoomAccountItem = 2,
+  kRoomReserved = 3,
+  kRoomNotConfirmed = 4,
+  kRoomPostFailed = 5,
+  kRoomPartPayment = 10,
+  kRoomSameRoom = 20,
+  kRoomLimitReached = 33,
+  kRoomNoCustomer = 35,
+  kRoomNotAuthorised = 36,
+};
+
+// The authorisation function of a charge above the credit limit.
+constexpr int kRoomOverrideFunction = 420;
+
+class CRoomControl {
+ public:
+  // Chooses the current room (0: asked) and opens its account when needed; for a charge the open sale's
+  // own room is not looked at, else `tran` (the open sale, may be null) may refuse the change. 1 when
+  // the current room is set.
+  static int RoomOpen(int room, bool forCharge, CTransaction* tran = nullptr);
+  // Charges the payment of the sale to a room account (a reverse sale credits it); one of the results
+  // above. The payment's AccountID holds the room when charged.
+  static int DoHotelTrn(payment3_def& payment, CTransaction& tran);
+};
+
+// The room chosen last (0 none) and the customer of its account (0 none), for the program's run.
+int RoomCurrent();
+void RoomCurrentSet(int room);
+int RoomCurrentCustomer();
+void RoomCurrentCustomerSet(int customer);
+
+// The operator picks a customer for the open sale when it has none (or no sale is open); 1.
+int RoomPickCustomer(CTransaction* tran);
+// "Enter Room Number" (or `prompt`) with a numeric entry of up to 4 digits; 0 when cancelled.
+int RoomPrompt(int& room, const char* prompt);
