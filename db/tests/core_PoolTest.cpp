@@ -16,8 +16,10 @@ using kwdbtest::CountLogLines;
 using kwdbtest::LogLines;
 
 class CorePool : public kwdbtest::CoreDbTest {};
+class CorePoolEngines : public brenlo::testkit::OnBothEngines<CorePool> {};
+BRENLO_ON_BOTH_ENGINES(CorePoolEngines);
 
-TEST_F(CorePool, OneConnectionPerThread) {
+TEST_P(CorePoolEngines, OneConnectionPerThread) {
   CDBConn* mine = KWDBApp().GetConnection(1);
   ASSERT_NE(mine, nullptr);
   EXPECT_EQ(KWDBApp().GetConnection(1), mine);
@@ -47,7 +49,7 @@ TEST_F(CorePool, OneConnectionPerThread) {
   EXPECT_EQ(KWDBApp().PoolCount(), 1);
 }
 
-TEST_F(CorePool, NewMaximumAboveFourIsLoggedOnce) {
+TEST_P(CorePoolEngines, NewMaximumAboveFourIsLoggedOnce) {
   // This thread holds one connection; five more threads make six.
   std::latch opened(5), done(1);
   std::vector<std::thread> threads;
@@ -73,7 +75,7 @@ TEST_F(CorePool, NewMaximumAboveFourIsLoggedOnce) {
   EXPECT_EQ(CountLogLines("DBConn count"), 2);
 }
 
-TEST_F(CorePool, ScopedConnectionPushesAndRestores) {
+TEST_P(CorePoolEngines, ScopedConnectionPushesAndRestores) {
   CDBConn* mine = KWDBApp().GetConnection(0);
   ASSERT_NE(mine, nullptr);
   {
@@ -108,7 +110,7 @@ TEST_F(CorePool, ScopedConnectionPushesAndRestores) {
   brenlo::paths::ClearShareMap();
 }
 
-TEST_F(CorePool, ScopedConnectionToUnknownServerKeepsTheThreadsOwn) {
+TEST_P(CorePoolEngines, ScopedConnectionToUnknownServerKeepsTheThreadsOwn) {
   ASSERT_EQ(DBClose(), 1);
   ASSERT_EQ(DBConnect(kwdbtest::kBase, "sa", "Secret#1", "BRENLODB81"), 1);
   CDBConn* mine = KWDBApp().GetConnection(0);
@@ -124,7 +126,7 @@ TEST_F(CorePool, ScopedConnectionToUnknownServerKeepsTheThreadsOwn) {
 
 // A failed connect shows its box (the log without a host box): no part of a password holding ";"
 // or quotes may appear, whether it came through DBConnect or stood quoted in the base string.
-TEST_F(CorePool, FailedConnectBoxShowsNothingOfThePassword) {
+TEST_P(CorePoolEngines, FailedConnectBoxShowsNothingOfThePassword) {
   ASSERT_EQ(DBClose(), 1);
   const struct {
     const char* base;
@@ -147,14 +149,14 @@ TEST_F(CorePool, FailedConnectBoxShowsNothingOfThePassword) {
   ASSERT_EQ(DBConnect(kwdbtest::kBase, "sa", "Zi;rgo", "BRENLODB81"), 1) << "a quoted password connects";
 }
 
-TEST_F(CorePool, ServerNameCannotAddConnectionKeys) {
+TEST_P(CorePoolEngines, ServerNameCannotAddConnectionKeys) {
   CDBConn* mine = KWDBApp().GetConnection(0);
   CUseConnection bad("X;Database=../../etc");
   EXPECT_EQ(bad.IsConnOK(), 0);
   EXPECT_EQ(KWDBApp().GetConnection(0), mine);
 }
 
-TEST_F(CorePool, ScopeOnThreadWithoutConnectionLeavesNone) {
+TEST_P(CorePoolEngines, ScopeOnThreadWithoutConnectionLeavesNone) {
   std::thread([] {
     {
       CUseConnection scope("");
@@ -165,14 +167,14 @@ TEST_F(CorePool, ScopeOnThreadWithoutConnectionLeavesNone) {
   }).join();
 }
 
-TEST_F(CorePool, ConnectKeepsTheThreadsOpenConnection) {
+TEST_P(CorePoolEngines, ConnectKeepsTheThreadsOpenConnection) {
   CDBConn* mine = KWDBApp().GetConnection(0);
   EXPECT_EQ(DBConnect("Provider=Other;Server=\\ELSEWHERE", "", "", ""), 1);
   EXPECT_EQ(KWDBApp().GetConnection(0), mine);
   EXPECT_GE(KWDBApp().m_ServerVersion, 10);
 }
 
-TEST_F(CorePool, FailedStatementIsReportedAndRemembered) {
+TEST_P(CorePoolEngines, FailedStatementIsReportedAndRemembered) {
   EXPECT_EQ(DBExec("SELECT * FROM NoSuchTable"), 0);
   int32_t code = 0;
   std::string text;
@@ -199,7 +201,7 @@ TEST_F(CorePool, FailedStatementIsReportedAndRemembered) {
   EXPECT_TRUE(LogLines().empty());
 }
 
-TEST_F(CorePool, TransactionsBelongToTheThreadsConnection) {
+TEST_P(CorePoolEngines, TransactionsBelongToTheThreadsConnection) {
   ASSERT_EQ(DBExec("CREATE TABLE T (ID INT NOT NULL)"), 1);
   ASSERT_EQ(DBBeginTrans(), 1);
   ASSERT_EQ(DBExec("INSERT INTO T (ID) VALUES (1)"), 1);
@@ -215,7 +217,7 @@ TEST_F(CorePool, TransactionsBelongToTheThreadsConnection) {
   EXPECT_EQ(CountLogLines("Thread "), 1);
 }
 
-TEST_F(CorePool, CloseEndsEveryConnectionAndNextUseReopens) {
+TEST_P(CorePoolEngines, CloseEndsEveryConnectionAndNextUseReopens) {
   std::latch opened(1), done(1);
   std::thread t([&] {
     KWDBApp().GetConnection(1);
@@ -232,7 +234,7 @@ TEST_F(CorePool, CloseEndsEveryConnectionAndNextUseReopens) {
   EXPECT_EQ(KWDBApp().PoolCount(), 1);
 }
 
-TEST_F(CorePool, TableOutlivesItsConnection) {
+TEST_P(CorePoolEngines, TableOutlivesItsConnection) {
   ASSERT_EQ(DBExec(kwdbtest::kCreateItems), 1);
   ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name) VALUES (1, 'a')"), 1);
   ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name) VALUES (2, 'b')"), 1);
@@ -252,7 +254,7 @@ class CItemOn : public kwdbtest::CItem {
   using CKWTable::OpenRSOn;
 };
 
-TEST_F(CorePool, TableOnAConnectionOutsideThePool) {
+TEST_P(CorePoolEngines, TableOnAConnectionOutsideThePool) {
   ASSERT_EQ(DBExec("CREATE DATABASE BRENLODB82"), 1);
   ASSERT_EQ(DBExec("USE BRENLODB82"), 1);
   ASSERT_EQ(DBExec(kwdbtest::kCreateItems), 1);
@@ -272,7 +274,7 @@ TEST_F(CorePool, TableOnAConnectionOutsideThePool) {
   EXPECT_EQ(t.MoveNext(), 0);
 }
 
-TEST_F(CorePool, SetupMakesBothDatabases) {
+TEST_P(CorePoolEngines, SetupMakesBothDatabases) {
   EXPECT_EQ(DBSetupDB(), 1);
   brenlo::sql::Connection& c = KWDBApp().GetConnection(0)->Connection();
   EXPECT_TRUE(c.DatabaseExists("BRENLODB81"));

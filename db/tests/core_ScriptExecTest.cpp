@@ -20,8 +20,10 @@ class CoreScriptExec : public kwdbtest::CoreDbTest {
     return ids;
   }
 };
+class CoreScriptExecEngines : public brenlo::testkit::OnBothEngines<CoreScriptExec> {};
+BRENLO_ON_BOTH_ENGINES(CoreScriptExecEngines);
 
-TEST_F(CoreScriptExec, BatchesMarkersAndFailures) {
+TEST_P(CoreScriptExecEngines, BatchesMarkersAndFailures) {
   ASSERT_TRUE(root_->Write("DATA/UPD.SQL",
                            "-->NOTMASTER\r\n"
                            "-->TABLE: T\r\n"
@@ -54,7 +56,7 @@ TEST_F(CoreScriptExec, BatchesMarkersAndFailures) {
   EXPECT_NE(code, 0);
 }
 
-TEST_F(CoreScriptExec, HexLiteralSplitOverLines) {
+TEST_P(CoreScriptExecEngines, HexLiteralSplitOverLines) {
   ASSERT_TRUE(root_->Write("blob.sql",
                            "CREATE TABLE T (ID INT NOT NULL, Img IMAGE NULL)\r\n--->GO\r\n"
                            " INSERT T\r\n([ID],[Img])\r\n VALUES (1, 0x0001020304\r\n05060708\r\n)\r\n--->GO\r\n"));
@@ -63,7 +65,7 @@ TEST_F(CoreScriptExec, HexLiteralSplitOverLines) {
             (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST_F(CoreScriptExec, FilesWithoutBatches) {
+TEST_P(CoreScriptExecEngines, FilesWithoutBatches) {
   EXPECT_EQ(DBExecSQLFile(Path("missing.sql").c_str()), 0);
   ASSERT_TRUE(root_->Write("empty.sql", ""));
   EXPECT_EQ(DBExecSQLFile(Path("empty.sql").c_str()), 1);

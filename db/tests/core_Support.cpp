@@ -43,6 +43,11 @@ int CountLogLines(const std::string& text) {
 
 void CoreDbTest::SetUp() {
   root_ = std::make_unique<brenlo::paths::TempRoot>();
+  if (OnPostgres()) {
+    if (!brenlo::testkit::TestPgServer()) GTEST_SKIP() << brenlo::testkit::kNoTestPgServer;
+    pgPrefix_ = brenlo::testkit::MapTestPgServer();
+    ASSERT_FALSE(pgPrefix_.empty());
+  }
   ClearLog();
   DBSetLog(&CaptureLog);
   ASSERT_EQ(DBConnect(kBase, "", "", "BRENLODB81"), 1);
@@ -54,6 +59,7 @@ void CoreDbTest::SetUp() {
 void CoreDbTest::TearDown() {
   DBClose();
   DBSetLog(nullptr);
+  brenlo::testkit::DropTestPgDatabases(pgPrefix_);
   root_.reset();
 }
 

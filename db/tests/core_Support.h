@@ -9,6 +9,7 @@
 
 #include "db/KWTable.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/PgTestServer.h"
 
 namespace kwdbtest {
 
@@ -23,11 +24,15 @@ int CountLogLines(const std::string& text);
 extern const char* const kBase;
 
 // A fresh installation root, the log captured, the calling thread connected to BRENLODB81 (made
-// when missing); everything closed again at the end.
+// when missing); everything closed again at the end. On PostgreSQL (OnBothEngines) this computer's
+// server is the test server.
 class CoreDbTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  virtual brenlo::testkit::Engine TestEngine() const { return brenlo::testkit::Engine::Sqlite; }
+  bool OnPostgres() const { return TestEngine() == brenlo::testkit::Engine::Postgres; }
+  std::string pgPrefix_;
   std::string ReadFile(const std::string& relative) const { return root_->Read(relative); }
   std::string Path(const std::string& relative) const { return root_->Path(relative); }
   std::unique_ptr<brenlo::paths::TempRoot> root_;

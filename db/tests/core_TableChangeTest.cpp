@@ -18,6 +18,7 @@ class CoreTableChange : public kwdbtest::CoreDbTest {
  protected:
   void SetUp() override {
     CoreDbTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_EQ(DBExec(kwdbtest::kCreateItems), 1);
   }
   int Rows(const char* where = "") {
@@ -30,8 +31,10 @@ class CoreTableChange : public kwdbtest::CoreDbTest {
     t.AAScriptAuto(std::move(file));
   }
 };
+class CoreTableChangeEngines : public brenlo::testkit::OnBothEngines<CoreTableChange> {};
+BRENLO_ON_BOTH_ENGINES(CoreTableChangeEngines);
 
-TEST_F(CoreTableChange, AddUpdateScriptsInsertsUntilReopened) {
+TEST_P(CoreTableChangeEngines, AddUpdateScriptsInsertsUntilReopened) {
   CItem t;
   Attach(t, "auto.sql");
   ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 5"), 0);   // a key look-up that found nothing
@@ -52,7 +55,7 @@ TEST_F(CoreTableChange, AddUpdateScriptsInsertsUntilReopened) {
                                       " UPDATE Items\r\n SET [Name]='Tea''s', [Price]=2.5, [Qty]=0\r\n WHERE ID=5\r\n--->GO\r\n");
 }
 
-TEST_F(CoreTableChange, CancelDeleteAndFailedSave) {
+TEST_P(CoreTableChangeEngines, CancelDeleteAndFailedSave) {
   CItem t;
   EXPECT_EQ(t.OpenTable(), 1);
   EXPECT_EQ(t.CancelUpdate(), 0);   // no new row
@@ -81,7 +84,7 @@ TEST_F(CoreTableChange, CancelDeleteAndFailedSave) {
   EXPECT_EQ(ReadFile("failed.sql"), "-->TABLE: Items\r\n");
 }
 
-TEST_F(CoreTableChange, ExecAndDeleteAllGoIntoTheScript) {
+TEST_P(CoreTableChangeEngines, ExecAndDeleteAllGoIntoTheScript) {
   ASSERT_EQ(DBExec("INSERT INTO Items (ID) VALUES (1)"), 1);
   CItem t;
   Attach(t, "exec.sql");
@@ -95,7 +98,7 @@ TEST_F(CoreTableChange, ExecAndDeleteAllGoIntoTheScript) {
             "-->TABLE: Items\r\nUPDATE NoSuchTable SET X = 1\r\n--->GO\r\nDELETE FROM Items\r\n--->GO\r\n");
 }
 
-TEST_F(CoreTableChange, IdentityOfTheLastRow) {
+TEST_P(CoreTableChangeEngines, IdentityOfTheLastRow) {
   ASSERT_EQ(DBExec("CREATE TABLE Customers (Numb INT IDENTITY(1,1) NOT NULL, Name VARCHAR(10) NULL)"), 1);
   ASSERT_EQ(DBExec("INSERT INTO Customers (Name) VALUES ('a')"), 1);
   ASSERT_EQ(DBExec("INSERT INTO Customers (Name) VALUES ('b')"), 1);
@@ -116,7 +119,7 @@ TEST_F(CoreTableChange, IdentityOfTheLastRow) {
   EXPECT_TRUE(kwdbtest::LogLines().empty());
 }
 
-TEST_F(CoreTableChange, CopyFromSkipsNullsCloneCopiesThem) {
+TEST_P(CoreTableChangeEngines, CopyFromSkipsNullsCloneCopiesThem) {
   ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name, Price, Qty) VALUES (1, 'src', NULL, 4)"), 1);
   ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name, Price, Qty) VALUES (2, 'dst', 3.5, 9)"), 1);
   CItem source;
@@ -139,7 +142,7 @@ TEST_F(CoreTableChange, CopyFromSkipsNullsCloneCopiesThem) {
   EXPECT_EQ(cloned.IsNull("Name"), 0);
 }
 
-TEST_F(CoreTableChange, ImportCsvScriptsEveryRow) {
+TEST_P(CoreTableChangeEngines, ImportCsvScriptsEveryRow) {
   CItem t;
   EXPECT_EQ(t.ImportCSV(Path("missing.csv").c_str(), Path("import.sql").c_str(), 0), 0);
   EXPECT_EQ(ReadFile("import.sql"), "-->TABLE: Items\r\n");
@@ -156,7 +159,7 @@ TEST_F(CoreTableChange, ImportCsvScriptsEveryRow) {
   EXPECT_EQ(ReadFile("import.sql"), script);
 }
 
-TEST_F(CoreTableChange, WholeTableScriptRebuildsTheRows) {
+TEST_P(CoreTableChangeEngines, WholeTableScriptRebuildsTheRows) {
   ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name, Price, Qty, Flag, Ratio, Img, Stamp, Big) VALUES "
                    "(1, 'O''Brien', 12.34, 3, 1, 0.5, 0x00FF10, 45000.25, 9000000000)"),
             1);
@@ -187,7 +190,7 @@ TEST_F(CoreTableChange, WholeTableScriptRebuildsTheRows) {
   EXPECT_EQ(c.QueryValue("SELECT Name FROM Items WHERE ID = 2").AsText(), "two");
 }
 
-TEST_F(CoreTableChange, ExistenceFormUpdatesOrInserts) {
+TEST_P(CoreTableChangeEngines, ExistenceFormUpdatesOrInserts) {
   ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name, Qty) VALUES (7, 'seven', 1)"), 1);
   CItem t;
   ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 7"), 1);

@@ -17,6 +17,7 @@ class CoreTable : public kwdbtest::CoreDbTest {
  protected:
   void SetUp() override {
     CoreDbTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_EQ(DBExec(kwdbtest::kCreateItems), 1);
   }
   void Rows() {
@@ -30,8 +31,10 @@ class CoreTable : public kwdbtest::CoreDbTest {
     kwdbtest::ClearLog();
   }
 };
+class CoreTableEngines : public brenlo::testkit::OnBothEngines<CoreTable> {};
+BRENLO_ON_BOTH_ENGINES(CoreTableEngines);
 
-TEST_F(CoreTable, EmptyTableKeepsTheStructure) {
+TEST_P(CoreTableEngines, EmptyTableKeepsTheStructure) {
   CItem t;
   t.m_Rec.id = 77;
   EXPECT_EQ(t.MoveFirst(), 0);
@@ -43,7 +46,7 @@ TEST_F(CoreTable, EmptyTableKeepsTheStructure) {
   EXPECT_EQ(t.m_Loads, 0);
 }
 
-TEST_F(CoreTable, WalkForwardBackwardAndFind) {
+TEST_P(CoreTableEngines, WalkForwardBackwardAndFind) {
   Rows();
   CItem t;
   ASSERT_EQ(t.MoveFirst(), 1);
@@ -87,7 +90,7 @@ TEST_F(CoreTable, WalkForwardBackwardAndFind) {
   EXPECT_EQ(CountLogLines("Error"), 0);
 }
 
-TEST_F(CoreTable, ClosedTableFailures) {
+TEST_P(CoreTableEngines, ClosedTableFailures) {
   CItem t;
   EXPECT_EQ(t.MoveNext(), 0);   // reported
   EXPECT_EQ(CountLogLines("Table [Items] error 800a0e78 "), 1);   // the recordset is closed
@@ -98,7 +101,7 @@ TEST_F(CoreTable, ClosedTableFailures) {
   EXPECT_EQ(CountLogLines("Error at 7 "), 1);
 }
 
-TEST_F(CoreTable, IntegerReaders) {
+TEST_P(CoreTableEngines, IntegerReaders) {
   Rows();
   CItem t;
   ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 1"), 1);
@@ -137,7 +140,7 @@ TEST_F(CoreTable, IntegerReaders) {
   EXPECT_EQ(CountLogLines("Error"), 0);
 }
 
-TEST_F(CoreTable, AmountsAndDoubles) {
+TEST_P(CoreTableEngines, AmountsAndDoubles) {
   Rows();
   CItem t;
   ASSERT_EQ(t.MoveFirst(), 1);
@@ -160,7 +163,7 @@ TEST_F(CoreTable, AmountsAndDoubles) {
   EXPECT_EQ(t.m_Rec.price, 1999);
 }
 
-TEST_F(CoreTable, TextAndByteReaders) {
+TEST_P(CoreTableEngines, TextAndByteReaders) {
   Rows();
   CItem t;
   ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 1"), 1);
@@ -198,7 +201,7 @@ TEST_F(CoreTable, TextAndByteReaders) {
   EXPECT_EQ(CountLogLines("Error"), 0);
 }
 
-TEST_F(CoreTable, UnknownColumnsAreReported) {
+TEST_P(CoreTableEngines, UnknownColumnsAreReported) {
   Rows();
   CItem t;
   ASSERT_EQ(t.MoveFirst(), 1);
@@ -216,7 +219,7 @@ TEST_F(CoreTable, UnknownColumnsAreReported) {
   EXPECT_NE(code, 0);
 }
 
-TEST_F(CoreTable, WritersAndDates) {
+TEST_P(CoreTableEngines, WritersAndDates) {
   Rows();
   CItem t;
   ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 3"), 1);

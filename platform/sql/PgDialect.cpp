@@ -2,10 +2,13 @@
 #include "platform/sql/PgDialect.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <map>
 
+#include "platform/sql/OleDate.h"
 #include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
@@ -115,6 +118,7 @@ class Writer {
     } else {
       out_.select = k.IsWord("SELECT");
       if (k.IsWord("INSERT")) CheckInsert(b, e);
+      if (k.IsWord("UPDATE")) CheckUpdate(b, e);
       Emit(b, e);
     }
     out_.changesSchema = !(k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE"));
@@ -128,9 +132,12 @@ class Writer {
     if (TokenAt(t_, i).IsWord("INTO")) ++i;
     const std::string table = TableName(i);
     size_t listed = 0;
+    std::vector<std::string> names;
     if (TokenAt(t_, i).IsOp("(")) {
       const size_t end = GroupEnd(i);
       listed = Commas(i + 1, end - 1).size() + 1;
+      for (size_t j = i + 1; j < end; ++j)
+        if (t_[j].IsName()) names.push_back(t_[j].text);
       i = end;
     }
     const PgTable* info = s_.IdentityInsertTable().empty() ? nullptr : s_.Table(table);
@@ -150,17 +157,72 @@ class Writer {
     const size_t end = GroupEnd(i + 1);
     if (end != e) return;  // several rows: the server checks their counts
     const size_t values = Commas(i + 2, end - 1).size() + 1;
+    const std::vector<size_t> valueCommas = Commas(i + 2, end - 1);
+    std::vector<size_t> starts = {i + 2};
+    for (size_t c : valueCommas) starts.push_back(c + 1);
     if (listed > 0) {
       if (listed > values) ThrowServer(109, "There are more columns in the INSERT statement than values specified in the VALUES clause.");
       if (listed < values) ThrowServer(110, "There are fewer columns in the INSERT statement than values specified in the VALUES clause.");
+      if (!info) info = s_.Table(table);
+      if (info) DatesOfNumbers(*info, names, starts);
       return;
     }
     if (!info) info = s_.Table(table);
     if (!info) return;  // the server reports the unknown table
+    for (const PgColumn& c : info->columns) names.push_back(c.name);
+    DatesOfNumbers(*info, names, starts);
     size_t columns = 0;
     for (const PgColumn& c : info->columns) columns += c.identity ? 0 : 1;
     if (values != columns && values != info->columns.size())
       ThrowServer(213, "Column name or number of supplied values does not match table definition.");
+  }
+
+  // UPDATE T SET a = v, b = w: the numbers that go into DATETIME columns.
+  void CheckUpdate(size_t b, size_t e) {
+    size_t i = b + 1;
+    const std::string table = TableName(i);
+    while (i < e && !t_[i].IsWord("SET")) ++i;
+    if (i >= e) return;
+    const PgTable* info = s_.Table(table);
+    if (!info) return;
+    std::vector<std::string> names;
+    std::vector<size_t> starts;
+    size_t end = i + 1;
+    while (end < e && !t_[end].IsWord("WHERE") && !t_[end].IsWord("FROM")) ++end;
+    std::vector<size_t> commas = Commas(i + 1, end);
+    commas.push_back(end);
+    size_t from = i + 1;
+    for (size_t c : commas) {
+      if (from + 2 <= c && t_[from].IsName() && TokenAt(t_, from + 1).IsOp("=")) {
+        names.push_back(t_[from].text);
+        starts.push_back(from + 2);
+      }
+      from = c + 1;
+    }
+    DatesOfNumbers(*info, names, starts);
+  }
+
+  // A number written into a DATETIME column counts days from 1 January 1900, as SQL Server reads it.
+  void DatesOfNumbers(const PgTable& info, const std::vector<std::string>& columns, const std::vector<size_t>& starts) {
+    for (size_t k = 0; k < columns.size() && k < starts.size(); ++k) {
+      const int at = info.Find(columns[k]);
+      if (at < 0 || info.columns[static_cast<size_t>(at)].type.kind != ColKind::DateTime) continue;
+      size_t v = starts[k];
+      const bool negative = TokenAt(t_, v).IsOp("-");
+      if (negative) ++v;
+      const Token& n = TokenAt(t_, v);
+      if (n.kind != Token::Integer && n.kind != Token::Number) continue;
+      const size_t after = v + 1;
+      if (!(TokenAt(t_, after).IsOp(",") || TokenAt(t_, after).IsOp(")") || TokenAt(t_, after).kind == Token::End ||
+            TokenAt(t_, after).IsWord("WHERE") || IsStatementKeyword(TokenAt(t_, after))))
+        continue;
+      const double days = std::strtod(n.text.c_str(), nullptr) * (negative ? -1 : 1);
+      int y, mo, d, h, mi, sec, ms;
+      if (!OleDateToParts(days + 2, y, mo, d, h, mi, sec, ms)) continue;
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d.%03d'", y, mo, d, h, mi, sec, ms);
+      replace_[starts[k]] = {after, buf};
+    }
   }
 
   PgStatement Condition(size_t b, size_t e) {
@@ -270,6 +332,12 @@ class Writer {
       const Token& k = t_[i];
       const Token& k1 = TokenAt(t_, i + 1);
       if (i == overrideAt_) Put("OVERRIDING SYSTEM VALUE");
+      auto replaced = replace_.find(i);
+      if (replaced != replace_.end()) {
+        Put(replaced->second.second);
+        i = replaced->second.first;
+        continue;
+      }
       switch (k.kind) {
         case Token::String: Put(PgLiteral(k.text)); ++i; continue;
         case Token::Hex: Put("'\\x" + k.text + "'::bytea"); ++i; continue;
@@ -716,7 +784,8 @@ class Writer {
   const std::vector<Token>& t_;
   const std::vector<Variant>* bound_;
   size_t nextBound_ = 0;
-  size_t overrideAt_ = SIZE_MAX;  // the VALUES or SELECT of an INSERT that writes the identity column
+  size_t overrideAt_ = SIZE_MAX;
+  std::map<size_t, std::pair<size_t, std::string>> replace_;  // tokens [first, second.first) written as second  // the VALUES or SELECT of an INSERT that writes the identity column
   PgStatement out_;
 };
 

@@ -17,7 +17,7 @@ class SqlBatch : public SqlTest {
 };
 // The tests that hold on both engines.
 class SqlBatchEngines : public OnBothEngines<SqlBatch> {};
-BRENLO_SQL_ON_BOTH_ENGINES(SqlBatchEngines);
+BRENLO_ON_BOTH_ENGINES(SqlBatchEngines);
 
 TEST_P(SqlBatchEngines, StatementsWithoutSeparators) {
   long rows = conn.Execute("INSERT Functions VALUES (1, 'SRVNO', 1) INSERT INTO Functions (FuncNo, Name) VALUES (2, 'TBLNO')"

@@ -48,7 +48,7 @@ TEST(SqlConnectionString, QuotedValuesReadBackAsTheSameText) {
 class SqlConnection : public SqlTest {};
 // On both engines: what does not depend on where the databases are kept.
 class SqlConnectionEngines : public OnBothEngines<SqlConnection> {};
-BRENLO_SQL_ON_BOTH_ENGINES(SqlConnectionEngines);
+BRENLO_ON_BOTH_ENGINES(SqlConnectionEngines);
 
 TEST_P(SqlConnectionEngines, PropertiesAndDisplay) {
   EXPECT_EQ(conn.Property("DBMS Version"), "10.50.1600");

@@ -45,7 +45,7 @@ class SqlExpression : public SqlTest {
 };
 // The tests that hold on both engines.
 class SqlExpressionEngines : public OnBothEngines<SqlExpression> {};
-BRENLO_SQL_ON_BOTH_ENGINES(SqlExpressionEngines);
+BRENLO_ON_BOTH_ENGINES(SqlExpressionEngines);
 
 TEST_F(SqlExpression, ScaledColumnsGiveTheirValueInExpressions) {
   struct Case { const char* select; const char* value; };

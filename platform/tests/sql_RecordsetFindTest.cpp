@@ -38,7 +38,7 @@ class SqlRecordsetFind : public SqlTest {
 };
 // The tests that hold on both engines.
 class SqlRecordsetFindEngines : public OnBothEngines<SqlRecordsetFind> {};
-BRENLO_SQL_ON_BOTH_ENGINES(SqlRecordsetFindEngines);
+BRENLO_ON_BOTH_ENGINES(SqlRecordsetFindEngines);
 
 TEST_P(SqlRecordsetFindEngines, KeyedAndPlainTablesFindTheSameRows) {
   struct Case { const char* criteria; long start; int direction; long plu; };

@@ -28,7 +28,7 @@ class SqlRecordset : public SqlTest {
 };
 // The tests that hold on both engines.
 class SqlRecordsetEngines : public OnBothEngines<SqlRecordset> {};
-BRENLO_SQL_ON_BOTH_ENGINES(SqlRecordsetEngines);
+BRENLO_ON_BOTH_ENGINES(SqlRecordsetEngines);
 
 TEST_P(SqlRecordsetEngines, WalkingWhileUpdatingKeepsEveryRowOnce) {
   Recordset rs;

@@ -17,7 +17,7 @@ class SqlSemantics : public SqlTest {
 };
 // The tests that hold on both engines.
 class SqlSemanticsEngines : public OnBothEngines<SqlSemantics> {};
-BRENLO_SQL_ON_BOTH_ENGINES(SqlSemanticsEngines);
+BRENLO_ON_BOTH_ENGINES(SqlSemanticsEngines);
 
 TEST_P(SqlSemanticsEngines, TextComparisonIgnoresCaseAndTrailingBlanks) {
   conn.Execute("INSERT Depts (DptNo, Name) VALUES (1, 'beta') INSERT Depts (DptNo, Name) VALUES (2, 'Alpha  ') "
@@ -94,7 +94,7 @@ TEST_P(SqlSemanticsEngines, CharPadsAndLongTextsFail) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Depts WHERE DptNo=2").AsI4(), 0);
 }
 
-TEST_F(SqlSemantics, FloatLiteralsIntoDatesCountFrom1900) {
+TEST_P(SqlSemanticsEngines, FloatLiteralsIntoDatesCountFrom1900) {
   conn.Execute("INSERT Depts (DptNo, Stamp) VALUES (1, 1.000000) INSERT Depts (DptNo, Stamp) VALUES (2, 45289.500000) "
                "INSERT Depts (DptNo, Stamp) VALUES (3, '2023-12-31 12:00:00')");
   Variant d = Value("SELECT Stamp FROM Depts WHERE DptNo=1");

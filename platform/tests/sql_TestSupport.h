@@ -1,17 +1,18 @@
 // A fresh installation root with one open connection on a new database, for the SQL layer's tests.
-// OnBothEngines<Fixture> runs a fixture's tests on each engine: SQLite below the root, and the PostgreSQL server that
-// scripts/test starts (BRENLO_PG_TEST holds its libpq connection text), mapped as this computer's
-// server with a database prefix of the test's own.
+// OnBothEngines<Fixture> runs a fixture's tests on each engine: SQLite below the root, and the test
+// PostgreSQL server (platform/testkit/PgTestServer.h) mapped as this computer's server.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/sql/Connection.h"
+#include "platform/testkit/PgTestServer.h"
 
 namespace brenlo::sql::testing {
 
-enum class Engine { Sqlite, Postgres };
+using brenlo::testkit::Engine;
+using brenlo::testkit::OnBothEngines;
 
 class SqlTest : public ::testing::Test {
  protected:
@@ -29,25 +30,4 @@ class SqlTest : public ::testing::Test {
   Connection conn;
 };
 
-// A fixture of the SQL layer's tests run once on each engine.
-template <class Fixture>
-class OnBothEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
- protected:
-  Engine TestEngine() const override { return this->GetParam(); }
-};
-
-std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
-
-// Maps this computer's SQL Server to the test server (false when there is none) with the prefix.
-bool MapTestPgServer(const std::string& prefix);
-// Drops the test server's databases whose names start with the prefix.
-void DropTestPgDatabases(const std::string& prefix);
-
 }  // namespace brenlo::sql::testing
-
-// Runs a parameterised suite of the SQL layer on both engines.
-#define BRENLO_SQL_ON_BOTH_ENGINES(Suite)                                                               \
-  INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                               \
-                           ::testing::Values(::brenlo::sql::testing::Engine::Sqlite,                     \
-                                             ::brenlo::sql::testing::Engine::Postgres),                  \
-                           ::brenlo::sql::testing::EngineName)

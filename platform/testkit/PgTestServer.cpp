@@ -1,0 +1,72 @@
+#include "platform/testkit/PgTestServer.h"
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/paths/Paths.h"
+#include "platform/sql/PgServerMap.h"
+
+namespace brenlo::testkit {
+
+namespace {
+
+// "host=127.0.0.1 port=5432 user=brenlo" as a server map entry.
+std::string MapEntry(const std::string& libpq, const std::string& prefix) {
+  std::string entry;
+  size_t i = 0;
+  while (i < libpq.size()) {
+    size_t end = libpq.find(' ', i);
+    if (end == std::string::npos) end = libpq.size();
+    const std::string part = libpq.substr(i, end - i);
+    const size_t eq = part.find('=');
+    if (eq != std::string::npos) {
+      std::string key = part.substr(0, eq);
+      if (key == "host") key = "Host";
+      else if (key == "port") key = "Port";
+      else if (key == "user") key = "User";
+      entry += key + "=" + part.substr(eq + 1) + ";";
+    }
+    i = end + 1;
+  }
+  return entry + "Prefix=" + prefix;
+}
+
+}  // namespace
+
+const char* TestPgServer() {
+  const char* s = std::getenv("BRENLO_PG_TEST");
+  return s && *s ? s : nullptr;
+}
+
+std::string MapTestPgServer() {
+  const char* server = TestPgServer();
+  if (!server) return {};
+  static std::atomic<int> serial{0};
+  char prefix[48];
+  std::snprintf(prefix, sizeof prefix, "t%d_%d_", static_cast<int>(::getpid()), serial++);
+  return brenlo::sql::MapPgServer(brenlo::paths::ComputerName(), MapEntry(server, prefix)) ? std::string(prefix) : std::string();
+}
+
+void DropTestPgDatabases(const std::string& prefix) {
+  const char* server = TestPgServer();
+  if (!server || prefix.empty()) return;
+  PGconn* c = PQconnectdb((std::string(server) + " dbname=postgres").c_str());
+  if (PQstatus(c) == CONNECTION_OK) {
+    const std::string like = prefix + "%";
+    const char* values[] = {like.c_str()};
+    PGresult* r = PQexecParams(c, "SELECT datname FROM pg_database WHERE datname LIKE $1", 1, nullptr, values, nullptr,
+                               nullptr, 0);
+    for (int i = 0; r && i < PQntuples(r); ++i) {
+      const std::string drop = std::string("DROP DATABASE \"") + PQgetvalue(r, i, 0) + "\" WITH (FORCE)";
+      PQclear(PQexec(c, drop.c_str()));
+    }
+    PQclear(r);
+  }
+  PQfinish(c);
+}
+
+}  // namespace brenlo::testkit
