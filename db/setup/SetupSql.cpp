@@ -17,7 +17,7 @@ std::string CreateDatabaseSql(const std::string& name, int serverVersion, const 
 
 void RefreshCatalogue(brenlo::sql::Connection& connection) {
   try {
-    connection.Impl().Current().Refresh();
+    connection.Impl().RefreshCatalogue();
   } catch (const brenlo::sql::SqlError&) {
     connection.ClearErrors();
   }
@@ -25,7 +25,7 @@ void RefreshCatalogue(brenlo::sql::Connection& connection) {
 
 void ReadCatalogue(brenlo::sql::Connection& connection) {
   try {
-    connection.Impl().Current().Cat().ReadAllTables();
+    connection.Impl().ReadAllTables();
   } catch (const brenlo::sql::SqlError&) {
     connection.ClearErrors();   // each table is then read when it is looked at
   }
@@ -33,7 +33,7 @@ void ReadCatalogue(brenlo::sql::Connection& connection) {
 
 const brenlo::sql::TableInfo* TableDescription(brenlo::sql::Connection& connection, const std::string& table) {
   try {
-    return connection.Impl().Current().Cat().Table(table);
+    return connection.Impl().TableDescription(table);
   } catch (const brenlo::sql::SqlError&) {
     connection.ClearErrors();
     return nullptr;

@@ -11,6 +11,8 @@
 #include "db/KWDB8.h"
 #include "db/tests/records_Support.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/PgSession.h"
 #include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 
@@ -118,6 +120,16 @@ std::vector<std::string> RowsText(const std::string& table) {
 
 std::set<std::string> DatabaseTables(const std::string& database) {
   std::set<std::string> tables;
+  CDBConn* conn = KWDBApp().GetConnection(1);
+  if (brenlo::sql::PgSession* pg = conn ? conn->Connection().Impl().Pg() : nullptr) {
+    // On PostgreSQL: the tables of the current database by the names they were created with.
+    if (!brenlo::text::EqualNoCase(pg->CurrentName(), database)) return tables;
+    brenlo::sql::PgResult r = pg->Exec(
+        "SELECT coalesce(obj_description(oid, 'pg_class'), relname) FROM pg_class WHERE relkind = 'r' AND "
+        "relnamespace = 'public'::regnamespace");
+    for (int i = 0; i < r.Rows(); ++i) tables.insert(brenlo::text::Utf8ToCp1252(r.Text(i, 0)));
+    return tables;
+  }
   const std::string file = brenlo::paths::InstallRoot() + "/SQLDATA/" +
                            brenlo::paths::FindNoCase(brenlo::paths::InstallRoot() + "/SQLDATA", database + ".db");
   sqlite3* db = nullptr;

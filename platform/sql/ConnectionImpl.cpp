@@ -272,6 +272,21 @@ std::string ConnectionImpl::CurrentName() const {
   return current_ ? current_->Name() : std::string();
 }
 
+const TableInfo* ConnectionImpl::TableDescription(const std::string& table) {
+  if (!pg_) return Current().Cat().Table(table);
+  described_ = pg_->Description(table);
+  return described_.get();
+}
+
+void ConnectionImpl::ReadAllTables() {
+  if (!pg_) Current().Cat().ReadAllTables();
+}
+
+void ConnectionImpl::RefreshCatalogue() {
+  if (pg_) pg_->ForgetTables();
+  else Current().Refresh();
+}
+
 bool ConnectionImpl::DatabaseExists(const std::string& name) const {
   if (pg_) return pg_->DatabaseExists(name);
   return !DatabasePath(name).empty();

@@ -102,6 +102,12 @@ class ConnectionImpl {
   // The PostgreSQL engine when the server map names the connection's server; null on SQLite.
   PgSession* Pg() const { return pg_.get(); }
 
+  // The catalogue's description of a table of the current database on either engine (null when
+  // none; valid until the schema changes), and the look-ups of every table at once and anew.
+  const TableInfo* TableDescription(const std::string& table);
+  void ReadAllTables();
+  void RefreshCatalogue();
+
   // Runs a batch, one statement, or a SELECT's first value; failures are added to the error list.
   long Execute(const std::string& tsql);
   long ExecuteBound(const std::string& tsql, const std::vector<Variant>& params);
@@ -149,6 +155,7 @@ class ConnectionImpl {
   std::vector<ProviderError> errors_;
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
   std::unique_ptr<PgSession> pg_;
+  std::shared_ptr<const TableInfo> described_;  // the last description given on PostgreSQL
 };
 
 }  // namespace brenlo::sql

@@ -11,6 +11,7 @@
 #include "platform/sql/OleDate.h"
 #include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
+#include "platform/sql/SqlDdl.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::sql {
@@ -83,6 +84,16 @@ std::string PgIndexName(const std::string& table, const std::string& index) {
 
 namespace {
 
+// Days since 1 January 1900 (SQL Server's number of a DATETIME) as a timestamp literal.
+bool DateOfDays(double days, std::string& out) {
+  int y, mo, d, h, mi, sec, ms;
+  if (!OleDateToParts(days + 2, y, mo, d, h, mi, sec, ms)) return false;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d.%03d'", y, mo, d, h, mi, sec, ms);
+  out = buf;
+  return true;
+}
+
 bool IsTypeWord(const Token& k) {
   static const char* kTypes[] = {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT", "DECIMAL", "NUMERIC",
                                  "MONEY", "SMALLMONEY", "FLOAT", "REAL", "DATETIME", "SMALLDATETIME", "DATE",
@@ -111,6 +122,7 @@ class Writer {
     else if (k.IsWord("CREATE")) CreateIndex(b, e);
     else if (k.IsWord("ALTER") && k1.IsWord("TABLE")) AlterTable(b, e);
     else if (k.IsWord("DROP") && k1.IsWord("INDEX")) DropIndex(b, e);
+    else if (k.IsWord("DROP") && k1.IsWord("TABLE")) DropTable(b, e);
     else if (k.IsWord("EXEC") || k.IsWord("EXECUTE")) Exec(b, e);
     else if (k.IsWord("TRUNCATE")) {
       Put("TRUNCATE TABLE");
@@ -216,12 +228,8 @@ class Writer {
       if (!(TokenAt(t_, after).IsOp(",") || TokenAt(t_, after).IsOp(")") || TokenAt(t_, after).kind == Token::End ||
             TokenAt(t_, after).IsWord("WHERE") || IsStatementKeyword(TokenAt(t_, after))))
         continue;
-      const double days = std::strtod(n.text.c_str(), nullptr) * (negative ? -1 : 1);
-      int y, mo, d, h, mi, sec, ms;
-      if (!OleDateToParts(days + 2, y, mo, d, h, mi, sec, ms)) continue;
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d.%03d'", y, mo, d, h, mi, sec, ms);
-      replace_[starts[k]] = {after, buf};
+      std::string date;
+      if (DateOfDays(std::strtod(n.text.c_str(), nullptr) * (negative ? -1 : 1), date)) replace_[starts[k]] = {after, date};
     }
   }
 
@@ -567,16 +575,9 @@ class Writer {
           else ++j;
         }
         Put("DEFAULT");
-        Emit(i + 1, j);
-        for (size_t d = i + 1; d < j; ++d) {
-          if (t_[d].kind == Token::String) {
-            std::string q = "'";
-            for (char c : t_[d].text) q += c == '\'' ? std::string("''") : std::string(1, c);
-            note.defaultSql += q + "'";
-          } else {
-            note.defaultSql += t_[d].text;
-          }
-        }
+        EmitDefault(type, i + 1, j);
+        note.defaultSql = DefaultText(i + 1, j);
+        if (note.defaultName.empty()) note.defaultName = GeneratedObjectName("DF", table, name);
         i = j;
         continue;
       }
@@ -590,6 +591,36 @@ class Writer {
           ") <= " + std::to_string(type.length) + ")");
     out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(name) + " IS " +
                          PgLiteral(PgColumnComment(note)));
+  }
+
+  // The default [b, e) as written, for the column's description.
+  std::string DefaultText(size_t b, size_t e) const {
+    std::string text;
+    for (size_t d = b; d < e; ++d) {
+      if (t_[d].kind == Token::String) {
+        std::string q = "'";
+        for (char c : t_[d].text) q += c == '\'' ? std::string("''") : std::string(1, c);
+        text += q + "'";
+      } else {
+        text += t_[d].text;
+      }
+    }
+    return text;
+  }
+
+  // A default [b, e); a number for a DATETIME column counts days from 1900.
+  void EmitDefault(const ColumnType& type, size_t b, size_t e) {
+    size_t v = b, end = e;
+    while (v < end && t_[v].IsOp("(") && t_[end - 1].IsOp(")")) ++v, --end;
+    const bool negative = v < end && t_[v].IsOp("-");
+    const size_t n = negative ? v + 1 : v;
+    std::string date;
+    if (type.kind == ColKind::DateTime && n + 1 == end && (t_[n].kind == Token::Integer || t_[n].kind == Token::Number) &&
+        DateOfDays(std::strtod(t_[n].text.c_str(), nullptr) * (negative ? -1 : 1), date)) {
+      Put(date);
+      return;
+    }
+    Emit(b, e);
   }
 
   // A table constraint [b, e): PRIMARY KEY / UNIQUE with their storage words and column orders dropped.
@@ -624,7 +655,9 @@ class Writer {
     if (!TokenAt(t_, i).IsOp("(")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
     const size_t end = GroupEnd(i);
     if (end > e) ThrowServer(102, "Incorrect syntax near the end of the batch.");
-    Put("CREATE TABLE " + PgName(table) + " (");
+    const std::string server = PgName(table);
+    out_.names[server.substr(1, server.size() - 2)] = table;
+    Put("CREATE TABLE " + server + " (");
     size_t from = i + 1;
     std::vector<size_t> commas = Commas(from, end - 1);
     commas.push_back(end - 1);
@@ -652,9 +685,20 @@ class Writer {
     if (!TokenAt(t_, i).IsWord("ON")) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
     ++i;
     const std::string table = TableName(i);
+    const PgTable* info = s_.Table(table);
+    if (!info) ThrowServer(1088, "Cannot find the object \"%s\" because it does not exist or you do not have permissions.", table.c_str());
+    if (s_.IndexExists(PgIndexName(table, index))) throw IndexExistsError(index, info->name);
     Put(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + KeptName(PgIndexName(table, index)) + " ON " + PgName(table));
     const size_t end = TokenAt(t_, i).IsOp("(") ? GroupEnd(i) : i;
     TableConstraint(i, end);
+  }
+
+  void DropTable(size_t b, size_t e) {
+    size_t i = b + 2;
+    const std::string table = TableName(i);
+    if (!s_.Table(table)) ThrowServer(3701, "Cannot drop the table '%s', because it does not exist or you do not have permission.", table.c_str());
+    Put("DROP TABLE " + PgName(table));
+    (void)e;
   }
 
   void DropIndex(size_t b, size_t e) {
@@ -668,6 +712,9 @@ class Writer {
       for (size_t j = from; j < commas[c]; ++j)
         if (t_[j].IsName()) parts.push_back(t_[j].text);
       if (parts.size() < 2) ThrowServer(159, "Must specify the table name and index name for the DROP INDEX statement.");
+      if (!s_.IndexExists(PgIndexName(parts[parts.size() - 2], parts.back())))
+        ThrowServer(3701, "Cannot drop the index '%s.%s', because it does not exist or you do not have permission.",
+                    parts[parts.size() - 2].c_str(), parts.back().c_str());
       if (c > 0) Put(",");
       Put(KeptName(PgIndexName(parts[parts.size() - 2], parts.back())));
       from = commas[c] + 1;
@@ -679,6 +726,8 @@ class Writer {
     const std::string table = TableName(i);
     if (TokenAt(t_, i).IsWord("WITH")) i += 2;  // WITH CHECK / NOCHECK
     const Token& verb = TokenAt(t_, i);
+    const PgTable* info = s_.Table(table);
+    if (!info) ThrowServer(4902, "Cannot find the object \"%s\" because it does not exist or you do not have permissions.", table.c_str());
     Put("ALTER TABLE " + PgName(table));
     if (verb.IsWord("ADD")) {
       std::vector<size_t> commas = Commas(i + 1, e);
@@ -686,6 +735,21 @@ class Writer {
       size_t from = i + 1;
       for (size_t c = 0; c < commas.size(); ++c) {
         if (c > 0) Put(",");
+        if (t_[from].IsWord("CONSTRAINT") && TokenAt(t_, from + 1).IsName()) {
+          const std::string name = TokenAt(t_, from + 1).text;
+          if (TokenAt(t_, from + 2).IsWord("DEFAULT")) {
+            AddDefault(*info, name, from + 3, commas[c]);
+            from = commas[c] + 1;
+            continue;
+          }
+          if (s_.ObjectNameUsed(name)) throw ObjectExistsError(name);
+          if (TokenAt(t_, from + 2).IsWord("PRIMARY") && !info->key.empty())
+            ThrowServer(1779, "Table '%s' already has a primary key defined on it.", info->name.c_str());
+        } else if (!IsConstraintStart(from) && info->Find(t_[from].text) >= 0) {
+          throw ColumnExistsError(t_[from].text, info->name);
+        } else if (!IsConstraintStart(from)) {
+          NewColumnFits(*info, from, commas[c]);
+        }
         if (IsConstraintStart(from)) {
           Put("ADD");
           TableConstraint(from, commas[c]);
@@ -718,10 +782,15 @@ class Writer {
       out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + n + " IS " + PgLiteral(PgColumnComment(retyped)));
       return;
     }
+    if (verb.IsWord("DROP") && TokenAt(t_, i + 1).IsWord("COLUMN")) {
+      for (size_t j = i + 2; j < e; ++j)
+        if (t_[j].IsName() && info->Find(t_[j].text) < 0)
+          ThrowServer(4924, "ALTER TABLE DROP COLUMN failed because column '%s' does not exist in table '%s'.", t_[j].text.c_str(), info->name.c_str());
+    }
     if (verb.IsWord("DROP") && TokenAt(t_, i + 1).IsWord("CONSTRAINT")) {
       // A default's name is kept in its column's description: dropping it drops the column's default.
       const std::string name = TokenAt(t_, i + 2).text;
-      if (const PgTable* info = s_.Table(table)) {
+      {
         for (const PgColumn& col : info->columns) {
           if (!brenlo::text::EqualNoCase(col.defaultName, name)) continue;
           Put("ALTER COLUMN " + PgName(col.pgName) + " DROP DEFAULT");
@@ -733,10 +802,44 @@ class Writer {
           return;
         }
       }
-      Put("DROP CONSTRAINT " + KeptName(s_.ConstraintName(table, name)));
+      const std::string kept = s_.ConstraintName(table, name);
+      if (kept.empty()) ThrowServer(3728, "'%s' is not a constraint.", name.c_str());
+      Put("DROP CONSTRAINT " + KeptName(kept));
       return;
     }
     Emit(i, e);
+  }
+
+  // ADD CONSTRAINT name DEFAULT value FOR column: the column's default, its name kept in the column's
+  // description.
+  void AddDefault(const PgTable& info, const std::string& name, size_t b, size_t e) {
+    size_t forAt = b;
+    while (forAt < e && !t_[forAt].IsWord("FOR")) ++forAt;
+    if (forAt + 1 >= e || !t_[forAt + 1].IsName()) ThrowServer(102, "Incorrect syntax near 'DEFAULT'.");
+    const int at = info.Find(t_[forAt + 1].text);
+    if (at < 0)
+      ThrowServer(1752, "Column '%s' in table '%s' is invalid for creating a default constraint.", t_[forAt + 1].text.c_str(), info.name.c_str());
+    PgColumn col = info.columns[static_cast<size_t>(at)];
+    if (!col.defaultSql.empty()) ThrowServer(1781, "Column already has a DEFAULT bound to it.");
+    if (s_.ObjectNameUsed(name)) throw ObjectExistsError(name);
+    col.defaultName = name;
+    col.defaultSql = DefaultText(b, forAt);
+    Put("ALTER COLUMN " + PgName(col.pgName) + " SET DEFAULT");
+    EmitDefault(col.type, b, forAt);
+    out_.after.push_back("COMMENT ON COLUMN " + PgName(info.pgName) + "." + PgName(col.pgName) + " IS " + PgLiteral(PgColumnComment(col)));
+  }
+
+  // A NOT NULL column without a default goes only into an empty table.
+  void NewColumnFits(const PgTable& info, size_t b, size_t e) {
+    bool notNull = false, hasDefault = false, identity = false;
+    for (size_t j = b; j < e; ++j) {
+      notNull = notNull || (t_[j].IsWord("NOT") && TokenAt(t_, j + 1).IsWord("NULL"));
+      hasDefault = hasDefault || t_[j].IsWord("DEFAULT");
+      identity = identity || t_[j].IsWord("IDENTITY");
+    }
+    if (!notNull || hasDefault || identity || !s_.HasRows(info.pgName)) return;
+    ThrowServer(4901, "ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified, or the column being added is an identity or timestamp column, or alternatively if none of the previous conditions are satisfied the table must be empty to allow addition of this column. Column '%s' cannot be added to non-empty table '%s' because it does not satisfy these conditions.",
+                t_[b].text.c_str(), info.name.c_str());
   }
 
   // EXEC sp_rename 'Table.Old', 'New' [, 'COLUMN'] and 'Old', 'New'; other system procedures mean

@@ -75,22 +75,10 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
     }
   }
   if (keyed) {
-    TableInfo& t = out->info_;
-    t.name = out->table_.name;
-    for (const PgColumn& c : out->table_.columns) {
-      ColumnInfo ci;
-      ci.name = c.name;
-      ci.notNull = c.notNull;
-      ci.identity = c.identity;
-      if (c.typed) ci.type = c.type;
-      else ci.type.kind = ColKind::VarChar;
-      // The default a new row shows until it is saved.
-      ci.defaultSql = c.defaultSql;
-      ci.defaultName = c.defaultName;
-      if (ci.HasDefault() && !EvaluateDefault(ci)) ci.defaultSql.clear();
-      if (c.identity) t.identity = static_cast<int>(t.columns.size());
-      t.columns.push_back(ci);
-    }
+    out->info_ = s.Description(out->table_.pgName);
+    keyed = out->info_ != nullptr;
+  }
+  if (keyed) {
     fields = out->fields_;
     return out;
   }

@@ -28,14 +28,14 @@ class PgRows {
   void Delete(int64_t id);
 
   // The base table of a keyed recordset as the catalogue describes tables, for typed puts.
-  const TableInfo& Table() const { return info_; }
+  const TableInfo& Table() const { return *info_; }
   const PgTable& ServerTable() const { return table_; }
 
  private:
   PgRows(PgSession& s) : s_(s) {}
   PgSession& s_;
   PgTable table_;
-  TableInfo info_;
+  std::shared_ptr<const TableInfo> info_;
   std::string rowSql_;                 // the rows of a list of ids, first column the id
   std::vector<PgField> fields_;
   std::unordered_map<int64_t, std::vector<Variant>> page_;  // read ahead, each taken once

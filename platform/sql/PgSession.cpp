@@ -660,11 +660,64 @@ const PgTable* PgSession::Table(const std::string& name) {
   return ReadTable("c.relname = $1", {Variant::FromText(Lower(name))}).get();
 }
 
+std::shared_ptr<const TableInfo> PgSession::Description(const std::string& name) {
+  const PgTable* table = Table(name);
+  if (!table) return nullptr;
+  auto it = descriptions_.find(table->oid);
+  if (it != descriptions_.end()) return it->second;
+  auto t = std::make_shared<TableInfo>();
+  t->name = table->name;
+  for (const PgColumn& c : table->columns) {
+    ColumnInfo ci;
+    ci.name = c.name;
+    ci.notNull = c.notNull;
+    ci.identity = c.identity;
+    if (c.typed) ci.type = c.type;
+    else ci.type.kind = ColKind::VarChar;
+    ci.defaultSql = c.defaultSql;
+    ci.defaultName = c.defaultName;
+    if (ci.HasDefault() && !EvaluateDefault(ci)) ci.defaultValue = Stored();
+    if (c.identity) t->identity = static_cast<int>(t->columns.size());
+    t->columns.push_back(ci);
+  }
+  if (!table->key.empty()) {
+    ObjectInfo pk;
+    pk.kind = "PK";
+    pk.unique = true;
+    for (const std::string& k : table->key) {
+      const int at = table->Find(k);
+      pk.columns.push_back(at >= 0 ? table->columns[static_cast<size_t>(at)].name : k);
+    }
+    t->objects.push_back(pk);
+  }
+  descriptions_[table->oid] = t;
+  return t;
+}
+
 std::string PgSession::ConstraintName(const std::string& table, const std::string& name) {
   PgResult r = Exec("SELECT conname FROM pg_constraint WHERE conrelid = (SELECT oid FROM pg_class WHERE relname = $1 AND "
                     "relnamespace = 'public'::regnamespace) AND lower(conname) = lower($2)",
                     {Variant::FromText(Lower(table)), Variant::FromText(brenlo::text::Cp1252ToUtf8(name))});
-  return r.Rows() > 0 ? brenlo::text::Utf8ToCp1252(r.Text(0, 0)) : name;
+  return r.Rows() > 0 ? brenlo::text::Utf8ToCp1252(r.Text(0, 0)) : std::string();
+}
+
+bool PgSession::ObjectNameUsed(const std::string& name) {
+  const std::string n = brenlo::text::Cp1252ToUtf8(name);
+  PgResult r = Exec("SELECT 1 FROM pg_class WHERE relnamespace = 'public'::regnamespace AND lower(relname) = lower($1) "
+                    "UNION ALL SELECT 1 FROM pg_constraint WHERE lower(conname) = lower($1) "
+                    "UNION ALL SELECT 1 FROM pg_description WHERE lower(split_part(description, E'\\t', 3)) = lower($1) LIMIT 1",
+                    {Variant::FromText(n)});
+  return r.Rows() > 0;
+}
+
+bool PgSession::IndexExists(const std::string& serverName) {
+  PgResult r = Exec("SELECT 1 FROM pg_class WHERE relkind = 'i' AND relnamespace = 'public'::regnamespace AND relname = $1",
+                    {Variant::FromText(brenlo::text::Cp1252ToUtf8(serverName))});
+  return r.Rows() > 0;
+}
+
+bool PgSession::HasRows(const std::string& table) {
+  return Exec("SELECT 1 FROM " + PgName(table) + " LIMIT 1").Rows() > 0;
 }
 
 const PgTable* PgSession::TableByOid(unsigned oid) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sql/Catalogue.h"
 #include "platform/sql/ColumnType.h"
 #include "platform/sql/PgDialect.h"
 #include "platform/sql/PgServerMap.h"
@@ -99,11 +100,22 @@ class PgSession {
   std::vector<PgField> Fields(const PgResult& r);
   // A table of the current database as the layer created it (cached; null when none).
   const PgTable* Table(const std::string& name);
-  void ForgetTables() { tables_.clear(); byOid_.clear(); }
+  void ForgetTables() {
+    tables_.clear();
+    byOid_.clear();
+    descriptions_.clear();
+  }
+  // The table as the catalogue describes tables (columns with types, defaults, identity; the primary
+  // key), cached until the schema changes; null when none.
+  std::shared_ptr<const TableInfo> Description(const std::string& name);
   // The server's name of a database of the system ("BRENLODB81" -> "<prefix>brenlodb81").
   std::string ServerDatabase(const std::string& name) const;
 
-  // The name a constraint of the table has on the server (found without regard to case).
+  // Any table, constraint, index or named default of this name (SQL Server keeps them in one name space).
+  bool ObjectNameUsed(const std::string& name);
+  bool IndexExists(const std::string& serverName);
+  bool HasRows(const std::string& table);
+  // The name a constraint of the table has on the server (found without regard to case); "" when none.
   std::string ConstraintName(const std::string& table, const std::string& name);
 
   // SET IDENTITY_INSERT: kept for the table; OFF moves its sequence past the values written.
@@ -132,6 +144,7 @@ class PgSession {
   std::string identityInsert_;
   std::map<std::string, std::shared_ptr<PgTable>> tables_;  // upper-case name
   std::map<unsigned, std::shared_ptr<PgTable>> byOid_;
+  std::map<unsigned, std::shared_ptr<const TableInfo>> descriptions_;
 };
 
 }  // namespace brenlo::sql

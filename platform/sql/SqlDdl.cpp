@@ -53,14 +53,6 @@ void RunDdl(DbHandle& h, const std::string& sql) {
   }
 }
 
-std::string GeneratedName(const char* kind, const std::string& table, const std::string& column) {
-  static std::atomic<unsigned> counter{0};
-  unsigned n = (static_cast<unsigned>(time(nullptr)) * 2654435761u) ^ (++counter * 40503u);
-  std::string name = std::string(kind) + "__" + table.substr(0, 16) + "__";
-  if (!column.empty()) name += column.substr(0, 16) + "__";
-  return name + brenlo::text::Format("%08X", n);
-}
-
 // Text of tokens [b, e) as T-SQL again (for defaults kept in the catalogue).
 std::string TokensText(const DdlTokens& t, size_t b, size_t e) {
   std::string s;
@@ -203,7 +195,7 @@ size_t KeyConstraint(const DdlTokens& t, size_t i, size_t e, const std::string& 
   }
   if (TokenAt(t, i).IsWord("CLUSTERED") || TokenAt(t, i).IsWord("NONCLUSTERED")) ++i;
   i = ColumnList(t, i, e, table, out.columns, 1911);
-  out.name = givenName.empty() ? GeneratedName(pk ? "PK" : "UQ", table.name, "") : givenName;
+  out.name = givenName.empty() ? GeneratedObjectName(pk ? "PK" : "UQ", table.name, "") : givenName;
   // WITH (...) options and ON [PRIMARY]
   if (i < e && TokenAt(t, i).IsWord("WITH") && TokenAt(t, i + 1).IsOp("(")) {
     while (i < e && !TokenAt(t, i).IsOp(")")) ++i;
@@ -267,7 +259,7 @@ size_t ColumnDefinition(const DdlTokens& t, size_t i, size_t e, const std::strin
         ++i;
       }
       col.defaultSql = TokensText(t, db, i);
-      col.defaultName = pendingName.empty() ? GeneratedName("DF", tableName, col.name) : pendingName;
+      col.defaultName = pendingName.empty() ? GeneratedObjectName("DF", tableName, col.name) : pendingName;
       pendingName.clear();
       if (!EvaluateDefault(col)) ThrowServer(50000, "The default '%s' of column '%s' is not supported.", col.defaultSql.c_str(), col.name.c_str());
     } else if (k.IsWord("PRIMARY") || k.IsWord("UNIQUE")) {
@@ -276,7 +268,7 @@ size_t ColumnDefinition(const DdlTokens& t, size_t i, size_t e, const std::strin
       key.kind = pk ? "PK" : "UQ";
       key.unique = true;
       key.columns.push_back(col.name);
-      key.name = pendingName.empty() ? GeneratedName(key.kind.c_str(), tableName, "") : pendingName;
+      key.name = pendingName.empty() ? GeneratedObjectName(key.kind.c_str(), tableName, "") : pendingName;
       pendingName.clear();
       if (pk) col.notNull = true;
       i += pk ? 2 : 1;
@@ -448,6 +440,14 @@ void AddColumns(DbHandle& h, Catalogue& cat, TableInfo& table, const DdlTokens& 
 
 }  // namespace
 
+std::string GeneratedObjectName(const char* kind, const std::string& table, const std::string& column) {
+  static std::atomic<unsigned> counter{0};
+  unsigned n = (static_cast<unsigned>(time(nullptr)) * 2654435761u) ^ (++counter * 40503u);
+  std::string name = std::string(kind) + "__" + table.substr(0, 16) + "__";
+  if (!column.empty()) name += column.substr(0, 16) + "__";
+  return name + brenlo::text::Format("%08X", n);
+}
+
 ServerError ObjectExistsError(const std::string& name) {
   return ServerError(2714, brenlo::text::Format("There is already an object named '%s' in the database.", name.c_str()));
 }
@@ -590,7 +590,7 @@ void AlterTable(DbHandle& h, const DdlTokens& t, size_t b, size_t e) {
           int idx = table.Find(TokenAt(t, i + 1).text);
           if (idx < 0) ThrowServer(1752, "Column '%s' in table '%s' is invalid for creating a default constraint.", TokenAt(t, i + 1).text.c_str(), table.name.c_str());
           ColumnInfo& col = table.columns[static_cast<size_t>(idx)];
-          if (cname.empty()) cname = GeneratedName("DF", table.name, col.name);
+          if (cname.empty()) cname = GeneratedObjectName("DF", table.name, col.name);
           CheckNameFree(cat, table, cname);
           if (col.HasDefault()) ThrowServer(1781, "Column already has a DEFAULT bound to it.");
           ColumnInfo probe = col;

@@ -21,6 +21,10 @@ void DropObject(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
 // EXEC sp_rename 'Table.Column', 'NewName', 'COLUMN' and sp_rename 'Table', 'NewName'.
 void Rename(DbHandle& h, const std::vector<Token>& t, size_t b, size_t e);
 
+// A name for a key or default that the statement leaves unnamed, as SQL Server makes one
+// ("DF__Table__Column__1A2B3C4D").
+std::string GeneratedObjectName(const char* kind, const std::string& table, const std::string& column);
+
 // The failures of a creation whose object exists, as the statements above raise them (so that a
 // caller that knows the object exists can report the same failure without sending the statement).
 ServerError ObjectExistsError(const std::string& name);                              // 2714

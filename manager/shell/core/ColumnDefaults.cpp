@@ -21,7 +21,7 @@ namespace {
 std::vector<std::pair<std::string, Variant>> DeclaredDefaults(const std::string& table) {
   std::vector<std::pair<std::string, Variant>> out;
   brenlo::sql::ConnectionImpl& ci = Module1().SharedConnection->Sql().Impl();
-  const brenlo::sql::TableInfo* info = ci.Current().Cat().Table(table);
+  const brenlo::sql::TableInfo* info = ci.TableDescription(table);
   if (!info) throw brenlo::sql::SqlError(brenlo::sql::kErrFail, "Invalid object name '" + table + "'.");
   for (const brenlo::sql::ColumnInfo& c : info->columns) {
     if (c.identity) continue;
