@@ -2,6 +2,8 @@
 // the way the till loads it, without a failing batch, and gives the rows the till and the tests rely on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,8 @@
 #include "db/tests/core_Support.h"
 #include "db/tests/records_Support.h"
 #include "db/tests/setup_Support.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/testkit/PgTestServer.h"
 
 namespace {
 
@@ -217,6 +221,75 @@ TEST_F(DemoSql, FixedRowsFollowWithoutClash) {
   EXPECT_EQ(recordstest::Rows("SELECT * FROM ListHdrs"), 5);
   EXPECT_EQ(recordstest::Rows("SELECT * FROM CfgTills WHERE PrcDflt=1"), 2);
   EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 44);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo site on one engine: set up, loaded from DEMO.SQL, then the change script run through
+// DBExecSQLFile; gives the configuration database's tables and rows (ordered by key). With make set,
+// the manager's changes are made first (two departments renamed, a product added) and written as a
+// change script to that path instead.
+std::string DemoSiteAfterScript(bool postgres, const std::string& script, const std::string* make) {
+  brenlo::paths::TempRoot root;
+  std::string prefix;
+  if (postgres) prefix = brenlo::testkit::MapTestPgServer();
+  kwdbtest::ClearLog();
+  DBSetLog(&kwdbtest::CaptureLog);
+  EXPECT_EQ(DBConnect(kwdbtest::kBase, "", "", "BRENLODB81"), 1);
+  EXPECT_EQ(DBSetupDB(), 1);
+  DBSetMustHaveData();
+  EXPECT_TRUE(root.Write("Data/DEMO.SQL", DemoSqlBytes()));
+  EXPECT_EQ(DBExecSQLFile("C:\\Tpro\\DATA\\DEMO.SQL"), 1);
+  if (make) {
+    EXPECT_EQ(DBExec("UPDATE Depts SET Name = 'Draught Beer' WHERE DptNo = 1"), 1);
+    EXPECT_EQ(DBExec("UPDATE Depts SET Name = 'Soft Drinks & Mixers' WHERE DptNo = 2"), 1);
+    EXPECT_EQ(DBExec("INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])"
+                     " VALUES (1999, 'O''Hara''s Stout', 5.65, 1, 'A', 0, 1, 2, 0)"),
+              1);
+    EXPECT_EQ(ScriptStart(make->c_str()), 0);
+    int depts = 0, products = 0;
+    for (int table = 1; table <= 37; ++table) {
+      char name[64] = {};
+      if (ScriptGetName(table, name, sizeof name) != 0) continue;
+      if (std::string(name) == "Depts") depts = table;
+      if (std::string(name) == "Products") products = table;
+    }
+    EXPECT_GT(depts, 0);
+    EXPECT_GT(products, 0);
+    ScriptWrite(depts, 2, 1, 0, 0);
+    ScriptWrite(depts, 2, 2, 0, 0);
+    static const char kPlu[] = "1999";  // the products' key goes as text
+    ScriptWrite(products, 1, reinterpret_cast<ScriptKey>(kPlu), 0, 0);
+    EXPECT_EQ(ScriptStop(), 0);
+  } else {
+    EXPECT_TRUE(root.Write("Data/CHANGE.SQL", script));
+    kwdbtest::ClearLog();
+    EXPECT_EQ(DBExecSQLFile("C:\\Tpro\\DATA\\CHANGE.SQL"), 1);
+    EXPECT_EQ(kwdbtest::CountLogLines("Error"), 0) << DemoLogText();
+  }
+  const std::string rows = setuptest::Snapshot("BRENLODB81");
+  DBClose();
+  DBSetLog(nullptr);
+  brenlo::testkit::DropTestPgDatabases(prefix);
+  return rows;
+}
+
+TEST(DemoEngines, TheManagersChangeScriptGivesTheSameRowsOnPostgres) {
+  if (!brenlo::testkit::TestPgServer()) GTEST_SKIP() << brenlo::testkit::kNoTestPgServer;
+  const std::string path = (std::filesystem::temp_directory_path() / ("brenlo_change_" + std::to_string(::getpid()) + ".sql")).string();
+  DemoSiteAfterScript(false, "", &path);
+  std::ifstream in(path, std::ios::binary);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  ASSERT_NE(script.find("Draught Beer"), std::string::npos) << script;
+  ASSERT_NE(script.find("O''Hara''s Stout"), std::string::npos) << script;
+  const std::string onSqlite = DemoSiteAfterScript(false, script, nullptr);
+  const std::string onPostgres = DemoSiteAfterScript(true, script, nullptr);
+  EXPECT_NE(onSqlite.find("Draught Beer"), std::string::npos);
+  EXPECT_NE(onSqlite.find("O'Hara's Stout"), std::string::npos);
+  EXPECT_EQ(onPostgres, onSqlite);
 }
 
 }  // namespace
