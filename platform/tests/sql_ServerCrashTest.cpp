@@ -1,0 +1,122 @@
+// A PostgreSQL server killed (kill -9) while a change script's batch runs on it: the batch is one server
+// transaction, so after the server comes back its rows are all there or none; the connection reports
+// the failure with its number and its next call reconnects.
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/paths/Paths.h"
+#include "platform/process/Process.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/PgServerMap.h"
+#include "platform/testkit/PgTestServer.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+// A server of the test's own (the shared test server is not for killing), by scripts/pgserver.
+class OwnServer {
+ public:
+  OwnServer() {
+    char tmpl[] = "/tmp/brenlo_pgcrash_XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    std::filesystem::remove(dir_);  // pgserver makes it, for the server's user
+    const std::string out = dir_ + ".out";
+    if (Server("start", out) != 0) return;
+    std::ifstream in(out);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    std::filesystem::remove(out);
+    const std::string key = "BRENLO_PG_TEST=";
+    if (last.rfind(key, 0) == 0) libpq_ = last.substr(key.size());
+  }
+  ~OwnServer() {
+    if (!dir_.empty()) Server("stop");
+  }
+  bool Up() const { return !libpq_.empty(); }
+  const std::string& Libpq() const { return libpq_; }
+  std::string Port() const {
+    const size_t at = libpq_.find("port=") + 5;
+    return libpq_.substr(at, libpq_.find(' ', at) - at);
+  }
+  int Server(const std::string& command, const std::string& out = std::string()) {
+    brenlo::process::ProcessOptions options;
+    options.stdoutFile = out;
+    int rc = -1;
+    std::string error;
+    if (!brenlo::process::Run("/bin/bash", {std::string(BRENLO_SOURCE_DIR) + "/scripts/pgserver", command, dir_}, rc, &error, options))
+      return -1;
+    return rc;
+  }
+
+ private:
+  std::string dir_, libpq_;
+};
+
+// How many backends of the system's programs are inside a transaction.
+int InTransaction(const std::string& libpq) {
+  PGconn* c = PQconnectdb((libpq + " dbname=postgres").c_str());
+  int n = 0;
+  if (PQstatus(c) == CONNECTION_OK) {
+    PGresult* r = PQexec(c, "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'brenlo' AND xact_start IS NOT NULL");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) n = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+  }
+  PQfinish(c);
+  return n;
+}
+
+TEST(SqlServerCrash, AKilledServerLeavesTheBatchAllOrNothing) {
+  char tmpl[] = "/tmp/brenlo_sqlcrash_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  brenlo::paths::SetInstallRoot(root);
+  OwnServer server;
+  if (!server.Up()) GTEST_SKIP() << "PostgreSQL: the server programs cannot start a server here";
+  ASSERT_TRUE(MapPgServer(brenlo::paths::ComputerName(), "Host=127.0.0.1;Port=" + server.Port() + ";User=brenlo"));
+
+  Connection conn;
+  conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81");
+  conn.Execute("CREATE DATABASE BRENLODB81 USE BRENLODB81 CREATE TABLE Products (PLU BIGINT NOT NULL PRIMARY KEY, Name VARCHAR(40) NULL)");
+  // A change script's batch: many statements, one server transaction.
+  const int rows = 20000;
+  std::string batch;
+  for (int i = 1; i <= rows; ++i) batch += "INSERT Products (PLU, Name) VALUES (" + std::to_string(i) + ", 'Item')\n";
+
+  int failure = 0;
+  std::thread runner([&] {
+    try {
+      conn.Execute(batch);
+    } catch (const SqlError&) {
+      failure = conn.Errors().empty() ? -1 : conn.Errors().back().number;
+    }
+  });
+  // Killed once the batch's transaction has begun on the server.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (InTransaction(server.Libpq()) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server.Server("kill"), 0);
+  runner.join();
+  EXPECT_EQ(failure, 11) << "the failure with its number";
+
+  ASSERT_EQ(server.Server("restart"), 0);
+  // The next call reconnects once and finds none of the batch's rows.
+  const int count = conn.QueryValue("SELECT COUNT(*) FROM Products").AsI4();
+  EXPECT_EQ(count, 0);
+  Connection other;
+  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81");
+  EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Products").AsI4(), count);
+  conn.Close();
+  other.Close();
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
