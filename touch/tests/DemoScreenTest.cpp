@@ -28,7 +28,9 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
         // The account statement's column of a heading and 14 events, the booking's buttons and lines of
         // information, the deals' two grids.
         << "KWTGetCells ACVIEW.REF\nKWTGetCells ACVIEW.RCOL\nKWTGetCells BOOKING2.BUTS\nKWTGetCells BOOKING2.INFO\n"
-        << "KWTGetCells BOOKINGDEALS.GRIDSEL\nKWTGetCells BOOKINGDEALS.GRIDSRC\ncheck\n";
+        << "KWTGetCells BOOKINGDEALS.GRIDSEL\nKWTGetCells BOOKINGDEALS.GRIDSRC\n"
+        // The card server's card screen: its four buttons, and the address panel's Close.
+        << "KWTGetCells BRCUST.BUTS\nKWTGetCells BRCUSTMORE.BUTS\ncheck\n";
   }
   std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(KWTPROBE) + " " + script + " 2>&1";
   FILE* probe = popen(command.c_str(), "r");
@@ -45,7 +47,8 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
                         "KWTGetCells -> 2\nKWTGetCells -> 5\nKWTGetCells -> 4\n"
                         "KWTGetCells -> 154\nKWTGetCells -> 4\n"
                         "KWTGetCells -> 15\nKWTGetCells -> 4\nKWTGetCells -> 4\nKWTGetCells -> 3\n"
-                        "KWTGetCells -> 16\nKWTGetCells -> 20\n"),
+                        "KWTGetCells -> 16\nKWTGetCells -> 20\n"
+                        "KWTGetCells -> 4\nKWTGetCells -> 1\n"),
             std::string::npos)
       << output;
   EXPECT_NE(output.find("check: 9 panels, 31 cells, 0 failures"), std::string::npos) << output;

@@ -23,9 +23,9 @@ mkdir site
 mkdir -p site/DATA/Till003
 printf '[KWNET]\r\nBR_PORT=%s\r\n' "$PORT" > site/DATA/Till003/Orvant.INI
 printf '<response type="ENQCRD"><code>1</code><rmno>6001</rmno><name>Ann Lee</name><balance>12.349</balance><cardtype>304</cardtype></response>trailing junk' > enq.xml
-serve() {   # the peer answering with file $1, once it listens
+serve() {   # the peer answering with file $1 (and its --reply options), once it listens
   rm -f peer.err
-  "$D" peer "$PORT" "$1" > peer.out 2> peer.err &
+  "$D" peer "$PORT" "$@" > peer.out 2> peer.err &
   PEER=$!
   for _ in $(seq 400); do grep -q "serving" peer.err 2>/dev/null && return 0; sleep 0.05; done
   fail "the peer does not listen"
@@ -74,6 +74,20 @@ for run in 1 2; do
   OUT=$(bd bonuses "$B" | grep '^line')
   [ "$OUT" = "$(printf 'line 0: 1001 2 0 240 0x70\nline 1: 1001 1 120 0 0x00')" ] || fail "bonuses run $run: $OUT"
 done
+
+stop
+
+# One server answering each request by its type: the enquiry, then the confirmation of the sale.
+printf '<response type="CNFTXN"><code>1</code><balance>20.00</balance><balancepoints>52</balancepoints><newpoints>12</newpoints></response>' > cnf2.xml
+rm -f conn-*.bin
+serve loy.xml --reply CNFTXN cnf2.xml
+sale; C=$S
+bd enqcrd 6001 --tran "$C" | grep -q "^code=1 type=1 " || fail "enqcrd before the confirmation"
+OUT=$(bd cnftxn "$C")
+printf "%s\n" "$OUT" | grep -q '^cnftxn 1 code=1 balance=2000 points=52 newpoints=12$' || fail "cnftxn: $OUT"
+for _ in $(seq 200); do [ -f conn-002.bin ] && break; sleep 0.05; done
+grep -q '<request type="ENQCRD">' conn-001.bin && grep -q '<request type="CNFTXN">' conn-002.bin ||
+  fail "the enquiry and the confirmation went to the server"
 
 # The card screen: each mode's zones, the zone touched, the address panel of "more...".
 OUT=$(bd --card 6001 show 1 touch 3)

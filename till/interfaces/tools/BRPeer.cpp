@@ -45,6 +45,15 @@ void BRPeer::Run() {
   }
 }
 
+const std::string& BRPeer::ReplyTo(const std::string& request) const {
+  const std::string mark = "type=\"";
+  const size_t at = request.find(mark);
+  const size_t end = at == std::string::npos ? at : request.find('"', at + mark.size());
+  if (end == std::string::npos) return options_.reply;
+  const auto own = options_.replyByType.find(request.substr(at + mark.size(), end - at - mark.size()));
+  return own == options_.replyByType.end() ? options_.reply : own->second;
+}
+
 void BRPeer::Serve(brenlo::net::TcpSocket& connection) {
   std::string bytes;
   bool answered = options_.silent;
@@ -57,7 +66,7 @@ void BRPeer::Serve(brenlo::net::TcpSocket& connection) {
     bytes.append(buffer, static_cast<size_t>(n));
     if (answered || bytes.find("</request>") == std::string::npos) continue;
     answered = true;
-    const std::string& reply = options_.reply;
+    const std::string& reply = ReplyTo(bytes);
     const size_t piece = (reply.size() + options_.pieces - 1) / options_.pieces;
     for (size_t at = 0; at < reply.size(); at += piece) {
       if (at && options_.gapMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.gapMs));

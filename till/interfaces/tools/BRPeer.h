@@ -1,11 +1,12 @@
 // A loopback server that plays the loyalty and gift-card server for brdrive and the tests: it takes one
 // connection at a time, keeps every byte the till sends, answers a request (once "</request>" has
-// come) with a fixed reply, cut into pieces with a gap between them when asked, and counts the
+// come) with a fixed reply (one of its own for a request type when given), cut into pieces with a gap between them when asked, and counts the
 // connection done when the till closes it.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@ class BRPeer {
  public:
   struct Options {
     std::string reply;
+    std::map<std::string, std::string> replyByType;   // the reply to a request of this type, else `reply`
     int pieces = 1;
     int gapMs = 0;
     bool silent = false;    // never answers
@@ -41,6 +43,7 @@ class BRPeer {
 
  private:
   void Serve(brenlo::net::TcpSocket& connection);
+  const std::string& ReplyTo(const std::string& request) const;
   bool Wait(int fd, int ms);   // false when stopped
 
   Options options_;

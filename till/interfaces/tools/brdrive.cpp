@@ -34,10 +34,11 @@ namespace {
 
 const char kHelp[] =
     "usage: brdrive [--root DIR] [--till N] [--answers FILE] [--card CARD] OPERATION [ARGS]\n"
-    "  peer PORT REPLYFILE [--pieces N --gap MS] [--silent]\n"
+    "  peer PORT REPLYFILE [--reply TYPE FILE]... [--pieces N --gap MS] [--silent]\n"
     "                        plays the card server on 127.0.0.1:PORT until stopped: answers each request with\n"
-    "                        the reply file's bytes (in N pieces MS apart), keeps each connection's bytes in\n"
-    "                        conn-NNN.bin of the current folder and prints \"conn N LEN\" when the till closes it\n"
+    "                        the reply file's bytes (a request of type TYPE with FILE's; in N pieces MS apart),\n"
+    "                        keeps each connection's bytes in conn-NNN.bin of the current folder and prints\n"
+    "                        \"conn N LEN\" when the till closes it\n"
     "  setup                 the card operations' start-of-till set-up: \"timeout=MS wsid=ID\"\n"
     "  enqcrd CARD [--tran T]   the card enquiry (the pending items of sale T, which keeps the card):\n"
     "                        \"code=C type=T balance=B points=P promo=A,B,C,D\"\n"
@@ -170,18 +171,25 @@ void StopPeer(int) {
 }
 
 int Peer(const std::vector<std::string>& a) {
-  if (a.size() < 2) return Usage("peer PORT REPLYFILE [--pieces N --gap MS] [--silent]");
+  if (a.size() < 2) return Usage("peer PORT REPLYFILE [--reply TYPE FILE]... [--pieces N --gap MS] [--silent]");
+  auto read = [](const std::string& file, std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!brenlo::file::ReadWholeFile(file, bytes)) {
+      std::fprintf(stderr, "brdrive: cannot read %s\n", file.c_str());
+      return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  };
   BRPeer::Options o;
-  std::vector<uint8_t> text;
-  if (!brenlo::file::ReadWholeFile(a[1], text)) {
-    std::fprintf(stderr, "brdrive: cannot read %s\n", a[1].c_str());
-    return 1;
-  }
-  o.reply.assign(text.begin(), text.end());
-  o.folder = ".";
+  if (!read(a[1], o.reply)) return 1;
+  o.folder.push_back('.');   // the current folder
   for (size_t i = 2; i < a.size(); ++i) {
     if (a[i] == "--silent") o.silent = true;
-    else if (a[i] == "--pieces" && i + 1 < a.size()) o.pieces = std::atoi(a[++i].c_str());
+    else if (a[i] == "--reply" && i + 2 < a.size()) {
+      if (!read(a[i + 2], o.replyByType[a[i + 1]])) return 1;
+      i += 2;
+    } else if (a[i] == "--pieces" && i + 1 < a.size()) o.pieces = std::atoi(a[++i].c_str());
     else if (a[i] == "--gap" && i + 1 < a.size()) o.gapMs = std::atoi(a[++i].c_str());
     else return Usage(("peer: unknown " + a[i]).c_str());
   }

@@ -107,6 +107,8 @@
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/eft/testing/ScriptedEft.h"
 #include "till/network/MasterState.h"
+#include "till/interfaces/cardserver/BRLink.h"
+#include "till/interfaces/tools/BRPanels.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/Payments.h"
 #include "till/printing/Install.h"
@@ -882,12 +884,19 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   TickSetClock(&ScriptNow);
   Fake().Install();
   Fake().AddTradingScreen();
+  AddCardServerPanels();
   Fake().recordWrites = true;
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
   brenlo::registry::Install();
   brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  // A card-server site's link, as the worker threads start it; its waits leave the script's touches to
+  // the card screens.
+  if (CfgSysInt("LoyType") == 3) {
+    BRLinkSetPollWait(nullptr);
+    BRCardServerStart();
+  }
   // The card driver's sockets and messages are served as the till's work thread serves them.
   brenlo::eft::testing::DriverWorkThread cardWork;
   if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
@@ -915,6 +924,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     if (!RunLine(line)) ++failures;
   }
   cardWork.Stop();
+  BRLinkStop();
   DialogScriptCloseScreen();
   LogClose();
   DBConnMapClear();
