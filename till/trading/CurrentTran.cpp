@@ -28,6 +28,7 @@
 #include "till/trading/BarTran.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/transaction/TranEnv.h"
@@ -313,7 +314,9 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
   if (t.head.StateFlags2 & kOptionVip) p.vip = true;
   p.customer = t.head.CustomerID;
   p.room = t.head.RoomID;
-  return OpenComplete(table, runMacro);
+  const bool opened = OpenComplete(table, runMacro);
+  if (opened) CardServerSaleResumed();
+  return opened;
 }
 
 bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, bool runMacro) {

@@ -26,6 +26,7 @@
 #include "till/opdb/TillVars.h"
 #include "platform/text/Text.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/SaleSettings.h"
 #include "till/transaction/Transaction.h"
@@ -111,6 +112,7 @@ int ServerLogon(int server) {
       KWTouch().suppressMacroBeep = true;
     }
     LogPrintf("Server %d %s logged on", server, now.name.c_str());
+    CardServerSaleResumed();
     int mode = 2;
     CfgTillGetInt("Mode", &mode);
     return mode == 3 ? 1 : 2;

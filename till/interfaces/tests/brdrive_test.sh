@@ -8,28 +8,13 @@ set -eu
 D="$1"
 P="$2"
 R="$3"
-T=$(mktemp -d)
-PEER=""
-cleanup() {
-  if [ -n "$PEER" ]; then kill "$PEER" 2>/dev/null || true; fi
-  rm -rf "$T"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-cd "$T"
-PORT=$(( 30000 + $$ % 20000 ))
+BRDRIVE="$D"
+. "$(dirname "$0")/brpeer_support.sh"
 mkdir site
 "$D" --root site --till 3 setup | grep -q "^timeout=30000 wsid=POS.3$" || fail "setup"
 mkdir -p site/DATA/Till003
 printf '[KWNET]\r\nBR_PORT=%s\r\n' "$PORT" > site/DATA/Till003/Orvant.INI
 printf '<response type="ENQCRD"><code>1</code><rmno>6001</rmno><name>Ann Lee</name><balance>12.349</balance><cardtype>304</cardtype></response>trailing junk' > enq.xml
-serve() {   # the peer answering with file $1 (and its --reply options), once it listens
-  rm -f peer.err
-  "$D" peer "$PORT" "$@" > peer.out 2> peer.err &
-  PEER=$!
-  for _ in $(seq 400); do grep -q "serving" peer.err 2>/dev/null && return 0; sleep 0.05; done
-  fail "the peer does not listen"
-}
 serve enq.xml
 OUT=$("$D" --root site --till 3 enqcrd 6001)
 printf "%s\n" "$OUT" | grep -q "^code=1 type=2 balance=1234 points=0 promo=0,0,0,0$" || fail "enqcrd: $OUT"
@@ -39,7 +24,7 @@ cmp -s want.txt conn-001.bin || fail "request bytes"
 cmp -s want.txt site/DATA/LOG/BR/BRTX003_0000.XML || fail "request log"
 [ "$(tail -c 11 site/DATA/LOG/BR/BRRX003_0000.XML)" = "</response>" ] || fail "reply log ends with its tag"
 grep -q "^conn 1 111$" peer.out || fail "peer: $(cat peer.out)"
-kill "$PEER"; wait "$PEER" 2>/dev/null || true; PEER=""
+stop
 
 # A confirmation queued while the server was down, delivered once it is up.
 mkdir -p site/SPOOL/003/BLUER
@@ -51,13 +36,12 @@ serve cnf.xml
 for _ in $(seq 200); do grep -q "^conn 2 " peer.out && break; sleep 0.05; done
 [ "$(cat peer.out)" = "$(printf 'conn 1 0\nconn 2 60')" ] || fail "delivery: $(cat peer.out)"
 [ -z "$(ls site/SPOOL/003/BLUER)" ] || fail "the job is still queued"
-kill "$PEER"; wait "$PEER" 2>/dev/null || true; PEER=""
+stop
 
 # Sales of trntool, as till 3 of the site; a caller gives up after 2 s while the server is down.
 printf '[KWNET]\r\nBR_PORT=%s\r\nBR_TIMEOUT=2\r\n' "$PORT" > site/DATA/Till003/Orvant.INI
 tt() { "$R" --root site --till 3 "$@"; }
 bd() { "$D" --root site --till 3 "$@"; }
-stop() { kill "$PEER"; wait "$PEER" 2>/dev/null || true; PEER=""; }
 sale() {   # a new sale of 3 x PLU 1001 at 1.20
   S=$(tt begin)
   tt sell "$S" 1001 3 1.20 > /dev/null

@@ -60,6 +60,16 @@ CBR_Control& CardOfSale(CTransaction& tran) {
 
 }  // namespace
 
+void CardServerSaleResumed() {
+  if (!CBR_Control::Enabled() || !TranIsOpen() || !BRCardAttached(CurrentTran())) return;
+  CTransaction& t = CurrentTran();
+  const CBR_Card card = BRCardOf(t.member);
+  if (!CBR_Control::Current().UIDoEnqcrd(BRText(card.cardNumber), t.member, &t)) return;
+  CBR_Control::ApplyBonuses(t);
+  t.Save(0);
+  TradingItemDisplay().RefreshAll();
+}
+
 void CardServerCardRemove(CTransaction& tran) {
   for (int i = 0; i < tran.ItemCount();) {
     item5_def& it = *tran.GetItem(i);

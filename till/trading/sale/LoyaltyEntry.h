@@ -9,6 +9,9 @@ struct payment3_def;
 
 // 1 when a card is (still) on the sale or its value was taken, 0 otherwise.
 int LoyaltyCardEntry(int runMacro);
+// The card on the sale now current asked about afresh, then its bonuses applied: at server logon and
+// when a table's bill is opened. Nothing without a card, or off a card-server site.
+void CardServerSaleResumed();
 // Takes the card and every line its bonuses made off the sale; free items get their price back.
 void CardServerCardRemove(CTransaction& tran);
 // The tender of a gift card (payment type 12) at the payment screen: the card swiped last, or one read
