@@ -1,98 +1,108 @@
 #include "till/interfaces/journal/JournalFeed.h"
 
-#include <chrono>
-#include <system_error>
 #include <vector>
 
-#include "platform/net/Poller.h"
 #include "platform/net/Resolve.h"
 #include "platform/net/SocketError.h"
-#include "platform/net/TcpSocket.h"
 #include "till/base/Log.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/interfaces/journal/JournalState.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// A connection or a send that makes no progress for this long ends the batch, as the system's TCP
-// time-out would.
-constexpr int kStallMs = 30000;
-
-bool WaitFor(int fd, uint32_t events, int ms) {
-  brenlo::net::Poller poller;
-  std::vector<brenlo::net::Poller::Ready> ready;
-  return poller.IsOpen() && poller.Add(fd, events) && poller.Wait(ms, ready) && !ready.empty();
-}
-
+constexpr int kHostNotFound = 11001;
 }  // namespace
 
-CJournalSocket::CJournalSocket(const std::string& address, int port, const std::string& batch)
-    : address_(address), port_(port), batch_(batch) {}
+CJournalSocket::CJournalSocket(brenlo::net::AsyncSocketThread& thread, CThreadJournalSocket& owner,
+                               const std::string& batch)
+    : AsyncSocket(thread), owner_(owner), batch_(batch), length_(static_cast<int>(batch.size())) {}
 
-int CJournalSocket::Run(const std::atomic<int>& stop) {
+void CJournalSocket::Begin(const std::string& address, int port) {
   std::vector<std::string> addresses;
   brenlo::net::Ipv4 ip = 0;
-  if (!brenlo::net::LookupIPv4(address_, addresses) || addresses.empty() || !brenlo::net::ParseIpv4(addresses[0], ip)) {
-    return lastError_ = 11001;   // host not found
+  if (!brenlo::net::LookupIPv4(address, addresses) || addresses.empty() || !brenlo::net::ParseIpv4(addresses[0], ip)) {
+    Done(kHostNotFound);
+    return;
   }
-  brenlo::net::TcpSocket socket;
-  int error = socket.Connect(ip, static_cast<uint16_t>(port_));
-  if (error != 0) {
-    return lastError_ = error;
+  // A connection still under way reports through OnConnect.
+  if (const int error = Connect(ip, static_cast<uint16_t>(port))) Done(error);
+}
+
+void CJournalSocket::OnConnect(int error) {
+  if (error) {
+    Done(error);
+    return;
   }
-  const auto connectUntil = Clock::now() + std::chrono::milliseconds(kStallMs);
-  for (;;) {
-    const int r = socket.PollConnect(&error);
-    if (r > 0) break;
-    if (r < 0 || stop || Clock::now() >= connectUntil) {
-        return lastError_ = r < 0 ? error : 10060;   // refused, or timed out
-    }
-    WaitFor(socket.Fd(), brenlo::net::Poller::kWritable, 100);
+  SendPending(true);
+}
+
+void CJournalSocket::OnSend(int error) {
+  if (error) {
+    Done(error);
+    return;
   }
-  sent_ = 0;
-  auto until = Clock::now() + std::chrono::milliseconds(kStallMs);
-  while (sent_ < static_cast<int>(batch_.size())) {
-    const int n = socket.Send(batch_.data() + sent_, batch_.size() - static_cast<size_t>(sent_), &error);
-    if (n > 0) {
-      sent_ += n;
-      until = Clock::now() + std::chrono::milliseconds(kStallMs);
-      continue;
-    }
-    if (error != brenlo::net::kWsaEwouldblock || stop || Clock::now() >= until) {
-        return lastError_ = error ? error : 10060;
-    }
-    WaitFor(socket.Fd(), brenlo::net::Poller::kWritable, 100);
-  }
+  SendPending(false);
+}
+
+int CJournalSocket::SendPending(bool restart) {
+  if (restart) sent_ = 0;
   lastError_ = 0;
-  return 0;
+  if (done_) return sent_;
+  while (sent_ < length_) {
+    int error = 0;
+    const int n = Send(batch_.data() + sent_, static_cast<size_t>(length_ - sent_), &error);
+    if (n < 0 && error == brenlo::net::kWsaEwouldblock) return sent_;   // OnSend goes on
+    if (n <= 0) {
+      Done(error ? error : 10060);   // taken nothing: as a timed-out send
+      return sent_;
+    }
+    sent_ += n;
+  }
+  Done(0);
+  return sent_;
+}
+
+void CJournalSocket::Done(int error) {
+  if (done_) return;
+  done_ = true;
+  lastError_ = error;
+  // The socket is destroyed by its owner, after this notification has returned.
+  CThreadJournalSocket& owner = owner_;
+  owner.thread_.Post([&owner] { owner.Finish(); });
 }
 
 CThreadJournalSocket::CThreadJournalSocket(const std::string& text, const std::string& address, int port)
     : text_(text), address_(address), port_(port) {}
 
 CThreadJournalSocket::~CThreadJournalSocket() {
-  stop_ = 1;
-  Join();
+  if (thread_.Running()) thread_.Post([this] { Finish(); });
+  thread_.Stop();
+  socket_.reset();
 }
 
 bool CThreadJournalSocket::Start() {
-  try {
-    thread_ = std::thread([this] {
-      RegThread("ThreadJournalSocket");
-      CJournalSocket socket(address_, port_, text_);
-      socket.Run(stop_);
-      UnregThread();
-      ended_ = 1;
-    });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  if (!thread_.Start()) return false;
+  return thread_.Post([this] {
+    RegThread("ThreadJournalSocket");
+    socket_ = std::make_unique<CJournalSocket>(thread_, *this, text_);
+    socket_->Begin(address_, port_);
+  });
+}
+
+void CThreadJournalSocket::Finish() {
+  if (ended_) return;
+  socket_.reset();   // closes the connection
+  UnregThread();
+  std::lock_guard<std::mutex> hold(lock_);
+  ended_ = 1;
+  endedSignal_.notify_all();
 }
 
 void CThreadJournalSocket::Join() {
-  if (thread_.joinable()) thread_.join();
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    endedSignal_.wait(hold, [this] { return ended_ != 0 || !thread_.Running(); });
+  }
+  thread_.Stop();
 }
 
 int CJournal::StartFeed(const std::string& text) {
