@@ -6,6 +6,7 @@
 #include "platform/net/SocketError.h"
 #include "platform/net/TcpSocket.h"
 #include "till/base/NetMap.h"
+#include "till/interfaces/journal/JournalFeed.h"
 #include "till/interfaces/journal/JournalRecord.h"
 #include "till/interfaces/tests/JournalTestSupport.h"
 #include "till/network/MasterState.h"
@@ -250,6 +251,22 @@ TEST_F(JournalTest, FeedSendsEachBatchOnAConnectionOfItsOwn) {
   const std::string second = sink.Next();
   EXPECT_EQ(0u, second.find("<journal>\n<Signon>\n\t<ID>3</ID>\n")) << second;
   EXPECT_EQ(std::string::npos, second.find("<ID>1</ID>"));
+}
+
+// A batch larger than the socket takes at once goes on from its send notifications, whole and in order;
+// the batch counts as ended once every byte has gone.
+TEST_F(JournalTest, FeedBatchLargerThanTheSocketBufferArrivesWhole) {
+  Sink sink;
+  ASSERT_TRUE(sink.listening_);
+  std::string text;
+  for (int i = 0; text.size() < (8u << 20); ++i) text += "<Signon><ID>" + std::to_string(i) + "</ID></Signon>\n";
+  CThreadJournalSocket batch(text, "127.0.0.1", sink.Port());
+  ASSERT_TRUE(batch.Start());
+  const std::string got = sink.Next();
+  batch.Join();
+  EXPECT_TRUE(batch.Ended());
+  EXPECT_EQ(got.size(), text.size());
+  EXPECT_TRUE(got == text) << "the bytes arrive in order";
 }
 
 TEST_F(JournalTest, FeedWithTheServerDownLosesNothingFromTheFileAndLogsNothing) {
