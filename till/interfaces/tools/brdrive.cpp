@@ -61,7 +61,8 @@ const char kHelp[] =
     "                        the address panel's cells too when zone 2 (\"more...\") opened it\n"
     "T is the nine-digit number trntool prints. The card is the one presented last: --card CARD enquires it\n"
     "first (as the LOYALTY key does); without it giftpay takes sale T's card.\n"
-    "The site is set to the card server (\"LoyType\" 3, \"BlueRunnerIp\" 127.0.0.1) unless it names one;\n"
+    "The site is set to the card server (\"LoyType\" 3, \"BlueRunnerIp\" 127.0.0.1) unless it names one, and\n"
+    "given a \"Gift card\" payment method (payment type 12) when it has none;\n"
     "\"BR_PORT\" of the till's settings file gives the port (2987). Message boxes print \"box: TEXT\" and are\n"
     "answered by the buttons (0, 1, 2) listed in the answers file, then OK.\n";
 
