@@ -301,6 +301,10 @@
  INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer])
  VALUES (3, 'Voucher', 1, 1, 0, 1, 0, 1, 'Gift voucher', 20, 1, 0)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=6)
+ INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer],[PaymentType])
+ VALUES (6, 'Account', 1, 0, 0, 0, 0, 1, 'Canteen account', 0, 0, 0, 6)
+--->GO
 
 -- Servers: a manager with the password 1234 (a server typed in without a password cannot authorise
 -- the management logon) and two staff without passwords, who log on with their server keys.
@@ -717,6 +721,10 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=8)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (13, 1, 8, 1, 6, 'Receipt', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 9, 2, 6, 'Account', 0, 2, 1)
 --->GO
 
 -- Screen mode 1, the keyboard number of both tills.

@@ -4,17 +4,16 @@
 #include "platform/text/Text.h"
 #include "till/base/MoneyFormat.h"
 #include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenRun.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/screen/MsgBox.h"
 
 namespace {
 
-const char* Title() { return CanteenModes().biometrics ? "${N} Biometrics" : "${N} Canteen"; }
-
 // The payment stops with the box.
 int32_t Refuse(const char* text) {
-  GlobalMsgBox().MessageOk(Title(), "%s", text);
+  GlobalMsgBox().MessageOk(CanteenTitle(), "%s", text);
   return -1;
 }
 
@@ -69,10 +68,10 @@ int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, co
     WarningBeep();
     const int override = CanteenSetting("DAILYSPENDOVERRIDE", sale.purseMode ? 2 : 0);
     if (override == 1) {
-      if (!box.AskYesNo(Title(), "%s", "Daily spend limit exceeded\nAllow anyway?")) return -1;
+      if (!box.AskYesNo(CanteenTitle(), "%s", "Daily spend limit exceeded\nAllow anyway?")) return -1;
     } else if (override == 2) {
       if (user.DailySpendLimit < 1) return Refuse("No spending available!\nCash only");
-      if (!box.AskYesNo(Title(), "%s", "Daily spend limit exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
+      if (!box.AskYesNo(CanteenTitle(), "%s", "Daily spend limit exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
       amount = user.DailySpendLimit;
     } else {
       return Refuse("Daily spend limit exceeded");
@@ -81,12 +80,12 @@ int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, co
   if (CanteenSetting("QUERYOVERDRAFT", 0) && !user.OfflineUser && !sale.reverse && sale.balanceDue > user.Purse12Balance) {
     WarningBeep();
     const std::string over = brenlo::printing::FormatMoneyStr(sale.balanceDue - user.Purse12Balance, 1, 0);
-    if (!box.AskYesNo(Title(), "Balance exceeded by %s\nUse overdraft?", over.c_str())) return -1;
+    if (!box.AskYesNo(CanteenTitle(), "Balance exceeded by %s\nUse overdraft?", over.c_str())) return -1;
   }
   if (!sale.reverse && !user.OfflineUser && user.AvailSpend < sale.balanceDue) {
     WarningBeep();
     if (CanteenSetting("NOEXCESSBYCASH", 0)) return Refuse("Overdraft exceeded");
-    if (!box.AskYesNo(Title(), "%s", "Overdraft exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
+    if (!box.AskYesNo(CanteenTitle(), "%s", "Overdraft exceeded\nPay excess in cash? (Yes)\nor quit (No)")) return -1;
     if (user.AvailSpend < sale.balanceDue) amount = user.AvailSpend;
   }
   return amount;

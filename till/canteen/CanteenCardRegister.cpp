@@ -3,6 +3,8 @@
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 
 namespace {
@@ -44,4 +46,36 @@ int CCanteenTradingNew::Deregister() {
   CCanteenUser::Reset();
   user = CCanteenUserRec();
   return 1;
+}
+
+int CCanteenTradingNew::CardRegistration() {
+  while (CCanteenControl::OfflineOfferArmed()) {
+    CMsgBox& box = PromptBox();
+    box.Set(kTitle, nullptr, "Close", nullptr, "%s", "Swipe card");
+    InputEvent e{};
+    do {
+      e = WaitInputEvent();
+    } while (!KWTouch().closing && e.code != kCodeSmartCardUnknown && e.code != kCodeCancel && e.code != kCodeBut1);
+    box.Close();
+    CCanteenControl::CurrentUser() = CCanteenUserRec();
+    if (e.code != kCodeSmartCardUnknown) {
+      CCanteenUser::Reset();
+      return 1;
+    }
+    const uint32_t card = ReadCardNumber();
+    if (card == 0) return 0;
+    const CCanteenUserRec* user = CCanteenControl::FetchUser(card, "checking card...", false, 0);
+    if ((user && user->Error == 102) || (!user && CCanteenUser::LastError() == 0)) {
+      CCanteenUser::Reset();
+      CCanteenControl::CurrentUser() = CCanteenUserRec();
+      RegisterCard(card);
+      continue;
+    }
+    if (user && user->Error == 0)
+      GlobalMsgBox().MessageOk(kTitle, "Card %u is registered to\n%s %s", card, user->Name2.c_str(), user->Name1.c_str());
+    if ((user && user->Error) || CCanteenUser::LastError())
+      GlobalMsgBox().MessageOk(kTitle, "Error %d.%d (card %u)", user ? user->Error : 0, CCanteenUser::LastError(), card);
+  }
+  GlobalMsgBox().MessageOk("${N} Canteen Registration", "%s", "not permitted off-line");
+  return 0;
 }

@@ -327,14 +327,16 @@ bool CCanteenControl::ShowAccount() {
 }
 
 void CCanteenControl::Startup() {
-  if (static_cast<int>(g_TillNo) == GetDataMasterTill()) {
-    const std::string folder = brenlo::paths::Map("Data\\Biometrics");
-    brenlo::paths::MakeDirs(folder);
-    const std::string file = brenlo::paths::Map("Data\\Biometrics\\KWBio.BIF");
-    if (!CDevBioFP::RegisterToFlatFile(file.c_str()))
-      LogPrintf("CCanteenControl::Startup: the fingerprint store was not exported to %s", file.c_str());
-  }
+  if (static_cast<int>(g_TillNo) == GetDataMasterTill()) ExportFlatFile();
   brenlo::registry::Registry().Reset();
+}
+
+bool CCanteenControl::ExportFlatFile() {
+  brenlo::paths::MakeDirs(brenlo::paths::Map("Data\\Biometrics"));
+  const std::string file = brenlo::paths::Map("Data\\Biometrics\\KWBio.BIF");
+  if (CDevBioFP::RegisterToFlatFile(file.c_str())) return true;
+  LogPrintf("CCanteenControl: the fingerprint store was not exported to %s", file.c_str());
+  return false;
 }
 
 void CanteenIdentifyReset();

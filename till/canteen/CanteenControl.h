@@ -61,6 +61,8 @@ class CCanteenControl {
   // At start-up with the first generation: the data master exports the fingerprint store; the
   // registry forgets its entries.
   static void Startup();
+  // The fingerprint store written to "Data\Biometrics\KWBio.BIF"; false (logged) when it was not.
+  static bool ExportFlatFile();
 
   // Identification.
   static bool ScanToIdentities(uint32_t* ids, int& count, bool show);

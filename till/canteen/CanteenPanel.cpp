@@ -1,4 +1,6 @@
 // The canteen user panel "CANTEENTRADE" of second-generation canteen trading.
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -144,4 +146,51 @@ void CCanteenTradingNew::PayDisplayUpdate(CTransaction& sale, bool purseMode) {
     Text("LABTEXT3", "");
     Text("TEXT3", "");
   }
+}
+
+void CCanteenTradingNew::SetupUserPanel() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ScreenTouch& t = TouchApi();
+  const std::string pic = Cell("PIC");
+  t.KWTSetZones(pic.c_str(), 0, 2);
+  t.KWTSetImage(pic.c_str(), 0, 1, nullptr);
+  t.KWTCellBackColor(Cell("LAMPFINGER").c_str(), 0, 2);
+  t.KWTSetTag(pic.c_str(), 0, "CANTEENMANUALENTRY");
+  CCanteenControl::LoadIdentifySettings();
+}
+
+void CCanteenTradingNew::SetFingerLamp(bool on) { TouchApi().KWTCellBackColor(Cell("LAMPFINGER").c_str(), 0, on ? 3 : 2); }
+
+void CCanteenTradingNew::ExportFlatFile() { CCanteenControl::ExportFlatFile(); }
+
+namespace {
+
+struct FlatFileTimer {
+  std::atomic<bool> pending{false};
+  int64_t elapsedMs = 0;
+  int periodMinutes = 60;
+};
+FlatFileTimer& Timer() {
+  static FlatFileTimer timer;
+  return timer;
+}
+
+}  // namespace
+
+void CCanteenTradingNew::StartupSetup() {
+  Timer().periodMinutes = CanteenSetting("BIOFLATFILEEXPORTPERIOD", 60);
+  Timer().elapsedMs = 0;
+}
+
+void CCanteenTradingNew::FingerprintsChanged() { Timer().pending = true; }
+
+void CCanteenTradingNew::TimerTick(int ms) {
+  FlatFileTimer& t = Timer();
+  t.elapsedMs += ms;
+  if (!t.pending || t.elapsedMs <= int64_t{t.periodMinutes} * 60000) return;
+  ExportFlatFile();
+  t.pending = false;
+  t.elapsedMs = 0;
 }

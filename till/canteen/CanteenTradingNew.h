@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "till/canteen/CanteenUserRec.h"
+#include "till/trading/sale/PayDisplay.h"
 
 class CTransaction;
 
@@ -118,4 +119,66 @@ class CCanteenTradingNew {
   // (with a log line) for a UID shorter than four bytes.
   static bool CardNumber(const uint8_t* uid, size_t length, const CanteenCardOptions& options, uint32_t& number);
   static CanteenCardOptions CardOptions();   // read from the settings
+
+  // The trading of a second-generation canteen till, from entry to leaving (1); one trading pass (0
+  // when the server's key list is missing).
+  static int DoTrading();
+  static int DoTrading1();
+  // The sale (table) `number` opened for the server: 1 done.
+  static int OpenSale(int number);
+  // The user of the card on the reader, of the last fingerprint scan, or chosen by manual entry: 1
+  // when a usable user became the current one.
+  static int ProcessCard();
+  static int ProcessScan();
+  static int ManualEntry(const char* title);
+  // The card number of the card on the reader (the options read at each pass); 0 when none.
+  static uint32_t ReadCardNumber();
+  // The canteen sub-functions 100 to 106 of the "Extended" key; 0 for another code.
+  static int ExtendedFunction(int code);
+  // Function 6: the open sale's receipt, the next sale's for an identified user, or the last closed
+  // sale's printed again (100: shown).
+  static void ReceiptKey(int number);
+  // After each sale step: the excess over the user's spend handled (false: the step was refused).
+  static bool CheckSpend();
+  // The balance lines of the panel for the current user and sale.
+  static void ShowBalances();
+  // The payment state: the account, the purses or cash, until the sale is paid or left.
+  static void PaymentScreen();
+  static int Pay(int key);
+  static int PayFromPurses(int key);
+  static int PayCash(int key, int32_t amount);
+  // The current user into the sale's member record (or its present bit cleared without one).
+  static void UserToSale();
+  // The update answer waited for after a payment; true when it brought the user after the payment.
+  static bool WaitUpdateAnswer();
+  // The second receipt of sale 1 and the receipt asked for the next sale.
+  static bool SecondReceipt();
+  static void SetSecondReceipt(bool on);
+  // The transaction number of the last sale paid (0 none).
+  static uint32_t LastClosedSale();
+  // The user panel made ready once per run (picture style, finger lamp, tag of the picture); the
+  // finger lamp lit while a finger is on the scanner.
+  static void SetupUserPanel();
+  static void SetFingerLamp(bool on);
+  // Function 120 with 2: cards registered one after the other until the operator closes (1); 0 when
+  // no card was read or the till is off-line.
+  static int CardRegistration();
+  // The fingerprint register written to "Data\Biometrics\KWBio.BIF".
+  static void ExportFlatFile();
+  // At start-up: "BIOFLATFILEEXPORTPERIOD" (minutes, 60) read. The till's timer on the data master:
+  // after a fingerprint change the flat file is exported once the period has passed.
+  static void StartupSetup();
+  static void TimerTick(int ms);
+  static void FingerprintsChanged();
+  // The trading options read at the start of canteen trading (tests set them through the settings).
+  static void LoadOptions();
+};
+
+// The canteen pay display in the user panel; it takes the place of the till's pay display while the
+// canteen takes payment.
+class CCanteenPayDisplayNew : public CPayDisplay {
+ public:
+  CCanteenPayDisplayNew() : CPayDisplay("CANTEENTRADE") {}
+  void Show() override;
+  void Update(CTransaction& sale) override;
 };

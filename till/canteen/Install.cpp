@@ -9,9 +9,13 @@
 #include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
+#include "till/canteen/CanteenReceipt.h"
+#include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/exchange/ExchangeHooks.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/printing/bodies/Bodies.h"
 #include "till/trading/TradingHooks.h"
 
 namespace brenlo::canteen {
@@ -51,7 +55,8 @@ void Start() {
       LogPrintf("Canteen: the loyalty host (LoyType %d) is refused: its folder %s is the canteen's request folder",
                 loyType, CCanteenUser::Folder().c_str());
   }
-  if (CanteenModes().kind == 1) CCanteenControl::Startup();
+  if (CanteenModes().kind == 1 || CanteenModes().kind == 2) CCanteenControl::Startup();
+  if (CanteenModes().kind == 2) CCanteenTradingNew::StartupSetup();
 }
 
 void Stop() { CCanteenUser::Reset(); }
@@ -65,6 +70,11 @@ void Install() {
   PaymentHooksGet().canteenPaymentStamp = &CanteenPaymentStamp;
   TradingHooksGet().canteenAllergenCheck = &CanteenCheckAllergiesPLU;
   TradingHooksGet().canteenPriceEntry = &CanteenPriceEntry;
+  TradingHooksGet().canteenTradingNew = [] { CCanteenTradingNew::DoTrading(); };
+  Hooks().canteenNewTick = &CCanteenTradingNew::TimerTick;
+  brenlo::exchange::ExchHooks().biometricsChanged = &CCanteenTradingNew::FingerprintsChanged;
+  PaymentHooksGet().typeTender[6] = &CanteenAccountTender;
+  brenlo::printing::ReceiptMakerSet(2, &CanteenReceiptMake);
 }
 
 }  // namespace brenlo::canteen

@@ -465,6 +465,7 @@ void DataMonScriptCommand(const std::string& text) {
   int id = 0, role = 0, finger = 0;
   if (std::sscanf(text.c_str(), "BIOMETRICS %d %d %d", &id, &role, &finger) != 3) return;
   CDevBioFP::RecordUpdateRegister(id, role, finger);
+  if (ExchHooks().biometricsChanged) ExchHooks().biometricsChanged();
 }
 
 CDataMon* DataMon() {

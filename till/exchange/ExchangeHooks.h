@@ -22,6 +22,8 @@ struct ExchangeHooks {
   void (*specialPriceProducts)() = nullptr;
   void (*promoPackageProducts)() = nullptr;
   void (*reloadPrompt)(const char* text) = nullptr;
+  // A fingerprint record changed by a script's "BIOMETRICS" line (the canteen exports its flat file).
+  void (*biometricsChanged)() = nullptr;
   // The card terminal's end of day after the master's day closed: 0 done, else its error.
   int (*eftEndOfDay)() = nullptr;
 };

@@ -34,6 +34,7 @@ int MethField(CPayMeth& meth, const char* column) {
 
 constexpr int kGiftCardPayType = 12;
 constexpr int kRoomAccountPayType = 5;
+constexpr int kCanteenAccountPayType = 6;
 
 bool PlainType(int type) { return type == 0 || type == 1 || type == 11 || type == 99; }
 
@@ -155,14 +156,15 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     if (!FillCurrency(meth, p, tender, balance)) return 0;
   } else if (type == kDepositPayType) {
     if (!DepositTender(*tran, meth, p)) return 0;
-  } else if (type == kGiftCardPayType) {
-    // The card server's gift card: its entry takes the card and the amount, then the tender goes on.
+  } else if (type == kGiftCardPayType || type == kCanteenAccountPayType) {
+    // The card server's gift card takes the card and the amount, the canteen account its user; then
+    // the tender goes on as for cash.
     auto entry = hooks.typeTender[type];
     if (!entry) {
       Refuse(PaymentTypeNotAvailableText(type));
       return 0;
     }
-    p.Amount = balance;
+    if (type == kGiftCardPayType) p.Amount = balance;
     if (!entry(*tran, p, type)) return 0;
   } else if (type == payflags::kTypeRoom || type == kRoomAccountPayType) {
     if (RoomTender(*tran, p) != 0) return 0;

@@ -84,6 +84,8 @@ DispatchOptions g_Options;
 bool g_EntryKept = false;
 // The split asked for the next table opening (-1 none); only TBLNO keeps it.
 int g_RememberedSplit = -1;
+// The next VOID TRN voids without its confirmation.
+bool g_VoidWithoutAsking = false;
 
 // Codes that need a table (state 2): in state 1 the till beeps and asks for one.
 bool NeedsTable(uint16_t code) {
@@ -136,17 +138,6 @@ void NotAvailable(uint16_t code) {
   GlobalMsgBox().MessageOk("${N} Trading", "%s", "Function not available");
 }
 
-// The screen mode's trading list at its first page on an empty stack, and its function keys.
-void ShowTradingLists() {
-  MenuLists().BackToTop();
-  const int list = ScreenSet().TradingList();
-  if (list) MenuLists().SelectByNo(list);
-  const int functions = ScreenSet().TradingFunctionList();
-  if (CYQList2* keys = functions ? CYQList2::Get(functions, nullptr, 1) : nullptr) {
-    keys->Display(-1);
-    SetFunctionKeyList(functions);
-  }
-}
 
 void ListLinkCommand(const InputEvent& e) {
   CYQList2* list = CYQList2::Get(e.value, nullptr, 1);
@@ -293,13 +284,17 @@ void RunCommand(InputEvent& e) {
     case 258:
       TableNumberCommand(e);
       return;
-    case 268:
-      // After a void the server leaves as after a no sale, when the till asks for that.
-      if (VoidTransactionCommand(true)) {
+    case 268: {
+      // A void queued by the spend check is not asked about again. After a void the server leaves
+      // as after a no sale, when the till asks for that.
+      const bool ask = !g_VoidWithoutAsking;
+      g_VoidWithoutAsking = false;
+      if (VoidTransactionCommand(ask)) {
         RemoteDisplay().Update(CRemoteDisplay::kServer, static_cast<int>(CurrentServerGet().number));
         if (g_Options.logoffAfterNullSale && !CfgTillOr("StayDown", 0)) TradingState = ServerLogon(0);
       }
       return;
+    }
     case kCodeCorrect:
       CorrectCommand();
       if (NothingToCorrectTake()) DevBeep(100);
@@ -572,6 +567,17 @@ void RunCommand(InputEvent& e) {
 
 }  // namespace
 
+void ShowTradingLists() {
+  MenuLists().BackToTop();
+  const int list = ScreenSet().TradingList();
+  if (list) MenuLists().SelectByNo(list);
+  const int functions = ScreenSet().TradingFunctionList();
+  if (CYQList2* keys = functions ? CYQList2::Get(functions, nullptr, 1) : nullptr) {
+    keys->Display(-1);
+    SetFunctionKeyList(functions);
+  }
+}
+
 uint16_t QueueInputEvent(uint16_t code) {
   g_Queued = InputEvent{code, 0, 0, 0};
   return code;
@@ -579,6 +585,13 @@ uint16_t QueueInputEvent(uint16_t code) {
 
 void QueueInputEventValue(uint16_t code, int32_t value) { g_Queued = InputEvent{code, value, 0, 0}; }
 void QueuedInputEventClear() { g_Queued = InputEvent{}; }
+
+bool TakeQueuedInputEvent(InputEvent& e) {
+  if (!g_Queued.code) return false;
+  e = g_Queued;
+  g_Queued = InputEvent{};
+  return true;
+}
 
 void ModifierSelect(int modifier) {
   g_Modifier = (modifier == g_Modifier) ? 0 : modifier;
@@ -637,56 +650,78 @@ void DispatchOptionsLoad() {
 
 bool QuantityEntryKept() { return g_EntryKept; }
 
-bool TradingDispatchInput(InputEvent e) {
+DispatchCheck CheckEvent(InputEvent& e) {
   // The table in use is what the logon screen shows as the last table.
   if (CurrentTable().number && TranIsOpen()) {
     const CTransaction& t = CurrentTran();
     LastTableGet() = LastTable{CurrentTable().number, t.head.Split, t.head.TrnNo};
   }
   // A bill printed under the bill lock is changed only by an override.
-  if (!BillLockGate(e.code, ItemTouch().sellAgain || ItemTouch().qtyChange)) return true;
-  if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) return true;
+  if (!BillLockGate(e.code, ItemTouch().sellAgain || ItemTouch().qtyChange)) return DispatchCheck::kDone;
+  if (!PaidInOutGate(e, TranIsOpen() && (CurrentTran().head.StateFlags & trnflags::kPaidInOut))) return DispatchCheck::kDone;
   ScannerOffForCode(e);
   const int info = ItemTouchModesStep(e);
-  if (DBErrorCheck() || CheckMasterConnection()) return false;
+  if (DBErrorCheck() || CheckMasterConnection()) return DispatchCheck::kEnd;
   if (info == 2 && (EventClass(e.code) == kClassPreset || EventClass(e.code) == kClassProduct)) {
     ProductInfoEvent(e);
-    return true;
+    return DispatchCheck::kDone;
   }
   // A touched item line does what the mode on asks; without one it opens the key list it came
   // from, to change it, and other touches are dropped.
   if (EventClass(e.code) == kClassItemList) {
     if (info || ItemTouchModeOn()) {
       ItemTouchLine(e, info);
-      return true;
+      return DispatchCheck::kDone;
     }
-    if (!ItemReplaceSelect(e)) return true;
+    if (!ItemReplaceSelect(e)) return DispatchCheck::kDone;
   }
   if (e.code != 258) g_RememberedSplit = -1;
   ShowStatusPrompt("", 15);
   int otherServer = 0, authorisedBy = 0;
-  if (!CheckAuthorisation(e, &otherServer, &authorisedBy)) return true;
+  if (!CheckAuthorisation(e, &otherServer, &authorisedBy)) return DispatchCheck::kDone;
   // The server who authorised the command is written into the sale it acts on.
   if (otherServer && authorisedBy && CurrentTran().Started() && !(CurrentTran().head.StateFlags & trnflags::kClosed))
     CurrentTran().AddAuthEvent(authorisedBy, FunctionNoFromCode(e));
-  if (!RemoteCommandWhileLoggedOn(e)) return true;
+  if (!RemoteCommandWhileLoggedOn(e)) return DispatchCheck::kDone;
   ServerNumberEvent(e);
   LastSaleStepForward(e);
   if (!ReverseModeGate(e) || !StockSetModeGate(e) || !WastageGate(e) || !SeatOrderingGate(e) || !PluEditModeGate(e)) {
     NumPad().Clear();
-    return true;
+    return DispatchCheck::kDone;
   }
   const int cls = EventClass(e.code);
   if (TradingState == 1 && (NeedsTable(e.code) || cls == kClassPreset || cls == kClassProduct)) {
     DevBeep(100);
     GlobalMsgBox().MessageOk("${N} Trading", "%s", "First choose a table");
-    return true;
+    return DispatchCheck::kDone;
   }
+  return DispatchCheck::kRun;
+}
+
+void RunHandler(InputEvent& e) {
   PreCommandResets(e.code);
   RunCommand(e);
   WarningShow("${N} Trading");
   TradingState = TradingStateAfterCommand();
-  return true;
+}
+
+void OffersReloadStep() {
+  // Offers or promotions changed: loaded again, and the open sale's deals made anew.
+  if (!g_RecomputeOffers.exchange(0)) return;
+  CMixMatchControl offers(CurrentTran());
+  offers.LoadEntries(true);
+  if (TranIsOpen()) {
+    RunMixMatch(CurrentTran(), 1);
+    TradingItemDisplay().RefreshAll();
+  }
+}
+
+void VoidNextWithoutAsking() { g_VoidWithoutAsking = true; }
+
+bool TradingDispatchInput(InputEvent e) {
+  const DispatchCheck check = CheckEvent(e);
+  if (check == DispatchCheck::kRun) RunHandler(e);
+  return check != DispatchCheck::kEnd;
 }
 
 void TradingKeyDispatch() {
@@ -732,15 +767,7 @@ void TradingKeyDispatch() {
   while ((TradingState == 1 || TradingState == 2) && CheckMasterConnection() == 0 && !KWTouch().closing) {
     DispatchBeforeInput();
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
-    // Offers or promotions changed: loaded again, and the open sale's deals made anew.
-    if (g_RecomputeOffers.exchange(0)) {
-      CMixMatchControl offers(CurrentTran());
-      offers.LoadEntries(true);
-      if (TranIsOpen()) {
-        RunMixMatch(CurrentTran(), 1);
-        TradingItemDisplay().RefreshAll();
-      }
-    }
+    OffersReloadStep();
     if (!MenuLists().GetCurrent()) ShowTradingLists();
     // A line being replaced or re-priced stays selected until its list is done with it.
     ItemReplaceShowSelection();
@@ -749,10 +776,7 @@ void TradingKeyDispatch() {
     ShowStatusPrompt(modePrompt ? modePrompt : TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
     if (TradingState == 2 && !Modes().productInfo) ScannerEnable();
     InputEvent e;
-    if (g_Queued.code) {
-      e = g_Queued;
-      g_Queued = InputEvent{};
-    } else {
+    if (!TakeQueuedInputEvent(e)) {
       UserMessagesBeforeInput();
       // While the journal is on every step of the sale reaches it as it happens.
       if (CJournal::IsEnabled() && TranIsOpen()) CurrentTran().Save(0);

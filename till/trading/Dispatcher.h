@@ -9,6 +9,8 @@ struct InputEvent;
 uint16_t QueueInputEvent(uint16_t code);
 void QueueInputEventValue(uint16_t code, int32_t value);
 void QueuedInputEventClear();
+// The queued event taken out of its slot; false when none waits.
+bool TakeQueuedInputEvent(InputEvent& e);
 // The PLU modifier selected for the next product (0 none), shown in "TDTopBar" cell 2.
 void ModifierSelect(int modifier);
 int ModifierSelected();
@@ -17,6 +19,8 @@ extern double g_TradingQuantity;
 // The helpers the canteen screens call on the standard dispatcher.
 bool MixMatchReloadPending();
 void BackToTop();
+// The screen mode's trading list at its first page on an empty stack, and its function keys.
+void ShowTradingLists();
 
 // The dispatcher's options, read when the trading screens open: the settings file's (defaults as
 // given) and the system's and this till's rows.
@@ -63,5 +67,16 @@ void DispatchOptionsLoad();
 // the table check, the command and the trading state after it. False when trading must end (a
 // severe database error or a changed master connection).
 bool TradingDispatchInput(InputEvent e);
+// The same in its two halves, for a trading loop of its own that takes some codes itself: the
+// standard checks of an input (database errors and the master connection, the gates, information
+// mode, the authorisation of its function, the mode filters, the table check), then its command and
+// the trading state after it.
+enum class DispatchCheck { kRun, kDone, kEnd };   // run the command; taken or refused; trading ends
+DispatchCheck CheckEvent(InputEvent& e);
+void RunHandler(InputEvent& e);
+// Before an input: changed offers loaded again and the open sale's deals made anew.
+void OffersReloadStep();
+// The next VOID TRN voids without its confirmation (once).
+void VoidNextWithoutAsking();
 // True while the quantity's entry is kept for the next product.
 bool QuantityEntryKept();

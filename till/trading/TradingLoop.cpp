@@ -180,6 +180,8 @@ int DoTrading() {
   s.smartCardLogon = CfgTillOr("SmartCardLogon", 0);
   s.smartCardLoyaltyEnable = CfgTillOr("SmartCardLoyaltyEnable", 0);
   g_SmartCardMode = s.smartCardLogon ? 2 : s.smartCardLoyaltyEnable ? 1 : 0;
+  // The canteen application of this till ("ApplicationCanteen", read at start-up) is chosen each time.
+  g_TradingKind = (g_TillMode >> 1) & 3;
   RunTradingOfKind(g_TradingKind);
   g_SmartCardMode = 0;
   g_InTrading = false;

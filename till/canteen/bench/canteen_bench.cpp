@@ -3,6 +3,7 @@
 // the same file steps done by hand; a user record copy against memcpy of its size; the purse split of
 // a long sale against a plain sum by department. The ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstring>
@@ -14,10 +15,13 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "db/KWDB8.h"
+#include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/opdb/bench/BenchSite.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -144,6 +148,65 @@ void BM_PurseSplit(benchmark::State& state) {
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
 }
 BENCHMARK(BM_PurseSplit)->Unit(benchmark::kMicrosecond);
+
+// 100 products with allergen codes 3 and 7 (PLU 3000 to 3099), and the sale of one line of each.
+CTransaction& AllergenSale() {
+  static CTransaction* sale = [] {
+    Folder();
+    for (int i = 0; i < 100; ++i)
+      DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description, Price1, AllergyCode1, AllergyCode2) "
+                                  "VALUES (%d, 'Bench %d', 1.50, 3, 7)", 3000 + i, i).c_str());
+    auto* t = new CTransaction(0);
+    t->SetNoSave(1);
+    t->Begin(0);
+    for (int i = 0; i < 100; ++i) {
+      item5_def it;
+      it.PluID = static_cast<uint64_t>(3000 + i);
+      it.Quantity = 1;
+      it.Amount = it.Price = 150;
+      t->AppendItem(it);
+    }
+    return t;
+  }();
+  return *sale;
+}
+
+// The allergy check of a 100-line sale for a user with allergens none of them holds (every product read
+// and its six codes compared) against 100 plain prepared selects of the allergen columns.
+void BM_SaleAllergens(benchmark::State& state) {
+  CTransaction& sale = AllergenSale();
+  CCanteenUserRec& user = CCanteenControl::CurrentUser();
+  user = CCanteenUserRec();
+  user.Valid = 1;
+  user.Allergens[0] = 12;
+  user.Allergens[1] = 44;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(brenlo::paths::Map("SQLDATA\\BRENLODB81.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(CanteenCheckSaleAllergens(sale));
+    const auto t1 = Clock::now();
+    int found = 0;
+    for (int i = 0; i < sale.ItemCount(); ++i) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, "SELECT AllergyCode1, AllergyCode2, AllergyCode3, AllergyCode4, AllergyCode5, AllergyCode6 "
+                             "FROM Products WHERE PLU=?1", -1, &st, nullptr);
+      sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(sale.GetItem(i)->PluID));
+      if (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < 6; ++c) found += sqlite3_column_int(st, c) == 12 || sqlite3_column_int(st, c) == 44;
+      sqlite3_finalize(st);
+    }
+    benchmark::DoNotOptimize(found);
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  sqlite3_close(db);
+  user = CCanteenUserRec();
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(BM_SaleAllergens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

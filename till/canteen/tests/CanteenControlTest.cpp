@@ -19,6 +19,7 @@
 #include "till/canteen/Install.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/printing/bodies/Bodies.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/TradingHooks.h"
 #include "till/canteen/tests/CanteenTestSupport.h"
@@ -786,6 +787,8 @@ TEST_F(CanteenControlTest, ACanteenTillRefusesALoyaltyHostInItsFolder) {
   Hooks().canteenRequestTick = nullptr;
   DialogHooksGet().canteenManualUserEntry = nullptr;
   PaymentHooksGet().canteenPaymentStamp = nullptr;
+  PaymentHooksGet().typeTender[6] = nullptr;
+  brenlo::printing::ReceiptMakerSet(2, nullptr);
   TradingHooksGet() = TradingHooks{};
 }
 

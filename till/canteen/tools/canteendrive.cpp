@@ -12,19 +12,26 @@
 #include <vector>
 
 #include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
+#include "till/base/YQUtil.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/canteen/Install.h"
 #include "till/canteen/testing/CanteenPanels.h"
 #include "till/opdb/TillVars.h"
 #include "till/dialogs/tools/DialogEngine.h"
+#include "till/canteen/CanteenTradingNew.h"
 #include "till/peripherals/BioFP.h"
+#include "till/peripherals/SCControl.h"
+#include "till/trading/CurrentTran.h"
+#include "till/printing/Receipt.h"
+#include "till/transaction/Transaction.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
@@ -55,7 +62,16 @@ const char kHelp[] =
     "  finger error CODE TEXT       the next scan fails with CODE and TEXT\n"
     "  status                       the information line's set messages, one per slot\n"
     "  dump PANEL                   every cell text of the panel\n"
-    "  file PATH                    the file's bytes (CR and LF as \\r \\n; PATH as the till names it)\n";
+    "  file PATH                    the file's bytes (CR and LF as \\r \\n; PATH as the till names it)\n"
+    "  Canteen trading (\"trading\" runs DoTrading over the input queued by these, as in tillscript):\n"
+    "  sell PLU                     a product key queued\n"
+    "  fn N                         function N queued (its key, input code 256 + N)\n"
+    "  pay N                        the payment key of method N queued\n"
+    "  card uid HEX...              a card with that UID on the simulated reader, and its event queued\n"
+    "  card off                     the card taken off the reader\n"
+    "  payments                     the open sale's payments (else the last sale paid's): method,\n"
+    "                               amount, purse, AccountID; then its balance due\n"
+    "  job                          the last print job of this till as text, one line each\n";
 
 // The fingerprint library as the script plays it: one queued result per scan.
 struct Scan {
@@ -213,6 +229,17 @@ bool SetIni(const std::string& section, const std::string& key, const std::strin
   return static_cast<bool>(brenlo::file::WriteFileAtomic(TillSettingsPath(), text.data(), text.size()));
 }
 
+// The canteen application as the shell reads it at its start: the settings file's default section,
+// else the system value.
+void CanteenKindLoad() {
+  int kind = 0;
+  if (IniGetInt(nullptr, "ApplicationCanteen", &kind) != 0) {
+    kind = 0;
+    SysValueGetInt("ApplicationCanteen", 0, &kind);
+  }
+  g_TillMode = (g_TillMode & ~0x6) | ((kind & 3) << 1);
+}
+
 bool Request(std::istream& in) {
   std::string kind, a, b;
   in >> kind >> a;
@@ -243,6 +270,7 @@ bool Canteen(std::istream& in) {
   in >> what;
   if (what == "setup") {
     CfgSysCacheLoad();
+    CanteenKindLoad();
     brenlo::canteen::Start();
     std::cout << "canteen folder " << CCanteenUser::Folder() << "\n";
   } else if (what == "request") {
@@ -292,11 +320,64 @@ bool Canteen(std::istream& in) {
   return true;
 }
 
+void PrintPayments() {
+  CTransaction& live = CurrentTran();
+  CTransaction last(CCanteenTradingNew::LastClosedSale());
+  CTransaction* sale = &live;
+  if (!live.Started()) {
+    if (CCanteenTradingNew::LastClosedSale() == 0 || !last.Load()) {
+      std::cout << "payments none\n";
+      return;
+    }
+    sale = &last;
+  }
+  for (int i = 0; i < sale->PaymentCount(); ++i) {
+    const payment3_def& p = *sale->GetPayment(i);
+    std::cout << "payment " << i + 1 << " method " << p.PayMeth + 1 << " amount " << p.Amount << " purse "
+              << (p.Rsv30[4] | (p.Rsv30[5] << 8)) << " AccountID=" << p.AccountID << "\n";
+  }
+  std::cout << "balance due " << sale->GetBalanceDue() << "\n";
+}
+
+// The newest job of this till's receipt printer, its text lines (attribute lines left out).
+bool PrintLastJob() {
+  const std::string printer = CTransaction::CReceipt::ReceiptPrinter();
+  if (printer.size() < 3) {
+    std::cout << "job none (no receipt printer)\n";
+    return false;
+  }
+  const std::string folder =
+      brenlo::paths::Map(brenlo::text::Format("SPOOL\\%03d\\%s", g_TillNo, printer.substr(2).c_str()));
+  std::string newest;
+  int64_t newestTime = -1;
+  brenlo::file::FileList(folder, "*.SP1", [&](const std::string& file, uint32_t time) {
+    if (time > newestTime || (time == newestTime && file > newest)) {
+      newestTime = time;
+      newest = file;
+    }
+  });
+  std::vector<uint8_t> data;
+  if (newest.empty() || !brenlo::file::ReadWholeFile(folder + "/" + newest, data)) {
+    std::cout << "job none\n";
+    return false;
+  }
+  std::stringstream in(std::string(data.begin(), data.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '\x1b') continue;
+    std::cout << "job " << line << "\n";
+  }
+  return true;
+}
+
 void Start() {
+  CanteenKindLoad();
+  brenlo::canteen::Install();
   canteentest::AddCanteenPanels();
   ScreenHooksGet().journalMsgBox = [](int, const char* title, const char*, const char*, const char*,
                                       const std::string& message) {
-    std::cout << "MSG \"" << (title ? title : "") << "\" \"" << Escaped(message) << "\"\n";
+    // The title as the box shows it (the product name in place of its tag).
+    std::cout << "MSG \"" << ExpandTextTags(title ? title : "") << "\" \"" << Escaped(message) << "\"\n";
   };
   // The account (and any job shown on the screen) is printed instead of a viewer; the script runs as
   // the till's main thread.
@@ -393,6 +474,47 @@ int Line(const std::string& word, std::istream& in) {
         std::cout << name << "." << group << "[" << i << "] " << Escaped(cells[i].text[0]) << "\n";
     return 1;
   }
+  if (word == "sell" || word == "fn" || word == "pay") {
+    long long n = -1;
+    in >> n;
+    if (n < 0) {
+      std::cout << word << " takes a number\n";
+      return 0;
+    }
+    InputEvent e{};
+    if (word == "sell") {
+      e.code = EventCode(kClassProduct, 0);
+      EventSetNumber(e, n);
+    } else if (word == "fn") {
+      e.code = static_cast<uint16_t>(256 + n);
+    } else {
+      e = InputEvent{EventCode(kClassPayment, static_cast<int>(n)), static_cast<int32_t>(n), 0, 0};
+    }
+    Fake().Input(e);
+    return 1;
+  }
+  if (word == "card") {
+    std::string what;
+    in >> what;
+    if (what == "off") {
+      CDevSCControl::SimPresentUID({});
+      return 1;
+    }
+    std::vector<uint8_t> uid;
+    for (std::string hex; in >> hex;) uid.push_back(static_cast<uint8_t>(std::strtoul(hex.c_str(), nullptr, 16)));
+    if (what != "uid" || uid.empty()) {
+      std::cout << "card takes uid HEX... or off\n";
+      return 0;
+    }
+    CDevSCControl::SimPresentUID(uid);
+    Fake().Input(InputEvent{kCodeSmartCardUnknown, 0, 0, 0});
+    return 1;
+  }
+  if (word == "payments") {
+    PrintPayments();
+    return 1;
+  }
+  if (word == "job") return PrintLastJob() ? 1 : 0;
   if (word == "file") {
     const std::string path = Rest(in);
     std::vector<uint8_t> data;

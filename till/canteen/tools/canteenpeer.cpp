@@ -19,13 +19,14 @@ using brenlo::text::EqualNoCase;
 using brenlo::text::Format;
 
 const char kHelp[] =
-    "usage: canteenpeer --folder DIR --users FILE [--delay MS] [--silent]\n"
+    "usage: canteenpeer --folder DIR --users FILE [--delay MS] [--silent] [--requests]\n"
     "       canteenpeer --folder DIR update TILL LINE\n"
     "  Answers each request file LOY<till><seq>.REQ of DIR with LOY<till><seq>.RSP (written as .TM2 and\n"
     "  renamed) from the user lines of FILE: \"ID=\" by the user's ID, \"MF=\"/\"MF2=\" by its MFID,\n"
     "  \"MF=c,ID=i\" registers card c to user i, names by the start of N1 and N2 (three users, then\n"
     "  #MORE; \"MORE=id\" goes on after user id), none found #NONE. Prints \"answered NAME LINES\" per\n"
-    "  request. --delay waits MS before each answer; --silent answers none (and leaves the requests).\n"
+    "  request. --delay waits MS before each answer; --silent answers none (and leaves the requests);\n"
+    "  --requests prints \"request NAME BYTES\" first (CR and LF as \\r \\n).\n"
     "  update TILL LINE writes the update answer LOY<till>.RSP holding LINE, then ends.\n";
 
 struct Item {
@@ -137,7 +138,16 @@ bool WriteAnswer(const std::string& folder, const std::string& title, const std:
   return brenlo::file::MoveFile(tm2, rsp);
 }
 
-int Serve(const std::string& folder, const std::string& usersFile, int delayMs, bool silent) {
+// A request file's bytes with its line ends shown.
+std::string Shown(const std::string& path) {
+  std::vector<uint8_t> data;
+  brenlo::file::ReadWholeFile(path, data);
+  std::string out;
+  for (uint8_t c : data) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, static_cast<char>(c));
+  return out;
+}
+
+int Serve(const std::string& folder, const std::string& usersFile, int delayMs, bool silent, bool requests) {
   std::vector<std::string> users;
   for (const std::string& line : ReadLines(usersFile))
     if (!line.empty() && line[0] != '#' && line[0] != ';') users.push_back(line);
@@ -156,6 +166,7 @@ int Serve(const std::string& folder, const std::string& usersFile, int delayMs, 
         continue;
       }
       if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      if (requests) std::printf("request %s %s\n", title.c_str(), Shown(path).c_str());
       std::vector<std::string> answer;
       for (const std::string& request : ReadLines(path))
         for (const std::string& line : Answer(request, users)) answer.push_back(line);
@@ -174,7 +185,7 @@ int Serve(const std::string& folder, const std::string& usersFile, int delayMs, 
 int main(int argc, char** argv) {
   std::string folder, users;
   int delay = 0;
-  bool silent = false;
+  bool silent = false, requests = false;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -186,6 +197,7 @@ int main(int argc, char** argv) {
     else if (a == "--users" && i + 1 < argc) users = argv[++i];
     else if (a == "--delay" && i + 1 < argc) delay = std::atoi(argv[++i]);
     else if (a == "--silent") silent = true;
+    else if (a == "--requests") requests = true;
     else words.push_back(a);
   }
   if (folder.empty()) {
@@ -206,5 +218,5 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stderr);
     return 2;
   }
-  return Serve(folder, users, delay, silent);
+  return Serve(folder, users, delay, silent, requests);
 }

@@ -17,10 +17,19 @@ using brenlo::text::Format;
 
 namespace brenlo::printing {
 
+namespace {
+ReceiptMaker g_ReceiptMakers[3] = {};
+}  // namespace
+
+void ReceiptMakerSet(int canteenKind, ReceiptMaker maker) {
+  if (canteenKind >= 1 && canteenKind <= 2) g_ReceiptMakers[canteenKind] = maker;
+}
+
 int PrintReceipt(CTransaction& tran) {
-  CTransaction::CReceipt receipt(tran);
-  if (tran.head.StateFlags & trnflags::kVoid) return receipt.PrintVoidReceipt();
-  return receipt.Print();
+  if (tran.head.StateFlags & trnflags::kVoid) return CTransaction::CReceipt(tran).PrintVoidReceipt();
+  const int kind = (g_TillMode >> 1) & 3;
+  if (kind >= 1 && kind <= 2 && g_ReceiptMakers[kind]) return g_ReceiptMakers[kind](tran)->Print();
+  return CTransaction::CReceipt(tran).Print();
 }
 
 int PrintCustomerBill(CTransaction& tran) {

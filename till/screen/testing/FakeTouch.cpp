@@ -5,6 +5,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/Touch.h"
 
 namespace brenlo::screen::testing {
@@ -324,7 +325,7 @@ int FPollTouchN(int flags, char* name, int length, int* cell, int* kind, int* va
   if (flags & 1) {
     std::deque<FakeEvent> keys;
     for (auto& e : f.events)
-      if (e.type == 3) keys.push_back(e);
+      if (e.type == 3 || e.type == kFakeInput) keys.push_back(e);
     f.events.swap(keys);
     return 0;
   }
@@ -335,6 +336,13 @@ int FPollTouchN(int flags, char* name, int length, int* cell, int* kind, int* va
   FakeEvent e = f.events.front();
   if (e.type == kFakeAnswer && !ResolveAnswer(e)) {
     if (kind) *kind = 0;
+    return 0;
+  }
+  if (e.type == kFakeInput) {
+    if (kind) *kind = 0;
+    if (KWTouch().holdFlag) return 0;
+    f.events.pop_front();
+    KWTouch().Post(e.input);
     return 0;
   }
   f.events.pop_front();
@@ -596,6 +604,14 @@ void FakeTouch::Keys(const std::string& text) {
 }
 
 void FakeTouch::FunctionKey(int n) { Key(0, 111 + n); }
+
+void FakeTouch::Input(const InputEvent& e) {
+  std::lock_guard<std::mutex> hold(lock);
+  FakeEvent event;
+  event.type = kFakeInput;
+  event.input = e;
+  events.push_back(event);
+}
 
 size_t FakeTouch::Pending() {
   std::lock_guard<std::mutex> hold(lock);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "till/screen/InputEvent.h"
 #include "touch/KWTouchPlus.h"
 
 namespace brenlo::screen::testing {
@@ -71,10 +72,12 @@ struct FakeFloorTable {
 struct FakeEvent {
   std::string name;
   int cell = 0;
-  int type = 0;      // 1 touch, 3 key; kFakeAnswer an answer by caption (in name)
+  int type = 0;      // 1 touch, 3 key; kFakeAnswer an answer by caption (in name); kFakeInput `input`
   int param = 0;
+  InputEvent input{};
 };
 constexpr int kFakeAnswer = -1;
+constexpr int kFakeInput = -2;
 
 class FakeTouch {
  public:
@@ -93,6 +96,9 @@ class FakeTouch {
   void Key(int keyWord, int extra = 0);
   void Keys(const std::string& text);           // one key per character
   void FunctionKey(int n);                       // F1..F24
+  // An input event of the till's own (a product, function or payment key, a card on the reader) in
+  // its turn: posted to the multiplexer when it comes to be polled, held back while input is held.
+  void Input(const InputEvent& e);
   // A touch of the box button or picker choice that shows the caption, found when it comes to be
   // polled; until a shown box or the picker shows it, the queue waits behind it.
   void Answer(const std::string& caption);

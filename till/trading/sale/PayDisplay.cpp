@@ -110,7 +110,13 @@ void CPayDisplay::Update(CTransaction& t) {
   }
 }
 
+namespace {
+CPayDisplay* g_PayDisplay = nullptr;
+}  // namespace
+
 CPayDisplay& TradingPayDisplay() {
   static CPayDisplay display("PAYPAN");
-  return display;
+  return g_PayDisplay ? *g_PayDisplay : display;
 }
+
+void TradingPayDisplaySet(CPayDisplay* display) { g_PayDisplay = display; }

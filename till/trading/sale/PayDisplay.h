@@ -25,5 +25,7 @@ class CPayDisplay {
 };
 
 CPayDisplay& TradingPayDisplay();
+// Another pay display takes the place of "PAYPAN" (a canteen's in its user panel); null puts it back.
+void TradingPayDisplaySet(CPayDisplay* display);
 // The name of payment method `methodIndex` + 1; empty when the method is not configured.
 std::string MethodName(int methodIndex);

@@ -117,12 +117,6 @@ bool BillboardRuns() {
   return billboard > 0 && billboard <= 9;
 }
 
-void ShowPaymentList(int list) {
-  if (CYQList2* keys = CYQList2::Get(list, nullptr, 1)) {
-    keys->Display(-1);
-    SetFunctionKeyList(list);
-  }
-}
 
 // Cancel (1546): true when the screen ends back in trading. A card payment still at the terminal is
 // stopped first; when the operator keeps it there the server leaves the screen (state 0).
@@ -232,6 +226,13 @@ int DoTradingPay() {
     }
   }
   return 1;
+}
+
+void ShowPaymentList(int list) {
+  if (CYQList2* keys = CYQList2::Get(list, nullptr, 1)) {
+    keys->Display(-1);
+    SetFunctionKeyList(list);
+  }
 }
 
 int CheckPaymentMethod(const InputEvent& event, int32_t amount, int purse, int cashSpread) {

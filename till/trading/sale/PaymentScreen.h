@@ -8,6 +8,8 @@ class CTransaction;
 struct InputEvent;
 
 void PaymentScreen();
+// The payment key list shown, its keys the function keys.
+void ShowPaymentList(int list);
 // One input of the payment screen once past its gates and the authorisation: a tender, a key list, a
 // key-lock change or a command key.
 void PaymentScreenCommand(const InputEvent& e);

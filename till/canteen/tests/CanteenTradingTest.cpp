@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "till/base/Globals.h"
+#include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenPayment.h"
+#include "till/canteen/CanteenRun.h"
+#include "till/canteen/CanteenTradingNew.h"
+#include "till/canteen/tests/CanteenTestSupport.h"
+#include "till/peripherals/SCControl.h"
+#include "till/registry/RegistryEntry.h"
+#include "till/screen/ScreenHooks.h"
+#include "till/transaction/Transaction.h"
+
+namespace {
+
+class CanteenTradingTest : public canteentest::CanteenTest {
+ protected:
+  void SetUp() override {
+    CanteenTest::SetUp();
+    CanteenRun() = CanteenRunState{};
+    ScreenHooksGet().journalMsgBox = [](int, const char* title, const char*, const char*, const char*,
+                                        const std::string& message) {
+      Boxes().push_back(std::string(title ? title : "") + "|" + message);
+    };
+    Boxes().clear();
+  }
+  void TearDown() override {
+    ScreenHooksGet().journalMsgBox = nullptr;
+    CDevSCControl::SimPresentUID({});
+    g_TillMode = 0;
+    CanteenModes() = CanteenModeFlags{};
+    CanteenRun() = CanteenRunState{};
+    CanteenTest::TearDown();
+  }
+  static std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+  }
+};
+
+// The member record of the sale: the user's numbers, spend and name lines, and the bits of an off-line
+// user (0x40) and the off-line default user (0x80); without a user only the present bit goes.
+TEST_F(CanteenTradingTest, TheUserGoesIntoTheSaleMemberRecord) {
+  struct Case {
+    const char* name;
+    bool offline, dummy;
+    uint16_t flags;
+  } cases[] = {{"a user of the outside system", false, false, 1},
+               {"an off-line user", true, false, 0x41},
+               {"the off-line default user", true, true, 0xC1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCanteenUserRec user;
+    user.Valid = 1;
+    user.Id = 42;
+    user.CardId = 777;
+    user.AvailSpend = 1250;
+    user.Name1 = "Smith";
+    user.Name2 = "Ann";
+    user.Info[0] = "Class 4";
+    user.Info[1] = std::string(100, 'x');
+    user.OfflineUser = c.offline;
+    user.OfflineDummy = c.dummy;
+    memberblk_def member;
+    member.MemberValue2 = 9;   // whatever was there goes
+    CanteenMemberRecord(user, member);
+    EXPECT_EQ(member.MemberFlags, c.flags);
+    EXPECT_EQ(FixedGet(member.loyaltyID), "000042");
+    EXPECT_EQ(member.Numbers[0], 777);
+    EXPECT_EQ(member.MemberValue, 1250);
+    EXPECT_EQ(member.MemberValue2, 0);
+    EXPECT_EQ(FixedGet(member.Lines[0]), "Smith");
+    EXPECT_EQ(FixedGet(member.Lines[1]), "Ann");
+    EXPECT_EQ(FixedGet(member.Lines[2]), "Class 4");
+    EXPECT_EQ(FixedGet(member.Lines[3]), std::string(80, 'x')) << "cut to its line";
+  }
+  memberblk_def member;
+  member.MemberFlags = 0xC1;
+  member.Numbers[0] = 777;
+  CanteenMemberRecord(CCanteenUserRec(), member);
+  EXPECT_EQ(member.MemberFlags, 0xC0);
+  EXPECT_EQ(member.Numbers[0], 777) << "only the present bit";
+}
+
+// "Extended" 103 toggles the second receipt (twice leaves it as it was), 100 forgets the user, other
+// codes are not the canteen's.
+TEST_F(CanteenTradingTest, ExtendedSubFunctions) {
+  EXPECT_EQ(CCanteenTradingNew::ExtendedFunction(103), 1);
+  EXPECT_TRUE(CCanteenTradingNew::SecondReceipt());
+  EXPECT_EQ(CCanteenTradingNew::ExtendedFunction(103), 1);
+  EXPECT_FALSE(CCanteenTradingNew::SecondReceipt());
+  CCanteenControl::CurrentUser().Valid = 1;
+  CCanteenControl::CurrentUser().Id = 5;
+  EXPECT_EQ(CCanteenTradingNew::ExtendedFunction(100), 1);
+  EXPECT_EQ(CCanteenControl::CurrentUser().Valid, 0);
+  EXPECT_EQ(CCanteenTradingNew::ExtendedFunction(99), 0);
+  EXPECT_EQ(CCanteenTradingNew::ExtendedFunction(107), 0);
+}
+
+// The card on the reader by the options of the pass; no card, or a UID too short for a number, gives 0.
+TEST_F(CanteenTradingTest, TheCardOnTheReader) {
+  EXPECT_EQ(CCanteenTradingNew::ReadCardNumber(), 0u);
+  CDevSCControl::SimPresentUID({0x01, 0x02, 0x03, 0x04, 0x05});
+  EXPECT_EQ(CCanteenTradingNew::ReadCardNumber(), 67305985u);
+  Settings("[CANTEEN]\r\nSC_UIDMODE=1\r\nSC_IR=1\r\nNET2ACCESS=1\r\n");
+  EXPECT_EQ(CCanteenTradingNew::ReadCardNumber(), 131844u);
+  CDevSCControl::SimPresentUID({0x01, 0x02, 0x03});
+  EXPECT_EQ(CCanteenTradingNew::ReadCardNumber(), 0u);
+  EXPECT_NE(LogText().find("a UID of 3 bytes has no card number"), std::string::npos);
+}
+
+// An unpaid canteen sale holds the exit, unless its header marks it booked to an account (ModeFlags
+// bit 0 with an AccountTran); a paid or empty one does not.
+TEST_F(CanteenTradingTest, OpenOrdersAreUnpaidSalesNotBookedToAnAccount) {
+  struct Case {
+    const char* name;
+    int32_t price;
+    uint16_t modeFlags, accountTran;
+    bool open;
+  } cases[] = {{"a balance due", 350, 0, 0, true},
+               {"booked to an account", 350, 1, 12, false},
+               {"the flag alone", 350, 1, 0, true},
+               {"the account alone", 350, 0, 12, true},
+               {"nothing due", 0, 0, 0, false}};
+  ASSERT_TRUE(brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8")));
+  uint32_t trn = 0x05000100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTransaction sale(0);
+    sale.SetTrnNo(++trn);
+    sale.head.TblNo = 1;
+    sale.head.SrvNo = 1;
+    ASSERT_TRUE(sale.Begin(0)) << sale.LastError;
+    sale.head.ModeFlags = c.modeFlags;
+    sale.head.AccountTran = c.accountTran;
+    item5_def it;
+    it.Quantity = 1;
+    it.Amount = it.Price = c.price;
+    if (c.price) {
+      ASSERT_TRUE(sale.AppendItem(it));
+    }
+    ASSERT_TRUE(sale.Save(0));
+    brenlo::registry::yqtrx_def entry;
+    entry.TblNo = 1;
+    entry.TrnNo = trn;
+    EXPECT_EQ(CanteenOpenOrder(entry), c.open);
+  }
+}
+
+// A type-6 payment is the canteen account only on a second-generation canteen till; elsewhere it is
+// refused as a type the till does not take.
+TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGeneration) {
+  CTransaction sale(0);
+  payment3_def payment;
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    Boxes().clear();
+    CanteenModes().kind = kind;
+    EXPECT_EQ(CanteenAccountTender(sale, payment, 6), kind == 2 ? 1 : 0);
+    EXPECT_EQ(Boxes(), kind == 2 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"${N} Payments|Payment type 6 not available"});
+  }
+}
+
+// The flat file is exported by the timer only after a fingerprint change, once the period has passed
+// since the last export; then the change is forgotten.
+TEST_F(CanteenTradingTest, TheTimerExportsTheFlatFileAfterAChange) {
+  Settings("[CANTEEN]\r\nBIOFLATFILEEXPORTPERIOD=1\r\n");
+  CCanteenTradingNew::StartupSetup();
+  const auto exports = [this] {
+    const std::string log = LogText();
+    int n = 0;
+    for (size_t at = log.find("KWBio.BIF"); at != std::string::npos; at = log.find("KWBio.BIF", at + 1)) ++n;
+    return n;
+  };
+  const int before = exports();
+  CCanteenTradingNew::TimerTick(70000);
+  EXPECT_EQ(exports(), before) << "no change, no export";
+  CCanteenTradingNew::StartupSetup();
+  CCanteenTradingNew::FingerprintsChanged();
+  CCanteenTradingNew::TimerTick(30000);
+  EXPECT_EQ(exports(), before) << "the period has not passed";
+  CCanteenTradingNew::TimerTick(31000);
+  EXPECT_EQ(exports(), before + 1);
+  CCanteenTradingNew::TimerTick(70000);
+  EXPECT_EQ(exports(), before + 1) << "the change was exported";
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#!/bin/sh
+# Second-generation canteen trading run by canteendrive against canteenpeer on a fresh demo site: a
+# card identifies its user through an MF= request, an account payment over the available spend pays
+# the rest in cash, an allergen is asked about once per sale, and the receipt of an account payment
+# holds the balances before and after it from the update answer.
+set -eu
+D="$1"
+PEER="$2"
+ROOT=$(mktemp -d)
+PID=""
+WATCH=""
+trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "$WATCH" ] && kill "$WATCH" 2>/dev/null; rm -rf "$ROOT"' EXIT
+export LC_ALL=C
+fail() { echo "FAIL: $*"; exit 1; }
+FOLDER="$ROOT/site/DATA/LOG"
+LOG="$FOLDER/CURRENT.TXT"
+peer() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null || true
+  printf '%s\n' "$1" >"$ROOT/users.txt"
+  "$PEER" --folder "$FOLDER" --users "$ROOT/users.txt" --requests >"$ROOT/peer.out" 2>&1 &
+  PID=$!
+  for _ in $(seq 100); do grep -q "canteenpeer on" "$ROOT/peer.out" 2>/dev/null && break; sleep 0.1; done
+}
+# A card canteen of the second generation without server logon, MF= card requests, no covers.
+SETUP='ini KWNET ApplicationCanteen 2
+ini CANTEEN SERVERLOGON 0
+ini CANTEEN MFMODE 1
+sql UPDATE CfgSys SET AutomaticTillSessions=1
+sql UPDATE CfgTills SET UseCovers=0
+canteen setup
+mode card'
+T() { printf '%s\n%s\n' "$SETUP" "$1" | "$D" --root "$ROOT/site" --till 1 | grep -av '^write '; }
+
+"$D" --help | grep -q "card uid HEX" || fail "help"
+printf 'startofday\n' | "$D" --root "$ROOT/site" --new --till 1 >/dev/null
+USER='ID=5,N1=Smith,N2=Ann,AS=2000,P1=2000,SL=5000,MFID=67305985'
+
+# The card's UID 01 02 03 04 is card 67305985, asked for as MF=; a user of no type is a record
+# without person ("No: 5"), a named user of type 1 shows its names.
+peer "$USER"
+OUT=$(T 'card uid 01 02 03 04
+trading
+text CANTEENTRADE.NAMES 0
+log Canteen Trading')
+grep -q '^request LOY001.... MF=67305985\\r\\n$' "$ROOT/peer.out" || fail "request: $(cat "$ROOT/peer.out")"
+printf '%s\n' "$OUT" | grep -qx 'text CANTEENTRADE.NAMES\[0\] No: 5, Ann' || fail "unnamed: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'log Started Canteen Trading' || fail "started: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'log Exited Canteen Trading' || fail "exited: $OUT"
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=2000,P1=2000,SL=5000,MFID=67305985"
+OUT=$(T 'card uid 01 02 03 04
+trading
+text CANTEENTRADE.NAMES 0
+text TDTopBar 1')
+printf '%s\n' "$OUT" | grep -qx 'text CANTEENTRADE.NAMES\[0\] Smith, Ann' || fail "names: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'text TDTopBar\[1\] Smith, Ann' || fail "top bar: $OUT"
+
+# Balance due 450 against 300 of spend: the step past the spend is accepted, the account pays 300
+# and the rest stays due; the next pass pays it in cash.
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=300,P1=300,SL=5000,MFID=67305985"
+OUT=$(T 'sql UPDATE Products SET Price1=4.5 WHERE PLU=2002
+card uid 01 02 03 04
+sell 2002
+answer Yes
+fn 5
+pay 6
+answer Yes
+trading
+payments
+card uid 01 02 03 04
+fn 5
+pay 1
+trading
+payments')
+EXPECT='MSG "Pexon POS Trading" "Spend exceeded\nAccept?"
+MSG "Pexon POS Canteen" "Overdraft exceeded\nPay excess in cash? (Yes)\nor quit (No)"
+trading 1 state 4
+payment 1 method 6 amount 300 purse 0 AccountID=5
+balance due 150
+trading 1 state 4
+payment 1 method 6 amount 300 purse 0 AccountID=5
+payment 2 method 1 amount 150 purse 0 AccountID=5
+balance due 0'
+[ "$(printf '%s\n' "$OUT" | sed -n '/^MSG/,$p')" = "$EXPECT" ] || fail "overdraft: $OUT"
+
+# The update answer comes once the till waits for it: the receipt asked for by RECEIPT (function 6)
+# holds the balance before and after the payment, then an empty line.
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=2000,P1=2000,P3=0,SL=5000,MFID=67305985"
+WAITS=$(grep -c "waiting for the update answer" "$LOG" || true)
+(until [ "$(grep -c "waiting for the update answer" "$LOG" || true)" -gt "$WAITS" ]; do sleep 0.1; done
+ "$PEER" --folder "$FOLDER" update 1 'ID=5,P1=1500,P3=0' >"$ROOT/update.out") &
+WATCH=$!
+OUT=$(T 'sql UPDATE Products SET Price1=5 WHERE PLU=2002
+ini CANTEEN PRINTBALALWAYS 1
+printing
+card uid 01 02 03 04
+sell 2002
+fn 6
+fn 5
+pay 6
+trading
+job')
+wait "$WATCH" || true
+WATCH=""
+grep -qx "update LOY001.RSP" "$ROOT/update.out" || fail "update: $(cat "$ROOT/update.out")"
+PREV=$(printf 'job %-32s \243%s' 'Previous balance:' '20.00')
+NEW=$(printf 'job %-32s \243%s' 'New balance:' '15.00')
+printf '%s\n' "$OUT" | grep -A2 -F -x "$PREV" | sed -n 2p | grep -qxF "$NEW" || fail "balances: $OUT"
+printf '%s\n' "$OUT" | grep -A1 -F -x "$NEW" | sed -n 2p | grep -qx 'job ' || fail "empty line: $OUT"
+[ "$(printf '%s\n' "$OUT" | grep -c 'COPY RECEIPT')" = 0 ] || fail "printed twice: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'job Ann Smith' || fail "receipt header: $OUT"
+grep -q "update answer received after [0-9]* ms" "$LOG" || fail "wait logged"
+
+# An allergen of the user in a product: asked about once per sale, a Yes of a server holding
+# function 147 sells it and logs it; the second sells without a question.
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=3000,P1=3000,SL=5000,AG=12,MFID=67305985"
+OUT=$(T "sql UPDATE Products SET Description='Flapjack', AllergyCode1=12, Price1=5 WHERE PLU=2002
+sql INSERT INTO Allergies (AllergyCode, Description) VALUES (12, 'Nuts')
+card uid 01 02 03 04
+sell 2002
+answer Yes
+sell 2002
+trading
+log CheckAllergyPLU-2
+lines")
+[ "$(printf '%s\n' "$OUT" | grep -c '^MSG')" = 1 ] || fail "asked once: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'MSG "Pexon POS Allergy Warning" "Flapjack contains Nuts\\nAccept?"' || fail "allergy: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'log CheckAllergyPLU-2 prod 2002 Flapjack allergy Nuts accepted' || fail "logged: $OUT"
+[ "$(printf '%s\n' "$OUT" | grep -c '^line [12] PLU 2002 ')" = 2 ] || fail "both sold: $OUT"
+echo "canteentrading: all passed"
