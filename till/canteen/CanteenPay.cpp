@@ -434,7 +434,8 @@ void CCanteenTradingNew::PaymentScreen() {
     display.Update(sale);
     ShowStatusPrompt(" Select key or Exit", 15);
     if (!CanteenAllergyCheck(sale)) QueueInputEvent(kCodeCancel);
-    const InputEvent e = GetInputEvent();
+    InputEvent e;
+    if (!TakeQueuedInputEvent(e)) e = GetInputEvent();
     if (KWTouch().closing) break;
     if (DBErrorCheck()) break;
     if (e.code == 0 || EventClass(e.code) == kClassTimeout) continue;

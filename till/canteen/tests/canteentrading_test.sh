@@ -82,6 +82,46 @@ payment 2 method 1 amount 150 purse 0 AccountID=5
 balance due 0'
 [ "$(printf '%s\n' "$OUT" | sed -n '/^MSG/,$p')" = "$EXPECT" ] || fail "overdraft: $OUT"
 
+# Purse mode: the account payment is split over the purses by department, purse 3 to 1 (AvailPurse 1
+# is the spend less purse 2's).
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=1000,P1=1000,P2=200,SL=5000,MFID=67305985"
+OUT=$(T 'ini CANTEEN PURSEMODE 1
+sql UPDATE Products SET Price1=4.9 WHERE PLU=2002
+card uid 01 02 03 04
+sell 2002
+fn 5
+pay 6
+trading
+payments
+ini CANTEEN PURSEMODE -')
+EXPECT='payment 1 method 6 amount 200 purse 2 AccountID=5
+payment 2 method 6 amount 290 purse 1 AccountID=5
+balance due 0'
+[ "$(printf '%s\n' "$OUT" | grep -e '^payment' -e '^balance')" = "$EXPECT" ] || fail "purses: $OUT"
+
+# A step past the spend by EXCESS_SPEND_MODE: 1 takes the product off again, 2 voids the sale without
+# asking (and forgets the user).
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=300,P1=300,SL=5000,MFID=67305985"
+for MODE in 1 2; do
+  OUT=$(T "ini CANTEEN EXCESS_SPEND_MODE $MODE
+card uid 01 02 03 04
+sell 1044
+sell 2002
+answer OK
+trading
+lines
+canteen user
+ini CANTEEN EXCESS_SPEND_MODE -")
+  [ "$(printf '%s\n' "$OUT" | grep '^MSG')" = 'MSG "Pexon POS Trading" "No More Spend"' ] || fail "mode $MODE box: $OUT"
+  LINES=$(printf '%s\n' "$OUT" | grep '^line ' | cut -d' ' -f1-4 | tr '\n' ' ')
+  case $MODE in
+    1) [ "$LINES" = "line 1 PLU 1044 " ] || fail "mode 1 undo: $OUT"
+       printf '%s\n' "$OUT" | grep -q '^Temporary=0 Id=5 ' || fail "mode 1 user: $OUT" ;;
+    2) [ -z "$LINES" ] || fail "mode 2 void: $OUT"
+       printf '%s\n' "$OUT" | grep -q '^Temporary=0 Id=0 ' || fail "mode 2 user: $OUT" ;;
+  esac
+done
+
 # The update answer comes once the till waits for it: the receipt asked for by RECEIPT (function 6)
 # holds the balance before and after the payment, then an empty line.
 peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=2000,P1=2000,P3=0,SL=5000,MFID=67305985"
