@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/file/File.h"
 #include "till/base/Globals.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
@@ -188,6 +189,23 @@ TEST_F(CanteenTradingTest, TheTimerExportsTheFlatFileAfterAChange) {
   EXPECT_EQ(exports(), before + 1);
   CCanteenTradingNew::TimerTick(70000);
   EXPECT_EQ(exports(), before + 1) << "the change was exported";
+}
+
+// The update answer after a payment: its one valid record is the user after the payment; the
+// operator's Cancel ends a wait that has no time-out. Each wait's duration is logged.
+TEST_F(CanteenTradingTest, TheUpdateAnswerWait) {
+  const std::string answer = "ID=5,TY=1,P1=1500,P3=25\r\n";
+  ASSERT_TRUE(brenlo::file::WriteFileAtomic(folder_ + "/LOY005.RSP", answer.data(), answer.size()));
+  EXPECT_TRUE(CCanteenTradingNew::WaitUpdateAnswer());
+  EXPECT_EQ(CCanteenControl::UserAfter().Valid, 1);
+  EXPECT_EQ(CCanteenControl::UserAfter().Purse12Balance + CCanteenControl::UserAfter().Purse3Balance, 1525);
+  EXPECT_NE(LogText().find("update answer received after"), std::string::npos);
+
+  fake().Answer("Cancel");
+  EXPECT_FALSE(CCanteenTradingNew::WaitUpdateAnswer());
+  EXPECT_EQ(CCanteenControl::UserAfter().Valid, 0) << "cleared before the wait";
+  EXPECT_NE(LogText().find("update answer not received after"), std::string::npos);
+  EXPECT_EQ(fake().Pending(), 0u) << "the Cancel was taken";
 }
 
 }  // namespace
