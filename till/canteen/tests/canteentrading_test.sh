@@ -166,4 +166,11 @@ lines")
 printf '%s\n' "$OUT" | grep -qx 'MSG "Pexon POS Allergy Warning" "Flapjack contains Nuts\\nAccept?"' || fail "allergy: $OUT"
 printf '%s\n' "$OUT" | grep -qx 'log CheckAllergyPLU-2 prod 2002 Flapjack allergy Nuts accepted' || fail "logged: $OUT"
 [ "$(printf '%s\n' "$OUT" | grep -c '^line [12] PLU 2002 ')" = 2 ] || fail "both sold: $OUT"
+# The same sale played on the real touch engine (offscreen) on the demo screen file's canteen screen.
+SCREEN="$(cd "$(dirname "$0")/../../.." && pwd)/scripts/demo-site/KWGUI2005.KWF"
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=2000,P1=2000,SL=5000,MFID=67305985"
+OUT=$(printf 'mode card\nini CANTEEN PRINTBALALWAYS 0\nuntil TABLESHOW.TEXT 0 Sale 1\ncard uid 01 02 03 04\nuntil CANTEENTRADE.NAMES 0 Smith, Ann\nsell 1001\nfn 5\npay 6\ncanteen trading\npayments\n' |
+  QT_QPA_PLATFORM=offscreen "$D" --root "$ROOT/site" --till 1 --screen "$SCREEN" 2>/dev/null)
+printf '%s\n' "$OUT" | grep -qx 'payment 1 method 6 amount 520 purse 0 AccountID=5' || fail "on the engine: $OUT"
+printf '%s\n' "$OUT" | grep -qx 'canteen trading 1 state 4' || fail "engine trading: $OUT"
 echo "canteentrading: all passed"

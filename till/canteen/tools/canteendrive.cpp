@@ -30,6 +30,8 @@
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/SCControl.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/TradingLoop.h"
+#include "till/screen/ScreenState.h"
 #include "till/printing/Receipt.h"
 #include "till/transaction/Transaction.h"
 #include "till/screen/InputEvent.h"
@@ -58,6 +60,7 @@ const char kHelp[] =
     "  canteen user                 the current user's fields, then more=, error=, errortext=\n"
     "  canteen deptpay DEPT PAYER   whether the payer may pay for the department (1 or 0)\n"
     "  canteen goonline | offlineuser ID | dummy | account | identify | manual TITLE\n"
+    "  canteen trading              DoTrading as \"trading\" runs it, on the real engine with --screen\n"
     "  finger ids A[,B,C]           the identities the next fingerprint scan matches\n"
     "  finger error CODE TEXT       the next scan fails with CODE and TEXT\n"
     "  status                       the information line's set messages, one per slot\n"
@@ -291,6 +294,11 @@ bool Canteen(std::istream& in) {
     int dept = 0, payer = 0;
     in >> dept >> payer;
     std::cout << CCanteenControl::CurrentUser().DeptPayAllowed(dept, payer) << "\n";
+  } else if (what == "trading") {
+    KWTouch().closing = false;
+    const int result = DoTrading();
+    KWTouch().closing = false;
+    std::cout << "canteen trading " << result << " state " << TradingState << "\n";
   } else if (what == "goonline") {
     CCanteenControl::GoOnline();
     std::cout << "online\n";
@@ -318,6 +326,13 @@ bool Canteen(std::istream& in) {
     return false;
   }
   return true;
+}
+
+// A till event in its turn: on the real engine a step posted when the screen waits for input, else
+// queued with the in-memory screen's touches and answers.
+void QueueInput(const InputEvent& e) {
+  if (brenlo::dialogs::DialogEngineOpened()) brenlo::dialogs::DialogEngineQueue(Format("post %d %d", e.code, e.value), std::cout);
+  else Fake().Input(e);
 }
 
 void PrintPayments() {
@@ -490,7 +505,7 @@ int Line(const std::string& word, std::istream& in) {
     } else {
       e = InputEvent{EventCode(kClassPayment, static_cast<int>(n)), static_cast<int32_t>(n), 0, 0};
     }
-    Fake().Input(e);
+    QueueInput(e);
     return 1;
   }
   if (word == "card") {
@@ -507,7 +522,7 @@ int Line(const std::string& word, std::istream& in) {
       return 0;
     }
     CDevSCControl::SimPresentUID(uid);
-    Fake().Input(InputEvent{kCodeSmartCardUnknown, 0, 0, 0});
+    QueueInput(InputEvent{kCodeSmartCardUnknown, 0, 0, 0});
     return 1;
   }
   if (word == "payments") {
