@@ -42,13 +42,13 @@ const char* TestPgServer() {
   return s && *s ? s : nullptr;
 }
 
-std::string MapTestPgServer() {
+std::string MapTestPgServer(const std::string& machine) {
   const char* server = TestPgServer();
   if (!server) return {};
   static std::atomic<int> serial{0};
   char prefix[48];
   std::snprintf(prefix, sizeof prefix, "t%d_%d_", static_cast<int>(::getpid()), serial++);
-  return brenlo::sql::MapPgServer(brenlo::paths::ComputerName(), MapEntry(server, prefix)) ? std::string(prefix) : std::string();
+  return brenlo::sql::MapPgServer(machine.empty() ? brenlo::paths::ComputerName() : machine, MapEntry(server, prefix)) ? std::string(prefix) : std::string();
 }
 
 void DropTestPgDatabases(const std::string& prefix) {

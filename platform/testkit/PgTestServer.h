@@ -16,9 +16,9 @@ const char* TestPgServer();
 // The message of a test that cannot run without the server.
 inline constexpr const char kNoTestPgServer[] =
     "PostgreSQL: no test server (BRENLO_PG_TEST is not set; scripts/test starts one)";
-// Maps this computer (of the current installation root) to the test server with a new prefix and
-// returns the prefix; "" when there is no test server or the map cannot be written.
-std::string MapTestPgServer();
+// Maps a computer (this one by default) of the current installation root to the test server with a
+// new prefix and returns the prefix; "" when there is no test server or the map cannot be written.
+std::string MapTestPgServer(const std::string& machine = std::string());
 // Drops the test server's databases whose names start with the prefix (nothing for "").
 void DropTestPgDatabases(const std::string& prefix);
 

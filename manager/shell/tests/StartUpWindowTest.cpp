@@ -16,6 +16,9 @@
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/tests/WindowSupport.h"
 #include "manager/shell/ui/StartUp.h"
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/PgServerMap.h"
+#include "platform/testkit/PgTestServer.h"
 
 namespace brenlo::manager::test {
 namespace {
@@ -79,6 +82,38 @@ TEST_F(StartUpTest, UnknownServerIsReportedAndTheWindowStillOpens) {
   EXPECT_EQ(prompter.boxes[0], "Connecting to Server POS01");
   EXPECT_EQ(prompter.boxes.back(), "Could not connect to database server POS01");
   EXPECT_EQ(prompter.styles.back() & 0xF0u, static_cast<unsigned>(MB_ICONCRITICAL));
+  ASSERT_NE(MainWindow(), nullptr);
+  EXPECT_TRUE(MainWindow()->isVisible());
+  EXPECT_FALSE(MainSession()->IsLoggedOn());
+}
+
+// The system PC's name mapped to a PostgreSQL server: the session opens its databases there.
+TEST_F(StartUpTest, AMappedServerNameOpensOnPostgres) {
+  if (!brenlo::testkit::TestPgServer()) GTEST_SKIP() << brenlo::testkit::kNoTestPgServer;
+  const std::string prefix = brenlo::testkit::MapTestPgServer("SYSPC");
+  ASSERT_FALSE(prefix.empty());
+  EXPECT_EQ(Run({"/S", "SYSPC"}), 0);
+  ASSERT_FALSE(prompter.boxes.empty());
+  EXPECT_EQ(prompter.boxes[0], "Connecting to Server SYSPC");
+  EXPECT_NE(prompter.boxes.back(), "Could not connect to database server SYSPC");
+  ASSERT_NE(MainWindow(), nullptr);
+  EXPECT_TRUE(MainWindow()->isVisible());
+  EXPECT_TRUE(MainSession()->IsLoggedOn());
+  ASSERT_TRUE(Module1().SharedConnection);
+  EXPECT_NE(Module1().SharedConnection->Sql().Impl().Pg(), nullptr);
+  EXPECT_GT(Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM Functions").AsI4(), 0);
+  ShutdownForTests();
+  Module1().SharedConnection.reset();
+  CloseDatabaseLibrary();
+  brenlo::testkit::DropTestPgDatabases(prefix);
+}
+
+// A mapped server that does not answer: the message after a bounded wait, and the window still opens.
+TEST_F(StartUpTest, AMappedServerThatDoesNotAnswerIsReported) {
+  ASSERT_TRUE(brenlo::sql::MapPgServer("DEADPC", "Host=127.0.0.1;Port=1;User=brenlo"));
+  EXPECT_EQ(Run({"/S", "DEADPC"}), 0);
+  ASSERT_FALSE(prompter.boxes.empty());
+  EXPECT_EQ(prompter.boxes.back(), "Could not connect to database server DEADPC");
   ASSERT_NE(MainWindow(), nullptr);
   EXPECT_TRUE(MainWindow()->isVisible());
   EXPECT_FALSE(MainSession()->IsLoggedOn());
