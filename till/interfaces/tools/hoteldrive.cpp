@@ -1,0 +1,391 @@
+// hoteldrive: the hotel interfaces from the command line, on a site's root as till N uses them: the
+// room files of the standard interface, room cards, the hand-held enquiry, posting a sale, and the room
+// route of the tender (own room accounts or the standard interface) on an in-memory screen.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/ToolArgs.h"
+#include "till/interfaces/InterfacesHooks.h"
+#include "till/interfaces/hotel/HotelStd.h"
+#include "till/interfaces/tools/HotelPanels.h"
+#include "till/opdb/ToolSite.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/payments/Payments.h"
+#include "till/registry/Install.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/ScreenClock.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/spooler/SpoolWriter.h"
+#include "till/transaction/TransactionHooks.h"
+#include "till/transaction/Transaction.h"
+
+using brenlo::screen::testing::Fake;
+using brenlo::text::Format;
+
+namespace {
+
+const char kHelp[] =
+    "usage: hoteldrive [--root DIR] [--till N] [--answers FILE] OPERATION [ARGS]\n"
+    "  settings NAME=VALUE ...   sets hotel columns of the system settings row: HtlEnable, HtlReq, HtlRsp,\n"
+    "                        HtlRspVers, HtlCardType, HotelPexonPOSEnable, RoomCreditLimitDefault (pence),\n"
+    "                        RoomChargeVoucher, InnEnable, InnTill, MFEnable, MFTill, DataMasterTill\n"
+    "  room-add ROOM [TEXT]  a room of the site (Rooms) for the own room accounts: \"room ROOM\"\n"
+    "  rooms ROOM [CARDREF]  the room's accounts in the hotel's room files, one a line:\n"
+    "                        \"account IDX: occupied ACCOUNT NAME GUEST BALANCE LIMIT REF\"\n"
+    "  decode TRACK          a room card by HtlCardType: \"room=R\" (with \" ref=REF\" for card type 1)\n"
+    "  enquire ROOM          the hand-held enquiry: \"code=C kind=K flags=0xF count=N room=R idx=I,J,...\"\n"
+    "  sale [--table N] PLU:PRICE[:R] ...   an open sale of server 7 with those items (R a refund item, VAT\n"
+    "                        band A; a missing product is made): \"sale T\" (T its number, hexadecimal)\n"
+    "  post T IDX ROOM       sale T appended to the posting file of room file IDX of ROOM: \"posted FILE\"\n"
+    "  charge T METHOD [--room R | --track TEXT]   sale T paid with payment method METHOD (a room method)\n"
+    "                        through the tender's room route, the room typed or the card swiped:\n"
+    "                        \"result N\" (the charge's result) and \"room R\" (the payment's room)\n"
+    "Message boxes print \"box: TEXT\". The answers file gives the screen's answers in turn, one a line:\n"
+    "a box's button (0, 1, 2), \"done\" or \"cancel\" on the account's details (HOTELSHOW), \"pick N\" on the\n"
+    "account list (GENPICK); then every box takes button 0, and a wait with no input left ends as\n"
+    "cancelled. Without it a standard charge answers \"done\" and 0 (Yes to the signature), an own room\n"
+    "account charge 1 (Confirm). The operator here may type a room number (the server's authorisation is\n"
+    "granted).\n";
+
+std::string& AnswersFile() {
+  static std::string file;
+  return file;
+}
+
+bool OwnOption(const std::string& name, const std::string& value, const char*&) {
+  if (name != "--answers") return false;
+  AnswersFile() = value;
+  return true;
+}
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "hoteldrive: %s\n%s", why, kHelp);
+  return 2;
+}
+
+void Sql(const std::string& sql) {
+  if (DBExec(sql.c_str()) != 1) std::fprintf(stderr, "hoteldrive: %s failed\n", sql.c_str());
+}
+
+void Seed(int till) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr, Tills) VALUES (1, "
+      "'ABCDEF', 4) END");
+  Sql(Format("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=%d) BEGIN INSERT INTO CfgTills (TillNo) VALUES (%d) END",
+             till, till));
+  Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=7) BEGIN INSERT INTO Servers (SrvNo, Name, Auth) VALUES (7, "
+      "'ALICE', 9) END");
+  Sql("IF NOT EXISTS (SELECT * FROM PayMeths WHERE PymNo=4) BEGIN INSERT INTO PayMeths (PymNo, Name, PaymentType, "
+      "OverTender, Change, Drawer) VALUES (4, 'Room', 4, 0, 0, 0) END");
+}
+
+int64_t& FakeMs() {
+  static int64_t ms = 0;
+  return ms;
+}
+
+// The screen: the trading panels and the hotel's, answered from the answers file or the defaults.
+bool Screen(const std::vector<std::string>& defaults) {
+  Fake().Install();
+  Fake().AddTradingScreen();
+  AddHotelPanels();
+  KWTouch().Reset();
+  MsgBoxesPanelsReloaded();
+  // Waits run on a clock of their own: once the input is used up, the screen closes instead of waiting.
+  InputClockSet([] { return FakeMs(); }, [](int ms) {
+    FakeMs() += ms;
+    if (FakeMs() > 600000) KWTouch().closing = true;
+  });
+  std::vector<std::string> lines = defaults;
+  if (!AnswersFile().empty() && !brenlo::text::ReadLines(AnswersFile(), lines)) {
+    std::fprintf(stderr, "hoteldrive: cannot read %s\n", AnswersFile().c_str());
+    return false;
+  }
+  for (const std::string& raw : lines) {
+    const std::string l(brenlo::text::TrimBlanks(raw));
+    long long n = 0;
+    if (l == "done") Fake().Touch("HOTELSHOW.DONE", 0);
+    else if (l == "cancel") Fake().Touch("HOTELSHOW.CANCEL", 0);
+    else if (l.rfind("pick ", 0) == 0 && brenlo::text::ParseInt(l.substr(5), n)) Fake().Touch("GENPICK.COL1", static_cast<int>(n));
+    else if (brenlo::text::ParseInt(l, n) && n >= 0 && n <= 2) Fake().Touch("MSGBOX.BUTS", static_cast<int>(n));
+  }
+  for (int i = 0; i < 20; ++i) Fake().Touch("MSGBOX.BUTS", 0);
+  return true;
+}
+
+void PrintBoxes() {
+  for (const std::string& b : Fake().TakeBoxTexts()) {
+    std::string line = brenlo::text::Cp1252ToUtf8(b);
+    for (char& c : line)
+      if (c == '\n') c = ' ';
+    std::printf("box: %s\n", line.c_str());
+  }
+}
+
+bool ParseNumber(const std::string& text, long long& out) { return brenlo::text::ParseInt(text, out); }
+
+int Settings(const std::vector<std::string>& a) {
+  static const char* const kInt[] = {"HtlEnable", "HtlRspVers", "HtlCardType", "HotelPexonPOSEnable",
+                                     "RoomChargeVoucher", "InnEnable", "InnTill", "MFEnable", "MFTill",
+                                     "DataMasterTill"};
+  if (a.empty()) return Usage("settings NAME=VALUE ...");
+  for (const std::string& s : a) {
+    const size_t eq = s.find('=');
+    const std::string name = s.substr(0, eq), value = eq == std::string::npos ? "" : s.substr(eq + 1);
+    long long n = 0;
+    if (name == "HtlReq" || name == "HtlRsp") {
+      std::string quoted;
+      for (char c : value) {
+        quoted.push_back(c);
+        if (c == '\'') quoted.push_back(c);
+      }
+      Sql(Format("UPDATE CfgSys SET [%s]='%s' WHERE Numb=1", name.c_str(), quoted.c_str()));
+    } else if (name == "RoomCreditLimitDefault" && ParseNumber(value, n)) {
+      Sql(Format("UPDATE CfgSys SET [RoomCreditLimitDefault]=%lld.%02lld WHERE Numb=1", n / 100, n % 100));
+    } else if (std::find_if(std::begin(kInt), std::end(kInt), [&](const char* k) { return name == k; }) !=
+                   std::end(kInt) &&
+               ParseNumber(value, n)) {
+      Sql(Format("UPDATE CfgSys SET [%s]=%lld WHERE Numb=1", name.c_str(), n));
+    } else {
+      return Usage(("settings: " + s).c_str());
+    }
+    std::printf("%s=%s\n", name.c_str(), value.c_str());
+  }
+  return 0;
+}
+
+int RoomAdd(const std::vector<std::string>& a) {
+  long long room = 0;
+  if (a.empty() || a.size() > 2 || !ParseNumber(a[0], room) || room <= 0) return Usage("room-add ROOM [TEXT]");
+  std::string text;
+  for (char c : a.size() == 2 ? a[1] : Format("Room %lld", room)) {
+    text.push_back(c);
+    if (c == '\'') text.push_back(c);
+  }
+  Sql(Format("IF NOT EXISTS (SELECT * FROM Rooms WHERE RoomNo=%lld) BEGIN INSERT INTO Rooms (RoomNo, Description) "
+             "VALUES (%lld, '%s') END", room, room, text.c_str()));
+  std::printf("room %lld\n", room);
+  return 0;
+}
+
+int Rooms(const std::vector<std::string>& a) {
+  long long room = 0;
+  if (a.empty() || a.size() > 2 || !ParseNumber(a[0], room)) return Usage("rooms ROOM [CARDREF]");
+  CHotelStd& h = CHotelStd::Instance();
+  HotelRoomAccount rec[CHotelStd::kMaxAccounts];
+  const int n = h.ReadRoomAccounts(static_cast<int>(room), CHotelStd::kMaxAccounts, rec, a.size() == 2 ? a[1].c_str() : nullptr);
+  if (h.AccessError()) std::printf("error request folder %s cannot be read\n", h.RequestFolder().c_str());
+  for (int i = 0; i < n; ++i)
+    std::printf("account %d: occupied %d %s %d %d %d %s\n", rec[i].FileIndex, rec[i].Account, rec[i].Occupant,
+                rec[i].GuestNo, rec[i].Balance, rec[i].CreditLimit, rec[i].BookingRef);
+  if (n == 0) std::printf("no account\n");
+  return n > 0 ? 0 : 1;
+}
+
+int Decode(const std::vector<std::string>& a) {
+  if (a.size() != 1) return Usage("decode TRACK");
+  CHotelStd& h = CHotelStd::Instance();
+  if (!h.DecodeCard(a[0])) return 1;
+  if (h.CardType() == 1) std::printf("room=%d ref=%s\n", h.Room(), h.CardRef());
+  else std::printf("room=%d\n", h.Room());
+  return 0;
+}
+
+int Enquire(const std::vector<std::string>& a) {
+  long long room = 0;
+  if (a.size() != 1 || !ParseNumber(a[0], room)) return Usage("enquire ROOM");
+  HotelRequest q;
+  q.Room = static_cast<int32_t>(room);
+  hotelreply_def r;
+  HotelHandHeld(0, q, 7, nullptr, r);
+  std::string idx;
+  for (int i = 0; i < r.Count && i < hotelreply_def::kMaxAccounts; ++i) {
+    if (i) idx.push_back(',');
+    idx.append(r.Accounts[i].FileIndex, strnlen(r.Accounts[i].FileIndex, sizeof r.Accounts[i].FileIndex));
+  }
+  std::printf("code=%d kind=%d flags=0x%x count=%d room=%d idx=%s\n", r.Code, r.Kind, static_cast<unsigned>(r.Flags),
+              r.Count, r.Room, idx.c_str());
+  if (r.Code) std::printf("text=%s\n", std::string(r.Text, strnlen(r.Text, sizeof r.Text)).c_str());
+  return r.Code == 0 ? 0 : 1;
+}
+
+bool ParseTran(const std::string& text, uint32_t& trnNo) {
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+  if (!end || *end || v == 0 || v > 0xFFFFFFFFul) return false;
+  trnNo = static_cast<uint32_t>(v);
+  return true;
+}
+
+std::unique_ptr<CTransaction> LoadSale(const std::string& text) {
+  uint32_t trnNo = 0;
+  if (!ParseTran(text, trnNo)) return nullptr;
+  auto t = std::make_unique<CTransaction>(trnNo);
+  if (!t->Load()) {
+    std::printf("error no sale %s\n", text.c_str());
+    return nullptr;
+  }
+  return t;
+}
+
+int Sale(const std::vector<std::string>& a) {
+  CTransaction t(1);
+  t.SetTrnNo(0);
+  t.head.SrvNo = 7;
+  size_t i = 0;
+  long long n = 0;
+  if (a.size() >= 2 && a[0] == "--table" && ParseNumber(a[1], n)) {
+    t.head.TblNo = static_cast<uint16_t>(n);
+    i = 2;
+  }
+  if (i >= a.size()) return Usage("sale [--table N] PLU:PRICE[:R] ...");
+  if (!t.Begin(1)) {
+    std::printf("refused begin %d\n", t.LastError);
+    return 1;
+  }
+  for (; i < a.size(); ++i) {
+    const std::vector<std::string> f = [&] {
+      std::vector<std::string> out;
+      size_t at = 0;
+      for (;;) {
+        const size_t c = a[i].find(':', at);
+        out.push_back(a[i].substr(at, c == std::string::npos ? std::string::npos : c - at));
+        if (c == std::string::npos) return out;
+        at = c + 1;
+      }
+    }();
+    long long plu = 0;
+    int32_t cents = 0;
+    if (f.size() < 2 || !ParseNumber(f[0], plu) || plu <= 0 || !ToolParseAmount(f[1], cents))
+      return Usage(("sale: item " + a[i]).c_str());
+    const bool refund = f.size() > 2 && f[2] == "R";
+    Sql(Format("IF NOT EXISTS (SELECT * FROM Products WHERE PLU=%lld) BEGIN INSERT INTO Products (PLU, Description, "
+               "Dept, ProdType, ProdCat, PriceType, Price1, VAT) VALUES (%lld, 'Item %lld', 1, 0, 1, 2, %d.%02d, 'A') END",
+               plu, plu, plu, cents / 100, cents % 100));
+    item5_def it;
+    it.PluID = static_cast<uint64_t>(plu);
+    it.Quantity = it.QuantityOriginal = 1;
+    it.Price = refund ? -cents : cents;
+    it.Amount = it.Price;
+    it.VATBand = 0;
+    it.dptno = 1;
+    it.ServerID = 7;
+    it.ItemFlags |= itemflags::kPriceByHand;   // priced as given, whatever the product's price
+    if (refund) it.LineFlags |= itemflags::kRefund;
+    if (!t.AddItem(it)) {
+      std::printf("refused item %s (%d)\n", a[i].c_str(), t.LastError);
+      return 1;
+    }
+  }
+  t.Save(1);
+  std::printf("sale 0x%08X\n", t.head.TrnNo);
+  return 0;
+}
+
+int Post(const std::vector<std::string>& a) {
+  long long idx = 0, room = 0;
+  if (a.size() != 3 || !ParseNumber(a[1], idx) || !ParseNumber(a[2], room)) return Usage("post T IDX ROOM");
+  auto t = LoadSale(a[0]);
+  if (!t) return 1;
+  CHotelStd& h = CHotelStd::Instance();
+  HotelRoomAccount acc;
+  if (!h.ReadRoomAccount(static_cast<int>(room), static_cast<int>(idx), acc, nullptr)) {
+    std::printf("error room %lld has no account %lld\n", room, idx);
+    return 1;
+  }
+  int error = 0;
+  if (!h.WritePosting(acc, *t, error)) {
+    std::printf("error %d\n", error);
+    return 1;
+  }
+  std::printf("posted %s\n", h.PostingPath(acc).c_str());
+  return 0;
+}
+
+CTransaction*& Live() {
+  static CTransaction* live = nullptr;
+  return live;
+}
+
+int Charge(const std::vector<std::string>& a) {
+  long long method = 0;
+  if (a.size() < 2 || !ParseNumber(a[1], method) || method < 1) return Usage("charge T METHOD [--room R | --track TEXT]");
+  auto t = LoadSale(a[0]);
+  if (!t) return 1;
+  const bool own = RoomTenderKind() == kRoomKindOwnAccounts;
+  if (!Screen(own ? std::vector<std::string>{"1"} : std::vector<std::string>{"done", "0"})) return 1;
+  // The room entry comes first, before the answers.
+  std::vector<brenlo::screen::testing::FakeEvent> queued;
+  {
+    std::lock_guard<std::mutex> hold(Fake().lock);
+    queued.assign(Fake().events.begin(), Fake().events.end());
+    Fake().events.clear();
+  }
+  if (a.size() == 4 && a[2] == "--room") {
+    Fake().Keys(a[3] + "\r");
+  } else if (a.size() == 4 && a[2] == "--track") {
+    std::memset(g_CardBuffer, 0, sizeof g_CardBuffer);
+    std::strncpy(g_CardBuffer, a[3].c_str(), sizeof g_CardBuffer - 1);
+    g_CardLength = static_cast<int>(std::strlen(g_CardBuffer));
+    g_CardPending = true;
+  } else if (a.size() != 2) {
+    return Usage("charge T METHOD [--room R | --track TEXT]");
+  }
+  {
+    std::lock_guard<std::mutex> hold(Fake().lock);
+    Fake().events.insert(Fake().events.end(), queued.begin(), queued.end());
+  }
+  Fake().TakeWrites();
+  Live() = t.get();
+  PaymentHooksGet().liveTransaction = [] { return Live(); };
+  doPayment0(static_cast<int>(method) - 1, 0, nullptr, 0, 0);
+  PrintBoxes();
+  std::printf("result %d\n", RoomTenderLastResult());
+  const payment3_def* p = t->PaymentCount() ? t->GetPayment(t->PaymentCount() - 1) : nullptr;
+  std::printf("room %u\n", p ? p->AccountID : 0u);
+  t->Save(1);
+  Live() = nullptr;
+  return RoomTenderLastResult() == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("hoteldrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
+  static const char* const kWords[] = {"settings", "room-add", "rooms", "decode", "enquire", "sale", "post", "charge"};
+  if (std::find_if(std::begin(kWords), std::end(kWords), [&](const char* w) { return cmd.op == w; }) == std::end(kWords))
+    return Usage(("unknown operation " + cmd.op).c_str());
+  const int till = cmd.till ? cmd.till : ToolTillFromFile();
+  if (!ToolOpenSite("hoteldrive", till, &Seed)) return 1;
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  brenlo::registry::Install();
+  brenlo::interfaces::Hooks().checkAuthorisation = [](int) { return 1; };
+  brenlo::interfaces::Hooks().printFeedAndCut = [](brenlo::spooler::SpoolJob* job) { brenlo::spooler::spoolw_close(job, 1); };
+  if (cmd.op != "charge" && !Screen({})) return 1;
+  Fake().TakeWrites();
+  CHotelStd::Instance().Enable();
+  int rc = 2;
+  if (cmd.op == "settings") rc = Settings(cmd.rest);
+  else if (cmd.op == "room-add") rc = RoomAdd(cmd.rest);
+  else if (cmd.op == "rooms") rc = Rooms(cmd.rest);
+  else if (cmd.op == "decode") rc = Decode(cmd.rest);
+  else if (cmd.op == "enquire") rc = Enquire(cmd.rest);
+  else if (cmd.op == "sale") rc = Sale(cmd.rest);
+  else if (cmd.op == "post") rc = Post(cmd.rest);
+  else if (cmd.op == "charge") rc = Charge(cmd.rest);
+  if (cmd.op != "charge") PrintBoxes();
+  std::fflush(stdout);
+  ToolCloseSite();
+  return rc;
+}
