@@ -285,7 +285,8 @@ void PgSession::Open(const std::string& database) {
   current_.clear();
 }
 
-PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names) {
+PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
+                         bool several) {
   if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) {
     // The link dropped since the last call: one new try, on the same database, before failing.
     if (!conn_) ThrowServer(53, "SQL Server does not exist or access denied.");
@@ -308,9 +309,27 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     texts[i] = ParamText(params[i], null);
     values[i] = null ? nullptr : texts[i].c_str();
   }
-  PGresult* r = params.empty() ? PQexec(conn_, sql.c_str())
-                               : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                                              values.data(), nullptr, nullptr, 0);
+  PGresult* r = nullptr;
+  if (several) {
+    // Statements in one round trip: the result of the second (the statement between its savepoint's
+    // SAVEPOINT and RELEASE), or the first failure.
+    if (PQsendQuery(conn_, sql.c_str())) {
+      PGresult* second = nullptr;
+      PGresult* failure = nullptr;
+      for (int n = 0; PGresult* each = PQgetResult(conn_); ++n) {
+        const ExecStatusType est = PQresultStatus(each);
+        if (est != PGRES_COMMAND_OK && est != PGRES_TUPLES_OK && !failure) failure = each;
+        else if (n == 1) second = each;
+        else PQclear(each);
+      }
+      if (failure && second) PQclear(second);
+      r = failure ? failure : second;
+    }
+  } else {
+    r = params.empty() ? PQexec(conn_, sql.c_str())
+                       : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                                      nullptr, nullptr, 0);
+  }
   PgResult result(r);
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return result;
@@ -341,7 +360,7 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
 
 PgResult PgSession::Exec(const std::string& sql, const std::vector<Variant>& params,
                          const std::map<std::string, std::string>* names) {
-  return Send(sql, params, names);
+  return Send(sql, params, names, false);
 }
 
 PgResult PgSession::Guarded(const std::string& sql, const std::vector<Variant>& params) {
@@ -483,6 +502,19 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
     return 0;
   }
   PgStatement st = TranslateForPg(*this, t, b, e, bound);
+  if ((depth_ > 0 || batch_) && st.params.empty() && st.after.empty() && !st.changesSchema) {
+    // A statement of literals with its savepoint in one round trip (the rows of a change script).
+    ++savepoint_;
+    rolledBack_ = false;
+    try {
+      PgResult r = Send("SAVEPOINT brenlo_s; " + st.sql + "; RELEASE SAVEPOINT brenlo_s", {}, &st.names, true);
+      --savepoint_;
+      return st.select ? 0 : r.Changed();
+    } catch (const ServerError&) {
+      CloseSavepoint(false);
+      throw;
+    }
+  }
   const bool guarded = OpenSavepoint();
   long changed = 0;
   try {

@@ -125,7 +125,9 @@ class PgSession {
 
  private:
   void Connect(const std::string& serverDb);
-  PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names);
+  // several: the text holds several statements, sent in one round trip.
+  PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
+                bool several);
   const PgTable* TableByOid(unsigned oid);
   std::shared_ptr<PgTable> ReadTable(const std::string& where, const std::vector<Variant>& params);
 

@@ -1,0 +1,240 @@
+// The library on a PostgreSQL server beside plain libpq, in one run on a throw-away server of its own
+// (scripts/pgserver): a change script of 100,000 product rows through DBExecSQLFile (each batch its own
+// commit, as the script format runs; and the whole file in one transaction) against plain prepared
+// inserts in one transaction; a recordset walk of the 100,000 rows against a plain cursor fetch. The
+// ratios are plain time / library time.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
+#include "db/KWDB8.h"
+#include "db/ScriptText.h"
+#include "platform/paths/Paths.h"
+#include "platform/process/Process.h"
+#include "platform/sql/PgServerMap.h"
+#include "platform/sql/Recordset.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const char* const kCreateProducts =
+    "CREATE TABLE Products (PLU BIGINT NOT NULL PRIMARY KEY, Descr VARCHAR(40) NOT NULL, Price1 MONEY NULL, "
+    "Dept INT NULL, Barcode VARCHAR(20) NULL, Active BIT NULL)";
+
+struct Server {
+  std::string dir, libpq, root, script;
+  PGconn* plain = nullptr;
+};
+
+int PgServer(const std::string& dir, const char* command, const std::string& out = std::string()) {
+  brenlo::process::ProcessOptions options;
+  options.stdoutFile = out;
+  int rc = -1;
+  if (!brenlo::process::Run("/bin/bash", {std::string(BRENLO_SOURCE_DIR) + "/scripts/pgserver", command, dir}, rc, nullptr, options))
+    return -1;
+  return rc;
+}
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "pg_bench: %s\n", what);
+  std::exit(1);
+}
+
+Server& TheServer() {
+  static Server s = [] {
+    Server v;
+    char tmpl[] = "/tmp/kwdb_pgbench_XXXXXX";
+    v.root = mkdtemp(tmpl);
+    // The server's folder stands on its own: the server's user may not enter the root.
+    char serverTmpl[] = "/tmp/kwdb_pgserver_XXXXXX";
+    v.dir = mkdtemp(serverTmpl);
+    const std::string out = v.root + "/server.out";
+    if (PgServer(v.dir, "start", out) != 0) Fail("cannot start a PostgreSQL server (scripts/pgserver)");
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("BRENLO_PG_TEST=", 0) == 0) v.libpq = line.substr(15);
+    const size_t at = v.libpq.find("port=") + 5;
+    brenlo::paths::SetInstallRoot(v.root);
+    brenlo::sql::MapPgServer(brenlo::paths::ComputerName(), "Host=127.0.0.1;Port=" + v.libpq.substr(at, v.libpq.find(' ', at) - at) + ";User=brenlo");
+    if (!DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81") || !DBExec("CREATE DATABASE BRENLODB81") ||
+        !DBSetDefaultDB("BRENLODB81") || !DBExec(kCreateProducts))
+      Fail("cannot make the benchmark database");
+    // The change script as the record writer lays it down: one INSERT batch per row.
+    v.script = v.root + "/PRODUCTS.SQL";
+    brenlo::text::TextFileWriter file;
+    file.Open(v.script, false);
+    file.Printf("-->TABLE: Products\nDELETE FROM Products\n--->GO\n");
+    using brenlo::sql::Variant;
+    for (int i = 0; i < kRows; ++i) {
+      const std::vector<ScriptColumn> cols = {
+          {"PLU", Variant::FromI8(5000000000LL + i)},
+          {"Descr", Variant::FromText(brenlo::text::Format("Product %06d O'Brien's", i))},
+          {"Price1", Variant::FromCurrency((100 + i % 900) * 100LL)},
+          {"Dept", Variant::FromI4(i % 20)},
+          {"Barcode", Variant::FromText(brenlo::text::Format("50%011d", i))},
+          {"Active", Variant::FromBool(i % 7 != 0)}};
+      std::string text;
+      AppendRecordScript(text, "Products", false, {"PLU"}, cols, kScriptInsert, true);
+      file.Printf("%s", text.c_str());
+    }
+    file.Close();
+    v.plain = PQconnectdb((v.libpq + " dbname=postgres").c_str());
+    if (PQstatus(v.plain) != CONNECTION_OK) Fail("no plain connection");
+    PQclear(PQexec(v.plain, "CREATE TABLE plain_products (plu bigint PRIMARY KEY, descr text NOT NULL, price1 numeric(19,4), "
+                            "dept integer, barcode text, active smallint)"));
+    return v;
+  }();
+  return s;
+}
+
+long Rows() {
+  return static_cast<long>(KWDBApp().GetConnection(0)->Connection().QueryValue("SELECT COUNT(*) FROM Products").AsI8());
+}
+
+void Rate(benchmark::State& state) {
+  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ScriptPerBatch(benchmark::State& state) {
+  Server& s = TheServer();
+  for (auto _ : state)
+    if (!DBExecSQLFile(s.script.c_str())) state.SkipWithError("DBExecSQLFile failed");
+  if (Rows() != kRows) state.SkipWithError("not every row arrived");
+  Rate(state);
+}
+
+void BM_ScriptInOneTransaction(benchmark::State& state) {
+  Server& s = TheServer();
+  for (auto _ : state) {
+    DBBeginTrans();
+    if (!DBExecSQLFile(s.script.c_str())) state.SkipWithError("DBExecSQLFile failed");
+    DBCommitTrans();
+  }
+  if (Rows() != kRows) state.SkipWithError("not every row arrived");
+  Rate(state);
+}
+
+void BM_PlainPreparedInserts(benchmark::State& state) {
+  Server& s = TheServer();
+  PGconn* c = s.plain;
+  PQclear(PQprepare(c, "ins", "INSERT INTO plain_products VALUES ($1, $2, $3, $4, $5, $6)", 6, nullptr));
+  for (auto _ : state) {
+    PQclear(PQexec(c, "BEGIN"));
+    PQclear(PQexec(c, "DELETE FROM plain_products"));
+    for (int i = 0; i < kRows; ++i) {
+      const std::string plu = std::to_string(5000000000LL + i);
+      const std::string descr = brenlo::text::Format("Product %06d O'Brien's", i);
+      const std::string price = brenlo::text::Format("%d.00", 100 + i % 900);
+      const std::string dept = std::to_string(i % 20), barcode = brenlo::text::Format("50%011d", i);
+      const char* values[] = {plu.c_str(), descr.c_str(), price.c_str(), dept.c_str(), barcode.c_str(), i % 7 ? "1" : "0"};
+      PGresult* r = PQexecPrepared(c, "ins", 6, values, nullptr, nullptr, 0);
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) state.SkipWithError(PQerrorMessage(c));
+      PQclear(r);
+    }
+    PQclear(PQexec(c, "COMMIT"));
+  }
+  Rate(state);
+}
+
+void BM_RecordsetWalk(benchmark::State& state) {
+  TheServer();
+  brenlo::sql::Connection& c = KWDBApp().GetConnection(0)->Connection();
+  long sum = 0;
+  for (auto _ : state) {
+    brenlo::sql::Recordset rs;
+    rs.Open(c, "SELECT * FROM Products ORDER BY PLU", brenlo::sql::CursorType::Keyset, false);
+    long n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      sum += rs.GetValue("Dept").AsI4();
+      ++n;
+    }
+    if (n != kRows) state.SkipWithError("not every row walked");
+  }
+  benchmark::DoNotOptimize(sum);
+  Rate(state);
+}
+
+void BM_PlainCursorFetch(benchmark::State& state) {
+  Server& s = TheServer();
+  PGconn* c = s.plain;
+  long sum = 0;
+  for (auto _ : state) {
+    PQclear(PQexec(c, "BEGIN"));
+    PQclear(PQexec(c, "DECLARE walk NO SCROLL CURSOR FOR SELECT * FROM plain_products ORDER BY plu"));
+    long n = 0;
+    while (true) {
+      PGresult* r = PQexec(c, "FETCH 256 FROM walk");
+      const int rows = PQntuples(r);
+      for (int i = 0; i < rows; ++i) sum += std::atoi(PQgetvalue(r, i, 3));
+      n += rows;
+      PQclear(r);
+      if (rows == 0) break;
+    }
+    PQclear(PQexec(c, "CLOSE walk"));
+    PQclear(PQexec(c, "COMMIT"));
+    if (n != kRows) state.SkipWithError("not every row fetched");
+  }
+  benchmark::DoNotOptimize(sum);
+  Rate(state);
+}
+
+BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ScriptPerBatch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ScriptInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlainCursorFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecordsetWalk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) times_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
+  }
+  void Summary() const {
+    auto ratio = [&](const char* plain, const char* ours) {
+      const double p = Get(plain), o = Get(ours);
+      return o > 0 ? p / o : 0.0;
+    };
+    std::printf("change script, a commit per batch: %.2f of plain prepared inserts in one transaction (goal 0.8)\n",
+                ratio("BM_PlainPreparedInserts", "BM_ScriptPerBatch"));
+    std::printf("change script in one transaction: %.2f of plain prepared inserts in one transaction (goal 0.8)\n",
+                ratio("BM_PlainPreparedInserts", "BM_ScriptInOneTransaction"));
+    std::printf("recordset walk: %.2f of a plain cursor fetch\n", ratio("BM_PlainCursorFetch", "BM_RecordsetWalk"));
+  }
+
+ private:
+  double Get(const char* name) const {
+    auto it = times_.find(name);
+    return it == times_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  DBClose();
+  Server& s = TheServer();
+  PQfinish(s.plain);
+  PgServer(s.dir, "stop");
+  std::filesystem::remove_all(s.root);
+  std::filesystem::remove_all(s.dir);
+  return 0;
+}
