@@ -97,7 +97,9 @@ void SyncFolderOf(const std::string& path) {
   }
 }
 
-WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+namespace {
+
+WriteResult WriteWhole(const std::string& path, const void* data, size_t size, unsigned newFileMode, bool synced) {
   WriteResult result;
   if (path.empty()) {
     result.error = ENOENT;
@@ -125,7 +127,7 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
   // process may; others keep their own).
   if (replacing) (void)!::fchown(fd, replaced.st_uid, replaced.st_gid);
   bool ok = ::fchmod(fd, mode) == 0;
-  ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+  ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && (!synced || ::fsync(fd) == 0);
   int err = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -140,8 +142,26 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
     result.error = err ? err : EIO;
     return result;
   }
-  SyncFolderOf(path);
+  if (synced) SyncFolderOf(path);
   return result;
+}
+
+}  // namespace
+
+WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+  return WriteWhole(path, data, size, newFileMode, true);
+}
+
+WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+  return WriteWhole(path, data, size, newFileMode, false);
+}
+
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 namespace {

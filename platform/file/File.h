@@ -28,6 +28,14 @@ constexpr unsigned kModeFromUmask = 0;
 // the bits of a file made new (0600 for one that holds a secret), or kModeFromUmask.
 WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size,
                             unsigned newFileMode = kModeFromUmask);
+// The same write without its two syncs, for a caller that makes a batch of files durable at once
+// (SyncFile of each, then SyncFolderOf their folder) before anything relies on them: a crash of the
+// program leaves the old or the new file whole, a power cut before the syncs may leave neither.
+WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size,
+                                    unsigned newFileMode = kModeFromUmask);
+
+// Syncs a file's bytes to the disk; false when it cannot be opened or synced.
+bool SyncFile(const std::string& path);
 
 // Removes what WriteFileAtomic left in folder when its program was ended between writing and
 // renaming: files "<name>.<pid>.<n>.tmp" of a process that no longer runs (this process's own and

@@ -10,7 +10,7 @@ namespace brenlo::file {
 
 namespace {
 
-bool CopyFileVia(const std::string& from, const std::string& to, bool replace) {
+bool CopyFileVia(const std::string& from, const std::string& to, bool replace, bool synced = true) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
   std::string tmp = to + ".XXXXXX";
@@ -28,7 +28,7 @@ bool CopyFileVia(const std::string& from, const std::string& to, bool replace) {
   ok = ok && !std::ferror(in);
   std::fclose(in);
   if (out) {
-    ok = std::fflush(out) == 0 && ::fsync(fd) == 0 && ok;
+    ok = std::fflush(out) == 0 && (!synced || ::fsync(fd) == 0) && ok;
     ok = std::fclose(out) == 0 && ok;
   } else {
     ::close(fd);
@@ -41,6 +41,10 @@ bool CopyFileVia(const std::string& from, const std::string& to, bool replace) {
 }  // namespace
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) { return CopyFileVia(from, to, true); }
+
+bool CopyFileReplacingUnsynced(const std::string& from, const std::string& to) {
+  return CopyFileVia(from, to, true, false);
+}
 
 bool CopyFileNoReplace(const std::string& from, const std::string& to) { return CopyFileVia(from, to, false); }
 

@@ -61,6 +61,22 @@ TEST_F(FileTest, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
   EXPECT_EQ(ModeOf(secret), 0600u);
 }
 
+// The write left unsynced for a batch replaces the file the same way, and its file syncs afterwards.
+TEST_F(FileTest, AnUnsyncedWriteReplacesTheWholeFileAndSyncsLater) {
+  const std::string path = root_.Path("T.SQL");
+  ASSERT_TRUE(WriteFileAtomic(path, "first", 5, 0640));
+  auto r = brenlo::file::WriteFileAtomicUnsynced(path, "second", 6);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(root_.Read("T.SQL"), "second");
+  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"T.SQL"});
+  EXPECT_TRUE(brenlo::file::SyncFile(path));
+  EXPECT_FALSE(brenlo::file::SyncFile(root_.Path("MISSING.SQL")));
+  brenlo::file::SetWriteFailureForTest(2, ENOSPC);
+  EXPECT_EQ(ENOSPC, brenlo::file::WriteFileAtomicUnsynced(path, "third!", 6).error);
+  EXPECT_EQ(root_.Read("T.SQL"), "second") << "a failed write leaves the previous file whole";
+}
+
 // A disk that fills up at any point of the write leaves the previous file as it was.
 TEST_F(FileTest, AWriteThatFailsHalfwayLeavesThePreviousFileWhole) {
   const std::string path = root_.Path("T.BIN");

@@ -328,13 +328,16 @@ bool TextFileWriter::Close() {
   return !failed_;
 }
 
-bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines, unsigned newFileMode) {
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines, unsigned newFileMode,
+                         bool synced) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
     content += "\r\n";
   }
-  return file::WriteFileAtomic(path, content.data(), content.size(), newFileMode).error == 0;
+  return (synced ? file::WriteFileAtomic(path, content.data(), content.size(), newFileMode)
+                 : file::WriteFileAtomicUnsynced(path, content.data(), content.size(), newFileMode))
+             .error == 0;
 }
 
 }  // namespace brenlo::text

@@ -70,6 +70,8 @@ class TextFileWriter {
 // Writes a whole text file under a temporary name in the same folder and renames it into place, so
 // that a reader never sees half a file. A file replaced keeps its mode; a new one gets newFileMode
 // (0600 for a file that holds a secret), or with 0 what the umask leaves, never writable by others.
-bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines, unsigned newFileMode = 0);
+// Synced as file::WriteFileAtomic is, or (synced false) left for the caller to sync with others.
+bool WriteTextFileAtomic(const std::string& path, const std::vector<std::string>& lines, unsigned newFileMode = 0,
+                         bool synced = true);
 
 }  // namespace brenlo::text

@@ -144,6 +144,26 @@ class CConsol {
   std::unordered_map<int, DeptFacts> depts_;
   std::unordered_map<int, bool> noDrawerExport_;
   int dataMaster_ = -1;   // the data master files are passed on to from the master (0 none), -1 unread
+  // The master's batch: while a pass folds sales on a master that keeps their files, their history
+  // files (archive copy, script) are written without syncs, and their queue files are removed only once
+  // a batch of them is synced together. Each fold records its file's number in a batch slot (the till variable
+  // "ConsolBatch", index = slot) within its database transaction, so that a pass cut short before the
+  // syncs knows which queue files were folded.
+  bool batching_ = false;
+  bool batchFailed_ = false;                      // a sync failed: the pass ends, the files stay
+  int nextSlot_ = 0;                              // the slot the next fold records its number in
+  std::unordered_map<uint32_t, int> foldedSlots_; // numbers recorded by an earlier pass, and their slots
+  std::vector<std::string> batchHistory_, batchFolded_;
+  // Starts a pass's batch on the queue files `names` (sorted), moving those an earlier pass folded to
+  // the front in the order they were folded.
+  void BatchStart(std::vector<std::string>& names);
+  bool FoldedEarlier(uint32_t trnNo) const { return foldedSlots_.count(trnNo) != 0; }
+  // Records the number of the sale being folded in the next slot (inside its database transaction).
+  bool BatchRecord(uint32_t trnNo);
+  // Keeps a folded queue file until its batch is synced (at once when the batch's slots are used up).
+  void BatchHold(const std::string& path);
+  // Syncs the batch's history files and their folders, then removes its queue files.
+  void BatchSync();
   bool LoadFile(const std::string& path);
   // Saved amounts of repriced lines back in place, and the promotion sums of the loaded transaction.
   void PrepareLoaded();

@@ -136,7 +136,8 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
   int slot = 0, position = 0;
   // A file whose folds were committed before its deletion was cut short.
   CTillVars vars;
-  const bool committed = closed && vars.Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo) && h.TrnNo != 0;
+  const bool committed =
+      closed && h.TrnNo != 0 && (vars.Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo) || FoldedEarlier(h.TrnNo));
   if (!trn_->Started() || (closed && (committed || RingFind(h.TrnNo, slot, position)))) {
     if (closed && !committed) LogPrintf("CConsol %08x repeated %d %d", h.TrnNo, slot, position);
     LogPrintf("CConsol::ConsolDo1 trn not valid %s", name.c_str());
@@ -145,7 +146,18 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
       // folded file does (the master knows a file it has folded already).
       LogPrintf("CConsol %08x folded before, passed on now", h.TrnNo);
       RingAdd(h.TrnNo);
-      PassOn(path, name, 20);
+      if (batching_) {
+        // Its history may not have been written, or not synced, before the cut: written again.
+        try {
+          if (history_.FindTrnno(h.TrnNo)) history_.CopyToHistory(path, &batchHistory_);
+        } catch (const brenlo::sql::SqlError& e) {
+          LogPrintf("CConsol %08x: history not read: %s", h.TrnNo, e.what());
+        }
+        if (!(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut(&products_, &batchHistory_);
+        BatchHold(path);
+      } else {
+        PassOn(path, name, 20);
+      }
     } else {
       ConsolDeleteFile(path, 20);
     }
@@ -175,7 +187,8 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
     outcome = Outcome::Failed;
   }
   brenlo::base::StepReached("fold:folded");
-  PassOn(path, name, 10);
+  if (batching_ && outcome == Outcome::Folded) BatchHold(path);
+  else PassOn(path, name, 10);
   return outcome;
 }
 
@@ -211,12 +224,13 @@ bool CConsol::FoldAll() {
     else
       FoldSale(T);
     CTillVars vars;
-    if (closed && !vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)))
+    if (closed && (!vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)) || (batching_ && !BatchRecord(trnNo))))
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
     brenlo::base::StepReached("fold:commit");
     TillDBCommitTrans();
     brenlo::base::StepReached("fold:committed");
-    if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut)) trn_->TranHistoryPut(&products_);
+    if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut))
+      trn_->TranHistoryPut(&products_, batching_ ? &batchHistory_ : nullptr);
     // The till status table counts what was archived, once its folds are committed.
     if (closed && g_IsMaster && ((h.StateFlags2 & trnflags::kCashedOff) || (h.StateFlags & trnflags::kVoid)))
       CGlobalStatus::AddTransaction(*trn_);
@@ -257,11 +271,15 @@ int CConsol::ConsolDo1() {
       const auto marked = std::find_if(names.begin(), names.end(),
                                        [&](const std::string& n) { return brenlo::text::EqualNoCase(n, last); });
       if (marked != names.end()) std::rotate(names.begin(), marked, marked + 1);
+      // A master that keeps the files it folds syncs their history a batch at a time.
+      if (g_IsMaster && !ConsolPassesOn()) BatchStart(names);
       for (const std::string& name : names) {
-        if (stop_.load()) break;
+        if (stop_.load() || batchFailed_) break;
         HandleFile(queue + "/" + name, name);
         ++taken;
       }
+      if (batching_) BatchSync();
+      batching_ = false;
     }
   }
   if (!stop_.load()) taken += EventFiles();

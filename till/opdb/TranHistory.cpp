@@ -90,7 +90,7 @@ int CTranHistory::FindTrnno(uint32_t number) {
   return found;
 }
 
-int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile) {
+int CTranHistory::CopyToHistory(const std::string& queueFile, std::vector<std::string>* unsynced) {
   if (ArchivingOff()) return 1;
   const size_t slash = queueFile.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? queueFile : queueFile.substr(slash + 1);
@@ -100,10 +100,18 @@ int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile)
   // mapping a name inside the history folder (or the queue) would read that whole folder each time.
   std::string target = HistoryDir() + "/" + name.substr(0, 9) + "TRN";
   const std::string source = !queueFile.empty() && queueFile[0] == '/' ? queueFile : brenlo::paths::Map(queueFile);
-  if (source.empty() || !brenlo::file::CopyFileReplacing(source, target)) {
+  if (source.empty() || !(unsynced ? brenlo::file::CopyFileReplacingUnsynced(source, target)
+                                   : brenlo::file::CopyFileReplacing(source, target))) {
     LogPrintf("CTranHistory::PutAway copy %s failed", name.c_str());
     return 0;
   }
+  if (unsynced) unsynced->push_back(target);
+  return 1;
+}
+
+int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced) {
+  if (ArchivingOff()) return 1;
+  if (!CopyToHistory(queueFile, unsynced)) return 0;
   Row = row;
   m_TrnNo = row.TrnNo;
   BuildKey();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "till/opdb/TotTable.h"
 
@@ -40,7 +41,11 @@ class CTranHistory : public CKWTotTable {
   // Archives a transaction: copies the queue file into the history folder under its "%08lx.TRN" name
   // (a name of another length is refused) and adds its row. 1 done (also while "THOFFTEST" turns
   // archiving off), 0 failed. Database errors are thrown to the caller's transaction after logging.
-  int PutAway(const tranhist_def& row, const std::string& queueFile);
+  // With `unsynced` the copy is made without its sync and its path added there, for the caller to
+  // sync with others of its batch.
+  int PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced = nullptr);
+  // The copy alone, made again (its row exists): 1 done or archiving off, 0 failed.
+  int CopyToHistory(const std::string& queueFile, std::vector<std::string>* unsynced = nullptr);
   // Clear-out of what is older than `days`: rows and files; files of transactions posted to an account
   // (isAccount says so for a file; a file it cannot read counts as not posted) move with their ".RCT" to
   // the keep folder. Returns 1.

@@ -227,8 +227,10 @@ class CTransaction {
   int PrintSplitText(int item, brenlo::spooler::SpoolJob* job);
 
   // History: an SQL script and a receipt copy in "TRANHIST\SQL"; true when written or turned off. The
-  // products are read through `products` when given (a caller writing many scripts keeps one).
-  bool TranHistoryPut(ProductFactsCache* products = nullptr);
+  // products are read through `products` when given (a caller writing many scripts keeps one). With
+  // `unsynced` the script is written without its syncs and its path added there: the caller syncs it
+  // (with the others of its batch) before it relies on it.
+  bool TranHistoryPut(ProductFactsCache* products = nullptr, std::vector<std::string>* unsynced = nullptr);
   static int RepostHistory();
   // The loyalty log record of a transaction into `record` (lines ending in "\n"): the "$TRAN" header and,
   // by "LoyLogType", its payments, discounts and items. True.

@@ -94,7 +94,7 @@ std::string CTransaction::SqlQuote(const std::string& text) {
   return out;
 }
 
-bool CTransaction::TranHistoryPut(ProductFactsCache* products) {
+bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::string>* unsynced) {
   if (TranSettingsGet().historyOff) {
     LogHistoryOff();
     return true;
@@ -232,10 +232,11 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products) {
   const std::string dir = brenlo::paths::Map(folder);
   brenlo::paths::MakeDirs(dir);
   const std::string script = dir.empty() ? std::string() : dir + Format("/%08x.SQL", head.TrnNo);
-  if (script.empty() || !brenlo::text::WriteTextFileAtomic(script, lines)) {
+  if (script.empty() || !brenlo::text::WriteTextFileAtomic(script, lines, 0, unsynced == nullptr)) {
     LogPrintf("TranHistoryPut cannot write %08x.SQL", head.TrnNo);
     return false;
   }
+  if (unsynced) unsynced->push_back(script);
   PrintToFile(Format("%s\\%08x.RCT", folder.c_str(), head.TrnNo));   // its result is not looked at
   return true;
 }

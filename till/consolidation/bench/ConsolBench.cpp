@@ -3,15 +3,16 @@
 // every totals row the sale adds to (insert when the row is missing), in the same durability mode (WAL,
 // synchronous NORMAL). The rows are the ones the fold leaves in the totals tables: every sale of the
 // run has the same lines, so each sale adds to each of them once. The master's limit also keeps each
-// sale's history as durably as the master does: the archive copy of its file and its history script
-// (written under a temporary name and renamed), each synced, and the script's folder synced, with the
-// bytes of the master's own files. Prints sales per second and the ratio.
+// sale's history as durably as the master does, with the bytes of the master's own files: the archive
+// copy of its file and its history script, each written under a temporary name and renamed, synced 32
+// sales at a time with their two folders. Prints sales per second and the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/KWDB8.h"
@@ -27,7 +28,6 @@
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillDBConn.h"
-#include "till/opdb/TranHistory.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 
@@ -161,10 +161,10 @@ void BM_Fold(benchmark::State& state) {
   RowsOf(master) = TotalsRows();
   if (master) {
     const uint32_t first = (1u << 24) | 1u;
-    brenlo::file::ReadWholeFile(TranHistPath(first), History().copy);
-    brenlo::file::ReadWholeFile(
-        brenlo::paths::Map(brenlo::paths::InstallRoot() + brenlo::text::Format("\\TRANHIST\\SQL\\%08x.SQL", first)),
-        History().script);
+    const std::string history = brenlo::paths::InstallRoot() + "\\TRANHIST\\";
+    brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("%08x.TRN", first)), History().copy);
+    brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("SQL\\%08x.SQL", first)),
+                                History().script);
     if (History().copy.empty() || History().script.empty()) state.SkipWithError("no history files were written");
   }
   state.counters["rows_per_sale"] = static_cast<double>(RowsOf(master).size());
@@ -174,24 +174,46 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
-// The master's history of one sale by hand: the archive copy written and synced, the script written
-// under a temporary name, synced, renamed, and its folder synced.
-bool HistoryByHand(const std::string& folder, int sale) {
-  const HistoryBytes& bytes = History();
-  brenlo::testkit::RawFile file;
-  const std::string copy = folder + brenlo::text::Format("/%08x.TRN", sale);
-  if (!file.Open(copy, brenlo::testkit::RawFile::Mode::kWriteNew) || file.Write(bytes.copy.data(), bytes.copy.size()) < 0 ||
-      !file.Sync())
-    return false;
-  const std::string script = folder + brenlo::text::Format("/SQL/%08x.SQL", sale), temp = script + ".tmp";
-  if (!file.Open(temp, brenlo::testkit::RawFile::Mode::kWriteNew) ||
-      file.Write(bytes.script.data(), bytes.script.size()) < 0 || !file.Sync())
-    return false;
-  file.Close();
-  if (std::rename(temp.c_str(), script.c_str()) != 0) return false;
-  brenlo::file::SyncFolderOf(script);
-  return true;
-}
+// The master's history of one sale by hand: its archive copy and its script, each written under a
+// temporary name and renamed; every 32 sales (and at the end) the files written since are synced, then
+// their folders.
+class HistoryByHand {
+ public:
+  explicit HistoryByHand(std::string folder) : folder_(std::move(folder)) { brenlo::paths::MakeDirs(folder_ + "/SQL"); }
+  bool Write(int sale) {
+    if (!Put(folder_ + brenlo::text::Format("/%08x.TRN", sale), History().copy) ||
+        !Put(folder_ + brenlo::text::Format("/SQL/%08x.SQL", sale), History().script))
+      return false;
+    return unsynced_.size() < 2 * 32 || Sync();
+  }
+  bool Sync() {
+    bool ok = true;
+    for (const std::string& path : unsynced_) {
+      brenlo::testkit::RawFile file;
+      ok = file.Open(path, brenlo::testkit::RawFile::Mode::kRead) && file.Sync() && ok;
+    }
+    if (!unsynced_.empty()) {
+      brenlo::file::SyncFolderOf(unsynced_[0]);
+      brenlo::file::SyncFolderOf(unsynced_[1]);
+    }
+    unsynced_.clear();
+    return ok;
+  }
+
+ private:
+  bool Put(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temp = path + ".tmp";
+    brenlo::testkit::RawFile file;
+    if (!file.Open(temp, brenlo::testkit::RawFile::Mode::kWriteNew) || file.Write(bytes.data(), bytes.size()) < 0)
+      return false;
+    file.Close();
+    if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
+    unsynced_.push_back(path);
+    return true;
+  }
+  std::string folder_;
+  std::vector<std::string> unsynced_;
+};
 
 void BM_PlainSqlite(benchmark::State& state) {
   const bool master = state.range(0) != 0;
@@ -200,8 +222,7 @@ void BM_PlainSqlite(benchmark::State& state) {
     state.SkipWithError("run BM_Fold first");
     return;
   }
-  const std::string history = brenlo::paths::InstallRoot() + "/plainhist";
-  brenlo::paths::MakeDirs(history + "/SQL");
+  HistoryByHand history(brenlo::paths::InstallRoot() + "/plainhist");
   const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
   std::remove(path.c_str());
   sqlite3* db = nullptr;
@@ -232,8 +253,9 @@ void BM_PlainSqlite(benchmark::State& state) {
         }
       }
       Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
-      if (master && !HistoryByHand(history, sale)) state.SkipWithError("the history by hand failed");
+      if (master && !history.Write(sale)) state.SkipWithError("the history by hand failed");
     }
+    if (master && !history.Sync()) state.SkipWithError("the history by hand failed");
   }
   sqlite3_finalize(update);
   sqlite3_finalize(insert);

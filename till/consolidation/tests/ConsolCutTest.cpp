@@ -9,6 +9,7 @@
 #include "platform/file/FileCopy.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/testing/StepCut.h"
@@ -141,6 +142,66 @@ TEST_F(ConsolCut, TheMasterCutAfterACommitCountsItOnceWhateverComesInMeanwhile) 
   PassToTheEnd();
   EXPECT_EQ(2, Tot(1, 0, "nosls").count);
   EXPECT_EQ(1, LogCount("applied before, passed on now"));
+}
+
+// The master syncs the history scripts of a pass's sales a batch at a time and removes their queue
+// files only after that: cut at any step, every sale is counted once and no sale is without both its
+// queue file and its history script.
+TEST_F(ConsolCut, TheMasterCutAtAnyStepOfABatchCountsEachSaleOnceAndKeepsItsHistory) {
+  g_IsMaster = 1;
+  uint32_t sequence = 0;
+  std::vector<uint32_t> numbers;
+  auto script = [&](uint32_t trn) { return root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", trn)); };
+  auto copy = [&](uint32_t trn) { return root_->Path(brenlo::text::Format("TRANHIST/%08x.TRN", trn)); };
+  auto queued = [&](uint32_t trn) { return ConsolQueueFolder() + brenlo::text::Format("/%08x.TRQ", trn); };
+  std::string where;
+  int n = 1;
+  do {
+    for (int i = 0; i < 3; ++i) {
+      consoltest::Queue(Sale(100), ++sequence);
+      numbers.push_back((3u << 24) | sequence);
+    }
+    where = RunCutAt(n, [&] { consol_->ConsolDo1(); });
+    SCOPED_TRACE("cut at step " + std::to_string(n) + " " + where);
+    Restart();
+    PassToTheEnd();
+    EXPECT_EQ(100 * static_cast<int>(numbers.size()), Tot(1, 0, "sales").amount);
+    EXPECT_EQ(static_cast<int>(numbers.size()), Tot(1, 0, "sales").count);
+    // A sale cut after its commit is written again: none is without its archive copy and its script
+    // once its file is gone.
+    for (uint32_t trn : numbers)
+      EXPECT_TRUE(brenlo::paths::FileExists(script(trn)) && brenlo::paths::FileExists(copy(trn)) &&
+                  !brenlo::paths::FileExists(queued(trn)))
+          << brenlo::text::Format("%08x", trn);
+    ++n;
+  } while (!where.empty());
+  EXPECT_GT(n, 8);   // the folds, the commits, the syncs and the removals were each cut
+  EXPECT_EQ(0, LogCount("repeated"));
+}
+
+// The scripts are synced before any queue file of their batch goes: cut at the sync, every file is
+// still queued, and the next pass removes them without folding them again.
+TEST_F(ConsolCut, TheMastersQueueFilesStayUntilTheirHistoryIsSynced) {
+  g_IsMaster = 1;
+  for (uint32_t i = 1; i <= 3; ++i) consoltest::Queue(Sale(100), i);
+  ASSERT_TRUE(brenlo::base::testing::RunCutAtStep("fold:synced", [&] { consol_->ConsolDo1(); }));
+  EXPECT_EQ(3u, Files(ConsolQueueFolder(), "*.TRQ").size());
+  Restart();
+  PassToTheEnd();
+  EXPECT_EQ(3, Tot(1, 0, "sales").count);
+  EXPECT_EQ(3, LogCount("folded before, passed on now"));
+}
+
+// A pass of more sales than a batch holds syncs as it goes and folds every one of them once.
+TEST_F(ConsolCut, AMasterPassLongerThanABatchFoldsAndKeepsEverySale) {
+  g_IsMaster = 1;
+  for (uint32_t i = 1; i <= 70; ++i) consoltest::Queue(Sale(100), i);
+  EXPECT_EQ(70, consol_->ConsolDo1());
+  EXPECT_TRUE(Files(ConsolQueueFolder(), "*").empty());
+  EXPECT_EQ(7000, Tot(1, 0, "sales").amount);
+  EXPECT_EQ(70, Tot(1, 0, "sales").count);
+  for (uint32_t i = 1; i <= 70; ++i)
+    EXPECT_TRUE(brenlo::paths::FileExists(root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", (3u << 24) | i))));
 }
 
 TEST_F(ConsolCut, CopiesLeftOverByACutPassAreRemovedAtTheStart) {
