@@ -29,7 +29,7 @@ struct Figure {
 
   std::string run;
   std::string counter;
-  const char* unit;   // of the counter; times in seconds are shown in s, ms or us
+  const char* unit;   // of the counter; times ("s", "us") are shown in s, ms or us
   bool rate;          // the counter counts work per second (more is faster)
   double fixed = 0;   // the figure itself when there is no run
 };
@@ -92,11 +92,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   static std::string Text(const Figure& f, double value) {
     char buf[64];
-    if (!f.counter.empty() || f.run.empty()) {
-      if (std::string(f.unit) != "s") {
-        std::snprintf(buf, sizeof buf, "%.4g %s", value, f.unit);
-        return buf;
-      }
+    const std::string unit = f.counter.empty() && !f.run.empty() ? "s" : f.unit;
+    if (unit == "us") value *= 1e-6;   // shown as any other time
+    else if (unit != "s") {
+      std::snprintf(buf, sizeof buf, "%.4g %s", value, f.unit);
+      return buf;
     }
     if (value >= 1) std::snprintf(buf, sizeof buf, "%.3g s", value);
     else if (value >= 1e-3) std::snprintf(buf, sizeof buf, "%.3g ms", value * 1e3);
