@@ -69,11 +69,9 @@ brenlo::spooler::SpoolJob* StatementJob() {
 void PrintAccount(int32_t type, int32_t account, int32_t after, int32_t upto, bool withSales) {
   brenlo::spooler::SpoolJob* job = StatementJob();
   if (!job) return;
-  if (!CAccounts::AggregateBill(job, type, account, after, upto, withSales)) {
-    brenlo::spooler::spoolw_cancel(job);
-    return;
-  }
-  brenlo::spooler::spoolw_close(job, 1);
+  if (CAccounts::AggregateBill(job, type, account, after, upto, withSales)) brenlo::spooler::spoolw_close(job, 1);
+  else brenlo::spooler::spoolw_cancel(job);
+  brenlo::spooler::SpoolAskDestination(0);
 }
 
 // The statement of one account on the panel: its page of rows and the paging.
@@ -153,6 +151,13 @@ void Statement::ShowHead() {
   const char* heads[] = {"Ref", " Code", " Date/Time", " Amount ", "Balance", "Status"};
   const char* columns[] = {"REF", "CODE", "DATTIM", "AMOUNT", "BALANCE", "STATUS"};
   for (int c = 0; c < 6; ++c) CellPrintf(Cell(columns[c]).c_str(), 0, "%s", heads[c]);
+  // The first and last page keys carry their pictures (the till's image resources).
+  const std::string pages = Cell("RCOL");
+  for (int i = 0; i < t.KWTGetCells(pages.c_str()); ++i) {
+    const std::string tag = t.TagGet(pages.c_str(), i);
+    if (tag == "TOP" || tag == "BOT")
+      t.KWTSetImageFromResource(pages.c_str(), i, 2, t.KWTGethInstance(), (Room() ? 236 : 182) + (tag == "BOT" ? 1 : 0));
+  }
   const std::string buts = Cell("BUTS");
   if (Room()) {
     const bool transfer = mode_ == kStatementTransfer;
@@ -411,11 +416,11 @@ bool AccountPayChoose(int32_t type, int32_t account, int32_t* amount) {
 bool AccountBillAndPayQuestion(const accountEvent_def& row) {
   const std::string balance = Money(row.BalanceAfter);
   if (GlobalMsgBox().AskYesNo(kTitle, "%s\nSelected balance is %s\nPrint Bill?", AccountTitle().c_str(), balance.c_str())) {
-    // From the last settlement (rooms: the stay's opening) up to and with the chosen row.
+    // The events after the last settlement (rooms: the stay's opening) up to and with the chosen row.
     const int32_t from = row.AccountType == kAccountRoom
                              ? CAccountEvents::FetchPeriodIDBack(row.AccountType, row.AccountID, row.ID + 1)
                              : CAccountEvents::FetchRecentID(row.AccountType, row.AccountID);
-    PrintAccount(row.AccountType, row.AccountID, from > 0 && from <= row.ID ? from - 1 : 0, row.ID, true);
+    PrintAccount(row.AccountType, row.AccountID, from > 0 && from <= row.ID ? from : 0, row.ID, true);
   }
   return GlobalMsgBox().AskYesNo(kTitle, "Proceed to payment of %s?", balance.c_str());
 }

@@ -3,6 +3,7 @@
 // and in report selection, a room's stays, and the amount received typed on the pad.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,33 @@ TEST_F(AccountStatementTest, PayModeOffersTheBalancesFromTheFirstOpenChargeAndRe
   const std::vector<std::string> said = Written(Fake().TakeWrites(), "MSGBOX.MSG[0]");
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.front(), Format("Customer %d is temporary\nAccount not available", customer));
+}
+
+TEST_F(AccountStatementTest, ABalanceChosenPrintsTheBillSinceTheSettlementAndIsTheAmountToPay) {
+  const int32_t customer = Customer("Lee", "Ann");
+  Sql("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=3) BEGIN INSERT INTO CfgTills (TillNo) VALUES (3) END");
+  Sql("UPDATE CfgTills SET PrBil='03BILLS' WHERE TillNo=3");
+  ASSERT_TRUE(CustomerPostCharge(customer, 1000, 0));     // 1
+  ASSERT_TRUE(CustomerPostReceived(customer, 1000, 0));   // 2 settles
+  ASSERT_TRUE(CustomerPostCharge(customer, 200, 0));      // 3
+  ASSERT_TRUE(CustomerPostCharge(customer, 300, 0));      // 4
+  ASSERT_TRUE(CustomerPostCharge(customer, 400, 0));      // 5
+  Fake().Touch("ACVIEW.BALANCE", 3);   // the row of event 4
+  Fake().Answer("Yes");                // print the bill
+  Fake().Answer("Yes");                // proceed to payment
+  int32_t amount = 0;
+  ASSERT_TRUE(AccountPayChoose(kAccountCustomer, customer, &amount));
+  EXPECT_EQ(amount, 500);
+  std::string bill;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root_->Path("")))
+    if (e.path().extension() == ".SP1") bill = root_->Read(std::filesystem::relative(e.path(), root_->Path("")).string());
+  ASSERT_FALSE(bill.empty());
+  // Events 3 and 4 only: after the settlement, up to the row chosen.
+  EXPECT_NE(bill.find("CHARGE                   \xa3" "2.00"), std::string::npos) << bill;
+  EXPECT_NE(bill.find("CHARGE                   \xa3" "3.00"), std::string::npos) << bill;
+  EXPECT_EQ(bill.find("4.00"), std::string::npos) << bill;
+  EXPECT_EQ(bill.find("RECEIVED"), std::string::npos) << bill;
+  EXPECT_NE(bill.find("AMOUNT DUE                        \xa3" "5.00"), std::string::npos) << bill;
 }
 
 TEST_F(AccountStatementTest, ARoomShowsOneStayAtATimeFromTheNewest) {
