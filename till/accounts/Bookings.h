@@ -1,7 +1,8 @@
 // Table bookings: rows of Bookings in the data master's operational database (CBooking), their loading,
 // saving, checking and finishing, and the booking manager as trading reaches it: a booking taken to a
-// table, its bill paid, and back to the booking manager. The booking manager's screen is not built on
-// this till yet: it is never active, and its operations say once in the log that it is not available.
+// table, its bill paid, and back to the booking manager. A manager waiting for a booking's deposit to be
+// paid is not kept on this till: it is never active, and its operations say once in the log that it is
+// not available.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -82,7 +83,7 @@ inline bool BookingDepositsPaid(int32_t booking, int& count, int32_t& total) { r
 // marked as the booking's; the number added.
 int AddBookingDeposits(const CBookingBase& booking, CTransaction& tran);
 
-// Nonzero while the booking manager's mode is on (never yet).
+// Nonzero while the booking manager waits for a deposit payment (never on this till).
 int BookingManagerActive();
 // After the payment screen, only while the mode is on: unless `paid`, the transaction's last item goes
 // and an emptied transaction is registered again for its table; then the Booking Manager key is

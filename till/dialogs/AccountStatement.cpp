@@ -271,7 +271,6 @@ bool Statement::Run(int32_t* chosen) {
   ShowHead();
   First();
   TouchShowPanel(kPanel, 0);
-  bool done = true;
   for (;;) {
     Show();
     const InputEvent e = DialogWaitEvent();
@@ -330,7 +329,7 @@ bool Statement::Run(int32_t* chosen) {
     }
   }
   RemovePanel(kPanel);
-  return done;
+  return true;
 }
 
 }  // namespace
