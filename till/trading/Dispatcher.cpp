@@ -45,6 +45,7 @@
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
+#include "till/trading/sale/BookingUse.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
@@ -447,6 +448,12 @@ void RunCommand(InputEvent& e) {
     case 372:
       DepositPrepayment();
       return;
+    case 378: {
+      const std::string text = pad.text;
+      pad.Clear();
+      BookingManagerKey(text);
+      return;
+    }
     case 341:
       pad.Clear();
       return;

@@ -1,5 +1,6 @@
 #include "till/trading/sale/BookingUse.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "db/records/CatalogueRecords.h"
@@ -7,7 +8,10 @@
 #include "platform/text/Text.h"
 #include "till/accounts/Customer.h"
 #include "till/accounts/Deposits.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/dialogs/BookingsManager.h"
+#include "till/network/MasterState.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
@@ -164,4 +168,23 @@ bool ReleaseBooking(CBookingBase& booking) {
   booking.Status = kBookingBooked;
   booking.TrnnoUse = 0;
   return true;
+}
+
+void BookingManagerKey(const std::string& typed) {
+  if (brenlo::network::g_OfflineFromMaster.load() != 0 && !g_IsMaster) {
+    GlobalMsgBox().MessageOk(kBookingTitle, "%s", "Cannot be started in off-line mode");
+    return;
+  }
+  if (TranIsOpen()) {
+    const uint32_t booking = CurrentTran().head.BookingID;
+    if (booking == 0 || !typed.empty()) {
+      GlobalMsgBox().MessageOk(kBookingTitle, "%s", "Cannot be started during ordering");
+      return;
+    }
+    CBookingControl1 dialog;
+    dialog.Run(CBookingControl1::kView, static_cast<int32_t>(booking));
+    return;
+  }
+  const int choice = typed.empty() ? 0 : std::atoi(typed.c_str());
+  BookingsManager(choice >= 1 && choice <= 7 ? choice : 0);
 }

@@ -1,6 +1,8 @@
 // A booking used at a table: the booking tied to the table's sale with its deals and deposits, and
 // given back again. The caller (the bookings manager) stores the booking record afterwards.
 #pragma once
+#include <string>
+
 #include "till/accounts/Bookings.h"
 
 // The booking in use at the open table sale, or at a table asked for when none is open: its deals rung
@@ -12,6 +14,9 @@ bool ReleaseBooking(CBookingBase& booking);
 // The booking's deals rung into the current sale, each line marked as the booking's; the sale saved and
 // handed to the registry.
 void ApplyBookingDeals(const CBookingBase& booking);
+// The Booking Manager key: the manager, with the menu choice typed before the key (1 to 7); during a sale
+// the sale's booking shown instead. Refused off-line on a till that is not the master.
+void BookingManagerKey(const std::string& typed);
 // The bookings manager's names of the use and its release.
 inline bool BookingUse(CBookingBase& booking) { return UseBooking(booking); }
 inline bool BookingUnuse(CBookingBase& booking) { return ReleaseBooking(booking); }

@@ -6,6 +6,8 @@
 
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/network/MasterState.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/BookingUse.h"
 #include "till/trading/sale/CurrentTran.h"
@@ -49,6 +51,27 @@ TEST_F(BookingUseTest, RefusedByStatusAndByABarSale) {
   fake().Touch("MSGBOX.BUTS", 1);
   EXPECT_FALSE(ReleaseBooking(idle));
   EXPECT_EQ("Booking is not in use!", Message());
+}
+
+// The Booking Manager key: refused off-line on a till that is not the master, and during a sale without a
+// booking or with a choice typed before it.
+TEST_F(BookingUseTest, TheManagerKeyIsRefusedOffLineAndDuringOrdering) {
+  const int wasMaster = g_IsMaster;
+  g_IsMaster = 0;
+  brenlo::network::g_OfflineFromMaster = 1;
+  fake().Touch("MSGBOX.BUTS", 1);
+  BookingManagerKey("");
+  EXPECT_EQ("Cannot be started in off-line mode", Message());
+  brenlo::network::g_OfflineFromMaster = 0;
+  g_IsMaster = wasMaster;
+  ASSERT_EQ(Sell(1234), 0);
+  fake().Touch("MSGBOX.BUTS", 1);
+  BookingManagerKey("");
+  EXPECT_EQ("Cannot be started during ordering", Message());
+  CurrentTran().head.BookingID = 7;
+  fake().Touch("MSGBOX.BUTS", 1);
+  BookingManagerKey("2");
+  EXPECT_EQ("Cannot be started during ordering", Message());
 }
 
 // Used at table 12: the product of its deal and its confirmed deposit come in marked, the deposit as a
