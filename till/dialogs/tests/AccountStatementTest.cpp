@@ -240,6 +240,40 @@ TEST_F(AccountStatementTest, ARoomShowsOneStayAtATimeFromTheNewest) {
   EXPECT_FALSE(Fake().Cell("ACVIEW.LIMIT", 0)->visible);
 }
 
+TEST_F(AccountStatementTest, NothingToPayOnABalanceOfZeroAndRoomsByRoomAcBillZero) {
+  const int32_t customer = Customer("Lee", "Ann");
+  ASSERT_TRUE(CustomerPostCharge(customer, 700, 0));
+  ASSERT_TRUE(CustomerPostReceived(customer, 700, 0));
+  Fake().Touch("ACVIEW.BUTS", 0);   // Pay in full
+  Fake().Answer("OK");
+  Fake().Touch("ACVIEW.CLOSE", 0);
+  int32_t chosen = -1;
+  ASSERT_TRUE(CustomerStatement(customer, kStatementPay, false, &chosen));
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(Written(Fake().TakeWrites(), "MSGBOX.MSG[0]"), (std::vector<std::string>{"The balance is zero\nNothing to pay"}));
+
+  // An open room owing nothing: payable without ROOMACBILLZERO, not with it.
+  int32_t opened = 0;
+  ASSERT_TRUE(RoomOpen(21, 0, &opened));
+  Fake().Touch("ACVIEW.CLOSE", 0);
+  ASSERT_TRUE(RoomStatement(21, kStatementPay, false, nullptr));
+  EXPECT_TRUE(Enabled("BUTS", 0));
+  Fake().Touch("ACVIEW.BUTS", 0);   // Transfer room: the newest event, no question
+  ASSERT_TRUE(RoomStatement(21, kStatementTransfer, false, &chosen));
+  EXPECT_EQ(chosen, opened);
+  WriteSettings("ROOMACBILLZERO=1\r\n");
+  Fake().Touch("ACVIEW.CLOSE", 0);
+  ASSERT_TRUE(RoomStatement(21, kStatementPay, false, nullptr));
+  EXPECT_FALSE(Enabled("BUTS", 0));
+  Fake().TakeWrites();
+  Fake().Touch("ACVIEW.BUTS", 0);
+  Fake().Answer("OK");
+  Fake().Touch("ACVIEW.CLOSE", 0);
+  ASSERT_TRUE(RoomStatement(21, kStatementTransfer, false, &chosen));
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(Written(Fake().TakeWrites(), "MSGBOX.MSG[0]"), (std::vector<std::string>{"The balance is zero\nNothing to transfer"}));
+}
+
 TEST_F(AccountStatementTest, TheAmountReceivedIsTypedInPenceWithoutFallingShort) {
   struct Case {
     const char* keys;
