@@ -15,9 +15,10 @@
 namespace {
 
 const char kHelp[] =
-    "usage: BrenloQuery [--root DIR] [--db NAME] STATEMENT\n"
+    "usage: BrenloQuery [--root DIR] [--server COMPUTER] [--db NAME] STATEMENT\n"
     "Runs one statement on database NAME (default BRENLODB82, the operational database) below DIR\n"
-    "(default: BRENLO_ROOT or ./site). A SELECT prints its rows as \"a|b\" lines; any other statement\n"
+    "(default: BRENLO_ROOT or ./site), or on the SQL Server of COMPUTER as the root's share map or server\n"
+    "map names it. A SELECT prints its rows as \"a|b\" lines; any other statement\n"
     "prints the number of rows it changed. Exit status 0 done, 1 database error, 2 usage error.\n";
 
 }  // namespace
@@ -25,6 +26,7 @@ const char kHelp[] =
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string database = "BRENLODB82";
+  std::string server;
   size_t i = 0;
   for (; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     }
     if (args[i] == "--root" && i + 1 < args.size()) brenlo::paths::SetInstallRoot(args[++i]);
     else if (args[i] == "--db" && i + 1 < args.size()) database = args[++i];
+    else if (args[i] == "--server" && i + 1 < args.size()) server = args[++i];
     else break;
   }
   if (i + 1 != args.size()) {
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
   const std::string statement = args[i];
   brenlo::sql::Connection conn;
   try {
-    conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=" + database);
+    conn.Open("Provider=SQLOLEDB;Server=" + server + "\\BRENLOSQL;Database=" + database);
     if (!conn.DatabaseExists(database)) {
       std::fprintf(stderr, "BrenloQuery: no database %s below %s\n", database.c_str(),
                    brenlo::paths::InstallRoot().c_str());
