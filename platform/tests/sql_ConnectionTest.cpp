@@ -7,7 +7,10 @@
 #include <filesystem>
 
 #include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+#include "platform/registry/Registry.h"
 #include "platform/sql/ConnectionString.h"
+#include "platform/sql/PgServerMap.h"
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -160,6 +163,45 @@ TEST_P(SqlConnectionEngines, ErrorListKeepsEveryFailureUntilCleared) {
   EXPECT_EQ(conn.Errors()[0].number, 208);
   EXPECT_EQ(conn.Errors()[0].description, "Invalid object name 'Missing'.");
   EXPECT_EQ(conn.Errors()[1].number, 911);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
+
+namespace brenlo::sql::testing {
+namespace {
+
+// The server map: its entries, a bad entry refused, and the platform values file for this user alone.
+TEST(SqlServerMap, EntriesAreReadAndTheFileIsThisUsersAlone) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(MapPgServer("SYSPC", "Host=10.1.2.3;Port=6543;User=site;Prefix=site1_;PassFile=/etc/brenlo/pgpass"));
+  PgServer s;
+  ASSERT_TRUE(FindPgServer("syspc", s));  // computer names without regard to case
+  EXPECT_EQ(s.host, "10.1.2.3");
+  EXPECT_EQ(s.port, "6543");
+  EXPECT_EQ(s.user, "site");
+  EXPECT_EQ(s.prefix, "site1_");
+  EXPECT_EQ(s.passFile, "/etc/brenlo/pgpass");
+  EXPECT_FALSE(FindPgServer("TILL2", s));
+  struct stat st;
+  ASSERT_EQ(::stat(brenlo::registry::RegistryFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  struct Case { const char* entry; bool ok; };
+  const Case cases[] = {{"Host=h", true}, {"Port=5432", false}, {"Host=h;Port=54x", false},
+                        {"Host=h;Prefix=a-b", false}, {"Host=h;Prefix=a\"b", false}};
+  for (const Case& c : cases) EXPECT_EQ(ParsePgServer(c.entry, s), c.ok) << c.entry;
+}
+
+// A mapped server that does not answer: error 53 after the bounded wait, the password in no message.
+TEST(SqlServerMap, AServerThatDoesNotAnswerFailsWithoutThePassword) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(MapPgServer("DEADPC", "Host=127.0.0.1;Port=1;User=brenlo"));
+  Connection conn;
+  EXPECT_THROW(conn.Open("Provider=SQLOLEDB;Server=DEADPC\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=Secret99"), SqlError);
+  ASSERT_EQ(conn.Errors().size(), 1u);
+  EXPECT_EQ(conn.Errors()[0].number, 53);
+  EXPECT_EQ(conn.Errors()[0].description.find("Secret99"), std::string::npos) << conn.Errors()[0].description;
+  EXPECT_FALSE(conn.IsOpen());
 }
 
 }  // namespace
