@@ -2,11 +2,17 @@
 // printer cell shown and typed through the grid's filter, and the change script read back.
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTabWidget>
 
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/tests/WindowSupport.h"
 #include "manager/shell/ui/DetailWindow.h"
+#include "manager/shell/ui/MainGridView.h"
 #include "manager/tillconfig/frmCfgTill.h"
+#include "manager/tillconfig/ui/TillConfigWindows.h"
 #include "platform/paths/Paths.h"
 
 namespace brenlo::manager::test {
@@ -116,6 +122,39 @@ TEST_F(CfgTillWindows, ControlsStandInTheirTitledFrames) {
   };
   EXPECT_NE(box("chkRctAddr1"), box("chkBillAddr1"));
   EXPECT_EQ(box("chkRctAddr1"), box("chkRctPostcode"));
+}
+
+// The window opens at the form's size in the main window's work area, its tabs scrolling, so that the
+// commands below them are in sight.
+TEST_F(CfgTillWindows, TabsScrollAndTheCommandsStayInSight) {
+  TestApplication();
+  QMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  InstallDetailWindows(&area);
+  InstallTillConfigWindows(&area);
+  frmCfgTillForm f;
+  ShowDetailWindow(f, true);
+  ASSERT_EQ(area.subWindowList().size(), 1);
+  QMdiSubWindow* sub = area.subWindowList().front();
+  auto* window = dynamic_cast<DetailWindow*>(sub->widget());
+  ASSERT_NE(window, nullptr);
+  // About the form's height (the frame's decorations aside) and within the work area; the first tab's
+  // rows are taller than its view of them.
+  EXPECT_LE(sub->height(), static_cast<int>(f.height / TwipsPerPixel()));
+  EXPECT_LE(sub->geometry().bottom(), area.viewport()->height());
+  for (int i = 0; i < window->Tabs()->count(); ++i)
+    EXPECT_NE(qobject_cast<QScrollArea*>(window->Tabs()->widget(i)), nullptr) << i;
+  auto* general = qobject_cast<QScrollArea*>(window->Tabs()->widget(0));
+  ASSERT_NE(general, nullptr);
+  QApplication::processEvents();
+  EXPECT_GT(general->widget()->sizeHint().height(), general->viewport()->height());
+  QWidget* update = window->Widget(*f.Control("cmdCommands", 1));
+  const QPoint bottom = update->mapTo(window, QPoint(0, update->height()));
+  EXPECT_LE(bottom.y(), window->height());
+  // The controls are where they were: a tab's own box still under its tab.
+  EXPECT_TRUE(window->Tabs()->widget(4)->isAncestorOf(window->Widget(f.C("txtPr", 2))));
+  ShowDetailWindow(f, false);
 }
 
 }  // namespace
