@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,9 +20,9 @@
 #include "db/KWDB8.h"
 #include "db/ScriptText.h"
 #include "platform/paths/Paths.h"
-#include "platform/process/Process.h"
 #include "platform/sql/PgServerMap.h"
 #include "platform/sql/Recordset.h"
+#include "platform/testkit/PgTestServer.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -34,18 +34,10 @@ const char* const kCreateProducts =
     "Dept INT NULL, Barcode VARCHAR(20) NULL, Active BIT NULL)";
 
 struct Server {
-  std::string dir, libpq, root, script;
+  std::unique_ptr<brenlo::testkit::OwnPgServer> server;
+  std::string root, script;
   PGconn* plain = nullptr;
 };
-
-int PgServer(const std::string& dir, const char* command, const std::string& out = std::string()) {
-  brenlo::process::ProcessOptions options;
-  options.stdoutFile = out;
-  int rc = -1;
-  if (!brenlo::process::Run("/bin/bash", {std::string(BRENLO_SOURCE_DIR) + "/scripts/pgserver", command, dir}, rc, nullptr, options))
-    return -1;
-  return rc;
-}
 
 void Fail(const char* what) {
   std::fprintf(stderr, "pg_bench: %s\n", what);
@@ -57,18 +49,10 @@ Server& TheServer() {
     Server v;
     char tmpl[] = "/tmp/kwdb_pgbench_XXXXXX";
     v.root = mkdtemp(tmpl);
-    // The server's folder stands on its own: the server's user may not enter the root.
-    char serverTmpl[] = "/tmp/kwdb_pgserver_XXXXXX";
-    v.dir = mkdtemp(serverTmpl);
-    const std::string out = v.root + "/server.out";
-    if (PgServer(v.dir, "start", out) != 0) Fail("cannot start a PostgreSQL server (scripts/pgserver)");
-    std::ifstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("BRENLO_PG_TEST=", 0) == 0) v.libpq = line.substr(15);
-    const size_t at = v.libpq.find("port=") + 5;
+    v.server = std::make_unique<brenlo::testkit::OwnPgServer>();
+    if (!v.server->Up()) Fail("cannot start a PostgreSQL server (scripts/pgserver)");
     brenlo::paths::SetInstallRoot(v.root);
-    brenlo::sql::MapPgServer(brenlo::paths::ComputerName(), "Host=127.0.0.1;Port=" + v.libpq.substr(at, v.libpq.find(' ', at) - at) + ";User=brenlo");
+    brenlo::sql::MapPgServer(brenlo::paths::ComputerName(), v.server->MapEntry());
     if (!DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81") || !DBExec("CREATE DATABASE BRENLODB81") ||
         !DBSetDefaultDB("BRENLODB81") || !DBExec(kCreateProducts))
       Fail("cannot make the benchmark database");
@@ -91,7 +75,7 @@ Server& TheServer() {
       file.Printf("%s", text.c_str());
     }
     file.Close();
-    v.plain = PQconnectdb((v.libpq + " dbname=postgres").c_str());
+    v.plain = PQconnectdb((v.server->Libpq() + " dbname=postgres").c_str());
     if (PQstatus(v.plain) != CONNECTION_OK) Fail("no plain connection");
     PQclear(PQexec(v.plain, "CREATE TABLE plain_products (plu bigint PRIMARY KEY, descr text NOT NULL, price1 numeric(19,4), "
                             "dept integer, barcode text, active smallint)"));
@@ -233,8 +217,7 @@ int main(int argc, char** argv) {
   DBClose();
   Server& s = TheServer();
   PQfinish(s.plain);
-  PgServer(s.dir, "stop");
+  s.server.reset();
   std::filesystem::remove_all(s.root);
-  std::filesystem::remove_all(s.dir);
   return 0;
 }

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/paths/Paths.h"
+#include "platform/process/Process.h"
 #include "platform/sql/PgServerMap.h"
 
 namespace brenlo::testkit {
@@ -67,6 +70,41 @@ void DropTestPgDatabases(const std::string& prefix) {
     PQclear(r);
   }
   PQfinish(c);
+}
+
+OwnPgServer::OwnPgServer() {
+  char tmpl[] = "/tmp/brenlo_ownpg_XXXXXX";
+  if (!mkdtemp(tmpl)) return;
+  dir_ = tmpl;
+  std::filesystem::remove(dir_);  // pgserver makes it, for the server's user
+  const std::string out = dir_ + ".out";
+  if (Command("start", out) != 0) return;
+  std::ifstream in(out);
+  std::string line;
+  const std::string key = "BRENLO_PG_TEST=";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) libpq_ = line.substr(key.size());
+  std::filesystem::remove(out);
+}
+
+OwnPgServer::~OwnPgServer() {
+  if (!dir_.empty()) Command("stop");
+}
+
+std::string OwnPgServer::Port() const {
+  const size_t at = libpq_.find("port=");
+  if (at == std::string::npos) return {};
+  return libpq_.substr(at + 5, libpq_.find(' ', at) - at - 5);
+}
+
+int OwnPgServer::Command(const std::string& command, const std::string& out) {
+  brenlo::process::ProcessOptions options;
+  options.stdoutFile = out;
+  int rc = -1;
+  if (!brenlo::process::Run("/bin/bash", {std::string(BRENLO_SOURCE_DIR) + "/scripts/pgserver", command, dir_}, rc,
+                            nullptr, options))
+    return -1;
+  return rc;
 }
 
 }  // namespace brenlo::testkit

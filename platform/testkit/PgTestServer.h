@@ -22,6 +22,26 @@ std::string MapTestPgServer(const std::string& machine = std::string());
 // Drops the test server's databases whose names start with the prefix (nothing for "").
 void DropTestPgDatabases(const std::string& prefix);
 
+// A server of the caller's own (the shared test server is not for killing or for measuring), made,
+// started and at the end stopped and removed by scripts/pgserver on a free loopback port.
+class OwnPgServer {
+ public:
+  OwnPgServer();
+  ~OwnPgServer();
+  OwnPgServer(const OwnPgServer&) = delete;
+  OwnPgServer& operator=(const OwnPgServer&) = delete;
+  bool Up() const { return !libpq_.empty(); }
+  const std::string& Libpq() const { return libpq_; }  // "host=127.0.0.1 port=N user=brenlo"
+  std::string Port() const;
+  // A server map entry for it.
+  std::string MapEntry() const { return "Host=127.0.0.1;Port=" + Port() + ";User=brenlo"; }
+  // scripts/pgserver COMMAND on it ("kill", "restart", "stop"): the script's exit status.
+  int Command(const std::string& command, const std::string& out = std::string());
+
+ private:
+  std::string dir_, libpq_;
+};
+
 // A fixture with `virtual Engine TestEngine() const`, run once on each engine by
 // BRENLO_ON_BOTH_ENGINES(Suite) for `class Suite : public OnBothEngines<Fixture> {};`.
 template <class Fixture>

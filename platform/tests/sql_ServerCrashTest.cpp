@@ -8,57 +8,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "platform/paths/Paths.h"
-#include "platform/process/Process.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/PgServerMap.h"
 #include "platform/testkit/PgTestServer.h"
 
 namespace brenlo::sql::testing {
 namespace {
-
-// A server of the test's own (the shared test server is not for killing), by scripts/pgserver.
-class OwnServer {
- public:
-  OwnServer() {
-    char tmpl[] = "/tmp/brenlo_pgcrash_XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir_ = tmpl;
-    std::filesystem::remove(dir_);  // pgserver makes it, for the server's user
-    const std::string out = dir_ + ".out";
-    if (Server("start", out) != 0) return;
-    std::ifstream in(out);
-    std::string line, last;
-    while (std::getline(in, line)) last = line;
-    std::filesystem::remove(out);
-    const std::string key = "BRENLO_PG_TEST=";
-    if (last.rfind(key, 0) == 0) libpq_ = last.substr(key.size());
-  }
-  ~OwnServer() {
-    if (!dir_.empty()) Server("stop");
-  }
-  bool Up() const { return !libpq_.empty(); }
-  const std::string& Libpq() const { return libpq_; }
-  std::string Port() const {
-    const size_t at = libpq_.find("port=") + 5;
-    return libpq_.substr(at, libpq_.find(' ', at) - at);
-  }
-  int Server(const std::string& command, const std::string& out = std::string()) {
-    brenlo::process::ProcessOptions options;
-    options.stdoutFile = out;
-    int rc = -1;
-    std::string error;
-    if (!brenlo::process::Run("/bin/bash", {std::string(BRENLO_SOURCE_DIR) + "/scripts/pgserver", command, dir_}, rc, &error, options))
-      return -1;
-    return rc;
-  }
-
- private:
-  std::string dir_, libpq_;
-};
 
 // How many backends of the system's programs are inside a transaction.
 int InTransaction(const std::string& libpq) {
@@ -78,9 +36,9 @@ TEST(SqlServerCrash, AKilledServerLeavesTheBatchAllOrNothing) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string root = tmpl;
   brenlo::paths::SetInstallRoot(root);
-  OwnServer server;
+  brenlo::testkit::OwnPgServer server;
   if (!server.Up()) GTEST_SKIP() << "PostgreSQL: the server programs cannot start a server here";
-  ASSERT_TRUE(MapPgServer(brenlo::paths::ComputerName(), "Host=127.0.0.1;Port=" + server.Port() + ";User=brenlo"));
+  ASSERT_TRUE(MapPgServer(brenlo::paths::ComputerName(), server.MapEntry()));
 
   Connection conn;
   conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81");
@@ -102,11 +60,11 @@ TEST(SqlServerCrash, AKilledServerLeavesTheBatchAllOrNothing) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (InTransaction(server.Libpq()) == 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(server.Server("kill"), 0);
+  EXPECT_EQ(server.Command("kill"), 0);
   runner.join();
   EXPECT_EQ(failure, 11) << "the failure with its number";
 
-  ASSERT_EQ(server.Server("restart"), 0);
+  ASSERT_EQ(server.Command("restart"), 0);
   // The next call reconnects once and finds none of the batch's rows.
   const int count = conn.QueryValue("SELECT COUNT(*) FROM Products").AsI4();
   EXPECT_EQ(count, 0);
