@@ -102,14 +102,14 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM Products", 44},
     {"SELECT * FROM Products WHERE Dsp1<>0", 17},   // food and desserts print in the kitchen
     {"SELECT * FROM Barcodes", 6},
-    {"SELECT * FROM PayMeths", 3},
+    {"SELECT * FROM PayMeths", 4},
     {"SELECT * FROM Servers", 3},
     {"SELECT * FROM PresetSrvrs", 6},
     {"SELECT * FROM Tables", 12},
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 4},
-    {"SELECT * FROM ListItems", 74},
+    {"SELECT * FROM ListItems", 75},
     {"SELECT * FROM ListItems WHERE ListNo=10", 44},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 12},
@@ -118,7 +118,7 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=12", 4},
-    {"SELECT * FROM ListItems WHERE ListNo=13", 8},
+    {"SELECT * FROM ListItems WHERE ListNo=13", 9},
     {"SELECT * FROM MixMatchPlus WHERE MMAction=2 AND MMParam1=500 AND OfferGroupID1=1 AND Count1=2", 1},
     {"SELECT * FROM OfferGroupEntries WHERE OfferGroupID=1 AND OfferGroupType=2 AND ID=5", 1},   // soft drinks
     {"SELECT * FROM TimePlanEntrys WHERE PlanNo=1 AND Type=1 AND IPam1=4", 1},   // happy hour: promotion 4
