@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/dialogs/AccountStatement.h"
+#include "till/interfaces/hotel/HotelStd.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/BookingsManager.h"
 #include "till/dialogs/CustomerDialog.h"
@@ -265,7 +266,9 @@ const char* DialogScriptHelp() {
           "  dialog depositlist           the list of every deposit, until it is closed\n"
           "  dialog statement customer|room N MODE  an account's statement (customers 0 view, 1 pay; rooms 1\n"
           "                               pay, 2 transfer): closed or refused, the event chosen\n"
-          "  dialog bookings [CHOICE]     the bookings manager, from its menu or a choice of it (1 to 7)\n") +
+          "  dialog bookings [CHOICE]     the bookings manager, from its menu or a choice of it (1 to 7)\n"
+          "  dialog hotelshow ROOM        a room's hotel account chosen and its details (HOTELSHOW) until one\n"
+          "                               input: 0 for Done, else -1; the occupant and booking reference\n") +
       DialogScriptSiteHelp() +
       "  With --screen the dialogs run on the real touch engine; these lines then wait their turn:\n"
       "  touch PANEL.GROUP CELL | keys TEXT (\\r Enter, \\b Backspace, \\e Escape) | answer CAPTION (a box\n"
@@ -386,6 +389,20 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
     int result = 0;
     played = RunDialog([&] { result = DepositDialogRun(mode, number); }, out);
     out << "deposit " << result << " " << number << "\n";
+  } else if (function == "hotelshow") {
+    // The account details of a room charge: the room's account chosen (the list when it has several),
+    // then HOTELSHOW until one input.
+    int room = 0;
+    in >> room;
+    CHotelStd& hotel = CHotelStd::Instance();
+    int result = -1;
+    played = RunDialog(
+        [&] {
+          hotel.SetRoom(room);
+          if (hotel.SelectAccount() == 0) result = hotel.ConfirmAccount() ? 0 : -1;
+        },
+        out);
+    out << "hotelshow " << result << " " << CellText("HOTELSHOW.COL2", 2) << " " << CellText("HOTELSHOW.COL2", 4) << "\n";
   } else if (function == "depositlist") {
     played = RunDialog([] { brenlo::dialogs::DepositList(-1); }, out);
     out << "depositlist closed\n";

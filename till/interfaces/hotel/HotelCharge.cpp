@@ -157,6 +157,15 @@ void CHotelStd::ShowAccount() {
   CellPrintf("HOTELSHOW.TITLE", 0, "%s", "Account Details");
 }
 
+bool CHotelStd::ConfirmAccount() {
+  ShowAccount();
+  ShowPanel(kShow);
+  GetInputEvent();
+  const bool done = TouchedOn(kShow, "DONE");
+  RemovePanel(kShow);
+  return done;
+}
+
 int CHotelStd::PostSelected(CTransaction& tran) {
   if (tran.IsTraining()) return 0;
   int error = 0;
@@ -212,13 +221,7 @@ int CHotelStd::ChargeRoom(payment3_def& payment, CTransaction& tran) {
     return 0;
   }
 
-  if (SelectAccount() != 0) return -1;
-  ShowAccount();
-  ShowPanel(kShow);
-  GetInputEvent();
-  const bool done = TouchedOn(kShow, "DONE");
-  RemovePanel(kShow);
-  if (!done) return -1;
+  if (SelectAccount() != 0 || !ConfirmAccount()) return -1;
 
   if (int64_t{selected_.Balance} + payment.Tender > selected_.CreditLimit) {
     GlobalMsgBox().MessageOk(kTitle, "%s", "CREDIT LIMIT EXCEEDED");

@@ -77,6 +77,8 @@ class CHotelStd : public CPMSCommon {
   int SelectAccount();
   int PickAccount();
   void ShowAccount();
+  // The selected account's details on "HOTELSHOW" until one input: true only for its "DONE".
+  bool ConfirmAccount();
   int PostSelected(CTransaction& tran);
   void PrintRoomVoucher(const payment3_def& payment, int charged, int room, CTransaction& tran,
                         const HotelRoomAccount* account);
