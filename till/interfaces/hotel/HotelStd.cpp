@@ -29,12 +29,6 @@ constexpr int kLineMax = 199;
 
 std::string Trimmed(const std::string& s) { return std::string(brenlo::text::TrimBlanks(s)); }
 
-// The folder as a Windows path with its closing backslash.
-std::string WithBackslash(const std::string& folder) {
-  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
-  return folder + "\\";
-}
-
 void CopyCut(char* field, size_t size, const std::string& text) {
   const size_t n = std::min(text.size(), size - 1);
   std::memcpy(field, text.data(), n);
@@ -150,19 +144,29 @@ std::string CHotelStd::RoomFileName(int room) {
   return name;
 }
 
-int CHotelStd::ReadRoomAccount(int room, int index, HotelRoomAccount& record, const char* card) {
+std::string CHotelStd::RequestFolderOnDisk() {
   Enable();
   accessError_ = 0;
-  record = HotelRoomAccount{};
   std::error_code ec;
-  const std::string folder = brenlo::paths::Map(reqFolder_);
-  if (reqFolder_.empty() || folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+  const std::string folder = reqFolder_.empty() ? std::string() : brenlo::paths::Map(reqFolder_);
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
     accessError_ = -1;
-    return 0;
+    return "";
   }
-  const std::string path =
-      brenlo::paths::Map(WithBackslash(reqFolder_) + RoomFileName(room) + (index == 0 ? std::string(".DAT") : Format(".%d", index)));
-  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  return folder;
+}
+
+int CHotelStd::ReadRoomAccount(int room, int index, HotelRoomAccount& record, const char* card) {
+  record = HotelRoomAccount{};
+  const std::string folder = RequestFolderOnDisk();
+  return folder.empty() ? 0 : ReadRoomFile(folder, room, index, record, card);
+}
+
+int CHotelStd::ReadRoomFile(const std::string& folder, int room, int index, HotelRoomAccount& record, const char* card) {
+  record = HotelRoomAccount{};
+  const std::string name = brenlo::paths::FindNoCase(
+      folder, RoomFileName(room) + (index == 0 ? std::string(".DAT") : Format(".%d", index)));
+  std::FILE* f = name.empty() ? nullptr : std::fopen((folder + "/" + name).c_str(), "rb");
   if (!f) return 0;
   char buf[kLineMax + 1] = {};
   const bool got = std::fgets(buf, sizeof buf, f) != nullptr;
@@ -205,11 +209,10 @@ int CHotelStd::ReadRoomAccount(int room, int index, HotelRoomAccount& record, co
 }
 
 int CHotelStd::ReadRoomAccounts(int room, int limit, HotelRoomAccount* records, const char* card) {
+  const std::string folder = RequestFolderOnDisk();
   int n = 0;
-  for (int index = 0; index <= 9 && n < limit; ++index) {
-    if (ReadRoomAccount(room, index, records[n], card)) ++n;
-    if (accessError_) break;
-  }
+  for (int index = 0; !folder.empty() && index <= 9 && n < limit; ++index)
+    if (ReadRoomFile(folder, room, index, records[n], card)) ++n;
   return n;
 }
 

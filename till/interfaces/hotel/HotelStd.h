@@ -94,6 +94,9 @@ class CHotelStd : public CPMSCommon {
 
  private:
   bool LookUpAccount(int room, const char* fileIndex, HotelRoomAccount& out, bool& numeric);
+  // The request folder on disk, "" (and the access error set) when it cannot be read.
+  std::string RequestFolderOnDisk();
+  int ReadRoomFile(const std::string& folder, int room, int index, HotelRoomAccount& record, const char* card);
 
   bool read_ = false;
   int enableResult_ = 1;
