@@ -28,14 +28,18 @@ int RoomTenderKind() {
 int RoomTender(CTransaction& tran, payment3_def& payment) {
   payment.Amount = payment.Tender;
   int result = -1;
-  switch (RoomTenderKind()) {
+  const int kind = RoomTenderKind();
+  switch (kind) {
     case kRoomKindOwnAccounts:
       result = RoomAccountCharge(tran, payment);
       break;
     case kRoomKindInnsite:
     case kRoomKindMicros: {
-      const char* link = RoomTenderKind() == kRoomKindInnsite ? "Innsite" : "Micros";
-      LogPrintf("RoomTender: the %s link is not available", link);
+      const bool innsite = kind == kRoomKindInnsite;
+      const char* link = innsite ? "Innsite" : "Micros";
+      static bool said[2] = {false, false};
+      if (!said[innsite ? 0 : 1]) LogPrintf("RoomTender: the %s link is not available", link);
+      said[innsite ? 0 : 1] = true;
       GlobalMsgBox().MessageOk(hotelstd::kTitle, "%s", brenlo::text::Format("%s link not available", link).c_str());
       result = -1;
       break;
