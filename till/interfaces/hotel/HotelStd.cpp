@@ -164,9 +164,13 @@ int CHotelStd::ReadRoomAccount(int room, int index, HotelRoomAccount& record, co
 
 int CHotelStd::ReadRoomFile(const std::string& folder, int room, int index, HotelRoomAccount& record, const char* card) {
   record = HotelRoomAccount{};
-  const std::string name = brenlo::paths::FindNoCase(
-      folder, RoomFileName(room) + (index == 0 ? std::string(".DAT") : Format(".%d", index)));
-  std::FILE* f = name.empty() ? nullptr : std::fopen((folder + "/" + name).c_str(), "rb");
+  // The name as the till spells it first; another spelling of it is looked for only when that is missing.
+  const std::string wanted = RoomFileName(room) + (index == 0 ? std::string(".DAT") : Format(".%d", index));
+  std::FILE* f = std::fopen((folder + "/" + wanted).c_str(), "rb");
+  if (!f) {
+    const std::string other = brenlo::paths::FindNoCase(folder, wanted);
+    if (!other.empty() && other != wanted) f = std::fopen((folder + "/" + other).c_str(), "rb");
+  }
   if (!f) return 0;
   char buf[kLineMax + 1] = {};
   const bool got = std::fgets(buf, sizeof buf, f) != nullptr;
