@@ -292,4 +292,40 @@ TEST_F(HotelChargeTest, VoucherOnlyWhileTheInterfaceIsOff) {
   EXPECT_EQ(0u, payment_.AccountID);
 }
 
+TEST_F(HotelChargeTest, HandHeldVouchersAndTheirCodes) {
+  Enable(5);
+  auto t = Sale();
+  const struct {
+    const char* account;
+    int charged;
+    int result;
+    int error;
+    const char* line;   // a line of the voucher printed, or null when none is
+  } cases[] = {
+      {"x", 0, 1, kHotelCreditLimit, nullptr},
+      {"4", 0, 1, kHotelVoucherNoAccount, nullptr},
+      {"0", 0, 0, 0, " ACC  : 501      BOOKING # : B77.0\n"},
+      {"0", 1, 0, 0, "          CHARGED TO ROOM *105*\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    Vouchers().clear();
+    HotelRequest q;
+    q.Room = 105;
+    std::strcpy(q.Account, c.account);
+    q.Amount = 1500;
+    q.Charged = c.charged;
+    int error = -1;
+    EXPECT_EQ(c.result, Hotel().PrintVoucher(q, 0, t.get(), error));
+    EXPECT_EQ(c.error, error);
+    if (c.line) {
+      ASSERT_EQ(1u, Vouchers().size());
+      EXPECT_NE(std::string::npos, Vouchers()[0].find(c.line)) << Vouchers()[0];
+      EXPECT_EQ(0u, Vouchers()[0].find("BILL 1500\n")) << "the bill for the request's amount";
+    } else {
+      EXPECT_TRUE(Vouchers().empty());
+    }
+  }
+}
+
 }  // namespace
