@@ -139,7 +139,6 @@ void NotAvailable(uint16_t code) {
   GlobalMsgBox().MessageOk("${N} Trading", "%s", "Function not available");
 }
 
-
 void ListLinkCommand(const InputEvent& e) {
   CYQList2* list = CYQList2::Get(e.value, nullptr, 1);
   if (!list) return;

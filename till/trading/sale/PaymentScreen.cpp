@@ -117,7 +117,6 @@ bool BillboardRuns() {
   return billboard > 0 && billboard <= 9;
 }
 
-
 // Cancel (1546): true when the screen ends back in trading. A card payment still at the terminal is
 // stopped first; when the operator keeps it there the server leaves the screen (state 0).
 bool CancelPayment(CTransaction& t) {
