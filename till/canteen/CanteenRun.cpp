@@ -41,7 +41,12 @@ CanteenRunState& CanteenRun() {
 }
 
 bool CanteenTableEntry(int table, brenlo::registry::yqtrx_def& entry) {
-  return brenlo::registry::Registry().FindTable(table, -1, entry) && !entry.Closed() && entry.TrnNo != 0;
+  for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries()) {
+    if (e.TblNo != table || e.Closed() || e.TrnNo == 0) continue;
+    entry = e;
+    return true;
+  }
+  return false;
 }
 
 bool CanteenOpenOrder(const brenlo::registry::yqtrx_def& entry) {

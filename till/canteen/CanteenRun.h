@@ -40,7 +40,7 @@ struct CanteenRunState {
 };
 CanteenRunState& CanteenRun();
 
-// The registry's open entry of a canteen sale (table 1 or 2); false when none.
+// The registry's open entry of a canteen sale (table 1 or 2, any split); false when none.
 bool CanteenTableEntry(int table, brenlo::registry::yqtrx_def& entry);
 // An unpaid sale that holds the canteen's exit and logoff: a balance due, unless its header's
 // ModeFlags bit 0 is set with a nonzero AccountTran (a sale booked to an account).

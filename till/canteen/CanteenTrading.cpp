@@ -125,7 +125,8 @@ bool CanteenKey(InputEvent& e) {
       MenuLists().BackToTop();
       return true;
     case kCodeTableNo: {
-      const int number = pad.value;
+      // A table key carries its number; the TBLNO key takes the entry.
+      const int number = e.value ? e.value : pad.value;
       pad.Clear();
       CCanteenTradingNew::OpenSale(number);
       TradingItemDisplay().RefreshAll();
@@ -372,7 +373,12 @@ int CCanteenTradingNew::OpenSale(int number) {
     return tableTill ? 0 : 1;
   }
   if (CurrentTable().number == number && (TranIsOpen() || !CurrentTran().Started())) return 1;
-  if (TranIsOpen()) CurrentTran().Save(0);
+  // The other sale is written back and handed back to the registry first: opening a table with a sale
+  // open would move that sale there.
+  if (TranIsOpen()) {
+    CurrentTran().Save(0);
+    ClearCurrentTran();
+  }
   if (!OpenTable(number, -1, false, 0, false)) {
     LogPrintf("CCanteenTradingNew::OpenSale: sale %d not opened", number);
     return 0;

@@ -166,6 +166,24 @@ lines")
 printf '%s\n' "$OUT" | grep -qx 'MSG "Pexon POS Allergy Warning" "Flapjack contains Nuts\\nAccept?"' || fail "allergy: $OUT"
 printf '%s\n' "$OUT" | grep -qx 'log CheckAllergyPLU-2 prod 2002 Flapjack allergy Nuts accepted' || fail "logged: $OUT"
 [ "$(printf '%s\n' "$OUT" | grep -c '^line [12] PLU 2002 ')" = 2 ] || fail "both sold: $OUT"
+# Sale 2 (TBLNO with 2) is not paid from the account; its unpaid balance holds the exit key.
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=3000,P1=3000,SL=5000,MFID=67305985"
+OUT=$(T 'card uid 01 02 03 04
+input 258 2
+sell 1044
+fn 5
+pay 6
+answer OK
+input 1546
+input 1546
+answer OK
+trading
+registry')
+EXPECT='MSG "Pexon POS Canteen" "Cash only for Sale # 2"
+MSG "Pexon POS" "You must first complete\nor void Open Orders"'
+[ "$(printf '%s\n' "$OUT" | grep '^MSG')" = "$EXPECT" ] || fail "sale 2: $OUT"
+printf '%s\n' "$OUT" | grep -q '^entry 2\.0 server 1 trn ' || fail "sale 2 kept: $OUT"
+
 # The same sale played on the real touch engine (offscreen) on the demo screen file's canteen screen.
 SCREEN="$(cd "$(dirname "$0")/../../.." && pwd)/scripts/demo-site/KWGUI2005.KWF"
 peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=2000,P1=2000,SL=5000,MFID=67305985"

@@ -72,6 +72,7 @@ const char kHelp[] =
     "  pay N                        the payment key of method N queued\n"
     "  card uid HEX...              a card with that UID on the simulated reader, and its event queued\n"
     "  card off                     the card taken off the reader\n"
+    "  input CODE [VALUE]           any input event queued (1546 the exit key)\n"
     "  payments                     the open sale's payments (else the last sale paid's): method,\n"
     "                               amount, purse, AccountID; then its balance due\n"
     "  job                          the last print job of this till as text, one line each\n";
@@ -487,6 +488,16 @@ int Line(const std::string& word, std::istream& in) {
     for (const auto& [group, cells] : panel->groups)
       for (size_t i = 0; i < cells.size(); ++i)
         std::cout << name << "." << group << "[" << i << "] " << Escaped(cells[i].text[0]) << "\n";
+    return 1;
+  }
+  if (word == "input") {
+    int code = 0, value = 0;
+    in >> code >> value;
+    if (code <= 0 || code > 0xFFFF) {
+      std::cout << "input takes an input code from 1 to 65535\n";
+      return 0;
+    }
+    QueueInput(InputEvent{static_cast<uint16_t>(code), value, 0, 0});
     return 1;
   }
   if (word == "sell" || word == "fn" || word == "pay") {
