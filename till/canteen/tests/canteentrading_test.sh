@@ -54,6 +54,31 @@ text TDTopBar 1')
 printf '%s\n' "$OUT" | grep -qx 'text CANTEENTRADE.NAMES\[0\] Smith, Ann' || fail "names: $OUT"
 printf '%s\n' "$OUT" | grep -qx 'text TDTopBar\[1\] Smith, Ann' || fail "top bar: $OUT"
 
+# A card the outside system reports as not registered (error 102, no SC_AUTOREGISTER): its box, no user.
+peer "ID=9,TY=1,ER=102,EM=Card not registered,MFID=67305985"
+OUT=$(T 'card uid 01 02 03 04
+answer OK
+trading
+canteen user')
+printf '%s\n' "$OUT" | grep -qx 'MSG "Pexon POS Canteen" "Card 67305985\\nCard not registered"' || fail "card 102: $OUT"
+printf '%s\n' "$OUT" | grep -q '^Temporary=0 Id=0 ' || fail "card 102 user: $OUT"
+
+# A second card while a user is identified: refused with a box, refused silently
+# (IGNOREIFACCOUNTOPEN), or a new identification (ALLOWUSERCHANGE, one request more).
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=3000,MFID=67305985"
+for CASE in "-|1|2" "IGNOREIFACCOUNTOPEN|0|2" "ALLOWUSERCHANGE|0|3"; do
+  KEY=${CASE%%|*}; REST=${CASE#*|}; BOXES=${REST%|*}; REQUESTS=${REST#*|}
+  BEFORE=$(grep -c '^request' "$ROOT/peer.out" || true)
+  OUT=$(T "ini CANTEEN $KEY 1
+card uid 01 02 03 04
+card uid 01 02 03 04
+answer OK
+trading
+ini CANTEEN $KEY -")
+  [ "$(printf '%s\n' "$OUT" | grep -c '^MSG "Pexon POS" "Customer has already been entered"$')" = "$BOXES" ] || fail "$KEY box: $OUT"
+  [ $(( $(grep -c '^request' "$ROOT/peer.out") - BEFORE )) = "$REQUESTS" ] || fail "$KEY requests: $(cat "$ROOT/peer.out")"
+done
+
 # Balance due 450 against 300 of spend: the step past the spend is accepted, the account pays 300
 # and the rest stays due; the next pass pays it in cash.
 peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=300,P1=300,SL=5000,MFID=67305985"
