@@ -124,6 +124,27 @@ payment 2 method 6 amount 290 purse 1 AccountID=5
 balance due 0'
 [ "$(printf '%s\n' "$OUT" | grep -e '^payment' -e '^balance')" = "$EXPECT" ] || fail "purses: $OUT"
 
+# Purse mode with a department no purse may pay (DLP1 to DLP3 name department 7): the shortfall is asked
+# about and paid in cash by the cash key; the other department is paid from purse 1.
+peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=1000,P1=1000,SL=5000,DLP1=7,DLP2=7,DLP3=7,MFID=67305985"
+OUT=$(T 'ini CANTEEN PURSEMODE 1
+card uid 01 02 03 04
+sell 1044
+sell 2002
+fn 5
+pay 6
+answer Yes
+pay 1
+trading
+payments
+ini CANTEEN PURSEMODE -')
+SHORT=$(printf 'MSG "Pexon POS Canteen" "There is a shortfall of   \2434.90 for this account\\nPay this with cash?\\n"')
+EXPECT="$SHORT
+payment 1 method 6 amount 220 purse 1 AccountID=5
+payment 2 method 1 amount 490 purse 0 AccountID=5
+balance due 0"
+[ "$(printf '%s\n' "$OUT" | grep -e '^MSG' -e '^payment' -e '^balance')" = "$EXPECT" ] || fail "shortfall: $OUT"
+
 # A step past the spend by EXCESS_SPEND_MODE: 1 takes the product off again, 2 voids the sale without
 # asking (and forgets the user).
 peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=300,P1=300,SL=5000,MFID=67305985"
