@@ -262,6 +262,7 @@ void PgSession::Connect(const std::string& serverDb) {
   PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
   if (conn_) PQfinish(conn_);
   conn_ = c;
+  prepared_.clear();
   serverDb_ = serverDb;
   broken_ = false;
   depth_ = 0;
@@ -296,6 +297,7 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
       ThrowServer(11, "General network error. Check your network documentation. (the server does not answer)");
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    prepared_.clear();
     broken_ = false;
     depth_ = 0;
     batch_ = false;
@@ -325,10 +327,35 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
       if (failure && second) PQclear(second);
       r = failure ? failure : second;
     }
+  } else if (params.empty()) {
+    r = PQexec(conn_, sql.c_str());
   } else {
-    r = params.empty() ? PQexec(conn_, sql.c_str())
-                       : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                                      nullptr, nullptr, 0);
+    // A statement with bound values is prepared once per connection and run again by its name.
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+      if (prepared_.size() >= kPreparedLimit) {
+        PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+        prepared_.clear();
+      }
+      const std::string name = "brenlo_" + std::to_string(++preparedCount_);
+      r = PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr);
+      if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        r = nullptr;
+        it = prepared_.emplace(sql, name).first;
+      }
+    }
+    if (it != prepared_.end()) {
+      r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+      // A table changed since it was prepared so that its rows look otherwise: prepared anew.
+      if (r && Field(r, PG_DIAG_SQLSTATE) == "0A000" && Field(r, PG_DIAG_MESSAGE_PRIMARY).find("cached plan") != std::string::npos &&
+          PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+        PQclear(r);
+        PQclear(PQexec(conn_, ("DEALLOCATE " + it->second).c_str()));
+        prepared_.erase(it);
+        r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr, nullptr, 0);
+      }
+    }
   }
   PgResult result(r);
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;

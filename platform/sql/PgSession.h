@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sql/Catalogue.h"
@@ -147,6 +148,10 @@ class PgSession {
   std::map<std::string, std::shared_ptr<PgTable>> tables_;  // upper-case name
   std::map<unsigned, std::shared_ptr<PgTable>> byOid_;
   std::map<unsigned, std::shared_ptr<const TableInfo>> descriptions_;
+  // Statements with bound values prepared on this connection: their text and name.
+  static constexpr size_t kPreparedLimit = 256;
+  std::unordered_map<std::string, std::string> prepared_;
+  uint64_t preparedCount_ = 0;
 };
 
 }  // namespace brenlo::sql
