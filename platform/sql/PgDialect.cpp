@@ -530,8 +530,14 @@ class Writer {
     return name;
   }
 
-  // A column definition [b, e) of CREATE TABLE or ALTER TABLE ADD.
-  void Column(const std::string& table, size_t b, size_t e) {
+  bool NotNullIn(size_t b, size_t e) const {
+    for (size_t j = b; j + 1 < e; ++j)
+      if (t_[j].IsWord("NOT") && t_[j + 1].IsWord("NULL")) return true;
+    return false;
+  }
+
+  // A column definition [b, e) of CREATE TABLE or ALTER TABLE ADD (adding).
+  void Column(const std::string& table, size_t b, size_t e, bool adding = false) {
     const std::string name = t_[b].text;
     size_t i = b + 1;
     if (!IsTypeWord(TokenAt(t_, i))) ThrowServer(2715, "Column, parameter, or variable #1: Cannot find data type %s.", TokenAt(t_, i).text.c_str());
@@ -574,15 +580,29 @@ class Writer {
           if (t_[j].IsOp("(")) j = GroupEnd(j);
           else ++j;
         }
-        Put("DEFAULT");
-        EmitDefault(type, i + 1, j);
         note.defaultSql = DefaultText(i + 1, j);
+        if (adding && !NotNullIn(b, e)) {
+          // A nullable column added to a table leaves its rows NULL: the default is for new rows only.
+          Writer later(s_, t_, bound_);
+          later.Put("ALTER TABLE " + PgName(table) + " ALTER COLUMN " + PgName(name) + " SET DEFAULT");
+          later.EmitDefault(type, i + 1, j);
+          out_.after.push_back(later.out_.sql);
+        } else {
+          Put("DEFAULT");
+          EmitDefault(type, i + 1, j);
+        }
         if (note.defaultName.empty()) note.defaultName = GeneratedObjectName("DF", table, name);
         i = j;
         continue;
       }
       if (k.IsWord("CLUSTERED") || k.IsWord("NONCLUSTERED") || k.IsWord("ROWGUIDCOL")) { ++i; continue; }
       if (k.IsWord("COLLATE")) { i += 2; continue; }
+      if (k.IsWord("CONSTRAINT") && TokenAt(t_, i + 1).IsName()) {
+        if (s_.ObjectNameUsed(TokenAt(t_, i + 1).text)) throw ObjectExistsError(TokenAt(t_, i + 1).text);
+        Put("CONSTRAINT " + KeptName(TokenAt(t_, i + 1).text));
+        i += 2;
+        continue;
+      }
       Put(k.text);
       ++i;
     }
@@ -631,6 +651,7 @@ class Writer {
       if (k.IsWord("WITH") || (k.IsWord("ON") && (TokenAt(t_, i + 1).IsWord("PRIMARY") || TokenAt(t_, i + 1).kind == Token::Quoted))) break;
       if (k.IsWord("CONSTRAINT") && TokenAt(t_, i + 1).IsName()) {
         // Constraint names keep their letters: the server's duplicate-key messages give them.
+        if (s_.ObjectNameUsed(TokenAt(t_, i + 1).text)) throw ObjectExistsError(TokenAt(t_, i + 1).text);
         Put("CONSTRAINT " + KeptName(TokenAt(t_, i + 1).text));
         i += 2;
         continue;
@@ -755,7 +776,7 @@ class Writer {
           TableConstraint(from, commas[c]);
         } else {
           Put("ADD COLUMN");
-          Column(table, from, commas[c]);
+          Column(table, from, commas[c], true);
         }
         from = commas[c] + 1;
       }
@@ -783,9 +804,19 @@ class Writer {
       return;
     }
     if (verb.IsWord("DROP") && TokenAt(t_, i + 1).IsWord("COLUMN")) {
-      for (size_t j = i + 2; j < e; ++j)
-        if (t_[j].IsName() && info->Find(t_[j].text) < 0)
+      for (size_t j = i + 2; j < e; ++j) {
+        if (!t_[j].IsName()) continue;
+        const int at = info->Find(t_[j].text);
+        if (at < 0)
           ThrowServer(4924, "ALTER TABLE DROP COLUMN failed because column '%s' does not exist in table '%s'.", t_[j].text.c_str(), info->name.c_str());
+        // A key or index on the column holds it, as on SQL Server (the server would drop them with it).
+        const std::string& column = info->columns[static_cast<size_t>(at)].name;
+        const std::string dependent = s_.IndexOnColumn(info->pgName, info->columns[static_cast<size_t>(at)].pgName);
+        if (!dependent.empty()) ThrowServer(5074, "The object '%s' is dependent on column '%s'.", dependent.c_str(), column.c_str());
+        if (info->columns.size() == 1)
+          ThrowServer(4923, "ALTER TABLE DROP COLUMN failed because '%s' is the only data column in table '%s'. A table must have at least one data column.",
+                      column.c_str(), info->name.c_str());
+      }
     }
     if (verb.IsWord("DROP") && TokenAt(t_, i + 1).IsWord("CONSTRAINT")) {
       // A default's name is kept in its column's description: dropping it drops the column's default.
@@ -820,8 +851,8 @@ class Writer {
     if (at < 0)
       ThrowServer(1752, "Column '%s' in table '%s' is invalid for creating a default constraint.", t_[forAt + 1].text.c_str(), info.name.c_str());
     PgColumn col = info.columns[static_cast<size_t>(at)];
-    if (!col.defaultSql.empty()) ThrowServer(1781, "Column already has a DEFAULT bound to it.");
     if (s_.ObjectNameUsed(name)) throw ObjectExistsError(name);
+    if (!col.defaultSql.empty()) ThrowServer(1781, "Column already has a DEFAULT bound to it.");
     col.defaultName = name;
     col.defaultSql = DefaultText(b, forAt);
     Put("ALTER COLUMN " + PgName(col.pgName) + " SET DEFAULT");

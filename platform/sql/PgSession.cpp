@@ -548,9 +548,12 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
     PgResult r = Exec(st.sql, st.params, &st.names);
     changed = st.select ? 0 : r.Changed();
     for (const std::string& after : st.after) Exec(after);
-  } catch (const ServerError&) {
+  } catch (const ServerError& err) {
     if (guarded) CloseSavepoint(false);
     if (st.changesSchema) ForgetTables();
+    // Rows that break a unique index or key being made: SQL Server's number for it.
+    if (st.changesSchema && (err.Native() == 2601 || err.Native() == 2627))
+      ThrowServer(1505, "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found. (%s)", err.what());
     throw;
   }
   if (guarded) CloseSavepoint(true);
@@ -773,6 +776,16 @@ bool PgSession::IndexExists(const std::string& serverName) {
   PgResult r = Exec("SELECT 1 FROM pg_class WHERE relkind = 'i' AND relnamespace = 'public'::regnamespace AND relname = $1",
                     {Variant::FromText(brenlo::text::Cp1252ToUtf8(serverName))});
   return r.Rows() > 0;
+}
+
+std::string PgSession::IndexOnColumn(const std::string& table, const std::string& column) {
+  PgResult r = Exec("SELECT coalesce(con.conname, split_part(ic.relname, '$', 2)) FROM pg_index i "
+                    "JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                    "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = ANY(i.indkey) "
+                    "LEFT JOIN pg_constraint con ON con.conindid = i.indexrelid "
+                    "WHERE t.relname = $1 AND t.relnamespace = 'public'::regnamespace AND a.attname = $2 LIMIT 1",
+                    {Variant::FromText(brenlo::text::Cp1252ToUtf8(table)), Variant::FromText(brenlo::text::Cp1252ToUtf8(column))});
+  return r.Rows() > 0 ? brenlo::text::Utf8ToCp1252(r.Text(0, 0)) : std::string();
 }
 
 bool PgSession::HasRows(const std::string& table) {

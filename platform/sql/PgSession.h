@@ -115,6 +115,8 @@ class PgSession {
   // Any table, constraint, index or named default of this name (SQL Server keeps them in one name space).
   bool ObjectNameUsed(const std::string& name);
   bool IndexExists(const std::string& serverName);
+  // The name of a key or index of the table on the column ("" when none).
+  std::string IndexOnColumn(const std::string& table, const std::string& column);
   bool HasRows(const std::string& table);
   // The name a constraint of the table has on the server (found without regard to case); "" when none.
   std::string ConstraintName(const std::string& table, const std::string& name);

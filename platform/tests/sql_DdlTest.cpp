@@ -24,8 +24,11 @@ class SqlDdl : public SqlTest {
       "CREATE TABLE CfgTills (TillNo INTEGER NOT NULL, Name VARCHAR(20) NOT NULL DEFAULT ('Till'), "
       "KPAggregate1 BIT NOT NULL DEFAULT (0), Rate MONEY NOT NULL DEFAULT (1.5))";
 };
+// The tests that hold on both engines.
+class SqlDdlEngines : public OnBothEngines<SqlDdl> {};
+BRENLO_ON_BOTH_ENGINES(SqlDdlEngines);
 
-TEST_F(SqlDdl, RecreatingAnExistingObjectFails) {
+TEST_P(SqlDdlEngines, RecreatingAnExistingObjectFails) {
   struct Case { const char* sql; int native; };
   const Case cases[] = {
       {kCreate, 2714},
@@ -45,7 +48,7 @@ TEST_F(SqlDdl, RecreatingAnExistingObjectFails) {
   EXPECT_FALSE(conn.Errors().empty());
 }
 
-TEST_F(SqlDdl, AddStepAddsAllColumnsOrNone) {
+TEST_P(SqlDdlEngines, AddStepAddsAllColumnsOrNone) {
   ExpectFailure("ALTER TABLE CfgTills ADD ReceiptType INTEGER NOT NULL DEFAULT (1), ConsolPrt INTEGER NOT NULL DEFAULT (0)", 2705);
   ExpectFailure("SELECT ReceiptType FROM CfgTills", 207);
   conn.Execute("ALTER TABLE CfgTills ADD ReceiptType INTEGER NOT NULL DEFAULT (1), BillType INTEGER NOT NULL DEFAULT (3), "
@@ -59,7 +62,7 @@ TEST_F(SqlDdl, AddStepAddsAllColumnsOrNone) {
   ExpectFailure("ALTER TABLE CfgTills ADD Must INTEGER NOT NULL", 4901);  // rows but no default
 }
 
-TEST_F(SqlDdl, RetypeRenameAndDropKeepTheData) {
+TEST_P(SqlDdlEngines, RetypeRenameAndDropKeepTheData) {
   conn.Execute("ALTER TABLE CfgTills ALTER COLUMN KPAggregate1 INTEGER NOT NULL");
   EXPECT_EQ(Value("SELECT KPAggregate1 FROM CfgTills WHERE TillNo=1").Type(), VarType::I4);
   conn.Execute("UPDATE CfgTills SET KPAggregate1=7 WHERE TillNo=1");
@@ -81,7 +84,7 @@ TEST_F(SqlDdl, RetypeRenameAndDropKeepTheData) {
   ExpectFailure("ALTER TABLE CfgTills DROP COLUMN TillNo", 5074);  // the key stands on it
 }
 
-TEST_F(SqlDdl, DefaultsAndKeysCanBeDroppedAndAdded) {
+TEST_P(SqlDdlEngines, DefaultsAndKeysCanBeDroppedAndAdded) {
   conn.Execute("ALTER TABLE CfgTills DROP CONSTRAINT CfgTillsConsolPrt");
   ExpectFailure("INSERT CfgTills (TillNo) VALUES (5)", 515);  // no default any more
   conn.Execute("ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsConsolPrt DEFAULT 4 FOR ConsolPrt");
