@@ -77,6 +77,14 @@ std::string Field(const PGresult* r, int code) {
   const std::string table = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_TABLE_NAME));
   const std::string column = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_COLUMN_NAME));
   const std::string constraint = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_CONSTRAINT_NAME));
+  // A name of the server's message as the statement wrote it.
+  auto written = [&](const std::string& name) {
+    if (names) {
+      auto it = names->find(brenlo::text::Cp1252ToUtf8(name));
+      if (it != names->end()) return it->second;
+    }
+    return name;
+  };
   auto quoted = [&](const char* after) {
     const size_t p = message.find(after);
     if (p == std::string::npos) return std::string();
@@ -106,7 +114,7 @@ std::string Field(const PGresult* r, int code) {
   }
   if (state == "23502")
     ThrowServer(515, "Cannot insert the value NULL into column '%s', table '%s.dbo.%s'; column does not allow nulls.",
-                column.c_str(), database.c_str(), table.c_str());
+                written(column).c_str(), database.c_str(), written(table).c_str());
   if (state == "23514") {
     if (constraint.rfind("len$", 0) == 0) ThrowServer(8152, "String or binary data would be truncated.");
     ThrowServer(547, "The statement conflicted with the CHECK constraint \"%s\".", constraint.c_str());

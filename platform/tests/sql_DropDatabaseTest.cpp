@@ -6,9 +6,11 @@
 namespace brenlo::sql::testing {
 namespace {
 
-using DropDatabaseTest = SqlTest;
+class DropDatabaseTest : public SqlTest {};
+class DropDatabaseEngines : public OnBothEngines<DropDatabaseTest> {};
+BRENLO_ON_BOTH_ENGINES(DropDatabaseEngines);
 
-TEST_F(DropDatabaseTest, DropsAnUnusedDatabaseAndItsFile) {
+TEST_P(DropDatabaseEngines, DropsAnUnusedDatabaseAndItsFile) {
   conn.Execute("CREATE DATABASE WORKDB");
   conn.Execute("USE WORKDB CREATE TABLE T (A INT) INSERT INTO T VALUES (1)");
   conn.Execute("USE BRENLODB81");
@@ -26,7 +28,7 @@ TEST_F(DropDatabaseTest, DropsAnUnusedDatabaseAndItsFile) {
   ExpectFailure("SELECT * FROM T", 208);
 }
 
-TEST_F(DropDatabaseTest, ADatabaseInUseCannotBeDropped) {
+TEST_P(DropDatabaseEngines, ADatabaseInUseCannotBeDropped) {
   conn.Execute("CREATE DATABASE WORKDB");
   Connection other;
   other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=WORKDB");

@@ -81,6 +81,8 @@ class SqlRowKey : public SqlTest {
     return found;
   }
 };
+class SqlRowKeyEngines : public OnBothEngines<SqlRowKey> {};
+BRENLO_ON_BOTH_ENGINES(SqlRowKeyEngines);
 
 TEST_F(SqlRowKey, OnlyAOneColumnWholeNumberKeyMadeWithTheTableIsTheRowNumber) {
   struct Case { const char* create; bool rowKey; };
@@ -105,7 +107,7 @@ TEST_F(SqlRowKey, OnlyAOneColumnWholeNumberKeyMadeWithTheTableIsTheRowNumber) {
   EXPECT_TRUE(HasKeyIndex("Indexed"));
 }
 
-TEST_F(SqlRowKey, StatementsGiveTheSameRowsAndErrorsOnBothLayouts) {
+TEST_P(SqlRowKeyEngines, StatementsGiveTheSameRowsAndErrorsOnBothLayouts) {
   const Case cases[] = {
       {"INSERT %s (PLU, Descr) VALUES (NULL, 'null')", 515},
       {"INSERT %s (Descr) VALUES ('no key')", 515},
@@ -142,7 +144,7 @@ TEST_F(SqlRowKey, StatementsGiveTheSameRowsAndErrorsOnBothLayouts) {
   EXPECT_EQ(Rows("Keyed"), Rows("Indexed"));
 }
 
-TEST_F(SqlRowKey, KeysDeliverTheirDeclaredType) {
+TEST_P(SqlRowKeyEngines, KeysDeliverTheirDeclaredType) {
   conn.Execute("CREATE TABLE Small (K SMALLINT NOT NULL PRIMARY KEY, V INT NULL) INSERT Small (K, V) VALUES (7, 1)");
   conn.Execute("CREATE TABLE Whole (K INT NOT NULL PRIMARY KEY, V INT NULL) INSERT Whole (K, V) VALUES (8, 1)");
   EXPECT_EQ(Value("SELECT PLU FROM Keyed WHERE PLU = 10").Type(), VarType::I8);
@@ -158,7 +160,7 @@ TEST_F(SqlRowKey, KeysDeliverTheirDeclaredType) {
   EXPECT_EQ(rs.GetValue("K").AsI4(), 7);
 }
 
-TEST_F(SqlRowKey, ARecordsetFollowsARowWhoseKeyItChanged) {
+TEST_P(SqlRowKeyEngines, ARecordsetFollowsARowWhoseKeyItChanged) {
   for (const char* table : {"Keyed", "Indexed"}) {
     SCOPED_TRACE(table);
     Recordset rs;

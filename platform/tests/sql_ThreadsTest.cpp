@@ -10,8 +10,10 @@ namespace brenlo::sql::testing {
 namespace {
 
 class SqlThreads : public SqlTest {};
+class SqlThreadsEngines : public OnBothEngines<SqlThreads> {};
+BRENLO_ON_BOTH_ENGINES(SqlThreadsEngines);
 
-TEST_F(SqlThreads, ConnectionsOfSeveralThreadsWriteTheSameDatabase) {
+TEST_P(SqlThreadsEngines, ConnectionsOfSeveralThreadsWriteTheSameDatabase) {
   conn.Execute("CREATE TABLE Events (ID INT IDENTITY(1,1) NOT NULL, Worker INT NOT NULL, N INT NOT NULL, "
                "CONSTRAINT EventsPrimary PRIMARY KEY (ID))");
   const int kWorkers = 4, kRows = 150;
@@ -41,7 +43,7 @@ TEST_F(SqlThreads, ConnectionsOfSeveralThreadsWriteTheSameDatabase) {
 // A transaction that read before another connection wrote still writes: it holds the write lock from
 // its start and the other connection waits for its commit. (Started deferred, its first write met the
 // other's newer commit and failed at once with "Lock request time out" instead of waiting.)
-TEST_F(SqlThreads, ATransactionThatReadFirstWritesWhileAnotherConnectionWrites) {
+TEST_P(SqlThreadsEngines, ATransactionThatReadFirstWritesWhileAnotherConnectionWrites) {
   conn.Execute("CREATE TABLE Vars (Name VARCHAR(20) NOT NULL, Value INT NOT NULL)");
   conn.Execute("INSERT Vars VALUES ('A', 0)");
   conn.Execute("INSERT Vars VALUES ('B', 0)");
