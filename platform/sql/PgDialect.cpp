@@ -609,6 +609,11 @@ class Writer {
     if ((type.IsText() || type.IsBinary()) && type.length > 0 && type.kind != ColKind::Text && type.kind != ColKind::Image)
       Put("CONSTRAINT " + PgName("len$" + name) + " CHECK (" + (type.IsText() ? "length(" : "octet_length(") + PgName(name) +
           ") <= " + std::to_string(type.length) + ")");
+    // The ranges the server's wider types do not keep: TINYINT and SMALLMONEY.
+    if (type.kind == ColKind::TinyInt)
+      Put("CONSTRAINT " + PgName("rng$tinyint$" + name) + " CHECK (" + PgName(name) + " BETWEEN 0 AND 255)");
+    if (type.kind == ColKind::SmallMoney)
+      Put("CONSTRAINT " + PgName("rng$smallmoney$" + name) + " CHECK (" + PgName(name) + " BETWEEN -214748.3648 AND 214748.3647)");
     out_.after.push_back("COMMENT ON COLUMN " + PgName(table) + "." + PgName(name) + " IS " +
                          PgLiteral(PgColumnComment(note)));
   }

@@ -117,6 +117,9 @@ std::string Field(const PGresult* r, int code) {
                 written(column).c_str(), database.c_str(), written(table).c_str());
   if (state == "23514") {
     if (constraint.rfind("len$", 0) == 0) ThrowServer(8152, "String or binary data would be truncated.");
+    if (constraint.rfind("rng$", 0) == 0)
+      ThrowServer(8115, "Arithmetic overflow error converting expression to data type %s.",
+                  constraint.substr(4, constraint.find('$', 4) - 4).c_str());
     ThrowServer(547, "The statement conflicted with the CHECK constraint \"%s\".", constraint.c_str());
   }
   if (state == "428C9") {

@@ -161,3 +161,29 @@ TEST_F(SqlSemantics, NullsKeysAndBoundValues) {
 
 }  // namespace
 }  // namespace brenlo::sql::testing
+
+namespace brenlo::sql::testing {
+namespace {
+
+class SqlRanges : public SqlTest {};
+class SqlRangesEngines : public OnBothEngines<SqlRanges> {};
+BRENLO_ON_BOTH_ENGINES(SqlRangesEngines);
+
+// Whole numbers and money beyond their column's type fail with 8115 and store nothing.
+TEST_P(SqlRangesEngines, ValuesBeyondTheirTypeFail) {
+  conn.Execute("CREATE TABLE R (N INT NOT NULL, B TINYINT NULL, S SMALLINT NULL, SM SMALLMONEY NULL)");
+  struct Case { const char* values; int native; };
+  const Case cases[] = {{"(1, 255, 32767, 214748.3647)", 0}, {"(2, 256, 0, 0)", 8115}, {"(3, -1, 0, 0)", 8115},
+                        {"(4, 0, 32768, 0)", 8115}, {"(5, 0, 0, 214748.3648)", 8115}, {"(6, 0, 0, -214748.3648)", 0}};
+  for (const Case& c : cases) {
+    const std::string insert = std::string("INSERT R (N, B, S, SM) VALUES ") + c.values;
+    if (c.native) ExpectFailure(insert, c.native);
+    else conn.Execute(insert);
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM R").AsI4(), 2);
+  EXPECT_EQ(Value("SELECT B FROM R WHERE N = 1").AsI4(), 255);
+  EXPECT_EQ(Value("SELECT SM FROM R WHERE N = 6").AsCurrency(), -2147483648LL);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
