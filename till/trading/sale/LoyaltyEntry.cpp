@@ -62,6 +62,8 @@ CBR_Control& CardOfSale(CTransaction& tran) {
 
 void CardServerSaleResumed() {
   if (!CBR_Control::Enabled() || !TranIsOpen() || !BRCardAttached(CurrentTran())) return;
+  // While the last connection failed the server is not asked: a logon would wait out its reply time.
+  if (!BRLinkConnected()) return;
   CTransaction& t = CurrentTran();
   const CBR_Card card = BRCardOf(t.member);
   if (!CBR_Control::Current().UIDoEnqcrd(BRText(card.cardNumber), t.member, &t)) return;

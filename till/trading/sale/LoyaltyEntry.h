@@ -10,7 +10,8 @@ struct payment3_def;
 // 1 when a card is (still) on the sale or its value was taken, 0 otherwise.
 int LoyaltyCardEntry(int runMacro);
 // The card on the sale now current asked about afresh, then its bonuses applied: at server logon and
-// when a table's bill is opened. Nothing without a card, or off a card-server site.
+// when a table's bill is opened. Nothing without a card, off a card-server site, or while the last
+// connection to the server failed.
 void CardServerSaleResumed();
 // Takes the card and every line its bonuses made off the sale; free items get their price back.
 void CardServerCardRemove(CTransaction& tran);

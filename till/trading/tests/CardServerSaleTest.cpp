@@ -1,5 +1,6 @@
 // A card-server site ("LoyType" 3) with a loopback server: the card on a table's bill is asked about
-// again when the table is opened, and its bonuses are built into the bill.
+// again when the table is opened (not while the last connection failed), and its bonuses are built
+// into the bill.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,6 +67,15 @@ TEST_F(CardServerSaleTest, ATableBillsCardIsAskedAboutAgainWhenTheTableIsOpened)
   EXPECT_EQ(reopened.GetItem(0)->Amount, 0);
   EXPECT_EQ(reopened.GetItem(0)->LoySavedTotal, 250);
   EXPECT_EQ(reopened.GetItem(0)->CardLineMarks, kBRFreeMarks);
+  // While the last connection failed the table opens without asking; once it may, it asks again.
+  for (const bool connected : {false, true}) {
+    ServerLogon(0);
+    BRLinkSetConnected(connected);
+    ASSERT_EQ(ServerLogon(7), 2);
+    ASSERT_TRUE(OpenTable(12, -1, false, 0, false));
+  }
+  ASSERT_TRUE(peer_.WaitConnections(2, 10000));
+  EXPECT_EQ(peer_.Connections().size(), 2u) << "none while the link was down";
 }
 
 }  // namespace
