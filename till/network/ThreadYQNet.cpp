@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 #include "platform/net/Poller.h"
 #include "platform/net/SocketError.h"
@@ -263,6 +264,7 @@ void CThreadYQNet::LogInvalid(const char* tag, const uint8_t* data, int size) {
 
 void CThreadYQNet::OnReceive() {
   bool stored = false;
+  std::vector<std::vector<uint8_t>> replies;
   {
     std::lock_guard<std::mutex> hold(ringLock_);
     for (;;) {
@@ -290,6 +292,10 @@ void CThreadYQNet::OnReceive() {
           continue;
         }
       }
+      if (links_.reply && n >= kPktHeaderSize && GetU16(area) == kMagicReply && n >= kPktHeaderSize + GetU16(area + 9)) {
+        replies.emplace_back(area, area + kPktHeaderSize + GetU16(area + 9));
+        continue;
+      }
       switch (ring_->Commit(n)) {
         case CYQNetRing::Store::kShortL1: LogInvalid("L1", area, n); break;
         case CYQNetRing::Store::kShortL2: LogInvalid("L2", area, n); break;
@@ -298,6 +304,7 @@ void CThreadYQNet::OnReceive() {
       }
     }
   }
+  for (const std::vector<uint8_t>& r : replies) links_.reply(r.data(), static_cast<int>(r.size()));
   if (stored && links_.received) links_.received();
 }
 

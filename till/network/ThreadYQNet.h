@@ -33,6 +33,10 @@ class CThreadYQNet {
     std::function<bool(int till, net::Ipv4& address)> tillAddress;
     // Called after a packet was stored (the receive event of the request service).
     std::function<void()> received;
+    // Takes a whole reply datagram on the receiving thread, after the ring is let go: a reply wakes the
+    // sender waiting for it at once instead of passing through the request service's threads. Without
+    // it replies are stored as requests are.
+    std::function<void(const uint8_t* packet, int size)> reply;
     // Called from the thread's timer with the milliseconds since the last call (at most 500 apart).
     std::function<void(int ms)> tick;
   };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -119,6 +120,11 @@ int CYQNet::Start(const Options& options) {
     std::lock_guard<std::mutex> hold(receiveLock_);
     receiveSignals_ = 1;
     receiveCv_.notify_one();
+  };
+  links.reply = [this](const uint8_t* bytes, int size) {
+    YQNetPkt_def packet;   // bytes behind the reply read as 0, as in the request service
+    std::memcpy(packet.bytes, bytes, static_cast<size_t>(std::min(size, kPktMaxSize)));
+    DoMsg(0, packet);
   };
   if (options_.ownTimer)
     links.tick = [this](int ms) {
