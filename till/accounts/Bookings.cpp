@@ -1,5 +1,6 @@
 #include "till/accounts/Bookings.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -210,11 +211,12 @@ int AddBookingDeposits(const CBookingBase& booking, CTransaction& tran) {
   return added;
 }
 
-int BookingManagerActive() {
-  if (LogOnce("BookingManager")) LogPrintf("BookingManager: booking manager not available");
-  return 0;
-}
+namespace {
+std::atomic<bool> g_managerWaiting{false};
+}  // namespace
 
-int BookingManagerAfterPay(int) { return BookingManagerActive(); }
+int BookingManagerActive() { return g_managerWaiting.load() ? 1 : 0; }
 
-void BookingManagerClose() { BookingManagerActive(); }
+void BookingManagerClose() { g_managerWaiting = true; }
+
+void BookingManagerWaitEnd() { g_managerWaiting = false; }

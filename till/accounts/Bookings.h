@@ -1,8 +1,7 @@
 // Table bookings: rows of Bookings in the data master's operational database (CBooking), their loading,
 // saving, checking and finishing, and the booking manager as trading reaches it: a booking taken to a
-// table, its bill paid, and back to the booking manager. A manager waiting for a booking's deposit to be
-// paid is not kept on this till: it is never active, and its operations say once in the log that it is
-// not available.
+// table, its bill paid, and back to the booking manager while it waits for a booking's deposit to be
+// paid.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -83,11 +82,9 @@ inline bool BookingDepositsPaid(int32_t booking, int& count, int32_t& total) { r
 // marked as the booking's; the number added.
 int AddBookingDeposits(const CBookingBase& booking, CTransaction& tran);
 
-// Nonzero while the booking manager waits for a deposit payment (never on this till).
+// Nonzero while the bookings manager waits for a booking's deposit to be paid (its dialog kept).
 int BookingManagerActive();
-// After the payment screen, only while the mode is on: unless `paid`, the transaction's last item goes
-// and an emptied transaction is registered again for its table; then the Booking Manager key is
-// queued. 1 when the mode was on.
-int BookingManagerAfterPay(int paid);
-// Tells the booking manager to end (nothing to do while it is never active).
+// A deposit sale was started from the bookings manager: the manager waits for its payment.
 void BookingManagerClose();
+// The wait ends (the manager resumed or gone).
+void BookingManagerWaitEnd();

@@ -1,6 +1,7 @@
 #include "till/dialogs/BookingsManager.h"
 
 #include <cstring>
+#include <memory>
 
 #include "db/records/SiteRecords.h"
 #include "platform/text/Text.h"
@@ -38,6 +39,12 @@ constexpr const char* kManagerTitle = "${N} Customer Bookings";
 constexpr std::time_t kPastAllowance = 30 * 60;
 
 std::string ManagerCell(const char* name) { return std::string(kManagerPanel) + "." + name; }
+
+// The dialog kept while a deposit sold from it is being paid.
+std::unique_ptr<CBookingControl1>& KeptDialog() {
+  static std::unique_ptr<CBookingControl1> kept;
+  return kept;
+}
 
 bool ManagerAllowed(int function) {
   auto ok = DialogHooksGet().serverFunctionLevelOk;
@@ -335,6 +342,12 @@ void CBookingControl1::ManageDeposits() {
   } else {
     RemovePanel(kManagerPanel);
     BookingDepositsManage(booking_);
+    if (BookingManagerActive()) {
+      // A deposit of the booking is being sold: the dialog waits for its payment.
+      suspended_ = true;
+      ended_ = true;
+      return;
+    }
     TouchShowPanel(kManagerPanel, 0);
     redraw_ = 1;
     shown_.clear();
@@ -443,12 +456,26 @@ bool CBookingControl1::Run(int kind, int32_t bookId, const std::time_t* at) {
   KeepSaved();
   BookingToItems();
   SetMode(mode_);
+  RunDialog();
+  return true;
+}
+
+void CBookingControl1::RunDialog() {
   CKWDlg::Run();
   if (OwnsKeyboard()) AlphaKbClose();
   keyboardOwned_ = 0;
   RemovePanel(kManagerPanel);
   InputSleepMs(100);
-  return true;
+}
+
+void CBookingControl1::Resume() {
+  ended_ = suspended_ = false;
+  if (!Open(kManagerPanel, mode_ == kModeView ? 0 : 1, 1)) return;
+  // The deposits are shown again: the payment may have confirmed one.
+  shown_.clear();
+  shownCustomer_ = -1;
+  SetMode(mode_);
+  RunDialog();
 }
 
 bool BookingValidate(CBookingControl1& dialog) {
@@ -553,7 +580,8 @@ void BookingsManager(int preset) {
   bool leave = false;
   do {
     const int choice = preset ? preset : BookingMenu();
-    CBookingControl1 dialog;
+    auto kept = std::make_unique<CBookingControl1>();
+    CBookingControl1& dialog = *kept;
     switch (choice) {
       case 1:
       case 5: {
@@ -584,7 +612,20 @@ void BookingsManager(int preset) {
       default: leave = true; break;
     }
     if (dialog.UsedAtTable()) leave = true;
+    if (dialog.Suspended()) {
+      KeptDialog() = std::move(kept);
+      leave = true;
+    }
     InputSleepMs(200);
   } while (!preset && stayDown && !leave && !KWTouch().closing);
   InputSleepMs(200);
+}
+
+void BookingsManagerResume() {
+  std::unique_ptr<CBookingControl1>& kept = KeptDialog();
+  BookingManagerWaitEnd();
+  if (!kept) return;
+  InputSleepMs(100);
+  kept->Resume();
+  if (!kept->Suspended()) kept.reset();
 }

@@ -21,6 +21,10 @@ class CBookingControl1 : public CKWDlg {
   // Opens a booking (BookID 0: searched for in the dialog; a new one at `at` when given): false when refused
   // or given up at the start.
   bool Run(int kind, int32_t bookId, const std::time_t* at = nullptr);
+  // Runs the dialog again as it was left for a deposit's payment.
+  void Resume();
+  // The dialog ended for a deposit sale of the booking: kept until the payment comes back.
+  bool Suspended() const { return suspended_; }
 
   CBookingBase& Booking() { return booking_; }
   const CBookingBase& Saved() const { return saved_; }
@@ -46,6 +50,7 @@ class CBookingControl1 : public CKWDlg {
   void ChooseTime(bool date);
   void ViewDay();
   void ManageDeposits();
+  void RunDialog();
   void UseOrRelease(bool use);
 
   KWDlgItem items_[kItems + 1];
@@ -55,6 +60,7 @@ class CBookingControl1 : public CKWDlg {
   bool created_ = false;   // a new booking was saved and is being edited further
   bool ended_ = false;
   bool usedAtTable_ = false;
+  bool suspended_ = false;
   int32_t shownCustomer_ = -1;
   std::string shown_;      // the last status, date, time and deposit texts, to redraw only what changed
 };
@@ -74,5 +80,8 @@ bool BookingNewStart(CBookingControl1& dialog, const std::time_t* at, int option
 int BookingMenu();
 // The bookings manager, from its menu (preset 0) or a choice given.
 void BookingsManager(int preset);
+// The manager's dialog kept for a deposit's payment run again (the Booking Manager key after the payment
+// screen); destroyed when it ends without a new deposit sale.
+void BookingsManagerResume();
 // Text of a booking status ("New", "Pending", "In use", "Used", "Cancelled").
 const char* BookingStatusText(int32_t status);

@@ -190,6 +190,33 @@ TEST_F(BookingsManagerTest, AViewSearchFindsTheBookingByItsNumber) {
   EXPECT_FALSE(refused.Run(CBookingControl1::kView, id));
 }
 
+// A deposit sold from the booking's deposits: the manager keeps its dialog and waits; resumed after the
+// payment it shows the same booking again and is gone when closed.
+TEST_F(BookingsManagerTest, ADepositSaleSuspendsTheManagerUntilItIsResumed) {
+  const int32_t id = Stored(kBookingBooked, tomorrow_);
+  DialogHooksGet().newBookingDeposit = [](int32_t, int) {
+    BookingManagerClose();   // as the deposit sale does
+    return true;
+  };
+  Type("REF", std::to_string(id));
+  Button(3);                                  // Next: the booking for editing
+  Fake().Touch("BOOKING2.DEPMANAGE", 0);
+  Fake().Touch("BOOKINGDEPMAN.BUTS", 0);      // New (booker): the deposit sale starts
+  BookingsManager(3);
+  EXPECT_EQ(BookingManagerActive(), 1);
+
+  Fake().TakeWrites();
+  Button(0);                                  // Close, once back
+  BookingsManagerResume();
+  EXPECT_EQ(BookingManagerActive(), 0);
+  bool shownAgain = false;
+  for (const std::string& w : Fake().TakeWrites()) shownAgain = shownAgain || w == "BOOKING2.REF[0] " + std::to_string(id);
+  EXPECT_TRUE(shownAgain);
+  Fake().TakeWrites();
+  BookingsManagerResume();                    // nothing kept any more
+  EXPECT_TRUE(Fake().TakeWrites().empty());
+}
+
 TEST_F(BookingsManagerTest, TheMenuOffersItsSevenChoices) {
   Fake().Answer("Overview");
   EXPECT_EQ(BookingMenu(), 6);

@@ -16,6 +16,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/transaction/TransactionHooks.h"
@@ -170,7 +171,28 @@ bool ReleaseBooking(CBookingBase& booking) {
   return true;
 }
 
+void BookingsPaymentReturn(bool paid) {
+  CTransaction& t = CurrentTran();
+  if (!paid && t.Started() && t.ItemCount() > 0) {
+    t.RemoveItem(t.ItemCount() - 1);
+    if (t.ItemCount() == 0) {
+      const int table = t.head.TblNo, split = t.head.Split, covers = t.head.ncovers;
+      t.Discard();
+      CurrentTranReset();
+      if (table) OpenTable(table, split, false, covers, false);
+    } else {
+      SaveAndHandOver(t);
+    }
+  }
+  QueueInputEvent(378);
+}
+
 void BookingManagerKey(const std::string& typed) {
+  // After a deposit's payment: back to the manager that sold it.
+  if (BookingManagerActive()) {
+    BookingsManagerResume();
+    return;
+  }
   if (brenlo::network::g_OfflineFromMaster.load() != 0 && !g_IsMaster) {
     GlobalMsgBox().MessageOk(kBookingTitle, "%s", "Cannot be started in off-line mode");
     return;

@@ -17,6 +17,10 @@ void ApplyBookingDeals(const CBookingBase& booking);
 // The Booking Manager key: the manager, with the menu choice typed before the key (1 to 7); during a sale
 // the sale's booking shown instead. Refused off-line on a till that is not the master.
 void BookingManagerKey(const std::string& typed);
+// The payment screen's end while the bookings manager waits for a deposit sold from it: unless `paid`
+// the deposit (the sale's last line) goes again, and a sale left empty is closed and its table opened
+// anew with its covers; then the Booking Manager key is queued, which resumes the manager.
+void BookingsPaymentReturn(bool paid);
 // The bookings manager's names of the use and its release.
 inline bool BookingUse(CBookingBase& booking) { return UseBooking(booking); }
 inline bool BookingUnuse(CBookingBase& booking) { return ReleaseBooking(booking); }

@@ -6,6 +6,7 @@
 
 #include "till/accounts/Bookings.h"
 #include "till/accounts/DepositUse.h"
+#include "till/trading/sale/BookingUse.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -399,7 +400,7 @@ void PaymentScreen() {
     // Back to the booking manager: the booking counts as paid unless the bill went back to trading or
     // still owes something.
     const bool owes = t.Started() && (t.head.StateFlags & trnflags::kClosed) && t.GetBalanceDue() > 0;
-    BookingManagerAfterPay(state != 2 && !owes ? 1 : 0);
+    BookingsPaymentReturn(state != 2 && !owes);
     TradingState = state = 2;
     EntryStateReset();
   } else if (state == 0) {

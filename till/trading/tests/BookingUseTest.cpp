@@ -9,6 +9,7 @@
 #include "till/base/Globals.h"
 #include "till/network/MasterState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Dispatcher.h"
 #include "till/trading/sale/BookingUse.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -72,6 +73,23 @@ TEST_F(BookingUseTest, TheManagerKeyIsRefusedOffLineAndDuringOrdering) {
   fake().Touch("MSGBOX.BUTS", 1);
   BookingManagerKey("2");
   EXPECT_EQ("Cannot be started during ordering", Message());
+}
+
+// The payment screen's end while the manager waits for a deposit sold from it: an unpaid deposit line
+// goes again, a paid one stays; the Booking Manager key then ends the wait.
+TEST_F(BookingUseTest, AnUnpaidDepositGoesAgainAndTheManagerKeyEndsTheWait) {
+  ASSERT_EQ(Sell(1234), 0);
+  ASSERT_EQ(Sell(1234), 0);
+  ASSERT_EQ(CurrentTran().ItemCount(), 2);
+  BookingManagerClose();   // a deposit sale started from the manager
+  ASSERT_EQ(BookingManagerActive(), 1);
+  BookingsPaymentReturn(false);
+  EXPECT_EQ(CurrentTran().ItemCount(), 1);
+  BookingsPaymentReturn(true);   // paid: the sale stays as it is
+  EXPECT_EQ(CurrentTran().ItemCount(), 1);
+  BookingManagerKey("");         // no dialog is kept here: the wait just ends
+  EXPECT_EQ(BookingManagerActive(), 0);
+  QueuedInputEventClear();
 }
 
 // Used at table 12: the product of its deal and its confirmed deposit come in marked, the deposit as a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "till/accounts/Bookings.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -208,8 +210,8 @@ TEST_F(PaymentScreenTest, CancelAfterAPaymentAsksAndUndoes) {
   EXPECT_EQ(TradingState, 2);
   EXPECT_EQ(Tran().PaymentCount(), 0);
   EXPECT_EQ(Tran().GetBalanceDue(), 1234);
-  // The booking manager is not on this till: the screen asks once and goes on as without it.
-  EXPECT_NE(root_.Read("DATA/LOG/CURRENT.TXT").find("BookingManager: booking manager not available"), std::string::npos);
+  // No bookings manager waits for a deposit's payment: the screen goes on as without it.
+  EXPECT_EQ(BookingManagerActive(), 0);
   CTransaction saved(Tran().FileName());
   ASSERT_TRUE(saved.Load());
   EXPECT_EQ(saved.PaymentCount(), 0);
