@@ -181,12 +181,20 @@ class Writer {
     }
     if (!info) info = s_.Table(table);
     if (!info) return;  // the server reports the unknown table
+    // Another connection may have changed the table since it was read: read again before failing.
+    if (!CountsFit(*info, values)) info = s_.TableAnew(table);
+    if (!info) return;
     for (const PgColumn& c : info->columns) names.push_back(c.name);
     DatesOfNumbers(*info, names, starts);
-    size_t columns = 0;
-    for (const PgColumn& c : info->columns) columns += c.identity ? 0 : 1;
-    if (values != columns && values != info->columns.size())
+    if (!CountsFit(*info, values))
       ThrowServer(213, "Column name or number of supplied values does not match table definition.");
+  }
+
+  // Whether a row of that many values fills the table's columns (the identity column may be left out).
+  static bool CountsFit(const PgTable& info, size_t values) {
+    size_t columns = 0;
+    for (const PgColumn& c : info.columns) columns += c.identity ? 0 : 1;
+    return values == columns || values == info.columns.size();
   }
 
   // UPDATE T SET a = v, b = w: the numbers that go into DATETIME columns.

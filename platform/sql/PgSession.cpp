@@ -638,6 +638,12 @@ std::vector<PgField> PgSession::Fields(const PgResult& r) {
     if (f.table == InvalidOid || f.tableColumn <= 0) continue;
     const PgTable* info = TableByOid(f.table);
     if (!info) continue;
+    if (!HasColumn(*info, f.tableColumn)) {
+      // A column added by another connection since the table was read: read it again.
+      ForgetTable(f.table);
+      info = TableByOid(f.table);
+      if (!info) continue;
+    }
     for (const PgColumn& col : info->columns) {
       if (col.attnum != f.tableColumn) continue;
       if (col.typed) {
@@ -801,6 +807,26 @@ std::string PgSession::IndexOnColumn(const std::string& table, const std::string
 
 bool PgSession::HasRows(const std::string& table) {
   return Exec("SELECT 1 FROM " + PgName(table) + " LIMIT 1").Rows() > 0;
+}
+
+const PgTable* PgSession::TableAnew(const std::string& name) {
+  auto it = tables_.find(brenlo::text::ToUpper(name));
+  if (it != tables_.end()) ForgetTable(it->second->oid);
+  return Table(name);
+}
+
+bool PgSession::HasColumn(const PgTable& table, int attnum) {
+  for (const PgColumn& c : table.columns)
+    if (c.attnum == attnum) return true;
+  return false;
+}
+
+void PgSession::ForgetTable(unsigned oid) {
+  auto it = byOid_.find(oid);
+  if (it == byOid_.end()) return;
+  tables_.erase(brenlo::text::ToUpper(it->second->pgName));
+  descriptions_.erase(oid);
+  byOid_.erase(it);
 }
 
 const PgTable* PgSession::TableByOid(unsigned oid) {

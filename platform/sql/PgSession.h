@@ -101,6 +101,8 @@ class PgSession {
   std::vector<PgField> Fields(const PgResult& r);
   // A table of the current database as the layer created it (cached; null when none).
   const PgTable* Table(const std::string& name);
+  // The same read from the server again (another connection may have changed it).
+  const PgTable* TableAnew(const std::string& name);
   void ForgetTables() {
     tables_.clear();
     byOid_.clear();
@@ -132,6 +134,8 @@ class PgSession {
   PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                 bool several);
   const PgTable* TableByOid(unsigned oid);
+  static bool HasColumn(const PgTable& table, int attnum);
+  void ForgetTable(unsigned oid);
   std::shared_ptr<PgTable> ReadTable(const std::string& where, const std::vector<Variant>& params);
 
   PgServer server_;

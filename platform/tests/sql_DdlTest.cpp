@@ -96,7 +96,7 @@ TEST_P(SqlDdlEngines, DefaultsAndKeysCanBeDroppedAndAdded) {
   ExpectFailure("ALTER TABLE CfgTills ADD CONSTRAINT CfgTillsPrimary PRIMARY KEY (TillNo)", 1505);
 }
 
-TEST_F(SqlDdl, CatalogueLastsAndOtherConnectionsSeeChanges) {
+TEST_P(SqlDdlEngines, CatalogueLastsAndOtherConnectionsSeeChanges) {
   Connection other;
   other.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
   EXPECT_EQ(other.QueryValue("SELECT Rate FROM CfgTills WHERE TillNo=1").Type(), VarType::Currency);
