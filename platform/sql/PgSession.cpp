@@ -527,7 +527,21 @@ void PgSession::SetIdentityInsert(const std::string& table, bool on) {
        col + ") AS m FROM " + tab + ") x WHERE m IS NOT NULL");
 }
 
-long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound) {
+std::string PgSession::KeptKey(const std::string& text) const { return text + '\0' + current_ + '\0' + identityInsert_; }
+
+bool PgSession::RunKept(const std::string& text, const std::vector<Variant>* bound, long& rows) {
+  auto it = kept_.find(KeptKey(text));
+  if (it == kept_.end()) return false;
+  const size_t used = it->second.params.size();
+  if ((bound ? bound->size() : 0) < used) return false;
+  PgStatement st = it->second;
+  for (size_t k = 0; k < used; ++k) st.params[k] = (*bound)[k];
+  rows = RunTranslated(st);
+  return true;
+}
+
+long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound,
+                    const std::string* keepAs) {
   const Token& k = TokenAt(t, b);
   if (k.IsWord("SET")) {
     if (!TokenAt(t, b + 1).IsWord("IDENTITY_INSERT")) return 0;  // NOCOUNT, ANSI_* and the like
@@ -540,6 +554,16 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
     return 0;
   }
   PgStatement st = TranslateForPg(*this, t, b, e, bound);
+  const long rows = RunTranslated(st);
+  // A batch of this one data statement translates the same way while the schema stands: kept by its text.
+  if (keepAs && !st.changesSchema && st.after.empty()) {
+    if (kept_.size() >= kKeptLimit) kept_.clear();
+    kept_[KeptKey(*keepAs)] = st;
+  }
+  return rows;
+}
+
+long PgSession::RunTranslated(PgStatement& st) {
   if ((depth_ > 0 || batch_) && st.params.empty() && st.after.empty() && !st.changesSchema) {
     // A statement of literals with its savepoint in one round trip (the rows of a change script).
     ++savepoint_;

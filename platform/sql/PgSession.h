@@ -69,8 +69,12 @@ class PgSession {
   void DropDatabase(const std::string& name);
   void Use(const std::string& name);
 
-  // One statement of a batch (tokens [b, e)); returns the rows it changed (0 for others).
-  long Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound);
+  // One statement of a batch (tokens [b, e)); returns the rows it changed (0 for others). keepAs: the
+  // batch text when the batch is this one data statement, whose translation is then kept for it.
+  long Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound,
+           const std::string* keepAs = nullptr);
+  // A batch text whose translation was kept, run again with the values bound now; false when none is.
+  bool RunKept(const std::string& text, const std::vector<Variant>* bound, long& rows);
   // A search condition of IF / WHILE.
   bool Condition(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound);
   Variant QueryValue(const std::string& tsql, const std::vector<Variant>& params);
@@ -107,6 +111,7 @@ class PgSession {
     tables_.clear();
     byOid_.clear();
     descriptions_.clear();
+    kept_.clear();
   }
   // The table as the catalogue describes tables (columns with types, defaults, identity; the primary
   // key), cached until the schema changes; null when none.
@@ -157,6 +162,11 @@ class PgSession {
   // Statements with bound values prepared on this connection: their text and name.
   static constexpr size_t kPreparedLimit = 256;
   std::unordered_map<std::string, std::string> prepared_;
+  // Translations of one-statement batches by their text (with the database and IDENTITY_INSERT).
+  static constexpr size_t kKeptLimit = 1024;
+  std::unordered_map<std::string, PgStatement> kept_;
+  std::string KeptKey(const std::string& text) const;
+  long RunTranslated(PgStatement& st);
   uint64_t preparedCount_ = 0;
 };
 

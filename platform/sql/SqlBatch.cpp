@@ -36,6 +36,16 @@ class BatchRunner {
   // Parses and runs one batch text. False when the batch was abandoned.
   bool RunText(const std::string& text) {
     std::string shape;
+    if (PgSession* pg = conn_.Pg()) {
+      // A batch of one data statement that ran before: its kept translation with the values bound now.
+      long rows = 0;
+      std::optional<bool> kept = Guarded([&] { return pg->RunKept(text, bound_, rows); });
+      if (!kept) return !stopped_;
+      if (*kept) {
+        rows_ = rows;
+        return true;
+      }
+    }
     if (DbHandle* h = conn_.CurrentOrNull()) {
       // A batch of one data statement whose text ran before on this database runs its translation
       // again with the values bound now.
@@ -374,7 +384,9 @@ class BatchRunner {
     const Token& k1 = TokenAt(t, b + 1);
     if (PgSession* pg = conn_.Pg(); pg && PgRuns(k, k1)) {
       if (conn_.CurrentName().empty()) ThrowServer(911, "No database is selected on this connection.");
-      const long changed = pg->Run(t, b, e, bound_);
+      const std::string* keep = keyText_;
+      keyText_ = keyShape_ = nullptr;
+      const long changed = pg->Run(t, b, e, bound_, keep);
       if (IsDml(k) && !k.IsWord("SELECT")) rows_ = changed;
       return;
     }
