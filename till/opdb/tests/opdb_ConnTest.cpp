@@ -7,7 +7,10 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/PgServerMap.h"
 #include "platform/sql/SqlError.h"
+#include "platform/testkit/PgTestServer.h"
 #include "till/base/ShellHooks.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/tests/opdb_Support.h"
@@ -96,6 +99,33 @@ TEST_F(OpdbTest, AnotherTillIsReachedThroughItsComputersShare) {
   EXPECT_EQ(DBConnClose(2), 1);
   EXPECT_EQ(CDBConn::GetConnection(0, 2), nullptr);
   EXPECT_NE(CDBConn::GetConnection(0, 0), nullptr);   // only that till's connection went
+}
+
+// Till 2's computer mapped to a PostgreSQL server: the till reaches its operational database there; a
+// mapped computer whose server does not answer gives no connection (the till goes on with its own).
+TEST_F(OpdbTest, AnotherTillWhoseServerIsMappedIsReachedOnItsServer) {
+  if (!brenlo::testkit::TestPgServer()) GTEST_SKIP() << brenlo::testkit::kNoTestPgServer;
+  const std::string prefix = brenlo::testkit::MapTestPgServer("TILL2");
+  ASSERT_FALSE(prefix.empty());
+  // Till 2's own set-up, made as till 2 makes it on its computer.
+  brenlo::paths::SetComputerName("TILL2");
+  opdbtest::CreateOpDb();
+  brenlo::paths::SetComputerName("TILL1");
+  CDBConn* conn = CDBConn::GetConnection(1, 2);
+  ASSERT_NE(conn, nullptr);
+  EXPECT_NE(conn->Connection().Impl().Pg(), nullptr);
+  EXPECT_EQ(DBExecTill("INSERT TillVars VALUES ('OnTill2', 0, 7, '')", 2), 1);
+  brenlo::sql::Connection direct;
+  direct.Open("Provider=SQLOLEDB;Server=TILL2\\BRENLOSQL;Database=BRENLODB82");
+  EXPECT_EQ(direct.QueryValue("SELECT Value FROM TillVars WHERE FieldName='OnTill2'").AsI4(), 7);
+  EXPECT_EQ(TillDBExec("INSERT TillVars VALUES ('OnTill1', 0, 8, '')"), 0);   // this till's own database
+  EXPECT_TRUE(direct.QueryValue("SELECT Value FROM TillVars WHERE FieldName='OnTill1'").IsEmpty());
+  ASSERT_TRUE(brenlo::sql::MapPgServer("TILL3", "Host=127.0.0.1;Port=1;User=brenlo"));
+  EXPECT_EQ(CDBConn::GetConnection(1, 3), nullptr);
+  EXPECT_NE(CDBConn::GetConnection(0, 0), nullptr);
+  direct.Close();
+  EXPECT_EQ(DBConnClose(2), 1);
+  brenlo::testkit::DropTestPgDatabases(prefix);
 }
 
 TEST_F(OpdbTest, ATillWithoutAComputerNameGetsNoConnection) {
