@@ -210,8 +210,8 @@ class CKWTotTable {
   int AfterMove(bool landed);
   bool OpenAllRows(int alreadyOpen);
   int MoveToEnd(bool last, int errorCode);
-  // One statement that adds to the keyed row in place; the number of rows changed.
-  long AddInPlace(const brenlo::sql::Variant& amount, double quantity, bool centsForm);
+  // One statement that adds to the row of the key's condition in place; the number of rows changed.
+  long AddInPlace(const std::string& condition, const brenlo::sql::Variant& amount, double quantity, bool centsForm);
   int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
 

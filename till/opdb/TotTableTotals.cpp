@@ -1,6 +1,9 @@
 // Keyed totals of the record-table base. An addition is one statement that adds to the row in place,
 // so that two threads adding to the same row never lose an update; only when no row changed is the row
 // added (and when another thread added it first, the addition goes to that row).
+#include <algorithm>
+#include <cstring>
+
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
@@ -15,14 +18,31 @@ namespace {
 
 constexpr int kDuplicateKey = 2627;
 
+// Where `word` (upper case, starting with a blank) stands in `text` with its letters in any case; npos
+// when it is absent.
+size_t FindWordNoCase(const std::string& text, const char* word, size_t from) {
+  const size_t n = std::strlen(word);
+  for (size_t at = text.find(word[0], from); at != std::string::npos && at + n <= text.size();
+       at = text.find(word[0], at + 1)) {
+    size_t k = 1;
+    while (k < n) {
+      char c = text[at + k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != word[k]) break;
+      ++k;
+    }
+    if (k == n) return at;
+  }
+  return std::string::npos;
+}
+
 // The condition of a key query "SELECT ... FROM <table> WHERE <condition> [GROUP BY ...] [ORDER BY ...]";
-// empty when it has none.
+// empty when it has none. Read at every addition, so it is found in place rather than in a copy.
 std::string TotKeyCondition(const std::string& keyQuery) {
-  const std::string upper = brenlo::text::ToUpper(keyQuery);
-  const size_t at = upper.find(" WHERE ");
+  const size_t at = FindWordNoCase(keyQuery, " WHERE ", 0);
   if (at == std::string::npos) return {};
-  size_t end = upper.size();
-  for (const char* tail : {" GROUP BY ", " ORDER BY "}) end = std::min(end, upper.find(tail, at));
+  size_t end = keyQuery.size();
+  for (const char* tail : {" GROUP BY ", " ORDER BY "}) end = std::min(end, FindWordNoCase(keyQuery, tail, at));
   return keyQuery.substr(at + 7, end - at - 7);
 }
 
@@ -62,24 +82,27 @@ int CKWTotTable::TotGet(totrec_def& rec) {
 // "UPDATE <table> SET TotValue=TotValue+?, TotQty=TotQty+? WHERE <key>"; the rows changed. An addition
 // of cents adds to the stored value in whole cents (rounded half away from zero, as GetTotals reads it),
 // so a stored 1.125 plus 100 cents becomes 2.13.
-long CKWTotTable::AddInPlace(const Variant& amount, double quantity, bool centsForm) {
+long CKWTotTable::AddInPlace(const std::string& condition, const Variant& amount, double quantity, bool centsForm) {
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
   const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
-  const std::string sql = "UPDATE " + m_TableName + " SET TotValue=" + oldValue + "+?, TotQty=TotQty+? WHERE " +
-                          TotKeyCondition(m_KeyQuery);
+  std::string sql;
+  sql.reserve(m_TableName.size() + condition.size() + 80);
+  sql.append("UPDATE ").append(m_TableName).append(" SET TotValue=").append(oldValue);
+  sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
   return conn->Connection().ExecuteBound(sql, {amount, Variant::FromR8(quantity)});
 }
 
 int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
-  if (TotKeyCondition(m_KeyQuery).empty()) return -2;
+  const std::string condition = TotKeyCondition(m_KeyQuery);
+  if (condition.empty()) return -2;
   CloseRS();
   bool adding = false;
   try {
     for (int attempt = 0;; ++attempt) {
       adding = false;
       try {
-        if (AddInPlace(amount, quantity, centsForm) > 0) return 0;
+        if (AddInPlace(condition, amount, quantity, centsForm) > 0) return 0;
       } catch (const SqlError& e) {
         LogError(e, 5);
         return -3;
