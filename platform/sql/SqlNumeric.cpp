@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,13 @@ int64_t NumericDropDigits(int64_t m, int digits, bool truncate) {
   return q;
 }
 
+// x as "%.15g" prints it in the C locale, without printf's cost: ROUND runs once a row.
+std::string Printed15(double x) {
+  char text[40];
+  auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 15);
+  return std::string(text, r.ptr);
+}
+
 // ROUND(x, n[, f]): rounds x to n decimals (n < 0: to tens, hundreds ...) half away from zero, or
 // cuts them when f is not 0. A float is rounded as the decimal it prints as, so 2.675 gives 2.68.
 void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -52,7 +60,7 @@ void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     double x = sqlite3_value_double(argv[0]);
     Decimal d;
-    if (std::isfinite(x) && Decimal::Parse(brenlo::text::Format("%.15g", x), d)) {
+    if (std::isfinite(x) && Decimal::Parse(Printed15(x), d)) {
       if (d.scale <= n) { sqlite3_result_double(ctx, x); return; }
       int keep = n < 0 ? 0 : n;
       Decimal out;
