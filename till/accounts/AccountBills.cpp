@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kPage = 100;
 
-std::string Money(int32_t pence) { return brenlo::printing::FormatMoneyStr(pence, 1, 0); }
+std::string Money(int32_t pence) { return AccountsMoney(pence); }
 
 // The customer's name and address lines.
 void CustomerBlock(SpoolJob* job, int32_t customer) {
@@ -64,6 +64,15 @@ bool SaleLines(SpoolJob* job, const accountEvent_def& e) {
 void Bold(SpoolJob* job, bool on) { SpoolAttr(job, on ? "bold" : "notbold"); }
 
 }  // namespace
+
+std::string AccountsMoney(int32_t pence) { return brenlo::printing::FormatMoneyStr(pence, 1, 0); }
+
+void AccountsEventLine(SpoolJob* job, const accountEvent_def& e, const char* what) {
+  Bold(job, true);
+  SpoolPrintf(job, "%8s %-18s%12s\n\n", AccountEventLocalText(e.EventTime, "%d.%m.%y").c_str(), what,
+              Money(e.BalanceAfter - e.BalanceBefore).c_str());
+  Bold(job, false);
+}
 
 bool CAccounts::AggregateBill(SpoolJob* job, int32_t type, int32_t account, int32_t afterID, int32_t uptoID,
                               bool withSales) {
@@ -95,10 +104,7 @@ bool CAccounts::AggregateBill(SpoolJob* job, int32_t type, int32_t account, int3
       const char* what = e.EventType == kEventCharge ? "CHARGE" : e.EventType == kEventReceived ? "RECEIVED ON A/C" : nullptr;
       if (!what) continue;
       if (e.EventType == kEventCharge && withSales) SaleLines(job, e);
-      Bold(job, true);
-      SpoolPrintf(job, "%8s %-18s%12s\n\n", AccountEventLocalText(e.EventTime, "%d.%m.%y").c_str(), what,
-                  Money(e.BalanceAfter - e.BalanceBefore).c_str());
-      Bold(job, false);
+      AccountsEventLine(job, e, what);
       due = e.BalanceAfter;
     }
     if (n < kPage) break;

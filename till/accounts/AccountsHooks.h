@@ -36,6 +36,9 @@ struct AccountsHooks {
   // the bill of a sale printed into a job (empty: the voucher goes without it).
   int (*authorise)(int function) = nullptr;
   void (*printBillTo)(brenlo::spooler::SpoolJob* job, CTransaction& sale) = nullptr;
+  // The trading screen's current sale, begun or not (trading). Empty: no room's combined bill is made
+  // the current sale.
+  CTransaction* (*currentSale)() = nullptr;
 };
 
 AccountsHooks& AccountsHooksGet();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "db/records/CatalogueRecords.h"
+#include "till/accounts/AccountsHooks.h"
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/PLUEdit.h"
@@ -55,6 +56,7 @@ void DialogInstall() {
   h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
   h.newBookingDeposit = &NewBookingDeposit;
   h.bookingUse = [](CBookingBase& booking, bool use) { return use ? UseBooking(booking) : ReleaseBooking(booking); };
+  accounts::AccountsHooksGet().currentSale = [] { return &CurrentTran(); };
 }
 
 }  // namespace brenlo::trading

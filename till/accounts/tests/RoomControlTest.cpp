@@ -12,6 +12,7 @@
 #include "till/accounts/AccountsHooks.h"
 #include "till/accounts/Customer.h"
 #include "till/accounts/RoomControl.h"
+#include "till/accounts/tests/AccountsLoopback.h"
 #include "till/base/Globals.h"
 #include "till/network/YQNet.h"
 #include "till/network/tests/NetTestSupport.h"
@@ -285,26 +286,13 @@ class RoomControlNetTest : public RoomControlTest {
   void SetUp() override {
     RoomControlTest::SetUp();
     if (HasFatalFailure()) return;
-    SysSetting("DataMasterTill", 1);
-    g_TillNo = 1;
-    AccountEventsReset();
-    AccountEventsInit();
-    port_ = nettest::FreePort();
-    ASSERT_EQ(master_.Start(nettest::LoopOptions(1, port_)), 1);
-    master_.RegisterHandler(kAccountsCommand, &AccountsNetHandler);
-    ASSERT_EQ(till2_.Start(nettest::LoopOptions(2, port_)), 1);
-    AccountEventsBindNet(&till2_);
-    g_TillNo = 2;
+    loop_.Start([] { SysSetting("DataMasterTill", 1); });
   }
   void TearDown() override {
-    AccountEventsBindNet(nullptr);
-    master_.Stop();
-    till2_.Stop();
-    g_TillNo = 3;
+    loop_.Stop();
     RoomControlTest::TearDown();
   }
-  uint16_t port_ = 0;
-  brenlo::network::CYQNet master_, till2_;
+  accountstest::AccountsLoopback loop_;
 };
 
 TEST_F(RoomControlNetTest, ChargedThroughTheMasterAndRefusedWhileTheMasterHoldsTheRoomForAnother) {
@@ -327,12 +315,12 @@ TEST_F(RoomControlNetTest, SilentMasterIsMasterTillInaccessible) {
   OpenTwelve();
   auto t = Begun();
   t->head.RoomID = 12;   // the sale's own room: nothing asked before the reservation
-  master_.Stop();
-  till2_.SetRetries(1);
+  loop_.Master().Stop();
+  loop_.Till2().SetRetries(1);
   std::atomic<bool> done{false};
   std::thread ager([&] {
     while (!done) {
-      till2_.AgeWaiting(1000);
+      loop_.Till2().AgeWaiting(1000);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });

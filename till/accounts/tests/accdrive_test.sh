@@ -67,6 +67,17 @@ echo "$JOB" | grep -q "^R 23  *.0.00$" || fail "an open room owing nothing: $JOB
 ! echo "$JOB" | grep -q "^R 21" || fail "a closed room: $JOB"
 echo "$JOB" | grep -qx "Total open rooms:   3" || fail "room total: $JOB"
 
+# Room 22's combined bill made the current sale (its charge has no sale to read); a closed room has none.
+"$D" --help | grep -q "roombill R" || fail "help roombill"
+OUT=$("$D" $C roombill 22)
+echo "$OUT" | head -1 | grep -qx "bill 001[0-9]\{6\} room=22 customer=9 stay=[0-9]* total=300" || fail "room 22's combined bill: $OUT"
+[ "$(echo "$OUT" | tail -n +2)" = "line 100000000010020 500
+line 100000000010010 -200" ] || fail "its lines: $OUT"
+[ "$("$D" $C roombill 21 || true)" = "refused
+box: Room 21 account is not open" ] || fail "a closed room's bill"
+[ "$("$D" $C roombill 99 || true)" = "refused
+box: No data found for room 99" ] || fail "a room never used"
+
 # The amount received typed on the pad, and customer 8's statement as the screen shows it.
 [ "$("$D" $C amount 2.01)" = "201" ] || fail "amount 2.01"
 [ "$("$D" $C amount 0.07)" = "7" ] || fail "amount 0.07"

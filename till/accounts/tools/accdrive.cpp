@@ -15,6 +15,7 @@
 #include "till/accounts/AccountEvents.h"
 #include "till/accounts/Bookings.h"
 #include "till/accounts/ReportJob.h"
+#include "till/accounts/RoomBill.h"
 #include "till/base/Config.h"
 #include "till/dialogs/AccountReceived.h"
 #include "till/dialogs/AccountStatement.h"
@@ -27,12 +28,14 @@
 #include "till/screen/ScreenClock.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/SpoolWriter.h"
+#include "till/transaction/Transaction.h"
 #include "till/base/Globals.h"
 #include "till/base/NetMap.h"
 #include "till/base/NetSettings.h"
 #include "till/base/ToolArgs.h"
 #include "till/network/Install.h"
 #include "till/printing/Install.h"
+#include "till/registry/Install.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/LocalTime.h"
 #include "till/opdb/ToolSite.h"
@@ -55,6 +58,9 @@ const char kHelp[] =
     "  release customer|room N       \"released holder=T\" (0: nobody held it)\n"
     "  bill customer|room N AFTER [UPTO] [sales]   the account bill of the events above AFTER (not above UPTO)\n"
     "                                on this till's report printer: \"job FILE\" or \"failed\"\n"
+    "  roombill R                    room R's combined bill made the current sale of this till: \"bill TRNNO room=R\n"
+    "                                customer=C stay=ID total=PENCE\", then \"line PLU PENCE\" for each of its lines;\n"
+    "                                \"refused\" and the box when it cannot be made\n"
     "  report customer|room          the balance report on this till's report printer: \"job FILE\" or \"failed\"\n"
     "  backup                        the whole table for the master backup till: \"ok progress=P\" or \"failed progress=P\"\n"
     "  booking show ID               a stored booking as it reads: \"DepositRequired=N Deals=T:ID,... Status=S\"\n"
@@ -216,6 +222,26 @@ int Bill(const std::vector<std::string>& a) {
     return JobDone(false);
   }
   return JobDone(brenlo::spooler::spoolw_close(job, 1) == 0);
+}
+
+// The room's combined bill as the current sale of this till's logged-on server (none here: 0).
+int RoomBillWord(const std::vector<std::string>& a) {
+  int32_t room = 0;
+  if (a.size() != 1 || !Number(a[0], room)) return Usage("roombill R");
+  // The folder of the sales' files, as a till's start makes it.
+  brenlo::paths::MakeDirs(brenlo::paths::Map(brenlo::paths::InstallRoot() + "\\DATA\\TRN8"));
+  CTransaction current(1);
+  if (!RoomBillOpen(current, room)) {
+    std::printf("refused\n");
+    return 1;
+  }
+  std::printf("bill %03u%06u room=%d customer=%u stay=%d total=%d\n", current.head.TrnNo >> 24, current.head.TrnNo & 0xFFFFFFu, current.head.RoomID,
+              current.head.CustomerID, RoomBillStayEvent(current), current.head.TotValue);
+  for (int i = 0; i < current.ItemCount(); ++i) {
+    const item5_def& it = *current.GetItem(i);
+    std::printf("line %llu %d\n", static_cast<unsigned long long>(it.PluID), it.Amount);
+  }
+  return 0;
 }
 
 int Report(const std::vector<std::string>& a) {
@@ -438,6 +464,7 @@ int main(int argc, char** argv) {
   if (Options().now) AccountEventsClockSet([] { return static_cast<std::time_t>(Options().now); });
   brenlo::network::Install();
   brenlo::printing::Install();
+  brenlo::registry::Install();
   brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
   const bool networked = IPLoad() == 0 && NetMapEntry(till);
   if (networked) {
@@ -461,6 +488,8 @@ int main(int argc, char** argv) {
     rc = Bill(cmd.rest);
   else if (op == "report")
     rc = Report(cmd.rest);
+  else if (op == "roombill")
+    rc = RoomBillWord(cmd.rest);
   else if (op == "backup")
     rc = Backup();
   else if (op == "booking")

@@ -12,6 +12,7 @@
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
+#include "till/printing/RoomBillReceipt.h"
 #include "till/printing/SlipBill.h"
 #include "till/printing/bodies/Bodies.h"
 
@@ -112,6 +113,8 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
 int CTransaction::CReceipt::Print() {
   // The printer chosen for the sale, else the one its payment method names, else this till's.
   const std::string printer = brenlo::printing::ReceiptPrinterFor(*trn);
+  // A room's combined bill prints the stay's events through the accounts.
+  if (trn->head.ExtraFlags & trnflags::kRoomAccountSettle) return brenlo::printing::PrintRoomBill(*trn, printer);
   if (brenlo::spooler::IsSlipPrinter(printer)) {
     const bool newSheet = strncasecmp(printer.c_str() + 2, "SLIP", 5) == 0 || (trn->head.SlipLineCount == 0 && trn->head.SlipPage == 0);
     return brenlo::printing::SlipReceipt(*trn, printer, newSheet, false);
