@@ -3,6 +3,7 @@
 #include "till/accounts/AccountEvents.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Deposits.h"
+#include "till/accounts/RoomBill.h"
 #include "till/base/ShellHooks.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -18,6 +19,7 @@ void Install() {
   h.depositsRefund = [](CTransaction& tran) { DepositsRefundTran(tran); };
   h.spawnChangeDeposit = [](CTransaction& tran) { CDepositControl::SpawnChangeDeposit(tran); };
   h.depositRead = &DepositExportRead;
+  h.roomBillPaid = [](CTransaction& bill) { RoomBillPaymentsPost(bill); };
   Hooks().rtbuStart = [] {
     RTBUSetupClasses();
     RTBUStartClasses();

@@ -189,6 +189,22 @@ bool RoomBillOpen(int32_t room) {
   return RoomBillOpen(*sale, room);
 }
 
+int RoomBillPaymentsPost(CTransaction& bill) {
+  int posted = 0;
+  for (int i = 0; i < bill.PaymentCount(); ++i) {
+    const payment3_def& p = *bill.GetPayment(i);
+    const int64_t amount = int64_t{p.Amount} - p.Cashback - p.Surplus - p.Gratuity;
+    if (amount == 0) continue;
+    if (RoomPostReceived(bill.head.RoomID, static_cast<int32_t>(amount), bill.head.TrnNo)) {
+      ++posted;
+    } else {
+      LogPrintf("RoomBillPaymentsPost: %lld for room %d not posted trnno=%s", static_cast<long long>(amount), bill.head.RoomID,
+                TrnText(static_cast<int32_t>(bill.head.TrnNo)).c_str());
+    }
+  }
+  return posted;
+}
+
 bool CAccounts::UIRoomAggregate(SpoolJob* job, RoomBillRenderer& renderer) {
   CTransaction& bill = renderer.Bill();
   const int32_t room = bill.head.RoomID;

@@ -37,6 +37,11 @@ void RoomBillStayEventSet(CTransaction& bill, int32_t eventID);
 bool RoomBillOpen(CTransaction& current, int32_t room);
 bool RoomBillOpen(int32_t room);
 
+// A paid combined bill: each payment, less its cashback, surplus and gratuity, posted as money received on
+// the bill's room (which closes the room once nothing is owed). The number of payments posted; a post that
+// fails is logged.
+int RoomBillPaymentsPost(CTransaction& bill);
+
 // The receipt of a combined bill on a printer (logical name): the room's events through the renderer,
 // then the feed and cut. False, with nothing left in the spooler, when it could not be printed.
 bool RoomBillPrint(const std::string& printer, RoomBillRenderer& renderer);

@@ -65,6 +65,12 @@ bool CTransaction::Finalize() {
     else
       brenlo::transaction::TranServiceMissing(head.TotValue < 0 ? "DepositsRefundTran" : "DepositsConfirmTran");
   }
+  if (head.ExtraFlags & trnflags::kRoomAccountSettle) {
+    if (hooks.roomBillPaid)
+      hooks.roomBillPaid(*this);
+    else
+      brenlo::transaction::TranServiceMissing("RoomBillPaid");
+  }
   for (const payment3_def& p : payms_)
     if (p.DepositID != 0) {
       if (hooks.depositPayComplete)

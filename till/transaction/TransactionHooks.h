@@ -92,6 +92,8 @@ struct TransactionHooks {
   void (*tableStatesSet)(int table, int split, int kind, int value) = nullptr;
   void (*depositsConfirm)(CTransaction&) = nullptr;
   void (*depositsRefund)(CTransaction&) = nullptr;
+  // A paid room's combined bill: each payment posted as money received on the room (till/accounts/).
+  void (*roomBillPaid)(CTransaction&) = nullptr;
   void (*spawnChangeDeposit)(CTransaction&) = nullptr;
   bool (*loyaltyQueueLog)(CTransaction&) = nullptr;       // true when queued
   void (*loyaltyMemberUpdate)(CTransaction&) = nullptr;

@@ -327,6 +327,43 @@ TEST_F(RoomBillTest, ThePrintedBillFeedsAsRctPreCutFeedSaysAndMarksTheSaleReceip
   EXPECT_FALSE(std::filesystem::exists(root_->Path(Format("SPOOL/003/RECEIPT/03%04d.SP1", n + 1))));
 }
 
+TEST_F(RoomBillTest, ThePaidBillPostsEachPaymentLessItsDeductionsAndClosesTheRoom) {
+  StayOfTwentyOne();   // 24.00 owed
+  CTransaction current(1);
+  ASSERT_TRUE(RoomBillOpen(current, 21));
+  brenlo::transaction::TranHooks().roomBillPaid = [](CTransaction& bill) { RoomBillPaymentsPost(bill); };
+  PayMeth(1, true, true);
+  ASSERT_TRUE(current.AddPayment(1, 1000, 0, 0));
+  EXPECT_EQ(2400, RoomBalance(21)) << "nothing is posted before the bill is paid";
+  ASSERT_TRUE(current.AddPayment(1, 1400, 0, 0));
+  ASSERT_TRUE(current.head.StateFlags & trnflags::kClosed);
+  CRoomEvents last;
+  ASSERT_TRUE(last.FetchLast(21));
+  EXPECT_EQ(kEventReceived, last.EventType);
+  EXPECT_EQ(0, last.Status);
+  EXPECT_EQ(static_cast<int32_t>(current.head.TrnNo), last.Trnno);
+  EXPECT_EQ(0, RoomBalance(21));
+
+  // A payment's cashback, surplus and gratuity are not money received on the room.
+  ASSERT_TRUE(RoomOpen(22, 0));
+  ASSERT_TRUE(RoomAddCharge(22, 5000, 0));
+  CTransaction bill(1);
+  bill.head.RoomID = 22;
+  payment3_def p{};
+  p.Amount = 2600;
+  p.Cashback = 300;
+  p.Surplus = 200;
+  p.Gratuity = 100;
+  ASSERT_TRUE(bill.AppendPayment(p));
+  payment3_def nothing{};
+  ASSERT_TRUE(bill.AppendPayment(nothing));
+  EXPECT_EQ(1, RoomBillPaymentsPost(bill));
+  EXPECT_EQ(3000, RoomBalance(22));
+  bill.head.RoomID = 23;   // never opened: refused and logged
+  EXPECT_EQ(0, RoomBillPaymentsPost(bill));
+  EXPECT_EQ(1, LogCount("RoomBillPaymentsPost: 2000 for room 23 not posted"));
+}
+
 // Till 2 builds the combined bill of a stay of 30 events kept by the accounts master, till 1, on loopback.
 class RoomBillNetTest : public RoomBillTest {
  protected:
