@@ -436,7 +436,9 @@ class CTransaction {
   bool LoadWith(int headerOnly, bool fromImage);
   bool LoadOnce(int headerOnly, int& version, bool fromImage);
   bool LoadStoredCopy(CTransaction& stored);
-  bool KeptImageMatches();
+  // What the kept image says of the image this object would write now.
+  enum class KeptImage { kUnknown, kSame, kDiffers };
+  KeptImage CompareKeptImage();
   void SerializeInto(std::vector<uint8_t>& out);
   void MMDiagnostic(int after) const;
   void StoreVatRates();
@@ -499,6 +501,10 @@ class CTransaction {
   std::string imagePath_;
   brenlo::file::FileStamp imageStamp_;
   bool imageKnown_ = false;
+  // Whether image_ is this object's own last save, and which of the lines it held were void: a save
+  // that needs nothing else of the stored copy takes these instead of decoding it.
+  bool imageSaved_ = false;
+  std::vector<uint8_t> savedVoids_;
 };
 
 // A bill made on the split screen (TransactionSplit.cpp): a transaction that knows, for each of its

@@ -213,17 +213,29 @@ bool CTransaction::Save(int force) {
   hasSeats_ = BuildSeatList(true) ? 1 : 0;
 
   const bool unchangedSkips = force == 0 || JournalEnabled();
-  if (unchangedSkips && KeptImageMatches()) return true;
-  // The stored copy is the file this object saves to.
+  const KeptImage kept = unchangedSkips ? CompareKeptImage() : KeptImage::kUnknown;
+  if (kept == KeptImage::kSame) return true;
+  // The stored copy is the file this object saves to. Other bytes than the file's, where this object
+  // wrote them, mean a stored copy that differs; when neither the journal nor the back-office record
+  // needs it, the lines' void marks kept at that save are all it would be read for.
+  const bool voidsOnly =
+      kept == KeptImage::kDiffers && imageSaved_ && !JournalEnabled() && !CGlobalStatus::UsePexonBOS();
   CTransaction stored(fileName_);
   stored.live_ = 0;
-  bool storedOk = LoadStoredCopy(stored);
-  if (unchangedSkips && storedOk && stored.Equals(*this)) return true;
+  if (!voidsOnly) {
+    bool storedOk = LoadStoredCopy(stored);
+    if (unchangedSkips && storedOk && stored.Equals(*this)) return true;
+  }
 
   for (size_t i = 0; i < items_.size(); ++i) {
     item5_def& it = items_[i];
-    const item5_def* old = static_cast<int>(i) < stored.ItemCount() ? &stored.items_[i] : nullptr;
-    bool voidChanged = old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it);
+    bool voidChanged;
+    if (voidsOnly) {
+      voidChanged = i < savedVoids_.size() ? (savedVoids_[i] != 0) != IsVoid(it) : IsVoid(it);
+    } else {
+      const item5_def* old = static_cast<int>(i) < stored.ItemCount() ? &stored.items_[i] : nullptr;
+      voidChanged = old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it);
+    }
     if (voidChanged) {
       it.ServerID = head.SrvNo;
       if (it.DateTime == 0) it.DateTime = tranenv::Now();
@@ -289,34 +301,37 @@ bool CTransaction::Save(int force) {
   image_.swap(nextImage_);
   imagePath_ = disk;
   imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
+  imageSaved_ = true;
+  savedVoids_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) savedVoids_[i] = IsVoid(items_[i]) ? 1 : 0;
   MMDiagnostic(1);
   return true;
 }
 
 // Whether the image this object would write now is, byte for byte, the one the file holds (the bytes
 // last read or written, while the file keeps the stamp it had then): the stored copy would then be
-// equal, with no need to decode it. Equal bytes say so only where the image holds all that Equals
+// equal, with no need to decode it; kDiffers when the bytes were compared and differ. Equal bytes say so only where the image holds all that Equals
 // compares: member and card flags that are either clear or in a card block written whole, free texts
 // that fit their field.
-bool CTransaction::KeptImageMatches() {
-  if (!imageKnown_ || image_.empty()) return false;
+CTransaction::KeptImage CTransaction::CompareKeptImage() {
+  if (!imageKnown_ || image_.empty()) return KeptImage::kUnknown;
   const bool memberClear = (member.MemberFlags & 1) == 0 && (member.CardFlags & 3) == 0 &&
                            !(head.StateFlags2 & trnflags::kMemberInFile) && !(head.ExtraFlags & trnflags::kCardBlockInFile);
   const bool cardWhole = (member.CardFlags & 1) && (head.ExtraFlags & trnflags::kCardBlockInFile) &&
                          ((member.MemberFlags & 1) != 0) == ((head.StateFlags2 & trnflags::kMemberInFile) != 0);
-  if (!memberClear && !cardWhole) return false;
+  if (!memberClear && !cardWhole) return KeptImage::kUnknown;
   for (const std::string& t : freeTexts_)
-    if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return false;
+    if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return KeptImage::kUnknown;
   const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
   brenlo::file::FileStamp now;
-  if (disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) || !(now == imageStamp_)) return false;
+  if (disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) || !(now == imageStamp_)) return KeptImage::kUnknown;
   // The image stamps the header's counts, version and string marker: this object keeps its own.
   const trnhead_def headBefore = head;
   const trnext_def extBefore = ext;
   SerializeInto(nextImage_);
   head = headBefore;
   ext = extBefore;
-  return nextImage_ == image_;
+  return nextImage_ == image_ ? KeptImage::kSame : KeptImage::kDiffers;
 }
 
 // The stored copy this object saves over: decoded from the bytes last read or written while the file

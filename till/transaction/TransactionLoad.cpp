@@ -97,6 +97,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
     // The stamp is taken before the read: a file replaced in between gets a stamp of its own, so
     // the next save reads it back rather than trusting these bytes.
     imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
+    imageSaved_ = false;
     imagePath_ = disk;
     int err = 0;
     if (!brenlo::file::ReadWholeFile(disk, image_, &err, trnlayout::kMaxFileSize)) {

@@ -285,6 +285,36 @@ TEST_F(TransactionFile, SaveStampsVoidedLinesAndLineSequenceNumbers) {
   EXPECT_EQ(7, t.GetItem(0)->ServerID);
 }
 
+// Between saves of the same object the stored copy's void marks are the ones that object saved: a line
+// void at the last save keeps its stamp, one voided or revived since is stamped again.
+TEST_F(TransactionFile, SaveStampsOnlyLinesWhoseVoidChangedSinceItsLastSave) {
+  CTransaction t(kTrnNo);
+  for (int plu = 1; plu <= 3; ++plu) t.AppendItem(MakeItem(plu, 100 * plu));
+  t.GetItem(0)->LineFlags |= itemflags::kVoid;
+  t.SetStarted(1);
+  t.head.SrvNo = 7;
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(7, t.GetItem(0)->ServerID);
+
+  t.head.SrvNo = 11;
+  t.GetItem(2)->Amount += 1;   // a change, so the save writes
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(7, t.GetItem(0)->ServerID);   // void then and now
+
+  t.head.SrvNo = 12;
+  t.GetItem(0)->LineFlags &= static_cast<uint16_t>(~itemflags::kVoid);
+  t.GetItem(1)->LineFlags |= itemflags::kVoid;
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(12, t.GetItem(0)->ServerID);
+  EXPECT_EQ(12, t.GetItem(1)->ServerID);
+  EXPECT_NE(12, t.GetItem(2)->ServerID);
+
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ(12, back.GetItem(1)->ServerID);
+  EXPECT_TRUE(IsVoid(*back.GetItem(1)));
+}
+
 TEST_F(TransactionFile, ExtendedStringsWithOnlyTheWifiCode) {
   CTransaction t(kTrnNo);
   t.SetStarted(1);
