@@ -46,3 +46,12 @@ void RoomCurrentCustomerSet(int customer);
 int RoomPickCustomer(CTransaction* tran);
 // "Enter Room Number" (or `prompt`) with a numeric entry of up to 4 digits; 0 when cancelled.
 int RoomPrompt(int& room, const char* prompt);
+
+// The own room accounts' balance moved from one room to another (a guest changes rooms): `from` reserved
+// at the accounts master for the move and checked to be the only open one of the two, `amount` received
+// on it under `settlementNo` (which must close it), `settled` run once it is closed, then `to` opened for
+// `customer` and charged under `billNo`. Once `from` was posted, a failure puts the amount back on it as
+// a charge under settlementNo (the room opened again for the customer when the receipt closed it), logged
+// and shown: the money stays on one of the two rooms. 1 moved, else 0 with the reason shown.
+int RoomTransferMove(int from, int to, int32_t customer, int32_t amount, uint32_t settlementNo, uint32_t billNo,
+                     void (*settled)(void* context) = nullptr, void* context = nullptr);
