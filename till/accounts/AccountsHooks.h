@@ -24,6 +24,9 @@ struct AccountsHooks {
   int (*customerPick)() = nullptr;
   void (*customerView)(int customer) = nullptr;
   int (*customerMenu)() = nullptr;
+  // The room's statement screen in a mode (1 bill and pay, 2 transfer): the event the operator chose to
+  // pay or transfer, 0 none. Empty: no room bill or transfer is begun.
+  int32_t (*roomStatement)(int32_t room, int mode) = nullptr;
   // The printing of the account bills: the bill's head (options as the bill body takes them) and foot of
   // a till, and the item lines of a charged sale. Empty: the bill goes without them.
   void (*printBillHeader)(brenlo::spooler::SpoolJob* job, int till, int options) = nullptr;

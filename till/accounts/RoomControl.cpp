@@ -8,6 +8,7 @@
 #include "till/accounts/AccountEvents.h"
 #include "till/accounts/AccountsHooks.h"
 #include "till/accounts/Customer.h"
+#include "till/accounts/RoomBill.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/MoneyFormat.h"
@@ -260,4 +261,25 @@ int CRoomControl::DoHotelTrn(payment3_def& payment, CTransaction& tran) {
                                               ~trnflags::kRoomAccountMark);
   payment.AccountID = static_cast<uint32_t>(room);
   return kRoomCharged;
+}
+
+int RoomBill(int room) {
+  auto current = AccountsHooksGet().currentSale;
+  CTransaction* sale = current ? current() : nullptr;
+  if (sale && sale->Started()) {
+    GlobalMsgBox().MessageOk(kRoomTitle, "%s", "Not available during sale");
+    return 0;
+  }
+  if (room == 0 && !RoomPrompt(room, "Enter Room Number")) return 0;
+  if (!RoomExists(room)) {
+    GlobalMsgBox().MessageOk(kRoomTitle, "Room %d not in system", room);
+    return 0;
+  }
+  auto statement = AccountsHooksGet().roomStatement;
+  if (!statement) {
+    if (LogOnce("RoomStatement")) LogPrintf("Room Control: the room statement is not available");
+    return 0;
+  }
+  if (statement(room, 1) == 0) return 0;
+  return RoomBillOpen(room) ? 1 : 0;
 }

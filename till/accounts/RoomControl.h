@@ -36,6 +36,13 @@ class CRoomControl {
   static int DoHotelTrn(payment3_def& payment, CTransaction& tran);
 };
 
+// The trading screen's room keys. The room's balance moved to another room after its statement (room 0:
+// asked), two sales made of its combined bill: the settlement, reversed and closed, and the new bill
+// charged to the other room; 1 when complete. The room's combined bill made the current sale after its
+// statement (room 0: asked); 1 when loaded.
+int RoomTransfer(int room);
+int RoomBill(int room);
+
 // The room chosen last (0 none) and the customer of its account (0 none), for the program's run.
 int RoomCurrent();
 void RoomCurrentSet(int room);

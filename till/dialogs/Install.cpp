@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "till/accounts/AccountsHooks.h"
+#include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/DepositDialog.h"
@@ -36,6 +37,11 @@ void Install() {
   customers.customerPick = &CustomerPick;
   customers.customerView = [](int customer) { CustomerView(customer); };
   customers.customerMenu = &CustomerMenu;
+  customers.roomStatement = [](int32_t room, int mode) {
+    int32_t chosen = 0;
+    RoomStatement(room, mode, false, &chosen);
+    return chosen;
+  };
   // The deposit tender without a number: a deposit chosen in the deposit dialog and reserved here.
   PaymentHooksGet().typeTender[kDepositPayType] = [](CTransaction&, payment3_def& payment, int) {
     int32_t amount = 0, number = 0;

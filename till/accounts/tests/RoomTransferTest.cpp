@@ -7,7 +7,10 @@
 
 #include "platform/text/Text.h"
 #include "till/accounts/AccountEvents.h"
+#include "till/accounts/AccountsHooks.h"
 #include "till/accounts/RoomControl.h"
+#include "till/accounts/tests/AccountsLoopback.h"
+#include "till/base/Globals.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/testing/FakeTouch.h"
@@ -137,6 +140,136 @@ TEST_F(RoomTransferTest, TargetOpenedMeanwhileReopensTheSourceWithItsBalance) {
   EXPECT_EQ(5750, RoomBalance(12));
   const std::vector<accountEvent_def> to = Events(14);
   ASSERT_EQ(1u, to.size()) << "only the other till's opening";
+}
+
+// The statement screen as the test leaves it: the room's newest event chosen, or nothing.
+bool& StatementChooses() {
+  static bool chooses = true;
+  return chooses;
+}
+int32_t TestStatement(int32_t room, int) {
+  CRoomEvents ev;
+  return StatementChooses() && ev.FetchLast(room) ? ev.ID : 0;
+}
+
+class RoomKeysTest : public RoomTransferTest {
+ protected:
+  void SetUp() override {
+    RoomTransferTest::SetUp();
+    StatementChooses() = true;
+    brenlo::accounts::AccountsHooksGet().roomStatement = &TestStatement;
+  }
+  void TearDown() override {
+    brenlo::accounts::AccountsHooksGet() = {};
+    RoomTransferTest::TearDown();
+  }
+  // The key's result after the queued input, the boxes kept; no event may have been added.
+  int Key(int (*key)(int), int room) {
+    const size_t from = Events(12).size(), to = Events(14).size();
+    for (int i = 0; i < 4; ++i) Fake().Touch("MSGBOX.BUTS", 0);
+    const int rc = key(room);
+    Fake().DropEvents();
+    boxes_ = Fake().TakeBoxTexts();
+    EXPECT_EQ(from, Events(12).size());
+    EXPECT_EQ(to, Events(14).size());
+    return rc;
+  }
+};
+
+TEST_F(RoomKeysTest, TransferRefusalsPostNothing) {
+  struct Case {
+    const char* name;
+    int room;
+    const char* keys;      // typed at the prompts
+    void (*prepare)();
+    const char* box;       // the first box shown, or null for none
+  };
+  const Case cases[] = {
+      {"source not a room", 99, "", nullptr, "Room 99 not in system"},
+      {"source typed, not open", 0, "14\r", nullptr, "Room 14 is not open"},
+      {"nothing chosen on the statement", 12, "", [] { StatementChooses() = false; }, nullptr},
+      {"no statement screen", 12, "", [] { brenlo::accounts::AccountsHooksGet().roomStatement = nullptr; }, nullptr},
+      {"target not a room", 12, "99\r", nullptr, "Room 99 not in system"},
+      {"target open", 12, "14\r", [] { ASSERT_TRUE(RoomOpen(14, 0)); }, "Room 14 is not available"},
+      {"question answered No", 12, "14\r", [] { Fake().Answer("No"); }, "Transfer balance of "},
+      {"combined bill not made", 12, "14\r", [] { Fake().Answer("Yes"); }, "Transfer balance of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatementChooses() = true;
+    brenlo::accounts::AccountsHooksGet().roomStatement = &TestStatement;
+    Fake().Keys(c.keys);
+    if (c.prepare) c.prepare();
+    EXPECT_EQ(0, Key(&RoomTransfer, c.room));
+    if (!c.box) {
+      EXPECT_TRUE(boxes_.empty()) << testing::PrintToString(boxes_);
+      continue;
+    }
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(0u, boxes_[0].rfind(c.box, 0)) << boxes_[0];
+    CRoomEvents fourteen;
+    if (fourteen.FetchLast(14) && fourteen.Status == 1) {
+      ASSERT_TRUE(fourteen.Close());
+    }
+  }
+  // The last case: no sale can be opened here, so the settlement is refused with its mark.
+  ASSERT_EQ(2u, boxes_.size()) << testing::PrintToString(boxes_);
+  EXPECT_NE(std::string::npos, boxes_[0].find("57.50 from room 12 to room 14?")) << boxes_[0];
+  EXPECT_EQ(" (1)", boxes_[1].substr(boxes_[1].size() - 4)) << boxes_[1];
+}
+
+TEST_F(RoomKeysTest, BillRefusalsLoadNothing) {
+  static CTransaction* current = nullptr;
+  brenlo::accounts::AccountsHooksGet().currentSale = [] { return current; };
+  auto open = Begun();
+  current = open.get();
+  EXPECT_EQ(0, Key(&RoomBill, 12));
+  EXPECT_EQ(std::vector<std::string>{"Not available during sale"}, boxes_);
+  current = nullptr;
+  Fake().Keys("99\r");
+  EXPECT_EQ(0, Key(&RoomBill, 0));
+  EXPECT_EQ(std::vector<std::string>{"Room 99 not in system"}, boxes_);
+  StatementChooses() = false;
+  EXPECT_EQ(0, Key(&RoomBill, 12));
+  EXPECT_TRUE(boxes_.empty()) << testing::PrintToString(boxes_);
+}
+
+// Till 2 moves the balance through the accounts master, till 1, on loopback.
+class RoomTransferNetTest : public RoomTransferTest {
+ protected:
+  void SetUp() override {
+    RoomTransferTest::SetUp();
+    if (HasFatalFailure()) return;
+    loop_.Start([] { SysSetting("DataMasterTill", 1); });
+  }
+  void TearDown() override {
+    loop_.Stop();
+    RoomTransferTest::TearDown();
+  }
+  accountstest::AccountsLoopback loop_;
+};
+
+TEST_F(RoomTransferNetTest, MovedThroughTheMasterOrRefusedWithNoEventWhenTheTargetIsOpen) {
+  ASSERT_FALSE(AccountsIsMaster());
+  ASSERT_TRUE(RoomOpen(14, 0));
+  EXPECT_EQ(0, Move(5750));
+  ASSERT_EQ(1u, boxes_.size()) << testing::PrintToString(boxes_);
+  EXPECT_EQ("Room 14 is not available", boxes_[0]);
+  EXPECT_EQ(3u, Events(12).size());
+  EXPECT_EQ(1u, Events(14).size());
+
+  CRoomEvents fourteen;
+  ASSERT_TRUE(fourteen.FetchLast(14));
+  ASSERT_TRUE(fourteen.Close());
+  ASSERT_EQ(1, Move(5750)) << testing::PrintToString(boxes_);
+  CRoomEvents twelve;
+  ASSERT_TRUE(twelve.FetchLast(12));
+  EXPECT_EQ(0, twelve.Status);
+  EXPECT_EQ(0, twelve.BalanceAfter);
+  ASSERT_TRUE(fourteen.FetchLast(14));
+  EXPECT_EQ(kEventCharge, fourteen.EventType);
+  EXPECT_EQ(5750, fourteen.BalanceAfter);
+  EXPECT_EQ(static_cast<int32_t>(kBill), fourteen.Trnno);
 }
 
 }  // namespace

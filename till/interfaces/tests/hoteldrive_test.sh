@@ -2,7 +2,8 @@
 # hoteldrive against a folder peer (room files written here, posting files read back) and the own room
 # accounts of the same site (accdrive seeds a stay): the enquiry, a posting of version 5 with CR LF
 # lines, a standard charge through the tender with its account picked, and an own room account charged
-# up to its limit and refused past it.
+# up to its limit and refused past it, its balance moved to another room and a move to an open room
+# refused, and a room's combined bill taken in.
 set -eu
 H="$1"
 A="$2"
@@ -60,4 +61,32 @@ out=$("$H" --root own charge "$sale" 4 --room 12)
 echo "$out" | grep -qx "result 0" || fail "own charge: $out"
 echo "$out" | grep -qx "room 12" || fail "own charge's room: $out"
 "$A" --root own --till 1 events room 12 | tail -1 | grep -q '^3|3|5000|45000|50000|1|0|' || fail "charge event"
+# Room 12's balance (500.00) moved to room 14 (closed): room 12 closed by the money received, room 14
+# opened and charged once with the balance under the new bill's number.
+"$H" --root own room-add 14 > /dev/null
+"$H" --root own room-add 16 > /dev/null
+out=$("$H" --root own transfer 12 14)
+echo "$out" | grep -qx "result 1" || fail "transfer: $out"
+echo "$out" | grep -qx "box: Transfer room 12 to 14 complete" || fail "transfer's box: $out"
+echo "$out" | grep -q "^room 12: last received status 0 balance 0 trn 0x" || fail "room 12 closed: $out"
+bill=$(echo "$out" | sed -n 's/^room 14: last charge status 1 balance 50000 trn \(0x[0-9A-F]*\)$/\1/p')
+[ -n "$bill" ] && [ "$bill" != 0x00000000 ] || fail "room 14's charge: $out"
+settled=$(echo "$out" | sed -n 's/^room 12: .* trn \(0x[0-9A-F]*\)$/\1/p')
+[ "$settled" != "$bill" ] || fail "the settlement and the new bill share a number: $out"
+[ "$("$A" --root own --till 1 events room 14 | wc -l)" -eq 2 ] || fail "room 14: one opening and one charge"
+# Room 16 to the open room 14: refused, no event anywhere.
+"$A" --root own --till 1 room-open 16 0 > /dev/null
+"$A" --root own --till 1 room-charge 16 2000 > /dev/null
+before=$("$A" --root own --till 1 events room 12; "$A" --root own --till 1 events room 14; "$A" --root own --till 1 events room 16)
+out=$("$H" --root own transfer 16 14 || true)
+echo "$out" | grep -qx "box: Room 14 is not available" || fail "transfer to an open room: $out"
+echo "$out" | grep -qx "result 0" || fail "transfer to an open room's result: $out"
+after=$("$A" --root own --till 1 events room 12; "$A" --root own --till 1 events room 14; "$A" --root own --till 1 events room 16)
+[ "$before" = "$after" ] || fail "a refused transfer posted an event"
+# Room 16's combined bill made the current sale; a room not in the system refused.
+out=$("$H" --root own bill 16)
+echo "$out" | grep -qx "result 1" || fail "bill: $out"
+echo "$out" | grep -q "^sale 0x[0-9A-F]* room 16 total 2000$" || fail "bill's sale: $out"
+out=$("$H" --root own bill 99 || true)
+echo "$out" | grep -qx "box: Room 99 not in system" || fail "bill of an unknown room: $out"
 echo ok

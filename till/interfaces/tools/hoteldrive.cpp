@@ -11,6 +11,9 @@
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/AccountEvents.h"
+#include "till/accounts/AccountsHooks.h"
+#include "till/accounts/RoomControl.h"
 #include "till/base/Globals.h"
 #include "till/base/ToolArgs.h"
 #include "till/interfaces/InterfacesHooks.h"
@@ -51,6 +54,12 @@ const char kHelp[] =
     "  charge T METHOD [--room R | --track TEXT]   sale T paid with payment method METHOD (a room method)\n"
     "                        through the tender's room route, the room typed or the card swiped:\n"
     "                        \"result N\" (the charge's result) and \"room R\" (the payment's room)\n"
+    "  transfer FROM TO      own room accounts: room FROM's balance moved to room TO (TO typed at its prompt,\n"
+    "                        the statement's \"Transfer room\" taken): \"result N\" (1 complete), then for\n"
+    "                        each room \"room R: last EVENT status S balance B trn T\" (its newest event)\n"
+    "  bill ROOM             own room accounts: room ROOM's combined bill made the current sale (the\n"
+    "                        statement's \"Print bill and pay\" taken): \"result N\" and, when loaded,\n"
+    "                        \"sale T room R total D\"\n"
     "Message boxes print \"box: TEXT\". The answers file gives the screen's answers in turn, one a line:\n"
     "a box's button (0, 1, 2), \"done\" or \"cancel\" on the account's details (HOTELSHOW), \"pick N\" on the\n"
     "account list (GENPICK); then every box takes button 0, and a wait with no input left ends as\n"
@@ -312,6 +321,19 @@ int Post(const std::vector<std::string>& a) {
   return 0;
 }
 
+// A typed entry (a room number) comes first, before the answers already queued.
+void KeysFirst(const std::string& keys) {
+  std::vector<brenlo::screen::testing::FakeEvent> queued;
+  {
+    std::lock_guard<std::mutex> hold(Fake().lock);
+    queued.assign(Fake().events.begin(), Fake().events.end());
+    Fake().events.clear();
+  }
+  Fake().Keys(keys);
+  std::lock_guard<std::mutex> hold(Fake().lock);
+  Fake().events.insert(Fake().events.end(), queued.begin(), queued.end());
+}
+
 CTransaction*& Live() {
   static CTransaction* live = nullptr;
   return live;
@@ -324,15 +346,8 @@ int Charge(const std::vector<std::string>& a) {
   if (!t) return 1;
   const bool own = RoomTenderKind() == kRoomKindOwnAccounts;
   if (!Screen(own ? std::vector<std::string>{"1"} : std::vector<std::string>{"done", "0"})) return 1;
-  // The room entry comes first, before the answers.
-  std::vector<brenlo::screen::testing::FakeEvent> queued;
-  {
-    std::lock_guard<std::mutex> hold(Fake().lock);
-    queued.assign(Fake().events.begin(), Fake().events.end());
-    Fake().events.clear();
-  }
   if (a.size() == 4 && a[2] == "--room") {
-    Fake().Keys(a[3] + "\r");
+    KeysFirst(a[3] + "\r");
   } else if (a.size() == 4 && a[2] == "--track") {
     std::memset(g_CardBuffer, 0, sizeof g_CardBuffer);
     std::strncpy(g_CardBuffer, a[3].c_str(), sizeof g_CardBuffer - 1);
@@ -340,10 +355,6 @@ int Charge(const std::vector<std::string>& a) {
     g_CardPending = true;
   } else if (a.size() != 2) {
     return Usage("charge T METHOD [--room R | --track TEXT]");
-  }
-  {
-    std::lock_guard<std::mutex> hold(Fake().lock);
-    Fake().events.insert(Fake().events.end(), queued.begin(), queued.end());
   }
   Fake().TakeWrites();
   Live() = t.get();
@@ -358,12 +369,66 @@ int Charge(const std::vector<std::string>& a) {
   return RoomTenderLastResult() == 0 ? 0 : 1;
 }
 
+void PrintRoomLast(int room) {
+  CRoomEvents ev;
+  if (!ev.FetchLast(room)) {
+    std::printf("room %d: no event\n", room);
+    return;
+  }
+  static const char* const kEvent[] = {"none", "opened", "closed", "charge", "received"};
+  const char* what = ev.EventType >= 0 && ev.EventType <= 4 ? kEvent[ev.EventType] : "other";
+  std::printf("room %d: last %s status %d balance %d trn 0x%08X\n", room, what, ev.Status, ev.BalanceAfter,
+              static_cast<uint32_t>(ev.Trnno));
+}
+
+// The statement screen as the operator leaves it here: the room's newest event chosen (its transfer or
+// its bill and payment), shown as a line.
+void DriverStatement() {
+  brenlo::accounts::AccountsHooksGet().roomStatement = [](int32_t room, int mode) {
+    CRoomEvents ev;
+    const bool any = ev.FetchLast(room);
+    std::printf("statement room %d mode %d balance %d\n", room, mode, any ? ev.BalanceAfter : 0);
+    return any ? ev.ID : 0;
+  };
+}
+
+int Transfer(const std::vector<std::string>& a) {
+  long long from = 0, to = 0;
+  if (a.size() != 2 || !ParseNumber(a[0], from) || !ParseNumber(a[1], to)) return Usage("transfer FROM TO");
+  DriverStatement();
+  if (!Screen({})) return 1;
+  KeysFirst(a[1] + "\r");
+  const int rc = RoomTransfer(static_cast<int>(from));
+  PrintBoxes();
+  std::printf("result %d\n", rc);
+  PrintRoomLast(static_cast<int>(from));
+  PrintRoomLast(static_cast<int>(to));
+  return rc == 1 ? 0 : 1;
+}
+
+int Bill(const std::vector<std::string>& a) {
+  long long room = 0;
+  if (a.size() != 1 || !ParseNumber(a[0], room)) return Usage("bill ROOM");
+  DriverStatement();
+  if (!Screen({})) return 1;
+  static CTransaction current(1);
+  brenlo::accounts::AccountsHooksGet().currentSale = [] { return &current; };
+  const int rc = RoomBill(static_cast<int>(room));
+  PrintBoxes();
+  std::printf("result %d\n", rc);
+  if (rc == 1)
+    std::printf("sale 0x%08X room %d total %d\n", current.head.TrnNo, static_cast<int>(current.head.RoomID),
+                current.GetBalanceDue());
+  return rc == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("hoteldrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
-  static const char* const kWords[] = {"settings", "room-add", "rooms", "decode", "enquire", "sale", "post", "charge"};
+  static const char* const kWords[] = {"settings", "room-add", "rooms", "decode", "enquire", "sale", "post", "charge",
+                                       "transfer", "bill"};
   if (std::find_if(std::begin(kWords), std::end(kWords), [&](const char* w) { return cmd.op == w; }) == std::end(kWords))
     return Usage(("unknown operation " + cmd.op).c_str());
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
@@ -372,7 +437,8 @@ int main(int argc, char** argv) {
   brenlo::registry::Install();
   brenlo::interfaces::Hooks().checkAuthorisation = [](int) { return 1; };
   brenlo::interfaces::Hooks().printFeedAndCut = [](brenlo::spooler::SpoolJob* job) { brenlo::spooler::spoolw_close(job, 1); };
-  if (cmd.op != "charge" && !Screen({})) return 1;
+  const bool ownScreen = cmd.op == "charge" || cmd.op == "transfer" || cmd.op == "bill";
+  if (!ownScreen && !Screen({})) return 1;
   Fake().TakeWrites();
   CHotelStd::Instance().Enable();
   int rc = 2;
@@ -384,7 +450,9 @@ int main(int argc, char** argv) {
   else if (cmd.op == "sale") rc = Sale(cmd.rest);
   else if (cmd.op == "post") rc = Post(cmd.rest);
   else if (cmd.op == "charge") rc = Charge(cmd.rest);
-  if (cmd.op != "charge") PrintBoxes();
+  else if (cmd.op == "transfer") rc = Transfer(cmd.rest);
+  else if (cmd.op == "bill") rc = Bill(cmd.rest);
+  if (!ownScreen) PrintBoxes();
   std::fflush(stdout);
   ToolCloseSite();
   return rc;
