@@ -71,6 +71,7 @@ echo "$out" | grep -qx "box: Transfer room 12 to 14 complete" || fail "transfer'
 echo "$out" | grep -q "^room 12: last received status 0 balance 0 trn 0x" || fail "room 12 closed: $out"
 bill=$(echo "$out" | sed -n 's/^room 14: last charge status 1 balance 50000 trn \(0x[0-9A-F]*\)$/\1/p')
 [ -n "$bill" ] && [ "$bill" != 0x00000000 ] || fail "room 14's charge: $out"
+echo "$out" | grep -qx "bill $bill closed 1 paid 1 room 14 payment room 14 amount 50000" || fail "the new bill: $out"
 settled=$(echo "$out" | sed -n 's/^room 12: .* trn \(0x[0-9A-F]*\)$/\1/p')
 [ "$settled" != "$bill" ] || fail "the settlement and the new bill share a number: $out"
 [ "$("$A" --root own --till 1 events room 14 | wc -l)" -eq 2 ] || fail "room 14: one opening and one charge"

@@ -57,6 +57,7 @@ const char kHelp[] =
     "  transfer FROM TO      own room accounts: room FROM's balance moved to room TO (TO typed at its prompt,\n"
     "                        the statement's \"Transfer room\" taken): \"result N\" (1 complete), then for\n"
     "                        each room \"room R: last EVENT status S balance B trn T\" (its newest event)\n"
+    "                        and the new bill: \"bill T closed C paid P room R payment room R amount A\"\n"
     "  bill ROOM             own room accounts: room ROOM's combined bill made the current sale (the\n"
     "                        statement's \"Print bill and pay\" taken): \"result N\" and, when loaded,\n"
     "                        \"sale T room R total D\"\n"
@@ -403,6 +404,18 @@ int Transfer(const std::vector<std::string>& a) {
   std::printf("result %d\n", rc);
   PrintRoomLast(static_cast<int>(from));
   PrintRoomLast(static_cast<int>(to));
+  CRoomEvents charged;
+  if (rc == 1 && charged.FetchLast(static_cast<int>(to))) {
+    CTransaction bill(static_cast<uint32_t>(charged.Trnno));
+    if (bill.Load()) {
+      const payment3_def* p = bill.PaymentCount() ? bill.GetPayment(bill.PaymentCount() - 1) : nullptr;
+      std::printf("bill 0x%08X closed %d paid %d room %d payment room %u amount %d\n", bill.head.TrnNo,
+                  (bill.head.StateFlags & trnflags::kClosed) ? 1 : 0, (bill.head.StateFlags2 & trnflags::kCashedOff) ? 1 : 0,
+                  static_cast<int>(bill.head.RoomID), p ? p->AccountID : 0u, p ? p->Amount : 0);
+    } else {
+      std::printf("bill 0x%08X not found\n", static_cast<uint32_t>(charged.Trnno));
+    }
+  }
   return rc == 1 ? 0 : 1;
 }
 
