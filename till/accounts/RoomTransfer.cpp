@@ -136,7 +136,9 @@ struct Settlement {
 void TransferSettled(void* context) {
   Settlement& s = *static_cast<Settlement*>(context);
   s.sale->head.AccountTran = 3;
-  s.sale->AddPayment(TransferPayment(s.method, s.sale->GetBalanceDue(), s.to), 1);
+  if (!s.sale->AddPayment(TransferPayment(s.method, s.sale->GetBalanceDue(), s.to), 1))
+    LogPrintf("RoomTransfer: settlement %s not paid (%d)", CTransaction::FormatTrnNo(s.sale->head.TrnNo).c_str(),
+              s.sale->LastError);
   TransferExport(*s.sale);
 }
 
@@ -198,7 +200,8 @@ int RoomTransfer(int room) {
     bill.Discard();
     return 0;
   }
-  bill.AddPayment(TransferPayment(method, bill.GetBalanceDue(), to), 1);
+  if (!bill.AddPayment(TransferPayment(method, bill.GetBalanceDue(), to), 1))
+    LogPrintf("RoomTransfer: new bill %s not paid (%d)", CTransaction::FormatTrnNo(bill.head.TrnNo).c_str(), bill.LastError);
   brenlo::spooler::SpoolAskDestination(1);
   bill.PrintReceiptByMode(0);
   brenlo::spooler::SpoolAskDestination(0);
