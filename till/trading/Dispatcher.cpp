@@ -49,6 +49,7 @@
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/RoomKeys.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/ItemTouch.h"
 #include "till/transaction/MixMatch.h"
@@ -453,6 +454,10 @@ void RunCommand(InputEvent& e) {
       BookingManagerKey(text);
       return;
     }
+    case 392:
+    case 407:
+      RoomKeyCommand(e.code);
+      return;
     case 341:
       pad.Clear();
       return;
@@ -641,6 +646,7 @@ void DispatchOptionsLoad() {
   o.allowSplitFollowOn = IniOr("ALLOWSPLITFOLLOWON", 0);
   o.autoLogoff = CfgSysOr("AutoLogoff", 0);
   o.accountsEnable = CfgSysOr("AccountsEnable", 0);
+  o.hotelPexonPOSEnable = CfgSysOr("HotelPexonPOSEnable", 0);
   o.attendanceAutoStart = CfgSysOr("AttendanceAutoStart", 0);
   if (o.attendanceAutoStart) {
     o.taAutostartPwMsr = IniOr("TA_AUTOSTART_PWMSR", 1);

@@ -50,6 +50,7 @@ struct DispatchOptions {
   int allowSplitFollowOn = 0;    // "ALLOWSPLITFOLLOWON"
   int autoLogoff = 0;            // the system's AutoLogoff
   int accountsEnable = 0;        // the system's AccountsEnable
+  int hotelPexonPOSEnable = 0;   // the system's HotelPexonPOSEnable: the till's own room accounts
   int attendanceAutoStart = 0;   // the system's AttendanceAutoStart
   int taAutostartPwMsr = 1;      // "TA_AUTOSTART_PWMSR", read only while AttendanceAutoStart is set
   int taAutostartPwClc = 1;      // "TA_AUTOSTART_PWCLC", the same

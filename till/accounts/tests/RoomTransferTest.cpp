@@ -10,6 +10,7 @@
 #include "till/accounts/AccountsHooks.h"
 #include "till/accounts/RoomControl.h"
 #include "till/accounts/tests/AccountsLoopback.h"
+#include "till/accounts/tests/StatementStandIn.h"
 #include "till/base/Globals.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -142,15 +143,8 @@ TEST_F(RoomTransferTest, TargetOpenedMeanwhileReopensTheSourceWithItsBalance) {
   ASSERT_EQ(1u, to.size()) << "only the other till's opening";
 }
 
-// The statement screen as the test leaves it: the room's newest event chosen, or nothing.
-bool& StatementChooses() {
-  static bool chooses = true;
-  return chooses;
-}
-int32_t TestStatement(int32_t room, int) {
-  CRoomEvents ev;
-  return StatementChooses() && ev.FetchLast(room) ? ev.ID : 0;
-}
+using accountstest::StatementChooses;
+using accountstest::TestStatement;
 
 class RoomKeysTest : public RoomTransferTest {
  protected:
