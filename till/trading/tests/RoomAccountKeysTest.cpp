@@ -1,6 +1,7 @@
-// The room keys of the own room accounts through the dispatcher: refused without accounts, without the
-// own room accounts and at an order-only till; otherwise each key reaches its room service with the room
-// typed before it, else the current one, and a room's bill taken in goes on to SUBTOTAL.
+// The room keys of the own room accounts through the dispatcher: each asks for its function's level;
+// refused without accounts, without the own room accounts and at an order-only till; otherwise each key
+// reaches its room service with the room typed before it, else the current one, a room's bill taken in
+// goes on to SUBTOTAL and a room's balance moves to the room typed at the prompt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,9 +77,25 @@ class RoomAccountKeysTest : public SaleTest {
   }
 };
 
-TEST_F(RoomAccountKeysTest, TheKeysCarryTheirFunctionNumbers) {
-  EXPECT_EQ(136, FunctionNoFromCode(InputEvent{kView, 0, 0, 0}));
-  EXPECT_EQ(151, FunctionNoFromCode(InputEvent{kTransfer, 0, 0, 0}));
+// Each key asks for its own function's level: above the server's, the key goes no further without an
+// authorised server.
+TEST_F(RoomAccountKeysTest, EachKeyNeedsTheLevelOfItsFunction) {
+  struct Case {
+    uint16_t code;
+    int function;
+  };
+  for (const Case c : {Case{kView, 136}, Case{kTransfer, 151}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.function, FunctionNoFromCode(InputEvent{c.code, 0, 0, 0}));
+    Exec(("UPDATE Functions SET Auth=5 WHERE FuncNo=" + std::to_string(c.function)).c_str());
+    fake().Answer("No");
+    const std::vector<std::string> boxes = Press(c.code, "99");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ("Not authorised. Enter ID?", boxes[0]);
+    for (const std::string& box : boxes) EXPECT_EQ(std::string::npos, box.find("Room 99")) << box;
+    Exec(("UPDATE Functions SET Auth=0 WHERE FuncNo=" + std::to_string(c.function)).c_str());
+    EXPECT_EQ(std::vector<std::string>{"Room 99 not in system"}, Press(c.code, "99")) << "at the server's level";
+  }
 }
 
 TEST_F(RoomAccountKeysTest, RefusedWithoutAccountsOrTheOwnRoomAccountsAndAtAnOrderOnlyTill) {
