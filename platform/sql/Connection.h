@@ -20,6 +20,7 @@ namespace brenlo::sql {
 
 class ConnectionImpl;
 class Recordset;
+struct KeptStatement;
 
 class Connection {
  public:
@@ -72,6 +73,29 @@ class Connection {
 
  private:
   std::unique_ptr<ConnectionImpl> impl_;
+};
+
+// A statement with bound parameters ('?' placeholders) that its caller keeps and runs again and again
+// with other values: translated once on the connection and prepared once, translated again only
+// after the schema, the current database or IDENTITY_INSERT changed (or the connection reopened).
+// Each run gives what ExecuteBound of the same text and values gives: the rows changed, the same
+// failures thrown as SqlError and added to the connection's Errors(). It must not outlive the
+// connection and belongs to the connection's thread.
+class BoundStatement {
+ public:
+  BoundStatement(Connection& connection, std::string tsql);
+  ~BoundStatement();
+  BoundStatement(const BoundStatement&) = delete;
+  BoundStatement& operator=(const BoundStatement&) = delete;
+
+  // Runs the statement with these values for its '?'s, in order; returns the rows changed.
+  long Execute(const std::vector<Variant>& params);
+  const std::string& Text() const { return tsql_; }
+
+ private:
+  Connection& connection_;
+  std::string tsql_;
+  std::unique_ptr<KeptStatement> kept_;
 };
 
 // Quotes a text as a T-SQL string literal ('O''Brien'). The one escaping routine for statements that

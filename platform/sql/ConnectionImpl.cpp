@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -22,6 +23,11 @@ namespace brenlo::sql {
 namespace {
 
 const size_t kStatementCacheLimit = 256;
+
+uint64_t NextHandleSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 // Batch texts whose translation is kept: enough for the totals rows a till adds to in a day's trading.
 const size_t kTranslationCacheLimit = 2048;
 
@@ -66,7 +72,7 @@ bool ValidDatabaseName(const std::string& name) {
 // ---- DbHandle ----
 
 DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& path)
-    : owner_(owner), name_(std::move(name)) {
+    : owner_(owner), name_(std::move(name)), serial_(NextHandleSerial()) {
   if (HoldsPasswords(name_)) KeepPrivate(path);
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -199,11 +205,15 @@ uint64_t DbHandle::TranslationEpoch() const {
 const DbHandle::CachedBatch* DbHandle::FindTranslation(const std::string& text) {
   auto it = translations_.find(text);
   if (it == translations_.end()) return nullptr;
-  if (it->second.epoch != TranslationEpoch() || it->second.identityInsert != owner_.IdentityInsertKey()) {
+  if (!Holds(it->second)) {
     translations_.erase(it);
     return nullptr;
   }
   return &it->second;
+}
+
+bool DbHandle::Holds(const CachedBatch& kept) const {
+  return kept.epoch == TranslationEpoch() && kept.identityInsert == owner_.IdentityInsertKey();
 }
 
 void DbHandle::KeepTranslation(const std::string& text, const Translated& tr, bool select) {

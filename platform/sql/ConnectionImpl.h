@@ -35,6 +35,8 @@ class DbHandle {
 
   sqlite3* Db() const { return db_; }
   const std::string& Name() const { return name_; }
+  // Unique among every handle this process opened (a handle opened later at the same address differs).
+  uint64_t Serial() const { return serial_; }
   // The file and its drop count when this handle opened it (see DatabaseUse.h).
   std::string path;
   uint64_t dropGeneration = 0;
@@ -67,16 +69,26 @@ class DbHandle {
   };
   const CachedBatch* FindTranslation(const std::string& text);
   void KeepTranslation(const std::string& text, const Translated& tr, bool select);
+  // Whether a translation kept on this handle still holds.
+  bool Holds(const CachedBatch& kept) const;
 
  private:
   ConnectionImpl& owner_;
   std::string name_;
+  uint64_t serial_;
   sqlite3* db_ = nullptr;
   std::map<std::string, std::unique_ptr<Catalogue>> catalogues_;  // upper-case database name
   std::map<std::string, int64_t> generations_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   std::unordered_map<std::string, CachedBatch> translations_;
   uint64_t TranslationEpoch() const;
+};
+
+// What a BoundStatement keeps between its runs: on SQLite its translation and the handle it was made on
+// (handle 0: none kept); on PostgreSQL the session keeps the translation and the prepared statement.
+struct KeptStatement {
+  uint64_t handle = 0;
+  DbHandle::CachedBatch batch;
 };
 
 class ConnectionImpl {

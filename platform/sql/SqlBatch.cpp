@@ -98,6 +98,13 @@ class BatchRunner {
 
   long Rows() const { return rows_; }
 
+  // A translation kept by its caller, run with the values bound now.
+  bool RunKept(DbHandle& h, const DbHandle::CachedBatch& kept) {
+    if (!Usable(&kept)) return false;
+    RunCached(h, kept, nullptr);
+    return true;
+  }
+
  private:
   // A kept translation serves when the values its '?'s read are bound now.
   bool Usable(const DbHandle::CachedBatch* cached) const {
@@ -515,6 +522,33 @@ long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<V
     runner.RunText(tsql);
     conn.EndBatch();
   } catch (const SqlError& e) {
+    conn.EndBatch();
+    throw;
+  }
+  if (runner.First()) throw RecordedError(*runner.First());
+  return runner.Rows();
+}
+
+long RunKeptStatement(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>& bound, KeptStatement& kept) {
+  if (!conn.IsOpen()) throw SqlError(kErrClosed, "Operation is not allowed when the object is closed.");
+  DbHandle* h = conn.Pg() ? nullptr : conn.CurrentOrNull();
+  if (!h) return RunBatch(conn, tsql, &bound);
+  conn.BeginBatch();
+  BatchRunner runner(conn, &bound);
+  try {
+    h->Refresh();
+    if (kept.handle != h->Serial() || !h->Holds(kept.batch) || !runner.RunKept(*h, kept.batch)) {
+      runner.RunText(tsql);
+      // The translation the text left on the database it ran on, kept for the next run.
+      kept.handle = 0;
+      if (DbHandle* now = conn.CurrentOrNull())
+        if (const DbHandle::CachedBatch* made = now->FindTranslation(tsql)) {
+          kept.batch = *made;
+          kept.handle = now->Serial();
+        }
+    }
+    conn.EndBatch();
+  } catch (const SqlError&) {
     conn.EndBatch();
     throw;
   }

@@ -13,12 +13,18 @@ namespace brenlo::sql {
 
 class ConnectionImpl;
 class DbHandle;
+struct KeptStatement;
 struct Stored;
 struct Translated;
 
 // Runs the batch; returns the rows the last data statement changed. Statement failures are added to
 // the connection's errors; the first one is thrown after the batch (or at once when it ends it).
 long RunBatch(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>* bound);
+
+// Runs one statement with bound values as RunBatch does, through what `kept` keeps of it from its
+// earlier runs: on SQLite its translation when that still holds on the current database (else the
+// text is run and its new translation kept); on PostgreSQL the session's own kept translation.
+long RunKeptStatement(ConnectionImpl& conn, const std::string& tsql, const std::vector<Variant>& bound, KeptStatement& kept);
 
 // Prepares a translated statement on the handle (from its cache), binds its parameters and maps
 // SQLite's failure into SQL Server's error. The statement belongs to the cache; the parameters are

@@ -1,0 +1,123 @@
+// Statements kept by their caller and run again with other bound values: the same rows and failures
+// as ExecuteBound, across schema changes, another current database and a reopened connection.
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+class SqlBoundStatement : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    if (IsSkipped()) return;
+    conn.Execute("CREATE TABLE Tot (Kind INT NOT NULL, Name CHAR(10) NOT NULL, Value MONEY NOT NULL, Qty FLOAT NOT NULL, "
+                 "CONSTRAINT PK_Tot PRIMARY KEY (Kind, Name))");
+    conn.Execute("INSERT Tot VALUES (1, 'cash', 1.125, 0) INSERT Tot VALUES (2, 'card', 0, 0)");
+  }
+  // Value and Qty of one row as text ("" when there is none).
+  std::string Row(int kind, const char* name) {
+    const std::vector<Variant> key = {Variant::FromI4(kind), Variant::FromText(name)};
+    const Variant value = conn.QueryValue("SELECT Value FROM Tot WHERE Kind=? AND Name=?", key);
+    if (value.IsEmpty()) return {};
+    const Variant qty = conn.QueryValue("SELECT Qty FROM Tot WHERE Kind=? AND Name=?", key);
+    return DisplayText(value) + "/" + DisplayText(qty);
+  }
+  static std::vector<Variant> Add(const char* value, double qty, int kind, const char* name) {
+    Decimal d;
+    EXPECT_TRUE(Decimal::Parse(value, d)) << value;
+    return {Variant::FromDecimal(d), Variant::FromR8(qty), Variant::FromI4(kind), Variant::FromText(name)};
+  }
+  static constexpr const char* kAdd = "UPDATE Tot SET Value=ROUND(Value,2)+?, Qty=Qty+? WHERE Kind=? AND Name=?";
+};
+class SqlBoundStatementEngines : public OnBothEngines<SqlBoundStatement> {};
+BRENLO_ON_BOTH_ENGINES(SqlBoundStatementEngines);
+
+TEST_P(SqlBoundStatementEngines, RunsAgainWithTheValuesBoundEachTime) {
+  BoundStatement add(conn, kAdd);
+  EXPECT_EQ(add.Text(), kAdd);
+  // The key's text compares as the table's keys do: blind to case and trailing blanks.
+  EXPECT_EQ(add.Execute(Add("1.00", 1, 1, "CASH  ")), 1);
+  EXPECT_EQ(add.Execute(Add("2.50", 2, 1, "cash")), 1);
+  EXPECT_EQ(add.Execute(Add("0.25", 1, 2, "card")), 1);
+  EXPECT_EQ(add.Execute(Add("9.00", 1, 3, "cash")), 0);   // no such row
+  EXPECT_EQ(Row(1, "cash"), "4.6300/3");                  // 1.125 rounded to 1.13 before the first addition
+  EXPECT_EQ(Row(2, "card"), "0.2500/1");
+  EXPECT_EQ(Row(3, "cash"), "");
+  // What ExecuteBound of the same text gives, on the same row.
+  EXPECT_EQ(conn.ExecuteBound(kAdd, Add("1.00", 1, 2, "card")), 1);
+  EXPECT_EQ(add.Execute(Add("1.00", 1, 2, "card")), 1);
+  EXPECT_EQ(Row(2, "card"), "2.2500/3");
+}
+
+TEST_P(SqlBoundStatementEngines, FailuresCarryTheirNumbersAndLeaveTheStatementUsable) {
+  BoundStatement insert(conn, "INSERT Tot (Kind, Name, Value, Qty) VALUES (?, ?, ?, 0)");
+  struct Case { std::vector<Variant> values; int native; };
+  const Case cases[] = {
+      {{Variant::FromI4(1), Variant::FromText("Cash"), Variant::FromI4(1)}, 2627},   // the key exists
+      {{Variant::FromI4(5), Variant::Null(), Variant::FromI4(1)}, 515},              // a NULL key
+      {{Variant::FromI4(5), Variant::FromText("far too long a name"), Variant::FromI4(1)}, 8152},
+  };
+  for (const Case& c : cases) {
+    conn.ClearErrors();
+    EXPECT_THROW(insert.Execute(c.values), SqlError) << c.native;
+    ASSERT_EQ(conn.Errors().size(), 1u) << c.native;
+    EXPECT_EQ(conn.Errors()[0].number, c.native);
+  }
+  EXPECT_EQ(insert.Execute({Variant::FromI4(5), Variant::FromText("new"), Variant::FromI4(7)}), 1);
+  EXPECT_EQ(Row(5, "new"), "7.0000/0");
+  // Inside a transaction a failing run leaves the other statements of the transaction.
+  conn.BeginTrans();
+  EXPECT_EQ(insert.Execute({Variant::FromI4(6), Variant::FromText("a"), Variant::FromI4(1)}), 1);
+  conn.ClearErrors();
+  EXPECT_THROW(insert.Execute({Variant::FromI4(6), Variant::FromText("A"), Variant::FromI4(1)}), SqlError);
+  EXPECT_EQ(conn.Errors().at(0).number, 2627);
+  EXPECT_EQ(insert.Execute({Variant::FromI4(6), Variant::FromText("b"), Variant::FromI4(2)}), 1);
+  conn.CommitTrans();
+  EXPECT_EQ(Row(6, "a"), "1.0000/0");
+  EXPECT_EQ(Row(6, "b"), "2.0000/0");
+}
+
+TEST_P(SqlBoundStatementEngines, FollowsTheSchemaAndTheCurrentDatabase) {
+  BoundStatement add(conn, kAdd);
+  EXPECT_EQ(add.Execute(Add("1", 1, 1, "cash")), 1);
+  // A column added, then the table made again with its columns in another order.
+  conn.Execute("ALTER TABLE Tot ADD Note VARCHAR(10) NULL");
+  EXPECT_EQ(add.Execute(Add("1", 1, 1, "cash")), 1);
+  EXPECT_EQ(Row(1, "cash"), "3.1300/2");
+  conn.Execute("DROP TABLE Tot");
+  conn.ClearErrors();
+  EXPECT_THROW(add.Execute(Add("1", 1, 1, "cash")), SqlError);
+  EXPECT_EQ(conn.Errors().at(0).number, 208);
+  conn.Execute("CREATE TABLE Tot (Qty FLOAT NOT NULL, Name CHAR(10) NOT NULL, Kind INT NOT NULL, Value DECIMAL(9,1) NOT NULL) "
+               "INSERT Tot VALUES (10, 'cash', 1, 5)");
+  EXPECT_EQ(add.Execute(Add("1", 1, 1, "cash")), 1);
+  EXPECT_EQ(Row(1, "cash"), "6.0/11");
+  // Another database of the server with a table of the same name: the statement runs there.
+  conn.Execute("CREATE DATABASE BRENLODB82");
+  conn.UseDatabase("BRENLODB82");
+  // There its value is a number of another kind, which the statement's translation must follow.
+  conn.Execute("CREATE TABLE Tot (Kind INT NOT NULL, Name CHAR(10) NOT NULL, Value DECIMAL(9,3) NOT NULL, Qty FLOAT NOT NULL) "
+               "INSERT Tot VALUES (1, 'cash', 100, 0)");
+  EXPECT_EQ(add.Execute(Add("1.5", 1, 1, "cash")), 1);
+  EXPECT_EQ(Row(1, "cash"), "101.500/1");
+  conn.UseDatabase("BRENLODB81");
+  EXPECT_EQ(Row(1, "cash"), "6.0/11");
+  EXPECT_EQ(add.Execute(Add("1.25", 1, 1, "cash")), 1);
+  EXPECT_EQ(Row(1, "cash"), "7.3/12");
+}
+
+TEST_P(SqlBoundStatementEngines, RunsAgainAfterTheConnectionReopened) {
+  BoundStatement add(conn, kAdd);
+  EXPECT_EQ(add.Execute(Add("1", 1, 2, "card")), 1);
+  conn.Close();
+  conn.ClearErrors();
+  EXPECT_THROW(add.Execute(Add("1", 1, 2, "card")), SqlError);
+  EXPECT_FALSE(conn.Errors().empty());
+  conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  EXPECT_EQ(add.Execute(Add("1", 1, 2, "card")), 1);
+  EXPECT_EQ(add.Execute(Add("0.5", 0, 2, "card")), 1);
+  EXPECT_EQ(Row(2, "card"), "2.5000/2");
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
