@@ -107,6 +107,12 @@ CDBConn::~CDBConn() {
   }
 }
 
+brenlo::sql::BoundStatement& CDBConn::Kept(const std::string& tsql) {
+  std::unique_ptr<brenlo::sql::BoundStatement>& kept = m_Kept[tsql];
+  if (!kept) kept = std::make_unique<brenlo::sql::BoundStatement>(m_Connection, tsql);
+  return *kept;
+}
+
 CDBConn* CDBConn::GetConnection(int create, int till) {
   ConnCache& cache = ConnCache::Get();
   const int useNew = cache.UseNewConnection();

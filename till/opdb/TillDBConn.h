@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/sql/Connection.h"
 
@@ -37,6 +39,9 @@ class CDBConn {
   int Exec(const char* sql);
 
   brenlo::sql::Connection& Connection() { return m_Connection; }
+  // The statement of this text with bound parameters kept on this connection (made at its first use),
+  // for statements that run again and again with other values.
+  brenlo::sql::BoundStatement& Kept(const std::string& tsql);
   int IsOpen() const { return m_Open; }
   int OpenedForTill() const { return m_OpenedForTill; }
 
@@ -45,6 +50,7 @@ class CDBConn {
 
  private:
   brenlo::sql::Connection m_Connection;
+  std::unordered_map<std::string, std::unique_ptr<brenlo::sql::BoundStatement>> m_Kept;
   std::string m_Database = "BRENLODB82";
   int m_Open = 0;
   int32_t m_OpenedForTill = 0;

@@ -2,7 +2,10 @@
 // so that two threads adding to the same row never lose an update; only when no row changed is the row
 // added (and when another thread added it first, the addition goes to that row).
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ServerError.h"
@@ -46,6 +49,70 @@ std::string TotKeyCondition(const std::string& keyQuery) {
   return keyQuery.substr(at + 7, end - at - 7);
 }
 
+// A key condition "Col=literal AND ..." whose literals are whole numbers and texts, read as the same
+// condition with '?'s and the literals' values, so that every key of a table runs one statement.
+// False for any other condition (it then runs as written).
+bool TotBindKeyCondition(const std::string& condition, std::string& shape, std::vector<Variant>& values) {
+  shape.clear();
+  values.clear();
+  const size_t n = condition.size();
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < n && (condition[i] == ' ' || condition[i] == '\t')) ++i;
+  };
+  for (;;) {
+    blanks();
+    const size_t nameAt = i;
+    if (i < n && condition[i] == '[') {
+      i = condition.find(']', i);
+      if (i == std::string::npos) return false;
+      ++i;
+    } else {
+      while (i < n && (std::isalnum(static_cast<unsigned char>(condition[i])) || condition[i] == '_')) ++i;
+    }
+    if (i == nameAt) return false;
+    shape.append(condition, nameAt, i - nameAt).append("=?");
+    blanks();
+    if (i >= n || condition[i] != '=') return false;
+    ++i;
+    blanks();
+    if (i < n && condition[i] == '\'') {
+      std::string text;
+      for (++i;; ++i) {
+        if (i >= n) return false;
+        if (condition[i] == '\'') {
+          if (i + 1 < n && condition[i + 1] == '\'') {
+            text += '\'';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        text += condition[i];
+      }
+      values.push_back(Variant::FromText(std::move(text)));
+    } else {
+      const size_t numberAt = i;
+      if (i < n && condition[i] == '-') ++i;
+      const size_t digitsAt = i;
+      while (i < n && condition[i] >= '0' && condition[i] <= '9') ++i;
+      if (i == digitsAt || i - digitsAt > 18) return false;
+      const long long number = std::stoll(condition.substr(numberAt, i - numberAt));
+      values.push_back(number >= INT32_MIN && number <= INT32_MAX ? Variant::FromI4(static_cast<int32_t>(number))
+                                                                  : Variant::FromI8(number));
+    }
+    blanks();
+    if (i == n) return true;
+    if (n - i < 4 || std::toupper(static_cast<unsigned char>(condition[i])) != 'A' ||
+        std::toupper(static_cast<unsigned char>(condition[i + 1])) != 'N' ||
+        std::toupper(static_cast<unsigned char>(condition[i + 2])) != 'D' || !(condition[i + 3] == ' ' || condition[i + 3] == '\t'))
+      return false;
+    i += 3;
+    shape.append(" AND ");
+  }
+}
+
 Variant TotCentsValue(int32_t cents) { return Variant::FromCurrency(static_cast<int64_t>(cents) * 100); }
 
 }  // namespace
@@ -86,11 +153,17 @@ long CKWTotTable::AddInPlace(const std::string& condition, const Variant& amount
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
   const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
+  thread_local std::string keyShape;
+  thread_local std::vector<Variant> params;
+  const bool bound = TotBindKeyCondition(condition, keyShape, params);
+  params.insert(params.begin(), {amount, Variant::FromR8(quantity)});
+  const std::string& where = bound ? keyShape : condition;
   std::string sql;
-  sql.reserve(m_TableName.size() + condition.size() + 80);
+  sql.reserve(m_TableName.size() + where.size() + 80);
   sql.append("UPDATE ").append(m_TableName).append(" SET TotValue=").append(oldValue);
-  sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
-  return conn->Connection().ExecuteBound(sql, {amount, Variant::FromR8(quantity)});
+  sql.append("+?, TotQty=TotQty+? WHERE ").append(where);
+  // A statement with the key bound is one per table and kept; a key written out runs as a text.
+  return bound ? conn->Kept(sql).Execute(params) : conn->Connection().ExecuteBound(sql, params);
 }
 
 int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
