@@ -8,7 +8,9 @@
 
 #include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
+#include "till/opdb/SalesTotals.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillData.h"
 #include "till/opdb/TotTable.h"
 #include "till/opdb/tests/opdb_Support.h"
 
@@ -118,6 +120,38 @@ TEST_F(OpdbTest, TotAddCreatesTheRowThenAddsInPlace) {
   EXPECT_EQ(rec.count, 3);
   EXPECT_FALSE(t.IsOpen());
   EXPECT_EQ(Sql1("SELECT COUNT(*) FROM DeptSales"), 1);
+}
+
+// The key's values are bound into the addition: texts with quotes, texts that differ only in case or
+// trailing blanks (one row, as the key compares), negative numbers and numbers beyond 32 bits.
+TEST_F(OpdbTest, EveryKindOfKeyValueAddsToItsOwnRow) {
+  CTillData till;
+  struct TextCase { const char* name; int index; int32_t cents; };
+  const TextCase texts[] = {{"O'Brien", 1, 100}, {"o'brien  ", 1, 20}, {"it''s", 1, 3}, {"payms", -1, 4000}, {"PAYMS", -1, 500},
+                            {"", 0, 6}};
+  for (const TextCase& c : texts) ASSERT_EQ(till.TillTotAdd(0, 1, 1, c.name, c.index, c.cents, 1.0), 0) << c.name;
+  struct TextRow { const char* name; int index; int32_t cents; double count; };
+  const TextRow textRows[] = {{"O'BRIEN", 1, 120, 2}, {"it''s", 1, 3, 1}, {"it's", 1, 0, 0}, {"payms", -1, 4500, 2}, {"", 0, 6, 1}};
+  for (const TextRow& r : textRows) {
+    totrec_def rec;
+    ASSERT_EQ(till.TotGet(0, 1, 1, r.name, r.index, rec), 0) << r.name;
+    EXPECT_EQ(rec.amount, r.cents) << r.name;
+    EXPECT_DOUBLE_EQ(rec.countExact, r.count) << r.name;
+  }
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM TillTotals"), 4);
+
+  CProdSales prod;
+  const uint64_t plus[] = {5, (uint64_t{1} << 32) + 5, 9876543210123ULL, 5};
+  for (uint64_t plu : plus) ASSERT_EQ(prod.TotAdd(1, 0, 2, plu, 1, 250, 1.0), 0) << plu;
+  ASSERT_EQ(prod.TotAdd(1, 0, 2, 5, -3, 1, 1.0), 0);
+  struct ProdRow { uint64_t plu; int band; int32_t cents; };
+  const ProdRow prodRows[] = {{5, 1, 500}, {(uint64_t{1} << 32) + 5, 1, 250}, {9876543210123ULL, 1, 250}, {5, -3, 1}, {6, 1, 0}};
+  for (const ProdRow& r : prodRows) {
+    totrec_def rec;
+    ASSERT_EQ(prod.TotGet(1, 0, 2, r.plu, r.band, rec), 0) << r.plu;
+    EXPECT_EQ(rec.amount, r.cents) << r.plu << " band " << r.band;
+  }
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM ProdSales"), 4);
 }
 
 TEST_F(OpdbTest, TotSetReplacesAndCreates) {
