@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "platform/sql/OleDate.h"
 #include "platform/sql/PgSession.h"
@@ -115,9 +116,17 @@ class Writer {
   Writer(PgSession& s, const std::vector<Token>& t, const std::vector<Variant>* bound)
       : s_(s), t_(t), bound_(bound) {}
 
-  PgStatement Statement(size_t b, size_t e) {
+  PgStatement Statement(size_t b, size_t e, bool bindLiterals = false) {
     const Token& k = TokenAt(t_, b);
     const Token& k1 = TokenAt(t_, b + 1);
+    size_t literals = 0;
+    if (bindLiterals && (k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE"))) {
+      bindLiterals_ = true;
+      ordinal_.assign(t_.size(), -1);
+      for (size_t i = 0; i < t_.size(); ++i)
+        if (t_[i].kind == Token::Integer || t_[i].kind == Token::Number || t_[i].kind == Token::String || t_[i].kind == Token::Hex)
+          ordinal_[i] = static_cast<int>(literals++);
+    }
     if (k.IsWord("CREATE") && k1.IsWord("TABLE")) CreateTable(b, e);
     else if (k.IsWord("CREATE")) CreateIndex(b, e);
     else if (k.IsWord("ALTER") && k1.IsWord("TABLE")) AlterTable(b, e);
@@ -134,6 +143,7 @@ class Writer {
       Emit(b, e);
     }
     out_.changesSchema = !(k.IsWord("SELECT") || k.IsWord("INSERT") || k.IsWord("UPDATE") || k.IsWord("DELETE"));
+    out_.shapeReusable = bindLiterals_ && boundLiterals_ == literals;
     return std::move(out_);
   }
 
@@ -172,6 +182,12 @@ class Writer {
     const std::vector<size_t> valueCommas = Commas(i + 2, end - 1);
     std::vector<size_t> starts = {i + 2};
     for (size_t c : valueCommas) starts.push_back(c + 1);
+    // Values that are one literal (or a negated number): typed by their column when bound.
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const size_t to = k < valueCommas.size() ? valueCommas[k] : end - 1;
+      if (to == starts[k] + 1) valueItems_.insert(starts[k]);
+      if (to == starts[k] + 2 && t_[starts[k]].IsOp("-")) valueItems_.insert(starts[k] + 1);
+    }
     if (listed > 0) {
       if (listed > values) ThrowServer(109, "There are more columns in the INSERT statement than values specified in the VALUES clause.");
       if (listed < values) ThrowServer(110, "There are fewer columns in the INSERT statement than values specified in the VALUES clause.");
@@ -262,7 +278,49 @@ class Writer {
   std::string Bound() {
     if (!bound_ || nextBound_ >= bound_->size()) ThrowServer(102, "Incorrect syntax near '?'.");
     out_.params.push_back((*bound_)[nextBound_++]);
+    out_.literalOf.push_back(-1);
+    out_.literalKinds += ' ';
     return "$" + std::to_string(out_.params.size());
+  }
+
+  // The literal at i as a parameter, for a translation that serves every text of its shape, where the
+  // parameter takes the type the literal would have: a value of an INSERT's row, or the value compared
+  // with or assigned to a column ("Col = 'x'"), whose column types it; a whole number as int4 or int8
+  // as its size makes it, a decimal number as numeric. False where it stays written out.
+  bool BindLiteral(size_t i) {
+    if (!bindLiterals_) return false;
+    const Token& k = t_[i];
+    char kind = 's';
+    if (k.kind == Token::Integer) {
+      if (k.text.size() > 18) return false;
+      const long long v = std::strtoll(k.text.c_str(), nullptr, 10);
+      kind = v > INT32_MAX ? 'l' : 'i';
+    } else if (k.kind == Token::Number) {
+      kind = 'n';
+    } else if (k.kind != Token::String) {
+      return false;
+    }
+    if (!valueItems_.count(i) && !ComparedWithColumn(i)) return false;
+    out_.params.push_back(Variant::FromText(k.text));
+    out_.literalOf.push_back(ordinal_[i]);
+    out_.literalKinds += kind;
+    ++boundLiterals_;
+    const std::string n = "$" + std::to_string(out_.params.size());
+    Put(kind == 's' ? n : kind == 'n' ? n + "::numeric" : kind == 'l' ? n + "::int8" : n + "::int4");
+    return true;
+  }
+
+  // "Col = 'x'", "Col <> -5": the literal at i stands alone on the right of a comparison with a column.
+  bool ComparedWithColumn(size_t i) const {
+    if (i < 2) return false;
+    size_t op = i - 1;
+    if (i >= 3 && t_[op].IsOp("-") && t_[i].kind != Token::String) --op;
+    const Token& o = t_[op];
+    if (!(o.IsOp("=") || o.IsOp("<>") || o.IsOp("!=") || o.IsOp("<") || o.IsOp(">") || o.IsOp("<=") || o.IsOp(">=")))
+      return false;
+    if (!t_[op - 1].IsName() || IsStatementKeyword(t_[op - 1])) return false;
+    const Token& next = TokenAt(t_, i + 1);
+    return next.kind == Token::End || next.kind == Token::Word || next.IsOp(",") || next.IsOp(")") || next.IsOp(";");
   }
 
   // The end of the parenthesised group that starts at i (i at "(").
@@ -355,10 +413,10 @@ class Writer {
         continue;
       }
       switch (k.kind) {
-        case Token::String: Put(PgLiteral(k.text)); ++i; continue;
+        case Token::String: if (!BindLiteral(i)) Put(PgLiteral(k.text)); ++i; continue;
         case Token::Hex: Put("'\\x" + k.text + "'::bytea"); ++i; continue;
         case Token::Param: Put(Bound()); ++i; continue;
-        case Token::Integer: case Token::Number: Put(k.text); ++i; continue;
+        case Token::Integer: case Token::Number: if (!BindLiteral(i)) Put(k.text); ++i; continue;
         case Token::Variable:
           if (brenlo::text::EqualNoCase(k.text, "@@IDENTITY")) {
             Put("scope_identity()");
@@ -392,6 +450,8 @@ class Writer {
           inner.nextBound_ = nextBound_;
           inner.Emit(j + 1, end - 1);
           for (Variant& v : inner.out_.params) out_.params.push_back(v);
+          out_.literalOf.insert(out_.literalOf.end(), inner.out_.literalOf.begin(), inner.out_.literalOf.end());
+          out_.literalKinds += inner.out_.literalKinds;
           nextBound_ = inner.nextBound_;
           n = inner.out_.sql;
           j = end;
@@ -932,16 +992,20 @@ class Writer {
   const std::vector<Variant>* bound_;
   size_t nextBound_ = 0;
   size_t overrideAt_ = SIZE_MAX;
-  std::map<size_t, std::pair<size_t, std::string>> replace_;  // tokens [first, second.first) written as second  // the VALUES or SELECT of an INSERT that writes the identity column
+  std::map<size_t, std::pair<size_t, std::string>> replace_;
+  bool bindLiterals_ = false;
+  std::vector<int> ordinal_;      // of each literal among the text's literals
+  std::set<size_t> valueItems_;   // literals that are a whole value of an INSERT's row
+  size_t boundLiterals_ = 0;  // tokens [first, second.first) written as second  // the VALUES or SELECT of an INSERT that writes the identity column
   PgStatement out_;
 };
 
 }  // namespace
 
 PgStatement TranslateForPg(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
-                           const std::vector<Variant>* bound) {
+                           const std::vector<Variant>* bound, bool bindLiterals) {
   Writer w(session, t, bound);
-  return w.Statement(b, e);
+  return w.Statement(b, e, bindLiterals);
 }
 
 PgStatement TranslatePgCondition(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,

@@ -47,15 +47,21 @@ struct PgTable {
 struct PgStatement {
   std::string sql;                 // UTF-8, parameters $1..$n
   std::vector<Variant> params;
+  // Per parameter: the literal of the text it stands for (its number among the text's literals) or -1
+  // for a bound '?', and the literal's kind ('i' int4, 'l' int8, 'n' numeric, 's' text; ' ' for '?').
+  std::vector<int> literalOf;
+  std::string literalKinds;
+  bool shapeReusable = false;      // every literal is a parameter: it serves every text of its shape
   std::vector<std::string> after;  // statements that describe what this one created or changed
   bool select = false;
   bool changesSchema = false;
   std::map<std::string, std::string> names;  // the server's name of each name written -> as written
 };
 
-// Translates tokens [b, e) of one statement; bound gives the values of its '?'s.
+// Translates tokens [b, e) of one statement; bound gives the values of its '?'s. bindLiterals: a data
+// statement's literals become parameters where their column gives their type (t is then the whole batch).
 PgStatement TranslateForPg(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
-                           const std::vector<Variant>* bound);
+                           const std::vector<Variant>* bound, bool bindLiterals = false);
 // A search condition [b, e) of IF / WHILE as "SELECT CASE WHEN ... THEN 1 ELSE 0 END".
 PgStatement TranslatePgCondition(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
                                  const std::vector<Variant>* bound);

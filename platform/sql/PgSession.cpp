@@ -298,7 +298,7 @@ void PgSession::Open(const std::string& database) {
 }
 
 PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
-                         bool several) {
+                         bool guard) {
   if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) {
     // The link dropped since the last call: one new try, on the same database, before failing.
     if (!conn_) ThrowServer(53, "SQL Server does not exist or access denied.");
@@ -323,10 +323,10 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     values[i] = null ? nullptr : texts[i].c_str();
   }
   PGresult* r = nullptr;
-  if (several) {
+  if (guard && params.empty()) {
     // Statements in one round trip: the result of the second (the statement between its savepoint's
     // SAVEPOINT and RELEASE), or the first failure.
-    if (PQsendQuery(conn_, sql.c_str())) {
+    if (PQsendQuery(conn_, ("SAVEPOINT brenlo_s; " + sql + "; RELEASE SAVEPOINT brenlo_s").c_str())) {
       PGresult* second = nullptr;
       PGresult* failure = nullptr;
       for (int n = 0; PGresult* each = PQgetResult(conn_); ++n) {
@@ -342,30 +342,43 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     r = PQexec(conn_, sql.c_str());
   } else {
     // A statement with bound values is prepared once per connection and run again by its name.
-    auto it = prepared_.find(sql);
-    if (it == prepared_.end()) {
-      if (prepared_.size() >= kPreparedLimit) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto it = prepared_.find(sql);
+      const bool fresh = it == prepared_.end();
+      if (fresh && prepared_.size() >= kPreparedLimit) {
         PQclear(PQexec(conn_, "DEALLOCATE ALL"));
         prepared_.clear();
       }
-      const std::string name = "brenlo_" + std::to_string(++preparedCount_);
-      r = PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr);
-      if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
-        PQclear(r);
-        r = nullptr;
-        it = prepared_.emplace(sql, name).first;
+      const std::string name = fresh ? "brenlo_" + std::to_string(++preparedCount_) : it->second;
+      bool preparedOk = !fresh;
+      if (guard) {
+        r = InSavepoint(fresh ? &sql : nullptr, name, values, preparedOk);
+      } else if (fresh) {
+        r = PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr);
+        preparedOk = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (preparedOk) {
+          PQclear(r);
+          r = nullptr;
+        }
       }
-    }
-    if (it != prepared_.end()) {
-      r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+      if (preparedOk && fresh) it = prepared_.emplace(sql, name).first;
+      if (!guard && preparedOk)
+        r = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
       // A table changed since it was prepared so that its rows look otherwise: prepared anew.
-      if (r && Field(r, PG_DIAG_SQLSTATE) == "0A000" && Field(r, PG_DIAG_MESSAGE_PRIMARY).find("cached plan") != std::string::npos &&
-          PQtransactionStatus(conn_) != PQTRANS_INERROR) {
-        PQclear(r);
-        PQclear(PQexec(conn_, ("DEALLOCATE " + it->second).c_str()));
-        prepared_.erase(it);
-        r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr, nullptr, 0);
+      if (!(preparedOk && r && Field(r, PG_DIAG_SQLSTATE) == "0A000" &&
+            Field(r, PG_DIAG_MESSAGE_PRIMARY).find("cached plan") != std::string::npos))
+        break;
+      if (guard) {
+        // The statement's own savepoint is left as before it, and the statement sent again.
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT brenlo_s"));
+        PQclear(PQexec(conn_, "RELEASE SAVEPOINT brenlo_s"));
+      } else if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        break;
       }
+      PQclear(r);
+      r = nullptr;
+      PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+      prepared_.erase(sql);
     }
   }
   PgResult result(r);
@@ -394,6 +407,57 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     if (PQresultStatus(k.Get()) == PGRES_TUPLES_OK && k.Rows() > 0) kind = k.Text(0, 0)[0];
   }
   ThrowPgError(r, current_, names, kind);
+}
+
+PGresult* PgSession::InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
+                                 bool& preparedOk) {
+  preparedOk = !prepare;
+  if (!PQenterPipelineMode(conn_)) return nullptr;
+  const int n = static_cast<int>(values.size());
+  int queries = 0;
+  auto sent = [&](int ok) {
+    queries += ok == 1;
+    return ok == 1;
+  };
+  const char* noValues[] = {nullptr};
+  if (sent(PQsendQueryParams(conn_, "SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0)) &&
+      (!prepare || sent(PQsendPrepare(conn_, name.c_str(), prepare->c_str(), n, nullptr))) &&
+      sent(PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), nullptr, nullptr, 0)))
+    sent(PQsendQueryParams(conn_, "RELEASE SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0));
+  const int statementAt = prepare ? 2 : 1;
+  PGresult* statement = nullptr;
+  PGresult* failure = nullptr;
+  // Each query's results end with a null; the pipeline's with its sync.
+  if (PQpipelineSync(conn_) == 1) {
+    for (int q = 0;;) {
+      PGresult* each = PQgetResult(conn_);
+      if (!each) {
+        if (PQstatus(conn_) != CONNECTION_OK || ++q > queries) break;
+        continue;
+      }
+      const ExecStatusType est = PQresultStatus(each);
+      if (est == PGRES_PIPELINE_SYNC) {
+        PQclear(each);
+        break;
+      }
+      if (est == PGRES_PIPELINE_ABORTED) {
+        PQclear(each);
+      } else if (est != PGRES_COMMAND_OK && est != PGRES_TUPLES_OK) {
+        if (!failure) failure = each;
+        else PQclear(each);
+      } else {
+        if (prepare && q == 1) preparedOk = true;
+        if (q == statementAt && !statement) statement = each;
+        else PQclear(each);
+      }
+    }
+  }
+  PQexitPipelineMode(conn_);
+  if (failure) {
+    if (statement) PQclear(statement);
+    return failure;
+  }
+  return statement;
 }
 
 PgResult PgSession::Exec(const std::string& sql, const std::vector<Variant>& params,
@@ -529,19 +593,41 @@ void PgSession::SetIdentityInsert(const std::string& table, bool on) {
 
 std::string PgSession::KeptKey(const std::string& text) const { return text + '\0' + current_ + '\0' + identityInsert_; }
 
-bool PgSession::RunKept(const std::string& text, const std::vector<Variant>* bound, long& rows) {
+bool PgSession::RunKept(const std::string& text, const StatementShape* shape, const std::vector<Variant>* bound, long& rows) {
   auto it = kept_.find(KeptKey(text));
+  const bool byShape = it == kept_.end() && shape;
+  if (byShape) it = kept_.find(KeptKey(shape->Key()));
   if (it == kept_.end()) return false;
-  const size_t used = it->second.params.size();
-  if ((bound ? bound->size() : 0) < used) return false;
-  PgStatement st = it->second;
-  for (size_t k = 0; k < used; ++k) st.params[k] = (*bound)[k];
-  rows = RunTranslated(st);
+  const PgStatement& st = it->second;
+  thread_local std::vector<Variant> params;
+  params.resize(st.params.size());
+  size_t nextBound = 0;
+  for (size_t j = 0; j < st.params.size(); ++j) {
+    const int literal = st.literalOf[j];
+    if (literal < 0) {
+      if (!bound || nextBound >= bound->size()) return false;
+      params[j] = (*bound)[nextBound++];
+      continue;
+    }
+    if (!byShape) {
+      params[j] = st.params[j];
+      continue;
+    }
+    // The literal of this text must take the parameter's type as it would take it written out.
+    const Token& lit = shape->Literal(static_cast<size_t>(literal));
+    if (st.literalKinds[j] == 'i' || st.literalKinds[j] == 'l') {
+      if (lit.kind != Token::Integer || lit.text.size() > 18) return false;
+      const bool wide = std::strtoll(lit.text.c_str(), nullptr, 10) > INT32_MAX;
+      if (wide != (st.literalKinds[j] == 'l')) return false;
+    }
+    params[j] = Variant::FromText(lit.text);
+  }
+  rows = RunTranslated(st, params);
   return true;
 }
 
 long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound,
-                    const std::string* keepAs) {
+                    const std::string* keepAs, const std::string* keepShape) {
   const Token& k = TokenAt(t, b);
   if (k.IsWord("SET")) {
     if (!TokenAt(t, b + 1).IsWord("IDENTITY_INSERT")) return 0;  // NOCOUNT, ANSI_* and the like
@@ -553,23 +639,25 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
     SetIdentityInsert(table, last.IsWord("ON"));
     return 0;
   }
-  PgStatement st = TranslateForPg(*this, t, b, e, bound);
-  const long rows = RunTranslated(st);
-  // A batch of this one data statement translates the same way while the schema stands: kept by its text.
-  if (keepAs && !st.changesSchema && st.after.empty()) {
+  PgStatement st = TranslateForPg(*this, t, b, e, bound, keepShape != nullptr);
+  const long rows = RunTranslated(st, st.params);
+  // A batch of this one data statement translates the same way while the schema stands: kept by its
+  // shape when its literals are parameters, else by its text.
+  const std::string* key = st.shapeReusable && keepShape ? keepShape : keepAs;
+  if (key && !st.changesSchema && st.after.empty()) {
     if (kept_.size() >= kKeptLimit) kept_.clear();
-    kept_[KeptKey(*keepAs)] = st;
+    kept_[KeptKey(*key)] = std::move(st);
   }
   return rows;
 }
 
-long PgSession::RunTranslated(PgStatement& st) {
-  if ((depth_ > 0 || batch_) && st.params.empty() && st.after.empty() && !st.changesSchema) {
-    // A statement of literals with its savepoint in one round trip (the rows of a change script).
+long PgSession::RunTranslated(const PgStatement& st, const std::vector<Variant>& params) {
+  if ((depth_ > 0 || batch_) && st.after.empty() && !st.changesSchema) {
+    // A data statement with its savepoint in one round trip (the rows of a change script).
     ++savepoint_;
     rolledBack_ = false;
     try {
-      PgResult r = Send("SAVEPOINT brenlo_s; " + st.sql + "; RELEASE SAVEPOINT brenlo_s", {}, &st.names, true);
+      PgResult r = Send(st.sql, params, &st.names, true);
       --savepoint_;
       return st.select ? 0 : r.Changed();
     } catch (const ServerError&) {
@@ -580,7 +668,7 @@ long PgSession::RunTranslated(PgStatement& st) {
   const bool guarded = OpenSavepoint();
   long changed = 0;
   try {
-    PgResult r = Exec(st.sql, st.params, &st.names);
+    PgResult r = Exec(st.sql, params, &st.names);
     changed = st.select ? 0 : r.Changed();
     for (const std::string& after : st.after) Exec(after);
   } catch (const ServerError& err) {

@@ -70,11 +70,13 @@ class PgSession {
   void Use(const std::string& name);
 
   // One statement of a batch (tokens [b, e)); returns the rows it changed (0 for others). keepAs: the
-  // batch text when the batch is this one data statement, whose translation is then kept for it.
+  // batch text when the batch is this one data statement, whose translation is then kept for it;
+  // keepShape: that batch's shape, for which a translation with its literals as parameters is kept.
   long Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound,
-           const std::string* keepAs = nullptr);
-  // A batch text whose translation was kept, run again with the values bound now; false when none is.
-  bool RunKept(const std::string& text, const std::vector<Variant>* bound, long& rows);
+           const std::string* keepAs = nullptr, const std::string* keepShape = nullptr);
+  // A batch text whose translation was kept (for the text, or for its shape with the literals read
+  // by the scan), run again with the values bound now; false when none is.
+  bool RunKept(const std::string& text, const StatementShape* shape, const std::vector<Variant>* bound, long& rows);
   // A search condition of IF / WHILE.
   bool Condition(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound);
   Variant QueryValue(const std::string& tsql, const std::vector<Variant>& params);
@@ -135,9 +137,13 @@ class PgSession {
 
  private:
   void Connect(const std::string& serverDb);
-  // several: the text holds several statements, sent in one round trip.
+  // guard: the statement goes between SAVEPOINT and RELEASE in one round trip.
   PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
-                bool several);
+                bool guard);
+  // A prepared statement between SAVEPOINT and RELEASE in one pipeline (prepared there first when
+  // prepare is given; preparedOk tells whether that held): its result, or the first failure.
+  pg_result* InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
+                         bool& preparedOk);
   const PgTable* TableByOid(unsigned oid);
   static bool HasColumn(const PgTable& table, int attnum);
   void ForgetTable(unsigned oid);
@@ -166,7 +172,7 @@ class PgSession {
   static constexpr size_t kKeptLimit = 1024;
   std::unordered_map<std::string, PgStatement> kept_;
   std::string KeptKey(const std::string& text) const;
-  long RunTranslated(PgStatement& st);
+  long RunTranslated(const PgStatement& st, const std::vector<Variant>& params);
   uint64_t preparedCount_ = 0;
 };
 

@@ -36,24 +36,27 @@ class BatchRunner {
   // Parses and runs one batch text. False when the batch was abandoned.
   bool RunText(const std::string& text) {
     std::string shape;
+    // The same statement with other literals (a change script's rows): its translation with the
+    // literals read from this text, which needs no tokens.
+    thread_local StatementShape scanned;
     if (PgSession* pg = conn_.Pg()) {
-      // A batch of one data statement that ran before: its kept translation with the values bound now.
+      // A batch of one data statement that ran before (this text, or its shape): its kept translation
+      // with the values bound now.
+      const bool shaped = scanned.Scan(text);
       long rows = 0;
-      std::optional<bool> kept = Guarded([&] { return pg->RunKept(text, bound_, rows); });
+      std::optional<bool> kept = Guarded([&] { return pg->RunKept(text, shaped ? &scanned : nullptr, bound_, rows); });
       if (!kept) return !stopped_;
       if (*kept) {
         rows_ = rows;
         return true;
       }
+      if (shaped) shape = scanned.Key();
     }
     if (DbHandle* h = conn_.CurrentOrNull()) {
       // A batch of one data statement whose text ran before on this database runs its translation
       // again with the values bound now.
       const DbHandle::CachedBatch* cached = h->FindTranslation(text);
       if (Usable(cached)) return RunCached(*h, *cached, nullptr);
-      // The same statement with other literals (a change script's rows): its translation with the
-      // literals read from this text, which needs no tokens.
-      thread_local StatementShape scanned;
       if (scanned.Scan(text)) {
         cached = h->FindTranslation(scanned.Key());
         if (Usable(cached)) return RunCached(*h, *cached, &scanned);
@@ -392,8 +395,9 @@ class BatchRunner {
     if (PgSession* pg = conn_.Pg(); pg && PgRuns(k, k1)) {
       if (conn_.CurrentName().empty()) ThrowServer(911, "No database is selected on this connection.");
       const std::string* keep = keyText_;
+      const std::string* keepShape = keyShape_;
       keyText_ = keyShape_ = nullptr;
-      const long changed = pg->Run(t, b, e, bound_, keep);
+      const long changed = pg->Run(t, b, e, bound_, keep, keepShape);
       if (IsDml(k) && !k.IsWord("SELECT")) rows_ = changed;
       return;
     }

@@ -240,6 +240,49 @@ TEST_P(SqlBatchEngines, RepeatedStatementsKeepLiteralsThatShapeTheText) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Picked").AsI4(), 4);
 }
 
+// A change script's rows inside one transaction: rows of one shape with their own values, where a
+// failing row is reported with its number and leaves the rows before and after it.
+TEST_P(SqlBatchEngines, RowsOfOneShapeInATransactionFailOneByOne) {
+  conn.Execute("CREATE TABLE Stock (PLU BIGINT NOT NULL PRIMARY KEY, Descr VARCHAR(8) NOT NULL, Qty INT NULL, "
+               "Price MONEY NULL, Sold DATETIME NULL)");
+  const struct {
+    const char* values;
+    int native;
+  } rows[] = {
+      {"(1, 'One', 5, 1.25, '2024-03-01')", 0},
+      {"(1, 'Again', 1, 1.00, '2024-03-02')", 2627},
+      {"(2, 'TooLongText', 1, 1.00, '2024-03-03')", 8152},
+      {"(3, 'Qty', 'many', 1.00, '2024-03-04')", 245},
+      {"(4, 'O''Neil', 12, 0.50, '2024-03-05')", 0},
+      {"(5, NULL, 12, 0.50, '2024-03-05')", 515},
+      {"(6, 'caf\xe9', 6, 1000000000000000.00, '2024-03-06')", 8115},
+      {"(7, 'Seven', 7, 7.0001, '2024-03-07')", 0},
+      {"(5000000000, 'Wide', 8, 2.50, '2024-03-08')", 0},   // a key past 32 bits after ones within them
+      {"(8, 'Eight', 8, 8.00, '2024-03-08')", 0},
+      {"(9, 'Days', 9, 1.00, 2)", 0},                      // numbers of days from 1900
+      {"(10, 'Days', 10, 1.00, 3)", 0},
+  };
+  conn.BeginTrans();
+  for (const auto& r : rows) {
+    const std::string insert = std::string("INSERT INTO Stock (PLU, Descr, Qty, Price, Sold) VALUES ") + r.values;
+    if (r.native) ExpectFailure(insert, r.native);
+    else EXPECT_NO_THROW(conn.Execute(insert)) << r.values;
+  }
+  // Updates and deletes by key, of one shape each.
+  for (int plu : {1, 4, 7}) conn.Execute("UPDATE Stock SET Descr = 'New" + std::to_string(plu) + "' WHERE PLU = " + std::to_string(plu));
+  ExpectFailure("UPDATE Stock SET Descr = 'TooLongText' WHERE PLU = 8", 8152);
+  conn.Execute("DELETE FROM Stock WHERE PLU = 9");
+  conn.Execute("DELETE FROM Stock WHERE PLU = 404");
+  conn.CommitTrans();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Stock").AsI4(), 6);
+  EXPECT_EQ(Value("SELECT Descr FROM Stock WHERE PLU = 8").AsText(), "Eight");
+  EXPECT_EQ(Value("SELECT Descr FROM Stock WHERE PLU = 4").AsText(), "New4");
+  EXPECT_EQ(Value("SELECT Qty FROM Stock WHERE PLU = 5000000000").AsI4(), 8);
+  EXPECT_EQ(Value("SELECT Price FROM Stock WHERE PLU = 7").AsText(), "7.0001");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Stock WHERE Sold = '1900-01-04'").AsI4(), 1);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Stock WHERE Descr = 'new1' AND Qty = 5").AsI4(), 1);
+}
+
 TEST_P(SqlBatchEngines, RepeatedInsertsDrawTheirOwnIdentity) {
   conn.Execute("CREATE TABLE Notes (Id INT IDENTITY(1,1) NOT NULL, Text VARCHAR(10) NULL)");
   for (const char* text : {"a", "b", "c"}) conn.Execute(std::string("INSERT INTO Notes (Text) VALUES ('") + text + "')");
