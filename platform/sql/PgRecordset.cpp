@@ -1,6 +1,9 @@
 // Recordset rows on PostgreSQL: ids, pages of rows and writes by id.
 #include "platform/sql/PgRecordset.h"
 
+#include <libpq-fe.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +15,10 @@ namespace brenlo::sql {
 
 namespace {
 
-const long kPage = 256;
+// Rows read by id at a time: a page grows from the first to the largest as a walk goes on, so that
+// opening reads little and a long walk makes few round trips.
+const long kFirstPage = 256;
+const long kLargestPage = 4096;
 const char kRowColumn[] = "\"brenlo$row\"";
 
 // Whether a SELECT may stand on one table's rows (the server then tells by its columns).
@@ -26,17 +32,47 @@ bool MayBeKeyed(const std::vector<Token>& t) {
 
 }  // namespace
 
-int64_t PgRowId(const std::string& ctid) {
-  unsigned long block = 0, offset = 0;
-  if (std::sscanf(ctid.c_str(), "(%lu,%lu)", &block, &offset) != 2) return -1;
+int64_t PgRowId(const char* ctid) {
+  // "(block,offset)"
+  const char* p = ctid;
+  if (*p++ != '(') return -1;
+  uint64_t block = 0, offset = 0;
+  if (*p < '0' || *p > '9') return -1;
+  while (*p >= '0' && *p <= '9') block = block * 10 + static_cast<uint64_t>(*p++ - '0');
+  if (*p++ != ',' || *p < '0' || *p > '9') return -1;
+  while (*p >= '0' && *p <= '9') offset = offset * 10 + static_cast<uint64_t>(*p++ - '0');
+  if (*p != ')' || block > 0xffffffffULL) return -1;
   return static_cast<int64_t>((block << 16) | (offset & 0xffff));
 }
 
+int64_t PgRowId(const std::string& ctid) { return PgRowId(ctid.c_str()); }
+
+namespace {
+
+void AppendNumber(std::string& out, uint64_t n) {
+  char buf[24];
+  char* p = buf + sizeof buf;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n);
+  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+void AppendRowIdText(std::string& out, int64_t id) {
+  out += '(';
+  AppendNumber(out, static_cast<uint64_t>(id) >> 16);
+  out += ',';
+  AppendNumber(out, static_cast<uint64_t>(id) & 0xffff);
+  out += ')';
+}
+
+}  // namespace
+
 std::string PgRowIdText(int64_t id) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "(%llu,%llu)", static_cast<unsigned long long>(static_cast<uint64_t>(id) >> 16),
-                static_cast<unsigned long long>(id & 0xffff));
-  return buf;
+  std::string out;
+  AppendRowIdText(out, id);
+  return out;
 }
 
 std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std::vector<PgField>& fields, bool& keyed,
@@ -68,7 +104,7 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
         out->rowSql_ = "SELECT * FROM (" + withId + ") q WHERE " + kRowColumn + " = ANY($1::tid[])";
         PgResult r = s.Exec("SELECT " + std::string(kRowColumn) + " FROM (" + withId + ") q");
         ids.reserve(static_cast<size_t>(r.Rows()));
-        for (int i = 0; i < r.Rows(); ++i) ids.push_back(PgRowId(r.Text(i, 0)));
+        for (int i = 0; i < r.Rows(); ++i) ids.push_back(PgRowId(PQgetvalue(r.Get(), i, 0)));
       }
     } catch (const ServerError&) {
       keyed = false;  // not one table's rows (an expression of several tables)
@@ -99,17 +135,26 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
   auto it = page_.find(id);
   if (it == page_.end()) {
     page_.clear();
+    // A page that follows the last one in the same direction is larger.
+    pageSize_ = dir == pageDir_ && pos == pageNext_ ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
+    pageDir_ = dir;
     std::string list = "{";
     const long size = static_cast<long>(ids.size());
-    for (long p = pos, n = 0; p >= 0 && p < size && n < kPage; p += dir, ++n)
-      list += (n ? ",\"" : "\"") + PgRowIdText(ids[static_cast<size_t>(p)]) + "\"";
+    long p = pos;
+    list.reserve(static_cast<size_t>(pageSize_) * 14);
+    for (long n = 0; p >= 0 && p < size && n < pageSize_; p += dir, ++n) {
+      list += n ? ",\"" : "\"";  // quoted: the comma of a row id is no element's end
+      AppendRowIdText(list, ids[static_cast<size_t>(p)]);
+      list += '"';
+    }
     list += "}";
+    pageNext_ = p;
     PgResult r = s_.Guarded(rowSql_, {Variant::FromText(list)});
+    page_.reserve(static_cast<size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) {
-      std::vector<Variant> row;
+      std::vector<Variant>& row = page_[PgRowId(PQgetvalue(r.Get(), i, 0))];
       row.reserve(fields_.size());
       for (size_t k = 0; k < fields_.size(); ++k) row.push_back(s_.Value(r, i, static_cast<int>(k + 1), fields_[k]));
-      page_[PgRowId(r.Text(i, 0))] = std::move(row);
     }
     it = page_.find(id);
     if (it == page_.end()) return false;  // deleted by another cursor or connection

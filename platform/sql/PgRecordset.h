@@ -39,10 +39,14 @@ class PgRows {
   std::string rowSql_;                 // the rows of a list of ids, first column the id
   std::vector<PgField> fields_;
   std::unordered_map<int64_t, std::vector<Variant>> page_;  // read ahead, each taken once
+  long pageSize_ = 0;
+  int pageDir_ = 0;
+  long pageNext_ = -1;                 // the position after the last page read
 };
 
 // A ctid ("(block,offset)") as a number and back.
 int64_t PgRowId(const std::string& ctid);
+int64_t PgRowId(const char* ctid);
 std::string PgRowIdText(int64_t id);
 
 }  // namespace brenlo::sql

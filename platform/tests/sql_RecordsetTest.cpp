@@ -174,6 +174,41 @@ TEST_P(SqlRecordsetEngines, DeletedRowStaysCurrent) {
   EXPECT_EQ(Walk(rs), (std::vector<int>{10, 30, 50}));
 }
 
+// A walk longer than the rows read at a time: each row once and in order, both ways and after a turn,
+// and a row deleted behind the pages already read is passed over.
+TEST_P(SqlRecordsetEngines, LongWalksMeetEachRowOnceInOrder) {
+  conn.Execute("CREATE TABLE Digits (D INT NOT NULL)");
+  for (int d = 0; d < 10; ++d) conn.Execute("INSERT Digits (D) VALUES (" + std::to_string(d) + ")");
+  conn.Execute("CREATE TABLE Many (N INT NOT NULL PRIMARY KEY, Label VARCHAR(10) NULL)");
+  conn.Execute("INSERT INTO Many (N, Label) SELECT a.D * 1000 + b.D * 100 + c.D * 10 + d.D, 'n' FROM Digits a, Digits b, "
+               "Digits c, Digits d");
+  Recordset rs;
+  rs.Open(conn, "SELECT N, Label FROM Many ORDER BY N", CursorType::Keyset, false);
+  ASSERT_EQ(rs.RecordCount(), 10000);
+  conn.Execute("DELETE FROM Many WHERE N = 7000");
+  int expected = 0, walked = 0;
+  for (; !rs.IsEOF(); rs.MoveNext(), ++walked, ++expected) {
+    if (expected == 7000) ++expected;
+    ASSERT_EQ(rs.GetValue("N").AsI4(), expected);
+  }
+  EXPECT_EQ(walked, 9999);
+  walked = 0;
+  for (rs.MoveLast(), expected = 9999; !rs.IsBOF(); rs.MovePrevious(), ++walked, --expected) {
+    if (expected == 7000) --expected;
+    ASSERT_EQ(rs.GetValue("N").AsI4(), expected);
+  }
+  EXPECT_EQ(walked, 9999);
+  // Forward past the first rows read, back a little, then on again.
+  rs.MoveFirst();
+  rs.Move(600);
+  EXPECT_EQ(rs.GetValue("N").AsI4(), 600);
+  for (int k = 0; k < 300; ++k) rs.MovePrevious();
+  EXPECT_EQ(rs.GetValue("N").AsI4(), 300);
+  for (int k = 0; k < 5000; ++k) rs.MoveNext();
+  EXPECT_EQ(rs.GetValue("N").AsI4(), 5300);
+  EXPECT_EQ(rs.GetValue("Label").AsText(), "n");
+}
+
 TEST_P(SqlRecordsetEngines, CloneReadsWhileTheOriginalAppends) {
   Recordset rs;
   rs.Open(conn, "SELECT * FROM Servers", CursorType::Keyset, false);

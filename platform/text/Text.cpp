@@ -177,9 +177,13 @@ std::string Cp1252ToUtf8(std::string_view s) {
 }
 
 std::string Utf8ToCp1252(std::string_view s) {
-  std::string out;
+  // ASCII is the same in both, as above.
+  size_t ascii = 0;
+  while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+  std::string out(s.substr(0, ascii));
+  if (ascii == s.size()) return out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) out += CodePointToCp1252(DecodeUtf8(s, i));
+  for (size_t i = ascii; i < s.size();) out += CodePointToCp1252(DecodeUtf8(s, i));
   return out;
 }
 
