@@ -1,10 +1,12 @@
-// A PostgreSQL server killed (kill -9) while a change script's batch runs on it: the batch is one server
-// transaction, so after the server comes back its rows are all there or none; the connection reports
-// the failure with its number and its next call reconnects.
+// A PostgreSQL server killed (kill -9) while a change script runs on it, as one batch or as a batch per
+// row inside the caller's transaction: either is one server transaction, so after the server comes back
+// its rows are all there or none; the connection reports the failure with its number and its next call
+// reconnects.
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,36 +45,50 @@ TEST(SqlServerCrash, AKilledServerLeavesTheBatchAllOrNothing) {
   Connection conn;
   conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81");
   conn.Execute("CREATE DATABASE BRENLODB81 USE BRENLODB81 CREATE TABLE Products (PLU BIGINT NOT NULL PRIMARY KEY, Name VARCHAR(40) NULL)");
-  // A change script's batch: many statements, one server transaction.
   const int rows = 20000;
-  std::string batch;
-  for (int i = 1; i <= rows; ++i) batch += "INSERT Products (PLU, Name) VALUES (" + std::to_string(i) + ", 'Item')\n";
+  auto row = [](int i) { return "INSERT Products (PLU, Name) VALUES (" + std::to_string(i) + ", 'Item')\n"; };
+  // A change script as one batch of many statements (one server transaction of its own), and as
+  // batches of one row each inside the caller's transaction.
+  for (const bool oneBatch : {true, false}) {
+    SCOPED_TRACE(oneBatch ? "one batch" : "a batch per row in a transaction");
+    int failure = 0;
+    std::atomic<int> ran{0};
+    std::thread runner([&] {
+      try {
+        if (oneBatch) {
+          std::string batch;
+          for (int i = 1; i <= rows; ++i) batch += row(i);
+          conn.Execute(batch);
+        } else {
+          conn.BeginTrans();
+          for (int i = 1; i <= rows; ++i, ++ran) conn.Execute(row(i));
+          conn.CommitTrans();
+        }
+      } catch (const SqlError&) {
+        failure = conn.Errors().empty() ? -1 : conn.Errors().back().number;
+      }
+    });
+    // Killed once the transaction has begun on the server (and, row by row, some rows are in).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((InTransaction(server.Libpq()) == 0 || (!oneBatch && ran < 1000)) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.Command("kill"), 0);
+    runner.join();
+    EXPECT_EQ(failure, 11) << "the failure with its number";
 
-  int failure = 0;
-  std::thread runner([&] {
-    try {
-      conn.Execute(batch);
-    } catch (const SqlError&) {
-      failure = conn.Errors().empty() ? -1 : conn.Errors().back().number;
-    }
-  });
-  // Killed once the batch's transaction has begun on the server.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (InTransaction(server.Libpq()) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(server.Command("kill"), 0);
-  runner.join();
-  EXPECT_EQ(failure, 11) << "the failure with its number";
-
-  ASSERT_EQ(server.Command("restart"), 0);
-  // The next call reconnects once and finds none of the batch's rows.
-  const int count = conn.QueryValue("SELECT COUNT(*) FROM Products").AsI4();
-  EXPECT_EQ(count, 0);
-  Connection other;
-  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81");
-  EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Products").AsI4(), count);
+    ASSERT_EQ(server.Command("restart"), 0);
+    // The next call reconnects once and finds none of the rows.
+    const int count = conn.QueryValue("SELECT COUNT(*) FROM Products").AsI4();
+    EXPECT_EQ(count, 0);
+    Connection other;
+    other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81");
+    EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Products").AsI4(), count);
+    other.Close();
+  }
+  // The connection works on after both.
+  conn.Execute(row(1));
+  EXPECT_EQ(conn.QueryValue("SELECT COUNT(*) FROM Products").AsI4(), 1);
   conn.Close();
-  other.Close();
   std::filesystem::remove_all(root);
 }
 
