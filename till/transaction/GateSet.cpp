@@ -54,14 +54,18 @@ bool CGateSet::Equals(const CGateSet& other) const {
 }
 
 void CGateSet::Write(std::vector<uint8_t>& out, uint16_t& count) const {
-  size_t at = out.size();
+  const size_t at = out.size();
   out.resize(at + gates_.size() * gate_def::kSize);
-  for (const gate_def& g : gates_) {
-    brenlo::le::Put<int16_t>(&out[at], g.Gate);
-    brenlo::le::Put<int16_t>(&out[at + 2], g.State);
-    at += gate_def::kSize;
-  }
+  Encode(out.data() + at);
   count = static_cast<uint16_t>(gates_.size());
+}
+
+void CGateSet::Encode(uint8_t* out) const {
+  for (const gate_def& g : gates_) {
+    brenlo::le::Put<int16_t>(out, g.Gate);
+    brenlo::le::Put<int16_t>(out + 2, g.State);
+    out += gate_def::kSize;
+  }
 }
 
 bool CGateSet::Read(const uint8_t*& p, const uint8_t* end, uint16_t count) {

@@ -27,6 +27,8 @@ class CGateSet {
 
   // Appends the gates as packed 4-byte records; count receives their number.
   void Write(std::vector<uint8_t>& out, uint16_t& count) const;
+  // The same records at out, which has room for Count() of them.
+  void Encode(uint8_t* out) const;
   // Reads count records from [p, end), advancing p; false when fewer bytes are there. A record that
   // breaks the set's rules (unknown number, wrong state, repeated number) is not stored.
   bool Read(const uint8_t*& p, const uint8_t* end, uint16_t count);

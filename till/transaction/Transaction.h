@@ -435,11 +435,15 @@ class CTransaction {
   void MarkChangedFrom(int index);
   bool LoadWith(int headerOnly, bool fromImage);
   bool LoadOnce(int headerOnly, int& version, bool fromImage);
-  bool LoadStoredCopy(CTransaction& stored);
-  // What the kept image says of the image this object would write now.
+  // disk: the file fileName_ maps to now.
+  bool LoadStoredCopy(CTransaction& stored, const std::string& disk);
+  // What the kept image says of the image this object would write now to disk.
   enum class KeptImage { kUnknown, kSame, kDiffers };
-  KeptImage CompareKeptImage();
+  KeptImage CompareKeptImage(const std::string& disk);
   void SerializeInto(std::vector<uint8_t>& out);
+  // Puts the image, piece by piece, into a sink that builds it or compares it (TransactionFile.cpp).
+  template <class Sink>
+  void WriteImage(Sink& sink);
   void MMDiagnostic(int after) const;
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);

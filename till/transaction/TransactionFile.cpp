@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -40,35 +41,105 @@ int TrnFileCause(int err) {
   }
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  size_t at = out.size();
-  out.resize(at + 2);
-  brenlo::le::Put<uint16_t>(&out[at], v);
-}
-
-template <class R>
-void PutRecord(std::vector<uint8_t>& out, const R& r) {
-  size_t at = out.size();
-  out.resize(at + R::kSize);
-  Encode(r, &out[at]);
-}
-
-template <class R>
-void PutRecords(std::vector<uint8_t>& out, const std::vector<R>& list) {
-  size_t at = out.size();
-  out.resize(at + list.size() * R::kSize);
-  for (const R& r : list) {
-    Encode(r, &out[at]);
-    at += R::kSize;
+// Where the image goes: written over a buffer from its start...
+class ImageAppender {
+ public:
+  // A record's encoding writes every byte of it, so only other pieces clear their room first and the
+  // buffer's old bytes need no clearing.
+  explicit ImageAppender(std::vector<uint8_t>& out) : out_(out) {}
+  // n zeroed bytes, handed to fill.
+  template <class Fill>
+  void Put(size_t n, Fill&& fill) {
+    if (n == 0) return;
+    uint8_t* p = Room(n);
+    std::memset(p, 0, n);
+    fill(p);
   }
+  template <class R>
+  void Record(const R& r) {
+    Encode(r, Room(R::kSize));
+  }
+  template <class R>
+  void Records(const std::vector<R>& list) {
+    uint8_t* p = Room(list.size() * R::kSize);
+    for (const R& r : list) {
+      Encode(r, p);
+      p += R::kSize;
+    }
+  }
+  // The buffer ends where the image ends.
+  void Finish() { out_.resize(at_); }
+
+ private:
+  uint8_t* Room(size_t n) {
+    if (out_.size() < at_ + n) out_.resize(at_ + n);
+    uint8_t* p = out_.data() + at_;
+    at_ += n;
+    return p;
+  }
+  std::vector<uint8_t>& out_;
+  size_t at_ = 0;
+};
+
+// ...or compared with the bytes of an earlier image, piece by piece, without building it: the walk
+// stops doing work at the first piece that differs.
+class ImageComparer {
+ public:
+  explicit ImageComparer(const std::vector<uint8_t>& kept) : kept_(kept) {}
+  template <class Fill>
+  void Put(size_t n, Fill&& fill) {
+    if (differs_ || n == 0) return;
+    if (piece_.size() < n) piece_.resize(n);
+    std::memset(piece_.data(), 0, n);
+    fill(piece_.data());
+    Check(piece_.data(), n);
+  }
+  template <class R>
+  void Record(const R& r) {
+    if (differs_) return;
+    uint8_t piece[R::kSize];
+    Encode(r, piece);
+    Check(piece, R::kSize);
+  }
+  template <class R>
+  void Records(const std::vector<R>& list) {
+    for (const R& r : list) {
+      if (differs_) return;
+      Record(r);
+    }
+  }
+  bool Same() const { return !differs_ && at_ == kept_.size(); }
+
+ private:
+  void Check(const uint8_t* piece, size_t n) {
+    differs_ = kept_.size() - at_ < n || std::memcmp(piece, kept_.data() + at_, n) != 0;
+    at_ += n;
+  }
+  const std::vector<uint8_t>& kept_;
+  std::vector<uint8_t> piece_;
+  size_t at_ = 0;
+  bool differs_ = false;
+};
+
+template <class Sink>
+void PutU16(Sink& sink, uint16_t v) {
+  sink.Put(2, [v](uint8_t* p) { brenlo::le::Put<uint16_t>(p, v); });
 }
 
-void PutExtString(std::vector<uint8_t>& out, const std::string& s) {
-  size_t at = out.size();
-  uint32_t len = static_cast<uint32_t>(s.size() + 1);
-  out.resize(at + 4 + len, 0);
-  brenlo::le::Put<uint32_t>(&out[at], len);
-  std::memcpy(&out[at + 4], s.data(), s.size());
+template <class Sink>
+void PutInt32s(Sink& sink, const std::vector<int32_t>& list) {
+  sink.Put(list.size() * 4, [&list](uint8_t* p) {
+    for (size_t i = 0; i < list.size(); ++i) brenlo::le::Put<int32_t>(p + 4 * i, list[i]);
+  });
+}
+
+template <class Sink>
+void PutExtString(Sink& sink, const std::string& s) {
+  const uint32_t len = static_cast<uint32_t>(s.size() + 1);
+  sink.Put(4 + len, [&s, len](uint8_t* p) {
+    brenlo::le::Put<uint32_t>(p, len);
+    std::memcpy(p + 4, s.data(), s.size());
+  });
 }
 
 }  // namespace
@@ -82,6 +153,16 @@ std::vector<uint8_t> CTransaction::Serialize() {
 }
 
 void CTransaction::SerializeInto(std::vector<uint8_t>& out) {
+  out.reserve(trnhead_def::kSize + trnext_def::kSize + 16 + email_.size() + wifiCode_.size() +
+              items_.size() * item5_def::kSize + (payms_.size() + prepay_.size()) * payment3_def::kSize + 4096 +
+              freeTexts_.size() * kFreeTextField);
+  ImageAppender sink(out);
+  WriteImage(sink);
+  sink.Finish();
+}
+
+template <class Sink>
+void CTransaction::WriteImage(Sink& sink) {
   // The image is always in the current layout, so it carries the current version even when the
   // transaction was loaded from an older file.
   head.StructVersion = kTrnVersion;
@@ -96,51 +177,37 @@ void CTransaction::SerializeInto(std::vector<uint8_t>& out) {
   ext.ExtMarker = strFlags ? trnext_def::kExtMarker : 0;
   ext.ExtSize = extSize;
 
-  out.clear();
-  out.reserve(trnhead_def::kSize + trnext_def::kSize + extSize + items_.size() * item5_def::kSize +
-              (payms_.size() + prepay_.size()) * payment3_def::kSize + 4096 +
-              freeTexts_.size() * kFreeTextField);
-  PutRecord(out, head);
-  PutRecord(out, ext);
+  sink.Record(head);
+  sink.Record(ext);
   if (strFlags) {
-    PutU16(out, strFlags);
-    if (strFlags & 1) PutExtString(out, email_);
-    if (strFlags & 2) PutExtString(out, wifiCode_);
+    PutU16(sink, strFlags);
+    if (strFlags & 1) PutExtString(sink, email_);
+    if (strFlags & 2) PutExtString(sink, wifiCode_);
   }
-  PutRecords(out, items_);
-  PutRecords(out, payms_);
-  PutRecords(out, prepay_);
-  for (int32_t v : mmTimePlans_) {
-    size_t at = out.size();
-    out.resize(at + 4);
-    brenlo::le::Put<int32_t>(&out[at], v);
-  }
-  for (int32_t v : promoTimePlans_) {
-    size_t at = out.size();
-    out.resize(at + 4);
-    brenlo::le::Put<int32_t>(&out[at], v);
-  }
-  uint16_t gateCount = 0;
-  gates_.Write(out, gateCount);
-  PutRecords(out, reasons_);
-  if (head.StateFlags2 & trnflags::kEftPendingInFile) PutRecord(out, eftpend);
+  sink.Records(items_);
+  sink.Records(payms_);
+  sink.Records(prepay_);
+  PutInt32s(sink, mmTimePlans_);
+  PutInt32s(sink, promoTimePlans_);
+  sink.Put(gates_.Count() * gate_def::kSize, [this](uint8_t* p) { gates_.Encode(p); });
+  sink.Records(reasons_);
+  if (head.StateFlags2 & trnflags::kEftPendingInFile) sink.Record(eftpend);
   if (head.ExtraFlags & trnflags::kCardBlockInFile) {
-    PutRecord(out, member);
+    sink.Record(member);
   } else if (head.StateFlags2 & trnflags::kMemberInFile) {
-    uint8_t buf[memberblk_def::kSize];
-    Encode(member, buf);
-    out.insert(out.end(), buf, buf + memberblk_def::kMemberPartSize);
+    sink.Put(memberblk_def::kMemberPartSize, [this](uint8_t* p) {
+      uint8_t buf[memberblk_def::kSize];
+      Encode(member, buf);
+      std::memcpy(p, buf, memberblk_def::kMemberPartSize);
+    });
   }
-  PutRecords(out, auth_);
+  sink.Records(auth_);
   if (!mm_.empty()) {
-    PutU16(out, kMMMarker);
-    PutRecords(out, mm_);
+    PutU16(sink, kMMMarker);
+    sink.Records(mm_);
   }
-  for (const std::string& t : freeTexts_) {
-    size_t at = out.size();
-    out.resize(at + kFreeTextField, 0);
-    std::memcpy(&out[at], t.data(), std::min(t.size(), size_t{kFreeTextField - 1}));
-  }
+  for (const std::string& t : freeTexts_)
+    sink.Put(kFreeTextField, [&t](uint8_t* p) { std::memcpy(p, t.data(), std::min(t.size(), size_t{kFreeTextField - 1})); });
 }
 
 // --- Equals ------------------------------------------------------------------------------------
@@ -212,19 +279,23 @@ bool CTransaction::Save(int force) {
   RecalcTotals();
   hasSeats_ = BuildSeatList(true) ? 1 : 0;
 
-  const bool unchangedSkips = force == 0 || JournalEnabled();
-  const KeptImage kept = unchangedSkips ? CompareKeptImage() : KeptImage::kUnknown;
+  // The file is mapped once for the comparison, the stored copy and the write.
+  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+  const bool journal = JournalEnabled();
+  const bool posting = CGlobalStatus::UsePexonBOS();
+  const bool unchangedSkips = force == 0 || journal;
+  const KeptImage kept = unchangedSkips ? CompareKeptImage(disk) : KeptImage::kUnknown;
   if (kept == KeptImage::kSame) return true;
   // The stored copy is the file this object saves to. Other bytes than the file's, where this object
   // wrote them, mean a stored copy that differs; when neither the journal nor the back-office record
   // needs it, the lines' void marks kept at that save are all it would be read for.
-  const bool voidsOnly =
-      kept == KeptImage::kDiffers && imageSaved_ && !JournalEnabled() && !CGlobalStatus::UsePexonBOS();
-  CTransaction stored(fileName_);
-  stored.live_ = 0;
+  const bool voidsOnly = kept == KeptImage::kDiffers && imageSaved_ && !journal && !posting;
+  std::optional<CTransaction> stored;
   if (!voidsOnly) {
-    bool storedOk = LoadStoredCopy(stored);
-    if (unchangedSkips && storedOk && stored.Equals(*this)) return true;
+    stored.emplace(fileName_);
+    stored->live_ = 0;
+    bool storedOk = LoadStoredCopy(*stored, disk);
+    if (unchangedSkips && storedOk && stored->Equals(*this)) return true;
   }
 
   for (size_t i = 0; i < items_.size(); ++i) {
@@ -233,7 +304,7 @@ bool CTransaction::Save(int force) {
     if (voidsOnly) {
       voidChanged = i < savedVoids_.size() ? (savedVoids_[i] != 0) != IsVoid(it) : IsVoid(it);
     } else {
-      const item5_def* old = static_cast<int>(i) < stored.ItemCount() ? &stored.items_[i] : nullptr;
+      const item5_def* old = static_cast<int>(i) < stored->ItemCount() ? &stored->items_[i] : nullptr;
       voidChanged = old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it);
     }
     if (voidChanged) {
@@ -243,13 +314,11 @@ bool CTransaction::Save(int force) {
     if (it.LineSeq == 0) it.LineSeq = ext.NextLineSeq++;
   }
   if (live_) FlushPendingAuth();
-  if (JournalEnabled() && TranHooks().journalRecord) TranHooks().journalRecord(*this, stored);
-  if (CGlobalStatus::UsePexonBOS() && !(head.ExportFlags & trnflags::kExportCancelled))
-    XmlTransfer(stored, false, false);
+  if (journal && TranHooks().journalRecord) TranHooks().journalRecord(*this, *stored);
+  if (posting && !(head.ExportFlags & trnflags::kExportCancelled)) XmlTransfer(*stored, false, false);
   head.StructVersion = kTrnVersion;
 
   // A transaction without a file name (or one that maps nowhere) has no file to write.
-  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
   if (disk.empty()) {
     LastError = trnerr::kOpen;
     return false;
@@ -313,7 +382,7 @@ bool CTransaction::Save(int force) {
 // equal, with no need to decode it; kDiffers when the bytes were compared and differ. Equal bytes say so only where the image holds all that Equals
 // compares: member and card flags that are either clear or in a card block written whole, free texts
 // that fit their field.
-CTransaction::KeptImage CTransaction::CompareKeptImage() {
+CTransaction::KeptImage CTransaction::CompareKeptImage(const std::string& disk) {
   if (!imageKnown_ || image_.empty()) return KeptImage::kUnknown;
   const bool memberClear = (member.MemberFlags & 1) == 0 && (member.CardFlags & 3) == 0 &&
                            !(head.StateFlags2 & trnflags::kMemberInFile) && !(head.ExtraFlags & trnflags::kCardBlockInFile);
@@ -322,22 +391,21 @@ CTransaction::KeptImage CTransaction::CompareKeptImage() {
   if (!memberClear && !cardWhole) return KeptImage::kUnknown;
   for (const std::string& t : freeTexts_)
     if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return KeptImage::kUnknown;
-  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
   brenlo::file::FileStamp now;
   if (disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) || !(now == imageStamp_)) return KeptImage::kUnknown;
   // The image stamps the header's counts, version and string marker: this object keeps its own.
   const trnhead_def headBefore = head;
   const trnext_def extBefore = ext;
-  SerializeInto(nextImage_);
+  ImageComparer sink(image_);
+  WriteImage(sink);
   head = headBefore;
   ext = extBefore;
-  return nextImage_ == image_ ? KeptImage::kSame : KeptImage::kDiffers;
+  return sink.Same() ? KeptImage::kSame : KeptImage::kDiffers;
 }
 
 // The stored copy this object saves over: decoded from the bytes last read or written while the file
 // still has the stamp it had then, else read from the file.
-bool CTransaction::LoadStoredCopy(CTransaction& stored) {
-  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+bool CTransaction::LoadStoredCopy(CTransaction& stored, const std::string& disk) {
   brenlo::file::FileStamp now;
   if (!imageKnown_ || disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) ||
       !(now == imageStamp_))

@@ -33,8 +33,12 @@ struct TrnCursor {
 // A record of an older, shorter layout: its bytes at the start of a zeroed current record.
 template <class R>
 void DecodeShort(const uint8_t* in, size_t n, R& r) {
+  if (n >= R::kSize) {
+    Decode(in, r);
+    return;
+  }
   uint8_t buf[R::kSize] = {};
-  std::memcpy(buf, in, n < R::kSize ? n : R::kSize);
+  std::memcpy(buf, in, n);
   Decode(buf, r);
 }
 
@@ -93,10 +97,13 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
 
   if (!fromImage) {
     const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
-    if (disk.empty() || !brenlo::paths::FileExists(disk)) return fail(trnerr::kNoFile);
     // The stamp is taken before the read: a file replaced in between gets a stamp of its own, so
-    // the next save reads it back rather than trusting these bytes.
-    imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
+    // the next save reads it back rather than trusting these bytes. A file with a stamp exists.
+    brenlo::file::FileStamp stamp;
+    const bool stamped = !disk.empty() && brenlo::file::StampOf(disk, stamp);
+    if (disk.empty() || (!stamped && !brenlo::paths::FileExists(disk))) return fail(trnerr::kNoFile);
+    imageKnown_ = stamped;
+    if (stamped) imageStamp_ = stamp;
     imageSaved_ = false;
     imagePath_ = disk;
     int err = 0;
@@ -136,10 +143,11 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   size_t itemSize = lay->itemSize;
   if (itemSize == trnlayout::kItem144 && oldItemRetry_) itemSize = trnlayout::kItem142;
   const int itemErr = itemSize == trnlayout::kItem176 ? trnerr::kReasonsOrOldItem : trnerr::kItems;
-  items_.reserve(head.nitems);
+  // Each record is decoded where it stays.
+  items_.resize(head.nitems);
   for (int i = 0; i < head.nitems; ++i) {
     if (!(p = in.Take(itemSize))) return fail(itemErr);
-    item5_def it;
+    item5_def& it = items_[static_cast<size_t>(i)];
     DecodeShort(p, itemSize, it);
     if (itemSize == trnlayout::kItem144 || itemSize == trnlayout::kItem142) {
       bool plausible = it.SplitByD >= 0 && it.SplitByD <= 10 && it.SplitByN >= 0 && it.SplitByN <= 10 &&
@@ -147,27 +155,21 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
       if (!plausible) return fail(trnerr::kItems);
     }
     if (head.StructVersion == 0xAA16) trnlayout::MoveAA16Reasons(p, it);
-    items_.push_back(it);
   }
 
   StoreVatRates();
 
   // Payments and prepayments.
   const size_t paySize = lay->paySize;
-  for (int i = 0; i < head.npayms; ++i) {
+  payms_.resize(head.npayms);
+  for (payment3_def& pay : payms_) {
     if (!(p = in.Take(paySize))) return fail(trnerr::kPayments);
-    payment3_def pay;
     DecodeOldPayment(p, paySize, pay);
-    payms_.push_back(pay);
   }
   const int prepayErr = paySize == trnlayout::kPay170 ? trnerr::kMemberBlock : trnerr::kPayments;
   if (size_t{head.nprepay} * paySize > in.Left()) return fail(prepayErr);
-  for (int i = 0; i < head.nprepay; ++i) {
-    p = in.Take(paySize);
-    payment3_def pay;
-    DecodeOldPayment(p, paySize, pay);
-    prepay_.push_back(pay);
-  }
+  prepay_.resize(head.nprepay);
+  for (payment3_def& pay : prepay_) DecodeOldPayment(in.Take(paySize), paySize, pay);
 
   // Time plans, gates, reasons.
   for (auto* list : {&mmTimePlans_, &promoTimePlans_}) {
@@ -177,11 +179,8 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   }
   if (head.nGates > trnlayout::kMaxGates || !gates_.Read(in.p, in.end, head.nGates)) return fail(trnerr::kGates);
   if (!(p = in.Take(size_t{head.nreasons} * reason_def::kSize))) return fail(trnerr::kReasonsOrOldItem);
-  for (uint16_t k = 0; k < head.nreasons; ++k) {
-    reason_def r;
-    Decode(p + size_t{k} * reason_def::kSize, r);
-    reasons_.push_back(r);
-  }
+  reasons_.resize(head.nreasons);
+  for (size_t k = 0; k < reasons_.size(); ++k) Decode(p + k * reason_def::kSize, reasons_[k]);
 
   // Pending card payment.
   if (head.StateFlags2 & trnflags::kEftPendingInFile) {
@@ -222,11 +221,8 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
 
   // Authorisation events.
   if (!(p = in.Take(size_t{ext.nAuth} * AuthEvent_def::kSize))) return fail(trnerr::kAuth);
-  for (uint16_t k = 0; k < ext.nAuth; ++k) {
-    AuthEvent_def a;
-    Decode(p + size_t{k} * AuthEvent_def::kSize, a);
-    auth_.push_back(a);
-  }
+  auth_.resize(ext.nAuth);
+  for (size_t k = 0; k < auth_.size(); ++k) Decode(p + k * AuthEvent_def::kSize, auth_[k]);
 
   // Mix-and-match results.
   if (ext.nMM > 0) {
@@ -236,11 +232,8 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
       LogPrintf("CTransaction::Load invalid MM extra data");
       return fail(trnerr::kMMRecord);
     }
-    for (uint32_t k = 0; k < ext.nMM; ++k) {
-      GXResult r;
-      Decode(in.Take(GXResult::kSize), r);
-      mm_.push_back(r);
-    }
+    mm_.resize(ext.nMM);
+    for (GXResult& r : mm_) Decode(in.Take(GXResult::kSize), r);
   }
 
   // Free texts, to the end of the file.

@@ -2,7 +2,9 @@
 // old one, extended strings and free texts.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file/File.h"
@@ -125,6 +127,72 @@ TEST_F(TransactionFile, UnchangedSaveWritesNothingAndAChangeReplacesTheFile) {
   again.GetItem(0)->Amount += 1;
   ASSERT_TRUE(again.Save());
   EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
+}
+
+// One object saved again and again builds each image over the bytes of the one before and compares
+// with the bytes it kept: whether the change is in the header alone, in the last bytes, or makes the
+// image shorter or longer, the file written is the bill's own image, no byte of the previous one left,
+// and the bill loaded from it equals the one saved.
+TEST_F(TransactionFile, EachSaveWritesTheBillsOwnImageOverTheLastOne) {
+  CTransaction before(kTrnNo);   // the bill before a free text was added
+  // The bill as it was, with the header of the last save: its image is the last one without the
+  // trailing free text.
+  const auto dropAddedText = [&before](CTransaction& t) {
+    const trnhead_def head = t.head;
+    const trnext_def ext = t.ext;
+    ASSERT_TRUE(t.CopyFrom(before));
+    t.head = head;
+    t.ext = ext;
+  };
+  const std::vector<std::pair<const char*, std::function<void(CTransaction&)>>> changes = {
+      {"header only", [](CTransaction& t) { FixedSet(t.head.CustName, "Mr Li"); }},
+      {"extension only", [](CTransaction& t) { t.ext.TableStatusId = 10; }},
+      {"last free text", [](CTransaction& t) { t.SetItemText("rare", 3); }},
+      {"free text added", [&before](CTransaction& t) {
+         ASSERT_TRUE(before.CopyFrom(t));
+         t.AddFreeText("not on a line");
+       }},
+      {"only the last free text dropped", dropAddedText},
+      {"shorter e-mail", [](CTransaction& t) { t.SetEmail("a@b.c"); }},
+      {"line removed", [](CTransaction& t) { t.RemoveItem(4); }},
+      {"card block to member part", [](CTransaction& t) { t.member.CardFlags = 0; }},
+      {"line added", [](CTransaction& t) { t.AppendItem(MakeItem(2001, 75)); }},
+      {"no extended strings", [](CTransaction& t) {
+         t.SetEmail("");
+         t.SetWifiCode("");
+       }},
+      {"longer e-mail", [](CTransaction& t) { t.SetEmail("someone.with.a.long.name@example.com"); }},
+  };
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    const std::string last = FileBytes();
+    change(t);
+    ASSERT_TRUE(t.Save()) << t.LastError;
+    const std::string after = FileBytes();
+    EXPECT_TRUE(after != last) << "nothing written";
+    const std::vector<uint8_t> image = t.Serialize();
+    EXPECT_TRUE(std::string(image.begin(), image.end()) == after) << "the file is not the bill's image";
+    CTransaction back(kTrnNo);
+    ASSERT_TRUE(back.Load()) << back.LastError;
+    EXPECT_TRUE(back.Equals(t));
+    EXPECT_TRUE(t.Equals(back));
+    EXPECT_EQ(image, back.Serialize());
+  }
+
+  // A copy loaded from the file compares with the bytes it read.
+  CTransaction loaded(kTrnNo);
+  ASSERT_TRUE(loaded.Load());
+  FixedSet(loaded.head.CustName, "Ms Okafor");
+  ASSERT_TRUE(loaded.Save());
+  const std::vector<uint8_t> image = loaded.Serialize();
+  EXPECT_TRUE(std::string(image.begin(), image.end()) == FileBytes()) << "the file is not the bill's image";
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ("Ms Okafor", FixedGet(back.head.CustName));
+  EXPECT_TRUE(back.Equals(loaded));
 }
 
 // A save compares against the bytes it last wrote or read only while the file is still those bytes:
