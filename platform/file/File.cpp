@@ -65,6 +65,15 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// The temporary name of a file written whole: in the same folder (the rename stays on one file
+// system), unique between programs (process id) and between threads (serial).
+std::string TemporaryBeside(const std::string& path) {
+  static std::atomic<unsigned> serial{0};
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), serial.fetch_add(1));
+  return path + suffix;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -105,12 +114,7 @@ WriteResult WriteWhole(const std::string& path, const void* data, size_t size, u
     result.error = ENOENT;
     return result;
   }
-  // The temporary name sits in the same folder (the rename stays on one file system) and is unique
-  // between programs (process id) and between threads (serial).
-  static std::atomic<unsigned> serial{0};
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), serial.fetch_add(1));
-  const std::string temp = path + suffix;
+  const std::string temp = TemporaryBeside(path);
   // The temporary file is private until it has the mode of the file it becomes.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -154,6 +158,56 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
 
 WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
   return WriteWhole(path, data, size, newFileMode, false);
+}
+
+StagedWrite::~StagedWrite() { Discard(); }
+
+WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size) {
+  Discard();
+  WriteResult result;
+  const std::string temp = TemporaryBeside(path);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  result.opened = true;
+  const mode_t mode = 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH);
+  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, static_cast<const uint8_t*>(data), size)) {
+    result.error = errno ? errno : EIO;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return result;
+  }
+  path_ = path;
+  temp_ = temp;
+  fd_ = fd;
+  return result;
+}
+
+bool StagedWrite::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+WriteResult StagedWrite::Publish() {
+  WriteResult result;
+  result.opened = fd_ >= 0;
+  if (fd_ < 0) {
+    result.error = ENOENT;
+    return result;
+  }
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) result.error = errno;
+  else if (!MoveFileNoReplace(temp_, path_)) result.error = errno ? errno : EIO;
+  if (result.error != 0) ::unlink(temp_.c_str());
+  temp_.clear();
+  return result;
+}
+
+void StagedWrite::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 bool SyncFile(const std::string& path) {

@@ -34,6 +34,27 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
 WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size,
                                     unsigned newFileMode = kModeFromUmask);
 
+// A new file that is read before it is durable: Stage writes the bytes to a temporary file beside
+// path ("<name>.<pid>.<n>.tmp") without syncing; Sync makes them durable; Publish gives the temporary
+// file the name path, never replacing a file of that name (EEXIST); the caller then syncs the folder
+// (SyncFolderOf) for the name to survive a power cut. Discard (and the destructor, unless published)
+// removes the temporary file.
+class StagedWrite {
+ public:
+  StagedWrite() = default;
+  ~StagedWrite();
+  StagedWrite(const StagedWrite&) = delete;
+  StagedWrite& operator=(const StagedWrite&) = delete;
+  WriteResult Stage(const std::string& path, const void* data, size_t size);
+  bool Sync();
+  WriteResult Publish();
+  void Discard();
+
+ private:
+  std::string path_, temp_;
+  int fd_ = -1;
+};
+
 // Syncs a file's bytes to the disk; false when it cannot be opened or synced.
 bool SyncFile(const std::string& path);
 

@@ -116,4 +116,14 @@ int TcpSocket::Receive(void* buffer, size_t size, int* error) {
   return static_cast<int>(n);
 }
 
+bool TcpSocket::WaitReadable(int ms) {
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, ms);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
 }  // namespace brenlo::net

@@ -37,6 +37,9 @@ class TcpSocket {
   int Send(const void* data, size_t size, int* error);
   // Bytes received; 0 when the peer closed; -1 with *error (10035 when nothing waits).
   int Receive(void* buffer, size_t size, int* error);
+  // Waits at most ms milliseconds for something to receive (or the peer's close); true when it came.
+  // For a caller that knows its answer is due within a moment and may wait that long.
+  bool WaitReadable(int ms);
 
  private:
   int fd_ = -1;

@@ -77,6 +77,43 @@ TEST_F(FileTest, AnUnsyncedWriteReplacesTheWholeFileAndSyncsLater) {
   EXPECT_EQ(root_.Read("T.SQL"), "second") << "a failed write leaves the previous file whole";
 }
 
+// A staged file is whole under its temporary name before it has its own, never takes the name of a
+// file that exists, and leaves nothing behind when dropped.
+TEST_F(FileTest, AStagedWriteIsNamedOnlyWhenPublishedAndNeverReplacesAFile) {
+  const std::string path = root_.Path("010001.SP1");
+  {
+    brenlo::file::StagedWrite staged;
+    ASSERT_TRUE(staged.Stage(path, "job", 3));
+    const std::vector<std::string> staging = FolderNames(root_.Root());
+    ASSERT_EQ(1u, staging.size());
+    EXPECT_NE(staging[0], "010001.SP1");
+    EXPECT_EQ(root_.Read(staging[0]), "job") << "whole under the temporary name";
+    EXPECT_TRUE(staged.Sync());
+    ASSERT_TRUE(staged.Publish());
+    EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"010001.SP1"});
+    EXPECT_EQ(root_.Read("010001.SP1"), "job");
+  }
+  EXPECT_EQ(root_.Read("010001.SP1"), "job") << "a published file stays";
+  {
+    brenlo::file::StagedWrite staged;
+    ASSERT_TRUE(staged.Stage(path, "other", 5));
+    EXPECT_EQ(EEXIST, staged.Publish().error);
+    EXPECT_EQ(root_.Read("010001.SP1"), "job");
+    EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"010001.SP1"}) << "the refused file is gone";
+  }
+  {
+    brenlo::file::StagedWrite staged;
+    ASSERT_TRUE(staged.Stage(root_.Path("010002.SP1"), "dropped", 7));
+  }
+  EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"010001.SP1"}) << "dropped unpublished";
+  brenlo::file::SetWriteFailureForTest(2, ENOSPC);
+  brenlo::file::StagedWrite full;
+  EXPECT_EQ(ENOSPC, full.Stage(root_.Path("010003.SP1"), "full", 4).error);
+  brenlo::file::SetWriteFailureForTest(-1, 0);
+  EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"010001.SP1"});
+  EXPECT_FALSE(full.Publish());
+}
+
 // A disk that fills up at any point of the write leaves the previous file as it was.
 TEST_F(FileTest, AWriteThatFailsHalfwayLeavesThePreviousFileWhole) {
   const std::string path = root_.Path("T.BIN");
