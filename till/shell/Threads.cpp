@@ -24,6 +24,7 @@
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
 #include "till/shell/WorkTimer.h"
+#include "till/spooler/SpoolFresh.h"
 #include "till/trading/TillMain.h"
 
 int g_WindowsExitMode = 0;
@@ -196,13 +197,28 @@ void ThreadWork(COrvantApp& app) {
   WorkTimerState w;
   w.previous = ThreadWallMs();
   auto next = std::chrono::steady_clock::now();
+  // A job closed for a printer of this till wakes the thread: the spooler's scan and round run at
+  // once, not at the next tick (a receipt prints in the time the printer takes).
+  brenlo::spooler::SpoolWakeSet([] { ShellWake().Notify(); });
   while (!app.ServicesStopping()) {
     next += std::chrono::milliseconds(10);
-    if (ShellWake().WaitUntil(next, [&app] { return app.ServicesStopping(); })) break;
+    bool spoolerWoke = false;
+    if (ShellWake().WaitUntil(next, [&app, &spoolerWoke] {
+          return app.ServicesStopping() || (spoolerWoke = brenlo::spooler::SpoolWakeTake());
+        })) {
+      if (!spoolerWoke || app.ServicesStopping()) break;
+      // A round takes the job from memory; a scan takes it from its folder when its file came first.
+      if (Hooks().spoolrDo) Hooks().spoolrDo();
+      if (Hooks().spoolrLook) Hooks().spoolrLook();
+      if (Hooks().spoolrDo) Hooks().spoolrDo();
+      next -= std::chrono::milliseconds(10);   // the tick keeps its own time
+      continue;
+    }
     if (std::chrono::steady_clock::now() - next > std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
     WorkDrainMessages();
     WorkTimerProc(w, ThreadWallMs(), [&app] { return app.ServicesStopping(); });
   }
+  brenlo::spooler::SpoolWakeSet(nullptr);
   if (Hooks().closeNetworkPrinters) Hooks().closeNetworkPrinters();
   DBRemoveMyConnection();
   UnregThread();

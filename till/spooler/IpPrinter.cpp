@@ -30,6 +30,8 @@ struct Connection {
   std::string pending;   // bytes of the lines gathered and not yet sent
   EpsonStatus status;
   bool statusAsked = false;   // the start-of-job status requests went out
+  bool startAnswers = false;  // their answers are awaited before the job's first printing line
+  std::string held;           // that line
   bool linesRead = false;     // every line of the job is in pending or sent
 };
 
@@ -40,6 +42,7 @@ enum { kInit = 0, kIdle, kConnecting, kStartWait, kSending, kEndWait };
 
 constexpr int kIdlePollMs = 5000;
 constexpr int kStatusWaitMs = 2000;
+constexpr int kStartAnswerWaitMs = 2;   // the longest a step waits for the start-of-job status answer
 // The lines gathered for one send: a printer buffers them, and a send per line costs more than the
 // bytes (the status only changes when the printer's answers are read, which happens before each send).
 constexpr size_t kSendBatch = 16384;
@@ -95,6 +98,8 @@ int Fail(PrinterEntry& p, Connection& c, int result) {
   if (!c.failureLogged && result == kStateOff) c.failureLogged = true;
   c.inUse = false;
   c.pending.clear();
+  c.held.clear();
+  c.startAnswers = false;
   c.linesRead = false;
   p.timer = 0;
   p.procState = kIdle;
@@ -116,9 +121,14 @@ bool StillConnected(Connection& c) {
   }
 }
 
-// Appends the job's next lines to pending, up to a batch, in the order they go out (the start-of-job
-// status requests before the first printing line); linesRead once the job has no more lines.
+// Appends the job's next lines to pending, up to a batch, in the order they go out; linesRead once the
+// job has no more lines. The start-of-job status requests go before the first printing line. When the
+// status last read says the printer cannot print (a job failed on it), the line waits for their
+// answers: the check before it then sees the printer as it is now (its cover closed or paper put in
+// since).
 void GatherLines(PrinterEntry& p, Connection& c) {
+  c.pending += c.held;
+  c.held.clear();
   while (c.pending.size() < kSendBatch) {
     ReadLine line;
     if (!SpoolReadLine(p, line)) {
@@ -129,6 +139,11 @@ void GatherLines(PrinterEntry& p, Connection& c) {
       c.statusAsked = true;
       c.pending += StatusRequests({1, 2, 4});
       for (int n : {1, 2, 4}) c.status.Requested(n);
+      if (c.status.Check((p.flags & kPrtPaperless) != 0) != 0) {
+        c.startAnswers = true;
+        c.held = line.bytes;
+        return;
+      }
     }
     c.pending += line.bytes;   // a line with no bytes sends nothing
   }
@@ -138,19 +153,31 @@ void GatherLines(PrinterEntry& p, Connection& c) {
 // of lines, having read what it answered: -1 while lines or the end-of-job status remain, else the
 // failure.
 int SendLines(PrinterEntry& p, Connection& c) {
+  bool waited = false;   // a step waits for the printer's answers once at most
   for (;;) {
     if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
     if (c.pending.empty()) {
-      // Before the lines: a printer out of paper, with its cover open or in error keeps the job.
-      if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
+      if (c.startAnswers && c.status.Awaited()) {   // the answers to the start-of-job requests
+        if (!waited && c.socket.WaitReadable(kStartAnswerWaitMs)) {
+          waited = true;
+          continue;
+        }
+        return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+      }
+      c.startAnswers = false;
       if (c.linesRead) {
-        // The end of the job: its status (out of paper, cover, errors) once more before it counts.
+        // The end of the job: its status (out of paper, cover, errors) asked once more decides.
         c.linesRead = false;
         if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
         p.timer = kStatusWaitMs;
         p.procState = kEndWait;
         return -1;
       }
+      // Before the lines after the first batch (hex lines and the first batch go on the status the
+      // printer last gave, checked when it was read): a printer out of paper, with its cover open or
+      // in error keeps the job.
+      if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); c.statusAsked && status != 0)
+        return Fail(p, c, status);
       GatherLines(p, c);
       p.timer = kSendWaitMs;
       if (c.pending.empty()) continue;
@@ -171,6 +198,27 @@ int SendLines(PrinterEntry& p, Connection& c) {
     }
     return p.timer > 0 ? -1 : Fail(p, c, kStateOffline);
   }
+}
+
+// The printer must answer its status before the job starts.
+int StartWait(PrinterEntry& p, Connection& c) {
+  if (!StillConnected(c)) return Fail(p, c, kStateOff);
+  if (c.status.Awaited()) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+  p.procState = kSending;
+  return SendLines(p, c);
+}
+
+// A job starts on a connected printer: with "PRINTERIPFETCHRTSTATUS" once the printer has answered its
+// status. A printer answers within a moment, which is waited for here, so that the job's lines go out
+// in this step rather than a tick later.
+int StartJob(PrinterEntry& p, Connection& c) {
+  p.procState = kSending;
+  if (!FetchStatusAtStart()) return -1;
+  if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
+  p.timer = kStatusWaitMs;
+  p.procState = kStartWait;
+  if (!c.socket.WaitReadable(kStartAnswerWaitMs)) return -1;
+  return StartWait(p, c);
 }
 
 }  // namespace
@@ -210,16 +258,10 @@ int spoolr_do_ip(PrinterEntry& p) {
       p.next = 0;
       p.retries = 0;
       c.statusAsked = false;
+      c.startAnswers = false;
+      c.held.clear();
       c.linesRead = false;
-      if (c.connected && StillConnected(c)) {
-        p.procState = kSending;
-        if (FetchStatusAtStart()) {
-          if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
-          p.timer = kStatusWaitMs;
-          p.procState = kStartWait;
-        }
-        return -1;
-      }
+      if (c.connected && StillConnected(c)) return StartJob(p, c);
       if (!StartConnect(c)) return Fail(p, c, kStateOff);
       p.timer = kConnectWaitMs;
       p.procState = kConnecting;
@@ -239,20 +281,10 @@ int spoolr_do_ip(PrinterEntry& p) {
       c.connected = true;
       c.connectError = 0;
       c.status.Reset(0);
-      p.procState = kSending;
-      if (FetchStatusAtStart()) {
-        if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
-        p.timer = kStatusWaitMs;
-        p.procState = kStartWait;
-      }
-      return -1;
+      return StartJob(p, c);
     }
     case kStartWait:
-      // The printer must answer its status before the job starts.
-      if (!StillConnected(c)) return Fail(p, c, kStateOff);
-      if (c.status.Awaited()) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
-      p.procState = kSending;
-      return SendLines(p, c);
+      return StartWait(p, c);
     case kEndWait: {
       // The status asked at the end of the job decides whether it printed.
       if (!StillConnected(c)) return Fail(p, c, kStateOff);

@@ -44,6 +44,7 @@ struct PrinterEntry {
   int jobNo = 0;
   std::vector<std::string> lines;
   size_t next = 0;
+  uint64_t freshJob = 0;                    // a job printed from memory before its file is durable (SpoolFresh.h)
   int procState = 0;                        // the print procedure's own state
   int retries = 0;
   int conn = -1;                            // network connection index

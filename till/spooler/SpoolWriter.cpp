@@ -21,6 +21,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/PrtNotify.h"
+#include "till/spooler/SpoolFresh.h"
 #include "till/spooler/SpoolLocal.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolRoute.h"
@@ -145,25 +146,15 @@ std::string WithCrLf(const std::string& text) {
 
 bool MainThread() { return SpoolHooks().isMainThread && SpoolHooks().isMainThread(); }
 
-// Hands one copy over; 0 or the failure code.
-int HandOver(const JobEntry& printer, const std::string& content, bool first, int& jobNo) {
-  int destination = printer.till;
-  if (destination != g_TillNo && GetProxyTill(destination) != 0) destination = network::MasterTill();
-  if (destination != g_TillNo) {
-    jobNo = SpoolTakeJobNumber();
-    // Parked: its delivery thread hands it over when the till can be reached. A job that cannot be
-    // parked is handed over directly, so that it is never lost unseen.
-    if (CSpoolLocal::Instance().Enabled() &&
-        CSpoolLocal::Instance().Put(content, destination, printer.till, printer.name, jobNo))
-      return 0;
-    for (;;) {
-      const int rc = SpoolSendRemote(destination, printer.till, printer.name, g_TillNo, jobNo, content);
-      if (rc == 0) return 0;
-      LogPrintf("spoolw_close till %d inaccessible", destination);
-      if (!first || !MainThread() || SpoolOptionGet(kSpoolNoRetry) || !SpoolHooks().askRetry) return rc;
-      if (!SpoolHooks().askRetry(" Printer till inaccessible.\n Cancel will lose print job\n")) return rc;
-    }
-  }
+// The job handed over to the printer of the entry waits for its printing to be confirmed.
+void MarkHandedOver(int entry, int jobNo) {
+  std::lock_guard<std::mutex> hold(g_tableLock);
+  g_table[entry].flags |= kUnconfirmed;
+  g_table[entry].lastJob = jobNo;
+}
+
+// Into the printer's folder on this till.
+int HandOverLocal(int entry, const JobEntry& printer, const std::string& content, int& jobNo) {
   const std::string folder = SpoolFolder(printer.till, printer.name);
   if (folder.empty()) return 611;
   std::string sp1;
@@ -172,17 +163,71 @@ int HandOver(const JobEntry& printer, const std::string& content, bool first, in
     sp1 = folder + "/" + Format("%02x%04x.SP1", g_TillNo & 0xFF, jobNo);
     if (!paths::FileExists(sp1)) break;
   }
-  const std::string sp0 = sp1.substr(0, sp1.size() - 1) + "0";
-  if (file::WriteResult w = file::WriteFileAtomic(sp0, content.data(), content.size()); !w) {
-    LogPrintf("spoolw_close rename %d %s fail %d", printer.till, sp0.c_str(), w.error);
-    return 611;
+  // Marked before the spooler may print it, which confirms it.
+  uint16_t before = 0;
+  int lastBefore = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_tableLock);
+    before = g_table[entry].flags & kUnconfirmed;
+    lastBefore = g_table[entry].lastJob;
   }
-  if (int e = file::FileRename(sp0, sp1); e != 0) {
-    LogPrintf("spoolw_close rename %d %s fail %d", printer.till, sp1.c_str(), e);
-    file::FileRemove(sp0);
-    return e;
+  MarkHandedOver(entry, jobNo);
+  // The spooler of this process may print the job from memory while it is written and synced; it then
+  // gets no name at all (SpoolFresh.h). Else it is written whole under a temporary name and named only
+  // once durable, so that a job in the folder is always whole.
+  const uint64_t offer =
+      SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, sp1.substr(folder.size() + 1), g_TillNo, jobNo, content) : 0;
+  file::StagedWrite staged;
+  const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size());
+  const bool synced = staging && staged.Sync();
+  bool published = false;
+  auto publish = [&]() -> int {
+    if (!synced) return 611;
+    const file::WriteResult w = staged.Publish();
+    published = static_cast<bool>(w);
+    return w.error;
+  };
+  if (const int rc = offer ? SpoolFreshSettle(offer, publish) : publish(); rc != 0) {
+    LogPrintf("spoolw_close rename %d %s fail %d", printer.till, sp1.c_str(), staging ? rc : staging.error);
+    std::lock_guard<std::mutex> hold(g_tableLock);
+    if (g_table[entry].lastJob == jobNo) {   // not handed over after all
+      g_table[entry].flags = static_cast<uint16_t>((g_table[entry].flags & ~kUnconfirmed) | before);
+      g_table[entry].lastJob = lastBefore;
+    }
+    return rc;
+  }
+  if (published) {
+    if (offer) SpoolWake();   // not printed from memory: the spooler takes it from its folder now
+    file::SyncFolderOf(sp1);
   }
   return 0;
+}
+
+// Hands one copy over to the printer of the entry; 0 or the failure code.
+int HandOver(int entry, const JobEntry& printer, const std::string& content, bool first, int& jobNo) {
+  int destination = printer.till;
+  if (destination != g_TillNo && GetProxyTill(destination) != 0) destination = network::MasterTill();
+  if (destination != g_TillNo) {
+    jobNo = SpoolTakeJobNumber();
+    // Parked: its delivery thread hands it over when the till can be reached. A job that cannot be
+    // parked is handed over directly, so that it is never lost unseen.
+    if (CSpoolLocal::Instance().Enabled() &&
+        CSpoolLocal::Instance().Put(content, destination, printer.till, printer.name, jobNo)) {
+      MarkHandedOver(entry, jobNo);
+      return 0;
+    }
+    for (;;) {
+      const int rc = SpoolSendRemote(destination, printer.till, printer.name, g_TillNo, jobNo, content);
+      if (rc == 0) {
+        MarkHandedOver(entry, jobNo);
+        return 0;
+      }
+      LogPrintf("spoolw_close till %d inaccessible", destination);
+      if (!first || !MainThread() || SpoolOptionGet(kSpoolNoRetry) || !SpoolHooks().askRetry) return rc;
+      if (!SpoolHooks().askRetry(" Printer till inaccessible.\n Cancel will lose print job\n")) return rc;
+    }
+  }
+  return HandOverLocal(entry, printer, content, jobNo);
 }
 
 bool ExtraLog() {
@@ -257,10 +302,7 @@ int spoolw_close(SpoolJob* job, int copies) {
   const int n = (copies >= 1 && copies <= 9) ? copies : 1;
   for (int i = 0; i < n; ++i) {
     int jobNo = 0;
-    if (int rc = HandOver(printer, content, i == 0, jobNo); rc != 0) return rc;
-    std::lock_guard<std::mutex> hold(g_tableLock);
-    g_table[entry].flags |= kUnconfirmed;
-    g_table[entry].lastJob = jobNo;
+    if (int rc = HandOver(entry, printer, content, i == 0, jobNo); rc != 0) return rc;
     if (ExtraLog()) LogPrintf("spoolw_close OK fid=%d %s", jobNo, printer.name.c_str());
   }
   return 0;
@@ -425,6 +467,7 @@ void SpoolWriterReset() {
   g_lastClosed = -1;
   g_pollPosition = 0;
   g_spoolerRan = 0;
+  SpoolFreshReset();
 }
 
 }  // namespace brenlo::spooler

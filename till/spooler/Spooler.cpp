@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <strings.h>
 
 #include "platform/file/File.h"
@@ -20,6 +22,7 @@
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/LoyaltyPrinter.h"
 #include "till/spooler/SlipPrinter.h"
+#include "till/spooler/SpoolFresh.h"
 #include "till/spooler/SpoolerHooks.h"
 #include "till/base/TillLookups.h"
 #include "till/spooler/PrinterList.h"
@@ -46,21 +49,20 @@ void CloseJob(PrinterEntry& p) {
   p.hasJob = false;
   p.lines.clear();
   p.next = 0;
+  p.freshJob = 0;
   p.procState = p.row.Link == kLinkNet || p.row.Link == kLinkNetC ? p.procState : 0;
 }
 
-bool LoadJob(PrinterEntry& p, const std::string& path) {
-  std::vector<uint8_t> data;
-  if (!file::ReadWholeFile(path, data, nullptr, 16u << 20)) return false;
+void LoadJobBytes(PrinterEntry& p, const char* data, size_t size) {
   p.lines.clear();
   std::string line;
-  for (uint8_t b : data) {
+  for (const char b : std::string_view(data, size)) {
     if (b == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       p.lines.push_back(std::move(line));
       line.clear();
     } else {
-      line += static_cast<char>(b);
+      line += b;
     }
   }
   if (!line.empty()) p.lines.push_back(line);
@@ -80,6 +82,12 @@ bool LoadJob(PrinterEntry& p, const std::string& path) {
       break;
     }
   }
+}
+
+bool LoadJob(PrinterEntry& p, const std::string& path) {
+  std::vector<uint8_t> data;
+  if (!file::ReadWholeFile(path, data, nullptr, 16u << 20)) return false;
+  LoadJobBytes(p, reinterpret_cast<const char*>(data.data()), data.size());
   return true;
 }
 
@@ -149,8 +157,9 @@ void SlipFolderReset(const std::string& folder) {
 void Printed(PrinterEntry& p, bool report) {
   const std::string path = JobPath(p);
   const int sender = p.sendingTill, job = p.jobNo;
+  const bool inFolder = p.freshJob == 0 || SpoolFreshPrinted(p.freshJob);
   CloseJob(p);
-  if (!path.empty()) {
+  if (inFolder && !path.empty()) {
     if (int e = file::FileRemove(path); e != 0) {
       // A job left behind would print again: a few more tries before the spooler goes on.
       LogPrintf("spoolr_do deletion error %d %s", e, path.c_str());
@@ -234,6 +243,43 @@ int SpoolLogLevel() {
   return v;
 }
 
+// "SPOOLXLOG" 1 or 2: the job started is logged; 2: a copy of its bytes (read by content) is kept.
+void LogJobStarted(const PrinterEntry& p, const std::function<bool(std::string&)>& content) {
+  const int level = SpoolLogLevel();
+  if (level) LogPrintf("spoolr_open found fid=%d %s", p.jobNo, p.name.c_str());
+  if (level != 2) return;
+  const std::string copy = paths::Map(text::Format("DATA\\LOG\\SPOOL\\%03d_%s_%02x%04x.TXT", OwnerTill(p), p.name.c_str(),
+                                                 p.sendingTill & 0xFF, p.jobNo & 0xFFFF));
+  std::string bytes;
+  if (!copy.empty() && content(bytes)) file::WriteFileAtomic(copy, bytes.data(), bytes.size());
+}
+
+// An idle, ready network printer takes a job closed on this till straight from memory while its writer
+// makes the job's file durable (SpoolFresh.h): no wait for the scan, no second read. Only when nothing
+// older waits in its folder, so that the jobs of a printer keep their order.
+bool TakeFreshJob(PrinterEntry& p) {
+  if (g_paused || p.hasJob || (p.flags & kPrtHeld) || !(p.flags & kPrtFolderReady) || p.state != kStatePrinted ||
+      ModelIs(p, "TM-295") || ModelIs(p, "TM-5000-S") || strcasecmp(p.name.c_str(), "DISPLAY") == 0 ||
+      !SpoolFreshWaiting())
+    return false;
+  const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+  std::string waiting;
+  int sender = 0, jobNo = 0;
+  if (folder.empty() || OldestJob(folder, waiting, sender, jobNo)) return false;
+  FreshJob job;
+  if (!SpoolFreshTake(OwnerTill(p), p.name, job)) return false;
+  p.jobFile = job.file;
+  p.sendingTill = job.sender;
+  p.jobNo = job.jobNo;
+  LoadJobBytes(p, job.content.data(), job.content.size());
+  p.freshJob = job.id;
+  LogJobStarted(p, [&](std::string& content) {
+    content = job.content;
+    return true;
+  });
+  return true;
+}
+
 int RunProcedure(PrinterEntry& p) {
   if (p.flags & kPrtProbe) {   // a probe prints nothing: it counts as printed at once
     p.flags &= static_cast<uint16_t>(~kPrtProbe);
@@ -295,14 +341,12 @@ int spoolr_look() {
       continue;
     }
     ++started;
-    const int level = SpoolLogLevel();
-    if (level) LogPrintf("spoolr_open found fid=%d %s", jobNo, p.name.c_str());
-    if (level == 2) {
-      const std::string copy = paths::Map(text::Format("DATA\\LOG\\SPOOL\\%03d_%s_%02x%04x.TXT", OwnerTill(p), p.name.c_str(),
-                                                     sender & 0xFF, jobNo & 0xFFFF));
+    LogJobStarted(p, [&](std::string& content) {
       std::vector<uint8_t> data;
-      if (!copy.empty() && file::ReadWholeFile(folder + "/" + name, data)) file::WriteFileAtomic(copy, data.data(), data.size());
-    }
+      if (!file::ReadWholeFile(folder + "/" + name, data)) return false;
+      content.assign(data.begin(), data.end());
+      return true;
+    });
   }
   return started;
 }
@@ -316,14 +360,18 @@ int spoolr_do() {
   for (size_t visited = 0; visited < list.size(); ++visited) {
     PrinterEntry& p = list[(g_round++) % list.size()];
     if (!p.hasJob) {
-      if (p.row.Link == kLinkNet || p.row.Link == kLinkNetC) spoolr_do_ip(p);   // keeps the connection
-      continue;
+      if (p.row.Link != kLinkNet && p.row.Link != kLinkNetC) continue;
+      if (!TakeFreshJob(p)) {
+        spoolr_do_ip(p);   // keeps the connection
+        continue;
+      }
     }
     if (p.conn == -2) continue;   // its print procedure is suspended
     const bool slip = PrintsOnSlip(p);
     const int result = RunProcedure(p);
     if (result == -1) continue;
     if (result == -2) {   // the job waits in its folder: looked at again in a minute
+      if (p.freshJob) SpoolFreshReleased(p.freshJob);
       CloseJob(p);
       p.flags |= kPrtHeld | kPrtHoldTimed;
       p.timer = 60000;
@@ -352,7 +400,8 @@ int spoolr_do() {
       if (changed) LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
       const int sender = p.sendingTill, job = p.jobNo;
       if (changed) prt_notify(OwnerTill(p), p.name, sender, job, result, 0, false, p.row.Linpp);
-      SpoolRedirectJob(p);
+      // A job from memory is left to its file; only a job in the folder moves to the alternate.
+      if (p.freshJob == 0 || SpoolFreshReleased(p.freshJob)) SpoolRedirectJob(p);
       CloseJob(p);
       if (changed) p.noticeDue = true;
       p.state = result;
@@ -388,13 +437,14 @@ void SpoolAbortAll() {
   for (PrinterEntry& p : PrinterList()) {
     if (!p.hasJob) continue;
     const std::string path = JobPath(p);
+    const bool inFolder = p.freshJob == 0 || SpoolFreshPrinted(p.freshJob);   // abandoned: never published
     CloseJob(p);
     SlipIdle(p);
     p.procState = 0;
     p.timer = 0;
     if (p.linkRequest && SpoolHooks().loyaltyLink.release) SpoolHooks().loyaltyLink.release(p.linkRequest);
     p.linkRequest = 0;
-    if (!path.empty()) file::FileRemove(path);
+    if (inFolder && !path.empty()) file::FileRemove(path);
   }
 }
 

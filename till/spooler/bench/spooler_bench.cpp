@@ -6,12 +6,17 @@
 // lines sent by hand on a connected socket.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/KWDB8.h"
@@ -25,6 +30,7 @@
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/LineReader.h"
 #include "till/spooler/PrinterList.h"
+#include "till/spooler/SpoolFresh.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/SpoolWriter.h"
 
@@ -175,13 +181,11 @@ PrinterEntry* NetPrinter() {
   return nullptr;
 }
 
-// Drives the spooler as the work thread does, without the timer's pause between rounds, until the
-// printer has `bytes` bytes (or the job is over when bytes is 0); false after 10 seconds. `rounds`
-// counts the rounds: on the till each waits for the work thread's 10 ms timer.
-bool DriveUntil(LoopbackPrinter& printer, size_t bytes, int* rounds = nullptr) {
+// Drives the spooler in this thread, round after round, until the printer has `bytes` bytes (or the
+// job is over when bytes is 0); false after 10 seconds.
+bool DriveUntil(LoopbackPrinter& printer, size_t bytes) {
   const auto cap = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < cap) {
-    if (rounds) ++*rounds;
     SpoolerTick();
     spoolr_look();
     spoolr_do();
@@ -190,6 +194,115 @@ bool DriveUntil(LoopbackPrinter& printer, size_t bytes, int* rounds = nullptr) {
   }
   return false;
 }
+
+// The till's work thread: a spooler round every 10 ms, a scan every 200 ms, and at once, when a job
+// closed on this till wakes it, a round (which takes the job from memory), a scan (which takes it from
+// its folder when its file came first) and a round again.
+class WorkThread {
+ public:
+  WorkThread() {
+    g_self = this;
+    SpoolWakeSet([] { g_self->Wake(); });
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~WorkThread() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    signal_.notify_all();
+    thread_.join();
+    SpoolWakeSet(nullptr);
+    g_self = nullptr;
+  }
+  // Whether the network printer's job is over (nothing printing, nothing waiting).
+  bool Idle() {
+    std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+    return !NetPrinter()->hasJob && !SpoolJobPending(*NetPrinter());
+  }
+
+ private:
+  void Wake() {
+    std::lock_guard<std::mutex> hold(lock_);
+    signal_.notify_all();
+  }
+  void Run() {
+    auto next = Clock::now();
+    int sinceScan = 0;
+    std::unique_lock<std::mutex> hold(lock_);
+    while (!stop_) {
+      next += std::chrono::milliseconds(10);
+      const bool woke = signal_.wait_until(hold, next, [this] { return stop_ || SpoolWakeTake(); });
+      if (stop_) break;
+      hold.unlock();
+      if (woke) {
+        spoolr_do();
+        spoolr_look();
+        spoolr_do();
+        next -= std::chrono::milliseconds(10);
+      } else {
+        SpoolerTick();
+        spoolr_do();
+        if ((sinceScan += 10) >= 200) {
+          sinceScan = 0;
+          spoolr_look();
+        }
+      }
+      hold.lock();
+    }
+  }
+  static inline WorkThread* g_self = nullptr;
+  std::mutex lock_;
+  std::condition_variable signal_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// The printer on its own thread, as a printer is: it answers the status requests as they come and
+// notes when the bytes of a job are all there.
+class PrinterThread {
+ public:
+  explicit PrinterThread(LoopbackPrinter& printer) : printer_(printer) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        if (printer_.peer.IsOpen()) printer_.peer.WaitReadable(1);
+        else printer_.listener.WaitReadable(1);
+        std::lock_guard<std::mutex> hold(lock_);
+        printer_.Poll();
+        if (expected_ && printer_.received.size() >= expected_) {
+          expected_ = 0;
+          last_ = Clock::now();
+          done_.notify_all();
+        }
+      }
+    });
+  }
+  ~PrinterThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  void Expect(size_t bytes) {
+    std::lock_guard<std::mutex> hold(lock_);
+    printer_.received.clear();
+    expected_ = bytes;
+  }
+  // When the last byte came; false after 10 seconds without it.
+  bool LastByte(Clock::time_point& at) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!done_.wait_for(hold, std::chrono::seconds(10), [this] { return expected_ == 0; })) return false;
+    at = last_;
+    return true;
+  }
+
+ private:
+  LoopbackPrinter& printer_;
+  std::mutex lock_;
+  std::condition_variable done_;
+  size_t expected_ = 0;
+  Clock::time_point last_{};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 void BM_JobToANetworkPrinter(benchmark::State& state) {
   brenlo::paths::TempRoot& root = Site();
@@ -236,18 +349,23 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   }
   client.SetNoDelay();
   while (client.PollConnect(&err) == 0 || !byHand.peer.IsOpen()) byHand.Poll();
-  double ours = 0, plain = 0;
-  int rounds = 0;
+  // From here the spooler and the printer run on threads of their own, as on the till; this thread
+  // closes the jobs, as the till's trading thread does.
+  PrinterThread printing(printer);
+  WorkThread work;
+  double ours = 0, plain = 0, close = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SpoolJob* job = print();
-    printer.received.clear();
+    printing.Expect(bytes.size());
     byHand.received.clear();
     state.ResumeTiming();
     auto t0 = Clock::now();
     spoolw_close(job, 1);
-    const bool printed = DriveUntil(printer, bytes.size(), &rounds);
-    auto t1 = Clock::now();
+    const auto closed = Clock::now();
+    Clock::time_point last{};
+    const bool printed = printing.LastByte(last);
+    const auto t1 = std::max(closed, Clock::now());
     for (const std::string& line : sent) {
       for (size_t done = 0; done < line.size();) {
         const int n = client.Send(line.data() + done, line.size() - done, &err);
@@ -258,19 +376,24 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     while (byHand.received.size() < bytes.size()) byHand.Poll();
     auto t2 = Clock::now();
     state.PauseTiming();
-    if (!printed || !DriveUntil(printer, 0)) {
+    bool over = printed;
+    for (const auto cap = Clock::now() + std::chrono::seconds(10); over && !work.Idle();)
+      over = Clock::now() < cap;
+    if (!over) {
       state.SkipWithError("a job did not print");
       break;
     }
     state.ResumeTiming();
-    ours += Seconds(t1 - t0);
+    ours += Seconds(last - t0);
+    close += Seconds(closed - t0);
     plain += Seconds(t2 - t1);
   }
   state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
   const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
   state.counters["job_s"] = ours / n;
   state.counters["by_hand_s"] = plain / n;
-  state.counters["rounds"] = state.iterations() ? static_cast<double>(rounds) / static_cast<double>(state.iterations()) : 0;
+  // spoolw_close's own time: it returns once the job's file is durable (or the job printed).
+  state.counters["close_s"] = close / n;
 }
 BENCHMARK(BM_JobToANetworkPrinter)->Arg(40)->Arg(4000)->Unit(benchmark::kMicrosecond);
 

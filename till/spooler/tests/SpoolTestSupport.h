@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,6 +34,30 @@ inline uint16_t ClosedLoopbackPort() {
   brenlo::net::TcpSocket probe;
   return probe.Listen(0x7F000001, 0) == 0 ? probe.LocalPort() : 0;
 }
+
+// A printer on a loopback listener: it takes the job's bytes and answers each status request DLE EOT n
+// with the byte `answer(n)`. The bytes received are kept without the status requests.
+struct ListeningPrinter {
+  brenlo::net::TcpSocket listener, peer;
+  std::string received;
+  std::function<char(int)> answer = [](int) { return '\x12'; };
+  void Poll() {
+    if (!peer.IsOpen()) listener.Accept(peer);
+    char buf[256];
+    int err = 0;
+    for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
+      for (int i = 0; i < n; ++i) {
+        if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
+          const char a = answer(buf[i + 2]);
+          peer.Send(&a, 1, &err);
+          i += 2;
+        } else {
+          received += buf[i];
+        }
+      }
+    }
+  }
+};
 
 class SpoolTest : public ::testing::Test {
  protected:

@@ -2,18 +2,24 @@
 // loopback listener, the attribute lines of the printer's model, and jobs kept when a printer fails.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/net/TcpSocket.h"
 #include "till/spooler/LineReader.h"
+#include "till/spooler/SpoolFresh.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/tests/SpoolTestSupport.h"
 #include "till/base/Settings.h"
 
 using namespace brenlo::spooler;
+using spooltest::ListeningPrinter;
 using spooltest::SpoolTest;
 
 namespace {
@@ -202,30 +208,6 @@ TEST_F(SpoolTest, TheSinkDropsItsJobsAndAHeldPrinterKeepsThem) {
   PrintAll("CASHRSP");
   EXPECT_EQ("held\r\n", root_->Read("DATA/H.TXT"));
 }
-
-// A printer on a loopback listener: it takes the job's bytes and answers each status request DLE EOT n
-// with the byte `answer(n)`. The bytes received are kept without the status requests.
-struct ListeningPrinter {
-  brenlo::net::TcpSocket listener, peer;
-  std::string received;
-  std::function<char(int)> answer = [](int) { return '\x12'; };
-  void Poll() {
-    if (!peer.IsOpen()) listener.Accept(peer);
-    char buf[256];
-    int err = 0;
-    for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
-      for (int i = 0; i < n; ++i) {
-        if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
-          const char a = answer(buf[i + 2]);
-          peer.Send(&a, 1, &err);
-          i += 2;
-        } else {
-          received += buf[i];
-        }
-      }
-    }
-  }
-};
 
 TEST_F(SpoolTest, ANetworkPrinterGetsTheJobsBytesOverTcp) {
   ListeningPrinter printer;
@@ -441,6 +423,161 @@ TEST_F(SpoolTest, ANetworkPrinterOnPort9100GetsTheExactBytes) {
   EXPECT_EQ("\x1b\x40Hello \x9c" "1\n\x1b\x40", printer.received) << LogText();
   EXPECT_TRUE(Jobs("RECEIPT").empty());
   EXPECT_EQ(0, SpoolLastJobPending()) << "printed and confirmed";
+}
+
+}  // namespace
+
+namespace {
+
+// A job closed on another thread, as the till's trading thread closes its jobs while the work thread
+// prints, held at one step of its hand-over ("offered": its bytes written, not yet durable; "synced":
+// durable, not yet named) until the test lets it go on.
+class HeldClose {
+ public:
+  HeldClose(SpoolJob* job, const char* stopAt) : stopAt_(stopAt) {
+    SpoolFreshStepForTest([this](const char* step) {
+      if (std::strcmp(step, stopAt_) != 0) return;
+      std::unique_lock<std::mutex> hold(lock_);
+      reached_ = true;
+      signal_.notify_all();
+      signal_.wait(hold, [this] { return released_; });
+    });
+    thread_ = std::thread([this, job] { rc_ = spoolw_close(job, 1); });
+  }
+  ~HeldClose() {
+    Finish();
+    SpoolFreshStepForTest({});
+  }
+  bool Reached() {
+    std::unique_lock<std::mutex> hold(lock_);
+    return signal_.wait_for(hold, std::chrono::seconds(30), [this] { return reached_; });
+  }
+  // Lets the close go on and gives its result.
+  int Finish() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      released_ = true;
+    }
+    signal_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return rc_;
+  }
+
+ private:
+  const char* stopAt_;
+  std::mutex lock_;
+  std::condition_variable signal_;
+  bool reached_ = false, released_ = false;
+  int rc_ = -99;
+  std::thread thread_;
+};
+
+class FreshJobTest : public SpoolTest {
+ protected:
+  void SetUp() override {
+    SpoolTest::SetUp();
+    ASSERT_EQ(0, printer_.listener.Listen(0x7F000001, 0));
+    SetIpPrinterPort(printer_.listener.LocalPort());
+    Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+    ASSERT_EQ(0, PrinterListLoad(1));
+    spoolr_look();   // the folder is prepared
+    spoolr_do();     // the spooler runs: jobs closed now are offered to it
+  }
+  static SpoolJob* Text(const char* text) {
+    SpoolJob* job = spoolw_open1("00RECEIPT");
+    SpoolWrite(job, text);
+    return job;
+  }
+  void Print() {
+    PrintAll("RECEIPT", [&] { printer_.Poll(); });
+  }
+  // Every file of the printer's folder, temporary ones included.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root_->Path("SPOOL/001/RECEIPT")))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+  ListeningPrinter printer_;
+};
+
+TEST_F(FreshJobTest, AJobPrintedBeforeItsFileIsNamedIsNeverNamedNorPrintedAgain) {
+  HeldClose close(Text("Table 4\n"), "synced");
+  ASSERT_TRUE(close.Reached());
+  Print();
+  EXPECT_EQ("Table 4\n", printer_.received) << "printed from memory while its writer syncs";
+  EXPECT_TRUE(Jobs("RECEIPT").empty());
+  // Killed here, the till would leave only a temporary file, which no scan takes.
+  spoolr_look();
+  EXPECT_FALSE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(0, close.Finish());
+  EXPECT_TRUE(Files().empty()) << "no job file and no temporary file left";
+  Print();
+  EXPECT_EQ("Table 4\n", printer_.received) << "printed once";
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(0, SpoolLastJobPending()) << "confirmed";
+}
+
+TEST_F(FreshJobTest, AJobNamedWhileItPrintsFromMemoryIsDeletedOncePrinted) {
+  HeldClose close(Text("Table 5\n"), "offered");
+  ASSERT_TRUE(close.Reached());
+  spoolr_do();   // taken from memory; it waits for the printer's connection and status
+  ASSERT_TRUE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(0, close.Finish());
+  // Killed here, the till would print the whole job again from its file: it was not printed yet.
+  EXPECT_EQ(1u, Jobs("RECEIPT").size()) << "durable before spoolw_close returned";
+  Print();
+  EXPECT_EQ("Table 5\n", printer_.received);
+  EXPECT_TRUE(Files().empty());
+  Print();
+  EXPECT_EQ("Table 5\n", printer_.received) << "printed once";
+}
+
+TEST_F(FreshJobTest, AJobFromMemoryWhosePrinterFailsIsKeptInItsFolder) {
+  printer_.answer = [](int n) { return n == 2 ? '\x16' : '\x12'; };   // cover open
+  HeldClose close(Text("Table 6\n"), "synced");
+  ASSERT_TRUE(close.Reached());
+  Print();
+  EXPECT_EQ(kStateCoverOpen, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(0, close.Finish());
+  ASSERT_EQ(1u, Jobs("RECEIPT").size()) << "the failed job waits in its folder";
+  printer_.answer = [](int) { return '\x12'; };
+  printer_.received.clear();
+  Print();
+  EXPECT_EQ("Table 6\n", printer_.received);
+  EXPECT_TRUE(Jobs("RECEIPT").empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
+// The work thread is woken by a job closed for a printer of this till: once by the offer, once more by
+// the job's file when memory did not print it first (the scan then takes it at once).
+std::atomic<int> g_wakes{0};
+
+TEST_F(FreshJobTest, AClosedJobWakesTheSpoolerAndAWakeIsTakenOnce) {
+  SpoolWakeTake();
+  g_wakes = 0;
+  SpoolWakeSet([] { ++g_wakes; });
+  Job("00RECEIPT", {"woken"});
+  SpoolWakeSet(nullptr);
+  EXPECT_EQ(2, g_wakes.load());
+  EXPECT_TRUE(SpoolWakeTake());
+  EXPECT_FALSE(SpoolWakeTake()) << "taken";
+  Print();
+  EXPECT_EQ("woken\n", printer_.received);
+}
+
+TEST_F(FreshJobTest, AJobFromMemoryNeverGoesBeforeAnOlderJobOfItsPrinter) {
+  Job("00RECEIPT", {"first"});
+  HeldClose close(Text("second\n"), "synced");
+  ASSERT_TRUE(close.Reached());
+  spoolr_do();
+  EXPECT_FALSE(Find("RECEIPT")->hasJob) << "the job in the folder goes first";
+  Print();
+  EXPECT_EQ("first\n", printer_.received);
+  Print();
+  EXPECT_EQ("first\nsecond\n", printer_.received);
+  EXPECT_EQ(0, close.Finish());
+  EXPECT_TRUE(Files().empty());
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "till/spooler/SpoolFresh.h"
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <strings.h>
+
+namespace brenlo::spooler {
+
+namespace {
+
+struct Offer {
+  uint64_t id = 0;
+  int owner = 0;
+  std::string name;
+  FreshJob job;
+  bool taken = false;      // the spooler prints it from memory
+  bool printed = false;    // printed before its file was published: it never will be
+  bool released = false;   // its printing failed: its file takes over
+  bool published = false;  // its file is in the folder
+  bool withdrawn = false;  // its file could not be published
+};
+
+std::mutex g_lock;
+std::list<Offer> g_offers;   // in the order offered
+uint64_t g_nextId = 0;
+std::function<void(const char*)> g_step;
+std::atomic<bool> g_woken{false};
+std::atomic<void (*)()> g_notify{nullptr};
+
+// Under g_lock.
+std::list<Offer>::iterator Find(uint64_t id) {
+  for (auto it = g_offers.begin(); it != g_offers.end(); ++it)
+    if (it->id == id) return it;
+  return g_offers.end();
+}
+
+}  // namespace
+
+uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, const std::string& file, int sender, int jobNo,
+                         const std::string& content) {
+  uint64_t id = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    id = ++g_nextId;
+    Offer offer;
+    offer.id = id;
+    offer.owner = ownerTill;
+    offer.name = name;
+    offer.job = FreshJob{id, file, sender, jobNo, content};
+    g_offers.push_back(std::move(offer));
+  }
+  SpoolWake();
+  if (g_step) g_step("offered");
+  return id;
+}
+
+int SpoolFreshSettle(uint64_t id, const std::function<int()>& publish) {
+  if (g_step) g_step("synced");
+  std::lock_guard<std::mutex> hold(g_lock);
+  const auto it = Find(id);
+  if (it == g_offers.end()) return publish();
+  if (it->printed) {
+    g_offers.erase(it);
+    return 0;
+  }
+  // Named under the lock: the spooler finishing the job meanwhile either sees it published (and
+  // deletes it) or has marked it printed before (and it is not published).
+  const int rc = publish();
+  if (it->taken && !it->released) {
+    if (rc == 0) it->published = true;
+    else it->withdrawn = true;
+  } else {
+    g_offers.erase(it);
+  }
+  return rc;
+}
+
+bool SpoolFreshTake(int ownerTill, const std::string& name, FreshJob& job) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (auto it = g_offers.begin(); it != g_offers.end();) {
+    Offer& o = *it;
+    if (o.owner != ownerTill || strcasecmp(o.name.c_str(), name.c_str()) != 0) {
+      ++it;
+      continue;
+    }
+    if (o.taken) {
+      // Taken by a printer entry that is gone (the list was read again while it printed): its file
+      // takes over, and a later job never goes before it.
+      if (!o.published && !o.withdrawn) {
+        o.released = true;
+        return false;
+      }
+      it = g_offers.erase(it);
+      continue;
+    }
+    o.taken = true;   // only the oldest
+    job = o.job;
+    return true;
+  }
+  return false;
+}
+
+bool SpoolFreshWaiting() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (const Offer& o : g_offers)
+    if (!o.taken) return true;
+  return false;
+}
+
+namespace {
+
+// The spooler is done with a job it took from memory: true when the job's file is in the folder (for
+// the caller to deal with). Else the mark tells the writer what to do with it: printed, never name it;
+// released, name it, its file takes over.
+bool Done(uint64_t id, bool Offer::*mark) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const auto it = Find(id);
+  if (it == g_offers.end()) return false;
+  if (it->published || it->withdrawn) {
+    const bool inFolder = it->published;
+    g_offers.erase(it);
+    return inFolder;
+  }
+  (*it).*mark = true;
+  return false;
+}
+
+}  // namespace
+
+bool SpoolFreshPrinted(uint64_t id) { return Done(id, &Offer::printed); }
+
+bool SpoolFreshReleased(uint64_t id) { return Done(id, &Offer::released); }
+
+void SpoolWakeSet(void (*notify)()) { g_notify = notify; }
+
+void SpoolWake() {
+  g_woken = true;
+  if (void (*notify)() = g_notify.load()) notify();
+}
+
+bool SpoolWakeTake() { return g_woken.exchange(false); }
+
+void SpoolFreshStepForTest(std::function<void(const char* step)> step) { g_step = std::move(step); }
+
+void SpoolFreshReset() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_offers.clear();
+  g_woken = false;
+}
+
+}  // namespace brenlo::spooler

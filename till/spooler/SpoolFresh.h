@@ -1,0 +1,54 @@
+// Jobs closed on this till for a network printer of this till, offered to this process's spooler the
+// moment their bytes are written, before the writer has made their file durable: an idle printer
+// prints such a job from memory while its file is synced. Who finishes first decides where the job
+// lives: a job printed before its file got its name is never published (its temporary file goes, so no
+// kill or power cut can print it again); a job published first is deleted by the spooler once printed,
+// as any job from its folder; a job whose printing fails is left to its file, which the scan takes again.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace brenlo::spooler {
+
+// The writer's side. Offers the job (its folder's printer, the job file's name "%02x%04x.SP1", the
+// sending till, its number and its bytes) and wakes the spooler; the id of the offer.
+uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, const std::string& file, int sender, int jobNo,
+                         const std::string& content);
+// Once the job's bytes are durable: runs publish (which names the job file, true when it did) unless
+// the job was printed meanwhile. Returns 0 when the job is handed over (printed, or published), else
+// the error publish gave (errorOf); the offer is then withdrawn.
+int SpoolFreshSettle(uint64_t id, const std::function<int()>& publish);
+
+// The spooler's side. The oldest offer for the printer that no one took yet; false when there is none.
+struct FreshJob {
+  uint64_t id = 0;
+  std::string file;
+  int sender = 0;
+  int jobNo = 0;
+  std::string content;
+};
+bool SpoolFreshTake(int ownerTill, const std::string& name, FreshJob& job);
+// Whether any offer waits to be taken (cheap: the spooler asks at every round).
+bool SpoolFreshWaiting();
+// A job taken from memory was printed (or abandoned): true when its file is in the folder, for the
+// caller to delete; false when the file was never published (and now never will be).
+bool SpoolFreshPrinted(uint64_t id);
+// A job taken from memory failed: it is left to its file (published now or by its writer shortly);
+// true when the file is in the folder already.
+bool SpoolFreshReleased(uint64_t id);
+
+// The spooler's wake: the work thread runs a scan and a round at once instead of at its next tick (an
+// offer wakes it, and so does the job's file once published when memory did not print it). The shell
+// sets the notifier; SpoolWakeTake tells (once) whether a wake came since the last call.
+void SpoolWakeSet(void (*notify)());
+void SpoolWake();
+bool SpoolWakeTake();
+
+// Test seam: called with "offered" after the offer and "synced" once the bytes are durable, before the
+// job is published, on the writer's thread.
+void SpoolFreshStepForTest(std::function<void(const char* step)> step);
+// Forgets every offer (tests; a new start).
+void SpoolFreshReset();
+
+}  // namespace brenlo::spooler
