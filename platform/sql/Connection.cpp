@@ -85,6 +85,14 @@ void Connection::RollbackTrans() {
   }
 }
 
+uint64_t Connection::ChangeStamp() {
+  try {
+    return impl_->ChangeStamp();
+  } catch (const SqlError& e) {
+    impl_->Fail(e);
+  }
+}
+
 std::string Connection::Property(const std::string& name) const {
   if (brenlo::text::EqualNoCase(name, "DBMS Version")) return "10.50.1600";
   if (brenlo::text::EqualNoCase(name, "DBMS Name")) return "Microsoft SQL Server";

@@ -9,6 +9,7 @@
 // Every failure throws SqlError and appends its entries to Errors(). A connection belongs to one
 // thread at a time.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ class Connection {
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
+
+  // A number for caches of rows read through this connection: equal to the one given before only when
+  // the current database cannot have changed since (no change by this connection, no commit of another
+  // one, the same database); a number once given is never given for another state or connection.
+  // Where the engine cannot tell, each call gives a new number. Zero when the connection is closed.
+  uint64_t ChangeStamp();
 
   // Provider properties; "DBMS Version" gives the version text of the server ("10.50.1600").
   std::string Property(const std::string& name) const;

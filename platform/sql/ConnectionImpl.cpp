@@ -86,6 +86,8 @@ DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& p
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_extended_result_codes(db_, 1);
+  // Every rollback, asked for or not, counts for the change stamps.
+  sqlite3_rollback_hook(db_, [](void* handle) { ++static_cast<DbHandle*>(handle)->rollbacks; }, this);
   RegisterFunctions(db_, this);
   try {
     ExecSqlite(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
@@ -397,6 +399,23 @@ void ConnectionImpl::SetIdentityInsert(const std::string& database, const std::s
   // Rethrown as it was caught, so that its kind stays.
   if (std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
   throw e;
+}
+
+uint64_t ConnectionImpl::ChangeStamp() {
+  static std::atomic<uint64_t> last{0};
+  if (!open_) return 0;
+  if (pg_ || !current_) return ++last;
+  // Another connection's commit moves the file's data version; this connection's own changes, made or
+  // still uncommitted, move its count of changes, and their rollback its count of rollbacks.
+  int64_t version = -1;
+  sqlite3_stmt* s = current_->Prepare("PRAGMA data_version");
+  if (s && sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int64(s, 0);
+  if (s) sqlite3_reset(s);
+  const int64_t changes = sqlite3_total_changes64(current_->Db());
+  if (version < 0 || stamp_.stamp == 0 || stamp_.handle != current_->Serial() || stamp_.dataVersion != version ||
+      stamp_.changes != changes || stamp_.rollbacks != current_->rollbacks)
+    stamp_ = {current_->Serial(), version, changes, current_->rollbacks, ++last};
+  return stamp_.stamp;
 }
 
 void ConnectionImpl::BeginBatch() {

@@ -40,6 +40,7 @@ class DbHandle {
   // The file and its drop count when this handle opened it (see DatabaseUse.h).
   std::string path;
   uint64_t dropGeneration = 0;
+  uint64_t rollbacks = 0;   // transactions rolled back on this handle
   ConnectionImpl& Owner() const { return owner_; }
 
   // The catalogue of this database ("" or its own name) or of another one of the server, attached
@@ -125,6 +126,9 @@ class ConnectionImpl {
   long ExecuteBound(const std::string& tsql, const std::vector<Variant>& params);
   Variant QueryValue(const std::string& tsql, const std::vector<Variant>& params);
 
+  // See Connection::ChangeStamp.
+  uint64_t ChangeStamp();
+
   // Adds a failure to the error list and throws it as SqlError.
   [[noreturn]] void Fail(const SqlError& e);
   void AddError(int32_t number, const std::string& text) { errors_.push_back({number, text}); }
@@ -168,6 +172,14 @@ class ConnectionImpl {
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
   std::unique_ptr<PgSession> pg_;
   std::shared_ptr<const TableInfo> described_;  // the last description given on PostgreSQL
+  // What the last change stamp was given for: the handle, its data version and this connection's changes.
+  struct StampState {
+    uint64_t handle = 0;
+    int64_t dataVersion = -1;
+    int64_t changes = -1;
+    uint64_t rollbacks = 0;
+    uint64_t stamp = 0;
+  } stamp_;
 };
 
 }  // namespace brenlo::sql

@@ -63,6 +63,45 @@ TEST_P(SqlConnectionEngines, PropertiesAndDisplay) {
   EXPECT_THROW(conn.Execute("SELECT 1"), SqlError);
 }
 
+// A change stamp stays while nothing changed (on SQLite; PostgreSQL cannot tell and gives a new one each
+// time) and moves with this connection's changes, another connection's commit, another database and a
+// reopening; a stamp is never given again for another state.
+TEST_P(SqlConnectionEngines, ChangeStampsMoveWithEveryChange) {
+  conn.Execute("CREATE TABLE T (A INT NULL)");
+  conn.Execute("CREATE DATABASE BRENLODB82");
+  std::vector<uint64_t> seen;
+  auto fresh = [&](const char* after) {
+    const uint64_t stamp = conn.ChangeStamp();
+    EXPECT_NE(stamp, 0u) << after;
+    for (uint64_t s : seen) EXPECT_NE(stamp, s) << after;
+    seen.push_back(stamp);
+  };
+  fresh("start");
+  EXPECT_EQ(conn.ChangeStamp() == seen.back(), !OnPostgres());
+  conn.Execute("INSERT T VALUES (1)");
+  fresh("own change");
+  conn.BeginTrans();
+  conn.Execute("UPDATE T SET A=2");
+  fresh("own uncommitted change");
+  conn.RollbackTrans();
+  fresh("rollback");
+  EXPECT_EQ(conn.ChangeStamp() == seen.back(), !OnPostgres());
+  {
+    Connection other;
+    other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+    other.Execute("INSERT T VALUES (3)");
+  }
+  fresh("another connection's commit");
+  conn.UseDatabase("BRENLODB82");
+  fresh("another database");
+  conn.UseDatabase("BRENLODB81");
+  fresh("back");
+  conn.Close();
+  EXPECT_EQ(conn.ChangeStamp(), 0u);
+  conn.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  fresh("reopened");
+}
+
 TEST_F(SqlConnection, ServerNamePicksTheInstallationRoot) {
   conn.Execute("CREATE TABLE T (A INT NULL) INSERT T VALUES (1)");
   // This computer by name, or no name: our own root.
