@@ -1,9 +1,14 @@
 // Column getters over the record classes of the settings rows.
 #include "till/base/Config.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "platform/text/Text.h"
@@ -26,12 +31,49 @@ float g_VatRates[6] = {0, 0, 0, 0, 0, 0};
 
 // Looks the row up and reads one column of it.
 template <typename T>
-int CfgSysField(const char* name, T& out) {
-  if (!name) return 0;
+int CfgSysRead(const char* name, T& out) {
   CCfgSys rec;
   if (!rec.Equ(kSystemRowNumb)) return 0;
   T value{};
   if (!rec.GetField(name, value)) return 0;
+  out = value;
+  return 1;
+}
+
+// The change stamp (see Connection::ChangeStamp) of the connection the calling thread reads the row
+// through; 0 when it has none yet (the read opens it, and reports a failure to open, as before).
+uint64_t CfgChangeStamp() {
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return 0;
+  try {
+    return conn->Connection().ChangeStamp();
+  } catch (const brenlo::sql::SqlError&) {
+    return 0;
+  }
+}
+
+// A column of the system row as read last on this thread, while the database it was read from has
+// not changed since (a sale's fold reads some of them once a sale).
+template <typename T>
+int CfgSysField(const char* name, T& out) {
+  if (!name) return 0;
+  struct Kept {
+    uint64_t stamp = 0;
+    T value{};
+  };
+  thread_local std::unordered_map<std::string, Kept> kept;
+  const uint64_t stamp = CfgChangeStamp();
+  if (stamp != 0) {
+    auto it = kept.find(name);
+    if (it != kept.end() && it->second.stamp == stamp) {
+      out = it->second.value;
+      return 1;
+    }
+  }
+  T value{};
+  if (!CfgSysRead(name, value)) return 0;
+  // Stamped as before the read: a change during it is seen at the next call.
+  if (stamp != 0) kept[name] = Kept{stamp, value};
   out = value;
   return 1;
 }

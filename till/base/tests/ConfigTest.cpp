@@ -8,6 +8,7 @@
 #include "db/records/SalesRuleRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
+#include "platform/sql/Connection.h"
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
@@ -51,6 +52,38 @@ TEST_F(ShellConfigTest, ColumnGettersWriteOnlyWhatTheyRead) {
   EXPECT_EQ(CfgTillGetInt("LogSize", &v), 0);
   EXPECT_EQ(v, -7);
   EXPECT_EQ(CfgTillInt("LogSize"), 0);
+}
+
+// A column read again comes from the database whenever the database may have changed: a change through
+// the thread's own connection (committed or not), a rollback, another connection's commit.
+TEST_F(ShellConfigTest, AColumnReadAgainSeesEveryChange) {
+  auto tills = [] {
+    int v = -1;
+    EXPECT_EQ(CfgSysGetInt("Tills", &v), 1);
+    return v;
+  };
+  EXPECT_EQ(tills(), 8);
+  EXPECT_EQ(tills(), 8);
+  Exec("UPDATE CfgSys SET [Tills]=3");
+  EXPECT_EQ(tills(), 3);
+  ASSERT_EQ(DBBeginTrans(), 1);
+  Exec("UPDATE CfgSys SET [Tills]=5");
+  EXPECT_EQ(tills(), 5);
+  ASSERT_EQ(DBRollbackTrans(), 1);
+  EXPECT_EQ(tills(), 3);
+  {
+    brenlo::sql::Connection other;
+    other.Open("Provider=SQLOLEDB;Server=\\BrenloSQL;Database=BRENLODB81");
+    other.Execute("UPDATE CfgSys SET [Tills]=6");
+  }
+  EXPECT_EQ(tills(), 6);
+  // Another kind of reader of the same column keeps its own value.
+  double d = 0;
+  EXPECT_EQ(CfgSysGetDouble("Tills", &d), 1);
+  EXPECT_EQ(d, 6.0);
+  int32_t wide = 0;
+  EXPECT_EQ(CfgSysReadLong("Tills", &wide), 1);
+  EXPECT_EQ(wide, 6);
 }
 
 TEST_F(ShellConfigTest, TextGettersCutOrRefuse) {
