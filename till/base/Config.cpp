@@ -52,13 +52,15 @@ uint64_t CfgChangeStamp() {
   }
 }
 
-// A column of the system row as read last on this thread, while the database it was read from has
-// not changed since (a sale's fold reads some of them once a sale).
+// A column of the system row as read last on this thread (or that it could not be read: no row, no
+// such column), while the database it was read from has not changed since (a sale's fold reads some
+// of them once a sale).
 template <typename T>
 int CfgSysField(const char* name, T& out) {
   if (!name) return 0;
   struct Kept {
     uint64_t stamp = 0;
+    int read = 0;
     T value{};
   };
   thread_local std::unordered_map<std::string, Kept> kept;
@@ -66,16 +68,16 @@ int CfgSysField(const char* name, T& out) {
   if (stamp != 0) {
     auto it = kept.find(name);
     if (it != kept.end() && it->second.stamp == stamp) {
-      out = it->second.value;
-      return 1;
+      if (it->second.read) out = it->second.value;
+      return it->second.read;
     }
   }
   T value{};
-  if (!CfgSysRead(name, value)) return 0;
+  const int read = CfgSysRead(name, value);
   // Stamped as before the read: a change during it is seen at the next call.
-  if (stamp != 0) kept[name] = Kept{stamp, value};
-  out = value;
-  return 1;
+  if (stamp != 0) kept[name] = Kept{stamp, read, value};
+  if (read) out = value;
+  return read;
 }
 
 template <typename T>

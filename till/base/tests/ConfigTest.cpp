@@ -84,6 +84,15 @@ TEST_F(ShellConfigTest, AColumnReadAgainSeesEveryChange) {
   int32_t wide = 0;
   EXPECT_EQ(CfgSysReadLong("Tills", &wide), 1);
   EXPECT_EQ(wide, 6);
+  // A column that could not be read is read again once the database changed.
+  int later = -1;
+  EXPECT_EQ(CfgSysGetInt("LaterColumn", &later), 0);
+  EXPECT_EQ(CfgSysGetInt("LaterColumn", &later), 0);
+  EXPECT_EQ(later, -1);
+  Exec("ALTER TABLE CfgSys ADD LaterColumn INT NULL");
+  Exec("UPDATE CfgSys SET LaterColumn=4");
+  EXPECT_EQ(CfgSysGetInt("LaterColumn", &later), 1);
+  EXPECT_EQ(later, 4);
 }
 
 TEST_F(ShellConfigTest, TextGettersCutOrRefuse) {
