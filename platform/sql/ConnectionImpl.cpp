@@ -86,8 +86,16 @@ DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& p
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_extended_result_codes(db_, 1);
-  // Every rollback, asked for or not, counts for the change stamps.
-  sqlite3_rollback_hook(db_, [](void* handle) { ++static_cast<DbHandle*>(handle)->rollbacks; }, this);
+  // Every rollback, asked for or not, counts for the change stamps; every end of a write transaction
+  // ends what Refresh saw inside it.
+  sqlite3_rollback_hook(db_, [](void* handle) {
+    ++static_cast<DbHandle*>(handle)->rollbacks;
+    ++static_cast<DbHandle*>(handle)->writesEnded;
+  }, this);
+  sqlite3_commit_hook(db_, [](void* handle) {
+    ++static_cast<DbHandle*>(handle)->writesEnded;
+    return 0;
+  }, this);
   RegisterFunctions(db_, this);
   try {
     ExecSqlite(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
@@ -151,6 +159,14 @@ bool DbHandle::DeclaredType(sqlite3_stmt* stmt, int column, ColumnType& out) {
 }
 
 void DbHandle::Refresh() {
+  // While this handle holds a write transaction on its one database no other connection can change
+  // that database's schema: once looked at inside it, it stands until the transaction ends or this
+  // connection changes it.
+  const bool writing = catalogues_.size() <= 1 && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
+  const uint64_t own = catalogues_.empty() ? 0 : catalogues_.begin()->second->Writes();
+  if (writing && refreshedIn_ == writesEnded && refreshedWrites_ == own) return;
+  refreshedIn_ = writing ? writesEnded : kNotWriting;
+  refreshedWrites_ = own;
   for (auto& [key, cat] : catalogues_) {
     int64_t g = 0;
     if (key == "MAIN") {

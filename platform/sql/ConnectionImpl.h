@@ -40,7 +40,8 @@ class DbHandle {
   // The file and its drop count when this handle opened it (see DatabaseUse.h).
   std::string path;
   uint64_t dropGeneration = 0;
-  uint64_t rollbacks = 0;   // transactions rolled back on this handle
+  uint64_t rollbacks = 0;     // transactions rolled back on this handle
+  uint64_t writesEnded = 0;   // write transactions committed or rolled back on it
   ConnectionImpl& Owner() const { return owner_; }
 
   // The catalogue of this database ("" or its own name) or of another one of the server, attached
@@ -82,6 +83,10 @@ class DbHandle {
   std::map<std::string, int64_t> generations_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   std::unordered_map<std::string, CachedBatch> translations_;
+  // The write transaction (by writesEnded) inside which Refresh last looked at the schema.
+  static constexpr uint64_t kNotWriting = ~uint64_t{0};
+  uint64_t refreshedIn_ = kNotWriting;
+  uint64_t refreshedWrites_ = 0;   // and the catalogue writes of this connection then
   uint64_t TranslationEpoch() const;
 };
 
