@@ -27,6 +27,11 @@ CREATE FUNCTION getdate() RETURNS timestamp(3) LANGUAGE sql STABLE AS 'SELECT LO
 CREATE FUNCTION len(text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length(rtrim($1))';
 CREATE FUNCTION str(float8, integer DEFAULT 10, integer DEFAULT 0) RETURNS text LANGUAGE sql IMMUTABLE AS
   'SELECT CASE WHEN length(round($1::numeric, $3)::text) > $2 THEN repeat(''*'', $2) ELSE lpad(round($1::numeric, $3)::text, $2) END';
+CREATE FUNCTION round(numeric, integer, integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  'SELECT CASE WHEN $3 = 0 THEN round($1, $2) ELSE trunc($1, $2) END';
+CREATE FUNCTION round(float8, integer) RETURNS float8 LANGUAGE sql IMMUTABLE AS 'SELECT round($1::numeric, $2)::float8';
+CREATE FUNCTION round(float8, integer, integer) RETURNS float8 LANGUAGE sql IMMUTABLE AS
+  'SELECT (CASE WHEN $3 = 0 THEN round($1::numeric, $2) ELSE trunc($1::numeric, $2) END)::float8';
 CREATE FUNCTION charindex(text, text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT strpos($2, $1)';
 CREATE FUNCTION brenlo_concat(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2';
 CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = brenlo_concat);

@@ -47,7 +47,7 @@ class SqlExpression : public SqlTest {
 class SqlExpressionEngines : public OnBothEngines<SqlExpression> {};
 BRENLO_ON_BOTH_ENGINES(SqlExpressionEngines);
 
-TEST_F(SqlExpression, ScaledColumnsGiveTheirValueInExpressions) {
+TEST_P(SqlExpressionEngines, ScaledColumnsGiveTheirValueInExpressions) {
   struct Case { const char* select; const char* value; };
   const Case cases[] = {
       {"SELECT SUM(TotValue) FROM Tots WHERE Id > 0", "2.54"},
