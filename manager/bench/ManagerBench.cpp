@@ -310,13 +310,13 @@ bool ShowExposed(QWidget& window) {
   return window.windowHandle() && window.windowHandle()->isExposed();
 }
 
-// Pages a view from its top to its end in at most 200 steps of at least a page, painting each page;
-// the number of pages painted.
+// Pages a view from its top to its end in about 200 steps of at least a page, painting each page (a
+// model that places its rows as the view reaches them grows the range on the way); the number of
+// pages painted.
 int ScrollToEnd(QTableView* v) {
   QScrollBar* bar = v->verticalScrollBar();
-  const int step = std::max({1, bar->pageStep(), bar->maximum() / 200});
   int pages = 0;
-  for (int value = 0;; value = std::min(value + step, bar->maximum())) {
+  for (int value = 0;; value = std::min(value + std::max({1, bar->pageStep(), bar->maximum() / 200}), bar->maximum())) {
     bar->setValue(value);
     v->viewport()->repaint();
     ++pages;
@@ -354,6 +354,7 @@ void BM_MainGridProducts(benchmark::State& state) {
     main.grid->ug1->viewport()->repaint();
     if (state.range(0)) TimedScroll(state, main.grid->ug1, scrolled, pages);
   }
+  main.grid->model0->ReadAllRows();   // the rows placed after the first paint
   state.counters["rows"] = main.grid->model0->rowCount();
   state.counters["last"] = main.grid->ug1->rowAt(main.grid->ug1->viewport()->height() - 2);
 }

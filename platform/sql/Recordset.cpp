@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <set>
@@ -31,9 +34,25 @@ struct RecordsetField {
   VarType kind = VarType::Empty;
 };
 
+// The row ids of a keyset that Open left unread: its statement on a read-only connection of its own,
+// whose read transaction began while Open's statement still read, so that the ids still to come are
+// those the database held then, whatever is written meanwhile.
+struct KeyStream {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  KeyStream() = default;
+  KeyStream(const KeyStream&) = delete;
+  KeyStream& operator=(const KeyStream&) = delete;
+  ~KeyStream() {
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);   // ends the read transaction
+  }
+};
+
 // The rows a recordset and its clones walk.
 struct RecordsetRows {
-  std::vector<int64_t> ids;                        // row ids (keyed recordsets)
+  std::vector<int64_t> ids;                        // row ids (keyed recordsets), as far as read
+  std::unique_ptr<KeyStream> rest;                 // the ids still to read; null once all are
   std::vector<std::vector<Variant>> rows;          // whole rows (read-only recordsets)
   std::set<int64_t> deleted;
   // Position of each row id, built at the first look-up by key and kept right as rows are added or
@@ -41,7 +60,29 @@ struct RecordsetRows {
   std::unordered_map<int64_t, long> positions;
   bool positionsBuilt = false;
 
+  // Reads up to n more ids of the stream; a failure drops the rest and throws.
+  void ReadMore(long n) {
+    if (!rest) return;
+    int rc = SQLITE_ROW;
+    for (long k = 0; k < n && (rc = sqlite3_step(rest->stmt)) == SQLITE_ROW; ++k) ids.push_back(sqlite3_column_int64(rest->stmt, 0));
+    if (rc == SQLITE_ROW) return;
+    std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(rest->db);
+    rest.reset();
+    if (!failure.empty()) throw SqlError(kErrFail, "The rows of the recordset could not be read: " + failure);
+  }
+  // Whether position p is one of the rows, reading ids as far as needed.
+  bool Within(long p) {
+    while (p >= static_cast<long>(ids.size()) && rest) ReadMore(std::max(p + 1 - static_cast<long>(ids.size()), 4096L));
+    return p >= 0 && p < static_cast<long>(ids.size());
+  }
+  // The number of rows, all ids read.
+  long Count() {
+    while (rest) ReadMore(LONG_MAX);
+    return static_cast<long>(ids.size());
+  }
+
   void Append(int64_t id) {
+    Count();   // a new row comes after every row of the set
     ids.push_back(id);
     if (positionsBuilt) positions[id] = static_cast<long>(ids.size()) - 1;
   }
@@ -55,6 +96,7 @@ struct RecordsetRows {
   }
   const std::unordered_map<int64_t, long>& Positions() {
     if (!positionsBuilt) {
+      Count();
       positions.reserve(ids.size());
       for (size_t k = 0; k < ids.size(); ++k) positions.emplace(ids[k], static_cast<long>(k));
       positionsBuilt = true;
@@ -237,7 +279,61 @@ class RecordsetImpl {
   std::shared_ptr<PgRows> pg;               // the rows on a PostgreSQL server
   int moveDir = 1;                          // the direction the cursor last moved in
 
-  long Size() const { return static_cast<long>(keyed ? set->ids.size() : set->rows.size()); }
+  long keysFirst = 0;                       // ids read at Open when more may follow; 0: all
+
+  // The number of rows (every id read).
+  long Size() const { return keyed ? set->Count() : static_cast<long>(set->rows.size()); }
+  // Whether p is the position of a row, reading ids only as far as p.
+  bool Within(long p) const { return keyed ? set->Within(p) : p >= 0 && p < static_cast<long>(set->rows.size()); }
+  // The same for the tests that cannot throw: ids that cannot be read are left out, the failure is
+  // in the connection's errors.
+  bool WithinNoThrow(long p) const {
+    try {
+      return Within(p);
+    } catch (const SqlError& e) {
+      if (ci && !life.expired()) ci->Fail(e);
+      return Within(p);
+    }
+  }
+
+  // Puts the ids after the first of a keyset in a stream on a connection of its own, whose read
+  // transaction begins while the keys' statement on h (stepped up to ids) still reads: ids is kept
+  // where the two agree and continued with the stream's (rest is null when the stream already read
+  // the last). False, ids unchanged, where the other connection cannot see what h sees (a
+  // transaction open on h, a database not in WAL mode, a table of another database).
+  static bool StreamRest(DbHandle& h, const Translated& keys, std::vector<int64_t>& ids, std::unique_ptr<KeyStream>& rest) {
+    const char* file = sqlite3_db_filename(h.Db(), "main");
+    if (!sqlite3_get_autocommit(h.Db()) || !file || !*file) return false;
+    auto s = std::make_unique<KeyStream>();
+    if (sqlite3_open_v2(file, &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(s->db, 10000);
+    sqlite3_db_config(s->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    RegisterFunctions(s->db, &h);
+    sqlite3_stmt* mode = nullptr;
+    bool wal = sqlite3_prepare_v2(s->db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+               sqlite3_step(mode) == SQLITE_ROW &&
+               brenlo::text::EqualNoCase(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+    sqlite3_finalize(mode);
+    if (!wal || sqlite3_prepare_v2(s->db, keys.sql.c_str(), -1, &s->stmt, nullptr) != SQLITE_OK) return false;
+    const int n = sqlite3_bind_parameter_count(s->stmt);
+    for (int k = 0; k < n && k < static_cast<int>(keys.params.size()); ++k) BindStored(s->stmt, k + 1, keys.params[static_cast<size_t>(k)]);
+    for (size_t k = 0; k < ids.size(); ++k) {
+      const int rc = sqlite3_step(s->stmt);
+      if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) return false;
+        ids.resize(k);   // rows went between the two reads: the stream's are the set
+        return true;
+      }
+      const int64_t id = sqlite3_column_int64(s->stmt, 0);
+      if (id != ids[k]) {
+        ids.resize(k);
+        ids.push_back(id);
+        break;
+      }
+    }
+    rest = std::move(s);
+    return true;
+  }
 
   bool Alive() const { return open && !life.expired(); }
 
@@ -249,7 +345,7 @@ class RecordsetImpl {
   bool Load() {
     current.clear();
     currentDeleted = false;
-    if (pos < 0 || pos >= Size()) return true;
+    if (!Within(pos)) return true;
     if (!keyed) {
       current = set->rows[static_cast<size_t>(pos)];
       return true;
@@ -286,7 +382,7 @@ class RecordsetImpl {
   void Settle(long p, int d) {
     moveDir = d;
     pos = p;
-    while (pos >= 0 && pos < Size()) {
+    while (Within(pos)) {
       if (Load()) return;
       pos += d;
     }
@@ -302,7 +398,7 @@ class RecordsetImpl {
     }
   }
 
-  bool HasRow() const { return adding || (pos >= 0 && pos < Size()); }
+  bool HasRow() const { return adding || Within(pos); }
 
   const RecordsetField& Field(int index) const {
     if (index < 0 || index >= static_cast<int>(fields.size()))
@@ -539,7 +635,7 @@ class RecordsetImpl {
       one = handle->Prepare("SELECT " + column + " FROM " + fromSql + " WHERE " + qualifier + ".rowid=?1");
       if (!one) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
     }
-    for (long p = pos; p >= 0 && p < Size(); p += dir) {
+    for (long p = pos; Within(p); p += dir) {
       if (!keyed) {
         if (!CriterionMatches(c, set->rows[static_cast<size_t>(p)][static_cast<size_t>(index)])) continue;
         pos = p;
@@ -638,8 +734,11 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       Translated keys = tr;
       keys.sql = "SELECT " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
       sqlite3_stmt* ks = PrepareTranslated(h, keys);
-      int rc;
-      while ((rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(sqlite3_column_int64(ks, 0));
+      int rc = SQLITE_ROW;
+      const size_t first = r.keysFirst > 0 ? static_cast<size_t>(r.keysFirst) : SIZE_MAX;
+      while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(sqlite3_column_int64(ks, 0));
+      if (rc == SQLITE_ROW && RecordsetImpl::StreamRest(h, keys, rows->ids, rows->rest)) rc = SQLITE_DONE;
+      while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(sqlite3_column_int64(ks, 0));
       sqlite3_reset(ks);
       if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &keys);
       sqlite3_stmt* rs = h.Prepare(r.rowSql);
@@ -723,14 +822,14 @@ bool Recordset::IsEOF() const {
   const RecordsetImpl& r = *impl_;
   if (!r.Alive()) return true;
   if (r.adding) return false;
-  return r.pos >= r.Size() || r.Size() == 0;
+  return !r.WithinNoThrow(r.pos < 0 ? 0 : r.pos);
 }
 
 bool Recordset::IsBOF() const {
   const RecordsetImpl& r = *impl_;
   if (!r.Alive()) return true;
   if (r.adding) return false;
-  return r.pos < 0 || r.Size() == 0;
+  return r.pos < 0 || !r.WithinNoThrow(0);
 }
 
 void Recordset::MoveFirst() {
@@ -757,7 +856,7 @@ void Recordset::MoveNext() {
   RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding || !r.puts.empty()) r.Update();
-    if (r.pos >= r.Size()) ThrowNoCurrent();
+    if (r.pos >= 0 && !r.Within(r.pos)) ThrowNoCurrent();
     r.Settle(r.pos + 1, 1);
   });
 }
@@ -783,8 +882,8 @@ void Recordset::Move(long n) {
     long p = r.pos;
     for (long k = 0; k < (n > 0 ? n : -n); ++k) {
       p += dir;
-      while (p >= 0 && p < r.Size() && r.keyed && r.set->deleted.count(r.set->ids[static_cast<size_t>(p)])) p += dir;
-      if (p < 0 || p >= r.Size()) break;
+      while (r.Within(p) && r.keyed && r.set->deleted.count(r.set->ids[static_cast<size_t>(p)])) p += dir;
+      if (!r.Within(p)) break;
     }
     r.Settle(p, dir);
   });
@@ -935,8 +1034,26 @@ void Recordset::MoveToPosition(long position) {
   RecordsetGuard(r, [&] {
     r.CheckOpen();
     if (r.adding || !r.puts.empty()) r.Update();
-    if (position < 0 || position >= r.Size()) ThrowNoCurrent();
+    if (!r.Within(position)) ThrowNoCurrent();
     r.Settle(position, 1);
+  });
+}
+
+void Recordset::ReadKeysInSteps(long first) { impl_->keysFirst = first; }
+
+long Recordset::KeysRead() const {
+  const RecordsetImpl& r = *impl_;
+  if (!r.Alive()) return 0;
+  return static_cast<long>(r.keyed ? r.set->ids.size() : r.set->rows.size());
+}
+
+bool Recordset::KeysComplete() const { return !impl_->Alive() || !impl_->set->rest; }
+
+void Recordset::ReadKeys(long more) {
+  RecordsetImpl& r = *impl_;
+  RecordsetGuard(r, [&] {
+    r.CheckOpen();
+    r.set->ReadMore(more);
   });
 }
 

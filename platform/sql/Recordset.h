@@ -76,6 +76,14 @@ class Recordset {
   // count after the last), and a move to such a position: the bookmarks of the manager's recordsets.
   long Position() const;
   void MoveToPosition(long position);
+  // Row ids read in steps (a keyed recordset on SQLite): Open reads the first `first` ids and the
+  // others as positions beyond them are reached, or by ReadKeys, still as the rows stood at Open
+  // (through a read-only connection of its own). 0, the default, reads them all at Open. Set before
+  // Open; RecordCount, MoveLast and a Find by key read every id first.
+  void ReadKeysInSteps(long first);
+  long KeysRead() const;              // rows known so far (all of them once KeysComplete)
+  bool KeysComplete() const;
+  void ReadKeys(long more);           // reads up to `more` further ids
   // The declared column type of a field of a table column; false for an expression.
   bool FieldDeclaredType(int index, ColumnType& type) const;
 

@@ -105,6 +105,9 @@ class Recordset {
 
   int CursorType = adOpenForwardOnly;
   int LockType = adLockReadOnly;
+  // Rows of a table or query read in steps: Open places the first KeysInSteps rows and the others
+  // as they are reached or read by ReadRows (0: all at Open).
+  long KeysInSteps = 0;
 
   // Opens a query, a table name or (on a shape connection) a SHAPE text. A source that is not a
   // SELECT, SHAPE or plain name is refused.
@@ -127,6 +130,9 @@ class Recordset {
   void MovePrevious();
   void Move(long n);
   long RecordCount() const;
+  long RowsRead() const;        // rows placed so far (RecordCount's once RowsComplete)
+  bool RowsComplete() const;
+  void ReadRows(long more);
   int EditMode() const { return editMode_; }
 
   // Bookmarks: a row's place in the recordset; a clone's bookmarks are the original's.

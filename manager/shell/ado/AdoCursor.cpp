@@ -148,6 +148,11 @@ class SqlCursor : public Cursor {
     }
     return n;
   }
+  long RowsRead() const override { return subset_ ? Count() : rs_->KeysRead(); }
+  bool RowsComplete() const override { return subset_ || rs_->KeysComplete(); }
+  void ReadRows(long more) override {
+    if (!subset_) rs_->ReadKeys(more);
+  }
   long Position() const override { return subset_ ? pos_ : rs_->Position(); }
   void MoveTo(long position) override {
     if (!subset_) {

@@ -27,6 +27,11 @@ class Cursor {
   virtual void Next() = 0;
   virtual void Prev() = 0;
   virtual long Count() const = 0;           // rows not deleted
+  // Rows whose place is known so far, where a cursor reads them in steps (see
+  // brenlo::sql::Recordset::ReadKeysInSteps); every row otherwise.
+  virtual long RowsRead() const { return Count(); }
+  virtual bool RowsComplete() const { return true; }
+  virtual void ReadRows(long more) {}
   virtual long Position() const = 0;
   virtual void MoveTo(long position) = 0;   // throws when there is no such row
   virtual bool Deleted() const = 0;

@@ -50,6 +50,7 @@ void Recordset::Open(const std::string& source, Connection& connection, int curs
   }
   bool query = StartsWithWord(source, "SELECT");
   auto rs = std::make_unique<brenlo::sql::Recordset>();
+  if (KeysInSteps > 0) rs->ReadKeysInSteps(KeysInSteps);
   // Static in the SQL layer so that the row count is known; the cursor type given is reported.
   rs->Open(connection.Sql(), source, brenlo::sql::CursorType::Static, !query);
   Adopt(MakeSqlCursor(std::move(rs)));
@@ -162,6 +163,21 @@ long Recordset::RecordCount() const {
   return cursor_->Count();
 }
 
+long Recordset::RowsRead() const {
+  CheckOpen();
+  return cursor_->RowsComplete() ? cursor_->Count() : cursor_->RowsRead();
+}
+
+bool Recordset::RowsComplete() const {
+  CheckOpen();
+  return cursor_->RowsComplete();
+}
+
+void Recordset::ReadRows(long more) {
+  CheckOpen();
+  cursor_->ReadRows(more);
+}
+
 long Recordset::Bookmark() const {
   CheckOpen();
   if (cursor_->IsEOF() || cursor_->IsBOF())
@@ -181,6 +197,7 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
   auto c = std::make_unique<Recordset>();
   c->CursorType = CursorType;
   c->LockType = LockType;
+  c->KeysInSteps = KeysInSteps;
   c->connection_ = connection_;
   c->keep_ = keep_;
   c->source_ = source_;

@@ -16,6 +16,7 @@ void DataControl::Refresh(Connection* shared) {
     c = own_.get();
   }
   auto rs = std::make_shared<ado::Recordset>();
+  rs->KeysInSteps = KeysInSteps;
   rs->Open(RecordSource, *c, CursorType, LockType);
   SetRecordset(rs);
 }

@@ -19,6 +19,7 @@ class DataControl : public RecordsetEvents {
   std::string RecordSource;
   int CursorType = adOpenDynamic;
   int LockType = adLockOptimistic;
+  long KeysInSteps = 0;   // given to the recordset Refresh opens
 
   // Opens RecordSource (on a connection of its own from ConnectionString, or on the given one).
   void Refresh(Connection* shared = nullptr);

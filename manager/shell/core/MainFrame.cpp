@@ -211,6 +211,8 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     connection->Open(shape ? Module1().ShapeConnectionString : Module1().MainConnectionString);
     connection->SetDefaultDatabase(db.Name());
     Adodc1.RecordSource = source;
+    // A long list shows its first rows while the others are placed (the grid's model reads on).
+    Adodc1.KeysInSteps = 512;
     Adodc1.Refresh(connection.get());
     auto list = Adodc1.Recordset();
     bool twoBands = list->FieldIndex("Chapter1") >= 0;
@@ -548,9 +550,10 @@ void MainFrame::OpenRow(bool withRecord) {
     OpenedBookmark = ado::Variant::FromI4(static_cast<int32_t>(bookmark));
     auto list = Adodc1.Recordset();
     if (!list) return;
-    // The grid's add row (after the band's last row) opens an empty detail form, as "New row" does.
+    // The grid's add row (after the band's last row, shown once every row is placed) opens an empty
+    // detail form, as "New row" does.
     auto rows = BandRecordset(band);
-    if (rows && bookmark > rows->RecordCount()) withRecord = false;
+    if (rows && rows->RowsComplete() && bookmark > rows->RecordCount()) withRecord = false;
     std::shared_ptr<ado::Recordset> r;
     if (band == 0) {
       ParentBookmark = OpenedBookmark;

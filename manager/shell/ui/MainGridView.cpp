@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <climits>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QKeyEvent>
@@ -23,30 +24,87 @@ int TwipsPerPixel() {
   return t > 0 ? t : 15;
 }
 
+namespace {
+// Rows placed at a time when the view reaches the end of those placed, or in idle time (a few
+// milliseconds' reading).
+constexpr long kRowsPerStep = 8192;
+}  // namespace
+
+RecordsetModel::RecordsetModel(int band, QObject* parent) : QAbstractTableModel(parent), band_(band) {
+  idle_.setSingleShot(true);
+  idle_.setInterval(0);
+  QObject::connect(&idle_, &QTimer::timeout, this, [this] {
+    ReadRows(kRowsPerStep);
+    if (!complete_) idle_.start();
+  });
+}
+
 void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   beginResetModel();
+  idle_.stop();
   rs_ = std::move(rs);
   reader_.reset();
   rows_ = 0;
+  complete_ = true;
   cachedRow_ = -1;
   if (rs_ && rs_->IsOpen()) {
     reader_ = rs_->Clone();
     reader_->CursorType = ado::adOpenStatic;
-    rows_ = reader_->RecordCount();
+    complete_ = reader_->RowsComplete();
+    rows_ = reader_->RowsRead();
   }
-  addRow_ = AddRowWanted();
+  addRow_ = complete_ && AddRowWanted();
   captions.clear();
   formats.clear();
   looks.clear();
   rowActivation.clear();
   endResetModel();
+  if (!complete_) idle_.start();
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && reader_ && !complete_; }
+
+void RecordsetModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) ReadRows(kRowsPerStep);
+}
+
+void RecordsetModel::ReadAllRows() { ReadRows(LONG_MAX); }
+
+void RecordsetModel::ReadRows(long more) {
+  if (!reader_ || complete_) return;
+  try {
+    if (more > 0) reader_->ReadRows(more);
+  } catch (const std::exception& e) {
+    LogPrintf("grid rows: %s", e.what());   // the rows placed stay
+  }
+  const bool done = reader_->RowsComplete();
+  const long now = reader_->RowsRead();
+  const bool add = done && AddRowWanted();
+  const long before = rows_, last = now + (add ? 1 : 0);
+  if (now < before) {   // rows deleted before the last was placed: counted again
+    beginResetModel();
+    rows_ = now;
+    complete_ = done;
+    addRow_ = add;
+    cachedRow_ = -1;
+    endResetModel();
+    return;
+  }
+  if (last > before) beginInsertRows(QModelIndex(), static_cast<int>(before), static_cast<int>(last - 1));
+  rows_ = now;
+  complete_ = done;
+  addRow_ = add;
+  if (last > before) endInsertRows();
+  if (complete_) idle_.stop();
 }
 
 bool RecordsetModel::AddRowWanted() const { return rs_ && frame && (frame->GridMayAdd() || frame->NewGridRow(band_)); }
 
 void RecordsetModel::ShowAddRow() {
+  // A row being added comes after every row of the list.
+  if (frame && frame->NewGridRow(band_)) ReadAllRows();
   beginResetModel();
-  addRow_ = AddRowWanted();
+  addRow_ = complete_ && AddRowWanted();
   endResetModel();
 }
 
@@ -372,7 +430,7 @@ void QtMainGrid::SelectRow(int row) {
 
 void QtMainGrid::RowChanged(int row) {
   auto list = model0->Recordset();
-  if (!list || row < 0 || row >= list->RecordCount()) return;
+  if (!list || row < 0 || row >= model0->RecordRows()) return;
   try {
     list->SetBookmark(row + 1);
     if (bands_ > 1 && frame) {
@@ -542,6 +600,7 @@ void QtMainGrid::SetRowActivation(int band, long bookmark, int activation) {
 }
 
 void QtMainGrid::ShowRow(long bookmark, bool select) {
+  model0->ReadRows(0);   // rows the list placed meanwhile (a find reaches beyond those shown)
   const int row = static_cast<int>(bookmark - 1);
   if (row < 0 || row >= model0->rowCount()) return;
   ug1->scrollTo(model0->index(row, 0), QAbstractItemView::PositionAtTop);
@@ -554,6 +613,7 @@ void QtMainGrid::ShowRow(long bookmark, bool select) {
 // Navigation selects a row of the band of the selected row (the list when none is selected), only
 // when its first cell shows a text, and brings it into view; the selection change opens it.
 void QtMainGrid::GotoRow(int band, int row) {
+  (band == 0 ? model0 : model1)->ReadRows(0);
   QTableView* v = View(band);
   QAbstractItemModel* m = v->model();
   if (row < 0 || row >= m->rowCount() || m->data(m->index(row, 0), Qt::DisplayRole).toString().isEmpty()) return;
@@ -563,7 +623,10 @@ void QtMainGrid::GotoRow(int band, int row) {
 }
 
 void QtMainGrid::GotoFirstRow() { GotoRow(0, 0); }
-void QtMainGrid::GotoLastRow() { GotoRow(0, model0->RecordRows() - 1); }
+void QtMainGrid::GotoLastRow() {
+  model0->ReadAllRows();
+  GotoRow(0, model0->RecordRows() - 1);
+}
 
 void QtMainGrid::GotoNextRow() {
   int band;

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -19,10 +20,17 @@ namespace brenlo::manager {
 
 class RecordsetModel : public QAbstractTableModel {
  public:
-  explicit RecordsetModel(int band, QObject* parent = nullptr) : QAbstractTableModel(parent), band_(band) {}
+  explicit RecordsetModel(int band, QObject* parent = nullptr);
   void SetRecordset(std::shared_ptr<ado::Recordset> rs);
   std::shared_ptr<ado::Recordset> Recordset() const { return rs_; }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // A list read in steps shows the rows placed so far; the view asks for more at its end, and the
+  // others are placed in idle time.
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+  // Places up to `more` further rows of a list read in steps (0: those its recordset placed meanwhile).
+  void ReadRows(long more);
+  void ReadAllRows();
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
@@ -58,6 +66,8 @@ class RecordsetModel : public QAbstractTableModel {
   std::shared_ptr<ado::Recordset> rs_;
   std::unique_ptr<ado::Recordset> reader_;   // a clone that the view's reads move
   long rows_ = 0;
+  bool complete_ = true;   // every row of the recordset placed
+  QTimer idle_;
   mutable long cachedRow_ = -1;
   mutable std::vector<QVariant> cache_;
 };

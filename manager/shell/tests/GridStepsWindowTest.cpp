@@ -1,0 +1,107 @@
+// A long list in the main grid: its first rows show at once, the others are placed as the view
+// reaches them or in idle time, and the list holds the products there were when it opened.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "manager/catalogue/ui/frmProduct.h"
+#include "manager/shell/core/Module1.h"
+#include "manager/shell/tests/ManagerSupport.h"
+#include "manager/shell/tests/WindowSupport.h"
+#include "manager/shell/ui/frmMain.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+class GridStepsWindowTest : public ManagerTest {
+ protected:
+  static constexpr int kProducts = 3000;   // more than the grid places at open
+  void SetUp() override {
+    ManagerTest::SetUp();
+    TestApplication();
+    ParseCommandLine("");
+    main = std::make_unique<frmMain>();
+    main->show();
+    QApplication::processEvents();
+    root.Write("UPDSQL/NOW/.keep", "");
+    ASSERT_TRUE(main->db.ServerConnect(""));
+    main->db.LiveUse();
+    ASSERT_TRUE(main->db.LoginDo0("ko", ""));
+    main->db.ExecFile(DemoSql());
+    auto& c = Module1().SharedConnection->Sql();
+    c.BeginTrans();
+    for (int i = 1; i <= kProducts; ++i)
+      c.ExecuteBound("INSERT INTO Products (PLU, Description, ProdCat, ProdType) VALUES (?, ?, 1, 0)",
+                     {ado::Variant::FromI4(100000 + i), ado::Variant::FromText("Product " + std::to_string(i))});
+    c.CommitTrans();
+    listed = c.QueryValue("SELECT COUNT(*) FROM Products WHERE PLU<99999999999999 AND ProdType<>90").AsI4();
+    ASSERT_GT(listed, kProducts);
+  }
+  void TearDown() override {
+    main.reset();
+    ManagerTest::TearDown();
+  }
+  // The grid's rows as shown, with the PLU of its last record.
+  int LastPlu() {
+    RecordsetModel* m = main->grid->model0;
+    return m->data(m->index(m->RecordRows() - 1, 0), Qt::DisplayRole).toInt();
+  }
+  std::string FormPlu() {
+    auto* form = main->findChild<frmProduct*>("frmProduct");
+    return form ? form->findChild<QLineEdit*>("txtPLU")->text().toStdString() : std::string();
+  }
+  std::unique_ptr<frmMain> main;
+  int listed = 0;
+};
+
+TEST_F(GridStepsWindowTest, TheFirstRowsShowAtOnceAndTheOthersFollowAsTheyWereAtOpen) {
+  main->frame->ToolDo("ID_Products");
+  RecordsetModel* m = main->grid->model0;
+  ASSERT_LT(m->RecordRows(), listed);
+  EXPECT_TRUE(m->canFetchMore(QModelIndex()));
+  EXPECT_FALSE(m->IsAddRow(m->RecordRows())) << "no add row among the records";
+  EXPECT_EQ(FormPlu(), std::to_string(m->data(m->index(0, 0), Qt::DisplayRole).toInt()));   // the first row opened
+  // Another session adds a product at the end and removes one the grid has not placed yet.
+  auto& other = Module1().SharedConnection->Sql();
+  other.Execute("INSERT INTO Products (PLU, Description, ProdCat, ProdType) VALUES (999999, 'Late', 1, 0)");
+  other.Execute("DELETE FROM Products WHERE PLU=" + std::to_string(100000 + kProducts - 1));
+  for (int round = 0; round < 1000 && m->canFetchMore(QModelIndex()); ++round) QApplication::processEvents();
+  EXPECT_FALSE(m->canFetchMore(QModelIndex()));
+  EXPECT_EQ(m->RecordRows(), listed);
+  EXPECT_EQ(LastPlu(), 100000 + kProducts);   // not the product added after the list opened
+  EXPECT_EQ(m->IsAddRow(listed), main->frame->GridMayAdd()) << "the add row comes after every record";
+}
+
+TEST_F(GridStepsWindowTest, MovesBeyondTheRowsShownReachThem) {
+  // The view asks for the rows below those placed when it reaches them.
+  main->frame->ToolDo("ID_Products");
+  QTableView* v = main->grid->ug1;
+  RecordsetModel* m = main->grid->model0;
+  const int first = m->RecordRows();
+  m->fetchMore(QModelIndex());
+  EXPECT_GT(m->RecordRows(), first);
+  const std::string next = std::to_string(m->data(m->index(first, 0), Qt::DisplayRole).toInt());   // the row after them
+  EXPECT_EQ(Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM Products WHERE PLU<" + next + " AND ProdType<>90").AsI4(), first);
+  // The last row, and a scanned code beyond the rows placed, on lists just opened.
+  main->frame->ToolDo("ID_Products");
+  main->frame->ToolDo("ID_Last");
+  QApplication::processEvents();
+  EXPECT_EQ(m->RecordRows(), listed);
+  const QModelIndexList rows = v->selectionModel()->selectedRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows.first().row(), listed - 1);
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), listed);
+  main->frame->ToolDo("ID_Products");
+  ASSERT_LT(m->RecordRows(), listed);
+  const int plu = 100000 + kProducts - 10;
+  main->frame->Scanner(std::to_string(plu));
+  QApplication::processEvents();
+  const QModelIndexList found = v->selectionModel()->selectedRows();
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found.first().row(), Module1().SharedConnection->Sql().QueryValue(
+                                     "SELECT COUNT(*) FROM Products WHERE PLU<" + std::to_string(plu) + " AND ProdType<>90").AsI4());
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), found.first().row() + 1);
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
