@@ -2,9 +2,11 @@
 #include "till/opdb/SalesTotals.h"
 
 #include "platform/sql/SqlError.h"
+#include "platform/sql/Variant.h"
 #include "platform/text/Text.h"
 #include "till/opdb/TotTableClear.h"
 
+using brenlo::sql::Variant;
 using brenlo::text::Format;
 using opdb::TillCondition;
 
@@ -34,6 +36,13 @@ int CDaySales::BuildKey() {
   m_KeyQuery = Format("SELECT * FROM %s WHERE TotType=%d AND TillNo=%d AND Day=%d AND %s=%d", m_TableName.c_str(),
                       TotType, TillNo, Day, m_KeyColumn, KeyNo);
   return 1;
+}
+
+// The key BuildKey writes, bound.
+bool CDaySales::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
+  condition.assign("TotType=? AND TillNo=? AND Day=? AND ").append(m_KeyColumn).append("=?");
+  values = {Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day), Variant::FromI4(KeyNo)};
+  return true;
 }
 
 int CDaySales::TotAdd(int till, int totType, int day, int key, int32_t cents, double quantity) {
@@ -99,6 +108,14 @@ int CProdSales::BuildKey() {
   m_KeyQuery = Format("SELECT * FROM ProdSales WHERE TotType=%d AND TillNo=%d AND Day=%d AND Plu=%llu AND PriceBand=%d",
                       TotType, TillNo, Day, static_cast<unsigned long long>(Plu), PriceBand);
   return 1;
+}
+
+// The key BuildKey writes, bound.
+bool CProdSales::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
+  condition = "TotType=? AND TillNo=? AND Day=? AND Plu=? AND PriceBand=?";
+  values = {Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day), Variant::FromUI8(Plu),
+            Variant::FromI4(PriceBand)};
+  return true;
 }
 
 int CProdSales::TotAdd(int till, int totType, int day, uint64_t plu, int priceBand, int32_t cents, double quantity) {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/SysTime.h"
 
@@ -192,6 +193,10 @@ class CKWTotTable {
 
  protected:
   brenlo::sql::Recordset& RS() { return *m_RS; }
+  // The key as a condition of '?'s ("TotType=? AND ...") and its values in their order, for a class that
+  // gives them without writing its key query first; false (the default): a totals addition reads them
+  // from the query BuildKey writes.
+  virtual bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values);
   // A text as a T-SQL literal for key queries ('O''Brien').
   static std::string SqlLiteral(const char* text);
 
@@ -212,6 +217,13 @@ class CKWTotTable {
   int MoveToEnd(bool last, int errorCode);
   // One statement that adds to the row of the key's condition in place; the number of rows changed.
   long AddInPlace(const std::string& condition, const brenlo::sql::Variant& amount, double quantity, bool centsForm);
+  // The same with the condition written with '?'s for the key's values (kept: one statement per table)
+  // or, without values, as it stands.
+  long RunAddition(const std::string& condition, const std::vector<brenlo::sql::Variant>* key,
+                   const brenlo::sql::Variant& amount, double quantity, bool centsForm);
+  // The addition through the key the class binds itself: true with the result when it was made or
+  // failed, false when the class binds none or no row changed (the keyed addition then runs).
+  bool AddBoundKey(const brenlo::sql::Variant& amount, double quantity, bool centsForm, int& result);
   int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
 

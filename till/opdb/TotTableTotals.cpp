@@ -150,20 +150,46 @@ int CKWTotTable::TotGet(totrec_def& rec) {
 // of cents adds to the stored value in whole cents (rounded half away from zero, as GetTotals reads it),
 // so a stored 1.125 plus 100 cents becomes 2.13.
 long CKWTotTable::AddInPlace(const std::string& condition, const Variant& amount, double quantity, bool centsForm) {
+  thread_local std::string keyShape;
+  thread_local std::vector<Variant> key;
+  if (TotBindKeyCondition(condition, keyShape, key)) return RunAddition(keyShape, &key, amount, quantity, centsForm);
+  return RunAddition(condition, nullptr, amount, quantity, centsForm);
+}
+
+long CKWTotTable::RunAddition(const std::string& condition, const std::vector<Variant>* key, const Variant& amount,
+                              double quantity, bool centsForm) {
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
   const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
-  thread_local std::string keyShape;
-  thread_local std::vector<Variant> params;
-  const bool bound = TotBindKeyCondition(condition, keyShape, params);
-  params.insert(params.begin(), {amount, Variant::FromR8(quantity)});
-  const std::string& where = bound ? keyShape : condition;
   std::string sql;
-  sql.reserve(m_TableName.size() + where.size() + 80);
+  sql.reserve(m_TableName.size() + condition.size() + 80);
   sql.append("UPDATE ").append(m_TableName).append(" SET TotValue=").append(oldValue);
-  sql.append("+?, TotQty=TotQty+? WHERE ").append(where);
+  sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
+  thread_local std::vector<Variant> params;
+  params.assign({amount, Variant::FromR8(quantity)});
   // A statement with the key bound is one per table and kept; a key written out runs as a text.
-  return bound ? conn->Kept(sql).Execute(params) : conn->Connection().ExecuteBound(sql, params);
+  if (!key) return conn->Connection().ExecuteBound(sql, params);
+  params.insert(params.end(), key->begin(), key->end());
+  return conn->Kept(sql).Execute(params);
+}
+
+bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }
+
+bool CKWTotTable::AddBoundKey(const Variant& amount, double quantity, bool centsForm, int& result) {
+  thread_local std::string condition;
+  thread_local std::vector<Variant> key;
+  key.clear();
+  if (!BindKey(condition, key)) return false;
+  CloseRS();
+  try {
+    if (RunAddition(condition, &key, amount, quantity, centsForm) <= 0) return false;
+  } catch (const SqlError& e) {
+    LogError(e, 5);
+    result = -3;
+    return true;
+  }
+  result = 0;
+  return true;
 }
 
 int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
@@ -234,6 +260,7 @@ CKWTotTable::StrictAdds::~StrictAdds() { --t_StrictAdds; }
 int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   if (cents == 0 && quantity == 0.0) return 0;
   if (!IsConnected()) return StrictResult(-1, m_TableName);
+  if (int rc = 0; AddBoundKey(TotCentsValue(cents), quantity, true, rc)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
   return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true), m_TableName);
 }
@@ -241,6 +268,7 @@ int CKWTotTable::TotAdd(int32_t cents, double quantity) {
 int CKWTotTable::TotAdd(double amount, double quantity) {
   if (amount == 0.0 && quantity == 0.0) return 0;
   if (!IsConnected()) return StrictResult(-1, m_TableName);
+  if (int rc = 0; AddBoundKey(Variant::FromR8(amount), quantity, false, rc)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
   return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false), m_TableName);
 }
