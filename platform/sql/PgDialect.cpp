@@ -138,6 +138,7 @@ class Writer {
       Emit(b + 2, e);
     } else {
       out_.select = k.IsWord("SELECT");
+      if (out_.select) MoneyItems(b, e);
       if (k.IsWord("INSERT")) CheckInsert(b, e);
       if (k.IsWord("UPDATE")) CheckUpdate(b, e);
       Emit(b, e);
@@ -254,6 +255,65 @@ class Writer {
         continue;
       std::string date;
       if (DateOfDays(std::strtod(n.text.c_str(), nullptr) * (negative ? -1 : 1), date)) replace_[starts[k]] = {after, date};
+    }
+  }
+
+  // The tables a SELECT reads (by FROM and JOIN), whose columns type its expressions.
+  void ReadTables(size_t b, size_t e) {
+    for (size_t i = b; i + 1 < e; ++i) {
+      if (!(t_[i].IsWord("FROM") || t_[i].IsWord("JOIN")) || !t_[i + 1].IsName()) continue;
+      size_t j = i + 1;
+      if (const PgTable* table = s_.Table(TableName(j))) tables_.push_back(table);
+    }
+  }
+
+  // Whether the expression [from, to) is MONEY as SQL Server types it: it reads a MONEY column (not in a
+  // CASE's WHEN) and no FLOAT one, and is not one CAST or CONVERT as a whole.
+  bool IsMoney(size_t from, size_t to) const {
+    if (from >= to) return false;
+    if ((t_[from].IsWord("CAST") || t_[from].IsWord("CONVERT")) && TokenAt(t_, from + 1).IsOp("(") && GroupEnd(from + 1) >= to)
+      return false;
+    bool money = false, inexact = false;
+    int when = 0;
+    for (size_t i = from; i < to; ++i) {
+      const Token& k = t_[i];
+      if (k.IsWord("WHEN")) ++when;
+      else if (k.IsWord("THEN") && when > 0) --when;
+      if (!k.IsName() || TokenAt(t_, i + 1).IsOp("(") || TokenAt(t_, i + 1).IsOp(".")) continue;
+      if (i > from && t_[i - 1].IsWord("AS")) continue;  // a CAST's type, an alias
+      for (const PgTable* table : tables_) {
+        const int at = table->Find(k.text);
+        if (at < 0 || !table->columns[static_cast<size_t>(at)].typed) continue;
+        const ColKind kind = table->columns[static_cast<size_t>(at)].type.kind;
+        if ((kind == ColKind::Money || kind == ColKind::SmallMoney) && when == 0) money = true;
+        if (kind == ColKind::Float || kind == ColKind::Real) inexact = true;
+        break;
+      }
+    }
+    return money && !inexact;
+  }
+
+  // The items of a SELECT's list that are MONEY (up to a '*', whose columns are not known here).
+  void MoneyItems(size_t b, size_t e) {
+    ReadTables(b, e);
+    if (tables_.empty()) return;
+    size_t i = b + 1;
+    if (TokenAt(t_, i).IsWord("DISTINCT") || TokenAt(t_, i).IsWord("ALL")) ++i;
+    if (TokenAt(t_, i).IsWord("TOP")) i = TokenAt(t_, i + 1).IsOp("(") ? GroupEnd(i + 1) : i + 2;
+    size_t item = i;
+    int depth = 0;
+    for (; i <= e; ++i) {
+      const Token& k = TokenAt(t_, i);
+      if (k.IsOp("(")) ++depth;
+      else if (k.IsOp(")")) --depth;
+      const bool ends = i == e || k.kind == Token::End || (depth == 0 && (k.IsOp(",") || k.IsWord("FROM") || k.IsWord("INTO")));
+      if (!ends) continue;
+      size_t to = i;
+      if (to >= item + 2 && t_[to - 2].IsWord("AS")) to -= 2;  // the alias
+      if (TokenAt(t_, to - 1).IsOp("*") && (to == item + 1 || TokenAt(t_, to - 2).IsOp("."))) return;
+      out_.moneyItems.push_back(IsMoney(item, to));
+      if (!k.IsOp(",")) return;
+      item = i + 1;
     }
   }
 
@@ -467,6 +527,15 @@ class Writer {
       if (k.IsWord("INSERT") && !k1.IsWord("INTO")) { Put("INSERT INTO"); ++i; continue; }
       if (k.IsWord("DELETE") && !k1.IsWord("FROM")) { Put("DELETE FROM"); ++i; continue; }
       if (k.IsWord("WITH") && k1.IsOp("(") && IsHint(TokenAt(t_, i + 2))) { i = GroupEnd(i + 1); continue; }
+      if (k.IsWord("LEN") && k1.IsOp("(") && IsMoney(i + 2, GroupEnd(i + 1) - 1)) {
+        // MONEY as text has two decimals on SQL Server.
+        const size_t end = GroupEnd(i + 1);
+        Put("len(round(");
+        Emit(i + 2, end - 1);
+        Put(", 2))");
+        i = end;
+        continue;
+      }
       if (k.IsWord("CONVERT") && k1.IsOp("(")) { i = Convert(i); continue; }
       if (k.IsWord("CAST") && k1.IsOp("(")) { i = Cast(i); continue; }
       if (k.IsWord("AS") && k1.IsName() && !IsTypeWord(k1)) {
@@ -993,6 +1062,7 @@ class Writer {
   size_t nextBound_ = 0;
   size_t overrideAt_ = SIZE_MAX;
   std::map<size_t, std::pair<size_t, std::string>> replace_;
+  std::vector<const PgTable*> tables_;  // a SELECT's tables
   bool bindLiterals_ = false;
   std::vector<int> ordinal_;      // of each literal among the text's literals
   std::set<size_t> valueItems_;   // literals that are a whole value of an INSERT's row

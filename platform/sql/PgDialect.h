@@ -28,6 +28,7 @@ struct PgColumn {
   std::string name;          // as written in the creation statement
   std::string pgName;        // as the server keeps it (lower case)
   int attnum = 0;            // its number in the server's catalogue
+  unsigned typeOid = 0;      // its type there
   ColumnType type;
   bool typed = false;
   bool identity = false;
@@ -52,6 +53,7 @@ struct PgStatement {
   std::vector<int> literalOf;
   std::string literalKinds;
   bool shapeReusable = false;      // every literal is a parameter: it serves every text of its shape
+  std::vector<bool> moneyItems;    // a SELECT's items that are MONEY as SQL Server types them (Currency)
   std::vector<std::string> after;  // statements that describe what this one created or changed
   bool select = false;
   bool changesSchema = false;

@@ -119,7 +119,7 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
     return out;
   }
   PgResult r = s.Guarded(st.sql, st.params);
-  fields = s.Fields(r);
+  fields = s.Fields(r, st);
   rows.reserve(static_cast<size_t>(r.Rows()));
   for (int i = 0; i < r.Rows(); ++i) {
     std::vector<Variant> row;

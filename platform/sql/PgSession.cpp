@@ -25,6 +25,7 @@ CREATE COLLATION brenlo_ci (provider = icu, locale = 'und-u-ks-level2', determin
 CREATE FUNCTION isnull(anycompatible, anycompatible) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE($1, $2)';
 CREATE FUNCTION getdate() RETURNS timestamp(3) LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP(3)';
 CREATE FUNCTION len(text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length(rtrim($1))';
+CREATE FUNCTION len(numeric) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length($1::text)';
 CREATE FUNCTION str(float8, integer DEFAULT 10, integer DEFAULT 0) RETURNS text LANGUAGE sql IMMUTABLE AS
   'SELECT CASE WHEN length(round($1::numeric, $3)::text) > $2 THEN repeat(''*'', $2) ELSE lpad(round($1::numeric, $3)::text, $2) END';
 CREATE FUNCTION round(numeric, integer, integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
@@ -51,7 +52,7 @@ END $$;
 
 const char kTableSql[] =
     "SELECT c.oid, c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
-    "col_description(c.oid, a.attnum), a.attidentity <> '', a.attnotnull FROM pg_class c "
+    "col_description(c.oid, a.attnum), a.attidentity <> '', a.attnotnull, a.atttypid FROM pg_class c "
     "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
     "WHERE c.relkind = 'r' AND c.relnamespace = 'public'::regnamespace AND ";
 
@@ -726,7 +727,7 @@ PgResult PgSession::Select(const std::string& tsql, std::vector<PgField>& fields
   if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
   PgStatement st = TranslateForPg(*this, tokens, 0, end, nullptr);
   PgResult r = Exec(st.sql, st.params, &st.names);
-  fields = Fields(r);
+  fields = Fields(r, st);
   return r;
 }
 
@@ -739,8 +740,20 @@ Variant PgSession::QueryValue(const std::string& tsql, const std::vector<Variant
   PgStatement st = TranslateForPg(*this, tokens, 0, end, &params);
   PgResult r = Exec(st.sql, st.params, &st.names);
   if (r.Rows() == 0 || r.Columns() == 0) return Variant();
-  std::vector<PgField> fields = Fields(r);
+  std::vector<PgField> fields = Fields(r, st);
   return Value(r, 0, 0, fields[0]);
+}
+
+std::vector<PgField> PgSession::Fields(const PgResult& r, const PgStatement& st) {
+  std::vector<PgField> out = Fields(r);
+  for (size_t k = 0; k < out.size() && k < st.moneyItems.size(); ++k) {
+    // The server computes MONEY as numeric; SQL Server's result is MONEY.
+    if (!st.moneyItems[k] || out[k].typed || out[k].oid != 1700) continue;
+    out[k].typed = true;
+    out[k].type = ColumnType{};
+    out[k].type.kind = ColKind::Money;
+  }
+  return out;
 }
 
 std::vector<PgField> PgSession::Fields(const PgResult& r) {
@@ -755,8 +768,8 @@ std::vector<PgField> PgSession::Fields(const PgResult& r) {
     if (f.table == InvalidOid || f.tableColumn <= 0) continue;
     const PgTable* info = TableByOid(f.table);
     if (!info) continue;
-    if (!HasColumn(*info, f.tableColumn)) {
-      // A column added by another connection since the table was read: read it again.
+    if (!HasColumn(*info, f.tableColumn, f.oid)) {
+      // A column added or retyped by another connection since the table was read: read it again.
       ForgetTable(f.table);
       info = TableByOid(f.table);
       if (!info) continue;
@@ -838,6 +851,7 @@ std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const st
     if (!r.IsNull(i, 5)) c.typed = ParsePgColumnComment(brenlo::text::Utf8ToCp1252(r.Text(i, 5)), c);
     c.identity = r.Text(i, 6) == "t";
     c.notNull = r.Text(i, 7) == "t";
+    c.typeOid = static_cast<unsigned>(std::strtoul(r.Text(i, 8).c_str(), nullptr, 10));
     info->columns.push_back(std::move(c));
   }
   PgResult k = Exec("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
@@ -932,9 +946,9 @@ const PgTable* PgSession::TableAnew(const std::string& name) {
   return Table(name);
 }
 
-bool PgSession::HasColumn(const PgTable& table, int attnum) {
+bool PgSession::HasColumn(const PgTable& table, int attnum, unsigned typeOid) {
   for (const PgColumn& c : table.columns)
-    if (c.attnum == attnum) return true;
+    if (c.attnum == attnum) return c.typeOid == typeOid;
   return false;
 }
 

@@ -105,6 +105,8 @@ class PgSession {
   // The value of result cell (row, col) as the field delivers it.
   Variant Value(const PgResult& r, int row, int col, const PgField& f) const;
   std::vector<PgField> Fields(const PgResult& r);
+  // The same for the result of a translated SELECT: its MONEY items read as Currency.
+  std::vector<PgField> Fields(const PgResult& r, const PgStatement& st);
   // A table of the current database as the layer created it (cached; null when none).
   const PgTable* Table(const std::string& name);
   // The same read from the server again (another connection may have changed it).
@@ -145,7 +147,8 @@ class PgSession {
   pg_result* InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
                          bool& preparedOk);
   const PgTable* TableByOid(unsigned oid);
-  static bool HasColumn(const PgTable& table, int attnum);
+  // The column of that number, of the server's type given.
+  static bool HasColumn(const PgTable& table, int attnum, unsigned typeOid);
   void ForgetTable(unsigned oid);
   std::shared_ptr<PgTable> ReadTable(const std::string& where, const std::vector<Variant>& params);
 

@@ -103,6 +103,10 @@ TEST_P(SqlDdlEngines, CatalogueLastsAndOtherConnectionsSeeChanges) {
   conn.Execute("ALTER TABLE CfgTills ADD Extra CHAR(3) NOT NULL DEFAULT ('x')");
   other.Execute("INSERT CfgTills (TillNo) VALUES (9)");
   EXPECT_EQ(other.QueryValue("SELECT Extra FROM CfgTills WHERE TillNo=9").AsText(), "x  ");
+  // A column retyped by one connection reads in its new type on the other.
+  EXPECT_EQ(other.QueryValue("SELECT KPAggregate1 FROM CfgTills WHERE TillNo=9").Type(), VarType::Bool);
+  conn.Execute("ALTER TABLE CfgTills ALTER COLUMN KPAggregate1 INT NOT NULL");
+  EXPECT_EQ(other.QueryValue("SELECT KPAggregate1 FROM CfgTills WHERE TillNo=9").Type(), VarType::I4);
   conn.Execute("DROP TABLE CfgTills");
   EXPECT_THROW(other.Execute("INSERT CfgTills (TillNo) VALUES (10)"), SqlError);
   conn.Execute(kCreate);  // a dropped table can be made again

@@ -43,7 +43,7 @@ TEST_P(SqlSemanticsEngines, TextComparisonIgnoresCaseAndTrailingBlanks) {
   EXPECT_EQ(Value("SELECT DptNo FROM Depts WHERE Name='CAF\xC9 \xA3" "5'").AsI4(), 9);
 }
 
-TEST_F(SqlSemantics, MoneyAndDecimalAreExact) {
+TEST_P(SqlSemanticsEngines, MoneyAndDecimalAreExact) {
   conn.Execute("INSERT Depts (DptNo, Price, Rate) VALUES (1, 0.29, 12.345)");
   Variant price = Value("SELECT Price FROM Depts");
   EXPECT_EQ(price.Type(), VarType::Currency);
