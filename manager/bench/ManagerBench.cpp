@@ -63,6 +63,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QScrollBar>
@@ -325,6 +326,13 @@ int ScrollToEnd(QTableView* v) {
   return pages;
 }
 
+// The cells a page of the view shows (rows by columns, the last ones in part).
+double PageCells(QTableView* v) {
+  QWidget* port = v->viewport();
+  const int rows = v->rowAt(port->height() - 1) - v->rowAt(0) + 1, columns = v->columnAt(port->width() - 1) - v->columnAt(0) + 1;
+  return static_cast<double>(rows) * columns;
+}
+
 // The time of one page as the counter "page_s": the scroll's time over its pages.
 void TimedScroll(benchmark::State& state, QTableView* v, double& seconds, int& pages) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -356,6 +364,8 @@ void BM_MainGridProducts(benchmark::State& state) {
   }
   main.grid->model0->ReadAllRows();   // the rows placed after the first paint
   state.counters["rows"] = main.grid->model0->rowCount();
+  main.grid->ug1->scrollToTop();
+  state.counters["cells"] = PageCells(main.grid->ug1);
   state.counters["last"] = main.grid->ug1->rowAt(main.grid->ug1->viewport()->height() - 2);
 }
 BENCHMARK(BM_MainGridProducts)->Args({0, kProducts})->Args({1, kProducts})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -371,14 +381,33 @@ class PlainModel : public QAbstractTableModel {
   }
 };
 
+// The widths in pixels of the product list's columns as the main grid lays them out (0: hidden).
+std::vector<int> GridColumnWidths() {
+  std::vector<int> widths;
+  {
+    frmMain main;
+    main.resize(1000, 700);
+    ShowExposed(main);
+    main.db.ServerConnect("");
+    main.db.LiveUse();
+    main.db.LoginDo0("ko", "");
+    main.frame->ToolDo("ID_Products");
+    QTableView* v = main.grid->ug1;
+    for (int c = 0; c < v->model()->columnCount(); ++c) widths.push_back(v->isColumnHidden(c) ? 0 : v->columnWidth(c));
+  }
+  ReconnectAfterMainWindow();
+  return widths;
+}
+
 void BM_PlainTableView(benchmark::State& state) {
   ReconnectAfterMainWindow();
   FillProducts();
   // The same rows and columns in memory, read before the timing: only the view is measured.
+  static const std::vector<int> widths = GridColumnWidths();
   static PlainModel* model = [] {
     auto* m = new PlainModel;
     ado::Recordset rs;
-    rs.Open("SELECT * FROM Products ORDER BY PLU", *Module1().SharedConnection, ado::adOpenStatic);
+    rs.Open(clsProducts::ListQuery(), *Module1().SharedConnection, ado::adOpenStatic);
     m->cols = rs.FieldCount();
     for (; !rs.IsEOF(); rs.MoveNext()) {
       std::vector<QVariant> row;
@@ -391,6 +420,8 @@ void BM_PlainTableView(benchmark::State& state) {
   frame.resize(1000, 700);
   auto* view = new QTableView(&frame);
   view->setGeometry(0, 0, 1000, 600);
+  // Rows as high and columns as wide as the grid's, so that a page paints the cells the grid's does.
+  view->verticalHeader()->setDefaultSectionSize(20);
   if (!ShowExposed(frame)) {
     state.SkipWithError("the window was not exposed");
     return;
@@ -400,10 +431,14 @@ void BM_PlainTableView(benchmark::State& state) {
   for (auto _ : state) {
     view->setModel(nullptr);
     view->setModel(model);
+    for (int c = 0; c < static_cast<int>(widths.size()) && c < model->cols; ++c)
+      widths[static_cast<size_t>(c)] ? view->setColumnWidth(c, widths[static_cast<size_t>(c)]) : view->setColumnHidden(c, true);
     view->viewport()->repaint();
     if (state.range(0)) TimedScroll(state, view, scrolled, pages);
   }
   state.counters["rows"] = model->rowCount();
+  view->scrollToTop();
+  state.counters["cells"] = PageCells(view);
   state.counters["last"] = view->rowAt(view->viewport()->height() - 2);
 }
 BENCHMARK(BM_PlainTableView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

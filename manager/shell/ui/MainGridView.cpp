@@ -31,6 +31,7 @@ constexpr long kRowsPerStep = 8192;
 }  // namespace
 
 RecordsetModel::RecordsetModel(int band, QObject* parent) : QAbstractTableModel(parent), band_(band) {
+  bold_.setBold(true);
   idle_.setSingleShot(true);
   idle_.setInterval(0);
   QObject::connect(&idle_, &QTimer::timeout, this, [this] {
@@ -43,6 +44,7 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   beginResetModel();
   idle_.stop();
   rs_ = std::move(rs);
+  chapter_ = rs_ ? rs_->FieldIndex("Chapter1") : -1;
   reader_.reset();
   rows_ = 0;
   complete_ = true;
@@ -116,14 +118,13 @@ void RecordsetModel::DropNewRow() {
 
 int RecordsetModel::ColumnOfKey(const std::string& key) const {
   if (!rs_) return -1;
-  const int field = rs_->FieldIndex(key), chapter = rs_->FieldIndex("Chapter1");
-  if (field < 0 || field == chapter) return -1;
-  return chapter >= 0 && field > chapter ? field - 1 : field;
+  const int field = rs_->FieldIndex(key);
+  if (field < 0 || field == chapter_) return -1;
+  return chapter_ >= 0 && field > chapter_ ? field - 1 : field;
 }
 
 int RecordsetModel::FieldOf(int column) const {
-  const int chapter = rs_ ? rs_->FieldIndex("Chapter1") : -1;
-  return chapter >= 0 && column >= chapter ? column + 1 : column;
+  return chapter_ >= 0 && column >= chapter_ ? column + 1 : column;
 }
 
 bool RecordsetModel::IsYesNo(int field) const {
@@ -207,8 +208,7 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const {
   if (parent.isValid() || !rs_) return 0;
   int n = rs_->FieldCount();
   // The chapter field of a shape is no column of its own.
-  int chapter = rs_->FieldIndex("Chapter1");
-  return chapter >= 0 ? n - 1 : n;
+  return chapter_ >= 0 ? n - 1 : n;
 }
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
@@ -230,11 +230,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
       default: return {};
     }
   }
-  if (role == Qt::FontRole && band_ == 0) {
-    QFont f;
-    f.setBold(true);
-    return f;
-  }
+  if (role == Qt::FontRole && band_ == 0) return bold_;
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole) return {};
   const int field = FieldOf(index.column());
   if (role == Qt::CheckStateRole && !IsYesNo(field)) return {};
@@ -282,18 +278,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (role == Qt::FontRole && band_ == 0) {
-    QFont f;
-    f.setBold(true);
-    return f;
-  }
+  if (role == Qt::FontRole && band_ == 0) return bold_;
   if (role == Qt::DisplayRole && o == Qt::Vertical && IsAddRow(section)) return QStringLiteral("*");
   if (role != Qt::DisplayRole || o != Qt::Horizontal || !rs_) return QAbstractTableModel::headerData(section, o, role);
   auto caption = captions.find(section);
   if (caption != captions.end()) return caption->second;
   int field = section;
-  int chapter = rs_->FieldIndex("Chapter1");
-  if (chapter >= 0 && field >= chapter) ++field;
+  if (chapter_ >= 0 && field >= chapter_) ++field;
   return field < rs_->FieldCount() ? QString::fromStdString(rs_->Fields(field).Name) : QVariant();
 }
 

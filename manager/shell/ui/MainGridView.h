@@ -4,6 +4,7 @@
 // with the wheel themselves: the main window's wheel hook does.
 #pragma once
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -63,6 +64,8 @@ class RecordsetModel : public QAbstractTableModel {
   int FieldOf(int column) const;
   bool IsYesNo(int field) const;
   int band_;
+  QFont bold_;        // the list's cells and captions
+  int chapter_ = -1;  // the chapter field of a shape's list (no column of its own)
   std::shared_ptr<ado::Recordset> rs_;
   std::unique_ptr<ado::Recordset> reader_;   // a clone that the view's reads move
   long rows_ = 0;
