@@ -444,6 +444,7 @@ class CTransaction {
   // Puts the image, piece by piece, into a sink that builds it or compares it (TransactionFile.cpp).
   template <class Sink>
   void WriteImage(Sink& sink);
+  bool MMDiagnosticDue() const;
   void MMDiagnostic(int after) const;
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);

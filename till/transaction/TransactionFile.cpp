@@ -250,12 +250,15 @@ bool CTransaction::Equals(const CTransaction& o) const {
 
 // --- Save --------------------------------------------------------------------------------------
 
-void CTransaction::MMDiagnostic(int after) const {
-  if (!mm_.empty()) return;
-  bool offerLine = false;
+// Offer lines without mix-and-match results are logged before and after a save.
+bool CTransaction::MMDiagnosticDue() const {
+  if (!mm_.empty()) return false;
   for (const item5_def& it : items_)
-    if (!IsVoid(it) && it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99) offerLine = true;
-  if (!offerLine) return;
+    if (it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99 && !IsVoid(it)) return true;
+  return false;
+}
+
+void CTransaction::MMDiagnostic(int after) const {
   char when[32];
   time_t now = time(nullptr);
   struct tm tmv {};
@@ -266,7 +269,7 @@ void CTransaction::MMDiagnostic(int after) const {
 }
 
 bool CTransaction::Save(int force) {
-  MMDiagnostic(0);
+  if (MMDiagnosticDue()) MMDiagnostic(0);
   LastError = 0;
   if (noSave_) return false;
   if (!started_) {
@@ -344,6 +347,11 @@ bool CTransaction::Save(int force) {
 
   SerializeInto(nextImage_);
   const std::vector<uint8_t>& image = nextImage_;
+  // Taken from the lines while the image just built has them at hand: the void marks the next save
+  // compares with, and whether the diagnostic after the save is due.
+  std::vector<uint8_t> voids(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) voids[i] = IsVoid(items_[i]) ? 1 : 0;
+  const bool diagnosticAfter = MMDiagnosticDue();
   // Whatever happens now, the kept image is known again only after a whole write.
   imageKnown_ = false;
   // The site's group shares the transaction files; others get no access.
@@ -371,9 +379,8 @@ bool CTransaction::Save(int force) {
   imagePath_ = disk;
   imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
   imageSaved_ = true;
-  savedVoids_.resize(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) savedVoids_[i] = IsVoid(items_[i]) ? 1 : 0;
-  MMDiagnostic(1);
+  savedVoids_.swap(voids);
+  if (diagnosticAfter) MMDiagnostic(1);
   return true;
 }
 
