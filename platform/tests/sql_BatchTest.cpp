@@ -268,6 +268,9 @@ TEST_P(SqlBatchEngines, RowsOfOneShapeInATransactionFailOneByOne) {
     if (r.native) ExpectFailure(insert, r.native);
     else EXPECT_NO_THROW(conn.Execute(insert)) << r.values;
   }
+  // Statements the server refuses before running them leave the transaction too.
+  ExpectFailure("INSERT INTO Stock (PLU, Nope) VALUES (11, 1)", 207);
+  ExpectFailure("INSERT INTO Nowhere (PLU) VALUES (11)", 208);
   // Updates and deletes by key, of one shape each.
   for (int plu : {1, 4, 7}) conn.Execute("UPDATE Stock SET Descr = 'New" + std::to_string(plu) + "' WHERE PLU = " + std::to_string(plu));
   ExpectFailure("UPDATE Stock SET Descr = 'TooLongText' WHERE PLU = 8", 8152);
