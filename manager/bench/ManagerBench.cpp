@@ -1187,6 +1187,7 @@ void BM_MainGridCustomers(benchmark::State& state) {
     main.frame->ToolDo("ID_Customers");
     main.grid->ug1->viewport()->repaint();
   }
+  main.grid->model0->ReadAllRows();   // the rows placed after the first paint
   state.counters["rows"] = main.grid->model0->RecordRows();
 }
 BENCHMARK(BM_MainGridCustomers)->Unit(benchmark::kMillisecond)->Iterations(3);
