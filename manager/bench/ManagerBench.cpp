@@ -10,7 +10,13 @@
 // Main grid, 100,000 products, offscreen 1000 x 600: load to the first paint 17-30 ms against 1.6-3.1 ms
 // for a plain QTableView over the same rows already in memory (about 10 times: the grid runs the
 // query for the rows' keys and reads only the rows shown); scrolling page by page to the last row
-// about 18 ms against 8 ms (2.2 times: each shown row is read from the database).
+// about 18 ms against 8 ms (2.2 times: each shown row is read from the database). With the keys read
+// in steps (512 at open, the others as the view reaches them or in idle time) and the plain view
+// painting the same cells (the product list's columns at the grid's widths, 20-pixel rows: about 540 a
+// page), optimised build at load 14-18: load to the first paint 27-66 ms against 14-38 ms (0.26-0.65,
+// most runs about 0.5: the product window opened on the first row, the list's own connection and the
+// keys' second connection each reading the schema), a painted page 7.5-13.6 ms against 8.4-15.4 ms
+// (0.86-1.4).
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
