@@ -89,34 +89,40 @@ class ImageComparer {
   template <class Fill>
   void Put(size_t n, Fill&& fill) {
     if (differs_ || n == 0) return;
-    if (piece_.size() < n) piece_.resize(n);
-    std::memset(piece_.data(), 0, n);
-    fill(piece_.data());
-    Check(piece_.data(), n);
+    if (n > kChunk && piece_.size() < n) piece_.resize(n);
+    uint8_t* p = n <= kChunk ? chunk_ : piece_.data();
+    std::memset(p, 0, n);
+    fill(p);
+    Check(p, n);
   }
   template <class R>
   void Record(const R& r) {
+    static_assert(R::kSize <= kChunk);
     if (differs_) return;
-    uint8_t piece[R::kSize];
-    Encode(r, piece);
-    Check(piece, R::kSize);
+    Encode(r, chunk_);
+    Check(chunk_, R::kSize);
   }
+  // A list goes in runs of records that fill the chunk, each run compared at once.
   template <class R>
   void Records(const std::vector<R>& list) {
-    for (const R& r : list) {
-      if (differs_) return;
-      Record(r);
+    static_assert(R::kSize <= kChunk);
+    for (size_t i = 0; i < list.size() && !differs_;) {
+      size_t n = 0;
+      for (; i < list.size() && (n + 1) * R::kSize <= kChunk; ++i, ++n) Encode(list[i], chunk_ + n * R::kSize);
+      Check(chunk_, n * R::kSize);
     }
   }
   bool Same() const { return !differs_ && at_ == kept_.size(); }
 
  private:
+  static constexpr size_t kChunk = 4096;
   void Check(const uint8_t* piece, size_t n) {
     differs_ = kept_.size() - at_ < n || std::memcmp(piece, kept_.data() + at_, n) != 0;
     at_ += n;
   }
   const std::vector<uint8_t>& kept_;
-  std::vector<uint8_t> piece_;
+  uint8_t chunk_[kChunk];
+  std::vector<uint8_t> piece_;   // a longer piece (extended strings)
   size_t at_ = 0;
   bool differs_ = false;
 };
