@@ -2,6 +2,7 @@
 #include "till/opdb/TillData.h"
 
 #include "platform/sql/Recordset.h"
+#include "platform/sql/Variant.h"
 #include "platform/text/Text.h"
 #include "till/opdb/TillDBConn.h"
 
@@ -35,6 +36,16 @@ int CTillData::BuildKey() {
                                     TotType, TillNo, Drawer) +
                SqlLiteral(FieldName) + brenlo::text::Format(" AND FieldIndex=%d", FieldIndex);
   return 1;
+}
+
+// The key BuildKey writes, bound; none without a field name (BuildKey then finds no key).
+bool CTillData::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
+  using brenlo::sql::Variant;
+  if (!FieldName) return false;
+  condition = "TotType=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
+  values = {Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Drawer), Variant::FromText(FieldName),
+            Variant::FromI4(FieldIndex)};
+  return true;
 }
 
 void CTillData::SetKey(int totType, int till, int drawer, const char* fieldName, int index) {
