@@ -175,6 +175,10 @@ void TimePlansChanged();
 int ImportExStart();
 void ImportExStop();
 void ImportExPass();
+bool ImportExRunning();
+bool ImportExPausing();   // the thread waits out one of its pauses
+// The pause before the first pass (1 s) and between passes (2 s); a negative one lasts until the stop.
+void ImportExSetPauses(int startMs, int periodMs);
 
 // The one command a script may carry ("BIOMETRICS id role finger"); anything else is ignored.
 void DataMonScriptCommand(const std::string& text);

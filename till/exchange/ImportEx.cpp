@@ -25,10 +25,26 @@ namespace brenlo::exchange {
 
 namespace {
 
-std::mutex g_Lock;
-std::condition_variable g_Wake;
+// Wakes the thread for its stop and the stop for the thread's end. Never destroyed: the detached
+// thread may still wait on them while the process ends.
+std::mutex& g_Lock = *new std::mutex;
+std::condition_variable& g_Wake = *new std::condition_variable;
 std::atomic<bool> g_Run{false};
 std::atomic<bool> g_Ended{true};
+std::atomic<int> g_StartPauseMs{1000};
+std::atomic<int> g_PeriodMs{2000};
+std::atomic<bool> g_Pausing{false};
+
+// Waits the pause (a negative one without limit) or until the stop; true while the thread is to run.
+bool PauseWhileRunning(int ms) {
+  std::unique_lock<std::mutex> lock(g_Lock);
+  const auto stopped = [] { return !g_Run.load(); };
+  g_Pausing = true;   // set under the lock that the wait gives up: a stop seen after it wakes the wait
+  if (ms < 0) g_Wake.wait(lock, stopped);
+  else g_Wake.wait_for(lock, std::chrono::milliseconds(ms), stopped);
+  g_Pausing = false;
+  return g_Run.load();
+}
 
 std::string Replace(std::string text, const std::string& tag, const std::string& value) {
   for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + value.size()))
@@ -83,26 +99,34 @@ int ImportExStart() {
   g_Run = true;
   g_Ended = false;
   std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    RegThread("ThreadImportEx");
-    while (g_Run.load()) {
-      {
-        std::unique_lock<std::mutex> lock(g_Lock);
-        g_Wake.wait_for(lock, std::chrono::milliseconds(2000), [] { return !g_Run.load(); });
-      }
-      if (!g_Run.load()) break;
-      if (CfgSysInt("ImportExEnable")) ImportExPass();
+    // The pauses end at once on a stop: a till stopped soon after its start does not wait them out.
+    if (PauseWhileRunning(g_StartPauseMs.load())) {
+      RegThread("ThreadImportEx");
+      while (PauseWhileRunning(g_PeriodMs.load()))
+        if (CfgSysInt("ImportExEnable")) ImportExPass();
     }
+    std::lock_guard<std::mutex> lock(g_Lock);
     g_Ended = true;
+    g_Wake.notify_all();
   }).detach();
   return 1;
 }
 
 void ImportExStop() {
   if (g_Ended.load()) return;
+  std::unique_lock<std::mutex> lock(g_Lock);
   g_Run = false;
   g_Wake.notify_all();
-  for (int i = 0; i < 50 && !g_Ended.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  g_Wake.wait_for(lock, std::chrono::seconds(5), [] { return g_Ended.load(); });
+}
+
+bool ImportExRunning() { return !g_Ended.load(); }
+
+bool ImportExPausing() { return g_Pausing.load(); }
+
+void ImportExSetPauses(int startMs, int periodMs) {
+  g_StartPauseMs = startMs;
+  g_PeriodMs = periodMs;
 }
 
 }  // namespace brenlo::exchange
