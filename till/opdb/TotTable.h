@@ -222,9 +222,12 @@ class CKWTotTable {
   long RunAddition(const std::string& condition, const std::vector<brenlo::sql::Variant>* key,
                    const brenlo::sql::Variant& amount, double quantity, bool centsForm);
   // The addition through the key the class binds itself: true with the result when it was made or
-  // failed, false when the class binds none or no row changed (the keyed addition then runs).
-  bool AddBoundKey(const brenlo::sql::Variant& amount, double quantity, bool centsForm, int& result);
-  int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
+  // failed, false when the class binds none or no row changed (noRow: the keyed addition then runs
+  // without repeating the update that found nothing).
+  bool AddBoundKey(const brenlo::sql::Variant& amount, double quantity, bool centsForm, int& result, bool& noRow);
+  // rowMissing: an update of this key has just found no row, so the first attempt adds the row.
+  int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm,
+                  bool rowMissing = false);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
 
   std::unique_ptr<brenlo::sql::Recordset> m_RS;

@@ -175,14 +175,18 @@ long CKWTotTable::RunAddition(const std::string& condition, const std::vector<Va
 
 bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }
 
-bool CKWTotTable::AddBoundKey(const Variant& amount, double quantity, bool centsForm, int& result) {
+bool CKWTotTable::AddBoundKey(const Variant& amount, double quantity, bool centsForm, int& result, bool& noRow) {
   thread_local std::string condition;
   thread_local std::vector<Variant> key;
   key.clear();
+  noRow = false;
   if (!BindKey(condition, key)) return false;
   CloseRS();
   try {
-    if (RunAddition(condition, &key, amount, quantity, centsForm) <= 0) return false;
+    if (RunAddition(condition, &key, amount, quantity, centsForm) <= 0) {
+      noRow = true;
+      return false;
+    }
   } catch (const SqlError& e) {
     LogError(e, 5);
     result = -3;
@@ -192,7 +196,7 @@ bool CKWTotTable::AddBoundKey(const Variant& amount, double quantity, bool cents
   return true;
 }
 
-int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
+int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm, bool rowMissing) {
   const std::string condition = TotKeyCondition(m_KeyQuery);
   if (condition.empty()) return -2;
   CloseRS();
@@ -201,7 +205,7 @@ int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cen
     for (int attempt = 0;; ++attempt) {
       adding = false;
       try {
-        if (AddInPlace(condition, amount, quantity, centsForm) > 0) return 0;
+        if (!(rowMissing && attempt == 0) && AddInPlace(condition, amount, quantity, centsForm) > 0) return 0;
       } catch (const SqlError& e) {
         LogError(e, 5);
         return -3;
@@ -260,17 +264,21 @@ CKWTotTable::StrictAdds::~StrictAdds() { --t_StrictAdds; }
 int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   if (cents == 0 && quantity == 0.0) return 0;
   if (!IsConnected()) return StrictResult(-1, m_TableName);
-  if (int rc = 0; AddBoundKey(TotCentsValue(cents), quantity, true, rc)) return StrictResult(rc, m_TableName);
+  int rc = 0;
+  bool noRow = false;
+  if (AddBoundKey(TotCentsValue(cents), quantity, true, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
-  return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true), m_TableName);
+  return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true, noRow), m_TableName);
 }
 
 int CKWTotTable::TotAdd(double amount, double quantity) {
   if (amount == 0.0 && quantity == 0.0) return 0;
   if (!IsConnected()) return StrictResult(-1, m_TableName);
-  if (int rc = 0; AddBoundKey(Variant::FromR8(amount), quantity, false, rc)) return StrictResult(rc, m_TableName);
+  int rc = 0;
+  bool noRow = false;
+  if (AddBoundKey(Variant::FromR8(amount), quantity, false, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
-  return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false), m_TableName);
+  return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false, noRow), m_TableName);
 }
 
 int CKWTotTable::TotSetKeyed(const Variant& amount, double quantity, int errorCode) {
