@@ -1,13 +1,11 @@
 // The room route of the tender (payment types 4 and 5): the bill goes to a guest room by the kind of
 // hotel interface in use, the own room accounts first, then the Innsite and Micros links, else the
 // standard posting-file interface (which without its settings prints vouchers only).
-#include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/accounts/RoomControl.h"
-#include "till/base/Log.h"
+#include "till/interfaces/hotel/HotelLinks.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/payments/Payments.h"
-#include "till/screen/MsgBox.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -34,16 +32,11 @@ int RoomTender(CTransaction& tran, payment3_def& payment) {
       result = RoomAccountCharge(tran, payment);
       break;
     case kRoomKindInnsite:
-    case kRoomKindMicros: {
-      const bool innsite = kind == kRoomKindInnsite;
-      const char* link = innsite ? "Innsite" : "Micros";
-      static bool said[2] = {false, false};
-      if (!said[innsite ? 0 : 1]) LogPrintf("RoomTender: the %s link is not available", link);
-      said[innsite ? 0 : 1] = true;
-      GlobalMsgBox().MessageOk(hotelstd::kTitle, "%s", brenlo::text::Format("%s link not available", link).c_str());
-      result = -1;
+      result = InnsiteChargeRoom(payment, tran);
       break;
-    }
+    case kRoomKindMicros:
+      result = MicrosChargeRoom(payment, tran);
+      break;
     default:
       result = CHotelStd::Instance().ChargeRoom(payment, tran);
       if (result == 0) tran.head.ModeFlags |= trnflags::kHotelCharged;
