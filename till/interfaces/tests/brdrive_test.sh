@@ -30,7 +30,6 @@ stop
 mkdir -p site/SPOOL/003/BLUER
 printf '  <request type="CNFTXN">\r\n    <hIV>V2</hIV>\r\n  </request>\r\n' > site/SPOOL/003/BLUER/030001.SP1
 printf '<response type="CNFTXN"><code>1</code></response>' > cnf.xml
-rm -f conn-*.bin
 serve cnf.xml
 "$P" --root site --till 3 spool 20 > spool.out || fail "spool: $(cat spool.out)"
 for _ in $(seq 200); do grep -q "^conn 2 " peer.out && break; sleep 0.05; done
@@ -63,7 +62,6 @@ stop
 
 # One server answering each request by its type: the enquiry, then the confirmation of the sale.
 printf '<response type="CNFTXN"><code>1</code><balance>20.00</balance><balancepoints>52</balancepoints><newpoints>12</newpoints></response>' > cnf2.xml
-rm -f conn-*.bin
 serve loy.xml --reply CNFTXN cnf2.xml
 sale; C=$S
 bd enqcrd 6001 --tran "$C" | grep -q "^code=1 type=1 " || fail "enqcrd before the confirmation"
@@ -118,7 +116,6 @@ JOBS=$(ls site/SPOOL/001/BLUER)
 [ "$(echo "$JOBS" | wc -w)" = 1 ] || fail "one queued job: $JOBS"
 LEN=$(wc -c < "site/SPOOL/001/BLUER/$JOBS")
 grep -q '<request type="CNFTXN">' "site/SPOOL/001/BLUER/$JOBS" || fail "the job is the confirmation"
-rm -f conn-*.bin
 serve cnf.xml
 "$P" --root site spool 10 > spool.out || fail "spool: $(cat spool.out)"
 for _ in $(seq 200); do grep -q "^conn 2 " peer.out && break; sleep 0.05; done
