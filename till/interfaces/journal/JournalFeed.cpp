@@ -14,7 +14,7 @@ constexpr int kHostNotFound = 11001;
 
 CJournalSocket::CJournalSocket(brenlo::net::AsyncSocketThread& thread, CThreadJournalSocket& owner,
                                const std::string& batch)
-    : AsyncSocket(thread), owner_(owner), batch_(batch), length_(static_cast<int>(batch.size())) {}
+    : AsyncSocket(thread), owner_(owner), batch_(batch) {}
 
 void CJournalSocket::Begin(const std::string& address, int port) {
   std::vector<std::string> addresses;
@@ -32,7 +32,7 @@ void CJournalSocket::OnConnect(int error) {
     Done(error);
     return;
   }
-  SendPending(true);
+  SendPending();
 }
 
 void CJournalSocket::OnSend(int error) {
@@ -40,25 +40,23 @@ void CJournalSocket::OnSend(int error) {
     Done(error);
     return;
   }
-  SendPending(false);
+  SendPending();
 }
 
-int CJournalSocket::SendPending(bool restart) {
-  if (restart) sent_ = 0;
-  lastError_ = 0;
-  if (done_) return sent_;
-  while (sent_ < length_) {
+void CJournalSocket::SendPending() {
+  if (done_) return;
+  const int length = static_cast<int>(batch_.size());
+  while (sent_ < length) {
     int error = 0;
-    const int n = Send(batch_.data() + sent_, static_cast<size_t>(length_ - sent_), &error);
-    if (n < 0 && error == brenlo::net::kWsaEwouldblock) return sent_;   // OnSend goes on
+    const int n = Send(batch_.data() + sent_, static_cast<size_t>(length - sent_), &error);
+    if (n < 0 && error == brenlo::net::kWsaEwouldblock) return;   // OnSend goes on
     if (n <= 0) {
       Done(error ? error : 10060);   // taken nothing: as a timed-out send
-      return sent_;
+      return;
     }
     sent_ += n;
   }
   Done(0);
-  return sent_;
 }
 
 void CJournalSocket::Done(int error) {

@@ -21,8 +21,6 @@ class CJournalSocket : public brenlo::net::AsyncSocket {
   CJournalSocket(brenlo::net::AsyncSocketThread& thread, CThreadJournalSocket& owner, const std::string& batch);
   // Resolves the address and starts the connection; a failure ends the batch at once.
   void Begin(const std::string& address, int port);
-  // Sends what is left (from the first byte when `restart`); the bytes sent so far.
-  int SendPending(bool restart);
   int sent() const { return sent_; }
   int lastError() const { return lastError_; }
 
@@ -30,11 +28,12 @@ class CJournalSocket : public brenlo::net::AsyncSocket {
   void OnSend(int error) override;
 
  private:
+  // Sends what is left, until the socket would block, a send fails or every byte has gone.
+  void SendPending();
   void Done(int error);
 
   CThreadJournalSocket& owner_;
   const std::string& batch_;
-  int length_ = 0;
   int sent_ = 0;
   int lastError_ = 0;
   bool done_ = false;
