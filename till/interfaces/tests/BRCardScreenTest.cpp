@@ -37,13 +37,7 @@ class BRCardScreenTest : public saletest::SaleTest {
   void Ok(int n = 5) {
     for (int i = 0; i < n; ++i) Fake().Touch("MSGBOX.BUTS", 0);
   }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> out;
-    const std::string prefix = "MSGBOX.MSG[0] ";
-    for (const std::string& w : Fake().TakeWrites())
-      if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) out.push_back(w.substr(prefix.size()));
-    return out;
-  }
+  std::vector<std::string> Boxes() { return Fake().TakeBoxTexts(); }
   CBR_Control c_;
 };
 

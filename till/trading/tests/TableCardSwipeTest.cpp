@@ -76,13 +76,7 @@ class TableCardSwipeTest : public tradingtest::SaleTest {
     ASSERT_TRUE(TableKeyCommand(InputEvent{kCodeCardSwipe, 0, 0, 0}));
   }
   // The texts of the message box since the last call.
-  std::vector<std::string> Shown() {
-    std::vector<std::string> out;
-    const std::string prefix = "MSGBOX.MSG[0] ";
-    for (const std::string& w : fake().TakeWrites())
-      if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) out.push_back(w.substr(prefix.size()));
-    return out;
-  }
+  std::vector<std::string> Shown() { return fake().TakeBoxTexts(); }
   static bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
