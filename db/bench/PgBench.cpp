@@ -1,8 +1,7 @@
 // The library on a PostgreSQL server beside plain libpq, in one run on a throw-away server of its own
 // (scripts/pgserver): a change script of 100,000 product rows through DBExecSQLFile (each batch its own
 // commit, as the script format runs; and the whole file in one transaction) against plain prepared
-// inserts in one transaction; a recordset walk of the 100,000 rows against a plain cursor fetch. The
-// ratios are plain time / library time.
+// inserts in one transaction; a recordset walk of the 100,000 rows against a plain cursor fetch.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/sql/PgServerMap.h"
 #include "platform/sql/Recordset.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/testkit/PgTestServer.h"
 #include "platform/text/Text.h"
 
@@ -181,43 +180,21 @@ BENCHMARK(BM_ScriptInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_PlainCursorFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RecordsetWalk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
-  }
-  void Summary() const {
-    auto ratio = [&](const char* plain, const char* ours) {
-      const double p = Get(plain), o = Get(ours);
-      return o > 0 ? p / o : 0.0;
-    };
-    std::printf("change script, a commit per batch: %.2f of plain prepared inserts in one transaction (goal 0.8)\n",
-                ratio("BM_PlainPreparedInserts", "BM_ScriptPerBatch"));
-    std::printf("change script in one transaction: %.2f of plain prepared inserts in one transaction (goal 0.8)\n",
-                ratio("BM_PlainPreparedInserts", "BM_ScriptInOneTransaction"));
-    std::printf("recordset walk: %.2f of a plain cursor fetch\n", ratio("BM_PlainCursorFetch", "BM_RecordsetWalk"));
-  }
-
- private:
-  double Get(const char* name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
+  using brenlo::bench::Figure;
+  const int rc = brenlo::bench::RatioMain(
+      argc, argv,
+      {{"db: PostgreSQL change script, a commit per batch",
+        Figure{"BM_ScriptPerBatch"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
+       {"db: PostgreSQL change script in one transaction",
+        Figure{"BM_ScriptInOneTransaction"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
+       {"db: PostgreSQL recordset walk", Figure{"BM_RecordsetWalk"}, Figure{"BM_PlainCursorFetch"}, 0}});
   DBClose();
   Server& s = TheServer();
   PQfinish(s.plain);
   s.server.reset();
   std::filesystem::remove_all(s.root);
-  return 0;
+  return rc;
 }
