@@ -10,7 +10,6 @@ namespace brenlo::spooler {
 namespace {
 
 struct Offer {
-  uint64_t id = 0;
   int owner = 0;
   std::string name;
   FreshJob job;
@@ -31,7 +30,7 @@ std::atomic<void (*)()> g_notify{nullptr};
 // Under g_lock.
 std::list<Offer>::iterator Find(uint64_t id) {
   for (auto it = g_offers.begin(); it != g_offers.end(); ++it)
-    if (it->id == id) return it;
+    if (it->job.id == id) return it;
   return g_offers.end();
 }
 
@@ -44,7 +43,6 @@ uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, const std::stri
     std::lock_guard<std::mutex> hold(g_lock);
     id = ++g_nextId;
     Offer offer;
-    offer.id = id;
     offer.owner = ownerTill;
     offer.name = name;
     offer.job = FreshJob{id, file, sender, jobNo, content};
