@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+struct sqlite3;
 namespace brenlo::manager {
 class clsDB;
 }
@@ -15,3 +16,5 @@ struct BenchSite {
 BenchSite& TheSite();
 // A main window's unload closes the shared session: the benchmarks after it connect again.
 void ReconnectAfterMainWindow();
+// The site's plain SQLite file as the plain baselines write it (WAL, normal syncs), with `schema` run on it.
+sqlite3* OpenPlain(const char* schema);

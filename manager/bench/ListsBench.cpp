@@ -225,15 +225,11 @@ BENCHMARK(BM_SaveListAfterFormatChange)->Unit(benchmark::kMillisecond)->UseRealT
 // transaction, then the script's time stamp, delete and 1,000 row statements appended to a file.
 void BM_PlainSqliteListSave(benchmark::State& state) {
   BenchSite& s = TheSite();
-  sqlite3* db = nullptr;
-  sqlite3_open(s.plain.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                   "CREATE TABLE IF NOT EXISTS ListHdrs (ListNo INTEGER PRIMARY KEY, Rows INT, Cols INT, NPages INT); "
-                   "CREATE TABLE IF NOT EXISTS ListItems (ListNo INT, PageNo INT, ItemNo INT, FuncType INT, FuncValue INT, "
-                   "ItemText TEXT, Foreground INT, Background INT, FontSpecifier TEXT, mx INT, my INT, AlignmentV INT, "
-                   "AlignmentH INT, Image TEXT, ImageScale INT, HideText INT, TextDefaultOnly INT, "
-                   "PRIMARY KEY (ListNo, PageNo, ItemNo)); INSERT OR IGNORE INTO ListHdrs VALUES (40, 10, 10, 10)",
-               nullptr, nullptr, nullptr);
+  sqlite3* db = OpenPlain("CREATE TABLE IF NOT EXISTS ListHdrs (ListNo INTEGER PRIMARY KEY, Rows INT, Cols INT, NPages INT); "
+                          "CREATE TABLE IF NOT EXISTS ListItems (ListNo INT, PageNo INT, ItemNo INT, FuncType INT, FuncValue INT, "
+                          "ItemText TEXT, Foreground INT, Background INT, FontSpecifier TEXT, mx INT, my INT, AlignmentV INT, "
+                          "AlignmentH INT, Image TEXT, ImageScale INT, HideText INT, TextDefaultOnly INT, "
+                          "PRIMARY KEY (ListNo, PageNo, ItemNo)); INSERT OR IGNORE INTO ListHdrs VALUES (40, 10, 10, 10)");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO ListItems VALUES (40, ?, ?, 21, ?, ?, 0, ?, '11N', 0, 0, 1, 1, ?, 90, 0, 0)", -1, &ins, nullptr);
   const std::string file = s.root + "/plain-lists.SQL";

@@ -177,11 +177,7 @@ void BM_DBExecSQLFile(benchmark::State& state) {
 BENCHMARK(BM_DBExecSQLFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlainSqliteInserts(benchmark::State& state) {
-  Site& s = TheSite();
-  sqlite3* db = nullptr;
-  sqlite3_open(s.plain.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE IF NOT EXISTS BenchRows "
-                   "(K INTEGER PRIMARY KEY, T TEXT NOT NULL, P INTEGER, F INTEGER)", nullptr, nullptr, nullptr);
+  sqlite3* db = OpenPlain("CREATE TABLE IF NOT EXISTS BenchRows (K INTEGER PRIMARY KEY, T TEXT NOT NULL, P INTEGER, F INTEGER)");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO BenchRows (K, T, P, F) VALUES (?, ?, ?, ?)", -1, &ins, nullptr);
   for (auto _ : state) {
@@ -227,10 +223,7 @@ BENCHMARK(BM_AdapterChange)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainUpdateAndAppend(benchmark::State& state) {
   Site& s = TheSite();
-  sqlite3* db = nullptr;
-  sqlite3_open(s.plain.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE IF NOT EXISTS D "
-                   "(DptNo INTEGER PRIMARY KEY, Name TEXT); INSERT OR IGNORE INTO D VALUES (70, 'x')", nullptr, nullptr, nullptr);
+  sqlite3* db = OpenPlain("CREATE TABLE IF NOT EXISTS D (DptNo INTEGER PRIMARY KEY, Name TEXT); INSERT OR IGNORE INTO D VALUES (70, 'x')");
   sqlite3_stmt* up = nullptr;
   sqlite3_prepare_v2(db, "UPDATE D SET Name=? WHERE DptNo=70", -1, &up, nullptr);
   int n = 0;
@@ -281,6 +274,14 @@ void ReconnectAfterMainWindow() {
   SetSession(site.db);
   site.db->ServerConnect("");
   site.db->LiveUse();
+}
+
+sqlite3* OpenPlain(const char* schema) {
+  sqlite3* db = nullptr;
+  sqlite3_open(TheSite().plain.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+  return db;
 }
 
 namespace {
@@ -817,12 +818,8 @@ BENCHMARK(BM_ServerUpdateWithTills)->Unit(benchmark::kMicrosecond);
 // till in one transaction, then the two script files appended.
 void BM_PlainServerUpdate(benchmark::State& state) {
   Site& s = TheSite();
-  sqlite3* db = nullptr;
-  sqlite3_open(s.plain.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE IF NOT EXISTS S "
-                   "(SrvNo INTEGER PRIMARY KEY, Name TEXT); INSERT OR IGNORE INTO S VALUES (77, 'x');"
-                   "CREATE TABLE IF NOT EXISTS V (FieldName TEXT, FieldIndex INT, PRIMARY KEY (FieldName, FieldIndex))",
-               nullptr, nullptr, nullptr);
+  sqlite3* db = OpenPlain("CREATE TABLE IF NOT EXISTS S (SrvNo INTEGER PRIMARY KEY, Name TEXT); INSERT OR IGNORE INTO S VALUES (77, 'x');"
+                          "CREATE TABLE IF NOT EXISTS V (FieldName TEXT, FieldIndex INT, PRIMARY KEY (FieldName, FieldIndex))");
   sqlite3_stmt* up = nullptr;
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* ins = nullptr;
