@@ -319,7 +319,6 @@ int CCanteenTradingNew::DoTrading1() {
     const int32_t revaluation = TranIsOpen() ? CanteenRevaluationTotal(CurrentTran()) : 0;
     if (sale != lastSale || revaluation != lastRevaluation) {
       CanteenPanelLabels(sale <= 1 && revaluation == 0);
-      ShowBalances();
       if (sale != lastSale) CellPrintf("TABLESHOW.TEXT", 0, "Sale %d", sale);
       lastSale = sale;
       lastRevaluation = revaluation;
