@@ -5,12 +5,14 @@
 
 #include "db/KWDB8.h"
 #include "platform/file/File.h"
+#include "platform/paths/Paths.h"
 #include "till/base/Globals.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenRun.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/tests/CanteenTestSupport.h"
+#include "till/peripherals/BioFP.h"
 #include "till/peripherals/SCControl.h"
 #include "till/registry/RegistryEntry.h"
 #include "till/screen/ScreenHooks.h"
@@ -168,27 +170,35 @@ TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGeneration) {
 }
 
 // The flat file is exported by the timer only after a fingerprint change, once the period has passed
-// since the last export; then the change is forgotten.
+// since the last export; then the change is forgotten. An export the library refuses is logged.
 TEST_F(CanteenTradingTest, TheTimerExportsTheFlatFileAfterAChange) {
+  static std::vector<std::string> files;
+  static const CDevBioFP::Library library = [] {
+    CDevBioFP::Library l;
+    l.registerToFlatFile = [](const char* file) {
+      files.push_back(file);
+      return 1;
+    };
+    return l;
+  }();
+  files.clear();
+  CDevBioFP::Bind(&library);
   Settings("[CANTEEN]\r\nBIOFLATFILEEXPORTPERIOD=1\r\n");
   CCanteenTradingNew::StartupSetup();
-  const auto exports = [this] {
-    const std::string log = LogText();
-    int n = 0;
-    for (size_t at = log.find("KWBio.BIF"); at != std::string::npos; at = log.find("KWBio.BIF", at + 1)) ++n;
-    return n;
-  };
-  const int before = exports();
   CCanteenTradingNew::TimerTick(70000);
-  EXPECT_EQ(exports(), before) << "no change, no export";
+  EXPECT_TRUE(files.empty()) << "no change, no export";
   CCanteenTradingNew::StartupSetup();
   CCanteenTradingNew::FingerprintsChanged();
   CCanteenTradingNew::TimerTick(30000);
-  EXPECT_EQ(exports(), before) << "the period has not passed";
+  EXPECT_TRUE(files.empty()) << "the period has not passed";
   CCanteenTradingNew::TimerTick(31000);
-  EXPECT_EQ(exports(), before + 1);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0], brenlo::paths::Map("Data\\Biometrics\\KWBio.BIF"));
   CCanteenTradingNew::TimerTick(70000);
-  EXPECT_EQ(exports(), before + 1) << "the change was exported";
+  EXPECT_EQ(files.size(), 1u) << "the change was exported";
+  CDevBioFP::Bind(nullptr);
+  EXPECT_FALSE(CCanteenControl::ExportFlatFile());
+  EXPECT_NE(LogText().find("the fingerprint store was not exported to"), std::string::npos);
 }
 
 // The update answer after a payment: its one valid record is the user after the payment; the
