@@ -449,8 +449,7 @@ void CCanteenTradingNew::PaymentScreen() {
     } else if (e.code == kCodeFingerState) {
       SetFingerLamp(e.value != 0);
     } else if (e.code == kCodeFingerScan) {
-      if (CanteenRun().options.allowUserChange || !CanteenIdentified()) ProcessScan();
-      else GlobalMsgBox().MessageOk("Pexon POS", "%s", "Customer has already been entered");
+      if (CanteenMayIdentify()) ProcessScan();
     } else if (e.code != kCodeSmartCardUnknown && e.code != 256 + 51) {
       PaymentScreenCommand(e);
     }

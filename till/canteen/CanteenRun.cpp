@@ -5,6 +5,7 @@
 #include "till/canteen/CanteenPayment.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CellUtil.h"
+#include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/trading/CurrentTran.h"
@@ -38,6 +39,13 @@ bool CanteenHasAccountPayment(CTransaction& sale) {
 CanteenRunState& CanteenRun() {
   static CanteenRunState run;
   return run;
+}
+
+bool CanteenMayIdentify() {
+  const CanteenRunOptions& o = CanteenRun().options;
+  if (o.allowUserChange || !CanteenIdentified()) return true;
+  if (!o.ignoreIfAccountOpen) GlobalMsgBox().MessageOk("Pexon POS", "%s", "Customer has already been entered");
+  return false;
 }
 
 bool CanteenTableEntry(int table, brenlo::registry::yqtrx_def& entry) {

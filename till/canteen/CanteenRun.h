@@ -39,6 +39,9 @@ struct CanteenRunState {
   uint32_t keptTrn = 0;
 };
 CanteenRunState& CanteenRun();
+// A scan or card while a user is identified identifies again only with ALLOWUSERCHANGE; refused, it
+// says "Customer has already been entered" unless IGNOREIFACCOUNTOPEN.
+bool CanteenMayIdentify();
 
 // The registry's open entry of a canteen sale (table 1 or 2, any split); false when none.
 bool CanteenTableEntry(int table, brenlo::registry::yqtrx_def& entry);

@@ -65,14 +65,6 @@ bool OpenOrdersExist() {
 
 void OpenOrdersMessage() { GlobalMsgBox().MessageOk("Pexon POS", "%s", "You must first complete\nor void Open Orders"); }
 
-// A scan or card while a user is identified identifies again only with ALLOWUSERCHANGE.
-bool MayIdentify() {
-  const CanteenRunOptions& o = CanteenRun().options;
-  if (o.allowUserChange || !CanteenIdentified()) return true;
-  if (!o.ignoreIfAccountOpen) GlobalMsgBox().MessageOk("Pexon POS", "%s", "Customer has already been entered");
-  return false;
-}
-
 // What an identification changes in the sale: the user's price level and VAT shift, the items shown
 // again, and in purse mode the purse split made anew.
 void AfterIdentified() {
@@ -197,10 +189,10 @@ bool CanteenKey(InputEvent& e) {
       CCanteenTradingNew::SetFingerLamp(e.value != 0);
       return true;
     case kCodeFingerScan:
-      if (MayIdentify()) CCanteenTradingNew::ProcessScan();
+      if (CanteenMayIdentify()) CCanteenTradingNew::ProcessScan();
       return true;
     case kCodeCardPresent:
-      if (CanteenModes().cardMode && MayIdentify()) CCanteenTradingNew::ProcessCard();
+      if (CanteenModes().cardMode && CanteenMayIdentify()) CCanteenTradingNew::ProcessCard();
       return true;
     default:
       return false;

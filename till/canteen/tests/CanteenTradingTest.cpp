@@ -104,6 +104,31 @@ TEST_F(CanteenTradingTest, ExtendedSubFunctions) {
   EXPECT_EQ(CCanteenTradingNew::ExtendedFunction(107), 0);
 }
 
+// A scan or card while a user is identified (in trading and on the payment screen alike): taken with
+// ALLOWUSERCHANGE, else refused with a box, or silently with IGNOREIFACCOUNTOPEN; without a user, taken.
+TEST_F(CanteenTradingTest, ASecondIdentificationWhileAUserIsIdentified) {
+  struct Case {
+    const char* name;
+    bool identified, allowChange, ignore, taken;
+    size_t boxes;
+  } cases[] = {{"no user", false, false, false, true, 0},
+               {"a user", true, false, false, false, 1},
+               {"a user, IGNOREIFACCOUNTOPEN", true, false, true, false, 0},
+               {"a user, ALLOWUSERCHANGE", true, true, false, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes().clear();
+    CCanteenControl::CurrentUser().Valid = c.identified;
+    CanteenRun().options.allowUserChange = c.allowChange;
+    CanteenRun().options.ignoreIfAccountOpen = c.ignore;
+    EXPECT_EQ(CanteenMayIdentify(), c.taken);
+    ASSERT_EQ(Boxes().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(Boxes()[0], "Pexon POS|Customer has already been entered");
+    }
+  }
+}
+
 // The card on the reader by the options of the pass; no card, or a UID too short for a number, gives 0.
 TEST_F(CanteenTradingTest, TheCardOnTheReader) {
   EXPECT_EQ(CCanteenTradingNew::ReadCardNumber(), 0u);
