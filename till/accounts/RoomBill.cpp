@@ -34,10 +34,7 @@ constexpr const char* kTitle = "${N} Customer Accounts";
 // sale cannot be read.
 constexpr uint64_t kRoomReceivedPlu = 100000000010010ull, kChargedToAccountPlu = 100000000010020ull;
 
-std::string TrnText(int32_t trnno) {
-  const auto n = static_cast<uint32_t>(trnno);
-  return Format("%03d%06d", static_cast<int>(n >> 24), static_cast<int>(n & 0xFFFFFFu));
-}
+std::string TrnText(int32_t trnno) { return CTransaction::FormatTrnNo(static_cast<uint32_t>(trnno)); }
 int32_t EventAmount(const accountEvent_def& e) { return e.BalanceAfter - e.BalanceBefore; }
 
 // A line of one of the account products: quantity 1, the amount, outside VAT, marked as the combined
@@ -199,7 +196,7 @@ int RoomBillPaymentsPost(CTransaction& bill) {
       ++posted;
     } else {
       LogPrintf("RoomBillPaymentsPost: %lld for room %d not posted trnno=%s", static_cast<long long>(amount), bill.head.RoomID,
-                TrnText(static_cast<int32_t>(bill.head.TrnNo)).c_str());
+                CTransaction::FormatTrnNo(bill.head.TrnNo).c_str());
     }
   }
   return posted;

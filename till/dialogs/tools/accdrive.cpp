@@ -235,7 +235,7 @@ int RoomBillWord(const std::vector<std::string>& a) {
     std::printf("refused\n");
     return 1;
   }
-  std::printf("bill %03u%06u room=%d customer=%u stay=%d total=%d\n", current.head.TrnNo >> 24, current.head.TrnNo & 0xFFFFFFu, current.head.RoomID,
+  std::printf("bill %s room=%d customer=%u stay=%d total=%d\n", CTransaction::FormatTrnNo(current.head.TrnNo).c_str(), current.head.RoomID,
               current.head.CustomerID, RoomBillStayEvent(current), current.head.TotValue);
   for (int i = 0; i < current.ItemCount(); ++i) {
     const item5_def& it = *current.GetItem(i);
