@@ -28,13 +28,6 @@ constexpr uint16_t kRoomReceivedOnAccountLine = 1u << 14;   // PluFlags of a "Re
 int g_RoomCurrent = 0;
 int g_RoomCustomer = 0;
 
-std::string RoomMoney(int32_t amount) { return std::string(brenlo::text::TrimBlanks(brenlo::printing::FormatMoneyStr(amount, 1, 0))); }
-
-bool RoomExists(int room) {
-  CRoom r;
-  return room > 0 && r.Equ(room) != 0;
-}
-
 // The room's newest event; false when it has none.
 bool RoomLastEvent(int room, CRoomEvents& ev) { return ev.FetchLast(room); }
 bool RoomIsOpen(const CRoomEvents& ev) { return ev.Status == 1 && ev.EventType != kEventRoomClosed; }
@@ -82,6 +75,27 @@ bool RoomPrintVoucher(CTransaction& tran) {
 
 }  // namespace
 
+std::string RoomMoney(int32_t amount) { return std::string(brenlo::text::TrimBlanks(brenlo::printing::FormatMoneyStr(amount, 1, 0))); }
+
+bool RoomInSystem(int room) {
+  CRoom r;
+  return room > 0 && r.Equ(room) != 0;
+}
+
+bool RoomAccountOpen(int room) {
+  CRoomEvents ev;
+  return RoomLastEvent(room, ev) && RoomIsOpen(ev);
+}
+
+int32_t RoomStatementChoose(int room, int mode) {
+  auto statement = AccountsHooksGet().roomStatement;
+  if (!statement) {
+    if (LogOnce("RoomStatement")) LogPrintf("Room Control: the room statement is not available");
+    return 0;
+  }
+  return statement(room, mode);
+}
+
 int RoomCurrent() { return g_RoomCurrent; }
 void RoomCurrentSet(int room) { g_RoomCurrent = room; }
 int RoomCurrentCustomer() { return g_RoomCustomer; }
@@ -114,7 +128,7 @@ int RoomPickCustomer(CTransaction* tran) {
 
 int CRoomControl::RoomOpen(int room, bool forCharge, CTransaction* tran) {
   if (room == 0 && !RoomPrompt(room, "Enter Room Number")) return 0;
-  if (!RoomExists(room)) {
+  if (!RoomInSystem(room)) {
     GlobalMsgBox().MessageOk(kRoomTitle, "Room %d not in system", room);
     return 0;
   }
@@ -271,15 +285,10 @@ int RoomBill(int room) {
     return 0;
   }
   if (room == 0 && !RoomPrompt(room, "Enter Room Number")) return 0;
-  if (!RoomExists(room)) {
+  if (!RoomInSystem(room)) {
     GlobalMsgBox().MessageOk(kRoomTitle, "Room %d not in system", room);
     return 0;
   }
-  auto statement = AccountsHooksGet().roomStatement;
-  if (!statement) {
-    if (LogOnce("RoomStatement")) LogPrintf("Room Control: the room statement is not available");
-    return 0;
-  }
-  if (statement(room, 1) == 0) return 0;
+  if (RoomStatementChoose(room, 1) == 0) return 0;
   return RoomBillOpen(room) ? 1 : 0;
 }

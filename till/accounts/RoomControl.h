@@ -3,6 +3,7 @@
 // the accounts master.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class CTransaction;
 struct payment3_def;
@@ -48,6 +49,14 @@ int RoomCurrent();
 void RoomCurrentSet(int room);
 int RoomCurrentCustomer();
 void RoomCurrentCustomerSet(int customer);
+
+// Room R is one of the site's rooms; its account is open (its newest event an open one).
+bool RoomInSystem(int room);
+bool RoomAccountOpen(int room);
+// An amount with the currency symbol, as the room messages show it.
+std::string RoomMoney(int32_t amount);
+// The room's statement screen in a mode (1 bill and pay, 2 transfer): the event the operator chose, 0 none.
+int32_t RoomStatementChoose(int room, int mode);
 
 // The operator picks a customer for the open sale when it has none (or no sale is open); 1.
 int RoomPickCustomer(CTransaction* tran);

@@ -4,14 +4,10 @@
 #include <string>
 
 #include "db/records/SalesRuleRecords.h"
-#include "db/records/SiteRecords.h"
-#include "platform/text/Text.h"
 #include "till/accounts/AccountBills.h"
 #include "till/accounts/AccountEvents.h"
-#include "till/accounts/AccountsHooks.h"
 #include "till/accounts/RoomControl.h"
 #include "till/base/Log.h"
-#include "till/base/MoneyFormat.h"
 #include "till/screen/MsgBox.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/transaction/Transaction.h"
@@ -21,23 +17,14 @@ namespace {
 
 constexpr const char* kTransferTitle = "${N} Room Control";
 
-std::string TransferMoney(int32_t amount) {
-  return std::string(brenlo::text::TrimBlanks(brenlo::printing::FormatMoneyStr(amount, 1, 0)));
-}
-
-bool TransferRoomOpen(int room) {
-  CRoomEvents ev;
-  return ev.FetchLast(room) && ev.Status == 1 && ev.EventType != kEventRoomClosed;
-}
-
 // The amount received on `from` charged to it again, the room opened again first when the receipt closed it.
 void TransferPutBack(int from, int32_t customer, int32_t amount, uint32_t settlementNo) {
-  const bool ok = (TransferRoomOpen(from) || RoomOpen(from, customer)) && RoomAddCharge(from, amount, settlementNo);
+  const bool ok = (RoomAccountOpen(from) || RoomOpen(from, customer)) && RoomAddCharge(from, amount, settlementNo);
   LogPrintf("RoomTransfer: %s %d put back on room %d", ok ? "balance" : "balance could not be", amount, from);
   if (ok)
-    GlobalMsgBox().MessageOk(kTransferTitle, "Balance of %s put back\non room %d", TransferMoney(amount).c_str(), from);
+    GlobalMsgBox().MessageOk(kTransferTitle, "Balance of %s put back\non room %d", RoomMoney(amount).c_str(), from);
   else
-    GlobalMsgBox().MessageOk(kTransferTitle, "Balance of %s could not be\nput back on room %d", TransferMoney(amount).c_str(), from);
+    GlobalMsgBox().MessageOk(kTransferTitle, "Balance of %s could not be\nput back on room %d", RoomMoney(amount).c_str(), from);
 }
 
 }  // namespace
@@ -50,7 +37,7 @@ int RoomTransferMove(int from, int to, int32_t customer, int32_t amount, uint32_
     return 0;
   }
   // The target may have been opened since it was chosen: nothing is posted then.
-  if (TransferRoomOpen(to)) {
+  if (RoomAccountOpen(to)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d is not available", to);
     return 0;
   }
@@ -58,13 +45,13 @@ int RoomTransferMove(int from, int to, int32_t customer, int32_t amount, uint32_
     GlobalMsgBox().MessageOk(kTransferTitle, "Posting to room %d\nfailed", from);
     return 0;
   }
-  if (TransferRoomOpen(from)) {
+  if (RoomAccountOpen(from)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d is not closed", from);
     TransferPutBack(from, customer, amount, settlementNo);
     return 0;
   }
   if (settled) settled(context);
-  if (TransferRoomOpen(to)) {
+  if (RoomAccountOpen(to)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d is not available", to);
     TransferPutBack(from, customer, amount, settlementNo);
     return 0;
@@ -85,21 +72,6 @@ int RoomTransferMove(int from, int to, int32_t customer, int32_t amount, uint32_
 }
 
 namespace {
-
-// The event the operator chose on the room's statement in `mode`; 0 none.
-int32_t TransferStatement(int room, int mode) {
-  auto statement = brenlo::accounts::AccountsHooksGet().roomStatement;
-  if (!statement) {
-    if (LogOnce("RoomStatement")) LogPrintf("Room Control: the room statement is not available");
-    return 0;
-  }
-  return statement(room, mode);
-}
-
-bool TransferRoomExists(int room) {
-  CRoom r;
-  return room > 0 && r.Equ(room) != 0;
-}
 
 // The room payment method of the charged sales, else the first method of the room payment type.
 int TransferPayMethod(int fromSales) {
@@ -146,30 +118,30 @@ void TransferSettled(void* context) {
 
 int RoomTransfer(int room) {
   if (room == 0 && !RoomPrompt(room, "Enter room to transfer\n FROM")) return 0;
-  if (!TransferRoomExists(room)) {
+  if (!RoomInSystem(room)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d not in system", room);
     return 0;
   }
-  CRoomEvents last;
-  if (!last.FetchLast(room) || last.Status != 1 || last.EventType == kEventRoomClosed) {
+  if (!RoomAccountOpen(room)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d is not open", room);
     return 0;
   }
-  if (TransferStatement(room, 2) == 0) return 0;
+  if (RoomStatementChoose(room, 2) == 0) return 0;
+  CRoomEvents last;
   if (!last.FetchLast(room) || last.BalanceAfter == 0) return 0;
   const int32_t customer = last.XInfo1, balance = last.BalanceAfter;
   int to = 0;
   if (!RoomPrompt(to, "Enter room to transfer TO")) return 0;
-  if (!TransferRoomExists(to)) {
+  if (!RoomInSystem(to)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d not in system", to);
     return 0;
   }
-  if (TransferRoomOpen(to)) {
+  if (RoomAccountOpen(to)) {
     GlobalMsgBox().MessageOk(kTransferTitle, "Room %d is not available", to);
     return 0;
   }
   if (!GlobalMsgBox().AskYesNo(kTransferTitle, "Transfer balance of %s from room %d to room %d?",
-                               TransferMoney(balance).c_str(), room, to))
+                               RoomMoney(balance).c_str(), room, to))
     return 0;
 
   CTransaction settlement(0), bill(0);
