@@ -16,6 +16,10 @@
 // Account types and event types.
 enum : int32_t { kAccountCustomer = 0, kAccountRoom = 1 };
 enum : int32_t { kEventRoomOpened = 1, kEventRoomClosed = 2, kEventCharge = 3, kEventReceived = 4 };
+// The special products of money received on a customer's or a room's account and of a room charge whose
+// sale is lost.
+constexpr uint64_t kReceivedOnAccountPlu = 100000000010000ull, kReceivedOnRoomPlu = 100000000010010ull,
+                   kChargedToAccountPlu = 100000000010020ull;
 
 // One account event: the table's row and the record of command 104 (a wire format: little-endian, 64
 // bytes). Amount is held in memory and in requests only, never stored.

@@ -30,9 +30,6 @@ namespace {
 
 constexpr int kPage = 100;   // events read at a time
 constexpr const char* kTitle = "${N} Customer Accounts";
-// The room's "Received on Account" product and the "Charged to account" product of a charge whose
-// sale cannot be read.
-constexpr uint64_t kRoomReceivedPlu = 100000000010010ull, kChargedToAccountPlu = 100000000010020ull;
 
 std::string TrnText(int32_t trnno) { return CTransaction::FormatTrnNo(static_cast<uint32_t>(trnno)); }
 int32_t EventAmount(const accountEvent_def& e) { return e.BalanceAfter - e.BalanceBefore; }
@@ -69,7 +66,7 @@ int LoadSale(int32_t trnno, CTransaction& sale) {
 // One event of the stay into the combined bill; false when a step failed.
 bool AggregateEvent(CTransaction& bill, const accountEvent_def& e, int* payMethod) {
   if (e.EventType == kEventReceived) {
-    if (AddAccountLine(bill, kRoomReceivedPlu, EventAmount(e))) return true;
+    if (AddAccountLine(bill, kReceivedOnRoomPlu, EventAmount(e))) return true;
     LogPrintf("CAccounts::RoomAggregate AddItem 2 error %d trnno=%s", bill.LastError, TrnText(e.Trnno).c_str());
     return false;
   }

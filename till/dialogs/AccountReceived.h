@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "till/accounts/AccountEvents.h"
+
 class CTransaction;
 
-// The special products of money received on a customer's or a room's account and of a room charge whose
-// sale is lost (PLUs 100000000010000, 10010, 10020); made sure of once a process.
-constexpr uint64_t kReceivedOnAccountPlu = 100000000010000ull, kReceivedOnRoomPlu = 100000000010010ull,
-                   kChargedToAccountPlu = 100000000010020ull;
+// The special products of money received on account and of a room charge whose sale is lost
+// (kReceivedOnAccountPlu, kReceivedOnRoomPlu, kChargedToAccountPlu); made sure of once a process.
 void ReceivedOnAccountProductsEnsure();
 // Money received on the customer's account rung up as a new sale (its account reserved meanwhile): true
 // when the line was added. The posting follows when the sale is consolidated.

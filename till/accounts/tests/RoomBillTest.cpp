@@ -28,7 +28,7 @@ using brenlo::text::Format;
 
 namespace {
 
-constexpr uint64_t kRoomReceivedPlu = 100000000010010ull, kChargedToAccountPlu = 100000000010020ull;
+constexpr uint64_t kRoomReceivedPlu = 100000000010010ull, kChargedPlu = 100000000010020ull;
 constexpr uint32_t kSaleA = (3u << 24) | 17, kSaleB = (3u << 24) | 18;
 
 // The closed sales the history holds, by number: their lines as (PLU, amount) and the kind and method
@@ -170,7 +170,7 @@ TEST_F(RoomBillTest, TheStaysSalesAndPaymentsBecomeOneBegunSale) {
   EXPECT_EQ(0, bill.head.ModeFlags & (trnflags::kRoomAccountMark | trnflags::kRoomAccountCharged));
   EXPECT_EQ(6, method);
   const std::vector<std::pair<uint64_t, int32_t>> want = {
-      {5001, 1250}, {5002, 750}, {kChargedToAccountPlu, 900}, {kRoomReceivedPlu, -500}};
+      {5001, 1250}, {5002, 750}, {kChargedPlu, 900}, {kRoomReceivedPlu, -500}};
   EXPECT_EQ(want, Lines(bill));
   for (int i = 2; i < 4; ++i) {
     const item5_def& it = *bill.GetItem(i);
@@ -389,7 +389,7 @@ TEST_F(RoomBillNetTest, AnotherTillBuildsTheBillOfALongStayFromTheMaster) {
   std::string error;
   ASSERT_TRUE(CAccounts::RoomAggregate(bill, 30, error, nullptr)) << error;
   ASSERT_EQ(30, bill.ItemCount());
-  EXPECT_EQ(std::make_pair(kChargedToAccountPlu, 100), Lines(bill)[27]);
+  EXPECT_EQ(std::make_pair(kChargedPlu, 100), Lines(bill)[27]);
   EXPECT_EQ(std::make_pair(uint64_t{5002}, 750), Lines(bill)[29]);
   EXPECT_EQ(4800, bill.head.TotValue);
   EXPECT_EQ(opened, RoomBillStayEvent(bill));
