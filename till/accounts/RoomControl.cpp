@@ -50,9 +50,7 @@ bool RoomHasAccountItem(CTransaction& tran) {
 int RoomAuthorise(int function) {
   auto f = AccountsHooksGet().authorise;
   if (!f) {
-    static bool said = false;
-    if (!said) LogPrintf("CRoomControl: the authorisation is not available");
-    said = true;
+    if (LogOnce("RoomControl.authorise")) LogPrintf("CRoomControl: the authorisation is not available");
     return 0;
   }
   return f(function);
@@ -118,7 +116,7 @@ int RoomPickCustomer(CTransaction* tran) {
   if (tran && tran->head.CustomerID != 0) return 1;
   auto pick = AccountsHooksGet().customerPick;
   if (!pick) {
-    LogPrintf("RoomPickCustomer: the customer pick is not available");
+    if (LogOnce("RoomControl.customerPick")) LogPrintf("RoomPickCustomer: the customer pick is not available");
     RoomCurrentCustomerSet(0);
     return 1;
   }
