@@ -181,7 +181,6 @@ void CBookingControl1::ShowMode() {
   CellPrintf(ManagerCell("PROMPT").c_str(), 0, "%s",
              mode_ == kModeEdit && created_ ? "Review and modify and press Update or Close when finished" : m.prompt);
   t.KWTCellEnable(ManagerCell("DEPMANAGE").c_str(), 0, mode_ <= kModeEdit ? 1 : 0);
-  t.KWTSetCellVisible(ManagerCell("CUSTSELECT").c_str(), 0, mode_ == kModeNew ? 1 : 0);
   for (int i = 0; i < 3; ++i) t.KWTSetCellVisible(ManagerCell("CUSTSELECT").c_str(), i, mode_ == kModeNew ? 1 : 0);
   for (const char* c : {"DATESEL", "TIMESEL"}) t.KWTSetCellVisible(ManagerCell(c).c_str(), 0, details ? 1 : 0);
   for (int i = 0; i < 2; ++i) t.KWTSetCellVisible(ManagerCell("DURUPDN").c_str(), i, details ? 1 : 0);
