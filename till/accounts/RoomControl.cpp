@@ -32,13 +32,6 @@ int g_RoomCustomer = 0;
 bool RoomLastEvent(int room, CRoomEvents& ev) { return ev.FetchLast(room); }
 bool RoomIsOpen(const CRoomEvents& ev) { return ev.Status == 1 && ev.EventType != kEventRoomClosed; }
 
-std::string RoomCustomerText(int customer) {
-  if (customer == 0) return "";
-  CCustomer1 c;
-  if (!c.Equ(customer)) return Format("Customer %d not found", customer);
-  return c.GetDisplayName(0, 0);
-}
-
 bool RoomHasAccountItem(CTransaction& tran) {
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def& it = *tran.GetItem(i);
@@ -211,7 +204,12 @@ int CRoomControl::DoHotelTrn(payment3_def& payment, CTransaction& tran) {
     balance = last.BalanceAfter;
     accountCustomer = last.XInfo1;
   }
-  const std::string customerText = RoomCustomerText(accountCustomer);
+  // The account's customer, read once: the limit's question and the confirmation name it.
+  CCustomer1 known;
+  const bool customerKnown = accountCustomer != 0 && known.Equ(accountCustomer);
+  const std::string customerText = accountCustomer == 0 ? std::string()
+                                   : customerKnown     ? known.GetDisplayName(0, 0)
+                                                       : Format("Customer %d not found", accountCustomer);
   if (tran.head.CustomerID != 0 && static_cast<int32_t>(tran.head.CustomerID) != accountCustomer)
     LogPrintf("CRoomControl::DoHotelTrn error 1 %d %d", static_cast<int>(tran.head.CustomerID), accountCustomer);
 
@@ -225,8 +223,6 @@ int CRoomControl::DoHotelTrn(payment3_def& payment, CTransaction& tran) {
     amount = -std::abs(amount);
   }
 
-  CCustomer1 known;
-  const bool customerKnown = accountCustomer != 0 && known.Equ(accountCustomer);
   while (limit != 0 && int64_t{balance} + amount > limit) {
     if (customerKnown) {
       if (!GlobalMsgBox().AskYesNo(kRoomTitle, "%s\nPrevious balance %s\nCredit limit %s reached\nIncrease?",
