@@ -153,7 +153,7 @@ class Writer {
   void CheckInsert(size_t b, size_t e) {
     size_t i = b + 1;
     if (TokenAt(t_, i).IsWord("INTO")) ++i;
-    const std::string table = TableName(i);
+    const std::string table = TableName(i, true);
     size_t listed = 0;
     std::vector<std::string> names;
     if (TokenAt(t_, i).IsOp("(")) {
@@ -217,7 +217,7 @@ class Writer {
   // UPDATE T SET a = v, b = w: the numbers that go into DATETIME columns.
   void CheckUpdate(size_t b, size_t e) {
     size_t i = b + 1;
-    const std::string table = TableName(i);
+    const std::string table = TableName(i, true);
     while (i < e && !t_[i].IsWord("SET")) ++i;
     if (i >= e) return;
     const PgTable* info = s_.Table(table);
@@ -261,9 +261,11 @@ class Writer {
   // The tables a SELECT reads (by FROM and JOIN), whose columns type its expressions.
   void ReadTables(size_t b, size_t e) {
     for (size_t i = b; i + 1 < e; ++i) {
-      if (!(t_[i].IsWord("FROM") || t_[i].IsWord("JOIN")) || !t_[i + 1].IsName()) continue;
+      if (!(t_[i].IsWord("FROM") || t_[i].IsWord("JOIN"))) continue;
       size_t j = i + 1;
-      if (const PgTable* table = s_.Table(TableName(j))) tables_.push_back(table);
+      while (j < e && t_[j].IsOp("(")) ++j;  // a parenthesised join's first table
+      if (j >= e || !t_[j].IsName()) continue;
+      if (const PgTable* table = s_.Table(TableName(j, true))) tables_.push_back(table);
     }
   }
 
@@ -440,15 +442,14 @@ class Writer {
         return j + 1;
       }
     }
-    if (parts.size() >= 3) {
-      if (!parts[0].empty() && !brenlo::text::EqualNoCase(parts[0], s_.CurrentName()))
-        ThrowServer(50000, "A query that names the database %s can run only on a connection to it on this server.",
-                    parts[0].c_str());
+    std::string text;
+    if (parts.size() >= 3 && !brenlo::text::EqualNoCase(parts[0], "dbo")) {
+      const std::string schema = OtherSchema(parts[0]);
+      if (!schema.empty()) text = PgName(schema);
       parts.erase(parts.begin(), parts.begin() + 2);
-    } else if (parts.size() == 2 && brenlo::text::EqualNoCase(parts[0], "dbo")) {
+    } else if (parts.size() >= 2 && brenlo::text::EqualNoCase(parts[0], "dbo")) {
       parts.erase(parts.begin());
     }
-    std::string text;
     for (const std::string& p : parts) {
       const std::string n = PgName(p);
       out_.names[n.substr(1, n.size() - 2)] = p;
@@ -655,16 +656,36 @@ class Writer {
   }
 
   // ---- definitions ----
-  // A table's name chain at i ("T", "dbo.T", "DB.dbo.T"): its last part; i moves past it.
-  std::string TableName(size_t& i) {
-    std::string name;
+  // A table's name chain at i ("T", "dbo.T", "DB.dbo.T", "DB..T"): its last part; i moves past it.
+  // A table of another database of the server: "schema.table" for the data statements that read or
+  // write it (PgSession::Table finds it); the definitions change the current database's tables only.
+  std::string TableName(size_t& i, bool data = false) {
+    std::string name, database;
+    size_t parts = 0;
     while (TokenAt(t_, i).IsName()) {
       name = TokenAt(t_, i++).text;
+      if (++parts == 1) database = name;
       if (!TokenAt(t_, i).IsOp(".")) break;
-      while (TokenAt(t_, i).IsOp(".")) ++i;
+      ++i;
+      if (TokenAt(t_, i).IsOp(".")) ++parts, ++i;
     }
     if (name.empty()) ThrowServer(102, "Incorrect syntax near '%s'.", TokenAt(t_, i).text.c_str());
-    return name;
+    if (parts < 3 || brenlo::text::EqualNoCase(database, s_.CurrentName())) return name;
+    if (!data)
+      ThrowServer(50000, "A definition of a table of the database %s can run only on a connection to it on this server.",
+                  database.c_str());
+    const std::string schema = OtherSchema(database);
+    return schema.empty() ? name : schema + "." + name;
+  }
+
+  // The schema of the current database that holds another database's tables ("" for the current one).
+  std::string OtherSchema(const std::string& database) {
+    if (database.empty() || brenlo::text::EqualNoCase(database, s_.CurrentName())) return std::string();
+    const std::string schema = s_.OtherDatabase(database);
+    bool listed = false;
+    for (const std::string& d : out_.otherDatabases) listed = listed || brenlo::text::EqualNoCase(d, database);
+    if (!listed) out_.otherDatabases.push_back(database);
+    return schema;
   }
 
   bool NotNullIn(size_t b, size_t e) const {

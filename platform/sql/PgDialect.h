@@ -40,6 +40,11 @@ struct PgColumn {
 struct PgTable {
   unsigned oid = 0;
   std::string name, pgName;
+  // "" for a table of the current database; else the schema holding another database's tables
+  // (PgSession::OtherDatabase), named as that database in lower case.
+  std::string schema;
+  std::string Key() const { return schema.empty() ? pgName : schema + "." + pgName; }
+  std::string ServerName() const;  // quoted, with its schema when it has one
   std::vector<PgColumn> columns;
   std::vector<std::string> key;  // pgName of the primary key's columns
   int Find(const std::string& column) const;  // case-blind; -1 when none
@@ -58,6 +63,7 @@ struct PgStatement {
   bool select = false;
   bool changesSchema = false;
   std::map<std::string, std::string> names;  // the server's name of each name written -> as written
+  std::vector<std::string> otherDatabases;    // other databases of the server it names
 };
 
 // Translates tokens [b, e) of one statement; bound gives the values of its '?'s. bindLiterals: a data

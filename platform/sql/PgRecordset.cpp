@@ -111,7 +111,7 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
     }
   }
   if (keyed) {
-    out->info_ = s.Description(out->table_.pgName);
+    out->info_ = s.Description(out->table_.Key());
     keyed = out->info_ != nullptr;
   }
   if (keyed) {
@@ -175,7 +175,7 @@ int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vecto
   for (const std::string& c : columns)
     for (const PgColumn& pc : table_.columns) identity = identity || (pc.identity && brenlo::text::EqualNoCase(pc.pgName, c));
   const bool overriding = identity && brenlo::text::EqualNoCase(s_.IdentityInsertTable(), table_.pgName);
-  const std::string sql = "INSERT INTO " + PgName(table_.pgName) +
+  const std::string sql = "INSERT INTO " + table_.ServerName() +
                           (columns.empty() ? " DEFAULT VALUES"
                                            : " (" + cols + ")" + (overriding ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" + vals + ")") +
                           " RETURNING ctid";
@@ -189,7 +189,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
   std::vector<Variant> params = values;
   params.push_back(Variant::FromText(PgRowIdText(id)));
   page_.erase(id);
-  PgResult r = s_.Guarded("UPDATE " + PgName(table_.pgName) + " SET " + sets + " WHERE ctid = $" +
+  PgResult r = s_.Guarded("UPDATE " + table_.ServerName() + " SET " + sets + " WHERE ctid = $" +
                               std::to_string(params.size()) + "::tid RETURNING ctid",
                           params);
   if (r.Rows() == 0)
@@ -199,7 +199,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
 
 void PgRows::Delete(int64_t id) {
   page_.erase(id);
-  s_.Guarded("DELETE FROM " + PgName(table_.pgName) + " WHERE ctid = $1::tid", {Variant::FromText(PgRowIdText(id))});
+  s_.Guarded("DELETE FROM " + table_.ServerName() + " WHERE ctid = $1::tid", {Variant::FromText(PgRowIdText(id))});
 }
 
 }  // namespace brenlo::sql

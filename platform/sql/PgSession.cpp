@@ -52,9 +52,9 @@ END $$;
 
 const char kTableSql[] =
     "SELECT c.oid, c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
-    "col_description(c.oid, a.attnum), a.attidentity <> '', a.attnotnull, a.atttypid FROM pg_class c "
+    "col_description(c.oid, a.attnum), a.attidentity <> '', a.attnotnull, a.atttypid, n.nspname FROM pg_class c "
     "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-    "WHERE c.relkind = 'r' AND c.relnamespace = 'public'::regnamespace AND ";
+    "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'f') AND ";
 
 bool ValidName(const std::string& name) {
   if (name.empty() || name.size() > 60) return false;
@@ -75,14 +75,28 @@ std::string Field(const PGresult* r, int code) {
 }
 
 // A server failure as SQL Server's error.
-// kind: for a duplicate key, the kind of the constraint ('p', 'u', or 0 for a unique index).
+// The constraint a failure names (UTF-8). A failure of another database's table, passed on through its
+// foreign table, names it in its message only.
+std::string ConstraintOf(const PGresult* r) {
+  std::string name = Field(r, PG_DIAG_CONSTRAINT_NAME);
+  if (!name.empty()) return name;
+  const std::string message = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+  const size_t p = message.rfind("constraint \"");
+  if (p == std::string::npos) return name;
+  const size_t b = p + 11, e = message.find('"', b + 1);
+  return e == std::string::npos ? name : message.substr(b + 1, e - b - 1);
+}
+
+// kind: for a duplicate key, the kind of the constraint ('p', 'u', or 0 for a unique index); keyTable:
+// its table as written when the message does not name it (another database's table).
 [[noreturn]] void ThrowPgError(const PGresult* r, const std::string& database, const std::map<std::string, std::string>* names,
-                               char kind) {
+                               char kind, const std::string& keyTable) {
   const std::string state = Field(r, PG_DIAG_SQLSTATE);
   const std::string message = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_MESSAGE_PRIMARY));
-  const std::string table = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_TABLE_NAME));
+  std::string table = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_TABLE_NAME));
+  if (table.empty()) table = keyTable;
   const std::string column = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_COLUMN_NAME));
-  const std::string constraint = brenlo::text::Utf8ToCp1252(Field(r, PG_DIAG_CONSTRAINT_NAME));
+  const std::string constraint = brenlo::text::Utf8ToCp1252(ConstraintOf(r));
   // A name of the server's message as the statement wrote it.
   auto written = [&](const std::string& name) {
     if (names) {
@@ -236,6 +250,8 @@ int PgTable::Find(const std::string& column) const {
   return -1;
 }
 
+std::string PgTable::ServerName() const { return schema.empty() ? PgName(pgName) : PgName(schema) + "." + PgName(pgName); }
+
 // ---- PgSession ----
 
 PgSession::PgSession(PgServer server, std::string password) : server_(std::move(server)), password_(std::move(password)) {}
@@ -286,6 +302,8 @@ void PgSession::Connect(const std::string& serverDb) {
   batch_ = false;
   savepoint_ = 0;
   identityInsert_.clear();
+  otherChecked_.clear();
+  otherLinks_ = false;
   ForgetTables();
 }
 
@@ -400,10 +418,11 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
                 r ? Field(r, PG_DIAG_MESSAGE_PRIMARY).c_str() : PQerrorMessage(conn_));
   }
   char kind = 0;
+  std::string keyTable;
   if (Field(r, PG_DIAG_SQLSTATE) == "23505") {
     // Whether the key is a constraint (PRIMARY KEY, UNIQUE) or an index: SQL Server's numbers differ.
     // The statement's savepoint is rolled back first so that the look-up can run.
-    const std::string name = Field(r, PG_DIAG_CONSTRAINT_NAME);
+    const std::string name = ConstraintOf(r);
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR && savepoint_ > 0) {
       PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT brenlo_s"));
       rolledBack_ = true;
@@ -411,8 +430,14 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     const char* v[] = {name.c_str()};
     PgResult k(PQexecParams(conn_, "SELECT contype FROM pg_constraint WHERE conname = $1 LIMIT 1", 1, nullptr, v, nullptr, nullptr, 0));
     if (PQresultStatus(k.Get()) == PGRES_TUPLES_OK && k.Rows() > 0) kind = k.Text(0, 0)[0];
+    // A key of another database's table, as it was when its tables were brought here.
+    auto other = Field(r, PG_DIAG_CONSTRAINT_NAME).empty() ? otherKeys_.find(name) : otherKeys_.end();
+    if (other != otherKeys_.end()) {
+      kind = other->second.first;
+      keyTable = other->second.second;
+    }
   }
-  ThrowPgError(r, current_, names, kind);
+  ThrowPgError(r, current_, names, kind, keyTable);
 }
 
 PGresult* PgSession::InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
@@ -520,6 +545,8 @@ void PgSession::DropDatabase(const std::string& name) {
     ThrowServer(3701, "Cannot drop the database '%s', because it does not exist or you do not have permission.", name.c_str());
   const bool batch = batch_;
   EndBatch();
+  // This connection's links into it (its foreign tables) would keep it in use.
+  if (otherLinks_) Exec("SELECT postgres_fdw_disconnect_all()");
   try {
     Exec("DROP DATABASE " + PgName(ServerDatabase(name)));
   } catch (const ServerError& e) {
@@ -646,7 +673,15 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
     return 0;
   }
   PgStatement st = TranslateForPg(*this, t, b, e, bound, keepShape != nullptr);
-  const long rows = RunTranslated(st, st.params);
+  long rows = 0;
+  try {
+    rows = RunTranslated(st, st.params);
+  } catch (const ServerError& failure) {
+    // A table made in another database since its tables were brought here: once more.
+    if (!RetryForOtherDatabases(failure, st.otherDatabases)) throw;
+    st = TranslateForPg(*this, t, b, e, bound, keepShape != nullptr);
+    rows = RunTranslated(st, st.params);
+  }
   // A batch of this one data statement translates the same way while the schema stands: kept by its
   // shape when its literals are parameters, else by its text.
   const std::string* key = st.shapeReusable && keepShape ? keepShape : keepAs;
@@ -726,7 +761,14 @@ PgResult PgSession::Select(const std::string& tsql, std::vector<PgField>& fields
   while (end > 0 && tokens[end - 1].IsOp(";")) --end;
   if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
   PgStatement st = TranslateForPg(*this, tokens, 0, end, nullptr);
-  PgResult r = Exec(st.sql, st.params, &st.names);
+  PgResult r;
+  try {
+    r = Exec(st.sql, st.params, &st.names);
+  } catch (const ServerError& e) {
+    if (depth_ > 0 || batch_ || !RetryForOtherDatabases(e, st.otherDatabases)) throw;
+    st = TranslateForPg(*this, tokens, 0, end, nullptr);
+    r = Exec(st.sql, st.params, &st.names);
+  }
   fields = Fields(r, st);
   return r;
 }
@@ -738,7 +780,14 @@ Variant PgSession::QueryValue(const std::string& tsql, const std::vector<Variant
   while (end > 0 && tokens[end - 1].IsOp(";")) --end;
   if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
   PgStatement st = TranslateForPg(*this, tokens, 0, end, &params);
-  PgResult r = Exec(st.sql, st.params, &st.names);
+  PgResult r;
+  try {
+    r = Exec(st.sql, st.params, &st.names);
+  } catch (const ServerError& e) {
+    if (depth_ > 0 || batch_ || !RetryForOtherDatabases(e, st.otherDatabases)) throw;
+    st = TranslateForPg(*this, tokens, 0, end, &params);
+    r = Exec(st.sql, st.params, &st.names);
+  }
   if (r.Rows() == 0 || r.Columns() == 0) return Variant();
   std::vector<PgField> fields = Fields(r, st);
   return Value(r, 0, 0, fields[0]);
@@ -842,6 +891,7 @@ std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const st
   auto info = std::make_shared<PgTable>();
   info->oid = static_cast<unsigned>(std::strtoul(r.Text(0, 0).c_str(), nullptr, 10));
   info->pgName = r.Text(0, 1);
+  if (r.Text(0, 9) != "public") info->schema = r.Text(0, 9);
   info->name = r.IsNull(0, 2) ? brenlo::text::Utf8ToCp1252(info->pgName) : brenlo::text::Utf8ToCp1252(r.Text(0, 2));
   for (int i = 0; i < r.Rows(); ++i) {
     PgColumn c;
@@ -858,7 +908,7 @@ std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const st
                     "WHERE i.indrelid = $1 AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
                     {Variant::FromI8(info->oid)});
   for (int i = 0; i < k.Rows(); ++i) info->key.push_back(brenlo::text::Utf8ToCp1252(k.Text(i, 0)));
-  tables_[brenlo::text::ToUpper(info->pgName)] = info;
+  tables_[brenlo::text::ToUpper(info->Key())] = info;
   byOid_[info->oid] = info;
   return info;
 }
@@ -867,7 +917,12 @@ const PgTable* PgSession::Table(const std::string& name) {
   const std::string key = brenlo::text::ToUpper(name);
   auto it = tables_.find(key);
   if (it != tables_.end()) return it->second.get();
-  return ReadTable("c.relname = $1", {Variant::FromText(Lower(name))}).get();
+  // "schema.table": a table of another database (OtherDatabase).
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos)
+    return ReadTable("n.nspname = $1 AND c.relname = $2",
+                     {Variant::FromText(Lower(name.substr(0, dot))), Variant::FromText(Lower(name.substr(dot + 1)))}).get();
+  return ReadTable("c.relnamespace = 'public'::regnamespace AND c.relname = $1", {Variant::FromText(Lower(name))}).get();
 }
 
 std::shared_ptr<const TableInfo> PgSession::Description(const std::string& name) {
@@ -955,7 +1010,7 @@ bool PgSession::HasColumn(const PgTable& table, int attnum, unsigned typeOid) {
 void PgSession::ForgetTable(unsigned oid) {
   auto it = byOid_.find(oid);
   if (it == byOid_.end()) return;
-  tables_.erase(brenlo::text::ToUpper(it->second->pgName));
+  tables_.erase(brenlo::text::ToUpper(it->second->Key()));
   descriptions_.erase(oid);
   byOid_.erase(it);
 }

@@ -22,6 +22,8 @@ struct pg_result;
 
 namespace brenlo::sql {
 
+class ServerError;
+
 // A query result owned by this object.
 class PgResult {
  public:
@@ -123,6 +125,16 @@ class PgSession {
   // The server's name of a database of the system ("BRENLODB81" -> "<prefix>brenlodb81").
   std::string ServerDatabase(const std::string& name) const;
 
+  // Another database of the same server, which a connection cannot read directly: its tables stand in
+  // a schema of the current database, named as it in lower case, as foreign tables (postgres_fdw) that
+  // reach it as this role. Made, or brought up to the other database's tables, on the first statement
+  // of this connection that names it; returns the schema's name. 911 for no such database, 916 when the
+  // role may not make or use them.
+  std::string OtherDatabase(const std::string& name);
+  // The same made again from the other databases' tables now (a table made or changed there since):
+  // true when any of them had changed.
+  bool OtherDatabasesAnew(const std::vector<std::string>& names);
+
   // Any table, constraint, index or named default of this name (SQL Server keeps them in one name space).
   bool ObjectNameUsed(const std::string& name);
   bool IndexExists(const std::string& serverName);
@@ -139,6 +151,16 @@ class PgSession {
 
  private:
   void Connect(const std::string& serverDb);
+  // Brings the schema of another database up to its tables; true when it changed.
+  bool SyncOtherDatabase(const std::string& name);
+  // A statement that failed with 208 or 207 and names other databases: true when one had changed, so
+  // that the statement may be translated and run again.
+  bool RetryForOtherDatabases(const ServerError& failure, const std::vector<std::string>& names);
+  std::vector<std::string> otherChecked_;  // the other databases this connection has brought up to date
+  bool otherLinks_ = false;                // whether this connection may hold links to other databases
+  // The keys and unique indexes of the other databases' tables: name -> kind ('p', 'u', 0 for an
+  // index) and the table as written.
+  std::map<std::string, std::pair<char, std::string>> otherKeys_;
   // guard: the statement goes between SAVEPOINT and RELEASE in one round trip.
   PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                 bool guard);

@@ -139,6 +139,9 @@ void Translator::CollectTables() {
     else if (i == begin_ && (t.IsWord("INSERT") || t.IsWord("DELETE")) && j < end_ && TokenAt(t_, j).IsName() &&
              !TokenAt(t_, j).IsWord("INTO") && !TokenAt(t_, j).IsWord("FROM")) {}
     else continue;
+    // A parenthesised join ("JOIN ( A JOIN B ON ... ) ON ..."): its first table too.
+    if (t.IsWord("FROM") || t.IsWord("JOIN"))
+      while (j < end_ && TokenAt(t_, j).IsOp("(")) ++j;
     while (j < end_ && TokenAt(t_, j).IsName() && !IsSqlKeyword(TokenAt(t_, j))) {
       TableRef ref;
       ref.depth = depth;

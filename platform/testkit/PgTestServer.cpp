@@ -72,6 +72,25 @@ void DropTestPgDatabases(const std::string& prefix) {
   PQfinish(c);
 }
 
+bool MapTestPgServerAs(const std::string& machine, const std::string& prefix, const std::string& role) {
+  const char* server = TestPgServer();
+  return server && brenlo::sql::MapPgServer(machine, MapEntry(server, prefix) + ";User=" + role);
+}
+
+bool RunOnTestPgServer(const std::string& sql) {
+  const char* server = TestPgServer();
+  if (!server) return false;
+  PGconn* c = PQconnectdb((std::string(server) + " dbname=postgres").c_str());
+  bool ran = false;
+  if (PQstatus(c) == CONNECTION_OK) {
+    PGresult* r = PQexec(c, sql.c_str());
+    ran = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+  }
+  PQfinish(c);
+  return ran;
+}
+
 OwnPgServer::OwnPgServer() {
   char tmpl[] = "/tmp/brenlo_ownpg_XXXXXX";
   if (!mkdtemp(tmpl)) return;

@@ -21,6 +21,11 @@ inline constexpr const char kNoTestPgServer[] =
 std::string MapTestPgServer(const std::string& machine = std::string());
 // Drops the test server's databases whose names start with the prefix (nothing for "").
 void DropTestPgDatabases(const std::string& prefix);
+// Maps a computer to the test server's databases of that prefix, reached as another role.
+bool MapTestPgServerAs(const std::string& machine, const std::string& prefix, const std::string& role);
+// One statement of the server's own SQL on its maintenance database, as its owner (roles and the
+// like); true when it ran.
+bool RunOnTestPgServer(const std::string& sql);
 
 // A server of the caller's own (the shared test server is not for killing or for measuring), made,
 // started and at the end stopped and removed by scripts/pgserver on a free loopback port.

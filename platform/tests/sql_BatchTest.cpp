@@ -149,7 +149,7 @@ TEST_P(SqlBatchEngines, BrokenStatementsFailWithoutHarm) {
   EXPECT_EQ(Value("SELECT Name FROM Functions").AsText(), "A");
 }
 
-TEST_F(SqlBatch, DatabasesOfTheServer) {
+TEST_P(SqlBatchEngines, DatabasesOfTheServer) {
   EXPECT_EQ(conn.CurrentDatabase(), "BRENLODB81");
   ExpectFailure("CREATE DATABASE BRENLODB81", 1801);
   ExpectFailure("USE BRENLODB99", 911);
