@@ -147,6 +147,32 @@ TEST_P(SqlOtherDatabaseEngines, TablesMadeThereLaterAreFound) {
                              "BRENLODB81..Products.Plu WHERE BRENLODB81..Products.Active <> 0").AsI4(), 4);
 }
 
+TEST_P(SqlOtherDatabaseEngines, RecordsetsWriteTheOtherDatabasesRows) {
+  {
+    Recordset rs;
+    rs.Open(conn, "SELECT * FROM BRENLODB81..Depts ORDER BY DptNo", CursorType::Keyset, false);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetValue("Name").AsText(), "Bar");
+    rs.PutValue("Name", Variant::FromText("Bar two"));
+    rs.Update();
+    rs.MoveNext();
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetValue("Name").AsText(), "Kitchen");
+    rs.Delete();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+  }
+  Connection other;
+  OpenOther(other);
+  EXPECT_EQ(other.QueryValue("SELECT Name FROM Depts WHERE DptNo=1").AsText(), "Bar two");
+  EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Depts").AsI4(), 1);
+  // The current database's table of the same name is not the other one.
+  conn.Execute("CREATE TABLE Depts (DptNo INT NOT NULL, Name VARCHAR(20) NOT NULL)");
+  conn.Execute("INSERT Depts VALUES (5, 'Local')");
+  EXPECT_EQ(Value("SELECT Name FROM BRENLODB81..Depts").AsText(), "Bar two");
+  EXPECT_EQ(Value("SELECT Name FROM Depts").AsText(), "Local");
+}
+
 // A role that may not make the foreign tables (not a superuser: the extension is not for it).
 class SqlOtherDatabasePg : public SqlOtherDatabase {
  protected:

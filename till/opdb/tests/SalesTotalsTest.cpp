@@ -2,8 +2,15 @@
 // tills, clears of one till or all, and the walks with their end codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "db/KWDB8.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionImpl.h"
+#include "platform/testkit/PgTestServer.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillDBConn.h"
@@ -244,6 +251,66 @@ TEST_F(OpdbTest, WastageTotalsAddFetchAndDelete) {
   EXPECT_EQ(SalesSql("SELECT COUNT(*) FROM WastageSales"), 2);
   EXPECT_EQ(w.DeleteDay(1, 0, 0), 1);
   EXPECT_EQ(SalesSql("SELECT COUNT(*) FROM WastageSales"), 0);
+}
+
+// The wastage of one department: the operational database's rows joined with the products and
+// departments of the configuration, another database of the same server.
+void ExpectWastageOfEachDepartment() {
+  brenlo::sql::Connection config;
+  config.Open(std::string(opdbtest::kConnect) + ";Database=BRENLODB81");
+  if (!config.DatabaseExists("BRENLODB81")) config.Execute("CREATE DATABASE BRENLODB81");
+  config.Execute("USE BRENLODB81");
+  config.Execute("CREATE TABLE Depts (DptNo INTEGER NOT NULL, CONSTRAINT DeptsPrimary PRIMARY KEY (DptNo))");
+  config.Execute("CREATE TABLE Products (Plu BIGINT NOT NULL, Dept INTEGER NOT NULL DEFAULT (1), "
+                 "CONSTRAINT ProductsPrimary PRIMARY KEY (Plu))");
+  config.Execute("INSERT Depts VALUES (1) INSERT Depts VALUES (2) INSERT Products VALUES (1001, 1) "
+                 "INSERT Products VALUES (1002, 2) INSERT Products VALUES (1003, 1) INSERT Products VALUES (1004, 3)");
+  CWastageSales w;
+  ASSERT_EQ(w.TotAdd(1, 0, 2, 1001, 7, 300, 2.0), 0);
+  ASSERT_EQ(w.TotAdd(1, 0, 3, 1001, 8, 50, 1.0), 0);
+  ASSERT_EQ(w.TotAdd(1, 0, 2, 1002, 7, 100, 1.0), 0);
+  ASSERT_EQ(w.TotAdd(1, 0, 2, 1003, 7, 20, 1.0), 0);
+  ASSERT_EQ(w.TotAdd(1, 1, 2, 1003, 7, 999, 1.0), 0);   // another day
+  ASSERT_EQ(w.TotAdd(1, 0, 2, 1004, 7, 5, 1.0), 0);     // a department without its row
+  using Rows = std::vector<std::pair<uint64_t, int32_t>>;
+  const struct {
+    int till, dept;
+    Rows rows;
+  } cases[] = {
+      {0, 1, {{1001, 350}, {1003, 20}}},
+      {2, 1, {{1001, 300}, {1003, 20}}},
+      {0, 2, {{1002, 100}}},
+      {0, 3, {}},
+      {3, 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.till * 10 + c.dept);
+    Rows seen;
+    for (int more = w.FetchByProduct(1, 0, c.till, 0, 0, c.dept); more; more = w.MoveNext(1)) {
+      seen.emplace_back(w.Plu, w.Tot.amount);
+      EXPECT_EQ(w.TillNo, c.till);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, c.rows);
+  }
+}
+
+TEST_F(OpdbTest, WastageOfADepartmentReadsTheConfigurationsProducts) { ExpectWastageOfEachDepartment(); }
+
+TEST_F(OpdbTest, WastageOfADepartmentReadsTheConfigurationsProductsOnAServer) {
+  if (!brenlo::testkit::TestPgServer()) GTEST_SKIP() << brenlo::testkit::kNoTestPgServer;
+  // This till's own databases on the server.
+  const std::string prefix = brenlo::testkit::MapTestPgServer();
+  ASSERT_FALSE(prefix.empty());
+  DBConnMapClear();
+  DBClose();
+  opdbtest::CreateOpDb();
+  ASSERT_NE(DBConnInit(opdbtest::kConnect), 0);
+  ASSERT_NE(tilldb::CDBConn::GetConnection(1, 0)->Connection().Impl().Pg(), nullptr);
+  ExpectWastageOfEachDepartment();
+  DBConnMapClear();
+  DBClose();
+  brenlo::testkit::DropTestPgDatabases(prefix);
 }
 
 // A server's total: his sales on a till or all tills; a server who only wrote stock off, his wastage;
