@@ -429,6 +429,7 @@ class Writer {
   size_t Name(size_t i) {
     std::vector<std::string> parts;
     size_t j = i;
+    bool star = false;  // "T.*", "DB..T.*": j stands at the '*'
     while (true) {
       if (TokenAt(t_, j).IsName()) parts.push_back(TokenAt(t_, j++).text);
       else parts.push_back("");
@@ -436,10 +437,8 @@ class Writer {
       ++j;
       if (!(TokenAt(t_, j).IsName() || TokenAt(t_, j).IsOp(".") || TokenAt(t_, j).IsOp("*"))) break;
       if (TokenAt(t_, j).IsOp("*")) {
-        std::string text;
-        for (const std::string& p : parts) text += (text.empty() ? "" : ".") + PgName(p);
-        Put(text + ".*");
-        return j + 1;
+        star = true;
+        break;
       }
     }
     std::string text;
@@ -454,6 +453,10 @@ class Writer {
       const std::string n = PgName(p);
       out_.names[n.substr(1, n.size() - 2)] = p;
       text += (text.empty() ? "" : ".") + n;
+    }
+    if (star) {
+      Put(text + ".*");
+      return j + 1;
     }
     Put(text);
     return j;

@@ -86,6 +86,8 @@ TEST_P(SqlOtherDatabaseEngines, NamesReadAsTheirOwnDatabaseReadsThem) {
       "SELECT COUNT(*) FROM brenlodb81.DBO.products p WHERE p.Dept IN (1, 2)",
   };
   for (const char* sql : counts) EXPECT_EQ(Value(sql).AsI4(), 3) << sql;
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM (SELECT BRENLODB81.dbo.Products.*, w.TotQty FROM BRENLODB81.dbo.Products "
+                  "JOIN WastageSales w ON w.Plu = BRENLODB81.dbo.Products.Plu) x").AsI4(), 5);
   EXPECT_EQ(Value("SELECT Active FROM BRENLODB81..Products WHERE Plu=100").AsI4(), -1);
   EXPECT_EQ(Value("SELECT Active FROM BRENLODB81..Products WHERE Plu=200").AsI4(), 0);
   EXPECT_EQ(Value("SELECT Price FROM BRENLODB81..Products WHERE Plu=200").Type(), VarType::Currency);
