@@ -223,5 +223,20 @@ TEST_F(SqlOtherDatabasePg, DefinitionsStayInTheirOwnDatabase) {
   EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Depts").AsI4(), 2);
 }
 
+TEST_F(SqlOtherDatabasePg, WithoutADatabaseOfItsOwnNoOtherIsNamed) {
+  // A connection whose database does not exist stands on the server's maintenance database, which every
+  // site of the server shares.
+  Connection lost;
+  lost.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB77;User Id=sa;Password=secret");
+  EXPECT_EQ(lost.CurrentDatabase(), "");
+  lost.ClearErrors();
+  EXPECT_THROW(lost.Execute("DELETE FROM BRENLODB81..Depts"), SqlError);
+  ASSERT_FALSE(lost.Errors().empty());
+  EXPECT_EQ(lost.Errors().front().number, 911);
+  Connection other;
+  OpenOther(other);
+  EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Depts").AsI4(), 2);
+}
+
 }  // namespace
 }  // namespace brenlo::sql::testing
