@@ -333,7 +333,9 @@ void CDataMon::NoteTableChange(const std::string& tableName, const std::string& 
   std::string table;
   for (char c : tableName)
     if (c != '[' && c != ']') table += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (table.rfind("dbo.", 0) == 0) table.erase(0, 4);
+  // "dbo.T", "BRENLODB81.dbo.T", "BRENLODB81..T": the table's own name.
+  const size_t dot = table.rfind('.');
+  if (dot != std::string::npos) table.erase(0, dot + 1);
   if (table == "printers") DataMonSetFlag(kReloadPrinters);
   else if (table == "forex") DataMonSetFlag(kReloadForex);
   else if (table == "plumodifiers") DataMonSetFlag(kReloadPluMods);
