@@ -113,8 +113,10 @@ bool PgSession::OtherDatabasesAnew(const std::vector<std::string>& names) {
 }
 
 bool PgSession::RetryForOtherDatabases(const ServerError& failure, const std::vector<std::string>& names) {
-  // An unknown table or column: one made there since this connection imported the tables.
-  if ((failure.Native() != 208 && failure.Native() != 207) || names.empty()) return false;
+  // An unknown table or column (made there since this connection imported the tables), or a value that
+  // the foreign table's column cannot take (retyped there since).
+  const int n = failure.Native();
+  if ((n != 208 && n != 207 && n != 8115 && n != 245 && n != 402) || names.empty()) return false;
   return OtherDatabasesAnew(names);
 }
 

@@ -153,8 +153,9 @@ class PgSession {
   void Connect(const std::string& serverDb);
   // Brings the schema of another database up to its tables; true when it changed.
   bool SyncOtherDatabase(const std::string& name);
-  // A statement that failed with 208 or 207 and names other databases: true when one had changed, so
-  // that the statement may be translated and run again.
+  // A statement that names other databases and failed as a stale foreign table fails (an unknown table
+  // or column, a value its column cannot take): true when one had changed, so that the statement may be
+  // translated and run again.
   bool RetryForOtherDatabases(const ServerError& failure, const std::vector<std::string>& names);
   std::vector<std::string> otherChecked_;  // the other databases this connection has brought up to date
   bool otherLinks_ = false;                // whether this connection may hold links to other databases

@@ -139,6 +139,11 @@ TEST_P(SqlOtherDatabaseEngines, TablesMadeThereLaterAreFound) {
   EXPECT_EQ(Value("SELECT Discount FROM BRENLODB81..Promos WHERE PromoNo=7").AsI4(), 15);
   EXPECT_EQ(conn.Execute("UPDATE BRENLODB81..Promos SET Discount=20 WHERE PromoNo=7"), 1);
   EXPECT_EQ(other.QueryValue("SELECT Discount FROM Promos").AsI4(), 20);
+  // Retyped there: the values of the new type come through.
+  other.Execute("ALTER TABLE Promos ALTER COLUMN Discount BIGINT NOT NULL");
+  other.Execute("INSERT Promos (PromoNo, Name, Discount) VALUES (8, 'Big', 5000000000)");
+  EXPECT_EQ(Value("SELECT Discount FROM BRENLODB81..Promos WHERE PromoNo=8").AsI8(), 5000000000LL);
+  EXPECT_EQ(Value("SELECT SUM(Discount) FROM BRENLODB81..Promos").AsI8(), 5000000020LL);
   other.Execute("DROP TABLE Promos");
   ExpectFailure("SELECT COUNT(*) FROM BRENLODB81..Promos", 208);
   // A connection opened later meets the other database as it is now.
