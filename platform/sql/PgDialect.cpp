@@ -153,7 +153,9 @@ class Writer {
   void CheckInsert(size_t b, size_t e) {
     size_t i = b + 1;
     if (TokenAt(t_, i).IsWord("INTO")) ++i;
+    const size_t nameAt = i;
     const std::string table = TableName(i, true);
+    const size_t nameEnd = i;
     size_t listed = 0;
     std::vector<std::string> names;
     if (TokenAt(t_, i).IsOp("(")) {
@@ -176,6 +178,8 @@ class Writer {
                     info->name.c_str());
       overrideAt_ = i;
     }
+    const bool valuesRow = TokenAt(t_, i).IsWord("VALUES") && TokenAt(t_, i + 1).IsOp("(") && GroupEnd(i + 1) == e;
+    if (listed > 0 || valuesRow) IdentityLeftOut(table, nameAt, nameEnd, names, valuesRow ? Commas(i + 2, e - 1).size() + 1 : 0);
     if (!TokenAt(t_, i).IsWord("VALUES") || !TokenAt(t_, i + 1).IsOp("(")) return;
     const size_t end = GroupEnd(i + 1);
     if (end != e) return;  // several rows: the server checks their counts
@@ -205,6 +209,25 @@ class Writer {
     DatesOfNumbers(*info, names, starts);
     if (!CountsFit(*info, values))
       ThrowServer(213, "Column name or number of supplied values does not match table definition.");
+  }
+
+  // Rows into another database's table that leave its identity column out (by their column list, or a
+  // row of values for the other columns) go through its foreign table without that column.
+  void IdentityLeftOut(const std::string& table, size_t nameAt, size_t nameEnd, const std::vector<std::string>& listed,
+                       size_t values) {
+    if (table.find('.') == std::string::npos || !s_.IdentityInsertTable().empty()) return;
+    const PgTable* info = s_.Table(table);
+    if (!info || info->identityRows.empty()) return;
+    size_t others = 0;
+    bool named = false;
+    for (const PgColumn& c : info->columns) {
+      others += c.identity ? 0 : 1;
+      for (const std::string& n : listed)
+        named = named || (c.identity && (brenlo::text::EqualNoCase(n, c.name) || brenlo::text::EqualNoCase(n, c.pgName)));
+    }
+    if (listed.empty() ? values != others : named) return;
+    replace_[nameAt] = {nameEnd, info->identityRows};
+    out_.names[info->pgName + "$rows"] = info->name;
   }
 
   // Whether a row of that many values fills the table's columns (the identity column may be left out).

@@ -45,6 +45,10 @@ struct PgTable {
   std::string schema;
   std::string Key() const { return schema.empty() ? pgName : schema + "." + pgName; }
   std::string ServerName() const;  // quoted, with its schema when it has one
+  // Another database's table with an IDENTITY column: its foreign table without that column (quoted,
+  // with its schema), through which rows that leave it out are added so that the other database
+  // numbers them; "" for none.
+  std::string identityRows;
   std::vector<PgColumn> columns;
   std::vector<std::string> key;  // pgName of the primary key's columns
   int Find(const std::string& column) const;  // case-blind; -1 when none

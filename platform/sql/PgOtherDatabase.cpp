@@ -30,9 +30,10 @@ const char kFingerprintSql[] =
     "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
     "WHERE c.relkind = 'r' AND c.relnamespace = 'public'::regnamespace GROUP BY c.oid, c.relname ORDER BY c.relname";
 
-// The comments that describe the tables (name as written, declared types).
+// The comments that describe the tables (name as written, declared types), and their identity columns.
 const char kCommentsSql[] =
-    "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attname, col_description(c.oid, a.attnum) FROM pg_class c "
+    "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attname, col_description(c.oid, a.attnum), a.attidentity <> '' "
+    "FROM pg_class c "
     "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
     "WHERE c.relkind = 'r' AND c.relnamespace = 'public'::regnamespace ORDER BY c.relname, a.attnum";
 
@@ -42,6 +43,16 @@ const char kKeysSql[] =
     "JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
     "LEFT JOIN pg_constraint c ON c.conindid = x.indexrelid AND c.contype IN ('p', 'u') "
     "WHERE x.indisunique AND t.relnamespace = 'public'::regnamespace";
+
+// The columns of a foreign table as made here: name, type, collation other than its type's, default.
+const char kForeignColumnsSql[] =
+    "SELECT a.attname, format_type(a.atttypid, a.atttypmod), CASE WHEN a.attcollation <> 0 AND a.attcollation <> t.typcollation "
+    "THEN quote_ident(cn.nspname) || '.' || quote_ident(co.collname) END, pg_get_expr(d.adbin, d.adrelid), a.attnotnull "
+    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_collation co ON co.oid = a.attcollation "
+    "LEFT JOIN pg_namespace cn ON cn.oid = co.collnamespace "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+    "WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
 
 using Fingerprints = std::map<std::string, std::string>;  // table -> digest
 
@@ -87,6 +98,24 @@ std::string WithoutDefaultName(const std::string& comment) {
   if (second == std::string::npos) return comment;
   const size_t third = comment.find('\t', second + 1);
   return comment.substr(0, second + 1) + (third == std::string::npos ? std::string() : comment.substr(third));
+}
+
+// The foreign table of a table's rows without its identity columns: rows added through it leave those
+// columns to the other database, which numbers them (a foreign table sends every column it has).
+std::string IdentityRowsTable(PgSession& side, const std::string& schema, const std::string& table,
+                              const std::vector<std::string>& identity, const std::string& server) {
+  PgResult columns = side.Exec(kForeignColumnsSql, {Variant::FromText(schema), Variant::FromText(table)});
+  std::string list;
+  for (int i = 0; i < columns.Rows(); ++i) {
+    const std::string name = columns.Text(i, 0);
+    if (std::find(identity.begin(), identity.end(), name) != identity.end()) continue;
+    list += (list.empty() ? "" : ", ") + PgName(name) + " " + columns.Text(i, 1);
+    if (!columns.IsNull(i, 2)) list += " COLLATE " + columns.Text(i, 2);
+    if (!columns.IsNull(i, 3)) list += " DEFAULT " + columns.Text(i, 3);
+    if (columns.Text(i, 4) == "t") list += " NOT NULL";
+  }
+  return "CREATE FOREIGN TABLE " + PgName(schema) + "." + PgName(table + "$rows") + " (" + list + ") SERVER " + server +
+         " OPTIONS (schema_name 'public', table_name " + Utf8Literal(table) + ")";
 }
 
 }  // namespace
@@ -178,7 +207,8 @@ bool PgSession::SyncOtherDatabase(const std::string& name) {
       for (const auto& [table, digest] : had) {
         auto it = now.find(table);
         if (it == now.end() || it->second != digest)
-          side.Exec("DROP FOREIGN TABLE IF EXISTS " + PgName(schema) + "." + PgName(table));
+          side.Exec("DROP FOREIGN TABLE IF EXISTS " + PgName(schema) + "." + PgName(table) + ", " + PgName(schema) + "." +
+                    PgName(table + "$rows"));
       }
       for (const auto& [table, digest] : now) {
         auto it = had.find(table);
@@ -204,6 +234,12 @@ bool PgSession::SyncOtherDatabase(const std::string& name) {
                     Utf8Literal(WithoutDefaultName(comments.Text(i, 3))) + ";";
         }
         if (!copy.empty()) side.Exec(copy);
+        for (const std::string& table : import) {
+          std::vector<std::string> identity;
+          for (int i = 0; i < comments.Rows(); ++i)
+            if (comments.Text(i, 0) == table && comments.Text(i, 4) == "t") identity.push_back(comments.Text(i, 2));
+          if (!identity.empty()) side.Exec(IdentityRowsTable(side, schema, table, identity, server));
+        }
       }
       side.Exec("COMMENT ON SCHEMA " + PgName(schema) + " IS " + Utf8Literal(WriteFingerprints(now)));
     }

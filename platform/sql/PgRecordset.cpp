@@ -175,7 +175,8 @@ int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vecto
   for (const std::string& c : columns)
     for (const PgColumn& pc : table_.columns) identity = identity || (pc.identity && brenlo::text::EqualNoCase(pc.pgName, c));
   const bool overriding = identity && brenlo::text::EqualNoCase(s_.IdentityInsertTable(), table_.pgName);
-  const std::string sql = "INSERT INTO " + table_.ServerName() +
+  const std::string target = !identity && !table_.identityRows.empty() ? table_.identityRows : table_.ServerName();
+  const std::string sql = "INSERT INTO " + target +
                           (columns.empty() ? " DEFAULT VALUES"
                                            : " (" + cols + ")" + (overriding ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" + vals + ")") +
                           " RETURNING ctid";

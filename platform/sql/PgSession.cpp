@@ -908,6 +908,20 @@ std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const st
                     "WHERE i.indrelid = $1 AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
                     {Variant::FromI8(info->oid)});
   for (int i = 0; i < k.Rows(); ++i) info->key.push_back(brenlo::text::Utf8ToCp1252(k.Text(i, 0)));
+  if (!info->schema.empty()) {
+    // Another database's table: its identity columns are the ones its foreign table of rows leaves out.
+    PgResult rows = Exec("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "
+                         "n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped",
+                         {Variant::FromText(info->schema), Variant::FromText(info->pgName + "$rows")});
+    if (rows.Rows() > 0) {
+      info->identityRows = PgName(info->schema) + "." + PgName(info->pgName + "$rows");
+      for (PgColumn& c : info->columns) {
+        bool kept = false;
+        for (int i = 0; i < rows.Rows(); ++i) kept = kept || brenlo::text::Utf8ToCp1252(rows.Text(i, 0)) == c.pgName;
+        c.identity = !kept;
+      }
+    }
+  }
   tables_[brenlo::text::ToUpper(info->Key())] = info;
   byOid_[info->oid] = info;
   return info;

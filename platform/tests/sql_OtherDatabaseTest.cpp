@@ -180,6 +180,33 @@ TEST_P(SqlOtherDatabaseEngines, RecordsetsWriteTheOtherDatabasesRows) {
   EXPECT_EQ(Value("SELECT Name FROM Depts").AsText(), "Local");
 }
 
+TEST_P(SqlOtherDatabaseEngines, RowsAddedThereAreNumberedThere) {
+  Connection other;
+  OpenOther(other);
+  other.Execute("CREATE TABLE Customers (ID INT IDENTITY(1,1) NOT NULL, Name VARCHAR(20) NOT NULL DEFAULT (''), "
+                "Note VARCHAR(10) NULL, CONSTRAINT CustomersPrimary PRIMARY KEY (ID))");
+  other.Execute("INSERT Customers (Name) VALUES ('First')");
+  conn.Execute("INSERT BRENLODB81..Customers (Name) VALUES ('Smith')");
+  conn.Execute("INSERT BRENLODB81.dbo.Customers VALUES ('Jones', 'positional')");
+  conn.Execute("INSERT INTO BRENLODB81..Customers (Note) SELECT 'wasted' FROM WastageSales WHERE [Day]=6");
+  EXPECT_EQ(other.QueryValue("SELECT ID FROM Customers WHERE Name='Smith'").AsI4(), 2);
+  EXPECT_EQ(other.QueryValue("SELECT ID FROM Customers WHERE Note='positional'").AsI4(), 3);
+  EXPECT_EQ(other.QueryValue("SELECT ID FROM Customers WHERE Note='wasted'").AsI4(), 4);
+  // A row the other database adds next takes the number after them.
+  other.Execute("INSERT Customers (Name) VALUES ('Last')");
+  EXPECT_EQ(other.QueryValue("SELECT ID FROM Customers WHERE Name='Last'").AsI4(), 5);
+  // A recordset of the other database's table adds its rows there too.
+  {
+    Recordset rs;
+    rs.Open(conn, "SELECT * FROM BRENLODB81..Customers WHERE ID > 3 ORDER BY ID", CursorType::Keyset, false);
+    rs.AddNew();
+    rs.PutValue("Name", Variant::FromText("Added"));
+    rs.Update();
+  }
+  EXPECT_EQ(other.QueryValue("SELECT ID FROM Customers WHERE Name='Added'").AsI4(), 6);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM BRENLODB81..Customers").AsI4(), 6);
+}
+
 // A role that may not make the foreign tables (not a superuser: the extension is not for it).
 class SqlOtherDatabasePg : public SqlOtherDatabase {
  protected:
