@@ -664,9 +664,18 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
   const Token& k = TokenAt(t, b);
   if (k.IsWord("SET")) {
     if (!TokenAt(t, b + 1).IsWord("IDENTITY_INSERT")) return 0;  // NOCOUNT, ANSI_* and the like
-    std::string table;
-    for (size_t i = b + 2; i + 1 < e; ++i)
-      if (TokenAt(t, i).IsName()) table = TokenAt(t, i).text;
+    std::string table, database;
+    size_t parts = 0;
+    for (size_t i = b + 2; i + 1 < e; ++i) {
+      if (TokenAt(t, i).IsOp(".") && TokenAt(t, i + 1).IsOp(".")) ++parts;  // "DB..T"
+      if (!TokenAt(t, i).IsName()) continue;
+      table = TokenAt(t, i).text;
+      if (++parts == 1) database = table;
+    }
+    // The other database's sequence is not reachable from here.
+    if (parts >= 3 && !brenlo::text::EqualNoCase(database, current_))
+      ThrowServer(50000, "IDENTITY_INSERT of a table of the database %s can be set only on a connection to it on this server.",
+                  database.c_str());
     const Token& last = TokenAt(t, e - 1);
     if (table.empty() || !(last.IsWord("ON") || last.IsWord("OFF"))) ThrowServer(102, "Incorrect syntax near 'IDENTITY_INSERT'.");
     SetIdentityInsert(table, last.IsWord("ON"));

@@ -250,6 +250,8 @@ TEST_F(SqlOtherDatabasePg, DefinitionsStayInTheirOwnDatabase) {
   ExpectFailure("CREATE TABLE BRENLODB81..Promos (PromoNo INT NOT NULL)", 50000);
   ExpectFailure("ALTER TABLE BRENLODB81.dbo.Products ADD Note VARCHAR(10) NULL", 50000);
   ExpectFailure("DROP TABLE BRENLODB81..Depts", 50000);
+  ExpectFailure("SET IDENTITY_INSERT BRENLODB81..Depts ON", 50000);
+  ExpectFailure("SET IDENTITY_INSERT BRENLODB81.dbo.Depts ON", 50000);
   Connection other;
   OpenOther(other);
   EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM Depts").AsI4(), 2);
