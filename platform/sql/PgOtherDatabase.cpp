@@ -185,14 +185,14 @@ bool PgSession::SyncOtherDatabase(const std::string& name) {
     }
   }
   // Made on a connection of its own, so that the caller's transaction neither holds nor undoes it; one
-  // connection at a time for each schema.
+  // connection at a time in this database (the extension and the servers are shared by its schemas).
   PgSession side(server_, password_);
   side.Connect(serverDb_);
   const std::string server = PgName("brenlo_" + serverDb);
   try {
     side.Exec("SET lock_timeout = '10s'");
     side.Exec("BEGIN");
-    side.Exec("SELECT pg_advisory_xact_lock(hashtext($1))", {Variant::FromText("brenlo other database " + schema)});
+    side.Exec("SELECT pg_advisory_xact_lock(hashtext($1))", {Variant::FromText("brenlo other databases")});
     auto [exists, had] = kept(side);
     if (!exists || had != now) {
       side.Exec("CREATE EXTENSION IF NOT EXISTS postgres_fdw");
