@@ -63,6 +63,14 @@ int TcpSocket::SetNoDelay() {
   return ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : WsaErrorFromErrno(errno);
 }
 
+int TcpSocket::SetQuickAck() {
+  int on = 1;
+  if (fd_ < 0) return WsaErrorFromErrno(ENOTSOCK);
+  if (::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on) != 0) return WsaErrorFromErrno(errno);
+  quickAck_ = true;
+  return 0;
+}
+
 int TcpSocket::Listen(Ipv4 address, uint16_t port) {
   Close();
   int fd = NewStreamSocket();
@@ -92,6 +100,7 @@ void TcpSocket::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   connecting_ = false;
+  quickAck_ = false;
 }
 
 uint16_t TcpSocket::LocalPort() const {
@@ -112,6 +121,10 @@ int TcpSocket::Receive(void* buffer, size_t size, int* error) {
   if (n < 0) {
     if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);
     return -1;
+  }
+  if (n > 0 && quickAck_) {
+    int on = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   }
   return static_cast<int>(n);
 }

@@ -28,6 +28,11 @@ class TcpSocket {
   // Sends each write at once instead of holding small ones back for the peer's acknowledgement
   // (TCP_NODELAY). 0 or the Windows socket error number.
   int SetNoDelay();
+  // Acknowledges what it receives at once instead of up to 40 ms later (TCP_QUICKACK, which the
+  // system drops again after a while: set anew after each receive). A peer that holds its next small
+  // write back until the last one is acknowledged (Nagle) then answers without that wait. 0 or the
+  // Windows socket error number.
+  int SetQuickAck();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
@@ -44,6 +49,7 @@ class TcpSocket {
  private:
   int fd_ = -1;
   bool connecting_ = false;
+  bool quickAck_ = false;
 };
 
 }  // namespace brenlo::net

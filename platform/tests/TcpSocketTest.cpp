@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include "platform/net/TcpSocket.h"
 
@@ -6,9 +9,8 @@ namespace {
 
 using brenlo::net::TcpSocket;
 
-// A wait for something to receive ends when a byte comes or the peer closes, and not before.
-TEST(TcpSocket, WaitReadableEndsWhenAByteComesOrThePeerCloses) {
-  TcpSocket listener, client, peer;
+// A connected pair on loopback: client, and peer accepted from the listener.
+void ConnectPair(TcpSocket& listener, TcpSocket& client, TcpSocket& peer) {
   ASSERT_EQ(0, listener.Listen(0x7F000001, 0));
   ASSERT_EQ(0, client.Connect(0x7F000001, listener.LocalPort()));
   int err = 0;
@@ -17,6 +19,44 @@ TEST(TcpSocket, WaitReadableEndsWhenAByteComesOrThePeerCloses) {
     if (!listener.Accept(peer)) listener.WaitReadable(10);
   }
   ASSERT_TRUE(peer.IsOpen());
+}
+
+// Whether the socket acknowledges what it receives at once (the system's quick-acknowledgement mode).
+int QuickAckOn(const TcpSocket& s) {
+  int on = -1;
+  socklen_t size = sizeof on;
+  return ::getsockopt(s.Fd(), IPPROTO_TCP, TCP_QUICKACK, &on, &size) == 0 ? on : -1;
+}
+
+// Requests and answers back and forth, as a printer's status is asked: the system would take the
+// exchange for an interactive one and delay its acknowledgements; a socket set to acknowledge at once
+// stays so however many answers it receives.
+TEST(TcpSocket, QuickAckHoldsOverAnExchangeOfRequestsAndAnswers) {
+  TcpSocket listener, client, peer;
+  ConnectPair(listener, client, peer);
+  ASSERT_EQ(0, client.SetNoDelay());
+  ASSERT_EQ(0, client.SetQuickAck());
+  int err = 0;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(3, client.Send("\x10\x04\x01", 3, &err));
+    char request[3];
+    ASSERT_TRUE(peer.WaitReadable(10000));
+    ASSERT_EQ(3, peer.Receive(request, sizeof request, &err));
+    ASSERT_EQ(1, peer.Send("\x12", 1, &err));
+    char answer = 0;
+    ASSERT_TRUE(client.WaitReadable(10000));
+    ASSERT_EQ(1, client.Receive(&answer, 1, &err));
+    EXPECT_EQ(1, QuickAckOn(client)) << "after answer " << i;
+  }
+  client.Close();
+  EXPECT_EQ(client.SetQuickAck(), 10038) << "a closed socket: WSAENOTSOCK";
+}
+
+// A wait for something to receive ends when a byte comes or the peer closes, and not before.
+TEST(TcpSocket, WaitReadableEndsWhenAByteComesOrThePeerCloses) {
+  TcpSocket listener, client, peer;
+  ConnectPair(listener, client, peer);
+  int err = 0;
   EXPECT_FALSE(peer.WaitReadable(0)) << "nothing sent yet";
   ASSERT_EQ(1, client.Send("x", 1, &err));
   EXPECT_TRUE(peer.WaitReadable(10000));

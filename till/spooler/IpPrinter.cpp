@@ -88,6 +88,9 @@ bool StartConnect(Connection& c) {
   if (c.socket.Connect(ip, g_port) != 0) return false;
   // A line is sent when written: a short job must not wait on the printer's delayed acknowledgement.
   c.socket.SetNoDelay();
+  // The printer's answers are acknowledged at once: a printer that holds a small write back until
+  // its last one is acknowledged would hold the answer a job's start waits for.
+  c.socket.SetQuickAck();
   c.connecting = true;
   return true;
 }
