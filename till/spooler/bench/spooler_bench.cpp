@@ -175,6 +175,16 @@ struct LoopbackPrinter {
   }
 };
 
+// Sends all of bytes, letting the printer take them while the socket is full.
+void SendAll(brenlo::net::TcpSocket& client, LoopbackPrinter& printer, const std::string& bytes) {
+  int err = 0;
+  for (size_t done = 0; done < bytes.size();) {
+    const int n = client.Send(bytes.data() + done, bytes.size() - done, &err);
+    if (n > 0) done += static_cast<size_t>(n);
+    else printer.Poll();
+  }
+}
+
 PrinterEntry* NetPrinter() {
   for (PrinterEntry& p : PrinterList())
     if (p.name == "NETBENCH") return &p;
@@ -348,6 +358,7 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     return;
   }
   client.SetNoDelay();
+  client.SetQuickAck();
   while (client.PollConnect(&err) == 0 || !byHand.peer.IsOpen()) byHand.Poll();
   // From here the spooler and the printer run on threads of their own, as on the till; this thread
   // closes the jobs, as the till's trading thread does.
@@ -366,15 +377,22 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     Clock::time_point last{};
     const bool printed = printing.LastByte(last);
     const auto t1 = std::max(closed, Clock::now());
-    for (const std::string& line : sent) {
-      for (size_t done = 0; done < line.size();) {
-        const int n = client.Send(line.data() + done, line.size() - done, &err);
-        if (n > 0) done += static_cast<size_t>(n);
-        else byHand.Poll();
-      }
-    }
+    // The exchange the spooler has with the printer, by hand: the status asked at the job's start and
+    // its answer awaited, then the full status asked and the lines sent (the answers to those, and
+    // the end-of-job status, come after the last byte, outside both times).
+    SendAll(client, byHand, "\x10\x04\x01");
+    for (char answer = 0; client.Receive(&answer, 1, &err) != 1;) byHand.Poll();
+    SendAll(client, byHand, "\x10\x04\x01\x10\x04\x02\x10\x04\x04");
+    for (const std::string& line : sent) SendAll(client, byHand, line);
     while (byHand.received.size() < bytes.size()) byHand.Poll();
     auto t2 = Clock::now();
+    // The three answers to the full status, so that the next job's start waits for its own.
+    for (int answers = 0; answers < 3;) {
+      char got[3];
+      const int n = client.Receive(got, sizeof got - static_cast<size_t>(answers), &err);
+      if (n > 0) answers += n;
+      else byHand.Poll();
+    }
     state.PauseTiming();
     bool over = printed;
     for (const auto cap = Clock::now() + std::chrono::seconds(10); over && !work.Idle();)
