@@ -162,10 +162,16 @@ WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, s
 
 StagedWrite::~StagedWrite() { Discard(); }
 
-WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size) {
+WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder) {
   Discard();
   WriteResult result;
-  const std::string temp = TemporaryBeside(path);
+  std::string temp = TemporaryBeside(path);
+  struct stat staging {}, target {};
+  if (!stagingFolder.empty() && ::stat(stagingFolder.c_str(), &staging) == 0 && S_ISDIR(staging.st_mode) &&
+      ::stat(FolderOf(path).c_str(), &target) == 0 && staging.st_dev == target.st_dev) {
+    const size_t slash = temp.find_last_of('/');
+    temp = stagingFolder + "/" + (slash == std::string::npos ? temp : temp.substr(slash + 1));
+  }
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     result.error = errno;

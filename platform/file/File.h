@@ -38,14 +38,17 @@ WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, s
 // path ("<name>.<pid>.<n>.tmp") without syncing; Sync makes them durable; Publish gives the temporary
 // file the name path, never replacing a file of that name (EEXIST); the caller then syncs the folder
 // (SyncFolderOf) for the name to survive a power cut. Discard (and the destructor, unless published)
-// removes the temporary file.
+// removes the temporary file. With a staging folder on the same file system, the temporary file is
+// made there instead of beside path, and Publish moves it into path's folder: that folder is not
+// touched until the file is named, so a reader listing it meanwhile is not held up by the write and
+// its sync. A staging folder that is missing or on another file system stages beside path.
 class StagedWrite {
  public:
   StagedWrite() = default;
   ~StagedWrite();
   StagedWrite(const StagedWrite&) = delete;
   StagedWrite& operator=(const StagedWrite&) = delete;
-  WriteResult Stage(const std::string& path, const void* data, size_t size);
+  WriteResult Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder = {});
   bool Sync();
   WriteResult Publish();
   void Discard();

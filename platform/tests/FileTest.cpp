@@ -114,6 +114,50 @@ TEST_F(FileTest, AStagedWriteIsNamedOnlyWhenPublishedAndNeverReplacesAFile) {
   EXPECT_FALSE(full.Publish());
 }
 
+// Staged in a folder of its own, the file's folder sees nothing until the file is named there, and a
+// file dropped or refused leaves nothing in either folder. A staging folder that does not exist stages
+// beside the file, as without one.
+TEST_F(FileTest, AFileStagedInAFolderOfItsOwnAppearsInItsFolderOnlyWhenNamed) {
+  ASSERT_TRUE(root_.Write("JOBS/keep", ""));
+  ASSERT_TRUE(root_.Write("TMP/keep", ""));
+  const std::string jobs = root_.Path("JOBS"), staging = root_.Path("TMP");
+  const std::vector<std::string> keep{"keep"};
+  {
+    brenlo::file::StagedWrite staged;
+    ASSERT_TRUE(staged.Stage(jobs + "/010001.SP1", "job", 3, staging));
+    EXPECT_EQ(FolderNames(jobs), keep) << "nothing in the file's folder while staged";
+    std::vector<std::string> inStaging = FolderNames(staging);
+    std::sort(inStaging.begin(), inStaging.end());
+    ASSERT_EQ(2u, inStaging.size());
+    EXPECT_EQ(root_.Read("TMP/" + inStaging[0]), "job") << "whole under the temporary name";
+    EXPECT_TRUE(staged.Sync());
+    ASSERT_TRUE(staged.Publish());
+  }
+  std::vector<std::string> named = FolderNames(jobs);
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, (std::vector<std::string>{"010001.SP1", "keep"}));
+  EXPECT_EQ(root_.Read("JOBS/010001.SP1"), "job");
+  EXPECT_EQ(FolderNames(staging), keep) << "moved, not copied";
+  {
+    brenlo::file::StagedWrite staged;
+    ASSERT_TRUE(staged.Stage(jobs + "/010001.SP1", "other", 5, staging));
+    EXPECT_EQ(EEXIST, staged.Publish().error);
+    brenlo::file::StagedWrite dropped;
+    ASSERT_TRUE(dropped.Stage(jobs + "/010002.SP1", "dropped", 7, staging));
+  }
+  EXPECT_EQ(root_.Read("JOBS/010001.SP1"), "job");
+  EXPECT_EQ(FolderNames(staging), keep) << "refused and dropped files are gone";
+  EXPECT_EQ(FolderNames(jobs).size(), 2u);
+  {
+    brenlo::file::StagedWrite staged;
+    ASSERT_TRUE(staged.Stage(jobs + "/010003.SP1", "beside", 6, root_.Path("NOFOLDER")));
+    EXPECT_EQ(FolderNames(jobs).size(), 3u) << "staged beside the file";
+    ASSERT_TRUE(staged.Publish());
+  }
+  EXPECT_EQ(root_.Read("JOBS/010003.SP1"), "beside");
+  EXPECT_EQ(FolderNames(jobs).size(), 3u);
+}
+
 // A disk that fills up at any point of the write leaves the previous file as it was.
 TEST_F(FileTest, AWriteThatFailsHalfwayLeavesThePreviousFileWhole) {
   const std::string path = root_.Path("T.BIN");

@@ -43,6 +43,10 @@ struct SpoolJob {
 namespace {
 
 constexpr int kJobTableSize = 30;
+// Where a job is written before it is named in its printer's folder (and a transfer to another till
+// before it is sent): the spooler lists that folder meanwhile, and a file made and synced there would
+// hold the listing up.
+constexpr const char* kSpoolTempFolder = "SPOOL\\TMP";
 constexpr uint16_t kInUse = 1, kReported = 2, kUnconfirmed = 4, kSlipOwned = 8, kSilent = 16;
 
 struct JobEntry {
@@ -177,8 +181,10 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
   // once durable, so that a job in the folder is always whole.
   const uint64_t offer =
       SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, sp1.substr(folder.size() + 1), g_TillNo, jobNo, content) : 0;
+  std::string stagingFolder = paths::Map(kSpoolTempFolder);
+  if (!stagingFolder.empty() && !paths::MakeDirs(stagingFolder)) stagingFolder.clear();
   file::StagedWrite staged;
-  const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size());
+  const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size(), stagingFolder);
   const bool synced = staging && staged.Sync();
   bool published = false;
   auto publish = [&]() -> int {
@@ -332,7 +338,7 @@ int SpoolSendRemote(int destination, int ownerTill, const std::string& name, int
                     const std::string& content) {
   static std::atomic<unsigned> counter{0};
   // A temporary file of its own for every transfer (never shared between threads), under the whole name.
-  const std::string temp = Format("SPOOL\\TMP\\%03d%s_%u.TMP", ownerTill, name.c_str(), ++counter);
+  const std::string temp = Format("%s\\%03d%s_%u.TMP", kSpoolTempFolder, ownerTill, name.c_str(), ++counter);
   const std::string disk = paths::Map(temp);
   if (disk.empty() || !paths::MakeDirs(disk.substr(0, disk.rfind('/'))) ||
       !file::WriteFileAtomic(disk, content.data(), content.size()))

@@ -549,6 +549,27 @@ TEST_F(FreshJobTest, AJobFromMemoryWhosePrinterFailsIsKeptInItsFolder) {
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
 
+// A local job is written and synced outside its printer's folder, which the spooler lists meanwhile,
+// and appears there only when named; nothing of it is left behind.
+TEST_F(FreshJobTest, AJobIsWrittenOutsideItsPrintersFolderUntilItIsNamed) {
+  auto staged = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root_->Path("SPOOL/TMP")))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  HeldClose close(Text("Table 7\n"), "synced");
+  ASSERT_TRUE(close.Reached());
+  EXPECT_TRUE(Files().empty()) << "the printer's folder untouched while the job is written and synced";
+  EXPECT_EQ(1u, staged().size());
+  EXPECT_EQ(0, close.Finish());
+  EXPECT_EQ(1u, Jobs("RECEIPT").size()) << "named in its folder, durable, as it was not printed meanwhile";
+  EXPECT_TRUE(staged().empty()) << "moved, not copied";
+  Print();
+  EXPECT_EQ("Table 7\n", printer_.received);
+  EXPECT_TRUE(Files().empty());
+}
+
 // The work thread is woken by a job closed for a printer of this till: once by the offer, once more by
 // the job's file when memory did not print it first (the scan then takes it at once).
 std::atomic<int> g_wakes{0};
