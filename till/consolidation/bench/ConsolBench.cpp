@@ -5,12 +5,16 @@
 // run has the same lines, so each sale adds to each of them once. The master's limit also keeps each
 // sale's history as durably as the master does, with the bytes of the master's own files: the archive
 // copy of its file and its history script, each written under a temporary name and renamed, synced 32
-// sales at a time with their two folders. Prints sales per second and the ratio.
+// sales at a time with their two folders. The fold and its limit run in turn, several passes each, and
+// print the median sales per second of each side and their ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,11 +123,6 @@ std::vector<std::string> TotalsRows() {
   return keys;
 }
 
-std::vector<std::string>& RowsOf(bool master) {
-  static std::vector<std::string> rows[2];
-  return rows[master ? 1 : 0];
-}
-
 // The bytes of the first sale's archive copy and history script, as the master's fold wrote them.
 struct HistoryBytes {
   std::vector<uint8_t> copy, script;
@@ -133,45 +132,42 @@ HistoryBytes& History() {
   return bytes;
 }
 
-// Each iteration folds the 1000 queued sales into cleared totals (and, when asked, a cleared history);
-// the files pass on to a master that takes them at once.
-void FoldRuns(benchmark::State& state, bool clearHistory) {
+// One pass over the 1000 queued sales, folded into cleared totals (on the master also a cleared
+// history); the files pass on to a master that takes them at once. The seconds of the pass alone, or a
+// negative number when not every sale was folded.
+double FoldPass() {
+  brenlo::consolidation::ConsolClearAll();
+  brenlo::consolidation::ConsolRingReset();
+  QueueAll();
+  brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
+  const auto start = std::chrono::steady_clock::now();
+  const int folded = consol.ConsolDo1();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return folded == kSales ? seconds : -1;
+}
+
+// The bytes of the first sale's archive copy and history script, as the master's fold wrote them.
+void TakeHistory(benchmark::State& state) {
+  const uint32_t first = (1u << 24) | 1u;
+  const std::string history = brenlo::paths::InstallRoot() + "\\TRANHIST\\";
+  brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("%08x.TRN", first)), History().copy);
+  brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("SQL\\%08x.SQL", first)),
+                              History().script);
+  if (History().copy.empty() || History().script.empty()) state.SkipWithError("no history files were written");
+}
+
+// Each iteration folds the 1000 queued sales once.
+void FoldRuns(benchmark::State& state) {
   const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
   brenlo::consolidation::ConsolNetSet(&net);
   for (auto _ : state) {
-    state.PauseTiming();
-    brenlo::consolidation::ConsolClearAll();
-    brenlo::consolidation::ConsolRingReset();
-    if (clearHistory) TillDBExec("DELETE FROM TranHistory");
-    QueueAll();
-    brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
-    state.ResumeTiming();
-    if (consol.ConsolDo1() != kSales) state.SkipWithError("not every sale was folded");
+    const double seconds = FoldPass();
+    if (seconds < 0) state.SkipWithError("not every sale was folded");
+    state.SetIterationTime(seconds > 0 ? seconds : 1e-9);
   }
   state.counters["sales_per_second"] =
       benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
   brenlo::consolidation::ConsolNetSet(nullptr);
-}
-
-void BM_Fold(benchmark::State& state) {
-  Site();
-  const bool master = state.range(0) != 0;
-  g_IsMaster = master ? 1 : 0;
-  FoldRuns(state, false);
-  RowsOf(master) = TotalsRows();
-  if (master) {
-    const uint32_t first = (1u << 24) | 1u;
-    const std::string history = brenlo::paths::InstallRoot() + "\\TRANHIST\\";
-    brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("%08x.TRN", first)), History().copy);
-    brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("SQL\\%08x.SQL", first)),
-                                History().script);
-    if (History().copy.empty() || History().script.empty()) state.SkipWithError("no history files were written");
-  }
-  state.counters["rows_per_sale"] = static_cast<double>(RowsOf(master).size());
-}
-
-void Check(int rc, sqlite3* db, benchmark::State& state) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
 // The master's history of one sale by hand: its archive copy and its script, each written under a
@@ -215,53 +211,120 @@ class HistoryByHand {
   std::vector<std::string> unsynced_;
 };
 
-void BM_PlainSqlite(benchmark::State& state) {
-  const bool master = state.range(0) != 0;
-  const std::vector<std::string>& rows = RowsOf(master);
-  if (rows.empty() || (master && History().copy.empty())) {
-    state.SkipWithError("run BM_Fold first");
-    return;
+// The limit: the same rows with plain SQLite prepared statements, and on the master each sale's history
+// by hand.
+class PlainLimit {
+ public:
+  explicit PlainLimit(bool master) : master_(master), history_(brenlo::paths::InstallRoot() + "/plainhist") {
+    const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
+    std::remove(path.c_str());
+    ok_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
+          sqlite3_exec(db_,
+                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE Totals (Row TEXT NOT NULL "
+                       "PRIMARY KEY, TotValue INTEGER NOT NULL, TotQty INTEGER NOT NULL)",
+                       nullptr, nullptr, nullptr) == SQLITE_OK &&
+          sqlite3_prepare_v2(db_, "UPDATE Totals SET TotValue=TotValue+?2, TotQty=TotQty+?3 WHERE Row=?1", -1, &update_,
+                             nullptr) == SQLITE_OK &&
+          sqlite3_prepare_v2(db_, "INSERT INTO Totals VALUES (?1, ?2, ?3)", -1, &insert_, nullptr) == SQLITE_OK;
   }
-  HistoryByHand history(brenlo::paths::InstallRoot() + "/plainhist");
-  const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
-  std::remove(path.c_str());
-  sqlite3* db = nullptr;
-  Check(sqlite3_open(path.c_str(), &db), db, state);
-  Check(sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE Totals (Row TEXT NOT NULL "
-                     "PRIMARY KEY, TotValue INTEGER NOT NULL, TotQty INTEGER NOT NULL)",
-                     nullptr, nullptr, nullptr),
-        db, state);
-  sqlite3_stmt *update = nullptr, *insert = nullptr;
-  sqlite3_prepare_v2(db, "UPDATE Totals SET TotValue=TotValue+?2, TotQty=TotQty+?3 WHERE Row=?1", -1, &update, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO Totals VALUES (?1, ?2, ?3)", -1, &insert, nullptr);
-  for (auto _ : state) {
-    sqlite3_exec(db, "DELETE FROM Totals", nullptr, nullptr, nullptr);
-    for (int sale = 0; sale < kSales; ++sale) {
-      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  ~PlainLimit() {
+    sqlite3_finalize(update_);
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+  }
+  PlainLimit(const PlainLimit&) = delete;
+  PlainLimit& operator=(const PlainLimit&) = delete;
+
+  // The seconds of one pass over the 1000 sales into cleared totals; negative when a step failed.
+  double Pass(const std::vector<std::string>& rows) {
+    if (!ok_) return -1;
+    sqlite3_exec(db_, "DELETE FROM Totals", nullptr, nullptr, nullptr);
+    bool ok = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (int sale = 0; sale < kSales && ok; ++sale) {
+      ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
       for (const std::string& row : rows) {
-        for (sqlite3_stmt* s : {update, insert}) {
+        for (sqlite3_stmt* s : {update_, insert_}) {
           sqlite3_bind_text(s, 1, row.c_str(), static_cast<int>(row.size()), SQLITE_STATIC);
           sqlite3_bind_int64(s, 2, 2500000);
           sqlite3_bind_int64(s, 3, 1000);
         }
-        Check(sqlite3_step(update), db, state);
-        sqlite3_reset(update);
-        if (sqlite3_changes(db) == 0) {
-          Check(sqlite3_step(insert), db, state);
-          sqlite3_reset(insert);
+        ok = sqlite3_step(update_) == SQLITE_DONE && ok;
+        sqlite3_reset(update_);
+        if (sqlite3_changes(db_) == 0) {
+          ok = sqlite3_step(insert_) == SQLITE_DONE && ok;
+          sqlite3_reset(insert_);
         }
       }
-      Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
-      if (master && !history.Write(sale)) state.SkipWithError("the history by hand failed");
+      ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+      if (master_) ok = history_.Write(sale) && ok;
     }
-    if (master && !history.Sync()) state.SkipWithError("the history by hand failed");
+    if (master_) ok = history_.Sync() && ok;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok ? seconds : -1;
   }
-  sqlite3_finalize(update);
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
-  state.counters["sales_per_second"] =
-      benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+
+ private:
+  bool master_;
+  HistoryByHand history_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt *update_ = nullptr, *insert_ = nullptr;
+  bool ok_ = false;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The fold and its limit in turn, kRounds passes of each in the order fold, limit, limit, fold, fold ...,
+// so that a machine (or a disk) whose speed drifts during the run weighs on both alike; each side's
+// figure is the median of its passes, and the ratios of the rounds show the spread. The first pass of the
+// fold also gives the rows the limit writes and, on the master, the bytes of its history files.
+constexpr int kRounds = 5;
+
+void BM_Fold(benchmark::State& state) {
+  Site();
+  const bool master = state.range(0) != 0;
+  g_IsMaster = master ? 1 : 0;
+  const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
+  brenlo::consolidation::ConsolNetSet(&net);
+  std::vector<double> folds, limits, ratios;
+  std::vector<std::string> rows;
+  for (auto _ : state) {
+    std::unique_ptr<PlainLimit> plain;
+    for (int round = 0; round < kRounds; ++round) {
+      double fold = -1, limit = -1;
+      for (int side = 0; side < 2; ++side) {
+        if ((side == 0) == (round % 2 == 0)) {
+          fold = FoldPass();
+          if (!plain && fold > 0) {
+            rows = TotalsRows();
+            if (master) TakeHistory(state);
+            plain = std::make_unique<PlainLimit>(master);
+          }
+        } else if (plain) {
+          limit = plain->Pass(rows);
+        }
+      }
+      if (fold <= 0 || limit <= 0) {
+        state.SkipWithError(fold <= 0 ? "not every sale was folded" : "the limit's pass failed");
+        break;
+      }
+      folds.push_back(fold);
+      limits.push_back(limit);
+      ratios.push_back(limit / fold);
+    }
+    state.SetIterationTime(folds.empty() ? 1e-9 : Median(folds));
+  }
+  brenlo::consolidation::ConsolNetSet(nullptr);
+  if (folds.empty()) return;
+  state.counters["sales_per_second"] = static_cast<double>(kSales) / Median(folds);
+  state.counters["limit_sales_per_second"] = static_cast<double>(kSales) / Median(limits);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["rows_per_sale"] = static_cast<double>(rows.size());
 }
 
 // The master's fold with 100,000 earlier files in each of the folders a day's trading fills (the bills of
@@ -295,23 +358,23 @@ void BM_FoldBesideFiles(benchmark::State& state) {
   Site();
   g_IsMaster = 1;
   EarlierFiles(state.range(0) != 0);
-  FoldRuns(state, true);
+  FoldRuns(state);
   EarlierFiles(false);
 }
 
-BENCHMARK(BM_Fold)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainSqlite)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FoldBesideFiles)->ArgName("files")->Arg(0)->Arg(kEarlierFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fold)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FoldBesideFiles)->ArgName("files")->Arg(0)->Arg(kEarlierFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using brenlo::bench::Figure;
   const auto rate = [](const std::string& run) { return Figure{run, "sales_per_second", "sales/s", true}; };
+  const auto limit = [](const std::string& run) { return Figure{run, "limit_sales_per_second", "sales/s", true}; };
   return brenlo::bench::RatioMain(
       argc, argv,
-      {{"consolidation fold on the master", rate("BM_Fold/master:1"), rate("BM_PlainSqlite/master:1"), 0.8},
-       {"consolidation fold on a slave", rate("BM_Fold/master:0"), rate("BM_PlainSqlite/master:0"), 0.5},
+      {{"consolidation fold on the master", rate("BM_Fold/master:1"), limit("BM_Fold/master:1"), 0.8},
+       {"consolidation fold on a slave", rate("BM_Fold/master:0"), limit("BM_Fold/master:0"), 0.5},
        {"master's fold beside 100,000 earlier files", rate(brenlo::text::Format("BM_FoldBesideFiles/files:%d", kEarlierFiles)),
         rate("BM_FoldBesideFiles/files:0"), 0.8}});
 }
