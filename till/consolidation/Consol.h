@@ -118,6 +118,9 @@ class CConsol {
   std::vector<StatusUpdate> statusUpdates_;
   void ApplyStatusUpdates();
   bool passFailed_ = false;   // passing on failed earlier in this pass
+  // The done marker as the database holds it during a pass: read once when the pass starts, then kept
+  // with each commit that writes it (no other writer folds the queue during a pass).
+  int32_t doneMarker_ = 0;
   std::string queuePath_;     // the file of the loaded transaction
   CProdSales prod_;
   CDeptSales dept_;

@@ -135,9 +135,8 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
   const bool closed = (h.StateFlags & trnflags::kClosed) != 0;
   int slot = 0, position = 0;
   // A file whose folds were committed before its deletion was cut short.
-  CTillVars vars;
   const bool committed =
-      closed && h.TrnNo != 0 && (vars.Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo) || FoldedEarlier(h.TrnNo));
+      closed && h.TrnNo != 0 && (doneMarker_ == static_cast<int32_t>(h.TrnNo) || FoldedEarlier(h.TrnNo));
   if (!trn_->Started() || (closed && (committed || RingFind(h.TrnNo, slot, position)))) {
     if (closed && !committed) LogPrintf("CConsol %08x repeated %d %d", h.TrnNo, slot, position);
     LogPrintf("CConsol::ConsolDo1 trn not valid %s", name.c_str());
@@ -228,6 +227,7 @@ bool CConsol::FoldAll() {
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
     brenlo::base::StepReached("fold:commit");
     TillDBCommitTrans();
+    if (closed) doneMarker_ = static_cast<int32_t>(trnNo);
     brenlo::base::StepReached("fold:committed");
     if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut))
       trn_->TranHistoryPut(&products_, batching_ ? &batchHistory_ : nullptr);
@@ -266,8 +266,8 @@ int CConsol::ConsolDo1() {
       std::sort(names.begin(), names.end());
       // The file whose folds were committed last goes first, before another one's marker replaces its
       // own (a master gets files of lower numbers from other tills at any time).
-      const std::string last =
-          brenlo::text::Format("%08x.TRQ", static_cast<uint32_t>(CTillVars().Value(kDoneMarker, 0)));
+      doneMarker_ = CTillVars().Value(kDoneMarker, 0);
+      const std::string last = brenlo::text::Format("%08x.TRQ", static_cast<uint32_t>(doneMarker_));
       const auto marked = std::find_if(names.begin(), names.end(),
                                        [&](const std::string& n) { return brenlo::text::EqualNoCase(n, last); });
       if (marked != names.end()) std::rotate(names.begin(), marked, marked + 1);
