@@ -93,13 +93,7 @@ Stored ScaledFor(const Variant& value, const ColumnType& type) {
     if ((r < 0 ? -r : r) * 2 >= p) q += d.mantissa < 0 ? -1 : 1;
     out.i = q;
   }
-  int64_t limit = 0;
-  if (type.kind == ColKind::Decimal) {
-    limit = type.precision >= 19 ? std::numeric_limits<int64_t>::max() : kScale10[type.precision];
-    if (out.i >= limit || out.i <= -limit) ThrowOverflowTo(type);
-  } else if (type.kind == ColKind::SmallMoney) {
-    if (out.i > 2147483647LL || out.i < -2147483648LL) ThrowOverflowTo(type);
-  }
+  out.i = StoredUnits(out.i, type);
   return out;
 }
 
@@ -110,6 +104,16 @@ std::string PaddedText(std::string text, const ColumnType* type) {
 }
 
 }  // namespace
+
+int64_t StoredUnits(int64_t units, const ColumnType& type) {
+  if (type.kind == ColKind::Decimal) {
+    const int64_t limit = type.precision >= 19 ? std::numeric_limits<int64_t>::max() : kScale10[type.precision];
+    if (units >= limit || units <= -limit) ThrowOverflowTo(type);
+  } else if (type.kind == ColKind::SmallMoney) {
+    if (units > 2147483647LL || units < -2147483648LL) ThrowOverflowTo(type);
+  }
+  return units;
+}
 
 int64_t ScalePower(int digits) { return kScale10[digits < 0 ? 0 : digits > 18 ? 18 : digits]; }
 

@@ -54,6 +54,9 @@ struct Stored {
 // Fails as SQL Server: 8152 for text or bytes too long, 245/8114 for a value the type cannot take,
 // 8115 for an overflow.
 Stored ToStored(const Variant& value, const ColumnType* type);
+// A whole number of a DECIMAL, MONEY or SMALLMONEY type's stored units (10^-StorageScale()), as the
+// column stores it; fails with 8115 beyond the type's precision, as ToStored does.
+int64_t StoredUnits(int64_t units, const ColumnType& type);
 // Reads result column col of a stepped statement as the column type delivers it (null type: by the
 // stored kind). CHAR(n) reads padded to n.
 Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type);

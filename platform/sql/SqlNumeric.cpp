@@ -38,6 +38,26 @@ std::string Printed15(double x) {
   return std::string(text, r.ptr);
 }
 
+// The decimal that x prints as with 15 digits, found without printing when x is the double nearest to
+// a whole number of 10^-k (k <= 8) that has at most 15 digits and lies between 1e-4 and 1e15 in size
+// (printed without an exponent): a decimal of at most 15 digits prints as itself from its nearest
+// double, and the least such k has no trailing zero. False for any other x.
+bool ShortDecimal(double x, Decimal& d) {
+  const double size = std::fabs(x);
+  if (!(size >= 1e-4 && size < 1e15)) return false;
+  double unit = 1;
+  for (int k = 0; k <= 8; ++k, unit *= 10) {
+    const double units = std::nearbyint(x * unit);
+    if (std::fabs(units) >= 1e15) return false;
+    if (units / unit == x) {
+      d.mantissa = static_cast<int64_t>(units);
+      d.scale = static_cast<uint8_t>(k);
+      return true;
+    }
+  }
+  return false;
+}
+
 // ROUND(x, n[, f]): rounds x to n decimals (n < 0: to tens, hundreds ...) half away from zero, or
 // cuts them when f is not 0. A float is rounded as the decimal it prints as, so 2.675 gives 2.68.
 void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -60,7 +80,7 @@ void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     double x = sqlite3_value_double(argv[0]);
     Decimal d;
-    if (std::isfinite(x) && Decimal::Parse(Printed15(x), d)) {
+    if (std::isfinite(x) && (ShortDecimal(x, d) || Decimal::Parse(Printed15(x), d))) {
       if (d.scale <= n) { sqlite3_result_double(ctx, x); return; }
       int keep = n < 0 ? 0 : n;
       Decimal out;
@@ -104,10 +124,11 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         // Anything else is rounded as the decimal it prints as.
         double units = d * static_cast<double>(ScalePower(type.StorageScale()));
         double whole = std::nearbyint(units);
-        if (std::fabs(units) < 1e15 && std::fabs(units - whole) < 1e-6)
-          v = Variant::FromDecimal({static_cast<int64_t>(whole), static_cast<uint8_t>(type.StorageScale())});
-        else
-          v = Variant::FromR8(d);
+        if (std::fabs(units) < 1e15 && std::fabs(units - whole) < 1e-6) {
+          sqlite3_result_int64(ctx, StoredUnits(static_cast<int64_t>(whole), type));
+          return;
+        }
+        v = Variant::FromR8(d);
         break;
       }
       case SQLITE_TEXT: {

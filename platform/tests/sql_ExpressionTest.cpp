@@ -1,6 +1,11 @@
 // Expressions over exact DECIMAL and MONEY columns: aggregates, arithmetic, comparisons, ordering,
 // ROUND and CASE give the columns' real values in single values, in recordsets and in the values
 // that UPDATEs store.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
 #include "platform/sql/Recordset.h"
 #include "platform/tests/sql_TestSupport.h"
 
@@ -179,6 +184,63 @@ TEST_F(SqlExpression, UpdatesThatCannotStoreTheirValueFail) {
     EXPECT_EQ(ExprNumberText(Value("SELECT Small FROM Tots WHERE Id=1")), "99.5") << c.update;
     EXPECT_EQ(ExprNumberText(Value("SELECT TotValue FROM Tots WHERE Id=1")), "2.25") << c.update;
   }
+}
+
+// ROUND(x, n) of a float as the decimal that printf's "%.15g" gives for it, rounded half away from zero
+// (only for values printed without an exponent).
+double ExprRoundAsPrinted(double x, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", x);
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  int64_t mantissa = 0;
+  int scale = 0;
+  for (bool point = false; *p; ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    mantissa = mantissa * 10 + (*p - '0');
+    if (point) ++scale;
+  }
+  if (scale <= n) return x;
+  int64_t unit = 1;
+  for (int k = 0; k < scale - n; ++k) unit *= 10;
+  int64_t kept = mantissa / unit;
+  if (mantissa % unit * 2 >= unit) ++kept;
+  int64_t power = 1;
+  for (int k = 0; k < n; ++k) power *= 10;
+  const double magnitude = static_cast<double>(kept) / static_cast<double>(power);
+  return negative ? -magnitude : magnitude;
+}
+
+TEST_F(SqlExpression, RoundOfAFloatRoundsTheDecimalItPrintsAs) {
+  std::vector<double> values = {2.675,   1.005,    0.285,   -2.345,   0.0001,  -0.00015, 0.000105, 12345678.125,
+                                1.5e14,  99999999999999.5, 123456789012.345, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-3 * 7,
+                                5.55,    -5.55,    1234.5678, 0.125,  8.345e5, 1.23456789, 0.123456789012};
+  std::mt19937_64 random(76);
+  for (int k = 0; k <= 10; ++k) {
+    const double unit = std::pow(10.0, k);
+    for (int i = 0; i < 150; ++i) {
+      const int64_t units = static_cast<int64_t>(random() % 2000000001) - 1000000000;
+      values.push_back(static_cast<double>(units) / unit);
+      values.push_back(static_cast<double>(units) / unit * 1000.0);
+    }
+  }
+  for (int i = 0; i < 300; ++i) values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 40)));
+  int compared = 0;
+  for (const double x : values) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", x);
+    if (std::strchr(text, 'e')) continue;
+    for (const int n : {0, 1, 2, 3, 4}) {
+      conn.ExecuteBound("UPDATE Tots SET Qty=ROUND(?, " + std::to_string(n) + ") WHERE Id=1", {Variant::FromR8(x)});
+      EXPECT_EQ(Value("SELECT Qty FROM Tots WHERE Id=1").AsR8(), ExprRoundAsPrinted(x, n)) << text << " to " << n;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 10000);
 }
 
 TEST_P(SqlExpressionEngines, InsertedExpressionsAreStoredExactly) {
