@@ -8,6 +8,7 @@
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/TotTableClear.h"
 
+using brenlo::sql::Variant;
 using brenlo::text::Format;
 using opdb::ClearResult;
 using opdb::TillCondition;
@@ -77,6 +78,15 @@ int CMoreTotals::BuildKey() {
                         Day, TillNo) +
                  SqlLiteral(FieldName) + Format("  AND FieldIndex=%d", FieldIndex);
   return 1;
+}
+
+// The key BuildKey writes for the till's row, bound; none while a read sums over the tills.
+bool CMoreTotals::BindKey(std::string& condition, std::vector<Variant>& values) {
+  if (!FieldName || m_SumRead) return false;
+  condition = "TotType=? AND [day]=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
+  values = {Variant::FromI4(TotType), Variant::FromI4(Day), Variant::FromI4(TillNo), Variant::FromText(FieldName),
+            Variant::FromI4(FieldIndex)};
+  return true;
 }
 
 int CMoreTotals::TotAdd(int till, int totType, int day, const char* fieldName, int index, int32_t cents,
@@ -153,6 +163,15 @@ int CSrvrSales::BuildKey() {
                         SrvrNo, TillNo) +
                  SqlLiteral(FieldName) + Format("  AND FieldIndex=%d", FieldIndex);
   return 1;
+}
+
+// The key BuildKey writes for the till's row, bound; none while a read sums over the tills.
+bool CSrvrSales::BindKey(std::string& condition, std::vector<Variant>& values) {
+  if (!FieldName || (m_SumRead && TillNo == 0)) return false;
+  condition = "TotType=? AND SrvrNo=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
+  values = {Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo), Variant::FromText(FieldName),
+            Variant::FromI4(FieldIndex)};
+  return true;
 }
 
 int CSrvrSales::TotAdd(int till, int totType, int server, const char* fieldName, int index, int32_t cents,
@@ -297,6 +316,15 @@ int CServerSalesPlus::BuildKey() {
                       m_TableName.c_str(), TotType, SrvrNo, TillNo, Drawer) +
                SqlLiteral(FieldName) + Format("  AND FieldIndex=%d", FieldIndex);
   return 1;
+}
+
+// The key BuildKey writes, bound.
+bool CServerSalesPlus::BindKey(std::string& condition, std::vector<Variant>& values) {
+  if (!FieldName) return false;
+  condition = "TotType=? AND SrvrNo=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
+  values = {Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo), Variant::FromI4(Drawer),
+            Variant::FromText(FieldName), Variant::FromI4(FieldIndex)};
+  return true;
 }
 
 void CServerSalesPlus::SetKey(int till, int totType, int drawer, int server, const char* fieldName, int index) {

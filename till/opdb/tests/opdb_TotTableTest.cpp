@@ -9,6 +9,7 @@
 #include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
 #include "till/opdb/SalesTotals.h"
+#include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
 #include "till/opdb/TotTable.h"
@@ -152,6 +153,57 @@ TEST_F(OpdbTest, EveryKindOfKeyValueAddsToItsOwnRow) {
     EXPECT_EQ(rec.amount, r.cents) << r.plu << " band " << r.band;
   }
   EXPECT_EQ(Sql1("SELECT COUNT(*) FROM ProdSales"), 4);
+}
+
+// The named totals of the server, the server per drawer and the further totals: a name in any case or
+// with trailing blanks is one row, a name with a quote is its own, each till keeps its own row.
+TEST_F(OpdbTest, NamedTotalsAddToTheRowOfTheirTillAndName) {
+  CSrvrSales server;
+  CServerSalesPlus drawer;
+  CMoreTotals more;
+  struct Add { int till; const char* name; int32_t cents; };
+  const Add adds[] = {{1, "O'Brien", 100}, {1, "o'brien  ", 20}, {2, "O'BRIEN", 7}, {1, "it''s", 3}, {1, "payms", 4000},
+                      {1, "PAYMS", 500}, {2, "payms", 1}};
+  for (const Add& a : adds) {
+    ASSERT_EQ(server.TotAdd(a.till, 1, 9, a.name, 2, a.cents, 1.0), 0) << a.name;
+    ASSERT_EQ(drawer.TotAdd(a.till, 1, 3, 9, a.name, 2, a.cents, 1.0), 0) << a.name;
+    ASSERT_EQ(more.TotAdd(a.till, 1, 4, a.name, 2, a.cents, 1.0), 0) << a.name;
+  }
+  struct Row { int till; const char* name; int32_t cents; double count; };
+  const Row rows[] = {{1, "O'BRIEN", 120, 2}, {2, "o'brien", 7, 1}, {1, "it''s", 3, 1}, {1, "it's", 0, 0}, {1, "payms", 4500, 2},
+                      {2, "payms", 1, 1}};
+  for (const Row& r : rows) {
+    totrec_def rec;
+    ASSERT_EQ(server.TotGet(r.till, 1, 9, r.name, 2, rec), 0) << r.name;
+    EXPECT_EQ(rec.amount, r.cents) << "server " << r.till << " " << r.name;
+    EXPECT_DOUBLE_EQ(rec.countExact, r.count) << "server " << r.till << " " << r.name;
+    ASSERT_EQ(drawer.TotGet(r.till, 1, 3, 9, r.name, 2, rec), 0) << r.name;
+    EXPECT_EQ(rec.amount, r.cents) << "drawer " << r.till << " " << r.name;
+    EXPECT_DOUBLE_EQ(rec.countExact, r.count) << "drawer " << r.till << " " << r.name;
+  }
+  // Keys whose numbers are each other's in another order are rows of their own.
+  ASSERT_EQ(server.TotAdd(5, 6, 7, "x", 8, 10, 1.0), 0);
+  ASSERT_EQ(server.TotAdd(7, 6, 5, "x", 8, 1, 1.0), 0);
+  ASSERT_EQ(server.TotAdd(5, 6, 7, "x", 8, 10, 1.0), 0);
+  ASSERT_EQ(drawer.TotAdd(5, 6, 7, 8, "x", 9, 10, 1.0), 0);
+  ASSERT_EQ(drawer.TotAdd(8, 6, 5, 7, "x", 9, 1, 1.0), 0);
+  ASSERT_EQ(drawer.TotAdd(5, 6, 7, 8, "x", 9, 10, 1.0), 0);
+  ASSERT_EQ(more.TotAdd(5, 6, 7, "x", 8, 10, 1.0), 0);
+  ASSERT_EQ(more.TotAdd(7, 6, 5, "x", 8, 1, 1.0), 0);
+  ASSERT_EQ(more.TotAdd(5, 6, 7, "x", 8, 10, 1.0), 0);
+  EXPECT_EQ(Sql1("SELECT TotValue * 100 FROM SrvrSales WHERE TillNo=5 AND TotType=6 AND SrvrNo=7"), 20);
+  EXPECT_EQ(Sql1("SELECT TotValue * 100 FROM SrvrSalesPlus WHERE TillNo=5 AND TotType=6 AND Drawer=7 AND SrvrNo=8"), 20);
+  EXPECT_EQ(Sql1("SELECT TotValue * 100 FROM MoreTotals WHERE TillNo=5 AND TotType=6 AND [day]=7"), 20);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM MoreTotals WHERE FieldName='x'"), 2);
+  totrec_def all;
+  ASSERT_EQ(more.TotGet(1, 4, "o'brien", 2, all), 0);   // the sum over the tills
+  EXPECT_EQ(all.amount, 127);
+  ASSERT_EQ(server.TotGet(0, 1, 9, "PAYMS", 2, all), 0);
+  EXPECT_EQ(all.amount, 4501);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM SrvrSales"), 7);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM SrvrSalesPlus"), 7);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM MoreTotals"), 7);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM MoreTotals WHERE TillNo=2"), 2);
 }
 
 TEST_F(OpdbTest, TotSetReplacesAndCreates) {
