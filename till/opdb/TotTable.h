@@ -21,6 +21,9 @@ class Recordset;
 class SqlError;
 class Variant;
 }  // namespace brenlo::sql
+namespace tilldb {
+class CDBConn;
+}
 
 // A totals row as the totals classes hand it to their callers.
 struct totrec_def {
@@ -218,13 +221,14 @@ class CKWTotTable {
   // One statement that adds to the row of the key's condition in place; the number of rows changed.
   long AddInPlace(const std::string& condition, const brenlo::sql::Variant& amount, double quantity, bool centsForm);
   // The same with the condition written with '?'s for the key's values (kept: one statement per table)
-  // or, without values, as it stands.
-  long RunAddition(const std::string& condition, const std::vector<brenlo::sql::Variant>* key,
+  // or, without values, as it stands; on the connection given (null: the till's).
+  long RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<brenlo::sql::Variant>* key,
                    const brenlo::sql::Variant& amount, double quantity, bool centsForm);
-  // The addition through the key the class binds itself: true with the result when it was made or
-  // failed, false when the class binds none or no row changed (noRow: the keyed addition then runs
-  // without repeating the update that found nothing).
-  bool AddBoundKey(const brenlo::sql::Variant& amount, double quantity, bool centsForm, int& result, bool& noRow);
+  // The addition through the key the class binds itself, on the open connection given: true with the
+  // result when it was made or failed, false when the class binds none or no row changed (noRow: the
+  // keyed addition then runs without repeating the update that found nothing).
+  bool AddBoundKey(tilldb::CDBConn* conn, const brenlo::sql::Variant& amount, double quantity, bool centsForm,
+                   int& result, bool& noRow);
   // rowMissing: an update of this key has just found no row, so the first attempt adds the row.
   int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm,
                   bool rowMissing = false);

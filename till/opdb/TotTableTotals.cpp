@@ -152,13 +152,14 @@ int CKWTotTable::TotGet(totrec_def& rec) {
 long CKWTotTable::AddInPlace(const std::string& condition, const Variant& amount, double quantity, bool centsForm) {
   thread_local std::string keyShape;
   thread_local std::vector<Variant> key;
-  if (TotBindKeyCondition(condition, keyShape, key)) return RunAddition(keyShape, &key, amount, quantity, centsForm);
-  return RunAddition(condition, nullptr, amount, quantity, centsForm);
+  if (TotBindKeyCondition(condition, keyShape, key))
+    return RunAddition(nullptr, keyShape, &key, amount, quantity, centsForm);
+  return RunAddition(nullptr, condition, nullptr, amount, quantity, centsForm);
 }
 
-long CKWTotTable::RunAddition(const std::string& condition, const std::vector<Variant>* key, const Variant& amount,
-                              double quantity, bool centsForm) {
-  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<Variant>* key,
+                              const Variant& amount, double quantity, bool centsForm) {
+  if (!conn) conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
   const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
   std::string sql;
@@ -175,7 +176,8 @@ long CKWTotTable::RunAddition(const std::string& condition, const std::vector<Va
 
 bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }
 
-bool CKWTotTable::AddBoundKey(const Variant& amount, double quantity, bool centsForm, int& result, bool& noRow) {
+bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, const Variant& amount, double quantity, bool centsForm, int& result,
+                              bool& noRow) {
   thread_local std::string condition;
   thread_local std::vector<Variant> key;
   key.clear();
@@ -183,7 +185,7 @@ bool CKWTotTable::AddBoundKey(const Variant& amount, double quantity, bool cents
   if (!BindKey(condition, key)) return false;
   CloseRS();
   try {
-    if (RunAddition(condition, &key, amount, quantity, centsForm) <= 0) {
+    if (RunAddition(conn, condition, &key, amount, quantity, centsForm) <= 0) {
       noRow = true;
       return false;
     }
@@ -263,20 +265,22 @@ CKWTotTable::StrictAdds::~StrictAdds() { --t_StrictAdds; }
 
 int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   if (cents == 0 && quantity == 0.0) return 0;
-  if (!IsConnected()) return StrictResult(-1, m_TableName);
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn || !conn->IsOpen()) return StrictResult(-1, m_TableName);
   int rc = 0;
   bool noRow = false;
-  if (AddBoundKey(TotCentsValue(cents), quantity, true, rc, noRow)) return StrictResult(rc, m_TableName);
+  if (AddBoundKey(conn, TotCentsValue(cents), quantity, true, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
   return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true, noRow), m_TableName);
 }
 
 int CKWTotTable::TotAdd(double amount, double quantity) {
   if (amount == 0.0 && quantity == 0.0) return 0;
-  if (!IsConnected()) return StrictResult(-1, m_TableName);
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn || !conn->IsOpen()) return StrictResult(-1, m_TableName);
   int rc = 0;
   bool noRow = false;
-  if (AddBoundKey(Variant::FromR8(amount), quantity, false, rc, noRow)) return StrictResult(rc, m_TableName);
+  if (AddBoundKey(conn, Variant::FromR8(amount), quantity, false, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
   return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false, noRow), m_TableName);
 }
