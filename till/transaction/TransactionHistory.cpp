@@ -24,9 +24,9 @@ class Insert {
   explicit Insert(const char* table) : table_(table) {}
 
   void Int(const char* col, long long v, bool skip0 = false) {
-    if (!skip0 || v != 0) Put(col, Format("%lld", v));
+    if (!skip0 || v != 0) Put(col, std::to_string(v));
   }
-  void Plu(const char* col, uint64_t v) { Put(col, Format("%llu", static_cast<unsigned long long>(v))); }
+  void Plu(const char* col, uint64_t v) { Put(col, std::to_string(static_cast<unsigned long long>(v))); }
   void Real(const char* col, double v, bool skip0 = false) {
     if (!skip0 || v != 0.0) Put(col, Format("%.2f", v));
   }
@@ -49,7 +49,8 @@ class Insert {
       cols_ += ", ";
       vals_ += ", ";
     }
-    cols_ += Format("[%s]", col);
+    // Written by appending: a script has some thirty columns a line and a line a sold item.
+    cols_.append(1, '[').append(col).append(1, ']');
     vals_ += value;
   }
   static std::string Stamp(uint32_t t, const char* fmt) {
