@@ -25,6 +25,7 @@ void Connection::Open(const std::string& connectionString) {
 
 void Connection::Close() { impl_->Close(); }
 bool Connection::IsOpen() const { return impl_->IsOpen(); }
+bool Connection::Settled() const { return impl_->Settled(); }
 
 long Connection::Execute(const std::string& tsql) {
   try {

@@ -58,6 +58,9 @@ class Connection {
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
+  // No transaction or batch open and no IDENTITY_INSERT on: the state a connection opens in, but for
+  // its current database, its last identity and its error list.
+  bool Settled() const;
 
   // A number for caches of rows read through this connection: equal to the one given before only when
   // the current database cannot have changed since (no change by this connection, no commit of another

@@ -108,10 +108,13 @@ DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& p
 }
 
 DbHandle::~DbHandle() {
+  readers_.reset();
   ForgetStatements();
   catalogues_.clear();
   if (db_) sqlite3_close_v2(db_);
 }
+
+DbHandle::ReaderShelf::~ReaderShelf() { sqlite3_close_v2(spare); }
 
 Catalogue& DbHandle::Cat(const std::string& database) {
   std::string schema = "main";
@@ -443,6 +446,11 @@ void ConnectionImpl::BeginBatch() {
   if (begin) sqlite3_reset(begin);
   if (rc != SQLITE_DONE) ThrowServer(1222, "Lock request time out period exceeded.");
   batchHandle_ = current_;
+}
+
+bool ConnectionImpl::Settled() const {
+  const bool inTransaction = pg_ ? pg_->Depth() > 0 : transDepth_ > 0 || batchHandle_ != nullptr;
+  return open_ && !inTransaction && identityInsert_.empty();
 }
 
 void ConnectionImpl::EndBatch() {

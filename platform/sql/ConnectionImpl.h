@@ -74,6 +74,17 @@ class DbHandle {
   // Whether a translation kept on this handle still holds.
   bool Holds(const CachedBatch& kept) const;
 
+  // A read-only connection on this file that a key stream (Recordset.cpp) no longer needs, kept for
+  // the next one: opening another would read the schema again. Closed with the handle.
+  struct ReaderShelf {
+    sqlite3* spare = nullptr;
+    ReaderShelf() = default;
+    ReaderShelf(const ReaderShelf&) = delete;
+    ReaderShelf& operator=(const ReaderShelf&) = delete;
+    ~ReaderShelf();
+  };
+  std::weak_ptr<ReaderShelf> Readers() const { return readers_; }
+
  private:
   ConnectionImpl& owner_;
   std::string name_;
@@ -88,6 +99,7 @@ class DbHandle {
   uint64_t refreshedIn_ = kNotWriting;
   uint64_t refreshedWrites_ = 0;   // and the catalogue writes of this connection then
   uint64_t TranslationEpoch() const;
+  std::shared_ptr<ReaderShelf> readers_ = std::make_shared<ReaderShelf>();
 };
 
 // What a BoundStatement keeps between its runs: on SQLite its translation and the handle it was made on
@@ -151,6 +163,7 @@ class ConnectionImpl {
   void Commit();
   void Rollback();
   int TransactionDepth() const { return transDepth_; }
+  bool Settled() const;
   // A batch runs in one write transaction of its own (one lock cycle for its check of the catalogue
   // and its statements) unless the caller has begun one; statements still fail one by one.
   void BeginBatch();

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/OleDate.h"
@@ -37,15 +38,19 @@ struct RecordsetField {
 // The row ids of a keyset that Open left unread: its statement on a read-only connection of its own,
 // whose read transaction began while Open's statement still read, so that the ids still to come are
 // those the database held then, whatever is written meanwhile.
+// The connection comes from the handle's shelf when one is left there and goes back to it.
 struct KeyStream {
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
+  std::weak_ptr<DbHandle::ReaderShelf> shelf;
   KeyStream() = default;
   KeyStream(const KeyStream&) = delete;
   KeyStream& operator=(const KeyStream&) = delete;
   ~KeyStream() {
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);   // ends the read transaction
+    sqlite3_finalize(stmt);   // ends the read transaction
+    auto kept = shelf.lock();
+    if (db && kept && !kept->spare) kept->spare = db;
+    else sqlite3_close_v2(db);
   }
 };
 
@@ -305,10 +310,18 @@ class RecordsetImpl {
     const char* file = sqlite3_db_filename(h.Db(), "main");
     if (!sqlite3_get_autocommit(h.Db()) || !file || !*file) return false;
     auto s = std::make_unique<KeyStream>();
-    if (sqlite3_open_v2(file, &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(s->db, 10000);
-    sqlite3_db_config(s->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    RegisterFunctions(s->db, &h);
+    s->shelf = h.Readers();
+    if (auto kept = s->shelf.lock(); kept && kept->spare) {
+      s->db = std::exchange(kept->spare, nullptr);
+    } else {
+      if (sqlite3_open_v2(file, &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(std::exchange(s->db, nullptr));
+        return false;
+      }
+      sqlite3_busy_timeout(s->db, 10000);
+      sqlite3_db_config(s->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+      RegisterFunctions(s->db, &h);
+    }
     sqlite3_stmt* mode = nullptr;
     bool wal = sqlite3_prepare_v2(s->db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
                sqlite3_step(mode) == SQLITE_ROW &&

@@ -139,6 +139,48 @@ TEST_F(SqlRecordsetSteps, FindAndClonesSeeEveryRow) {
   EXPECT_EQ(clone->GetValue("No").AsI4(), kRows * 10);
 }
 
+// A stream's connection serves the next list once the stream has read its last id or gone: that list
+// sees the rows as they are when it opens, and a list opened while another still streams its own.
+TEST_F(SqlRecordsetSteps, EachListSeesTheRowsAsTheyAreWhenItOpens) {
+  Connection other;
+  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  auto fresh = [&] {
+    Recordset all;
+    OpenList(all, false);
+    return Walk(all);
+  };
+  {
+    Recordset done;
+    OpenList(done, true);
+    done.MoveLast();
+    ASSERT_TRUE(done.KeysComplete());
+    other.Execute("INSERT Items (No, Kind, Name) VALUES (2005, 0, 'After the first')");
+    Recordset next;
+    OpenList(next, true);
+    ASSERT_FALSE(next.KeysComplete());
+    EXPECT_EQ(Walk(next), fresh());
+  }
+  {
+    Recordset left;
+    OpenList(left, true);
+    ASSERT_FALSE(left.KeysComplete());
+  }
+  other.Execute("INSERT Items (No, Kind, Name) VALUES (2995, 0, 'After the one left')");
+  Recordset streaming, second;
+  OpenList(streaming, true);
+  const std::vector<int> before = fresh();
+  other.Execute("INSERT Items (No, Kind, Name) VALUES (3005, 0, 'While streaming')");
+  OpenList(second, true);
+  ASSERT_FALSE(streaming.KeysComplete());
+  ASSERT_FALSE(second.KeysComplete());
+  EXPECT_EQ(Walk(second), fresh());
+  EXPECT_EQ(Walk(streaming), before);
+  EXPECT_EQ(streaming.RecordCount(), static_cast<long>(before.size()));
+  EXPECT_EQ(std::count(before.begin(), before.end(), 2995), 1);
+  EXPECT_EQ(std::count(before.begin(), before.end(), 3005), 0);
+  EXPECT_EQ(Walk(second).back(), 3005);
+}
+
 TEST_F(SqlRecordsetSteps, WithinATransactionEveryIdIsReadAtOpen) {
   conn.BeginTrans();
   conn.Execute("INSERT Items (No, Kind, Name) VALUES (99999, 0, 'Uncommitted')");

@@ -83,6 +83,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Close();
   bool IsOpen() const;
   bool IsShape() const { return shape_; }
+  // Open from this connection string (as Open was given it, with any user and password) and settled
+  // (no transaction, no IDENTITY_INSERT): a caller may take it instead of opening another.
+  bool OpenAs(const std::string& connectionString) const;
   void SetDefaultDatabase(const std::string& name);
   std::string DefaultDatabase() const;
   long Execute(const std::string& tsql);
@@ -91,6 +94,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   std::unique_ptr<brenlo::sql::Connection> conn_;
+  std::string openedWith_;
   bool shape_ = false;
 };
 

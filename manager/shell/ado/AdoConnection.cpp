@@ -15,7 +15,13 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   shape_ = false;
   for (const auto& [key, value] : brenlo::sql::ParseConnectionString(cs))
     if (brenlo::text::EqualNoCase(key, "provider") && brenlo::text::EqualNoCase(value, "MSDataShape")) shape_ = true;
+  openedWith_.clear();
   conn_->Open(cs);
+  openedWith_ = cs;
+}
+
+bool Connection::OpenAs(const std::string& connectionString) const {
+  return !openedWith_.empty() && openedWith_ == connectionString && conn_->IsOpen() && conn_->Settled();
 }
 
 void Connection::Close() { conn_->Close(); }

@@ -207,8 +207,18 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
   try {
     const std::string cls = adapter.ClassName();
     TableName = cls.size() > 3 ? cls.substr(3) : cls;
-    auto connection = std::make_shared<ado::Connection>();
-    connection->Open(shape ? Module1().ShapeConnectionString : Module1().MainConnectionString);
+    const std::string& from = shape ? Module1().ShapeConnectionString : Module1().MainConnectionString;
+    // The list before goes now: its connection serves this one, unless it was opened from another
+    // string or holds a transaction (a new connection reads the database's schema again).
+    std::shared_ptr<ado::Connection> connection;
+    if (auto before = Adodc1.Recordset(); before && before->ActiveConnection() && before->ActiveConnection()->OpenAs(from))
+      connection = before->ActiveConnection()->weak_from_this().lock();
+    if (connection) {
+      connection->Sql().ClearErrors();
+    } else {
+      connection = std::make_shared<ado::Connection>();
+      connection->Open(from);
+    }
     connection->SetDefaultDatabase(db.Name());
     Adodc1.RecordSource = source;
     // A long list shows its first rows while the others are placed (the grid's model reads on).

@@ -453,6 +453,37 @@ TEST_F(FrameTest, OpeningRowsSwitchesBetweenTheBandsAdapters) {
   EXPECT_EQ(parents->tips, 3);
 }
 
+// A list's connection serves the next list opened from the same string, as a new one would: settled,
+// without the errors of the list before, on the session's database and seeing the rows as they are.
+TEST_F(FrameTest, ANewListTakesTheConnectionOfTheListBeforeWhenItIsSettled) {
+  frame->ToolDo("ID_Departments");
+  std::shared_ptr<ado::Connection> first = frame->Adodc1.Recordset()->ActiveConnection()->weak_from_this().lock();
+  ASSERT_NE(first, nullptr);
+  EXPECT_THROW(first->Execute("SELECT Nothing FROM Depts"), brenlo::sql::SqlError);
+  ASSERT_FALSE(first->Sql().Errors().empty());
+  first->SetDefaultDatabase("BRENLOQUIL");
+  Exec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (31, 0, 'Later')");
+  frame->ToolDo("ID_ClearAll");
+  frame->ToolDo("ID_Departments");
+  auto list = frame->Adodc1.Recordset();
+  EXPECT_EQ(list->ActiveConnection(), first.get());
+  EXPECT_TRUE(first->Sql().Errors().empty());
+  EXPECT_EQ(first->DefaultDatabase(), db->Name());
+  EXPECT_TRUE(list->Find("DptNo = 31"));
+  // A transaction open on it, or a list from another string, takes a connection of its own.
+  first->Sql().BeginTrans();
+  frame->ToolDo("ID_Departments");
+  EXPECT_NE(frame->Adodc1.Recordset()->ActiveConnection(), first.get());
+  first->Sql().RollbackTrans();
+  std::shared_ptr<ado::Connection> plain = frame->Adodc1.Recordset()->ActiveConnection()->weak_from_this().lock();
+  std::vector<std::string> log;
+  auto shaped = std::make_unique<RecordingAdapter>("clsShaped", log);
+  shaped->source = "SHAPE {SELECT * FROM Depts ORDER BY DptNo} APPEND ({SELECT * FROM Groups} RELATE GrpNo TO GrpNo) AS Chapter1";
+  ASSERT_TRUE(frame->OpenTable(std::move(shaped), Variant::FromText("")));
+  EXPECT_NE(frame->Adodc1.Recordset()->ActiveConnection(), plain.get());
+  EXPECT_TRUE(frame->Adodc1.Recordset()->ActiveConnection()->IsShape());
+}
+
 TEST_F(FrameTest, RowToolsFollowSelectionBatchModeAndClipboard) {
   class Editable : public clsStandInAdapter {
    public:
