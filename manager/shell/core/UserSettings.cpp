@@ -82,6 +82,8 @@ bool SaveSetting(const std::string& app, const std::string& section, const std::
       if (IsSection(lines[end], name)) break;
       size_t eq = lines[end].find('=');
       if (eq != std::string::npos && brenlo::text::EqualNoCase(brenlo::text::TrimBlanks(lines[end].substr(0, eq)), key)) {
+        // The file holds the line already: nothing to write (and sync).
+        if (lines[end] == key + "=" + value) return true;
         lines[end] = key + "=" + value;
         replaced = true;
         break;

@@ -6,6 +6,7 @@
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/shell/tests/ManagerSupport.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 
@@ -117,6 +118,17 @@ TEST_F(GeneralTest, UserSettingsRoundTrip) {
   EXPECT_EQ(GetSetting("Settings", "UserName"), "ko");
   EXPECT_EQ(GetSetting("ColWidths", "Depts"), "5,16");
   EXPECT_FALSE(SaveSetting("Settings", "Bad", "two\nlines"));
+  // A value saved as it stands leaves the file as it was; another value replaces it.
+  brenlo::file::FileStamp before, after;
+  ASSERT_TRUE(brenlo::file::StampOf(UserSettingsFile(), before));
+  EXPECT_TRUE(SaveSetting("ColWidths", "Depts", "5,16"));
+  ASSERT_TRUE(brenlo::file::StampOf(UserSettingsFile(), after));
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(SaveSetting("ColWidths", "Depts", "5,17"));
+  ASSERT_TRUE(brenlo::file::StampOf(UserSettingsFile(), after));
+  EXPECT_NE(after, before);
+  EXPECT_EQ(GetSetting("ColWidths", "Depts"), "5,17");
+  EXPECT_EQ(GetSetting("Settings", "Server"), "POS01");
 }
 
 TEST(ConnectionStrings, VersionsInstancesAndServers) {
