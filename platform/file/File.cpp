@@ -263,18 +263,25 @@ int RemoveStaleWriteTemporaries(const std::string& folder) {
   return removed;
 }
 
-bool StampOf(const std::string& path, FileStamp& stamp) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+namespace {
+void StampFrom(const struct stat& st, FileStamp& stamp) {
   stamp.device = static_cast<uint64_t>(st.st_dev);
   stamp.inode = static_cast<uint64_t>(st.st_ino);
   stamp.size = static_cast<uint64_t>(st.st_size);
   stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+}  // namespace
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  StampFrom(st, stamp);
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error, size_t maxSize) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error, size_t maxSize,
+                   FileStamp* stamp) {
   int ignored = 0;
   int& err = error ? *error : ignored;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -288,6 +295,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* err
     ::close(fd);
     return false;
   }
+  // Taken before the read: bytes changed in place while they are read give the file another stamp.
+  if (stamp) StampFrom(st, *stamp);
   data.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
   while (got < data.size()) {

@@ -66,10 +66,6 @@ bool SyncFile(const std::string& path);
 // those of running processes stay). The number removed.
 int RemoveStaleWriteTemporaries(const std::string& folder);
 
-// Reads a whole regular file of at most maxSize bytes. False with *error set (errno; EINVAL for a
-// file that is not regular or is larger than maxSize) when it cannot.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error = nullptr,
-                   size_t maxSize = SIZE_MAX);
 
 // What tells one version of a file from another without reading it: a file replaced by a rename, or
 // rewritten in place, gets another stamp. Equal stamps mean the bytes last seen are still there.
@@ -81,6 +77,12 @@ struct FileStamp {
 
 // The stamp of a regular file; false when there is none (missing, not regular).
 bool StampOf(const std::string& path, FileStamp& stamp);
+
+// Reads a whole regular file of at most maxSize bytes. False with *error set (errno; EINVAL for a
+// file that is not regular or is larger than maxSize) when it cannot. *stamp, when given, is the
+// stamp of the very file read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error = nullptr,
+                   size_t maxSize = SIZE_MAX, FileStamp* stamp = nullptr);
 
 // Gives the file `from` the name `to`, replacing a file of that name; false when it cannot.
 bool MoveFile(const std::string& from, const std::string& to);

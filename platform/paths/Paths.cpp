@@ -77,6 +77,14 @@ bool ExistsOnDisk(const std::string& path) {
 
 // Joins parts below base, taking the on-disk letters of every component that exists.
 std::string JoinFindingCase(std::string base, const std::vector<std::string>& parts) {
+  // A path that resolves has every prefix on disk with these very letters: one look-up answers for
+  // all of its components, which is the common case.
+  std::string exact = base;
+  for (const std::string& part : parts) {
+    if (exact != "/") exact += "/";
+    exact += part;
+  }
+  if (parts.empty() || ExistsOnDisk(exact)) return exact;
   bool searching = true;
   for (const std::string& part : parts) {
     std::string name = part;

@@ -209,6 +209,24 @@ TEST_F(FileTest, ReadWholeFileRefusesWhatIsNotARegularFileOfItsSize) {
   EXPECT_EQ(ENOENT, err);
 }
 
+TEST_F(FileTest, ReadWholeFileGivesTheStampOfTheFileItRead) {
+  const std::string path = root_.Path("S.BIN");
+  ASSERT_TRUE(root_.Write("S.BIN", "first"));
+  std::vector<uint8_t> data;
+  brenlo::file::FileStamp read, now;
+  ASSERT_TRUE(ReadWholeFile(path, data, nullptr, SIZE_MAX, &read));
+  ASSERT_TRUE(brenlo::file::StampOf(path, now));
+  EXPECT_TRUE(read == now);
+  EXPECT_EQ(5u, read.size);
+  // Replaced by a rename, the file has another stamp.
+  ASSERT_TRUE(WriteFileAtomic(path, "second", 6));
+  ASSERT_TRUE(brenlo::file::StampOf(path, now));
+  EXPECT_FALSE(read == now);
+  brenlo::file::FileStamp untouched = read;
+  EXPECT_FALSE(ReadWholeFile(root_.Path("MISSING"), data, nullptr, SIZE_MAX, &untouched));
+  EXPECT_TRUE(untouched == read);
+}
+
 TEST_F(FileTest, FileLockIsExclusiveUntilReleased) {
   const std::string path = root_.Path("X.lock");
   FileLock first, second;

@@ -97,20 +97,14 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
 
   if (!fromImage) {
     const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
-    // The stamp is taken before the read: a file replaced in between gets a stamp of its own, so
-    // the next save reads it back rather than trusting these bytes. A file with a stamp exists.
-    brenlo::file::FileStamp stamp;
-    const bool stamped = !disk.empty() && brenlo::file::StampOf(disk, stamp);
-    if (disk.empty() || (!stamped && !brenlo::paths::FileExists(disk))) return fail(trnerr::kNoFile);
-    imageKnown_ = stamped;
-    if (stamped) imageStamp_ = stamp;
+    if (disk.empty()) return fail(trnerr::kNoFile);
     imageSaved_ = false;
     imagePath_ = disk;
+    // The stamp is the one of the file read: a file replaced or rewritten since has another, so the
+    // next save reads it back rather than trusting these bytes.
     int err = 0;
-    if (!brenlo::file::ReadWholeFile(disk, image_, &err, trnlayout::kMaxFileSize)) {
-      imageKnown_ = false;
-      return fail(trnerr::kOpen);
-    }
+    imageKnown_ = brenlo::file::ReadWholeFile(disk, image_, &err, trnlayout::kMaxFileSize, &imageStamp_);
+    if (!imageKnown_) return fail(brenlo::paths::FileExists(disk) ? trnerr::kOpen : trnerr::kNoFile);
   }
   TrnCursor in{image_.data(), image_.data() + image_.size()};
 
@@ -126,7 +120,11 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   if (head.nitems > kMaxItems) return fail(trnerr::kItems);
   if (head.npayms > kMaxPayments) return fail(trnerr::kPayments);
 
+  // The lines keep their room for the decode below.
+  std::vector<item5_def> lines;
+  lines.swap(items_);
   ClearLists();
+  items_.swap(lines);
 
   // Extension record and extended strings.
   if (lay->hasExt) {
@@ -143,7 +141,8 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   size_t itemSize = lay->itemSize;
   if (itemSize == trnlayout::kItem144 && oldItemRetry_) itemSize = trnlayout::kItem142;
   const int itemErr = itemSize == trnlayout::kItem176 ? trnerr::kReasonsOrOldItem : trnerr::kItems;
-  // Each record is decoded where it stays.
+  // Each record is decoded where it stays, over the lines there before: a decode writes every field
+  // of a line, so their room needs no clearing.
   items_.resize(head.nitems);
   for (int i = 0; i < head.nitems; ++i) {
     if (!(p = in.Take(itemSize))) return fail(itemErr);
