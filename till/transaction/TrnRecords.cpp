@@ -1,10 +1,16 @@
 // Packed layouts of the transaction records: one table of (field, offset) per record. The tables are
 // checked at compile time: every field starts where the previous one ends and the last one ends at the
-// record's size, so a wrong offset or width does not build.
+// record's size, so a wrong offset or width does not build. On a little-endian host a record of plain
+// numbers is copied a run of fields at a time: the fields that lie next to each other both in memory
+// and in the packed form go in one copy.
 #include "till/transaction/TrnRecords.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "till/transaction/LeBytes.h"
 
@@ -55,6 +61,18 @@ struct F {
   static constexpr auto member = M;
 };
 
+// A field whose bytes in memory are its little-endian wire form on a little-endian host: a number or
+// an array of numbers.
+template <class T>
+constexpr bool kPlainField = std::is_arithmetic_v<T>;
+template <class E, size_t N>
+constexpr bool kPlainField<std::array<E, N>> = std::is_arithmetic_v<E>;
+
+// A stretch of bytes that lies unbroken both in the record in memory and in its packed form.
+struct CopyRun {
+  size_t mem = 0, packed = 0, len = 0;
+};
+
 template <class R, size_t Size, class... Fs>
 struct TrnLayout {
   static constexpr size_t kSize = Size;
@@ -64,8 +82,76 @@ struct TrnLayout {
     ((ok = ok && Fs::off == pos, pos += Fs::size), ...);
     return ok && pos == Size;
   }
-  static void Put(uint8_t* p, const R& r) { (TrnWire<typename Fs::T>::Put(p + Fs::off, r.*(Fs::member)), ...); }
-  static void Get(const uint8_t* p, R& r) { (TrnWire<typename Fs::T>::Get(p + Fs::off, r.*(Fs::member)), ...); }
+  // Where each field sits in memory: the fields in the order the struct declares them, each at the
+  // next offset of its alignment. FieldsWhereExpected() checks this against the compiler's layout.
+  static constexpr std::array<size_t, sizeof...(Fs)> MemOffsets() {
+    std::array<size_t, sizeof...(Fs)> at{};
+    size_t pos = 0, i = 0;
+    ((pos = (pos + alignof(typename Fs::T) - 1) / alignof(typename Fs::T) * alignof(typename Fs::T),
+      at[i++] = pos, pos += sizeof(typename Fs::T)),
+     ...);
+    return at;
+  }
+  static constexpr bool kInRuns = std::endian::native == std::endian::little && (kPlainField<typename Fs::T> && ...);
+  static constexpr size_t RunCount() {
+    constexpr auto at = MemOffsets();
+    constexpr size_t off[] = {Fs::off...};
+    size_t n = 1;
+    for (size_t i = 1; i < sizeof...(Fs); ++i)
+      if (at[i] - at[i - 1] != off[i] - off[i - 1]) ++n;
+    return n;
+  }
+  static constexpr std::array<CopyRun, RunCount()> Runs() {
+    constexpr auto at = MemOffsets();
+    constexpr size_t off[] = {Fs::off...};
+    constexpr size_t size[] = {Fs::size...};
+    std::array<CopyRun, RunCount()> runs{};
+    size_t n = 0;
+    for (size_t i = 0; i < sizeof...(Fs); ++i) {
+      if (i > 0 && at[i] - at[i - 1] == off[i] - off[i - 1]) {
+        runs[n - 1].len += size[i];
+      } else {
+        runs[n++] = CopyRun{at[i], off[i], size[i]};
+      }
+    }
+    return runs;
+  }
+  static constexpr auto kRuns = Runs();
+  // Plain records go in a few copies of whole runs of fields, the others field by field.
+  static void Put(uint8_t* p, const R& r) {
+    if constexpr (kInRuns) {
+      const auto* from = reinterpret_cast<const uint8_t*>(&r);
+      [&]<size_t... K>(std::index_sequence<K...>) {
+        (std::memcpy(p + kRuns[K].packed, from + kRuns[K].mem, kRuns[K].len), ...);
+      }(std::make_index_sequence<kRuns.size()>{});
+    } else {
+      (TrnWire<typename Fs::T>::Put(p + Fs::off, r.*(Fs::member)), ...);
+    }
+  }
+  static void Get(const uint8_t* p, R& r) {
+    if constexpr (kInRuns) {
+      auto* to = reinterpret_cast<uint8_t*>(&r);
+      [&]<size_t... K>(std::index_sequence<K...>) {
+        (std::memcpy(to + kRuns[K].mem, p + kRuns[K].packed, kRuns[K].len), ...);
+      }(std::make_index_sequence<kRuns.size()>{});
+    } else {
+      (TrnWire<typename Fs::T>::Get(p + Fs::off, r.*(Fs::member)), ...);
+    }
+  }
+  static bool FieldsWhereExpected() {
+    if constexpr (!kInRuns) {
+      return true;
+    } else {
+      static_assert(std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R>);
+      constexpr auto at = MemOffsets();
+      R r{};
+      const auto* base = reinterpret_cast<const uint8_t*>(&r);
+      size_t i = 0;
+      bool ok = true;
+      ((ok = ok && reinterpret_cast<const uint8_t*>(&(r.*(Fs::member))) - base == static_cast<std::ptrdiff_t>(at[i]), ++i), ...);
+      return ok;
+    }
+  }
 };
 
 template <class R>
@@ -231,3 +317,10 @@ TRN_CODEC(eftpend_def, EftLayout)
 TRN_CODEC(memberblk_def, MemberLayout)
 
 #undef TRN_CODEC
+
+bool TrnRecordFieldsWhereExpected() {
+  return HeadLayout::FieldsWhereExpected() && ExtLayout::FieldsWhereExpected() && ItemLayout::FieldsWhereExpected() &&
+         PayLayout::FieldsWhereExpected() && ReasonLayout::FieldsWhereExpected() && TimeLayout::FieldsWhereExpected() &&
+         AuthLayout::FieldsWhereExpected() && GXLayout::FieldsWhereExpected() && EftLayout::FieldsWhereExpected() &&
+         MemberLayout::FieldsWhereExpected();
+}

@@ -500,6 +500,9 @@ void Decode(const uint8_t* in, eftpend_def& r);
 void Encode(const memberblk_def& r, uint8_t* out);
 void Decode(const uint8_t* in, memberblk_def& r);
 
+// True when every field of every record lies in memory where its codec copies it from and to.
+bool TrnRecordFieldsWhereExpected();
+
 // True when both records hold the same bytes in their packed form.
 template <class R>
 bool SameBytes(const R& a, const R& b) {

@@ -43,6 +43,8 @@ TEST(TransactionRecords, EveryByteOfEveryRecordIsReadAndWrittenBack) {
   ExpectEveryByteRoundTrips<memberblk_def>();
 }
 
+TEST(TransactionRecords, EveryFieldLiesInMemoryWhereItsCodecCopiesIt) { EXPECT_TRUE(TrnRecordFieldsWhereExpected()); }
+
 TEST(TransactionRecords, HeaderFieldsAtTheirOffsets) {
   trnhead_def h;
   h.StructVersion = 0xAA18;
