@@ -281,7 +281,7 @@ bool CTransaction::BuildSeatList(bool quick) {
   seatsInUse_ = 0;
   bool any = false;
   for (const item5_def& it : items_) {
-    if (IsVoid(it) || it.Seat < 1 || it.Seat > 99) continue;
+    if (it.Seat < 1 || it.Seat > 99 || IsVoid(it)) continue;   // most lines have no seat
     if (quick) return true;
     any = true;
     if (!seatTable_[it.Seat]) {

@@ -327,6 +327,7 @@ class CTransaction {
 
   // Totals, VAT and balance.
   void AddItemToTotals(int i);
+  void AddItemsToTotals(int from, int to);
   void RecalcTotals();
   int32_t GetBalanceDue();
   int SumItems(int selection, int32_t* total, int32_t* bandSums, int32_t* promoSums, int32_t* promoCounts) const;

@@ -21,28 +21,52 @@ int64_t PromoNoOfPlu(const item5_def& it) {
 }
 }  // namespace
 
+namespace {
+// The running sums of the lines, kept in locals while a walk adds many lines.
+struct LineSums {
+  int32_t total, subDisc, loyDisc, mmDeduction, offer;
+  int nSub, nLoy;
+};
+
+void AddLine(const item5_def& it, LineSums& s) {
+  if (it.LineFlags & (kVoid | kSplitMark)) return;
+  AddMoney(s.total, it.Amount);
+  if (SubtotalKind(it) == 1 || DifferKind(it) == kDifferItemPromo) {
+    ++s.nSub;
+    AddMoney(s.subDisc, it.Amount);
+  } else if (SubtotalKind(it) == 2) {
+    ++s.nLoy;
+    AddMoney(s.loyDisc, it.Amount);
+  }
+  if (IsMMLine(it)) {
+    AddMoney(s.mmDeduction, static_cast<int32_t>(0u - static_cast<uint32_t>(it.Amount)));
+    if (IsOfferLine(it)) AddMoney(s.offer, it.Amount);
+  }
+}
+}  // namespace
+
 void CTransaction::AddItemToTotals(int i) {
-  const item5_def* it = GetItem(i);
-  if (!it || (it->LineFlags & (kVoid | kSplitMark))) return;
-  AddMoney(head.TotValue, it->Amount);
-  if (SubtotalKind(*it) == 1 || DifferKind(*it) == kDifferItemPromo) {
-    ++nSubDiscLines_;
-    AddMoney(head.DiscSubTotal, it->Amount);
-  } else if (SubtotalKind(*it) == 2) {
-    ++nLoyDiscLines_;
-    AddMoney(head.DiscLoyTotal, it->Amount);
-  }
-  if (IsMMLine(*it)) {
-    AddMoney(mmDeduction_, static_cast<int32_t>(0u - static_cast<uint32_t>(it->Amount)));
-    if (IsOfferLine(*it)) AddMoney(offerTotal_, it->Amount);
-  }
+  if (i >= 0 && i < ItemCount()) AddItemsToTotals(i, i + 1);
+}
+
+// The sums stay in locals over the walk.
+void CTransaction::AddItemsToTotals(int from, int to) {
+  LineSums s{head.TotValue, head.DiscSubTotal, head.DiscLoyTotal, mmDeduction_, offerTotal_, nSubDiscLines_, nLoyDiscLines_};
+  for (int i = from; i < to; ++i) AddLine(items_[static_cast<size_t>(i)], s);
+  head.TotValue = s.total;
+  head.DiscSubTotal = s.subDisc;
+  head.DiscLoyTotal = s.loyDisc;
+  mmDeduction_ = s.mmDeduction;
+  offerTotal_ = s.offer;
+  nSubDiscLines_ = s.nSub;
+  nLoyDiscLines_ = s.nLoy;
 }
 
 void CTransaction::RecalcTotals() {
   head.TotValue = head.DiscSubTotal = head.DiscLoyTotal = 0;
   nSubDiscLines_ = nLoyDiscLines_ = 0;
   mmDeduction_ = offerTotal_ = 0;
-  for (int i = 0; i < ItemCount(); ++i) AddItemToTotals(i);
+  AddItemsToTotals(0, ItemCount());
 }
 
 int32_t CTransaction::GetBalanceDue() {
