@@ -128,8 +128,11 @@ WriteResult WriteWhole(const std::string& path, const void* data, size_t size, u
   if (replacing) mode = replaced.st_mode & 07777;
   else if (newFileMode == kModeFromUmask) mode = 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH);
   // The owner and group of a replaced file, where this process may give them (an administrator's
-  // process may; others keep their own).
-  if (replacing) (void)!::fchown(fd, replaced.st_uid, replaced.st_gid);
+  // process may; others keep their own). The new file most often has them already, and a look at it
+  // costs less than a change.
+  struct stat made {};
+  if (replacing && (::fstat(fd, &made) != 0 || made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid))
+    (void)!::fchown(fd, replaced.st_uid, replaced.st_gid);
   bool ok = ::fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && (!synced || ::fsync(fd) == 0);
   int err = ok ? 0 : errno;

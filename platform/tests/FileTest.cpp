@@ -61,6 +61,25 @@ TEST_F(FileTest, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
   EXPECT_EQ(ModeOf(secret), 0600u);
 }
 
+// A replaced file keeps its owner and group where the writer may give them (an administrator may).
+TEST_F(FileTest, AtomicWriteKeepsTheOwnerOfTheFileItReplaces) {
+  const std::string path = root_.Path("O.BIN");
+  ASSERT_TRUE(WriteFileAtomic(path, "first", 5, 0660));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  ASSERT_TRUE(WriteFileAtomic(path, "second", 6));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid()) << "a file of the writer's own stays the writer's";
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs an administrator";
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ASSERT_TRUE(WriteFileAtomic(path, "third", 5));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(root_.Read("O.BIN"), "third");
+}
+
 // The write left unsynced for a batch replaces the file the same way, and its file syncs afterwards.
 TEST_F(FileTest, AnUnsyncedWriteReplacesTheWholeFileAndSyncsLater) {
   const std::string path = root_.Path("T.SQL");
