@@ -318,6 +318,13 @@ class Writer {
     return money && !inexact;
   }
 
+  // Whether [from, to) is one CAST(x AS MONEY) (or SMALLMONEY) as a whole.
+  bool IsMoneyCast(size_t from, size_t to) const {
+    if (from >= to || !t_[from].IsWord("CAST") || !TokenAt(t_, from + 1).IsOp("(") || GroupEnd(from + 1) != to) return false;
+    const Token& type = TokenAt(t_, to - 2);
+    return TokenAt(t_, to - 3).IsWord("AS") && (type.IsWord("MONEY") || type.IsWord("SMALLMONEY"));
+  }
+
   // The items of a SELECT's list that are MONEY (up to a '*', whose columns are not known here).
   void MoneyItems(size_t b, size_t e) {
     ReadTables(b, e);
@@ -365,7 +372,9 @@ class Writer {
     out_.params.push_back((*bound_)[nextBound_++]);
     out_.literalOf.push_back(-1);
     out_.literalKinds += ' ';
-    return "$" + std::to_string(out_.params.size());
+    std::string name = "$";  // appended, not "$" + number: GCC 12 warns falsely of an overlap there
+    name += std::to_string(out_.params.size());
+    return name;
   }
 
   // The literal at i as a parameter, for a translation that serves every text of its shape, where the
@@ -554,7 +563,7 @@ class Writer {
       if (k.IsWord("INSERT") && !k1.IsWord("INTO")) { Put("INSERT INTO"); ++i; continue; }
       if (k.IsWord("DELETE") && !k1.IsWord("FROM")) { Put("DELETE FROM"); ++i; continue; }
       if (k.IsWord("WITH") && k1.IsOp("(") && IsHint(TokenAt(t_, i + 2))) { i = GroupEnd(i + 1); continue; }
-      if (k.IsWord("LEN") && k1.IsOp("(") && IsMoney(i + 2, GroupEnd(i + 1) - 1)) {
+      if (k.IsWord("LEN") && k1.IsOp("(") && (IsMoney(i + 2, GroupEnd(i + 1) - 1) || IsMoneyCast(i + 2, GroupEnd(i + 1) - 1))) {
         // MONEY as text has two decimals on SQL Server.
         const size_t end = GroupEnd(i + 1);
         Put("len(round(");

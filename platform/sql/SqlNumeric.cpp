@@ -171,6 +171,38 @@ void NumFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
+// brenlo_fixed(x, s): an exact value as SQL Server writes it into text, with s decimals (a DECIMAL's
+// scale, 2 for MONEY), rounded half away from zero; SQLite's own text of 1.5 drops the zero of 1.50.
+void FixedFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const int scale = sqlite3_value_int(argv[1]);
+  std::string text;
+  if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER || scale < 0 || scale > 15) {
+    text = sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(argv[0]))
+                                                                 : Printed15(sqlite3_value_double(argv[0]));
+    if (scale > 0 && text.find_first_of(".eE") == std::string::npos) text += "." + std::string(static_cast<size_t>(scale), '0');
+  } else {
+    // The value as the decimal it prints as (15 digits), then cut to the scale.
+    double x = sqlite3_value_double(argv[0]);
+    double printed = x;
+    if (std::isfinite(x) && !brenlo::text::ParseDouble(Printed15(x), printed)) printed = x;
+    const double units = std::round(printed * static_cast<double>(ScalePower(scale)));
+    if (!std::isfinite(units) || std::fabs(units) >= 9.0e15) {
+      text = brenlo::text::Format("%.*f", scale, printed);
+    } else {
+      const int64_t m = static_cast<int64_t>(units);
+      std::string digits = std::to_string(m < 0 ? -m : m);
+      if (digits.size() <= static_cast<size_t>(scale)) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
+      if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), ".");
+      text = (m < 0 ? "-" : "") + digits;
+    }
+  }
+  sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 std::string ScaledCallTail(const ColumnType& type) {
@@ -192,6 +224,7 @@ void RegisterNumericFunctions(sqlite3* db) {
   sqlite3_create_function(db, "brenlo_round", 3, pure, nullptr, RoundFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_scaled", 3, pure, nullptr, ScaledFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_num", 1, pure, nullptr, NumFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_fixed", 2, pure, nullptr, FixedFunction, nullptr, nullptr);
 }
 
 }  // namespace brenlo::sql

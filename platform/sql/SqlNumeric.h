@@ -1,7 +1,8 @@
 // The numeric functions translated T-SQL calls on exact DECIMAL and MONEY values: brenlo_round (ROUND
 // with SQL Server's rounding half away from zero, or truncation) and brenlo_scaled (a value of an
 // expression as the scaled integer a column of the type stores, failing as SQL Server on overflow) and
-// brenlo_num (a computed value as the decimal it stands for, for comparisons).
+// brenlo_num (a computed value as the decimal it stands for, for comparisons) and brenlo_fixed (an exact
+// value as text with its type's decimals, as LEN counts it).
 #pragma once
 #include <string>
 

@@ -525,6 +525,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   std::vector<size_t> operandOut(1, o.size());
   std::vector<bool> operandValue(1, false);
   std::vector<size_t> numCloseAt;  // token indices where a right operand ends, innermost last
+  std::vector<std::pair<size_t, std::string>> tails;  // text written before the token at an index, innermost last
   auto markOperand = [&] {
     size_t d = static_cast<size_t>(depth < 0 ? 0 : depth);
     if (operandOut.size() <= d) { operandOut.resize(d + 1, o.size()); operandValue.resize(d + 1, false); }
@@ -577,6 +578,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     while (!numCloseAt.empty() && i >= numCloseAt.back()) {
       o += ")";
       numCloseAt.pop_back();
+    }
+    while (!tails.empty() && i >= tails.back().first) {
+      o += tails.back().second;
+      tails.pop_back();
     }
     if (castClose && i == castAs) {
       if (castSpaced) put(castTail);
@@ -858,6 +863,21 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         if (!(t.IsWord("MAX") || t.IsWord("MIN") || t.IsWord("SUM") || t.IsWord("AVG") || t.IsWord("ISNULL") ||
               t.IsWord("COALESCE") || t.IsWord("ROUND") || t.IsWord("ABS") || t.IsWord("FLOOR") || t.IsWord("CEILING")))
           itemOther = true;
+      }
+      if (t.IsWord("LEN")) {
+        // LEN counts the decimals of an exact value's type, which SQLite's text of the value drops.
+        size_t close = i + 1;
+        for (int d = 0; close < to; ++close) {
+          if (TokenAt(t_, close).IsOp("(")) ++d;
+          else if (TokenAt(t_, close).IsOp(")") && --d == 0) break;
+        }
+        const int scale = ExactTextScale(i + 2, close);
+        if (scale >= 0) {
+          put("brenlo_len(brenlo_fixed");
+          tails.push_back({close, "," + std::to_string(scale) + ")"});
+          ++i;
+          continue;
+        }
       }
       put(mapped ? mapped : t.text);
       ++i;

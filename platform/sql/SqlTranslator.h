@@ -110,6 +110,9 @@ class Translator {
   bool OperandEndsAt(size_t i, size_t to) const;
   bool StoredFormComparison(size_t i, size_t j, size_t from, size_t to) const;
   size_t ComputedComparisonEnd(size_t i, size_t to, bool leftValue) const;
+  // The decimals SQL Server writes when tokens [from, to) turn into text (a DECIMAL's scale, 2 for MONEY);
+  // -1 when they are not one exact expression.
+  int ExactTextScale(size_t from, size_t to) const;
 
   DbHandle& handle_;
   const std::vector<Token>& t_;

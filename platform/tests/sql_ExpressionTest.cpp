@@ -144,6 +144,37 @@ TEST_P(SqlExpressionEngines, ResultsOfMoneyExpressionsAreCurrency) {
   EXPECT_EQ(RecordsetValue("SELECT SUM(TotValue) FROM Tots WHERE Id=2").AsCurrency(), 2900);
 }
 
+// LEN of an exact value counts the decimals of its type, as SQL Server writes it into text: a DECIMAL's
+// scale, two for MONEY (also after arithmetic, which keeps or widens the type).
+TEST_P(SqlExpressionEngines, LenCountsTheDecimalsOfExactTypes) {
+  struct Case { const char* select; int length; };
+  const Case cases[] = {
+      {"SELECT LEN(TotValue) FROM Tots WHERE Id=1", 4},                 // 2.25
+      {"SELECT LEN(TotValue * 10) FROM Tots WHERE Id=1", 5},            // 22.50
+      {"SELECT LEN(TotValue * Cnt) FROM Tots WHERE Id=1", 4},           // 4.50
+      {"SELECT LEN(SUM(TotValue * 10)) FROM Tots", 5},                  // 25.40
+      {"SELECT LEN(Price) FROM Tots WHERE Id=1", 5},                    // 1.100
+      {"SELECT LEN(Small) FROM Tots WHERE Id=1", 5},                    // 99.50
+      {"SELECT LEN(-Small) FROM Tots WHERE Id=2", 5},                   // -0.50
+      {"SELECT LEN(ISNULL(Small, 0)) FROM Tots WHERE Id=2", 4},         // 0.50
+      {"SELECT LEN(SUM(Small)) FROM Tots", 6},                          // 100.00
+      {"SELECT LEN(Price * 2) FROM Tots WHERE Id=1", 5},                // 2.200
+      {"SELECT LEN(Price + Small) FROM Tots WHERE Id=1", 7},            // 100.600
+      {"SELECT LEN(Price * Small) FROM Tots WHERE Id=1", 9},            // 109.45000
+      {"SELECT LEN(CAST(1.50 AS DECIMAL(9,2)))", 4},                    // 1.50
+      {"SELECT LEN(CAST(1.5 AS DECIMAL(9,2)))", 4},
+      {"SELECT LEN(CAST(2 AS DECIMAL(9,3)))", 5},                       // 2.000
+      {"SELECT LEN(CAST(TotValue AS DECIMAL(10,1))) FROM Tots WHERE Id=1", 3},  // 2.3
+      {"SELECT LEN(CAST(22.5 AS MONEY))", 5},                           // 22.50
+      {"SELECT LEN(Cnt * 10) FROM Tots WHERE Id=1", 2},                 // 20
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Value(c.select).AsI4(), c.length) << c.select;
+    EXPECT_EQ(RecordsetValue(c.select).AsI4(), c.length) << "recordset: " << c.select;
+  }
+  EXPECT_TRUE(Value("SELECT LEN(CAST(NULL AS DECIMAL(9,2)))").IsNull());
+}
+
 TEST_P(SqlExpressionEngines, UpdatesStoreTheValueTheyCompute) {
   struct Case { const char* update; std::vector<Variant> params; const char* column; const char* value; };
   const Case cases[] = {

@@ -1,0 +1,175 @@
+// The exact type SQL Server gives an expression (DECIMAL(p,s) or MONEY), for the functions whose result
+// depends on it: LEN counts the decimals of the type, which SQLite's text of a REAL value drops.
+#include <algorithm>
+
+#include "platform/sql/SqlTranslator.h"
+
+namespace brenlo::sql {
+
+namespace {
+
+// Other: not exact (float, text, a bound value, a decimal literal whose scale the statement's shape does
+// not keep ...); the expression is then left as it is.
+struct ExactType {
+  enum Kind { Other, Int, Decimal, Money } kind = Other;
+  int p = 0, s = 0;
+};
+
+ExactType FromColumn(const ColumnType& c) {
+  ExactType e;
+  switch (c.kind) {
+    case ColKind::Int: e = {ExactType::Int, 10, 0}; break;
+    case ColKind::SmallInt: e = {ExactType::Int, 5, 0}; break;
+    case ColKind::TinyInt: case ColKind::Bit: e = {ExactType::Int, 3, 0}; break;
+    case ColKind::BigInt: e = {ExactType::Int, 19, 0}; break;
+    case ColKind::Decimal: e = {ExactType::Decimal, c.precision, c.scale}; break;
+    case ColKind::Money: case ColKind::SmallMoney: e = {ExactType::Money, 19, 4}; break;
+    default: break;
+  }
+  return e;
+}
+
+// SQL Server's result type of a op b (its rules for decimal precision and scale, 38 digits at most).
+ExactType Combine(const ExactType& a, const ExactType& b, char op) {
+  if (a.kind == ExactType::Other || b.kind == ExactType::Other) return {};
+  if (a.kind == ExactType::Int && b.kind == ExactType::Int) return {ExactType::Int, std::max(a.p, b.p), 0};
+  if (a.kind != ExactType::Decimal && b.kind != ExactType::Decimal) return {ExactType::Money, 19, 4};
+  int p = 0, s = 0;
+  switch (op) {
+    case '*': p = a.p + b.p + 1; s = a.s + b.s; break;
+    case '/': s = std::max(6, a.s + b.p + 1); p = a.p - a.s + b.s + s; break;
+    case '%': s = std::max(a.s, b.s); p = std::min(a.p - a.s, b.p - b.s) + s; break;
+    default: s = std::max(a.s, b.s); p = std::max(a.p - a.s, b.p - b.s) + s + 1; break;
+  }
+  if (p > 38) {
+    s = std::max(std::min(s, 38 - (p - s)), std::min(s, 6));
+    p = 38;
+  }
+  return {ExactType::Decimal, p, s};
+}
+
+class ExactTyper {
+ public:
+  using ColumnAt = const ColumnType* (*)(const void* owner, size_t i, size_t& end);
+  ExactTyper(const std::vector<Token>& t, size_t to, const void* owner, ColumnAt column)
+      : t_(t), to_(to), owner_(owner), column_(column) {}
+
+  // Tokens [i, to) as one expression; Other when they are not one.
+  ExactType Whole(size_t i) {
+    ExactType e = Sum(i);
+    return i == to_ ? e : ExactType{};
+  }
+
+ private:
+  const Token& At(size_t i) const { return TokenAt(t_, i < to_ ? i : t_.size()); }
+
+  ExactType Sum(size_t& i) {
+    ExactType e = Product(i);
+    while (i < to_ && (At(i).IsOp("+") || At(i).IsOp("-"))) {
+      const char op = At(i).text[0];
+      ++i;
+      e = Combine(e, Product(i), op);
+    }
+    return e;
+  }
+
+  ExactType Product(size_t& i) {
+    ExactType e = Unary(i);
+    while (i < to_ && (At(i).IsOp("*") || At(i).IsOp("/") || At(i).IsOp("%"))) {
+      const char op = At(i).text[0];
+      ++i;
+      e = Combine(e, Unary(i), op);
+    }
+    return e;
+  }
+
+  ExactType Unary(size_t& i) {
+    if (At(i).IsOp("-") || At(i).IsOp("+")) ++i;
+    return Primary(i);
+  }
+
+  // The index after the parenthesis that closes the one at open.
+  size_t AfterGroup(size_t open) const {
+    int depth = 0;
+    for (size_t k = open; k < to_; ++k) {
+      if (At(k).IsOp("(")) ++depth;
+      else if (At(k).IsOp(")") && --depth == 0) return k + 1;
+    }
+    return to_ + 1;  // not closed: never a whole expression
+  }
+
+  ExactType TypeNamed(size_t from, size_t to) const {
+    std::string text;
+    for (size_t k = from; k < to; ++k) text += At(k).text;
+    ColumnType c;
+    return ParseColumnType(text, c) ? FromColumn(c) : ExactType{};
+  }
+
+  ExactType Primary(size_t& i) {
+    const Token& t = At(i);
+    if (t.IsOp("(")) {
+      ++i;
+      ExactType e = Sum(i);
+      if (!At(i).IsOp(")")) return {};
+      ++i;
+      return e;
+    }
+    if (t.kind == Token::Integer) {
+      ++i;
+      return {ExactType::Int, 10, 0};
+    }
+    if (t.kind == Token::Word && At(i + 1).IsOp("(")) return Call(i);
+    if (t.IsName()) {
+      size_t end = i + 1;
+      const ColumnType* c = column_(owner_, i, end);
+      i = end;
+      return c ? FromColumn(*c) : ExactType{};
+    }
+    ++i;
+    return {};
+  }
+
+  ExactType Call(size_t& i) {
+    const Token& f = At(i);
+    const size_t open = i + 1, after = AfterGroup(open);
+    i = after;
+    if (f.IsWord("CAST")) {
+      for (size_t k = after - 2; k > open; --k)
+        if (At(k).IsWord("AS")) return TypeNamed(k + 1, after - 1);
+      return {};
+    }
+    // Functions whose result has their (first) argument's type.
+    const bool same = f.IsWord("SUM") || f.IsWord("MIN") || f.IsWord("MAX") || f.IsWord("ABS") || f.IsWord("ISNULL") ||
+                      f.IsWord("COALESCE");
+    const bool average = f.IsWord("AVG"), whole = f.IsWord("FLOOR") || f.IsWord("CEILING");
+    if (!same && !average && !whole) return {};
+    size_t k = open + 1;
+    ExactType e = Sum(k);
+    if (!At(k).IsOp(")") && !(At(k).IsOp(",") && !average && !whole && !f.IsWord("ABS"))) return {};
+    if (e.kind == ExactType::Decimal && average) e = {ExactType::Decimal, 38, std::max(e.s, 6)};
+    if (e.kind == ExactType::Decimal && whole) e.s = 0;
+    return e;
+  }
+
+  const std::vector<Token>& t_;
+  size_t to_;
+  const void* owner_;
+  ColumnAt column_;
+};
+
+}  // namespace
+
+int Translator::ExactTextScale(size_t from, size_t to) const {
+  ExactTyper typer(t_, to, this, [](const void* owner, size_t i, size_t& end) -> const ColumnType* {
+    const auto* self = static_cast<const Translator*>(owner);
+    std::vector<std::string> parts;
+    end = self->NameEnd(i, parts);
+    return self->ColumnTypeAt(i);
+  });
+  const ExactType e = typer.Whole(from);
+  if (e.kind == ExactType::Money) return 2;  // MONEY as text has two decimals
+  if (e.kind == ExactType::Decimal) return e.s;
+  return -1;
+}
+
+}  // namespace brenlo::sql
