@@ -490,8 +490,41 @@ class Writer {
       Put(text + ".*");
       return j + 1;
     }
+    // A CHAR(n) column joined to a text holds its n characters, as SQL Server stores them padded.
+    if (TokenAt(t_, i - 1).IsOp("+") || TokenAt(t_, j).IsOp("+")) {
+      const int length = CharLength(parts);
+      if (length > 0) text = "rpad(" + text + ", " + std::to_string(length) + ")";
+    }
     Put(text);
     return j;
+  }
+
+  // The length of the CHAR(n) column that parts name in the statement's tables; 0 when they name none.
+  int CharLength(const std::vector<std::string>& parts) {
+    if (!concatTablesRead_) {
+      concatTablesRead_ = true;
+      for (size_t k = 0; k + 1 < t_.size(); ++k) {
+        const Token& w = t_[k];
+        if (!(w.IsWord("FROM") || w.IsWord("JOIN") || w.IsWord("UPDATE") || w.IsWord("INTO")) || !t_[k + 1].IsName()) continue;
+        size_t n = k + 1;
+        if (const PgTable* table = s_.Table(TableName(n, true))) concatTables_.push_back(table);
+      }
+    }
+    // A qualifier that names one of the tables picks it; an alias or none: the first table with the column.
+    const PgTable* named = nullptr;
+    if (parts.size() >= 2)
+      for (const PgTable* table : concatTables_)
+        if (brenlo::text::EqualNoCase(parts[parts.size() - 2], table->name) ||
+            brenlo::text::EqualNoCase(parts[parts.size() - 2], table->pgName))
+          named = table;
+    for (const PgTable* table : concatTables_) {
+      if (named && table != named) continue;
+      const int at = table->Find(parts.back());
+      if (at < 0) continue;
+      const PgColumn& col = table->columns[static_cast<size_t>(at)];
+      return col.typed && col.type.kind == ColKind::Char ? col.type.length : 0;
+    }
+    return 0;
   }
 
   // Tokens [from, to) of an expression or a data statement.
@@ -1119,6 +1152,8 @@ class Writer {
   size_t overrideAt_ = SIZE_MAX;
   std::map<size_t, std::pair<size_t, std::string>> replace_;
   std::vector<const PgTable*> tables_;  // a SELECT's tables
+  std::vector<const PgTable*> concatTables_;  // the statement's tables, read for a column joined to a text
+  bool concatTablesRead_ = false;
   bool bindLiterals_ = false;
   std::vector<int> ordinal_;      // of each literal among the text's literals
   std::set<size_t> valueItems_;   // literals that are a whole value of an INSERT's row

@@ -36,6 +36,14 @@ CREATE FUNCTION round(float8, integer, integer) RETURNS float8 LANGUAGE sql IMMU
 CREATE FUNCTION charindex(text, text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT strpos($2, $1)';
 CREATE FUNCTION brenlo_concat(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2';
 CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = brenlo_concat);
+-- A CHAR or VARCHAR value keeps its trailing blanks when joined, as on SQL Server (bpchar's cast to text drops them).
+CREATE FUNCTION brenlo_concat(bpchar, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT textin(bpcharout($1)) || $2';
+CREATE FUNCTION brenlo_concat(text, bpchar) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || textin(bpcharout($2))';
+CREATE FUNCTION brenlo_concat(bpchar, bpchar) RETURNS text LANGUAGE sql IMMUTABLE AS
+  'SELECT textin(bpcharout($1)) || textin(bpcharout($2))';
+CREATE OPERATOR + (LEFTARG = bpchar, RIGHTARG = text, FUNCTION = brenlo_concat);
+CREATE OPERATOR + (LEFTARG = text, RIGHTARG = bpchar, FUNCTION = brenlo_concat);
+CREATE OPERATOR + (LEFTARG = bpchar, RIGHTARG = bpchar, FUNCTION = brenlo_concat);
 CREATE FUNCTION scope_identity() RETURNS bigint LANGUAGE plpgsql AS $$
 BEGIN RETURN lastval(); EXCEPTION WHEN OTHERS THEN RETURN NULL; END $$;
 CREATE FUNCTION ident_current(text) RETURNS bigint LANGUAGE plpgsql AS $$

@@ -922,6 +922,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
                        TokenAt(t_, j).IsOp(")");
         valueForm = !(item || target || ordered || counted || StoredFormComparison(i, j, from, to));
       }
+      if (type && type->kind == ColKind::Char && type->length > 0 && (TokenAt(t_, i - 1).IsOp("+") || TokenAt(t_, j).IsOp("+")))
+        text = "brenlo_pad(" + text + "," + std::to_string(type->length) + ")";  // joined with its padding, as stored there
       put(valueForm ? ScaledValueText(text, *type) : text);
       if (valueForm)
         for (size_t d = 0; d < operandValue.size() && d <= static_cast<size_t>(depth < 0 ? 0 : depth); ++d) operandValue[d] = true;

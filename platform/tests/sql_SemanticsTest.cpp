@@ -94,6 +94,32 @@ TEST_P(SqlSemanticsEngines, CharPadsAndLongTextsFail) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Depts WHERE DptNo=2").AsI4(), 0);
 }
 
+// A CHAR(n) value joined to a text brings its n characters, a VARCHAR its trailing blanks, as SQL Server
+// keeps them ('ab' as CHAR(4) + 'c' is 'ab  c').
+TEST_P(SqlSemanticsEngines, ConcatenationsKeepTrailingBlanks) {
+  conn.Execute("INSERT Depts (DptNo, Name, Code) VALUES (1, 'ab ', 'xy')");
+  struct Case { const char* select; const char* text; };
+  const Case cases[] = {
+      {"SELECT CAST('ab' AS CHAR(4)) + 'c'", "ab  c"},
+      {"SELECT 'c' + CAST('ab' AS CHAR(4)) + 'd'", "cab  d"},
+      {"SELECT CAST(DptNo AS CHAR(3)) + Name + '|' FROM Depts WHERE DptNo=1", "1  ab |"},
+      {"SELECT CAST(Name AS CHAR(5)) + Code + '|' FROM Depts", "ab   xy  |"},
+      {"SELECT Code + '|' FROM Depts", "xy  |"},
+      {"SELECT '|' + Code + '|' FROM Depts", "|xy  |"},
+      {"SELECT Code + Name + '|' FROM Depts", "xy  ab |"},
+      {"SELECT Name + '|' FROM Depts", "ab |"},
+      {"SELECT d.Code + '|' FROM Depts d", "xy  |"},
+      {"SELECT Depts.Code + '|' FROM Depts", "xy  |"},
+      {"SELECT CAST(LEN(Code + '|') AS VARCHAR(5)) FROM Depts", "5"},
+      {"SELECT CAST(COUNT(*) AS VARCHAR(5)) FROM Depts WHERE Code + '|' = 'xy  |'", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.select).AsText(), c.text) << c.select;
+  EXPECT_TRUE(Value("SELECT CAST('ab' AS CHAR(4)) + NULL").IsNull());
+  // Stored through an UPDATE as well.
+  conn.Execute("UPDATE Depts SET Name = Code + 'z' WHERE DptNo=1");
+  EXPECT_EQ(Value("SELECT Name + '|' FROM Depts").AsText(), "xy  z|");
+}
+
 TEST_P(SqlSemanticsEngines, FloatLiteralsIntoDatesCountFrom1900) {
   conn.Execute("INSERT Depts (DptNo, Stamp) VALUES (1, 1.000000) INSERT Depts (DptNo, Stamp) VALUES (2, 45289.500000) "
                "INSERT Depts (DptNo, Stamp) VALUES (3, '2023-12-31 12:00:00')");
@@ -138,7 +164,7 @@ TEST_P(SqlSemanticsEngines, IdentityNumbersRowsAndIdentityInsert) {
   EXPECT_EQ(Value("SELECT ID FROM Customers WHERE LastName='F'").AsI4(), 12);
 }
 
-TEST_F(SqlSemantics, NullsKeysAndBoundValues) {
+TEST_P(SqlSemanticsEngines, NullsKeysAndBoundValues) {
   conn.Execute("INSERT Depts (DptNo) VALUES (1)");
   ExpectFailure("INSERT Depts (DptNo) VALUES (1)", 2627);
   ExpectFailure("INSERT Depts (DptNo, Name) VALUES (2, NULL)", 515);
