@@ -303,6 +303,7 @@ void PgSession::Connect(const std::string& serverDb) {
   PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
   if (conn_) PQfinish(conn_);
   conn_ = c;
+  Listen();
   prepared_.clear();
   serverDb_ = serverDb;
   broken_ = false;
@@ -340,6 +341,8 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
       ThrowServer(11, "General network error. Check your network documentation. (the server does not answer)");
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    Listen();
+    schemaStale_ = true;  // changes made while the link was down were not heard
     prepared_.clear();
     broken_ = false;
     depth_ = 0;
@@ -635,6 +638,7 @@ void PgSession::SetIdentityInsert(const std::string& table, bool on) {
 std::string PgSession::KeptKey(const std::string& text) const { return text + '\0' + current_ + '\0' + identityInsert_; }
 
 bool PgSession::RunKept(const std::string& text, const StatementShape* shape, const std::vector<Variant>* bound, long& rows) {
+  SeeSchemaChanges(false);
   auto it = kept_.find(KeptKey(text));
   const bool byShape = it == kept_.end() && shape;
   if (byShape) it = kept_.find(KeptKey(shape->Key()));
@@ -669,6 +673,7 @@ bool PgSession::RunKept(const std::string& text, const StatementShape* shape, co
 
 long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound,
                     const std::string* keepAs, const std::string* keepShape) {
+  SeeSchemaChanges(true);
   const Token& k = TokenAt(t, b);
   if (k.IsWord("SET")) {
     if (!TokenAt(t, b + 1).IsWord("IDENTITY_INSERT")) return 0;  // NOCOUNT, ANSI_* and the like
@@ -729,6 +734,7 @@ long PgSession::RunTranslated(const PgStatement& st, const std::vector<Variant>&
     PgResult r = Exec(st.sql, params, &st.names);
     changed = st.select ? 0 : r.Changed();
     for (const std::string& after : st.after) Exec(after);
+    if (st.changesSchema && st.sql.compare(0, 6, "CREATE") != 0) NotifySchemaChange();
   } catch (const ServerError& err) {
     if (guarded) CloseSavepoint(false);
     if (st.changesSchema) ForgetTables();
@@ -760,6 +766,7 @@ void PgSession::CloseSavepoint(bool ok) {
 }
 
 bool PgSession::Condition(const std::vector<Token>& t, size_t b, size_t e, const std::vector<Variant>* bound) {
+  SeeSchemaChanges(true);
   PgStatement st = TranslatePgCondition(*this, t, b, e, bound);
   const bool guarded = OpenSavepoint();
   try {
@@ -777,12 +784,18 @@ PgResult PgSession::Select(const std::string& tsql, std::vector<PgField>& fields
   size_t end = tokens.size() - 1;
   while (end > 0 && tokens[end - 1].IsOp(";")) --end;
   if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+  SeeSchemaChanges(true);
   PgStatement st = TranslateForPg(*this, tokens, 0, end, nullptr);
   PgResult r;
   try {
     r = Exec(st.sql, st.params, &st.names);
   } catch (const ServerError& e) {
     if (depth_ > 0 || batch_ || !RetryForOtherDatabases(e, st.otherDatabases)) throw;
+    st = TranslateForPg(*this, tokens, 0, end, nullptr);
+    r = Exec(st.sql, st.params, &st.names);
+  }
+  if (SeeSchemaChanges(false)) {
+    // A table changed while it ran: its translation may have read the table as it was.
     st = TranslateForPg(*this, tokens, 0, end, nullptr);
     r = Exec(st.sql, st.params, &st.names);
   }
@@ -796,12 +809,17 @@ Variant PgSession::QueryValue(const std::string& tsql, const std::vector<Variant
   size_t end = tokens.size() - 1;
   while (end > 0 && tokens[end - 1].IsOp(";")) --end;
   if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+  SeeSchemaChanges(true);
   PgStatement st = TranslateForPg(*this, tokens, 0, end, &params);
   PgResult r;
   try {
     r = Exec(st.sql, st.params, &st.names);
   } catch (const ServerError& e) {
     if (depth_ > 0 || batch_ || !RetryForOtherDatabases(e, st.otherDatabases)) throw;
+    st = TranslateForPg(*this, tokens, 0, end, &params);
+    r = Exec(st.sql, st.params, &st.names);
+  }
+  if (SeeSchemaChanges(false)) {
     st = TranslateForPg(*this, tokens, 0, end, &params);
     r = Exec(st.sql, st.params, &st.names);
   }
@@ -823,6 +841,7 @@ std::vector<PgField> PgSession::Fields(const PgResult& r, const PgStatement& st)
 }
 
 std::vector<PgField> PgSession::Fields(const PgResult& r) {
+  SeeSchemaChanges(false);
   std::vector<PgField> out(static_cast<size_t>(r.Columns()));
   for (int c = 0; c < r.Columns(); ++c) {
     PgField& f = out[static_cast<size_t>(c)];
@@ -957,6 +976,7 @@ const PgTable* PgSession::Table(const std::string& name) {
 }
 
 std::shared_ptr<const TableInfo> PgSession::Description(const std::string& name) {
+  SeeSchemaChanges(true);
   const PgTable* table = Table(name);
   if (!table) return nullptr;
   auto it = descriptions_.find(table->oid);

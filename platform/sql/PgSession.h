@@ -113,6 +113,9 @@ class PgSession {
   const PgTable* Table(const std::string& name);
   // The same read from the server again (another connection may have changed it).
   const PgTable* TableAnew(const std::string& name);
+  // Forgets the tables another connection changed since (their notifications read so far; read: also
+  // what the server sent meanwhile); true when it forgot them.
+  bool SeeSchemaChanges(bool read);
   void ForgetTables() {
     tables_.clear();
     byOid_.clear();
@@ -162,6 +165,9 @@ class PgSession {
   // The keys and unique indexes of the other databases' tables: name -> kind ('p', 'u', 0 for an
   // index) and the table as written.
   std::map<std::string, std::pair<char, std::string>> otherKeys_;
+  void Listen();              // for other connections' changes of tables
+  void NotifySchemaChange();  // to them, when this transaction commits
+  bool schemaStale_ = false;  // tables changed while the link was down
   // guard: the statement goes between SAVEPOINT and RELEASE in one round trip.
   PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                 bool guard);

@@ -4,6 +4,7 @@
 
 #include "platform/sql/Catalogue.h"
 #include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/Recordset.h"
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -110,6 +111,49 @@ TEST_P(SqlDdlEngines, CatalogueLastsAndOtherConnectionsSeeChanges) {
   conn.Execute("DROP TABLE CfgTills");
   EXPECT_THROW(other.Execute("INSERT CfgTills (TillNo) VALUES (10)"), SqlError);
   conn.Execute(kCreate);  // a dropped table can be made again
+}
+
+// A column retyped by one connection reads in its new type, length and padding on another that has read
+// the table before, also where the server keeps one type for both (texts, MONEY and DECIMAL(19,4)).
+TEST_P(SqlDdlEngines, RetypesByAnotherConnectionAreSeen) {
+  Connection other;
+  other.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  const std::string thirty = "Thirty characters of a name..!";
+  struct Case { const char* alter; const char* select; VarType type; std::string text; };
+  const Case cases[] = {
+      {"ALTER TABLE CfgTills ALTER COLUMN Name CHAR(25) NOT NULL", "SELECT Name FROM CfgTills WHERE TillNo=1", VarType::Text,
+       "Till 1" + std::string(19, ' ')},
+      {"ALTER TABLE CfgTills ALTER COLUMN Name CHAR(8) NOT NULL", "SELECT Name FROM CfgTills WHERE TillNo=1", VarType::Text, "Till 1  "},
+      {"ALTER TABLE CfgTills ALTER COLUMN Name VARCHAR(40) NOT NULL", "SELECT Name FROM CfgTills WHERE TillNo=1", VarType::Text, "Till 1"},
+      {"ALTER TABLE CfgTills ALTER COLUMN Rate DECIMAL(19,4) NOT NULL", "SELECT Rate FROM CfgTills WHERE TillNo=1", VarType::Decimal, ""},
+      {"ALTER TABLE CfgTills ALTER COLUMN Rate MONEY NOT NULL", "SELECT Rate FROM CfgTills WHERE TillNo=1", VarType::Currency, ""},
+      {"ALTER TABLE CfgTills ALTER COLUMN Rate DECIMAL(19,4) NOT NULL", "SELECT SUM(Rate) FROM CfgTills", VarType::Decimal, ""},
+  };
+  for (const Case& c : cases) {
+    const Variant before = other.QueryValue(c.select);  // the other connection has read the table as it was
+    ASSERT_FALSE(before.IsEmpty()) << c.select;
+    conn.Execute(c.alter);
+    const Variant after = other.QueryValue(c.select);
+    EXPECT_EQ(after.Type(), c.type) << c.alter;
+    if (c.type == VarType::Text) { EXPECT_EQ(after.AsText(), c.text) << c.alter; }
+    Recordset rs;
+    rs.Open(other, c.select, CursorType::Static, false);
+    ASSERT_FALSE(rs.IsEOF()) << c.alter;
+    EXPECT_EQ(rs.GetValue(0).Type(), c.type) << "recordset: " << c.alter;
+    if (c.type == VarType::Text) { EXPECT_EQ(rs.GetValue(0).AsText(), c.text) << "recordset: " << c.alter; }
+    rs.Close();
+  }
+  // The longer VARCHAR holds a longer text for the other connection, read back whole; the length check
+  // goes with the type.
+  other.ExecuteBound("UPDATE CfgTills SET Name=? WHERE TillNo=2", {Variant::FromText(thirty)});
+  EXPECT_EQ(other.QueryValue("SELECT Name FROM CfgTills WHERE TillNo=2").AsText(), thirty);
+  other.Execute("UPDATE CfgTills SET Name='Till 2' WHERE TillNo=2");
+  conn.Execute("ALTER TABLE CfgTills ALTER COLUMN Name VARCHAR(12) NULL");
+  EXPECT_EQ(other.QueryValue("SELECT Name FROM CfgTills WHERE TillNo=1").AsText(), "Till 1");
+  other.ClearErrors();
+  EXPECT_THROW(other.ExecuteBound("UPDATE CfgTills SET Name=? WHERE TillNo=1", {Variant::FromText("Thirteen char")}), SqlError);
+  ASSERT_FALSE(other.Errors().empty());
+  EXPECT_EQ(other.Errors().front().number, 8152);
 }
 
 // A connection's own change of one table reads that table's description and keys again when next
