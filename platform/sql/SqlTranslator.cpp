@@ -457,18 +457,21 @@ void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const s
                       const StatementShape* literals) {
   for (size_t k = 0; k < tr.sources.size(); ++k) {
     const ParamSource& s = tr.sources[k];
-    Variant v;
+    // A bound value is read where it stands: a copy would copy its text for every run.
+    const Variant* v = nullptr;
+    Variant literalValue;
     if (s.bound >= 0) {
-      v = (*bound)[static_cast<size_t>(s.bound)];
+      v = &(*bound)[static_cast<size_t>(s.bound)];
     } else if (s.literal >= 0 && literals) {
       const Token& literal = literals->Literal(static_cast<size_t>(s.literal));
       if (StoredDirectly(literal, s, params[k])) continue;
       bool sqlNumber = false;
-      v = LiteralValue(literal, s.negative, sqlNumber);
+      literalValue = LiteralValue(literal, s.negative, sqlNumber);
+      v = &literalValue;
     } else {
       continue;
     }
-    params[k] = s.converted ? ConvertValue(v, s.sqlNumber, s.type, s.assign) : ToStored(v, nullptr);
+    params[k] = s.converted ? ConvertValue(*v, s.sqlNumber, s.type, s.assign) : ToStored(*v, nullptr);
   }
 }
 
