@@ -500,10 +500,9 @@ class CTransaction {
   std::vector<int32_t> promoWork_;
   std::vector<VATtotal> vatTotals_[6];
   // The bytes of the file as this object last read or wrote them, with the file's stamp then: an
-  // unchanged save compares against them instead of reading the file back. The second buffer is
-  // where the next image is built; both keep their room between saves.
+  // unchanged save compares against them instead of reading the file back. A save builds its image
+  // over them, in the same room.
   std::vector<uint8_t> image_;
-  std::vector<uint8_t> nextImage_;
   std::string imagePath_;
   brenlo::file::FileStamp imageStamp_;
   bool imageKnown_ = false;

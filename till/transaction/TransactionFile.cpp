@@ -351,15 +351,16 @@ bool CTransaction::Save(int force) {
     head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kMemberInFile);
   gates_.Merge(CScheduler::GetGateSet(0));
 
-  SerializeInto(nextImage_);
-  const std::vector<uint8_t>& image = nextImage_;
+  // The kept bytes have served the comparison and the stored copy: the new image is built over them,
+  // and is known as the file's only after a whole write.
+  imageKnown_ = false;
+  SerializeInto(image_);
+  const std::vector<uint8_t>& image = image_;
   // Taken from the lines while the image just built has them at hand: the void marks the next save
   // compares with, and whether the diagnostic after the save is due.
   std::vector<uint8_t> voids(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) voids[i] = IsVoid(items_[i]) ? 1 : 0;
   const bool diagnosticAfter = MMDiagnosticDue();
-  // Whatever happens now, the kept image is known again only after a whole write.
-  imageKnown_ = false;
   // The site's group shares the transaction files; others get no access.
   brenlo::file::WriteResult written;
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -381,7 +382,6 @@ bool CTransaction::Save(int force) {
     LastError = TrnFileCause(written.error);
     return false;
   }
-  image_.swap(nextImage_);
   imagePath_ = disk;
   imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
   imageSaved_ = true;
