@@ -289,20 +289,18 @@ TEST_F(TransactionFile, FailedWriteLeavesThePreviousFileWhole) {
 }
 
 // The image of a save that failed is not taken for the file's: the same bill saved again once the
-// disk has room writes it, rather than finding nothing changed.
+// disk takes it writes it, rather than finding nothing changed.
 TEST_F(TransactionFile, ASaveAfterAFailedWriteWritesTheBill) {
   CTransaction t(kTrnNo);
   Populate(t);
   ASSERT_TRUE(t.Save());
-  const std::string before = FileBytes();
-  t.AppendItem(MakeItem(7, 7));
-  t.SetItemText(std::string(2000, 'x'), -1);
-  {
-    brenlo::testkit::FileSizeLimit cap(before.size() + 100);
-    ASSERT_TRUE(cap.Ok());
-    ASSERT_FALSE(t.Save());
-  }
-  ASSERT_EQ(before, FileBytes());
+  const std::string saved = FileBytes();
+  t.GetItem(0)->Amount += 1;
+  brenlo::file::SetWriteFailureForTest(0, EIO);
+  const bool failed = !t.Save();
+  brenlo::file::SetWriteFailureForTest(-1, 0);
+  ASSERT_TRUE(failed);
+  ASSERT_EQ(saved, FileBytes());
   ASSERT_TRUE(t.Save());
   const std::vector<uint8_t> image = t.Serialize();
   EXPECT_EQ(std::string(image.begin(), image.end()), FileBytes());
