@@ -208,10 +208,11 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     const std::string cls = adapter.ClassName();
     TableName = cls.size() > 3 ? cls.substr(3) : cls;
     const std::string& from = shape ? Module1().ShapeConnectionString : Module1().MainConnectionString;
-    // The list before goes now: its connection serves this one, unless it was opened from another
+    // The list before goes now: its own connection serves this one, unless it was opened from another
     // string or holds a transaction (a new connection reads the database's schema again).
     std::shared_ptr<ado::Connection> connection;
-    if (auto before = Adodc1.Recordset(); before && before->ActiveConnection() && before->ActiveConnection()->OpenAs(from))
+    if (auto before = Adodc1.Recordset(); before && before->ActiveConnection() &&
+        before->ActiveConnection() != Module1().SharedConnection.get() && before->ActiveConnection()->OpenAs(from))
       connection = before->ActiveConnection()->weak_from_this().lock();
     if (connection) {
       connection->Sql().ClearErrors();

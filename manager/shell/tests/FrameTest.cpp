@@ -470,11 +470,17 @@ TEST_F(FrameTest, ANewListTakesTheConnectionOfTheListBeforeWhenItIsSettled) {
   EXPECT_TRUE(first->Sql().Errors().empty());
   EXPECT_EQ(first->DefaultDatabase(), db->Name());
   EXPECT_TRUE(list->Find("DptNo = 31"));
-  // A transaction open on it, or a list from another string, takes a connection of its own.
+  // A transaction open on it, a list on the session's own connection, or a list from another string:
+  // the next list takes a connection of its own.
   first->Sql().BeginTrans();
   frame->ToolDo("ID_Departments");
   EXPECT_NE(frame->Adodc1.Recordset()->ActiveConnection(), first.get());
   first->Sql().RollbackTrans();
+  auto onShared = std::make_shared<ado::Recordset>();
+  onShared->Open("SELECT * FROM Depts", *Module1().SharedConnection);
+  frame->Adodc1.SetRecordset(onShared);
+  frame->ToolDo("ID_Departments");
+  EXPECT_NE(frame->Adodc1.Recordset()->ActiveConnection(), Module1().SharedConnection.get());
   std::shared_ptr<ado::Connection> plain = frame->Adodc1.Recordset()->ActiveConnection()->weak_from_this().lock();
   std::vector<std::string> log;
   auto shaped = std::make_unique<RecordingAdapter>("clsShaped", log);
