@@ -66,7 +66,9 @@ std::shared_ptr<ValueList> QueryList(const std::string& sql, const std::string& 
   v->listField = list;
   v->rows = std::make_shared<ado::Recordset>();
   try {
-    RecordsetCopyStructure(*v->rows, sql);
+    ado::Recordset query;
+    query.Open(sql, *Module1().SharedConnection);
+    RecordsetCopyStructure(*v->rows, query);
     v->rows->OpenInMemory();
     if (first) {
       v->rows->AddNew();
@@ -74,7 +76,7 @@ std::shared_ptr<ValueList> QueryList(const std::string& sql, const std::string& 
       v->rows->Put(list, Variant::FromText(first->second));
       v->rows->Update();
     }
-    RecordsetCopyRows(*v->rows, sql);
+    RecordsetCopyRows(*v->rows, query);
   } catch (const std::exception& e) {
     LogPrintf("ValueList %s: %s", bound.c_str(), e.what());
   }

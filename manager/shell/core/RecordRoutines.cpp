@@ -88,10 +88,14 @@ bool ConfirmSaveChanges(ado::Recordset& rs) {
 bool RecordsetCopyStructure(ado::Recordset& target, const std::string& query) {
   ado::Recordset q;
   q.Open(query, *Module1().SharedConnection);
+  return RecordsetCopyStructure(target, q);
+}
+
+bool RecordsetCopyStructure(ado::Recordset& target, ado::Recordset& source) {
   target.CursorType = ado::adOpenDynamic;
   target.LockType = ado::adLockOptimistic;
-  for (int i = 0; i < q.FieldCount(); ++i) target.AppendField(q.Fields(i).Name, q.Fields(i).Type, q.Fields(i).DefinedSize);
-  q.Close();
+  for (int i = 0; i < source.FieldCount(); ++i)
+    target.AppendField(source.Fields(i).Name, source.Fields(i).Type, source.Fields(i).DefinedSize);
   return true;
 }
 
@@ -99,13 +103,21 @@ bool RecordsetCopyRows(ado::Recordset& target, const std::string& query) {
   try {
     ado::Recordset q;
     q.Open(query, *Module1().SharedConnection);
+    return RecordsetCopyRows(target, q);
+  } catch (const std::exception& e) {
+    LogPrintf("RecordsetCopyRows: %s", e.what());
+    return false;
+  }
+}
+
+bool RecordsetCopyRows(ado::Recordset& target, ado::Recordset& source) {
+  try {
     if (!target.IsOpen()) target.OpenInMemory();
-    for (; !q.IsEOF(); q.MoveNext()) {
+    for (; !source.IsEOF(); source.MoveNext()) {
       target.AddNew();
-      for (int i = 0; i < q.FieldCount(); ++i) target.Put(i, q.Get(i));
+      for (int i = 0; i < source.FieldCount(); ++i) target.Put(i, source.Get(i));
       target.Update();
     }
-    q.Close();
     return true;
   } catch (const std::exception& e) {
     LogPrintf("RecordsetCopyRows: %s", e.what());

@@ -17,6 +17,9 @@ bool AskSaveChanges(ado::Recordset& rs, bool& save);
 bool ConfirmSaveChanges(ado::Recordset& rs);
 bool RecordsetCopyStructure(ado::Recordset& target, const std::string& query);
 bool RecordsetCopyRows(ado::Recordset& target, const std::string& query);
+// The same from a query already open, its rows from the current one on: one read for both.
+bool RecordsetCopyStructure(ado::Recordset& target, ado::Recordset& source);
+bool RecordsetCopyRows(ado::Recordset& target, ado::Recordset& source);
 void RecordsetDeleteAll(ado::Recordset& rs);
 // Rows of a table (a plain table name); 0 on any error.
 long TableRowCount(const std::string& table);

@@ -91,6 +91,19 @@ TEST_F(RoutinesTest, CopiesCountsAndDeleteAll) {
   RecordsetCopyStructure(empty, "SELECT * FROM R");
   EXPECT_TRUE(RecordsetCopyRows(empty, "SELECT * FROM R WHERE K=99"));
   EXPECT_TRUE(empty.IsEOF() && empty.IsBOF());
+  // From a query already open: its fields, then its rows from the current one on.
+  ado::Recordset source, fromOpen;
+  source.Open("SELECT K, T FROM R ORDER BY K DESC", C());
+  EXPECT_TRUE(RecordsetCopyStructure(fromOpen, source));
+  EXPECT_TRUE(RecordsetCopyRows(fromOpen, source));
+  ASSERT_EQ(fromOpen.FieldCount(), 2);
+  EXPECT_EQ(fromOpen.Fields(1).Name, "T");
+  fromOpen.MoveFirst();
+  EXPECT_EQ(fromOpen.Get("T").AsText(), "A");
+  fromOpen.MoveNext();
+  EXPECT_EQ(fromOpen.Get("K").AsI4(), 1);
+  fromOpen.MoveNext();
+  EXPECT_TRUE(fromOpen.IsEOF());
   EXPECT_EQ(TableRowCount("R"), 2);
   EXPECT_EQ(TableRowCount("NoSuchTable"), 0);
   EXPECT_EQ(TableRowCount("R; DROP TABLE R"), 0);
