@@ -18,12 +18,13 @@
 // keys' second connection each reading the schema), a painted page 7.5-13.6 ms against 8.4-15.4 ms
 // (0.86-1.4). With the list's connection taken over by the next list and the keys' reader kept on its
 // database handle, medians of 5 runs alternating with the build before at load 6: load to the first
-// paint 18.1-26.3 ms against 11.8-17.7 ms (0.48-0.67; before 29.2-40.4 ms, 0.23-0.52). Of a load
-// about 5 ms is the product window opened on the first row (its widgets, the work area's layout of
-// them, its value lists); the first load in a window opens its list's connection and the second a
+// paint 18.1-26.3 ms against 11.8-17.7 ms (0.48-0.67; before 29.2-40.4 ms, 0.23-0.52); with the value
+// lists read once, medians of 10 at load 5-7: 16.3-26.7 ms against 7.5-15 ms (0.31-0.82; before
+// 21.6-31.8 ms, 0.32-0.52). Of a load about 5 ms is the product window opened on the first row (its
+// widgets, the work area's layout of them, its value lists); the first load in a window opens its list's connection and the second a
 // reader, as the list before still holds its own (without idle time between them its keys are not
-// all read). A painted page as before: 6.3-9.6 ms against 6.6-23.3 ms (0.88-2.6; before 6.2-14.3 ms,
-// 0.78-1.55; single runs at load 8-17).
+// all read). A painted page as before: 6.2-8.1 ms against 6.3-9.5 ms (1.0-1.17; before 7.1-10.9 ms,
+// 0.86-0.95; single runs at load 4-5).
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
