@@ -30,6 +30,10 @@ int CKWDB5App::ExecSQLFile(const char* path) {
   if (!path || !GetConnection(1)) return 0;
   const std::string diskPath = brenlo::paths::Map(path);
   if (diskPath.empty()) return 0;
-  // A failing batch is reported by Exec and does not stop the next one.
-  return ReadScriptBatches(diskPath, [this](const std::string& batch) { Exec(batch.c_str()); }) ? 1 : 0;
+  // A failing batch is reported as Exec reports it and does not stop the next one; no batch waits for
+  // the one before it to be answered.
+  brenlo::sql::BatchStream stream(GetConnection(1)->Connection(), [this](const brenlo::sql::SqlError& e) { ReportError(e, 21); });
+  const bool read = ReadScriptBatches(diskPath, [&stream](const std::string& batch) { stream.Execute(batch); });
+  stream.Finish();
+  return read ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 // thread at a time.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,28 @@ class BoundStatement {
   Connection& connection_;
   std::string tsql_;
   std::unique_ptr<KeptStatement> kept_;
+};
+
+// Batches run one after another whose outcome their caller learns only from the failures (a change
+// script's batches): each runs as Execute runs it and either happens or fails alone, but the engine may
+// go on before it knows (a PostgreSQL server gets many rows in one round trip). Each failure is added to
+// the connection's Errors() and passed to `failed`, in order, by the time Finish (or the next call on
+// the connection) returns. It must not outlive the connection.
+class BatchStream {
+ public:
+  BatchStream(Connection& connection, std::function<void(const SqlError&)> failed);
+  ~BatchStream();
+  BatchStream(const BatchStream&) = delete;
+  BatchStream& operator=(const BatchStream&) = delete;
+
+  void Execute(const std::string& tsql);
+  // Every failure of the batches so far has been passed on.
+  void Finish();
+
+ private:
+  Connection& connection_;
+  std::function<void(const SqlError&)> failed_;
+  bool open_ = true;
 };
 
 // Quotes a text as a T-SQL string literal ('O''Brien'). The one escaping routine for statements that

@@ -207,6 +207,12 @@ std::string ParamText(const Variant& v, bool& null) {
   }
 }
 
+}  // namespace
+
+std::string PgParamText(const Variant& v, bool& null) { return ParamText(v, null); }
+
+namespace {
+
 std::vector<uint8_t> Unhex(const char* s) {
   std::vector<uint8_t> out;
   if (s[0] != '\\' || s[1] != 'x') return out;
@@ -265,12 +271,17 @@ std::string PgTable::ServerName() const { return schema.empty() ? PgName(pgName)
 PgSession::PgSession(PgServer server, std::string password) : server_(std::move(server)), password_(std::move(password)) {}
 
 PgSession::~PgSession() {
+  try {
+    Flush();
+  } catch (const SqlError&) {
+  }
   if (conn_) PQfinish(conn_);
 }
 
 std::string PgSession::ServerDatabase(const std::string& name) const { return Lower(server_.prefix + name); }
 
 void PgSession::Connect(const std::string& serverDb) {
+  if (!pending_.empty()) Flush();
   const std::string app = "brenlo";
   // A server that does not answer is given up after a bounded wait.
   const char* keys[] = {"host", "port", "user", "password", "passfile", "dbname", "connect_timeout",
@@ -332,6 +343,7 @@ void PgSession::Open(const std::string& database) {
 
 PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                          bool guard) {
+  if (!pending_.empty()) Flush();
   if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) {
     // The link dropped since the last call: one new try, on the same database, before failing.
     if (!conn_) ThrowServer(53, "SQL Server does not exist or access denied.");
@@ -416,9 +428,13 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
       prepared_.erase(sql);
     }
   }
-  PgResult result(r);
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return result;
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return PgResult(r);
+  ThrowFailure(r, names);
+}
+
+void PgSession::ThrowFailure(pg_result* r, const std::map<std::string, std::string>* names) {
+  PgResult result(r);
   if (PQstatus(conn_) != CONNECTION_OK) {
     // What the server had of an open transaction is rolled back there.
     broken_ = true;
@@ -595,6 +611,7 @@ void PgSession::Commit() {
 
 void PgSession::Rollback() {
   if (depth_ == 0) ThrowServer(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  if (!pending_.empty()) Flush();
   depth_ = 0;
   ForgetTables();
   Exec("ROLLBACK");
@@ -667,7 +684,7 @@ bool PgSession::RunKept(const std::string& text, const StatementShape* shape, co
     }
     params[j] = Variant::FromText(lit.text);
   }
-  rows = RunTranslated(st, params);
+  rows = RunTranslated(st, params, true);
   return true;
 }
 
@@ -714,7 +731,8 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
   return rows;
 }
 
-long PgSession::RunTranslated(const PgStatement& st, const std::vector<Variant>& params) {
+long PgSession::RunTranslated(const PgStatement& st, const std::vector<Variant>& params, bool deferrable) {
+  if (deferrable && deferring_ && Defer(st, params)) return 0;
   if ((depth_ > 0 || batch_) && st.after.empty() && !st.changesSchema) {
     // A data statement with its savepoint in one round trip (the rows of a change script).
     ++savepoint_;

@@ -4,6 +4,7 @@
 // and the column descriptions kept in the column comments (declared type and name as written).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct pg_result;
 namespace brenlo::sql {
 
 class ServerError;
+
+// A bound value as the server reads it in text form (null: SQL NULL).
+std::string PgParamText(const Variant& v, bool& null);
 
 // A query result owned by this object.
 class PgResult {
@@ -117,6 +121,7 @@ class PgSession {
   // what the server sent meanwhile); true when it forgot them.
   bool SeeSchemaChanges(bool read);
   void ForgetTables() {
+    if (!pending_.empty()) Flush();  // they point into kept_
     tables_.clear();
     byOid_.clear();
     descriptions_.clear();
@@ -147,6 +152,16 @@ class PgSession {
   // The name a constraint of the table has on the server (found without regard to case); "" when none.
   std::string ConstraintName(const std::string& table, const std::string& name);
 
+  // Data statements of one-statement batches whose outcome the caller does not wait for (a change
+  // script's rows): while deferring, the kept ones go into one libpq pipeline, each with its own sync
+  // (and, in a transaction, its own savepoint), and are read when anything else needs the link, at
+  // Flush, or every kPipelineDepth statements. Each failure reaches `failed` in order, as the statement
+  // run alone would have failed; statements that did not run because an earlier one of the pipeline
+  // failed inside the transaction are run again one by one. An empty `failed` ends the deferring.
+  void DeferFailuresTo(std::function<void(const ServerError&)> failed);
+  void Deferring(bool on) { deferring_ = on && static_cast<bool>(failed_); }
+  void Flush();
+
   // SET IDENTITY_INSERT: kept for the table; OFF moves its sequence past the values written.
   void SetIdentityInsert(const std::string& table, bool on);
   const std::string& IdentityInsertTable() const { return identityInsert_; }  // the server's name, or ""
@@ -175,6 +190,10 @@ class PgSession {
   // prepare is given; preparedOk tells whether that held): its result, or the first failure.
   pg_result* InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
                          bool& preparedOk);
+  // The failure of a result (owned here) as SQL Server's error.
+  [[noreturn]] void ThrowFailure(pg_result* r, const std::map<std::string, std::string>* names);
+  // Sends a kept statement into the pipeline; false when it must run at once instead.
+  bool Defer(const PgStatement& st, const std::vector<Variant>& params);
   const PgTable* TableByOid(unsigned oid);
   // The column of that number, of the server's type given.
   static bool HasColumn(const PgTable& table, int attnum, unsigned typeOid);
@@ -204,7 +223,17 @@ class PgSession {
   static constexpr size_t kKeptLimit = 1024;
   std::unordered_map<std::string, PgStatement> kept_;
   std::string KeptKey(const std::string& text) const;
-  long RunTranslated(const PgStatement& st, const std::vector<Variant>& params);
+  long RunTranslated(const PgStatement& st, const std::vector<Variant>& params, bool deferrable = false);
+  struct Deferred {
+    const PgStatement* st;        // in kept_, which stays as it is while statements are pending
+    std::vector<Variant> params;
+    bool fresh;                   // prepared in the pipeline
+    bool guarded;                 // between SAVEPOINT and RELEASE
+  };
+  static constexpr size_t kPipelineDepth = 128;
+  std::vector<Deferred> pending_;
+  std::function<void(const ServerError&)> failed_;
+  bool deferring_ = false;
   uint64_t preparedCount_ = 0;
 };
 

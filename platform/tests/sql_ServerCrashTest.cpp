@@ -1,5 +1,6 @@
 // A PostgreSQL server killed (kill -9) while a change script runs on it, as one batch or as a batch per
-// row inside the caller's transaction: either is one server transaction, so after the server comes back
+// row inside the caller's transaction (each waited for, or streamed without waiting): each is one server
+// transaction, so after the server comes back
 // its rows are all there or none; the connection reports the failure with its number and its next call
 // reconnects.
 #include <gtest/gtest.h>
@@ -48,9 +49,11 @@ TEST(SqlServerCrash, AKilledServerLeavesTheBatchAllOrNothing) {
   const int rows = 20000;
   auto row = [](int i) { return "INSERT Products (PLU, Name) VALUES (" + std::to_string(i) + ", 'Item')\n"; };
   // A change script as one batch of many statements (one server transaction of its own), and as
-  // batches of one row each inside the caller's transaction.
-  for (const bool oneBatch : {true, false}) {
-    SCOPED_TRACE(oneBatch ? "one batch" : "a batch per row in a transaction");
+  // batches of one row each inside the caller's transaction, run one by one or streamed.
+  enum Form { kOneBatch, kRowByRow, kStreamed };
+  for (const Form form : {kOneBatch, kRowByRow, kStreamed}) {
+    const bool oneBatch = form == kOneBatch;
+    SCOPED_TRACE(oneBatch ? "one batch" : form == kRowByRow ? "a batch per row in a transaction" : "rows streamed in a transaction");
     int failure = 0;
     std::atomic<int> ran{0};
     std::thread runner([&] {
@@ -59,6 +62,15 @@ TEST(SqlServerCrash, AKilledServerLeavesTheBatchAllOrNothing) {
           std::string batch;
           for (int i = 1; i <= rows; ++i) batch += row(i);
           conn.Execute(batch);
+        } else if (form == kStreamed) {
+          conn.BeginTrans();
+          BatchStream stream(conn, [&](const SqlError&) {
+            if (!failure) failure = conn.Errors().empty() ? -1 : conn.Errors().back().number;
+          });
+          // Streamed rows go many to a round trip: more of them, so that the kill meets them under way.
+          for (int i = 1; i <= rows * 10 && !failure; ++i, ++ran) stream.Execute(row(i));
+          stream.Finish();
+          if (!failure) conn.CommitTrans();
         } else {
           conn.BeginTrans();
           for (int i = 1; i <= rows; ++i, ++ran) conn.Execute(row(i));
