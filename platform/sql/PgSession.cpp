@@ -388,8 +388,17 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
   } else if (params.empty()) {
     r = PQexec(conn_, sql.c_str());
   } else {
-    // A statement with bound values is prepared once per connection and run again by its name.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A statement with bound values is prepared once per connection, at its second run, and run again
+    // by its name; at its first it goes unnamed in one round trip (texts that name their own key
+    // values run once, and would only fill the prepared ones).
+    if (!guard && prepared_.find(sql) == prepared_.end() && seenOnce_.insert(sql).second) {
+      if (seenOnce_.size() > kPreparedLimit * 4) {
+        seenOnce_.clear();
+        seenOnce_.insert(sql);
+      }
+      r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    }
+    for (int attempt = 0; attempt < 2 && !r; ++attempt) {
       auto it = prepared_.find(sql);
       const bool fresh = it == prepared_.end();
       if (fresh && prepared_.size() >= kPreparedLimit) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sql/Catalogue.h"
@@ -219,6 +220,7 @@ class PgSession {
   // Statements with bound values prepared on this connection: their text and name.
   static constexpr size_t kPreparedLimit = 256;
   std::unordered_map<std::string, std::string> prepared_;
+  std::unordered_set<std::string> seenOnce_;  // texts run once, unprepared
   // Translations of one-statement batches by their text (with the database and IDENTITY_INSERT).
   static constexpr size_t kKeptLimit = 1024;
   std::unordered_map<std::string, PgStatement> kept_;
