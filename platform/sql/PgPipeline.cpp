@@ -36,7 +36,14 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
   auto it = prepared_.find(st.sql);
   const bool fresh = it == prepared_.end();
   if (fresh && prepared_.size() >= kPreparedLimit) return false;  // the cache is emptied first, at once
-  if (pending_.empty() && PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn_)) return false;
+  const bool inTransaction = depth_ > 0 || batch_;
+  const char* noValues[] = {nullptr};
+  if (pending_.empty()) {
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn_)) return false;
+    // Inside a transaction the statements sent together share one savepoint: a failure among them
+    // undoes them all, and they run again one by one, each behind its own.
+    if (inTransaction) PQsendQueryParams(conn_, "SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
+  }
   const std::string name = fresh ? "brenlo_" + std::to_string(++preparedCount_) : it->second;
   if (fresh) prepared_.emplace(st.sql, name);
   thread_local std::vector<std::string> texts;
@@ -48,97 +55,135 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
     texts[i] = PgParamText(params[i], null);
     values[i] = null ? nullptr : texts[i].c_str();
   }
-  const bool guarded = depth_ > 0 || batch_;
   const int n = static_cast<int>(params.size());
-  const char* noValues[] = {nullptr};
   // A failure to send shows as a lost link when the results are read.
-  if (guarded) PQsendQueryParams(conn_, "SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
   if (fresh) PQsendPrepare(conn_, name.c_str(), st.sql.c_str(), n, nullptr);
   PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-  if (guarded) PQsendQueryParams(conn_, "RELEASE SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
-  // Each statement its own sync: outside a transaction its own commit, inside one a failure ends
-  // only its own part of the pipeline.
-  PQpipelineSync(conn_);
-  pending_.push_back(Deferred{&st, params, fresh, guarded});
+  // Outside a transaction each statement has its own sync, so its own commit.
+  if (!inTransaction) PQpipelineSync(conn_);
+  pending_.push_back(Deferred{&st, params, fresh, inTransaction});
   if (pending_.size() >= kPipelineDepth) Flush();
   return true;
 }
+
+namespace {
+
+// The results of the pipeline's next query: its first one (owned by the caller; null when the link
+// dropped or nothing came).
+PGresult* NextQuery(PGconn* c, bool& lost) {
+  PGresult* first = nullptr;
+  for (;;) {
+    PGresult* each = PQgetResult(c);
+    if (!each) {
+      if (PQstatus(c) != CONNECTION_OK) lost = true;
+      return first;
+    }
+    if (PQresultStatus(each) == PGRES_PIPELINE_SYNC) {
+      // A sync where a query was awaited: the pipeline is out of step.
+      PQclear(each);
+      lost = true;
+      return first;
+    }
+    if (!first) first = each;
+    else PQclear(each);
+  }
+}
+
+bool NextSync(PGconn* c) {
+  PGresult* r = PQgetResult(c);
+  const bool ok = r && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+  if (r) PQclear(r);
+  return ok;
+}
+
+}  // namespace
 
 void PgSession::Flush() {
   std::vector<Deferred> sent;
   sent.swap(pending_);
   if (sent.empty()) return;
-  // Each statement's failure (null: it ran), or lost when the link dropped before its results.
+  const bool grouped = sent.front().guarded;
+  const char* noValues[] = {nullptr};
+  if (grouped) {
+    PQsendQueryParams(conn_, "RELEASE SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
+    PQpipelineSync(conn_);
+  }
+  // Each statement's failure (null: it ran); read: how many statements' results came whole.
   std::vector<PGresult*> failures(sent.size(), nullptr);
+  bool lost = false, groupFailed = false;
   size_t read = 0;
-  for (; read < sent.size(); ++read) {
+  auto check = [&](PGresult* r) {
+    const bool ok = r && Succeeded(r);
+    if (r) PQclear(r);
+    return ok;
+  };
+  if (grouped && !check(NextQuery(conn_, lost))) groupFailed = true;
+  for (; read < sent.size() && !lost; ++read) {
     const Deferred& d = sent[read];
-    const int queries = (d.guarded ? 2 : 0) + (d.fresh ? 1 : 0) + 1;
-    const int prepareAt = d.guarded ? 1 : 0;
-    bool prepared = !d.fresh, synced = false;
-    for (int q = 0, nulls = 0; !synced && nulls <= queries;) {
-      PGresult* each = PQgetResult(conn_);
-      if (!each) {
-        if (PQstatus(conn_) != CONNECTION_OK) break;
-        ++q;
-        ++nulls;
-        continue;
-      }
-      nulls = 0;
-      const ExecStatusType est = PQresultStatus(each);
-      if (est == PGRES_PIPELINE_SYNC) {
-        synced = true;
-      } else if (est != PGRES_PIPELINE_ABORTED && !Succeeded(each) && !failures[read]) {
-        failures[read] = each;
-        continue;
-      } else if (d.fresh && q == prepareAt && Succeeded(each)) {
-        prepared = true;
-      }
-      PQclear(each);
-    }
-    // A statement whose prepare did not happen is prepared again when it next runs.
-    if (!prepared) {
+    if (d.fresh && !check(NextQuery(conn_, lost))) {
+      // Not prepared: prepared again when it next runs.
       auto it = prepared_.find(d.st->sql);
       if (it != prepared_.end()) prepared_.erase(it);
     }
-    if (!synced) break;
+    PGresult* r = lost ? nullptr : NextQuery(conn_, lost);
+    if (lost) {
+      if (r) PQclear(r);
+      break;
+    }
+    if (r && !Succeeded(r)) {
+      groupFailed = groupFailed || grouped;
+      if (grouped) PQclear(r);
+      else failures[read] = r;
+    } else if (r) {
+      PQclear(r);
+    }
+    // Outside a transaction a statement is done (committed) only at its sync.
+    if (!grouped && !NextSync(conn_)) {
+      lost = true;
+      break;
+    }
+  }
+  if (grouped && !lost) {
+    groupFailed = !check(NextQuery(conn_, lost)) || groupFailed;
+    if (!lost && !NextSync(conn_)) lost = true;
   }
   PQexitPipelineMode(conn_);
-  bool abandoned = false;  // a failure inside the transaction: the statements after it did not run
+  if (lost) read = grouped ? 0 : read;
   for (size_t i = 0; i < sent.size(); ++i) {
     const Deferred& d = sent[i];
     try {
-      if (i >= read) {
+      if (lost && i >= read) {
         // The link dropped: what the server had of the transaction is rolled back there, and an
         // outcome outside one is not known.
         if (failures[i]) PQclear(failures[i]);
+        failures[i] = nullptr;
         broken_ = true;
         depth_ = 0;
         batch_ = false;
         savepoint_ = 0;
         ThrowServer(11, "General network error. Check your network documentation. (%s)", PQerrorMessage(conn_));
       }
+      if (grouped) {
+        if (!groupFailed) continue;
+        if (i == 0) {
+          // The statements sent together are undone, and run again one by one.
+          Exec("ROLLBACK TO SAVEPOINT brenlo_s");
+          Exec("RELEASE SAVEPOINT brenlo_s");
+        }
+        RunTranslated(*d.st, d.params);
+        continue;
+      }
       PGresult* r = failures[i];
+      failures[i] = nullptr;
       if (!r) continue;
       const std::string state = State(r);
-      if (abandoned || state == "26000" || state == "0A000") {
-        // Not run (after a failure in the transaction, its statement never prepared, a plan gone
-        // stale): run now, alone.
+      if (state == "26000" || state == "0A000") {
+        // Its statement never prepared, or a plan gone stale: run now, alone.
         PQclear(r);
         RunTranslated(*d.st, d.params);
         continue;
       }
-      abandoned = d.guarded;
-      if (d.guarded) {
-        ++savepoint_;
-        rolledBack_ = false;
-      }
-      try {
-        ThrowFailure(r, &d.st->names);
-      } catch (const ServerError&) {
-        if (d.guarded) CloseSavepoint(false);
-        throw;
-      }
+      ThrowFailure(r, &d.st->names);
     } catch (const ServerError& e) {
       failed_(e);
     } catch (const SqlError& e) {
