@@ -14,10 +14,6 @@ bool Succeeded(const PGresult* r) {
   return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
 }
 
-std::string State(const PGresult* r) {
-  const char* v = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-  return v ? v : "";
-}
 
 }  // namespace
 
@@ -40,8 +36,9 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
   const char* noValues[] = {nullptr};
   if (pending_.empty()) {
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn_)) return false;
-    // Inside a transaction the statements sent together share one savepoint: a failure among them
-    // undoes them all, and they run again one by one, each behind its own.
+    // The statements sent together are one unit: outside a transaction one implicit transaction
+    // (their commit at the sync), inside one behind one savepoint. A failure among them undoes them
+    // all, and they run again one by one, each with its own commit or savepoint.
     if (inTransaction) PQsendQueryParams(conn_, "SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
   }
   const std::string name = fresh ? "brenlo_" + std::to_string(++preparedCount_) : it->second;
@@ -59,8 +56,6 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
   // A failure to send shows as a lost link when the results are read.
   if (fresh) PQsendPrepare(conn_, name.c_str(), st.sql.c_str(), n, nullptr);
   PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-  // Outside a transaction each statement has its own sync, so its own commit.
-  if (!inTransaction) PQpipelineSync(conn_);
   pending_.push_back(Deferred{&st, params, fresh, inTransaction});
   if (pending_.size() >= kPipelineDepth) Flush();
   return true;
@@ -102,88 +97,45 @@ void PgSession::Flush() {
   std::vector<Deferred> sent;
   sent.swap(pending_);
   if (sent.empty()) return;
-  const bool grouped = sent.front().guarded;
+  const bool inTransaction = sent.front().inTransaction;
   const char* noValues[] = {nullptr};
-  if (grouped) {
-    PQsendQueryParams(conn_, "RELEASE SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
-    PQpipelineSync(conn_);
-  }
-  // Each statement's failure (null: it ran); read: how many statements' results came whole.
-  std::vector<PGresult*> failures(sent.size(), nullptr);
-  bool lost = false, groupFailed = false;
-  size_t read = 0;
-  auto check = [&](PGresult* r) {
+  if (inTransaction) PQsendQueryParams(conn_, "RELEASE SAVEPOINT brenlo_s", 0, nullptr, noValues, nullptr, nullptr, 0);
+  PQpipelineSync(conn_);
+  bool lost = false, failed = false;
+  auto ran = [&](PGresult* r) {
     const bool ok = r && Succeeded(r);
     if (r) PQclear(r);
     return ok;
   };
-  if (grouped && !check(NextQuery(conn_, lost))) groupFailed = true;
-  for (; read < sent.size() && !lost; ++read) {
-    const Deferred& d = sent[read];
-    if (d.fresh && !check(NextQuery(conn_, lost))) {
-      // Not prepared: prepared again when it next runs.
-      auto it = prepared_.find(d.st->sql);
+  if (inTransaction) failed = !ran(NextQuery(conn_, lost));
+  for (size_t i = 0; i < sent.size() && !lost; ++i) {
+    if (sent[i].fresh && !ran(NextQuery(conn_, lost))) {
+      // Not prepared (it failed, or an earlier statement did): prepared again when it next runs.
+      auto it = prepared_.find(sent[i].st->sql);
       if (it != prepared_.end()) prepared_.erase(it);
     }
-    PGresult* r = lost ? nullptr : NextQuery(conn_, lost);
-    if (lost) {
-      if (r) PQclear(r);
-      break;
-    }
-    if (r && !Succeeded(r)) {
-      groupFailed = groupFailed || grouped;
-      if (grouped) PQclear(r);
-      else failures[read] = r;
-    } else if (r) {
-      PQclear(r);
-    }
-    // Outside a transaction a statement is done (committed) only at its sync.
-    if (!grouped && !NextSync(conn_)) {
-      lost = true;
-      break;
-    }
+    if (!lost && !ran(NextQuery(conn_, lost))) failed = true;
   }
-  if (grouped && !lost) {
-    groupFailed = !check(NextQuery(conn_, lost)) || groupFailed;
-    if (!lost && !NextSync(conn_)) lost = true;
-  }
+  if (inTransaction && !lost && !ran(NextQuery(conn_, lost))) failed = true;
+  if (!lost && !NextSync(conn_)) lost = true;
   PQexitPipelineMode(conn_);
-  if (lost) read = grouped ? 0 : read;
   for (size_t i = 0; i < sent.size(); ++i) {
     const Deferred& d = sent[i];
     try {
-      if (lost && i >= read) {
-        // The link dropped: what the server had of the transaction is rolled back there, and an
-        // outcome outside one is not known.
-        if (failures[i]) PQclear(failures[i]);
-        failures[i] = nullptr;
+      if (lost) {
+        // The link dropped before they were done: the server rolls back what it had of them.
         broken_ = true;
         depth_ = 0;
         batch_ = false;
         savepoint_ = 0;
         ThrowServer(11, "General network error. Check your network documentation. (%s)", PQerrorMessage(conn_));
       }
-      if (grouped) {
-        if (!groupFailed) continue;
-        if (i == 0) {
-          // The statements sent together are undone, and run again one by one.
-          Exec("ROLLBACK TO SAVEPOINT brenlo_s");
-          Exec("RELEASE SAVEPOINT brenlo_s");
-        }
-        RunTranslated(*d.st, d.params);
-        continue;
+      if (!failed) continue;
+      if (i == 0 && inTransaction) {
+        Exec("ROLLBACK TO SAVEPOINT brenlo_s");
+        Exec("RELEASE SAVEPOINT brenlo_s");
       }
-      PGresult* r = failures[i];
-      failures[i] = nullptr;
-      if (!r) continue;
-      const std::string state = State(r);
-      if (state == "26000" || state == "0A000") {
-        // Its statement never prepared, or a plan gone stale: run now, alone.
-        PQclear(r);
-        RunTranslated(*d.st, d.params);
-        continue;
-      }
-      ThrowFailure(r, &d.st->names);
+      RunTranslated(*d.st, d.params);
     } catch (const ServerError& e) {
       failed_(e);
     } catch (const SqlError& e) {

@@ -155,11 +155,11 @@ class PgSession {
 
   // Data statements of one-statement batches whose outcome the caller does not wait for (a change
   // script's rows): while deferring, the kept ones go into one libpq pipeline, read when anything else
-  // needs the link, at Flush, or every kPipelineDepth statements. Outside a transaction each has its
-  // own sync (its own commit); inside one those sent together share one savepoint, and when one of
-  // them fails they are undone and run again one by one, each behind its own. Each failure reaches
-  // `failed` in order, as the statement run alone would have failed. An empty `failed` ends the
-  // deferring.
+  // needs the link, at Flush, or every kPipelineDepth statements. Those sent together are one unit:
+  // outside a transaction one implicit transaction, inside one behind one savepoint; when one of them
+  // fails they are undone and run again one by one, each with its own commit or savepoint, so that each
+  // happens or fails alone. Each failure reaches `failed` in order, as the statement run alone would
+  // have failed. An empty `failed` ends the deferring.
   void DeferFailuresTo(std::function<void(const ServerError&)> failed);
   void Deferring(bool on) { deferring_ = on && static_cast<bool>(failed_); }
   void Flush();
@@ -231,7 +231,7 @@ class PgSession {
     const PgStatement* st;        // in kept_, which stays as it is while statements are pending
     std::vector<Variant> params;
     bool fresh;                   // prepared in the pipeline
-    bool guarded;                 // inside a transaction: behind the savepoint of those sent with it
+    bool inTransaction;           // behind the savepoint of those sent with it
   };
   static constexpr size_t kPipelineDepth = 128;
   std::vector<Deferred> pending_;
