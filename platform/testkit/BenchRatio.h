@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,6 +14,14 @@
 #include <vector>
 
 namespace brenlo::bench {
+
+// The median of a side's passes (the middle one, or the mean of the middle two); 0 for none.
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // One figure of a finished run: the counter of that name, or (no counter) its real time per iteration
 // in seconds. A run is named by its full name or by the part before one of its "/" suffixes.

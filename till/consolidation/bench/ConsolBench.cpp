@@ -272,11 +272,7 @@ class PlainLimit {
   bool ok_ = false;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using brenlo::bench::Median;
 
 // The fold and its limit in turn, kRounds passes of each in the order fold, limit, limit, fold, fold ...,
 // so that a machine (or a disk) whose speed drifts during the run weighs on both alike; each side's
