@@ -98,17 +98,40 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
-void SyncFolderOf(const std::string& path) {
-  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+namespace {
+void StampFrom(const struct stat& st, FileStamp& stamp) {
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
+
+// Syncs the folder of path; *stamp, when given, is path's stamp looked up by its name in the folder
+// already open, which costs less than a walk of the whole path again.
+bool SyncFolderStamping(const std::string& path, FileStamp* stamp) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool stamped = false;
+  if (stamp) {
+    const size_t slash = path.find_last_of('/');
+    struct stat st {};
+    stamped = ::fstatat(fd, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), &st, 0) == 0 &&
+              S_ISREG(st.st_mode);
+    if (stamped) StampFrom(st, *stamp);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  return stamped;
+}
+}  // namespace
+
+void SyncFolderOf(const std::string& path) { SyncFolderStamping(path, nullptr); }
 
 namespace {
 
-WriteResult WriteWhole(const std::string& path, const void* data, size_t size, unsigned newFileMode, bool synced) {
+WriteResult WriteWhole(const std::string& path, const void* data, size_t size, unsigned newFileMode, bool synced,
+                       FileStamp* stamp = nullptr) {
   WriteResult result;
   if (path.empty()) {
     result.error = ENOENT;
@@ -149,14 +172,15 @@ WriteResult WriteWhole(const std::string& path, const void* data, size_t size, u
     result.error = err ? err : EIO;
     return result;
   }
-  if (synced) SyncFolderOf(path);
+  if (synced) result.stamped = SyncFolderStamping(path, stamp);
   return result;
 }
 
 }  // namespace
 
-WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
-  return WriteWhole(path, data, size, newFileMode, true);
+WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned newFileMode,
+                            FileStamp* stamp) {
+  return WriteWhole(path, data, size, newFileMode, true, stamp);
 }
 
 WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
@@ -265,16 +289,6 @@ int RemoveStaleWriteTemporaries(const std::string& folder) {
   for (const std::string& name : stale) removed += ::unlink((folder + "/" + name).c_str()) == 0;
   return removed;
 }
-
-namespace {
-void StampFrom(const struct stat& st, FileStamp& stamp) {
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
-  stamp.size = static_cast<uint64_t>(st.st_size);
-  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-}
-}  // namespace
 
 bool StampOf(const std::string& path, FileStamp& stamp) {
   struct stat st {};

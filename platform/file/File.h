@@ -9,11 +9,21 @@
 
 namespace brenlo::file {
 
+// What tells one version of a file from another without reading it: a file replaced by a rename, or
+// rewritten in place, gets another stamp. Equal stamps mean the bytes last seen are still there.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // Result of a write: 0 or the errno of the step that failed. opened tells whether the temporary file
-// could be made at all, so that a caller may retry an open that something else blocked.
+// could be made at all, so that a caller may retry an open that something else blocked; stamped, whether
+// the stamp asked for was taken.
 struct WriteResult {
   int error = 0;
   bool opened = false;
+  bool stamped = false;
   explicit operator bool() const { return error == 0; }
 };
 
@@ -25,9 +35,11 @@ constexpr unsigned kModeFromUmask = 0;
 // synced and renamed over path, then the folder is synced so that the rename survives a power cut. On
 // any failure the previous file stays whole and the temporary file is removed. A file replaced keeps
 // its permission bits (and its owner and group where this process may give them); newFileMode gives
-// the bits of a file made new (0600 for one that holds a secret), or kModeFromUmask.
+// the bits of a file made new (0600 for one that holds a secret), or kModeFromUmask. After a whole
+// write, *stamp (when given) is the stamp the file has, taken from its folder while it is synced
+// (result.stamped false when none could be taken: the write itself still succeeded).
 WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size,
-                            unsigned newFileMode = kModeFromUmask);
+                            unsigned newFileMode = kModeFromUmask, FileStamp* stamp = nullptr);
 // The same write without its two syncs, for a caller that makes a batch of files durable at once
 // (SyncFile of each, then SyncFolderOf their folder) before anything relies on them: a crash of the
 // program leaves the old or the new file whole, a power cut before the syncs may leave neither.
@@ -66,14 +78,6 @@ bool SyncFile(const std::string& path);
 // those of running processes stay). The number removed.
 int RemoveStaleWriteTemporaries(const std::string& folder);
 
-
-// What tells one version of a file from another without reading it: a file replaced by a rename, or
-// rewritten in place, gets another stamp. Equal stamps mean the bytes last seen are still there.
-struct FileStamp {
-  uint64_t device = 0, inode = 0, size = 0;
-  int64_t modifiedNs = 0, changedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
 
 // The stamp of a regular file; false when there is none (missing, not regular).
 bool StampOf(const std::string& path, FileStamp& stamp);

@@ -246,6 +246,27 @@ TEST_F(FileTest, ReadWholeFileGivesTheStampOfTheFileItRead) {
   EXPECT_TRUE(untouched == read);
 }
 
+TEST_F(FileTest, AtomicWriteGivesTheStampOfTheFileItLeft) {
+  const std::string path = root_.Path("W.BIN");
+  brenlo::file::FileStamp first, second, now;
+  for (const bool replacing : {false, true}) {
+    brenlo::file::FileStamp& written = replacing ? second : first;
+    const auto result = WriteFileAtomic(path, replacing ? "second" : "first", replacing ? 6 : 5, brenlo::file::kModeFromUmask, &written);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result.stamped);
+    ASSERT_TRUE(brenlo::file::StampOf(path, now));
+    EXPECT_TRUE(written == now) << "replacing " << replacing;
+  }
+  EXPECT_EQ(6u, second.size);
+  EXPECT_FALSE(first == second);
+  // A write that fails leaves the stamp given as it was.
+  brenlo::file::FileStamp untouched = second;
+  const auto missing = WriteFileAtomic(root_.Path("NO/W.BIN"), "x", 1, brenlo::file::kModeFromUmask, &untouched);
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(missing.stamped);
+  EXPECT_TRUE(untouched == second);
+}
+
 TEST_F(FileTest, FileLockIsExclusiveUntilReleased) {
   const std::string path = root_.Path("X.lock");
   FileLock first, second;

@@ -363,8 +363,9 @@ bool CTransaction::Save(int force) {
   const bool diagnosticAfter = MMDiagnosticDue();
   // The site's group shares the transaction files; others get no access.
   brenlo::file::WriteResult written;
+  brenlo::file::FileStamp stamp;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660);
+    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660, &stamp);
     if (written.opened) break;
     LogPrintf("CTransaction::Save file open fail");
     if (attempt < 2) {
@@ -383,7 +384,9 @@ bool CTransaction::Save(int force) {
     return false;
   }
   imagePath_ = disk;
-  imageKnown_ = brenlo::file::StampOf(disk, imageStamp_);
+  // The stamp the write left, so that the next save knows the file still holds these bytes.
+  imageStamp_ = stamp;
+  imageKnown_ = written.stamped;
   imageSaved_ = true;
   savedVoids_.swap(voids);
   if (diagnosticAfter) MMDiagnostic(1);
