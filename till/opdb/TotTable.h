@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/SysTime.h"
@@ -233,6 +234,14 @@ class CKWTotTable {
   int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm,
                   bool rowMissing = false);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
+  // A key's first addition, after its update found no row: one kept INSERT of the fields PutFields
+  // writes and the totals, converted to the columns' types as a recordset's row is. True with the result
+  // when it was made (a failure is logged and thrown as the recordset's add throws it); false when another
+  // connection made the row first, so the addition goes to that row.
+  bool InsertFirst(tilldb::CDBConn* conn, const brenlo::sql::Variant& amount, double quantity, bool centsForm,
+                   int& result);
 
   std::unique_ptr<brenlo::sql::Recordset> m_RS;
+  // While InsertFirst runs PutFields: the fields it writes, in order, instead of a recordset's row.
+  std::vector<std::pair<std::string, brenlo::sql::Variant>>* m_Written = nullptr;
 };

@@ -21,6 +21,10 @@ int CKWTotTable::GetFieldValue(const char* name, Variant& value) {
 }
 
 int CKWTotTable::SetFieldValue(const char* name, const Variant& value) {
+  if (m_Written) {
+    m_Written->emplace_back(name ? name : "", value);
+    return 1;
+  }
   try {
     m_RS->PutValue(name ? name : "", value);
     return 1;

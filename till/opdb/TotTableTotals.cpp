@@ -271,7 +271,8 @@ int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   bool noRow = false;
   if (AddBoundKey(conn, TotCentsValue(cents), quantity, true, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
-  return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true, noRow), m_TableName);
+  if (noRow && InsertFirst(conn, TotCentsValue(cents), quantity, true, rc)) return StrictResult(rc, m_TableName);
+  return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true), m_TableName);
 }
 
 int CKWTotTable::TotAdd(double amount, double quantity) {
@@ -282,7 +283,8 @@ int CKWTotTable::TotAdd(double amount, double quantity) {
   bool noRow = false;
   if (AddBoundKey(conn, Variant::FromR8(amount), quantity, false, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
-  return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false, noRow), m_TableName);
+  if (noRow && InsertFirst(conn, Variant::FromR8(amount), quantity, false, rc)) return StrictResult(rc, m_TableName);
+  return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false), m_TableName);
 }
 
 int CKWTotTable::TotSetKeyed(const Variant& amount, double quantity, int errorCode) {
