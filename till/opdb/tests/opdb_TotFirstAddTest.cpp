@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/paths/Paths.h"
 #include "platform/sql/SqlError.h"
@@ -114,6 +116,39 @@ TEST_P(TotFirstAddTest, AFirstAdditionTheColumnsCannotHoldFailsAsBefore) {
     EXPECT_EQ(Row(name, 1), "no row") << name;
   }
   EXPECT_EQ(LogCount("CKWTotTable::TotAdd 1 was ADD"), 2);
+}
+
+// Threads, each on its own connection and some inside a database transaction, add to the same new rows:
+// a row another thread inserted in between is added to, no addition is lost and none fails.
+TEST_P(TotFirstAddTest, ConcurrentFirstAdditionsSumExactly) {
+  constexpr int kThreads = 4, kRows = 5, kAdds = 100;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int n = 0; n < kThreads; ++n) {
+    threads.emplace_back([n, &failures] {
+      CTill2Data t(true);
+      for (int i = 0; i < kAdds; ++i) {
+        const bool inTransaction = n % 2 == 1 && i % 10 == 0;
+        try {
+          CDBConn* conn = CDBConn::GetConnection(1, 2);
+          if (!conn) {
+            ++failures[n];
+            continue;
+          }
+          if (inTransaction) conn->Connection().Execute("BEGIN TRANSACTION");
+          if (t.TillTotAdd(1, 2, 3, "Shared", i % kRows, n + 1, 1.0) != 0) ++failures[n];
+          if (inTransaction) conn->Connection().CommitTrans();
+        } catch (const brenlo::sql::SqlError&) {
+          ++failures[n];
+        }
+      }
+      DBConnClose(2);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int n = 0; n < kThreads; ++n) EXPECT_EQ(failures[n], 0) << "thread " << n;
+  // Each row gets kAdds / kRows = 20 additions of (n + 1) cents from every thread: 20 * 10 cents.
+  for (int row = 0; row < kRows; ++row) EXPECT_EQ(Row("Shared", row), "2 / 80") << row;
 }
 
 BRENLO_ON_BOTH_ENGINES(TotFirstAddTest);
