@@ -227,12 +227,13 @@ class CKWTotTable {
                    const brenlo::sql::Variant& amount, double quantity, bool centsForm);
   // The addition through the key the class binds itself, on the open connection given: true with the
   // result when it was made or failed, false when the class binds none or no row changed (noRow: the
-  // keyed addition then runs without repeating the update that found nothing).
+  // row is then made by InsertFirst).
   bool AddBoundKey(tilldb::CDBConn* conn, const brenlo::sql::Variant& amount, double quantity, bool centsForm,
                    int& result, bool& noRow);
-  // rowMissing: an update of this key has just found no row, so the first attempt adds the row.
-  int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm,
-                  bool rowMissing = false);
+  // An addition of either form (centsForm: amount in cents as Currency): the bound key's update, then its
+  // first row's insert, else the keyed recordset.
+  int TotAddValue(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
+  int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
   // A key's first addition, after its update found no row: one kept INSERT of the fields PutFields
   // writes and the totals, converted to the columns' types as a recordset's row is. True with the result

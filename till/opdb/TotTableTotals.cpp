@@ -198,7 +198,7 @@ bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, const Variant& amount, doub
   return true;
 }
 
-int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm, bool rowMissing) {
+int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
   const std::string condition = TotKeyCondition(m_KeyQuery);
   if (condition.empty()) return -2;
   CloseRS();
@@ -207,7 +207,7 @@ int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cen
     for (int attempt = 0;; ++attempt) {
       adding = false;
       try {
-        if (!(rowMissing && attempt == 0) && AddInPlace(condition, amount, quantity, centsForm) > 0) return 0;
+        if (AddInPlace(condition, amount, quantity, centsForm) > 0) return 0;
       } catch (const SqlError& e) {
         LogError(e, 5);
         return -3;
@@ -265,26 +265,23 @@ CKWTotTable::StrictAdds::~StrictAdds() { --t_StrictAdds; }
 
 int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   if (cents == 0 && quantity == 0.0) return 0;
-  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
-  if (!conn || !conn->IsOpen()) return StrictResult(-1, m_TableName);
-  int rc = 0;
-  bool noRow = false;
-  if (AddBoundKey(conn, TotCentsValue(cents), quantity, true, rc, noRow)) return StrictResult(rc, m_TableName);
-  if (!BuildKey()) return StrictResult(-2, m_TableName);
-  if (noRow && InsertFirst(conn, TotCentsValue(cents), quantity, true, rc)) return StrictResult(rc, m_TableName);
-  return StrictResult(TotAddKeyed(TotCentsValue(cents), quantity, cents, true), m_TableName);
+  return TotAddValue(TotCentsValue(cents), quantity, cents, true);
 }
 
 int CKWTotTable::TotAdd(double amount, double quantity) {
   if (amount == 0.0 && quantity == 0.0) return 0;
+  return TotAddValue(Variant::FromR8(amount), quantity, 0, false);
+}
+
+int CKWTotTable::TotAddValue(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn || !conn->IsOpen()) return StrictResult(-1, m_TableName);
   int rc = 0;
   bool noRow = false;
-  if (AddBoundKey(conn, Variant::FromR8(amount), quantity, false, rc, noRow)) return StrictResult(rc, m_TableName);
+  if (AddBoundKey(conn, amount, quantity, centsForm, rc, noRow)) return StrictResult(rc, m_TableName);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
-  if (noRow && InsertFirst(conn, Variant::FromR8(amount), quantity, false, rc)) return StrictResult(rc, m_TableName);
-  return StrictResult(TotAddKeyed(Variant::FromR8(amount), quantity, 0, false), m_TableName);
+  if (noRow && InsertFirst(conn, amount, quantity, centsForm, rc)) return StrictResult(rc, m_TableName);
+  return StrictResult(TotAddKeyed(amount, quantity, cents, centsForm), m_TableName);
 }
 
 int CKWTotTable::TotSetKeyed(const Variant& amount, double quantity, int errorCode) {

@@ -8,9 +8,8 @@
 
 namespace {
 
-int NotAvailable(const char* link, bool& logged) {
-  if (!logged) LogPrintf("Hotel: the %s link is not available", link);
-  logged = true;
+int NotAvailable(const char* link) {
+  if (::LogOnce(std::string("Hotel.") + link)) LogPrintf("Hotel: the %s link is not available", link);
   GlobalMsgBox().MessageOk(hotelstd::kTitle, "%s", (std::string(link) + " link not available").c_str());
   return -1;
 }
@@ -18,11 +17,9 @@ int NotAvailable(const char* link, bool& logged) {
 }  // namespace
 
 int InnsiteChargeRoom(payment3_def&, CTransaction&) {
-  static bool logged = false;
-  return NotAvailable("Innsite", logged);
+  return NotAvailable("Innsite");
 }
 
 int MicrosChargeRoom(payment3_def&, CTransaction&) {
-  static bool logged = false;
-  return NotAvailable("Micros", logged);
+  return NotAvailable("Micros");
 }
