@@ -9,6 +9,7 @@
 
 #include "platform/sql/ColumnType.h"
 #include "platform/sql/ServerError.h"
+#include "platform/sql/Variant.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::sql {
@@ -193,11 +194,7 @@ void FixedFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!std::isfinite(units) || std::fabs(units) >= 9.0e15) {
       text = brenlo::text::Format("%.*f", scale, printed);
     } else {
-      const int64_t m = static_cast<int64_t>(units);
-      std::string digits = std::to_string(m < 0 ? -m : m);
-      if (digits.size() <= static_cast<size_t>(scale)) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
-      if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), ".");
-      text = (m < 0 ? "-" : "") + digits;
+      text = Decimal{static_cast<int64_t>(units), static_cast<uint8_t>(scale)}.ToString();
     }
   }
   sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

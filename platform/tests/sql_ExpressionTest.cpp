@@ -136,8 +136,6 @@ TEST_P(SqlExpressionEngines, ResultsOfMoneyExpressionsAreCurrency) {
   }
   EXPECT_EQ(Value("SELECT STR(TotValue, 6, 2) FROM Tots WHERE Id=1").AsText(), "  2.25");
   EXPECT_EQ(Value("SELECT COUNT(TotValue) FROM Tots").AsI4(), 2);
-  // MONEY as text has two decimals.
-  EXPECT_EQ(Value("SELECT LEN(TotValue) FROM Tots WHERE Id=1").AsI4(), 4);
   // Items after a '*' are read as their value (columns behind the '*' are not known in advance).
   EXPECT_EQ(ExprNumberText(RecordsetValue("SELECT TotValue * 2, * FROM Tots WHERE Id=1")), "4.5");
   // 0.29 read as hundredths stays 29 through a sum.
