@@ -13,6 +13,7 @@
 #include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlDdl.h"
+#include "platform/sql/SqlExactType.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::sql {
@@ -692,9 +693,7 @@ class Writer {
     if (commas.empty()) ThrowServer(102, "Incorrect syntax near 'CONVERT'.");
     size_t ti = i + 2;
     const ColumnType type = Type(ti);
-    Put("CAST(");
-    Emit(commas[0] + 1, commas.size() > 1 ? commas[1] : end - 1);
-    Put("AS " + CastType(type) + ")");
+    CastOf(commas[0] + 1, commas.size() > 1 ? commas[1] : end - 1, type);
     return end;
   }
 
@@ -710,10 +709,30 @@ class Writer {
     if (!as) ThrowServer(102, "Incorrect syntax near 'CAST'.");
     size_t ti = as + 1;
     const ColumnType type = Type(ti);
-    Put("CAST(");
-    Emit(i + 2, as);
-    Put("AS " + CastType(type) + ")");
+    CastOf(i + 2, as, type);
     return end;
+  }
+
+  // CAST of the expression [from, to) to type; a float turns into text with six digits, as SQL Server
+  // writes it (the server's own text has up to seventeen).
+  void CastOf(size_t from, size_t to, const ColumnType& type) {
+    const bool floatText = type.IsText() && IsFloatExpression(t_, from, to, this, ColumnOf);
+    Put(floatText ? "CAST(brenlo_float_text(" : "CAST(");
+    Emit(from, to);
+    Put(std::string(floatText ? ") " : "") + "AS " + CastType(type) + ")");
+  }
+
+  // The column a name at i reads among the SELECT's tables (nullptr: not known); end moves past the name.
+  static const ColumnType* ColumnOf(const void* self, size_t i, size_t& end) {
+    const auto* w = static_cast<const Writer*>(self);
+    size_t last = i;
+    while (TokenAt(w->t_, last + 1).IsOp(".") && TokenAt(w->t_, last + 2).IsName()) last += 2;
+    end = last + 1;
+    for (const PgTable* table : w->tables_) {
+      const int at = table->Find(w->t_[last].text);
+      if (at >= 0 && table->columns[static_cast<size_t>(at)].typed) return &table->columns[static_cast<size_t>(at)].type;
+    }
+    return nullptr;
   }
 
   // A cast to a text type of a length cuts the value as SQL Server's does.

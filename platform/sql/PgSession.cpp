@@ -26,6 +26,32 @@ CREATE FUNCTION isnull(anycompatible, anycompatible) RETURNS anycompatible LANGU
 CREATE FUNCTION getdate() RETURNS timestamp(3) LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP(3)';
 CREATE FUNCTION len(text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length(rtrim($1))';
 CREATE FUNCTION len(numeric) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length($1::text)';
+-- A float as SQL Server writes it into text: six significant digits, rounded half away from zero from its
+-- 15-digit decimal (float8 to numeric), trailing zeros dropped, "1.23457e+006" from 1e6 on and below 1e-4.
+CREATE FUNCTION brenlo_float_text(float8) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE d numeric := $1::numeric; a text; e integer; t text;
+BEGIN
+  IF d = 0 THEN RETURN '0'; END IF;
+  a := abs(d)::text;
+  IF abs(d) >= 1 THEN e := strpos(a || '.', '.') - 2;
+  ELSE t := substr(a, 3); e := -(length(t) - length(ltrim(t, '0')) + 1);
+  END IF;
+  d := round(d, 5 - e);
+  IF abs(d) >= 10::numeric ^ (e + 1) THEN e := e + 1; END IF;
+  IF e < -4 OR e >= 6 THEN
+    t := round(d / 10::numeric ^ e, 5)::text;
+    RETURN rtrim(rtrim(t, '0'), '.') || 'e' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 3, '0');
+  END IF;
+  t := d::text;
+  IF strpos(t, '.') > 0 THEN t := rtrim(rtrim(t, '0'), '.'); END IF;
+  RETURN t;
+END $$;
+CREATE FUNCTION len(float8) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length(brenlo_float_text($1))';
+CREATE FUNCTION len(real) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length(brenlo_float_text($1))';
+-- Whole numbers by their own text (else the server would take len(float8), its numbers' preferred type).
+CREATE FUNCTION len(smallint) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length($1::text)';
+CREATE FUNCTION len(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length($1::text)';
+CREATE FUNCTION len(bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT length($1::text)';
 CREATE FUNCTION str(float8, integer DEFAULT 10, integer DEFAULT 0) RETURNS text LANGUAGE sql IMMUTABLE AS
   'SELECT CASE WHEN length(round($1::numeric, $3)::text) > $2 THEN repeat(''*'', $2) ELSE lpad(round($1::numeric, $3)::text, $2) END';
 CREATE FUNCTION round(numeric, integer, integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS

@@ -1,5 +1,8 @@
-// The exact type SQL Server gives an expression (DECIMAL(p,s) or MONEY), for the functions whose result
-// depends on it: LEN counts the decimals of the type, which SQLite's text of a REAL value drops.
+// The numeric type SQL Server gives an expression (DECIMAL(p,s), MONEY or FLOAT), for what turns it into
+// text: LEN counts the decimals of an exact type, which SQLite's text of a REAL value drops, and a float's
+// six digits.
+#include "platform/sql/SqlExactType.h"
+
 #include <algorithm>
 
 #include "platform/sql/SqlTranslator.h"
@@ -8,10 +11,11 @@ namespace brenlo::sql {
 
 namespace {
 
-// Other: not exact (float, text, a bound value, a decimal literal whose scale the statement's shape does
-// not keep ...); the expression is then left as it is.
+// Other: not known (text, a bound value, a CASE ...); the expression is then left as it is. Number: a
+// decimal literal, whose scale the statement's shape does not keep (1.5 and 1e5 share one), so it types
+// nothing but a float's arithmetic.
 struct ExactType {
-  enum Kind { Other, Int, Decimal, Money } kind = Other;
+  enum Kind { Other, Int, Decimal, Money, Number, Float } kind = Other;
   int p = 0, s = 0;
 };
 
@@ -24,6 +28,7 @@ ExactType FromColumn(const ColumnType& c) {
     case ColKind::BigInt: e = {ExactType::Int, 19, 0}; break;
     case ColKind::Decimal: e = {ExactType::Decimal, c.precision, c.scale}; break;
     case ColKind::Money: case ColKind::SmallMoney: e = {ExactType::Money, 19, 4}; break;
+    case ColKind::Float: case ColKind::Real: e.kind = ExactType::Float; break;
     default: break;
   }
   return e;
@@ -32,6 +37,8 @@ ExactType FromColumn(const ColumnType& c) {
 // SQL Server's result type of a op b (its rules for decimal precision and scale, 38 digits at most).
 ExactType Combine(const ExactType& a, const ExactType& b, char op) {
   if (a.kind == ExactType::Other || b.kind == ExactType::Other) return {};
+  if (a.kind == ExactType::Float || b.kind == ExactType::Float) return {ExactType::Float};  // a float takes any number
+  if (a.kind == ExactType::Number || b.kind == ExactType::Number) return {};
   if (a.kind == ExactType::Int && b.kind == ExactType::Int) return {ExactType::Int, std::max(a.p, b.p), 0};
   if (a.kind != ExactType::Decimal && b.kind != ExactType::Decimal) return {ExactType::Money, 19, 4};
   int p = 0, s = 0;
@@ -50,8 +57,7 @@ ExactType Combine(const ExactType& a, const ExactType& b, char op) {
 
 class ExactTyper {
  public:
-  using ColumnAt = const ColumnType* (*)(const void* owner, size_t i, size_t& end);
-  ExactTyper(const std::vector<Token>& t, size_t to, const void* owner, ColumnAt column)
+  ExactTyper(const std::vector<Token>& t, size_t to, const void* owner, ColumnTypeAt column)
       : t_(t), to_(to), owner_(owner), column_(column) {}
 
   // Tokens [i, to) as one expression; Other when they are not one.
@@ -118,6 +124,10 @@ class ExactTyper {
       ++i;
       return {ExactType::Int, 10, 0};
     }
+    if (t.kind == Token::Number) {
+      ++i;
+      return {ExactType::Number};
+    }
     if (t.kind == Token::Word && At(i + 1).IsOp("(")) return Call(i);
     if (t.IsName()) {
       size_t end = i + 1;
@@ -142,10 +152,12 @@ class ExactTyper {
     const bool same = f.IsWord("SUM") || f.IsWord("MIN") || f.IsWord("MAX") || f.IsWord("ABS") || f.IsWord("ISNULL") ||
                       f.IsWord("COALESCE");
     const bool average = f.IsWord("AVG"), whole = f.IsWord("FLOOR") || f.IsWord("CEILING");
-    if (!same && !average && !whole) return {};
+    const bool round = f.IsWord("ROUND");  // typed for a float only (exact values keep the call as it was)
+    if (!same && !average && !whole && !round) return {};
     size_t k = open + 1;
     ExactType e = Sum(k);
     if (!At(k).IsOp(")") && !(At(k).IsOp(",") && !average && !whole && !f.IsWord("ABS"))) return {};
+    if (e.kind == ExactType::Number || (round && e.kind != ExactType::Float)) return {};
     if (e.kind == ExactType::Decimal && average) e = {ExactType::Decimal, 38, std::max(e.s, 6)};
     if (e.kind == ExactType::Decimal && whole) e.s = 0;
     return e;
@@ -154,22 +166,31 @@ class ExactTyper {
   const std::vector<Token>& t_;
   size_t to_;
   const void* owner_;
-  ColumnAt column_;
+  ColumnTypeAt column_;
 };
 
 }  // namespace
 
+bool IsFloatExpression(const std::vector<Token>& tokens, size_t from, size_t to, const void* owner, ColumnTypeAt column) {
+  return ExactTyper(tokens, to, owner, column).Whole(from).kind == ExactType::Float;
+}
+
+const ColumnType* Translator::TypedColumnAt(const void* self, size_t i, size_t& end) {
+  const auto* translator = static_cast<const Translator*>(self);
+  std::vector<std::string> parts;
+  end = translator->NameEnd(i, parts);
+  return translator->ColumnTypeAt(i);
+}
+
 int Translator::ExactTextScale(size_t from, size_t to) const {
-  ExactTyper typer(t_, to, this, [](const void* owner, size_t i, size_t& end) -> const ColumnType* {
-    const auto* self = static_cast<const Translator*>(owner);
-    std::vector<std::string> parts;
-    end = self->NameEnd(i, parts);
-    return self->ColumnTypeAt(i);
-  });
-  const ExactType e = typer.Whole(from);
+  const ExactType e = ExactTyper(t_, to, this, TypedColumnAt).Whole(from);
   if (e.kind == ExactType::Money) return 2;  // MONEY as text has two decimals
   if (e.kind == ExactType::Decimal) return e.s;
   return -1;
+}
+
+bool Translator::IsFloatValued(size_t from, size_t to) const {
+  return IsFloatExpression(t_, from, to, this, TypedColumnAt);
 }
 
 }  // namespace brenlo::sql

@@ -222,6 +222,7 @@ void RegisterNumericFunctions(sqlite3* db) {
   sqlite3_create_function(db, "brenlo_scaled", 3, pure, nullptr, ScaledFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_num", 1, pure, nullptr, NumFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_fixed", 2, pure, nullptr, FixedFunction, nullptr, nullptr);
+  RegisterFloatTextFunction(db);
 }
 
 }  // namespace brenlo::sql

@@ -2,7 +2,8 @@
 // with SQL Server's rounding half away from zero, or truncation) and brenlo_scaled (a value of an
 // expression as the scaled integer a column of the type stores, failing as SQL Server on overflow) and
 // brenlo_num (a computed value as the decimal it stands for, for comparisons) and brenlo_fixed (an exact
-// value as text with its type's decimals, as LEN counts it).
+// value as text with its type's decimals, as LEN counts it) and brenlo_float_text (a FLOAT or REAL as SQL
+// Server writes it into text).
 #pragma once
 #include <string>
 
@@ -13,6 +14,10 @@ namespace brenlo::sql {
 struct ColumnType;
 
 void RegisterNumericFunctions(sqlite3* db);
+void RegisterFloatTextFunction(sqlite3* db);
+
+// A FLOAT or REAL value as SQL Server writes it into text: "3", "0.1", "1.23457e+006".
+std::string FloatText(double x);
 
 // SQL text that turns an expression's value into the stored form of an exact column type:
 // "brenlo_scaled(" + expression + ScaledCallTail(type).

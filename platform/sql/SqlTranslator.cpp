@@ -824,15 +824,27 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       std::string typeText;
       for (size_t k = as + 1; as && k < close; ++k) typeText += TokenAt(t_, k).text;
       bool typed = as && close && ParseColumnType(typeText, type);
-      if (typed && inList && !castType && itemRefs == 0) {
+      // The item's type, unless the CAST is inside LEN, STR ... whose result is of another type.
+      if (typed && inList && !castType && itemRefs == 0 && !itemOther) {
         out_.castTypes.push_back(std::make_shared<ColumnType>(type));
         castType = out_.castTypes.back().get();
       }
+      // A float turns into text with six digits, as SQL Server writes it (SQLite's text has fifteen).
+      const bool floatText = typed && type.IsText() && IsFloatValued(i + 2, as);
       if (typed && type.kind == ColKind::Char) {
-        put("brenlo_pad(CAST");
+        put(floatText ? "brenlo_pad(CAST(brenlo_float_text" : "brenlo_pad(CAST");
         castAs = as;
         castClose = close;
-        castTail = "AS TEXT)," + std::to_string(type.length) + ")";
+        castTail = std::string(floatText ? ") " : "") + "AS TEXT)," + std::to_string(type.length) + ")";
+        castSpaced = true;
+        ++i;
+        continue;
+      }
+      if (floatText) {
+        put("CAST(brenlo_float_text");
+        castAs = as;
+        castClose = close;
+        castTail = ") AS TEXT)";
         castSpaced = true;
         ++i;
         continue;
@@ -878,6 +890,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         if (scale >= 0) {
           put("brenlo_len(brenlo_fixed");
           tails.push_back({close, "," + std::to_string(scale) + ")"});
+          ++i;
+          continue;
+        }
+        if (IsFloatValued(i + 2, close)) {  // a float's six digits
+          put("brenlo_len(brenlo_float_text");
+          tails.push_back({close, ")"});
           ++i;
           continue;
         }

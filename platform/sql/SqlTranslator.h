@@ -113,6 +113,11 @@ class Translator {
   // The decimals SQL Server writes when tokens [from, to) turn into text (a DECIMAL's scale, 2 for MONEY);
   // -1 when they are not one exact expression.
   int ExactTextScale(size_t from, size_t to) const;
+  // Whether tokens [from, to) are one FLOAT or REAL expression, which SQL Server writes into text with six
+  // significant digits.
+  bool IsFloatValued(size_t from, size_t to) const;
+  // The column a name at i reads (nullptr: none); end moves past the name (for IsFloatExpression).
+  static const ColumnType* TypedColumnAt(const void* self, size_t i, size_t& end);
 
   DbHandle& handle_;
   const std::vector<Token>& t_;

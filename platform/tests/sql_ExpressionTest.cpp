@@ -142,9 +142,10 @@ TEST_P(SqlExpressionEngines, ResultsOfMoneyExpressionsAreCurrency) {
   EXPECT_EQ(RecordsetValue("SELECT SUM(TotValue) FROM Tots WHERE Id=2").AsCurrency(), 2900);
 }
 
-// LEN of an exact value counts the decimals of its type, as SQL Server writes it into text: a DECIMAL's
-// scale, two for MONEY (also after arithmetic, which keeps or widens the type).
-TEST_P(SqlExpressionEngines, LenCountsTheDecimalsOfExactTypes) {
+// LEN of a number counts the text SQL Server writes for it: an exact value with the decimals of its type
+// (a DECIMAL's scale, two for MONEY, also after arithmetic, which keeps or widens the type), a FLOAT or
+// REAL with six significant digits and no trailing zeros.
+TEST_P(SqlExpressionEngines, LenCountsTheTextOfANumbersType) {
   struct Case { const char* select; int length; };
   const Case cases[] = {
       {"SELECT LEN(TotValue) FROM Tots WHERE Id=1", 4},                 // 2.25
@@ -165,12 +166,75 @@ TEST_P(SqlExpressionEngines, LenCountsTheDecimalsOfExactTypes) {
       {"SELECT LEN(CAST(TotValue AS DECIMAL(10,1))) FROM Tots WHERE Id=1", 3},  // 2.3
       {"SELECT LEN(CAST(22.5 AS MONEY))", 5},                           // 22.50
       {"SELECT LEN(Cnt * 10) FROM Tots WHERE Id=1", 2},                 // 20
+      {"SELECT LEN(Qty) FROM Tots WHERE Id=1", 1},                      // 3
+      {"SELECT LEN(Qty) FROM Tots WHERE Id=2", 3},                      // 0.5
+      {"SELECT LEN(CAST(3.0 AS FLOAT))", 1},
+      {"SELECT LEN(CAST(3.0 AS REAL))", 1},
+      {"SELECT LEN(CAST(0.1 AS REAL))", 3},                             // not the real's 0.100000001490116
+      {"SELECT LEN(Qty * 2) FROM Tots WHERE Id=2", 1},                  // 1
+      {"SELECT LEN(Qty * 1.5) FROM Tots WHERE Id=1", 3},                // 4.5
+      {"SELECT LEN(TotValue * Qty) FROM Tots WHERE Id=1", 4},           // 6.75: MONEY times FLOAT is a FLOAT
+      {"SELECT LEN(Cnt + Qty) FROM Tots WHERE Id=1", 1},                // 5
+      {"SELECT LEN(SUM(Qty)) FROM Tots", 3},                            // 3.5
+      {"SELECT LEN(AVG(Qty)) FROM Tots", 4},                            // 1.75
+      {"SELECT LEN(ISNULL(Qty, 0)) FROM Tots WHERE Id=2", 3},
+      {"SELECT LEN(Qty / 3) FROM Tots WHERE Id=1", 1},                  // 1
+      {"SELECT LEN(Qty / 7) FROM Tots WHERE Id=1", 8},                  // 0.428571
+      {"SELECT LEN(ROUND(Qty / 7, 2)) FROM Tots WHERE Id=1", 4},        // 0.43
+      {"SELECT LEN(CAST(1234567.5 AS FLOAT))", 12},                     // 1.23457e+006
+      {"SELECT LEN(CAST(123456.7 AS FLOAT))", 6},                       // 123457
+      {"SELECT LEN(CAST(0.00001 AS FLOAT))", 6},                        // 1e-005
+      {"SELECT LEN(CAST(-0.000123456789 AS FLOAT))", 12},               // -0.000123457
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Value(c.select).AsI4(), c.length) << c.select;
     EXPECT_EQ(RecordsetValue(c.select).AsI4(), c.length) << "recordset: " << c.select;
   }
   EXPECT_TRUE(Value("SELECT LEN(CAST(NULL AS DECIMAL(9,2)))").IsNull());
+  EXPECT_TRUE(Value("SELECT LEN(CAST(NULL AS FLOAT))").IsNull());
+  EXPECT_EQ(Value("SELECT LEN(CAST(3.0 AS FLOAT))").Type(), VarType::I4);
+}
+
+// A FLOAT or REAL turns into text as SQL Server writes it: six significant digits, rounded half away from
+// zero from the decimal it prints as (as ROUND takes it), no trailing zeros, an exponent of three digits
+// below 1e-4 and from 1e6 on. CAST to a text type, a join with '+' and LEN all see that one text.
+TEST_P(SqlExpressionEngines, FloatsTurnIntoTextWithSixDigits) {
+  conn.Execute("CREATE TABLE Reals (Id INT NOT NULL, R REAL NULL, CONSTRAINT RealsPrimary PRIMARY KEY (Id)) "
+               "INSERT Reals (Id, R) VALUES (1, 0.1) INSERT Reals (Id, R) VALUES (2, 1234567.5)");
+  struct Case { const char* expression; const char* from; const char* text; };
+  const Case cases[] = {
+      {"Qty", "Tots WHERE Id=1", "3"},
+      {"Qty", "Tots WHERE Id=2", "0.5"},
+      {"Qty * TotValue", "Tots WHERE Id=1", "6.75"},
+      {"Qty / 7", "Tots WHERE Id=1", "0.428571"},
+      {"R", "Reals WHERE Id=1", "0.1"},
+      {"R", "Reals WHERE Id=2", "1.23457e+006"},
+      {"CAST(1234567.5 AS FLOAT)", "Tots WHERE Id=1", "1.23457e+006"},
+      {"CAST(123456.7 AS FLOAT)", "Tots WHERE Id=1", "123457"},
+      {"CAST(999999.5 AS FLOAT)", "Tots WHERE Id=1", "1e+006"},
+      {"CAST(0.0001 AS FLOAT)", "Tots WHERE Id=1", "0.0001"},
+      {"CAST(0.00001 AS FLOAT)", "Tots WHERE Id=1", "1e-005"},
+      {"CAST(1.5e-7 AS FLOAT)", "Tots WHERE Id=1", "1.5e-007"},
+      {"CAST(-2.5 AS FLOAT)", "Tots WHERE Id=1", "-2.5"},
+      {"CAST(0 AS FLOAT)", "Tots WHERE Id=1", "0"},
+      {"CAST(1e15 AS FLOAT)", "Tots WHERE Id=1", "1e+015"},
+      {"CAST(1e300 AS FLOAT)", "Tots WHERE Id=1", "1e+300"},
+      {"CAST(123.4565 AS FLOAT)", "Tots WHERE Id=1", "123.457"},  // the double is a little below the half
+      {"CAST(0.1 AS FLOAT) + CAST(0.2 AS FLOAT)", "Tots WHERE Id=1", "0.3"},
+      {"CAST(0.1 AS REAL)", "Tots WHERE Id=1", "0.1"},
+  };
+  for (const Case& c : cases) {
+    const std::string e = c.expression, from = std::string(" FROM ") + c.from, text = c.text;
+    EXPECT_EQ(Value("SELECT CAST(" + e + " AS VARCHAR(30))" + from).AsText(), text) << e << from;
+    EXPECT_EQ(RecordsetValue("SELECT CAST(" + e + " AS VARCHAR(30))" + from).AsText(), text) << "recordset: " << e << from;
+    EXPECT_EQ(Value("SELECT 'x' + CAST(" + e + " AS VARCHAR(30))" + from).AsText(), "x" + text) << e << from;
+    EXPECT_EQ(Value("SELECT CAST(" + e + " AS CHAR(14)) + '|'" + from).AsText(), text + std::string(14 - text.size(), ' ') + "|")
+        << e << from;
+    EXPECT_EQ(Value("SELECT LEN(" + e + ")" + from).AsI4(), static_cast<int>(text.size())) << e << from;
+  }
+  EXPECT_TRUE(Value("SELECT CAST(CAST(NULL AS FLOAT) AS VARCHAR(30))").IsNull());
+  // Exact values keep their own text.
+  EXPECT_EQ(Value("SELECT CAST(Cnt * 1000000 AS VARCHAR(30)) FROM Tots WHERE Id=1").AsText(), "2000000");
 }
 
 TEST_P(SqlExpressionEngines, UpdatesStoreTheValueTheyCompute) {
