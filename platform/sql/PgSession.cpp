@@ -832,50 +832,40 @@ bool PgSession::Condition(const std::vector<Token>& t, size_t b, size_t e, const
   }
 }
 
-PgResult PgSession::Select(const std::string& tsql, std::vector<PgField>& fields) {
+PgResult PgSession::RunSelect(const std::string& tsql, const std::vector<Variant>* bound, PgStatement& st) {
   std::vector<Token> tokens = Tokenize(tsql);
   size_t end = tokens.size() - 1;
   while (end > 0 && tokens[end - 1].IsOp(";")) --end;
   if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
   SeeSchemaChanges(true);
-  PgStatement st = TranslateForPg(*this, tokens, 0, end, nullptr);
+  st = TranslateForPg(*this, tokens, 0, end, bound);
   PgResult r;
   try {
     r = Exec(st.sql, st.params, &st.names);
   } catch (const ServerError& e) {
     if (depth_ > 0 || batch_ || !RetryForOtherDatabases(e, st.otherDatabases)) throw;
-    st = TranslateForPg(*this, tokens, 0, end, nullptr);
+    st = TranslateForPg(*this, tokens, 0, end, bound);
     r = Exec(st.sql, st.params, &st.names);
   }
   if (SeeSchemaChanges(false)) {
     // A table changed while it ran: its translation may have read the table as it was.
-    st = TranslateForPg(*this, tokens, 0, end, nullptr);
+    st = TranslateForPg(*this, tokens, 0, end, bound);
     r = Exec(st.sql, st.params, &st.names);
   }
+  return r;
+}
+
+PgResult PgSession::Select(const std::string& tsql, std::vector<PgField>& fields) {
+  PgStatement st;
+  PgResult r = RunSelect(tsql, nullptr, st);
   fields = Fields(r, st);
   return r;
 }
 
 Variant PgSession::QueryValue(const std::string& tsql, const std::vector<Variant>& params) {
   if (current_.empty()) ThrowServer(911, "No database is selected on this connection.");
-  std::vector<Token> tokens = Tokenize(tsql);
-  size_t end = tokens.size() - 1;
-  while (end > 0 && tokens[end - 1].IsOp(";")) --end;
-  if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
-  SeeSchemaChanges(true);
-  PgStatement st = TranslateForPg(*this, tokens, 0, end, &params);
-  PgResult r;
-  try {
-    r = Exec(st.sql, st.params, &st.names);
-  } catch (const ServerError& e) {
-    if (depth_ > 0 || batch_ || !RetryForOtherDatabases(e, st.otherDatabases)) throw;
-    st = TranslateForPg(*this, tokens, 0, end, &params);
-    r = Exec(st.sql, st.params, &st.names);
-  }
-  if (SeeSchemaChanges(false)) {
-    st = TranslateForPg(*this, tokens, 0, end, &params);
-    r = Exec(st.sql, st.params, &st.names);
-  }
+  PgStatement st;
+  PgResult r = RunSelect(tsql, &params, st);
   if (r.Rows() == 0 || r.Columns() == 0) return Variant();
   std::vector<PgField> fields = Fields(r, st);
   return Value(r, 0, 0, fields[0]);

@@ -227,6 +227,10 @@ class PgSession {
   std::unordered_map<std::string, PgStatement> kept_;
   std::string KeptKey(const std::string& text) const;
   long RunTranslated(const PgStatement& st, const std::vector<Variant>& params, bool deferrable = false);
+  // A SELECT translated and run (bound: its '?' values), run again translated anew when it failed on
+  // another database's tables that changed there (outside a transaction or batch) or when a table changed
+  // while it ran. st: the translation the result came from.
+  PgResult RunSelect(const std::string& tsql, const std::vector<Variant>* bound, PgStatement& st);
   struct Deferred {
     const PgStatement* st;        // in kept_, which stays as it is while statements are pending
     std::vector<Variant> params;
