@@ -233,6 +233,11 @@ TEST_P(SqlExpressionEngines, FloatsTurnIntoTextWithSixDigits) {
     EXPECT_EQ(Value("SELECT LEN(" + e + ")" + from).AsI4(), static_cast<int>(text.size())) << e << from;
   }
   EXPECT_TRUE(Value("SELECT CAST(CAST(NULL AS FLOAT) AS VARCHAR(30))").IsNull());
+  // The same text is stored.
+  conn.Execute("UPDATE Tots SET Name = CAST(Qty / 7 AS VARCHAR(10)) WHERE Id=1");
+  EXPECT_EQ(Value("SELECT Name FROM Tots WHERE Id=1").AsText(), "0.428571");
+  conn.Execute("INSERT Tots (Id, Name) SELECT 3, CAST(Qty * 2 / 7 AS VARCHAR(10)) FROM Tots WHERE Id=1");
+  EXPECT_EQ(Value("SELECT Name FROM Tots WHERE Id=3").AsText(), "0.857143");
   // Exact values keep their own text.
   EXPECT_EQ(Value("SELECT CAST(Cnt * 1000000 AS VARCHAR(30)) FROM Tots WHERE Id=1").AsText(), "2000000");
 }
