@@ -723,7 +723,7 @@ class Writer {
     Put(std::string(floatText ? ") " : "") + "AS " + CastType(type) + ")");
   }
 
-  // The column a name at i reads among the SELECT's tables (nullptr: not known); end moves past the name.
+  // The column a name at i reads among the statement's tables (nullptr: not known); end moves past the name.
   static const ColumnType* ColumnOf(const void* self, size_t i, size_t& end) {
     const auto* w = static_cast<const Writer*>(self);
     size_t last = i;
