@@ -67,30 +67,54 @@ double ByHandSeconds(const std::string& folder, const std::vector<uint8_t>& imag
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The save + load and the hand's sequence in turn, the order swapped every iteration (ours, hand, hand,
+// ours ...) so that both meet the disk alike; each side's figure is the median of its iterations, as a
+// durable write's time on a shared disk has a long tail (one write of 15 ms among ones of 1 ms) that
+// would weigh on whichever side it fell. "vs_hand_mean" keeps the ratio of the means beside it.
 void BM_SaveAndLoad(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   brenlo::paths::TempRoot root;
   brenlo::paths::MakeDirs(root.Path("DATA/TRN8"));
+  const std::string folder = root.Path("DATA/TRN8");
   CTransaction t(kBenchTrn);
   FillItems(t, count);
   t.Save();
   CTransaction back(kBenchTrn);
   std::vector<uint8_t> handBack;
-  double ours = 0, hand = 0;
+  std::vector<double> ours, hands;
   for (auto _ : state) {
-    // Alternate the two so that both meet the same state of the disk.
     t.GetItem(0)->Amount ^= 1;   // a change, so the save writes
-    auto t0 = std::chrono::steady_clock::now();
-    t.Save();
-    back.Load();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    hand += ByHandSeconds(root.Path("DATA/TRN8"), t.Serialize(), handBack);
+    const std::vector<uint8_t> image = t.Serialize();   // the save's bytes but for its time stamps
+    double mine = 0, hand = 0;
+    bool ok = true;
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == (ours.size() % 2 == 0)) {
+        auto t0 = std::chrono::steady_clock::now();
+        ok = t.Save() && back.Load() && ok;
+        mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      } else {
+        hand = ByHandSeconds(folder, image, handBack);
+      }
+    }
+    if (!ok || hand <= 0) {
+      state.SkipWithError(ok ? "the by-hand sequence failed" : "the save or the load failed");
+      break;
+    }
+    ours.push_back(mine);
+    hands.push_back(hand);
   }
+  if (ours.empty()) return;
+  double oursSum = 0, handSum = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    oursSum += ours[i];
+    handSum += hands[i];
+  }
+  const double oursMedian = brenlo::bench::Median(ours), handMedian = brenlo::bench::Median(hands);
   state.counters["bytes"] = static_cast<double>(t.Serialize().size());
-  state.counters["vs_hand"] = ours > 0 ? hand / ours : 0;
-  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
-  state.counters["save_load_s"] = ours / n;
-  state.counters["by_hand_s"] = hand / n;
+  state.counters["save_load_s"] = oursMedian;
+  state.counters["by_hand_s"] = handMedian;
+  state.counters["vs_hand"] = oursMedian > 0 ? handMedian / oursMedian : 0;
+  state.counters["vs_hand_mean"] = oursSum > 0 ? handSum / oursSum : 0;
 }
 BENCHMARK(BM_SaveAndLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
