@@ -80,11 +80,13 @@ void BM_SaveAndLoad(benchmark::State& state) {
   FillItems(t, count);
   t.Save();
   CTransaction back(kBenchTrn);
+  // The hand writes the bill's bytes as first saved (of the same size as every save's): a buffer of
+  // its own, so that neither side warms the caches for the other.
+  const std::vector<uint8_t> image = t.Serialize();
   std::vector<uint8_t> handBack;
   std::vector<double> ours, hands;
   for (auto _ : state) {
     t.GetItem(0)->Amount ^= 1;   // a change, so the save writes
-    const std::vector<uint8_t> image = t.Serialize();   // the save's bytes but for its time stamps
     double mine = 0, hand = 0;
     bool ok = true;
     for (int side = 0; side < 2; ++side) {
