@@ -447,6 +447,16 @@ class CTransaction {
   void WriteImage(Sink& sink);
   bool MMDiagnosticDue() const;
   void MMDiagnostic(int after) const;
+  // What a save and a load take from the lines, in one walk of them: the totals RecalcTotals sets,
+  // whether a line has a seat (BuildSeatList's quick answer) and whether MMDiagnosticDue.
+  struct LineScan {
+    int32_t total = 0, subDisc = 0, loyDisc = 0, mmDeduction = 0, offer = 0;
+    int nSub = 0, nLoy = 0;
+    bool seat = false, diagnosticDue = false;
+  };
+  LineScan ScanLines() const;
+  // Sets the totals and the seat list (quick) as RecalcTotals and BuildSeatList(true) would.
+  void TakeLineScan(const LineScan& scan);
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);
   // Promotion p for entry on the subtotal, the totals brought up to date; false with PromoErrorText.

@@ -275,18 +275,23 @@ void CTransaction::MMDiagnostic(int after) const {
 }
 
 bool CTransaction::Save(int force) {
-  if (MMDiagnosticDue()) MMDiagnostic(0);
+  // One walk of the lines gives the diagnostic, the totals and the seats, unless a hook may change
+  // the lines in between.
+  LineScan lines = ScanLines();
+  if (lines.diagnosticDue) MMDiagnostic(0);
   LastError = 0;
   if (noSave_) return false;
   if (!started_) {
     LastError = trnerr::kNotStarted;
     return false;
   }
-  if (TranHooks().depositPrepaymentsSync) TranHooks().depositPrepaymentsSync(*this);
+  if (TranHooks().depositPrepaymentsSync) {
+    TranHooks().depositPrepaymentsSync(*this);
+    lines = ScanLines();
+  }
   // The rates a load would fix are fixed now, so that the next load compares equal.
   StoreVatRates();
-  RecalcTotals();
-  hasSeats_ = BuildSeatList(true) ? 1 : 0;
+  TakeLineScan(lines);
 
   // The file is mapped once for the comparison, the stored copy and the write.
   const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);

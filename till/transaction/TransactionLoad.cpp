@@ -244,14 +244,14 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   }
 
   SyncCounts();
-  RecalcTotals();
+  // The totals and the seats in one walk (the flags cleared below count for neither).
+  TakeLineScan(ScanLines());
   if (live_) {
     if (auto loaded = brenlo::transaction::TranHooks().liveTransactionLoaded)
       loaded(head.ModeFlags, head.PreOrderFloor, head.ExtraFlags);
     for (item5_def& it : items_) it.ItemFlags &= static_cast<uint16_t>(~(kStockPending | kOversellAuth));
     C86Feature::ClearRefused();
   }
-  hasSeats_ = BuildSeatList(true) ? 1 : 0;
   copyFlag_ = (head.StateFlags2 & trnflags::kKitchenSuspended) ? 1 : 0;
   gates_.Merge(CScheduler::GetGateSet(0));
   head.nGates = static_cast<uint16_t>(gates_.Count());

@@ -45,6 +45,41 @@ void AddLine(const item5_def& it, LineSums& s) {
 }
 }  // namespace
 
+CTransaction::LineScan CTransaction::ScanLines() const {
+  LineSums s{};
+  bool seat = false, offer = false;
+  for (const item5_def& it : items_) {
+    AddLine(it, s);
+    if (IsVoid(it)) continue;
+    seat = seat || (it.Seat >= 1 && it.Seat <= 99);
+    offer = offer || (it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99);
+  }
+  LineScan scan;
+  scan.total = s.total;
+  scan.subDisc = s.subDisc;
+  scan.loyDisc = s.loyDisc;
+  scan.mmDeduction = s.mmDeduction;
+  scan.offer = s.offer;
+  scan.nSub = s.nSub;
+  scan.nLoy = s.nLoy;
+  scan.seat = seat;
+  scan.diagnosticDue = offer && mm_.empty();
+  return scan;
+}
+
+void CTransaction::TakeLineScan(const LineScan& scan) {
+  head.TotValue = scan.total;
+  head.DiscSubTotal = scan.subDisc;
+  head.DiscLoyTotal = scan.loyDisc;
+  mmDeduction_ = scan.mmDeduction;
+  offerTotal_ = scan.offer;
+  nSubDiscLines_ = scan.nSub;
+  nLoyDiscLines_ = scan.nLoy;
+  std::fill(std::begin(seatTable_), std::end(seatTable_), 0);
+  seatsInUse_ = 0;
+  hasSeats_ = scan.seat ? 1 : 0;
+}
+
 void CTransaction::AddItemToTotals(int i) {
   if (i >= 0 && i < ItemCount()) AddItemsToTotals(i, i + 1);
 }

@@ -52,6 +52,20 @@ TEST_F(TransactionLog, OfferLineWithoutMixAndMatchRecordsIsDiagnosedAroundTheSav
   EXPECT_EQ(2, CountContaining("MMDiag"));
 }
 
+// The diagnostic before a save is written even when the save is then refused, and only once.
+TEST_F(TransactionLog, TheDiagnosticBeforeASaveIsWrittenWhenTheSaveIsRefused) {
+  CTransaction t(kTrnNo);
+  t.head.TrnNo = kTrnNo;
+  t.AppendItem(MakeItem(syspl::kOffer + 99, -100));
+  EXPECT_FALSE(t.Save());   // not started
+  EXPECT_EQ(1, CountContaining("******* MMDiag: "));
+  EXPECT_EQ(1, CountContaining(" 0300002a Tbl=0 Cd=0 p1=2 p2=0"));
+  t.AppendItem(MakeItem(syspl::kOffer + 100, -100));   // beyond the offers: no diagnostic of its own
+  t.GetItem(0)->LineFlags = itemflags::kVoid;
+  EXPECT_FALSE(t.Save());
+  EXPECT_EQ(1, CountContaining("MMDiag"));
+}
+
 TEST_F(TransactionLog, LoadErrorsAreLoggedExceptAMissingFile) {
   CTransaction none(kTrnNo);
   EXPECT_FALSE(none.Load());

@@ -75,6 +75,36 @@ TEST_P(TransactionTotalsTable, RecalcTotalsAndBalanceDue) {
   EXPECT_EQ(c.offerTotal, t.OfferTotal());
 }
 
+// A save and a load take the same totals from the lines as RecalcTotals, whatever the header held.
+TEST_P(TransactionTotalsTable, SaveAndLoadTakeTheTotalsFromTheLines) {
+  const TotalsCase& c = GetParam();
+  CTransaction t(kTrnNo);
+  t.head.TrnNo = kTrnNo;
+  t.SetStarted(1);
+  for (const Line& l : c.lines) {
+    item5_def it = MakeItem(1, l.amount);
+    it.LineFlags = l.lineFlags;
+    it.ItemFlags = l.itemFlags;
+    t.AppendItem(it);
+  }
+  for (const payment3_def& p : c.payments) t.AppendPayment(p);
+  t.head.TotValue = 123456;
+  t.head.DiscSubTotal = t.head.DiscLoyTotal = 77;
+  ASSERT_TRUE(t.Save());
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  for (const CTransaction* x : {&t, &back}) {
+    SCOPED_TRACE(x == &t ? "saved" : "loaded");
+    EXPECT_EQ(c.tot, x->head.TotValue);
+    EXPECT_EQ(c.discSub, x->head.DiscSubTotal);
+    EXPECT_EQ(c.discLoy, x->head.DiscLoyTotal);
+    EXPECT_EQ(c.subLines, x->SubtotalDiscLines());
+    EXPECT_EQ(c.loyLines, x->LoyaltyDiscLines());
+    EXPECT_EQ(c.mmDeduction, x->MMDeduction());
+    EXPECT_EQ(c.offerTotal, x->OfferTotal());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TransactionTotalsTable, ::testing::ValuesIn(kTotalsCases),
                          [](const ::testing::TestParamInfo<TotalsCase>& i) { return i.param.name; });
 
@@ -254,4 +284,40 @@ TEST_F(TransactionTotals, ZeroGrandTotalWritesNoShares) {
   t.AppendPayment(MakePayment(1, 0));
   CTransaction::PayKey keys[4];
   EXPECT_EQ(0, t.PaymentsByItemKey(keys, 4, 0));
+}
+
+// Whether a bill has seats, after its save and after its load: only a line that is not void with a
+// seat of 1 to 99 counts, and the seat list is left empty (the quick answer).
+TEST_F(TransactionTotals, SaveAndLoadTellWhetherALineHasASeat) {
+  struct SeatCase {
+    const char* name;
+    std::vector<std::pair<uint16_t, uint16_t>> lines;   // seat, line flags
+    int hasSeats;
+  } const cases[] = {
+      {"NoSeat", {{0, 0}, {0, 0}}, 0},
+      {"SeatOnTheLastLine", {{0, 0}, {0, 0}, {5, 0}}, 1},
+      {"SeatsOneAndNinetyNine", {{1, 0}, {99, 0}}, 1},
+      {"SeatOnlyOnAVoidLine", {{3, kVoid}, {0, 0}}, 0},
+      {"SeatOutOfRange", {{100, 0}, {0, 0}}, 0},
+      {"SeatOnASplitMarkedLine", {{4, kSplitMark}}, 1},
+  };
+  for (const SeatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTransaction t(kTrnNo);
+    t.head.TrnNo = kTrnNo;
+    t.SetStarted(1);
+    for (const auto& [seat, flags] : c.lines) {
+      item5_def it = MakeItem(1, 100);
+      it.Seat = seat;
+      it.LineFlags = flags;
+      t.AppendItem(it);
+    }
+    ASSERT_TRUE(t.Save());
+    CTransaction back(kTrnNo);
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(c.hasSeats, t.HasSeats());
+    EXPECT_EQ(c.hasSeats, back.HasSeats());
+    EXPECT_EQ(0, t.SeatsInUse());
+    EXPECT_EQ(0, back.SeatsInUse());
+  }
 }
