@@ -326,6 +326,11 @@ class CTransaction {
   void RecomputeInheritedCategories();
 
   // Totals, VAT and balance.
+  // The sums of the lines that RecalcTotals keeps (the header's three and the object's four).
+  struct LineSums {
+    int32_t total = 0, subDisc = 0, loyDisc = 0, mmDeduction = 0, offer = 0;
+    int nSub = 0, nLoy = 0;
+  };
   void AddItemToTotals(int i);
   void AddItemsToTotals(int from, int to);
   void RecalcTotals();
@@ -450,13 +455,13 @@ class CTransaction {
   // What a save and a load take from the lines, in one walk of them: the totals RecalcTotals sets,
   // whether a line has a seat (BuildSeatList's quick answer) and whether MMDiagnosticDue.
   struct LineScan {
-    int32_t total = 0, subDisc = 0, loyDisc = 0, mmDeduction = 0, offer = 0;
-    int nSub = 0, nLoy = 0;
+    LineSums sums;
     bool seat = false, diagnosticDue = false;
   };
   LineScan ScanLines() const;
   // Sets the totals and the seat list (quick) as RecalcTotals and BuildSeatList(true) would.
   void TakeLineScan(const LineScan& scan);
+  void StoreSums(const LineSums& sums);
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);
   // Promotion p for entry on the subtotal, the totals brought up to date; false with PromoErrorText.

@@ -23,10 +23,7 @@ int64_t PromoNoOfPlu(const item5_def& it) {
 
 namespace {
 // The running sums of the lines, kept in locals while a walk adds many lines.
-struct LineSums {
-  int32_t total, subDisc, loyDisc, mmDeduction, offer;
-  int nSub, nLoy;
-};
+using LineSums = CTransaction::LineSums;
 
 void AddLine(const item5_def& it, LineSums& s) {
   if (it.LineFlags & (kVoid | kSplitMark)) return;
@@ -45,36 +42,31 @@ void AddLine(const item5_def& it, LineSums& s) {
 }
 }  // namespace
 
+void CTransaction::StoreSums(const LineSums& s) {
+  head.TotValue = s.total;
+  head.DiscSubTotal = s.subDisc;
+  head.DiscLoyTotal = s.loyDisc;
+  mmDeduction_ = s.mmDeduction;
+  offerTotal_ = s.offer;
+  nSubDiscLines_ = s.nSub;
+  nLoyDiscLines_ = s.nLoy;
+}
+
 CTransaction::LineScan CTransaction::ScanLines() const {
-  LineSums s{};
-  bool seat = false, offer = false;
+  LineScan scan;
+  bool offer = false;
   for (const item5_def& it : items_) {
-    AddLine(it, s);
+    AddLine(it, scan.sums);
     if (IsVoid(it)) continue;
-    seat = seat || (it.Seat >= 1 && it.Seat <= 99);
+    scan.seat = scan.seat || (it.Seat >= 1 && it.Seat <= 99);
     offer = offer || (it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99);
   }
-  LineScan scan;
-  scan.total = s.total;
-  scan.subDisc = s.subDisc;
-  scan.loyDisc = s.loyDisc;
-  scan.mmDeduction = s.mmDeduction;
-  scan.offer = s.offer;
-  scan.nSub = s.nSub;
-  scan.nLoy = s.nLoy;
-  scan.seat = seat;
   scan.diagnosticDue = offer && mm_.empty();
   return scan;
 }
 
 void CTransaction::TakeLineScan(const LineScan& scan) {
-  head.TotValue = scan.total;
-  head.DiscSubTotal = scan.subDisc;
-  head.DiscLoyTotal = scan.loyDisc;
-  mmDeduction_ = scan.mmDeduction;
-  offerTotal_ = scan.offer;
-  nSubDiscLines_ = scan.nSub;
-  nLoyDiscLines_ = scan.nLoy;
+  StoreSums(scan.sums);
   std::fill(std::begin(seatTable_), std::end(seatTable_), 0);
   seatsInUse_ = 0;
   hasSeats_ = scan.seat ? 1 : 0;
@@ -88,13 +80,7 @@ void CTransaction::AddItemToTotals(int i) {
 void CTransaction::AddItemsToTotals(int from, int to) {
   LineSums s{head.TotValue, head.DiscSubTotal, head.DiscLoyTotal, mmDeduction_, offerTotal_, nSubDiscLines_, nLoyDiscLines_};
   for (int i = from; i < to; ++i) AddLine(items_[static_cast<size_t>(i)], s);
-  head.TotValue = s.total;
-  head.DiscSubTotal = s.subDisc;
-  head.DiscLoyTotal = s.loyDisc;
-  mmDeduction_ = s.mmDeduction;
-  offerTotal_ = s.offer;
-  nSubDiscLines_ = s.nSub;
-  nLoyDiscLines_ = s.nLoy;
+  StoreSums(s);
 }
 
 void CTransaction::RecalcTotals() {

@@ -52,19 +52,24 @@ const TotalsCase kTotalsCases[] = {
 
 using namespace totals_table;
 
-class TransactionTotalsTable : public TranTest, public ::testing::WithParamInterface<TotalsCase> {};
+class TransactionTotalsTable : public TranTest, public ::testing::WithParamInterface<TotalsCase> {
+ protected:
+  static void AddCase(CTransaction& t, const TotalsCase& c) {
+    for (const Line& l : c.lines) {
+      item5_def it = MakeItem(1, l.amount);
+      it.LineFlags = l.lineFlags;
+      it.ItemFlags = l.itemFlags;
+      t.AppendItem(it);
+    }
+    for (const payment3_def& p : c.payments) t.AppendPayment(p);
+  }
+};
 
 TEST_P(TransactionTotalsTable, RecalcTotalsAndBalanceDue) {
   const TotalsCase& c = GetParam();
   CTransaction t(kTrnNo);
   t.head.TotValue = 123456;   // derived data: recalculated from nothing
-  for (const Line& l : c.lines) {
-    item5_def it = MakeItem(1, l.amount);
-    it.LineFlags = l.lineFlags;
-    it.ItemFlags = l.itemFlags;
-    t.AppendItem(it);
-  }
-  for (const payment3_def& p : c.payments) t.AppendPayment(p);
+  AddCase(t, c);
   EXPECT_EQ(c.balance, t.GetBalanceDue());
   EXPECT_EQ(c.tot, t.head.TotValue);
   EXPECT_EQ(c.discSub, t.head.DiscSubTotal);
@@ -81,13 +86,7 @@ TEST_P(TransactionTotalsTable, SaveAndLoadTakeTheTotalsFromTheLines) {
   CTransaction t(kTrnNo);
   t.head.TrnNo = kTrnNo;
   t.SetStarted(1);
-  for (const Line& l : c.lines) {
-    item5_def it = MakeItem(1, l.amount);
-    it.LineFlags = l.lineFlags;
-    it.ItemFlags = l.itemFlags;
-    t.AppendItem(it);
-  }
-  for (const payment3_def& p : c.payments) t.AppendPayment(p);
+  AddCase(t, c);
   t.head.TotValue = 123456;
   t.head.DiscSubTotal = t.head.DiscLoyTotal = 77;
   ASSERT_TRUE(t.Save());
