@@ -107,6 +107,13 @@ void StampFrom(const struct stat& st, FileStamp& stamp) {
   stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
+void FactsFrom(const struct stat& st, FileFacts& facts) {
+  StampFrom(st, facts.stamp);
+  facts.mode = static_cast<unsigned>(st.st_mode & 07777);
+  facts.uid = static_cast<uint32_t>(st.st_uid);
+  facts.gid = static_cast<uint32_t>(st.st_gid);
+}
+
 // Syncs the folder of path; *stamp, when given, is path's stamp looked up by its name in the folder
 // already open, which costs less than a walk of the whole path again.
 bool SyncFolderStamping(const std::string& path, FileStamp* stamp) {
@@ -131,7 +138,7 @@ void SyncFolderOf(const std::string& path) { SyncFolderStamping(path, nullptr); 
 namespace {
 
 WriteResult WriteWhole(const std::string& path, const void* data, size_t size, unsigned newFileMode, bool synced,
-                       FileStamp* stamp = nullptr) {
+                       FileStamp* stamp = nullptr, const FileFacts* known = nullptr) {
   WriteResult result;
   if (path.empty()) {
     result.error = ENOENT;
@@ -145,17 +152,18 @@ WriteResult WriteWhole(const std::string& path, const void* data, size_t size, u
     return result;
   }
   result.opened = true;
-  struct stat replaced {};
-  const bool replacing = ::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  FileFacts looked;
+  const FileFacts* replaced = known ? known : FactsOf(path, looked) ? &looked : nullptr;
+  const bool replacing = replaced != nullptr;
   mode_t mode = static_cast<mode_t>(newFileMode);
-  if (replacing) mode = replaced.st_mode & 07777;
+  if (replacing) mode = static_cast<mode_t>(replaced->mode);
   else if (newFileMode == kModeFromUmask) mode = 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH);
   // The owner and group of a replaced file, where this process may give them (an administrator's
   // process may; others keep their own). The new file most often has them already, and a look at it
   // costs less than a change.
   struct stat made {};
-  if (replacing && (::fstat(fd, &made) != 0 || made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid))
-    (void)!::fchown(fd, replaced.st_uid, replaced.st_gid);
+  if (replacing && (::fstat(fd, &made) != 0 || made.st_uid != replaced->uid || made.st_gid != replaced->gid))
+    (void)!::fchown(fd, static_cast<uid_t>(replaced->uid), static_cast<gid_t>(replaced->gid));
   bool ok = ::fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && (!synced || ::fsync(fd) == 0);
   int err = ok ? 0 : errno;
@@ -179,8 +187,8 @@ WriteResult WriteWhole(const std::string& path, const void* data, size_t size, u
 }  // namespace
 
 WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned newFileMode,
-                            FileStamp* stamp) {
-  return WriteWhole(path, data, size, newFileMode, true, stamp);
+                            FileStamp* stamp, const FileFacts* replaced) {
+  return WriteWhole(path, data, size, newFileMode, true, stamp, replaced);
 }
 
 WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
@@ -294,6 +302,13 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   StampFrom(st, stamp);
+  return true;
+}
+
+bool FactsOf(const std::string& path, FileFacts& facts) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  FactsFrom(st, facts);
   return true;
 }
 

@@ -17,6 +17,14 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// What a write needs of the file it replaces (its permission bits, owner and group) with its stamp,
+// from the one stat a caller that compares stamps makes anyway.
+struct FileFacts {
+  FileStamp stamp;
+  unsigned mode = 0;   // permission bits (07777)
+  uint32_t uid = 0, gid = 0;
+};
+
 // Result of a write: 0 or the errno of the step that failed. opened tells whether the temporary file
 // could be made at all, so that a caller may retry an open that something else blocked; stamped, whether
 // the stamp asked for was taken.
@@ -37,9 +45,12 @@ constexpr unsigned kModeFromUmask = 0;
 // its permission bits (and its owner and group where this process may give them); newFileMode gives
 // the bits of a file made new (0600 for one that holds a secret), or kModeFromUmask. After a whole
 // write, *stamp (when given) is the stamp the file has, taken from its folder while it is synced
-// (result.stamped false when none could be taken: the write itself still succeeded).
+// (result.stamped false when none could be taken: the write itself still succeeded). replaced, when
+// given, are the facts of the file at path that the caller has just taken (FactsOf): the mode, owner
+// and group kept come from them instead of another look at the file.
 WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size,
-                            unsigned newFileMode = kModeFromUmask, FileStamp* stamp = nullptr);
+                            unsigned newFileMode = kModeFromUmask, FileStamp* stamp = nullptr,
+                            const FileFacts* replaced = nullptr);
 // The same write without its two syncs, for a caller that makes a batch of files durable at once
 // (SyncFile of each, then SyncFolderOf their folder) before anything relies on them: a crash of the
 // program leaves the old or the new file whole, a power cut before the syncs may leave neither.
@@ -81,6 +92,8 @@ int RemoveStaleWriteTemporaries(const std::string& folder);
 
 // The stamp of a regular file; false when there is none (missing, not regular).
 bool StampOf(const std::string& path, FileStamp& stamp);
+// The stamp, permission bits, owner and group of a regular file; false as StampOf.
+bool FactsOf(const std::string& path, FileFacts& facts);
 
 // Reads a whole regular file of at most maxSize bytes. False with *error set (errno; EINVAL for a
 // file that is not regular or is larger than maxSize) when it cannot. *stamp, when given, is the

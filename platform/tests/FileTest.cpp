@@ -267,6 +267,47 @@ TEST_F(FileTest, AtomicWriteGivesTheStampOfTheFileItLeft) {
   EXPECT_TRUE(untouched == second);
 }
 
+// The facts of a file are its stamp, mode, owner and group; a write given the replaced file's facts
+// keeps the mode, owner and group they hold without looking at the file again.
+TEST_F(FileTest, AtomicWriteKeepsTheModeAndOwnerOfTheFactsItIsGiven) {
+  const std::string path = root_.Path("F.BIN");
+  ASSERT_TRUE(WriteFileAtomic(path, "first", 5, 0640));
+  brenlo::file::FileFacts facts;
+  brenlo::file::FileStamp stamp;
+  ASSERT_TRUE(brenlo::file::FactsOf(path, facts));
+  ASSERT_TRUE(brenlo::file::StampOf(path, stamp));
+  EXPECT_TRUE(facts.stamp == stamp);
+  EXPECT_EQ(0640u, facts.mode);
+  EXPECT_EQ(::geteuid(), facts.uid);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, facts.gid);
+
+  // The facts given, not the file's own mode, are what the new file keeps.
+  brenlo::file::FileFacts given = facts;
+  given.mode = 0604;
+  ASSERT_TRUE(WriteFileAtomic(path, "second", 6, 0660, nullptr, &given));
+  EXPECT_EQ(root_.Read("F.BIN"), "second");
+  EXPECT_EQ(0604u, ModeOf(path));
+  ASSERT_TRUE(WriteFileAtomic(path, "third", 5, 0660, nullptr, &facts));
+  EXPECT_EQ(0640u, ModeOf(path));
+  EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"F.BIN"});
+  if (::geteuid() == 0) {
+    given = facts;
+    given.uid = 4321;
+    given.gid = 4322;
+    ASSERT_TRUE(WriteFileAtomic(path, "fourth", 6, 0660, nullptr, &given));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(4321u, st.st_uid);
+    EXPECT_EQ(4322u, st.st_gid);
+  }
+
+  brenlo::file::FileFacts none = facts;
+  EXPECT_FALSE(brenlo::file::FactsOf(root_.Path("MISSING"), none));
+  EXPECT_FALSE(brenlo::file::FactsOf(root_.Root(), none)) << "a folder is not a file";
+  EXPECT_TRUE(none.stamp == facts.stamp);
+}
+
 TEST_F(FileTest, FileLockIsExclusiveUntilReleased) {
   const std::string path = root_.Path("X.lock");
   FileLock first, second;

@@ -441,11 +441,11 @@ class CTransaction {
   void MarkChangedFrom(int index);
   bool LoadWith(int headerOnly, bool fromImage);
   bool LoadOnce(int headerOnly, int& version, bool fromImage);
-  // disk: the file fileName_ maps to now.
-  bool LoadStoredCopy(CTransaction& stored, const std::string& disk);
+  // keptIsFile: the file still has the stamp it had when image_ was read or written.
+  bool LoadStoredCopy(CTransaction& stored, bool keptIsFile);
   // What the kept image says of the image this object would write now to disk.
   enum class KeptImage { kUnknown, kSame, kDiffers };
-  KeptImage CompareKeptImage(const std::string& disk);
+  KeptImage CompareKeptImage(bool keptIsFile);
   void SerializeInto(std::vector<uint8_t>& out);
   // Puts the image, piece by piece, into a sink that builds it or compares it (TransactionFile.cpp).
   template <class Sink>

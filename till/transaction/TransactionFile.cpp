@@ -293,12 +293,16 @@ bool CTransaction::Save(int force) {
   StoreVatRates();
   TakeLineScan(lines);
 
-  // The file is mapped once for the comparison, the stored copy and the write.
+  // The file is mapped and looked at once for the comparison, the stored copy and the write: the
+  // kept bytes are the file's while it has the stamp it had when they were read or written.
   const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+  brenlo::file::FileFacts onDisk;
+  const bool present = !disk.empty() && brenlo::file::FactsOf(disk, onDisk);
+  const bool keptIsFile = imageKnown_ && present && disk == imagePath_ && onDisk.stamp == imageStamp_;
   const bool journal = JournalEnabled();
   const bool posting = CGlobalStatus::UsePexonBOS();
   const bool unchangedSkips = force == 0 || journal;
-  const KeptImage kept = unchangedSkips ? CompareKeptImage(disk) : KeptImage::kUnknown;
+  const KeptImage kept = unchangedSkips ? CompareKeptImage(keptIsFile) : KeptImage::kUnknown;
   if (kept == KeptImage::kSame) return true;
   // The stored copy is the file this object saves to. Other bytes than the file's, where this object
   // wrote them, mean a stored copy that differs; when neither the journal nor the back-office record
@@ -308,7 +312,7 @@ bool CTransaction::Save(int force) {
   if (!voidsOnly) {
     stored.emplace(fileName_);
     stored->live_ = 0;
-    bool storedOk = LoadStoredCopy(*stored, disk);
+    bool storedOk = LoadStoredCopy(*stored, keptIsFile);
     if (unchangedSkips && storedOk && stored->Equals(*this)) return true;
   }
 
@@ -370,7 +374,7 @@ bool CTransaction::Save(int force) {
   brenlo::file::WriteResult written;
   brenlo::file::FileStamp stamp;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660, &stamp);
+    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660, &stamp, present ? &onDisk : nullptr);
     if (written.opened) break;
     LogPrintf("CTransaction::Save file open fail");
     if (attempt < 2) {
@@ -399,12 +403,12 @@ bool CTransaction::Save(int force) {
 }
 
 // Whether the image this object would write now is, byte for byte, the one the file holds (the bytes
-// last read or written, while the file keeps the stamp it had then): the stored copy would then be
-// equal, with no need to decode it; kDiffers when the bytes were compared and differ. Equal bytes say so only where the image holds all that Equals
-// compares: member and card flags that are either clear or in a card block written whole, free texts
-// that fit their field.
-CTransaction::KeptImage CTransaction::CompareKeptImage(const std::string& disk) {
-  if (!imageKnown_ || image_.empty()) return KeptImage::kUnknown;
+// last read or written, keptIsFile while the file keeps the stamp it had then): the stored copy would
+// then be equal, with no need to decode it; kDiffers when the bytes were compared and differ. Equal
+// bytes say so only where the image holds all that Equals compares: member and card flags that are
+// either clear or in a card block written whole, free texts that fit their field.
+CTransaction::KeptImage CTransaction::CompareKeptImage(bool keptIsFile) {
+  if (!keptIsFile || image_.empty()) return KeptImage::kUnknown;
   const bool memberClear = (member.MemberFlags & 1) == 0 && (member.CardFlags & 3) == 0 &&
                            !(head.StateFlags2 & trnflags::kMemberInFile) && !(head.ExtraFlags & trnflags::kCardBlockInFile);
   const bool cardWhole = (member.CardFlags & 1) && (head.ExtraFlags & trnflags::kCardBlockInFile) &&
@@ -412,8 +416,6 @@ CTransaction::KeptImage CTransaction::CompareKeptImage(const std::string& disk) 
   if (!memberClear && !cardWhole) return KeptImage::kUnknown;
   for (const std::string& t : freeTexts_)
     if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return KeptImage::kUnknown;
-  brenlo::file::FileStamp now;
-  if (disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) || !(now == imageStamp_)) return KeptImage::kUnknown;
   // The image stamps the header's counts, version and string marker: this object keeps its own.
   const trnhead_def headBefore = head;
   const trnext_def extBefore = ext;
@@ -425,12 +427,9 @@ CTransaction::KeptImage CTransaction::CompareKeptImage(const std::string& disk) 
 }
 
 // The stored copy this object saves over: decoded from the bytes last read or written while the file
-// still has the stamp it had then, else read from the file.
-bool CTransaction::LoadStoredCopy(CTransaction& stored, const std::string& disk) {
-  brenlo::file::FileStamp now;
-  if (!imageKnown_ || disk.empty() || disk != imagePath_ || !brenlo::file::StampOf(disk, now) ||
-      !(now == imageStamp_))
-    return stored.Load(0);
+// still has the stamp it had then (keptIsFile), else read from the file.
+bool CTransaction::LoadStoredCopy(CTransaction& stored, bool keptIsFile) {
+  if (!keptIsFile) return stored.Load(0);
   // The bytes are lent to the copy for the decode and taken back, so that neither is copied.
   stored.image_.swap(image_);
   bool ok = stored.LoadWith(0, true);
