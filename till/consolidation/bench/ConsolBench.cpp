@@ -1,6 +1,7 @@
 // Folding 1000 closed sales of 50 lines each, as a till that is not the master and as the master, against
-// plain SQLite prepared statements doing the same work: for each sale, in one transaction, an update of
-// every totals row the sale adds to (insert when the row is missing), in the same durability mode (WAL,
+// plain SQLite prepared statements writing the same rows into the same tables: tables, keys and indexes
+// made by the site database's own CREATE texts, the key values as the fold stored them, each sale's
+// totals added in whole stored units, in the same transactions and the same durability mode (WAL,
 // synchronous NORMAL). The rows are the ones the fold leaves in the totals tables: every sale of the
 // run has the same lines, so each sale adds to each of them once. The master's limit also keeps each
 // sale's history as durably as the master does, with the bytes of the master's own files: the archive
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,7 +26,6 @@
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
-#include "platform/sql/Recordset.h"
 #include "platform/testkit/BenchRatio.h"
 #include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
@@ -31,7 +33,6 @@
 #include "till/consolidation/Consol.h"
 #include "till/opdb/ConsolQueue.h"
 #include "till/opdb/TillData.h"
-#include "till/opdb/TillDBConn.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 
@@ -102,27 +103,6 @@ bool PassOk() { return true; }
 int PutOk(int, const char*, const char*) { return 0; }
 int RenameOk(int, const char*, const char*) { return 0; }
 
-// The key of every totals row, as "table|columns..." texts.
-std::vector<std::string> TotalsRows() {
-  std::vector<std::string> keys;
-  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, 0);
-  for (const char* table : kTotalsTables) {
-    brenlo::sql::Recordset rs;
-    rs.Open(conn->Connection(), std::string("SELECT * FROM ") + table, brenlo::sql::CursorType::Static, false);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      std::string key = table;
-      for (int c = 0; c < rs.FieldCount(); ++c) {
-        const std::string column = rs.FieldName(c);
-        if (column == "TotValue" || column == "TotQty") continue;
-        key += '|';
-        key += brenlo::sql::DisplayText(rs.GetValue(c));
-      }
-      keys.push_back(key);
-    }
-  }
-  return keys;
-}
-
 // The bytes of the first sale's archive copy and history script, as the master's fold wrote them.
 struct HistoryBytes {
   std::vector<uint8_t> copy, script;
@@ -171,16 +151,13 @@ void FoldRuns(benchmark::State& state) {
 }
 
 // The master's history of one sale by hand: its archive copy and its script, each written under a
-// temporary name and renamed; every 32 sales (and at the end) the files written since are synced, then
-// their folders.
+// temporary name and renamed; Sync syncs the files written since, then their folders.
 class HistoryByHand {
  public:
   explicit HistoryByHand(std::string folder) : folder_(std::move(folder)) { brenlo::paths::MakeDirs(folder_ + "/SQL"); }
   bool Write(int sale) {
-    if (!Put(folder_ + brenlo::text::Format("/%08x.TRN", sale), History().copy) ||
-        !Put(folder_ + brenlo::text::Format("/SQL/%08x.SQL", sale), History().script))
-      return false;
-    return unsynced_.size() < 2 * 32 || Sync();
+    return Put(folder_ + brenlo::text::Format("/%08x.TRN", sale), History().copy) &&
+           Put(folder_ + brenlo::text::Format("/SQL/%08x.SQL", sale), History().script);
   }
   bool Sync() {
     bool ok = true;
@@ -211,65 +188,289 @@ class HistoryByHand {
   std::vector<std::string> unsynced_;
 };
 
-// The limit: the same rows with plain SQLite prepared statements, and on the master each sale's history
-// by hand.
+// The site's text collation, written plainly for the limit: blind to case (ASCII) and to trailing blanks.
+int PlainCollation(void*, int na, const void* va, int nb, const void* vb) {
+  const auto* a = static_cast<const unsigned char*>(va);
+  const auto* b = static_cast<const unsigned char*>(vb);
+  while (na > 0 && a[na - 1] == ' ') --na;
+  while (nb > 0 && b[nb - 1] == ' ') --nb;
+  for (int i = 0; i < na && i < nb; ++i) {
+    const int ca = std::toupper(a[i]), cb = std::toupper(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+// A statement of the limit, finalized with it.
+struct Plain {
+  sqlite3_stmt* stmt = nullptr;
+  Plain() = default;
+  Plain(const Plain&) = delete;
+  Plain& operator=(const Plain&) = delete;
+  ~Plain() { sqlite3_finalize(stmt); }
+  bool Prepare(sqlite3* db, const std::string& sql) {
+    return sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK;
+  }
+  bool Run() {
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_reset(stmt);
+    return done;
+  }
+};
+
+// One totals row of the fold: its key values as stored and what one sale adds to it, in stored units.
+struct TotalsRow {
+  std::vector<sqlite3_value*> key;
+  sqlite3_int64 value = 0, qty = 0;
+};
+
+// A totals table of the fold with its rows; one statement adds to a row by its key, the other inserts it.
+struct TotalsTable {
+  std::vector<TotalsRow> rows;
+  Plain update, insert;
+};
+
+// The fold's database as plain SQLite opens it: the site's operational database.
+sqlite3* OpenSiteDatabase() {
+  for (const char* name : {"SQLDATA\\BRENLODB82.db", "SQLDATA\\BRENLODB81.db"}) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(brenlo::paths::Map(name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      const bool holds =
+          sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='ProdSales'", -1, &s, nullptr) ==
+              SQLITE_OK &&
+          sqlite3_step(s) == SQLITE_ROW;
+      sqlite3_finalize(s);
+      if (holds) return db;
+    }
+    sqlite3_close(db);
+  }
+  return nullptr;
+}
+
+// The limit: the rows the fold writes, in the same tables (made by the site database's own CREATE
+// TABLE and CREATE INDEX texts, so with the same keys, indexes and checks), by plain SQLite prepared
+// statements: per sale, in one transaction, every totals row added to by its key in whole stored units
+// (inserted when missing) and the fold's done marker in TillVars; on the master also the sale's batch
+// slot in TillVars, after the commit its TranHistory row and its history files, and every 32 sales the
+// files synced, then their folders, then the slots let go, as the master's fold does.
 class PlainLimit {
  public:
-  explicit PlainLimit(bool master) : master_(master), history_(brenlo::paths::InstallRoot() + "/plainhist") {
-    const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
-    std::remove(path.c_str());
-    ok_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
-          sqlite3_exec(db_,
-                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE Totals (Row TEXT NOT NULL "
-                       "PRIMARY KEY, TotValue INTEGER NOT NULL, TotQty INTEGER NOT NULL)",
-                       nullptr, nullptr, nullptr) == SQLITE_OK &&
-          sqlite3_prepare_v2(db_, "UPDATE Totals SET TotValue=TotValue+?2, TotQty=TotQty+?3 WHERE Row=?1", -1, &update_,
-                             nullptr) == SQLITE_OK &&
-          sqlite3_prepare_v2(db_, "INSERT INTO Totals VALUES (?1, ?2, ?3)", -1, &insert_, nullptr) == SQLITE_OK;
-  }
+  explicit PlainLimit(bool master) : master_(master), history_(brenlo::paths::InstallRoot() + "/plainhist") {}
   ~PlainLimit() {
-    sqlite3_finalize(update_);
-    sqlite3_finalize(insert_);
-    sqlite3_close(db_);
+    for (TotalsTable& t : totals_)
+      for (TotalsRow& r : t.rows)
+        for (sqlite3_value* v : r.key) sqlite3_value_free(v);
+    for (auto& row : history_rows_)
+      for (sqlite3_value* v : row) sqlite3_value_free(v);
+    totals_.clear();
+    sqlite3_close_v2(db_);
   }
   PlainLimit(const PlainLimit&) = delete;
   PlainLimit& operator=(const PlainLimit&) = delete;
 
-  // The seconds of one pass over the 1000 sales into cleared totals; negative when a step failed.
-  double Pass(const std::vector<std::string>& rows) {
-    if (!ok_) return -1;
-    sqlite3_exec(db_, "DELETE FROM Totals", nullptr, nullptr, nullptr);
-    bool ok = true;
+  // Makes the limit's database from the fold's after its first pass; an empty text, else what failed.
+  std::string Make() {
+    sqlite3* site = OpenSiteDatabase();
+    if (!site) return "the site's operational database was not found";
+    const std::string error = Make(site);
+    sqlite3_close(site);
+    return error;
+  }
+
+  // After a pass, while the site's tables hold the fold's last pass: an empty text when the limit's
+  // totals, done marker and (on the master) history rows are the fold's, else the first table that differs.
+  std::string SameRowsAsTheFold() {
+    std::vector<std::string> tables(std::begin(kTotalsTables), std::end(kTotalsTables));
+    if (master_) tables.push_back("TranHistory");
+    std::string differs;
+    if (!Exec("ATTACH DATABASE '" + sitePath_ + "' AS site")) return "the site's database cannot be attached";
+    const auto differ = [&](const std::string& a, const std::string& b) {
+      sqlite3_stmt* s = nullptr;
+      const std::string sql = "SELECT (SELECT count(*) FROM (" + a + " EXCEPT " + b + ")) + (SELECT count(*) FROM (" + b +
+                              " EXCEPT " + a + ")) + abs((SELECT count(*) FROM (" + a + ")) - (SELECT count(*) FROM (" + b +
+                              ")))";
+      const bool same = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+                        sqlite3_column_int64(s, 0) == 0;
+      sqlite3_finalize(s);
+      return !same;
+    };
+    for (const std::string& t : tables)
+      if (differs.empty() && differ("SELECT * FROM main.\"" + t + "\"", "SELECT * FROM site.\"" + t + "\""))
+        differs = t;
+    if (differs.empty() && differ("SELECT * FROM main.TillVars WHERE FieldName='ConsolDone'",
+                                  "SELECT * FROM site.TillVars WHERE FieldName='ConsolDone'"))
+      differs = "TillVars";
+    Exec("DETACH DATABASE site");
+    return differs.empty() ? differs : "the limit's " + differs + " rows are not the fold's";
+  }
+
+  size_t RowsPerSale() const {
+    size_t n = 0;
+    for (const TotalsTable& t : totals_) n += t.rows.size();
+    return n;
+  }
+
+  // The seconds of one pass over the 1000 sales into cleared tables; negative when a step failed.
+  double Pass() {
+    bool ok = Exec("DELETE FROM TillVars; DELETE FROM TranHistory");
+    for (const char* table : kTotalsTables) ok = Exec(std::string("DELETE FROM \"") + table + "\"") && ok;
+    if (!ok) return -1;
+    int unsynced = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int sale = 0; sale < kSales && ok; ++sale) {
-      ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-      for (const std::string& row : rows) {
-        for (sqlite3_stmt* s : {update_, insert_}) {
-          sqlite3_bind_text(s, 1, row.c_str(), static_cast<int>(row.size()), SQLITE_STATIC);
-          sqlite3_bind_int64(s, 2, 2500000);
-          sqlite3_bind_int64(s, 3, 1000);
-        }
-        ok = sqlite3_step(update_) == SQLITE_DONE && ok;
-        sqlite3_reset(update_);
-        if (sqlite3_changes(db_) == 0) {
-          ok = sqlite3_step(insert_) == SQLITE_DONE && ok;
-          sqlite3_reset(insert_);
+      const sqlite3_int64 trnNo = (1 << 24) | (sale + 1);
+      ok = Exec("BEGIN IMMEDIATE");
+      for (TotalsTable& t : totals_) {
+        for (const TotalsRow& r : t.rows) {
+          sqlite3_bind_int64(t.update.stmt, 1, r.value);
+          sqlite3_bind_int64(t.update.stmt, 2, r.qty);
+          sqlite3_bind_int64(t.insert.stmt, 1, r.value);
+          sqlite3_bind_int64(t.insert.stmt, 2, r.qty);
+          for (size_t k = 0; k < r.key.size(); ++k) {
+            sqlite3_bind_value(t.update.stmt, static_cast<int>(k) + 3, r.key[k]);
+            sqlite3_bind_value(t.insert.stmt, static_cast<int>(k) + 3, r.key[k]);
+          }
+          ok = t.update.Run() && ok;
+          if (sqlite3_changes(db_) == 0) ok = t.insert.Run() && ok;
         }
       }
-      ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-      if (master_) ok = history_.Write(sale) && ok;
+      sqlite3_bind_int64(done_.stmt, 1, trnNo);
+      ok = done_.Run() && ok;
+      if (sqlite3_changes(db_) == 0) {
+        sqlite3_bind_int64(doneInsert_.stmt, 1, trnNo);
+        ok = doneInsert_.Run() && ok;
+      }
+      if (master_) {
+        sqlite3_bind_int(slot_.stmt, 1, unsynced);
+        sqlite3_bind_int64(slot_.stmt, 2, trnNo);
+        ok = slot_.Run() && ok;
+      }
+      ok = Exec("COMMIT") && ok;
+      if (!master_) continue;
+      const std::vector<sqlite3_value*>& row = history_rows_[static_cast<size_t>(sale)];
+      for (size_t c = 0; c < row.size(); ++c) sqlite3_bind_value(historyRow_.stmt, static_cast<int>(c) + 1, row[c]);
+      ok = historyRow_.Run() && history_.Write(static_cast<int>(trnNo)) && ok;
+      if (++unsynced == 32) {
+        ok = SyncBatch() && ok;
+        unsynced = 0;
+      }
     }
-    if (master_) ok = history_.Sync() && ok;
+    if (unsynced > 0) ok = SyncBatch() && ok;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return ok ? seconds : -1;
   }
 
  private:
+  bool Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  bool SyncBatch() { return history_.Sync() && Exec("DELETE FROM TillVars WHERE FieldName='ConsolBatch'"); }
+
+  std::string Make(sqlite3* site) {
+    sitePath_ = sqlite3_db_filename(site, "main");
+    const std::string path = brenlo::paths::InstallRoot() + "/plain.db";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK ||
+        sqlite3_create_collation(db_, "BRENLO", SQLITE_UTF8, nullptr, PlainCollation) != SQLITE_OK ||
+        !Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"))
+      return "the limit's database was not made";
+    std::vector<std::string> tables(std::begin(kTotalsTables), std::end(kTotalsTables));
+    tables.push_back("TillVars");
+    tables.push_back("TranHistory");
+    for (const std::string& table : tables) {
+      // The table first, then its indexes.
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(site, "SELECT sql FROM sqlite_master WHERE tbl_name=?1 AND sql IS NOT NULL ORDER BY type<>'table'",
+                         -1, &s, nullptr);
+      sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      int made = 0;
+      for (; sqlite3_step(s) == SQLITE_ROW; ++made) {
+        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!Exec(sql)) {
+          sqlite3_finalize(s);
+          return "the limit cannot run " + sql + ": " + sqlite3_errmsg(db_);
+        }
+      }
+      sqlite3_finalize(s);
+      if (made == 0) return "the site's database has no table " + table;
+    }
+    for (const char* table : kTotalsTables) {
+      const std::string error = TakeTotals(site, table);
+      if (!error.empty()) return error;
+    }
+    if (!done_.Prepare(db_, "UPDATE TillVars SET Value=?1 WHERE FieldName='ConsolDone' AND FieldIndex=0") ||
+        !doneInsert_.Prepare(db_, "INSERT INTO TillVars (FieldName, FieldIndex, Value, SValue) VALUES ('ConsolDone', 0, ?1, '')") ||
+        !slot_.Prepare(db_, "INSERT INTO TillVars (FieldName, FieldIndex, Value, SValue) VALUES ('ConsolBatch', ?1, ?2, '')"))
+      return std::string("the limit's TillVars statements: ") + sqlite3_errmsg(db_);
+    return master_ ? TakeHistoryRows(site) : std::string();
+  }
+
+  // The rows of a totals table after the fold's pass: keys as stored, and a sale's share of each total.
+  std::string TakeTotals(sqlite3* site, const std::string& table) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(site, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &s, nullptr) != SQLITE_OK)
+      return "cannot read " + table;
+    int value = -1, qty = -1;
+    std::vector<int> keyColumns;
+    std::string set, where, names, places;
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      const std::string column = sqlite3_column_name(s, c);
+      if (column == "TotValue") value = c;
+      else if (column == "TotQty") qty = c;
+      else keyColumns.push_back(c);
+      if (column == "TotValue" || column == "TotQty") continue;
+      const std::string n = std::to_string(keyColumns.size() + 2);
+      where += (where.empty() ? "\"" : " AND \"") + column + "\"=?" + n;
+      names += ", \"" + column + "\"";
+      places += ", ?" + n;
+    }
+    TotalsTable& t = totals_.emplace_back();
+    std::string error;
+    if (value < 0 || qty < 0) error = table + " has no TotValue or TotQty";
+    for (; error.empty() && sqlite3_step(s) == SQLITE_ROW;) {
+      if (sqlite3_column_type(s, value) != SQLITE_INTEGER || sqlite3_column_type(s, qty) != SQLITE_INTEGER ||
+          sqlite3_column_int64(s, value) % kSales != 0 || sqlite3_column_int64(s, qty) % kSales != 0) {
+        error = table + " holds a total that is not a whole number of units a sale";
+        break;
+      }
+      TotalsRow& r = t.rows.emplace_back();
+      r.value = sqlite3_column_int64(s, value) / kSales;
+      r.qty = sqlite3_column_int64(s, qty) / kSales;
+      for (int c : keyColumns) r.key.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+    }
+    sqlite3_finalize(s);
+    if (!error.empty()) return error;
+    if (!t.update.Prepare(db_, "UPDATE \"" + table + "\" SET TotValue=TotValue+?1, TotQty=TotQty+?2 WHERE " + where) ||
+        !t.insert.Prepare(db_, "INSERT INTO \"" + table + "\" (TotValue, TotQty" + names + ") VALUES (?1, ?2" + places + ")"))
+      return "the limit's statements for " + table + ": " + sqlite3_errmsg(db_);
+    return {};
+  }
+
+  // The TranHistory rows the master's fold wrote, one a sale, in their order.
+  std::string TakeHistoryRows(sqlite3* site) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(site, "SELECT * FROM TranHistory ORDER BY rowid", -1, &s, nullptr) != SQLITE_OK)
+      return "cannot read TranHistory";
+    std::string places;
+    for (int c = 0; c < sqlite3_column_count(s); ++c) places += c ? ", ?" : "?";
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      auto& row = history_rows_.emplace_back();
+      for (int c = 0; c < sqlite3_column_count(s); ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+    }
+    sqlite3_finalize(s);
+    if (history_rows_.size() != static_cast<size_t>(kSales)) return "the fold did not write a TranHistory row a sale";
+    if (!historyRow_.Prepare(db_, "INSERT INTO TranHistory VALUES (" + places + ")"))
+      return std::string("the limit's TranHistory insert: ") + sqlite3_errmsg(db_);
+    return {};
+  }
+
   bool master_;
   HistoryByHand history_;
+  std::string sitePath_;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt *update_ = nullptr, *insert_ = nullptr;
-  bool ok_ = false;
+  std::deque<TotalsTable> totals_;
+  std::vector<std::vector<sqlite3_value*>> history_rows_;
+  Plain done_, doneInsert_, slot_, historyRow_;
 };
 
 using brenlo::bench::Median;
@@ -287,7 +488,7 @@ void BM_Fold(benchmark::State& state) {
   const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
   brenlo::consolidation::ConsolNetSet(&net);
   std::vector<double> folds, limits, ratios;
-  std::vector<std::string> rows;
+  size_t rows = 0;
   for (auto _ : state) {
     std::unique_ptr<PlainLimit> plain;
     for (int round = 0; round < kRounds; ++round) {
@@ -296,12 +497,22 @@ void BM_Fold(benchmark::State& state) {
         if ((side == 0) == (round % 2 == 0)) {
           fold = FoldPass();
           if (!plain && fold > 0) {
-            rows = TotalsRows();
             if (master) TakeHistory(state);
             plain = std::make_unique<PlainLimit>(master);
+            const std::string error = plain->Make();
+            if (!error.empty()) {
+              state.SkipWithError(error.c_str());
+              plain.reset();
+            }
+            rows = plain ? plain->RowsPerSale() : 0;
           }
         } else if (plain) {
-          limit = plain->Pass(rows);
+          limit = plain->Pass();
+          const std::string error = limits.empty() && limit > 0 ? plain->SameRowsAsTheFold() : std::string();
+          if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            limit = -1;
+          }
         }
       }
       if (fold <= 0 || limit <= 0) {
@@ -320,7 +531,7 @@ void BM_Fold(benchmark::State& state) {
   state.counters["limit_sales_per_second"] = static_cast<double>(kSales) / Median(limits);
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-  state.counters["rows_per_sale"] = static_cast<double>(rows.size());
+  state.counters["rows_per_sale"] = static_cast<double>(rows);
 }
 
 // The master's fold with 100,000 earlier files in each of the folders a day's trading fills (the bills of
