@@ -202,6 +202,7 @@ sqlite3_stmt* DbHandle::Prepare(const std::string& utf8, bool clearBindings) {
       sqlite3_finalize(i->second);
       i = statements_.erase(i);
     }
+    ++statementsFinalized_;
   }
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v3(db_, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
@@ -214,6 +215,7 @@ sqlite3_stmt* DbHandle::Prepare(const std::string& utf8, bool clearBindings) {
 void DbHandle::ForgetStatements() {
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
+  ++statementsFinalized_;
   translations_.clear();
 }
 

@@ -60,6 +60,8 @@ class DbHandle {
   // parameter anew); the cache owns it.
   sqlite3_stmt* Prepare(const std::string& utf8, bool clearBindings = true);
   void ForgetStatements();
+  // Counts the times the cache finalized statements: one taken from it stays valid while this holds.
+  uint64_t StatementsGeneration() const { return statementsFinalized_; }
 
   // Translations of batches that are one data statement, by their text: valid while no catalogue
   // description they point into was dropped and IDENTITY_INSERT stands as it stood.
@@ -93,6 +95,7 @@ class DbHandle {
   std::map<std::string, std::unique_ptr<Catalogue>> catalogues_;  // upper-case database name
   std::map<std::string, int64_t> generations_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  uint64_t statementsFinalized_ = 0;
   std::unordered_map<std::string, CachedBatch> translations_;
   // The write transaction (by writesEnded) inside which Refresh last looked at the schema.
   static constexpr uint64_t kNotWriting = ~uint64_t{0};
@@ -103,10 +106,14 @@ class DbHandle {
 };
 
 // What a BoundStatement keeps between its runs: on SQLite its translation and the handle it was made on
-// (handle 0: none kept); on PostgreSQL the session keeps the translation and the prepared statement.
+// (handle 0: none kept), and the translation's statement from the handle's cache while the cache holds
+// it (by StatementsGeneration), so that a run neither looks it up by its text nor prepares it; on
+// PostgreSQL the session keeps the translation and the prepared statement.
 struct KeptStatement {
   uint64_t handle = 0;
   DbHandle::CachedBatch batch;
+  sqlite3_stmt* stmt = nullptr;
+  uint64_t statements = 0;
 };
 
 class ConnectionImpl {

@@ -102,9 +102,9 @@ class BatchRunner {
   long Rows() const { return rows_; }
 
   // A translation kept by its caller, run with the values bound now.
-  bool RunKept(DbHandle& h, const DbHandle::CachedBatch& kept) {
-    if (!Usable(&kept)) return false;
-    RunCached(h, kept, nullptr);
+  bool RunKept(DbHandle& h, KeptStatement& kept) {
+    if (!Usable(&kept.batch)) return false;
+    RunCached(h, kept.batch, nullptr, &kept);
     return true;
   }
 
@@ -114,7 +114,7 @@ class BatchRunner {
     return cached && (bound_ ? bound_->size() >= cached->tr.boundUsed : cached->tr.boundUsed == 0);
   }
 
-  bool RunCached(DbHandle& h, const DbHandle::CachedBatch& cached, const StatementShape* literals) {
+  bool RunCached(DbHandle& h, const DbHandle::CachedBatch& cached, const StatementShape* literals, KeptStatement* kept = nullptr) {
     // The kept translation stays as it is; only its parameters are filled anew, in a list of their own.
     const Translated& tr = cached.tr;
     const bool select = cached.select;
@@ -123,7 +123,7 @@ class BatchRunner {
       thread_local std::vector<Stored> params;
       params = tr.params;
       RebindTranslated(tr, params, bound_, literals);
-      RunTranslated(h, tr, params, select);
+      RunTranslated(h, tr, params, select, kept);
       return true;
     });
     return ok.has_value() || !stopped_;
@@ -364,8 +364,8 @@ class BatchRunner {
     RunTranslated(h, tr, tr.params, select);
   }
 
-  void RunTranslated(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, bool select) {
-    sqlite3_stmt* stmt = PrepareWith(h, tr, params);
+  void RunTranslated(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, bool select, KeptStatement* kept = nullptr) {
+    sqlite3_stmt* stmt = kept ? PrepareKept(h, tr, params, *kept) : PrepareWith(h, tr, params);
     long changed = StepToEnd(h, stmt, &tr);
     if (!select) rows_ = changed;
     if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
@@ -541,10 +541,11 @@ long RunKeptStatement(ConnectionImpl& conn, const std::string& tsql, const std::
   BatchRunner runner(conn, &bound);
   try {
     h->Refresh();
-    if (kept.handle != h->Serial() || !h->Holds(kept.batch) || !runner.RunKept(*h, kept.batch)) {
+    if (kept.handle != h->Serial() || !h->Holds(kept.batch) || !runner.RunKept(*h, kept)) {
       runner.RunText(tsql);
       // The translation the text left on the database it ran on, kept for the next run.
       kept.handle = 0;
+      kept.stmt = nullptr;
       if (DbHandle* now = conn.CurrentOrNull())
         if (const DbHandle::CachedBatch* made = now->FindTranslation(tsql)) {
           kept.batch = *made;
@@ -562,15 +563,36 @@ long RunKeptStatement(ConnectionImpl& conn, const std::string& tsql, const std::
 
 sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr) { return PrepareWith(h, tr, tr.params); }
 
-sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params) {
-  sqlite3_stmt* stmt = h.Prepare(tr.sql, false);
-  if (!stmt) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);
+namespace {
+
+void BindParams(sqlite3_stmt* stmt, const std::vector<Stored>& params) {
   int n = sqlite3_bind_parameter_count(stmt);
   if (static_cast<int>(params.size()) < n) sqlite3_clear_bindings(stmt);
   // The values are read where they stand: the caller keeps them until the statement is reset, and
   // the next use of the statement binds it anew (or clears it).
   for (int k = 0; k < n && k < static_cast<int>(params.size()); ++k)
     BindStored(stmt, k + 1, params[static_cast<size_t>(k)], false);
+}
+
+}  // namespace
+
+sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params) {
+  sqlite3_stmt* stmt = h.Prepare(tr.sql, false);
+  if (!stmt) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);
+  BindParams(stmt, params);
+  return stmt;
+}
+
+sqlite3_stmt* PrepareKept(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, KeptStatement& kept) {
+  if (kept.stmt && kept.statements == h.StatementsGeneration()) {
+    sqlite3_reset(kept.stmt);
+    BindParams(kept.stmt, params);
+    return kept.stmt;
+  }
+  kept.stmt = nullptr;
+  sqlite3_stmt* stmt = PrepareWith(h, tr, params);
+  kept.stmt = stmt;
+  kept.statements = h.StatementsGeneration();
   return stmt;
 }
 

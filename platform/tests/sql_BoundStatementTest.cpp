@@ -1,5 +1,6 @@
 // Statements kept by their caller and run again with other bound values: the same rows and failures
-// as ExecuteBound, across schema changes, another current database and a reopened connection.
+// as ExecuteBound, across schema changes, another current database, a reopened connection and a
+// statement cache that let its statements go.
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -117,6 +118,21 @@ TEST_P(SqlBoundStatementEngines, RunsAgainAfterTheConnectionReopened) {
   EXPECT_EQ(add.Execute(Add("1", 1, 2, "card")), 1);
   EXPECT_EQ(add.Execute(Add("0.5", 0, 2, "card")), 1);
   EXPECT_EQ(Row(2, "card"), "2.5000/2");
+}
+
+// A run takes the statement it prepared last time from itself, not from the connection's cache by
+// its text: once that cache has let its statements go for others, the next run prepares its own again.
+TEST_P(SqlBoundStatementEngines, RunsAgainAfterManyOtherStatementsRan) {
+  BoundStatement add(conn, kAdd);
+  EXPECT_EQ(add.Execute(Add("0.5", 0, 2, "card")), 1);
+  EXPECT_EQ(add.Execute(Add("0.5", 1, 2, "card")), 1);
+  // Each text its own statement: a name is no literal that one translation for them all would bind.
+  for (int k = 0; k < 600; ++k)
+    EXPECT_EQ(conn.ExecuteBound("SELECT Qty AS Qty" + std::to_string(k) + " FROM Tot WHERE Kind=?", {Variant::FromI4(2)}), 0);
+  EXPECT_EQ(add.Execute(Add("0.5", 2, 2, "card")), 1);
+  EXPECT_EQ(add.Execute(Add("0.25", 0, 1, "cash")), 1);
+  EXPECT_EQ(Row(2, "card"), "1.5000/3");
+  EXPECT_EQ(Row(1, "cash"), "1.3800/0");
 }
 
 }  // namespace
