@@ -1,9 +1,11 @@
 // History posting of a closed transaction: an SQL script of its header, items and payments and a text
 // copy of its receipt in "TRANHIST\SQL" below the installation root.
+#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/paths/Paths.h"
@@ -28,7 +30,11 @@ class Insert {
   }
   void Plu(const char* col, uint64_t v) { Put(col, std::to_string(static_cast<unsigned long long>(v))); }
   void Real(const char* col, double v, bool skip0 = false) {
-    if (!skip0 || v != 0.0) Put(col, Format("%.2f", v));
+    if (skip0 && v == 0.0) return;
+    // The bytes of "%.2f" in the C locale without printf: a script has some hundreds of these.
+    char buf[400];
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    Put(col, end.ec == std::errc() ? std::string(buf, end.ptr) : Format("%.2f", v));
   }
   void Money(const char* col, int32_t cents, bool skip0 = false) { Real(col, cents / 100.0, skip0); }
   void Text(const char* col, const std::string& v, bool skipEmpty = false) {

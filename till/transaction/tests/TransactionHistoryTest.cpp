@@ -74,6 +74,28 @@ TEST_F(TransactionHistory, SplitColumnsNegativeNumbersAndQuotes) {
   EXPECT_EQ(0u, lines[5].find("VALUES (-939524091, 0, 2002, 1.00, 1.00, 3, 2, 3.50, 3.50, 0, 0, "));
 }
 
+// Amounts and rates are written as "%.2f" writes them: two places, the sign of a negative, halves of
+// the binary value rounded as it lies, large numbers whole.
+TEST_F(TransactionHistory, AmountsAndRatesHaveTwoPlaces) {
+  auto t = ClosedSale((3u << 24) | 43u);
+  payment3_def* p = t->GetPayment(0);
+  ASSERT_NE(nullptr, p);
+  p->Amount = -5;
+  p->Tender = 123456789;
+  p->Gratuity = -100;
+  p->ForexUsed = 1;
+  p->ForexDue = 2.675;          // 2.67499999... as a double
+  p->ForexTndr = 0.125;         // an exact half: to the even digit
+  p->ForexToPound = -1e16;
+  p->fbasetndr = 1.005;
+  ASSERT_TRUE(t->TranHistoryPut());
+  const std::vector<std::string> lines = Script(t->head.TrnNo);
+  ASSERT_EQ(9u, lines.size());
+  EXPECT_NE(std::string::npos, lines[8].find(", -0.05, 1234567.89, -1.00, "));
+  EXPECT_NE(std::string::npos, lines[8].find(", 1.00, 1, 2.67, 0.12, "));
+  EXPECT_NE(std::string::npos, lines[8].find(", -10000000000000000.00)"));
+}
+
 TEST_F(TransactionHistory, OnlyClosedSalesAndNothingWhenTurnedOff) {
   auto open = Begun();
   EXPECT_FALSE(open->TranHistoryPut());
