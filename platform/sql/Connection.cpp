@@ -133,12 +133,31 @@ Variant ConnectionImpl::QueryValue(const std::string& tsql, const std::vector<Va
   if (pg_) return pg_->QueryValue(tsql, params);
   DbHandle& h = Current();
   h.Refresh();
-  std::vector<Token> tokens = Tokenize(tsql);
-  size_t end = tokens.size() - 1;
-  while (end > 0 && tokens[end - 1].IsOp(";")) --end;
-  if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
-  Translated tr = Translator(h, tokens, 0, end, &params).Statement();
-  sqlite3_stmt* stmt = PrepareTranslated(h, tr);
+  // A query with bound values that ran before on this database runs its kept translation with the
+  // values bound now (texts with their values written in are many and are not kept); its key cannot
+  // be a batch's text (nor a shape's, which starts with a zero).
+  thread_local std::string key;
+  key.assign(1, '\x02').append(tsql);
+  thread_local std::vector<Stored> rebound;
+  Translated fresh;
+  const Translated* kept = nullptr;
+  if (!params.empty())
+    if (const DbHandle::CachedBatch* cached = h.FindTranslation(key); cached && params.size() >= cached->tr.boundUsed)
+      kept = &cached->tr;
+  if (!kept) {
+    std::vector<Token> tokens = Tokenize(tsql);
+    size_t end = tokens.size() - 1;
+    while (end > 0 && tokens[end - 1].IsOp(";")) --end;
+    if (end == 0 || !tokens[0].IsWord("SELECT")) ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+    fresh = Translator(h, tokens, 0, end, &params).Statement();
+    if (!params.empty()) h.KeepTranslation(key, fresh, true);
+  }
+  const Translated& tr = kept ? *kept : fresh;
+  if (kept) {
+    rebound = tr.params;
+    RebindTranslated(tr, rebound, &params, nullptr);
+  }
+  sqlite3_stmt* stmt = PrepareWith(h, tr, kept ? rebound : tr.params);
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) {
     sqlite3_reset(stmt);

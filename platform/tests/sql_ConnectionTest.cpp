@@ -204,6 +204,60 @@ TEST_P(SqlConnectionEngines, ErrorListKeepsEveryFailureUntilCleared) {
   EXPECT_EQ(conn.Errors()[1].number, 911);
 }
 
+// A single value read again and again by one text with other bound values gives what the text with
+// those values written in gives: values of other kinds than the first run's, a bound value inside an
+// expression, a table retyped, dropped and made again with its columns elsewhere. (SQLite keeps the
+// query's translation; on PostgreSQL a bound whole number added to an INT column reads as a decimal.)
+TEST_F(SqlConnection, AQueryReadAgainFollowsItsValuesAndTheTable) {
+  conn.Execute("CREATE TABLE V (Kind INT NOT NULL, Name CHAR(8) NOT NULL, Amount MONEY NOT NULL, Qty DECIMAL(9,3) NULL) "
+               "INSERT V VALUES (1, 'cash', 1.25, 2) INSERT V VALUES (2, 'card', 10, NULL) INSERT V VALUES (3, 'x''y', -0.5, 1.5)");
+  const std::string amount = "SELECT Amount FROM V WHERE Kind=? AND Name=?";
+  const std::string sum = "SELECT Amount + ? FROM V WHERE Name=?";
+  const auto text = [&](const std::string& sql, const std::vector<Variant>& values) {
+    const Variant v = conn.QueryValue(sql, values);
+    return v.IsEmpty() ? std::string("none") : std::to_string(static_cast<int>(v.Type())) + ":" + DisplayText(v);
+  };
+  struct Case {
+    const std::string& sql;
+    std::vector<Variant> values;
+    std::string literal;   // the same query with its values written in
+  };
+  const auto cases = [&] {
+    return std::vector<Case>{
+        {amount, {Variant::FromI4(1), Variant::FromText("CASH ")}, "SELECT Amount FROM V WHERE Kind=1 AND Name='CASH '"},
+        {amount, {Variant::FromI4(2), Variant::FromText("card")}, "SELECT Amount FROM V WHERE Kind=2 AND Name='card'"},
+        {amount, {Variant::FromR8(3), Variant::FromText("x'y")}, "SELECT Amount FROM V WHERE Kind=3 AND Name='x''y'"},
+        {amount, {Variant::FromText("1"), Variant::FromText("cash")}, "SELECT Amount FROM V WHERE Kind='1' AND Name='cash'"},
+        {amount, {Variant::FromI4(9), Variant::FromText("cash")}, "SELECT Amount FROM V WHERE Kind=9 AND Name='cash'"},
+        {sum, {Variant::FromI4(2), Variant::FromText("cash")}, "SELECT Amount + 2 FROM V WHERE Name='cash'"},
+        {sum, {Variant::FromR8(0.125), Variant::FromText("card")}, "SELECT Amount + 0.125 FROM V WHERE Name='card'"},
+    };
+  };
+  const auto expectSame = [&](const char* stage) {
+    for (const Case& c : cases()) {
+      const std::string want = text(c.literal, {});
+      EXPECT_EQ(text(c.sql, c.values), want) << stage << ": " << c.literal;
+      EXPECT_EQ(text(c.sql, c.values), want) << stage << " again: " << c.literal;
+    }
+  };
+  expectSame("first");
+  EXPECT_EQ(text(amount, {Variant::FromI4(1), Variant::FromText("cash")}), std::to_string(static_cast<int>(VarType::Currency)) + ":1.2500");
+  conn.Execute("ALTER TABLE V ALTER COLUMN Amount DECIMAL(9,1) NOT NULL");
+  expectSame("retyped");
+  EXPECT_EQ(text(amount, {Variant::FromI4(1), Variant::FromText("cash")}), std::to_string(static_cast<int>(VarType::Decimal)) + ":1.3");
+  conn.Execute("DROP TABLE V");
+  conn.ClearErrors();
+  EXPECT_THROW(conn.QueryValue(amount, {Variant::FromI4(1), Variant::FromText("cash")}), SqlError);
+  EXPECT_EQ(conn.Errors().at(0).number, 208);
+  conn.Execute("CREATE TABLE V (Name VARCHAR(8) NOT NULL, Qty FLOAT NULL, Amount INT NOT NULL, Kind INT NOT NULL) "
+               "INSERT V VALUES ('cash', 0, 7, 1) INSERT V VALUES ('card', 1, 8, 2)");
+  expectSame("made again");
+  EXPECT_EQ(text(amount, {Variant::FromI4(2), Variant::FromText("card")}), std::to_string(static_cast<int>(VarType::I4)) + ":8");
+  conn.ClearErrors();
+  EXPECT_THROW(conn.QueryValue(amount, {Variant::FromI4(2)}), SqlError);   // a value too few
+  EXPECT_EQ(conn.Errors().at(0).number, 8178);
+}
+
 }  // namespace
 }  // namespace brenlo::sql::testing
 
