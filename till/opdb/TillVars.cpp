@@ -112,8 +112,25 @@ int CTillVars::Set(const char* name, int index, int32_t value, const char* text)
 
 int CTillVars::Set(const char* name, int index, const char* text) { return Write(name, index, nullptr, text ? text : ""); }
 
+// Value alone, by one bound query instead of a keyed recordset's open (the fold reads some a sale).
+int CTillVars::ReadValue(const char* name, int index) {
+  if (m_Open) CloseRS();
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn) return 0;
+  try {
+    const Variant v = conn->Connection().QueryValue("SELECT Value FROM TillVars WHERE FieldName=? AND FieldIndex=?",
+                                                    {Variant::FromText(name ? name : ""), Variant::FromI4(index)});
+    if (v.IsEmpty()) return 0;
+    m_Value = v.IsNull() ? 0 : v.AsI4();
+    return 1;
+  } catch (const SqlError& e) {
+    LogError(e, 5);
+    return 0;
+  }
+}
+
 int CTillVars::Get(const char* name, int index, char* buffer, int length, int32_t* value) {
-  if (!Read(name, index)) return 0;
+  if (!(buffer && length > 0 ? Read(name, index) : ReadValue(name, index))) return 0;
   if (buffer && length > 0) std::snprintf(buffer, static_cast<size_t>(length), "%s", m_SValue.c_str());
   if (value) *value = m_Value;
   return 1;

@@ -140,4 +140,31 @@ TEST_F(OpdbTest, WithoutAConnectionEveryCallFails) {
   EXPECT_EQ(v.DeleteName("A"), 0);
 }
 
+// A number alone is read by its own query: the row as the key finds it (case and trailing blanks of
+// the name do not count), a row written by plain SQL, and the caller's transaction's writes as they stand.
+TEST_F(OpdbTest, ANumberReadsTheRowItsKeyFinds) {
+  CTillVars v;
+  ASSERT_EQ(v.SetValue("DayOfWeek", 0, 3), 1);
+  EXPECT_EQ(v.Value("dayofweek  ", 0), 3);
+  EXPECT_EQ(v.Value("DayOfWeek", 1), 0);
+  ASSERT_EQ(TillDBExec("INSERT INTO TillVars (FieldName, FieldIndex, Value, SValue) VALUES ('Direct', 2, -9, 't')"), 0);
+  int32_t value = 42;
+  EXPECT_EQ(v.GetValue("Direct", 2, value), 1);
+  EXPECT_EQ(value, -9);
+  TillDBBeginTrans(0);
+  ASSERT_EQ(v.SetValue("DayOfWeek", 0, 5), 1);
+  ASSERT_EQ(v.SetValue("Period2Enable", 0, 1), 1);
+  EXPECT_EQ(v.Value("DayOfWeek", 0), 5);
+  EXPECT_EQ(v.Value("Period2Enable", 0), 1);
+  TillDBRollbackTrans();
+  EXPECT_EQ(v.Value("DayOfWeek", 0), 3);
+  value = 7;
+  EXPECT_EQ(v.GetValue("Period2Enable", 0, value), 0);
+  EXPECT_EQ(value, 7);
+  std::string text;
+  ASSERT_EQ(v.GetText("Direct", 2, text, value), 1);
+  EXPECT_EQ(text, "t");
+  EXPECT_EQ(value, -9);
+}
+
 }  // namespace
