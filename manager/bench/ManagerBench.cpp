@@ -396,67 +396,154 @@ class PlainModel : public QAbstractTableModel {
   }
 };
 
-// The widths in pixels of the product list's columns as the main grid lays them out (0: hidden).
-std::vector<int> GridColumnWidths() {
-  std::vector<int> widths;
-  {
-    frmMain main;
-    main.resize(1000, 700);
-    ShowExposed(main);
-    main.db.ServerConnect("");
-    main.db.LiveUse();
-    main.db.LoginDo0("ko", "");
-    main.frame->ToolDo("ID_Products");
-    QTableView* v = main.grid->ug1;
-    for (int c = 0; c < v->model()->columnCount(); ++c) widths.push_back(v->isColumnHidden(c) ? 0 : v->columnWidth(c));
-  }
-  ReconnectAfterMainWindow();
-  return widths;
+// Lets events run as a user's pause after a load does: until the grid has placed every row of its list
+// (the keys read in idle time) and what the load left queued has run.
+void SettleGrid(frmMain& main) {
+  for (int round = 0; round < 100000 && main.grid->model0->canFetchMore(QModelIndex()); ++round)
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void BM_PlainTableView(benchmark::State& state) {
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The main grid over 100,000 products and a plain QTableView over a plain model of the same rows, in
+// one window each, side by side in one run. The plain view holds the product list's rows and columns
+// read into memory before any timing, shows them at the grid's column widths and 20-pixel rows, so that
+// a page paints the cells the grid's does; only the view is measured.
+class GridBesidePlain {
+ public:
+  bool Open(benchmark::State& state) {
+    main_.resize(1000, 700);
+    if (!ShowExposed(main_)) return Fail(state, "the main window was not exposed");
+    main_.db.ServerConnect("");
+    main_.db.LiveUse();
+    main_.db.LoginDo0("ko", "");
+    // A user's first list in a window opens its connection; the loads after it (the ones measured)
+    // take it over from the list before.
+    first_ = GridLoad();
+    if (main_.grid->model0->rowCount() < kProducts) return Fail(state, "the grid did not place every product");
+    QTableView* grid = main_.grid->ug1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) widths_.push_back(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+    plainFrame_.resize(1000, 700);
+    view_ = new QTableView(&plainFrame_);
+    view_->setGeometry(0, 0, 1000, 600);
+    view_->verticalHeader()->setDefaultSectionSize(20);
+    if (!ShowExposed(plainFrame_)) return Fail(state, "the plain window was not exposed");
+    PlainLoad();
+    return true;
+  }
+
+  // Load to the first paint: the list before closed, the product list opened and its first page
+  // painted; then the pause after it, untimed.
+  double GridLoad() {
+    const auto t0 = std::chrono::steady_clock::now();
+    main_.frame->ToolDo("ID_ClearAll");
+    main_.frame->ToolDo("ID_Products");
+    main_.grid->ug1->viewport()->repaint();
+    const double s = Seconds(t0);
+    SettleGrid(main_);
+    return s;
+  }
+  double PlainLoad() {
+    const auto t0 = std::chrono::steady_clock::now();
+    view_->setModel(nullptr);
+    view_->setModel(Rows());
+    for (int c = 0; c < static_cast<int>(widths_.size()) && c < Rows()->cols; ++c)
+      widths_[static_cast<size_t>(c)] ? view_->setColumnWidth(c, widths_[static_cast<size_t>(c)]) : view_->setColumnHidden(c, true);
+    view_->viewport()->repaint();
+    return Seconds(t0);
+  }
+  // A painted page: a list just loaded paged from its top to its end, the time over the pages.
+  double GridPage() {
+    GridLoad();
+    return TimedPages(main_.grid->ug1);
+  }
+  double PlainPage() {
+    PlainLoad();
+    return TimedPages(view_);
+  }
+
+  void Counters(benchmark::State& state) {
+    state.counters["first_load_s"] = first_;
+    state.counters["rows"] = main_.grid->model0->rowCount();
+    state.counters["plain_rows"] = Rows()->rowCount();
+    for (QTableView* v : {main_.grid->ug1, view_}) v->scrollToTop();
+    state.counters["cells"] = PageCells(main_.grid->ug1);
+    state.counters["plain_cells"] = PageCells(view_);
+  }
+
+  // The product list's rows as texts, read once (before a main window replaces the session's
+  // connection).
+  static PlainModel* Rows() {
+    static PlainModel* model = [] {
+      auto* m = new PlainModel;
+      ado::Recordset rs;
+      rs.Open(clsProducts::ListQuery(), *Module1().SharedConnection, ado::adOpenStatic);
+      m->cols = rs.FieldCount();
+      for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < m->cols; ++c) row.push_back(QString::fromStdString(rs.Get(c).IsNull() ? "" : rs.Get(c).AsText()));
+        m->rows.push_back(std::move(row));
+      }
+      return m;
+    }();
+    return model;
+  }
+ private:
+  static bool Fail(benchmark::State& state, const char* why) {
+    state.SkipWithError(why);
+    return false;
+  }
+  static double TimedPages(QTableView* v) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int pages = ScrollToEnd(v);
+    return Seconds(t0) / pages;
+  }
+
+  frmMain main_;
+  QWidget plainFrame_;
+  QTableView* view_ = nullptr;
+  std::vector<int> widths_;
+  double first_ = 0;
+};
+
+// The grid and the plain view in turn, several passes of each in the order grid, plain, plain, grid,
+// grid ..., so that the machine's drift weighs on both alike; each side's figure is the median of its
+// passes (counters grid_s and plain_s), the least and greatest ratio of a round show the spread.
+// Argument: the load to the first paint (0; 15 rounds) or a painted page (1; 5 rounds of 200 pages).
+
+void BM_MainGridBesidePlainView(benchmark::State& state) {
   ReconnectAfterMainWindow();
   FillProducts();
-  // The same rows and columns in memory, read before the timing: only the view is measured.
-  static const std::vector<int> widths = GridColumnWidths();
-  static PlainModel* model = [] {
-    auto* m = new PlainModel;
-    ado::Recordset rs;
-    rs.Open(clsProducts::ListQuery(), *Module1().SharedConnection, ado::adOpenStatic);
-    m->cols = rs.FieldCount();
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      std::vector<QVariant> row;
-      for (int c = 0; c < m->cols; ++c) row.push_back(QString::fromStdString(rs.Get(c).IsNull() ? "" : rs.Get(c).AsText()));
-      m->rows.push_back(std::move(row));
-    }
-    return m;
-  }();
-  QWidget frame;
-  frame.resize(1000, 700);
-  auto* view = new QTableView(&frame);
-  view->setGeometry(0, 0, 1000, 600);
-  // Rows as high and columns as wide as the grid's, so that a page paints the cells the grid's does.
-  view->verticalHeader()->setDefaultSectionSize(20);
-  if (!ShowExposed(frame)) {
-    state.SkipWithError("the window was not exposed");
-    return;
-  }
-  double scrolled = 0;
-  int pages = 0;
+  const bool page = state.range(0) != 0;
+  std::vector<double> grids, plains, ratios;
+  GridBesidePlain::Rows();
   for (auto _ : state) {
-    view->setModel(nullptr);
-    view->setModel(model);
-    for (int c = 0; c < static_cast<int>(widths.size()) && c < model->cols; ++c)
-      widths[static_cast<size_t>(c)] ? view->setColumnWidth(c, widths[static_cast<size_t>(c)]) : view->setColumnHidden(c, true);
-    view->viewport()->repaint();
-    if (state.range(0)) TimedScroll(state, view, scrolled, pages);
+    GridBesidePlain pair;
+    if (!pair.Open(state)) return;
+    for (int round = 0, rounds = page ? 5 : 15; round < rounds; ++round) {
+      double grid = 0, plain = 0;
+      for (int side = 0; side < 2; ++side) {
+        if ((side == 0) == (round % 2 == 0)) grid = page ? pair.GridPage() : pair.GridLoad();
+        else plain = page ? pair.PlainPage() : pair.PlainLoad();
+      }
+      grids.push_back(grid);
+      plains.push_back(plain);
+      ratios.push_back(plain / grid);
+    }
+    state.SetIterationTime(brenlo::bench::Median(grids));
+    pair.Counters(state);
   }
-  state.counters["rows"] = model->rowCount();
-  view->scrollToTop();
-  state.counters["cells"] = PageCells(view);
-  state.counters["last"] = view->rowAt(view->viewport()->height() - 2);
+  ReconnectAfterMainWindow();
+  if (grids.empty()) return;
+  state.counters["grid_s"] = brenlo::bench::Median(grids);
+  state.counters["plain_s"] = brenlo::bench::Median(plains);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_PlainTableView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MainGridBesidePlainView)->ArgName("page")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // ---- the main grid with 50,000 products against a plain QTableView over rows read by plain SQLite ----
 
@@ -1295,13 +1382,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  using brenlo::bench::Figure;
-  const std::string grid = brenlo::text::Format("BM_MainGridProducts/%d/%d", 0, kProducts);
+  using brenlo::bench::InOneRun;
   brenlo::bench::RatioReporter reporter(
-      {{"manager grid over 100,000 products: load and first paint", Figure{grid}, Figure{"BM_PlainTableView/0"}, 0.8},
-       {"manager grid over 100,000 products: a painted page",
-        Figure{brenlo::text::Format("BM_MainGridProducts/%d/%d", 1, kProducts), "page_s"},
-        Figure{"BM_PlainTableView/1", "page_s"}, 0.8}});
+      {InOneRun("manager grid over 100,000 products: load and first paint", "BM_MainGridBesidePlainView/page:0", "grid_s",
+                "plain_s", 0.8),
+       InOneRun("manager grid over 100,000 products: a painted page", "BM_MainGridBesidePlainView/page:1", "grid_s",
+                "plain_s", 0.8)});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
