@@ -11,6 +11,7 @@ using ado::Variant;
 void MainFrame::ToolDo(const std::string& id) { DispatchTool(tools.Find(id)); }
 
 void MainFrame::DispatchTool(const Tool& tool) {
+  OpenPendingRow();
   const Variant p = vParam;
   Module1().ClearOnDetailUnload = true;
   try {
@@ -36,7 +37,10 @@ void MainFrame::OpenAdapter(const std::string& cls, const Variant& p, bool first
     return;
   }
   bool ok = firstRow ? OpenTableAdjusted(std::move(adapter), p) : OpenTable(std::move(adapter), p);
-  if (ok && batch && current_ && Adodc1.Recordset()) current_->DetailShow(*Adodc1.Recordset());
+  if (ok && batch && current_ && Adodc1.Recordset()) {
+    OpenPendingRow();   // the batch form shows the whole list after the first row, as it did
+    current_->DetailShow(*Adodc1.Recordset());
+  }
 }
 
 void MainFrame::SwitchTillPart(int16_t part) {

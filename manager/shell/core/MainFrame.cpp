@@ -120,10 +120,13 @@ bool MainFrame::OpenTable(std::unique_ptr<clsDBTable> adapter, const ado::Varian
 
 bool MainFrame::OpenTableAdjusted(std::unique_ptr<clsDBTable> adapter, const ado::Variant& p) {
   bool ok = OpenTable(std::move(adapter), p);
+  // The list shows before its first row's detail window is built.
+  deferOpen_ = true;
   try {
     grid_.GotoFirstRow();
   } catch (...) {
   }
+  deferOpen_ = false;
   return ok;
 }
 
@@ -136,6 +139,7 @@ bool MainFrame::CheckViewAllowed() {
 }
 
 void MainFrame::CloseCurrentTable() {
+  OpenPendingRow();
   SaveColumnWidths();
   parentTable_ = nullptr;
   isLevel = 0;
@@ -554,9 +558,28 @@ bool MainFrame::HasSelectedRow() const {
 }
 
 void MainFrame::OpenRow(bool withRecord) {
+  OpenPendingRow();
   int band;
   long bookmark;
   if (BatchMode || !grid_.SelectedRow(band, bookmark)) return;
+  if (deferOpen_ && withRecord) {
+    pendingRow_ = PendingRow{band, bookmark};
+    forms_.AfterPaints([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired()) OpenPendingRow();
+    });
+    return;
+  }
+  OpenRowAt(band, bookmark, withRecord);
+}
+
+void MainFrame::OpenPendingRow() {
+  if (!pendingRow_) return;
+  const PendingRow row = *pendingRow_;
+  pendingRow_.reset();
+  OpenRowAt(row.band, row.bookmark, true);
+}
+
+void MainFrame::OpenRowAt(int band, long bookmark, bool withRecord) {
   try {
     OpenedBookmark = ado::Variant::FromI4(static_cast<int32_t>(bookmark));
     auto list = Adodc1.Recordset();

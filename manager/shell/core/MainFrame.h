@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,8 @@ class FormHost {
   virtual void CloseSoftKeyboard() {}
   // The open offer-group editor takes a scanned product (its FromScanner).
   virtual void OfferGroupsFromScanner(const std::string& plu, const std::string& description) {}
+  // Runs task once the windows have painted what changed before it (no event loop: at once).
+  virtual void AfterPaints(std::function<void()> task) { task(); }
   // The system clipboard's text.
   virtual std::string ClipboardText() const { return clipboard_; }
   virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
@@ -234,7 +237,11 @@ class MainFrame : public clsDBEvents {
   void CloseCurrentTable();
   void OpenPlainForm(const std::string& form, bool gridVisible);
   clsDBTable* AdapterForLevel(int level);
-  clsDBTable* Current() const { return current_.get(); }
+  // The current table adapter, its first row open (a pending open runs first).
+  clsDBTable* Current() {
+    OpenPendingRow();
+    return current_.get();
+  }
   void SetParentTable(clsDBTable* parent) { parentTable_ = parent; }
   // Loads an adapter's list into the main grid (the adapters' ListLoad calls it): band count 2 for a
   // shape with a chapter, the adapter's layout, then the saved column widths.
@@ -357,6 +364,17 @@ class MainFrame : public clsDBEvents {
   std::string tipColumn_;
   bool tipAsked_ = false;
   void OpenRow(bool withRecord);
+  void OpenRowAt(int band, long bookmark, bool withRecord);
+  // The first row of a list just opened is opened after the grid's first paint, or before anything
+  // else the frame is asked to do (a command, another row, the list's close), whichever comes first.
+  void OpenPendingRow();
+  bool deferOpen_ = false;
+  struct PendingRow {
+    int band;
+    long bookmark;
+  };
+  std::optional<PendingRow> pendingRow_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool BeginNewRow(int band);
   GridRow RowOf(int band, const ado::Recordset& rs) const;
   // Reads the list again, back on the same parent row, and shows both bands.

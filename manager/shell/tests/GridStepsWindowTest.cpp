@@ -60,6 +60,7 @@ TEST_F(GridStepsWindowTest, TheFirstRowsShowAtOnceAndTheOthersFollowAsTheyWereAt
   ASSERT_LT(m->RecordRows(), listed);
   EXPECT_TRUE(m->canFetchMore(QModelIndex()));
   EXPECT_FALSE(m->IsAddRow(m->RecordRows())) << "no add row among the records";
+  QCoreApplication::sendPostedEvents();   // the grid's paint, then the first row's window
   EXPECT_EQ(FormPlu(), std::to_string(m->data(m->index(0, 0), Qt::DisplayRole).toInt()));   // the first row opened
   // Another session adds a product at the end and removes one the grid has not placed yet.
   auto& other = Module1().SharedConnection->Sql();
@@ -70,6 +71,61 @@ TEST_F(GridStepsWindowTest, TheFirstRowsShowAtOnceAndTheOthersFollowAsTheyWereAt
   EXPECT_EQ(m->RecordRows(), listed);
   EXPECT_EQ(LastPlu(), 100000 + kProducts);   // not the product added after the list opened
   EXPECT_EQ(m->IsAddRow(listed), main->frame->GridMayAdd()) << "the add row comes after every record";
+}
+
+// Whether a product window existed at each paint of the grid's rows.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* watched, frmMain* main) : main_(main) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) windowAtPaint.push_back(main_->findChild<frmProduct*>("frmProduct") != nullptr);
+    return false;
+  }
+  std::vector<bool> windowAtPaint;
+
+ private:
+  frmMain* main_;
+};
+
+// The PLU in the product window shown (a closed one may wait for its deletion).
+std::string ShownPlu(frmMain& main) {
+  for (frmProduct* form : main.findChildren<frmProduct*>("frmProduct"))
+    if (form->isVisibleTo(&main)) return form->findChild<QLineEdit*>("txtPLU")->text().toStdString();
+  return {};
+}
+
+TEST_F(GridStepsWindowTest, TheListPaintsBeforeItsFirstRowsWindowIsBuilt) {
+  PaintWatch watch(main->grid->ug1->viewport(), main.get());
+  main->frame->ToolDo("ID_Products");
+  EXPECT_EQ(ShownPlu(*main), "") << "no window before the events run";
+  QCoreApplication::sendPostedEvents();
+  ASSERT_FALSE(watch.windowAtPaint.empty()) << "the grid painted";
+  EXPECT_FALSE(watch.windowAtPaint.front()) << "its first paint came before the window";
+  RecordsetModel* m = main->grid->model0;
+  const std::string first = std::to_string(m->data(m->index(0, 0), Qt::DisplayRole).toInt()),
+                    second = std::to_string(m->data(m->index(1, 0), Qt::DisplayRole).toInt());
+  EXPECT_EQ(ShownPlu(*main), first);
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 1);
+  // A command given before the events run finds the first row opened, as the user would: the next
+  // row follows it in the same window.
+  main->frame->ToolDo("ID_Products");
+  main->frame->ToolDo("ID_Next");
+  EXPECT_EQ(ShownPlu(*main), second);
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 2);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(ShownPlu(*main), second) << "the first row does not come back later";
+  EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 2);
+  // A list closed before the events run leaves no window behind it.
+  main->frame->ToolDo("ID_Products");
+  main->frame->ToolDo("ID_ClearAll");
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
+  EXPECT_EQ(CurrentTable(), nullptr);
+  // A main window gone before the events run takes the open with it.
+  main->frame->ToolDo("ID_Products");
+  main.reset();
+  QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(GridStepsWindowTest, MovesBeyondTheRowsShownReachThem) {

@@ -14,6 +14,7 @@
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/shell/core/Scanner.h"
+#include "manager/shell/ui/AfterPaints.h"
 #include "manager/shell/ui/HookXP.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/Windows.h"
@@ -60,6 +61,7 @@ class frmMain : public QMainWindow, public FormHost {
   void CloseSoftKeyboard() override;
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
+  void AfterPaints(std::function<void()> task) override { PostAfterPaints(this, std::move(task)); }
 
   // The barcode scanner on its serial port, read when the port has input.
   ManagerScanner scanner;
