@@ -226,8 +226,9 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     }
     connection->SetDefaultDatabase(db.Name());
     Adodc1.RecordSource = source;
-    // A long list shows its first rows while the others are placed (the grid's model reads on).
-    Adodc1.KeysInSteps = 512;
+    // A long list shows its first rows while the others are placed (the grid's model reads on): more
+    // than a tall screen's page (a view reaching their end asks for more at once).
+    Adodc1.KeysInSteps = 128;
     Adodc1.Refresh(connection.get());
     auto list = Adodc1.Recordset();
     bool twoBands = list->FieldIndex("Chapter1") >= 0;
