@@ -1,6 +1,7 @@
 #include "platform/net/Poller.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -63,6 +64,27 @@ bool Poller::Wait(int timeoutMs, std::vector<Ready>& ready) {
     if (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP)) e |= kReadable;
     if (events[i].events & EPOLLOUT) e |= kWritable;
     ready.push_back({events[i].data.fd, e});
+  }
+  return true;
+}
+
+bool WaitAny(const std::vector<Poller::Ready>& wanted, int timeoutMs, std::vector<Poller::Ready>& ready) {
+  ready.clear();
+  std::vector<pollfd> fds;
+  fds.reserve(wanted.size());
+  for (const Poller::Ready& w : wanted) {
+    short events = 0;
+    if (w.events & Poller::kReadable) events |= POLLIN;
+    if (w.events & Poller::kWritable) events |= POLLOUT;
+    fds.push_back({w.fd, events, 0});
+  }
+  const int n = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (n < 0) return errno == EINTR;
+  for (const pollfd& f : fds) {
+    uint32_t e = 0;
+    if (f.revents & (POLLIN | POLLERR | POLLHUP)) e |= Poller::kReadable;
+    if (f.revents & POLLOUT) e |= Poller::kWritable;
+    if (e) ready.push_back({f.fd, e});
   }
   return true;
 }

@@ -1,5 +1,5 @@
-// Waiting on several descriptors at once (epoll), and a wake-up counter another thread can signal
-// (eventfd): the network thread waits on its socket and its message counter together.
+// Waiting on several descriptors at once (epoll, or one wait on a list), and a wake-up counter another
+// thread can signal (eventfd): the network thread waits on its socket and its message counter together.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -45,5 +45,11 @@ class Poller {
  private:
   int fd_ = -1;
 };
+
+// One wait on a list of descriptors, each with the events it waits for (kReadable, kWritable): for a
+// set that changes from one wait to the next, which a Poller would be changed for as often as it waits.
+// Waits up to timeoutMs (-1: no limit) and fills ready as Poller::Wait does; false on an error other
+// than an interrupt.
+bool WaitAny(const std::vector<Poller::Ready>& wanted, int timeoutMs, std::vector<Poller::Ready>& ready);
 
 }  // namespace brenlo::net

@@ -3,11 +3,16 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <vector>
+
+#include "platform/net/Poller.h"
 #include "platform/net/TcpSocket.h"
 
 namespace {
 
+using brenlo::net::Poller;
 using brenlo::net::TcpSocket;
+using brenlo::net::WaitAny;
 
 // A connected pair on loopback: client, and peer accepted from the listener.
 void ConnectPair(TcpSocket& listener, TcpSocket& client, TcpSocket& peer) {
@@ -68,6 +73,32 @@ TEST(TcpSocket, WaitReadableEndsWhenAByteComesOrThePeerCloses) {
   EXPECT_EQ(0, peer.Receive(&c, 1, &err));
   peer.Close();
   EXPECT_FALSE(peer.WaitReadable(0)) << "a closed socket has nothing";
+}
+
+// One wait on several sockets tells each one what it is ready for: room to send at once, something to
+// receive only once it was sent; a wait ends when one is ready, or at its time when none is.
+TEST(TcpSocket, AWaitOnSeveralSocketsTellsEachWhatItIsReadyFor) {
+  TcpSocket listener, client, peer;
+  ConnectPair(listener, client, peer);
+  const std::vector<Poller::Ready> wanted{{peer.Fd(), Poller::kReadable},
+                                          {client.Fd(), Poller::kReadable | Poller::kWritable}};
+  std::vector<Poller::Ready> ready;
+  ASSERT_TRUE(WaitAny(wanted, 10000, ready));
+  ASSERT_EQ(1u, ready.size()) << "nothing sent yet";
+  EXPECT_EQ(client.Fd(), ready[0].fd);
+  EXPECT_EQ(uint32_t{Poller::kWritable}, ready[0].events) << "room to send, nothing to receive";
+  int err = 0;
+  ASSERT_EQ(1, client.Send("x", 1, &err));
+  ASSERT_TRUE(WaitAny({{peer.Fd(), Poller::kReadable}}, 10000, ready));
+  ASSERT_EQ(1u, ready.size());
+  EXPECT_EQ(peer.Fd(), ready[0].fd);
+  ASSERT_TRUE(WaitAny(wanted, 0, ready));
+  ASSERT_EQ(2u, ready.size());
+  EXPECT_EQ(peer.Fd(), ready[0].fd);
+  EXPECT_EQ(uint32_t{Poller::kReadable}, ready[0].events);
+  EXPECT_EQ(uint32_t{Poller::kWritable}, ready[1].events) << "the peer sent nothing";
+  ASSERT_TRUE(WaitAny({{client.Fd(), Poller::kReadable}}, 0, ready));
+  EXPECT_TRUE(ready.empty()) << "the time ran out";
 }
 
 }  // namespace
