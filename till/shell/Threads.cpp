@@ -25,6 +25,7 @@
 #include "till/shell/TouchScreen.h"
 #include "till/shell/WorkTimer.h"
 #include "till/spooler/SpoolFresh.h"
+#include "till/spooler/Spooler.h"
 #include "till/trading/TillMain.h"
 
 int g_WindowsExitMode = 0;
@@ -197,28 +198,32 @@ void ThreadWork(COrvantApp& app) {
   WorkTimerState w;
   w.previous = ThreadWallMs();
   auto next = std::chrono::steady_clock::now();
-  // A job closed for a printer of this till wakes the thread: the spooler's scan and round run at
-  // once, not at the next tick (a receipt prints in the time the printer takes).
-  brenlo::spooler::SpoolWakeSet([] { ShellWake().Notify(); });
+  // The thread waits on the spooler's own signal: a job closed for a printer of this till wakes it, and
+  // so does a network printer whose job waits for its answer or for room on its socket, so that the
+  // spooler goes on at once rather than at the next tick (a receipt prints in the time the printer
+  // takes); its stop interrupts the wait (RequestServicesStop).
+  using brenlo::spooler::SpoolerWoke;
   while (!app.ServicesStopping()) {
     next += std::chrono::milliseconds(10);
-    bool spoolerWoke = false;
-    if (ShellWake().WaitUntil(next, [&app, &spoolerWoke] {
-          return app.ServicesStopping() || (spoolerWoke = brenlo::spooler::SpoolWakeTake());
-        })) {
-      if (!spoolerWoke || app.ServicesStopping()) break;
+    const SpoolerWoke woke = brenlo::spooler::SpoolerWaitUntil(next);
+    if (app.ServicesStopping()) break;
+    if (woke != SpoolerWoke::kTime) {
       // A round takes the job from memory; a scan takes it from its folder when its file came first.
-      if (Hooks().spoolrDo) Hooks().spoolrDo();
-      if (Hooks().spoolrLook) Hooks().spoolrLook();
-      if (Hooks().spoolrDo) Hooks().spoolrDo();
-      next -= std::chrono::milliseconds(10);   // the tick keeps its own time
-      continue;
+      if (woke != SpoolerWoke::kSignal && Hooks().spoolrDo) Hooks().spoolrDo();
+      if (woke == SpoolerWoke::kJob) {
+        if (Hooks().spoolrLook) Hooks().spoolrLook();
+        if (Hooks().spoolrDo) Hooks().spoolrDo();
+      }
+      // The tick keeps its own time: it runs when due, however often the spooler is woken.
+      if (std::chrono::steady_clock::now() < next) {
+        next -= std::chrono::milliseconds(10);
+        continue;
+      }
     }
     if (std::chrono::steady_clock::now() - next > std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
     WorkDrainMessages();
     WorkTimerProc(w, ThreadWallMs(), [&app] { return app.ServicesStopping(); });
   }
-  brenlo::spooler::SpoolWakeSet(nullptr);
   if (Hooks().closeNetworkPrinters) Hooks().closeNetworkPrinters();
   DBRemoveMyConnection();
   UnregThread();
@@ -316,11 +321,13 @@ bool CShellThread::WaitEnded(int ms) { return ShellWake().WaitFor(ms, [this] { r
 void COrvantApp::RequestStop() {
   m_Stop = 1;
   ShellWake().Notify();
+  brenlo::spooler::SpoolWakeInterrupt();   // the work thread waits on the spooler's signal
 }
 
 void COrvantApp::RequestServicesStop() {
   m_ServicesStopping = 1;
   ShellWake().Notify();
+  brenlo::spooler::SpoolWakeInterrupt();
 }
 
 bool COrvantApp::ServiceWait(int ms) { return ShellWake().WaitFor(ms, [this] { return ServicesStopping(); }); }

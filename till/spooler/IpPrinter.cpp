@@ -309,6 +309,26 @@ int spoolr_do_ip(PrinterEntry& p) {
   }
 }
 
+void IpPrinterWaits(const PrinterEntry& p, std::vector<net::Poller::Ready>& fds) {
+  if (!p.hasJob || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) return;
+  const Connection& c = *g_conns[p.conn];
+  if (!c.inUse || !c.socket.IsOpen()) return;
+  switch (p.procState) {
+    case kConnecting:
+      fds.push_back({c.socket.Fd(), net::Poller::kWritable});
+      return;
+    case kStartWait:
+    case kEndWait:
+      fds.push_back({c.socket.Fd(), net::Poller::kReadable});
+      return;
+    case kSending:
+      fds.push_back({c.socket.Fd(), net::Poller::kReadable | (c.pending.empty() ? 0u : uint32_t{net::Poller::kWritable})});
+      return;
+    default:
+      return;
+  }
+}
+
 void IPPrintersClose() { g_conns.clear(); }
 
 const char* IpErrorName(int code) {

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/net/Poller.h"
 #include "till/spooler/PrinterList.h"
 
 namespace brenlo::spooler {
@@ -13,6 +15,10 @@ namespace brenlo::spooler {
 // up to the end-of-job status): -1 busy, 0 printed (or nothing to do),
 // else the failure as a printer state (3 turned off or not connected: the job stays for later).
 int spoolr_do_ip(PrinterEntry& printer);
+// The socket the printer's job waits on between steps, added to fds with what the step waits for: its
+// answers (readable; a closed connection reads so too) and, while it connects or its lines do not fit
+// the socket, room to send (writable). Nothing when no job of the printer is under way on it.
+void IpPrinterWaits(const PrinterEntry& printer, std::vector<net::Poller::Ready>& fds);
 // Closes and forgets every network printer connection (end of the work thread).
 void IPPrintersClose();
 // The port network printers listen on: 9100; tests point it at a listener of their own.

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <strings.h>
 
+#include "platform/net/Poller.h"
+
 namespace brenlo::spooler {
 
 namespace {
@@ -26,6 +28,11 @@ uint64_t g_nextId = 0;
 std::function<void(const char*)> g_step;
 std::atomic<bool> g_woken{false};
 std::atomic<void (*)()> g_notify{nullptr};
+
+net::WakeEvent& WakeEvent() {
+  static auto* wake = new net::WakeEvent;   // outlives every thread that may still wake it
+  return *wake;
+}
 
 // Under g_lock.
 std::list<Offer>::iterator Find(uint64_t id) {
@@ -134,10 +141,17 @@ void SpoolWakeSet(void (*notify)()) { g_notify = notify; }
 
 void SpoolWake() {
   g_woken = true;
+  WakeEvent().Signal();
   if (void (*notify)() = g_notify.load()) notify();
 }
 
 bool SpoolWakeTake() { return g_woken.exchange(false); }
+
+int SpoolWakeFd() { return WakeEvent().Fd(); }
+
+void SpoolWakeDrain() { WakeEvent().Drain(); }
+
+void SpoolWakeInterrupt() { WakeEvent().Signal(); }
 
 void SpoolFreshStepForTest(std::function<void(const char* step)> step) { g_step = std::move(step); }
 
@@ -145,6 +159,7 @@ void SpoolFreshReset() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_offers.clear();
   g_woken = false;
+  WakeEvent().Drain();
 }
 
 }  // namespace brenlo::spooler

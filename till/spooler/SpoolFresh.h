@@ -39,11 +39,17 @@ bool SpoolFreshPrinted(uint64_t id);
 bool SpoolFreshReleased(uint64_t id);
 
 // The spooler's wake: the work thread runs a scan and a round at once instead of at its next tick (an
-// offer wakes it, and so does the job's file once published when memory did not print it). The shell
-// sets the notifier; SpoolWakeTake tells (once) whether a wake came since the last call.
+// offer wakes it, and so does the job's file once published when memory did not print it). The work
+// thread waits for it on SpoolWakeFd (SpoolerWaitUntil); a notifier may be set besides.
+// SpoolWakeTake tells (once) whether a wake came since the last call.
 void SpoolWakeSet(void (*notify)());
 void SpoolWake();
 bool SpoolWakeTake();
+// The descriptor the work thread's wait watches: readable after a wake or an interrupt until drained.
+int SpoolWakeFd();
+void SpoolWakeDrain();
+// Ends the work thread's wait without a wake, for it to see its stop at once.
+void SpoolWakeInterrupt();
 
 // Test seam: called with "offered" after the offer and "synced" once the bytes are durable, before the
 // job is published, on the writer's thread.

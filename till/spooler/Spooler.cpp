@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <thread>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
+#include "platform/net/Poller.h"
 #include "platform/paths/Paths.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -430,6 +432,26 @@ void SpoolerTick() {
   const int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
   last = now;
   SpoolTimersTick(elapsed);
+}
+
+SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until) {
+  std::vector<net::Poller::Ready> fds{{SpoolWakeFd(), net::Poller::kReadable}};
+  {
+    std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+    for (const PrinterEntry& p : PrinterList())
+      if (p.hasJob && !(p.flags & kPrtProbe) && !PrintsOnSlip(p) && (p.row.Link == kLinkNet || p.row.Link == kLinkNetC))
+        IpPrinterWaits(p, fds);
+  }
+  const auto left = until - std::chrono::steady_clock::now();
+  // Rounded up: a wait that ends a little early would only wait again.
+  const int ms = left <= left.zero() ? 0 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  std::vector<net::Poller::Ready> ready;
+  if (!net::WaitAny(fds, ms, ready)) ready.clear();
+  const bool signalled = !ready.empty() && ready[0].fd == fds[0].fd;
+  if (signalled) SpoolWakeDrain();
+  if (SpoolWakeTake()) return SpoolerWoke::kJob;
+  if (ready.size() > (signalled ? 1u : 0u)) return SpoolerWoke::kPrinter;
+  return signalled ? SpoolerWoke::kSignal : SpoolerWoke::kTime;
 }
 
 void SpoolAbortAll() {

@@ -1,6 +1,7 @@
 // The spooler of this till: finds the jobs that any till closed into the folders of this till's
 // printers and prints them, a little per call, on the work thread's 10 ms timer (no thread of its own).
 #pragma once
+#include <chrono>
 
 namespace brenlo::spooler {
 
@@ -12,6 +13,17 @@ int spoolr_do();
 void SpoolTimersTick(int elapsedMs);
 // The work thread's tick before each round: the timers, by the time passed since the last tick.
 void SpoolerTick();
+// What ended the work thread's wait between its ticks.
+enum class SpoolerWoke {
+  kTime,      // the time came
+  kJob,       // a job closed on this till woke the spooler (SpoolWake): a round and a scan take it
+  kPrinter,   // a network printer whose job waits answered, or its socket takes more: a round goes on
+  kSignal,    // an interrupt (SpoolWakeInterrupt): the caller looks at its stop
+};
+// The work thread's wait until its next tick: it ends at once on a wake, an interrupt, or the socket of
+// a network printer's job ready for the step that waits on it (its status answered, room for its lines,
+// its connection made), instead of leaving that step to the next tick.
+SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until);
 // Abandons every job in progress: each is deleted from its folder.
 void SpoolAbortAll();
 // Pauses (1) or resumes (0) the scan: while paused no new job starts.

@@ -587,6 +587,33 @@ TEST_F(FreshJobTest, AClosedJobWakesTheSpoolerAndAWakeIsTakenOnce) {
   EXPECT_EQ("woken\n", printer_.received);
 }
 
+// The work thread's wait ends at once when the spooler has something to do: a job closed on this till,
+// an interrupt (the thread's stop), a network printer whose job waits on it (its connection made, its
+// status answered); else only at its time.
+TEST_F(FreshJobTest, TheWorkThreadsWaitEndsWhenTheSpoolerHasSomethingToDo) {
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  const auto later = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
+  EXPECT_EQ(SpoolerWoke::kTime, SpoolerWaitUntil(now())) << "nothing to do";
+  Job("00RECEIPT", {"waited"});
+  EXPECT_EQ(SpoolerWoke::kJob, SpoolerWaitUntil(later()));
+  EXPECT_EQ(SpoolerWoke::kTime, SpoolerWaitUntil(now())) << "the wake was taken";
+  SpoolWakeInterrupt();
+  EXPECT_EQ(SpoolerWoke::kSignal, SpoolerWaitUntil(later()));
+  EXPECT_EQ(SpoolerWoke::kTime, SpoolerWaitUntil(now())) << "the interrupt was taken";
+  spoolr_look();
+  spoolr_do();   // the job starts: the printer's connection is under way
+  ASSERT_TRUE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(SpoolerWoke::kPrinter, SpoolerWaitUntil(later())) << "connected";
+  spoolr_do();   // the status asked at the job's start: the printer has not answered yet
+  EXPECT_EQ(SpoolerWoke::kTime, SpoolerWaitUntil(now())) << "nothing to do before the answer";
+  printer_.Poll();   // the printer takes the connection and answers
+  EXPECT_EQ(SpoolerWoke::kPrinter, SpoolerWaitUntil(later())) << "answered";
+  Print();
+  EXPECT_EQ("waited\n", printer_.received);
+  EXPECT_TRUE(Jobs("RECEIPT").empty());
+  EXPECT_EQ(SpoolerWoke::kTime, SpoolerWaitUntil(now())) << "a printer without a job is not waited on";
+}
+
 TEST_F(FreshJobTest, AJobFromMemoryNeverGoesBeforeAnOlderJobOfItsPrinter) {
   Job("00RECEIPT", {"first"});
   HeldClose close(Text("second\n"), "synced");
