@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/net/Poller.h"
+#include "platform/net/SocketError.h"
 #include "platform/net/TcpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
@@ -175,13 +177,28 @@ struct LoopbackPrinter {
   }
 };
 
-// Sends all of bytes, letting the printer take them while the socket is full.
-void SendAll(brenlo::net::TcpSocket& client, LoopbackPrinter& printer, const std::string& bytes) {
+// Sends all of bytes, waiting while the socket is full for the printer (on its own thread) to take them.
+void SendAll(brenlo::net::TcpSocket& client, const std::string& bytes) {
   int err = 0;
   for (size_t done = 0; done < bytes.size();) {
     const int n = client.Send(bytes.data() + done, bytes.size() - done, &err);
-    if (n > 0) done += static_cast<size_t>(n);
-    else printer.Poll();
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else {
+      std::vector<brenlo::net::Poller::Ready> ready;
+      brenlo::net::WaitAny({{client.Fd(), brenlo::net::Poller::kWritable}}, 1000, ready);
+    }
+  }
+}
+
+// Receives exactly size bytes (the printer's answers).
+void ReceiveAll(brenlo::net::TcpSocket& client, char* into, int size) {
+  int err = 0;
+  for (int got = 0; got < size;) {
+    const int n = client.Receive(into + got, static_cast<size_t>(size - got), &err);
+    if (n > 0) got += n;
+    else if (n == 0 || err != brenlo::net::kWsaEwouldblock) return;
+    else client.WaitReadable(1000);
   }
 }
 
@@ -207,23 +224,17 @@ bool DriveUntil(LoopbackPrinter& printer, size_t bytes) {
 
 // The till's work thread: a spooler round every 10 ms, a scan every 200 ms, and at once, when a job
 // closed on this till wakes it, a round (which takes the job from memory), a scan (which takes it from
-// its folder when its file came first) and a round again.
+// its folder when its file came first) and a round again; a round too when the printer of a job under
+// way answers or takes more (the spooler's own wait, as ThreadWork waits).
 class WorkThread {
  public:
   WorkThread() {
-    g_self = this;
-    SpoolWakeSet([] { g_self->Wake(); });
     thread_ = std::thread([this] { Run(); });
   }
   ~WorkThread() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stop_ = true;
-    }
-    signal_.notify_all();
+    stop_ = true;
+    SpoolWakeInterrupt();
     thread_.join();
-    SpoolWakeSet(nullptr);
-    g_self = nullptr;
   }
   // Whether the network printer's job is over (nothing printing, nothing waiting).
   bool Idle() {
@@ -232,39 +243,33 @@ class WorkThread {
   }
 
  private:
-  void Wake() {
-    std::lock_guard<std::mutex> hold(lock_);
-    signal_.notify_all();
-  }
   void Run() {
     auto next = Clock::now();
     int sinceScan = 0;
-    std::unique_lock<std::mutex> hold(lock_);
     while (!stop_) {
       next += std::chrono::milliseconds(10);
-      const bool woke = signal_.wait_until(hold, next, [this] { return stop_ || SpoolWakeTake(); });
+      const SpoolerWoke woke = SpoolerWaitUntil(next);
       if (stop_) break;
-      hold.unlock();
-      if (woke) {
-        spoolr_do();
-        spoolr_look();
-        spoolr_do();
-        next -= std::chrono::milliseconds(10);
-      } else {
-        SpoolerTick();
-        spoolr_do();
-        if ((sinceScan += 10) >= 200) {
-          sinceScan = 0;
+      if (woke != SpoolerWoke::kTime) {
+        if (woke != SpoolerWoke::kSignal) spoolr_do();
+        if (woke == SpoolerWoke::kJob) {
           spoolr_look();
+          spoolr_do();
+        }
+        if (Clock::now() < next) {
+          next -= std::chrono::milliseconds(10);
+          continue;
         }
       }
-      hold.lock();
+      SpoolerTick();
+      spoolr_do();
+      if ((sinceScan += 10) >= 200) {
+        sinceScan = 0;
+        spoolr_look();
+      }
     }
   }
-  static inline WorkThread* g_self = nullptr;
-  std::mutex lock_;
-  std::condition_variable signal_;
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
@@ -360,16 +365,18 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   client.SetNoDelay();
   client.SetQuickAck();
   while (client.PollConnect(&err) == 0 || !byHand.peer.IsOpen()) byHand.Poll();
-  // From here the spooler and the printer run on threads of their own, as on the till; this thread
-  // closes the jobs, as the till's trading thread does.
-  PrinterThread printing(printer);
+  // From here the spooler and the printers run on threads of their own, as on the till; this thread
+  // closes the jobs, as the till's trading thread does, and makes the writes by hand. Both sides write
+  // to the same kind of listener, a printer on a thread of its own, and are timed to their last byte
+  // there.
+  PrinterThread printing(printer), byHandPrinting(byHand);
   WorkThread work;
-  double ours = 0, plain = 0, close = 0;
+  double ours = 0, plain = 0, close = 0, oneWrite = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SpoolJob* job = print();
     printing.Expect(bytes.size());
-    byHand.received.clear();
+    byHandPrinting.Expect(bytes.size());
     state.ResumeTiming();
     auto t0 = Clock::now();
     spoolw_close(job, 1);
@@ -378,20 +385,30 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     const bool printed = printing.LastByte(last);
     const auto t1 = std::max(closed, Clock::now());
     // The exchange the spooler has with the printer, by hand: the status asked at the job's start and
-    // its answer awaited, then the full status asked and the lines sent (the answers to those, and
-    // the end-of-job status, come after the last byte, outside both times).
-    SendAll(client, byHand, "\x10\x04\x01");
-    for (char answer = 0; client.Receive(&answer, 1, &err) != 1;) byHand.Poll();
-    SendAll(client, byHand, "\x10\x04\x01\x10\x04\x02\x10\x04\x04");
-    for (const std::string& line : sent) SendAll(client, byHand, line);
-    while (byHand.received.size() < bytes.size()) byHand.Poll();
-    auto t2 = Clock::now();
+    // its answer awaited, then the full status asked and the lines sent, one write each (the answers to
+    // those, and the end-of-job status, come after the last byte, outside both times).
+    char answers[3];
+    SendAll(client, "\x10\x04\x01");
+    ReceiveAll(client, answers, 1);
+    SendAll(client, "\x10\x04\x01\x10\x04\x02\x10\x04\x04");
+    for (const std::string& line : sent) SendAll(client, line);
+    Clock::time_point t2{};
+    const bool byHandPrinted = byHandPrinting.LastByte(t2);
     // The three answers to the full status, so that the next job's start waits for its own.
-    for (int answers = 0; answers < 3;) {
-      char got[3];
-      const int n = client.Receive(got, sizeof got - static_cast<size_t>(answers), &err);
-      if (n > 0) answers += n;
-      else byHand.Poll();
+    ReceiveAll(client, answers, 3);
+    // The same exchange with the job's bytes in one write, as the spooler sends them (a counter of its
+    // own, beside the limit).
+    byHandPrinting.Expect(bytes.size());
+    const auto t3 = Clock::now();
+    SendAll(client, "\x10\x04\x01");
+    ReceiveAll(client, answers, 1);
+    SendAll(client, "\x10\x04\x01\x10\x04\x02\x10\x04\x04" + bytes);
+    Clock::time_point t4{};
+    const bool oneWritePrinted = byHandPrinting.LastByte(t4);
+    ReceiveAll(client, answers, 3);
+    if (!byHandPrinted || !oneWritePrinted) {
+      state.SkipWithError("the writes by hand did not reach their printer");
+      break;
     }
     state.PauseTiming();
     bool over = printed;
@@ -405,6 +422,7 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     ours += Seconds(last - t0);
     close += Seconds(closed - t0);
     plain += Seconds(t2 - t1);
+    oneWrite += Seconds(t4 - t3);
   }
   state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
   const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
@@ -412,6 +430,7 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   state.counters["by_hand_s"] = plain / n;
   // spoolw_close's own time: it returns once the job's file is durable (or the job printed).
   state.counters["close_s"] = close / n;
+  state.counters["one_write_s"] = oneWrite / n;
 }
 BENCHMARK(BM_JobToANetworkPrinter)->Arg(40)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
