@@ -373,6 +373,13 @@ std::string SpoolFolder(int ownerTill, const std::string& name) {
   return folder;
 }
 
+int SpoolRemoveStaleTemporaries(const std::string& folder) {
+  const std::string path = folder.empty() ? paths::Map(kSpoolTempFolder) : folder;
+  const int removed = path.empty() ? 0 : file::RemoveStaleWriteTemporaries(path);
+  if (removed > 0) LogPrintf("spooler: %d temporary files of ended processes removed from %s", removed, path.c_str());
+  return removed;
+}
+
 int JobTableLookup(const char* reference) {
   int till = 0;
   std::string name;

@@ -52,6 +52,10 @@ bool IsSlipPrinter(const std::string& reference);
 int SpoolTakeJobNumber();
 // The on-disk folder of a printer's jobs on this till ("SPOOL\%03d\%s"), made when missing; "" on failure.
 std::string SpoolFolder(int ownerTill, const std::string& name);
+// Removes the temporary files a process of this till that no longer runs left behind: jobs it was
+// killed before naming (staged in SPOOL\TMP; beside a printer's jobs, in folder, by an earlier
+// version), which no scan takes. Those of this process and of running ones stay. The number removed.
+int SpoolRemoveStaleTemporaries(const std::string& folder = {});
 
 // Job table: the index of the entry of a reference, -1 when there is none.
 int JobTableLookup(const char* reference);

@@ -320,6 +320,7 @@ bool SpoolJobPending(const PrinterEntry& p) {
 int spoolr_look() {
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   int started = 0;
+  bool firstScan = false;
   for (PrinterEntry& p : PrinterList()) {
     // A printer is drained once nothing of it is printing or waiting in its folder.
     if ((p.flags & kPrtDrain) && !SpoolJobPending(p)) p.flags &= static_cast<uint16_t>(~kPrtDrain);
@@ -328,6 +329,8 @@ int spoolr_look() {
     if (folder.empty()) continue;
     if (!(p.flags & kPrtFolderReady)) {   // the folder is made on the first scan; jobs are taken from the next
       if (IsSlipPrinter("00" + p.name)) SlipFolderReset(folder);
+      SpoolRemoveStaleTemporaries(folder);
+      firstScan = true;
       p.flags |= kPrtFolderReady;
       continue;
     }
@@ -350,6 +353,7 @@ int spoolr_look() {
       return true;
     });
   }
+  if (firstScan) SpoolRemoveStaleTemporaries();   // the staging folder with the printers' first scan
   return started;
 }
 

@@ -408,6 +408,27 @@ TEST_F(SpoolTest, ACashRspJobAppendsAndAnUnwritableTargetHoldsItsPrinterAMinute)
 namespace {
 
 // The printer's own port 9100, on a loopback address of this test process's own.
+// A job half written by a process killed before naming it is removed at the printers' first scan, in
+// the staging folder and beside the printer's jobs; the files of this process and of a running one stay.
+TEST_F(SpoolTest, JobsHalfWrittenByAnEndedProcessGoAtTheFirstScan) {
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  const std::string ended = "010007.SP1.99999999.0.tmp";   // no process has that id
+  const std::string own = brenlo::text::Format("010008.SP1.%d.0.tmp", static_cast<int>(getpid()));
+  const std::string running = "010009.SP1.1.0.tmp";         // the first process runs as long as the system
+  for (const char* folder : {"SPOOL/TMP/", "SPOOL/001/RECEIPT/"})
+    for (const std::string& name : {ended, own, running}) ASSERT_TRUE(root_->Write(folder + name, "half"));
+  spoolr_look();
+  for (const char* folder : {"SPOOL/TMP", "SPOOL/001/RECEIPT"}) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(root_->Path(folder))) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ((std::vector<std::string>{own, running}), left) << folder;
+  }
+  EXPECT_EQ(2, LogCount("temporary files of ended processes removed")) << LogText();
+  EXPECT_TRUE(Jobs("RECEIPT").empty()) << "none of them is a job";
+}
+
 TEST_F(SpoolTest, ANetworkPrinterOnPort9100GetsTheExactBytes) {
   const unsigned pid = static_cast<unsigned>(::getpid());
   const unsigned b = 1 + (pid / 250) % 250, c = 1 + pid % 250;
