@@ -45,6 +45,7 @@ struct PrinterEntry {
   std::vector<std::string> lines;
   size_t next = 0;
   uint64_t freshJob = 0;                    // a job printed from memory before its file is durable (SpoolFresh.h)
+  bool awaitsNumber = false;                // printed from memory before its writer had taken its number
   int procState = 0;                        // the print procedure's own state
   int retries = 0;
   int conn = -1;                            // network connection index

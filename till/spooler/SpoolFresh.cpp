@@ -20,6 +20,8 @@ struct Offer {
   bool released = false;   // its printing failed: its file takes over
   bool published = false;  // its file is in the folder
   bool withdrawn = false;  // its file could not be published
+  bool numbered = false;   // its number is taken
+  bool awaited = false;    // the spooler waits for that number
 };
 
 std::mutex g_lock;
@@ -43,8 +45,7 @@ std::list<Offer>::iterator Find(uint64_t id) {
 
 }  // namespace
 
-uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, const std::string& file, int sender, int jobNo,
-                         const std::string& content) {
+uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, const std::string& content) {
   uint64_t id = 0;
   {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -52,12 +53,27 @@ uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, const std::stri
     Offer offer;
     offer.owner = ownerTill;
     offer.name = name;
-    offer.job = FreshJob{id, file, sender, jobNo, content};
+    offer.job = FreshJob{id, {}, sender, 0, content};
     g_offers.push_back(std::move(offer));
   }
   SpoolWake();
   if (g_step) g_step("offered");
   return id;
+}
+
+void SpoolFreshNumber(uint64_t id, const std::string& file, int jobNo, const std::function<void()>& handedOver) {
+  bool awaited = false;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    handedOver();
+    const auto it = Find(id);
+    if (it == g_offers.end()) return;
+    it->job.file = file;
+    it->job.jobNo = jobNo;
+    it->numbered = true;
+    awaited = it->awaited;
+  }
+  if (awaited) SpoolWake();
 }
 
 int SpoolFreshSettle(uint64_t id, const std::function<int()>& publish) {
@@ -81,7 +97,7 @@ int SpoolFreshSettle(uint64_t id, const std::function<int()>& publish) {
   return rc;
 }
 
-bool SpoolFreshTake(int ownerTill, const std::string& name, FreshJob& job) {
+bool SpoolFreshTake(int ownerTill, const std::string& name, bool numberedOnly, FreshJob& job) {
   std::lock_guard<std::mutex> hold(g_lock);
   for (auto it = g_offers.begin(); it != g_offers.end();) {
     Offer& o = *it;
@@ -99,11 +115,25 @@ bool SpoolFreshTake(int ownerTill, const std::string& name, FreshJob& job) {
       it = g_offers.erase(it);
       continue;
     }
-    o.taken = true;   // only the oldest
+    if (numberedOnly && !o.numbered) return false;   // only the oldest
+    o.taken = true;
     job = o.job;
     return true;
   }
   return false;
+}
+
+bool SpoolFreshNumbered(uint64_t id, std::string& file, int& jobNo) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  const auto it = Find(id);
+  if (it == g_offers.end()) return true;
+  if (!it->numbered) {
+    it->awaited = true;
+    return false;
+  }
+  file = it->job.file;
+  jobNo = it->job.jobNo;
+  return true;
 }
 
 bool SpoolFreshWaiting() {
@@ -118,10 +148,14 @@ namespace {
 // The spooler is done with a job it took from memory: true when the job's file is in the folder (for
 // the caller to deal with). Else the mark tells the writer what to do with it: printed, never name it;
 // released, name it, its file takes over.
-bool Done(uint64_t id, bool Offer::*mark) {
+bool Done(uint64_t id, bool Offer::*mark, std::string& file, int& jobNo) {
   std::lock_guard<std::mutex> hold(g_lock);
   const auto it = Find(id);
   if (it == g_offers.end()) return false;
+  if (it->numbered) {
+    file = it->job.file;
+    jobNo = it->job.jobNo;
+  }
   if (it->published || it->withdrawn) {
     const bool inFolder = it->published;
     g_offers.erase(it);
@@ -133,9 +167,11 @@ bool Done(uint64_t id, bool Offer::*mark) {
 
 }  // namespace
 
-bool SpoolFreshPrinted(uint64_t id) { return Done(id, &Offer::printed); }
+bool SpoolFreshPrinted(uint64_t id, std::string& file, int& jobNo) { return Done(id, &Offer::printed, file, jobNo); }
 
-bool SpoolFreshReleased(uint64_t id) { return Done(id, &Offer::released); }
+bool SpoolFreshReleased(uint64_t id, std::string& file, int& jobNo) {
+  return Done(id, &Offer::released, file, jobNo);
+}
 
 void SpoolWakeSet(void (*notify)()) { g_notify = notify; }
 

@@ -11,16 +11,22 @@
 
 namespace brenlo::spooler {
 
-// The writer's side. Offers the job (its folder's printer, the job file's name "%02x%04x.SP1", the
-// sending till, its number and its bytes) and wakes the spooler; the id of the offer.
-uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, const std::string& file, int sender, int jobNo,
-                         const std::string& content);
+// The writer's side. Offers the job (its folder's printer, the sending till and its bytes) and wakes
+// the spooler; the id of the offer. The job's number comes next (SpoolFreshNumber): the spooler may
+// print meanwhile.
+uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, const std::string& content);
+// The job's number and its file's name "%02x%04x.SP1", once taken. handedOver runs under the offers'
+// lock, before the spooler can see the number: the job is marked as awaiting the confirmation that the
+// spooler gives it with that number. A spooler that printed the job meanwhile and waits for its number
+// is woken.
+void SpoolFreshNumber(uint64_t id, const std::string& file, int jobNo, const std::function<void()>& handedOver);
 // Once the job's bytes are durable: runs publish (which names the job file, true when it did) unless
 // the job was printed meanwhile. Returns 0 when the job is handed over (printed, or published), else
 // the error publish gave (errorOf); the offer is then withdrawn.
 int SpoolFreshSettle(uint64_t id, const std::function<int()>& publish);
 
-// The spooler's side. The oldest offer for the printer that no one took yet; false when there is none.
+// The spooler's side. The oldest offer for the printer that no one took yet (with numberedOnly, only
+// once it has its number); false when there is none. file and jobNo are empty and 0 until it has.
 struct FreshJob {
   uint64_t id = 0;
   std::string file;
@@ -28,15 +34,19 @@ struct FreshJob {
   int jobNo = 0;
   std::string content;
 };
-bool SpoolFreshTake(int ownerTill, const std::string& name, FreshJob& job);
+bool SpoolFreshTake(int ownerTill, const std::string& name, bool numberedOnly, FreshJob& job);
+// Whether a job taken has its number (file and jobNo then set); when it has not, its writer wakes the
+// spooler once it has. True as well for an offer that is gone (nothing more will come).
+bool SpoolFreshNumbered(uint64_t id, std::string& file, int& jobNo);
 // Whether any offer waits to be taken (cheap: the spooler asks at every round).
 bool SpoolFreshWaiting();
 // A job taken from memory was printed (or abandoned): true when its file is in the folder, for the
-// caller to delete; false when the file was never published (and now never will be).
-bool SpoolFreshPrinted(uint64_t id);
+// caller to delete; false when the file was never published (and now never will be). file and jobNo
+// become the job's once its writer has its number.
+bool SpoolFreshPrinted(uint64_t id, std::string& file, int& jobNo);
 // A job taken from memory failed: it is left to its file (published now or by its writer shortly);
-// true when the file is in the folder already.
-bool SpoolFreshReleased(uint64_t id);
+// true when the file is in the folder already. file and jobNo as for SpoolFreshPrinted.
+bool SpoolFreshReleased(uint64_t id, std::string& file, int& jobNo);
 
 // The spooler's wake: the work thread runs a scan and a round at once instead of at its next tick (an
 // offer wakes it, and so does the job's file once published when memory did not print it). The work

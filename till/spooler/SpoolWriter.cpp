@@ -161,13 +161,17 @@ void MarkHandedOver(int entry, int jobNo) {
 int HandOverLocal(int entry, const JobEntry& printer, const std::string& content, int& jobNo) {
   const std::string folder = SpoolFolder(printer.till, printer.name);
   if (folder.empty()) return 611;
+  // The spooler of this process may print the job from memory while its number is taken and it is
+  // written and synced; it then gets no name at all (SpoolFresh.h). Else it is written whole under a
+  // temporary name and named only once durable, so that a job in the folder is always whole.
+  const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, content) : 0;
   std::string sp1;
   for (int tries = 0; tries < 8; ++tries) {   // never replace a job still waiting under the same number
     jobNo = SpoolTakeJobNumber();
     sp1 = folder + "/" + Format("%02x%04x.SP1", g_TillNo & 0xFF, jobNo);
     if (!paths::FileExists(sp1)) break;
   }
-  // Marked before the spooler may print it, which confirms it.
+  // Marked before the spooler may confirm it, which it does with its number.
   uint16_t before = 0;
   int lastBefore = 0;
   {
@@ -175,12 +179,9 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
     before = g_table[entry].flags & kUnconfirmed;
     lastBefore = g_table[entry].lastJob;
   }
-  MarkHandedOver(entry, jobNo);
-  // The spooler of this process may print the job from memory while it is written and synced; it then
-  // gets no name at all (SpoolFresh.h). Else it is written whole under a temporary name and named only
-  // once durable, so that a job in the folder is always whole.
-  const uint64_t offer =
-      SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, sp1.substr(folder.size() + 1), g_TillNo, jobNo, content) : 0;
+  const auto handedOver = [&] { MarkHandedOver(entry, jobNo); };
+  if (offer) SpoolFreshNumber(offer, sp1.substr(folder.size() + 1), jobNo, handedOver);
+  else handedOver();
   std::string stagingFolder = paths::Map(kSpoolTempFolder);
   if (!stagingFolder.empty() && !paths::MakeDirs(stagingFolder)) stagingFolder.clear();
   file::StagedWrite staged;

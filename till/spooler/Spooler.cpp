@@ -52,6 +52,7 @@ void CloseJob(PrinterEntry& p) {
   p.lines.clear();
   p.next = 0;
   p.freshJob = 0;
+  p.awaitsNumber = false;
   p.procState = p.row.Link == kLinkNet || p.row.Link == kLinkNetC ? p.procState : 0;
 }
 
@@ -157,9 +158,9 @@ void SlipFolderReset(const std::string& folder) {
 
 // A printed job: deleted, the state back to 0 and the job confirmed to its sender.
 void Printed(PrinterEntry& p, bool report) {
+  const bool inFolder = p.freshJob == 0 || SpoolFreshPrinted(p.freshJob, p.jobFile, p.jobNo);
   const std::string path = JobPath(p);
   const int sender = p.sendingTill, job = p.jobNo;
-  const bool inFolder = p.freshJob == 0 || SpoolFreshPrinted(p.freshJob);
   CloseJob(p);
   if (inFolder && !path.empty()) {
     if (int e = file::FileRemove(path); e != 0) {
@@ -245,9 +246,8 @@ int SpoolLogLevel() {
   return v;
 }
 
-// "SPOOLXLOG" 1 or 2: the job started is logged; 2: a copy of its bytes (read by content) is kept.
-void LogJobStarted(const PrinterEntry& p, const std::function<bool(std::string&)>& content) {
-  const int level = SpoolLogLevel();
+// "SPOOLXLOG" 1 or 2 (level): the job started is logged; 2: a copy of its bytes (read by content) is kept.
+void LogJobStarted(const PrinterEntry& p, int level, const std::function<bool(std::string&)>& content) {
   if (level) LogPrintf("spoolr_open found fid=%d %s", p.jobNo, p.name.c_str());
   if (level != 2) return;
   const std::string copy = paths::Map(text::Format("DATA\\LOG\\SPOOL\\%03d_%s_%02x%04x.TXT", OwnerTill(p), p.name.c_str(),
@@ -268,14 +268,16 @@ bool TakeFreshJob(PrinterEntry& p) {
   std::string waiting;
   int sender = 0, jobNo = 0;
   if (folder.empty() || OldestJob(folder, waiting, sender, jobNo)) return false;
+  // Taken before its writer has its number, unless the job is logged as it starts (with its number).
+  const int level = SpoolLogLevel();
   FreshJob job;
-  if (!SpoolFreshTake(OwnerTill(p), p.name, job)) return false;
+  if (!SpoolFreshTake(OwnerTill(p), p.name, level != 0, job)) return false;
   p.jobFile = job.file;
   p.sendingTill = job.sender;
   p.jobNo = job.jobNo;
   LoadJobBytes(p, job.content.data(), job.content.size());
   p.freshJob = job.id;
-  LogJobStarted(p, [&](std::string& content) {
+  LogJobStarted(p, level, [&](std::string& content) {
     content = job.content;
     return true;
   });
@@ -346,7 +348,7 @@ int spoolr_look() {
       continue;
     }
     ++started;
-    LogJobStarted(p, [&](std::string& content) {
+    LogJobStarted(p, SpoolLogLevel(), [&](std::string& content) {
       std::vector<uint8_t> data;
       if (!file::ReadWholeFile(folder + "/" + name, data)) return false;
       content.assign(data.begin(), data.end());
@@ -372,12 +374,21 @@ int spoolr_do() {
         continue;
       }
     }
-    if (p.conn == -2) continue;   // its print procedure is suspended
-    const bool slip = PrintsOnSlip(p);
-    const int result = RunProcedure(p);
+    int result = 0;
+    bool slip = false;
+    if (p.awaitsNumber) {
+      if (!SpoolFreshNumbered(p.freshJob, p.jobFile, p.jobNo)) continue;
+    } else {
+      if (p.conn == -2) continue;   // its print procedure is suspended
+      slip = PrintsOnSlip(p);
+      result = RunProcedure(p);
+      // A job printed from memory is confirmed with its number: its writer is taking it.
+      if (result == 0 && p.freshJob && !SpoolFreshNumbered(p.freshJob, p.jobFile, p.jobNo)) p.awaitsNumber = true;
+      if (p.awaitsNumber) continue;
+    }
     if (result == -1) continue;
     if (result == -2) {   // the job waits in its folder: looked at again in a minute
-      if (p.freshJob) SpoolFreshReleased(p.freshJob);
+      if (p.freshJob) SpoolFreshReleased(p.freshJob, p.jobFile, p.jobNo);
       CloseJob(p);
       p.flags |= kPrtHeld | kPrtHoldTimed;
       p.timer = 60000;
@@ -401,13 +412,14 @@ int spoolr_do() {
     } else if (p.row.Link == kLinkSink) {
       Printed(p, false);   // the sink drops its jobs
     } else {
-      // The job stays in its folder and is tried again from its start after the next scan.
+      // The job stays in its folder and is tried again from its start after the next scan. A job from
+      // memory is left to its file; only a job in the folder moves to the alternate.
+      const bool inFolder = p.freshJob == 0 || SpoolFreshReleased(p.freshJob, p.jobFile, p.jobNo);
       const bool changed = p.state != result;
       if (changed) LogPrintf("spoolr_do %s error %d %s", p.name.c_str(), result, p.jobFile.c_str());
       const int sender = p.sendingTill, job = p.jobNo;
       if (changed) prt_notify(OwnerTill(p), p.name, sender, job, result, 0, false, p.row.Linpp);
-      // A job from memory is left to its file; only a job in the folder moves to the alternate.
-      if (p.freshJob == 0 || SpoolFreshReleased(p.freshJob)) SpoolRedirectJob(p);
+      if (inFolder) SpoolRedirectJob(p);
       CloseJob(p);
       if (changed) p.noticeDue = true;
       p.state = result;
@@ -462,8 +474,8 @@ void SpoolAbortAll() {
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   for (PrinterEntry& p : PrinterList()) {
     if (!p.hasJob) continue;
+    const bool inFolder = p.freshJob == 0 || SpoolFreshPrinted(p.freshJob, p.jobFile, p.jobNo);   // abandoned: never published
     const std::string path = JobPath(p);
-    const bool inFolder = p.freshJob == 0 || SpoolFreshPrinted(p.freshJob);   // abandoned: never published
     CloseJob(p);
     SlipIdle(p);
     p.procState = 0;

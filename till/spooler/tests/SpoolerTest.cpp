@@ -554,6 +554,25 @@ TEST_F(FreshJobTest, AJobNamedWhileItPrintsFromMemoryIsDeletedOncePrinted) {
   EXPECT_EQ("Table 5\n", printer_.received) << "printed once";
 }
 
+// The job is offered before its writer takes its number: one printed before that waits for it, and is
+// confirmed with it, printed once.
+TEST_F(FreshJobTest, AJobPrintedBeforeItsNumberIsTakenIsConfirmedWithIt) {
+  HeldClose close(Text("Table 8\n"), "offered");
+  ASSERT_TRUE(close.Reached());
+  Print();
+  EXPECT_EQ("Table 8\n", printer_.received) << "printed from memory";
+  EXPECT_TRUE(Find("RECEIPT")->hasJob) << "it waits for its number";
+  EXPECT_EQ(0, close.Finish());
+  EXPECT_EQ(1, SpoolLastJobPending()) << "handed over, not yet confirmed";
+  spoolr_do();
+  EXPECT_FALSE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(0, SpoolLastJobPending()) << "confirmed with its number";
+  EXPECT_TRUE(Files().empty());
+  Print();
+  EXPECT_EQ("Table 8\n", printer_.received) << "printed once";
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
 TEST_F(FreshJobTest, AJobFromMemoryWhosePrinterFailsIsKeptInItsFolder) {
   printer_.answer = [](int n) { return n == 2 ? '\x16' : '\x12'; };   // cover open
   HeldClose close(Text("Table 6\n"), "synced");
