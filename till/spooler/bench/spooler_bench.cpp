@@ -274,14 +274,15 @@ class WorkThread {
 };
 
 // The printer on its own thread, as a printer is: it answers the status requests as they come and
-// notes when the bytes of a job are all there.
+// notes when the bytes of a job are all there. It sleeps until bytes come, looking at its stop every
+// 50 ms (waking every millisecond, two such threads were noise for the threads timed).
 class PrinterThread {
  public:
   explicit PrinterThread(LoopbackPrinter& printer) : printer_(printer) {
     thread_ = std::thread([this] {
       while (!stop_) {
-        if (printer_.peer.IsOpen()) printer_.peer.WaitReadable(1);
-        else printer_.listener.WaitReadable(1);
+        if (printer_.peer.IsOpen()) printer_.peer.WaitReadable(50);
+        else printer_.listener.WaitReadable(50);
         std::lock_guard<std::mutex> hold(lock_);
         printer_.Poll();
         if (expected_ && printer_.received.size() >= expected_) {
