@@ -443,5 +443,10 @@ int main(int argc, char** argv) {
       argc, argv,
       {InOneRun("receipt of 40 lines to a network printer, job to last byte", "BM_JobToANetworkPrinter/40", "job_s",
                 "by_hand_s", 0.5),
-       InOneRun("report of 4,000 lines to a network printer", "BM_JobToANetworkPrinter/4000", "job_s", "by_hand_s", 0.5)});
+       InOneRun("report of 4,000 lines to a network printer", "BM_JobToANetworkPrinter/4000", "job_s", "by_hand_s", 0.5),
+       // The same, against the writes by hand that send the job in one write as the spooler does.
+       InOneRun("receipt of 40 lines, against the job in one write", "BM_JobToANetworkPrinter/40", "job_s", "one_write_s",
+                0.5),
+       InOneRun("report of 4,000 lines, against the job in one write", "BM_JobToANetworkPrinter/4000", "job_s",
+                "one_write_s", 0.5)});
 }
