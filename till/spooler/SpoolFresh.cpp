@@ -117,7 +117,7 @@ bool SpoolFreshTake(int ownerTill, const std::string& name, bool numberedOnly, F
     }
     if (numberedOnly && !o.numbered) return false;   // only the oldest
     o.taken = true;
-    job = o.job;
+    job = FreshJob{o.job.id, o.job.file, o.job.sender, o.job.jobNo, std::move(o.job.content)};   // needed no more
     return true;
   }
   return false;

@@ -141,9 +141,14 @@ SpoolJob* Open(const char* reference, bool frame, const char* who) {
 std::string WithCrLf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  for (size_t start = 0; start < text.size();) {   // a line at a time: a report has thousands
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      out.append(text, start, std::string::npos);
+      break;
+    }
+    out.append(text, start, end - start).append("\r\n");
+    start = end + 1;
   }
   return out;
 }

@@ -58,17 +58,18 @@ void CloseJob(PrinterEntry& p) {
 
 void LoadJobBytes(PrinterEntry& p, const char* data, size_t size) {
   p.lines.clear();
-  std::string line;
-  for (const char b : std::string_view(data, size)) {
-    if (b == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      p.lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line += b;
+  const std::string_view bytes(data, size);
+  for (size_t start = 0; start < bytes.size();) {   // a line at a time: a report has thousands
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) {
+      p.lines.emplace_back(bytes.substr(start));
+      break;
     }
+    const size_t next = end + 1;
+    if (end > start && bytes[end - 1] == '\r') --end;
+    p.lines.emplace_back(bytes.substr(start, end - start));
+    start = next;
   }
-  if (!line.empty()) p.lines.push_back(line);
   p.next = 0;
   p.hasJob = true;
   p.flags &= static_cast<uint16_t>(~(kPrtAsIs | kPrtProbe | kPrtPaperless));
