@@ -82,7 +82,7 @@ bool WaitAny(const std::vector<Poller::Ready>& wanted, int timeoutMs, std::vecto
   if (n < 0) return errno == EINTR;
   for (const pollfd& f : fds) {
     uint32_t e = 0;
-    if (f.revents & (POLLIN | POLLERR | POLLHUP)) e |= Poller::kReadable;
+    if (f.revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) e |= Poller::kReadable;   // a closed descriptor too
     if (f.revents & POLLOUT) e |= Poller::kWritable;
     if (e) ready.push_back({f.fd, e});
   }
