@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/sql/Recordset.h"
@@ -162,15 +163,18 @@ long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& conditio
   if (!conn) conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
   const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
-  std::string sql;
-  sql.reserve(m_TableName.size() + condition.size() + 80);
-  sql.append("UPDATE ").append(m_TableName).append(" SET TotValue=").append(oldValue);
+  // The text and the values are written over the last addition's, whose buffers they reuse: a fold
+  // adds to some hundreds of rows a sale.
+  thread_local std::string sql;
+  sql.assign("UPDATE ").append(m_TableName).append(" SET TotValue=").append(oldValue);
   sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
   thread_local std::vector<Variant> params;
-  params.assign({amount, Variant::FromR8(quantity)});
+  params.resize(2 + (key ? key->size() : 0));
+  params[0] = amount;
+  params[1] = Variant::FromR8(quantity);
+  if (key) std::copy(key->begin(), key->end(), params.begin() + 2);
   // A statement with the key bound is one per table and kept; a key written out runs as a text.
   if (!key) return conn->Connection().ExecuteBound(sql, params);
-  params.insert(params.end(), key->begin(), key->end());
   return conn->Kept(sql).Execute(params);
 }
 
