@@ -76,14 +76,18 @@ bool ExistsOnDisk(const std::string& path) {
 }
 
 // Joins parts below base, taking the on-disk letters of every component that exists.
+std::string JoinAsWritten(std::string base, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (base != "/") base += "/";
+    base += part;
+  }
+  return base;
+}
+
 std::string JoinFindingCase(std::string base, const std::vector<std::string>& parts) {
   // A path that resolves has every prefix on disk with these very letters: one look-up answers for
   // all of its components, which is the common case.
-  std::string exact = base;
-  for (const std::string& part : parts) {
-    if (exact != "/") exact += "/";
-    exact += part;
-  }
+  const std::string exact = JoinAsWritten(base, parts);
   if (parts.empty() || ExistsOnDisk(exact)) return exact;
   bool searching = true;
   for (const std::string& part : parts) {
@@ -186,9 +190,10 @@ void SetDriveRoot(char drive, const std::string& folder) {
     st.drives[key] = abs;
 }
 
-bool Resolve(const std::string& systemPath, std::string& diskPath, std::string* error) {
+namespace {
+// The folder a system path starts from and its components below it.
+bool SplitSystemPath(const std::string& systemPath, std::string& base, std::vector<std::string>& parts, std::string* error) {
   const std::string& p = systemPath;
-  std::string base;
   std::string rest;
   if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) {
     // "\\NAME\Tpro\..." : another computer's installation share.
@@ -235,10 +240,22 @@ bool Resolve(const std::string& systemPath, std::string& diskPath, std::string* 
     base = InstallRoot();
     rest = p;
   }
+  return SplitBelowBase(rest, parts, error);
+}
+}  // namespace
+
+bool Resolve(const std::string& systemPath, std::string& diskPath, std::string* error) {
+  std::string base;
   std::vector<std::string> parts;
-  if (!SplitBelowBase(rest, parts, error)) return false;
+  if (!SplitSystemPath(systemPath, base, parts, error)) return false;
   diskPath = JoinFindingCase(base, parts);
   return true;
+}
+
+std::string MapAsWritten(const std::string& systemPath) {
+  std::string base;
+  std::vector<std::string> parts;
+  return SplitSystemPath(systemPath, base, parts, nullptr) ? JoinAsWritten(base, parts) : std::string();
 }
 
 std::string Map(const std::string& systemPath) {

@@ -32,6 +32,10 @@ void SetDriveRoot(char drive, const std::string& folder);
 bool Resolve(const std::string& systemPath, std::string& diskPath, std::string* error = nullptr);
 // Resolve() or "" on failure, for callers that treat a bad path as a missing file.
 std::string Map(const std::string& systemPath);
+// The on-disk path with the letters given, found by no look-up on disk ("" when Resolve() fails):
+// while a file or folder of that name is there as written, it is the path Map() gives, so a caller
+// whose own open or stat of it succeeds needs no Map() first (and on a failure takes Map()).
+std::string MapAsWritten(const std::string& systemPath);
 
 // The name of an entry of dir that equals name without regard to case ("" when none); a big folder is
 // not read again for each name (platform/paths/NameIndex.h).

@@ -87,6 +87,21 @@ TEST(PathsResolve, FindsExistingFoldersWhateverTheirLetterCase) {
   EXPECT_FALSE(brenlo::paths::Resolve("C:\\TproX\\a", disk)) << "only the Tpro folder is the root";
 }
 
+// The path as written is Map's while it exists so, keeps the letters given where the disk has others,
+// and is "" where Resolve fails.
+TEST(PathsResolve, ThePathAsWrittenIsMapsWhileItExistsSo) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("Data/Till001/Till.ini", "x"));
+  EXPECT_EQ(brenlo::paths::MapAsWritten("Data\\Till001\\Till.ini"), brenlo::paths::Map("Data\\Till001\\Till.ini"));
+  EXPECT_EQ(brenlo::paths::MapAsWritten("Data/Till001/./Till.ini"), root.Path("Data/Till001/Till.ini"));
+  EXPECT_EQ(brenlo::paths::MapAsWritten("DATA\\TILL001\\TILL.INI"), root.Path("DATA/TILL001/TILL.INI"));
+  EXPECT_EQ(brenlo::paths::Map("DATA\\TILL001\\TILL.INI"), root.Path("Data/Till001/Till.ini"));
+  EXPECT_EQ(brenlo::paths::MapAsWritten("C:\\Tpro\\Data\\New.txt"), root.Path("Data/New.txt"));
+  EXPECT_EQ(brenlo::paths::MapAsWritten(root.Path("Data/Till001/Till.ini")), root.Path("Data/Till001/Till.ini"));
+  EXPECT_EQ(brenlo::paths::MapAsWritten("C:\\TproX\\a"), "");
+  EXPECT_EQ(brenlo::paths::MapAsWritten("..\\outside"), "");
+}
+
 TEST(PathsResolve, OneSpellingWinsWhenSeveralExist) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(brenlo::paths::MakeDirs(root.Path("data")));

@@ -295,9 +295,15 @@ bool CTransaction::Save(int force) {
 
   // The file is mapped and looked at once for the comparison, the stored copy and the write: the
   // kept bytes are the file's while it has the stamp it had when they were read or written.
-  const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
+  // A file there with the letters given is the one Map names: the look at it is Map's look-up.
+  std::string disk = fileName_.empty() ? std::string() : brenlo::paths::MapAsWritten(fileName_);
   brenlo::file::FileFacts onDisk;
-  const bool present = !disk.empty() && brenlo::file::FactsOf(disk, onDisk);
+  bool present = !disk.empty() && brenlo::file::FactsOf(disk, onDisk);
+  if (!present && !disk.empty()) {
+    const std::string written = disk;
+    disk = brenlo::paths::Map(fileName_);
+    present = disk != written && brenlo::file::FactsOf(disk, onDisk);
+  }
   const bool keptIsFile = imageKnown_ && present && disk == imagePath_ && onDisk.stamp == imageStamp_;
   const bool journal = JournalEnabled();
   const bool posting = CGlobalStatus::UsePexonBOS();

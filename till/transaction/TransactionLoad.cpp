@@ -96,14 +96,20 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   };
 
   if (!fromImage) {
-    const std::string disk = fileName_.empty() ? std::string() : brenlo::paths::Map(fileName_);
-    if (disk.empty()) return fail(trnerr::kNoFile);
-    imageSaved_ = false;
-    imagePath_ = disk;
+    // A file read with the letters given is the one Map names; only a failed read maps the name.
+    const std::string written = fileName_.empty() ? std::string() : brenlo::paths::MapAsWritten(fileName_);
+    if (written.empty()) return fail(trnerr::kNoFile);
     // The stamp is the one of the file read: a file replaced or rewritten since has another, so the
     // next save reads it back rather than trusting these bytes.
     int err = 0;
-    imageKnown_ = brenlo::file::ReadWholeFile(disk, image_, &err, trnlayout::kMaxFileSize, &imageStamp_);
+    bool read = brenlo::file::ReadWholeFile(written, image_, &err, trnlayout::kMaxFileSize, &imageStamp_);
+    const std::string disk = read ? written : brenlo::paths::Map(fileName_);
+    if (disk.empty()) return fail(trnerr::kNoFile);
+    if (!read && disk != written)
+      read = brenlo::file::ReadWholeFile(disk, image_, &err, trnlayout::kMaxFileSize, &imageStamp_);
+    imageSaved_ = false;
+    imagePath_ = disk;
+    imageKnown_ = read;
     if (!imageKnown_) return fail(brenlo::paths::FileExists(disk) ? trnerr::kOpen : trnerr::kNoFile);
   }
   TrnCursor in{image_.data(), image_.data() + image_.size()};

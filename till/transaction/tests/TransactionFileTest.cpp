@@ -261,6 +261,33 @@ TEST_F(TransactionFile, SaveWritesATemporaryFileAndRenamesItOverTheOldOne) {
   EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("DATA/TRN8")));
 }
 
+// A bill whose folder and file are on disk in other letters than its name's is saved into them and
+// loaded from them: no second folder or file with the name's own letters.
+TEST_F(TransactionFile, ABillInFoldersOfOtherLettersIsSavedAndLoadedThere) {
+  std::filesystem::rename(root_->Path("DATA"), root_->Path("data"));
+  std::filesystem::rename(root_->Path("data/TRN8"), root_->Path("data/Trn8"));
+  CTransaction t(kTrnNo);
+  Populate(t);
+  ASSERT_TRUE(t.Save());
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("DATA")));
+  EXPECT_EQ(std::vector<std::string>{"0300002a.TRN"}, FolderEntries(root_->Path("data/Trn8")));
+  std::filesystem::rename(root_->Path("data/Trn8/0300002a.TRN"), root_->Path("data/Trn8/0300002A.trn"));
+
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  EXPECT_TRUE(back.Equals(t));
+  for (CTransaction* saver : {&t, &back}) {
+    saver->GetItem(0)->Amount += 5;
+    ASSERT_TRUE(saver->Save());
+    EXPECT_EQ(std::vector<std::string>{"0300002A.trn"}, FolderEntries(root_->Path("data/Trn8")));
+    CTransaction again(kTrnNo);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(saver->GetItem(0)->Amount, again.GetItem(0)->Amount);
+    EXPECT_TRUE(again.Equals(*saver));
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("DATA")));
+}
+
 TEST_F(TransactionFile, FailedWriteLeavesThePreviousFileWhole) {
   CTransaction t(kTrnNo);
   Populate(t);
