@@ -24,7 +24,13 @@
 // widgets, the work area's layout of them, its value lists); the first load in a window opens its list's connection and the second a
 // reader, as the list before still holds its own (without idle time between them its keys are not
 // all read). A painted page as before: 6.2-8.1 ms against 6.3-9.5 ms (1.0-1.17; before 7.1-10.9 ms,
-// 0.86-0.95; single runs at load 4-5).
+// 0.86-0.95; single runs at load 4-5). Measured since beside the plain view in one run
+// (BM_MainGridBesidePlainView: both windows kept, a user's later loads, 15 loads of each side in turn,
+// medians), six runs alternating with the build before at load 6-9: load to the first paint 18.5-40.4 ms
+// against 14.3-32.7 ms (0.77-1.02, median of the runs 0.82; before 23.4-48.6 ms, 0.59-0.80, median 0.62)
+// with the first row's window built after the paint and 128 keys read at open; at load 15-16, four
+// runs: 0.67-1.03 (before 0.52-0.86); a window's first load 25-75 ms; a painted page 10.2-10.9 ms
+// against 10.3-14.8 ms (0.94-1.46; before 1.19-1.30).
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
