@@ -125,6 +125,8 @@ const char kCreate[] = "CREATE TABLE BenchRows (K INT NOT NULL PRIMARY KEY, T VA
 
 using Site = BenchSite;
 
+std::string g_siteRoot;   // the site's folder once made, removed at the end of the run
+
 }  // namespace
 
 BenchSite& TheSite() {
@@ -132,6 +134,7 @@ BenchSite& TheSite() {
     Site site;
     char tmpl[] = "/tmp/manager_bench_XXXXXX";
     site.root = mkdtemp(tmpl);
+    g_siteRoot = site.root;
     brenlo::paths::SetInstallRoot(site.root);
     std::filesystem::create_directories(site.root + "/UPDSQL/NOW");
     site.db = new clsDB;
@@ -1399,5 +1402,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Module1().SharedConnection.reset();
   CloseDatabaseLibrary();
+  // The site's databases and scripts (tens of megabytes a run) go with the run.
+  if (!g_siteRoot.empty()) std::filesystem::remove_all(g_siteRoot);
   return 0;
 }
