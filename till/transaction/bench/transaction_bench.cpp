@@ -1,6 +1,7 @@
 // Save and load of 100- and 1000-item transactions against the same durable sequence done by hand
 // with the same bytes (temporary file, write, fsync, rename, folder fsync, read back). The counter
-// "vs_hand" is the by-hand time over ours (1.0: no cost beyond the file system's; goal 0.9).
+// "vs_hand" is the by-hand time over ours, each the median of its side's iterations (1.0: no cost
+// beyond the file system's; goal 0.9).
 // Also: an unchanged save (writes nothing), RecalcTotals, and the save of a 100-line sale with
 // back-office posting on (one changed line: a partial XML record appended) against the by-hand write
 // of the same file bytes and the same record bytes ("vs_hand" likewise).
