@@ -1,6 +1,7 @@
 // Translation of the system's T-SQL statements into PostgreSQL text.
 #include "platform/sql/PgDialect.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,8 @@ class Writer {
       : s_(s), t_(t), bound_(bound) {}
 
   PgStatement Statement(size_t b, size_t e, bool bindLiterals = false) {
+    statementBegin_ = b;
+    statementEnd_ = e;
     const Token& k = TokenAt(t_, b);
     const Token& k1 = TokenAt(t_, b + 1);
     size_t literals = 0;
@@ -352,6 +355,8 @@ class Writer {
   }
 
   PgStatement Condition(size_t b, size_t e) {
+    statementBegin_ = b;
+    statementEnd_ = e;
     Put("SELECT CASE WHEN");
     Emit(b, e);
     Put("THEN 1 ELSE 0 END");
@@ -505,7 +510,7 @@ class Writer {
   int CharLength(const std::vector<std::string>& parts) {
     if (!concatTablesRead_) {
       concatTablesRead_ = true;
-      for (size_t k = 0; k + 1 < t_.size(); ++k) {
+      for (size_t k = statementBegin_; k + 1 < std::min(statementEnd_, t_.size()); ++k) {
         const Token& w = t_[k];
         if (!(w.IsWord("FROM") || w.IsWord("JOIN") || w.IsWord("UPDATE") || w.IsWord("INTO")) || !t_[k + 1].IsName()) continue;
         size_t n = k + 1;
@@ -578,6 +583,8 @@ class Writer {
         if (TokenAt(t_, j).IsOp("(")) {
           const size_t end = GroupEnd(j);
           Writer inner(s_, t_, bound_);
+          inner.statementBegin_ = statementBegin_;
+          inner.statementEnd_ = statementEnd_;
           inner.nextBound_ = nextBound_;
           inner.Emit(j + 1, end - 1);
           for (Variant& v : inner.out_.params) out_.params.push_back(v);
@@ -1174,6 +1181,8 @@ class Writer {
   std::vector<const PgTable*> tables_;  // a SELECT's tables
   std::vector<const PgTable*> concatTables_;  // the statement's tables, read for a column joined to a text
   bool concatTablesRead_ = false;
+  // The tokens of the statement being written: the batch's others name tables of their own.
+  size_t statementBegin_ = 0, statementEnd_ = SIZE_MAX;
   bool bindLiterals_ = false;
   std::vector<int> ordinal_;      // of each literal among the text's literals
   std::set<size_t> valueItems_;   // literals that are a whole value of an INSERT's row

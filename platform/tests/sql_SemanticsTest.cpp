@@ -118,6 +118,11 @@ TEST_P(SqlSemanticsEngines, ConcatenationsKeepTrailingBlanks) {
   // Stored through an UPDATE as well.
   conn.Execute("UPDATE Depts SET Name = Code + 'z' WHERE DptNo=1");
   EXPECT_EQ(Value("SELECT Name + '|' FROM Depts").AsText(), "xy  z|");
+  // A column of the same name in another statement's table of the batch pads nothing.
+  conn.Execute("CREATE TABLE Notes (Id INT NOT NULL, Code VARCHAR(10) NULL, Note VARCHAR(20) NULL)");
+  conn.Execute("INSERT Notes (Id, Code) VALUES (1, 'xy')");
+  conn.Execute("DELETE FROM Depts WHERE DptNo = 99 UPDATE Notes SET Note = Code + '|' WHERE Id = 1");
+  EXPECT_EQ(Value("SELECT Note FROM Notes WHERE Id = 1").AsText(), "xy|");
 }
 
 TEST_P(SqlSemanticsEngines, FloatLiteralsIntoDatesCountFrom1900) {
