@@ -357,18 +357,10 @@ double PageCells(QTableView* v) {
   return static_cast<double>(rows) * columns;
 }
 
-// The time of one page as the counter "page_s": the scroll's time over its pages.
-void TimedScroll(benchmark::State& state, QTableView* v, double& seconds, int& pages) {
-  const auto t0 = std::chrono::steady_clock::now();
-  pages += ScrollToEnd(v);
-  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  state.counters["page_s"] = pages ? seconds / pages : 0;
-}
-
-// Arguments: scroll to the end (1) or not; the number of products.
+// Argument: the number of products.
 void BM_MainGridProducts(benchmark::State& state) {
   ReconnectAfterMainWindow();
-  FillProducts(static_cast<int>(state.range(1)));
+  FillProducts(static_cast<int>(state.range(0)));
   frmMain main;
   main.resize(1000, 700);
   if (!ShowExposed(main)) {
@@ -378,13 +370,10 @@ void BM_MainGridProducts(benchmark::State& state) {
   main.db.ServerConnect("");
   main.db.LiveUse();
   main.db.LoginDo0("ko", "");
-  double scrolled = 0;
-  int pages = 0;
   for (auto _ : state) {
     main.frame->ToolDo("ID_ClearAll");
     main.frame->ToolDo("ID_Products");
     main.grid->ug1->viewport()->repaint();
-    if (state.range(0)) TimedScroll(state, main.grid->ug1, scrolled, pages);
   }
   main.grid->model0->ReadAllRows();   // the rows placed after the first paint
   state.counters["rows"] = main.grid->model0->rowCount();
@@ -392,7 +381,6 @@ void BM_MainGridProducts(benchmark::State& state) {
   state.counters["cells"] = PageCells(main.grid->ug1);
   state.counters["last"] = main.grid->ug1->rowAt(main.grid->ug1->viewport()->height() - 2);
 }
-BENCHMARK(BM_MainGridProducts)->Args({0, kProducts})->Args({1, kProducts})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class PlainModel : public QAbstractTableModel {
  public:
@@ -558,7 +546,7 @@ BENCHMARK(BM_MainGridBesidePlainView)->ArgName("page")->Arg(0)->Arg(1)->Unit(ben
 
 constexpr int kGridProducts = 50000;
 
-BENCHMARK(BM_MainGridProducts)->Args({0, kGridProducts})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MainGridProducts)->Arg(kGridProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The grid's rows and columns (the product list's query) copied into a plain SQLite file; the timing
 // reads them all with plain SQLite into a table model and paints the view's first page.

@@ -70,8 +70,8 @@ bool Poller::Wait(int timeoutMs, std::vector<Ready>& ready) {
 
 bool WaitAny(const std::vector<Poller::Ready>& wanted, int timeoutMs, std::vector<Poller::Ready>& ready) {
   ready.clear();
-  std::vector<pollfd> fds;
-  fds.reserve(wanted.size());
+  static thread_local std::vector<pollfd> fds;   // a wait every tick: kept from one to the next
+  fds.clear();
   for (const Poller::Ready& w : wanted) {
     short events = 0;
     if (w.events & Poller::kReadable) events |= POLLIN;

@@ -75,7 +75,7 @@ bool ExistsOnDisk(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Joins parts below base, taking the on-disk letters of every component that exists.
+// Joins parts below base with the letters given.
 std::string JoinAsWritten(std::string base, const std::vector<std::string>& parts) {
   for (const std::string& part : parts) {
     if (base != "/") base += "/";
@@ -84,6 +84,7 @@ std::string JoinAsWritten(std::string base, const std::vector<std::string>& part
   return base;
 }
 
+// Joins parts below base, taking the on-disk letters of every component that exists.
 std::string JoinFindingCase(std::string base, const std::vector<std::string>& parts) {
   // A path that resolves has every prefix on disk with these very letters: one look-up answers for
   // all of its components, which is the common case.

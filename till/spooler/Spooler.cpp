@@ -452,7 +452,9 @@ void SpoolerTick() {
 }
 
 SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until) {
-  std::vector<net::Poller::Ready> fds{{SpoolWakeFd(), net::Poller::kReadable}};
+  // Kept from one wait to the next: the work thread alone waits, every tick.
+  static thread_local std::vector<net::Poller::Ready> fds, ready;
+  fds.assign(1, {SpoolWakeFd(), net::Poller::kReadable});
   {
     std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
     for (const PrinterEntry& p : PrinterList())
@@ -462,7 +464,6 @@ SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until) {
   const auto left = until - std::chrono::steady_clock::now();
   // Rounded up: a wait that ends a little early would only wait again.
   const int ms = left <= left.zero() ? 0 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-  std::vector<net::Poller::Ready> ready;
   if (!net::WaitAny(fds, ms, ready)) ready.clear();
   const bool signalled = !ready.empty() && ready[0].fd == fds[0].fd;
   if (signalled) SpoolWakeDrain();

@@ -242,6 +242,9 @@ class MainFrame : public clsDBEvents {
     OpenPendingRow();
     return current_.get();
   }
+  // The current table adapter as it stands, its first row's open possibly still pending (for layout
+  // work that must not build the row's window early).
+  clsDBTable* Adapter() const { return current_.get(); }
   void SetParentTable(clsDBTable* parent) { parentTable_ = parent; }
   // Loads an adapter's list into the main grid (the adapters' ListLoad calls it): band count 2 for a
   // shape with a chapter, the adapter's layout, then the saved column widths.

@@ -337,9 +337,9 @@ void frmMain::SizeUp() {
   SSPanel2->move(room.right() - SSPanel2->width() - 8, room.bottom() - SSPanel2->height() - 8);
   SSPanel2->lower();
   try {
-    if (frame && frame->Current()) {
+    if (frame && frame->Adapter()) {
       frame->GridResetColumns();
-      frame->Current()->ListViewAdjust();
+      frame->Adapter()->ListViewAdjust();
     }
   } catch (...) {
   }

@@ -407,7 +407,6 @@ TEST_F(SpoolTest, ACashRspJobAppendsAndAnUnwritableTargetHoldsItsPrinterAMinute)
 
 namespace {
 
-// The printer's own port 9100, on a loopback address of this test process's own.
 // A job half written by a process killed before naming it is removed at the printers' first scan, in
 // the staging folder and beside the printer's jobs; the files of this process and of a running one stay.
 TEST_F(SpoolTest, JobsHalfWrittenByAnEndedProcessGoAtTheFirstScan) {
@@ -429,6 +428,7 @@ TEST_F(SpoolTest, JobsHalfWrittenByAnEndedProcessGoAtTheFirstScan) {
   EXPECT_TRUE(Jobs("RECEIPT").empty()) << "none of them is a job";
 }
 
+// The printer's own port 9100, on a loopback address of this test process's own.
 TEST_F(SpoolTest, ANetworkPrinterOnPort9100GetsTheExactBytes) {
   const unsigned pid = static_cast<unsigned>(::getpid());
   const unsigned b = 1 + (pid / 250) % 250, c = 1 + pid % 250;
