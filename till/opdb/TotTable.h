@@ -241,6 +241,10 @@ class CKWTotTable {
   // connection made the row first, so the addition goes to that row.
   bool InsertFirst(tilldb::CDBConn* conn, const brenlo::sql::Variant& amount, double quantity, bool centsForm,
                    int& result);
+  // The log lines of an addition that failed (adding: a new row, else an update of the row there).
+  void LogAddFailure(const brenlo::sql::SqlError& error, bool centsForm, bool adding);
+  // The server's number for a row whose key another row holds.
+  static constexpr int kDuplicateKey = 2627;
 
   std::unique_ptr<brenlo::sql::Recordset> m_RS;
   // While InsertFirst runs PutFields: the fields it writes, in order, instead of a recordset's row.

@@ -14,8 +14,6 @@ using brenlo::sql::Variant;
 
 namespace {
 
-constexpr int kDuplicateRow = 2627;
-
 // Sets the fields PutFields writes aside for the time it runs.
 class WrittenFields {
  public:
@@ -62,14 +60,12 @@ bool CKWTotTable::InsertFirst(tilldb::CDBConn* conn, const Variant& amount, doub
     conn->Kept(sql).Execute(values);
   } catch (const SqlError& e) {
     const auto* server = dynamic_cast<const brenlo::sql::ServerError*>(&e);
-    if (server && server->Native() == kDuplicateRow) {
+    if (server && server->Native() == kDuplicateKey) {
       // Another connection added the row first: add to it.
       conn->Connection().ClearErrors();
       return false;
     }
-    LogPrintf("CKWTotTable::TotAdd %d was ADD", centsForm ? 1 : 2);
-    LogPrintf("CKWTotTable::TotAdd %s", m_KeyQuery.c_str());
-    LogError(e, centsForm ? 32 : 33);
+    LogAddFailure(e, centsForm, true);
     throw;
   }
   result = 0;

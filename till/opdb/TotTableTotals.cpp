@@ -20,8 +20,6 @@ using brenlo::sql::Variant;
 
 namespace {
 
-constexpr int kDuplicateKey = 2627;
-
 // Where `word` (upper case, starting with a blank) stands in `text` with its letters in any case; npos
 // when it is absent.
 size_t FindWordNoCase(const std::string& text, const char* word, size_t from) {
@@ -245,11 +243,15 @@ int CKWTotTable::TotAddKeyed(const Variant& amount, double quantity, int32_t cen
     } catch (const SqlError&) {
     }
     CloseRS();
-    LogPrintf("CKWTotTable::TotAdd %d was %s", centsForm ? 1 : 2, adding ? "ADD" : "UPDATE");
-    LogPrintf("CKWTotTable::TotAdd %s", m_KeyQuery.c_str());
-    LogError(e, centsForm ? 32 : 33);
+    LogAddFailure(e, centsForm, adding);
     throw;
   }
+}
+
+void CKWTotTable::LogAddFailure(const SqlError& error, bool centsForm, bool adding) {
+  LogPrintf("CKWTotTable::TotAdd %d was %s", centsForm ? 1 : 2, adding ? "ADD" : "UPDATE");
+  LogPrintf("CKWTotTable::TotAdd %s", m_KeyQuery.c_str());
+  LogError(error, centsForm ? 32 : 33);
 }
 
 namespace {
