@@ -330,6 +330,8 @@ class CTransaction {
   struct LineSums {
     int32_t total = 0, subDisc = 0, loyDisc = 0, mmDeduction = 0, offer = 0;
     int nSub = 0, nLoy = 0;
+    // Adds a line as the totals count it: void and split-marked lines count for nothing.
+    void Add(const item5_def& it);
   };
   void AddItemToTotals(int i);
   void AddItemsToTotals(int from, int to);
@@ -446,17 +448,24 @@ class CTransaction {
   // What the kept image says of the image this object would write now to disk.
   enum class KeptImage { kUnknown, kSame, kDiffers };
   KeptImage CompareKeptImage(bool keptIsFile);
-  void SerializeInto(std::vector<uint8_t>& out);
+  // What a save keeps of its lines, taken from each as it is encoded: its void mark, and whether a
+  // line that is not void has an offer's PLU.
+  struct LineMarks {
+    std::vector<uint8_t> voids;
+    bool offer = false;
+  };
+  void SerializeInto(std::vector<uint8_t>& out, LineMarks* marks = nullptr);
   // Puts the image, piece by piece, into a sink that builds it or compares it (TransactionFile.cpp).
   template <class Sink>
   void WriteImage(Sink& sink);
-  bool MMDiagnosticDue() const;
   void MMDiagnostic(int after) const;
   // What a save and a load take from the lines, in one walk of them: the totals RecalcTotals sets,
-  // whether a line has a seat (BuildSeatList's quick answer) and whether MMDiagnosticDue.
+  // whether a line has a seat (BuildSeatList's quick answer) and whether the offer diagnostic is due
+  // (a line of an offer's PLU, no mix-and-match results).
   struct LineScan {
     LineSums sums;
-    bool seat = false, diagnosticDue = false;
+    bool seat = false, offer = false, diagnosticDue = false;
+    void Add(const item5_def& it);
   };
   LineScan ScanLines() const;
   // Sets the totals and the seat list (quick) as RecalcTotals and BuildSeatList(true) would.
@@ -526,6 +535,34 @@ class CTransaction {
   bool imageSaved_ = false;
   std::vector<uint8_t> savedVoids_;
 };
+
+// Inline, as a load adds each line while it decodes it. 32-bit money sums wrap as the till's 32-bit
+// arithmetic did, without overflowing a signed int.
+inline void CTransaction::LineSums::Add(const item5_def& it) {
+  if (it.LineFlags & (itemflags::kVoid | itemflags::kSplitMark)) return;
+  auto add = [](int32_t& sum, int32_t v) {
+    sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(v));
+  };
+  add(total, it.Amount);
+  if (SubtotalKind(it) == 1 || DifferKind(it) == itemflags::kDifferItemPromo) {
+    ++nSub;
+    add(subDisc, it.Amount);
+  } else if (SubtotalKind(it) == 2) {
+    ++nLoy;
+    add(loyDisc, it.Amount);
+  }
+  if (it.LineFlags & itemflags::kMixMatch) {
+    add(mmDeduction, static_cast<int32_t>(0u - static_cast<uint32_t>(it.Amount)));
+    if (it.ItemFlags & itemflags::kOfferLine) add(offer, it.Amount);
+  }
+}
+
+inline void CTransaction::LineScan::Add(const item5_def& it) {
+  sums.Add(it);
+  if (IsVoid(it)) return;
+  seat = seat || (it.Seat >= 1 && it.Seat <= 99);
+  offer = offer || IsOfferPlu(it);
+}
 
 // A bill made on the split screen (TransactionSplit.cpp): a transaction that knows, for each of its
 // lines, the line of the source bill it came from.

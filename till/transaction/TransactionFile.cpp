@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <type_traits>
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
@@ -45,8 +46,10 @@ int TrnFileCause(int err) {
 class ImageAppender {
  public:
   // A record's encoding writes every byte of it, so only other pieces clear their room first and the
-  // buffer's old bytes need no clearing.
-  explicit ImageAppender(std::vector<uint8_t>& out) : out_(out) {}
+  // buffer's old bytes need no clearing. voids and offer, when given, take each line's void mark and
+  // whether a line that is not void has an offer's PLU, as the lines are encoded.
+  ImageAppender(std::vector<uint8_t>& out, std::vector<uint8_t>* voids, bool* offer)
+      : out_(out), voids_(voids), offer_(offer) {}
   // n zeroed bytes, handed to fill.
   template <class Fill>
   void Put(size_t n, Fill&& fill) {
@@ -62,6 +65,22 @@ class ImageAppender {
   template <class R>
   void Records(const std::vector<R>& list) {
     uint8_t* p = Room(list.size() * R::kSize);
+    if constexpr (std::is_same_v<R, item5_def>) {
+      if (voids_) {
+        voids_->resize(list.size());
+        uint8_t* marks = voids_->data();
+        bool offer = false;
+        for (const R& r : list) {
+          Encode(r, p);
+          p += R::kSize;
+          const bool isVoid = IsVoid(r);
+          *marks++ = isVoid ? 1 : 0;
+          offer = offer || (!isVoid && IsOfferPlu(r));
+        }
+        *offer_ = offer;
+        return;
+      }
+    }
     for (const R& r : list) {
       Encode(r, p);
       p += R::kSize;
@@ -78,6 +97,8 @@ class ImageAppender {
     return p;
   }
   std::vector<uint8_t>& out_;
+  std::vector<uint8_t>* voids_;
+  bool* offer_;
   size_t at_ = 0;
 };
 
@@ -158,11 +179,11 @@ std::vector<uint8_t> CTransaction::Serialize() {
   return out;
 }
 
-void CTransaction::SerializeInto(std::vector<uint8_t>& out) {
+void CTransaction::SerializeInto(std::vector<uint8_t>& out, LineMarks* marks) {
   out.reserve(trnhead_def::kSize + trnext_def::kSize + 16 + email_.size() + wifiCode_.size() +
               items_.size() * item5_def::kSize + (payms_.size() + prepay_.size()) * payment3_def::kSize + 4096 +
               freeTexts_.size() * kFreeTextField);
-  ImageAppender sink(out);
+  ImageAppender sink(out, marks ? &marks->voids : nullptr, marks ? &marks->offer : nullptr);
   WriteImage(sink);
   sink.Finish();
 }
@@ -257,13 +278,6 @@ bool CTransaction::Equals(const CTransaction& o) const {
 // --- Save --------------------------------------------------------------------------------------
 
 // Offer lines without mix-and-match results are logged before and after a save.
-bool CTransaction::MMDiagnosticDue() const {
-  if (!mm_.empty()) return false;
-  for (const item5_def& it : items_)
-    if (it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99 && !IsVoid(it)) return true;
-  return false;
-}
-
 void CTransaction::MMDiagnostic(int after) const {
   char when[32];
   time_t now = time(nullptr);
@@ -369,13 +383,12 @@ bool CTransaction::Save(int force) {
   // The kept bytes have served the comparison and the stored copy: the new image is built over them,
   // and is known as the file's only after a whole write.
   imageKnown_ = false;
-  SerializeInto(image_);
+  // Taken from the lines as they are encoded: the void marks the next save compares with, and
+  // whether the diagnostic after the save is due.
+  LineMarks marks;
+  SerializeInto(image_, &marks);
   const std::vector<uint8_t>& image = image_;
-  // Taken from the lines while the image just built has them at hand: the void marks the next save
-  // compares with, and whether the diagnostic after the save is due.
-  std::vector<uint8_t> voids(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) voids[i] = IsVoid(items_[i]) ? 1 : 0;
-  const bool diagnosticAfter = MMDiagnosticDue();
+  const bool diagnosticAfter = marks.offer && mm_.empty();
   // The site's group shares the transaction files; others get no access.
   brenlo::file::WriteResult written;
   brenlo::file::FileStamp stamp;
@@ -403,7 +416,7 @@ bool CTransaction::Save(int force) {
   imageStamp_ = stamp;
   imageKnown_ = written.stamped;
   imageSaved_ = true;
-  savedVoids_.swap(voids);
+  savedVoids_.swap(marks.voids);
   if (diagnosticAfter) MMDiagnostic(1);
   return true;
 }

@@ -148,8 +148,10 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   if (itemSize == trnlayout::kItem144 && oldItemRetry_) itemSize = trnlayout::kItem142;
   const int itemErr = itemSize == trnlayout::kItem176 ? trnerr::kReasonsOrOldItem : trnerr::kItems;
   // Each record is decoded where it stays, over the lines there before: a decode writes every field
-  // of a line, so their room needs no clearing.
+  // of a line, so their room needs no clearing. The totals and the seats take each line as it is
+  // decoded (the flags cleared below count for neither).
   items_.resize(head.nitems);
+  LineScan scan;
   for (int i = 0; i < head.nitems; ++i) {
     if (!(p = in.Take(itemSize))) return fail(itemErr);
     item5_def& it = items_[static_cast<size_t>(i)];
@@ -160,6 +162,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
       if (!plausible) return fail(trnerr::kItems);
     }
     if (head.StructVersion == 0xAA16) trnlayout::MoveAA16Reasons(p, it);
+    scan.Add(it);
   }
 
   StoreVatRates();
@@ -250,8 +253,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
   }
 
   SyncCounts();
-  // The totals and the seats in one walk (the flags cleared below count for neither).
-  TakeLineScan(ScanLines());
+  TakeLineScan(scan);
   if (live_) {
     if (auto loaded = brenlo::transaction::TranHooks().liveTransactionLoaded)
       loaded(head.ModeFlags, head.PreOrderFloor, head.ExtraFlags);

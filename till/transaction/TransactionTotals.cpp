@@ -21,27 +21,6 @@ int64_t PromoNoOfPlu(const item5_def& it) {
 }
 }  // namespace
 
-namespace {
-// The running sums of the lines, kept in locals while a walk adds many lines.
-using LineSums = CTransaction::LineSums;
-
-void AddLine(const item5_def& it, LineSums& s) {
-  if (it.LineFlags & (kVoid | kSplitMark)) return;
-  AddMoney(s.total, it.Amount);
-  if (SubtotalKind(it) == 1 || DifferKind(it) == kDifferItemPromo) {
-    ++s.nSub;
-    AddMoney(s.subDisc, it.Amount);
-  } else if (SubtotalKind(it) == 2) {
-    ++s.nLoy;
-    AddMoney(s.loyDisc, it.Amount);
-  }
-  if (IsMMLine(it)) {
-    AddMoney(s.mmDeduction, static_cast<int32_t>(0u - static_cast<uint32_t>(it.Amount)));
-    if (IsOfferLine(it)) AddMoney(s.offer, it.Amount);
-  }
-}
-}  // namespace
-
 void CTransaction::StoreSums(const LineSums& s) {
   head.TotValue = s.total;
   head.DiscSubTotal = s.subDisc;
@@ -54,14 +33,8 @@ void CTransaction::StoreSums(const LineSums& s) {
 
 CTransaction::LineScan CTransaction::ScanLines() const {
   LineScan scan;
-  bool offer = false;
-  for (const item5_def& it : items_) {
-    AddLine(it, scan.sums);
-    if (IsVoid(it)) continue;
-    scan.seat = scan.seat || (it.Seat >= 1 && it.Seat <= 99);
-    offer = offer || (it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99);
-  }
-  scan.diagnosticDue = offer && mm_.empty();
+  for (const item5_def& it : items_) scan.Add(it);
+  scan.diagnosticDue = scan.offer && mm_.empty();
   return scan;
 }
 
@@ -79,7 +52,7 @@ void CTransaction::AddItemToTotals(int i) {
 // The sums stay in locals over the walk.
 void CTransaction::AddItemsToTotals(int from, int to) {
   LineSums s{head.TotValue, head.DiscSubTotal, head.DiscLoyTotal, mmDeduction_, offerTotal_, nSubDiscLines_, nLoyDiscLines_};
-  for (int i = from; i < to; ++i) AddLine(items_[static_cast<size_t>(i)], s);
+  for (int i = from; i < to; ++i) s.Add(items_[static_cast<size_t>(i)]);
   StoreSums(s);
 }
 

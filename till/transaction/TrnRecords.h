@@ -309,6 +309,8 @@ constexpr uint64_t kPromoPackage = kBase + 40000;
 constexpr uint64_t kLoyaltyExcluded = kBase + 50000;  // left out of the loyalty log
 }  // namespace syspl
 
+inline bool IsOfferPlu(const item5_def& it) { return it.PluID >= syspl::kOffer && it.PluID <= syspl::kOffer + 99; }
+
 // ---------------------------------------------------------------------------------------------------
 // Payment (and prepayment) record (248 bytes).
 struct payment3_def {
