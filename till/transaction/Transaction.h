@@ -467,7 +467,9 @@ class CTransaction {
     bool seat = false, offer = false, diagnosticDue = false;
     void Add(const item5_def& it);
   };
-  LineScan ScanLines() const;
+  // toStamp, when given, takes the lines a save that goes by the void marks of its last one stamps:
+  // those whose void mark changed since then and those without a sequence number, in order.
+  LineScan ScanLines(std::vector<uint32_t>* toStamp = nullptr) const;
   // Sets the totals and the seat list (quick) as RecalcTotals and BuildSeatList(true) would.
   void TakeLineScan(const LineScan& scan);
   void StoreSums(const LineSums& sums);

@@ -289,9 +289,11 @@ void CTransaction::MMDiagnostic(int after) const {
 }
 
 bool CTransaction::Save(int force) {
-  // One walk of the lines gives the diagnostic, the totals and the seats, unless a hook may change
-  // the lines in between.
-  LineScan lines = ScanLines();
+  // One walk of the lines gives the diagnostic, the totals, the seats and, after a save of this
+  // object, the lines whose void mark changed since, unless a hook may change the lines in between.
+  std::vector<uint32_t> toStamp;
+  std::vector<uint32_t>* const sinceSaved = imageSaved_ ? &toStamp : nullptr;
+  LineScan lines = ScanLines(sinceSaved);
   if (lines.diagnosticDue) MMDiagnostic(0);
   LastError = 0;
   if (noSave_) return false;
@@ -301,7 +303,7 @@ bool CTransaction::Save(int force) {
   }
   if (TranHooks().depositPrepaymentsSync) {
     TranHooks().depositPrepaymentsSync(*this);
-    lines = ScanLines();
+    lines = ScanLines(sinceSaved);
   }
   // The rates a load would fix are fixed now, so that the next load compares equal.
   StoreVatRates();
@@ -336,20 +338,26 @@ bool CTransaction::Save(int force) {
     if (unchangedSkips && storedOk && stored->Equals(*this)) return true;
   }
 
-  for (size_t i = 0; i < items_.size(); ++i) {
-    item5_def& it = items_[i];
-    bool voidChanged;
-    if (voidsOnly) {
-      voidChanged = i < savedVoids_.size() ? (savedVoids_[i] != 0) != IsVoid(it) : IsVoid(it);
-    } else {
-      const item5_def* old = static_cast<int>(i) < stored->ItemCount() ? &stored->items_[i] : nullptr;
-      voidChanged = old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it);
-    }
+  // A line whose void mark changed since the stored copy is stamped with the server and a time; a
+  // line without a sequence number gets the next one.
+  auto stampLine = [this](item5_def& it, bool voidChanged) {
     if (voidChanged) {
       it.ServerID = head.SrvNo;
       if (it.DateTime == 0) it.DateTime = tranenv::Now();
     }
     if (it.LineSeq == 0) it.LineSeq = ext.NextLineSeq++;
+  };
+  if (voidsOnly) {
+    for (uint32_t i : toStamp) {
+      item5_def& it = items_[i];
+      stampLine(it, (i < savedVoids_.size() && savedVoids_[i] != 0) != IsVoid(it));
+    }
+  } else {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      item5_def& it = items_[i];
+      const item5_def* old = static_cast<int>(i) < stored->ItemCount() ? &stored->items_[i] : nullptr;
+      stampLine(it, old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it));
+    }
   }
   if (live_) FlushPendingAuth();
   if (journal && TranHooks().journalRecord) TranHooks().journalRecord(*this, *stored);

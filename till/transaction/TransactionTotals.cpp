@@ -31,9 +31,23 @@ void CTransaction::StoreSums(const LineSums& s) {
   nLoyDiscLines_ = s.nLoy;
 }
 
-CTransaction::LineScan CTransaction::ScanLines() const {
+CTransaction::LineScan CTransaction::ScanLines(std::vector<uint32_t>* toStamp) const {
   LineScan scan;
-  for (const item5_def& it : items_) scan.Add(it);
+  if (toStamp) {
+    toStamp->clear();
+    const uint8_t* const saved = savedVoids_.data();
+    const size_t nSaved = savedVoids_.size(), n = items_.size();
+    LineScan local;   // in registers: the returned one may be seen by the list's growth
+    for (size_t i = 0; i < n; ++i) {
+      const item5_def& it = items_[i];
+      local.Add(it);
+      const bool wasVoid = i < nSaved && saved[i] != 0;
+      if (wasVoid != IsVoid(it) || it.LineSeq == 0) toStamp->push_back(static_cast<uint32_t>(i));
+    }
+    scan = local;
+  } else {
+    for (const item5_def& it : items_) scan.Add(it);
+  }
   scan.diagnosticDue = scan.offer && mm_.empty();
   return scan;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/file/File.h"
 #include "platform/testkit/RawIo.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/tests/TrnTestSupport.h"
 
 using namespace trntest;
@@ -429,6 +430,41 @@ TEST_F(TransactionFile, SaveStampsOnlyLinesWhoseVoidChangedSinceItsLastSave) {
   ASSERT_TRUE(back.Load());
   EXPECT_EQ(12, back.GetItem(1)->ServerID);
   EXPECT_TRUE(IsVoid(*back.GetItem(1)));
+}
+
+// Between saves of the same object a line added since, by the till or by the save's own hook, gets the
+// next sequence number, and a line the hook voids is stamped.
+TEST_F(TransactionFile, LinesAddedOrVoidedSinceTheLastSaveAreNumberedAndStamped) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.head.SrvNo = 7;
+  t.AppendItem(MakeItem(1, 100));
+  t.AppendItem(MakeItem(2, 200));
+  ASSERT_TRUE(t.Save());
+  t.AppendItem(MakeItem(3, 300));
+  ASSERT_TRUE(t.Save());
+  EXPECT_EQ(3u, t.GetItem(2)->LineSeq);
+
+  auto& hooks = brenlo::transaction::TranHooks();
+  hooks.depositPrepaymentsSync = [](CTransaction& tran) {
+    if (tran.ItemCount() == 3) tran.AppendItem(MakeItem(4, 400));
+    tran.GetItem(0)->LineFlags |= itemflags::kVoid;
+  };
+  t.head.SrvNo = 11;
+  const bool saved = t.Save();
+  hooks.depositPrepaymentsSync = nullptr;
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(4u, t.GetItem(3)->LineSeq);
+  EXPECT_EQ(11, t.GetItem(0)->ServerID);
+  EXPECT_EQ(7, t.GetItem(1)->ServerID);
+
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(4, back.ItemCount());
+  EXPECT_EQ(4u, back.GetItem(3)->LineSeq);
+  EXPECT_EQ(11, back.GetItem(0)->ServerID);
+  EXPECT_TRUE(IsVoid(*back.GetItem(0)));
+  EXPECT_EQ(5u, back.ext.NextLineSeq);
 }
 
 TEST_F(TransactionFile, ExtendedStringsWithOnlyTheWifiCode) {
