@@ -375,7 +375,8 @@ class Writer {
   }
 
   std::string Bound() {
-    if (!bound_ || nextBound_ >= bound_->size()) ThrowServer(102, "Incorrect syntax near '?'.");
+    if (!bound_ || nextBound_ >= bound_->size())
+      ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
     out_.params.push_back((*bound_)[nextBound_++]);
     out_.literalOf.push_back(-1);
     out_.literalKinds += ' ';

@@ -1,5 +1,7 @@
 // Batches as the system writes them: no separators, IF EXISTS ... ELSE, IF (SELECT ...) = 'x',
 // BEGIN ... END, positional INSERTs, USE, and the error list.
+#include <functional>
+
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -147,6 +149,33 @@ TEST_P(SqlBatchEngines, BrokenStatementsFailWithoutHarm) {
   }
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(Value("SELECT Name FROM Functions").AsText(), "A");
+}
+
+// A '?' with no value: 8178 when values are bound but too few, in every place a '?' stands; a batch
+// run without values, whose '?' is no statement of SQL Server's, is a fault of its syntax (102).
+TEST_P(SqlBatchEngines, MissingBoundValuesFailAsSqlServerDoes) {
+  conn.Execute("INSERT Functions VALUES (1, 'A', 0)");
+  const auto failure = [&](const std::function<void()>& run) {
+    conn.ClearErrors();
+    try {
+      run();
+    } catch (const SqlError&) {
+      return conn.Errors().empty() ? -1 : conn.Errors().front().number;
+    }
+    return 0;
+  };
+  const Variant one = Variant::FromI4(1);
+  EXPECT_EQ(failure([&] { conn.QueryValue("SELECT Name FROM Functions WHERE FuncNo = ?"); }), 8178);
+  EXPECT_EQ(failure([&] { conn.QueryValue("SELECT Name FROM Functions WHERE FuncNo = ? AND Auth = ?", {one}); }), 8178);
+  EXPECT_EQ(failure([&] { conn.QueryValue("SELECT TOP 1 Auth + ? FROM Functions", {}); }), 8178);
+  EXPECT_EQ(failure([&] { conn.ExecuteBound("UPDATE Functions SET Auth = ? WHERE FuncNo = ?", {one}); }), 8178);
+  EXPECT_EQ(failure([&] { conn.ExecuteBound("INSERT Functions VALUES (?, ?, ?)", {Variant::FromI4(2), Variant::FromText("B")}); }), 8178);
+  EXPECT_EQ(failure([&] { conn.Execute("UPDATE Functions SET Auth = ? WHERE FuncNo = 1"); }), 102);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Value("SELECT Auth FROM Functions").AsI4(), 0);
+  // All values given: the same statements run.
+  EXPECT_EQ(failure([&] { conn.ExecuteBound("UPDATE Functions SET Auth = ? WHERE FuncNo = ?", {Variant::FromI4(4), one}); }), 0);
+  EXPECT_EQ(Value("SELECT Auth FROM Functions").AsI4(), 4);
 }
 
 TEST_P(SqlBatchEngines, DatabasesOfTheServer) {
