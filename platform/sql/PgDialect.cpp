@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -83,6 +84,28 @@ std::string PgIndexName(const std::string& table, const std::string& index) {
   std::string t = table;
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return t + "$" + index;
+}
+
+char PgNumberKind(const Variant& v) {
+  int64_t n = 0;
+  switch (v.Type()) {
+    case VarType::I2: case VarType::I4: case VarType::UI1: case VarType::Bool: return 'i';
+    case VarType::I8: n = v.RawInt(); break;
+    case VarType::UI8:
+      if (v.RawInt() < 0) return 'n';  // beyond a BIGINT
+      n = v.RawInt();
+      break;
+    case VarType::R4: case VarType::R8: {
+      // A whole value writes as an integer literal (its text has no exponent below 1e15).
+      const double d = v.RawDouble();
+      if (!(std::fabs(d) < 1e15 && d == std::floor(d))) return 'n';
+      n = static_cast<int64_t>(d);
+      break;
+    }
+    case VarType::Currency: case VarType::Decimal: return 'n';
+    default: return ' ';
+  }
+  return n > INT32_MAX || n < INT32_MIN ? 'l' : 'i';
 }
 
 namespace {
@@ -374,15 +397,53 @@ class Writer {
     out_.sql += text;
   }
 
-  std::string Bound() {
+  // The '?' at i (npos: one that is no operand) as its parameter. A number that is an operand of
+  // arithmetic takes the server's type of its value written out: left untyped, it would take the other
+  // operand's type (0.125 added to an INT column would fail), fixed when the statement was prepared.
+  std::string Bound(size_t i = std::string::npos) {
     if (!bound_ || nextBound_ >= bound_->size())
       ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
-    out_.params.push_back((*bound_)[nextBound_++]);
+    const Variant& v = (*bound_)[nextBound_++];
+    const char kind = i != std::string::npos && IsArithmeticOperand(i) ? PgNumberKind(v) : ' ';
+    out_.params.push_back(v);
     out_.literalOf.push_back(-1);
-    out_.literalKinds += ' ';
+    out_.literalKinds += kind;
     std::string name = "$";  // appended, not "$" + number: GCC 12 warns falsely of an overlap there
     name += std::to_string(out_.params.size());
+    if (kind != ' ') name += kind == 'n' ? "::numeric" : kind == 'l' ? "::int8" : "::int4";
     return name;
+  }
+
+  // Whether the token at i is an operand of arithmetic: of '*', '/', '%', a sign, or of '+' / '-' with a
+  // number on their other side (a '+' with a text joins texts).
+  bool IsArithmeticOperand(size_t i) const {
+    auto product = [](const Token& k) { return k.IsOp("*") || k.IsOp("/") || k.IsOp("%"); };
+    auto sum = [](const Token& k) { return k.IsOp("+") || k.IsOp("-"); };
+    const Token& before = i > 0 ? t_[i - 1] : TokenAt(t_, t_.size());
+    const Token& after = TokenAt(t_, i + 1);
+    if (product(before) || product(after)) return true;
+    if (sum(before)) {
+      const Token& left = i > 1 ? t_[i - 2] : TokenAt(t_, t_.size());
+      const bool operand = (left.IsName() && !IsStatementKeyword(left)) || IsLiteral(left) || left.IsOp(")") ||
+                           left.kind == Token::Param;
+      if (!operand || IsNumber(i - 2)) return true;  // a sign, or a number on the left
+    }
+    return sum(after) && IsNumber(i + 2);
+  }
+
+  static bool IsLiteral(const Token& k) {
+    return k.kind == Token::Integer || k.kind == Token::Number || k.kind == Token::String || k.kind == Token::Hex;
+  }
+
+  // A numeric literal or a numeric column of the statement's tables at i (the last part of a name before
+  // an operator, or the first part of one after it).
+  bool IsNumber(size_t i) const {
+    const Token& k = TokenAt(t_, i);
+    if (k.kind == Token::Integer || k.kind == Token::Number) return true;
+    if (!k.IsName() || TokenAt(t_, i + 1).IsOp("(")) return false;
+    size_t end = i;
+    const ColumnType* c = ColumnOf(this, i, end);
+    return c && !c->IsText() && !c->IsBinary() && c->kind != ColKind::DateTime;
   }
 
   // The literal at i as a parameter, for a translation that serves every text of its shape, where the
@@ -552,7 +613,7 @@ class Writer {
       switch (k.kind) {
         case Token::String: if (!BindLiteral(i)) Put(PgLiteral(k.text)); ++i; continue;
         case Token::Hex: Put("'\\x" + k.text + "'::bytea"); ++i; continue;
-        case Token::Param: Put(Bound()); ++i; continue;
+        case Token::Param: Put(Bound(i)); ++i; continue;
         case Token::Integer: case Token::Number: if (!BindLiteral(i)) Put(k.text); ++i; continue;
         case Token::Variable:
           if (brenlo::text::EqualNoCase(k.text, "@@IDENTITY")) {

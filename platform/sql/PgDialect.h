@@ -78,6 +78,9 @@ PgStatement TranslateForPg(PgSession& session, const std::vector<Token>& t, size
 PgStatement TranslatePgCondition(PgSession& session, const std::vector<Token>& t, size_t b, size_t e,
                                  const std::vector<Variant>* bound);
 
+// The server's type of a number's value written out: 'i' int4, 'l' int8 (whole numbers by size), 'n'
+// numeric; ' ' for a value that is no number.
+char PgNumberKind(const Variant& v);
 // A name as the server keeps it: lower case, double-quoted.
 std::string PgName(const std::string& name);
 // An index's name on the server, where index names belong to the schema: "table$Index".

@@ -427,10 +427,7 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     for (int attempt = 0; attempt < 2 && !r; ++attempt) {
       auto it = prepared_.find(sql);
       const bool fresh = it == prepared_.end();
-      if (fresh && prepared_.size() >= kPreparedLimit) {
-        PQclear(PQexec(conn_, "DEALLOCATE ALL"));
-        prepared_.clear();
-      }
+      if (fresh && prepared_.size() >= kPreparedLimit) ForgetPrepared();
       const std::string name = fresh ? "brenlo_" + std::to_string(++preparedCount_) : it->second;
       bool preparedOk = !fresh;
       if (guard) {
@@ -500,6 +497,12 @@ void PgSession::ThrowFailure(pg_result* r, const std::map<std::string, std::stri
     }
   }
   ThrowPgError(r, current_, names, kind, keyTable);
+}
+
+void PgSession::ForgetPrepared() {
+  if (prepared_.empty()) return;
+  PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+  prepared_.clear();
 }
 
 PGresult* PgSession::InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
@@ -704,6 +707,8 @@ bool PgSession::RunKept(const std::string& text, const StatementShape* shape, co
     if (literal < 0) {
       if (!bound || nextBound >= bound->size()) return false;
       params[j] = (*bound)[nextBound++];
+      // A number typed by its value in the translation must have a value of that type now.
+      if (st.literalKinds[j] != ' ' && PgNumberKind(params[j]) != st.literalKinds[j]) return false;
       continue;
     }
     if (!byShape) {

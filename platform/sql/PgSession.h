@@ -127,6 +127,7 @@ class PgSession {
     byOid_.clear();
     descriptions_.clear();
     kept_.clear();
+    ForgetPrepared();
   }
   // The table as the catalogue describes tables (columns with types, defaults, identity; the primary
   // key), cached until the schema changes; null when none.
@@ -221,6 +222,9 @@ class PgSession {
   // Statements with bound values prepared on this connection: their text and name.
   static constexpr size_t kPreparedLimit = 256;
   std::unordered_map<std::string, std::string> prepared_;
+  // Drops them on the server: a prepared statement keeps the types its parameters took from the tables
+  // when it was prepared.
+  void ForgetPrepared();
   std::unordered_set<std::string> seenOnce_;  // texts run once, unprepared
   // Translations of one-statement batches by their text (with the database and IDENTITY_INSERT).
   static constexpr size_t kKeptLimit = 1024;

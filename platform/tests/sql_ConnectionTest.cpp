@@ -206,9 +206,9 @@ TEST_P(SqlConnectionEngines, ErrorListKeepsEveryFailureUntilCleared) {
 
 // A single value read again and again by one text with other bound values gives what the text with
 // those values written in gives: values of other kinds than the first run's, a bound value inside an
-// expression, a table retyped, dropped and made again with its columns elsewhere. (SQLite keeps the
-// query's translation; on PostgreSQL a bound whole number added to an INT column reads as a decimal.)
-TEST_F(SqlConnection, AQueryReadAgainFollowsItsValuesAndTheTable) {
+// expression, a table retyped, dropped and made again with its columns elsewhere (SQLite keeps the
+// query's translation; the server keeps the statement prepared).
+TEST_P(SqlConnectionEngines, AQueryReadAgainFollowsItsValuesAndTheTable) {
   conn.Execute("CREATE TABLE V (Kind INT NOT NULL, Name CHAR(8) NOT NULL, Amount MONEY NOT NULL, Qty DECIMAL(9,3) NULL) "
                "INSERT V VALUES (1, 'cash', 1.25, 2) INSERT V VALUES (2, 'card', 10, NULL) INSERT V VALUES (3, 'x''y', -0.5, 1.5)");
   const std::string amount = "SELECT Amount FROM V WHERE Kind=? AND Name=?";

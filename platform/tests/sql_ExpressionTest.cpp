@@ -341,6 +341,68 @@ TEST_F(SqlExpression, RoundOfAFloatRoundsTheDecimalItPrintsAs) {
   EXPECT_GT(compared, 10000);
 }
 
+// A bound number in arithmetic reads as the same number written out: a whole number as an integer
+// whatever table its text was first run on, a decimal one as a decimal (not cut to the column's type
+// nor refused), and a statement kept from a run with one kind of number runs with another kind.
+TEST_P(SqlExpressionEngines, BoundNumbersInArithmeticReadAsWrittenOut) {
+  const auto text = [&](const std::string& sql, const std::vector<Variant>& values) {
+    const Variant v = conn.QueryValue(sql, values);
+    return std::to_string(static_cast<int>(v.Type())) + ":" + DisplayText(v);
+  };
+  struct Case {
+    const char* expression;  // with one '?'
+    Variant value;
+    const char* written;     // the value written out
+    const char* both;        // what both engines give; nullptr: each engine as for the value written out
+  };
+  const Case cases[] = {
+      {"Cnt + ?", Variant::FromI4(5), "5", "3:7"},
+      {"? + Cnt", Variant::FromI4(5), "5", "3:7"},
+      {"-? + Cnt", Variant::FromI4(5), "5", "3:-3"},
+      {"(Cnt + ?) / 2", Variant::FromI4(5), "5", "3:3"},
+      {"? * 2", Variant::FromI4(5), "5", "3:10"},
+      {"TotValue + ?", Variant::FromI4(5), "5", "6:7.2500"},
+      {"Price + ?", Variant::FromI4(5), "5", "14:6.100"},
+      {"Qty + ?", Variant::FromI4(5), "5", "5:8"},
+      {"TotValue + ?", Variant::FromR8(0.125), "0.125", "6:2.3750"},
+      {"Price - ?", Variant::FromR8(0.125), "0.125", "14:0.975"},
+      {"Qty * ?", Variant::FromR8(0.5), "0.5", "5:1.5"},
+      {"Price + ?", Variant::FromDecimal({125, 2}), "1.25", "14:2.350"},
+      {"Cnt + ?", Variant::FromR8(0.125), "0.125", nullptr},
+      {"Cnt * ?", Variant::FromDecimal({125, 2}), "1.25", nullptr},
+      {"-? + Cnt", Variant::FromR8(0.5), "0.5", nullptr},
+      {"? * 2", Variant::FromR8(0.5), "0.5", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string bound = std::string("SELECT ") + c.expression + " FROM Tots WHERE Id=1", written = bound;
+    written.replace(written.find('?'), 1, c.written);
+    const std::string want = c.both ? c.both : text(written, {});
+    EXPECT_EQ(text(bound, {c.value}), want) << c.expression << " with " << c.written;
+    if (c.both) {
+      EXPECT_EQ(text(written, {}), want) << written;
+    }
+  }
+  // A '+' with a text joins the number's text.
+  EXPECT_EQ(text("SELECT Name + ? FROM Tots WHERE Id=1", {Variant::FromI4(5)}), "8:one5");
+  // One statement again and again with numbers of other kinds.
+  struct Step { Variant value; const char* price; };
+  const Step steps[] = {{Variant::FromI4(1), "2.1"}, {Variant::FromR8(0.125), "2.225"}, {Variant::FromDecimal({5, 1}), "2.725"},
+                        {Variant::FromI4(2), "4.725"}, {Variant::FromI8(3), "7.725"}};
+  for (const Step& s : steps) {
+    conn.ExecuteBound("UPDATE Tots SET Price = Price + ? WHERE Id = 1", {s.value});
+    EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=1")), s.price);
+  }
+}
+
+// A value compared with a column reads as that column's type now, after the column was retyped.
+TEST_P(SqlExpressionEngines, BoundValuesFollowTheirColumnsNewType) {
+  const std::string select = "SELECT Id FROM Tots WHERE Cnt = ?";
+  for (int run = 0; run < 3; ++run) EXPECT_EQ(conn.QueryValue(select, {Variant::FromText("5")}).AsI4(), 2) << run;
+  conn.Execute("ALTER TABLE Tots ALTER COLUMN Cnt VARCHAR(10) NULL");
+  conn.Execute("UPDATE Tots SET Cnt = 'five' WHERE Id = 2");
+  for (int run = 0; run < 3; ++run) EXPECT_EQ(conn.QueryValue(select, {Variant::FromText("FIVE")}).AsI4(), 2) << run;
+}
+
 TEST_P(SqlExpressionEngines, InsertedExpressionsAreStoredExactly) {
   conn.Execute("INSERT Tots (Id, TotValue, Price) VALUES (3, 1.5 * 2, 0.1 + 0.2)");
   EXPECT_EQ(Value("SELECT TotValue FROM Tots WHERE Id=3").AsCurrency(), 30000);
