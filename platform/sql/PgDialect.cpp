@@ -488,12 +488,9 @@ class Writer {
 
   // The end of the parenthesised group that starts at i (i at "(").
   size_t GroupEnd(size_t i) const {
-    int depth = 0;
-    for (; i < t_.size() && TokenAt(t_, i).kind != Token::End; ++i) {
-      if (t_[i].IsOp("(")) ++depth;
-      else if (t_[i].IsOp(")") && --depth == 0) return i + 1;
-    }
-    ThrowServer(102, "Incorrect syntax near the end of the batch.");
+    const size_t close = GroupClose(t_, i, t_.size());
+    if (close == t_.size()) ThrowServer(102, "Incorrect syntax near the end of the batch.");
+    return close + 1;
   }
 
   // Top-level comma positions between from and to.

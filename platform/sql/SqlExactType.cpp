@@ -96,12 +96,8 @@ class ExactTyper {
 
   // The index after the parenthesis that closes the one at open.
   size_t AfterGroup(size_t open) const {
-    int depth = 0;
-    for (size_t k = open; k < to_; ++k) {
-      if (At(k).IsOp("(")) ++depth;
-      else if (At(k).IsOp(")") && --depth == 0) return k + 1;
-    }
-    return to_ + 1;  // not closed: never a whole expression
+    const size_t close = GroupClose(t_, open, to_);
+    return close + 1;  // not closed: past to, never a whole expression
   }
 
   ExactType TypeNamed(size_t from, size_t to) const {

@@ -289,6 +289,15 @@ bool StatementShape::Follows(Seen& seen, std::string_view text) {
   return true;
 }
 
+size_t GroupClose(const std::vector<Token>& t, size_t open, size_t to) {
+  int depth = 0;
+  for (size_t k = open; k < to && k < t.size(); ++k) {
+    if (t[k].IsOp("(")) ++depth;
+    else if (t[k].IsOp(")") && --depth == 0) return k;
+  }
+  return to;
+}
+
 bool IsStatementKeyword(const Token& t) {
   static const char* kWords[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP", "IF",
                                  "ELSE", "BEGIN", "END", "USE", "SET", "EXEC", "EXECUTE", "DECLARE",

@@ -51,6 +51,9 @@ class StatementShape {
 // Token i, or the closing End token when i lies beyond the text.
 inline const Token& TokenAt(const std::vector<Token>& t, size_t i) { return i < t.size() ? t[i] : t.back(); }
 
+// The ')' that closes the '(' at open, found before to; to when none does.
+size_t GroupClose(const std::vector<Token>& t, size_t open, size_t to);
+
 // Words that start a statement of a batch written without separators.
 bool IsStatementKeyword(const Token& t);
 

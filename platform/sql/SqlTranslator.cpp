@@ -813,12 +813,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     }
     if (t.IsWord("CAST") && TokenAt(t_, i + 1).IsOp("(") && castClose == 0) {
       // CAST(x AS CHAR(n)) pads to n characters, which SQLite's CAST does not.
-      size_t as = 0, close = 0;
-      int d = 0;
-      for (size_t k = i + 1; k < to; ++k) {
-        if (TokenAt(t_, k).IsOp("(")) ++d;
-        else if (TokenAt(t_, k).IsOp(")") && --d == 0) { close = k; break; }
-        else if (d == 1 && TokenAt(t_, k).IsWord("AS")) as = k;
+      size_t as = 0, close = GroupClose(t_, i + 1, to);
+      if (close == to) close = 0;
+      for (size_t k = i + 2; k < close; ++k) {
+        if (TokenAt(t_, k).IsOp("(")) k = GroupClose(t_, k, close);
+        else if (TokenAt(t_, k).IsWord("AS")) as = k;
       }
       ColumnType type;
       std::string typeText;
@@ -881,11 +880,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       }
       if (t.IsWord("LEN")) {
         // LEN counts the decimals of an exact value's type, which SQLite's text of the value drops.
-        size_t close = i + 1;
-        for (int d = 0; close < to; ++close) {
-          if (TokenAt(t_, close).IsOp("(")) ++d;
-          else if (TokenAt(t_, close).IsOp(")") && --d == 0) break;
-        }
+        const size_t close = GroupClose(t_, i + 1, to);
         const int scale = ExactTextScale(i + 2, close);
         if (scale >= 0) {
           put("brenlo_len(brenlo_fixed");

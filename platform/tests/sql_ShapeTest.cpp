@@ -27,6 +27,17 @@ Scanned Read(StatementShape& shape, const std::string& text) {
   return s;
 }
 
+// The parenthesis that closes a group: past the groups inside it, not past the limit given.
+TEST(SqlLexer, GroupsCloseAtTheirOwnParenthesis) {
+  const std::vector<Token> t = Tokenize("LEN(CAST(A AS CHAR(3))) + (B) - (C");
+  // LEN ( CAST ( A AS CHAR ( 3 ) ) ) + ( B ) - ( C
+  // 0   1 2    3 4 5  6    7 8 9 10 11 12 13 14 15 16 17 18
+  struct Case { size_t open, to, close; };
+  const Case cases[] = {{1, t.size(), 11}, {3, t.size(), 10}, {7, t.size(), 9}, {13, t.size(), 15},
+                        {17, t.size(), t.size()}, {1, 10, 10}, {3, 10, 10}, {7, 9, 9}, {7, 10, 9}};
+  for (const Case& c : cases) EXPECT_EQ(GroupClose(t, c.open, c.to), c.close) << c.open << " before " << c.to;
+}
+
 TEST(SqlShape, ATextReadAfterAnotherGivesWhatItGivesAlone) {
   struct Case { const char* before; const char* text; bool sameShape; };
   const Case cases[] = {
