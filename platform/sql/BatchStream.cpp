@@ -2,7 +2,6 @@
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/PgSession.h"
 #include "platform/sql/ServerError.h"
-#include "platform/sql/SqlBatch.h"
 
 namespace brenlo::sql {
 
@@ -23,18 +22,13 @@ BatchStream::~BatchStream() {
 }
 
 void BatchStream::Execute(const std::string& tsql) {
-  ConnectionImpl& impl = connection_.Impl();
-  PgSession* pg = impl.Pg();
+  PgSession* pg = connection_.Impl().Pg();
   if (pg) pg->Deferring(true);
   try {
-    RunBatch(impl, tsql, nullptr);
-  } catch (const SqlError& e) {
+    connection_.Execute(tsql);  // a failure is in the connection's errors when it comes here
+  } catch (const SqlError& recorded) {
     if (pg) pg->Deferring(false);
-    try {
-      impl.Fail(e);
-    } catch (const SqlError& recorded) {
-      failed_(recorded);
-    }
+    failed_(recorded);
     return;
   }
   if (pg) pg->Deferring(false);
