@@ -204,7 +204,9 @@ std::string ConstraintOf(const PGresult* r) {
   ThrowServer(50000, "%s", message.c_str());
 }
 
-std::string ParamText(const Variant& v, bool& null) {
+}  // namespace
+
+std::string PgParamText(const Variant& v, bool& null) {
   null = false;
   char buf[64];
   switch (v.Type()) {
@@ -232,10 +234,6 @@ std::string ParamText(const Variant& v, bool& null) {
     default: return v.ChangeType(VarType::Decimal).RawDecimal().ToString();
   }
 }
-
-}  // namespace
-
-std::string PgParamText(const Variant& v, bool& null) { return ParamText(v, null); }
 
 namespace {
 
@@ -392,7 +390,7 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
   std::vector<const char*> values(params.size());
   for (size_t i = 0; i < params.size(); ++i) {
     bool null = false;
-    texts[i] = ParamText(params[i], null);
+    texts[i] = PgParamText(params[i], null);
     values[i] = null ? nullptr : texts[i].c_str();
   }
   PGresult* r = nullptr;
