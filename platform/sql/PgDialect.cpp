@@ -348,9 +348,8 @@ class Writer {
 
   // Whether [from, to) is one CAST(x AS MONEY) (or SMALLMONEY) as a whole.
   bool IsMoneyCast(size_t from, size_t to) const {
-    if (from >= to || !t_[from].IsWord("CAST") || !TokenAt(t_, from + 1).IsOp("(") || GroupEnd(from + 1) != to) return false;
-    const Token& type = TokenAt(t_, to - 2);
-    return TokenAt(t_, to - 3).IsWord("AS") && (type.IsWord("MONEY") || type.IsWord("SMALLMONEY"));
+    return from < to && t_[from].IsWord("CAST") && TokenAt(t_, from + 1).IsOp("(") && GroupEnd(from + 1) == to &&
+           IsMoneyExpression(t_, from, to, this, ColumnOf);
   }
 
   // The items of a SELECT's list that are MONEY (up to a '*', whose columns are not known here).

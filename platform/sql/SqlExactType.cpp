@@ -171,6 +171,10 @@ bool IsFloatExpression(const std::vector<Token>& tokens, size_t from, size_t to,
   return ExactTyper(tokens, to, owner, column).Whole(from).kind == ExactType::Float;
 }
 
+bool IsMoneyExpression(const std::vector<Token>& tokens, size_t from, size_t to, const void* owner, ColumnTypeAt column) {
+  return ExactTyper(tokens, to, owner, column).Whole(from).kind == ExactType::Money;
+}
+
 const ColumnType* Translator::TypedColumnAt(const void* self, size_t i, size_t& end) {
   const auto* translator = static_cast<const Translator*>(self);
   std::vector<std::string> parts;
