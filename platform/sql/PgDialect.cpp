@@ -346,12 +346,6 @@ class Writer {
     return money && !inexact;
   }
 
-  // Whether [from, to) is one CAST(x AS MONEY) (or SMALLMONEY) as a whole.
-  bool IsMoneyCast(size_t from, size_t to) const {
-    return from < to && t_[from].IsWord("CAST") && TokenAt(t_, from + 1).IsOp("(") && GroupEnd(from + 1) == to &&
-           IsMoneyExpression(t_, from, to, this, ColumnOf);
-  }
-
   // The items of a SELECT's list that are MONEY (up to a '*', whose columns are not known here).
   void MoneyItems(size_t b, size_t e) {
     ReadTables(b, e);
@@ -663,7 +657,8 @@ class Writer {
       if (k.IsWord("INSERT") && !k1.IsWord("INTO")) { Put("INSERT INTO"); ++i; continue; }
       if (k.IsWord("DELETE") && !k1.IsWord("FROM")) { Put("DELETE FROM"); ++i; continue; }
       if (k.IsWord("WITH") && k1.IsOp("(") && IsHint(TokenAt(t_, i + 2))) { i = GroupEnd(i + 1); continue; }
-      if (k.IsWord("LEN") && k1.IsOp("(") && (IsMoney(i + 2, GroupEnd(i + 1) - 1) || IsMoneyCast(i + 2, GroupEnd(i + 1) - 1))) {
+      if (k.IsWord("LEN") && k1.IsOp("(") &&
+          (IsMoney(i + 2, GroupEnd(i + 1) - 1) || IsMoneyExpression(t_, i + 2, GroupEnd(i + 1) - 1, this, ColumnOf))) {
         // MONEY as text has two decimals on SQL Server.
         const size_t end = GroupEnd(i + 1);
         Put("len(round(");

@@ -165,6 +165,11 @@ TEST_P(SqlExpressionEngines, LenCountsTheTextOfANumbersType) {
       {"SELECT LEN(CAST(2 AS DECIMAL(9,3)))", 5},                       // 2.000
       {"SELECT LEN(CAST(TotValue AS DECIMAL(10,1))) FROM Tots WHERE Id=1", 3},  // 2.3
       {"SELECT LEN(CAST(22.5 AS MONEY))", 5},                           // 22.50
+      {"SELECT LEN(CAST(22.5 AS MONEY) + 1)", 5},                       // 23.50: a CAST to MONEY stays MONEY
+      {"SELECT LEN(CAST(22.5 AS SMALLMONEY) - 20)", 4},                 // 2.50
+      {"SELECT LEN(CAST(Cnt AS MONEY) * 2) FROM Tots WHERE Id=1", 4},   // 4.00
+      {"SELECT LEN(SUM(CAST(Cnt AS MONEY))) FROM Tots", 4},             // 7.00
+      {"SELECT LEN(ISNULL(CAST(Cnt AS MONEY), 0)) FROM Tots WHERE Id=2", 4},  // 5.00
       {"SELECT LEN(Cnt * 10) FROM Tots WHERE Id=1", 2},                 // 20
       {"SELECT LEN(Qty) FROM Tots WHERE Id=1", 1},                      // 3
       {"SELECT LEN(Qty) FROM Tots WHERE Id=2", 3},                      // 0.5
