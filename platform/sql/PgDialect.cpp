@@ -397,10 +397,11 @@ class Writer {
     if (!bound_ || nextBound_ >= bound_->size())
       ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
     const Variant& v = (*bound_)[nextBound_++];
-    const char kind = i != std::string::npos && IsArithmeticOperand(i) ? PgNumberKind(v) : ' ';
+    const bool arithmetic = i != std::string::npos && IsArithmeticOperand(i);
+    const char kind = arithmetic ? PgNumberKind(v) : ' ';
     out_.params.push_back(v);
     out_.literalOf.push_back(-1);
-    out_.literalKinds += kind;
+    out_.literalKinds += arithmetic && kind == ' ' ? 'a' : kind;
     std::string name = "$";  // appended, not "$" + number: GCC 12 warns falsely of an overlap there
     name += std::to_string(out_.params.size());
     if (kind != ' ') name += kind == 'n' ? "::numeric" : kind == 'l' ? "::int8" : "::int4";

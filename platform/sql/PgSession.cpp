@@ -705,8 +705,9 @@ bool PgSession::RunKept(const std::string& text, const StatementShape* shape, co
     if (literal < 0) {
       if (!bound || nextBound >= bound->size()) return false;
       params[j] = (*bound)[nextBound++];
-      // A number typed by its value in the translation must have a value of that type now.
-      if (st.literalKinds[j] != ' ' && PgNumberKind(params[j]) != st.literalKinds[j]) return false;
+      // A '?' of arithmetic typed by its value in the translation must have a value of that type now.
+      const char kind = st.literalKinds[j];
+      if (kind != ' ' && PgNumberKind(params[j]) != (kind == 'a' ? ' ' : kind)) return false;
       continue;
     }
     if (!byShape) {

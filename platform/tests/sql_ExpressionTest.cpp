@@ -397,6 +397,12 @@ TEST_P(SqlExpressionEngines, BoundNumbersInArithmeticReadAsWrittenOut) {
     conn.ExecuteBound("UPDATE Tots SET Price = Price + ? WHERE Id = 1", {s.value});
     EXPECT_EQ(ExprNumberText(Value("SELECT Price FROM Tots WHERE Id=1")), s.price);
   }
+  // The same after a first run with NULL, which is no number.
+  const Step quantities[] = {{Variant::Null(), "(null)"}, {Variant::FromR8(0.25), "0.5"}, {Variant::FromI4(3), "6"}};
+  for (const Step& s : quantities) {
+    conn.ExecuteBound("UPDATE Tots SET Qty = ? * 2 WHERE Id = 2", {s.value});
+    EXPECT_EQ(ExprNumberText(Value("SELECT Qty FROM Tots WHERE Id=2")), s.price);
+  }
 }
 
 // A value compared with a column reads as that column's type now, after the column was retyped.
