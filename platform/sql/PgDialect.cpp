@@ -392,16 +392,15 @@ class Writer {
 
   // The '?' at i (npos: one that is no operand) as its parameter. A number that is an operand of
   // arithmetic takes the server's type of its value written out: left untyped, it would take the other
-  // operand's type (0.125 added to an INT column would fail), fixed when the statement was prepared.
+  // operand's type (0.125 added to an INT column would fail).
   std::string Bound(size_t i = std::string::npos) {
     if (!bound_ || nextBound_ >= bound_->size())
       ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
     const Variant& v = (*bound_)[nextBound_++];
-    const bool arithmetic = i != std::string::npos && IsArithmeticOperand(i);
-    const char kind = arithmetic ? PgNumberKind(v) : ' ';
+    const char kind = i != std::string::npos && IsArithmeticOperand(i) ? PgNumberKind(v) : ' ';
     out_.params.push_back(v);
     out_.literalOf.push_back(-1);
-    out_.literalKinds += arithmetic && kind == ' ' ? 'a' : kind;
+    out_.literalKinds += ' ';
     std::string name = "$";  // appended, not "$" + number: GCC 12 warns falsely of an overlap there
     name += std::to_string(out_.params.size());
     if (kind != ' ') name += kind == 'n' ? "::numeric" : kind == 'l' ? "::int8" : "::int4";

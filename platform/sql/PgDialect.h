@@ -58,9 +58,7 @@ struct PgStatement {
   std::string sql;                 // UTF-8, parameters $1..$n
   std::vector<Variant> params;
   // Per parameter: the literal of the text it stands for (its number among the text's literals) or -1
-  // for a bound '?', and the literal's kind ('i' int4, 'l' int8, 'n' numeric, 's' text); for a '?' the
-  // type its number was given in arithmetic (PgNumberKind), 'a' for a value there that is no number, ' '
-  // elsewhere.
+  // for a bound '?', and the literal's kind ('i' int4, 'l' int8, 'n' numeric, 's' text; ' ' for '?').
   std::vector<int> literalOf;
   std::string literalKinds;
   bool shapeReusable = false;      // every literal is a parameter: it serves every text of its shape

@@ -688,13 +688,18 @@ void PgSession::SetIdentityInsert(const std::string& table, bool on) {
        col + ") AS m FROM " + tab + ") x WHERE m IS NOT NULL");
 }
 
-std::string PgSession::KeptKey(const std::string& text) const { return text + '\0' + current_ + '\0' + identityInsert_; }
+std::string PgSession::KeptKey(const std::string& text, const std::vector<Variant>* bound) const {
+  std::string key = text + '\0' + current_ + '\0' + identityInsert_ + '\0';
+  if (bound)
+    for (const Variant& v : *bound) key += PgNumberKind(v);
+  return key;
+}
 
 bool PgSession::RunKept(const std::string& text, const StatementShape* shape, const std::vector<Variant>* bound, long& rows) {
   SeeSchemaChanges(false);
-  auto it = kept_.find(KeptKey(text));
+  auto it = kept_.find(KeptKey(text, bound));
   const bool byShape = it == kept_.end() && shape;
-  if (byShape) it = kept_.find(KeptKey(shape->Key()));
+  if (byShape) it = kept_.find(KeptKey(shape->Key(), bound));
   if (it == kept_.end()) return false;
   const PgStatement& st = it->second;
   thread_local std::vector<Variant> params;
@@ -705,9 +710,6 @@ bool PgSession::RunKept(const std::string& text, const StatementShape* shape, co
     if (literal < 0) {
       if (!bound || nextBound >= bound->size()) return false;
       params[j] = (*bound)[nextBound++];
-      // A '?' of arithmetic typed by its value in the translation must have a value of that type now.
-      const char kind = st.literalKinds[j];
-      if (kind != ' ' && PgNumberKind(params[j]) != (kind == 'a' ? ' ' : kind)) return false;
       continue;
     }
     if (!byShape) {
@@ -765,7 +767,7 @@ long PgSession::Run(const std::vector<Token>& t, size_t b, size_t e, const std::
   const std::string* key = st.shapeReusable && keepShape ? keepShape : keepAs;
   if (key && !st.changesSchema && st.after.empty()) {
     if (kept_.size() >= kKeptLimit) kept_.clear();
-    kept_[KeptKey(*key)] = std::move(st);
+    kept_[KeptKey(*key, bound)] = std::move(st);
   }
   return rows;
 }

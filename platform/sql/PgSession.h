@@ -226,10 +226,11 @@ class PgSession {
   // when it was prepared.
   void ForgetPrepared();
   std::unordered_set<std::string> seenOnce_;  // texts run once, unprepared
-  // Translations of one-statement batches by their text (with the database and IDENTITY_INSERT).
+  // Translations of one-statement batches by their text (with the database, IDENTITY_INSERT and the
+  // kinds of the bound values, which type a '?' of arithmetic: each kind has its translation).
   static constexpr size_t kKeptLimit = 1024;
   std::unordered_map<std::string, PgStatement> kept_;
-  std::string KeptKey(const std::string& text) const;
+  std::string KeptKey(const std::string& text, const std::vector<Variant>* bound) const;
   long RunTranslated(const PgStatement& st, const std::vector<Variant>& params, bool deferrable = false);
   // A SELECT translated and run (bound: its '?' values), run again translated anew when it failed on
   // another database's tables that changed there (outside a transaction or batch) or when a table changed

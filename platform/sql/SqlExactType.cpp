@@ -96,8 +96,7 @@ class ExactTyper {
 
   // The index after the parenthesis that closes the one at open.
   size_t AfterGroup(size_t open) const {
-    const size_t close = GroupClose(t_, open, to_);
-    return close + 1;  // not closed: past to, never a whole expression
+    return GroupClose(t_, open, to_) + 1;  // not closed: past to, never a whole expression
   }
 
   ExactType TypeNamed(size_t from, size_t to) const {

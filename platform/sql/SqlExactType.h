@@ -16,7 +16,7 @@ using ColumnTypeAt = const ColumnType* (*)(const void* owner, size_t i, size_t& 
 // one, arithmetic with one, SUM/MIN/MAX/AVG/ABS/ISNULL/COALESCE/FLOOR/CEILING/ROUND of one.
 bool IsFloatExpression(const std::vector<Token>& tokens, size_t from, size_t to, const void* owner, ColumnTypeAt column);
 // Whether tokens [from, to) are one expression of type MONEY: a MONEY or SMALLMONEY column, a CAST to one,
-// arithmetic of one with whole numbers or MONEY, SUM/MIN/MAX/ABS/ISNULL/COALESCE of one.
+// arithmetic of one with whole numbers or MONEY, SUM/MIN/MAX/AVG/ABS/ISNULL/COALESCE/FLOOR/CEILING of one.
 bool IsMoneyExpression(const std::vector<Token>& tokens, size_t from, size_t to, const void* owner, ColumnTypeAt column);
 
 }  // namespace brenlo::sql
