@@ -13,6 +13,7 @@
 #include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
+#include "manager/shell/ui/GridHeaderView.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -311,6 +312,7 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
   ug1->setObjectName("ug1");
   band1 = new QTableView(splitter);
   band1->setObjectName("ug1band1");
+  for (QTableView* v : {ug1, band1}) GridHeaderView::InstallOn(v);
   ug1->setModel(model0);
   band1->setModel(model1);
   for (QTableView* v : {ug1, band1}) {
