@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -276,6 +277,96 @@ TEST_F(MainWindowTest, ProductListShowsPricesWithTwoDecimalsAndThePluOnYellow) {
   main->frame->ToolDo("ID_Departments");
   EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(204, 255, 255));
   EXPECT_FALSE(m->data(m->index(0, 0), Qt::TextAlignmentRole).isValid());
+}
+
+// The grid's cells as the view paints them (the options its delegate draws a cell with): the list's
+// cells bold in the view's font, a column's colour, alignment and display format, a look given again
+// after the list opened, another list's cells, and an editor opened on a cell in the weight it had. Probe::Cell gives the
+// options a cell is painted with, made as the view's delegate makes them.
+class Probe : public QStyledItemDelegate {
+ public:
+  static QStyleOptionViewItem Cell(QTableView* v, int row, int column) {
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    option.font = v->font();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Probe().initStyleOption(&option, v->model()->index(row, column));
+    return option;
+  }
+};
+
+TEST_F(MainWindowTest, TheProductListsCellsPaintWithTheirColumnsLooks) {
+  Load();
+  Connect();
+  Module1().SharedConnection->Execute("UPDATE Products SET Price1=3.4 WHERE PLU=1003");
+  main->frame->ToolDo("ID_Products");
+  QApplication::processEvents();
+  QTableView* v = main->grid->ug1;
+  const int row = static_cast<int>(main->frame->FindRowByKey(0, "1003") - 1);
+  ASSERT_GE(row, 0);
+  const int vat = main->frame->ColumnOfKey(0, "VAT");
+  const QFont natural = main->grid->band1->font();   // the grid's views' font before the list's is bold
+  ASSERT_FALSE(natural.bold());
+  const struct {
+    int column;
+    QColor background;
+    Qt::Alignment alignment;
+    const char* text;
+  } cells[] = {
+      {0, QColor(255, 255, 192), Qt::AlignLeft | Qt::AlignVCenter, "1003"},
+      {1, QColor(204, 255, 255), Qt::AlignLeft | Qt::AlignVCenter, "Pint of Stout"},   // the option's own alignment
+      {2, QColor(204, 255, 255), Qt::AlignLeft | Qt::AlignVCenter, "3.40"},
+      {vat, QColor(204, 255, 255), Qt::AlignCenter, nullptr},
+  };
+  for (const auto& c : cells) {
+    const QStyleOptionViewItem o = Probe::Cell(v, row, c.column);
+    EXPECT_TRUE(o.font.bold()) << c.column;
+    EXPECT_EQ(o.font.family(), natural.family()) << c.column;
+    EXPECT_EQ(o.font.pointSizeF(), natural.pointSizeF()) << c.column;
+    EXPECT_EQ(o.backgroundBrush.color(), c.background) << c.column;
+    EXPECT_EQ(o.backgroundBrush.style(), Qt::SolidPattern) << c.column;
+    EXPECT_EQ(o.displayAlignment, c.alignment) << c.column;
+    if (c.text) {
+      EXPECT_EQ(o.text.toStdString(), c.text) << c.column;
+    }
+  }
+  // A look and a format given again after the list opened: the cells paint with the new ones.
+  main->frame->GridColumnLook(0, "PLU", kAlignRight, 0x0000FF);
+  main->frame->GridColumnFormat(0, 2, "");
+  main->frame->GridColumnLook(0, "Description", kAlignCenter);
+  QStyleOptionViewItem o = Probe::Cell(v, row, 0);
+  EXPECT_EQ(o.backgroundBrush.color(), QColor(255, 0, 0));
+  EXPECT_EQ(o.displayAlignment, Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(Probe::Cell(v, row, 2).text.toStdString(), "3.4");
+  o = Probe::Cell(v, row, 1);
+  EXPECT_EQ(o.backgroundBrush.color(), QColor(204, 255, 255)) << "no colour of its own: the band's";
+  EXPECT_EQ(o.displayAlignment, Qt::Alignment(Qt::AlignCenter));
+  // The view's font changed: the cells follow it, still bold.
+  QFont large = v->font();
+  large.setPointSize(natural.pointSize() + 6);
+  v->setFont(large);
+  o = Probe::Cell(v, row, 1);
+  EXPECT_EQ(o.font.pointSize(), natural.pointSize() + 6);
+  EXPECT_TRUE(o.font.bold());
+  // Another list: the looks went with the list before; an editor opened on a cell keeps the weight
+  // the grid's views had.
+  ASSERT_TRUE(main->frame->OpenTable(std::make_unique<GridDepts>(), ado::Variant::FromText("")));
+  QApplication::processEvents();
+  o = Probe::Cell(v, 0, 0);
+  EXPECT_EQ(o.backgroundBrush.color(), QColor(204, 255, 255));
+  EXPECT_EQ(o.displayAlignment, Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_TRUE(o.font.bold());
+  RecordsetModel* m = main->grid->model0;
+  const QModelIndex cell = m->index(m->RecordRows(), m->ColumnOfKey("Name"));
+  v->setFocus();
+  v->setCurrentIndex(cell);
+  QTest::keyClick(v, Qt::Key_F2);
+  QWidget* editor = v->indexWidget(cell);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->font().weight(), natural.weight());
+  EXPECT_FALSE(editor->font().bold());
+  QTest::keyClick(editor, Qt::Key_Escape);
+  main->frame->CloseCurrentTable();
 }
 
 TEST_F(MainWindowTest, NavigationCommands) {

@@ -2,6 +2,7 @@
 #include "manager/shell/ui/MainGridView.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QHeaderView>
 #include <climits>
 #include <QScreen>
@@ -32,7 +33,10 @@ constexpr long kRowsPerStep = 8192;
 }  // namespace
 
 RecordsetModel::RecordsetModel(int band, QObject* parent) : QAbstractTableModel(parent), band_(band) {
-  bold_.setBold(true);
+  QFont bold;
+  bold.setBold(true);
+  SetCellFont(bold);
+  bandLook_.background = QBrush(band_ == 0 ? QColor(204, 255, 255) : QColor(200, 200, 200));
   idle_.setSingleShot(true);
   idle_.setInterval(0);
   QObject::connect(&idle_, &QTimer::timeout, this, [this] {
@@ -58,11 +62,42 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   }
   addRow_ = complete_ && AddRowWanted();
   captions.clear();
-  formats.clear();
-  looks.clear();
+  columns_.clear();
   rowActivation.clear();
   endResetModel();
   if (!complete_) idle_.start();
+}
+
+void RecordsetModel::SetCellFont(const QFont& font) {
+  bold_ = font;
+  cellFont_ = band_ == 0 ? QVariant(bold_) : QVariant();
+}
+
+const RecordsetModel::ColumnLook& RecordsetModel::LookOf(int column) const {
+  return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[static_cast<size_t>(column)] : bandLook_;
+}
+
+RecordsetModel::ColumnLook& RecordsetModel::OwnLook(int column) {
+  if (column >= static_cast<int>(columns_.size())) columns_.resize(static_cast<size_t>(column) + 1, bandLook_);
+  return columns_[static_cast<size_t>(column)];
+}
+
+void RecordsetModel::SetColumnFormat(int column, const std::string& format) {
+  if (column >= 0) OwnLook(column).format = format;
+}
+
+void RecordsetModel::SetColumnLook(int column, int align, int32_t backColor) {
+  if (column < 0) return;
+  ColumnLook& look = OwnLook(column);
+  // &HBBGGRR
+  look.background = backColor >= 0 ? QVariant(QBrush(QColor(backColor & 0xFF, (backColor >> 8) & 0xFF, (backColor >> 16) & 0xFF)))
+                                   : bandLook_.background;
+  switch (align) {
+    case kAlignLeft: look.alignment = QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)); break;
+    case kAlignRight: look.alignment = QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)); break;
+    case kAlignCenter: look.alignment = QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)); break;
+    default: look.alignment = QVariant();
+  }
 }
 
 bool RecordsetModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && reader_ && !complete_; }
@@ -214,24 +249,9 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !reader_) return {};
-  const auto look = looks.find(index.column());
-  if (role == Qt::BackgroundRole) {
-    if (look != looks.end() && look->second.second >= 0) {
-      const int32_t c = look->second.second;   // &HBBGGRR
-      return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    }
-    return band_ == 0 ? QColor(204, 255, 255) : QColor(200, 200, 200);
-  }
-  if (role == Qt::TextAlignmentRole) {
-    if (look == looks.end()) return {};
-    switch (look->second.first) {
-      case kAlignLeft: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-      case kAlignRight: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-      case kAlignCenter: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-      default: return {};
-    }
-  }
-  if (role == Qt::FontRole && band_ == 0) return bold_;
+  if (role == Qt::BackgroundRole) return LookOf(index.column()).background;
+  if (role == Qt::TextAlignmentRole) return LookOf(index.column()).alignment;
+  if (role == Qt::FontRole) return cellFont_;
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole) return {};
   const int field = FieldOf(index.column());
   if (role == Qt::CheckStateRole && !IsYesNo(field)) return {};
@@ -272,9 +292,9 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     return !t.isEmpty() && t != "0" && t.compare("False", Qt::CaseInsensitive) != 0 ? Qt::Checked : Qt::Unchecked;
   }
   // A formatted column shows its numbers with the format's decimals (typing edits the value as read).
-  const auto format = formats.find(index.column());
-  if (role == Qt::DisplayRole && format != formats.end() && !value.isNull())
-    return QString::fromStdString(FormatDisplay(value.toString().toStdString(), format->second));
+  const std::string& format = LookOf(index.column()).format;
+  if (role == Qt::DisplayRole && !format.empty() && !value.isNull())
+    return QString::fromStdString(FormatDisplay(value.toString().toStdString(), format));
   return value;
 }
 
@@ -323,6 +343,15 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
     v->viewport()->installEventFilter(new NoWheel(v));
   }
   band1->hide();
+  // The list's cells are bold in the view's own font (the cells' font is the view's, nothing to resolve
+  // per cell); the editors opened on its cells keep the weight they had.
+  const QFont natural = ug1->font();
+  QFont bold = natural, editing = natural;
+  bold.setBold(true);
+  ug1->setFont(bold);
+  editing.setWeight(natural.weight());
+  ug1->viewport()->setFont(editing);
+  model0->SetCellFont(ug1->font());
   QObject::connect(ug1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this](const QModelIndex& now, const QModelIndex& before) {
                      lastBand_ = 0;
@@ -451,15 +480,12 @@ void QtMainGrid::SetColumnCaption(int band, int column, const std::string& capti
 }
 
 void QtMainGrid::SetColumnFormat(int band, int column, const std::string& format) {
-  RecordsetModel* m = band == 0 ? model0 : model1;
-  if (format.empty()) m->formats.erase(column);
-  else m->formats[column] = format;
+  (band == 0 ? model0 : model1)->SetColumnFormat(column, format);
   View(band)->viewport()->update();
 }
 
 void QtMainGrid::SetColumnLook(int band, int column, int align, int32_t backColor) {
-  RecordsetModel* m = band == 0 ? model0 : model1;
-  m->looks[column] = {align, backColor};
+  (band == 0 ? model0 : model1)->SetColumnLook(column, align, backColor);
   View(band)->viewport()->update();
 }
 
@@ -492,6 +518,7 @@ bool QtMainGrid::HasActiveCell() const {
 }
 
 bool QtMainGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == ug1 && e->type() == QEvent::FontChange) model0->SetCellFont(ug1->font());
   for (int band = 0; band < 2 && frame; ++band) {
     QTableView* v = View(band);
     const bool onRows = watched == v->viewport();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/MainFrame.h"
@@ -43,10 +45,13 @@ class RecordsetModel : public QAbstractTableModel {
   bool editAllowed = false;
   std::map<long, int> rowActivation;   // bookmark -> activation; cleared with the rows
   std::map<int, QString> captions;
-  // Columns' display formats ("0.00") and looks (alignment, OLE colour or -1), until the next
-  // recordset.
-  std::map<int, std::string> formats;
-  std::map<int, std::pair<int, int32_t>> looks;
+  // A column's display format ("0.00"; empty: shown as read) and look (alignment, OLE colour or -1),
+  // until the next recordset.
+  void SetColumnFormat(int column, const std::string& format);
+  void SetColumnLook(int column, int align, int32_t backColor);
+  // The font of the list's cells and captions (band 0): its view's own, so that a cell painted takes
+  // the view's font as it is instead of resolving one of its own.
+  void SetCellFont(const QFont& font);
   MainFrame* frame = nullptr;
   // The add row after the records: shown where the grid may add rows, and for a new row started on an
   // empty list. It shows the frame's row being added of this band.
@@ -65,6 +70,17 @@ class RecordsetModel : public QAbstractTableModel {
   bool IsYesNo(int field) const;
   int band_;
   QFont bold_;        // the list's cells and captions
+  QVariant cellFont_;   // bold_ in band 0
+  // What every cell of a column shows alike, made once for all its cells' paints.
+  struct ColumnLook {
+    QVariant background;   // a brush
+    QVariant alignment;    // none: invalid
+    std::string format;    // none: empty
+  };
+  const ColumnLook& LookOf(int column) const;
+  ColumnLook& OwnLook(int column);
+  std::vector<ColumnLook> columns_;   // by column, made as a column gets a look or a format
+  ColumnLook bandLook_;               // a column with none: the band's colour
   int chapter_ = -1;  // the chapter field of a shape's list (no column of its own)
   std::shared_ptr<ado::Recordset> rs_;
   std::unique_ptr<ado::Recordset> reader_;   // a clone that the view's reads move
