@@ -42,7 +42,7 @@ enum { kInit = 0, kIdle, kConnecting, kStartWait, kSending, kEndWait };
 
 constexpr int kIdlePollMs = 5000;
 constexpr int kStatusWaitMs = 2000;
-constexpr int kStartAnswerWaitMs = 2;   // the longest a step waits for the start-of-job status answer
+constexpr int kStartAnswerWaitMs = 2;   // the longest a step of the work thread waits for the printer's answer
 // The lines gathered for one send: a printer buffers them, and a send per line costs more than the
 // bytes (the status only changes when the printer's answers are read, which happens before each send).
 constexpr size_t kSendBatch = 16384;
@@ -153,15 +153,15 @@ void GatherLines(PrinterEntry& p, Connection& c) {
 }
 
 // Sends the job's lines while the socket takes them, checking the printer's status before each batch
-// of lines, having read what it answered: -1 while lines or the end-of-job status remain, else the
-// failure.
-int SendLines(PrinterEntry& p, Connection& c) {
+// of lines, having read what it answered (waited for up to waitMs once): -1 while lines or the
+// end-of-job status remain, else the failure.
+int SendLines(PrinterEntry& p, Connection& c, int waitMs) {
   bool waited = false;   // a step waits for the printer's answers once at most
   for (;;) {
     if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
     if (c.pending.empty()) {
       if (c.startAnswers && c.status.Awaited()) {   // the answers to the start-of-job requests
-        if (!waited && c.socket.WaitReadable(kStartAnswerWaitMs)) {
+        if (!waited && c.socket.WaitReadable(waitMs)) {
           waited = true;
           continue;
         }
@@ -204,24 +204,35 @@ int SendLines(PrinterEntry& p, Connection& c) {
 }
 
 // The printer must answer its status before the job starts.
-int StartWait(PrinterEntry& p, Connection& c) {
+int StartWait(PrinterEntry& p, Connection& c, int waitMs) {
   if (!StillConnected(c)) return Fail(p, c, kStateOff);
   if (c.status.Awaited()) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
   p.procState = kSending;
-  return SendLines(p, c);
+  return SendLines(p, c, waitMs);
 }
 
 // A job starts on a connected printer: with "PRINTERIPFETCHRTSTATUS" once the printer has answered its
-// status. A printer answers within a moment, which is waited for here, so that the job's lines go out
-// in this step rather than a tick later.
-int StartJob(PrinterEntry& p, Connection& c) {
+// status. A printer answers within a moment, which is waited for here (up to waitMs), so that the
+// job's lines go out in this step rather than a tick later.
+int StartJob(PrinterEntry& p, Connection& c, int waitMs) {
   p.procState = kSending;
   if (!FetchStatusAtStart()) return -1;
   if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
   p.timer = kStatusWaitMs;
   p.procState = kStartWait;
-  if (!c.socket.WaitReadable(kStartAnswerWaitMs)) return -1;
-  return StartWait(p, c);
+  if (!c.socket.WaitReadable(waitMs)) return -1;
+  return StartWait(p, c, waitMs);
+}
+
+// The connection, not in use by another entry of its address, taken for the printer's job.
+void Claim(PrinterEntry& p, Connection& c) {
+  c.inUse = true;
+  p.next = 0;
+  p.retries = 0;
+  c.statusAsked = false;
+  c.startAnswers = false;
+  c.held.clear();
+  c.linesRead = false;
 }
 
 }  // namespace
@@ -257,14 +268,8 @@ int spoolr_do_ip(PrinterEntry& p) {
   switch (p.procState) {
     case kIdle:
       if (c.inUse) return -1;   // another printer entry with this address is printing
-      c.inUse = true;
-      p.next = 0;
-      p.retries = 0;
-      c.statusAsked = false;
-      c.startAnswers = false;
-      c.held.clear();
-      c.linesRead = false;
-      if (c.connected && StillConnected(c)) return StartJob(p, c);
+      Claim(p, c);
+      if (c.connected && StillConnected(c)) return StartJob(p, c, kStartAnswerWaitMs);
       if (!StartConnect(c)) return Fail(p, c, kStateOff);
       p.timer = kConnectWaitMs;
       p.procState = kConnecting;
@@ -284,10 +289,10 @@ int spoolr_do_ip(PrinterEntry& p) {
       c.connected = true;
       c.connectError = 0;
       c.status.Reset(0);
-      return StartJob(p, c);
+      return StartJob(p, c, kStartAnswerWaitMs);
     }
     case kStartWait:
-      return StartWait(p, c);
+      return StartWait(p, c, kStartAnswerWaitMs);
     case kEndWait: {
       // The status asked at the end of the job decides whether it printed.
       if (!StillConnected(c)) return Fail(p, c, kStateOff);
@@ -303,9 +308,36 @@ int spoolr_do_ip(PrinterEntry& p) {
       return 0;
     }
     case kSending:
-      return SendLines(p, c);
+      return SendLines(p, c, kStartAnswerWaitMs);
     default:
       return -91;
+  }
+}
+
+bool IpPrinterStartsAtOnce(const PrinterEntry& p) {
+  if (p.procState != kIdle || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) return false;
+  const Connection& c = *g_conns[p.conn];
+  return c.connected && !c.inUse;
+}
+
+bool IpPrinterStepAtOnce(PrinterEntry& p, int& result) {
+  if (!p.hasJob || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) return false;
+  Connection& c = *g_conns[p.conn];
+  switch (p.procState) {
+    case kIdle:
+      // A connection to make, or one found lost here, is left to the work thread.
+      if (c.inUse || !c.connected || !StillConnected(c)) return false;
+      Claim(p, c);
+      result = StartJob(p, c, 0);
+      return true;
+    case kStartWait:
+      result = StartWait(p, c, 0);
+      return true;
+    case kSending:
+      result = SendLines(p, c, 0);
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -46,6 +46,7 @@ struct PrinterEntry {
   size_t next = 0;
   uint64_t freshJob = 0;                    // a job printed from memory before its file is durable (SpoolFresh.h)
   bool awaitsNumber = false;                // printed from memory before its writer had taken its number
+  int stepResult = -1;                      // the job's step made on its closing thread ended it: the round acts on it
   int procState = 0;                        // the print procedure's own state
   int retries = 0;
   int conn = -1;                            // network connection index

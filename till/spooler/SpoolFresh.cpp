@@ -56,7 +56,6 @@ uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, con
     offer.job = FreshJob{id, {}, sender, 0, content};
     g_offers.push_back(std::move(offer));
   }
-  SpoolWake();
   if (g_step) g_step("offered");
   return id;
 }

@@ -11,9 +11,10 @@
 
 namespace brenlo::spooler {
 
-// The writer's side. Offers the job (its folder's printer, the sending till and its bytes) and wakes
-// the spooler; the id of the offer. The job's number comes next (SpoolFreshNumber): the spooler may
-// print meanwhile.
+// The writer's side. Offers the job (its folder's printer, the sending till and its bytes); the id of
+// the offer. The writer wakes the spooler next (SpoolWake), once it has made the job's first steps
+// itself (SpoolerStepClosed), and takes the job's number (SpoolFreshNumber): the spooler may print
+// meanwhile.
 uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, const std::string& content);
 // The job's number and its file's name "%02x%04x.SP1", once taken. handedOver runs under the offers'
 // lock, before the spooler can see the number: the job is marked as awaiting the confirmation that the

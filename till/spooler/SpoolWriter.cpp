@@ -25,6 +25,7 @@
 #include "till/spooler/SpoolLocal.h"
 #include "till/spooler/SpoolOptions.h"
 #include "till/spooler/SpoolRoute.h"
+#include "till/spooler/Spooler.h"
 #include "till/spooler/SpoolerHooks.h"
 
 using brenlo::text::Format;
@@ -170,6 +171,14 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
   // written and synced; it then gets no name at all (SpoolFresh.h). Else it is written whole under a
   // temporary name and named only once durable, so that a job in the folder is always whole.
   const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, content) : 0;
+  // Its first steps are made here between this thread's own, each without a wait (Spooler.h): its
+  // printer answers while the number is taken and the job written. The spooler is woken after the
+  // first, which a wake under way would only contend with.
+  const auto step = [&] {
+    if (offer) SpoolerStepClosed(printer.till, printer.name);
+  };
+  step();
+  if (offer) SpoolWake();
   std::string sp1;
   for (int tries = 0; tries < 8; ++tries) {   // never replace a job still waiting under the same number
     jobNo = SpoolTakeJobNumber();
@@ -187,10 +196,12 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
   const auto handedOver = [&] { MarkHandedOver(entry, jobNo); };
   if (offer) SpoolFreshNumber(offer, sp1.substr(folder.size() + 1), jobNo, handedOver);
   else handedOver();
+  step();
   std::string stagingFolder = paths::Map(kSpoolTempFolder);
   if (!stagingFolder.empty() && !paths::MakeDirs(stagingFolder)) stagingFolder.clear();
   file::StagedWrite staged;
   const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size(), stagingFolder);
+  step();
   const bool synced = staging && staged.Sync();
   bool published = false;
   auto publish = [&]() -> int {

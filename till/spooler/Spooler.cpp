@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,7 @@ void CloseJob(PrinterEntry& p) {
   p.next = 0;
   p.freshJob = 0;
   p.awaitsNumber = false;
+  p.stepResult = -1;
   p.procState = p.row.Link == kLinkNet || p.row.Link == kLinkNetC ? p.procState : 0;
 }
 
@@ -382,7 +384,7 @@ int spoolr_do() {
     } else {
       if (p.conn == -2) continue;   // its print procedure is suspended
       slip = PrintsOnSlip(p);
-      result = RunProcedure(p);
+      result = p.stepResult != -1 ? std::exchange(p.stepResult, -1) : RunProcedure(p);
       // A job printed from memory is confirmed with its number: its writer is taking it.
       if (result == 0 && p.freshJob && !SpoolFreshNumbered(p.freshJob, p.jobFile, p.jobNo)) p.awaitsNumber = true;
       if (p.awaitsNumber) continue;
@@ -429,6 +431,23 @@ int spoolr_do() {
   }
   g_round %= list.empty() ? 1 : list.size();
   return lastError;
+}
+
+void SpoolerStepClosed(int ownerTill, const std::string& name) {
+  std::unique_lock<std::recursive_mutex> hold(PrinterListLock(), std::try_to_lock);
+  if (!hold.owns_lock()) return;   // the work thread is at it
+  for (PrinterEntry& p : PrinterList()) {
+    if (OwnerTill(p) != ownerTill || strcasecmp(p.name.c_str(), name.c_str()) != 0) continue;
+    if (p.row.Link != kLinkNet && p.row.Link != kLinkNetC) return;
+    if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p))) return;
+    if (!p.freshJob || p.awaitsNumber || p.stepResult != -1 || p.conn == -2 || (p.flags & kPrtProbe)) return;
+    int result = -1;
+    if (IpPrinterStepAtOnce(p, result) && result != -1) {
+      p.stepResult = result;   // a failure: the work thread's round deals with it
+      SpoolWake();
+    }
+    return;
+  }
 }
 
 void SpoolTimersTick(int elapsedMs) {

@@ -2,6 +2,7 @@
 // printers and prints them, a little per call, on the work thread's 10 ms timer (no thread of its own).
 #pragma once
 #include <chrono>
+#include <string>
 
 namespace brenlo::spooler {
 
@@ -9,6 +10,14 @@ namespace brenlo::spooler {
 int spoolr_look();
 // One round over the printers: advances every print procedure; 0, or the last failure of the round.
 int spoolr_do();
+// The steps of a job closed on this till that need no wait, made on the closing thread itself while
+// the work thread is being woken (a thread's wake costs more than the steps): when the printer
+// (ownerTill, name) is a network printer whose connection is made and that prints a job from memory
+// (SpoolFresh.h) or can take one, the job's start (its status asked), and its lines once the printer
+// has answered, as far as its socket takes them. Every wait stays the work thread's: nothing is done
+// while the work thread holds the printers, nothing waits for the printer, and a failure found is left
+// to the work thread's round, woken for it.
+void SpoolerStepClosed(int ownerTill, const std::string& name);
 // Counts the printers' timers down by the milliseconds elapsed.
 void SpoolTimersTick(int elapsedMs);
 // The work thread's tick before each round: the timers, by the time passed since the last tick.

@@ -54,6 +54,12 @@ brenlo::paths::TempRoot& Site() {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 void BM_ScanOf1000Jobs(benchmark::State& state) {
   brenlo::paths::TempRoot& root = Site();
   PrinterListLoad(1);
@@ -373,6 +379,7 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   PrinterThread printing(printer), byHandPrinting(byHand);
   WorkThread work;
   double ours = 0, plain = 0, close = 0, oneWrite = 0;
+  std::vector<double> oursEach, plainEach, oneWriteEach;   // for the medians: a few slow jobs weigh on the means
   for (auto _ : state) {
     state.PauseTiming();
     SpoolJob* job = print();
@@ -424,6 +431,9 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     close += Seconds(closed - t0);
     plain += Seconds(t2 - t1);
     oneWrite += Seconds(t4 - t3);
+    oursEach.push_back(Seconds(last - t0));
+    plainEach.push_back(Seconds(t2 - t1));
+    oneWriteEach.push_back(Seconds(t4 - t3));
   }
   state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
   const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
@@ -432,6 +442,9 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   // spoolw_close's own time: it returns once the job's file is durable (or the job printed).
   state.counters["close_s"] = close / n;
   state.counters["one_write_s"] = oneWrite / n;
+  state.counters["job_p50_s"] = Median(oursEach);
+  state.counters["by_hand_p50_s"] = Median(plainEach);
+  state.counters["one_write_p50_s"] = Median(oneWriteEach);
 }
 BENCHMARK(BM_JobToANetworkPrinter)->Arg(40)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
@@ -448,5 +461,10 @@ int main(int argc, char** argv) {
        InOneRun("receipt of 40 lines, against the job in one write", "BM_JobToANetworkPrinter/40", "job_s", "one_write_s",
                 0.5),
        InOneRun("report of 4,000 lines, against the job in one write", "BM_JobToANetworkPrinter/4000", "job_s",
-                "one_write_s", 0.5)});
+                "one_write_s", 0.5),
+       // The same by the medians of the jobs' times: the machine's slow moments weigh less than on the means.
+       InOneRun("receipt of 40 lines, against the job in one write, medians", "BM_JobToANetworkPrinter/40", "job_p50_s",
+                "one_write_p50_s", 0.5),
+       InOneRun("report of 4,000 lines, against the job in one write, medians", "BM_JobToANetworkPrinter/4000",
+                "job_p50_s", "one_write_p50_s", 0.5)});
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -666,6 +667,119 @@ TEST_F(FreshJobTest, AJobFromMemoryNeverGoesBeforeAnOlderJobOfItsPrinter) {
   EXPECT_EQ("first\nsecond\n", printer_.received);
   EXPECT_EQ(0, close.Finish());
   EXPECT_TRUE(Files().empty());
+}
+
+
+// A job closed for a network printer whose connection is made and idle starts on the closing thread
+// (Spooler.h SpoolerStepClosed): its status is asked before any round of the spooler, and its lines go
+// as soon as the printer has answered, on the next such step; the work thread's round finishes it.
+class ClosingThreadTest : public FreshJobTest {
+ protected:
+  void SetUp() override {
+    FreshJobTest::SetUp();
+    Job("00RECEIPT", {"first"});
+    Print();   // the connection is made, and stays
+    ASSERT_EQ("first\n", printer_.received);
+    printer_.received.clear();
+    printer_.answer = [this](int n) {
+      asked_ += static_cast<char>('0' + n);
+      return '\x12';
+    };
+    SpoolWakeTake();
+  }
+  // What the printer was sent since (the bytes of the lines in printer_.received), once it has some.
+  void Bytes() {
+    ASSERT_TRUE(printer_.peer.WaitReadable(30000));
+    printer_.Poll();
+  }
+  // The work thread's wait, past the closed job's wake, until a printer ends it.
+  static SpoolerWoke WaitForPrinter() {
+    SpoolerWoke woke;
+    while ((woke = SpoolerWaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(30))) == SpoolerWoke::kJob) {
+    }
+    return woke;
+  }
+  std::string asked_;   // the status requests DLE EOT n since, by n
+};
+
+TEST_F(ClosingThreadTest, AJobForAnIdlePrinterStartsOnItsClosingThread) {
+  Job("00RECEIPT", {"second"});   // no round of the spooler from here until the lines are sent
+  Bytes();
+  EXPECT_EQ("1", asked_) << "the start-of-job status, asked by the closing thread";
+  EXPECT_EQ("", printer_.received) << "the lines wait for the answer";
+  ASSERT_TRUE(Find("RECEIPT")->hasJob);
+  ASSERT_EQ(SpoolerWoke::kPrinter, WaitForPrinter()) << "answered";
+  SpoolerStepClosed(1, "RECEIPT");
+  Bytes();
+  EXPECT_EQ("second\n", printer_.received) << "sent by that step";
+  EXPECT_EQ("1124", asked_.substr(0, 4)) << "the full status before the first line";
+  Print();
+  EXPECT_EQ("second\n", printer_.received) << "printed once";
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(0, SpoolLastJobPending()) << "confirmed";
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
+TEST_F(ClosingThreadTest, APrinterThatDoesNotAnswerNeverHoldsTheClosingThread) {
+  Job("00RECEIPT", {"second"});   // returns although the printer never answers
+  SpoolerStepClosed(1, "RECEIPT");
+  ASSERT_TRUE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(1u, Jobs("RECEIPT").size()) << "durable";
+  SpoolTimersTick(2000);
+  spoolr_do();   // the status never came: the job waits in its folder
+  EXPECT_FALSE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(kStateOff, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(1u, Jobs("RECEIPT").size());
+  Print();
+  EXPECT_EQ("second\n", printer_.received);
+  EXPECT_TRUE(Files().empty());
+}
+
+// Order: a job closed while an older one of its printer waits in its folder or is printing starts
+// after it, on the closing thread or not.
+TEST_F(ClosingThreadTest, AJobClosedWhileAnotherWaitsForItsPrinterPrintsAfterIt) {
+  SpoolPauseLook(1);
+  Job("00RECEIPT", {"second"});   // the spooler takes nothing: it waits in the folder
+  SpoolPauseLook(0);
+  ASSERT_EQ(1u, Jobs("RECEIPT").size());
+  // Waiting for a minute already (the folder's order is by the files' times, to the second).
+  ASSERT_TRUE(brenlo::file::FileSetTimes(root_->Path("SPOOL/001/RECEIPT/" + Jobs("RECEIPT")[0]),
+                                         static_cast<uint32_t>(std::time(nullptr) - 60)));
+  Job("00RECEIPT", {"third"});
+  EXPECT_FALSE(Find("RECEIPT")->hasJob) << "not started before the job in the folder";
+  EXPECT_EQ("", asked_);
+  Print();
+  Print();
+  EXPECT_EQ("second\nthird\n", printer_.received);
+  printer_.received.clear();
+  Job("00RECEIPT", {"fourth"});   // started on the closing thread, the printer has not answered
+  Job("00RECEIPT", {"fifth"});
+  SpoolerStepClosed(1, "RECEIPT");
+  Print();
+  Print();
+  EXPECT_EQ("fourth\nfifth\n", printer_.received);
+  EXPECT_TRUE(Files().empty());
+}
+
+// A step of the closing thread that finds the printer failed leaves the failure to the work thread's
+// round, which it wakes: the job waits in its folder, the printer's state is reported.
+TEST_F(ClosingThreadTest, AFailureFoundOnTheClosingThreadIsTheRoundsToDealWith) {
+  Job("00RECEIPT", {"second"});
+  Bytes();
+  ASSERT_EQ("1", asked_);
+  printer_.peer.Close();   // the printer drops the connection
+  ASSERT_EQ(SpoolerWoke::kPrinter, WaitForPrinter());
+  SpoolerStepClosed(1, "RECEIPT");
+  EXPECT_TRUE(SpoolWakeTake()) << "the work thread is woken for it";
+  EXPECT_TRUE(Find("RECEIPT")->hasJob) << "the round deals with it";
+  spoolr_do();
+  EXPECT_FALSE(Find("RECEIPT")->hasJob);
+  EXPECT_EQ(kStateOff, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(1u, Jobs("RECEIPT").size()) << "the job waits in its folder";
+  Print();   // connected again
+  EXPECT_EQ("second\n", printer_.received);
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
 
 }  // namespace
