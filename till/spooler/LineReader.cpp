@@ -13,13 +13,20 @@ namespace {
 // The three readers: the serial and network printers', and the two slip models'.
 enum class Reader { kPlain, kSlip, kSlip2 };
 
-std::string TextBytes(const std::string& text, Reader reader = Reader::kPlain) {
-  std::string out = text;
-  if (reader == Reader::kSlip2) return out;   // the TM-5000-S takes the stored characters as they are
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) == 0xA3) c = static_cast<char>(0x9C);
-    else if (static_cast<unsigned char>(c) == 0x80) c = static_cast<char>(0xEE);
+// Appends text in the printer's code page.
+void AppendTextBytes(std::string& out, const std::string& text, Reader reader) {
+  const size_t from = out.size();
+  out += text;
+  if (reader == Reader::kSlip2) return;   // the TM-5000-S takes the stored characters as they are
+  for (size_t i = from; i < out.size(); ++i) {
+    if (static_cast<unsigned char>(out[i]) == 0xA3) out[i] = static_cast<char>(0x9C);
+    else if (static_cast<unsigned char>(out[i]) == 0x80) out[i] = static_cast<char>(0xEE);
   }
+}
+
+std::string TextBytes(const std::string& text, Reader reader = Reader::kPlain) {
+  std::string out;
+  AppendTextBytes(out, text, reader);
   return out;
 }
 
@@ -98,7 +105,9 @@ bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
         out.bytes = line + "\n";
         return true;
       }
-      out.bytes = TextBytes(line, reader) + "\n";
+      out.bytes.reserve(line.size() + 1);   // a report has thousands of lines: one string each
+      AppendTextBytes(out.bytes, line, reader);
+      out.bytes += '\n';
       return true;
     }
     // Several attribute groups may follow one another on a line (a barcode's three commands): each is
