@@ -176,7 +176,7 @@ int CConsol::HistoryRetry() {
     const uint32_t trnNo = trn_->head.TrnNo;
     bool done = false;
     try {
-      done = history_.FindTrnno(trnNo) || history_.PutAway(HistoryRow(*trn_), path);
+      done = history_.HasTrnno(trnNo) || history_.PutAway(HistoryRow(*trn_), path);
     } catch (const brenlo::sql::SqlError& e) {
       LogPrintf("CConsol %08x: history retry failed: %s", trnNo, e.what());
     }

@@ -148,7 +148,7 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
       if (batching_) {
         // Its history may not have been written, or not synced, before the cut: written again.
         try {
-          if (history_.FindTrnno(h.TrnNo)) history_.CopyToHistory(path, &batchHistory_);
+          if (history_.HasTrnno(h.TrnNo)) history_.CopyToHistory(path, &batchHistory_);
         } catch (const brenlo::sql::SqlError& e) {
           LogPrintf("CConsol %08x: history not read: %s", h.TrnNo, e.what());
         }
@@ -194,7 +194,7 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
 bool CConsol::IsArchived(const trnhead_def& h) {
   int found = 0;
   try {
-    found = history_.FindTrnno(h.TrnNo);
+    found = history_.HasTrnno(h.TrnNo);
   } catch (const brenlo::sql::SqlError&) {
     found = 0;
   }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -203,6 +204,9 @@ class CKWTotTable {
   virtual bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values);
   // A text as a T-SQL literal for key queries ('O''Brien').
   static std::string SqlLiteral(const char* text);
+  // The row PutFields writes, with `extra` after its fields, added by one kept INSERT on the connection
+  // given, its values converted to the columns' types as a recordset's row is; failures are thrown.
+  void InsertWritten(tilldb::CDBConn* conn, std::initializer_list<std::pair<const char*, brenlo::sql::Variant>> extra);
 
   std::string m_TableName;
   std::string m_OrderColumn;

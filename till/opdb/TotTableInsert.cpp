@@ -1,5 +1,6 @@
 // A key's first addition as one kept INSERT: the row a recordset's AddNew and Update would make, with
 // the same values converted to the columns' types by the statement's translation, in one round trip.
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,7 @@ class WrittenFields {
 
 }  // namespace
 
-bool CKWTotTable::InsertFirst(tilldb::CDBConn* conn, const Variant& amount, double quantity, bool centsForm,
-                              int& result) {
+void CKWTotTable::InsertWritten(tilldb::CDBConn* conn, std::initializer_list<std::pair<const char*, Variant>> extra) {
   thread_local std::vector<std::pair<std::string, Variant>> fields;
   thread_local std::string sql;
   thread_local std::vector<Variant> values;
@@ -41,8 +41,7 @@ bool CKWTotTable::InsertFirst(tilldb::CDBConn* conn, const Variant& amount, doub
     WrittenFields written(m_Written, fields);
     PutFields();
   }
-  fields.emplace_back("TotValue", amount);
-  fields.emplace_back("TotQty", Variant::FromR8(quantity));
+  for (const auto& [name, value] : extra) fields.emplace_back(name, value);
   sql.assign("INSERT INTO ").append(m_TableName).append(" (");
   values.clear();
   for (size_t k = 0; k < fields.size(); ++k) {
@@ -52,12 +51,17 @@ bool CKWTotTable::InsertFirst(tilldb::CDBConn* conn, const Variant& amount, doub
   sql.append(") VALUES (");
   for (size_t k = 0; k < fields.size(); ++k) sql.append(k ? ", ?" : "?");
   sql.append(")");
+  // A double reaches an exact column as the recordset puts it there: its decimal digits, rounded by the
+  // column half away from zero (not the binary value rounded by the server).
+  for (Variant& v : values)
+    if (v.Type() == brenlo::sql::VarType::R8) v = v.ChangeType(brenlo::sql::VarType::Decimal);
+  conn->Kept(sql).Execute(values);
+}
+
+bool CKWTotTable::InsertFirst(tilldb::CDBConn* conn, const Variant& amount, double quantity, bool centsForm,
+                              int& result) {
   try {
-    // A double reaches an exact column as the recordset puts it there: its decimal digits, rounded by the
-    // column half away from zero (not the binary value rounded by the server).
-    for (Variant& v : values)
-      if (v.Type() == brenlo::sql::VarType::R8) v = v.ChangeType(brenlo::sql::VarType::Decimal);
-    conn->Kept(sql).Execute(values);
+    InsertWritten(conn, {{"TotValue", amount}, {"TotQty", Variant::FromR8(quantity)}});
   } catch (const SqlError& e) {
     const auto* server = dynamic_cast<const brenlo::sql::ServerError*>(&e);
     if (server && server->Native() == kDuplicateKey) {

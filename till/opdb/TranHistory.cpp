@@ -12,8 +12,10 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillRoutines.h"
 
+using brenlo::sql::Variant;
 using brenlo::text::Format;
 
 namespace {
@@ -109,26 +111,36 @@ int CTranHistory::CopyToHistory(const std::string& queueFile, std::vector<std::s
   return 1;
 }
 
+int CTranHistory::HasTrnno(uint32_t number) {
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn) return 0;
+  try {
+    return conn->Connection()
+                   .QueryValue("SELECT 1 FROM TranHistory WHERE TrnNo=?", {Variant::FromI4(static_cast<int32_t>(number))})
+                   .IsEmpty()
+               ? 0
+               : 1;
+  } catch (const brenlo::sql::SqlError& e) {
+    LogError(e, 5);
+    return 0;
+  }
+}
+
 int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced) {
   if (ArchivingOff()) return 1;
   if (!CopyToHistory(queueFile, unsynced)) return 0;
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn) return 0;
   Row = row;
   m_TrnNo = row.TrnNo;
-  BuildKey();
-  if (!OpenRS(m_KeyQuery.c_str())) return 0;
-  if (!AddNew(0)) {
-    CloseRS();
-    return 0;
-  }
-  PutFields();
+  CloseRS();
   try {
-    RS().Update();
+    // The row a keyed recordset's AddNew and Update would add, by one kept statement.
+    InsertWritten(conn, {});
   } catch (const brenlo::sql::SqlError& e) {
     LogError(e, 12);
-    CloseRS();
     throw;
   }
-  CloseRS();
   return 1;
 }
 

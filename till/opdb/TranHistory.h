@@ -38,6 +38,9 @@ class CTranHistory : public CKWTotTable {
 
   // 1 when a row of the number exists (the row read into Row).
   int FindTrnno(uint32_t number);
+  // 1 when a row of the number exists, read by one bound query (Row left as it is); 0 also when the
+  // query failed (logged).
+  int HasTrnno(uint32_t number);
   // Archives a transaction: copies the queue file into the history folder under its "%08lx.TRN" name
   // (a name of another length is refused) and adds its row. 1 done (also while "THOFFTEST" turns
   // archiving off), 0 failed. Database errors are thrown to the caller's transaction after logging.
