@@ -43,6 +43,8 @@ struct ConnCache {
   std::string connect;
   std::once_flag settingRead;
   int useNewConnection = 0;
+  // Counts the connections let go: a thread's last connection found is valid while it stays the same.
+  std::atomic<uint64_t> released{0};
 
   static ConnCache& Get() {
     static ConnCache* c = new ConnCache;   // outlives threads that close their connections at exit
@@ -63,6 +65,7 @@ struct ConnCache {
     auto it = map.find({conn->m_Thread, conn->m_Till});
     if (it != map.end() && it->second == conn) map.erase(it);
     conn->m_Cached = false;
+    released.fetch_add(1, std::memory_order_release);
   }
 };
 
@@ -115,11 +118,26 @@ brenlo::sql::BoundStatement& CDBConn::Kept(const std::string& tsql) {
 
 CDBConn* CDBConn::GetConnection(int create, int till) {
   ConnCache& cache = ConnCache::Get();
+  const uint16_t effective = static_cast<uint16_t>(EffectiveTill(till));
+  // The calling thread's last connection found, taken again without the cache's lock while no
+  // connection was let go since: a fold asks for it some hundreds of times a sale.
+  struct Last {
+    CDBConn* conn = nullptr;
+    uint16_t till = 0;
+    uint64_t released = 0;
+  };
+  thread_local Last last;
+  if (last.conn && last.till == effective && last.released == cache.released.load(std::memory_order_acquire))
+    return last.conn;
   const int useNew = cache.UseNewConnection();
-  const dbconnid_def key{KWThreadId(), static_cast<uint16_t>(EffectiveTill(till))};
+  const dbconnid_def key{KWThreadId(), effective};
   CKWOwnerLocker hold(cache.lock, 1);
+  auto remember = [&](CDBConn* conn) {
+    last = Last{conn, effective, cache.released.load(std::memory_order_acquire)};
+    return conn;
+  };
   auto it = cache.map.find(key);
-  if (it != cache.map.end()) return it->second;
+  if (it != cache.map.end()) return remember(it->second);
   if (!create) return nullptr;
   std::string connect = cache.connect;
   if (useNew) connect = ConfigDBConnectString(g_SSVersion, g_SSInstance);
@@ -134,7 +152,7 @@ CDBConn* CDBConn::GetConnection(int create, int till) {
   conn->m_Till = key.till;
   conn->m_Cached = true;
   cache.map.emplace(key, conn);
-  return conn;
+  return remember(conn);
 }
 
 int CDBConn::Open(const char* connect, int till) {

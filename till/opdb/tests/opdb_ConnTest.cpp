@@ -189,6 +189,37 @@ TEST_F(OpdbTest, CloseRemovesOnlyTheCallingThreadsConnection) {
   t.join();
 }
 
+// A thread asks for its connection again and again: after a close (its own, or of every connection by
+// another thread) it gets none, or a new one, never the one closed; each till keeps its own.
+TEST_F(OpdbTest, AConnectionAskedForAgainIsTheCachedOneUntilItIsClosed) {
+  opdbtest::OtherTillRoot till2("TILL2");
+  CDBConn* own = CDBConn::GetConnection(1, 0);
+  CDBConn* second = CDBConn::GetConnection(1, 2);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(own, second);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(CDBConn::GetConnection(0, 0), own);
+    EXPECT_EQ(CDBConn::GetConnection(0, 1), own);
+    EXPECT_EQ(CDBConn::GetConnection(0, 2), second);
+  }
+  EXPECT_EQ(DBConnClose(2), 1);
+  EXPECT_EQ(CDBConn::GetConnection(0, 2), nullptr);
+  EXPECT_EQ(CDBConn::GetConnection(0, 0), own);
+  EXPECT_EQ(DBConnClose(0), 1);
+  EXPECT_EQ(CDBConn::GetConnection(0, 0), nullptr);
+
+  CDBConn* again = CDBConn::GetConnection(1, 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Connection().QueryValue("SELECT COUNT(*) FROM TillVars").AsI4(), 0);
+  EXPECT_EQ(CDBConn::GetConnection(0, 0), again);
+  std::thread other([] { DBConnMapClear(); });
+  other.join();
+  EXPECT_EQ(CDBConn::GetConnection(0, 0), nullptr);
+  EXPECT_EQ(TillDBExec("DELETE FROM TillVars"), 0);   // opened again
+  EXPECT_NE(CDBConn::GetConnection(0, 0), nullptr);
+}
+
 TEST_F(OpdbTest, TransactionsCommitAndRollBack) {
   TillDBBeginTrans(0);
   EXPECT_EQ(TillDBExec("INSERT TillVars VALUES ('Gone', 0, 1, '')"), 0);
