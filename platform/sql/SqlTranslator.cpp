@@ -451,17 +451,49 @@ bool StoredDirectly(const Token& t, const ParamSource& s, Stored& out) {
   return true;
 }
 
+// A whole number bound for a '?' (a kept statement's keys and counts) stored as ConvertValue stores it,
+// without its Variant and Stored temporaries: as it is where it is compared or computed with a column
+// that is not scaled, into a whole-number column that holds it. False for anything else (the general
+// conversion then gives the value or its error).
+bool StoredWhole(const Variant& v, const ParamSource& s, Stored& out) {
+  switch (v.Type()) {
+    case VarType::I2: case VarType::I4: case VarType::I8: case VarType::UI1: case VarType::UI8: break;
+    default: return false;
+  }
+  const int64_t x = v.RawInt();
+  if (const ColumnType* type = s.converted ? s.type : nullptr) {
+    if (type->kind == ColKind::DateTime) return false;
+    if (s.assign) {
+      int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+      switch (type->kind) {
+        case ColKind::BigInt: break;
+        case ColKind::Int: lo = -2147483648LL; hi = 2147483647LL; break;
+        case ColKind::SmallInt: lo = -32768; hi = 32767; break;
+        case ColKind::TinyInt: lo = 0; hi = 255; break;
+        default: return false;
+      }
+      if ((v.Type() == VarType::UI8 && x < 0) || x < lo || x > hi) return false;
+    } else if (type->IsScaled()) {
+      return false;
+    }
+  }
+  out.kind = Stored::Int;
+  out.i = x;
+  return true;
+}
+
 }  // namespace
 
 void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
                       const StatementShape* literals) {
+  Variant literalValue;   // made only for a literal, once for the list
   for (size_t k = 0; k < tr.sources.size(); ++k) {
     const ParamSource& s = tr.sources[k];
     // A bound value is read where it stands: a copy would copy its text for every run.
     const Variant* v = nullptr;
-    Variant literalValue;
     if (s.bound >= 0) {
       v = &(*bound)[static_cast<size_t>(s.bound)];
+      if (StoredWhole(*v, s, params[k])) continue;
     } else if (s.literal >= 0 && literals) {
       const Token& literal = literals->Literal(static_cast<size_t>(s.literal));
       if (StoredDirectly(literal, s, params[k])) continue;

@@ -1,6 +1,9 @@
 // Statements kept by their caller and run again with other bound values: the same rows and failures
 // as ExecuteBound, across schema changes, another current database, a reopened connection and a
 // statement cache that let its statements go.
+#include <functional>
+#include <string>
+
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -76,6 +79,75 @@ TEST_P(SqlBoundStatementEngines, FailuresCarryTheirNumbersAndLeaveTheStatementUs
   conn.CommitTrans();
   EXPECT_EQ(Row(6, "a"), "1.0000/0");
   EXPECT_EQ(Row(6, "b"), "2.0000/0");
+}
+
+// Whole numbers of each kind bound into columns of each type, where they are assigned, compared and
+// computed with: a run again stores, finds and fails as the statement's first run (translated with its
+// values) does.
+TEST_P(SqlBoundStatementEngines, WholeNumbersRunAgainAsTheirFirstRun) {
+  const char* const columns[] = {"i", "s", "t", "b", "bt", "m", "d", "f", "dt", "v"};
+  conn.Execute("CREATE TABLE W (k INT NOT NULL PRIMARY KEY, i INT NULL, s SMALLINT NULL, t TINYINT NULL, b BIGINT NULL, "
+               "bt BIT NULL, m MONEY NULL, d DECIMAL(10,3) NULL, f FLOAT NULL, dt DATETIME NULL, v VARCHAR(20) NULL)");
+  const struct {
+    const char* what;
+    Variant value;
+  } values[] = {
+      {"I2 -5", Variant::FromI2(-5)},
+      {"I4 300", Variant::FromI4(300)},
+      {"I4 max", Variant::FromI4(2147483647)},
+      {"I8 beyond INT", Variant::FromI8(2147483648LL)},
+      {"I8 very negative", Variant::FromI8(-9000000000000000000LL)},
+      {"UI8 42", Variant::FromUI8(42)},
+      {"UI8 beyond BIGINT", Variant::FromUI8(18446744073709551615ULL)},
+      {"UI1 200", Variant::FromI4(200).ChangeType(VarType::UI1)},
+  };
+  // The text's value, or the failure's number.
+  auto outcome = [&](const std::function<std::string()>& run) {
+    conn.ClearErrors();
+    try {
+      return run();
+    } catch (const SqlError&) {
+      return "error " + std::to_string(conn.Errors().empty() ? 0 : conn.Errors().back().number);
+    }
+  };
+  auto cell = [&](int k, const char* column) {
+    return outcome([&] {
+      const Variant v = conn.QueryValue(std::string("SELECT ") + column + " FROM W WHERE k=?", {Variant::FromI4(k)});
+      return v.IsEmpty() ? std::string("no row") : DisplayText(v) + " as " + std::to_string(static_cast<int>(v.Type()));
+    });
+  };
+  int k = 0;
+  for (const char* column : columns) {
+    const std::string insert = std::string("INSERT W (k, ") + column + ") VALUES (?, ?)";
+    const std::string find = std::string("SELECT COUNT(*) FROM W WHERE ") + column + "=?";
+    const std::string add = std::string("UPDATE W SET ") + column + "=" + column + "+? WHERE k=?";
+    // The first runs of the kept texts (some fail on an engine, as a text column's '1' + 0: it is the runs
+    // again that count).
+    BoundStatement kept(conn, insert);
+    ++k;
+    outcome([&] { return std::to_string(kept.Execute({Variant::FromI4(k), Variant::FromI4(1)})); });
+    BoundStatement keptAdd(conn, add);
+    outcome([&] { return std::to_string(keptAdd.Execute({Variant::FromI4(0), Variant::FromI4(k)})); });
+    outcome([&] { return DisplayText(conn.QueryValue(find, {Variant::FromI4(1)})); });
+    for (const auto& c : values) {
+      const std::string what = std::string(column) + ", " + c.what;
+      // The first run of a text of its own (its trailing blanks) against the kept statement's run again.
+      const std::string fresh = insert + std::string(static_cast<size_t>(k), ' ');
+      const int first = ++k, again = ++k;
+      const std::string stored = outcome([&] { return std::to_string(conn.ExecuteBound(fresh, {Variant::FromI4(first), c.value})); });
+      EXPECT_EQ(outcome([&] { return std::to_string(kept.Execute({Variant::FromI4(again), c.value})); }), stored) << what;
+      EXPECT_EQ(cell(again, column), cell(first, column)) << what;
+      const std::string found = outcome([&] { return DisplayText(conn.QueryValue(find + std::string(static_cast<size_t>(k), ' '), {c.value})); });
+      EXPECT_EQ(outcome([&] { return DisplayText(conn.QueryValue(find, {c.value})); }), found) << what;
+      if (stored != "1") continue;
+      // Computed with the row's own value: the first run's text against the kept one.
+      const std::string added = outcome([&] {
+        return std::to_string(conn.ExecuteBound(add + std::string(static_cast<size_t>(k), ' '), {c.value, Variant::FromI4(first)}));
+      });
+      EXPECT_EQ(outcome([&] { return std::to_string(keptAdd.Execute({c.value, Variant::FromI4(again)})); }), added) << what;
+      EXPECT_EQ(cell(again, column), cell(first, column)) << what << " added";
+    }
+  }
 }
 
 TEST_P(SqlBoundStatementEngines, FollowsTheSchemaAndTheCurrentDatabase) {
