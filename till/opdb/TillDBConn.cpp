@@ -100,7 +100,10 @@ int GetComputerNameOfTill(int till, char* buffer, int length) {
   return 0;
 }
 
-CDBConn::CDBConn() = default;
+CDBConn::CDBConn() {
+  static std::atomic<uint64_t> serials{0};
+  m_Serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 CDBConn::~CDBConn() {
   ConnCache::Get().Erase(this);

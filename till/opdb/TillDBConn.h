@@ -44,6 +44,9 @@ class CDBConn {
   brenlo::sql::BoundStatement& Kept(const std::string& tsql);
   int IsOpen() const { return m_Open; }
   int OpenedForTill() const { return m_OpenedForTill; }
+  // A number no other connection of the process has had: tells this connection from a later one made at
+  // the same address, for a caller that holds one of its kept statements.
+  uint64_t Serial() const { return m_Serial; }
 
   uint32_t m_Thread = 0;
   uint16_t m_Till = 0;
@@ -55,6 +58,7 @@ class CDBConn {
   int m_Open = 0;
   int32_t m_OpenedForTill = 0;
   bool m_Cached = false;
+  uint64_t m_Serial;
   friend struct ConnCache;
 };
 

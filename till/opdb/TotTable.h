@@ -19,6 +19,7 @@ namespace brenlo::text {
 class TextFileWriter;
 }
 namespace brenlo::sql {
+class BoundStatement;
 class Recordset;
 class SqlError;
 class Variant;
@@ -251,6 +252,16 @@ class CKWTotTable {
   static constexpr int kDuplicateKey = 2627;
 
   std::unique_ptr<brenlo::sql::Recordset> m_RS;
+  // The kept statement of this table's bound addition and what it was taken for: held while the
+  // connection, the table, the condition and the form are the same, so that a run needs neither its text
+  // nor its look-up by the text.
+  struct KeptAddition {
+    const tilldb::CDBConn* conn = nullptr;
+    uint64_t serial = 0;
+    bool centsForm = false;
+    std::string table, condition;
+    brenlo::sql::BoundStatement* statement = nullptr;
+  } m_KeptAddition;
   // While InsertFirst runs PutFields: the fields it writes, in order, instead of a recordset's row.
   std::vector<std::pair<std::string, brenlo::sql::Variant>>* m_Written = nullptr;
 };

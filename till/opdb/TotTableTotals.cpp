@@ -160,20 +160,25 @@ long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& conditio
                               const Variant& amount, double quantity, bool centsForm) {
   if (!conn) conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
-  const char* oldValue = centsForm ? "ROUND(TotValue,2)" : "TotValue";
-  // The text and the values are written over the last addition's, whose buffers they reuse: a fold
-  // adds to some hundreds of rows a sale.
-  thread_local std::string sql;
-  sql.assign("UPDATE ").append(m_TableName).append(" SET TotValue=").append(oldValue);
-  sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
+  // The values are written over the last addition's, whose buffers they reuse: a fold adds to some
+  // hundreds of rows a sale.
   thread_local std::vector<Variant> params;
   params.resize(2 + (key ? key->size() : 0));
   params[0] = amount;
   params[1] = Variant::FromR8(quantity);
   if (key) std::copy(key->begin(), key->end(), params.begin() + 2);
-  // A statement with the key bound is one per table and kept; a key written out runs as a text.
+  // A statement with the key bound is one per table and kept (and held by this object while it serves);
+  // a key written out runs as a text.
+  KeptAddition& kept = m_KeptAddition;
+  if (key && kept.statement && kept.conn == conn && kept.serial == conn->Serial() && kept.centsForm == centsForm &&
+      kept.condition == condition && kept.table == m_TableName)
+    return kept.statement->Execute(params);
+  thread_local std::string sql;
+  sql.assign("UPDATE ").append(m_TableName).append(" SET TotValue=").append(centsForm ? "ROUND(TotValue,2)" : "TotValue");
+  sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
   if (!key) return conn->Connection().ExecuteBound(sql, params);
-  return conn->Kept(sql).Execute(params);
+  kept = KeptAddition{conn, conn->Serial(), centsForm, m_TableName, condition, &conn->Kept(sql)};
+  return kept.statement->Execute(params);
 }
 
 bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }

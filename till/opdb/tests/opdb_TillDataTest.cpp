@@ -47,6 +47,35 @@ TEST_F(OpdbTest, TillTotalsAddByTheirWholeKey) {
   EXPECT_EQ(rec.amount, 5);
 }
 
+// One object's additions in both forms, and after its connection was closed (a new one may be made where
+// the closed one was): each runs the statement of its own form on the connection open now.
+TEST_F(OpdbTest, AnAdditionFollowsItsFormAndTheConnectionOpenNow) {
+  CTillData d;
+  totrec_def rec;
+  EXPECT_EQ(d.TillTotAdd(1, 2, 1, "payms", 3, 0.005, 1.0), 0);   // kept to four places
+  EXPECT_EQ(d.TillTotAdd(1, 2, 1, "payms", 3, 100, 1.0), 0);     // cents: added to the amount rounded to two
+  ASSERT_EQ(d.TotGet(1, 2, 1, "payms", 3, rec), 0);
+  EXPECT_DOUBLE_EQ(rec.amountExact, 1.01);
+  EXPECT_EQ(d.TillTotAdd(1, 2, 1, "payms", 3, 0.005, 1.0), 0);
+  ASSERT_EQ(d.TotGet(1, 2, 1, "payms", 3, rec), 0);
+  EXPECT_DOUBLE_EQ(rec.amountExact, 1.015);
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) {
+      const uint64_t closed = tilldb::CDBConn::GetConnection(1, 0)->Serial();
+      EXPECT_EQ(DBConnClose(0), 1);
+      EXPECT_NE(tilldb::CDBConn::GetConnection(1, 0)->Serial(), closed);   // wherever the new one is made
+    } else if (round == 2) {
+      DBConnMapClear();
+    }
+    EXPECT_EQ(d.TillTotAdd(1, 2, 1, "payms", 3, 100, 1.0), 0) << round;
+    EXPECT_EQ(d.TillTotAdd(1, 2, 1, "payms", 3, 0.25, 1.0), 0) << round;
+  }
+  ASSERT_EQ(d.TotGet(1, 2, 1, "payms", 3, rec), 0);
+  EXPECT_DOUBLE_EQ(rec.amountExact, 1.02 + 3 * 1.25);
+  EXPECT_DOUBLE_EQ(rec.countExact, 9.0);
+  EXPECT_EQ(TillDataRows("TillTotals"), 1);
+}
+
 TEST_F(OpdbTest, AnAbsentFieldNamePreparesARunOfFieldAdditions) {
   CTillData d;
   EXPECT_EQ(d.TillTotAdd(0, 4, 2, nullptr, 0, 1, 0.0), 0);   // sets type, till and drawer only
