@@ -199,9 +199,9 @@ class CKWTotTable {
 
  protected:
   brenlo::sql::Recordset& RS() { return *m_RS; }
-  // The key as a condition of '?'s ("TotType=? AND ...") and its values in their order, for a class that
-  // gives them without writing its key query first; false (the default): a totals addition reads them
-  // from the query BuildKey writes.
+  // The key as a condition of '?'s ("TotType=? AND ...") and its values in their order, appended to
+  // `values` (left as it was when false), for a class that gives them without writing its key query
+  // first; false (the default): a totals addition reads them from the query BuildKey writes.
   virtual bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values);
   // A text as a T-SQL literal for key queries ('O''Brien').
   static std::string SqlLiteral(const char* text);
@@ -226,10 +226,11 @@ class CKWTotTable {
   int MoveToEnd(bool last, int errorCode);
   // One statement that adds to the row of the key's condition in place; the number of rows changed.
   long AddInPlace(const std::string& condition, const brenlo::sql::Variant& amount, double quantity, bool centsForm);
-  // The same with the condition written with '?'s for the key's values (kept: one statement per table)
-  // or, without values, as it stands; on the connection given (null: the till's).
-  long RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<brenlo::sql::Variant>* key,
-                   const brenlo::sql::Variant& amount, double quantity, bool centsForm);
+  // The same with `values`: the amount, the quantity as R8, then the values of the condition's '?'s when
+  // `bound` (kept: one statement per table), else the condition as it stands; on the connection given
+  // (null: the till's).
+  long RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<brenlo::sql::Variant>& values,
+                   bool bound, bool centsForm);
   // The addition through the key the class binds itself, on the open connection given: true with the
   // result when it was made or failed, false when the class binds none or no row changed (noRow: the
   // row is then made by InsertFirst).

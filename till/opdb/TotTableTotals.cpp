@@ -150,35 +150,31 @@ int CKWTotTable::TotGet(totrec_def& rec) {
 // so a stored 1.125 plus 100 cents becomes 2.13.
 long CKWTotTable::AddInPlace(const std::string& condition, const Variant& amount, double quantity, bool centsForm) {
   thread_local std::string keyShape;
-  thread_local std::vector<Variant> key;
-  if (TotBindKeyCondition(condition, keyShape, key))
-    return RunAddition(nullptr, keyShape, &key, amount, quantity, centsForm);
-  return RunAddition(nullptr, condition, nullptr, amount, quantity, centsForm);
+  thread_local std::vector<Variant> key, values;
+  const bool bound = TotBindKeyCondition(condition, keyShape, key);
+  values.clear();
+  values.push_back(amount);
+  values.push_back(Variant::FromR8(quantity));
+  if (bound) values.insert(values.end(), key.begin(), key.end());
+  return RunAddition(nullptr, bound ? keyShape : condition, values, bound, centsForm);
 }
 
-long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<Variant>* key,
-                              const Variant& amount, double quantity, bool centsForm) {
+long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<Variant>& values,
+                              bool bound, bool centsForm) {
   if (!conn) conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) throw SqlError(brenlo::sql::kErrConnect, "No connection");
-  // The values are written over the last addition's, whose buffers they reuse: a fold adds to some
-  // hundreds of rows a sale.
-  thread_local std::vector<Variant> params;
-  params.resize(2 + (key ? key->size() : 0));
-  params[0] = amount;
-  params[1] = Variant::FromR8(quantity);
-  if (key) std::copy(key->begin(), key->end(), params.begin() + 2);
   // A statement with the key bound is one per table and kept (and held by this object while it serves);
   // a key written out runs as a text.
   KeptAddition& kept = m_KeptAddition;
-  if (key && kept.statement && kept.conn == conn && kept.serial == conn->Serial() && kept.centsForm == centsForm &&
+  if (bound && kept.statement && kept.conn == conn && kept.serial == conn->Serial() && kept.centsForm == centsForm &&
       kept.condition == condition && kept.table == m_TableName)
-    return kept.statement->Execute(params);
+    return kept.statement->Execute(values);
   thread_local std::string sql;
   sql.assign("UPDATE ").append(m_TableName).append(" SET TotValue=").append(centsForm ? "ROUND(TotValue,2)" : "TotValue");
   sql.append("+?, TotQty=TotQty+? WHERE ").append(condition);
-  if (!key) return conn->Connection().ExecuteBound(sql, params);
+  if (!bound) return conn->Connection().ExecuteBound(sql, values);
   kept = KeptAddition{conn, conn->Serial(), centsForm, m_TableName, condition, &conn->Kept(sql)};
-  return kept.statement->Execute(params);
+  return kept.statement->Execute(values);
 }
 
 bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }
@@ -186,13 +182,17 @@ bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }
 bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, const Variant& amount, double quantity, bool centsForm, int& result,
                               bool& noRow) {
   thread_local std::string condition;
-  thread_local std::vector<Variant> key;
-  key.clear();
+  // The addition's values, then the key's: written over the last addition's, whose buffers they reuse (a
+  // fold adds to some hundreds of rows a sale).
+  thread_local std::vector<Variant> values;
+  values.resize(2);
+  values[0] = amount;
+  values[1] = Variant::FromR8(quantity);
   noRow = false;
-  if (!BindKey(condition, key)) return false;
+  if (!BindKey(condition, values)) return false;
   CloseRS();
   try {
-    if (RunAddition(conn, condition, &key, amount, quantity, centsForm) <= 0) {
+    if (RunAddition(conn, condition, values, true, centsForm) <= 0) {
       noRow = true;
       return false;
     }
