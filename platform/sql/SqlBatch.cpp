@@ -119,9 +119,14 @@ class BatchRunner {
     const Translated& tr = cached.tr;
     const bool select = cached.select;
     std::optional<bool> ok = Guarded([&] {
-      // One list per thread, filled anew each time: its texts keep their room from row to row.
+      // One list per thread, filled anew each time: its texts keep their room from row to row. The
+      // translation's own values are copied in; those RebindTranslated writes are not copied first.
       thread_local std::vector<Stored> params;
-      params = tr.params;
+      params.resize(tr.params.size());
+      for (size_t k = 0; k < tr.params.size(); ++k) {
+        const ParamSource* s = k < tr.sources.size() ? &tr.sources[k] : nullptr;
+        if (!s || !(s->bound >= 0 || (s->literal >= 0 && literals))) params[k] = tr.params[k];
+      }
       RebindTranslated(tr, params, bound_, literals);
       RunTranslated(h, tr, params, select, kept);
       return true;

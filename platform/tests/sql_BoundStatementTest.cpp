@@ -150,6 +150,25 @@ TEST_P(SqlBoundStatementEngines, WholeNumbersRunAgainAsTheirFirstRun) {
   }
 }
 
+// Two kept statements whose own values (columns' defaults) and bound values stand at each other's places,
+// run in turn: each run has its own statement's values and the values bound now, none of the other's.
+TEST_P(SqlBoundStatementEngines, StatementsRunInTurnKeepTheirOwnValues) {
+  conn.Execute("CREATE TABLE D (k INT NOT NULL PRIMARY KEY, a INT NOT NULL DEFAULT 42, b VARCHAR(10) NOT NULL DEFAULT 'dflt')");
+  BoundStatement defaults(conn, "INSERT D (k) VALUES (?)");
+  BoundStatement all(conn, "INSERT D (k, a, b) VALUES (?, ?, ?)");
+  auto row = [&](int k) {
+    const std::vector<Variant> key = {Variant::FromI4(k)};
+    return DisplayText(conn.QueryValue("SELECT a FROM D WHERE k=?", key)) + "/" +
+           DisplayText(conn.QueryValue("SELECT b FROM D WHERE k=?", key));
+  };
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(all.Execute({Variant::FromI4(10 + round), Variant::FromI4(round), Variant::FromText("mine")}), 1) << round;
+    EXPECT_EQ(defaults.Execute({Variant::FromI4(20 + round)}), 1) << round;
+    EXPECT_EQ(row(10 + round), std::to_string(round) + "/mine") << round;
+    EXPECT_EQ(row(20 + round), "42/dflt") << round;
+  }
+}
+
 TEST_P(SqlBoundStatementEngines, FollowsTheSchemaAndTheCurrentDatabase) {
   BoundStatement add(conn, kAdd);
   EXPECT_EQ(add.Execute(Add("1", 1, 1, "cash")), 1);
