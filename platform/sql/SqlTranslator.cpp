@@ -1,6 +1,9 @@
 #include "platform/sql/SqlTranslator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -244,6 +247,49 @@ Variant LiteralValue(const Token& t, bool negative, bool& sqlNumber) {
     case Token::String: return Variant::FromText(t.text);
     case Token::Hex: return Variant::FromBytes(HexBytes(t.text));
     default: ThrowServer(102, "Incorrect syntax near '%s'.", t.text.c_str());
+  }
+}
+
+// Ranks of whole-number types in arithmetic, lowest first; numeric ranks above them all.
+constexpr int kIntRank = 3, kBigIntRank = 4, kDecimalRank = 5;
+
+int WholeRank(const ColumnType* type) {
+  if (!type) return -1;
+  switch (type->kind) {
+    case ColKind::Bit: return 0;
+    case ColKind::TinyInt: return 1;
+    case ColKind::SmallInt: return 2;
+    case ColKind::Int: return kIntRank;
+    case ColKind::BigInt: return kBigIntRank;
+    default: return -1;
+  }
+}
+
+int WholeNumberRank(int64_t x) { return x >= INT32_MIN && x <= INT32_MAX ? kIntRank : kBigIntRank; }
+
+// The rank of a number in arithmetic: a whole one is an int, or a bigint beyond int, one with a point a
+// numeric with its decimals. A bound one ranks as its value written out (a whole double below 1e15 as a
+// whole number); -1 for what is not ranked here (float, money, text, NULL).
+int NumberRank(const Variant& v, bool bound, int& scale) {
+  scale = 0;
+  switch (v.Type()) {
+    case VarType::I2: case VarType::I4: case VarType::UI1: case VarType::Bool: return kIntRank;
+    case VarType::I8: return WholeNumberRank(v.AsI8());
+    case VarType::UI8: return v.RawInt() >= 0 ? WholeNumberRank(v.RawInt()) : kDecimalRank;
+    case VarType::Decimal: scale = v.AsDecimal().scale; return kDecimalRank;
+    case VarType::R8: case VarType::R4: {
+      if (!bound) return -1;
+      const double x = v.AsR8();
+      if (!std::isfinite(x) || std::fabs(x) >= 1e15) return -1;
+      if (x == std::floor(x)) return WholeNumberRank(static_cast<int64_t>(x));
+      char text[64];
+      std::snprintf(text, sizeof text, "%.15g", x);
+      if (std::strchr(text, 'e')) return -1;
+      const char* point = std::strchr(text, '.');
+      scale = point ? static_cast<int>(std::strlen(point + 1)) : 0;
+      return kDecimalRank;
+    }
+    default: return -1;
   }
 }
 
@@ -536,6 +582,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   bool itemBad = false;
   const ColumnType* itemType = nullptr;
   const ColumnType* castType = nullptr;  // CAST(x AS type) as the whole item
+  bool castWhole = false;                 // nothing but the CAST (and a name) makes the item
   bool itemOps = false;
   // An item that computes with exact values: the type of its result, which it is delivered as.
   size_t itemBegin = 0, itemOut = 0, aliasOut = std::string::npos;
@@ -548,6 +595,19 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   };
   int itemScale = 0;
   int itemWhen = 0;  // inside a CASE's WHEN condition: columns there do not make the result
+  // The highest-ranking number written or bound in the item, which arithmetic with a whole-number
+  // column takes as SQL Server does (int over smallint over tinyint over bit, bigint over int, numeric
+  // over both), and its decimals.
+  int itemLiteralRank = -1, itemLiteralScale = 0;
+  bool itemBound = false;
+  auto noteNumber = [&](const Variant& v, bool bound) {
+    if (itemWhen > 0) return;
+    int scale = 0;
+    const int rank = NumberRank(v, bound, scale);
+    itemBound = itemBound || bound;
+    if (rank > itemLiteralRank) itemLiteralRank = rank;
+    if (rank == kDecimalRank && scale > itemLiteralScale) itemLiteralScale = scale;
+  };
   auto noteScaled = [&](const ColumnType& type) {
     if (itemWhen > 0) return;
     itemValue = true;
@@ -576,7 +636,20 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   };
   auto finishItem = [&] {
     const ColumnType* hint = nullptr;
-    if (castType && !itemOps) hint = castType;
+    const bool wholeArithmetic = itemOps && itemRefs == 1 && !itemBad && !itemValue && WholeRank(itemType) >= 0;
+    // A kept translation would keep a type made for one bound value's kind.
+    if (wholeArithmetic && itemBound) out_.reusable = false;
+    if (wholeArithmetic && itemLiteralRank == kDecimalRank) {
+      itemValue = true;
+      itemScale = itemLiteralScale;
+    }
+    std::shared_ptr<ColumnType> ranked;
+    if (wholeArithmetic && itemLiteralRank > WholeRank(itemType) && itemLiteralRank < kDecimalRank) {
+      ranked = std::make_shared<ColumnType>();
+      ranked->kind = itemLiteralRank == kBigIntRank ? ColKind::BigInt : ColKind::Int;
+      out_.castTypes.push_back(ranked);
+    }
+    if (castType && (!itemOps || castWhole)) hint = castType;
     else if (itemValue && !itemFloat && !itemOther) {
       auto type = std::make_shared<ColumnType>();
       type->kind = itemMoney ? ColKind::Money : ColKind::Decimal;
@@ -584,7 +657,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       out_.castTypes.push_back(type);
       hint = type.get();
     } else if (itemRefs == 1 && !itemBad && (!IsScaledColumn(itemType) || itemStored)) {
-      hint = itemType;  // an exact column read as its value elsewhere does not type the result
+      hint = ranked ? ranked.get() : itemType;  // an exact column read as its value elsewhere does not type the result
     }
     size_t index = out_.hints.size();
     const ColumnType* target = insertSelect_ ? (index < insertTargets_.size() ? insertTargets_[index] : nullptr)
@@ -598,9 +671,12 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       o.insert(at, "brenlo_scaled(");
     }
     out_.hints.push_back(hint);
-    itemRefs = 0; itemBad = false; itemType = nullptr; castType = nullptr; itemOps = false;
+    itemRefs = 0; itemBad = false; itemType = nullptr; castType = nullptr; castWhole = false; itemOps = false;
     itemValue = itemFloat = itemMoney = itemMulDiv = itemOther = itemStored = false;
     itemScale = itemWhen = 0;
+    itemLiteralRank = -1;
+    itemLiteralScale = 0;
+    itemBound = false;
     aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {
@@ -659,6 +735,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       bool sqlNumber = false;
       bool isString = TokenAt(t_, (t.kind == Token::Op) ? i + 1 : i).kind == Token::String;
       Variant v = LiteralAt(j, sqlNumber);
+      if (inList && (sqlNumber || lastBound_ >= 0)) noteNumber(v, lastBound_ >= 0);
       if (!pendingSet && j < to && IsComparison(TokenAt(t_, j))) {
         ctx = ColumnTypeAt(j + 1);
         compare = true;
@@ -859,6 +936,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       if (typed && inList && !castType && itemRefs == 0 && !itemOther) {
         out_.castTypes.push_back(std::make_shared<ColumnType>(type));
         castType = out_.castTypes.back().get();
+        // Arithmetic inside a CAST to a whole or float type does not type the item: the CAST does.
+        const Token& after = TokenAt(t_, close + 1);
+        castWhole = close && !type.IsScaled() && depth == 0 &&
+                    (close + 1 >= to || after.IsOp(",") || after.IsWord("FROM") || after.IsWord("AS") ||
+                     (after.IsName() && !IsSqlKeyword(after)));
       }
       // A float turns into text with six digits, as SQL Server writes it (SQLite's text has fifteen).
       const bool floatText = typed && type.IsText() && IsFloatValued(i + 2, as);

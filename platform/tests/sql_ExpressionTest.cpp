@@ -405,6 +405,57 @@ TEST_P(SqlExpressionEngines, BoundNumbersInArithmeticReadAsWrittenOut) {
   }
 }
 
+// Arithmetic of a whole-number column with a number takes the type of higher precedence, as SQL Server
+// does: numeric over bigint over int over smallint over tinyint over bit; a whole number written out is
+// an int (a bigint beyond int), one with a point a numeric. A column alone, a CAST, an aggregate of a
+// column and a text joined with '+' keep their own type.
+TEST_P(SqlExpressionEngines, ArithmeticTakesTheTypeOfHigherPrecedence) {
+  conn.Execute("CREATE TABLE Ranks (Id INT NOT NULL, IntCol INT NULL, SmallCol SMALLINT NULL, TinyCol TINYINT NULL, "
+               "BitCol BIT NULL, BigCol BIGINT NULL, Name VARCHAR(10) NULL, CONSTRAINT RanksPrimary PRIMARY KEY (Id))");
+  conn.Execute("INSERT Ranks (Id, IntCol, SmallCol, TinyCol, BitCol, BigCol, Name) VALUES (1, 7, 30000, 200, 1, 9, 'n')");
+  struct Case { const char* expression; VarType type; const char* value; };
+  const Case cases[] = {
+      {"IntCol + 0.125", VarType::Decimal, "7.125"},
+      {"0.125 + IntCol", VarType::Decimal, "7.125"},
+      {"IntCol * 1.5", VarType::Decimal, "10.5"},
+      {"IntCol - 0.5", VarType::Decimal, "6.5"},
+      {"IntCol + 5000000000", VarType::I8, "5000000007"},
+      {"IntCol + 2", VarType::I4, "9"},
+      {"TinyCol * 2", VarType::I4, "400"},
+      {"BitCol + 2", VarType::I4, "3"},
+      {"SmallCol + 30000", VarType::I4, "60000"},
+      {"SmallCol + 2", VarType::I4, "30002"},
+      {"BigCol + 0.5", VarType::Decimal, "9.5"},
+      {"IntCol", VarType::I4, "7"},
+      {"SmallCol", VarType::I2, "30000"},
+      {"TinyCol", VarType::UI1, "200"},
+      {"SUM(IntCol)", VarType::I4, "7"},
+      {"MAX(SmallCol)", VarType::I2, "30000"},
+      {"CAST(IntCol AS SMALLINT)", VarType::I2, "7"},
+      {"CAST(IntCol * 2 AS SMALLINT)", VarType::I2, "14"},
+      {"SUM(IntCol * 0.5)", VarType::Decimal, "3.5"},
+  };
+  for (const Case& c : cases) {
+    const std::string select = std::string("SELECT ") + c.expression + " FROM Ranks WHERE Id=1";
+    const Variant v = Value(select), r = RecordsetValue(select);
+    EXPECT_EQ(v.Type(), c.type) << "value: " << c.expression;
+    EXPECT_EQ(ExprNumberText(v), c.value) << "value: " << c.expression;
+    EXPECT_EQ(r.Type(), c.type) << "recordset: " << c.expression;
+    EXPECT_EQ(ExprNumberText(r), c.value) << "recordset: " << c.expression;
+  }
+  // Bound numbers rank as written out, also when the statement ran before with another kind.
+  struct Bound { Variant value; VarType type; const char* text; };
+  const Bound bound[] = {{Variant::FromI4(2), VarType::I4, "9"}, {Variant::FromR8(0.125), VarType::Decimal, "7.125"},
+                         {Variant::FromI8(5000000000), VarType::I8, "5000000007"}, {Variant::FromI4(3), VarType::I4, "10"},
+                         {Variant::FromDecimal({5, 1}), VarType::Decimal, "7.5"}};
+  for (const Bound& b : bound) {
+    const Variant v = conn.QueryValue("SELECT IntCol + ? FROM Ranks WHERE Id=1", {b.value});
+    EXPECT_EQ(v.Type(), b.type) << b.text;
+    EXPECT_EQ(ExprNumberText(v), b.text);
+  }
+  EXPECT_EQ(Value("SELECT Name + '5' FROM Ranks WHERE Id=1").AsText(), "n5");
+}
+
 // A value compared with a column reads as that column's type now, after the column was retyped.
 TEST_P(SqlExpressionEngines, BoundValuesFollowTheirColumnsNewType) {
   const std::string select = "SELECT Id FROM Tots WHERE Cnt = ?";
