@@ -274,7 +274,7 @@ class Writer {
     const PgTable* info = s_.Table(table);
     if (!info) return;
     std::vector<std::string> names;
-    std::vector<size_t> starts;
+    std::vector<size_t> starts, ends;
     size_t end = i + 1;
     while (end < e && !t_[end].IsWord("WHERE") && !t_[end].IsWord("FROM")) ++end;
     std::vector<size_t> commas = Commas(i + 1, end);
@@ -284,10 +284,38 @@ class Writer {
       if (from + 2 <= c && t_[from].IsName() && TokenAt(t_, from + 1).IsOp("=")) {
         names.push_back(t_[from].text);
         starts.push_back(from + 2);
+        ends.push_back(c);
       }
       from = c + 1;
     }
     DatesOfNumbers(*info, names, starts);
+    ends.push_back(e);  // the statement's end, past which no value goes
+    WholesCut(*info, names, starts, ends);
+  }
+
+  // A computed value assigned to a whole-number column is cut towards zero, as SQL Server converts a
+  // numeric to an int (the server's own conversion rounds); a lone value is converted as it is.
+  void WholesCut(const PgTable& info, const std::vector<std::string>& columns, const std::vector<size_t>& starts,
+                 const std::vector<size_t>& ends) {
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const int at = info.Find(columns[k]);
+      if (at < 0) continue;
+      const ColKind kind = info.columns[static_cast<size_t>(at)].type.kind;
+      if (kind != ColKind::Int && kind != ColKind::SmallInt && kind != ColKind::TinyInt && kind != ColKind::BigInt) continue;
+      // The value ends at its own comma, WHERE or FROM, not at one inside a parenthesis.
+      size_t end = starts[k];
+      for (int depth = 0; end < ends.back(); ++end) {
+        const Token& t = TokenAt(t_, end);
+        if (t.IsOp("(")) ++depth;
+        else if (t.IsOp(")")) --depth;
+        else if (depth == 0 && (t.IsOp(",") || t.IsWord("WHERE") || t.IsWord("FROM"))) break;
+      }
+      size_t v = starts[k];
+      if (TokenAt(t_, v).IsOp("-") || TokenAt(t_, v).IsOp("+")) ++v;
+      if (v + 1 >= end) continue;
+      wrap_[starts[k]] += "trunc((";
+      wrap_[end] = ")::numeric)" + wrap_[end];
+    }
   }
 
   // A number written into a DATETIME column counts days from 1 January 1900, as SQL Server reads it.
@@ -586,6 +614,13 @@ class Writer {
     return 0;
   }
 
+  void PutWrap(size_t i) {
+    auto w = wrap_.find(i);
+    if (w == wrap_.end()) return;
+    Put(w->second);
+    wrap_.erase(w);
+  }
+
   // Tokens [from, to) of an expression or a data statement.
   void Emit(size_t from, size_t to) {
     std::map<int, std::string> limits;  // TOP of the select at each depth
@@ -594,6 +629,7 @@ class Writer {
       const Token& k = t_[i];
       const Token& k1 = TokenAt(t_, i + 1);
       if (i == overrideAt_) Put("OVERRIDING SYSTEM VALUE");
+      PutWrap(i);
       auto replaced = replace_.find(i);
       if (replaced != replace_.end()) {
         Put(replaced->second.second);
@@ -687,6 +723,7 @@ class Writer {
       }
       i = Name(i);
     }
+    PutWrap(to);
     for (auto it = limits.rbegin(); it != limits.rend(); ++it) Put(it->second);
   }
 
@@ -1231,6 +1268,7 @@ class Writer {
   size_t nextBound_ = 0;
   size_t overrideAt_ = SIZE_MAX;
   std::map<size_t, std::pair<size_t, std::string>> replace_;
+  std::map<size_t, std::string> wrap_;  // text written once before token i (or at the end, for the last one)
   std::vector<const PgTable*> tables_;  // a SELECT's tables
   std::vector<const PgTable*> concatTables_;  // the statement's tables, read for a column joined to a text
   bool concatTablesRead_ = false;

@@ -293,6 +293,14 @@ int NumberRank(const Variant& v, bool bound, int& scale) {
   }
 }
 
+bool IsNumberValue(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::I2: case VarType::I4: case VarType::I8: case VarType::UI1: case VarType::UI8: case VarType::R4:
+    case VarType::R8: case VarType::Decimal: case VarType::Currency: case VarType::Bool: return true;
+    default: return false;
+  }
+}
+
 bool IsLiteralToken(const Token& t) {
   return t.kind == Token::Integer || t.kind == Token::Number || t.kind == Token::String || t.kind == Token::Hex;
 }
@@ -563,6 +571,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   // Context for the next literal.
   const ColumnType* pending = nullptr;
   bool pendingSet = false, pendingAssign = false, pendingCompare = false;
+  bool pendingWhole = false;  // the value is computed into a whole-number column: a number in it is not converted first
   const ColumnType* betweenType = nullptr;
   int betweenLeft = 0;
   const ColumnType* inType = nullptr;
@@ -720,7 +729,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       continue;
     }
     bool literal = LiteralStartsAt(i);
-    if (!literal) pendingSet = false;  // a context holds only for a value that follows at once
+    if (!literal) pendingSet = pendingWhole = false;  // a context holds only for a value that follows at once
     if (literal) {
       const ColumnType* ctx = nullptr;
       bool assign = false, compare = false;
@@ -735,6 +744,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       bool sqlNumber = false;
       bool isString = TokenAt(t_, (t.kind == Token::Op) ? i + 1 : i).kind == Token::String;
       Variant v = LiteralAt(j, sqlNumber);
+      if (pendingSet && pendingWhole && (sqlNumber || IsNumberValue(v))) {
+        ctx = nullptr;
+        assign = false;
+      }
       if (inList && (sqlNumber || lastBound_ >= 0)) noteNumber(v, lastBound_ >= 0);
       if (!pendingSet && j < to && IsComparison(TokenAt(t_, j))) {
         ctx = ColumnTypeAt(j + 1);
@@ -749,7 +762,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       else
         put(ParamOfLiteral(Convert(v, sqlNumber, ctx, assign)));
       if (isString && compare && (!ctx || !ctx->IsText())) o += " COLLATE BRENLO";
-      pendingSet = false;
+      pendingSet = pendingWhole = false;
       i = j;
       continue;
     }
@@ -789,6 +802,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           }
         } else if (IsComparison(t)) {
           pendingSet = true;
+          pendingWhole = false;
           pending = (lastEnd == i) ? lastType : nullptr;
           pendingAssign = inSet && depth == 0 && t.IsOp("=") && lastEnd == i && targetEnd == i;
           pendingCompare = !pendingAssign;
@@ -814,16 +828,22 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
             put("brenlo_key(");
             setTail = RowKeyTail(*lastRowKeyOf);
           }
-          if (pendingAssign && IsScaledColumn(lastType)) {
+          if (pendingAssign && (IsScaledColumn(lastType) || WholeRank(lastType) > 0)) {
             size_t v = i + 1;
             bool word = v < to && (TokenAt(t_, v).IsWord("NULL") || TokenAt(t_, v).IsWord("DEFAULT"));
             size_t e = word ? v + 1 : LiteralEnd(v);
             bool lone = v < to && (word || LiteralStartsAt(v)) &&
                         (e >= to || TokenAt(t_, e).IsOp(",") || TokenAt(t_, e).IsWord("WHERE") || TokenAt(t_, e).IsWord("FROM"));
-            if (!lone) {
+            if (!lone && IsScaledColumn(lastType)) {
               put("brenlo_scaled(");
               setTail = ScaledCallTail(*lastType);
               pendingSet = false;
+            } else if (!lone) {
+              // Numbers in the arithmetic take part as themselves; the result is cut towards zero into
+              // the whole-number column, as SQL Server converts a numeric to an int.
+              put("CAST(");
+              setTail = " AS INTEGER)" + setTail;
+              pendingWhole = true;
             }
           }
         } else if (t.IsOp("+") && (TokenAt(t_, i - 1).kind == Token::String || TokenAt(t_, i + 1).kind == Token::String ||

@@ -456,6 +456,34 @@ TEST_P(SqlExpressionEngines, ArithmeticTakesTheTypeOfHigherPrecedence) {
   EXPECT_EQ(Value("SELECT Name + '5' FROM Ranks WHERE Id=1").AsText(), "n5");
 }
 
+// A number in arithmetic assigned to a whole-number column takes part as itself; only the result is
+// converted to the column's type, cut towards zero as SQL Server converts a numeric to an int. A lone
+// number is converted as before.
+TEST_P(SqlExpressionEngines, AssignedArithmeticIsConvertedOnlyAsAWhole) {
+  conn.Execute("CREATE TABLE Ranks (Id INT NOT NULL, IntCol INT NULL, TinyCol TINYINT NULL, "
+               "CONSTRAINT RanksPrimary PRIMARY KEY (Id))");
+  struct Case { const char* update; std::vector<Variant> values; const char* intCol; };
+  const Case cases[] = {
+      {"UPDATE Ranks SET IntCol = ? * 2 WHERE Id=1", {Variant::FromR8(0.5)}, "1"},
+      {"UPDATE Ranks SET IntCol = ? * 2 WHERE Id=1", {Variant::FromDecimal({5, 1})}, "1"},
+      {"UPDATE Ranks SET IntCol = 0.5 * 2 WHERE Id=1", {}, "1"},
+      {"UPDATE Ranks SET IntCol = 0.75 * 2 WHERE Id=1", {}, "1"},
+      {"UPDATE Ranks SET IntCol = ? * 3 WHERE Id=1", {Variant::FromR8(0.5)}, "1"},
+      {"UPDATE Ranks SET IntCol = -0.75 * 2 WHERE Id=1", {}, "-1"},
+      {"UPDATE Ranks SET IntCol = IntCol * 1.5 WHERE Id=1", {}, "10"},
+      {"UPDATE Ranks SET IntCol = ? WHERE Id=1", {Variant::FromI4(4)}, "4"},
+      {"UPDATE Ranks SET IntCol = 12 WHERE Id=1", {}, "12"},
+  };
+  for (const Case& c : cases) {
+    conn.Execute("DELETE FROM Ranks INSERT Ranks (Id, IntCol, TinyCol) VALUES (1, 7, 3)");
+    conn.ExecuteBound(c.update, c.values);
+    EXPECT_EQ(DisplayText(Value("SELECT IntCol FROM Ranks WHERE Id=1")), c.intCol) << c.update;
+  }
+  // A text that is no number still fails as the column's type, and nothing is stored.
+  ExpectFailure("UPDATE Ranks SET IntCol = 'abc' + 1 WHERE Id=1", 245);
+  EXPECT_EQ(DisplayText(Value("SELECT IntCol FROM Ranks WHERE Id=1")), "12");
+}
+
 // A value compared with a column reads as that column's type now, after the column was retyped.
 TEST_P(SqlExpressionEngines, BoundValuesFollowTheirColumnsNewType) {
   const std::string select = "SELECT Id FROM Tots WHERE Cnt = ?";
