@@ -148,6 +148,37 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
+// brenlo_whole(x, type): a value computed for a whole-number column of the type, cut towards zero as SQL
+// Server converts a numeric to an int; beyond the type's range, or a text that is no number, it fails as
+// the conversion does.
+void WholeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    ColumnType type;
+    const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!name || !ParseColumnType(name, type)) ThrowServer(243, "Type %s is not a defined system type.", name ? name : "");
+    Variant v;
+    switch (sqlite3_value_type(argv[0])) {
+      case SQLITE_NULL: sqlite3_result_null(ctx); return;
+      case SQLITE_INTEGER: v = Variant::FromI8(sqlite3_value_int64(argv[0])); break;
+      case SQLITE_FLOAT: {
+        const double d = std::trunc(sqlite3_value_double(argv[0]));
+        if (!(std::fabs(d) < 9.2e18)) ThrowServer(8115, "Arithmetic overflow error converting expression to data type int.");
+        v = Variant::FromI8(static_cast<int64_t>(d));
+        break;
+      }
+      default: {
+        const char* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        v = Variant::FromText(brenlo::text::Utf8ToCp1252(std::string(s ? s : "", static_cast<size_t>(sqlite3_value_bytes(argv[0])))));
+      }
+    }
+    sqlite3_result_int64(ctx, ToStored(v, &type).i);
+  } catch (const ServerError& e) {
+    NumericResultError(ctx, e);
+  } catch (const SqlError&) {
+    NumericResultError(ctx, ServerError(8115, "Arithmetic overflow error converting expression to data type int."));
+  }
+}
+
 // brenlo_num(x): a float as the decimal it prints as (15 digits), so that 0.1 + 0.2 compares equal to
 // 0.3 as it does with exact values; a text as the number it holds (compared with an exact value, SQL
 // Server converts it or fails); anything else as it is.
@@ -221,6 +252,7 @@ void RegisterNumericFunctions(sqlite3* db) {
   sqlite3_create_function(db, "brenlo_round", 3, pure, nullptr, RoundFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_scaled", 3, pure, nullptr, ScaledFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_num", 1, pure, nullptr, NumFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_whole", 2, pure, nullptr, WholeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_fixed", 2, pure, nullptr, FixedFunction, nullptr, nullptr);
   RegisterFloatTextFunction(db);
 }

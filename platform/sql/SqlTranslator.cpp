@@ -841,8 +841,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
             } else if (!lone) {
               // Numbers in the arithmetic take part as themselves; the result is cut towards zero into
               // the whole-number column, as SQL Server converts a numeric to an int.
-              put("CAST(");
-              setTail = " AS INTEGER)" + setTail;
+              put("brenlo_whole(");
+              setTail = ",'" + lastType->ToSql() + "')" + setTail;
               pendingWhole = true;
             }
           }

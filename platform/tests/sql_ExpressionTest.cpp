@@ -482,6 +482,11 @@ TEST_P(SqlExpressionEngines, AssignedArithmeticIsConvertedOnlyAsAWhole) {
   // A text that is no number still fails as the column's type, and nothing is stored.
   ExpectFailure("UPDATE Ranks SET IntCol = 'abc' + 1 WHERE Id=1", 245);
   EXPECT_EQ(DisplayText(Value("SELECT IntCol FROM Ranks WHERE Id=1")), "12");
+  // A result beyond the column's type fails, and nothing is stored.
+  EXPECT_THROW(conn.ExecuteBound("UPDATE Ranks SET IntCol = IntCol + ? WHERE Id=1", {Variant::FromI8(5000000000)}), SqlError);
+  EXPECT_THROW(conn.Execute("UPDATE Ranks SET TinyCol = TinyCol * 100 WHERE Id=1"), SqlError);
+  EXPECT_EQ(DisplayText(Value("SELECT IntCol FROM Ranks WHERE Id=1")), "12");
+  EXPECT_EQ(DisplayText(Value("SELECT TinyCol FROM Ranks WHERE Id=1")), "3");
 }
 
 // A value compared with a column reads as that column's type now, after the column was retyped.
