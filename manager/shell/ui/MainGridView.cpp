@@ -392,14 +392,16 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
 void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
   bands_ = bands;
   model0->frame = model1->frame = frame;
+  // Shown before the list comes (nothing is painted in between): the views lay the list out once, as
+  // shown widgets, instead of again as the grid shows.
+  band1->setVisible(bands > 1);
+  QWidget::show();
+  raise();
   model0->SetRecordset(list);
   model1->SetRecordset(bands > 1 && frame ? frame->Adodc2.Recordset() : nullptr);
   tags_.assign(static_cast<size_t>(bands), {});
   for (int b = 0; b < bands; ++b) tags_[static_cast<size_t>(b)].assign(static_cast<size_t>(View(b)->model()->columnCount()), "");
   lastBand_ = 0;
-  band1->setVisible(bands > 1);
-  QWidget::show();
-  raise();
 }
 
 void QtMainGrid::Hide() {
