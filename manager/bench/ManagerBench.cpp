@@ -30,7 +30,12 @@
 // against 14.3-32.7 ms (0.77-1.02, median of the runs 0.82; before 23.4-48.6 ms, 0.59-0.80, median 0.62)
 // with the first row's window built after the paint and 128 keys read at open; at load 15-16, four
 // runs: 0.67-1.03 (before 0.52-0.86); a window's first load 25-75 ms; a painted page 10.2-10.9 ms
-// against 10.3-14.8 ms (0.94-1.46; before 1.19-1.30).
+// against 10.3-14.8 ms (0.94-1.46; before 1.19-1.30). With the headers' section sizes kept by text,
+// the cells' bold font the view's own and each column's look made once, and the grid shown before its
+// list comes: the commands' part of a load 4.0 -> 2.9 ms, the cells' looks about 0.6 ms less (perf);
+// runs alternating with the build before, at load 5-6: 16.2-19.4 ms against 13.6-15.6 ms (0.80-0.90;
+// before 0.76-0.82), 25 runs at load 8-17: 0.58-1.01 (one 0.39), median 0.81 (before 0.65-0.96,
+// median 0.77); a painted page at load 17-19 1.05-1.21 (before 0.99-1.13).
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
