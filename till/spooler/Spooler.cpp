@@ -115,7 +115,11 @@ bool OldestJob(const std::string& folder, std::string& name, int& sender, int& j
     unsigned s = 0, j = 0;
     char tail[8] = {};
     if (file.size() != 10 || std::sscanf(file.c_str(), "%2x%4x.%3s", &s, &j, tail) != 3) return;
-    if (found && mtime >= best) return;
+    // On equal times (a file's time is to the second, and a listing comes in no order) a sender's job
+    // numbered first goes first; the numbers go on from FFFF at 1.
+    const bool numberedBefore = found && static_cast<int>(s) == sender && j != static_cast<unsigned>(jobNo) &&
+                                ((static_cast<unsigned>(jobNo) - j) & 0xFFFFu) < 0x8000u;
+    if (found && (mtime > best || (mtime == best && !numberedBefore))) return;
     best = mtime;
     name = file;
     sender = static_cast<int>(s);

@@ -144,6 +144,21 @@ TEST_F(SpoolTest, AFileTargetJobIsWrittenOldestFirstAndConfirmed) {
   EXPECT_EQ(kStatePrinted, PrinterStateGet("CASHRSP"));
 }
 
+TEST_F(SpoolTest, JobsOfOneSecondPrintInTheOrderTheirSenderNumberedThem) {
+  ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp) VALUES (1, '', 1, 'DATA\\OUT')"));
+  ASSERT_EQ(0, PrinterListLoad(1));
+  ASSERT_TRUE(brenlo::paths::MakeDirs(root_->Path("SPOOL/001/CASHRSP")));
+  // Numbered across the wrap from FFFF to 1, written in another order, all with one time.
+  for (const char* number : {"0002", "fffe", "0001", "ffff", "0003"}) {
+    const std::string file = std::string("SPOOL/001/CASHRSP/01") + number + ".SP1";
+    ASSERT_TRUE(root_->Write(file, std::string("FILE001,=DATA\\OUT\\A.TXT,a\r\n") + number + "\r\n"));
+    ASSERT_TRUE(brenlo::file::FileSetTimes(root_->Path(file), 1000));
+  }
+  for (int i = 0; i < 5; ++i) PrintAll("CASHRSP");
+  EXPECT_EQ("fffe\r\nffff\r\n0001\r\n0002\r\n0003\r\n", root_->Read("DATA/OUT/A.TXT"));
+  EXPECT_TRUE(Jobs("CASHRSP").empty());
+}
+
 // Jobs come from any till: a file-target printer writes only into its own folder, never through a link.
 TEST_F(SpoolTest, AFileTargetOutsideItsPrintersFolderIsRefusedAndTheJobDropped) {
   ASSERT_EQ(1, DBExec("INSERT INTO CfgSys (Numb, Vatr, CashRspEnable, CashRsp, LoyLogPath) "
@@ -172,6 +187,7 @@ TEST_F(SpoolTest, AFileTargetOutsideItsPrintersFolderIsRefusedAndTheJobDropped) 
   // The loyalty log goes into the loyalty log folder and nowhere else.
   Job("00LOYLOG", {"FILE001,=EXE\\POST.sh,a", "$TRAN"});
   Job("00LOYLOG", {"FILE001,=C:\\Tpro\\DATA\\LOG\\Loy\\LOY002.LOG,a", "$TRAN,1"});
+  PrintAll("LOYLOG");
   PrintAll("LOYLOG");
   EXPECT_EQ("exit 0\n", root_->Read("EXE/POST.sh"));
   EXPECT_EQ("$TRAN,1\r\n", root_->Read("DATA/LOG/Loy/LOY002.LOG"));
