@@ -320,7 +320,7 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& p) {
   return c.connected && !c.inUse;
 }
 
-bool IpPrinterStepAtOnce(PrinterEntry& p, int& result) {
+bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs) {
   if (!p.hasJob || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) return false;
   Connection& c = *g_conns[p.conn];
   switch (p.procState) {
@@ -328,7 +328,7 @@ bool IpPrinterStepAtOnce(PrinterEntry& p, int& result) {
       // A connection to make, or one found lost here, is left to the work thread.
       if (c.inUse || !c.connected || !StillConnected(c)) return false;
       Claim(p, c);
-      result = StartJob(p, c, 0);
+      result = StartJob(p, c, startWaitMs);
       return true;
     case kStartWait:
       result = StartWait(p, c, 0);

@@ -19,9 +19,10 @@ int spoolr_do_ip(PrinterEntry& printer);
 bool IpPrinterStartsAtOnce(const PrinterEntry& printer);
 // The step of the printer's job that needs no wait, for a thread other than the work thread (under the
 // list's lock): the start of the job on a connection made, or its lines once the printer has answered,
-// as far as the socket takes them; it never waits for the printer. False when the step is the work
-// thread's (a connection to make, the end-of-job status); else result as spoolr_do_ip gives it.
-bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result);
+// as far as the socket takes them; it waits for the printer's answer to the job's start up to
+// startWaitMs only, and for nothing else. False when the step is the work thread's (a connection to
+// make, the end-of-job status); else result as spoolr_do_ip gives it.
+bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result, int startWaitMs);
 // The socket the printer's job waits on between steps, added to fds with what the step waits for: its
 // answers (readable; a closed connection reads so too) and, while it connects or its lines do not fit
 // the socket, room to send (writable). Nothing when no job of the printer is under way on it.

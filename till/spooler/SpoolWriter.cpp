@@ -48,6 +48,8 @@ constexpr int kJobTableSize = 30;
 // before it is sent): the spooler lists that folder meanwhile, and a file made and synced there would
 // hold the listing up.
 constexpr const char* kSpoolTempFolder = "SPOOL\\TMP";
+constexpr int kClosingStartWaitMs = 1;   // the longest a close waits for its printer's answer
+std::atomic<int> g_closingStartWaitMs{kClosingStartWaitMs};
 constexpr uint16_t kInUse = 1, kReported = 2, kUnconfirmed = 4, kSlipOwned = 8, kSilent = 16;
 
 struct JobEntry {
@@ -171,13 +173,15 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
   // written and synced; it then gets no name at all (SpoolFresh.h). Else it is written whole under a
   // temporary name and named only once durable, so that a job in the folder is always whole.
   const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, content) : 0;
-  // Its first steps are made here between this thread's own, each without a wait (Spooler.h): its
-  // printer answers while the number is taken and the job written. The spooler is woken after the
-  // first, which a wake under way would only contend with.
-  const auto step = [&] {
-    if (offer) SpoolerStepClosed(printer.till, printer.name);
+  // Its first steps are made here between this thread's own (Spooler.h). A printer on the network
+  // answers the job's start within a moment, which the first step waits for (at most a millisecond):
+  // the lines then follow the answer at once, as a woken thread would let them only after its wake,
+  // which costs more on a loaded machine; a later answer is taken while the number is taken and the
+  // job written. The spooler is woken after the first, which a wake under way would only contend with.
+  const auto step = [&](int startWaitMs) {
+    if (offer) SpoolerStepClosed(printer.till, printer.name, startWaitMs);
   };
-  step();
+  step(g_closingStartWaitMs.load(std::memory_order_relaxed));
   if (offer) SpoolWake();
   std::string sp1;
   for (int tries = 0; tries < 8; ++tries) {   // never replace a job still waiting under the same number
@@ -196,12 +200,12 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
   const auto handedOver = [&] { MarkHandedOver(entry, jobNo); };
   if (offer) SpoolFreshNumber(offer, sp1.substr(folder.size() + 1), jobNo, handedOver);
   else handedOver();
-  step();
+  step(0);
   std::string stagingFolder = paths::Map(kSpoolTempFolder);
   if (!stagingFolder.empty() && !paths::MakeDirs(stagingFolder)) stagingFolder.clear();
   file::StagedWrite staged;
   const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size(), stagingFolder);
-  step();
+  step(0);
   const bool synced = staging && staged.Sync();
   bool published = false;
   auto publish = [&]() -> int {
@@ -497,7 +501,10 @@ void SpoolWriterReset() {
   g_lastClosed = -1;
   g_pollPosition = 0;
   g_spoolerRan = 0;
+  g_closingStartWaitMs = kClosingStartWaitMs;
   SpoolFreshReset();
 }
+
+void SetClosingStartWait(int ms) { g_closingStartWaitMs = ms; }
 
 }  // namespace brenlo::spooler

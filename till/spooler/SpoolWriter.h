@@ -95,5 +95,8 @@ bool SpoolerActive();
 void SpoolerActiveMark();
 // Forgets the job table (tests; a new start).
 void SpoolWriterReset();
+// The longest a close waits for its network printer's answer to the job's start: a millisecond
+// (SpoolWriterReset sets it again); tests give a printer answering from a thread all it takes.
+void SetClosingStartWait(int ms);
 
 }  // namespace brenlo::spooler

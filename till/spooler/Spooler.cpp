@@ -437,7 +437,7 @@ int spoolr_do() {
   return lastError;
 }
 
-void SpoolerStepClosed(int ownerTill, const std::string& name) {
+void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs) {
   std::unique_lock<std::recursive_mutex> hold(PrinterListLock(), std::try_to_lock);
   if (!hold.owns_lock()) return;   // the work thread is at it
   for (PrinterEntry& p : PrinterList()) {
@@ -446,7 +446,7 @@ void SpoolerStepClosed(int ownerTill, const std::string& name) {
     if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p))) return;
     if (!p.freshJob || p.awaitsNumber || p.stepResult != -1 || p.conn == -2 || (p.flags & kPrtProbe)) return;
     int result = -1;
-    if (IpPrinterStepAtOnce(p, result) && result != -1) {
+    if (IpPrinterStepAtOnce(p, result, startWaitMs) && result != -1) {
       p.stepResult = result;   // a failure: the work thread's round deals with it
       SpoolWake();
     }

@@ -14,10 +14,10 @@ int spoolr_do();
 // the work thread is being woken (a thread's wake costs more than the steps): when the printer
 // (ownerTill, name) is a network printer whose connection is made and that prints a job from memory
 // (SpoolFresh.h) or can take one, the job's start (its status asked), and its lines once the printer
-// has answered, as far as its socket takes them. Every wait stays the work thread's: nothing is done
-// while the work thread holds the printers, nothing waits for the printer, and a failure found is left
-// to the work thread's round, woken for it.
-void SpoolerStepClosed(int ownerTill, const std::string& name);
+// has answered, as far as its socket takes them. Every other wait stays the work thread's: the printer's
+// answer to the job's start is waited for up to startWaitMs only, nothing is done while the work thread
+// holds the printers, and a failure found is left to the work thread's round, woken for it.
+void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs);
 // Counts the printers' timers down by the milliseconds elapsed.
 void SpoolTimersTick(int elapsedMs);
 // The work thread's tick before each round: the timers, by the time passed since the last tick.

@@ -725,7 +725,7 @@ TEST_F(ClosingThreadTest, AJobForAnIdlePrinterStartsOnItsClosingThread) {
   EXPECT_EQ("", printer_.received) << "the lines wait for the answer";
   ASSERT_TRUE(Find("RECEIPT")->hasJob);
   ASSERT_EQ(SpoolerWoke::kPrinter, WaitForPrinter()) << "answered";
-  SpoolerStepClosed(1, "RECEIPT");
+  SpoolerStepClosed(1, "RECEIPT", 0);
   Bytes();
   EXPECT_EQ("second\n", printer_.received) << "sent by that step";
   EXPECT_EQ("1124", asked_.substr(0, 4)) << "the full status before the first line";
@@ -736,9 +736,36 @@ TEST_F(ClosingThreadTest, AJobForAnIdlePrinterStartsOnItsClosingThread) {
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
 
+// A printer that answers while the close's first step waits gets the lines from that step.
+TEST_F(ClosingThreadTest, AnAnswerWithinTheStartsWaitHasTheLinesSentByTheClose) {
+  SetClosingStartWait(30000);   // all the printer's thread takes to answer
+  // An answer later than every other step of the close: only the wait can send the lines.
+  printer_.answer = [this](int n) {
+    asked_ += static_cast<char>('0' + n);
+    if (asked_.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return '\x12';
+  };
+  std::atomic<bool> answered{false};
+  std::thread printer([&] {   // answers the start-of-job status when it comes, then leaves the socket
+    while (!answered && printer_.peer.WaitReadable(30000)) {
+      printer_.Poll();
+      if (!asked_.empty()) answered = true;
+    }
+  });
+  Job("00RECEIPT", {"second"});
+  printer.join();
+  ASSERT_EQ("1", asked_.substr(0, 1));
+  while (printer_.received.size() < 7 && !HasFailure()) Bytes();   // no round of the spooler since the close
+  EXPECT_EQ("second\n", printer_.received) << "sent by the close";
+  Print();
+  EXPECT_EQ("second\n", printer_.received) << "printed once";
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
 TEST_F(ClosingThreadTest, APrinterThatDoesNotAnswerNeverHoldsTheClosingThread) {
   Job("00RECEIPT", {"second"});   // returns although the printer never answers
-  SpoolerStepClosed(1, "RECEIPT");
+  SpoolerStepClosed(1, "RECEIPT", 0);
   ASSERT_TRUE(Find("RECEIPT")->hasJob);
   EXPECT_EQ(1u, Jobs("RECEIPT").size()) << "durable";
   SpoolTimersTick(2000);
@@ -770,7 +797,7 @@ TEST_F(ClosingThreadTest, AJobClosedWhileAnotherWaitsForItsPrinterPrintsAfterIt)
   printer_.received.clear();
   Job("00RECEIPT", {"fourth"});   // started on the closing thread, the printer has not answered
   Job("00RECEIPT", {"fifth"});
-  SpoolerStepClosed(1, "RECEIPT");
+  SpoolerStepClosed(1, "RECEIPT", 0);
   Print();
   Print();
   EXPECT_EQ("fourth\nfifth\n", printer_.received);
@@ -785,7 +812,7 @@ TEST_F(ClosingThreadTest, AFailureFoundOnTheClosingThreadIsTheRoundsToDealWith) 
   ASSERT_EQ("1", asked_);
   printer_.peer.Close();   // the printer drops the connection
   ASSERT_EQ(SpoolerWoke::kPrinter, WaitForPrinter());
-  SpoolerStepClosed(1, "RECEIPT");
+  SpoolerStepClosed(1, "RECEIPT", 0);
   EXPECT_TRUE(SpoolWakeTake()) << "the work thread is woken for it";
   EXPECT_TRUE(Find("RECEIPT")->hasJob) << "the round deals with it";
   spoolr_do();
