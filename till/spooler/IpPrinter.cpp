@@ -132,8 +132,8 @@ bool StillConnected(Connection& c) {
 void GatherLines(PrinterEntry& p, Connection& c) {
   c.pending += c.held;
   c.held.clear();
+  ReadLine line;   // one for every line of the batch
   while (c.pending.size() < kSendBatch) {
-    ReadLine line;
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
       return;

@@ -18,10 +18,10 @@ void AppendTextBytes(std::string& out, const std::string& text, Reader reader) {
   const size_t from = out.size();
   out += text;
   if (reader == Reader::kSlip2) return;   // the TM-5000-S takes the stored characters as they are
-  for (size_t i = from; i < out.size(); ++i) {
-    if (static_cast<unsigned char>(out[i]) == 0xA3) out[i] = static_cast<char>(0x9C);
-    else if (static_cast<unsigned char>(out[i]) == 0x80) out[i] = static_cast<char>(0xEE);
-  }
+  // Without branches, so that the compiler goes through a report's bytes many at a time.
+  unsigned char* c = reinterpret_cast<unsigned char*>(out.data()) + from;
+  for (size_t i = 0, n = text.size(); i < n; ++i)
+    c[i] = c[i] == 0xA3 ? 0x9C : c[i] == 0x80 ? 0xEE : c[i];
 }
 
 std::string TextBytes(const std::string& text, Reader reader = Reader::kPlain) {
@@ -88,7 +88,11 @@ bool AttributeBytes(PrinterEntry& p, const std::string& before, const std::strin
 bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
   while (p.next < p.lines.size()) {
     const std::string& line = p.lines[p.next++];
-    out = ReadLine{};
+    // Emptied, its string's room kept: a reader of a report reads thousands of lines into one.
+    out.bytes.clear();
+    out.hex = false;
+    out.lines = 0;
+    out.nextPage = false;
     if (line.empty()) {   // a blank line of the job feeds one line
       out.bytes = "\n";
       out.lines = 1;
@@ -102,10 +106,9 @@ bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
         return true;
       }
       if ((p.flags & kPrtAsIs) && reader == Reader::kPlain) {
-        out.bytes = line + "\n";
+        out.bytes.append(line).append(1, '\n');
         return true;
       }
-      out.bytes.reserve(line.size() + 1);   // a report has thousands of lines: one string each
       AppendTextBytes(out.bytes, line, reader);
       out.bytes += '\n';
       return true;
