@@ -446,10 +446,17 @@ void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs) 
     if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p))) return;
     if (!p.freshJob || p.awaitsNumber || p.stepResult != -1 || p.conn == -2 || (p.flags & kPrtProbe)) return;
     int result = -1;
-    if (IpPrinterStepAtOnce(p, result, startWaitMs) && result != -1) {
+    if (!IpPrinterStepAtOnce(p, result, startWaitMs)) return;
+    if (result != -1) {
       p.stepResult = result;   // a failure: the work thread's round deals with it
       SpoolWake();
+      return;
     }
+    // Lines the socket did not take: the work thread may be waiting on the printer's answers only (its
+    // wait began before this step), and must wait for room now, else the rest would go at its tick.
+    std::vector<net::Poller::Ready> waits;
+    IpPrinterWaits(p, waits);
+    if (!waits.empty() && (waits[0].events & net::Poller::kWritable)) SpoolWakeInterrupt();
     return;
   }
 }

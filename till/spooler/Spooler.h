@@ -16,7 +16,8 @@ int spoolr_do();
 // (SpoolFresh.h) or can take one, the job's start (its status asked), and its lines once the printer
 // has answered, as far as its socket takes them. Every other wait stays the work thread's: the printer's
 // answer to the job's start is waited for up to startWaitMs only, nothing is done while the work thread
-// holds the printers, and a failure found is left to the work thread's round, woken for it.
+// holds the printers, a failure found is left to the work thread's round, woken for it, and lines the
+// socket did not take to the work thread's wait for room, which it ends for that.
 void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs);
 // Counts the printers' timers down by the milliseconds elapsed.
 void SpoolTimersTick(int elapsedMs);
@@ -27,7 +28,8 @@ enum class SpoolerWoke {
   kTime,      // the time came
   kJob,       // a job closed on this till woke the spooler (SpoolWake): a round and a scan take it
   kPrinter,   // a network printer whose job waits answered, or its socket takes more: a round goes on
-  kSignal,    // an interrupt (SpoolWakeInterrupt): the caller looks at its stop
+  kSignal,    // an interrupt (SpoolWakeInterrupt): the caller looks at its stop and waits again, on
+              // what the printers wait for now
 };
 // The work thread's wait until its next tick: it ends at once on a wake, an interrupt, or the socket of
 // a network printer's job ready for the step that waits on it (its status answered, room for its lines,

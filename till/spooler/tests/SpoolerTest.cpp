@@ -825,4 +825,52 @@ TEST_F(ClosingThreadTest, AFailureFoundOnTheClosingThreadIsTheRoundsToDealWith) 
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
 
+// The bytes a loopback connection takes while its peer reads nothing (0 when none could be made).
+size_t LoopbackRoom() {
+  brenlo::net::TcpSocket listener, client, peer;
+  if (listener.Listen(0x7F000001, 0) != 0 || client.Connect(0x7F000001, listener.LocalPort()) != 0) return 0;
+  int err = 0, connected = 0;
+  while ((connected = client.PollConnect(&err)) == 0 || !peer.IsOpen()) {
+    if (connected < 0) return 0;
+    listener.Accept(peer);
+  }
+  const std::string chunk(65536, 'x');
+  size_t room = 0;
+  for (int n; (n = client.Send(chunk.data(), chunk.size(), &err)) > 0;) room += static_cast<size_t>(n);
+  return room;
+}
+
+// A job larger than the printer's socket takes, for a printer that reads only now and then: the
+// closing thread's step sends what fits and has the work thread wait for room from then on (not for
+// its tick); the job arrives whole and in order, and a job closed behind it prints after it.
+TEST_F(ClosingThreadTest, AJobLargerThanItsSocketArrivesWholeAndInOrderAndTheNextWaitsItsTurn) {
+  const size_t room = LoopbackRoom();
+  ASSERT_GT(room, 0u);
+  std::string big;
+  for (int i = 0; big.size() < 2 * room + (1u << 20); ++i)
+    big += brenlo::text::Format("%07d Pint of Lager                10.40\n", i);
+  SetClosingStartWait(0);   // the printer answers after the close
+  ASSERT_EQ(0, spoolw_close(Text(big.c_str()), 1));
+  Bytes();
+  ASSERT_EQ("1", asked_) << "the start-of-job status, answered now";
+  ASSERT_EQ(SpoolerWoke::kJob, SpoolerWaitUntil(std::chrono::steady_clock::now())) << "the close's wake, taken";
+  SpoolerStepClosed(1, "RECEIPT", 0);   // a step of the closing thread: the lines as far as the socket takes them
+  EXPECT_EQ(SpoolerWoke::kSignal, SpoolerWaitUntil(std::chrono::steady_clock::now()))
+      << "the work thread is told to wait for room, which the printer has not made yet";
+  EXPECT_TRUE(printer_.received.empty());
+  Job("00RECEIPT", {"behind"});
+  EXPECT_EQ(2u, Jobs("RECEIPT").size()) << "both durable in the folder";
+  Print();   // a round, then the printer reads what came, and again
+  Print();
+  const std::string expected = big + "behind\n";
+  const std::string& got = printer_.received;
+  size_t same = 0;
+  while (same < got.size() && same < expected.size() && got[same] == expected[same]) ++same;
+  EXPECT_EQ(expected.size(), got.size());
+  EXPECT_EQ(expected.size(), same) << "the first byte out of place, of " << expected.size();
+  EXPECT_EQ("1124", asked_.substr(0, 4)) << "the full status before the first line";
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
 }  // namespace
