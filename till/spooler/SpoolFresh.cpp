@@ -45,7 +45,8 @@ std::list<Offer>::iterator Find(uint64_t id) {
 
 }  // namespace
 
-uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, const std::string& content) {
+uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender,
+                         std::shared_ptr<const std::string> content) {
   uint64_t id = 0;
   {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -53,7 +54,7 @@ uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, con
     Offer offer;
     offer.owner = ownerTill;
     offer.name = name;
-    offer.job = FreshJob{id, {}, sender, 0, content};
+    offer.job = FreshJob{id, {}, sender, 0, std::move(content)};
     g_offers.push_back(std::move(offer));
   }
   if (g_step) g_step("offered");

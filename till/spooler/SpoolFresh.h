@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace brenlo::spooler {
@@ -14,8 +15,9 @@ namespace brenlo::spooler {
 // The writer's side. Offers the job (its folder's printer, the sending till and its bytes); the id of
 // the offer. The writer wakes the spooler next (SpoolWake), once it has made the job's first steps
 // itself (SpoolerStepClosed), and takes the job's number (SpoolFreshNumber): the spooler may print
-// meanwhile.
-uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender, const std::string& content);
+// meanwhile. The bytes are shared with the writer, not copied (a report's are large).
+uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender,
+                         std::shared_ptr<const std::string> content);
 // The job's number and its file's name "%02x%04x.SP1", once taken. handedOver runs under the offers'
 // lock, before the spooler can see the number: the job is marked as awaiting the confirmation that the
 // spooler gives it with that number. A spooler that printed the job meanwhile and waits for its number
@@ -33,7 +35,7 @@ struct FreshJob {
   std::string file;
   int sender = 0;
   int jobNo = 0;
-  std::string content;
+  std::shared_ptr<const std::string> content;
 };
 bool SpoolFreshTake(int ownerTill, const std::string& name, bool numberedOnly, FreshJob& job);
 // Whether a job taken has its number (file and jobNo then set); when it has not, its writer wakes the

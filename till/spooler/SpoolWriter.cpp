@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cctype>
 #include <cstdarg>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 
@@ -166,13 +167,14 @@ void MarkHandedOver(int entry, int jobNo) {
 }
 
 // Into the printer's folder on this till.
-int HandOverLocal(int entry, const JobEntry& printer, const std::string& content, int& jobNo) {
+int HandOverLocal(int entry, const JobEntry& printer, const std::shared_ptr<const std::string>& bytes, int& jobNo) {
+  const std::string& content = *bytes;
   const std::string folder = SpoolFolder(printer.till, printer.name);
   if (folder.empty()) return 611;
   // The spooler of this process may print the job from memory while its number is taken and it is
   // written and synced; it then gets no name at all (SpoolFresh.h). Else it is written whole under a
   // temporary name and named only once durable, so that a job in the folder is always whole.
-  const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, content) : 0;
+  const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, bytes) : 0;
   // Its first steps are made here between this thread's own (Spooler.h). A printer on the network
   // answers the job's start within a moment, which the first step waits for (at most a millisecond):
   // the lines then follow the answer at once, as a woken thread would let them only after its wake,
@@ -231,7 +233,8 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::string& content
 }
 
 // Hands one copy over to the printer of the entry; 0 or the failure code.
-int HandOver(int entry, const JobEntry& printer, const std::string& content, bool first, int& jobNo) {
+int HandOver(int entry, const JobEntry& printer, const std::shared_ptr<const std::string>& bytes, bool first, int& jobNo) {
+  const std::string& content = *bytes;
   int destination = printer.till;
   if (destination != g_TillNo && GetProxyTill(destination) != 0) destination = network::MasterTill();
   if (destination != g_TillNo) {
@@ -254,7 +257,7 @@ int HandOver(int entry, const JobEntry& printer, const std::string& content, boo
       if (!SpoolHooks().askRetry(" Printer till inaccessible.\n Cancel will lose print job\n")) return rc;
     }
   }
-  return HandOverLocal(entry, printer, content, jobNo);
+  return HandOverLocal(entry, printer, bytes, jobNo);
 }
 
 bool ExtraLog() {
@@ -325,7 +328,7 @@ int spoolw_close(SpoolJob* job, int copies) {
   if (MainThread() && SpoolOptionGet(kSpoolToScreen | kSpoolAskDestination) && SpoolHooks().viewJob &&
       SpoolHooks().viewJob(job->text, !SpoolOptionGet(kSpoolToScreen)) == 1)
     return 0;   // shown instead of printed
-  const std::string content = WithCrLf(job->text);
+  const auto content = std::make_shared<const std::string>(WithCrLf(job->text));
   const int n = (copies >= 1 && copies <= 9) ? copies : 1;
   for (int i = 0; i < n; ++i) {
     int jobNo = 0;

@@ -282,10 +282,10 @@ bool TakeFreshJob(PrinterEntry& p) {
   p.jobFile = job.file;
   p.sendingTill = job.sender;
   p.jobNo = job.jobNo;
-  LoadJobBytes(p, job.content.data(), job.content.size());
+  LoadJobBytes(p, job.content->data(), job.content->size());
   p.freshJob = job.id;
   LogJobStarted(p, level, [&](std::string& content) {
-    content = job.content;
+    content = *job.content;
     return true;
   });
   return true;
