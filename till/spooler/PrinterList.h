@@ -44,6 +44,9 @@ struct PrinterEntry {
   int jobNo = 0;
   std::vector<std::string> lines;
   size_t next = 0;
+  // The lines of jobs done, kept for their strings' room: the next job's lines take it (a report has
+  // thousands, and a new string for each took longer than the rest of its start).
+  std::vector<std::string> spareLines;
   uint64_t freshJob = 0;                    // a job printed from memory before its file is durable (SpoolFresh.h)
   bool awaitsNumber = false;                // printed from memory before its writer had taken its number
   int stepResult = -1;                      // the job's step made on its closing thread ended it: the round acts on it

@@ -48,8 +48,13 @@ std::string JobPath(const PrinterEntry& p) {
   return folder.empty() ? std::string() : folder + "/" + p.jobFile;
 }
 
+// At most this many lines are kept for the next job's (a larger job's go).
+constexpr size_t kSpareLines = 10000;
+
 void CloseJob(PrinterEntry& p) {
   p.hasJob = false;
+  if (p.spareLines.size() + p.lines.size() <= kSpareLines)
+    for (std::string& l : p.lines) p.spareLines.push_back(std::move(l));
   p.lines.clear();
   p.next = 0;
   p.freshJob = 0;
@@ -61,15 +66,24 @@ void CloseJob(PrinterEntry& p) {
 void LoadJobBytes(PrinterEntry& p, const char* data, size_t size) {
   p.lines.clear();
   const std::string_view bytes(data, size);
+  const auto add = [&p](std::string_view line) {   // into the room of a line of a job done when there is one
+    if (p.spareLines.empty()) {
+      p.lines.emplace_back(line);
+      return;
+    }
+    p.lines.push_back(std::move(p.spareLines.back()));
+    p.spareLines.pop_back();
+    p.lines.back().assign(line);
+  };
   for (size_t start = 0; start < bytes.size();) {   // a line at a time: a report has thousands
     size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) {
-      p.lines.emplace_back(bytes.substr(start));
+      add(bytes.substr(start));
       break;
     }
     const size_t next = end + 1;
     if (end > start && bytes[end - 1] == '\r') --end;
-    p.lines.emplace_back(bytes.substr(start, end - start));
+    add(bytes.substr(start, end - start));
     start = next;
   }
   p.next = 0;
