@@ -46,7 +46,7 @@ std::list<Offer>::iterator Find(uint64_t id) {
 }  // namespace
 
 uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender,
-                         std::shared_ptr<const std::string> content) {
+                         std::shared_ptr<const std::string> text) {
   uint64_t id = 0;
   {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -54,7 +54,7 @@ uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender,
     Offer offer;
     offer.owner = ownerTill;
     offer.name = name;
-    offer.job = FreshJob{id, {}, sender, 0, std::move(content)};
+    offer.job = FreshJob{id, {}, sender, 0, std::move(text)};
     g_offers.push_back(std::move(offer));
   }
   if (g_step) g_step("offered");
@@ -117,7 +117,7 @@ bool SpoolFreshTake(int ownerTill, const std::string& name, bool numberedOnly, F
     }
     if (numberedOnly && !o.numbered) return false;   // only the oldest
     o.taken = true;
-    job = FreshJob{o.job.id, o.job.file, o.job.sender, o.job.jobNo, std::move(o.job.content)};   // needed no more
+    job = FreshJob{o.job.id, o.job.file, o.job.sender, o.job.jobNo, std::move(o.job.text)};   // needed no more
     return true;
   }
   return false;

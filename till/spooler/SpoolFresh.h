@@ -12,12 +12,13 @@
 
 namespace brenlo::spooler {
 
-// The writer's side. Offers the job (its folder's printer, the sending till and its bytes); the id of
-// the offer. The writer wakes the spooler next (SpoolWake), once it has made the job's first steps
-// itself (SpoolerStepClosed), and takes the job's number (SpoolFreshNumber): the spooler may print
-// meanwhile. The bytes are shared with the writer, not copied (a report's are large).
+// The writer's side. Offers the job (its folder's printer, the sending till and its text, whose lines
+// end with LF where its file's end with CR LF); the id of the offer. The writer wakes the spooler next
+// (SpoolWake), once it has made the job's first steps itself (SpoolerStepClosed), and takes the job's
+// number (SpoolFreshNumber): the spooler may print meanwhile. The text is shared with the writer, not
+// copied (a report's is large), and the spooler starts before the writer makes the file's bytes.
 uint64_t SpoolFreshOffer(int ownerTill, const std::string& name, int sender,
-                         std::shared_ptr<const std::string> content);
+                         std::shared_ptr<const std::string> text);
 // The job's number and its file's name "%02x%04x.SP1", once taken. handedOver runs under the offers'
 // lock, before the spooler can see the number: the job is marked as awaiting the confirmation that the
 // spooler gives it with that number. A spooler that printed the job meanwhile and waits for its number
@@ -35,7 +36,7 @@ struct FreshJob {
   std::string file;
   int sender = 0;
   int jobNo = 0;
-  std::shared_ptr<const std::string> content;
+  std::shared_ptr<const std::string> text;   // as offered: LF ends its lines
 };
 bool SpoolFreshTake(int ownerTill, const std::string& name, bool numberedOnly, FreshJob& job);
 // Whether a job taken has its number (file and jobNo then set); when it has not, its writer wakes the

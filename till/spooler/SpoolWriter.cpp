@@ -142,20 +142,23 @@ SpoolJob* Open(const char* reference, bool frame, const char* who) {
   return job;
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t start = 0; start < text.size();) {   // a line at a time: a report has thousands
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      out.append(text, start, std::string::npos);
-      break;
-    }
-    out.append(text, start, end - start).append("\r\n");
-    start = end + 1;
+// A job's text, shared with the spooler of this process, and its file's bytes, made once when first
+// needed: a job printed from memory starts before they are made.
+class JobBytes {
+ public:
+  explicit JobBytes(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+  const std::shared_ptr<const std::string>& Text() const { return text_; }
+  const std::string& Content() {
+    if (!made_) content_ = SpoolWithCrLf(*text_);
+    made_ = true;
+    return content_;
   }
-  return out;
-}
+
+ private:
+  std::shared_ptr<const std::string> text_;
+  std::string content_;
+  bool made_ = false;
+};
 
 bool MainThread() { return SpoolHooks().isMainThread && SpoolHooks().isMainThread(); }
 
@@ -167,14 +170,13 @@ void MarkHandedOver(int entry, int jobNo) {
 }
 
 // Into the printer's folder on this till.
-int HandOverLocal(int entry, const JobEntry& printer, const std::shared_ptr<const std::string>& bytes, int& jobNo) {
-  const std::string& content = *bytes;
+int HandOverLocal(int entry, const JobEntry& printer, JobBytes& bytes, int& jobNo) {
   const std::string folder = SpoolFolder(printer.till, printer.name);
   if (folder.empty()) return 611;
   // The spooler of this process may print the job from memory while its number is taken and it is
   // written and synced; it then gets no name at all (SpoolFresh.h). Else it is written whole under a
   // temporary name and named only once durable, so that a job in the folder is always whole.
-  const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, bytes) : 0;
+  const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, bytes.Text()) : 0;
   // Its first steps are made here between this thread's own (Spooler.h). A printer on the network
   // answers the job's start within a moment, which the first step waits for (at most a millisecond):
   // the lines then follow the answer at once, as a woken thread would let them only after its wake,
@@ -206,6 +208,7 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::shared_ptr<cons
   std::string stagingFolder = paths::Map(kSpoolTempFolder);
   if (!stagingFolder.empty() && !paths::MakeDirs(stagingFolder)) stagingFolder.clear();
   file::StagedWrite staged;
+  const std::string& content = bytes.Content();
   const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size(), stagingFolder);
   step(0);
   const bool synced = staging && staged.Sync();
@@ -233,8 +236,7 @@ int HandOverLocal(int entry, const JobEntry& printer, const std::shared_ptr<cons
 }
 
 // Hands one copy over to the printer of the entry; 0 or the failure code.
-int HandOver(int entry, const JobEntry& printer, const std::shared_ptr<const std::string>& bytes, bool first, int& jobNo) {
-  const std::string& content = *bytes;
+int HandOver(int entry, const JobEntry& printer, JobBytes& bytes, bool first, int& jobNo) {
   int destination = printer.till;
   if (destination != g_TillNo && GetProxyTill(destination) != 0) destination = network::MasterTill();
   if (destination != g_TillNo) {
@@ -242,12 +244,12 @@ int HandOver(int entry, const JobEntry& printer, const std::shared_ptr<const std
     // Parked: its delivery thread hands it over when the till can be reached. A job that cannot be
     // parked is handed over directly, so that it is never lost unseen.
     if (CSpoolLocal::Instance().Enabled() &&
-        CSpoolLocal::Instance().Put(content, destination, printer.till, printer.name, jobNo)) {
+        CSpoolLocal::Instance().Put(bytes.Content(), destination, printer.till, printer.name, jobNo)) {
       MarkHandedOver(entry, jobNo);
       return 0;
     }
     for (;;) {
-      const int rc = SpoolSendRemote(destination, printer.till, printer.name, g_TillNo, jobNo, content);
+      const int rc = SpoolSendRemote(destination, printer.till, printer.name, g_TillNo, jobNo, bytes.Content());
       if (rc == 0) {
         MarkHandedOver(entry, jobNo);
         return 0;
@@ -296,6 +298,21 @@ std::string SpoolAttrText(const std::string& text, const char* keyword) {
 
 void SpoolAttr(SpoolJob* job, const char* keyword) { SpoolWrite(job, SpoolAttrText("", keyword)); }
 
+std::string SpoolWithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t start = 0; start < text.size();) {   // a line at a time: a report has thousands
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      out.append(text, start, std::string::npos);
+      break;
+    }
+    out.append(text, start, end - start).append("\r\n");
+    start = end + 1;
+  }
+  return out;
+}
+
 void SpoolFileHeader(SpoolJob* job, const std::string& target) { SpoolWrite(job, "FILE001," + target + "\n"); }
 
 const std::string& SpoolJobText(const SpoolJob* job) {
@@ -328,7 +345,7 @@ int spoolw_close(SpoolJob* job, int copies) {
   if (MainThread() && SpoolOptionGet(kSpoolToScreen | kSpoolAskDestination) && SpoolHooks().viewJob &&
       SpoolHooks().viewJob(job->text, !SpoolOptionGet(kSpoolToScreen)) == 1)
     return 0;   // shown instead of printed
-  const auto content = std::make_shared<const std::string>(WithCrLf(job->text));
+  JobBytes content(std::move(job->text));
   const int n = (copies >= 1 && copies <= 9) ? copies : 1;
   for (int i = 0; i < n; ++i) {
     int jobNo = 0;

@@ -22,6 +22,8 @@ SpoolJob* spoolw_open1(const char* reference);
 
 // Text of the job; "\n" ends a line (the job file has CR LF).
 void SpoolWrite(SpoolJob* job, const std::string& text);
+// The bytes of a job's file from its text: CR LF where the text has "\n".
+std::string SpoolWithCrLf(const std::string& text);
 void SpoolPrintf(SpoolJob* job, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // One attribute line: ESC '!' keyword.
 void SpoolAttr(SpoolJob* job, const char* keyword);

@@ -63,7 +63,8 @@ void CloseJob(PrinterEntry& p) {
   p.procState = p.row.Link == kLinkNet || p.row.Link == kLinkNetC ? p.procState : 0;
 }
 
-void LoadJobBytes(PrinterEntry& p, const char* data, size_t size) {
+// A job's bytes (crlf: a file's, whose lines end with CR LF; else a job's text, LF) as the printer's job.
+void LoadJobBytes(PrinterEntry& p, const char* data, size_t size, bool crlf) {
   p.lines.clear();
   const std::string_view bytes(data, size);
   const auto add = [&p](std::string_view line) {   // into the room of a line of a job done when there is one
@@ -82,7 +83,7 @@ void LoadJobBytes(PrinterEntry& p, const char* data, size_t size) {
       break;
     }
     const size_t next = end + 1;
-    if (end > start && bytes[end - 1] == '\r') --end;
+    if (crlf && end > start && bytes[end - 1] == '\r') --end;
     add(bytes.substr(start, end - start));
     start = next;
   }
@@ -107,7 +108,7 @@ void LoadJobBytes(PrinterEntry& p, const char* data, size_t size) {
 bool LoadJob(PrinterEntry& p, const std::string& path) {
   std::vector<uint8_t> data;
   if (!file::ReadWholeFile(path, data, nullptr, 16u << 20)) return false;
-  LoadJobBytes(p, reinterpret_cast<const char*>(data.data()), data.size());
+  LoadJobBytes(p, reinterpret_cast<const char*>(data.data()), data.size(), true);
   return true;
 }
 
@@ -296,10 +297,10 @@ bool TakeFreshJob(PrinterEntry& p) {
   p.jobFile = job.file;
   p.sendingTill = job.sender;
   p.jobNo = job.jobNo;
-  LoadJobBytes(p, job.content->data(), job.content->size());
+  LoadJobBytes(p, job.text->data(), job.text->size(), false);
   p.freshJob = job.id;
   LogJobStarted(p, level, [&](std::string& content) {
-    content = *job.content;
+    content = SpoolWithCrLf(*job.text);   // its file's bytes
     return true;
   });
   return true;

@@ -627,6 +627,28 @@ TEST_F(FreshJobTest, AJobIsWrittenOutsideItsPrintersFolderUntilItIsNamed) {
   EXPECT_TRUE(Files().empty());
 }
 
+// A job from memory is its text (lines ending with LF), its file has CR LF: the printer gets the same
+// bytes from either, a CR inside a line and a last line without its end included.
+TEST_F(FreshJobTest, AJobFromMemoryAndTheSameJobFromItsFileGiveThePrinterTheSameBytes) {
+  const char* text = "Tea\r\n\nTOTAL \xa3" "2\nno end";
+  {
+    HeldClose close(Text(text), "synced");
+    ASSERT_TRUE(close.Reached());
+    Print();   // from memory: its file is not named yet
+    EXPECT_EQ(0, close.Finish());
+  }
+  const std::string fromMemory = printer_.received;
+  EXPECT_EQ("Tea\r\n\nTOTAL \x9c" "2\nno end\n", fromMemory);
+  printer_.received.clear();
+  SpoolPauseLook(1);
+  ASSERT_EQ(0, spoolw_close(Text(text), 1));   // the spooler takes nothing: it waits in its folder
+  SpoolPauseLook(0);
+  ASSERT_EQ(1u, Jobs("RECEIPT").size());
+  Print();
+  EXPECT_EQ(fromMemory, printer_.received) << "from its file";
+  EXPECT_TRUE(Files().empty());
+}
+
 // The work thread is woken by a job closed for a printer of this till: once by the offer, once more by
 // the job's file when memory did not print it first (the scan then takes it at once).
 std::atomic<int> g_wakes{0};
