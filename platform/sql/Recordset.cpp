@@ -271,6 +271,7 @@ class RecordsetImpl {
   std::shared_ptr<const TableInfo> table;         // the base table of a keyed recordset
   std::string tableSql;                     // its name in SQL text (for writes)
   std::string fromSql, qualifier;           // the table as the row statement names it
+  std::string rowList;                      // "SELECT <list>" of the row statement
   std::string rowSql;
   std::vector<Stored> rowParams;
   std::vector<RecordsetField> fields;
@@ -285,6 +286,14 @@ class RecordsetImpl {
   int moveDir = 1;                          // the direction the cursor last moved in
 
   long keysFirst = 0;                       // ids read at Open when more may follow; 0: all
+
+  // Rows read ahead by one statement (SQLite), by row id: each serves once, while the connection's
+  // counts of changes and of rollbacks stay those at their read.
+  long aheadRows = 0;
+  std::unordered_map<int64_t, std::vector<Variant>> ahead;
+  int64_t aheadChanges = 0;
+  uint64_t aheadRollbacks = 0;
+  bool AheadHolds() const { return sqlite3_total_changes64(handle->Db()) == aheadChanges && handle->rollbacks == aheadRollbacks; }
 
   // The number of rows (every id read).
   long Size() const { return keyed ? set->Count() : static_cast<long>(set->rows.size()); }
@@ -373,6 +382,7 @@ class RecordsetImpl {
       currentDeleted = true;  // deleted by another cursor or connection
       return false;
     }
+    if (aheadRows > 1 && TakeAhead(id)) return true;
     sqlite3_stmt* stmt = handle->Prepare(rowSql);
     if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
     for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
@@ -389,6 +399,63 @@ class RecordsetImpl {
     if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
     currentDeleted = true;  // deleted by another cursor or connection
     return false;
+  }
+
+  // The row of id from those read ahead, reading them first from pos on when it is not one of them;
+  // false when the row is to be read by itself (not found: deleted, or read ahead before a change).
+  bool TakeAhead(int64_t id) {
+    if (!ahead.empty() && !AheadHolds()) ahead.clear();
+    auto row = ahead.find(id);
+    if (row == ahead.end()) {
+      ahead.clear();
+      ReadAheadFrom(pos);
+      row = ahead.find(id);
+      if (row == ahead.end()) return false;
+    }
+    if (row->second.empty()) {   // not found at the read
+      ahead.erase(row);
+      return false;
+    }
+    current = std::move(row->second);
+    ahead.erase(row);
+    return true;
+  }
+
+  // Reads the rows from p on in the direction of the move, up to aheadRows of the ids read so far
+  // (none deleted through this recordset), with one statement: the row statement's list and the row
+  // id, for a list of ids. The ids are bound in slots of 8, 16, 32 ... (the last id repeated), so that
+  // a few statements serve every size.
+  void ReadAheadFrom(long p) {
+    std::vector<int64_t> wanted;
+    for (long q = p; q >= 0 && q < static_cast<long>(set->ids.size()) && static_cast<long>(wanted.size()) < aheadRows; q += moveDir)
+      if (!set->deleted.count(set->ids[static_cast<size_t>(q)])) wanted.push_back(set->ids[static_cast<size_t>(q)]);
+    if (wanted.size() < 2) return;
+    size_t slots = 8;
+    while (slots < wanted.size()) slots *= 2;
+    const size_t first = rowParams.size() + 1;
+    std::string sql = rowList + "," + qualifier + ".rowid FROM " + fromSql + " WHERE " + qualifier + ".rowid IN (";
+    for (size_t k = 0; k < slots; ++k) sql += (k ? ",?" : "?") + std::to_string(first + k);
+    sql += ")";
+    sqlite3_stmt* stmt = handle->Prepare(sql);
+    if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
+    for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
+    for (size_t k = 0; k < slots; ++k) sqlite3_bind_int64(stmt, static_cast<int>(first + k), wanted[std::min(k, wanted.size() - 1)]);
+    const int idColumn = static_cast<int>(fields.size());
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      std::vector<Variant>& row = ahead[sqlite3_column_int64(stmt, idColumn)];
+      row.reserve(fields.size());
+      for (size_t k = 0; k < fields.size(); ++k)
+        row.push_back(FromStored(stmt, static_cast<int>(k), fields[k].typed ? &fields[k].type : nullptr));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+      ahead.clear();
+      ThrowSqliteError(*handle, rc, nullptr);
+    }
+    for (int64_t id : wanted) ahead.try_emplace(id);
+    aheadChanges = sqlite3_total_changes64(handle->Db());
+    aheadRollbacks = handle->rollbacks;
   }
 
   // Moves to the nearest existing row from p in direction dir (p may be out of range).
@@ -480,6 +547,7 @@ class RecordsetImpl {
   void Update() {
     CheckOpen();
     if (!adding && puts.empty()) return;
+    ahead.clear();
     if (pg) {
       std::vector<std::string> columns;
       std::vector<Variant> values;
@@ -742,7 +810,8 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       r.rowParams = tr.params;
       r.fromSql = tr.tableSql;
       r.qualifier = tr.qualifier;
-      r.rowSql = "SELECT" + list + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
+      r.rowList = "SELECT" + list;
+      r.rowSql = r.rowList + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
                  std::to_string(tr.params.size() + 1);
       Translated keys = tr;
       keys.sql = "SELECT " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
@@ -822,6 +891,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
 void Recordset::Close() {
   RecordsetImpl& r = *impl_;
   r.open = false;
+  r.ahead.clear();
   r.set.reset();
   r.current.clear();
   r.puts.clear();
@@ -996,6 +1066,7 @@ void Recordset::Delete() {
     }
     if (!r.HasRow() || r.currentDeleted) ThrowNoCurrent();
     r.puts.clear();
+    r.ahead.clear();
     int64_t id = r.set->ids[static_cast<size_t>(r.pos)];
     if (r.pg) r.pg->Delete(id);
     else r.Write("DELETE FROM " + r.tableSql + " WHERE rowid=?", {Variant::FromI8(id)});
@@ -1022,6 +1093,7 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
     c.keyed = r.keyed;
     c.table = r.table;
     c.tableSql = r.tableSql;
+    c.rowList = r.rowList;
     c.rowSql = r.rowSql;
     c.fromSql = r.fromSql;
     c.qualifier = r.qualifier;
@@ -1053,6 +1125,11 @@ void Recordset::MoveToPosition(long position) {
 }
 
 void Recordset::ReadKeysInSteps(long first) { impl_->keysFirst = first; }
+
+void Recordset::ReadAhead(long rows) {
+  impl_->aheadRows = rows;
+  impl_->ahead.clear();
+}
 
 long Recordset::KeysRead() const {
   const RecordsetImpl& r = *impl_;

@@ -86,6 +86,12 @@ class Recordset {
   void ReadKeys(long more);           // reads up to `more` further ids
   // The declared column type of a field of a table column; false for an expression.
   bool FieldDeclaredType(int index, ColumnType& type) const;
+  // Rows read ahead, for a view's one paint: the next row read (a keyed recordset on SQLite) reads
+  // the rows after it in the direction of the move with it, up to `rows` in all, among the ids read
+  // so far, by one statement. Each serves the first move onto it, once, while the connection writes
+  // nothing; it is the row as the database held it at that read. 0, the default, drops those not
+  // served and reads each row by itself again. On the server rows come in pages anyway.
+  void ReadAhead(long rows);
 
  private:
   std::unique_ptr<RecordsetImpl> impl_;

@@ -137,6 +137,9 @@ class Recordset {
   long RowsRead() const;        // rows placed so far (RecordCount's once RowsComplete)
   bool RowsComplete() const;
   void ReadRows(long more);
+  // Rows read ahead by one read for a view's paint (see brenlo::sql::Recordset::ReadAhead); 0 drops
+  // those not served.
+  void ReadAhead(long rows);
   int EditMode() const { return editMode_; }
 
   // Bookmarks: a row's place in the recordset; a clone's bookmarks are the original's.

@@ -153,6 +153,10 @@ class SqlCursor : public Cursor {
   void ReadRows(long more) override {
     if (!subset_) rs_->ReadKeys(more);
   }
+  // A subset's rows are no run of the set's: read each by itself.
+  void ReadAhead(long rows) override {
+    if (!subset_) rs_->ReadAhead(rows);
+  }
   long Position() const override { return subset_ ? pos_ : rs_->Position(); }
   void MoveTo(long position) override {
     if (!subset_) {

@@ -32,6 +32,7 @@ class Cursor {
   virtual long RowsRead() const { return Count(); }
   virtual bool RowsComplete() const { return true; }
   virtual void ReadRows(long more) {}
+  virtual void ReadAhead(long rows) {}
   virtual long Position() const = 0;
   virtual void MoveTo(long position) = 0;   // throws when there is no such row
   virtual bool Deleted() const = 0;

@@ -178,6 +178,10 @@ void Recordset::ReadRows(long more) {
   cursor_->ReadRows(more);
 }
 
+void Recordset::ReadAhead(long rows) {
+  if (IsOpen()) cursor_->ReadAhead(rows);
+}
+
 long Recordset::Bookmark() const {
   CheckOpen();
   if (cursor_->IsEOF() || cursor_->IsBOF())

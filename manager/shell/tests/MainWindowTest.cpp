@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/shell/core/Module1.h"
@@ -366,6 +367,74 @@ TEST_F(MainWindowTest, TheProductListsCellsPaintWithTheirColumnsLooks) {
   EXPECT_EQ(editor->font().weight(), natural.weight());
   EXPECT_FALSE(editor->font().bold());
   QTest::keyClick(editor, Qt::Key_Escape);
+  main->frame->CloseCurrentTable();
+}
+
+// Records the text of each cell its view paints, as the view's paint asked the model for it.
+class PaintedTexts : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    texts[{index.row(), index.column()}] = o.text;
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+  mutable std::map<std::pair<int, int>, QString> texts;
+};
+
+TEST_F(MainWindowTest, TheListsPaintShowsItsRowsAsTheyAreReadOneByOne) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Products");
+  QApplication::processEvents();
+  QTableView* v = main->grid->ug1;
+  RecordsetModel* m = main->grid->model0;
+  const int name = m->ColumnOfKey("ListMenu"), plu = m->ColumnOfKey("PLU");
+  ASSERT_GE(name, 0);
+  auto* painted = new PaintedTexts(v);
+  QAbstractItemDelegate* own = v->itemDelegate();
+  QAbstractItemDelegate* ownOfName = v->itemDelegateForColumn(name);
+  v->setItemDelegate(painted);
+  v->setItemDelegateForColumn(name, painted);
+  auto shown = [&](int row) { return painted->texts[{row, name}].toStdString(); };
+  // Each cell painted as the model reads it outside a paint, row by row.
+  auto paintedAsRead = [&] {
+    int cells = 0;
+    for (const auto& [at, text] : painted->texts) {
+      EXPECT_EQ(text.toStdString(), Probe::Cell(v, at.first, at.second).text.toStdString()) << "row " << at.first << ", column " << at.second;
+      ++cells;
+    }
+    return cells;
+  };
+  v->viewport()->repaint();
+  const int rows = v->rowAt(v->viewport()->height() - 1) < 0 ? m->RecordRows() : v->rowAt(v->viewport()->height() - 1) + 1;
+  ASSERT_GE(rows, 6);
+  EXPECT_GE(paintedAsRead(), rows * 3);
+  auto pluOf = [&](int row) { return m->data(m->index(row, plu), Qt::DisplayRole).toString().toStdString(); };
+  // Another session changes a shown row: the next paint shows it.
+  auto& other = Module1().SharedConnection->Sql();
+  other.Execute("UPDATE Products SET ListMenu=7 WHERE PLU=" + pluOf(2));
+  painted->texts.clear();
+  v->viewport()->repaint();
+  EXPECT_EQ(shown(2), "7");
+  paintedAsRead();
+  // A paint of rows 1 to 3 after row 1 was read outside it reads the rows from 2 on, one more than it
+  // paints: that row, changed after the paint, is read as it is now, outside a paint and at the next.
+  const std::string fourth = pluOf(4);
+  m->data(m->index(1, name), Qt::DisplayRole);
+  painted->texts.clear();
+  v->viewport()->repaint(QRect(0, v->rowViewportPosition(1), v->viewport()->width(), 3 * v->rowHeight(1)));
+  EXPECT_EQ(painted->texts.count({4, name}), 0u);
+  EXPECT_EQ(shown(2), "7");
+  other.Execute("UPDATE Products SET ListMenu=9 WHERE PLU=" + fourth);
+  EXPECT_EQ(m->data(m->index(4, name), Qt::DisplayRole).toString().toStdString(), "9");
+  painted->texts.clear();
+  v->viewport()->repaint();
+  EXPECT_EQ(shown(4), "9");
+  paintedAsRead();
+  v->setItemDelegate(own);
+  v->setItemDelegateForColumn(name, ownOfName);
   main->frame->CloseCurrentTable();
 }
 

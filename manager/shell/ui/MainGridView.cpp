@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include "manager/shell/core/FormRoutines.h"
@@ -134,6 +135,10 @@ void RecordsetModel::ReadRows(long more) {
   addRow_ = add;
   if (last > before) endInsertRows();
   if (complete_) idle_.stop();
+}
+
+void RecordsetModel::PaintRows(long rows) {
+  if (reader_) reader_->ReadAhead(rows);
 }
 
 bool RecordsetModel::AddRowWanted() const { return rs_ && frame && (frame->GridMayAdd() || frame->NewGridRow(band_)); }
@@ -311,6 +316,21 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation o, int role) co
 
 namespace {
 
+// A grid's view: a paint reads the rows it shows through its model by one read.
+class GridTableView : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    auto* rows = dynamic_cast<RecordsetModel*>(model());
+    const int top = rowAt(e->rect().top()), bottom = rowAt(e->rect().bottom());
+    if (rows && top >= 0) rows->PaintRows((bottom < 0 ? rows->rowCount() - 1 : bottom) - top + 1);
+    QTableView::paintEvent(e);
+    if (rows) rows->PaintRows(0);
+  }
+};
+
 // The views leave the wheel to the main window's hook.
 class NoWheel : public QObject {
  public:
@@ -328,9 +348,9 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
   layout->addWidget(splitter);
   model0 = new RecordsetModel(0, this);
   model1 = new RecordsetModel(1, this);
-  ug1 = new QTableView(splitter);
+  ug1 = new GridTableView(splitter);
   ug1->setObjectName("ug1");
-  band1 = new QTableView(splitter);
+  band1 = new GridTableView(splitter);
   band1->setObjectName("ug1band1");
   for (QTableView* v : {ug1, band1}) GridHeaderView::InstallOn(v);
   ug1->setModel(model0);

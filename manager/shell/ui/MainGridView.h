@@ -62,6 +62,9 @@ class RecordsetModel : public QAbstractTableModel {
   void DropNewRow();
   // The grid column of a recordset field by its name (-1 when none).
   int ColumnOfKey(const std::string& key) const;
+  // A view's paint of `rows` rows reads them by one read, for that paint only (0 at its end: later
+  // reads read each row again).
+  void PaintRows(long rows);
 
  private:
   bool AddRowWanted() const;

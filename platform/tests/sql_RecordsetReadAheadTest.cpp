@@ -1,0 +1,209 @@
+// Rows read ahead for a view's paint: the rows a recordset reads ahead by one statement are those it
+// reads one by one, in the same order, whatever was written before, and a write of the connection
+// between the read and a row's turn has the row read again.
+#include "platform/sql/Recordset.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/tests/sql_TestSupport.h"
+
+namespace brenlo::sql::testing {
+namespace {
+
+constexpr int kStockRows = 120;
+constexpr long kStockAhead = 16;
+
+class SqlRecordsetReadAhead : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    if (IsSkipped()) return;
+    Fill();
+  }
+  void Fill() {
+    conn.Execute("CREATE TABLE Stock (No INT NOT NULL, Name VARCHAR(20) NULL, Price MONEY NOT NULL, Weight FLOAT NULL, "
+                 "Added DATETIME NULL, Active BIT NOT NULL DEFAULT (1), CONSTRAINT StockPrimary PRIMARY KEY (No))");
+    conn.BeginTrans();
+    for (int i = 1; i <= kStockRows; ++i)
+      conn.ExecuteBound("INSERT Stock (No, Name, Price, Weight, Added, Active) VALUES (?, ?, ?, ?, ?, ?)",
+                        {Variant::FromI4(i * 10), i % 7 == 0 ? Variant::Null() : Variant::FromText("Cr\xE8me " + std::to_string(kStockRows - i)),
+                         Variant::FromText(std::to_string(i % 9) + ".25"),
+                         i % 5 == 0 ? Variant::Null() : Variant::FromR8(i * 0.5), i % 4 == 0 ? Variant::Null() : Variant::FromText("2026-12-0" + std::to_string(1 + i % 9)),
+                         Variant::FromI4(i % 2)});
+    conn.CommitTrans();
+  }
+
+  // A row as its fields' kinds and values.
+  static std::vector<std::string> Row(Recordset& rs) {
+    std::vector<std::string> row;
+    for (int k = 0; k < rs.FieldCount(); ++k) {
+      const Variant v = rs.GetValue(k);
+      row.push_back(std::to_string(static_cast<int>(v.Type())) + ":" + v.AsText());
+    }
+    return row;
+  }
+  // Every row forward by position (MoveToPosition from 0, then each next), then backward from the last.
+  static std::vector<std::vector<std::string>> Walk(Recordset& rs) {
+    std::vector<std::vector<std::string>> rows;
+    for (rs.MoveToPosition(0); !rs.IsEOF(); rs.MoveNext()) rows.push_back(Row(rs));
+    for (rs.MoveLast(); !rs.IsBOF(); rs.MovePrevious()) rows.push_back(Row(rs));
+    return rows;
+  }
+  // The rows at positions from..to, each moved to by position as a view's paint does, with the
+  // position each lands on less `shift`.
+  static std::vector<std::vector<std::string>> Positions(Recordset& rs, long from, long to, long shift = 0) {
+    std::vector<std::vector<std::string>> rows;
+    for (long p = from; p <= to; ++p) {
+      rs.MoveToPosition(p);
+      rows.push_back(rs.IsDeleted() ? std::vector<std::string>{"deleted"} : Row(rs));
+      rows.back().push_back("at " + std::to_string(rs.Position() - shift));
+    }
+    return rows;
+  }
+  using Rows = std::vector<std::vector<std::string>>;
+  // The first row where two lists of rows differ, for a readable failure.
+  static ::testing::AssertionResult Same(const Rows& a, const Rows& b) {
+    for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+      if (k < a.size() && k < b.size() && a[k] == b[k]) continue;
+      auto show = [&](const Rows& r) {
+        std::string t;
+        if (k >= r.size()) return std::string("(none)");
+        for (const std::string& v : r[k]) t += v + " | ";
+        return t;
+      };
+      return ::testing::AssertionFailure() << "row " << k << " of " << a.size() << "/" << b.size() << ": " << show(a) << " against " << show(b);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  void Open(Recordset& rs, const std::string& source, long ahead) {
+    rs.Open(conn, source, CursorType::Keyset, source.find(' ') == std::string::npos);
+    rs.ReadAhead(ahead);
+  }
+  static const std::vector<std::string>& Sources() {
+    static const std::vector<std::string> sources = {
+        "Stock",                                                                // the whole table
+        "SELECT * FROM Stock ORDER BY No",
+        "SELECT No, Name, Price FROM Stock WHERE Price > 2 AND Active = 1 ORDER BY Name, No",   // a filter
+        "SELECT * FROM Stock ORDER BY Weight DESC, No",                         // a sort, NULLs among the keys
+        "SELECT No, Price * 2 AS Twice, Name, Added FROM Stock WHERE No % 3 <> 0 ORDER BY No DESC",  // expressions
+    };
+    return sources;
+  }
+};
+class SqlRecordsetReadAheadEngines : public OnBothEngines<SqlRecordsetReadAhead> {};
+BRENLO_ON_BOTH_ENGINES(SqlRecordsetReadAheadEngines);
+
+TEST_P(SqlRecordsetReadAheadEngines, RowsReadAheadAreTheRowsReadOneByOne) {
+  for (const std::string& source : Sources()) {
+    Recordset one, ahead;
+    Open(one, source, 0);
+    Open(ahead, source, kStockAhead);
+    const auto rows = Walk(one);
+    ASSERT_GT(rows.size(), 2 * kStockAhead) << source;
+    EXPECT_TRUE(Same(Walk(ahead), rows)) << source;
+    // Jumps forward and back, across the rows read ahead and beyond them.
+    EXPECT_TRUE(Same(Positions(ahead, 5, 30), Positions(one, 5, 30))) << source;
+    EXPECT_TRUE(Same(Positions(ahead, 2, 9), Positions(one, 2, 9))) << source;
+    ahead.ReadAhead(3);
+    EXPECT_TRUE(Same(Positions(ahead, 0, 12), Positions(one, 0, 12))) << source;
+  }
+}
+
+TEST_P(SqlRecordsetReadAheadEngines, RowsReadAheadAfterEditsAndDeletesAreTheRowsReadOneByOne) {
+  Connection other;
+  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  // Sources in an order of their own (the server's table order follows its updates); on the server a
+  // list with an expression is read whole, not updatable.
+  std::vector<std::string> sources(Sources().begin() + 1, Sources().end() - (OnPostgres() ? 1 : 0));
+  for (const std::string& source : sources) {
+    if (source != sources.front()) {   // the table anew
+      conn.Execute("DROP TABLE Stock");
+      Fill();
+    }
+    // Another connection's edits, deletes and a new row, then the recordset's own edit and delete
+    // among the rows it read ahead.
+    other.Execute("UPDATE Stock SET Name = 'Other ' + CAST(No AS VARCHAR(10)), Price = Price + 1 WHERE No IN (120, 130, 450)");
+    other.Execute("DELETE FROM Stock WHERE No IN (140, 460)");
+    other.Execute("INSERT Stock (No, Name, Price) VALUES (5, 'Added', 8)");
+    Recordset ahead;
+    Open(ahead, source, kStockAhead);
+    // The edit keeps the row's place among the names.
+    for (ahead.MoveToPosition(4); ahead.GetValue("Name").IsNull();) ahead.MoveNext();
+    ahead.PutValue("Name", Variant::FromText(ahead.GetValue("Name").AsText() + " edited"));
+    ahead.Update();
+    ahead.MoveToPosition(6);
+    ahead.Delete();
+    ASSERT_TRUE(ahead.IsDeleted());
+    Recordset one;
+    Open(one, source, 0);
+    const auto rows = Walk(one);
+    EXPECT_TRUE(Same(Walk(ahead), rows)) << source;
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::vector<std::string>& r) {
+                return std::any_of(r.begin(), r.end(), [](const std::string& v) { return v.find(" edited") != std::string::npos; });
+              }),
+              2)
+        << source;   // once each way
+    ahead.ReadAhead(kStockAhead);
+    EXPECT_TRUE(Same(Positions(ahead, 7, 40, 1), Positions(one, 6, 39))) << source;   // one has no row for the one deleted
+  }
+}
+
+// A row read ahead is the database's at that read, another connection's later commit notwithstanding,
+// until it has served once or ReadAhead drops the rows not served; a row read by itself is read anew.
+TEST_F(SqlRecordsetReadAhead, ARowReadAheadIsTheDatabasesAtTheReadAndServesOnce) {
+  Connection other;
+  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  Recordset one, ahead;
+  Open(one, "SELECT No, Name FROM Stock ORDER BY No", 0);
+  Open(ahead, "SELECT No, Name FROM Stock ORDER BY No", 10);
+  ahead.MoveToPosition(0);   // rows 0 to 9 read
+  one.MoveToPosition(0);
+  other.Execute("UPDATE Stock SET Name = 'Later' WHERE No IN (30, 40, 50)");
+  ahead.MoveToPosition(2);
+  EXPECT_EQ(ahead.GetValue("Name").AsText(), "Cr\xE8me 117");
+  one.MoveToPosition(2);
+  EXPECT_EQ(one.GetValue("Name").AsText(), "Later");
+  ahead.MoveToPosition(2);   // served once: read again, with the rows after it
+  EXPECT_EQ(ahead.GetValue("Name").AsText(), "Later");
+  ahead.MoveToPosition(3);
+  EXPECT_EQ(ahead.GetValue("Name").AsText(), "Later");
+  ahead.MoveToPosition(0);   // rows 0 to 9 read again
+  other.Execute("UPDATE Stock SET Name = 'Dropped' WHERE No = 50");
+  ahead.ReadAhead(0);
+  ahead.MoveToPosition(4);
+  EXPECT_EQ(ahead.GetValue("Name").AsText(), "Dropped");
+}
+
+// Rows read ahead and then written by the connection itself (another statement, another recordset, a
+// transaction rolled back) are read again at their turn; the recordset's rows stay those read one by one.
+TEST_F(SqlRecordsetReadAhead, TheConnectionsOwnWritesAfterTheReadHaveTheRowsReadAgain) {
+  const std::string source = "SELECT No, Name, Price FROM Stock WHERE No % 3 <> 0 ORDER BY No DESC";
+  Recordset one, ahead, writer;
+  Open(one, source, 0);
+  Open(ahead, source, kStockAhead);
+  Open(writer, source, 0);
+  ahead.MoveToPosition(0);   // rows 0 to 15 read ahead
+  conn.Execute("UPDATE Stock SET Name = 'Own' WHERE No % 20 = 0");
+  conn.Execute("DELETE FROM Stock WHERE No IN (1160, 1130)");
+  EXPECT_TRUE(Same(Positions(ahead, 1, 20), Positions(one, 1, 20)));
+  ahead.MoveToPosition(0);
+  writer.MoveToPosition(3);
+  writer.PutValue("Price", Variant::FromText("99.5"));
+  writer.Update();
+  ahead.MoveToPosition(3);
+  EXPECT_EQ(ahead.GetValue("Price").AsText(), "99.5");
+  EXPECT_TRUE(Same(Positions(ahead, 1, 20), Positions(one, 1, 20)));
+  // Read ahead inside a transaction, which is then rolled back.
+  conn.BeginTrans();
+  conn.Execute("UPDATE Stock SET Name = 'Rolled back'");
+  ahead.MoveToPosition(0);
+  EXPECT_EQ(ahead.GetValue("Name").AsText(), "Rolled back");
+  conn.RollbackTrans();
+  EXPECT_TRUE(Same(Positions(ahead, 1, 20), Positions(one, 1, 20)));
+  EXPECT_EQ(Positions(ahead, 1, 20)[1][1].find("Rolled back"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brenlo::sql::testing
