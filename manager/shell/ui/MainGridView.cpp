@@ -15,6 +15,7 @@
 #include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
+#include "manager/shell/ui/GridCheckStyle.h"
 #include "manager/shell/ui/GridHeaderView.h"
 #include "platform/text/Text.h"
 
@@ -352,7 +353,12 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
   ug1->setObjectName("ug1");
   band1 = new GridTableView(splitter);
   band1->setObjectName("ug1band1");
-  for (QTableView* v : {ug1, band1}) GridHeaderView::InstallOn(v);
+  auto* checks = new GridCheckStyle;
+  checks->setParent(this);
+  for (QTableView* v : {ug1, band1}) {
+    GridHeaderView::InstallOn(v);
+    v->setStyle(checks);
+  }
   ug1->setModel(model0);
   band1->setModel(model1);
   for (QTableView* v : {ug1, band1}) {
