@@ -438,6 +438,47 @@ TEST_F(MainWindowTest, TheListsPaintShowsItsRowsAsTheyAreReadOneByOne) {
   main->frame->CloseCurrentTable();
 }
 
+// A grid cell shows its value's text, as the value converts to a text, in every kind a list reads.
+TEST_F(MainWindowTest, TheGridsCellsShowTheirValuesTextsInEveryKind) {
+  using ado::Variant;
+  const struct {
+    int type;
+    Variant value;
+  } kinds[] = {
+      {ado::adSmallInt, Variant::FromI2(-32768)},          {ado::adInteger, Variant::FromI4(2147483647)},
+      {ado::adBigInt, Variant::FromI8(-9000000000000000000LL)}, {ado::adUnsignedTinyInt, Variant::FromI4(255)},
+      {ado::adBoolean, Variant::FromBool(true)},           {ado::adBoolean, Variant::FromBool(false)},
+      {ado::adVarChar, Variant::FromText("Pint of Stout")}, {ado::adVarChar, Variant::FromText("Cr\xE8" "me br\xFB" "l\xE9" "e \x80 5")},
+      {ado::adVarChar, Variant::FromText("")},             {ado::adDouble, Variant::FromR8(2.675)},
+      {ado::adCurrency, Variant::FromCurrency(34000)},     {ado::adNumeric, Variant::FromDecimal({-12345, 3})},
+      {ado::adDBTimeStamp, Variant::FromDate(46000.75)},   {ado::adInteger, Variant::Null()},
+  };
+  auto rs = std::make_shared<ado::Recordset>();
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    std::string name(1, 'F');
+    name += std::to_string(k);
+    rs->AppendField(name, kinds[k].type, 50);
+  }
+  rs->OpenInMemory();
+  rs->AddNew();
+  for (size_t k = 0; k < std::size(kinds); ++k) rs->Put(static_cast<int>(k), kinds[k].value);
+  rs->Update();
+  RecordsetModel m(1);
+  m.SetRecordset(rs);
+  ASSERT_EQ(m.columnCount(), static_cast<int>(std::size(kinds)));
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    const Variant stored = rs->Get(static_cast<int>(k));
+    const QVariant shown = m.data(m.index(0, static_cast<int>(k)), Qt::DisplayRole);
+    if (stored.IsNull()) {
+      EXPECT_FALSE(shown.isValid()) << k;
+      continue;
+    }
+    EXPECT_EQ(shown.toString().toStdString(), brenlo::text::Cp1252ToUtf8(stored.AsText())) << k;
+  }
+  EXPECT_EQ(m.data(m.index(0, 7), Qt::DisplayRole).toString(), QString::fromUtf8("Cr\u00E8me br\u00FBl\u00E9e \u20AC 5"));
+  EXPECT_EQ(m.data(m.index(0, 4), Qt::DisplayRole).toString(), "-1");
+}
+
 TEST_F(MainWindowTest, NavigationCommands) {
   Load();
   Connect();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
+#include <algorithm>
 #include <climits>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,6 +33,24 @@ namespace {
 // Rows placed at a time when the view reaches the end of those placed, or in idle time (a few
 // milliseconds' reading).
 constexpr long kRowsPerStep = 8192;
+
+// A cell's text: the value's text (Windows-1252) as a QString. Texts and whole numbers are taken as
+// they are, without the conversion's copy and formatting; plain ASCII needs no UTF-8 on the way.
+QVariant CellText(const ado::Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return {};
+  std::string number;
+  const std::string* text = &number;
+  switch (v.Type()) {
+    case ado::VarType::Text: text = &v.RawText(); break;
+    case ado::VarType::I2: case ado::VarType::I4: case ado::VarType::I8: case ado::VarType::UI1: case ado::VarType::Bool:
+      number = std::to_string(v.RawInt());
+      break;
+    default: number = v.AsText();
+  }
+  if (std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
+  return QString::fromStdString(brenlo::text::Cp1252ToUtf8(*text));
+}
 }  // namespace
 
 RecordsetModel::RecordsetModel(int band, QObject* parent) : QAbstractTableModel(parent), band_(band) {
@@ -284,7 +303,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
           cell.column = i;
           v = frame->Grid().FilterShown(cell);
         }
-        cache_.push_back(v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(brenlo::text::Cp1252ToUtf8(v.AsText()))));
+        cache_.push_back(CellText(v));
       }
     } catch (const std::exception&) {
       cache_.assign(static_cast<size_t>(reader_->FieldCount()), QVariant());
