@@ -8,7 +8,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -151,21 +153,41 @@ class CConsol {
   // files (archive copy, script) are written without syncs, and their queue files are removed only once
   // a batch of them is synced together. Each fold records its file's number in a batch slot (the till variable
   // "ConsolBatch", index = slot) within its database transaction, so that a pass cut short before the
-  // syncs knows which queue files were folded.
+  // syncs knows which queue files were folded. A full batch is synced on a worker while the pass folds
+  // the next one into the other half of the slots; at most one batch is synced at a time, and its queue
+  // files and slots go (on the pass's own thread) only once the worker has synced all of its files.
   bool batching_ = false;
   bool batchFailed_ = false;                      // a sync failed: the pass ends, the files stay
+  bool recovering_ = false;                       // files of slots an earlier pass left come first
+  int slotBase_ = 0;                              // the first slot of the batch being folded
   int nextSlot_ = 0;                              // the slot the next fold records its number in
   std::unordered_map<uint32_t, int> foldedSlots_; // numbers recorded by an earlier pass, and their slots
   std::vector<std::string> batchHistory_, batchFolded_;
+  // The batch being synced: the files the worker could not sync, its queue files and its slots
+  // (firstSlot < 0: every slot, for the files an earlier pass left).
+  struct SyncingBatch {
+    std::future<std::vector<std::string>> unsynced;
+    std::vector<std::string> folded;
+    int firstSlot = 0, slotCount = 0;
+  };
+  std::optional<SyncingBatch> syncing_;
   // Starts a pass's batch on the queue files `names` (sorted), moving those an earlier pass folded to
   // the front in the order they were folded.
   void BatchStart(std::vector<std::string>& names);
   bool FoldedEarlier(uint32_t trnNo) const { return foldedSlots_.count(trnNo) != 0; }
+  // Before the queue file `name` is handled: the files an earlier pass left are synced and let go before
+  // the first new fold records a slot.
+  void BatchNext(const std::string& name);
   // Records the number of the sale being folded in the next slot (inside its database transaction).
   bool BatchRecord(uint32_t trnNo);
-  // Keeps a folded queue file until its batch is synced (at once when the batch's slots are used up).
+  // Keeps a folded queue file until its batch is synced (handed to the worker when its slots are used up).
   void BatchHold(const std::string& path);
-  // Syncs the batch's history files and their folders, then removes its queue files.
+  // Hands the batch being folded to the worker, after the one it syncs is settled.
+  void BatchHand();
+  // Waits for the batch being synced; its queue files and slots go when every file was synced, else the
+  // pass ends with every folded file left queued. False when it failed.
+  bool BatchSettle();
+  // Syncs what is held and waits for it: the pass's end.
   void BatchSync();
   bool LoadFile(const std::string& path);
   // Saved amounts of repriced lines back in place, and the promotion sums of the loaded transaction.

@@ -275,6 +275,10 @@ int CConsol::ConsolDo1() {
       if (g_IsMaster && !ConsolPassesOn()) BatchStart(names);
       for (const std::string& name : names) {
         if (stop_.load() || batchFailed_) break;
+        if (batching_) {
+          BatchNext(name);
+          if (batchFailed_) break;
+        }
         HandleFile(queue + "/" + name, name);
         ++taken;
       }

@@ -160,6 +160,11 @@ int CTillVars::Delete(const char* name, int index) {
                    {Variant::FromText(name ? name : ""), Variant::FromI4(index)}, nullptr);
 }
 
+int CTillVars::DeleteIndexes(const char* name, int from, int to) {
+  return ExecBound("DELETE FROM TillVars WHERE FieldName=? AND FieldIndex>=? AND FieldIndex<?",
+                   {Variant::FromText(name ? name : ""), Variant::FromI4(from), Variant::FromI4(to)}, nullptr);
+}
+
 int CTillVars::DeleteName(const char* name) {
   return ExecBound("DELETE FROM TillVars WHERE FieldName=?", {Variant::FromText(name ? name : "")}, nullptr);
 }

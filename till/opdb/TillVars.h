@@ -34,6 +34,7 @@ class CTillVars : public CKWTotTable {
   using CKWTotTable::Delete;
   int Delete(const char* name, int index);      // that index
   int DeleteName(const char* name);             // every index of the name
+  int DeleteIndexes(const char* name, int from, int to);   // the indexes from .. to - 1
 
   int32_t m_Value = 0;
   std::string m_SValue;

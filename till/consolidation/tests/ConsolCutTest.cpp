@@ -19,6 +19,7 @@
 #include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
+#include "till/opdb/TillVars.h"
 
 using brenlo::base::testing::RunCutAt;
 using brenlo::consolidation::CConsol;
@@ -202,6 +203,107 @@ TEST_F(ConsolCut, AMasterPassLongerThanABatchFoldsAndKeepsEverySale) {
   EXPECT_EQ(70, Tot(1, 0, "sales").count);
   for (uint32_t i = 1; i <= 70; ++i)
     EXPECT_TRUE(brenlo::paths::FileExists(root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", (3u << 24) | i))));
+}
+
+// A full batch is synced while the next one is folded. Cut anywhere around the hand-over (the last fold
+// of the first batch, the first folds of the second, the syncs at the pass's end), no queue file has
+// gone before its batch was synced, every sale is counted once and every one keeps its history.
+TEST_F(ConsolCut, TheMasterCutWhileABatchIsSyncingKeepsItsQueueFilesAndCountsEachSaleOnce) {
+  g_IsMaster = 1;
+  constexpr uint32_t kPass = 40;   // a batch of 32 and 8 more
+  uint32_t sequence = 0;
+  // Steps: three a sale (commit, committed, folded), then the pass's end settles both batches.
+  struct Cut {
+    int step;
+    const char* name;
+    size_t queued;   // queue files left by the cut
+  };
+  const Cut cuts[] = {{96, "fold:folded", 40},     {97, "fold:commit", 40},  {98, "fold:committed", 40},
+                      {120, "fold:folded", 40},    {121, "fold:synced", 40}, {122, "fold:synced", 8}};
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE("cut at step " + std::to_string(cut.step));
+    std::vector<uint32_t> numbers;
+    for (uint32_t i = 0; i < kPass; ++i) {
+      consoltest::Queue(Sale(100), ++sequence);
+      numbers.push_back((3u << 24) | sequence);
+    }
+    EXPECT_EQ(cut.name, RunCutAt(cut.step, [&] { consol_->ConsolDo1(); }));
+    EXPECT_EQ(cut.queued, Files(ConsolQueueFolder(), "*.TRQ").size());
+    Restart();
+    PassToTheEnd();
+    EXPECT_EQ(static_cast<int>(sequence), Tot(1, 0, "sales").count);
+    EXPECT_EQ(100 * static_cast<int>(sequence), Tot(1, 0, "sales").amount);
+    for (uint32_t trn : numbers) {
+      EXPECT_TRUE(brenlo::paths::FileExists(root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", trn))) &&
+                  brenlo::paths::FileExists(root_->Path(brenlo::text::Format("TRANHIST/%08x.TRN", trn))))
+          << brenlo::text::Format("%08x", trn);
+    }
+  }
+  EXPECT_EQ(0, LogCount("repeated"));
+}
+
+// Cut at the first sync that is waited for, when the second batch is full: both batches are still
+// queued and recorded in their own slots, so the next pass takes all 64 as folded before.
+TEST_F(ConsolCut, TwoBatchesCutBeforeTheirSyncAreBothFoldedBeforeAtTheNextPass) {
+  g_IsMaster = 1;
+  for (uint32_t i = 1; i <= 70; ++i) consoltest::Queue(Sale(100), i);
+  ASSERT_TRUE(brenlo::base::testing::RunCutAtStep("fold:synced", [&] { consol_->ConsolDo1(); }));
+  EXPECT_EQ(70u, Files(ConsolQueueFolder(), "*.TRQ").size());
+  Restart();
+  PassToTheEnd();
+  EXPECT_EQ(70, Tot(1, 0, "sales").count);
+  EXPECT_EQ(64, LogCount("folded before, passed on now"));
+  EXPECT_EQ(0, LogCount("repeated"));
+}
+
+// A history file of the first batch that cannot be synced (gone before the worker reaches it): the
+// pass ends when that batch is settled, with every folded queue file of both batches left; the next
+// pass writes their history again and counts nothing twice.
+TEST_F(ConsolCut, ABatchWhoseSyncFailsWhileTheNextIsFoldedKeepsEveryQueueFile) {
+  g_IsMaster = 1;
+  for (uint32_t i = 1; i <= 70; ++i) consoltest::Queue(Sale(100), i);
+  const std::string script = root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", (3u << 24) | 1u));
+  static int folded;
+  static const std::string* removed;
+  folded = 0;
+  removed = &script;
+  // The 32nd fold fills the first batch: its first script goes before the batch is handed over.
+  brenlo::base::StepHookSet([](const char* step) {
+    if (std::string(step) == "fold:folded" && ++folded == 32) brenlo::file::FileRemove(*removed);
+  });
+  consol_->ConsolDo1();
+  brenlo::base::StepHookSet(nullptr);
+  EXPECT_EQ(64, folded);   // the second batch was folded while the first was synced
+  EXPECT_EQ(1, LogCount("not synced"));
+  EXPECT_EQ(70u, Files(ConsolQueueFolder(), "*.TRQ").size());
+  EXPECT_EQ(64, Tot(1, 0, "sales").count);
+  Restart();
+  PassToTheEnd();
+  EXPECT_EQ(70, Tot(1, 0, "sales").count);
+  EXPECT_EQ(64, LogCount("folded before, passed on now"));
+  EXPECT_TRUE(brenlo::paths::FileExists(script));
+  EXPECT_EQ(0, LogCount("repeated"));
+}
+
+// The pass returns only once its last batch is synced: its queue files are gone and no slot is left
+// recorded, so a sale queued again later is a repeat the history finds, not a fold cut short.
+TEST_F(ConsolCut, AMasterPassEndsWithEveryBatchSyncedAndItsSlotsLetGo) {
+  g_IsMaster = 1;
+  for (uint32_t i = 1; i <= 70; ++i) consoltest::Queue(Sale(100), i);
+  const std::string again = ConsolQueueFolder() + brenlo::text::Format("/%08x.TRQ", (3u << 24) | 40u);
+  ASSERT_TRUE(brenlo::file::CopyFileReplacing(again, root_->Path("again.TRQ")));
+  EXPECT_EQ(70, consol_->ConsolDo1());
+  EXPECT_TRUE(Files(ConsolQueueFolder(), "*").empty());
+  for (int slot = 0; slot < 64; ++slot) {
+    int32_t value = 0;
+    EXPECT_EQ(0, CTillVars().GetValue("ConsolBatch", slot, value)) << slot;
+  }
+  ASSERT_TRUE(brenlo::file::CopyFileReplacing(root_->Path("again.TRQ"), again));
+  Restart();
+  consol_->ConsolDo1();
+  EXPECT_EQ(70, Tot(1, 0, "sales").count);
+  EXPECT_EQ(0, LogCount("folded before, passed on now"));
+  EXPECT_EQ(1, LogCount("repeat. Skipped"));
 }
 
 TEST_F(ConsolCut, CopiesLeftOverByACutPassAreRemovedAtTheStart) {
