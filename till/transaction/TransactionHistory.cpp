@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -26,15 +27,18 @@ class Insert {
   explicit Insert(const char* table) : table_(table) {}
 
   void Int(const char* col, long long v, bool skip0 = false) {
-    if (!skip0 || v != 0) Put(col, std::to_string(v));
+    if (!skip0 || v != 0) Whole(col, v);
   }
-  void Plu(const char* col, uint64_t v) { Put(col, std::to_string(static_cast<unsigned long long>(v))); }
+  void Plu(const char* col, uint64_t v) { Whole(col, v); }
   void Real(const char* col, double v, bool skip0 = false) {
     if (skip0 && v == 0.0) return;
     // The bytes of "%.2f" in the C locale without printf: a script has some hundreds of these.
     char buf[400];
     const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    Put(col, end.ec == std::errc() ? std::string(buf, end.ptr) : Format("%.2f", v));
+    if (end.ec == std::errc())
+      Put(col, std::string_view(buf, static_cast<size_t>(end.ptr - buf)));
+    else
+      Put(col, Format("%.2f", v));
   }
   void Money(const char* col, int32_t cents, bool skip0 = false) { Real(col, cents / 100.0, skip0); }
   void Text(const char* col, const std::string& v, bool skipEmpty = false) {
@@ -43,21 +47,36 @@ class Insert {
   void DateTime(const char* col, uint32_t t) { Put(col, Stamp(t, "'%Y%m%d %H:%M:%S'")); }
   void Date(const char* col, uint32_t t) { Put(col, Stamp(t, "'%Y%m%d'")); }
 
-  void WriteTo(std::vector<std::string>& lines) const {
+  // Moves the statement's three lines to the end of lines; the statement is empty after.
+  void MoveTo(std::vector<std::string>& lines) {
     lines.push_back(std::string("INSERT ") + table_);
-    lines.push_back("(" + cols_ + ")");
-    lines.push_back("VALUES (" + vals_ + ")");
+    cols_.insert(0, 1, '(').push_back(')');
+    vals_.insert(0, "VALUES (").push_back(')');
+    lines.push_back(std::move(cols_));
+    lines.push_back(std::move(vals_));
+    cols_.clear();
+    vals_.clear();
   }
 
  private:
-  void Put(const char* col, const std::string& value) {
-    if (!cols_.empty()) {
-      cols_ += ", ";
-      vals_ += ", ";
+  // Written by appending in place: a script has some thirty columns a line and a line a sold item.
+  void Put(const char* col, std::string_view value) {
+    if (cols_.empty()) {
+      cols_.reserve(1024);
+      vals_.reserve(512);
+      cols_.push_back('[');
+    } else {
+      cols_.append(", [", 3);
+      vals_.append(", ", 2);
     }
-    // Written by appending: a script has some thirty columns a line and a line a sold item.
-    cols_.append(1, '[').append(col).append(1, ']');
-    vals_ += value;
+    cols_.append(col).push_back(']');
+    vals_.append(value);
+  }
+  template <typename Number>
+  void Whole(const char* col, Number v) {
+    char buf[24];
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, v);
+    Put(col, std::string_view(buf, static_cast<size_t>(end.ptr - buf)));
   }
   static std::string Stamp(uint32_t t, const char* fmt) {
     std::time_t tt = static_cast<std::time_t>(t);
@@ -145,7 +164,7 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   h.Int("Till", head.Till);
   h.Int("sessionID", head.sessionID, true);
   h.Int("Shift", head.Shift, true);
-  h.WriteTo(lines);
+  h.MoveTo(lines);
 
   // A product rung on many lines is looked up once.
   ProductFactsCache ownProducts;
@@ -190,7 +209,7 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
       s.Int("ProdType", product.prodType);
       s.Int("ProdCat", product.prodCat);
     }
-    s.WriteTo(lines);
+    s.MoveTo(lines);
   }
 
   for (int i = 0; i < PaymentCount(); ++i) {
@@ -230,7 +249,7 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
       s.Int("ForexChangeDecimal", p.ForexChangeDecimal);
       s.Real("ForexChangeToPound", p.ForexChangeToPound);
     }
-    s.WriteTo(lines);
+    s.MoveTo(lines);
   }
 
   const std::string folder = HistoryFolder();
