@@ -1,6 +1,7 @@
 // History posting of a closed transaction: an SQL script of its header, items and payments and a text
 // copy of its receipt in "TRANHIST\SQL" below the installation root.
 #include <charconv>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -32,7 +33,12 @@ class Insert {
   void Plu(const char* col, uint64_t v) { Whole(col, v); }
   void Real(const char* col, double v, bool skip0 = false) {
     if (skip0 && v == 0.0) return;
-    // The bytes of "%.2f" in the C locale without printf: a script has some hundreds of these.
+    // The bytes of "%.2f" in the C locale without printf: a script has some hundreds of these. A whole
+    // number (most quantities) is its digits and ".00"; -0.0 keeps its sign through to_chars.
+    if (v > -1e15 && v < 1e15 && v == std::trunc(v) && !(v == 0.0 && std::signbit(v))) {
+      Hundredths(col, static_cast<long long>(v) * 100);
+      return;
+    }
     char buf[400];
     const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
     if (end.ec == std::errc())
@@ -40,7 +46,10 @@ class Insert {
     else
       Put(col, Format("%.2f", v));
   }
-  void Money(const char* col, int32_t cents, bool skip0 = false) { Real(col, cents / 100.0, skip0); }
+  // cents / 100.0 lies far closer than half a cent to the exact value, so "%.2f" writes the cents' digits.
+  void Money(const char* col, int32_t cents, bool skip0 = false) {
+    if (!skip0 || cents != 0) Hundredths(col, cents);
+  }
   void Text(const char* col, const std::string& v, bool skipEmpty = false) {
     if (!skipEmpty || !v.empty()) Put(col, CTransaction::SqlQuote(v));
   }
@@ -71,6 +80,19 @@ class Insert {
     }
     cols_.append(col).push_back(']');
     vals_.append(value);
+  }
+  // A number of hundredths with two places.
+  void Hundredths(const char* col, long long hundredths) {
+    char buf[32];
+    char* p = buf;
+    if (hundredths < 0) *p++ = '-';
+    const unsigned long long a = hundredths < 0 ? 0ull - static_cast<unsigned long long>(hundredths)
+                                                : static_cast<unsigned long long>(hundredths);
+    p = std::to_chars(p, buf + sizeof buf, a / 100).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + a % 100 / 10);
+    *p++ = static_cast<char>('0' + a % 10);
+    Put(col, std::string_view(buf, static_cast<size_t>(p - buf)));
   }
   template <typename Number>
   void Whole(const char* col, Number v) {

@@ -96,6 +96,30 @@ TEST_F(TransactionHistory, AmountsAndRatesHaveTwoPlaces) {
   EXPECT_NE(std::string::npos, lines[8].find(", -10000000000000000.00)"));
 }
 
+// Whole quantities (the lines keep them as float) as "%.2f" writes them too: the sign of a negative
+// and of a negative zero, fifteen digits, and beyond them (to_chars's way, as any other number).
+TEST_F(TransactionHistory, WholeQuantitiesKeepTheirSignsAndDigits) {
+  struct Case {
+    float original, quantity;
+    const char* written;
+  };
+  const Case cases[] = {{-0.0f, -2, "-0.00, -2.00, "},
+                        {0, 7, "0.00, 7.00, "},
+                        {16777216.0f, -16777216.0f, "16777216.00, -16777216.00, "},
+                        {1e15f, -1e15f, "999999986991104.00, -999999986991104.00, "},
+                        {2e15f, -2.5f, "1999999973982208.00, -2.50, "}};
+  uint32_t trn = (3u << 24) | 50u;
+  for (const Case& c : cases) {
+    auto t = ClosedSale(++trn);
+    t->GetItem(0)->QuantityOriginal = c.original;
+    t->GetItem(0)->Quantity = c.quantity;
+    ASSERT_TRUE(t->TranHistoryPut());
+    const std::vector<std::string> lines = Script(t->head.TrnNo);
+    ASSERT_EQ(9u, lines.size());
+    EXPECT_NE(std::string::npos, lines[5].find(brenlo::text::Format(", 2002, %s3.50, 3.50, ", c.written))) << lines[5];
+  }
+}
+
 TEST_F(TransactionHistory, OnlyClosedSalesAndNothingWhenTurnedOff) {
   auto open = Begun();
   EXPECT_FALSE(open->TranHistoryPut());
