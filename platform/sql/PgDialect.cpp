@@ -435,7 +435,7 @@ class Writer {
     return name;
   }
 
-  // Whether the token at i is an operand of arithmetic: of '*', '/', '%', a sign, or of '+' / '-' with a
+  // Whether the '?' at i is an operand of arithmetic: of '*', '/', '%', a sign, or of '+' / '-' with a
   // number on their other side (a '+' with a text joins texts).
   bool IsArithmeticOperand(size_t i) const {
     auto product = [](const Token& k) { return k.IsOp("*") || k.IsOp("/") || k.IsOp("%"); };
@@ -447,9 +447,56 @@ class Writer {
       const Token& left = i > 1 ? t_[i - 2] : TokenAt(t_, t_.size());
       const bool operand = (left.IsName() && !IsStatementKeyword(left)) || IsLiteral(left) || left.IsOp(")") ||
                            left.kind == Token::Param;
-      if (!operand || IsNumber(i - 2)) return true;  // a sign, or a number on the left
+      if (!operand) return true;  // a sign
+      size_t start = i - 2;
+      if (left.IsOp(")")) {
+        start = GroupOpen(t_, i - 2, statementBegin_);
+        if (start == statementBegin_ - 1) return false;
+        if (start > statementBegin_ && t_[start - 1].IsName() && !IsStatementKeyword(t_[start - 1])) --start;
+      }
+      if (IsNumberOperand(start, i)) return true;  // a number on the left
     }
-    return sum(after) && IsNumber(i + 2);
+    return sum(after) && IsNumberOperand(i + 2, i);
+  }
+
+  // Whether the operand that starts at i is a number: a numeric literal or column, a '?' bound to a
+  // number, a sign or a group before one, a function of numbers (ISNULL, COALESCE, MIN, MAX by their
+  // first argument, CAST and CONVERT by their type). bound: a '?' of the statement whose value is the
+  // one written last.
+  bool IsNumberOperand(size_t i, size_t bound) const {
+    const Token& k = TokenAt(t_, i);
+    if (k.kind == Token::Param) {
+      // Its value: counted from the one written last by the '?'s between them.
+      size_t between = 0;
+      for (size_t j = std::min(i, bound) + 1; j < std::max(i, bound); ++j) between += t_[j].kind == Token::Param ? 1 : 0;
+      const size_t last = nextBound_ - 1;
+      if (i < bound && last < between + 1) return false;
+      const size_t index = i > bound ? last + 1 + between : last - 1 - between;
+      return bound_ && index < bound_->size() && PgNumberKind((*bound_)[index]) != ' ';
+    }
+    if (k.IsOp("-") || k.IsOp("+")) return IsNumberOperand(i + 1, bound);
+    if (k.IsOp("(")) return !TokenAt(t_, i + 1).IsWord("SELECT") && IsNumberOperand(i + 1, bound);
+    if (!k.IsName() || !TokenAt(t_, i + 1).IsOp("(")) return IsNumber(i);
+    if (k.IsWord("ISNULL") || k.IsWord("COALESCE") || k.IsWord("MIN") || k.IsWord("MAX") || k.IsWord("NULLIF"))
+      return IsNumberOperand(i + 2, bound);
+    if (k.IsWord("CAST") || k.IsWord("CONVERT")) {
+      const size_t close = GroupClose(t_, i + 1, t_.size());
+      size_t type = i + 2;
+      for (size_t j = i + 2; k.IsWord("CAST") && j < close; ++j) {
+        if (t_[j].IsOp("(")) j = GroupClose(t_, j, close);
+        else if (t_[j].IsWord("AS")) type = j + 1;
+      }
+      const Token& w = TokenAt(t_, type);
+      return !(w.IsWord("CHAR") || w.IsWord("VARCHAR") || w.IsWord("NCHAR") || w.IsWord("NVARCHAR") || w.IsWord("TEXT") ||
+               w.IsWord("NTEXT") || w.IsWord("DATETIME") || w.IsWord("SMALLDATETIME") || w.IsWord("DATE") ||
+               w.IsWord("BINARY") || w.IsWord("VARBINARY") || w.IsWord("IMAGE"));
+    }
+    static const char* kTextFunctions[] = {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE",
+                                           "STR", "CHAR", "SPACE", "REPLICATE", "REVERSE", "STUFF", "GETDATE", "DATEADD",
+                                           "NEWID", "DB_NAME", "HOST_NAME", "SUSER_SNAME", "USER_NAME", "NCHAR", "QUOTENAME"};
+    for (const char* f : kTextFunctions)
+      if (k.IsWord(f)) return false;
+    return true;
   }
 
   static bool IsLiteral(const Token& k) {

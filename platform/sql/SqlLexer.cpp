@@ -298,6 +298,16 @@ size_t GroupClose(const std::vector<Token>& t, size_t open, size_t to) {
   return to;
 }
 
+size_t GroupOpen(const std::vector<Token>& t, size_t close, size_t from) {
+  int depth = 0;
+  for (size_t k = close + 1; k-- > from;) {
+    if (k >= t.size()) continue;
+    if (t[k].IsOp(")")) ++depth;
+    else if (t[k].IsOp("(") && --depth == 0) return k;
+  }
+  return from - 1;
+}
+
 bool IsStatementKeyword(const Token& t) {
   static const char* kWords[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP", "IF",
                                  "ELSE", "BEGIN", "END", "USE", "SET", "EXEC", "EXECUTE", "DECLARE",

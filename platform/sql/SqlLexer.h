@@ -53,6 +53,8 @@ inline const Token& TokenAt(const std::vector<Token>& t, size_t i) { return i < 
 
 // The ')' that closes the '(' at open, found before to; to when none does.
 size_t GroupClose(const std::vector<Token>& t, size_t open, size_t to);
+// The '(' that the ')' at close closes, found at or after from; from - 1 (SIZE_MAX for 0) when none does.
+size_t GroupOpen(const std::vector<Token>& t, size_t close, size_t from);
 
 // Words that start a statement of a batch written without separators.
 bool IsStatementKeyword(const Token& t);

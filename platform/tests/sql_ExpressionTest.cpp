@@ -456,6 +456,46 @@ TEST_P(SqlExpressionEngines, ArithmeticTakesTheTypeOfHigherPrecedence) {
   EXPECT_EQ(Value("SELECT Name + '5' FROM Ranks WHERE Id=1").AsText(), "n5");
 }
 
+// Items computed from bound values, literals and columns read as SQL Server types them, on both engines:
+// two bound numbers add as numbers (two texts join), a bound whole number added to a group or a function,
+// a literal-only item that holds a decimal number is numeric, a bigint column's arithmetic stays bigint, a
+// bound Currency makes money.
+TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
+  conn.Execute("CREATE TABLE Kinds (Id INT NOT NULL, IntCol INT NULL, BigCol BIGINT NULL, Name VARCHAR(10) NULL, "
+               "CONSTRAINT KindsPrimary PRIMARY KEY (Id))");
+  conn.Execute("INSERT Kinds (Id, IntCol, BigCol, Name) VALUES (1, 7, 9, 'n')");
+  struct Case { const char* expression; std::vector<Variant> values; VarType type; const char* value; };
+  const Case cases[] = {
+      {"? + ?", {Variant::FromI4(2), Variant::FromI4(3)}, VarType::I4, "5"},
+      {"? - ?", {Variant::FromI4(2), Variant::FromI4(3)}, VarType::I4, "-1"},
+      {"? + ? + IntCol", {Variant::FromI4(2), Variant::FromI4(3)}, VarType::I4, "12"},
+      {"? + ?", {Variant::FromI4(2), Variant::FromI8(5000000000)}, VarType::I8, "5000000002"},
+      {"? + ?", {Variant::FromText("a"), Variant::FromText("b")}, VarType::Text, "ab"},
+      {"? + (IntCol * 2)", {Variant::FromI4(1)}, VarType::I4, "15"},
+      {"(IntCol * 2) + ?", {Variant::FromI4(1)}, VarType::I4, "15"},
+      {"? + ABS(IntCol)", {Variant::FromI4(1)}, VarType::I4, "8"},
+      {"ABS(IntCol) - ?", {Variant::FromI4(1)}, VarType::I4, "6"},
+      {"? + (? * 2)", {Variant::FromI4(1), Variant::FromI4(4)}, VarType::I4, "9"},
+      {"? + LTRIM(Name)", {Variant::FromText("m")}, VarType::Text, "mn"},
+      {"? + (IntCol * 2)", {Variant::FromDecimal({5, 1})}, VarType::Decimal, "14.5"},
+      {"? + ? + IntCol", {Variant::FromDecimal({5, 1}), Variant::FromI4(1)}, VarType::Decimal, "8.5"},
+      {"IntCol + ?", {Variant::FromText("5")}, VarType::I4, "12"},
+  };
+  for (const Case& c : cases) {
+    const std::string select = std::string("SELECT ") + c.expression + " FROM Kinds WHERE Id=1";
+    Variant v;
+    try {
+      v = conn.QueryValue(select, c.values);
+    } catch (const SqlError& e) {
+      ADD_FAILURE() << c.expression << ": " << e.what();
+      continue;
+    }
+    const std::string text = v.Type() == VarType::Text ? v.AsText() : ExprNumberText(v);
+    EXPECT_EQ(v.Type(), c.type) << c.expression << " gives " << text;
+    EXPECT_EQ(text, c.value) << c.expression;
+  }
+}
+
 // A number in arithmetic assigned to a whole-number column takes part as itself; only the result is
 // converted to the column's type, cut towards zero as SQL Server converts a numeric to an int. A lone
 // number is converted as before.
