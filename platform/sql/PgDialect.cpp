@@ -348,8 +348,8 @@ class Writer {
     }
   }
 
-  // Whether the expression [from, to) is MONEY as SQL Server types it: it reads a MONEY column (not in a
-  // CASE's WHEN) and no FLOAT one, and is not one CAST or CONVERT as a whole.
+  // Whether the expression [from, to) is MONEY as SQL Server types it: it reads a MONEY column or a bound
+  // Currency value (not in a CASE's WHEN) and no FLOAT column, and is not one CAST or CONVERT as a whole.
   bool IsMoney(size_t from, size_t to) const {
     if (from >= to) return false;
     if ((t_[from].IsWord("CAST") || t_[from].IsWord("CONVERT")) && TokenAt(t_, from + 1).IsOp("(") && GroupEnd(from + 1) >= to)
@@ -360,6 +360,13 @@ class Writer {
       const Token& k = t_[i];
       if (k.IsWord("WHEN")) ++when;
       else if (k.IsWord("THEN") && when > 0) --when;
+      if (k.kind == Token::Param && when == 0 && bound_) {
+        // A bound Currency value is MONEY (SQL Server's type of the parameter).
+        size_t index = 0;
+        for (size_t j = statementBegin_; j < i; ++j) index += t_[j].kind == Token::Param ? 1 : 0;
+        if (index < bound_->size() && (*bound_)[index].Type() == VarType::Currency) money = true;
+        continue;
+      }
       if (!k.IsName() || TokenAt(t_, i + 1).IsOp("(") || TokenAt(t_, i + 1).IsOp(".")) continue;
       if (i > from && t_[i - 1].IsWord("AS")) continue;  // a CAST's type, an alias
       for (const PgTable* table : tables_) {
@@ -377,7 +384,7 @@ class Writer {
   // The items of a SELECT's list that are MONEY (up to a '*', whose columns are not known here).
   void MoneyItems(size_t b, size_t e) {
     ReadTables(b, e);
-    if (tables_.empty()) return;
+    if (tables_.empty() && !bound_) return;
     size_t i = b + 1;
     if (TokenAt(t_, i).IsWord("DISTINCT") || TokenAt(t_, i).IsWord("ALL")) ++i;
     if (TokenAt(t_, i).IsWord("TOP")) i = TokenAt(t_, i + 1).IsOp("(") ? GroupEnd(i + 1) : i + 2;

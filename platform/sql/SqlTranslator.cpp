@@ -629,8 +629,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   // over both), and its decimals.
   int itemLiteralRank = -1, itemLiteralScale = 0;
   bool itemBound = false;
+  bool itemCurrency = false;  // a bound Currency value, which makes arithmetic MONEY
   auto noteNumber = [&](const Variant& v, bool bound) {
     if (itemWhen > 0) return;
+    itemCurrency = itemCurrency || (bound && v.Type() == VarType::Currency);
     int scale = 0;
     const int rank = NumberRank(v, bound, scale);
     itemBound = itemBound || bound;
@@ -665,9 +667,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   };
   auto finishItem = [&] {
     const ColumnType* hint = nullptr;
+    if (itemCurrency && itemOps && !itemFloat && !itemOther) itemValue = itemMoney = true;
     const bool wholeArithmetic = itemOps && itemRefs == 1 && !itemBad && !itemValue && WholeRank(itemType) >= 0;
     // A kept translation would keep a type made for one bound value's kind.
-    if (wholeArithmetic && itemBound) out_.reusable = false;
+    if (itemOps && itemBound) out_.reusable = false;
     if (wholeArithmetic && itemLiteralRank == kDecimalRank) {
       itemValue = true;
       itemScale = itemLiteralScale;
@@ -705,7 +708,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     itemScale = itemWhen = 0;
     itemLiteralRank = -1;
     itemLiteralScale = 0;
-    itemBound = false;
+    itemBound = itemCurrency = false;
     aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {

@@ -480,6 +480,10 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
       {"? + (IntCol * 2)", {Variant::FromDecimal({5, 1})}, VarType::Decimal, "14.5"},
       {"? + ? + IntCol", {Variant::FromDecimal({5, 1}), Variant::FromI4(1)}, VarType::Decimal, "8.5"},
       {"IntCol + ?", {Variant::FromText("5")}, VarType::I4, "12"},
+      {"IntCol + ?", {Variant::FromCurrency(25000)}, VarType::Currency, "9.5"},
+      {"? * 2", {Variant::FromI4(3)}, VarType::I4, "6"},
+      {"? * 2", {Variant::FromCurrency(25000)}, VarType::Currency, "5"},
+      {"? * IntCol", {Variant::FromCurrency(25000)}, VarType::Currency, "17.5"},
   };
   for (const Case& c : cases) {
     const std::string select = std::string("SELECT ") + c.expression + " FROM Kinds WHERE Id=1";
