@@ -381,6 +381,26 @@ class Writer {
     return money && !inexact;
   }
 
+  // Whether the expression [from, to) reads a BIGINT column outside a COUNT and a CASE's WHEN: a whole
+  // result of it is a bigint on SQL Server (the server's COUNT, SUM of an int, ... are bigints too).
+  bool ReadsBigInt(size_t from, size_t to) const {
+    int when = 0;
+    for (size_t i = from; i < to; ++i) {
+      const Token& k = t_[i];
+      if (k.IsWord("WHEN")) ++when;
+      else if (k.IsWord("THEN") && when > 0) --when;
+      if (k.IsWord("COUNT") && TokenAt(t_, i + 1).IsOp("(")) {
+        i = GroupClose(t_, i + 1, to);
+        continue;
+      }
+      if (when > 0 || !k.IsName() || TokenAt(t_, i + 1).IsOp("(") || TokenAt(t_, i + 1).IsOp(".")) continue;
+      size_t end = i;
+      const ColumnType* c = ColumnOf(this, i, end);
+      if (c && c->kind == ColKind::BigInt) return true;
+    }
+    return false;
+  }
+
   // The items of a SELECT's list that are MONEY (up to a '*', whose columns are not known here).
   void MoneyItems(size_t b, size_t e) {
     ReadTables(b, e);
@@ -400,6 +420,7 @@ class Writer {
       if (to >= item + 2 && t_[to - 2].IsWord("AS")) to -= 2;  // the alias
       if (TokenAt(t_, to - 1).IsOp("*") && (to == item + 1 || TokenAt(t_, to - 2).IsOp("."))) return;
       out_.moneyItems.push_back(IsMoney(item, to));
+      out_.bigIntItems.push_back(ReadsBigInt(item, to));
       if (!k.IsOp(",")) return;
       item = i + 1;
     }

@@ -63,6 +63,7 @@ struct PgStatement {
   std::string literalKinds;
   bool shapeReusable = false;      // every literal is a parameter: it serves every text of its shape
   std::vector<bool> moneyItems;    // a SELECT's items that are MONEY as SQL Server types them (Currency)
+  std::vector<bool> bigIntItems;   // a SELECT's items whose whole result is a bigint on SQL Server
   std::vector<std::string> after;  // statements that describe what this one created or changed
   bool select = false;
   bool changesSchema = false;

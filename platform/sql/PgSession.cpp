@@ -880,11 +880,14 @@ Variant PgSession::QueryValue(const std::string& tsql, const std::vector<Variant
 std::vector<PgField> PgSession::Fields(const PgResult& r, const PgStatement& st) {
   std::vector<PgField> out = Fields(r);
   for (size_t k = 0; k < out.size() && k < st.moneyItems.size(); ++k) {
-    // The server computes MONEY as numeric; SQL Server's result is MONEY.
-    if (!st.moneyItems[k] || out[k].typed || out[k].oid != 1700) continue;
+    // The server computes MONEY as numeric; SQL Server's result is MONEY. A bigint result is read as a
+    // bigint where SQL Server's is one (else as an int where it fits, as COUNT is).
+    const bool money = st.moneyItems[k] && out[k].oid == 1700;
+    const bool big = k < st.bigIntItems.size() && st.bigIntItems[k] && out[k].oid == 20;
+    if (out[k].typed || !(money || big)) continue;
     out[k].typed = true;
     out[k].type = ColumnType{};
-    out[k].type.kind = ColKind::Money;
+    out[k].type.kind = money ? ColKind::Money : ColKind::BigInt;
   }
   return out;
 }

@@ -630,6 +630,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   int itemLiteralRank = -1, itemLiteralScale = 0;
   bool itemBound = false;
   bool itemCurrency = false;  // a bound Currency value, which makes arithmetic MONEY
+  bool itemBig = false;       // a BIGINT column, which makes whole arithmetic a bigint
   auto noteNumber = [&](const Variant& v, bool bound) {
     if (itemWhen > 0) return;
     itemCurrency = itemCurrency || (bound && v.Type() == VarType::Currency);
@@ -691,6 +692,14 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     } else if (itemRefs == 1 && !itemBad && (!IsScaledColumn(itemType) || itemStored)) {
       hint = ranked ? ranked.get() : itemType;  // an exact column read as its value elsewhere does not type the result
     }
+    if (!hint && itemBig && !castType && !itemValue && !itemFloat && !itemOther) {
+      static const ColumnType kBigInt = [] {
+        ColumnType type;
+        type.kind = ColKind::BigInt;
+        return type;
+      }();
+      hint = &kBigInt;
+    }
     size_t index = out_.hints.size();
     const ColumnType* target = insertSelect_ ? (index < insertTargets_.size() ? insertTargets_[index] : nullptr)
                                              : (itemValue ? hint : nullptr);
@@ -708,7 +717,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     itemScale = itemWhen = 0;
     itemLiteralRank = -1;
     itemLiteralScale = 0;
-    itemBound = itemCurrency = false;
+    itemBound = itemCurrency = itemBig = false;
     aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {
@@ -1107,6 +1116,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         lastColumn = &owner->info->columns[static_cast<size_t>(index)];
         lastRowKeyOf = index == owner->info->rowKey ? owner->info : nullptr;
         if (inList) { ++itemRefs; itemType = type; }
+        if (inList && type->kind == ColKind::BigInt && itemWhen == 0) itemBig = true;
         if (inList && valueForm) noteScaled(*type);
         if (inList && !valueForm && IsScaledColumn(type) && itemWhen == 0) itemStored = true;
         if (inList && (type->kind == ColKind::Float || type->kind == ColKind::Real)) itemFloat = true;

@@ -484,6 +484,18 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
       {"? * 2", {Variant::FromI4(3)}, VarType::I4, "6"},
       {"? * 2", {Variant::FromCurrency(25000)}, VarType::Currency, "5"},
       {"? * IntCol", {Variant::FromCurrency(25000)}, VarType::Currency, "17.5"},
+      {"BigCol + 2", {}, VarType::I8, "11"},
+      {"BigCol * IntCol", {}, VarType::I8, "63"},
+      {"BigCol + ?", {Variant::FromI4(2)}, VarType::I8, "11"},
+      {"ABS(BigCol - 20)", {}, VarType::I8, "11"},
+      {"BigCol", {}, VarType::I8, "9"},
+      {"ABS(BigCol)", {}, VarType::I8, "9"},
+      {"MAX(BigCol)", {}, VarType::I8, "9"},
+      {"CAST(BigCol AS INT) + 1", {}, VarType::I4, "10"},
+      {"BigCol + 0.5", {}, VarType::Decimal, "9.5"},
+      {"COUNT(BigCol)", {}, VarType::I4, "1"},
+      {"COUNT(*) + 1", {}, VarType::I4, "2"},
+      {"SUM(IntCol)", {}, VarType::I4, "7"},
   };
   for (const Case& c : cases) {
     const std::string select = std::string("SELECT ") + c.expression + " FROM Kinds WHERE Id=1";
