@@ -669,6 +669,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   auto finishItem = [&] {
     const ColumnType* hint = nullptr;
     if (itemCurrency && itemOps && !itemFloat && !itemOther) itemValue = itemMoney = true;
+    // Arithmetic of numbers alone with a numeric among them is numeric (SQLite would compute a REAL).
+    if (itemRefs == 0 && itemOps && itemLiteralRank == kDecimalRank && !itemFloat && !itemOther && !castType) {
+      itemValue = true;
+      itemScale = std::max(itemScale, itemLiteralScale);
+    }
     const bool wholeArithmetic = itemOps && itemRefs == 1 && !itemBad && !itemValue && WholeRank(itemType) >= 0;
     // A kept translation would keep a type made for one bound value's kind.
     if (itemOps && itemBound) out_.reusable = false;

@@ -484,6 +484,14 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
       {"? * 2", {Variant::FromI4(3)}, VarType::I4, "6"},
       {"? * 2", {Variant::FromCurrency(25000)}, VarType::Currency, "5"},
       {"? * IntCol", {Variant::FromCurrency(25000)}, VarType::Currency, "17.5"},
+      {"0.5 * 2", {}, VarType::Decimal, "1"},
+      {"0.5 + 2", {}, VarType::Decimal, "2.5"},
+      {"1.25 * 1.5 - 1", {}, VarType::Decimal, "0.875"},
+      {"ROUND(2.5 / 2, 1)", {}, VarType::Decimal, "1.3"},
+      {"2 + 3", {}, VarType::I4, "5"},
+      {"5000000000 + 1", {}, VarType::I8, "5000000001"},
+      {"? + ?", {Variant::FromDecimal({5, 1}), Variant::FromI4(2)}, VarType::Decimal, "2.5"},
+      {"? * 2", {Variant::FromDecimal({5, 1})}, VarType::Decimal, "1"},
       {"BigCol + 2", {}, VarType::I8, "11"},
       {"BigCol * IntCol", {}, VarType::I8, "63"},
       {"BigCol + ?", {Variant::FromI4(2)}, VarType::I8, "11"},
@@ -509,7 +517,15 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
     const std::string text = v.Type() == VarType::Text ? v.AsText() : ExprNumberText(v);
     EXPECT_EQ(v.Type(), c.type) << c.expression << " gives " << text;
     EXPECT_EQ(text, c.value) << c.expression;
+    if (c.values.empty()) {
+      const Variant r = RecordsetValue(select);
+      EXPECT_EQ(r.Type(), c.type) << "recordset: " << c.expression;
+      EXPECT_EQ(ExprNumberText(r), c.value) << "recordset: " << c.expression;
+    }
   }
+  // The same without a table.
+  EXPECT_EQ(Value("SELECT 0.5 * 2").Type(), VarType::Decimal);
+  EXPECT_EQ(ExprNumberText(Value("SELECT 0.5 * 2")), "1");
 }
 
 // A number in arithmetic assigned to a whole-number column takes part as itself; only the result is
