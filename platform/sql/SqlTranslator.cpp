@@ -577,7 +577,8 @@ void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const s
     } else {
       continue;
     }
-    params[k] = s.converted ? ConvertValue(*v, s.sqlNumber, s.type, s.assign) : ToStored(*v, nullptr);
+    if (s.textType && v->Type() == VarType::Text) params[k] = ConvertValue(*v, false, s.textType, true);
+    else params[k] = s.converted ? ConvertValue(*v, s.sqlNumber, s.type, s.assign) : ToStored(*v, nullptr);
   }
 }
 
@@ -794,10 +795,18 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           if (!StoredFormComparison(j + 1, NameEnd(j + 1, parts), from, to)) ctx = nullptr;
         }
       }
-      if (!ctx && v.Type() == VarType::I8 && TokenAt(t_, j - 1).kind == Token::Integer)
+      if (!ctx && v.Type() == VarType::I8 && TokenAt(t_, j - 1).kind == Token::Integer) {
         put(std::to_string(v.RawInt()));  // digits only: kept in the text (ORDER BY 1, CHAR(5), TOP)
-      else
-        put(ParamOfLiteral(Convert(v, sqlNumber, ctx, assign)));
+      } else {
+        const Stored stored = Convert(v, sqlNumber, ctx, assign);
+        if (pendingSet && pendingWhole && lastBound_ >= 0) {
+          // Run again, the value may be of the other kind: recorded for both.
+          lastConvert_.type = nullptr;
+          lastConvert_.assign = false;
+          lastConvert_.textType = pending;
+        }
+        put(ParamOfLiteral(stored));
+      }
       if (isString && compare && (!ctx || !ctx->IsText())) o += " COLLATE BRENLO";
       pendingSet = pendingWhole = false;
       i = j;

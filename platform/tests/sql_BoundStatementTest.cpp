@@ -152,6 +152,38 @@ TEST_P(SqlBoundStatementEngines, WholeNumbersRunAgainAsTheirFirstRun) {
 
 // Two kept statements whose own values (columns' defaults) and bound values stand at each other's places,
 // run in turn: each run has its own statement's values and the values bound now, none of the other's.
+// A kept statement that computes with its bound value runs with a value of another kind as SQL Server
+// converts that one: a text into a number (or a conversion failure), whatever the first run bound.
+TEST_P(SqlBoundStatementEngines, ComputedValuesOfOtherKindsRunAsTheirOwn) {
+  conn.Execute("CREATE TABLE W (k INT NOT NULL PRIMARY KEY, i INT NULL, f FLOAT NULL)");
+  conn.Execute("INSERT W (k, i, f) VALUES (1, 0, 0)");
+  struct Step { Variant value; const char* stored; };
+  struct Run { const char* column; std::vector<Step> steps; };  // one kept statement, its runs in turn
+  const Run runs[] = {
+      {"i", {{Variant::FromI4(4), "5"}, {Variant::FromText("6"), "7"}, {Variant::FromText("abc"), "error 245"},
+             {Variant::FromI4(2), "3"}, {Variant::FromText(" 8"), "9"}}},
+      {"i", {{Variant::FromText("6"), "7"}, {Variant::FromR8(1.5), "2"}, {Variant::FromI4(1), "2"},
+             {Variant::FromText("abc"), "error 245"}}},
+      {"f", {{Variant::FromI4(4), "5"}, {Variant::FromText("6"), "7"}, {Variant::FromText("abc"), "error 245"},
+             {Variant::FromR8(0.5), "1.5"}}},
+  };
+  for (const Run& run : runs) {
+    BoundStatement kept(conn, std::string("UPDATE W SET ") + run.column + " = ? + 1 WHERE k = 1");
+    for (const Step& s : run.steps) {
+      const std::string what = std::string(run.column) + " = " + DisplayText(s.value) + " + 1";
+      conn.ClearErrors();
+      std::string outcome;
+      try {
+        kept.Execute({s.value});
+        outcome = DisplayText(conn.QueryValue(std::string("SELECT ") + run.column + " FROM W WHERE k = 1"));
+      } catch (const SqlError&) {
+        outcome = "error " + std::to_string(conn.Errors().empty() ? 0 : conn.Errors().back().number);
+      }
+      EXPECT_EQ(outcome, s.stored) << what;
+    }
+  }
+}
+
 TEST_P(SqlBoundStatementEngines, StatementsRunInTurnKeepTheirOwnValues) {
   conn.Execute("CREATE TABLE D (k INT NOT NULL PRIMARY KEY, a INT NOT NULL DEFAULT 42, b VARCHAR(10) NOT NULL DEFAULT 'dflt')");
   BoundStatement defaults(conn, "INSERT D (k) VALUES (?)");
