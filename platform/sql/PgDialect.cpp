@@ -448,18 +448,20 @@ class Writer {
 
   // The '?' at i (npos: one that is no operand) as its parameter. A number that is an operand of
   // arithmetic takes the server's type of its value written out: left untyped, it would take the other
-  // operand's type (0.125 added to an INT column would fail).
+  // operand's type (0.125 added to an INT column would fail). In a SELECT a double is a float, as SQL
+  // Server types the parameter; a statement that stores it keeps the exact form (the column rounds it).
   std::string Bound(size_t i = std::string::npos) {
     if (!bound_ || nextBound_ >= bound_->size())
       ThrowServer(8178, "The parameterized query expects a parameter which was not supplied.");
     const Variant& v = (*bound_)[nextBound_++];
-    const char kind = i != std::string::npos && IsArithmeticOperand(i) ? PgNumberKind(v) : ' ';
+    char kind = i != std::string::npos && IsArithmeticOperand(i) ? PgNumberKind(v) : ' ';
+    if (kind != ' ' && out_.select && (v.Type() == VarType::R8 || v.Type() == VarType::R4)) kind = 'f';
     out_.params.push_back(v);
     out_.literalOf.push_back(-1);
     out_.literalKinds += ' ';
     std::string name = "$";  // appended, not "$" + number: GCC 12 warns falsely of an overlap there
     name += std::to_string(out_.params.size());
-    if (kind != ' ') name += kind == 'n' ? "::numeric" : kind == 'l' ? "::int8" : "::int4";
+    if (kind != ' ') name += kind == 'n' ? "::numeric" : kind == 'l' ? "::int8" : kind == 'f' ? "::float8" : "::int4";
     return name;
   }
 

@@ -268,27 +268,14 @@ int WholeRank(const ColumnType* type) {
 int WholeNumberRank(int64_t x) { return x >= INT32_MIN && x <= INT32_MAX ? kIntRank : kBigIntRank; }
 
 // The rank of a number in arithmetic: a whole one is an int, or a bigint beyond int, one with a point a
-// numeric with its decimals. A bound one ranks as its value written out (a whole double below 1e15 as a
-// whole number); -1 for what is not ranked here (float, money, text, NULL).
-int NumberRank(const Variant& v, bool bound, int& scale) {
+// numeric with its decimals; -1 for what is not ranked here (float, money, text, NULL).
+int NumberRank(const Variant& v, int& scale) {
   scale = 0;
   switch (v.Type()) {
     case VarType::I2: case VarType::I4: case VarType::UI1: case VarType::Bool: return kIntRank;
     case VarType::I8: return WholeNumberRank(v.AsI8());
     case VarType::UI8: return v.RawInt() >= 0 ? WholeNumberRank(v.RawInt()) : kDecimalRank;
     case VarType::Decimal: scale = v.AsDecimal().scale; return kDecimalRank;
-    case VarType::R8: case VarType::R4: {
-      if (!bound) return -1;
-      const double x = v.AsR8();
-      if (!std::isfinite(x) || std::fabs(x) >= 1e15) return -1;
-      if (x == std::floor(x)) return WholeNumberRank(static_cast<int64_t>(x));
-      char text[64];
-      std::snprintf(text, sizeof text, "%.15g", x);
-      if (std::strchr(text, 'e')) return -1;
-      const char* point = std::strchr(text, '.');
-      scale = point ? static_cast<int>(std::strlen(point + 1)) : 0;
-      return kDecimalRank;
-    }
     default: return -1;
   }
 }
@@ -632,11 +619,17 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   bool itemBound = false;
   bool itemCurrency = false;  // a bound Currency value, which makes arithmetic MONEY
   bool itemBig = false;       // a BIGINT column, which makes whole arithmetic a bigint
+  bool itemBoundFloat = false;  // a bound double, which makes arithmetic FLOAT
   auto noteNumber = [&](const Variant& v, bool bound) {
     if (itemWhen > 0) return;
     itemCurrency = itemCurrency || (bound && v.Type() == VarType::Currency);
+    if (bound && (v.Type() == VarType::R8 || v.Type() == VarType::R4)) {
+      itemBoundFloat = true;
+      itemBound = true;
+      return;
+    }
     int scale = 0;
-    const int rank = NumberRank(v, bound, scale);
+    const int rank = NumberRank(v, scale);
     itemBound = itemBound || bound;
     if (rank > itemLiteralRank) itemLiteralRank = rank;
     if (rank == kDecimalRank && scale > itemLiteralScale) itemLiteralScale = scale;
@@ -669,6 +662,9 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   };
   auto finishItem = [&] {
     const ColumnType* hint = nullptr;
+    // SQL Server types a bound double as FLOAT, which arithmetic takes over every exact type.
+    const bool boundFloat = itemBoundFloat && itemOps && !itemOther && !(castType && castWhole);
+    if (boundFloat) itemFloat = true;
     if (itemCurrency && itemOps && !itemFloat && !itemOther) itemValue = itemMoney = true;
     // Arithmetic of numbers alone with a numeric among them is numeric (SQLite would compute a REAL).
     if (itemRefs == 0 && itemOps && itemLiteralRank == kDecimalRank && !itemFloat && !itemOther && !castType) {
@@ -698,13 +694,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     } else if (itemRefs == 1 && !itemBad && (!IsScaledColumn(itemType) || itemStored)) {
       hint = ranked ? ranked.get() : itemType;  // an exact column read as its value elsewhere does not type the result
     }
-    if (!hint && itemBig && !castType && !itemValue && !itemFloat && !itemOther) {
-      static const ColumnType kBigInt = [] {
-        ColumnType type;
-        type.kind = ColKind::BigInt;
-        return type;
-      }();
-      hint = &kBigInt;
+    const bool big = !hint && itemBig && !castType && !itemValue && !itemFloat && !itemOther;
+    if (boundFloat || big) {
+      out_.castTypes.push_back(std::make_shared<ColumnType>());
+      out_.castTypes.back()->kind = boundFloat ? ColKind::Float : ColKind::BigInt;
+      hint = out_.castTypes.back().get();
     }
     size_t index = out_.hints.size();
     const ColumnType* target = insertSelect_ ? (index < insertTargets_.size() ? insertTargets_[index] : nullptr)
@@ -723,7 +717,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     itemScale = itemWhen = 0;
     itemLiteralRank = -1;
     itemLiteralScale = 0;
-    itemBound = itemCurrency = itemBig = false;
+    itemBound = itemCurrency = itemBig = itemBoundFloat = false;
     aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {

@@ -230,7 +230,7 @@ TEST_P(SqlConnectionEngines, AQueryReadAgainFollowsItsValuesAndTheTable) {
         {amount, {Variant::FromText("1"), Variant::FromText("cash")}, "SELECT Amount FROM V WHERE Kind='1' AND Name='cash'"},
         {amount, {Variant::FromI4(9), Variant::FromText("cash")}, "SELECT Amount FROM V WHERE Kind=9 AND Name='cash'"},
         {sum, {Variant::FromI4(2), Variant::FromText("cash")}, "SELECT Amount + 2 FROM V WHERE Name='cash'"},
-        {sum, {Variant::FromR8(0.125), Variant::FromText("card")}, "SELECT Amount + 0.125 FROM V WHERE Name='card'"},
+        {sum, {Variant::FromR8(0.125), Variant::FromText("card")}, "SELECT Amount + CAST(0.125 AS FLOAT) FROM V WHERE Name='card'"},
     };
   };
   const auto expectSame = [&](const char* stage) {

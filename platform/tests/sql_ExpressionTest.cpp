@@ -357,7 +357,7 @@ TEST_P(SqlExpressionEngines, BoundNumbersInArithmeticReadAsWrittenOut) {
   struct Case {
     const char* expression;  // with one '?'
     Variant value;
-    const char* written;     // the value written out
+    const char* written;     // the value written out (a double as a FLOAT)
     const char* both;        // what both engines give; nullptr: each engine as for the value written out
   };
   const Case cases[] = {
@@ -369,14 +369,14 @@ TEST_P(SqlExpressionEngines, BoundNumbersInArithmeticReadAsWrittenOut) {
       {"TotValue + ?", Variant::FromI4(5), "5", "6:7.2500"},
       {"Price + ?", Variant::FromI4(5), "5", "14:6.100"},
       {"Qty + ?", Variant::FromI4(5), "5", "5:8"},
-      {"TotValue + ?", Variant::FromR8(0.125), "0.125", "6:2.3750"},
-      {"Price - ?", Variant::FromR8(0.125), "0.125", "14:0.975"},
-      {"Qty * ?", Variant::FromR8(0.5), "0.5", "5:1.5"},
+      {"TotValue + ?", Variant::FromR8(0.125), "CAST(0.125 AS FLOAT)", "5:2.375"},
+      {"Price - ?", Variant::FromR8(0.125), "CAST(0.125 AS FLOAT)", "5:0.975"},
+      {"Qty * ?", Variant::FromR8(0.5), "CAST(0.5 AS FLOAT)", "5:1.5"},
       {"Price + ?", Variant::FromDecimal({125, 2}), "1.25", "14:2.350"},
-      {"Cnt + ?", Variant::FromR8(0.125), "0.125", nullptr},
+      {"Cnt + ?", Variant::FromR8(0.125), "CAST(0.125 AS FLOAT)", "5:2.125"},
       {"Cnt * ?", Variant::FromDecimal({125, 2}), "1.25", nullptr},
-      {"-? + Cnt", Variant::FromR8(0.5), "0.5", nullptr},
-      {"? * 2", Variant::FromR8(0.5), "0.5", nullptr},
+      {"-? + Cnt", Variant::FromR8(0.5), "CAST(0.5 AS FLOAT)", "5:1.5"},
+      {"? * 2", Variant::FromR8(0.5), "CAST(0.5 AS FLOAT)", "5:1"},
   };
   for (const Case& c : cases) {
     std::string bound = std::string("SELECT ") + c.expression + " FROM Tots WHERE Id=1", written = bound;
@@ -443,9 +443,9 @@ TEST_P(SqlExpressionEngines, ArithmeticTakesTheTypeOfHigherPrecedence) {
     EXPECT_EQ(r.Type(), c.type) << "recordset: " << c.expression;
     EXPECT_EQ(ExprNumberText(r), c.value) << "recordset: " << c.expression;
   }
-  // Bound numbers rank as written out, also when the statement ran before with another kind.
+  // Bound numbers rank as written out (a double as a FLOAT), also when the statement ran before with another kind.
   struct Bound { Variant value; VarType type; const char* text; };
-  const Bound bound[] = {{Variant::FromI4(2), VarType::I4, "9"}, {Variant::FromR8(0.125), VarType::Decimal, "7.125"},
+  const Bound bound[] = {{Variant::FromI4(2), VarType::I4, "9"}, {Variant::FromR8(0.125), VarType::R8, "7.125"},
                          {Variant::FromI8(5000000000), VarType::I8, "5000000007"}, {Variant::FromI4(3), VarType::I4, "10"},
                          {Variant::FromDecimal({5, 1}), VarType::Decimal, "7.5"}};
   for (const Bound& b : bound) {
@@ -492,6 +492,14 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
       {"5000000000 + 1", {}, VarType::I8, "5000000001"},
       {"? + ?", {Variant::FromDecimal({5, 1}), Variant::FromI4(2)}, VarType::Decimal, "2.5"},
       {"? * 2", {Variant::FromDecimal({5, 1})}, VarType::Decimal, "1"},
+      {"? * 2", {Variant::FromR8(3)}, VarType::R8, "6"},
+      {"IntCol + CAST(0.125 AS FLOAT)", {}, VarType::R8, "7.125"},
+      {"CAST(0.5 AS FLOAT) * 2", {}, VarType::R8, "1"},
+      {"BigCol * CAST(2 AS FLOAT)", {}, VarType::R8, "18"},
+      {"IntCol + ?", {Variant::FromR8(3)}, VarType::R8, "10"},
+      {"IntCol + ?", {Variant::FromR8(0.125)}, VarType::R8, "7.125"},
+      {"? + ?", {Variant::FromR8(0.5), Variant::FromI4(2)}, VarType::R8, "2.5"},
+      {"BigCol * ?", {Variant::FromR8(2)}, VarType::R8, "18"},
       {"BigCol + 2", {}, VarType::I8, "11"},
       {"BigCol * IntCol", {}, VarType::I8, "63"},
       {"BigCol + ?", {Variant::FromI4(2)}, VarType::I8, "11"},
