@@ -360,11 +360,10 @@ class Writer {
       const Token& k = t_[i];
       if (k.IsWord("WHEN")) ++when;
       else if (k.IsWord("THEN") && when > 0) --when;
-      if (k.kind == Token::Param && when == 0 && bound_) {
+      if (k.kind == Token::Param) {
         // A bound Currency value is MONEY (SQL Server's type of the parameter).
-        size_t index = 0;
-        for (size_t j = statementBegin_; j < i; ++j) index += t_[j].kind == Token::Param ? 1 : 0;
-        if (index < bound_->size() && (*bound_)[index].Type() == VarType::Currency) money = true;
+        const Variant* v = when == 0 ? BoundAt(i) : nullptr;
+        money = money || (v && v->Type() == VarType::Currency);
         continue;
       }
       if (!k.IsName() || TokenAt(t_, i + 1).IsOp("(") || TokenAt(t_, i + 1).IsOp(".")) continue;
@@ -381,8 +380,9 @@ class Writer {
     return money && !inexact;
   }
 
-  // Whether the expression [from, to) reads a BIGINT column outside a COUNT and a CASE's WHEN: a whole
-  // result of it is a bigint on SQL Server (the server's COUNT, SUM of an int, ... are bigints too).
+  // Whether the expression [from, to) reads a BIGINT column or a CAST to BIGINT outside a COUNT and a
+  // CASE's WHEN: a whole result of it is a bigint on SQL Server (the server's COUNT, SUM of an int, ... are
+  // bigints too).
   bool ReadsBigInt(size_t from, size_t to) const {
     int when = 0;
     for (size_t i = from; i < to; ++i) {
@@ -393,6 +393,7 @@ class Writer {
         i = GroupClose(t_, i + 1, to);
         continue;
       }
+      if (when == 0 && k.IsWord("BIGINT") && i > from && (t_[i - 1].IsWord("AS") || t_[i - 1].IsOp("("))) return true;
       if (when > 0 || !k.IsName() || TokenAt(t_, i + 1).IsOp("(") || TokenAt(t_, i + 1).IsOp(".")) continue;
       size_t end = i;
       const ColumnType* c = ColumnOf(this, i, end);
@@ -484,31 +485,32 @@ class Writer {
         if (start == statementBegin_ - 1) return false;
         if (start > statementBegin_ && t_[start - 1].IsName() && !IsStatementKeyword(t_[start - 1])) --start;
       }
-      if (IsNumberOperand(start, i)) return true;  // a number on the left
+      if (IsNumberOperand(start)) return true;  // a number on the left
     }
-    return sum(after) && IsNumberOperand(i + 2, i);
+    return sum(after) && IsNumberOperand(i + 2);
+  }
+
+  // The value bound to the '?' at i (counted from the statement's first '?'); nullptr when none is.
+  const Variant* BoundAt(size_t i) const {
+    size_t index = 0;
+    for (size_t j = statementBegin_; j < i; ++j) index += t_[j].kind == Token::Param ? 1 : 0;
+    return bound_ && index < bound_->size() ? &(*bound_)[index] : nullptr;
   }
 
   // Whether the operand that starts at i is a number: a numeric literal or column, a '?' bound to a
   // number, a sign or a group before one, a function of numbers (ISNULL, COALESCE, MIN, MAX by their
-  // first argument, CAST and CONVERT by their type). bound: a '?' of the statement whose value is the
-  // one written last.
-  bool IsNumberOperand(size_t i, size_t bound) const {
+  // first argument, CAST and CONVERT by their type).
+  bool IsNumberOperand(size_t i) const {
     const Token& k = TokenAt(t_, i);
     if (k.kind == Token::Param) {
-      // Its value: counted from the one written last by the '?'s between them.
-      size_t between = 0;
-      for (size_t j = std::min(i, bound) + 1; j < std::max(i, bound); ++j) between += t_[j].kind == Token::Param ? 1 : 0;
-      const size_t last = nextBound_ - 1;
-      if (i < bound && last < between + 1) return false;
-      const size_t index = i > bound ? last + 1 + between : last - 1 - between;
-      return bound_ && index < bound_->size() && PgNumberKind((*bound_)[index]) != ' ';
+      const Variant* v = BoundAt(i);
+      return v && PgNumberKind(*v) != ' ';
     }
-    if (k.IsOp("-") || k.IsOp("+")) return IsNumberOperand(i + 1, bound);
-    if (k.IsOp("(")) return !TokenAt(t_, i + 1).IsWord("SELECT") && IsNumberOperand(i + 1, bound);
+    if (k.IsOp("-") || k.IsOp("+")) return IsNumberOperand(i + 1);
+    if (k.IsOp("(")) return !TokenAt(t_, i + 1).IsWord("SELECT") && IsNumberOperand(i + 1);
     if (!k.IsName() || !TokenAt(t_, i + 1).IsOp("(")) return IsNumber(i);
     if (k.IsWord("ISNULL") || k.IsWord("COALESCE") || k.IsWord("MIN") || k.IsWord("MAX") || k.IsWord("NULLIF"))
-      return IsNumberOperand(i + 2, bound);
+      return IsNumberOperand(i + 2);
     if (k.IsWord("CAST") || k.IsWord("CONVERT")) {
       const size_t close = GroupClose(t_, i + 1, t_.size());
       size_t type = i + 2;
@@ -889,12 +891,37 @@ class Writer {
   }
 
   // CAST of the expression [from, to) to type; a float turns into text with six digits, as SQL Server
-  // writes it (the server's own text has up to seventeen).
+  // writes it (the server's own text has up to seventeen). A number that may have decimals is cut towards
+  // zero into a whole-number type, as SQL Server converts it (the server rounds, and refuses a bound 7.5).
   void CastOf(size_t from, size_t to, const ColumnType& type) {
     const bool floatText = type.IsText() && IsFloatExpression(t_, from, to, this, ColumnOf);
-    Put(floatText ? "CAST(brenlo_float_text(" : "CAST(");
-    Emit(from, to);
-    Put(std::string(floatText ? ") " : "") + "AS " + CastType(type) + ")");
+    const bool whole = type.kind == ColKind::Int || type.kind == ColKind::SmallInt || type.kind == ColKind::TinyInt ||
+                       type.kind == ColKind::BigInt;
+    const bool cut = whole && MayHaveDecimals(from, to);
+    Put(floatText ? "CAST(brenlo_float_text(" : cut ? "CAST(trunc(" : "CAST(");
+    if (cut && to == from + 1 && t_[from].kind == Token::Param) Put(Bound() + "::numeric");
+    else Emit(from, to);
+    Put(std::string(floatText || cut ? ") " : "") + "AS " + CastType(type) + ")");
+  }
+
+  // Whether the expression [from, to) holds a number with decimals: a decimal literal, a value bound as
+  // a double, Decimal or Currency, a DECIMAL, MONEY or FLOAT column.
+  bool MayHaveDecimals(size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+      const Token& k = t_[i];
+      if (k.kind == Token::Number) return true;
+      if (k.kind == Token::Param) {
+        const Variant* v = BoundAt(i);
+        const VarType kind = v ? v->Type() : VarType::Empty;
+        if (kind == VarType::R8 || kind == VarType::R4 || kind == VarType::Decimal || kind == VarType::Currency) return true;
+        continue;
+      }
+      if (!k.IsName() || TokenAt(t_, i + 1).IsOp("(")) continue;
+      size_t end = i;
+      const ColumnType* c = ColumnOf(this, i, end);
+      if (c && (c->IsScaled() || c->kind == ColKind::Float || c->kind == ColKind::Real)) return true;
+    }
+    return false;
   }
 
   // The column a name at i reads among the statement's tables (nullptr: not known); end moves past the name.

@@ -694,7 +694,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     } else if (itemRefs == 1 && !itemBad && (!IsScaledColumn(itemType) || itemStored)) {
       hint = ranked ? ranked.get() : itemType;  // an exact column read as its value elsewhere does not type the result
     }
-    const bool big = !hint && itemBig && !castType && !itemValue && !itemFloat && !itemOther;
+    // A BIGINT column or CAST makes whole arithmetic a bigint, unless a CAST to another type makes the item
+    // (a CAST counts among the other functions).
+    const bool castBig = castType && castType->kind == ColKind::BigInt && itemOps && !castWhole;
+    const bool big = itemBig && !itemValue && !itemFloat && (castBig || (!itemOther && !castType));
     if (boundFloat || big) {
       out_.castTypes.push_back(std::make_shared<ColumnType>());
       out_.castTypes.back()->kind = boundFloat ? ColKind::Float : ColKind::BigInt;
@@ -992,6 +995,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       std::string typeText;
       for (size_t k = as + 1; as && k < close; ++k) typeText += TokenAt(t_, k).text;
       bool typed = as && close && ParseColumnType(typeText, type);
+      if (typed && inList && type.kind == ColKind::BigInt && itemWhen == 0) itemBig = true;
       // The item's type, unless the CAST is inside LEN, STR ... whose result is of another type.
       if (typed && inList && !castType && itemRefs == 0 && !itemOther) {
         out_.castTypes.push_back(std::make_shared<ColumnType>(type));
