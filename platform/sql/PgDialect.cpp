@@ -381,9 +381,13 @@ class Writer {
   }
 
   // Whether the expression [from, to) reads a BIGINT column or a CAST to BIGINT outside a COUNT and a
-  // CASE's WHEN: a whole result of it is a bigint on SQL Server (the server's COUNT, SUM of an int, ... are
+  // CASE's WHEN, or is a bound I8: a whole result of it is a bigint on SQL Server (the server's COUNT, SUM of an int, ... are
   // bigints too).
   bool ReadsBigInt(size_t from, size_t to) const {
+    if (to == from + 1 && t_[from].kind == Token::Param) {  // a bound value alone: its own kind
+      const Variant* v = BoundAt(from);
+      return v && v->Type() == VarType::I8;
+    }
     int when = 0;
     for (size_t i = from; i < to; ++i) {
       const Token& k = t_[i];
@@ -457,13 +461,41 @@ class Writer {
     const Variant& v = (*bound_)[nextBound_++];
     char kind = i != std::string::npos && IsArithmeticOperand(i) ? PgNumberKind(v) : ' ';
     if (kind != ' ' && out_.select && (v.Type() == VarType::R8 || v.Type() == VarType::R4)) kind = 'f';
+    std::string type;  // a whole item of a SELECT's list reads as the value's own kind (else as a text)
+    if (kind == ' ' && i != std::string::npos && out_.select && IsWholeItem(i)) {
+      switch (v.Type()) {
+        case VarType::I2: type = "::int2"; break;
+        case VarType::I4: type = "::int4"; break;
+        case VarType::I8: type = "::int8"; break;
+        case VarType::R4: case VarType::R8: type = "::float8"; break;
+        case VarType::Currency: case VarType::Decimal: type = "::numeric"; break;
+        default: break;
+      }
+    }
     out_.params.push_back(v);
     out_.literalOf.push_back(-1);
     out_.literalKinds += ' ';
     std::string name = "$";  // appended, not "$" + number: GCC 12 warns falsely of an overlap there
     name += std::to_string(out_.params.size());
     if (kind != ' ') name += kind == 'n' ? "::numeric" : kind == 'l' ? "::int8" : kind == 'f' ? "::float8" : "::int4";
-    return name;
+    return name + type;
+  }
+
+  // Whether the token at i is a whole item of the statement's select list.
+  bool IsWholeItem(size_t i) const {
+    const Token& before = TokenAt(t_, i - 1);
+    const Token& after = TokenAt(t_, i + 1);
+    if (!(before.IsWord("SELECT") || before.IsWord("DISTINCT") || before.IsOp(",")) ||
+        !(after.IsOp(",") || after.IsWord("FROM") || after.IsWord("AS") || after.kind == Token::End ||
+          (after.IsName() && !IsStatementKeyword(after)) || i + 1 >= statementEnd_))
+      return false;
+    int depth = 0;
+    for (size_t j = statementBegin_ + 1; j < i; ++j) {
+      if (t_[j].IsOp("(")) ++depth;
+      else if (t_[j].IsOp(")")) --depth;
+      else if (depth == 0 && (t_[j].IsWord("FROM") || t_[j].IsWord("SELECT"))) return false;
+    }
+    return depth == 0;
   }
 
   // Whether the '?' at i is an operand of arithmetic: of '*', '/', '%', a sign, or of '+' / '-' with a

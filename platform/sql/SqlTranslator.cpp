@@ -620,6 +620,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   bool itemCurrency = false;  // a bound Currency value, which makes arithmetic MONEY
   bool itemBig = false;       // a BIGINT column, which makes whole arithmetic a bigint
   bool itemBoundFloat = false;  // a bound double, which makes arithmetic FLOAT
+  VarType itemLone = VarType::Empty;  // the kind of a bound value that is the whole item
   auto noteNumber = [&](const Variant& v, bool bound) {
     if (itemWhen > 0) return;
     itemCurrency = itemCurrency || (bound && v.Type() == VarType::Currency);
@@ -666,6 +667,14 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     const bool boundFloat = itemBoundFloat && itemOps && !itemOther && !(castType && castWhole);
     if (boundFloat) itemFloat = true;
     if (itemCurrency && itemOps && !itemFloat && !itemOther) itemValue = itemMoney = true;
+    // A bound value alone reads as its own kind (SQLite keeps a Currency, a Decimal as a REAL, any whole
+    // number as an integer); the translation holds for that kind only.
+    if (itemLone != VarType::Empty) out_.reusable = false;
+    if (itemLone == VarType::Currency) itemValue = itemMoney = true;
+    if (itemLone == VarType::Decimal) {
+      itemValue = true;
+      itemScale = itemLiteralScale;
+    }
     // Arithmetic of numbers alone with a numeric among them is numeric (SQLite would compute a REAL).
     if (itemRefs == 0 && itemOps && itemLiteralRank == kDecimalRank && !itemFloat && !itemOther && !castType) {
       itemValue = true;
@@ -697,10 +706,11 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     // A BIGINT column or CAST makes whole arithmetic a bigint, unless a CAST to another type makes the item
     // (a CAST counts among the other functions).
     const bool castBig = castType && castType->kind == ColKind::BigInt && itemOps && !castWhole;
-    const bool big = itemBig && !itemValue && !itemFloat && (castBig || (!itemOther && !castType));
-    if (boundFloat || big) {
+    const bool big = (itemBig && !itemValue && !itemFloat && (castBig || (!itemOther && !castType))) ||
+                     itemLone == VarType::I8;
+    if (boundFloat || big || itemLone == VarType::I2) {
       out_.castTypes.push_back(std::make_shared<ColumnType>());
-      out_.castTypes.back()->kind = boundFloat ? ColKind::Float : ColKind::BigInt;
+      out_.castTypes.back()->kind = boundFloat ? ColKind::Float : big ? ColKind::BigInt : ColKind::SmallInt;
       hint = out_.castTypes.back().get();
     }
     size_t index = out_.hints.size();
@@ -721,6 +731,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     itemLiteralRank = -1;
     itemLiteralScale = 0;
     itemBound = itemCurrency = itemBig = itemBoundFloat = false;
+    itemLone = VarType::Empty;
     aliasOut = std::string::npos;
   };
   auto put = [&](const std::string& s) {
@@ -784,6 +795,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         assign = false;
       }
       if (inList && (sqlNumber || lastBound_ >= 0)) noteNumber(v, lastBound_ >= 0);
+      if (inList && !insertSelect_ && depth == 0 && i == itemBegin && lastBound_ >= 0 &&
+          (j >= to || TokenAt(t_, j).IsOp(",") || TokenAt(t_, j).IsWord("FROM") || TokenAt(t_, j).IsWord("AS") ||
+           (TokenAt(t_, j).IsName() && !IsSqlKeyword(TokenAt(t_, j)))))
+        itemLone = v.Type();
       if (!pendingSet && j < to && IsComparison(TokenAt(t_, j))) {
         ctx = ColumnTypeAt(j + 1);
         compare = true;
