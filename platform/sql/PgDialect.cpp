@@ -498,14 +498,18 @@ class Writer {
     return depth == 0;
   }
 
-  // Whether the '?' at i is an operand of arithmetic: of '*', '/', '%', a sign, or of '+' / '-' with a
-  // number on their other side (a '+' with a text joins texts).
+  // Whether the '?' at i is an operand of arithmetic: of '*', '/', '%', a sign, ABS, ROUND, FLOOR, CEILING,
+  // SIGN, or of '+' / '-' with a number on their other side (a '+' with a text joins texts).
   bool IsArithmeticOperand(size_t i) const {
     auto product = [](const Token& k) { return k.IsOp("*") || k.IsOp("/") || k.IsOp("%"); };
     auto sum = [](const Token& k) { return k.IsOp("+") || k.IsOp("-"); };
     const Token& before = i > 0 ? t_[i - 1] : TokenAt(t_, t_.size());
     const Token& after = TokenAt(t_, i + 1);
     if (product(before) || product(after)) return true;
+    if (i > 1 && before.IsOp("(")) {  // the number of a function of numbers
+      const Token& f = t_[i - 2];
+      if (f.IsWord("ABS") || f.IsWord("ROUND") || f.IsWord("FLOOR") || f.IsWord("CEILING") || f.IsWord("SIGN")) return true;
+    }
     if (sum(before)) {
       const Token& left = i > 1 ? t_[i - 2] : TokenAt(t_, t_.size());
       const bool operand = (left.IsName() && !IsStatementKeyword(left)) || IsLiteral(left) || left.IsOp(")") ||

@@ -680,7 +680,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
       itemValue = true;
       itemScale = std::max(itemScale, itemLiteralScale);
     }
-    const bool wholeArithmetic = itemOps && itemRefs == 1 && !itemBad && !itemValue && WholeRank(itemType) >= 0;
+    const bool wholeArithmetic = itemOps && itemRefs == 1 && !itemOther && !itemValue && WholeRank(itemType) >= 0;
     // A kept translation would keep a type made for one bound value's kind.
     if (itemOps && itemBound) out_.reusable = false;
     if (wholeArithmetic && itemLiteralRank == kDecimalRank) {
