@@ -535,7 +535,7 @@ class Writer {
 
   // Whether the operand that starts at i is a number: a numeric literal or column, a '?' bound to a
   // number, a sign or a group before one, a function of numbers (ISNULL, COALESCE, MIN, MAX by their
-  // first argument, CAST and CONVERT by their type).
+  // first argument; any but the text ones, CASTs and CONVERTs to texts and dates).
   bool IsNumberOperand(size_t i) const {
     const Token& k = TokenAt(t_, i);
     if (k.kind == Token::Param) {
@@ -547,24 +547,7 @@ class Writer {
     if (!k.IsName() || !TokenAt(t_, i + 1).IsOp("(")) return IsNumber(i);
     if (k.IsWord("ISNULL") || k.IsWord("COALESCE") || k.IsWord("MIN") || k.IsWord("MAX") || k.IsWord("NULLIF"))
       return IsNumberOperand(i + 2);
-    if (k.IsWord("CAST") || k.IsWord("CONVERT")) {
-      const size_t close = GroupClose(t_, i + 1, t_.size());
-      size_t type = i + 2;
-      for (size_t j = i + 2; k.IsWord("CAST") && j < close; ++j) {
-        if (t_[j].IsOp("(")) j = GroupClose(t_, j, close);
-        else if (t_[j].IsWord("AS")) type = j + 1;
-      }
-      const Token& w = TokenAt(t_, type);
-      return !(w.IsWord("CHAR") || w.IsWord("VARCHAR") || w.IsWord("NCHAR") || w.IsWord("NVARCHAR") || w.IsWord("TEXT") ||
-               w.IsWord("NTEXT") || w.IsWord("DATETIME") || w.IsWord("SMALLDATETIME") || w.IsWord("DATE") ||
-               w.IsWord("BINARY") || w.IsWord("VARBINARY") || w.IsWord("IMAGE"));
-    }
-    static const char* kTextFunctions[] = {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE",
-                                           "STR", "CHAR", "SPACE", "REPLICATE", "REVERSE", "STUFF", "GETDATE", "DATEADD",
-                                           "NEWID", "DB_NAME", "HOST_NAME", "SUSER_SNAME", "USER_NAME", "NCHAR", "QUOTENAME"};
-    for (const char* f : kTextFunctions)
-      if (k.IsWord(f)) return false;
-    return true;
+    return !IsTextCall(t_, i);
   }
 
   static bool IsLiteral(const Token& k) {

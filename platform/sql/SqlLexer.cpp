@@ -319,4 +319,32 @@ bool IsStatementKeyword(const Token& t) {
   return false;
 }
 
+bool IsTextFunction(const Token& t) {
+  static const char* kWords[] = {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "STR",
+                                 "CHAR", "SPACE", "REPLICATE", "REVERSE", "STUFF", "GETDATE", "DATEADD", "NEWID",
+                                 "DB_NAME", "HOST_NAME", "SUSER_SNAME", "USER_NAME", "NCHAR", "QUOTENAME"};
+  if (t.kind != Token::Word) return false;
+  for (const char* w : kWords)
+    if (t.IsWord(w)) return true;
+  return false;
+}
+
+bool IsTextCall(const std::vector<Token>& t, size_t call) {
+  if (!TokenAt(t, call + 1).IsOp("(")) return false;
+  const Token& name = TokenAt(t, call);
+  if (IsTextFunction(name)) return true;
+  if (!name.IsWord("CAST") && !name.IsWord("CONVERT")) return false;
+  const size_t close = GroupClose(t, call + 1, t.size());
+  size_t type = call + 2;  // CONVERT(type, x)
+  for (size_t j = call + 2; name.IsWord("CAST") && j < close; ++j) {
+    if (t[j].IsOp("(")) j = GroupClose(t, j, close);
+    else if (t[j].IsWord("AS")) type = j + 1;
+  }
+  static const char* kTypes[] = {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "TEXT", "NTEXT", "DATETIME", "SMALLDATETIME",
+                                 "DATE", "BINARY", "VARBINARY", "IMAGE"};
+  for (const char* w : kTypes)
+    if (TokenAt(t, type).IsWord(w)) return true;
+  return false;
+}
+
 }  // namespace brenlo::sql

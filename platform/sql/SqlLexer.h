@@ -58,5 +58,9 @@ size_t GroupOpen(const std::vector<Token>& t, size_t close, size_t from);
 
 // Words that start a statement of a batch written without separators.
 bool IsStatementKeyword(const Token& t);
+// Functions whose result is a text or a date (LTRIM, SUBSTRING, GETDATE ...), not a number.
+bool IsTextFunction(const Token& t);
+// Whether tokens [call, ...) are a call of such a function, or a CAST or CONVERT to a text or date type.
+bool IsTextCall(const std::vector<Token>& t, size_t call);
 
 }  // namespace brenlo::sql

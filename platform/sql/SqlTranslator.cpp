@@ -313,21 +313,24 @@ Variant Translator::LiteralAt(size_t& i, bool& sqlNumber) {
   return v;
 }
 
-// Whether the '+' at i joins a bound text: a '?' beside it holds a text and the other side is no number
-// (a numeric literal, column or bound value), which would convert the text as SQL Server does. Unless
-// the other side is a numeric literal or column, the translation holds for its values' kinds only: it is
-// not kept.
-bool Translator::BoundTextJoins(size_t i, const ColumnType* leftColumn) {
+// Whether the '+' at i joins a bound text: a '?' beside it holds a text and the other side is another
+// '?' or a call of a text function (LTRIM(...), CAST(... AS VARCHAR)), which holds no number that would
+// convert the text as SQL Server does. The translation then holds for its values' kinds only: it is not
+// kept. A '?' beside anything else adds as before (and the translation is kept).
+bool Translator::BoundTextJoins(size_t i) {
   const Token& left = TokenAt(t_, i - 1);
   const Token& right = TokenAt(t_, i + 1);
   const Variant* leftValue = left.kind == Token::Param && bound_ && nextBound_ >= 1 ? &(*bound_)[nextBound_ - 1] : nullptr;
   const Variant* rightValue = right.kind == Token::Param && bound_ && nextBound_ < bound_->size() ? &(*bound_)[nextBound_] : nullptr;
   if (!leftValue && !rightValue) return false;
-  auto number = [](const Token& k, const ColumnType* column) {
-    if (k.kind == Token::Integer || k.kind == Token::Number) return true;
-    return column && !column->IsText() && !column->IsBinary() && column->kind != ColKind::DateTime;
-  };
-  if ((!leftValue && number(left, leftColumn)) || (!rightValue && number(right, ColumnTypeAt(i + 1)))) return false;
+  bool textCall = false;
+  if (!rightValue) {
+    textCall = IsTextCall(t_, i + 1);
+  } else if (!leftValue && left.IsOp(")")) {
+    const size_t open = GroupOpen(t_, i - 1, begin_);
+    textCall = open != begin_ - 1 && open > begin_ && IsTextCall(t_, open - 1);
+  }
+  if (!(leftValue && rightValue) && !textCall) return false;
   out_.reusable = false;
   if ((leftValue && IsNumberValue(*leftValue)) || (rightValue && IsNumberValue(*rightValue))) return false;
   return (leftValue && leftValue->Type() == VarType::Text) || (rightValue && rightValue->Type() == VarType::Text);
@@ -906,7 +909,7 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           }
         } else if (t.IsOp("+") && (TokenAt(t_, i - 1).kind == Token::String || TokenAt(t_, i + 1).kind == Token::String ||
                                    (lastEnd == i && lastType && lastType->IsText()) ||
-                                   (ColumnTypeAt(i + 1) && ColumnTypeAt(i + 1)->IsText()) || BoundTextJoins(i, lastEnd == i ? lastType : nullptr))) {
+                                   (ColumnTypeAt(i + 1) && ColumnTypeAt(i + 1)->IsText()) || BoundTextJoins(i))) {
           // T-SQL joins texts with +.
           if (inList) itemBad = itemOps = itemOther = true;
           put("||");

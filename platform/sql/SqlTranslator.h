@@ -101,7 +101,7 @@ class Translator {
   std::string ParamOfLiteral(const Stored& value);
   Variant LiteralAt(size_t& i, bool& isLiteral);
   bool LiteralStartsAt(size_t i) const;
-  bool BoundTextJoins(size_t i, const ColumnType* leftColumn);
+  bool BoundTextJoins(size_t i);
   Stored Convert(const Variant& v, bool fromText, const ColumnType* type, bool assign) const;
   Translated Insert();
   void Value(const ColumnInfo& column, size_t begin, size_t end);

@@ -477,6 +477,8 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
       {"ABS(IntCol) - ?", {Variant::FromI4(1)}, VarType::I4, "6"},
       {"? + (? * 2)", {Variant::FromI4(1), Variant::FromI4(4)}, VarType::I4, "9"},
       {"? + LTRIM(Name)", {Variant::FromText("m")}, VarType::Text, "mn"},
+      {"RTRIM(Name) + ?", {Variant::FromText("m")}, VarType::Text, "nm"},
+      {"? + CAST(IntCol AS VARCHAR(5))", {Variant::FromText("m")}, VarType::Text, "m7"},
       {"? + (IntCol * 2)", {Variant::FromDecimal({5, 1})}, VarType::Decimal, "14.5"},
       {"? + ? + IntCol", {Variant::FromDecimal({5, 1}), Variant::FromI4(1)}, VarType::Decimal, "8.5"},
       {"IntCol + ?", {Variant::FromText("5")}, VarType::I4, "12"},
