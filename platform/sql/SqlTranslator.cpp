@@ -567,7 +567,7 @@ void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const s
     } else {
       continue;
     }
-    if (s.textType && v->Type() == VarType::Text) params[k] = ConvertValue(*v, false, s.textType, true);
+    if (s.textOnly && v->Type() != VarType::Text) params[k] = ConvertValue(*v, false, nullptr, false);
     else params[k] = s.converted ? ConvertValue(*v, s.sqlNumber, s.type, s.assign) : ToStored(*v, nullptr);
   }
 }
@@ -816,9 +816,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
         const Stored stored = Convert(v, sqlNumber, ctx, assign);
         if (pendingSet && pendingWhole && lastBound_ >= 0) {
           // Run again, the value may be of the other kind: recorded for both.
-          lastConvert_.type = nullptr;
-          lastConvert_.assign = false;
-          lastConvert_.textType = pending;
+          lastConvert_.type = pending;
+          lastConvert_.assign = lastConvert_.textOnly = true;
         }
         put(ParamOfLiteral(stored));
       }

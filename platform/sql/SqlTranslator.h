@@ -37,9 +37,9 @@ struct ParamSource {
   bool negative = false;     // a number written after a minus sign
   const ColumnType* type = nullptr;
   bool sqlNumber = false, assign = false, converted = false;
-  // A bound value computed into this whole-number column: a number takes part as itself (type is none),
-  // a text is converted to the column's type first, whichever kind the translation was made with.
-  const ColumnType* textType = nullptr;
+  // A bound value computed into the whole-number column type: a text is converted (assigned) to it, a
+  // number takes part as itself, whichever kind the translation was made with.
+  bool textOnly = false;
 };
 
 struct Translated {
