@@ -36,6 +36,21 @@ TEST(SqlLexer, GroupsCloseAtTheirOwnParenthesis) {
   const Case cases[] = {{1, t.size(), 11}, {3, t.size(), 10}, {7, t.size(), 9}, {13, t.size(), 15},
                         {17, t.size(), t.size()}, {1, 10, 10}, {3, 10, 10}, {7, 9, 9}, {7, 10, 9}};
   for (const Case& c : cases) EXPECT_EQ(GroupClose(t, c.open, c.to), c.close) << c.open << " before " << c.to;
+  // Back from a ')' to its '(' (from - 1 when none is found from there).
+  struct Back { size_t close, from, open; };
+  const Back backs[] = {{11, 0, 1}, {10, 0, 3}, {9, 0, 7}, {15, 0, 13}, {9, 5, 7}, {15, 12, 13}, {11, 5, 4}, {10, 6, 5}};
+  for (const Back& b : backs) EXPECT_EQ(GroupOpen(t, b.close, b.from), b.open) << b.close << " from " << b.from;
+}
+
+TEST(SqlLexer, TextCallsAreTextFunctionsAndCastsToTexts) {
+  struct Case { const char* text; bool textCall; };
+  const Case cases[] = {
+      {"LTRIM(Name)", true},          {"substring(Name, 1, 2)", true}, {"CAST(A AS VARCHAR(5))", true},
+      {"CAST(A AS DATETIME)", true},  {"CONVERT(CHAR(3), A)", true},   {"CAST(CAST(A AS CHAR(2)) AS INT)", false},
+      {"CAST(A AS MONEY)", false},    {"ABS(A)", false},               {"LTRIM", false},
+      {"Name", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTextCall(Tokenize(c.text), 0), c.textCall) << c.text;
 }
 
 TEST(SqlShape, ATextReadAfterAnotherGivesWhatItGivesAlone) {
