@@ -801,6 +801,16 @@ class Writer {
         i = end;
         continue;
       }
+      if ((k.IsWord("SUM") || k.IsWord("FLOOR") || k.IsWord("CEILING")) && k1.IsOp("(") && WholeOf(i)) {
+        // Of whole numbers SQL Server's SUM of a bigint is a bigint and FLOOR and CEILING are the number
+        // itself (the server's SUM of a bigint is numeric, its FLOOR of an int a double).
+        const size_t end = GroupEnd(i + 1);
+        Put(k.IsWord("SUM") ? "CAST(sum(" : "(");
+        Emit(i + 2, end - 1);
+        Put(k.IsWord("SUM") ? ") AS bigint)" : ")");
+        i = end;
+        continue;
+      }
       if (k.IsWord("CONVERT") && k1.IsOp("(")) { i = Convert(i); continue; }
       if (k.IsWord("CAST") && k1.IsOp("(")) { i = Cast(i); continue; }
       if (k.IsWord("AS") && k1.IsName() && !IsTypeWord(k1)) {
@@ -921,6 +931,25 @@ class Writer {
     if (cut && to == from + 1 && t_[from].kind == Token::Param) Put(Bound() + "::numeric");
     else Emit(from, to);
     Put(std::string(floatText || cut ? ") " : "") + "AS " + CastType(type) + ")");
+  }
+
+  // Whether the call at i (SUM, FLOOR, CEILING) is of a whole number: SUM of arithmetic of whole numbers
+  // with a BIGINT column, FLOOR and CEILING of a whole-number column, a bound whole number or an integer.
+  bool WholeOf(size_t i) const {
+    const size_t end = GroupEnd(i + 1) - 1;
+    if (t_[i].IsWord("SUM"))
+      return ReadsBigInt(i + 2, end) && !MayHaveDecimals(i + 2, end) && !IsFloatExpression(t_, i + 2, end, this, ColumnOf);
+    if (end != i + 3) return false;
+    const Token& k = t_[i + 2];
+    if (k.kind == Token::Integer) return true;
+    if (k.kind == Token::Param) {
+      const Variant* v = BoundAt(i + 2);
+      return v && PgNumberKind(*v) != ' ' && PgNumberKind(*v) != 'n' && v->Type() != VarType::R8 && v->Type() != VarType::R4;
+    }
+    size_t after = i + 2;
+    const ColumnType* c = k.IsName() ? ColumnOf(this, i + 2, after) : nullptr;
+    return c && (c->kind == ColKind::Int || c->kind == ColKind::SmallInt || c->kind == ColKind::TinyInt ||
+                 c->kind == ColKind::BigInt);
   }
 
   // Whether the expression [from, to) holds a number with decimals: a decimal literal, a value bound as
