@@ -669,23 +669,23 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
     // SQL Server types a bound double as FLOAT, which arithmetic takes over every exact type.
     const bool boundFloat = itemBoundFloat && itemOps && !itemOther && !(castType && castWhole);
     if (boundFloat) itemFloat = true;
-    if (itemCurrency && itemOps && !itemFloat && !itemOther) itemValue = itemMoney = true;
+    if (itemCurrency && !itemFloat && !itemOther) itemValue = itemMoney = true;
     // A bound value alone reads as its own kind (SQLite keeps a Currency, a Decimal as a REAL, any whole
-    // number as an integer); the translation holds for that kind only.
-    if (itemLone != VarType::Empty) out_.reusable = false;
+    // number as an integer).
     if (itemLone == VarType::Currency) itemValue = itemMoney = true;
     if (itemLone == VarType::Decimal) {
       itemValue = true;
       itemScale = itemLiteralScale;
     }
-    // Arithmetic of numbers alone with a numeric among them is numeric (SQLite would compute a REAL).
-    if (itemRefs == 0 && itemOps && itemLiteralRank == kDecimalRank && !itemFloat && !itemOther && !castType) {
+    // Numbers alone (or in arithmetic, ROUND, ABS ...) with a numeric among them are numeric (SQLite would
+    // read a REAL).
+    if (itemRefs == 0 && itemLiteralRank == kDecimalRank && !itemFloat && !itemOther && !castType) {
       itemValue = true;
       itemScale = std::max(itemScale, itemLiteralScale);
     }
     const bool wholeArithmetic = itemOps && itemRefs == 1 && !itemOther && !itemValue && WholeRank(itemType) >= 0;
     // A kept translation would keep a type made for one bound value's kind.
-    if (itemOps && itemBound) out_.reusable = false;
+    if (itemBound) out_.reusable = false;
     if (wholeArithmetic && itemLiteralRank == kDecimalRank) {
       itemValue = true;
       itemScale = itemLiteralScale;
