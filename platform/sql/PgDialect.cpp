@@ -166,7 +166,7 @@ class Writer {
     } else {
       out_.select = k.IsWord("SELECT");
       if (out_.select) MoneyItems(b, e);
-      else if (k.IsWord("UPDATE") || k.IsWord("INSERT")) ReadTables(b, e);  // columns typing their values
+      else if (k.IsWord("UPDATE") || k.IsWord("INSERT") || k.IsWord("DELETE")) ReadTables(b, e);  // columns typing values
       if (k.IsWord("INSERT")) CheckInsert(b, e);
       if (k.IsWord("UPDATE")) CheckUpdate(b, e);
       Emit(b, e);
@@ -340,7 +340,9 @@ class Writer {
   // The tables a statement reads (by FROM and JOIN, and an UPDATE's own), whose columns type its expressions.
   void ReadTables(size_t b, size_t e) {
     for (size_t i = b; i + 1 < e; ++i) {
-      if (!(t_[i].IsWord("FROM") || t_[i].IsWord("JOIN") || (i == b && t_[i].IsWord("UPDATE")))) continue;
+      if (!(t_[i].IsWord("FROM") || t_[i].IsWord("JOIN") || (i == b && (t_[i].IsWord("UPDATE") || t_[i].IsWord("DELETE")))))
+        continue;
+      if (i == b && t_[i].IsWord("DELETE") && t_[i + 1].IsWord("FROM")) continue;  // its FROM names the table
       size_t j = i + 1;
       while (j < e && t_[j].IsOp("(")) ++j;  // a parenthesised join's first table
       if (j >= e || !t_[j].IsName()) continue;

@@ -570,6 +570,34 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
   EXPECT_EQ(ExprNumberText(Value("SELECT 0.5 * 2")), "1");
 }
 
+// Conditions of each kind of statement compute with bound numbers as with the numbers written out.
+TEST_P(SqlExpressionEngines, ConditionsComputeWithBoundNumbers) {
+  conn.Execute("CREATE TABLE Kinds (Id INT NOT NULL, IntCol INT NULL, CONSTRAINT KindsPrimary PRIMARY KEY (Id))");
+  struct Case { const char* statement; std::vector<Variant> values; long rows; };
+  const Case cases[] = {
+      {"UPDATE Kinds SET IntCol = 7 WHERE IntCol + ? > 7", {Variant::FromDecimal({5, 1})}, 1},
+      {"UPDATE Kinds SET IntCol = 7 WHERE ? + ? = 5", {Variant::FromI4(2), Variant::FromI4(3)}, 1},
+      {"UPDATE Kinds SET IntCol = 7 WHERE IntCol * ? > 100", {Variant::FromI4(2)}, 0},
+      {"DELETE FROM Kinds WHERE IntCol * ? > 100", {Variant::FromI4(2)}, 0},
+      {"DELETE FROM Kinds WHERE ? - IntCol > 0", {Variant::FromR8(7.5)}, 1},
+      {"DELETE FROM Kinds WHERE IntCol + ? > 7", {Variant::FromDecimal({5, 1})}, 1},
+      {"DELETE FROM Kinds WHERE ABS(IntCol) - ? < 7", {Variant::FromCurrency(5000)}, 1},
+  };
+  for (const Case& c : cases) {
+    conn.Execute("DELETE FROM Kinds INSERT Kinds (Id, IntCol) VALUES (1, 7)");
+    long rows = -1;
+    try {
+      rows = conn.ExecuteBound(c.statement, c.values);
+    } catch (const SqlError& e) {
+      ADD_FAILURE() << c.statement << ": " << e.what();
+    }
+    EXPECT_EQ(rows, c.rows) << c.statement;
+  }
+  conn.Execute("INSERT Kinds (Id, IntCol) VALUES (1, 7)");
+  EXPECT_EQ(conn.QueryValue("SELECT COUNT(*) FROM Kinds WHERE IntCol + ? > 7", {Variant::FromDecimal({5, 1})}).AsI4(), 1);
+  EXPECT_EQ(conn.QueryValue("SELECT COUNT(*) FROM Kinds WHERE ? + ? = 5", {Variant::FromI4(2), Variant::FromI4(3)}).AsI4(), 1);
+}
+
 // A number in arithmetic assigned to a whole-number column takes part as itself; only the result is
 // converted to the column's type, cut towards zero as SQL Server converts a numeric to an int. A lone
 // number is converted as before.
