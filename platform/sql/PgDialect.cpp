@@ -383,8 +383,8 @@ class Writer {
   }
 
   // Whether the expression [from, to) reads a BIGINT column or a CAST to BIGINT outside a COUNT and a
-  // CASE's WHEN, or is a bound I8: a whole result of it is a bigint on SQL Server (the server's COUNT, SUM of an int, ... are
-  // bigints too).
+  // CASE's WHEN, or is a bound I8: a whole result of it is a bigint on SQL Server (the server's COUNT,
+  // SUM of an int, ... are bigints too).
   bool ReadsBigInt(size_t from, size_t to) const {
     if (to == from + 1 && t_[from].kind == Token::Param) {  // a bound value alone: its own kind
       const Variant* v = BoundAt(from);
