@@ -912,6 +912,10 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
           // T-SQL joins texts with +.
           if (inList) itemBad = itemOps = itemOther = true;
           put("||");
+        } else if (t.IsOp("||")) {
+          // Texts joined as written: the item is a text whatever its columns are.
+          if (inList) itemBad = itemOps = itemOther = true;
+          put(t.text);
         } else {
           // Arithmetic on one column keeps its type.
           if (inList && (t.IsOp("+") || t.IsOp("-") || t.IsOp("/") || t.IsOp("%"))) itemOps = true;

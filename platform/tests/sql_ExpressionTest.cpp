@@ -565,6 +565,15 @@ TEST_P(SqlExpressionEngines, ItemsOfBoundValuesTakeSqlServersType) {
       EXPECT_EQ(ExprNumberText(r), c.value) << "recordset: " << c.expression;
     }
   }
+  // Texts joined by || are texts, whatever the columns joined are.
+  const std::pair<const char*, const char*> joined[] = {{"Name || ':' || BigCol", "n:9"}, {"BigCol || ':' || IntCol", "9:7"}};
+  for (const auto& [expression, text] : joined) {
+    const std::string select = std::string("SELECT ") + expression + " FROM Kinds WHERE Id=1";
+    for (const Variant& v : {Value(select), RecordsetValue(select)}) {
+      EXPECT_EQ(v.Type(), VarType::Text) << expression;
+      EXPECT_EQ(v.IsNull() ? "NULL" : v.AsText(), text) << expression;
+    }
+  }
   // The same without a table.
   EXPECT_EQ(Value("SELECT 0.5 * 2").Type(), VarType::Decimal);
   EXPECT_EQ(ExprNumberText(Value("SELECT 0.5 * 2")), "1");
