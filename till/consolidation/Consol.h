@@ -178,8 +178,10 @@ class CConsol {
   // Before the queue file `name` is handled: the files an earlier pass left are synced and let go before
   // the first new fold records a slot.
   void BatchNext(const std::string& name);
-  // Records the number of the sale being folded in the next slot (inside its database transaction).
+  // Records the number of the sale being folded in the next slot (inside its database transaction);
+  // the slot is the fold's once it is committed (BatchCommitted), else the next fold's.
   bool BatchRecord(uint32_t trnNo);
+  void BatchCommitted() { ++nextSlot_; }
   // Keeps a folded queue file until its batch is synced (handed to the worker when its slots are used up).
   void BatchHold(const std::string& path);
   // Hands the batch being folded to the worker, after the one it syncs is settled.

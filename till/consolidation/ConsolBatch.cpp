@@ -131,7 +131,7 @@ void CConsol::BatchSync() {
 }
 
 bool CConsol::BatchRecord(uint32_t trnNo) {
-  return CTillVars().SetValue(kBatchMarker, nextSlot_++, static_cast<int32_t>(trnNo)) != 0;
+  return CTillVars().SetValue(kBatchMarker, nextSlot_, static_cast<int32_t>(trnNo)) != 0;
 }
 
 }  // namespace brenlo::consolidation

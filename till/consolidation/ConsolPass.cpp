@@ -228,6 +228,7 @@ bool CConsol::FoldAll() {
     brenlo::base::StepReached("fold:commit");
     TillDBCommitTrans();
     if (closed) doneMarker_ = static_cast<int32_t>(trnNo);
+    if (closed && batching_) BatchCommitted();
     brenlo::base::StepReached("fold:committed");
     if (closed && g_IsMaster && !(h.StateFlags & trnflags::kPaidInOut))
       trn_->TranHistoryPut(&products_, batching_ ? &batchHistory_ : nullptr);

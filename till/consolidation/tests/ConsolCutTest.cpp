@@ -9,6 +9,7 @@
 #include "platform/file/FileCopy.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -304,6 +305,46 @@ TEST_F(ConsolCut, AMasterPassEndsWithEveryBatchSyncedAndItsSlotsLetGo) {
   EXPECT_EQ(70, Tot(1, 0, "sales").count);
   EXPECT_EQ(0, LogCount("folded before, passed on now"));
   EXPECT_EQ(1, LogCount("repeat. Skipped"));
+}
+
+// A fold that fails at its commit, after it recorded its number in a batch's last slot, leaves the slot
+// to the next fold: the next fold's number stays inside the slots a pass reads, so after a power cut
+// before its batch is synced it is taken as folded before and its history written again, not skipped
+// as a repeat with its history lost.
+TEST_F(ConsolCut, AFoldRolledBackInABatchsLastSlotLeavesTheSlotToTheNextFold) {
+  g_IsMaster = 1;
+  for (uint32_t i = 1; i <= 70; ++i) consoltest::Queue(Sale(100), i);
+  static int commits;
+  commits = 0;
+  // The 64th fold (the second batch's last slot) fails at its commit; the pass is cut once the two
+  // next folds have committed (the done marker names the last alone), before the second batch is synced.
+  brenlo::base::StepHookSet([](const char* step) {
+    if (std::string(step) == "fold:commit" && ++commits == 64)
+      throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "commit failed");
+    if (std::string(step) == "fold:committed" && commits == 66) throw brenlo::base::testing::StepCut{step};
+  });
+  try {
+    consol_->ConsolDo1();
+  } catch (const brenlo::base::testing::StepCut&) {
+  }
+  brenlo::base::StepHookSet(nullptr);
+  ASSERT_EQ(66, commits);
+  EXPECT_EQ(65, Tot(1, 0, "sales").count);
+  // The power cut takes the history files written since the first batch was synced.
+  const auto history = [&](uint32_t i) {
+    return std::vector<std::string>{root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", (3u << 24) | i)),
+                                    root_->Path(brenlo::text::Format("TRANHIST/%08x.TRN", (3u << 24) | i))};
+  };
+  for (uint32_t i = 33; i <= 70; ++i)
+    for (const std::string& file : history(i)) brenlo::file::FileRemove(file);
+  Restart();
+  PassToTheEnd();
+  EXPECT_EQ(70, Tot(1, 0, "sales").count);
+  EXPECT_EQ(7000, Tot(1, 0, "sales").amount);
+  EXPECT_EQ(33, LogCount("folded before, passed on now")) << "the second batch's 32 and the fold after it";
+  EXPECT_EQ(0, LogCount("repeat. Skipped"));
+  for (uint32_t i = 1; i <= 70; ++i)
+    for (const std::string& file : history(i)) EXPECT_TRUE(brenlo::paths::FileExists(file)) << file;
 }
 
 TEST_F(ConsolCut, CopiesLeftOverByACutPassAreRemovedAtTheStart) {
