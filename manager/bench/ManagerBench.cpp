@@ -35,7 +35,12 @@
 // list comes: the commands' part of a load 4.0 -> 2.9 ms, the cells' looks about 0.6 ms less (perf);
 // runs alternating with the build before, at load 5-6: 16.2-19.4 ms against 13.6-15.6 ms (0.80-0.90;
 // before 0.76-0.82), 25 runs at load 8-17: 0.58-1.01 (one 0.39), median 0.81 (before 0.65-0.96,
-// median 0.77); a painted page at load 17-19 1.05-1.21 (before 0.99-1.13).
+// median 0.77); a painted page at load 17-19 1.05-1.21 (before 0.99-1.13). With the rows of a paint read
+// by one statement, the check boxes drawn once per look and the cells' texts taken without the value's
+// conversion, runs alternating with the build before: at load 2-4, 6 pairs, 0.79-0.90, median 0.86
+// (before 0.71-0.86, median 0.81); at load 7.5-10.7, 8 pairs, 0.67-1.14, median 0.87 (before 0.66-1.04,
+// median 0.84); at load 11-13, 6 pairs, 0.87-0.90 (before 0.57-1.10, median 0.82); a painted page
+// 1.33-1.57 (before 1.03-1.16).
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).

@@ -419,8 +419,8 @@ TEST_F(MainWindowTest, TheListsPaintShowsItsRowsAsTheyAreReadOneByOne) {
   v->viewport()->repaint();
   EXPECT_EQ(shown(2), "7");
   paintedAsRead();
-  // A paint of rows 1 to 3 after row 1 was read outside it reads the rows from 2 on, one more than it
-  // paints: that row, changed after the paint, is read as it is now, outside a paint and at the next.
+  // A paint of rows 1 to 3, then another session's change of the row below them: read outside a paint
+  // and at the next paint, the row is as it is now.
   const std::string fourth = pluOf(4);
   m->data(m->index(1, name), Qt::DisplayRole);
   painted->texts.clear();
