@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegion>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -411,6 +412,14 @@ TEST_F(MainWindowTest, TheListsPaintShowsItsRowsAsTheyAreReadOneByOne) {
   const int rows = v->rowAt(v->viewport()->height() - 1) < 0 ? m->RecordRows() : v->rowAt(v->viewport()->height() - 1) + 1;
   ASSERT_GE(rows, 6);
   EXPECT_GE(paintedAsRead(), rows * 3);
+  // A paint of two rects side by side (a window over the grid leaves such regions) walks the rows for
+  // each: every cell of both as read.
+  painted->texts.clear();
+  const int h = v->viewport()->height();
+  v->viewport()->repaint(QRegion(0, 0, v->columnViewportPosition(2), h) + QRegion(v->columnViewportPosition(10), 0, 200, h));
+  EXPECT_GE(paintedAsRead(), rows * 3);
+  EXPECT_EQ(painted->texts.count({rows - 1, name}), 1u);
+  EXPECT_EQ(painted->texts.count({rows - 1, plu}), 1u);
   auto pluOf = [&](int row) { return m->data(m->index(row, plu), Qt::DisplayRole).toString().toStdString(); };
   // Another session changes a shown row: the next paint shows it.
   auto& other = Module1().SharedConnection->Sql();

@@ -74,7 +74,7 @@ void RecordsetModel::SetRecordset(std::shared_ptr<ado::Recordset> rs) {
   reader_.reset();
   rows_ = 0;
   complete_ = true;
-  cachedRow_ = -1;
+  ForgetRows();
   if (rs_ && rs_->IsOpen()) {
     reader_ = rs_->Clone();
     reader_->CursorType = ado::adOpenStatic;
@@ -145,7 +145,7 @@ void RecordsetModel::ReadRows(long more) {
     rows_ = now;
     complete_ = done;
     addRow_ = add;
-    cachedRow_ = -1;
+    ForgetRows();
     endResetModel();
     return;
   }
@@ -159,6 +159,8 @@ void RecordsetModel::ReadRows(long more) {
 
 void RecordsetModel::PaintRows(long rows) {
   if (reader_) reader_->ReadAhead(rows);
+  painting_ = rows > 0;
+  painted_.clear();
 }
 
 bool RecordsetModel::AddRowWanted() const { return rs_ && frame && (frame->GridMayAdd() || frame->NewGridRow(band_)); }
@@ -239,14 +241,14 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
       }
     } catch (const std::exception&) {
     }
-    cachedRow_ = -1;
+    ForgetRows();
     v = frame->Grid().FilterTyped(cell, now);
   }
   // The row being added keeps its cells until it is written; a record's change goes through the frame,
   // whose adapter may refuse it (the cell keeps its value).
   const bool ok = IsAddRow(index.row()) ? frame->GridSetNewCell(band_, index.column(), v)
                                         : frame->GridUpdateCell(band_, index.row() + 1, index.column(), v);
-  cachedRow_ = -1;
+  ForgetRows();
   if (!ok) return false;
   if (IsAddRow(index.row())) {
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
@@ -288,6 +290,12 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole) return !v.IsNull() && !v.IsEmpty() && v.AsBool() ? Qt::Checked : Qt::Unchecked;
     return v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(brenlo::text::Cp1252ToUtf8(v.AsText())));
   }
+  if (cachedRow_ != index.row() && painting_) {
+    if (auto read = painted_.find(index.row()); read != painted_.end()) {
+      cache_ = read->second;
+      cachedRow_ = index.row();
+    }
+  }
   if (cachedRow_ != index.row()) {
     cache_.clear();
     try {
@@ -309,6 +317,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
       cache_.assign(static_cast<size_t>(reader_->FieldCount()), QVariant());
     }
     cachedRow_ = index.row();
+    if (painting_) painted_[index.row()] = cache_;
   }
   if (field >= static_cast<int>(cache_.size())) return {};
   const QVariant& value = cache_[static_cast<size_t>(field)];

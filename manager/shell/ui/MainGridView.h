@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "manager/shell/ado/Ado.h"
@@ -62,8 +63,8 @@ class RecordsetModel : public QAbstractTableModel {
   void DropNewRow();
   // The grid column of a recordset field by its name (-1 when none).
   int ColumnOfKey(const std::string& key) const;
-  // A view's paint of `rows` rows reads them by one read, for that paint only (0 at its end: later
-  // reads read each row again).
+  // A view's paint of `rows` rows reads them by one read and keeps each row as read for the rest of
+  // the paint, for that paint only (0 at its end: later reads read each row again).
   void PaintRows(long rows);
 
  private:
@@ -92,6 +93,13 @@ class RecordsetModel : public QAbstractTableModel {
   QTimer idle_;
   mutable long cachedRow_ = -1;
   mutable std::vector<QVariant> cache_;
+  // A paint's rows as read, by row: a paint whose region has several rects walks the rows once for each.
+  bool painting_ = false;
+  mutable std::unordered_map<int, std::vector<QVariant>> painted_;
+  void ForgetRows() {
+    cachedRow_ = -1;
+    painted_.clear();
+  }
 };
 
 class QtMainGrid : public QWidget, public MainGrid {
