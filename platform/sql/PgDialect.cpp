@@ -807,10 +807,15 @@ class Writer {
         // Of whole numbers SQL Server's SUM of a bigint is a bigint and FLOOR and CEILING are the number
         // itself (the server's SUM of a bigint is numeric, its FLOOR of an int a double).
         const size_t end = GroupEnd(i + 1);
-        Put(k.IsWord("SUM") ? "CAST(sum(" : "(");
+        // A window's SUM is cast with its OVER clause.
+        const bool sum = k.IsWord("SUM");
+        const size_t over = sum && TokenAt(t_, end).IsWord("OVER") && TokenAt(t_, end + 1).IsOp("(") ? GroupEnd(end + 1) : end;
+        Put(sum ? "CAST(sum(" : "(");
         Emit(i + 2, end - 1);
-        Put(k.IsWord("SUM") ? ") AS bigint)" : ")");
-        i = end;
+        Put(")");
+        if (over > end) Emit(end, over);
+        if (sum) Put("AS bigint)");
+        i = over;
         continue;
       }
       if (k.IsWord("CONVERT") && k1.IsOp("(")) { i = Convert(i); continue; }

@@ -607,6 +607,27 @@ TEST_P(SqlExpressionEngines, ConditionsComputeWithBoundNumbers) {
   EXPECT_EQ(conn.QueryValue("SELECT COUNT(*) FROM Kinds WHERE ? + ? = 5", {Variant::FromI4(2), Variant::FromI4(3)}).AsI4(), 1);
 }
 
+// A window's SUM of a bigint column runs on both engines (the server's bigint SUM keeps its OVER).
+TEST_P(SqlExpressionEngines, ASumOverAWindowOfABigintColumnRuns) {
+  conn.Execute("CREATE TABLE Wins (Id INT NOT NULL, BigCol BIGINT NULL, CONSTRAINT WinsPrimary PRIMARY KEY (Id))");
+  conn.Execute("INSERT Wins (Id, BigCol) VALUES (1, 9)");
+  conn.Execute("INSERT Wins (Id, BigCol) VALUES (2, 5)");
+  const struct { const char* select; const char* value; } cases[] = {
+      {"SELECT SUM(BigCol) OVER (ORDER BY Id) FROM Wins ORDER BY Id DESC", "14"},
+      {"SELECT SUM(BigCol) OVER () FROM Wins WHERE Id=2", "5"},
+  };
+  for (const auto& c : cases) {
+    Variant v;
+    try {
+      v = conn.QueryValue(c.select, {});
+    } catch (const SqlError& e) {
+      ADD_FAILURE() << c.select << ": " << e.what();
+      continue;
+    }
+    EXPECT_EQ(ExprNumberText(v), c.value) << c.select;
+  }
+}
+
 // A number in arithmetic assigned to a whole-number column takes part as itself; only the result is
 // converted to the column's type, cut towards zero as SQL Server converts a numeric to an int. A lone
 // number is converted as before.
