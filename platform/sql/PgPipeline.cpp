@@ -57,6 +57,7 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
   if (fresh) PQsendPrepare(conn_, name.c_str(), st.sql.c_str(), n, nullptr);
   PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), nullptr, nullptr, 0);
   pending_.push_back(Deferred{&st, params, fresh, inTransaction});
+  ++writes_;
   if (pending_.size() >= kPipelineDepth) Flush();
   return true;
 }

@@ -132,11 +132,15 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
 
 bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector<Variant>& out) {
   const int64_t id = ids[static_cast<size_t>(pos)];
+  // Rows read before the session wrote may have changed since: read anew, a small page first, so that
+  // a walk that writes elsewhere at each row reads about a row at a time instead of a page.
+  const bool stale = !page_.empty() && pageWrites_ != s_.Writes();
+  if (stale) page_.clear();
   auto it = page_.find(id);
   if (it == page_.end()) {
     page_.clear();
     // A page that follows the last one in the same direction is larger.
-    pageSize_ = dir == pageDir_ && pos == pageNext_ ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
+    pageSize_ = stale ? 1 : dir == pageDir_ && pos == pageNext_ ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
     pageDir_ = dir;
     std::string list = "{";
     const long size = static_cast<long>(ids.size());
@@ -150,6 +154,7 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
     list += "}";
     pageNext_ = p;
     PgResult r = s_.Guarded(rowSql_, {Variant::FromText(list)});
+    pageWrites_ = s_.Writes();
     page_.reserve(static_cast<size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) {
       std::vector<Variant>& row = page_[PgRowId(PQgetvalue(r.Get(), i, 0))];
@@ -180,7 +185,9 @@ int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vecto
                           (columns.empty() ? " DEFAULT VALUES"
                                            : " (" + cols + ")" + (overriding ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" + vals + ")") +
                           " RETURNING ctid";
+  const bool fresh = pageWrites_ == s_.Writes();
   PgResult r = s_.Guarded(sql, values);
+  if (fresh) pageWrites_ = s_.Writes();   // a new row is none of those read
   return r.Rows() > 0 ? PgRowId(r.Text(0, 0)) : -1;
 }
 
@@ -190,9 +197,11 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
   std::vector<Variant> params = values;
   params.push_back(Variant::FromText(PgRowIdText(id)));
   page_.erase(id);
+  const bool fresh = pageWrites_ == s_.Writes();
   PgResult r = s_.Guarded("UPDATE " + table_.ServerName() + " SET " + sets + " WHERE ctid = $" +
                               std::to_string(params.size()) + "::tid RETURNING ctid",
                           params);
+  if (fresh) pageWrites_ = s_.Writes();   // the row written is no longer among those read
   if (r.Rows() == 0)
     throw SqlError(static_cast<int32_t>(0x80040E38), "Row cannot be located for updating. Some values may have been changed since it was last read.");
   return PgRowId(r.Text(0, 0));
@@ -200,7 +209,9 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
 
 void PgRows::Delete(int64_t id) {
   page_.erase(id);
+  const bool fresh = pageWrites_ == s_.Writes();
   s_.Guarded("DELETE FROM " + table_.ServerName() + " WHERE ctid = $1::tid", {Variant::FromText(PgRowIdText(id))});
+  if (fresh) pageWrites_ = s_.Writes();
 }
 
 }  // namespace brenlo::sql

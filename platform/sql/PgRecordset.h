@@ -42,6 +42,7 @@ class PgRows {
   long pageSize_ = 0;
   int pageDir_ = 0;
   long pageNext_ = -1;                 // the position after the last page read
+  uint64_t pageWrites_ = 0;            // the session's writes when the page was read
 };
 
 // A ctid ("(block,offset)") as a number and back.

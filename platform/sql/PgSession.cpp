@@ -365,9 +365,27 @@ void PgSession::Open(const std::string& database) {
   current_.clear();
 }
 
+namespace {
+
+// Whether a statement may change rows: all but a query and the statements that only open, mark or end
+// a transaction (a rollback undoes changes, so it counts).
+bool MayWrite(const std::string& sql) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  size_t e = i;
+  while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
+  const std::string word = sql.substr(i, e - i);
+  for (const char* read : {"SELECT", "BEGIN", "COMMIT", "SAVEPOINT", "RELEASE", "SHOW"})
+    if (brenlo::text::EqualNoCase(word, read)) return false;
+  return true;
+}
+
+}  // namespace
+
 PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                          bool guard) {
   if (!pending_.empty()) Flush();
+  if (MayWrite(sql)) ++writes_;
   if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) {
     // The link dropped since the last call: one new try, on the same database, before failing.
     if (!conn_) ThrowServer(53, "SQL Server does not exist or access denied.");

@@ -97,6 +97,9 @@ class PgSession {
   // The same behind a savepoint of its own inside a transaction, so that its failure leaves the
   // transaction as it was.
   PgResult Guarded(const std::string& sql, const std::vector<Variant>& params = {});
+  // A count that grows with every statement sent that may change rows (anything but a query or a
+  // transaction's own bracket): rows read before it last grew may be stale.
+  uint64_t Writes() const { return writes_; }
   // A table by the server's number of it (cached; null when none).
   const PgTable* TableOf(unsigned oid) { return TableByOid(oid); }
 
@@ -247,6 +250,7 @@ class PgSession {
   std::function<void(const ServerError&)> failed_;
   bool deferring_ = false;
   uint64_t preparedCount_ = 0;
+  uint64_t writes_ = 0;
 };
 
 }  // namespace brenlo::sql

@@ -176,6 +176,30 @@ TEST_F(SqlRecordsetReadAhead, ARowReadAheadIsTheDatabasesAtTheReadAndServesOnce)
   EXPECT_EQ(ahead.GetValue("Name").AsText(), "Dropped");
 }
 
+// Rows read ahead (on the server, a page of rows read by id) and then changed or deleted by a statement
+// of the same connection are read again at their turn, as rows read one by one are. On the server a row
+// that a statement changed has a new id, so a recordset opened before finds it gone.
+TEST_P(SqlRecordsetReadAheadEngines, RowsReadBeforeTheConnectionsOwnStatementsAreReadAgain) {
+  const std::string source = "SELECT No, Name, Price FROM Stock WHERE No % 3 <> 0 ORDER BY No DESC";
+  Recordset one, ahead;
+  Open(one, source, 0);
+  Open(ahead, source, kStockAhead);
+  ahead.MoveToPosition(0);
+  conn.Execute("UPDATE Stock SET Price = Price + 100 WHERE No % 20 = 0");
+  conn.Execute("DELETE FROM Stock WHERE No IN (1160, 1130)");
+  const Rows read = Positions(ahead, 1, 20);
+  EXPECT_TRUE(Same(read, Positions(one, 1, 20)));
+  for (const auto& r : read) {
+    ASSERT_GE(r.size(), 3u);
+    const int no = std::stoi(r[0].substr(r[0].find(':') + 1));
+    EXPECT_TRUE(no != 1160 && no != 1130) << no << " was deleted";
+    if (no % 20 == 0) {
+      EXPECT_FALSE(OnPostgres()) << no << " has a new id on the server";
+      EXPECT_EQ(r[2].find(":10"), 1u) << no << ": " << r[2];   // its price raised by 100
+    }
+  }
+}
+
 // Rows read ahead and then written by the connection itself (another statement, another recordset, a
 // transaction rolled back) are read again at their turn; the recordset's rows stay those read one by one.
 TEST_F(SqlRecordsetReadAhead, TheConnectionsOwnWritesAfterTheReadHaveTheRowsReadAgain) {
