@@ -212,12 +212,12 @@ int StartWait(PrinterEntry& p, Connection& c, int waitMs) {
 }
 
 // A job starts on a connected printer: with "PRINTERIPFETCHRTSTATUS" once the printer has answered its
-// status. A printer answers within a moment, which is waited for here (up to waitMs), so that the
-// job's lines go out in this step rather than a tick later.
-int StartJob(PrinterEntry& p, Connection& c, int waitMs) {
+// status (asked here unless asked already). A printer answers within a moment, which is waited for here
+// (up to waitMs), so that the job's lines go out in this step rather than a tick later.
+int StartJob(PrinterEntry& p, Connection& c, int waitMs, bool asked = false) {
   p.procState = kSending;
   if (!FetchStatusAtStart()) return -1;
-  if (!AskStatus(c, {1})) return Fail(p, c, kStateOff);
+  if (!asked && !AskStatus(c, {1})) return Fail(p, c, kStateOff);
   p.timer = kStatusWaitMs;
   p.procState = kStartWait;
   if (!c.socket.WaitReadable(waitMs)) return -1;
@@ -320,15 +320,22 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& p) {
   return c.connected && !c.inUse;
 }
 
-bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs) {
+bool IpPrinterAskStart(PrinterEntry& p) {
+  if (!IpPrinterStartsAtOnce(p) || !FetchStatusAtStart()) return false;
+  Connection& c = *g_conns[p.conn];
+  return StillConnected(c) && AskStatus(c, {1});
+}
+
+bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs, bool asked) {
   if (!p.hasJob || p.conn < 0 || p.conn >= static_cast<int>(g_conns.size())) return false;
   Connection& c = *g_conns[p.conn];
   switch (p.procState) {
     case kIdle:
-      // A connection to make, or one found lost here, is left to the work thread.
-      if (c.inUse || !c.connected || !StillConnected(c)) return false;
+      // A connection to make, or one found lost here, is left to the work thread (a connection just
+      // asked was found connected then).
+      if (c.inUse || !c.connected || (!asked && !StillConnected(c))) return false;
       Claim(p, c);
-      result = StartJob(p, c, startWaitMs);
+      result = StartJob(p, c, startWaitMs, asked);
       return true;
     case kStartWait:
       result = StartWait(p, c, 0);

@@ -22,7 +22,12 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& printer);
 // as far as the socket takes them; it waits for the printer's answer to the job's start up to
 // startWaitMs only, and for nothing else. False when the step is the work thread's (a connection to
 // make, the end-of-job status); else result as spoolr_do_ip gives it.
-bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result, int startWaitMs);
+// asked: the job's start status was asked by IpPrinterAskStart just before, under the same hold of the lock.
+bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result, int startWaitMs, bool asked = false);
+// On a connection made and idle (IpPrinterStartsAtOnce), asks the status a job's start waits for, so that
+// the printer answers while the job is taken (the request is the one the idle printer's poll makes: when
+// no job follows, its answer is read as that poll's). False when nothing was asked.
+bool IpPrinterAskStart(PrinterEntry& printer);
 // The socket the printer's job waits on between steps, added to fds with what the step waits for: its
 // answers (readable; a closed connection reads so too) and, while it connects or its lines do not fit
 // the socket, room to send (writable). Nothing when no job of the printer is under way on it.

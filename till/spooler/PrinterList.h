@@ -36,6 +36,7 @@ struct PrinterEntry {
   int state = kStatePrinted;
   bool noticeDue = false;                   // the state changed since the screen last heard of it
   uint16_t flags = 0;
+  std::string folder;                       // its jobs' folder on disk, made by its first scan (kPrtFolderReady)
   int timer = 0;                            // milliseconds, counted down by the spooler tick
   // The current job: its file, its lines (without line ends) and the next one to read.
   bool hasJob = false;

@@ -278,20 +278,26 @@ void LogJobStarted(const PrinterEntry& p, int level, const std::function<bool(st
   if (!copy.empty() && content(bytes)) file::WriteFileAtomic(copy, bytes.data(), bytes.size());
 }
 
+// Whether the printer may take a job from memory, but for what waits in its folder (TakeFreshJob).
+bool FreshJobMayStart(const PrinterEntry& p) {
+  return !g_paused && !p.hasJob && !(p.flags & kPrtHeld) && (p.flags & kPrtFolderReady) && p.state == kStatePrinted &&
+         !ModelIs(p, "TM-295") && !ModelIs(p, "TM-5000-S") && strcasecmp(p.name.c_str(), "DISPLAY") != 0 &&
+         SpoolFreshWaiting();
+}
+
 // An idle, ready network printer takes a job closed on this till straight from memory while its writer
 // makes the job's file durable (SpoolFresh.h): no wait for the scan, no second read. Only when nothing
-// older waits in its folder, so that the jobs of a printer keep their order.
-bool TakeFreshJob(PrinterEntry& p) {
-  if (g_paused || p.hasJob || (p.flags & kPrtHeld) || !(p.flags & kPrtFolderReady) || p.state != kStatePrinted ||
-      ModelIs(p, "TM-295") || ModelIs(p, "TM-5000-S") || strcasecmp(p.name.c_str(), "DISPLAY") == 0 ||
-      !SpoolFreshWaiting())
-    return false;
-  const std::string folder = SpoolFolder(OwnerTill(p), p.name);
+// older waits in its folder, so that the jobs of a printer keep their order. With asked (a closing
+// thread's step) the printer is asked the job's start status as soon as the job is sure to be taken: it
+// answers while the job's lines are cut.
+bool TakeFreshJob(PrinterEntry& p, bool* asked = nullptr) {
+  if (!FreshJobMayStart(p)) return false;
   std::string waiting;
   int sender = 0, jobNo = 0;
-  if (folder.empty() || OldestJob(folder, waiting, sender, jobNo)) return false;
+  if (p.folder.empty() || OldestJob(p.folder, waiting, sender, jobNo)) return false;
   // Taken before its writer has its number, unless the job is logged as it starts (with its number).
   const int level = SpoolLogLevel();
+  if (asked && level == 0) *asked = IpPrinterAskStart(p);
   FreshJob job;
   if (!SpoolFreshTake(OwnerTill(p), p.name, level != 0, job)) return false;
   p.jobFile = job.file;
@@ -356,6 +362,7 @@ int spoolr_look() {
       SpoolRemoveStaleTemporaries(folder);
       firstScan = true;
       p.flags |= kPrtFolderReady;
+      p.folder = folder;
       continue;
     }
     if (g_paused) continue;
@@ -458,10 +465,11 @@ void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs) 
   for (PrinterEntry& p : PrinterList()) {
     if (OwnerTill(p) != ownerTill || strcasecmp(p.name.c_str(), name.c_str()) != 0) continue;
     if (p.row.Link != kLinkNet && p.row.Link != kLinkNetC) return;
-    if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p))) return;
+    bool asked = false;   // the job's start status, asked as it is taken
+    if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p, &asked))) return;
     if (!p.freshJob || p.awaitsNumber || p.stepResult != -1 || p.conn == -2 || (p.flags & kPrtProbe)) return;
     int result = -1;
-    if (!IpPrinterStepAtOnce(p, result, startWaitMs)) return;
+    if (!IpPrinterStepAtOnce(p, result, startWaitMs, asked)) return;
     if (result != -1) {
       p.stepResult = result;   // a failure: the work thread's round deals with it
       SpoolWake();

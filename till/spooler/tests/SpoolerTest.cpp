@@ -826,6 +826,21 @@ TEST_F(ClosingThreadTest, AJobClosedWhileAnotherWaitsForItsPrinterPrintsAfterIt)
   EXPECT_TRUE(Files().empty());
 }
 
+// A job logged as it starts ("SPOOLXLOG") is taken from memory only once its number is taken, at a
+// later step of its close than the first: its printer is asked the job's start status once, when the
+// job is taken.
+TEST_F(ClosingThreadTest, AJobLoggedAsItStartsIsAskedItsStartStatusOnce) {
+  ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\nSPOOLXLOG=1\r\n"));
+  SetTillSettingsPath(root_->Path("Orvant.INI"));
+  Job("00RECEIPT", {"second"});
+  Print();
+  SetTillSettingsPath("");
+  EXPECT_EQ("second\n", printer_.received);
+  EXPECT_EQ("1124", asked_.substr(0, 4)) << "one start request, then the full status before the first line";
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
 // A step of the closing thread that finds the printer failed leaves the failure to the work thread's
 // round, which it wakes: the job waits in its folder, the printer's state is reported.
 TEST_F(ClosingThreadTest, AFailureFoundOnTheClosingThreadIsTheRoundsToDealWith) {
