@@ -1,5 +1,6 @@
 #include "till/spooler/IpPrinter.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,20 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs) {
   }
 }
 
+// Whether the printer's answer is there within waitMs. A closing thread (look) looks at the socket for
+// a moment before it sleeps: a printer close by answers within it, and the thread's wake-up after a
+// sleep costs as much again on a loaded machine. The look costs at most that moment of its CPU.
+constexpr auto kStartLook = std::chrono::microseconds(100);
+bool AnswerWithin(Connection& c, int waitMs, bool look) {
+  if (look && waitMs > 0) {
+    const auto until = std::chrono::steady_clock::now() + kStartLook;
+    do {
+      if (c.socket.WaitReadable(0)) return true;
+    } while (std::chrono::steady_clock::now() < until);
+  }
+  return c.socket.WaitReadable(waitMs);
+}
+
 // The printer must answer its status before the job starts.
 int StartWait(PrinterEntry& p, Connection& c, int waitMs) {
   if (!StillConnected(c)) return Fail(p, c, kStateOff);
@@ -213,14 +228,15 @@ int StartWait(PrinterEntry& p, Connection& c, int waitMs) {
 
 // A job starts on a connected printer: with "PRINTERIPFETCHRTSTATUS" once the printer has answered its
 // status (asked here unless asked already). A printer answers within a moment, which is waited for here
-// (up to waitMs), so that the job's lines go out in this step rather than a tick later.
-int StartJob(PrinterEntry& p, Connection& c, int waitMs, bool asked = false) {
+// (up to waitMs, looked for first on a closing thread), so that the job's lines go out in this step
+// rather than a tick later.
+int StartJob(PrinterEntry& p, Connection& c, int waitMs, bool asked = false, bool look = false) {
   p.procState = kSending;
   if (!FetchStatusAtStart()) return -1;
   if (!asked && !AskStatus(c, {1})) return Fail(p, c, kStateOff);
   p.timer = kStatusWaitMs;
   p.procState = kStartWait;
-  if (!c.socket.WaitReadable(waitMs)) return -1;
+  if (!AnswerWithin(c, waitMs, look)) return -1;
   return StartWait(p, c, waitMs);
 }
 
@@ -335,7 +351,7 @@ bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs, bool ask
       // asked was found connected then).
       if (c.inUse || !c.connected || (!asked && !StillConnected(c))) return false;
       Claim(p, c);
-      result = StartJob(p, c, startWaitMs, asked);
+      result = StartJob(p, c, startWaitMs, asked, true);
       return true;
     case kStartWait:
       result = StartWait(p, c, 0);
