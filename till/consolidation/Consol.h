@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -208,6 +209,21 @@ class CConsol {
   };
   std::vector<PaySubP> paySubP_;
   bool paySubPReady_ = false;
+  // The lines of the loaded transaction summed per product and price band, department and group, in
+  // the order of their keys, with the numbers of the products not found: the same for each total type
+  // TranDoProd adds them to, so worked out at its first call for the transaction.
+  struct LineSum {
+    int32_t value = 0;
+    double quantity = 0;
+  };
+  struct ProdSums {
+    std::vector<std::pair<std::pair<uint64_t, int>, LineSum>> products;
+    std::vector<std::pair<int, LineSum>> depts, groups;
+    std::vector<uint64_t> missing;
+  };
+  ProdSums prodSums_;
+  bool prodSumsReady_ = false;
+  void SumProductLines();
   CTillData data_;
   std::atomic<bool> stop_{false};
   // Promotion sums of the loaded transaction: [0] the whole selection, [n] promotion n.

@@ -66,6 +66,7 @@ void CConsol::FoldSale(int T) {
   registry.MarkConsol(h.TrnNo);
   if (registry.IsEntryActive(h.TrnNo)) {
     registry.TranDispatch(*trn_);
+    prodSumsReady_ = false;   // the dispatch works the bill's totals out again
     LogPrintf("*** ConsolDo1 updated master from slave %s %08x", CTransaction::FormatTrnNo(h.TrnNo).c_str(), h.TrnNo);
   }
   const int dow = TradingDayOfWeek();

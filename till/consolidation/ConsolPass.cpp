@@ -114,6 +114,7 @@ bool ConsolDayStarted() {
 bool CConsol::LoadFile(const std::string& path) {
   queuePath_ = path;
   paySubPReady_ = false;
+  prodSumsReady_ = false;
   trn_ = std::make_unique<CTransaction>(0);
   trn_->SetNoSave(1);
   return trn_->LoadFrom(path, 0);

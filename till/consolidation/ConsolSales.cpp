@@ -119,20 +119,19 @@ void CConsol::ForgetPassReads() {
   dataMaster_ = -1;
 }
 
-void CConsol::TranDoProd(int t, int type, int day) {
-  const trnhead_def& h = trn_->head;
-  if (Training(h) || !CashedOff(h) || RoomAggregate(h)) return;
+void CConsol::SumProductLines() {
   // The lines of one product and band, one department or one group are summed first, so that each
   // totals row is written once per sale however many lines add to it.
   std::map<std::pair<uint64_t, int>, Sum> products;
   std::map<int, Sum> depts, groups;
+  prodSums_.missing.clear();
   for (int i = 0; i < trn_->ItemCount(); ++i) {
     const item5_def& it = *trn_->GetItem(i);
     if (IsVoid(it) || NotDiscountable(it) || IsHidden(it) || it.DepositID != 0) continue;
     if (settings_.mmItemsInSales == 0 && (it.VoidFlags & kDealLine)) continue;
     const ProductFacts& product = products_.Get(it.PluID);
     if (!product.found) {
-      LogPrintf("CConsol::TranDoProd ProdEqu error plu=%llu", static_cast<unsigned long long>(it.PluID));
+      prodSums_.missing.push_back(it.PluID);
       continue;
     }
     if (SkippedProductType(it, product.prodType)) continue;
@@ -166,15 +165,31 @@ void CConsol::TranDoProd(int t, int type, int day) {
       groups[mm.Group].Add(-mm.Share, 0);
     }
   }
-  for (const auto& [key, sum] : products) {
+  const auto keep = [](const auto& sums, auto& kept) {
+    kept.clear();
+    for (const auto& [key, sum] : sums) kept.push_back({key, LineSum{sum.value, sum.quantity}});
+  };
+  keep(products, prodSums_.products);
+  keep(depts, prodSums_.depts);
+  keep(groups, prodSums_.groups);
+  prodSumsReady_ = true;
+}
+
+void CConsol::TranDoProd(int t, int type, int day) {
+  const trnhead_def& h = trn_->head;
+  if (Training(h) || !CashedOff(h) || RoomAggregate(h)) return;
+  if (!prodSumsReady_) SumProductLines();
+  for (const uint64_t plu : prodSums_.missing)
+    LogPrintf("CConsol::TranDoProd ProdEqu error plu=%llu", static_cast<unsigned long long>(plu));
+  for (const auto& [key, sum] : prodSums_.products) {
     const int rc = prod_.TotAdd(t, type, day, key.first, key.second, sum.value, sum.quantity);
     if (rc != 0) LogPrintf("CConsol::TranDoProd ProdTotAdd error %d", rc);
   }
-  for (const auto& [dept, sum] : depts) {
+  for (const auto& [dept, sum] : prodSums_.depts) {
     const int rc = dept_.TotAdd(t, type, day, dept, sum.value, sum.quantity);
     if (rc != 0) LogPrintf("CConsol::TranDoProd DeptTotAdd error %d", rc);
   }
-  for (const auto& [group, sum] : groups) grp_.TotAdd(t, type, day, group, sum.value, sum.quantity);
+  for (const auto& [group, sum] : prodSums_.groups) grp_.TotAdd(t, type, day, group, sum.value, sum.quantity);
 }
 
 void CConsol::TranDoWastage(int t, int type, int day) {

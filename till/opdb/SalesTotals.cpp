@@ -41,8 +41,8 @@ int CDaySales::BuildKey() {
 // The key BuildKey writes, bound.
 bool CDaySales::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
   condition.assign("TotType=? AND TillNo=? AND Day=? AND ").append(m_KeyColumn).append("=?");
-  values.insert(values.end(), {Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day),
-                               Variant::FromI4(KeyNo)});
+  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day),
+            Variant::FromI4(KeyNo));
   return true;
 }
 
@@ -114,8 +114,8 @@ int CProdSales::BuildKey() {
 // The key BuildKey writes, bound.
 bool CProdSales::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
   condition = "TotType=? AND TillNo=? AND Day=? AND Plu=? AND PriceBand=?";
-  values.insert(values.end(), {Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day),
-                               Variant::FromUI8(Plu), Variant::FromI4(PriceBand)});
+  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day),
+            Variant::FromUI8(Plu), Variant::FromI4(PriceBand));
   return true;
 }
 

@@ -84,8 +84,8 @@ int CMoreTotals::BuildKey() {
 bool CMoreTotals::BindKey(std::string& condition, std::vector<Variant>& values) {
   if (!FieldName || m_SumRead) return false;
   condition = "TotType=? AND [day]=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
-  values.insert(values.end(), {Variant::FromI4(TotType), Variant::FromI4(Day), Variant::FromI4(TillNo),
-                               Variant::FromText(FieldName), Variant::FromI4(FieldIndex)});
+  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(Day), Variant::FromI4(TillNo),
+            Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
   return true;
 }
 
@@ -169,8 +169,8 @@ int CSrvrSales::BuildKey() {
 bool CSrvrSales::BindKey(std::string& condition, std::vector<Variant>& values) {
   if (!FieldName || (m_SumRead && TillNo == 0)) return false;
   condition = "TotType=? AND SrvrNo=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
-  values.insert(values.end(), {Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo),
-                               Variant::FromText(FieldName), Variant::FromI4(FieldIndex)});
+  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo),
+            Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
   return true;
 }
 
@@ -322,8 +322,8 @@ int CServerSalesPlus::BuildKey() {
 bool CServerSalesPlus::BindKey(std::string& condition, std::vector<Variant>& values) {
   if (!FieldName) return false;
   condition = "TotType=? AND SrvrNo=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
-  values.insert(values.end(), {Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo),
-                               Variant::FromI4(Drawer), Variant::FromText(FieldName), Variant::FromI4(FieldIndex)});
+  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo),
+            Variant::FromI4(Drawer), Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
   return true;
 }
 

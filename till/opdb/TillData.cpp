@@ -43,8 +43,8 @@ bool CTillData::BindKey(std::string& condition, std::vector<brenlo::sql::Variant
   using brenlo::sql::Variant;
   if (!FieldName) return false;
   condition = "TotType=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
-  values.insert(values.end(), {Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Drawer),
-                               Variant::FromText(FieldName), Variant::FromI4(FieldIndex)});
+  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Drawer),
+            Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
   return true;
 }
 

@@ -203,6 +203,11 @@ class CKWTotTable {
   // `values` (left as it was when false), for a class that gives them without writing its key query
   // first; false (the default): a totals addition reads them from the query BuildKey writes.
   virtual bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values);
+  // BindKey's values appended to `values`, each moved in rather than copied out of a list.
+  template <typename... Key>
+  static void AppendKey(std::vector<brenlo::sql::Variant>& values, Key&&... key) {
+    (values.push_back(std::forward<Key>(key)), ...);
+  }
   // A text as a T-SQL literal for key queries ('O''Brien').
   static std::string SqlLiteral(const char* text);
   // The row PutFields writes, with `extra` after its fields, added by one kept INSERT on the connection

@@ -125,6 +125,36 @@ TEST_F(ConsolSales, ASaleAddsToProductDepartmentGroupServerAndFurtherTotals) {
   EXPECT_EQ(1650, drawer.amount + 0 * rec.amount);
 }
 
+
+// The lines of a sale are summed once for all its total types: each sale of a pass adds its own lines,
+// not those of the sale folded before it.
+TEST_F(ConsolSales, SalesOfOnePassEachAddTheirOwnLinesToEveryTotalType) {
+  Sale({{3001, 350}, {3001, 350}});
+  Sale({{3002, 500}, {3002, -20, 0, 0, 3}});
+  Sale({{3001, 400, 1, 0, 0, 1}, {3002, 500}});
+  EXPECT_EQ(3, consol_->ConsolDo1());
+  CProdSales prod;
+  CDeptSales dept;
+  CGrpSales grp;
+  totrec_def rec;
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    prod.TotGet(3, type, 0, 3001, 1, rec);
+    EXPECT_EQ(700, rec.amount);
+    EXPECT_DOUBLE_EQ(2.0, rec.countExact);
+    prod.TotGet(3, type, 0, 3001, 2, rec);
+    EXPECT_EQ(400, rec.amount);
+    EXPECT_DOUBLE_EQ(1.0, rec.countExact);
+    prod.TotGet(3, type, 0, 3002, 1, rec);
+    EXPECT_EQ(980, rec.amount);
+    EXPECT_DOUBLE_EQ(2.0, rec.countExact);
+    dept.TotGet(3, type, 0, 4, rec);
+    EXPECT_EQ(2080, rec.amount);
+    EXPECT_DOUBLE_EQ(5.0, rec.countExact);
+    grp.TotGet(3, type, 0, 9, rec);
+    EXPECT_EQ(2080, rec.amount);
+  }
+}
 TEST_F(ConsolSales, CoversByHourOnlyForTableSales) {
   const uint32_t bar = Sale({{3001, 350}});
   (void)bar;
