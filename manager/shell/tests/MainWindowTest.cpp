@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -247,6 +249,45 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
+}
+
+// Clear all takes the product window off the screen at once, its edits no longer reach the list, and a
+// maximized window's buttons leave the menu bar with it.
+TEST_F(MainWindowTest, TheProductWindowLeavesTheScreenAndTheMenuBarWithItsList) {
+  Load();
+  Connect();
+  QMenuBar* bar = main->menuBar();
+  for (const bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized ? "maximized" : "normal");
+    main->frame->ToolDo("ID_Products");
+    QApplication::processEvents();
+    QPointer<frmProduct> form = main->findChild<frmProduct*>("frmProduct");
+    ASSERT_TRUE(form);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    if (maximized) sub->showMaximized();
+    else sub->showNormal();
+    QApplication::processEvents();
+    ASSERT_TRUE(sub->isVisible());
+    EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner) != nullptr, maximized);
+    QPointer<QLineEdit> description = form->findChild<QLineEdit*>("txtDescription");
+    ASSERT_TRUE(description);
+    main->frame->ToolDo("ID_ClearAll");
+    EXPECT_FALSE(sub && sub->isVisible());
+    EXPECT_FALSE(form && form->isVisible());
+    EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), nullptr);
+    EXPECT_EQ(bar->cornerWidget(Qt::TopLeftCorner), nullptr);
+    // A box of the window on its way out is typed into and left: nothing is saved.
+    ASSERT_TRUE(description);
+    description->setText("Changed after the close");
+    emit description->textEdited(description->text());
+    emit description->editingFinished();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(Module1().SharedConnection->Sql().QueryValue("SELECT Description FROM Products WHERE PLU=1001").AsText(),
+              "Pint of Lager");
+  }
 }
 
 TEST_F(MainWindowTest, ProductListShowsPricesWithTwoDecimalsAndThePluOnYellow) {

@@ -11,8 +11,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -476,6 +478,26 @@ void DetailWindow::closeEvent(QCloseEvent* e) {
 namespace {
 
 QPointer<QWidget> g_area;
+
+// A detail window's frame in the main window's work area. Qt's frame, whenever it is hidden, takes a
+// maximized window's buttons out of the main window's menu bar and repaints the bar, whether the buttons
+// were there or not: the bar is left alone unless they are.
+class DetailSubWindow : public QMdiSubWindow {
+ public:
+  explicit DetailSubWindow(QWidget* parent) : QMdiSubWindow(parent) {}
+
+ protected:
+  void hideEvent(QHideEvent* e) override {
+    if (isMaximized() || MenuBarHoldsButtons()) QMdiSubWindow::hideEvent(e);
+  }
+
+ private:
+  bool MenuBarHoldsButtons() const {
+    auto* main = qobject_cast<QMainWindow*>(window());
+    auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+    return bar && (bar->cornerWidget(Qt::TopLeftCorner) || bar->cornerWidget(Qt::TopRightCorner));
+  }
+};
 std::map<DetailForm*, QPointer<DetailWindow>>& Shown() {
   static std::map<DetailForm*, QPointer<DetailWindow>> shown;
   return shown;
@@ -506,8 +528,9 @@ void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(D
     }
     w = make(form);
     if (auto* mdi = qobject_cast<QMdiArea*>(g_area.data())) {
-      QMdiSubWindow* sub = mdi->addSubWindow(w);
-      sub->setAttribute(Qt::WA_DeleteOnClose, false);
+      auto* sub = new DetailSubWindow(mdi->viewport());
+      sub->setWidget(w);
+      mdi->addSubWindow(sub);
       sub->show();
       // Centred at the top, and kept inside the main window when it is wider than its room.
       const long mainWidth = static_cast<long>(mdi->width()) * TwipsPerPixel();
