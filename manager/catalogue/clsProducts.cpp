@@ -188,9 +188,8 @@ void frmProductForm::ShowLinkHints(bool show) {
   Picture2.tip = show ? "Drag products from the left window\nto the desired position in the\nright window." : "";
 }
 
-void frmProductForm::SetNextPluRow(std::shared_ptr<ado::Recordset> rs) {
-  nextPlu_.SetRecordset(std::move(rs));
-  nextPluBinder_.Bind(txtNextPlu, "iValue");
+void frmProductForm::SetNextPluRow(std::function<std::shared_ptr<ado::Recordset>()> source) {
+  nextPluSource_ = std::move(source);
 }
 
 std::string frmProductForm::RowSource(ado::Recordset& rs) {
@@ -279,6 +278,12 @@ void frmProductForm::BindControls() {
   for (int n = 1; n <= 10; ++n) binder.Bind(*txtPrice[n], "Price" + std::to_string(n));
   for (int n = 1; n <= 9; ++n) binder.Bind(*sscDsp[n - 1], "Dsp" + std::to_string(n));
   txtBarcode.SetText("");
+  if (!nextPlu_.Recordset() && nextPluSource_) {
+    if (std::shared_ptr<ado::Recordset> rs = nextPluSource_()) {
+      nextPlu_.SetRecordset(std::move(rs));
+      nextPluBinder_.Bind(txtNextPlu, "iValue");
+    }
+  }
   if (nextPlu_.Recordset()) nextPluBinder_.ShowRow();
 }
 
@@ -465,21 +470,6 @@ void frmProductForm::CmdRestore() {
 // -- the adapter
 
 clsProducts::clsProducts() : clsCatalogueAdapter(*FindCatalogueMember("clsProducts")) {
-  // The next automatic number: 50000 on a new database, raised by 10 at each use.
-  try {
-    if (Module1().SharedConnection) {
-      const Variant have = SharedSql().QueryValue("SELECT iValue FROM SysValues WHERE FieldName='NextAutoPLU'");
-      if (have.IsEmpty())
-        Module1().SharedConnection->Execute(
-            "INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('NextAutoPLU', 0, 50000, 0, '')");
-      rsNxtPlu = std::make_shared<ado::Recordset>();
-      rsNxtPlu->Open("SELECT * FROM SysValues WHERE FieldName='NextAutoPLU'", *Module1().SharedConnection,
-                     ado::adOpenStatic, ado::adLockOptimistic);
-    }
-  } catch (const std::exception& e) {
-    LogPrintf("clsProducts NextAutoPLU: %s", e.what());
-    rsNxtPlu.reset();
-  }
   // An operation 5 whose image was removed: the library's UPDATE leaves NULL columns out, so the
   // tills would go on printing the old image.
   helper_.AfterScriptEntry = [this](int op) {
@@ -499,9 +489,30 @@ clsProducts::clsProducts() : clsCatalogueAdapter(*FindCatalogueMember("clsProduc
 
 clsProducts::~clsProducts() = default;
 
+std::shared_ptr<ado::Recordset> clsProducts::NextPluRow() {
+  if (nextPluOpened_) return rsNxtPlu;
+  nextPluOpened_ = true;
+  // The next automatic number: 50000 on a new database, raised by 10 at each use.
+  try {
+    if (Module1().SharedConnection) {
+      const Variant have = SharedSql().QueryValue("SELECT iValue FROM SysValues WHERE FieldName='NextAutoPLU'");
+      if (have.IsEmpty())
+        Module1().SharedConnection->Execute(
+            "INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('NextAutoPLU', 0, 50000, 0, '')");
+      rsNxtPlu = std::make_shared<ado::Recordset>();
+      rsNxtPlu->Open("SELECT * FROM SysValues WHERE FieldName='NextAutoPLU'", *Module1().SharedConnection,
+                     ado::adOpenStatic, ado::adLockOptimistic);
+    }
+  } catch (const std::exception& e) {
+    LogPrintf("clsProducts NextAutoPLU: %s", e.what());
+    rsNxtPlu.reset();
+  }
+  return rsNxtPlu;
+}
+
 std::unique_ptr<DetailForm> clsProducts::MakeForm() {
   auto f = std::make_unique<frmProductForm>();
-  if (rsNxtPlu) f->SetNextPluRow(rsNxtPlu);
+  f->SetNextPluRow([this] { return NextPluRow(); });
   frmProductForm* form = f.get();
   auto pageChange = f->onPage;
   f->onPage = [this, form, pageChange](int p) {
@@ -617,7 +628,7 @@ void clsProducts::DetailShow(ado::Recordset& rs) {
 }
 
 void clsProducts::AfterInsert(GridRow* row) {
-  if (!row || !rsNxtPlu) return;
+  if (!row || !NextPluRow()) return;
   try {
     if (MainFrame* f = Frame()) f->GridReleaseKeyCell(row);
     rsNxtPlu->Requery();

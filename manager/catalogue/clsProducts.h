@@ -75,8 +75,9 @@ class frmProductForm : public DetailForm {
   void ShowLinkHints(bool show);
   // The tab keys, by page.
   static const char* TabKey(int page);
-  // The next automatic number's row (the adapter's), bound to txtNextPlu.
-  void SetNextPluRow(std::shared_ptr<ado::Recordset> rs);
+  // Where the next automatic number's row comes from (the adapter's), bound to txtNextPlu when the
+  // form first shows a row.
+  void SetNextPluRow(std::function<std::shared_ptr<ado::Recordset>()> source);
   // Runs when the window becomes the active one.
   void Activate() { defaultPLU = kDefaultPlu; }
 
@@ -97,6 +98,7 @@ class frmProductForm : public DetailForm {
   void PluCheckTimer();
   bool PluTaken(bool tell);
   void SetDspEnabled(bool on);
+  std::function<std::shared_ptr<ado::Recordset>()> nextPluSource_;
   ado::DataControl nextPlu_;
   Binder nextPluBinder_{nextPlu_};
 };
@@ -113,8 +115,6 @@ class clsProducts : public clsCatalogueAdapter, public ScanTarget {
   bool WillChangeRecord(int reason, long count, int& status, ado::Recordset& rs) override;
   void ATabClose() override;
   frmProductForm& Product() { return static_cast<frmProductForm&>(Form()); }
-  // The 'NextAutoPLU' row of SysValues, kept open while the adapter lives.
-  std::shared_ptr<ado::Recordset> rsNxtPlu;
   // The list's query (PLU, description, four prices, ... below the list bound, no type 90).
   static std::string ListQuery();
 
@@ -128,6 +128,13 @@ class clsProducts : public clsCatalogueAdapter, public ScanTarget {
  protected:
   std::unique_ptr<DetailForm> MakeForm() override;
   void BeforeChange() override;
+
+ private:
+  // The 'NextAutoPLU' row of SysValues, opened when first needed (the form's first row, a row added
+  // in the grid) and kept while the adapter lives; null when it cannot be had.
+  std::shared_ptr<ado::Recordset> NextPluRow();
+  std::shared_ptr<ado::Recordset> rsNxtPlu;
+  bool nextPluOpened_ = false;
 };
 
 }  // namespace brenlo::manager

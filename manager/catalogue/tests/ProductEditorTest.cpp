@@ -237,6 +237,23 @@ TEST_F(ProductEditorTest, GridRowsTakeTheAutomaticNumbers) {
   EXPECT_EQ(Q("SELECT iValue FROM SysValues WHERE FieldName='NextAutoPLU'"), "50020");
 }
 
+TEST_F(ProductEditorTest, TheNextAutomaticNumberShowsInItsBoxWithTheRows) {
+  clsProducts& p = Open("1001");
+  frmProductForm& f = p.Product();
+  EXPECT_EQ(f.txtNextPlu.text, "50000") << "a new database's first number";
+  GridRow row;
+  row.keys = {"PLU", "Description"};
+  row.values.resize(2);
+  p.AfterInsert(&row);
+  EXPECT_EQ(row.Cell("PLU").AsText(), "50000");
+  frame->OpenSelectedRow();
+  EXPECT_EQ(f.txtNextPlu.text, "50010");
+  // The next list reads the number as it is then.
+  frame->ToolDo("ID_ClearAll");
+  Exec("UPDATE SysValues SET iValue=60000 WHERE FieldName='NextAutoPLU'");
+  EXPECT_EQ(Open("1002").Product().txtNextPlu.text, "60000");
+}
+
 TEST_F(ProductEditorTest, HoverTextsBindTheirValues) {
   Exec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (7, 0, 'Mixers')");
   Exec("DELETE FROM SysValues WHERE FieldName='Category'");
