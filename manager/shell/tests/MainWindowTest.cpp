@@ -1,6 +1,7 @@
 // The main window offscreen: placement in twips, the toolbar file's version rule, menus bound to the
 // tool set, status panels, and the main grid's widths and colours at pixels.
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <map>
 
+#include "manager/catalogue/clsProducts.h"
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/UserSettings.h"
@@ -288,6 +290,38 @@ TEST_F(MainWindowTest, TheProductWindowLeavesTheScreenAndTheMenuBarWithItsList) 
     EXPECT_EQ(Module1().SharedConnection->Sql().QueryValue("SELECT Description FROM Products WHERE PLU=1001").AsText(),
               "Pint of Lager");
   }
+}
+
+// A window its form hides (the form lives on) takes no more input to the form from its controls.
+TEST_F(MainWindowTest, AHiddenDetailWindowsControlsNoLongerReachItsForm) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Products");
+  QApplication::processEvents();
+  auto* products = dynamic_cast<clsProducts*>(main->frame->Current());
+  ASSERT_NE(products, nullptr);
+  frmProductForm& form = products->Product();
+  QPointer<frmProduct> window = main->findChild<frmProduct*>("frmProduct");
+  ASSERT_TRUE(window);
+  QPointer<QLineEdit> box = window->findChild<QLineEdit*>("txtDescription");
+  QPointer<QCheckBox> check = window->findChild<QCheckBox*>("chkDiscountable");
+  ASSERT_TRUE(box && check);
+  box->setText("Typed while shown");
+  emit box->textEdited(box->text());
+  EXPECT_EQ(form.txtDescription.text, "Typed while shown") << "the box reaches the form while shown";
+  products->Hide();
+  ASSERT_TRUE(box && check);
+  EXPECT_FALSE(window->isVisible());
+  const int discount = form.chkDiscountable.value;
+  box->setText("Typed after the hide");
+  emit box->textEdited(box->text());
+  emit box->editingFinished();
+  emit check->clicked(discount == 0);
+  EXPECT_EQ(form.txtDescription.text, "Typed while shown");
+  EXPECT_EQ(form.chkDiscountable.value, discount);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);
 }
 
 TEST_F(MainWindowTest, ProductListShowsPricesWithTwoDecimalsAndThePluOnYellow) {

@@ -135,14 +135,15 @@ void DetailWindow::Detach() {
   if (detached_) return;
   if (onDetach) onDetach();
   detached_ = true;
+  // The window only waits for its deletion now: its controls' signals are blocked rather than each
+  // connection taken apart (a window of many controls is detached as its list closes).
   for (auto& [c, w] : widgets_) {
-    QObject::disconnect(w, nullptr, this, nullptr);
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-      QObject::disconnect(combo->lineEdit(), nullptr, this, nullptr);
+    w->blockSignals(true);
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) combo->lineEdit()->blockSignals(true);
     w->removeEventFilter(this);
   }
   for (auto& [c, steps] : steppers_)
-    for (QToolButton* step : steps) QObject::disconnect(step, nullptr, this, nullptr);
+    for (QToolButton* step : steps) step->blockSignals(true);
   for (QTimer* t : timers_) {
     t->stop();
     QObject::disconnect(t, nullptr, this, nullptr);
