@@ -51,6 +51,10 @@ struct PgTable {
   std::string identityRows;
   std::vector<PgColumn> columns;
   std::vector<std::string> key;  // pgName of the primary key's columns
+  // The columns (indices) a recordset finds its rows by: the primary key, else the unique index of the
+  // fewest NOT NULL columns; empty for a table with neither, whose rows a recordset keeps by ctid.
+  std::vector<size_t> rowKey;
+  std::vector<std::string> rowKeyTypes;  // their types as casts name them ("pg_catalog.bpchar")
   int Find(const std::string& column) const;  // case-blind; -1 when none
 };
 

@@ -1,4 +1,4 @@
-// Recordset rows on PostgreSQL: ids, pages of rows and writes by id.
+// Recordset rows on PostgreSQL: ids, pages of rows and writes by key.
 #include "platform/sql/PgRecordset.h"
 
 #include <libpq-fe.h>
@@ -20,6 +20,9 @@ namespace {
 const long kFirstPage = 256;
 const long kLargestPage = 4096;
 const char kRowColumn[] = "\"brenlo$row\"";
+const char kKeyColumn[] = "\"brenlo$k";   // + the key column's number + '"'
+const char kKeyList[] = "\"brenlo$u\"";
+const char kRowTable[] = "\"brenlo$t\"";
 
 // Whether a SELECT may stand on one table's rows (the server then tells by its columns).
 bool MayBeKeyed(const std::vector<Token>& t) {
@@ -57,6 +60,16 @@ void AppendNumber(std::string& out, uint64_t n) {
     n /= 10;
   } while (n);
   out.append(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+// A value as an element of an array literal.
+void AppendElement(std::string& out, const char* v, size_t n) {
+  out += '"';
+  for (size_t i = 0; i < n; ++i) {
+    if (v[i] == '"' || v[i] == '\\') out += '\\';
+    out += v[i];
+  }
+  out += '"';
 }
 
 void AppendRowIdText(std::string& out, int64_t id) {
@@ -101,10 +114,14 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
       if (keyed) {
         out->table_ = *info;
         out->fields_.assign(all.begin() + 1, all.end());
-        out->rowSql_ = "SELECT * FROM (" + withId + ") q WHERE " + kRowColumn + " = ANY($1::tid[])";
-        PgResult r = s.Exec("SELECT " + std::string(kRowColumn) + " FROM (" + withId + ") q");
+        out->MakeStatements();
+        PgResult r = s.Exec(out->IdsSql(st.sql.substr(7)));
         ids.reserve(static_cast<size_t>(r.Rows()));
-        for (int i = 0; i < r.Rows(); ++i) ids.push_back(PgRowId(PQgetvalue(r.Get(), i, 0)));
+        out->known_.reserve(static_cast<size_t>(r.Rows()));
+        for (int i = 0; i < r.Rows(); ++i) {
+          ids.push_back(static_cast<int64_t>(out->known_.size()));
+          out->known_.push_back({PgRowId(PQgetvalue(r.Get(), i, 0)), out->KeyAt(r, i, 1), false});
+        }
       }
     } catch (const ServerError&) {
       keyed = false;  // not one table's rows (an expression of several tables)
@@ -130,6 +147,86 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
   return out;
 }
 
+std::string PgRows::KeyName(size_t k) const { return PgName(table_.columns[table_.rowKey[k]].pgName); }
+
+std::string PgRows::IdsSql(const std::string& selectRest) const {
+  std::string outer = kRowColumn, inner = "ctid AS " + std::string(kRowColumn) + ", ";
+  for (size_t k = 0; k < table_.rowKey.size(); ++k) {
+    const std::string as = kKeyColumn + std::to_string(k) + "\"";
+    outer += ", " + as;
+    inner += KeyName(k) + " AS " + as + ", ";
+  }
+  return "SELECT " + outer + " FROM (SELECT " + inner + selectRest + ") q";
+}
+
+// The rows are read from the table itself, as the recordset's SELECT named it but without its filter,
+// order or limit: a row stays one of the recordset's rows after a write takes it out of the filter.
+void PgRows::MakeStatements() {
+  std::string keys, list;
+  for (size_t k = 0; k < table_.rowKey.size(); ++k) keys += ", " + std::string(kRowTable) + "." + KeyName(k);
+  for (const PgField& f : fields_)
+    for (const PgColumn& c : table_.columns)
+      if (c.attnum == f.tableColumn) list += ", " + std::string(kRowTable) + "." + PgName(c.pgName);
+  const std::string table = table_.ServerName() + " " + kRowTable;
+  byCtidSql_ = "SELECT " + std::string(kRowTable) + ".ctid" + keys + list + " FROM " + table + " WHERE " + kRowTable +
+               ".ctid = ANY($1::tid[])";
+  if (table_.rowKey.empty()) return;
+  // The ids beside the keys' values, one array for each key column.
+  std::string arrays = "$1::pg_catalog.int8[]", names = "id", on;
+  for (size_t k = 0; k < table_.rowKey.size(); ++k) {
+    const std::string n = std::to_string(k);
+    arrays += ", $" + std::to_string(k + 2) + "::" + table_.rowKeyTypes[k] + "[]";
+    names += ", k" + n;
+    on += (k ? " AND " : "") + std::string(kRowTable) + "." + KeyName(k) + " = " + kKeyList + ".k" + n;
+  }
+  byKeySql_ = "SELECT " + std::string(kKeyList) + ".id, " + kRowTable + ".ctid" + keys + list + " FROM unnest(" + arrays + ") AS " +
+              kKeyList + "(" + names + ") JOIN " + table + " ON " + on;
+}
+
+std::string PgRows::KeyAt(const PgResult& r, int row, int col) const {
+  std::string key;
+  for (size_t k = 0; k < table_.rowKey.size(); ++k) {
+    key += brenlo::text::Utf8ToCp1252(PQgetvalue(r.Get(), row, col + static_cast<int>(k)));
+    key += '\0';
+  }
+  return key;
+}
+
+std::string PgRows::KeyCondition(size_t first) const {
+  if (table_.rowKey.empty()) return "ctid = $" + std::to_string(first) + "::tid";
+  std::string out;
+  for (size_t k = 0; k < table_.rowKey.size(); ++k)
+    out += (k ? " AND " : "") + KeyName(k) + " = $" + std::to_string(first + k) + "::" + table_.rowKeyTypes[k];
+  return out;
+}
+
+void PgRows::KeyValues(int64_t id, std::vector<Variant>& params) const {
+  const Known& row = known_[static_cast<size_t>(id)];
+  if (table_.rowKey.empty()) {
+    params.push_back(Variant::FromText(PgRowIdText(row.ctid)));
+    return;
+  }
+  for (size_t at = 0; at < row.key.size();) {
+    const size_t end = row.key.find('\0', at);
+    params.push_back(Variant::FromText(row.key.substr(at, end - at)));
+    at = end + 1;
+  }
+}
+
+// What a write returns: the row's ctid, and its key when the write may have changed it.
+std::string PgRows::Returning(bool keyChanged) const {
+  std::string out = " RETURNING ctid";
+  for (size_t k = 0; keyChanged && k < table_.rowKey.size(); ++k) out += ", " + KeyName(k);
+  return out;
+}
+
+void PgRows::Keep(const PgResult& r, int row, int col, int64_t id) {
+  std::vector<Variant>& values = page_[id];
+  values.clear();
+  values.reserve(fields_.size());
+  for (size_t k = 0; k < fields_.size(); ++k) values.push_back(s_.Value(r, row, col + static_cast<int>(k), fields_[k]));
+}
+
 bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector<Variant>& out) {
   const int64_t id = ids[static_cast<size_t>(pos)];
   // Rows read before the session wrote may have changed since: read anew, a small page first, so that
@@ -142,25 +239,57 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
     // A page that follows the last one in the same direction is larger.
     pageSize_ = stale ? 1 : dir == pageDir_ && pos == pageNext_ ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
     pageDir_ = dir;
-    std::string list = "{";
+    // The page's rows by their ctids where those still hold their keys (one round trip while nothing
+    // changed them), the others (changed or deleted since) by their keys.
+    std::unordered_map<int64_t, int64_t> atCtid;   // ctid -> id
+    std::string tids = "{";
     const long size = static_cast<long>(ids.size());
     long p = pos;
-    list.reserve(static_cast<size_t>(pageSize_) * 14);
+    tids.reserve(static_cast<size_t>(pageSize_) * 14);
+    atCtid.reserve(static_cast<size_t>(pageSize_));
     for (long n = 0; p >= 0 && p < size && n < pageSize_; p += dir, ++n) {
-      list += n ? ",\"" : "\"";  // quoted: the comma of a row id is no element's end
-      AppendRowIdText(list, ids[static_cast<size_t>(p)]);
-      list += '"';
+      const int64_t each = ids[static_cast<size_t>(p)];
+      const Known& row = known_[static_cast<size_t>(each)];
+      if (row.deleted) continue;
+      tids += tids.size() > 1 ? ",\"" : "\"";  // quoted: the comma of a ctid is no element's end
+      AppendRowIdText(tids, row.ctid);
+      tids += '"';
+      atCtid.emplace(row.ctid, each);
     }
-    list += "}";
     pageNext_ = p;
-    PgResult r = s_.Guarded(rowSql_, {Variant::FromText(list)});
-    pageWrites_ = s_.Writes();
-    page_.reserve(static_cast<size_t>(r.Rows()));
+    PgResult r = s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")});
+    const int keyColumns = static_cast<int>(table_.rowKey.size());
     for (int i = 0; i < r.Rows(); ++i) {
-      std::vector<Variant>& row = page_[PgRowId(PQgetvalue(r.Get(), i, 0))];
-      row.reserve(fields_.size());
-      for (size_t k = 0; k < fields_.size(); ++k) row.push_back(s_.Value(r, i, static_cast<int>(k + 1), fields_[k]));
+      auto at = atCtid.find(PgRowId(PQgetvalue(r.Get(), i, 0)));
+      if (at == atCtid.end() || KeyAt(r, i, 1) != known_[static_cast<size_t>(at->second)].key) continue;
+      Keep(r, i, 1 + keyColumns, at->second);
+      atCtid.erase(at);
     }
+    if (!atCtid.empty() && keyColumns > 0) {
+      std::vector<std::string> lists(1 + table_.rowKey.size(), "{");
+      for (const auto& [ctid, each] : atCtid) {
+        if (lists[0].size() > 1)
+          for (std::string& l : lists) l += ',';
+        AppendNumber(lists[0], static_cast<uint64_t>(each));
+        const std::string& key = known_[static_cast<size_t>(each)].key;
+        for (size_t k = 1, from = 0; k < lists.size(); ++k) {
+          const size_t end = key.find('\0', from);
+          AppendElement(lists[k], key.data() + from, end - from);
+          from = end + 1;
+        }
+      }
+      std::vector<Variant> params;
+      for (std::string& l : lists) params.push_back(Variant::FromText(l + "}"));
+      PgResult m = s_.Guarded(byKeySql_, params);
+      for (int i = 0; i < m.Rows(); ++i) {
+        const int64_t each = std::strtoll(PQgetvalue(m.Get(), i, 0), nullptr, 10);
+        Known& row = known_[static_cast<size_t>(each)];
+        row.ctid = PgRowId(PQgetvalue(m.Get(), i, 1));
+        row.key = KeyAt(m, i, 2);   // as the server now writes it (another case of a text)
+        Keep(m, i, 2 + keyColumns, each);
+      }
+    }
+    pageWrites_ = s_.Writes();
     it = page_.find(id);
     if (it == page_.end()) return false;  // deleted by another cursor or connection
   }
@@ -184,34 +313,45 @@ int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vecto
   const std::string sql = "INSERT INTO " + target +
                           (columns.empty() ? " DEFAULT VALUES"
                                            : " (" + cols + ")" + (overriding ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" + vals + ")") +
-                          " RETURNING ctid";
+                          Returning(true);
   const bool fresh = pageWrites_ == s_.Writes();
   PgResult r = s_.Guarded(sql, values);
   if (fresh) pageWrites_ = s_.Writes();   // a new row is none of those read
-  return r.Rows() > 0 ? PgRowId(r.Text(0, 0)) : -1;
+  if (r.Rows() == 0) return -1;
+  known_.push_back({PgRowId(PQgetvalue(r.Get(), 0, 0)), KeyAt(r, 0, 1), false});
+  return static_cast<int64_t>(known_.size()) - 1;
 }
 
 int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, const std::vector<Variant>& values) {
   std::string sets;
   for (size_t k = 0; k < columns.size(); ++k) sets += (k ? ", " : "") + PgName(columns[k]) + " = $" + std::to_string(k + 1);
   std::vector<Variant> params = values;
-  params.push_back(Variant::FromText(PgRowIdText(id)));
+  // A put into a key column changes the row's key: the server gives it back as it keeps it.
+  bool keyChanged = false;
+  for (size_t k : table_.rowKey)
+    for (const std::string& c : columns) keyChanged = keyChanged || c == table_.columns[k].pgName;
+  const std::string where = KeyCondition(params.size() + 1);
+  KeyValues(id, params);
   page_.erase(id);
   const bool fresh = pageWrites_ == s_.Writes();
-  PgResult r = s_.Guarded("UPDATE " + table_.ServerName() + " SET " + sets + " WHERE ctid = $" +
-                              std::to_string(params.size()) + "::tid RETURNING ctid",
-                          params);
+  PgResult r = s_.Guarded("UPDATE " + table_.ServerName() + " SET " + sets + " WHERE " + where + Returning(keyChanged), params);
   if (fresh) pageWrites_ = s_.Writes();   // the row written is no longer among those read
   if (r.Rows() == 0)
     throw SqlError(static_cast<int32_t>(0x80040E38), "Row cannot be located for updating. Some values may have been changed since it was last read.");
-  return PgRowId(r.Text(0, 0));
+  Known& row = known_[static_cast<size_t>(id)];
+  row.ctid = PgRowId(PQgetvalue(r.Get(), 0, 0));
+  if (keyChanged) row.key = KeyAt(r, 0, 1);
+  return id;
 }
 
 void PgRows::Delete(int64_t id) {
   page_.erase(id);
   const bool fresh = pageWrites_ == s_.Writes();
-  s_.Guarded("DELETE FROM " + table_.ServerName() + " WHERE ctid = $1::tid", {Variant::FromText(PgRowIdText(id))});
+  std::vector<Variant> params;
+  KeyValues(id, params);
+  s_.Guarded("DELETE FROM " + table_.ServerName() + " WHERE " + KeyCondition(1), params);
   if (fresh) pageWrites_ = s_.Writes();
+  known_[static_cast<size_t>(id)].deleted = true;   // no longer read with the others
 }
 
 }  // namespace brenlo::sql

@@ -1,7 +1,10 @@
-// The rows of a recordset on PostgreSQL. A SELECT of one table's columns is keyed: the row ids (the
-// rows' ctid) are fixed at open, and the rows are read by id a page at a time as the cursor reaches
-// them, so that a walk neither holds the table in memory nor drops or repeats a row that changes on the
-// way; writes go by id and give the row's new id. Any other SELECT is read whole at open (read-only).
+// The rows of a recordset on PostgreSQL. A SELECT of one table's columns is keyed: its rows are fixed at
+// open, by the values of the table's key (its primary key, else a unique index of NOT NULL columns) or,
+// for a table with neither, by ctid. The rows are read from the table a page at a time as the cursor
+// reaches them, by the ctids they were last seen at and, those whose ctid no longer holds their key (a
+// row another writer changed moves to a new ctid), by their keys; so a walk neither holds the table in
+// memory nor drops or repeats a row that changes on the way, and a row changed elsewhere shows its new
+// values (by ctid alone it is gone). Writes go by key. Any other SELECT is read whole at open (read-only).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -21,6 +24,8 @@ class PgRows {
                                       bool& keyed, std::vector<int64_t>& ids, std::vector<std::vector<Variant>>& rows);
 
   // The row of ids[pos] (read with the next ones in direction dir); false when it no longer exists.
+  // An id is the row's number among those read at open (a row the recordset adds takes the next; a row
+  // keeps its id when the recordset changes it, also its key).
   bool Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector<Variant>& out);
   // Writes by id through the server, each behind a savepoint of its own in a transaction.
   int64_t Insert(const std::vector<std::string>& columns, const std::vector<Variant>& values);
@@ -33,10 +38,31 @@ class PgRows {
 
  private:
   PgRows(PgSession& s) : s_(s) {}
+  std::string KeyName(size_t k) const;   // of key column k, quoted
+  // The statement of the ids, ctids and keys (on the translated SELECT after its "SELECT "), and those
+  // of rows by their ctids and by their keys.
+  std::string IdsSql(const std::string& selectRest) const;
+  void MakeStatements();
+  // The key of result row `row`, its columns from `col` on, as Known::key holds it.
+  std::string KeyAt(const PgResult& r, int row, int col) const;
+  // "key = $first AND ..." (a table without a key: the ctid) and the values of the row of id for it.
+  std::string KeyCondition(size_t first) const;
+  void KeyValues(int64_t id, std::vector<Variant>& params) const;
+  std::string Returning(bool keyChanged) const;
+  // The fields of result row `row` from column col on as the page's row of id.
+  void Keep(const PgResult& r, int row, int col, int64_t id);
   PgSession& s_;
   PgTable table_;
   std::shared_ptr<const TableInfo> info_;
-  std::string rowSql_;                 // the rows of a list of ids, first column the id
+  // By id: where the row was last seen and its key's values as the server writes them (Windows-1252,
+  // each followed by a zero; empty for a table without a key).
+  struct Known {
+    int64_t ctid;
+    std::string key;
+    bool deleted;   // by this recordset
+  };
+  std::vector<Known> known_;
+  std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys
   std::vector<PgField> fields_;
   std::unordered_map<int64_t, std::vector<Variant>> page_;  // read ahead, each taken once
   long pageSize_ = 0;

@@ -1010,10 +1010,31 @@ std::shared_ptr<PgTable> PgSession::ReadTable(const std::string& where, const st
     c.typeOid = static_cast<unsigned>(std::strtoul(r.Text(i, 8).c_str(), nullptr, 10));
     info->columns.push_back(std::move(c));
   }
-  PgResult k = Exec("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
-                    "WHERE i.indrelid = $1 AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
+  // The primary key first, then the unique indexes of plain columns from the fewest columns on.
+  PgResult k = Exec("SELECT i.indexrelid, i.indisprimary, a.attname, a.attnotnull, "
+                    "ty.typnamespace::regnamespace || '.' || quote_ident(ty.typname) FROM pg_index i "
+                    "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) JOIN pg_type ty ON ty.oid = a.atttypid "
+                    "WHERE i.indrelid = $1 AND i.indisunique AND i.indisvalid AND i.indpred IS NULL AND i.indexprs IS NULL "
+                    "AND i.indnatts = i.indnkeyatts "
+                    "ORDER BY i.indisprimary DESC, i.indnkeyatts, i.indexrelid, array_position(i.indkey::int2[], a.attnum)",
                     {Variant::FromI8(info->oid)});
-  for (int i = 0; i < k.Rows(); ++i) info->key.push_back(brenlo::text::Utf8ToCp1252(k.Text(i, 0)));
+  for (int i = 0, next = 0; i < k.Rows(); i = next) {
+    std::vector<size_t> columns;
+    std::vector<std::string> types;
+    bool notNull = true;
+    for (next = i; next < k.Rows() && k.Text(next, 0) == k.Text(i, 0); ++next) {
+      const std::string name = brenlo::text::Utf8ToCp1252(k.Text(next, 2));
+      if (k.Text(i, 1) == "t") info->key.push_back(name);
+      const int at = info->Find(name);
+      notNull = notNull && at >= 0 && k.Text(next, 3) == "t";
+      if (at >= 0) columns.push_back(static_cast<size_t>(at));
+      types.push_back(k.Text(next, 4));
+    }
+    if (notNull && info->rowKey.empty()) {
+      info->rowKey = std::move(columns);
+      info->rowKeyTypes = std::move(types);
+    }
+  }
   if (!info->schema.empty()) {
     // Another database's table: its identity columns are the ones its foreign table of rows leaves out.
     PgResult rows = Exec("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "

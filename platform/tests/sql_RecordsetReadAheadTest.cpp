@@ -177,8 +177,8 @@ TEST_F(SqlRecordsetReadAhead, ARowReadAheadIsTheDatabasesAtTheReadAndServesOnce)
 }
 
 // Rows read ahead (on the server, a page of rows read by id) and then changed or deleted by a statement
-// of the same connection are read again at their turn, as rows read one by one are. On the server a row
-// that a statement changed has a new id, so a recordset opened before finds it gone.
+// of the same connection are read again at their turn, as rows read one by one are: a changed row shows
+// its new values, a deleted one is gone.
 TEST_P(SqlRecordsetReadAheadEngines, RowsReadBeforeTheConnectionsOwnStatementsAreReadAgain) {
   const std::string source = "SELECT No, Name, Price FROM Stock WHERE No % 3 <> 0 ORDER BY No DESC";
   Recordset one, ahead;
@@ -194,7 +194,6 @@ TEST_P(SqlRecordsetReadAheadEngines, RowsReadBeforeTheConnectionsOwnStatementsAr
     const int no = std::stoi(r[0].substr(r[0].find(':') + 1));
     EXPECT_TRUE(no != 1160 && no != 1130) << no << " was deleted";
     if (no % 20 == 0) {
-      EXPECT_FALSE(OnPostgres()) << no << " has a new id on the server";
       EXPECT_EQ(r[2].find(":10"), 1u) << no << ": " << r[2];   // its price raised by 100
     }
   }
@@ -202,7 +201,7 @@ TEST_P(SqlRecordsetReadAheadEngines, RowsReadBeforeTheConnectionsOwnStatementsAr
 
 // Rows read ahead and then written by the connection itself (another statement, another recordset, a
 // transaction rolled back) are read again at their turn; the recordset's rows stay those read one by one.
-TEST_F(SqlRecordsetReadAhead, TheConnectionsOwnWritesAfterTheReadHaveTheRowsReadAgain) {
+TEST_P(SqlRecordsetReadAheadEngines, TheConnectionsOwnWritesAfterTheReadHaveTheRowsReadAgain) {
   const std::string source = "SELECT No, Name, Price FROM Stock WHERE No % 3 <> 0 ORDER BY No DESC";
   Recordset one, ahead, writer;
   Open(one, source, 0);
