@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
@@ -22,10 +23,19 @@ using namespace itemflags;
 
 namespace {
 
-// One INSERT statement: the bracketed column list and the value list, in the same order.
+// The script's text, a statement at a time: a statement's column and value lists are written into
+// buffers kept from one statement to the next, then appended to the text as its three lines.
+struct Script {
+  std::string text, cols, vals;
+};
+
+// One INSERT statement of the script: the bracketed column list and the value list, in the same order.
 class Insert {
  public:
-  explicit Insert(const char* table) : table_(table) {}
+  Insert(const char* table, Script& script) : table_(table), script_(script), cols_(script.cols), vals_(script.vals) {
+    cols_.clear();
+    vals_.clear();
+  }
 
   void Int(const char* col, long long v, bool skip0 = false) {
     if (!skip0 || v != 0) Whole(col, v);
@@ -56,13 +66,12 @@ class Insert {
   void DateTime(const char* col, uint32_t t) { Put(col, Stamp(t, "'%Y%m%d %H:%M:%S'")); }
   void Date(const char* col, uint32_t t) { Put(col, Stamp(t, "'%Y%m%d'")); }
 
-  // Moves the statement's three lines to the end of lines; the statement is empty after.
-  void MoveTo(std::vector<std::string>& lines) {
-    lines.push_back(std::string("INSERT ") + table_);
-    cols_.insert(0, 1, '(').push_back(')');
-    vals_.insert(0, "VALUES (").push_back(')');
-    lines.push_back(std::move(cols_));
-    lines.push_back(std::move(vals_));
+  // Appends the statement's three lines to the script; the statement is empty after.
+  void AppendTo() {
+    std::string& text = script_.text;
+    text.append("INSERT ").append(table_).append("\r\n(");
+    text.append(cols_).append(")\r\nVALUES (");
+    text.append(vals_).append(")\r\n");
     cols_.clear();
     vals_.clear();
   }
@@ -71,8 +80,6 @@ class Insert {
   // Written by appending in place: a script has some thirty columns a line and a line a sold item.
   void Put(const char* col, std::string_view value) {
     if (cols_.empty()) {
-      cols_.reserve(1024);
-      vals_.reserve(512);
       cols_.push_back('[');
     } else {
       cols_.append(", [", 3);
@@ -110,7 +117,8 @@ class Insert {
   }
 
   const char* table_;
-  std::string cols_, vals_;
+  Script& script_;
+  std::string &cols_, &vals_;
 };
 
 int Bit(uint32_t word, int bit) { return (word >> bit) & 1; }
@@ -149,9 +157,10 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   }
   if (!started_ || !(head.StateFlags & trnflags::kClosed)) return false;
 
-  std::vector<std::string> lines;
+  Script out;
+  out.text.reserve(1024 + 320 * static_cast<size_t>(ItemCount() + PaymentCount()));
   const int32_t trnNo = static_cast<int32_t>(head.TrnNo);
-  Insert h("TranHeaders");
+  Insert h("TranHeaders", out);
   h.DateTime("DateTimeStart", head.DateTimeStart);
   h.DateTime("DateTimeEnd", head.DateTimeEnd);
   h.Date("TradingDate", head.TradingDate);
@@ -186,14 +195,14 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   h.Int("Till", head.Till);
   h.Int("sessionID", head.sessionID, true);
   h.Int("Shift", head.Shift, true);
-  h.MoveTo(lines);
+  h.AppendTo();
 
   // A product rung on many lines is looked up once.
   ProductFactsCache ownProducts;
   if (!products) products = &ownProducts;
   for (int i = 0; i < ItemCount(); ++i) {
     const item5_def& it = items_[static_cast<size_t>(i)];
-    Insert s("TranItems");
+    Insert s("TranItems", out);
     s.Int("TrnNo", trnNo);
     s.Int("ItemIx", i);
     s.Plu("plu", it.PluID);
@@ -231,12 +240,12 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
       s.Int("ProdType", product.prodType);
       s.Int("ProdCat", product.prodCat);
     }
-    s.MoveTo(lines);
+    s.AppendTo();
   }
 
   for (int i = 0; i < PaymentCount(); ++i) {
     const payment3_def& p = payms_[static_cast<size_t>(i)];
-    Insert s("TranPayments");
+    Insert s("TranPayments", out);
     s.Int("TrnNo", trnNo);
     s.Int("PymIx", i);
     s.Int("PymNo", p.PayMeth + 1);
@@ -271,7 +280,7 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
       s.Int("ForexChangeDecimal", p.ForexChangeDecimal);
       s.Real("ForexChangeToPound", p.ForexChangeToPound);
     }
-    s.MoveTo(lines);
+    s.AppendTo();
   }
 
   const std::string folder = HistoryFolder();
@@ -280,7 +289,12 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   const std::string dir = brenlo::paths::Map(folder);
   brenlo::paths::MakeDirs(dir);
   const std::string script = dir.empty() ? std::string() : dir + Format("/%08x.SQL", head.TrnNo);
-  if (script.empty() || !brenlo::text::WriteTextFileAtomic(script, lines, 0, unsynced == nullptr)) {
+  const bool written =
+      !script.empty() &&
+      (unsynced ? brenlo::file::WriteFileAtomicUnsynced(script, out.text.data(), out.text.size())
+                : brenlo::file::WriteFileAtomic(script, out.text.data(), out.text.size()))
+              .error == 0;
+  if (!written) {
     LogPrintf("TranHistoryPut cannot write %08x.SQL", head.TrnNo);
     return false;
   }

@@ -1,5 +1,6 @@
 // History posting: the script's statements and their columns, the receipt copy, the switch-off, and
 // the Wi-Fi code a finalised sale takes.
+#include "platform/file/File.h"
 #include "till/opdb/WiFiMan.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
@@ -54,6 +55,22 @@ TEST_F(TransactionHistory, OneItemAndOneCashPaymentGiveThreeStatements) {
   EXPECT_EQ(1, files);
   ASSERT_EQ(1u, Receipts().size());
   EXPECT_NE(std::string::npos, Receipts()[0].find("0300002a.RCT"));
+}
+
+// The script's bytes: each statement's three lines, every line ended by CR LF, nothing before or after.
+TEST_F(TransactionHistory, EveryLineOfTheScriptEndsWithCarriageReturnAndLineFeed) {
+  auto t = ClosedSale((3u << 24) | 43u);
+  ASSERT_TRUE(t->TranHistoryPut());
+  const std::vector<std::string> lines = Script(t->head.TrnNo);
+  ASSERT_EQ(9u, lines.size());
+  std::string expected;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::string::npos, line.find_first_of("\r\n"));
+    expected += line + "\r\n";
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(brenlo::file::ReadWholeFile(root_->Path(brenlo::text::Format("TRANHIST/SQL/%08x.SQL", t->head.TrnNo)), bytes));
+  EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end()));
 }
 
 TEST_F(TransactionHistory, SplitColumnsNegativeNumbersAndQuotes) {
