@@ -237,9 +237,10 @@ bool MainFrame::GridLoad(clsDBTable& adapter, const std::string& source, bool sh
     forms_.SetClipboardText("");
     GridCancelInsert(0);
     GridCancelInsert(1);
-    gridEdit_ = GridOpAllowed(2);
-    gridAdd_ = GridOpAllowed(3);
-    gridDelete_ = GridOpAllowed(4);
+    const std::vector<bool> ops = GridOpsAllowed({2, 3, 4});
+    gridEdit_ = ops[0];
+    gridAdd_ = ops[1];
+    gridDelete_ = ops[2];
     grid_.Load(list, twoBands ? 2 : 1);
     grid_.SetEditRules(gridEdit_, gridAdd_, gridDelete_);
     grid_.SetMultiSelect(BatchMode);
@@ -342,13 +343,23 @@ void MainFrame::GridAdjust0(int band, const std::string& widths) {
   }
 }
 
-bool MainFrame::GridOpAllowed(int op) {
+bool MainFrame::GridOpAllowed(int op) { return GridOpsAllowed({op})[0]; }
+
+std::vector<bool> MainFrame::GridOpsAllowed(const std::vector<int>& ops) {
+  std::vector<bool> allowed(ops.size(), false);
   try {
     clsDBTable* current = CurrentTable();
-    return current && current->GridAllowed(op) && db.IsAllowed0(current->PermitCategory(), op);
+    if (!current) return allowed;
+    std::vector<int> asked;
+    for (int op : ops)
+      if (current->GridAllowed(op)) asked.push_back(op);
+    if (asked.empty()) return allowed;
+    const std::vector<bool> permits = db.AllowedOps(current->PermitCategory(), asked);
+    for (size_t i = 0, k = 0; i < ops.size() && k < asked.size(); ++i)
+      if (ops[i] == asked[k]) allowed[i] = permits[k++];
   } catch (...) {
-    return false;
   }
+  return allowed;
 }
 
 void MainFrame::RowReShow() {

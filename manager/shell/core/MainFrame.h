@@ -257,6 +257,8 @@ class MainFrame : public clsDBEvents {
   void GridAdjust0(int band, const std::string& widths);
   // Whether the grid may edit (2), add (3) or delete (4) the current adapter's rows itself.
   bool GridOpAllowed(int op);
+  // The same for several operations, the user's permits read once.
+  std::vector<bool> GridOpsAllowed(const std::vector<int>& ops);
   // Rows the grid adds, changes and deletes itself, as the rules set at the list's load allow. Every
   // change goes through the band's recordset, so its data control's events reach the band's adapter,
   // which checks the user's rights, asks what it asks and writes the change script for the tills.

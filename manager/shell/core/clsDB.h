@@ -103,6 +103,8 @@ class clsDB {
   bool IsLoggedOn() const { return loggedOn_; }
   bool IsAllowed(const std::string& category, int operation);
   bool IsAllowed0(const std::string& category, int operation);
+  // The user's permits of one category for each of several operations, from one look-up of its row.
+  std::vector<bool> AllowedOps(const std::string& category, const std::vector<int>& operations);
   int16_t GetPermissionIParam(const std::string& category, int n);
   const std::string& ProfileName() const { return profileName_; }
   bool StaySuper() const { return staySuper_; }

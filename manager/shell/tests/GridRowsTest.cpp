@@ -136,7 +136,8 @@ TEST_F(GridRowsTest, DeletesAreConfirmedEachAndScripted) {
   EXPECT_EQ(frame->GridDeleteRows(0, {9}), 0);
 }
 
-// What the grid may do itself comes from the adapter and the user's rights, at the list's load.
+// What the grid may do itself comes from the adapter and the user's rights, at the list's load; an
+// operation the adapter keeps from the grid leaves the others to the rights.
 TEST_F(GridRowsTest, RulesFollowTheAdapterAndTheRights) {
   Exec("USE BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('clerk', '', 'Clerk')");
   Exec("USE BRENLOQUIL INSERT INTO UserProfiles (ProfileName, Category, Permit1, Permit2, Permit3, Permit4) "
@@ -145,15 +146,26 @@ TEST_F(GridRowsTest, RulesFollowTheAdapterAndTheRights) {
     const char* user;
     bool gridAdapter;
     bool edit, add, remove;
-  } cases[] = {{"ko", true, true, true, true}, {"ko", false, false, false, false}, {"clerk", true, true, false, true}};
+    int refused = 0;   // an operation the adapter alone keeps from the grid
+  } cases[] = {{"ko", true, true, true, true}, {"ko", false, false, false, false}, {"clerk", true, true, false, true},
+               {"ko", true, false, true, true, 2}, {"ko", true, true, false, true, 3}, {"ko", true, true, true, false, 4},
+               {"clerk", true, false, false, true, 2}, {"clerk", true, true, false, true, 3}, {"clerk", true, true, false, false, 4}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.user) + (c.gridAdapter ? " grid" : " plain"));
+    SCOPED_TRACE(std::string(c.user) + (c.gridAdapter ? " grid" : " plain") + " without " + std::to_string(c.refused));
     ASSERT_TRUE(db->LoginDo0(c.user, ""));
     frame->CloseCurrentTable();
     class PlainDepts : public clsDepts {
       bool GridAllowed(int) override { return false; }
     };
-    if (c.gridAdapter) Open();
+    class DeptsRefusing : public clsDepts {
+     public:
+      explicit DeptsRefusing(int op) : op_(op) {}
+      bool GridAllowed(int op) override { return op != op_; }
+     private:
+      int op_;
+    };
+    if (c.refused) ASSERT_TRUE(frame->OpenTable(std::make_unique<DeptsRefusing>(c.refused), Variant::FromText("")));
+    else if (c.gridAdapter) Open();
     else ASSERT_TRUE(frame->OpenTable(std::make_unique<PlainDepts>(), Variant::FromText("")));
     EXPECT_EQ(frame->GridMayEdit(), c.edit);
     EXPECT_EQ(frame->GridMayAdd(), c.add);

@@ -64,20 +64,29 @@ void clsDB::Logout() {
   RaiseLogOnOff(false);
 }
 
-bool clsDB::IsAllowed0(const std::string& category, int operation) {
+bool clsDB::IsAllowed0(const std::string& category, int operation) { return AllowedOps(category, {operation})[0]; }
+
+std::vector<bool> clsDB::AllowedOps(const std::string& category, const std::vector<int>& operations) {
+  std::vector<bool> allowed(operations.size(), false);
   try {
-    if (!loggedOn_ || !rsProfile_ || !rsProfile_->IsOpen()) return false;
-    if (rsProfile_->IsEOF() && rsProfile_->IsBOF()) return false;
+    if (!loggedOn_ || !rsProfile_ || !rsProfile_->IsOpen()) return allowed;
+    if (rsProfile_->IsEOF() && rsProfile_->IsBOF()) return allowed;
     rsProfile_->MoveFirst();
     std::string trimmed(brenlo::text::TrimBlanks(category));
     std::string quoted;
     for (char ch : trimmed) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    if (!rsProfile_->Find("Category='" + quoted + "'")) return false;
-    const Variant v = rsProfile_->Get("Permit" + std::to_string(operation));
-    return !v.IsNull() && v.AsBool();
+    if (!rsProfile_->Find("Category='" + quoted + "'")) return allowed;
+    for (size_t i = 0; i < operations.size(); ++i) {
+      try {
+        const Variant v = rsProfile_->Get("Permit" + std::to_string(operations[i]));
+        allowed[i] = !v.IsNull() && v.AsBool();
+      } catch (const std::exception&) {
+        // A permit that cannot be read is refused.
+      }
+    }
   } catch (const std::exception&) {
-    return false;
   }
+  return allowed;
 }
 
 bool clsDB::IsAllowed(const std::string& category, int operation) {
