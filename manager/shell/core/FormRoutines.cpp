@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <chrono>
 #include <thread>
@@ -64,6 +65,10 @@ std::string FormatDisplay(const std::string& text, const std::string& format) {
     return brenlo::text::Format("%0*.0f", static_cast<int>(format.size()), number);
   const size_t point = format.find('.');
   const int decimals = point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
+  // The digits "%.*f" gives (both exact), without a formatted print per cell of a painted list.
+  char digits[128];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals);
+  if (ec == std::errc()) return std::string(digits, end);
   return brenlo::text::Format("%.*f", decimals, number);
 }
 

@@ -1,5 +1,6 @@
 // Detail-form routines, the number dialogs and the 7-Zip unpacking.
 #include <QTest>
+#include <cstdio>
 
 #include "manager/shell/core/FormRoutines.h"
 #include "manager/shell/core/Module1.h"
@@ -8,6 +9,7 @@
 #include "manager/shell/ui/FormBase.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::manager::test {
 namespace {
@@ -56,6 +58,26 @@ TEST(FormRoutines, KeepInsideKeysAndNumbers) {
   EXPECT_EQ(ParseEntryNo("70000"), 0);
   EXPECT_EQ(ParseEntryNo("32767"), 32767);
   EXPECT_EQ(ParseEntryNo("x"), 0);
+}
+
+// A formatted column's number shows with the format's decimals exactly as a formatted print gives them,
+// halves and binary neighbours of halves among them; texts that are no number stay as they are.
+TEST(FormRoutines, DisplayFormatsGiveThePrintsDigits) {
+  const double values[] = {0,      -0.0,    1.5,     2.005,  2.675, 1.125,  -1.125, 0.125,  1e-7,       -3.14159,
+                           1e15,   1.5e300, 123456.789, 0.045, 9.995, -0.005, 7,     1234567890123.456, 5e-324};
+  for (const char* format : {"0.00", "0.0", "0.000", "#.##", "0"})
+    for (double v : values) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.17g", v);
+      const size_t point = std::string(format).find('.');
+      const int decimals = point == std::string::npos ? 0 : static_cast<int>(std::string(format).size() - point - 1);
+      SCOPED_TRACE(std::string(format) + " " + text);
+      EXPECT_EQ(FormatDisplay(text, format), brenlo::text::Format("%.*f", decimals, v));
+    }
+  EXPECT_EQ(FormatDisplay(" 3.456 ", "0.00"), "3.46");
+  EXPECT_EQ(FormatDisplay("7", "000"), "007");
+  EXPECT_EQ(FormatDisplay("abc", "0.00"), "abc");
+  EXPECT_EQ(FormatDisplay("1.5", ""), "1.5");
 }
 
 class ListNumberTest : public SessionTest {};
