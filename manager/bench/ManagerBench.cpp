@@ -40,7 +40,12 @@
 // conversion, runs alternating with the build before: at load 2-4, 6 pairs, 0.79-0.90, median 0.86
 // (before 0.71-0.86, median 0.81); at load 7.5-10.7, 8 pairs, 0.67-1.14, median 0.87 (before 0.66-1.04,
 // median 0.84); at load 11-13, 6 pairs, 0.87-0.90 (before 0.57-1.10, median 0.82); a painted page
-// 1.33-1.57 (before 1.03-1.16).
+// 1.33-1.57 (before 1.03-1.16). With the menu bar no longer repainted when the row's window closes,
+// the next automatic number read when first needed, the closed window's signals blocked, the grid's
+// permits read in one look-up and the prices' digits written without a print, 38 runs of these steps'
+// builds alternating with the build before at load 2.7-14.9: 0.74-1.05, median 0.88, one below 0.8
+// (before 0.71-1.04, median 0.85, six below 0.8); the last build alone, 12 pairs: 0.74-1.05, median 0.89
+// (before 0.71-0.97, median 0.86); a painted page 1.21-1.49 (before 1.20-1.76).
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
