@@ -941,22 +941,31 @@ class Writer {
   }
 
   // Whether the call at i (SUM, FLOOR, CEILING) is of a whole number: SUM of arithmetic of whole numbers
-  // with a BIGINT column, FLOOR and CEILING of a whole-number column, a bound whole number or an integer.
+  // with a BIGINT column, FLOOR and CEILING of arithmetic (+ - * / %) of whole-number columns, bound
+  // whole numbers and integers.
   bool WholeOf(size_t i) const {
     const size_t end = GroupEnd(i + 1) - 1;
     if (t_[i].IsWord("SUM"))
       return ReadsBigInt(i + 2, end) && !MayHaveDecimals(i + 2, end) && !IsFloatExpression(t_, i + 2, end, this, ColumnOf);
-    if (end != i + 3) return false;
-    const Token& k = t_[i + 2];
-    if (k.kind == Token::Integer) return true;
-    if (k.kind == Token::Param) {
-      const Variant* v = BoundAt(i + 2);
-      return v && PgNumberKind(*v) != ' ' && PgNumberKind(*v) != 'n' && v->Type() != VarType::R8 && v->Type() != VarType::R4;
+    bool operand = false;
+    for (size_t j = i + 2; j < end; ++j) {
+      const Token& k = t_[j];
+      if (k.IsOp("(") || k.IsOp(")") || k.IsOp("+") || k.IsOp("-") || k.IsOp("*") || k.IsOp("/") || k.IsOp("%")) continue;
+      operand = true;
+      if (k.kind == Token::Integer) continue;
+      if (k.kind == Token::Param) {
+        const Variant* v = BoundAt(j);
+        if (!v || PgNumberKind(*v) == ' ' || PgNumberKind(*v) == 'n' || v->Type() == VarType::R8 || v->Type() == VarType::R4)
+          return false;
+        continue;
+      }
+      size_t after = j;
+      const ColumnType* c = k.IsName() && !TokenAt(t_, j + 1).IsOp("(") ? ColumnOf(this, j, after) : nullptr;
+      if (!c || !(c->kind == ColKind::Int || c->kind == ColKind::SmallInt || c->kind == ColKind::TinyInt || c->kind == ColKind::BigInt))
+        return false;
+      j = after - 1;   // past a qualified name's parts
     }
-    size_t after = i + 2;
-    const ColumnType* c = k.IsName() ? ColumnOf(this, i + 2, after) : nullptr;
-    return c && (c->kind == ColKind::Int || c->kind == ColKind::SmallInt || c->kind == ColKind::TinyInt ||
-                 c->kind == ColKind::BigInt);
+    return operand;
   }
 
   // Whether the expression [from, to) holds a number with decimals: a decimal literal, a value bound as
