@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sql/OleDate.h"
 #include "platform/tests/sql_TestSupport.h"
 #include "platform/text/Text.h"
 
@@ -16,8 +17,8 @@ namespace brenlo::sql::testing {
 namespace {
 
 // Tables keyed in each way the server's recordsets find their rows: a key of a text and a number, a
-// key of one number (SQLite keeps it as the row number), a unique index beside an identity column,
-// and no key at all. Each has a whole number No (1..6 in order) and a Name.
+// key of one number (SQLite keeps it as the row number), a key of a time and a number, a unique index
+// beside an identity column, and no key at all. Each has a whole number No (1..6 in order) and a Name.
 struct KeyedTable {
   const char* name;
   const char* create;
@@ -31,11 +32,15 @@ const KeyedTable kTables[] = {
     {"Depts",
      "CREATE TABLE Depts (No INT NOT NULL, Name VARCHAR(20) NOT NULL, CONSTRAINT DeptsPrimary PRIMARY KEY (No))",
      "INSERT Depts (No, Name) VALUES (?, ?)"},
+    {"History",
+     "CREATE TABLE History (At DATETIME NOT NULL, No INT NOT NULL, Name VARCHAR(20) NOT NULL, "
+     "CONSTRAINT HistoryPrimary PRIMARY KEY (At, No))",
+     "INSERT History (No, Name, At) VALUES (?, ?, ?)"},
     {"Resources", "CREATE TABLE Resources (ID INT IDENTITY(1,1) NOT NULL, No INT NOT NULL, Name VARCHAR(20) NOT NULL)",
      "INSERT Resources (No, Name) VALUES (?, ?)"},
     {"Notes", "CREATE TABLE Notes (No INT NULL, Name VARCHAR(20) NULL)", "INSERT Notes (No, Name) VALUES (?, ?)"},
 };
-const size_t kKeyedTables = 3;   // the first three have a key
+const size_t kKeyedTables = 4;   // all but the last have a key
 
 class SqlRecordsetChanges : public SqlTest {
  protected:
@@ -50,6 +55,7 @@ class SqlRecordsetChanges : public SqlTest {
     for (int i = 1; i <= 6; ++i) {
       std::vector<Variant> values = {Variant::FromI4(i), Variant::FromText(brenlo::text::Format("Row %d", i))};
       if (std::string(t.name) == "Totals") values.push_back(Variant::FromText(brenlo::text::Format("C%d", i)));
+      if (std::string(t.name) == "History") values.push_back(Variant::FromDate(OleDateFromParts(2026, 12, 20, 10, 30, 15.25 + i)));
       conn.ExecuteBound(t.insert, values);
     }
   }
@@ -218,6 +224,7 @@ TEST_P(SqlRecordsetChangesEngines, TheRecordsetsOwnWritesShow) {
       rs.PutValue("TillNo", Variant::FromI4(2));
       rs.PutValue("Code", Variant::FromText("C7"));
     }
+    if (table == "History") rs.PutValue("At", Variant::FromDate(OleDateFromParts(2026, 12, 21, 9, 0, 0.5)));
     rs.Update();
     EXPECT_EQ(rs.GetValue("Name").AsText(), "New");
     const std::vector<std::string> expected = {"1:Row 1", "2:Own", "33:Row 3", "5:Row 5", "6:Row 6", "7:New"};
