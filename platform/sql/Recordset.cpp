@@ -521,7 +521,8 @@ class RecordsetImpl {
     const RecordsetField& f = Field(index);
     if (!keyed || f.column < 0) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
     if (!HasRow()) ThrowNoCurrent();
-    if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
+    // A new row goes in whatever row was current, also one just deleted.
+    if (currentDeleted && !adding) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
     const ColumnType& type = table->columns[static_cast<size_t>(f.column)].type;
     Stored stored;
     try {

@@ -216,7 +216,11 @@ TEST_P(SqlRecordsetChangesEngines, TheRecordsetsOwnWritesShow) {
     rs.MoveToPosition(3);
     rs.Delete();
     EXPECT_TRUE(rs.IsDeleted());
-    rs.MoveLast();
+    rs.AddNew();   // on the row just deleted; cancelled, that row is current again
+    rs.PutValue("Name", Variant::FromText("Cancelled"));
+    rs.CancelUpdate();
+    EXPECT_TRUE(rs.IsDeleted());
+    EXPECT_EQ(rs.Position(), 3);
     rs.AddNew();
     rs.PutValue("No", Variant::FromI4(7));
     rs.PutValue("Name", Variant::FromText("New"));
