@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/sql/OleDate.h"
@@ -16,6 +17,7 @@
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlDdl.h"
 #include "platform/sql/SqlExactType.h"
+#include "platform/sql/SqlSelectNames.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::sql {
@@ -668,9 +670,10 @@ class Writer {
     } else if (parts.size() >= 2 && brenlo::text::EqualNoCase(parts[0], "dbo")) {
       parts.erase(parts.begin());
     }
-    for (const std::string& p : parts) {
-      const std::string n = PgName(p);
-      out_.names[n.substr(1, n.size() - 2)] = p;
+    const std::string* alias = out_.select && !star ? AliasAt(i) : nullptr;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const std::string n = alias && p + 1 == parts.size() ? KeptName(*alias) : PgName(parts[p]);
+      out_.names[n.substr(1, n.size() - 2)] = parts[p];
       text += (text.empty() ? "" : ".") + n;
     }
     if (star) {
@@ -684,6 +687,15 @@ class Writer {
     }
     Put(text);
     return j;
+  }
+
+  // The alias of a SELECT's item that the name at i refers to (written as the alias is), or null.
+  const std::string* AliasAt(size_t i) {
+    if (!selectNames_) selectNames_.emplace(t_, statementBegin_, std::min(statementEnd_, t_.size()));
+    return selectNames_->AliasAt(i, [this](size_t at, const std::string* column) {
+      const PgTable* table = s_.Table(TableName(at, true));
+      return table && (!column || table->Find(*column) >= 0);
+    });
   }
 
   // The length of the CHAR(n) column that parts name in the statement's tables; 0 when they name none.
@@ -820,18 +832,14 @@ class Writer {
       }
       if (k.IsWord("CONVERT") && k1.IsOp("(")) { i = Convert(i); continue; }
       if (k.IsWord("CAST") && k1.IsOp("(")) { i = Cast(i); continue; }
-      if (k.IsWord("AS") && k1.IsName() && !IsTypeWord(k1)) {
-        // An alias keeps its letter case as the field's name.
-        Put("AS \"" + brenlo::text::Cp1252ToUtf8(k1.text) + "\"");
-        i += 2;
-        continue;
-      }
-      if (k.IsWord("AS") && k1.kind == Token::String) {
-        Put("AS \"" + brenlo::text::Cp1252ToUtf8(k1.text) + "\"");
+      if (k.IsWord("AS") && ((k1.IsName() && !IsTypeWord(k1)) || k1.kind == Token::String)) {
+        // An alias keeps its letter case as the field's name (and references to it are written so).
+        Put("AS " + KeptName(k1.text));
         i += 2;
         continue;
       }
       if (IsStatementKeyword(k) || !IsNameStart(i)) {
+        if (k.IsWord("FROM") && depth == 0 && out_.select && out_.listEnd == 0) out_.listEnd = out_.sql.size();
         Put(k.text);
         ++i;
         continue;
@@ -1440,6 +1448,7 @@ class Writer {
   std::vector<const PgTable*> tables_;  // a SELECT's tables
   std::vector<const PgTable*> concatTables_;  // the statement's tables, read for a column joined to a text
   bool concatTablesRead_ = false;
+  std::optional<SelectNames> selectNames_;  // a SELECT's aliases, read at its first name
   // The tokens of the statement being written: the batch's others name tables of their own.
   size_t statementBegin_ = 0, statementEnd_ = SIZE_MAX;
   bool bindLiterals_ = false;

@@ -70,6 +70,7 @@ struct PgStatement {
   std::vector<bool> bigIntItems;   // a SELECT's items whose whole result is a bigint on SQL Server
   std::vector<std::string> after;  // statements that describe what this one created or changed
   bool select = false;
+  size_t listEnd = 0;              // a SELECT's: where its own list ends in sql (at its FROM; 0: none)
   bool changesSchema = false;
   std::map<std::string, std::string> names;  // the server's name of each name written -> as written
   std::vector<std::string> otherDatabases;    // other databases of the server it names

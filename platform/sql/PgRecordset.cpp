@@ -98,14 +98,16 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
   PgStatement st = TranslateForPg(s, tokens, 0, end, nullptr);
   std::shared_ptr<PgRows> out(new PgRows(s));
   keyed = false;
-  if (MayBeKeyed(tokens) && st.sql.rfind("SELECT ", 0) == 0) {
-    const std::string withId = "SELECT ctid AS " + std::string(kRowColumn) + ", " + st.sql.substr(7);
+  if (MayBeKeyed(tokens) && st.sql.rfind("SELECT ", 0) == 0 && st.listEnd > 7) {
+    // The row's ids follow the list, so that an ORDER BY 2 still names the list's second item.
+    const std::string list = st.sql.substr(7, st.listEnd - 7), rest = st.sql.substr(st.listEnd);
+    const std::string withId = "SELECT " + list + ", ctid AS " + std::string(kRowColumn) + rest;
     try {
       PgResult probe = s.Guarded("SELECT * FROM (" + withId + ") q LIMIT 0");
       std::vector<PgField> all = s.Fields(probe);
       unsigned table = 0;
       keyed = all.size() > 1;
-      for (size_t k = 1; k < all.size() && keyed; ++k) {
+      for (size_t k = 0; k + 1 < all.size() && keyed; ++k) {
         if (all[k].table == 0 || all[k].tableColumn <= 0 || (table && all[k].table != table)) keyed = false;
         table = all[k].table;
       }
@@ -113,9 +115,9 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
       keyed = info != nullptr;
       if (keyed) {
         out->table_ = *info;
-        out->fields_.assign(all.begin() + 1, all.end());
+        out->fields_.assign(all.begin(), all.end() - 1);
         out->MakeStatements();
-        PgResult r = s.Exec(out->IdsSql(st.sql.substr(7)));
+        PgResult r = s.Exec(out->IdsSql(list, rest));
         ids.reserve(static_cast<size_t>(r.Rows()));
         out->known_.reserve(static_cast<size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i) {
@@ -149,14 +151,14 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
 
 std::string PgRows::KeyName(size_t k) const { return PgName(table_.columns[table_.rowKey[k]].pgName); }
 
-std::string PgRows::IdsSql(const std::string& selectRest) const {
-  std::string outer = kRowColumn, inner = "ctid AS " + std::string(kRowColumn) + ", ";
+std::string PgRows::IdsSql(const std::string& list, const std::string& rest) const {
+  std::string outer = kRowColumn, ids = ", ctid AS " + std::string(kRowColumn);
   for (size_t k = 0; k < table_.rowKey.size(); ++k) {
     const std::string as = kKeyColumn + std::to_string(k) + "\"";
     outer += ", " + as;
-    inner += KeyName(k) + " AS " + as + ", ";
+    ids += ", " + KeyName(k) + " AS " + as;
   }
-  return "SELECT " + outer + " FROM (SELECT " + inner + selectRest + ") q";
+  return "SELECT " + outer + " FROM (SELECT " + list + ids + rest + ") q";
 }
 
 // The rows are read from the table itself, as the recordset's SELECT named it but without its filter,

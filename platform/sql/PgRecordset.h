@@ -39,9 +39,9 @@ class PgRows {
  private:
   PgRows(PgSession& s) : s_(s) {}
   std::string KeyName(size_t k) const;   // of key column k, quoted
-  // The statement of the ids, ctids and keys (on the translated SELECT after its "SELECT "), and those
-  // of rows by their ctids and by their keys.
-  std::string IdsSql(const std::string& selectRest) const;
+  // The statement of the ids, ctids and keys (on the translated SELECT's list and what follows it), and
+  // those of rows by their ctids and by their keys.
+  std::string IdsSql(const std::string& list, const std::string& rest) const;
   void MakeStatements();
   // The key of result row `row`, its columns from `col` on, as Known::key holds it.
   std::string KeyAt(const PgResult& r, int row, int col) const;

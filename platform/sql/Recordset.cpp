@@ -21,6 +21,7 @@
 #include "platform/sql/ServerError.h"
 #include "platform/sql/SqlBatch.h"
 #include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqlSelectNames.h"
 #include "platform/sql/SqlTranslator.h"
 #include "platform/sql/SqliteStmt.h"
 #include "platform/text/Text.h"
@@ -54,6 +55,14 @@ struct KeyStream {
   }
 };
 
+namespace {
+
+// The row id of a step of a keys statement: its last column (after the select list where the order
+// names the list's items).
+int64_t RowIdOf(sqlite3_stmt* keys) { return sqlite3_column_int64(keys, sqlite3_column_count(keys) - 1); }
+
+}  // namespace
+
 // The rows a recordset and its clones walk.
 struct RecordsetRows {
   std::vector<int64_t> ids;                        // row ids (keyed recordsets), as far as read
@@ -69,7 +78,7 @@ struct RecordsetRows {
   void ReadMore(long n) {
     if (!rest) return;
     int rc = SQLITE_ROW;
-    for (long k = 0; k < n && (rc = sqlite3_step(rest->stmt)) == SQLITE_ROW; ++k) ids.push_back(sqlite3_column_int64(rest->stmt, 0));
+    for (long k = 0; k < n && (rc = sqlite3_step(rest->stmt)) == SQLITE_ROW; ++k) ids.push_back(RowIdOf(rest->stmt));
     if (rc == SQLITE_ROW) return;
     std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(rest->db);
     rest.reset();
@@ -346,7 +355,7 @@ class RecordsetImpl {
         ids.resize(k);   // rows went between the two reads: the stream's are the set
         return true;
       }
-      const int64_t id = sqlite3_column_int64(s->stmt, 0);
+      const int64_t id = RowIdOf(s->stmt);
       if (id != ids[k]) {
         ids.resize(k);
         ids.push_back(id);
@@ -814,14 +823,17 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       r.rowList = "SELECT" + list;
       r.rowSql = r.rowList + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
                  std::to_string(tr.params.size() + 1);
+      // The ids alone, unless the order names items of the list by their positions or aliases: then
+      // the list stays before the id, so that those name the same items.
       Translated keys = tr;
-      keys.sql = "SELECT " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
+      const bool listOrders = SelectNames(tokens, 0, end).OrdersByItem();
+      keys.sql = "SELECT" + (listOrders ? list + "," : std::string()) + " " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
       sqlite3_stmt* ks = PrepareTranslated(h, keys);
       int rc = SQLITE_ROW;
       const size_t first = r.keysFirst > 0 ? static_cast<size_t>(r.keysFirst) : SIZE_MAX;
-      while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(sqlite3_column_int64(ks, 0));
+      while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
       if (rc == SQLITE_ROW && RecordsetImpl::StreamRest(h, keys, rows->ids, rows->rest)) rc = SQLITE_DONE;
-      while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(sqlite3_column_int64(ks, 0));
+      while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
       sqlite3_reset(ks);
       if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &keys);
       sqlite3_stmt* rs = h.Prepare(r.rowSql);

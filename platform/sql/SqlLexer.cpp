@@ -319,6 +319,16 @@ bool IsStatementKeyword(const Token& t) {
   return false;
 }
 
+bool EndsTableName(const Token& t) {
+  if (t.kind != Token::Word) return t.kind != Token::Quoted;
+  static const char* kWords[] = {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT",
+                                 "FULL", "CROSS", "OUTER", "ON", "UNION", "EXCEPT", "INTERSECT", "SET",
+                                 "WITH", "VALUES", "DEFAULT", "OUTPUT", "AS"};
+  for (const char* w : kWords)
+    if (t.IsWord(w)) return true;
+  return IsStatementKeyword(t);
+}
+
 bool IsTextFunction(const Token& t) {
   static const char* kWords[] = {"LTRIM", "RTRIM", "UPPER", "LOWER", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "STR",
                                  "CHAR", "SPACE", "REPLICATE", "REVERSE", "STUFF", "GETDATE", "DATEADD", "NEWID",

@@ -58,6 +58,8 @@ size_t GroupOpen(const std::vector<Token>& t, size_t close, size_t from);
 
 // Words that start a statement of a batch written without separators.
 bool IsStatementKeyword(const Token& t);
+// Words that cannot be a table alias (what may follow a table's name instead).
+bool EndsTableName(const Token& t);
 // Functions whose result is a text or a date (LTRIM, SUBSTRING, GETDATE ...), not a number.
 bool IsTextFunction(const Token& t);
 // Whether tokens [call, ...) are a call of such a function, or a CAST or CONVERT to a text or date type.

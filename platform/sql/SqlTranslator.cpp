@@ -30,17 +30,6 @@ bool IsSqlKeyword(const Token& t) {
   return false;
 }
 
-// Words that cannot be a table alias.
-bool EndsTableName(const Token& t) {
-  if (t.kind != Token::Word) return t.kind != Token::Quoted;
-  static const char* kWords[] = {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT",
-                                 "FULL", "CROSS", "OUTER", "ON", "UNION", "EXCEPT", "INTERSECT", "SET",
-                                 "WITH", "VALUES", "DEFAULT", "OUTPUT", "AS"};
-  for (const char* w : kWords)
-    if (t.IsWord(w)) return true;
-  return IsStatementKeyword(t);
-}
-
 bool IsComparison(const Token& t) {
   if (t.kind != Token::Op) return false;
   return t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "<" || t.text == ">" ||
