@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sql/PgDialect.h"
 #include "platform/sql/ServerError.h"
@@ -122,7 +123,9 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
         out->known_.reserve(static_cast<size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i) {
           ids.push_back(static_cast<int64_t>(out->known_.size()));
-          out->known_.push_back({PgRowId(PQgetvalue(r.Get(), i, 0)), out->KeyAt(r, i, 1), false});
+          bool exact = true;
+          std::string key = out->KeyAt(r, i, 1, &exact);
+          out->known_.push_back({PgRowId(PQgetvalue(r.Get(), i, 0)), std::move(key), false, !exact});
         }
       }
     } catch (const ServerError&) {
@@ -185,17 +188,24 @@ void PgRows::MakeStatements() {
               kKeyList + "(" + names + ") JOIN " + table + " ON " + on;
 }
 
-std::string PgRows::KeyAt(const PgResult& r, int row, int col) const {
+std::string PgRows::KeyAt(const PgResult& r, int row, int col, bool* exact) const {
   std::string key;
   for (size_t k = 0; k < table_.rowKey.size(); ++k) {
-    key += brenlo::text::Utf8ToCp1252(PQgetvalue(r.Get(), row, col + static_cast<int>(k)));
+    const char* text = PQgetvalue(r.Get(), row, col + static_cast<int>(k));
+    const size_t from = key.size();
+    key += brenlo::text::Utf8ToCp1252(text);
+    // Letters outside Windows-1252 became '?', which would find another row or none.
+    if (exact && *exact && key.size() - from != std::strlen(text) && brenlo::text::Cp1252ToUtf8(key.substr(from)) != text)
+      *exact = false;
     key += '\0';
   }
   return key;
 }
 
-std::string PgRows::KeyCondition(size_t first) const {
-  if (table_.rowKey.empty()) return "ctid = $" + std::to_string(first) + "::tid";
+bool PgRows::ByCtid(int64_t id) const { return table_.rowKey.empty() || known_[static_cast<size_t>(id)].byCtid; }
+
+std::string PgRows::KeyCondition(int64_t id, size_t first) const {
+  if (ByCtid(id)) return "ctid = $" + std::to_string(first) + "::tid";
   std::string out;
   for (size_t k = 0; k < table_.rowKey.size(); ++k)
     out += (k ? " AND " : "") + KeyName(k) + " = $" + std::to_string(first + k) + "::" + table_.rowKeyTypes[k];
@@ -204,7 +214,7 @@ std::string PgRows::KeyCondition(size_t first) const {
 
 void PgRows::KeyValues(int64_t id, std::vector<Variant>& params) const {
   const Known& row = known_[static_cast<size_t>(id)];
-  if (table_.rowKey.empty()) {
+  if (ByCtid(id)) {
     params.push_back(Variant::FromText(PgRowIdText(row.ctid)));
     return;
   }
@@ -270,6 +280,7 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
     if (!atCtid.empty() && keyColumns > 0) {
       std::vector<std::string> lists(1 + table_.rowKey.size(), "{");
       for (const auto& [ctid, each] : atCtid) {
+        if (known_[static_cast<size_t>(each)].byCtid) continue;  // gone from its ctid: changed or deleted
         if (lists[0].size() > 1)
           for (std::string& l : lists) l += ',';
         AppendNumber(lists[0], static_cast<uint64_t>(each));
@@ -287,7 +298,9 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
         const int64_t each = std::strtoll(PQgetvalue(m.Get(), i, 0), nullptr, 10);
         Known& row = known_[static_cast<size_t>(each)];
         row.ctid = PgRowId(PQgetvalue(m.Get(), i, 1));
-        row.key = KeyAt(m, i, 2);   // as the server now writes it (another case of a text)
+        bool exact = true;
+        row.key = KeyAt(m, i, 2, &exact);   // as the server now writes it (another case of a text)
+        row.byCtid = !exact;
         Keep(m, i, 2 + keyColumns, each);
       }
     }
@@ -320,7 +333,9 @@ int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vecto
   PgResult r = s_.Guarded(sql, values);
   if (fresh) pageWrites_ = s_.Writes();   // a new row is none of those read
   if (r.Rows() == 0) return -1;
-  known_.push_back({PgRowId(PQgetvalue(r.Get(), 0, 0)), KeyAt(r, 0, 1), false});
+  bool exact = true;
+  std::string key = KeyAt(r, 0, 1, &exact);
+  known_.push_back({PgRowId(PQgetvalue(r.Get(), 0, 0)), std::move(key), false, !exact});
   return static_cast<int64_t>(known_.size()) - 1;
 }
 
@@ -332,7 +347,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
   bool keyChanged = false;
   for (size_t k : table_.rowKey)
     for (const std::string& c : columns) keyChanged = keyChanged || c == table_.columns[k].pgName;
-  const std::string where = KeyCondition(params.size() + 1);
+  const std::string where = KeyCondition(id, params.size() + 1);
   KeyValues(id, params);
   page_.erase(id);
   const bool fresh = pageWrites_ == s_.Writes();
@@ -342,7 +357,11 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
     throw SqlError(static_cast<int32_t>(0x80040E38), "Row cannot be located for updating. Some values may have been changed since it was last read.");
   Known& row = known_[static_cast<size_t>(id)];
   row.ctid = PgRowId(PQgetvalue(r.Get(), 0, 0));
-  if (keyChanged) row.key = KeyAt(r, 0, 1);
+  if (keyChanged) {
+    bool exact = true;
+    row.key = KeyAt(r, 0, 1, &exact);
+    row.byCtid = !exact;
+  }
   return id;
 }
 
@@ -351,7 +370,7 @@ void PgRows::Delete(int64_t id) {
   const bool fresh = pageWrites_ == s_.Writes();
   std::vector<Variant> params;
   KeyValues(id, params);
-  s_.Guarded("DELETE FROM " + table_.ServerName() + " WHERE " + KeyCondition(1), params);
+  s_.Guarded("DELETE FROM " + table_.ServerName() + " WHERE " + KeyCondition(id, 1), params);
   if (fresh) pageWrites_ = s_.Writes();
   known_[static_cast<size_t>(id)].deleted = true;   // no longer read with the others
 }

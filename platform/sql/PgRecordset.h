@@ -4,7 +4,9 @@
 // reaches them, by the ctids they were last seen at and, those whose ctid no longer holds their key (a
 // row another writer changed moves to a new ctid), by their keys; so a walk neither holds the table in
 // memory nor drops or repeats a row that changes on the way, and a row changed elsewhere shows its new
-// values (by ctid alone it is gone). Writes go by key. Any other SELECT is read whole at open (read-only).
+// values (by ctid alone it is gone). Writes go by key. A row whose key text has a letter outside
+// Windows-1252 (the form a key is kept in) is found and written by its ctid alone, as a row of a table
+// without a key. Any other SELECT is read whole at open (read-only).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -43,10 +45,13 @@ class PgRows {
   // those of rows by their ctids and by their keys.
   std::string IdsSql(const std::string& list, const std::string& rest) const;
   void MakeStatements();
-  // The key of result row `row`, its columns from `col` on, as Known::key holds it.
-  std::string KeyAt(const PgResult& r, int row, int col) const;
-  // "key = $first AND ..." (a table without a key: the ctid) and the values of the row of id for it.
-  std::string KeyCondition(size_t first) const;
+  // The key of result row `row`, its columns from `col` on, as Known::key holds it; exact is false where
+  // a text of it has a letter outside Windows-1252, which that form of it cannot find again.
+  std::string KeyAt(const PgResult& r, int row, int col, bool* exact = nullptr) const;
+  // Whether the row of id is found by its ctid alone: a table without a key, or a key not kept exactly.
+  bool ByCtid(int64_t id) const;
+  // "key = $first AND ..." (by ctid: "ctid = $first") and the values of the row of id for it.
+  std::string KeyCondition(int64_t id, size_t first) const;
   void KeyValues(int64_t id, std::vector<Variant>& params) const;
   std::string Returning(bool keyChanged) const;
   // The fields of result row `row` from column col on as the page's row of id.
@@ -60,6 +65,7 @@ class PgRows {
     int64_t ctid;
     std::string key;
     bool deleted;   // by this recordset
+    bool byCtid = false;   // its key is not kept exactly (ByCtid)
   };
   std::vector<Known> known_;
   std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys

@@ -252,6 +252,32 @@ TEST_P(SqlRecordsetChangesEngines, TheRecordsetsOwnWritesShow) {
   }
 }
 
+// A key whose text has a letter outside Windows-1252 (another program wrote it; the system's texts cannot
+// hold it, and read it as '?'): the recordset writes that row, not the one whose key is '?'.
+TEST_P(SqlRecordsetChangesEngines, AKeyWithALetterOutsideWindows1252FindsItsOwnRow) {
+  Make(kTables[0]);
+  conn.Execute(std::string("INSERT Totals (TillNo, Code, No, Name) VALUES (1, ") + (OnPostgres() ? "chr(261)" : "char(261)") +
+               ", 7, 'Special')");
+  conn.Execute("INSERT Totals (TillNo, Code, No, Name) VALUES (1, '?', 8, 'Other')");
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Totals ORDER BY No", CursorType::Keyset, false);
+  ASSERT_EQ(Walk(rs).size(), 8u);
+  EXPECT_EQ(At(rs, 6), "7:Special");
+  rs.PutValue("Name", Variant::FromText("Changed"));
+  rs.Update();
+  EXPECT_EQ(Value("SELECT Name FROM Totals WHERE No = 7").AsText(), "Changed");
+  EXPECT_EQ(Value("SELECT Name FROM Totals WHERE No = 8").AsText(), "Other");
+  const std::vector<std::string> rows = Walk(rs);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[6], "7:Changed");
+  EXPECT_EQ(rows[7], "8:Other");
+  EXPECT_EQ(At(rs, 6), "7:Changed");
+  rs.Delete();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Totals WHERE No = 7").AsI4(), 0);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Totals WHERE No = 8").AsI4(), 1);
+  EXPECT_EQ(At(rs, 7), "8:Other");
+}
+
 // On the server only: SQLite finds a row by its row number, which a change of a key that is not that
 // number leaves as it was, so the row shows there with its new key.
 class SqlRecordsetChangesServer : public OnBothEngines<SqlRecordsetChanges> {};
