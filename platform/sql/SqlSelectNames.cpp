@@ -18,7 +18,7 @@ SelectNames::SelectNames(const std::vector<Token>& t, size_t begin, size_t end)
     bool list = false, from = false, order = false, derived = false;
   };
   std::vector<Level> levels(1);
-  // Marks a table's name chain at i and the alias after it; returns the token after them.
+  // Marks a table's name chain at i (named) and the alias after it as no columns.
   auto markTable = [&](size_t i, bool named) {
     size_t j = i;
     while (named && j < end_ && t_[j].IsName()) {
