@@ -59,8 +59,28 @@ bool ShortDecimal(double x, Decimal& d) {
   return false;
 }
 
+// A float rounded to n decimals (n < 0: to tens, hundreds ...) half away from zero, or cut (truncate), as
+// the decimal it prints as, so 2.675 gives 2.68.
+double RoundedDouble(double x, int n, bool truncate) {
+  Decimal d;
+  if (std::isfinite(x) && (ShortDecimal(x, d) || Decimal::Parse(Printed15(x), d))) {
+    if (d.scale <= n) return x;
+    int keep = n < 0 ? 0 : n;
+    Decimal out;
+    out.mantissa = NumericDropDigits(d.mantissa, d.scale - n, truncate);
+    out.scale = static_cast<uint8_t>(keep);
+    double v = out.ToDouble();
+    for (int k = n; k < 0; ++k) v *= 10;
+    return v;
+  }
+  // Beyond what the decimal text holds (huge or tiny values): rounded in binary.
+  double f = std::pow(10.0, n);
+  double y = x * f;
+  return (truncate ? std::trunc(y) : std::round(y)) / f;
+}
+
 // ROUND(x, n[, f]): rounds x to n decimals (n < 0: to tens, hundreds ...) half away from zero, or
-// cuts them when f is not 0. A float is rounded as the decimal it prints as, so 2.675 gives 2.68.
+// cuts them when f is not 0.
 void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_null(ctx);
@@ -79,26 +99,34 @@ void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       sqlite3_result_int64(ctx, q * p);
       return;
     }
-    double x = sqlite3_value_double(argv[0]);
-    Decimal d;
-    if (std::isfinite(x) && (ShortDecimal(x, d) || Decimal::Parse(Printed15(x), d))) {
-      if (d.scale <= n) { sqlite3_result_double(ctx, x); return; }
-      int keep = n < 0 ? 0 : n;
-      Decimal out;
-      out.mantissa = NumericDropDigits(d.mantissa, d.scale - n, truncate);
-      out.scale = static_cast<uint8_t>(keep);
-      double v = out.ToDouble();
-      for (int k = n; k < 0; ++k) v *= 10;
-      sqlite3_result_double(ctx, v);
-      return;
-    }
-    // Beyond what the decimal text holds (huge or tiny values): rounded in binary.
-    double f = std::pow(10.0, n);
-    double y = x * f;
-    sqlite3_result_double(ctx, (truncate ? std::trunc(y) : std::round(y)) / f);
+    sqlite3_result_double(ctx, RoundedDouble(sqlite3_value_double(argv[0]), n, truncate));
   } catch (const ServerError& e) {
     NumericResultError(ctx, e);
   }
+}
+
+// The exact type brenlo_scaled's arguments name (precision 0: MONEY, -1: SMALLMONEY).
+ColumnType ScaledType(int scale, int precision) {
+  ColumnType type;
+  type.kind = precision > 0 ? ColKind::Decimal : precision == 0 ? ColKind::Money : ColKind::SmallMoney;
+  type.precision = precision > 0 ? precision : 18;
+  type.scale = scale;
+  return type;
+}
+
+// A float as a column of the type stores it; throws on overflow.
+int64_t ScaledOfDouble(double d, const ColumnType& type) {
+  if (!std::isfinite(d)) ThrowServer(8115, "Arithmetic overflow error converting float to data type numeric.");
+  // Sums and differences of exact values land next to a whole number of units: taken at once.
+  // Anything else is rounded as the decimal it prints as.
+  double units = d * static_cast<double>(ScalePower(type.StorageScale()));
+  double whole = std::nearbyint(units);
+  if (std::fabs(units) < 1e15 && std::fabs(units - whole) < 1e-6) return StoredUnits(static_cast<int64_t>(whole), type);
+  return ToStored(Variant::FromR8(d), &type).i;
+}
+
+void ScaledOverflow(sqlite3_context* ctx) {
+  NumericResultError(ctx, ServerError(8115, "Arithmetic overflow error converting expression to data type numeric."));
 }
 
 // brenlo_scaled(x, scale, precision): x as a column of DECIMAL(precision, scale) stores it (precision 0:
@@ -109,29 +137,12 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  ColumnType type;
-  int precision = sqlite3_value_int(argv[2]);
-  type.kind = precision > 0 ? ColKind::Decimal : precision == 0 ? ColKind::Money : ColKind::SmallMoney;
-  type.precision = precision > 0 ? precision : 18;
-  type.scale = sqlite3_value_int(argv[1]);
+  const ColumnType type = ScaledType(sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
   try {
     Variant v;
     switch (sqlite3_value_type(x)) {
       case SQLITE_INTEGER: v = Variant::FromI8(sqlite3_value_int64(x)); break;
-      case SQLITE_FLOAT: {
-        double d = sqlite3_value_double(x);
-        if (!std::isfinite(d)) ThrowServer(8115, "Arithmetic overflow error converting float to data type numeric.");
-        // Sums and differences of exact values land next to a whole number of units: taken at once.
-        // Anything else is rounded as the decimal it prints as.
-        double units = d * static_cast<double>(ScalePower(type.StorageScale()));
-        double whole = std::nearbyint(units);
-        if (std::fabs(units) < 1e15 && std::fabs(units - whole) < 1e-6) {
-          sqlite3_result_int64(ctx, StoredUnits(static_cast<int64_t>(whole), type));
-          return;
-        }
-        v = Variant::FromR8(d);
-        break;
-      }
+      case SQLITE_FLOAT: sqlite3_result_int64(ctx, ScaledOfDouble(sqlite3_value_double(x), type)); return;
       case SQLITE_TEXT: {
         const char* s = reinterpret_cast<const char*>(sqlite3_value_text(x));
         v = Variant::FromText(brenlo::text::Utf8ToCp1252(std::string(s, static_cast<size_t>(sqlite3_value_bytes(x)))));
@@ -144,7 +155,38 @@ void ScaledFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   } catch (const ServerError& e) {
     NumericResultError(ctx, e);
   } catch (const SqlError&) {
-    NumericResultError(ctx, ServerError(8115, "Arithmetic overflow error converting expression to data type numeric."));
+    ScaledOverflow(ctx);
+  }
+}
+
+// brenlo_scaled_add(c, y, scale, precision[, n]): brenlo_scaled((c/10^scale) + y, scale, precision), or with n
+// brenlo_scaled(brenlo_round((c/10^scale), n) + y, scale, precision), in one call: a stored exact value
+// added to, as SQLite and those functions work it out step by step. Any NULL gives NULL, a value that is
+// no number reads as SQLite's arithmetic reads it, and a sum that is no number (inf - inf) is NULL.
+void ScaledAddFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const bool rounded = argc > 4;
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (rounded && sqlite3_value_type(argv[4]) == SQLITE_NULL)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  try {
+    const int scale = sqlite3_value_int(argv[2]);
+    double x = sqlite3_value_double(argv[0]) / static_cast<double>(ScalePower(scale));
+    if (rounded && !std::isnan(x)) x = RoundedDouble(x, sqlite3_value_int(argv[4]), false);
+    if (std::isnan(x) || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    const double sum = x + sqlite3_value_double(argv[1]);
+    if (std::isnan(sum)) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    sqlite3_result_int64(ctx, ScaledOfDouble(sum, ScaledType(scale, sqlite3_value_int(argv[3]))));
+  } catch (const ServerError& e) {
+    NumericResultError(ctx, e);
+  } catch (const SqlError&) {
+    ScaledOverflow(ctx);
   }
 }
 
@@ -233,9 +275,76 @@ void FixedFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 }  // namespace
 
-std::string ScaledCallTail(const ColumnType& type) {
+namespace {
+
+// ",scale,precision" of brenlo_scaled's call for the type.
+std::string ScaledArguments(const ColumnType& type) {
   int precision = type.kind == ColKind::Decimal ? type.precision : type.kind == ColKind::Money ? 0 : -1;
-  return "," + std::to_string(type.StorageScale()) + "," + std::to_string(precision) + ")";
+  return "," + std::to_string(type.StorageScale()) + "," + std::to_string(precision);
+}
+
+// Moves at past `word` when text continues with it.
+bool Skip(std::string_view text, size_t& at, std::string_view word) {
+  if (text.substr(at, word.size()) != word) return false;
+  at += word.size();
+  return true;
+}
+
+// Moves at past a quoted name ("T"."C" too) without doubled quotes in it.
+bool SkipName(std::string_view text, size_t& at) {
+  for (;;) {
+    if (at >= text.size() || text[at] != '"') return false;
+    const size_t close = text.find('"', at + 1);
+    if (close == std::string_view::npos || close == at + 1 || (close + 1 < text.size() && text[close + 1] == '"')) return false;
+    at = close + 1;
+    if (at >= text.size() || text[at] != '.') return true;
+    ++at;
+  }
+}
+
+// Moves at past digits (an optional minus sign first when `sign`); false when there are none.
+bool SkipDigits(std::string_view text, size_t& at, bool sign) {
+  size_t k = at + (sign && at < text.size() && text[at] == '-' ? 1 : 0);
+  const size_t first = k;
+  while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+  if (k == first || k - first > 9) return false;
+  at = k;
+  return true;
+}
+
+}  // namespace
+
+std::string ScaledCallTail(const ColumnType& type) { return ScaledArguments(type) + ")"; }
+
+std::string ScaledAdditionCall(std::string_view value, const ColumnType& type) {
+  // "(C/10^s.0) + ?k" or "brenlo_round ((C/10^s.0), n) + ?k", as the translation writes them.
+  size_t at = 0;
+  const bool rounded = Skip(value, at, "brenlo_round");
+  if (rounded) {
+    Skip(value, at, " ");
+    if (!Skip(value, at, "(")) return {};
+  }
+  const std::string divisor = ScaledDivisor(type);
+  const size_t name = at + 1;
+  if (!Skip(value, at, "(") || !SkipName(value, at)) return {};
+  const size_t nameEnd = at;
+  if (!Skip(value, at, divisor) || !Skip(value, at, ")")) return {};
+  size_t digits = 0, digitsEnd = 0;
+  if (rounded) {
+    if (!Skip(value, at, ", ")) return {};
+    digits = at;
+    if (!SkipDigits(value, at, true)) return {};
+    digitsEnd = at;
+    if (!Skip(value, at, ")")) return {};
+  }
+  if (!Skip(value, at, " + ?")) return {};
+  const size_t param = at - 1;
+  if (!SkipDigits(value, at, false) || at != value.size()) return {};
+  std::string call = "brenlo_scaled_add(";
+  call.append(value.substr(name, nameEnd - name)).append(",").append(value.substr(param));
+  call += ScaledArguments(type);
+  if (rounded) call.append(",").append(value.substr(digits, digitsEnd - digits));
+  return call + ")";
 }
 
 std::string ScaledDivisor(const ColumnType& type) {
@@ -251,6 +360,8 @@ void RegisterNumericFunctions(sqlite3* db) {
   sqlite3_create_function(db, "brenlo_round", 2, pure, nullptr, RoundFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_round", 3, pure, nullptr, RoundFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_scaled", 3, pure, nullptr, ScaledFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_scaled_add", 4, pure, nullptr, ScaledAddFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "brenlo_scaled_add", 5, pure, nullptr, ScaledAddFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_num", 1, pure, nullptr, NumFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_whole", 2, pure, nullptr, WholeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "brenlo_fixed", 2, pure, nullptr, FixedFunction, nullptr, nullptr);

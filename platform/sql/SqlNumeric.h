@@ -6,6 +6,7 @@
 // Server writes it into text).
 #pragma once
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -25,5 +26,9 @@ std::string ScaledCallTail(const ColumnType& type);
 // SQL text of the value of a stored exact column: "(name/100.0)"; ScaledDivisor gives "/100.0".
 std::string ScaledValueText(const std::string& column, const ColumnType& type);
 std::string ScaledDivisor(const ColumnType& type);
+// A value of a SET for an exact column of the type, "(C/10000.0) + ?1" or "brenlo_round ((C/10000.0), 2) + ?1"
+// (C the column read, with the type's divisor), as one call of brenlo_scaled_add that gives what brenlo_scaled
+// of it gives ("brenlo_scaled_add(C,?1,4,0,2)"); "" for any other value.
+std::string ScaledAdditionCall(std::string_view value, const ColumnType& type);
 
 }  // namespace brenlo::sql

@@ -649,8 +649,15 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
   size_t targetEnd = std::string::npos;  // after the column an UPDATE's SET assigns to
   // An UPDATE's value for an exact column, unless a lone literal, is scaled on the way in.
   std::string setTail;
+  // The exact column such a value is scaled for, and where the value began: an addition to a stored
+  // value becomes one call (ScaledAdditionCall).
+  const ColumnType* scaledSet = nullptr;
+  size_t scaledAt = 0;
   auto closeSet = [&] {
-    o += setTail;
+    const std::string fused = scaledSet ? ScaledAdditionCall(std::string_view(o).substr(scaledAt), *scaledSet) : std::string();
+    scaledSet = nullptr;
+    if (fused.empty()) o += setTail;
+    else o.replace(scaledAt - std::strlen("brenlo_scaled("), std::string::npos, fused);
     setTail.clear();
   };
   auto finishItem = [&] {
@@ -886,6 +893,8 @@ void Translator::Emit(size_t from, size_t to, bool topSelect) {
             if (!lone && IsScaledColumn(lastType)) {
               put("brenlo_scaled(");
               setTail = ScaledCallTail(*lastType);
+              scaledSet = lastType;
+              scaledAt = o.size();
               pendingSet = false;
             } else if (!lone) {
               // Numbers in the arithmetic take part as themselves; the result is cut towards zero into
