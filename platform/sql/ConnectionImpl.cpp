@@ -189,17 +189,24 @@ void DbHandle::Refresh() {
 }
 
 sqlite3_stmt* DbHandle::Prepare(const std::string& utf8, bool clearBindings) {
+  CachedStatement* entry = PrepareEntry(utf8);
+  if (!entry) return nullptr;
+  entry->boundBy = nullptr;
+  if (clearBindings) sqlite3_clear_bindings(entry->stmt);
+  return entry->stmt;
+}
+
+DbHandle::CachedStatement* DbHandle::PrepareEntry(const std::string& utf8) {
   auto it = statements_.find(utf8);
   if (it != statements_.end()) {
-    sqlite3_reset(it->second);
-    if (clearBindings) sqlite3_clear_bindings(it->second);
-    return it->second;
+    sqlite3_reset(it->second.stmt);
+    return &it->second;
   }
   if (statements_.size() >= kStatementCacheLimit) {
     // Statements still running (a cursor in use further up) stay.
     for (auto i = statements_.begin(); i != statements_.end();) {
-      if (sqlite3_stmt_busy(i->second)) { ++i; continue; }
-      sqlite3_finalize(i->second);
+      if (sqlite3_stmt_busy(i->second.stmt)) { ++i; continue; }
+      sqlite3_finalize(i->second.stmt);
       i = statements_.erase(i);
     }
     ++statementsFinalized_;
@@ -208,12 +215,11 @@ sqlite3_stmt* DbHandle::Prepare(const std::string& utf8, bool clearBindings) {
   if (sqlite3_prepare_v3(db_, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
       SQLITE_OK)
     return nullptr;
-  statements_.emplace(utf8, stmt);
-  return stmt;
+  return &statements_.emplace(utf8, CachedStatement{stmt, nullptr}).first->second;
 }
 
 void DbHandle::ForgetStatements() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  for (auto& [sql, entry] : statements_) sqlite3_finalize(entry.stmt);
   statements_.clear();
   ++statementsFinalized_;
   translations_.clear();

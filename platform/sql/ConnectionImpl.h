@@ -59,6 +59,16 @@ class DbHandle {
   // A prepared statement from the cache (reset, bindings cleared unless the caller binds every
   // parameter anew); the cache owns it.
   sqlite3_stmt* Prepare(const std::string& utf8, bool clearBindings = true);
+  // A statement of the cache and the kept statement that bound it last (see KeptStatement), null once
+  // anyone took it by its text and may have bound it since. It stays where it is while the cache
+  // holds it (StatementsGeneration).
+  struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    const void* boundBy = nullptr;
+  };
+  // The cache's entry of a text for a kept statement, reset with its bindings as they stand; null when
+  // the text does not prepare.
+  CachedStatement* PrepareEntry(const std::string& utf8);
   void ForgetStatements();
   // Counts the times the cache finalized statements: one taken from it stays valid while this holds.
   uint64_t StatementsGeneration() const { return statementsFinalized_; }
@@ -94,7 +104,7 @@ class DbHandle {
   sqlite3* db_ = nullptr;
   std::map<std::string, std::unique_ptr<Catalogue>> catalogues_;  // upper-case database name
   std::map<std::string, int64_t> generations_;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, CachedStatement> statements_;
   uint64_t statementsFinalized_ = 0;
   std::unordered_map<std::string, CachedBatch> translations_;
   // The write transaction (by writesEnded) inside which Refresh last looked at the schema.
@@ -112,8 +122,16 @@ class DbHandle {
 struct KeptStatement {
   uint64_t handle = 0;
   DbHandle::CachedBatch batch;
-  sqlite3_stmt* stmt = nullptr;
+  DbHandle::CachedStatement* entry = nullptr;
   uint64_t statements = 0;
+  // The values its statement was last bound to, in a list of its own (texts are bound where they stand
+  // here): while no one else bound the statement since, a run binds only the values that changed.
+  std::vector<Stored> params;
+  std::vector<char> changed;
+  // Whether the statement still holds this one's bindings of its params.
+  bool Bound(const DbHandle& h) const {
+    return entry && statements == h.StatementsGeneration() && entry->boundBy == this && params.size() == batch.tr.params.size();
+  }
 };
 
 class ConnectionImpl {

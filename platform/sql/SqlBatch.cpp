@@ -119,9 +119,21 @@ class BatchRunner {
     const Translated& tr = cached.tr;
     const bool select = cached.select;
     std::optional<bool> ok = Guarded([&] {
-      // One list per thread, filled anew each time: its texts keep their room from row to row. The
-      // translation's own values are copied in; those RebindTranslated writes are not copied first.
-      thread_local std::vector<Stored> params;
+      // A kept statement still bound to its own list has only the values that changed written and
+      // bound again; until it is bound, it counts as bound by no one (a value that fails to convert
+      // leaves its list ahead of its statement).
+      if (kept && kept->Bound(h)) {
+        kept->entry->boundBy = nullptr;
+        kept->changed.assign(tr.params.size(), 0);
+        RebindTranslated(tr, kept->params, bound_, nullptr, &kept->changed);
+        RunTranslated(h, tr, kept->params, select, kept, &kept->changed);
+        return true;
+      }
+      // Else one list per thread (or the kept statement's own), filled anew: its texts keep their room
+      // from row to row. The translation's own values are copied in; those RebindTranslated writes are
+      // not copied first.
+      thread_local std::vector<Stored> shared;
+      std::vector<Stored>& params = kept ? kept->params : shared;
       params.resize(tr.params.size());
       for (size_t k = 0; k < tr.params.size(); ++k) {
         const ParamSource* s = k < tr.sources.size() ? &tr.sources[k] : nullptr;
@@ -369,8 +381,9 @@ class BatchRunner {
     RunTranslated(h, tr, tr.params, select);
   }
 
-  void RunTranslated(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, bool select, KeptStatement* kept = nullptr) {
-    sqlite3_stmt* stmt = kept ? PrepareKept(h, tr, params, *kept) : PrepareWith(h, tr, params);
+  void RunTranslated(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, bool select, KeptStatement* kept = nullptr,
+                     const std::vector<char>* changedValues = nullptr) {
+    sqlite3_stmt* stmt = kept ? PrepareKept(h, tr, params, *kept, changedValues) : PrepareWith(h, tr, params);
     long changed = StepToEnd(h, stmt, &tr);
     if (!select) rows_ = changed;
     if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
@@ -550,7 +563,7 @@ long RunKeptStatement(ConnectionImpl& conn, const std::string& tsql, const std::
       runner.RunText(tsql);
       // The translation the text left on the database it ran on, kept for the next run.
       kept.handle = 0;
-      kept.stmt = nullptr;
+      kept.entry = nullptr;
       if (DbHandle* now = conn.CurrentOrNull())
         if (const DbHandle::CachedBatch* made = now->FindTranslation(tsql)) {
           kept.batch = *made;
@@ -570,13 +583,14 @@ sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr) { return Prep
 
 namespace {
 
-void BindParams(sqlite3_stmt* stmt, const std::vector<Stored>& params) {
+// changed: only the values marked in it, over bindings of the same list made before.
+void BindParams(sqlite3_stmt* stmt, const std::vector<Stored>& params, const std::vector<char>* changed = nullptr) {
   int n = sqlite3_bind_parameter_count(stmt);
-  if (static_cast<int>(params.size()) < n) sqlite3_clear_bindings(stmt);
+  if (static_cast<int>(params.size()) < n && !changed) sqlite3_clear_bindings(stmt);
   // The values are read where they stand: the caller keeps them until the statement is reset, and
   // the next use of the statement binds it anew (or clears it).
   for (int k = 0; k < n && k < static_cast<int>(params.size()); ++k)
-    BindStored(stmt, k + 1, params[static_cast<size_t>(k)], false);
+    if (!changed || (*changed)[static_cast<size_t>(k)]) BindStored(stmt, k + 1, params[static_cast<size_t>(k)], false);
 }
 
 }  // namespace
@@ -588,17 +602,20 @@ sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<S
   return stmt;
 }
 
-sqlite3_stmt* PrepareKept(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, KeptStatement& kept) {
-  if (kept.stmt && kept.statements == h.StatementsGeneration()) {
-    sqlite3_reset(kept.stmt);
-    BindParams(kept.stmt, params);
-    return kept.stmt;
+sqlite3_stmt* PrepareKept(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, KeptStatement& kept,
+                          const std::vector<char>* changed) {
+  if (kept.entry && kept.statements == h.StatementsGeneration()) {
+    sqlite3_reset(kept.entry->stmt);
+  } else {
+    kept.entry = h.PrepareEntry(tr.sql);
+    if (!kept.entry) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);
+    kept.statements = h.StatementsGeneration();
+    changed = nullptr;
   }
-  kept.stmt = nullptr;
-  sqlite3_stmt* stmt = PrepareWith(h, tr, params);
-  kept.stmt = stmt;
-  kept.statements = h.StatementsGeneration();
-  return stmt;
+  BindParams(kept.entry->stmt, params, changed);
+  // Bindings of the kept statement's own list: they last while no one else takes the statement.
+  kept.entry->boundBy = &params == &kept.params ? &kept : nullptr;
+  return kept.entry->stmt;
 }
 
 long StepToEnd(DbHandle& h, sqlite3_stmt* stmt, const Translated* tr) {

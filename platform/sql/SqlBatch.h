@@ -34,7 +34,10 @@ sqlite3_stmt* PrepareTranslated(DbHandle& h, const Translated& tr);
 sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<Stored>& params);
 // The same for a kept statement: the statement it took from the cache last time while the cache
 // still holds it, else the cache's (kept for the next run).
-sqlite3_stmt* PrepareKept(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, KeptStatement& kept);
+// changed (the kept statement's own params only): the values to bind again, the others being bound as
+// they stand from its last run.
+sqlite3_stmt* PrepareKept(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, KeptStatement& kept,
+                          const std::vector<char>* changed = nullptr);
 // Steps a prepared statement to its end; returns the rows it changed.
 long StepToEnd(DbHandle& h, sqlite3_stmt* stmt, const Translated* tr);
 // Maps the handle's last SQLite failure into SQL Server's error and throws it.

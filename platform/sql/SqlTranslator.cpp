@@ -504,11 +504,11 @@ bool StoredDirectly(const Token& t, const ParamSource& s, Stored& out) {
   return true;
 }
 
-// A whole number bound for a '?' (a kept statement's keys and counts) stored as ConvertValue stores it,
-// without its Variant and Stored temporaries: as it is where it is compared or computed with a column
-// that is not scaled, into a whole-number column that holds it. False for anything else (the general
-// conversion then gives the value or its error).
-bool StoredWhole(const Variant& v, const ParamSource& s, Stored& out) {
+// A whole number bound for a '?' (a kept statement's keys and counts) as ConvertValue stores it, without
+// its Variant and Stored temporaries: as it is where it is compared or computed with a column that is not
+// scaled, into a whole-number column that holds it. False for anything else (the general conversion then
+// gives the value or its error).
+bool StoredWhole(const Variant& v, const ParamSource& s, int64_t& out) {
   switch (v.Type()) {
     case VarType::I2: case VarType::I4: case VarType::I8: case VarType::UI1: case VarType::UI8: break;
     default: return false;
@@ -530,34 +530,120 @@ bool StoredWhole(const Variant& v, const ParamSource& s, Stored& out) {
       return false;
     }
   }
-  out.kind = Stored::Int;
-  out.i = x;
+  out = x;
   return true;
+}
+
+// Whether a bound value is stored as its own kind (ToStored without a type): no column type converts it.
+bool StoredAsItself(const Variant& v, const ParamSource& s) {
+  return !s.converted || !s.type || (s.textOnly && v.Type() != VarType::Text);
+}
+
+// A bound float or exact number stored as its own kind (a kept statement's amounts and quantities) as
+// ToStored stores it, without its temporaries. False for anything else.
+bool StoredReal(const Variant& v, const ParamSource& s, double& out) {
+  switch (v.Type()) {
+    case VarType::R4: case VarType::R8: case VarType::Date: out = v.RawDouble(); break;
+    case VarType::Currency: case VarType::Decimal: out = v.AsR8(); break;
+    default: return false;
+  }
+  return StoredAsItself(v, s);
+}
+
+// A bound text of ASCII alone stored as ConvertValue stores it where no type changes it (as itself, or
+// compared with a column that is neither exact nor a date): the same bytes in UTF-8. False for anything
+// else.
+bool StoredAscii(const Variant& v, const ParamSource& s) {
+  if (v.Type() != VarType::Text) return false;
+  if (!StoredAsItself(v, s) && (s.assign || s.type->IsScaled() || s.type->kind == ColKind::DateTime)) return false;
+  for (char c : v.RawText())
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The value of a parameter written into its place. With `changed` (the place holds the value bound in the
+// last run) a value equal to it is left where it stands, so that its text stays where it was bound, and a
+// different one is marked.
+void PutStored(Stored& place, Stored&& value, char* changed) {
+  if (changed) {
+    const bool same = place.kind == value.kind &&
+                      (place.kind == Stored::Null || (place.kind == Stored::Int && place.i == value.i) ||
+                       (place.kind == Stored::Real && std::memcmp(&place.d, &value.d, sizeof place.d) == 0) ||
+                       ((place.kind == Stored::Text || place.kind == Stored::Blob) && place.s == value.s));
+    if (same) return;
+    *changed = 1;
+  }
+  place = std::move(value);
+}
+
+void PutWhole(Stored& place, int64_t x, char* changed) {
+  if (changed) {
+    if (place.kind == Stored::Int && place.i == x) return;
+    *changed = 1;
+  }
+  place.kind = Stored::Int;
+  place.i = x;
+}
+
+void PutReal(Stored& place, double d, char* changed) {
+  if (changed) {
+    if (place.kind == Stored::Real && std::memcmp(&place.d, &d, sizeof d) == 0) return;
+    *changed = 1;
+  }
+  place.kind = Stored::Real;
+  place.d = d;
+}
+
+void PutText(Stored& place, const std::string& utf8, char* changed) {
+  if (changed) {
+    if (place.kind == Stored::Text && place.s == utf8) return;
+    *changed = 1;
+  }
+  place.kind = Stored::Text;
+  place.s = utf8;
 }
 
 }  // namespace
 
 void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
-                      const StatementShape* literals) {
+                      const StatementShape* literals, std::vector<char>* changed) {
   Variant literalValue;   // made only for a literal, once for the list
   for (size_t k = 0; k < tr.sources.size(); ++k) {
     const ParamSource& s = tr.sources[k];
+    char* mark = changed ? &(*changed)[k] : nullptr;
     // A bound value is read where it stands: a copy would copy its text for every run.
     const Variant* v = nullptr;
     if (s.bound >= 0) {
       v = &(*bound)[static_cast<size_t>(s.bound)];
-      if (StoredWhole(*v, s, params[k])) continue;
+      int64_t whole = 0;
+      double real = 0;
+      if (StoredWhole(*v, s, whole)) {
+        PutWhole(params[k], whole, mark);
+        continue;
+      }
+      if (StoredReal(*v, s, real)) {
+        PutReal(params[k], real, mark);
+        continue;
+      }
+      if (StoredAscii(*v, s)) {
+        PutText(params[k], v->RawText(), mark);
+        continue;
+      }
     } else if (s.literal >= 0 && literals) {
       const Token& literal = literals->Literal(static_cast<size_t>(s.literal));
-      if (StoredDirectly(literal, s, params[k])) continue;
+      Stored direct;
+      if (StoredDirectly(literal, s, direct)) {
+        PutStored(params[k], std::move(direct), mark);
+        continue;
+      }
       bool sqlNumber = false;
       literalValue = LiteralValue(literal, s.negative, sqlNumber);
       v = &literalValue;
     } else {
       continue;
     }
-    if (s.textOnly && v->Type() != VarType::Text) params[k] = ConvertValue(*v, false, nullptr, false);
-    else params[k] = s.converted ? ConvertValue(*v, s.sqlNumber, s.type, s.assign) : ToStored(*v, nullptr);
+    if (s.textOnly && v->Type() != VarType::Text) PutStored(params[k], ConvertValue(*v, false, nullptr, false), mark);
+    else PutStored(params[k], s.converted ? ConvertValue(*v, s.sqlNumber, s.type, s.assign) : ToStored(*v, nullptr), mark);
   }
 }
 

@@ -73,9 +73,11 @@ struct Translated {
 // The parameters of a reusable translation, in params (a copy of its own list), filled from other
 // bound values, and from the literals of a text of the same shape when given (its sources then count
 // literals in their order; converted as the translation converted the first ones); throws as the
-// translation would for a value that cannot be converted.
+// translation would for a value that cannot be converted. With `changed` (as many as params, zero),
+// params holds the values of an earlier run: those that stay are left where they stand, and changed
+// marks the others.
 void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
-                      const StatementShape* literals);
+                      const StatementShape* literals, std::vector<char>* changed = nullptr);
 
 class Translator {
  public:

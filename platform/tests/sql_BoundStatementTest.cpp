@@ -201,6 +201,21 @@ TEST_P(SqlBoundStatementEngines, StatementsRunInTurnKeepTheirOwnValues) {
   }
 }
 
+// A run binds again only the values that changed since its statement's last run, while no one else
+// bound that statement: another kept statement or ExecuteBound of the same text in between leave the
+// next run with all of its own values.
+TEST_P(SqlBoundStatementEngines, ValuesThatStayAreTheirsAfterOthersRanTheText) {
+  BoundStatement cash(conn, kAdd), card(conn, kAdd);
+  EXPECT_EQ(cash.Execute(Add("1", 1, 1, "cash")), 1);
+  EXPECT_EQ(card.Execute(Add("1", 1, 2, "card")), 1);
+  EXPECT_EQ(cash.Execute(Add("2", 1, 1, "cash")), 1);   // its key as in its last run, the other's in between
+  EXPECT_EQ(conn.ExecuteBound(kAdd, Add("3", 1, 2, "card")), 1);
+  EXPECT_EQ(cash.Execute(Add("2", 1, 1, "cash")), 1);   // nothing changed since its last run
+  EXPECT_EQ(card.Execute(Add("3", 1, 2, "card")), 1);
+  EXPECT_EQ(Row(1, "cash"), "6.1300/3");
+  EXPECT_EQ(Row(2, "card"), "7.0000/3");
+}
+
 TEST_P(SqlBoundStatementEngines, FollowsTheSchemaAndTheCurrentDatabase) {
   BoundStatement add(conn, kAdd);
   EXPECT_EQ(add.Execute(Add("1", 1, 1, "cash")), 1);
