@@ -10,6 +10,7 @@
 // print the median sales per second of each side and their ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +100,17 @@ void QueueAll() {
   });
 }
 
+// The seconds the calling thread has spent in the kernel so far: a pass's system calls, apart from the
+// sync worker's, which runs beside it.
+double ThreadKernelSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_THREAD, &use);
+  return static_cast<double>(use.ru_stime.tv_sec) + static_cast<double>(use.ru_stime.tv_usec) / 1e6;
+}
+
+// The kernel seconds of the last pass of the fold and of the limit.
+double g_FoldKernel = 0, g_LimitKernel = 0;
+
 bool PassOk() { return true; }
 int PutOk(int, const char*, const char*) { return 0; }
 int RenameOk(int, const char*, const char*) { return 0; }
@@ -120,9 +132,11 @@ double FoldPass() {
   brenlo::consolidation::ConsolRingReset();
   QueueAll();
   brenlo::consolidation::CConsol consol(brenlo::consolidation::ConsolSettings{});
+  const double kernel = ThreadKernelSeconds();
   const auto start = std::chrono::steady_clock::now();
   const int folded = consol.ConsolDo1();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_FoldKernel = ThreadKernelSeconds() - kernel;
   return folded == kSales ? seconds : -1;
 }
 
@@ -140,13 +154,16 @@ void TakeHistory(benchmark::State& state) {
 void FoldRuns(benchmark::State& state) {
   const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
   brenlo::consolidation::ConsolNetSet(&net);
+  double kernel = 0;
   for (auto _ : state) {
     const double seconds = FoldPass();
     if (seconds < 0) state.SkipWithError("not every sale was folded");
     state.SetIterationTime(seconds > 0 ? seconds : 1e-9);
+    kernel += g_FoldKernel;
   }
   state.counters["sales_per_second"] =
       benchmark::Counter(static_cast<double>(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["kernel_s"] = kernel / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   brenlo::consolidation::ConsolNetSet(nullptr);
 }
 
@@ -317,6 +334,7 @@ class PlainLimit {
     for (const char* table : kTotalsTables) ok = Exec(std::string("DELETE FROM \"") + table + "\"") && ok;
     if (!ok) return -1;
     int unsynced = 0;
+    const double kernel = ThreadKernelSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int sale = 0; sale < kSales && ok; ++sale) {
       const sqlite3_int64 trnNo = (1 << 24) | (sale + 1);
@@ -358,6 +376,7 @@ class PlainLimit {
     }
     if (unsynced > 0) ok = SyncBatch() && ok;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_LimitKernel = ThreadKernelSeconds() - kernel;
     return ok ? seconds : -1;
   }
 
@@ -487,7 +506,7 @@ void BM_Fold(benchmark::State& state) {
   g_IsMaster = master ? 1 : 0;
   const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
   brenlo::consolidation::ConsolNetSet(&net);
-  std::vector<double> folds, limits, ratios;
+  std::vector<double> folds, limits, ratios, foldKernels, limitKernels;
   size_t rows = 0;
   for (auto _ : state) {
     std::unique_ptr<PlainLimit> plain;
@@ -521,6 +540,8 @@ void BM_Fold(benchmark::State& state) {
       }
       folds.push_back(fold);
       limits.push_back(limit);
+      foldKernels.push_back(g_FoldKernel);
+      limitKernels.push_back(g_LimitKernel);
       ratios.push_back(limit / fold);
     }
     state.SetIterationTime(folds.empty() ? 1e-9 : Median(folds));
@@ -532,6 +553,9 @@ void BM_Fold(benchmark::State& state) {
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["rows_per_sale"] = static_cast<double>(rows);
+  // The seconds a pass's own thread spent in the kernel (median of the passes of each side).
+  state.counters["kernel_s"] = Median(foldKernels);
+  state.counters["limit_kernel_s"] = Median(limitKernels);
 }
 
 // The master's fold with 100,000 earlier files in each of the folders a day's trading fills (the bills of
