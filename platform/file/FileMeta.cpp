@@ -77,14 +77,22 @@ bool NameMatches(const std::string& pattern, const std::string& name) {
   return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
-bool FileList(const std::string& folder, const std::string& pattern,
-              const std::function<void(const std::string& name, uint32_t mtime)>& found) {
+namespace {
+
+// The regular files of folder whose names match; withTime: each one's modification time (a look at
+// each file), else 0 and a look only where the folder's entry does not tell its type.
+bool ListRegular(const std::string& folder, const std::string& pattern, bool withTime,
+                 const std::function<void(const std::string& name, uint32_t mtime)>& found) {
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return false;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (!NameMatches(pattern, name)) continue;
+    if (!withTime && (e->d_type == DT_REG || (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK))) {
+      if (e->d_type == DT_REG) found(name, 0);
+      continue;
+    }
     struct stat st;
     const std::string full = folder + "/" + name;
     if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -92,6 +100,18 @@ bool FileList(const std::string& folder, const std::string& pattern,
   }
   ::closedir(d);
   return true;
+}
+
+}  // namespace
+
+bool FileList(const std::string& folder, const std::string& pattern,
+              const std::function<void(const std::string& name, uint32_t mtime)>& found) {
+  return ListRegular(folder, pattern, true, found);
+}
+
+bool FileNames(const std::string& folder, const std::string& pattern,
+               const std::function<void(const std::string& name)>& found) {
+  return ListRegular(folder, pattern, false, [&](const std::string& name, uint32_t) { found(name); });
 }
 
 bool FolderList(const std::string& folder, const std::string& pattern,

@@ -35,6 +35,10 @@ bool NameMatches(const std::string& pattern, const std::string& name);
 // pattern ('*' and '?', letter case ignored); false when the folder cannot be read.
 bool FileList(const std::string& folder, const std::string& pattern,
               const std::function<void(const std::string& name, uint32_t mtime)>& found);
+// The same names without their times: the folder's entries tell most files' type, so a big folder is
+// listed without a look at each of its files.
+bool FileNames(const std::string& folder, const std::string& pattern,
+               const std::function<void(const std::string& name)>& found);
 // Calls found(name) for every sub-folder of folder whose name matches the pattern (as FileList); links
 // are not followed. False when the folder cannot be read.
 bool FolderList(const std::string& folder, const std::string& pattern,

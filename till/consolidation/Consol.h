@@ -193,6 +193,10 @@ class CConsol {
   // Syncs what is held and waits for it: the pass's end.
   void BatchSync();
   bool LoadFile(const std::string& path);
+  // The loaded file's bytes with the stamp they were read with (null when unknown): its archive copy
+  // is written from them while the queue file is still that version.
+  const brenlo::file::KnownBytes* LoadedBytes();
+  brenlo::file::KnownBytes loadedBytes_;
   // Saved amounts of repriced lines back in place, and the promotion sums of the loaded transaction.
   void PrepareLoaded();
   int DrawerFor(int t) const;

@@ -147,7 +147,7 @@ void CConsol::Archive() {
   const trnhead_def& h = trn_->head;
   const bool wastage = (h.StateFlags & trnflags::kWastage) != 0;
   if (!wastage && !(h.StateFlags2 & trnflags::kCashedOff) && !(h.StateFlags & trnflags::kVoid)) return;
-  if (history_.PutAway(HistoryRow(*trn_), queuePath_, batching_ ? &batchHistory_ : nullptr)) return;
+  if (history_.PutAway(HistoryRow(*trn_), queuePath_, batching_ ? &batchHistory_ : nullptr, LoadedBytes())) return;
   LogPrintf("CConsol %08x: not archived", h.TrnNo);
   // The queue file is kept for the next try: a second link to it needs no room on a full disk.
   const std::string waiting = HistoryWaitFolder();

@@ -120,6 +120,10 @@ bool CConsol::LoadFile(const std::string& path) {
   return trn_->LoadFrom(path, 0);
 }
 
+const brenlo::file::KnownBytes* CConsol::LoadedBytes() {
+  return trn_ && trn_->KnownFileBytes(loadedBytes_) ? &loadedBytes_ : nullptr;
+}
+
 CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string& name) {
   if (!LoadFile(path)) {
     LogPrintf("ConsolDo1: Could not load %s", name.c_str());
@@ -149,7 +153,7 @@ CConsol::Outcome CConsol::HandleFile(const std::string& path, const std::string&
       if (batching_) {
         // Its history may not have been written, or not synced, before the cut: written again.
         try {
-          if (history_.HasTrnno(h.TrnNo)) history_.CopyToHistory(path, &batchHistory_);
+          if (history_.HasTrnno(h.TrnNo)) history_.CopyToHistory(path, &batchHistory_, LoadedBytes());
         } catch (const brenlo::sql::SqlError& e) {
           LogPrintf("CConsol %08x: history not read: %s", h.TrnNo, e.what());
         }
@@ -257,7 +261,7 @@ int CConsol::ConsolDo1() {
   ConsolPendingRetry();   // closed sales whose copy into the queue failed
   passFailed_ = false;
   std::vector<std::string> names;
-  brenlo::file::FileList(queue, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  brenlo::file::FileNames(queue, "*.TRQ", [&](const std::string& name) { names.push_back(name); });
   ConsolBackupRun();
   int taken = 0;
   if (!names.empty()) {
@@ -296,7 +300,7 @@ int CConsol::ConsolDo1() {
 int CConsol::EventFiles() {
   const std::string queue = ConsolQueueFolder();
   std::vector<std::string> names;
-  brenlo::file::FileList(queue, "*.TEV", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  brenlo::file::FileNames(queue, "*.TEV", [&](const std::string& name) { names.push_back(name); });
   std::sort(names.begin(), names.end());
   // The file applied last goes first (as with sales): its marker is only good until the next file's.
   std::string last;
@@ -345,7 +349,7 @@ int CConsol::EventFiles() {
 int CConsol::RetryFiles() {
   const std::string retry = brenlo::paths::Map("DATA\\QRetry");
   std::vector<std::string> names;
-  brenlo::file::FileList(retry, "*.TRQ", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  brenlo::file::FileNames(retry, "*.TRQ", [&](const std::string& name) { names.push_back(name); });
   std::sort(names.begin(), names.end());
   int done = 0;
   for (const std::string& name : names) {

@@ -92,18 +92,29 @@ int CTranHistory::FindTrnno(uint32_t number) {
   return found;
 }
 
-int CTranHistory::CopyToHistory(const std::string& queueFile, std::vector<std::string>* unsynced) {
+int CTranHistory::CopyToHistory(const std::string& queueFile, std::vector<std::string>* unsynced,
+                                const brenlo::file::KnownBytes* known) {
   if (ArchivingOff()) return 1;
   const size_t slash = queueFile.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? queueFile : queueFile.substr(slash + 1);
   if (name.size() != 12) return 0;
-  brenlo::paths::MakeDirs(HistoryDir());
-  // The queue file's path is already a path of this machine, and the target's folder is mapped once:
+  // The queue file's path is already a path of this machine. The history folder as written is the one
+  // Map gives while it is there, so it is mapped (and made) only when the copy cannot be made in it;
   // mapping a name inside the history folder (or the queue) would read that whole folder each time.
-  std::string target = HistoryDir() + "/" + name.substr(0, 9) + "TRN";
   const std::string source = !queueFile.empty() && queueFile[0] == '/' ? queueFile : brenlo::paths::Map(queueFile);
-  if (source.empty() || !(unsynced ? brenlo::file::CopyFileReplacingUnsynced(source, target)
-                                   : brenlo::file::CopyFileReplacing(source, target))) {
+  std::string target;
+  const auto copy = [&](const std::string& folder) {
+    target = folder + "/" + name.substr(0, 9) + "TRN";
+    return unsynced ? brenlo::file::CopyFileReplacingUnsynced(source, target, known)
+                    : brenlo::file::CopyFileReplacing(source, target);
+  };
+  const std::string asWritten = brenlo::paths::MapAsWritten("TRANHIST");
+  bool copied = !source.empty() && !asWritten.empty() && copy(asWritten);
+  if (!copied && !source.empty()) {
+    const std::string folder = HistoryDir();
+    copied = !folder.empty() && brenlo::paths::MakeDirs(folder) && copy(folder);
+  }
+  if (!copied) {
     LogPrintf("CTranHistory::PutAway copy %s failed", name.c_str());
     return 0;
   }
@@ -126,9 +137,10 @@ int CTranHistory::HasTrnno(uint32_t number) {
   }
 }
 
-int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced) {
+int CTranHistory::PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced,
+                          const brenlo::file::KnownBytes* known) {
   if (ArchivingOff()) return 1;
-  if (!CopyToHistory(queueFile, unsynced)) return 0;
+  if (!CopyToHistory(queueFile, unsynced, known)) return 0;
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) return 0;
   Row = row;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/FileCopy.h"
 #include "till/opdb/TotTable.h"
 
 // The columns of one history row, filled from a transaction's header by the caller.
@@ -45,10 +46,13 @@ class CTranHistory : public CKWTotTable {
   // (a name of another length is refused) and adds its row. 1 done (also while "THOFFTEST" turns
   // archiving off), 0 failed. Database errors are thrown to the caller's transaction after logging.
   // With `unsynced` the copy is made without its sync and its path added there, for the caller to
-  // sync with others of its batch.
-  int PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced = nullptr);
+  // sync with others of its batch; `known`, the queue file's bytes as the caller read them, are
+  // written while the file still has their stamp instead of reading it again.
+  int PutAway(const tranhist_def& row, const std::string& queueFile, std::vector<std::string>* unsynced = nullptr,
+              const brenlo::file::KnownBytes* known = nullptr);
   // The copy alone, made again (its row exists): 1 done or archiving off, 0 failed.
-  int CopyToHistory(const std::string& queueFile, std::vector<std::string>* unsynced = nullptr);
+  int CopyToHistory(const std::string& queueFile, std::vector<std::string>* unsynced = nullptr,
+                    const brenlo::file::KnownBytes* known = nullptr);
   // Clear-out of what is older than `days`: rows and files; files of transactions posted to an account
   // (isAccount says so for a file; a file it cannot read counts as not posted) move with their ".RCT" to
   // the keep folder. Returns 1.

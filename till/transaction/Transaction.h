@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file/File.h"
+#include "platform/file/FileCopy.h"
 #include "till/transaction/GateSet.h"
 #include "till/transaction/PromoCalc.h"
 #include "till/transaction/TrnRecords.h"
@@ -62,6 +63,13 @@ class CTransaction {
   virtual bool Save(int force = 0);
   virtual bool LoadFrom(const std::string& path, int headerOnly = 0);
   virtual bool Load(int headerOnly = 0);
+  // The bytes of the file as last read or written, with its stamp then; false when none are known.
+  bool KnownFileBytes(brenlo::file::KnownBytes& known) const {
+    if (!imageKnown_) return false;
+    known.bytes = &image_;
+    known.stamp = imageStamp_;
+    return true;
+  }
   bool Equals(const CTransaction& other) const;
 
   // Empties the transaction (every constructor and LoadFrom run it).

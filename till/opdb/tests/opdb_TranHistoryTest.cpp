@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -131,6 +133,21 @@ TEST_F(TranHistoryTest, HasTrnnoFindsARowByItsNumberAlone) {
   ASSERT_EQ(0, TillDBExec("DROP TABLE TranHistory"));
   EXPECT_EQ(0, reader.HasTrnno(0xfe000020));
   EXPECT_NE(std::string::npos, LogText().find("TranHistory"));
+}
+
+// The archive copy goes into the history folder as the disk has it: made when it is missing, taken in
+// its own letters when they are not the ones the till writes.
+TEST_F(TranHistoryTest, TheArchiveCopyGoesIntoTheHistoryFolderTheDiskHasOrOneMadeForIt) {
+  std::filesystem::remove_all(root_->Path("TRANHIST"));
+  CTranHistory history;
+  std::vector<std::string> unsynced;
+  ASSERT_EQ(1, history.CopyToHistory(QueueFile(0x01000031), &unsynced));
+  EXPECT_EQ("bytes of the sale", root_->Read("TRANHIST/01000031.TRN"));
+  std::filesystem::rename(root_->Path("TRANHIST"), root_->Path("TranHist"));
+  ASSERT_EQ(1, history.CopyToHistory(QueueFile(0x01000032), &unsynced));
+  EXPECT_EQ("bytes of the sale", root_->Read("TranHist/01000032.TRN"));
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("TRANHIST")));
+  EXPECT_EQ(unsynced, (std::vector<std::string>{root_->Path("TRANHIST/01000031.TRN"), root_->Path("TranHist/01000032.TRN")}));
 }
 
 }  // namespace

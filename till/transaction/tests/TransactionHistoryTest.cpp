@@ -57,6 +57,21 @@ TEST_F(TransactionHistory, OneItemAndOneCashPaymentGiveThreeStatements) {
   EXPECT_NE(std::string::npos, Receipts()[0].find("0300002a.RCT"));
 }
 
+// The script goes into the history's script folder as the disk has it: made when it is missing, taken
+// in its own letters when they are not the ones the till writes.
+TEST_F(TransactionHistory, TheScriptGoesIntoTheScriptFolderTheDiskHasOrOneMadeForIt) {
+  std::filesystem::remove_all(root_->Path("TRANHIST/SQL"));
+  std::vector<std::string> unsynced;
+  ASSERT_TRUE(ClosedSale((3u << 24) | 51u)->TranHistoryPut(nullptr, &unsynced));
+  EXPECT_EQ(9u, Script((3u << 24) | 51u).size());
+  std::filesystem::rename(root_->Path("TRANHIST/SQL"), root_->Path("TRANHIST/Sql"));
+  ASSERT_TRUE(ClosedSale((3u << 24) | 52u)->TranHistoryPut(nullptr, &unsynced));
+  EXPECT_TRUE(std::filesystem::exists(root_->Path("TRANHIST/Sql/03000034.SQL")));
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("TRANHIST/SQL")));
+  EXPECT_EQ(unsynced,
+            (std::vector<std::string>{root_->Path("TRANHIST/SQL/03000033.SQL"), root_->Path("TRANHIST/Sql/03000034.SQL")}));
+}
+
 // The script's bytes: each statement's three lines, every line ended by CR LF, nothing before or after.
 TEST_F(TransactionHistory, EveryLineOfTheScriptEndsWithCarriageReturnAndLineFeed) {
   auto t = ClosedSale((3u << 24) | 43u);
