@@ -64,6 +64,7 @@ int CThreadYQNet::Start(net::Ipv4 bindAddress, uint16_t port, bool allowOddPacke
   {
     std::lock_guard<std::mutex> hold(ringLock_);
     ring_->Reset();
+    for (InWork& work : inWork_) work.held = false;
     int error = socket_.Open(bindAddress, port);
     if (error != 0) {
       std::string name;
@@ -137,13 +138,29 @@ int CThreadYQNet::TransmitCounted(const std::vector<uint8_t>& packet) {
   return sent;
 }
 
-int CThreadYQNet::ReadPacket(uint8_t* buffer, int size) {
+int CThreadYQNet::ReadPacket(uint8_t* buffer, int size, int reader) {
   std::lock_guard<std::mutex> hold(ringLock_);
-  if (stop_) return 0;
+  InWork& work = inWork_[reader & 1];
+  work.held = false;
+  if (stop_ || ring_->Empty()) return 0;
+  std::memcpy(work.requester, ring_->At(ring_->ReadPos()) + 2, sizeof work.requester);
   bool copied = false;
-  if (!ring_->Read(buffer, size, &copied)) return 0;
+  ring_->Read(buffer, size, &copied);
+  work.held = copied;
   ++rxProcessed_;
   return copied ? 1 : 0;
+}
+
+bool CThreadYQNet::RequesterPending(const uint8_t* packet) const {
+  const uint8_t* requester = packet + 2;
+  for (const InWork& work : inWork_)
+    if (work.held && std::memcmp(work.requester, requester, sizeof work.requester) == 0) return true;
+  for (int at = ring_->ReadPos(); at != ring_->WritePos();) {
+    const uint8_t* p = ring_->At(at);
+    if (std::memcmp(p + 2, requester, sizeof InWork::requester) == 0) return true;
+    at = CYQNetRing::Next(at, kPktHeaderSize + GetU16(p + 9));
+  }
+  return false;
 }
 
 void CThreadYQNet::CountReceived(int thread, uint16_t magic) {
@@ -263,49 +280,65 @@ void CThreadYQNet::LogInvalid(const char* tag, const uint8_t* data, int size) {
 }
 
 void CThreadYQNet::OnReceive() {
+  // One datagram at a time, so that a datagram taken here is done before the next one is looked at;
+  // the packet-processing threads are woken before it, for what was stored ahead of it.
+  uint8_t here[kPktMaxSize];
   bool stored = false;
-  std::vector<std::vector<uint8_t>> replies;
-  {
-    std::lock_guard<std::mutex> hold(ringLock_);
-    for (;;) {
-      uint8_t* area = ring_->WriteArea();
-      net::Ipv4 from = 0;
-      uint16_t fromPort = 0;
-      int error = 0;
-      const int n = socket_.ReceiveFrom(area, kPktMaxSize, &from, &fromPort, &error);
-      if (n < 0) {
-        if (error != net::kWsaEwouldblock && error != net::kWsaEintr) {
-          std::string name;
-          YQNetErrorName(name, error);
-          LogPrintf("CThreadYQNet::CSockNet::OnReceive Receive error: %d %s", error, name.c_str());
-        }
-        break;
-      }
-      if (stop_) continue;
-      if (n >= kPktHeaderSize) {
-        // A datagram is taken only from the address and port of the till it names as its source.
-        const int source = area[2];
-        net::Ipv4 expected = 0;
-        if (!links_.tillAddress || !links_.tillAddress(source, expected) || expected != from || fromPort != port_) {
-          LogPrintf("CThreadYQNet::CSockNet::OnReceive: datagram from %s:%d is not till %d, dropped",
-                    net::FormatIpv4(from).c_str(), fromPort, source);
-          continue;
-        }
-      }
-      if (links_.reply && n >= kPktHeaderSize && GetU16(area) == kMagicReply && n >= kPktHeaderSize + GetU16(area + 9)) {
-        replies.emplace_back(area, area + kPktHeaderSize + GetU16(area + 9));
-        continue;
-      }
-      switch (ring_->Commit(n)) {
-        case CYQNetRing::Store::kShortL1: LogInvalid("L1", area, n); break;
-        case CYQNetRing::Store::kShortL2: LogInvalid("L2", area, n); break;
-        case CYQNetRing::Store::kFull: LogPrintf("CThreadYQNet::CSockNet::OnReceive: Buffer full!"); break;
-        case CYQNetRing::Store::kStored: stored = true; break;
-      }
+  for (;;) {
+    int size = 0;
+    {
+      std::lock_guard<std::mutex> hold(ringLock_);
+      size = ReceiveOne(here, &stored);
+    }
+    if (size == 0) continue;
+    if (stored && links_.received) links_.received();
+    stored = false;
+    if (size < 0) break;
+    links_.direct(here, size);
+  }
+}
+
+int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored) {
+  uint8_t* area = ring_->WriteArea();
+  net::Ipv4 from = 0;
+  uint16_t fromPort = 0;
+  int error = 0;
+  const int n = socket_.ReceiveFrom(area, kPktMaxSize, &from, &fromPort, &error);
+  if (n < 0) {
+    if (error != net::kWsaEwouldblock && error != net::kWsaEintr) {
+      std::string name;
+      YQNetErrorName(name, error);
+      LogPrintf("CThreadYQNet::CSockNet::OnReceive Receive error: %d %s", error, name.c_str());
+    }
+    return -1;
+  }
+  if (stop_) return 0;
+  if (n >= kPktHeaderSize) {
+    // A datagram is taken only from the address and port of the till it names as its source.
+    const int source = area[2];
+    net::Ipv4 expected = 0;
+    if (!links_.tillAddress || !links_.tillAddress(source, expected) || expected != from || fromPort != port_) {
+      LogPrintf("CThreadYQNet::CSockNet::OnReceive: datagram from %s:%d is not till %d, dropped",
+                net::FormatIpv4(from).c_str(), fromPort, source);
+      return 0;
     }
   }
-  for (const std::vector<uint8_t>& r : replies) links_.reply(r.data(), static_cast<int>(r.size()));
-  if (stored && links_.received) links_.received();
+  const int size = n >= kPktHeaderSize ? kPktHeaderSize + GetU16(area + 9) : 0;
+  if (links_.direct && size > 0 && size <= n) {
+    const uint16_t magic = GetU16(area);
+    if (magic == kMagicReply ||
+        (magic == kMagicRequest && links_.runsHere && links_.runsHere(area, size) && !RequesterPending(area))) {
+      std::memcpy(here, area, static_cast<size_t>(size));
+      return size;
+    }
+  }
+  switch (ring_->Commit(n)) {
+    case CYQNetRing::Store::kShortL1: LogInvalid("L1", area, n); break;
+    case CYQNetRing::Store::kShortL2: LogInvalid("L2", area, n); break;
+    case CYQNetRing::Store::kFull: LogPrintf("CThreadYQNet::CSockNet::OnReceive: Buffer full!"); break;
+    case CYQNetRing::Store::kStored: *stored = true; break;
+  }
+  return 0;
 }
 
 int CThreadYQNet::DiagDump() {

@@ -1,9 +1,9 @@
 // The network thread `CThreadYQNet`: owns the till's one inter-till socket, sends the queued packets,
-// receives every datagram into the receive ring and wakes the packet-processing threads. It waits on
-// the socket and on its message counter together (message 1808: 1 transmit, 2 stop) and watches the
-// socket for write-readiness only while a send would block. A packet queued while nothing waits
-// before it leaves at once from the queuing thread. Its timer ages the request service at
-// least every 500 ms.
+// hands replies and the blocks of file transfers on as they come and receives every other datagram
+// into the receive ring, waking the packet-processing threads. It waits on the socket and on its
+// message counter together (message 1808: 1 transmit, 2 stop) and watches the socket for
+// write-readiness only while a send would block. A packet queued while nothing waits before it leaves
+// at once from the queuing thread. Its timer ages the request service at least every 500 ms.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -33,10 +33,14 @@ class CThreadYQNet {
     std::function<bool(int till, net::Ipv4& address)> tillAddress;
     // Called after a packet was stored (the receive event of the request service).
     std::function<void()> received;
-    // Takes a whole reply datagram on the receiving thread, after the ring is let go: a reply wakes the
-    // sender waiting for it at once instead of passing through the request service's threads. Without
-    // it replies are stored as requests are.
-    std::function<void(const uint8_t* packet, int size)> reply;
+    // Takes a whole datagram on the receiving thread, after the ring is let go: every reply, which wakes
+    // the sender waiting for it at once, and the requests `runsHere` picks, which are answered without
+    // passing through the request service's threads. Without it every datagram is stored.
+    std::function<void(const uint8_t* packet, int size)> direct;
+    // Whether a whole request is short work that `direct` runs on the receiving thread (the blocks of
+    // a file transfer). It is run there only when no earlier packet of its requester waits in the ring
+    // or is in work, so that a requester's packets are still taken in the order they came.
+    std::function<bool(const uint8_t* packet, int size)> runsHere;
     // Called from the thread's timer with the milliseconds since the last call (at most 500 apart).
     std::function<void(int ms)> tick;
   };
@@ -52,8 +56,9 @@ class CThreadYQNet {
 
   // `YQNetQueuePacket`: a heap copy of the packet (12 + length bytes) joins the transmit queue.
   int QueuePacket(const uint8_t* packet);
-  // `YQNetReadPacket`: 1 when the oldest packet was copied to the buffer, else 0.
-  int ReadPacket(uint8_t* buffer, int size);
+  // `YQNetReadPacket`: 1 when the oldest packet was copied to the buffer, else 0. The packet stays in
+  // work for `reader` (a packet-processing thread's index, 0 or 1) until that reader's next call.
+  int ReadPacket(uint8_t* buffer, int size, int reader = 0);
   // `YQNetDiagDump`: appends the ring and the counters to "C:\Tpro\Data\Log\NETDIAG<yyyymmdd>.TXT".
   int DiagDump();
 
@@ -73,10 +78,23 @@ class CThreadYQNet {
   int Transmit1(const std::vector<uint8_t>& packet);
   int TransmitCounted(const std::vector<uint8_t>& packet);   // Transmit1 and the counters
   void OnReceive();
+  // Receives one datagram under the ring lock: stored in the ring (*stored set), copied to `here`
+  // (returns its size) or dropped (0); -1 when the socket has nothing more.
+  int ReceiveOne(uint8_t* here, bool* stored);
+  // Whether a packet of the requester of `packet` waits in the ring or is in work; under the ring lock.
+  bool RequesterPending(const uint8_t* packet) const;
   void LogInvalid(const char* tag, const uint8_t* data, int size);
 
   std::unique_ptr<CYQNetRing> ring_;
   std::mutex ringLock_;
+  // The requester (source and thread, header bytes 2 to 6) of the packet each reader has in work.
+  // Under the ring lock.
+  struct InWork {
+    bool held = false;
+    uint8_t requester[5] = {};
+  };
+  static constexpr int kReaders = 2;
+  InWork inWork_[kReaders];
   std::mutex queueLock_;
   std::deque<std::vector<uint8_t>> queue_;
   std::mutex messageLock_;

@@ -31,6 +31,10 @@ constexpr int kPartnerAgeStepMs = 60000;
 
 uint64_t PartnerKey(uint16_t source, uint32_t thread) { return (static_cast<uint64_t>(source) << 32) | thread; }
 
+// The commands answered on the thread that receives them: each block of a file transfer and the
+// plain echo are a short read or write that never waits, and a transfer is a block per round trip.
+bool RunsOnReceipt(uint16_t code) { return code == YQCMD_NEXTBLOCK || code == YQCMD_PUTBLOCK || code == YQCMD_ECHO; }
+
 int IniInt(const char* key, int fallback) {
   int v = fallback;
   IniGetInt(nullptr, key, &v);
@@ -121,10 +125,13 @@ int CYQNet::Start(const Options& options) {
     receiveSignals_ = 1;
     receiveCv_.notify_one();
   };
-  links.reply = [this](const uint8_t* bytes, int size) {
-    YQNetPkt_def packet;   // bytes behind the reply read as 0, as in the request service
+  links.direct = [this](const uint8_t* bytes, int size) {
+    YQNetPkt_def packet;   // bytes behind the packet read as 0, as in the request service
     std::memcpy(packet.bytes, bytes, static_cast<size_t>(std::min(size, kPktMaxSize)));
     DoMsg(0, packet);
+  };
+  links.runsHere = [](const uint8_t* bytes, int size) {
+    return size >= kPktHeaderSize + 2 && RunsOnReceipt(GetU16(bytes + kPktHeaderSize));
   };
   if (options_.ownTimer)
     links.tick = [this](int ms) {
@@ -184,7 +191,7 @@ void CYQNet::ThreadNetMon(int index) {
   RegThread("YQNet::ThreadNetMon");
   YQNetPkt_def packet;
   while (!shutdown_) {
-    if (net_.ReadPacket(packet.bytes, kPktMaxSize)) {
+    if (net_.ReadPacket(packet.bytes, kPktMaxSize, index)) {
       // Bytes behind the packet read as 0, never as bytes of an earlier packet.
       const int size = packet.size();
       std::memset(packet.bytes + size, 0, static_cast<size_t>(kPktMaxSize - size));

@@ -1,8 +1,9 @@
 // `CYQNet`: the till's inter-till request and reply service, one process-wide object `YQNet`.
 // A thread asks another till for something by filling its own request buffer and calling a send
-// operation, which blocks until the reply comes or the tries run out. Packet-processing threads
-// take received packets from the ring, hand replies to the waiting threads and run each request
-// once per partner and sequence number: a repeated request is answered from the cached reply.
+// operation, which blocks until the reply comes or the tries run out. The receiving thread hands
+// replies to the waiting threads and answers the blocks of file transfers; packet-processing threads
+// take the other requests from the ring. Each request runs once per partner and sequence number: a
+// repeated request is answered from the cached reply.
 #pragma once
 #include <atomic>
 #include <condition_variable>

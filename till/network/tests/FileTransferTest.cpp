@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "platform/clock/SystemClock.h"
 #include "platform/file/FileMeta.h"
@@ -294,6 +298,102 @@ TEST_F(FileTransferTest, MasterOnlySettingAndOtherTillsNumberAreRefused) {
   PutU32(request + 6, 5);
   till2_.SendWait(1, 210, &error);
   EXPECT_EQ(error, 30720);
+}
+
+// A handler that holds its packet-processing thread until the test lets it go.
+std::atomic<int> g_Held{0};
+std::atomic<bool> g_Let{false};
+
+uint16_t HoldingHandler(uint16_t, const uint8_t*, uint8_t*, uint16_t*) {
+  ++g_Held;
+  for (int i = 0; i < 1000 && !g_Let; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return 0;
+}
+
+// Till 9 driven by hand towards till 1, with both of till 1's packet-processing threads held by
+// requests of two other threads of till 9 (ids 78 and 79).
+class HeldThreadsTest : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    g_Held = 0;
+    g_Let = false;
+    ASSERT_EQ(till1_.Start(TillOptions(1)), 1);
+    till1_.RegisterHandler(50, HoldingHandler);
+    ASSERT_TRUE(till9_.emplace(9, port_).open);
+  }
+  void TearDown() override {
+    g_Let = true;
+    till1_.Stop();
+    NetFixture::TearDown();
+  }
+  // A request of a thread of till 9: the header, the code and the bytes after it.
+  std::vector<uint8_t> Request(uint32_t thread, uint8_t sequence, uint16_t code, const std::string& rest) {
+    std::vector<uint8_t> packet(12 + 2 + rest.size());
+    EncodeHeader({kMagicRequest, 9, thread, 1, sequence, static_cast<uint16_t>(2 + rest.size()), 0}, packet.data());
+    PutU16(packet.data() + 12, code);
+    std::memcpy(packet.data() + 14, rest.data(), rest.size());
+    return packet;
+  }
+  std::string PathField(const char* path) {
+    std::string field(254, '\0');
+    PutText(reinterpret_cast<uint8_t*>(field.data()), 250, path);
+    return field;
+  }
+  void HoldBothThreads() {
+    ASSERT_TRUE(till9_->Send(Request(78, 0, 50, ""), 1, port_));
+    ASSERT_TRUE(till9_->Send(Request(79, 0, 50, ""), 1, port_));
+    for (int i = 0; i < 300 && g_Held < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(g_Held.load(), 2);
+  }
+  // The replies of the next `n` datagrams by requesting thread; empty when fewer came.
+  std::map<uint32_t, std::vector<std::vector<uint8_t>>> Replies(int n) {
+    std::map<uint32_t, std::vector<std::vector<uint8_t>>> by;
+    for (int i = 0; i < n; ++i) {
+      std::vector<uint8_t> reply = till9_->Receive(3000);
+      if (reply.size() < 12) return {};
+      by[DecodeHeader(reply.data()).thread].push_back(reply);
+    }
+    return by;
+  }
+  CYQNet till1_;
+  std::optional<RawTill> till9_;
+};
+
+TEST_F(HeldThreadsTest, TheBlocksOfAFetchAreAnsweredWhileBothThreadsAreHeld) {
+  const std::string data = Bytes(3000, 5);
+  ASSERT_TRUE(root_.Write("DATA/TRN8/SRC.TRN", data));
+  ASSERT_TRUE(till9_->Send(Request(77, 0, YQCMD_OPENREAD_F, PathField("\\DATA\\TRN8\\SRC.TRN")), 1, port_));
+  std::vector<uint8_t> first = till9_->Receive(3000);
+  ASSERT_EQ(first.size(), 12u + 8 + 1408);
+  HoldBothThreads();
+  ASSERT_TRUE(till9_->Send(Request(77, 1, YQCMD_NEXTBLOCK, ""), 1, port_));
+  std::vector<uint8_t> second = till9_->Receive(3000);
+  ASSERT_EQ(second.size(), 12u + 4 + 1412);
+  EXPECT_EQ(DecodeHeader(second.data()).thread, 77u);
+  EXPECT_EQ(std::string(second.begin() + 16, second.end()), data.substr(1408, 1412));
+  g_Let = true;
+  EXPECT_EQ(Replies(2).size(), 2u);   // 78 and 79
+}
+
+TEST_F(HeldThreadsTest, ABlockThatCameBehindItsOpenWaitsForIt) {
+  ASSERT_TRUE(root_.Write("DATA/TRN8/TARGET.TRN", "the old bill"));
+  HoldBothThreads();
+  // The open waits in the ring for a thread; the block right behind it must not be written first
+  // (it would find no open file).
+  std::string open = PathField("\\DATA\\TRN8\\TARGET.TRN");
+  ASSERT_TRUE(till9_->Send(Request(77, 0, YQCMD_OPENWRITE_F, open), 1, port_));
+  std::string block = "xx" "hello";
+  PutU16(reinterpret_cast<uint8_t*>(block.data()), 5);
+  ASSERT_TRUE(till9_->Send(Request(77, 1, YQCMD_PUTBLOCK, block), 1, port_));
+  EXPECT_TRUE(till9_->Receive(300).empty());
+  g_Let = true;
+  auto by = Replies(4);
+  ASSERT_EQ(by[77].size(), 2u);
+  EXPECT_EQ(GetU16(by[77][0].data() + 12), 7);    // the open's reply
+  EXPECT_EQ(by[77][1][8], 1);                     // the block's, with its status 0
+  EXPECT_EQ(by[77][1][11], 0);
+  EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "hello");
 }
 
 }  // namespace
