@@ -300,13 +300,15 @@ TEST_F(FileTransferTest, MasterOnlySettingAndOtherTillsNumberAreRefused) {
   EXPECT_EQ(error, 30720);
 }
 
-// A handler that holds its packet-processing thread until the test lets it go.
+// A handler that holds its packet-processing thread until the test lets go of the gate its request
+// names (0 or 1, the byte after the code).
 std::atomic<int> g_Held{0};
-std::atomic<bool> g_Let{false};
+std::atomic<bool> g_Let[2];
 
-uint16_t HoldingHandler(uint16_t, const uint8_t*, uint8_t*, uint16_t*) {
+uint16_t HoldingHandler(uint16_t, const uint8_t* request, uint8_t*, uint16_t*) {
   ++g_Held;
-  for (int i = 0; i < 1000 && !g_Let; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::atomic<bool>& let = g_Let[request[2] & 1];
+  for (int i = 0; i < 1000 && !let; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return 0;
 }
 
@@ -317,13 +319,13 @@ class HeldThreadsTest : public NetFixture {
   void SetUp() override {
     NetFixture::SetUp();
     g_Held = 0;
-    g_Let = false;
+    g_Let[0] = g_Let[1] = false;
     ASSERT_EQ(till1_.Start(TillOptions(1)), 1);
     till1_.RegisterHandler(50, HoldingHandler);
     ASSERT_TRUE(till9_.emplace(9, port_).open);
   }
   void TearDown() override {
-    g_Let = true;
+    g_Let[0] = g_Let[1] = true;
     till1_.Stop();
     NetFixture::TearDown();
   }
@@ -341,8 +343,8 @@ class HeldThreadsTest : public NetFixture {
     return field;
   }
   void HoldBothThreads() {
-    ASSERT_TRUE(till9_->Send(Request(78, 0, 50, ""), 1, port_));
-    ASSERT_TRUE(till9_->Send(Request(79, 0, 50, ""), 1, port_));
+    ASSERT_TRUE(till9_->Send(Request(78, 0, 50, std::string(1, '\0')), 1, port_));
+    ASSERT_TRUE(till9_->Send(Request(79, 0, 50, std::string(1, '\1')), 1, port_));
     for (int i = 0; i < 300 && g_Held < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(g_Held.load(), 2);
   }
@@ -372,7 +374,7 @@ TEST_F(HeldThreadsTest, TheBlocksOfAFetchAreAnsweredWhileBothThreadsAreHeld) {
   ASSERT_EQ(second.size(), 12u + 4 + 1412);
   EXPECT_EQ(DecodeHeader(second.data()).thread, 77u);
   EXPECT_EQ(std::string(second.begin() + 16, second.end()), data.substr(1408, 1412));
-  g_Let = true;
+  g_Let[0] = g_Let[1] = true;
   EXPECT_EQ(Replies(2).size(), 2u);   // 78 and 79
 }
 
@@ -387,13 +389,17 @@ TEST_F(HeldThreadsTest, ABlockThatCameBehindItsOpenWaitsForIt) {
   PutU16(reinterpret_cast<uint8_t*>(block.data()), 5);
   ASSERT_TRUE(till9_->Send(Request(77, 1, YQCMD_PUTBLOCK, block), 1, port_));
   EXPECT_TRUE(till9_->Receive(300).empty());
-  g_Let = true;
-  auto by = Replies(4);
+  // One thread is let go: it takes the open and then the block (two threads at once would find the
+  // partner busy with its open and drop the block, and a requester would send it again).
+  g_Let[0] = true;
+  auto by = Replies(3);
   ASSERT_EQ(by[77].size(), 2u);
   EXPECT_EQ(GetU16(by[77][0].data() + 12), 7);    // the open's reply
   EXPECT_EQ(by[77][1][8], 1);                     // the block's, with its status 0
   EXPECT_EQ(by[77][1][11], 0);
   EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "hello");
+  g_Let[1] = true;
+  EXPECT_EQ(Replies(1).count(79), 1u);
 }
 
 }  // namespace
