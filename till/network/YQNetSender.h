@@ -1,9 +1,12 @@
 // The sender of one requesting thread: its request and reply buffers, its sequence counter and the
 // event its wait ends on (a reply, a time-out or the stop of the service).
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "till/network/YQNet.h"
 
@@ -27,9 +30,15 @@ struct CYQNet::CSender {
     signalled = true;
     eventCv.notify_one();
   }
+  // A reply on loopback or a local network comes within a few hundred microseconds: the waiting thread
+  // looks for it that long, giving way to any other thread that wants its processor, before it
+  // sleeps. A reply taken so wakes no thread, and a file transfer is a round trip per block.
   void Wait() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookBeforeSleepUs);
+    while (!signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     std::unique_lock<std::mutex> hold(eventLock);
-    eventCv.wait(hold, [this] { return signalled; });
+    eventCv.wait(hold, [this] { return signalled.load(std::memory_order_relaxed); });
     signalled = false;
   }
   void ResetEvent() {
@@ -38,9 +47,10 @@ struct CYQNet::CSender {
   }
 
  private:
+  static constexpr int kLookBeforeSleepUs = 300;
   std::mutex eventLock;
   std::condition_variable eventCv;
-  bool signalled = false;
+  std::atomic<bool> signalled{false};   // written under eventLock
 };
 
 }  // namespace brenlo::network
