@@ -605,7 +605,8 @@ sqlite3_stmt* PrepareWith(DbHandle& h, const Translated& tr, const std::vector<S
 sqlite3_stmt* PrepareKept(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, KeptStatement& kept,
                           const std::vector<char>* changed) {
   if (kept.entry && kept.statements == h.StatementsGeneration()) {
-    sqlite3_reset(kept.entry->stmt);
+    // Bound by this one last, it stands as its last run left it: reset.
+    if (!changed) sqlite3_reset(kept.entry->stmt);
   } else {
     kept.entry = h.PrepareEntry(tr.sql);
     if (!kept.entry) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &tr);

@@ -544,7 +544,9 @@ bool StoredAsItself(const Variant& v, const ParamSource& s) {
 bool StoredReal(const Variant& v, const ParamSource& s, double& out) {
   switch (v.Type()) {
     case VarType::R4: case VarType::R8: case VarType::Date: out = v.RawDouble(); break;
-    case VarType::Currency: case VarType::Decimal: out = v.AsR8(); break;
+    // AsR8 of an exact number, without its Variant.
+    case VarType::Currency: out = Decimal{v.RawInt(), 4}.ToDouble(); break;
+    case VarType::Decimal: out = v.RawDecimal().ToDouble(); break;
     default: return false;
   }
   return StoredAsItself(v, s);
