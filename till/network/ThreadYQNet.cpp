@@ -187,7 +187,7 @@ void CThreadYQNet::Run() {
         stop = stopPending_;
         transmitPending_ = false;
       } else {
-        if (r.events & net::Poller::kReadable) OnReceive();
+        if (r.events & net::Poller::kReadable) OnReceive(true);
         if (r.events & net::Poller::kWritable) {
           std::lock_guard<std::mutex> hold(queueLock_);
           blocked_ = false;   // ready to send again
@@ -279,7 +279,14 @@ void CThreadYQNet::LogInvalid(const char* tag, const uint8_t* data, int size) {
   LogPrintf("RXLogit %s: Invalid Packet %s", tag, bytes.c_str());
 }
 
-void CThreadYQNet::OnReceive() {
+void CThreadYQNet::ReceiveWaiting() {
+  std::unique_lock<std::mutex> hold(ringLock_, std::try_to_lock);
+  if (!hold.owns_lock() || stop_ || !socket_.IsOpen()) return;
+  hold.unlock();
+  OnReceive(false);
+}
+
+void CThreadYQNet::OnReceive(bool answer) {
   // One datagram at a time, so that a datagram taken here is done before the next one is looked at;
   // the packet-processing threads are woken before it, for what was stored ahead of it.
   uint8_t here[kPktMaxSize];
@@ -288,7 +295,7 @@ void CThreadYQNet::OnReceive() {
     int size = 0;
     {
       std::lock_guard<std::mutex> hold(ringLock_);
-      size = ReceiveOne(here, &stored);
+      size = stop_ || !socket_.IsOpen() ? -1 : ReceiveOne(here, &stored, answer);
     }
     if (size == 0) continue;
     if (stored && links_.received) links_.received();
@@ -298,7 +305,7 @@ void CThreadYQNet::OnReceive() {
   }
 }
 
-int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored) {
+int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored, bool answer) {
   uint8_t* area = ring_->WriteArea();
   net::Ipv4 from = 0;
   uint16_t fromPort = 0;
@@ -327,7 +334,8 @@ int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored) {
   if (links_.direct && size > 0 && size <= n) {
     const uint16_t magic = GetU16(area);
     if (magic == kMagicReply ||
-        (magic == kMagicRequest && links_.runsHere && links_.runsHere(area, size) && !RequesterPending(area))) {
+        (answer && magic == kMagicRequest && links_.runsHere && links_.runsHere(area, size) &&
+         !RequesterPending(area))) {
       std::memcpy(here, area, static_cast<size_t>(size));
       return size;
     }

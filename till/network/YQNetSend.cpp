@@ -121,7 +121,7 @@ int CYQNet::Send(int destination, int length) {
       sender->remainingMs = timeoutMs_ + 500;
     }
     net_.QueuePacket(sender->request.bytes);
-    sender->Wait();
+    sender->Wait([this] { net_.ReceiveWaiting(); });
     error = sender->error;
     if (error != kNetNoReply) break;   // a reply (0), or the service stopped (238)
   }

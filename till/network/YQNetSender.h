@@ -31,12 +31,16 @@ struct CYQNet::CSender {
     eventCv.notify_one();
   }
   // A reply on loopback or a local network comes within a few hundred microseconds: the waiting thread
-  // looks for it that long, giving way to any other thread that wants its processor, before it
-  // sleeps. A reply taken so wakes no thread, and a file transfer is a round trip per block.
-  void Wait() {
+  // looks for it that long (`look` takes what has come on the socket), giving way to any other thread
+  // that wants its processor, before it sleeps. A reply taken so wakes no thread, and a file transfer
+  // is a round trip per block.
+  template <class Look>
+  void Wait(Look look) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookBeforeSleepUs);
-    while (!signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
+    while (!signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+      look();
+      if (!signalled.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> hold(eventLock);
     eventCv.wait(hold, [this] { return signalled.load(std::memory_order_relaxed); });
     signalled = false;
