@@ -111,13 +111,17 @@ int Fail(PrinterEntry& p, Connection& c, int result) {
 }
 
 // Reads the status the printer sent and notices a closed connection (or one the printer announced it
-// closes).
+// closes). A read that does not fill the buffer took all there was: the next call reads what comes
+// after, a close included.
 bool StillConnected(Connection& c) {
   char buf[500];
   for (;;) {
     int err = 0;
     const int n = c.socket.Receive(buf, sizeof buf, &err);
-    if (n > 0 && c.status.Parse(std::string(buf, static_cast<size_t>(n)))) continue;
+    if (n > 0 && c.status.Parse(std::string(buf, static_cast<size_t>(n)))) {
+      if (n < static_cast<int>(sizeof buf)) return true;
+      continue;
+    }
     if (n < 0 && err == net::kWsaEwouldblock) return true;
     c.socket.Close();
     c.connected = false;
@@ -154,12 +158,12 @@ void GatherLines(PrinterEntry& p, Connection& c) {
 }
 
 // Sends the job's lines while the socket takes them, checking the printer's status before each batch
-// of lines, having read what it answered (waited for up to waitMs once): -1 while lines or the
-// end-of-job status remain, else the failure.
-int SendLines(PrinterEntry& p, Connection& c, int waitMs) {
+// of lines, having read what it answered (waited for up to waitMs once; read: by the caller just
+// before): -1 while lines or the end-of-job status remain, else the failure.
+int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
   bool waited = false;   // a step waits for the printer's answers once at most
-  for (;;) {
-    if (!StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
+  for (;; read = false) {
+    if (!read && !StillConnected(c)) return Fail(p, c, kStateOff);   // lost: the job is printed again later
     if (c.pending.empty()) {
       if (c.startAnswers && c.status.Awaited()) {   // the answers to the start-of-job requests
         if (!waited && c.socket.WaitReadable(waitMs)) {
@@ -223,7 +227,7 @@ int StartWait(PrinterEntry& p, Connection& c, int waitMs) {
   if (!StillConnected(c)) return Fail(p, c, kStateOff);
   if (c.status.Awaited()) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
   p.procState = kSending;
-  return SendLines(p, c, waitMs);
+  return SendLines(p, c, waitMs, true);
 }
 
 // A job starts on a connected printer: with "PRINTERIPFETCHRTSTATUS" once the printer has answered its
@@ -320,7 +324,7 @@ int spoolr_do_ip(PrinterEntry& p) {
       }
       c.inUse = false;
       p.procState = kIdle;
-      p.timer = 0;
+      p.timer = kIdlePollMs;   // its status was just read: the idle printer's poll goes on from here
       return 0;
     }
     case kSending:

@@ -826,6 +826,20 @@ TEST_F(ClosingThreadTest, AJobClosedWhileAnotherWaitsForItsPrinterPrintsAfterIt)
   EXPECT_TRUE(Files().empty());
 }
 
+// An idle printer's status is asked every five seconds, counted from the status its last job ended
+// with: a round right after the job asks nothing more.
+TEST_F(ClosingThreadTest, AnIdlePrintersStatusIsAskedFiveSecondsAfterItsLastJobEnded) {
+  spoolr_do();
+  SpoolTimersTick(4000);
+  spoolr_do();
+  printer_.Poll();
+  EXPECT_EQ("", asked_) << "its status was read at its job's end";
+  SpoolTimersTick(1000);
+  spoolr_do();
+  Bytes();
+  EXPECT_EQ("1", asked_);
+}
+
 // A job logged as it starts ("SPOOLXLOG") is taken from memory only once its number is taken, at a
 // later step of its close than the first: its printer is asked the job's start status once, when the
 // job is taken.
