@@ -171,8 +171,6 @@ void MarkHandedOver(int entry, int jobNo) {
 
 // Into the printer's folder on this till.
 int HandOverLocal(int entry, const JobEntry& printer, JobBytes& bytes, int& jobNo) {
-  const std::string folder = SpoolFolder(printer.till, printer.name);
-  if (folder.empty()) return 611;
   // The spooler of this process may print the job from memory while its number is taken and it is
   // written and synced; it then gets no name at all (SpoolFresh.h). Else it is written whole under a
   // temporary name and named only once durable, so that a job in the folder is always whole.
@@ -187,6 +185,13 @@ int HandOverLocal(int entry, const JobEntry& printer, JobBytes& bytes, int& jobN
   };
   step(g_closingStartWaitMs.load(std::memory_order_relaxed));
   if (offer) SpoolWake();
+  // Made sure of after the first step: the spooler prints from its own folder's listing, and the job's
+  // first bytes need not wait for the folder's checks.
+  const std::string folder = SpoolFolder(printer.till, printer.name);
+  if (folder.empty()) {
+    LogPrintf("spoolw_close %d %s no folder", printer.till, printer.name.c_str());
+    return offer ? SpoolFreshSettle(offer, [] { return 611; }) : 611;   // 0 when printed from memory meanwhile
+  }
   std::string sp1;
   for (int tries = 0; tries < 8; ++tries) {   // never replace a job still waiting under the same number
     jobNo = SpoolTakeJobNumber();

@@ -288,16 +288,18 @@ bool FreshJobMayStart(const PrinterEntry& p) {
 // An idle, ready network printer takes a job closed on this till straight from memory while its writer
 // makes the job's file durable (SpoolFresh.h): no wait for the scan, no second read. Only when nothing
 // older waits in its folder, so that the jobs of a printer keep their order. With asked (a closing
-// thread's step) the printer is asked the job's start status as soon as the job is sure to be taken: it
-// answers while the job's lines are cut.
+// thread's step) the printer is asked the job's start status first, unless the job is logged as it
+// starts (it is then taken at a later step): it answers while the folder is listed and the job's lines
+// cut. When an older job is found, that request is read as the idle printer's poll.
 bool TakeFreshJob(PrinterEntry& p, bool* asked = nullptr) {
-  if (!FreshJobMayStart(p)) return false;
+  if (!FreshJobMayStart(p) || p.folder.empty()) return false;
+  // Taken before its writer has its number, unless the job is logged as it starts (with its number).
+  int level = -1;
+  if (asked && (level = SpoolLogLevel()) == 0) *asked = IpPrinterAskStart(p);
   std::string waiting;
   int sender = 0, jobNo = 0;
-  if (p.folder.empty() || OldestJob(p.folder, waiting, sender, jobNo)) return false;
-  // Taken before its writer has its number, unless the job is logged as it starts (with its number).
-  const int level = SpoolLogLevel();
-  if (asked && level == 0) *asked = IpPrinterAskStart(p);
+  if (OldestJob(p.folder, waiting, sender, jobNo)) return false;
+  if (level < 0) level = SpoolLogLevel();
   FreshJob job;
   if (!SpoolFreshTake(OwnerTill(p), p.name, level != 0, job)) return false;
   p.jobFile = job.file;

@@ -649,6 +649,22 @@ TEST_F(FreshJobTest, AJobFromMemoryAndTheSameJobFromItsFileGiveThePrinterTheSame
   EXPECT_TRUE(Files().empty());
 }
 
+// A job whose printer's folder cannot be made is refused by its close, which says why, and nothing of
+// it is printed or left behind.
+TEST_F(FreshJobTest, AJobWhosePrintersFolderCannotBeMadeIsRefused) {
+  const std::string folder = root_->Path("SPOOL/001/RECEIPT");
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(root_->Write("SPOOL/001/RECEIPT", "not a folder"));
+  EXPECT_EQ(611, spoolw_close(Text("Table 9\n"), 1));
+  EXPECT_EQ(1, LogCount("spoolw_close 1 RECEIPT no folder")) << LogText();
+  Print();
+  EXPECT_EQ("", printer_.received);
+  EXPECT_FALSE(Find("RECEIPT")->hasJob);
+  const std::string staging = root_->Path("SPOOL/TMP");
+  EXPECT_TRUE(!std::filesystem::exists(staging) || std::filesystem::is_empty(staging)) << "nothing staged";
+  EXPECT_EQ(0, SpoolLastJobPending()) << "not handed over";
+}
+
 // The work thread is woken by a job closed for a printer of this till: once by the offer, once more by
 // the job's file when memory did not print it first (the scan then takes it at once).
 std::atomic<int> g_wakes{0};
