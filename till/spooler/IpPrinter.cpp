@@ -33,7 +33,7 @@ struct Connection {
   bool statusAsked = false;   // the start-of-job status requests went out
   bool startAnswers = false;  // their answers are awaited before the job's first printing line
   std::string held;           // that line
-  bool linesRead = false;     // every line of the job is in pending or sent
+  bool linesRead = false;     // every line of the job, and the end-of-job status requests, in pending or sent
 };
 
 std::vector<std::unique_ptr<Connection>> g_conns;
@@ -130,7 +130,8 @@ bool StillConnected(Connection& c) {
 }
 
 // Appends the job's next lines to pending, up to a batch, in the order they go out; linesRead once the
-// job has no more lines. The start-of-job status requests go before the first printing line. When the
+// job has no more lines, the end-of-job status requests then appended (they go in the last lines'
+// write). The start-of-job status requests go before the first printing line. When the
 // status last read says the printer cannot print (a job failed on it), the line waits for their
 // answers: the check before it then sees the printer as it is now (its cover closed or paper put in
 // since).
@@ -141,6 +142,8 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   while (c.pending.size() < kSendBatch) {
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
+      c.pending += StatusRequests({1, 2, 4});
+      for (int n : {1, 2, 4}) c.status.Requested(n);
       return;
     }
     if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
@@ -174,9 +177,9 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
       }
       c.startAnswers = false;
       if (c.linesRead) {
-        // The end of the job: its status (out of paper, cover, errors) asked once more decides.
+        // The end of the job: its status (out of paper, cover, errors), asked once more after its last
+        // line, decides.
         c.linesRead = false;
-        if (!AskStatus(c, {1, 2, 4})) return Fail(p, c, kStateOff);
         p.timer = kStatusWaitMs;
         p.procState = kEndWait;
         return -1;
