@@ -142,8 +142,7 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   while (c.pending.size() < kSendBatch) {
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
-      c.pending += StatusRequests({1, 2, 4});
-      for (int n : {1, 2, 4}) c.status.Requested(n);
+      c.pending += StatusRequests({1, 2, 4});   // noted as requested once sent (SendLines)
       return;
     }
     if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
@@ -199,6 +198,10 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
       const bool whole = static_cast<size_t>(n) == c.pending.size();
       c.pending.erase(0, static_cast<size_t>(n));
       p.timer = kSendWaitMs;
+      // The end-of-job requests close the last lines' bytes: noted once out, before any answer is read
+      // (noted before, a job given up with them unsent would leave the next one waiting for their answers).
+      if (whole && c.linesRead)
+        for (int r : {1, 2, 4}) c.status.Requested(r);
       if (whole) continue;
       return -1;   // the socket is full: the rest goes on the next call
     }
