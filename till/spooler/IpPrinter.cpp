@@ -349,9 +349,7 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& p) {
 bool IpPrinterAskStart(PrinterEntry& p) {
   if (!IpPrinterStartsAtOnce(p) || !FetchStatusAtStart()) return false;
   Connection& c = *g_conns[p.conn];
-  // Asked before what the printer sent is read: its answers come in the order of the requests, and a
-  // connection found lost then is made again, its requests forgotten, before a job starts on it.
-  return AskStatus(c, {1}) && StillConnected(c);
+  return StillConnected(c) && AskStatus(c, {1});
 }
 
 bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs, bool asked) {

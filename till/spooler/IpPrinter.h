@@ -26,8 +26,7 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& printer);
 bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result, int startWaitMs, bool asked = false);
 // On a connection made and idle (IpPrinterStartsAtOnce), asks the status a job's start waits for, so that
 // the printer answers while the job is taken (the request is the one the idle printer's poll makes: when
-// no job follows, its answer is read as that poll's). False when nothing was asked, or when the
-// connection was found lost just after.
+// no job follows, its answer is read as that poll's). False when nothing was asked.
 bool IpPrinterAskStart(PrinterEntry& printer);
 // The socket the printer's job waits on between steps, added to fds with what the step waits for: its
 // answers (readable; a closed connection reads so too) and, while it connects or its lines do not fit
