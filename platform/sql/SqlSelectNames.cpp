@@ -11,11 +11,14 @@ SelectNames::SelectNames(const std::vector<Token>& t, size_t begin, size_t end)
   if (end_ < begin_) end_ = begin_;
   const size_t n = end_ - begin_;
   depth_.assign(n, 0);
+  scope_.assign(n, 0);
+  parentScope_.assign(1, -1);
   ordering_.assign(n, false);
   tableName_.assign(n, false);
   // What each open parenthesis holds: a SELECT and the clause it stands in, or a derived table.
   struct Level {
     bool list = false, from = false, order = false, derived = false;
+    int scope = 0;
   };
   std::vector<Level> levels(1);
   // Marks a table's name chain at i (named) and the alias after it as no columns.
@@ -34,10 +37,13 @@ SelectNames::SelectNames(const std::vector<Token>& t, size_t begin, size_t end)
     const int depth = static_cast<int>(levels.size()) - 1;
     depth_[i - begin_] = depth;
     Level& l = levels.back();
+    scope_[i - begin_] = l.scope;
     const bool tableFollows = k.IsWord("FROM") || k.IsWord("JOIN") || (k.IsOp(",") && l.from);
     if (k.IsOp("(")) {
       Level inner;
       inner.derived = i > begin_ && (t_[i - 1].IsWord("FROM") || t_[i - 1].IsWord("JOIN") || (t_[i - 1].IsOp(",") && l.from));
+      inner.scope = static_cast<int>(parentScope_.size());
+      parentScope_.push_back(l.scope);
       levels.push_back(inner);
       continue;
     }
@@ -62,10 +68,10 @@ SelectNames::SelectNames(const std::vector<Token>& t, size_t begin, size_t end)
       l.list = l.from = false;
       l.order = true;
     } else if (k.IsWord("AS") && l.list && i + 1 < end_ && (t_[i + 1].IsName() || t_[i + 1].kind == Token::String)) {
-      aliases_.push_back({t_[i + 1].text, depth});
+      aliases_.push_back({t_[i + 1].text, depth, l.scope});
     }
     if (tableFollows && i + 1 < end_ && t_[i + 1].IsName()) {
-      tables_.push_back({i + 1, depth});
+      tables_.push_back({i + 1, l.scope});
       markTable(i + 1, true);
     }
   }
@@ -84,25 +90,32 @@ SelectNames::Reference SelectNames::ReferenceAt(size_t i) const {
   return r;
 }
 
-const std::string* SelectNames::Find(const std::string& name, int fromDepth, int toDepth) const {
+const std::string* SelectNames::Find(const std::string& name, int scope, bool inside) const {
   const Alias* best = nullptr;
   for (const Alias& a : aliases_)
-    if (a.depth >= fromDepth && a.depth <= toDepth && brenlo::text::EqualNoCase(a.name, name) && (!best || a.depth < best->depth))
+    if ((inside ? Inside(a.scope, scope) : a.scope == scope) && brenlo::text::EqualNoCase(a.name, name) &&
+        (!best || a.depth < best->depth))
       best = &a;
   return best ? &best->name : nullptr;
+}
+
+bool SelectNames::Inside(int scope, int outer) const {
+  for (int s = parentScope_[static_cast<size_t>(scope)]; s >= 0; s = parentScope_[static_cast<size_t>(s)])
+    if (s == outer) return true;
+  return false;
 }
 
 const std::string* SelectNames::AliasAt(size_t i, const std::function<bool(size_t, const std::string*)>& reads) const {
   const Reference r = ReferenceAt(i);
   if (!r.name) return nullptr;
-  const int depth = depth_[i - begin_];
+  const int scope = scope_[i - begin_];
   // ORDER BY names a SELECT's items before its tables' columns.
   if (r.qualifier.empty() && ordering_[i - begin_])
-    if (const std::string* same = Find(*r.name, depth, depth)) return same;
-  const std::string* inner = Find(*r.name, depth + 1, kDeepest);
+    if (const std::string* same = Find(*r.name, scope, false)) return same;
+  const std::string* inner = Find(*r.name, scope, true);
   if (!inner) return nullptr;
   for (const TableAt& table : tables_) {
-    if (r.qualifier.empty() ? table.depth == depth && reads(table.token, r.name) : QualifierNames(r.qualifier, table.token) && reads(table.token, nullptr))
+    if (r.qualifier.empty() ? table.scope == scope && reads(table.token, r.name) : QualifierNames(r.qualifier, table.token) && reads(table.token, nullptr))
       return nullptr;
   }
   return inner;
@@ -128,7 +141,7 @@ bool SelectNames::OrdersByItem() const {
     if (!(last + 1 >= end_ || after.IsOp(",") || after.IsWord("ASC") || after.IsWord("DESC"))) continue;  // an expression
     if (t_[i].kind == Token::Integer) return true;
     const Reference r = ReferenceAt(i);
-    if (r.name && r.qualifier.empty() && Find(*r.name, 0, 0)) return true;
+    if (r.name && r.qualifier.empty() && Find(*r.name, 0, false)) return true;
   }
   return false;
 }

@@ -50,6 +50,11 @@ TEST_P(SqlRecordsetOrder, RowsComeInTheSelectsOrder) {
       // A table's column keeps its name where a nested SELECT gives an item the same name.
       {"SELECT No, Name FROM Items WHERE Grp = (SELECT MAX(Grp) AS Name FROM Items) ORDER BY Name", "No", {5}, true},
       {"SELECT i.No FROM Items i WHERE i.Grp = (SELECT MIN(Grp) AS Grp FROM Items) ORDER BY i.Name DESC", "No", {4, 2}, true},
+      // An item's alias in one nested SELECT is not what the ORDER BY of another one at the same depth names.
+      {"SELECT No FROM Items WHERE Grp IN (SELECT Grp AS Name FROM Items WHERE No < 3) AND No IN (SELECT TOP 3 No FROM Items ORDER BY Name) ORDER BY No",
+       "No", {2, 3, 4}, true},
+      {"SELECT (SELECT MAX(Grp) AS Name FROM Items) AS Most, No FROM Items WHERE No IN (SELECT TOP 2 No FROM Items ORDER BY Name DESC) ORDER BY 2",
+       "No", {1, 5}, false},
       // Aliases of a grouped SELECT and of a derived table, in its outer query's list, HAVING and ORDER BY.
       {"SELECT Grp AS Kind, COUNT(*) AS Cnt FROM Items GROUP BY Grp ORDER BY CNT, kind DESC", "Kind", {3, 2, 1}, false},
       {"SELECT d.Label, d.No FROM (SELECT Name AS Label, No FROM Items) d ORDER BY LABEL", "No", {2, 4, 3, 1, 5}, false},
