@@ -75,4 +75,13 @@ int UdpSocket::ReceiveFrom(void* buffer, size_t size, Ipv4* fromAddress, uint16_
   return static_cast<int>(n);
 }
 
+int UdpSocket::Peek(void* buffer, size_t size, int* error) {
+  const ssize_t n = ::recv(fd_, buffer, size, MSG_PEEK);
+  if (n < 0) {
+    if (error) *error = WsaErrorFromErrno(fd_ < 0 ? ENOTSOCK : errno);
+    return -1;
+  }
+  return static_cast<int>(n);
+}
+
 }  // namespace brenlo::net

@@ -37,6 +37,9 @@ class UdpSocket {
   int SendTo(const void* data, size_t size, Ipv4 address, uint16_t port, int* error);
   // Bytes received into buffer (a longer datagram is cut), or -1 with *error (10035 when none waits).
   int ReceiveFrom(void* buffer, size_t size, Ipv4* fromAddress, uint16_t* fromPort, int* error);
+  // The first bytes of the next datagram copied into buffer, the datagram left waiting, or -1 with *error
+  // (10035 when none waits).
+  int Peek(void* buffer, size_t size, int* error);
 
  private:
   int fd_ = -1;

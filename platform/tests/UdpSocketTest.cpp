@@ -57,6 +57,33 @@ TEST(UdpSocketTest, DatagramTravelsBetweenTwoLoopbackAddressesWithItsSource) {
   // Nothing more waits: the non-blocking socket says it would block.
   EXPECT_EQ(b.ReceiveFrom(buf, sizeof buf, &from, &port, &error), -1);
   EXPECT_EQ(error, kWsaEwouldblock);
+  error = 0;
+  EXPECT_EQ(b.Peek(buf, 2, &error), -1);
+  EXPECT_EQ(error, kWsaEwouldblock);
+}
+
+// A look at the next datagram's first bytes leaves it whole for the receive after it.
+TEST(UdpSocketTest, APeekLeavesTheDatagramWaiting) {
+  UdpSocket a, b;
+  ASSERT_EQ(a.Open(Loop(2), 0), 0);
+  ASSERT_EQ(b.Open(Loop(3), 0), 0);
+  int error = 0;
+  ASSERT_EQ(a.SendTo("first", 5, Loop(3), b.LocalPort(), &error), 5);
+  ASSERT_EQ(a.SendTo("second", 6, Loop(3), b.LocalPort(), &error), 6);
+  Poller poller;
+  ASSERT_TRUE(poller.Add(b.Fd(), Poller::kReadable));
+  std::vector<Poller::Ready> ready;
+  ASSERT_TRUE(poller.Wait(2000, ready));
+  char head[2] = {};
+  ASSERT_EQ(b.Peek(head, sizeof head, &error), 2);
+  EXPECT_EQ(std::string(head, 2), "fi");
+  ASSERT_EQ(b.Peek(head, sizeof head, &error), 2) << "looked at again, still there";
+  char buf[16] = {};
+  ASSERT_EQ(b.ReceiveFrom(buf, sizeof buf, nullptr, nullptr, &error), 5);
+  EXPECT_EQ(std::string(buf, 5), "first");
+  ASSERT_TRUE(poller.Wait(2000, ready));
+  ASSERT_EQ(b.ReceiveFrom(buf, sizeof buf, nullptr, nullptr, &error), 6);
+  EXPECT_EQ(std::string(buf, 6), "second");
 }
 
 TEST(UdpSocketTest, SecondBindOfTheSameAddressAndPortIsAddressInUse) {

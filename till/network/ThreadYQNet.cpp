@@ -187,7 +187,7 @@ void CThreadYQNet::Run() {
         stop = stopPending_;
         transmitPending_ = false;
       } else {
-        if (r.events & net::Poller::kReadable) OnReceive(true);
+        if (r.events & net::Poller::kReadable) OnReceive();
         if (r.events & net::Poller::kWritable) {
           std::lock_guard<std::mutex> hold(queueLock_);
           blocked_ = false;   // ready to send again
@@ -280,13 +280,27 @@ void CThreadYQNet::LogInvalid(const char* tag, const uint8_t* data, int size) {
 }
 
 void CThreadYQNet::ReceiveWaiting() {
-  std::unique_lock<std::mutex> hold(ringLock_, std::try_to_lock);
-  if (!hold.owns_lock() || stop_ || !socket_.IsOpen()) return;
-  hold.unlock();
-  OnReceive(false);
+  // A reply alone is taken here, one a look, so that a sender whose reply came stops looking; a request
+  // is left to the network thread, the one reader of requests, which answers or stores each in the
+  // order its requester sent them. The look and the take are one step under the ring lock, which the
+  // network thread receives under too.
+  uint8_t here[kPktMaxSize];
+  bool stored = false;
+  int size = -1;
+  {
+    std::unique_lock<std::mutex> hold(ringLock_, std::try_to_lock);
+    if (!hold.owns_lock() || stop_ || !socket_.IsOpen()) return;
+    uint8_t head[2];
+    int error = 0;
+    if (socket_.Peek(head, sizeof head, &error) != static_cast<int>(sizeof head) || GetU16(head) != kMagicReply)
+      return;
+    size = ReceiveOne(here, &stored, false);
+  }
+  if (stored && links_.received) links_.received();
+  if (size > 0) links_.direct(here, size);
 }
 
-void CThreadYQNet::OnReceive(bool answer) {
+void CThreadYQNet::OnReceive() {
   // One datagram at a time, so that a datagram taken here is done before the next one is looked at;
   // the packet-processing threads are woken before it, for what was stored ahead of it.
   uint8_t here[kPktMaxSize];
@@ -295,7 +309,7 @@ void CThreadYQNet::OnReceive(bool answer) {
     int size = 0;
     {
       std::lock_guard<std::mutex> hold(ringLock_);
-      size = stop_ || !socket_.IsOpen() ? -1 : ReceiveOne(here, &stored, answer);
+      size = stop_ || !socket_.IsOpen() ? -1 : ReceiveOne(here, &stored, true);
     }
     if (size == 0) continue;
     if (stored && links_.received) links_.received();

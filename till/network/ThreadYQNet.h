@@ -59,9 +59,9 @@ class CThreadYQNet {
   // `YQNetReadPacket`: 1 when the oldest packet was copied to the buffer, else 0. The packet stays in
   // work for `reader` (a packet-processing thread's index, 0 or 1) until that reader's next call.
   int ReadPacket(uint8_t* buffer, int size, int reader = 0);
-  // Takes the datagrams that have come, as the network thread does, on a thread that waits for its
-  // reply: the reply then needs no other thread to be woken. Requests are only stored; nothing when
-  // the network thread is receiving at the moment or the socket is closed.
+  // On a thread that waits for its reply: takes the next datagram when it is a reply, which then needs
+  // no other thread woken; nothing when it is a request (the network thread's), when the network thread
+  // is receiving at the moment or when the socket is closed.
   void ReceiveWaiting();
   // `YQNetDiagDump`: appends the ring and the counters to "C:\Tpro\Data\Log\NETDIAG<yyyymmdd>.TXT".
   int DiagDump();
@@ -81,10 +81,11 @@ class CThreadYQNet {
   void TransmitQueue();
   int Transmit1(const std::vector<uint8_t>& packet);
   int TransmitCounted(const std::vector<uint8_t>& packet);   // Transmit1 and the counters
-  // Receives until the socket has nothing more; `answer`: requests that `runsHere` picks are run here.
-  void OnReceive(bool answer);
+  // Receives until the socket has nothing more.
+  void OnReceive();
   // Receives one datagram under the ring lock: stored in the ring (*stored set), copied to `here`
-  // (returns its size) or dropped (0); -1 when the socket has nothing more.
+  // (returns its size) or dropped (0); -1 when the socket has nothing more. `answer`: requests that
+  // `runsHere` picks are copied to be run here too.
   int ReceiveOne(uint8_t* here, bool* stored, bool answer);
   // Whether a packet of the requester of `packet` waits in the ring or is in work; under the ring lock.
   bool RequesterPending(const uint8_t* packet) const;
