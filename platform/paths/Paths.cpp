@@ -266,6 +266,13 @@ std::string Map(const std::string& systemPath) {
 
 std::string FindNoCase(const std::string& dir, const std::string& name) { return NameIndexFind(dir, name); }
 
+bool InFolder(const std::string& systemFolder, const std::function<bool(const std::string& dir)>& make) {
+  const std::string asWritten = MapAsWritten(systemFolder);
+  if (!asWritten.empty() && make(asWritten)) return true;
+  const std::string dir = Map(systemFolder);
+  return !dir.empty() && MakeDirs(dir) && make(dir);
+}
+
 bool MakeDirs(const std::string& diskPath) {
   std::error_code ec;
   std::filesystem::create_directories(diskPath, ec);

@@ -5,6 +5,7 @@
 // letter case. Resolve() turns each into one on-disk path: existing folders and files are found
 // without regard to case, so "Data" and "DATA" always name the same folder.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace brenlo::paths {
@@ -43,6 +44,11 @@ std::string FindNoCase(const std::string& dir, const std::string& name);
 
 // Creates a folder and its parents (on-disk path); true when it exists afterwards.
 bool MakeDirs(const std::string& diskPath);
+// Runs make(dir) in the folder (a system path) as written (MapAsWritten), and only when that fails maps
+// the folder, makes it and runs make there again: a file made in a folder of many files needs no look-up
+// while the folder is there in those letters. True when make succeeded; false, without a second run,
+// when the folder does not map or cannot be made.
+bool InFolder(const std::string& systemFolder, const std::function<bool(const std::string& dir)>& make);
 bool FileExists(const std::string& diskPath);
 
 }  // namespace brenlo::paths

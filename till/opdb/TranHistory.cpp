@@ -98,22 +98,16 @@ int CTranHistory::CopyToHistory(const std::string& queueFile, std::vector<std::s
   const size_t slash = queueFile.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? queueFile : queueFile.substr(slash + 1);
   if (name.size() != 12) return 0;
-  // The queue file's path is already a path of this machine. The history folder as written is the one
-  // Map gives while it is there, so it is mapped (and made) only when the copy cannot be made in it;
-  // mapping a name inside the history folder (or the queue) would read that whole folder each time.
+  // The queue file's path is already a path of this machine, and the history folder is mapped only when
+  // the copy cannot be made in it as written: mapping a name inside the history folder (or the queue)
+  // would read that whole folder each time.
   const std::string source = !queueFile.empty() && queueFile[0] == '/' ? queueFile : brenlo::paths::Map(queueFile);
   std::string target;
-  const auto copy = [&](const std::string& folder) {
+  const bool copied = !source.empty() && brenlo::paths::InFolder("TRANHIST", [&](const std::string& folder) {
     target = folder + "/" + name.substr(0, 9) + "TRN";
     return unsynced ? brenlo::file::CopyFileReplacingUnsynced(source, target, known)
                     : brenlo::file::CopyFileReplacing(source, target);
-  };
-  const std::string asWritten = brenlo::paths::MapAsWritten("TRANHIST");
-  bool copied = !source.empty() && !asWritten.empty() && copy(asWritten);
-  if (!copied && !source.empty()) {
-    const std::string folder = HistoryDir();
-    copied = !folder.empty() && brenlo::paths::MakeDirs(folder) && copy(folder);
-  }
+  });
   if (!copied) {
     LogPrintf("CTranHistory::PutAway copy %s failed", name.c_str());
     return 0;

@@ -285,26 +285,18 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   }
 
   const std::string folder = HistoryFolder();
-  // The folder is mapped, not the new file's name: mapping a name that does not exist yet reads the
-  // whole folder, which holds a script for every sale of the retention period. The folder as written
-  // is the one Map gives while it is there, so it is mapped (and made) only when the script cannot be
-  // made in it.
+  // The folder is mapped, not the new file's name, and only when the script cannot be made in it as
+  // written: mapping a name that does not exist yet reads the whole folder, which holds a script for
+  // every sale of the retention period. A script made but not written whole is not tried again.
   std::string script;
-  const auto put = [&](const std::string& dir) {
+  brenlo::file::WriteResult result;
+  result.error = ENOENT;
+  brenlo::paths::InFolder(folder, [&](const std::string& dir) {
     script = dir + Format("/%08x.SQL", head.TrnNo);
-    return unsynced ? brenlo::file::WriteFileAtomicUnsynced(script, out.text.data(), out.text.size())
-                    : brenlo::file::WriteFileAtomic(script, out.text.data(), out.text.size());
-  };
-  const auto putIn = [&](const std::string& dir) {
-    brenlo::file::WriteResult result;
-    result.error = ENOENT;
-    return dir.empty() ? result : put(dir);
-  };
-  brenlo::file::WriteResult result = putIn(brenlo::paths::MapAsWritten(folder));
-  if (!result.opened) {
-    const std::string dir = brenlo::paths::Map(folder);
-    result = putIn(!dir.empty() && brenlo::paths::MakeDirs(dir) ? dir : std::string());
-  }
+    result = unsynced ? brenlo::file::WriteFileAtomicUnsynced(script, out.text.data(), out.text.size())
+                      : brenlo::file::WriteFileAtomic(script, out.text.data(), out.text.size());
+    return result.opened;
+  });
   const bool written = result.error == 0;
   if (!written) {
     LogPrintf("TranHistoryPut cannot write %08x.SQL", head.TrnNo);
