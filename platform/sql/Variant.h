@@ -41,6 +41,20 @@ class Variant {
   static Variant FromText(std::string cp1252);          // system text: Windows-1252 bytes
   static Variant FromBytes(std::vector<uint8_t> bytes);
 
+  // The value From... of the same kind gives, written over this one in place: a text takes the room of
+  // the text this one held, so that values filled anew for every row (a kept statement's) allocate
+  // nothing once their texts fit.
+  void SetI4(int32_t v) { Assign(VarType::I4, v); }
+  void SetUI8(uint64_t v) { Assign(VarType::UI8, static_cast<int64_t>(v)); }
+  void SetR8(double v) {
+    Assign(VarType::R8, 0);
+    d_ = v;
+  }
+  void SetText(const char* cp1252) {
+    Assign(VarType::Text, 0);
+    s_.assign(cp1252);
+  }
+
   VarType Type() const { return type_; }
   bool IsNull() const { return type_ == VarType::Null; }
   bool IsEmpty() const { return type_ == VarType::Empty; }
@@ -68,6 +82,16 @@ class Variant {
   bool operator==(const Variant& o) const;
 
  private:
+  // The kind and the whole number, with every other member as a new Variant has it.
+  void Assign(VarType type, int64_t whole) {
+    type_ = type;
+    i_ = whole;
+    scale_ = 0;
+    d_ = 0;
+    s_.clear();
+    b_.clear();
+  }
+
   VarType type_ = VarType::Empty;
   int64_t i_ = 0;          // integers, bool (-1/0), currency, decimal mantissa
   uint8_t scale_ = 0;      // decimal scale

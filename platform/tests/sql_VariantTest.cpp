@@ -1,6 +1,8 @@
 // Coercions between variant kinds as the platform's VariantChangeType made them, and exact decimals.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/sql/SqlError.h"
 #include "platform/sql/Variant.h"
 
@@ -95,6 +97,36 @@ TEST(SqlVariant, DatesAndTexts) {
   EXPECT_EQ(Variant::FromText("abc"), Variant::FromText("abc"));
   EXPECT_FALSE(Variant::FromText("abc") == Variant::FromText("ABC"));
   EXPECT_FALSE(Variant::FromI4(1) == Variant::FromI2(1));
+}
+
+// A value set in place is the value From... gives, whatever the Variant held before (a long text's room
+// kept for a short one, a number over a text).
+TEST(SqlVariant, ValuesSetInPlaceAreTheirKindsOwn) {
+  const std::string longText = "a field name longer than the room of a short text";
+  const Variant before[] = {Variant(), Variant::FromText(longText), Variant::FromDecimal({12345, 3}), Variant::FromR8(2.5),
+                            Variant::FromBytes({1, 2, 3}), Variant::FromI4(7)};
+  struct Case { const char* what; void (*set)(Variant&); Variant expected; };
+  const Case cases[] = {
+      {"I4", [](Variant& v) { v.SetI4(-2147483647 - 1); }, Variant::FromI4(-2147483647 - 1)},
+      {"UI8", [](Variant& v) { v.SetUI8(9876543210123ULL); }, Variant::FromUI8(9876543210123ULL)},
+      {"R8", [](Variant& v) { v.SetR8(-0.125); }, Variant::FromR8(-0.125)},
+      {"short text", [](Variant& v) { v.SetText("it's"); }, Variant::FromText("it's")},
+      {"empty text", [](Variant& v) { v.SetText(""); }, Variant::FromText("")},
+      {"long text", [](Variant& v) { v.SetText("another name longer than a short text's room"); },
+       Variant::FromText("another name longer than a short text's room")},
+  };
+  for (const Variant& old : before)
+    for (const Case& c : cases) {
+      Variant v = old;
+      c.set(v);
+      EXPECT_EQ(v, c.expected) << c.what << " over kind " << static_cast<int>(old.Type());
+      EXPECT_EQ(v.Type(), c.expected.Type()) << c.what;
+      EXPECT_EQ(v.RawInt(), c.expected.RawInt()) << c.what;
+      EXPECT_EQ(v.RawText(), c.expected.RawText()) << c.what;
+      EXPECT_TRUE(v.RawBytes().empty()) << c.what;
+      EXPECT_EQ(v.RawDecimal().scale, 0) << c.what;
+      EXPECT_EQ(v.AsText(), c.expected.AsText()) << c.what;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ using opdb::TillCondition;
 
 // Departments and groups.
 
-CDaySales::CDaySales(const char* table, const char* keyColumn) : m_KeyColumn(keyColumn) {
+CDaySales::CDaySales(const char* table, const char* keyColumn)
+    : m_KeyColumn(keyColumn), m_KeyShape(std::string("TotType=? AND TillNo=? AND Day=? AND ") + keyColumn + "=?") {
   m_TableName = table;
   SetDefaultTill();
 }
@@ -39,11 +40,9 @@ int CDaySales::BuildKey() {
 }
 
 // The key BuildKey writes, bound.
-bool CDaySales::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
-  condition.assign("TotType=? AND TillNo=? AND Day=? AND ").append(m_KeyColumn).append("=?");
-  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day),
-            Variant::FromI4(KeyNo));
-  return true;
+const std::string* CDaySales::BindKey(KeyValues& key) {
+  key.I4(TotType).I4(TillNo).I4(Day).I4(KeyNo);
+  return &m_KeyShape;
 }
 
 int CDaySales::TotAdd(int till, int totType, int day, int key, int32_t cents, double quantity) {
@@ -112,11 +111,10 @@ int CProdSales::BuildKey() {
 }
 
 // The key BuildKey writes, bound.
-bool CProdSales::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
-  condition = "TotType=? AND TillNo=? AND Day=? AND Plu=? AND PriceBand=?";
-  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Day),
-            Variant::FromUI8(Plu), Variant::FromI4(PriceBand));
-  return true;
+const std::string* CProdSales::BindKey(KeyValues& key) {
+  static const std::string shape = "TotType=? AND TillNo=? AND Day=? AND Plu=? AND PriceBand=?";
+  key.I4(TotType).I4(TillNo).I4(Day).UI8(Plu).I4(PriceBand);
+  return &shape;
 }
 
 int CProdSales::TotAdd(int till, int totType, int day, uint64_t plu, int priceBand, int32_t cents, double quantity) {

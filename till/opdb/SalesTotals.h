@@ -62,13 +62,14 @@ class CDaySales : public CKWTotTable {
 
  protected:
   CDaySales(const char* table, const char* keyColumn);
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override;
+  const std::string* BindKey(KeyValues& key) override;
   // Walk of the caller's query (it must select the table's columns); see the header for the codes.
   int WalkFirst(const char* sql);
   int WalkNext();
 
  private:
   const char* m_KeyColumn;
+  std::string m_KeyShape;   // BindKey's condition, with the key column's name
 };
 
 class CDeptSales : public CDaySales {
@@ -98,7 +99,7 @@ class CProdSales : public CKWTotTable {
   int PutFields() override;
   int BuildKey() override;
   void SetDefaultTill() override { m_Till = 0; }
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override;
+  const std::string* BindKey(KeyValues& key) override;
 
   // priceBand is 1-based (the line's price band index + 1).
   int TotAdd(int till, int totType, int day, uint64_t plu, int priceBand, int32_t cents, double quantity);

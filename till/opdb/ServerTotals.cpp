@@ -81,12 +81,11 @@ int CMoreTotals::BuildKey() {
 }
 
 // The key BuildKey writes for the till's row, bound; none while a read sums over the tills.
-bool CMoreTotals::BindKey(std::string& condition, std::vector<Variant>& values) {
-  if (!FieldName || m_SumRead) return false;
-  condition = "TotType=? AND [day]=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
-  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(Day), Variant::FromI4(TillNo),
-            Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
-  return true;
+const std::string* CMoreTotals::BindKey(KeyValues& key) {
+  if (!FieldName || m_SumRead) return nullptr;
+  static const std::string shape = "TotType=? AND [day]=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
+  key.I4(TotType).I4(Day).I4(TillNo).Text(FieldName).I4(FieldIndex);
+  return &shape;
 }
 
 int CMoreTotals::TotAdd(int till, int totType, int day, const char* fieldName, int index, int32_t cents,
@@ -166,12 +165,11 @@ int CSrvrSales::BuildKey() {
 }
 
 // The key BuildKey writes for the till's row, bound; none while a read sums over the tills.
-bool CSrvrSales::BindKey(std::string& condition, std::vector<Variant>& values) {
-  if (!FieldName || (m_SumRead && TillNo == 0)) return false;
-  condition = "TotType=? AND SrvrNo=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
-  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo),
-            Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
-  return true;
+const std::string* CSrvrSales::BindKey(KeyValues& key) {
+  if (!FieldName || (m_SumRead && TillNo == 0)) return nullptr;
+  static const std::string shape = "TotType=? AND SrvrNo=? AND TillNo=? AND FieldName=? AND FieldIndex=?";
+  key.I4(TotType).I4(SrvrNo).I4(TillNo).Text(FieldName).I4(FieldIndex);
+  return &shape;
 }
 
 int CSrvrSales::TotAdd(int till, int totType, int server, const char* fieldName, int index, int32_t cents,
@@ -319,12 +317,11 @@ int CServerSalesPlus::BuildKey() {
 }
 
 // The key BuildKey writes, bound.
-bool CServerSalesPlus::BindKey(std::string& condition, std::vector<Variant>& values) {
-  if (!FieldName) return false;
-  condition = "TotType=? AND SrvrNo=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
-  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(SrvrNo), Variant::FromI4(TillNo),
-            Variant::FromI4(Drawer), Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
-  return true;
+const std::string* CServerSalesPlus::BindKey(KeyValues& key) {
+  if (!FieldName) return nullptr;
+  static const std::string shape = "TotType=? AND SrvrNo=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
+  key.I4(TotType).I4(SrvrNo).I4(TillNo).I4(Drawer).Text(FieldName).I4(FieldIndex);
+  return &shape;
 }
 
 void CServerSalesPlus::SetKey(int till, int totType, int drawer, int server, const char* fieldName, int index) {

@@ -20,7 +20,7 @@ class CMoreTotals : public CKWTotTable {
   int GetFields() override { return 1; }
   int PutFields() override;
   int BuildKey() override;   // the till's row; the sum of all tills while a read runs
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override;
+  const std::string* BindKey(KeyValues& key) override;
   void SetDefaultTill() override { m_Till = 0; }
 
   int TotAdd(int till, int totType, int day, const char* fieldName, int index, int32_t cents, double quantity);
@@ -45,7 +45,7 @@ class CSrvrSales : public CKWTotTable {
   int GetFields() override;
   int PutFields() override;
   int BuildKey() override;   // the till's row; for till 0 in a read the sum of all tills
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override;
+  const std::string* BindKey(KeyValues& key) override;
   void SetDefaultTill() override { m_Till = 0; }
 
   // A null field name only sets till, type and server for TotAddField and returns 0.
@@ -99,7 +99,7 @@ class CServerSalesPlus : public CKWTotTable {
   int GetFields() override;
   int PutFields() override;
   int BuildKey() override;
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override;
+  const std::string* BindKey(KeyValues& key) override;
   void SetDefaultTill() override { m_Till = 0; }
 
   // A null field name only sets the key for TotAddField and returns 0.

@@ -39,13 +39,11 @@ int CTillData::BuildKey() {
 }
 
 // The key BuildKey writes, bound; none without a field name (BuildKey then finds no key).
-bool CTillData::BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) {
-  using brenlo::sql::Variant;
-  if (!FieldName) return false;
-  condition = "TotType=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
-  AppendKey(values, Variant::FromI4(TotType), Variant::FromI4(TillNo), Variant::FromI4(Drawer),
-            Variant::FromText(FieldName), Variant::FromI4(FieldIndex));
-  return true;
+const std::string* CTillData::BindKey(KeyValues& key) {
+  if (!FieldName) return nullptr;
+  static const std::string shape = "TotType=? AND TillNo=? AND Drawer=? AND FieldName=? AND FieldIndex=?";
+  key.I4(TotType).I4(TillNo).I4(Drawer).Text(FieldName).I4(FieldIndex);
+  return &shape;
 }
 
 void CTillData::SetKey(int totType, int till, int drawer, const char* fieldName, int index) {

@@ -23,7 +23,7 @@ class CTillData : public CKWTotTable {
   int PutFields() override;
   int BuildKey() override;
   void SetDefaultTill() override { m_Till = 0; }
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override;
+  const std::string* BindKey(KeyValues& key) override;
 
   // Totals; results of the base (0 done, -1 no connection, -2 no key, -3 query not opened); database
   // errors are thrown after logging.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/SysTime.h"
+#include "platform/sql/Variant.h"
 
 namespace brenlo::text {
 class TextFileWriter;
@@ -22,7 +23,6 @@ namespace brenlo::sql {
 class BoundStatement;
 class Recordset;
 class SqlError;
-class Variant;
 }  // namespace brenlo::sql
 namespace tilldb {
 class CDBConn;
@@ -199,15 +199,30 @@ class CKWTotTable {
 
  protected:
   brenlo::sql::Recordset& RS() { return *m_RS; }
-  // The key as a condition of '?'s ("TotType=? AND ...") and its values in their order, appended to
-  // `values` (left as it was when false), for a class that gives them without writing its key query
-  // first; false (the default): a totals addition reads them from the query BuildKey writes.
-  virtual bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values);
-  // BindKey's values appended to `values`, each moved in rather than copied out of a list.
-  template <typename... Key>
-  static void AppendKey(std::vector<brenlo::sql::Variant>& values, Key&&... key) {
-    (values.push_back(std::forward<Key>(key)), ...);
-  }
+  // A key's values written in their order over those of the key written before into the same list,
+  // each in place, so that a run for another key allocates nothing.
+  class KeyValues {
+   public:
+    KeyValues(std::vector<brenlo::sql::Variant>& values, size_t from) : m_Values(values), m_At(from) {}
+    KeyValues& I4(int32_t v) { return Next().SetI4(v), *this; }
+    KeyValues& UI8(uint64_t v) { return Next().SetUI8(v), *this; }
+    KeyValues& Text(const char* cp1252) { return Next().SetText(cp1252), *this; }
+    // Where the next value would go: the end of the values written.
+    size_t End() const { return m_At; }
+
+   private:
+    brenlo::sql::Variant& Next() {
+      if (m_At == m_Values.size()) m_Values.emplace_back();
+      return m_Values[m_At++];
+    }
+    std::vector<brenlo::sql::Variant>& m_Values;
+    size_t m_At;
+  };
+  // For a class that gives its key without writing its key query first: the key as a condition of '?'s
+  // ("TotType=? AND ...", one text kept for every key of the object) with its values written into `key`
+  // in the condition's order. Null (the default, or no key to bind): a totals addition reads the key
+  // from the query BuildKey writes, and `key` may hold values written before.
+  virtual const std::string* BindKey(KeyValues& key);
   // A text as a T-SQL literal for key queries ('O''Brien').
   static std::string SqlLiteral(const char* text);
   // The row PutFields writes, with `extra` after its fields, added by one kept INSERT on the connection
@@ -258,6 +273,8 @@ class CKWTotTable {
   static constexpr int kDuplicateKey = 2627;
 
   std::unique_ptr<brenlo::sql::Recordset> m_RS;
+  // The values of the last bound addition (amount, quantity, then the key), written over by the next.
+  std::vector<brenlo::sql::Variant> m_AddValues;
   // The kept statement of this table's bound addition and what it was taken for: held while the
   // connection, the table, the condition and the form are the same, so that a run needs neither its text
   // nor its look-up by the text.

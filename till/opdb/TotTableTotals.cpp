@@ -177,22 +177,24 @@ long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& conditio
   return kept.statement->Execute(values);
 }
 
-bool CKWTotTable::BindKey(std::string&, std::vector<Variant>&) { return false; }
+const std::string* CKWTotTable::BindKey(KeyValues&) { return nullptr; }
 
 bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, const Variant& amount, double quantity, bool centsForm, int& result,
                               bool& noRow) {
-  thread_local std::string condition;
-  // The addition's values, then the key's: written over the last addition's, whose buffers they reuse (a
-  // fold adds to some hundreds of rows a sale).
-  thread_local std::vector<Variant> values;
-  values.resize(2);
+  // The addition's values, then the key's: written over the last addition's in place (a fold adds to
+  // some hundreds of rows a sale).
+  std::vector<Variant>& values = m_AddValues;
+  if (values.size() < 2) values.resize(2);
   values[0] = amount;
-  values[1] = Variant::FromR8(quantity);
+  values[1].SetR8(quantity);
   noRow = false;
-  if (!BindKey(condition, values)) return false;
+  KeyValues key(values, 2);
+  const std::string* condition = BindKey(key);
+  if (!condition) return false;
+  values.resize(key.End());
   CloseRS();
   try {
-    if (RunAddition(conn, condition, values, true, centsForm) <= 0) {
+    if (RunAddition(conn, *condition, values, true, centsForm) <= 0) {
       noRow = true;
       return false;
     }

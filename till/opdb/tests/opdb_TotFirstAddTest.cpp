@@ -24,9 +24,7 @@ class CTill2Data : public CTillData {
  public:
   explicit CTill2Data(bool bound) : bound_(bound) { m_Till = 2; }
   void SetDefaultTill() override { m_Till = 2; }
-  bool BindKey(std::string& condition, std::vector<brenlo::sql::Variant>& values) override {
-    return bound_ && CTillData::BindKey(condition, values);
-  }
+  const std::string* BindKey(KeyValues& key) override { return bound_ ? CTillData::BindKey(key) : nullptr; }
 
  private:
   bool bound_;

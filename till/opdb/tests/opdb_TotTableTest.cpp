@@ -155,6 +155,50 @@ TEST_F(OpdbTest, EveryKindOfKeyValueAddsToItsOwnRow) {
   EXPECT_EQ(Sql1("SELECT COUNT(*) FROM ProdSales"), 4);
 }
 
+// One object's additions write each key's values over the last key's: a long name after a short one and
+// a short one after a long one each add to their own row, and so does every table's own key.
+TEST_F(OpdbTest, EachAdditionBindsItsOwnKeyOverTheLastOnes) {
+  CTillData till;
+  CMoreTotals more;
+  CDeptSales dept;
+  CGrpSales grp;
+  const std::string longName = "GrandTotalsAllTills";   // beyond a short text's room, within the column
+  struct Add { const char* name; int index; int32_t cents; };
+  const Add adds[] = {{"x", 1, 1}, {longName.c_str(), 1, 20}, {"x", 1, 300}, {"x", 2, 4000}, {longName.c_str(), 1, 50000},
+                      {"", 1, 7}, {"y", 1, 80}};
+  for (const Add& a : adds) {
+    ASSERT_EQ(till.TillTotAdd(0, 1, 1, a.name, a.index, a.cents, 1.0), 0) << a.name;
+    ASSERT_EQ(more.TotAdd(1, 0, 3, a.name, a.index, a.cents, 1.0), 0) << a.name;
+    ASSERT_EQ(dept.TotAdd(1, 0, 3, a.index, a.cents, 1.0), 0) << a.index;
+    ASSERT_EQ(grp.TotAdd(1, 0, 3, a.index + 10, a.cents, 2.0), 0) << a.index;
+  }
+  struct Row { const char* name; int index; int32_t cents; double count; };
+  const Row rows[] = {{"x", 1, 301, 2}, {longName.c_str(), 1, 50020, 2}, {"x", 2, 4000, 1}, {"", 1, 7, 1}, {"y", 1, 80, 1}};
+  for (const Row& r : rows) {
+    totrec_def rec;
+    ASSERT_EQ(till.TotGet(0, 1, 1, r.name, r.index, rec), 0) << r.name;
+    EXPECT_EQ(rec.amount, r.cents) << "till " << r.name << " " << r.index;
+    EXPECT_DOUBLE_EQ(rec.countExact, r.count) << "till " << r.name << " " << r.index;
+    ASSERT_EQ(more.TotGet(1, 0, 3, r.name, r.index, rec), 0) << r.name;
+    EXPECT_EQ(rec.amount, r.cents) << "more " << r.name << " " << r.index;
+  }
+  struct KeyRow { int key; int32_t cents; double count; };
+  const KeyRow keyRows[] = {{1, 50408, 6}, {2, 4000, 1}};
+  for (const KeyRow& r : keyRows) {
+    totrec_def rec;
+    ASSERT_EQ(dept.TotGet(1, 0, 3, r.key, rec), 0);
+    EXPECT_EQ(rec.amount, r.cents) << "department " << r.key;
+    EXPECT_DOUBLE_EQ(rec.countExact, r.count) << "department " << r.key;
+    ASSERT_EQ(grp.TotGet(1, 0, 3, r.key + 10, rec), 0);
+    EXPECT_EQ(rec.amount, r.cents) << "group " << r.key + 10;
+    EXPECT_DOUBLE_EQ(rec.countExact, 2 * r.count) << "group " << r.key + 10;
+  }
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM TillTotals"), 5);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM MoreTotals"), 5);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM DeptSales"), 2);
+  EXPECT_EQ(Sql1("SELECT COUNT(*) FROM GrpSales"), 2);
+}
+
 // The named totals of the server, the server per drawer and the further totals: a name in any case or
 // with trailing blanks is one row, a name with a quote is its own, each till keeps its own row.
 TEST_F(OpdbTest, NamedTotalsAddToTheRowOfTheirTillAndName) {
