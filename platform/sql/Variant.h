@@ -46,6 +46,7 @@ class Variant {
   // nothing once their texts fit.
   void SetI4(int32_t v) { Assign(VarType::I4, v); }
   void SetUI8(uint64_t v) { Assign(VarType::UI8, static_cast<int64_t>(v)); }
+  void SetCurrency(int64_t tenThousandths) { Assign(VarType::Currency, tenThousandths); }
   void SetR8(double v) {
     Assign(VarType::R8, 0);
     d_ = v;

@@ -110,6 +110,7 @@ TEST(SqlVariant, ValuesSetInPlaceAreTheirKindsOwn) {
       {"I4", [](Variant& v) { v.SetI4(-2147483647 - 1); }, Variant::FromI4(-2147483647 - 1)},
       {"UI8", [](Variant& v) { v.SetUI8(9876543210123ULL); }, Variant::FromUI8(9876543210123ULL)},
       {"R8", [](Variant& v) { v.SetR8(-0.125); }, Variant::FromR8(-0.125)},
+      {"Currency", [](Variant& v) { v.SetCurrency(-214748364800); }, Variant::FromCurrency(-214748364800)},
       {"short text", [](Variant& v) { v.SetText("it's"); }, Variant::FromText("it's")},
       {"empty text", [](Variant& v) { v.SetText(""); }, Variant::FromText("")},
       {"long text", [](Variant& v) { v.SetText("another name longer than a short text's room"); },

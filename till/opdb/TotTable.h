@@ -251,14 +251,15 @@ class CKWTotTable {
   // (null: the till's).
   long RunAddition(tilldb::CDBConn* conn, const std::string& condition, const std::vector<brenlo::sql::Variant>& values,
                    bool bound, bool centsForm);
-  // The addition through the key the class binds itself, on the open connection given: true with the
+  // The addition (its amount as TotAddValue's) through the key the class binds itself, on the open
+  // connection given: true with the
   // result when it was made or failed, false when the class binds none or no row changed (noRow: the
   // row is then made by InsertFirst).
-  bool AddBoundKey(tilldb::CDBConn* conn, const brenlo::sql::Variant& amount, double quantity, bool centsForm,
-                   int& result, bool& noRow);
-  // An addition of either form (centsForm: amount in cents as Currency): the bound key's update, then its
-  // first row's insert, else the keyed recordset.
-  int TotAddValue(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
+  bool AddBoundKey(tilldb::CDBConn* conn, double value, int32_t cents, double quantity, bool centsForm, int& result,
+                   bool& noRow);
+  // An addition of either form (centsForm: the amount in cents, as Currency; else value, as R8): the bound
+  // key's update, then its first row's insert, else the keyed recordset.
+  int TotAddValue(double value, int32_t cents, double quantity, bool centsForm);
   int TotAddKeyed(const brenlo::sql::Variant& amount, double quantity, int32_t cents, bool centsForm);
   int TotSetKeyed(const brenlo::sql::Variant& amount, double quantity, int errorCode);
   // A key's first addition, after its update found no row: one kept INSERT of the fields PutFields

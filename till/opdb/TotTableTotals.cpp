@@ -179,13 +179,14 @@ long CKWTotTable::RunAddition(tilldb::CDBConn* conn, const std::string& conditio
 
 const std::string* CKWTotTable::BindKey(KeyValues&) { return nullptr; }
 
-bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, const Variant& amount, double quantity, bool centsForm, int& result,
-                              bool& noRow) {
+bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, double value, int32_t cents, double quantity, bool centsForm,
+                              int& result, bool& noRow) {
   // The addition's values, then the key's: written over the last addition's in place (a fold adds to
   // some hundreds of rows a sale).
   std::vector<Variant>& values = m_AddValues;
   if (values.size() < 2) values.resize(2);
-  values[0] = amount;
+  if (centsForm) values[0].SetCurrency(static_cast<int64_t>(cents) * 100);
+  else values[0].SetR8(value);
   values[1].SetR8(quantity);
   noRow = false;
   KeyValues key(values, 2);
@@ -278,20 +279,21 @@ CKWTotTable::StrictAdds::~StrictAdds() { --t_StrictAdds; }
 
 int CKWTotTable::TotAdd(int32_t cents, double quantity) {
   if (cents == 0 && quantity == 0.0) return 0;
-  return TotAddValue(TotCentsValue(cents), quantity, cents, true);
+  return TotAddValue(0, cents, quantity, true);
 }
 
 int CKWTotTable::TotAdd(double amount, double quantity) {
   if (amount == 0.0 && quantity == 0.0) return 0;
-  return TotAddValue(Variant::FromR8(amount), quantity, 0, false);
+  return TotAddValue(amount, 0, quantity, false);
 }
 
-int CKWTotTable::TotAddValue(const Variant& amount, double quantity, int32_t cents, bool centsForm) {
+int CKWTotTable::TotAddValue(double value, int32_t cents, double quantity, bool centsForm) {
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn || !conn->IsOpen()) return StrictResult(-1, m_TableName);
   int rc = 0;
   bool noRow = false;
-  if (AddBoundKey(conn, amount, quantity, centsForm, rc, noRow)) return StrictResult(rc, m_TableName);
+  if (AddBoundKey(conn, value, cents, quantity, centsForm, rc, noRow)) return StrictResult(rc, m_TableName);
+  const Variant amount = centsForm ? TotCentsValue(cents) : Variant::FromR8(value);
   if (!BuildKey()) return StrictResult(-2, m_TableName);
   if (noRow && InsertFirst(conn, amount, quantity, centsForm, rc)) return StrictResult(rc, m_TableName);
   return StrictResult(TotAddKeyed(amount, quantity, cents, centsForm), m_TableName);
