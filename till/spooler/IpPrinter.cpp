@@ -1,6 +1,7 @@
 #include "till/spooler/IpPrinter.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct Connection {
   bool startAnswers = false;  // their answers are awaited before the job's first printing line
   std::string held;           // that line
   bool linesRead = false;     // every line of the job, and the end-of-job status requests, in pending or sent
+  // Where each group of status requests DLE EOT 1, 2, 4 in pending ends, in order: they are noted as
+  // requested once their bytes went out (noted before, a job given up with them unsent would leave the
+  // next one waiting for answers to requests the printer never got).
+  std::vector<size_t> requestsEnd;
 };
 
 std::vector<std::unique_ptr<Connection>> g_conns;
@@ -102,6 +107,7 @@ int Fail(PrinterEntry& p, Connection& c, int result) {
   if (!c.failureLogged && result == kStateOff) c.failureLogged = true;
   c.inUse = false;
   c.pending.clear();
+  c.requestsEnd.clear();
   c.held.clear();
   c.startAnswers = false;
   c.linesRead = false;
@@ -129,6 +135,23 @@ bool StillConnected(Connection& c) {
   }
 }
 
+// Appends the status requests DLE EOT 1, 2, 4 to pending (noted as requested once sent: Sent).
+void QueueFullStatus(Connection& c) {
+  c.pending += StatusRequests({1, 2, 4});
+  c.requestsEnd.push_back(c.pending.size());
+}
+
+// Takes the n bytes of pending that went out, noting the status requests among them as requested
+// (before any answer is read).
+void Sent(Connection& c, size_t n) {
+  c.pending.erase(0, n);
+  size_t out = 0;
+  for (; out < c.requestsEnd.size() && c.requestsEnd[out] <= n; ++out)
+    for (int r : {1, 2, 4}) c.status.Requested(r);
+  c.requestsEnd.erase(c.requestsEnd.begin(), c.requestsEnd.begin() + static_cast<std::ptrdiff_t>(out));
+  for (size_t& end : c.requestsEnd) end -= n;
+}
+
 // Appends the job's next lines to pending, up to a batch, in the order they go out; linesRead once the
 // job has no more lines, the end-of-job status requests then appended (they go in the last lines'
 // write). The start-of-job status requests go before the first printing line. When the
@@ -142,13 +165,12 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   while (c.pending.size() < kSendBatch) {
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
-      c.pending += StatusRequests({1, 2, 4});   // noted as requested once sent (SendLines)
+      QueueFullStatus(c);
       return;
     }
     if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
       c.statusAsked = true;
-      c.pending += StatusRequests({1, 2, 4});
-      for (int n : {1, 2, 4}) c.status.Requested(n);
+      QueueFullStatus(c);
       if (c.status.Check((p.flags & kPrtPaperless) != 0) != 0) {
         c.startAnswers = true;
         c.held = line.bytes;
@@ -196,12 +218,8 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
     const int n = c.socket.Send(c.pending.data(), c.pending.size(), &err);
     if (n > 0) {
       const bool whole = static_cast<size_t>(n) == c.pending.size();
-      c.pending.erase(0, static_cast<size_t>(n));
+      Sent(c, static_cast<size_t>(n));
       p.timer = kSendWaitMs;
-      // The end-of-job requests close the last lines' bytes: noted once out, before any answer is read
-      // (noted before, a job given up with them unsent would leave the next one waiting for their answers).
-      if (whole && c.linesRead)
-        for (int r : {1, 2, 4}) c.status.Requested(r);
       if (whole) continue;
       return -1;   // the socket is full: the rest goes on the next call
     }

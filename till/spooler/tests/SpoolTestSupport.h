@@ -36,7 +36,8 @@ inline uint16_t ClosedLoopbackPort() {
 }
 
 // A printer on a loopback listener: it takes the job's bytes and answers each status request DLE EOT n
-// with the byte `answer(n)`. The bytes received are kept without the status requests.
+// with the byte `answer(n)`. The bytes received are kept without the status requests; a request cut
+// between two reads is answered once its last byte came.
 struct ListeningPrinter {
   brenlo::net::TcpSocket listener, peer;
   std::string received;
@@ -46,17 +47,24 @@ struct ListeningPrinter {
     char buf[256];
     int err = 0;
     for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
-      for (int i = 0; i < n; ++i) {
-        if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
-          const char a = answer(buf[i + 2]);
+      unread_.append(buf, static_cast<size_t>(n));
+      size_t i = 0;
+      for (; i < unread_.size(); ++i) {
+        if (unread_[i] == 0x10 && (i + 1 == unread_.size() || unread_[i + 1] == 0x04)) {
+          if (i + 2 >= unread_.size()) break;   // the rest of the request comes with the next read
+          const char a = answer(unread_[i + 2]);
           peer.Send(&a, 1, &err);
           i += 2;
         } else {
-          received += buf[i];
+          received += unread_[i];
         }
       }
+      unread_.erase(0, i);
     }
   }
+
+ private:
+  std::string unread_;   // the start of a status request, its last bytes not read yet
 };
 
 class SpoolTest : public ::testing::Test {

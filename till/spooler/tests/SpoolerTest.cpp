@@ -2,6 +2,7 @@
 // loopback listener, the attribute lines of the printer's model, and jobs kept when a printer fails.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -939,5 +941,91 @@ TEST_F(ClosingThreadTest, AJobLargerThanItsSocketArrivesWholeAndInOrderAndTheNex
   EXPECT_TRUE(Files().empty());
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
+
+// A printer that stops reading once it has answered a job's start: the job's lines fill its socket and
+// the job is given up when the line time-out runs out, its full status requests taken with the lines
+// before them but not sent, at the job's start (after "hex" lines) or at its end. Only requests sent
+// are awaited: once the printer reads again, the job prints from its start and the next job after it.
+struct UnsentRequests {
+  const char* name;
+  bool hex;   // the lines before the requests are "hex" lines: the requests are the start's (else the end's)
+  friend void PrintTo(const UnsentRequests& u, std::ostream* out) { *out << u.name; }
+};
+class GivenUpJobTest : public SpoolTest, public ::testing::WithParamInterface<UnsentRequests> {
+ protected:
+  static constexpr size_t kBefore = 8000;   // the bytes sent with the requests, before them
+  // A line of `first` bytes, then kBefore bytes in lines of 100; each line prints as its x's and a line
+  // feed, and a "text" line follows "hex" lines.
+  std::vector<std::string> Lines(size_t first) const {
+    const std::string end = GetParam().hex ? "\x1b!hex 0A" : "";
+    std::vector<std::string> lines(kBefore / 100 + 1, std::string(99, 'x') + end);
+    lines[0] = std::string(first - 1, 'x') + end;
+    if (GetParam().hex) lines.push_back("text");
+    return lines;
+  }
+  static std::string Printed(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line.substr(0, line.find('\x1b')) + "\n";
+    return bytes;
+  }
+};
+
+TEST_P(GivenUpJobTest, LeavesNoAnswerAwaitedForTheNextJobs) {
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  // What the socket takes is seen with a first line longer than that, then the first line is made
+  // shorter by half the bytes before the requests, on a new connection (which takes as much again).
+  const size_t room = LoopbackRoom();
+  ASSERT_GT(room, 0u);
+  size_t first = 2 * room + (1u << 20);
+  std::unique_ptr<ListeningPrinter> printer;
+  std::vector<std::string> lines;
+  bool unsent = false;
+  for (int attempt = 0; attempt < 4 && !unsent; ++attempt) {
+    for (const std::string& name : Jobs("RECEIPT")) brenlo::file::FileRemove(root_->Path("SPOOL/001/RECEIPT/" + name));
+    IPPrintersClose();
+    printer = std::make_unique<ListeningPrinter>();
+    ASSERT_EQ(0, printer->listener.Listen(0x7F000001, 0));
+    SetIpPrinterPort(printer->listener.LocalPort());
+    bool reading = true;
+    printer->answer = [&reading](int) {
+      reading = false;   // the job's start answered, it reads nothing more
+      return '\x12';
+    };
+    lines = Lines(first);
+    Job("00RECEIPT", lines);
+    PrintAll("RECEIPT", [&] {
+      if (reading) printer->Poll();
+    });
+    ASSERT_FALSE(reading);
+    ASSERT_EQ(kStateOffline, PrinterStateGet("RECEIPT")) << "the send timed out";
+    printer->answer = [](int) { return '\x12'; };
+    do printer->Poll();
+    while (printer->peer.WaitReadable(50));
+    const size_t took = printer->received.size();
+    unsent = took >= first && took < first + kBefore;   // the requests taken with the lines, not sent
+    first = std::max(took, kBefore) - kBefore / 2;
+  }
+  ASSERT_TRUE(unsent) << "the socket never filled up within the bytes before the requests";
+  Job("00RECEIPT", {"after"});
+  spoolr_look();
+  for (int i = 0; i < 3000 && !Jobs("RECEIPT").empty(); ++i) {
+    spoolr_do();
+    SpoolTimersTick(10);
+    printer->Poll();
+    if (i % 20 == 0) spoolr_look();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(Jobs("RECEIPT").empty()) << LogText();
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+  const std::string expected = Printed(lines) + "after\n";
+  const std::string& got = printer->received;
+  EXPECT_TRUE(got.size() >= expected.size() && got.compare(got.size() - expected.size(), expected.size(), expected) == 0)
+      << "the job whole from its start, then the next";
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusRequests, GivenUpJobTest,
+                         ::testing::Values(UnsentRequests{"AtTheStartAfterHexLines", true}, UnsentRequests{"AtTheEnd", false}),
+                         [](const ::testing::TestParamInfo<UnsentRequests>& info) { return info.param.name; });
 
 }  // namespace
