@@ -15,7 +15,6 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/TillLookups.h"
-#include "till/base/Settings.h"
 #include "till/base/SysLock.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
@@ -267,15 +266,6 @@ int HandOver(int entry, const JobEntry& printer, JobBytes& bytes, bool first, in
   return HandOverLocal(entry, printer, bytes, jobNo);
 }
 
-bool ExtraLog() {
-  static const int on = [] {
-    int v = 0;
-    IniGetInt(nullptr, "SPOOLXLOG", &v);
-    return v;
-  }();
-  return on != 0;
-}
-
 }  // namespace
 
 SpoolJob* spoolw_open(const char* reference) {
@@ -355,7 +345,7 @@ int spoolw_close(SpoolJob* job, int copies) {
   for (int i = 0; i < n; ++i) {
     int jobNo = 0;
     if (int rc = HandOver(entry, printer, content, i == 0, jobNo); rc != 0) return rc;
-    if (ExtraLog()) LogPrintf("spoolw_close OK fid=%d %s", jobNo, printer.name.c_str());
+    if (SpoolLogLevel()) LogPrintf("spoolw_close OK fid=%d %s", jobNo, printer.name.c_str());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -259,15 +260,6 @@ bool SpoolRedirectJob(PrinterEntry& p) {
   return true;
 }
 
-// "SPOOLXLOG": 1 or 2 log each job started and ended; 2 also keeps a copy of each job started in
-// "DATA\LOG\SPOOL".
-int SpoolLogLevel() {
-  int v = 0;   // read afresh: only when a job starts or ends
-  IniGetInt(nullptr, "SPOOLXLOG", &v);
-  if (v == 2) paths::MakeDirs(paths::Map("DATA\\LOG\\SPOOL"));
-  return v;
-}
-
 // "SPOOLXLOG" 1 or 2 (level): the job started is logged; 2: a copy of its bytes (read by content) is kept.
 void LogJobStarted(const PrinterEntry& p, int level, const std::function<bool(std::string&)>& content) {
   if (level) LogPrintf("spoolr_open found fid=%d %s", p.jobNo, p.name.c_str());
@@ -340,6 +332,23 @@ int RunProcedure(PrinterEntry& p) {
 }
 
 }  // namespace
+
+int SpoolLogLevel() {
+  static std::mutex* lock = new std::mutex;
+  static std::string* readFrom = new std::string;   // the settings file it was read from
+  static bool read = false;
+  static int level = 0;
+  const std::string file = TillSettingsPath();
+  std::lock_guard<std::mutex> hold(*lock);
+  if (!read || file != *readFrom) {
+    level = 0;
+    IniGetInt(nullptr, "SPOOLXLOG", &level);
+    if (level == 2) paths::MakeDirs(paths::Map("DATA\\LOG\\SPOOL"));
+    *readFrom = file;
+    read = true;
+  }
+  return level;
+}
 
 bool SpoolJobPending(const PrinterEntry& p) {
   if (p.hasJob) return true;

@@ -43,5 +43,9 @@ void SpoolPauseLook(int on);
 struct PrinterEntry;
 // Whether a job of the printer is in progress or waiting in its folder (held printers' too).
 bool SpoolJobPending(const PrinterEntry& printer);
+// The setting "SPOOLXLOG": 1 or 2 log each job closed, started and ended; 2 also keeps a copy of each
+// job started in "DATA\LOG\SPOOL", made when the setting is read. Read once for the till's settings
+// file, not at each job (a job's start reads it before its printer is asked its status).
+int SpoolLogLevel();
 
 }  // namespace brenlo::spooler

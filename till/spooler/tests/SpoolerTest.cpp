@@ -378,6 +378,8 @@ TEST_F(SpoolTest, AFailedPrintersJobMovesToItsAlternate) {
 
 namespace {
 
+// The setting is read once for the settings file, not at each job: changed while the till runs, the
+// next job is logged and kept as the first was.
 TEST_F(SpoolTest, TheExtraLogKeepsACopyOfEachJobStarted) {
   ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\nSPOOLXLOG=2\r\n"));
   SetTillSettingsPath(root_->Path("Orvant.INI"));
@@ -385,10 +387,15 @@ TEST_F(SpoolTest, TheExtraLogKeepsACopyOfEachJobStarted) {
   ASSERT_EQ(0, PrinterListLoad(1));
   Job("00EXPORT", {"FILE001,=DATA\\X.TXT", "kept"});
   PrintAll("EXPORT");
+  ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\nSPOOLXLOG=0\r\n"));
+  Job("00EXPORT", {"FILE001,=DATA\\Y.TXT", "also kept"});
+  PrintAll("EXPORT");
   SetTillSettingsPath("");
   EXPECT_EQ("FILE001,=DATA\\X.TXT\r\nkept\r\n", root_->Read("DATA/LOG/SPOOL/001_EXPORT_010001.TXT"));
   EXPECT_EQ(1, LogCount("spoolr_open found fid=1 EXPORT"));
   EXPECT_EQ(1, LogCount("spoolr_do EXPORT print OK 010001.SP1"));
+  EXPECT_EQ("FILE001,=DATA\\Y.TXT\r\nalso kept\r\n", root_->Read("DATA/LOG/SPOOL/001_EXPORT_010002.TXT"));
+  EXPECT_EQ(1, LogCount("spoolr_do EXPORT print OK 010002.SP1"));
 }
 
 }  // namespace
