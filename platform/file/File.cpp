@@ -66,11 +66,16 @@ mode_t CurrentUmask() {
 }
 
 // The temporary name of a file written whole: in the same folder (the rename stays on one file
-// system), unique between programs (process id) and between threads (serial).
-std::string TemporaryBeside(const std::string& path) {
+// system), unique between programs (process id) and between threads (serial). A thread's whole-file
+// writes (threadsOwn), one done before the next begins, all take the thread's own serial: the folder
+// then looks up a name it has seen, which costs less than a new one each time. A staged file, which
+// may wait beside another of the same thread, takes a serial of its own.
+std::string TemporaryBeside(const std::string& path, bool threadsOwn) {
   static std::atomic<unsigned> serial{0};
+  thread_local const unsigned threadSerial = serial.fetch_add(1);
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), serial.fetch_add(1));
+  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()),
+                threadsOwn ? threadSerial : serial.fetch_add(1));
   return path + suffix;
 }
 
@@ -144,7 +149,7 @@ WriteResult WriteWhole(const std::string& path, const void* data, size_t size, u
     result.error = ENOENT;
     return result;
   }
-  const std::string temp = TemporaryBeside(path);
+  const std::string temp = TemporaryBeside(path, true);
   // The temporary file is private until it has the mode of the file it becomes.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -200,7 +205,7 @@ StagedWrite::~StagedWrite() { Discard(); }
 WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder) {
   Discard();
   WriteResult result;
-  std::string temp = TemporaryBeside(path);
+  std::string temp = TemporaryBeside(path, false);
   struct stat staging {}, target {};
   if (!stagingFolder.empty() && ::stat(stagingFolder.c_str(), &staging) == 0 && S_ISDIR(staging.st_mode) &&
       ::stat(FolderOf(path).c_str(), &target) == 0 && staging.st_dev == target.st_dev) {

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file/File.h"
 #include "platform/paths/TempRoot.h"
@@ -196,6 +199,41 @@ TEST_F(FileTest, AWriteThatFailsHalfwayLeavesThePreviousFileWhole) {
   }
   EXPECT_TRUE(WriteFileAtomic(path, after.data(), after.size()));   // the seam is off again
   EXPECT_EQ(root_.Read("T.BIN"), after);
+}
+
+// Writers of one file on several threads never share a temporary file: each content read is one
+// writer's whole; a staged file beside it, of the same thread and name, stays as staged.
+TEST_F(FileTest, WritersOfOneFileOnSeveralThreadsLeaveOneWholeContent) {
+  const std::string path = root_.Path("T.BIN");
+  std::vector<std::string> contents;
+  for (char c : {'a', 'b', 'c', 'd'}) contents.push_back(std::string(20000 + 1000 * (c - 'a'), c));
+  ASSERT_TRUE(WriteFileAtomic(path, contents[0].data(), contents[0].size()));
+  brenlo::file::StagedWrite staged;
+  ASSERT_TRUE(staged.Stage(path, "staged", 6));
+  std::vector<std::thread> writers;
+  std::atomic<int> failed{0};
+  for (const std::string& content : contents)
+    writers.emplace_back([&path, &content, &failed] {
+      for (int i = 0; i < 10; ++i)
+        if (!WriteFileAtomic(path, content.data(), content.size())) ++failed;
+    });
+  int torn = 0;
+  for (int i = 0; i < 50; ++i) {
+    const std::string seen = root_.Read("T.BIN");
+    torn += std::find(contents.begin(), contents.end(), seen) == contents.end();
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(torn, 0);
+  ASSERT_TRUE(WriteFileAtomic(path, contents[1].data(), contents[1].size()));
+  EXPECT_EQ(root_.Read("T.BIN"), contents[1]);
+  std::vector<std::string> names = FolderNames(root_.Root());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "T.BIN");
+  EXPECT_EQ(root_.Read(names[1]), "staged");
+  staged.Discard();
+  EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"T.BIN"});   // no temporary file left
 }
 
 TEST_F(FileTest, MoveFileReplacesTheTarget) {
