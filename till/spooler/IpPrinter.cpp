@@ -31,7 +31,7 @@ struct Connection {
   int connectError = 0;       // the last connect failure logged (0: none since the last connection)
   std::string pending;   // bytes of the lines gathered and not yet sent
   EpsonStatus status;
-  bool statusAsked = false;   // the start-of-job status requests went out
+  bool statusAsked = false;   // the start-of-job status requests were taken (the job has a line not "hex")
   bool startAnswers = false;  // their answers are awaited before the job's first printing line
   std::string held;           // that line
   bool linesRead = false;     // every line of the job, and the end-of-job status requests, in pending or sent
@@ -154,7 +154,8 @@ void Sent(Connection& c, size_t n) {
 
 // Appends the job's next lines to pending, up to a batch, in the order they go out; linesRead once the
 // job has no more lines, the end-of-job status requests then appended (they go in the last lines'
-// write). The start-of-job status requests go before the first printing line. When the
+// write) unless the job is only "hex" lines (a drawer kick), which asks no status of its own. The
+// start-of-job status requests go before the first line that is not "hex". When the
 // status last read says the printer cannot print (a job failed on it), the line waits for their
 // answers: the check before it then sees the printer as it is now (its cover closed or paper put in
 // since).
@@ -165,7 +166,7 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   while (c.pending.size() < kSendBatch) {
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
-      QueueFullStatus(c);
+      if (c.statusAsked) QueueFullStatus(c);
       return;
     }
     if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
@@ -181,9 +182,22 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   }
 }
 
+// The end of the job, its status read: printed unless the status check fails.
+int EndJob(PrinterEntry& p, Connection& c) {
+  if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
+  if (c.failureLogged) {
+    LogPrintf("ip: %d OK", p.conn);
+    c.failureLogged = false;
+  }
+  c.inUse = false;
+  p.procState = kIdle;
+  p.timer = kIdlePollMs;   // its status was read for the job: the idle printer's poll goes on from here
+  return 0;
+}
+
 // Sends the job's lines while the socket takes them, checking the printer's status before each batch
 // of lines, having read what it answered (waited for up to waitMs once; read: by the caller just
-// before): -1 while lines or the end-of-job status remain, else the failure.
+// before): -1 while lines or the end-of-job status remain, else the job's result.
 int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
   bool waited = false;   // a step waits for the printer's answers once at most
   for (;; read = false) {
@@ -199,8 +213,10 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
       c.startAnswers = false;
       if (c.linesRead) {
         // The end of the job: its status (out of paper, cover, errors), asked once more after its last
-        // line, decides.
+        // line, decides. A job of only "hex" lines asked nothing: the status last read decides, once
+        // an answer under way (an idle poll's) is in.
         c.linesRead = false;
+        if (!c.statusAsked && !c.status.Awaited()) return EndJob(p, c);
         p.timer = kStatusWaitMs;
         p.procState = kEndWait;
         return -1;
@@ -341,15 +357,7 @@ int spoolr_do_ip(PrinterEntry& p) {
       // The status asked at the end of the job decides whether it printed.
       if (!StillConnected(c)) return Fail(p, c, kStateOff);
       if (c.status.Awaited() && p.timer > 0) return -1;
-      if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); status != 0) return Fail(p, c, status);
-      if (c.failureLogged) {
-        LogPrintf("ip: %d OK", p.conn);
-        c.failureLogged = false;
-      }
-      c.inUse = false;
-      p.procState = kIdle;
-      p.timer = kIdlePollMs;   // its status was just read: the idle printer's poll goes on from here
-      return 0;
+      return EndJob(p, c);
     }
     case kSending:
       return SendLines(p, c, kStartAnswerWaitMs);

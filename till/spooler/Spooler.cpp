@@ -482,7 +482,7 @@ void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs) 
     int result = -1;
     if (!IpPrinterStepAtOnce(p, result, startWaitMs, asked)) return;
     if (result != -1) {
-      p.stepResult = result;   // a failure: the work thread's round deals with it
+      p.stepResult = result;   // the job ended (failed, or printed as "hex" lines): the round deals with it
       SpoolWake();
       return;
     }

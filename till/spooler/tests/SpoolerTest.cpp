@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/net/TcpSocket.h"
 #include "till/spooler/LineReader.h"
+#include "till/spooler/SpoolFiles.h"
 #include "till/spooler/SpoolFresh.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/tests/SpoolTestSupport.h"
@@ -322,6 +324,61 @@ TEST_F(SpoolTest, ANetworkPrinterThatIsOffKeepsTheJob) {
   EXPECT_EQ(kStateOff, PrinterStateGet("RECEIPT"));
   EXPECT_EQ(1, SpoolLastJobPending());
 }
+
+// The status requests of a network printer's job, each as "bytes of the job received before it:n": the
+// start's DLE EOT 1, then a job of only "hex" lines (a drawer kick) asks nothing more and prints; a job
+// with a line that prints asks its full status before that line and at its end. The next job asks as
+// any does, nothing left awaited.
+struct HexJob {
+  const char* name;
+  std::function<void()> write;   // the job for 00RECEIPT
+  std::string bytes;             // what the printer gets
+  const char* asked;
+  friend void PrintTo(const HexJob& h, std::ostream* out) { *out << h.name; }
+};
+class HexJobTest : public SpoolTest, public ::testing::WithParamInterface<HexJob> {};
+
+TEST_P(HexJobTest, AsksTheFullStatusOnlyAroundALineThatPrints) {
+  ListeningPrinter printer;
+  std::string asked;
+  size_t start = 0;   // where the job's bytes begin in printer.received
+  printer.answer = [&](int n) {
+    asked += (asked.empty() ? "" : " ") + std::to_string(printer.received.size() - start) + ":" + std::to_string(n);
+    return '\x12';
+  };
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  GetParam().write();
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ(GetParam().bytes, printer.received);
+  EXPECT_EQ(GetParam().asked, asked);
+  EXPECT_TRUE(Jobs("RECEIPT").empty()) << LogText();
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(0, SpoolLastJobPending()) << "printed and confirmed";
+
+  start = printer.received.size();
+  asked.clear();
+  Job("00RECEIPT", {"after"});
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ(GetParam().bytes + "after\n", printer.received);
+  EXPECT_EQ("0:1 0:1 0:2 0:4 6:1 6:2 6:4", asked);
+  EXPECT_TRUE(Jobs("RECEIPT").empty()) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkPrinter, HexJobTest,
+    ::testing::Values(
+        HexJob{"ADrawerKick", [] { ASSERT_EQ(1, OpenDrawerPrinter("RECEIPT", 0, 100, 500)); },
+               std::string("\x1b\x70\x00\x32\xfa", 5), "0:1"},
+        HexJob{"HexLinesAndARemark",
+               [] { Job("00RECEIPT", {"\x1b!hex 1D 6B 04 31", "\x1b!rem kick", "\x1b!hex 1B 70 01 19 19"}); },
+               std::string("\x1d\x6b\x04\x31\x1b\x70\x01\x19\x19"), "0:1"},
+        HexJob{"ATextLineBetweenHexLines",
+               [] { Job("00RECEIPT", {"\x1b!hex 1B 70 01 19 19", "text", "\x1b!hex 1D 56 01"}); },
+               std::string("\x1b\x70\x01\x19\x19" "text\n" "\x1d\x56\x01"), "0:1 5:1 5:2 5:4 13:1 13:2 13:4"}),
+    [](const ::testing::TestParamInfo<HexJob>& info) { return info.param.name; });
 
 }  // namespace
 
@@ -806,6 +863,31 @@ TEST_F(ClosingThreadTest, AnAnswerWithinTheStartsWaitHasTheLinesSentByTheClose) 
   EXPECT_EQ("second\n", printer_.received) << "sent by the close";
   Print();
   EXPECT_EQ("second\n", printer_.received) << "printed once";
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
+// A drawer kick has no end-of-job status to wait for: once the printer has answered its start, its close
+// sends it and ends it, and the round only takes its end.
+TEST_F(ClosingThreadTest, ADrawerKickEndsOnItsClosingThread) {
+  SetClosingStartWait(30000);   // all the printer's thread takes to answer
+  std::atomic<bool> answered{false};
+  std::thread printer([&] {   // answers the start-of-job status when it comes, then leaves the socket
+    while (!answered && printer_.peer.WaitReadable(30000)) {
+      printer_.Poll();
+      if (!asked_.empty()) answered = true;
+    }
+  });
+  ASSERT_EQ(1, OpenDrawerPrinter("RECEIPT", 0, 100, 500));
+  printer.join();
+  const std::string kick("\x1b\x70\x00\x32\xfa", 5);
+  while (printer_.received.size() < kick.size() && !HasFailure()) Bytes();   // no round of the spooler since the close
+  EXPECT_EQ(kick, printer_.received) << "sent by the close";
+  ASSERT_NE(nullptr, Find("RECEIPT"));
+  EXPECT_EQ(kStatePrinted, Find("RECEIPT")->stepResult) << "ended by the close";
+  Print();
+  EXPECT_EQ(kick, printer_.received) << "printed once";
+  EXPECT_EQ("1", asked_) << "its start's status only";
   EXPECT_TRUE(Files().empty());
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
