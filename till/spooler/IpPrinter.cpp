@@ -154,8 +154,9 @@ void Sent(Connection& c, size_t n) {
 
 // Appends the job's next lines to pending, up to a batch, in the order they go out; linesRead once the
 // job has no more lines, the end-of-job status requests then appended (they go in the last lines'
-// write) unless the job is only "hex" lines (a drawer kick), which asks no status of its own. The
-// start-of-job status requests go before the first line that is not "hex". When the
+// write) unless the job is only "hex" lines (a drawer kick), which asks no status of its own while
+// the status last read lets it print (else its end would fail for good on the status a failed job left).
+// The start-of-job status requests go before the first line that is not "hex". When the
 // status last read says the printer cannot print (a job failed on it), the line waits for their
 // answers: the check before it then sees the printer as it is now (its cover closed or paper put in
 // since).
@@ -166,7 +167,7 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   while (c.pending.size() < kSendBatch) {
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
-      if (c.statusAsked) QueueFullStatus(c);
+      if (c.statusAsked || c.status.Check((p.flags & kPrtPaperless) != 0) != 0) QueueFullStatus(c);
       return;
     }
     if (!line.hex && !c.statusAsked) {   // the start of the job: its full status
@@ -213,8 +214,8 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
       c.startAnswers = false;
       if (c.linesRead) {
         // The end of the job: its status (out of paper, cover, errors), asked once more after its last
-        // line, decides. A job of only "hex" lines asked nothing: the status last read decides, once
-        // an answer under way (an idle poll's) is in.
+        // line, decides. A job of only "hex" lines that asked nothing ends on the status last read,
+        // once an answer under way (an idle poll's) is in.
         c.linesRead = false;
         if (!c.statusAsked && !c.status.Awaited()) return EndJob(p, c);
         p.timer = kStatusWaitMs;

@@ -380,6 +380,35 @@ INSTANTIATE_TEST_SUITE_P(
                std::string("\x1b\x70\x01\x19\x19" "text\n" "\x1d\x56\x01"), "0:1 5:1 5:2 5:4 13:1 13:2 13:4"}),
     [](const ::testing::TestParamInfo<HexJob>& info) { return info.param.name; });
 
+// A printer a job failed on (out of paper), mended since: a drawer kick after it asks the printer's full
+// status at its end, rather than failing for good on the status that job left.
+TEST_F(SpoolTest, ADrawerKickAfterAFailedJobReadsThePrintersStatusAsItIsNow) {
+  ListeningPrinter printer;
+  bool paperOut = true;
+  std::string asked;   // the status requests DLE EOT n, by n
+  printer.answer = [&](int n) {
+    asked += static_cast<char>('0' + n);
+    return n == 4 && paperOut ? '\x72' : '\x12';
+  };
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00RECEIPT", {"1 x Soup"});
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  ASSERT_EQ(kStatePaperOut, PrinterStateGet("RECEIPT"));
+  for (const std::string& name : Jobs("RECEIPT")) brenlo::file::FileRemove(root_->Path("SPOOL/001/RECEIPT/" + name));
+  paperOut = false;
+  asked.clear();
+  printer.received.clear();
+  ASSERT_EQ(1, OpenDrawerPrinter("RECEIPT", 0, 100, 500));
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ(std::string("\x1b\x70\x00\x32\xfa", 5), printer.received);
+  EXPECT_EQ("1124", asked) << "its start's status, then the full status at its end";
+  EXPECT_TRUE(Jobs("RECEIPT").empty()) << LogText();
+  EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
+}
+
 }  // namespace
 
 namespace {
