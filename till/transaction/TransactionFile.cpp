@@ -65,12 +65,14 @@ class ImageAppender {
   template <class R>
   void Records(const std::vector<R>& list) {
     uint8_t* p = Room(list.size() * R::kSize);
+    uint8_t* const end = p + list.size() * R::kSize;
     if constexpr (std::is_same_v<R, item5_def>) {
       if (voids_) {
         voids_->resize(list.size());
         uint8_t* marks = voids_->data();
         bool offer = false;
         for (const R& r : list) {
+          FetchAhead<R>(p, end);
           Encode(r, p);
           p += R::kSize;
           const bool isVoid = IsVoid(r);
@@ -82,6 +84,7 @@ class ImageAppender {
       }
     }
     for (const R& r : list) {
+      FetchAhead<R>(p, end);
       Encode(r, p);
       p += R::kSize;
     }
@@ -90,6 +93,15 @@ class ImageAppender {
   void Finish() { out_.resize(at_); }
 
  private:
+  // The buffer's bytes a few kilobytes on are asked for while these are encoded: a long list (a bill of
+  // 1,000 lines makes 240 KB) is written over room that has left the cache since the last save, and
+  // the encoding would otherwise wait for each line of it in turn.
+  static constexpr size_t kFetchAhead = 4096;
+  template <class R>
+  static void FetchAhead(const uint8_t* p, const uint8_t* end) {
+    if (static_cast<size_t>(end - p) <= kFetchAhead + R::kSize) return;
+    for (size_t k = 0; k < R::kSize; k += 64) __builtin_prefetch(p + kFetchAhead + k, 1);
+  }
   uint8_t* Room(size_t n) {
     if (out_.size() < at_ + n) out_.resize(at_ + n);
     uint8_t* p = out_.data() + at_;
