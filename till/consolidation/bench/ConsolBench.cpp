@@ -4,10 +4,10 @@
 // totals added in whole stored units, in the same transactions and the same durability mode (WAL,
 // synchronous NORMAL). The rows are the ones the fold leaves in the totals tables: every sale of the
 // run has the same lines, so each sale adds to each of them once. The master's limit also keeps each
-// sale's history as durably as the master does, with the bytes of the master's own files: the archive
-// copy of its file and its history script, each written under a temporary name and renamed, synced 32
-// sales at a time with their two folders. The fold and its limit run in turn, several passes each, and
-// print the median sales per second of each side and their ratio.
+// sale's history as durably as the master does, with the bytes and names of the master's own files, in
+// its folders: the archive copy of its file and its history script, each written under a temporary name
+// and renamed over the fold's, synced 32 sales at a time with their two folders. The fold and its limit
+// run in turn, several passes each, and print the median sales per second of each side and their ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -115,9 +115,11 @@ bool PassOk() { return true; }
 int PutOk(int, const char*, const char*) { return 0; }
 int RenameOk(int, const char*, const char*) { return 0; }
 
-// The bytes of the first sale's archive copy and history script, as the master's fold wrote them.
+// The bytes of the first sale's archive copy and history script, as the master's fold wrote them, and
+// the folder they are in.
 struct HistoryBytes {
   std::vector<uint8_t> copy, script;
+  std::string folder;
 };
 HistoryBytes& History() {
   static HistoryBytes bytes;
@@ -144,7 +146,9 @@ double FoldPass() {
 void TakeHistory(benchmark::State& state) {
   const uint32_t first = (1u << 24) | 1u;
   const std::string history = brenlo::paths::InstallRoot() + "\\TRANHIST\\";
-  brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("%08x.TRN", first)), History().copy);
+  const std::string copy = brenlo::paths::Map(history + brenlo::text::Format("%08x.TRN", first));
+  History().folder = copy.substr(0, copy.find_last_of('/'));
+  brenlo::file::ReadWholeFile(copy, History().copy);
   brenlo::file::ReadWholeFile(brenlo::paths::Map(history + brenlo::text::Format("SQL\\%08x.SQL", first)),
                               History().script);
   if (History().copy.empty() || History().script.empty()) state.SkipWithError("no history files were written");
@@ -273,7 +277,11 @@ sqlite3* OpenSiteDatabase() {
 // files synced, then their folders, then the slots let go, as the master's fold does.
 class PlainLimit {
  public:
-  explicit PlainLimit(bool master) : master_(master), history_(brenlo::paths::InstallRoot() + "/plainhist") {}
+  // The master's limit writes its history files over the fold's, by the same names in the same folders:
+  // a new file's cost on this file system depends on the inodes recently freed where its folder lies
+  // (ext4 without a journal passes over them), which a folder of the limit's own would not share.
+  explicit PlainLimit(bool master)
+      : master_(master), history_(master ? History().folder : brenlo::paths::InstallRoot() + "/plainhist") {}
   ~PlainLimit() {
     for (TotalsTable& t : totals_)
       for (TotalsRow& r : t.rows)
