@@ -112,7 +112,9 @@ bool TotBindKeyCondition(const std::string& condition, std::string& shape, std::
   }
 }
 
-Variant TotCentsValue(int32_t cents) { return Variant::FromCurrency(static_cast<int64_t>(cents) * 100); }
+// Cents as a Currency value's ten-thousandths.
+int64_t TotCentsCurrency(int32_t cents) { return static_cast<int64_t>(cents) * 100; }
+Variant TotCentsValue(int32_t cents) { return Variant::FromCurrency(TotCentsCurrency(cents)); }
 
 }  // namespace
 
@@ -185,7 +187,7 @@ bool CKWTotTable::AddBoundKey(tilldb::CDBConn* conn, double value, int32_t cents
   // some hundreds of rows a sale).
   std::vector<Variant>& values = m_AddValues;
   if (values.size() < 2) values.resize(2);
-  if (centsForm) values[0].SetCurrency(static_cast<int64_t>(cents) * 100);
+  if (centsForm) values[0].SetCurrency(TotCentsCurrency(cents));
   else values[0].SetR8(value);
   values[1].SetR8(quantity);
   noRow = false;
