@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "till/consolidation/QueueRemover.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
 #include "till/opdb/TillData.h"
@@ -103,7 +104,7 @@ class CConsol {
   // True when the history holds the transaction: its row, and its archived file (when readable) began
   // at the same time.
   bool IsArchived(const trnhead_def& h);
-  // Passes a file of the queue on to the master (or parks it) and removes it from the queue.
+  // Passes a file of the queue on to the master (or parks it) and hands it to the remover.
   void PassOn(const std::string& path, const std::string& name, int caller);
   // Applies and passes on every session event file of the queue.
   int EventFiles();
@@ -230,6 +231,9 @@ class CConsol {
   void SumProductLines();
   CTillData data_;
   std::atomic<bool> stop_{false};
+  // The files passed on are removed beside the next fold; each commit of a marker waits for the removal
+  // before it, so that a kill leaves at most the file the marker names in the queue.
+  QueueRemover remover_;
   // Promotion sums of the loaded transaction: [0] the whole selection, [n] promotion n.
   int32_t subProm_[100] = {}, subCount_[100] = {}, loyProm_[100] = {}, loyCount_[100] = {};
   int32_t promoBands_[6] = {};

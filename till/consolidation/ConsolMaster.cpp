@@ -144,7 +144,7 @@ void CConsol::PassOn(const std::string& path, const std::string& name, int calle
                                    : FileToMaster(path, QueueTarget(name));
     if (passed) {
       brenlo::base::StepReached("pass:passed");
-      ConsolDeleteFile(path, caller);
+      remover_.Remove(path, caller);
       return;
     }
     LogPrintf("CConsol: the master cannot be reached; folded files wait in DATA\\QMaster");
@@ -159,7 +159,7 @@ void CConsol::PassOn(const std::string& path, const std::string& name, int calle
   }
   g_Parked = 1;
   brenlo::base::StepReached("pass:parked");
-  ConsolDeleteFile(path, caller);
+  remover_.Remove(path, caller);
 }
 
 bool ConsolParkedReady() { return ConsolPassesOn() && ParkedWaiting() && g_Net.load()->masterAvailable(); }

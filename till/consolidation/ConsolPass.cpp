@@ -227,6 +227,7 @@ bool CConsol::FoldAll() {
       FoldWastage(T);
     else
       FoldSale(T);
+    remover_.Settle();
     CTillVars vars;
     if (closed && (!vars.SetValue(kDoneMarker, 0, static_cast<int32_t>(trnNo)) || (batching_ && !BatchRecord(trnNo))))
       throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
@@ -294,6 +295,7 @@ int CConsol::ConsolDo1() {
   }
   if (!stop_.load()) taken += EventFiles();
   if (!stop_.load()) RetryFiles();
+  remover_.Settle();
   return taken;
 }
 
@@ -325,6 +327,7 @@ int CConsol::EventFiles() {
       CKWTotTable::StrictAdds strict;
       TillDBBeginTrans(0);
       TillDo(path);
+      remover_.Settle();
       if (!CTillVars().Set(kEventMarker, 0, 0, name.c_str()))
         throw brenlo::sql::SqlError(brenlo::sql::kErrConnect, "marker not written");
       brenlo::base::StepReached("event:commit");
