@@ -14,6 +14,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/accounts/AccountEvents.h"
+#include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/ConsolAppend.h"
@@ -117,6 +118,7 @@ void CConsol::ForgetPassReads() {
   depts_.clear();
   noDrawerExport_.clear();
   dataMaster_ = -1;
+  legacyPromos_ = -1;
 }
 
 void CConsol::SumProductLines() {
@@ -371,8 +373,13 @@ void CConsol::TranDoPaySubP(int t, int type, int day) {
   // The spread of the payments over the groups is the same for every total type: worked out once per
   // loaded transaction.
   if (!paySubPReady_) {
+    if (legacyPromos_ < 0) {
+      int legacy = 1;
+      CfgSysGetInt("LegacyPromos", &legacy);
+      legacyPromos_ = legacy != 0 ? 1 : 0;
+    }
     std::vector<CTransaction::PayKey> keys(1000);
-    const int n = trn_->PaymentsByItemKey(keys.data(), 1000, 0);
+    const int n = trn_->PaymentsByItemKey(keys.data(), 1000, 0, legacyPromos_ != 0);
     paySubP_.clear();
     for (int i = 0; i < n; ++i) {
       const CTransaction::PayKey& k = keys[static_cast<size_t>(i)];

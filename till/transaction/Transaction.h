@@ -354,7 +354,11 @@ class CTransaction {
     int group = 0;
     double amount = 0;
   };
+  // The payments spread over the lines' groups, under the rules the system's "LegacyPromos" names (the
+  // older ones when it cannot be read), read at each call.
   int PaymentsByItemKey(PayKey* out, int max, int sort) const;
+  // The same under the rules a caller read once for many transactions.
+  int PaymentsByItemKey(PayKey* out, int max, int sort, bool legacyPromos) const;
   bool IsTopUp() const;
   bool HasNoLiveItems() const;
   bool LastMainItemIsPlain() const;

@@ -151,6 +151,12 @@ int CTransaction::FirstVatIndex() const {
 }
 
 int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
+  int legacy = 1;   // the older rules, under which a line's own promotion does not matter
+  CfgSysGetInt("LegacyPromos", &legacy);
+  return PaymentsByItemKey(out, max, sort, legacy != 0);
+}
+
+int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort, bool legacy) const {
   if (head.StateFlags & trnflags::kVoid) return 0;
   const int n = ItemCount();
   std::vector<char> live(static_cast<size_t>(n));
@@ -160,8 +166,6 @@ int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
     weight[static_cast<size_t>(i)] = items_[static_cast<size_t>(i)].Amount;
   }
   auto plain = [](const item5_def& it) { return SubtotalKind(it) == 0 && DifferKind(it) == 0 && !IsOfferLine(it); };
-  int legacy = 1;   // the older rules, under which a line's own promotion does not matter
-  CfgSysGetInt("LegacyPromos", &legacy);
 
   double grand = 0;
   for (int i = n - 1; i >= 0; --i) {

@@ -81,6 +81,11 @@ TEST_F(TransactionPromoTotals, ALineWithItsOwnPromotionSharesByBothPromotionsSwi
     ASSERT_EQ(2, t.PaymentsByItemKey(keys, 10, 0));
     EXPECT_NEAR(c.plain, keys[0].amount, 1e-9);
     EXPECT_NEAR(c.promoted, keys[1].amount, 1e-9);
+    // Rules the caller read once go by what it read, whatever the setting says now.
+    SysSetting("LegacyPromos", c.legacy ? 0 : 1);
+    ASSERT_EQ(2, t.PaymentsByItemKey(keys, 10, 0, c.legacy != 0));
+    EXPECT_NEAR(c.plain, keys[0].amount, 1e-9);
+    EXPECT_NEAR(c.promoted, keys[1].amount, 1e-9);
   }
 }
 
