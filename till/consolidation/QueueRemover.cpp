@@ -7,6 +7,7 @@
 namespace brenlo::consolidation {
 
 QueueRemover::~QueueRemover() {
+  Settle();
   {
     std::unique_lock<std::mutex> hold(lock_);
     stopping_ = true;
@@ -36,21 +37,31 @@ void QueueRemover::Remove(const std::string& path, int caller) {
 
 void QueueRemover::Settle() {
   std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [&] { return !pending_; });
+  if (pending_) {
+    // Not taken yet (on a loaded machine the worker may wait for a processor): removed here.
+    pending_ = false;
+    const std::string path = path_;
+    const int caller = caller_;
+    hold.unlock();
+    ConsolDeleteFile(path, caller);
+    return;
+  }
+  changed_.wait(hold, [&] { return !removing_; });
 }
 
 void QueueRemover::Run() {
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
     changed_.wait(hold, [&] { return pending_ || stopping_; });
-    // A file handed over is removed even when the owner is going: the owner waits for it.
     if (!pending_) return;
+    pending_ = false;
+    removing_ = true;
     const std::string path = path_;
     const int caller = caller_;
     hold.unlock();
     ConsolDeleteFile(path, caller);
     hold.lock();
-    pending_ = false;
+    removing_ = false;
     changed_.notify_all();
   }
 }

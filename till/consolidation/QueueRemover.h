@@ -16,11 +16,12 @@ class QueueRemover {
   QueueRemover(const QueueRemover&) = delete;
   QueueRemover& operator=(const QueueRemover&) = delete;
 
-  // Waits for the removal handed over before, then hands this file over (see ConsolDeleteFile). Where
+  // Settles the removal handed over before, then hands this file over (see ConsolDeleteFile). Where
   // no thread can be started, the file is removed before it returns.
   void Remove(const std::string& path, int caller);
-  // Waits until the file handed over last is removed (or given up): before a commit writes the marker
-  // that replaces the one naming it, and at the end of a pass.
+  // Returns once the file handed over last is removed (or given up), removing it on the calling thread
+  // when the worker has not taken it yet: before a commit writes the marker that replaces the one naming
+  // it, and at the end of a pass.
   void Settle();
 
  private:
@@ -29,7 +30,9 @@ class QueueRemover {
   std::condition_variable changed_;
   std::string path_;   // the file handed over, while `pending_`
   int caller_ = 0;
-  bool pending_ = false, stopping_ = false;
+  bool pending_ = false;    // handed over, not yet taken by the worker
+  bool removing_ = false;   // the worker is removing it
+  bool stopping_ = false;
   std::thread worker_;   // started at the first removal
 };
 
