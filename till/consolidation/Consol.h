@@ -152,6 +152,7 @@ class CConsol {
   std::unordered_map<int, bool> noDrawerExport_;
   int dataMaster_ = -1;   // the data master files are passed on to from the master (0 none), -1 unread
   int legacyPromos_ = -1; // the system's "LegacyPromos" for the payments by group (1 unreadable), -1 unread
+  int dispatchMode_ = -1; // "TRANDISPATCHMODE" of the till's settings for passing files on, -1 unread
   // The master's batch: while a pass folds sales on a master that keeps their files, their history
   // files (archive copy, script) are written without syncs, and their queue files are removed only once
   // a batch of them is synced together. Each fold records its file's number in a batch slot (the till variable

@@ -70,14 +70,20 @@ std::string RootRelative(const std::string& diskPath) {
   return diskPath.compare(0, root.size(), root) == 0 ? diskPath.substr(root.size()) : diskPath;
 }
 
+// "TRANDISPATCHMODE" of the till's settings file: 1 passes files on through the receiving till's
+// installation share.
+int DispatchMode() {
+  int mode = 0;
+  IniGetInt(nullptr, "TRANDISPATCHMODE", &mode);
+  return mode;
+}
+
 // Copies under the temporary name (last character '1'), then renames there: by inter-till transfer, or
-// with "TRANDISPATCHMODE" 1 through the receiving till's installation share.
-bool PassFile(const char* who, int till, const std::string& localPath, const std::string& target) {
+// with the dispatch mode 1 through the receiving till's installation share.
+bool PassFile(const char* who, int till, const std::string& localPath, const std::string& target, int shareMode) {
   const ConsolNet* net = g_Net.load();
   std::string temporary = target;
   temporary.back() = '1';
-  int shareMode = 0;
-  IniGetInt(nullptr, "TRANDISPATCHMODE", &shareMode);
   int rc = 0;
   if (shareMode == 1 && net == &kNetworkOps) {
     const std::string remote = temporary.size() > 2 && temporary[1] == ':' ? temporary.substr(2) : temporary;
@@ -108,40 +114,45 @@ int DataMasterTarget() {
 
 }  // namespace
 
-bool FileToMaster(const std::string& localPath, const std::string& target) {
-  if (!g_Net.load()->masterAvailable()) return false;
-  return PassFile("FileToMaster", network::MasterTill(), localPath, target);
-}
-
 namespace {
 
-bool FileToDataMasterTill(int dataMaster, const std::string& localPath, const std::string& target) {
+bool FileToMasterBy(int shareMode, const std::string& localPath, const std::string& target) {
+  if (!g_Net.load()->masterAvailable()) return false;
+  return PassFile("FileToMaster", network::MasterTill(), localPath, target, shareMode);
+}
+
+bool FileToDataMasterTill(int dataMaster, int shareMode, const std::string& localPath, const std::string& target) {
   if (dataMaster == 0) return true;
   if (!g_Net.load()->masterAvailable()) return false;
-  return PassFile("FileToDataMaster", dataMaster, localPath, target);
+  return PassFile("FileToDataMaster", dataMaster, localPath, target, shareMode);
 }
 
 }  // namespace
 
+bool FileToMaster(const std::string& localPath, const std::string& target) {
+  return FileToMasterBy(DispatchMode(), localPath, target);
+}
+
 bool FileToDataMaster(const std::string& localPath, const std::string& target) {
-  return FileToDataMasterTill(DataMasterTarget(), localPath, target);
+  return FileToDataMasterTill(DataMasterTarget(), DispatchMode(), localPath, target);
 }
 
 bool ConsolPassesOn() { return !g_IsMaster || DataMasterTarget() != 0; }
 
 void CConsol::PassOn(const std::string& path, const std::string& name, int caller) {
-  // The data master is read once per pass (a configuration read for every file would cost more than
-  // passing the file on).
+  // The data master and the dispatch mode are read once per pass (a configuration or settings file read
+  // for every file would cost more than passing the file on).
   if (g_IsMaster && dataMaster_ < 0) dataMaster_ = DataMasterTarget();
   if (g_IsMaster && dataMaster_ == 0) {
     ConsolDeleteFile(path, caller);
     return;
   }
+  if (dispatchMode_ < 0) dispatchMode_ = DispatchMode();
   // Once a file of this pass failed, or while older files wait, the file is parked without being sent
   // (a file both sent and parked would reach the master twice).
   if (!passFailed_ && !ParkedWaiting()) {
-    const bool passed = g_IsMaster ? FileToDataMasterTill(dataMaster_, path, QueueTarget(name))
-                                   : FileToMaster(path, QueueTarget(name));
+    const bool passed = g_IsMaster ? FileToDataMasterTill(dataMaster_, dispatchMode_, path, QueueTarget(name))
+                                   : FileToMasterBy(dispatchMode_, path, QueueTarget(name));
     if (passed) {
       brenlo::base::StepReached("pass:passed");
       remover_.Remove(path, caller);

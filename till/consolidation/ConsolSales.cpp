@@ -119,6 +119,7 @@ void CConsol::ForgetPassReads() {
   noDrawerExport_.clear();
   dataMaster_ = -1;
   legacyPromos_ = -1;
+  dispatchMode_ = -1;
 }
 
 void CConsol::SumProductLines() {
