@@ -121,7 +121,7 @@ start=0 end=1" ] || fail "deals next page: $("$D" $C deals plu next)"
 
 # Till 1 serves tills 2 and 4 on loopback.
 A=127.0.$(( $$ % 200 + 20 ))
-export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))
+export BRENLO_NETPORT=$(( 20000 + ($$ * 3) % 12000 ))
 printf '1 %s.1\r\n2 %s.2\r\n4 %s.4\r\n' "$A" "$A" "$A" > "$S/NetMap.TXT"
 "$D" $C serve 120 > "$T/serve.out" 2>&1 &
 SERVER=$!

@@ -13,7 +13,7 @@ mkdir -p "$ROOT/Data"
 cp "$SRC/scripts/demo-site/DEMO.SQL" "$ROOT/Data/"
 # Two tills on loopback addresses of this test, on a port of its own.
 NET="127.0.$(( ($$ % 200) + 20 ))"
-PORT=$(( 20000 + ($$ % 20000) ))
+PORT=$(( 20000 + ($$ * 5) % 12000 ))
 printf '1 %s.1\r\n2 %s.2\r\n' "$NET" "$NET" >"$ROOT/NetMap.TXT"
 T() { "$P" --root "$ROOT" --port "$PORT" "$@"; }
 

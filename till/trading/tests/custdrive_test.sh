@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # Two sites, each till on an address of its own; a port of this run's own.
 A=127.0.$(( $$ % 200 + 20 ))
-export BRENLO_NETPORT=$(( 30000 + $$ % 20000 ))
+export BRENLO_NETPORT=$(( 20000 + ($$ * 3) % 12000 ))
 S1="$T/site1"
 S2="$T/site2"
 mkdir -p "$S1" "$S2"
