@@ -14,7 +14,6 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/accounts/AccountEvents.h"
-#include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/ConsolAppend.h"
@@ -374,11 +373,7 @@ void CConsol::TranDoPaySubP(int t, int type, int day) {
   // The spread of the payments over the groups is the same for every total type: worked out once per
   // loaded transaction.
   if (!paySubPReady_) {
-    if (legacyPromos_ < 0) {
-      int legacy = 1;
-      CfgSysGetInt("LegacyPromos", &legacy);
-      legacyPromos_ = legacy != 0 ? 1 : 0;
-    }
+    if (legacyPromos_ < 0) legacyPromos_ = CTransaction::LegacyPromos() ? 1 : 0;
     std::vector<CTransaction::PayKey> keys(1000);
     const int n = trn_->PaymentsByItemKey(keys.data(), 1000, 0, legacyPromos_ != 0);
     paySubP_.clear();

@@ -359,6 +359,9 @@ class CTransaction {
   int PaymentsByItemKey(PayKey* out, int max, int sort) const;
   // The same under the rules a caller read once for many transactions.
   int PaymentsByItemKey(PayKey* out, int max, int sort, bool legacyPromos) const;
+  // The system's "LegacyPromos": the older promotion rules (also when it cannot be read), under which a
+  // line's own promotion does not matter.
+  static bool LegacyPromos();
   bool IsTopUp() const;
   bool HasNoLiveItems() const;
   bool LastMainItemIsPlain() const;

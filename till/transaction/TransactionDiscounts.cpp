@@ -65,9 +65,7 @@ int32_t CTransaction::DiscCalcul(const CPromo2& promo, int first, int last, int3
   if (((mode & 1) && promo.Type() == 0) || ((mode & 2) && promo.Type() == 1))
     return DiscCalculByItem(promo, first, last, slots, flags, percent, detail);
 
-  int legacy = 1;
-  CfgSysGetInt("LegacyPromos", &legacy);
-  const bool L = legacy != 0;
+  const bool L = LegacyPromos();
   const bool M = !L && pl::AllowMyPromoOnPromo(promo);
   const bool applyAll = pl::ApplyAll(promo.m_Rec.PromNo);
   const bool onMMAlways = TranSettingsGet().discountOnMMAlways;

@@ -150,10 +150,14 @@ int CTransaction::FirstVatIndex() const {
   return -1;
 }
 
-int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
-  int legacy = 1;   // the older rules, under which a line's own promotion does not matter
+bool CTransaction::LegacyPromos() {
+  int legacy = 1;
   CfgSysGetInt("LegacyPromos", &legacy);
-  return PaymentsByItemKey(out, max, sort, legacy != 0);
+  return legacy != 0;
+}
+
+int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort) const {
+  return PaymentsByItemKey(out, max, sort, LegacyPromos());
 }
 
 int CTransaction::PaymentsByItemKey(PayKey* out, int max, int sort, bool legacy) const {
