@@ -462,14 +462,38 @@ class CTransaction {
   bool LoadStoredCopy(CTransaction& stored, bool keptIsFile);
   // What the kept image says of the image this object would write now to disk.
   enum class KeptImage { kUnknown, kSame, kDiffers };
-  KeptImage CompareKeptImage(bool keptIsFile);
+  // linesSame: the lines are known to be the kept ones (KeptLinesDiffer), and are not compared again.
+  KeptImage CompareKeptImage(bool keptIsFile, bool linesSame = false);
+  // Whether equal kept bytes would say that the stored copy is equal (the image holds all Equals
+  // compares), so that a comparison can tell.
+  bool KeptImageComparable() const;
+  // Whether the lines this object would write now differ from those in the kept image.
+  bool KeptLinesDiffer() const;
+  // Where a save writes: the file's path on disk and, when it is there, its facts.
+  struct SaveTarget {
+    std::string disk;
+    brenlo::file::FileFacts onDisk;
+    bool present = false;
+  };
+  SaveTarget FindSaveTarget() const;
+  bool KeptIsFile(const SaveTarget& target) const;
+  bool SaveComparing(int force, const SaveTarget* known, bool linesSame);
+  bool SaveOverKept(const SaveTarget& target);
+  void StampLine(item5_def& it, bool voidChanged);
   // What a save keeps of its lines, taken from each as it is encoded: its void mark, and whether a
   // line that is not void has an offer's PLU.
   struct LineMarks {
     std::vector<uint8_t> voids;
     bool offer = false;
   };
-  void SerializeInto(std::vector<uint8_t>& out, LineMarks* marks = nullptr);
+  // linesInPlace: the lines' bytes are in out already (EncodeLinesStamping), and are passed over.
+  void SerializeInto(std::vector<uint8_t>& out, LineMarks* marks = nullptr, bool linesInPlace = false);
+  void ReserveImage(std::vector<uint8_t>& out) const;
+  uint32_t ExtStringsSize() const;
+  size_t ImageLinesAt() const { return trnhead_def::kSize + trnext_def::kSize + ExtStringsSize(); }
+  // The header and the write of a save whose lines are stamped; walked: the marks of the lines
+  // already in image_, else the whole image is built.
+  bool WriteSaved(const SaveTarget& target, const LineMarks* walked);
   // Puts the image, piece by piece, into a sink that builds it or compares it (TransactionFile.cpp).
   template <class Sink>
   void WriteImage(Sink& sink);
@@ -487,6 +511,10 @@ class CTransaction {
   LineScan ScanLines(std::vector<uint32_t>* toStamp = nullptr) const;
   // Sets the totals and the seat list (quick) as RecalcTotals and BuildSeatList(true) would.
   void TakeLineScan(const LineScan& scan);
+  // Stamps the lines as a save that goes by the void marks of its last one does, encodes them into
+  // image_ where the image holds them and takes the totals, seats, marks and diagnostic from them:
+  // one walk of the lines.
+  LineScan EncodeLinesStamping(LineMarks& marks);
   void StoreSums(const LineSums& sums);
   void StoreVatRates();
   bool AddSubtotalPromoClassic(int kind, int p, int refundSign, int32_t amount);

@@ -42,14 +42,25 @@ int TrnFileCause(int err) {
   }
 }
 
+// The buffer's bytes a few kilobytes on are asked for while a list is encoded: a long list (a bill of
+// 1,000 lines makes 240 KB) is written over room that has left the cache since the last save, and the
+// encoding would otherwise wait for each line of it in turn.
+constexpr size_t kFetchAhead = 4096;
+template <class R>
+void FetchAhead(const uint8_t* p, const uint8_t* end) {
+  if (static_cast<size_t>(end - p) <= kFetchAhead + R::kSize) return;
+  for (size_t k = 0; k < R::kSize; k += 64) __builtin_prefetch(p + kFetchAhead + k, 1);
+}
+
 // Where the image goes: written over a buffer from its start...
 class ImageAppender {
  public:
   // A record's encoding writes every byte of it, so only other pieces clear their room first and the
   // buffer's old bytes need no clearing. voids and offer, when given, take each line's void mark and
-  // whether a line that is not void has an offer's PLU, as the lines are encoded.
-  ImageAppender(std::vector<uint8_t>& out, std::vector<uint8_t>* voids, bool* offer)
-      : out_(out), voids_(voids), offer_(offer) {}
+  // whether a line that is not void has an offer's PLU, as the lines are encoded. linesInPlace: the
+  // lines' bytes are in the buffer already, where the image holds them.
+  ImageAppender(std::vector<uint8_t>& out, std::vector<uint8_t>* voids, bool* offer, bool linesInPlace)
+      : out_(out), voids_(voids), offer_(offer), linesInPlace_(linesInPlace) {}
   // n zeroed bytes, handed to fill.
   template <class Fill>
   void Put(size_t n, Fill&& fill) {
@@ -67,6 +78,7 @@ class ImageAppender {
     uint8_t* p = Room(list.size() * R::kSize);
     uint8_t* const end = p + list.size() * R::kSize;
     if constexpr (std::is_same_v<R, item5_def>) {
+      if (linesInPlace_) return;
       if (voids_) {
         voids_->resize(list.size());
         uint8_t* marks = voids_->data();
@@ -93,15 +105,6 @@ class ImageAppender {
   void Finish() { out_.resize(at_); }
 
  private:
-  // The buffer's bytes a few kilobytes on are asked for while these are encoded: a long list (a bill of
-  // 1,000 lines makes 240 KB) is written over room that has left the cache since the last save, and
-  // the encoding would otherwise wait for each line of it in turn.
-  static constexpr size_t kFetchAhead = 4096;
-  template <class R>
-  static void FetchAhead(const uint8_t* p, const uint8_t* end) {
-    if (static_cast<size_t>(end - p) <= kFetchAhead + R::kSize) return;
-    for (size_t k = 0; k < R::kSize; k += 64) __builtin_prefetch(p + kFetchAhead + k, 1);
-  }
   uint8_t* Room(size_t n) {
     if (out_.size() < at_ + n) out_.resize(at_ + n);
     uint8_t* p = out_.data() + at_;
@@ -111,6 +114,7 @@ class ImageAppender {
   std::vector<uint8_t>& out_;
   std::vector<uint8_t>* voids_;
   bool* offer_;
+  bool linesInPlace_;
   size_t at_ = 0;
 };
 
@@ -118,7 +122,10 @@ class ImageAppender {
 // stops doing work at the first piece that differs.
 class ImageComparer {
  public:
-  explicit ImageComparer(const std::vector<uint8_t>& kept) : kept_(kept) {}
+  // From byte at of the kept bytes on; linesSame: the lines are known to be those kept, and are
+  // passed over.
+  explicit ImageComparer(const std::vector<uint8_t>& kept, size_t at = 0, bool linesSame = false)
+      : kept_(kept), at_(at), differs_(at > kept.size()), linesSame_(linesSame) {}
   template <class Fill>
   void Put(size_t n, Fill&& fill) {
     if (differs_ || n == 0) return;
@@ -139,6 +146,14 @@ class ImageComparer {
   template <class R>
   void Records(const std::vector<R>& list) {
     static_assert(R::kSize <= kChunk);
+    if constexpr (std::is_same_v<R, item5_def>) {
+      if (linesSame_ && !differs_) {
+        const size_t n = list.size() * R::kSize;
+        differs_ = kept_.size() - at_ < n;
+        at_ += differs_ ? 0 : n;
+        return;
+      }
+    }
     for (size_t i = 0; i < list.size() && !differs_;) {
       size_t n = 0;
       for (; i < list.size() && (n + 1) * R::kSize <= kChunk; ++i, ++n) Encode(list[i], chunk_ + n * R::kSize);
@@ -146,6 +161,7 @@ class ImageComparer {
     }
   }
   bool Same() const { return !differs_ && at_ == kept_.size(); }
+  bool Differs() const { return differs_; }
 
  private:
   static constexpr size_t kChunk = 4096;
@@ -156,8 +172,9 @@ class ImageComparer {
   const std::vector<uint8_t>& kept_;
   uint8_t chunk_[kChunk];
   std::vector<uint8_t> piece_;   // a longer piece (extended strings)
-  size_t at_ = 0;
-  bool differs_ = false;
+  size_t at_;
+  bool differs_;
+  bool linesSame_;
 };
 
 template <class Sink>
@@ -191,13 +208,26 @@ std::vector<uint8_t> CTransaction::Serialize() {
   return out;
 }
 
-void CTransaction::SerializeInto(std::vector<uint8_t>& out, LineMarks* marks) {
+void CTransaction::SerializeInto(std::vector<uint8_t>& out, LineMarks* marks, bool linesInPlace) {
+  ReserveImage(out);
+  ImageAppender sink(out, marks ? &marks->voids : nullptr, marks ? &marks->offer : nullptr, linesInPlace);
+  WriteImage(sink);
+  sink.Finish();
+}
+
+void CTransaction::ReserveImage(std::vector<uint8_t>& out) const {
   out.reserve(trnhead_def::kSize + trnext_def::kSize + 16 + email_.size() + wifiCode_.size() +
               items_.size() * item5_def::kSize + (payms_.size() + prepay_.size()) * payment3_def::kSize + 4096 +
               freeTexts_.size() * kFreeTextField);
-  ImageAppender sink(out, marks ? &marks->voids : nullptr, marks ? &marks->offer : nullptr);
-  WriteImage(sink);
-  sink.Finish();
+}
+
+// The bytes of the extended strings after the extension record: none without strings.
+uint32_t CTransaction::ExtStringsSize() const {
+  if (email_.empty() && wifiCode_.empty()) return 0;
+  uint32_t size = 2;
+  if (!email_.empty()) size += 4 + static_cast<uint32_t>(email_.size() + 1);
+  if (!wifiCode_.empty()) size += 4 + static_cast<uint32_t>(wifiCode_.size() + 1);
+  return size;
 }
 
 template <class Sink>
@@ -207,14 +237,8 @@ void CTransaction::WriteImage(Sink& sink) {
   head.StructVersion = kTrnVersion;
   SyncCounts();
   uint16_t strFlags = (email_.empty() ? 0 : 1) | (wifiCode_.empty() ? 0 : 2);
-  uint32_t extSize = 0;
-  if (strFlags) {
-    extSize = 2;
-    if (strFlags & 1) extSize += 4 + static_cast<uint32_t>(email_.size() + 1);
-    if (strFlags & 2) extSize += 4 + static_cast<uint32_t>(wifiCode_.size() + 1);
-  }
   ext.ExtMarker = strFlags ? trnext_def::kExtMarker : 0;
-  ext.ExtSize = extSize;
+  ext.ExtSize = ExtStringsSize();
 
   sink.Record(head);
   sink.Record(ext);
@@ -301,6 +325,41 @@ void CTransaction::MMDiagnostic(int after) const {
 }
 
 bool CTransaction::Save(int force) {
+  // A save over this object's own last one, when nothing but the lines' void marks then is needed of
+  // the stored copy, walks the lines once: their comparison with the kept ones comes first, as the
+  // header holds the totals the walk gives; lines that are the kept ones go the comparing way.
+  if (force == 0 && imageSaved_ && !noSave_ && started_ && !TranHooks().depositPrepaymentsSync) {
+    const SaveTarget target = FindSaveTarget();
+    if (!KeptIsFile(target) || JournalEnabled() || CGlobalStatus::UsePexonBOS() || !KeptImageComparable())
+      return SaveComparing(force, &target, false);
+    if (KeptLinesDiffer()) return SaveOverKept(target);
+    return SaveComparing(force, &target, true);
+  }
+  return SaveComparing(force, nullptr, false);
+}
+
+// The file is mapped and looked at once for the comparison, the stored copy and the write: the kept
+// bytes are the file's while it has the stamp it had when they were read or written. A file there with
+// the letters given is the one Map names: the look at it is Map's look-up.
+CTransaction::SaveTarget CTransaction::FindSaveTarget() const {
+  SaveTarget target;
+  if (fileName_.empty()) return target;
+  target.disk = brenlo::paths::MapAsWritten(fileName_);
+  target.present = !target.disk.empty() && brenlo::file::FactsOf(target.disk, target.onDisk);
+  if (!target.present && !target.disk.empty()) {
+    const std::string written = target.disk;
+    target.disk = brenlo::paths::Map(fileName_);
+    target.present = target.disk != written && brenlo::file::FactsOf(target.disk, target.onDisk);
+  }
+  return target;
+}
+
+bool CTransaction::KeptIsFile(const SaveTarget& target) const {
+  return imageKnown_ && target.present && target.disk == imagePath_ && target.onDisk.stamp == imageStamp_;
+}
+
+// known: the target already found; linesSame: the lines are known to be the kept ones.
+bool CTransaction::SaveComparing(int force, const SaveTarget* known, bool linesSame) {
   // One walk of the lines gives the diagnostic, the totals, the seats and, after a save of this
   // object, the lines whose void mark changed since, unless a hook may change the lines in between.
   std::vector<uint32_t> toStamp;
@@ -321,22 +380,12 @@ bool CTransaction::Save(int force) {
   StoreVatRates();
   TakeLineScan(lines);
 
-  // The file is mapped and looked at once for the comparison, the stored copy and the write: the
-  // kept bytes are the file's while it has the stamp it had when they were read or written.
-  // A file there with the letters given is the one Map names: the look at it is Map's look-up.
-  std::string disk = fileName_.empty() ? std::string() : brenlo::paths::MapAsWritten(fileName_);
-  brenlo::file::FileFacts onDisk;
-  bool present = !disk.empty() && brenlo::file::FactsOf(disk, onDisk);
-  if (!present && !disk.empty()) {
-    const std::string written = disk;
-    disk = brenlo::paths::Map(fileName_);
-    present = disk != written && brenlo::file::FactsOf(disk, onDisk);
-  }
-  const bool keptIsFile = imageKnown_ && present && disk == imagePath_ && onDisk.stamp == imageStamp_;
+  const SaveTarget target = known ? *known : FindSaveTarget();
+  const bool keptIsFile = KeptIsFile(target);
   const bool journal = JournalEnabled();
   const bool posting = CGlobalStatus::UsePexonBOS();
   const bool unchangedSkips = force == 0 || journal;
-  const KeptImage kept = unchangedSkips ? CompareKeptImage(keptIsFile) : KeptImage::kUnknown;
+  const KeptImage kept = unchangedSkips ? CompareKeptImage(keptIsFile, linesSame) : KeptImage::kUnknown;
   if (kept == KeptImage::kSame) return true;
   // The stored copy is the file this object saves to. Other bytes than the file's, where this object
   // wrote them, mean a stored copy that differs; when neither the journal nor the back-office record
@@ -352,23 +401,16 @@ bool CTransaction::Save(int force) {
 
   // A line whose void mark changed since the stored copy is stamped with the server and a time; a
   // line without a sequence number gets the next one.
-  auto stampLine = [this](item5_def& it, bool voidChanged) {
-    if (voidChanged) {
-      it.ServerID = head.SrvNo;
-      if (it.DateTime == 0) it.DateTime = tranenv::Now();
-    }
-    if (it.LineSeq == 0) it.LineSeq = ext.NextLineSeq++;
-  };
   if (voidsOnly) {
     for (uint32_t i : toStamp) {
       item5_def& it = items_[i];
-      stampLine(it, (i < savedVoids_.size() && savedVoids_[i] != 0) != IsVoid(it));
+      StampLine(it, (i < savedVoids_.size() && savedVoids_[i] != 0) != IsVoid(it));
     }
   } else {
     for (size_t i = 0; i < items_.size(); ++i) {
       item5_def& it = items_[i];
       const item5_def* old = static_cast<int>(i) < stored->ItemCount() ? &stored->items_[i] : nullptr;
-      stampLine(it, old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it));
+      StampLine(it, old ? (IsVoid(*old) != IsVoid(it)) : IsVoid(it));
     }
   }
   if (live_) FlushPendingAuth();
@@ -377,10 +419,64 @@ bool CTransaction::Save(int force) {
   head.StructVersion = kTrnVersion;
 
   // A transaction without a file name (or one that maps nowhere) has no file to write.
-  if (disk.empty()) {
+  if (target.disk.empty()) {
     LastError = trnerr::kOpen;
     return false;
   }
+  return WriteSaved(target, nullptr);
+}
+
+// The lines differ from the kept ones (KeptLinesDiffer) in a save over this object's own last one that
+// needs nothing else of the stored copy: the walk that encodes them stamps them and takes their totals.
+bool CTransaction::SaveOverKept(const SaveTarget& target) {
+  LastError = 0;
+  StoreVatRates();
+  // The kept bytes have served the comparison: the lines are encoded over them.
+  imageKnown_ = false;
+  LineMarks marks;
+  const LineScan lines = EncodeLinesStamping(marks);
+  TakeLineScan(lines);
+  if (lines.diagnosticDue) MMDiagnostic(0);
+  if (live_) FlushPendingAuth();
+  head.StructVersion = kTrnVersion;
+  return WriteSaved(target, &marks);
+}
+
+void CTransaction::StampLine(item5_def& it, bool voidChanged) {
+  if (voidChanged) {
+    it.ServerID = head.SrvNo;
+    if (it.DateTime == 0) it.DateTime = tranenv::Now();
+  }
+  if (it.LineSeq == 0) it.LineSeq = ext.NextLineSeq++;
+}
+
+CTransaction::LineScan CTransaction::EncodeLinesStamping(LineMarks& marks) {
+  ReserveImage(image_);
+  const size_t n = items_.size(), at = ImageLinesAt();
+  if (image_.size() < at + n * item5_def::kSize) image_.resize(at + n * item5_def::kSize);
+  marks.voids.resize(n);
+  uint8_t* p = image_.data() + at;
+  uint8_t* const end = p + n * item5_def::kSize;
+  const uint8_t* const saved = savedVoids_.data();
+  const size_t nSaved = savedVoids_.size();
+  LineScan scan;
+  for (size_t i = 0; i < n; ++i) {
+    item5_def& it = items_[i];
+    const bool isVoid = IsVoid(it);
+    const bool voidChanged = (i < nSaved && saved[i] != 0) != isVoid;
+    if (voidChanged || it.LineSeq == 0) StampLine(it, voidChanged);
+    scan.Add(it);
+    FetchAhead<item5_def>(p, end);
+    Encode(it, p);
+    p += item5_def::kSize;
+    marks.voids[i] = isVoid ? 1 : 0;
+  }
+  marks.offer = scan.offer;
+  scan.diagnosticDue = scan.offer && mm_.empty();
+  return scan;
+}
+
+bool CTransaction::WriteSaved(const SaveTarget& target, const LineMarks* walked) {
   const trnhead_def headBefore = head;   // a file that cannot be opened leaves the header as it was
 
   head.SavedByTill = static_cast<uint16_t>(tranenv::ThisTill());
@@ -406,14 +502,21 @@ bool CTransaction::Save(int force) {
   // Taken from the lines as they are encoded: the void marks the next save compares with, and
   // whether the diagnostic after the save is due.
   LineMarks marks;
-  SerializeInto(image_, &marks);
+  if (walked) {
+    marks = *walked;
+    SerializeInto(image_, nullptr, true);
+  } else {
+    SerializeInto(image_, &marks);
+  }
   const std::vector<uint8_t>& image = image_;
   const bool diagnosticAfter = marks.offer && mm_.empty();
   // The site's group shares the transaction files; others get no access.
   brenlo::file::WriteResult written;
   brenlo::file::FileStamp stamp;
+  const std::string& disk = target.disk;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660, &stamp, present ? &onDisk : nullptr);
+    written = brenlo::file::WriteFileAtomic(disk, image.data(), image.size(), 0660, &stamp,
+                                            target.present ? &target.onDisk : nullptr);
     if (written.opened) break;
     LogPrintf("CTransaction::Save file open fail");
     if (attempt < 2) {
@@ -441,24 +544,38 @@ bool CTransaction::Save(int force) {
   return true;
 }
 
-// Whether the image this object would write now is, byte for byte, the one the file holds (the bytes
-// last read or written, keptIsFile while the file keeps the stamp it had then): the stored copy would
-// then be equal, with no need to decode it; kDiffers when the bytes were compared and differ. Equal
-// bytes say so only where the image holds all that Equals compares: member and card flags that are
-// either clear or in a card block written whole, free texts that fit their field.
-CTransaction::KeptImage CTransaction::CompareKeptImage(bool keptIsFile) {
-  if (!keptIsFile || image_.empty()) return KeptImage::kUnknown;
+// Equal bytes say that the stored copy is equal only where the image holds all that Equals compares:
+// member and card flags that are either clear or in a card block written whole, free texts that fit
+// their field.
+bool CTransaction::KeptImageComparable() const {
+  if (image_.empty()) return false;
   const bool memberClear = (member.MemberFlags & 1) == 0 && (member.CardFlags & 3) == 0 &&
                            !(head.StateFlags2 & trnflags::kMemberInFile) && !(head.ExtraFlags & trnflags::kCardBlockInFile);
   const bool cardWhole = (member.CardFlags & 1) && (head.ExtraFlags & trnflags::kCardBlockInFile) &&
                          ((member.MemberFlags & 1) != 0) == ((head.StateFlags2 & trnflags::kMemberInFile) != 0);
-  if (!memberClear && !cardWhole) return KeptImage::kUnknown;
+  if (!memberClear && !cardWhole) return false;
   for (const std::string& t : freeTexts_)
-    if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return KeptImage::kUnknown;
+    if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return false;
+  return true;
+}
+
+// The lines are where the image this object would write now holds them: other bytes there mean
+// another image, whatever the rest of it holds.
+bool CTransaction::KeptLinesDiffer() const {
+  ImageComparer sink(image_, ImageLinesAt());
+  sink.Records(items_);
+  return sink.Differs();
+}
+
+// Whether the image this object would write now is, byte for byte, the one the file holds (the bytes
+// last read or written, keptIsFile while the file keeps the stamp it had then): the stored copy would
+// then be equal, with no need to decode it; kDiffers when the bytes were compared and differ.
+CTransaction::KeptImage CTransaction::CompareKeptImage(bool keptIsFile, bool linesSame) {
+  if (!keptIsFile || !KeptImageComparable()) return KeptImage::kUnknown;
   // The image stamps the header's counts, version and string marker: this object keeps its own.
   const trnhead_def headBefore = head;
   const trnext_def extBefore = ext;
-  ImageComparer sink(image_);
+  ImageComparer sink(image_, 0, linesSame);
   WriteImage(sink);
   head = headBefore;
   ext = extBefore;

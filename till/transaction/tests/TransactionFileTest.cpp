@@ -467,6 +467,82 @@ TEST_F(TransactionFile, LinesAddedOrVoidedSinceTheLastSaveAreNumberedAndStamped)
   EXPECT_EQ(5u, back.ext.NextLineSeq);
 }
 
+// A save over an object's own last one, which stamps, encodes and totals the lines in one walk, gives
+// the file, stamps and totals a forced save gives (it reads the stored copy back and builds the image
+// whole), for each kind of change between the saves.
+TEST_F(TransactionFile, ASaveOverItsOwnLastOneStampsAndTotalsAsAForcedSave) {
+  struct Case {
+    const char* what;
+    std::function<void(CTransaction&)> change;
+  };
+  const Case cases[] = {
+      {"an amount", [](CTransaction& t) { t.GetItem(3)->Amount += 5; }},
+      {"a line voided", [](CTransaction& t) { t.GetItem(1)->LineFlags |= itemflags::kVoid; }},
+      {"a void line revived", [](CTransaction& t) { t.GetItem(2)->LineFlags &= static_cast<uint16_t>(~itemflags::kVoid); }},
+      {"a line added", [](CTransaction& t) { t.AppendItem(MakeItem(9, 900)); }},
+      {"a line renumbered", [](CTransaction& t) { t.GetItem(0)->LineSeq = 0; }},
+      {"a longer e-mail address", [](CTransaction& t) { t.SetEmail("someone.else@example.com"); }},
+      {"the header only", [](CTransaction& t) { t.head.TblNo = 12; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTransaction t(kTrnNo), twin(kTrnNo + 1);
+    for (CTransaction* x : {&t, &twin}) {
+      x->SetStarted(1);
+      x->head.SrvNo = 7;
+      x->SetEmail("a@example.com");
+      x->AppendItem(MakeItem(1, 100));
+      x->AppendItem(MakeItem(2, 250));
+      item5_def voided = MakeItem(3, 300);
+      voided.LineFlags |= itemflags::kVoid;
+      x->AppendItem(voided);
+      item5_def discount = MakeItem(4, -40);
+      discount.LineFlags |= static_cast<uint16_t>(1u << itemflags::kSubtotalKindShift);
+      discount.Seat = 2;
+      x->AppendItem(discount);
+      item5_def mixMatch = MakeItem(5, -30);
+      mixMatch.LineFlags |= itemflags::kMixMatch;
+      mixMatch.ItemFlags |= itemflags::kOfferLine;
+      x->AppendItem(mixMatch);
+      ASSERT_TRUE(x->Save());
+      c.change(*x);
+      x->head.SrvNo = 11;
+    }
+    ASSERT_TRUE(t.Save());
+    ASSERT_TRUE(twin.Save(1));
+
+    ASSERT_EQ(twin.ItemCount(), t.ItemCount());
+    for (int i = 0; i < t.ItemCount(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(twin.GetItem(i)->ServerID, t.GetItem(i)->ServerID);
+      EXPECT_EQ(twin.GetItem(i)->DateTime != 0, t.GetItem(i)->DateTime != 0);
+      EXPECT_EQ(twin.GetItem(i)->LineSeq, t.GetItem(i)->LineSeq);
+    }
+    EXPECT_EQ(twin.ext.NextLineSeq, t.ext.NextLineSeq);
+    EXPECT_EQ(twin.head.TotValue, t.head.TotValue);
+    EXPECT_EQ(twin.head.DiscSubTotal, t.head.DiscSubTotal);
+    EXPECT_EQ(twin.head.DiscLoyTotal, t.head.DiscLoyTotal);
+    EXPECT_EQ(twin.BuildSeatList(true), t.BuildSeatList(true));
+
+    // The file holds the image built whole, and loads as the bill saved.
+    const std::vector<uint8_t> whole = t.Serialize();
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), FileBytes());
+    CTransaction back(kTrnNo), twinBack(kTrnNo + 1);
+    ASSERT_TRUE(back.Load());
+    ASSERT_TRUE(twinBack.Load());
+    EXPECT_TRUE(back.Equals(t));
+    twinBack.head.TrnNo = back.head.TrnNo;
+    twinBack.head.SavedTime = back.head.SavedTime;
+    for (int i = 0; i < back.ItemCount(); ++i) twinBack.GetItem(i)->DateTime = back.GetItem(i)->DateTime;
+    EXPECT_TRUE(back.Equals(twinBack));
+
+    const int32_t total = t.head.TotValue, subtotalDiscount = t.head.DiscSubTotal;
+    t.RecalcTotals();
+    EXPECT_EQ(t.head.TotValue, total);
+    EXPECT_EQ(t.head.DiscSubTotal, subtotalDiscount);
+  }
+}
+
 TEST_F(TransactionFile, ExtendedStringsWithOnlyTheWifiCode) {
   CTransaction t(kTrnNo);
   t.SetStarted(1);
