@@ -493,7 +493,7 @@ class CTransaction {
   size_t ImageLinesAt() const { return trnhead_def::kSize + trnext_def::kSize + ExtStringsSize(); }
   // The header and the write of a save whose lines are stamped; walked: the marks of the lines
   // already in image_, else the whole image is built.
-  bool WriteSaved(const SaveTarget& target, const LineMarks* walked);
+  bool WriteSaved(const SaveTarget& target, LineMarks* walked);
   // Puts the image, piece by piece, into a sink that builds it or compares it (TransactionFile.cpp).
   template <class Sink>
   void WriteImage(Sink& sink);

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
@@ -476,7 +477,7 @@ CTransaction::LineScan CTransaction::EncodeLinesStamping(LineMarks& marks) {
   return scan;
 }
 
-bool CTransaction::WriteSaved(const SaveTarget& target, const LineMarks* walked) {
+bool CTransaction::WriteSaved(const SaveTarget& target, LineMarks* walked) {
   const trnhead_def headBefore = head;   // a file that cannot be opened leaves the header as it was
 
   head.SavedByTill = static_cast<uint16_t>(tranenv::ThisTill());
@@ -503,7 +504,7 @@ bool CTransaction::WriteSaved(const SaveTarget& target, const LineMarks* walked)
   // whether the diagnostic after the save is due.
   LineMarks marks;
   if (walked) {
-    marks = *walked;
+    marks = std::move(*walked);
     SerializeInto(image_, nullptr, true);
   } else {
     SerializeInto(image_, &marks);
