@@ -422,8 +422,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // The main grid over 100,000 products and a plain QTableView over a plain model of the same rows, in
 // one window each, side by side in one run. The plain view holds the product list's rows and columns
-// read into memory before any timing, shows them at the grid's column widths and 20-pixel rows, so that
-// a page paints the cells the grid's does; only the view is measured.
+// read into memory before any timing, shows them at the grid's size, column widths and 20-pixel rows, so
+// that a page paints the cells the grid's does; only the view is measured.
 class GridBesidePlain {
  public:
   bool Open(benchmark::State& state) {
@@ -440,7 +440,8 @@ class GridBesidePlain {
     for (int c = 0; c < grid->model()->columnCount(); ++c) widths_.push_back(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
     plainFrame_.resize(1000, 700);
     view_ = new QTableView(&plainFrame_);
-    view_->setGeometry(0, 0, 1000, 600);
+    // The grid's size: its page shows as many rows as the grid's does (one row fewer in 600 pixels).
+    view_->setGeometry(0, 0, grid->width(), grid->height());
     view_->verticalHeader()->setDefaultSectionSize(20);
     if (!ShowExposed(plainFrame_)) return Fail(state, "the plain window was not exposed");
     PlainLoad();
