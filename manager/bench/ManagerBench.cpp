@@ -45,7 +45,15 @@
 // permits read in one look-up and the prices' digits written without a print, 38 runs of these steps'
 // builds alternating with the build before at load 2.7-14.9: 0.74-1.05, median 0.88, one below 0.8
 // (before 0.71-1.04, median 0.85, six below 0.8); the last build alone, 12 pairs: 0.74-1.05, median 0.89
-// (before 0.71-0.97, median 0.86); a painted page 1.21-1.49 (before 1.20-1.76).
+// (before 0.71-0.97, median 0.86); a painted page 1.21-1.49 (before 1.20-1.76). With the plain view at
+// the grid's size (at 600 pixels it showed one row fewer: 522 cells against the grid's 540), 5 pairs
+// alternating with the build before at load 6-10 (with the grid's column colours filled once a column,
+// a hundredth of it, which was not kept):
+// 0.944-0.958, median 0.955 (before 0.905-0.920, median 0.914); at load 10-12 0.954-0.962 (before
+// 0.923-0.933); a painted page 1.51-1.55 (before 1.45-1.47). Of a load the grid's commands take 0.9 ms
+// against 1.55 ms for the plain view's model of 100,000 rows: the rest is the paint, and with the plain
+// view painting the grid's looks too (bold cells, the prices' two decimals, the column colours, the
+// first row selected) the two read 0.99-1.0.
 // Main grid, 50,000 products (the 26 columns of the product list), to the first paint: 61 ms against
 // 395 ms for a plain QTableView over the same rows and columns read by plain SQLite into its model
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
