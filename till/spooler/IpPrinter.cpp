@@ -39,6 +39,7 @@ struct Connection {
   // requested once their bytes went out (noted before, a job given up with them unsent would leave the
   // next one waiting for answers to requests the printer never got).
   std::vector<size_t> requestsEnd;
+  uint64_t sent = 0;          // bytes sent on the connection, requests and lines
 };
 
 std::vector<std::unique_ptr<Connection>> g_conns;
@@ -73,7 +74,9 @@ std::string StatusRequests(std::initializer_list<int> which) {
 bool AskStatus(Connection& c, std::initializer_list<int> which) {
   const std::string bytes = StatusRequests(which);
   int err = 0;
-  if (c.socket.Send(bytes.data(), bytes.size(), &err) != static_cast<int>(bytes.size())) return false;
+  const int took = c.socket.Send(bytes.data(), bytes.size(), &err);
+  if (took > 0) c.sent += static_cast<uint64_t>(took);
+  if (took != static_cast<int>(bytes.size())) return false;
   for (int n : which) c.status.Requested(n);
   return true;
 }
@@ -144,6 +147,7 @@ void QueueFullStatus(Connection& c) {
 // Takes the n bytes of pending that went out, noting the status requests among them as requested
 // (before any answer is read).
 void Sent(Connection& c, size_t n) {
+  c.sent += n;
   c.pending.erase(0, n);
   size_t out = 0;
   for (; out < c.requestsEnd.size() && c.requestsEnd[out] <= n; ++out)
@@ -250,9 +254,11 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
 }
 
 // Whether the printer's answer is there within waitMs. A closing thread (look) looks at the socket for
-// a moment before it sleeps: a printer close by answers within it, and the thread's wake-up after a
-// sleep costs as much again on a loaded machine. The look costs at most that moment of its CPU.
-constexpr auto kStartLook = std::chrono::microseconds(100);
+// a moment before it sleeps: a printer close by answers within it (within 10 us of the look, nearly
+// always), and the thread's wake-up after a sleep costs as much again. The moment is short: on a loaded
+// machine the printer's thread (a printer on this machine) may have been put behind the closing thread
+// on its CPU, and answers only once the look ends (a look of 0.1 ms held a receipt's answer 0.1 ms).
+constexpr auto kStartLook = std::chrono::microseconds(20);
 bool AnswerWithin(Connection& c, int waitMs, bool look) {
   if (look && waitMs > 0) {
     const auto until = std::chrono::steady_clock::now() + kStartLook;
@@ -399,6 +405,10 @@ bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs, bool ask
     default:
       return false;
   }
+}
+
+uint64_t IpPrinterBytesSent(const PrinterEntry& p) {
+  return p.conn < 0 || p.conn >= static_cast<int>(g_conns.size()) ? 0 : g_conns[p.conn]->sent;
 }
 
 void IpPrinterWaits(const PrinterEntry& p, std::vector<net::Poller::Ready>& fds) {

@@ -20,10 +20,12 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& printer);
 // The step of the printer's job that needs no wait, for a thread other than the work thread (under the
 // list's lock): the start of the job on a connection made, or its lines once the printer has answered,
 // as far as the socket takes them; it waits for the printer's answer to the job's start up to
-// startWaitMs only (looking for it 0.1 ms first, then asleep), and for nothing else. False when the step is the work thread's (a connection to
-// make, the end-of-job status); else result as spoolr_do_ip gives it.
+// startWaitMs only (looking for it 20 us first, then asleep), and for nothing else. False when the step
+// is the work thread's (a connection to make, the end-of-job status); else result as spoolr_do_ip gives it.
 // asked: the job's start status was asked by IpPrinterAskStart just before, under the same hold of the lock.
 bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result, int startWaitMs, bool asked = false);
+// The bytes sent so far on the printer's connection (status requests and lines); 0 before it has one.
+uint64_t IpPrinterBytesSent(const PrinterEntry& printer);
 // On a connection made and idle (IpPrinterStartsAtOnce), asks the status a job's start waits for, so that
 // the printer answers while the job is taken (the request is the one the idle printer's poll makes: when
 // no job follows, its answer is read as that poll's). False when nothing was asked.

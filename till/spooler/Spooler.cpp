@@ -331,6 +331,35 @@ int RunProcedure(PrinterEntry& p) {
   }
 }
 
+// SpoolerStepClosed's step of the printer's job, under the printers' lock: whether it sent the printer bytes.
+bool StepClosed(int ownerTill, const std::string& name, int startWaitMs) {
+  std::unique_lock<std::recursive_mutex> hold(PrinterListLock(), std::try_to_lock);
+  if (!hold.owns_lock()) return false;   // the work thread is at it
+  for (PrinterEntry& p : PrinterList()) {
+    if (OwnerTill(p) != ownerTill || strcasecmp(p.name.c_str(), name.c_str()) != 0) continue;
+    if (p.row.Link != kLinkNet && p.row.Link != kLinkNetC) return false;
+    const uint64_t sentBefore = IpPrinterBytesSent(p);
+    const auto sent = [&] { return IpPrinterBytesSent(p) != sentBefore; };
+    bool asked = false;   // the job's start status, asked as it is taken
+    if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p, &asked))) return sent();
+    if (!p.freshJob || p.awaitsNumber || p.stepResult != -1 || p.conn == -2 || (p.flags & kPrtProbe)) return sent();
+    int result = -1;
+    if (!IpPrinterStepAtOnce(p, result, startWaitMs, asked)) return sent();
+    if (result != -1) {
+      p.stepResult = result;   // the job ended (failed, or printed as "hex" lines): the round deals with it
+      SpoolWake();
+      return sent();
+    }
+    // Lines the socket did not take: the work thread may be waiting on the printer's answers only (its
+    // wait began before this step), and must wait for room now, else the rest would go at its tick.
+    std::vector<net::Poller::Ready> waits;
+    IpPrinterWaits(p, waits);
+    if (!waits.empty() && (waits[0].events & net::Poller::kWritable)) SpoolWakeInterrupt();
+    return sent();
+  }
+  return false;
+}
+
 }  // namespace
 
 int SpoolLogLevel() {
@@ -471,28 +500,11 @@ int spoolr_do() {
 }
 
 void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs) {
-  std::unique_lock<std::recursive_mutex> hold(PrinterListLock(), std::try_to_lock);
-  if (!hold.owns_lock()) return;   // the work thread is at it
-  for (PrinterEntry& p : PrinterList()) {
-    if (OwnerTill(p) != ownerTill || strcasecmp(p.name.c_str(), name.c_str()) != 0) continue;
-    if (p.row.Link != kLinkNet && p.row.Link != kLinkNetC) return;
-    bool asked = false;   // the job's start status, asked as it is taken
-    if (!p.hasJob && (!IpPrinterStartsAtOnce(p) || !TakeFreshJob(p, &asked))) return;
-    if (!p.freshJob || p.awaitsNumber || p.stepResult != -1 || p.conn == -2 || (p.flags & kPrtProbe)) return;
-    int result = -1;
-    if (!IpPrinterStepAtOnce(p, result, startWaitMs, asked)) return;
-    if (result != -1) {
-      p.stepResult = result;   // the job ended (failed, or printed as "hex" lines): the round deals with it
-      SpoolWake();
-      return;
-    }
-    // Lines the socket did not take: the work thread may be waiting on the printer's answers only (its
-    // wait began before this step), and must wait for room now, else the rest would go at its tick.
-    std::vector<net::Poller::Ready> waits;
-    IpPrinterWaits(p, waits);
-    if (!waits.empty() && (waits[0].events & net::Poller::kWritable)) SpoolWakeInterrupt();
-    return;
-  }
+  // The bytes sent woke the printer's reader. On a loaded machine the system may have put that thread
+  // (a printer on this machine) behind this one on its CPU, where it would wait until the close has
+  // written and synced the job's file: it goes first. With nothing else waiting for this CPU the yield
+  // returns at once; it comes after the printers' lock is released, which the work thread may want.
+  if (StepClosed(ownerTill, name, startWaitMs)) std::this_thread::yield();
 }
 
 void SpoolTimersTick(int elapsedMs) {

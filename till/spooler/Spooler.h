@@ -15,10 +15,11 @@ int spoolr_do();
 // (ownerTill, name) is a network printer whose connection is made and that prints a job from memory
 // (SpoolFresh.h) or can take one, the job's start (its status asked), and its lines once the printer
 // has answered, as far as its socket takes them. Every other wait stays the work thread's: the printer's
-// answer to the job's start is waited for up to startWaitMs only (after a look of 0.1 ms), nothing is
+// answer to the job's start is waited for up to startWaitMs only (after a look of 20 us), nothing is
 // done while the work thread holds the printers, a failure found is left to the work thread's round,
 // woken for it, and lines the socket did not take to the work thread's wait for room, which it ends
-// for that.
+// for that. A step that sent the printer bytes yields its CPU once after them, to a printer's thread on
+// this machine that the system may have put behind the closing thread (it returns at once otherwise).
 void SpoolerStepClosed(int ownerTill, const std::string& name, int startWaitMs);
 // Counts the printers' timers down by the milliseconds elapsed.
 void SpoolTimersTick(int elapsedMs);
