@@ -6,12 +6,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace brenlo::process {
 
 namespace {
 // On Linux a thread's niceness is addressed by its thread id.
 id_t ThisThread() { return static_cast<id_t>(syscall(SYS_gettid)); }
+
+// The kernel's sched_attr (the C library has no wrapper for the call); for the normal policy the
+// runtime is the thread's slice.
+struct SchedAttr {
+  uint32_t size = sizeof(SchedAttr);
+  uint32_t policy = 0;   // SCHED_OTHER
+  uint64_t flags = 0;
+  int32_t nice = 0;
+  uint32_t priority = 0;
+  uint64_t runtimeNs = 0;
+  uint64_t deadlineNs = 0;
+  uint64_t periodNs = 0;
+};
 }  // namespace
 
 int ThreadNiceGet() {
@@ -22,6 +36,19 @@ int ThreadNiceGet() {
 
 bool ThreadNiceSet(int nice) {
   return setpriority(PRIO_PROCESS, ThisThread(), std::clamp(nice, -20, 19)) == 0;
+}
+
+bool ThreadShortSlicesSet(int microseconds) {
+  SchedAttr attr;
+  attr.nice = ThreadNiceGet();   // the call sets the niceness too
+  attr.runtimeNs = static_cast<uint64_t>(std::clamp(microseconds, 100, 100000)) * 1000u;
+  return syscall(SYS_sched_setattr, 0, &attr, 0u) == 0;
+}
+
+int ThreadSliceGet() {
+  SchedAttr attr;
+  if (syscall(SYS_sched_getattr, 0, &attr, static_cast<unsigned>(sizeof attr), 0u) != 0) return 0;
+  return static_cast<int>(attr.runtimeNs / 1000u);
 }
 
 }  // namespace brenlo::process

@@ -9,5 +9,14 @@ namespace brenlo::process {
 int ThreadNiceGet();
 // Sets the calling thread's niceness (clamped to -20..19); false when the system refused it.
 bool ThreadNiceSet(int nice);
+// Asks the system to run the calling thread in time slices of `microseconds` (clamped to 100..100,000)
+// at its present niceness: a thread that mostly sleeps and answers what wakes it then runs soon after
+// it is woken, before threads that run for long, instead of after their slice. Its share of the
+// processor is unchanged. False when the system refused the call; a kernel without slices of a
+// thread's own choosing accepts it and keeps its own slice.
+bool ThreadShortSlicesSet(int microseconds);
+// The calling thread's own slice in microseconds; 0 when it has none of its own or the system does not
+// say.
+int ThreadSliceGet();
 
 }  // namespace brenlo::process
