@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 #include "till/network/YQNet.h"
 
@@ -30,17 +29,16 @@ struct CYQNet::CSender {
     signalled = true;
     eventCv.notify_one();
   }
-  // A reply on loopback or a local network comes within a few hundred microseconds: the waiting thread
-  // looks for it that long (`look` takes what has come on the socket), giving way to any other thread
-  // that wants its processor, before it sleeps. A reply taken so wakes no thread, and a file transfer
-  // is a round trip per block.
+  // A reply on loopback or a fast local network comes within tens of microseconds: the waiting thread
+  // looks for it that long (`look` takes what has come on the socket) before it sleeps. A reply taken
+  // so wakes no thread, and a file transfer is a round trip per block. The look does not give its
+  // processor away between tries: on a loaded machine a thread that does waits behind every other
+  // one for their whole slices; and a longer look only spends this thread's share of the processor,
+  // which it then waits for when it is woken.
   template <class Look>
   void Wait(Look look) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookBeforeSleepUs);
-    while (!signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
-      look();
-      if (!signalled.load(std::memory_order_acquire)) std::this_thread::yield();
-    }
+    while (!signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) look();
     std::unique_lock<std::mutex> hold(eventLock);
     eventCv.wait(hold, [this] { return signalled.load(std::memory_order_relaxed); });
     signalled = false;
@@ -51,7 +49,7 @@ struct CYQNet::CSender {
   }
 
  private:
-  static constexpr int kLookBeforeSleepUs = 300;
+  static constexpr int kLookBeforeSleepUs = 100;
   std::mutex eventLock;
   std::condition_variable eventCv;
   std::atomic<bool> signalled{false};   // written under eventLock
