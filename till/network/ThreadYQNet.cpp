@@ -7,6 +7,7 @@
 #include "platform/net/Poller.h"
 #include "platform/net/SocketError.h"
 #include "platform/paths/Paths.h"
+#include "platform/process/ThreadPriority.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 
@@ -170,6 +171,12 @@ void CThreadYQNet::CountReceived(int thread, uint16_t magic) {
 
 void CThreadYQNet::Run() {
   RegThread("ThreadYQNet");
+  // This thread answers the other tills and hands each reply to the thread waiting for it, a few
+  // microseconds at a time. In short slices it runs as soon as a datagram wakes it; on a loaded machine
+  // it would otherwise wait behind busy programs for their slices, and a file transfer with it at each
+  // block. Refused, it keeps the system's slice.
+  constexpr int kSliceUs = 100;
+  process::ThreadShortSlicesSet(kSliceUs);
   net::Poller poller;
   poller.Add(wake_->Fd(), net::Poller::kReadable);
   poller.Add(socket_.Fd(), net::Poller::kReadable);
