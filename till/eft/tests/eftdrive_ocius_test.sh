@@ -15,25 +15,36 @@ expect() {   # expect FILE TEXT
     fail=1
   fi
 }
-# sim NAME ADDRESS:PORT: starts eftsim on the script NAME.sim and waits until it listens.
+# sim NAME ADDRESS:PORT: starts eftsim on the script NAME.sim and waits until it listens (or has ended).
 sim() {
   "$eftsim" tcp "$2" --script "$dir/$1.sim" --limit 30000 > "$dir/$1.out" 2>&1 &
-  sims="$sims $!"
-  eval "pid_$1=$!"
+  pid=$!
+  sims="$sims $pid"
+  eval "pid_$1=$pid"
   i=0
   while ! grep -q '^listening' "$dir/$1.out" 2>/dev/null; do
     i=$((i + 1))
-    [ $i -gt 300 ] && { echo "eftsim $1 did not start"; cat "$dir/$1.out"; exit 1; }
+    if ! kill -0 "$pid" 2>/dev/null || [ $i -gt 300 ]; then
+      echo "eftsim $1 did not start"
+      cat "$dir/$1.out"
+      exit 1
+    fi
     sleep 0.1
   done
 }
+# The terminal and the bill manager listen on the fixed Ocius ports, so every run of this script on the
+# machine (another build's suite, a run by hand) takes loopback addresses of its own, 127.X.Y.72 and
+# 127.X.Y.73 with X.Y from its process number.
+net="127.$(( ($$ >> 8) % 192 + 32 )).$(( $$ % 256 ))"
+terminal="$net.72"
+billmanager="$net.73"
 site="$dir/site"
 "$eftdrive" --root "$site" settype > /dev/null
-"$query" --root "$site" --db BRENLODB81 "UPDATE CfgTills SET EftType=9, EFTTerminalIPA='127.0.0.72', EftBillManagerTill=3, EftBillManagerEnable=1 WHERE TillNo=1" > /dev/null
-printf '1 127.0.0.71\r\n3 127.0.0.73\r\n' > "$site/NetMap.TXT"
+"$query" --root "$site" --db BRENLODB81 "UPDATE CfgTills SET EftType=9, EFTTerminalIPA='$terminal', EftBillManagerTill=3, EftBillManagerEnable=1 WHERE TillNo=1" > /dev/null
+printf '1 %s.71\r\n3 %s\r\n' "$net" "$billmanager" > "$site/NetMap.TXT"
 
 printf '%s\n' 'recv' 'send \x06\r\n' 'send 0,,12.34,0.00,1.50,,0927,,,,M123,T456,VISA,,77,AUTH1,,APPROVED\n' 'close' > "$dir/sale.sim"
-sim sale 127.0.0.72:25000
+sim sale "$terminal:25000"
 "$eftdrive" --root "$site" pay --method 9 --amount 1234 > "$dir/sale.txt" 2>&1 || { echo "terminal sale refused"; fail=1; }
 wait "$pid_sale"
 expect "$dir/sale.out" "< T,,01,0000,,,,,,,12.34,,,,,,,,,,,,001000001,"
@@ -46,15 +57,18 @@ xlog="$site/DATA/LOG/EftFiles/EftCurrent.TXT"
 expect "$xlog" "OUT 001000001 T T,,01,0000"
 expect "$xlog" "IN  001000001 T 0,,12.34"
 
-printf '%s\n' 'recv' 'sleep 12000' 'close' > "$dir/mute.sim"
-sim mute 127.0.0.72:25000
+# The terminal never answers: the driver gives up on the acknowledgement and closes the line.
+printf '%s\n' 'recv' 'recv' > "$dir/mute.sim"
+sim mute "$terminal:25000"
 "$eftdrive" --root "$site" pay --method 9 --amount 500 > "$dir/mute.txt" 2>&1 && { echo "an unacknowledged request was taken"; fail=1; }
 expect "$dir/mute.txt" "screen ok: EFT error -99"
 expect "$dir/mute.txt" "eftpos_do2 -1099"
 expect "$dir/mute.txt" "stored loaded pending 0"
+wait "$pid_mute"
+expect "$dir/mute.out" "< (closed)"
 
 printf '%s\n' 'recv' 'send \x06\r\n' 'sleep 500' 'send 0,,12.34,0.00,0.00,,0927,,,,M123,T456,VISA,,78,AUTH2,,APPROVED\n' 'recv' 'recv' 'close' > "$dir/lodge.sim"
-sim lodge 127.0.0.73:29000
+sim lodge "$billmanager:29000"
 "$eftdrive" --root "$site" pay --method 9 --amount 1234 --lodge serve 20 > "$dir/lodge.txt" 2>&1 || { echo "lodge refused"; fail=1; }
 wait "$pid_lodge"
 expect "$dir/lodge.txt" "eftpos_do2 0"
