@@ -1,5 +1,7 @@
 // The Ocius socket driver: its records, the result parse, the bill text, the exchange log, and
 // payments against a loopback terminal (this test's own listener) with the work thread running the link.
+#include <unistd.h>
+
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,11 +21,12 @@ using namespace efttest;
 using brenlo::eft::testing::EftSim;
 using brenlo::registry::Registry;
 
-// The loopback terminal and bill manager of a test: addresses of its own (127.0.61.N, 127.0.62.N by its
-// name), as the tests run side by side on the fixed ports.
+// The loopback terminal and bill manager of a test: addresses of its own (127.61.X.Y, 127.62.X.Y with
+// X.Y from its process number), as the tests of this run and of any other run on the machine listen side
+// by side on the fixed ports, one process each.
 std::string TestAddress(int network) {
-  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  return brenlo::text::Format("127.0.%d.%zu", network, std::hash<std::string>{}(name) % 200 + 20);
+  const unsigned pid = static_cast<unsigned>(::getpid());
+  return brenlo::text::Format("127.%d.%u.%u", network, (pid >> 8) & 255, pid & 255);
 }
 
 // A peer playing a script on its own thread; its printed lines are collected.
@@ -547,8 +550,12 @@ TEST_F(OciusTest, SentinelKeyedCardGoesToItsWindow) {
   Sql("UPDATE CfgTills SET EftType=10 WHERE TillNo=3");
   CYQEftOcius2& d = Driver();
   ASSERT_EQ(1, d.localSentinel);
+  d.Configure();
+  EXPECT_EQ("127.0.0.1", d.terminalAddress) << "Sentinel runs on the till itself";
+  d.terminalAddress = terminal_;   // every run on the machine would share 127.0.0.1 and the fixed port
   Sale(1234).eftpend.flags |= eftflags::kManualEntry;
-  Peer peer("127.0.0.1", ocius::kTerminalPort, {"recv", "close", "recv", "close"});
+  Peer peer(terminal_.c_str(), ocius::kTerminalPort, {"recv", "close", "recv", "close"});
+  ASSERT_TRUE(peer.listening);
   ASSERT_EQ(0, d.eftpos_do2(0, 0));
   ui_.Add(std::vector<std::string>{"button 0"});
   payment3_def p;

@@ -34,8 +34,8 @@ sim() {
 }
 # The terminal and the bill manager listen on the fixed Ocius ports, so every run of this script on the
 # machine (another build's suite, a run by hand) takes loopback addresses of its own, 127.X.Y.72 and
-# 127.X.Y.73 with X.Y from its process number.
-net="127.$(( ($$ >> 8) % 192 + 32 )).$(( $$ % 256 ))"
+# 127.X.Y.73 with X.Y from its process number (X from 128, clear of the other tests' addresses).
+net="127.$(( ($$ >> 8) % 128 + 128 )).$(( $$ % 256 ))"
 terminal="$net.72"
 billmanager="$net.73"
 site="$dir/site"
