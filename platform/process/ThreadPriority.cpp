@@ -1,5 +1,6 @@
 #include "platform/process/ThreadPriority.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -49,6 +50,13 @@ int ThreadSliceGet() {
   SchedAttr attr;
   if (syscall(SYS_sched_getattr, 0, &attr, static_cast<unsigned>(sizeof attr), 0u) != 0) return 0;
   return static_cast<int>(attr.runtimeNs / 1000u);
+}
+
+int ThreadProcessorsGet() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
 }
 
 }  // namespace brenlo::process

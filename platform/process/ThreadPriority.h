@@ -18,5 +18,8 @@ bool ThreadShortSlicesSet(int microseconds);
 // The calling thread's own slice in microseconds; 0 when it has none of its own or the system does not
 // say.
 int ThreadSliceGet();
+// How many processors the calling thread may run on (its affinity, which a container or `taskset` may
+// narrow below the machine's); at least 1.
+int ThreadProcessorsGet();
 
 }  // namespace brenlo::process

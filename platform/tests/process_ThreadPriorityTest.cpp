@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <thread>
 
 #include "platform/process/ThreadPriority.h"
@@ -34,5 +36,21 @@ TEST(ThreadShortSlices, AreClampedToWhatTheSystemAllows) {
         GTEST_SKIP() << "this kernel keeps its own slice";
       EXPECT_EQ(proc::ThreadSliceGet(), c.slice) << c.asked;
     }
+  });
+}
+
+TEST(ThreadProcessors, FollowTheThreadsAffinity) {
+  OnOwnThread([] {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    EXPECT_EQ(CPU_COUNT(&all), proc::ThreadProcessorsGet());
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    EXPECT_EQ(1, proc::ThreadProcessorsGet()) << "pinned to processor " << first;
   });
 }

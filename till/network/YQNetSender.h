@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/process/ThreadPriority.h"
 #include "till/network/YQNet.h"
 
 namespace brenlo::network {
@@ -34,10 +35,12 @@ struct CYQNet::CSender {
   // so wakes no thread, and a file transfer is a round trip per block. The look does not give its
   // processor away between tries: on a loaded machine a thread that does waits behind every other
   // one for their whole slices; and a longer look only spends this thread's share of the processor,
-  // which it then waits for when it is woken.
+  // which it then waits for when it is woken. With one processor the reply cannot come while this
+  // thread holds it: it sleeps at once.
   template <class Look>
   void Wait(Look look) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookBeforeSleepUs);
+    static const int lookUs = process::ThreadProcessorsGet() > 1 ? kLookBeforeSleepUs : 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(lookUs);
     while (!signalled.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) look();
     std::unique_lock<std::mutex> hold(eventLock);
     eventCv.wait(hold, [this] { return signalled.load(std::memory_order_relaxed); });
