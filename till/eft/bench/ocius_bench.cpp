@@ -14,14 +14,16 @@
 #include "platform/net/TcpSocket.h"
 #include "platform/net/UdpSocket.h"
 #include "till/eft/Ocius.h"
+#include "till/eft/testing/EftSim.h"
 #include "till/registry/RegistryTrx.h"
 
 namespace {
 
 const std::string kResult = "0,,12.34,0.00,1.50,,0927,01,0124,,M123,T456,VISA,,77,AUTH1,0800123,APPROVED\n";
 const std::string kRequest = "T,,01,0000,,,,,,,12.34,,,,,,,,,,,,001000001,\r\n";
-constexpr const char* kAddress = "127.0.0.81";
 constexpr uint16_t kPort = 25000;
+// The terminal listens on an address of this run's own: two runs on one machine share the fixed port.
+const std::string kAddress = brenlo::eft::testing::ProcessLoopbackAddress(81);
 
 std::vector<std::string> PlainSplit(const std::string& text) {
   std::vector<std::string> f;

@@ -1,5 +1,7 @@
 #include "till/eft/testing/EftSim.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -33,6 +35,11 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+std::string ProcessLoopbackAddress(int network) {
+  const unsigned pid = static_cast<unsigned>(::getpid());
+  return text::Format("127.%d.%u.%u", network, (pid >> 8) & 255, pid & 255);
+}
 
 std::string EftSim::Unescape(const std::string& text) {
   std::string out;

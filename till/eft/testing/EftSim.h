@@ -21,6 +21,11 @@
 
 namespace brenlo::eft::testing {
 
+// A loopback address of this process's own, 127.<network>.X.Y with X.Y from its process number: a
+// terminal driver connects to a fixed port, so simulators of two runs on one machine (tests, benchmarks)
+// listen side by side only on addresses of their own.
+std::string ProcessLoopbackAddress(int network);
+
 class EftSim {
  public:
   // Listens on address:port; false (with the socket error in *error) when it cannot.

@@ -1,7 +1,5 @@
 // The Ocius socket driver: its records, the result parse, the bill text, the exchange log, and
 // payments against a loopback terminal (this test's own listener) with the work thread running the link.
-#include <unistd.h>
-
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -20,14 +18,6 @@ namespace {
 using namespace efttest;
 using brenlo::eft::testing::EftSim;
 using brenlo::registry::Registry;
-
-// The loopback terminal and bill manager of a test: addresses of its own (127.61.X.Y, 127.62.X.Y with
-// X.Y from its process number), as the tests of this run and of any other run on the machine listen side
-// by side on the fixed ports, one process each.
-std::string TestAddress(int network) {
-  const unsigned pid = static_cast<unsigned>(::getpid());
-  return brenlo::text::Format("127.%d.%u.%u", network, (pid >> 8) & 255, pid & 255);
-}
 
 // A peer playing a script on its own thread; its printed lines are collected.
 class Peer {
@@ -193,8 +183,10 @@ class OciusTest : public EftTest {
  protected:
   void SetUp() override {
     EftTest::SetUp();
-    terminal_ = TestAddress(61);
-    billManager_ = TestAddress(62);
+    // Addresses of this process's own, as the tests of this run and of any other run on the machine
+    // listen side by side on the fixed ports, one process each.
+    terminal_ = brenlo::eft::testing::ProcessLoopbackAddress(61);
+    billManager_ = brenlo::eft::testing::ProcessLoopbackAddress(62);
     brenlo::registry::Install();
     brenlo::registry::TrnnoResetRun();   // this test's site numbers its sales from 1
     Registry().Bind(nullptr, 3);
