@@ -1,0 +1,132 @@
+# What the scenes of scripts/demo share; sourced by each scene (scripts/demo.d/NAME), which then names the
+# targets it runs with demo_build. Environment:
+#   BUILD_DIR     the build folder (default build/demo; the speed scene's build/demo-bench)
+#   DEMO_BUILT    a build folder whose targets are built already (the tests' own): the scene runs its
+#                 programs from there and builds nothing
+#   BRENLO_ROOT   the demo site of the till and manager scenes (default ./site)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+# What a scene started or made is ended or removed when it ends, however it ends (its last line, a failed
+# command, Ctrl+C or a kill): "at_end COMMAND" runs COMMAND then, the last given first.
+demo_ends=()
+at_end() { demo_ends+=("$1"); }
+demo_end() {
+  local i
+  for ((i = ${#demo_ends[@]} - 1; i >= 0; i--)); do eval "${demo_ends[i]}" || true; done
+}
+trap demo_end EXIT
+
+display=""
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && display=1
+
+# Builds the targets named (only those) in the scene's build folder; with --bench first, the benchmarks,
+# fully optimised, in a folder of their own. With DEMO_BUILT the targets are looked for there instead.
+demo_build() {
+  local config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  build="${BUILD_DIR:-build/demo}"
+  if [ "${1:-}" = --bench ]; then
+    shift
+    build="${BUILD_DIR:-build/demo-bench}" config=(-DCMAKE_BUILD_TYPE=Release -DBRENLO_BENCH=ON)
+  fi
+  if [ -n "${DEMO_BUILT:-}" ]; then
+    build="$DEMO_BUILT"
+    local t missing=()
+    for t in "$@"; do
+      [ -e "$build/bin/$t" ] || [ -n "$(find "$build" -maxdepth 2 -name "lib$t.*" -print -quit)" ] || missing+=("$t")
+    done
+    [ ${#missing[@]} -eq 0 ] || { echo "Not built in $build: ${missing[*]}" >&2; exit 1; }
+    return 0
+  fi
+  . scripts/packages.sh
+  brenlo_install_packages
+  cmake -S . -B "$build" -G Ninja "${config[@]}" -DCMAKE_UNITY_BUILD=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target "$@"
+}
+
+export BRENLO_ROOT="${BRENLO_ROOT:-$PWD/site}"
+# Without a display the till takes the answers to its questions from here (the demo data offer: yes).
+export BRENLO_ANSWER="${BRENLO_ANSWER:-yes}"
+
+# The demo site under BRENLO_ROOT, for the scenes that show it: DEMO.SQL is loaded when the till creates
+# its databases (a root without a configuration database is offered it); the screen-definition file and
+# the floor plans are what the touch screen shows. A file the site already has is kept. Sets $data.
+demo_site() {
+  local f name have floors
+  mkdir -p "$BRENLO_ROOT"
+  # Folder and file names are matched without regard to case, as the till does.
+  data="$(find "$BRENLO_ROOT" -mindepth 1 -maxdepth 1 -type d -iname data -print -quit)"
+  data="${data:-$BRENLO_ROOT/Data}"
+  mkdir -p "$data"
+  for f in scripts/demo-site/*; do
+    name="$(basename "$f")"
+    have="$(find "$data" -mindepth 1 -maxdepth 1 -iname "$name" -print -quit)"
+    if [ -z "$have" ]; then
+      cp "$f" "$data/$name"
+    elif ! cmp -s "$f" "$have"; then
+      echo "Keeping $have (differs from $f)"
+    fi
+  done
+  # The floor plans of the floor view, below the root's "Floors" (a plan the site already has is kept).
+  floors="$(find "$BRENLO_ROOT" -mindepth 1 -maxdepth 1 -type d -iname floors -print -quit)"
+  floors="${floors:-$BRENLO_ROOT/Floors}"
+  mkdir -p "$floors"
+  for f in scripts/demo-floors/*; do
+    [ -n "$(find "$floors" -mindepth 1 -maxdepth 1 -iname "$(basename "$f")" -print -quit)" ] || cp "$f" "$floors/"
+  done
+}
+
+# A site of its own for a scene that leaves ./site and a till running on it alone: the demo site's files
+# and new databases with its rows, in a new temporary folder (each scene removes it at its end).
+own_site() {
+  local dir
+  dir="$(mktemp -d)"
+  mkdir -p "$dir/Data"
+  cp scripts/demo-site/* "$dir/Data/"
+  printf '' | QT_QPA_PLATFORM=offscreen "$build/bin/tillscript" --root "$dir" --new /dev/stdin >/dev/null
+  echo "$dir"
+}
+
+# What a printer received, as text: its ESC/POS commands left out, the pound sign of its code page shown.
+printed() {
+  python3 -c 'import re, sys
+d = sys.stdin.buffer.read()
+d = re.sub(rb"\x10\x04.|\x1dV[AB].|\x1b@|[\x1b\x1d].{2}", b"", d, flags=re.S)
+sys.stdout.write(re.sub(r"[\x00-\x09\x0b-\x1f]", "", d.decode("cp437")))' | sed '/^ *$/d'
+}
+# A stand-in ESC/POS printer on ADDRESS port 9100 in the background until it is ended: it answers every
+# status request (DLE EOT n) "ready" and appends everything else to FILE (with "requests" as a third
+# argument the requests too, where they came).
+printer() {
+  python3 -c 'import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+try:
+    s.bind((sys.argv[1], 9100))
+except OSError as e:
+    sys.exit("No stand-in printer on %s: port 9100 is taken (%s)" % (sys.argv[1], e.strerror))
+s.listen(4)
+keep = sys.argv[3:] == ["requests"]
+with open(sys.argv[2], "ab", buffering=0) as out:
+    while True:
+        c, _ = s.accept()
+        with c:
+            while True:
+                try:
+                    d = c.recv(4096)
+                except OSError:
+                    break
+                if not d:
+                    break
+                kept, i = bytearray(), 0
+                while i < len(d):
+                    if d[i:i + 2] == b"\x10\x04":
+                        c.sendall(b"\x12")
+                        if keep:
+                            kept += d[i:i + 3]
+                        i += 3
+                    else:
+                        kept.append(d[i])
+                        i += 1
+                out.write(kept)' "$@" &
+}
