@@ -1,6 +1,6 @@
 # What the scenes of scripts/demo share; sourced by each scene (scripts/demo.d/NAME), which then names the
 # targets it runs with demo_build. Environment:
-#   BUILD_DIR     the build folder (default build/demo; the speed scene's build/demo-bench)
+#   BUILD_DIR     the build folder (default build/demo; the speed scene's build/demo-bench); JOBS its jobs
 #   DEMO_BUILT    a build folder whose targets are built already (the tests' own): the scene runs its
 #                 programs from there and builds nothing
 #   BRENLO_ROOT   the demo site of the till and manager scenes (default ./site)
@@ -41,7 +41,7 @@ demo_build() {
   . scripts/packages.sh
   brenlo_install_packages
   cmake -S . -B "$build" -G Ninja "${config[@]}" -DCMAKE_UNITY_BUILD=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target "$@"
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "$@"
 }
 
 export BRENLO_ROOT="${BRENLO_ROOT:-$PWD/site}"
