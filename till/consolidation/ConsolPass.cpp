@@ -73,6 +73,24 @@ std::string TrnText(uint32_t trnNo) {
   return brenlo::text::Format("%03d%06ld", static_cast<int>(trnNo >> 24), static_cast<long>(trnNo & 0xFFFFFF));
 }
 
+// A sale on the pending list is queued when its file is closed and not cancelled (a close cut short
+// before its save leaves it open; it is marked again when it closes), and not folded already (the
+// last fold's marker, or on the master its history row).
+bool PendingQueueable(const std::string& trnFile) {
+  CTransaction t(0);
+  t.SetNoSave(1);
+  if (!t.LoadFrom(brenlo::paths::Map(trnFile), 0) || !t.Started()) return false;
+  const trnhead_def& h = t.head;
+  if (!(h.StateFlags & trnflags::kClosed) || (h.ExportFlags & trnflags::kExportCancelled)) return false;
+  if (h.TrnNo != 0 && CTillVars().Value(kDoneMarker, 0) == static_cast<int32_t>(h.TrnNo)) return false;
+  if (!g_IsMaster) return true;
+  try {
+    return CTranHistory().HasTrnno(h.TrnNo) == 0;
+  } catch (const brenlo::sql::SqlError&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 void ConsolRingReset() {
@@ -259,7 +277,7 @@ int CConsol::ConsolDo1() {
   ForgetPassReads();
   const std::string queue = ConsolQueueFolder();
   brenlo::paths::MakeDirs(queue);
-  ConsolPendingRetry();   // closed sales whose copy into the queue failed
+  ConsolPendingRetry(&PendingQueueable);   // closed sales whose copy into the queue failed or was cut
   passFailed_ = false;
   std::vector<std::string> names;
   brenlo::file::FileNames(queue, "*.TRQ", [&](const std::string& name) { names.push_back(name); });

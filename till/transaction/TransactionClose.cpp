@@ -8,6 +8,7 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/StepSeam.h"
 #include "till/transaction/TranSettings.h"
 #include "till/transaction/TransactionAuditTrail.h"
 #include "till/transaction/TransactionHooks.h"
@@ -129,9 +130,14 @@ void CTransaction::Close() {
   if (!isVoid) vars.SetValue("LastClose", 0, static_cast<int32_t>(head.TrnNo));
 
   head.TillActive = 0;
-  Save(0);
-  if (hooks.tranCloseLog) hooks.tranCloseLog(*this);
-  TrnConsolDispatchOrKeep(fileName_);   // a failed copy is kept and queued by a later pass
+  {
+    // A close cut short from here on, or a failed copy, is queued by a later pass.
+    ConsolClosing closing(fileName_);
+    Save(0);
+    brenlo::base::StepReached("close:saved");
+    if (hooks.tranCloseLog) hooks.tranCloseLog(*this);
+    closing.Dispatch();
+  }
   if (hooks.tranDispatch)
     hooks.tranDispatch(*this);
   else

@@ -356,4 +356,44 @@ TEST_F(ConsolCut, CopiesLeftOverByACutPassAreRemovedAtTheStart) {
   EXPECT_EQ((std::vector<std::string>{"0300002b.TRQ", "0300002c.TR1"}), Files(queue, "*"));
 }
 
+// A sale's close cut short anywhere (after its file is written closed, while or after its copy goes
+// into the queue, after a copy of older code left a zero-byte file under the sale's name) is queued by
+// the next pass and counted once: no closed sale is left in no queue and no total.
+TEST_F(ConsolCut, ASaleCutAnywhereInItsCloseIsCountedOnce) {
+  g_IsMaster = 1;
+  struct Case {
+    const char* step;        // the close cut at its first step of that name; "" runs through
+    bool staleCopy;          // a zero-byte "<name>.TRN" already in the queue
+  };
+  const Case cases[] = {{"close:saved", false}, {"close:queued", false}, {"", true}, {"close:saved", true}, {"", false}};
+  int closed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("cut at ") + c.step + (c.staleCopy ? ", stale copy" : ""));
+    auto t = saletest::SaleTest::Begun();
+    ASSERT_TRUE(t->AddItem(consoltest::Line(100)));
+    if (c.staleCopy)
+      root_->Write(brenlo::text::Format("DATA/QLocal/%08x.TRN", t->head.TrnNo), "");
+    if (*c.step)
+      ASSERT_TRUE(brenlo::base::testing::RunCutAtStep(c.step, [&] { t->AddPayment(1, 100, 0, 0); }));
+    else
+      ASSERT_TRUE(t->AddPayment(1, 100, 0, 0));
+    ++closed;
+    Restart();
+    PassToTheEnd();
+    EXPECT_EQ(closed, Tot(1, 0, "sales").count);
+    EXPECT_EQ(100 * closed, Tot(1, 0, "sales").amount);
+    EXPECT_TRUE(ConsolPendingList().empty());
+    std::remove(root_->Path(brenlo::text::Format("DATA/QLocal/%08x.TRN", t->head.TrnNo)).c_str());
+  }
+  // A close cut before its file was written closed leaves the sale open: nothing is queued for it.
+  auto open = saletest::SaleTest::Begun();
+  ASSERT_TRUE(open->AddItem(consoltest::Line(100)));
+  { ConsolClosing cut(CTransaction::TrnFileName(open->head.TrnNo)); }
+  Restart();
+  PassToTheEnd();
+  EXPECT_EQ(closed, Tot(1, 0, "sales").count);
+  EXPECT_TRUE(ConsolPendingList().empty());
+  EXPECT_EQ(0, LogCount("repeat"));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 # are compared. Prints the number of kills and of sales and events lost or counted twice (all 0 when
 # the consolidation holds). Not part of the test suite: it runs for minutes.
 set -eu
+. "$(dirname "$0")/killtest_lib.sh"
 
 usage() {
   cat <<'TEXT'
@@ -41,29 +42,14 @@ export BRENLO_ANSWER=no
 
 # The sites: till 1 the master of both; the product on both; no end of week (the period totals keep
 # every sale of the run).
-"$C" $M startday >/dev/null
-"$C" $S startday >/dev/null
-for R in "$SLAVE" "$MASTER"; do
-  "$Q" --root "$R" --db BRENLODB81 \
-    "IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END" >/dev/null
-  "$Q" --root "$R" --db BRENLODB81 "UPDATE CfgSys SET Master=1, EowDay=9, TillLow=1, Tills=4" >/dev/null
-  "$Q" --root "$R" --db BRENLODB81 "INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (4, 9, 'Drinks')" >/dev/null
-  "$Q" --root "$R" --db BRENLODB81 \
-    "INSERT INTO Products (PLU, Description, Dept, PriceType, Price1) VALUES (2010, 'Cola', 4, 2, 3.50)" >/dev/null
+for R in "$MASTER" "$SLAVE"; do
+  till=1
+  [ "$R" = "$SLAVE" ] && till=2
+  killtest_site "$C" "$Q" "$R" "$till" 4 "INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (4, 9, 'Drinks')" \
+    "INSERT INTO Products (PLU, Description, Dept, PriceType, Price1) VALUES (2010, 'Cola', 4, 2, 3.50)"
 done
 
 kills=0
-# Runs a command in the background and kills it with -9 after a random time of up to `max` ms (unless
-# it ended before).
-cut() {
-  max="$1"; shift
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  ms=$(awk -v seed="$(od -An -N4 -tu4 /dev/urandom)" -v max="$max" 'BEGIN { srand(seed); printf "%d", rand() * max }')
-  sleep "$(awk -v ms="$ms" 'BEGIN { printf "%.3f", ms / 1000 }')"
-  if kill -9 "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
-  wait "$pid" 2>/dev/null || true
-}
 
 # Runs a day operation of the master with paydrive, killed at a random point, then again until it is
 # done (or says it was done).

@@ -150,9 +150,12 @@ TEST_F(TransactionPay, AQueuedFileOfTheSameNameIsNotQueuedAgain) {
   EXPECT_FALSE(TrnConsolDispatch(file));
   EXPECT_EQ("older", root_->Read("DATA/QLocal/0300002a.TRQ"));
   EXPECT_EQ(1, LogCount("TrnConsolDispatch MoveFile error"));
-  root_->Write("DATA/QLocal/0300002a.TRN", "stuck copy");
-  EXPECT_FALSE(TrnConsolDispatch(file));
-  EXPECT_EQ(10, LogCount("TrnConsolDispatch CopyFile error - 0.0 80"));
+  // A copy cut short (a zero-byte file under the sale's name, as earlier versions left one) is no
+  // queued file: it keeps no sale from being queued.
+  std::remove(root_->Path("DATA/QLocal/0300002a.TRQ").c_str());
+  root_->Write("DATA/QLocal/0300002a.TRN", "");
+  EXPECT_TRUE(TrnConsolDispatch(file));
+  EXPECT_EQ("closed bytes", root_->Read("DATA/QLocal/0300002a.TRQ"));
 }
 
 // A close whose copy into the queue fails keeps the file on the pending list; a later pass queues it. A
