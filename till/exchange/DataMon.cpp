@@ -175,7 +175,7 @@ bool CDataMon::ThisIsDataMaster() const {
   return brenlo::network::IsMasterTill() && (dataMasterTill == 0 || dataMasterTill == g_TillNo);
 }
 
-int CDataMon::ExecSQL(const std::string& path) {
+int CDataMon::ExecSQL(const std::string& path, bool whole) {
   std::vector<std::string> lines;
   if (!LoadScript(path, "CDataMon::ExecSQL", lines)) return 0;
   int execute = 1;
@@ -185,7 +185,7 @@ int CDataMon::ExecSQL(const std::string& path) {
     if (first.rfind(Format("-->NOT%03d", static_cast<int>(g_TillNo)), 0) == 0) execute = 0;
     if (StartsNoCase(first, "-->DUMMY")) execute = 0;
   }
-  const bool transaction = transactionMode && execute;
+  const bool transaction = (transactionMode || whole) && execute;
   if (transaction && !DBBeginTrans()) {
     LogPrintf("Datamon:ExecSQL cannot begin a transaction for %s", BaseName(path).c_str());
     return 0;

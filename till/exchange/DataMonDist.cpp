@@ -1,5 +1,7 @@
 // Distribution between tills: the data master's hand-out into one outbox per till, the other tills'
 // poll of their outbox, the counters of the status exchange and the full configuration script.
+#include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -56,18 +58,66 @@ void NextCount(std::atomic<int32_t>& counter) {
   counter = v >= 2147483646 || v < 0 ? 0 : v + 1;
 }
 
-// Appends the script's lines and "--ENDSEGMENT" to an outbox's update file while holding its lock, so
-// that the fetching till never renames it half written.
-bool AppendSegment(const std::string& path, const std::vector<std::string>& lines) {
+// The line that ends a script's segment in an outbox, before "--ENDSEGMENT": it names the script and
+// the version of its file in the distribution folder, so that a hand-out cut short between writing
+// the segment and recording it is recognised (the tills' runs take it for a comment).
+std::string HandOutTag(const std::string& name, const std::string& path) {
+  brenlo::file::FileStamp stamp;
+  brenlo::file::StampOf(path, stamp);
+  return Format("-- handed out %s %llx.%llx", name.c_str(), static_cast<unsigned long long>(stamp.inode),
+                static_cast<unsigned long long>(stamp.modifiedNs));
+}
+
+bool HoldsLine(const std::string& path, const std::string& wanted) {
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(path, lines)) return false;
+  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+// Adds the script's lines, its tag and "--ENDSEGMENT" to an outbox's update file while holding its
+// lock, so that the fetching till never renames it half written. The file is written whole under a
+// temporary name and renamed: a kill leaves the segment in it whole or not at all. A segment of the
+// tag already there (in the file, or in "UPD.SQM" that the till is fetching) is not added again.
+bool AppendSegment(const std::string& path, const std::vector<std::string>& lines, const std::string& tag) {
   brenlo::file::FileLock lock;
   if (!lock.Lock(path, true)) return false;
-  brenlo::text::TextFileWriter out;
-  if (!out.Open(path, true)) return false;
-  for (const std::string& line : lines) out.WriteLine(line);
-  out.WriteLine("--ENDSEGMENT");
-  const bool ok = out.Close();
+  std::string fetching = path;
+  fetching.back() = 'M';
+  if (HoldsLine(path, tag) || HoldsLine(fetching, tag)) return true;
+  std::vector<std::string> all;
+  if (brenlo::file::IsRegularFile(path) && !brenlo::text::ReadLines(path, all)) return false;
+  all.insert(all.end(), lines.begin(), lines.end());
+  all.push_back(tag);
+  all.push_back("--ENDSEGMENT");
+  if (!brenlo::text::WriteTextFileAtomic(path, all)) return false;
   brenlo::file::FileSetShared(path);
-  return ok;
+  return true;
+}
+
+// The durable record of a script's hand-out, "Handout\<name>" in the distribution folder: its tag,
+// then the number of each till whose outbox took it. A record of another tag (an earlier script of the
+// name) counts for nothing.
+std::string HandOutRecordPath(const std::string& distFolder, const std::string& name) {
+  return distFolder + "/Handout/" + name;
+}
+
+std::bitset<256> HandOutRead(const std::string& record, const std::string& tag) {
+  std::bitset<256> done;
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(record, lines) || lines.empty() || lines[0] != tag) return done;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    long long till = 0;
+    if (brenlo::text::ParseInt(lines[i], till) && till >= 0 && till < 256) done[static_cast<size_t>(till)] = true;
+  }
+  return done;
+}
+
+bool HandOutWrite(const std::string& record, const std::string& tag, const std::bitset<256>& done) {
+  std::vector<std::string> lines{tag};
+  for (size_t t = 0; t < done.size(); ++t)
+    if (done[t]) lines.push_back(std::to_string(t));
+  brenlo::paths::MakeDirs(record.substr(0, record.find_last_of('/')));
+  return brenlo::text::WriteTextFileAtomic(record, lines);
 }
 
 bool NetStopping() { return !brenlo::network::TheYQNet().Running(); }
@@ -144,12 +194,17 @@ void CDataMon::PollNow(int respectOffList) {
           LogPrintf("PollNow open fail 10 (debug)");
         }
       }
+      // What the outboxes took is on record: a restart neither skips nor doubles one.
+      const std::string tag = HandOutTag(name, path);
+      const std::string record = HandOutRecordPath(distFolder, name);
+      done |= HandOutRead(record, tag);
       for (int t = TillLow; t <= TillHigh && t <= 255; ++t) {
         if (!takers[t] || (respectOffList && !SlaveUpdateAllowed(t)) || done[t]) continue;
         const std::string folder = distFolder + Format("/Till%03d", t);
         if (!brenlo::paths::FileExists(folder)) brenlo::paths::MakeDirs(folder);
-        if (AppendSegment(folder + "/UPD.SQL", lines)) {
+        if (AppendSegment(folder + "/UPD.SQL", lines, tag)) {
           done[t] = true;
+          if (!HandOutWrite(record, tag, done)) LogPrintf("PollNow: hand-out of %s not recorded", name.c_str());
           NextCount(tillCounter[t]);
         } else {
           LogPrintf("PollNow open fail 10 (%d)", t);
@@ -161,6 +216,8 @@ void CDataMon::PollNow(int respectOffList) {
     }
     if (!all) continue;   // kept until every outbox took it
     brenlo::file::FileRemove(path);
+    brenlo::file::SyncFolderOf(path);
+    brenlo::file::FileRemove(HandOutRecordPath(distFolder, name));
     delivered_.erase(name);
   }
 }

@@ -129,6 +129,7 @@ int CDataMon::ProcessFolder(const std::string& folder) {
   if (listingOrder != 1)
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
   for (size_t i = 0; i < entries.size() && i < 4 && !Stopping(); ++i) {
+    if (!brenlo::file::IsRegularFile(entries[i].path)) continue;   // taken with a file of its name
     filePath = entries[i].path;
     fileName = brenlo::text::ToUpper(entries[i].name);
     pending = 0;
@@ -149,6 +150,10 @@ int CDataMon::Import() {
     result = 1;
   } else if (EndsNoCase(name, ".SQL")) {
     result = ImportSQL();
+  } else if (EndsNoCase(name, ".SQP")) {
+    std::string handOutName = name;
+    handOutName.back() = 'L';
+    result = ImportCutSQL(source, handOutName);
   } else if (EndsNoCase(name, ".LST")) {
     // Kept under the name the list reader opens ("L%05d.LST"), here and on the other tills.
     const int list = NumberIn(name, "L", ".LST");
@@ -298,10 +303,21 @@ int CDataMon::ImportSQL() {
   const std::string original = filePath;
   std::string work = original;
   work.back() = 'P';
-  if (brenlo::file::IsRegularFile(work)) {
-    if (ExecSQL(work) == 1) CopyInto(work, distFolder, "X" + fileName);
+  // One of this name cut short before goes first (the rename below would replace it); this one waits
+  // for the next cycle, after the hand-out of that one.
+  if (brenlo::file::IsRegularFile(work) && ImportCutSQL(work, fileName)) {
+    pending = 1;
+    return 1;
   }
-  brenlo::file::FileRemove(work);
+  if (brenlo::file::IsRegularFile(work)) {
+    std::string cut = fileName;
+    cut.back() = 'P';
+    LogPrintf("CDataMon::Import fail %s", work.c_str());
+    brenlo::paths::MakeDirs(rejectFolder);
+    if (!brenlo::file::CopyFileReplacing(work, rejectFolder + "/" + cut))
+      LogPrintf("CDataMon::Import cannot keep %s in %s", cut.c_str(), rejectFolder.c_str());
+    brenlo::file::FileRemove(work);
+  }
   // A script its writer still holds (its lock) waits for the next cycle.
   brenlo::file::FileLock lock;
   int error = 0;
@@ -310,13 +326,28 @@ int CDataMon::ImportSQL() {
     return 1;
   }
   lock.Unlock();
+  brenlo::file::SyncFolderOf(work);
   filePath = work;
-  const int result = ExecSQL(work);
-  if (result == 1 && !CopyInto(work, distFolder, fileName)) {
-    LogPrintf("CDataMon::ImportSQL cannot hand out %s", fileName.c_str());
+  return RunAndHandOut(work, fileName, false);
+}
+
+int CDataMon::ImportCutSQL(const std::string& work, const std::string& handOutName) {
+  LogPrintf("CDataMon::Import %s was cut short: run again from its start", work.c_str());
+  return RunAndHandOut(work, handOutName, true);
+}
+
+int CDataMon::RunAndHandOut(const std::string& work, const std::string& handOutName, bool whole) {
+  const int result = ExecSQL(work, whole);
+  if (result != 1) return result;
+  brenlo::paths::MakeDirs(distFolder);
+  const std::string target = distFolder + "/" + handOutName;
+  if (!brenlo::file::MoveFile(work, target)) {
+    LogPrintf("CDataMon::ImportSQL cannot hand out %s", handOutName.c_str());
     return 0;
   }
-  return result;
+  brenlo::file::SyncFolderOf(target);
+  brenlo::file::SyncFolderOf(work);
+  return 1;
 }
 
 void CDataMon::ProcessDatedFolders(const std::string& folder, long today) {

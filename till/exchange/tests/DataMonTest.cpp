@@ -82,6 +82,17 @@ class DataMonTest : public saletest::SaleTest {
     return t.Count(sql.c_str());
   }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(root_->Path(relative)); }
+  // An outbox's update file without the lines that tag each segment with its script.
+  std::string Outbox(const std::string& relative) const {
+    std::string box = root_->Read(relative), out;
+    for (size_t at = 0; at < box.size();) {
+      size_t end = box.find('\n', at);
+      end = end == std::string::npos ? box.size() : end + 1;
+      if (box.compare(at, 14, "-- handed out ") != 0) out += box.substr(at, end - at);
+      at = end;
+    }
+    return out;
+  }
 
   CDataMon* mon_ = nullptr;
 };
@@ -279,7 +290,7 @@ TEST_F(DataMonTest, TheInputFoldersTakeFourFilesACycleOldestFirst) {
   EXPECT_TRUE(std::filesystem::is_empty(root_->Path("UPDSQL/NOW")));
   // Handed out to tills 1, 2 and 4, each script a segment.
   const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
-  EXPECT_NE(outbox.find("VALUES (25, 'D')\r\n--->GO\r\n--ENDSEGMENT\r\n"), std::string::npos);
+  EXPECT_NE(Outbox("DistSQL/Till002/UPD.SQL").find("VALUES (25, 'D')\r\n--->GO\r\n--ENDSEGMENT\r\n"), std::string::npos);
   EXPECT_EQ(root_->Read("DistSQL/Till001/UPD.SQL"), outbox);
   EXPECT_FALSE(Exists("DistSQL/Till003/UPD.SQL"));   // not to itself
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 6);
@@ -349,11 +360,82 @@ TEST_F(DataMonTest, TheHandOutKeepsAFileUntilEveryOutboxTookIt) {
   EXPECT_FALSE(Exists("DistSQL/A.SQL"));
   // Each outbox has the script once.
   for (const char* till : {"Till001", "Till002", "Till004"}) {
-    const std::string box = root_->Read(std::string("DistSQL/") + till + "/UPD.SQL");
+    const std::string box = Outbox(std::string("DistSQL/") + till + "/UPD.SQL");
     EXPECT_EQ(box, "UPDATE Products SET Price1=1.50\r\n--->GO\r\n--ENDSEGMENT\r\n") << till;
   }
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(1), 3);
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 3);
+}
+
+// A script of the input folder cut short by a kill while it ran ("<name>.SQP", renamed so before its
+// run) is run again from its start at the next cycle and handed out once, never rejected; one cut
+// short beside a new script of its name goes first.
+TEST_F(DataMonTest, AScriptCutShortWhileItRanIsRunAgainAndHandedOutOnce) {
+  struct Case {
+    const char* left;   // what the kill left in the input folder
+    bool newOfItsName;  // a new "P.SQL" arrived meanwhile
+    double price;       // Tea's price after the cycle
+  };
+  const Case cases[] = {{"COMMSIN/NOW/P.SQP", false, 2.50}, {"UPDSQL/NOW/P.SQP", true, 3.75}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    Script(c.left, {"UPDATE Products SET Price1=2.50 WHERE PLU=1001", "--->GO"});
+    std::string folder = c.left;
+    folder.resize(folder.rfind('/'));
+    if (c.newOfItsName) {
+      Script(folder + "/P.SQL", {"UPDATE Products SET Price1=3.75 WHERE PLU=1001", "--->GO"});
+      brenlo::file::FileSetTimes(root_->Path(folder + "/P.SQL"), 1700000000u);   // listed first
+    }
+    int counter = 0;
+    for (int i = 0; i < 3; ++i) mon_->Cycle(counter);
+    EXPECT_DOUBLE_EQ(Price(1001), c.price);
+    EXPECT_TRUE(std::filesystem::is_empty(root_->Path(folder)));
+    EXPECT_FALSE(Exists("INRejects/P.SQP") || Exists("INRejects/P.SQL"));
+    const std::string box = Outbox("DistSQL/Till002/UPD.SQL");
+    const std::string once = "Price1=2.50 WHERE PLU=1001\r\n--->GO\r\n--ENDSEGMENT\r\n";
+    EXPECT_NE(box.find(once), std::string::npos) << box;
+    EXPECT_EQ(box.find(once), box.rfind(once)) << box;
+    EXPECT_EQ(c.newOfItsName, box.find("Price1=3.75") != std::string::npos) << box;
+    std::filesystem::remove_all(root_->Path("DistSQL"));
+  }
+  EXPECT_EQ(LogCount("was cut short: run again from its start"), 2);
+}
+
+// The hand-out to the outboxes is recorded as it goes: a monitor killed half way (some outboxes
+// have the script, others not; the record of the last one cut; that till fetching its file) and
+// started again gives each outbox the script once.
+TEST_F(DataMonTest, AHandOutCutShortGivesEachOutboxTheScriptOnce) {
+  struct Case {
+    const char* name;
+    bool recordCut;     // the kill came between an outbox's segment and its record
+    bool fetching;      // till 1 had renamed its update file for fetching (UPD.SQM) meanwhile
+  };
+  const Case cases[] = {{"recorded", false, false}, {"record cut", true, false}, {"record cut, fetching", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Till 2's update file cannot be written: a folder stands in its place.
+    std::filesystem::create_directories(root_->Path("DistSQL/Till002/UPD.SQL"));
+    Script("DistSQL/A.SQL", {"UPDATE Products SET Price1=1.50", "--->GO"});
+    mon_->PollNow(0);
+    ASSERT_TRUE(Exists("DistSQL/A.SQL"));
+    if (c.recordCut) std::filesystem::remove_all(root_->Path("DistSQL/Handout"));
+    if (c.fetching)
+      std::filesystem::rename(root_->Path("DistSQL/Till001/UPD.SQL"), root_->Path("DistSQL/Till001/UPD.SQM"));
+    DataMonRelease();
+    mon_ = DataMonMake();
+    std::filesystem::remove(root_->Path("DistSQL/Till002/UPD.SQL"));
+    mon_->PollNow(0);
+    EXPECT_FALSE(Exists("DistSQL/A.SQL"));
+    EXPECT_FALSE(Exists("DistSQL/Handout/A.SQL"));
+    const std::string segment = "UPDATE Products SET Price1=1.50\r\n--->GO\r\n--ENDSEGMENT\r\n";
+    EXPECT_EQ(Outbox(c.fetching ? "DistSQL/Till001/UPD.SQM" : "DistSQL/Till001/UPD.SQL"), segment);
+    if (c.fetching) {
+      EXPECT_EQ(Outbox("DistSQL/Till001/UPD.SQL"), "");
+    }
+    for (const char* till : {"Till002", "Till004"})
+      EXPECT_EQ(Outbox(std::string("DistSQL/") + till + "/UPD.SQL"), segment) << till;
+    std::filesystem::remove_all(root_->Path("DistSQL"));
+  }
 }
 
 TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
