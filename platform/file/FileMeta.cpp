@@ -28,6 +28,11 @@ bool FileSetTimes(const std::string& path, uint32_t seconds) {
   return ::utime(path.c_str(), &t) == 0;
 }
 
+bool StreamSetTimes(FILE* file, uint32_t seconds) {
+  const timespec t[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  return file && ::futimens(::fileno(file), t) == 0;
+}
+
 bool FileSetShared(const std::string& path) { return ::chmod(path.c_str(), 0660) == 0; }
 
 bool FolderSetShared(const std::string& path) { return ::chmod(path.c_str(), 0770) == 0; }
@@ -50,27 +55,6 @@ int FileLink(const std::string& from, const std::string& to) {
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::string* path, int* error) {
-  std::string name = folder + "/" + prefix + "XXXXXX";
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back(0);
-  const int fd = ::mkstemp(buf.data());
-  if (fd < 0) {
-    if (error) *error = errno;
-    return nullptr;
-  }
-  ::fchmod(fd, 0660);
-  FILE* f = ::fdopen(fd, "w+b");
-  if (!f) {
-    if (error) *error = errno;
-    ::close(fd);
-    ::unlink(buf.data());
-    return nullptr;
-  }
-  if (path) *path = buf.data();
-  return f;
 }
 
 bool NameMatches(const std::string& pattern, const std::string& name) {

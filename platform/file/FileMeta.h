@@ -1,5 +1,5 @@
 // What the file transfers between tills need of files beyond reading and writing them: times,
-// sharing rights, renaming, removal, unique temporary files and pattern listings.
+// sharing rights, renaming, removal and pattern listings.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,8 @@ namespace brenlo::file {
 bool FileModTime(const std::string& path, uint32_t& seconds);
 // Sets access and modification time.
 bool FileSetTimes(const std::string& path, uint32_t seconds);
+// The same for an open file, once its last bytes are flushed (a later write would move the time).
+bool StreamSetTimes(FILE* file, uint32_t seconds);
 // Owner and group may read and write, nobody else (files handed between the site's programs).
 bool FileSetShared(const std::string& path);
 // The same for a folder: owner and group may list, enter and write, nobody else.
@@ -26,9 +28,6 @@ int FileRemove(const std::string& path);
 // existing target replaced; 0, or the errno value.
 int FileLink(const std::string& from, const std::string& to);
 bool IsRegularFile(const std::string& path);
-// Creates a new file "<folder>/<prefix>XXXXXX" for writing (owner and group read-write); null and
-// *error (errno) on failure; *path receives its name.
-FILE* FileOpenTemp(const std::string& folder, const std::string& prefix, std::string* path, int* error);
 // Whether a file name matches a pattern of '*' and '?', letter case ignored, as the listings match.
 bool NameMatches(const std::string& pattern, const std::string& name);
 // Calls found(name, modification time) for every regular file of folder whose name matches the

@@ -105,7 +105,7 @@ uint16_t CYQNet::ExecBuiltin(uint16_t code, const YQNetPkt_def& request, uint8_t
     case YQCMD_OPENREAD_F: return ServeOpenRead(code, in, reply, length, *partner);
     case YQCMD_NEXTBLOCK: return ServeNextBlock(reply, length, *partner);
     case YQCMD_OPENWRITE:
-    case YQCMD_OPENWRITE_F: return ServeOpenWrite(code, h.source, in, reply, length, *partner);
+    case YQCMD_OPENWRITE_F: return ServeOpenWrite(code, h.source, in, reply, length, *partner, puts_);
     case YQCMD_PUTBLOCK: return ServePutBlock(in, h.length, *partner);
     case YQCMD_RENAME: return ServeRename(in, *partner);
     case YQCMD_REMOVE: return ServeRemove(in, *partner);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Confine.h"
@@ -54,18 +55,23 @@ uint16_t ServeOpenRead(uint16_t code, const uint8_t* request, uint8_t* reply, ui
   partner.CloseTransfer();
   std::string disk;
   if (!Confined(request + 2, disk, "open read", kPeerRead)) return 55;
+  // The file is opened by a walk that follows no link, and its time is that of the very file opened.
   uint32_t mtime = 0;
-  const bool exists = file::FileModTime(disk, mtime);
-  if (code == 1 && exists && GetU32(request + 252) >= mtime) {
+  int error = 0;
+  std::string why;
+  FILE* file = paths::OpenBelowForRead(paths::InstallRoot(), disk, &mtime, &error, &why);
+  if (file && code == 1 && GetU32(request + 252) >= mtime) {
+    std::fclose(file);
     PutU16(reply, 0);
     *length = 2;
     return 0;
   }
-  partner.file = exists && file::IsRegularFile(disk) ? std::fopen(disk.c_str(), "rb") : nullptr;
-  if (!partner.file) {
-    LogPrintf("YQNetExec: open read %s fail %d", PathField(request + 2).c_str(), exists ? errno : ENOENT);
+  if (!file) {
+    if (error == ELOOP) LogPrintf("YQNetExec: open read refused %s", why.c_str());
+    LogPrintf("YQNetExec: open read %s fail %d", PathField(request + 2).c_str(), error);
     return 55;
   }
+  partner.file = file;
   partner.writing = false;
   const size_t n = std::fread(reply + 8, 1, kFirstBlockMax, partner.file);
   if (std::ferror(partner.file)) {
@@ -97,7 +103,7 @@ uint16_t ServeNextBlock(uint8_t* reply, uint16_t* length, CPartner& partner) {
 }
 
 uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8_t* reply, uint16_t* length,
-                        CPartner& partner) {
+                        CPartner& partner, PutSlots& slots) {
   partner.CloseTransfer();
   std::string disk;
   if (!Confined(request + 2, disk, "open write", kPeerWrite)) return 55;
@@ -108,15 +114,30 @@ uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8
     *length = 2;
     return 0;
   }
+  // Each put holds a file open until its last block: a till that opens put after put and never ends
+  // them would take every descriptor of this one.
+  if (!slots.Take(source)) {
+    LogPrintf("YQNetExec: open write of till %d refused, %d puts open (%d of that till)", source, slots.Open(),
+              slots.Open(source));
+    return kPutBusy;
+  }
+  partner.putSlots = &slots;
   // The target stays as it is until the new file is complete and renamed over it.
   partner.fileTime = time;
   partner.target = disk;
+  partner.putBytes = 0;
   std::string temp;
-  if (!paths::ResolveBelowRoot("Temp", temp) || temp.size() > 512 || !paths::MakeDirs(temp)) return 100;
+  if (!paths::ResolveBelowRoot("Temp", temp) || temp.size() > 512 || !paths::MakeDirs(temp)) {
+    partner.CloseTransfer();
+    return 100;
+  }
   int error = 0;
-  partner.file = file::FileOpenTemp(temp, text::Format("T%02X", source), &partner.tempName, &error);
+  std::string why;
+  partner.file = paths::OpenTempBelow(paths::InstallRoot(), temp, text::Format("%s%02X", kPutTempPrefix, source),
+                                      &partner.tempName, &error, &why);
   if (!partner.file) {
-    LogPrintf("YQNetExec: GetTempFileName error %d %s", error, temp.c_str());
+    LogPrintf("YQNetExec: GetTempFileName error %d %s", error, why.empty() ? temp.c_str() : why.c_str());
+    partner.CloseTransfer();
     return 101;
   }
   partner.writing = true;
@@ -133,29 +154,35 @@ uint16_t ServePutBlock(const uint8_t* request, int requestLength, CPartner& part
     partner.CloseTransfer();
     return 57;
   }
+  partner.putBytes += static_cast<uint64_t>(n);
+  if (partner.putBytes > kPutMaxBytes) {
+    LogPrintf("YQNetExec: put to %s refused beyond %llu bytes", partner.target.c_str(),
+              static_cast<unsigned long long>(kPutMaxBytes));
+    partner.CloseTransfer();
+    return 57;
+  }
   if (n > 0 && std::fwrite(request + 4, 1, static_cast<size_t>(n), partner.file) != static_cast<size_t>(n)) {
     // A short write never replaces the target with half a file.
     partner.CloseTransfer();
     return 57;
   }
   if (n == kBlockMax) return 0;
-  const bool flushed = std::fflush(partner.file) == 0;
+  const bool flushed = std::fflush(partner.file) == 0 && file::StreamSetTimes(partner.file, partner.fileTime);
   std::fclose(partner.file);
   partner.file = nullptr;
   if (!flushed) {
     partner.CloseTransfer();
     return 57;
   }
-  const int error = file::FileRename(partner.tempName, partner.target);
+  std::string why;
+  const int error = paths::RenameBelow(paths::InstallRoot(), partner.tempName, partner.target, &why);
   if (error != 0) {
-    LogPrintf("YQNetExec: rename to %s error %d", partner.target.c_str(), error);
+    LogPrintf("YQNetExec: rename to %s error %d %s", partner.target.c_str(), error, why.c_str());
     partner.CloseTransfer();
     return 102;
   }
-  file::FileSetTimes(partner.target, partner.fileTime);
-  file::FileSetShared(partner.target);
-  partner.writing = false;
   partner.tempName.clear();
+  partner.CloseTransfer();
   return 0;
 }
 
@@ -176,64 +203,76 @@ uint16_t ServeRename(const uint8_t* request, CPartner& partner) {
     why = "into another folder: " + newPath;
     confined = false;
   }
-  if (!confined) {
-    LogPrintf("YQNetExec: rename refused %s", why.c_str());
-    return kFail;
-  }
-  if (file::FileRename(from, to) != 0) return kFail;
-  file::FileSetShared(to);
-  return 0;
+  const int error = confined ? paths::RenameBelow(paths::InstallRoot(), from, to, &why) : ELOOP;
+  if (error == ELOOP) LogPrintf("YQNetExec: rename refused %s", why.c_str());
+  return error == 0 ? 0 : kFail;
 }
 
 uint16_t ServeRemove(const uint8_t* request, CPartner& partner) {
   partner.CloseTransfer();
-  std::string disk;
+  std::string disk, why;
   if (!Confined(request + 2, disk, "remove", kPeerRemove)) return kFail;
-  return file::FileRemove(disk) == 0 ? 0 : kFail;
+  const int error = paths::RemoveBelow(paths::InstallRoot(), disk, &why);
+  if (error == ELOOP) LogPrintf("YQNetExec: remove refused %s", why.c_str());
+  return error == 0 ? 0 : kFail;
 }
 
 uint16_t ServeExists(const uint8_t* request) {
   std::string disk;
-  if (!Confined(request + 2, disk, "exists")) return kFail;
-  return paths::FileExists(disk) ? 0 : kFail;
+  if (!Confined(request + 2, disk, "exists", kPeerLook)) return kFail;
+  return paths::ExistsBelow(paths::InstallRoot(), disk) ? 0 : kFail;
 }
 
 uint16_t ServeDirList(int source, uint32_t thread, const uint8_t* request, uint8_t* reply, uint16_t* length) {
   std::string disk, folder, pattern;
   const std::string listPath = text::Format("C:\\Tpro\\TEMP\\DIR%03d_%08X.LST", source, thread);
   PutReplyText(reply, length, listPath);
-  if (!Confined(request + 2, disk, "list")) return 2;
+  if (!Confined(request + 2, disk, "list", kPeerLook)) return 2;
   std::string list, why;
   if (!paths::ResolveBelowRoot(listPath, list, &why)) {
     LogPrintf("YQNetExec: list refused %s", why.c_str());
     return 2;
   }
-  SplitPattern(disk, folder, pattern);
-  text::TextFileWriter out;
-  int matches = 0;
-  file::FileList(folder, pattern, [&](const std::string& name, uint32_t) {
-    if (matches++ == 0) {
-      const size_t slash = list.rfind('/');
-      paths::MakeDirs(list.substr(0, slash));
-      out.Open(list, false);
-    }
-    out.WriteLine(name);
+  // The list files a till has left here are few: it fetches and removes each, and what it leaves
+  // goes after a while (CleanPeerLeftovers).
+  const size_t slash = list.rfind('/');
+  int lists = 0;
+  file::FileNames(list.substr(0, slash), text::Format("DIR%03d_*.LST", source), [&](const std::string& name) {
+    if (name != list.substr(slash + 1)) ++lists;
   });
-  out.Close();
-  return matches ? 0 : 2;
+  if (lists >= kListFilesPerTill) {
+    LogPrintf("YQNetExec: list refused, till %d left %d list files", source, lists);
+    return 2;
+  }
+  SplitPattern(disk, folder, pattern);
+  std::vector<std::string> names;
+  paths::ListBelow(paths::InstallRoot(), folder, pattern, [&](const std::string& name, uint32_t) {
+    if (names.size() < static_cast<size_t>(kListNamesMax)) names.push_back(name);
+    else if (names.size() == static_cast<size_t>(kListNamesMax)) {
+      LogPrintf("YQNetExec: list of %s cut at %d names", PathField(request + 2).c_str(), kListNamesMax);
+      names.emplace_back();
+    }
+  });
+  if (names.size() > static_cast<size_t>(kListNamesMax)) names.pop_back();
+  if (names.empty()) return 2;
+  paths::MakeDirs(list.substr(0, slash));
+  text::TextFileWriter out;
+  if (!out.Open(list, false)) return 2;
+  for (const std::string& name : names) out.WriteLine(name);
+  return out.Close() ? 0 : 2;
 }
 
 uint16_t ServeOldest(const uint8_t* request, uint8_t* reply, uint16_t* length) {
   std::string disk, folder, pattern;
   const std::string asked = PathField(request + 2);
-  if (!Confined(request + 2, disk, "oldest")) {
+  if (!Confined(request + 2, disk, "oldest", kPeerLook)) {
     PutReplyText(reply, length, "");
     return 1;
   }
   SplitPattern(disk, folder, pattern);
   std::string oldest;
   uint32_t oldestTime = 0;
-  file::FileList(folder, pattern, [&](const std::string& name, uint32_t mtime) {
+  paths::ListBelow(paths::InstallRoot(), folder, pattern, [&](const std::string& name, uint32_t mtime) {
     if (oldest.empty() || mtime < oldestTime) {
       oldest = name;
       oldestTime = mtime;
@@ -242,6 +281,47 @@ uint16_t ServeOldest(const uint8_t* request, uint8_t* reply, uint16_t* length) {
   const size_t sep = asked.find_last_of("\\/");
   PutReplyText(reply, length, oldest.empty() ? "" : asked.substr(0, sep == std::string::npos ? 0 : sep + 1) + oldest);
   return oldest.empty() ? 1 : 0;
+}
+
+int CleanPeerLeftovers(uint32_t now) {
+  std::string temp;
+  if (!paths::ResolveBelowRoot("Temp", temp)) return 0;
+  int removed = 0;
+  for (const std::string& pattern : {std::string(kPutTempPrefix) + "*", std::string("DIR???_????????.LST")})
+    paths::ListBelow(paths::InstallRoot(), temp, pattern, [&](const std::string& name, uint32_t mtime) {
+      if (mtime + kLeftoverAgeSeconds > now) return;
+      if (paths::RemoveBelow(paths::InstallRoot(), temp + "/" + name) == 0) ++removed;
+    });
+  if (removed) LogPrintf("YQNet: %d files left by other tills removed from %s", removed, temp.c_str());
+  return removed;
+}
+
+bool PutSlots::Take(int source) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const int till = source & 0xFF;
+  if (all_ >= kInAll || perTill_[till] >= kPerTill) return false;
+  ++all_;
+  ++perTill_[till];
+  return true;
+}
+
+void PutSlots::Give(int source) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const int till = source & 0xFF;
+  if (perTill_[till] > 0) {
+    --perTill_[till];
+    --all_;
+  }
+}
+
+int PutSlots::Open() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return all_;
+}
+
+int PutSlots::Open(int source) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return perTill_[source & 0xFF];
 }
 
 }  // namespace brenlo::network

@@ -34,8 +34,9 @@ const PeerFolder kPeerFolders[] = {
     {"**\\INTRADING", "*", kPeerWrite | kPeerRename | kPeerRemove},
     // The master's remote-command file of each till: fetched, then removed.
     {"DATA\\REMIN", "TILL???.TXT", kPeerRead | kPeerRemove},
-    // The data master's distribution folder: update files, outboxes, pictures, full scripts.
-    {"DistSQL\\**", "*", kPeerRead | kPeerRename | kPeerRemove},
+    // The data master's distribution folder: update files, outboxes, pictures, full scripts; each till
+    // asks what waits in its outbox and lists it.
+    {"DistSQL\\**", "*", kPeerRead | kPeerRename | kPeerRemove | kPeerLook},
     // Files made on the master for one request: live report, directory lists, name lists.
     {"Temp", "LiveReport*.YRP", kPeerRead},
     {"Temp", "DIR*.LST", kPeerRead | kPeerRemove},
@@ -76,6 +77,7 @@ const char* AccessName(PeerAccess access) {
     case kPeerRead: return "reading";
     case kPeerWrite: return "writing";
     case kPeerRename: return "renaming";
+    case kPeerLook: return "looking";
     default: return "removal";
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "platform/file/FileMeta.h"
@@ -49,6 +50,9 @@ void CPartner::CloseTransfer() {
   if (writing && !tempName.empty()) file::FileRemove(tempName);
   writing = false;
   tempName.clear();
+  if (putSlots) putSlots->Give(source);
+  putSlots = nullptr;
+  transferIdleMs = 0;
 }
 
 CYQNet::CYQNet() = default;
@@ -229,6 +233,16 @@ void CYQNet::AgeWaiting(int ms) {
 
 void CYQNet::AgePartners(int ms) {
   std::lock_guard<std::mutex> hold(partnerLock_);
+  // A transfer whose requester went quiet gives its file back soon, long before the partner goes.
+  for (auto& [key, p] : partners_) {
+    std::unique_lock<std::mutex> own(p->lock, std::try_to_lock);
+    if (!own.owns_lock() || !p->file || p->busy) continue;
+    p->transferIdleMs += ms;
+    if (p->transferIdleMs < kTransferIdleMaxMs) continue;
+    LogPrintf("YQNet: %s of till %d idle for %d s, ended", p->writing ? "put" : "fetch", p->source,
+              p->transferIdleMs / 1000);
+    p->CloseTransfer();
+  }
   idleAccumulator_ += ms;
   if (idleAccumulator_ < kPartnerAgeStepMs) return;
   for (auto it = partners_.begin(); it != partners_.end();) {
@@ -245,6 +259,7 @@ void CYQNet::AgePartners(int ms) {
     ++it;
   }
   idleAccumulator_ = 0;
+  CleanPeerLeftovers(static_cast<uint32_t>(std::time(nullptr)));
 }
 
 void CYQNet::DoMsg(int index, const YQNetPkt_def& packet) {
@@ -301,6 +316,7 @@ void CYQNet::DoMsg(int index, const YQNetPkt_def& packet) {
     std::lock_guard<std::mutex> own(partner->lock);
     if (existed) {
       partner->idleMs = 0;
+      partner->transferIdleMs = 0;
       if (partner->busy) {
         LogPrintf("YQNet: partner busy %d %d  s1=%d s2=%d", index, partner->busyThread, h.sequence,
                   partner->sequence);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "till/network/FileServe.h"
 #include "till/network/Packet.h"
 #include "till/network/ThreadYQNet.h"
 
@@ -101,9 +102,12 @@ class CYQNet {
   // Runs one request (built-in commands or the registered handler); returns the status.
   uint16_t Exec(const YQNetPkt_def& request, uint8_t* reply, uint16_t* replyLength, CPartner* partner);
 
-  // Ageing by the milliseconds gone (the network thread's timer calls both).
+  // Ageing by the milliseconds gone (the network thread's timer calls both). AgePartners also ends
+  // the file transfers idle for kTransferIdleMaxMs and, each minute, removes what other tills left.
   void AgeWaiting(int ms);
   void AgePartners(int ms);
+  // The puts open on this till (tests).
+  int OpenPuts() const { return puts_.Open(); }
 
   int DiagDump() { return net_.DiagDump(); }
   bool TillAddress(int till, net::Ipv4& address);
@@ -143,6 +147,7 @@ class CYQNet {
   std::mutex handlerLock_;
   YQNetHandler handlers_[120] = {};
 
+  PutSlots puts_;   // before the partners, which give their slots back as they go
   std::mutex partnerLock_;
   std::map<uint64_t, std::shared_ptr<CPartner>> partners_;
   int idleAccumulator_ = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "till/network/FileServe.h"
+
 namespace brenlo::network {
 
 struct CPartner {
@@ -25,9 +27,12 @@ struct CPartner {
   uint32_t fileTime = 0;              // modification time to give the received file
   std::string tempName;               // on-disk temporary file of a put
   std::string target;                 // on-disk target of a put
+  uint64_t putBytes = 0;              // received so far by the put
+  PutSlots* putSlots = nullptr;       // where the open put holds its slot; none for a fetch
+  int transferIdleMs = 0;             // since the partner's last request, while a file is open
 
-  // Closes a transfer left open; an unfinished put leaves its temporary file deleted and the target
-  // as it was.
+  // Closes a transfer left open (and gives back its put slot); an unfinished put leaves its temporary
+  // file deleted and the target as it was.
   void CloseTransfer();
   ~CPartner() { CloseTransfer(); }
 };

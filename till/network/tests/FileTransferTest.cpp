@@ -13,9 +13,11 @@
 #include "platform/clock/SystemClock.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "till/network/CommandTable.h"
 #include "till/network/FileServe.h"
 #include "till/network/MasterState.h"
+#include "till/network/YQNetPartner.h"
 #include "NetTestSupport.h"
 
 using namespace nettest;
@@ -104,7 +106,7 @@ TEST_F(FileTransferTest, PutBrokenAfterOneBlockLeavesTheOldTarget) {
 }
 
 TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
-  root_.Write("DATA/IN.TXT", "in");
+  root_.Write("DistSQL/IN.TXT", "in");
   for (const char* path : {"\\..\\x", "DATA\\..\\..\\x", "\\\\TILL2\\Tpro\\DATA\\IN.TXT", "/etc/passwd"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(till2_.NetFetch(1, path, "DATA\\OUT.TXT", "F"), 55 << 8);
@@ -113,8 +115,8 @@ TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
   EXPECT_FALSE(paths::FileExists(root_.Path("DATA/OUT.TXT")));
   EXPECT_TRUE(LogShows("YQNetExec: open read refused"));
   // A drive letter is stripped: the path is taken below the root.
-  EXPECT_EQ(till2_.FileExists(1, "D:\\DATA\\IN.TXT"), 0);
-  EXPECT_EQ(till2_.FileExists(1, "C:\\Tpro\\DATA\\IN.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "D:\\DistSQL\\IN.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "C:\\Tpro\\DistSQL\\IN.TXT"), 0);
 }
 
 // What another till asks for lands only in the folders the protocol's callers use: never among the
@@ -235,24 +237,194 @@ TEST_F(FileTransferTest, RenameRemoveExistsOldestAndDirectoryList) {
   EXPECT_EQ(till2_.FileExists(1, "\\DistSQL\\Till002\\C.TXT"), 0xFF00);
   EXPECT_EQ(till2_.RemoveFile(1, "\\DistSQL\\Till002\\C.TXT"), 0xFF00);
 
-  root_.Write("DATA/Q/X1.TRN", "1");
-  root_.Write("DATA/Q/X2.TRN", "2");
-  root_.Write("DATA/Q/X3.TXT", "3");
-  file::FileSetTimes(root_.Path("DATA/Q/X1.TRN"), 1600000200);
-  file::FileSetTimes(root_.Path("DATA/Q/X2.TRN"), 1600000100);
+  root_.Write("DistSQL/Q/X1.TRN", "1");
+  root_.Write("DistSQL/Q/X2.TRN", "2");
+  root_.Write("DistSQL/Q/X3.TXT", "3");
+  file::FileSetTimes(root_.Path("DistSQL/Q/X1.TRN"), 1600000200);
+  file::FileSetTimes(root_.Path("DistSQL/Q/X2.TRN"), 1600000100);
   std::string oldest;
-  EXPECT_EQ(till2_.OldestFile(1, "\\DATA\\Q\\*.trn", oldest), 0);
-  EXPECT_EQ(oldest, "\\DATA\\Q\\X2.TRN");
-  EXPECT_EQ(till2_.OldestFile(1, "\\DATA\\Q\\*.none", oldest), 1);
+  EXPECT_EQ(till2_.OldestFile(1, "\\DistSQL\\Q\\*.trn", oldest), 0);
+  EXPECT_EQ(oldest, "\\DistSQL\\Q\\X2.TRN");
+  EXPECT_EQ(till2_.OldestFile(1, "\\DistSQL\\Q\\*.none", oldest), 1);
 
-  EXPECT_EQ(till2_.DirList(1, "\\DATA\\Q\\*.TRN", "DATA\\LIST.TXT"), 0);
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Q\\*.TRN", "DATA\\LIST.TXT"), 0);
   const std::string list = root_.Read("DATA/LIST.TXT");
   EXPECT_NE(list.find("X1.TRN\r\n"), std::string::npos);
   EXPECT_NE(list.find("X2.TRN\r\n"), std::string::npos);
   EXPECT_EQ(list.find("X3"), std::string::npos);
   // The list file on the serving till is gone; no match fetches nothing.
-  EXPECT_EQ(till2_.DirList(1, "\\DATA\\Q\\*.none", "DATA\\LIST2.TXT"), 0);
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Q\\*.none", "DATA\\LIST2.TXT"), 0);
   EXPECT_FALSE(paths::FileExists(root_.Path("DATA/LIST2.TXT")));
+}
+
+// Whether a file exists, a folder's names and its oldest file are asked of the folder table as every
+// other file command is: a peer learns nothing of the settings, databases or logs.
+TEST_F(FileTransferTest, ExistsListAndOldestReachOnlyTheFoldersOfTheProtocol) {
+  root_.Write("Registry.ini", "[Platform]\n");
+  root_.Write("DATA/Till001/KWNET.INI", "settings");
+  root_.Write("SQLDATA/BRENLODB81.db", "db");
+  root_.Write("DATA/LOG/CURRENT.TXT", "log");
+  root_.Write("DistSQL/Till002/L1.LST", "list");
+  struct Case {
+    const char* path;
+    bool open;
+  } cases[] = {
+      {"\\Registry.ini", false},          {"\\DATA\\Till001\\KWNET.INI", false},
+      {"\\SQLDATA\\BRENLODB81.db", false}, {"\\DATA\\LOG\\CURRENT.TXT", false},
+      {"\\DistSQL\\Till002\\L1.LST", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(till2_.FileExists(1, c.path), c.open ? 0 : 0xFF00);
+    std::string pattern = c.path;
+    pattern = pattern.substr(0, pattern.rfind('\\') + 1) + "*";
+    std::string oldest;
+    EXPECT_EQ(till2_.OldestFile(1, pattern.c_str(), oldest), c.open ? 0 : 1);
+    file::FileRemove(root_.Path("DATA/GOT.LST"));
+    EXPECT_EQ(till2_.DirList(1, pattern.c_str(), "DATA\\GOT.LST"), 0);
+    EXPECT_EQ(paths::FileExists(root_.Path("DATA/GOT.LST")), c.open);
+  }
+  EXPECT_TRUE(LogShows("YQNetExec: exists refused not open to other tills for looking: " + root_.Path("Registry.ini")));
+  EXPECT_TRUE(LogShows("YQNetExec: list refused not open to other tills for looking"));
+  EXPECT_TRUE(LogShows("YQNetExec: oldest refused not open to other tills for looking"));
+}
+
+// A list file holds at most kListNamesMax names, and a till that leaves its list files unfetched gets
+// no more of them.
+TEST_F(FileTransferTest, ListFilesAreCappedInNamesAndInNumber) {
+  paths::MakeDirs(root_.Path("DistSQL/Big"));
+  for (int i = 0; i < kListNamesMax + 5; ++i) std::ofstream(root_.Path("DistSQL/Big/F" + std::to_string(i)));
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Big\\*", "DATA\\BIG.LST"), 0);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(text::ReadLines(root_.Path("DATA/BIG.LST"), lines));
+  EXPECT_EQ(lines.size(), static_cast<size_t>(kListNamesMax));
+  EXPECT_TRUE(LogShows(text::Format("YQNetExec: list of \\DistSQL\\Big\\* cut at %d names", kListNamesMax)));
+
+  // Till 9 asks for lists from one thread after another and fetches none.
+  root_.Write("DistSQL/Till009/L1.LST", "list");
+  RawTill till9(9, port_);
+  for (uint32_t thread = 1; thread <= kListFilesPerTill + 1; ++thread) {
+    std::vector<uint8_t> request(12 + 502, 0);
+    EncodeHeader({kMagicRequest, 9, thread, 1, 0, 502, 0}, request.data());
+    PutU16(request.data() + 12, YQCMD_DIRLIST);
+    PutText(request.data() + 14, 250, "\\DistSQL\\Till009\\*.LST");
+    ASSERT_TRUE(till9.Send(request, 1, port_));
+    const std::vector<uint8_t> reply = till9.Receive(3000);
+    ASSERT_GE(reply.size(), 12u);
+    EXPECT_EQ(reply[11], thread <= static_cast<uint32_t>(kListFilesPerTill) ? 0 : 2) << thread;
+  }
+  EXPECT_TRUE(LogShows(text::Format("YQNetExec: list refused, till 9 left %d list files", kListFilesPerTill)));
+  // Another till's lists are not held up by them.
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Till009\\*.LST", "DATA\\MINE.LST"), 0);
+  EXPECT_EQ(root_.Read("DATA/MINE.LST"), "L1.LST\r\n");
+}
+
+// What another till left in the temporary folder goes once it has lain there long enough: a put
+// never ended, a list never fetched. Files of other names, and fresh ones, stay.
+TEST_F(FileTransferTest, WhatPeersLeftInTheTemporaryFolderIsCleanedOnceOld) {
+  const uint32_t now = 1700000000;
+  struct Case {
+    const char* name;
+    uint32_t age;
+    bool removed;
+  } cases[] = {
+      {"YQPUT09AB12CD", kLeftoverAgeSeconds + 1, true},  {"DIR009_0000004D.LST", kLeftoverAgeSeconds + 1, true},
+      {"YQPUT09EF34GH", 10, false},                     {"DIR009_0000004E.LST", 10, false},
+      {"TILL1.TXT", kLeftoverAgeSeconds + 1, false},     {"REMCMD002.TXT", kLeftoverAgeSeconds + 1, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(root_.Write(std::string("Temp/") + c.name, "x"));
+    file::FileSetTimes(root_.Path(std::string("Temp/") + c.name), now - c.age);
+  }
+  EXPECT_EQ(CleanPeerLeftovers(now), 2);
+  for (const Case& c : cases)
+    EXPECT_EQ(paths::FileExists(root_.Path(std::string("Temp/") + c.name)), !c.removed) << c.name;
+}
+
+// A put counts what it received: beyond kPutMaxBytes it ends, its temporary file removed, the target
+// as it was.
+TEST_F(FileTransferTest, APutBeyondItsCapEndsAndLeavesTheTarget) {
+  root_.Write("DATA/TRN8/T.TRN", "old");
+  CPartner partner;
+  partner.source = 9;
+  PutSlots slots;
+  std::vector<uint8_t> open(kPktMaxSize, 0);
+  PutU16(open.data(), YQCMD_OPENWRITE_F);
+  PutText(open.data() + 2, 250, "\\DATA\\TRN8\\T.TRN");
+  uint8_t reply[kPktMaxSize];
+  uint16_t length = 0;
+  ASSERT_EQ(ServeOpenWrite(YQCMD_OPENWRITE_F, 9, open.data(), reply, &length, partner, slots), 0);
+  ASSERT_TRUE(partner.file);
+  const std::string temp = partner.tempName;
+  EXPECT_EQ(slots.Open(9), 1);
+  std::vector<uint8_t> block(4 + kBlockMax, 'x');
+  PutU16(block.data(), YQCMD_PUTBLOCK);
+  PutU16(block.data() + 2, kBlockMax);
+  EXPECT_EQ(ServePutBlock(block.data(), 4 + kBlockMax, partner), 0);
+  partner.putBytes = kPutMaxBytes - kBlockMax + 1;   // as after some 47,000 blocks
+  EXPECT_EQ(ServePutBlock(block.data(), 4 + kBlockMax, partner), 57);
+  EXPECT_FALSE(partner.file);
+  EXPECT_FALSE(paths::FileExists(temp));
+  EXPECT_EQ(slots.Open(9), 0);
+  EXPECT_EQ(root_.Read("DATA/TRN8/T.TRN"), "old");
+}
+
+// Open puts are bounded per till and in all; the bound gives kPutBusy until a put ends.
+TEST(PutSlotsTest, BoundsPerTillAndInAll) {
+  PutSlots slots;
+  for (int i = 0; i < PutSlots::kPerTill; ++i) ASSERT_TRUE(slots.Take(9));
+  EXPECT_FALSE(slots.Take(9));
+  slots.Give(9);
+  EXPECT_TRUE(slots.Take(9));
+  for (int till = 1; slots.Open() < PutSlots::kInAll; ++till)
+    if (till != 9) { ASSERT_TRUE(slots.Take(till)) << till; }
+  EXPECT_FALSE(slots.Take(200));   // a till that holds none
+  slots.Give(1);
+  EXPECT_TRUE(slots.Take(200));
+  slots.Give(123);   // a till that holds none gives nothing back
+  EXPECT_EQ(slots.Open(), PutSlots::kInAll);
+}
+
+// Till 9 opens put after put and ends none: past its bound it is told it is busy, each idle put is
+// ended after kTransferIdleMaxMs with its temporary file, and then puts are taken again.
+class IdlePutTest : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    ASSERT_EQ(till1_.Start(TillOptions(1, false)), 1);
+  }
+  uint8_t OpenPut(RawTill& till9, uint32_t thread) {
+    std::vector<uint8_t> open(12 + 256, 0);
+    EncodeHeader({kMagicRequest, 9, thread, 1, 0, 256, 0}, open.data());
+    PutU16(open.data() + 12, YQCMD_OPENWRITE_F);
+    PutText(open.data() + 14, 250, "\\DATA\\TRN8\\NEW.TRN");
+    if (!till9.Send(open, 1, port_)) return 0xEE;
+    const std::vector<uint8_t> reply = till9.Receive(3000);
+    return reply.size() >= 12 ? reply[11] : 0xEE;
+  }
+  int Temporaries() {
+    int n = 0;
+    file::FileNames(root_.Path("Temp"), "YQPUT*", [&](const std::string&) { ++n; });
+    return n;
+  }
+  CYQNet till1_;
+};
+
+TEST_F(IdlePutTest, PutsPastTheBoundAreBusyAndIdleOnesEnd) {
+  paths::MakeDirs(root_.Path("DATA/TRN8"));
+  RawTill till9(9, port_);
+  for (uint32_t thread = 1; thread <= PutSlots::kPerTill; ++thread) ASSERT_EQ(OpenPut(till9, thread), 0) << thread;
+  EXPECT_EQ(OpenPut(till9, 100), kPutBusy);
+  EXPECT_TRUE(LogShows(text::Format("YQNetExec: open write of till 9 refused, %d puts open", PutSlots::kPerTill)));
+  EXPECT_EQ(till1_.OpenPuts(), PutSlots::kPerTill);
+  EXPECT_EQ(Temporaries(), PutSlots::kPerTill);
+  till1_.AgePartners(kTransferIdleMaxMs - 1000);
+  EXPECT_EQ(till1_.OpenPuts(), PutSlots::kPerTill);
+  till1_.AgePartners(1000);
+  EXPECT_EQ(till1_.OpenPuts(), 0);
+  EXPECT_EQ(Temporaries(), 0);
+  EXPECT_TRUE(LogShows("YQNet: put of till 9 idle for 30 s, ended"));
+  EXPECT_EQ(OpenPut(till9, 101), 0);
 }
 
 std::tm g_ClockSet{};
