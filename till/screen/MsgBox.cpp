@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/text/Text.h"
+#include "till/base/BackgroundTick.h"
 #include "till/base/Log.h"
 #include "till/base/SysLock.h"
 #include "till/base/YQUtil.h"
@@ -33,6 +36,33 @@ void BoxOpened() {
 void BoxClosed() {
   if (g_BoxesShown > 0 && --g_BoxesShown == 0) CBillBoard::SetOverlay(0);
 }
+
+// The questions waiting for an answer, innermost last.
+std::mutex g_QuestionsLock;
+std::vector<ScreenQuestion>& Questions() {
+  static std::vector<ScreenQuestion>* questions = new std::vector<ScreenQuestion>;
+  return *questions;
+}
+
+// A question on the list while it waits (none when `asks` is false).
+class QuestionAsked {
+ public:
+  QuestionAsked(bool asks, ScreenQuestion question) : asks_(asks) {
+    if (!asks_) return;
+    std::lock_guard<std::mutex> hold(g_QuestionsLock);
+    Questions().push_back(std::move(question));
+  }
+  ~QuestionAsked() {
+    if (!asks_) return;
+    std::lock_guard<std::mutex> hold(g_QuestionsLock);
+    if (!Questions().empty()) Questions().pop_back();
+  }
+  QuestionAsked(const QuestionAsked&) = delete;
+  QuestionAsked& operator=(const QuestionAsked&) = delete;
+
+ private:
+  bool asks_;
+};
 
 std::string Message(const char* format, va_list args) {
   return format ? brenlo::text::FormatV(format, args) : std::string();
@@ -99,6 +129,13 @@ void MsgBoxesPanelsReloaded() {
 }
 int MsgBoxesWaiting() { return g_BoxesWaiting; }
 
+bool ScreenQuestionWaiting(ScreenQuestion* question) {
+  std::lock_guard<std::mutex> hold(g_QuestionsLock);
+  if (Questions().empty()) return false;
+  if (question) *question = Questions().back();
+  return true;
+}
+
 void MsgBoxAnswerUnattended(const char* program) { Unattended() = program ? program : ""; }
 
 void CMsgBox::Set(const char* title, const char* caption1, const char* caption2, const char* caption3,
@@ -115,7 +152,8 @@ void CMsgBox::SetText(const char* title, const char* caption1, const char* capti
   auto& t = TouchApi();
   if (!shown_) BoxOpened();
   const std::string titleCell = panel_ + ".TITLE";
-  if (title) CellPrintf(titleCell.c_str(), 0, "%s", ExpandTitle(title).c_str());
+  title_ = title ? ExpandTitle(title) : std::string();
+  if (title) CellPrintf(titleCell.c_str(), 0, "%s", title_.c_str());
   t.KWTSetCellVisible(titleCell.c_str(), 0, title ? 1 : 0);
   if (message) {
     std::string text = message;
@@ -155,6 +193,7 @@ int CMsgBox::Wait(bool timeoutEnds) {
   }
   ScreenHooks& h = ScreenHooksGet();
   ++g_BoxesWaiting;
+  const QuestionAsked asked(!(timeoutEnds && TickWait() != 0), ScreenQuestion{panel_, title_, message_});
   const bool hidBoard = h.noticeBoardHideTemp && h.noticeBoardHideTemp();
   int answer = -1;
   bool stopped = false;
@@ -307,8 +346,12 @@ int PickerChoose(const PickerRequest& request) {
       t.KWTCellEnable("PICKER.SEL", cell, 0);
     }
   }
-  CellPrintf("PICKER.TITLE", 0, "%s", request.title ? ExpandTitle(request.title).c_str() : "");
+  const std::string title = request.title ? ExpandTitle(request.title) : std::string();
+  CellPrintf("PICKER.TITLE", 0, "%s", title.c_str());
   ShowPanel("PICKER");
+  std::string choices;
+  for (int i = 0; request.captions && i < shown; ++i) choices += (i ? " | " : "") + std::string(request.captions[i]);
+  const QuestionAsked asked(true, ScreenQuestion{"PICKER", title, choices});
   int answer = -1;
   CKWTouch& touch = KWTouch();
   while (answer < 0) {

@@ -24,6 +24,8 @@ class CMsgBox {
   void Close();
   bool Shown() const { return shown_; }
   const std::string& Panel() const { return panel_; }
+  const std::string& Title() const { return title_; }
+  const std::string& Text() const { return message_; }
 
   int MessageOk(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
   int AskChoice(const char* title, const char* caption1, const char* caption2, const char* caption3,
@@ -43,6 +45,7 @@ class CMsgBox {
  private:
   std::string panel_;
   bool buttonsTagged_ = false;
+  std::string title_;
   std::string message_;
   std::string captions_[3];   // of the buttons shown; empty: hidden
   bool shown_ = false;
@@ -55,6 +58,15 @@ CMsgBox& Prompt2Box();       // "PROMPT2"
 void MsgBoxesPanelsReloaded();
 // Boxes waiting now, across all boxes.
 int MsgBoxesWaiting();
+
+// The question the screen waits on now for an answer that only a touch or a key gives (the innermost
+// of boxes waiting in turn): a box's panel, title and message, or the picker's title and choices. A
+// box that its armed time-out ends is no such question. A driver playing a script on the in-memory
+// screen fails on it once its input has run out, instead of waiting for ever.
+struct ScreenQuestion {
+  std::string panel, title, text;
+};
+bool ScreenQuestionWaiting(ScreenQuestion* question);
 
 // A program with nobody at a screen (the command-line tools) answers every box at once as the till
 // answers its questions without a display: from the environment's BRENLO_ANSWER, "yes" the button

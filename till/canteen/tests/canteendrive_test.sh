@@ -72,4 +72,11 @@ OUT=$(printf 'sql UPDATE CfgSys SET LoyTMO=1\ncanteen setup\nanswer OK\nanswer Y
 printf "%s\n" "$OUT" | grep -qx "status 6 Offline mode!" || fail "off-line slot: $OUT"
 printf "%s\n" "$OUT" | grep -qx 'MSG "Pexon Canteen Application" "In Off-Line mode you\\nmust enter the ID!"' || fail "entry: $OUT"
 printf "%s\n" "$OUT" | tail -1 | grep -qx "manual 42 Offline No: 42 offline" || fail "off-line user: $OUT"
+# A box that no queued answer takes ends the run at once with its title and text; the next line never runs.
+OUT=$(printf 'sql UPDATE CfgSys SET LoyTMO=1\ncanteen setup\ncanteen fetch 42 offer\nstatus\n' | T --till 5 2>/dev/null ||
+  echo "exit $?")
+printf "%s\n" "$OUT" | grep -qx 'canteendrive: no answer queued for the box "Pexon Canteen Application": Response failed -1 No response from external system' ||
+  fail "unanswered box: $OUT"
+printf "%s\n" "$OUT" | tail -1 | grep -qx "exit 1" || fail "unanswered box's exit: $OUT"
+printf "%s\n" "$OUT" | grep -q '^status' && fail "the line after an unanswered box ran: $OUT"
 echo "canteendrive: all passed"

@@ -424,21 +424,13 @@ int Serve(const std::vector<std::string>& a) {
   return 0;
 }
 
-int64_t& FakeMs() {
-  static int64_t ms = 0;
-  return ms;
-}
-
 // An in-memory screen: message boxes are answered OK and printed as "box: TEXT" at the end.
 void Screen() {
   using brenlo::screen::testing::Fake;
   Fake().Install();
   Fake().AddTradingScreen();
   KWTouch().Reset();
-  InputClockSet([] { return FakeMs(); }, [](int ms) {
-    FakeMs() += ms;
-    if (FakeMs() > 600000) KWTouch().closing = true;
-  });
+  brenlo::screen::testing::DriverClockInstall("accdrive");
   DialogPanelsAdd();
   Fake().TakeWrites();
   for (int i = 0; i < 20; ++i) Fake().Touch("MSGBOX.BUTS", 0);

@@ -64,7 +64,8 @@ const char kHelp[] =
     "Message boxes print \"box: TEXT\". The answers file gives the screen's answers in turn, one a line:\n"
     "a box's button (0, 1, 2), \"done\" or \"cancel\" on the account's details (HOTELSHOW), \"pick N\" on the\n"
     "account list (GENPICK); then every box takes button 0, and a wait with no input left ends as\n"
-    "cancelled. Without it a standard charge answers \"done\" and 0 (Yes to the signature), an own room\n"
+    "cancelled (a box or picker still asking then ends the run, printing its title and text, status 1).\n"
+    "Without it a standard charge answers \"done\" and 0 (Yes to the signature), an own room\n"
     "account charge 1 (Confirm). The operator here may type a room number (the server's authorisation is\n"
     "granted).\n";
 
@@ -99,11 +100,6 @@ void Seed(int till) {
       "OverTender, Change, Drawer) VALUES (4, 'Room', 4, 0, 0, 0) END");
 }
 
-int64_t& FakeMs() {
-  static int64_t ms = 0;
-  return ms;
-}
-
 // The screen: the trading panels and the hotel's, answered from the answers file or the defaults.
 bool Screen(const std::vector<std::string>& defaults) {
   Fake().Install();
@@ -112,10 +108,7 @@ bool Screen(const std::vector<std::string>& defaults) {
   KWTouch().Reset();
   MsgBoxesPanelsReloaded();
   // Waits run on a clock of their own: once the input is used up, the screen closes instead of waiting.
-  InputClockSet([] { return FakeMs(); }, [](int ms) {
-    FakeMs() += ms;
-    if (FakeMs() > 600000) KWTouch().closing = true;
-  });
+  brenlo::screen::testing::DriverClockInstall("hoteldrive");
   std::vector<std::string> lines = defaults;
   if (!AnswersFile().empty() && !brenlo::text::ReadLines(AnswersFile(), lines)) {
     std::fprintf(stderr, "hoteldrive: cannot read %s\n", AnswersFile().c_str());

@@ -35,7 +35,8 @@ const char kHelp[] =
     "Tenders on the site below DIR (default: BRENLO_ROOT or ./site) as till N (default 1). The site is\n"
     "seeded on first use: till 1 master, methods 1 Cash, 2 Card (type 2), 3 Cheque (type 1), PLU 2010\n"
     "Fish 12.50, server 7 ALICE, receipts printed automatically. Message boxes take their buttons\n"
-    "(0, 1, 2) from the lines of FILE, else OK.\n"
+    "(0, 1, 2) from the lines of FILE, else OK; a box or picker still asking once they are used up\n"
+    "ends the run, printing its title and text (status 1).\n"
     "\n"
     "Till options: --master-date YYYYMMDDhhmmss makes this till a slave that the master told of its\n"
     "day (as the status exchange does).\n"
@@ -75,11 +76,6 @@ long long& NowSeconds() {
   static long long now = 0;
   return now;
 }
-int64_t& FakeMs() {
-  static int64_t ms = 0;
-  return ms;
-}
-
 void Sql(const std::string& sql) {
   if (DBExec(sql.c_str()) != 1) std::fprintf(stderr, "paydrive: seed step failed: %s\n", sql.c_str());
 }
@@ -133,10 +129,7 @@ bool ScreenWithAnswers(const std::string& file) {
   Fake().Install();
   Fake().AddTradingScreen();
   KWTouch().Reset();
-  InputClockSet([] { return FakeMs(); }, [](int ms) {
-    FakeMs() += ms;
-    if (FakeMs() > 600000) KWTouch().closing = true;
-  });
+  brenlo::screen::testing::DriverClockInstall("paydrive");
   std::vector<std::string> lines;
   if (!file.empty() && !brenlo::text::ReadLines(file, lines)) {
     std::fprintf(stderr, "paydrive: cannot read %s\n", file.c_str());

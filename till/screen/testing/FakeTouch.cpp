@@ -1,11 +1,19 @@
 #include "till/screen/testing/FakeTouch.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <thread>
 
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
 
 namespace brenlo::screen::testing {
@@ -611,6 +619,55 @@ void FakeTouch::Input(const InputEvent& e) {
   event.type = kFakeInput;
   event.input = e;
   events.push_back(event);
+}
+
+bool FakeTouch::InputToTake() {
+  std::lock_guard<std::mutex> hold(lock);
+  if (events.empty()) return false;
+  FakeEvent e = events.front();
+  if (e.type == kFakeAnswer) return ResolveAnswer(e);
+  return e.type != kFakeInput || !KWTouch().holdFlag;
+}
+
+void ScriptPause(const char* program) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point unanswered{};   // since when a question waits with nothing to take
+  ScreenQuestion q;
+  if (!ScreenQuestionWaiting(&q) || Fake().InputToTake()) {
+    unanswered = Clock::time_point{};
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return;
+  }
+  const Clock::time_point now = Clock::now();
+  if (unanswered == Clock::time_point{}) unanswered = now;
+  if (now - unanswered < std::chrono::milliseconds(500)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return;
+  }
+  std::string text = q.text;
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::string what = q.panel == "PICKER" ? "the picker" : "the box";
+  const std::string line = std::string(program) + ": no answer queued for " + what +
+                           (q.title.empty() ? std::string() : " \"" + q.title + "\"") + ": " + text + "\n";
+  std::cout << line << std::flush;
+  std::fputs(line.c_str(), stderr);
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+namespace {
+std::atomic<int64_t> g_DriverMs{0};
+const char* g_DriverProgram = "driver";
+}  // namespace
+
+void DriverClockInstall(const char* program) {
+  g_DriverProgram = program;
+  InputClockSet([] { return g_DriverMs.load(); }, [](int ms) {
+    g_DriverMs += ms;
+    ScriptPause(g_DriverProgram);
+    if (g_DriverMs > 600000) KWTouch().closing = true;
+  });
 }
 
 size_t FakeTouch::Pending() {

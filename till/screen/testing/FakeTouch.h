@@ -103,6 +103,9 @@ class FakeTouch {
   // polled; until a shown box or the picker shows it, the queue waits behind it.
   void Answer(const std::string& caption);
   size_t Pending();
+  // Whether the queue's next input can be taken now: a touch or key, an event not held back, an
+  // answer that a shown box or the picker shows.
+  bool InputToTake();
 
   // Reads.
   FakePanel* Panel(const std::string& name);
@@ -137,5 +140,16 @@ class FakeTouch {
 };
 
 FakeTouch& Fake();
+
+// The real part of a script driver's pause in the screens' waits (its own clock moves by the pause):
+// a short sleep, so that a wait on the driver's clock never spins. A question (see ScreenQuestionWaiting)
+// that waits while the fake holds no input to take for half a second of real time is printed, on
+// standard output and error as "PROGRAM: no answer queued for the box "TITLE": TEXT", and the program
+// ends at once with status 1: nobody will answer it.
+void ScriptPause(const char* program);
+// The screens' clock of a driver that answers them from a queue filled before they run: it moves by
+// each pause (ScriptPause the real part of it); once ten minutes of it have passed, the screens close
+// instead of waiting.
+void DriverClockInstall(const char* program);
 
 }  // namespace brenlo::screen::testing

@@ -59,6 +59,27 @@ TEST_F(BoxesAndPadTest, NobodyAtTheScreenAnswersFromTheEnvironmentElseNo) {
   EXPECT_EQ(CBillBoard::OverlayDepth(), 0);
 }
 
+// On a script driver's clock a box or picker that no queued input answers ends the program at once
+// with its title and text; an answer queued for it is taken as at a screen, after a touch it ignores.
+TEST_F(BoxesAndPadTest, AScriptDriverEndsOnAQuestionNothingQueuedAnswers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  brenlo::screen::testing::DriverClockInstall("paydrive");
+  EXPECT_EXIT(GlobalMsgBox().AskYesNo("${N} Refund", "Refund %s?\nSure?", "12.50"), testing::ExitedWithCode(1),
+              "paydrive: no answer queued for the box \"Pexon POS Refund\": Refund 12.50\\? Sure\\?");
+  const char* captions[] = {"Cash", "Card", nullptr};
+  PickerRequest request;
+  request.captions = captions;
+  request.title = "Pay by";
+  EXPECT_EXIT(PickerChoose(request), testing::ExitedWithCode(1),
+              "paydrive: no answer queued for the picker \"Pay by\": Cash \\| Card");
+  fake().Touch("NUMERIC.NUM", 3);   // a touch the box ignores, then its answer
+  fake().Answer("NO");
+  EXPECT_FALSE(GlobalMsgBox().AskYesNo("T", "%s", "Sure?"));
+  fake().Answer("Card");
+  EXPECT_EQ(PickerChoose(request), 2);
+  EXPECT_FALSE(ScreenQuestionWaiting(nullptr));
+}
+
 TEST_F(BoxesAndPadTest, ClassFiftyEndsAWaitAndIsPostedBack) {
   PostInputEvent(EventCode(kClassInterrupt, 1), 3, 0, 0);
   EXPECT_EQ(GlobalMsgBox().AskChoice("T", "A", "B", "C", "%s", "choose"), 0);

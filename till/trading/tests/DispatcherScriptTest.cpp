@@ -24,6 +24,7 @@ std::string DayWithProduct(int plu, const char* name, const char* price, int per
 
 using tillscripttest::ExpectLines;
 using tillscripttest::RunTill;
+using tillscripttest::RunTillStatus;
 
 // Refund on and off; covers 2 then 4 with a per-cover item of 2.50 following them; a banking of
 // 50.00 from drawer 1 queued for the session; the report picker; the PLU shift in the open sale's
@@ -36,7 +37,7 @@ TEST(DispatcherScriptTest, CommandsOfTheServicesAreReachedFromTheirCodes) {
                     "logon 7\npost 295\nmodes\npost 295\nmodes\n"
                     "keys 2\\r\npost 314\npost 5376 1500\nkeys 4\\r\npost 314\nitems\n"
                     "keys 50.00\\r\ntouch MSGBOX.BUTS 0\npost 328\n"
-                    "touch PICKER.SEL 99\npost 333\n"
+                    "touch PICKER.X 0\npost 333\n"
                     "post 332\nmodes\n");
   ExpectLines(text, {"logon 7 state 2", "modes refund 1 ", "write PROMPTBOX.MSG[0] Enter no. of covers",
                      "ITEMLIST1[1] |   |Cover charge| 4 |  10.00|", "write MSGBOX.MSG[0] Bank 50.00?",
@@ -53,7 +54,7 @@ TEST(DispatcherScriptTest, CommandsOfTheServicesAreReachedFromTheirCodes) {
 // Sold-out mode is the master's: another till refuses it.
 TEST(DispatcherScriptTest, SoldOutOnlyOnTheMaster) {
   brenlo::paths::TempRoot root;
-  const std::string text = RunTill(root, std::string(kSeven) + "logon 7\npost 331\nmodes\n", "--till 2");
+  const std::string text = RunTill(root, std::string(kSeven) + "logon 7\nanswer OK\npost 331\nmodes\n", "--till 2");
   ExpectLines(text, {"logon 7 state 2", "write MSGBOX.MSG[0] Only permitted on Master till!",
                      "modes refund 0 shift 0 soldout 0"});
 }
@@ -117,14 +118,33 @@ TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
                      "tradingpay 1 prepayments 0", "subtotal state 3"});
 }
 
-// A box of the subtotal or the prepayments that the script does not answer ends its wait after a minute
-// of the script's clock, as if the till were closing: nothing of the sale is lost and the script goes on.
-TEST(DispatcherScriptTest, AnUnansweredBoxDoesNotHoldTheScript) {
-  brenlo::paths::TempRoot root;
-  const std::string text = RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
-                                             "logon 7\nentry 4\npost 258\npost 5376 1234\ngroup 4 3\nsubtotal\n"
-                                             "group 4 0\nprepay 56 300\ntradingpay\nitems\n");
-  ExpectLines(text, {"subtotal state 2", "tradingpay 0 prepayments 1", "ITEMLIST1[1] |   |Bitter| 1 |   2.50|"});
+// A box or picker that no queued input answers ends the run at once with its title and text, and the
+// script's next line is never run: the server the site lacks, a PLU or product it does not know, the
+// sold-out question and a sold-out product, the grouped table's subtotal, the report picker.
+TEST(DispatcherScriptTest, AnUnansweredQuestionEndsTheScriptWithItsText) {
+  const struct {
+    const char* lines;
+    const char* shown;
+  } cases[] = {
+      {"logon 99\n", "the box \"Pexon POS Server Logon\": Server 99 not found"},
+      {"logon 7\nplu 999999\n", "the box \"PLU selection\": PLU 999999 not found"},
+      {"logon 7\nproduct 999999\n", "the box \"PLU selection\": PLU 999999 not found"},
+      {"logon 7\npost 331\npost 5376 1234\n", "the box \"Sold Out Check\": Mark product as sold out?"},
+      {"logon 7\npost 331\ntouch MSGBOX.BUTS 0\npost 5376 1234\npost 5376 1234\n",
+       "the box \"Pexon POS Trading\": Bitter is sold out!"},
+      {"logon 7\nentry 4\npost 258\npost 5376 1234\ngroup 4 3\nsubtotal\n",
+       "the box \"Subtotal\": Table 4 is in a group (lead table 3) Do you want to proceed"},
+      {"logon 7\ntouch PICKER.SEL 99\npost 333\n", "the picker \"Pexon POS Reports\": Live Report | Daily Net Report"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    brenlo::paths::TempRoot root;
+    int status = 0;
+    const std::string text = RunTillStatus(root, DayWithProduct(1234, "Bitter", "2.5") + c.lines + "modes\n", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(text.find(std::string("tillscript: no answer queued for ") + c.shown), std::string::npos) << text;
+    EXPECT_EQ(text.find("modes refund"), std::string::npos) << "the next line ran\n" << text;
+  }
 }
 
 }  // namespace

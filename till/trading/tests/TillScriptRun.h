@@ -11,18 +11,26 @@
 namespace tillscripttest {
 
 // Runs the driver with `script` on a new demo root (with the extra options), or on the root as an
-// earlier run left it (fresh false); its output.
-inline std::string RunTill(brenlo::paths::TempRoot& root, const std::string& script, const std::string& options = "",
-                           bool fresh = true) {
+// earlier run left it (fresh false); its output, and its exit status in `exitCode`.
+inline std::string RunTillStatus(brenlo::paths::TempRoot& root, const std::string& script, int& exitCode,
+                                 const std::string& options = "", bool fresh = true) {
   EXPECT_TRUE(root.Write("script.txt", script));
-  int exitCode = -1;
+  exitCode = -1;
   EXPECT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + root.Root() +
                                                          (fresh ? " --new " : " ") + options + " " +
                                                          root.Path("script.txt") + " > " +
                                                          root.Path("out.txt")},
                                    exitCode));
-  EXPECT_EQ(exitCode, 0);
   return root.Read("out.txt");
+}
+
+// As RunTillStatus, for a run that must end well.
+inline std::string RunTill(brenlo::paths::TempRoot& root, const std::string& script, const std::string& options = "",
+                           bool fresh = true) {
+  int exitCode = -1;
+  std::string out = RunTillStatus(root, script, exitCode, options, fresh);
+  EXPECT_EQ(exitCode, 0);
+  return out;
 }
 
 inline void ExpectLines(const std::string& text, const std::vector<std::string>& lines) {

@@ -364,13 +364,13 @@ TEST(TillScriptTest, DrawersOfTheTenderNoSaleAndBanking) {
   EXPECT_EQ(3u, opened) << text;
 }
 
-// With the bill lock on, a void of a line on the printed bill asks for the override.
+// With the bill lock on, a void of a line on the printed bill asks for the override; cancelled, the line stays.
 TEST(TillScriptTest, TheBillLockAsksBeforeAVoid) {
   brenlo::paths::TempRoot root;
   ASSERT_TRUE(root.Write("script.txt",
                          std::string(kBarSite) +
                              "sql UPDATE [CfgSys] SET [BillLock]=1\n"
-                             "logon 7\nproduct 1234\nbill\npost 267\nline 1\nlines\n"));
+                             "logon 7\nproduct 1234\nbill\npost 267\nline 1\nanswer Cancel\nlines\n"));
   const std::string text = RunScript(root);
   EXPECT_NE(text.find("write MSGBOX.MSG[0] Operation cannot be performed after bill has been printed\\nAuthorized server may override"),
             std::string::npos)

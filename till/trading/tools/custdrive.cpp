@@ -110,7 +110,8 @@ const char kHelp[] =
     "Options: --master M names the master till in the site's system row; --share NAME=DIR finds the root of\n"
     "computer NAME (\"\\\\NAME\\Tpro\\...\") in DIR; --trace prints each request 98 and its reply as\n"
     "\"tx LEN HEX...\" and \"rx LEN HEX...\"; --now fixes the clock of the deposits and script names.\n"
-    "Message boxes print \"box: TEXT\" and are answered by the buttons (0, 1, 2) listed in the answers file, then OK.\n";
+    "Message boxes print \"box: TEXT\" and are answered by the buttons (0, 1, 2) listed in the answers file, then OK;\n"
+    "a box or picker still asking once they are used up ends the run, printing its title and text (status 1).\n";
 
 struct DriveOptions {
   std::string answers;
@@ -146,11 +147,6 @@ int Usage(const char* why) {
   return 2;
 }
 
-int64_t& FakeMs() {
-  static int64_t ms = 0;
-  return ms;
-}
-
 constexpr int kListRows = 10;
 
 std::vector<int>& Answers() {
@@ -174,10 +170,7 @@ bool Screen() {
   const char* tags[] = {"TOP", "PGUP", "PGDN", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("CUSTOMERLIST.RCOL", i)->tag = tags[i];
   KWTouch().Reset();
-  InputClockSet([] { return FakeMs(); }, [](int ms) {
-    FakeMs() += ms;
-    if (FakeMs() > 600000) KWTouch().closing = true;
-  });
+  brenlo::screen::testing::DriverClockInstall("custdrive");
   std::vector<std::string> lines;
   if (!Options().answers.empty() && !brenlo::text::ReadLines(Options().answers, lines)) {
     std::fprintf(stderr, "custdrive: cannot read %s\n", Options().answers.c_str());

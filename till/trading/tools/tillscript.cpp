@@ -59,7 +59,10 @@
 //                               the first prepares the folders (a slip printer's waiting slips are dropped)
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
-// lines that are "line" or "drawer" are carried out during the wait; any other line waits its turn.
+// lines that are "line", "drawer" or "answer" are carried out during the wait; any other line waits
+// its turn.
+// A box or picker that waits for an answer when no input queued can give it ends the run at once: its
+// title and text are printed ("tillscript: no answer queued for the box ...") and the exit status is 1.
 //   infoline                    the dispatcher's steps before an input, then the information line's
 //                               values (band, receipt mode, table limit, analysis shift) and indicators
 //   message TEXT                queue a user message (as a printer notice is queued)
@@ -160,6 +163,7 @@
 namespace {
 
 using brenlo::screen::testing::Fake;
+using brenlo::screen::testing::ScriptPause;
 
 const char* const kConnect = "Provider=SQLOLEDB;Server=\\BRENLOSQL";
 std::atomic<int64_t> g_Now{1000000};
@@ -174,7 +178,8 @@ bool RunLine(const std::string& line);
 
 int64_t ScriptNow() { return g_Now; }
 
-// During a wait the next script line is carried out when it is a touch of a line or a drawer's sensor.
+// During a wait the next script line is carried out when it is a touch of a line, a drawer's sensor or
+// an answer for the box the wait may show.
 void ReadAheadDuringWait() {
   if (!g_ReadAhead || !g_Held.empty() || !g_Script) return;
   std::string line;
@@ -183,14 +188,16 @@ void ReadAheadDuringWait() {
   std::istringstream in(line);
   std::string word;
   in >> word;
-  if (word == "line" || word == "drawer") RunLine(line);
+  if (word == "line" || word == "drawer" || word == "answer") RunLine(line);
   else g_Held.push_back(line);
 }
 
-// The screens wait on this clock; a wait that finds no more input ends the run after a minute of it.
+// The screens wait on this clock; a wait that finds no more input ends the run after a minute of it,
+// and a question that nothing queued can answer ends the driver at once.
 void ScriptSleep(int ms) {
   g_Now += ms;
   ReadAheadDuringWait();
+  if (!brenlo::dialogs::DialogEngineOpened()) ScriptPause(g_Words ? g_Words->name : "tillscript");
   if (g_RunLimit && g_Now > g_RunLimit) KWTouch().closing = true;
 }
 
@@ -209,8 +216,8 @@ void Usage() {
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
-               "  line N (a touched item line; while a post or tender waits, following line and drawer lines\n"
-               "  are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
+               "  line N (a touched item line; while a post or tender waits, following line, drawer and answer\n"
+               "  lines are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
                "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
                "  saleslog (the sales line log) | log TEXT (the log lines holding TEXT) | jobs PRINTER |\n"
                "  printerjobs REFERENCE (the jobs of a printer reference this till spools, \"03KITCHEN2\") |\n"
@@ -219,6 +226,8 @@ void Usage() {
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  dialog FUNCTION ARGS (below)\n"
+               "  A box or picker waiting for an answer that no queued touch, key or \"answer\" gives ends the\n"
+               "  run at once: its title and text are printed and the exit status is 1.\n"
             << DialogScriptHelp();
   if (g_Words && g_Words->help) std::cout << g_Words->help;
 }
