@@ -11,6 +11,8 @@
 namespace brenlo::manager {
 
 inline constexpr int kSysConfigMembers = 4;
+// The database library's number of SysValues in change scripts.
+inline constexpr int kSysValuesTable = 25;
 extern const CatalogueMember kSysConfigFamily[kSysConfigMembers];
 const CatalogueMember* FindSysConfigMember(const std::string& className);
 

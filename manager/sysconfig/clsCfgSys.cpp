@@ -2,7 +2,6 @@
 #include "manager/sysconfig/clsCfgSys.h"
 
 #include <stdexcept>
-#include <tuple>
 
 #include "manager/catalogue/clsDepts.h"
 #include "manager/shell/ado/Ado.h"
@@ -30,6 +29,7 @@ enum Kind : char {
   kLabel = 'b',
   kButton = 'B',
   kOption = 'o',
+  kCheckList = 'L',  // a list with a check box on every row
 };
 
 struct Field {
@@ -45,7 +45,7 @@ struct Field {
 
 const char* const kPages[] = {"General", "VAT", "File Export/Import", "Fixed File Export", "Backup", "Notice Board",
                               "86 Feature", "Other", " More", "Colours", "Accounts", "Reports", "Texts"};
-constexpr int kFileExportPage = 2, kFixedExportPage = 3;
+constexpr int kFileExportPage = 2, kFixedExportPage = 3, kColoursPage = 9;
 
 // The window's fields in their layout order. The cash report's section boxes come first on their
 // page, in the order their rules run when a row is shown.
@@ -128,7 +128,7 @@ const std::vector<Field>& Fields() {
         {7, "labPriceBandsHint", -1, "?", "", kLabel},
         {8, "chkDataMasterEnable", -1, "Enable Data Master Till:", "", kOwnCheck},
         {8, "txtDataMasterTill", -1, "Data Master Till No:", "DataMasterTill", kText, 3, true},
-        {8, "dcSalesTrackingMode", -1, " Sales Tracking Mode ", "SalesTrackingMode", kList},
+        {8, "dcSalesTrackingMode", -1, "", "SalesTrackingMode", kList},
         {8, "chkLegacyPromos", -1, "Legacy mode:", "LegacyPromos", kCheck},
         {8, "labLegacyPromos", -1, "", "", kLabel},
         {8, "txtBookingDepositPLU", -1, "Default Deposit PLU", "BookingDepositPLU", kText, 10, true},
@@ -144,7 +144,7 @@ const std::vector<Field>& Fields() {
         {10, "txtRoomCreditLimitDefault", -1, "Default room credit limit:", "RoomCreditLimitDefault", kText, 5, true},
         {10, "chkRoomChargeVoucher", -1, "Use voucher on room charge:", "RoomChargeVoucher", kCheck},
         {10, "chkCustomerChargeVoucher", -1, "Use voucher on customer charge:", "CustomerChargeVoucher", kCheck},
-        {10, "dcAggBillType", -1, " Aggregated bill format ", "AggBillType", kList},
+        {10, "dcAggBillType", -1, "", "AggBillType", kList},
         {10, "chkAggBillSign", -1, "Signature line:", "AggBillSign", kCheck},
         {11, "chkReportEODSelectedDepts", -1, "Product by dept sales:", "ReportEODSelectedDepts", kCheck},
         {11, "chkRepPaymentsByGroup", -1, "Payments by Group:", "RepPaymentsByGroup", kCheck},
@@ -176,6 +176,11 @@ const std::vector<Field>& Fields() {
         {11, "chkCRActivity", -1, "Activity", "CRActivity", kCheck},
         {11, "chkCRGrandTotals", -1, "Grand Totals", "CRGrandTotals", kCheck},
         {11, "chkCRTillGrandTotals", -1, "Till Grand Totals", "CRTillGrandTotals", kCheck},
+        {11, "labEODDepts", -1, "Choose departments for EOD Product by Dept Sales report", "", kLabel},
+        {11, "lvEODDepts", -1, "", "", kCheckList},
+        {9, "labFactCol", -1, "", "", kLabel},
+        {9, "cmdFactory1", -1, "&Selected", "", kButton},
+        {9, "cmdFactoryAll32", -1, "&All 1-32", "", kButton},
         {12, "txtBannerText", -1, "Default Banner Message", "BannerText", kText, 150},
     };
     static const char* const kVat[] = {"A:", "B:", "C:", "D:", "E:", "F:"};
@@ -197,13 +202,6 @@ const std::vector<Field>& Fields() {
   return fields;
 }
 
-int32_t Number(const Variant& v) {
-  try {
-    return v.IsNull() || v.IsEmpty() ? 0 : v.AsI4();
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
 
 const std::map<std::string, std::vector<std::string>>& CashSections() {
   static const std::map<std::string, std::vector<std::string>> sections = {
@@ -264,10 +262,37 @@ void frmCfgSysForm::PlaceOnInnerTabs() {
       else if (starts(n, "chkImport") || starts(n, "txtImport") || n == "labImportExHint") c.innerPage = "Import Paths && Options";
       else c.innerPage = "Export Paths && Options";
     } else if (c.page == kPages[11]) {
-      if (starts(n, "chkCR")) c.innerPage = "3";
+      if (n == "lvEODDepts" || n == "labEODDepts") c.innerPage = "4";
+      else if (starts(n, "chkCR")) c.innerPage = "3";
       else if (n == "chkPerReport" || starts(n, "chkReportPeriod")) c.innerPage = "2";
       else c.innerPage = "1";
     }
+  }
+}
+
+void frmCfgSysForm::PlaceInFrames() {
+  // Each box stands in the frame that says what it belongs to.
+  const std::pair<const char*, std::vector<std::string>> frames[] = {
+      {"Export Paths", {"txtExpoPath", "cmdExpoPathFolder", "labExpoBak", "chkExportUseFtp"}},
+      {"Export Filenames", {"optExpoMulticon"}},
+      {" Import ftp ", {"chkImportUseFtp", "txtImportFtpDirectory"}},
+      {" End of Day Backup ", {"dcAutoBackupMode", "labAutoBackup", "txtAutoBackupPath"}},
+      {" Sales Tracking Mode ", {"dcSalesTrackingMode"}},
+      {" Aggregated bill format ", {"dcAggBillType", "chkAggBillSign"}},
+      {" Aggregated bill format \n consolidate ", {"chkAggBillConsolidation"}},
+      {"framAltForex", {"dcAltForexNo"}},
+      {" End of Day Reports ", {"chkReportEODSelectedDepts", "chkRepPaymentsByGroup", "chkReportReasons",
+                                "chkReportCustomerBalances", "chkReportRoomBalances"}},
+      {" Period Reports ", {"chkReportPeriodSelectedDepts", "chkReportPeriodServerSales"}},
+      {" Other ", {"chkSrvrxReport"}},
+      {"Restore factory settings", {"labFactCol", "cmdFactory1", "cmdFactoryAll32"}},
+  };
+  for (const auto& owned : Controls()) {
+    BoundControl& c = *owned;
+    if (c.page == kPages[11] && c.name.rfind("chkCR", 0) == 0) c.frame = "Cash Report sections ";
+    for (const auto& [frame, names] : frames)
+      for (const std::string& n : names)
+        if (c.name == n) c.frame = frame;
   }
 }
 
@@ -302,6 +327,7 @@ frmCfgSysForm::frmCfgSysForm() : DetailForm("frmCfgSys", "System Configuration")
       case kLabel: c = keep(Add(ControlKind::Label, f.control, "", f.index), f.page); c->text = f.caption; break;
       case kButton: c = keep(Add(ControlKind::Button, f.control, f.caption, f.index), f.page); break;
       case kOption: c = keep(Add(ControlKind::Option, f.control, f.caption, f.index), f.page); break;
+      case kCheckList: c = keep(Add(ControlKind::CheckList, f.control, f.caption, f.index), f.page); break;
       case kFlag: break;
     }
     if (f.page == 11 && c && f.index < 0 && CashSections().count(f.control)) {
@@ -318,6 +344,8 @@ frmCfgSysForm::frmCfgSysForm() : DetailForm("frmCfgSys", "System Configuration")
   }
   AddCommandBar();
   PlaceOnInnerTabs();
+  PlaceInFrames();
+  C("lvEODDepts").headers = {{"No.", 0.25}, {"Name", 0.75}};
   C("txtSysName").multiLine = true;
   C("txtSrvMax").visible = false;
   C("chkCRTender").visible = false;
@@ -343,6 +371,9 @@ frmCfgSysForm::frmCfgSysForm() : DetailForm("frmCfgSys", "System Configuration")
   C("txtSysName").onChange = [this] { NameChanged(); };
   C("txtBookingDepositPLU").onLeave = [this] { CheckDepositPlu(); };
   C("dcAggBillType").onClick = [this] { AggBillTypeChosen(); };
+  C("dcAltCurrencyMode").onClick = [this] { AltCurrencyChosen(); };
+  C("cmdFactory1").onClick = [this] { RestoreFactorySelected(); };
+  C("cmdFactoryAll32").onClick = [this] { RestoreFactoryAll32(); };
   C("chkCustomersEnable").onClick = [this] { RefreshDependentStates(); };
   C("chkExportUseFtp").onClick = [this] { ExportFtpState(); };
   C("chkImportUseFtp").onClick = [this] { ExportFtpState(); };
@@ -363,6 +394,14 @@ BoundControl& frmCfgSysForm::C(const std::string& name, int index) const {
   return *it->second;
 }
 
+int32_t frmCfgSysForm::Number(const Variant& v) {
+  try {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsI4();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 int frmCfgSysForm::FlagBoxValue(int32_t flags, int32_t bit) { return (flags & bit) != 0 ? 1 : 0; }
 
 std::string frmCfgSysForm::RowSource(ado::Recordset& rs) {
@@ -376,13 +415,12 @@ void frmCfgSysForm::BindControls() {
   for (BoundControl* b : cmdCommands)
     if (b && (b->tip == "delete" || b->tip == "new")) b->enabled = false;
   ShowNameLines();
-  for (const Field& f : Fields()) {
-    if (f.kind != kText && f.kind != kCheck && f.kind != kList) continue;
-    BoundControl& c = C(f.control, f.index);
-    // The value lists come with their own rows; the box keeps the stored code until then.
-    if (f.kind == kList && !c.list) c.list = std::make_shared<ValueList>();
-    binder.Bind(c, f.column);
-  }
+  BuildValueLists();
+  for (const Field& f : Fields())
+    if (f.kind == kText || f.kind == kCheck || f.kind == kList) binder.Bind(C(f.control, f.index), f.column);
+  // The two analysis lists write what they show back once, as their change does.
+  for (const char* list : {"dcReceivedOnAccountAnalysis", "dcAnalysisDefault"})
+    if (C(list).ListIndex() >= 0) binder.WriteThrough(C(list));
   AggBillTypeChosen();
 }
 
@@ -391,20 +429,7 @@ void frmCfgSysForm::AfterShow() {
   RefreshDependentStates();
   ExportFtpState();
   ImportExState();
-  CheckDepositPlu();
-  // The names kept as SysValues rows are shown as stored (they are saved with their own lists).
-  try {
-    for (const auto& [field, box, count] : {std::tuple<const char*, const char*, int>{"PriceBand", "txtPriceBand", 10},
-                                            {"AnalysisGroup", "txtAnalysisGroup", 3}}) {
-      for (int i = 1; i <= count; ++i) {
-        const Variant v = SharedSql().QueryValue("SELECT sValue FROM SysValues WHERE FieldName=? AND FieldIndex=?",
-                                                 {Variant::FromText(field), Variant::FromI4(i)});
-        C(box, i).SetText(v.IsEmpty() || v.IsNull() ? std::string() : brenlo::text::TrimRight(v.AsText()));
-      }
-    }
-  } catch (const std::exception& e) {
-    LogPrintf("frmCfgSys names: %s", e.what());
-  }
+  LoadValueLists();
   Activated();
 }
 
@@ -695,8 +720,15 @@ void frmCfgSysForm::ChooseFolder(BoundControl& field) {
 
 void frmCfgSysForm::PageChosen(int page) {
   if (!Row()) return;
-  if (page == kFixedExportPage) BindFixedExportTab();
-  else if (page == kFileExportPage) BindExportPathsTab();
+  if (page == kColoursPage) {
+    BuildPalette();
+    PaintPalette();
+    ShowFactoryColour(0);
+  } else if (page == kFixedExportPage) {
+    BindFixedExportTab();
+  } else if (page == kFileExportPage) {
+    BindExportPathsTab();
+  }
 }
 
 bool frmCfgSysForm::RequireText(BoundControl& box) {
@@ -727,6 +759,7 @@ void frmCfgSysForm::CmdUpdate() {
   if (C("chkIAmMaster").value != 0) rs.Put("Master", Variant::FromI4(0));
   rs.Update();
   MasterClicked();
+  SaveValueLists();
   RowReShow();
   RefreshDependentStates();
 }
@@ -743,6 +776,13 @@ void frmCfgSysForm::CmdRestore() {
   binder.ShowRow();
   ShowNameLines();
   ShowFlagBoxes();
+  // The palette as stored, read again.
+  try {
+    LoadColours();
+  } catch (const std::exception& e) {
+    LogPrintf("frmCfgSys colours: %s", e.what());
+  }
+  PaintPalette();
 }
 
 }  // namespace brenlo::manager

@@ -18,7 +18,6 @@ namespace brenlo::manager {
 using ado::Variant;
 
 namespace {
-constexpr int kSysValuesTable = 25;
 
 // A till's entry in the list: "T" and its number.
 std::string TillKey(int32_t till) {

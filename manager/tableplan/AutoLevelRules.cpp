@@ -16,8 +16,6 @@ namespace brenlo::manager {
 using ado::Variant;
 
 namespace {
-const char* const kLevelQuery =
-    "SELECT [LevelNo], (CAST ([LevelNo] AS VARCHAR(3)) + ' ' + [Text]) AS Level FROM TableStatusLevels ";
 const char* const kNoChange = "(no change)";
 
 std::string ScriptFolder() { return Session() ? Session()->SQLTarget() : std::string(); }

@@ -16,8 +16,6 @@ using ado::Variant;
 
 namespace {
 const char* const kRulesNote = "These settings can be made whichever Table Status Level has been selected";
-const char* const kLevelQuery =
-    "SELECT [LevelNo], (CAST ([LevelNo] AS VARCHAR(3)) + ' ' + [Text]) AS Level FROM TableStatusLevels ";
 }  // namespace
 
 frmTableStatusLevels2015Form::frmTableStatusLevels2015Form()

@@ -9,6 +9,10 @@
 
 namespace brenlo::manager {
 
+// The levels of every scheme as a list shows them: the number, a blank and the text.
+inline constexpr const char kLevelQuery[] =
+    "SELECT [LevelNo], (CAST ([LevelNo] AS VARCHAR(3)) + ' ' + [Text]) AS Level FROM TableStatusLevels ";
+
 class frmTableStatusLevels2015Form : public DetailForm {
  public:
   frmTableStatusLevels2015Form();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@
 #include "manager/shell/ui/DragTreeView.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/ReportListView.h"
+#include "manager/shell/ui/Windows.h"
 #include "manager/shell/ui/frmMain.h"
 #include "platform/text/Text.h"
 
@@ -363,6 +365,22 @@ void Click(const std::string& form, const std::string& control) {
   button->click();
   Pump();
   std::printf("click %s done\n", control.c_str());
+}
+
+void DoubleClick(const std::string& form, const std::string& control) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  if (!w->isEnabled()) return (void)std::printf("dblclick %s: disabled\n", control.c_str());
+  QTest::mouseDClick(w, Qt::LeftButton);
+  Pump();
+  std::printf("dblclick %s done\n", control.c_str());
+}
+
+void PinLocale(const std::string& name) {
+  const QLocale locale(QString::fromStdString(name));
+  QLocale::setDefault(locale);
+  InstallLocaleFormats();
+  std::printf("locale %s\n", locale.name().toStdString().c_str());
 }
 
 void Drop(const std::string& form, const std::string& control, const std::string& payload) {

@@ -35,6 +35,10 @@ void DeleteRow(int band, long bookmark);
 // Input into a shown form's control, found by the form's and the control's object names (a control
 // of an array as NAME[INDEX]). Each prints one line: what it did or why it could not.
 void Click(const std::string& form, const std::string& control);
+// A double click of the left button on a control.
+void DoubleClick(const std::string& form, const std::string& control);
+// The regional settings of the windows opened after it (their weekday names), by a locale's name.
+void PinLocale(const std::string& name);
 // Drops on a control what a dragged label carries (its index as text), as a drop of the mouse does.
 void Drop(const std::string& form, const std::string& control, const std::string& payload);
 void Type(const std::string& form, const std::string& control, const std::string& text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ const char kHelp[] =
     "                       current action, or Cancel (unanswered: cancelled); given before what opens it\n"
     "  swatch N|cancel      answers the next colour picker with swatch N, given before the command that\n"
     "                       opens it (unanswered: closed with nothing chosen)\n"
+    "  colour N|cancel      answers the next system colour dialog with the Windows colour number N\n"
+    "                       (0x00BBGGRR, decimal or 0x hex), given before what opens it (unanswered: cancelled)\n"
+    "  locale NAME          pins the regional settings (en_GB, en_US) for the windows opened after it:\n"
+    "                       their weekday names and first day of the week\n"
+    "  dblclick FORM CONTROL[INDEX]   a double click on a control of a shown form (a palette swatch)\n"
     "  clickitem FORM LIST KEY  clicks the row of a list whose key is KEY\n"
     "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n"
     "Option --fake-engine: the key-list editor draws on a recording engine, whose poll returns the touches.\n";
@@ -128,6 +134,14 @@ class DriveChoosers : public Choosers {
   }
   bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen) override {
     return Answer("File", title, chosen);
+  }
+  std::deque<std::optional<int32_t>> colours;   // the "colour" answers; none or empty: cancelled
+  bool ChooseColour(int32_t& colour) override {
+    const std::optional<int32_t> answer = colours.empty() ? std::nullopt : colours.front();
+    if (!colours.empty()) colours.pop_front();
+    std::printf("Colour dialog: %d -> %s\n", colour, answer ? std::to_string(*answer).c_str() : "cancel");
+    if (answer) colour = *answer;
+    return answer.has_value();
   }
   ~DriveChoosers() override { SetChoosers(nullptr); }
 
@@ -890,6 +904,20 @@ int main(int argc, char** argv) {
         else if (c == "updown" && w.size() >= 4 && (w[3] == "up" || w[3] == "down"))
           drive::UpDown(w[1], w[2], w[3] == "up", w.size() >= 6 && w[4] == "hold" ? std::atoi(w[5].c_str()) : 0);
         else std::printf(c == "tab" ? "usage: tab FORM KEY\n" : "usage: updown FORM CONTROL[INDEX] up|down [hold MS]\n");
+        flushCalls();
+#endif
+      } else if (c == "colour") {
+        std::optional<int32_t> answer;
+        if (w.size() > 1 && w[1] != "cancel") answer = static_cast<int32_t>(std::strtoll(w[1].c_str(), nullptr, 0));
+        choosers.colours.push_back(answer);
+#ifdef QUIL8DRIVE_WINDOWS
+      } else if (c == "locale") {
+        if (w.size() < 2) throw std::runtime_error("usage: locale NAME");
+        drive::PinLocale(w[1]);
+      } else if (c == "dblclick") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (w.size() < 3) throw std::runtime_error("usage: dblclick FORM CONTROL[INDEX]");
+        drive::DoubleClick(w[1], w[2]);
         flushCalls();
 #endif
       } else if (c == "choose") {

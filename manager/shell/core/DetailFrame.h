@@ -72,13 +72,16 @@ class BoundControl {
   int index;
   std::string page;            // the tab the control sits on ("" the form itself)
   std::string innerPage;       // the tab of that tab's inner strip ("" the tab itself)
-  std::string frame;           // the titled frame it stands in there ("" none)
+  // The titled frame it stands in there ("" none; "outer\ninner" a frame inside a frame; a name
+  // "framX" without blanks a frame without a title, hidden while all it holds is hidden).
+  std::string frame;
   int maxLength = 0;
   bool digitsOnly = false, decimalOnly = false, editable = false, multiLine = false;
   std::string dataField;       // bound column; "" unbound
   bool enabled = true, visible = true, readOnly = false;
   int32_t foreColor = 0;       // labels: 255 red
-  int32_t backColor = -1;      // buttons with a look of their own: face (-1 the usual look) and text in foreColor
+  int32_t backColor = -1;      // buttons with a look of their own: face (-1 the usual look) and text in foreColor;
+                               // labels: their background
   std::string tip;             // the balloon or tool-tip text
   // Values: a text box's, label's or combo's text; a check box's value (0, 1, 2 grey); a combo's
   // stored code and its list.

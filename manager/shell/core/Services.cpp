@@ -52,6 +52,11 @@ bool Choosers::ChooseFile(const std::string& title, const std::string&, std::str
   return false;
 }
 
+bool Choosers::ChooseColour(int32_t&) {
+  LogPrintf("Chooser: colour (no chooser: cancelled)");
+  return false;
+}
+
 Choosers& Chooser() { return *g_choosers; }
 void SetChoosers(Choosers* choosers) { g_choosers = choosers ? choosers : &g_noChoosers; }
 
@@ -79,6 +84,14 @@ void SetShortFormats(DateFormatter date, DateFormatter time) {
 }
 std::string ShortDate(const std::tm& t) { return g_date(t); }
 std::string ShortTime(const std::tm& t) { return g_time(t); }
+
+namespace {
+std::vector<std::string> DefaultWeekdays() { return {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}; }
+WeekdayNamer g_weekdays = DefaultWeekdays;
+}  // namespace
+
+void SetWeekdayNames(WeekdayNamer namer) { g_weekdays = namer ? namer : DefaultWeekdays; }
+std::vector<std::string> WeekdayNames() { return g_weekdays(); }
 
 std::string CurrencyText(double amount) {
   const long long pence = std::llround(std::fabs(amount) * 100);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace brenlo::manager {
 
@@ -44,6 +45,9 @@ class Choosers {
   // The folder or file chosen, starting at start; false when cancelled.
   virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen);
   virtual bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen);
+  // The system colour dialog in its full form, opened on colour (a Windows colour number, 0x00BBGGRR):
+  // the colour chosen goes into it; false when cancelled (colour as it was).
+  virtual bool ChooseColour(int32_t& colour);
 };
 
 class UiPump {
@@ -74,6 +78,11 @@ void SetFixedNow(const std::tm* fixed);   // null: the real clock again
 using DateFormatter = std::string (*)(const std::tm&);
 void SetShortFormats(DateFormatter date, DateFormatter time);
 std::string ShortDate(const std::tm& t);
+// The seven abbreviated day names of the user's regional settings, from their first day of the week
+// (the windowed program installs its locale's; the default is English from Monday). Windows-1252 text.
+using WeekdayNamer = std::vector<std::string> (*)();
+void SetWeekdayNames(WeekdayNamer namer);   // null: the default again
+std::vector<std::string> WeekdayNames();
 std::string ShortTime(const std::tm& t);
 // An amount in the user's currency form (the default "£1,234.50", "-£0.50"; Windows-1252 text).
 std::string CurrencyText(double amount);

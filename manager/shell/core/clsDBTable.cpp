@@ -45,7 +45,7 @@ std::string TimeStampLine() {
 
 }  // namespace
 
-ScriptBlock::ScriptBlock(const std::string& scriptFile, bool notMaster) {
+ScriptBlock::ScriptBlock(const std::string& scriptFile, bool notMaster, bool timeStamp) {
   clsDB* db = Session();
   if (!db || db->ScriptDest() == 0) {
     LogPrintf("change script %s not written: no script destination", scriptFile.c_str());
@@ -59,7 +59,7 @@ ScriptBlock::ScriptBlock(const std::string& scriptFile, bool notMaster) {
   }
   open_ = true;
   if (notMaster && db->Live()) ScriptPrint("-->NOTMASTER");
-  ScriptPrint(TimeStampLine().c_str());
+  if (timeStamp) ScriptPrint(TimeStampLine().c_str());
 }
 
 ScriptBlock::~ScriptBlock() {

@@ -28,10 +28,10 @@ class GridRows;
 // followed by "--->GO" and record entries through the database library; closed when it goes. With no
 // script destination nothing is opened (one log line); a file that cannot be opened is logged and
 // warned of once. The stored changes stand either way. An editor whose script carries no
-// "-->NOTMASTER" line passes notMaster false.
+// "-->NOTMASTER" line passes notMaster false, one with no time stamp either timeStamp false.
 class ScriptBlock {
  public:
-  explicit ScriptBlock(const std::string& scriptFile, bool notMaster = true);
+  explicit ScriptBlock(const std::string& scriptFile, bool notMaster = true, bool timeStamp = true);
   ~ScriptBlock();
   ScriptBlock(const ScriptBlock&) = delete;
   ScriptBlock& operator=(const ScriptBlock&) = delete;

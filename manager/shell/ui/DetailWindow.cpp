@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDrag>
 #include <QDropEvent>
@@ -89,15 +90,21 @@ DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent)
       parentWidget = layout->parentWidget();
     }
     // The controls of one titled frame stand together in it, where its first one stands.
-    if (!c.frame.empty()) {
-      QFormLayout*& inFrame = pageLayouts[place + "\n\n" + c.frame];
+    // A frame inside a frame is the outer's path, a line break, then its own title.
+    for (size_t from = 0; !c.frame.empty() && from <= c.frame.size();) {
+      const size_t end = std::min(c.frame.find('\n', from), c.frame.size());
+      QFormLayout*& inFrame = pageLayouts[place + "\n\n" + c.frame.substr(0, end)];
       if (!inFrame) {
-        auto* box = new QGroupBox(WinText(c.frame), parentWidget);
+        const std::string title = c.frame.substr(from, end - from);
+        const bool named = title.rfind("fram", 0) == 0 && title.find(' ') == std::string::npos;
+        auto* box = new QGroupBox(named ? QString() : WinText(title), parentWidget);
+        if (named) box->setObjectName(QString::fromStdString(title));
         inFrame = new QFormLayout(box);
         layout->addRow(box);
       }
       layout = inFrame;
       parentWidget = inFrame->parentWidget();
+      from = end + 1;
     }
     QWidget* w = Make(c, parentWidget);
     // Check boxes, option buttons and buttons show their caption themselves.
@@ -349,8 +356,11 @@ void DetailWindow::Paint(BoundControl& c) {
       auto* label = static_cast<QLabel*>(w);
       label->setText(WinText(c.text));
       // Colours as the system stores them: red in the low byte, blue in the high one.
-      label->setStyleSheet(c.foreColor ? QString("color: rgb(%1, %2, %3)").arg(c.foreColor & 0xFF).arg((c.foreColor >> 8) & 0xFF).arg((c.foreColor >> 16) & 0xFF)
-                                       : QString());
+      QString style = c.foreColor ? QString("color: rgb(%1, %2, %3);").arg(c.foreColor & 0xFF).arg((c.foreColor >> 8) & 0xFF).arg((c.foreColor >> 16) & 0xFF)
+                                  : QString();
+      if (c.backColor >= 0)
+        style += QString("background-color: rgb(%1, %2, %3);").arg(c.backColor & 0xFF).arg((c.backColor >> 8) & 0xFF).arg((c.backColor >> 16) & 0xFF);
+      label->setStyleSheet(style);
       break;
     }
     case ControlKind::Option: static_cast<QRadioButton*>(w)->setChecked(c.value != 0); break;
@@ -409,6 +419,12 @@ void DetailWindow::Paint(BoundControl& c) {
   QWidget* field = steps != steppers_.end() && !steps->second.empty() ? w->parentWidget() : w;
   if (auto* rows = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr)
     if (QWidget* caption = rows->labelForField(field)) caption->setVisible(c.visible);
+  // A frame without a title goes while all it holds is hidden.
+  if (auto* box = qobject_cast<QGroupBox*>(field->parentWidget()); box && box->title().isEmpty() && !box->objectName().isEmpty()) {
+    bool any = false;
+    for (const auto& [held, widget] : widgets_) any = any || (widget->parentWidget() == box && held->visible);
+    box->setVisible(any);
+  }
   if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
 }
 
@@ -566,6 +582,13 @@ class DialogChoosers : public Choosers {
     const QString file = QFileDialog::getOpenFileName(g_area, WinText(title), WinText(start));
     if (file.isEmpty()) return false;
     chosen = BoxText(file);
+    return true;
+  }
+  bool ChooseColour(int32_t& colour) override {
+    const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, g_area);
+    if (!chosen.isValid()) return false;
+    colour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);   // 0x00BBGGRR
     return true;
   }
 };

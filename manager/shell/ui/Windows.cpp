@@ -13,6 +13,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/ui/FormBase.h"
 #include "manager/shell/core/UserSettings.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::manager {
 
@@ -177,15 +178,29 @@ void QtUiPump::SetBusy(bool on) {
   }
 }
 
+// The forms of the locale in use: the system's, unless QLocale::setDefault pinned another.
 namespace {
 std::string LocaleDate(const std::tm& t) {
-  return QLocale::system().toString(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QLocale::ShortFormat).toStdString();
+  return QLocale().toString(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QLocale::ShortFormat).toStdString();
 }
 std::string LocaleTime(const std::tm& t) {
-  return QLocale::system().toString(QTime(t.tm_hour, t.tm_min, t.tm_sec), QLocale::ShortFormat).toStdString();
+  return QLocale().toString(QTime(t.tm_hour, t.tm_min, t.tm_sec), QLocale::ShortFormat).toStdString();
+}
+// From the first day of the week of the locale in use (QLocale::setDefault pins it).
+std::vector<std::string> LocaleWeekdays() {
+  const QLocale locale;
+  std::vector<std::string> names;
+  for (int i = 0; i < 7; ++i) {
+    const int day = (static_cast<int>(locale.firstDayOfWeek()) - 1 + i) % 7 + 1;
+    names.push_back(brenlo::text::Utf8ToCp1252(locale.dayName(day, QLocale::ShortFormat).toStdString()));
+  }
+  return names;
 }
 }  // namespace
 
-void InstallLocaleFormats() { SetShortFormats(LocaleDate, LocaleTime); }
+void InstallLocaleFormats() {
+  SetShortFormats(LocaleDate, LocaleTime);
+  SetWeekdayNames(LocaleWeekdays);
+}
 
 }  // namespace brenlo::manager

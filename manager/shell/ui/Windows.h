@@ -64,7 +64,7 @@ class QtUiPump : public UiPump {
   void SetBusy(bool on) override;
 };
 
-// Installs the user's locale forms of the short date and time.
+// Installs the user's locale forms of the short date and time and its weekday names.
 void InstallLocaleFormats();
 
 }  // namespace brenlo::manager

@@ -11,6 +11,7 @@
 #include "manager/sysconfig/clsCfgSys.h"
 #include "manager/sysconfig/clsForex.h"
 #include "manager/sysconfig/clsServers.h"
+#include "manager/sysconfig/tests/CfgSysShown.h"
 
 namespace brenlo::manager::test {
 namespace {
@@ -350,16 +351,7 @@ TEST_F(SysConfigTest, SystemRowOtherThanOneOpensDisabled) {
 
 // -- the system settings window
 
-class CfgSysTest : public SysConfigTest {
- protected:
-  frmCfgSysForm& Show(const std::string& set = "") {
-    EnsureSystemRow();
-    Exec("UPDATE CfgSys SET ShortName='Site', TblMax=50, TillLow=1, Tills=4, Master=1, MasterBackupTill=2, SrvMax=99, "
-         "PromoMax=5, BookingDepositPLU=0, DiffDiscMax=5, TranHistExpiry=30 WHERE Numb=1");
-    if (!set.empty()) Exec("UPDATE CfgSys SET " + set + " WHERE Numb=1");
-    return Open<clsCfgSys>("ID_CfgSys", "1").CfgSys();
-  }
-};
+class CfgSysTest : public CfgSysShown<SysConfigTest> {};
 
 TEST_F(CfgSysTest, ValidateSettingsInOrder) {
   frmCfgSysForm& f = Show();

@@ -1,7 +1,10 @@
 // The system configuration windows driven as a user drives them (quil8drive on the real main window,
 // offscreen): a server's till list ticked on its tab, the system settings' folder chooser answered,
-// and the currencies' rate shown through the grid's filter.
+// the currencies' rate shown through the grid's filter, and the system settings' lists and palette.
+#include <QImage>
+
 #include "manager/shell/tests/ManagerSupport.h"
+#include "platform/paths/Paths.h"
 
 namespace brenlo::manager::test {
 namespace {
@@ -58,6 +61,53 @@ TEST_F(SysConfigWindows, ExportFolderChosenAndRateShownToFourDecimals) {
   EXPECT_TRUE(HasLine(out, "/data/export|")) << out;
   EXPECT_TRUE(HasLine(out, "band 0 columns No.|Description|Symbol|DP|Rate|Entry without point|fromBase")) << out;
   EXPECT_NE(out.find("band 0 row 2|Euro|?   |2|0.2500|0|0"), std::string::npos) << out;
+}
+
+TEST_F(SysConfigWindows, ListsAndGroupNamesReachTheirScripts) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_CfgSys", "select 1", "type frmCfgSys SSTab1 Texts",
+      "type frmCfgSys txtAnalysisGroup[2] Bar's", "click frmCfgSys cmdCommands[1]", "script QuilSysValues.SQL",
+      "sql SELECT sValue FROM SysValues WHERE FieldName='AnalysisGroup' AND FieldIndex=2",
+      "type frmCfgSys SSTab1 86 Feature", "type frmCfgSys dc86 No oversell", "click frmCfgSys cmdCommands[1]",
+      "sql SELECT Mode86 FROM CfgSys WHERE Numb=1", "script QuilCfgSys.SQL"});
+  EXPECT_NE(out.find("-->NOTMASTER\\r\\n\n-->TIMESTAMP: 12/11/2026 16:35\\r\\n\n"
+                     "UPDATE [SysValues] SET [sValue]='FOOD' WHERE [FieldName]='AnalysisGroup' AND [FieldIndex]=1\\r\\n\n--->GO\\r\\n\n"
+                     "UPDATE [SysValues] SET [sValue]='Bar''s' WHERE [FieldName]='AnalysisGroup' AND [FieldIndex]=2\\r\\n\n--->GO\\r\\n\n"
+                     "UPDATE [SysValues] SET [sValue]='OTHER' WHERE [FieldName]='AnalysisGroup' AND [FieldIndex]=3\\r\\n\n--->GO\\r\\n\n"),
+            std::string::npos) << out;
+  EXPECT_TRUE(HasLine(out, "Bar's")) << out;
+  EXPECT_TRUE(HasLine(out, "type dc86 \"No oversell\"")) << out;
+  EXPECT_TRUE(HasLine(out, "3")) << out;
+  EXPECT_TRUE(HasLine(out, "[Mode86]=3\\r\\n")) << out;
+}
+
+TEST_F(SysConfigWindows, WeekdaysFollowTheRegionalSettings) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "locale en_US", "tool ID_CfgSys", "select 1", "list frmCfgSys dcEOWDay", "close",
+      "locale en_GB", "tool ID_CfgSys", "select 1", "list frmCfgSys dcEOWDay"});
+  EXPECT_NE(out.find("\nNone\nSun\nMon\nTue\nWed\nThu\nFri\nSat\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nNone\nMon\nTue\nWed\nThu\nFri\nSat\nSun\n"), std::string::npos) << out;
+}
+
+TEST_F(SysConfigWindows, PaletteSwatchRecolouredByADoubleClickIsSavedAndFiled) {
+  const std::string swatch = root.Path("swatch5.png"), form = root.Path("colours.png");
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_CfgSys", "select 1", "type frmCfgSys SSTab1 Colours",
+      "colour cancel", "dblclick frmCfgSys labCol[6]", "colour 0x123456", "dblclick frmCfgSys labCol[5]",
+      "grab frmCfgSys labCol[5] " + swatch, "grab frmCfgSys - " + form, "dblclick frmCfgSys labCol[5]",
+      "click frmCfgSys cmdCommands[1]",
+      "sql SELECT iValue FROM SysValues WHERE FieldName='Colour' AND FieldIndex=5"});
+  EXPECT_TRUE(HasLine(out, "Colour dialog: 5570559 -> 1193046")) << out;
+  EXPECT_TRUE(HasLine(out, "Colour dialog: 1193046 -> cancel")) << out;
+  EXPECT_TRUE(HasLine(out, "1193046")) << "an unanswered dialog is cancelled: no change " << out;
+  const QImage picture(QString::fromStdString(swatch));
+  ASSERT_FALSE(picture.isNull()) << out;
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(0x56, 0x34, 0x12)) << "red in the low byte";
+  const QImage whole(QString::fromStdString(form));
+  EXPECT_LE(whole.width(), 1280);
+  EXPECT_LE(whole.height(), 800);
+  const std::string file = root.Read(brenlo::paths::FindNoCase(root.Root(), "Data") + "/Colours.TXT");
+  EXPECT_NE(file.find("\r\n00123456\r\n"), std::string::npos) << file.substr(0, 80);
 }
 
 }  // namespace
