@@ -21,6 +21,26 @@ for f in QuilServers.SQL QuilSysValues.SQL QuilCfgSys.SQL; do
   echo "--- the new lines of ${script#"$BRENLO_ROOT"/} (a server's PIN shown masked here):"
   [ -n "$script" ] && tail -n "+$((from + 1))" "$script" | tr -d '\r' | sed 's/\[Password\]=[0-9]*/[Password]=****/'
 done
+# The system settings' lists and palette; each run toggles a price band's name, the 86 mode and colour 5.
+valBefore="$(newlines QuilSysValues.SQL)"; sysBefore="$(newlines QuilCfgSys.SQL)"
+colours() { local f; f="$(find "$data" -maxdepth 1 -iname colours.txt -print -quit)"; [ -n "$f" ] && tr -d '\r' < "$f"; true; }
+mode="$(drive frame connect "login ko" "sql SELECT Mode86 FROM CfgSys WHERE Numb=1" | tail -1)"
+if [ "$mode" = 3 ]; then mode="Indicative only"; band="Price band 2"; colour=0x0000FF; else mode="No oversell"; band="Happy Hour"; colour=0x0080FF; fi
+drive frame connect "login ko" colours >/dev/null   # the colours file as the database holds it
+coloursBefore="$(colours)"
+echo "Then System Configuration: price band 2 named \"$band\" (Texts), the 86 mode \"$mode\", departments 1 and 3 ticked"
+echo "for the end-of-day report (Reports, page 4) and colour 5 double-clicked on Colours (dialog answered $colour), Update:"
+drive frame connect "login ko" "tool ID_CfgSys" "select 1" "type frmCfgSys txtPriceBand[2] $band" "type frmCfgSys dc86 $mode" \
+  "check frmCfgSys lvEODDepts 1 1" "check frmCfgSys lvEODDepts 3 1" "type frmCfgSys SSTab1 Colours" "colour $colour" \
+  "dblclick frmCfgSys labCol[5]" "click frmCfgSys cmdCommands[1]" close | grep -e '^type' -e '^check' -e 'click' -e '^Colour' -e '^Box'
+for f in QuilSysValues.SQL QuilCfgSys.SQL; do
+  script="$(find "$BRENLO_ROOT/UPDSQL/NOW" -maxdepth 1 -iname "$f" -print -quit)"
+  case "$f" in QuilSysValues.SQL) from="$valBefore" ;; *) from="$sysBefore" ;; esac
+  echo "--- the new lines of ${script#"$BRENLO_ROOT"/}:"
+  [ -n "$script" ] && tail -n "+$((from + 1))" "$script" | tr -d '\r'
+done
+echo "--- the changed line of Data/Colours.TXT:"
+diff <(echo "$coloursBefore") <(colours) | grep '^[<>]' || true
 # Promotions and time plans: a promotion with two analysis categories, a time plan with its entry.
 promBefore="$(newlines QuilPromos.SQL)"; tpBefore="$(newlines QuilTimePlans.SQL)"; tpeBefore="$(newlines QuilTimePlanEntrys.SQL)"
 echo "Then Promotions and Time Plans: a new promotion 12 \"Lunch deal\" for analysis categories 1 and 5, a new"
