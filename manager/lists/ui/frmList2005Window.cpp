@@ -41,17 +41,18 @@ class frmList2005Window : public DetailWindow {
     form.scrollHeight = scroll_->viewport()->height();
     form.previewSized = [this] { frame_->resize(list_.frameWidth, list_.frameHeight); };
     form.popupMenu = [this] { PopUp(); };
+    // The window lets go of the form while it still stands (a closed adapter deletes it before the window).
+    onDetach = [this] {
+      list_.framList = nullptr;
+      list_.previewSized = nullptr;
+      list_.popupMenu = nullptr;
+    };
     BuildPalette();
     auto shown = form.changed;
     form.changed = [this, shown] {
       if (shown) shown();
       PaintChosen();
     };
-  }
-  ~frmList2005Window() override {
-    list_.framList = nullptr;
-    list_.previewSized = nullptr;
-    list_.popupMenu = nullptr;
   }
 
  protected:
