@@ -42,9 +42,13 @@ const char kHelp[] =
     "  settle        opens every open bill of tables 7-12 that no till holds (the master's copy), pays\n"
     "                it in cash, closes it and lets it go; each closed bill goes to the ledger of this\n"
     "                root and, once till N runs again, through its consolidation into the totals\n"
+    "A request the master does not answer once the network's tries are used up stops tables and\n"
+    "settle at once, saying what was asked and how long it waited.\n"
     "Exit status 0 when every sale was closed, 1 when one was refused, 2 for a usage error.\n";
 
 int Usage(const char* why) { return ToolUsage("sitedrive", why); }
+
+using Clock = std::chrono::steady_clock;
 
 struct Tally {
   int sold = 0, refused = 0;
@@ -100,7 +104,6 @@ int Run(const std::vector<std::string>& a) {
     return 1;
   }
   Tally tally;
-  using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto end = start + std::chrono::seconds(seconds);
   const auto step = std::chrono::microseconds(60'000'000LL / rate);
@@ -134,6 +137,16 @@ bool NetworkStart() {
 
 constexpr int kTablesFrom = 1, kTablesTo = 7, kTableCount = 6, kServer = 1;
 
+// A request the master did not answer (its tries used up: last error 1) ends the walk at once, saying
+// what it waited for and how long, instead of waiting as long again on every bill left.
+bool MasterSilent(brenlo::registry::CYQRegistryTrx& reg, Clock::time_point asked, const std::string& what) {
+  if (reg.GetLastError() != 1) return false;
+  const long long waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - asked).count();
+  std::printf("till %d: the master, till %d, did not answer in %lld s (%s): stopped\n", g_TillNo,
+              brenlo::network::MasterTill(), waited, what.c_str());
+  return true;
+}
+
 int Tables(const std::vector<std::string>& a) {
   long long count = 0;
   if (a.size() != 1 || !brenlo::text::ParseInt(a[0], count) || count < 1 || count > kTableCount * 30)
@@ -143,10 +156,12 @@ int Tables(const std::vector<std::string>& a) {
   for (long long i = 0; i < count; ++i) {
     const int table = kTablesFrom + static_cast<int>(i % kTableCount), split = static_cast<int>(i / kTableCount);
     CTransaction t;
+    const Clock::time_point asked = Clock::now();
     bool ok = reg.TranOpen(t, table, split, kServer, false, true, false);
     if (ok && !t.Started()) ok = t.Begin(0) && t.Save() && reg.TranDispatch(t);
     ok = ok && t.AddProductItem(1001, 1 + static_cast<int>(i % 3), 0, 0, 0, 0, 0, 0) && t.Save() &&
          reg.TranDispatch(t) && reg.TranMove(t, table + kTablesTo - kTablesFrom, split, kServer) && reg.Clear(t);
+    if (!ok && MasterSilent(reg, asked, brenlo::text::Format("table %d.%d", table, split))) return 1;
     if (!ok) {
       if (!refused) std::printf("till %d: table %d.%d refused: error %d\n", g_TillNo, table, split, reg.GetLastError());
       ++refused;
@@ -165,7 +180,9 @@ int Settle() {
   bool more = true;
   // Pages of the list begin after the place named: the first one after the last split of table 6.
   for (int table = kTablesTo - 1, split = 0xFFFF; more && table < kTablesTo + kTableCount;) {
+    const Clock::time_point asked = Clock::now();
     const std::vector<brenlo::registry::yqtrx_def> page = reg.TableList(0, table, split, 53, more, false);
+    if (MasterSilent(reg, asked, "the list of open bills")) return 1;
     if (reg.GetLastError()) {
       std::printf("till %d: the master's registry cannot be read: error %d\n", g_TillNo, reg.GetLastError());
       return 1;
@@ -186,7 +203,9 @@ int Settle() {
   for (const auto& e : open) {
     CTransaction t;
     std::string why;
+    const Clock::time_point asked = Clock::now();
     if (!reg.TranOpen(t, e.TblNo, e.Split, e.SrvNo, false, false, false) || !t.Started()) {
+      if (MasterSilent(reg, asked, brenlo::text::Format("table %d.%d", e.TblNo, e.Split))) return 1;
       why = brenlo::text::Format("not opened (error %d)", reg.GetLastError());
     } else {
       const int32_t due = t.GetBalanceDue();
