@@ -66,9 +66,24 @@ bool TableNames(const std::string& file, std::vector<std::string>& names) {
   return ok;
 }
 
+const char kHelp[] =
+    "usage: BrenloDBSetup\n"
+    "Makes the installation root (BRENLO_ROOT, else ./site) with its DATA\\LOG folder, creates or upgrades\n"
+    "the configuration and operational databases there with their seed rows, and lists the databases\n"
+    "and tables it finds. Its library's lines go to DATA\\LOG\\DBSETUP.TXT. Exit status 0 on success.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string a = argv[1];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "BrenloDBSetup: unknown argument %s\n%s", a.c_str(), kHelp);
+    return 2;
+  }
   const std::string root = brenlo::paths::InstallRoot();
   if (!brenlo::paths::MakeDirs(root + "/DATA/LOG")) {
     std::fprintf(stderr, "BrenloDBSetup: cannot make the installation root %s\n", root.c_str());

@@ -47,7 +47,7 @@ using brenlo::sql::Variant;
 namespace {
 
 const char kHelp[] =
-    "quil8drive --root R [--now \"yyyy-mm-dd hh:mm\"] \"CMD ARGS\" ...\n"
+    "usage: quil8drive --root R [--now \"yyyy-mm-dd hh:mm\"] \"CMD ARGS\" ...\n"
     "Runs each argument as one command of one manager session (events enabled) and prints events as\n"
     "\"<Event> <text>\", boxes as \"Box: <text>\" and results. Boxes are answered Yes unless \"answer No\"\n"
     "came just before. Commands:\n"

@@ -398,6 +398,21 @@ uint32_t CTransaction::ParseTrnNo(const std::string& text) {
   return (till << 24) + seq;
 }
 
+uint32_t CTransaction::ParseTrnNoArg(const std::string& text) {
+  if (const uint32_t n = ParseTrnNo(text)) return n;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return 0;
+  uint64_t v = 0;
+  for (char ch : digits) {
+    const int d = ch >= '0' && ch <= '9' ? ch - '0' : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                                     : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+    if (d < 0) return 0;
+    v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+  }
+  return v <= 0xFFFFFFFFu ? static_cast<uint32_t>(v) : 0;
+}
+
 int32_t CTransaction::SplitIntShare(int32_t a, int n, int k) {
   if (n <= 0) return a;
   return a / n + (k < a % n ? 1 : 0);

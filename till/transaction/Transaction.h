@@ -439,6 +439,9 @@ class CTransaction {
   // Transaction number text "%03d%06d" (till, sequence) and back; 0 for a text of another length.
   static std::string FormatTrnNo(uint32_t n);
   static uint32_t ParseTrnNo(const std::string& text);
+  // A sale number as the tools take it: those nine digits, else the number itself, decimal (leading
+  // zeros too, never octal) or hexadecimal after "0x"; 0 for anything else.
+  static uint32_t ParseTrnNoArg(const std::string& text);
   // File name "%s\DATA\TRN8\%08lx.TRN" below the installation root.
   static std::string TrnFileName(uint32_t trnNo);
   // Removes the temporary files of saves that were ended before their rename (the till was killed)

@@ -152,18 +152,8 @@ void PrintBoxes() {
 }
 
 bool ParseTran(const std::string& text, uint32_t& trnNo) {
-  // The nine digits trntool prints (till, then sequence), else the number itself: decimal, or hexadecimal
-  // after "0x".
-  if (const uint32_t n = CTransaction::ParseTrnNo(text)) {
-    trnNo = n;
-    return true;
-  }
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, hex ? 16 : 10);
-  if (!end || *end || v == 0 || v > 0xFFFFFFFFul) return false;
-  trnNo = static_cast<uint32_t>(v);
-  return true;
+  trnNo = CTransaction::ParseTrnNoArg(text);
+  return trnNo != 0;
 }
 
 BRPeer* g_Peer = nullptr;

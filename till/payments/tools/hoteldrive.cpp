@@ -223,11 +223,8 @@ int Enquire(const std::vector<std::string>& a) {
 }
 
 bool ParseTran(const std::string& text, uint32_t& trnNo) {
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (!end || *end || v == 0 || v > 0xFFFFFFFFul) return false;
-  trnNo = static_cast<uint32_t>(v);
-  return true;
+  trnNo = CTransaction::ParseTrnNoArg(text);
+  return trnNo != 0;
 }
 
 std::unique_ptr<CTransaction> LoadSale(const std::string& text) {

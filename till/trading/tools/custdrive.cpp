@@ -348,7 +348,7 @@ int Deposit(const std::vector<std::string>& a) {
   if (op == "status") {
     long long status = 0;
     if (a.size() < 3 || !Number(a[2], status)) return Usage("deposit status N S [TRNNO]");
-    const uint32_t trnno = a.size() > 3 ? static_cast<uint32_t>(std::strtoul(a[3].c_str(), nullptr, 0)) : 0;
+    const uint32_t trnno = a.size() > 3 ? CTransaction::ParseTrnNoArg(a[3]) : 0;
     return CDepositControl::SetStatus(n, static_cast<int32_t>(status), trnno) ? Ok() : Error(CDepositControl::GetLastError());
   }
   if (op == "use") {

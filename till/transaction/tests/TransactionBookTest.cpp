@@ -432,6 +432,12 @@ TEST(TransactionNumbers, FormatAndParse) {
                         {"1234567890", 0},     {"", 0},                            {"00a000001", 0},
                         {"999000001", 0},      {"-01000001", 0}};
   for (const Case& c : cases) EXPECT_EQ(c.n, CTransaction::ParseTrnNo(c.text)) << c.text;
+  // The tools' form: the nine digits, else decimal with its zeros (never octal) or hexadecimal after 0x.
+  const Case args[] = {{"001000001", (1u << 24) + 1u}, {"010", 10},          {"0x0100002A", 0x0100002Au},
+                       {"16777217", 16777217u},        {"0X1f", 31},         {"4294967295", 0xFFFFFFFFu},
+                       {"4294967296", 0},              {"12ab", 0},          {"0x", 0},
+                       {"", 0},                        {"0x123456789", 0},   {"-5", 0}};
+  for (const Case& c : args) EXPECT_EQ(c.n, CTransaction::ParseTrnNoArg(c.text)) << c.text;
 }
 
 TEST(TransactionSplitShares, IntegerFloatAndRotatingShares) {
