@@ -43,6 +43,14 @@ int RecFileFindAdd(void* record, int size) {
   return rfWrite(record, t) == kRecOk ? 1 : 0;
 }
 
+int RecFileFindCard(void* record, int size) {
+  if (!Usable(record, size)) return 0;
+  RecTable& t = Cards().table;
+  unsigned char entry[32];
+  rfKeyOf(record, entry, t);
+  return rfFind(entry, t) == kRecOk && rfReadCurrent(record, t) == kRecOk ? 1 : 0;
+}
+
 int RecFileFind(int number, void* record, int size) {
   if (!Usable(record, size)) return 0;
   RecTable& t = Cards().table;
@@ -89,5 +97,7 @@ int RecFileDelete(const void* record, int size) {
 }
 
 int RecFileCount() { return int(rfCount(Cards().table)); }
+
+bool RecFileIsOpen() { return Cards().table.file != nullptr; }
 
 }  // namespace brenlo::oldload

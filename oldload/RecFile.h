@@ -17,10 +17,12 @@ inline constexpr int kRecFileRecordSize = 14;
 int RecFileOpen(const char* root);                      // root folder; null: "C:\Tpro" (the installation)
 int RecFileClose();
 int RecFileFindAdd(void* record, int size);             // by card number: the stored record, else added
+int RecFileFindCard(void* record, int size);            // by card number: the stored record, else 0
 int RecFileFind(int number, void* record, int size);    // in memory, by the record's table number
 int RecFileFirst(void* record, int size);               // first record of the kind set in the record
 int RecFileWrite(const void* record, int size);         // stored as live, updated in place or added
 int RecFileDelete(const void* record, int size);        // by card number: marked deleted in the file
 int RecFileCount();                                     // live records loaded
+bool RecFileIsOpen();                                   // the file open (RecFileOpen succeeded, not closed)
 
 }  // namespace brenlo::oldload

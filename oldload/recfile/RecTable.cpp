@@ -210,7 +210,10 @@ int rfWrite(const void* record, RecTable& t) {
     return rc;
   }
   if (!t.file || std::fseek(t.file, 0, SEEK_END) != 0) return kRecSeek;
-  const long end = std::ftell(t.file);
+  // A new record goes after the last whole one: a torn tail (a write cut short) is written over, so
+  // that every record stays at a multiple of the record size.
+  long end = std::ftell(t.file);
+  if (end > 0) end -= end % t.recordSize;
   if (end < 0 || uint64_t(end) > UINT32_MAX - t.recordSize) return kRecSeek;
   std::memset(entry.data(), 0, t.entrySize);
   t.buildEntry(entry.data(), record, uint32_t(end));

@@ -1,107 +1,108 @@
 #include "till/base/CardTab.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "oldload/recfile/OldTables.h"
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
+#include "till/base/CardTable.h"
+#include "till/base/CardToken.h"
 #include "till/base/Log.h"
 
 namespace {
 
-using Record = std::array<uint8_t, kCardTabRecordSize>;
-// The key is the card number (bytes 2 to 11): the table of a card is what a find asks for, so it is not
-// part of the key.
-constexpr int kKeyOffset = 2, kKeySize = 10, kTableOffset = 12;
+constexpr int kKeyOffset = 2, kDigits = 2 * kCardTokenBytes;
 
 std::mutex g_cardTabLock;
+std::string g_openPath;   // the file the card table has open, "" none
 
 std::string FilePath() { return brenlo::paths::Map("DATA\\CCTAB.DAT"); }
 
-bool KeyLess(const Record& a, const Record& b) {
-  return std::memcmp(a.data() + kKeyOffset, b.data() + kKeyOffset, kKeySize) < 0;
-}
-bool SameKey(const Record& a, const Record& b) {
-  return std::memcmp(a.data() + kKeyOffset, b.data() + kKeyOffset, kKeySize) == 0;
+// The record's key made a token: false when it holds neither a token nor a number, or no key is set.
+bool Tokenised(uint8_t* record) {
+  uint8_t* key = record + kKeyOffset;
+  if (CardTokenIs(key)) return true;
+  char digits[kDigits + 1];
+  brenlo::oldload::CardUnpack(key, digits, kDigits);
+  return CardTokenOf(digits, key);
 }
 
-// The file's whole records (a tail shorter than a record is left out, and logged).
-std::vector<Record> Load() {
+// Every record of the file (live or deleted) that still holds a packed number gets its token, the file
+// written anew at once; a torn tail is left out. False when a number cannot be replaced.
+bool ReplaceNumbers(const std::string& path) {
   std::vector<uint8_t> data;
-  std::vector<Record> out;
-  if (!brenlo::file::ReadWholeFile(FilePath(), data)) return out;
-  if (data.size() % kCardTabRecordSize)
-    LogPrintf("CardTab: %s has %zu bytes over whole records", FilePath().c_str(), data.size() % kCardTabRecordSize);
-  for (size_t at = 0; at + kCardTabRecordSize <= data.size(); at += kCardTabRecordSize) {
-    Record r;
-    std::memcpy(r.data(), data.data() + at, kCardTabRecordSize);
-    out.push_back(r);
+  if (!brenlo::file::ReadWholeFile(path, data)) return true;   // none yet: the table makes it
+  size_t replaced = 0;
+  const size_t whole = data.size() - data.size() % kCardTabRecordSize;
+  for (size_t at = 0; at < whole; at += kCardTabRecordSize) {
+    uint8_t* record = data.data() + at;
+    if (CardTokenIs(record + kKeyOffset) || (record[kKeyOffset] >> 4) > 9) continue;
+    if (!Tokenised(record)) {
+      LogPrintf("CardTab: %s holds card numbers that cannot be replaced by tokens: not opened", path.c_str());
+      return false;
+    }
+    ++replaced;
   }
-  std::stable_sort(out.begin(), out.end(), KeyLess);
-  return out;
+  if (replaced == 0) return true;
+  data.resize(whole);
+  if (!brenlo::file::WriteFileAtomic(path, data.data(), data.size())) {
+    LogPrintf("CardTab: %s not written", path.c_str());
+    return false;
+  }
+  LogPrintf("CardTab: %zu card numbers of %s replaced by their tokens", replaced, path.c_str());
+  return true;
 }
 
-bool Store(const std::vector<Record>& records) {
-  std::vector<uint8_t> data;
-  for (const Record& r : records) data.insert(data.end(), r.begin(), r.end());
+// The card table open on this installation's file (opened again when the installation changed).
+bool Open() {
+  const std::string path = FilePath();
+  if (path.empty()) return false;
+  if (path == g_openPath && CardTableIsOpen()) return true;
+  if (!g_openPath.empty()) CardTableClose();
+  g_openPath.clear();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA"));
-  if (brenlo::file::WriteFileAtomic(FilePath(), data.data(), data.size())) return true;
-  LogPrintf("CardTab: %s not written", FilePath().c_str());
-  return false;
-}
-
-Record Of(const uint8_t* bytes) {
-  Record r;
-  std::memcpy(r.data(), bytes, kCardTabRecordSize);
-  return r;
+  if (!ReplaceNumbers(path)) return false;
+  if (!CardTableOpen(nullptr)) {
+    LogPrintf("CardTab: %s not opened", path.c_str());
+    return false;
+  }
+  g_openPath = path;
+  return true;
 }
 
 }  // namespace
 
 int CardTabFind(uint8_t* record) {
   std::lock_guard<std::mutex> hold(g_cardTabLock);
-  const Record key = Of(record);
-  const std::vector<Record> all = Load();
-  auto it = std::lower_bound(all.begin(), all.end(), key, KeyLess);
-  if (it == all.end() || !SameKey(*it, key)) return 1;
-  std::memcpy(record, it->data(), kCardTabRecordSize);
+  uint8_t key[kCardTabRecordSize];
+  std::memcpy(key, record, sizeof key);
+  if (!Open() || !Tokenised(key) || CardTableFindCard(key, sizeof key) != 1) return 1;
+  std::memcpy(record, key, sizeof key);
   return 0;
 }
 
 int CardTabAdd(uint8_t* record) {
   std::lock_guard<std::mutex> hold(g_cardTabLock);
+  if (!Open() || !Tokenised(record)) return 1;
   record[0] = static_cast<uint8_t>(kCardTabStoredMark & 0xFF);
   record[1] = static_cast<uint8_t>(kCardTabStoredMark >> 8);
-  const Record r = Of(record);
-  std::vector<Record> all = Load();
-  auto it = std::lower_bound(all.begin(), all.end(), r, KeyLess);
-  if (it != all.end() && SameKey(*it, r))
-    *it = r;
-  else
-    all.insert(it, r);
-  return Store(all) ? 0 : 1;
+  if (CardTableWrite(record, kCardTabRecordSize) == 1) return 0;
+  LogPrintf("CardTab: %s not written", g_openPath.c_str());
+  return 1;
 }
 
 int CardTabDelete(const uint8_t* record) {
   std::lock_guard<std::mutex> hold(g_cardTabLock);
-  const Record key = Of(record);
-  std::vector<Record> all = Load();
-  auto it = std::lower_bound(all.begin(), all.end(), key, KeyLess);
-  if (it == all.end() || !SameKey(*it, key)) return 1;
-  all.erase(it);
-  return Store(all) ? 0 : 1;
+  uint8_t key[kCardTabRecordSize];
+  std::memcpy(key, record, sizeof key);
+  if (!Open() || !Tokenised(key)) return 1;
+  return CardTableDelete(key, sizeof key) == 1 ? 0 : 1;
 }
 
 int CardTabFindTable(int table, uint8_t* record) {
   std::lock_guard<std::mutex> hold(g_cardTabLock);
-  for (const Record& r : Load()) {
-    if (r[kTableOffset] + (r[kTableOffset + 1] << 8) != table) continue;
-    std::memcpy(record, r.data(), kCardTabRecordSize);
-    return 0;
-  }
-  return 1;
+  return Open() && CardTableFind(table, record, kCardTabRecordSize) == 1 ? 0 : 1;
 }

@@ -24,9 +24,19 @@ int CardTableClose() {
   return rf::RecFileClose();
 }
 
+bool CardTableIsOpen() {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileIsOpen();
+}
+
 int CardTableFindAdd(void* record, int size) {
   CKWOwnerLocker hold(CardTableLock(), 1);
   return rf::RecFileFindAdd(record, size);
+}
+
+int CardTableFindCard(void* record, int size) {
+  CKWOwnerLocker hold(CardTableLock(), 1);
+  return rf::RecFileFindCard(record, size);
 }
 
 int CardTableFind(int number, void* record, int size) {

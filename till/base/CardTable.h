@@ -13,7 +13,9 @@ inline constexpr unsigned short kCardRecordKind = 16689;
 
 int CardTableOpen(const char* root);                    // load "DATA\CCTAB.DAT" below root (null: "C:\Tpro")
 int CardTableClose();                                   // free
+bool CardTableIsOpen();
 int CardTableFindAdd(void* record, int size);
+int CardTableFindCard(void* record, int size);          // by card number, nothing added
 int CardTableFind(int number, void* record, int size);  // in memory, by number
 int CardTableFirst(void* record, int size);             // first card definition record
 int CardTableWrite(const void* record, int size);

@@ -83,8 +83,7 @@ void SetVoucherPrinter(const std::string& reference) { VoucherPrinter() = refere
 void SetVoucherCapture(void (*capture)(const std::string& text)) { g_capture = capture; }
 
 std::string MaskCardNumber(const std::string& number) {
-  if (number.size() >= 40) return number;
-  std::string s = number;
+  std::string s = number.substr(0, 40);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   if (s.size() <= 4) return s;
   for (size_t i = 0; i + 4 < s.size(); ++i) s[i] = '*';
@@ -136,9 +135,7 @@ void EftLogWrite(CYQEft* driver, int kind, CTransaction* tran) {
   if (tran && ServerExists(tran->head.SrvNo))
     std::fprintf(f, "     %3d %-.15s", tran->head.SrvNo, ServerName(tran->head.SrvNo).c_str());
   std::fprintf(f, "\n");
-  std::string card = FixedGet(r.cardNumber).substr(0, 40);
-  if (card.size() > 4)
-    for (size_t i = 0; i + 4 < card.size(); ++i) card[i] = '*';
+  const std::string card = MaskCardNumber(FixedGet(r.cardNumber));
   std::fprintf(f, "%-s %4s %4s %s\n", card.c_str(), FixedGet(r.expiry).c_str(), FixedGet(r.issueNumber).c_str(),
                FixedGet(r.authCode).c_str());
   const int32_t t = r.amount + r.terminalTip;
@@ -159,11 +156,11 @@ int PrintVoucher(CYQEft* driver, int kind, int log, int customerCopy) {
   const int32_t G = r.payment.Gratuity;
   const double goods = (std::abs(T) - std::abs(G)) / 100.0;
   const double total = (std::abs(T) + r.cashback) / 100.0;
-  const std::string card = CardNumber();
+  // Both copies print the masked number: a spool job is a file, and no file keeps the full one.
+  const std::string card = MaskCardNumber(CardNumber());
   const std::string result = ResultText(driver, kind);
   if (log) {
-    // The audit trail keeps the masked number: the full one is never stored.
-    AuditSystem(80, (r.flags & eftflags::kSwiped) ? "CRD" : "KEY", MaskCardNumber(card).c_str(),
+    AuditSystem(80, (r.flags & eftflags::kSwiped) ? "CRD" : "KEY", card.c_str(),
                 tran ? static_cast<int>(tran->head.SrvNo) : 0, TrnText(tran).c_str(), total,
                 FixedGet(r.expiry).c_str(), result.c_str());
     EftLogWrite(driver, kind, tran);
@@ -209,7 +206,7 @@ int PrintVoucher(CYQEft* driver, int kind, int log, int customerCopy) {
     }
     if (how) SpoolPrintf(job, "\nICC : %s\n", how);
   }
-  SpoolPrintf(job, "NO :    %s%s\n", customerCopy ? MaskCardNumber(card).c_str() : card.c_str(),
+  SpoolPrintf(job, "NO :    %s%s\n", card.c_str(),
               (r.flags & eftflags::kSwiped) ? "" : " KEYED");
   const int type = driver ? driver->eftType : 0;
   if (type == 1 || type == 3 || type == 4 || type == 5) {

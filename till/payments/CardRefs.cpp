@@ -1,10 +1,12 @@
 // Bindings of payment cards to tables in the master's card table: asked of the master (commands 74 to
-// 77), or of this till's own table on the master and while off-line. The card number goes in the record
-// as packed digits (two a byte, high first, 0xF after the last), so that a record names one card.
+// 77), or of this till's own table on the master and while off-line. A card number goes in the record
+// as packed digits (two a byte, high first, 0xF after the last) and the card table keeps its token in
+// their place; a token answered by the table goes back as it came.
 #include <cctype>
 #include <cstring>
 
 #include "till/base/CardTab.h"
+#include "till/base/CardToken.h"
 #include "till/base/Log.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
@@ -17,8 +19,9 @@ namespace {
 
 constexpr int kNumberOffset = 2, kNumberBytes = 10, kTableOffset = 12, kMaxDigits = 2 * kNumberBytes;
 
-// False for anything but 1 to 20 digits.
+// False for anything but 1 to 20 digits or a token's text.
 bool PackNumber(const char* reference, uint8_t* record) {
+  if (CardTokenFromText(reference, record + kNumberOffset)) return true;
   const size_t length = reference ? std::strlen(reference) : 0;
   if (length == 0 || length > kMaxDigits) return false;
   std::memset(record + kNumberOffset, 0xFF, kNumberBytes);
@@ -29,17 +32,6 @@ bool PackNumber(const char* reference, uint8_t* record) {
     b = i % 2 == 0 ? static_cast<uint8_t>((digit << 4) | 0x0F) : static_cast<uint8_t>((b & 0xF0) | digit);
   }
   return true;
-}
-
-void UnpackNumber(const uint8_t* record, char* reference) {
-  int n = 0;
-  for (int i = 0; i < kMaxDigits; ++i) {
-    const uint8_t b = record[kNumberOffset + i / 2];
-    const int digit = i % 2 == 0 ? b >> 4 : b & 0x0F;
-    if (digit > 9) break;
-    reference[n++] = static_cast<char>('0' + digit);
-  }
-  reference[n] = '\0';
 }
 
 bool Local() {
@@ -62,10 +54,12 @@ const uint8_t* AskMaster(uint16_t code, const uint8_t* record) {
   return reply;
 }
 
-// The last four digits of a card number, for the log.
-const char* LastFour(const char* number) {
-  const size_t length = std::strlen(number);
-  return length > 4 ? number + length - 4 : number;
+// The last four digits of a reference, for the log.
+std::string LastFour(const char* reference) {
+  uint8_t token[kCardTokenBytes];
+  if (CardTokenFromText(reference, token)) return CardTokenLastFour(token);
+  const size_t length = std::strlen(reference);
+  return length > 4 ? reference + length - 4 : reference;
 }
 
 }  // namespace
@@ -105,11 +99,11 @@ int CardRefBind() {
     }
   }
   if (!bound) {
-    LogPrintf("Card references: card ...%s not bound to table %d", LastFour(card.number), card.table);
+    LogPrintf("Card references: card ...%s not bound to table %d", LastFour(card.number).c_str(), card.table);
     MessageBoxF("%s", "Card rejected");
     return 1;
   }
-  LogPrintf("Card references: card ...%s bound to table %d", LastFour(card.number), card.table);
+  LogPrintf("Card references: card ...%s bound to table %d", LastFour(card.number).c_str(), card.table);
   return 0;
 }
 
@@ -127,12 +121,16 @@ int CardRefForTable(int table, char* reference) {
     int status = 0, error = 0;
     const uint8_t* reply = YQNetMasterRequest(16, &status, &error);
     if (!reply || status || error || GetU16(reply) != YQCMD_CARDOFTABLE) return 1;
-    // The reply holds the record's three u32 from +4: the card number is its bytes 2 to 11.
+    // The reply holds the record's three u32 from +4: the card's token is its bytes 2 to 11.
     std::memcpy(record, reply + 4, 12);
   }
-  UnpackNumber(record, reference);
-  return reference[0] ? 0 : 1;
+  if (!CardTokenIs(record + kNumberOffset)) return 1;
+  const std::string text = CardTokenText(record + kNumberOffset);
+  std::memcpy(reference, text.c_str(), text.size() + 1);
+  return 0;
 }
+
+std::string CardRefShown(const char* reference) { return "****" + LastFour(reference ? reference : ""); }
 
 int CardRefRelease(const char* reference) {
   uint8_t record[kCardTabRecordSize] = {};

@@ -246,12 +246,15 @@ struct CardRefData {
 CardRefData& CardRefCard();
 void CardRefCardClear();
 // Card bindings of tables, kept in the master's card table (commands 74 to 77; on the master or off-line
-// this till's own). A reference is a card number of at most 20 digits.
-// 0 while the card is bound, with its table in `table`; non-zero when not bound (or not a card number).
+// this till's own). A reference is a card number of at most 20 digits, or the token of a card as the
+// card table answers it (CardToken.h, as text): the table never gives a number back.
+// 0 while the card is bound, with its table in `table`; non-zero when not bound (or not a reference).
 int CardRefActive(const char* reference, int* table = nullptr);
 // Binds the card of the card-reader data to its table; "Card rejected" when the card table refuses; 0 bound.
 int CardRefBind();
-// 0 when the table is bound to a card, with that card's number in `reference` (at least 21 characters).
+// 0 when the table is bound to a card, with that card's token in `reference` (at least 22 characters).
 int CardRefForTable(int table, char* reference);
+// A reference as shown to the operator: "****" and the card's last four digits.
+std::string CardRefShown(const char* reference);
 // Removes the binding of a card: 0 when removed.
 int CardRefRelease(const char* reference);

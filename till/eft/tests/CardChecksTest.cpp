@@ -177,7 +177,8 @@ TEST_F(CardChecksTest, MaskKeepsTheLastFour) {
     std::string in, out;
   } cases[] = {
       {"4111111111111111", "************1111"}, {"4111111111111111   ", "************1111"}, {"1234", "1234"},
-      {"123", "123"}, {"12345", "*2345"}, {std::string(40, '5'), std::string(40, '5')}, {"", ""},
+      {"123", "123"}, {"12345", "*2345"}, {std::string(40, '5'), std::string(36, '*') + "5555"},
+      {std::string(45, '5'), std::string(36, '*') + "5555"}, {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.out, YQEft::MaskCardNumber(c.in)) << c.in;
 }

@@ -61,7 +61,8 @@ TEST_F(PaymentFlowTest, ManualCardPaymentEndToEnd) {
   const std::string& customer = Vouchers()[1];
   EXPECT_TRUE(Has(store, "              STORE COPY\n"));
   EXPECT_TRUE(Has(store, "CARD TYPE : ** MANUAL **\n"));
-  EXPECT_TRUE(Has(store, "NO :    4111111111111111 KEYED\n"));
+  EXPECT_TRUE(Has(store, "NO :    ************1111 KEYED\n"));
+  EXPECT_FALSE(Has(store, "4111111111111111")) << "the store copy is a spool job too: masked";
   EXPECT_TRUE(Has(store, "CARDHOLDER SIGNATURE"));
   EXPECT_TRUE(Has(store, "PLEASE DEBIT MY CARD ACCOUNT"));
   EXPECT_FALSE(Has(store, "TID :")) << "manual mode prints no terminal line";
@@ -89,7 +90,7 @@ TEST_F(PaymentFlowTest, PlainDriverWithoutManualFails) {
   EXPECT_TRUE(Has(log, "\nReversed: \n--------------------------------------\n")) << log;
   EXPECT_TRUE(Has(log, "\n************1111 2709")) << "the card-terminal log masks the number";
   EXPECT_TRUE(Has(Vouchers()[0], "STORE COPY"));
-  EXPECT_TRUE(Has(Vouchers()[0], "NO :    4111111111111111\n")) << "a swiped card prints no KEYED";
+  EXPECT_TRUE(Has(Vouchers()[0], "NO :    ************1111\n")) << "a swiped card prints no KEYED";
   EXPECT_TRUE(Has(Vouchers()[1], "NO :    ************1111\n"));
   EXPECT_EQ(1, LogCount("eftpos_do2: exiting -1000"));
   EXPECT_FALSE(tran_->head.StateFlags2 & trnflags::kExtPayDone);

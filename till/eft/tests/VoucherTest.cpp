@@ -70,13 +70,14 @@ TEST_F(VoucherTest, SignatureCopyLines) {
   ASSERT_EQ(0, YQEft::PrintVoucher(driver_, 0, 0, 0));
   const std::string v = Vouchers().at(0);
   for (const char* line : {"TXN: 003000042/000015 ", "TID : T1234567 Srvr:   7 ", "----------------------------------------\nBRENLO CAFE\nHIGH STREET\n",
-                           "\nCARD TYPE : VISA\n", "NO :    4111111111111111\n", "MERCH ID : M99\n\n",
+                           "\nCARD TYPE : VISA\n", "NO :    ************1111\n", "MERCH ID : M99\n\n",
                            "AUTH CODE : A77\nAUTHORISED\n\n", "               S A L E\n", "Goods    :          * 12.34\n",
                            "TOTAL    :          * 12.34\n", "       PLEASE DEBIT MY CARD ACCOUNT\n",
                            "     BY THE TOTAL AMOUNT SHOWN ABOVE\n\n\n", "         CARDHOLDER SIGNATURE\n",
                            "\x1b!cut\n"})
     EXPECT_TRUE(Has(v, line)) << line << "\n" << v;
   EXPECT_FALSE(Has(v, "PLEASE RETAIN"));
+  EXPECT_FALSE(Has(v, "4111111111111111")) << "the store copy is spooled, a file: masked as the customer's";
   EXPECT_FALSE(Has(v, "ICC :"));
   EXPECT_FALSE(Has(v, "EXPIRY DATE")) << "the plain driver's type prints no card dates";
 }
@@ -92,7 +93,7 @@ TEST_F(VoucherTest, VariantsOfTheLines) {
   } cases[] = {
       {"CustomerCopyMasked", [](EftRecord&, CYQEft&, CTransaction&) {}, 1, 1,
        {"NO :    ************1111\n", "PLEASE RETAIN THIS COPY FOR YOUR RECORDS\n\n"}, {"4111111111111111", "SIGNATURE"}},
-      {"Keyed", [](EftRecord& r, CYQEft&, CTransaction&) { r.flags = 0; }, 0, 0, {"NO :    4111111111111111 KEYED\n"}, {}},
+      {"Keyed", [](EftRecord& r, CYQEft&, CTransaction&) { r.flags = 0; }, 0, 0, {"NO :    ************1111 KEYED\n"}, {"4111111111111111"}},
       {"Refund", [](EftRecord& r, CYQEft&, CTransaction&) { r.amount = -500; }, 0, 0,
        {"              R E F U N D\n", "       PLEASE CREDIT MY CARD ACCOUNT\n", "TOTAL    :          *  5.00\n"}, {"S A L E"}},
       {"PinVerified", [](EftRecord& r, CYQEft&, CTransaction&) {
@@ -159,9 +160,10 @@ TEST_F(VoucherTest, PreAuthLinesAsFormats) {
   tran_->head.TblNo = 8;
   YQEft::PrintVoucher(driver_, 0, 0, 0);
   const std::string v = Vouchers().at(0);
-  for (const char* line : {"\nTABLE 21\n", "\nCARD 4111111111111111\n", "\n8: 4111111111111111\n",
-                           "\n4111111111111111 at 21\n", "\nPLAIN\n", "\nODD %x %d\n"})
+  for (const char* line : {"\nTABLE 21\n", "\nCARD ************1111\n", "\n8: ************1111\n",
+                           "\n************1111 at 21\n", "\nPLAIN\n", "\nODD %x %d\n"})
     EXPECT_TRUE(Has(v, line)) << line << "\n" << v;
+  EXPECT_FALSE(Has(v, "4111111111111111"));
   EXPECT_FALSE(Has(v, "\nx\n"));
 }
 

@@ -25,8 +25,10 @@ printf 'button 1\nkey 4111111111111111\nkey\nkey 0927\nkey\nkey AUTH1\nbutton 0\
   pay --method 9 --amount 1234 > "$dir/manual.out" 2>&1 || { echo "manual payment refused"; fail=1; }
 expect "$dir/manual.out" "eftpos_do2 0"
 expect "$dir/manual.out" "| CARD TYPE : ** MANUAL **"
-expect "$dir/manual.out" "| NO :    4111111111111111 KEYED"
 expect "$dir/manual.out" "| NO :    ************1111 KEYED"
+# Neither voucher (Temp\EFTVnnn.TXT) nor the log keeps the full number.
+absent "$dir/manual.out" "4111111111111111 KEYED"
+for f in "$site"/Temp/EFTV*.TXT; do absent "$f" "4111111111111111"; done
 expect "$dir/manual.out" "| TOTAL    :          * 12.34"
 expect "$dir/manual.out" "payment 1 method 9 type 9 amount 1234 cashback 0 card ************1111"
 expect "$dir/manual.out" "sent nothing"

@@ -31,13 +31,6 @@ std::string SwipedCardNumber() {
   return number;
 }
 
-std::string Masked(const char* number) {
-  const size_t length = std::strlen(number);
-  std::string shown = "****";
-  shown += length > 4 ? number + length - 4 : number;
-  return shown;
-}
-
 // Up to three digits; 0 when cancelled.
 int EnterTableForCard() {
   CNumPad& pad = NumPad();
@@ -66,7 +59,7 @@ int ChooseTableForCard() {
       const int choice = box.AskChoice("Assign table to card", "Accept", "Change", "Cancel",
                                        "Table %d is assigned to\ncard %s.\nCHOOSE:\naccept new card and proceed\n"
                                        "reenter table no\ncancel operation",
-                                       table, Masked(other).c_str());
+                                       table, CardRefShown(other).c_str());
       if (choice == 1) continue;
       if (choice != 0) return 0;
       CardRefRelease(other);
@@ -93,8 +86,9 @@ int TableCardSwipe() {
   const int current = CurrentTableNo();
   if (TranIsOpen() && current != 0) {
     char other[32] = {};
-    if (CardRefForTable(current, other) == 0 && std::strcmp(other, card.number) != 0) {
-      GlobalMsgBox().MessageOk(kTitle, "Table %d already assigned\nto card %s", current, Masked(other).c_str());
+    // The table's card is this one when this card is bound to it (the master answers tokens, not numbers).
+    if (CardRefForTable(current, other) == 0 && !(bound && boundTable == current)) {
+      GlobalMsgBox().MessageOk(kTitle, "Table %d already assigned\nto card %s", current, CardRefShown(other).c_str());
       return 0;
     }
   }
