@@ -154,6 +154,32 @@ TEST(TextParse, Doubles) {
   }
 }
 
+TEST(TextParse, MoneyIsExactAndInRange) {
+  struct Case {
+    const char* text;
+    int64_t limit;
+    bool ok;
+    int32_t pence;
+  };
+  const Case cases[] = {
+      {"12.34", 100000, true, 1234},   {"12.5", 100000, true, 1250},  {"7", 100000, true, 700},
+      {" -3.07 ", 100000, true, -307}, {"+.5", 100000, true, 50},     {"", 100000, true, 0},
+      {"1000.00", 100000, true, 100000}, {"1000.01", 100000, false, 0}, {"-1000.01", 100000, false, 0},
+      {"42949673.94", INT64_MAX, false, 0},   // would wrap to 0.98
+      {"21474836.47", INT64_MAX, true, INT32_MAX}, {"21474836.48", INT64_MAX, false, 0},
+      {"99999999999999999999999", INT64_MAX, false, 0},   // no overflow on the way
+      {"12.349", 100000, true, 1234},  {"-0.999", 100000, true, -99},   // later decimals dropped
+      {"12.3x", 100000, false, 0},     {"1e3", 100000, false, 0},     {"1,5", 100000, false, 0},
+      {".", 100000, false, 0},         {"-", 100000, false, 0},       {"--1", 100000, false, 0},
+      {"1 2", 100000, false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t v = -1;
+    EXPECT_EQ(brenlo::text::ParseMoney(c.text, c.limit, v), c.ok) << c.text;
+    EXPECT_EQ(v, c.ok ? c.pence : -1) << c.text;
+  }
+}
+
 TEST(TextCase, ComparesWithoutLetterCase) {
   EXPECT_TRUE(brenlo::text::EqualNoCase("Data", "DATA"));
   EXPECT_TRUE(brenlo::text::EqualNoCase("", ""));

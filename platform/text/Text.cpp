@@ -154,6 +154,34 @@ bool ParseInt(std::string_view s, long long& out) {
   return true;
 }
 
+bool ParseMoney(std::string_view s, int64_t limit, int32_t& out) {
+  s = TrimBlanks(s);
+  if (s.empty()) {
+    out = 0;
+    return true;
+  }
+  bool negative = false;
+  if (s.front() == '-' || s.front() == '+') {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  const size_t point = s.find('.');
+  const std::string_view whole = s.substr(0, point);
+  const std::string_view cents = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+  if (whole.empty() && cents.empty()) return false;
+  const auto digits = [](std::string_view d) { return d.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!digits(whole) || !digits(cents)) return false;
+  int64_t value = 0;
+  for (char c : whole) {
+    value = value * 10 + (c - '0');
+    if (value > limit) return false;
+  }
+  for (size_t i = 0; i < 2; ++i) value = value * 10 + (i < cents.size() ? cents[i] - '0' : 0);   // more dropped
+  if (value > limit || value > INT32_MAX) return false;
+  out = static_cast<int32_t>(negative ? -value : value);
+  return true;
+}
+
 bool ParseDouble(std::string_view s, double& out) {
   s = TrimBlanks(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ std::string FormatV(const char* fmt, va_list args);
 // Numbers parsed and printed in the C locale. Parse* return false on text that is not a whole number.
 bool ParseInt(std::string_view s, long long& out);
 bool ParseDouble(std::string_view s, double& out);
+// Money in hundredths from a decimal text ("12.34", "-7", "12.5" is 1250, ".5" is 50, "12.349" is 1234:
+// digits past the second decimal dropped; blanks around it allowed; "" is 0): false for anything else
+// and for a magnitude above `limit` hundredths (out untouched then).
+bool ParseMoney(std::string_view s, int64_t limit, int32_t& out);
 
 // Windows-1252 <-> UTF-8, used only at the SQLite and Qt boundaries. Characters that Windows-1252
 // cannot hold become '?'.

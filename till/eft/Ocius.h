@@ -57,8 +57,14 @@ std::string BillText(CTransaction& t);
 std::string LogonLine(int eftType);
 // Parses a result record into r (and its payment); 1 when its result code is 0.
 int ParseResult(const std::string& text, EftRecord& r);
-// Pence of "12.34", "12.5" (1250), "7" (700); 0 for an empty text.
-int32_t ParseAmount(const std::string& text);
+// The result code of a record that cannot be trusted (cut short, or an amount that is not one).
+inline constexpr int16_t kUntrusted = -456;
+// The largest amount a result record may carry in one field, in pence (999,999.99): the three summed
+// stay within a payment's amount.
+inline constexpr int64_t kAmountLimit = 99999999;
+// Pence of "12.34", "12.5" (1250), "7" (700); 0 for an empty text. False for anything else and past
+// kAmountLimit.
+bool ParseAmount(const std::string& text, int32_t& pence);
 
 // Registers the driver for EftType 9 and 10 (the driver factory of YQEft::EftSetType).
 void RegisterDrivers();

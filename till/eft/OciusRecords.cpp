@@ -10,6 +10,7 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "till/eft/Ocius.h"
@@ -137,22 +138,8 @@ std::string LogonLine(int eftType) {
   return line;
 }
 
-int32_t ParseAmount(const std::string& text) {
-  const std::string t(brenlo::text::TrimBlanks(text));
-  if (t.empty()) return 0;
-  size_t i = 0;
-  bool negative = false;
-  if (t[i] == '-' || t[i] == '+') negative = t[i++] == '-';
-  int64_t whole = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && whole < 100000000) whole = whole * 10 + (t[i++] - '0');
-  int cents = 0;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    if (i < t.size() && t[i] >= '0' && t[i] <= '9') cents = (t[i++] - '0') * 10;
-    if (i < t.size() && t[i] >= '0' && t[i] <= '9') cents += t[i] - '0';
-  }
-  const int64_t v = whole * 100 + cents;
-  return static_cast<int32_t>(negative ? -v : v);
+bool ParseAmount(const std::string& text, int32_t& pence) {
+  return brenlo::text::ParseMoney(text, kAmountLimit, pence);
 }
 
 int ParseResult(const std::string& text, EftRecord& r) {
@@ -176,12 +163,18 @@ int ParseResult(const std::string& text, EftRecord& r) {
   r.responseCode = static_cast<int16_t>(code);
   const int success = code == 0 ? 1 : 0;
 
+  // An amount that is not one, or past the limit, refuses the whole record: nothing of it is taken.
+  int32_t amount = 0, cashback = 0, gratuity = 0;
+  for (auto [n, out] : {std::pair{3, &amount}, std::pair{4, &cashback}, std::pair{5, &gratuity}}) {
+    if (ParseAmount(field(n), *out)) continue;
+    LogPrintf("Ocius: result record refused: field %d \"%.20s\" is not an amount", n, field(n).c_str());
+    r.responseCode = kUntrusted;
+    return 0;
+  }
   payment3_def& p = r.payment;
-  int32_t amount = ParseAmount(field(3));
   if ((r.flags & kRefundFlag) && amount > 0) amount = -amount;
   p.Amount = amount;
-  p.Cashback = ParseAmount(field(4));
-  const int32_t gratuity = ParseAmount(field(5));
+  p.Cashback = cashback;
   if (p.PayFlags & kGratuityAdd)
     p.Gratuity += gratuity;
   else
@@ -210,7 +203,7 @@ int ParseResult(const std::string& text, EftRecord& r) {
   r.flags |= eftflags::kSwiped;
   // A record that stops at field 17 is cut short: its code cannot be trusted. A comma behind field 17
   // with the line feed directly after it is an empty field 18.
-  if (count == 17 || (count == 18 && lf == std::string::npos && f[17].empty())) r.responseCode = -456;
+  if (count == 17 || (count == 18 && lf == std::string::npos && f[17].empty())) r.responseCode = kUntrusted;
   return success;
 }
 

@@ -103,6 +103,8 @@ TEST_F(OciusRecordsTest, ResultParse) {
       {"5,,,,,,,,,,,,,,,,,DECLINED   \r\n", 0, 5, 0, 0, 0, "", "DECLINED"},
       // A line feed ends the record: later fields are empty.
       {"-85,,1.00\n,,,,,,,,,,,,,,,SHOULD NOT", 0, -85, 100, 0, 0, "", ""},
+      // The largest amounts in every field: their sum is still a payment's amount.
+      {"0,,999999.99,999999.99,999999.99,,,,,,,,,,,,,OK", 1, 0, 99999999, 99999999, 99999999, "", "OK"},
   };
   for (const Case& c : cases) {
     EftRecord r;
@@ -115,6 +117,20 @@ TEST_F(OciusRecordsTest, ResultParse) {
     EXPECT_EQ(c.expiry, FixedGet(r.expiry)) << c.text;
     EXPECT_EQ(c.response, FixedGet(r.responseText)) << c.text;
     EXPECT_TRUE(r.flags & eftflags::kSwiped);
+  }
+  // An amount that is not one, or too large, refuses the whole record, approved or not: nothing is paid
+  // (the wrap that paid 0.98 for 42,949,673.94, a sum past a payment's range, digits dropped).
+  for (const char* refused : {"0,,42949673.94,,,,,,,,,,,,,,,APPROVED", "0,,1000000.00,,,,,,,,,,,,,,,APPROVED",
+                              "0,,10000000000.00,,,,,,,,,,,,,,,APPROVED", "0,,12.34,1e3,,,,,,,,,,,,,,APPROVED",
+                              "0,,12.34,,-99999999999999999999,,,,,,,,,,,,,APPROVED", "0,,12.34x,,,,,,,,,,,,,,,APPROVED",
+                              "5,,--1,,,,,,,,,,,,,,,DECLINED"}) {
+    EftRecord r;
+    r.payment.Gratuity = 100;
+    EXPECT_EQ(0, ocius::ParseResult(refused, r)) << refused;
+    EXPECT_EQ(ocius::kUntrusted, r.responseCode) << refused;
+    EXPECT_EQ(0, r.payment.Amount) << refused;
+    EXPECT_EQ(100, r.payment.Gratuity) << refused;
+    EXPECT_EQ("", FixedGet(r.responseText)) << refused;
   }
   EftRecord r;
   ocius::ParseResult(full, r);

@@ -106,7 +106,24 @@ pugi::xml_node ReplyRoot(const pugi::xml_document& doc, const pugi::xml_parse_re
     LogPrintf("%s error %d", name, error);
     return {};
   }
+  // Every amount of the reply is one, within range, or the reply is refused as a whole.
+  for (const char* field : {"balance", "loyaltyvalue", "newpointsvalue", "redeemedpointsvalue"}) {
+    for (pugi::xpath_node n : root.select_nodes((std::string(".//") + field).c_str())) {
+      int32_t value = 0;
+      if (BRMoney(n.node().text().get(), value)) continue;
+      error = enquiry ? 204 : 304;
+      LogPrintf("%s error %d: %s \"%.20s\" is not an amount", name, error, field, n.node().text().get());
+      return {};
+    }
+  }
   return root;
+}
+
+// An amount of a reply that ReplyRoot took (so known to be one).
+int32_t Money(pugi::xml_node n) {
+  int32_t value = 0;
+  BRMoney(n.text().get(), value);
+  return value;
 }
 
 void AddMessageLine(std::vector<std::string>& lines, const std::string& text) {
@@ -166,7 +183,7 @@ int CBR_Control::RspEnqcrd(const char* text, int length) {
   CopyText(card.name, r.child("name").text().get());
   CopyText(card.expiryText, r.child("depdt").text().get());
   if (card.expiryText[0]) card.expiry = ExpiryOf(card.expiryText);
-  card.balance = BRMoney(r.child("balance").text().get());
+  card.balance = Money(r.child("balance"));
   card.points = IntOf(r.child("balancepoints"));
   card.discountPercent = std::atof(r.child("discountpc").text().get());
   for (pugi::xml_node p : r.children("promocode")) {
@@ -184,7 +201,7 @@ int CBR_Control::RspEnqcrd(const char* text, int length) {
   for (pugi::xml_node b : r.child("loyaltybonuses").children("loyaltybonus")) {
     CBR_bonus bonus;
     bonus.message = std::string(brenlo::text::TrimBlanks(b.child("loyaltymsg").text().get()));
-    bonus.value = BRMoney(b.child("loyaltyvalue").text().get());
+    bonus.value = Money(b.child("loyaltyvalue"));
     bonus.plu = IntOf(b.child("loyaltyid"));
     bonus.category = IntOf(b.child("loyaltycat"));
     bonus.department = IntOf(b.child("loyaltydptno"));
@@ -376,7 +393,7 @@ int CBR_Control::ReadReply(const char* name, const char* type, const char* text,
   card.replyCode = *code ? std::atoi(code) : -1;
   if (r.child("wsid")) wsid = std::string(r.child("wsid").text().get()).substr(0, 30);
   if (pugi::xml_node n = r.child("msg")) CopyText(card.message, n.text().get());
-  if (pugi::xml_node n = r.child("balance")) card.balance = BRMoney(n.text().get());
+  if (pugi::xml_node n = r.child("balance")) card.balance = Money(n);
   if (pugi::xml_node n = r.child("balancepoints")) card.points = IntOf(n);
   if (!confirmation) {
     if (pugi::xml_node n = r.child("paymentpoints")) card.pointsPaid = IntOf(n);
@@ -389,9 +406,9 @@ int CBR_Control::ReadReply(const char* name, const char* type, const char* text,
     if (card.expiryText[0]) card.expiry = ExpiryOf(card.expiryText);
   }
   if (pugi::xml_node n = r.child("newpoints")) card.newPoints = IntOf(n);
-  if (pugi::xml_node n = r.child("newpointsvalue")) card.newPointsValue = BRMoney(n.text().get());
+  if (pugi::xml_node n = r.child("newpointsvalue")) card.newPointsValue = Money(n);
   if (pugi::xml_node n = r.child("redeemedpoints")) card.redeemedPoints = IntOf(n);
-  if (pugi::xml_node n = r.child("redeemedpointsvalue")) card.redeemedPointsValue = BRMoney(n.text().get());
+  if (pugi::xml_node n = r.child("redeemedpointsvalue")) card.redeemedPointsValue = Money(n);
   return 1;
 }
 
@@ -640,23 +657,8 @@ void BRSetup() {
   WsidPrefix() = IniGetString(nullptr, "BR_WSID", prefix) == 0 && !prefix.empty() ? prefix : "POS";
 }
 
-int32_t BRMoney(const char* text) {
-  if (!text) return 0;
-  while (*text == ' ' || *text == '\t') ++text;
-  const bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  int64_t whole = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) whole = whole * 10 + (*text - '0');
-  int cents = 0;
-  if (*text == '.') {
-    ++text;
-    for (int d = 0; d < 2; ++d) {
-      cents *= 10;
-      if (*text >= '0' && *text <= '9') cents += *text++ - '0';
-    }
-  }
-  const int64_t value = whole * 100 + cents;
-  return static_cast<int32_t>(negative ? -value : value);
+bool BRMoney(const char* text, int32_t& out) {
+  return brenlo::text::ParseMoney(text ? text : "", kBRMoneyLimit, out);
 }
 
 bool BRCardAttached(const CTransaction& tran) { return (tran.member.CardFlags & 2) != 0; }

@@ -144,8 +144,12 @@ void BRSetup();
 // The products "Gratuity" and "Add funds" written anew; on a card-server site (LoyType 3) also the
 // "GiftCard" product and the promotions 99, 98 and 97 made when missing, then the promotion products.
 void BRSetupRecords();
-// Money in hundredths read exactly from a decimal text: digits past the second decimal dropped.
-int32_t BRMoney(const char* text);
+// The largest amount a card-server reply may carry, in hundredths (999,999.99).
+inline constexpr int64_t kBRMoneyLimit = 99999999;
+// Money in hundredths read exactly from a decimal text: digits past the second decimal dropped; false
+// (out untouched) for a text that is not an amount or is past kBRMoneyLimit. A reply with such an
+// amount is refused (error 204 for an enquiry, 304 for the others).
+bool BRMoney(const char* text, int32_t& out);
 // A card is attached to the sale, or a payment of type 12 (gift card) is in it.
 int BRIsCardTransaction(CTransaction& tran);
 // Some item of the sale is the "Add funds" product.

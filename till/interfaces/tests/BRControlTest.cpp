@@ -23,12 +23,21 @@ int Read(CBR_Control& c, const std::string& reply) { return c.RspEnqcrd(reply.da
 
 std::string Reply(const std::string& body) { return "<response type=\"ENQCRD\"><code>1</code>" + body + "</response>"; }
 
-TEST(BRMoney, ExactHundredths) {
+TEST(BRMoney, ExactHundredthsWithinRange) {
   const struct {
     const char* text;
+    bool ok;
     int32_t cents;
-  } cases[] = {{"12.34", 1234}, {"12.349", 1234}, {"-0.5", -50}, {"7", 700}, {"0.07", 7}, {"", 0}, {"x", 0}, {" 3.1", 310}};
-  for (const auto& c : cases) EXPECT_EQ(BRMoney(c.text), c.cents) << c.text;
+  } cases[] = {{"12.34", true, 1234},        {"12.349", true, 1234},        {"-0.5", true, -50},
+               {"7", true, 700},             {"0.07", true, 7},             {"", true, 0},
+               {" 3.1", true, 310},          {"999999.99", true, 99999999}, {"x", false, 0},
+               {"42949673.94", false, 0},    {"1000000", false, 0},         {"-1000000", false, 0},
+               {"12.3.4", false, 0},         {"1e9", false, 0}};
+  for (const auto& c : cases) {
+    int32_t cents = -1;
+    EXPECT_EQ(BRMoney(c.text, cents), c.ok) << c.text;
+    EXPECT_EQ(cents, c.ok ? c.cents : -1) << c.text;
+  }
 }
 
 TEST(BRReply, FieldsOfAnEnquiry) {
@@ -82,6 +91,11 @@ TEST(BRReply, CardTypesAndErrors) {
       {"<response><code>1</code></response>", 0, 201, 0},
       {"<response type=\"CNFTXN\"><code>1</code></response>", 0, 302, 0},
       {"<response type=\"ENQCRD\"></response>", 0, 303, 0},
+      // An amount that is not one, or out of range, refuses the whole reply (it once wrapped to 0.98).
+      {Reply("<cardtype>2</cardtype><balance>42949673.94</balance>"), 0, 204, 0},
+      {Reply("<cardtype>2</cardtype><balance>12,00</balance>"), 0, 204, 0},
+      {Reply("<cardtype>2</cardtype><loyaltybonuses><loyaltybonus><loyaltyvalue>9e9</loyaltyvalue>"
+             "</loyaltybonus></loyaltybonuses>"), 0, 204, 0},
   };
   for (const auto& c : cases) {
     CBR_Control control;
@@ -92,6 +106,17 @@ TEST(BRReply, CardTypesAndErrors) {
   CBR_Control empty;
   ASSERT_EQ(Read(empty, "<response type=\"ENQCRD\"><code></code></response>"), 1);
   EXPECT_EQ(empty.card.replyCode, -1);
+  // A confirmation's amounts likewise: nothing of the reply is taken.
+  for (const char* field : {"balance", "newpointsvalue", "redeemedpointsvalue"}) {
+    CBR_Control control;
+    control.card.balance = 500;
+    const std::string reply = std::string("<response type=\"CNFTXN\"><code>0</code><newpoints>5</newpoints><") + field +
+                              ">99999999999999999999</" + field + "></response>";
+    EXPECT_EQ(control.RspCnfTxn(reply.data(), static_cast<int>(reply.size())), 0) << field;
+    EXPECT_EQ(control.card.errorCode, 304) << field;
+    EXPECT_EQ(control.card.balance, 500) << field;
+    EXPECT_EQ(control.card.newPoints, 0) << field;
+  }
 }
 
 class BRControlTest : public saletest::SaleTest {
