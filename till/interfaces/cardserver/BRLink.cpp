@@ -187,6 +187,18 @@ class CBR_Link : public brenlo::net::AsyncSocket {
         }
       }
     }
+    if (state_.load() == kBRPartReply && received_.size() > kBRReplyCap) {
+      // A peer that never ends its reply is cut off rather than kept in memory.
+      LogPrintf("CBR_Link::OnReceive: more than %zu bytes without \"%s\"; connection dropped", kBRReplyCap, kEndTag);
+      {
+        std::lock_guard<std::mutex> hold(g.receiveLock);
+        std::string().swap(received_);
+      }
+      state_ = kBRFailed;
+      Close();
+      Indicators(false, true);
+      return;
+    }
     if (n < 0 && error == brenlo::net::kWsaEwouldblock) return;
     if (n < 0) {
       std::string name;
@@ -269,12 +281,14 @@ void MakeLink(RequestBlock& block) {
   block.signal.notify_all();
 }
 
+// A card number's element: its value (up to the next tag, the line's end or the text's end) masked to
+// its last four characters.
 bool Masked(const std::string& text, size_t& at, const char* tag, std::string& out) {
   const std::string open = std::string("<") + tag + ">";
   if (text.compare(at, open.size(), open) != 0) return false;
   const size_t from = at + open.size();
-  const size_t to = text.find('<', from);
-  if (to == std::string::npos) return false;
+  const size_t end = text.find_first_of("<\r\n", from);
+  const size_t to = end == std::string::npos ? text.size() : end;
   std::string value = text.substr(from, to - from);
   for (size_t i = 0; i + 4 < value.size(); ++i) value[i] = '*';
   out += open + value;

@@ -4,11 +4,14 @@
 // closes the link. Requests and replies can be kept as numbered exchange logs; a request that must not
 // be lost goes to the "BLUER" printer's queue, which delivers it later through the same link.
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Link states (BRLinkState): made, connect under way; failed; connected and sending or sent; part of the
 // reply read; reply complete; no such link.
 enum : int { kBRMade = 0, kBRFailed = 1, kBRConnected = 2, kBRPartReply = 3, kBRComplete = 10, kBRUnknown = -1 };
+// A reply longer than this without its "</response>" fails the link (state 1), its connection dropped.
+inline constexpr size_t kBRReplyCap = 64 * 1024;
 
 // Reads "LoyType", "BlueRunnerIp", "BR_PORT" and the exchange counter "BR_Link_Seqno", and makes the log
 // folder. Nonzero when "LoyType" is 3 and the server's address could be read.

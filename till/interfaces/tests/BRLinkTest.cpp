@@ -99,6 +99,30 @@ TEST_F(BRLinkTest, PartOfAReplyKeepsStateThreeAndAnEmptyRequestOnlyConnects) {
   EXPECT_FALSE(brenlo::paths::FileExists(root_->Path(LogName(false, 1)))) << "an empty request writes no log";
 }
 
+TEST_F(BRLinkTest, AReplyPastTheCapFailsTheLinkAndDropsItsConnection) {
+  const std::string head = "<response type=\"ENQCRD\"><code>1</code><msg>";
+  BRPeer::Options o;
+  o.replyByType["ENQCRD"] = head + std::string(kBRReplyCap, 'x');   // never ends
+  o.replyByType["STRPMT"] = head + std::string(kBRReplyCap - 100, 'x') + "</msg></response>";
+  o.pieces = 8;
+  Serve(o);
+  const int id = BRLinkSend(kEnquiry, sizeof kEnquiry - 1);
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(Reaches(id, kBRFailed));
+  EXPECT_EQ(BRLinkReply(id, nullptr), nullptr);
+  EXPECT_NE(root_->Read("DATA/LOG/CURRENT.TXT").find("more than 65536 bytes without \"</response>\"; connection dropped"),
+            std::string::npos);
+  EXPECT_EQ(BRLinkClose(id), 1);
+  // A reply just below the cap is still read whole.
+  const std::string payment = "<request type=\"STRPMT\"><wsid>POS.3</wsid></request>";
+  const int second = BRLinkSend(payment.data(), static_cast<int>(payment.size()));
+  ASSERT_TRUE(Reaches(second, kBRComplete));
+  int length = 0;
+  ASSERT_NE(BRLinkReply(second, &length), nullptr);
+  EXPECT_EQ(static_cast<size_t>(length), o.replyByType["STRPMT"].size());
+  BRLinkClose(second);
+}
+
 TEST_F(BRLinkTest, CounterWrapsAndTheReusedNumbersLogsAreDeleted) {
   BRPeer::Options o;
   o.reply = kReply;
@@ -174,9 +198,20 @@ TEST(BRSocketErrorName, TableAndTheRest) {
 }
 
 TEST(BRLogMasked, CardNumbersOnlyAndShortOnesKept) {
-  EXPECT_EQ(BRLogMasked("<hSW>1234567890</hSW><hCL>12.00</hCL><cardno>123</cardno><name>Ann</name>"),
-            "<hSW>******7890</hSW><hCL>12.00</hCL><cardno>123</cardno><name>Ann</name>");
-  EXPECT_EQ(BRLogMasked("<swipe>"), "<swipe>") << "an element cut short is left as it is";
+  const struct {
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {"<hSW>1234567890</hSW><hCL>12.00</hCL><cardno>123</cardno><name>Ann</name>",
+       "<hSW>******7890</hSW><hCL>12.00</hCL><cardno>123</cardno><name>Ann</name>"},
+      {"<swipe>", "<swipe>"},
+      // A value that ends the text or its line is masked too (it was kept whole).
+      {"<swipe>4111111111111111", "<swipe>************1111"},
+      {"<rmno>4111111111111111\r\n<name>Ann</name>", "<rmno>************1111\r\n<name>Ann</name>"},
+      {"<cardno>5555555555554444\n", "<cardno>************4444\n"},
+      {"<hSW>12345", "<hSW>*2345"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BRLogMasked(c.text), c.logged) << c.text;
 }
 
 }  // namespace
