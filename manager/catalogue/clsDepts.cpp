@@ -260,4 +260,21 @@ void clsDepts::AfterInsert(GridRow* row) {
   row->SetCell("GrpNo", Variant::FromI4(group));
 }
 
+void clsDepts::BeforeRowUpdate(GridRow* row, int& cancel) {
+  if (!row) return;
+  std::string refusal;
+  const Variant group = row->IndexOf("GrpNo") >= 0 ? row->Cell("GrpNo") : Variant();
+  const Variant name = row->IndexOf("Name") >= 0 ? row->Cell("Name") : Variant();
+  const bool named = !name.IsNull() && !name.IsEmpty() && !brenlo::text::TrimBlanks(name.AsText()).empty();
+  int64_t number = 0;
+  if (group.IsNull() || group.IsEmpty() || !ParseWholeNumber(group.AsText(), number) || number <= 0 ||
+      SharedSql().QueryValue("SELECT COUNT(*) FROM Groups WHERE GrpNo=?", {Variant::FromI8(number)}).AsI4() == 0)
+    refusal = "Group " + (group.IsNull() || group.IsEmpty() ? std::string() : group.AsText() + " ") + "does not exist";
+  else if (!named)
+    refusal = row->bookmark == 0 ? "Enter the department's name" : "A department needs a name";
+  if (refusal.empty()) return;
+  Prompt().Box(refusal + "\rNothing was written", MB_OK | MB_ICONEXCLAMATION);
+  cancel = 1;
+}
+
 }  // namespace brenlo::manager

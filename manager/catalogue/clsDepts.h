@@ -54,6 +54,10 @@ class clsDepts : public clsCatalogueAdapter {
   // A row added in the main grid: the number after the highest (department 0 counts) and the lowest
   // group above 0 (1 when none); the other columns take their table defaults when the row is written.
   void AfterInsert(GridRow* row) override;
+  // A row typed in the main grid is written only as the window would write it: its group one that
+  // exists (above 0) and a name; a new row's name typed, not left to the table's default. A refusal
+  // says why and writes nothing.
+  void BeforeRowUpdate(GridRow* row, int& cancel) override;
   frmDeptForm& Dept() { return static_cast<frmDeptForm&>(Form()); }
 
  protected:

@@ -276,6 +276,59 @@ TEST_F(CatalogueTest, DepartmentNumbersFreeRangeAndTaken) {
   EXPECT_NE(Script("QuilDepts.SQL").find(" INSERT Depts"), std::string::npos);
 }
 
+// The grid writes a department as the window would, or writes nothing and says why.
+TEST_F(CatalogueTest, DepartmentGridRefusesRowsItCannotWriteAndWritesNothing) {
+  Exec("DELETE FROM Depts DELETE FROM Groups");
+  Exec("INSERT INTO Groups (GrpNo, Name) VALUES (0, 'Unassigned') INSERT INTO Groups (GrpNo, Name) VALUES (3, 'Wet')");
+  Exec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (1, 3, 'Beer')");
+  frame->ToolDo("ID_Departments");
+  const std::string before = Script("QuilDepts.SQL");
+  const auto rows = [&] { return Q("SELECT GROUP_CONCAT(DptNo || ':' || GrpNo || ':' || Name, ' ') FROM Depts"); };
+  const struct {
+    const char* group;   // typed into the new row ("" not typed)
+    const char* name;
+    const char* box;     // "" written
+  } added[] = {
+      {"99", "Wine", "Group 99 does not exist\rNothing was written"},
+      {"0", "Wine", "Group 0 does not exist\rNothing was written"},
+      {"3", "", "Enter the department's name\rNothing was written"},   // left to "DeptName"
+      {"3", "  ", "Enter the department's name\rNothing was written"},
+  };
+  for (const auto& c : added) {
+    SCOPED_TRACE(std::string(c.group) + "/" + c.name);
+    prompter.boxes.clear();
+    ASSERT_TRUE(frame->GridSetNewCell(0, frame->ColumnOfKey(0, "GrpNo"), Variant::FromText(c.group)));
+    if (*c.name) {
+      ASSERT_TRUE(frame->GridSetNewCell(0, frame->ColumnOfKey(0, "Name"), Variant::FromText(c.name)));
+    }
+    EXPECT_FALSE(frame->GridCommitInsert(0));
+    EXPECT_EQ(prompter.boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(rows(), "1:3:Beer");
+    frame->GridCancelInsert(0);
+  }
+  const long beer = frame->FindRowByKey(0, "1");
+  const struct {
+    const char* key;
+    const char* value;
+    const char* box;
+  } changed[] = {
+      {"GrpNo", "77", "Group 77 does not exist\rNothing was written"},
+      {"Name", "", "A department needs a name\rNothing was written"},
+  };
+  for (const auto& c : changed) {
+    prompter.boxes.clear();
+    EXPECT_FALSE(frame->GridUpdateCell(0, beer, frame->ColumnOfKey(0, c.key), Variant::FromText(c.value))) << c.key;
+    EXPECT_EQ(prompter.boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(rows(), "1:3:Beer");
+  }
+  EXPECT_EQ(Script("QuilDepts.SQL"), before) << "nothing refused reaches the tills";
+  // Rows the window would write are written.
+  ASSERT_TRUE(frame->GridSetNewCell(0, frame->ColumnOfKey(0, "Name"), Variant::FromText("Wine")));
+  ASSERT_TRUE(frame->GridCommitInsert(0));
+  ASSERT_TRUE(frame->GridUpdateCell(0, frame->FindRowByKey(0, "1"), frame->ColumnOfKey(0, "Name"), Variant::FromText("Ale")));
+  EXPECT_EQ(rows(), "1:3:Ale 2:3:Wine");
+}
+
 TEST_F(CatalogueTest, DepartmentLastRecordRuleCountsDepartmentZero) {
   Exec("DELETE FROM Depts");
   Exec("INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (0, 0, 'Unassigned')");

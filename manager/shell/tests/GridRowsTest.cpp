@@ -15,6 +15,8 @@ class GridRowsTest : public FrameSessionTest {
     FrameSessionTest::SetUp();
     Exec("DELETE FROM Depts");
     Exec("INSERT INTO Depts (DptNo, Name) VALUES (1, 'Food') INSERT INTO Depts (DptNo, Name) VALUES (2, 'Drink')");
+    // Their group (the column's default), which the departments' own adapter asks for.
+    Exec("DELETE FROM Groups WHERE GrpNo=1 INSERT INTO Groups (GrpNo, Name) VALUES (1, 'Wet')");
   }
   GridDepts* Open() {
     auto adapter = std::make_unique<GridDepts>();
