@@ -778,11 +778,16 @@ void frmCfgTillForm::LoyaltyTicked() {
 
 void frmCfgTillForm::PrepareSave() {
   try {
-    const std::string bill = RowValue("PrBil").AsText();
-    const std::string slip = RowValue("PrSlp").AsText();
-    std::string next = bill.substr(0, 2);
-    if (slip.size() > 2) next += slip.substr(2);
-    PutIfChanged("PrSlp", Variant::FromText(next));
+    // The slip printer follows the bill printer's till when the bill printer was changed here: a save
+    // of other fields leaves a slip printer set elsewhere (the grid) as it is.
+    ado::Recordset* rs = Row();
+    const ado::Field* bill = rs && rs->IsOpen() && !rs->IsEOF() ? &rs->Fields("PrBil") : nullptr;
+    if (bill && bill->Value.AsText() != bill->OriginalValue.AsText()) {
+      const std::string slip = RowValue("PrSlp").AsText();
+      std::string next = bill->Value.AsText().substr(0, 2);
+      if (slip.size() > 2) next += slip.substr(2);
+      PutIfChanged("PrSlp", Variant::FromText(next));
+    }
   } catch (const std::exception& e) {
     LogPrintf("frmCfgTill slip printer: %s", e.what());
   }

@@ -167,6 +167,8 @@ class Recordset {
   std::shared_ptr<Recordset> Chapter(const std::string& name = "Chapter1");
 
   void AddNew();
+  // A changed row writes only the fields whose value differs from the one read (a field put back to
+  // it writes nothing, whoever changed the stored row since); a row put back whole is written whole.
   void Update();
   void CancelUpdate();
   void Delete();
@@ -178,6 +180,9 @@ class Recordset {
   friend class ShapeCursor;
   void Adopt(std::unique_ptr<Cursor> cursor);
   void LoadCurrent();
+  // Before a changed row is written: the cursor keeps only the fields whose value differs from the one
+  // read (all of them when none does).
+  void KeepChangedFieldsOnly();
   int FieldOrThrow(const std::string& name) const;
   // Raises WillChangeRecord; throws when a handler cancels.
   void Will(int reason);

@@ -336,6 +336,7 @@ void Recordset::AddNew() {
 void Recordset::Update() {
   CheckOpen();
   if (editMode_ == adEditNone) return;
+  if (editMode_ == adEditInProgress) KeepChangedFieldsOnly();
   Will(adRsnUpdate);
   try {
     cursor_->Update();
@@ -346,6 +347,25 @@ void Recordset::Update() {
   editMode_ = adEditNone;
   LoadCurrent();
   Complete(adRsnUpdate, nullptr);
+}
+
+void Recordset::KeepChangedFieldsOnly() {
+  std::vector<std::pair<int, Variant>> changed;
+  bool someUnchanged = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    const bool nowNull = f.Value.IsNull() || f.Value.IsEmpty(), wasNull = f.OriginalValue.IsNull() || f.OriginalValue.IsEmpty();
+    if (nowNull != wasNull || (!nowNull && !(f.Value == f.OriginalValue)))
+      changed.emplace_back(static_cast<int>(i), f.Value);
+    else
+      someUnchanged = true;
+  }
+  // A row put back whole to what was read (Restore) is written as it stands, its checks run.
+  if (changed.empty() || !someUnchanged) return;
+  // Only the changed fields go back to the cursor: a field put back to the value it was read with
+  // leaves the stored one, which another window or the grid may have changed since.
+  cursor_->CancelUpdate();
+  for (const auto& [index, value] : changed) cursor_->Put(index, value);
 }
 
 void Recordset::CancelUpdate() {

@@ -1,6 +1,7 @@
 // The detail-form frame without widgets.
 #include "manager/shell/core/DetailFrame.h"
 
+#include <algorithm>
 #include <map>
 
 #include "manager/shell/core/FormRoutines.h"
@@ -730,11 +731,43 @@ std::map<std::string, DetailWindowMaker>& Makers() {
 
 void SetDetailWindowMaker(const std::string& formName, DetailWindowMaker maker) { Makers()[formName] = std::move(maker); }
 
+namespace {
+
+std::vector<DetailForm*>& ShownForms() {
+  static std::vector<DetailForm*> forms;
+  return forms;
+}
+
+}  // namespace
+
 void ShowDetailWindow(DetailForm& form, bool show) {
   auto it = Makers().find(form.Name);
-  if (show) form.SetLoaded(true);
+  std::vector<DetailForm*>& shown = ShownForms();
+  shown.erase(std::remove(shown.begin(), shown.end(), &form), shown.end());
+  if (show) {
+    form.SetLoaded(true);
+    shown.push_back(&form);
+  }
   if (it != Makers().end() && it->second) it->second(form, show);
   if (!show) form.SetLoaded(false);
+}
+
+void DetailFormsReread() {
+  for (DetailForm* form : std::vector<DetailForm*>(ShownForms())) form->RowChangedElsewhere();
+}
+
+void DetailForm::RowChangedElsewhere() {
+  try {
+    binder.Flush();
+    ado::Recordset* rs = Row();
+    if (!rs || RecordChanged(*rs)) return;
+    rs->Resync();
+    binder.ShowRow();
+    ShowExtras();
+    ShowAll();
+  } catch (const std::exception& e) {
+    LogPrintf("%s: the row was not read again: %s", Name.c_str(), e.what());
+  }
 }
 
 }  // namespace brenlo::manager

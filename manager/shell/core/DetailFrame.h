@@ -269,6 +269,9 @@ class DetailForm {
 
   // The window became the active one.
   virtual void Activated() {}
+  // Its row was changed elsewhere: read again and shown, unless the window holds changes of its own
+  // (those write only the fields they changed).
+  void RowChangedElsewhere();
 
   std::function<void()> changed;      // the window shows every control again
   std::function<void()> closeWindow;  // the window goes (the form said it may)
@@ -346,5 +349,8 @@ void ClearMainOnUnload();
 using DetailWindowMaker = std::function<void(DetailForm& form, bool show)>;
 void SetDetailWindowMaker(const std::string& formName, DetailWindowMaker maker);
 void ShowDetailWindow(DetailForm& form, bool show);
+// The main grid wrote a row: every shown detail window without pending changes reads its row again,
+// so that it shows (and later saves over) what is stored now.
+void DetailFormsReread();
 
 }  // namespace brenlo::manager

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "manager/shell/core/DetailFrame.h"
 #include "manager/shell/core/MainFrame.h"
 #include "manager/shell/core/Services.h"
 #include "platform/text/Text.h"
@@ -147,6 +148,7 @@ bool MainFrame::GridCommitInsert(int band) {
   }
   GridCancelInsert(band);
   RequeryAfterGridChange();
+  DetailFormsReread();
   return true;
 }
 
@@ -171,7 +173,6 @@ bool MainFrame::GridUpdateCell(int band, long bookmark, int column, const ado::V
       if (wasNull != isNull || (!isNull && !(now == row.values[c]))) rs->Put(row.keys[c], row.values[c]);
     }
     rs->Update();
-    return true;
   } catch (const std::exception& e) {
     try {
       rs->CancelUpdate();
@@ -180,6 +181,8 @@ bool MainFrame::GridUpdateCell(int band, long bookmark, int column, const ado::V
     LogPrintf("Main grid: the change was refused: %s", e.what());
     return false;
   }
+  DetailFormsReread();
+  return true;
 }
 
 int MainFrame::GridDeleteRows(int band, std::vector<long> bookmarks) {

@@ -114,7 +114,36 @@ TEST_F(CfgTillFormTest, ClosingStoresTheUnboundSettingsBeforeTheSaveQuestion) {
   prompter.answers = {IDYES};
   ASSERT_TRUE(f.Unload());
   EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
-  EXPECT_EQ(Q("SELECT PrSlp || '|' || Name FROM CfgTills WHERE TillNo=2"), "04SLIP|" + std::string(40, 'n'));
+  EXPECT_EQ(Q("SELECT PrSlp || '|' || Name FROM CfgTills WHERE TillNo=2"), "FFSLIP|" + std::string(40, 'n'))
+      << "the bill printer was not changed here: the slip printer stays";
+}
+
+// The window saves only what was changed in it, and shows again a row the grid changed: the slip
+// printer and the name set in the grid are not written back by a later save of the window.
+TEST_F(CfgTillFormTest, TheWindowSavesOnlyItsChangesOverTheGrids) {
+  const struct {
+    bool pendingFirst;   // the window's change typed before the grid's
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pendingFirst ? "window first" : "grid first");
+    frmCfgTillForm& f = Show("Name='Front', PrBil='01BILL', PrSlp='01SLIP', PrcDflt=1");
+    if (c.pendingFirst) f.C("txtPrcDflt").UserText("7");
+    const long row = frame->FindRowByKey(0, "2");
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(frame->GridUpdateCell(0, row, frame->ColumnOfKey(0, "PrSlp"), Variant::FromText("FFSLIP")));
+    ASSERT_TRUE(frame->GridUpdateCell(0, frame->FindRowByKey(0, "2"), frame->ColumnOfKey(0, "Name"), Variant::FromText("Bar")));
+    if (!c.pendingFirst) {
+      EXPECT_EQ(f.C("txtName").text, "Bar") << "the window reads its row again";
+      f.C("txtPrcDflt").UserText("7");
+    }
+    prompter.answers = {IDYES};
+    ASSERT_TRUE(f.Unload());
+    EXPECT_EQ(Q("SELECT Name || '|' || PrSlp || '|' || PrcDflt FROM CfgTills WHERE TillNo=2"), "Bar|FFSLIP|7");
+    const std::string script = Script("QuilCfgTill.SQL");
+    EXPECT_EQ(script.find("01SLIP"), std::string::npos) << script;
+    EXPECT_EQ(script.find("'Front'"), std::string::npos) << script;
+    frame->CloseCurrentTable();
+  }
 }
 
 TEST_F(CfgTillFormTest, SwitchToPartTwoOnItsTabOrNone) {
