@@ -98,7 +98,8 @@ std::string BillTextFromLines(const std::vector<std::string>& lines, bool blocks
     }
     out += line;
     out += '\r';
-    n += line.size() + 1;
+    // A line longer than a block runs on into the next: what counts is its place in the last one.
+    n = (n + line.size() + 1) % kBlock;
   }
   while (!out.empty() && (out.back() == '\r' || out.back() == '\n')) out.pop_back();
   out += '\r';

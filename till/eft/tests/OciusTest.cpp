@@ -167,6 +167,11 @@ TEST_F(OciusRecordsTest, BillTextBlocks) {
   const std::string pound = "TOTAL \x9c" "5.00";
   EXPECT_EQ("TOTAL \xa3" "5.00\r", ocius::BillTextFromLines({pound, "", ""}, true)) << "trailing CRs trimmed";
   EXPECT_EQ("\r", ocius::BillTextFromLines({}, true));
+  // A line longer than a block runs into the next; the following lines keep to their blocks from there
+  // (a second line once wrapped the padding's count and threw).
+  const std::string longLine(250, 'l'), d(160, 'd');
+  EXPECT_EQ(longLine + "\r" + c + std::string(200 - 57, ' ') + d + "\r",
+            ocius::BillTextFromLines({longLine, c, d}, true));
 }
 
 TEST_F(OciusRecordsTest, ExchangeLogSerialsAndRoll) {
