@@ -39,6 +39,7 @@
 #include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/DayState.h"
+#include "till/opdb/SessionEvents.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/ToolSite.h"
@@ -415,6 +416,8 @@ int main(int argc, char** argv) {
   DBConnInit(g_ConfigConnect.c_str());
   if (brenlo::network::MasterTill() == 0) brenlo::network::SetMasterTillOverride(1);
   if (FixedNow()) {
+    // Every date the run writes stands for --now, the trading date of a day not started among them.
+    brenlo::opdb::SessionEventClockSet([] { return static_cast<long long>(FixedNow()); });
     std::tm t{};
     const std::time_t now = FixedNow();
     localtime_r(&now, &t);
