@@ -46,8 +46,7 @@
 #include "till/trading/TradingHooks.h"
 #include "till/trading/TradingOptions.h"
 #include "till/transaction/MixMatch.h"
-#include "till/transaction/PromoPackage.h"
-#include "till/transaction/Promo2.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/StockCounters.h"
 #include "till/tables/TableAuto.h"
@@ -90,15 +89,10 @@ int StartTillSystem() {
   if (g_IsMaster) StockRegisterHandler();   // the stock counters live on the master
   if (g_IsMaster) MMRegisterHandler();      // and the manual offer activations of all tills
   if (!g_IsMaster) CheckNet();
-  if (PluModLoadAll() != 0) {
+  if (SaleTablesLoad() != 0) {
     FatalError("plumod_load failed %d", 1);
     return 1;
   }
-  ExchLoadAll();
-  PromoLoadAll();
-  LoadPromoOptions();
-  EnsureMMProducts();   // the rows that name the deal lines
-  EnsurePackageProducts();
   CScheduler::ForTill(0).Update();
   LoadVatShiftSetting();
   CfgSysVatRatesCheck();

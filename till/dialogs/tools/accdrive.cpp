@@ -28,6 +28,7 @@
 #include "till/screen/ScreenClock.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/SpoolWriter.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/Transaction.h"
 #include "till/base/Globals.h"
 #include "till/base/NetMap.h"
@@ -453,6 +454,7 @@ int main(int argc, char** argv) {
   if (const int rc = ToolParseCommandLine("accdrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("accdrive", till, &SeedMaster)) return 1;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   if (Options().now) AccountEventsClockSet([] { return static_cast<std::time_t>(Options().now); });
   brenlo::network::Install();
   brenlo::printing::Install();

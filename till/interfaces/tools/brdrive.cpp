@@ -23,6 +23,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -450,6 +451,7 @@ int main(int argc, char** argv) {
     return Usage(("unknown operation " + cmd.op).c_str());
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("brdrive", till, &SeedCardServer)) return 1;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   if (!Screen(cmd)) return 1;
   Fake().TakeWrites();
   BRLinkSetPollWait(nullptr);   // the answers file is for the boxes

@@ -20,6 +20,7 @@
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CardReader.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -443,6 +444,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> input, sim;
   if (!ReadFile(Opt().input, input) || !ReadFile(Opt().sim, sim)) return 1;
   if (!ToolOpenSite("eftdrive", cmd.till ? cmd.till : 1, &Seed)) return 1;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   brenlo::transaction::TranHooks().printReceipt = [](CTransaction& tran) {

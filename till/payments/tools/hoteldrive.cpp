@@ -30,6 +30,7 @@
 #include "till/screen/ScreenClock.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/SpoolWriter.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
 
@@ -436,6 +437,7 @@ int main(int argc, char** argv) {
     return Usage(("unknown operation " + cmd.op).c_str());
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("hoteldrive", till, &Seed)) return 1;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   brenlo::interfaces::Hooks().checkAuthorisation = [](int) { return 1; };

@@ -24,6 +24,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -102,6 +103,7 @@ void Seed(int till) {
 // The site as the till opens it, seeded before its settings are read (the seed names the master).
 bool OpenSite(int till) {
   if (!ToolOpenSite("paydrive", till, &Seed)) return false;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   return true;

@@ -28,6 +28,7 @@
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/PromoCalc.h"
 #include "till/transaction/PromoPackage.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/SplitRun.h"
 #include "till/transaction/StockCounters.h"
@@ -93,6 +94,7 @@ std::string Money(int32_t cents) { return brenlo::text::Format("%.2f", cents / 1
 // Opens the site as its till does: settings, databases, log, and the areas' services.
 bool OpenSite(int till) {
   if (!ToolOpenSite("trntool", till)) return false;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));   // as the registry's start makes it
   brenlo::registry::Install();
   brenlo::printing::Install();

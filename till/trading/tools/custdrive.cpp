@@ -52,6 +52,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/BookingUse.h"
 #include "till/trading/sale/Subtotal.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
@@ -812,6 +813,7 @@ int main(int argc, char** argv) {
   if (cmd.op == "name") return Name(cmd.rest);
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("custdrive", till, &SeedMaster)) return 1;
+  SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   if (!Screen()) return 1;
   if (Options().now) {
     DepositClockSet([] { return static_cast<std::time_t>(Options().now); });

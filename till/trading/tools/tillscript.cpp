@@ -131,9 +131,7 @@
 #include "till/screen/testing/FakeTouch.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
-#include "till/transaction/MixMatch.h"
-#include "till/transaction/PromoPackage.h"
-#include "till/transaction/Promo2.h"
+#include "till/transaction/SaleTables.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/DialogInstall.h"
@@ -257,10 +255,7 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   CfgSysCacheLoad();
   CfgTillCacheLoad(till);
-  PromoLoadAll();   // the promotions, as the till loads them at its start (lines show their names)
-  LoadPromoOptions();
-  EnsureMMProducts();
-  EnsurePackageProducts();
+  SaleTablesLoad();   // as the till loads them at its start (lines show the promotions' names)
   // This till of the site (1 unless --till), master when the site says so (the till program decides it so at its start).
   g_IsMaster = CachedCfgSys.Master == g_TillNo;
   // No master runs beside a script: another till of the site works off-line, as a till whose user
