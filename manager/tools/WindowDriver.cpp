@@ -684,6 +684,54 @@ void PrintTree(const std::string& form, const std::string& control) {
   }
 }
 
+namespace {
+QTreeWidget* CheckTreeOf(const std::string& form, const std::string& control, const char* command) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return nullptr;
+  auto* tree = qobject_cast<QTreeWidget*>(w);
+  if (!tree || w->property("controlKind").toString() != "TreeView") {
+    std::printf("%s %s: not a check-box tree\n", command, control.c_str());
+    return nullptr;
+  }
+  return tree;
+}
+}  // namespace
+
+void PrintTicks(const std::string& form, const std::string& control) {
+  QTreeWidget* tree = CheckTreeOf(form, control, "ticks");
+  if (!tree) return;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    int depth = 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+    std::printf("%d %s|%s|%s%s\n", depth, Out((*it)->data(0, Qt::UserRole).toString()).c_str(), Out((*it)->text(0)).c_str(),
+                Out((*it)->data(0, Qt::UserRole + 1).toString()).c_str(), (*it)->checkState(0) == Qt::Checked ? " [x]" : "");
+  }
+}
+
+void TickNode(const std::string& form, const std::string& control, const std::string& key, bool on) {
+  QTreeWidget* tree = CheckTreeOf(form, control, "tick");
+  if (!tree) return;
+  if (!tree->isEnabled() || !tree->isVisible()) return (void)std::printf("tick %s: %s\n", control.c_str(), tree->isEnabled() ? "hidden" : "disabled");
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    if ((*it)->data(0, Qt::UserRole).toString().compare(QString::fromStdString(key), Qt::CaseInsensitive) != 0) continue;
+    (*it)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    Pump();
+    return (void)std::printf("tick %s %d\n", key.c_str(), (*it)->checkState(0) == Qt::Checked ? 1 : 0);
+  }
+  std::printf("tick %s: no node %s\n", control.c_str(), key.c_str());
+}
+
+void SelectRows(const std::vector<long>& bookmarks) {
+  QTableView* v = g_main->grid->View(0);
+  QItemSelectionModel* s = v->selectionModel();
+  s->clearSelection();
+  for (long b : bookmarks) {
+    const QModelIndex at = v->model()->index(static_cast<int>(b - 1), 0);
+    s->select(at, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  Pump();
+}
+
 void Drag(const std::string& form, const std::string& control, const std::string& key, const std::string& targetForm,
           const std::string& target) {
   QWidget* w = FindControl(form, control);

@@ -62,6 +62,14 @@ void PrintTree(const std::string& form, const std::string& control);
 // Presses a node of a drag tree by its key, starts its drag and drops what it carries on a target.
 void Drag(const std::string& form, const std::string& control, const std::string& key, const std::string& targetForm,
           const std::string& target);
+// A check-box tree's nodes in tree order, one a line: depth, key, "|", text, "|", tag, and " [x]" when
+// ticked.
+void PrintTicks(const std::string& form, const std::string& control);
+// A node at any depth (its key without regard to case) ticked or cleared as a click on its box does.
+void TickNode(const std::string& form, const std::string& control, const std::string& key, bool on);
+// Rows of the list (band 0) selected in this order, as Ctrl-clicks on them after a plain click on
+// none: the selection starts empty.
+void SelectRows(const std::vector<long>& bookmarks);
 // A combo's entries, one a line.
 void PrintList(const std::string& form, const std::string& control);
 // A touch on a cell of the open touch preview, through the engine's queue (the real engine: a press

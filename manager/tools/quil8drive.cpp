@@ -25,6 +25,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
 #include "manager/shell/core/Services.h"
+#include "manager/shell/core/UserSettings.h"
 #include "manager/shell/core/clsDB.h"
 #include "manager/tillconfig/clsCfgTill.h"
 #include "manager/transfer/CDirDrill.h"
@@ -77,6 +78,12 @@ const char kHelp[] =
     "  check FORM LIST KEY 0|1        ticks or clears an entry of a check-box list by its key (\"T4\"),\n"
     "                       or else by its first column\n"
     "  tree FORM CONTROL    a tree's nodes in tree order, a line each: depth, key, \"|\", text\n"
+    "  ticks FORM TREE      a check-box tree's nodes in tree order, a line each: depth, key, \"|\", text,\n"
+    "                       \"|\", tag, and \" [x]\" when ticked\n"
+    "  tick FORM TREE KEY 0|1   ticks or clears a node at any depth as a click on its box does\n"
+    "  selectrows KEY ...   selects the rows of the list with those keys in that order, as Ctrl-clicks\n"
+    "                       (batch mode only)\n"
+    "  settings SECTION KEY the user's saved setting: setting \"<value>\"\n"
     "  drag FORM CONTROL KEY FORM TARGET[INDEX]  presses a tree's node by its key, drags it and drops\n"
     "                       it on a control (the node's key is the dragged text)\n"
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
@@ -569,6 +576,27 @@ void DirDrill(const std::vector<std::string>& w) {
   d.BeginSearch(w[1]);
 }
 
+// Rows of the list selected in the order of their keys, as Ctrl-clicks (the batch editors' selection).
+void SelectRows(MainFrame& frame, MemoryGrid& grid, bool windows, const std::vector<std::string>& w) {
+  if (!frame.BatchMode) return (void)std::printf("selectrows: not in batch mode\n");
+  std::vector<long> bookmarks;
+  for (size_t i = 1; i < w.size(); ++i) {
+    const long bookmark = frame.FindRowByKey(0, w[i]);
+    if (bookmark <= 0) return (void)std::printf("selectrows: no row %s\n", w[i].c_str());
+    bookmarks.push_back(bookmark);
+  }
+  if (windows) {
+#ifdef QUIL8DRIVE_WINDOWS
+    drive::SelectRows(bookmarks);
+#endif
+  } else {
+    grid.selectedRows = bookmarks;
+  }
+  std::string shown;
+  for (long b : frame.SelectedRows()) shown += " " + std::to_string(b);
+  std::printf("selectrows rows%s\n", shown.c_str());
+}
+
 void Hover(MainFrame& frame, const std::vector<std::string>& w) {
   if (w.size() < 3) return (void)std::printf("usage: hover KEY COLUMN\n");
   const long bookmark = frame.FindRowByKey(0, w[1]);
@@ -854,9 +882,12 @@ int main(int argc, char** argv) {
         else if (c == "check") drive::Check(w[1], w[2], w[3] == "1");
         else drive::Type(w[1], w[2], Rest(w, 3));
         flushCalls();
-      } else if (c == "tree" || c == "drag") {
+      } else if (c == "tree" || c == "drag" || c == "ticks" || c == "tick") {
         if (!windows) throw std::runtime_error("no window: run \"frame\" first");
-        if (c == "tree" && w.size() > 2) drive::PrintTree(w[1], w[2]);
+        if (c == "ticks" && w.size() > 2) drive::PrintTicks(w[1], w[2]);
+        else if (c == "tick" && w.size() > 4) drive::TickNode(w[1], w[2], w[3], w[4] == "1");
+        else if (c == "ticks" || c == "tick") std::printf(c == "ticks" ? "usage: ticks FORM TREE\n" : "usage: tick FORM TREE KEY 0|1\n");
+        else if (c == "tree" && w.size() > 2) drive::PrintTree(w[1], w[2]);
         else if (c == "drag" && w.size() > 5) drive::Drag(w[1], w[2], w[3], w[4], w[5]);
         else std::printf(c == "tree" ? "usage: tree FORM CONTROL\n" : "usage: drag FORM CONTROL KEY FORM TARGET[INDEX]\n");
         flushCalls();
@@ -930,6 +961,12 @@ int main(int argc, char** argv) {
         Sql(w);
       } else if (c == "script") {
         Script(w);
+      } else if (c == "selectrows") {
+        if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
+        SelectRows(*frame, grid, windows, w);
+      } else if (c == "settings") {
+        if (w.size() < 3) throw std::runtime_error("usage: settings SECTION KEY");
+        std::printf("setting \"%s\"\n", GetSetting(w[1], w[2]).c_str());
       } else if (c == "hover") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
         Hover(*frame, w);

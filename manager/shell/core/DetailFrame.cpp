@@ -13,6 +13,7 @@
 #include "manager/shell/core/clsDBTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::manager {
 
@@ -231,6 +232,54 @@ void BoundControl::UserTick(int entry, bool on) {
   Show();
 }
 
+int BoundControl::AddNode(const std::string& parentKey, const std::string& key, const std::string& text,
+                          const std::string& tag) {
+  const int parent = parentKey.empty() ? -1 : FindNode(parentKey);
+  if (!parentKey.empty() && parent < 0) throw std::runtime_error("Element not found");
+  if (FindNode(key) >= 0) throw std::runtime_error("Key is not unique in collection");
+  // A child goes after its parent's last descendant, so the list stays in tree order.
+  size_t at = nodes.size();
+  if (parent >= 0) {
+    at = static_cast<size_t>(parent) + 1;
+    while (at < nodes.size()) {
+      int p = nodes[at].parent;
+      while (p > parent) p = nodes[static_cast<size_t>(p)].parent;
+      if (p != parent) break;
+      ++at;
+    }
+    for (CheckTreeNode& n : nodes)
+      if (n.parent >= static_cast<int>(at)) ++n.parent;
+  }
+  nodes.insert(nodes.begin() + static_cast<long>(at), CheckTreeNode{key, text, tag, parent, false});
+  return static_cast<int>(at);
+}
+
+int BoundControl::FindNode(const std::string& key) const {
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (brenlo::text::EqualNoCase(nodes[i].key, key)) return static_cast<int>(i);
+  return -1;
+}
+
+bool BoundControl::HasChildren(int node) const {
+  for (const CheckTreeNode& n : nodes)
+    if (n.parent == node) return true;
+  return false;
+}
+
+bool BoundControl::NodeTicked(const std::string& key) const {
+  const int i = FindNode(key);
+  return i >= 0 && nodes[static_cast<size_t>(i)].ticked;
+}
+
+void BoundControl::UserTickNode(int node, bool on) {
+  if (!enabled || node < 0 || node >= static_cast<int>(nodes.size())) return;
+  nodes[static_cast<size_t>(node)].ticked = on;
+  for (CheckTreeNode& n : nodes)
+    if (n.parent == node) n.ticked = on;
+  if (onClick) onClick();
+  Show();
+}
+
 void BoundControl::UserSelect(int entry) {
   if (!enabled || entry < 0 || entry >= static_cast<int>(entries.size())) return;
   selectedEntry = entry;
@@ -446,6 +495,10 @@ BoundControl& DetailForm::AddOption(const std::string& name, const std::string& 
 
 BoundControl& DetailForm::AddCheckList(const std::string& name, const std::string& caption) {
   return Add(ControlKind::CheckList, name, caption);
+}
+
+BoundControl& DetailForm::AddCheckTree(const std::string& name, const std::string& caption) {
+  return Add(ControlKind::CheckTree, name, caption);
 }
 
 BoundControl& DetailForm::AddLabel(const std::string& name, const std::string& caption) {
@@ -699,7 +752,8 @@ void DetailForm::ApplyEditPermissions() {
     const char* kind = c->kind == ControlKind::Text ? "TextBox" : c->kind == ControlKind::Check ? "CheckBox"
                        : c->kind == ControlKind::Combo ? "DataList" : c->kind == ControlKind::Button ? "RibbonButton"
                        : c->kind == ControlKind::Option ? "OptionButton"
-                       : c->kind == ControlKind::CheckList || c->kind == ControlKind::ReportList ? "ListView" : "Label";
+                       : c->kind == ControlKind::CheckList || c->kind == ControlKind::ReportList ? "ListView"
+                       : c->kind == ControlKind::CheckTree ? "TreeView" : "Label";
     fc.push_back({kind, c->name, c->kind == ControlKind::Button ? c->tip : std::string(), c->enabled});
     which.push_back(c.get());
   }

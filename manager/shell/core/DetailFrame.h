@@ -50,12 +50,20 @@ class ValueList {
 // CheckList: a list of entries with a check box each, keyed (a till's "T4").
 // ReportList: a list of keyed rows in columns (an item's text, then its sub-items), one row selected.
 // UpDown: an arrow pair of its own (its steps and the mouse held on it go to its handlers).
-enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList, ReportList, UpDown };
+// CheckTree: a tree of keyed nodes with a check box each, groups shown expanded.
+enum class ControlKind { Text, Check, Combo, Label, Button, Option, CheckList, ReportList, UpDown, CheckTree };
 
 // An entry of a check-box list: its key, its columns' texts and its tick.
 struct CheckListEntry {
   std::string key;
   std::vector<std::string> columns;
+  bool ticked = false;
+};
+
+// A node of a check-box tree: its key, text and tag, its parent (-1 at the top level) and its tick.
+struct CheckTreeNode {
+  std::string key, text, tag;
+  int parent = -1;
   bool ticked = false;
 };
 
@@ -106,6 +114,8 @@ class BoundControl {
   std::vector<std::pair<std::string, double>> headers;
   std::vector<CheckListEntry> entries;
   int selectedEntry = -1;
+  // Check-box trees: the nodes in the order they were added (a child after its parent).
+  std::vector<CheckTreeNode> nodes;
   std::string fontName;
   int fontSize = 0;
   std::function<void()> onChange;   // text or value changed, by code or by the user
@@ -146,6 +156,16 @@ class BoundControl {
   // A report list's row clicked: it is selected, then onClick runs.
   void UserSelect(int entry);
   void SetAllTicks(bool on);
+  // Check-box trees: a node added as the last child of parentKey ("" the top level; an unknown parent
+  // or a key already there throws), a node by its key without regard to case (-1 when none), whether a
+  // node has children, and a node's tick by key (false when none).
+  int AddNode(const std::string& parentKey, const std::string& key, const std::string& text, const std::string& tag = {});
+  int FindNode(const std::string& key) const;
+  bool HasChildren(int node) const;
+  bool NodeTicked(const std::string& key) const;
+  // The user ticks or clears a node's box: a node with children passes its tick to each of them (one
+  // level down), then onClick runs.
+  void UserTickNode(int node, bool on);
   void Show() const {
     if (repaint) repaint();
   }
@@ -237,6 +257,8 @@ class DetailForm {
   int currentPage = 0;
   std::function<void(int)> onPage;  // the user chose another tab
   std::vector<FormTimer*> timers;
+  // Enter moves the focus to the next control, as Tab does, and is swallowed.
+  bool enterAsTab = false;
 
   // Every control, in the order the window lays them out.
   const std::deque<std::unique_ptr<BoundControl>>& Controls() const { return controls_; }
@@ -286,6 +308,7 @@ class DetailForm {
   BoundControl& AddButton(const std::string& name, const std::string& caption);
   BoundControl& AddOption(const std::string& name, const std::string& caption, int index);
   BoundControl& AddCheckList(const std::string& name, const std::string& caption);
+  BoundControl& AddCheckTree(const std::string& name, const std::string& caption);
   // The five command buttons (tags new, update, delete, restore, cancel) and Close.
   void AddCommandBar();
 

@@ -95,6 +95,7 @@ void MemoryGrid::Hide() {
   widths.clear();
   tags.clear();
   selectedBand = -1;
+  selectedRows.clear();
 }
 
 void MainFrame::ShowCommandText(const std::string& caption) {
@@ -681,6 +682,22 @@ bool MainFrame::GridMouseDown(int button, int element) {
   } catch (const std::exception&) {
   }
   return false;
+}
+
+std::vector<long> MainGrid::SelectedRows(int band) const {
+  int b = 0;
+  long bookmark = 0;
+  if (!SelectedRow(b, bookmark) || b != band) return {};
+  return {bookmark};
+}
+
+std::string MainFrame::RowCellText(long bookmark, const std::string& key) {
+  auto rs = BandRecordset(0);
+  if (!rs) throw std::runtime_error("no list shown");
+  auto row = rs->Clone();
+  row->SetBookmark(bookmark);
+  const ado::Variant v = row->Get(key);
+  return v.IsNull() || v.IsEmpty() ? std::string() : v.AsText();
 }
 
 bool MainFrame::CellTip(int band, long bookmark, int column, std::string& text) {

@@ -77,6 +77,9 @@ class MainGrid {
   virtual void SetColumnLook(int band, int column, int align, int32_t backColor) {}
   // The first selected row (band, bookmark in that band's recordset); false when none.
   virtual bool SelectedRow(int& band, long& bookmark) const { return false; }
+  // Every selected row of a band (bookmarks), in the order the user selected them (batch mode selects
+  // several); the first selected row alone where the grid keeps no more.
+  virtual std::vector<long> SelectedRows(int band) const;
   // The active cell; false when none.
   virtual bool ActiveCell(int& band, long& bookmark, int& column) const { return false; }
   // Starts a new row in band 0 (an empty list opens ready for its first entry): the grid shows the
@@ -135,7 +138,17 @@ class MemoryGrid : public MainGrid {
   int activeColumn = -1;
   std::string ColumnTag(int band, int c) const override { return tags.at(static_cast<size_t>(band)).at(static_cast<size_t>(c)); }
   void SetColumnTag(int band, int c, const std::string& tag) override { tags.at(static_cast<size_t>(band)).at(static_cast<size_t>(c)) = tag; }
+  std::vector<long> selectedRows;   // several rows of band 0 selected in this order (batch mode)
+  std::vector<long> SelectedRows(int band) const override {
+    if (band == 0 && !selectedRows.empty()) return selectedRows;
+    return MainGrid::SelectedRows(band);
+  }
   bool SelectedRow(int& band, long& bookmark) const override {
+    if (!selectedRows.empty()) {
+      band = 0;
+      bookmark = selectedRows.front();
+      return true;
+    }
     if (selectedBand < 0) return false;
     band = selectedBand;
     bookmark = selectedBookmark;
@@ -149,6 +162,7 @@ class MemoryGrid : public MainGrid {
     if (onSelect) onSelect();
   }
   void ClearSelection() override {
+    selectedRows.clear();
     selectedBand = -1;
     activeColumn = -1;
   }
@@ -320,6 +334,10 @@ class MainFrame : public clsDBEvents {
   // Rows: opening the selected row in its band's adapter (double click and selection change), a new
   // row of the selected row's band, the Edit menu's tools, and the cell tips.
   bool HasSelectedRow() const;
+  // The batch editors' view of the list: the rows of band 0 selected, in selection order, and a row's
+  // cell by its column key as text ("" for NULL; an unknown key throws).
+  std::vector<long> SelectedRows() const { return grid_.SelectedRows(0); }
+  std::string RowCellText(long bookmark, const std::string& key);
   void OpenSelectedRow();
   void NewRow();
   void UpdateRowTools();

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -239,6 +240,20 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       break;
     }
     case ControlKind::ReportList: w = Kind(MakeReportListView(c, parent, this), "ListView", name, c.index); break;
+    case ControlKind::CheckTree: {
+      auto* tree = new QTreeWidget(parent);
+      tree->setHeaderHidden(true);
+      tree->setSelectionMode(QAbstractItemView::NoSelection);
+      // A click on a node's box reaches the form, which passes it one level down.
+      QObject::connect(tree, &QTreeWidget::itemChanged, this, [&c](QTreeWidgetItem* item, int column) {
+        if (column != 0) return;
+        const int i = c.FindNode(item->data(0, Qt::UserRole).toString().toStdString());
+        const bool on = item->checkState(0) == Qt::Checked;
+        if (i >= 0 && c.nodes[static_cast<size_t>(i)].ticked != on) c.UserTickNode(i, on);
+      });
+      w = Kind(tree, "TreeView", name, c.index);
+      break;
+    }
     case ControlKind::Label:
       w = Kind(new QLabel(parent), "Label", name, c.index);
       // A label that acts when clicked (a banner) takes the mouse.
@@ -276,6 +291,7 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       break;
     }
   }
+  if (form_.enterAsTab) w->installEventFilter(this);
   if (c.draggable || c.onDrop) {
     dragDrop_[w] = &c;
     w->setAcceptDrops(static_cast<bool>(c.onDrop));
@@ -397,6 +413,29 @@ void DetailWindow::Paint(BoundControl& c) {
       break;
     }
     case ControlKind::ReportList: PaintReportListView(c, static_cast<QTreeWidget*>(w)); break;
+    case ControlKind::CheckTree: {
+      auto* tree = static_cast<QTreeWidget*>(w);
+      std::vector<QTreeWidgetItem*> items;
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) items.push_back(*it);
+      bool same = items.size() == c.nodes.size();
+      for (size_t i = 0; same && i < items.size(); ++i)
+        same = items[i]->data(0, Qt::UserRole).toString().toStdString() == c.nodes[i].key && items[i]->text(0) == WinText(c.nodes[i].text);
+      if (!same) {
+        tree->clear();
+        items.clear();
+        for (const CheckTreeNode& n : c.nodes) {
+          auto* item = n.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items[static_cast<size_t>(n.parent)]);
+          item->setText(0, WinText(n.text));
+          item->setData(0, Qt::UserRole, QString::fromStdString(n.key));
+          item->setData(0, Qt::UserRole + 1, WinText(n.tag));
+          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+          items.push_back(item);
+        }
+        tree->expandAll();
+      }
+      for (size_t i = 0; i < items.size(); ++i) items[i]->setCheckState(0, c.nodes[i].ticked ? Qt::Checked : Qt::Unchecked);
+      break;
+    }
     case ControlKind::UpDown: break;
     case ControlKind::Button:
       // A button that shows what it holds (a layout area's content).
@@ -480,8 +519,16 @@ bool DetailWindow::eventFilter(QObject* watched, QEvent* e) {
     label->second->UserPress();
     return true;
   }
-  if (e->type() == QEvent::FocusIn) form_.TextFocus(true);
-  else if (e->type() == QEvent::FocusOut) form_.TextFocus(false);
+  if (form_.enterAsTab && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  const bool textBox = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
+  if (textBox && e->type() == QEvent::FocusIn) form_.TextFocus(true);
+  else if (textBox && e->type() == QEvent::FocusOut) form_.TextFocus(false);
   return FormBase::eventFilter(watched, e);
 }
 

@@ -417,7 +417,12 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
   // A change of the selected rows opens the row, as a double click does.
   for (int band = 0; band < 2; ++band) {
     QTableView* v = View(band);
-    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, band] {
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this, band](const QItemSelection& added, const QItemSelection& removed) {
+      std::vector<int>& order = selectionOrder_[band];
+      for (const QModelIndex& i : removed.indexes()) order.erase(std::remove(order.begin(), order.end(), i.row()), order.end());
+      for (const QModelIndex& i : added.indexes())
+        if (std::find(order.begin(), order.end(), i.row()) == order.end()) order.push_back(i.row());
       lastBand_ = band;
       if (frame && View(band)->selectionModel()->hasSelection()) frame->OpenSelectedRow();
     });
@@ -445,6 +450,7 @@ QtMainGrid::QtMainGrid(QWidget* parent) : QWidget(parent) {
 
 void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
   bands_ = bands;
+  for (std::vector<int>& order : selectionOrder_) order.clear();
   model0->frame = model1->frame = frame;
   // Shown before the list comes (nothing is painted in between): the views lay the list out once, as
   // shown widgets, instead of again as the grid shows.
@@ -460,6 +466,7 @@ void QtMainGrid::Load(std::shared_ptr<ado::Recordset> list, int bands) {
 
 void QtMainGrid::Hide() {
   bands_ = 0;
+  for (std::vector<int>& order : selectionOrder_) order.clear();
   tags_.clear();
   model0->SetRecordset(nullptr);
   model1->SetRecordset(nullptr);
@@ -555,6 +562,18 @@ bool QtMainGrid::SelectedRow(int& band, long& bookmark) const {
     return true;
   }
   return false;
+}
+
+std::vector<long> QtMainGrid::SelectedRows(int band) const {
+  if (band < 0 || band >= bands_) return {};
+  // The order kept, for the rows still selected; any other selected row after them, in list order.
+  QItemSelectionModel* s = View(band)->selectionModel();
+  std::vector<long> rows;
+  for (int r : selectionOrder_[band])
+    if (s->isRowSelected(r, QModelIndex())) rows.push_back(r + 1);
+  for (const QModelIndex& i : s->selectedRows())
+    if (std::find(rows.begin(), rows.end(), i.row() + 1) == rows.end()) rows.push_back(i.row() + 1);
+  return rows;
 }
 
 bool QtMainGrid::ActiveCell(int& band, long& bookmark, int& column) const {

@@ -131,6 +131,7 @@ class QtMainGrid : public QWidget, public MainGrid {
   void SetColumnFormat(int band, int column, const std::string& format) override;
   void SetColumnLook(int band, int column, int align, int32_t backColor) override;
   bool SelectedRow(int& band, long& bookmark) const override;
+  std::vector<long> SelectedRows(int band) const override;
   bool ActiveCell(int& band, long& bookmark, int& column) const override;
   bool HasActiveCell() const override;
   void ShowRow(long bookmark, bool select) override;
@@ -156,6 +157,7 @@ class QtMainGrid : public QWidget, public MainGrid {
   int bands_ = 0;
   std::vector<std::vector<std::string>> tags_;
   int lastBand_ = 0;   // the band whose view was used last
+  std::vector<int> selectionOrder_[2];   // rows of each band in the order they were selected
 };
 
 // Twips of one screen pixel (15 at 96 dots per inch).

@@ -28,6 +28,7 @@
 
 #include <set>
 
+#include "manager/batch/ui/BatchWindows.h"
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/lists/ui/ListWindows.h"
 #include "manager/sysconfig/ui/SysConfigWindows.h"
@@ -123,6 +124,7 @@ frmMain::frmMain() {
   InstallTransferForms();
   InstallSysConfigWindows(workArea);
   InstallTillConfigWindows(workArea);
+  InstallBatchWindows(workArea);
   InstallTillDevicesWindows(workArea);
   InstallListWindows(workArea);
   InstallTablePlanWindows(workArea);
