@@ -53,6 +53,7 @@ DetailForm& clsBatchAdapter::Form() {
 frmBatchForm& clsBatchAdapter::Batch() { return static_cast<frmBatchForm&>(Form()); }
 
 void clsBatchAdapter::DetailShow(ado::Recordset& rs) {
+  if (MainFrame* f = Frame()) f->calls.push_back("DetailShow " + ClassName());
   Prompt().PromptHide();
   frmBatchForm& f = Batch();
   f.Setup(t_.table);
@@ -178,6 +179,7 @@ DetailForm& clsBatchProductsEdit::Form() {
 }
 
 void clsBatchProductsEdit::DetailShow(ado::Recordset& rs) {
+  if (MainFrame* f = Frame()) f->calls.push_back("DetailShow " + ClassName());
   Prompt().PromptHide();
   Hide();
   // The batch permit of the current adapter's category; a refusal has shown its warning.

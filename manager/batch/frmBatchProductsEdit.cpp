@@ -75,7 +75,8 @@ frmBatchProductsEditForm::frmBatchProductsEditForm()
   ChooseTarget(0);
 }
 
-frmBatchProductsEditForm::~frmBatchProductsEditForm() = default;
+// The window goes while the whole form is there: it lets go of the rows hook held here.
+frmBatchProductsEditForm::~frmBatchProductsEditForm() { ShowDetailWindow(*this, false); }
 
 int frmBatchProductsEditForm::MakePageOne() {
   static const char* const kTargets[2] = {"Selection", "PLU Range"};
@@ -423,6 +424,15 @@ void frmBatchProductsEditForm::Back() {
 
 void frmBatchProductsEditForm::FinishOrCancel(bool finish) {
   if (Prompt().Box("Exit batch product edit?", MB_YESNO | MB_ICONQUESTION) == IDNO) return;
+  if (finish && iPage == 3) {
+    // Finish keeps what was entered for the last product shown, as Next would; Cancel drops it.
+    try {
+      SaveShown(true);
+    } catch (const std::exception& e) {
+      Warn(std::string("Next error ") + "\r\n" + e.what());
+      return;
+    }
+  }
   if (finish) {
     try {
       if (auto rs = AdodcSrc.Recordset()) rs->Close();

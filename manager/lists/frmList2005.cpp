@@ -106,7 +106,8 @@ frmList2005::frmList2005() : DetailForm("frmList2005", "Lists") {
   for (int i = 0; i < 5; ++i) cmdCommands[i]->onClick = [this, i] { CommandClick(i); };
 }
 
-frmList2005::~frmList2005() = default;
+// The window goes while the whole form is there: it lets go of the preview's parts held here.
+frmList2005::~frmList2005() { ShowDetailWindow(*this, false); }
 
 ListMenuTool* frmList2005::MenuTool(const std::string& id) {
   for (ListMenuTool& t : sstb)

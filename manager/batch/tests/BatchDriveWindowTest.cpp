@@ -101,6 +101,23 @@ TEST_F(Quil8DriveBatch, TillsChangedOverASelectionByATickedField) {
   EXPECT_TRUE(Printed(out, "UPDATE CfgTills SET\\r\\n\n[TblMin]=100\\r\\n\n WHERE TillNo=3\\r\\n\n")) << out;
 }
 
+// The grid shown again after each save keeps its selected rows: the walk goes on over them.
+TEST_F(Quil8DriveBatch, TheWizardWalksTheGridsSelectionThroughItsSaves) {
+  std::vector<std::string> commands;
+  for (int p : {1001, 1002, 1003})
+    commands.push_back("sql INSERT INTO Products (PLU, Description, Price1) VALUES (" + std::to_string(p) + ", 'P', 2)");
+  const std::string w = "frmBatchProductsEdit";
+  for (const std::string& c : std::vector<std::string>{"tool ID_Batch", "tool ID_BatchProductsEdit", "selectrows 1003 1001 1002", "click " + w + " cmdNext",
+                               "tick " + w + " tvwFields Price1 1", "click " + w + " cmdNext", "updown " + w + " spnPrice[1] up",
+                               "click " + w + " cmdNext", "updown " + w + " spnPrice[1] up", "click " + w + " cmdNext",
+                               "updown " + w + " spnPrice[1] up", "click " + w + " cmdFinish",
+                               "sql SELECT PLU, Price1 FROM Products ORDER BY PLU"})
+    commands.push_back(c);
+  const std::string out = Run(commands);
+  EXPECT_TRUE(Printed(out, "1001|2.05\n1002|2.05\n1003|2.05\n")) << out;
+  EXPECT_FALSE(Printed(out, "Data entry complete")) << out;
+}
+
 TEST_F(Quil8DriveBatch, AProfileWithoutTheBatchPermitGetsNoOperation) {
   const std::string out = Run({"sql BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('clerk', '', 'Clerk')",
                                "sql BRENLOQUIL INSERT INTO UserProfiles (ProfileName, Category, Permit1, Permit2, Permit3, "

@@ -226,6 +226,19 @@ TEST_F(BatchProductEditTest, NextSavesAChangedProductOnceAndScriptsItByItsPlu) {
   f.dcDept.UserPick(f.dcDept.list->Find(ado::Variant::FromI4(3)));
   f.Back();
   EXPECT_EQ(Q("SELECT Dept FROM Products WHERE PLU=1030"), "3");
+  // Finish keeps the last product's change; Cancel drops it.
+  f.Next();
+  ASSERT_EQ(f.txtPLU.text, "1030");
+  f.spnPrice[1]->UserArrow(1);
+  f.FinishOrCancel(true);
+  EXPECT_EQ(Q("SELECT Price1 FROM Products WHERE PLU=1030"), "1.05");
+  frmBatchProductsEditForm& g = *Open();
+  Target(g, 1, "1030", "1030");
+  g.Next();
+  g.Next();
+  g.spnPrice[1]->UserArrow(1);
+  g.FinishOrCancel(false);
+  EXPECT_EQ(Q("SELECT Price1 FROM Products WHERE PLU=1030"), "1.05");
 }
 
 TEST_F(BatchProductEditTest, APriceStepsWithinItsBounds) {

@@ -496,11 +496,26 @@ void QtMainGrid::StartNewRow() {
 }
 
 void QtMainGrid::Refresh() {
-  // The same list shown again keeps the captions its adapter gave.
+  // The same list shown again keeps the captions its adapter gave, and in batch mode the rows selected
+  // (a batch editor reads them again at every step).
   auto list = frame ? frame->Adodc1.Recordset() : model0->Recordset();
   const auto captions0 = model0->captions, captions1 = model1->captions;
+  const std::vector<long> kept = frame && frame->BatchMode ? SelectedRows(0) : std::vector<long>();
   model0->SetRecordset(list);
   model0->captions = captions0;
+  if (!kept.empty()) {
+    // Selected again quietly: the frame opens no row for it.
+    QItemSelectionModel* s = ug1->selectionModel();
+    const QSignalBlocker block(s);
+    selectionOrder_[0].clear();
+    for (long b : kept) {
+      const int row = static_cast<int>(b - 1);
+      if (row >= model0->rowCount()) continue;
+      s->select(model0->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      selectionOrder_[0].push_back(row);
+    }
+    ug1->viewport()->update();
+  }
   if (bands_ > 1 && frame) {
     model1->SetRecordset(frame->Adodc2.Recordset());
     model1->captions = captions1;
