@@ -6,6 +6,7 @@
 #include "manager/batch/BatchRange.h"
 #include "manager/batch/frmBatchProductsEdit.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/shell/core/Services.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {

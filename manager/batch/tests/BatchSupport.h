@@ -73,7 +73,10 @@ class BatchTest : public FrameSessionTest {
     std::string out;
     ado::Recordset rs;
     rs.Open(sql, *Module1().SharedConnection);
-    for (; !rs.IsEOF(); rs.MoveNext()) out += (out.empty() ? "" : ",") + rs.Get(0).AsText();
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      if (!out.empty()) out += ',';
+      out += rs.Get(0).AsText();
+    }
     return out;
   }
 };

@@ -1,6 +1,7 @@
-// What the wizard's window shows a person: Enter moves on as Tab does, the field tree shows its groups
-// expanded and a click on a group's box ticks the fields under it, and the entry page's rows stand in
-// column order.
+// What the wizard's window shows a person: Enter moves on as Tab does, and the field tree shows its
+// groups expanded, a click on a group's box ticking the fields under it.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
