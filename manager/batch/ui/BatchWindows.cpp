@@ -34,9 +34,10 @@ class ProductEditWindow : public DetailWindow {
  public:
   explicit ProductEditWindow(frmBatchProductsEditForm& form) : DetailWindow(form), wizard_(form) {
     for (QTreeWidget* tree : findChildren<QTreeWidget*>("tvwFields")) tree->setMinimumHeight(300);
-    for (QGroupBox* box : findChildren<QGroupBox*>()) frames_[box->title().toStdString()] = box;
-    if (QGroupBox* data = frames_["framData"]) {
-      data->setTitle("");
+    // The titled frames by their titles; the entry page's frame by its name (it has no title).
+    for (QGroupBox* box : findChildren<QGroupBox*>())
+      frames_[box->objectName().isEmpty() ? box->title().toStdString() : box->objectName().toStdString()] = box;
+    if (QGroupBox* data = findChild<QGroupBox*>("framData")) {
       data->setFlat(true);
       auto* area = new QWidget(data);
       grid_ = new QGridLayout(area);
