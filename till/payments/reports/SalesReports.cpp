@@ -153,8 +153,8 @@ int ReportTypeMenu() {
       return DailyNetReport();
     case 3:
       return TillCashReport(g_TillNo, false);
-    case 4:
-      DayCall("OpenTableReport", Day().openTableReport, 0);
+    case 4:   // every open table, as the end of the day prints it
+      DayCall("OpenTableReport", Day().openTableReport, 1);
       return 1;
     case 5:
       DayCall("ExchangeRateReport", Day().exchangeRateReport);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "till/base/Config.h"
+#include "till/payments/reports/Reports.h"
 #include "till/opdb/TillVars.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/InputEvent.h"
@@ -454,6 +457,27 @@ TEST(OpenTableReportTest, SplitsAndBalancesAsTheReportPrintsThem) {
   ASSERT_EQ(line.size(), 41u) << line;
   EXPECT_EQ(line.substr(0, 6), "  3.1 ");
   EXPECT_EQ(line.substr(11), "   7 Sam the waiter w\xA3  -1.50\n");
+}
+
+// The reports menu's "Open Tables" is the report a manager asks for there: every open table, not only
+// the account tables.
+TEST_F(TableServiceTest, TheReportsMenusOpenTablesPrintsEveryOpenTable) {
+  std::snprintf(CachedCfgTill.PrRpt, sizeof CachedCfgTill.PrRpt, "%s", "00REPORT");
+  TableBill(3);
+  TableBill(3);   // its second split
+  fake().Touch("PICKER.SEL", 3);   // Open Tables
+  ReportTypeMenu();
+  CachedCfgTill.PrRpt[0] = 0;
+  std::string report;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.Root())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string text = root_.Read(std::filesystem::relative(entry.path(), root_.Root()).string());
+    if (text.find("TABLE REPORT") != std::string::npos) report = text;
+  }
+  ASSERT_NE(report.find("OPEN TABLE REPORT"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n  3   "), std::string::npos) << report;
+  EXPECT_NE(report.find("\n  3.1 "), std::string::npos) << report;
+  EXPECT_NE(report.find("Total of 2 tables open"), std::string::npos) << report;
 }
 
 }  // namespace
