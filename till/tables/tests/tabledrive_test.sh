@@ -59,6 +59,9 @@ echo "$OUT" | grep -qx "100000000000004 Z Bill printed" || fail "level 4: $OUT"
 CFG=$(find "$ROOT" -iname 'BRENLODB81*' -type f | grep -iv -e journal -e wal -e shm | head -1)
 [ "$(sqlite3 "$CFG" "SELECT COUNT(*) FROM Products WHERE PLU>=100000000000000 AND PLU<=100000000000030 AND ProdType=90")" = 5 ] ||
   fail "products"
+# A floor without its file: the view says it cannot show it, and the run is refused.
+OUT=$(T --till 1 floor run 1 --touch-table 1 2>/dev/null) && fail "a floor without its file shown"
+printf '%s\n' "$OUT" | grep -qxF 'box: Could not show Floor 1' || fail "no floor file: $OUT"
 # Floors: numbered titles only, each with its name or "Floor %d".
 mkdir -p "$ROOT/Floors"
 printf '[General]\r\nFloorName=Bar\r\n[1]\r\nTblNo=5\r\nLeft=10\r\n[2]\r\nTblNo=6\r\nLeft=90\r\n' >"$ROOT/Floors/Floor1.yqp"

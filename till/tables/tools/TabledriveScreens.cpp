@@ -51,8 +51,10 @@ void PrintGroups() {
 }
 
 // The cell of floor F's plan that holds table T, -1 when none.
+std::string FloorPath(int floor) { return brenlo::paths::Map(brenlo::text::Format("Floors\\Floor%d.yqp", floor)); }
+
 int FloorCellOf(int floor, int table) {
-  const std::string path = brenlo::paths::Map(brenlo::text::Format("Floors\\Floor%d.yqp", floor));
+  const std::string path = FloorPath(floor);
   brenlo::profile::Entries entries;
   for (int i = 1; i <= 200 && brenlo::profile::ReadSection(path, std::to_string(i), entries); ++i)
     if (brenlo::profile::ReadInt(path, std::to_string(i), "TblNo", 0) == table) return i - 1;
@@ -76,6 +78,14 @@ int FloorRun(const std::vector<std::string>& a) {
   const int floor = std::atoi(a[2].c_str());
   const int table = std::atoi(a[4].c_str());
   const int cell = FloorCellOf(floor, table);
+  CFloorView& view = FloorView();
+  if (cell < 0 && !brenlo::paths::FileExists(FloorPath(floor))) {
+    // No floor file: the view itself says it cannot show the floor, and its box is answered.
+    Fake().Touch("MSGBOX.BUTS", 0);
+    const bool shown = view.Show(floor);
+    PrintBoxes();
+    return shown ? 0 : 1;
+  }
   if (cell < 0) {
     std::fprintf(stderr, "tabledrive: table %d is not on floor %d\n", table, floor);
     return 1;
@@ -91,7 +101,6 @@ int FloorRun(const std::vector<std::string>& a) {
     Fake().Touch("FLOORPICK.K", key);
   }
   Fake().Touch("FUNCBOT.EXIT", 0);
-  CFloorView& view = FloorView();
   view.Show(floor);
   std::printf("%d %d %d\n", view.Result(), view.Table(), view.Split());
   PrintBoxes();
