@@ -598,6 +598,17 @@ class StockTillsTest : public StockExchangeTest {
   std::map<int, std::string> roots_;
 };
 
+// More sales than one command 94 carries: the tool's sweep goes on as the master poll's passes would,
+// until every delta that waits is sent.
+TEST_F(StockTillsTest, ASweepSendsEveryDeltaThatWaits) {
+  C86Feature::SetStock(1230, 300);
+  std::string steps = "exchange";
+  for (int i = 0; i < 205; ++i) steps += " sell 1230 1";
+  const std::string out = Till(2, steps + " sweep");
+  EXPECT_NE(out.find("sweep sent 205, 0 waiting, 0 refused\n"), std::string::npos) << out.substr(out.rfind("sold"));
+  EXPECT_FLOAT_EQ(Left(1230), 95);
+}
+
 TEST_F(StockTillsTest, TwoTillsShareALimitOfTwo) {
   C86Feature::SetStock(1230, 2);   // set on the master
   std::string out = Till(2, "exchange show 1230 sell 1230 1 sweep");

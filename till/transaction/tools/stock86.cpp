@@ -33,7 +33,7 @@ const char kHelp[] =
     "  mode <n>            Mode86 of the site's system row (made when the site has none)\n"
     "  set <plu> <stock>   sets the stock of a product (the master); \"off\" removes it from control\n"
     "  sell <plu> <qty>    books a sale against this till's limits: \"sold\" or \"refused\"\n"
-    "  sweep               sends the queued deltas to the master (another till)\n"
+    "  sweep               sends every queued delta to the master (another till), a request after another\n"
     "  exchange            one status exchange with the master (another till)\n"
     "  show <plu>          \"PLU <plu> stock <n>\", or \"PLU <plu> free\" when not under control\n"
     "  touch <name>        makes the file <name> below the root (a sign for whoever waits on it)\n"
@@ -100,7 +100,14 @@ bool Step(const std::vector<std::string>& args, size_t& i, int master) {
   if (step == "sweep") {
     const int before = C86Feature::QueuedDeltas();
     const int refusedBefore = C86Feature::RefusedCount();
-    C86Feature::SweepDeltas();
+    // A request carries at most kMaxDeltaRecords: the sweeps of the master poll's passes follow until
+    // nothing waits or a sweep sends nothing.
+    for (int waiting = before; waiting > 0;) {
+      C86Feature::SweepDeltas();
+      const int left = C86Feature::QueuedDeltas();
+      if (left >= waiting) break;
+      waiting = left;
+    }
     std::printf("sweep sent %d, %d waiting, %d refused\n", before - C86Feature::QueuedDeltas(),
                 C86Feature::QueuedDeltas(), C86Feature::RefusedCount() - refusedBefore);
     return C86Feature::QueuedDeltas() == 0;
