@@ -41,7 +41,7 @@ frmList2005::frmList2005() : DetailForm("frmList2005", "Lists") {
   AddLabel("labListNo", "List:");
   AddText("txtListDescription", "Description:", 40);
   AddCheck("chkShowInv", "Reveal Invisible").onClick = [this] { ShowInvisibleChanged(); };
-  auto on = [this](BoundControl& c, int page) -> BoundControl& {
+  auto on = [](BoundControl& c, int page) -> BoundControl& {
     c.page = kTabs[page];
     return c;
   };

@@ -154,11 +154,11 @@ void clsTimePlans::ListViewAdjust() {
   if (f->Grid().BandCount() > 1) {
     quietly([f] { f->GridKeyColumns(1, "PlanNo", "EntryNo"); });
     quietly([f] { f->GridColumnHide(1, "PlanNo"); });
-    for (const auto& [key, caption] : {std::pair<const char*, const char*>{"EntryNo", "Entry"},
-                                       {"IPam1", "Action"},
-                                       {"StartHours", "Start time"},
-                                       {"EndHours", "End time"}})
-      quietly([f, key, caption] { f->GridColumnCaption(1, key, caption); });
+    for (const auto& column : {std::pair<const char*, const char*>{"EntryNo", "Entry"},
+                               {"IPam1", "Action"},
+                               {"StartHours", "Start time"},
+                               {"EndHours", "End time"}})
+      quietly([f, column] { f->GridColumnCaption(1, column.first, column.second); });
     for (const char* key : {"StartMins", "EndMins", "IPam2", "SPam1"}) quietly([f, key] { f->GridColumnHide(1, key); });
   }
   quietly([f] { f->GridAdjust("4,10"); });

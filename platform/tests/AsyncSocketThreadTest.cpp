@@ -130,7 +130,10 @@ struct Connected {
 TEST(AsyncSocketThread, ConnectSendReceiveAndThePeersClose) {
   Connected c;
   ASSERT_NO_FATAL_FAILURE(c.Open());
-  auto& [listener, thread, journal, probe, peer] = c;
+  AsyncSocketThread& thread = c.thread;
+  Journal& journal = c.journal;
+  Probe*& probe = c.probe;
+  TcpSocket& peer = c.peer;
   OnThread(thread, [&] {
     int e = 0;
     EXPECT_EQ(probe->Send("hello", 5, &e), 5);
@@ -171,7 +174,10 @@ TEST(AsyncSocketThread, RefusedConnectionIsReportedWithItsWindowsNumber) {
 TEST(AsyncSocketThread, ABlockedSendIsResumedByOnSend) {
   Connected c;
   ASSERT_NO_FATAL_FAILURE(c.Open());
-  auto& [listener, thread, journal, probe, peer] = c;
+  AsyncSocketThread& thread = c.thread;
+  Journal& journal = c.journal;
+  Probe*& probe = c.probe;
+  TcpSocket& peer = c.peer;
   size_t sent = 0;
   int lastError = 0;
   OnThread(thread, [&] {

@@ -449,7 +449,8 @@ int CCanteenTradingNew::ExtendedFunction(int code) {
       ShowBalances();
       return 1;
     case 101:
-      return ManualEntry("Canteen user") || 1;
+      ManualEntry("Canteen user");   // done whether or not a user was entered
+      return 1;
     case 102:
       CCanteenControl::ShowAccount();
       return 1;

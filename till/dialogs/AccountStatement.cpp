@@ -106,7 +106,6 @@ class Statement {
   int more_ = 0;
   bool reportSelect_ = false;
   int32_t stayFrom_ = 0, stayBelow_ = kNoneAbove;   // rooms: the stay shown, [from, below)
-  int32_t firstOpen_ = 0;                           // customers in pay mode: the first open charge shown
 };
 
 void Statement::Fore(int32_t after) {
