@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "oldload/btree/BtEngine.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 
 namespace brenlo::oldload::bt {
@@ -443,7 +444,7 @@ int btDelInx(int h, int index) {
   for (int j = index + 1; j < t->count; ++j) {
     t->defs[j - 1] = t->defs[j];
     filClose(t->index[j]);
-    std::rename(paths::Map(IndexName(t->base, j)).c_str(), paths::Map(IndexName(t->base, j - 1)).c_str());
+    file::MoveFile(paths::Map(IndexName(t->base, j)), paths::Map(IndexName(t->base, j - 1)));
     t->index[j - 1] = filOpen(IndexName(t->base, j - 1));
     if (t->index[j - 1] >= 0) g_Slots[t->index[j - 1]].dataSlot = t->data;
   }

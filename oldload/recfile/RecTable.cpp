@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -284,7 +285,7 @@ FILE* rfFopen(const RecBase* base, const char* name, const char* mode) {
 int rfRename(const RecBase* base, const char* from, const char* to) {
   const std::string a = rfPath(base, from), b = rfPath(base, to);
   if (a.empty() || b.empty()) return -1;
-  return std::rename(a.c_str(), b.c_str());
+  return file::MoveFile(a, b) ? 0 : -1;
 }
 
 int rfRemove(const RecBase* base, const char* name) {

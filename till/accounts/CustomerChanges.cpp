@@ -5,6 +5,7 @@
 
 #include "db/DBConn.h"
 #include "db/KWDB8.h"
+#include "platform/file/File.h"
 #include "platform/file/FileCopy.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -135,8 +136,7 @@ bool CCustomerControl1::RTCustomerExport(int customer, const std::string& script
       LogPrintf("CCustomerControl1::RTCustomerExport fail 22");
       return false;
     }
-    std::remove(sql.c_str());
-    if (std::rename(tmp.c_str(), sql.c_str()) != 0) {
+    if (!brenlo::file::MoveFile(tmp, sql)) {
       LogPrintf("CCustomerControl1::RTCustomerExport fail 33");
       return false;
     }
@@ -164,8 +164,7 @@ bool CCustomerControl1::RTCustomerExport(int customer, const std::string& script
       LogPrintf("CCustomerControl1::RTCustomerExport fail 2");
       return false;
     }
-    std::remove(s.c_str());
-    if (std::rename(t.c_str(), s.c_str()) != 0) {
+    if (!brenlo::file::MoveFile(t, s)) {
       LogPrintf("CCustomerControl1::RTCustomerExport fail 3");
       return false;
     }
