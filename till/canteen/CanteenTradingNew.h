@@ -81,8 +81,8 @@ class CCanteenTradingNew {
   // "Purse 2 is empty", "Purses 1, 3 are empty" for the purses with less than 1 free; "" for none.
   static std::string EmptyPursesText(const CanteenPurses& free);
 
-  // The checks of an account payment in the Part's order, each refusal shown in its box: -1 stops the
-  // payment; otherwise what the account pays (0 the whole balance due, else a part: the rest in cash).
+  // The checks of an account payment in turn, each refusal shown in its box: -1 stops the payment;
+  // otherwise what the account pays (0 the whole balance due, else a part: the rest in cash).
   static int32_t AccountPaymentChecks(const CCanteenUserRec& user, const CanteenAccountContext& sale);
   // A sale step took the sale's total past what the user may spend (the purses together in purse
   // mode) and the excess was not accepted yet.

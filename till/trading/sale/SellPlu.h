@@ -33,7 +33,8 @@ bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price);
 std::string OpenPriceText(double quantity, int32_t price);
 // The open-price line after the last item: its quantity at its unit price, by "OPENPRICE_ITEM_FORMAT".
 bool OpenPriceLineAdd(CTransaction& t);
-// Least forms of the table tools: the food-table prompt finds no table; a table has no limit.
+// The table tools a sale calls (till/trading/tables): the food-table prompt, which asks the table a food
+// item needs; the table's spend limit, checked for the value a sale adds.
 int FoodTableRequired();
 bool TableLimitCheck(int32_t addedValue);
 // Nonzero when a sale may be added: after a subtotal promotion only with "SALEAFTERPROMO" (refused with
