@@ -12,6 +12,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/trading/tables/SeatOrdering.h"
+#include "till/transaction/GlobalStatus.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ TradingModes& Modes() {
   return modes;
 }
 
-void RemoteCommandStatus(int status, const char* text) { LogPrintf("Command status %d %s", status, text ? text : ""); }
+void RemoteCommandStatus(int status, const char* text) {
+  LogPrintf("Command status %d %s", status, text ? text : "");
+  CGlobalStatus::SetCommandStatus(g_TillNo, status, 0, text ? text : "");
+}
 
 int PaidInOutGate(const InputEvent& e, bool paidInOut) {
   if (!paidInOut) return 1;

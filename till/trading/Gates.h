@@ -27,5 +27,5 @@ int SeatOrderingGate(const InputEvent& event);
 int OrderOnlyTillCheck(const char* name, int alwaysWarn);
 int RemoteCommandWhileLoggedOn(InputEvent& event);
 int PaymentGate(const InputEvent& event);
-// The status of a remote command as the till status table keeps it (logged until that table exists).
+// The status of a remote command, in the till status table (where the manager reads it) and the log.
 void RemoteCommandStatus(int status, const char* text);

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/testing/ScreenFixture.h"
 #include "till/trading/Gates.h"
 #include "till/trading/tables/SeatOrdering.h"
+#include "till/transaction/GlobalStatus.h"
 
 using screentest::ScreenTest;
 
@@ -59,7 +67,15 @@ TEST_F(GatesTest, ModeGatesTable) {
   EXPECT_EQ(CurrentSeat(), 0);   // SRVNO ends seat ordering first
 }
 
+// A remote log-off is carried out; end of day is refused while a server is logged on, and the till
+// status table, which the manager reads, holds the refusal with its text.
 TEST_F(GatesTest, RemoteCommandsWhileLoggedOn) {
+  const int tills = CachedCfgSys.Tills, master = g_IsMaster, till = g_TillNo;
+  CachedCfgSys.Tills = 2;
+  g_IsMaster = 1;
+  g_TillNo = 1;
+  CGlobalStatus::Reset();
+  ASSERT_EQ(1, CGlobalStatus::Init());
   InputEvent logoff{EventCode(kClassInterrupt, 0), RemoteCommandTextPut("LOGOFF"), 0, 0};
   NumPad().SetText("55");
   fake().Touch("MSGBOX.BUTS", 1);
@@ -68,11 +84,20 @@ TEST_F(GatesTest, RemoteCommandsWhileLoggedOn) {
   EXPECT_EQ(NumPad().text, "");
   EXPECT_EQ(fake().Text("MSGBOX.MSG", 0), "You are being logged off...");
   InputEvent eod{EventCode(kClassInterrupt, 0), RemoteCommandTextPut("EOD"), 0, 0};
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(g_TillNo), 0);   // the log-off carried out
   EXPECT_EQ(RemoteCommandWhileLoggedOn(eod), 0);
-  EXPECT_NE(LogText().find("Command status -50 Command <EOD> rejected when logged on"), std::string::npos);
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(g_TillNo), -50);
+  ASSERT_EQ(1, CGlobalStatus::Save(1));
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(brenlo::file::ReadWholeFile(brenlo::paths::Map("Data\\REMOUT\\PoSStatus.bin"), file));
+  EXPECT_NE(std::string(file.begin(), file.end()).find("Command <EOD> rejected when logged on"), std::string::npos);
   InputEvent paying{EventCode(kClassInterrupt, 0), RemoteCommandTextPut("EOD"), 0, 0};
   EXPECT_EQ(PaymentGate(paying), 1);
   EXPECT_EQ(RemoteCommandTextsHeld(), 0);   // every text freed once
+  CGlobalStatus::Reset();
+  CachedCfgSys.Tills = tills;
+  g_IsMaster = master;
+  g_TillNo = till;
 }
 
 TEST_F(GatesTest, OrderOnlyTillCancelsSubtotalSilently) {
