@@ -108,7 +108,6 @@ std::string BookingMoneyWhole(int32_t pence, char symbol) {
 
 namespace {
 
-constexpr const char* kListTitle = "${N} Customer Bookings";
 constexpr int kListColumns = 9;
 
 std::string BookingCell(const char* name) { return std::string("BOOKINGLIST2.") + name; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/screen/CardReader.h"
