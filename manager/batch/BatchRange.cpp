@@ -2,6 +2,7 @@
 #include "manager/batch/BatchRange.h"
 
 #include "manager/shell/ado/Ado.h"
+#include "platform/sql/Recordset.h"
 #include "manager/shell/core/Module1.h"
 #include "platform/text/Text.h"
 
@@ -23,12 +24,14 @@ std::vector<int64_t> ExistingRangeKeys(const std::string& table, const std::stri
                                        int64_t step) {
   std::vector<int64_t> keys;
   if (step <= 0 || upper < lower) return keys;
-  ado::Recordset rs;
-  rs.Open("SELECT " + key + " FROM " + table + " WHERE " + key + ">=" + std::to_string(lower) + " AND " + key +
-              "<=" + std::to_string(upper) + " ORDER BY " + key,
-          *Module1().SharedConnection, ado::adOpenForwardOnly, ado::adLockReadOnly);
+  // A forward read of the one key column: the range may hold many rows between the keys of a run.
+  brenlo::sql::Recordset rs;
+  rs.Open(Module1().SharedConnection->Sql(),
+          "SELECT " + key + " FROM " + table + " WHERE " + key + ">=" + std::to_string(lower) + " AND " + key + "<=" +
+              std::to_string(upper) + " ORDER BY " + key,
+          brenlo::sql::CursorType::ForwardOnly, false);
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    const int64_t k = rs.Get(0).AsI8();
+    const int64_t k = rs.GetValue(0).AsI8();
     if ((static_cast<uint64_t>(k) - static_cast<uint64_t>(lower)) % static_cast<uint64_t>(step) == 0) keys.push_back(k);
   }
   rs.Close();
