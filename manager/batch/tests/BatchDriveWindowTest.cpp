@@ -101,6 +101,26 @@ TEST_F(Quil8DriveBatch, TillsChangedOverASelectionByATickedField) {
   EXPECT_TRUE(Printed(out, "UPDATE CfgTills SET\\r\\n\n[TblMin]=100\\r\\n\n WHERE TillNo=3\\r\\n\n")) << out;
 }
 
+// A key list copied here is one a till can name: the till that runs the script has its header and
+// buttons, its stale buttons under the new number gone.
+TEST_F(Quil8DriveBatch, AKeyListCopiedReachesATill) {
+  const std::string out = Run({"sql INSERT INTO ListHdrs (ListNo, Description, Rows, Cols, NPages, Location) VALUES (5, 'Drinks', 5, 6, 1, 'L')",
+                               "sql INSERT INTO ListItems (ListNo, PageNo, ItemNo, FuncType, FuncValue, ItemText) VALUES (5, 1, 1, 1, 7, 'Tea')",
+                               "sql INSERT INTO ListItems (ListNo, PageNo, ItemNo, FuncType, FuncValue, ItemText) VALUES (5, 1, 2, 1, 8, 'Cola')",
+                               "tool ID_BatchLists", "type frmBatch txtSrcKey 5", "type frmBatch txtRange[0] 20",
+                               "type frmBatch txtRange[1] 20", "click frmBatch cmdOK"});
+  EXPECT_TRUE(Printed(out, "Box: Finished. 1 items have been added\n")) << out;
+  brenlo::paths::TempRoot till;
+  RunDriver(till.Root(), {"connect", "sql INSERT INTO ListItems (ListNo, PageNo, ItemNo, FuncType, FuncValue, ItemText) VALUES (20, 3, 3, 1, 1, 'Old')"});
+  const std::string after = RunDriver(till.Root(), {"tillexec " + till.Root() + " " + root.Path("UPDSQL/NOW/QuilLists.SQL"), "connect",
+                                                    "sql SELECT ListNo, Description FROM ListHdrs WHERE ListNo=20",
+                                                    "sql SELECT PageNo, ItemNo, ItemText FROM ListItems WHERE ListNo=20 ORDER BY PageNo, ItemNo"});
+  EXPECT_TRUE(Printed(after, "20|List 20\n")) << after;
+  EXPECT_TRUE(Printed(after, "1|1|Tea\n1|2|Cola\n")) << after;
+  EXPECT_FALSE(Printed(after, "Old")) << after;
+  brenlo::paths::SetInstallRoot(root.Root());
+}
+
 // The grid shown again after each save keeps its selected rows: the walk goes on over them.
 TEST_F(Quil8DriveBatch, TheWizardWalksTheGridsSelectionThroughItsSaves) {
   std::vector<std::string> commands;
