@@ -147,7 +147,9 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   const int32_t given = prepayment ? prepayment->Amount : amount;
   // A deposit tendered without an amount offers what is left of it, not the balance.
   const bool depositWhole = type == kDepositPayType && given == 0 && NumEntryBuffer().length <= 0;
-  const int32_t tender = depositWhole ? 0 : TenderAmount(given, balance);
+  // A gift card tendered without an amount pays what the card covers of the balance.
+  const bool giftWhole = type == kGiftCardPayType && given == 0 && NumEntryBuffer().length <= 0;
+  const int32_t tender = depositWhole || giftWhole ? 0 : TenderAmount(given, balance);
   p.Tender = tender;
   StorePurse(p, purse);
 

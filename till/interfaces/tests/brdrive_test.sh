@@ -129,8 +129,9 @@ serve gift.xml
 sale; G=$S
 bd enqcrd 7001 --tran "$G" | grep -q "^code=1 type=2 balance=2500 " || fail "gift card enquiry"
 stop
-OUT=$(bd giftpay "$G" 5000 || true)
-printf "%s\n" "$OUT" | grep -q '^giftpay 0 tender=0 payments=0$' && printf "%s\n" "$OUT" | grep -q '^box: Amount may not exceed balance!$' ||
+OUT=$(bd giftpay "$G" 3000 || true)
+printf "%s\n" "$OUT" | grep -q '^giftpay 0 tender=0 payments=0$' &&
+  printf "%s\n" "$OUT" | LC_ALL=C grep -q '^box: Tender amount may not be greater than card value .25\.00$' ||
   fail "giftpay over the balance: $OUT"
 bd giftpay "$G" 200 | grep -q '^giftpay 1 tender=200 payments=1$' || fail "giftpay"
 OUT=$(bd giftpay "$G" 100 || true)

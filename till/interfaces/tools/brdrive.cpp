@@ -52,7 +52,7 @@ const char kHelp[] =
     "  bonuses T             enquires the card attached to sale T, applies its bonuses and prints each line as\n"
     "                        \"line N: PLU QTY TOTAL SAVED 0xMARKS\" (the saved total and the card line marks)\n"
     "  giftpay T PENCE       a gift-card tender of PENCE (0: the full payment) on sale T as the payment screen\n"
-    "                        takes it: the card screen accepted, the amount chosen, checked against the card's\n"
+    "                        takes it: the card screen accepted, the amount checked against the card's\n"
     "                        balance and put on the sale unsettled: \"giftpay R tender=A payments=N\"\n"
     "  addfunds PENCE [--tran T]   \"Add funds\" of the card: the new sale (sale T, begun empty by trntool, as\n"
     "                        this driver numbers no sales) holding the top-up and the card: \"addfunds R tran=T\"\n"
@@ -342,13 +342,15 @@ int Giftpay(const std::vector<std::string>& a) {
   if (!(card.flags & CBR_Control::kLoaded) || card.card.cardType != 2) {
     GlobalMsgBox().MessageOk(kBRTitle, "%s", "This is not a gift card");
   } else if (const int method = BRGiftPayMeth()) {
-    int32_t amount = static_cast<int32_t>(pence);
-    if (card.UIShowCard(4) == 1 && card.UIGiftPay(amount, *tran)) {
+    // As the pay screen tenders it: the card shown, then the amount typed (0: none) checked.
+    if (!card.IsCardUnused(*tran)) {
+      GlobalMsgBox().MessageOk(kBRTitle, "%s", "This card has already been used in this transaction");
+    } else if (card.UIShowCard(4) == 1) {
       p.PayMeth = static_cast<uint16_t>(method - 1);
       p.pymtype = 12;
       const int32_t due = tran->GetBalanceDue();
       p.Amount = due;
-      p.Tender = amount;
+      p.Tender = static_cast<int32_t>(pence);
       const bool checked = card.CheckGiftTender(p);
       p.Amount = std::min(p.Tender, due);   // what it pays of the sale
       if (checked && tran->AppendPayment(p)) {

@@ -166,9 +166,8 @@ int GiftCardTender(CTransaction& tran, payment3_def& payment, int) {
     }
   }
   if (card.UIShowCard(4) != 1) return 0;
-  int32_t amount = 0;
-  if (!card.UIGiftPay(amount, tran)) return 0;
-  payment.Tender = amount;   // 0: the full payment, made the smaller of the balance and the amount due
+  // The amount typed on the pay screen is the tender (0: none typed, the smaller of the card's value
+  // and the amount due).
   if (!card.CheckGiftTender(payment)) return 0;
   card.flags |= CBR_Control::kGiftTendered;
   return 1;
