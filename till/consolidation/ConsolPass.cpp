@@ -304,15 +304,15 @@ int CConsol::ConsolDo1() {
           BatchNext(name);
           if (batchFailed_) break;
         }
-        HandleFile(queue + "/" + name, name);
-        ++taken;
+        // A fold rolled back is not taken: it is folded again from "DATA\QRetry" or the queue.
+        if (HandleFile(queue + "/" + name, name) != Outcome::Failed) ++taken;
       }
       if (batching_) BatchSync();
       batching_ = false;
     }
   }
   if (!stop_.load()) taken += EventFiles();
-  if (!stop_.load()) RetryFiles();
+  if (!stop_.load()) taken += RetryFiles();
   remover_.Settle();
   return taken;
 }

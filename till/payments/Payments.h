@@ -114,8 +114,10 @@ int DoNoSale(int server, int drawer);
 int StartOfDay();
 // The end of day on the master: the day report and the reports chosen in RepFlags, the net sales of
 // the day, the end-of-day work of the other areas, row 0 ended ("00000000"), the end of week on the
-// system's end-of-week day. 0 when done. Run again after it was cut short, it goes on from its last
-// step done (each step's writes and its record are one database transaction).
+// system's end-of-week day. 0 when done; 1 when no day was started; 2 when a step's writes failed:
+// "End of Day failed: %s" is shown and logged and the day stays open. Run again after it was cut short
+// or failed, it goes on from its last step done (each step's writes and its record are one database
+// transaction).
 int EndOfDay();
 // True when an end of day was cut short after it ended the day (running EndOfDay finishes it).
 bool EndOfDayUnfinished();

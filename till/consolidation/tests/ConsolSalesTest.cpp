@@ -236,7 +236,7 @@ TEST_F(ConsolSales, TheMasterArchivesAndCatchesARepeatBeyondTheRing) {
 TEST_F(ConsolSales, ARolledBackFileWaitsInTheRetryQueueUntilItFolds) {
   const uint32_t trn = Sale({{3001, 350}});
   ASSERT_EQ(0, TillDBExec("DROP TABLE MoreTotals"));
-  EXPECT_EQ(1, consol_->ConsolDo1());
+  EXPECT_EQ(0, consol_->ConsolDo1());   // taken, but not folded: not counted
   EXPECT_FALSE(Exists(QueueName(trn)));   // its journey goes on
   const std::string retry = brenlo::text::Format("DATA/QRetry/%08x.TRQ", trn);
   EXPECT_TRUE(Exists(retry));
@@ -250,7 +250,7 @@ TEST_F(ConsolSales, ARolledBackFileWaitsInTheRetryQueueUntilItFolds) {
                           "CHAR(20) NOT NULL, FieldIndex INTEGER NOT NULL, TillNo INTEGER NOT NULL DEFAULT 0, "
                           "TotValue MONEY NOT NULL, TotQty DECIMAL(10,3) NOT NULL, CONSTRAINT MoreTotalsPrimary "
                           "PRIMARY KEY (TotType, TillNo, Day, FieldName, FieldIndex))"));
-  consol_->ConsolDo1();
+  EXPECT_EQ(1, consol_->ConsolDo1());   // the retry folded
   EXPECT_FALSE(Exists(retry));
   data.TotGet(0, 3, 0, "sales", 0, rec);
   EXPECT_EQ(350, rec.amount);

@@ -130,7 +130,9 @@ void EndOfWeek() { EndOfWeekOf(nullptr); }
 namespace {
 
 // The end of day up to the day's end in row 0: reports, the net sales (once), the services' ends of day.
-void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
+// "" when the day was ended, else what failed (the day is then left open: nothing after the failed
+// step is done).
+std::string EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
   // A wait that ran out leaves the scan paused; it takes jobs again once the day's end is done.
   struct SpoolResume {
     ~SpoolResume() { brenlo::spooler::SpoolPauseLook(0); }
@@ -140,11 +142,12 @@ void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
     if (CGlobalStatus::GetTillState(till) == kStateSessionOpen) LogPrintf("EOD: till %d session open", till);
   DayReports();
   if (step < kNetSalesAdded) {
-    TillDBInTransaction("EndOfDay net sales", [&] {
+    const bool added = TillDBInTransaction("EndOfDay net sales", [&] {
       TillDBRequire(CNetSalesTotals().DoSales() == 1, "NetSalesTotals");
       EodRecord(ending, kNetSalesAdded);
       brenlo::base::StepReached("eod:net-sales");
     });
+    if (!added) return "the day's net sales could not be written";
     brenlo::base::StepReached("eod:net-sales-added");
   }
   DayCall("StockResetDay", Day().stockResetDay);
@@ -172,8 +175,9 @@ void EndTheDay(const std::string& ending, int32_t step, CTillData& data) {
     TillDBRequire(data.SaveTillState(0, day) == 0, "row 0");
     EodRecord(ending, kDayEnded);
   });
-  if (!ended) LogPrintf("EndOfDay: row 0 cannot be written");
+  if (!ended) return "the day's end could not be written";
   brenlo::base::StepReached("eod:day-ended");
+  return {};
 }
 
 }  // namespace
@@ -203,7 +207,14 @@ int EndOfDay() {
   const std::string& ending = progress.day;
   DayEndScope active;
   ConsolLockScope consolidationHeld;
-  if (!resumed) EndTheDay(ending, progress.step, data);
+  if (!resumed) {
+    if (const std::string failed = EndTheDay(ending, progress.step, data); !failed.empty()) {
+      // Nothing of the day's end stands: the day stays open, and the operator sees why.
+      LogPrintf("End of Day failed: %s", failed.c_str());
+      GlobalMsgBox().MessageOk("${N} Control", "End of Day failed: %s", failed.c_str());
+      return 2;
+    }
+  }
   MasterDayKnown() = MasterDayRead();
   CGlobalStatus::EndTradingDate();
   DayCall("XML EndDay", Day().xmlDayRecord, "EndDay", "Date", SessionTime("%Y%m%d").c_str());

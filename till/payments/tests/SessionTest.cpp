@@ -582,4 +582,28 @@ TEST_F(SessionTest, AStartOfDayFinishesAnEndOfDayCutShortAfterItEndedTheDay) {
   EXPECT_EQ(700, day.SalesValue);
 }
 
+// An end of day whose writes fail (here: the day's date is unreadable, so its net sales cannot be
+// added) says so and leaves the day open; once the fault is mended the same end of day ends it,
+// counting the day once.
+TEST_F(SessionTest, AnEndOfDayWhoseWritesFailSaysSoAndLeavesTheDayOpen) {
+  Clock() += 60;
+  ASSERT_EQ(0, StartOfDay());
+  CTillData().TotSet(1, 0, 0, "payms", 0, int32_t{1250}, 1.0);
+  CTillVars().Set("SODDate", 0, int32_t{0}, "2024XX05");
+  Fake().Touch("MSGBOX.BUTS", 0);
+  EXPECT_EQ(2, EndOfDay());
+  EXPECT_EQ("End of Day failed: the day's net sales could not be written", Fake().Text("MSGBOX.MSG", 0));
+  EXPECT_TRUE(IsDayStarted());
+  EXPECT_EQ(1, LogCount("End of Day failed: the day's net sales could not be written"));
+  netsales_def day;
+  EXPECT_EQ(0, CNetSalesTotals().Get("20240105", day));
+
+  CTillVars().Set("SODDate", 0, int32_t{20240105}, "20240105");
+  EXPECT_EQ(0, EndOfDay());
+  EXPECT_FALSE(IsDayStarted());
+  ASSERT_EQ(1, CNetSalesTotals().Get("20240105", day));
+  EXPECT_EQ(1, day.EODcnt);
+  EXPECT_EQ(1250, day.SalesValue);
+}
+
 }  // namespace
