@@ -1,8 +1,13 @@
 #include "till/interfaces/journal/Journal.h"
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -33,6 +38,25 @@ std::string OpenFilePath() {
 }
 
 namespace {
+
+// The "ID" of the last record in this till's newest daily file, 0 when there is none: a record's ID
+// is its first child, one tab in.
+uint32_t LastRecordId() {
+  std::string newest;
+  brenlo::file::FileNames(JournalFolder(), Format("*_%03d.xml", static_cast<int>(g_TillNo)), [&](const std::string& name) {
+    if (name > newest) newest = name;
+  });
+  std::vector<uint8_t> bytes;
+  if (newest.empty() || !brenlo::file::ReadWholeFile(JournalFolder() + "/" + newest, bytes)) return 0;
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.rfind("\n\t<ID>");
+  if (at == std::string::npos) return 0;
+  long long id = 0;
+  const size_t from = at + 6, to = text.find('<', from);
+  if (to == std::string::npos || !brenlo::text::ParseInt(text.substr(from, to - from), id) || id < 0 || id > UINT32_MAX)
+    return 0;
+  return static_cast<uint32_t>(id);
+}
 
 // The daily file of the local day of `now`: opened for appending (never truncated), readable by the
 // till's user only. A failed open is logged once per series and tried again every cycle.
@@ -139,6 +163,9 @@ int CJournal::Start() {
   JournalState& s = State();
   if (s.enabled) return 1;
   brenlo::journal::ReadSettings(s);
+  // The records of this run carry on from those of the last one (the archive merge tells records
+  // apart by their ID).
+  CJournalRecord::ContinueIdsAfter(brenlo::journal::LastRecordId());
   s.running = 1;
   s.writerEnded = 0;
   try {
@@ -208,6 +235,7 @@ void CJournal::Reset() {
 void CJournal::StartInline() {
   JournalState& s = State();
   brenlo::journal::ReadSettings(s);
+  CJournalRecord::ContinueIdsAfter(brenlo::journal::LastRecordId());
   brenlo::paths::MakeDirs(brenlo::journal::JournalFolder());
   s.enabled = 1;
 }

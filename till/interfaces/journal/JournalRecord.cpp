@@ -75,3 +75,8 @@ std::string CJournalRecord::Print() const {
 
 uint32_t CJournalRecord::PeekNextId() { return NextId().load(); }
 void CJournalRecord::ResetIds() { NextId() = 1; }
+void CJournalRecord::ContinueIdsAfter(uint32_t lastId) {
+  uint32_t next = NextId().load();
+  while (next <= lastId && !NextId().compare_exchange_weak(next, lastId + 1)) {
+  }
+}

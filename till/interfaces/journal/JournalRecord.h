@@ -51,6 +51,8 @@ class CJournalRecord {
   // The next record's "ID" (1 at program start; never two equal).
   static uint32_t PeekNextId();
   static void ResetIds();
+  // The next records' IDs follow `lastId` (an ID a journal file already holds) when they would not.
+  static void ContinueIdsAfter(uint32_t lastId);
 
  private:
   pugi::xml_document doc_;

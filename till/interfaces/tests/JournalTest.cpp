@@ -82,6 +82,35 @@ TEST_F(JournalTest, RecordsAfterMidnightGoToTheNextDaysFileAndIdsGoOn) {
   EXPECT_NE(std::string::npos, Daily("20200302_003.xml").find("<ID>2</ID>"));
 }
 
+// A till started again carries on from the IDs of its newest daily file (another till's file, a
+// nested "ID" and a file without records do not count), so the archive merge never takes two
+// records of one second for the same one.
+TEST_F(JournalTest, IdsCarryOnFromTheLastRecordOfTheNewestDailyFile) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* firstId;   // of the first record of this run
+  };
+  const Case cases[] = {
+      {"20200301_003.xml", "<system>\r\n\t<ID>41</ID>\r\n</system>\r\n<Signon>\r\n\t<ID>42</ID>\r\n"
+                           "\t<item>\r\n\t\t<ID>900</ID>\r\n\t</item>\r\n</Signon>\r\n", "<ID>43</ID>"},
+      {"20200229_003.xml", "<system>\r\n\t<ID>7</ID>\r\n</system>\r\n", "<ID>8</ID>"},
+      {"20200301_004.xml", "<system>\r\n\t<ID>500</ID>\r\n</system>\r\n", "<ID>1</ID>"},
+      {"20200301_003.xml", "", "<ID>1</ID>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CJournal::Reset();
+    std::filesystem::remove_all(root_->Path("DATA/Journal"));
+    root_->Write(std::string("DATA/Journal/") + c.file, c.text);
+    On();
+    CJournal::DoSystemEvent(1);
+    Flush();
+    const std::string text = Daily();
+    EXPECT_NE(std::string::npos, text.find(std::string("<system>\r\n\t") + c.firstId)) << text;
+  }
+}
+
 TEST_F(JournalTest, FailedOpenIsLoggedOncePerSeriesAndKeepsTheRecords) {
   On();
   ASSERT_TRUE(root_->Write("DATA/Journal/20200301_003.xml/x", ""));   // a folder where the file goes
