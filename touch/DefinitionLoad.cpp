@@ -100,8 +100,16 @@ void CKWScreen::ReadPanelsPass() {
 
 int CKWScreen::LoadDefinition() {
   std::vector<std::string> lines;
+  openError.clear();
   if (!brenlo::text::ReadLines(brenlo::paths::Map(definitionFile), lines)) {
-    TouchLog("definition file %s cannot be read", definitionFile.c_str());
+    openError = brenlo::text::Format("definition file %s cannot be read", definitionFile.c_str());
+    TouchLog("%s", openError.c_str());
+    return 0;
+  }
+  std::string why;
+  if (const int bad = FirstDamagedLine(lines, why)) {
+    openError = brenlo::text::Format("definition file %s is damaged at line %d: %s", definitionFile.c_str(), bad, why.c_str());
+    TouchLog("%s", openError.c_str());
     return 0;
   }
   definitionLines_ = std::move(lines);

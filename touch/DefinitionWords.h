@@ -25,4 +25,10 @@ int WholeNumber(double value);
 constexpr int kMaxCoordinate = 500000;
 int Coordinate(double value);
 
+// The number (from 1) of the first line of a definition file that shows it damaged (a file cut short,
+// overwritten or emptied): a byte that is no text, a block ("PANN", "PANNTEM", "ITMS", "FLOOR") after
+// the last "ENDPAN" (the file ends inside it), no line at all (1); `why` says which. 0 for a file that
+// is whole.
+int FirstDamagedLine(const std::vector<std::string>& lines, std::string& why);
+
 }  // namespace brenlo::touch

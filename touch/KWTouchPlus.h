@@ -62,6 +62,9 @@ extern "C" {
 KWTOUCHPLUS_API int KWTouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag);
 KWTOUCHPLUS_API int KWTouchOpenSingle(const char* definitionFile, const char* panelName, KWTWindow parent);
 KWTOUCHPLUS_API void KWTouchClose();
+// Why the last open failed ("" after one that succeeded, or none), copied into text (size bytes with
+// its terminating zero); the length of the whole text.
+KWTOUCHPLUS_API int KWTGetOpenError(char* text, int size);
 KWTOUCHPLUS_API void KWTSetPlatform(int platformCode);
 KWTOUCHPLUS_API void KWTSetScrMode(int mode);
 KWTOUCHPLUS_API void KWTSetOrigin(int x, int y);

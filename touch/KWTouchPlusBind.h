@@ -11,7 +11,7 @@
 
 // Every exported function of touch/KWTouchPlus.h but the overloaded KWTFloorTable, bound on its own.
 #define KWTOUCHPLUS_FUNCTIONS(X) \
-  X(KWTouchOpen) X(KWTouchOpenSingle) X(KWTouchClose) X(KWTSetPlatform) X(KWTSetScrMode) X(KWTSetOrigin) \
+  X(KWTouchOpen) X(KWTouchOpenSingle) X(KWTouchClose) X(KWTGetOpenError) X(KWTSetPlatform) X(KWTSetScrMode) X(KWTSetOrigin) \
   X(KWTGetSize) X(KWTGetScreenHandle) X(KWTScreenHandle) X(KWTScreenCWnd) X(KWTGethInstance) X(KWTGetColours) \
   X(KWTouchAllowInvisibleButs) X(KWTouchSetOption) X(KWTouchLoadOverride) X(KWTLoadFonts) X(KWTSetFocus) \
   X(KWTFlushAll) X(KWTSetKBInputMode) X(KWTHookKB) X(KWTShowPanel) X(KWTRemovePanel) X(KWTMoveToXY) \

@@ -88,6 +88,7 @@ class KWTOUCHPLUS_API CKWScreen : public CommandArguments {
   int screenMode = 0;
   float verticalScaleBase = 1024.0f;
   std::string definitionFile;
+  std::string openError;   // why the last LoadDefinition failed, "" after one that succeeded
   volatile int touched = 0;
   int designHeight = 480, designWidth = 640;
   int screenHeight = 600, screenWidth = 800;

@@ -67,6 +67,13 @@ int KWTouchOpenSingle(const char* definitionFile, const char* panelName, KWTWind
 
 void KWTouchClose() { ScreenDelete(); }
 
+int KWTGetOpenError(char* text, int size) {
+  std::string error;
+  if (CKWScreen* s = Lib().screen.load()) RunOnLibraryThread([&] { error = s->openError; });
+  if (text && size > 0) std::snprintf(text, static_cast<size_t>(size), "%s", error.c_str());
+  return static_cast<int>(error.size());
+}
+
 void KWTSetPlatform(int platformCode) { ScreenCreate().platformCode = platformCode; }
 
 void KWTSetScrMode(int mode) {

@@ -88,6 +88,9 @@ CDBConn* CreateDatabase(const std::string* fixedName, bool boxes, std::string& n
     return nullptr;
   }
   name = fixedName ? *fixedName : conn->m_DefaultDB;
+  // A damaged database is kept aside and said so, never made anew over it without a word.
+  if (const std::string kept = conn->Connection().SetAsideDamaged(name); !kept.empty())
+    DBLogPrintf("Database %s is damaged: kept as %s, made anew", name.c_str(), kept.c_str());
   created = KWDBApp().Exec(
                 CreateDatabaseSql(name, KWDBApp().m_ServerVersion, CKWDB5App::DataFolder()).c_str()) != 0;
   return conn;

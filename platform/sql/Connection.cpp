@@ -61,6 +61,7 @@ void Connection::UseDatabase(const std::string& name) {
 
 std::string Connection::CurrentDatabase() const { return impl_->CurrentName(); }
 bool Connection::DatabaseExists(const std::string& name) const { return impl_->DatabaseExists(name); }
+std::string Connection::SetAsideDamaged(const std::string& name) { return impl_->SetAsideDamaged(name); }
 
 void Connection::BeginTrans() {
   try {

@@ -55,6 +55,12 @@ class Connection {
   void UseDatabase(const std::string& name);
   std::string CurrentDatabase() const;
   bool DatabaseExists(const std::string& name) const;
+  // A database of this computer's own files emptied by damage (a file of zero bytes, which the engine
+  // would take for a new empty database) is given the name "<file>.damaged-<seconds>[-n]" beside it
+  // (its journal files with it), so that it is kept and the set-up makes the database anew. The name
+  // it was given; "" when the database is not empty or missing, on a server, or could not be renamed.
+  // An empty file younger than 5 seconds is one another program is making: left alone.
+  std::string SetAsideDamaged(const std::string& name);
 
   void BeginTrans();
   void CommitTrans();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
 
 #include "platform/paths/Paths.h"
@@ -339,6 +340,29 @@ std::string ConnectionImpl::DatabasePath(const std::string& name) const {
   if (!open_ || !ValidDatabaseName(name)) return {};
   std::string file = brenlo::paths::FindNoCase(root_ + "/SQLDATA", name + ".db");
   return file.empty() ? std::string() : root_ + "/SQLDATA/" + file;
+}
+
+std::string ConnectionImpl::SetAsideDamaged(const std::string& name) {
+  if (!open_ || pg_) return {};
+  const std::string path = DatabasePath(name);
+  struct stat st {};
+  // SQLite takes an empty file for an empty database, which the set-up would fill anew without a
+  // word; one just made by another program stays empty until its first write, so a young one is
+  // left alone. A file that is no database fails to open, which stops whoever opens it.
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || st.st_size != 0 || std::time(nullptr) - st.st_mtime < 5)
+    return {};
+  const std::string key = brenlo::text::ToUpper(name);
+  if (auto it = handles_.find(key); it != handles_.end()) {
+    if (current_ == it->second.get()) current_ = nullptr;
+    handles_.erase(it);
+  }
+  // Never over an earlier one kept in the same second.
+  std::string kept = path + brenlo::text::Format(".damaged-%lld", static_cast<long long>(std::time(nullptr)));
+  for (int n = 2; ::stat(kept.c_str(), &st) == 0 && n < 100; ++n)
+    kept = path + brenlo::text::Format(".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)), n);
+  if (std::rename(path.c_str(), kept.c_str()) != 0) return {};
+  for (const char* side : {"-wal", "-shm"}) std::rename((path + side).c_str(), (kept + side).c_str());
+  return kept;
 }
 
 void ConnectionImpl::CreateDatabase(const std::string& name) {

@@ -146,6 +146,7 @@ class ConnectionImpl {
   std::string DatabasePath(const std::string& name) const;   // "" when the file does not exist
   std::string NewDatabasePath(const std::string& name) const;
   bool DatabaseExists(const std::string& name) const;
+  std::string SetAsideDamaged(const std::string& name);
   void CreateDatabase(const std::string& name);
   // DROP DATABASE: fails while this or another connection has it as its current database; closes
   // this connection's handle on it and deletes the file (DropDatabase.cpp).

@@ -1,5 +1,6 @@
 #include "till/shell/TouchScreen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,6 +47,13 @@ void TouchSetPlatform(int platform) {
 
 int TouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag) {
   return Kwt().KWTouchOpen ? Kwt().KWTouchOpen(definitionFile, pictureFile, edition, logoFlag) : 0;
+}
+
+std::string TouchOpenError() {
+  if (!Kwt().KWTGetOpenError) return {};
+  std::string text(static_cast<size_t>(std::max(0, Kwt().KWTGetOpenError(nullptr, 0))) + 1, '\0');
+  text.resize(static_cast<size_t>(Kwt().KWTGetOpenError(text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 int TouchOpenPicture(std::string& picture) {

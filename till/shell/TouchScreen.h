@@ -14,6 +14,8 @@ void TouchSetOrigin(int x, int y);
 void TouchSetScrMode(int mode);
 void TouchSetPlatform(int platform);
 int TouchOpen(const char* definitionFile, const char* pictureFile, int edition, int logoFlag);
+// Why the last TouchOpen failed ("" when it did not, or without the engine).
+std::string TouchOpenError();
 // The picture of the opening screen: "LOGOFILE" is a logo drawn centred at its own size (answers 1),
 // else "SPLASHFILE" is a splash stretched over the whole window (answers 0); empty when neither is set.
 int TouchOpenPicture(std::string& picture);

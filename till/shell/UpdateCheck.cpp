@@ -181,7 +181,8 @@ int COrvantApp::OpenTouchScreen() {
   const int logo = TouchOpenPicture(picture);
   const std::string pictureFile = picture.empty() ? std::string() : brenlo::paths::Map(picture);
   if (!TouchOpen(definition.c_str(), picture.empty() ? nullptr : pictureFile.c_str(), g_Edition, logo)) {
-    LogPrintf("OpenTouchScreen: %s could not be opened", definition.c_str());
+    const std::string why = TouchOpenError();
+    LogPrintf("OpenTouchScreen: %s could not be opened%s%s", definition.c_str(), why.empty() ? "" : ": ", why.c_str());
     return 0;
   }
   m_ScreenOpen = TouchScreenHandle();

@@ -176,8 +176,8 @@ TEST_F(DefinitionPasses, PanelsComeOnlyAfterTheScreenRecordAndModesSelectLines) 
 }
 
 TEST_F(DefinitionPasses, BrokenAndMissingFilesNeverCrash) {
-  EXPECT_EQ(OpenDefinition("SCRN\nPANN\nPANN A\nPANN B 1 2 3 4\nCELL X 1 1\nZONE\nGRID\n"
-                           "REPEAT\nREPEAT X\nFLOOR F\nITMS\nVAR\nSVAR\n[COLOR]\nFILE\n"),
+  EXPECT_EQ(OpenDefinition("SCRN\nPANN\nENDPAN\nPANN A\nENDPAN\nPANN B 1 2 3 4\nCELL X 1 1\nZONE\nGRID\n"
+                           "REPEAT\nREPEAT X\nENDPAN\nFLOOR F\nENDPAN\nITMS\nENDPAN\nVAR\nSVAR\n[COLOR]\nFILE\n"),
             1);
   EXPECT_EQ(PanelNamed("A"), nullptr);
   EXPECT_EQ(PanelNamed("B"), nullptr);
@@ -187,6 +187,36 @@ TEST_F(DefinitionPasses, BrokenAndMissingFilesNeverCrash) {
   ASSERT_EQ(OpenDefinition(std::string("SCRN M 1 x y 0 0 0\nPANN \xE9t\xE9 0 0 10 10 1\nENDPAN\n")),
             1);
   EXPECT_NE(PanelNamed("\xE9t\xE9"), nullptr);
+}
+
+// A file cut short, overwritten with other bytes or emptied is refused, its name and first bad line
+// logged, instead of opening as a screen without keys; whole files of the same panels open.
+TEST_F(DefinitionPasses, ADamagedFileIsRefusedWithItsFirstBadLine) {
+  const std::string whole = "SCRN M 1 x y 0 0 0\nPANN A 0 0 10 10 1\nCELL X 1 1\nENDPAN\nITMS L 0 0 5 5 1\nENDPAN\n";
+  struct Case {
+    std::string text;
+    const char* logged;   // "" for a file that opens
+  };
+  const Case cases[] = {
+      {whole, ""},
+      {"* comments only\n", ""},
+      {whole.substr(0, whole.find("ENDPAN")), "damaged at line 3: the file ends inside the block of line 2"},
+      {"SCRN M 1 x y 0 0 0\nPANN A 0 0 10 10 1\nENDPAN\nITMS L 0 0 5 5 1\nSCROLL 1\n",
+       "damaged at line 5: the file ends inside the block of line 4"},
+      {"SCRN M 1 x y 0 0 0\n\x01\x93\xff\x00\x07garbage\nENDPAN\n", "damaged at line 2: not text"},
+      {"", "damaged at line 1: the file is empty"},
+      {"\n  \n", "damaged at line 1: the file is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    std::string text = c.text;
+    if (text.find('\x07') != std::string::npos) text.insert(text.find('\x07') - 1, 1, '\0');
+    EXPECT_EQ(*c.logged ? 0 : 1, OpenDefinition(text));
+    char why[200];
+    const std::string expected = *c.logged ? "definition file " + definition_ + " is " + c.logged : "";
+    EXPECT_EQ(static_cast<int>(expected.size()), KWTGetOpenError(why, sizeof why));
+    EXPECT_EQ(expected, why);
+  }
 }
 
 }  // namespace

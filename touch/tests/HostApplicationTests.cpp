@@ -30,6 +30,7 @@ TEST(HostApplication, CommandsFromWorkersRunOnTheHostsGuiThread) {
   std::string definition = std::string(std::getenv("TOUCH_HOST_APP_CHILD")) + "/host.KWF";
   FILE* f = std::fopen(definition.c_str(), "wb");
   ASSERT_NE(f, nullptr);
+  std::fputs("* a screen without panels\r\n", f);
   std::fclose(f);
   KWTSetScrMode(1);
   ASSERT_EQ(KWTouchOpen(definition.c_str(), nullptr, 0, 0), 1);   // direct: this is the GUI thread

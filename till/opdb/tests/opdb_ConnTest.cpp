@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "db/KWDB8.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionImpl.h"
@@ -12,7 +16,9 @@
 #include "platform/sql/SqlError.h"
 #include "platform/testkit/PgTestServer.h"
 #include "till/base/ShellHooks.h"
+#include "till/base/Log.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/opdb/TillVars.h"
 #include "till/opdb/tests/opdb_Support.h"
 
 namespace {
@@ -274,6 +280,58 @@ TEST_F(OpdbTest, ErrorLinesNameTheTillThreadCodeAndProviderErrors) {
   }
   EXPECT_EQ(LogCount("Table [TillVars] error 80004005 Invalid object name"), 1);
   EXPECT_EQ(LogCount("[1] Error at 19 000000d0"), 1);
+}
+
+// The till's start finds its operational database emptied by damage: the file is kept aside under
+// another name and the set-up says so in the log as it makes the database anew; a whole database is
+// kept as it is (one that is no database stops the start: the shell's tests).
+TEST_F(OpdbTest, ADamagedDatabaseIsKeptAsideAndLoggedWhenItIsMadeAnew) {
+  struct Case {
+    const char* name;
+    std::string bytes;   // written over the database file when damaged
+    bool damaged;
+  };
+  const Case cases[] = {{"whole", "", false}, {"zero bytes", std::string(), true}, {"zero bytes again", std::string(), true}};
+  const std::string file = root_->Path("SQLDATA/BRENLODB82.db");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, TillDBExec("INSERT INTO TillVars (FieldName, FieldIndex, Value) VALUES ('Kept', 0, 7)"));
+    DBConnMapClear();
+    DBClose();
+    if (c.damaged) {
+      FILE* f = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+      std::fclose(f);
+      std::remove((file + "-wal").c_str());
+      std::remove((file + "-shm").c_str());
+      ASSERT_TRUE(brenlo::file::FileSetTimes(file, 1700000000u));   // not one being made this moment
+    }
+    const int logged = LogCount("Database BRENLODB82 is damaged: kept as ");
+    DBSetLog(&LogPrintf);
+    opdbtest::CreateOpDb();
+    DBSetLog(nullptr);
+    ASSERT_NE(DBConnInit(opdbtest::kConnect), 0) << DBConnLastError();
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(root_->Path("SQLDATA")))
+      if (entry.path().filename().string().rfind("BRENLODB82.db.damaged-", 0) == 0 &&
+          entry.path().filename().string().find("-wal") == std::string::npos &&
+          entry.path().filename().string().find("-shm") == std::string::npos)
+        kept.push_back(entry.path().string());
+    EXPECT_EQ(c.damaged ? 1u : 0u, kept.size());
+    if (!c.damaged) {
+      EXPECT_EQ(logged, LogCount("Database BRENLODB82 is damaged: kept as "));
+    }
+    if (c.damaged && kept.size() == 1) {
+      EXPECT_EQ(c.bytes, root_->Read(kept[0].substr(root_->Path("").size())));
+      EXPECT_EQ(logged + 1, LogCount("Database BRENLODB82 is damaged: kept as "));
+      EXPECT_LE(1, LogCount("Database BRENLODB82 is damaged: kept as " + kept[0] + ", made anew"));
+      std::filesystem::remove(kept[0]);
+    }
+    // The database works; the row is there only when it was kept whole.
+    EXPECT_EQ(c.damaged ? 0 : 1, CTillVars().Value("Kept", 0) == 7 ? 1 : 0);
+    ASSERT_EQ(0, TillDBExec("DELETE FROM TillVars WHERE FieldName='Kept'"));
+  }
 }
 
 }  // namespace
