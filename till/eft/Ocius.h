@@ -69,11 +69,22 @@ bool ParseAmount(const std::string& text, int32_t& pence);
 // Registers the driver for EftType 9 and 10 (the driver factory of YQEft::EftSetType).
 void RegisterDrivers();
 
-// The exchange log: lines collected under the log lock and flushed to "Data\Log\EftFiles\EftCurrent.TXT"
-// (rolled to "EftPrevious.TXT" past 250,000 bytes). Nothing is collected while "EFTSAVEFILES" is off.
+// The exchange log: each line written to "Data\Log\EftFiles\EftCurrent.TXT" under the log lock as it is
+// logged (rolled to "EftPrevious.TXT" past 250,000 bytes); a line that cannot be written is kept and
+// written with the next one or at LogFlush. Nothing is logged while "EFTSAVEFILES" is off.
 void LogEvent(int serial, bool in, uint32_t trnno, const std::string& event);
 void LogNote(const std::string& text);
 void LogFlush();
+// An approval of the terminal for a sale (its result record, "0,..."), kept on disk (synced) as it
+// arrives, before it is logged or the sale goes on, so that a till killed before it saved the sale
+// finds it at the next opening of the sale. False when it could not be written (logged).
+bool IsApproval(const std::string& result);
+bool KeepApproval(uint32_t trnno, const std::string& result);
+// The result record kept for a sale; false when there is none.
+bool KeptApprovalOf(uint32_t trnno, std::string& result);
+// Forgets the approval kept for a sale (once the sale holds it, or it was refused).
+void DropApproval(uint32_t trnno);
+
 // The next connection serial, 0 to 9999 and round again.
 int NextSerial();
 void SetNextSerial(int serial);
@@ -135,6 +146,7 @@ class CYQEftOcius2 : public CYQEft {
   void SecondTick() override;
   int PendingPaymentQuery(brenlo::registry::yqtrx_def& entry) override;
   void TransactionOpened() override;
+  bool KeptApprovalTaken(CTransaction& t);
   int HandheldPayment(CTransaction& tran, uint16_t method, int32_t amount, int32_t gratuity) override;
   int Logon() override;
   int SetWindowState(int state) override;

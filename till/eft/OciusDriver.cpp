@@ -502,6 +502,7 @@ void CYQEftOcius2::ProcessReceive(CConn& conn, const std::string* text) {
   if (FixedGet(r.responseText).empty()) FixedSet(r.responseText, "--");
   CTransaction* current = YQEft::Transaction();
   if (current && current->head.TrnNo == t.head.TrnNo) message = FixedGet(r.responseText);
+  // The approval is on disk since it arrived (OnReceive); it is dropped once the sale holds it.
   if (ok) t.AddExternalPayment(r.payment);
   const int32_t net = NetCardTotal(t);
   const bool settled = ok && (r.amount < 0 ? net <= r.amount : net >= r.amount);
@@ -512,7 +513,7 @@ void CYQEftOcius2::ProcessReceive(CConn& conn, const std::string* text) {
   const bool complete = t.IsComplete();
   if (complete || code == -99 || settled) ClearPending(t, false);
   if (YQEft::TillKey("USEEFTLOG", 0)) YQEft::EftLogWrite(this, 1, &t);
-  t.Save(1);
+  if (t.Save(1) && ok) ocius::DropApproval(t.head.TrnNo);
   Registry().TranDispatch(t);
   LogPrintf("%s: (%d,%d) %s", kOp, code, t.PaymentCount(), FixedGet(r.responseText).c_str());
   if (code == -99)
@@ -523,6 +524,56 @@ void CYQEftOcius2::ProcessReceive(CConn& conn, const std::string* text) {
 }
 
 // ---- Opening a pending transaction ----------------------------------------------------------------
+// An approval kept on disk for the sale that the sale does not hold (the till was ended before it
+// saved the sale): the operator keeps the payment or not; a sale left pending by a request that no
+// approval answered is told that nothing was taken. True when the sale was settled or changed here.
+bool CYQEftOcius2::KeptApprovalTaken(CTransaction& t) {
+  std::string result;
+  const bool pending = (t.head.StateFlags & trnflags::kPaymentPending) && (t.head.StateFlags2 & trnflags::kEftPendingInFile);
+  if (!ocius::KeptApprovalOf(t.head.TrnNo, result)) {
+    if (!pending) return false;
+    {
+      std::lock_guard<std::recursive_mutex> hold(jobLock);
+      if (FindJob(t.head.TrnNo)) return false;   // a request of this run still waits for its answer
+    }
+    ClearPending(t, true);
+    t.eftpend.responseCode = 0;
+    t.Save(1);
+    Registry().TranDispatch(t);
+    LogPrintf("CYQEftOcius2: %s was left waiting for a card payment that no approval answered",
+              NumberText(t.head.TrnNo).c_str());
+    Ui().MessageOk("${N} EFT Check", "No approved card payment is on file for this sale: nothing was taken");
+    return true;
+  }
+  // The sale's own card record (saved with the request) read with the approval, as the result handler
+  // reads it.
+  EftRecord kept = t.eftpend;
+  ocius::ParseResult(result, kept);
+  const payment3_def& p = kept.payment;
+  // Saved with the sale before the end (no longer waiting, closed, or its card record the approval's
+  // with the payment taken): nothing to add.
+  bool held = (t.head.StateFlags & trnflags::kClosed) != 0;
+  const bool sameRecord = FixedGet(t.eftpend.authCode) == FixedGet(kept.authCode) && t.eftpend.sequence == kept.sequence;
+  for (int i = 0; sameRecord && !held && i < t.PaymentCount(); ++i)
+    held = t.GetPayment(i)->Amount == p.Amount && t.GetPayment(i)->PayMeth == p.PayMeth;
+  if (!pending || held) {
+    ocius::DropApproval(t.head.TrnNo);
+    return false;
+  }
+  const std::string amount = Format("%.2f", p.Amount / 100.0);
+  const bool keep = Ui().AskYesNo("${N} EFT Check", Format("Card payment of %s approved (auth %s): keep it?",
+                                                           amount.c_str(), FixedGet(kept.authCode).c_str()));
+  LogPrintf("CYQEftOcius2: the approval of %s for %s (auth %s) %s", amount.c_str(), NumberText(t.head.TrnNo).c_str(),
+            FixedGet(kept.authCode).c_str(), keep ? "kept" : "not kept");
+  ClearPending(t, true);
+  t.eftpend = kept;
+  t.eftpend.responseCode = 0;
+  if (keep) t.AddExternalPayment(kept.payment);
+  if (t.Save(1)) ocius::DropApproval(t.head.TrnNo);
+  Registry().TranDispatch(t);
+  return true;
+}
+
 int CYQEftOcius2::PendingPaymentQuery(brenlo::registry::yqtrx_def& entry) {
   Configure();
   EftUi& ui = Ui();
@@ -573,7 +624,9 @@ int CYQEftOcius2::PendingPaymentQuery(brenlo::registry::yqtrx_def& entry) {
 void CYQEftOcius2::TransactionOpened() {
   CTransaction* t = YQEft::Transaction();
   if (!t && EftHooksGet().currentTransaction) t = EftHooksGet().currentTransaction();
-  if (!t || !t->Started() || !(t->head.StateFlags2 & trnflags::kEftPendingInFile)) return;
+  if (!t || !t->Started()) return;
+  if (KeptApprovalTaken(*t)) return;
+  if (!(t->head.StateFlags2 & trnflags::kEftPendingInFile)) return;
   const int code = t->eftpend.responseCode;
   t->eftpend.responseCode = 0;
   if (code != 0 && code != -999 && code != -99)

@@ -336,6 +336,12 @@ void CYQEftOcius2::Receive(CConn& c, CJob* job) {
       for (size_t i = 0; i < lead; ++i) hex += Format("%02X ", static_cast<unsigned char>(data[i]));
       LogEvent(c.serial, true, c.trnno, hex);
     }
+    // An approval is on disk before anything else knows of it: a kill from here on loses nothing.
+    if (request && c.trnno) {
+      const std::string text = c.receiveBuffer + data.substr(data[0] == '\x06' ? std::min(data.find_first_not_of("\x06\r\n"), data.size()) : 0);
+      const size_t nl = text.find('\n');
+      if (nl != std::string::npos && ocius::IsApproval(text)) ocius::KeepApproval(c.trnno, text.substr(0, nl));
+    }
     if (lead < data.size()) LogEvent(c.serial, true, c.trnno, "T " + LoggedText(0, data.substr(lead)));
     if (!data.empty() && data[0] == '\x06') {
       if (job && job->state < kAccepted) job->state = kAccepted;

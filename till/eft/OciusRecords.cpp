@@ -234,24 +234,11 @@ constexpr long kRollBytes = 250000;
 
 }  // namespace
 
-void LogEvent(int serial, bool in, uint32_t trnno, const std::string& event) {
-  if (!Eft().saveFiles) return;
-  std::string line = Format("%04d %s %s %03d%06d %s", serial, Now().c_str(), in ? "IN " : "OUT",
-                                  static_cast<int>(trnno >> 24), static_cast<int>(trnno & 0xFFFFFF), event.c_str());
-  std::lock_guard<std::mutex> hold(Xlog().lock);
-  Xlog().lines.push_back(std::move(line));
-}
+namespace {
 
-void LogNote(const std::string& text) {
-  if (!Eft().saveFiles) return;
-  std::string line = Format("     %s      %s", Now().c_str(), text.c_str());
-  std::lock_guard<std::mutex> hold(Xlog().lock);
-  Xlog().lines.push_back(std::move(line));
-}
-
-void LogFlush() {
-  ExchangeLog& l = Xlog();
-  std::lock_guard<std::mutex> hold(l.lock);
+// Writes the lines collected to the log file (held under the log's lock); those that cannot be
+// written stay for the next record.
+void FlushHeld(ExchangeLog& l) {
   if (l.lines.empty()) return;
   const std::string current = brenlo::paths::Map("Data\\Log\\EftFiles\\EftCurrent.TXT");
   brenlo::paths::MakeDirs(brenlo::paths::Map("Data\\Log\\EftFiles"));
@@ -270,6 +257,34 @@ void LogFlush() {
   if (!out.Open(current, true)) return;   // kept for the next flush
   for (const std::string& line : l.lines) out.WriteLine(line);
   if (out.Close()) l.lines.clear();
+}
+
+// Each record goes to the file as it is logged: a till killed in the middle of a payment leaves every
+// line of the exchange up to the kill.
+void Record(std::string line) {
+  ExchangeLog& l = Xlog();
+  std::lock_guard<std::mutex> hold(l.lock);
+  l.lines.push_back(std::move(line));
+  FlushHeld(l);
+}
+
+}  // namespace
+
+void LogEvent(int serial, bool in, uint32_t trnno, const std::string& event) {
+  if (!Eft().saveFiles) return;
+  Record(Format("%04d %s %s %03d%06d %s", serial, Now().c_str(), in ? "IN " : "OUT", static_cast<int>(trnno >> 24),
+                static_cast<int>(trnno & 0xFFFFFF), event.c_str()));
+}
+
+void LogNote(const std::string& text) {
+  if (!Eft().saveFiles) return;
+  Record(Format("     %s      %s", Now().c_str(), text.c_str()));
+}
+
+void LogFlush() {
+  ExchangeLog& l = Xlog();
+  std::lock_guard<std::mutex> hold(l.lock);
+  FlushHeld(l);
 }
 
 int NextSerial() {

@@ -186,7 +186,8 @@ TEST_F(OciusRecordsTest, ExchangeLogSerialsAndRoll) {
   ocius::LogEvent(12, true, 0x01000005, "T 0,,1.00");
   ocius::LogEvent(12, false, 0x01000005, "C Close 0");
   ocius::LogNote("Receipt file found");
-  ocius::LogFlush();
+  // Each record is in the file as soon as it is logged (a kill loses none of them).
+  EXPECT_EQ("", ocius::LogPending());
   EXPECT_EQ(250001u, root_->Read("Data/Log/EftFiles/EftPrevious.TXT").size());
   const std::string current = root_->Read("Data/Log/EftFiles/EftCurrent.TXT");
   EXPECT_NE(std::string::npos, current.find(" IN  001000005 T 0,,1.00\r\n")) << current;
@@ -295,6 +296,8 @@ TEST_F(OciusTest, TerminalSalePaidWithOnePayment) {
   EXPECT_EQ("2709", FixedGet(t.eftpend.expiry));
   EXPECT_FALSE(t.head.StateFlags & trnflags::kPaymentPending);
   EXPECT_TRUE(t.head.StateFlags2 & trnflags::kExtPayDone);
+  std::string kept;
+  EXPECT_FALSE(ocius::KeptApprovalOf(t.head.TrnNo, kept)) << "dropped once the sale held it";
   ocius::LogFlush();
   const std::string xlog = root_->Read("Data/Log/EftFiles/EftCurrent.TXT");
   EXPECT_NE(std::string::npos, xlog.find(" OUT " + Number() + " T T,,01")) << xlog;
@@ -475,6 +478,68 @@ TEST_F(OciusTest, PendingPaymentQueryPaths) {
   d.TransactionOpened();
   EXPECT_EQ(1, std::count(ui_.seen.begin(), ui_.seen.end(), std::string("ok: There has been an EFT error -7")));
   EftHooksGet().authoriseFunction = nullptr;
+}
+
+// A till ended after the terminal approved a payment and before it saved the sale finds the approval
+// on disk when the sale is opened again: the operator keeps it or not; a sale left waiting by a
+// request no approval answered is told that nothing was taken; an approval the sale holds is dropped.
+TEST_F(OciusTest, AnApprovalKeptOnDiskIsOfferedWhenTheSaleIsOpenedAgain) {
+  CYQEftOcius2& d = Driver();
+  struct Case {
+    const char* name;
+    bool kept;            // the approval is on disk
+    bool savedWithSale;   // ... and the sale was saved with it before the end
+    const char* answer;   // to the question, "" when none is asked
+    int payments;         // of the sale afterwards
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"kept", true, false, "button 0", 1, "ask: Card payment of 12.34 approved (auth AUTH9): keep it?"},
+      {"refused", true, false, "button 1", 0, "ask: Card payment of 12.34 approved (auth AUTH9): keep it?"},
+      {"nothing on file", false, false, "", 0, "ok: No approved card payment is on file for this sale: nothing was taken"},
+      {"saved before the end", true, true, "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTransaction& t = Sale(1234);
+    // The request as sent: the sale marked waiting for the terminal, on disk (a result saved clears
+    // the mark).
+    if (!c.savedWithSale) t.head.StateFlags |= trnflags::kPaymentPending;
+    t.head.StateFlags2 |= trnflags::kEftPendingInFile;
+    const std::string result = "0,,12.34,0.00,0.00,,0927,,,,M123,T456,VISA,,77,AUTH9,,APPROVED";
+    EftRecord approved = t.eftpend;
+    ASSERT_EQ(1, ocius::ParseResult(result, approved));
+    if (c.savedWithSale) {
+      t.eftpend = approved;   // the result handler parses into the sale's record
+      t.AddExternalPayment(approved.payment);
+    }
+    t.Save(1);
+    ASSERT_TRUE(Registry().TranDispatch(t));
+    if (c.kept) {
+      ASSERT_TRUE(ocius::KeepApproval(t.head.TrnNo, result));
+    }
+    std::unique_ptr<CTransaction> s = Stored();
+    YQEft::SetTransaction(s.get());
+    ui_.seen.clear();
+    if (*c.answer) ui_.Add(std::vector<std::string>{c.answer});
+    d.TransactionOpened();
+    EXPECT_EQ(0u, ui_.Left());
+    if (*c.shown) {
+      EXPECT_TRUE(Saw(c.shown)) << ::testing::PrintToString(ui_.seen);
+    } else {
+      EXPECT_TRUE(ui_.seen.empty()) << ::testing::PrintToString(ui_.seen);
+    }
+    std::unique_ptr<CTransaction> after = Stored();
+    EXPECT_EQ(c.payments, after->PaymentCount());
+    if (c.payments) {
+      EXPECT_EQ(1234, after->GetPayment(0)->Amount);
+    }
+    EXPECT_FALSE(after->head.StateFlags & trnflags::kPaymentPending);
+    std::string left;
+    EXPECT_FALSE(ocius::KeptApprovalOf(t.head.TrnNo, left));
+    YQEft::SetTransaction(nullptr);
+    Registry().TrnnoUnlock(t.head.TrnNo);
+  }
 }
 
 TEST_F(OciusTest, LodgedJobCancelledAtTheBillManager) {

@@ -68,7 +68,8 @@ const char kHelp[] =
     "                                  card fields and the stored copy's pending flag; serve keeps the\n"
     "                                  work thread up to SECONDS more, until no request is left\n"
     "  serve SECONDS                   the driver's start (its logon) and its work thread for SECONDS\n"
-    "  opened TRNNO                    the check of a transaction opened again (TRNNO as 001000012)\n"
+    "  opened TRNNO                    the check of a transaction opened again (TRNNO as 001000012);\n"
+    "                                  a sale of an earlier run is read from its file\n"
     "  billref TRNNO                   the bill reference printed on bills\n"
     "  parse TEXT                      a result record into a scratch card record, field by field\n"
     "\n"
@@ -231,8 +232,14 @@ int OpenedOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   const uint32_t trnno = ParseTrnNo(args[0]);
   CTransaction t(1);
   if (!brenlo::registry::Registry().TranOpen(t, trnno)) {
-    std::printf("no transaction %s (%d)\n", TrnNoText(trnno).c_str(), brenlo::registry::Registry().GetLastError());
-    return 1;
+    // A sale of an earlier run (this process's registry is its own): from its file, as the till's
+    // start finds it.
+    const int error = brenlo::registry::Registry().GetLastError();
+    t.SetFileName(CTransaction::TrnFileName(trnno));
+    if (!t.Load(0)) {
+      std::printf("no transaction %s (%d)\n", TrnNoText(trnno).c_str(), error);
+      return 1;
+    }
   }
   const int before = t.eftpend.responseCode;
   YQEft::SetTransaction(&t);
