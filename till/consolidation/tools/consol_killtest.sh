@@ -21,15 +21,7 @@ TEXT
 BIN=build/test/bin
 SECONDS_TO_RUN=180
 KEEP=0
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --help|-h) usage; exit 0 ;;
-    --bin) BIN="$2"; shift 2 ;;
-    --seconds) SECONDS_TO_RUN="$2"; shift 2 ;;
-    --keep) KEEP=1; shift ;;
-    *) usage >&2; exit 2 ;;
-  esac
-done
+killtest_options "$@"
 C="$BIN/consoltool"; T="$BIN/trntool"; P="$BIN/paydrive"; Q="$BIN/BrenloQuery"
 for p in "$C" "$T" "$P" "$Q"; do [ -x "$p" ] || { echo "consol_killtest: $p is not built" >&2; exit 2; }; done
 

@@ -24,3 +24,18 @@ killtest_site() {
   "$kq" --root "$kroot" --db BRENLODB81 "UPDATE CfgSys SET Master=1, EowDay=9, TillLow=1, Tills=$ktills" >/dev/null
   for ksql in "$@"; do "$kq" --root "$kroot" --db BRENLODB81 "$ksql" >/dev/null; done
 }
+
+# The options every kill script takes, over the defaults the caller set (BIN, KILLS or SECONDS_TO_RUN,
+# KEEP=0) and its `usage` function: killtest_options "$@".
+killtest_options() {
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --help|-h) usage; exit 0 ;;
+      --bin) BIN="$2"; shift 2 ;;
+      --kills) KILLS="$2"; shift 2 ;;
+      --seconds) SECONDS_TO_RUN="$2"; shift 2 ;;
+      --keep) KEEP=1; shift ;;
+      *) usage >&2; exit 2 ;;
+    esac
+  done
+}

@@ -22,15 +22,7 @@ TEXT
 BIN=build/test/bin
 KILLS=300
 KEEP=0
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --help|-h) usage; exit 0 ;;
-    --bin) BIN="$2"; shift 2 ;;
-    --kills) KILLS="$2"; shift 2 ;;
-    --keep) KEEP=1; shift ;;
-    *) usage >&2; exit 2 ;;
-  esac
-done
+killtest_options "$@"
 X="$BIN/exchdrive"; C="$BIN/consoltool"; Q="$BIN/BrenloQuery"
 for p in "$X" "$C" "$Q"; do [ -x "$p" ] || { echo "datamon_killtest: $p is not built" >&2; exit 2; }; done
 
