@@ -702,7 +702,7 @@ int main(int argc, char** argv) {
         prompter.nextAnswer = w.size() > 1 && brenlo::text::EqualNoCase(w[1], "No") ? IDNO : IDYES;
       } else if (c == "connstr") {
         ConnectionStrings s;
-        std::string user = "sa", password = "Zirgo";
+        std::string user = "sa", password;
         brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "SSUser", user);
         brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "SSPassword", password);
         int version = w.size() > 1 ? std::atoi(w[1].c_str()) : 2000;

@@ -37,6 +37,13 @@ bool FileSetShared(const std::string& path) { return ::chmod(path.c_str(), 0660)
 
 bool FolderSetShared(const std::string& path) { return ::chmod(path.c_str(), 0770) == 0; }
 
+int FileNarrowToOwner(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  if ((st.st_mode & 077) == 0) return 0;
+  return ::chmod(path.c_str(), st.st_mode & 07700) == 0 ? 1 : -1;
+}
+
 bool FolderSetOwnerOnly(const std::string& path) { return ::chmod(path.c_str(), 0700) == 0; }
 
 int FileRename(const std::string& from, const std::string& to) {

@@ -18,6 +18,9 @@ bool StreamSetTimes(FILE* file, uint32_t seconds);
 bool FileSetShared(const std::string& path);
 // The same for a folder: owner and group may list, enter and write, nobody else.
 bool FolderSetShared(const std::string& path);
+// Takes every right of group and others off a file that holds a secret: 1 when it had any, 0 when it
+// had none, -1 when the file cannot be looked at or changed.
+int FileNarrowToOwner(const std::string& path);
 // Only the owner may list, enter and write the folder (logs that hold what people typed).
 bool FolderSetOwnerOnly(const std::string& path);
 // Renames within one file system, replacing an existing target; 0, or the errno value.

@@ -187,7 +187,7 @@ FILE* OpenBelowForRead(const std::string& base, const std::string& diskPath, uin
 }
 
 FILE* OpenTempBelow(const std::string& base, const std::string& diskFolder, const std::string& prefix,
-                    std::string* path, int* errnoOut, std::string* error) {
+                    std::string* path, int* errnoOut, std::string* error, unsigned mode) {
   Fd folder;
   int e = WalkBelow(base, diskFolder, true, folder, nullptr, error);
   if (e == 0) {
@@ -196,10 +196,10 @@ FILE* OpenTempBelow(const std::string& base, const std::string& diskFolder, cons
     for (int tries = 0; tries < 100; ++tries) {
       std::string name = prefix;
       for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
-      const int fd = ::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+      const int fd = ::openat(folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) break;
-      ::fchmod(fd, 0660);   // whatever the umask left
+      ::fchmod(fd, mode & 0777);   // whatever the umask left
       if (FILE* f = ::fdopen(fd, "wb")) {
         if (path) *path = diskFolder + "/" + name;
         return f;

@@ -30,10 +30,10 @@ bool StaysBelow(const std::string& base, const std::string& diskPath, std::strin
 // opened. Null when it cannot.
 FILE* OpenBelowForRead(const std::string& base, const std::string& diskPath, uint32_t* mtime = nullptr,
                        int* errnoOut = nullptr, std::string* error = nullptr);
-// Makes a new file "<folder>/<prefix>XXXXXX" (owner and group read-write) and opens it for writing;
-// *path receives its name. Null when it cannot.
+// Makes a new file "<folder>/<prefix>XXXXXX" with the permission bits mode (whatever the umask) and
+// opens it for writing; *path receives its name. Null when it cannot.
 FILE* OpenTempBelow(const std::string& base, const std::string& diskFolder, const std::string& prefix,
-                    std::string* path, int* errnoOut = nullptr, std::string* error = nullptr);
+                    std::string* path, int* errnoOut = nullptr, std::string* error = nullptr, unsigned mode = 0660);
 // Renames a file to another name below base (replacing a file of that name); 0 or errno.
 int RenameBelow(const std::string& base, const std::string& from, const std::string& to, std::string* error = nullptr);
 // Removes a file (never a folder or what a link points to); 0 or errno.

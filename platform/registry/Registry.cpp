@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -121,9 +122,14 @@ bool WriteString(std::string_view key, std::string_view name, std::string_view v
     lines.push_back("[" + std::string(key) + "]");
     lines.push_back(line);
   }
-  // The file holds the SQL login: made readable by its owner only (a file an administrator already
-  // has keeps the mode given it).
+  // The file holds the SQL login: made readable by its owner only (a wider one is narrowed at the
+  // program's start, NarrowRegistryFile).
   return text::WriteTextFileAtomic(path, lines, 0600);
+}
+
+bool NarrowRegistryFile() {
+  const std::string path = RegistryFile();
+  return !path.empty() && file::FileNarrowToOwner(path) == 1;
 }
 
 bool WriteInt(std::string_view key, std::string_view name, int32_t value) {

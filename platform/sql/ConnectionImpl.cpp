@@ -44,11 +44,13 @@ bool IsOwnMachine(const std::string& machine) {
          brenlo::text::EqualNoCase(machine, brenlo::paths::ComputerName());
 }
 
-// The databases that hold passwords: the configuration database (the servers' logins) and the
+// The databases that hold passwords or personal data: the configuration database (the servers'
+// logins, the customers), the operational one (the sales, deposits and accounts of customers) and the
 // manager's users. Their files, with the journal files SQLite gives the same mode, are for this user
 // alone whatever the umask, as the platform values file is; a wider file is narrowed when opened.
 bool HoldsPasswords(const std::string& name) {
-  return brenlo::text::EqualNoCase(name, "BRENLODB81") || brenlo::text::EqualNoCase(name, "BRENLOQUIL");
+  return brenlo::text::EqualNoCase(name, "BRENLODB81") || brenlo::text::EqualNoCase(name, "BRENLODB82") ||
+         brenlo::text::EqualNoCase(name, "BRENLOQUIL");
 }
 
 void KeepPrivate(const std::string& path) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,20 @@ TEST(RegistryValues, TheFileHoldingTheLoginIsNeverMadeReadableByAll) {
   ASSERT_TRUE(brenlo::registry::WriteString(brenlo::registry::kPlatformKey, "SSPassword", "x"));
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777u, 0640u);
+  // Found wider at a program's start, it is narrowed to its owner (the program logs it), once.
+  struct Case {
+    unsigned mode;
+    bool narrowed;
+  } cases[] = {{0640, true}, {0644, true}, {0604, true}, {0600, false}, {0400, false}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(brenlo::registry::NarrowRegistryFile(), c.narrowed) << std::oct << c.mode;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077u, 0u) << std::oct << c.mode;
+    EXPECT_EQ(st.st_mode & 0700u, c.mode & 0700u) << std::oct << c.mode;
+  }
+  std::remove(path.c_str());
+  EXPECT_FALSE(brenlo::registry::NarrowRegistryFile());   // no file: nothing to narrow
 }
 
 TEST(RegistryValues, ReadsBackWithoutRegardToCase) {

@@ -138,11 +138,12 @@ unsigned ModeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// The databases with passwords are this user's alone whatever the umask; the others follow the umask.
+// The databases with passwords or personal data are this user's alone whatever the umask; the others follow the umask.
 TEST_F(SqlConnection, DatabasesThatHoldPasswordsAreReadableByTheirUserAlone) {
   const mode_t old = ::umask(0);
   conn.Execute("CREATE DATABASE BRENLOQUIL");
   conn.Execute("CREATE DATABASE BRENLODBWRK");
+  conn.Execute("CREATE DATABASE BRENLODB82");
   conn.UseDatabase("BRENLOQUIL");
   conn.Execute("CREATE TABLE Users (Name VARCHAR(20) NULL, Password VARCHAR(20) NULL)");
   conn.Execute("INSERT Users VALUES ('boss', 'secret')");
@@ -150,6 +151,7 @@ TEST_F(SqlConnection, DatabasesThatHoldPasswordsAreReadableByTheirUserAlone) {
   EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLOQUIL.db"), 0600u);
   EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLOQUIL.db-wal"), 0600u);
   EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLODB81.db"), 0600u);
+  EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLODB82.db"), 0600u);   // the customers' sales and deposits
   EXPECT_EQ(ModeOf(root + "/SQLDATA/BRENLODBWRK.db"), 0644u);
   // A file made readable by others (an older installation, a copy) is narrowed when it is opened.
   ASSERT_EQ(::chmod((root + "/SQLDATA/BRENLODB81.db").c_str(), 0644), 0);

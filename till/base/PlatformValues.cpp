@@ -31,8 +31,10 @@ std::string PlatformText(int platform) {
 
 std::string ConfigDBConnectString(int version, int instance) {
   using brenlo::registry::kPlatformKey;
+  // The login's password has no built-in value: the site's set-up makes one per site
+  // (scripts/sitekey); without it the login goes without a password.
   std::string user = "sa";
-  std::string password = "Zirgo";
+  std::string password;
   brenlo::registry::ReadString(kPlatformKey, "SSUser", user);
   brenlo::registry::ReadString(kPlatformKey, "SSPassword", password);
   // Quoted as OLE DB reads them: a ";" or a quote in the login stays inside its value.

@@ -8,5 +8,6 @@ std::string PlatformText(int platform);
 // Platform code of the platform values' "Type" text (first character, or "10" to "13" whole).
 int PlatformFromType(const std::string& type);
 // The connection string of the configuration database for a server version and instance. Login and
-// password come from the platform values "SSUser" and "SSPassword" (defaults as installed).
+// password come from the platform values "SSUser" (default "sa") and "SSPassword", which the site's
+// set-up makes for each site (none built in: an empty one without it).
 std::string ConfigDBConnectString(int version, int instance);

@@ -30,7 +30,8 @@ bool Header(const std::string& path, int deleteFirst, const char* which) {
   brenlo::text::TextFileWriter out;
   if (!out.Open(path, true)) return false;
   out.WriteLine(brenlo::text::Format("-->SRC: PexonPos BrenloTill %s %s %s", kVersion, stamp, which));
-  return out.Close();
+  // The rows that follow hold the servers' passwords and the customers: for this till's user only.
+  return out.Close() && brenlo::file::FileNarrowToOwner(path) >= 0;
 }
 
 // The tables whose key numbers new rows: their rows are written with IDENTITY_INSERT on.

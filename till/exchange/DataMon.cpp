@@ -2,6 +2,7 @@
 #include "till/exchange/DataMon.h"
 
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -417,6 +418,7 @@ void CDataMon::Cycle(int& cycleCounter) {
       PollNow(0);
     }
     if (dbUpdateRequested) MakeDBScripts();
+    ExpireDBScripts(static_cast<uint32_t>(std::time(nullptr)));
     if (dataMasterTill && dataMasterTill != g_TillNo && !Stopping()) PollSlave(true, dataMasterTill);
     return;
   }

@@ -74,6 +74,10 @@ class CDataMon {
 
   // The full configuration script for every till that asked for one ("DistSQL\Common\DB%03d.SQL").
   void MakeDBScripts();
+  // Removes the database scripts of the tills that asked and did not fetch them within
+  // kDBScriptLifeSeconds before now (seconds since 1970); the number removed.
+  int ExpireDBScripts(uint32_t now);
+  static constexpr int kDBScriptLifeSeconds = 600;
   // The pictures and product-information pages of this till into another till's outbox (after its
   // full script), each page with a folder packed into one archive.
   void SendPagesToTill(int till);

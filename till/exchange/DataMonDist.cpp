@@ -390,6 +390,8 @@ int CDataMon::PollMBUAccountEvents(int source) {
 void CDataMon::MakeDBScripts() {
   const std::string common = distFolder + "/Common";
   brenlo::paths::MakeDirs(common);
+  // The whole configuration lies here only while it is copied for the tills that asked; each copy is
+  // its till's alone (the folder table of the file commands) and goes once fetched or too old.
   const std::string whole = common + "/DB.SQL";
   brenlo::file::FileRemove(whole);
   const bool made = CYQUtil::BackupDB1(whole, 1, 0) != 0;
@@ -403,12 +405,14 @@ void CDataMon::MakeDBScripts() {
     if (!requests[t] && !brenlo::network::TillFlagGet(t)) continue;
     const std::string tmp = common + Format("/DB%03d.TMP", t);
     const std::string final = common + Format("/DB%03d.SQL", t);
-    const bool ok = made && brenlo::file::CopyFileReplacing(whole, tmp);
+    const bool ok = made && brenlo::file::CopyFileReplacing(whole, tmp) && brenlo::file::FileNarrowToOwner(tmp) >= 0;
     LogPrintf("Update local database request from till %d %s", t, ok ? "OK" : "Fail");
     brenlo::file::FileRemove(final);
-    if (!ok) continue;
+    if (!ok) {
+      brenlo::file::FileRemove(tmp);
+      continue;
+    }
     brenlo::file::FileRename(tmp, final);
-    brenlo::file::FileSetShared(final);
     {
       std::lock_guard<std::mutex> lock(requestLock);
       dbRequests[t] = false;
@@ -416,6 +420,18 @@ void CDataMon::MakeDBScripts() {
     }
     SendPagesToTill(t);
   }
+  brenlo::file::FileRemove(whole);
+}
+
+int CDataMon::ExpireDBScripts(uint32_t now) {
+  const std::string common = distFolder + "/Common";
+  int removed = 0;
+  brenlo::file::FileList(common, "DB???.SQL", [&](const std::string& name, uint32_t mtime) {
+    if (mtime + kDBScriptLifeSeconds > now || brenlo::file::FileRemove(common + "/" + name) != 0) return;
+    LogPrintf("CDataMon: %s not fetched within %d minutes, removed", name.c_str(), kDBScriptLifeSeconds / 60);
+    ++removed;
+  });
+  return removed;
 }
 
 void CDataMon::SendPagesToTill(int till) {
@@ -505,7 +521,11 @@ int FetchLocalDBUpdate() {
     LogPrintf("DB database %s fetch fail %d", name.c_str(), error);
     return error;
   }
-  if (mon->ExecSQL(paths::Map(local)) != 1) {
+  // Fetched: it goes from the master at once, and here once run.
+  network::TheYQNet().RemoveFile(network::MasterTill(), name.c_str());
+  const bool ran = mon->ExecSQL(paths::Map(local)) == 1;
+  file::FileRemove(paths::Map(local));
+  if (!ran) {
     LogPrintf("DB database %s execute fail", name.c_str());
     return -700;
   }

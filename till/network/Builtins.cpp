@@ -109,12 +109,12 @@ uint16_t CYQNet::ExecBuiltin(uint16_t code, const YQNetPkt_def& request, uint8_t
     case YQCMD_PUTBLOCK: return ServePutBlock(in, h.length, *partner);
     case YQCMD_RENAME: return ServeRename(in, *partner);
     case YQCMD_REMOVE: return ServeRemove(in, *partner);
-    case YQCMD_EXISTS: return ServeExists(in);
+    case YQCMD_EXISTS: return ServeExists(h.source, in);
     case YQCMD_STATUS: *length = static_cast<uint16_t>(StatusExchangeServe(h.source, in, reply)); return 0;
     case YQCMD_DATETIME: return ServeDateTime(reply, length);
     case YQCMD_PARAMGET: return ServeParamGet(IsMaster(), in, reply, length);
     case YQCMD_DIRLIST: return ServeDirList(h.source, h.thread, in, reply, length);
-    case YQCMD_OLDESTFILE: return ServeOldest(in, reply, length);
+    case YQCMD_OLDESTFILE: return ServeOldest(h.source, in, reply, length);
     case YQCMD_SETTRNNO: return ServeSetTrnno(till_, in);
     case YQCMD_NAME: PutName(reply, length, YQNetIpToName() ? paths::ComputerName() : std::string()); return 0;
     case YQCMD_SQLINFO:

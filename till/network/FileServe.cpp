@@ -25,12 +25,12 @@ std::string PathField(const uint8_t* field) {
   return text;
 }
 
-// The on-disk path of a path in a request; false (logged) when it leads outside the root, or, for an
-// access named, outside the folders open to peers for it.
-bool Confined(const uint8_t* field, std::string& disk, const char* command, unsigned access = 0) {
+// The on-disk path of a path in a request; false (logged) when it leads outside the root or outside
+// the folders open to the requesting till for the access.
+bool Confined(const uint8_t* field, std::string& disk, const char* command, unsigned access, int source) {
   const std::string path = PathField(field);
   std::string why;
-  if (paths::ResolveBelowRoot(path, disk, &why) && (!access || PeerMay(PeerAccess(access), disk, &why))) return true;
+  if (paths::ResolveBelowRoot(path, disk, &why) && PeerMay(PeerAccess(access), disk, source, &why)) return true;
   LogPrintf("YQNetExec: %s refused %s", command, why.c_str());
   return false;
 }
@@ -54,7 +54,7 @@ void SplitPattern(const std::string& disk, std::string& folder, std::string& pat
 uint16_t ServeOpenRead(uint16_t code, const uint8_t* request, uint8_t* reply, uint16_t* length, CPartner& partner) {
   partner.CloseTransfer();
   std::string disk;
-  if (!Confined(request + 2, disk, "open read", kPeerRead)) return 55;
+  if (!Confined(request + 2, disk, "open read", kPeerRead, partner.source)) return 55;
   // The file is opened by a walk that follows no link, and its time is that of the very file opened.
   uint32_t mtime = 0;
   int error = 0;
@@ -106,7 +106,7 @@ uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8
                         CPartner& partner, PutSlots& slots) {
   partner.CloseTransfer();
   std::string disk;
-  if (!Confined(request + 2, disk, "open write", kPeerWrite)) return 55;
+  if (!Confined(request + 2, disk, "open write", kPeerWrite, source)) return 55;
   const uint32_t time = GetU32(request + 252);
   uint32_t targetTime = 0;
   if (code == 3 && file::FileModTime(disk, targetTime) && targetTime >= time) {
@@ -133,8 +133,9 @@ uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8
   }
   int error = 0;
   std::string why;
+  // Sales, card and personal data are received for this till's user alone, the rest for its group too.
   partner.file = paths::OpenTempBelow(paths::InstallRoot(), temp, text::Format("%s%02X", kPutTempPrefix, source),
-                                      &partner.tempName, &error, &why);
+                                      &partner.tempName, &error, &why, PeerPrivate(disk, source) ? 0600 : 0660);
   if (!partner.file) {
     LogPrintf("YQNetExec: GetTempFileName error %d %s", error, why.empty() ? temp.c_str() : why.c_str());
     partner.CloseTransfer();
@@ -196,7 +197,7 @@ uint16_t ServeRename(const uint8_t* request, CPartner& partner) {
   }
   std::string from, to, why;
   bool confined = paths::ResolveBelowRoot(oldPath, from, &why) && paths::ResolveBelowRoot(newPath, to, &why) &&
-                  PeerMay(kPeerRename, from, &why) && PeerMay(kPeerRename, to, &why);
+                  PeerMay(kPeerRename, from, partner.source, &why) && PeerMay(kPeerRename, to, partner.source, &why);
   // A rename stays in its folder, as every caller's does: moved to another folder a file would take
   // that folder's meaning (an outbox file handed out again from the distribution folder).
   if (confined && from.substr(0, from.rfind('/')) != to.substr(0, to.rfind('/'))) {
@@ -211,15 +212,15 @@ uint16_t ServeRename(const uint8_t* request, CPartner& partner) {
 uint16_t ServeRemove(const uint8_t* request, CPartner& partner) {
   partner.CloseTransfer();
   std::string disk, why;
-  if (!Confined(request + 2, disk, "remove", kPeerRemove)) return kFail;
+  if (!Confined(request + 2, disk, "remove", kPeerRemove, partner.source)) return kFail;
   const int error = paths::RemoveBelow(paths::InstallRoot(), disk, &why);
   if (error == ELOOP) LogPrintf("YQNetExec: remove refused %s", why.c_str());
   return error == 0 ? 0 : kFail;
 }
 
-uint16_t ServeExists(const uint8_t* request) {
+uint16_t ServeExists(int source, const uint8_t* request) {
   std::string disk;
-  if (!Confined(request + 2, disk, "exists", kPeerLook)) return kFail;
+  if (!Confined(request + 2, disk, "exists", kPeerLook, source)) return kFail;
   return paths::ExistsBelow(paths::InstallRoot(), disk) ? 0 : kFail;
 }
 
@@ -227,7 +228,7 @@ uint16_t ServeDirList(int source, uint32_t thread, const uint8_t* request, uint8
   std::string disk, folder, pattern;
   const std::string listPath = text::Format("C:\\Tpro\\TEMP\\DIR%03d_%08X.LST", source, thread);
   PutReplyText(reply, length, listPath);
-  if (!Confined(request + 2, disk, "list", kPeerLook)) return 2;
+  if (!Confined(request + 2, disk, "list", kPeerLook, source)) return 2;
   std::string list, why;
   if (!paths::ResolveBelowRoot(listPath, list, &why)) {
     LogPrintf("YQNetExec: list refused %s", why.c_str());
@@ -262,10 +263,10 @@ uint16_t ServeDirList(int source, uint32_t thread, const uint8_t* request, uint8
   return out.Close() ? 0 : 2;
 }
 
-uint16_t ServeOldest(const uint8_t* request, uint8_t* reply, uint16_t* length) {
+uint16_t ServeOldest(int source, const uint8_t* request, uint8_t* reply, uint16_t* length) {
   std::string disk, folder, pattern;
   const std::string asked = PathField(request + 2);
-  if (!Confined(request + 2, disk, "oldest", kPeerLook)) {
+  if (!Confined(request + 2, disk, "oldest", kPeerLook, source)) {
     PutReplyText(reply, length, "");
     return 1;
   }

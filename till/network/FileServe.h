@@ -1,5 +1,6 @@
 // The serving side of the built-in file commands (1 to 5, 7 to 10, 66, 100): every path a request
-// names is confined below the installation root; a refused path fails as its command fails.
+// names is confined below the installation root and to the folders open to the requesting till
+// (PeerFolders.h); a refused path fails as its command fails.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -34,9 +35,9 @@ uint16_t ServeOpenWrite(uint16_t code, int source, const uint8_t* request, uint8
 uint16_t ServePutBlock(const uint8_t* request, int requestLength, CPartner& partner);
 uint16_t ServeRename(const uint8_t* request, CPartner& partner);
 uint16_t ServeRemove(const uint8_t* request, CPartner& partner);
-uint16_t ServeExists(const uint8_t* request);
+uint16_t ServeExists(int source, const uint8_t* request);
 uint16_t ServeDirList(int source, uint32_t thread, const uint8_t* request, uint8_t* reply, uint16_t* length);
-uint16_t ServeOldest(const uint8_t* request, uint8_t* reply, uint16_t* length);
+uint16_t ServeOldest(int source, const uint8_t* request, uint8_t* reply, uint16_t* length);
 
 // Removes what other tills left in the temporary folder: puts never ended and list files never
 // fetched, untouched for kLeftoverAgeSeconds before now (seconds since 1970). The number removed.

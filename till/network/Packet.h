@@ -9,6 +9,9 @@ namespace brenlo::network {
 inline constexpr int kPktHeaderSize = 12;
 inline constexpr int kPktMaxSize = 1444;                     // one datagram
 inline constexpr int kPayloadMax = kPktMaxSize - kPktHeaderSize;   // 1432
+// What the site key's seal adds behind a packet on the wire (PacketSeal.h), and the largest datagram.
+inline constexpr int kSealSize = 24;
+inline constexpr int kDatagramMax = kPktMaxSize + kSealSize;
 inline constexpr uint16_t kMagicRequest = 0xCDEF;
 inline constexpr uint16_t kMagicReply = 0xFEDC;
 inline constexpr uint16_t kYQNetPort = 2005;

@@ -4,6 +4,7 @@
 
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::network {
 
@@ -20,12 +21,12 @@ struct PeerFolder {
 const PeerFolder kPeerFolders[] = {
     // Transaction files of the registry: fetched and put back by the other tills, copied to the
     // master's backup till; the restore copies to the master.
-    {"DATA\\TRN8", "*.TRN", kPeerRead | kPeerWrite},
-    {"DATA\\TRNRestore", "*.TRN", kPeerWrite},
+    {"DATA\\TRN8", "*.TRN", kPeerRead | kPeerWrite | kPeerPrivate},
+    {"DATA\\TRNRestore", "*.TRN", kPeerWrite | kPeerPrivate},
     // The master's consolidation queue: copied under a temporary name, then renamed.
-    {"DATA\\QLocal", "*", kPeerWrite | kPeerRename},
+    {"DATA\\QLocal", "*", kPeerWrite | kPeerRename | kPeerPrivate},
     // A printer's spool folder: jobs put as ".SP0" and renamed ".SP1", the slip printer's marker.
-    {"SPOOL\\*\\*", "*", kPeerWrite | kPeerRename},
+    {"SPOOL\\*\\*", "*", kPeerWrite | kPeerRename | kPeerPrivate},
     // The master's message inbox: a temporary file renamed to ".TXT".
     {"DATA\\Messages", "*", kPeerWrite | kPeerRename},
     // The hotel link's request files and answers.
@@ -34,9 +35,11 @@ const PeerFolder kPeerFolders[] = {
     {"**\\INTRADING", "*", kPeerWrite | kPeerRename | kPeerRemove},
     // The master's remote-command file of each till: fetched, then removed.
     {"DATA\\REMIN", "TILL???.TXT", kPeerRead | kPeerRemove},
-    // The data master's distribution folder: update files, outboxes, pictures, full scripts; each till
-    // asks what waits in its outbox and lists it.
-    {"DistSQL\\**", "*", kPeerRead | kPeerRename | kPeerRemove | kPeerLook},
+    // The data master's distribution folder: each till's outbox (change scripts, key lists, pictures,
+    // account events), which it lists, asks about, fetches, renames and removes, and the database
+    // script it asked for; "@@@" is the requesting till's number, so no till reaches another's.
+    {"DistSQL\\Till@@@\\**", "*", kPeerRead | kPeerRename | kPeerRemove | kPeerLook},
+    {"DistSQL\\Common", "DB@@@.SQL", kPeerRead | kPeerRemove},
     // Files made on the master for one request: live report, directory lists, name lists.
     {"Temp", "LiveReport*.YRP", kPeerRead},
     {"Temp", "DIR*.LST", kPeerRead | kPeerRemove},
@@ -60,6 +63,14 @@ std::vector<std::string> Split(const std::string& path, char sep) {
   return parts;
 }
 
+// A pattern with the requesting till's number put in for "@@@".
+std::string ForTill(const char* pattern, int source) {
+  std::string p = pattern;
+  const size_t at = p.find("@@@");
+  if (at != std::string::npos) p.replace(at, 3, source >= 1 && source <= 255 ? text::Format("%03d", source) : "\x01");
+  return p;
+}
+
 bool FoldersMatch(const std::vector<std::string>& pattern, size_t p, const std::vector<std::string>& folders,
                   size_t f) {
   if (p == pattern.size()) return f == folders.size();
@@ -78,21 +89,26 @@ const char* AccessName(PeerAccess access) {
     case kPeerWrite: return "writing";
     case kPeerRename: return "renaming";
     case kPeerLook: return "looking";
+    case kPeerPrivate: return "keeping private";
     default: return "removal";
   }
 }
 
 }  // namespace
 
-bool PeerMay(PeerAccess access, const std::string& diskPath, std::string* why) {
+bool PeerPrivate(const std::string& diskPath, int source) {
+  return PeerMay(kPeerPrivate, diskPath, source) && PeerMay(kPeerWrite, diskPath, source);
+}
+
+bool PeerMay(PeerAccess access, const std::string& diskPath, int source, std::string* why) {
   const std::string root = paths::InstallRoot() + "/";
   if (diskPath.size() > root.size() && diskPath.compare(0, root.size(), root) == 0) {
     std::vector<std::string> folders = Split(diskPath.substr(root.size()), '/');
     const std::string name = folders.back();
     folders.pop_back();
     for (const PeerFolder& entry : kPeerFolders)
-      if ((entry.access & access) && file::NameMatches(entry.files, name) &&
-          FoldersMatch(Split(entry.folder, '\\'), 0, folders, 0))
+      if ((entry.access & access) && file::NameMatches(ForTill(entry.files, source), name) &&
+          FoldersMatch(Split(ForTill(entry.folder, source), '\\'), 0, folders, 0))
         return true;
   }
   if (why) *why = std::string("not open to other tills for ") + AccessName(access) + ": " + diskPath;

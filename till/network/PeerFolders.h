@@ -14,11 +14,16 @@ enum PeerAccess : unsigned {
   kPeerRename = 4,   // renamed within its folder (5)
   kPeerRemove = 8,   // removed (9)
   kPeerLook = 16,    // asked whether it exists (10), listed or its oldest asked for (66, 100)
+  kPeerPrivate = 32, // what is put there holds sales, card or personal data: received for this till's user alone
 };
 
-// Whether a peer may do `access` on diskPath, an on-disk path below the installation root (as
+// Whether till `source` may do `access` on diskPath, an on-disk path below the installation root (as
 // paths::ResolveBelowRoot gives it). False, with the reason in *why, when the file lies outside the
-// folders open to that access.
-bool PeerMay(PeerAccess access, const std::string& diskPath, std::string* why = nullptr);
+// folders open to that access, or in another till's own (its outbox on the data master). The source
+// is the one of a datagram the site key sealed, from that till's address.
+bool PeerMay(PeerAccess access, const std::string& diskPath, int source, std::string* why = nullptr);
+// Whether a file put at diskPath is kept for this till's user alone (kPeerPrivate), else for its group
+// too (files the site's other programs take).
+bool PeerPrivate(const std::string& diskPath, int source);
 
 }  // namespace brenlo::network

@@ -17,7 +17,7 @@ class CYQNetRing {
 
   enum class Store { kStored, kShortL1, kShortL2, kFull };
 
-  // Where the next datagram is to be received: kPktMaxSize free bytes.
+  // Where the next datagram is to be received: kDatagramMax free bytes (a packet and its seal).
   uint8_t* WriteArea() { return ring_ + write_; }
   // Takes the datagram of `received` bytes just received at WriteArea(): stores it unless it is
   // shorter than its header (L1) or than header + length (L2), or the ring has no room behind it.
@@ -43,7 +43,7 @@ class CYQNetRing {
   }
 
  private:
-  uint8_t ring_[kSize] = {};
+  uint8_t ring_[kSize + kSealSize] = {};   // the seal of a packet at kWrapAt lies behind the ring
   int write_ = 0;
   int read_ = 0;
 };

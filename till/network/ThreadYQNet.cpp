@@ -252,13 +252,10 @@ int CThreadYQNet::Transmit1(const std::vector<uint8_t>& packet) {
   net::Ipv4 address = 0;
   if (!links_.tillAddress || !links_.tillAddress(h.destination, address)) return 0;
   int size = static_cast<int>(packet.size());
-  uint8_t padded[kPktMaxSize + 1];
-  const uint8_t* data = packet.data();
-  if (!allowOdd_ && (size & 1)) {
-    std::memcpy(padded, packet.data(), static_cast<size_t>(size));
-    padded[size++] = 0;
-    data = padded;
-  }
+  uint8_t data[kDatagramMax + 1];
+  std::memcpy(data, packet.data(), static_cast<size_t>(size));
+  if (!allowOdd_ && (size & 1)) data[size++] = 0;
+  size = seal_.Seal(data, size);
   int error = 0;
   const int sent = socket_.SendTo(data, static_cast<size_t>(size), address, port_, &error);
   if (sent < 0) {
@@ -331,7 +328,7 @@ int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored, bool answer) {
   net::Ipv4 from = 0;
   uint16_t fromPort = 0;
   int error = 0;
-  const int n = socket_.ReceiveFrom(area, kPktMaxSize, &from, &fromPort, &error);
+  int n = socket_.ReceiveFrom(area, kDatagramMax, &from, &fromPort, &error);
   if (n < 0) {
     if (error != net::kWsaEwouldblock && error != net::kWsaEintr) {
       std::string name;
@@ -351,6 +348,15 @@ int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored, bool answer) {
       return 0;
     }
   }
+  // Only a till that holds the site key speaks to this one: whatever else comes is dropped here,
+  // before anything reads it.
+  std::string why;
+  const int carried = seal_.Open(area, n, &why);
+  if (carried < 0) {
+    seal_.LogRefused(n >= kPktHeaderSize ? area[2] : 0, net::FormatIpv4(from), why);
+    return 0;
+  }
+  n = carried;
   const int size = n >= kPktHeaderSize ? kPktHeaderSize + GetU16(area + 9) : 0;
   if (links_.direct && size > 0 && size <= n) {
     const uint16_t magic = GetU16(area);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/net/UdpSocket.h"
+#include "till/network/PacketSeal.h"
 #include "till/network/RecvRing.h"
 
 namespace brenlo::net {
@@ -71,6 +72,9 @@ class CThreadYQNet {
   uint16_t Port() const { return port_; }
   bool Stopped() const { return stop_.load(); }
 
+  // The site key's seal of every datagram sent and received; its key is set before Start.
+  CPacketSeal& Seal() { return seal_; }
+
   // For tests of the ring rules.
   CYQNetRing& Ring() { return *ring_; }
   std::mutex& RingLock() { return ringLock_; }
@@ -106,6 +110,7 @@ class CThreadYQNet {
   std::mutex messageLock_;
   bool transmitPending_ = false, stopPending_ = false;
 
+  CPacketSeal seal_;
   net::UdpSocket socket_;
   std::unique_ptr<net::WakeEvent> wake_;
   Links links_;

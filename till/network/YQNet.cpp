@@ -9,9 +9,11 @@
 #include <ctime>
 #include <random>
 
+#include "platform/crypto/Hmac.h"
 #include "platform/file/FileMeta.h"
 #include "platform/net/Resolve.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/text/Text.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "till/network/TillStatus.h"
@@ -103,10 +105,63 @@ int CYQNet::Start() {
   return Start(options);
 }
 
+std::string CYQNet::SettingsSiteKey(std::string* why) {
+  std::string hex, key;
+  if (IniGetString(kSiteKeySection, kSiteKeyName, hex) != 0 || hex.empty()) {
+    if (why) *why = text::Format("no site key ([%s] %s) in %s", kSiteKeySection, kSiteKeyName, TillSettingsPath().c_str());
+    return {};
+  }
+  if (!crypto::KeyFromHex(hex, key) || key.size() != 32) {
+    if (why)
+      *why = text::Format("the site key ([%s] %s) in %s is not 64 hexadecimal digits", kSiteKeySection, kSiteKeyName,
+                          TillSettingsPath().c_str());
+    return {};
+  }
+  return key;
+}
+
+std::string CYQNet::SiteKey(std::string* why) {
+  if (options_.siteKey.empty()) return SettingsSiteKey(why);
+  if (options_.siteKey.size() == 32) return options_.siteKey;
+  *why = "the site key given is not 32 bytes";
+  return {};
+}
+
+int CYQNet::MapTills() {
+  int tills = 0;
+  for (int t = 1; t <= 255; ++t) {
+    if (options_.mapEntry ? !options_.mapEntry(t).empty() : NetMapEntry(t) != nullptr) ++tills;
+  }
+  return tills;
+}
+
 int CYQNet::Start(const Options& options) {
   if (running_) return 1;
   options_ = options;
   till_ = options.till ? options.till : g_TillNo;
+  startRefusal_.clear();
+  std::string why, key = SiteKey(&why);
+  const bool fromSettings = options_.siteKey.empty() && !key.empty();
+  if (key.empty()) {
+    const int tills = MapTills();
+    if (tills > 1) {
+      startRefusal_ = text::Format("This till does not start on a network of %d tills without the site key: %s. "
+                                   "The site's set-up makes the key and hands it to every till with the network map.",
+                                   tills, why.c_str());
+      LogPrintf("YQNet: %s", startRefusal_.c_str());
+      SetThreadError(kNetNoSiteKey);
+      return 0;
+    }
+    // Alone in its map: a key of this run only, which no other till holds.
+    key.resize(32);
+    crypto::RandomBytes(key.data(), key.size());
+    LogPrintf("YQNet: %s; this till is the only one of its network map and speaks to no other", why.c_str());
+  }
+  // The key's file is for the till's user alone.
+  if (fromSettings && file::FileNarrowToOwner(TillSettingsPath()) == 1)
+    LogPrintf("YQNet: %s holds the site key and was readable by others, narrowed to its owner",
+              TillSettingsPath().c_str());
+  net_.Seal().SetKey(key);
   YQNetMasterRetry();
   allowOdd_ = IniInt("ALLOWODDNETPACKET", 0) != 0;
   int threads = IniInt("RXMONTHREADS", 2);

@@ -38,6 +38,7 @@ enum YQNetResult : int {
   kNetMasterLost = 481,       // refused: loss of the master reported, till not off-line
   kNetNoSender = 900,         // the thread has no sender, or the service stopped between tries
   kNetBadTill = 5678,         // refused: destination not 1..255 or not in the network map
+  kNetNoSiteKey = 5679,       // Start: no site key, on a network of more than one till
 };
 // Result codes of the file operations.
 enum YQNetFileResult : int {
@@ -58,18 +59,28 @@ class CYQNet {
     // Address text of a till; empty: the network map.
     std::function<std::string(int till)> mapEntry;
     bool ownTimer = true;          // false: nothing ages the waits but AgeWaiting/AgePartners (tests)
+    // The site key (32 bytes) that seals every datagram; empty: the one of the till's settings file
+    // (section kSiteKeySection, key kSiteKeyName, 64 hexadecimal digits).
+    std::string siteKey;
   };
+  static constexpr const char* kSiteKeySection = "NETKEY";
+  static constexpr const char* kSiteKeyName = "SITEKEY";
 
   CYQNet();
   ~CYQNet();
   CYQNet(const CYQNet&) = delete;
   CYQNet& operator=(const CYQNet&) = delete;
 
-  // Start and stop. Start reads the settings of section KWNET and binds this till's address
-  // (its map address when that is a loopback address, else any); 1, or 0 when the socket cannot
-  // be bound (the thread error then holds the socket error number).
+  // Start and stop. Start reads the settings of section KWNET and the site key and binds this till's
+  // address (its map address when that is a loopback address, else any); 1, or 0 when the socket
+  // cannot be bound (the thread error then holds the socket error number) or when there is no site
+  // key and the network map names more than one till (kNetNoSiteKey; StartRefusal says why). A till
+  // alone in its map without a key seals with a key of its own run, which no other till holds.
   int Start();
   int Start(const Options& options);
+  const std::string& StartRefusal() const { return startRefusal_; }
+  // The site key of the till's settings file (32 bytes); empty, with the reason, when it has none.
+  static std::string SettingsSiteKey(std::string* why = nullptr);
   int Stop();
   bool Running() const { return running_.load(); }
   int OwnTill() const { return till_; }
@@ -122,6 +133,10 @@ class CYQNet {
   uint16_t ExecBuiltin(uint16_t code, const YQNetPkt_def& request, uint8_t* reply, uint16_t* replyLength,
                        CPartner* partner, bool* handled);
   bool IsMaster() const;
+  // The site key of the options or the settings file; empty, with the reason, when there is none.
+  std::string SiteKey(std::string* why);
+  // The tills named by the network map in use.
+  int MapTills();
   void ThreadNetMon(int index);
   CSender* FindSender();
   void SetThreadError(int code);
@@ -130,6 +145,7 @@ class CYQNet {
   std::atomic<bool> running_{false};
   int till_ = 0;
   Options options_;
+  std::string startRefusal_;
   bool allowOdd_ = false;
   int putPre201704_ = 0;
   int timeoutMs_ = 2000;

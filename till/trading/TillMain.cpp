@@ -82,7 +82,8 @@ int StartTillSystem() {
   LogFlushPending();
   brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
   if (!net.Start()) {
-    FatalError("YQNet.Start failed %d", net.GetThreadError());
+    if (!net.StartRefusal().empty()) FatalError("%s", net.StartRefusal().c_str());
+    else FatalError("YQNet.Start failed %d", net.GetThreadError());
     return 1;
   }
   g_IsMaster = CachedCfgSys.Master == g_TillNo;

@@ -93,9 +93,10 @@ void clsDB::BuildConnectionStrings() {
 
 bool clsDB::Activate() {
   if (Module1().LibraryOpen) DBClose();
-  // The SQL login is a platform value with the installed defaults, as the till reads it.
+  // The SQL login is a platform value, as the till reads it: the user "sa" by default, the password
+  // the one the site's set-up made (none built in).
   userId_ = "sa";
-  password_ = "Zirgo";
+  password_.clear();
   brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "SSUser", userId_);
   brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "SSPassword", password_);
   BuildConnectionStrings();

@@ -24,6 +24,7 @@
 #include "till/network/YQNet.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/bench/BenchSite.h"
+#include "till/network/tests/TestSiteKey.h"
 
 using namespace brenlo;
 
@@ -171,6 +172,7 @@ BENCHMARK(BM_CustomerBalanceReportOnTheDataMaster)->Iterations(5)->Unit(benchmar
 
 network::CYQNet::Options Till(int till, uint16_t port) {
   network::CYQNet::Options o;
+  o.siteKey = nettest::TestSiteKey();
   o.till = till;
   o.port = port;
   o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };

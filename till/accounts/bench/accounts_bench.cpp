@@ -21,6 +21,7 @@
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/bench/BenchSite.h"
+#include "till/network/tests/TestSiteKey.h"
 
 using namespace brenlo;
 
@@ -110,6 +111,7 @@ BENCHMARK(BM_CustomerPageDownAgainstIndexedRange)->Iterations(200)->Unit(benchma
 
 network::CYQNet::Options Till(int till, uint16_t port) {
   network::CYQNet::Options o;
+  o.siteKey = nettest::TestSiteKey();
   o.till = till;
   o.port = port;
   o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };

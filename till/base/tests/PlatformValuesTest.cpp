@@ -21,12 +21,13 @@ TEST_F(BasePlatformValuesTest, PlatformFromType) {
   EXPECT_EQ(PlatformText(0), "PLATFORM_OTHER(0)");
 }
 
+// The login's password is the site's own, made by its set-up: none is built in.
 TEST_F(BasePlatformValuesTest, ConnectionStringLoginIsASetting) {
-  EXPECT_EQ(ConfigDBConnectString(2000, 0), "provider=SQLOLEDB;User Id=sa;Password=Zirgo;Server=\\BrenloSQL");
+  EXPECT_EQ(ConfigDBConnectString(2000, 0), "provider=SQLOLEDB;User Id=sa;Password=;Server=\\BrenloSQL");
   EXPECT_EQ(ConfigDBConnectString(2008, 2),
-            "provider=SQLNCLI10;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL_2");
+            "provider=SQLNCLI10;DataTypeCompatibility=80;User Id=sa;Password=;Server=\\PPOSSQL_2");
   EXPECT_EQ(ConfigDBConnectString(2014, 0),
-            "provider=SQLNCLI11;DataTypeCompatibility=80;User Id=sa;Password=Zirgo;Server=\\PPOSSQL");
+            "provider=SQLNCLI11;DataTypeCompatibility=80;User Id=sa;Password=;Server=\\PPOSSQL");
   EXPECT_EQ(ConfigDBConnectString(2005, 0), "");
   using brenlo::registry::kPlatformKey;
   ASSERT_TRUE(brenlo::registry::WriteString(kPlatformKey, "SSUser", "till"));

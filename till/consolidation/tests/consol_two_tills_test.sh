@@ -63,6 +63,7 @@ for R in "$MASTER" "$SLAVE"; do
   mkdir -p "$R/DATA"
   cp "$DEMO" "$R/DATA/DEMO.SQL"
   printf '1 127.0.23.1\r\n2 127.0.23.2\r\n' >"$R/NetMap.TXT"
+  "$(dirname "$0")/../../../scripts/sitekey" "$MASTER/SITEKEY" "$R" 1 2   # the site key with the map
 done
 
 # A port below the system's range of ports handed out on request, so that the network tests that take

@@ -123,6 +123,7 @@ start=0 end=1" ] || fail "deals next page: $("$D" $C deals plu next)"
 A=127.0.$(( $$ % 200 + 20 ))
 export BRENLO_NETPORT=$(( 20000 + ($$ * 3) % 12000 ))
 printf '1 %s.1\r\n2 %s.2\r\n4 %s.4\r\n' "$A" "$A" "$A" > "$S/NetMap.TXT"
+"$(dirname "$0")/../../../scripts/sitekey" "$T/SITEKEY" "$S" 1 2 4   # the site key with the map
 "$D" $C serve 120 > "$T/serve.out" 2>&1 &
 SERVER=$!
 for i in $(seq 1 150); do grep -q "serving" "$T/serve.out" 2>/dev/null && break; sleep 0.2; done

@@ -42,6 +42,7 @@ site="$dir/site"
 "$eftdrive" --root "$site" settype > /dev/null
 "$query" --root "$site" --db BRENLODB81 "UPDATE CfgTills SET EftType=9, EFTTerminalIPA='$terminal', EftBillManagerTill=3, EftBillManagerEnable=1 WHERE TillNo=1" > /dev/null
 printf '1 %s.71\r\n3 %s\r\n' "$net" "$billmanager" > "$site/NetMap.TXT"
+"$(dirname "$0")/../../../scripts/sitekey" "$dir/SITEKEY" "$site" 1 3   # the site key with the map
 
 printf '%s\n' 'recv' 'send \x06\r\n' 'send 0,,12.34,0.00,1.50,,0927,,,,M123,T456,VISA,,77,AUTH1,,APPROVED\n' 'close' > "$dir/sale.sim"
 sim sale "$terminal:25000"

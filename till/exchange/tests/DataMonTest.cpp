@@ -3,12 +3,15 @@
 // dated folders of the start and end of day.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -547,6 +550,27 @@ TEST_F(DataMonTest, AFullScriptRequestBringsTheTillItsPicturesAndPages) {
   EXPECT_FALSE(Exists("DistSQL/Till004/Images/LOGO.JPG"));
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(2), 1);
   EXPECT_EQ(brenlo::exchange::DataMonTillCounter(4), 0);
+}
+
+// The database script a till asked for holds the servers' passwords and the customers: it is its
+// owner's alone, the whole configuration it was copied from does not stay, and one never fetched
+// goes after its time.
+TEST_F(DataMonTest, AFullScriptIsTheOwnersOnlyAndGoesWhenNotFetched) {
+  EXPECT_EQ(brenlo::exchange::DBUpdateRequest(2, 0), 0);
+  EXPECT_EQ(brenlo::exchange::DBUpdateRequest(3, 0), 0);
+  mon_->MakeDBScripts();
+  for (const char* made : {"DistSQL/Common/DB002.SQL", "DistSQL/Common/DB003.SQL"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(root_->Path(made).c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << made;
+  }
+  EXPECT_FALSE(Exists("DistSQL/Common/DB.SQL"));
+  const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+  brenlo::file::FileSetTimes(root_->Path("DistSQL/Common/DB003.SQL"),
+                             now - CDataMon::kDBScriptLifeSeconds - 1);
+  EXPECT_EQ(mon_->ExpireDBScripts(now), 1);
+  EXPECT_TRUE(Exists("DistSQL/Common/DB002.SQL"));
+  EXPECT_FALSE(Exists("DistSQL/Common/DB003.SQL"));
 }
 
 TEST_F(DataMonTest, ALoadedConfigurationIsRecordedInTheTillVariables) {

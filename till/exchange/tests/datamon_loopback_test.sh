@@ -64,6 +64,7 @@ export BRENLO_NETPORT="$PORT"
 for n in 1 2 3; do
   mkdir -p "$BASE/S$n"
   printf '1 127.0.51.1\r\n2 127.0.51.2\r\n3 127.0.51.3\r\n' >"$BASE/S$n/NetMap.TXT"
+  "$(dirname "$0")/../../../scripts/sitekey" "$BASE/SITEKEY" "$BASE/S$n" "$n"   # the site key with the map
   "$X" --root "$BASE/S$n" --till "$n" amount 0 >/dev/null || fail "root $n"
   "$Q" --root "$BASE/S$n" --db BRENLODB81 "INSERT INTO CfgSys (Numb, Vatr, Tills, Master) VALUES (1, '', 3, 1)" >/dev/null
   "$Q" --root "$BASE/S$n" --db BRENLODB81 \
@@ -136,10 +137,12 @@ echo "$OUT" | grep -qx "fetch 0" || fail "dbupdate: $OUT"
 dept_is 3 44 "From master" || fail "till 3 did not take the master's configuration"
 LOADED=$("$Q" --root "$BASE/S3" --db BRENLODB82 "SELECT SValue FROM TillVars WHERE FieldName='DBLoadSource'")
 [ "$LOADED" = "Manual Update DB" ] || fail "till 3 did not record the load: $LOADED"
-[ -f "$BASE/S1/DistSQL/Common/DB003.SQL" ] || fail "no DB003.SQL on the master"
+# Fetched, the script that carries the servers' passwords is gone from the master.
+[ ! -f "$BASE/S1/DistSQL/Common/DB003.SQL" ] || fail "DB003.SQL stayed on the master once fetched"
 # A setting of the master's settings file, asked for by till 3 (command 46).
 mkdir -p "$BASE/S1/DATA/Till001"
 printf '[KWNET]\r\nSLAVEDATAUPDATEOFF=9\r\nDEMOTEXT=from the master\r\n' >"$BASE/S1/DATA/Till001/Orvant.INI"
+"$(dirname "$0")/../../../scripts/sitekey" "$BASE/SITEKEY" "$BASE/S1" 1
 OUT=$(BRENLO_COMPUTERNAME=127.0.51.3 "$X" --root "$BASE/S3" --till 3 param --master DEMOTEXT) || fail "param: $OUT"
 [ "$OUT" = "DEMOTEXT=from the master" ] || fail "param: $OUT"
 # Till 3's network map against the data master's: the same, then one entry changed on till 3.

@@ -17,6 +17,7 @@
 #include "platform/testkit/BenchRatio.h"
 #include "till/network/CommandTable.h"
 #include "till/network/YQNet.h"
+#include "till/network/tests/TestSiteKey.h"
 
 using namespace brenlo;
 using namespace brenlo::network;
@@ -33,6 +34,7 @@ uint16_t FreePort() {
 
 CYQNet::Options Till(int till, uint16_t port) {
   CYQNet::Options o;
+  o.siteKey = nettest::TestSiteKey();
   o.till = till;
   o.port = port;
   o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -106,7 +107,7 @@ TEST_F(FileTransferTest, PutBrokenAfterOneBlockLeavesTheOldTarget) {
 }
 
 TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
-  root_.Write("DistSQL/IN.TXT", "in");
+  root_.Write("DistSQL/Till002/IN.TXT", "in");
   for (const char* path : {"\\..\\x", "DATA\\..\\..\\x", "\\\\TILL2\\Tpro\\DATA\\IN.TXT", "/etc/passwd"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(till2_.NetFetch(1, path, "DATA\\OUT.TXT", "F"), 55 << 8);
@@ -115,8 +116,8 @@ TEST_F(FileTransferTest, PathsOutsideTheRootAreRefused) {
   EXPECT_FALSE(paths::FileExists(root_.Path("DATA/OUT.TXT")));
   EXPECT_TRUE(LogShows("YQNetExec: open read refused"));
   // A drive letter is stripped: the path is taken below the root.
-  EXPECT_EQ(till2_.FileExists(1, "D:\\DistSQL\\IN.TXT"), 0);
-  EXPECT_EQ(till2_.FileExists(1, "C:\\Tpro\\DistSQL\\IN.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "D:\\DistSQL\\Till002\\IN.TXT"), 0);
+  EXPECT_EQ(till2_.FileExists(1, "C:\\Tpro\\DistSQL\\Till002\\IN.TXT"), 0);
 }
 
 // What another till asks for lands only in the folders the protocol's callers use: never among the
@@ -160,20 +161,26 @@ TEST_F(FileTransferTest, PeersReachOnlyTheFoldersOfTheProtocol) {
   EXPECT_EQ(root_.Read("DATA/QLocal/00000001.TR1"), "queued");
 
   // The callers' own folders work as before.
+  // Sales, card data and print jobs are kept for this till's user alone, what other programs take for
+  // its group too.
   struct Put {
     const char *target, *landed;
+    unsigned mode;
   } puts[] = {
-      {"C:\\Tpro\\DATA\\QLocal\\00000002.TR1", "DATA/QLocal/00000002.TR1"},
-      {"\\SPOOL\\001\\RECEIPT\\020001.SP0", "SPOOL/001/RECEIPT/020001.SP0"},
-      {"\\DATA\\Messages\\MSG1.TMP", "DATA/Messages/MSG1.TMP"},
-      {"C:\\Tpro\\DATA\\TRNRestore\\02000001.TRN", "DATA/TRNRestore/02000001.TRN"},
-      {"D:\\EXPORT\\INTRADING\\PROD2.TMP", "EXPORT/INTRADING/PROD2.TMP"},
+      {"C:\\Tpro\\DATA\\QLocal\\00000002.TR1", "DATA/QLocal/00000002.TR1", 0600},
+      {"\\SPOOL\\001\\RECEIPT\\020001.SP0", "SPOOL/001/RECEIPT/020001.SP0", 0600},
+      {"\\DATA\\Messages\\MSG1.TMP", "DATA/Messages/MSG1.TMP", 0660},
+      {"C:\\Tpro\\DATA\\TRNRestore\\02000001.TRN", "DATA/TRNRestore/02000001.TRN", 0600},
+      {"D:\\EXPORT\\INTRADING\\PROD2.TMP", "EXPORT/INTRADING/PROD2.TMP", 0660},
   };
   for (const char* folder : {"DATA/QLocal", "SPOOL/001/RECEIPT", "DATA/Messages", "DATA/TRNRestore", "EXPORT/INTRADING"})
     paths::MakeDirs(root_.Path(folder));
   for (const Put& p : puts) {
     EXPECT_EQ(till2_.NetPut(1, "DATA\\PAYLOAD.BIN", p.target, "F"), 0) << p.target;
     EXPECT_EQ(root_.Read(p.landed), "STOP\r\n") << p.landed;
+    struct stat st {};
+    ASSERT_EQ(::stat(root_.Path(p.landed).c_str(), &st), 0) << p.landed;
+    EXPECT_EQ(st.st_mode & 0777, p.mode) << p.landed;
   }
   EXPECT_EQ(till2_.NetRename(1, "\\SPOOL\\001\\RECEIPT\\020001.SP0", "\\SPOOL\\001\\RECEIPT\\020001.SP1"), 0);
   EXPECT_EQ(root_.Read("SPOOL/001/RECEIPT/020001.SP1"), "STOP\r\n");
@@ -237,23 +244,23 @@ TEST_F(FileTransferTest, RenameRemoveExistsOldestAndDirectoryList) {
   EXPECT_EQ(till2_.FileExists(1, "\\DistSQL\\Till002\\C.TXT"), 0xFF00);
   EXPECT_EQ(till2_.RemoveFile(1, "\\DistSQL\\Till002\\C.TXT"), 0xFF00);
 
-  root_.Write("DistSQL/Q/X1.TRN", "1");
-  root_.Write("DistSQL/Q/X2.TRN", "2");
-  root_.Write("DistSQL/Q/X3.TXT", "3");
-  file::FileSetTimes(root_.Path("DistSQL/Q/X1.TRN"), 1600000200);
-  file::FileSetTimes(root_.Path("DistSQL/Q/X2.TRN"), 1600000100);
+  root_.Write("DistSQL/Till002/Q/X1.TRN", "1");
+  root_.Write("DistSQL/Till002/Q/X2.TRN", "2");
+  root_.Write("DistSQL/Till002/Q/X3.TXT", "3");
+  file::FileSetTimes(root_.Path("DistSQL/Till002/Q/X1.TRN"), 1600000200);
+  file::FileSetTimes(root_.Path("DistSQL/Till002/Q/X2.TRN"), 1600000100);
   std::string oldest;
-  EXPECT_EQ(till2_.OldestFile(1, "\\DistSQL\\Q\\*.trn", oldest), 0);
-  EXPECT_EQ(oldest, "\\DistSQL\\Q\\X2.TRN");
-  EXPECT_EQ(till2_.OldestFile(1, "\\DistSQL\\Q\\*.none", oldest), 1);
+  EXPECT_EQ(till2_.OldestFile(1, "\\DistSQL\\Till002\\Q\\*.trn", oldest), 0);
+  EXPECT_EQ(oldest, "\\DistSQL\\Till002\\Q\\X2.TRN");
+  EXPECT_EQ(till2_.OldestFile(1, "\\DistSQL\\Till002\\Q\\*.none", oldest), 1);
 
-  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Q\\*.TRN", "DATA\\LIST.TXT"), 0);
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Till002\\Q\\*.TRN", "DATA\\LIST.TXT"), 0);
   const std::string list = root_.Read("DATA/LIST.TXT");
   EXPECT_NE(list.find("X1.TRN\r\n"), std::string::npos);
   EXPECT_NE(list.find("X2.TRN\r\n"), std::string::npos);
   EXPECT_EQ(list.find("X3"), std::string::npos);
   // The list file on the serving till is gone; no match fetches nothing.
-  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Q\\*.none", "DATA\\LIST2.TXT"), 0);
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Till002\\Q\\*.none", "DATA\\LIST2.TXT"), 0);
   EXPECT_FALSE(paths::FileExists(root_.Path("DATA/LIST2.TXT")));
 }
 
@@ -265,10 +272,14 @@ TEST_F(FileTransferTest, ExistsListAndOldestReachOnlyTheFoldersOfTheProtocol) {
   root_.Write("SQLDATA/BRENLODB81.db", "db");
   root_.Write("DATA/LOG/CURRENT.TXT", "log");
   root_.Write("DistSQL/Till002/L1.LST", "list");
+  root_.Write("DistSQL/Till003/L1.LST", "list");
+  root_.Write("DistSQL/Common/DB.SQL", "every server's password");
   struct Case {
     const char* path;
     bool open;
   } cases[] = {
+      {"\\DistSQL\\Till003\\L1.LST", false},   // another till's outbox
+      {"\\DistSQL\\Common\\DB.SQL", false},
       {"\\Registry.ini", false},          {"\\DATA\\Till001\\KWNET.INI", false},
       {"\\SQLDATA\\BRENLODB81.db", false}, {"\\DATA\\LOG\\CURRENT.TXT", false},
       {"\\DistSQL\\Till002\\L1.LST", true},
@@ -289,16 +300,41 @@ TEST_F(FileTransferTest, ExistsListAndOldestReachOnlyTheFoldersOfTheProtocol) {
   EXPECT_TRUE(LogShows("YQNetExec: oldest refused not open to other tills for looking"));
 }
 
+// The data master's outboxes and the database scripts it makes on request are each open to their
+// own till only: till 2 reaches its own, never till 3's, nor the whole configuration.
+TEST_F(FileTransferTest, ATillReachesOnlyItsOwnOutboxAndDatabaseScript) {
+  root_.Write("DistSQL/Common/DB002.SQL", "till 2's database");
+  root_.Write("DistSQL/Common/DB003.SQL", "till 3's database");
+  root_.Write("DistSQL/Common/DB.SQL", "every server's password");
+  root_.Write("DistSQL/Till002/UPD.SQL", "2");
+  root_.Write("DistSQL/Till003/UPD.SQL", "3");
+  struct Case {
+    const char* path;
+    int fetched;
+  } cases[] = {
+      {"\\DistSQL\\Common\\DB002.SQL", 0},       {"\\DistSQL\\Till002\\UPD.SQL", 0},
+      {"\\DistSQL\\Common\\DB003.SQL", 55 << 8}, {"\\DistSQL\\Till003\\UPD.SQL", 55 << 8},
+      {"\\DistSQL\\Common\\DB.SQL", 55 << 8},    {"\\DistSQL\\Common\\db003.sql", 55 << 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(till2_.NetFetch(1, c.path, "DATA\\GOT.SQL", "F"), c.fetched) << c.path;
+    EXPECT_EQ(till2_.RemoveFile(1, c.path), c.fetched ? 0xFF00 : 0) << c.path;
+  }
+  EXPECT_TRUE(paths::FileExists(root_.Path("DistSQL/Common/DB003.SQL")));
+  EXPECT_TRUE(paths::FileExists(root_.Path("DistSQL/Till003/UPD.SQL")));
+  EXPECT_FALSE(paths::FileExists(root_.Path("DistSQL/Common/DB002.SQL")));
+}
+
 // A list file holds at most kListNamesMax names, and a till that leaves its list files unfetched gets
 // no more of them.
 TEST_F(FileTransferTest, ListFilesAreCappedInNamesAndInNumber) {
-  paths::MakeDirs(root_.Path("DistSQL/Big"));
-  for (int i = 0; i < kListNamesMax + 5; ++i) std::ofstream(root_.Path("DistSQL/Big/F" + std::to_string(i)));
-  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Big\\*", "DATA\\BIG.LST"), 0);
+  paths::MakeDirs(root_.Path("DistSQL/Till002/Big"));
+  for (int i = 0; i < kListNamesMax + 5; ++i) std::ofstream(root_.Path("DistSQL/Till002/Big/F" + std::to_string(i)));
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Till002\\Big\\*", "DATA\\BIG.LST"), 0);
   std::vector<std::string> lines;
   ASSERT_TRUE(text::ReadLines(root_.Path("DATA/BIG.LST"), lines));
   EXPECT_EQ(lines.size(), static_cast<size_t>(kListNamesMax));
-  EXPECT_TRUE(LogShows(text::Format("YQNetExec: list of \\DistSQL\\Big\\* cut at %d names", kListNamesMax)));
+  EXPECT_TRUE(LogShows(text::Format("YQNetExec: list of \\DistSQL\\Till002\\Big\\* cut at %d names", kListNamesMax)));
 
   // Till 9 asks for lists from one thread after another and fetches none.
   root_.Write("DistSQL/Till009/L1.LST", "list");
@@ -315,7 +351,8 @@ TEST_F(FileTransferTest, ListFilesAreCappedInNamesAndInNumber) {
   }
   EXPECT_TRUE(LogShows(text::Format("YQNetExec: list refused, till 9 left %d list files", kListFilesPerTill)));
   // Another till's lists are not held up by them.
-  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Till009\\*.LST", "DATA\\MINE.LST"), 0);
+  root_.Write("DistSQL/Till002/L1.LST", "list");
+  EXPECT_EQ(till2_.DirList(1, "\\DistSQL\\Till002\\*.LST", "DATA\\MINE.LST"), 0);
   EXPECT_EQ(root_.Read("DATA/MINE.LST"), "L1.LST\r\n");
 }
 

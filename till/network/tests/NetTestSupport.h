@@ -13,6 +13,8 @@
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/TempRoot.h"
 #include "till/network/MasterState.h"
+#include "till/network/PacketSeal.h"
+#include "till/network/tests/TestSiteKey.h"
 #include "till/network/YQNet.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -24,22 +26,44 @@ using namespace brenlo::network;
 
 inline net::Ipv4 Loop(int n) { return (127u << 24) | static_cast<net::Ipv4>(n); }
 
+
 inline uint16_t FreePort() {
   net::UdpSocket probe;
   probe.Open(Loop(1), 0);
   return probe.LocalPort();
 }
 
-// A till of the map that the test drives by hand: raw datagrams in and out.
+// A till of the map that the test drives by hand: raw datagrams in and out, sealed with the test's
+// site key (or with the key given; an empty one sends them bare).
 class RawTill {
  public:
-  RawTill(int till, uint16_t port) { open = socket.Open(Loop(till), port) == 0; }
-  bool Send(const std::vector<uint8_t>& bytes, int to, uint16_t port) {
-    int e = 0;
-    return socket.SendTo(bytes.data(), bytes.size(), Loop(to), port, &e) == static_cast<int>(bytes.size());
+  RawTill(int till, uint16_t port, const std::string& key = TestSiteKey()) {
+    open = socket.Open(Loop(till), port) == 0;
+    if (!key.empty()) seal.SetKey(key);
   }
-  // The next datagram within ms; empty when none came.
+  bool Send(const std::vector<uint8_t>& bytes, int to, uint16_t port) {
+    std::vector<uint8_t> datagram(bytes);
+    if (seal.HasKey()) {
+      datagram.resize(bytes.size() + kSealSize);
+      seal.Seal(datagram.data(), static_cast<int>(bytes.size()));
+    }
+    return SendBare(datagram, to, port);
+  }
+  bool SendBare(const std::vector<uint8_t>& datagram, int to, uint16_t port) {
+    int e = 0;
+    return socket.SendTo(datagram.data(), datagram.size(), Loop(to), port, &e) == static_cast<int>(datagram.size());
+  }
+  // The next datagram within ms, its seal checked and taken off (as it came when the till holds no
+  // key); empty when none came or its seal is not the site key's.
   std::vector<uint8_t> Receive(int ms) {
+    std::vector<uint8_t> datagram = ReceiveBare(ms);
+    if (!seal.HasKey() || datagram.empty()) return datagram;
+    const int carried = seal.Open(datagram.data(), static_cast<int>(datagram.size()), nullptr);
+    if (carried < 0) return {};
+    datagram.resize(static_cast<size_t>(carried));
+    return datagram;
+  }
+  std::vector<uint8_t> ReceiveBare(int ms) {
     net::Poller poller;
     poller.Add(socket.Fd(), net::Poller::kReadable);
     std::vector<net::Poller::Ready> ready;
@@ -50,6 +74,7 @@ class RawTill {
     return n < 0 ? std::vector<uint8_t>() : std::vector<uint8_t>(buf, buf + n);
   }
   net::UdpSocket socket;
+  CPacketSeal seal;
   bool open = false;
 };
 
@@ -92,6 +117,7 @@ inline CYQNet::Options LoopOptions(int till, uint16_t port) {
   o.till = till;
   o.port = port;
   o.mapEntry = [](int t) { return t >= 1 && t <= 9 ? "127.0.0." + std::to_string(t) : std::string(); };
+  o.siteKey = TestSiteKey();
   return o;
 }
 
@@ -120,6 +146,7 @@ class NetFixture : public ::testing::Test {
     o.mapEntry = [](int t) -> std::string {
       return t == 1 || t == 2 || t == 3 || t == 9 ? "127.0.0." + std::to_string(t) : std::string();
     };
+    o.siteKey = TestSiteKey();
     return o;
   }
   std::string Log() { return root_.Read("DATA/LOG/CURRENT.TXT"); }

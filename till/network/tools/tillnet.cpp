@@ -27,6 +27,7 @@
 #include "till/base/TillUtil.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
+#include "till/network/PacketSeal.h"
 #include "till/network/StatusExchange.h"
 #include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
@@ -72,7 +73,9 @@ const char kHelp[] =
     "  where <server>                the till (or device) the server is at, his flags and tab\n"
     "  claim <server> <till>         claims the server for a till (0 releases): 1 granted, 0 refused\n"
     "  changes <counter>             the master's server changes newer than the counter (-1: all)\n"
-    "  raw <till> <hex bytes...>     sends the bytes as one datagram and prints the reply bytes\n"
+    "  raw <till> <hex bytes...>     sends the bytes as one datagram, sealed with the site key, and prints the\n"
+    "                                reply bytes\n"
+    "  bare <till> <hex bytes...>    the same without the site key's seal (a peer without the key)\n"
     "  serve <seconds>               runs as this till for that long (the master: its registry, with the\n"
     "                                5-second job, and its table of connected tills; a slave: a status\n"
     "                                exchange every 2 seconds), or until the file Data\\STOP.TXT appears\n"
@@ -103,9 +106,22 @@ int Result(int error) {
   return error ? 1 : 0;
 }
 
-int RawCall(int till, const std::vector<std::string>& hex, uint16_t port) {
+// Sends the bytes as one datagram, sealed with the root's site key unless `bare`; prints the reply's
+// bytes without their seal.
+int RawCall(int till, const std::vector<std::string>& hex, uint16_t port, bool bare) {
   std::vector<uint8_t> bytes;
   for (const std::string& h : hex) bytes.push_back(static_cast<uint8_t>(std::strtoul(h.c_str(), nullptr, 16)));
+  CPacketSeal seal;
+  std::string why;
+  if (!bare && !seal.SetKey(CYQNet::SettingsSiteKey(&why))) {
+    std::fprintf(stderr, "tillnet: %s\n", why.c_str());
+    return Result(kNetNoSiteKey);
+  }
+  if (!bare) {
+    const size_t size = bytes.size();
+    bytes.resize(size + kSealSize);
+    bytes.resize(static_cast<size_t>(seal.Seal(bytes.data(), static_cast<int>(size))));
+  }
   net::Ipv4 own = 0, to = 0;
   const char* ownEntry = NetMapEntry(g_TillNo);
   const char* toEntry = NetMapEntry(till);
@@ -119,8 +135,12 @@ int RawCall(int till, const std::vector<std::string>& hex, uint16_t port) {
   std::vector<net::Poller::Ready> ready;
   if (!poller.Wait(g_NetSettings.timeoutMs + 500, ready) || ready.empty()) return Result(kNetNoReply);
   uint8_t reply[2048];
-  const int n = socket.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &error);
+  int n = socket.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &error);
   if (n < 0) return Result(error);
+  if (!bare && (n = seal.Open(reply, n, &why)) < 0) {
+    std::fprintf(stderr, "tillnet: the reply is refused: %s\n", why.c_str());
+    return Result(kNetNoReply);
+  }
   Result(0);
   for (int i = 0; i < n; ++i) std::printf(i ? " %02x" : "%02x", reply[i]);
   std::printf("\n");
@@ -517,15 +537,17 @@ int main(int argc, char** argv) {
   }
   if (!master && MasterTill() == 0) master = 1;   // a root without a configured master: till 1
   if (master) SetMasterTillOverride(master);
-  if (args[0] == "raw") {
+  if (args[0] == "raw" || args[0] == "bare") {
     std::vector<std::string> hex(args.begin() + 2 < args.end() ? args.begin() + 2 : args.end(), args.end());
-    return RawCall(args.size() > 1 ? std::atoi(args[1].c_str()) : 0, hex, static_cast<uint16_t>(port));
+    return RawCall(args.size() > 1 ? std::atoi(args[1].c_str()) : 0, hex, static_cast<uint16_t>(port),
+                   args[0] == "bare");
   }
   CYQNet& net = TheYQNet();
   CYQNet::Options options;
   options.port = static_cast<uint16_t>(port);
   if (!net.Start(options)) {
     std::printf("error %d\n", net.GetThreadError());
+    if (!net.StartRefusal().empty()) std::fprintf(stderr, "tillnet: %s\n", net.StartRefusal().c_str());
     return 1;
   }
   registry::Install();

@@ -12,6 +12,7 @@
 #include "till/opdb/WiFiMan.h"
 #include "till/opdb/WifiCommand.h"
 #include "till/opdb/tests/opdb_Support.h"
+#include "till/network/tests/TestSiteKey.h"
 
 using opdbtest::OpdbTest;
 
@@ -213,6 +214,7 @@ TEST_F(WiFiManTest, AnotherTillGetsACodeFromTheDataMasterOverTheNetwork) {
   }
   auto options = [port](int till) {
     CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port;
     o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };

@@ -68,6 +68,7 @@ class RemoteCommandTest : public PaymentTest {
     const uint16_t port = nettest::FreePort();
     auto options = [port](int till) {
       CYQNet::Options o;
+      o.siteKey = nettest::TestSiteKey();
       o.till = till;
       o.port = port;
       o.mapEntry = [](int t) { return t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };

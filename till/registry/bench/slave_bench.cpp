@@ -21,6 +21,7 @@
 #include "till/network/YQNet.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/transaction/Transaction.h"
+#include "till/network/tests/TestSiteKey.h"
 
 using namespace brenlo;
 using namespace brenlo::registry;
@@ -43,6 +44,7 @@ class SlaveSite {
     probe.Close();
     auto options = [port](int till) {
       network::CYQNet::Options o;
+      o.siteKey = nettest::TestSiteKey();
       o.till = till;
       o.port = port;
       o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };

@@ -68,6 +68,7 @@ class RegistryTranTest : public opdbtest::OpdbTest {
   }
   network::CYQNet::Options Options(int till) const {
     network::CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port_;
     o.mapEntry = [](int t) { return t >= 1 && t <= 3 ? "127.0.0." + std::to_string(t) : std::string(); };

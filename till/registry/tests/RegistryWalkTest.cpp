@@ -33,6 +33,7 @@ class RegistryWalkTest : public opdbtest::OpdbTest {
     paths::MakeDirs(root_->Path("DATA/TRN8"));
     port_ = nettest::FreePort();
     network::CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = 1;
     o.port = port_;
     o.mapEntry = [](int t) { return t == 1 || t == 2 || t == 3 || t == 9 ? "127.0.0." + std::to_string(t) : std::string(); };
@@ -47,6 +48,7 @@ class RegistryWalkTest : public opdbtest::OpdbTest {
       ASSERT_NE(::mkdtemp(root.data()), nullptr);
       const std::string map = "1 127.0.0.1\r\n2 127.0.0.2\r\n3 127.0.0.3\r\n9 127.0.0.9\r\n";
       ASSERT_TRUE(file::WriteFileAtomic(root + "/NetMap.TXT", map.data(), map.size()));
+      ASSERT_TRUE(nettest::WriteTestSiteKey(root, till));
       roots_[till] = root;
     }
   }
@@ -195,9 +197,9 @@ TEST_F(RegistryWalkTest, RawRequestsSplitsAndNextSplit) {
 
 TEST_F(RegistryWalkTest, AFailedRequestLeavesItsLineInTheToolsLog) {
   // Till 3 does not run: till 2's echo gets no reply (one retry of a second, to keep the wait short).
-  const std::string settings = "[KWNET]\r\nTIMEOUT=1\r\nRETRIES=1\r\n";
-  paths::MakeDirs(roots_[2] + "/Data/Till002");
-  ASSERT_TRUE(file::WriteFileAtomic(roots_[2] + "/Data/Till002/Orvant.INI", settings.data(), settings.size()));
+  const std::string settings = "[KWNET]\r\nTIMEOUT=1\r\nRETRIES=1\r\n[NETKEY]\r\nSITEKEY=" +
+                               crypto::KeyToHex(nettest::TestSiteKey()) + "\r\n";
+  ASSERT_TRUE(file::WriteFileAtomic(roots_[2] + "/DATA/Till002/Orvant.INI", settings.data(), settings.size()));
   auto [rc, out] = Till(2, "echo 3 hello");
   EXPECT_NE(out.find("error 161"), std::string::npos) << out;
   std::string log;

@@ -6,6 +6,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/spooler/SpoolLocal.h"
 #include "till/spooler/tests/SpoolTestSupport.h"
+#include "till/network/tests/TestSiteKey.h"
 
 using namespace brenlo::spooler;
 using brenlo::network::CYQNet;
@@ -34,6 +35,7 @@ class SpoolRemoteTest : public SpoolTest {
   }
   CYQNet::Options Options(int till) {
     CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port_;
     o.mapEntry = [](int t) -> std::string { return t == 1 || t == 3 ? "127.0.0." + std::to_string(t) : ""; };

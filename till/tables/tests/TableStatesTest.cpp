@@ -367,6 +367,7 @@ class TableStatesNetTest : public TableStatesTest {
   }
   brenlo::network::CYQNet::Options Options(int till) const {
     brenlo::network::CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port_;
     o.mapEntry = [](int t) { return t >= 1 && t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };

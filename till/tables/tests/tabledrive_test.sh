@@ -15,6 +15,7 @@ cp "$SRC/scripts/demo-site/DEMO.SQL" "$ROOT/Data/"
 NET="127.0.$(( ($$ % 200) + 20 ))"
 PORT=$(( 20000 + ($$ * 5) % 12000 ))
 printf '1 %s.1\r\n2 %s.2\r\n' "$NET" "$NET" >"$ROOT/NetMap.TXT"
+"$SRC/scripts/sitekey" "$ROOT/SITEKEY" "$ROOT" 1 2   # the site key with the map
 T() { "$P" --root "$ROOT" --port "$PORT" "$@"; }
 
 "$P" --help | grep -q "fetch SINCE" || fail "help"

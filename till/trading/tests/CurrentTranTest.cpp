@@ -243,6 +243,7 @@ TEST_F(CurrentTranTest, ServerLogOffWaitAsksTheOtherTillAndGivesUpAfterEightChec
   const uint16_t port = nettest::FreePort();
   auto options = [port](int till) {
     brenlo::network::CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port;
     o.mapEntry = [](int t) { return t >= 1 && t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };

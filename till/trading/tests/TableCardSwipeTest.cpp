@@ -107,6 +107,7 @@ class TableCardSwipeTest : public tradingtest::SaleTest {
   }
   cardnet::CYQNet::Options Options(int till) const {
     cardnet::CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port_;
     o.mapEntry = [](int t) { return t >= 1 && t <= kCardMaster ? "127.0.0." + std::to_string(t) : std::string(); };

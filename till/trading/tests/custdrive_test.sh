@@ -27,6 +27,7 @@ S1="$T/site1"
 S2="$T/site2"
 mkdir -p "$S1" "$S2"
 for s in "$S1" "$S2"; do printf '1 %s.1\r\n2 %s.2\r\n' "$A" "$A" > "$s/NetMap.TXT"; done
+for s in "$S1" "$S2"; do "$(dirname "$0")/../../../scripts/sitekey" "$T/SITEKEY" "$s" 1 2; done   # the site key with the map
 C1="--root $S1 --till 1 --master 1"
 C2="--root $S2 --till 2 --master 1 --share $A.1=$S1"
 "$D" $C2 purge | grep -qx ok || fail "purge on a fresh site"

@@ -115,6 +115,7 @@ class StockCountersTest : public ::testing::Test {
   }
   CYQNet::Options Till(int till) {
     CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port_;
     o.mapEntry = [](int t) { return t >= 1 && t <= 2 ? "127.0.0." + std::to_string(t) : std::string(); };

@@ -142,6 +142,7 @@ class StockExchangeTest : public ::testing::Test {
   }
   CYQNet::Options Till(int till) {
     CYQNet::Options o;
+    o.siteKey = nettest::TestSiteKey();
     o.till = till;
     o.port = port_;
     o.mapEntry = [](int t) { return t >= 1 && t <= 3 ? "127.0.0." + std::to_string(t) : std::string(); };
@@ -568,6 +569,7 @@ class StockTillsTest : public StockExchangeTest {
       ASSERT_NE(::mkdtemp(root.data()), nullptr);
       const std::string map = "1 127.0.0.1\r\n2 127.0.0.2\r\n3 127.0.0.3\r\n";
       ASSERT_TRUE(brenlo::file::WriteFileAtomic(root + "/NetMap.TXT", map.data(), map.size()));
+      ASSERT_TRUE(nettest::WriteTestSiteKey(root, till));
       roots_[till] = root;
     }
   }
