@@ -2,6 +2,11 @@
 // palette's walk of 64 "Colour" rows, the ticks of 999 end-of-day departments, the three analysis
 // group and ten price band names), each one query, against plain SQLite reading the same rows with
 // one prepared statement each and comparing them with the same values in memory.
+// Measured (optimised build, offscreen, shared machine at load 24): the four tests of an unchanged
+// window, each one query (500 stored departments against 999 ticks, 64 colours, 3 and 10 names),
+// 2.77 ms against 81 us plain (about 34 times: each query goes through the SQL layer's translation,
+// takes the database's locks as a statement of its own and copies its rows into a static cursor of
+// variants, where the plain reads step a prepared statement over a file in WAL mode).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -251,6 +251,7 @@ DetailForm::UnloadAnswer frmCfgSysForm::OwnUnloadQuestion() {
     }
     return kCloseNow;
   }
+  OneScriptWarning once;
   SaveValueLists();
   // Then the row, through Update and its checks: a row they refuse keeps the window (its message shown).
   ado::Recordset* row = Row();

@@ -7,6 +7,7 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
+#include "manager/shell/core/clsDBTable.h"
 #include "manager/shell/core/Services.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
@@ -755,6 +756,8 @@ bool frmCfgSysForm::ValidateSettings() {
 
 void frmCfgSysForm::CmdUpdate() {
   if (!ValidateSettings()) return;
+  // The row's block and the lists' blocks: one warning when their script cannot be written.
+  OneScriptWarning once;
   ado::Recordset& rs = OpenRow();
   if (C("chkIAmMaster").value != 0) rs.Put("Master", Variant::FromI4(0));
   rs.Update();

@@ -147,9 +147,21 @@ bool clsDBTable::RecordChangeComplete(int reason, long count, const brenlo::sql:
   return script;
 }
 
+namespace {
+int g_oneWarningScopes = 0;
+bool g_warnedInScope = false;
+}  // namespace
+
+OneScriptWarning::OneScriptWarning() {
+  if (g_oneWarningScopes++ == 0) g_warnedInScope = false;
+}
+OneScriptWarning::~OneScriptWarning() { --g_oneWarningScopes; }
+
 void clsDBTable::ScriptFailed(const std::string& path) {
   // The change stays stored; the tills miss it until it is made again, so the user is told.
   LogPrintf("clsDBTable: change script could not be written: %s", path.c_str());
+  if (g_oneWarningScopes > 0 && g_warnedInScope) return;
+  g_warnedInScope = true;
   Prompt().Box("Change script could not be written: " + path, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -44,6 +44,16 @@ class ScriptBlock {
   bool open_ = false;
 };
 
+// While one lives (a command that writes several blocks), a change script that cannot be written is
+// warned of once; every failure is still logged.
+class OneScriptWarning {
+ public:
+  OneScriptWarning();
+  ~OneScriptWarning();
+  OneScriptWarning(const OneScriptWarning&) = delete;
+  OneScriptWarning& operator=(const OneScriptWarning&) = delete;
+};
+
 class clsDBTable {
  public:
   clsDBTable();

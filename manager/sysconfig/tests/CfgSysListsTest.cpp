@@ -225,6 +225,19 @@ TEST_F(CfgSysListsTest, WithNoScriptDestinationTheListsAreStoredAndNoFileIsWritt
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
+TEST_F(CfgSysListsTest, AScriptThatCannotBeWrittenKeepsTheRowsAndWarnsOnce) {
+  frmCfgSysForm& f = Show();
+  root.Write("UPDSQL/NOW/QuilSysValues.SQL/.keep", "");   // a folder where the script should be
+  prompter.boxes.clear();
+  f.C("txtPriceBand", 1).UserText("Early");
+  f.C("txtAnalysisGroup", 1).UserText("Meals");
+  f.CommandClick(1);
+  EXPECT_EQ(Q("SELECT sValue FROM SysValues WHERE FieldName='PriceBand' AND FieldIndex=1"), "Early");
+  EXPECT_EQ(Q("SELECT sValue FROM SysValues WHERE FieldName='AnalysisGroup' AND FieldIndex=1"), "Meals");
+  ASSERT_EQ(prompter.boxes.size(), 1u) << "two blocks, one warning";
+  EXPECT_EQ(prompter.boxes[0].rfind("Change script could not be written: ", 0), 0u) << prompter.boxes[0];
+}
+
 // -- the close questions
 
 TEST_F(CfgSysListsTest, TheCloseQuestionsAnswers) {
