@@ -408,6 +408,9 @@ void Type(const std::string& form, const std::string& control, const std::string
   }
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     int i = combo->findText(t, Qt::MatchFixedString);
+    // An entry whose text has blanks around it (" Off") is found without them, as the line's words lose them.
+    for (int k = 0; i < 0 && !combo->isEditable() && k < combo->count(); ++k)
+      if (combo->itemText(k).trimmed().compare(t.trimmed(), Qt::CaseInsensitive) == 0) i = k;
     if (i < 0 && combo->isEditable()) {
       // An editable combo takes the text as typed.
       combo->setFocus();

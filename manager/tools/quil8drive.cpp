@@ -73,6 +73,7 @@ const char kHelp[] =
     "  close FORM           closes a shown form\n"
     "  click FORM CONTROL[INDEX]      presses a button of a shown form\n"
     "  type FORM CONTROL[INDEX] TEXT  types the rest of the line into a box, or chooses it in a list or tabs\n"
+    "                       (a list's entry also without the blanks around it: \"Off\" for \" Off\")\n"
     "  check FORM CONTROL[INDEX] 0|1  sets a check box as a click would\n"
   "  drop FORM TARGET PAYLOAD       drops on a control what a drag carries (a content label's index)\n"
     "  check FORM LIST KEY 0|1        ticks or clears an entry of a check-box list by its key (\"T4\"),\n"

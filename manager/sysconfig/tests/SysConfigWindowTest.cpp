@@ -69,7 +69,9 @@ TEST_F(SysConfigWindows, ListsAndGroupNamesReachTheirScripts) {
       "type frmCfgSys txtAnalysisGroup[2] Bar's", "click frmCfgSys cmdCommands[1]", "script QuilSysValues.SQL",
       "sql SELECT sValue FROM SysValues WHERE FieldName='AnalysisGroup' AND FieldIndex=2",
       "type frmCfgSys SSTab1 86 Feature", "type frmCfgSys dc86 No oversell", "click frmCfgSys cmdCommands[1]",
-      "sql SELECT Mode86 FROM CfgSys WHERE Numb=1", "script QuilCfgSys.SQL"});
+      "sql SELECT Mode86 FROM CfgSys WHERE Numb=1", "script QuilCfgSys.SQL", "type frmCfgSys dcAccountsEnable Enabled",
+      "type frmCfgSys dcAltCurrencyMode (2) Trade \u20ac, \u00a3", "click frmCfgSys cmdCommands[1]",
+      "sql SELECT AccountsEnable, AltCurrencyMode FROM CfgSys WHERE Numb=1"});
   EXPECT_NE(out.find("-->NOTMASTER\\r\\n\n-->TIMESTAMP: 12/11/2026 16:35\\r\\n\n"
                      "UPDATE [SysValues] SET [sValue]='FOOD' WHERE [FieldName]='AnalysisGroup' AND [FieldIndex]=1\\r\\n\n--->GO\\r\\n\n"
                      "UPDATE [SysValues] SET [sValue]='Bar''s' WHERE [FieldName]='AnalysisGroup' AND [FieldIndex]=2\\r\\n\n--->GO\\r\\n\n"
@@ -79,6 +81,10 @@ TEST_F(SysConfigWindows, ListsAndGroupNamesReachTheirScripts) {
   EXPECT_TRUE(HasLine(out, "type dc86 \"No oversell\"")) << out;
   EXPECT_TRUE(HasLine(out, "3")) << out;
   EXPECT_TRUE(HasLine(out, "[Mode86]=3\\r\\n")) << out;
+  // Entries with blanks around them are chosen by their words.
+  EXPECT_TRUE(HasLine(out, "type dcAccountsEnable \" Enabled\"")) << out;
+  EXPECT_TRUE(HasLine(out, "type dcAltCurrencyMode \" (2) Trade \u20ac, \u00a3\"")) << out;
+  EXPECT_TRUE(HasLine(out, "1|2")) << out;
 }
 
 TEST_F(SysConfigWindows, WeekdaysFollowTheRegionalSettings) {
