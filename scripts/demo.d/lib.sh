@@ -48,6 +48,10 @@ export BRENLO_ROOT="${BRENLO_ROOT:-$PWD/site}"
 # Without a display the till takes the answers to its questions from here (the demo data offer: yes).
 export BRENLO_ANSWER="${BRENLO_ANSWER:-yes}"
 
+# A log's new lines: "mark=$(lines_of FILE)" before, then "since FILE $mark" prints what came after.
+lines_of() { if [ -f "$1" ]; then wc -l < "$1"; else echo 0; fi; }
+since() { tail -n "+$(($2 + 1))" "$1" 2>/dev/null || true; }
+
 # The demo site under BRENLO_ROOT, for the scenes that show it: DEMO.SQL is loaded when the till creates
 # its databases (a root without a configuration database is offered it); the screen-definition file and
 # the floor plans are what the touch screen shows. A file the site already has is kept. Sets $data.
