@@ -2,15 +2,12 @@
 
 #include <cstring>
 
-#include "db/records/FieldMap.h"
 #include "db/records/RecordUtil.h"
 #include "platform/sql/Connection.h"
 
-using brenlo::records::BindTable;
 using brenlo::records::FieldMap;
 using brenlo::records::OpenGetf;
 using brenlo::records::ReadRecord;
-using brenlo::records::SaveKeyed;
 using brenlo::records::WriteRecord;
 
 namespace {
@@ -88,13 +85,7 @@ const FieldMap kPresetMap[] = {
 
 // ---- CProduct ----
 
-CProduct::CProduct() {
-  BindTable(m_TableName, m_Keys, m_Order, "Products", {"PLU"}, "PLU");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-  ResetExtras();
-}
-
-CProduct::~CProduct() = default;
+CProduct::CProduct() : RecordTable("Products", {"PLU"}) { ResetExtras(); }
 
 void CProduct::ResetExtras() {
   m_Description.clear();
@@ -106,8 +97,7 @@ int CProduct::Equ(uint64_t plu) {
 }
 
 int CProduct::AddUpdate(prod_def& rec, int mode) {
-  const prod_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.PLU), &m_Rec, &copy, sizeof copy, [this] { ResetExtras(); }, mode);
+  return SaveRecord(rec, [this](const prod_def& r) { return Equ(r.PLU); }, [this] { ResetExtras(); }, mode);
 }
 
 int CProduct::UpdateCurrent(prod_def& rec, int mode) {
@@ -155,11 +145,7 @@ int CProduct::FieldFilter(const char* column, std::string& value) {
 
 // ---- CBarc ----
 
-CBarc::CBarc() {
-  BindTable(m_TableName, m_Keys, m_Order, "Barcodes", {"Barcode"}, "Barcode");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CBarc::~CBarc() = default;
+CBarc::CBarc() : RecordTable("Barcodes", {"Barcode"}, kBarcMap) {}
 
 int CBarc::Equ(const char* barcode) {
   const std::string sql = "SELECT * FROM Barcodes WHERE Barcode=" + brenlo::sql::QuoteLiteral(barcode ? barcode : "");
@@ -167,91 +153,22 @@ int CBarc::Equ(const char* barcode) {
 }
 
 int CBarc::AddUpdate(barc_def& rec) {
-  const barc_def copy = rec;
-  const std::string code(copy.Barcode, strnlen(copy.Barcode, sizeof copy.Barcode));
-  return SaveKeyed(*this, Equ(code.c_str()), &m_Rec, &copy, sizeof copy);
+  return SaveRecord(rec, [this](const barc_def& r) {
+    return Equ(std::string(r.Barcode, strnlen(r.Barcode, sizeof r.Barcode)).c_str());
+  });
 }
 
-int CBarc::StructureTo() { ReadRecord(*this, &m_Rec, kBarcMap); return 1; }
-int CBarc::StructureFrom() { WriteRecord(*this, &m_Rec, kBarcMap); return 1; }
+// ---- Departments, groups, modifiers, functions, presets ----
 
-// ---- CDept ----
+CDept::CDept() : RecordTable("Depts", {"DptNo"}, kDeptMap) {}
+CGroup::CGroup() : RecordTable("Groups", {"GrpNo"}, kGroupMap) {}
+CPLUModifier::CPLUModifier() : RecordTable("PLUModifiers", {"ModNo"}, kPluModMap) {}
+CFunction::CFunction() : RecordTable("Functions", {"FuncNo"}, kFuncMap) {}
 
-CDept::CDept() {
-  BindTable(m_TableName, m_Keys, m_Order, "Depts", {"DptNo"}, "DptNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CDept::~CDept() = default;
-int CDept::Equ(int dept) { return OpenGetf(*this, "SELECT * FROM Depts WHERE DptNo=%d", dept); }
-int CDept::AddUpdate(dept_def& rec) {
-  const dept_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.DptNo), &m_Rec, &copy, sizeof copy);
-}
-int CDept::StructureTo() { ReadRecord(*this, &m_Rec, kDeptMap); return 1; }
-int CDept::StructureFrom() { WriteRecord(*this, &m_Rec, kDeptMap); return 1; }
-
-// ---- CGroup ----
-
-CGroup::CGroup() {
-  BindTable(m_TableName, m_Keys, m_Order, "Groups", {"GrpNo"}, "GrpNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CGroup::~CGroup() = default;
-int CGroup::Equ(int group) { return OpenGetf(*this, "SELECT * FROM Groups WHERE GrpNo=%d", group); }
-int CGroup::AddUpdate(group_def& rec) {
-  const group_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.GrpNo), &m_Rec, &copy, sizeof copy);
-}
-int CGroup::StructureTo() { ReadRecord(*this, &m_Rec, kGroupMap); return 1; }
-int CGroup::StructureFrom() { WriteRecord(*this, &m_Rec, kGroupMap); return 1; }
-
-// ---- CPLUModifier ----
-
-CPLUModifier::CPLUModifier() {
-  BindTable(m_TableName, m_Keys, m_Order, "PLUModifiers", {"ModNo"}, "ModNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CPLUModifier::~CPLUModifier() = default;
-int CPLUModifier::Equ(int modifier) {
-  return OpenGetf(*this, "SELECT * FROM PLUModifiers WHERE ModNo=%d", modifier);
-}
-int CPLUModifier::AddUpdate(plumod2_def& rec) {
-  const plumod2_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.ModNo), &m_Rec, &copy, sizeof copy);
-}
-int CPLUModifier::StructureTo() { ReadRecord(*this, &m_Rec, kPluModMap); return 1; }
-int CPLUModifier::StructureFrom() { WriteRecord(*this, &m_Rec, kPluModMap); return 1; }
-
-// ---- CFunction ----
-
-CFunction::CFunction() {
-  BindTable(m_TableName, m_Keys, m_Order, "Functions", {"FuncNo"}, "FuncNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CFunction::~CFunction() = default;
-int CFunction::Equ(int function) {
-  return OpenGetf(*this, "SELECT * FROM Functions WHERE FuncNo=%d", function);
-}
-int CFunction::AddUpdate(funcctrl2_def& rec) {
-  const funcctrl2_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.FuncNo), &m_Rec, &copy, sizeof copy);
-}
-int CFunction::StructureTo() { ReadRecord(*this, &m_Rec, kFuncMap); return 1; }
-int CFunction::StructureFrom() { WriteRecord(*this, &m_Rec, kFuncMap); return 1; }
-
-// ---- CPreset ----
-
-CPreset::CPreset() {
-  BindTable(m_TableName, m_Keys, m_Order, "Presets", {"ScrnNo", "PresetNo"}, "ScrnNo, PresetNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CPreset::~CPreset() = default;
+CPreset::CPreset() : RecordTable("Presets", {"ScrnNo", "PresetNo"}, kPresetMap) {}
 int CPreset::Equ(int screen, int preset) {
   return OpenGetf(*this, "SELECT * FROM Presets WHERE ScrnNo=%d AND PresetNo=%d", screen, preset);
 }
 int CPreset::AddUpdate(preset2_def& rec) {
-  const preset2_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.ScrnNo, copy.PresetNo), &m_Rec, &copy, sizeof copy);
+  return SaveRecord(rec, [this](const preset2_def& r) { return Equ(r.ScrnNo, r.PresetNo); });
 }
-int CPreset::StructureTo() { ReadRecord(*this, &m_Rec, kPresetMap); return 1; }
-int CPreset::StructureFrom() { WriteRecord(*this, &m_Rec, kPresetMap); return 1; }

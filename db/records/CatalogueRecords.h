@@ -6,16 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "db/KWTable.h"
 #include "db/records/CatalogueDefs.h"
+#include "db/records/RecordTable.h"
 
 // Products. Besides prod_def the object holds the long description (the whole Description column),
 // ten price bands in hundredths and the all-bands flag of the CSV import. Update(mode) with a nonzero
 // mode writes only the volatile ("V$") columns.
-class KWDB8_API CProduct : public CKWTable {
+class KWDB8_API CProduct : public brenlo::records::RecordTable<prod_def> {
  public:
   CProduct();
-  ~CProduct() override;
 
   int Equ(uint64_t plu);
   int AddUpdate(prod_def& rec, int mode);
@@ -31,8 +30,6 @@ class KWDB8_API CProduct : public CKWTable {
   int StructureFrom() override;
   int FieldFilter(const char* column, std::string& value) override;   // 0 for the "V$" columns
 
-  prod_def m_Rec;
-
  private:
   void ResetExtras();
 
@@ -44,77 +41,45 @@ class KWDB8_API CProduct : public CKWTable {
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class KWDB8_API CBarc : public CKWTable {
+class KWDB8_API CBarc : public brenlo::records::RecordTable<barc_def> {
  public:
   CBarc();
-  ~CBarc() override;
   int Equ(const char* barcode);
   int AddUpdate(barc_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  barc_def m_Rec;
 
  protected:
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class KWDB8_API CDept : public CKWTable {
+class KWDB8_API CDept : public brenlo::records::RecordTable<dept_def> {
  public:
   CDept();
-  ~CDept() override;
-  int Equ(int dept);
-  int AddUpdate(dept_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  dept_def m_Rec;
 
  protected:
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class KWDB8_API CGroup : public CKWTable {
+class KWDB8_API CGroup : public brenlo::records::RecordTable<group_def> {
  public:
   CGroup();
-  ~CGroup() override;
-  int Equ(int group);
-  int AddUpdate(group_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  group_def m_Rec;
 
  protected:
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
 };
 
-class KWDB8_API CPLUModifier : public CKWTable {
+class KWDB8_API CPLUModifier : public brenlo::records::RecordTable<plumod2_def> {
  public:
   CPLUModifier();
-  ~CPLUModifier() override;
-  int Equ(int modifier);
-  int AddUpdate(plumod2_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  plumod2_def m_Rec;
 };
 
-class KWDB8_API CFunction : public CKWTable {
+class KWDB8_API CFunction : public brenlo::records::RecordTable<funcctrl2_def> {
  public:
   CFunction();
-  ~CFunction() override;
-  int Equ(int function);
-  int AddUpdate(funcctrl2_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  funcctrl2_def m_Rec;
 };
 
-class KWDB8_API CPreset : public CKWTable {
+class KWDB8_API CPreset : public brenlo::records::RecordTable<preset2_def> {
  public:
   CPreset();
-  ~CPreset() override;
   int Equ(int screen, int preset);
   int AddUpdate(preset2_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  preset2_def m_Rec;
 };

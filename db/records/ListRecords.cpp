@@ -1,15 +1,10 @@
 #include "db/records/ListRecords.h"
 
-#include <cstring>
-
-#include "db/records/FieldMap.h"
 #include "db/records/RecordUtil.h"
 
-using brenlo::records::BindTable;
 using brenlo::records::FieldMap;
 using brenlo::records::OpenGetf;
 using brenlo::records::ReadRecord;
-using brenlo::records::SaveKeyed;
 using brenlo::records::WriteRecord;
 
 namespace {
@@ -74,17 +69,9 @@ const FieldMap kWMPluMap[] = {
 
 // ---- CListHdr ----
 
-CListHdr::CListHdr() {
-  BindTable(m_TableName, m_Keys, m_Order, "ListHdrs", {"ListNo"}, "ListNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-  m_Rec.Location[0] = 'L';
-}
-CListHdr::~CListHdr() = default;
+CListHdr::CListHdr() : RecordTable("ListHdrs", {"ListNo"}, kListHdrMap) { m_Rec.Location[0] = 'L'; }
 
-int CListHdr::Add(plist_def& rec) {
-  const plist_def copy = rec;
-  return SaveKeyed(*this, 0, &m_Rec, &copy, sizeof copy);
-}
+int CListHdr::Add(plist_def& rec) { return SaveRecord(rec, [](const plist_def&) { return 0; }); }
 
 int CListHdr::StructureTo() {
   ReadRecord(*this, &m_Rec, kListHdrMap);
@@ -101,10 +88,7 @@ int CListHdr::StructureFrom() {
 
 // ---- CListItem ----
 
-CListItem::CListItem() {
-  BindTable(m_TableName, m_Keys, m_Order, "ListItems", {"ListNo", "PageNo", "ItemNo"}, "ListNo, PageNo, ItemNo");
-}
-CListItem::~CListItem() = default;
+CListItem::CListItem() : RecordTable("ListItems", {"ListNo", "PageNo", "ItemNo"}, kListItemMap) {}
 
 int CListItem::Add(int list, int page, int item) {
   // AddNew loads the new row into the members: keep what the caller set.
@@ -117,22 +101,11 @@ int CListItem::Add(int list, int page, int item) {
   return Update(0);
 }
 
-int CListItem::StructureTo() { ReadRecord(*this, &m_Rec, kListItemMap); return 1; }
-int CListItem::StructureFrom() { WriteRecord(*this, &m_Rec, kListItemMap); return 1; }
+// ---- Screen modes, macros, preset servers, weighed products ----
 
-// ---- CScreenMode ----
+CScreenMode::CScreenMode() : RecordTable("ScreenModes", {"ScrnNo"}, kScreenModeMap) { Unordered(); }
 
-CScreenMode::CScreenMode() { BindTable(m_TableName, m_Keys, m_Order, "ScreenModes", {"ScrnNo"}, nullptr); }
-CScreenMode::~CScreenMode() = default;
-int CScreenMode::Equ(int screen) { return OpenGetf(*this, "SELECT * FROM ScreenModes WHERE ScrnNo=%d", screen); }
-int CScreenMode::StructureTo() { ReadRecord(*this, &m_Rec, kScreenModeMap); return 1; }
-int CScreenMode::StructureFrom() { WriteRecord(*this, &m_Rec, kScreenModeMap); return 1; }
-
-// ---- CMacro ----
-
-CMacro::CMacro() { BindTable(m_TableName, m_Keys, m_Order, "Macros", {"MacNo"}, "MacNo"); }
-CMacro::~CMacro() = default;
-int CMacro::Equ(int macro) { return OpenGetf(*this, "SELECT * FROM Macros WHERE MacNo=%d", macro); }
+CMacro::CMacro() : RecordTable("Macros", {"MacNo"}, kMacroMap) {}
 
 int CMacro::AddUpdate(int macro, const std::string& text) {
   if (!Equ(macro)) {
@@ -144,45 +117,20 @@ int CMacro::AddUpdate(int macro, const std::string& text) {
   return Update(0);
 }
 
-int CMacro::StructureTo() { ReadRecord(*this, &m_Rec, kMacroMap); return 1; }
-int CMacro::StructureFrom() { WriteRecord(*this, &m_Rec, kMacroMap); return 1; }
-
-// ---- CPresetSrvr ----
-
-CPresetSrvr::CPresetSrvr() {
-  BindTable(m_TableName, m_Keys, m_Order, "PresetSrvrs", {"TillNo", "Preset"}, "TillNo, Preset");
-}
-CPresetSrvr::~CPresetSrvr() = default;
+CPresetSrvr::CPresetSrvr() : RecordTable("PresetSrvrs", {"TillNo", "Preset"}, kPresetSrvrMap) {}
 
 int CPresetSrvr::Equ(int till, int preset) {
   return OpenGetf(*this, "SELECT * FROM PresetSrvrs WHERE TillNo=%d AND Preset=%d", till, preset);
 }
 
 int CPresetSrvr::AddUpdate(int till, int preset, int server) {
-  const presetsrvr_rec rec{server, preset, till};
-  return SaveKeyed(*this, Equ(till, preset), &m_Rec, &rec, sizeof rec);
+  return SaveRecord(presetsrvr_rec{server, preset, till}, [&](const presetsrvr_rec&) { return Equ(till, preset); });
 }
 
-int CPresetSrvr::StructureTo() { ReadRecord(*this, &m_Rec, kPresetSrvrMap); return 1; }
-int CPresetSrvr::StructureFrom() { WriteRecord(*this, &m_Rec, kPresetSrvrMap); return 1; }
-
-// ---- CWMPlu ----
-
-CWMPlu::CWMPlu() { BindTable(m_TableName, m_Keys, m_Order, "WMPlu", {"WMPlu"}, "WMPlu"); }
-CWMPlu::~CWMPlu() = default;
-int CWMPlu::Equ(int number) { return OpenGetf(*this, "SELECT * FROM WMPlu WHERE WMPlu=%d", number); }
+CWMPlu::CWMPlu() : RecordTable("WMPlu", {"WMPlu"}, kWMPluMap) {}
 int CWMPlu::Equ(long plu) { return OpenGetf(*this, "SELECT * FROM WMPlu WHERE Plu=%d", int(plu)); }
-int CWMPlu::StructureTo() { ReadRecord(*this, &m_Rec, kWMPluMap); return 1; }
-int CWMPlu::StructureFrom() { WriteRecord(*this, &m_Rec, kWMPluMap); return 1; }
 
 // ---- Configurable texts ----
 
-CFlexTextHdrs::CFlexTextHdrs() {
-  BindTable(m_TableName, m_Keys, m_Order, "FlexTextHdrs", {"TextName"}, "TextName");
-}
-CFlexTextHdrs::~CFlexTextHdrs() = default;
-
-CFlexTextLines::CFlexTextLines() {
-  BindTable(m_TableName, m_Keys, m_Order, "FlexTextLines", {"SchemeNo", "TextName"}, "SchemeNo, TextName");
-}
-CFlexTextLines::~CFlexTextLines() = default;
+CFlexTextHdrs::CFlexTextHdrs() : KeyedTable("FlexTextHdrs", {"TextName"}) {}
+CFlexTextLines::CFlexTextLines() : KeyedTable("FlexTextLines", {"SchemeNo", "TextName"}) {}

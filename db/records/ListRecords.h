@@ -5,19 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "db/KWTable.h"
 #include "db/records/CatalogueDefs.h"
+#include "db/records/RecordTable.h"
 
 // ListHdrs. The V$Dirty column travels in the base's dirty flag; Update(mode) with a nonzero mode
 // writes only that column.
-class KWDB8_API CListHdr : public CKWTable {
+class KWDB8_API CListHdr : public brenlo::records::RecordTable<plist_def> {
  public:
   CListHdr();
-  ~CListHdr() override;
   int Add(plist_def& rec);                   // appends a row without a lookup
   int StructureTo() override;
   int StructureFrom() override;
-  plist_def m_Rec;
 };
 
 // Members of a ListItems row.
@@ -35,14 +33,10 @@ struct listitem_rec {
   int32_t my = 0;
 };
 
-class KWDB8_API CListItem : public CKWTable {
+class KWDB8_API CListItem : public brenlo::records::RecordTable<listitem_rec> {
  public:
   CListItem();
-  ~CListItem() override;
   int Add(int list, int page, int item);     // appends a row with the other members as held
-  int StructureTo() override;
-  int StructureFrom() override;
-  listitem_rec m_Rec;
 };
 
 // Members of a ScreenModes row.
@@ -57,11 +51,9 @@ struct screenmode_rec {
   int32_t ListTopPayment = 0;
 };
 
-class KWDB8_API CScreenMode : public CKWTable {
+class KWDB8_API CScreenMode : public brenlo::records::RecordTable<screenmode_rec> {
  public:
   CScreenMode();
-  ~CScreenMode() override;
-  int Equ(int screen);
   int GetScrnNo() const { return m_Rec.ScrnNo; }
   int GetListTop() const { return m_Rec.ListTop; }
   int GetFListTrading() const { return m_Rec.FListTrading; }
@@ -76,9 +68,6 @@ class KWDB8_API CScreenMode : public CKWTable {
   void SetFListLoggedOff(int v) { m_Rec.FListLoggedOff = v; }
   void SetFListPayment(int v) { m_Rec.FListPayment = v; }
   void SetDescription(const std::string& text) { m_Rec.Description = text; }
-  int StructureTo() override;
-  int StructureFrom() override;
-  screenmode_rec m_Rec;
 };
 
 // Members of a Macros row.
@@ -88,15 +77,10 @@ struct macro_rec {
   int32_t MacNo = 0;
 };
 
-class KWDB8_API CMacro : public CKWTable {
+class KWDB8_API CMacro : public brenlo::records::RecordTable<macro_rec> {
  public:
   CMacro();
-  ~CMacro() override;
-  int Equ(int macro);
   int AddUpdate(int macro, const std::string& text);   // the description stays as stored
-  int StructureTo() override;
-  int StructureFrom() override;
-  macro_rec m_Rec;
 };
 
 // Members of a PresetSrvrs row.
@@ -106,15 +90,11 @@ struct presetsrvr_rec {
   int32_t TillNo = 0;
 };
 
-class KWDB8_API CPresetSrvr : public CKWTable {
+class KWDB8_API CPresetSrvr : public brenlo::records::RecordTable<presetsrvr_rec> {
  public:
   CPresetSrvr();
-  ~CPresetSrvr() override;
   int Equ(int till, int preset);
   int AddUpdate(int till, int preset, int server);
-  int StructureTo() override;
-  int StructureFrom() override;
-  presetsrvr_rec m_Rec;
 };
 
 // Members of a WMPlu row.
@@ -124,30 +104,20 @@ struct wmplu_rec {
 };
 
 // Weighed-product numbers (table WMPlu: lookups and whole-table work use the same name).
-class KWDB8_API CWMPlu : public CKWTable {
+class KWDB8_API CWMPlu : public brenlo::records::RecordTable<wmplu_rec> {
  public:
   CWMPlu();
-  ~CWMPlu() override;
-  int Equ(int number);                       // by WMPlu
+  using RecordTable::Equ;                    // Equ(int): by WMPlu
   int Equ(long plu);                         // by Plu
-  int StructureTo() override;
-  int StructureFrom() override;
-  wmplu_rec m_Rec;
 };
 
 // Configurable texts, read and written by column name.
-class KWDB8_API CFlexTextHdrs : public CKWTable {
+class KWDB8_API CFlexTextHdrs : public brenlo::records::KeyedTable {
  public:
   CFlexTextHdrs();
-  ~CFlexTextHdrs() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API CFlexTextLines : public CKWTable {
+class KWDB8_API CFlexTextLines : public brenlo::records::KeyedTable {
  public:
   CFlexTextLines();
-  ~CFlexTextLines() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };

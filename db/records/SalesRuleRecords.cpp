@@ -8,12 +8,10 @@
 #include "db/records/RecordUtil.h"
 #include "platform/text/Text.h"
 
-using brenlo::records::BindTable;
 using brenlo::records::CopyText;
 using brenlo::records::FieldMap;
 using brenlo::records::OpenGetf;
 using brenlo::records::ReadRecord;
-using brenlo::records::SaveKeyed;
 using brenlo::records::WriteRecord;
 
 namespace {
@@ -127,20 +125,10 @@ void PayNameToRecord(paymeth_def& rec, const std::string& fullName) {
 
 // ---- CPromo ----
 
-CPromo::CPromo() {
-  BindTable(m_TableName, m_Keys, m_Order, "Promos", {"PromNo"}, "PromNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
+CPromo::CPromo() : RecordTable("Promos", {"PromNo"}, kPromHead) {
   std::memset(m_Rec.AnalysisCats, 1, sizeof m_Rec.AnalysisCats);
   m_Rec.AnalysisNew = 1;
   m_Rec.FilterType = 1;
-}
-CPromo::~CPromo() = default;
-
-int CPromo::Equ(int promo) { return OpenGetf(*this, "SELECT * FROM Promos WHERE PromNo=%d", promo); }
-
-int CPromo::AddUpdate(promdet_def& rec) {
-  const promdet_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.PromNo), &m_Rec, &copy, sizeof copy);
 }
 
 int CPromo::StructureTo() {
@@ -203,61 +191,26 @@ int CPromo::StructureFrom() {
 
 // ---- CMixMatch and the tables without a record ----
 
-CMixMatch::CMixMatch() {
-  BindTable(m_TableName, m_Keys, m_Order, "MixMatch", {"MMNo"}, "MMNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CMixMatch::~CMixMatch() = default;
-int CMixMatch::Equ(int offer) { return OpenGetf(*this, "SELECT * FROM MixMatch WHERE MMNo=%d", offer); }
-int CMixMatch::AddUpdate(mixmatch2_def& rec) {
-  const mixmatch2_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.MMNo), &m_Rec, &copy, sizeof copy);
-}
-int CMixMatch::StructureTo() { ReadRecord(*this, &m_Rec, kMixMatchMap); return 1; }
-int CMixMatch::StructureFrom() { WriteRecord(*this, &m_Rec, kMixMatchMap); return 1; }
-
-CMixMatchPlus::CMixMatchPlus() { BindTable(m_TableName, m_Keys, m_Order, "MixMatchPlus", {"MMNo"}, "MMNo"); }
-CMixMatchPlus::~CMixMatchPlus() = default;
-int CMixMatchPlus::Equ(int offer) {
-  return OpenGetf(*this, "SELECT * FROM MixMatchPlus WHERE [MMNo]=%d", offer);
-}
-
-COfferGroup::COfferGroup() {
-  BindTable(m_TableName, m_Keys, m_Order, "OfferGroups", {"OfferGroupID"}, "OfferGroupID");
-}
-COfferGroup::~COfferGroup() = default;
-
-COfferGroupEntry::COfferGroupEntry() {
-  BindTable(m_TableName, m_Keys, m_Order, "OfferGroupEntries", {"OfferGroupID", "OfferGroupType", "ID"},
-            "OfferGroupID, OfferGroupType, ID");
-}
-COfferGroupEntry::~COfferGroupEntry() = default;
-
-CTimePlanHdr::CTimePlanHdr() { BindTable(m_TableName, m_Keys, m_Order, "TimePlans", {"PlanNo"}, nullptr); }
-CTimePlanHdr::~CTimePlanHdr() = default;
-
-CLoyalty5::CLoyalty5() { BindTable(m_TableName, m_Keys, m_Order, "Loyalty5", {"SchemeNo"}, "SchemeNo"); }
-CLoyalty5::~CLoyalty5() = default;
-int CLoyalty5::Equ(int scheme) { return OpenGetf(*this, "SELECT * FROM Loyalty5 WHERE SchemeNo=%d", scheme); }
+CMixMatch::CMixMatch() : RecordTable("MixMatch", {"MMNo"}, kMixMatchMap) {}
+CMixMatchPlus::CMixMatchPlus() : KeyedTable("MixMatchPlus", {"MMNo"}) {}
+COfferGroup::COfferGroup() : KeyedTable("OfferGroups", {"OfferGroupID"}) {}
+COfferGroupEntry::COfferGroupEntry() : KeyedTable("OfferGroupEntries", {"OfferGroupID", "OfferGroupType", "ID"}) {}
+CTimePlanHdr::CTimePlanHdr() : KeyedTable("TimePlans", {"PlanNo"}) { Unordered(); }
+CLoyalty5::CLoyalty5() : KeyedTable("Loyalty5", {"SchemeNo"}) {}
 
 // ---- CTimePlan ----
 
-CTimePlan::CTimePlan() {
-  BindTable(m_TableName, m_Keys, m_Order, "TimePlanEntrys", {"PlanNo", "EntryNo"}, "PlanNo, EntryNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-  m_Name[0] = 0;
-}
-CTimePlan::~CTimePlan() = default;
+CTimePlan::CTimePlan() : RecordTable("TimePlanEntrys", {"PlanNo", "EntryNo"}) { m_Name[0] = 0; }
 
 int CTimePlan::Equ(int plan, int entry) {
   return OpenGetf(*this, "SELECT * FROM TimePlanEntrys WHERE PlanNo=%d AND EntryNo=%d", plan, entry);
 }
 
 int CTimePlan::AddUpdate(schedule_def& rec) {
-  const schedule_def copy = rec;
+  const int plan = rec.PlanNo;
   // Fails harmlessly when the plan's header row exists.
-  Exec(brenlo::text::Format("INSERT INTO TimePlans VALUES (%d, 'Auto entry for %d')", copy.PlanNo, copy.PlanNo));
-  return SaveKeyed(*this, Equ(copy.PlanNo, copy.EntryNo), &m_Rec, &copy, sizeof copy);
+  Exec(brenlo::text::Format("INSERT INTO TimePlans VALUES (%d, 'Auto entry for %d')", plan, plan));
+  return SaveRecord(rec, [this](const schedule_def& r) { return Equ(r.PlanNo, r.EntryNo); });
 }
 
 int CTimePlan::StructureTo() {
@@ -292,17 +245,10 @@ int CTimePlan::StructureFrom() {
 
 // ---- CPayMeth ----
 
-CPayMeth::CPayMeth() {
-  BindTable(m_TableName, m_Keys, m_Order, "PayMeths", {"PymNo"}, "PymNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CPayMeth::~CPayMeth() = default;
-
-int CPayMeth::Equ(int method) { return OpenGetf(*this, "SELECT * FROM PayMeths WHERE PymNo=%d", method); }
+CPayMeth::CPayMeth() : RecordTable("PayMeths", {"PymNo"}) {}
 
 int CPayMeth::AddUpdate(paymeth_def& rec) {
-  const paymeth_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.PymNo), &m_Rec, &copy, sizeof copy, [this] {
+  return SaveRecord(rec, [this](const paymeth_def& r) { return Equ(r.PymNo); }, [this] {
     m_PayText.clear();
     m_FullName.clear();
   });
@@ -358,25 +304,12 @@ int CPayMeth::StructureFrom() {
 
 // ---- CForex ----
 
-CForex::CForex() {
-  BindTable(m_TableName, m_Keys, m_Order, "Forex", {"ForexNo"}, "ForexNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CForex::~CForex() = default;
-int CForex::Equ(int currency) { return OpenGetf(*this, "SELECT * FROM Forex WHERE ForexNo=%d", currency); }
-int CForex::AddUpdate(forex_def& rec) {
-  const forex_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.ForexNo), &m_Rec, &copy, sizeof copy);
-}
-int CForex::StructureTo() { ReadRecord(*this, &m_Rec, kForexMap); return 1; }
-int CForex::StructureFrom() { WriteRecord(*this, &m_Rec, kForexMap); return 1; }
+CForex::CForex() : RecordTable("Forex", {"ForexNo"}, kForexMap) {}
 
 // ---- CLoyalty ----
 
-CLoyalty::CLoyalty() { BindTable(m_TableName, m_Keys, m_Order, "Loyalty", {}, nullptr); }
-CLoyalty::~CLoyalty() = default;
+CLoyalty::CLoyalty() : RecordTable("Loyalty", {}, kLoyaltyMap) {}
 int CLoyalty::Equ(int till) { return OpenGetf(*this, "SELECT * FROM Loyalty WHERE Tillno=%d", till); }
-int CLoyalty::StructureTo() { ReadRecord(*this, &m_Rec, kLoyaltyMap); return 1; }
 int CLoyalty::StructureFrom() {
   SetField("TillNo", 0);
   WriteRecord(*this, &m_Rec, kLoyaltyMap);
@@ -385,10 +318,7 @@ int CLoyalty::StructureFrom() {
 
 // ---- CPromoPackage ----
 
-CPromoPackage::CPromoPackage() {
-  BindTable(m_TableName, m_Keys, m_Order, "PromoPackages", {"PackageNo"}, "PackageNo");
-}
-CPromoPackage::~CPromoPackage() = default;
+CPromoPackage::CPromoPackage() : RecordTable("PromoPackages", {"PackageNo"}) {}
 
 int CPromoPackage::Equ(int package) {
   m_Rec.Found = OpenGetf(*this, "SELECT * FROM PromoPackages WHERE PackageNo=%d", package);

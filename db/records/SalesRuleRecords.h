@@ -5,97 +5,66 @@
 #include <cstdint>
 #include <string>
 
-#include "db/KWTable.h"
+#include "db/records/RecordTable.h"
 #include "db/records/SalesRuleDefs.h"
 
-class KWDB8_API CPromo : public CKWTable {
+class KWDB8_API CPromo : public brenlo::records::RecordTable<promdet_def> {
  public:
   CPromo();
-  ~CPromo() override;
-  int Equ(int promo);
-  int AddUpdate(promdet_def& rec);
   int StructureTo() override;
   int StructureFrom() override;
-  promdet_def m_Rec;
 };
 
-class KWDB8_API CMixMatch : public CKWTable {
+class KWDB8_API CMixMatch : public brenlo::records::RecordTable<mixmatch2_def> {
  public:
   CMixMatch();
-  ~CMixMatch() override;
-  int Equ(int offer);
-  int AddUpdate(mixmatch2_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  mixmatch2_def m_Rec;
 };
 
 // MixMatchPlus, OfferGroups, OfferGroupEntries, TimePlans, Loyalty5: no record; their users read and
 // write the columns by name.
-class KWDB8_API CMixMatchPlus : public CKWTable {
+class KWDB8_API CMixMatchPlus : public brenlo::records::KeyedTable {
  public:
   CMixMatchPlus();
-  ~CMixMatchPlus() override;
-  int Equ(int offer);
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API COfferGroup : public CKWTable {
+class KWDB8_API COfferGroup : public brenlo::records::KeyedTable {
  public:
   COfferGroup();
-  ~COfferGroup() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API COfferGroupEntry : public CKWTable {
+class KWDB8_API COfferGroupEntry : public brenlo::records::KeyedTable {
  public:
   COfferGroupEntry();
-  ~COfferGroupEntry() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API CTimePlanHdr : public CKWTable {
+class KWDB8_API CTimePlanHdr : public brenlo::records::KeyedTable {
  public:
   CTimePlanHdr();
-  ~CTimePlanHdr() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API CLoyalty5 : public CKWTable {
+class KWDB8_API CLoyalty5 : public brenlo::records::KeyedTable {
  public:
   CLoyalty5();
-  ~CLoyalty5() override;
-  int Equ(int scheme);
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
 // TimePlanEntrys. The entry name travels through the record's name handle (ScheduleNameSet/Get);
 // reading also keeps it in the object's name buffer.
-class KWDB8_API CTimePlan : public CKWTable {
+class KWDB8_API CTimePlan : public brenlo::records::RecordTable<schedule_def> {
  public:
   CTimePlan();
-  ~CTimePlan() override;
   int Equ(int plan, int entry);
   // Makes the plan's TimePlans row when it has none ("Auto entry for <plan>"), then saves the entry.
   int AddUpdate(schedule_def& rec);
   int StructureTo() override;
   int StructureFrom() override;
-  schedule_def m_Rec;
   char m_Name[40];
 };
 
 // PayMeths. Besides paymeth_def the object holds the free text (PayText) and the full name as stored,
 // which may carry the "${N}" token that the record's name leaves out.
-class KWDB8_API CPayMeth : public CKWTable {
+class KWDB8_API CPayMeth : public brenlo::records::RecordTable<paymeth_def> {
  public:
   CPayMeth();
-  ~CPayMeth() override;
-  int Equ(int method);
   int AddUpdate(paymeth_def& rec);
   const char* GetName(int n);                       // n 0: the record's name; else "${N}" -> n
   int TextAdd(int method, const std::string& text);
@@ -103,22 +72,15 @@ class KWDB8_API CPayMeth : public CKWTable {
   int StructureTo() override;
   int StructureFrom() override;
   std::string m_PayText;
-  paymeth_def m_Rec;
   std::string m_FullName;
 
  private:
   std::string m_NameBuf;
 };
 
-class KWDB8_API CForex : public CKWTable {
+class KWDB8_API CForex : public brenlo::records::RecordTable<forex_def> {
  public:
   CForex();
-  ~CForex() override;
-  int Equ(int currency);
-  int AddUpdate(forex_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  forex_def m_Rec;
 };
 
 // Members of the Loyalty row (the whole system's loyalty settings, kept in the row of till 0).
@@ -132,14 +94,11 @@ struct loyalty_rec {
 };
 enum : uint16_t { LOY_PROMOTION = 0x0001, LOY_CHECKDIGIT = 0x0002, LOY_ISLOCAL = 0x0004 };
 
-class KWDB8_API CLoyalty : public CKWTable {
+class KWDB8_API CLoyalty : public brenlo::records::RecordTable<loyalty_rec> {
  public:
   CLoyalty();
-  ~CLoyalty() override;
   int Equ(int till);
-  int StructureTo() override;
   int StructureFrom() override;   // always as till 0
-  loyalty_rec m_Rec;
 };
 
 // Members of a PromoPackages row.
@@ -156,12 +115,10 @@ struct promopackage_rec {
   int32_t Found = 0;
 };
 
-class KWDB8_API CPromoPackage : public CKWTable {
+class KWDB8_API CPromoPackage : public brenlo::records::RecordTable<promopackage_rec> {
  public:
   CPromoPackage();
-  ~CPromoPackage() override;
   int Equ(int package);
   int StructureTo() override;
   int StructureFrom() override;
-  promopackage_rec m_Rec;
 };

@@ -3,17 +3,14 @@
 #include <cstring>
 
 #include "db/KWDB5App.h"
-#include "db/records/FieldMap.h"
 #include "db/records/RecordUtil.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 
-using brenlo::records::BindTable;
 using brenlo::records::FieldMap;
 using brenlo::records::OpenGetf;
 using brenlo::records::ReadRecord;
-using brenlo::records::SaveKeyed;
 using brenlo::records::WriteRecord;
 
 namespace {
@@ -119,11 +116,7 @@ bool CfgTillLineSet(const char* line, size_t size) { return strnlen(line, size) 
 
 // ---- CCfgSys ----
 
-CCfgSys::CCfgSys() {
-  BindTable(m_TableName, m_Keys, m_Order, "CfgSys", {}, nullptr);
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CCfgSys::~CCfgSys() = default;
+CCfgSys::CCfgSys() : RecordTable("CfgSys", {}) {}
 
 int CCfgSys::Load() { return OpenGet("SELECT * FROM CfgSys"); }
 int CCfgSys::Equ(int numb) { return OpenGetf(*this, "SELECT * FROM CfgSys WHERE [Numb]=%d", numb); }
@@ -132,7 +125,7 @@ int CCfgSys::AddUpdate(cfgsys_def& rec) {
   cfgsys_def copy = rec;
   // The system settings row is the row whose Numb is 1: the till looks it up by that number.
   copy.Numb = 1;
-  return SaveKeyed(*this, Load(), &m_Rec, &copy, sizeof copy, [this] { m_SysFlags = 0; });
+  return SaveRecord(copy, [this](const cfgsys_def&) { return Load(); }, [this] { m_SysFlags = 0; });
 }
 
 int CCfgSys::StructureTo() {
@@ -155,19 +148,9 @@ int CCfgSys::StructureFrom() {
 
 // ---- CCfgTill ----
 
-CCfgTill::CCfgTill() {
-  BindTable(m_TableName, m_Keys, m_Order, "CfgTills", {"TillNo"}, "TillNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
+CCfgTill::CCfgTill() : RecordTable("CfgTills", {"TillNo"}, kCfgTillMap) {
   m_RMess6[0] = 0;
   m_BMess6[0] = 0;
-}
-CCfgTill::~CCfgTill() = default;
-
-int CCfgTill::Equ(int till) { return OpenGetf(*this, "SELECT * FROM CfgTills WHERE Tillno=%d", till); }
-
-int CCfgTill::AddUpdate(cfgtill_def& rec) {
-  const cfgtill_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.TillNo), &m_Rec, &copy, sizeof copy);
 }
 
 int CCfgTill::Copy(int from, int to) {
@@ -224,18 +207,10 @@ int CCfgTill::StructureTo() {
   return 1;
 }
 
-int CCfgTill::StructureFrom() {
-  WriteRecord(*this, &m_Rec, kCfgTillMap);
-  return 1;
-}
 
 // ---- CPrinter ----
 
-CPrinter::CPrinter() {
-  BindTable(m_TableName, m_Keys, m_Order, "Printers", {"TillNo", "Name"}, "TillNo, Name");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CPrinter::~CPrinter() = default;
+CPrinter::CPrinter() : RecordTable("Printers", {"TillNo", "Name"}, kPrinterMap) {}
 
 int CPrinter::Equ(int till, const char* name) {
   const std::string sql = brenlo::text::Format("SELECT * FROM Printers WHERE TillNo=%d AND Name=", till) +
@@ -244,20 +219,14 @@ int CPrinter::Equ(int till, const char* name) {
 }
 
 int CPrinter::AddUpdate(cfgprt_def& rec) {
-  const cfgprt_def copy = rec;
-  const std::string name(copy.Name, strnlen(copy.Name, sizeof copy.Name));
-  return SaveKeyed(*this, Equ(copy.TillNo, name.c_str()), &m_Rec, &copy, sizeof copy);
+  return SaveRecord(rec, [this](const cfgprt_def& r) {
+    return Equ(r.TillNo, std::string(r.Name, strnlen(r.Name, sizeof r.Name)).c_str());
+  });
 }
-
-int CPrinter::StructureTo() { ReadRecord(*this, &m_Rec, kPrinterMap); return 1; }
-int CPrinter::StructureFrom() { WriteRecord(*this, &m_Rec, kPrinterMap); return 1; }
 
 // ---- CSysValue ----
 
-CSysValue::CSysValue() {
-  BindTable(m_TableName, m_Keys, m_Order, "SysValues", {"FieldName", "FieldIndex"}, "FieldName, FieldIndex");
-}
-CSysValue::~CSysValue() = default;
+CSysValue::CSysValue() : RecordTable("SysValues", {"FieldName", "FieldIndex"}, kSysValueMap) {}
 
 int CSysValue::Equ(const char* name, int index) {
   const std::string sql = "SELECT * FROM SysValues WHERE FieldName=" + brenlo::sql::QuoteLiteral(name ? name : "") +
@@ -300,5 +269,3 @@ int CSysValue::AddUpdate(const char* name, int index, const char* text, int valu
   return Update(0);
 }
 
-int CSysValue::StructureTo() { ReadRecord(*this, &m_Rec, kSysValueMap); return 1; }
-int CSysValue::StructureFrom() { WriteRecord(*this, &m_Rec, kSysValueMap); return 1; }

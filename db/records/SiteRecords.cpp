@@ -1,15 +1,10 @@
 #include "db/records/SiteRecords.h"
 
-#include <cstring>
-
-#include "db/records/FieldMap.h"
 #include "db/records/RecordUtil.h"
 
-using brenlo::records::BindTable;
 using brenlo::records::FieldMap;
 using brenlo::records::OpenGetf;
 using brenlo::records::ReadRecord;
-using brenlo::records::SaveKeyed;
 using brenlo::records::WriteRecord;
 
 namespace {
@@ -50,32 +45,13 @@ const FieldMap kAllergyMap[] = {
 
 }  // namespace
 
-// ---- CServer ----
+// ---- CServer and CTable ----
 
-CServer::CServer() {
-  BindTable(m_TableName, m_Keys, m_Order, "Servers", {"SrvNo"}, "SrvNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CServer::~CServer() = default;
-int CServer::Equ(int server) { return OpenGetf(*this, "SELECT * FROM Servers WHERE SrvNo=%d", server); }
-int CServer::AddUpdate(srvr_def& rec) {
-  const srvr_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.SrvNo), &m_Rec, &copy, sizeof copy);
-}
-int CServer::StructureTo() { ReadRecord(*this, &m_Rec, kServerMap); return 1; }
-int CServer::StructureFrom() { WriteRecord(*this, &m_Rec, kServerMap); return 1; }
+CServer::CServer() : RecordTable("Servers", {"SrvNo"}, kServerMap) {}
 
-// ---- CTable ----
-
-CTable::CTable() {
-  BindTable(m_TableName, m_Keys, m_Order, "Tables", {"TblNo"}, "TblNo");
-  std::memset(&m_Rec, 0, sizeof m_Rec);
-}
-CTable::~CTable() = default;
-int CTable::Equ(int table) { return OpenGetf(*this, "SELECT * FROM Tables WHERE TblNo=%d", table); }
+CTable::CTable() : RecordTable("Tables", {"TblNo"}, kTableMap) {}
 int CTable::AddUpdate(table_def& rec) {
-  const table_def copy = rec;
-  return SaveKeyed(*this, Equ(copy.TblNo), &m_Rec, &copy, sizeof copy, [this] {
+  return SaveRecord(rec, [this](const table_def& r) { return Equ(r.TblNo); }, [this] {
     m_Limit = 0;
     m_LimitEnable = 0;
   });
@@ -96,42 +72,16 @@ int CTable::StructureFrom() {
 
 // ---- Areas, rooms, allergens ----
 
-CTableAreas::CTableAreas() { BindTable(m_TableName, m_Keys, m_Order, "TableAreas", {"AreaID"}, "AreaID"); }
-CTableAreas::~CTableAreas() = default;
-int CTableAreas::Equ(int area) { return OpenGetf(*this, "SELECT * FROM [TableAreas] WHERE [AreaID]=%d", area); }
-int CTableAreas::StructureTo() { ReadRecord(*this, &m_Rec, kTableAreaMap); return 1; }
-int CTableAreas::StructureFrom() { WriteRecord(*this, &m_Rec, kTableAreaMap); return 1; }
-
-CRoom::CRoom() { BindTable(m_TableName, m_Keys, m_Order, "Rooms", {"RoomNo"}, "RoomNo"); }
-CRoom::~CRoom() = default;
-int CRoom::Equ(int room) { return OpenGetf(*this, "SELECT * FROM Rooms WHERE [RoomNo]=%d", room); }
-int CRoom::StructureTo() { ReadRecord(*this, &m_Rec, kRoomMap); return 1; }
-int CRoom::StructureFrom() { WriteRecord(*this, &m_Rec, kRoomMap); return 1; }
-
-CAllergies::CAllergies() {
-  BindTable(m_TableName, m_Keys, m_Order, "Allergies", {"AllergyCode"}, "AllergyCode");
-}
-CAllergies::~CAllergies() = default;
-int CAllergies::Equ(int code) {
-  return OpenGetf(*this, "SELECT * FROM [Allergies] WHERE [AllergyCode]=%d", code);
-}
-int CAllergies::StructureTo() { ReadRecord(*this, &m_Rec, kAllergyMap); return 1; }
-int CAllergies::StructureFrom() { WriteRecord(*this, &m_Rec, kAllergyMap); return 1; }
+CTableAreas::CTableAreas() : RecordTable("TableAreas", {"AreaID"}, kTableAreaMap) {}
+CRoom::CRoom() : RecordTable("Rooms", {"RoomNo"}, kRoomMap) {}
+CAllergies::CAllergies() : RecordTable("Allergies", {"AllergyCode"}, kAllergyMap) {}
 
 // ---- Tables without a record ----
 
-CTableStatusLevel::CTableStatusLevel() {
-  BindTable(m_TableName, m_Keys, m_Order, "TableStatusLevels", {"SchemeNo", "LevelNo"}, "SchemeNo, LevelNo");
-}
-CTableStatusLevel::~CTableStatusLevel() = default;
+CTableStatusLevel::CTableStatusLevel() : KeyedTable("TableStatusLevels", {"SchemeNo", "LevelNo"}) {}
 int CTableStatusLevel::Equ(int level) {
   return OpenGetf(*this, "SELECT * FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo=%d", level);
 }
 
-CTableGroupAreas::CTableGroupAreas() {
-  BindTable(m_TableName, m_Keys, m_Order, "TableGroupAreas", {"AreaID"}, "AreaID");
-}
-CTableGroupAreas::~CTableGroupAreas() = default;
-
-CCLCKey::CCLCKey() { BindTable(m_TableName, m_Keys, m_Order, "CLCKeys", {"KeyValue"}, "KeyValue"); }
-CCLCKey::~CCLCKey() = default;
+CTableGroupAreas::CTableGroupAreas() : KeyedTable("TableGroupAreas", {"AreaID"}) {}
+CCLCKey::CCLCKey() : KeyedTable("CLCKeys", {"KeyValue"}) {}

@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "db/KWTable.h"
+#include "db/records/RecordTable.h"
 #include "db/records/SiteDefs.h"
 
-class KWDB8_API CServer : public CKWTable {
+class KWDB8_API CServer : public brenlo::records::RecordTable<srvr_def> {
  public:
   CServer();
-  ~CServer() override;
-  int Equ(int server);
-  int AddUpdate(srvr_def& rec);
-  int StructureTo() override;
-  int StructureFrom() override;
-  srvr_def m_Rec;
 
  protected:
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
@@ -24,17 +18,14 @@ class KWDB8_API CServer : public CKWTable {
 
 // Tables. The spending limit and its enable flag lie outside table_def: AddUpdate keeps the stored
 // values of an existing table and writes 0 for a new one.
-class KWDB8_API CTable : public CKWTable {
+class KWDB8_API CTable : public brenlo::records::RecordTable<table_def> {
  public:
   CTable();
-  ~CTable() override;
-  int Equ(int table);
   int AddUpdate(table_def& rec);
   int StructureTo() override;
   int StructureFrom() override;
   int32_t m_Limit = 0;
   int32_t m_LimitEnable = 0;
-  table_def m_Rec;
 
  protected:
   int ImportCSVBody(CStdioFile& file, int mode) override;   // one row per CSV line
@@ -49,14 +40,9 @@ struct tablearea_rec {
   std::string AreaName;
 };
 
-class KWDB8_API CTableAreas : public CKWTable {
+class KWDB8_API CTableAreas : public brenlo::records::RecordTable<tablearea_rec> {
  public:
   CTableAreas();
-  ~CTableAreas() override;
-  int Equ(int area);
-  int StructureTo() override;
-  int StructureFrom() override;
-  tablearea_rec m_Rec;
 };
 
 // Members of a Rooms row.
@@ -65,15 +51,10 @@ struct room_rec {
   int32_t RoomNo = 0;
 };
 
-class KWDB8_API CRoom : public CKWTable {
+class KWDB8_API CRoom : public brenlo::records::RecordTable<room_rec> {
  public:
   CRoom();
-  ~CRoom() override;
-  int Equ(int room);
   int getRoomNo() const { return m_Rec.RoomNo; }
-  int StructureTo() override;
-  int StructureFrom() override;
-  room_rec m_Rec;
 };
 
 // Members of an Allergies row.
@@ -82,38 +63,24 @@ struct allergy_rec {
   std::string Description;
 };
 
-class KWDB8_API CAllergies : public CKWTable {
+class KWDB8_API CAllergies : public brenlo::records::RecordTable<allergy_rec> {
  public:
   CAllergies();
-  ~CAllergies() override;
-  int Equ(int code);
-  int StructureTo() override;
-  int StructureFrom() override;
-  allergy_rec m_Rec;
 };
 
 // Tables read and written by column name only.
-class KWDB8_API CTableStatusLevel : public CKWTable {
+class KWDB8_API CTableStatusLevel : public brenlo::records::KeyedTable {
  public:
   CTableStatusLevel();
-  ~CTableStatusLevel() override;
   int Equ(int level);   // level of scheme 0
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API CTableGroupAreas : public CKWTable {
+class KWDB8_API CTableGroupAreas : public brenlo::records::KeyedTable {
  public:
   CTableGroupAreas();
-  ~CTableGroupAreas() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
 
-class KWDB8_API CCLCKey : public CKWTable {
+class KWDB8_API CCLCKey : public brenlo::records::KeyedTable {
  public:
   CCLCKey();
-  ~CCLCKey() override;
-  int StructureTo() override { return 1; }
-  int StructureFrom() override { return 1; }
 };
