@@ -52,6 +52,8 @@ int FileRename(const std::string& from, const std::string& to) {
 
 int FileRemove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+int FolderRemove(const std::string& path) { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
+
 int FileLink(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) == 0) return 0;
   if (errno != EEXIST) return errno;

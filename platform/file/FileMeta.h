@@ -45,6 +45,8 @@ bool FileNames(const std::string& folder, const std::string& pattern,
 // are not followed. False when the folder cannot be read.
 bool FolderList(const std::string& folder, const std::string& pattern,
                 const std::function<void(const std::string& name)>& found);
+// Removes an empty folder; 0, or the errno value (ENOTEMPTY for one that still holds something).
+int FolderRemove(const std::string& path);
 // Removes a folder with everything below it; links inside are removed, never followed. 0, or the
 // error value.
 int FolderRemoveTree(const std::string& path);

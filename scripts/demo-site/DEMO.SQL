@@ -672,6 +672,10 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 2, 3, 1, 77, 'Reports', 0, 14, 1)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 4, 1, 137, 'PLU Edit', 0, 14, 1)
+--->GO
 -- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])

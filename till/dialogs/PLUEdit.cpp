@@ -6,6 +6,7 @@
 
 #include "db/records/ListRecords.h"
 #include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
@@ -16,7 +17,10 @@
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/ProductPick.h"
 #include "till/dialogs/TouchFacade.h"
-#include "till/exchange/ProductExport.h"
+#include "till/exchange/BackOfficeExport.h"
+#include "till/exchange/OutReach.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
@@ -284,14 +288,60 @@ int CPLUEdit::Save() {
 }
 
 int CPLUEdit::ExpoCSV(uint64_t plu) {
-  std::string target;
-  if (!CfgSysGetString("ExpoFixPath", target) || target.empty()) return 0;
-  const std::string temp = brenlo::paths::Map(Format("Temp\\EXPO%lldCSV.TMP", static_cast<long long>(plu)));
+  std::string fixPath;
+  if (!CfgSysGetString("ExpoFixPath", fixPath) || brenlo::text::TrimBlanks(fixPath).empty()) return 0;
+  fixPath = std::string(brenlo::text::TrimBlanks(fixPath));
+  const long long number = static_cast<long long>(plu);
+  brenlo::paths::MakeDirs(brenlo::paths::Map("Temp"));
+  const std::string temp = brenlo::paths::Map(Format("Temp\\EXPO%lldCSV.TMP", number));
   if (!ExportProductCSV(temp.c_str(), plu, CfgSysInt("ExportPriceBandFull"))) {
     LogPrintf("CPLUEdit::ExpoCSV fail 1");
     return 0;
   }
-  std::remove(temp.c_str());
+  if (CfgSysInt("ExportFixedUseFtp")) {
+    const std::string folder = brenlo::paths::Map("WORK\\ExpoFix");
+    brenlo::paths::MakeDirs(folder);
+    const std::string work = folder + Format("/PROD%lld.TMP", number), csv = folder + Format("/PROD%lld.CSV", number);
+    if (!brenlo::file::CopyFileReplacing(temp, work)) {
+      LogPrintf("CPLUEdit::ExpoCSV fail 22");
+      return 0;
+    }
+    brenlo::file::FileRemove(csv);
+    if (brenlo::file::FileRename(work, csv) != 0) {
+      LogPrintf("CPLUEdit::ExpoCSV fail 33");
+      return 0;
+    }
+    brenlo::file::FileRemove(temp);
+    // The upload is queued; it is the transfer library's to deliver, so the product counts as
+    // delivered only where the library took it.
+    return OutReachSetXferTo(folder.c_str(), "*.CSV", ExpoFixRemoteFolder(fixPath).c_str(), 6, 0) ? 1 : 0;
+  }
+  const std::string work = fixPath + Format("\\INTRADING\\PROD%lld.TMP", number);
+  const std::string csv = fixPath + Format("\\INTRADING\\PROD%lld.CSV", number);
+  if (g_IsMaster) {
+    const std::string localWork = brenlo::paths::Map(work), localCsv = brenlo::paths::Map(csv);
+    if (!brenlo::file::CopyFileReplacing(temp, localWork)) {
+      LogPrintf("CPLUEdit::ExpoCSV fail 2");
+      return 0;
+    }
+    if (brenlo::file::FileRename(localWork, localCsv) != 0) {
+      LogPrintf("CPLUEdit::ExpoCSV fail 3");
+      return 0;
+    }
+  } else {
+    brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+    const int master = brenlo::network::MasterTill();
+    if (const int error = net.NetPut(master, temp.c_str(), work.c_str(), "F")) {
+      LogPrintf("CPLUEdit::ExpoCSV fail 12 %d", error);
+      return 0;
+    }
+    net.RemoveFile(master, csv.c_str());
+    if (const int error = net.NetRename(master, work.c_str(), csv.c_str())) {
+      LogPrintf("CPLUEdit::ExpoCSV fail 13 %d", error);
+      return 0;
+    }
+  }
+  brenlo::file::FileRemove(temp);
   return 1;
 }
 

@@ -33,7 +33,10 @@ class CPLUEdit : public CKWDlg {
   static int Run(CProduct& product);
 
   int Save();
-  int ExpoCSV(uint64_t plu);
+  // The product's line for the back office, with "PLUEditExport": by FTP through "WORK\ExpoFix",
+  // else into "ExpoFixPath\INTRADING" on the master (locally there, by the network elsewhere). 1 only
+  // when the file reached its place (a queued upload counts as the transfer library answers).
+  static int ExpoCSV(uint64_t plu);
   int DeptShow(int dept);
   int DeptStep(int* dept, int direction);
   int HasChanges();

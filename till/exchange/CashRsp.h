@@ -53,8 +53,8 @@ std::string CashRspCategoryList(int promo);
 int PromoExportAsPlu(int promo);
 // The promotion rules level: 3 with the master's "PROMORULES2018", else its "PROMORULES2017".
 int PromoRulesLevel();
-// Replaces the reader of the master's settings (tests and tools); null restores the default, which
-// reads this till's settings file when it is the master, else answers 0.
+// Replaces the reader of the master's settings (tests and tools); null restores the default, the
+// master's settings as trading's start took them (MasterRulesInt).
 void PromoRulesReaderSet(int (*reader)(const char* key));
 
 // Version lines of a sale file ("$CASHRSP_VERSION", "$APPL").

@@ -19,6 +19,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/exchange/CashRsp.h"
+#include "till/transaction/MasterRules.h"
 #include "till/exchange/CashRspFields.h"
 #include "till/spooler/SpoolWriter.h"
 #include "till/transaction/ItemValue.h"
@@ -673,13 +674,7 @@ int PromoExportAsPlu(int promo) {
 void PromoRulesReaderSet(int (*reader)(const char* key)) { RulesReader() = reader; }
 
 int PromoRulesLevel() {
-  auto read = [](const char* key) {
-    if (RulesReader()) return RulesReader()(key);
-    if (g_IsMaster) return Ini(key, 0);
-    // Another till asks the master for its settings; until that request exists the rules are off.
-    if (LogOnce("CashRsp: PROMORULES")) LogPrintf("CashRsp: the master's settings (PROMORULES) not available");
-    return 0;
-  };
+  auto read = [](const char* key) { return RulesReader() ? RulesReader()(key) : MasterRulesInt(key, 0); };
   if (read("PROMORULES2018")) return 3;
   return read("PROMORULES2017");
 }

@@ -49,9 +49,13 @@ class CDataMon {
   // The export folders and the export date of the day, from the settings; in the start-of-day pass
   // the day's set number is taken ("SODfx"), elsewhere read back from the last start of day.
   void InitFolders();
-  // The end-of-day export, the FTP hand-over of its folders and the clearing of old export backups
-  // belong to the export: not built here (each says so once; 0).
+  // The end-of-day export: the files the system settings ask for into the export day folder under
+  // their name rules, handed to FTP with "ExportUseFtp", then the fixed-data export. 1 done; 0 when
+  // the system settings row is missing or a file could not be written (each logged; the others are
+  // written all the same).
   int ExportDo();
+  // Deletes the day folders ("yyyymmdd") of the backup folder older than "EXPORTCLEARDAYS" (above 9)
+  // days; 0 when no backup folder is set, else 1.
   int ClearOldExports();
 
   // Imports (master): up to four files of a folder, oldest first; the file of filePath/fileName.
@@ -206,16 +210,18 @@ void DataMonSetMasterCounter(int32_t value);
 int SoldOutExec(uint64_t plu, int soldOut, bool (*ask)(const char* title, const char* text));
 int SoldOutClear();
 
-// Start and end of day on the master: dated folders imported, then handed out; at the end removed.
+// Start and end of day on the master: dated folders imported, then handed out; at the end removed
+// and the end-of-day export written (0 when it failed; 1 also where nothing is to be done).
 void DataMonStartOfDay();
-void DataMonEndOfDay();
+int DataMonEndOfDay();
 // `today` as yyyymmdd for the dated folders; 0: the clock's date.
 void DataMonSetToday(long today);
 // Today as yyyymmdd: the day set by DataMonSetToday, else the clock's.
 long DataMonToday();
 // The export date of the day as yyyymmdd (set by InitFolders; the clock's date before).
 long DataMonExportDate();
-// The FTP hand-over of the export folders: 0, the export does not go through FTP here.
+// The day folders an earlier upload left in "Commsout" queued for upload (empty ones removed): 1, or
+// 0 when the export does not go through FTP.
 int ExportFtpFolders();
 
 // The full configuration script on request: on another till ask (0 accepted, -1 master, -2 no

@@ -86,7 +86,6 @@ void CDataMon::InitFolders() {
   if (sodMode) {
     if (multicon && haveSod && DateOf(stored) == date) exportSet = storedSet + 1;
     vars.Set("SODfx", 0, exportSet, Format("%08ld", date).c_str());
-    ClearOldExports();
   } else if (haveSod) {
     exportSet = multicon ? storedSet : 0;
     if (const long last = DateOf(stored)) date = last;
@@ -101,17 +100,8 @@ void CDataMon::InitFolders() {
     backupDayFolder = backupFolder + Format("/%08ld", date);
     brenlo::paths::MakeDirs(backupDayFolder);
   }
-}
-
-int CDataMon::ExportDo() {
-  brenlo::exchange::NotAvailable("CDataMon::ExportDo: the end-of-day export");
-  return 0;
-}
-
-int CDataMon::ClearOldExports() {
-  if (backupFolder.empty()) return 0;
-  brenlo::exchange::NotAvailable("CDataMon::ClearOldExports: clearing old export backups");
-  return 0;
+  // The start of day clears old backups once the backup folder of this setting is known.
+  if (sodMode) ClearOldExports();
 }
 
 namespace brenlo::exchange {
@@ -119,11 +109,6 @@ namespace brenlo::exchange {
 long DataMonExportDate() {
   const long date = g_ExportDate.load();
   return date ? date : DataMonToday();
-}
-
-int ExportFtpFolders() {
-  if (CfgSysInt("ExportUseFtp")) NotAvailable("ExportFtpFolders: the export's FTP hand-over");
-  return 0;
 }
 
 }  // namespace brenlo::exchange

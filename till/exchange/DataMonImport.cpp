@@ -27,7 +27,9 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/TextCache.h"
+#include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/DataMon.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/DayState.h"
@@ -412,16 +414,16 @@ void DataMonStartOfDay() {
   mon->sodMode = 0;
 }
 
-void DataMonEndOfDay() {
+int DataMonEndOfDay() {
   CDataMon* mon = DataMon();
-  if (!mon || !network::IsMasterTill()) return;
+  if (!mon || !network::IsMasterTill()) return 1;
   std::lock_guard<std::mutex> lock(ImportMutex());
   mon->sodMode = 0;
   mon->InitFolders();
   const long today = DataMonExportDate();
   mon->ProcessDatedFolders(mon->inputFolder, today);
   mon->ProcessDatedFolders(mon->updateFolder, today);
-  mon->ExportDo();
+  return mon->ExportDo();
 }
 
 void ReloadChanged() {
@@ -444,6 +446,8 @@ void ReloadChanged() {
       PeriodNameLoad();
     }
     C86Feature::ReadConfig();
+    ExportSettingsLoad();
+    CGlobalStatus::LoadPostingFlag();
     clear(kReloadCfgSys);
   }
   if (take(kReloadCfgTill)) {

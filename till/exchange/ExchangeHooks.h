@@ -26,6 +26,8 @@ struct ExchangeHooks {
   void (*biometricsChanged)() = nullptr;
   // The card terminal's end of day after the master's day closed: 0 done, else its error.
   int (*eftEndOfDay)() = nullptr;
+  // The open account tables of the registry as "ACCTEXT.DAT" at a path: 1 written, 0 not.
+  int (*exportAccounts)(const char* path) = nullptr;
 };
 
 ExchangeHooks& ExchHooks();

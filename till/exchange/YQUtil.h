@@ -53,4 +53,9 @@ class CYQUtil {
   // 0, logged, when the work file cannot be written or the copy fails (the work file is kept and goes
   // with the next row).
   static int SqlUpdateFile(CKWTable& record, const char* tableName);
+  // Deletes a folder (on disk) with all it holds, sub-folders by a call of their own up to a depth of
+  // 20 below the top call (top set); a deeper one logs "depth fail" and is left whole. A file or a
+  // missing path deletes nothing. 1, or 0 when the depth failed; a folder that could not be emptied
+  // stays.
+  static int DeleteWholeFolder(const std::string& path, int top);
 };

@@ -2,6 +2,7 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/interfaces/cardserver/BRLink.h"
+#include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/journal/Journal.h"
@@ -18,6 +19,7 @@ void Install() {
   h.loyaltyHotListLoad = &LoyaltyHotListLoad;
   h.loyaltyCreditImport = &CreditImport;
   h.loyaltyCreditReset = &LoyaltyCreditReset;
+  h.loyaltyConFileName = &CYQLoyalty::ConFileName;
   h.journalTimePlan = [](int plan, int entry, const char* name, int type, int ipam1, int state) {
     CJournal::DoTimePlan(plan, entry, name ? name : "", type, ipam1, state);
   };

@@ -13,7 +13,9 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/GrandTotals.h"
 #include "till/exchange/XmlDayRecords.h"
 #include "till/exchange/XmlTransfer.h"
 #include "till/opdb/DayState.h"
@@ -136,6 +138,7 @@ void DayRecordXml(const char* element, const char*, const char* value) {
 void Install() {
   Hooks().reportsDayInit = &ReportsDayInit;
   Hooks().remCmdPoll = &RemCmdPoll;
+  Hooks().globalStatusSave = [] { CGlobalStatus::Save(0); };
   PaymentHooks& pay = PaymentHooksGet();
   pay.cashRspPostNoSale = [](int server, int reason, const char* text) {
     const uint32_t number = CashRspPostNoSale(server, reason, text);
@@ -144,6 +147,8 @@ void Install() {
   };
   pay.noSaleXml = &NoSaleXml;
   pay.day.cashRspEndOfDay = [] { CashRspEndOfDay(); };
+  pay.day.exportFixedData = &ExportFixedData;
+  pay.day.grandTotalsReset = &GrandTotalsReset;
   pay.day.xmlDayRecord = &DayRecordXml;
   pay.day.xmlResetSequence = [] { CXmlRoot::Get().ResetSequence(); };
   ScreenHooks& screen = ScreenHooksGet();

@@ -77,11 +77,12 @@ struct PaymentHooks {
     void (*soldOutClear)() = nullptr;
     void (*depositsPurge)() = nullptr;                           // CDeposits::Purge
     void (*dataMonStartOfDay)() = nullptr;
-    void (*dataMonEndOfDay)() = nullptr;
+    int (*dataMonEndOfDay)() = nullptr;                          // 0 when the day's export failed
     int (*sportsProductImport)() = nullptr;                      // CSportsBooker::ProductImport
-    // The fixed files for the back office: 0 the pre-selected ones, else 1 products, 2 barcodes, 4
-    // departments, 8 groups, 16 customers.
-    void (*exportFixedData)(int files) = nullptr;
+    // The fixed files for the back office: choice 0 the pre-selected ones, else 1 products, 2 barcodes,
+    // 4 departments, 8 groups, 16 customers; attended (unattended 0) a failed file asks or tells. 1 when
+    // written, 0 failed ("ExpoFixPath" not set, a file not written, the operator's "Abort").
+    int (*exportFixedData)(int choice, int unattended) = nullptr;
     int (*historyExport)(const char* tradingDate) = nullptr;     // the history file of a date; 1 written
     int (*extExportData)(int kind) = nullptr;                    // CYQExtExport::ExportData; 1 written
     void (*cashRspEndOfDay)() = nullptr;

@@ -22,6 +22,7 @@
 #include "till/devsio/DevSio.h"
 #include "till/dialogs/PaidInOut.h"
 #include "till/dialogs/Period2Age.h"
+#include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/CashRsp.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
@@ -44,7 +45,9 @@
 #include "till/trading/KeyListCache.h"
 #include "till/trading/NoLogin.h"
 #include "till/trading/TradingHooks.h"
+#include "till/trading/TillStatusSteps.h"
 #include "till/trading/TradingOptions.h"
+#include "till/transaction/MasterRules.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/SaleTables.h"
 #include "till/transaction/Scheduler.h"
@@ -165,14 +168,17 @@ int TillMain() {
   LogPrintf("SQL Server %d instance %d", g_SSVersion, g_SSInstance);
   KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
+  TillStatusOpen();
   brenlo::registry::Registry().Init();
   if (TradingHooksGet().canteenStart) TradingHooksGet().canteenStart();
   TableStatesStart();
   TableStatusLevelsLoad();
   RegThread("Main0");
   if (TouchApiBindEngine()) LogPrintf("Trading screen bound to the touch engine");
+  MasterRulesTake();   // every till prices promotions by the master's rules
   LoadTradingOptions();
   CashRspLoadSettings();   // the export's cached settings, read again whenever trading starts
+  ExportSettingsLoad();
   Period2LastInit();
   PaidIOProductsCreate();
   MigrateCustomerSettings();
@@ -182,8 +188,10 @@ int TillMain() {
   KWTouch().SetIButtonKeyboard(port == -1);
   if (port == -2 && (g_Platform == 11 || g_Platform == 13)) McrSetIButtonThroughReader(true);
   SignalMainReady();
+  StartupNetMapCheck();
   CellPrintf("TDTopBar", 0, "%s %s%s", "Pexon POS", g_VersionText.c_str(), g_TillNoCmdLine ? " localhost" : "");
   int loggedOn = ReadNoLoginFile() ? 1 : 0;
+  TillStatusRunning();
   InitFtp();
   DevMcrType();
   while (!TillMainClosing()) {
@@ -196,6 +204,7 @@ int TillMain() {
   else if (g_TillCloseRequested) LogPrintf("Stop requested by signal");
   g_ShutdownState = 0;
   if (Hooks().dataMonStop) Hooks().dataMonStop();
+  TillStatusClose();
   PromptBox().SetText("${N}", nullptr, nullptr, nullptr, "Closing down...");
   CloseDown("Program terminated");
   if (TradingHooksGet().canteenStop) TradingHooksGet().canteenStop();

@@ -3,6 +3,7 @@
 // master-connection and database checks.
 #include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
+#include "till/transaction/MasterRules.h"
 
 #include <cstring>
 #include <ctime>
@@ -101,8 +102,8 @@ void ReadTradingSettings(TradingSettings& s) {
   s.tranSaveMode = IniOr("TRANSAVEMODE", 0);
   s.promoMode = IniOr("PROMOMODE", 0);
   if (s.promoMode) GlobalMsgBox().MessageOk("${N} Control", "Promo Mode is %d", s.promoMode);
-  s.promoRules2017 = IniOr("PROMORULES2017", 0);
-  if (s.promoRules2017 || IniOr("PROMORULES2018", 0)) s.promoMode = 4;
+  s.promoRules2017 = MasterRulesInt("PROMORULES2017", 0);
+  if (s.promoRules2017 || MasterRulesInt("PROMORULES2018", 0)) s.promoMode = 4;
   s.xmlTransferLevel = IniOr("XMLTRANSFERLEVEL", 0);
   GetListMode(1);
   Period2TooOld();

@@ -34,7 +34,11 @@ enum StatusSub { kSubExchange = 0, kSubCommand = 1, kSubProgram = 2, kSubTillSta
                  kSubLogoffStatus = 5, kSubPair = 7, kSubText = 8, kSubShift = 9, kSubTillStart = 10,
                  kSubServerFlag = 11 };
 
-std::atomic<bool> g_usePexonBOS{false};
+// The posting flag (the system setting "UsePexonBOS", cleared without the back-office feature) and the
+// switch that only a build without posting would clear; the last answer logged (-1 none yet).
+std::atomic<bool> g_postingFlag{false};
+constexpr int kBosSwitch = 1;
+std::atomic<int> g_lastPosting{-1};
 std::atomic<int> g_ownCommandStatus{0};
 
 struct Table {
@@ -105,7 +109,7 @@ bool Loaded(Table& t) {
 
 // A till that is not the master sends its change to the master (message 92); 1 when the master took
 // it. A till whose network does not run, or that trades off-line, sends nothing.
-int GlobalStatusSend(int sub, int first, int second, int third, const std::string& text) {
+int GlobalStatusSend(int sub, int first, int second, int third, const std::string& text, int* previous = nullptr) {
   using namespace brenlo::network;
   CYQNet& net = TheYQNet();
   uint8_t* request = net.Running() && !g_OfflineFromMaster ? net.GetSendBuffer() : nullptr;
@@ -122,20 +126,17 @@ int GlobalStatusSend(int sub, int first, int second, int third, const std::strin
   PutU32(request + 14, static_cast<uint32_t>(third));
   std::memcpy(request + 18, text.data(), length);
   request[18 + length] = 0;
-  int error = 0;
-  return net.SendWait(MasterTill(), static_cast<int>(18 + length + 1), &error) ? 1 : 0;
+  int error = 0, replyLength = 0, status = 0;
+  const uint8_t* reply = net.Exchange(MasterTill(), static_cast<int>(18 + length + 1), &replyLength, &status, &error);
+  if (!reply || error || status) return 0;
+  // Sub-operations 0 and 3 answer the value the master's record held before.
+  if (previous && replyLength >= 10) *previous = static_cast<int16_t>(GetS32(reply + 6));
+  return 1;
 }
 
 void PutText(uint8_t* rec, const char* text, size_t size) {
   std::memset(rec + kRecText, 0, kTextMax + 1);
   std::memcpy(rec + kRecText, text, size < kTextMax ? size : kTextMax);
-}
-
-// Other changes of a till that is not the master are not sent yet.
-int NotOnMaster(const char* what) {
-  if (LogOnce("CGlobalStatus: not on the master"))
-    LogPrintf("CGlobalStatus::%s: sending to the master is not available", what);
-  return 0;
 }
 
 int SaveLocked(Table& t, bool force) {
@@ -156,12 +157,26 @@ std::string HeaderText(size_t offset) {
 
 }  // namespace
 
-bool CGlobalStatus::UsePexonBOS() { return g_usePexonBOS; }
-void CGlobalStatus::SetUsePexonBOS(bool on) { g_usePexonBOS = on; }
+bool CGlobalStatus::UsePexonBOS() {
+  const bool flag = g_postingFlag.load();
+  const int on = flag && kBosSwitch ? 1 : 0;
+  if (g_lastPosting.exchange(on) != on)
+    LogPrintf("CGlobalStatus::UsePexonBOS enable: %s (%d  %d)", on ? "ON" : "OFF", flag ? -1 : 0, kBosSwitch);
+  return on != 0;
+}
+
+void CGlobalStatus::LoadPostingFlag() {
+  int column = 0;
+  CfgSysGetInt("UsePexonBOS", &column);
+  g_postingFlag = column != 0 && (g_FeatureWord & 0x10u) != 0;
+}
+
+void CGlobalStatus::SetUsePexonBOS(bool on) { g_postingFlag = on; }
 
 int CGlobalStatus::Init() {
   Table& t = T();
   std::lock_guard<std::mutex> hold(t.lock);
+  if (!t.loaded) UsePexonBOS();
   if (g_IsMaster) brenlo::network::YQNetRegisterHandler(brenlo::network::YQCMD_GLOBALSTATUS, &CGlobalStatus::StatusHandler);
   return Loaded(t) && !t.image.empty() && SaveLocked(t, true) ? 1 : 0;
 }
@@ -196,9 +211,12 @@ int CGlobalStatus::EndTradingDate() {
 
 int CGlobalStatus::SetTillState(int till, int state, int* previous) {
   Table& t = T();
+  {
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (!Loaded(t)) return 0;
+  }
+  if (!g_IsMaster) return till == g_TillNo ? GlobalStatusSend(kSubTillState, state, 0, 0, "", previous) : 0;
   std::lock_guard<std::mutex> hold(t.lock);
-  if (!Loaded(t)) return 0;
-  if (!g_IsMaster) return NotOnMaster("SetTillState");
   uint8_t* rec = Record(t, till);
   if (!rec) return 0;
   const int before = brenlo::le::Get<int16_t>(rec + kRecTillState);
@@ -501,7 +519,11 @@ uint16_t CGlobalStatus::StatusHandler(uint16_t source, const uint8_t* request, u
       break;
     case kSubTillState:
       previous = brenlo::le::Get<int16_t>(rec + kRecTillState);
-      brenlo::le::Put<int16_t>(rec + kRecTillState, static_cast<int16_t>(first));
+      if (previous != first) {
+        brenlo::le::Put<int16_t>(rec + kRecTillState, static_cast<int16_t>(first));
+        brenlo::le::Put<int16_t>(rec + kRecLogonState, kLogonNone);
+        brenlo::le::Put<int16_t>(rec + kRecServer, 0);
+      }
       break;
     case kSubLogonState:
       brenlo::le::Put<int16_t>(rec + kRecLogonState, static_cast<int16_t>(first));

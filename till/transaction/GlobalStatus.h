@@ -1,7 +1,7 @@
 // The till status table: on the master one record per till of the site (session, shift, till state)
 // and the trading dates, written to "Data\REMOUT\PoSStatus.bin" for outside programs whenever it
-// changed; and whether the till posts to the back office. Other tills send their changes to the master
-// over the network; that message is not available, so a setter on another till logs once and returns 0.
+// changed; and whether the till posts to the back office. Other tills send their own changes to the
+// master as message 92; a till trading off-line, or without its network, sends nothing (0).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,8 +10,13 @@ class CTransaction;
 
 class CGlobalStatus {
  public:
-  // Whether transactions are posted to the back office as XML records.
+  // Whether transactions are posted to the back office as XML records: the posting flag (below) and
+  // the build's switch. Each change of the answer is logged, the first call's always.
   static bool UsePexonBOS();
+  // The posting flag := the system setting "UsePexonBOS", cleared when the feature word lacks the
+  // back-office link ("NOBOS"); read when trading starts and on every reload of the system settings.
+  static void LoadPostingFlag();
+  // Tests only: the posting flag as given.
   static void SetUsePexonBOS(bool on);
 
   // Loads the range of tills (CfgSys TillLow, Tills) and, on the master, the status file; 1 when ready.
@@ -23,7 +28,8 @@ class CGlobalStatus {
   // Bytes 12-19 := bytes 4-11, then 4-11 := "00000000" (end of day).
   static int EndTradingDate();
   // The till's state code (2 open consolidated, 3 opening, 4 closed, 5 closing, 16 closing step);
-  // `previous` receives the state it had. 1 when stored.
+  // `previous` receives the state it had (on another till from the master's reply). A change also
+  // sets the logon state 8 and clears the server. 1 when stored (or taken by the master).
   static int SetTillState(int till, int state, int* previous = nullptr);
   static int GetTillState(int till);   // -1 outside the range or not loaded
   // Master only: a till heard from (1) or gone quiet (0), as the connection tracker sees it; 1 stored.

@@ -1,4 +1,5 @@
 #include "till/transaction/MixMatch.h"
+#include "till/transaction/MasterRules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,7 +85,8 @@ void MMInitOnce() {
   g_includePrinted = MMIniInt("MMIncludePrintedTickets", 0);
   g_promoPlus = MMIniInt("MMPromoPlus", 0);
   std::string text;
-  if (IniGetString(nullptr, "MMACTIONS_BREAKDOWN", text) != 0) text = MMIniInt("PROMORULES2018", 0) ? "*" : "0";
+  // The master's breakdown switches, so that every till splits a deal's lines alike.
+  if (!MasterRulesText("MMACTIONS_BREAKDOWN", text)) text = MasterRulesInt("PROMORULES2018", 0) ? "*" : "0";
   size_t at = 0;
   while (true) {
     const size_t next = text.find(',', at);
@@ -157,6 +159,12 @@ CMixMatchControl::CMixMatchControl(CTransaction& tran) : tran_(tran) {
 
 CMixMatchControl::~CMixMatchControl() {
   for (mmTally* t : tallies_) delete t;
+}
+
+void MMSettingsReload() {
+  std::lock_guard<std::recursive_mutex> hold(g_offerLock);
+  g_mmInitDone = false;
+  std::fill(std::begin(g_breakdown), std::end(g_breakdown), false);
 }
 
 void CMixMatchControl::ResetAll() {

@@ -153,3 +153,6 @@ void EnsureMMProducts();
 int MMControlSingle(CTransaction& tran, int offer, int state, std::string* message);
 // The master answers command 101.
 void MMRegisterHandler();
+// The settings of the deals ("MMIncludePrintedTickets", the breakdown switches ...) are read again at
+// the next use.
+void MMSettingsReload();

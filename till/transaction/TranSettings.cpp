@@ -5,6 +5,7 @@
 
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/transaction/MasterRules.h"
 
 namespace {
 std::mutex g_lock;
@@ -23,8 +24,8 @@ void TranSettingsLoad() {
   s.price0UseDefault = Read("PRICE_0_USEDEFAULT", 0) != 0;
   s.subtotDiscountLimit = Read("SUBTOTDISCOUNTLIMIT", 0) != 0;
   s.promoMode = Read("PROMOMODE", 0);
-  s.promoRules2017 = Read("PROMORULES2017", 0);
-  s.promoRules2018 = Read("PROMORULES2018", 0);
+  s.promoRules2017 = MasterRulesInt("PROMORULES2017", 0);
+  s.promoRules2018 = MasterRulesInt("PROMORULES2018", 0);
   s.subtotDiscountLimit4 = Read("SUBTOTDISCOUNTLIMIT", s.promoRules2018 != 0 ? 1 : 0) != 0;
   int disc = 0, surch = 0;
   const int byItem = Read("PROMOCALCBYITEM", -1);

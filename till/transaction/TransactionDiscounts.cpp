@@ -191,12 +191,8 @@ int32_t CTransaction::ApplyPromo(int p, int last, int32_t slots[7], int flags[7]
 bool CTransaction::PromoRules4() {
   const TranSettings& settings = TranSettingsGet();
   if (settings.promoMode == 4) return true;
-  if (!settings.promoRules2017 && !settings.promoRules2018) return false;
-  if (!g_IsMaster) {
-    if (LogOnce("CTransaction: PROMORULES"))
-      LogPrintf("CTransaction: PROMORULES2017/PROMORULES2018 taken from this till's settings, not asked of the master");
-  }
-  return true;
+  // The rules are the master's (taken when trading starts), so every till prices a sale alike.
+  return settings.promoRules2017 || settings.promoRules2018;
 }
 
 void CTransaction::RecalcPromos() {

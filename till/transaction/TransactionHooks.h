@@ -103,6 +103,8 @@ struct TransactionHooks {
   int (*loyaltyHotListLoad)(const char* path) = nullptr;
   int (*loyaltyCreditImport)(const char* path) = nullptr;
   int (*loyaltyCreditReset)() = nullptr;
+  // The name of the loyalty connection file in "DATA" (the end-of-day export copies it).
+  std::string (*loyaltyConFileName)() = nullptr;
   void (*sportsReturnResult)(CTransaction&) = nullptr;
   void (*innsitePost)(CTransaction&) = nullptr;
   void (*microsPost)(CTransaction&) = nullptr;

@@ -3,6 +3,7 @@
 #include "till/base/Config.h"
 #include "till/base/NetMap.h"
 #include "till/dialogs/PLUEdit.h"
+#include "till/exchange/BackOfficeExport.h"
 #include "till/dialogs/tests/SiteFixture.h"
 
 namespace {
@@ -121,6 +122,30 @@ TEST_F(PLUEditTest, ToggleOfTheEditMode) {
   EXPECT_EQ(PLUEdit().editModeOn, 0);
   EXPECT_FALSE(Fake().Visible("PLULEARN"));
   EXPECT_EQ(Fake().Panel("PLULEARN")->placed.left, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PLUEditTest, TheRealTimeExportReachesTheMastersFolder) {
+  Sql("INSERT INTO Products (PLU, Description, Dept, Price1, PriceType) VALUES (12, 'Tea', 2, 1.20, 2)");
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  g_IsMaster = 1;
+  EXPECT_EQ(CPLUEdit::ExpoCSV(12), 0);   // no "ExpoFixPath"
+  Sql("UPDATE CfgSys SET ExpoFixPath='C:\\Tpro\\FIX' WHERE Numb=1");
+  EXPECT_EQ(CPLUEdit::ExpoCSV(12), 0);   // the master's folder is not there
+  EXPECT_NE(root_->Read("DATA/LOG/CURRENT.TXT").find("CPLUEdit::ExpoCSV fail 2"), std::string::npos);
+  Sql("UPDATE CfgSys SET PLUEditExport=1 WHERE Numb=1");
+  ExportSettingsLoad();   // the master makes "INTRADING"
+  EXPECT_EQ(CPLUEdit::ExpoCSV(12), 1);
+  EXPECT_EQ(root_->Read("FIX/INTRADING/PROD12.CSV").rfind("12,\"Tea\",120,", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("FIX/INTRADING/PROD12.TMP")));
+  EXPECT_FALSE(std::filesystem::exists(root_->Path("Temp/EXPO12CSV.TMP")));
+  // By FTP the file waits in "WORK\ExpoFix"; with no transfer library nothing was delivered.
+  Sql("UPDATE CfgSys SET ExportFixedUseFtp=1 WHERE Numb=1");
+  EXPECT_EQ(CPLUEdit::ExpoCSV(12), 0);
+  EXPECT_TRUE(std::filesystem::exists(root_->Path("WORK/ExpoFix/PROD12.CSV")));
 }
 
 }  // namespace

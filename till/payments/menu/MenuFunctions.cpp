@@ -12,6 +12,7 @@
 #include "till/consolidation/Consol.h"
 #include "till/opdb/SalesTotals.h"
 #include "till/opdb/ServerTotals.h"
+#include "platform/text/Text.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/PaymentHooks.h"
@@ -63,16 +64,22 @@ int DatabaseUpdate() {
 }
 
 int FixedFileExport() {
-  static const char* const kCaptions[] = {"Pre-selected files", "Products", "Barcodes", "Departments", "Groups",
-                                          "Customers", nullptr};
+  static const char* const kCaptions[] = {"Export pre-selected", "Export products",    "Export barcodes",
+                                          "Export departments",  "Export groups",      "Export Customers", nullptr};
   static const int kFiles[] = {0, 1, 2, 4, 8, 16};
+  constexpr const char* kTitle = "${N} Fixed File Export";
   PickerRequest request;
   request.captions = kCaptions;
-  request.title = "${N} Fixed File Export";
+  request.title = kTitle;
   const int pick = PickerChoose(request);
   if (pick < 1) return 0;
-  DayCall("ExportFixedData", Day().exportFixedData, kFiles[pick - 1]);
-  return 1;
+  const int done = DayAsk("ExportFixedData", Day().exportFixedData, kFiles[pick - 1], 0);
+  std::string fixPath;
+  const bool pathSet = CfgSysGetString("ExpoFixPath", fixPath) && !brenlo::text::TrimBlanks(fixPath).empty();
+  GlobalMsgBox().MessageOk(kTitle, "%s", done ? "Fixed file export done"
+                                         : pathSet ? "Fixed file export failed"
+                                                   : "Fixed file export failed\nExpoFixPath not set");
+  return done ? 1 : 0;
 }
 
 int ManagementBackup() {

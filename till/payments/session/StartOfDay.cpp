@@ -146,9 +146,11 @@ int StartOfDay() {
   StatusMessageText("Importing...please wait");
   DayCall("DataMonStartOfDay", Day().dataMonStartOfDay);
   StatusMessageText(nullptr);
-  if (DayAsk("CSportsBooker::ProductImport", Day().sportsProductImport)) {
+  // The back office takes the product file when it is posted to, and after a sports product import.
+  const bool sportsImported = DayAsk("CSportsBooker::ProductImport", Day().sportsProductImport) != 0;
+  if (sportsImported || CGlobalStatus::UsePexonBOS()) {
     StatusMessageText("Producing product file for back-office...");
-    DayCall("ExportFixedData", Day().exportFixedData, 1);
+    if (!DayAsk("ExportFixedData", Day().exportFixedData, 1, 0)) LogPrintf("Start of day: product file for back-office failed");
     StatusMessageText(nullptr);
   }
   CJournal::DoDay(1, g_TillNo, true, "");

@@ -122,15 +122,42 @@ TEST_F(ManagementMenuTest, PriceBandFromTheUtilitiesPage) {
   }
 }
 
-TEST_F(ManagementMenuTest, FixedFileExportHandsTheChosenFile) {
-  static int exported = -1;
-  exported = -1;
-  PaymentHooksGet().day.exportFixedData = [](int files) { exported = files; };
-  PickOnPage(1, 5);                  // Fixed File Export
-  Fake().Touch("PICKER.SEL", 2);     // Barcodes
-  CloseTill();
+// "Fixed File Export" with "Export barcodes": the export's choice and whether it was attended, and the
+// boxes shown.
+std::vector<std::string> FixedFileExport(int result, const char* fixPath, int& exported, int& attended) {
+  static int s_exported, s_attended, s_result;
+  s_exported = s_attended = -1;
+  s_result = result;
+  PaymentHooksGet().day.exportFixedData = [](int files, int unattended) {
+    s_exported = files;
+    s_attended = unattended == 0;
+    return s_result;
+  };
+  EXPECT_EQ(1, DBExec((std::string("UPDATE CfgSys SET ExpoFixPath='") + fixPath + "' WHERE Numb=1").c_str()));
+  Fake().TakeBoxTexts();
+  Fake().Touch("PICKER.SEL", 5);   // "More..." of the main page
+  Fake().Touch("PICKER.SEL", 5);   // Fixed File Export
+  Fake().Touch("PICKER.SEL", 2);   // Export barcodes
+  Fake().Touch("MSGBOX.BUTS", 0);
+  Fake().Touch("PICKER.SEL", 6);
   EXPECT_EQ(0, ManagementMenu(1));
+  exported = s_exported, attended = s_attended;
+  return Fake().TakeBoxTexts();
+}
+
+TEST_F(ManagementMenuTest, FixedFileExportHandsTheChosenFileAndTellsItWasDone) {
+  int exported = 0, attended = 0;
+  const std::vector<std::string> boxes = FixedFileExport(1, "C:\\Tpro\\FIX", exported, attended);
   EXPECT_EQ(2, exported);
+  EXPECT_EQ(1, attended);
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Fixed file export done"), boxes.end());
+}
+
+TEST_F(ManagementMenuTest, FixedFileExportTellsWhyItFailed) {
+  int exported = 0, attended = 0;
+  const std::vector<std::string> boxes = FixedFileExport(0, "", exported, attended);
+  EXPECT_EQ(2, exported);
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Fixed file export failed\nExpoFixPath not set"), boxes.end());
 }
 
 TEST_F(ManagementMenuTest, ManualCardPaymentSwitch) {

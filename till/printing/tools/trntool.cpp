@@ -25,6 +25,7 @@
 #include "till/network/YQNet.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/GlobalStatus.h"
+#include "till/transaction/MasterRules.h"
 #include "till/transaction/MixMatch.h"
 #include "till/transaction/PromoCalc.h"
 #include "till/transaction/PromoPackage.h"
@@ -102,7 +103,7 @@ bool OpenSite(int till) {
   return true;
 }
 
-// A till that is not the master reaches the master's stock counters over the network.
+// A till that is not the master reaches the master's stock counters and settings over the network.
 bool StockNetwork() {
   if (g_IsMaster || CfgSysNoMaster() || brenlo::network::TheYQNet().Running()) return true;
   if (brenlo::network::TheYQNet().Start()) return true;
@@ -320,6 +321,9 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     t.Save(0);
   } else if (op == "promo") {
     if (!need(2) || !ParseNumber(a[1], n1)) return Usage("promo needs a promotion number");
+    // The master's promotion rules price the sale, as trading's start takes them.
+    if (!StockNetwork()) return 1;
+    MasterRulesTake();
     bool ok;
     if (need(3) && ParseNumber(a[2], n2)) {
       int at = -1;

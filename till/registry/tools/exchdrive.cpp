@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
@@ -24,7 +25,9 @@
 #include "till/base/TextCache.h"
 #include "till/base/ToolArgs.h"
 #include "till/base/YQUtil.h"
+#include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/GrandTotals.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/Install.h"
 #include "till/exchange/NetMapCopy.h"
@@ -45,6 +48,8 @@
 #include "till/opdb/ToolSite.h"
 #include "till/registry/Install.h"
 #include "till/screen/MsgBox.h"
+#include "till/transaction/GlobalStatus.h"
+#include "till/transaction/MasterRules.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -86,6 +91,28 @@ const char kDataMonHelp[] =
     "  backup ARCHIVE [--history]   the system backup into a zip archive\n"
     "  text TAG             the configurable text of a tag (\"???\" when unknown)\n"
     "  expand TEXT          the text with its ${tag} tags expanded\n"
+    "\n"
+    "The back-office exports:\n"
+    "  eod-export           the export folders as the end-of-day pass sets them, then the end-of-day\n"
+    "                       export of the files the system settings ask for; prints the day folder\n"
+    "  export FILE PATH     one writer by its file name into the file PATH: CFGT999.CSV, CFGT1000.CSV,\n"
+    "                       CFGT999.CON, SERVER.CON, SERVER.CSV, PRDSALES.CON, PRODEXT.CSV,\n"
+    "                       PRODEXT13.CSV, DPTSALES.CSV, GRPSALES.CSV, GRPS1000.CSV, REASONS.CON,\n"
+    "                       COVERS (PATH a folder), PAYMSGROUP.CSV, ACCTEXT.DAT\n"
+    "  grand-reset TILL REASON   resets the grand totals of a till (0: this one) as the start of day\n"
+    "                       does, with the reason for the log\n"
+    "  status-file          the master's till status table \"Data\\REMOUT\\PoSStatus.bin\": the header's\n"
+    "                       trading and ended dates, then per record \"till N state S logon L program P\n"
+    "                       connected C trans N value V\"\n"
+    "  till-state STATE     this till's state in the master's status table (message 92 on another\n"
+    "                       till); prints the state it had\n"
+    "  promo-rules          the master's promotion rules as trading's start takes them (command 46 on\n"
+    "                       another till): PROMORULES2017, PROMORULES2018, MMACTIONS_BREAKDOWN and\n"
+    "                       the export's rules level\n"
+    "  fixed-export CHOICE  the fixed-data export (0 the files the settings name, else the sum of 1\n"
+    "                       products, 2 barcodes, 4 departments, 8 groups, 16 customers) as the\n"
+    "                       management menu runs it; --answer abort|proceed answers a failed file's\n"
+    "                       question (default proceed); prints result=N\n"
     "  b64 [--hex] DATA     DATA (its bytes in hexadecimal with --hex) in the till's Base64\n"
     "  amount PENCE         an amount as the till formats it\n"
     "  param [--master] NAME   a setting of this till's settings file, or of the master's (command 46)\n"
@@ -113,7 +140,12 @@ bool g_Answer = true;
 
 bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
   if (name == "--answer") {
-    if (value != "yes" && value != "no") why = "--answer yes|no";
+    // The boxes' unattended answers: "abort" the first button, "proceed" the last.
+    if (value == "abort" || value == "proceed") {
+      setenv("BRENLO_ANSWER", value == "abort" ? "yes" : "no", 1);
+      return true;
+    }
+    if (value != "yes" && value != "no") why = "--answer yes|no|abort|proceed";
     g_Answer = value != "no";
     return true;
   }
@@ -168,9 +200,11 @@ int Serve(int seconds) {
   std::fflush(stdout);
   exchange::DataMonRelease();
   exchange::DataMonStart();
+  CGlobalStatus::Init();   // the master takes the others' status messages and writes the table
   const std::string stop = paths::Map("Data\\STOP.TXT");
   for (int tenths = 0; tenths < seconds * 10 && !paths::FileExists(stop); ++tenths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (tenths % 10 == 9) CGlobalStatus::Save(0);
     if (tenths % 20 == 19 && !network::IsMasterTill()) network::YQNetStatusExchange();
   }
   exchange::DataMonStop();
@@ -193,6 +227,115 @@ int DBUpdate() {
   rc = exchange::FetchLocalDBUpdate();
   std::printf("fetch %d\n", rc);
   return rc ? 1 : 0;
+}
+
+// One back-office export writer by its file name.
+int ExportOne(const std::string& file, const std::string& path) {
+  struct Writer {
+    const char* file;
+    int (*write)(const char* path);
+  } static const kWriters[] = {
+      {"CFGT999.CSV", &ExportTotalsCsv},
+      {"CFGT1000.CSV", &ExportTotalsHistory},
+      {"CFGT999.CON", &ExportTotalsCon},
+      {"SERVER.CON", &ExportServersCon},
+      {"SERVER.CSV", &ExportServersCsv},
+      {"PRDSALES.CON", &ExportProductSalesCon},
+      {"PRODEXT.CSV", [](const char* p) { return ExportProductSalesCsv(p, 0); }},
+      {"PRODEXT13.CSV", [](const char* p) { return ExportProductSalesCsv(p, 1); }},
+      {"DPTSALES.CSV", &ExportDeptSalesCsv},
+      {"GRPSALES.CSV", &ExportGroupSalesCsv},
+      {"GRPS1000.CSV", &ExportGroupSalesHistory},
+      {"REASONS.CON", &ExportReasonsCon},
+      {"REASONS.CSV", &ExportReasonsCsv},
+      {"COVERS", &ExportCovers},
+      {"PAYMSGROUP.CSV", &ExportPaymentsByGroup},
+      {"ACCTEXT.DAT", &ExportAccounts},
+  };
+  for (const Writer& w : kWriters) {
+    if (!text::EqualNoCase(w.file, file)) continue;
+    const int r = w.write(path.c_str());
+    std::printf("%s %s\n", file.c_str(), r ? "written" : "not written");
+    return r ? 0 : 1;
+  }
+  std::printf("error: no writer of %s\n", file.c_str());
+  return 2;
+}
+
+int StatusFile() {
+  std::vector<uint8_t> data;
+  if (!file::ReadWholeFile(paths::Map("Data\\REMOUT\\PoSStatus.bin"), data) || data.size() < 32) {
+    std::printf("no status file\n");
+    return 1;
+  }
+  auto u16 = [&](size_t at) { return static_cast<int>(data[at] | data[at + 1] << 8); };
+  auto s16 = [&](size_t at) { return static_cast<int>(static_cast<int16_t>(u16(at))); };
+  auto s32 = [&](size_t at) {
+    return static_cast<int32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<uint32_t>(data[at + 3]) << 24);
+  };
+  std::printf("trading %.8s ended %.8s\n", reinterpret_cast<const char*>(&data[4]), reinterpret_cast<const char*>(&data[12]));
+  for (size_t at = static_cast<size_t>(u16(0)); at + 333 <= data.size(); at += 333)
+    std::printf("till %d state %d logon %d program %d connected %d trans %d value %d\n", u16(at + 2), s16(at + 18),
+                s16(at + 20), s16(at + 24), s16(at + 30), s32(at + 104), s32(at + 108));
+  return 0;
+}
+
+int ExportOp(const std::vector<std::string>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
+  const std::string& op = a[0];
+  if (op == "eod-export" || op == "export" || op == "fixed-export") ExportSettingsLoad();
+  if (op == "eod-export") {
+    CDataMon* mon = exchange::DataMon();
+    mon->sodMode = 0;
+    mon->InitFolders();
+    const int r = mon->ExportDo();
+    std::printf("day folder %s\nresult=%d\n", mon->exportDayFolder.c_str(), r);
+    return r ? 0 : 1;
+  }
+  if (op == "export") {
+    if (a.size() != 3) return 2;
+    return ExportOne(arg(1), arg(2));
+  }
+  if (op == "status-file") return StatusFile();
+  if (op == "promo-rules") {
+    if (!network::IsMasterTill() && !StartNetwork()) return 1;
+    MasterRulesTake();
+    std::string breakdown = "(none)";
+    MasterRulesText("MMACTIONS_BREAKDOWN", breakdown);
+    std::printf("PROMORULES2017=%d PROMORULES2018=%d MMACTIONS_BREAKDOWN=%s level=%d\n", MasterRulesInt("PROMORULES2017", 0),
+                MasterRulesInt("PROMORULES2018", 0), breakdown.c_str(), PromoRulesLevel());
+    return 0;
+  }
+  if (op == "grand-reset") {
+    int till = 0;
+    if (a.size() != 3 || !Number(arg(1), till)) return 2;
+    GrandTotalsReset(till, arg(2).c_str());
+    CTillVars vars;
+    std::string text;
+    int32_t value = 0;
+    vars.GetText("GrandTotalsReset", till, text, value);
+    std::printf("grand totals of till %d reset %s\n", till, text.c_str());
+    return 0;
+  }
+  if (op == "till-state") {
+    int state = 0;
+    if (a.size() != 2 || !Number(arg(1), state)) return 2;
+    if (!network::IsMasterTill() && !StartNetwork()) return 1;
+    CGlobalStatus::Init();
+    int previous = -1;
+    const int r = CGlobalStatus::SetTillState(g_TillNo, state, &previous);
+    if (network::IsMasterTill()) CGlobalStatus::Save(0);
+    std::printf(r ? "till %d state %d, was %d\n" : "till %d state %d not stored\n", static_cast<int>(g_TillNo), state, previous);
+    return r ? 0 : 1;
+  }
+  if (op == "fixed-export") {
+    int choice = 0;
+    if (a.size() != 2 || !Number(arg(1), choice)) return 2;
+    const int r = ExportFixedData(choice, 0);
+    std::printf("result=%d\n", r);
+    return r ? 0 : 1;
+  }
+  return -1;
 }
 
 int DataMonOp(const std::vector<std::string>& a) {
@@ -249,9 +392,11 @@ int DataMonOp(const std::vector<std::string>& a) {
     return r ? 1 : 0;
   }
   if (op == "sod" || op == "eod") {
-    op == "sod" ? exchange::DataMonStartOfDay() : exchange::DataMonEndOfDay();
-    std::printf("%s done\nflags=%s\n", op.c_str(), DataMonFlagNames().c_str());
-    return 0;
+    int done = 1;
+    if (op == "sod") exchange::DataMonStartOfDay();
+    else done = exchange::DataMonEndOfDay();
+    std::printf("%s %s\nflags=%s\n", op.c_str(), done ? "done" : "failed", DataMonFlagNames().c_str());
+    return done ? 0 : 1;
   }
   if (op == "dbupdate") return DBUpdate();
   if (op == "backup") {
@@ -392,7 +537,8 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   }
   std::vector<std::string> words{op};
   words.insert(words.end(), a.begin(), a.end());
-  const int rc = DataMonOp(words);
+  int rc = ExportOp(words);
+  if (rc < 0) rc = DataMonOp(words);
   if (rc == 2) return Usage((op + " wants more arguments").c_str());
   if (rc >= 0) return rc;
   return Usage(("unknown operation " + op).c_str());

@@ -28,6 +28,8 @@
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/transaction/MasterRules.h"
+#include "till/transaction/TranSettings.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -196,6 +198,9 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
     brenlo::transaction::TranHooks() = brenlo::transaction::TransactionHooks{};
     g_IsMaster = 0;
     TradingTest::TearDown();
+    // The till's start took its master's rules and read the sale settings: the next test reads its own.
+    MasterRulesForget();
+    TranSettingsLoad();
   }
   static std::string ReadSource(const char* name) {
     std::vector<uint8_t> bytes;
