@@ -19,6 +19,9 @@
 //   writes                      print the cell writes since the last "writes"
 //   text PANEL.GROUP CELL [ZONE]  print a cell's text
 //   startofday                  start the trading day
+//   menu                        the management menu for the server logged on by "logon" (none: the
+//                               logon is asked); the following touch, keys and answer lines are its
+//                               input until it closes; prints its writes and its result
 //   trading                     run DoTrading on the queued input (it ends when the input runs out)
 //   list N                      show key list N on the list stack
 //   listtouch N ROW             queue a touch of row ROW (1 the first line) of item list N ("ITEMLIST%d")
@@ -113,7 +116,16 @@
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/tools/BRPanels.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/accounts/Install.h"
+#include "till/consolidation/Consol.h"
+#include "till/dialogs/Install.h"
+#include "till/exchange/DataMon.h"
+#include "till/exchange/Install.h"
+#include "till/interfaces/Install.h"
+#include "till/payments/Install.h"
+#include "till/payments/ManagementMenu.h"
 #include "till/payments/Payments.h"
+#include "till/tables/Install.h"
 #include "till/printing/Install.h"
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
@@ -176,6 +188,23 @@ bool RunLine(const std::string& line);
 
 int64_t ScriptNow() { return g_Now; }
 
+// The day's and the management menu's services as till/main wires them, so that the start of day and
+// the menu reach the real owners (the exports, the accounts, the sessions ...), not stand-ins.
+void InstallDayServices() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  brenlo::exchange::Install();
+  brenlo::interfaces::Install();
+  brenlo::accounts::Install();
+  brenlo::payments::Install();
+  brenlo::tables::Install();
+  brenlo::consolidation::Install();
+  brenlo::dialogs::Install();
+  brenlo::trading::Install();
+  brenlo::trading::DialogInstall();
+}
+
 // During a wait the next script line is carried out when it is a touch of a line, a drawer's sensor or
 // an answer for the box the wait may show.
 void ReadAheadDuringWait() {
@@ -210,7 +239,7 @@ void Usage() {
                "  runs the event through the key dispatcher at once and prints its writes and the state.\n"
                "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
-               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | trading | list N | remote TEXT |\n"
+               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | menu | trading | list N | remote TEXT |\n"
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
@@ -436,6 +465,32 @@ InputEvent ProductEvent(long long plu) {
   return e;
 }
 
+// "menu": the touch, keys and answer lines that follow are queued, then the menu runs on them.
+void MenuLine() {
+  InstallDayServices();
+  // The data monitor's day passes (the end of day's export) on this thread, without its cycle.
+  if (!brenlo::exchange::DataMon()) brenlo::exchange::DataMonMake();
+  std::string line;
+  while (g_Held.empty() && g_Script && std::getline(*g_Script, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word != "touch" && word != "keys" && word != "answer" && word != "fkey") {
+      g_Held.push_back(line);
+      break;
+    }
+    RunLine(line);
+  }
+  KWTouch().closing = false;
+  g_RunLimit = g_Now + 60000;
+  const int loggedOn = ManagementMenu(TradingState == 1 || TradingState == 2 ? 1 : 0);
+  g_RunLimit = 0;
+  KWTouch().closing = false;
+  PrintWrites();
+  std::cout << "menu " << loggedOn << "\n";
+}
+
 bool RunLine(const std::string& line) {
   std::istringstream in(line);
   std::string word;
@@ -520,7 +575,10 @@ bool RunLine(const std::string& line) {
     int cell = 0, zone = 0;
     in >> address >> cell >> zone;
     std::cout << "text " << address << "[" << cell << "] " << Fake().Text(address, cell, zone) << "\n";
+  } else if (word == "menu") {
+    MenuLine();
   } else if (word == "startofday") {
+    InstallDayServices();
     // A started day would be refused with a box that no later line of the script can answer.
     if (IsDayStarted()) std::cout << "startofday: the day is already started\n";
     else std::cout << "startofday " << StartOfDay() << "\n";
