@@ -54,9 +54,12 @@ int DatNumber(const std::string& name, const char* prefix, size_t digits) {
 // A record file of the loader: once open, the table's rows deleted, then each record from the first to
 // `take`; false when the file could not be opened (the table untouched).
 template <typename Open, typename First, typename Next, typename Close>
+// okOpen: an open's result that is no failure besides 0 (the departments' 1: the old per-till settings
+// file could not be opened, the table is open all the same).
 bool WalkRecords(CKWTable& table, Open open, First first, Next next, Close close,
-                 const std::function<void(const void*)>& take) {
-  if (open() != 0) return false;
+                 const std::function<void(const void*)>& take, int okOpen = 0) {
+  const int opened = open();
+  if (opened != 0 && opened != okOpen) return false;
   table.DeleteAll();
   alignas(8) unsigned char record[ol::kOldRecordSize] = {};
   for (int rc = first(record); rc == 0; rc = next(record)) take(record);
@@ -139,7 +142,7 @@ int CDataMon::ImportOldData() {
         if (!converted) return;
         dept_def rec = *converted;   // with the extras from the old settings file
         static_cast<CDept&>(t).AddUpdate(rec);
-      });
+      }, 1);
     };
   } else if (name == "PLUMOD.DAT") {
     table = std::make_unique<CPLUModifier>();

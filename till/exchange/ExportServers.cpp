@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -22,18 +23,50 @@ namespace {
 constexpr size_t kServerRecord = 758;
 std::atomic<int> g_PauseMs{100};
 
-// The record's places of the totals: name, index, offset.
+// The record's places of the totals of index 0 beside "payms" and "nosls": name, offset.
 struct Place {
   const char* name;
-  int index;
   size_t at;
 };
-constexpr Place kSingles[] = {{"sales", 0, 36},     {"voids", 0, 44},    {"vtrns", 0, 52},    {"svips", 0, 60},
-                              {"refunds", 0, 68},   {"gratuity", 0, 348}, {"surplus", 0, 356}, {"itm_disc", 0, 364},
-                              {"sub_prom", 0, 372}, {"loy_disc", 0, 380}};
+constexpr Place kSingles[] = {{"sales", 36},    {"voids", 44},    {"vtrns", 52},    {"svips", 60},     {"refunds", 68},
+                              {"gratuity", 348}, {"surplus", 356}, {"itm_disc", 364}, {"sub_prom", 372}, {"loy_disc", 380}};
 
-ExportRecord ServerRecord(const srvr_def& srv, CSrvrSales& sales) {
-  ExportRecord rec(kServerRecord);
+// The place of a total in a server's record: 0 for a total the record does not hold.
+size_t PlaceOf(const std::string& name, int index) {
+  if (name == "payms") return index >= 0 && index <= 16 ? 76 + 8 * static_cast<size_t>(index) : 0;
+  if (index != 0) return 0;
+  for (const Place& p : kSingles)
+    if (name == p.name) return p.at;
+  return name == "nosls" ? 34 : 0;
+}
+
+// The totals part of every server's record (offsets 34 on), from one grouped read of the server totals
+// of type 1 over all tills.
+std::map<int, ExportRecord> ServerTotals() {
+  std::map<int, ExportRecord> out;
+  CSrvrSales sales;
+  const char* sql =
+      "SELECT 1 AS TotType, 0 AS TillNo, SrvrNo, FieldName, FieldIndex, SUM(TotValue) AS TotValue, SUM(TotQty) AS TotQty "
+      "FROM SrvrSales WHERE TotType=1 AND FieldName IN ('nosls', 'sales', 'voids', 'vtrns', 'svips', 'refunds', 'payms', "
+      "'gratuity', 'surplus', 'itm_disc', 'sub_prom', 'loy_disc') GROUP BY SrvrNo, FieldName, FieldIndex";
+  for (int ok = sales.MoveFirst(sql); ok; ok = sales.MoveNext(1)) {
+    const std::string name = brenlo::text::TrimRight(sales.RowFieldName);
+    int32_t index = 0;
+    sales.GetField("FieldIndex", index);
+    const size_t at = PlaceOf(name, index);
+    if (!at) continue;
+    totrec_def t;
+    sales.GetTotals(t);
+    ExportRecord& rec = out.try_emplace(sales.SrvrNo, kServerRecord).first->second;
+    if (at == 34) rec.Put16(34, static_cast<uint16_t>(t.count));
+    else rec.PutPair(at, t);
+  }
+  return out;
+}
+
+ExportRecord ServerRecord(const srvr_def& srv, const std::map<int, ExportRecord>& totals) {
+  const auto it = totals.find(srv.SrvNo);
+  ExportRecord rec = it != totals.end() ? it->second : ExportRecord(kServerRecord);
   // The configuration's record as it stands, field by field: two leading bytes, SrvNo, Name, Auth,
   // Password, Drawer, FlipView.
   rec.PutText(0, reinterpret_cast<const char*>(srv.Reserved0), 2);
@@ -43,24 +76,16 @@ ExportRecord ServerRecord(const srvr_def& srv, CSrvrSales& sales) {
   rec.Put16(28, srv.Password);
   rec.Put16(30, srv.Drawer);
   rec.Put16(32, srv.FlipView);
-  auto get = [&](const char* name, int index) {
-    totrec_def t;
-    sales.TotGet(0, 1, srv.SrvNo, name, index, t);
-    return t;
-  };
-  rec.Put16(34, static_cast<uint16_t>(get("nosls", 0).count));
-  for (const Place& p : kSingles) rec.PutPair(p.at, get(p.name, p.index));
-  for (int i = 0; i <= 16; ++i) rec.PutPair(76 + 8 * i, get("payms", i));
   return rec;
 }
 
 // Every configured server's record to an open file; 0 when a write failed.
 int WriteServerRecords(ExportFile& file) {
-  CSrvrSales sales;
+  const std::map<int, ExportRecord> totals = ServerTotals();
   srvr_def srv{};
   int n = 0;
   for (int r = SrvrFirst0(&srv); r == 0; r = SrvrNext0(&srv)) {
-    if (!file.Bytes(ServerRecord(srv, sales).Bytes())) return 0;
+    if (!file.Bytes(ServerRecord(srv, totals).Bytes())) return 0;
     if (++n % 10 == 0 && g_PauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(g_PauseMs.load()));
   }
   return 1;

@@ -4,6 +4,8 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/ExchangeHooks.h"
+#include "till/registry/AccountsExport.h"
 #include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/OtherHandlers.h"
@@ -82,6 +84,7 @@ void OtherHandlersRegister() {
 }
 
 void Install() {
+  exchange::ExchHooks().exportAccounts = &ExportAccounts;
   OtherHandlersRegister();
   transaction::TransactionHooks& t = transaction::TranHooks();
   t.serverTabPost = &CSrvrWhere::SetValue;

@@ -505,6 +505,12 @@ TEST_F(DataMonTest, OldServerAndDepartmentFilesLoadThroughTheOldLoader) {
   mon_->Cycle(counter);
   EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=60 AND GrpNo=4 AND Name='Soups' AND Tickets=3"), 1);
   EXPECT_FALSE(Exists("INRejects/DEPT.DAT"));
+  // Without the old settings file the departments load all the same, without their extras.
+  std::filesystem::remove(root_->Path("Data/Till001/Orvant.INI"));
+  root_->Write("COMMSIN/NOW/DEPT.DAT", record("1A", 61, 36, 6, "Salads", 4));
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=61 AND Name='Salads'"), 1);
+  EXPECT_FALSE(Exists("INRejects/DEPT.DAT"));
 }
 
 TEST_F(DataMonTest, KeyListsAndScreensAreLoadedAndHandedOnUnderTheirReadersNames) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "db/setup/SetupDB.h"
+#include "till/base/RecordFacade.h"
 #include "db/records/SiteRecords.h"
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
@@ -23,6 +25,7 @@
 #include "till/network/YQNet.h"
 #include "till/network/tests/NetTestSupport.h"
 #include "till/opdb/tests/opdb_Support.h"
+#include "till/registry/AccountsExport.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/Trnno.h"
@@ -470,6 +473,38 @@ TEST_F(RegistryTranTest, BackgroundSavesFoldIntoOneJobAndRetryUntilTheMasterIsBa
   EXPECT_EQ(onMaster.head.nitems, 3);
   back.Stop();
   g_NetSettings = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The open account tables for the back office: table 7 is an account table with a bill left open at
+// till 2 (released by it), table 8 is not one; every split of 7 is visited, the bill opened and given
+// back.
+TEST_F(RegistryTranTest, TheOpenAccountTablesFileListsTheirOpenBills) {
+  ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81"), 1);
+  ASSERT_EQ(DBSetupDB(), 1);
+  ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Tables (TblNo, Name, Account) VALUES (7, 'Seven', 1)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Tables (TblNo, Name, Account) VALUES (8, 'Eight', 0)"), 1);
+  CTransaction t2;
+  SellAtTill2(t2);
+  ASSERT_TRUE(reg2_.Clear(t2));
+  g_TillNo = 1;
+  const std::string path = root_->Path("ACCTEXT.DAT");
+  ASSERT_EQ(ExportAccounts(path.c_str()), 1);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(text::ReadLines(path, lines));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "$ACCT," + g_VersionText);
+  EXPECT_EQ(lines[1].rfind("$TRAN,7,", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find(",1,0,0,250,"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "$ITEM,00000101,1,0,250,A");
+  EXPECT_EQ(MasterEntry(7, 0).TillActive, 0);   // given back
+  EXPECT_EQ(ExportAccounts(root_->Path("GONE/ACCTEXT.DAT").c_str()), 0);
+  RecordHandlesCloseAll();
+  DBClose();
 }
 
 }  // namespace
