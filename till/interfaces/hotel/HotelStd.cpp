@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +37,15 @@ void CopyCut(char* field, size_t size, const std::string& text) {
   field[n] = 0;
 }
 
-int32_t Number(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
+// The number that the field starts with (0 when none); false when it is beyond 32 bits.
+bool Number(const std::string& text, int32_t& out) {
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
+  out = 0;
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
 
 // The digits from `at`, at most four of them.
 int RoomDigits(const std::string& track, size_t at) {
@@ -187,16 +197,24 @@ int CHotelStd::ReadRoomFile(const std::string& folder, int room, int index, Hote
     at = comma + 1;
   }
   if (fields.size() < 10) return 0;
-  record.Occupied = Number(fields[0]) != 0;
-  record.Account = Number(fields[1]);
+  int32_t occupied = 0;
+  const struct {
+    size_t field;
+    int32_t* to;
+  } numbers[] = {{0, &occupied},        {1, &record.Account},     {3, &record.GuestNo},
+                 {4, &record.Balance},  {5, &record.CreditLimit}, {9, &record.Extra}};
+  for (const auto& n : numbers) {
+    if (!Number(fields[n.field], *n.to)) {
+      LogPrintf("CHotelStd: room %d file %d refused: a number is out of range (field %zu)", room, index, n.field + 1);
+      record = HotelRoomAccount{};
+      return 0;
+    }
+  }
+  record.Occupied = occupied != 0;
   CopyCut(record.Occupant, sizeof record.Occupant, fields[2]);
-  record.GuestNo = Number(fields[3]);
-  record.Balance = Number(fields[4]);
-  record.CreditLimit = Number(fields[5]);
   CopyCut(record.BookingRef, sizeof record.BookingRef, fields[6]);
   CopyCut(record.ChargeCode, sizeof record.ChargeCode, fields[7]);
   CopyCut(record.ChargeText, sizeof record.ChargeText, fields[8]);
-  record.Extra = Number(fields[9]);
   record.FileIndex = index;
   if (!record.Occupied) return 0;
   // The reference names the posting file: one that could leave the response folder is never used.

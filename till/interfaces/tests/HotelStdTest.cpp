@@ -131,6 +131,25 @@ TEST_F(HotelTest, RoomFileFieldsAreCutToTheirWidths) {
   EXPECT_EQ(30u, std::strlen(a.ChargeText));
 }
 
+TEST_F(HotelTest, RoomFileWithANumberBeyondItsRangeIsRefused) {
+  Enable();
+  // Read as the low 32 bits, 4294977296 was a credit limit of 10000 and 4294967296 an account 0.
+  for (const char* line : {"1,501,SMITH J,12,0,4294977296,B77,RM,Room,0", "1,501,SMITH J,12,-4294967296,100,B77,RM,Room,0",
+                           "1,4294967296,SMITH J,12,0,100,B77,RM,Room,0", "4294967296,501,SMITH J,12,0,100,B77,RM,Room,0"}) {
+    SCOPED_TRACE(line);
+    RoomFile("ROOM0040.DAT", std::string(line) + "\r\n");
+    HotelRoomAccount a;
+    EXPECT_EQ(0, Hotel().ReadRoomAccount(40, 0, a, nullptr));
+    EXPECT_EQ(0, a.CreditLimit);
+  }
+  EXPECT_EQ(4, LogCount("a number is out of range"));
+  RoomFile("ROOM0040.DAT", "1,501,SMITH J,12,-2147483648,2147483647,B77,RM,Room,0\r\n");
+  HotelRoomAccount a;
+  ASSERT_EQ(1, Hotel().ReadRoomAccount(40, 0, a, nullptr));
+  EXPECT_EQ(-2147483647 - 1, a.Balance);
+  EXPECT_EQ(2147483647, a.CreditLimit);
+}
+
 TEST_F(HotelTest, CardReferenceIsPaddedToEightDigits) {
   Enable();
   const struct {
