@@ -40,6 +40,7 @@ printf '[KWNET]\r\nPROMORULES2017=2\r\n' >"$BASE/S2/DATA/Till002/Orvant.INI"
 for n in 1 2; do
   mkdir -p "$BASE/S$n"
   printf '1 127.0.52.1\r\n2 127.0.52.2\r\n' >"$BASE/S$n/NetMap.TXT"
+  "$(dirname "$0")/../../../scripts/sitekey" "$BASE/SITEKEY" "$BASE/S$n" "$n"   # the site key with the map
   "$X" --root "$BASE/S$n" --till "$n" amount 0 >/dev/null || fail "root $n"
   "$Q" --root "$BASE/S$n" --db BRENLODB81 "INSERT INTO CfgSys (Numb, Vatr, TillLow, Tills, Master) VALUES (1, '', 1, 2, 1)" >/dev/null
 done
