@@ -1,6 +1,8 @@
 #include "platform/net/SocketError.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace brenlo::net {
 
@@ -41,6 +43,51 @@ int WsaErrorFromErrno(int e) {
     case EHOSTUNREACH: return 10065;
     default: return 10000 + e;
   }
+}
+
+const char* SocketErrorText(int code) {
+  switch (code) {
+    case 0: return "";
+    case 10004: return "interrupted";
+    case 10009: return "bad file descriptor";
+    case 10013: return "permission denied";
+    case 10014: return "bad address";
+    case 10022: return "invalid argument";
+    case 10024: return "too many open files";
+    case 10035: return "would block";
+    case 10036: return "in progress";
+    case 10037: return "already in progress";
+    case 10038: return "not a socket";
+    case 10039: return "no destination address";
+    case 10040: return "message too long";
+    case 10041: return "wrong protocol type";
+    case 10042: return "protocol option not available";
+    case 10043: return "protocol not supported";
+    case 10045: return "operation not supported";
+    case 10047: return "address family not supported";
+    case 10048: return "address in use";
+    case 10049: return "address not available";
+    case 10050: return "network down";
+    case 10051: return "network unreachable";
+    case 10052: return "network reset";
+    case 10053: return "connection aborted";
+    case 10054: return "connection reset";
+    case 10055: return "no buffer space";
+    case 10056: return "already connected";
+    case 10057: return "not connected";
+    case 10058: return "shut down";
+    case 10060: return "timed out";
+    case 10061: return "connection refused";
+    case 10064: return "host down";
+    case 10065: return "host unreachable";
+    case 10093: return "sockets not started";
+    case 11001: return "host not found";
+    default: break;
+  }
+  if (code > 10000 && code < 11000) return std::strerror(code - 10000);
+  thread_local char other[32];
+  std::snprintf(other, sizeof other, "error %d", code);
+  return other;
 }
 
 }  // namespace brenlo::net

@@ -5,8 +5,12 @@
 namespace brenlo::net {
 
 // The Windows socket error number of an errno value; 0 for 0. An errno without a Windows
-// counterpart becomes 10000 + errno, which the log names "Whatever".
+// counterpart becomes 10000 + errno.
 int WsaErrorFromErrno(int errnoValue);
+
+// What a socket error number means, in the words the logs use ("address in use", "connection
+// refused"): "" for 0, the machine's own text for 10000 + errno, "error <code>" for any other.
+const char* SocketErrorText(int wsaCode);
 
 inline constexpr int kWsaEintr = 10004;
 inline constexpr int kWsaEwouldblock = 10035;

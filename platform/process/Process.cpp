@@ -124,6 +124,10 @@ int WaitForExit(pid_t pid) {
 
 }  // namespace
 
+std::string ScriptName(const std::string& program) {
+  return IsBatchName(program) ? program.substr(0, program.size() - 4) + ".sh" : program;
+}
+
 bool CommandLine(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& argv,
                  std::string* error, bool* refused) {
   argv.clear();
@@ -147,7 +151,7 @@ bool CommandLine(const std::string& program, const std::vector<std::string>& arg
       const size_t slash = disk.find_last_of('/');
       const std::string dir = disk.substr(0, slash);
       const std::string base = disk.substr(slash + 1);
-      const std::string wanted = base.substr(0, base.size() - 4) + ".sh";
+      const std::string wanted = ScriptName(base);
       const std::string found = paths::FindNoCase(dir, wanted);
       const std::string script = dir + "/" + (found.empty() ? wanted : found);
       if (!IsRegularFile(script)) {

@@ -22,6 +22,10 @@ struct ProcessOptions {
                             // empty: the caller's own
 };
 
+// The shell script a batch file name runs ("POST.BAT" is "POST.sh", "EXE\\X.CMD" is "EXE\\X.sh"); any
+// other name as it stands.
+std::string ScriptName(const std::string& program);
+
 // Starts the program and returns at once; it runs on in a session of its own. False (with the reason
 // in *error) when it could not be started, a missing program included.
 bool Start(const std::string& program, const std::vector<std::string>& args, std::string* error = nullptr,

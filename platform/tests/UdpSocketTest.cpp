@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/net/Poller.h"
@@ -21,6 +22,25 @@ TEST(UdpSocketTest, ErrnoMapsToWindowsSocketNumbers) {
       {ECONNRESET, 10054}, {ENOBUFS, 10055},   {ECONNREFUSED, 10061}, {ENOENT, 10000 + ENOENT},
   };
   for (const Case& c : cases) EXPECT_EQ(WsaErrorFromErrno(c.errnoValue), c.wsa) << c.errnoValue;
+}
+
+TEST(UdpSocketTest, SocketErrorsAreToldInLinuxWords) {
+  struct Case { int wsa; std::string text; } cases[] = {
+      {0, ""},
+      {10048, "address in use"},
+      {10061, "connection refused"},
+      {10049, "address not available"},
+      {10060, "timed out"},
+      {10093, "sockets not started"},
+      {11001, "host not found"},
+      {10000 + ENOENT, std::strerror(ENOENT)},
+      {12345, "error 12345"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = SocketErrorText(c.wsa);
+    EXPECT_EQ(text, c.text) << c.wsa;
+    EXPECT_EQ(text.find("WSA"), std::string::npos) << c.wsa;
+  }
 }
 
 TEST(UdpSocketTest, AddressesParseAndFormat) {

@@ -15,22 +15,6 @@ namespace brenlo::network {
 
 namespace {
 
-struct ErrorNameRow {
-  int code;
-  const char* name;
-};
-
-constexpr ErrorNameRow kErrorNames[] = {
-    {10004, "WSAEINTR"},         {10014, "WSAEFAULT"},        {10022, "WSAEINVAL"},
-    {10024, "WSAEMFILE"},        {10035, "WSAEWOULDBLOCK"},   {10036, "WSAEINPROGRESS"},
-    {10038, "WSAENOTSOCK"},      {10039, "WSAEDESTADDRREQ"},  {10040, "WSAEMSGSIZE"},
-    {10047, "WSAEAFNOSUPPORT"},  {10048, "WSAEADDRINUSE"},    {10049, "WSAEADDRNOTAVAIL"},
-    {10050, "WSAENETDOWN"},      {10051, "WSAENETUNREACH"},   {10053, "WSAECONNABORTED"},
-    {10054, "WSAECONNRESET"},    {10055, "WSAENOBUFS"},       {10056, "WSAEISCONN"},
-    {10057, "WSAENOTCONN"},      {10058, "WSAESHUTDOWN"},     {10060, "WSAETIMEDOUT"},
-    {10061, "WSAECONNREFUSED"},  {10093, "WSANOTINITIALISED"},
-};
-
 constexpr int kTickMaxMs = 500;
 
 int64_t SteadyMs() {
@@ -41,11 +25,7 @@ int64_t SteadyMs() {
 }  // namespace
 
 int YQNetErrorName(std::string& text, int code) {
-  text.clear();
-  if (code == 0) return 0;
-  text = "Whatever";
-  for (const ErrorNameRow& row : kErrorNames)
-    if (row.code == code) text = row.name;
+  text = net::SocketErrorText(code);
   return code;
 }
 
@@ -70,8 +50,8 @@ int CThreadYQNet::Start(net::Ipv4 bindAddress, uint16_t port, bool allowOddPacke
     if (error != 0) {
       std::string name;
       YQNetErrorName(name, error);
-      LogPrintf("CThreadYQNet::InitInstance socket %s:%d error %d %s", net::FormatIpv4(bindAddress).c_str(), port,
-                error, name.c_str());
+      LogPrintf("CThreadYQNet::InitInstance socket %s:%d: %s", net::FormatIpv4(bindAddress).c_str(), port,
+                name.c_str());
       return error;
     }
     if (port == 0) port_ = socket_.LocalPort();
@@ -266,7 +246,7 @@ int CThreadYQNet::Transmit1(const std::vector<uint8_t>& packet) {
     blocked_ = false;
     std::string name;
     YQNetErrorName(name, error);
-    LogPrintf("CThreadYQNet::CSockNet::Transmit1: error %d %s to %d, seq=%d tid=%08x", error, name.c_str(),
+    LogPrintf("CThreadYQNet::CSockNet::Transmit1: %s to %d, seq=%d tid=%08x", name.c_str(),
               h.destination, h.sequence, h.thread);
     return -1;
   }
@@ -333,7 +313,7 @@ int CThreadYQNet::ReceiveOne(uint8_t* here, bool* stored, bool answer) {
     if (error != net::kWsaEwouldblock && error != net::kWsaEintr) {
       std::string name;
       YQNetErrorName(name, error);
-      LogPrintf("CThreadYQNet::CSockNet::OnReceive Receive error: %d %s", error, name.c_str());
+      LogPrintf("CThreadYQNet::CSockNet::OnReceive Receive error: %s", name.c_str());
     }
     return -1;
   }

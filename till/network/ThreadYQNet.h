@@ -130,8 +130,8 @@ class CThreadYQNet {
   int64_t lastDumpTime_ = 0;
 };
 
-// `YQNetErrorName`: the name of a socket error number ("" for 0, "Whatever" when unknown) into text;
-// returns the code.
+// `YQNetErrorName`: what a socket error number means ("address in use", "" for 0) into text, as
+// brenlo::net::SocketErrorText; returns the code.
 int YQNetErrorName(std::string& text, int code);
 
 }  // namespace brenlo::network

@@ -346,7 +346,7 @@ int spoolr_do_ip(PrinterEntry& p) {
       const int r = c.socket.PollConnect(&err);
       if (r < 0) {
         // A printer that does not answer is tried again and again: its failure is logged once.
-        if (err != c.connectError) LogPrintf("spoolr_do_ip %s connect %s", p.name.c_str(), IpErrorName(err));
+        if (err != c.connectError) LogPrintf("spoolr_do_ip %s connect %s:%u: %s", p.name.c_str(), c.address.c_str(), g_port, IpErrorName(err));
         c.connectError = err;
         c.connecting = false;
         return Fail(p, c, kStateOff);
@@ -434,31 +434,7 @@ void IpPrinterWaits(const PrinterEntry& p, std::vector<net::Poller::Ready>& fds)
 void IPPrintersClose() { g_conns.clear(); }
 
 const char* IpErrorName(int code) {
-  switch (code) {
-    case 10014: return "WSAEFAULT";
-    case 10022: return "WSAEINVAL";
-    case 10024: return "WSAEMFILE";
-    case 10035: return "WSAEWOULDBLOCK";
-    case 10036: return "WSAEINPROGRESS";
-    case 10038: return "WSAENOTSOCK";
-    case 10039: return "WSAEDESTADDRREQ";
-    case 10040: return "WSAEMSGSIZE";
-    case 10047: return "WSAEAFNOSUPPORT";
-    case 10048: return "WSAEADDRINUSE";
-    case 10049: return "WSAEADDRNOTAVAIL";
-    case 10050: return "WSAENETDOWN";
-    case 10051: return "WSAENETUNREACH";
-    case 10053: return "WSAECONNABORTED";
-    case 10054: return "WSAECONNRESET";
-    case 10055: return "WSAENOBUFS";
-    case 10056: return "WSAEISCONN";
-    case 10057: return "WSAENOTCONN";
-    case 10058: return "WSAESHUTDOWN";
-    case 10060: return "WSAETIMEDOUT";
-    case 10061: return "WSAECONNREFUSED";
-    case 10093: return "WSANOTINITIALISED";
-    default: return "Whatever";
-  }
+  return brenlo::net::SocketErrorText(code);
 }
 
 }  // namespace brenlo::spooler

@@ -38,7 +38,7 @@ void IpPrinterWaits(const PrinterEntry& printer, std::vector<net::Poller::Ready>
 void IPPrintersClose();
 // The port network printers listen on: 9100; tests point it at a listener of their own.
 void SetIpPrinterPort(uint16_t port);
-// The name of a Windows Sockets error number, "Whatever" for one not named.
+// What a socket error number means ("connection refused"), as brenlo::net::SocketErrorText.
 const char* IpErrorName(int code);
 
 }  // namespace brenlo::spooler

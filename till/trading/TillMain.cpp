@@ -7,6 +7,8 @@
 #include <string>
 
 #include "db/records/SiteDefs.h"
+#include "platform/paths/Paths.h"
+#include "platform/sql/PgServerMap.h"
 #include "platform/text/Text.h"
 #include "till/base/AppServices.h"
 #include "till/base/Config.h"
@@ -163,9 +165,21 @@ void CheckNet() {
   LogPrintf("CheckNet: OK");
 }
 
+namespace {
+
+// The database this computer's tills open: its PostgreSQL server when the server map names one, else
+// SQLite files below the installation.
+std::string DatabaseText() {
+  brenlo::sql::PgServer server;
+  if (!brenlo::sql::FindPgServer(brenlo::paths::ComputerName(), server)) return "Database: SQLite";
+  return "Database: PostgreSQL on " + server.host + ":" + server.port;
+}
+
+}  // namespace
+
 int TillMain() {
   LogPrintf("PexonPOS Platform: %s", PlatformText(g_Platform).c_str());
-  LogPrintf("SQL Server %d instance %d", g_SSVersion, g_SSInstance);
+  LogPrintf("%s", DatabaseText().c_str());
   KWTouch().closing = false;
   if (StartTillSystem() != 0) return 0;
   TillStatusOpen();

@@ -109,7 +109,7 @@ class CBR_Link : public brenlo::net::AsyncSocket {
       g.connected = false;
       std::string name;
       BRSocketErrorName(error, name);
-      LogPrintf("CBR_Link::CBR_Link Connect error %d %s", error, name.c_str());
+      LogPrintf("CBR_Link::CBR_Link Connect %s:%d: %s", address.c_str(), port, name.c_str());
       return false;
     }
     connectPending_ = true;
@@ -203,7 +203,7 @@ class CBR_Link : public brenlo::net::AsyncSocket {
     if (n < 0) {
       std::string name;
       BRSocketErrorName(error, name);
-      LogPrintf("CBR_Link::OnReceive Error %d %s", error, name.c_str());
+      LogPrintf("CBR_Link::OnReceive Error %s", name.c_str());
       state_ = kBRFailed;
       Indicators(false, true);
       return;
@@ -420,22 +420,7 @@ int BRSpoolRequest(const std::string& text) {
 }
 
 int BRSocketErrorName(int code, std::string& name) {
-  static const struct {
-    int code;
-    const char* name;
-  } kNames[] = {{10014, "WSAEFAULT"},       {10022, "WSAEINVAL"},         {10024, "WSAEMFILE"},
-                {10035, "WSAEWOULDBLOCK"},  {10036, "WSAEINPROGRESS"},    {10038, "WSAENOTSOCK"},
-                {10039, "WSAEDESTADDRREQ"}, {10040, "WSAEMSGSIZE"},       {10047, "WSAEAFNOSUPPORT"},
-                {10048, "WSAEADDRINUSE"},   {10049, "WSAEADDRNOTAVAIL"},  {10050, "WSAENETDOWN"},
-                {10051, "WSAENETUNREACH"},  {10053, "WSAECONNABORTED"},   {10054, "WSAECONNRESET"},
-                {10055, "WSAENOBUFS"},      {10056, "WSAEISCONN"},        {10057, "WSAENOTCONN"},
-                {10058, "WSAESHUTDOWN"},    {10060, "WSAETIMEDOUT"},      {10061, "WSAECONNREFUSED"},
-                {10093, "WSANOTINITIALISED"}};
-  name.clear();
-  if (code == 0) return code;
-  name = "Whatever";
-  for (const auto& n : kNames)
-    if (n.code == code) name = n.name;
+  name = brenlo::net::SocketErrorText(code);
   return code;
 }
 

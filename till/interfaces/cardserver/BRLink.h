@@ -27,7 +27,8 @@ const char* BRLinkReply(int id, int* length);
 int BRLinkClose(int id);
 // Writes the request as one job of the printer "00BLUER"; 1 when the job could be opened.
 int BRSpoolRequest(const std::string& text);
-// The Windows name of a socket error ("Whatever" for one not in the table, "" for 0); returns the code.
+// What a socket error means ("connection refused", "" for 0), as brenlo::net::SocketErrorText;
+// returns the code.
 int BRSocketErrorName(int code, std::string& name);
 
 // The caller's exchange: send, poll every 100 ms for at most the reply time, take the reply, close.

@@ -161,11 +161,12 @@ TEST_F(BRLinkTest, FailuresOfTheLink) {
   ASSERT_TRUE(Reaches(id, kBRFailed));
   EXPECT_FALSE(BRLinkConnected());
   EXPECT_EQ(BRLinkClose(id), 1);
-  // An address that cannot be looked up: no link, logged with the Windows number.
+  // An address that cannot be looked up: no link, logged with the address and what went wrong.
   Sql("UPDATE CfgSys SET BlueRunnerIp='no.such.host.invalid' WHERE Numb=1");
   ASSERT_EQ(BRLinkInit(), 1);
   EXPECT_EQ(BRLinkSend(kEnquiry, sizeof kEnquiry - 1), 0);
-  EXPECT_NE(root_->Read("DATA/LOG/CURRENT.TXT").find("CBR_Link::CBR_Link Connect error 11001 Whatever"),
+  EXPECT_NE(root_->Read("DATA/LOG/CURRENT.TXT").find("CBR_Link::CBR_Link Connect no.such.host.invalid:" + std::to_string(port) +
+                                                      ": host not found"),
             std::string::npos);
   // Without "LoyType" 3 the link is not configured.
   SysSetting("LoyType", 1);
@@ -183,13 +184,11 @@ TEST_F(BRLinkTest, SilentServerRunsTheCallersTimeOut) {
   EXPECT_LE(x.remainingMs, 0);
 }
 
-TEST(BRSocketErrorName, TableAndTheRest) {
+TEST(BRSocketErrorName, LinuxWordsAndTheCodeBack) {
   const struct {
     int code;
     const char* name;
-  } cases[] = {{10014, "WSAEFAULT"},        {10035, "WSAEWOULDBLOCK"}, {10050, "WSAENETDOWN"},
-               {10061, "WSAECONNREFUSED"},  {10093, "WSANOTINITIALISED"}, {10004, "Whatever"},
-               {11001, "Whatever"},         {0, ""}};
+  } cases[] = {{10061, "connection refused"}, {10050, "network down"}, {11001, "host not found"}, {0, ""}};
   for (const auto& c : cases) {
     std::string name = "x";
     EXPECT_EQ(BRSocketErrorName(c.code, name), c.code);

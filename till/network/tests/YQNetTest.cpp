@@ -6,6 +6,7 @@
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
 #include "NetTestSupport.h"
+#include "platform/text/Text.h"
 
 using namespace nettest;
 
@@ -284,7 +285,9 @@ TEST_F(YQNetTest, SocketThatCannotBeBoundFailsTheStart) {
   ASSERT_EQ(first.Start(TillOptions(1)), 1);
   EXPECT_EQ(second.Start(TillOptions(1)), 0);
   EXPECT_EQ(second.GetThreadError(), 10048);
-  EXPECT_TRUE(LogShows("WSAEADDRINUSE"));
+  EXPECT_TRUE(LogShows(brenlo::text::Format(":%u: address in use", unsigned{port_})));
+  EXPECT_EQ(Log().find("WSAE"), std::string::npos);
+  EXPECT_EQ(Log().find("10048"), std::string::npos);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ BatchResult RunBatch(const char* name, const char* argument, int& exitCode) {
   exitCode = 0;
   const std::string file = name ? name : "";
   if (!PlainName(file)) {
-    LogPrintf("Batch file <%s> refused: not a plain file name", file.c_str());
+    LogPrintf("Script <%s> refused: not a plain file name", file.c_str());
     return BatchResult::kRefused;
   }
   const std::string program = "EXE\\" + file;
+  // Batch files are shell scripts here: the log names the script that runs in the batch file's place.
+  const std::string script = brenlo::process::ScriptName(file);
   std::vector<std::string> args;
   if (argument && *argument) args.push_back(argument);
   std::vector<std::string> argv;
@@ -31,17 +33,17 @@ BatchResult RunBatch(const char* name, const char* argument, int& exitCode) {
   bool refused = false;
   if (!brenlo::process::CommandLine(program, args, argv, &error, &refused)) {
     if (refused) {
-      LogPrintf("Batch file %s refused: %s", file.c_str(), error.c_str());
+      LogPrintf("Script %s refused: %s", script.c_str(), error.c_str());
       return BatchResult::kRefused;
     }
-    LogPrintf("Batch file %s not found", file.c_str());
+    LogPrintf("Script %s not found", script.c_str());
     return BatchResult::kNotFound;
   }
   if (!brenlo::process::Run(program, args, exitCode, &error)) {
-    LogPrintf("Batch file %s not started: %s", file.c_str(), error.c_str());
+    LogPrintf("Script %s not started: %s", script.c_str(), error.c_str());
     return BatchResult::kNotFound;
   }
-  LogPrintf("Batch file %s ended with %d", file.c_str(), exitCode);
+  LogPrintf("Script %s ended with %d", script.c_str(), exitCode);
   return BatchResult::kRan;
 }
 

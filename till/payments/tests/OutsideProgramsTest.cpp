@@ -37,8 +37,9 @@ TEST_F(OutsideProgramsTest, BatchFilesGiveTheirExitCodeAndMissingOnesAreLogged) 
   EXPECT_EQ(1, ExecBatch("OK.BAT"));
   EXPECT_EQ(0, RunBatchFile("MISSING.BAT", nullptr));
   EXPECT_EQ(0, ExecBatch("MISSING.BAT"));
-  EXPECT_NE(std::string::npos, Log().find("Batch file MISSING.BAT not found"));
-  EXPECT_NE(std::string::npos, Log().find("Batch file OK.BAT ended with 0"));
+  EXPECT_NE(std::string::npos, Log().find("Script MISSING.sh not found"));
+  EXPECT_NE(std::string::npos, Log().find("Script OK.sh ended with 0"));
+  EXPECT_EQ(std::string::npos, Log().find(".BAT")) << "the log names the scripts, not batch files";
 }
 
 // A script that another till could have put (the files it sends are writable by the site's group) or
@@ -52,7 +53,7 @@ TEST_F(OutsideProgramsTest, AScriptTheInstallationDidNotPutThereIsRefused) {
   EXPECT_EQ(0, RunBatchFile("POST.BAT", nullptr));
   EXPECT_EQ(-1, ExecBatchOutcome("POST.BAT"));
   EXPECT_FALSE(std::filesystem::exists(root_.Path("ran.txt")));
-  EXPECT_NE(std::string::npos, Log().find("Batch file POST.BAT refused: script " + root_.Path("EXE/POST.sh") +
+  EXPECT_NE(std::string::npos, Log().find("Script POST.sh refused: script " + root_.Path("EXE/POST.sh") +
                                           " refused: writable by its group or by others (mode 0660)"));
   std::filesystem::permissions(root_.Path("EXE/POST.sh"), std::filesystem::perms::group_write,
                                std::filesystem::perm_options::remove);
