@@ -3,6 +3,7 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
+#include "till/accounts/Bookings.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/opdb/TillDBConn.h"
@@ -55,6 +56,9 @@ void TradingTest::SetUp() {
 void TradingTest::TearDown() {
   CurrentTran().Discard();
   CurrentTable() = CurrentTableRecord{};
+  // A deposit sold from the bookings manager leaves it waiting for the payment: the next test's
+  // payment screen would go back to a manager that is gone.
+  BookingManagerWaitEnd();
   CSrvrWhere::Reset();
   brenlo::registry::Registry().Reset();
   MenuLists().BackToTop();
