@@ -111,12 +111,14 @@ if ls "$SLAVE/DATA/QLocal/"*.TRQ "$MASTER/DATA/QLocal/"*.TRQ "$SLAVE/DATA/QMaste
   fail "a file is still queued or parked"
 fi
 
-# Both tills stop in order on their stop files.
-for R in "$MASTER" "$SLAVE"; do printf 'STOPNOW\r\n' >"$R/DATA/STOP.TXT"; done
+# Both tills stop in order on their stop files, till 2 first: it tells its master of its state as it
+# stops, which waits out the network's time limit when the master has gone before it.
+printf 'STOPNOW\r\n' >"$SLAVE/DATA/STOP.TXT"
 RC=0
 wait_end 150 "$SPID" || RC=$?
 [ "$RC" = 0 ] || fail "till 2 ended with $RC"
 SPID=""
+printf 'STOPNOW\r\n' >"$MASTER/DATA/STOP.TXT"
 RC=0
 wait_end 150 "$MPID" || RC=$?
 [ "$RC" = 0 ] || fail "till 1 ended with $RC"
