@@ -23,12 +23,9 @@ SECONDS_TO_RUN=120
 KEEP=0
 killtest_options "$@"
 C="$BIN/consoltool"; T="$BIN/trntool"; Q="$BIN/BrenloQuery"
-for p in "$C" "$T" "$Q"; do [ -x "$p" ] || { echo "close_killtest: $p is not built" >&2; exit 2; }; done
+killtest_built close_killtest "$C" "$T" "$Q"
 
-SITE=$(mktemp -d)
-if [ "$KEEP" = 1 ]; then echo "site: $SITE"; else trap 'rm -rf "$SITE"' EXIT; fi
-M="--root $SITE --till 1"
-export BRENLO_ANSWER=no
+killtest_master_site
 
 killtest_site "$C" "$Q" "$SITE" 1 1 "INSERT INTO Depts (DptNo, GrpNo, Name) VALUES (4, 9, 'Drinks')" \
   "INSERT INTO Products (PLU, Description, Dept, PriceType, Price1) VALUES (2010, 'Cola', 4, 2, 3.50)"

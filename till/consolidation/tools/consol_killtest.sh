@@ -23,7 +23,7 @@ SECONDS_TO_RUN=180
 KEEP=0
 killtest_options "$@"
 C="$BIN/consoltool"; T="$BIN/trntool"; P="$BIN/paydrive"; Q="$BIN/BrenloQuery"
-for p in "$C" "$T" "$P" "$Q"; do [ -x "$p" ] || { echo "consol_killtest: $p is not built" >&2; exit 2; }; done
+killtest_built consol_killtest "$C" "$T" "$P" "$Q"
 
 SLAVE=$(mktemp -d)
 MASTER=$(mktemp -d)

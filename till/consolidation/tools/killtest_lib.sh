@@ -39,3 +39,18 @@ killtest_options() {
     esac
   done
 }
+
+# Stops the script (status 2) unless every program it runs is built: killtest_built SCRIPT PROGRAM...
+killtest_built() {
+  kname="$1"; shift
+  for kp in "$@"; do [ -x "$kp" ] || { echo "$kname: $kp is not built" >&2; exit 2; }; done
+}
+
+# The site of a script that needs one master till: SITE (removed at the end unless KEEP is 1, when its
+# folder is printed), M the options that name it for till 1, and every box answered No.
+killtest_master_site() {
+  SITE=$(mktemp -d)
+  if [ "$KEEP" = 1 ]; then echo "site: $SITE"; else trap 'rm -rf "$SITE"' EXIT; fi
+  M="--root $SITE --till 1"
+  export BRENLO_ANSWER=no
+}

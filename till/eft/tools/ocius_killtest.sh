@@ -24,7 +24,7 @@ KILLS=100
 KEEP=0
 killtest_options "$@"
 E="$BIN/eftdrive"; S="$BIN/eftsim"; T="$BIN/trntool"; Q="$BIN/BrenloQuery"
-for p in "$E" "$S" "$T" "$Q"; do [ -x "$p" ] || { echo "ocius_killtest: $p is not built" >&2; exit 2; }; done
+killtest_built ocius_killtest "$E" "$S" "$T" "$Q"
 
 DIR=$(mktemp -d)
 sim=""

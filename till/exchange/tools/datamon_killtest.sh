@@ -24,12 +24,9 @@ KILLS=300
 KEEP=0
 killtest_options "$@"
 X="$BIN/exchdrive"; C="$BIN/consoltool"; Q="$BIN/BrenloQuery"
-for p in "$X" "$C" "$Q"; do [ -x "$p" ] || { echo "datamon_killtest: $p is not built" >&2; exit 2; }; done
+killtest_built datamon_killtest "$X" "$C" "$Q"
 
-SITE=$(mktemp -d)
-if [ "$KEEP" = 1 ]; then echo "site: $SITE"; else trap 'rm -rf "$SITE"' EXIT; fi
-M="--root $SITE --till 1"
-export BRENLO_ANSWER=no
+killtest_master_site
 
 killtest_site "$C" "$Q" "$SITE" 1 3
 mkdir -p "$SITE/UPDSQL/NOW" "$SITE/stage"
