@@ -1,8 +1,10 @@
 #include "till/registry/Install.h"
 
 #include <ctime>
+#include <string>
 
 #include "till/base/ShellHooks.h"
+#include "till/base/YQUtil.h"
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/registry/AccountsExport.h"
@@ -13,8 +15,10 @@
 #include "till/network/YQNet.h"
 #include "till/network/TranLog.h"
 #include "till/opdb/SessionEvents.h"
+#include "till/spooler/SpoolerHooks.h"
 #include "till/registry/ClosedTrans.h"
 #include "till/registry/CustomerNames.h"
+#include "till/registry/MessageControl.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/registry/SrvrWhere.h"
@@ -37,6 +41,14 @@ void VerifyJob() {
   ClosedTransPurge(purgeCursor);
 }
 void PurgeReportsJob() { Registry().ErrReportPurge(); }
+void MessagePollJob() { MessageControl().PollInbox(); }
+void MessageExpireJob() { MessageControl().Expire(); }
+int MessagesOfTill(int till) { return MessageControl().WaitingForTill(till); }
+// The Printer Manager's notices, its source with the product name put in.
+void PrinterManagerMessage(const std::string& targets, const std::string& source, const std::string& expiry,
+                           const std::string& text) {
+  MessageControl().WriteMessage(text, ExpandTextTags(source), targets, expiry);
+}
 int TrxStatusOfSlave(int till, uint32_t number) { return Registry().TrxStatus(till, number); }
 bool StoreNextTrnno(uint32_t value) { return TrnnoSet(value); }
 bool DispatchSale(CTransaction& t) { return Registry().TranDispatch(t); }
@@ -81,6 +93,8 @@ void OtherHandlersRegister() {
   YQNetRegisterHandler(YQCMD_DBSCRIPT, &DBScriptHandler);
   YQNetRegisterHandler(YQCMD_REMOTEFUNC, &RemoteFunctionHandler);
   YQNetRegisterHandler(YQCMD_MISC106, &Misc106Handler);
+  YQNetRegisterHandler(YQCMD_MSGFETCH, &CYQMessageControl::FetchHandler);
+  YQNetRegisterHandler(YQCMD_MSG_CONFIRM, &CYQMessageControl::ConfirmHandler);
 }
 
 void Install() {
@@ -101,6 +115,9 @@ void Install() {
   h.registryVerify = &VerifyJob;
   h.registryPurgeOld = &PurgeReportsJob;
   h.registryTick200 = &TblMgrFlush;
+  h.messageControlPollInbox = &MessagePollJob;
+  h.messageControlExpire = &MessageExpireJob;
+  spooler::SpoolHooks().userMessage = &PrinterManagerMessage;
   network::NetworkHooks& n = network::NetHooks();
   n.trnnoSet = &StoreNextTrnno;
   n.trnnoPeek = &TrnnoPeek;
@@ -108,6 +125,7 @@ void Install() {
   n.trnHeldHere = &HeldHere;
   n.trnFileDays = &TrnFileDays;
   n.serverTabSet = &CSrvrWhere::SetValue;
+  n.messageCount = &MessagesOfTill;
   CashRspOpenTablesSet([](void (*each)(CTransaction&, void*), void* ctx) { Registry().ForEachOpenTable(each, ctx); });
 }
 

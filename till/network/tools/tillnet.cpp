@@ -31,6 +31,7 @@
 #include "till/network/StatusExchange.h"
 #include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
+#include "till/network/tools/TillnetMessages.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
@@ -303,6 +304,7 @@ int Serve(int seconds) {
 
 int Call(CYQNet& net, const std::vector<std::string>& a) {
   if (const int rc = RegistryCall(a); rc >= 0) return rc;
+  if (const int rc = TillnetMessageCall(a); rc >= 0) return rc;
   auto arg = [&](size_t i) { return i < a.size() ? a[i].c_str() : ""; };
   auto num = [&](size_t i) { return std::atoi(arg(i)); };
   const std::string& cmd = a[0];
@@ -503,7 +505,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::printf("%s", kHelp);
+      std::printf("%s%s", kHelp, kTillnetMessageHelp);
       return 0;
     }
     if (a == "--root" && i + 1 < argc) root = argv[++i];

@@ -71,6 +71,9 @@
 //   message TEXT                queue a user message (as a printer notice is queued)
 //   usermessages                the dispatcher's user-message step and one poll: whether the messages
 //                               wait, the box text shown and how many are still queued
+//   msgpoll                     on the master: the user messages' inbox poll and expiry, as the worker
+//                               timer runs them: prints how many were accepted and expired and whether
+//                               one waits for this till (or its server)
 //   group TABLE LEAD            puts the open bill of TABLE into the group of lead table LEAD (0 none)
 //   prepay DEPOSIT AMOUNT       adds a deposit prepayment of AMOUNT (pence) to the open sale
 //   tradingpay                  the payment screen's prepayment step: prints its result and what is left
@@ -131,6 +134,7 @@
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/TerminalSim.h"
 #include "till/registry/Install.h"
+#include "till/registry/MessageControl.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/spooler/Install.h"
 #include "till/spooler/PrinterList.h"
@@ -252,6 +256,7 @@ void Usage() {
                "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
+               "  msgpoll (on the master: the user messages' inbox poll and expiry, as the worker timer runs them) |\n"
                "  dialog FUNCTION ARGS (below)\n"
                "  A box or picker waiting for an answer that no queued touch, key or \"answer\" gives ends the\n"
                "  run at once: its title and text are printed and the exit status is 1.\n"
@@ -846,6 +851,12 @@ bool RunLine(const std::string& line) {
     std::getline(in, text);
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
     KWTouch().userMessages.Add("${N} Messages", text.c_str());
+  } else if (word == "msgpoll") {
+    brenlo::registry::CYQMessageControl& messages = brenlo::registry::MessageControl();
+    const int accepted = messages.PollInbox();
+    const int expired = messages.Expire();
+    std::cout << "msgpoll accepted " << accepted << " expired " << expired << " waiting " << messages.MessageWaiting()
+              << "\n";
   } else if (word == "usermessages") {
     Fake().Cell("MSGBOX.MSG", 0)->text[0].clear();
     UserMessagesBeforeInput();
