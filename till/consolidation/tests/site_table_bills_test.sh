@@ -26,7 +26,7 @@ echo "$again" | grep -q "^till 3: table bills closed 0 refused 0 " || fail "seco
 
 "$SITE" start 3 2 3 >/dev/null || fail "tills 2 and 3 did not start again"
 wait_for 1200 reconciled || fail "table bills: $(reconciled)"
-reconciled | grep -q "^till 2: sold 8 .* on the way 0, lost 0, twice 0, ok" || fail "$(reconciled)"
+reconciled | grep -q "^till 2: sold 8 .* on the way 0, lost 0, twice 0, stray 0, ok" || fail "$(reconciled)"
 reconciled | grep -q "^all tills: sold 8 .* ok" || fail "$(reconciled)"
 reconciled
 echo "OK"

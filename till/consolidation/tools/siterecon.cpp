@@ -15,6 +15,7 @@
 #include "platform/sql/Recordset.h"
 #include "platform/sql/SqlError.h"
 #include "platform/text/Text.h"
+#include "till/consolidation/SiteRecon.h"
 #include "till/base/ToolArgs.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/ToolSite.h"
@@ -28,11 +29,15 @@ const char kHelp[] =
     "(a table bill closed on another till counts for the till that began it) against the master's\n"
     "history and its day totals for the till, and the files still on their way:\n"
     "  till N: sold COUNT VALUE, history COUNT VALUE, totals COUNT VALUE, on the way COUNT, lost COUNT,\n"
-    "  twice COUNT, ok|DIFFERS\n"
-    "then the master's all-tills day totals against the sum of the tills' ledgers. A bill on the way is\n"
-    "queued on its till or the master (DATA\\QLocal), parked for the master (DATA\\QMaster), waiting to\n"
-    "fold again (DATA\\QRetry) or for its history row (DATA\\QHistory); a lost one is none of these.\n"
-    "Exit status 0 when every till is reconciled with nothing on the way, 1 otherwise, 2 for a usage error.\n";
+    "  twice COUNT, stray COUNT, ok|DIFFERS\n"
+    "each followed by the numbers at fault, a line a kind: \"in no total\" (lost), \"given twice\" (in\n"
+    "two ledger lines or two history rows), \"in the history with no sale\" (stray), \"in the history at\n"
+    "another value\"; then the master's all-tills day totals against the sum of the tills' ledgers. A\n"
+    "bill on the way is queued on its till or the master (DATA\\QLocal), parked for the master\n"
+    "(DATA\\QMaster), waiting to fold again (DATA\\QRetry) or for its history row (DATA\\QHistory); a lost\n"
+    "one is none of these.\n"
+    "Exit status 0 when every till is reconciled with nothing on the way and no fault, 1 otherwise, 2 for\n"
+    "a usage error.\n";
 
 int Usage(const char* why) { return ToolUsage("siterecon", why); }
 
@@ -51,8 +56,6 @@ int64_t Cents(const std::string& text) {
   return cents;
 }
 
-std::string Money(int64_t cents) { return brenlo::text::Format("%.2f", static_cast<double>(cents) / 100.0); }
-
 // A folder below a root, found without regard to case ("" when missing).
 std::string Below(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
@@ -63,13 +66,6 @@ std::string Below(const std::string& root, const std::vector<std::string>& parts
   }
   return path;
 }
-
-struct Till {
-  int number = 0;
-  std::string root;
-  std::map<uint32_t, int64_t> sold;   // the ledger: number -> value
-  int64_t soldValue = 0;
-};
 
 // Transaction numbers of the files of a folder ("0100002a.TRQ" and the like).
 void NumbersIn(const std::string& folder, std::set<uint32_t>& numbers) {
@@ -102,105 +98,60 @@ bool Rows(const std::string& sql, F&& row) {
 }
 
 int Check(const std::string& siteDir) {
-  std::vector<Till> tills;
+  std::vector<std::pair<int, std::string>> roots;   // till -> root
   brenlo::file::FolderList(siteDir, "till*", [&](const std::string& name) {
     long long n = 0;
     if (name.size() > 4 && brenlo::text::ParseInt(name.substr(4), n) && n >= 1 && n <= 255)
-      tills.push_back(Till{static_cast<int>(n), siteDir + "/" + name, {}, 0});
+      roots.emplace_back(static_cast<int>(n), siteDir + "/" + name);
   });
-  std::sort(tills.begin(), tills.end(), [](const Till& a, const Till& b) { return a.number < b.number; });
-  if (tills.empty() || tills[0].number != 1) {
+  std::sort(roots.begin(), roots.end());
+  if (roots.empty() || roots[0].first != 1) {
     std::fprintf(stderr, "siterecon: no till01 (the master) below %s\n", siteDir.c_str());
     return 2;
   }
-  std::set<uint32_t> onTheWay;
-  std::map<uint32_t, int64_t> ledgers;   // every ledger's bills: number -> value
-  for (Till& t : tills) {
+  brenlo::consolidation::ReconInput in;
+  std::set<int> tills;
+  for (const auto& [number, root] : roots) {
+    tills.insert(number);
     std::vector<std::string> lines;
-    const std::string data = Below(t.root, {"DATA"});
+    const std::string data = Below(root, {"DATA"});
     if (!data.empty()) {
       const std::string ledger = Below(data, {"SITEDRIVE.TXT"});
       if (!ledger.empty()) brenlo::text::ReadLines(ledger, lines);
-      for (const char* folder : {"QLocal", "QMaster", "QRetry", "QHistory"}) NumbersIn(Below(data, {folder}), onTheWay);
+      for (const char* folder : {"QLocal", "QMaster", "QRetry", "QHistory"}) NumbersIn(Below(data, {folder}), in.onTheWay);
     }
     for (const std::string& line : lines) {
       const std::vector<std::string> words = brenlo::text::SplitQuoted(line);
       long long number = 0, value = 0;
-      if (words.size() < 2 || !brenlo::text::ParseInt(words[0], number) || !brenlo::text::ParseInt(words[1], value))
+      uint32_t trn = 0;
+      if (words.size() < 2 || !brenlo::text::ParseInt(words[0], number) || !brenlo::text::ParseInt(words[1], value) ||
+          !brenlo::consolidation::ReconLedgerNumber(number, trn))
         continue;
-      // The printed number is the till (three digits) and its sequence (six).
-      const uint32_t trn = (static_cast<uint32_t>(number / 1000000) << 24) + static_cast<uint32_t>(number % 1000000);
-      ledgers.emplace(trn, value);
+      in.ledger.push_back({trn, value});
     }
   }
-  // A bill belongs to the till of its number, whichever till closed it (a table bill opened on one
-  // till and closed on another): the history and the totals count it for that till.
-  for (const auto& [trn, value] : ledgers) {
-    const int number = static_cast<int>(trn >> 24);
-    auto t = std::find_if(tills.begin(), tills.end(), [&](const Till& x) { return x.number == number; });
-    if (t == tills.end()) {
-      tills.push_back(Till{number, std::string(), {}, 0});
-      t = std::prev(tills.end());
-    }
-    t->sold.emplace(trn, value);
-    t->soldValue += value;
-  }
-  std::sort(tills.begin(), tills.end(), [](const Till& a, const Till& b) { return a.number < b.number; });
 
-  brenlo::paths::SetInstallRoot(tills[0].root);
+  brenlo::paths::SetInstallRoot(roots[0].second);
   if (!ToolOpenSite("siterecon", 1)) return 1;
-  std::map<uint32_t, int> archived;   // number -> rows
-  std::map<int, std::pair<int64_t, int64_t>> historyOf, totalsOf;   // till -> (count, value)
-  Rows("SELECT TrnNo, TotValue FROM TranHistory", [&](const std::vector<std::string>& v) {
-    long long n = 0;
-    brenlo::text::ParseInt(v[0], n);
-    const uint32_t trn = static_cast<uint32_t>(n);
-    ++archived[trn];
-    auto& h = historyOf[static_cast<int>(trn >> 24)];
-    ++h.first;
-    h.second += Cents(v[1]);
-  });
-  Rows("SELECT TillNo, SUM(TotValue), SUM(TotQty) FROM TillTotals WHERE TotType=1 AND FieldName='sales' GROUP BY TillNo",
-       [&](const std::vector<std::string>& v) {
-         long long till = 0;
-         brenlo::text::ParseInt(v[0], till);
-         totalsOf[static_cast<int>(till)] = {Cents(v[2]) / 100, Cents(v[1])};
-       });
+  const bool read =
+      Rows("SELECT TrnNo, TotValue FROM TranHistory",
+           [&](const std::vector<std::string>& v) {
+             long long n = 0;
+             brenlo::text::ParseInt(v[0], n);
+             in.history.push_back({static_cast<uint32_t>(n), Cents(v[1])});
+           }) &&
+      Rows("SELECT TillNo, SUM(TotValue), SUM(TotQty) FROM TillTotals WHERE TotType=1 AND FieldName='sales' GROUP BY TillNo",
+           [&](const std::vector<std::string>& v) {
+             long long till = 0;
+             brenlo::text::ParseInt(v[0], till);
+             in.totals[static_cast<int>(till)] = {Cents(v[2]) / 100, Cents(v[1])};
+           });
   ToolCloseSite();
+  if (!read) return 1;
 
-  bool allOk = true;
-  int64_t soldAll = 0, countAll = 0;
-  for (const Till& t : tills) {
-    int way = 0, lost = 0, twice = 0;
-    for (const auto& [trn, value] : t.sold) {
-      const auto a = archived.find(trn);
-      if (a != archived.end()) {
-        if (a->second > 1) ++twice;
-      } else if (onTheWay.count(trn)) {
-        ++way;
-      } else {
-        ++lost;
-      }
-    }
-    const auto h = historyOf[t.number];
-    const auto tot = totalsOf[t.number];
-    const int64_t count = static_cast<int64_t>(t.sold.size());
-    const bool ok = way == 0 && lost == 0 && twice == 0 && h.first == count && h.second == t.soldValue &&
-                    tot.first == count && tot.second == t.soldValue;
-    allOk = allOk && ok;
-    soldAll += t.soldValue;
-    countAll += count;
-    std::printf("till %d: sold %lld %s, history %lld %s, totals %lld %s, on the way %d, lost %d, twice %d, %s\n",
-                t.number, static_cast<long long>(count), Money(t.soldValue).c_str(), static_cast<long long>(h.first),
-                Money(h.second).c_str(), static_cast<long long>(tot.first), Money(tot.second).c_str(), way, lost,
-                twice, ok ? "ok" : "DIFFERS");
-  }
-  const auto all = totalsOf[0];
-  const bool allTills = all.first == countAll && all.second == soldAll;
-  allOk = allOk && allTills;
-  std::printf("all tills: sold %lld %s, totals %lld %s, %s\n", static_cast<long long>(countAll), Money(soldAll).c_str(),
-              static_cast<long long>(all.first), Money(all.second).c_str(), allTills ? "ok" : "DIFFERS");
-  return allOk ? 0 : 1;
+  const brenlo::consolidation::ReconReport report = brenlo::consolidation::Reconcile(in, tills);
+  std::fputs(brenlo::consolidation::ReconText(report).c_str(), stdout);
+  return report.ok ? 0 : 1;
 }
 
 }  // namespace
