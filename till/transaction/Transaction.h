@@ -206,9 +206,13 @@ class CTransaction {
   bool AddAuthEvent(int server, int32_t function);
   bool IsTraining() const { return (head.ModeFlags & trnflags::kTraining) != 0; }
 
-  // The end of a sale.
+  // The end of a sale. Finalize ends with the close and returns its result. Close saves the file marked
+  // closed, then queues it for the consolidation; a save that fails (a full disk) leaves the sale open
+  // and whole, as it was before the close, and false: CloseRefused then says so until a close succeeds,
+  // and the next Close saves again without redoing what the first one did for the lines.
   bool Finalize();
-  void Close();
+  bool Close();
+  bool CloseRefused() const { return closeRefused_; }
   void Cancel();
   void Discard();
   bool Merge(CTransaction& other);
@@ -546,6 +550,7 @@ class CTransaction {
   bool promoCalculated_ = false;
   bool detailFlag_ = false;
   int noSave_ = 0;
+  bool closeRefused_ = false;   // the last close found its save failed
   uint32_t assignFlags_ = 0;
   int copyFlag_ = 0;
   int hasSeats_ = 0;

@@ -94,46 +94,64 @@ bool CTransaction::Finalize() {
   if (hooks.cashRspPostTransaction && !hooks.cashRspPostTransaction(*this))
     LogPrintf("CTransaction::Finalize: Unable to post transaction details");
 
-  Close();
-  return true;
+  return Close();
 }
 
-void CTransaction::Close() {
-  if (!started_ || (head.StateFlags & trnflags::kClosed)) return;
+bool CTransaction::Close() {
+  if (!started_) return false;
+  if (head.StateFlags & trnflags::kClosed) return true;
   auto& hooks = brenlo::transaction::TranHooks();
-  if (head.TblNo == 0) {
-    if (hooks.serverTabPost)
-      hooks.serverTabPost(head.SrvNo, 0);
-    else
-      brenlo::transaction::TranServiceMissing("CSrvrWhere::SetServerTab");
+  const uint16_t flagsBefore = head.StateFlags;
+  const auto regWordBefore = head.RegWord;
+  const auto tillBefore = head.TillActive;
+  const bool isVoid = (head.StateFlags & trnflags::kVoid) != 0;
+  // What the close does for the server and the lines is done once: a close whose save failed left it
+  // done, and the next close only saves.
+  if (!closeRefused_) {
+    if (head.TblNo == 0) {
+      if (hooks.serverTabPost)
+        hooks.serverTabPost(head.SrvNo, 0);
+      else
+        brenlo::transaction::TranServiceMissing("CSrvrWhere::SetServerTab");
+    }
+    head.StateFlags |= trnflags::kClosed;
+    head.RegWord = 0;
+    if (CfgTillInt("KPSuspendMode") == 2 && !isVoid) SendOrders();
+    StoreVatRates();
+    // The close saves and dispatches the transaction itself below.
+    brenlo::transaction::AuditTranItems(*this, false);
+
+    for (int i = 0; i < ItemCount(); ++i) {
+      const item5_def& it = items_[static_cast<size_t>(i)];
+      if (IsVoid(it)) continue;
+      if (it.LineFlags & kVip) head.StateFlags2 |= trnflags::kHasVipLine;
+      if (it.LineFlags & kRefund) head.StateFlags2 |= trnflags::kHasRefundLine;
+      if (it.LineFlags & kMixMatch) C86Feature::CheckItemAt(*this, i, 1);
+    }
+    if (const payment3_def* last = GetPayment(PaymentCount() - 1))
+      head.LastPayMeth = static_cast<uint8_t>(last->PayMeth + 1);
   }
   head.StateFlags |= trnflags::kClosed;
   head.RegWord = 0;
-  const bool isVoid = (head.StateFlags & trnflags::kVoid) != 0;
-  if (CfgTillInt("KPSuspendMode") == 2 && !isVoid) SendOrders();
-  StoreVatRates();
-  // The close saves and dispatches the transaction itself below.
-  brenlo::transaction::AuditTranItems(*this, false);
-
-  for (int i = 0; i < ItemCount(); ++i) {
-    const item5_def& it = items_[static_cast<size_t>(i)];
-    if (IsVoid(it)) continue;
-    if (it.LineFlags & kVip) head.StateFlags2 |= trnflags::kHasVipLine;
-    if (it.LineFlags & kRefund) head.StateFlags2 |= trnflags::kHasRefundLine;
-    if (it.LineFlags & kMixMatch) C86Feature::CheckItemAt(*this, i, 1);
-  }
-  if (const payment3_def* last = GetPayment(PaymentCount() - 1))
-    head.LastPayMeth = static_cast<uint8_t>(last->PayMeth + 1);
-
-  CTillVars vars;
-  vars.SetValue("ServersLast", head.SrvNo, static_cast<int32_t>(head.TrnNo));
-  if (!isVoid) vars.SetValue("LastClose", 0, static_cast<int32_t>(head.TrnNo));
-
   head.TillActive = 0;
   {
     // A close cut short from here on, or a failed copy, is queued by a later pass.
     ConsolClosing closing(fileName_);
-    Save(0);
+    if (!Save(0) && !noSave_) {
+      // Not on disk as closed: the sale is not closed, so nothing counts it as sold, and it stays
+      // on the till as it was.
+      head.StateFlags = flagsBefore;
+      head.RegWord = regWordBefore;
+      head.TillActive = tillBefore;
+      closeRefused_ = true;
+      LogPrintf("CTransaction::Close trnno=%08x not saved (error %d): the sale stays open", head.TrnNo, LastError);
+      LastErrorText = "the close could not be saved: the sale stays open";
+      return false;
+    }
+    closeRefused_ = false;
+    CTillVars vars;
+    vars.SetValue("ServersLast", head.SrvNo, static_cast<int32_t>(head.TrnNo));
+    if (!isVoid) vars.SetValue("LastClose", 0, static_cast<int32_t>(head.TrnNo));
     brenlo::base::StepReached("close:saved");
     if (hooks.tranCloseLog) hooks.tranCloseLog(*this);
     closing.Dispatch();
@@ -152,6 +170,7 @@ void CTransaction::Close() {
         brenlo::transaction::TranServiceMissing("CDepositControl::SpawnChangeDeposit");
       break;
     }
+  return true;
 }
 
 void CTransaction::Cancel() {

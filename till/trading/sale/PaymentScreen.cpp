@@ -174,6 +174,13 @@ bool DepositPrepaymentDropped(CTransaction& t, int k) {
 
 int PaymentStateAfterTender() {
   CTransaction& t = CurrentTran();
+  if (t.Started() && t.CloseRefused()) {
+    // Paid, but its close was not saved: the bill stays here, open, until a close can be saved.
+    GlobalMsgBox().MessageOk(kPayTitle, "%s",
+                             "The sale could not be saved (the disk may be full): it is not closed.\n"
+                             "Press a payment key to close it again.");
+    return TradingState.load();
+  }
   bool settled = true;
   if (t.Started() && !(t.head.StateFlags & trnflags::kClosed))
     settled = (t.GetBalanceDue() == 0 && !SaleIni("ALLOWZEROPAY", 0)) || (t.head.StateFlags2 & trnflags::kCashedOff);
@@ -239,6 +246,11 @@ int CheckPaymentMethod(const InputEvent& event, int32_t amount, int purse, int c
   const int key = event.value ? event.value : EventLow(event.code);
   if (key == 0) return TradingState.load();
   CTransaction& t = CurrentTran();
+  // A paid bill whose close was refused takes no further payment: the key closes it again.
+  if (t.Started() && t.CloseRefused()) {
+    t.Close();
+    return PaymentStateAfterTender();
+  }
   const int method = key - 1;
   if (!PaymentRequested(t)) {
     PayGuideMethodSet(method);

@@ -3,9 +3,11 @@
 #include "till/accounts/Bookings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/file/File.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/payments/PaymentHooks.h"
@@ -54,6 +56,30 @@ TEST_F(PaymentScreenTest, CashWithChangeSettlesTheSale) {
   EXPECT_EQ(Row(9, 2), "7.66");
   EXPECT_NE(Tran().head.StateFlags & trnflags::kClosed, 0);
   EXPECT_FALSE(TranIsOpen());
+}
+
+// A full disk at the close: the cashier is told, the paid bill stays open on the payment screen, and the
+// next payment key closes it once the disk takes the file, without a second payment.
+TEST_F(PaymentScreenTest, ACloseThatCannotBeSavedIsSaidAndTheNextKeyClosesIt) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  NumPad().SetText("20.00");
+  fake().Touch("MSGBOX.BUTS", 0);   // OK
+  brenlo::file::SetWriteFailureForTest(0, ENOSPC);
+  EXPECT_EQ(CheckPaymentMethod(CashKey(), 0, 0, 0), 3);
+  brenlo::file::SetWriteFailureForTest(-1, 0);
+  EXPECT_EQ(Message(), "The sale could not be saved (the disk may be full): it is not closed.\n"
+                       "Press a payment key to close it again.");
+  EXPECT_EQ(Tran().head.StateFlags & trnflags::kClosed, 0);
+  EXPECT_TRUE(TranIsOpen());
+  EXPECT_EQ(Tran().PaymentCount(), 1);
+
+  EXPECT_EQ(CheckPaymentMethod(CashKey(), 0, 0, 0), 0);
+  EXPECT_NE(Tran().head.StateFlags & trnflags::kClosed, 0);
+  EXPECT_EQ(Tran().PaymentCount(), 1);
+  CTransaction saved(Tran().FileName());
+  ASSERT_TRUE(saved.Load(0));
+  EXPECT_TRUE(saved.IsComplete());
 }
 
 TEST_F(PaymentScreenTest, WithoutPaymentTheTotalIsDue) {

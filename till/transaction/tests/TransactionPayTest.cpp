@@ -1,10 +1,13 @@
 // Paying, finalising and closing a sale: tenders under the method's rules, settlement, the payment
 // limit, training mode, the order of the finalisation's calls, till variables and the queued copy.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/file/File.h"
+#include "platform/text/Text.h"
 #include "till/opdb/ConsolQueue.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
@@ -128,6 +131,63 @@ TEST_F(TransactionPay, FinaliseAndCloseCallInOrderAndQueueTheFile) {
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(0, t->head.ExportFlags & trnflags::kExportCancelled);
   EXPECT_EQ(queued, root_->Read("DATA/TRN8/03000001.TRN"));
+}
+
+// A close whose save fails (a full disk, a disk error, half a file written) does not close the sale: it
+// stays open and whole on the till, its file on disk as it was, nothing queued and nothing counted as the
+// last close; once the disk takes the file, the next close saves and queues it, without posting the
+// server's tab a second time.
+TEST_F(TransactionPay, ACloseWhoseSaveFailsLeavesTheSaleOpenUntilASaveSucceeds) {
+  struct Case {
+    const char* name;
+    long long after;   // bytes written before the failure
+    int error;
+  } cases[] = {
+      {"a full disk", 0, ENOSPC},
+      {"a disk that fills halfway", 40, ENOSPC},
+      {"a hard disk error", 0, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = SaleOf(1250);
+    ASSERT_TRUE(t->Save(0));
+    const std::string name = brenlo::text::Format("%08x", t->head.TrnNo);
+    const std::string open = root_->Read("DATA/TRN8/" + name + ".TRN");
+    const auto tillActive = t->head.TillActive;
+    CTillVars vars;
+    const int32_t lastBefore = vars.Value("LastClose", 0);
+    const int said = LogCount("not saved");
+    Calls().clear();
+
+    brenlo::file::SetWriteFailureForTest(c.after, c.error);
+    EXPECT_TRUE(t->AddPayment(1, 1250, 0, 0));   // the payment is taken
+    brenlo::file::SetWriteFailureForTest(-1, 0);
+    EXPECT_TRUE(t->CloseRefused());
+    EXPECT_FALSE(t->IsComplete());
+    EXPECT_EQ(0, t->head.StateFlags & trnflags::kClosed);
+    EXPECT_EQ(tillActive, t->head.TillActive);
+    EXPECT_EQ(1, t->PaymentCount());
+    EXPECT_EQ(1, t->ItemCount());
+    EXPECT_EQ(open, root_->Read("DATA/TRN8/" + name + ".TRN"));
+    EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("DATA/QLocal/" + name + ".TRQ")));
+    EXPECT_EQ(lastBefore, vars.Value("LastClose", 0));
+    EXPECT_EQ(0, std::count(Calls().begin(), Calls().end(), "TranDispatch"));
+    EXPECT_EQ(said + 1, LogCount("not saved"));
+
+    // Room again: the close is done now, once.
+    Calls().clear();
+    ASSERT_TRUE(t->Close());
+    EXPECT_FALSE(t->CloseRefused());
+    EXPECT_TRUE(t->IsComplete());
+    EXPECT_EQ(0, std::count(Calls().begin(), Calls().end(), "SetServerTab"));
+    EXPECT_EQ(1, std::count(Calls().begin(), Calls().end(), "TranDispatch"));
+    const std::string queued = root_->Read("DATA/QLocal/" + name + ".TRQ");
+    EXPECT_EQ(root_->Read("DATA/TRN8/" + name + ".TRN"), queued);
+    CTransaction back(t->head.TrnNo);
+    ASSERT_TRUE(back.Load(0));
+    EXPECT_TRUE(back.IsComplete());
+    EXPECT_EQ(static_cast<int32_t>(t->head.TrnNo), vars.Value("LastClose", 0));
+  }
 }
 
 TEST_F(TransactionPay, CancelClosesWithoutFinalising) {
