@@ -6,6 +6,7 @@
 #include "till/base/YQUtil.h"
 #include "till/exchange/NetMapCopy.h"
 #include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
 #include "till/trading/TradingOptions.h"
@@ -20,6 +21,9 @@ void TillStatusOpen() {
 void TillStatusRunning() { CGlobalStatus::SetProgramStatus(10); }
 
 void TillStatusClose() {
+  // A stopping till tells its master in two tries at most, not the six of a working request: a master
+  // that is down (killed, or gone first) is waited for about five seconds, not fifteen.
+  if (!g_IsMaster && brenlo::network::TheYQNet().Running()) brenlo::network::TheYQNet().SetRetries(1);
   CGlobalStatus::SetProgramStatus(11);
   if (g_IsMaster) {
     for (int till = TillLow; till >= 1 && till <= TillHigh; ++till) CGlobalStatus::SetConnected(till, 0);
