@@ -23,7 +23,7 @@ wait_for 600 reconciled || fail "first sales: $(reconciled)"
 kill -KILL "$(cat "$(root 1)/site.pid")"
 drive 2 || fail "till 2 sold nothing without its master"
 wait_for 600 parked || fail "nothing was parked for the lost master"
-"$SITE" status | grep -E "^2 +running .* lost " >/dev/null || fail "status does not show the master lost"
+"$SITE" status | grep -E "^2 +[0-9.]+ +[-a-z]+ +running .* lost " >/dev/null || fail "status does not show the master lost"
 
 "$SITE" start 2 >/dev/null || fail "the master did not start again"
 wait_for 1200 reconciled || fail "after the master came back: $(reconciled)"
