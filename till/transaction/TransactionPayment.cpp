@@ -138,12 +138,17 @@ bool CTransaction::AddPayment(const payment3_def& filled, int closeOnly) {
 bool CTransaction::AddExternalPayment(const payment3_def& payment) {
   LastError = 0;
   if (!PaymentRoom()) return false;
+  payment3_def p = payment;
+  // A refund sale keeps its lines and payments positive until it is settled, when all are turned
+  // round together; a card terminal reports the money paid back as a negative amount.
+  if ((head.ModeFlags & trnflags::kReverse) && !(head.ModeFlags & trnflags::kReverseApplied) && p.Amount < 0)
+    NegatePayment(p);
   RecalcTotals();
   int64_t balance = head.TotValue;
   for (const payment3_def& q : payms_) balance += int64_t{q.Cashback} + q.Surplus + q.Gratuity - q.Amount;
   head.StateFlags2 |= trnflags::kExtPayDone;
-  head.ExtPaidTotal += payment.Amount - payment.Gratuity - payment.Cashback;
-  balance += int64_t{payment.Gratuity} + payment.Cashback - payment.Amount;
+  head.ExtPaidTotal += p.Amount - p.Gratuity - p.Cashback;
+  balance += int64_t{p.Gratuity} + p.Cashback - p.Amount;
 
   auto& hooks = brenlo::transaction::TranHooks();
   const bool settled = balance <= 0;
@@ -153,7 +158,6 @@ bool CTransaction::AddExternalPayment(const payment3_def& payment) {
     else
       brenlo::transaction::TranServiceMissing("POFinal");
   }
-  payment3_def p = payment;
   StampPayment(p);
   StorePayment(p);
   if (settled) {

@@ -89,6 +89,6 @@ expect "$dir/parse.txt" "code=-456"
 "$query" --root "$site" --db BRENLODB81 "UPDATE CfgTills SET EftBillRefType=1 WHERE TillNo=1" > /dev/null
 "$eftdrive" --root "$site" billref 002012345 > "$dir/billref.txt"
 expect "$dir/billref.txt" "billref 002012345 2345"
-"$eftdrive" --help | grep -q "pay --method M --amount PENCE \[--lodge\]" || { echo "help"; fail=1; }
+"$eftdrive" --help | grep -q "pay|refund --method M --amount PENCE \[--lodge\]" || { echo "help"; fail=1; }
 [ $fail = 0 ] || { for f in "$dir"/*.txt "$dir"/*.out; do echo "== $f"; cat "$f"; done; exit 1; }
 echo "eftdrive ocius: ok"

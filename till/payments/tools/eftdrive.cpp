@@ -52,6 +52,10 @@ const char kHelp[] =
     "  pay --method M --amount PENCE   a sale of PENCE paid with method M: each step's result, the\n"
     "                                  payment added, the vouchers (each also in Temp\\EFTVnnn.TXT)\n"
     "                                  and the kinds sent to the terminal\n"
+    "  refund --method M --amount PENCE\n"
+    "                                  the same for a refund (the till's refund mode) of PENCE paid\n"
+    "                                  back to the card: the refund request, the refund vouchers and\n"
+    "                                  the card-terminal log's refund line\n"
     "  pending TABLE SPLIT             the pending-payment dialogue for a table's registry entry\n"
     "  settype                         the driver chosen by the settings\n"
     "  luhn NUMBER                     the check digit\n"
@@ -61,7 +65,7 @@ const char kHelp[] =
     "  paycheck NUMBER METHOD          whether the payment method takes the card\n"
     "\n"
     "With the socket driver (EftType 9 or 10) the till's work thread runs its link:\n"
-    "  pay --method M --amount PENCE [--lodge] [--wait 0|1] [serve SECONDS]\n"
+    "  pay|refund --method M --amount PENCE [--lodge] [--wait 0|1] [serve SECONDS]\n"
     "                                  a registered bar sale of server 7 paid through the terminal\n"
     "                                  (\"T\" record; --wait 1 by default) or lodged with the bill\n"
     "                                  manager (--lodge, \"B\" record; --wait 0 by default); then the\n"
@@ -77,6 +81,8 @@ const char kHelp[] =
     "1 refused or failed, 2 usage error.\n";
 
 int Usage(const char* why) { return ToolUsage("eftdrive", why); }
+
+constexpr long long kMaxAmount = 99999999;   // the largest amount the pay screen's entry takes
 
 struct Options {
   std::string input, sim;
@@ -154,7 +160,8 @@ void Serve(CYQEftOcius2& d, long long seconds) {
   YQEft::WaitFor(static_cast<int>(seconds * 1000), 100, [&d] { return d.JobCount() == 0; });
 }
 
-int PaySocket(CYQEftOcius2& d, int method, int32_t amount, int lodge, int wait, long long serve, ScriptedUi& ui) {
+int PaySocket(CYQEftOcius2& d, int method, int32_t amount, bool refund, int lodge, int wait, long long serve,
+              ScriptedUi& ui) {
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   if (!brenlo::registry::Registry().TranOpen(t, 0, 0, 7, true, true, false)) {
@@ -166,6 +173,7 @@ int PaySocket(CYQEftOcius2& d, int method, int32_t amount, int lodge, int wait, 
     std::printf("refused sale %d\n", t.LastError);
     return 1;
   }
+  if (refund) t.head.ModeFlags |= trnflags::kReverse;
   if (!t.AddProductItem(2099, 1, 0, 0, 1, g_TillNo, 0, 0)) {
     std::printf("refused sale %d\n", t.LastError);
     return 1;
@@ -173,7 +181,7 @@ int PaySocket(CYQEftOcius2& d, int method, int32_t amount, int lodge, int wait, 
   t.Save(1);
   brenlo::registry::Registry().TranDispatch(t);
   const uint32_t trnno = t.head.TrnNo;
-  std::printf("sale %s\n", TrnNoText(trnno).c_str());
+  std::printf("%s %s\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str());
   std::fflush(stdout);
   Live() = &t;
   d.lodgeOverride = lodge;
@@ -275,7 +283,8 @@ int ParseOp(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* terminal) {
+// A sale of one line paid with a card method; a refund is the same sale in the till's refund mode.
+int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* terminal, bool refund) {
   int method = 0;
   int32_t amount = 0;
   int lodge = 0, wait = -1;
@@ -291,7 +300,7 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     if (args[i] == "--method")
       method = static_cast<int>(n);
     else if (args[i] == "--amount")
-      amount = static_cast<int32_t>(n);
+      amount = n > 0 && n <= kMaxAmount ? static_cast<int32_t>(n) : 0;
     else if (args[i] == "--wait")
       wait = n ? 1 : 0;
     else if (args[i] == "serve")
@@ -299,14 +308,21 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     else
       return Usage(("unknown argument " + args[i]).c_str());
   }
-  if (method < 1 || amount <= 0) return Usage("pay needs --method and --amount");
+  if (method < 1 || amount <= 0)
+    return Usage(refund ? "refund needs --method and --amount (1 to 99999999 pence)"
+                        : "pay needs --method and --amount (1 to 99999999 pence)");
   auto* socket = dynamic_cast<CYQEftOcius2*>(Eft().driver);
-  if (socket) return PaySocket(*socket, method, amount, lodge, wait < 0 ? !lodge : wait, serve, ui);
+  if (socket) return PaySocket(*socket, method, amount, refund, lodge, wait < 0 ? !lodge : wait, serve, ui);
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
   t.head.SrvNo = 7;
-  if (!t.Begin(1) || !t.AddProductItem(2099, 1, 0, 0, 1, g_TillNo, 0, 0)) {
+  if (!t.Begin(1)) {
+    std::printf("refused sale %d\n", t.LastError);
+    return 1;
+  }
+  if (refund) t.head.ModeFlags |= trnflags::kReverse;
+  if (!t.AddProductItem(2099, 1, 0, 0, 1, g_TillNo, 0, 0)) {
     std::printf("refused sale %d\n", t.LastError);
     return 1;
   }
@@ -477,12 +493,12 @@ int main(int argc, char** argv) {
     IPLoad();
     g_TillNoCmdLine = saved;
   }
-  if (op == "settype" || op == "pay" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
+  if (op == "settype" || op == "pay" || op == "refund" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
   }
-  if (op == "pay")
-    rc = Pay(cmd.rest, ui, terminal);
+  if (op == "pay" || op == "refund")
+    rc = Pay(cmd.rest, ui, terminal, op == "refund");
   else if (op == "pending")
     rc = Pending(cmd.rest, ui);
   else if (op == "settype")

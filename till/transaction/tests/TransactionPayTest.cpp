@@ -266,6 +266,21 @@ TEST_F(TransactionPay, ExternalPaymentSettlesAndReverses) {
   EXPECT_NE(0, t->GetItem(0)->LineFlags & itemflags::kRefund);
 }
 
+// A card terminal reports a refund's money paid back as a negative amount: the refund sale takes it as
+// the money it pays out and settles, where a negative payment would have doubled what it still owed.
+TEST_F(TransactionPay, ACardRefundsNegativeAmountSettlesTheRefundSale) {
+  auto t = SaleOf(1250);
+  t->head.ModeFlags |= trnflags::kReverse;
+  payment3_def card;
+  card.PayMeth = 2;
+  card.Amount = card.Tender = -1250;
+  EXPECT_TRUE(t->AddExternalPayment(card));
+  EXPECT_TRUE(t->IsComplete());
+  EXPECT_EQ(0, t->GetBalanceDue());
+  EXPECT_EQ(-1250, t->GetPayment(0)->Amount);   // turned round with the sale's lines
+  EXPECT_EQ(1250, t->head.ExtPaidTotal);
+}
+
 TEST_F(TransactionPay, ReverseAndUndoAreInverse) {
   auto t = SaleOf(1250);
   payment3_def p;
