@@ -122,14 +122,16 @@ bool WriteString(std::string_view key, std::string_view name, std::string_view v
     lines.push_back("[" + std::string(key) + "]");
     lines.push_back(line);
   }
-  // The file holds the SQL login: made readable by its owner only (a wider one is narrowed at the
+  // The file holds the SQL login: made readable by its owner only (a wider one is narrowed at each
   // program's start, NarrowRegistryFile).
   return text::WriteTextFileAtomic(path, lines, 0600);
 }
 
-bool NarrowRegistryFile() {
+bool NarrowRegistryFile(void (*log)(const char* format, ...)) {
   const std::string path = RegistryFile();
-  return !path.empty() && file::FileNarrowToOwner(path) == 1;
+  if (path.empty() || file::FileNarrowToOwner(path) != 1) return false;
+  if (log) log("%s was readable by others: narrowed to its owner", path.c_str());
+  return true;
 }
 
 bool WriteInt(std::string_view key, std::string_view name, int32_t value) {

@@ -15,9 +15,11 @@ inline constexpr const char kPlatformKey[] = "Software\\PexonFerrow\\Brenlo\\Pla
 // On-disk path of the settings file of the current installation root.
 std::string RegistryFile();
 
-// Takes the rights of group and others off the settings file, which holds the SQL login: true when
-// it had any (the caller logs that it narrowed it), false when it had none or there is no file.
-bool NarrowRegistryFile();
+// Takes the rights of group and others off the settings file, which holds the SQL login (each
+// program does at its start): true when it had any, false when it had none or there is no file. With
+// `log` given, a narrowed file is logged through it ("<path> was readable by others: narrowed to its
+// owner").
+bool NarrowRegistryFile(void (*log)(const char* format, ...) = nullptr);
 
 // False when the file, the key or the value is missing; ReadInt also when the value is not a whole
 // 32-bit number. The output is written only on success.

@@ -7,6 +7,7 @@
 
 #include "oldload/recfile/OldTables.h"
 #include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "till/base/CardTable.h"
 #include "till/base/CardToken.h"
@@ -48,7 +49,7 @@ bool ReplaceNumbers(const std::string& path) {
   }
   if (replaced == 0) return true;
   data.resize(whole);
-  if (!brenlo::file::WriteFileAtomic(path, data.data(), data.size())) {
+  if (!brenlo::file::WriteFileAtomic(path, data.data(), data.size(), 0600)) {
     LogPrintf("CardTab: %s not written", path.c_str());
     return false;
   }
@@ -69,6 +70,8 @@ bool Open() {
     LogPrintf("CardTab: %s not opened", path.c_str());
     return false;
   }
+  // The tables' cards are kept for the till's user alone, whoever made the file and with what umask.
+  if (brenlo::file::FileNarrowToOwner(path) < 0) LogPrintf("CardTab: %s could not be made private", path.c_str());
   g_openPath = path;
   return true;
 }

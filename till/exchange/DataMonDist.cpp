@@ -89,9 +89,8 @@ bool AppendSegment(const std::string& path, const std::vector<std::string>& line
   all.insert(all.end(), lines.begin(), lines.end());
   all.push_back(tag);
   all.push_back("--ENDSEGMENT");
-  if (!brenlo::text::WriteTextFileAtomic(path, all)) return false;
-  brenlo::file::FileSetShared(path);
-  return true;
+  // The scripts hold the servers' passwords and the customers: for the till's user alone.
+  return brenlo::text::WriteTextFileAtomic(path, all, 0600) && brenlo::file::FileNarrowToOwner(path) >= 0;
 }
 
 // The durable record of a script's hand-out, "Handout\<name>" in the distribution folder: its tag,
@@ -189,7 +188,8 @@ void CDataMon::PollNow(int respectOffList) {
         brenlo::text::TextFileWriter debug;
         if (debug.Open(distFolder + "/DataDebug/UPD.SQL", true)) {
           for (const std::string& line : lines) debug.WriteLine(line);
-          debug.Close();
+          if (!debug.Close() || brenlo::file::FileNarrowToOwner(distFolder + "/DataDebug/UPD.SQL") < 0)
+            LogPrintf("PollNow: debug copy not written");
         } else {
           LogPrintf("PollNow open fail 10 (debug)");
         }

@@ -101,8 +101,7 @@ int InitPlatform() {
 int ReadPlatformValues() {
   using brenlo::registry::kPlatformKey;
   // The file holds the SQL login: for the till's user alone.
-  if (brenlo::registry::NarrowRegistryFile())
-    LogPrintf("%s was readable by others: narrowed to its owner", brenlo::registry::RegistryFile().c_str());
+  brenlo::registry::NarrowRegistryFile(&LogPrintf);
   if (g_Platform == -1) {
     int (*mcrOpen)(int) = reinterpret_cast<int (*)(int)>(brenlo::dynlib::Bind("McrOpen"));
     std::string type;

@@ -77,6 +77,8 @@ int16_t LeadingNumber(const std::string& text) {
 }
 
 void ReadPlatformValues() {
+  // The file holds the SQL login: for the manager's user alone, as the till keeps it.
+  brenlo::registry::NarrowRegistryFile(&LogPrintf);
   Module1State& m = Module1();
   m.PlatformSSVersion = 2000;
   m.PlatformSSInstance = 0;

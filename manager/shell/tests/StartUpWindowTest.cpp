@@ -16,6 +16,7 @@
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/tests/WindowSupport.h"
 #include "manager/shell/ui/StartUp.h"
+#include "platform/registry/Registry.h"
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/PgServerMap.h"
 #include "platform/testkit/PgTestServer.h"
@@ -85,6 +86,29 @@ TEST_F(StartUpTest, UnknownServerIsReportedAndTheWindowStillOpens) {
   ASSERT_NE(MainWindow(), nullptr);
   EXPECT_TRUE(MainWindow()->isVisible());
   EXPECT_FALSE(MainSession()->IsLoggedOn());
+}
+
+// The settings file holds the SQL login: found readable by others at the start, it is narrowed to its
+// owner and logged, as the till does; a private one is left as it is.
+TEST_F(StartUpTest, ASettingsFileReadableByOthersIsNarrowedAtTheStart) {
+  ASSERT_TRUE(brenlo::registry::WriteString(brenlo::registry::kPlatformKey, "SSUser", "brenlo"));
+  const std::string path = brenlo::registry::RegistryFile();
+  const std::string line = path + " was readable by others: narrowed to its owner";
+  struct Case {
+    unsigned mode, after;
+    bool logged;
+  } cases[] = {{0644, 0600, true}, {0640, 0600, true}, {0604, 0600, true}, {0600, 0600, false}, {0400, 0400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::remove(root.Path("DATA/LOG/QUIL8.TXT").c_str());
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(Run({"-NQ"}), 0);
+    ShutdownForTests();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, c.after);
+    EXPECT_EQ(root.Read("DATA/LOG/QUIL8.TXT").find(line) != std::string::npos, c.logged);
+  }
 }
 
 // The system PC's name mapped to a PostgreSQL server: the session opens its databases there.

@@ -1,6 +1,7 @@
 // The card-to-table file: cards kept by their tokens (never their numbers), stored with the mark, found
 // by number, by token and by table; an older file's numbers replaced by their tokens when it is opened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -120,6 +121,44 @@ TEST_F(CardTabTest, AnOlderFilesNumbersAreReplacedByTokensWhenOpened) {
   std::vector<uint8_t> more = Card("4000000000000002", 4);
   ASSERT_EQ(CardTabAdd(more.data()), 0);
   EXPECT_EQ(File().size(), 3u * kCardTabRecordSize) << "a new record after the last whole one";
+}
+
+// The file ties cards to tables: for the till's user alone whatever the umask, made new, written anew
+// with its numbers replaced, or found wider.
+TEST_F(CardTabTest, TheFileIsTheTillUsersAlone) {
+  struct Case {
+    const char* what;
+    std::string bytes;   // the file before the till opens it; empty: no file
+    unsigned mode;
+  } cases[] = {
+      {"made new", "", 0},
+      {"older, with numbers", "1A" + Bytes(Card("4111111111111111", 3)).substr(2), 0644},
+      {"tokens already, readable by all", "", 0664},
+  };
+  const mode_t umask = ::umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardTableClose();
+    const std::string path = root_.Path("DATA/CCTAB.DAT");
+    std::remove(path.c_str());
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(root_.Write("DATA/CCTAB.DAT", c.bytes));
+    }
+    if (c.mode && c.bytes.empty()) {
+      std::vector<uint8_t> r = Card("5555555555554444", 4);
+      ASSERT_EQ(CardTabAdd(r.data()), 0);
+      CardTableClose();
+    }
+    if (c.mode) {
+      ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    }
+    std::vector<uint8_t> r = Card("4000000000000002", 5);
+    ASSERT_EQ(CardTabAdd(r.data()), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0600u);
+  }
+  ::umask(umask);
 }
 
 TEST_F(CardTabTest, WithoutAKeyNothingIsBoundAndNoNumberIsKept) {

@@ -579,6 +579,24 @@ TEST_F(DataMonTest, AFullScriptIsTheOwnersOnlyAndGoesWhenNotFetched) {
   EXPECT_FALSE(Exists("DistSQL/Common/DB003.SQL"));
 }
 
+// The change scripts handed out carry the servers' passwords and the customers: each outbox's update
+// file is for the till's user alone, made new under any umask or found wider.
+TEST_F(DataMonTest, TheOutboxesChangeScriptsAreTheTillUsersAlone) {
+  const mode_t umask = ::umask(002);
+  root_->Write("DistSQL/Till001/UPD.SQL", "");
+  ASSERT_EQ(::chmod(root_->Path("DistSQL/Till001/UPD.SQL").c_str(), 0664), 0);
+  Script("UPDSQL/NOW/S1.SQL", {"INSERT INTO Depts (DptNo, Name) VALUES (31, 'D')", "--->GO"});
+  int counter = 0;
+  mon_->Cycle(counter);
+  ::umask(umask);
+  for (const char* box : {"DistSQL/Till001/UPD.SQL", "DistSQL/Till002/UPD.SQL", "DistSQL/Till004/UPD.SQL"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(root_->Path(box).c_str(), &st), 0) << box;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << box;
+    EXPECT_NE(Outbox(box).find("VALUES (31, 'D')"), std::string::npos) << box;
+  }
+}
+
 TEST_F(DataMonTest, ALoadedConfigurationIsRecordedInTheTillVariables) {
   struct Case {
     const char* path;
