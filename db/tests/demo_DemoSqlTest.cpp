@@ -109,17 +109,20 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 4},
-    {"SELECT * FROM ListItems", 76},
+    {"SELECT * FROM ListItems", 81},
     {"SELECT * FROM ListItems WHERE ListNo=10", 44},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 12},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
-    {"SELECT * FROM ListItems WHERE ListNo=11", 19},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 21},
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit
-    {"SELECT * FROM ListItems WHERE ListNo=12", 4},
-    {"SELECT * FROM ListItems WHERE ListNo=13", 9},
+    {"SELECT * FROM ListItems WHERE ListNo=12", 6},
+    {"SELECT * FROM ListItems WHERE ListNo=13", 10},
+    // The user messages' keys: the viewer on the trading, logon and payment lists, the entry panel on two.
+    {"SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue=93 AND ListNo IN (11, 12, 13)", 3},
+    {"SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue=94 AND ListNo IN (11, 12)", 2},
     {"SELECT * FROM MixMatchPlus WHERE MMAction=2 AND MMParam1=500 AND OfferGroupID1=1 AND Count1=2", 1},
     {"SELECT * FROM OfferGroupEntries WHERE OfferGroupID=1 AND OfferGroupType=2 AND ID=5", 1},   // soft drinks
     {"SELECT * FROM TimePlanEntrys WHERE PlanNo=1 AND Type=1 AND IPam1=4", 1},   // happy hour: promotion 4

@@ -58,7 +58,8 @@ enum : uint16_t {
   kCodePresetServer = 273,     // function 17
   kCodeScanned = 308,          // function 52
   kCodeFloorView = 345,
-  kCodeMsgView = 349,
+  kCodeMsgView = 349,          // the message viewer
+  kCodeMsgEntry = 350,         // the message entry panel
   kCodeTableGrouping = 362,
   kCodeSeatStep = 382,
   kCodePagePrev = 1536,

@@ -7,6 +7,7 @@
 
 #include "till/accounts/Attendance.h"
 #include "till/dialogs/DepositList.h"
+#include "till/registry/MessageControl.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
@@ -493,6 +494,12 @@ void RunCommand(InputEvent& e) {
       return;
     case 365:
       NoticeBoardShow();
+      return;
+    case kCodeMsgView:
+      brenlo::registry::MessageControl().ShowViewer();
+      return;
+    case kCodeMsgEntry:
+      brenlo::registry::MessageControl().EnterMessage();
       return;
     case 340: {
       const int n = pad.value;

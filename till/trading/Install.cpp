@@ -17,6 +17,7 @@
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/peripherals/Indicators.h"
+#include "till/registry/MessageControl.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
@@ -136,6 +137,7 @@ int PackageAuthorisation(uint16_t code) { return CheckAuthorisation(InputEvent{c
 void Install() {
   TableScreensInstall();
   ::Hooks().refreshListStock = &::RefreshListStock;   // the master poll, once a second
+  ::Hooks().messageControlTick = [](int ms) { registry::MessageControl().Indicator(ms); };
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;
   network::NetHooks().openSaleTrnno = &OpenSaleTrnno;
   network::NetHooks().openSaleTab = &OpenSaleTab;

@@ -36,6 +36,7 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/PrintKeys.h"
 #include "till/trading/RemoteDisplay.h"
+#include "till/registry/MessageControl.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/SalesLog.h"
@@ -323,6 +324,8 @@ void LogonScreen() {
         break;
       }
       case 365: NoticeBoardShow(); break;
+      case kCodeMsgView: brenlo::registry::MessageControl().ShowViewer(); break;
+      case kCodeMsgEntry: brenlo::registry::MessageControl().EnterMessage(); break;
       case kCodeFingerScan:
         BiometricLogon();
         CDevBioFP::RecordStart();

@@ -30,7 +30,9 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
         << "KWTGetCells ACVIEW.REF\nKWTGetCells ACVIEW.RCOL\nKWTGetCells BOOKING2.BUTS\nKWTGetCells BOOKING2.INFO\n"
         << "KWTGetCells BOOKINGDEALS.GRIDSEL\nKWTGetCells BOOKINGDEALS.GRIDSRC\n"
         // The card server's card screen: its four buttons, and the address panel's Close.
-        << "KWTGetCells BRCUST.BUTS\nKWTGetCells BRCUSTMORE.BUTS\ncheck\n";
+        << "KWTGetCells BRCUST.BUTS\nKWTGetCells BRCUSTMORE.BUTS\n"
+        // The user message viewer's OK, the entry panel's three till selectors and two text lines.
+        << "KWTGetCells USRMESSAGE.BUTS\nKWTGetCells USERMESS.TILLSEL\nKWTGetCells USERMESS.MSG\ncheck\n";
   }
   std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(KWTPROBE) + " " + script + " 2>&1";
   FILE* probe = popen(command.c_str(), "r");
@@ -48,7 +50,8 @@ TEST(DemoScreen, ProbeFindsEveryPanelAndCellInItsColours) {
                         "KWTGetCells -> 154\nKWTGetCells -> 4\n"
                         "KWTGetCells -> 15\nKWTGetCells -> 4\nKWTGetCells -> 4\nKWTGetCells -> 3\n"
                         "KWTGetCells -> 16\nKWTGetCells -> 20\n"
-                        "KWTGetCells -> 4\nKWTGetCells -> 1\n"),
+                        "KWTGetCells -> 4\nKWTGetCells -> 1\n"
+                        "KWTGetCells -> 1\nKWTGetCells -> 3\nKWTGetCells -> 2\n"),
             std::string::npos)
       << output;
   EXPECT_NE(output.find("check: 9 panels, 31 cells, 0 failures"), std::string::npos) << output;

@@ -509,6 +509,10 @@ void FakeTouch::Install() {
   t.KWTGridGetCols = FGridGetCols;
   t.KWTFloorTableText = FFloorTableText;
   t.KWTFloorRefreshText = FFloorRefreshText;
+  // The on-screen keyboard answers as one that was made.
+  t.KWTKBCreate = [](const char*) { return 1; };
+  t.KWTKBClose = [](const char*) { return 1; };
+  t.KWTKBLock = [](const char*) { return 1; };
   t.bound = true;
 }
 
@@ -585,6 +589,11 @@ void FakeTouch::AddTradingScreen() {
   // The print-till choice: a grid of ten tills (number and name), "Use default" and OK.
   AddPanel("PRINTERCHOOSE", {262, 100, 762, 600}, {{"TITLE", 1}, {"LIST", 20}, {"BUTS", 1}, {"BUT", 2}});
   AddGrid("PRINTERCHOOSE.LIST", 10, 2);
+  // The user messages: the viewer and the entry panel.
+  AddPanel("USRMESSAGE", {212, 150, 812, 550}, {{"TITLE", 1}, {"WHEN", 1}, {"SOURCE", 1}, {"MSG", 1}, {"BUTS", 1}});
+  AddPanel("USERMESS", {112, 60, 912, 420},
+           {{"TITLE", 1}, {"TILLSEL", 3}, {"HHSEL", 3}, {"SRVSEL", 3}, {"NBSEL", 1}, {"TILLRANGE", 2}, {"TILLTO", 1},
+            {"HHRANGE", 2}, {"HHTO", 1}, {"SRVRANGE", 1}, {"MSG", 2}, {"EXPIRY", 1}, {"SEND", 1}, {"CLOSE", 1}});
 }
 
 void FakeTouch::AddGrid(const std::string& address, int rows, int columns) {

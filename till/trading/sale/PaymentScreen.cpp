@@ -12,6 +12,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/payments/Payments.h"
+#include "till/registry/MessageControl.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -334,6 +335,12 @@ void PaymentScreenCommand(const InputEvent& e) {
       break;
     case kCodeBill:
       RunBillProgram();
+      break;
+    case kCodeMsgView:
+      brenlo::registry::MessageControl().ShowViewer();
+      break;
+    case kCodeMsgEntry:
+      brenlo::registry::MessageControl().EnterMessage();
       break;
     default:
       LogPrintf("PaymentScreen: code %d not available", e.code);

@@ -75,7 +75,7 @@ bool RefreshStates(std::vector<ActiveTableEntry>& entries) {
   }
 }
 
-std::string TableName(int table) {
+std::string TableRowName(int table) {
   CTable row;
   if (!row.Equ(table)) return "";
   return std::string(row.m_Rec.Name, strnlen(row.m_Rec.Name, sizeof row.m_Rec.Name));
@@ -135,7 +135,7 @@ int ActiveTablesPanel(std::vector<ActiveTableEntry>& entries) {
       }
       if (newPage || e.bracket != e.drawn) {
         const std::string bracket = e.bracket ? brenlo::text::Format("(%d)", e.bracket) : std::string();
-        CellPrintf(kPanel, c, "%d|%s|%s", e.table, bracket.c_str(), TableName(e.table).c_str());
+        CellPrintf(kPanel, c, "%d|%s|%s", e.table, bracket.c_str(), TableRowName(e.table).c_str());
         e.drawn = e.bracket;
       }
     }
