@@ -109,7 +109,7 @@ void Install() {
   t.registryLastError = [] { return Registry().GetLastError(); };
   t.tranRemoveEmpty = [](int table, int split) { return Registry().RemoveEmpty(table, split); };
   t.tableUnlock = [](CTransaction& tran) { return Registry().TableUnlock(tran); };
-  t.customerNameSave = &CNSave;
+  t.customerNameSave = [](int table, int split, const char* name) { CNSave(table, split, name); };
   t.tranCloseLog = &CloseLogLine;
   ShellHooks& h = Hooks();
   h.registryVerify = &VerifyJob;

@@ -108,7 +108,9 @@ std::string GetField(const uint8_t* field) {
   return std::string(reinterpret_cast<const char*>(field), n);
 }
 
-std::string StorePath(const std::string& name) { return paths::Map(std::string(kStore) + "\\" + name); }
+// A store file: the folder found (letter case ignored) and the name as the store wrote it, so that no
+// look-up walks the folder's thousands of names.
+std::string StorePath(const std::string& name) { return paths::Map(kStore) + "/" + name; }
 
 // The lines of a message file: header lines up to "$START" (each read up to kHeaderLineMax) and the
 // text after it. False when "$START" is missing.
@@ -203,10 +205,12 @@ void CYQMessageControl::LoadIndexLocked() {
   file::FileNames(StoreFolder(), "*.YMG", [&](const std::string& name) { names.push_back(name); });
   std::sort(names.begin(), names.end());
   marks_.clear();
+  proxies_.clear();
   marksCached_ = true;
   for (const std::string& name : names) LoadMessage(name, true);
   marksCached_ = false;
   marks_.clear();
+  proxies_.clear();
   for (const std::string& name : names)
     if (!headers_.count(name)) file::FileRemove(StorePath(name));
   Expire();
@@ -240,7 +244,13 @@ bool CYQMessageControl::MarkPassed(const Cmsgix& target, const std::string& name
 }
 
 bool CYQMessageControl::AddTarget(char kind, int number, const std::string& name, bool checkMarks) {
-  if (kind == 'T' && GetProxyTill(number)) return true;   // counted, never shown
+  if (kind == 'T') {
+    // The configuration is asked once per till while the index loads.
+    auto known = proxies_.find(number);
+    const bool proxy = marksCached_ && known != proxies_.end() ? known->second : GetProxyTill(number) != 0;
+    if (marksCached_) proxies_[number] = proxy;
+    if (proxy) return true;   // counted, never shown
+  }
   const Cmsgix target{kind, number};
   if (checkMarks && MarkPassed(target, name)) return false;
   Cmsgchain& chain = targets_[target];
@@ -285,8 +295,9 @@ bool CYQMessageControl::ParseRange(std::string& list, int& from, int& to) {
 int CYQMessageControl::LoadMessage(const std::string& name, bool checkMarks) {
   const std::string path = StorePath(name);
   std::vector<uint8_t> data;
-  uint32_t modified = 0;
-  if (!file::ReadWholeFile(path, data, nullptr, kFileMax) || !file::FileModTime(path, modified)) return -1;
+  file::FileStamp stamp;
+  if (!file::ReadWholeFile(path, data, nullptr, kFileMax, &stamp)) return -1;
+  const int64_t modified = stamp.modifiedNs / 1000000000;
   std::vector<std::string> lines;
   const bool started = SplitMessage(data, lines, nullptr);
   CmsgCommon header;
@@ -356,7 +367,7 @@ int CYQMessageControl::PollInbox() {
   int accepted = 0;
   for (const std::string& inbox : names) {
     if (accepted >= kPollMax) break;
-    const std::string from = paths::Map(std::string(kInbox) + "\\" + inbox);
+    const std::string from = InboxFolder() + "/" + inbox;
     std::string name = NewName();
     // A name the store already holds (a restart within the same second) takes the next counter.
     while (paths::FileExists(StorePath(name)) && counter_ < 1000) name = NewName();
@@ -368,7 +379,7 @@ int CYQMessageControl::PollInbox() {
     if (LoadMessage(name, false) < 0) {
       paths::MakeDirs(paths::Map(kBad));
       LogPrintf("CYQMessageControl::PollInbox: %s unreadable, moved to %s", inbox.c_str(), kBad);
-      file::MoveFile(StorePath(name), paths::Map(std::string(kBad) + "\\" + inbox));
+      file::MoveFile(StorePath(name), paths::Map(kBad) + "/" + inbox);
     }
   }
   waiting_ = HasMessage('T', Till()) || HasMessage('S', CSrvrWhere::ServerAtTill(Till()));

@@ -146,6 +146,7 @@ class CYQMessageControl {
   std::unordered_map<std::string, CmsgCommon> headers_;
   std::map<Cmsgix, Cmsgchain> targets_;
   std::map<Cmsgix, std::string> marks_;   // confirmation marks read during one index load
+  std::map<int, bool> proxies_;            // and the proxy tills
   bool marksCached_ = false;
   int64_t lastSecond_ = -1;
   int counter_ = 0;

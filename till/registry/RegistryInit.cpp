@@ -14,6 +14,7 @@
 #include "till/opdb/ClosedTran.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/TranHistory.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/TableManager.h"
@@ -58,6 +59,7 @@ bool CYQRegistryTrx::Init() {
   Net().RegisterHandler(network::YQCMD_SRVLOGON, &ServerLogOnHandler);
   Net().RegisterHandler(network::YQCMD_SRVLOGOFF, &ServerLogOffHandler);
   if (IsLocal()) Recover();
+  CNInit(&Net(), Till());
   return true;
 }
 

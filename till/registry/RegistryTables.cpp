@@ -147,7 +147,7 @@ yqtrx_def* CYQRegistryTrx::Move(const yqtrx_def& image, int table, int split, in
 
 // A purged entry takes its customer name and customer-table value with it.
 void CYQRegistryTrx::Purge(yqtrx_def* e, bool withFile) {
-  CNStore(e->TblNo, e->Split, "");
+  CNClear(e->TblNo, e->Split);
   CustTableSet(*e, 0);
   if (withFile) DeleteFile(e);
   Remove(e);

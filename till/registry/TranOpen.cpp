@@ -296,6 +296,11 @@ bool CYQRegistryTrx::TranMove(CTransaction& t, int table, int split, int server)
     return false;
   }
   PutEntry(t.head, moved);
+  // The bill's customer name moves with it: the old place's slot emptied, the new one's written.
+  if (CNInUse() && !samePlace) {
+    if (old.TblNo) CNSave(old.TblNo, old.Split, "");
+    if (moved.TblNo) CNSave(moved.TblNo, moved.Split, FixedGet(t.head.CustName).c_str());
+  }
   t.Save();
   if (!IsLocal() && moved.TrnNo) {
     const int error = PutToMaster(moved.TrnNo, "TranMove");

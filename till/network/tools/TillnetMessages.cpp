@@ -1,6 +1,7 @@
-// tillnet's words of the user messages: a message written into the master's inbox, the oldest one of a
-// target read and confirmed (commands 43 and 44 on a till that is not the master), and the count the
-// status exchange reports for this till.
+// tillnet's words of the user messages and the customer names: a message written into the master's
+// inbox, the oldest one of a target read and confirmed (commands 43 and 44 on a till that is not the
+// master), the count the status exchange reports for this till; a table split's name stored and the
+// list of open tables with their names (command 87).
 #include "till/network/tools/TillnetMessages.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "till/base/Globals.h"
 #include "till/network/MasterState.h"
 #include "till/network/StatusExchange.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/MessageControl.h"
 
 namespace {
@@ -32,6 +34,37 @@ std::string TargetLines(const std::string& arg) {
 
 char KindOf(const std::string& arg) { return arg.empty() ? 'T' : static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0]))); }
 
+int NamesCall(const std::vector<std::string>& a) {
+  using namespace brenlo::registry;
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
+  if (!CNInUse()) {
+    std::printf("error 1\n");
+    std::fprintf(stderr, "tillnet: the customer-name list is off (CUSTNAMES 1 in the settings file)\n");
+    return 1;
+  }
+  if (arg(1) == "store") {
+    const int error = CNSave(std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()), arg(4).c_str());
+    if (error) std::printf("error %d\n", error);
+    else std::printf("0\n");
+    return error ? 1 : 0;
+  }
+  if (arg(1) == "list") {
+    std::string path;
+    const int error = CNGetList(path);
+    if (error) {
+      std::printf("error %d\n", error);
+      return 1;
+    }
+    std::printf("0\n");
+    for (const CNRecord& r : CNGetSorted(path))
+      std::printf("%s %d.%d server %u state %u till %u trn %08x\n", r.name.empty() ? "-" : r.name.c_str(), r.table,
+                  r.split, r.server, r.state, r.till, r.trnNo);
+    return 0;
+  }
+  std::fprintf(stderr, "tillnet: names store|list\n");
+  return 2;
+}
+
 }  // namespace
 
 const char kTillnetMessageHelp[] =
@@ -40,10 +73,13 @@ const char kTillnetMessageHelp[] =
     "  msg read <kind> <number>      the oldest message waiting for a target (T till, X device, S server,\n"
     "                                N notice board): name, source, start and text, or none\n"
     "  msg confirm <kind> <number> <name>   the target has read it: 1 confirmed, 0 not\n"
-    "  msg count                     one status exchange: the messages the master has for this till\n";
+    "  msg count                     one status exchange: the messages the master has for this till\n"
+    "  names store <table> <split> <name>   a table split's customer name (command 87 sub-operation 1)\n"
+    "  names list                    the open table splits with their names, sorted by name (87 sub-operation 2)\n";
 
 int TillnetMessageCall(const std::vector<std::string>& a) {
   using brenlo::registry::CYQMessageControl;
+  if (!a.empty() && a[0] == "names") return NamesCall(a);
   if (a.empty() || a[0] != "msg") return -1;
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
   CYQMessageControl& c = brenlo::registry::MessageControl();
@@ -51,7 +87,7 @@ int TillnetMessageCall(const std::vector<std::string>& a) {
   if (op == "write") {
     const bool ok = c.WriteMessage(arg(3), brenlo::text::Format("tillnet (till %d)", static_cast<int>(g_TillNo)),
                                    TargetLines(arg(2)), "");
-    std::printf(ok ? "0\n" : "error 1\n");
+    std::printf("%s\n", ok ? "0" : "error 1");
     return ok ? 0 : 1;
   }
   if (op == "read") {

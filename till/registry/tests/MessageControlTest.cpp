@@ -28,6 +28,7 @@
 #include "till/network/tests/NetTestSupport.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/tests/opdb_Support.h"
+#include "till/registry/tests/RegistryDbTest.h"
 #include "till/registry/MessageControl.h"
 #include "till/registry/SrvrWhere.h"
 
@@ -37,15 +38,11 @@ using Msg = brenlo::registry::CYQMessageControl;
 
 namespace {
 
-class MessageControlTest : public opdbtest::OpdbTest {
+class MessageControlTest : public registrytest::RegistryDbTest {
  protected:
   void SetUp() override {
-    OpdbTest::SetUp();
+    RegistryDbTest::SetUp();
     if (HasFatalFailure()) return;
-    // The configuration database names the proxy tills.
-    ASSERT_EQ(DBConnect(opdbtest::kConnect, "", "", "BRENLODB81"), 1);
-    ASSERT_EQ(DBSetupDB(), 1);
-    ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
     network::SetMasterTillOverride(1);
     savedLow_ = TillLow;
     savedHigh_ = TillHigh;
