@@ -424,35 +424,35 @@
 -- List 10, product keys: one row of keys per department.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 1, 21, 1001, 'Pint of Lager', 0, 4, 1)
+ VALUES (10, 1, 1, 21, 1001, 'Pint of Lager', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=2)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 2, 21, 1002, 'Pint of Bitter', 0, 4, 1)
+ VALUES (10, 1, 2, 21, 1002, 'Pint of Bitter', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=3)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 3, 21, 1003, 'Pint of Stout', 0, 4, 1)
+ VALUES (10, 1, 3, 21, 1003, 'Pint of Stout', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=4)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 4, 21, 1004, 'Pint of Cider', 0, 4, 1)
+ VALUES (10, 1, 4, 21, 1004, 'Pint of Cider', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=5)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 5, 21, 1005, 'Half of Lager', 0, 4, 1)
+ VALUES (10, 1, 5, 21, 1005, 'Half of Lager', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=7)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 7, 21, 1011, 'Bottled Lager', 0, 4, 1)
+ VALUES (10, 1, 7, 21, 1011, 'Bottled Lager', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=8)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 8, 21, 1012, 'Bottled Pale Ale', 0, 4, 1)
+ VALUES (10, 1, 8, 21, 1012, 'Bottled Pale Ale', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=9)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 9, 21, 1013, 'Bottled Cider', 0, 4, 1)
+ VALUES (10, 1, 9, 21, 1013, 'Bottled Cider', 15, 4, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=13)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -492,23 +492,23 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=25)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 25, 21, 1041, 'Cola', 0, 2, 1)
+ VALUES (10, 1, 25, 21, 1041, 'Cola', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=26)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 26, 21, 1042, 'Lemonade', 0, 2, 1)
+ VALUES (10, 1, 26, 21, 1042, 'Lemonade', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=27)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 27, 21, 1043, 'Orange Juice', 0, 2, 1)
+ VALUES (10, 1, 27, 21, 1043, 'Orange Juice', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=28)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 28, 21, 1044, 'Still Water', 0, 2, 1)
+ VALUES (10, 1, 28, 21, 1044, 'Still Water', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=29)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 1, 29, 21, 1045, 'Sparkling Water', 0, 2, 1)
+ VALUES (10, 1, 29, 21, 1045, 'Sparkling Water', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -536,27 +536,27 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=7)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 2, 7, 21, 2011, 'Fish and Chips', 15, 1, 1)
+ VALUES (10, 2, 7, 21, 2011, 'Fish and Chips', 15, 9, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=8)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 2, 8, 21, 2012, 'Beef Burger', 15, 1, 1)
+ VALUES (10, 2, 8, 21, 2012, 'Beef Burger', 15, 9, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=9)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 2, 9, 21, 2013, 'Sirloin Steak', 15, 1, 1)
+ VALUES (10, 2, 9, 21, 2013, 'Sirloin Steak', 15, 9, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=10)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 2, 10, 21, 2014, 'Chicken Caesar Salad', 15, 1, 1)
+ VALUES (10, 2, 10, 21, 2014, 'Chicken Caesar Salad', 15, 9, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=11)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 2, 11, 21, 2015, 'Mushroom Risotto', 15, 1, 1)
+ VALUES (10, 2, 11, 21, 2015, 'Mushroom Risotto', 15, 9, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=12)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (10, 2, 12, 21, 2016, 'Margherita Pizza', 15, 1, 1)
+ VALUES (10, 2, 12, 21, 2016, 'Margherita Pizza', 15, 9, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -650,15 +650,15 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=13)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (11, 1, 13, 2, 1, 'Cash', 0, 2, 1)
+ VALUES (11, 1, 13, 2, 1, 'Cash', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=14)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (11, 1, 14, 2, 2, 'Card', 0, 2, 1)
+ VALUES (11, 1, 14, 2, 2, 'Card', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=15)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (11, 1, 15, 2, 3, 'Voucher', 0, 2, 1)
+ VALUES (11, 1, 15, 2, 3, 'Voucher', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -713,15 +713,15 @@
 -- List 13, payment.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (13, 1, 1, 2, 1, 'Cash', 0, 2, 1)
+ VALUES (13, 1, 1, 2, 1, 'Cash', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=2)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (13, 1, 2, 2, 2, 'Card', 0, 2, 1)
+ VALUES (13, 1, 2, 2, 2, 'Card', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=3)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (13, 1, 3, 2, 3, 'Voucher', 0, 2, 1)
+ VALUES (13, 1, 3, 2, 3, 'Voucher', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=4)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -745,17 +745,18 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=9)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (13, 1, 9, 2, 6, 'Account', 0, 2, 1)
+ VALUES (13, 1, 9, 2, 6, 'Account', 15, 2, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=14)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (13, 1, 14, 1, 93, 'Messages', 0, 14, 1)
 --->GO
 
--- Screen mode 1, the keyboard number of both tills.
+-- Screen mode 1, the keyboard number of both tills. While nobody is logged on (logged-off style 2) the numeric pad
+-- stands under the last paid order, with its total, payment and change, and the logon keys are list 12.
  IF NOT EXISTS (SELECT * FROM [ScreenModes] WHERE [ScrnNo]=1)
  INSERT [ScreenModes] ([ScrnNo],[Description],[ListTop],[FListLoggedOff],[FListTrading],[FListPayment],[ListFastBar],[ScreenStyle],[ListTopPayment],[ListLoggedOff],[ScreenStyleLoggedOff])
- VALUES (1, 'Bar and restaurant', 10, 12, 11, 13, 0, 1, 0, 0, 1)
+ VALUES (1, 'Bar and restaurant', 10, 12, 11, 13, 0, 1, 0, 12, 2)
 --->GO
 
 -- Printing: till 1 prints its receipts and reports on RECEIPT and its kitchen tickets on KITCHEN1, network printers of

@@ -275,6 +275,39 @@ class ScreenEndToEndTest : public tradingtest::TradingTest {
       KWTouch().WaitIdlePolls(polls, 5000);
     }
   }
+  // The lines of text a cell shows as the screen draws it: runs of pixel rows inside the cell's edge
+  // with a pixel far from the cell's own colour (its most common one). clipped: a run touches the edge.
+  static int TextLines(const char* address, int cell, bool& clipped) {
+    KWTRect r{};
+    if (!Engine().KWTGetCellRectangle(address, cell, &r)) return -1;
+    QImage image;
+    OnScreenThread([&] {
+      const QPoint at = ScreenWindow()->mapFromGlobal(QPoint(r.left, r.top));
+      image = ScreenWindow()->grab(QRect(at.x(), at.y(), r.right - r.left, r.bottom - r.top)).toImage();
+    });
+    constexpr int kEdge = 3;   // the 3-D edge and the border
+    std::map<QRgb, int> counts;
+    for (int y = kEdge; y < image.height() - kEdge; ++y)
+      for (int x = kEdge; x < image.width() - kEdge; ++x) ++counts[image.pixel(x, y)];
+    if (counts.empty()) return -1;
+    QRgb back = counts.begin()->first;
+    for (const auto& [colour, n] : counts)
+      if (n > counts[back]) back = colour;
+    auto far = [back](QRgb p) {
+      return std::abs(qRed(p) - qRed(back)) + std::abs(qGreen(p) - qGreen(back)) + std::abs(qBlue(p) - qBlue(back)) > 150;
+    };
+    int lines = 0;
+    bool inLine = false;
+    clipped = false;
+    for (int y = kEdge; y < image.height() - kEdge; ++y) {
+      bool ink = false;
+      for (int x = kEdge; x < image.width() - kEdge && !ink; ++x) ink = far(image.pixel(x, y));
+      if (ink && (y == kEdge || y == image.height() - kEdge - 1)) clipped = true;
+      if (ink && !inLine) ++lines;
+      inLine = ink;
+    }
+    return lines;
+  }
   std::string Log() { return LogText(); }
   // The whole screen grabbed into a file of the site root, and kept in the folder BRENLO_SCREENSHOTS
   // names, if any, for a look at what the test saw.
@@ -384,7 +417,7 @@ void ScreenEndToEndTest::StartTrading() {
 }
 
 TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
-  Exec("UPDATE ScreenModes SET FListLoggedOff=10 WHERE ScrnNo=1");   // the 3-page product list
+  Exec("UPDATE ScreenModes SET ListLoggedOff=10 WHERE ScrnNo=1");   // the 3-page product list
   till_ = std::thread([] { TillMain(); });
   Answer("Enter Authorised Server No", "1");
   Answer("Please enter password", "1234");
@@ -393,6 +426,11 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
   // The logon list of the copy (list 10, three pages), cached at start: each page on a panel of its own.
   ASSERT_TRUE(WaitFor([] { return Shown("LIST5X6#10_0") && Text("LIST5X6#10_0.K", 0, 2) == "Pint of Lager"; })) << Screen();
   EXPECT_EQ(Text("LIST5X6#10_0.TITLE", 0), "Menu");
+  // The page counter between the paging keys: three lines, each drawn whole inside its cell.
+  EXPECT_EQ(Text("LIST5X6#10_0.PAGE", 2), "1\n/\n3");
+  bool clipped = true;
+  EXPECT_EQ(TextLines("LIST5X6#10_0.PAGE", 2, clipped), 3);
+  EXPECT_FALSE(clipped);
   Touch("NUMERIC.NUM", 6);    // 1
   Touch("NUMERIC.NUM", 10);   // 00
   EXPECT_TRUE(WaitFor([] { return Text("NUMERIC.INPUT", 0) == "100"; })) << Text("NUMERIC.INPUT", 0);
@@ -400,6 +438,10 @@ TEST_F(ScreenEndToEndTest, LogonStartOfDayTradingPadPagingAndLeaving) {
   EXPECT_TRUE(WaitFor([] { return Shown("LIST5X6#10_1") && !Shown("LIST5X6#10_0"); }));
   EXPECT_FALSE(Text("LIST5X6#10_1.K", 0, 2).empty());
   EXPECT_NE(Text("LIST5X6#10_1.K", 0, 2), "Pint of Lager");
+  EXPECT_EQ(Text("LIST5X6#10_1.PAGE", 2), "2\n/\n3");
+  Settle();
+  EXPECT_EQ(TextLines("LIST5X6#10_1.PAGE", 2, clipped), 3);
+  EXPECT_FALSE(clipped);
   QImage page;
   OnScreenThread([&] { page = ScreenWindow()->grab().toImage(); });
   EXPECT_FALSE(page.isNull());
@@ -487,6 +529,42 @@ TEST_F(ScreenEndToEndTest, SaleByTouchIsPaidInCashWithChange) {
   EXPECT_EQ(sale.GetPayment(0)->Change, 960);
 
   Settle();
+  CloseTill();
+}
+
+// The demo site's logon screen (logged-off style 2) after a cash sale shows the last paid order where the
+// item list was: 10.40 paid with 20.00 in cash, 9.60 change; before the first sale "None" "Available".
+TEST_F(ScreenEndToEndTest, LogonScreenShowsTheLastPaidOrderWithItsChange) {
+  StartTrading();
+  ASSERT_TRUE(WaitFor([] { return Shown("LOGGEDOFFRCT"); })) << Screen();
+  EXPECT_EQ(Text("LOGGEDOFFRCT.COL1", 0), "None");
+  EXPECT_EQ(Text("LOGGEDOFFRCT.COL1", 1), "Available");
+  AnnaLogsOn();
+  EXPECT_FALSE(Shown("LOGGEDOFFRCT"));
+  bool clipped = true;   // the function keys' page counter fits its cell too
+  EXPECT_EQ(TextLines("FUNC5X3#11_0.PAGE", 2, clipped), 3);
+  EXPECT_FALSE(clipped);
+  SaveScreen("trading.png");
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
+  Touch("LIST5X6#10_0.K", 0);
+  ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 2, 1) == "Pint of Lager"; })) << Screen();
+  Touch("FUNC5X3#11_0.K", 2);
+  ASSERT_TRUE(WaitFor([&] { return Shown("PAYPAN") && Row("PAYPAN", 8, 2) == "10.40"; })) << Screen();
+  Type("20.00");
+  Touch("FUNC5X3#13_0.K", 0);
+  ASSERT_TRUE(WaitFor([] { return Text("TDTopBar", 1).empty() && Shown("FUNC5X3#12_0"); })) << Screen();
+  ASSERT_TRUE(WaitFor([] { return Shown("LOGGEDOFFRCT") && Text("LOGGEDOFFRCT.COL2", 3) == "9.60"; })) << Screen();
+  Settle();
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"Sales Total", "10.40"}, {"Cash", "20.00"}, {"", ""}, {"Change", "9.60"}};
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(Text("LOGGEDOFFRCT.COL1", row), rows[static_cast<size_t>(row)].first) << row;
+    EXPECT_EQ(Text("LOGGEDOFFRCT.COL2", row), rows[static_cast<size_t>(row)].second) << row;
+  }
+  EXPECT_EQ(Text("LOGGEDOFFRCT.TITLE", 0), "Last paid order");
+  EXPECT_FALSE(Shown("ITEMLIST1")) << Screen();   // the panel stands where the item list was
+  EXPECT_TRUE(SaveScreen("lastpaid.png"));
   CloseTill();
 }
 
