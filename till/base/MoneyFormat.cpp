@@ -56,6 +56,12 @@ std::string MoneyText(int32_t amount) {
   return text;
 }
 
+std::string ScreenMoneyText(int32_t amount) {
+  std::string text(brenlo::text::TrimBlanks(MoneyText(amount)));
+  text[0] = ScreenCurrencySymbol();   // MoneyText puts its symbol first
+  return text;
+}
+
 std::string FormatQuantity(double q) {
   const double whole = std::trunc(q);
   if (std::fabs(q - whole) < 0.0001) return Format("%3ld ", static_cast<long>(whole));

@@ -14,6 +14,9 @@ std::string FormatMoneyStr(int32_t amount, int withSymbol, int converted);
 std::string FormatMoneyValue(double value, int withSymbol);
 // "%6.2f" of the amount with the home symbol right before the number (or its minus sign); at least 7.
 std::string MoneyText(int32_t amount);
+// MoneyText without its blanks and with the screen's currency symbol ("£25.00"), for a touch cell or a
+// box: the printer's symbol is another character (the pound of a printer's code page).
+std::string ScreenMoneyText(int32_t amount);
 // "%3ld " for a whole quantity, else 3 to 5 significant digits and a blank.
 std::string FormatQuantity(double quantity);
 // The VAT a gross amount (minor units) holds at a rate in percent, in major units, rounded to the penny.

@@ -98,7 +98,7 @@ int CBR_Control::UIShowCard(int mode) {
     CellPrintf("BRCUST.TXTEXPIRY", 0, "%02d.%02d.%04d", card.expiry.wDay, card.expiry.wMonth, card.expiry.wYear);
   else
     CellPrintf("BRCUST.TXTEXPIRY", 0, "%s", "");
-  CellPrintf("BRCUST.TXTBAL", 0, "%s", std::string(brenlo::text::TrimBlanks(brenlo::printing::MoneyText(card.balance))).c_str());
+  CellPrintf("BRCUST.TXTBAL", 0, "%s", brenlo::printing::ScreenMoneyText(card.balance).c_str());
   CellPrintf("BRCUST.TXTPOINTS", 0, "%d", static_cast<int>(card.points));
   const bool gift = card.cardType == 2;
   const int money = gift ? BRSettingOr("BR_SHOWGIFTMONEY", 1) : BRSettingOr("BR_SHOWLOYMONEY", 0);

@@ -27,8 +27,6 @@ constexpr uint16_t kMemoLine = itemflags::kNotInXml, kPrepaidItem = 0x20;
 
 std::string NumberOf(const payment3_def& p) { return std::string(p.Text.data(), strnlen(p.Text.data(), p.Text.size())); }
 
-std::string BRMoneyText(int32_t amount) { return std::string(brenlo::text::TrimBlanks(brenlo::printing::MoneyText(amount))); }
-
 }  // namespace
 
 int BRGiftPayMeth() {
@@ -156,7 +154,7 @@ int CBR_Control::IsCardUnused(const CTransaction& tran) const {
 
 int CBR_Control::CheckGiftTender(payment3_def& payment) const {
   if (payment.Tender > card.balance) {
-    GlobalMsgBox().MessageOk(kBRTitle, "Tender amount may not be greater than card value %s", BRMoneyText(card.balance).c_str());
+    GlobalMsgBox().MessageOk(kBRTitle, "Tender amount may not be greater than card value %s", brenlo::printing::ScreenMoneyText(card.balance).c_str());
     return 0;
   }
   const std::string number = BRText(card.cardNumber).substr(0, payment.Text.size() - 1);

@@ -2,6 +2,7 @@
 // payment choice, the top-up line and the card lines of the receipt.
 #include <cstring>
 
+#include "till/base/NetSettings.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/tools/BRPanels.h"
 #include "till/peripherals/SCControl.h"
@@ -29,8 +30,11 @@ class BRCardScreenTest : public saletest::SaleTest {
     c_.card.balance = 2500;
     c_.card.points = 40;
     c_.card.cardType = 2;
+    // The printers' pound (code page 437) as a till has it by default: the screen shows its own.
+    g_CurrencyChars.printer1 = 0x9C;
   }
   void TearDown() override {
+    g_CurrencyChars = CurrencyChars{};
     brenlo::transaction::TranHooks().currentTran = nullptr;
     SaleTest::TearDown();
   }
@@ -106,7 +110,7 @@ TEST_F(BRCardScreenTest, TheScreenShowsTheCardAndAnswersTheZoneTouched) {
   EXPECT_EQ(c_.UIShowCard(6), 2);
   EXPECT_EQ(Fake().Text("BRCUST.TXTNO", 0), "6001");
   EXPECT_EQ(Fake().Text("BRCUST.TXTNAME", 0), "Ann Lee");
-  EXPECT_NE(Fake().Text("BRCUST.TXTBAL", 0).find("25.00"), std::string::npos);
+  EXPECT_EQ(Fake().Text("BRCUST.TXTBAL", 0), "\xA3" "25.00");
   EXPECT_EQ(Fake().Text("BRCUST.TXTMSG", 0), "Gold");
   EXPECT_EQ(Fake().Text("BRCUSTMORE.TXTTOWN", 0), "Leeds");
   EXPECT_EQ(Fake().Text("BRCUSTMORE.BUTS", 0), "Close");
@@ -190,8 +194,7 @@ TEST_F(BRCardScreenTest, GiftTenderChecksAndTheCardUsedOnce) {
     } else {
       const std::vector<std::string> boxes = Boxes();
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].rfind("Tender amount may not be greater than card value ", 0), 0u);
-      EXPECT_NE(boxes[0].find("25.00"), std::string::npos);
+      EXPECT_EQ(boxes[0], "Tender amount may not be greater than card value \xA3" "25.00");
       Fake().events.clear();
     }
   }
