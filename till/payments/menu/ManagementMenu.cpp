@@ -175,7 +175,12 @@ bool Run(Entry entry) {
     case Entry::kFixedExport: FixedFileExport(); return true;
     case Entry::kEftManual:
     case Entry::kEftSystem:
+      // The switch lasts until the till stops: the box says what card payments now do.
       YQEft::ManualSet(entry == Entry::kEftManual ? 1 : 0);
+      GlobalMsgBox().MessageOk("${N}", "%s",
+                               entry == Entry::kEftManual
+                                   ? "Till EFT set to Manual:\ncard payments are authorised\nby a code keyed at the till"
+                                   : "Till EFT set to System:\ncard payments go to\nthe card terminal");
       return true;
     case Entry::kDispensePrinters: DispensePrinters(); return true;
     case Entry::kPriceBand: ManagementPriceBand(1, g_TillNo); return true;

@@ -160,18 +160,25 @@ TEST_F(ManagementMenuTest, FixedFileExportTellsWhyItFailed) {
   EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Fixed file export failed\nExpoFixPath not set"), boxes.end());
 }
 
+// Each entry sets the switch and says in a box what card payments now do.
 TEST_F(ManagementMenuTest, ManualCardPaymentSwitch) {
   Eft().manualSwitch = 0;
+  Fake().TakeBoxTexts();
   PickOnPage(2, 0);   // Set Till EFT to Manual
+  Fake().Touch("MSGBOX.BUTS", 1);
   CloseTill();
   EXPECT_EQ(0, ManagementMenu(1));
   EXPECT_EQ(1, Eft().manualSwitch);
+  EXPECT_EQ(Fake().TakeBoxTexts(),
+            std::vector<std::string>{"Till EFT set to Manual:\ncard payments are authorised\nby a code keyed at the till"});
 
   KWTouch().closing = false;
   PickOnPage(2, 1);   // Set Till EFT to System
+  Fake().Touch("MSGBOX.BUTS", 1);
   CloseTill();
   EXPECT_EQ(0, ManagementMenu(1));
   EXPECT_EQ(0, Eft().manualSwitch);
+  EXPECT_EQ(Fake().TakeBoxTexts(), std::vector<std::string>{"Till EFT set to System:\ncard payments go to\nthe card terminal"});
 }
 
 TEST_F(ManagementMenuTest, EntriesThisTillCannotOfferAreDisabled) {
