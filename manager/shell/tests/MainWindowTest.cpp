@@ -292,6 +292,24 @@ TEST_F(MainWindowTest, TheProductWindowLeavesTheScreenAndTheMenuBarWithItsList) 
   }
 }
 
+// An editor without a form opens as a window that says so; File, Exit leaves no window on the screen,
+// so that the program ends (a window of its own kept it running).
+TEST_F(MainWindowTest, FileExitLeavesNoWindowOfAFormNotAvailable) {
+  Load();
+  main->OpenForm("frmNoSuchEditor", kFormWindow, 0);
+  QApplication::processEvents();
+  QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == "frmNoSuchEditor") shown = w;
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(shown->findChild<QLabel*>());
+  EXPECT_EQ(shown->findChild<QLabel*>()->text().toStdString(), "frmNoSuchEditor is not available in this build");
+  main->frame->ToolDo("ID_Exit");
+  QApplication::processEvents();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+}
+
 // A window its form hides (the form lives on) takes no more input to the form from its controls.
 TEST_F(MainWindowTest, AHiddenDetailWindowsControlsNoLongerReachItsForm) {
   Load();

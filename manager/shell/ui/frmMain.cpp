@@ -460,6 +460,9 @@ void frmMain::closeEvent(QCloseEvent* e) {
   SaveSetting("ToolBar", "AppVers", VersionText);
   SaveSetting("Settings", "UseExtKB", std::to_string(Module1().KeyboardMode));
   CloseSoftKeyboard();
+  // The windows this one owns go with it (a hidden main window leaves them on the screen).
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->isWindow() && w->isVisible()) w->close();
   Module1().SharedConnection.reset();
   CloseDatabaseLibrary();
   Module1().LibraryOpen = false;
@@ -498,10 +501,11 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
   }
   QWidget* w = MakeTransferForm(name, option, this);
   if (!w) {
-    // An editor whose form is not available opens as a small window that says so.
+    // An editor whose form is not available opens as a small window that says so, owned by the main
+    // window so that it closes with it (a window of its own kept the program running after File, Exit).
     static std::set<std::string> logged;
     if (logged.insert(name).second) LogPrintf("%s: this form is not available in this build", name.c_str());
-    w = new QWidget;
+    w = new QWidget(this, Qt::Window);
     w->setObjectName(QS(name));
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(QS(name));
