@@ -5,6 +5,7 @@
 
 #include "platform/paths/TempRoot.h"
 #include "platform/process/Process.h"
+#include "till/trading/tests/TillScriptRun.h"
 
 namespace {
 
@@ -376,6 +377,29 @@ TEST(TillScriptTest, TheBillLockAsksBeforeAVoid) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("line 1 PLU 1234 Qty 1.0 Value 250 RemovedQty 0\n"), std::string::npos) << text;
+}
+
+// The logon screen of the demo site after a cash sale of 7.50 paid with 10.00: the last paid order's
+// four rows, without a cashback row.
+TEST(TillScriptTest, LogonScreenAfterACashSaleShowsTheLastPaidOrder) {
+  brenlo::paths::TempRoot root;
+  const std::string text = tillscripttest::RunTill(
+      root, "startofday\nlogon 2\nproduct 1005\nproduct 1002\nentry 10.00\ntender 1\nwrites\ntrading\n");
+  tillscripttest::ExpectLines(text, {"tender 1 state 0\n",
+                                     "write LOGGEDOFFRCT.TITLE[0] Last paid order\n"
+                                     "write LOGGEDOFFRCT.COL1[0] Sales Total\nwrite LOGGEDOFFRCT.COL2[0] 7.50\n"
+                                     "write LOGGEDOFFRCT.COL1[1] Cash\nwrite LOGGEDOFFRCT.COL2[1] 10.00\n"
+                                     "write LOGGEDOFFRCT.COL1[2] \nwrite LOGGEDOFFRCT.COL2[2] \n"
+                                     "write LOGGEDOFFRCT.COL1[3] Change\nwrite LOGGEDOFFRCT.COL2[3] 2.50\n"});
+}
+
+// The server switch (369) with a server in its value posts SRVNO, which trading takes next: the manager
+// hands the till to Tom, who is logged on; nobody is logged off on the way to the logon screen.
+TEST(TillScriptTest, ServerSwitchLogsTheNamedServerOn) {
+  brenlo::paths::TempRoot root;
+  const std::string text = tillscripttest::RunTill(root, "startofday\nlogon 1\npost 369 3\nserver\nlog logged\n");
+  tillscripttest::ExpectLines(text, {"post 369 state 2\nserver 3 Tom table 0\n", "log Server 3 Tom logged on\n"});
+  EXPECT_EQ(text.find("logged off"), std::string::npos) << text;
 }
 
 }  // namespace

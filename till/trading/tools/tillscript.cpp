@@ -417,7 +417,14 @@ bool DispatchNow(int code, int value) {
   InputEvent e{static_cast<uint16_t>(code), value, 0, 0};
   if (EventClass(e.code) == kClassProduct) EventSetNumber(e, value);
   g_ReadAhead = true;
-  const bool goOn = TradingDispatchInput(e);
+  bool goOn = TradingDispatchInput(e);
+  // A key code the command posted (the server switch posts SRVNO) is the next input trading takes: it
+  // is carried out here too, while a server is still logged on (else the logon screen would take it).
+  for (int n = 0; n < 16 && goOn && (TradingState == 1 || TradingState == 2) && KWTouch().pendingKeyCode; ++n) {
+    const uint16_t pending = KWTouch().pendingKeyCode;
+    KWTouch().pendingKeyCode = 0;
+    goOn = TradingDispatchInput(InputEvent{pending, 0, 0, 0});
+  }
   g_ReadAhead = false;
   g_RunLimit = 0;
   KWTouch().closing = false;
