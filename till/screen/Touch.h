@@ -36,3 +36,6 @@ bool TouchApiBindEngine();
 bool TouchApiBind(const brenlo::touch::KWTouchPlusApi& binding);
 // Back to the no-op table (tests).
 void TouchApiReset();
+// Without a screen: every text written into a cell goes to the log as "Screen PANEL.CELL[n] text"
+// (an empty text, or the text the cell was last given, is not written again).
+void TouchApiLogWrites();

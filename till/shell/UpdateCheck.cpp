@@ -20,6 +20,7 @@
 #include "till/peripherals/DeviceStart.h"
 #include "till/shell/App.h"
 #include "till/shell/Startup.h"
+#include "till/screen/Touch.h"
 #include "till/shell/TouchScreen.h"
 
 namespace {
@@ -153,7 +154,8 @@ int COrvantApp::CheckForUpdates(int force) {
 
 int COrvantApp::OpenTouchScreen() {
   if (!TouchWanted()) {
-    LogPrintf("OpenTouchScreen: no display, running without the touch screen");
+    LogPrintf("OpenTouchScreen: no display, running without the touch screen (its cell writes follow here)");
+    TouchApiLogWrites();
     return 0;
   }
   TouchSetScrMode(m_ScreenMode);

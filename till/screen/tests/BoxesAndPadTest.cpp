@@ -2,9 +2,11 @@
 
 #include "till/base/ShellState.h"
 #include "till/peripherals/Billboard.h"
+#include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/Touch.h"
 #include "till/screen/testing/ScreenFixture.h"
 
 using screentest::ScreenTest;
@@ -156,6 +158,28 @@ TEST_F(BoxesAndPadTest, InputStringIgnoresEnterOnAnEmptyEntry) {
   fake().Touch("FUNCBOT.EXIT", 0);
   EXPECT_EQ(NumPad().InputString(4, false), 0);
   EXPECT_TRUE(NumPad().cancelled);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a screen the cell writes reach the log, each once, on one line.
+TEST_F(BoxesAndPadTest, HeadlessCellWritesGoToTheLog) {
+  TouchApiReset();
+  TouchApiLogWrites();
+  CellPrintf("PROMPTBOX.MSG", 0, "%s", "Enter Authorised Server No");
+  CellPrintf("PROMPTBOX.MSG", 0, "%s", "Enter Authorised Server No");   // the same text again
+  CellPrintf("PROMPTBOX.TITLE", 0, "%s", "");
+  CellPrintf("LOGGEDOFFRCT.COL2", 3, "%s", "2.50");
+  CellPrintf("MSGBOX.MSG", 0, "%s", "Card payment\r\napproved");
+  const std::string log = LogText();
+  const size_t first = log.find("Screen PROMPTBOX.MSG[0] Enter Authorised Server No");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Screen PROMPTBOX.MSG[0]", first + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("PROMPTBOX.TITLE"), std::string::npos) << log;
+  EXPECT_NE(log.find("Screen LOGGEDOFFRCT.COL2[3] 2.50"), std::string::npos) << log;
+  EXPECT_NE(log.find("Screen MSGBOX.MSG[0] Card payment approved"), std::string::npos) << log;
 }
 
 }  // namespace
