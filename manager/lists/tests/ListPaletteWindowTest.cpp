@@ -1,6 +1,8 @@
 // The key-list editor's palette on its "Item Colours" tab: the 64 swatches in their rows and columns
 // beside their labels, each in its colour, and the two mouse buttons choosing the two colours.
+#include <QApplication>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTest>
@@ -81,6 +83,27 @@ TEST_F(ListPaletteWindow, SwatchesInTheirRowsBesideTheirLabels) {
     QLabel* v = Text(QString::number(k));
     ASSERT_NE(v, nullptr) << k;
     EXPECT_EQ(Place(v), std::make_pair(Place(Swatch(k)).first, 0)) << k;
+  }
+}
+
+// On the first open the list and its colours are read after the window is made: once the form shows
+// its fields the swatches are drawn in the colours read (grabbed as the screen shows them), none black.
+TEST_F(ListPaletteWindow, TheSwatchesShowTheColoursReadWithTheList) {
+  for (int n = 0; n <= 100; ++n) Module1().Colours[n] = 0x102030 + n * 0x010203;   // 0x00BBGGRR
+  ASSERT_TRUE(form.changed);
+  form.changed();   // as the form does once it has read the list
+  QWidget* window = area->findChild<QWidget*>("fmeCol")->window();
+  window->resize(900, 700);
+  window->show();
+  QApplication::processEvents();
+  for (int n : {1, 2, 19, 20, 33, 64}) {
+    QLabel* s = Swatch(n);
+    ASSERT_NE(s, nullptr) << n;
+    const QImage shown = s->grab().toImage();
+    ASSERT_FALSE(shown.isNull()) << n;
+    const int v = 0x102030 + n * 0x010203;
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF))
+        << n;
   }
 }
 

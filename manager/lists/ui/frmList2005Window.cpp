@@ -49,8 +49,11 @@ class frmList2005Window : public DetailWindow {
     };
     BuildPalette();
     auto shown = form.changed;
+    // The colours are read with the list, after the window is made: the swatches take them each time
+    // the form shows its fields (else the first open showed a black palette).
     form.changed = [this, shown] {
       if (shown) shown();
+      PaintPalette();
       PaintChosen();
     };
   }
@@ -94,14 +97,22 @@ class frmList2005Window : public DetailWindow {
       s->setToolTip(QString("Colour %1").arg(n));
       s->setMinimumSize(18, 18);
       s->setAutoFillBackground(true);
-      QPalette p = s->palette();
-      p.setColor(QPalette::Window, ColourOf(n));
-      s->setPalette(p);
       s->installEventFilter(this);
       swatches_[s] = n;
       grid->addWidget(s, n / 20 + 1, n % 20 + 1);
     }
     if (auto* page = qobject_cast<QFormLayout*>(Tabs()->widget(3)->layout())) page->addRow(fmeCol);
+    PaintPalette();
+  }
+
+  // Each swatch in its colour of the colour table.
+  void PaintPalette() {
+    for (const auto& [object, n] : swatches_) {
+      auto* s = static_cast<QWidget*>(object);
+      QPalette p = s->palette();
+      p.setColor(QPalette::Window, ColourOf(n));
+      s->setPalette(p);
+    }
   }
 
   // The chosen colours behind the two labels of the palette.

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -251,6 +252,46 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->findChild<frmProduct*>("frmProduct"), nullptr);
+}
+
+// The Other Products tab as the window shows it: its buttons Update, Restore, Delete and Cancel greyed
+// out there and live again on the next tab, where Update saves what was typed.
+TEST_F(MainWindowTest, TheOtherProductsTabGreysTheCommandButtonsAndTheNextTabGivesThemBack) {
+  Load();
+  Connect();
+  main->frame->ToolDo("ID_Products");
+  QApplication::processEvents();
+  auto* form = main->findChild<frmProduct*>("frmProduct");
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->Tabs(), nullptr);
+  auto button = [&](int n) -> QPushButton* {
+    for (QPushButton* b : form->findChildren<QPushButton*>("cmdCommands"))
+      if (b->property("index").toInt() == n) return b;
+    return nullptr;
+  };
+  auto live = [&] {
+    std::string on;
+    for (int n = 0; n < 5; ++n) on += button(n) && button(n)->isVisible() && button(n)->isEnabled() ? '1' : '0';
+    return on;
+  };
+  EXPECT_EQ(live(), "11111");
+  form->Tabs()->setCurrentIndex(7);
+  QApplication::processEvents();
+  EXPECT_EQ(form->Tabs()->tabText(7).toStdString(), "Other Products");
+  EXPECT_EQ(live(), "10000");
+  form->Tabs()->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(live(), "11111");
+  QLineEdit* description = form->findChild<QLineEdit*>("txtDescription");
+  ASSERT_NE(description, nullptr);
+  QTest::mouseClick(description, Qt::LeftButton);
+  description->selectAll();
+  QTest::keyClicks(description, "Lager Pint");
+  QTest::keyClick(description, Qt::Key_Tab);
+  QTest::mouseClick(button(1), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Module1().SharedConnection->Sql().QueryValue("SELECT Description FROM Products WHERE PLU=1001").AsText(),
+            "Lager Pint");
 }
 
 // Clear all takes the product window off the screen at once, its edits no longer reach the list, and a

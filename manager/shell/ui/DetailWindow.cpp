@@ -71,9 +71,11 @@ DetailWindow::DetailWindow(DetailForm& form, QWidget* parent) : FormBase(parent)
       pageLayouts[p]->addRow(strip);
     }
     all->addWidget(tabs_);
+    // A page's handler may enable or disable controls (the product window's commands): shown at once.
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
       form_.currentPage = i;
       if (form_.onPage) form_.onPage(i);
+      ShowControls();
     });
   }
   auto* bar = new QHBoxLayout;
