@@ -56,6 +56,14 @@ class MainWindowTest : public ManagerTest {
     ASSERT_TRUE(main->db.LoginDo0("ko", ""));
     main->db.ExecFile(DemoSql());
   }
+  // The main window on the demo database with the product list open in its product window.
+  frmProduct* OpenProductWindow() {
+    Load();
+    Connect();
+    main->frame->ToolDo("ID_Products");
+    QApplication::processEvents();
+    return main->findChild<frmProduct*>("frmProduct");
+  }
   std::unique_ptr<frmMain> main;
 };
 
@@ -216,11 +224,7 @@ TEST_F(MainWindowTest, GridEnterAndPresses) {
 }
 
 TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
-  Load();
-  Connect();
-  main->frame->ToolDo("ID_Products");
-  QApplication::processEvents();
-  auto* form = main->findChild<frmProduct*>("frmProduct");
+  auto* form = OpenProductWindow();
   ASSERT_NE(form, nullptr);
   auto box = [&](const char* name) { return form->findChild<QLineEdit*>(name)->text().toStdString(); };
   EXPECT_EQ(box("txtPLU"), "1001");   // the first row, opened as the list opens
@@ -257,11 +261,7 @@ TEST_F(MainWindowTest, ProductFormTakesScannedCodesOnItsBarcodesTab) {
 // The Other Products tab as the window shows it: its buttons Update, Restore, Delete and Cancel greyed
 // out there and live again on the next tab, where Update saves what was typed.
 TEST_F(MainWindowTest, TheOtherProductsTabGreysTheCommandButtonsAndTheNextTabGivesThemBack) {
-  Load();
-  Connect();
-  main->frame->ToolDo("ID_Products");
-  QApplication::processEvents();
-  auto* form = main->findChild<frmProduct*>("frmProduct");
+  auto* form = OpenProductWindow();
   ASSERT_NE(form, nullptr);
   ASSERT_NE(form->Tabs(), nullptr);
   auto button = [&](int n) -> QPushButton* {
