@@ -39,12 +39,6 @@ std::string& VoucherPrinter() {
 
 void (*g_capture)(const std::string&) = nullptr;
 
-std::string ServerName(int number) {
-  CServer server;
-  if (!server.Equ(number)) return "";
-  return brenlo::text::TrimRight(std::string(server.m_Rec.Name, strnlen(server.m_Rec.Name, sizeof server.m_Rec.Name)));
-}
-
 bool ServerExists(int number) {
   CServer server;
   return number > 0 && server.Equ(number);
@@ -78,6 +72,13 @@ std::string PreAuthLine(const std::string& line, int tableNumber, int openTable,
 }  // namespace
 
 namespace YQEft {
+
+std::string ServerName(int number) {
+  CServer server;
+  if (!server.Equ(number)) return "";
+  return brenlo::text::TrimRight(std::string(server.m_Rec.Name, strnlen(server.m_Rec.Name, sizeof server.m_Rec.Name)));
+}
+
 
 void SetVoucherPrinter(const std::string& reference) { VoucherPrinter() = reference; }
 void SetVoucherCapture(void (*capture)(const std::string& text)) { g_capture = capture; }
@@ -133,7 +134,7 @@ void EftLogWrite(CYQEft* driver, int kind, CTransaction* tran) {
   std::fprintf(f, " %c   %s %s %s\n", letter, date.c_str(), time.c_str(), TrnText(tran).c_str());
   std::fprintf(f, "%06ld", static_cast<long>(r.sequence));
   if (tran && ServerExists(tran->head.SrvNo))
-    std::fprintf(f, "     %3d %-.15s", tran->head.SrvNo, ServerName(tran->head.SrvNo).c_str());
+    std::fprintf(f, "     %3d %-.15s", tran->head.SrvNo, YQEft::ServerName(tran->head.SrvNo).c_str());
   std::fprintf(f, "\n");
   const std::string card = MaskCardNumber(FixedGet(r.cardNumber));
   std::fprintf(f, "%-s %4s %4s %s\n", card.c_str(), FixedGet(r.expiry).c_str(), FixedGet(r.issueNumber).c_str(),
@@ -183,7 +184,7 @@ int PrintVoucher(CYQEft* driver, int kind, int log, int customerCopy) {
   }
   if (!manual) {
     const int server = tran ? tran->head.SrvNo : 0;   // the server taking the payment
-    SpoolPrintf(job, "TID : %.8s Srvr: %3d %s\n", FixedGet(r.terminalId).c_str(), server, ServerName(server).c_str());
+    SpoolPrintf(job, "TID : %.8s Srvr: %3d %s\n", FixedGet(r.terminalId).c_str(), server, YQEft::ServerName(server).c_str());
   }
   if (EftRefundMode()) brenlo::printing::PrintReverseText(job);
   SpoolPrintf(job, "%s\n", kDashes);

@@ -215,6 +215,9 @@ void ForgetCardNumber();
 // Clears the keyed-card texts and the last swipe (end of a request).
 void ClearCardTexts();
 
+// The name of server `number` as its record keeps it, trailing blanks dropped ("" for none).
+std::string ServerName(int number);
+
 // Vouchers and the card-terminal log.
 int PrintVoucherCopies(CYQEft* driver, int kind);
 int PrintVoucher(CYQEft* driver, int kind, int log, int customerCopy);

@@ -1,4 +1,5 @@
-// eftsim: a card terminal on a loopback address for the socket card drivers. It listens and plays a
+// eftsim: a card terminal on a loopback address for the socket card drivers, or the payment software
+// of the file-exchange drivers on a folder. It listens and plays a
 // script (one connection after another), printing what it receives and sends; "eftsim --help".
 #include <cstdio>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "platform/text/Text.h"
 #include "till/eft/testing/EftSim.h"
+#include "till/eft/testing/FolderSim.h"
 
 namespace {
 
@@ -25,7 +27,16 @@ const char kHelp[] =
     "              asks for (sequence and code AUTH<n> counting from 1), close\n"
     "Each wait gives up after MS milliseconds (--limit, default 60000). It prints \"listening\n"
     "ADDRESS:PORT\" once it listens. Exit 0 when the script ran to its end, 1 when a step failed,\n"
-    "2 usage error.\n";
+    "2 usage error.\n"
+    "\n"
+    "usage: eftsim folder DIR [--script FILE] [--limit MS]\n"
+    "The payment software of the file-exchange drivers on the folder DIR, one step a line:\n"
+    "  take PATTERN      wait for a file matching PATTERN (* and ?), print \"< NAME: CONTENT\" (bytes\n"
+    "                    below 0x20 as \\xHH) and delete it\n"
+    "  peek PATTERN      the same, the file left in place\n"
+    "  write NAME TEXT   write TEXT (C escapes) as NAME, under a temporary name and renamed\n"
+    "  sleep MS          pause\n"
+    "It prints \"watching DIR\" first; a file is taken once its size stays the same over two looks.\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "eftsim: %s\n%s", why, kHelp);
@@ -40,11 +51,13 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (args.size() < 2 || args[0] != "tcp") return Usage("eftsim tcp ADDRESS:PORT");
+  if (args.size() < 2 || (args[0] != "tcp" && args[0] != "folder"))
+    return Usage("eftsim tcp ADDRESS:PORT, or eftsim folder DIR");
+  const bool folder = args[0] == "folder";
   const size_t colon = args[1].rfind(':');
   long long port = 0;
-  if (colon == std::string::npos || !brenlo::text::ParseInt(args[1].substr(colon + 1), port) || port <= 0 ||
-      port > 65535)
+  if (!folder && (colon == std::string::npos || !brenlo::text::ParseInt(args[1].substr(colon + 1), port) ||
+                  port <= 0 || port > 65535))
     return Usage("ADDRESS:PORT expected");
   const std::string address = args[1].substr(0, colon);
   std::string scriptFile;
@@ -67,6 +80,17 @@ int main(int argc, char** argv) {
   } else {
     for (std::string line; std::getline(std::cin, line);) script.push_back(line);
   }
+  auto print = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  if (folder) {
+    brenlo::eft::testing::FolderSim sim(args[1]);
+    sim.waitLimitMs = static_cast<int>(limit);
+    std::printf("watching %s\n", args[1].c_str());
+    std::fflush(stdout);
+    return sim.Play(script, print) ? 0 : 1;
+  }
   brenlo::eft::testing::EftSim sim;
   sim.waitLimitMs = static_cast<int>(limit);
   int error = 0;
@@ -76,9 +100,5 @@ int main(int argc, char** argv) {
   }
   std::printf("listening %s:%lld\n", address.c_str(), port);
   std::fflush(stdout);
-  const bool ok = sim.Play(script, [](const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  });
-  return ok ? 0 : 1;
+  return sim.Play(script, print) ? 0 : 1;
 }

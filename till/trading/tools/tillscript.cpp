@@ -62,8 +62,10 @@
 //                               the first prepares the folders (a slip printer's waiting slips are dropped)
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
-// lines that are "line", "drawer" or "answer" are carried out during the wait; any other line waits
-// its turn.
+// lines that are "line", "drawer", "answer" or "swipe" are carried out during the wait; any other line
+// waits its turn.
+//   swipe TRACK                 a card swiped through the card reader (its track text, at most 60
+//                               characters); printed with the number masked
 // A box or picker that waits for an answer when no input queued can give it ends the run at once: its
 // title and text are printed ("tillscript: no answer queued for the box ...") and the exit status is 1.
 //   infoline                    the dispatcher's steps before an input, then the information line's
@@ -93,6 +95,7 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -114,6 +117,7 @@
 #include "till/base/Settings.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScript.h"
+#include "till/eft/YQEft.h"
 #include "till/eft/testing/ScriptedEft.h"
 #include "till/network/MasterState.h"
 #include "till/interfaces/cardserver/BRLink.h"
@@ -140,6 +144,7 @@
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/Spooler.h"
 #include "till/spooler/SpoolWriter.h"
+#include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/ScreenClock.h"
@@ -219,7 +224,7 @@ void ReadAheadDuringWait() {
   std::istringstream in(line);
   std::string word;
   in >> word;
-  if (word == "line" || word == "drawer" || word == "answer") RunLine(line);
+  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe") RunLine(line);
   else g_Held.push_back(line);
 }
 
@@ -833,6 +838,18 @@ bool RunLine(const std::string& line) {
       return false;
     }
     Fake().Touch(brenlo::text::Format("ITEMLIST%d", list), row);
+  } else if (word == "swipe") {
+    std::string track;
+    in >> track;
+    if (track.empty() || track.size() >= sizeof g_CardBuffer) {
+      std::cout << "swipe takes a track of 1 to 60 characters\n";
+      return false;
+    }
+    std::memcpy(g_CardBuffer, track.data(), track.size());
+    g_CardBuffer[track.size()] = '\0';
+    g_CardLength = static_cast<int>(track.size());
+    g_CardPending = true;
+    std::cout << "swipe " << YQEft::MaskCardNumber(track.substr(0, track.find('='))) << "\n";
   } else if (word == "answer") {
     std::string caption;
     std::getline(in, caption);
