@@ -21,7 +21,7 @@ check() {   # what, then the command that must succeed
   if "$@" >/dev/null 2>&1; then echo "ok   $what"; else echo "FAIL $what"; failed=1; fi
 }
 link() { scripts/site status | grep -E "^$1 +127\.0\.47\.$1 +$2 +running"; }
-namespaces() { ip netns list 2>/dev/null | awk '{ print $1 }' | grep -c '^brenlo-127-0-47-' || true; }
+namespaces() { ip netns list 2>/dev/null | awk '{ print $1 }' | grep -c "^$prefix" || true; }
 
 out="$(scripts/site start 3 --hosts)"
 if [ ! -f "$SITE_DIR/hosts" ]; then
@@ -29,11 +29,14 @@ if [ ! -f "$SITE_DIR/hosts" ]; then
   check "and its status shows no link" link 2 -
   exit "$failed"
 fi
+# The site's namespaces, as the start names them ("brenlo-...-t*"): their names are the site's own.
+prefix="$(sed -n 's/.*network namespaces \(brenlo-[^ ]*-\)t\*.*/\1/p' <<<"$out")"
+check "the start names the site's namespaces" test -n "$prefix"
 check "a namespace a till and one for the bridge" test "$(namespaces)" = 4
 for n in 1 2 3; do
   check "till $n up on its address" link "$n" up
   check "till $n's program runs in its host" test "$(readlink "/proc/$(cat "$SITE_DIR/till0$n/site.pid")/ns/net")" = \
-    "$(ip netns exec "brenlo-127-0-47-t$n" readlink /proc/self/ns/net)"
+    "$(ip netns exec "${prefix}t$n" readlink /proc/self/ns/net)"
 done
 check "exec runs on the till's host" test "$(scripts/site exec 2 ip -o -4 addr show eth0 | awk '{ print $4 }')" = 127.0.47.2/24
 scripts/site partition 2 >/dev/null
