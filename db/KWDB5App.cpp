@@ -8,6 +8,7 @@
 #include "db/KWDB8.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
+#include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -284,12 +285,24 @@ int CKWDB5App::SetDefaultDB(const char* database) {
   }
 }
 
-int CKWDB5App::Exec(const char* sql) {
+int CKWDB5App::Exec(const char* sql) { return ExecStatement(sql, false); }
+int CKWDB5App::ExecSeed(const char* sql) { return ExecStatement(sql, true); }
+
+int CKWDB5App::ExecStatement(const char* sql, bool rowMayExist) {
   CDBConn* conn = GetConnection(1);
   if (!conn || !sql) return 0;
   try {
     conn->Connection().Execute(sql);
     return 1;
+  } catch (const brenlo::sql::ServerError& e) {
+    // A duplicate primary or unique key: the seed row is there.
+    if (rowMayExist && (e.Native() == 2627 || e.Native() == 2601)) {
+      RememberError(e);
+      conn->Connection().ClearErrors();
+    } else {
+      ReportError(e, 21);
+    }
+    return 0;
   } catch (const brenlo::sql::SqlError& e) {
     ReportError(e, 21);
     return 0;

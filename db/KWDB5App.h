@@ -47,6 +47,9 @@ class KWDB8_API CKWDB5App {
   int Open(const char* base, const char* database);
   int SetDefaultDB(const char* database);
   int Exec(const char* sql);
+  // Exec of a seed row's statement: a row that is there already (a duplicate key) is what the seed
+  // wants, so it fails quietly (0, remembered as the last error, not logged); other failures as Exec.
+  int ExecSeed(const char* sql);
   int BeginTrans();
   int CommitTrans();
   int RollbackTrans();
@@ -79,6 +82,7 @@ class KWDB8_API CKWDB5App {
   static void SetDataFolder(const std::string& folder);
 
  private:
+  int ExecStatement(const char* sql, bool rowMayExist);
   void RememberError(const brenlo::sql::SqlError& error);
   void LogProviderErrors(int location);
   void CountHighWater();

@@ -7,7 +7,8 @@
 namespace brenlo::setup {
 
 using SeedSink = std::function<void(const std::string& sql)>;
-// Sends each statement through the library's executor on the calling thread's connection.
+// Sends each statement through the library's executor on the calling thread's connection; a row that
+// exists already is passed over without an error line.
 SeedSink LibrarySeedSink();
 
 // The rows the till and the manager cannot work without (configuration database).

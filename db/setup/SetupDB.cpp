@@ -126,7 +126,7 @@ void RestoreDefaultDatabase() {
 }
 
 SeedSink LibrarySeedSink() {
-  return [](const std::string& sql) { KWDBApp().Exec(sql.c_str()); };
+  return [](const std::string& sql) { KWDBApp().ExecSeed(sql.c_str()); };
 }
 
 }  // namespace brenlo::setup

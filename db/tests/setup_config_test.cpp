@@ -204,14 +204,12 @@ TEST_F(SetupConfig, NewRowsTakeTheColumnDefaults) {
   EXPECT_EQ(Value("SELECT * FROM Presets", "PLU"), "100000000050000");
 }
 
-// Errors a pass over an existing database may log: the objects, columns and rows that exist already,
-// and the two steps that only act on older layouts.
+// Errors a pass over an existing database may log: the objects and columns that exist already, and
+// the two steps that only act on older layouts. A seed row that exists is no error (no line).
 const std::set<int> kPassedOver = {
     1779,   // the table has a primary key
     1781,   // the column has a default
     1913,   // the index exists
-    2601,   // duplicate key in a unique index
-    2627,   // duplicate primary key
     2705,   // the column exists
     2714,   // the table or constraint exists
     1801,   // the database exists
