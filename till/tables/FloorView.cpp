@@ -393,7 +393,7 @@ void CFloorView::OnTableTouch(int index) {
   const int table = t.KWTFloorGetTableNo(kFloor, index);
   const int split = t.KWTFloorGetSplit(kFloor, index);
   if (awaiting_) {
-    OnTarget(table);
+    OnTarget(table, split);
     return;
   }
   HideMenus();
@@ -412,7 +412,7 @@ void CFloorView::OnTableTouch(int index) {
   ShowActions();
 }
 
-void CFloorView::OnTarget(int table) {
+void CFloorView::OnTarget(int table, int split) {
   ScreenTouch& t = TouchApi();
   const brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
   awaiting_ = false;
@@ -424,7 +424,8 @@ void CFloorView::OnTarget(int table) {
   } else if (table <= 0) {
     GlobalMsgBox().MessageOk(title, "%s", "Invalid target table");
   } else if (merge_) {
-    if (!h.mergeInto || !h.mergeInto(table, 0)) LogPrintf("Floor view: merge of table %d into %d not done", selTable_, table);
+    if (!h.mergeInto || !h.mergeInto(table, split))
+      LogPrintf("Floor view: merge of table %d into %d.%d not done", selTable_, table, split);
   } else if (h.tableOpenOrCreate) {
     h.tableOpenOrCreate(table, -1);
   }

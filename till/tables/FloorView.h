@@ -63,7 +63,7 @@ class CFloorView {
   void ShowPrompt(bool merge);
   void HideMenus();
   void DoAction(int tag);
-  void OnTarget(int table);
+  void OnTarget(int table, int split);
   KWTRect CellRect(int index);
   void WriteRecord(int cell, const CTableStates::tabstat& r, const CTableStates::tabstat* before);
   void ThreadUpdateEntry();

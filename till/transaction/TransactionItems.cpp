@@ -288,7 +288,8 @@ bool CTransaction::ChangePriceBand(int band) {
 bool CTransaction::TableStatusAutoAnalysis() {
   if (head.StateFlags & trnflags::kWastage) return true;
   const bool pre2018 = TranSettingsGet().tableStatusPre2018;
-  int found = 0;
+  // -1 is "no change" (every category is seeded so); a level of 0 is a level.
+  int found = -1;
   int i = ItemCount() - 1;
   for (; i >= 0; --i) {
     item5_def& it = items_[static_cast<size_t>(i)];
@@ -299,20 +300,20 @@ bool CTransaction::TableStatusAutoAnalysis() {
                       (it.ItemFlags & kOfferLine);
     if (skip || (it.ProdType != 0 && it.ProdType != 20)) continue;
     int value = 0;
-    if (SysValueGetInt("TableStatusAutoAnalysis", it.ProdCat + 1, &value) && value != 0) {
+    if (SysValueGetInt("TableStatusAutoAnalysis", it.ProdCat + 1, &value) && value != -1) {
       found = value;
       break;
     }
   }
   if (!pre2018)
     for (int j = i - 1; j >= 0; --j) items_[static_cast<size_t>(j)].TsAnalysed = 1;
-  if (found != 0 && found != ext.TableStatus) {
+  if (found != -1) {
     auto& hooks = brenlo::transaction::TranHooks();
     if (hooks.tableStatesSet)
       hooks.tableStatesSet(head.TblNo, head.Split, 7, found);
     else
       brenlo::transaction::TranServiceMissing("TableStatesSet");
-    if (ext.TableStatusId != 0) ext.TableStatus = static_cast<uint16_t>(found);
+    if (ext.TableStatusId != 0 && found != ext.TableStatus) ext.TableStatus = static_cast<uint16_t>(found);
   }
   return true;
 }

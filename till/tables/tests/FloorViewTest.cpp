@@ -301,6 +301,39 @@ TEST_F(GroupingScreenTest, ReadOnlyOnAnotherTillAndOpeningATable) {
   EXPECT_EQ(Boxes().back(), "Not permitted on slave");
 }
 
+// A merge takes the split of the table touched as its target: the split the master's table states
+// show in that place.
+TEST_F(GroupingScreenTest, AMergeGoesIntoTheTouchedSplit) {
+  ASSERT_TRUE(root_.Write("Floors/Floor1.yqp",
+                          "[GENERAL]\r\nFloorName=Bar\r\n[1]\r\nTblNo=1\r\nLeft=0\r\nTop=20\r\n"
+                          "[2]\r\nTblNo=5\r\nLeft=80\r\nTop=20\r\n"));
+  TableStatesSetCovers(5, 2, 3);
+  TableStatesSetLevel(5, 2, 1);   // split 2 in use: the place shows it
+  brenlo::registry::yqtrx_def open{};
+  open.TblNo = 1;
+  open.TrnNo = 0x01000100;
+  ASSERT_NE(brenlo::registry::Registry().Add(open, 0), nullptr);
+  static int target[2];
+  target[0] = target[1] = -1;
+  brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
+  h.tableOpenOrCreate = [](int, int) { return 1; };
+  h.currentTranNumber = []() -> uint32_t { return 0x01000100; };
+  h.mergeInto = [](int table, int split) {
+    target[0] = table;
+    target[1] = split;
+    return true;
+  };
+  fake().Touch("FUNCBOT.K", 4);      // table actions
+  fake().Touch("FloorView", 0);      // table 1
+  fake().Touch("FLOORPICK.K", 4);    // Merge...
+  fake().Touch("FloorView", 1);      // into table 5, split 2
+  fake().Touch("FUNCBOT.EXIT", 0);
+  CFloorView view;
+  view.Show(1);
+  EXPECT_EQ(target[0], 5);
+  EXPECT_EQ(target[1], 2);
+}
+
 TEST(TableGroupingBoundary, BlocksStartAfterEachMultipleAndLeaveTheirLastTableOut) {
   EXPECT_EQ(CTableGrouping::BoundaryBlock(7, 2), (std::pair<int, int>{7, 7}));
   EXPECT_EQ(CTableGrouping::BoundaryBlock(8, 2), (std::pair<int, int>{7, 7}));

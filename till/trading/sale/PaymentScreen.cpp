@@ -263,7 +263,7 @@ int CheckPaymentMethod(const InputEvent& event, int32_t amount, int purse, int c
     double value = pad.number;
     if (value > kEntryLimit) value = kEntryLimit;
     if (value < -kEntryLimit) value = -kEntryLimit;
-    tender = static_cast<int32_t>(std::llround(value * 100.0));
+    tender = TypedPence(value);
   }
   pad.Clear();
   NumEntryClear();

@@ -62,6 +62,8 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
+int32_t TypedPence(double value) { return static_cast<int32_t>((value + 0.001) * 100.0); }
+
 int32_t GratuityEnter() {
   const CTransaction& t = CurrentTran();
   // The card terminals' own ceiling is not configurable here: 15 % of the total.
@@ -80,7 +82,7 @@ int32_t GratuityEnter() {
     }
     int32_t amount = 0;
     if (pad.text.find('.') != std::string::npos)
-      amount = static_cast<int32_t>((pad.number + 0.001) * 100.0);
+      amount = TypedPence(pad.number);
     else
       amount = static_cast<int32_t>(pad.number);
     pad.Clear();

@@ -7,6 +7,8 @@
 class CNumPad;
 class CProduct;
 
+// A typed amount in pence: (value + 0.001) x 100, cut to whole pence, so that 0.29 is 29 and not 28.
+int32_t TypedPence(double value);
 // The gratuity in pence typed for the payment of the current transaction; 0 when cancelled.
 int32_t GratuityEnter();
 // The payment method whose guidance is shown (index, number - 1); set by the payment screen.

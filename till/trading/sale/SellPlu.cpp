@@ -159,22 +159,26 @@ bool PriceEntry(int32_t defaultPrice, const char* label, int32_t* price) {
     *price = entered;
     return true;
   }
+  const char symbol = TradingCurrencySymbol();
+  const char* prompt = defaultPrice ? "%-.20s\nPrice required. Enter price (%c)" : "%-.20s\nUnpriced item. Enter price (%c)";
   CNumPad& pad = NumPad();
-  pad.Clear();
-  if (defaultPrice)
-    PromptBox().Set("${N} Price Entry", nullptr, "Cancel", nullptr, "%s\nEnter price (%s)", label,
-                    SaleMoney(defaultPrice).c_str());
-  else
-    PromptBox().Set("${N} Price Entry", nullptr, "Cancel", nullptr, "%s\n%s", label, "Unpriced item");
-  pad.acceptButtons = true;
-  pad.Run(9, 2);
-  PromptBox().Close();
-  const bool cancelled = pad.cancelled;
-  const std::string text = pad.text;
-  pad.Clear();
-  if (cancelled) return false;
-  const double value = text.empty() ? defaultPrice / 100.0 : std::strtod(text.c_str(), nullptr);
-  *price = static_cast<int32_t>(std::llround(value * 100.0));
+  int32_t value = defaultPrice;
+  // A price of 0 is never taken: an empty entry is 0 and asks again, and every price is confirmed.
+  while (value == 0 ||
+         !GlobalMsgBox().AskYesNo("${N} Price Entry", "%.20s\nConfirm price %c%7.2f", label, symbol, value / 100.0)) {
+    pad.Clear();
+    PromptBox().Set("${N} Price Entry", nullptr, "Cancel", nullptr, prompt, label, symbol);
+    pad.acceptButtons = true;
+    pad.Run(8, 2);
+    PromptBox().Close();
+    const bool cancelled = pad.cancelled;
+    const bool empty = pad.text.empty();
+    const double typed = pad.number;
+    pad.Clear();
+    if (cancelled) return false;
+    value = empty ? 0 : TypedPence(typed);
+  }
+  *price = value;
   return true;
 }
 
@@ -386,7 +390,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
       v.confirmPrice = false;
       const int32_t pounds = price / 100, pence = std::abs(price % 100);
       const char* sign = (price < 0 && pounds == 0) ? "-" : "";
-      if (!GlobalMsgBox().AskYesNo("${N}", " %s %c %s%ld.%02ld. Accept?", description.c_str(), '$', sign,
+      if (!GlobalMsgBox().AskYesNo("${N}", " %s %c %s%ld.%02ld. Accept?", description.c_str(), TradingCurrencySymbol(), sign,
                                    static_cast<long>(pounds), static_cast<long>(pence)))
         return kRefused;
     }
@@ -467,6 +471,8 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   SalesLogWrite(line, t->head.SrvNo, 0);
   t->head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);
   if (item) *item = line;
+  // A table's level follows the analysis categories of what was ordered (on the master's table states).
+  if (t->head.TblNo != 0) t->TableStatusAutoAnalysis();
   // 31.
   if (TradingSettingsGet().tranSaveMode >= 1) t->Save(0);
   return kSold;

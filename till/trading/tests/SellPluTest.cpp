@@ -123,6 +123,64 @@ TEST_F(SellPluTest, TypedPriceOnlyForProductsWithoutPresetPrice) {
   EXPECT_NE(Tran().GetLastItem()->ItemFlags & itemflags::kPriceByHand, 0);
 }
 
+// The price entry asks until a price other than 0 is confirmed: a shown price is offered first, a
+// typed one is (value + 0.001) x 100 cut to pence, an empty entry is 0 and asks again, the pad takes 8
+// characters (the last two are pence without a point) and Cancel gives up.
+TEST_F(SellPluTest, PriceEntryAsksUntilAPriceIsConfirmed) {
+  struct Case {
+    const char* name;
+    int32_t shown;
+    std::vector<std::string> steps;   // "keys:..." typed with Enter after it, else a box answer
+    bool taken;
+    int32_t price;
+    const char* prompt;   // the last prompt shown
+    const char* confirm;  // the last confirmation asked
+  } cases[] = {
+      {"unpriced", 0, {"keys:3.50", "YES"}, true, 350, "Open food\nUnpriced item. Enter price (\xA3)",
+       "Open food\nConfirm price \xA3   3.50"},
+      {"shown price taken", 250, {"YES"}, true, 250, nullptr, "Open food\nConfirm price \xA3   2.50"},
+      {"shown price refused, another typed", 250, {"NO", "keys:1.29", "YES"}, true, 129,
+       "Open food\nPrice required. Enter price (\xA3)", "Open food\nConfirm price \xA3   1.29"},
+      {"empty entry asks again", 0, {"keys:", "keys:200", "YES"}, true, 200, nullptr, nullptr},
+      {"nine characters", 0, {"keys:123456789", "YES"}, true, 12345678, nullptr,
+       "Open food\nConfirm price \xA3" "123456.78"},
+      {"cancelled", 250, {"NO", "Cancel"}, false, 0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    fake().TakeWrites();
+    for (const std::string& step : c.steps) {
+      if (step.rfind("keys:", 0) == 0)
+        fake().Keys(step.substr(5) + "\r");
+      else
+        fake().Answer(step);
+    }
+    int32_t price = 0;
+    EXPECT_EQ(PriceEntry(c.shown, "Open food", &price), c.taken) << c.name;
+    if (c.taken) { EXPECT_EQ(price, c.price) << c.name; }
+    std::string prompt, confirm;
+    int prompts = 0;
+    for (const std::string& w : fake().TakeWrites()) {
+      if (w.rfind("PROMPTBOX.MSG[0] ", 0) == 0 && w.size() > 17) {
+        prompt = w.substr(17);
+        ++prompts;
+      }
+      if (w.rfind("MSGBOX.MSG[0] ", 0) == 0 && w.size() > 14) confirm = w.substr(14);
+    }
+    if (c.prompt) { EXPECT_EQ(prompt, c.prompt) << c.name; }
+    if (c.confirm) { EXPECT_EQ(confirm, c.confirm) << c.name; }
+    if (std::string(c.name) == "empty entry asks again") { EXPECT_EQ(prompts, 2) << c.name; }
+    EXPECT_FALSE(fake().InputToTake()) << c.name << ": every answer was used";
+  }
+}
+
+// The price enquiry mode asks with the site's currency symbol.
+TEST_F(SellPluTest, PriceEnquiryAsksWithTheCurrencySymbol) {
+  SaleValuesGet().confirmPrice = true;
+  fake().Answer("NO");
+  EXPECT_EQ(Sell(1234), sellplu::kRefused);
+  EXPECT_EQ(Message(), " Product 1234 \xA3 2.50. Accept?");
+}
+
 TEST_F(SellPluTest, RefundModeNegatesThePriceAndEndsAfterTheSale) {
   SaleValuesGet().refundMode = 1;
   SaleValuesGet().refundServer = 1;

@@ -201,6 +201,36 @@ TEST_F(TransactionItems, PriceBandChangeReprices) {
   EXPECT_EQ(675, t->head.TotValue);
 }
 
+// On a site seeded as every site is (-1, "no change", for every category) the walk passes the lines
+// whose category changes nothing; a level of 0 is a level.
+TEST_F(TransactionItems, TableStatusOnASeededSiteSkipsNoChangeCategories) {
+  for (int n = 1; n <= 99; ++n)
+    Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue) VALUES ('TableStatusAutoAnalysis', " +
+        std::to_string(n) + ", " + (n == 3 ? "4" : "-1") + ")");
+  static int setTo = -2;
+  brenlo::transaction::TranHooks().tableStatesSet = [](int, int, int kind, int value) {
+    if (kind == 7) setTo = value;
+  };
+  auto t = Begun(12);
+  item5_def starter;
+  starter.ProdCat = 2;                    // category 3: level 4
+  item5_def drink;
+  drink.ProdCat = 1;                      // category 2: no change
+  ASSERT_TRUE(t->AddItem(starter));
+  ASSERT_TRUE(t->AddItem(drink));
+  EXPECT_TRUE(t->TableStatusAutoAnalysis());
+  EXPECT_EQ(4, setTo);
+  setTo = -2;
+  ASSERT_TRUE(t->AddItem(drink));
+  EXPECT_TRUE(t->TableStatusAutoAnalysis());
+  EXPECT_EQ(-2, setTo) << "a no-change line sets nothing";
+  Sql("UPDATE SysValues SET iValue=0 WHERE FieldName='TableStatusAutoAnalysis' AND FieldIndex=2");
+  ASSERT_TRUE(t->AddItem(drink));
+  EXPECT_TRUE(t->TableStatusAutoAnalysis());
+  EXPECT_EQ(0, setTo);
+  brenlo::transaction::TranHooks().tableStatesSet = nullptr;
+}
+
 TEST_F(TransactionItems, TableStatusFollowsTheLastAnalysedLine) {
   Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue) VALUES ('TableStatusAutoAnalysis', 3, 5)");
   static int setTo = 0;
