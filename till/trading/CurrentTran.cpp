@@ -8,6 +8,7 @@
 #include <string>
 
 #include "db/records/SiteRecords.h"
+#include "till/accounts/Deposits.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
@@ -124,6 +125,10 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
 
 bool MergeStep(const CurrentTableRecord& table, int openSplits, uint32_t mask, bool runMacro) {
   CTransaction& t = CurrentTran();
+  if (TranFindDepositItem(t)) {
+    GlobalMsgBox().MessageOk(kTitle, "%s", "Cannot merge a deposit transaction\n.Merge is cancelled");
+    return false;
+  }
   if (!FunctionAuthorised(384)) return false;
   if (CardAssignWarn(true) == 2) return false;
   CardAssignRelease();
@@ -170,6 +175,7 @@ bool MergeStep(const CurrentTableRecord& table, int openSplits, uint32_t mask, b
     Registry().Clear(other);
     return false;
   };
+  if (TranFindDepositItem(other)) return refuse("Cannot merge with a deposit transaction\n.Merge is cancelled");
   if (other.head.StateFlags2 & kOptionSuspended)
     return refuse("Cannot merge with a suspended\ntransaction\n.Merge is cancelled");
   if (other.head.StateFlags & kEntryInPayment)

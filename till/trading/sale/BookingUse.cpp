@@ -19,6 +19,8 @@
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SellPlu.h"
+#include "till/transaction/MixMatch.h"
+#include "till/transaction/PromoPackage.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/Transaction.h"
 
@@ -107,9 +109,23 @@ void ApplyBookingDeals(const CBookingBase& booking) {
         if (product.Equ(static_cast<uint64_t>(id))) SellPlu(product, 0, nullptr, nullptr, 0, 0);
         break;
       }
+      case 2: {
+        // The offer switched on for this sale; one that cannot be (on already, the sale full) is passed over.
+        std::string message;
+        if (!MMControlSingle(t, static_cast<int>(id), 1, &message))
+          LogPrintf("ApplyBookingDeals: offer %lld not switched on: %s", static_cast<long long>(id), message.c_str());
+        break;
+      }
+      case 4: {
+        std::string message;
+        if (ApplyPromoPackage(static_cast<int>(id), &message))
+          RunMixMatch(t, 0);
+        else
+          LogPrintf("ApplyBookingDeals: package %lld not applied: %s", static_cast<long long>(id), message.c_str());
+        break;
+      }
       default:
-        // Offers and promotion packages switched on by a booking are not taken yet: the deal is skipped.
-        if (LogOnce("BookingDeal")) LogPrintf("ApplyBookingDeals: deal type %d not available", booking.DealType[d]);
+        LogPrintf("ApplyBookingDeals: deal type %d is not known", booking.DealType[d]);
         break;
     }
   }

@@ -2,6 +2,7 @@
 // that a merge or a move loses.
 #include <cstdint>
 
+#include "till/accounts/Deposits.h"
 #include "till/base/Log.h"
 #include "till/payments/Messages.h"
 #include "till/payments/Payments.h"
@@ -47,6 +48,10 @@ int CardAssignRelease() {
 bool TableManagerMerge(int table, int split) {
   CMsgBox& box = GlobalMsgBox();
   if (!TranIsOpen()) return false;
+  if (TranFindDepositItem(CurrentTran())) {
+    box.MessageOk(kManagerTitle, "%s", "Cannot merge a deposit transaction\n.Merge is cancelled");
+    return false;
+  }
   uint32_t mask = 0;
   if (Registry().GetTableSplits(0, table, mask) < 1) return false;
   if (CardAssignWarn(true) == 2) return false;
@@ -66,7 +71,10 @@ bool TableManagerMerge(int table, int split) {
     return false;
   }
   bool merged = false;
-  if (target.head.StateFlags2 & kOptionSuspended) {
+  if (TranFindDepositItem(target)) {
+    Registry().TableUnlock(target);
+    box.MessageOk(kManagerTitle, "%s", "Cannot merge with a deposit transaction\n.Merge is cancelled");
+  } else if (target.head.StateFlags2 & kOptionSuspended) {
     Registry().TableUnlock(target);
     box.MessageOk(kManagerTitle, "%s", "Cannot merge with a suspended\ntransaction\n.Merge is cancelled");
   } else if (t.ItemCount() + target.ItemCount() > kMergeLineMax) {

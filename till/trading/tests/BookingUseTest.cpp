@@ -2,7 +2,9 @@
 // with the booking's mark, and all of it taken out again when it is given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
@@ -134,6 +136,40 @@ TEST_F(BookingUseTest, UsedAtATableAndGivenBack) {
   EXPECT_EQ(0, t.ItemCount());
   EXPECT_EQ(0, t.PrepaymentCount());
   EXPECT_EQ(0u, t.head.BookingID);
+}
+
+// A booking's deals of each kind: a deferred promotion, an offer switched on for the sale, a product and
+// a promotion package; a deal that cannot be had (an unknown package, an offer on already) is passed over
+// without a box.
+TEST_F(BookingUseTest, DealsOfEveryKindAreRungIn) {
+  Product(1001, 1500);
+  Exec("INSERT INTO Promos (PromNo, Type, pcValue, mdValue, Trip, Usage, Description) "
+       "VALUES (5, 0, 10, 0, 0, 6, 'Ten off')");
+  Exec("INSERT INTO MixMatchPlus (MMNo, Enable, UseTP, DateStart, DateEnd, MMAction, MMParam1, OfferGroupID1, "
+       "Count1) VALUES (3, 1, 2, '20000101', '99991231', 2, 400, 1, 2)");
+  Exec("INSERT INTO PromoPackages (PackageNo, Description, Type1, TypeID1) VALUES (6, 'Party', 3, 1001)");
+  ASSERT_TRUE(OpenTable(12, -1, false, 0, false));
+  ASSERT_TRUE(CreateTran());
+  CBookingBase b;
+  b.BookID = 8;
+  const int types[] = {1, 2, 3, 4, 4, 2};
+  const int64_t ids[] = {5, 3, 1001, 6, 77, 3};   // package 77 is unknown; offer 3 is on already
+  for (int d = 0; d < 6; ++d) {
+    b.DealType[d] = types[d];
+    b.DealID[d] = ids[d];
+  }
+  ApplyBookingDeals(b);
+  CTransaction& t = Tran();
+  std::vector<uint64_t> plus;
+  for (int i = 0; i < t.ItemCount(); ++i) {
+    plus.push_back(t.GetItem(i)->PluID);
+    EXPECT_EQ(kBookingMark, t.GetItem(i)->PromoFlags & kBookingMark) << i;
+  }
+  std::vector<uint64_t> want = {syspl::kDeferredPromo + 5, syspl::kOffer + 3, 1001, syspl::kPromoPackage + 6, 1001};
+  std::sort(want.begin(), want.end());
+  std::sort(plus.begin(), plus.end());   // the offers' run places its lines where it keeps them
+  EXPECT_EQ(want, plus);
+  for (const std::string& w : fake().TakeWrites()) EXPECT_NE(w.rfind("MSGBOX.MSG", 0), 0u) << w;
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ class CurrentTranTest : public tradingtest::TradingTest {
     Exec(("UPDATE CfgTills SET " + std::string(assignments) + " WHERE TillNo=1").c_str());
     CfgTillCacheLoad(1);
   }
-  static item5_def Item(int32_t price) {
+  static item5_def Item(int32_t price, uint32_t deposit = 0) {
     item5_def it;
     it.PluID = 1001;
+    it.DepositID = deposit;
     it.Amount = it.Price = price;
     it.Quantity = it.QuantityOriginal = 1.0f;
     it.SplitByD = it.SplitByN = 1;
@@ -74,21 +75,22 @@ class CurrentTranTest : public tradingtest::TradingTest {
     return it;
   }
   // A bill of a server on a new split of a table with `items` lines of `price`, left free in the registry.
-  void TableBill(int table, int server, int items, int32_t price, uint16_t limit = 0) {
+  // With a deposit, its first line sells that deposit.
+  void TableBill(int table, int server, int items, int32_t price, uint16_t limit = 0, uint32_t deposit = 0) {
     CTransaction t;
     ASSERT_TRUE(Registry().TranOpen(t, table, 0x8000, server, false, true, false));
     t.head.TableLimit = limit;
     ASSERT_TRUE(t.Begin(0)) << t.LastError << " " << t.LastErrorText;
-    for (int i = 0; i < items; ++i) t.AppendItem(Item(price));
+    for (int i = 0; i < items; ++i) t.AppendItem(Item(price, i == 0 ? deposit : 0));
     t.RecalcTotals();
     ASSERT_TRUE(t.Save());
     ASSERT_TRUE(Registry().Clear(t));
   }
   // Logs a server on (his bar transaction opened) and begins it with `items` lines of `price`.
-  void BarBill(int server, int items, int32_t price) {
+  void BarBill(int server, int items, int32_t price, uint32_t deposit = 0) {
     ASSERT_EQ(ServerLogon(server), 2);
     ASSERT_TRUE(CreateTran());
-    for (int i = 0; i < items; ++i) CurrentTran().AppendItem(Item(price));
+    for (int i = 0; i < items; ++i) CurrentTran().AppendItem(Item(price, i == 0 ? deposit : 0));
     CurrentTran().RecalcTotals();
     ASSERT_TRUE(CurrentTran().Save());
   }
@@ -167,6 +169,34 @@ TEST_F(CurrentTranTest, MergeLimits) {
       EXPECT_EQ(CurrentTran().ItemCount(), c.tableItems + c.barItems);
       EXPECT_EQ(CurrentTran().head.TblNo, table);
     }
+    ServerLogon(0);
+    ++table;
+  }
+}
+
+// A deposit is never merged, neither the open bill's nor the target's; the target is left as it was.
+TEST_F(CurrentTranTest, DepositBillsAreNotMerged) {
+  struct Case {
+    uint32_t barDeposit, tableDeposit;
+    const char* refusal;
+  } cases[] = {
+      {4, 0, "Cannot merge a deposit transaction\n.Merge is cancelled"},
+      {0, 5, "Cannot merge with a deposit transaction\n.Merge is cancelled"},
+  };
+  int table = 1;
+  const int barServers[] = {7, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(table);
+    TableBill(table, 7, 1, 100, 0, c.tableDeposit);
+    BarBill(barServers[table - 1], 1, 100, c.barDeposit);
+    fake().Touch("MSGBOX.BUTS", 1);   // "Merge"
+    fake().Touch("MSGBOX.BUTS", 1);
+    EXPECT_FALSE(OpenTable(table, -1, false, 0, false));
+    EXPECT_EQ(Message(), c.refusal);
+    yqtrx_def target;
+    ASSERT_TRUE(Registry().FindTable(table, 0, target));
+    EXPECT_EQ(target.TillActive, 0);
+    EXPECT_EQ(CurrentTran().ItemCount(), 1);
     ServerLogon(0);
     ++table;
   }
