@@ -87,6 +87,7 @@ DispatchOptions g_Options;
 bool g_EntryKept = false;
 // The split asked for the next table opening (-1 none); only TBLNO keeps it.
 int g_RememberedSplit = -1;
+bool g_TableFromSwitch = false;   // the TBLNO in hand was posted by Table switch
 // The next VOID TRN voids without its confirmation.
 bool g_VoidWithoutAsking = false;
 
@@ -136,9 +137,30 @@ int ItemTouchModesStep(const InputEvent& e) {
   return info;
 }
 
+// Codes of commands whose trading parts are not built say so; any other code the dispatcher does not
+// know (a site's own key list may carry one) does nothing, logged once.
 void NotAvailable(uint16_t code) {
-  LogPrintf("TradingKeyDispatch: code %d not available", code);
-  GlobalMsgBox().MessageOk("${N} Trading", "%s", "Function not available");
+  static constexpr uint16_t kNotBuilt[] = {290, 334, 349, 350, 351, 354, 385, 387, 388, 389, 390, 395, 396, 400, 402,
+                                           15616};
+  for (uint16_t c : kNotBuilt) {
+    if (c != code) continue;
+    LogPrintf("TradingKeyDispatch: code %d not available", code);
+    GlobalMsgBox().MessageOk("${N} Trading", "%s", "Function not available");
+    return;
+  }
+  if (LogOnce("TradingKeyDispatch code " + std::to_string(code)))
+    LogPrintf("TradingKeyDispatch: code %d does nothing here", code);
+}
+
+// Table switch (a key of the active-tables list): the open bill put back, the trading list shown, and
+// the key's table opened by TBLNO.
+void TableSwitchCommand(const InputEvent& e) {
+  if (e.value == 0) return;
+  ClearCurrentTran();
+  MenuLists().Back(1);
+  if (const int list = ScreenSet().TradingList()) MenuLists().SelectByNo(list);
+  g_Queued = InputEvent{258, e.value, e.data, e.extra};
+  g_TableFromSwitch = true;
 }
 
 void ListLinkCommand(const InputEvent& e) {
@@ -181,9 +203,13 @@ void TableNumberCommand(const InputEvent& e) {
     LogPrintf("TradingKeyDispatch: table %d out of range", table);
     return;
   }
-  TableOpenOrCreate(table, split, freeTab);
+  const bool fromSwitch = g_TableFromSwitch;
+  g_TableFromSwitch = false;
+  const int opened = TableOpenOrCreate(table, split, freeTab);
   g_RememberedSplit = -1;
   TradingItemDisplay().Refresh();
+  if (!opened && fromSwitch && g_Options.actTabAuto2 && !tranenv::OffLine())
+    if (const int active = FindActiveTablesList()) MenuLists().SelectByNo(active);
   if (e.data == 1) MenuLists().Back(1);
 }
 
@@ -566,6 +592,9 @@ void RunCommand(InputEvent& e) {
       else if (MixMatchControlSingle(first, second)) TradingItemDisplay().RefreshAll();
       return;
     }
+    case 370:
+      TableSwitchCommand(e);
+      return;
     case 398: {   // the package typed, else the key's own
       const std::string text = pad.text.empty() && e.value ? std::to_string(e.value) : pad.text;
       pad.Clear();

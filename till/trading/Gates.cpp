@@ -7,6 +7,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/payments/remote/RemoteCommands.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -42,7 +43,7 @@ TradingModes& Modes() {
 
 void RemoteCommandStatus(int status, const char* text) {
   LogPrintf("Command status %d %s", status, text ? text : "");
-  CGlobalStatus::SetCommandStatus(g_TillNo, status, 0, text ? text : "");
+  CGlobalStatus::SetCommandStatusF(status, 0, "%s", text ? text : "");
 }
 
 int PaidInOutGate(const InputEvent& e, bool paidInOut) {
@@ -122,13 +123,18 @@ int OrderOnlyTillCheck(const char* name, int alwaysWarn) {
 int RemoteCommandWhileLoggedOn(InputEvent& e) {
   if (EventClass(e.code) != kClassInterrupt) return 1;
   std::string command;
-  const bool held = RemoteCommandTextTake(e.value, command);   // freed here, whatever happens
-  if (!Modes().remoteCommands) return 0;
-  if (EventLow(e.code) != 0) {
-    RemoteCommandStatus(-50, brenlo::text::Format("Command <%s> rejected when logged on", command.c_str()).c_str());
+  if (!RemoteCommandTextTake(e.value, command)) {   // freed here, whatever happens
+    LogPrintf("Remote command event with the unknown text index %d dropped", e.value);
     return 0;
   }
-  if (held && command.compare(0, 6, "LOGOFF") == 0) {
+  if (!Modes().remoteCommands) return 0;
+  const std::string refused = brenlo::text::Format("Command <%s> rejected when logged on", command.c_str());
+  if (const int key = EventLow(e.code); key != 0) {
+    RemoteCommandStatus(-50, refused.c_str());
+    CGlobalStatus::SetCommandStatusF(key, -50, "%s", "");
+    return 0;
+  }
+  if (command.compare(0, 6, "LOGOFF") == 0) {
     NumPad().Clear();
     e = InputEvent{kCodeServerNo, 0, 0, 0};
     RemoteCommandStatus(0, "logging off server");
@@ -138,10 +144,10 @@ int RemoteCommandWhileLoggedOn(InputEvent& e) {
   }
   const std::string upper = brenlo::text::ToUpper(command);
   if (upper.rfind("HISTORY", 0) == 0 || upper.rfind("BOSPOST", 0) == 0) {
-    LogPrintf("Remote command %s: the history and back-office commands are not available", command.c_str());
+    DoRemCmd(command);   // its outcome is the till's command status
     return 0;
   }
-  RemoteCommandStatus(-50, brenlo::text::Format("Command <%s> rejected when logged on", command.c_str()).c_str());
+  RemoteCommandStatus(-50, refused.c_str());
   return 0;
 }
 

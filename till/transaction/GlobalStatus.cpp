@@ -297,6 +297,16 @@ int CGlobalStatus::GetCommandStatus(int till) {
   return rec ? brenlo::le::Get<int16_t>(rec + kRecCommandStatus) : -1;
 }
 
+std::string CGlobalStatus::GetCommandText(int till) {
+  Table& t = T();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (!Loaded(t) || !g_IsMaster) return "";
+  const uint8_t* rec = Record(t, till);
+  if (!rec) return "";
+  const char* text = reinterpret_cast<const char*>(rec + kRecText);
+  return std::string(text, strnlen(text, kTextMax));
+}
+
 std::string CGlobalStatus::TradingDateText() { return HeaderText(kTradingDate); }
 std::string CGlobalStatus::EndedDateText() { return HeaderText(kEndedDate); }
 

@@ -47,6 +47,9 @@ class CGlobalStatus {
   static int SetCommandStatusF(int status, int value, const char* format, ...);   // this till
   // The record's status on the master, this till's own last status elsewhere; -1 outside the range.
   static int GetCommandStatus(int till);
+  // The text of a till's record (the status text a command status is written with); "" when the table
+  // is not loaded, the till is outside the range, or this till is not the master.
+  static std::string GetCommandText(int till);
   // This till's program status (10 running, 11 starting, closing or updating, 12 applying a data
   // update, 13 a data update rolled back, -4 a data update failed) with no value or text; its log-off
   // status (6 after a remote log-off); a till's status text (at most 200 characters), its server flag,

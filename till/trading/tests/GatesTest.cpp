@@ -7,6 +7,7 @@
 #include "platform/paths/Paths.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/payments/remote/RemoteCommands.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/RemoteCommandTexts.h"
@@ -68,7 +69,8 @@ TEST_F(GatesTest, ModeGatesTable) {
 }
 
 // A remote log-off is carried out; end of day is refused while a server is logged on, and the till
-// status table, which the manager reads, holds the refusal with its text.
+// status table, which the manager reads, holds the refusal with its text; the history command is
+// carried out; a refusal at the payment screen and a keyed command leave their statuses.
 TEST_F(GatesTest, RemoteCommandsWhileLoggedOn) {
   const int tills = CachedCfgSys.Tills, master = g_IsMaster, till = g_TillNo;
   CachedCfgSys.Tills = 2;
@@ -91,13 +93,61 @@ TEST_F(GatesTest, RemoteCommandsWhileLoggedOn) {
   std::vector<uint8_t> file;
   ASSERT_TRUE(brenlo::file::ReadWholeFile(brenlo::paths::Map("Data\\REMOUT\\PoSStatus.bin"), file));
   EXPECT_NE(std::string(file.begin(), file.end()).find("Command <EOD> rejected when logged on"), std::string::npos);
+  // The history command is carried out, its outcome the status (no export on this till).
+  InputEvent history{EventCode(kClassInterrupt, 0), RemoteCommandTextPut("history 20261201"), 0, 0};
+  EXPECT_EQ(RemoteCommandWhileLoggedOn(history), 0);
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(g_TillNo), -1);
+  // A command with a key is refused, then its key noted with -50.
+  InputEvent keyed{EventCode(kClassInterrupt, 7), RemoteCommandTextPut("EOD"), 0, 0};
+  EXPECT_EQ(RemoteCommandWhileLoggedOn(keyed), 0);
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(g_TillNo), 7);
   InputEvent paying{EventCode(kClassInterrupt, 0), RemoteCommandTextPut("EOD"), 0, 0};
   EXPECT_EQ(PaymentGate(paying), 1);
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(g_TillNo), -51);
+  // An index that holds no text is dropped.
+  InputEvent unknown{EventCode(kClassInterrupt, 0), 3, 0, 0};
+  EXPECT_EQ(RemoteCommandWhileLoggedOn(unknown), 0);
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(g_TillNo), -51);
   EXPECT_EQ(RemoteCommandTextsHeld(), 0);   // every text freed once
   CGlobalStatus::Reset();
   CachedCfgSys.Tills = tills;
   g_IsMaster = master;
   g_TillNo = till;
+}
+
+// The fan-out end to end on the master: its poll takes a command for itself (status 1) while a server is
+// logged on, the gate refuses it, and the next site-wide command reaches that till again instead of
+// finding it still busy with the first.
+TEST_F(GatesTest, ARefusedCommandLeavesItsTillFreeForTheNext) {
+  const int tills = CachedCfgSys.Tills, master = g_IsMaster, till = g_TillNo, low = TillLow;
+  CachedCfgSys.Tills = 2;
+  g_IsMaster = 1;
+  g_TillNo = 1;
+  TillLow = 1;
+  CGlobalStatus::Reset();
+  ASSERT_EQ(1, CGlobalStatus::Init());
+  RemCmdQueueClear();
+  const std::string folder = brenlo::paths::Map("DATA\\REMIN");
+  brenlo::paths::MakeDirs(folder);
+  auto drop = [&](const char* name) { ASSERT_TRUE(brenlo::file::WriteFileAtomic(folder + "/" + name, "EOD\r\n", 5)); };
+  drop("TILL001.TXT");
+  RemCmdPoll();
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(1), 1);   // taken, being carried out
+  InputEvent e;
+  ASSERT_TRUE(YQRemCmdGet(e));
+  EXPECT_EQ(RemoteCommandWhileLoggedOn(e), 0);
+  EXPECT_EQ(CGlobalStatus::GetCommandStatus(1), -50);
+  drop("TILL.TXT");
+  RemCmdPoll();
+  EXPECT_EQ(LogText().find("TILL.TXT for till 1 rejected"), std::string::npos) << LogText();
+  EXPECT_EQ(RemCmdQueued(), 1) << "the master took its copy of the site-wide command";
+  EXPECT_TRUE(brenlo::paths::FileExists(folder + "/TILL002.TXT"));
+  RemCmdQueueClear();
+  CGlobalStatus::Reset();
+  CachedCfgSys.Tills = tills;
+  g_IsMaster = master;
+  g_TillNo = till;
+  TillLow = low;
 }
 
 TEST_F(GatesTest, OrderOnlyTillCancelsSubtotalSilently) {

@@ -402,4 +402,21 @@ TEST(TillScriptTest, ServerSwitchLogsTheNamedServerOn) {
   EXPECT_EQ(text.find("logged off"), std::string::npos) << text;
 }
 
+// Remote commands while a server is logged on go through the dispatcher's gates: a refusal and the
+// history command leave their statuses in the till status table, never "being carried out"; the master
+// keeps its table states from its start.
+TEST(TillScriptTest, RemoteCommandsWhileLoggedOnAndTheMastersTableStates) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("script.txt", std::string(kBarSite) +
+                                           "logon 7\nremotenow EOD\ncmdstatus\nremotenow HISTORY\ncmdstatus\n"
+                                           "table 3\nproduct 1234\ntablestate 3\ntablestate 4\n"));
+  const std::string text = RunScript(root);
+  EXPECT_NE(text.find("remotenow EOD status -50 state 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("cmdstatus -50 Command <EOD> rejected when logged on"), std::string::npos) << text;
+  EXPECT_NE(text.find("remotenow HISTORY status -1 state 2"), std::string::npos) << text;   // no export here
+  EXPECT_NE(text.find("cmdstatus -1 History export not available"), std::string::npos) << text;
+  EXPECT_NE(text.find("tablestate 3.0 level 1 server 7"), std::string::npos) << text;
+  EXPECT_NE(text.find("tablestate 4.0 level 0 server 0"), std::string::npos) << text;   // free
+}
+
 }  // namespace

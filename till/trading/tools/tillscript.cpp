@@ -133,6 +133,9 @@
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/Payments.h"
 #include "till/tables/Install.h"
+#include "till/screen/InputEvent.h"
+#include "till/transaction/GlobalStatus.h"
+#include "till/tables/TableStates.h"
 #include "till/printing/Install.h"
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
@@ -214,6 +217,13 @@ void InstallDayServices() {
   brenlo::trading::DialogInstall();
 }
 
+// The till status table, opened once as the till opens it at its start.
+void StatusTableOpen() {
+  static bool opened = false;
+  if (!opened) CGlobalStatus::Init();
+  opened = true;
+}
+
 // During a wait the next script line is carried out when it is a touch of a line, a drawer's sensor or
 // an answer for the box the wait may show.
 void ReadAheadDuringWait() {
@@ -260,6 +270,10 @@ void Usage() {
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
                "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
+               "  tablestate TABLE[.SPLIT] [SPLIT] (the master's table state: level, server, covers, customer, total) |\n"
+               "  remotenow TEXT (a remote command taken for this till and run through the dispatcher's gates at once,\n"
+               "  a server logged on; its writes and this till's command status) | cmdstatus (this till's command\n"
+               "  status and text in the till status table) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  msgpoll (on the master: the user messages' inbox poll and expiry, as the worker timer runs them) |\n"
                "  dialog FUNCTION ARGS (below)\n"
@@ -618,6 +632,7 @@ bool RunLine(const std::string& line) {
     int n = 0;
     in >> n;
     TradingState = ServerLogon(n);
+    if (TradingState) DispatchEntryRead();   // what the key dispatcher reads as it starts
     // The customer display shows the server, as the key dispatcher does when it starts, or the
     // logged-off display, as the logon screen does.
     if (TradingState) RemoteDisplay().Update(CRemoteDisplay::kServer, n);
@@ -928,6 +943,38 @@ bool RunLine(const std::string& line) {
   } else if (word == "server") {
     std::cout << "server " << CurrentServerGet().number << " " << CurrentServerGet().name << " table "
               << CurrentTable().number << "\n";
+  } else if (word == "remotenow") {
+    std::string text;
+    std::getline(in, text);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    if (TradingState != 1 && TradingState != 2) {
+      std::cout << "remotenow: no server is logged on\n";
+      return false;
+    }
+    // As the remote-command poll takes a command for this till: its status 1, then the event.
+    StatusTableOpen();
+    CGlobalStatus::SetCommandStatus(g_TillNo, 1, 0, text);
+    const bool goOn = DispatchNow(EventCode(kClassInterrupt, 0), RemoteCommandTextPut(text));
+    std::cout << "remotenow " << text << " status " << CGlobalStatus::GetCommandStatus(g_TillNo) << " state "
+              << TradingState << (goOn ? "" : " ended") << "\n";
+  } else if (word == "cmdstatus") {
+    StatusTableOpen();
+    std::cout << "cmdstatus " << CGlobalStatus::GetCommandStatus(g_TillNo) << " "
+              << CGlobalStatus::GetCommandText(g_TillNo) << "\n";
+  } else if (word == "tablestate") {
+    std::string at;
+    in >> at;
+    CTableStates::tabstat r{};
+    r.TblNo = std::atoi(at.c_str());
+    if (const size_t point = at.find('.'); point != std::string::npos) r.Split = std::atoi(at.c_str() + point + 1);
+    int split = 0;
+    if (in >> split) r.Split = split;
+    const int found = TableStatesGet(r);
+    std::cout << "tablestate " << r.TblNo << "." << r.Split;
+    if (!found) std::cout << " none\n";
+    else
+      std::cout << " level " << r.Status << " server " << r.SrvNo << " covers " << r.Covers << " customer " << r.CustNo
+                << " total " << r.Total << "\n";
   } else {
     if (g_Words && g_Words->line) {
       const int done = g_Words->line(word, in);
@@ -988,6 +1035,11 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   brenlo::registry::Install();
   brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  // The master keeps the table states from its start, as the till program starts them.
+  if (g_IsMaster) {
+    brenlo::tables::Install();
+    TableStatesStart();
+  }
   // A card-server site's link, as the worker threads start it; its waits leave the script's touches to
   // the card screens.
   if (CfgSysInt("LoyType") == 3) {
@@ -1021,6 +1073,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     if (!RunLine(line)) ++failures;
   }
   cardWork.Stop();
+  TableStatesStop();
   BRLinkStop();
   DialogScriptCloseScreen();
   LogClose();
