@@ -95,7 +95,7 @@ struct PaymentHooks {
   } day;
 
   // The management menu's functions of other areas (data monitor, card terminal, attendance, clerk
-  // keys, customers, history, diagnostics, biometrics, server reports).
+  // keys, customers, history, diagnostics, biometrics).
   struct MenuServices {
     int (*requestLocalDBUpdate)() = nullptr;          // 0 when the master was asked, else the failure
     int (*checkLocalDBUpdate)() = nullptr;            // > 0 while the master prepares the copy, 0 ready
@@ -107,7 +107,6 @@ struct PaymentHooks {
     void (*tranHistoryBrowse)() = nullptr;
     void (*diagnostics)() = nullptr;
     void (*biometricAdmin)() = nullptr;
-    void (*serverReport)(int server, int type) = nullptr;
   } menu;
 };
 

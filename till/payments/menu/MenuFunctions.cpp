@@ -16,6 +16,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/payments/reports/Reports.h"
 #include "till/payments/session/DayServices.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
@@ -106,7 +107,12 @@ int ServerCashout() {
     return 0;
   }
   if (!GlobalMsgBox().AskYesNo(kTitle, "Cash out server %d?", server)) return 0;
-  DayCall("ServerReport", Menu().serverReport, server, 1);
+  // The figures go only once their report is printed: a server is never cashed out unseen.
+  if (!ServerReport(server)) {
+    LogPrintf("Server %d not cashed out: the report was not printed", server);
+    GlobalMsgBox().MessageOk(kTitle, "%s", "Server report failed\nServer not cashed out");
+    return 0;
+  }
   CTillVars vars;
   CSrvrSales().ZeroServer(server);
   CWastageSales().DeleteServerDay(vars.Value("DayOfWeek", 0), server);

@@ -80,6 +80,10 @@ int ReportOutput(const ReportText& report) {
   }
   std::string printer;
   CfgTillGetString("PrRpt", printer);
+  if (brenlo::text::TrimBlanks(printer).empty()) {
+    LogPrintf("Report %s: no report printer is set", report.kind.c_str());
+    return 0;
+  }
   if (brenlo::spooler::SpoolTextFile(path, printer.c_str()) != 0) {
     LogPrintf("Report %s: not printed on %s", report.kind.c_str(), printer.c_str());
     return 0;

@@ -58,5 +58,9 @@ int SelectedDeptsReport(int totType);
 // The daily net report: the net sales of the days not printed yet and their total; asks "Reset?",
 // which marks them printed. 1 when printed.
 int DailyNetReport();
+// The report of a server cashed out (kind "SV"): "SERVER %d : %s", the server's non-zero totals of type 1
+// (all tills) as amount lines, the wastage the server wrote off on the trading day, the rule and five
+// empty lines, on the report printer with the destination question. 1 when printed.
+int ServerReport(int server);
 // The report menu (function 77); 1 when a report was printed.
 int ReportTypeMenu();

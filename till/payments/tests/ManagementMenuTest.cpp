@@ -8,9 +8,14 @@
 #include "platform/file/FileMeta.h"
 #include "till/eft/YQEft.h"
 #include "till/opdb/TillVars.h"
+#include "platform/text/Text.h"
+#include "till/payments/reports/Reports.h"
+#include "till/opdb/ServerTotals.h"
+#include "till/opdb/SalesTotals.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/tests/PaymentTestSupport.h"
 #include "till/printing/KitchenPrinters.h"
+#include "till/screen/KWTouch.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/SpoolWriter.h"
 #include "till/transaction/Scheduler.h"
@@ -196,17 +201,60 @@ TEST_F(ManagementMenuTest, EntriesThisTillCannotOfferAreDisabled) {
   EXPECT_TRUE(Fake().Cell("PICKER.SEL", 2)->enabled);    // Clerk Keys
 }
 
-TEST_F(ManagementMenuTest, ServerCashoutZeroesTheServerAndMarksIt) {
+// A cash-out prints the server's report first and zeroes the figures only once it is printed; without
+// a report printer nothing is zeroed and the manager is told.
+TEST_F(ManagementMenuTest, ServerCashoutPrintsTheReportThenZeroesTheServer) {
   WriteSettings("SERVERCASHOUT_ENABLE=1\r\n");
   Sql("IF NOT EXISTS (SELECT * FROM Servers WHERE SrvNo=7) BEGIN INSERT INTO Servers (SrvNo, Name) VALUES (7, 'ALICE') END");
-  PickOnPage(4, 0);   // Server Cashout
-  Fake().Keys("7\r");
-  Fake().Touch("MSGBOX.BUTS", 0);   // Yes
-  CloseTill();
-  EXPECT_EQ(0, ManagementMenu(1));
+  ASSERT_EQ(0, CSrvrSales().TotAdd(1, 1, 7, "sales", 0, 1250, 2.0));
+  ASSERT_EQ(0, CSrvrSales().TotAdd(1, 1, 7, "PymNo", 3, 1250, 1.0));
   CTillVars vars;
-  EXPECT_EQ(1, vars.Value("ServerCashedOut", 7));
-  EXPECT_EQ(1, vars.Value("ServerCashedOutSeqNo", 0));
+  ASSERT_EQ(0, CWastageSales().TotAdd(1, vars.Value("DayOfWeek", 0), 1, 1234, 7, 300, 1.0));
+  auto cashOut = [](bool fails) {
+    PickOnPage(4, 0);   // Server Cashout
+    Fake().Keys("7\r");
+    Fake().Touch("MSGBOX.BUTS", 0);   // Yes
+    if (fails) Fake().Answer("OK");
+    CloseTill();
+    KWTouch().closing = false;   // the earlier run closed the till
+    EXPECT_EQ(0, ManagementMenu(1));
+  };
+  auto sales = [] {
+    totrec_def tot;
+    CSrvrSales().TotGet(0, 1, 7, "sales", 0, tot);
+    return tot.amount;
+  };
+  // No report printer: the report is not printed and the server keeps his figures.
+  Sql("UPDATE CfgTills SET PrRpt='' WHERE TillNo=1");
+  cashOut(true);
+  EXPECT_EQ(0, CTillVars().Value("ServerCashedOut", 7));
+  EXPECT_EQ(1250, sales());
+  EXPECT_NE(std::string::npos, LogText().find("Server 7 not cashed out"));
+  const std::vector<std::string> boxes = Fake().TakeWrites();
+  EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "MSGBOX.MSG[0] Server report failed\nServer not cashed out"));
+  // With one the report is printed, then the figures are zeroed.
+  cfgprt_def printer{};
+  printer.Active = 1;
+  printer.TillNo = 1;
+  std::snprintf(printer.Name, sizeof printer.Name, "%s", "REPORT");
+  printer.Link = 4;
+  CPrinter row;
+  ASSERT_NE(0, row.AddUpdate(printer));
+  Sql("UPDATE CfgTills SET PrRpt='00REPORT' WHERE TillNo=1");
+  ASSERT_EQ(0, brenlo::spooler::PrinterListLoad(1));
+  cashOut(false);
+  EXPECT_EQ(1u, Jobs("REPORT").size());
+  std::vector<std::string> lines;
+  ASSERT_TRUE(brenlo::text::ReadLines(ReportFilePath("SV", 1), lines));
+  const auto at = std::find(lines.begin(), lines.end(), "SERVER 7 : ALICE");
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> body(at, std::min(at + 5, lines.end()));
+  const std::vector<std::string> want = {"SERVER 7 : ALICE", ReportAmountLine("PymNo 3", 1250), ReportAmountLine("sales", 1250),
+                                         ReportCountedLine("Wastage", 1, 300), kReportRule};
+  EXPECT_EQ(want, body);
+  EXPECT_EQ(1, CTillVars().Value("ServerCashedOut", 7));
+  EXPECT_EQ(1, CTillVars().Value("ServerCashedOutSeqNo", 0));
+  EXPECT_EQ(0, sales());
   EXPECT_NE(std::string::npos, LogText().find("Server 7 cashed out"));
 }
 
