@@ -3,15 +3,20 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SiteRecords.h"
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/screen/MsgBox.h"
 #include "till/trading/CurrentTran.h"
+#include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -39,17 +44,68 @@ bool UserHas(const CCanteenUserRec& user, int code) {
 
 }  // namespace
 
-CanteenAllergyStates& CanteenSaleAllergyStates(const CTransaction& sale) {
+std::string CanteenAllergyFilePath(uint32_t trnNo) {
+  std::string path = brenlo::paths::Map(CTransaction::TrnFileName(trnNo));
+  return path.substr(0, path.size() - 3) + "ALG";
+}
+
+namespace {
+
+// The file's states; all 0 (nothing answered) when there is none or it is not whole.
+CanteenAllergyStates ReadStates(uint32_t trnNo) {
+  CanteenAllergyStates states{};
+  const std::string path = CanteenAllergyFilePath(trnNo);
+  if (!brenlo::paths::FileExists(path)) return states;
+  std::vector<uint8_t> data;
+  int error = 0;
+  if (!brenlo::file::ReadWholeFile(path, data, &error, kAllergyFileBytes) || data.size() != kAllergyFileBytes) {
+    LogPrintf("Allergy answers of sale %08x unreadable (%d, %zu bytes): asked again", trnNo, error, data.size());
+    return states;
+  }
+  for (size_t code = 1; code <= 99; ++code) {
+    const uint16_t state = brenlo::le::Get<uint16_t>(data.data() + 2 * (code - 1));
+    if (state > 2) {
+      LogPrintf("Allergy answers of sale %08x damaged (code %zu state %u): asked again", trnNo, code, state);
+      return CanteenAllergyStates{};
+    }
+    states[code] = state;
+  }
+  return states;
+}
+
+void WriteStates(uint32_t trnNo, const CanteenAllergyStates& states) {
+  uint8_t data[kAllergyFileBytes];
+  for (size_t code = 1; code <= 99; ++code) brenlo::le::Put<uint16_t>(data + 2 * (code - 1), states[code]);
+  const std::string path = CanteenAllergyFilePath(trnNo);
+  brenlo::paths::MakeDirs(path.substr(0, path.find_last_of('/')));
+  if (const auto written = brenlo::file::WriteFileAtomic(path, data, sizeof data); !written)
+    LogPrintf("Allergy answers of sale %08x not written (%d)", trnNo, written.error);
+}
+
+}  // namespace
+
+CanteenAllergyStates CanteenSaleAllergyStates(const CTransaction& sale) {
   std::lock_guard<std::mutex> hold(StatesLock());
-  auto [it, made] = States().try_emplace(sale.head.TrnNo);
-  if (made) it->second.fill(0);
+  auto it = States().find(sale.head.TrnNo);
+  if (it == States().end()) it = States().emplace(sale.head.TrnNo, ReadStates(sale.head.TrnNo)).first;
   return it->second;
+}
+
+void CanteenSaleAllergyStatesSet(const CTransaction& sale, const CanteenAllergyStates& states) {
+  std::lock_guard<std::mutex> hold(StatesLock());
+  States()[sale.head.TrnNo] = states;
+  WriteStates(sale.head.TrnNo, states);
 }
 
 void CanteenForgetAllergyStates(uint32_t trnNo) {
   std::lock_guard<std::mutex> hold(StatesLock());
-  if (trnNo == 0) States().clear();
-  else States().erase(trnNo);
+  if (trnNo == 0) {
+    States().clear();
+    return;
+  }
+  States().erase(trnNo);
+  const std::string path = CanteenAllergyFilePath(trnNo);
+  if (brenlo::paths::FileExists(path)) brenlo::file::FileRemove(path);
 }
 
 int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu) {
@@ -58,7 +114,7 @@ int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu) {
   CProduct product;
   if (!product.Equ(plu)) return 1;
   const std::string description = brenlo::text::TrimRight(product.GetDescription());
-  CanteenAllergyStates& states = CanteenSaleAllergyStates(sale);
+  CanteenAllergyStates states = CanteenSaleAllergyStates(sale);
   bool asked = false;
   for (int i = 1; i <= 6; ++i) {
     int code = 0;
@@ -89,6 +145,7 @@ int CanteenCheckAllergiesPLU(CTransaction& sale, uint64_t plu) {
     if (state != 1) continue;
     state = accepted ? 2 : 0;
   }
+  if (accepted) CanteenSaleAllergyStatesSet(sale, states);
   if (!accepted) return 0;
   LogPrintf("CheckAllergyPLU-1 customer ID=%u %s", user.Id, user.Name1.c_str());
   LogPrintf("CheckAllergyPLU-2 prod %llu %s allergy %s accepted", static_cast<unsigned long long>(plu),

@@ -3,15 +3,26 @@
 // an allergen accepted once passes the sale's later products without a question.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CTransaction;
 
 using CanteenAllergyStates = std::array<uint16_t, 100>;   // by allergen code; element 0 unused
 
-// The states of the sale (by its number), made when first asked for.
-CanteenAllergyStates& CanteenSaleAllergyStates(const CTransaction& sale);
-// The sale's states forgotten (it ended, or a test starts again); 0 forgets every sale's.
+// The states of a sale are kept beside its file, in "DATA\TRN8\%08x.ALG" (the sale's number): the
+// states of codes 1 to 99 as little-endian 16-bit values, 198 bytes, written whole at each change, so
+// that a till started again asks nothing already answered. A short or damaged file is no answers.
+inline constexpr size_t kAllergyFileBytes = 198;
+std::string CanteenAllergyFilePath(uint32_t trnNo);
+
+// A copy of the states of the sale (by its number), read from its file at the first look after a start.
+CanteenAllergyStates CanteenSaleAllergyStates(const CTransaction& sale);
+// The sale's states changed: kept and written to its file.
+void CanteenSaleAllergyStatesSet(const CTransaction& sale, const CanteenAllergyStates& states);
+// The sale's states forgotten and its file removed (the sale ended); 0 forgets every sale's (their
+// files stay, for the sales still open).
 void CanteenForgetAllergyStates(uint32_t trnNo);
 
 // The product's allergens that the user has and the sale has not accepted are asked about ("%s

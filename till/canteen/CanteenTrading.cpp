@@ -139,15 +139,18 @@ bool CanteenKey(InputEvent& e) {
       CCanteenTradingNew::ReceiptKey(number);
       return true;
     }
-    case kCodeVoidTrn:
+    case kCodeVoidTrn: {
+      const uint32_t voided = TranIsOpen() ? CurrentTran().head.TrnNo : 0;
       RunHandler(e);
       if (!TranIsOpen() || CurrentTran().ItemCount() == 0) {
+        if (voided) CanteenForgetAllergyStates(voided);
         CCanteenTradingNew::OpenSale(1);
         ClearUser();
         run.secondReceipt = false;
         CCanteenTradingNew::ShowBalances();
       }
       return true;
+    }
     case kCodeExtended: {
       const int number = pad.value;
       pad.Clear();
@@ -246,13 +249,17 @@ int CCanteenTradingNew::DoTrading() {
       case 2:
         if (!DoTrading1()) TradingState = run.options.serverLogon ? 0 : 4;
         break;
-      case 3:
+      case 3: {
+        const uint32_t paying = TranIsOpen() ? CurrentTran().head.TrnNo : 0;
         PaymentScreen();
+        // The sale is paid (or left open for later): its allergy answers go with it once it is closed.
+        if (paying && TradingState != 3 && !TranIsOpen()) CanteenForgetAllergyStates(paying);
         if (TradingState != 3 && !OpenOrdersExist()) {
           ClearUser();
           run.secondReceipt = false;
         }
         break;
+      }
       default:
         TradingState = 0;
         break;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -378,6 +380,7 @@ TEST_F(CanteenControlTest, AllergensOfTheUserAreAskedAboutOncePerSale) {
   CTransaction sale(0);
   sale.SetNoSave(1);
   sale.Begin(0);
+  sale.head.TrnNo = 0x0100002A;   // the number its answers are kept by
   struct Step {
     uint64_t plu;
     const char* answer;   // nullptr: no question
@@ -403,8 +406,46 @@ TEST_F(CanteenControlTest, AllergensOfTheUserAreAskedAboutOncePerSale) {
   EXPECT_NE(LogText().find("CheckAllergies PLU 2003 (Satay) unknown code 44"), std::string::npos);
   EXPECT_EQ(CanteenSaleAllergyStates(sale)[12], 2);
   EXPECT_EQ(CanteenSaleAllergyStates(sale)[3], 0);
+  // The answers are kept beside the sale's file: a till started again asks nothing answered already.
+  const std::string file = CanteenAllergyFilePath(sale.head.TrnNo);
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(brenlo::file::ReadWholeFile(file, kept));
+  ASSERT_EQ(kept.size(), kAllergyFileBytes);
+  EXPECT_EQ(kept[2 * 11], 2);   // code 12, little-endian
+  EXPECT_EQ(kept[2 * 11 + 1], 0);
+  struct Restart {
+    const char* name;
+    std::vector<uint8_t> file;   // empty: as written
+    bool asked;
+    const char* log;
+  } restarts[] = {
+      {"kept", {}, false, nullptr},
+      {"short", std::vector<uint8_t>(kAllergyFileBytes - 1, 0), true, "unreadable"},
+      {"damaged", [&] {
+         std::vector<uint8_t> bad = kept;
+         bad[2 * 4] = 9;   // code 5: no such state
+         return bad;
+       }(), true, "damaged (code 5 state 9)"},
+  };
+  for (const Restart& r : restarts) {
+    SCOPED_TRACE(r.name);
+    const std::vector<uint8_t>& bytes = r.file.empty() ? kept : r.file;
+    ASSERT_TRUE(brenlo::file::WriteFileAtomic(file, bytes.data(), bytes.size()));
+    CanteenForgetAllergyStates(0);   // what the process held is gone, as at a start
+    Boxes().clear();
+    if (r.asked) fake().Answer("Yes");
+    EXPECT_EQ(CanteenCheckAllergiesPLU(sale, 2002), 1);
+    EXPECT_EQ(Boxes().empty(), !r.asked);
+    if (r.log) { EXPECT_NE(LogText().find(r.log), std::string::npos); }
+    fake().events.clear();
+  }
+  // The sale's end takes its answers and their file.
+  CanteenForgetAllergyStates(sale.head.TrnNo);
+  EXPECT_FALSE(brenlo::paths::FileExists(file));
+  EXPECT_EQ(CanteenSaleAllergyStates(sale)[12], 0);
   // Nobody identified: nothing asked.
   CanteenForgetAllergyStates(0);
+  Boxes().clear();
   user.Valid = 0;
   EXPECT_EQ(CanteenCheckAllergiesPLU(sale, 2002), 1);
   EXPECT_TRUE(Boxes().empty());
