@@ -29,6 +29,7 @@
 #include "till/base/TextCache.h"
 #include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/DataMon.h"
+#include "till/exchange/StockImport.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/network/MasterState.h"
@@ -181,6 +182,10 @@ int CDataMon::Import() {
     }
   } else if (name == "LOYSTAFFRESET.CSV" || name.compare(0, 13, "LOYSTAFFSTART") == 0) {
     result = ImportStaffCredits();
+  } else if (name == "STOCK.CSV") {
+    // The counters live on the master; another till has nothing to set up.
+    if (brenlo::network::IsMasterTill()) result = StockCsvImport(source);
+    else LogPrintf("CDataMon::Import STOCK.CSV is the master's: not taken");
   } else if (EndsNoCase(name, ".CSV")) {
     result = ImportCSV(source, name, distFolder + "/DATAMON.SQL");
   } else if (EndsNoCase(name, ".TXT")) {

@@ -224,6 +224,38 @@ int StockRecSet(stock_def rec) {
   return result;
 }
 
+int StockRecSetAll(const std::vector<stock_def>& recs) {
+  std::vector<bool> seen(kStockRecords, false);
+  for (const stock_def& rec : recs) {
+    if (!StockIdUsable(rec.id) || seen[static_cast<size_t>(rec.id)]) return -1;
+    seen[static_cast<size_t>(rec.id)] = true;
+  }
+  StockFileLock hold;
+  std::vector<uint8_t> data;
+  brenlo::file::ReadWholeFile(StockDataPath(), data, nullptr, static_cast<size_t>(kStockRecords) * kStockRecordBytes);
+  data.resize(static_cast<size_t>(kStockRecords) * kStockRecordBytes, 0);   // every position reads whole
+  std::vector<uint8_t> index;
+  brenlo::file::ReadWholeFile(StockIndexPath(), index, nullptr, static_cast<size_t>(kStockRecords) * 4);
+  index.resize(index.size() / 4 * 4);
+  std::vector<bool> listed(kStockRecords, false);
+  for (size_t at = 0; at < index.size(); at += 4) {
+    const int32_t id = le::Get<int32_t>(index.data() + at);
+    if (StockIdUsable(id)) listed[static_cast<size_t>(id)] = true;
+  }
+  for (stock_def rec : recs) {
+    rec.flags |= kStockListed;
+    StockRecEncode(rec, data.data() + static_cast<size_t>(rec.id) * kStockRecordBytes);
+    if (listed[static_cast<size_t>(rec.id)]) continue;
+    listed[static_cast<size_t>(rec.id)] = true;
+    index.resize(index.size() + 4);
+    le::Put<int32_t>(index.data() + index.size() - 4, rec.id);
+  }
+  if (!brenlo::file::WriteFileAtomic(StockDataPath(), data.data(), data.size()) ||
+      !brenlo::file::WriteFileAtomic(StockIndexPath(), index.data(), index.size()))
+    return kStockNotOpened;
+  return 0;
+}
+
 uint16_t OnStockRequest(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
   (void)source;
   std::memset(reply, 0, kStockPayload);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class CTransaction;
 struct item5_def;
@@ -82,6 +83,11 @@ int StockRecGet(stock_def& rec);
 // Writes a record and lists its id in STOCK.IX when it is not listed yet (made when missing): how a
 // site's counters are prepared. 0, -1 for a bad id, -2 when the files cannot be written.
 int StockRecSet(stock_def rec);
+
+// Writes the records (ids 1..999, each once) into STOCK.DAT and lists their ids in STOCK.IX, both
+// written whole under temporary names and renamed, under the file's lock: a site's counters set up in
+// one step, all or none. 0, -1 for a bad or repeated id, -2 when the files cannot be written.
+int StockRecSetAll(const std::vector<stock_def>& recs);
 
 // Command 84 on the master.
 uint16_t OnStockRequest(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);

@@ -30,6 +30,7 @@
 #include "till/opdb/TillData.h"
 #include "till/opdb/TillVars.h"
 #include "till/transaction/GlobalStatus.h"
+#include "till/transaction/StockCounters.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TransactionHooks.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -479,6 +480,55 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
   const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
   EXPECT_NE(outbox.find("-->TABLE: Depts"), std::string::npos);
   EXPECT_NE(outbox.find("'Only'"), std::string::npos);
+}
+
+// The master's stock counters set up from "STOCK.CSV": a good file writes each counter and lists it once;
+// a file with a bad line (an id of 1000, a mode not known) changes nothing and is kept in the rejects.
+TEST_F(DataMonTest, StockCountersComeFromStockCsv) {
+  const int master = g_IsMaster;
+  g_IsMaster = 1;
+  struct Case {
+    const char* name;
+    const char* content;
+    bool rejected;
+    const char* log;
+  } cases[] = {
+      {"good", "1,Steak,10,8,E,0\r\n\r\n25,Lobster,4,4,M,2\r\n", false, "STOCK.CSV: 2 stock counters set"},
+      {"again", "1,Steak,12,12,3,1\r\n", false, "STOCK.CSV: 1 stock counters set"},
+      {"bad mode", "2,Soup,5,5,E,0\r\n3,Pie,5,5,X,0\r\n", true, "STOCK.CSV line 2: mode not E, 1 to 7 or M"},
+      {"id 1000", "1000,Cake,5,5,E,0\r\n", true, "STOCK.CSV line 1: id not 1 to 999"},
+      {"long name", "4,A name of twenty chars,5,5,E,0\r\n", true, "STOCK.CSV line 1: name longer than 19"},
+      {"twice", "5,Tart,1,1,E,0\r\n5,Tart,1,1,E,0\r\n", true, "STOCK.CSV line 2: id given twice"},
+  };
+  int counter = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root_->Path("INRejects/STOCK.CSV"));
+    root_->Write("COMMSIN/NOW/STOCK.CSV", c.content);
+    mon_->Cycle(counter);
+    EXPECT_EQ(Exists("INRejects/STOCK.CSV"), c.rejected);
+    EXPECT_FALSE(Exists("COMMSIN/NOW/STOCK.CSV"));
+    EXPECT_EQ(LogCount(c.log), 1);
+  }
+  stock_def steak, lobster, soup;
+  steak.id = 1;
+  lobster.id = 25;
+  soup.id = 2;
+  ASSERT_EQ(StockRecGet(steak), 0);
+  EXPECT_STREQ(steak.name, "Steak");
+  EXPECT_EQ(steak.par, 12);
+  EXPECT_EQ(steak.current, 12);
+  EXPECT_EQ(steak.resetMode, '3');
+  EXPECT_EQ(steak.flags, kStockListed);
+  ASSERT_EQ(StockRecGet(lobster), 0);
+  EXPECT_EQ(lobster.current, 4);
+  EXPECT_EQ(lobster.resetMode, 'M');
+  EXPECT_EQ(lobster.flags, kStockListed | kStockRefunds);
+  EXPECT_EQ(StockRecGet(soup), 1) << "a rejected file sets nothing";
+  std::vector<uint8_t> index;
+  ASSERT_TRUE(brenlo::file::ReadWholeFile(root_->Path("DATA/STOCK.IX"), index));
+  EXPECT_EQ(index, (std::vector<uint8_t>{1, 0, 0, 0, 25, 0, 0, 0}));
+  g_IsMaster = master;
 }
 
 // Old-format servers and departments (records of the older till program, "1A" live, "ZZ" deleted)
