@@ -8,6 +8,8 @@ namespace brenlo::printing {
 struct PrintingHooks {
   // The card driver's bill reference of a transaction ("EFT: %d" on bills and receipts); 0 none.
   int (*eftBillReference)(CTransaction& tran) = nullptr;
+  // Whether payments carry VAT credits on this till (trading's payment screen decides); null: never.
+  bool (*payVatCreditsEnabled)() = nullptr;
 };
 
 PrintingHooks& PrintingHooksGet();

@@ -1,14 +1,18 @@
 // The figures of a receipt: the breakdown of the items by promotion and VAT code, the promotion and
 // savings lines, the tender analysis, the voided items, the VAT analysis and the receipt footer.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
 #include "till/base/AltCurrency.h"
+#include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
+#include "till/base/Log.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
+#include "till/printing/PrintingHooks.h"
 #include "till/printing/Receipt.h"
 #include "till/transaction/Promo2.h"
 
@@ -52,6 +56,11 @@ int32_t Sum(const int32_t* values) {
 
 std::string Fixed(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
+bool VatCreditsEnabled() {
+  auto* enabled = brenlo::printing::PrintingHooksGet().payVatCreditsEnabled;
+  return enabled && enabled();
+}
+
 }  // namespace
 
 void CTransaction::CReceipt::Breakdown() {
@@ -61,8 +70,21 @@ void CTransaction::CReceipt::Breakdown() {
     std::fill(t, t + 100, 0);
   std::fill(vatByCode, vatByCode + 6, 0);
   depositVat = vatCredit = 0;
-  for (int p = 0; p < trn->PaymentCount(); ++p)
-    if (trn->GetPayment(p)->pymtype == 8) brenlo::printing::ReceiptSectionNotAvailable("deposit VAT");
+  if (DepositVatMode() || VatCreditsEnabled()) {
+    for (int p = 0; p < trn->PaymentCount(); ++p) {
+      const payment3_def& pay = *trn->GetPayment(p);
+      if (pay.pymtype == kDepositPayType && pay.DepositID != 0) {
+        deposit_def deposit = DepositEmpty();
+        deposit.ID = static_cast<int32_t>(pay.DepositID);
+        if (CDepositControl::Query(deposit))
+          depositVat += CalcVatIncluded(pay.Amount, deposit.VatRate);
+        else
+          LogPrintf("CTransaction::CReceipt::Breakdown could not find Deposit %u", pay.DepositID);
+      } else if (pay.pymtype != kDepositPayType && pay.VatCreditBand != -1) {
+        vatCredit += CalcVatIncluded(pay.Amount, trn->GetVatRate(pay.VatCreditBand));
+      }
+    }
+  }
   nDiscSub1 = nDiscSub2 = nDiscDiff2 = nItemDisc = nPromoItems = nMixMatch = 0;
 
   for (int i = 0; i < trn->ItemCount(); ++i) {
@@ -211,8 +233,15 @@ void CTransaction::CReceipt::PrintVoidedItems(SpoolJob* job) {
     const std::string qty = it.ProdType != 31 && it.Quantity > 0.001 ? FormatQuantity(it.Quantity) : Format("%4s", "");
     SpoolWrite(job, qty);
     PrintDescription(job, text, static_cast<int>(qty.size()), (it.LineFlags & kRefund) != 0);
-    if (it.ProdType == 31) SpoolWrite(job, "\n");
-    else SpoolPrintf(job, "%s\n", FormatMoneyStr(it.Amount, 0, 0).c_str());
+    if (it.ProdType == 31) {
+      SpoolWrite(job, "\n");
+    } else {
+      SpoolPrintf(job, "%s\n", FormatMoneyStr(it.Amount, 0, 0).c_str());
+      std::string reason;
+      if ((it.LineFlags & kRefund) && SettingInt("RECEIPT_REFUNDREASON", 0) &&
+          trn->GetReason(3, i, nullptr, &reason) && !reason.empty())
+        SpoolPrintf(job, "%4sRefund: %.*s\n", "", std::max(0, width - 13), reason.c_str());
+    }
     if (!ownLine.empty()) SpoolPrintf(job, "%*s%s\n", static_cast<int>(qty.size()), "", ownLine.c_str());
     if (promo || (it.LineFlags & kMixMatch)) SpoolAttr(job, "notbold");
   }
@@ -250,6 +279,17 @@ void CTransaction::CReceipt::PrintVatAndFooter(SpoolJob* job, int w) {
           SpoolPrintf(job, "%3.3s %-11.11s%5.2f%% on%s %s\n", vatText.c_str(), label.c_str(), rate,
                       FormatMoneyStr(vatByCode[code], 1, 0).c_str(), FormatMoneyValue(vat, 1).c_str());
         }
+      }
+      // The VAT already accounted for by a deposit or a VAT credit is not owed again.
+      if (DepositVatMode() && depositVat > 0) {
+        SpoolPrintf(job, "%-31.31s %s\n", ConfigText("VAT_Deposit", "VAT_Deposit").c_str(),
+                    FormatMoneyValue(-depositVat, 1).c_str());
+        total -= depositVat;
+      }
+      if (VatCreditsEnabled() && vatCredit > 0) {
+        SpoolPrintf(job, "%-31.31s %s\n", ConfigText("VAT Credit", "VAT Credit").c_str(),
+                    FormatMoneyValue(-vatCredit, 1).c_str());
+        total -= vatCredit;
       }
       if (oldForm) SpoolPrintf(job, " %3.3s                TOTAL   %s\n\n", vatText.c_str(), FormatMoneyValue(total, 1).c_str());
       else SpoolPrintf(job, "%29s   %s\n\n", Format("%3.3s TOTAL", vatText.c_str()).c_str(), FormatMoneyValue(total, 1).c_str());

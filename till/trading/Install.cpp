@@ -46,6 +46,7 @@
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/printing/PrinterChoose.h"
+#include "till/printing/PrintingHooks.h"
 #include "till/trading/PrintKeys.h"
 #include "till/trading/RemoteDisplay.h"
 #include "till/trading/PrinterNotices.h"
@@ -221,6 +222,7 @@ void Install() {
   pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };
   EftHooksGet().authorisingServer = [](int index) { return GetAuthorisingServer(index, nullptr, 1) ? 1 : 0; };
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
+  printing::PrintingHooksGet().payVatCreditsEnabled = &PayVatCreditsEnabled;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);
   PaymentHooksGet().authorise = &NetRetryAuthorisation;
   // The tender, the no-sale, banking, paid in and out and the session open their drawer here.

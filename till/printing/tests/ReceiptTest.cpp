@@ -16,11 +16,15 @@
 #include "till/spooler/IpPrinter.h"
 #include "till/spooler/PrinterList.h"
 #include "till/accounts/Customer.h"
+#include "till/accounts/Deposits.h"
+#include "till/printing/MoneyFormat.h"
+#include "till/printing/PrintingHooks.h"
 #include "till/spooler/Spooler.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 using namespace saletest;
+using brenlo::printing::FormatMoneyValue;
 
 namespace {
 
@@ -35,6 +39,21 @@ class ReceiptTest : public SaleTest {
     // Every category prints in total group 3, as a new site's configuration has it.
     for (int c = 0; c < 10; ++c)
       Sql(brenlo::text::Format("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('Category', %d, 3, 0, '')", c + 1));
+  }
+  // VAT A 20 % and B 5 % in the site's system row, read as the till reads it at its start; VAT lines
+  // on this till's receipts.
+  static void NoConfiguredVatRates() {
+    const float none[6] = {0, 0, 0, 0, 0, 0};
+    tranenv::SetConfiguredVatRates(none);
+  }
+  static void VatRatesOfTheSystemRow() {
+    NoConfiguredVatRates();
+    Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+    Sql("UPDATE CfgSys SET Vatv1=20, Vatv2=5 WHERE Numb=1");
+    Sql("UPDATE CfgTills SET VatRct=1 WHERE TillNo=3");
+    const cfgsys_def before = CachedCfgSys;
+    ASSERT_EQ(1, CfgSysCacheLoad());
+    CachedCfgSys = before;
   }
   // The text of a receipt rendered into a job of its own.
   static std::string Rendered(CTransaction& t) {
@@ -76,14 +95,7 @@ TEST_F(ReceiptTest, RenderedOnlyForACashedOffOrWastageSale) {
 
 // The rates come from the site's system row as the till reads it at its start, not from a test's setting.
 TEST_F(ReceiptTest, VatLinesAtTheRatesOfTheSystemRow) {
-  const float none[6] = {0, 0, 0, 0, 0, 0};
-  tranenv::SetConfiguredVatRates(none);
-  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
-  Sql("UPDATE CfgSys SET Vatv1=20, Vatv2=5 WHERE Numb=1");
-  Sql("UPDATE CfgTills SET VatRct=1 WHERE TillNo=3");
-  const cfgsys_def before = CachedCfgSys;
-  ASSERT_EQ(1, CfgSysCacheLoad());
-  CachedCfgSys = before;
+  VatRatesOfTheSystemRow();
   auto t = Begun();
   ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
   PayMeth(1, true, true);
@@ -91,7 +103,7 @@ TEST_F(ReceiptTest, VatLinesAtTheRatesOfTheSystemRow) {
   const std::string text = Rendered(*t);
   EXPECT_NE(std::string::npos, text.find("VAT A          20.00% on  \xa3" "7.00   \xa3" "1.17\n")) << text;
   EXPECT_NE(std::string::npos, text.find("VAT TOTAL     \xa3" "1.17\n")) << text;
-  tranenv::SetConfiguredVatRates(none);
+  NoConfiguredVatRates();
 }
 
 TEST_F(ReceiptTest, HistoryTakesTheReceiptCopyThroughTheInstalledRenderer) {
@@ -366,6 +378,55 @@ TEST_F(ReceiptTest, TheCustomerOfASalePrintsByName) {
   EXPECT_NE(std::string::npos, Rendered(*t).find("  Ms Ann Lee")) << Rendered(*t);
   t->head.CustomerID = 9999;   // no such customer: no line
   EXPECT_EQ(std::string::npos, Rendered(*t).find("Lee"));
+}
+
+// The VAT a deposit already carried and the VAT of a VAT credit are taken off the VAT total, each on a
+// line of its own, only when the till uses them; a deposit that cannot be read is logged and left out.
+TEST_F(ReceiptTest, DepositVatAndVatCreditsAreTakenOffTheVatTotal) {
+  VatRatesOfTheSystemRow();
+  deposit_def deposit = DepositEmpty();
+  deposit.Value = 1200;
+  deposit.VatRate = 20;
+  ASSERT_EQ(1, CDepositControl::RequestNew(deposit));
+  PayMeth(8, false, false, kDepositPayType);
+  PayMeth(1, true, true);
+  auto sale = [&](uint32_t depositId) {
+    auto t = Begun();
+    EXPECT_TRUE(t->AddProductItem(2002, 4, 0, 0, 1, 0, 0, 0));   // 14.00 at 20 %
+    EXPECT_TRUE(t->AddPayment(8, 1200, 0, 0));
+    t->GetPayment(0)->DepositID = depositId;
+    EXPECT_TRUE(t->AddPayment(1, 210, 0, 0));
+    t->GetPayment(1)->VatCreditBand = 1;                           // 2.10 at 5 %: 0.10
+    return t;
+  };
+  const std::string depositLine = brenlo::text::Format("%-31.31s %s\n", "VAT_Deposit", FormatMoneyValue(-2.0, 1).c_str());
+  const std::string creditLine = brenlo::text::Format("%-31.31s %s\n", "VAT Credit", FormatMoneyValue(-0.1, 1).c_str());
+  struct Case {
+    const char* name;
+    bool depositVat, credits, known;
+    double total;
+  } cases[] = {
+      {"neither in use", false, false, true, 14.0 / 6},
+      {"deposit VAT", true, false, true, 14.0 / 6 - 2.0},
+      {"both", true, true, true, 14.0 / 6 - 2.1},
+      {"deposit not found", true, true, false, 14.0 / 6 - 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(c.depositVat ? "DEPOSITVATMODE=1\r\n" : "DEPOSITVATMODE=0\r\n");
+    static bool credits;
+    credits = c.credits;
+    brenlo::printing::PrintingHooksGet().payVatCreditsEnabled = [] { return credits; };
+    auto t = sale(c.known ? static_cast<uint32_t>(deposit.ID) : 99);
+    const std::string text = Rendered(*t);
+    EXPECT_EQ(text.find(depositLine) != std::string::npos, c.depositVat && c.known) << text;
+    EXPECT_EQ(text.find(creditLine) != std::string::npos, c.credits) << text;
+    EXPECT_NE(text.find(brenlo::text::Format("VAT TOTAL   %s\n", FormatMoneyValue(c.total, 1).c_str())), std::string::npos)
+        << text;
+  }
+  EXPECT_NE(std::string::npos, root_->Read("DATA/LOG/CURRENT.TXT").find("CTransaction::CReceipt::Breakdown could not find Deposit 99"));
+  brenlo::printing::PrintingHooksGet().payVatCreditsEnabled = nullptr;
+  NoConfiguredVatRates();
 }
 
 TEST_F(ReceiptTest, SectionsOfMissingAreasAreLeftOutAndLoggedOnce) {
