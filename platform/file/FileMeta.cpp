@@ -1,5 +1,6 @@
 #include "platform/file/FileMeta.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -68,6 +69,40 @@ bool IsRegularFile(const std::string& path) {
 
 bool NameMatches(const std::string& pattern, const std::string& name) {
   return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+namespace {
+
+bool WindowsMatch(const char* p, const char* n) {
+  for (;; ++p) {
+    char pc = *p;
+    if (pc == '\0') return *n == '\0';
+    if (pc == '*') {
+      if (p[1] == '\0') return true;
+      for (const char* k = n;; ++k) {
+        if (WindowsMatch(p + 1, k)) return true;
+        if (*k == '\0') return false;
+      }
+    }
+    if (pc == '?') {
+      // A '?' before the pattern's end or its dot may match nothing, where the name has no more there.
+      if (*n == '\0' || (*n == '.' && (p[1] == '.' || p[1] == '\0')))
+        if (WindowsMatch(p + 1, n)) return true;
+      if (*n == '\0') return false;
+      ++n;
+      continue;
+    }
+    if (pc == '.' && *n == '\0' && p[1] == '*' && p[2] == '\0') return true;   // "name.*" takes "name"
+    if (std::tolower(static_cast<unsigned char>(pc)) != std::tolower(static_cast<unsigned char>(*n))) return false;
+    ++n;
+  }
+}
+
+}  // namespace
+
+bool NameMatchesWindows(const std::string& pattern, const std::string& name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  return WindowsMatch(pattern.c_str(), name.c_str());
 }
 
 namespace {

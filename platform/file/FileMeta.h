@@ -33,6 +33,9 @@ int FileLink(const std::string& from, const std::string& to);
 bool IsRegularFile(const std::string& path);
 // Whether a file name matches a pattern of '*' and '?', letter case ignored, as the listings match.
 bool NameMatches(const std::string& pattern, const std::string& name);
+// The same as Windows matches a search pattern: "*.*" (and a pattern ending ".*") takes names without a
+// dot too, and a '?' at the end of the pattern or before its dot may stand for no character.
+bool NameMatchesWindows(const std::string& pattern, const std::string& name);
 // Calls found(name, modification time) for every regular file of folder whose name matches the
 // pattern ('*' and '?', letter case ignored); false when the folder cannot be read.
 bool FileList(const std::string& folder, const std::string& pattern,
