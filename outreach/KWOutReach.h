@@ -27,6 +27,13 @@ typedef void (*KWOutReachStatusFn)(int32_t status);
 #define KWOUTREACH_LOG_EACH 0x80     // log every upload attempt; set on every job when it is queued
 #define KWOUTREACH_RULE_SHIFT 8      // bits 8-9: remote-name rule, 0 replace, 1 numbered name, 2 keep, 3 as 0
 
+// The twelve names the till binds, in its order, and the three it does not (the tools bind them too).
+#define KWOUTREACH_TILL_FUNCTIONS(X) \
+  X(KWOutReach_Init) X(KWOutReach_SetXferTo) X(KWOutReach_SetXferFrom) X(KWOutReach_SetLog) X(KWOutReach_Hold) \
+  X(KWOutReach_Kick) X(KWOutReach_TestConnection) X(KWOutReach_GetStatus) X(KWOutReach_ProbeXferTo) \
+  X(KWOutReach_SetOnStatusChange) X(KWOutReach_CloseDown) X(KWOutReach_SetParams)
+#define KWOUTREACH_OTHER_FUNCTIONS(X) X(KWOutReach_RemoteRemove) X(KWOutReach_ResetXfer) X(KWOutReach_RemoveId)
+
 extern "C" {
 
 // Stores the installation root, server, user, password and port (1000000 or more: passive, with
@@ -72,3 +79,7 @@ KWOUTREACH_API KWOutReachStatusFn KWOutReach_SetOnStatusChange(KWOutReachStatusF
 KWOUTREACH_API void KWOutReach_SetParams(const int32_t* periods);
 
 }  // extern "C"
+
+// A table of the library's functions, each typed as its declaration above, for a program that binds
+// them by name (dlsym): KWOUTREACH_TILL_FUNCTIONS(KWOUTREACH_MEMBER) inside a struct.
+#define KWOUTREACH_MEMBER(name) decltype(&::name) name = nullptr;

@@ -48,8 +48,10 @@ int CThreadOutReach::XferFileFrom(CKWOutReachApp::CXfer& job) {
     stage_ = 103;
     std::vector<brenlo::ftp::FtpEntry> entries;
     ok = session->List(folder, entries);
-    std::string local = paths::Map(job.m_strLocal);
-    if (ok && !entries.empty()) paths::MakeDirs(local);
+    // Each file is written in the job's launch-pad folder and renamed into the local folder when whole:
+    // a watcher of that folder (the data monitor's input) never takes half a file.
+    std::string local = paths::Map(job.m_strLocal), staging = paths::Map(job.m_strLaunchPad);
+    if (ok && !entries.empty()) paths::MakeDirs(staging);
     for (size_t i = 0; ok && i < entries.size() && !app_.m_bStop; ++i) {
       stage_ = 105;
       const auto& e = entries[i];
@@ -63,13 +65,13 @@ int CThreadOutReach::XferFileFrom(CKWOutReachApp::CXfer& job) {
       if (job.m_setKept.count(key)) continue;
       app_.StatusCallback(1);
       stage_ = 106;
-      std::string remoteFile = folder + "/" + e.name, target = local + "/" + e.name;
-      if (!session->Get(remoteFile, target + ".tmp")) {
+      std::string remoteFile = folder + "/" + e.name, part = staging + "/" + e.name + ".tmp";
+      if (!session->Get(remoteFile, part)) {
         if (session->Lost()) ok = false;
         continue;
       }
-      if (file::FileRename(target + ".tmp", target) != 0) {
-        file::FileRemove(target + ".tmp");
+      if (file::FileRename(part, local + "/" + e.name) != 0) {
+        file::FileRemove(part);
         continue;
       }
       result = 1;
@@ -80,6 +82,7 @@ int CThreadOutReach::XferFileFrom(CKWOutReachApp::CXfer& job) {
         if (session->Lost()) ok = false;
       }
     }
+    if (!entries.empty()) file::FolderRemove(staging);
     if (ok) app_.SetServerOk(1, 30, nullptr);
   }
   if (!ok) app_.ReportFtpError(session->Error(), stage_, "XferFileFrom");

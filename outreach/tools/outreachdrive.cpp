@@ -65,21 +65,8 @@ void OnLog(const char* format, ...) {
 void OnStatus(int32_t status) { Print("STATUS 0x%05x\n", static_cast<unsigned>(status)); }
 
 struct Api {
-  decltype(&KWOutReach_Init) Init;
-  decltype(&KWOutReach_SetXferTo) SetXferTo;
-  decltype(&KWOutReach_SetXferFrom) SetXferFrom;
-  decltype(&KWOutReach_SetLog) SetLog;
-  decltype(&KWOutReach_Hold) Hold;
-  decltype(&KWOutReach_Kick) Kick;
-  decltype(&KWOutReach_TestConnection) TestConnection;
-  decltype(&KWOutReach_GetStatus) GetStatus;
-  decltype(&KWOutReach_ProbeXferTo) ProbeXferTo;
-  decltype(&KWOutReach_SetOnStatusChange) SetOnStatusChange;
-  decltype(&KWOutReach_CloseDown) CloseDown;
-  decltype(&KWOutReach_SetParams) SetParams;
-  decltype(&KWOutReach_RemoteRemove) RemoteRemove;
-  decltype(&KWOutReach_ResetXfer) ResetXfer;
-  decltype(&KWOutReach_RemoveId) RemoveId;
+  KWOUTREACH_TILL_FUNCTIONS(KWOUTREACH_MEMBER)
+  KWOUTREACH_OTHER_FUNCTIONS(KWOUTREACH_MEMBER)
 };
 
 int Fail(const char* format, const std::string& what) {
@@ -120,31 +107,15 @@ int main(int argc, char** argv) {
   if (!realpath(lib.c_str(), real)) return Fail("no library %s", lib);
   void* handle = brenlo::dynlib::LoadPath(real);
   if (!handle) return Fail("cannot load %s", lib);
-  Api api{};
-  struct Name {
-    const char* name;
-    void** slot;
-  } names[] = {{"KWOutReach_Init", reinterpret_cast<void**>(&api.Init)},
-               {"KWOutReach_SetXferTo", reinterpret_cast<void**>(&api.SetXferTo)},
-               {"KWOutReach_SetXferFrom", reinterpret_cast<void**>(&api.SetXferFrom)},
-               {"KWOutReach_SetLog", reinterpret_cast<void**>(&api.SetLog)},
-               {"KWOutReach_Hold", reinterpret_cast<void**>(&api.Hold)},
-               {"KWOutReach_Kick", reinterpret_cast<void**>(&api.Kick)},
-               {"KWOutReach_TestConnection", reinterpret_cast<void**>(&api.TestConnection)},
-               {"KWOutReach_GetStatus", reinterpret_cast<void**>(&api.GetStatus)},
-               {"KWOutReach_ProbeXferTo", reinterpret_cast<void**>(&api.ProbeXferTo)},
-               {"KWOutReach_SetOnStatusChange", reinterpret_cast<void**>(&api.SetOnStatusChange)},
-               {"KWOutReach_CloseDown", reinterpret_cast<void**>(&api.CloseDown)},
-               {"KWOutReach_SetParams", reinterpret_cast<void**>(&api.SetParams)},
-               {"KWOutReach_RemoteRemove", reinterpret_cast<void**>(&api.RemoteRemove)},
-               {"KWOutReach_ResetXfer", reinterpret_cast<void**>(&api.ResetXfer)},
-               {"KWOutReach_RemoveId", reinterpret_cast<void**>(&api.RemoveId)}};
-  for (auto& n : names) {
-    *n.slot = brenlo::dynlib::Symbol(handle, n.name);
-    if (!*n.slot) return Fail("the library lacks %s", n.name);
-  }
-  api.SetLog(OnLog);
-  api.SetOnStatusChange(OnStatus);
+  Api api;
+#define KWOUTREACH_BIND(name)                                                              \
+  api.name = reinterpret_cast<decltype(api.name)>(brenlo::dynlib::Symbol(handle, #name)); \
+  if (!api.name) return Fail("the library lacks %s", #name);
+  KWOUTREACH_TILL_FUNCTIONS(KWOUTREACH_BIND)
+  KWOUTREACH_OTHER_FUNCTIONS(KWOUTREACH_BIND)
+#undef KWOUTREACH_BIND
+  api.KWOutReach_SetLog(OnLog);
+  api.KWOutReach_SetOnStatusChange(OnStatus);
 
   std::map<int32_t, int32_t> probeStates;
   auto need = [&](size_t count) { return i + count <= args.size(); };
@@ -155,46 +126,46 @@ int main(int argc, char** argv) {
     int32_t a = 0, b = 0;
     if (step == "params" && need(2) && Int(arg(0), a) && Int(arg(1), b)) {
       int32_t periods[2] = {a, b};
-      api.SetParams(periods);
+      api.KWOutReach_SetParams(periods);
       i += 2;
     } else if (step == "init" && need(5) && Int(arg(4), a)) {
-      Print("init %d\n", api.Init(arg(0).c_str(), arg(1).c_str(), arg(2).c_str(), arg(3).c_str(), a));
+      Print("init %d\n", api.KWOutReach_Init(arg(0).c_str(), arg(1).c_str(), arg(2).c_str(), arg(3).c_str(), a));
       i += 5;
     } else if (step == "test") {
-      Print("TEST %d\n", api.TestConnection());
+      Print("TEST %d\n", api.KWOutReach_TestConnection());
     } else if (step == "status") {
       int32_t stepCode = 0;
-      int32_t word = api.GetStatus(&stepCode, nullptr);
+      int32_t word = api.KWOutReach_GetStatus(&stepCode, nullptr);
       Print("status %d step %d\n", word, stepCode);
     } else if (step == "to" && need(5) && Int(arg(3), a) && Int(arg(4), b)) {
-      Print("to %d\n", api.SetXferTo(arg(0).c_str(), pattern(arg(1)), arg(2).c_str(), a, b));
+      Print("to %d\n", api.KWOutReach_SetXferTo(arg(0).c_str(), pattern(arg(1)), arg(2).c_str(), a, b));
       i += 5;
     } else if (step == "from" && need(5) && Int(arg(3), a) && Int(arg(4), b)) {
-      Print("from %d\n", api.SetXferFrom(arg(0).c_str(), pattern(arg(1)), arg(2).c_str(), a, b));
+      Print("from %d\n", api.KWOutReach_SetXferFrom(arg(0).c_str(), pattern(arg(1)), arg(2).c_str(), a, b));
       i += 5;
     } else if (step == "hold" && need(2) && Int(arg(0), a) && Int(arg(1), b)) {
-      Print("hold %d\n", api.Hold(a, b));
+      Print("hold %d\n", api.KWOutReach_Hold(a, b));
       i += 2;
     } else if (step == "remove" && need(1) && Int(arg(0), a)) {
-      Print("remove %d\n", api.RemoveId(a));
+      Print("remove %d\n", api.KWOutReach_RemoveId(a));
       i += 1;
     } else if (step == "reset") {
-      api.ResetXfer();
+      api.KWOutReach_ResetXfer();
     } else if (step == "probe" && need(1) && Int(arg(0), a)) {
       int32_t& state = probeStates[a];
-      int32_t result = api.ProbeXferTo(a, &state);
+      int32_t result = api.KWOutReach_ProbeXferTo(a, &state);
       Print("probe %d state %d\n", result, state);
       i += 1;
     } else if (step == "kick") {
-      api.Kick();
+      api.KWOutReach_Kick();
     } else if (step == "wait" && need(1) && Int(arg(0), a) && a >= 0 && a <= 3600) {
       std::this_thread::sleep_for(std::chrono::seconds(a));
       i += 1;
     } else if (step == "remoteremove" && need(2)) {
-      Print("remoteremove %d\n", api.RemoteRemove(arg(0).c_str(), arg(1).c_str()));
+      Print("remoteremove %d\n", api.KWOutReach_RemoteRemove(arg(0).c_str(), arg(1).c_str()));
       i += 2;
     } else if (step == "close") {
-      api.CloseDown();
+      api.KWOutReach_CloseDown();
     } else {
       return Fail("bad step or arguments at \"%s\" (--help)", step);
     }

@@ -24,6 +24,10 @@ void* LoadPath(const std::string& absolutePath) {
   return ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+void Unload(void* library) {
+  if (library) ::dlclose(library);
+}
+
 void* Symbol(void* library, const char* name) { return library && name ? ::dlsym(library, name) : nullptr; }
 
 void* FindInProcess(const char* name) { return name ? ::dlsym(RTLD_DEFAULT, name) : nullptr; }

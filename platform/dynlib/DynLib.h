@@ -13,6 +13,8 @@ void* Load(const std::string& fileName);
 // Loads the shared library at this absolute path only (no search); its handle, or null. Kept for the
 // life of the process.
 void* LoadPath(const std::string& absolutePath);
+// Frees a library that Load or LoadPath gave (a library found missing a name it needs); null is nothing.
+void Unload(void* library);
 // The named export of a loaded library, or null.
 void* Symbol(void* library, const char* name);
 // The named export already in the process (the program and the libraries it links), or null.

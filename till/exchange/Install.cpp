@@ -3,6 +3,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/DataMon.h"
+#include "till/exchange/OutReach.h"
 #include "till/exchange/XmlTransfer.h"
 #include "till/exchange/YQUtil.h"
 #include "till/network/NetworkHooks.h"
@@ -18,15 +19,20 @@ void Install() {
   tran.cashRspPostDeposits = &CashRspPostDeposits;
   tran.cashRspDepositsMode = &CashRspDepositsMode;
   tran.cashRspPostAttendance = &CashRspAttendanceEvent;
+  tran.outReachSetXferTo = &OutReachSetXferTo;
   ShellHooks& shell = Hooks();
   shell.xmlFlush = &XmlFlush;
   shell.dataMonStart = &DataMonStart;
   shell.dataMonStartSecond = [] { ImportExStart(); };
   shell.setDBLoadInfo = &CYQUtil::SetDBLoadInfo;
+  // The transfer library's worker stops with the data monitor, the last to queue its jobs.
   shell.dataMonStop = [] {
     ImportExStop();
     DataMonStop();
+    OutReachCloseDown();
   };
+  shell.isRemoteProtocol = &IsRemoteProtocol;
+  shell.outReachCheck = &OutReachCheck;
   network::NetworkHooks& net = network::NetHooks();
   net.dataMonTillCounter = &DataMonTillCounter;
   net.dataMonSetMasterCounter = &DataMonSetMasterCounter;

@@ -1,9 +1,47 @@
-// The outbound transfer library's calls as the exports use them: uploads queued by job and their hold.
-// While the library is not loaded each call does nothing and answers 0.
+// The till's binding of the outbound transfer library KWOutReach (libKWOutReach.so, outreach/): loaded
+// by file name when the FTP setup asks for it and bound function by function. While it is not loaded
+// (missing, or missing one of its twelve names) every call-through does nothing and answers 0.
+//
+// Job ids: 1 the transaction-export files, 2 downloads into the input folder, 3 end-of-day and session
+// exports, 4 leftover export day folders, 5 loyalty files, 6 fixed-data and customer exports.
 #pragma once
+#include <cstdint>
 
-// Queues the upload of a local folder's files (pattern null: all files) to a remote folder under a job
-// id, with the library's mode flags; 1 queued.
+#include "outreach/KWOutReach.h"
+
+// Loads "<root>\Exe\libKWOutReach.so", else the one in the program's own folder, and binds the twelve
+// names; 1 when loaded (now or before), 0 otherwise (the library is freed again at a missing name).
+int OutReachLoad();
+// Whether the library is loaded and bound.
+bool OutReachLoaded();
+
+// The call-throughs (outreach/KWOutReach.h says what each does); 0 while the library is not loaded.
+// OutReachInit loads it first when needed.
+int OutReachInit(const char* root, const char* server, const char* user, const char* password, int port);
 int OutReachSetXferTo(const char* localFolder, const char* pattern, const char* remoteFolder, int jobId, int mode);
-// Holds (1) or releases (0) the jobs of an id; 1 done.
+int OutReachSetXferFrom(const char* remoteFolder, const char* pattern, const char* localFolder, int jobId, int mode);
+int OutReachSetLog(KWOutReachLogFn log);
 int OutReachHold(int jobId, int hold);
+int OutReachKick();
+// Also marks the connection as tested.
+int OutReachTestConnection();
+int OutReachProbeXferTo(int jobId, int32_t* state);
+int OutReachSetOnStatusChange(KWOutReachStatusFn onChange);
+int OutReachCloseDown();
+int OutReachSetParams(const int32_t* periods);
+
+// 1 when the system setting "RemoteProtocol" is 1 or 2.
+int IsRemoteProtocol();
+// The status word last reported by the library, as the FTP setup's status callback stores it (bit 1 set
+// at start: the connection is taken as good until the library says otherwise).
+void OutReachStatusSet(int32_t status);
+int32_t OutReachStatusGet();
+// The background tick's check: when the connection state (bit 1) changed since last shown, is known
+// (bit 16) and a test was made, clears slot 4 of the information line, or shows "Ftp failed" there.
+void OutReachShowConnection();
+void OutReachCheck();
+// The end of day's wait for the queued uploads: 1 when they are done or the operator continues (the
+// uploads go on in the background), 0 when the library is not loaded.
+int OutReachWaitTransfers();
+// Forgets the library and the transfer status (tests).
+void OutReachResetForTest();

@@ -16,6 +16,7 @@
 #include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/GrandTotals.h"
+#include "till/exchange/OutReach.h"
 #include "till/exchange/XmlDayRecords.h"
 #include "till/exchange/XmlTransfer.h"
 #include "till/opdb/DayState.h"
@@ -148,6 +149,7 @@ void Install() {
   pay.noSaleXml = &NoSaleXml;
   pay.day.cashRspEndOfDay = [] { CashRspEndOfDay(); };
   pay.day.exportFixedData = &ExportFixedData;
+  pay.day.outReachWaitTransfers = [] { OutReachWaitTransfers(); };
   pay.day.grandTotalsReset = &GrandTotalsReset;
   pay.day.xmlDayRecord = &DayRecordXml;
   pay.day.xmlResetSequence = [] { CXmlRoot::Get().ResetSequence(); };

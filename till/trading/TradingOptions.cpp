@@ -3,15 +3,19 @@
 #include <string>
 
 #include "db/KWDB8.h"
+#include "platform/paths/Paths.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/ShellState.h"
 #include "till/devsio/DevSio.h"
+#include "till/exchange/DataMon.h"
+#include "till/exchange/OutReach.h"
 #include "till/opdb/TillVars.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/screen/KWTouch.h"
+#include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenServices.h"
 
@@ -93,6 +97,26 @@ void MigrateCustomerSettings() {
   vars.SetValue("Settings20120731", 0, 1);
 }
 
+void TransferIndicatorSet(int32_t state) {
+  // A status word (bit 16) is kept for the connection indicator; 1 alone comes before a fetched file.
+  if (state & KWOUTREACH_CHANGED) OutReachStatusSet(state);
+  ShowXferIndicator("INFOLINE", (state & KWOUTREACH_BUSY) != 0, 1);
+  ShowXferIndicator("INFOLINE", (state & KWOUTREACH_SERVER_OK) == 0, 2);
+}
+
+bool FtpPassword(std::string& password) {
+  // A secret, kept as the till keeps its others: in its settings file, which only the till's user may
+  // read. The configuration database's column, which every till's change scripts carry, is the
+  // fallback of a site set up before. Never logged or shown.
+  if (IniGetString("REMOTE", "PASSWORD", password) == 0 && !password.empty()) return true;
+  password.clear();
+  if (!CfgSysGetString("RemotePassword", password) || password.empty()) return false;
+  if (LogOnce("InitFtp RemotePassword"))
+    LogPrintf("InitFtp: the FTP password is read from the system settings; keep it in [REMOTE] PASSWORD of %s",
+              "the till's settings file");
+  return true;
+}
+
 bool InitFtp() {
   int exportFtp = 0, cashRspFtp = 0, importFtp = 0, loyaltyFtp = 0, fixedFtp = 0, protocol = 0;
   CfgSysGetInt("ExportUseFtp", &exportFtp);
@@ -115,16 +139,69 @@ bool InitFtp() {
     return false;
   }
   std::string url, user, password;
-  // The password is read only to see that it is set: it is never logged or shown.
-  if (!CfgSysGetString("RemoteUrl", url) || !CfgSysGetString("RemoteUserName", user) ||
-      !CfgSysGetString("RemotePassword", password) || url.empty() || user.empty() || password.empty()) {
+  CfgSysGetString("RemoteUrl", url);
+  CfgSysGetString("RemoteUserName", user);
+  if (!FtpPassword(password) || url.empty() || user.empty()) {
     LogPrintf("InitFtp invalid Cfgsys");
     return false;
   }
-  // The outbound transfer library is not part of this system's Linux build.
-  LogPrintf("InitFtp Load error - KWOutReach.dll missing");
-  GlobalMsgBox().MessageOk("${N} Remote access", "%s", "Remote ftp configuration error\nKWOutReach.dll missing");
-  return false;
+  if (!OutReachLoad()) {
+    LogPrintf("InitFtp Load error - KWOutReach.dll missing");
+    GlobalMsgBox().MessageOk("${N} Remote access", "%s", "Remote ftp configuration error\nKWOutReach.dll missing");
+    return false;
+  }
+  const TradingOptions& o = TradingOptionsGet();
+  OutReachSetLog(&LogPrintf);
+  OutReachSetOnStatusChange(&TransferIndicatorSet);
+  const int32_t periods[2] = {o.ftpTimer1, o.ftpTimer2};
+  OutReachSetParams(periods);
+  int port = o.ftpPort;
+  if (port == 0) CfgSysGetInt("RemoteFtpPort", &port);
+  if (protocol == 2) port += 1000000;
+  if (!OutReachInit(brenlo::paths::InstallRoot().c_str(), url.c_str(), user.c_str(), password.c_str(), port)) {
+    LogPrintf("InitFtp Init error");
+    GlobalMsgBox().MessageOk("${N} Remote access", "%s", "Remote ftp configuration error\nInit error");
+    return false;
+  }
+  const int tries = o.ftpInitMaxTry > 0 ? o.ftpInitMaxTry : 1;
+  for (bool reached = false; !reached;) {
+    for (int attempt = 1; attempt <= tries && !reached; ++attempt) {
+      if (attempt == 1)
+        GlobalMsgBox().Set("${N} Remote access", nullptr, nullptr, nullptr, "Checking ftp connection...");
+      else
+        GlobalMsgBox().Set("${N} Remote access", nullptr, nullptr, nullptr, "Checking ftp connection...%d/%d", attempt,
+                           tries);
+      reached = OutReachTestConnection() != 0;
+    }
+    GlobalMsgBox().Close();
+    if (!reached && !GlobalMsgBox().AskYesNo("${N} Remote access", "%s", "Could not access ftp server\nTry again?")) break;
+  }
+  if (cashRspFtp) {
+    std::string folder, remote;
+    CfgSysGetString("CashRsp", folder);
+    CfgSysGetString("CashRspFtpDirectory", remote);
+    OutReachSetXferTo(folder.c_str(), "*.???", remote.c_str(), 1, 136);
+  }
+  if (g_IsMaster && importFtp) {
+    std::string folders;
+    CfgSysGetString("ImportFtpDirectory", folders);
+    size_t start = 0;
+    while (start <= folders.size()) {
+      size_t end = folders.find(';', start);
+      if (end == std::string::npos) end = folders.size();
+      std::string folder = folders.substr(start, end - start);
+      for (char& c : folder)
+        if (c == '\\') c = '/';
+      if (!folder.empty()) OutReachSetXferFrom(folder.c_str(), nullptr, "C:\\Tpro\\Commsin\\Now", 2, 12);
+      start = end + 1;
+    }
+  }
+  if (cashRspFtp) OutReachHold(1, 0);
+  if (importFtp) OutReachHold(2, 0);
+  if (fixedFtp) OutReachHold(6, 0);
+  // Export day folders left by earlier runs go now that the library can take them.
+  if (exportFtp) brenlo::exchange::ExportFtpFolders();
+  return true;
 }
 
 void CloseDown(const char* reason) {

@@ -82,8 +82,8 @@ struct TransactionHooks {
   // confirmed deposits and of an attendance event; the deposit row they read (till/accounts/).
   int (*cashRspPostDeposit)(const CashRspDeposit&) = nullptr;
   // Queues an upload of the files of a local folder matching a pattern to a remote folder with the
-  // outbound transfer service (mode, job); 0 when not queued.
-  int (*outReachSetXferTo)(const char* local, const char* pattern, const char* remote, int mode, int job) = nullptr;
+  // outbound transfer library under a job id with its mode; 0 when not queued.
+  int (*outReachSetXferTo)(const char* local, const char* pattern, const char* remote, int jobId, int mode) = nullptr;
   int (*cashRspPostDeposits)(const CTransaction&) = nullptr;
   int (*cashRspDepositsMode)() = nullptr;
   int (*cashRspPostAttendance)(const CashRspAttendance&) = nullptr;

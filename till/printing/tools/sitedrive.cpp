@@ -17,6 +17,8 @@
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/ToolSite.h"
+#include "till/exchange/CashRsp.h"
+#include "till/exchange/Install.h"
 #include "till/printing/Install.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
@@ -245,6 +247,9 @@ int main(int argc, char** argv) {
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   brenlo::printing::Install();
+  // Each closed sale is exported for the back office as the till exports it.
+  brenlo::exchange::Install();
+  CashRspLoadSettings();
   int rc = 0;
   if (cmd.op == "run") {
     rc = Run(cmd.rest);
