@@ -68,9 +68,11 @@ class CThreadOutReach {
 // 0 on an FTP error or a refusal (logged).
 int32_t OutReachRemoteRemove(CKWOutReachApp& app, const char* folder, const char* name);
 
-// The local folder's files matching a pattern with Windows wildcards, in name order (a fixed search
-// order); folders are passed by. Folder is in the system's form.
-std::vector<std::string> LocalMatches(const std::string& folder, const std::string& pattern);
+// The on-disk folder of a local folder in the system's form ("C:\Tpro\Export\Till004").
+std::string DiskFolder(const std::string& folder);
+// The files of an on-disk folder matching a pattern with Windows wildcards, in name order (a fixed
+// search order); folders are passed by.
+std::vector<std::string> LocalMatches(const std::string& disk, const std::string& pattern);
 // Today as "${DATE}" stands for it: "%Y%m%d", local time.
 std::string DateToday();
 // The name of the folder that holds the folder of a file ("${SF}"): "C:\A\Till004\Pad\x" gives "Till004";

@@ -50,7 +50,7 @@ int CThreadOutReach::XferFileFrom(CKWOutReachApp::CXfer& job) {
     ok = session->List(folder, entries);
     // Each file is written in the job's launch-pad folder and renamed into the local folder when whole:
     // a watcher of that folder (the data monitor's input) never takes half a file.
-    std::string local = paths::Map(job.m_strLocal), staging = paths::Map(job.m_strLaunchPad);
+    std::string local = DiskFolder(job.m_strLocal), staging = local + "/RemoteLaunchPad";
     if (ok && !entries.empty()) paths::MakeDirs(staging);
     for (size_t i = 0; ok && i < entries.size() && !app_.m_bStop; ++i) {
       stage_ = 105;

@@ -2,6 +2,7 @@
 // folder to the server.
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "outreach/ThreadOutReach.h"
 #include "platform/file/FileCopy.h"
@@ -14,7 +15,8 @@ namespace paths = brenlo::paths;
 namespace {
 
 bool FolderExists(const std::string& disk) {
-  return !disk.empty() && file::FolderList(disk, "*", [](const std::string&) {});
+  std::error_code error;
+  return !disk.empty() && std::filesystem::is_directory(disk, error);
 }
 
 // What follows the last separator ("\" or "/").
@@ -25,9 +27,14 @@ std::string LastPart(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> LocalMatches(const std::string& folder, const std::string& pattern) {
+std::string DiskFolder(const std::string& folder) {
+  // The folder as written is the one meant while it is there in those letters (no look-up on disk).
+  std::string disk = paths::MapAsWritten(folder);
+  return FolderExists(disk) ? disk : paths::Map(folder);
+}
+
+std::vector<std::string> LocalMatches(const std::string& disk, const std::string& pattern) {
   std::vector<std::string> names;
-  std::string disk = paths::Map(folder);
   if (disk.empty()) return names;
   file::FileNames(disk, "*", [&](const std::string& name) {
     if (file::NameMatchesWindows(pattern, name)) names.push_back(name);
@@ -46,16 +53,15 @@ std::string SubFolderName(const std::string& filePath) {
 
 int CThreadOutReach::XferFileToLaunchPad(CKWOutReachApp::CXfer& job) {
   if (job.m_bPadBusy) return 1;
-  std::string pad = paths::Map(job.m_strLaunchPad);
+  std::string local = DiskFolder(job.m_strLocal), pad = local + "/RemoteLaunchPad";
   bool padThere = FolderExists(pad);
   std::lock_guard<std::mutex> files(app_.m_csFiles);
-  std::vector<std::string> matches = LocalMatches(job.m_strLocal, job.m_strPattern);
+  std::vector<std::string> matches = LocalMatches(local, job.m_strPattern);
   if (padThere && matches.empty()) {
     if (int err = file::FolderRemove(pad)) app_.Log("KWOutReach::XferFileToLaunchPad() RemoveDirectory fail %d", err);
     return 0;
   }
   int result = 0;
-  std::string local = paths::Map(job.m_strLocal);
   for (const auto& name : matches) {
     if (app_.m_bStop) break;
     paths::MakeDirs(pad);
@@ -73,8 +79,8 @@ int CThreadOutReach::XferFileToLaunchPad(CKWOutReachApp::CXfer& job) {
 
 int CThreadOutReach::XferFilesTo(CKWOutReachApp::CXfer& job) {
   if (!job.m_bPadBusy) return 0;
-  std::string pad = paths::Map(job.m_strLaunchPad);
-  std::vector<std::string> waiting = LocalMatches(job.m_strLaunchPad, "*.*");
+  std::string local = DiskFolder(job.m_strLocal), pad = local + "/RemoteLaunchPad";
+  std::vector<std::string> waiting = LocalMatches(pad, "*.*");
   if (waiting.empty()) {
     file::FolderRemove(pad);
     job.m_bPadBusy = 0;
@@ -104,7 +110,7 @@ int CThreadOutReach::XferFilesTo(CKWOutReachApp::CXfer& job) {
   if (sent) {
     if (job.m_nMode & KWOUTREACH_LOG_EACH) app_.Log("KWOutReach::XferFileTo OK %s to %s", name.c_str(), remote.c_str());
     if (job.m_nMode & KWOUTREACH_SAVE_COPY) {
-      std::string save = paths::Map(job.m_strLocal + "\\Save");
+      std::string save = DiskFolder(job.m_strLocal + "\\Save");
       if (FolderExists(save)) file::CopyFileReplacing(pad + "/" + name, save + "/" + name);
     }
     file::FileRemove(pad + "/" + name);
@@ -152,7 +158,8 @@ int CThreadOutReach::CheckRemoteDirExists(brenlo::ftp::FtpSession& session, cons
 }
 
 int CThreadOutReach::RemoveIfEmpty(CKWOutReachApp::CXfer& job) {
-  if (!LocalMatches(job.m_strLocal, job.m_strPattern).empty()) return 0;
-  file::FolderRemove(paths::Map(job.m_strLocal));
+  std::string local = DiskFolder(job.m_strLocal);
+  if (!LocalMatches(local, job.m_strPattern).empty()) return 0;
+  file::FolderRemove(local);
   return 1;
 }
