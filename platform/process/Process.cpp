@@ -255,6 +255,16 @@ bool Terminate(int pid, int waitMs) {
   return !StillRunning(pid);
 }
 
+std::vector<int> OtherInstances() {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  std::vector<int> others;
+  if (ec || self.empty()) return others;
+  for (int pid : ProcessesRunning(self))
+    if (pid != static_cast<int>(::getpid())) others.push_back(pid);
+  return others;
+}
+
 std::vector<int> ProcessesRunning(const std::string& diskPath) {
   std::vector<int> out;
   std::error_code ec;

@@ -51,6 +51,9 @@ bool StillRunning(int pid);
 bool Terminate(int pid, int waitMs);
 // The processes (at most 1024) whose program file is diskPath, compared without regard to case.
 std::vector<int> ProcessesRunning(const std::string& diskPath);
+// The other processes (not this one) whose program file is this process's own; none when it cannot be
+// told.
+std::vector<int> OtherInstances();
 // The number of handles this process holds open (the entries of its descriptor table); -1 when it
 // cannot be read.
 int OpenHandleCount();

@@ -19,6 +19,7 @@
 #include "till/dialogs/TouchFacade.h"
 #include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/OutReach.h"
+#include "till/exchange/YQUtil.h"
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/interfaces/journal/Journal.h"
@@ -83,10 +84,7 @@ void PLUEditPrompt(const char* format, ...) {
 void PLUEditBandShow() {
   const int band = PLUEdit().priceBand;
   std::string name = "All price bands";
-  if (band) {
-    name.clear();
-    if (!SysValueGetString("PriceBand", band, name) || name.empty()) name = Format("Price band %d", band);
-  }
+  if (band) name = CYQUtil::PriceBandName(band);
   TouchCellWrt(LearnCell(".LABPRCBAND").c_str(), 0, 0, name.c_str(), 0, 0, 0);
   TouchApi().KWTSetCellVisible(LearnCell(".PBTOG").c_str(), 0, band != 0);
   TouchApi().KWTSetCellVisible(LearnCell(".PBTOG").c_str(), 1, band != 0);

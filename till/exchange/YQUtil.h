@@ -1,12 +1,19 @@
 // File copies over another till's shared installation folder: "\\<computer>\Tpro\..." where the
 // computer is the till's network name and the share map of the installation says where its folder is.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/process/Process.h"
 
 class CKWTable;
+class CTableAreas;
+
+// A system time as the system's records hold it, all 16-bit.
+struct YQSystemTime {
+  uint16_t year = 0, month = 0, dayOfWeek = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
 
 class CYQUtil {
  public:
@@ -58,4 +65,34 @@ class CYQUtil {
   // missing path deletes nothing. 1, or 0 when the depth failed; a folder that could not be emptied
   // stays.
   static int DeleteWholeFolder(const std::string& path, int top);
+
+  // The settings file's values (till/base/Settings.h readers under the system's names). ParamString:
+  // the default section's value (up to 4000 characters), "" when absent. ParamGetString: 1 when present
+  // (out set), else 0. ParamGetInt: 1 when read as a number, else 0. ParamSectionExists: 1 when the file
+  // holds the section.
+  static std::string ParamString(const char* name);
+  static int ParamGetString(const char* section, const char* name, std::string& out);
+  static int ParamGetInt(const char* section, const char* name, int* out);
+  static int ParamSectionExists(const char* section);
+  // 1 when both files open and hold the same lines (read in pieces of up to 999 characters) and end
+  // together, else 0.
+  static int CompareTextFiles(const char* pathA, const char* pathB);
+  // "%4d%2d%2d%2d%2d%2d" (year, month, day, hour, minute, second) into out (day of week and
+  // milliseconds 0); 1 when at least the year was read.
+  static int ParseDateTime(const char* text, YQSystemTime& out);
+  // The n strings joined by "\n", trailing blanks and line feeds removed.
+  static std::string JoinLines(const std::string* strings, int n);
+  // Splits at line feeds (empty lines skipped) into at most n strings; the strings not filled are emptied.
+  static void SplitLines(const std::string& text, std::string* strings, int n);
+  // The system values' names: "AnalysisGroup" n ("???" when missing) and "PriceBand" n ("Price band %d").
+  static std::string AnalysisGroupName(int n);
+  static std::string PriceBandName(int n);
+  // Walking the given TableAreas rows from the first: the area number of the first row whose table range
+  // holds the table, 0 when none.
+  static int FindTableArea(CTableAreas& areas, int table);
+  // The new-table macro of the first area whose range holds the table, 0 when none.
+  static int TableAreaMacro(int table);
+  // 1 when no other running process has this program's file (compared without case), also when the
+  // processes cannot be listed.
+  static int IsOnlyInstance();
 };

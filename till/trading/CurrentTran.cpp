@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
+#include "till/exchange/YQUtil.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/NetSettings.h"
@@ -407,11 +408,7 @@ int TableIsAutoOnly(int table) {
 }
 
 void RunTableNewMacro(int table) {
-  int macro = 0;
-  CTableAreas areas;
-  const std::string sql =
-      brenlo::text::Format("SELECT * FROM %s WHERE [TblnoLo]<=%d AND [TblnoHi]>=%d", "TableAreas", table, table);
-  if (areas.OpenGet(sql.c_str())) areas.GetField("TableOpenMacro", macro);
+  int macro = CYQUtil::TableAreaMacro(table);
   if (macro == 0) macro = IniOr("TABLENEWMACRO", 0);
   if (macro == 0) macro = CfgTillOr("TableNewMacro", 0);
   if (macro == 0) return;
