@@ -20,6 +20,7 @@
 #include "till/base/SysLock.h"
 #include "till/eft/EftHooks.h"
 #include "till/eft/EftUi.h"
+#include "till/eft/EftCw.h"
 #include "till/eft/EftSe.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
@@ -170,7 +171,7 @@ void RegisterBuiltInDriver(int type, DriverFactory factory) { Factories().emplac
 void EftSetType() {
   EftGlobals& g = Eft();
   if (g.driver) return;
-  static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), true);
+  static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(), true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);

@@ -8,6 +8,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
 #include "till/base/NetMap.h"
 #include "till/eft/Ocius.h"
@@ -58,6 +59,8 @@ const char kHelp[] =
     "                                  the card-terminal log's refund line\n"
     "  pending TABLE SPLIT             the pending-payment dialogue for a table's registry entry\n"
     "  settype                         the driver chosen by the settings\n"
+    "  eod                             the card terminal's end of day through the driver (EOD): its\n"
+    "                                  result and the log lines it wrote\n"
     "  luhn NUMBER                     the check digit\n"
     "  datecheck TEXT...               the date check of each text (MMYY)\n"
     "  iin NUMBER                      the card range table's answer for a keyed number\n"
@@ -395,6 +398,17 @@ int SetType() {
   return 0;
 }
 
+int EndOfDayOp() {
+  std::vector<std::string> before, after;
+  brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), before);
+  const int rc = YQEft::EndOfDay();
+  LogFlushPending();
+  brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), after);
+  for (size_t i = before.size(); i < after.size(); ++i) std::printf("log %s\n", after[i].c_str());
+  std::printf("eod %d\n", rc);
+  return rc == 0 ? 0 : 1;
+}
+
 int Checks(const std::string& op, const std::vector<std::string>& args) {
   YQEft::EftSetType();
   if (op == "luhn") {
@@ -493,7 +507,7 @@ int main(int argc, char** argv) {
     IPLoad();
     g_TillNoCmdLine = saved;
   }
-  if (op == "settype" || op == "pay" || op == "refund" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
+  if (op == "settype" || op == "eod" || op == "pay" || op == "refund" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
   }
@@ -503,6 +517,8 @@ int main(int argc, char** argv) {
     rc = Pending(cmd.rest, ui);
   else if (op == "settype")
     rc = SetType();
+  else if (op == "eod")
+    rc = EndOfDayOp();
   else if (op == "serve")
     rc = ServeOp(cmd.rest, ui);
   else if (op == "opened")
