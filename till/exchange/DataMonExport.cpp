@@ -135,6 +135,8 @@ int CDataMon::ExportDo() {
     OutReachSetXferTo(ftpDay.c_str(), nullptr, remote.c_str(), 3, 0x110);
     OutReachHold(3, 0);
   }
+  // The day's staff credits for the back office (none imported: no file).
+  if (auto staffEnd = brenlo::exchange::ExchHooks().loyaltyStaffEndExport) staffEnd(day.c_str());
   if (!ExportFixedData(0, 1)) {
     std::string fixPath;
     // A site that exports no fixed data has no folder for it: that is not a failure of the day end.

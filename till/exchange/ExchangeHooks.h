@@ -28,6 +28,8 @@ struct ExchangeHooks {
   int (*eftEndOfDay)() = nullptr;
   // The open account tables of the registry as "ACCTEXT.DAT" at a path: 1 written, 0 not.
   int (*exportAccounts)(const char* path) = nullptr;
+  // The loyalty part's staff-credit end file "LOYSTAFFEND.CSV" into a folder: 1 written, 0 none.
+  int (*loyaltyStaffEndExport)(const char* folder) = nullptr;
 };
 
 ExchangeHooks& ExchHooks();

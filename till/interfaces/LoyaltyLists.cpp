@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths/Paths.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/base/YQUtil.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/opdb/TillVars.h"
@@ -156,6 +158,26 @@ int CreditImport(const char* fileName) {
   MarkImported(1, now);
   return 1;
 }
+
+int CreditExport(const char* folder) {
+  CLoyUsage t;
+  const std::string sql =
+      brenlo::text::Format("SELECT * FROM %s WHERE [UsageType]=%d ORDER BY [ID]", "LoyUsage", kCreditUsageType);
+  std::vector<std::string> lines;
+  for (int ok = t.OpenGet(sql.c_str()); ok && !t.EndOfFile(); ok = t.MoveNext(0))
+    lines.push_back(t.ID + "," + FormatAmount(t.CreditInitial) + "," + FormatAmount(t.Usage));
+  if (lines.empty()) return 0;
+  const std::string dir = brenlo::paths::Map(folder ? folder : "");
+  brenlo::paths::MakeDirs(dir);
+  if (!brenlo::text::WriteTextFileAtomic(dir + "/LOYSTAFFEND.CSV", lines)) {
+    LogPrintf("CreditExport %s/LOYSTAFFEND.CSV not written", dir.c_str());
+    return 0;
+  }
+  LogPrintf("CreditExport %d records", static_cast<int>(lines.size()));
+  return 1;
+}
+
+int LoyaltyStaffEndExport(const char* folder) { return CreditExport(folder); }
 
 int LoyaltyCreditReset() {
   const int deleted = DeleteCredits();

@@ -20,3 +20,9 @@ int CreditImport(const char* fileName);
 int LoyaltyCreditReset();
 // Whether the credits of the day were imported (till variable "LoyaltyCreditImported").
 bool CreditImported();
+// The staff-credit end file of the day: "\LOYSTAFFEND.CSV" in the folder (made when missing), one
+// "card,initial credit,credit used" line a credit row in card order, amounts as money without the
+// currency sign; written under a temporary name and renamed when whole. 1 written; 0 for no credit rows
+// or a file that cannot be written. LoyaltyStaffEndExport is the data export's name for it.
+int CreditExport(const char* folder);
+int LoyaltyStaffEndExport(const char* folder);

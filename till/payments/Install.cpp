@@ -3,6 +3,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/accounts/AccountsHooks.h"
 #include "till/interfaces/InterfacesHooks.h"
+#include "till/interfaces/LoyaltyLists.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "till/base/Log.h"
 #include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/CashRsp.h"
+#include "till/exchange/ExchangeHooks.h"
 #include "till/exchange/GrandTotals.h"
 #include "till/exchange/OutReach.h"
 #include "till/exchange/XmlDayRecords.h"
@@ -150,6 +152,8 @@ void Install() {
   pay.day.cashRspEndOfDay = [] { CashRspEndOfDay(); };
   pay.day.exportFixedData = &ExportFixedData;
   pay.day.outReachWaitTransfers = [] { OutReachWaitTransfers(); };
+  // The end-of-day export (till/exchange) writes the loyalty part's staff-credit end file (till/interfaces).
+  brenlo::exchange::ExchHooks().loyaltyStaffEndExport = &LoyaltyStaffEndExport;
   pay.day.grandTotalsReset = &GrandTotalsReset;
   pay.day.xmlDayRecord = &DayRecordXml;
   pay.day.xmlResetSequence = [] { CXmlRoot::Get().ResetSequence(); };

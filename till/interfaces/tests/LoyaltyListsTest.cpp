@@ -91,4 +91,15 @@ TEST_F(LoyaltyLists, StaffCreditsAreTakenOnceAfterEachReset) {
   EXPECT_EQ(CreditImport(root_->Path("DATA/NONE.CSV").c_str()), 0);
 }
 
+TEST_F(LoyaltyLists, TheStaffCreditEndFileListsEachCreditInCardOrder) {
+  EXPECT_EQ(CreditExport("C:\\Tpro\\Commsout\\20240105"), 0);   // no credits: no file
+  EXPECT_FALSE(brenlo::paths::FileExists(root_->Path("Commsout/20240105/LOYSTAFFEND.CSV")));
+  root_->Write("DATA/LOYSTAFFSTART.CSV", "5678,0.29\r\n001234,12.50\r\n");
+  ASSERT_EQ(CreditImport(root_->Path("DATA/LOYSTAFFSTART.CSV").c_str()), 1);
+  EXPECT_EQ(LoyaltyStaffEndExport("C:\\Tpro\\Commsout\\20240105"), 1);
+  EXPECT_EQ(root_->Read("Commsout/20240105/LOYSTAFFEND.CSV"), "1234,12.50,0.00\r\n5678,0.29,0.00\r\n");
+  EXPECT_EQ(LogCount("CreditExport 2 records"), 1);
+  LoyaltyCreditReset();
+}
+
 }  // namespace
