@@ -28,6 +28,7 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/Authorise.h"
 #include "till/trading/BarTran.h"
+#include "till/trading/CustomerNameEntry.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/sale/LoyaltyEntry.h"
@@ -338,6 +339,11 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
     return false;
   }
   PendingTran().tableLimit = TableLimitOf(table);
+  // A new table split: its customer's name, kept for the sale that begins on it.
+  if (!t.Started()) {
+    std::string name;
+    if (CustomerNameAsk(name)) PendingTran().customerName = name;
+  }
   (void)runMacro;
   return OpenComplete(table, true);
 }
@@ -527,6 +533,7 @@ bool CreateTran() {
   t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
   t.head.ReceiptMode = static_cast<uint8_t>(p.receiptMode);
   t.ResetWorkTable();   // a new sale takes the VAT rates of its own time
+  CustomerNameTake(t);
   if (!t.Begin(1)) {
     LogPrintf("CreateTran: Create error %d", t.LastError);
     RecentEventsDump();
@@ -537,6 +544,7 @@ bool CreateTran() {
   t.SetPromoTimePlans(g_TillNo);
   t.Gates().Merge(PendingGates());
   Registry().TranDispatch(t);
+  CustomerNameSave(t);
   brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, t.head.ncovers);
   TableCardBindPending(t.head.TblNo);
   return true;

@@ -140,6 +140,7 @@
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/TerminalSim.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/Install.h"
 #include "till/registry/MessageControl.h"
 #include "till/registry/RegistryTrx.h"
@@ -1033,6 +1034,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
   brenlo::registry::Install();
+  brenlo::registry::CNInit();   // the customer-name list, on with "CUSTNAMES" 1 as at the till's start
   brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   // The master keeps the table states from its start, as the till program starts them.
