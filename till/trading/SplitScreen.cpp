@@ -8,6 +8,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
+#include "till/printing/PrinterChoose.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
@@ -97,11 +98,21 @@ SplitRunUi ScreenUi() {
   ui.message = [](const std::string& text, const std::string& title) {
     GlobalMsgBox().MessageOk(title.empty() ? kTitle : title.c_str(), "%s", text.c_str());
   };
-  ui.printAllBills = [] { return GlobalMsgBox().AskYesNo(kTitle, "%s", "Print all bills?"); };
-  // The choice of a bill printer among the tills is not built: every bill goes to this till's bill printer.
-  ui.printBill = [](CTransaction& t) {
-    static const bool logged = (LogPrintf("Split: the bill printer choice is not available; this till's bill printer prints"), true);
-    (void)logged;
+  // The till whose bill printer prints all the bills is chosen once, after the question; "Use default"
+  // (or no list of print tills) keeps this till's bill printer.
+  auto chosen = std::make_shared<int>(0);
+  ui.printAllBills = [chosen] {
+    *chosen = 0;
+    if (!GlobalMsgBox().AskYesNo(kTitle, "%s", "Print all bills?")) return false;
+    int till = 0;
+    if (PrinterTillChoose(till)) *chosen = till;
+    return true;
+  };
+  ui.printBill = [chosen](CTransaction& t) {
+    if (*chosen) {
+      t.printerChoice.printer = brenlo::text::Format("%02X%s", *chosen, "BILL");
+      t.printerChoice.asked = true;
+    }
     brenlo::printing::PrintCustomerBill(t);
   };
   return ui;

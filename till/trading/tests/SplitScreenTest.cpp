@@ -51,6 +51,32 @@ TEST(SplitScreenTest, UnitsAndWholeLinesMoveIntoTwoSplits) {
                       "ITEMLIST1[1] |   |Fish and Chips| 1 |  15.50|"});
 }
 
+// After "Print all bills?" the till whose bill printer prints them is chosen once: each bill goes to
+// that till's "BILL" (till 2 does not run beside the script: the spooler finds it out of reach), none
+// to this till's; "Use default" keeps this till's bill printer.
+TEST(SplitScreenTest, TheBillsGoToTheBillPrinterOfTheChosenTill) {
+  struct Case {
+    const char* name;
+    const char* choice;
+    bool here;   // the bills printed on this till's bill printer
+  } cases[] = {
+      {"till 2", "touch PRINTERCHOOSE.LIST 0\ntouch PRINTERCHOOSE.BUT 1\n", false},
+      {"use default", "touch PRINTERCHOOSE.BUTS 0\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brenlo::paths::TempRoot root;
+    const std::string text = RunTill(
+        root, "sql UPDATE [CfgTills] SET [PrBil]='00BILL' WHERE [TillNo]=1\nsetting PRINTERCHOOSE 2\n" +
+                  std::string(kBill) +
+                  "touch SPLITCONTROL.SPLBUTS 1\nlisttouch 1 2\ntouch SPLITCONTROL.CTRLBUTS 1\nanswer Yes\n" +
+                  c.choice + "splitscreen\nprinterjobs 00BILL\nlog inaccessible\n");
+    ExpectLines(text, {"write PRINTERCHOOSE.BUTS[0] Use default", "splitscreen done"});
+    EXPECT_EQ(text.find("jobs 00BILL none") == std::string::npos, c.here) << text;
+    EXPECT_EQ(text.find("log spoolw_close till 2 inaccessible") != std::string::npos, !c.here) << text;
+  }
+}
+
 // A line split by quantity cannot then be moved whole; the New button does nothing while the last
 // split is empty; CANCEL releases the split and the bill is as it was.
 TEST(SplitScreenTest, RefusalsAndCancelLeaveTheBill) {
