@@ -99,8 +99,8 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM CfgTills", 2},
     {"SELECT * FROM Groups", 7},
     {"SELECT * FROM Depts", 10},
-    {"SELECT * FROM Products", 44},
-    {"SELECT * FROM Products WHERE Dsp1<>0", 17},   // food and desserts print in the kitchen
+    {"SELECT * FROM Products", 45},
+    {"SELECT * FROM Products WHERE Dsp1<>0", 18},   // food and desserts print in the kitchen
     {"SELECT * FROM Barcodes", 6},
     {"SELECT * FROM PayMeths", 4},
     {"SELECT * FROM Servers", 3},
@@ -109,12 +109,12 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 4},
-    {"SELECT * FROM ListItems", 81},
-    {"SELECT * FROM ListItems WHERE ListNo=10", 44},
+    {"SELECT * FROM ListItems", 88},
+    {"SELECT * FROM ListItems WHERE ListNo=10", 45},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
-    {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 12},
+    {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 13},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
-    {"SELECT * FROM ListItems WHERE ListNo=11", 21},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 27},
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit
@@ -141,7 +141,7 @@ TEST_F(DemoSql, RowCounts) {
 const char* const kDemoDanglingRows[] = {
     "SELECT * FROM Products WHERE Dept NOT IN (SELECT DptNo FROM Depts)",
     "SELECT * FROM Depts WHERE GrpNo NOT IN (SELECT GrpNo FROM Groups)",
-    "SELECT * FROM Products WHERE Price1<=0",
+    "SELECT * FROM Products WHERE Price1<=0 AND PriceType<>0",   // an open price is asked at the sale
     "SELECT * FROM Products WHERE PLU NOT IN (SELECT FuncValue FROM ListItems WHERE FuncType=21)",
     "SELECT * FROM Barcodes WHERE PLU NOT IN (SELECT PLU FROM Products)",
     "SELECT * FROM ListItems WHERE FuncType=21 AND FuncValue NOT IN (SELECT PLU FROM Products)",
@@ -224,7 +224,7 @@ TEST_F(DemoSql, FixedRowsFollowWithoutClash) {
   EXPECT_EQ(recordstest::Value("SELECT * FROM ListHdrs WHERE ListNo=0", "Description"), "-- No List --");
   EXPECT_EQ(recordstest::Rows("SELECT * FROM ListHdrs"), 5);
   EXPECT_EQ(recordstest::Rows("SELECT * FROM CfgTills WHERE PrcDflt=1"), 2);
-  EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 44);
+  EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 45);
 }
 
 }  // namespace

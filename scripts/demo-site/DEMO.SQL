@@ -245,6 +245,11 @@
  INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
  VALUES (2016, 'Margherita Pizza', 11.5, 8, 'A', 0, 1, 2, 1)
 --->GO
+-- An open-price dish: its price is asked and confirmed at each sale.
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=2020)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (2020, 'Open Food', 0, 8, 'A', 0, 1, 0, 1)
+--->GO
  IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3001)
  INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
  VALUES (3001, 'Sticky Toffee Pudding', 6.9, 9, 'A', 0, 1, 2, 1)
@@ -558,6 +563,10 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (10, 2, 12, 21, 2016, 'Margherita Pizza', 15, 9, 1)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=2 AND [ItemNo]=13)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (10, 2, 13, 21, 2020, 'Open Food', 15, 9, 1)
+--->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=3 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (10, 3, 1, 21, 1051, 'Espresso', 0, 6, 1)
@@ -684,6 +693,31 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=6)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 2, 6, 1, 94, 'Send Msg', 0, 14, 1)
+--->GO
+-- The price enquiry and override modes, kitchen printing held and sent, the split and the bookings.
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 7, 1, 53, 'Price Enq', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 8, 1, 54, 'Price Ovr', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 9, 1, 70, 'KP Hold', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=10)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 10, 1, 71, 'KP Go', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=11)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 11, 1, 38, 'Split', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=12)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 12, 1, 122, 'Bookings', 0, 14, 1)
 --->GO
 -- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)
