@@ -9,7 +9,11 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
+#include "till/base/EftSwitches.h"
+#include "till/trading/Gates.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/sale/ItemTouch.h"
+#include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/transaction/Scheduler.h"
@@ -22,6 +26,9 @@ const char* const kStateCells = "INFOLINE.STATE";
 constexpr int kSlotMode = 1, kSlotTraining = 2;
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+
+// The open sale's kitchen printing is held ("KP Hold").
+bool KitchenSuspended() { return TranIsOpen() && (CurrentTran().head.StateFlags2 & trnflags::kKitchenSuspended); }
 
 // The price band in force (1-based) and where it came from: 0 the time plans, 1 VIP, 2 an override
 // of the transaction, 3 the one-shot override.
@@ -136,10 +143,17 @@ std::string CStatusManager::IndicatorText(int n, int* colour) {
   const SaleValues& v = SaleValuesGet();
   *colour = 2;
   switch (n) {
+    case 0: {
+      const int kind = VoidModeKind();
+      return kind == 0 ? "" : kind == 1 ? "V" : "W";
+    }
+    case 1: return v.confirmPrice ? "EN" : "";
+    case 2: return v.forcePriceEntry ? "OV" : "";
     case 3: return v.vipMode ? "VP" : "";
     case 4: return v.refundMode ? "RF" : "";
     case 5: return v.preOrderMode ? "PO" : "";
     case 6: return v.condimentChain ? "C" : "";
+    case 7: return EftForceOnline() ? "OL" : "";
     case 8:
       *colour = 3;
       return AutoReceipt() ? "" : "A";
@@ -147,6 +161,7 @@ std::string CStatusManager::IndicatorText(int n, int* colour) {
       const bool plu = v.pluShift, vat = v.vatShiftMode != 0;
       return plu && vat ? "SV" : plu ? "S" : vat ? "V" : "";
     }
+    case 10: return KitchenSuspended() ? "KP" : "";
     case 11:
       *colour = (blinkPass_ / 4) % 2 ? 3 : 2;
       return Training() ? "T" : "";
@@ -158,8 +173,14 @@ std::string CStatusManager::IndicatorText(int n, int* colour) {
     case 13:
       *colour = 8;
       return v.wastageMode ? "W" : Reverse() ? "RV" : "";
-    case 14:
+    case 14: {
+      const ItemTouchModes& touch = ItemTouch();
+      if (touch.sellAgain) return "P";
+      if (Modes().productInfo) return "I";
+      if (touch.qtyChange) return "Q";
+      if (touch.itemTime) return "T";
       return v.analysisShift ? brenlo::text::Format("A%d", v.analysisShift - 1) : "";
+    }
     case 15: {
       const int mode = InfoLine().receiptMode;
       return mode ? brenlo::text::Format("R%d", mode) : "";
@@ -206,20 +227,20 @@ void CStatusManager::UpdateIndicators() {
 std::string CStatusManager::ExplainText(int n) {
   const SaleValues& v = SaleValuesGet();
   switch (n) {
-    case 0: return std::string("Void item mode is ") + OnOff(false);
-    case 1: return std::string("Price enquiry is ") + OnOff(false);
-    case 2: return std::string("Price override is ") + OnOff(false);
+    case 0: return std::string("Void item mode is ") + OnOff(VoidModeKind() != 0);
+    case 1: return std::string("Price enquiry is ") + OnOff(v.confirmPrice);
+    case 2: return std::string("Price override is ") + OnOff(v.forcePriceEntry);
     case 3: return std::string("VIP pricing is ") + OnOff(v.vipMode != 0);
     case 4: return std::string("Refund operation is ") + OnOff(v.refundMode != 0);
     case 5: return std::string("Pre-ordering is ") + OnOff(v.preOrderMode);
     case 6: return std::string("Condiment Sale is ") + OnOff(v.condimentChain);
-    case 7: return std::string("EFT force online is ") + OnOff(false);
+    case 7: return std::string("EFT force online is ") + OnOff(EftForceOnline() != 0);
     case 8: return std::string("Automatic receipt print is ") + OnOff(AutoReceipt());
     case 9: {
       std::string vatShift = "VAT Shift";
       return std::string("PLU Shift is ") + OnOff(v.pluShift) + "\n" + vatShift + " is " + OnOff(v.vatShiftMode != 0);
     }
-    case 10: return "Kitchen printing is not suspended";
+    case 10: return std::string("Kitchen printing is ") + (KitchenSuspended() ? "suspended" : "not suspended");
     case 11: return std::string("Training mode\n is ") + (Training() ? "enabled" : "disabled");
     case 12: {
       int source = 0;
@@ -235,9 +256,13 @@ std::string CStatusManager::ExplainText(int n) {
     case 13:
       if (v.wastageMode) return "Wastage Mode is active";
       return std::string("Reverse Transaction is ") + (Reverse() ? "active" : "not active");
-    case 14:
-      return std::string("Sell from item display mode is ") + OnOff(false) + "\nProduct info mode is " + OnOff(false) +
-             "\nAnalysis shift is " + (v.analysisShift ? std::to_string(v.analysisShift - 1) : std::string("off"));
+    case 14: {
+      const ItemTouchModes& touch = ItemTouch();
+      return (touch.qtyChange ? std::string("Change Qty mode is ON")
+                              : std::string("Sell from item display mode is ") + OnOff(touch.sellAgain)) +
+             "\nProduct info mode is " + OnOff(Modes().productInfo != 0) + "\nAnalysis shift is " +
+             (v.analysisShift ? std::to_string(v.analysisShift - 1) : std::string("off"));
+    }
     case 15: {
       static const char* const kModes[] = {"Total only",
                                            "Summary totals only",

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "till/base/EftSwitches.h"
 #include "till/peripherals/Indicators.h"
+#include "till/trading/Gates.h"
+#include "till/trading/sale/CurrentTran.h"
+#include "till/trading/sale/ItemTouch.h"
+#include "till/transaction/Transaction.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -47,6 +52,53 @@ TEST_F(StatusManagerTest, IndicatorsShowTheModes) {
   EXPECT_EQ(fake().Text("INFOLINE.STATE", 4), "");
   EXPECT_EQ(status.ExplainText(4), "Refund operation is OFF");
   EXPECT_EQ(status.ExplainText(12), "Price band 3\n(1-Shot Override)");
+}
+
+// Each mode's indicator and explanation, with the mode on and off.
+TEST_F(StatusManagerTest, TheSaleModesIndicatorsAndExplanations) {
+  struct Case {
+    const char* name;
+    int cell;
+    void (*set)(bool on);
+    const char* on;
+    const char* explainOn;
+    const char* explainOff;
+  } cases[] = {
+      {"price enquiry", 1, [](bool on) { SaleValuesGet().confirmPrice = on; }, "EN", "Price enquiry is ON",
+       "Price enquiry is OFF"},
+      {"price override", 2, [](bool on) { SaleValuesGet().forcePriceEntry = on; }, "OV", "Price override is ON",
+       "Price override is OFF"},
+      {"card forced on-line", 7, [](bool on) { EftForceOnlineSet(on ? 1 : 0); }, "OL", "EFT force online is ON",
+       "EFT force online is OFF"},
+      {"kitchen printing held", 10,
+       [](bool on) {
+         if (!TranIsOpen()) CreateTran();
+         uint16_t& flags = CurrentTran().head.StateFlags2;
+         flags = static_cast<uint16_t>(on ? flags | trnflags::kKitchenSuspended : flags & ~trnflags::kKitchenSuspended);
+       },
+       "KP", "Kitchen printing is suspended", "Kitchen printing is not suspended"},
+      {"sell again", 14, [](bool on) { ItemTouch().sellAgain = on; }, "P",
+       "Sell from item display mode is ON\nProduct info mode is OFF\nAnalysis shift is off",
+       "Sell from item display mode is OFF\nProduct info mode is OFF\nAnalysis shift is off"},
+      {"product info", 14, [](bool on) { Modes().productInfo = on ? 1 : 0; }, "I",
+       "Sell from item display mode is OFF\nProduct info mode is ON\nAnalysis shift is off", nullptr},
+      {"quantity change", 14, [](bool on) { ItemTouch().qtyChange = on; }, "Q",
+       "Change Qty mode is ON\nProduct info mode is OFF\nAnalysis shift is off", nullptr},
+      {"item time", 14, [](bool on) { ItemTouch().itemTime = on; }, "T", nullptr, nullptr},
+  };
+  CStatusManager status;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(true);
+    status.UpdateIndicators();
+    EXPECT_EQ(fake().Text("INFOLINE.STATE", c.cell), c.on);
+    if (c.explainOn) { EXPECT_EQ(status.ExplainText(c.cell), c.explainOn); }
+    c.set(false);
+    status.UpdateIndicators();
+    EXPECT_EQ(fake().Text("INFOLINE.STATE", c.cell), "");
+    if (c.explainOff) { EXPECT_EQ(status.ExplainText(c.cell), c.explainOff); }
+  }
+  EXPECT_EQ(status.ExplainText(0), "Void item mode is OFF");
 }
 
 TEST_F(StatusManagerTest, SeatsInUseText) {
