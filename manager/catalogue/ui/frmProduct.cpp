@@ -27,6 +27,7 @@ frmProduct::frmProduct(frmProductForm& form, QWidget* parent) : DetailWindow(for
     if (Tabs()) Tabs()->setTabIcon(1, QIcon(picture));
     break;
   }
+  ScrollPages();   // the General tab is taller than a work area of 1280 x 800
   product_.Activate();
 }
 

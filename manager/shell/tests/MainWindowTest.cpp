@@ -294,6 +294,26 @@ TEST_F(MainWindowTest, TheOtherProductsTabGreysTheCommandButtonsAndTheNextTabGiv
             "Lager Pint");
 }
 
+// The main window at its default size fits a 1280 x 800 screen, and the product window opened in it
+// keeps its command buttons inside the work area (its tall General tab scrolls).
+TEST_F(MainWindowTest, TheProductWindowsButtonsShowAtItsDefaultSize) {
+  auto* form = OpenProductWindow();
+  ASSERT_NE(form, nullptr);
+  EXPECT_LE(main->frameGeometry().width(), 1280);
+  EXPECT_LE(main->frameGeometry().height(), 800);
+  auto* area = main->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  const QRect work(area->viewport()->mapTo(main.get(), QPoint(0, 0)), area->viewport()->size());
+  const QList<QPushButton*> buttons = form->findChildren<QPushButton*>("cmdCommands");
+  ASSERT_EQ(buttons.size(), 5);
+  for (QPushButton* b : buttons) {
+    const QRect at(b->mapTo(main.get(), QPoint(0, 0)), b->size());
+    EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+    EXPECT_TRUE(work.contains(at)) << b->text().toStdString() << " at " << at.y() << ".." << at.bottom()
+                                   << " in " << work.y() << ".." << work.bottom();
+  }
+}
+
 // Clear all takes the product window off the screen at once, its edits no longer reach the list, and a
 // maximized window's buttons leave the menu bar with it.
 TEST_F(MainWindowTest, TheProductWindowLeavesTheScreenAndTheMenuBarWithItsList) {

@@ -21,6 +21,9 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QIcon>
+#include <QFrame>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <QRadioButton>
 #include <QToolButton>
@@ -469,6 +472,24 @@ void DetailWindow::Paint(BoundControl& c) {
   if (!c.tip.empty() && c.kind != ControlKind::Button) w->setToolTip(WinText(c.tip));
 }
 
+void DetailWindow::ScrollPages() {
+  if (!tabs_) return;
+  QSignalBlocker block(tabs_);
+  const int current = tabs_->currentIndex();
+  for (int i = 0; i < tabs_->count(); ++i) {
+    QWidget* page = tabs_->widget(i);
+    const QString caption = tabs_->tabText(i);
+    const QIcon icon = tabs_->tabIcon(i);
+    tabs_->removeTab(i);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    tabs_->insertTab(i, scroll, icon, caption);
+  }
+  tabs_->setCurrentIndex(current);
+}
+
 void DetailWindow::ShowControls() {
   if (detached_) return;
   for (const auto& owned : form_.Controls()) Paint(*owned);
@@ -603,6 +624,9 @@ void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(D
       const long width = static_cast<long>(sub->frameGeometry().width()) * TwipsPerPixel();
       const long left = KeepFormInsideMain(form.PlaceLeft(mainWidth), width, mainWidth);
       sub->move(static_cast<int>(left / TwipsPerPixel()), 0);
+      // No lower than the work area, so that the buttons at its foot stay in sight (as far as the
+      // window's least height allows).
+      if (sub->height() > mdi->viewport()->height()) sub->resize(sub->width(), mdi->viewport()->height());
     } else {
       w->show();
     }

@@ -33,6 +33,9 @@ class DetailWindow : public FormBase {
   std::function<void()> onDetach;
 
  protected:
+  // Puts each tab page in a scroll area of its own (call once the pages are filled): the window may
+  // then be lower than its tallest page and keep its command buttons in sight.
+  void ScrollPages();
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
