@@ -102,27 +102,32 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM Products", 45},
     {"SELECT * FROM Products WHERE Dsp1<>0", 18},   // food and desserts print in the kitchen
     {"SELECT * FROM Barcodes", 6},
-    {"SELECT * FROM PayMeths", 4},
+    {"SELECT * FROM PayMeths", 5},
+    {"SELECT * FROM PayMeths WHERE PymNo=7 AND PaymentType=10", 1},   // On Account
     {"SELECT * FROM Servers", 3},
     {"SELECT * FROM PresetSrvrs", 6},
     {"SELECT * FROM Tables", 12},
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 4},
-    {"SELECT * FROM ListItems", 88},
+    {"SELECT * FROM ListItems", 102},
     {"SELECT * FROM ListItems WHERE ListNo=10", 45},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 13},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
-    {"SELECT * FROM ListItems WHERE ListNo=11", 27},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 37},
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit
     {"SELECT * FROM ListItems WHERE ListNo=12", 6},
-    {"SELECT * FROM ListItems WHERE ListNo=13", 10},
+    {"SELECT * FROM ListItems WHERE ListNo=13", 14},
     // The user messages' keys: the viewer on the trading, logon and payment lists, the entry panel on two.
     {"SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue=93 AND ListNo IN (11, 12, 13)", 3},
     {"SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue=94 AND ListNo IN (11, 12)", 2},
+    {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=3 AND FuncType=1 AND FuncValue BETWEEN 131 AND 134", 4},   // customers
+    {"SELECT * FROM ListItems WHERE ListNo IN (11, 13) AND FuncType=1 AND FuncValue=139", 2},   // VAT Shift
+    {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=3 AND FuncType=1 AND FuncValue IN (129, 84, 34, 140, 146)", 5},
+    {"SELECT * FROM ListItems WHERE ListNo=13 AND ItemNo=10 AND FuncType=2 AND FuncValue=7", 1},   // On Account
     {"SELECT * FROM MixMatchPlus WHERE MMAction=2 AND MMParam1=500 AND OfferGroupID1=1 AND Count1=2", 1},
     {"SELECT * FROM OfferGroupEntries WHERE OfferGroupID=1 AND OfferGroupType=2 AND ID=5", 1},   // soft drinks
     {"SELECT * FROM TimePlanEntrys WHERE PlanNo=1 AND Type=1 AND IPam1=4", 1},   // happy hour: promotion 4
@@ -130,6 +135,11 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo BETWEEN 1 AND 5 AND Text<>''", 5},
     {"SELECT * FROM TableGroupAreas WHERE AreaID=1 AND AreaEnable<>0 AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM CfgSys WHERE TableGroupingEnable<>0", 1},
+    {"SELECT * FROM CfgSys WHERE CustomersEnable<>0 AND AccountsEnable<>0 AND HotelPexonPOSEnable<>0", 1},
+    {"SELECT * FROM Customers WHERE ID=8 AND LastName='Lee' AND CreditLimit=100 AND Tel1<>''", 1},
+    {"SELECT * FROM Customers WHERE ID=9 AND LastName='Fox'", 1},
+    {"SELECT * FROM Rooms WHERE RoomNo=21", 1},
+    {"SELECT * FROM CfgTills WHERE TillNo=1 AND CustomerSwipeEnable<>0 AND CustomerSwipe='C%4' AND RctAddr1<>0 AND RctTel<>0 AND BillAddr1<>0", 1},
 };
 
 TEST_F(DemoSql, RowCounts) {

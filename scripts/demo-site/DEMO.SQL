@@ -310,6 +310,10 @@
  INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer],[PaymentType])
  VALUES (6, 'Account', 1, 0, 0, 0, 0, 1, 'Canteen account', 0, 0, 0, 6)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=7)
+ INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer],[PaymentType])
+ VALUES (7, 'On Account', 1, 0, 0, 0, 0, 1, 'Charged to account', 0, 0, 0, 10)
+--->GO
 
 -- Servers: a manager with the password 1234 (a server typed in without a password cannot authorise
 -- the management logon) and two staff without passwords, who log on with their server keys.
@@ -415,7 +419,7 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=11)
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
- VALUES (11, 'Trading', 5, 3, 2, 0, 0, 0, 1, 1, 'F', 0)
+ VALUES (11, 'Trading', 5, 3, 3, 0, 0, 0, 1, 1, 'F', 0)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=12)
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
@@ -719,6 +723,48 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 2, 12, 1, 122, 'Bookings', 0, 14, 1)
 --->GO
+-- Page 3: the customer and account keys, VAT shift, the age check, the extended functions, the
+-- automatic receipt, the gates and the printer till.
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 1, 1, 131, 'Customers', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 2, 1, 132, 'Rcvd on A/C', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 3, 1, 133, 'Account', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 4, 1, 134, 'Room', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 5, 1, 139, 'VAT Shift', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=6)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 6, 1, 129, 'Age Check', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 7, 1, 84, 'Extended', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 8, 1, 34, 'Auto Receipt', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=9)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 9, 1, 140, 'Gate', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=10)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 10, 1, 146, 'Print Till', 0, 14, 1)
+--->GO
 -- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -784,6 +830,22 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=14)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (13, 1, 14, 1, 93, 'Messages', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=10)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 10, 2, 7, 'On Account', 15, 2, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=11)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 11, 1, 131, 'Customers', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=12)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 12, 1, 139, 'VAT Shift', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=13)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 13, 1, 129, 'Age Check', 0, 14, 1)
 --->GO
 
 -- Screen mode 1, the keyboard number of both tills. While nobody is logged on (logged-off style 2) the numeric pad
@@ -866,4 +928,22 @@
  INSERT [TableGroupAreas] ([AreaID],[AreaName],[AreaEnable],[TblnoLo],[TblnoHi]) VALUES (1, 'Restaurant', 1, 1, 12)
 --->GO
  UPDATE [CfgSys] SET [TableGroupingEnable]=1
+--->GO
+
+-- Customers and their accounts: two customers (Ann Lee with a credit limit, an address and a telephone),
+-- room 21 of the own room accounts; a customer card ("C" and four digits) names its customer at till 1,
+-- whose receipts carry the customer's first address line and telephone and whose bills the address.
+ IF NOT EXISTS (SELECT * FROM [Customers] WHERE [ID]=8)
+ BEGIN SET IDENTITY_INSERT [Customers] ON; INSERT [Customers] ([ID],[Title],[LastName],[FirstName],[Address1],[Postcode],[Tel1],[Active],[Temporary],[CreditLimit])
+ VALUES (8, 'Ms', 'Lee', 'Ann', '1 High Street', 'AB1 2CD', '01234 567890', 1, 0, 100.00); SET IDENTITY_INSERT [Customers] OFF END
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Customers] WHERE [ID]=9)
+ BEGIN SET IDENTITY_INSERT [Customers] ON; INSERT [Customers] ([ID],[LastName],[FirstName],[Active],[Temporary]) VALUES (9, 'Fox', 'Cy', 1, 0); SET IDENTITY_INSERT [Customers] OFF END
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Rooms] WHERE [RoomNo]=21)
+ INSERT [Rooms] ([RoomNo],[Description]) VALUES (21, 'Garden room')
+--->GO
+ UPDATE [CfgSys] SET [CustomersEnable]=1, [AccountsEnable]=1, [HotelPexonPOSEnable]=1
+--->GO
+ UPDATE [CfgTills] SET [CustomerSwipeEnable]=1, [CustomerSwipe]='C%4', [RctAddr1]=1, [RctTel]=1, [BillAddr1]=1 WHERE [TillNo]=1
 --->GO

@@ -19,11 +19,10 @@ struct AccountsHooks {
   // states could not be had. Empty: no table holds a customer.
   int (*fetchStates)(int since, void* buffer, int bytes, bool* more) = nullptr;
   // The customer screens (dialogs): the maintenance screen in its mode for a customer (0 a new one),
-  // a customer chosen (0 none), a customer shown, the customer menu of the trading screen.
+  // a customer chosen (0 none), a customer shown.
   int (*customerDialog)(int mode, int customer) = nullptr;
   int (*customerPick)() = nullptr;
   void (*customerView)(int customer) = nullptr;
-  int (*customerMenu)() = nullptr;
   // The room's statement screen in a mode (1 bill and pay, 2 transfer): the event the operator chose to
   // pay or transfer, 0 none. Empty: no room bill or transfer is begun.
   int32_t (*roomStatement)(int32_t room, int mode) = nullptr;

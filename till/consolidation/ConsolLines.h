@@ -2,13 +2,14 @@
 #pragma once
 #include <cstdint>
 
+#include "till/accounts/AccountItems.h"
 #include "till/transaction/Transaction.h"
 
 namespace brenlo::consolidation {
 namespace {
 
 constexpr uint16_t kHiddenLine = 1u << 8;            // LineFlags: not shown, not summed
-constexpr uint16_t kReceivedOnAccount = 1u << 14;    // PluFlags
+constexpr uint16_t kReceivedOnAccount = kReceivedOnAccountMark;   // PluFlags
 constexpr uint64_t kTopUpPlu = 100000000010200ull;
 
 // A value and quantity summed over lines.

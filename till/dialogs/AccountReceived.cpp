@@ -7,7 +7,6 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
 #include "till/base/MoneyFormat.h"
-#include "till/consolidation/ConsolLines.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/printing/PrintTexts.h"
@@ -121,7 +120,7 @@ bool CustomerReceiveOnAccount(int32_t customer) {
   line.ProdCat = product.ProdCat;
   line.ProdType = product.ProdType;
   line.VATBand = 255;   // outside VAT
-  line.PluFlags |= brenlo::consolidation::kReceivedOnAccount;
+  line.PluFlags |= kReceivedOnAccountMark;
   return sale->AddItem(line);
 }
 
@@ -137,14 +136,4 @@ bool AmountReceivedEntry(int32_t* amount) {
   // The small addition keeps entries such as 0.29 and 1.15 from falling a penny short in binary.
   if (amount) *amount = static_cast<int32_t>((NumPad().number + 0.001) * 100);
   return true;
-}
-
-bool TranHasAccountItem(const CTransaction& sale, int* offset) {
-  for (int i = 0; i < sale.ItemCount(); ++i) {
-    const item5_def* it = sale.GetItem(i);
-    if (!it || IsVoid(*it) || !(it->PluFlags & brenlo::consolidation::kReceivedOnAccount)) continue;
-    if (offset) *offset = i;
-    return true;
-  }
-  return false;
 }

@@ -1,10 +1,11 @@
 // Money received on account as the till rings it up: the special products, the amount typed on the
-// numeric pad, the new sale with its "Received on Account" line, and finding that line in a sale.
+// numeric pad and the new sale with its "Received on Account" line (found in a sale by TranHasAccountItem).
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "till/accounts/AccountEvents.h"
+#include "till/accounts/AccountItems.h"
 
 class CTransaction;
 
@@ -18,5 +19,3 @@ bool CustomerReceiveOnAccount(int32_t customer);
 // "Enter amount received" on the numeric pad, two decimals and at most 8 digits: true with the amount in
 // pence ((entry + 0.001) x 100, cut to whole pence), false when cancelled.
 bool AmountReceivedEntry(int32_t* amount);
-// The first line of the sale, not voided, that carries the account mark; its position in `offset`.
-bool TranHasAccountItem(const CTransaction& sale, int* offset);

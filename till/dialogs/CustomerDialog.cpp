@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/accounts/AccountBills.h"
 #include "till/accounts/AccountsHooks.h"
 #include "till/accounts/Customer.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/payments/Payments.h"
 #include "till/screen/CardReader.h"
@@ -348,6 +350,9 @@ int CCustomerControl1::Dialog::OnCellTouched(const std::string& cell, int number
         number_ = chosen;
       }
     }
+  } else if (tag == "ACCOUNT") {
+    // The account's whole history, from the screen's customer.
+    if (number_ > 0) CustomerStatement(number_, kStatementView, true, nullptr);
   } else if (tag == "DELETE") {
     if (!Allowed(421)) {
       GlobalMsgBox().MessageOk(kCustBoxTitle, "%s", "Not authorised");
@@ -483,7 +488,7 @@ int CustomerMenu() {
     if (choice == 1) CustomerDialog(CCustomerControl1::kNew1, number);
     else if (choice == 2) CustomerDialog(CCustomerControl1::kEdit, number);
     else if (choice == 3) CustomerDialog(CCustomerControl1::kView, number);
-    else if (choice == 5 && LogOnce("CustomerMenu.AccountsReport")) LogPrintf("CustomerMenu: accounts report not available");
+    else if (choice == 5) CustomerBalanceReport(true);
     else return 0;
   }
 }

@@ -36,7 +36,6 @@ void Install() {
   customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };
   customers.customerPick = &CustomerPick;
   customers.customerView = [](int customer) { CustomerView(customer); };
-  customers.customerMenu = &CustomerMenu;
   customers.roomStatement = [](int32_t room, int mode) {
     int32_t chosen = 0;
     RoomStatement(room, mode, false, &chosen);
@@ -60,6 +59,8 @@ void Install() {
   };
   PaymentHooksGet().day.liveReportShow = [] { return CLiveReport().Show(); };
   PaymentHooksGet().day.liveReportMake = [](int till) { return static_cast<int>(CLiveReport().Make(till)); };
+  // The management menu's "Customers".
+  PaymentHooksGet().menu.customerMenu = [] { CustomerMenu(); };
   // The management menu's "Diagnostics" (the master's transaction-number check).
   PaymentHooksGet().menu.diagnostics = [] { CDiagnostics().Menu(); };
   // Command 106, sub-operation 4: the live report for a till.

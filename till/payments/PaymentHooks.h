@@ -22,6 +22,9 @@ struct PaymentHooks {
   void (*removePayGuide)() = nullptr;
   void (*printerChooseClear)() = nullptr;
   int (*barReceiptWanted)() = nullptr;           // the operator asked for a receipt of this bar sale
+  // A cheque tender's cheque printed (the amount in pence) before its payment is added: 0 done or not
+  // wanted, -1 takes no payment. Empty: no cheque is printed.
+  int (*printCheque)(int32_t pence) = nullptr;
 
   // The shell: how the computer is left when the till ends (0 stays on, 2 restarted).
   void (*windowsExitModeSet)(int mode) = nullptr;

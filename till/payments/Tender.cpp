@@ -10,6 +10,7 @@
 #include "till/base/Log.h"
 #include "till/accounts/Deposits.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/payments/AccountTender.h"
 #include "till/payments/Payments.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -33,6 +34,7 @@ int MethField(CPayMeth& meth, const char* column) {
 }
 
 constexpr int kGiftCardPayType = 12;
+constexpr int kChequePayType = 1;
 constexpr int kRoomAccountPayType = 5;
 constexpr int kCanteenAccountPayType = 6;
 
@@ -152,6 +154,7 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
   const int32_t tender = depositWhole || giftWhole ? 0 : TenderAmount(given, balance);
   p.Tender = tender;
   StorePurse(p, purse);
+  AccountTender account;   // the customer's account held for the whole tender
 
   if (IsCardPaymentType(type)) return CardTender(*tran, meth, p, type);
   if (type == kPaymentTypeCurrency) {
@@ -170,6 +173,8 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     if (!entry(*tran, p, type)) return 0;
   } else if (type == payflags::kTypeRoom || type == kRoomAccountPayType) {
     if (RoomTender(*tran, p) != 0) return 0;
+  } else if (type == kCustomerAccountPayType) {
+    if (!account.Begin(*tran, p)) return 0;
   } else if (!PlainType(type)) {
     auto entry = type > 0 && type < PaymentHooks::kPaymentTypes ? hooks.typeTender[type] : nullptr;
     if (entry) return entry(*tran, p, type);
@@ -210,6 +215,7 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
     }
     if (ReceiptWanted(meth)) tran->head.StateFlags2 |= trnflags::kReceiptAtFinal;
   }
+  if (type == kChequePayType && hooks.printCheque && hooks.printCheque(p.Tender) == -1) return 0;
   if (hooks.canteenPaymentStamp) hooks.canteenPaymentStamp(p);
   if (!OtherTenderLodged(*tran, p)) {
     if (type == kDepositPayType) DepositTenderRelease(p);
@@ -238,6 +244,7 @@ int doPayment0(int method, int32_t amount, const payment3_def* prepayment, int p
       hooks.billboardDisplayLine(2, brenlo::text::Format("AMT DUE:%s%.2f", FixedGet(p.ForexSymbol).c_str(), due).c_str());
     }
   }
+  if (type == kCustomerAccountPayType && !account.Post(*tran, tran->PaymentCount() - 1)) return 0;
   if (tran->head.StateFlags2 & trnflags::kCashedOff) AfterSettled(*tran, meth);
   if (hooks.removePayGuide) hooks.removePayGuide();
   NumEntryClear();

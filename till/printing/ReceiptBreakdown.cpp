@@ -11,6 +11,7 @@
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/printing/MoneyFormat.h"
+#include "till/printing/CustomerLines.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/PrintingHooks.h"
 #include "till/printing/Receipt.h"
@@ -312,6 +313,12 @@ void CTransaction::CReceipt::PrintVatAndFooter(SpoolJob* job, int w) {
   if (!vatNumber.empty() && vatReceipt && (vatRct & 1)) {
     const std::string line = Format("%3.3s NO. %s", vatText.c_str(), vatNumber.c_str());
     SpoolPrintf(job, "%*s\n", static_cast<int>(w + line.size()) / 2, line.c_str());
+  }
+  int customerAtFoot = 0;
+  if (tillFound) tillCfg.GetField("ReceiptCustInfoPos", customerAtFoot);
+  if (brenlo::printing::ReceiptShowsCustomer() && customerAtFoot == 1) {
+    SpoolWrite(job, "\n");
+    brenlo::printing::PrintCustomerLines(job, *trn);
   }
   if (tillFound) {
     const int lines = tillCfg.IsExtendedRctMess() ? 6 : 3;

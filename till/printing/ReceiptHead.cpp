@@ -13,6 +13,7 @@
 #include "till/base/Settings.h"
 #include "till/base/TillLookups.h"
 #include "till/printing/MoneyFormat.h"
+#include "till/printing/CustomerLines.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/PrintingHooks.h"
 #include "till/printing/Receipt.h"
@@ -151,10 +152,10 @@ void CTransaction::CReceipt::PrintHeader(SpoolJob* job) {
     if (h.ncovers) SpoolPrintf(job, "COVERS %-d", h.ncovers);
     SpoolWrite(job, "\n");
   }
-  // The typed customer name, else the name of the sale's customer.
-  std::string customer = FixedGet(h.CustName);
-  if (customer.empty()) customer = brenlo::printing::CustomerNameForReceipt(h.CustomerID, 40);
-  if (!customer.empty() && SettingInt("RCT_NOCUSTOMER", 0) == 0) SpoolPrintf(job, "  %s\n", customer.c_str());
+  // The customer at the head unless the till puts it at the foot.
+  int customerAtFoot = 0;
+  if (tillFound) tillCfg.GetField("ReceiptCustInfoPos", customerAtFoot);
+  if (brenlo::printing::ReceiptShowsCustomer() && customerAtFoot == 0) brenlo::printing::PrintCustomerLines(job, *trn);
   SpoolWrite(job, "\n");
 }
 

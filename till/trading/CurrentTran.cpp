@@ -1,6 +1,7 @@
 // The current transaction and table opening.
 #include "till/trading/SettingReads.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/FurtherCommands.h"
 #include "till/trading/tables/TableService.h"
 
 #include <cstring>
@@ -543,6 +544,7 @@ bool CreateTran() {
   t.SetMMTimePlans(g_TillNo);
   t.SetPromoTimePlans(g_TillNo);
   t.Gates().Merge(PendingGates());
+  if (const int till = PrinterTillPreselectTake()) t.printerChoice.presetTill = till;
   Registry().TranDispatch(t);
   CustomerNameSave(t);
   brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, t.head.ncovers);

@@ -35,7 +35,6 @@ struct PendingTranValues {
   bool kitchenSuspended = false;
   bool preOrder = false;
   int preOrderSlot = 0;
-  int vatShiftMode = 0;
   int shift = 0;
   int drawer = 0;
   CurrentCustomerValue customer;   // the till's current customer (one number, kept by the customers)

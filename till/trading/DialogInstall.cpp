@@ -5,7 +5,6 @@
 
 #include "db/records/CatalogueRecords.h"
 #include "till/accounts/AccountsHooks.h"
-#include "till/dialogs/Browser.h"
 #include "till/dialogs/DialogHooks.h"
 #include "till/dialogs/PLUEdit.h"
 #include "till/dialogs/PaidInOut.h"
@@ -117,8 +116,3 @@ bool PluLearnOffered(uint64_t plu, bool* made) {
   return exists || PLUEdit().suppressNotFound != 0;
 }
 
-bool ExtendedDialogFunction(int n) {
-  if (n != 100) return false;
-  MyBrowser().Show(1, 0);
-  return true;
-}

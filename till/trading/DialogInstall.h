@@ -23,5 +23,3 @@ void PluEditSelect(uint64_t plu);
 // report it as unknown (the dialog made the product or has reported already); `made` tells whether the
 // product is on file now.
 bool PluLearnOffered(uint64_t plu, bool* made = nullptr);
-// Extended function n (function 84) of the dialogs: 100 shows the outside browser. False for others.
-bool ExtendedDialogFunction(int n);

@@ -17,6 +17,7 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Customers.h"
 #include "till/trading/DefaultAnalysis.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/FunctionNumbers.h"
@@ -92,6 +93,7 @@ void DispatchEntryRead() {
   LastPromotionSet(0);
   CellPrintf("CUSTSHOW.NAME", 0, "%s", "");
   CellPrintf("CUSTSHOW.LIMIT", 0, "%s", "");
+  CustomerShowForget();
   SaleValuesGet().pluShift = false;
   g_LogonScreenActive = false;
   InfoLine() = InfoLineValues{};
@@ -134,6 +136,7 @@ void DispatchBeforeInput() {
     LogPrintf("TradingKeyDispatch: bar transaction not reserved (%d)", Registry().GetLastError());
   TableShowStep(false);
   InfoLineValuesStep();
+  CustomerShow(false, true);
   AuthorisationEventsClear();
   if (o.kpSuspendWarning && TranIsOpen() && (t.head.StateFlags2 & trnflags::kKitchenSuspended) &&
       g_KitchenWarned != t.head.TrnNo) {

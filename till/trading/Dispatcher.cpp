@@ -32,9 +32,11 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Customers.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/DispatchSteps.h"
 #include "till/trading/FunctionNumbers.h"
+#include "till/trading/FurtherCommands.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
@@ -288,6 +290,8 @@ void RunCommand(InputEvent& e) {
     return;
   }
   if (TableKeyCommand(e)) return;
+  if (CustomerKeyCommand(e)) return;
+  if (FurtherKeyCommand(e, false)) return;
   if (PrintKeyCommand(e)) return;
   if (TableScreensCommand(e)) return;
   if (TableServiceCommand(e)) return;
@@ -527,12 +531,6 @@ void RunCommand(InputEvent& e) {
     case kCodeMsgEntry:
       brenlo::registry::MessageControl().EnterMessage();
       return;
-    case 340: {
-      const int n = pad.value;
-      pad.Clear();
-      if (!ExtendedDialogFunction(n)) NotAvailable(e.code);
-      return;
-    }
     case 373: {
       const bool point = pad.text.find('.') != std::string::npos;
       const int number = pad.value;
@@ -805,6 +803,7 @@ void TradingKeyDispatch() {
   ItemReplaceEnd();
   ItemTouchModesOff();
   CDevBioFP::RecordStart();   // a finger on the reader logs its server on while trading
+  CustomerShow(true, true);
   TradingItemDisplay().RefreshAll();
   RemoteDisplay().Update(CRemoteDisplay::kServer, static_cast<int>(CurrentServerGet().number));
   Modes().orderOnly = TradingSettingsGet().orderOnlyTill != 0;

@@ -1,5 +1,8 @@
 #include "till/eft/EftHooks.h"
 #include "till/trading/Install.h"
+#include "till/trading/Cheque.h"
+#include "till/trading/TradingClock.h"
+#include "till/trading/VatShift.h"
 #include "till/trading/TableScreens.h"
 
 #include "db/records/CatalogueRecords.h"
@@ -243,6 +246,8 @@ void Install() {
   pay.day.dataMonStartOfDay = &exchange::DataMonStartOfDay;
   pay.day.dataMonEndOfDay = &exchange::DataMonEndOfDay;
   pay.day.soldOutClear = [] { exchange::SoldOutClear(); };
+  pay.day.vatShiftStartOfDay = &VatShiftStartOfDay;
+  pay.printCheque = [](int32_t pence) { return PrintCheque(pence, TradingNow()); };
   pay.menu.requestLocalDBUpdate = &exchange::RequestLocalDBUpdate;
   pay.menu.checkLocalDBUpdate = &exchange::CheckLocalDBUpdate;
   pay.menu.fetchLocalDBUpdate = &exchange::FetchLocalDBUpdate;

@@ -1,5 +1,6 @@
 // Server logon and log-off, and the logon screen of trading state 0.
 #include "till/trading/Logon.h"
+#include "till/trading/VatShift.h"
 
 #include <cstring>
 #include <string>
@@ -97,6 +98,7 @@ int ServerLogon(int server) {
     return 0;
   }
   if (server) {
+    VatShiftLogonEnds();
     const CurrentServer now = CurrentServerGet();
     if (g_TradingKind == 0) {
       if (s.tradingServerNoShow) CellPrintf("TDTopBar", 1, "%s", now.name.c_str());
@@ -120,6 +122,7 @@ int ServerLogon(int server) {
   }
   if (previous.number) LogPrintf("Server %d %s logged off", previous.number, previous.name.c_str());
   SalesLogClose();
+  VatShiftLogoffEnds();
   CellPrintf("TDTopBar", 1, "%s", "");
   TradingPanelsFlip(0);
   g_LogonMethod = 0;

@@ -14,6 +14,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Customers.h"
 #include "till/trading/Logon.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -61,8 +62,7 @@ void CardSwipe() {
   } else if (ServerSwipeParse(server) == 1) {
     ServerCard(server);
   } else if (CustomerSwipeParse(customer) == 1) {
-    // Customer records are not kept on this till: the card is read and nothing is assigned.
-    LogPrintf("Card swipe: customer %d not assigned (customers not available)", customer);
+    CustomerAssign(customer);
   } else if (!TableCardSwipe()) {
     // Loyalty cards need the loyalty feature; a payment card is a table's only with card-table assignment.
     LogPrintf("Card swipe: card not recognised");

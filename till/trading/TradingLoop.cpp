@@ -3,6 +3,7 @@
 // master-connection and database checks.
 #include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/VatShift.h"
 #include "till/transaction/MasterRules.h"
 
 #include <cstring>
@@ -158,6 +159,8 @@ int DoTrading() {
   }
   TradingSettings& s = TradingSettingsGet();
   ReadTradingSettings(s);
+  VatShiftModeLoad();
+  if (s.vatShiftModeAtStart) VatShiftCommand("*", true);
   CurrentServer server = CurrentServerGet();
   g_InTrading = true;
   if (!TradingSessionsReady(s)) {

@@ -9,6 +9,7 @@
 #include "db/records/CatalogueRecords.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/AccountBills.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -159,6 +160,10 @@ int ReportTypeMenu() {
     case 5:
       DayCall("ExchangeRateReport", Day().exchangeRateReport);
       return 1;
+    case 6:
+      return CustomerBalanceReport(true) ? 1 : 0;
+    case 7:
+      return RoomBalanceReport(true) ? 1 : 0;
     case 9:
       return Period2End();
     case 0:

@@ -10,6 +10,7 @@
 #include "till/base/Globals.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/printing/MoneyFormat.h"
+#include "till/printing/CustomerLines.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/RoomBillReceipt.h"
@@ -151,8 +152,7 @@ int CTransaction::CReceipt::PrintBillTo(SpoolJob* job, int options) {
   PrintServerBlock(job);
   const trnhead_def& h = trn->head;
   if (h.TblNo) SpoolPrintf(job, "TABLE %s%s\n", TableNumberText().c_str(), h.ncovers ? Format("COVERS %d", h.ncovers).c_str() : "");
-  const std::string customer = FixedGet(h.CustName);
-  if (!customer.empty() && SettingInt("BILL_NOCUSTOMER", 0) == 0) SpoolPrintf(job, "  %s\n", customer.c_str());
+  if (brenlo::printing::BillShowsCustomer()) brenlo::printing::PrintCustomerLinesBill(job, *trn);
   SpoolWrite(job, "\n");
   Breakdown();
   PrintItemLines(job);

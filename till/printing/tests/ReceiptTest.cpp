@@ -365,19 +365,61 @@ TEST_F(ReceiptTest, SortedLinesLeaveOutWhatTheReceiptDoesNotPrint) {
 
 namespace {
 
-// The sale's customer prints under the head by its display name once customers are enabled.
-TEST_F(ReceiptTest, TheCustomerOfASalePrintsByName) {
-  Sql("INSERT INTO Customers (LastName, FirstName, Title) VALUES ('Lee', 'Ann', 'Ms')");
-  CCustomer1 c;
-  ASSERT_TRUE(c.MoveLast("SELECT * FROM Customers ORDER BY ID"));
-  auto t = Begun();
+// The sale's customer at the head of the receipt and the bill: nothing until customers are enabled;
+// then the block of the form's switches, in bold, as data (a name with "%" prints as it stands); an
+// unknown number; the typed name of a sale without a customer; the block at the foot with
+// ReceiptCustInfoPos 1.
+TEST_F(ReceiptTest, TheCustomerBlockFollowsTheTillsSwitches) {
+  Sql("SET IDENTITY_INSERT Customers ON");
+  Sql("INSERT INTO Customers (ID, LastName, FirstName, Title, Address1, Address2, Postcode, Tel1, Tel2) VALUES "
+      "(8, 'Lee %s', 'Ann', 'Ms', '1 High Street', 'Oldtown', 'AB1 2CD', ' 01234 567890 ', '')");
+  Sql("SET IDENTITY_INSERT Customers OFF");
+  auto t = Begun(4);
   ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
-  t->head.CustomerID = static_cast<uint32_t>(c.m_Rec.ID);
-  EXPECT_EQ(std::string::npos, Rendered(*t).find("Ms Ann Lee")) << "customers not enabled";
+  t->head.CustomerID = 8;
+  EXPECT_EQ(std::string::npos, Rendered(*t).find("Ann Lee")) << "customers not enabled";
   SysSetting("CustomersEnable", 1);
-  EXPECT_NE(std::string::npos, Rendered(*t).find("  Ms Ann Lee")) << Rendered(*t);
-  t->head.CustomerID = 9999;   // no such customer: no line
-  EXPECT_EQ(std::string::npos, Rendered(*t).find("Lee"));
+  const std::string bold = "\x1b!bold\n", notBold = "\x1b!notbold\n";
+  struct Case {
+    const char* what;
+    const char* switches;   // this till's columns
+    const char* settings;   // this till's settings file
+    uint32_t customer;
+    std::string expected;   // in the receipt
+  } cases[] = {
+      {"name and number only", "RctAddr1=0", "", 8, bold + "Ms Ann Lee %s 8\n" + notBold},
+      {"address and post code", "RctAddr1=1, RctAddr2=1, RctPostcode=1", "", 8,
+       bold + "Ms Ann Lee %s 8\n1 High Street\nOldtown\nAB1 2CD\n" + notBold},
+      {"telephone, no number", "RctTel=1", "CUSTIDONRECEIPT=0\r\n", 8, bold + "Ms Ann Lee %s\nTel: 01234 567890\n" + notBold},
+      {"wide", "RctAddr1=0", "CUSTINFOWIDE=1\r\n", 8, bold + "\x1b!wide\nMs Ann Lee %s 8\n"},
+      {"unknown customer", "RctAddr1=0", "", 9999, bold + " ** unknown customer ** (9999)" + notBold},
+  };
+  for (const Case& c : cases) {
+    Sql("UPDATE CfgTills SET RctAddr1=0, RctAddr2=0, RctAddr3=0, RctPostcode=0, RctTel=0 WHERE TillNo=3");
+    Sql(std::string("UPDATE CfgTills SET ") + c.switches + " WHERE TillNo=3");
+    WriteSettings(c.settings);
+    t->head.CustomerID = c.customer;
+    const std::string text = Rendered(*t);
+    EXPECT_NE(std::string::npos, text.find(c.expected)) << c.what << "\n" << text;
+  }
+  WriteSettings("");
+  // The bill takes its own switches.
+  Sql("UPDATE CfgTills SET RctAddr1=1, BillAddr1=0, BillTel=1 WHERE TillNo=3");
+  t->head.CustomerID = 8;
+  brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+  CTransaction::CReceipt(*t).PrintBillTo(job, 0);
+  const std::string bill = brenlo::spooler::SpoolJobText(job);
+  brenlo::spooler::spoolw_cancel(job);
+  EXPECT_NE(std::string::npos, bill.find(bold + "Ms Ann Lee %s 8\nTel: 01234 567890\n" + notBold)) << bill;
+  // A sale without a customer prints its typed name; at the foot with ReceiptCustInfoPos 1.
+  t->head.CustomerID = 0;
+  FixedSet(t->head.CustName, "Table of six");
+  EXPECT_NE(std::string::npos, Rendered(*t).find("  Table of six\n"));
+  t->head.CustomerID = 8;
+  Sql("UPDATE CfgTills SET ReceiptCustInfoPos=1 WHERE TillNo=3");
+  const std::string foot = Rendered(*t);
+  EXPECT_NE(std::string::npos, foot.find("TOTAL")) << foot;
+  EXPECT_LT(foot.find("TOTAL"), foot.find("Ms Ann Lee")) << foot;
 }
 
 // The VAT a deposit already carried and the VAT of a VAT credit are taken off the VAT total, each on a

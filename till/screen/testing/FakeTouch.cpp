@@ -579,7 +579,7 @@ void FakeTouch::AddTradingScreen() {
   AddPanel("SAVEBACK", {0, 0, 1024, 768}, {{"", 1}});
   AddPanel("SAVEMSG", {100, 100, 400, 160}, {{"MSG", 1}});
   AddPanel("CLOCK", {900, 0, 1024, 30}, {{"", 1}});
-  AddPanel("CUSTSHOW", {0, 540, 400, 600}, {{"", 2}});
+  AddPanel("CUSTSHOW", {0, 540, 400, 600}, {{"NAME", 1}, {"LIMIT", 1}});
   AddPanel("TABLESHOW", {0, 30, 400, 60}, {{"TEXT", 1}, {"SPLIT", 1}, {"COVERS", 1}, {"SEATS", 2}});
   AddPanel("PAYPAN", {0, 30, 400, 600}, {{"", 9}});
   AddPanel("ITEMLIST2", {400, 30, 800, 600}, {{"", 1}});

@@ -21,7 +21,11 @@
 #include "till/screen/ScreenServices.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/BarTran.h"
+#include "till/trading/Customers.h"
+#include "till/trading/Dispatcher.h"
+#include "till/trading/TradingOptions.h"
 #include "till/trading/FunctionNumbers.h"
+#include "till/trading/FurtherCommands.h"
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
@@ -52,7 +56,7 @@ const char* const kPayTitle = "${N} Payments";
 constexpr double kEntryLimit = 9999999.99;
 constexpr int kPayTypeDeposit = 8, kPayTypeVoucherText = 12, kPayTypePoints = 6;
 constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeSubtotalPromo = 313, kCodeEftForceOnline = 335,
-                   kCodeClearEntry = 341, kCodeUserProgram = 373;
+                   kCodeClearEntry = 341, kCodeUserProgram = 373, kCodeCustomers = 387;
 // The control key that runs the offers over the bill again.
 constexpr uint16_t kCodeMixMatchRun = static_cast<uint16_t>(kClassControl << 8 | 80);
 
@@ -300,6 +304,7 @@ void PaymentScreenCommand(const InputEvent& e) {
     TradingState = 0;
     return;
   }
+  if (FurtherKeyCommand(e, true)) return;
   if (e.code == kCodeMixMatchRun) {
     if (TranIsOpen()) {
       RunMixMatch(t, 0, 0);
@@ -342,6 +347,15 @@ void PaymentScreenCommand(const InputEvent& e) {
     case kCodeMsgEntry:
       brenlo::registry::MessageControl().EnterMessage();
       break;
+    case kCodeCardSwipe:
+      if (CustomerCardSwipe()) TradingItemDisplay().RefreshAll();
+      break;
+    case kCodeCustomers:
+      if (CustomersEnabled()) {
+        CustomersCommand();
+        break;
+      }
+      [[fallthrough]];
     default:
       LogPrintf("PaymentScreen: code %d not available", e.code);
       GlobalMsgBox().MessageOk(kPayTitle, "%s", "Function not available");
@@ -367,6 +381,8 @@ void PaymentScreen() {
   CItemDisplay& items = TradingItemDisplay();
   ShowPanel("ITEMLIST1");
   ShowPanel("PAYPAN");
+  if (DispatchOptionsGet().accountsEnable) ShowPanel("CUSTSHOW");
+  CustomerShow(true, true);
   items.RefreshAll();
   RemoteDisplay().Update(CRemoteDisplay::kSubtotal, 0);
   NumPad().Clear();
@@ -374,6 +390,7 @@ void PaymentScreen() {
   bool first = true;
   bool repaint = BillboardRuns();
   while (TradingState == 3 && !KWTouch().closing) {
+    CustomerShow(false, true);
     pay.Update(t);
     if (first) {
       first = false;

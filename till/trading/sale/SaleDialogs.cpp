@@ -107,6 +107,10 @@ void RemovePayGuide() { RemovePanel("PAYGUIDE"); }
 
 void AgeVerifiedReset() { g_Verified = VerifiedAge{}; }
 
+int AgeVerifiedIndex() {
+  return TranIsOpen() && g_Verified.trnNo == CurrentTran().head.TrnNo ? g_Verified.age : 0;
+}
+
 void AgeVerifiedNewTransaction(uint32_t trnNo) {
   if (g_Verified.trnNo != 0) g_Verified = VerifiedAge{};
   g_Verified.trnNo = trnNo;

@@ -22,6 +22,8 @@ bool AgeVerifyItem(CProduct& product);
 bool EntryPointNumber(const CNumPad& pad, int* number);
 void PromptBoxBeside(const char* boxPanel);
 void PromptBoxRestore();
+// The age index (of the "AgeVerify" system values) confirmed on the open transaction; 0 none.
+int AgeVerifiedIndex();
 // Forgets the age confirmed on the current transaction.
 void AgeVerifiedReset();
 // A new transaction begins: an age confirmed just before (for its first item) belongs to it.

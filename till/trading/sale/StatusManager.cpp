@@ -11,6 +11,7 @@
 #include "till/screen/Touch.h"
 #include "till/base/EftSwitches.h"
 #include "till/trading/Gates.h"
+#include "till/base/YQUtil.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/LineEdit.h"
@@ -237,7 +238,7 @@ std::string CStatusManager::ExplainText(int n) {
     case 7: return std::string("EFT force online is ") + OnOff(EftForceOnline() != 0);
     case 8: return std::string("Automatic receipt print is ") + OnOff(AutoReceipt());
     case 9: {
-      std::string vatShift = "VAT Shift";
+      std::string vatShift = ExpandTextTags("${VatShift}");
       return std::string("PLU Shift is ") + OnOff(v.pluShift) + "\n" + vatShift + " is " + OnOff(v.vatShiftMode != 0);
     }
     case 10: return std::string("Kitchen printing is ") + (KitchenSuspended() ? "suspended" : "not suspended");

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char kTitle[] = "${N} Trading";
+constexpr char kCardSwipeTitle[] = "${N} Trading";
 constexpr int kMinCardDigits = 12;
 
 // The card number of track 2 (";" digits "=" ...), or of the digits that begin the card data.
@@ -36,7 +36,7 @@ int EnterTableForCard() {
   CNumPad& pad = NumPad();
   for (;;) {
     pad.Clear();
-    PromptBox().Set(kTitle, nullptr, nullptr, "Cancel", "%s", "Enter table number for card");
+    PromptBox().Set(kCardSwipeTitle, nullptr, nullptr, "Cancel", "%s", "Enter table number for card");
     pad.acceptButtons = true;
     pad.InputString(3, false);
     PromptBox().Close();
@@ -65,7 +65,7 @@ int ChooseTableForCard() {
       CardRefRelease(other);
       return table;
     }
-    if (box.AskYesNo(kTitle, "Assign card to table %d?", table)) return table;
+    if (box.AskYesNo(kCardSwipeTitle, "Assign card to table %d?", table)) return table;
   }
 }
 
@@ -88,13 +88,13 @@ int TableCardSwipe() {
     char other[32] = {};
     // The table's card is this one when this card is bound to it (the master answers tokens, not numbers).
     if (CardRefForTable(current, other) == 0 && !(bound && boundTable == current)) {
-      GlobalMsgBox().MessageOk(kTitle, "Table %d already assigned\nto card %s", current, CardRefShown(other).c_str());
+      GlobalMsgBox().MessageOk(kCardSwipeTitle, "Table %d already assigned\nto card %s", current, CardRefShown(other).c_str());
       return 0;
     }
   }
   if (!bound) {
     if (current != 0) {
-      if (!GlobalMsgBox().AskYesNo(kTitle, "Assign card to table %d?", current) || !TranIsOpen()) return 0;
+      if (!GlobalMsgBox().AskYesNo(kCardSwipeTitle, "Assign card to table %d?", current) || !TranIsOpen()) return 0;
       card.table = current;
       return CardRefBind() == 0 ? 1 : 0;
     }
@@ -102,7 +102,7 @@ int TableCardSwipe() {
     if (card.table == 0) return 0;
   } else {
     if (current != 0) {
-      if (current != boundTable) GlobalMsgBox().MessageOk(kTitle, "This card already assigned\nto table %d", boundTable);
+      if (current != boundTable) GlobalMsgBox().MessageOk(kCardSwipeTitle, "This card already assigned\nto table %d", boundTable);
       return 0;
     }
     card.table = boundTable;

@@ -44,7 +44,7 @@ void SeatKeysHidden() { SeatKeys(false, false); }
 void CoversCell(bool visible) { TouchApi().KWTSetCellVisible(kShowCovers, 0, visible ? 1 : 0); }
 
 // The configured name of the table, else "Table N".
-std::string TableName(int table) {
+std::string ShownTableName(int table) {
   if (CurrentTable().number == table && !CurrentTable().name.empty()) return CurrentTable().name;
   CurrentTableRecord record;
   if (TableRecordLoad(table, record) && !record.name.empty()) return record.name;
@@ -72,7 +72,7 @@ void TableShowUpdate(int* shown, bool forced) {
     return;
   *shown = table;
   if (table && (seat || overview)) {
-    CellPrintf(kShowText, 0, "%s", TableName(table).c_str());
+    CellPrintf(kShowText, 0, "%s", ShownTableName(table).c_str());
     SplitCellColour(false);
     if (seat) CellPrintf(kShowSplit, 0, "Seat %d", seat);
     else CellPrintf(kShowSplit, 0, "%s", "Seats");
@@ -85,7 +85,7 @@ void TableShowUpdate(int* shown, bool forced) {
   SeatKeysHidden();
   CoversCell(true);
   if (table) {
-    CellPrintf(kShowText, 0, "%s", TableName(table).c_str());
+    CellPrintf(kShowText, 0, "%s", ShownTableName(table).c_str());
     if (open && split) CellPrintf(kShowSplit, 0, "split %d", split);
     else CellPrintf(kShowSplit, 0, "%s", "");
     if (covers) CellPrintf(kShowCovers, 0, "Cov: %d", covers);
@@ -106,7 +106,7 @@ void TableShowFill(int split, int table) {
     for (const char* cell : {kShowText, kShowSplit, kShowCovers}) CellPrintf(cell, 0, "%s", "");
     return;
   }
-  CellPrintf(kShowText, 0, "%s", TableName(table).c_str());
+  CellPrintf(kShowText, 0, "%s", ShownTableName(table).c_str());
   SplitCellColour(true);
   if (split) CellPrintf(kShowSplit, 0, "split %d", split);
   else CellPrintf(kShowSplit, 0, "%s", "");

@@ -35,7 +35,7 @@ class KeyListCacheTest : public tradingtest::TradingTest {
 TEST_F(KeyListCacheTest, BudgetCachesEveryListThatFitsButNeverAHugeOne) {
   PrioritizeLists();
   EXPECT_EQ(Cached(), (std::vector<int>{10, 11, 12, 13, 21}));
-  EXPECT_NE(LogText().find("Lists prioritized[1]: totalbuts=2151 fast=151 slow=0 prioNotFast=0 slowAlloc=0"),
+  EXPECT_NE(LogText().find("Lists prioritized[1]: totalbuts=2166 fast=166 slow=0 prioNotFast=0 slowAlloc=0"),
             std::string::npos)
       << LogText();
 }
@@ -49,11 +49,11 @@ TEST_F(KeyListCacheTest, BudgetTakesPrioritisedListsFirstUnlessPriorityIsDisable
   KeyListBudgetSet(250);
   PrioritizeLists();
   EXPECT_EQ(Cached(), (std::vector<int>{11, 12, 13, 21}));
-  // Without priorities the lists come in number order, and list 10 fits first (then the two pages of
-  // list 11 leave no room for 12 and 13).
+  // Without priorities the lists come in number order, and list 10 fits first (then the three pages of
+  // list 11 do not fit beside it, the smaller 12 and 13 do).
   Settings("LISTSDISABLEPRIORITY=1\r\n");
   PrioritizeLists();
-  EXPECT_EQ(Cached(), (std::vector<int>{10, 11, 21}));
+  EXPECT_EQ(Cached(), (std::vector<int>{10, 12, 13, 21}));
   EXPECT_NE(LogText().find("CYQList2::PrioritizeLists1 list priority disabled"), std::string::npos);
 }
 
@@ -73,8 +73,8 @@ TEST_F(KeyListCacheTest, FixedLimitOfTheCommandLine) {
   EXPECT_TRUE(Cached().empty());
   ListObjectLimitSet(100);
   PrioritizeLists();
-  EXPECT_EQ(Cached(), (std::vector<int>{10, 11}));   // 90, then 30 while the total was below 100
-  EXPECT_NE(LogText().find("Lists prioritized: fast=120 fast-extra=0 totalbuts=2151"), std::string::npos);
+  EXPECT_EQ(Cached(), (std::vector<int>{10, 11}));   // 90, then 45 while the total was below 100
+  EXPECT_NE(LogText().find("Lists prioritized: fast=135 fast-extra=0 totalbuts=2166"), std::string::npos);
 }
 
 TEST_F(KeyListCacheTest, WarmUpCreatesThePagePanelsOfCachedListsAndTheSharedPanelOfOthers) {

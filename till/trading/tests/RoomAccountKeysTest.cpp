@@ -41,7 +41,7 @@ class RoomAccountKeysTest : public SaleTest {
     SaleTest::SetUp();
     AccountEventsReset();
     Exec("INSERT INTO Rooms (RoomNo, Description) VALUES (14, 'Room 14')");
-    Exec("INSERT INTO Rooms (RoomNo, Description) VALUES (21, 'Room 21')");
+    Exec("IF NOT EXISTS (SELECT * FROM Rooms WHERE RoomNo=21) BEGIN INSERT INTO Rooms (RoomNo, Description) VALUES (21, 'Room 21') END");
     Enable(1, 1);
     StatementChooses() = true;
     brenlo::trading::DialogInstall();   // the room services find the trading screen's sale

@@ -2,7 +2,9 @@
 // keys, waits and commands, and prints the events the input multiplexer hands out and the cell writes
 // the screens make. The touch engine is an in-memory one laid out as the trading screen.
 //
-//   tillscript --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]   (the script from standard input when none is given)
+//   tillscript --root DIR [--new] [--till N] [--screen FILE] [--now YYYY-MM-DDTHH:MM:SS] [SCRIPT]
+//   (the script from standard input when none is given; --now fixes the trading clock: the age check,
+//   the cheque's date, the time plans)
 //
 // With --screen the dialog commands and splitscreen run on the real touch engine, offscreen unless a Qt
 // platform is set, opened on FILE (a screen file of their panels); touches, keys, row touches and box
@@ -36,6 +38,8 @@
 //   sql STATEMENT               run a statement on the configuration database (scenario rows)
 //   logon N                     log server N on (0 logs off)
 //   entry TEXT                  put TEXT into the numeric entry
+//   swipe TEXT                  a card swiped: TEXT in the card reader, then the swipe (2400) as "post"
+//                               gives it (through the key dispatcher while a server is logged on)
 //   product PLU                 press a product key of PLU (the proxy list sells it)
 //   plu N                       type N and press the PLU key
 //   scan CODE                   a scanned barcode: its digits in the numeric entry and the EAN key
@@ -85,6 +89,10 @@
 //                               a part merges the parts back): prints the writes, then as "table"
 //   seat N | + | - | . | .1     the order-by-seat key on that entry: prints the writes, then the seat
 //                               now selected and the open bill's lines with their seat and file place
+//   rates                       print the VAT shift mode (and the one the till variable keeps) and each
+//                               line of the open sale with its VAT rate letter, "*" when shifted
+//   gate N                      print whether gate N is open in the open sale's gates ("-" without a
+//                               sale) and in the till's gates for the next sale
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
@@ -115,6 +123,7 @@
 #include "till/base/Log.h"
 #include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
+#include "till/base/ToolArgs.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/eft/YQEft.h"
@@ -154,6 +163,7 @@
 #include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenState.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Install.h"
 #include "till/transaction/SaleTables.h"
@@ -166,7 +176,12 @@
 #include "till/trading/Logon.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/RemoteDisplay.h"
+#include "till/trading/TradingClock.h"
 #include "till/trading/TradingLoop.h"
+#include "till/trading/VatShift.h"
+#include "till/trading/sale/SaleItem.h"
+#include "till/opdb/TillVars.h"
+#include "till/trading/TradingOptions.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/PayDisplay.h"
@@ -250,18 +265,20 @@ void ScriptSleep(int ms) {
 
 void Usage() {
   std::cout << "usage: " << (g_Words ? g_Words->name : "tillscript")
-            << " --root DIR [--new] [--till N] [--screen FILE] [SCRIPT]\n"
+            << " --root DIR [--new] [--till N] [--screen FILE] [--now YYYY-MM-DDTHH:MM:SS] [SCRIPT]\n"
                "  Runs the till's trading screens headless on the site root DIR with the script's\n"
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
                "  databases with the demo site's rows first; --till N runs as till N of the site (default 1);\n"
                "  --screen opens the real touch engine offscreen\n"
-               "  on a screen file for the dialog commands and splitscreen. While a server is logged on by \"logon\", \"post\"\n"
+               "  on a screen file for the dialog commands and splitscreen; --now fixes the trading clock (the age\n"
+               "  check, the cheque's date, the time plans). While a server is logged on by \"logon\", \"post\"\n"
                "  runs the event through the key dispatcher at once and prints its writes and the state.\n"
                "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | menu | trading | list N | remote TEXT |\n"
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
+               "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
                "  line N (a touched item line; while a post or tender waits, following line, drawer and answer\n"
                "  lines are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
@@ -277,6 +294,8 @@ void Usage() {
                "  status and text in the till status table) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  msgpoll (on the master: the user messages' inbox poll and expiry, as the worker timer runs them) |\n"
+               "  gate N (gate N open in the open sale's and in the till's gates) |\n"
+               "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
                "  dialog FUNCTION ARGS (below)\n"
                "  A box or picker waiting for an answer that no queued touch, key or \"answer\" gives ends the\n"
                "  run at once: its title and text are printed and the exit status is 1.\n"
@@ -629,6 +648,7 @@ bool RunLine(const std::string& line) {
     // The till reads its cached rows again, as the data monitor has it do after a change.
     CfgSysCacheLoad();
     CfgTillCacheLoad(g_TillNo);
+    LoadTradingOptions();
   } else if (word == "logon") {
     int n = 0;
     in >> n;
@@ -643,6 +663,16 @@ bool RunLine(const std::string& line) {
     std::string text;
     in >> text;
     NumPad().SetText(text.c_str());
+  } else if (word == "swipe") {
+    std::string text;
+    in >> text;
+    if (text.empty() || text.size() >= sizeof g_CardBuffer) {
+      std::cout << "swipe takes a card's text of 1 to " << sizeof g_CardBuffer - 1 << " characters\n";
+      return false;
+    }
+    std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", text.c_str());
+    g_CardLength = static_cast<int>(text.size());
+    return RunLine("post " + std::to_string(kCodeCardSwipe));
   } else if (word == "product" || word == "plu") {
     long long plu = 0;
     in >> plu;
@@ -724,6 +754,7 @@ bool RunLine(const std::string& line) {
     }
     // The settings the shell reads at its start are read again; a sales-log folder is made.
     LoadNetSettings();
+    LoadTradingOptions();
     PrinterChooseReset();
     SalesLogClose();
     SalesLogReset();
@@ -840,6 +871,23 @@ bool RunLine(const std::string& line) {
       std::cout << "dialog failed:" << rest << "\n";
       return false;
     }
+  } else if (word == "gate") {
+    int gate = 0;
+    in >> gate;
+    std::cout << "gate " << gate << " sale " << (TranIsOpen() ? (CurrentTran().Gates().IsOpen(gate) ? "1" : "0") : "-")
+              << " till " << (PendingGates().IsOpen(gate) ? 1 : 0) << "\n";
+  } else if (word == "rates") {
+    CTillVars vars;
+    int32_t kept = -1;
+    vars.GetValue("VATShiftMode", 0, kept);
+    std::cout << "rates mode " << VatShiftMode() << " kept " << kept << " header "
+              << ((TranIsOpen() && (CurrentTran().head.StateFlags2 & salebits::kHeaderVatShift)) ? 1 : 0);
+    for (int i = 0; TranIsOpen() && i < CurrentTran().ItemCount(); ++i) {
+      const item5_def& it = *CurrentTran().GetItem(i);
+      std::cout << " " << i + 1 << ":" << static_cast<char>('A' + it.VATBand)
+                << ((it.VoidFlags & salebits::kKindVatShifted) ? "*" : "");
+    }
+    std::cout << "\n";
   } else if (word == "modes") {
     const SaleValues& v = SaleValuesGet();
     std::cout << "modes refund " << v.refundMode << " shift " << PluShiftActive() << " soldout " << v.soldOutMode
@@ -994,6 +1042,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   std::string root, script, screen;
   bool create = false;
   int till = 1;
+  long long now = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -1004,6 +1053,12 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     else if (a == "--new") create = true;
     else if (a == "--till" && i + 1 < argc) till = std::atoi(argv[++i]);
     else if (a == "--screen" && i + 1 < argc) screen = argv[++i];
+    else if (a == "--now" && i + 1 < argc) {
+      if (!ToolParseNow(argv[++i], now)) {
+        std::cout << "--now takes YYYY-MM-DDTHH:MM:SS\n";
+        return 2;
+      }
+    }
     else script = a;
   }
   if (root.empty()) {
@@ -1024,11 +1079,14 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     return 1;
   }
   LogOpen();
+  if (now) TradingClockSet(static_cast<std::time_t>(now));
+  LoadTradingOptions();   // as the till reads them at its start
   TerminalSimUnlessServed();   // posiosim's terminal when it serves the site, else one simulated here
   InputClockSet(&ScriptNow, &ScriptSleep);
   TickSetClock(&ScriptNow);
   Fake().Install();
   Fake().AddTradingScreen();
+  DialogPanelsAdd();   // the screens the trading keys open (statements, customer details ...)
   AddCardServerPanels();
   Fake().recordWrites = true;
   brenlo::trading::Install();
