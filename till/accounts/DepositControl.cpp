@@ -21,9 +21,11 @@
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/LocalTime.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillVars.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/TranEnv.h"
+#include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
 using brenlo::network::GetU16;
@@ -107,16 +109,40 @@ SYSTEMTIME Now() { return brenlo::opdb::LocalSystemTime(DepositClockNow()); }
 
 // --- The operations on the data master ---------------------------------------------------------
 
-int LocalRequestNew(deposit_def& record) {
+// What the data master keeps of the work of a sale (till, number) in its till variables, written in
+// the same database transaction as the deposit: the change deposit it made (index 0, the deposit's
+// number) and each use it took (index the deposit, the amount), so that a sale's close done again
+// after a kill neither makes its change twice nor takes a deposit twice.
+std::string ChangeKey(int till, uint32_t trnno) { return Format("DepChange%03d-%08X", till, trnno); }
+std::string UseKey(int till, uint32_t trnno) { return Format("DepUse%03d-%08X", till, trnno); }
+
+// A change deposit asked for by a sale of `till` (IssueType 1, the sale's number in ParentTrnno) is
+// made once: asked for again, the one made answers. It is stored unsold (ParentTrnno 0).
+int LocalRequestNew(deposit_def& record, int till) {
   std::lock_guard<std::recursive_mutex> hold(DepositLock());
+  const uint32_t sale = record.IssueType == 1 ? record.ParentTrnno : 0;
   record.Status = kDepositUnpaid;
+  record.ParentTrnno = 0;
+  if (sale) {
+    int32_t made = 0;
+    CDeposits earlier;
+    if (CTillVars().GetValue(ChangeKey(till, sale).c_str(), 0, made) && earlier.SelectByID(made)) {
+      record = earlier.Record();
+      return 1;
+    }
+  }
   CDeposits row(record);
-  if (!row.Add()) {
+  const bool stored = TillDBInTransaction("CDepositControl::RequestNew", [&] {
+    TillDBRequire(row.InsertNew() != 0, "CustomerDeposits");
+    if (sale) TillDBRequire(CTillVars().SetValue(ChangeKey(till, sale).c_str(), 0, row.ID) != 0, "TillVars");
+  });
+  if (!stored) {
     CDepositControl::SetLastError(kDepositErrInsert);
     return 0;
   }
-  CDeposits stored;
-  record = stored.SelectByID(row.ID) ? stored.Record() : row.Record();
+  DepositCreatedExport(static_cast<uint32_t>(row.ID));
+  CDeposits readBack;
+  record = readBack.SelectByID(row.ID) ? readBack.Record() : row.Record();
   return 1;
 }
 
@@ -148,10 +174,14 @@ int LocalQuery(deposit_def& record) {
   return 1;
 }
 
-// What is left of a deposit after its earlier uses is all a use may take.
-int LocalUse(int32_t id, uint32_t amount) {
+// What is left of a deposit after its earlier uses is all a use may take. A use for a sale (trnno not
+// 0) of `till` that was taken before is answered done and not taken again.
+int LocalUse(int32_t id, uint32_t amount, int till, uint32_t trnno) {
   std::lock_guard<std::recursive_mutex> hold(DepositLock());
   if (!DepositsAllowed(true)) return 0;
+  const std::string key = trnno ? UseKey(till, trnno) : std::string();
+  int32_t taken = 0;
+  if (trnno && CTillVars().GetValue(key.c_str(), id, taken)) return 1;
   CDeposits row;
   if (!row.SelectByID(id)) {
     CDepositControl::SetLastError(kDepositErrUseMissing);
@@ -173,7 +203,11 @@ int LocalUse(int32_t id, uint32_t amount) {
   row.UseTime = Now();
   row.ValueUsed = static_cast<int32_t>(row.ValueUsed + static_cast<int64_t>(amount));
   row.Status = kDepositUsed;
-  if (!row.Update()) {
+  const bool stored = TillDBInTransaction("CDepositControl::Use", [&] {
+    TillDBRequire(row.Update() != 0, "CustomerDeposits");
+    if (trnno) TillDBRequire(CTillVars().SetValue(key.c_str(), id, static_cast<int32_t>(amount)) != 0, "TillVars");
+  });
+  if (!stored) {
     CDepositControl::SetLastError(kDepositErrUseUpdate);
     return 0;
   }
@@ -285,7 +319,7 @@ int CDepositControl::GetLastError() { return t_lastError; }
 void CDepositControl::SetLastError(int code) { t_lastError = code; }
 
 int CDepositControl::RequestNew(deposit_def& record) {
-  if (IsDataMaster()) return LocalRequestNew(record);
+  if (IsDataMaster()) return LocalRequestNew(record, g_TillNo);
   std::lock_guard<std::recursive_mutex> hold(DepositLock());
   return RemoteRecord("RequestNew", kDepositOpNew, record, true);
 }
@@ -306,14 +340,15 @@ int CDepositControl::Query(deposit_def& record) {
   return RemoteRecord("Query", kDepositOpQuery, record, true);
 }
 
-int CDepositControl::Use(int32_t id, uint32_t amount) {
-  if (IsDataMaster()) return LocalUse(id, amount);
+int CDepositControl::Use(int32_t id, uint32_t amount, uint32_t trnno) {
+  if (IsDataMaster()) return LocalUse(id, amount, g_TillNo, trnno);
   std::lock_guard<std::recursive_mutex> hold(DepositLock());
   if (!DepositsAllowed(true)) return 0;
   deposit_def d;
   std::memset(&d, 0, sizeof d);
   d.ID = id;
   d.Value = static_cast<int32_t>(amount);
+  d.ParentTrnno = trnno;
   return RemoteRecord("Use", kDepositOpUse, d, false);
 }
 
@@ -348,15 +383,13 @@ namespace {
 
 constexpr const char* kPendingUses = "DepositUsePending";
 
-// An error of the exchange (no reply, stopping, not the data master ...) rather than the data master's
-// answer, which is one of the deposit errors.
-bool NotAnswered(int error) {
+}  // namespace
+
+bool DepositNotAnswered(int error) {
   const bool depositError = (error >= kDepositErrInsert && error <= kDepositErrMissing) ||
                             (error >= kDepositErrStatus && error <= kDepositErrStatus + static_cast<int>(kDepositRefunded));
   return error != 0 && !depositError;
 }
-
-}  // namespace
 
 // A paid sale's deposit must not stay spendable: a use the data master could not be asked for waits in
 // this till's variables (the amounts of one deposit added up) and is asked for again.
@@ -368,7 +401,7 @@ int CDepositControl::DoPayComplete(int32_t amount, uint32_t deposit) {
   Release(id);
   if (!used) {
     LogPrintf("CDepositControl::DoPayComplete error %d", error);
-    if (NotAnswered(error)) {
+    if (DepositNotAnswered(error)) {
       CTillVars vars;
       vars.SetValue(kPendingUses, id, vars.Value(kPendingUses, id) + amount);
       LogPrintf("CDepositControl::DoPayComplete: use of %d of deposit %d kept to be asked for again", amount, id);
@@ -377,6 +410,20 @@ int CDepositControl::DoPayComplete(int32_t amount, uint32_t deposit) {
     return 0;
   }
   return 1;
+}
+
+int DepositUseForSale(int32_t amount, uint32_t deposit, uint32_t trnno, bool tell) {
+  const int32_t id = static_cast<int32_t>(deposit);
+  const int used = CDepositControl::Use(id, static_cast<uint32_t>(amount), trnno);
+  const int error = CDepositControl::GetLastError();
+  CDepositControl::Release(id);
+  if (used) return 1;
+  const bool unanswered = DepositNotAnswered(error);
+  LogPrintf("DepositUseForSale: use of %d of deposit %d by sale %s %s (%d)", amount, id,
+            CTransaction::FormatTrnNo(trnno).c_str(), unanswered ? "not answered, asked again later" : "refused", error);
+  if (tell) GlobalMsgBox().MessageOk(kTitle, "Payment error %d", error);
+  CDepositControl::SetLastError(error);
+  return unanswered ? -1 : 0;
 }
 
 int DepositUsesRetry() {
@@ -394,14 +441,14 @@ int DepositUsesRetry() {
   for (const auto& [id, amount] : pending) {
     const int used = CDepositControl::Use(id, static_cast<uint32_t>(amount));
     const int error = CDepositControl::GetLastError();
-    if (!used && NotAnswered(error)) {
+    if (!used && DepositNotAnswered(error)) {
       ++waiting;
       continue;
     }
     if (!used) LogPrintf("DepositUsesRetry: deposit %d refused the use of %d (%d)", id, amount, error);
     CTillVars().Delete(kPendingUses, id);
   }
-  return waiting;
+  return waiting + DepositClosesFinish();
 }
 
 int DepositSetCancelled(int32_t id) { return CDepositControl::SetStatus(id, kDepositCancelled, 0); }
@@ -453,7 +500,7 @@ void DepositsInit() {
   RTBUSetupClasses();
 }
 
-uint16_t DepositsNetHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
+uint16_t DepositsNetHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
   if (!IsDataMaster()) return 151;
   const int length = brenlo::network::RequestPayloadLength(request);
   const int32_t op = length >= kHeader ? static_cast<int32_t>(GetU32(request + 6)) : -1;
@@ -472,7 +519,7 @@ uint16_t DepositsNetHandler(uint16_t, const uint8_t* request, uint8_t* reply, ui
     case kDepositOpNew:
     case kDepositOpQuery: {
       deposit_def d = Received(request);
-      done = op == kDepositOpNew ? CDepositControl::RequestNew(d) : CDepositControl::Query(d);
+      done = op == kDepositOpNew ? LocalRequestNew(d, source) : LocalQuery(d);
       if (done) {
         std::memcpy(reply + kHeader, &d, sizeof d);
         *replyLength = kRecordLength;
@@ -486,7 +533,7 @@ uint16_t DepositsNetHandler(uint16_t, const uint8_t* request, uint8_t* reply, ui
     }
     case kDepositOpUse: {
       const deposit_def d = Received(request);
-      done = CDepositControl::Use(d.ID, static_cast<uint32_t>(d.Value));
+      done = LocalUse(d.ID, static_cast<uint32_t>(d.Value), source, d.ParentTrnno);
       break;
     }
     case kDepositOpSetBooking: {
@@ -521,6 +568,9 @@ void DepositsPurgeOld() {
   IniGetInt(nullptr, "DEPOSITLIFETIME", &days);
   if (days < 60) days = 60;
   CDeposits().Purge(days);
+  // What was kept of the sales' work on deposits no longer there goes with them.
+  TillDBExec("DELETE FROM TillVars WHERE FieldName LIKE 'DepUse%' AND FieldIndex NOT IN (SELECT ID FROM CustomerDeposits)");
+  TillDBExec("DELETE FROM TillVars WHERE FieldName LIKE 'DepChange%' AND Value NOT IN (SELECT ID FROM CustomerDeposits)");
 }
 
 void DepositClockSet(std::time_t (*now)()) { g_clock = now; }

@@ -7,11 +7,14 @@
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SalesRuleRecords.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/DepositClose.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/StepSeam.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
@@ -70,14 +73,20 @@ bool TranFindDepositItem(const CTransaction& tran, bool* refund) {
 
 int DepositsConfirmTran(CTransaction& tran) {
   if (!DepositsAllowed(true)) return 0;
-  bool seen = false;
+  bool seen = false, answered = true;
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def it = *tran.GetItem(i);
     if (IsVoid(it) || !CarriesSoldDeposit(it)) continue;
     seen = true;
     const auto id = static_cast<int32_t>(it.DepositID);
-    if (!CDepositControl::SetStatus(id, kDepositConfirmed, tran.head.TrnNo)) {
-      LogPrintf("DepositsConfirmTran: deposit %d not confirmed (%d)", id, CDepositControl::GetLastError());
+    deposit_def stored = DepositEmpty();
+    stored.ID = id;
+    const bool read = CDepositControl::Query(stored);
+    if (read && stored.Status != kDepositUnpaid) continue;   // confirmed by this sale's close before
+    if (!read || !CDepositControl::SetStatus(id, kDepositConfirmed, tran.head.TrnNo)) {
+      const int error = CDepositControl::GetLastError();
+      LogPrintf("DepositsConfirmTran: deposit %d not confirmed (%d)", id, error);
+      if (DepositNotAnswered(error)) answered = false;
       continue;
     }
     CDepositControl::PrintVoucher(1, id, it.PluID);
@@ -86,7 +95,7 @@ int DepositsConfirmTran(CTransaction& tran) {
   auto& hooks = brenlo::transaction::TranHooks();
   if (seen && hooks.cashRspDepositsMode && hooks.cashRspDepositsMode() == 1 && hooks.cashRspPostDeposits)
     hooks.cashRspPostDeposits(tran);
-  return 1;
+  return answered ? 1 : -1;
 }
 
 int DepositsRefundTran(CTransaction& tran) { return SetSoldDeposits(tran, &DepositSetRefunded); }
@@ -231,7 +240,7 @@ int CDepositControl::SpawnChangeDeposit(CTransaction& tran) {
   used.ID = static_cast<int32_t>(paid->DepositID);
   if (!Query(used)) {
     LogPrintf("%s invalid tran 3", kPrefix);
-    return 0;
+    return DepositNotAnswered(GetLastError()) ? -1 : 0;
   }
   const int32_t change = paid->Change;
   uint64_t plu = used.Plu;
@@ -258,10 +267,19 @@ int CDepositControl::SpawnChangeDeposit(CTransaction& tran) {
   fresh.ValueUsed = 0;
   fresh.SrvNo = tran.head.SrvNo;
   fresh.IssueType = 1;
-  fresh.ParentTrnno = 0;
+  fresh.ParentTrnno = tran.head.TrnNo;   // the data master makes one change deposit for this sale
   if (!RequestNew(fresh)) {
     LogPrintf("%s RequestNew deposit error %d", kPrefix, GetLastError());
-    return 0;
+    return DepositNotAnswered(GetLastError()) ? -1 : 0;
+  }
+  if (fresh.Status != kDepositUnpaid) return 1;   // sold by a close done before
+  // A sale begun for it before is written only closed: if it is, its own close confirms the deposit.
+  const std::string earlier = DepositCloseChangeSale(tran.head.TrnNo);
+  if (!earlier.empty()) {
+    CTransaction sold(0);
+    sold.SetNoSave(1);
+    if (sold.LoadFrom(brenlo::paths::Map(earlier), 0) && sold.Started() && (sold.head.StateFlags & trnflags::kClosed))
+      return 1;
   }
   auto& hooks = brenlo::transaction::TranHooks();
   CTransaction spawned;
@@ -269,10 +287,20 @@ int CDepositControl::SpawnChangeDeposit(CTransaction& tran) {
     LogPrintf("%s open new tran error %d", kPrefix, hooks.registryLastError ? hooks.registryLastError() : 0);
     return 0;
   }
-  if (!spawned.Begin(1)) {
+  // A change sale begun before and cut short before it was paid is the server's open sale now (empty,
+  // or holding only this deposit): it is taken up again rather than left open beside a second one.
+  bool resumed = spawned.Started() && (spawned.ItemCount() == 0 || spawned.FileName() == earlier);
+  for (int i = 0; resumed && i < spawned.ItemCount(); ++i)
+    resumed = spawned.GetItem(i)->DepositID == static_cast<uint32_t>(fresh.ID);
+  if (!resumed && !spawned.Begin(1)) {
     LogPrintf("%s Create error %d", kPrefix, spawned.LastError);
     return 0;
   }
+  if (spawned.FileName() != earlier && !DepositCloseChangeSaleSet(tran, spawned.FileName())) {
+    LogPrintf("%s the change sale of %s not recorded", kPrefix, CTransaction::FormatTrnNo(tran.head.TrnNo).c_str());
+    return -1;
+  }
+  brenlo::base::StepReached("deposits:change-sale");
   spawned.SetServer(tran.head.SrvNo);
   item5_def it;
   it.PluID = plu;
@@ -285,12 +313,13 @@ int CDepositControl::SpawnChangeDeposit(CTransaction& tran) {
     it.ProdType = product.m_Rec.ProdType;
     it.VATBand = static_cast<uint8_t>(product.m_Rec.VAT);
   }
-  spawned.AddItem(it);
+  bool sold = false;
+  for (int i = 0; i < spawned.ItemCount(); ++i) sold = sold || spawned.GetItem(i)->DepositID == it.DepositID;
+  if (!sold) spawned.AddItem(it);
   spawned.head.StateFlags2 = static_cast<uint16_t>(spawned.head.StateFlags2 & ~trnflags::kReceiptAtFinal);
   spawned.RecalcTotals();
-  spawned.Save(0);
-  if (hooks.tranDispatch) hooks.tranDispatch(spawned);
-  DepositCreatedExport(static_cast<uint32_t>(fresh.ID));
+  if (earlier.empty()) DepositCreatedExport(static_cast<uint32_t>(fresh.ID));
+  // Paid at once: a kill leaves it at most open without its line, taken up again above.
   if (!spawned.AddPayment(1, change, 0, 0)) {
     LogPrintf("%s payment error %d", kPrefix, spawned.LastError);
     return 0;

@@ -41,9 +41,10 @@ inline bool IsDepositPrepayItem(const item5_def& it) { return (it.LineFlags & kD
 // True when the transaction holds a deposit item that is neither voided nor a prepayment item; `refund`
 // receives that item's refund flag.
 bool TranFindDepositItem(const CTransaction& tran, bool* refund = nullptr);
-// At the finalisation of a paid sale: its deposits confirmed (status 2, the sale's number) with their
-// vouchers, customer copy then store copy; refunded (5); cancelled (3) when voided. 0 when deposits
-// are not allowed now.
+// At the close of a paid sale: its deposits still unpaid confirmed (status 2, the sale's number) with
+// their vouchers, customer copy then store copy (one confirmed already is left as it is: the close was
+// done before); refunded (5); cancelled (3) when voided. 0 when deposits are not allowed now; the
+// confirmation -1 when the data master did not answer for a deposit (the others are done).
 int DepositsConfirmTran(CTransaction& tran);
 int DepositsRefundTran(CTransaction& tran);
 int DepositsCancelTran(CTransaction& tran);
@@ -93,14 +94,18 @@ enum : int32_t {
 class CDepositControl {
  public:
   // Each returns non-zero for success, else leaves a code in the calling thread's last error.
-  // Stores a new deposit (status 1); the record receives the stored row.
+  // Stores a new deposit (status 1); the record receives the stored row. The change deposit of a sale
+  // (IssueType 1, the sale's number in ParentTrnno) is made once for that sale of this till: asked for
+  // again, the one made answers (whatever its status now). A new deposit is stored with ParentTrnno 0.
   static int RequestNew(deposit_def& record);
   // New status; trnno 0 keeps ParentTrnno; cancelling (3) and refunding (5) stamp UseTime.
   static int SetStatus(int32_t id, int32_t status, uint32_t trnno);
   // The stored deposit of record.ID into the record.
   static int Query(deposit_def& record);
   // Takes `amount` of the deposit: at most what its Value leaves after ValueUsed, added to ValueUsed.
-  static int Use(int32_t id, uint32_t amount);
+  // With the number of the sale that pays with it, a use that sale of this till was given before is
+  // answered done and not taken again.
+  static int Use(int32_t id, uint32_t amount, uint32_t trnno = 0);
   // 1 when now reserved for `till`; 0 when already held, the holder in `holder`.
   static int Reserve(int32_t id, int till, int& holder);
   static int Release(int32_t id);
@@ -119,8 +124,9 @@ class CDepositControl {
   // The payment screen's deposit given by number: 1 when it is now reserved for this till and usable
   // (the reservation stays); else the operator is told why and nothing stays reserved by this call.
   static int UIDoClaimPrepay(int32_t id);
-  // The change of the transaction's deposit payment (flag kChangeDeposit) as a new deposit, sold and
-  // paid in a bar transaction of its own without a receipt; 1 when done.
+  // The change of the closed transaction's deposit payment (flag kChangeDeposit) as a new deposit, sold
+  // and paid in a bar transaction of its own without a receipt, once whatever the number of calls: 1
+  // when done (now or before), 0 refused, -1 when the data master did not answer (asked again later).
   static int SpawnChangeDeposit(CTransaction& tran);
 
   static int GetLastError();
@@ -128,8 +134,15 @@ class CDepositControl {
 };
 
 // The uses of paid sales that the data master could not be asked for (kept in this till's variables):
-// asked for again; each the data master answers leaves the list. The number still waiting.
+// asked for again; each the data master answers leaves the list. Then the deposit work of closes cut
+// short (DepositClosesFinish). The number still waiting.
 int DepositUsesRetry();
+// True when an error is the exchange's (no reply, stopping, not the data master ...) rather than the
+// data master's answer, which is one of the deposit errors.
+bool DepositNotAnswered(int error);
+// The use of deposit `deposit` by sale `trnno` (Use for the sale, then Release): 1 taken (now or
+// before), 0 refused, -1 not answered; each failure logged and, with `tell`, shown in a box.
+int DepositUseForSale(int32_t amount, uint32_t deposit, uint32_t trnno, bool tell);
 
 int DepositSetCancelled(int32_t id);
 int DepositSetRefunded(int32_t id);

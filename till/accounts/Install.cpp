@@ -2,6 +2,7 @@
 
 #include "till/accounts/AccountEvents.h"
 #include "till/accounts/BackedUpTables.h"
+#include "till/accounts/DepositClose.h"
 #include "till/accounts/Deposits.h"
 #include "till/accounts/RoomBill.h"
 #include "till/base/ShellHooks.h"
@@ -15,9 +16,8 @@ void Install() {
     if (DepositPrepaySplitMove()) DepositPrepaymentsSync(tran);
   };
   h.depositPayComplete = &CDepositControl::DoPayComplete;
-  h.depositsConfirm = [](CTransaction& tran) { DepositsConfirmTran(tran); };
-  h.depositsRefund = [](CTransaction& tran) { DepositsRefundTran(tran); };
-  h.spawnChangeDeposit = [](CTransaction& tran) { CDepositControl::SpawnChangeDeposit(tran); };
+  h.depositsClosing = &DepositCloseBegin;
+  h.depositsClosed = &DepositCloseEnd;
   h.depositRead = &DepositExportRead;
   h.roomBillPaid = [](CTransaction& bill) { RoomBillPaymentsPost(bill); };
   Hooks().rtbuStart = [] {

@@ -276,6 +276,8 @@ int COrvantApp::StartWorkerThreads() {
   IniGetInt(nullptr, "WIFICODE_MGR_ENABLE", &s.wifiCodeMgr);
   if (h.consolStart) h.consolStart();
   if (h.rtbuStart) h.rtbuStart();
+  // The deposit work of sales whose close a kill cut short, before trading goes far.
+  if (h.depositUsesRetry) h.depositUsesRetry();
   if (h.dataMonStart) h.dataMonStart();
   if (h.dataMonStartSecond) h.dataMonStartSecond();
   if (!m_Stop.load()) {

@@ -1,5 +1,5 @@
-// The end of a transaction: finalising a settled bill (Wi-Fi code, receipt, tickets, deposits, posts,
-// export), closing it (till variables, log line, consolidation queue, registry), cancelling and
+// The end of a transaction: finalising a settled bill (Wi-Fi code, receipt, tickets, posts, export),
+// closing it (till variables, deposits, log line, consolidation queue, registry), cancelling and
 // discarding it.
 #include "platform/paths/Paths.h"
 #include "till/opdb/ConsolQueue.h"
@@ -56,29 +56,12 @@ bool CTransaction::Finalize() {
   }
   if (hooks.ticketsAtFinalisation && hooks.ticketsAtFinalisation()) PrintTickets(1);
 
-  bool depositLine = false;
-  for (const item5_def& it : items_)
-    if (!IsVoid(it) && it.DepositID != 0) depositLine = true;
-  if (depositLine) {
-    auto fn = head.TotValue < 0 ? hooks.depositsRefund : hooks.depositsConfirm;
-    if (fn)
-      fn(*this);
-    else
-      brenlo::transaction::TranServiceMissing(head.TotValue < 0 ? "DepositsRefundTran" : "DepositsConfirmTran");
-  }
   if (head.ExtraFlags & trnflags::kRoomAccountSettle) {
     if (hooks.roomBillPaid)
       hooks.roomBillPaid(*this);
     else
       brenlo::transaction::TranServiceMissing("RoomBillPaid");
   }
-  for (const payment3_def& p : payms_)
-    if (p.DepositID != 0) {
-      if (hooks.depositPayComplete)
-        hooks.depositPayComplete(p.Amount, p.DepositID);
-      else
-        brenlo::transaction::TranServiceMissing("CDepositControl::DoPayComplete");
-    }
 
   if (TranSettingsGet().tradingDateAtFinal) head.TradingDate = tranenv::TradingDate();
   CTillVars vars;
@@ -134,6 +117,17 @@ bool CTransaction::Close() {
   head.StateFlags |= trnflags::kClosed;
   head.RegWord = 0;
   head.TillActive = 0;
+  bool depositWork = false;
+  for (const item5_def& it : items_)
+    if (!IsVoid(it) && it.DepositID != 0) depositWork = true;
+  for (const payment3_def& p : payms_)
+    if (p.DepositID != 0) depositWork = true;
+  if (depositWork && !(hooks.depositsClosing && hooks.depositsClosed)) {
+    brenlo::transaction::TranServiceMissing("DepositCloseBegin");
+    depositWork = false;
+  }
+  // The deposit work goes on record before the sale is saved closed and is done after the save.
+  if (depositWork) hooks.depositsClosing(*this);
   {
     // A close cut short from here on, or a failed copy, is queued by a later pass.
     ConsolClosing closing(fileName_);
@@ -161,15 +155,7 @@ bool CTransaction::Close() {
   else
     brenlo::transaction::TranServiceMissing("CYQRegistryTrx::TranDispatch");
   if (ext.TableStatusId != 0 && hooks.bookingTableClose) hooks.bookingTableClose(*this);
-
-  for (const payment3_def& p : payms_)
-    if (p.PayFlags & payflags::kChangeDeposit) {
-      if (hooks.spawnChangeDeposit)
-        hooks.spawnChangeDeposit(*this);
-      else
-        brenlo::transaction::TranServiceMissing("CDepositControl::SpawnChangeDeposit");
-      break;
-    }
+  if (depositWork) hooks.depositsClosed(*this);
   return true;
 }
 

@@ -26,7 +26,7 @@ struct TransactionHooks {
   bool (*xmlAppend)(const std::string& record, int history) = nullptr;
   // Brings the deposit prepayments of a transaction into line; runs on every save.
   void (*depositPrepaymentsSync)(CTransaction& tran) = nullptr;
-  // Completes the use of a customer deposit as payment.
+  // Completes the use of a customer deposit as payment (the prepayments settled on the payment list).
   int (*depositPayComplete)(int32_t amount, uint32_t deposit) = nullptr;
   // Posts a transaction total against a server's tab; a total of 0 clears the tab.
   void (*serverTabPost)(int server, int32_t total) = nullptr;
@@ -90,11 +90,14 @@ struct TransactionHooks {
   bool (*depositRead)(uint32_t id, CashRspDeposit& out) = nullptr;   // false: no such deposit
   void (*poFinal)(CTransaction&) = nullptr;
   void (*tableStatesSet)(int table, int split, int kind, int value) = nullptr;
-  void (*depositsConfirm)(CTransaction&) = nullptr;
-  void (*depositsRefund)(CTransaction&) = nullptr;
+  // A sale with deposit work (a live item or a payment that carries a deposit) at its close: recorded
+  // durably before it is saved closed, done after the save (its deposits confirmed or refunded, the
+  // deposits it was paid with used, its change made a deposit), so that no kill leaves one without the
+  // other.
+  void (*depositsClosing)(const CTransaction&) = nullptr;
+  void (*depositsClosed)(CTransaction&) = nullptr;
   // A paid room's combined bill: each payment posted as money received on the room (till/accounts/).
   void (*roomBillPaid)(CTransaction&) = nullptr;
-  void (*spawnChangeDeposit)(CTransaction&) = nullptr;
   bool (*loyaltyQueueLog)(CTransaction&) = nullptr;       // true when queued
   void (*loyaltyMemberUpdate)(CTransaction&) = nullptr;
   void (*loyaltyPostLog)(CTransaction&) = nullptr;

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/accounts/Bookings.h"
+#include "till/accounts/BackedUpTables.h"
+#include "till/accounts/DepositClose.h"
 #include "till/accounts/Deposits.h"
 #include "till/accounts/tests/DepositTestSupport.h"
 #include "till/accounts/DepositUse.h"
+#include "till/base/testing/StepCut.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -315,6 +319,39 @@ TEST_F(DepositTran, AUseTheDataMasterDidNotHearIsAskedForAgain) {
   EXPECT_EQ(1500, Get(id).ValueUsed);
 }
 
+// The data master takes a sale's use of a deposit once however often the sale asks, and makes one
+// change deposit per sale; a use for no sale is taken each time.
+TEST_F(DepositTran, TheDataMasterTakesASalesUseAndMakesItsChangeOnce) {
+  const int32_t id = New(3000);
+  struct Case {
+    uint32_t trnno;
+    int32_t usedAfter;
+  } uses[] = {{0x03000010, 500}, {0x03000010, 500}, {0x03000011, 1000}, {0, 1500}, {0, 2000}};
+  for (const Case& c : uses) {
+    EXPECT_EQ(1, CDepositControl::Use(id, 500, c.trnno)) << std::hex << c.trnno;
+    EXPECT_EQ(c.usedAfter, Get(id).ValueUsed) << std::hex << c.trnno;
+  }
+  const auto change = [](uint32_t trnno) {
+    deposit_def d = DepositEmpty();
+    d.Value = 500;
+    d.IssueType = 1;
+    d.ParentTrnno = trnno;
+    EXPECT_EQ(1, CDepositControl::RequestNew(d));
+    EXPECT_EQ(0u, d.ParentTrnno) << "stored unsold";
+    return d.ID;
+  };
+  const int32_t first = change(0x03000010);
+  EXPECT_EQ(first, change(0x03000010));
+  EXPECT_NE(first, change(0x03000011));
+  deposit_def plain = DepositEmpty();
+  plain.Value = 100;
+  ASSERT_EQ(1, CDepositControl::RequestNew(plain));
+  deposit_def again = DepositEmpty();
+  again.Value = 100;
+  ASSERT_EQ(1, CDepositControl::RequestNew(again));
+  EXPECT_NE(plain.ID, again.ID) << "a deposit of no sale is new each time";
+}
+
 class ChangeDeposit : public DepositTran {
  protected:
   void SetUp() override {
@@ -327,7 +364,8 @@ class ChangeDeposit : public DepositTran {
       t.SetTrnNo(0);
       return true;
     };
-    h.depositsConfirm = [](CTransaction& t) { DepositsConfirmTran(t); };
+    h.depositsClosing = &DepositCloseBegin;
+    h.depositsClosed = &DepositCloseEnd;
   }
   // A closed sale paid with deposit `used`, its change `change` to be a new deposit.
   std::unique_ptr<CTransaction> Paid(uint32_t used, int32_t change, uint16_t flags = payflags::kChangeDeposit) {
@@ -371,6 +409,71 @@ TEST_F(ChangeDeposit, TheChangeBecomesADepositSoldAndPaidInASaleOfItsOwn) {
   EXPECT_EQ(static_cast<uint32_t>(fresh.ID), spawned.GetItem(0)->DepositID);
   ASSERT_EQ(1, spawned.PaymentCount());
   EXPECT_EQ(0, spawned.GetPayment(0)->PayMeth);
+}
+
+// A sale paid with a deposit, its change made a deposit, killed at each step of its close in turn and
+// the till started again: the deposit is used once if and only if the sale is closed, and the change
+// is one deposit, confirmed, sold in one closed sale.
+TEST_F(ChangeDeposit, ACloseKilledAtAnyStepUsesTheDepositAndMakesTheChangeOnce) {
+  SysSetting("BookingDepositPLU", 555);
+  Product(2000, "Plain", {1500});
+  // The closed sales on file that sold deposit `id` (lines) or were paid with it (payments).
+  const auto salesWith = [this](int32_t id, bool paid) {
+    std::vector<std::string> names;
+    brenlo::file::FileList(root_->Path("DATA/TRN8"), "*.TRN", [&](const std::string& name, uint32_t) { names.push_back(name); });
+    int n = 0;
+    for (const std::string& name : names) {
+      CTransaction t(0);
+      t.SetNoSave(1);
+      if (!t.LoadFrom(root_->Path("DATA/TRN8/" + name), 0) || !(t.head.StateFlags & trnflags::kClosed)) continue;
+      bool with = false;
+      for (int i = 0; i < (paid ? t.PaymentCount() : t.ItemCount()); ++i)
+        with = with || (paid ? t.GetPayment(i)->DepositID : t.GetItem(i)->DepositID) == static_cast<uint32_t>(id);
+      n += with;
+    }
+    return n;
+  };
+  std::string step;
+  std::vector<std::string> cuts;
+  for (int n = 1; n < 60; ++n) {
+    const int32_t used = New(2000);
+    auto t = Begun();
+    t->AddItem(Line(2000, 1500, 0));
+    payment3_def p;
+    p.pymtype = 8;
+    p.DepositID = static_cast<uint32_t>(used);
+    p.Amount = 1500;
+    p.Tender = 2000;
+    p.Change = 500;
+    p.PayFlags = payflags::kChangeDeposit;
+    t->AppendPayment(p);
+    step = brenlo::base::testing::RunCutAt(n, [&] { t->Close(); });
+    cuts.push_back(step);
+    SCOPED_TRACE(step.empty() ? "not cut" : "cut at " + step);
+    DepositClosesForgetForTest();
+    CDepositControl::Release(used);
+    EXPECT_EQ(0, DepositUsesRetry());
+    EXPECT_EQ(0, DepositUsesRetry()) << "done twice, nothing changes";
+    const bool closed = salesWith(used, true) == 1;
+    const deposit_def d = Get(used);
+    EXPECT_EQ(closed ? 1500 : 0, d.ValueUsed);
+    EXPECT_EQ(closed ? kDepositUsed : kDepositConfirmed, d.Status);
+    CDeposits change;
+    const std::string sql = Format("SELECT * FROM CustomerDeposits WHERE IssueType=1 AND ID>%d", used);
+    int changes = 0;
+    for (int ok = change.MoveFirst(sql.c_str()); ok; ok = change.MoveNext(1)) {
+      ++changes;
+      EXPECT_EQ(500, change.Value);
+      EXPECT_EQ(kDepositConfirmed, change.Status);
+      EXPECT_EQ(1, salesWith(change.ID, false));
+    }
+    EXPECT_EQ(closed ? 1 : 0, changes);
+    if (step.empty()) break;
+  }
+  EXPECT_TRUE(step.empty()) << "the close ran through";
+  // Both sales' steps were cut: the listing, the save, the confirmation and the use, the change sale.
+  for (const char* seen : {"deposits:listed", "close:saved", "deposits:confirmed", "deposits:used", "deposits:change-sale"})
+    EXPECT_EQ(2 - (std::string(seen) == "deposits:change-sale"), std::count(cuts.begin(), cuts.end(), seen)) << seen;
 }
 
 TEST_F(ChangeDeposit, EachRefusalIsLoggedAndStoresNothing) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/accounts/DepositClose.h"
 #include "till/accounts/Deposits.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/payments/tests/PaymentTestSupport.h"
@@ -20,7 +21,8 @@ class DepositTender : public PaymentTest {
     PaymentTest::SetUp();
     SysSetting("DataMasterTill", 3);
     Sql("INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer) VALUES (8, 'Deposit', 8, 0, 1, 0)");
-    brenlo::transaction::TranHooks().depositPayComplete = &CDepositControl::DoPayComplete;
+    brenlo::transaction::TranHooks().depositsClosing = &DepositCloseBegin;
+    brenlo::transaction::TranHooks().depositsClosed = &DepositCloseEnd;
     MsgBoxAnswerUnattended("payments_tests");
   }
   void TearDown() override {

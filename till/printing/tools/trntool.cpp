@@ -51,7 +51,8 @@ const char kHelp[] =
     "  pay TRN METHOD AMOUNT         tender an amount with a payment method (settles when covered)\n"
     "  close TRN                     close the sale\n"
     "  cancel TRN                    cancel an open sale\n"
-    "  dump TRN                      print the sale: header, lines, payments\n"
+    "  dump TRN                      print the sale: header, lines, payments (\"deposit N\" after one\n"
+    "                                that carries deposit N)\n"
     "  histput TRN                   write the history script and receipt copy of a closed sale\n"
     "  split TRN line|qty LINE...    one split run without the screen: each LINE (0-based) of the bill\n"
     "                                touched once in line or quantity mode into one new split, then DONE;\n"
@@ -134,6 +135,9 @@ int Refused(const CTransaction& t, const std::string& text) {
   return 1;
 }
 
+// " deposit N" for a line or payment that carries deposit N, else nothing.
+std::string Deposit(uint32_t id) { return id ? " deposit " + std::to_string(id) : std::string(); }
+
 void Dump(CTransaction& t) {
   const trnhead_def& h = t.head;
   std::printf("transaction %s table %d server %d till %d day-seq %u\n", CTransaction::FormatTrnNo(h.TrnNo).c_str(),
@@ -143,14 +147,14 @@ void Dump(CTransaction& t) {
               (h.ExportFlags & trnflags::kExportCancelled) ? " cancelled" : "");
   for (int i = 0; i < t.ItemCount(); ++i) {
     const item5_def& it = *t.GetItem(i);
-    std::printf("line %d plu %llu qty %g price %s amount %s%s%s\n", i, static_cast<unsigned long long>(it.PluID),
+    std::printf("line %d plu %llu qty %g price %s amount %s%s%s%s\n", i, static_cast<unsigned long long>(it.PluID),
                 static_cast<double>(it.Quantity), Money(it.Price).c_str(), Money(it.Amount).c_str(),
-                IsVoid(it) ? " void" : "", (it.LineFlags & itemflags::kRefund) ? " refund" : "");
+                IsVoid(it) ? " void" : "", (it.LineFlags & itemflags::kRefund) ? " refund" : "", Deposit(it.DepositID).c_str());
   }
   for (int i = 0; i < t.PaymentCount(); ++i) {
     const payment3_def& p = *t.GetPayment(i);
-    std::printf("payment %d method %d tender %s amount %s change %s\n", i, p.PayMeth + 1, Money(p.Tender).c_str(),
-                Money(p.Amount).c_str(), Money(p.Change).c_str());
+    std::printf("payment %d method %d tender %s amount %s change %s%s\n", i, p.PayMeth + 1, Money(p.Tender).c_str(),
+                Money(p.Amount).c_str(), Money(p.Change).c_str(), Deposit(p.DepositID).c_str());
   }
   PrintTotals(t);
   std::printf("balance %s\n", Money(t.GetBalanceDue()).c_str());

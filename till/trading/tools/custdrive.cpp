@@ -55,6 +55,7 @@
 #include "till/transaction/SaleTables.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 using brenlo::screen::testing::Fake;
 using brenlo::text::Format;
@@ -78,6 +79,8 @@ const char kHelp[] =
     "  deposit use N PENCE                takes PENCE of the deposit\n"
     "  deposit reserve|release|isreserved N   \"reserved holder=T\", \"held holder=T\", \"ok\" or \"free\"\n"
     "  deposit purge DAYS                 deletes finished deposits last touched more than DAYS ago\n"
+    "  deposit finish                     the deposit work of sales whose close was cut short, as the till's\n"
+    "                                     start does it: \"waiting N\" (N sales wait for the data master)\n"
     "  deposit voucher N PLU customer|store   the voucher on this till's receipt printer\n"
     "  deposit report N                   the deposit report on this till's report printer\n"
     "  list [--filter S] [--sort C] [--desc] [--page top|bot|pgup|pgdn]...\n"
@@ -95,9 +98,10 @@ const char kHelp[] =
     "  booking printday YYYY-MM-DD        the day's booking list on this till's report printer (asked first)\n"
     "  booking overview YYYY-MM-DD        \"Starts (N)|Covers (M)\", then \"HH:MM - HH:MM| starts| covers\" per slot\n"
     "                                     that holds a booking\n"
-    "  deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]\n"
-    "                                     a bar sale of the products paid with deposit N by method M (its change a\n"
-    "                                     new deposit with --change-deposit): \"tran T\", \"change deposit D tran T2\"\n"
+    "  deppay --plu P [--plu P]... --deposit N --method M [--server S] [--change-deposit]\n"
+    "                                     a bar sale of server S (default 1) of the products paid with deposit N by\n"
+    "                                     method M (its change a new deposit with --change-deposit): \"tran T\",\n"
+    "                                     \"change deposit D tran T2\"\n"
     "  depsale --plu P --count N --name TEXT --amount PENCE [--customer C] [--book B] [--refund N] (--pay M[:PENCE] | --void)\n"
     "                                     a bar sale of N deposits entered in the deposit dialog (in refund mode deposit\n"
     "                                     N chosen), paid by method M or voided: \"deposits D...\", \"tran T\",\n"
@@ -318,7 +322,7 @@ void PrintDeposit(const deposit_def& d) {
 }
 
 int Deposit(const std::vector<std::string>& a) {
-  if (a.empty()) return Usage("deposit new|query|status|use|reserve|release|isreserved|purge|voucher|report ...");
+  if (a.empty()) return Usage("deposit new|query|status|use|reserve|release|isreserved|purge|finish|voucher|report ...");
   const std::string& op = a[0];
   if (op == "new") {
     deposit_def d = DepositEmpty();
@@ -334,6 +338,13 @@ int Deposit(const std::vector<std::string>& a) {
     if (!value || a.size() % 2 == 0) return Usage("deposit new --value PENCE --name TEXT [--customer C] [--book B]");
     if (!CDepositControl::RequestNew(d)) return Error(CDepositControl::GetLastError());
     PrintDeposit(d);
+    return 0;
+  }
+  if (op == "finish") {
+    // As the till's start does: the deposit work of closes a kill cut short.
+    brenlo::registry::Install();
+    brenlo::accounts::Install();
+    std::printf("waiting %d\n", DepositUsesRetry());
     return 0;
   }
   long long id = 0;
@@ -591,7 +602,7 @@ CTransaction*& Live() {
 
 int DepPay(const std::vector<std::string>& a) {
   std::vector<uint64_t> plus;
-  long long deposit = 0, method = 0;
+  long long deposit = 0, method = 0, server = 1;
   bool change = false;
   for (size_t i = 0; i < a.size(); ++i) {
     long long n = 0;
@@ -599,18 +610,20 @@ int DepPay(const std::vector<std::string>& a) {
     if (a[i] == "--plu" && more && Number(a[i + 1], n) && n > 0) plus.push_back(static_cast<uint64_t>(n)), ++i;
     else if (a[i] == "--deposit" && more && Number(a[i + 1], deposit)) ++i;
     else if (a[i] == "--method" && more && Number(a[i + 1], method)) ++i;
+    else if (a[i] == "--server" && more && Number(a[i + 1], server) && server > 0 && server < 65536) ++i;
     else if (a[i] == "--change-deposit") change = true;
-    else return Usage("deppay --plu P [--plu P]... --deposit N --method M [--change-deposit]");
+    else return Usage("deppay --plu P [--plu P]... --deposit N --method M [--server S] [--change-deposit]");
   }
   if (plus.empty() || deposit <= 0 || method < 1 || method > 50) return Usage("deppay needs --plu, --deposit and --method");
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
   brenlo::accounts::Install();
   PaymentHooksGet().liveTransaction = [] { return Live(); };
+  // A bar sale as the till opens one: the server's, through the registry.
   CTransaction t(1);
-  t.SetTrnNo(0);
-  t.head.SrvNo = 1;
+  if (!brenlo::transaction::TranHooks().tranOpen(t, 0, -1, static_cast<int>(server))) return Error(t.LastError);
   if (!t.Begin(1)) return Error(t.LastError);
+  t.SetServer(static_cast<int>(server));
   for (uint64_t plu : plus)
     if (!t.AddProductItem(plu, 1, 0, 0, 1, g_TillNo, 0, 0)) return Error(t.LastError);
   t.Save(1);
@@ -830,7 +843,8 @@ int main(int argc, char** argv) {
   }
   DepositsInit();
   // Sales opened here (and, on the master, the other tills' sales) go through the registry.
-  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale" || cmd.op == "prepay" || cmd.op == "booking")
+  if (cmd.op == "serve" || cmd.op == "deppay" || cmd.op == "depsale" || cmd.op == "prepay" || cmd.op == "booking" ||
+      (cmd.op == "deposit" && !cmd.rest.empty() && cmd.rest[0] == "finish"))
     brenlo::registry::Registry().Init();
   // The data master's incoming scripts, as its data monitor keeps them.
   const int dataMaster = GetDataMasterTill();

@@ -75,10 +75,9 @@ inline void InstallRecordingHooks() {
   h.cashRspPostTransaction = [](CTransaction&) { Calls().push_back("CashRsp"); return 1; };
   h.poFinal = [](CTransaction&) { Calls().push_back("POFinal"); };
   h.tableStatesSet = [](int, int, int, int) { Calls().push_back("TableStatesSet"); };
-  h.depositsConfirm = [](CTransaction&) { Calls().push_back("DepositsConfirm"); };
-  h.depositsRefund = [](CTransaction&) { Calls().push_back("DepositsRefund"); };
+  h.depositsClosing = [](const CTransaction&) { Calls().push_back("DepositsClosing"); };
+  h.depositsClosed = [](CTransaction&) { Calls().push_back("DepositsClosed"); };
   h.depositPayComplete = [](int32_t, uint32_t) { Calls().emplace_back("DepositPayComplete"); return 1; };
-  h.spawnChangeDeposit = [](CTransaction&) { Calls().emplace_back("SpawnChangeDeposit"); };
   h.loyaltyQueueLog = [](CTransaction&) { Calls().push_back("LoyaltyQueue"); return true; };
   h.loyaltyPostLog = [](CTransaction&) { Calls().push_back("LoyaltyPost"); };
   h.sportsReturnResult = [](CTransaction&) { Calls().push_back("Sports"); };
