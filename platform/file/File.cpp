@@ -202,7 +202,8 @@ WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, s
 
 StagedWrite::~StagedWrite() { Discard(); }
 
-WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder) {
+WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder,
+                               unsigned newFileMode) {
   Discard();
   WriteResult result;
   std::string temp = TemporaryBeside(path, false);
@@ -218,7 +219,8 @@ WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t
     return result;
   }
   result.opened = true;
-  const mode_t mode = 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH);
+  const mode_t mode = newFileMode == kModeFromUmask ? 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH)
+                                                   : static_cast<mode_t>(newFileMode);
   if (::fchmod(fd, mode) != 0 || !WriteAll(fd, static_cast<const uint8_t*>(data), size)) {
     result.error = errno ? errno : EIO;
     ::close(fd);

@@ -64,14 +64,16 @@ WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, s
 // removes the temporary file. With a staging folder on the same file system, the temporary file is
 // made there instead of beside path, and Publish moves it into path's folder: that folder is not
 // touched until the file is named, so a reader listing it meanwhile is not held up by the write and
-// its sync. A staging folder that is missing or on another file system stages beside path.
+// its sync. A staging folder that is missing or on another file system stages beside path. The file
+// gets newFileMode, or what the umask leaves (never writable by others).
 class StagedWrite {
  public:
   StagedWrite() = default;
   ~StagedWrite();
   StagedWrite(const StagedWrite&) = delete;
   StagedWrite& operator=(const StagedWrite&) = delete;
-  WriteResult Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder = {});
+  WriteResult Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder = {},
+                    unsigned newFileMode = kModeFromUmask);
   bool Sync();
   WriteResult Publish();
   void Discard();

@@ -11,6 +11,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/StepSeam.h"
+#include "till/base/YQUtil.h"
 #include "till/opdb/TillVars.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"

@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/BackedUpTables.h"
 #include "till/accounts/Customer.h"
+#include "till/accounts/DepositClose.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"

@@ -64,7 +64,8 @@ int CopyIntoQueue(const std::string& source, const std::string& queued) {
   if (!brenlo::file::ReadWholeFile(source, bytes, &error)) return error ? error : EIO;
   if (brenlo::paths::FileExists(queued)) return EEXIST;
   brenlo::file::StagedWrite copy;
-  if (const brenlo::file::WriteResult staged = copy.Stage(queued, bytes.data(), bytes.size()); !staged)
+  // The sale's copy is the till user's alone, as its file is.
+  if (const brenlo::file::WriteResult staged = copy.Stage(queued, bytes.data(), bytes.size(), {}, 0600); !staged)
     return staged.error;
   if (!copy.Sync()) return errno ? errno : EIO;
   if (const brenlo::file::WriteResult published = copy.Publish(); !published) return published.error;

@@ -67,7 +67,7 @@ bool CSpoolLocal::Put(const std::string& content, int destination, int ownerTill
   const std::string parked = Format("SPLOC_%d_%d_%s_%d.SPZ", destination, ownerTill, name.c_str(), jobNo);
   const std::string folder = Folder();
   file::WriteResult w{};
-  if (!folder.empty() && paths::MakeDirs(folder)) w = file::WriteFileAtomic(folder + "/" + parked, content.data(), content.size());
+  if (!folder.empty() && paths::MakeDirs(folder)) w = file::WriteFileAtomic(folder + "/" + parked, content.data(), content.size(), 0600);
   if (!folder.empty() && w) return true;
   LogPrintf("CSpoolLocal::Put %s error %d", parked.c_str(), w.error);
   return false;

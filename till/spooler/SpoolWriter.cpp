@@ -213,7 +213,8 @@ int HandOverLocal(int entry, const JobEntry& printer, JobBytes& bytes, int& jobN
   if (!stagingFolder.empty() && !paths::MakeDirs(stagingFolder)) stagingFolder.clear();
   file::StagedWrite staged;
   const std::string& content = bytes.Content();
-  const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size(), stagingFolder);
+  // A job holds what the receipt shows of the sale and its customer: for the till's user alone.
+  const file::WriteResult staging = staged.Stage(sp1, content.data(), content.size(), stagingFolder, 0600);
   step(0);
   const bool synced = staging && staged.Sync();
   bool published = false;
@@ -377,7 +378,7 @@ int SpoolSendRemote(int destination, int ownerTill, const std::string& name, int
   const std::string temp = Format("%s\\%03d%s_%u.TMP", kSpoolTempFolder, ownerTill, name.c_str(), ++counter);
   const std::string disk = paths::Map(temp);
   if (disk.empty() || !paths::MakeDirs(disk.substr(0, disk.rfind('/'))) ||
-      !file::WriteFileAtomic(disk, content.data(), content.size()))
+      !file::WriteFileAtomic(disk, content.data(), content.size(), 0600))
     return 611;
   const std::string remote = Format("\\SPOOL\\%03d\\%s\\%02x%04x.SP", ownerTill, name.c_str(), sendingTill & 0xFF, jobNo);
   network::CYQNet& net = network::TheYQNet();

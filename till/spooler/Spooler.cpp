@@ -228,7 +228,7 @@ bool SpoolRedirectJob(PrinterEntry& p) {
       const std::string folder = SpoolFolder(altTill, p.alternate);
       if (folder.empty()) return false;
       const std::string sp1 = folder + "/" + p.jobFile, sp0 = sp1.substr(0, sp1.size() - 1) + "0";
-      if (!file::WriteFileAtomic(sp0, content.data(), content.size()) || file::FileRename(sp0, sp1) != 0) return false;
+      if (!file::WriteFileAtomic(sp0, content.data(), content.size(), 0600) || file::FileRename(sp0, sp1) != 0) return false;
     } else if (SpoolSendRemote(altTill, altTill, p.alternate, p.sendingTill, p.jobNo, content) != 0) {
       return false;
     }

@@ -1,5 +1,7 @@
 // Print jobs: what opening refuses, what a closed job looks like in its printer's folder, copies and
 // job numbers.
+#include <sys/stat.h>
+
 #include "till/opdb/TillVars.h"
 #include "till/spooler/tests/SpoolTestSupport.h"
 
@@ -35,6 +37,24 @@ TEST_F(SpoolTest, AClosedJobIsInItsPrinterFolderWithInitAndReset) {
   EXPECT_GE(JobTableLookup("00RECEIPT"), 0);
   EXPECT_EQ(JobTableLookup("00RECEIPT"), JobTableLookup("01receipt"));
   EXPECT_EQ(-1, JobTableLookup("00KITCHEN"));
+}
+
+// A job holds what its receipt shows of the sale and the customer: for the till's user alone, whatever
+// the umask, as a copy for this till's printer or parked for another till's.
+TEST_F(SpoolTest, AJobIsTheTillUsersAlone) {
+  const mode_t umask = ::umask(002);
+  for (const char* reference : {"00RECEIPT", "00DRAWER"}) {
+    SpoolJob* job = spoolw_open(reference);
+    ASSERT_NE(nullptr, job) << reference;
+    SpoolWrite(job, "Ann Lee\n");
+    ASSERT_EQ(0, spoolw_close(job, 1));
+  }
+  ::umask(umask);
+  for (const char* job : {"SPOOL/001/RECEIPT/010001.SP1", "SPOOL/001/DRAWER/010002.SP1"}) {
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(root_->Path(job).c_str(), &st)) << job;
+    EXPECT_EQ(0600u, st.st_mode & 0777u) << job;
+  }
 }
 
 TEST_F(SpoolTest, OpenOneHasNoFrameAndCancelLeavesNothing) {

@@ -1,5 +1,7 @@
 // Paying, finalising and closing a sale: tenders under the method's rules, settlement, the payment
 // limit, training mode, the order of the finalisation's calls, till variables and the queued copy.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -214,8 +216,13 @@ TEST_F(TransactionPay, AQueuedFileOfTheSameNameIsNotQueuedAgain) {
   // queued file: it keeps no sale from being queued.
   std::remove(root_->Path("DATA/QLocal/0300002a.TRQ").c_str());
   root_->Write("DATA/QLocal/0300002a.TRN", "");
+  const mode_t umask = ::umask(022);
   EXPECT_TRUE(TrnConsolDispatch(file));
+  ::umask(umask);
   EXPECT_EQ("closed bytes", root_->Read("DATA/QLocal/0300002a.TRQ"));
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(root_->Path("DATA/QLocal/0300002a.TRQ").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u) << "the sale's copy is the till user's alone";
 }
 
 // A close whose copy into the queue fails keeps the file on the pending list; a later pass queues it. A
