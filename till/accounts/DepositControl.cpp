@@ -366,6 +366,11 @@ int CDepositControl::Release(int32_t id) {
   return RemoteReservation("Release", kDepositOpRelease, id, 0, holder);
 }
 
+void CDepositControl::ReleaseAll() {
+  std::lock_guard<std::recursive_mutex> hold(DepositLock());
+  Reservations().clear();
+}
+
 int CDepositControl::IsReserved(int32_t id, int till, int& holder) {
   if (IsDataMaster()) return LocalIsReserved(id, holder);
   return RemoteReservation("IsReserved", kDepositOpIsReserved, id, till, holder);

@@ -111,6 +111,8 @@ class CDepositControl {
   static int Release(int32_t id);
   // 1 when reserved (holder in `holder`), else 0.
   static int IsReserved(int32_t id, int till, int& holder);
+  // Frees every reservation (at the data master's close-down: they are kept in its memory only).
+  static void ReleaseAll();
   static int SetBookingID(int32_t id, int32_t booking);
   // Completes the use of a customer deposit as payment (Use, then Release); 1 done, 0 not done. A use
   // the data master could not be asked for is kept and asked for again (DepositUsesRetry).

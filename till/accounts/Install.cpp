@@ -24,10 +24,11 @@ void Install() {
     RTBUSetupClasses();
     RTBUStartClasses();
   };
-  // At close-down the backups stop and no account stays reserved.
+  // At close-down the backups stop and no account or deposit stays reserved.
   Hooks().rtbuStop = [] {
     RTBUStopClasses();
     AccountReservationsClear();
+    CDepositControl::ReleaseAll();
   };
   Hooks().accountsMasterJob = &CAccountEvents::ReplicationRotate;
   Hooks().depositUsesRetry = [] { DepositUsesRetry(); };

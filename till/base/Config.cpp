@@ -252,6 +252,16 @@ int CfgSysCacheLoad() {
   return 1;
 }
 
+void ConfigCacheForget() {
+  CachedCfgSys = cfgsys_def{};
+  CachedCfgTill = cfgtill_def{};
+  TillLow = 1;
+  TillHigh = 0;
+  PeriodName = "Weekly";
+  const float none[6] = {0, 0, 0, 0, 0, 0};
+  CfgSysSetVatRates(none);
+}
+
 float CfgSysVatRate(int code) {
   if (code < 0 || code > 5) return 0;
   std::lock_guard<std::mutex> hold(g_VatRatesLock);

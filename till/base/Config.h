@@ -49,6 +49,9 @@ extern int TillHigh;
 extern const char* PeriodName;     // "Weekly" or "Period"
 
 int CfgSysCacheLoad();             // 1 when the row was found and copied; also takes its VAT rates
+// Forgets what CfgSysCacheLoad and CfgTillCacheLoad copied: the copies, VAT rates, till range and
+// period name are as at the process's start again (the rows of another database are to be read).
+void ConfigCacheForget();
 
 // The VAT rates (percent) of the codes 0 to 5 (A to F), from "Vatv1" to "Vatv6" of the system row as
 // CfgSysCacheLoad last read it; 0 outside. Safe from any thread.

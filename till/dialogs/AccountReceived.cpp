@@ -35,7 +35,7 @@ bool g_productsEnsured = false;
 }  // namespace
 
 void ReceivedOnAccountProductsEnsure() {
-  if (g_productsEnsured) return;
+  if (g_productsEnsured && CProduct().Equ(kReceivedOnAccountPlu)) return;
   const std::string received = brenlo::printing::ConfigText("ReceivedOnAccount", "Received on Account");
   const struct {
     uint64_t plu;

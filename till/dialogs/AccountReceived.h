@@ -10,7 +10,8 @@
 class CTransaction;
 
 // The special products of money received on account and of a room charge whose sale is lost
-// (kReceivedOnAccountPlu, kReceivedOnRoomPlu, kChargedToAccountPlu); made sure of once a process.
+// (kReceivedOnAccountPlu, kReceivedOnRoomPlu, kChargedToAccountPlu); made sure of once a process, and
+// again in a database that has not got them.
 void ReceivedOnAccountProductsEnsure();
 // Money received on the customer's account rung up as a new sale (its account reserved meanwhile): true
 // when the line was added. The posting follows when the sale is consolidated.

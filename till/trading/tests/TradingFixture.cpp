@@ -4,6 +4,7 @@
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "till/accounts/Bookings.h"
+#include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/opdb/TillDBConn.h"
@@ -59,6 +60,8 @@ void TradingTest::TearDown() {
   // A deposit sold from the bookings manager leaves it waiting for the payment: the next test's
   // payment screen would go back to a manager that is gone.
   BookingManagerWaitEnd();
+  // The deposits a test reserved would stay held in the next test's database of the same numbers.
+  CDepositControl::ReleaseAll();
   CSrvrWhere::Reset();
   brenlo::registry::Registry().Reset();
   MenuLists().BackToTop();

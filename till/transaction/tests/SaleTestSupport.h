@@ -17,6 +17,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -143,6 +144,9 @@ class SaleTest : public ::testing::Test {
     tranenv::PendingAuthEvents().clear();
     CScheduler::ResetAll();
     TillStateCacheClear();
+    // What an earlier test read of its own database's settings rows.
+    ConfigCacheForget();
+    ConfigSlotsForget();
     WriteSettings("");
     // A connection that an earlier test's code opened by itself stands in that test's root.
     DBConnMapClear();
@@ -164,6 +168,8 @@ class SaleTest : public ::testing::Test {
     DBClose();
     SetTillSettingsPath("");
     TranSettingsLoad();   // the next test, of whatever fixture, starts from the defaults
+    ConfigCacheForget();
+    ConfigSlotsForget();
     root_.reset();
   }
 
