@@ -4,8 +4,10 @@
 #   DEMO_BUILT    a build folder whose targets are built already (the tests' own): the scene runs its
 #                 programs from there and builds nothing
 #   BRENLO_ROOT   the demo site of the till and manager scenes (default ./site)
+#   DEMO_PORT     the first of the scene's own ten loopback ports (default: the scene's in the table below)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+demo_scene="$(basename "$0")"
 
 # What a scene started or made is ended or removed when it ends, however it ends (its last line, a failed
 # command, Ctrl+C or a kill): "at_end COMMAND" runs COMMAND then, the last given first.
@@ -17,8 +19,62 @@ demo_end() {
 }
 trap demo_end EXIT
 
+# With a display (scripts/demo --display gives one under Xvfb where there is none) what a scene shows is
+# drawn on it: the programs it shows take the display's Qt platform (the tools' own default is offscreen).
+# Its headless steps ask for offscreen themselves.
 display=""
-[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && display=1
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  display=1
+  if [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    QT_QPA_PLATFORM=xcb
+    [ -z "${DISPLAY:-}" ] && QT_QPA_PLATFORM=wayland
+    export QT_QPA_PLATFORM
+  fi
+fi
+
+# Every scene listens on loopback ports of its own, so that scenes (and their tests) run side by side:
+# ten from its base in this table (DEMO_PORT overrides it); "demo_port N" is the base + N. The inter-till
+# network of the tills a scene starts is on its base (BRENLO_NETPORT). The demo till and the manager on
+# ./site keep the site's own port, as they run together. A stand-in printer listens on port 9100 of a
+# loopback address no other scene uses.
+case "$demo_scene" in
+  till|manager) demo_base="" ;;
+  accounts) demo_base=2600 ;;  backoffice) demo_base=2610 ;; canteen) demo_base=2620 ;;  card) demo_base=2630 ;;
+  customers) demo_base=2640 ;; datamon) demo_base=2650 ;;    day) demo_base=2660 ;;      devices) demo_base=2670 ;;
+  hotel) demo_base=2680 ;;     journal) demo_base=2690 ;;    loyalty) demo_base=2700 ;;  network) demo_base=2720 ;;
+  oldload) demo_base=2730 ;;   print) demo_base=2740 ;;      remote) demo_base=2750 ;;   sale) demo_base=2760 ;;
+  screen) demo_base=2770 ;;    server) demo_base=2780 ;;     site) demo_base=2790 ;;     speed) demo_base=2800 ;;
+  split) demo_base=2810 ;;     stock) demo_base=2820 ;;      tables) demo_base=2830 ;;
+  # A scene not in the table yet: ten ports from 3000 up chosen by its name (give it a line above).
+  *) demo_base=$((3000 + $(printf %s "$demo_scene" | cksum | cut -d' ' -f1) % 500 * 10)) ;;
+esac
+demo_base="${DEMO_PORT:-$demo_base}"
+demo_port() { echo $((demo_base + ${1:-0})); }
+# The scene's own loopback addresses $demo_net.1 to .254 (its base port in the middle two numbers).
+demo_net="127.$((${demo_base:-0} / 256)).$((${demo_base:-0} % 256))"
+[ -z "$demo_base" ] || export BRENLO_NETPORT="$demo_base"
+# A port of the scene's that another program holds (another run of the same scene, by someone else too)
+# ends the scene at once, saying so, rather than letting its tills miss each other's packets.
+demo_ports_free() {
+  python3 - "$demo_base" "$demo_scene" <<'PY'
+import socket, sys
+base, scene = int(sys.argv[1]), sys.argv[2]
+for port in range(base, base + 10):
+    for kind in (socket.SOCK_DGRAM, socket.SOCK_STREAM):
+        s = socket.socket(socket.AF_INET, kind)
+        if kind == socket.SOCK_STREAM:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            s.bind(("", port))
+        except OSError as e:
+            sys.exit("scripts/demo %s: port %d (%s) is taken by another program (%s), another run of this "
+                     "scene perhaps; DEMO_PORT=N runs it on ports N to N+9"
+                     % (scene, port, "UDP" if kind == socket.SOCK_DGRAM else "TCP", e.strerror))
+        finally:
+            s.close()
+PY
+}
+[ -z "$demo_base" ] || demo_ports_free
 
 # Builds the targets named (only those) in the scene's build folder; with --bench first, the benchmarks,
 # fully optimised, in a folder of their own. With DEMO_BUILT the targets are looked for there instead.
@@ -81,12 +137,15 @@ demo_site() {
 }
 
 # A site of its own for a scene that leaves ./site and a till running on it alone: the demo site's files
-# and new databases with its rows, in a new temporary folder (each scene removes it at its end).
+# and new databases with its rows, in a new temporary folder (each scene removes it at its end). Its
+# printers are at $demo_net.2 and .3, the scene's own loopback addresses, not the demo till's.
 own_site() {
   local dir
   dir="$(mktemp -d)"
   mkdir -p "$dir/Data"
   cp scripts/demo-site/* "$dir/Data/"
+  [ -z "$demo_base" ] ||
+    sed -i "s/'127\.0\.0\.\([23]\)'/'$demo_net.\1'/" "$dir/Data/DEMO.SQL"
   printf '' | QT_QPA_PLATFORM=offscreen "$build/bin/tillscript" --root "$dir" --new /dev/stdin >/dev/null
   echo "$dir"
 }
