@@ -14,6 +14,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/FunctionNumbers.h"
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/KeyList.h"
@@ -56,6 +57,7 @@ void TradingTest::SetUp() {
 
 void TradingTest::TearDown() {
   CurrentTran().Discard();
+  AuthorisationEventsClear();   // the authorisations given for the test's sale are its own
   CurrentTable() = CurrentTableRecord{};
   // A deposit sold from the bookings manager leaves it waiting for the payment: the next test's
   // payment screen would go back to a manager that is gone.
