@@ -52,16 +52,16 @@ done
 [ -e "$R/Export/Till004/RemoteLaunchPad" ] && fail "a launch pad is left"
 [ -z "$(ls "$R/Export/Till004")" ] || fail "the local folder is not empty"
 
-# The server goes after the first send: one file waits in the launch pad, the next stays.
+# The server goes after the first send (it takes one upload whole, then refuses and goes): one file
+# waits in the launch pad, the next stays.
 rm -rf "$S/in"
 for f in a b c; do cp "$W/$f.csv" "$R/Export/Till004/"; done
-( "$BIN/outreachdrive" --lib "$BIN/libKWOutReach.so" --root "$R" params 1 1 init "$R" 127.0.0.1 u Sesame7 "$PORT" \
-    to 'C:\Tpro\Export\Till004' - '/in/${SF}' 1 0 kick kick wait 4 > "$W/out" 2>&1 ) &
-DRIVE=$!
-i=0
-while [ ! -f "$S/in/Till004/a.csv" ]; do i=$((i + 1)); [ $i -gt 300 ] && fail "no first send"; sleep 0.02; done
 stop_server
-wait $DRIVE
+start_server "$PORT" --stores 1
+"$BIN/outreachdrive" --lib "$BIN/libKWOutReach.so" --root "$R" params 1 1 init "$R" 127.0.0.1 u Sesame7 "$PORT" \
+  to 'C:\Tpro\Export\Till004' - '/in/${SF}' 1 0 kick kick wait 4 > "$W/out" 2>&1
+cmp -s "$S/in/Till004/a.csv" "$W/a.csv" || fail "no first send"
+stop_server
 [ "$(ls "$R/Export/Till004/RemoteLaunchPad")" = "b.csv" ] || fail "b.csv does not wait in the launch pad"
 [ -f "$R/Export/Till004/c.csv" ] || fail "c.csv moved"
 count "LOG CKWOutReach error: XferFilesTo[0]: " 1

@@ -2,7 +2,7 @@
 """A small FTP server on loopback for the transfer library's tests and the demo (pyftpdlib).
 
   ftpserver.py --root S --user U --password P [--port N] [--record FILE] [--wrong-password]
-               [--no-delete] [--rate BYTES]
+               [--no-delete] [--rate BYTES] [--stores N]
 
 Serves the folder S on 127.0.0.1 to user U with password P, with all rights, and to the second user
 "<U>sub" (same password), whose login starts in the sub-folder "/sub" of S: a client that loses the
@@ -10,7 +10,9 @@ Serves the folder S on 127.0.0.1 to user U with password P, with all rights, and
 takes a free port). --record appends each PORT, EPRT, PASV, EPSV, MKD and DELE command it takes, one
 a line with its argument. --wrong-password refuses every login with 530. --no-delete takes the right to
 remove files from both users (DELE answers 550). --rate takes at most BYTES a second of each upload,
-so that a send lasts. Ends on SIGTERM or SIGINT.
+so that a send lasts. --stores takes N uploads whole and then goes away: a later STOR is answered 421
+and no new connection is taken (a server that fails after a given file, whatever the machine's speed).
+Ends on SIGTERM or SIGINT.
 """
 import argparse
 import os
@@ -41,6 +43,7 @@ def main():
     p.add_argument("--wrong-password", action="store_true")
     p.add_argument("--no-delete", action="store_true")
     p.add_argument("--rate", type=int, default=0)
+    p.add_argument("--stores", type=int, default=0)
     a = p.parse_args()
 
     root = os.path.abspath(a.root)
@@ -67,6 +70,20 @@ def main():
         def on_login(self, username):
             if username == a.user + "sub":
                 self.fs.cwd = "/sub"
+
+        stored = [0]
+
+        def on_file_received(self, file):
+            Handler.stored[0] += 1
+            if a.stores and Handler.stored[0] >= a.stores:
+                server.close()   # no new connection from here on
+
+        def ftp_STOR(self, file, mode="w"):
+            if a.stores and Handler.stored[0] >= a.stores:
+                self.respond("421 Service not available, closing control connection.")
+                self.close_when_done()
+                return
+            return FTPHandler.ftp_STOR(self, file, mode)
 
         def pre_process_command(self, line, cmd, arg):
             if a.record and cmd in RECORDED:
