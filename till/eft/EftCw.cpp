@@ -27,9 +27,6 @@ namespace {
 
 using brenlo::text::Format;
 
-constexpr int kClaimTries = 20, kClaimPauseMs = 250;
-constexpr size_t kChannelLineMax = 100;
-
 std::string Money(int32_t hundredths) { return YQEft::MoneyText(hundredths); }
 
 std::string Trimmed(const std::string& s) { return std::string(brenlo::text::TrimBlanks(s)); }
@@ -43,12 +40,12 @@ int ChannelsPerTill(int setting) {
 
 std::string RequestLine(const Request& q) {
   std::vector<std::string> f(23);
-  f[0] = "T";
+  f[0].push_back('T');
   f[1] = Format("%3.3s", q.accountCode.c_str());
   f[2] = Format("%02d", q.type);
   f[3] = Format("%04x", q.modifier);
   if (q.swiped) {
-    f[5] = ";" + q.track + "?0";
+    f[5].append(";").append(q.track).append("?0");
   } else {
     f[5] = q.number;
     f[7] = q.expiryYymm;
@@ -60,8 +57,12 @@ std::string RequestLine(const Request& q) {
   f[22] = Format("%03d%06ld %c%3d %.15s", static_cast<int>(q.trnno >> 24), static_cast<long>(q.trnno & 0xFFFFFF),
                  q.swiped ? 'S' : 'M', q.server, q.serverName.c_str());
   std::string line;
-  for (size_t i = 0; i < f.size(); ++i) line += (i ? "," : "") + f[i];
-  return line + "\n";
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (i) line += ',';
+    line += f[i];
+  }
+  line += '\n';
+  return line;
 }
 
 std::string ConfirmLine(bool confirm, const EftRecord& r) {
@@ -117,6 +118,12 @@ void RegisterDriver() { YQEft::RegisterBuiltInDriver(4, &MakeDriver); }
 // ---- The driver --------------------------------------------------------------------------------------
 using brenlo::text::Format;
 
+namespace {
+// A channel file another till holds is tried this often, this far apart.
+constexpr int kClaimTries = 20, kClaimPauseMs = 250;
+constexpr size_t kChannelLineMax = 100;
+}  // namespace
+
 CYQEftCW::CYQEftCW() = default;
 
 CYQEftCW::~CYQEftCW() { CYQEftCW::StopMonitor(); }
@@ -167,13 +174,13 @@ int CYQEftCW::ClaimSlot(int& slot) {
       continue;
     }
     if (error != EWOULDBLOCK) return -103;
-    if (++tries >= 20) return -104;
-    YQEft::WaitFor(250, 250, [] { return false; });   // another till holds it
+    if (++tries >= kClaimTries) return -104;
+    YQEft::WaitFor(kClaimPauseMs, kClaimPauseMs, [] { return false; });   // another till holds it
   }
   std::vector<uint8_t> bytes;
   brenlo::file::ReadWholeFile(path, bytes, nullptr, 4096);
   std::string line(bytes.begin(), bytes.end());
-  line = line.substr(0, std::min(line.find('\n'), static_cast<size_t>(100)));
+  line = line.substr(0, std::min(line.find('\n'), kChannelLineMax));
   const size_t free = line.substr(0, static_cast<size_t>(channelsPerTill)).find('0');
   if (free == std::string::npos) return -90;
   line[free] = '1';
@@ -201,8 +208,8 @@ void CYQEftCW::ReleaseChannel() {
   for (int tries = 0; !path.empty();) {
     int error = 0;
     if (file.Open(path, false, &error)) break;
-    if (error != EWOULDBLOCK || ++tries >= 20) return;   // left in use until the owner's session reset
-    YQEft::WaitFor(250, 250, [] { return false; });
+    if (error != EWOULDBLOCK || ++tries >= kClaimTries) return;   // left in use until the owner's session reset
+    YQEft::WaitFor(kClaimPauseMs, kClaimPauseMs, [] { return false; });
   }
   if (!file.IsOpen()) return;
   const char zero = '0';

@@ -68,8 +68,6 @@
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line", "drawer", "answer" or "swipe" are carried out during the wait; any other line
 // waits its turn.
-//   swipe TRACK                 a card swiped through the card reader (its track text, at most 60
-//                               characters); printed with the number masked
 // A box or picker that waits for an answer when no input queued can give it ends the run at once: its
 // title and text are printed ("tillscript: no answer queued for the box ...") and the exit status is 1.
 //   infoline                    the dispatcher's steps before an input, then the information line's
@@ -126,7 +124,6 @@
 #include "till/base/ToolArgs.h"
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScript.h"
-#include "till/eft/YQEft.h"
 #include "till/eft/testing/ScriptedEft.h"
 #include "till/network/MasterState.h"
 #include "till/interfaces/cardserver/BRLink.h"
@@ -902,18 +899,6 @@ bool RunLine(const std::string& line) {
       return false;
     }
     Fake().Touch(brenlo::text::Format("ITEMLIST%d", list), row);
-  } else if (word == "swipe") {
-    std::string track;
-    in >> track;
-    if (track.empty() || track.size() >= sizeof g_CardBuffer) {
-      std::cout << "swipe takes a track of 1 to 60 characters\n";
-      return false;
-    }
-    std::memcpy(g_CardBuffer, track.data(), track.size());
-    g_CardBuffer[track.size()] = '\0';
-    g_CardLength = static_cast<int>(track.size());
-    g_CardPending = true;
-    std::cout << "swipe " << YQEft::MaskCardNumber(track.substr(0, track.find('='))) << "\n";
   } else if (word == "answer") {
     std::string caption;
     std::getline(in, caption);
