@@ -21,6 +21,7 @@
 #include "till/eft/EftHooks.h"
 #include "till/eft/EftUi.h"
 #include "till/eft/EftCw.h"
+#include "till/eft/EftGs.h"
 #include "till/eft/EftSe.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
@@ -171,7 +172,8 @@ void RegisterBuiltInDriver(int type, DriverFactory factory) { Factories().emplac
 void EftSetType() {
   EftGlobals& g = Eft();
   if (g.driver) return;
-  static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(), true);
+  static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(),
+                                 eftgs::RegisterDriver(), true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);
