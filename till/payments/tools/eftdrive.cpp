@@ -1,6 +1,7 @@
 // eftdrive: drives the card driver on a site as the payment screen would, with a scripted operator and,
 // when asked, a scripted terminal. Prints plain text; "eftdrive --help".
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
 #include "till/base/NetMap.h"
+#include "till/eft/EftGs.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/EftSim.h"
@@ -79,6 +81,14 @@ const char kHelp[] =
     "                                  a sale of an earlier run is read from its file\n"
     "  billref TRNNO                   the bill reference printed on bills\n"
     "  parse TEXT                      a result record into a scratch card record, field by field\n"
+    "\n"
+    "With the bill-reference driver (EftType 8 or the key EFTGS) its monitor thread reads the results:\n"
+    "  pay --method M --amount PENCE [serve SECONDS]\n"
+    "                                  a registered bar sale of server 7 lodged under its bill reference\n"
+    "                                  (or paid at the payment screen with EFTGSSWAIT=1); serve keeps the\n"
+    "                                  monitor up to SECONDS more, until the lodged sale is closed; then\n"
+    "                                  the stored copy's payments and state\n"
+    "  serve SECONDS                   the monitor for SECONDS (results of sales lodged before)\n"
     "\n"
     "Card numbers are printed as the vouchers print them: in full only on a store copy. Exit 0 done,\n"
     "1 refused or failed, 2 usage error.\n";
@@ -158,13 +168,15 @@ std::string TrnNoText(uint32_t trnno) {
   return Format("%03d%06d", static_cast<int>(trnno >> 24), static_cast<int>(trnno & 0xFFFFFF));
 }
 
-// Runs the work thread until `seconds` have passed or no request is left.
-void Serve(CYQEftOcius2& d, long long seconds) {
-  YQEft::WaitFor(static_cast<int>(seconds * 1000), 100, [&d] { return d.JobCount() == 0; });
+// A sale lodged with the bill-reference driver is done once its stored copy is closed.
+bool StoredClosed(uint32_t trnno) {
+  brenlo::registry::yqtrx_def e;
+  return brenlo::registry::Registry().GetByNumber(trnno, e) && e.Closed();
 }
 
-int PaySocket(CYQEftOcius2& d, int method, int32_t amount, bool refund, int lodge, int wait, long long serve,
-              ScriptedUi& ui) {
+// A registered bar sale paid through a driver whose own thread finishes it: `served` tells when it has.
+int PayRegistered(int method, int32_t amount, bool refund, long long serve, ScriptedUi& ui,
+                  const std::function<bool(uint32_t trnno)>& served) {
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   if (!brenlo::registry::Registry().TranOpen(t, 0, 0, 7, true, true, false)) {
@@ -187,12 +199,10 @@ int PaySocket(CYQEftOcius2& d, int method, int32_t amount, bool refund, int lodg
   std::printf("%s %s\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str());
   std::fflush(stdout);
   Live() = &t;
-  d.lodgeOverride = lodge;
-  d.waitOverride = wait;
   brenlo::eft::testing::DriverWorkThread work;
   const int rc = doPayment0(method - 1, amount, nullptr, 0, 0);
   const CardTenderSteps& s = LastCardTenderSteps();
-  if (serve > 0) Serve(d, serve);
+  if (serve > 0) YQEft::WaitFor(static_cast<int>(serve * 1000), 100, [&] { return served(trnno); });
   work.Stop();
   PrintSeen(ui);
   std::printf("CardPrompt %d\neftpos_do2 %d\nAfterPayment %d\n", s.prompt, s.request, s.after);
@@ -200,7 +210,10 @@ int PaySocket(CYQEftOcius2& d, int method, int32_t amount, bool refund, int lodg
   // What the result did to the stored copy (the lodged sale's working copy was let go).
   CTransaction stored(1);
   const bool loaded = brenlo::registry::Registry().TranOpen(stored, trnno);
-  const CTransaction& shown = t.Started() ? t : stored;
+  // A sale lodged at the bill-reference terminal is finished on its stored copy.
+  const bool finishedElsewhere = loaded && ((stored.head.StateFlags & brenlo::registry::regflags::kLodged) ||
+                                            (stored.IsComplete() && !t.IsComplete()));
+  const CTransaction& shown = t.Started() && !finishedElsewhere ? t : stored;
   for (int i = 0; i < shown.PaymentCount(); ++i) {
     const payment3_def& p = *const_cast<CTransaction&>(shown).GetPayment(i);
     std::printf("payment %d method %d type %d amount %d gratuity %d cashback %d\n", i + 1, p.PayMeth + 1, p.pymtype,
@@ -223,6 +236,13 @@ int PaySocket(CYQEftOcius2& d, int method, int32_t amount, bool refund, int lodg
 int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   long long seconds = 0;
   if (args.size() != 1 || !brenlo::text::ParseInt(args[0], seconds)) return Usage("serve SECONDS");
+  if (dynamic_cast<CYQEftGS*>(Eft().driver)) {
+    Eft().driver->Configure();   // its monitor reads the results of the sales lodged before
+    YQEft::WaitFor(static_cast<int>(seconds * 1000), 1000, [] { return false; });
+    LogFlushPending();
+    std::printf("served %lld s\n", seconds);
+    return 0;
+  }
   auto* d = dynamic_cast<CYQEftOcius2*>(Eft().driver);
   if (!d) {
     std::printf("EftType %d has no work-thread link\n", Eft().driver->eftType);
@@ -315,7 +335,12 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     return Usage(refund ? "refund needs --method and --amount (1 to 99999999 pence)"
                         : "pay needs --method and --amount (1 to 99999999 pence)");
   auto* socket = dynamic_cast<CYQEftOcius2*>(Eft().driver);
-  if (socket) return PaySocket(*socket, method, amount, refund, lodge, wait < 0 ? !lodge : wait, serve, ui);
+  if (socket) {
+    socket->lodgeOverride = lodge;
+    socket->waitOverride = wait < 0 ? !lodge : wait;
+    return PayRegistered(method, amount, refund, serve, ui, [socket](uint32_t) { return socket->JobCount() == 0; });
+  }
+  if (dynamic_cast<CYQEftGS*>(Eft().driver)) return PayRegistered(method, amount, refund, serve, ui, &StoredClosed);
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
