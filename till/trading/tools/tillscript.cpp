@@ -64,6 +64,8 @@
 //                               become jobs in this till's printer folders (see "jobs")
 //   spool [SECONDS]             runs this till's spooler until no job waits or SECONDS (default 10) pass;
 //                               the first prepares the folders (a slip printer's waiting slips are dropped)
+//   lodged SECONDS              waits, at most SECONDS, while the card driver's monitor settles the bills
+//                               lodged at the payment system's terminals; prints how many are still lodged
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line", "drawer", "answer" or "swipe" are carried out during the wait; any other line
@@ -284,6 +286,8 @@ void Usage() {
                "  printerjobs REFERENCE (the jobs of a printer reference this till spools, \"03KITCHEN2\") |\n"
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
                "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
+               "  lodged SECONDS (waits while the card driver's monitor settles the bills lodged at the payment\n"
+               "  system's terminals; prints how many are still lodged) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  tablestate TABLE[.SPLIT] [SPLIT] (the master's table state: level, server, covers, customer, total) |\n"
                "  remotenow TEXT (a remote command taken for this till and run through the dispatcher's gates at once,\n"
@@ -717,6 +721,17 @@ bool RunLine(const std::string& line) {
     std::getline(in, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     PostInputEvent(EventCode(kClassInterrupt, 0), RemoteCommandTextPut(rest.c_str()), 0, 0);
+  } else if (word == "lodged") {
+    int seconds = 0;
+    in >> seconds;
+    auto lodged = [] {
+      int n = 0;
+      for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
+        if ((e.StateFlags & brenlo::registry::regflags::kLodged) && !e.Closed()) ++n;
+      return n;
+    };
+    YQEft::WaitFor(seconds * 1000, 200, [&lodged] { return lodged() == 0; });
+    std::cout << "lodged " << lodged() << "\n";
   } else if (word == "registry") {
     for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
       std::cout << "entry " << e.TblNo << "." << e.Split << " server " << e.SrvNo << " trn "
