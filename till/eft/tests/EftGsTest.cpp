@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "till/eft/EftGs.h"
 #include "till/eft/tests/EftTestSupport.h"
@@ -427,8 +428,6 @@ TEST_F(EftGsTest, StopAndOtherTenderOfALodgedBill) {
   ASSERT_EQ(0, driver_->Send(eftsend::kForceStop));
   EXPECT_NE(std::string::npos, root_->Read("EXCH/" + eftgs::ExchangeName(3, t.head.TrnNo, "YRQ")).find("REQ=Z"));
   // A request that cannot be written is refused and logged.
-  root_->Write("EXCH/" + eftgs::ExchangeName(3, t.head.TrnNo, "tmp"), "");
-  brenlo::file::FileRemove(root_->Path("EXCH/" + eftgs::ExchangeName(3, t.head.TrnNo, "tmp")));
   driver_->exchangePath = "NOSUCH\\DEEP\\";
   EXPECT_EQ(-1, driver_->Send(eftsend::kSale));
   EXPECT_EQ(1, LogCount("EFT in file access failed"));
