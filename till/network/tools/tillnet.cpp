@@ -31,7 +31,7 @@
 #include "till/network/StatusExchange.h"
 #include "till/network/TillStatus.h"
 #include "till/network/YQNet.h"
-#include "till/network/tools/TillnetMessages.h"
+#include "till/registry/tools/TillnetMessages.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"

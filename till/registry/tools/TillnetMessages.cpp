@@ -2,7 +2,7 @@
 // inbox, the oldest one of a target read and confirmed (commands 43 and 44 on a till that is not the
 // master), the count the status exchange reports for this till; a table split's name stored and the
 // list of open tables with their names (command 87).
-#include "till/network/tools/TillnetMessages.h"
+#include "till/registry/tools/TillnetMessages.h"
 
 #include <cstdio>
 #include <cstdlib>
