@@ -23,6 +23,7 @@
 #include "till/base/YQUtil.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/exchange/NetMapCopy.h"
+#include "till/exchange/ScriptDone.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/peripherals/BioFP.h"
@@ -176,7 +177,7 @@ bool CDataMon::ThisIsDataMaster() const {
   return brenlo::network::IsMasterTill() && (dataMasterTill == 0 || dataMasterTill == g_TillNo);
 }
 
-int CDataMon::ExecSQL(const std::string& path, bool whole) {
+int CDataMon::ExecSQL(const std::string& path, bool whole, const std::string& recordAs) {
   std::vector<std::string> lines;
   if (!LoadScript(path, "CDataMon::ExecSQL", lines)) return 0;
   int execute = 1;
@@ -222,6 +223,10 @@ int CDataMon::ExecSQL(const std::string& path, bool whole) {
       }
       batch.clear();
     }
+  }
+  if (ok && !recordAs.empty() && execute && !brenlo::exchange::ScriptDoneWrite(path, recordAs)) {
+    LogPrintf("Datamon:ExecSQL cannot record the run of %s", BaseName(path).c_str());
+    if (transaction) ok = 0;
   }
   if (transaction) {
     if (ok) {

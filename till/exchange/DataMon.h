@@ -23,8 +23,9 @@ class CDataMon {
   // flags whether run or not; "-->CMD: " lines go to DataMonScriptCommand. 1 when the script ran (or was
   // meant for others); 0 when it cannot be opened, is incomplete ("-->FILEBEGIN" without
   // "-->FILEEND"), or, in transaction mode (or with whole), a batch failed and the whole script was
-  // rolled back.
-  int ExecSQL(const std::string& path, bool whole = false);
+  // rolled back. recordAs, when given, is the name whose mark of this run (ScriptDoneWrite) goes into
+  // the script's own transaction.
+  int ExecSQL(const std::string& path, bool whole = false, const std::string& recordAs = std::string());
   // A script against this till's operational database; batch results are not looked at, no
   // transaction, no flags. 0 when it cannot be opened or is incomplete.
   int ExecDB2SQL(const std::string& path);
@@ -116,12 +117,15 @@ class CDataMon {
 
  private:
   int ImportSQL();
-  // A script "<name>.SQP" of the input folder, renamed so while it ran and cut short by a kill: run
-  // again from its start in one transaction and handed out under its ".SQL" name. 1 done.
+  // A script "<name>.SQP" of the input folder, renamed so while it ran and cut short by a kill: handed
+  // out under its ".SQL" name when its statements had committed (its mark recorded), else run again
+  // from its start in one transaction and handed out. 1 done.
   int ImportCutSQL(const std::string& work, const std::string& handOutName);
-  // Runs a script of the input folder and moves it into the distribution folder under its hand-out
-  // name (one rename: a kill leaves it run and handed out, or still in the input folder). 1 done.
+  // Runs a script of the input folder, its mark recorded with its statements, and moves it into the
+  // distribution folder under its hand-out name (one rename: a kill leaves it handed out, or still in
+  // the input folder). A hand-out that fails after the run leaves the script for the next cycle. 1 done.
   int RunAndHandOut(const std::string& work, const std::string& handOutName, bool whole);
+  int HandOut(const std::string& work, const std::string& handOutName);
   int ImportPage();
   int ImportText();
   int ImportStaffCredits();

@@ -29,6 +29,7 @@
 #include "till/base/TextCache.h"
 #include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/DataMon.h"
+#include "till/exchange/ScriptDone.h"
 #include "till/exchange/StockImport.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/exchange/ExchangeHooks.h"
@@ -325,10 +326,12 @@ int CDataMon::ImportSQL() {
       LogPrintf("CDataMon::Import cannot keep %s in %s", cut.c_str(), rejectFolder.c_str());
     brenlo::file::FileRemove(work);
   }
-  // A script its writer still holds (its lock) waits for the next cycle.
+  // A script its writer still holds (its lock) waits for the next cycle; so does one whose name's mark
+  // of an earlier run cannot be forgotten (cut short, it would match it).
   brenlo::file::FileLock lock;
   int error = 0;
-  if (!lock.Lock(original, false, &error) || brenlo::file::FileRename(original, work) != 0) {
+  if (!lock.Lock(original, false, &error) || !brenlo::exchange::ScriptDoneClear(fileName) ||
+      brenlo::file::FileRename(original, work) != 0) {
     pending = 1;
     return 1;
   }
@@ -339,13 +342,25 @@ int CDataMon::ImportSQL() {
 }
 
 int CDataMon::ImportCutSQL(const std::string& work, const std::string& handOutName) {
+  if (brenlo::exchange::ScriptDoneIs(work, handOutName)) {
+    LogPrintf("CDataMon::Import %s ran before it was cut short: handed out", work.c_str());
+    if (!HandOut(work, handOutName)) pending = 1;
+    return 1;
+  }
   LogPrintf("CDataMon::Import %s was cut short: run again from its start", work.c_str());
   return RunAndHandOut(work, handOutName, true);
 }
 
 int CDataMon::RunAndHandOut(const std::string& work, const std::string& handOutName, bool whole) {
-  const int result = ExecSQL(work, whole);
+  const int result = ExecSQL(work, whole, handOutName);
   if (result != 1) return result;
+  if (HandOut(work, handOutName)) return 1;
+  // Its statements are in: rejecting it now would keep them from the other tills.
+  pending = 1;
+  return 1;
+}
+
+int CDataMon::HandOut(const std::string& work, const std::string& handOutName) {
   brenlo::paths::MakeDirs(distFolder);
   const std::string target = distFolder + "/" + handOutName;
   if (!brenlo::file::MoveFile(work, target)) {
@@ -354,6 +369,7 @@ int CDataMon::RunAndHandOut(const std::string& work, const std::string& handOutN
   }
   brenlo::file::SyncFolderOf(target);
   brenlo::file::SyncFolderOf(work);
+  brenlo::exchange::ScriptDoneClear(handOutName);   // done with; a new script of its name forgets it too
   return 1;
 }
 

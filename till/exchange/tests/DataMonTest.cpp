@@ -405,6 +405,46 @@ TEST_F(DataMonTest, AScriptCutShortWhileItRanIsRunAgainAndHandedOutOnce) {
   EXPECT_EQ(LogCount("was cut short: run again from its start"), 2);
 }
 
+// A script whose statements committed before the master was stopped, its hand-out not done, is
+// handed out at the next cycle and not run a second time: its insert would fail on its own row and
+// the script would be rejected, never reaching the other tills. One cut short before its commit
+// (no record of its run) runs again.
+TEST_F(DataMonTest, AScriptThatRanBeforeItsHandOutIsHandedOutNotRunAgain) {
+  const std::vector<std::string> insert = {"INSERT INTO Depts (DptNo, Name) VALUES (7, 'Soups')", "--->GO"};
+  // The hand-out fails once after the run: a folder stands where the script is to go.
+  Script("COMMSIN/NOW/D.SQL", insert);
+  std::filesystem::create_directories(root_->Path("DistSQL/D.SQL"));
+  int counter = 0;
+  mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=7"), 1);
+  EXPECT_TRUE(Exists("COMMSIN/NOW/D.SQP"));
+  EXPECT_FALSE(Exists("INRejects/D.SQP") || Exists("INRejects/D.SQL"));
+  std::filesystem::remove(root_->Path("DistSQL/D.SQL"));
+  // A script of another name taken up before it in the next cycle leaves its mark alone.
+  Script("COMMSIN/NOW/E.SQL", {"UPDATE Products SET Price1=2.50 WHERE PLU=1001", "--->GO"});
+  brenlo::file::FileSetTimes(root_->Path("COMMSIN/NOW/E.SQL"), 1700000000u);   // listed first
+  // As a restarted monitor finds it.
+  DataMonRelease();
+  mon_ = DataMonMake();
+  for (int i = 0; i < 3; ++i) mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=7"), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(root_->Path("COMMSIN/NOW")));
+  EXPECT_FALSE(Exists("INRejects/D.SQP") || Exists("INRejects/D.SQL"));
+  const std::string box = Outbox("DistSQL/Till002/UPD.SQL");
+  EXPECT_NE(box.find("VALUES (7, 'Soups')"), std::string::npos) << box;
+  EXPECT_NE(box.find("Price1=2.50"), std::string::npos) << box;
+  EXPECT_EQ(LogCount("ran before it was cut short: handed out"), 1);
+  EXPECT_EQ(LogCount("was cut short: run again from its start"), 0);
+
+  // A second script of the same name and text, cut short before its commit: it runs.
+  ASSERT_EQ(DBExec("DELETE FROM Depts WHERE DptNo=7"), 1);
+  Script("COMMSIN/NOW/D.SQP", insert);
+  for (int i = 0; i < 3; ++i) mon_->Cycle(counter);
+  EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=7"), 1);
+  EXPECT_EQ(LogCount("was cut short: run again from its start"), 1);
+  EXPECT_FALSE(Exists("INRejects/D.SQP") || Exists("INRejects/D.SQL"));
+}
+
 // The hand-out to the outboxes is recorded as it goes: a monitor killed half way (some outboxes
 // have the script, others not; the record of the last one cut; that till fetching its file) and
 // started again gives each outbox the script once.
