@@ -87,10 +87,13 @@ int TcpSocket::Listen(Ipv4 address, uint16_t port) {
   return 0;
 }
 
-bool TcpSocket::Accept(TcpSocket& peer) {
+bool TcpSocket::Accept(TcpSocket& peer, Ipv4* from) {
   if (fd_ < 0) return false;
-  int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  sockaddr_in addr{};
+  socklen_t size = sizeof addr;
+  int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&addr), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return false;
+  if (from) *from = ntohl(addr.sin_addr.s_addr);
   peer.Close();
   peer.fd_ = fd;
   return true;

@@ -23,8 +23,9 @@ class TcpSocket {
   int PollConnect(int* error);
   // Binds to address:port (0 picks a free port) and listens. 0 or the Windows socket error number.
   int Listen(Ipv4 address, uint16_t port);
-  // Takes one waiting connection into peer (non-blocking); false when none waits.
-  bool Accept(TcpSocket& peer);
+  // Takes one waiting connection into peer (non-blocking), its address into *from when given; false
+  // when none waits.
+  bool Accept(TcpSocket& peer, Ipv4* from = nullptr);
   // Sends each write at once instead of holding small ones back for the peer's acknowledgement
   // (TCP_NODELAY). 0 or the Windows socket error number.
   int SetNoDelay();

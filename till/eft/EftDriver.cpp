@@ -23,6 +23,7 @@
 #include "till/eft/EftCw.h"
 #include "till/eft/EftGs.h"
 #include "till/eft/EftSe.h"
+#include "till/eft/Ingenico.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
 #include "till/transaction/Transaction.h"
@@ -173,7 +174,7 @@ void EftSetType() {
   EftGlobals& g = Eft();
   if (g.driver) return;
   static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(),
-                                 eftgs::RegisterDriver(), true);
+                                 eftgs::RegisterDriver(), ingenico::RegisterDriver(), true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);

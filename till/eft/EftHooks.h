@@ -21,6 +21,8 @@ struct EftHooks {
   // The registry look-up of a table's entry (table, split or, for table 0, the bar number); the
   // registry's own when not set.
   bool (*findTable)(int table, int splitOrServer, brenlo::registry::yqtrx_def& out) = nullptr;
+  // The payment-VAT settings' VAT credit rate index of payment method 1..50, -1 for none.
+  int (*payVatCreditRate)(int method) = nullptr;
   // The payment screen's live transaction (the one a table opening has just loaded); null when none.
   CTransaction* (*currentTransaction)() = nullptr;
 };

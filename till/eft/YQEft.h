@@ -116,6 +116,9 @@ class CYQEft {
   // Set by a driver whose result handler already added the payment to the stored transaction (that
   // the payment screen's copy was reloaded from): when AfterPayment gives 0 the screen adds nothing.
   int paymentInTransaction = 0;
+  // Set by a driver whose terminal reports what it took (amount, tip, cashback) in the payment that
+  // AfterPayment hands back: the payment screen adds that payment as it stands.
+  int terminalPayment = 0;
 
  protected:
   // The monitor thread "YQEft.ThreadMon0" running ThreadMon(0).

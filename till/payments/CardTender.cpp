@@ -82,7 +82,7 @@ int CardTender(CTransaction& tran, CPayMeth& meth, payment3_def& p, int paymentT
     pay.pymtype = static_cast<int16_t>(paymentType);
     // What the card was charged. A terminal that reads the card itself reports it in the payment the
     // driver hands back; else the amount with the tip added at the terminal, and the cashback.
-    if (driver->mode != 2 && driver->mode != 3) {
+    if (driver->mode != 2 && driver->mode != 3 && !driver->terminalPayment) {
       const int32_t taken = std::abs(r.amount + r.terminalTip) + r.cashback;
       pay.Amount = taken;
       pay.Tender = taken;

@@ -224,6 +224,7 @@ void Install() {
   pay.barReceiptWanted = [] { return TranIsOpen() ? BarReceiptWanted(CurrentTran()) : 0; };
   pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };
   EftHooksGet().authorisingServer = [](int index) { return GetAuthorisingServer(index, nullptr, 1) ? 1 : 0; };
+  EftHooksGet().payVatCreditRate = &GetPayVatCreditRate;
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
   printing::PrintingHooksGet().payVatCreditsEnabled = &PayVatCreditsEnabled;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);

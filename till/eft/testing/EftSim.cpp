@@ -96,14 +96,22 @@ bool EftSim::EnsureConnection(const std::function<void(const std::string&)>& out
   return conn_.IsOpen() || Accept(out);
 }
 
-int EftSim::ReadSome() {
+bool ScriptStep(const std::string& raw, std::string& word, std::string& rest) {
+  const std::string line(text::TrimBlanks(raw));
+  if (line.empty() || line[0] == '#') return false;
+  word = line.substr(0, line.find(' '));
+  rest = line.find(' ') == std::string::npos ? std::string() : raw.substr(raw.find(' ') + 1);
+  return true;
+}
+
+int ReadAvailable(net::TcpSocket& socket, std::string& buffer) {
   char chunk[4096];
   int got = 0;
   for (;;) {
     int error = 0;
-    const int n = conn_.Receive(chunk, sizeof chunk, &error);
+    const int n = socket.Receive(chunk, sizeof chunk, &error);
     if (n > 0) {
-      buffer_.append(chunk, static_cast<size_t>(n));
+      buffer.append(chunk, static_cast<size_t>(n));
       got = 1;
       continue;
     }
@@ -112,6 +120,8 @@ int EftSim::ReadSome() {
     return got ? 1 : -1;
   }
 }
+
+int EftSim::ReadSome() { return ReadAvailable(conn_, buffer_); }
 
 bool EftSim::SendText(const std::string& escaped, const std::function<void(const std::string&)>& out) {
   const std::string bytes = Unescape(escaped);
@@ -179,11 +189,9 @@ bool EftSim::ReceiveHex(const std::function<void(const std::string&)>& out) {
 bool EftSim::Play(const std::vector<std::string>& script, const std::function<void(const std::string&)>& out) {
   for (const std::string& raw : script) {
     if (stop_) return false;
+    std::string word, rest;
+    if (!ScriptStep(raw, word, rest)) continue;
     const std::string line(text::TrimBlanks(raw));
-    if (line.empty() || line[0] == '#') continue;
-    const size_t sp = line.find(' ');
-    const std::string word = line.substr(0, sp);
-    const std::string rest = sp == std::string::npos ? std::string() : raw.substr(raw.find(' ') + 1);
     if (word == "accept") {
       if (!Accept(out)) return false;
     } else if (word == "close") {

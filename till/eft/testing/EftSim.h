@@ -26,6 +26,12 @@ namespace brenlo::eft::testing {
 // listen side by side only on addresses of their own.
 std::string ProcessLoopbackAddress(int network);
 
+// A script line's step: its first word and the text after the first blank as it stands; false for an
+// empty line or a comment (#).
+bool ScriptStep(const std::string& raw, std::string& word, std::string& rest);
+// Appends what waits on the socket to buffer: 1 data came, 0 nothing yet, -1 closed or failed.
+int ReadAvailable(net::TcpSocket& socket, std::string& buffer);
+
 class EftSim {
  public:
   // Listens on address:port; false (with the socket error in *error) when it cannot.

@@ -174,12 +174,7 @@ class EftGsTest : public EftTest {
  protected:
   void SetUp() override {
     EftTest::SetUp();
-    brenlo::registry::Install();
-    brenlo::registry::TrnnoResetRun();
-    Registry().Bind(nullptr, 3);
-    Registry().SetLocalOverride(1);
-    Registry().Reset();
-    Registry().Init();
+    UseLocalRegistry();
     Sql("UPDATE CfgTills SET EftType=8, EftReq='EXCH' WHERE TillNo=3");
     PayMeth(9, false, false, 9);
     Product(2010, "Fish", {2550});

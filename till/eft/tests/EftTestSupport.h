@@ -7,6 +7,9 @@
 #include "till/eft/EftHooks.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/ScriptedEft.h"
+#include "till/registry/Install.h"
+#include "till/registry/RegistryTrx.h"
+#include "till/registry/Trnno.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 namespace efttest {
@@ -26,6 +29,15 @@ class EftTest : public saletest::SaleTest {
   void TearDown() override {
     brenlo::eft::testing::EndCardTest();
     SaleTest::TearDown();
+  }
+  // A registry of this till's own (till 3, working locally), empty, for the drivers that lodge bills.
+  static void UseLocalRegistry() {
+    brenlo::registry::Install();
+    brenlo::registry::TrnnoResetRun();
+    brenlo::registry::Registry().Bind(nullptr, 3);
+    brenlo::registry::Registry().SetLocalOverride(1);
+    brenlo::registry::Registry().Reset();
+    brenlo::registry::Registry().Init();
   }
   // Makes `t` the driver for the next EftSetType.
   void UseTerminal(brenlo::eft::testing::ScriptedTerminal* t, int type = 0) {

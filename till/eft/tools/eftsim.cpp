@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text/Text.h"
+#include "till/eft/testing/ConnectSim.h"
 #include "till/eft/testing/EftSim.h"
 #include "till/eft/testing/FolderSim.h"
 
@@ -36,7 +37,16 @@ const char kHelp[] =
     "  peek PATTERN      the same, the file left in place\n"
     "  write NAME TEXT   write TEXT (C escapes) as NAME, under a temporary name and renamed\n"
     "  sleep MS          pause\n"
-    "It prints \"watching DIR\" first; a file is taken once its size stays the same over two looks.\n";
+    "It prints \"watching DIR\" first; a file is taken once its size stays the same over two looks.\n"
+    "\n"
+    "usage: eftsim connect ADDRESS:PORT [--script FILE] [--limit MS]\n"
+    "A pay-at-table terminal or payment manager connecting to the till at ADDRESS:PORT, one step a line:\n"
+    "  sendframe TEXT  send STX, TEXT (C escapes), ETX and the check byte (the XOR of the bytes after\n"
+    "                  STX up to ETX); printed as \"> TEXT\"\n"
+    "  recvframe       wait for a frame and print its payload as \"< payload\" (bytes below 0x20 as\n"
+    "                  \\xHH), or \"< bad check ...\" when its check byte is wrong\n"
+    "  send TEXT, recv, sleep MS, close   as for eftsim tcp (a step after close connects again)\n"
+    "It prints \"connected\" when the connection is made.\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "eftsim: %s\n%s", why, kHelp);
@@ -51,8 +61,8 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (args.size() < 2 || (args[0] != "tcp" && args[0] != "folder"))
-    return Usage("eftsim tcp ADDRESS:PORT, or eftsim folder DIR");
+  if (args.size() < 2 || (args[0] != "tcp" && args[0] != "folder" && args[0] != "connect"))
+    return Usage("eftsim tcp ADDRESS:PORT, eftsim connect ADDRESS:PORT, or eftsim folder DIR");
   const bool folder = args[0] == "folder";
   const size_t colon = args[1].rfind(':');
   long long port = 0;
@@ -89,6 +99,11 @@ int main(int argc, char** argv) {
     sim.waitLimitMs = static_cast<int>(limit);
     std::printf("watching %s\n", args[1].c_str());
     std::fflush(stdout);
+    return sim.Play(script, print) ? 0 : 1;
+  }
+  if (args[0] == "connect") {
+    brenlo::eft::testing::ConnectSim sim(address, static_cast<int>(port));
+    sim.waitLimitMs = static_cast<int>(limit);
     return sim.Play(script, print) ? 0 : 1;
   }
   brenlo::eft::testing::EftSim sim;

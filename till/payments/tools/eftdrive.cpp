@@ -1,11 +1,13 @@
 // eftdrive: drives the card driver on a site as the payment screen would, with a scripted operator and,
 // when asked, a scripted terminal. Prints plain text; "eftdrive --help".
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/net/UdpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -13,6 +15,8 @@
 #include "till/base/ToolArgs.h"
 #include "till/base/NetMap.h"
 #include "till/eft/EftGs.h"
+#include "till/eft/Ingenico.h"
+#include "till/eft/IngenicoPaT.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/EftSim.h"
@@ -90,6 +94,15 @@ const char kHelp[] =
     "                                  the stored copy's payments and state\n"
     "  serve SECONDS                   the monitor for SECONDS (results of sales lodged before)\n"
     "\n"
+    "With the terminal-library driver (EftType 20) the terminal library is libComConcert.so (Exe, else\n"
+    "beside the program; its simulator plays the terminal on the folder CONCERTSIM_DIR):\n"
+    "  pay|refund --method M --amount PENCE [--table N]\n"
+    "                                  a registered sale of server 7 (at the bar, or table N) paid at the\n"
+    "                                  terminal, or lodged for pay-at-table by a method of type 9; then\n"
+    "                                  the payments with their tips and the card fields\n"
+    "  serve SECONDS                   the pay-at-table server for SECONDS, or until 1 s after its last\n"
+    "                                  terminal connection closed; \"pay-at-table ADDRESS:PORT\" first\n"
+    "\n"
     "Card numbers are printed as the vouchers print them: in full only on a store copy. Exit 0 done,\n"
     "1 refused or failed, 2 usage error.\n";
 
@@ -124,7 +137,7 @@ void Sql(const std::string& sql) {
 
 void Seed(int till) {
   Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
-  Sql("UPDATE CfgSys SET Master=1, Name1='BRENLO CAFE', TillLow=1, Tills=4 WHERE Numb=1");
+  Sql("UPDATE CfgSys SET Master=1, Name1='BRENLO CAFE', TillLow=1, Tills=4 WHERE Numb=1 AND (Master IS NULL OR Master=0)");
   Sql(Format("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=%d) BEGIN INSERT INTO CfgTills (TillNo, EftType) "
              "VALUES (%d, 0) END", till, till));
   Sql("IF NOT EXISTS (SELECT * FROM PayMeths WHERE PymNo=1) BEGIN INSERT INTO PayMeths (PymNo, Name, PaymentType, "
@@ -176,10 +189,10 @@ bool StoredClosed(uint32_t trnno) {
 
 // A registered bar sale paid through a driver whose own thread finishes it: `served` tells when it has.
 int PayRegistered(int method, int32_t amount, bool refund, long long serve, ScriptedUi& ui,
-                  const std::function<bool(uint32_t trnno)>& served) {
+                  const std::function<bool(uint32_t trnno)>& served, int table = 0) {
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
-  if (!brenlo::registry::Registry().TranOpen(t, 0, 0, 7, true, true, false)) {
+  if (!brenlo::registry::Registry().TranOpen(t, table, 0, 7, true, true, false)) {
     std::printf("refused sale: registry %d\n", brenlo::registry::Registry().GetLastError());
     return 1;
   }
@@ -241,6 +254,28 @@ int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
     YQEft::WaitFor(static_cast<int>(seconds * 1000), 1000, [] { return false; });
     LogFlushPending();
     std::printf("served %lld s\n", seconds);
+    return 0;
+  }
+  if (auto* ing = dynamic_cast<CYQEftIngenico1*>(Eft().driver)) {
+    ing->Configure();
+    CYQEftIngPaTthread* server = ing->PayAtTable();
+    if (!server || !server->Running()) {
+      std::printf("pay-at-table server not listening (the log says why)\n");
+      return 1;
+    }
+    std::printf("pay-at-table %s:%d\n", brenlo::net::FormatIpv4(server->Address()).c_str(), server->Port());
+    std::fflush(stdout);
+    brenlo::eft::testing::DriverWorkThread work;
+    auto busy = std::chrono::steady_clock::now();
+    YQEft::WaitFor(static_cast<int>(seconds * 1000), 100, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      if (server->Accepted() == 0 || server->OpenConnections() > 0) busy = now;
+      return now - busy >= std::chrono::seconds(1);
+    });
+    work.Stop();
+    YQEft::EftFileLogFlush();
+    LogFlushPending();
+    std::printf("served: %d terminal connection(s)\n", server->Accepted());
     return 0;
   }
   auto* d = dynamic_cast<CYQEftOcius2*>(Eft().driver);
@@ -310,7 +345,7 @@ int ParseOp(const std::vector<std::string>& args) {
 int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* terminal, bool refund) {
   int method = 0;
   int32_t amount = 0;
-  int lodge = 0, wait = -1;
+  int lodge = 0, wait = -1, table = 0;
   long long serve = 0;
   for (size_t i = 0; i < args.size(); i += 2) {
     if (args[i] == "--lodge") {
@@ -328,6 +363,8 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
       wait = n ? 1 : 0;
     else if (args[i] == "serve")
       serve = n;
+    else if (args[i] == "--table" && n >= 1 && n <= 9999)
+      table = static_cast<int>(n);
     else
       return Usage(("unknown argument " + args[i]).c_str());
   }
@@ -341,6 +378,8 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     return PayRegistered(method, amount, refund, serve, ui, [socket](uint32_t) { return socket->JobCount() == 0; });
   }
   if (dynamic_cast<CYQEftGS*>(Eft().driver)) return PayRegistered(method, amount, refund, serve, ui, &StoredClosed);
+  if (dynamic_cast<CYQEftIngenico1*>(Eft().driver))
+    return PayRegistered(method, amount, refund, 0, ui, [](uint32_t) { return true; }, table);
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
@@ -535,6 +574,9 @@ int main(int argc, char** argv) {
   if (op == "settype" || op == "eod" || op == "pay" || op == "refund" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
+    // The pay-at-table terminals and the pending-payment dialogue find the tables of earlier runs in
+    // the registry, rebuilt from their files as the till's start does.
+    if (dynamic_cast<CYQEftIngenico1*>(Eft().driver)) brenlo::registry::Registry().Init();
   }
   if (op == "pay" || op == "refund")
     rc = Pay(cmd.rest, ui, terminal, op == "refund");
