@@ -51,8 +51,7 @@ void frmAnalysisForm::BindControls() {
 
 void frmAnalysisForm::AfterShow() {
   // The set of categories is fixed.
-  for (BoundControl* c : cmdCommands)
-    if (c && (c->tip == "new" || c->tip == "delete")) c->enabled = false;
+  DisableNewAndDelete();
 }
 
 }  // namespace brenlo::manager

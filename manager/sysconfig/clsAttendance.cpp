@@ -46,8 +46,7 @@ bool frmAttendanceForm::CheckKeepFor() {
 }
 
 void frmAttendanceForm::Activate() {
-  for (BoundControl* b : cmdCommands)
-    if (b && (b->tip == "delete" || b->tip == "new")) b->enabled = false;
+  DisableNewAndDelete();
   ShowAll();
 }
 

@@ -413,8 +413,7 @@ void frmCfgSysForm::BindControls() {
   PriceBandCount = 10;
   C("txtTillHigh").enabled = false;
   C("chkCRTender").enabled = false;
-  for (BoundControl* b : cmdCommands)
-    if (b && (b->tip == "delete" || b->tip == "new")) b->enabled = false;
+  DisableNewAndDelete();
   ShowNameLines();
   BuildValueLists();
   for (const Field& f : Fields())
@@ -435,8 +434,7 @@ void frmCfgSysForm::AfterShow() {
 }
 
 void frmCfgSysForm::Activated() {
-  for (BoundControl* b : cmdCommands)
-    if (b && (b->tip == "delete" || b->tip == "new")) b->enabled = false;
+  DisableNewAndDelete();
   C("labAutoBackup").text = "Enter full path of zip file for backup (including .zip extension)";
   C("labRTBackup").text = "Enter folder where realtime backup files are deposited";
   ShowAll();

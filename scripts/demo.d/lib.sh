@@ -38,7 +38,7 @@ fi
 # ./site keep the site's own port, as they run together. A stand-in printer listens on port 9100 of a
 # loopback address no other scene uses.
 case "$demo_scene" in
-  till|manager) demo_base="" ;;
+  till|manager|catalogue) demo_base="" ;;
   accounts) demo_base=2600 ;;  backoffice) demo_base=2610 ;; canteen) demo_base=2620 ;;  card) demo_base=2630 ;;
   customers) demo_base=2640 ;; datamon) demo_base=2650 ;;    day) demo_base=2660 ;;      devices) demo_base=2670 ;;
   hotel) demo_base=2680 ;;     journal) demo_base=2690 ;;    loyalty) demo_base=2700 ;;  network) demo_base=2720 ;;

@@ -41,6 +41,34 @@ TEST_F(CatalogueWindows, GroupAddedByItsNumberAndATakenOneRefused) {
   EXPECT_NE(script.find(" INSERT Groups\r\n([GrpNo],[Name])\r\n VALUES (12, 'Deli')\r\n--->GO\r\n"), std::string::npos) << script;
 }
 
+// The small editors' windows: a function's level stepped down, a macro added and its reference
+// opened on the control operations, closed with the macro window.
+TEST_F(CatalogueWindows, FunctionLevelAndANewMacroWithItsReference) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql UPDATE Functions SET Auth=1 WHERE FuncNo=12", "tool ID_FunctionsTrading",
+      "select 12", "controls frmFunction", "updown frmFunction UpDown1 down", "check frmFunction chkAudit 1",
+      "click frmFunction cmdCommands[1]", "sql SELECT FuncNo, Auth, Audit FROM Functions WHERE FuncNo=12",
+      "tool ID_Macros", "enter 12", "click frmMacro cmdCommands[0]", "type frmMacro txtDescription Tea round",
+      "type frmMacro txtMacText F3 1001 XE", "click frmMacro cmdCommands[1]", "click frmMacro cmdHelp", "forms",
+      "tab frmMacHelp Control", "controls frmMacHelp", "close frmMacro", "forms",
+      "sql SELECT MacNo, MacText, Description FROM Macros WHERE MacNo=12"});
+  EXPECT_TRUE(HasLine(out, "cmdCommands[0] RibbonButton \"&New\" disabled")) << out;
+  EXPECT_TRUE(HasLine(out, "txtName TextBox \"VOID TRN\" hidden")) << out;
+  EXPECT_TRUE(HasLine(out, "12|0|-1")) << out;
+  EXPECT_TRUE(HasLine(out, "Number: Enter Macro Number -> 12")) << out;
+  EXPECT_TRUE(HasLine(out, "form frmMacHelp \"Macro Help\"")) << out;
+  EXPECT_TRUE(HasLine(out, "tab1 SSTab \"Control Operations\"")) << out;
+  EXPECT_NE(out.find("dlControl ListView 19 entries 1  Next Page"), std::string::npos) << out;
+  EXPECT_TRUE(HasLine(out, "12|F3 1001 XE|Tea round")) << out;
+  // Closing the macro window closed the reference too.
+  const size_t closed = out.find("close frmMacro done");
+  ASSERT_NE(closed, std::string::npos) << out;
+  EXPECT_EQ(out.find("form frmMacHelp", closed), std::string::npos) << out;
+  const std::string script = root.Read("UPDSQL/NOW/QuilMacros.SQL");
+  EXPECT_NE(script.find(" INSERT Macros\r\n"), std::string::npos) << script;
+  EXPECT_NE(root.Read("UPDSQL/NOW/QuilFunctions.SQL").find(" WHERE FuncNo=12\r\n--->GO\r\n"), std::string::npos);
+}
+
 TEST_F(CatalogueWindows, ProductAddedInTheGridTakesTheNextAutomaticNumber) {
   const std::string out = RunDriver(root.Root(), {
       "frame", "connect", "login ko",

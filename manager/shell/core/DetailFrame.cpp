@@ -520,6 +520,11 @@ void DetailForm::AddCommandBar() {
   };
 }
 
+void DetailForm::DisableNewAndDelete() {
+  for (BoundControl* b : cmdCommands)
+    if (b && (b->tip == "new" || b->tip == "delete")) b->enabled = false;
+}
+
 BoundControl* DetailForm::Control(const std::string& name, int index) const {
   for (const auto& c : controls_)
     if (c->name == name && (index < 0 || c->index == index)) return c.get();

@@ -311,6 +311,8 @@ class DetailForm {
   BoundControl& AddCheckTree(const std::string& name, const std::string& caption);
   // The five command buttons (tags new, update, delete, restore, cancel) and Close.
   void AddCommandBar();
+  // Disables the buttons whose command is "new" or "delete" (a form of fixed rows).
+  void DisableNewAndDelete();
 
   // -- what each form supplies
   virtual std::string TableName() const = 0;

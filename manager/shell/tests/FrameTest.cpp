@@ -317,11 +317,11 @@ TEST_F(FrameTest, RecordEventsGoToTheBandsAdapter) {
   EXPECT_THROW(rs->Put("Name", Variant::FromText("Not this")), brenlo::sql::SqlError);
   frame->Adodc2.SetRecordset(nullptr);
   // A stand-in shows its rows read-only.
-  Exec("INSERT INTO Macros (MacNo) VALUES (5)");
-  frame->ToolDo("ID_Macros");
-  auto macros = frame->Adodc1.Recordset();
-  macros->MoveFirst();
-  EXPECT_THROW(macros->Put("MacNo", Variant::FromI4(99)), brenlo::sql::SqlError);
+  Exec("INSERT INTO PromoPackages (PackageNo) VALUES (5)");
+  frame->ToolDo("ID_PromotionPackages");
+  auto packages = frame->Adodc1.Recordset();
+  packages->MoveFirst();
+  EXPECT_THROW(packages->Put("PackageNo", Variant::FromI4(99)), brenlo::sql::SqlError);
 }
 
 TEST_F(FrameTest, CopyAndPasteRowsAndCells) {

@@ -492,6 +492,8 @@ void DetailWindow::ScrollPages() {
 
 void DetailWindow::ShowControls() {
   if (detached_) return;
+  // A form may change its caption between rows (the paid-in and paid-out texts share one).
+  if (windowTitle() != WinText(form_.Caption)) setWindowTitle(WinText(form_.Caption));
   for (const auto& owned : form_.Controls()) Paint(*owned);
   if (tabs_ && form_.keyedTabs) {
     const KeyedTabs& keyed = *form_.keyedTabs;

@@ -29,6 +29,7 @@
 #include <set>
 
 #include "manager/batch/ui/BatchWindows.h"
+#include "manager/catalogue/ui/CatalogueWindows.h"
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/lists/ui/ListWindows.h"
 #include "manager/sysconfig/ui/SysConfigWindows.h"
@@ -121,6 +122,7 @@ frmMain::frmMain() {
   InstallProfileForms(workArea);
   InstallDetailWindows(workArea);
   InstallProductForm(workArea);
+  InstallCatalogueWindows(workArea);
   InstallTransferForms();
   InstallSysConfigWindows(workArea);
   InstallTillConfigWindows(workArea);
