@@ -34,15 +34,10 @@ constexpr int64_t kPluBase = 10000000000000;   // 14 digits
 constexpr int kRangeProducts = 20000;          // every third PLU of the range holds a product
 constexpr int kWizardProducts = 1000;
 
-class NoForms : public FormHost {
- public:
-  void OpenForm(const std::string&, int, int) override {}
-};
-
 // The main window's logic over a grid in memory, a batch entry opened from its menu.
 struct Frame {
   MemoryGrid grid;
-  NoForms forms;
+  BenchNoForms forms;
   MainFrame frame{*TheSite().db, grid, forms};
   Frame() { SetFrame(&frame); }
   ~Frame() {

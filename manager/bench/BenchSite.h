@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "manager/shell/core/MainFrame.h"
+
 struct sqlite3;
 namespace brenlo::manager {
 class clsDB;
@@ -18,3 +20,8 @@ BenchSite& TheSite();
 void ReconnectAfterMainWindow();
 // The site's plain SQLite file as the plain baselines write it (WAL, normal syncs), with `schema` run on it.
 sqlite3* OpenPlain(const char* schema);
+// The main window's form host of the benchmarks: no form is opened.
+class BenchNoForms : public brenlo::manager::FormHost {
+ public:
+  void OpenForm(const std::string&, int, int) override {}
+};

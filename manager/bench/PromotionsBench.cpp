@@ -41,16 +41,11 @@ void FillPlans() {
   c.CommitTrans();
 }
 
-class NoForms : public FormHost {
- public:
-  void OpenForm(const std::string&, int, int) override {}
-};
-
 void BM_TimePlanEntriesShown(benchmark::State& state) {
   ReconnectAfterMainWindow();
   FillPlans();
   MemoryGrid grid;
-  NoForms forms;
+  BenchNoForms forms;
   MainFrame frame(*TheSite().db, grid, forms);
   SetFrame(&frame);
   long cells = 0;
