@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <cctype>
 
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
@@ -31,8 +30,8 @@ using network::PutU16;
 using network::PutU32;
 
 constexpr char kFile[] = "DATA\\CUSTNAME.DAT";
-constexpr int kReplyLength = 106;
-constexpr int kPathMax = 100;
+constexpr int kReplyLength = kCN87Length;
+constexpr int kPathMax = kCN87PathMax;
 
 struct CNState {
   std::mutex lock;   // the file's slots
@@ -61,15 +60,6 @@ long SlotOffset(int table, int split) {
 long FileSize(FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
   return std::ftell(f);
-}
-
-// Letter case ignored: <0, 0 or >0.
-int CompareNoCase(const std::string& a, const std::string& b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x - y;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 // The request prepared in the send buffer, as command 87 to the master: the reply, or null with the error.
@@ -173,6 +163,22 @@ std::string CNName(int table, int split) {
   return read ? std::string(slot, strnlen(slot, kCNSlot - 1)) : std::string();
 }
 
+std::string CNListPath(int till) { return text::Format("C:\\Tpro\\DATA\\CNLIST%d.DAT", till); }
+
+uint32_t CNEntryState(const yqtrx_def& e) {
+  uint32_t state = 0;
+  if (e.StateFlags & regflags::kBillPrinted) state += 1;
+  if (e.StateFlags & regflags::kClosed) state += 2;
+  return state;
+}
+
+void CNPutEntryTail(uint8_t* at, const yqtrx_def& e) {
+  PutU32(at, CNEntryState(e));
+  PutU32(at + 4, e.TillActive);
+  PutU32(at + 8, e.SrvNo);
+  PutU32(at + 12, e.TrnNo);
+}
+
 std::vector<yqtrx_def> CNListEntries(const std::vector<yqtrx_def>& entries) {
   std::vector<yqtrx_def> out;
   int lastTable = -1, lastSplit = -1;
@@ -187,7 +193,7 @@ std::vector<yqtrx_def> CNListEntries(const std::vector<yqtrx_def>& entries) {
 }
 
 int CNBuildList(std::string& path, int till) {
-  path = text::Format("C:\\Tpro\\DATA\\CNLIST%d.DAT", till);
+  path = CNListPath(till);
   bool more = false;
   std::vector<yqtrx_def> entries = Registry().TableList(0, 0, 0, kCNListMax, more, true);
   if (Registry().GetLastError()) {
@@ -204,13 +210,7 @@ int CNBuildList(std::string& path, int till) {
     PutU16(r, e.TblNo);
     PutU16(r + 2, e.Split);
     network::PutText(r + 4, kCNSlot, CNName(e.TblNo, e.Split).c_str());
-    uint32_t state = 0;
-    if (e.StateFlags & regflags::kBillPrinted) state += 1;
-    if (e.StateFlags & regflags::kClosed) state += 2;
-    PutU32(r + 25, state);
-    PutU32(r + 29, e.TillActive);
-    PutU32(r + 33, e.SrvNo);
-    PutU32(r + 37, e.TrnNo);
+    CNPutEntryTail(r + 25, e);
     out.insert(out.end(), r, r + kCNRecord);
   }
   const file::WriteResult w = file::WriteFileAtomic(paths::Map(path), out.data(), out.size());
@@ -221,23 +221,29 @@ int CNBuildList(std::string& path, int till) {
   return 0;
 }
 
-int CNGetList(std::string& path) {
-  if (IsMaster() || network::g_OfflineFromMaster.load()) return CNBuildList(path, OwnTill());
-  uint8_t* request = Net().GetSendBuffer();
+int CN87AskList(network::CYQNet& net, std::string& path, int* error) {
+  uint8_t* request = net.GetSendBuffer();
   std::memset(request, 0, kReplyLength);
   PutU16(request, network::YQCMD_CUSTNAMES);
   PutU16(request + 4, 2);
-  int error = 0;
-  const uint8_t* reply = Ask87(&error);
-  if (!reply) {
-    LogPrintf("CNGetList: couldn't get list (%d)", error);
-    return error;
-  }
+  int length = 0;
+  *error = 0;
+  const uint8_t* reply = net.SendWaitLen(network::MasterTill(), kReplyLength, &length, error);
+  if (reply && !*error && length < 8) *error = network::kNetNoReply;
+  if (!reply || *error) return *error ? *error : network::kNetNoReply;
   if (GetU16(reply) != network::YQCMD_CUSTNAMES || GetU16(reply + 2) != 0) return 1;
   char text[kPathMax + 1];
   network::GetText(reply + 6, kPathMax, text, sizeof text);
   path = text;
   return path.empty() ? 1 : 0;
+}
+
+int CNGetList(std::string& path) {
+  if (IsMaster() || network::g_OfflineFromMaster.load()) return CNBuildList(path, OwnTill());
+  int error = 0;
+  const int result = CN87AskList(Net(), path, &error);
+  if (error) LogPrintf("CNGetList: couldn't get list (%d)", error);
+  return result;
 }
 
 std::vector<CNRecord> CNGetSorted(const std::string& path) {
@@ -274,7 +280,7 @@ std::vector<CNRecord> CNGetSorted(const std::string& path) {
     records.push_back(std::move(c));
   }
   std::sort(records.begin(), records.end(), [](const CNRecord& a, const CNRecord& b) {
-    const int byName = CompareNoCase(a.name, b.name);
+    const int byName = text::CompareNoCase(a.name, b.name);
     if (byName != 0) return byName < 0;
     return a.table != b.table ? a.table < b.table : a.split < b.split;
   });
@@ -321,10 +327,6 @@ uint16_t CNHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint
     network::PutText(reply + 6, kPathMax, path.c_str());
   }
   return 0;
-}
-
-void CustTableSet(const yqtrx_def& entry, uint32_t value) {
-  ServiceMissing("CustTableSet", text::Format("%d.%d %u", entry.TblNo, entry.TblNo ? entry.Split : entry.SrvNo, value));
 }
 
 }  // namespace brenlo::registry

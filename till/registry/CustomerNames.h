@@ -1,8 +1,6 @@
 // The customer-name list: a name of up to 20 characters per table split, kept by the master in
 // "DATA\CUSTNAME.DAT" (one 21-byte slot per table and split), on when the setting "CUSTNAMES" is 1.
-// Other tills store names and ask for the list of open tables with their names by command 87. The
-// customer-table values that the registry keeps beside its entries are not kept by this till: each
-// call of CustTableSet is logged once as not available.
+// Other tills store names and ask for the list of open tables with their names by command 87.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +18,8 @@ inline constexpr int kCNSplits = 32;
 inline constexpr int kCNSlot = 21;        // a name of 20 characters and its zero
 inline constexpr int kCNRecord = 41;      // a record of the list file
 inline constexpr int kCNListMax = 1000;   // registry entries one list walks
+inline constexpr int kCN87Length = 106;   // command 87's request and reply
+inline constexpr int kCN87PathMax = 100;  // the list file's path in the reply
 
 // One record of the list file "DATA\CNLIST%d.DAT": table, split, name, state (+1 bill printed, +2
 // paid), the till that has it in use, the server and the transaction number.
@@ -44,6 +44,13 @@ int CNStore(int split, const char* name, int table);
 void CNClear(int table, int split);
 // The name of a split kept on the master ("" none).
 std::string CNName(int table, int split);
+// The list file of a till, by the system's name: "C:\Tpro\DATA\CNLIST%d.DAT" (both lists write it).
+std::string CNListPath(int till);
+// The state a list record gives an entry: +1 bill printed, +2 paid.
+uint32_t CNEntryState(const yqtrx_def& e);
+// The last 16 bytes of a list record of either list: state, the till that has it in use, server and
+// transaction number.
+void CNPutEntryTail(uint8_t* at, const yqtrx_def& e);
 // The entries a list takes, in their order: tables only; of several entries of one split the first,
 // and a later one only while it is open.
 std::vector<yqtrx_def> CNListEntries(const std::vector<yqtrx_def>& entries);
@@ -53,6 +60,9 @@ int CNBuildList(std::string& path, int till);
 // The list file for this till: on the master built here, else asked of the master (command 87
 // sub-operation 2). 0, or non-zero when there is none.
 int CNGetList(std::string& path);
+// Command 87 sub-operation 2 to the master: the path of the list file it wrote for this till. 0; 1
+// when the master gave no list; else the request's error (also in `error`, 0 when it was answered).
+int CN87AskList(network::CYQNet& net, std::string& path, int* error);
 // The records of a list file sorted by name (letter case ignored), table and split; a slave first
 // fetches the file from the master. Empty when there is none, or when the file is not a whole number
 // of records (logged).
@@ -63,8 +73,5 @@ std::vector<CNRecord> CNGetSorted(const std::string& path);
 int CNSave(int table, int split, const char* name);
 // Command 87 on the master (other tills answer 57).
 uint16_t CNHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);
-
-// The customer-table value of an entry's place (0 clears it).
-void CustTableSet(const yqtrx_def& entry, uint32_t value);
 
 }  // namespace brenlo::registry

@@ -15,6 +15,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/opdb/TranHistory.h"
 #include "till/registry/CustomerNames.h"
+#include "till/registry/CustomerTables.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
 #include "till/registry/TableManager.h"
@@ -60,6 +61,7 @@ bool CYQRegistryTrx::Init() {
   Net().RegisterHandler(network::YQCMD_SRVLOGOFF, &ServerLogOffHandler);
   if (IsLocal()) Recover();
   CNInit(&Net(), Till());
+  CustTableInit(&Net(), Till());   // after the names: it serves command 87 when both are on
   return true;
 }
 

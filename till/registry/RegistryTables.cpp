@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/registry/CustomerNames.h"
+#include "till/registry/CustomerTables.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 

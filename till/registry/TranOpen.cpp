@@ -13,6 +13,7 @@
 #include "till/network/YQNet.h"
 #include "till/exchange/YQUtil.h"
 #include "till/registry/CustomerNames.h"
+#include "till/registry/CustomerTables.h"
 #include "till/registry/RegRequest.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
@@ -63,7 +64,7 @@ std::string TrnSharePath(uint32_t number) { return TrnSystemPath(number).substr(
 // What a dispatch tells the registry beside the entry.
 CYQRegistryTrx::DispatchValues ValuesOf(const CTransaction& t) {
   CYQRegistryTrx::DispatchValues v;
-  v.custTable = 0;   // the customer-table value comes with the customer names
+  v.custTable = t.head.CustomerID;
   v.bookingId = t.head.BookingID;
   v.total = t.head.TotValue;
   v.withTotal = true;

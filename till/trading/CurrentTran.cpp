@@ -20,6 +20,7 @@
 #include "till/base/RecentEvents.h"
 #include "till/base/Settings.h"
 #include "till/eft/YQEft.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
@@ -112,6 +113,9 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
     return false;
   }
   const uint32_t customer = t.head.CustomerID;
+  // A table bill's name moves with it in the registry; a bar bill's customer is asked for its table.
+  const bool askName = t.head.TblNo == 0 && table.number != 0 && IniOr("CUSTNAMES", 0) == 1;
+  if (askName) CNAskName();
   // The kitchen routing compares the new table with the bill's own, so it is asked before the move
   // gives the bill its new table; its re-marked lines are saved with the move.
   const bool resendOrders = t.KitchenTableRoute(table.number) == 1;
@@ -123,6 +127,8 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
   if (resendOrders) t.SendOrders();
   t.head.CustomerID = customer;
   t.head.TableLimit = static_cast<uint16_t>(TableLimitOf(table));
+  if (askName && CNSetName(t)) CNSave(t);
+  PendingTran().customerName.clear();
   return TransferComplete(table, runMacro);
 }
 
@@ -194,6 +200,7 @@ bool MergeStep(const CurrentTableRecord& table, int openSplits, uint32_t mask, b
     return false;
   }
   t.head.CustomerID = 0;
+  brenlo::registry::CNClear(t.head.TblNo, t.head.Split);   // the merged bill keeps the target's name
   if ((other.head.StateFlags2 & trnflags::kKitchenSuspended) && CfgTillOr("KPSuspendWarning", 0) &&
       !GlobalMsgBox().AskYesNo(kTitle, "%s", "Transaction has kitchen printing suspended\nContinue?")) {
     Registry().Clear(other);
@@ -341,10 +348,7 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
   }
   PendingTran().tableLimit = TableLimitOf(table);
   // A new table split: its customer's name, kept for the sale that begins on it.
-  if (!t.Started()) {
-    std::string name;
-    if (CustomerNameAsk(name)) PendingTran().customerName = name;
-  }
+  if (!t.Started()) CNAskName();
   (void)runMacro;
   return OpenComplete(table, true);
 }
@@ -534,7 +538,7 @@ bool CreateTran() {
   t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
   t.head.ReceiptMode = static_cast<uint8_t>(p.receiptMode);
   t.ResetWorkTable();   // a new sale takes the VAT rates of its own time
-  CustomerNameTake(t);
+  CNTakeName(t);
   if (!t.Begin(1)) {
     LogPrintf("CreateTran: Create error %d", t.LastError);
     RecentEventsDump();
@@ -546,7 +550,7 @@ bool CreateTran() {
   t.Gates().Merge(PendingGates());
   if (const int till = PrinterTillPreselectTake()) t.printerChoice.presetTill = till;
   Registry().TranDispatch(t);
-  CustomerNameSave(t);
+  CNSave(t);
   brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, t.head.ncovers);
   TableCardBindPending(t.head.TblNo);
   return true;

@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "db/records/CatalogueRecords.h"
+#include "platform/text/Text.h"
 #include "till/accounts/Customer.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/registry/CustomerNames.h"
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/printing/PrintTexts.h"
@@ -15,6 +17,8 @@
 #include "till/screen/NumPad.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/CustomerNameEntry.h"
+#include "till/trading/CustomerPick.h"
 #include "till/trading/Customers.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/TradingClock.h"
@@ -29,7 +33,7 @@
 
 namespace {
 
-constexpr uint16_t kCodeAutoReceipt = 290, kCodeExtended = 340, kCodeAgeVerify = 385, kCodeVatShift = 395,
+constexpr uint16_t kCodeTableNumber = 258, kCodeAutoReceipt = 290, kCodeExtended = 340, kCodeAgeVerify = 385, kCodeVatShift = 395,
                    kCodeGate = 396, kCodeAuthorisationPreset = 400, kCodePrinterTill = 402;
 constexpr const char* kFurtherTitle = "${N} Trading";
 constexpr int kPresetAuthorisationFunction = 144;
@@ -50,9 +54,27 @@ bool CustomerTablesReachable() { return g_IsMaster || !tranenv::OffLine(); }
 
 bool TableSaleOpen() { return TranIsOpen() && CurrentTran().head.TblNo != 0; }
 
+// 10: the open tables by their customers, the one chosen opened as TBLNO "table.split" would.
+void ExtendedTablePick() {
+  if (!CustomerTablesReachable()) {
+    Say("Function not available");
+    return;
+  }
+  int table = 0, split = 0;
+  bool chosen = false;
+  if (brenlo::registry::CNInUse()) chosen = CNSelect(table, split);
+  else if (CustomersEnabled()) chosen = CustTableSelect(table, split) != 0;
+  else Say("Function not available");
+  if (!chosen) return;
+  NumPad().SetText(brenlo::text::Format("%d.%d", table, split).c_str());
+  PostInputEvent(kCodeTableNumber, 0, 0, 0);
+}
+
 void ExtendedCustomer(int n) {
-  if (IniOr("CUSTNAMES", 0) == 1) {
-    NotOnThisTill(n, "the customer names of the tables");
+  if (brenlo::registry::CNInUse()) {
+    if (!CustomerTablesReachable()) Say("Function not available");
+    else if (n == 11) CNNameAndSave();
+    else CNShowCurrent();
     return;
   }
   if (!CustomersEnabled() || !CustomerTablesReachable()) {
@@ -85,7 +107,7 @@ void ExtendedFunction() {
       NotOnThisTill(n, "the pre-orders");
       return;
     case 10:
-      NotOnThisTill(n, "the customer names of the tables");
+      ExtendedTablePick();
       return;
     case 11:
     case 12:

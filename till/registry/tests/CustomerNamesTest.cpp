@@ -22,6 +22,8 @@
 #include "till/opdb/tests/opdb_Support.h"
 #include "till/registry/tests/RegistryDbTest.h"
 #include "till/registry/CustomerNames.h"
+#include "till/registry/CustomerTables.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 
 using namespace brenlo;
@@ -196,6 +198,112 @@ TEST_F(CustomerNamesTest, Command87StoresANameAndBuildsTheListOfTheAskingTill) {
   EXPECT_EQ(list[0].trnNo, 0x02000001u);
   till2.Stop();
   master.Stop();
+}
+
+}  // namespace
+
+// The customer-table list (on here through table status levels): which entries keep their customer,
+// the table state told each time, and command 87 served by this list once both lists are on.
+namespace {
+
+std::vector<std::string> g_States;
+
+class CustomerTablesTest : public CustomerNamesTest {
+ protected:
+  void SetUp() override {
+    CustomerNamesTest::SetUp();
+    if (HasFatalFailure()) return;
+    g_States.clear();
+    RegHooks().tableStatusLevelsInUse = [] { return true; };
+    RegHooks().tableStatesSet = [](int table, int split, int operation, int32_t value) {
+      g_States.push_back(std::to_string(table) + "." + std::to_string(split) + " " + std::to_string(operation) + " " +
+                         std::to_string(value));
+    };
+  }
+  void TearDown() override {
+    CCustomerTableControl::Get().Reset();
+    RegHooks() = {};
+    CustomerNamesTest::TearDown();
+  }
+  void Start(bool retain) {
+    ASSERT_TRUE(root_->Write("Orvant.INI", std::string("[KWNET]\r\nCUSTNAMES=1\r\n") +
+                                               (retain ? "TABLEUNUSEDRETAININFO=1\r\n" : "")));
+    CustTableInit(nullptr, 1);
+    ASSERT_TRUE(CCustomerTableControl::Get().InUse());
+  }
+};
+
+TEST_F(CustomerTablesTest, ClosedEntriesKeepTheirCustomerOnlyAtATableAndWithTheSetting) {
+  const uint16_t closed = regflags::kClosed;
+  const struct Case {
+    yqtrx_def entry;
+    uint32_t customer;
+    bool retain;
+    uint32_t kept;   // the customer the map holds after
+  } cases[] = {
+      {Entry(3, 0, 0, 0x03000001), 41, false, 41},
+      {Entry(3, 0, 0, 0x03000002), 0, false, 0},           // 0 clears
+      {Entry(3, 1, closed, 0x03000003), 42, false, 0},     // closed: gone
+      {Entry(3, 1, closed, 0x03000004), 43, true, 43},     // closed at a table, kept with the setting
+      {Entry(0, 5, closed, 0x03000005), 44, true, 0},      // closed without a table: gone even so
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.TrnNo);
+    CCustomerTableControl::Get().Reset();
+    Start(c.retain);
+    CCustomerTableControl::Get().Set(Entry(c.entry.TblNo, c.entry.Split, 0, c.entry.TrnNo), 99);
+    g_States.clear();
+    EXPECT_TRUE(CustTableSet(c.entry, c.customer));
+    EXPECT_EQ(CCustomerTableControl::Get().Customer(c.entry.TrnNo), c.kept);
+    const std::vector<std::string> told =
+        c.entry.TblNo ? std::vector<std::string>{std::to_string(c.entry.TblNo) + "." + std::to_string(c.entry.Split) +
+                                                 " 5 " + std::to_string(c.customer)}
+                      : std::vector<std::string>{};
+    EXPECT_EQ(g_States, told);
+  }
+  // Another till than the master keeps nothing.
+  network::SetMasterTillOverride(2);
+  EXPECT_FALSE(CustTableSet(Entry(4, 0, 0, 0x03000009), 7));
+  network::SetMasterTillOverride(1);
+  EXPECT_EQ(CCustomerTableControl::Get().Customer(0x03000009), 0u);
+}
+
+TEST_F(CustomerTablesTest, BothListsOnTheCustomerTableListServesCommand87) {
+  Start(false);
+  Registry().Add(Entry(2, 0, 0, 0x04000001), 1);
+  Registry().Add(Entry(2, 1, regflags::kBillPrinted, 0x04000002, 6), 1);
+  Registry().Add(Entry(5, 0, 0, 0x04000003), 1);   // no customer: not listed
+  CustTableSet(Entry(2, 0, 0, 0x04000001), 70);
+  CustTableSet(Entry(2, 1, 0, 0x04000002), 71);
+  uint8_t request[106] = {}, reply[106];
+  network::PutU16(request, 87);
+  network::PutU16(request + 4, 2);
+  uint16_t length = 0;
+  ASSERT_EQ(CCustomerTableControl::Handler(3, request, reply, &length), 0);
+  EXPECT_EQ(length, 106);
+  EXPECT_EQ(network::GetU16(reply), 87);
+  EXPECT_EQ(network::GetU16(reply + 2), 0);
+  const std::string path(reinterpret_cast<const char*>(reply + 6));
+  EXPECT_EQ(path, "C:\\Tpro\\DATA\\CNLIST3.DAT");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(file::ReadWholeFile(paths::Map(path), bytes));
+  ASSERT_EQ(bytes.size(), 48u);   // two 24-byte records
+  EXPECT_EQ(network::GetU32(bytes.data() + 4), 70u);
+  EXPECT_EQ(network::GetU16(bytes.data() + 24 + 2), 1);
+  EXPECT_EQ(network::GetU32(bytes.data() + 24 + 8), 1u);    // bill printed
+  EXPECT_EQ(network::GetU32(bytes.data() + 24 + 16), 6u);   // server
+  EXPECT_EQ(network::GetU32(bytes.data() + 24 + 20), 0x04000002u);
+  // A name sent to this list is not stored: an empty reply.
+  network::PutU16(request + 4, 1);
+  ASSERT_EQ(CCustomerTableControl::Handler(3, request, reply, &length), 0);
+  EXPECT_EQ(network::GetU16(reply), 0);
+  // Unknown customers read back as "????", in order of the names.
+  std::vector<CTRecord> list;
+  ASSERT_TRUE(CCustomerTableControl::Get().GetSortedList(list));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "????");
+  EXPECT_EQ(list[0].table, 2);
+  EXPECT_EQ(list[1].split, 1);
 }
 
 }  // namespace

@@ -594,6 +594,10 @@ void FakeTouch::AddTradingScreen() {
   AddPanel("USERMESS", {112, 60, 912, 420},
            {{"TITLE", 1}, {"TILLSEL", 3}, {"HHSEL", 3}, {"SRVSEL", 3}, {"NBSEL", 1}, {"TILLRANGE", 2}, {"TILLTO", 1},
             {"HHRANGE", 2}, {"HHTO", 1}, {"SRVRANGE", 1}, {"MSG", 2}, {"EXPIRY", 1}, {"SEND", 1}, {"CLOSE", 1}});
+  // The open tables by customer: by the typed names and by the customers.
+  for (const char* pick : {"CNPICK", "CTPICK"})
+    AddPanel(pick, {40, 30, 984, 706},
+             {{"HEAD", 1}, {"ROW", 15}, {"PGUP", 1}, {"PGDN", 1}, {"SEARCH", 1}, {"CANCEL", 1}});
 }
 
 void FakeTouch::AddGrid(const std::string& address, int rows, int columns) {

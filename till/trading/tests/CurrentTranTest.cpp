@@ -12,8 +12,10 @@
 #include "till/screen/CardReader.h"
 #include "till/screen/NumPad.h"
 #include "till/network/CommandTable.h"
+#include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/network/tests/NetTestSupport.h"
+#include "till/registry/CustomerNames.h"
 #include "till/registry/Install.h"
 #include "till/registry/RemoteFunction.h"
 #include "till/registry/RegistryTrx.h"
@@ -475,6 +477,32 @@ TEST_F(CurrentTranTest, SubtotalOfAGroupedTable) {
   CTransaction alone;
   alone.head.TblNo = 5;
   EXPECT_TRUE(TableGroupSubtotalCheck(alone)) << "a table in no group goes on without a question";
+}
+
+// With the customer-name list on, a bar bill moved to a table is asked its customer's name; a bill
+// merged into another table's gives up its own name, the target keeps its.
+TEST_F(CurrentTranTest, ABarBillMovedToATableIsNamedAndAMergedOneDropsItsName) {
+  Settings("CUSTNAMES=1\r\n");
+  brenlo::network::SetMasterTillOverride(g_TillNo);
+  brenlo::registry::CNInit(nullptr, g_TillNo);
+  ASSERT_TRUE(brenlo::registry::CNInUse());
+  BarBill(7, 1, 100);
+  fake().Keys("Walker\r");
+  ASSERT_TRUE(OpenTable(5, -1, false, 0, false));
+  EXPECT_EQ(CurrentTran().head.TblNo, 5);
+  EXPECT_EQ(FixedGet(CurrentTran().head.CustName), "Walker");
+  EXPECT_EQ(brenlo::registry::CNName(5, 0), "Walker");
+  EXPECT_TRUE(PendingTran().customerName.empty());
+
+  TableBill(6, 7, 1, 100);
+  ASSERT_EQ(brenlo::registry::CNStore(0, "Target", 6), 0);
+  fake().Touch("MSGBOX.BUTS", 1);   // "Merge"
+  ASSERT_TRUE(OpenTable(6, -1, false, 0, false));
+  EXPECT_EQ(CurrentTran().head.TblNo, 6);
+  EXPECT_EQ(brenlo::registry::CNName(5, 0), "");
+  EXPECT_EQ(brenlo::registry::CNName(6, 0), "Target");
+  brenlo::registry::CNReset();
+  brenlo::network::SetMasterTillOverride(0);
 }
 
 }  // namespace

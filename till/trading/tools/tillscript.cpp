@@ -80,6 +80,9 @@
 //   msgpoll                     on the master: the user messages' inbox poll and expiry, as the worker
 //                               timer runs them: prints how many were accepted and expired and whether
 //                               one waits for this till (or its server)
+//   viewer                      the message viewer of the Messages key (with --screen on the real touch
+//                               engine, the touches queued before it played there): prints whether a
+//                               message was shown
 //   group TABLE LEAD            puts the open bill of TABLE into the group of lead table LEAD (0 none)
 //   prepay DEPOSIT AMOUNT       adds a deposit prepayment of AMOUNT (pence) to the open sale
 //   tradingpay                  the payment screen's prepayment step: prints its result and what is left
@@ -295,6 +298,7 @@ void Usage() {
                "  status and text in the till status table) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  msgpoll (on the master: the user messages' inbox poll and expiry, as the worker timer runs them) |\n"
+               "  viewer (the message viewer, with --screen on the real engine: whether a message was shown) |\n"
                "  gate N (gate N open in the open sale's and in the till's gates) |\n"
                "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
                "  dialog FUNCTION ARGS (below)\n"
@@ -945,6 +949,14 @@ bool RunLine(const std::string& line) {
     const int expired = messages.Expire();
     std::cout << "msgpoll accepted " << accepted << " expired " << expired << " waiting " << messages.MessageWaiting()
               << "\n";
+  } else if (word == "viewer") {
+    bool shown = false;
+    g_RunLimit = g_Now + 60000;
+    const bool played = RunScreen([&] { shown = brenlo::registry::MessageControl().ShowViewer(); });
+    g_RunLimit = 0;
+    KWTouch().closing = false;
+    std::cout << "viewer " << (shown ? "shown" : "nothing waiting") << "\n";
+    if (!played) return false;
   } else if (word == "usermessages") {
     Fake().Cell("MSGBOX.MSG", 0)->text[0].clear();
     UserMessagesBeforeInput();
