@@ -49,7 +49,7 @@ struct ShellHooks {
   void (*globalStatusSave)() = nullptr;          // master, every second
   void (*xmlFlush)() = nullptr;                  // every second
   void (*indicatorsPoll)() = nullptr;            // WLAN and battery, every second
-  void (*noticeBoardRefresh)() = nullptr;        // master, every 5 s
+  void (*noticeBoardAppend)() = nullptr;         // master, every 5 s after the inbox
   void (*stockLimitMasterJob)() = nullptr;       // master, every 5 s
   void (*registryVerify)() = nullptr;            // master, every 5 s
   void (*accountsMasterJob)() = nullptr;         // data master with accounts, every 5 s

@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "till/accounts/AccountsHooks.h"
+#include "till/base/ShellHooks.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
+#include "till/dialogs/NoticeBoard.h"
 #include "till/eft/EftHooks.h"
 #include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
@@ -63,6 +65,10 @@ void Install() {
   PaymentHooksGet().menu.customerMenu = [] { CustomerMenu(); };
   // The management menu's "Diagnostics" (the master's transaction-number check).
   PaymentHooksGet().menu.diagnostics = [] { CDiagnostics().Menu(); };
+  // The notice board's message file: cleared from the management menu and at the start of the day,
+  // the master appending the messages sent to the board.
+  PaymentHooksGet().day.noticeBoardClear = [] { NoticeBoardClear(); };
+  ::Hooks().noticeBoardAppend = [] { NoticeBoardAppend(); };
   // Command 106, sub-operation 4: the live report for a till.
   network::NetHooks().liveReport = [](int till) { return CLiveReport().Make(till) ? 1 : 0; };
 }

@@ -45,8 +45,8 @@ void WorkTimerProc(WorkTimerState& w, int64_t now, const std::function<bool()>& 
     }
     if (w.acc5s >= 5000) {
       if (g_IsMaster) {
-        if (h.noticeBoardRefresh) h.noticeBoardRefresh();
         if (h.messageControlPollInbox) h.messageControlPollInbox();
+        if (h.noticeBoardAppend) h.noticeBoardAppend();   // takes what the inbox poll brought
         if (h.stockLimitMasterJob) h.stockLimitMasterJob();
         if (h.registryVerify) h.registryVerify();
       }

@@ -37,6 +37,8 @@ class CustomerPickTest : public tradingtest::SaleTest {
     brenlo::registry::CCustomerTableControl::Get().Reset();
   }
   void TearDown() override {
+    Exec("UPDATE CfgSys SET CustomersEnable=0");
+    LoadTradingOptions();   // the trading options outlive the test
     brenlo::registry::CCustomerTableControl::Get().Reset();
     brenlo::registry::CNReset();
     brenlo::network::SetMasterTillOverride(0);
