@@ -13,6 +13,7 @@
 #include "till/dialogs/CustomerDialog.h"
 #include "till/printing/PrintTexts.h"
 #include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/BarTran.h"

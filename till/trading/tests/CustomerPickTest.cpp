@@ -14,6 +14,8 @@
 #include "till/registry/CustomerNames.h"
 #include "till/registry/CustomerTables.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/NumPad.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/CustomerNameEntry.h"
@@ -57,24 +59,38 @@ class CustomerPickTest : public tradingtest::SaleTest {
   std::string Row(const char* panel, int row) { return fake().Text(std::string(panel) + ".ROW", row); }
 };
 
+CustomerPickRow PickRow(const char* name, int table = 0, int split = 0, uint32_t server = 0, uint32_t state = 0) {
+  CustomerPickRow r;
+  r.name = name;
+  r.table = table;
+  r.split = split;
+  r.server = server;
+  r.state = state;
+  return r;
+}
+
 TEST_F(CustomerPickTest, RowsShowNameTableSplitServerAndState) {
-  const struct Case {
+  struct Case {
     CustomerPickRow row;
-    std::string server, line;
-  } cases[] = {
-      {{"Smith", 12, 0, 7, 0, 0}, "Seven", " Smith                  12      7:Seven                OPEN"},
-      {{"Brown", 3, 2, 0, 1, 0}, "Any server", " Brown                   3.2    0:Any server           BILL"},
-      {{"Lee", 104, 15, 12, 2, 0}, "", " Lee                   104.15  12:                     PAID"},
-      {{"Lee", 5, 0, 1, 3, 0}, "A", " Lee                     5      1:A                    PAID"},
-      {{"", 5, 0, 1, 9, 0}, "A", "                         5      1:A                    ?"},
+    const char* server;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {PickRow("Smith", 12, 0, 7, 0), "Seven", " Smith                  12      7:Seven                OPEN"},
+      {PickRow("Brown", 3, 2, 0, 1), "Any server", " Brown                   3.2    0:Any server           BILL"},
+      {PickRow("Lee", 104, 15, 12, 2), "", " Lee                   104.15  12:                     PAID"},
+      {PickRow("Lee", 5, 0, 1, 3), "A", " Lee                     5      1:A                    PAID"},
+      {PickRow("", 5, 0, 1, 9), "A", "                         5      1:A                    ?"},
   };
   for (const Case& c : cases) EXPECT_EQ(CustomerPickLine(c.row, c.server), c.line);
   EXPECT_EQ(std::string(CustomerPickHead()), " Customer Name          Table   Server                 Status");
-  const std::vector<CustomerPickRow> rows = {{"Adams"}, {"brown"}, {"Brown"}, {"Cole"}, {"Smith"}};
-  const struct Find {
-    std::string typed;
+  const std::vector<CustomerPickRow> rows = {PickRow("Adams"), PickRow("brown"), PickRow("Brown"), PickRow("Cole"),
+                                             PickRow("Smith")};
+  struct Find {
+    const char* typed;
     int at;
-  } finds[] = {{"", 0}, {"b", 1}, {"BROWN", 1}, {"c", 3}, {"Cz", 4}, {"zed", 4}};
+  };
+  const std::vector<Find> finds = {{"", 0}, {"b", 1}, {"BROWN", 1}, {"c", 3}, {"Cz", 4}, {"zed", 4}};
   for (const Find& f : finds) EXPECT_EQ(CustomerPickFind(rows, f.typed), f.at) << f.typed;
   EXPECT_EQ(CustomerPickFind({}, "x"), 0);
 }
