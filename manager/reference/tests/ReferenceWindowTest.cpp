@@ -17,6 +17,23 @@ class ReferenceWindows : public ManagerTest {
   }
 };
 
+// The user menu in its window in the work area: a button set and saved, the window closed with Close.
+TEST_F(ReferenceWindows, UserMenuButtonSavedInItsWindow) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_POSUser", "forms", "type frmPOSUserMenu txtCaption[0] Beers",
+      "type frmPOSUserMenu txtCommand[0] /opt/pos/beers.sh", "type frmPOSUserMenu cmbTills[0] Master only",
+      "click frmPOSUserMenu cmdCommands[1]",
+      "sql SELECT sValue, iValue, fValue FROM SysValues WHERE FieldName='USERMENU' AND FieldIndex=0",
+      "sql SELECT COUNT(*) FROM SysValues WHERE FieldName='USERMENU'", "click frmPOSUserMenu cmdClose", "forms"});
+  EXPECT_TRUE(Has("form frmPOSUserMenu \"POS User Menu\"")) << out;
+  EXPECT_TRUE(Has("Beers/opt/pos/beers.sh|5|2.5")) << out;
+  EXPECT_TRUE(Has("14")) << out;
+  EXPECT_EQ(Count("form frmPOSUserMenu"), 1u) << out;
+  EXPECT_NE(root.Read("UPDSQL/NOW/QuilSysValues.SQL").find(" VALUES ('USERMENU', 0, 5, 2.500000, 'Beers/opt/pos/beers.sh')"),
+            std::string::npos);
+}
+
 TEST_F(ReferenceWindows, PaymentMethodNumberAndCardFlags) {
   root.Write("UPDSQL/NOW/.keep", "");
   out = RunDriver(root.Root(), {

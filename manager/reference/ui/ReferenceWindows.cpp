@@ -1,10 +1,33 @@
 // The reference-table editors' windows.
 #include "manager/reference/ui/ReferenceWindows.h"
 
+#include <memory>
+
+#include "manager/reference/frmPOSUserMenu.h"
 #include "manager/reference/ui/frmAbout.h"
 #include "manager/shell/ui/DetailWindow.h"
 
 namespace brenlo::manager {
+
+namespace {
+
+// A plain form's window in the work area that owns its form: the form lives as long as the window.
+class OwningWindow : public DetailWindow {
+ public:
+  OwningWindow(std::unique_ptr<DetailForm> form, QWidget* parent) : DetailWindow(*form, parent), owned_(std::move(form)) {
+    owned_->closeWindow = [this] {
+      Detach();
+      if (QWidget* sub = parentWidget()) sub->close();
+      close();
+    };
+  }
+  ~OwningWindow() override { Detach(); }
+
+ private:
+  std::unique_ptr<DetailForm> owned_;
+};
+
+}  // namespace
 
 void InstallReferenceWindows(QWidget*) {
   for (const char* name : {"frmPayMethod", "frmAnalysis"})
@@ -12,6 +35,11 @@ void InstallReferenceWindows(QWidget*) {
 }
 
 QWidget* MakeReferenceForm(const std::string& name, QWidget* mainWindow) {
+  if (name == "frmPOSUserMenu") {
+    auto* w = new OwningWindow(std::make_unique<frmPOSUserMenuForm>(), mainWindow);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
+  }
   if (name != "frmAbout") return nullptr;
   // Loaded anew on every opening: both texts are set again.
   auto* about = new frmAbout(mainWindow);

@@ -497,11 +497,12 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
     dlg->show();
     return;
   }
-  if (QWidget* own = MakeReferenceForm(name, this)) {
-    own->show();
+  QWidget* w = MakeReferenceForm(name, this);
+  if (w && w->isWindow()) {
+    w->show();   // a dialog of its own (the about box)
     return;
   }
-  QWidget* w = MakeTransferForm(name, option, this);
+  if (!w) w = MakeTransferForm(name, option, this);
   if (!w) {
     // An editor whose form is not available opens as a small window that says so, owned by the main
     // window so that it closes with it (a window of its own kept the program running after File, Exit).
