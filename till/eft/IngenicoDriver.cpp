@@ -256,6 +256,18 @@ int CYQEftIngenico1::PendingPaymentQuery(brenlo::registry::yqtrx_def& entry) {
     return 0;
   }
   if (!CheckTranStillValid(2, entry)) return 0;
-  if (payAtTable_) payAtTable_->ReleaseTableLock(entry.TrnNo);
+  if (payAtTable_ && payAtTable_->ReleaseTableLock(entry.TrnNo)) return 1;
+  // Lodged and no terminal holds it: the till takes the table back from pay-at-table, so that its
+  // payment screen starts a payment of its own rather than settling the lodged record.
+  CTransaction t(1);
+  if (!Registry().TranOpen(t, entry.TrnNo) || !t.Started()) {
+    LogPrintf("CYQEftIngenico1::PendingPaymentQuery TranOpen failed %08x %d", entry.TrnNo, Registry().GetLastError());
+    return 1;
+  }
+  t.head.StateFlags &= static_cast<uint16_t>(~brenlo::registry::regflags::kPaymentPending);
+  t.head.StateFlags2 &= static_cast<uint16_t>(~(trnflags::kEftSuspended | trnflags::kEftPendingInFile));
+  t.Save(1);
+  Registry().TranDispatch(t);
+  Registry().GetByNumber(entry.TrnNo, entry);
   return 1;
 }

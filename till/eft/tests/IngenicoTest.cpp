@@ -597,6 +597,20 @@ TEST_F(IngenicoTest, PendingPaymentDialogueReleasesTheTerminalsLock) {
   EXPECT_FALSE(c.held);
   brenlo::registry::yqtrx_def free = Entry(trnno);
   EXPECT_EQ(1, d->PendingPaymentQuery(free)) << "nothing pending";
+
+  // Lodged by the Card key and held by no terminal: the till takes it back.
+  const uint32_t lodged = Table(14, 0, 2010, false);
+  YQEft::SetTransaction(tran_.get());
+  ASSERT_EQ(0, d->eftpos_do2(1, 0));
+  YQEft::SetTransaction(nullptr);
+  brenlo::registry::yqtrx_def waiting = Entry(lodged);
+  ASSERT_NE(0, waiting.StateFlags & regf::kPaymentPending);
+  ui_.Add("button 0");
+  EXPECT_EQ(1, d->PendingPaymentQuery(waiting));
+  EXPECT_EQ(0, waiting.StateFlags & regf::kPaymentPending) << "the caller's entry is the new one";
+  std::unique_ptr<CTransaction> back = Stored(lodged);
+  EXPECT_EQ(0, back->head.StateFlags & regf::kPaymentPending);
+  EXPECT_EQ(0, back->head.StateFlags2 & trnflags::kEftPendingInFile) << "no lodged record to settle at the till";
 }
 
 // ---- Over loopback sockets -------------------------------------------------------------------------------
