@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace brenlo::zip {
 
 struct ZipArchive {
   zip_t* zip = nullptr;
+  long long added = 0;
 };
 
 ZipArchive* KWCreateZip(const std::string& path) {
@@ -24,22 +26,27 @@ ZipArchive* KWCreateZip(const std::string& path) {
 
 namespace {
 
-bool AddFolder(zip_t* zip, const std::string& disk, const std::string& name, const std::string& pattern, bool tree) {
+bool AddFolder(ZipArchive* zip, const std::string& disk, const std::string& name, const std::string& pattern,
+               bool tree) {
   bool ok = true;
   std::vector<std::string> files, folders;
   if (!file::FileList(disk, pattern, [&](const std::string& f, uint32_t) { files.push_back(f); })) return false;
   for (const std::string& f : files) {
-    zip_source_t* source = zip_source_file(zip, (disk + "/" + f).c_str(), 0, 0);
+    zip_source_t* source = zip_source_file(zip->zip, (disk + "/" + f).c_str(), 0, 0);
     const std::string entry = name.empty() ? f : name + "/" + f;
-    if (!source || zip_file_add(zip, entry.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+    if (!source || zip_file_add(zip->zip, entry.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
       if (source) zip_source_free(source);
       ok = false;
+    } else {
+      ++zip->added;
     }
   }
   if (!tree) return ok;
   file::FolderList(disk, "*", [&](const std::string& f) { folders.push_back(f); });
-  for (const std::string& f : folders)
-    ok = AddFolder(zip, disk + "/" + f, name.empty() ? f : name + "/" + f, "*", true) && ok;
+  for (const std::string& f : folders) {
+    const std::string sub = name.empty() ? f : name + "/" + f;
+    ok = AddFolder(zip, disk + "/" + f, sub, file::NameMatches(pattern, f) ? "*" : pattern, true) && ok;
+  }
   return ok;
 }
 
@@ -48,11 +55,17 @@ bool AddFolder(zip_t* zip, const std::string& disk, const std::string& name, con
 int KWZip(const std::string& base, const std::string& folder, const std::string& pattern, ZipArchive* zip,
           const std::string& options) {
   if (!zip || !zip->zip) return 0;
-  const std::string disk = folder.empty() ? base : base + "/" + folder;
+  std::string disk = base;
+  if (!folder.empty()) {
+    const std::string found = paths::FindNoCase(base, folder);
+    disk = base + "/" + (found.empty() ? folder : found);
+  }
   const bool tree = options.find_first_of("Rr") != std::string::npos;
   // A folder given by name with "R" is taken whole, its name kept in the entries.
-  return AddFolder(zip->zip, disk, folder, pattern.empty() ? "*" : pattern, tree) ? 1 : 0;
+  return AddFolder(zip, disk, folder, pattern.empty() ? "*" : pattern, tree) ? 1 : 0;
 }
+
+long long KWZipAdded(const ZipArchive* zip) { return zip ? zip->added : 0; }
 
 int KWCloseZip(ZipArchive* zip) {
   if (!zip) return 0;
@@ -117,6 +130,28 @@ int KWUnzip(const std::string& archive, const std::string& folder) {
   }
   zip_discard(zip);
   return ok;
+}
+
+int KWZipCheck(const std::string& archive, long long* files, std::vector<std::string>* names) {
+  if (files) *files = 0;
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return 0;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  long long n = 0;
+  int rc = 1;
+  for (zip_int64_t i = 0; i < count && rc == 1; ++i) {
+    const char* name = zip_get_name(zip, i, 0);
+    if (!name) rc = 0;
+    else if (!Inside(name)) rc = -1;
+    else if (name[std::strlen(name) - 1] != '/') {
+      ++n;
+      if (names) names->push_back(name);
+    }
+  }
+  zip_discard(zip);
+  if (files) *files = n;
+  return rc;
 }
 
 }  // namespace brenlo::zip

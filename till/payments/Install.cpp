@@ -14,6 +14,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/consolidation/Consol.h"
 #include "till/exchange/BackOfficeExport.h"
 #include "till/exchange/CashRsp.h"
 #include "till/exchange/ExchangeHooks.h"
@@ -196,6 +197,8 @@ void Install() {
   day.depositsDeleteAll = [] { CDeposits().DeleteAllDeposits(); };
   day.depositsPurge = &DepositsPurgeOld;
   day.rtbuRequestFull = &RTBURequestFullClasses;
+  // The end-of-day backup the site chose: the consolidation thread's next pass writes the archive.
+  day.backupRequest = &brenlo::consolidation::ConsolBackupRequest;
 }
 
 }  // namespace brenlo::payments

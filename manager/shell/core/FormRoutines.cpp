@@ -151,6 +151,7 @@ bool Run7ZipExtract(const std::string& folder, const std::string& archive, const
   }
   brenlo::process::ProcessOptions o;
   o.workDir = folder;
+  o.stdoutFile = "/dev/null";   // the archiver's listing is no message of the manager's
   std::atomic<bool> done{false};
   bool started = false;
   int status = -1;

@@ -12,10 +12,12 @@
 
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/Module1.h"
+#include "manager/transfer/ui/frmBackup.h"
 #include "manager/transfer/ui/frmBrenloServers.h"
 #include "manager/transfer/ui/frmDeferredPrepare.h"
 #include "manager/transfer/ui/frmFolderSelect.h"
 #include "manager/transfer/ui/frmRemoteControl.h"
+#include "manager/transfer/ui/frmRestore.h"
 
 namespace brenlo::manager {
 
@@ -97,6 +99,16 @@ QWidget* MakeTransferForm(const std::string& name, int option, QWidget* mainWind
   if (name == "frmRemoteControl") {
     auto* f = new frmRemoteControl(*db);
     f->op = option;
+    f->Load(mainWindow ? mainWindow->width() : 0);
+    return f;
+  }
+  if (name == "frmBackup") {
+    auto* f = new frmBackup;
+    f->Load(mainWindow ? mainWindow->width() : 0);
+    return f;
+  }
+  if (name == "frmRestore") {
+    auto* f = new frmRestore;
     f->Load(mainWindow ? mainWindow->width() : 0);
     return f;
   }

@@ -1,6 +1,6 @@
 // The windows of the manager's road to its systems and tills: the connection to a system PC, the
-// deferred-changes wizard, the remote commands and the folder picker, made for the main window's
-// commands.
+// deferred-changes wizard, the remote commands, the backup and restore of a system and the folder
+// picker, made for the main window's commands.
 #pragma once
 #include <QString>
 

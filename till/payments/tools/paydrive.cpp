@@ -20,6 +20,7 @@
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/payments/tools/PaydriveRemote.h"
+#include "till/consolidation/Consol.h"
 #include "till/registry/Install.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
@@ -46,7 +47,9 @@ const char kHelp[] =
     "                                  rings up the products and tenders each payment in turn\n"
     "  nosale --server S --drawer D    opens the drawer without a sale\n"
     "  sod                             start of day (master)\n"
-    "  eod                             end of day (master); the day report is Temp/ED0.YRP\n"
+    "  eod                             end of day (master); the day report is Temp/ED0.YRP; the backup\n"
+    "                                  the system's AutoBackupMode asks for runs as the consolidation's\n"
+    "                                  next pass does (its log line printed)\n"
     "  session open [--float AMOUNT ...]\n"
     "                                  opens this till's session, typing each drawer's float\n"
     "  session close [--declare AMOUNT ...]\n"
@@ -123,6 +126,8 @@ void InstallStandIns() {
   h.openDrawer = [](int d) { Calls().push_back(brenlo::text::Format("OpenDrawer(%d)", d)); };
   h.openDrawerAndWait = [](int d) { Calls().push_back(brenlo::text::Format("OpenDrawerAndWait(%d)", d)); };
   h.cashRspPostNoSale = [](int, int, const char*) { Calls().push_back("ExportNoSale"); return 1; };
+  // The end-of-day backup, as the till fills its day slot.
+  h.day.backupRequest = &brenlo::consolidation::ConsolBackupRequest;
 }
 
 // Message boxes on an in-memory screen whose buttons come from the answers file.
@@ -235,6 +240,10 @@ int Day(const std::string& op) {
   else
     std::printf("%s refused: %s\n", op.c_str(), brenlo::screen::testing::Fake().Text("MSGBOX.MSG", 0).c_str());
   PrintDay();
+  if (op == "eod" && brenlo::consolidation::ConsolBackupPending()) {
+    brenlo::consolidation::ConsolBackupRun();
+    std::printf("consolidation pass: %s\n", brenlo::consolidation::ConsolBackupResult() == 1 ? "Backup complete" : "Backup failed");
+  }
   netsales_def net;
   if (op == "eod" && CNetSalesTotals().Get(ending, net) == 1)
     std::printf("NetSalesTotals %s SalesValue %d SalesCnt %d EODcnt %d\n", ending.c_str(), net.SalesValue, net.SalesCnt,
