@@ -66,7 +66,7 @@ bool RoomPrintVoucher(CTransaction& tran) {
 
 }  // namespace
 
-std::string RoomMoney(int32_t amount) { return std::string(brenlo::text::TrimBlanks(brenlo::printing::FormatMoneyStr(amount, 1, 0))); }
+std::string RoomMoney(int32_t amount) { return std::string(brenlo::text::TrimBlanks(brenlo::printing::ScreenMoneyStr(amount))); }
 
 bool RoomInSystem(int room) {
   CRoom r;

@@ -45,6 +45,11 @@ std::string FormatMoneyStr(int32_t amount, int withSymbol, int converted) {
   return SevenColumns(minor / 100.0, symbol, std::fabs(minor) > 999999);
 }
 
+std::string ScreenMoneyStr(int32_t amount) {
+  const double minor = amount;
+  return SevenColumns(minor / 100.0, ScreenCurrencySymbol(), std::fabs(minor) > 999999);
+}
+
 std::string FormatMoneyValue(double value, int withSymbol) {
   return SevenColumns(value, withSymbol ? PrinterCurrencySymbol(0) : ' ', std::fabs(value) > 9999.99);
 }

@@ -10,6 +10,9 @@ namespace brenlo::printing {
 // six characters; a blank for withSymbol 0), "1234.56" without it, "%7.2f" whole when it is larger
 // (never losing a digit or the minus sign). converted: the amount in the second currency.
 std::string FormatMoneyStr(int32_t amount, int withSymbol, int converted);
+// FormatMoneyStr's seven columns of a home amount with the screen's currency symbol, for a touch cell
+// or a box whose amounts line up as the printout's do.
+std::string ScreenMoneyStr(int32_t amount);
 // The same for a value in major units, with the home symbol.
 std::string FormatMoneyValue(double value, int withSymbol);
 // "%6.2f" of the amount with the home symbol right before the number (or its minus sign); at least 7.

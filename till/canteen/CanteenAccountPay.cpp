@@ -79,7 +79,7 @@ int32_t CCanteenTradingNew::AccountPaymentChecks(const CCanteenUserRec& user, co
   }
   if (CanteenSetting("QUERYOVERDRAFT", 0) && !user.OfflineUser && !sale.reverse && sale.balanceDue > user.Purse12Balance) {
     WarningBeep();
-    const std::string over = brenlo::printing::FormatMoneyStr(sale.balanceDue - user.Purse12Balance, 1, 0);
+    const std::string over = brenlo::printing::ScreenMoneyStr(sale.balanceDue - user.Purse12Balance);
     if (!box.AskYesNo(CanteenTitle(), "Balance exceeded by %s\nUse overdraft?", over.c_str())) return -1;
   }
   if (!sale.reverse && !user.OfflineUser && user.AvailSpend < sale.balanceDue) {

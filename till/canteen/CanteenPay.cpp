@@ -271,7 +271,7 @@ int CCanteenTradingNew::PayFromPurses(int key) {
   const int32_t rest = balance - share3;
   bool excessAccepted = false, overridden = false;
   int32_t excess1 = 0, excess3 = 0;
-  using brenlo::printing::FormatMoneyStr;
+  using brenlo::printing::ScreenMoneyStr;
   if (!Modes().reverse) {
     const bool offline = user.OfflineUser != 0;
     if (!offline && int64_t{user.AvailPurse[3]} + user.Overdraft3 + user.AvailSpend < 1)
@@ -280,7 +280,7 @@ int CCanteenTradingNew::PayFromPurses(int key) {
     const bool noExcessByCash = CanteenSetting("NOEXCESSBYCASH", 0) != 0;
     if (rest != 0) {
       if (query && rest > user.Purse12Balance) {
-        const std::string over = FormatMoneyStr(rest - user.Purse12Balance, 1, 0);
+        const std::string over = ScreenMoneyStr(rest - user.Purse12Balance);
         CCanteenTradingNew::WarningBeep();
         if (!GlobalMsgBox().AskYesNo(CanteenTitle(), "Balance exceeded by %s\nUse overdraft?", over.c_str())) return TradingState.load();
       }
@@ -293,7 +293,7 @@ int CCanteenTradingNew::PayFromPurses(int key) {
     if (share3 != 0) {
       if (!offline && int64_t{user.Purse3Balance} + user.Overdraft3 < 1) return Stop("Purse 3 No more spending available");
       if (query && share3 > user.Purse3Balance) {
-        const std::string over = FormatMoneyStr(share3 - user.Purse3Balance, 1, 0);
+        const std::string over = ScreenMoneyStr(share3 - user.Purse3Balance);
         CCanteenTradingNew::WarningBeep();
         if (!GlobalMsgBox().AskYesNo(CanteenTitle(), "Balance purse 3 exceeded by %s\nUse overdraft?", over.c_str()))
           return TradingState.load();
@@ -333,7 +333,7 @@ int CCanteenTradingNew::PayFromPurses(int key) {
       }
       if (uncovered != 0) {
         CCanteenTradingNew::WarningBeep();
-        const std::string sum = FormatMoneyStr(static_cast<int32_t>(uncovered), 1, 0);
+        const std::string sum = ScreenMoneyStr(static_cast<int32_t>(uncovered));
         if (cashPart < uncovered) {
           GlobalMsgBox().MessageOk(CanteenTitle(), "There is a shortfall of %s for this account\n%s", sum.c_str(),
                                    CCanteenTradingNew::EmptyPursesText(free).c_str());

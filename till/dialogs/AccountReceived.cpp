@@ -85,7 +85,7 @@ bool CustomerReceiveOnAccount(int32_t customer) {
   ReceivedOnAccountProductsEnsure();
   const std::string name = c.GetDisplayName(0, 0);
   AccountTitleSet(name);
-  const std::string balance = brenlo::printing::FormatMoneyStr(CustomerBalance(customer), 1, 0);
+  const std::string balance = brenlo::printing::ScreenMoneyStr(CustomerBalance(customer));
   const int method = GlobalMsgBox().AskChoice(kReceivedTitle, "Cancel", "Full or\nby Bill", "by Amount",
                                               "%s\nBalance is %s\nPlease choose method:", name.c_str(), balance.c_str());
   int32_t amount = 0;

@@ -44,7 +44,7 @@ std::string Cell(const char* name) { return std::string(kPanel) + "." + name; }
 
 std::string Pence(int32_t pence) { return Format("%.2f ", pence / 100.0); }
 
-std::string Money(int32_t pence) { return brenlo::printing::FormatMoneyStr(pence, 1, 0); }
+std::string Money(int32_t pence) { return brenlo::printing::ScreenMoneyStr(pence); }
 
 bool Posting(const accountEvent_def& e) { return e.EventType == kEventCharge || e.EventType == kEventReceived; }
 

@@ -32,7 +32,7 @@ constexpr const char* kBookingBoxTitle = "${N} Booking";
 
 std::string DepManCell(const char* name) { return std::string(kDepManPanel) + "." + name; }
 
-std::string Money(int32_t pence) { return std::string(brenlo::text::TrimBlanks(brenlo::printing::MoneyText(pence))); }
+std::string Money(int32_t pence) { return brenlo::printing::ScreenMoneyText(pence); }
 
 const char* StatusWords(int32_t status) {
   switch (status) {

@@ -214,7 +214,7 @@ void CBookingControl1::OnRefresh() {
   if (booking_.DepositID) {
     CDeposits d;
     if (d.MoveFirst(Format("SELECT * FROM [%s] WHERE [ID]=%d", d.TableName().c_str(), booking_.DepositID).c_str()))
-      deposit = Format("%d  %s", booking_.DepositID, brenlo::printing::FormatMoneyStr(d.Value, 1, 0).c_str());
+      deposit = Format("%d  %s", booking_.DepositID, brenlo::printing::ScreenMoneyStr(d.Value).c_str());
   }
   if (booking_.BookID) BookingDepositsPaid(booking_.BookID, count, total);
   const std::string state = Format("%lld|%d|%d|%d|%d|%s|%d|%d|%d", static_cast<long long>(booking_.TimePoint),
@@ -227,7 +227,7 @@ void CBookingControl1::OnRefresh() {
   CellPrintf(ManagerCell("STATUS").c_str(), 0, "%s", BookingStatusText(booking_.Status));
   CellPrintf(ManagerCell("SPECIALSCNT").c_str(), 0, "%d", BookingDealCount(booking_));
   CellPrintf(ManagerCell("DEPOSIT").c_str(), 0, "%s", deposit.c_str());
-  CellPrintf(ManagerCell("DEPPAID").c_str(), 0, "%s (%d)", brenlo::printing::FormatMoneyStr(total, 1, 0).c_str(), count);
+  CellPrintf(ManagerCell("DEPPAID").c_str(), 0, "%s (%d)", brenlo::printing::ScreenMoneyStr(total).c_str(), count);
   CellPrintf(ManagerCell("DATEMADE").c_str(), 0, "%s", ManagerTimeText(booking_.TimeMade, "%d.%m.%Y %H:%M").c_str());
   if (booking_.MadeBy) {
     CServer s;

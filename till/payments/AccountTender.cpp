@@ -22,7 +22,7 @@ bool AccountRefuse(const std::string& text) {
   return false;
 }
 
-std::string Money(int32_t pence) { return brenlo::printing::FormatMoneyStr(pence, 1, 0); }
+std::string Money(int32_t pence) { return brenlo::printing::ScreenMoneyStr(pence); }
 
 }  // namespace
 

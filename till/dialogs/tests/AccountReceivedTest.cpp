@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/AccountEvents.h"
 #include "till/accounts/Customer.h"
+#include "till/base/NetSettings.h"
 #include "till/consolidation/ConsolLines.h"
 #include "till/dialogs/AccountReceived.h"
 #include "till/dialogs/DialogHooks.h"
@@ -51,6 +52,7 @@ class AccountReceivedTest : public dialogstest::SiteTest {
     Fake().TakeWrites();
   }
   void TearDown() override {
+    g_CurrencyChars = CurrencyChars{};
     g_sale.reset();
     AccountReservationsClear();
     AccountEventsReset();
@@ -93,6 +95,7 @@ TEST_F(AccountReceivedTest, TheRefusalsComeBeforeTheAccountIsHeld) {
 
 TEST_F(AccountReceivedTest, AnAmountReceivedIsANewSaleOfTheAccountLineAndTheAccountIsFreedAfter) {
   ASSERT_TRUE(CustomerPostCharge(ann_, 2000, 0));
+  g_CurrencyChars.printer1 = 0x9C;   // the printers' pound (code page 437): the box shows the screen's
   Fake().Answer("by Amount");
   Fake().Keys("12.50\r");
   ASSERT_TRUE(CustomerReceiveOnAccount(ann_));

@@ -1,6 +1,7 @@
 // The money, quantity and VAT texts of the print bodies.
 #include <gtest/gtest.h>
 
+#include "till/base/NetSettings.h"
 #include "till/printing/MoneyFormat.h"
 
 using namespace brenlo::printing;
@@ -25,6 +26,27 @@ TEST(MoneyFormatTest, AmountsTakeSevenColumnsAndKeepEveryDigitAndSign) {
   EXPECT_EQ(" \xa3" "12.34", MoneyText(1234));
   EXPECT_EQ("\xa3-12.34", MoneyText(-1234));
   EXPECT_EQ("\xa3" "1234.56", MoneyText(123456));
+}
+
+TEST(MoneyFormatTest, TheScreenShowsItsOwnCurrencySymbolWhereThePrinterHasAnother) {
+  g_CurrencyChars.printer1 = 0x9C;   // the printers' pound of code page 437, "\xc5\x93" on a screen
+  const struct {
+    int32_t amount;
+    const char* screen;
+    const char* printed;
+  } cases[] = {
+      {1234, " \xa3" "12.34", " \x9c" "12.34"}, {-1234, "\xa3-12.34", "\x9c-12.34"},
+      {5, "  \xa3" "0.05", "  \x9c" "0.05"},    {123456, "1234.56", "1234.56"},
+      {-123456, "-1234.56", "-1234.56"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.screen, ScreenMoneyStr(c.amount)) << c.amount;
+    EXPECT_EQ(c.printed, FormatMoneyStr(c.amount, 1, 0)) << c.amount;
+  }
+  EXPECT_EQ("\xa3" "25.00", ScreenMoneyText(2500));
+  g_CurrencyChars.screen = '$';
+  EXPECT_EQ(" $12.34", ScreenMoneyStr(1234));
+  g_CurrencyChars = CurrencyChars{};
 }
 
 TEST(MoneyFormatTest, QuantitiesAndIncludedVat) {
