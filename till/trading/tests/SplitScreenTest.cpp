@@ -112,15 +112,17 @@ TEST(SplitScreenTest, CoversAndFunction38) {
 }
 
 // On the real touch engine (offscreen, the demo site's screen file): the split control's touches reach
-// their tags and row touches of the bill move units, on a bill an earlier run left (on a till without
-// covers, which would be asked when the table opens).
+// their tags and row touches of the bill move units, on a bill an earlier run left; the table's covers,
+// asked as it opens, take the first keys queued (the run ended only at its limit when the opening asked
+// before the engine played the steps).
 TEST(SplitScreenTest, OnTheTouchEngine) {
   brenlo::paths::TempRoot root;
-  ExpectLines(RunTill(root, "sql UPDATE [CfgTills] SET [UseCovers]=0 WHERE [TillNo]=1\n" + std::string(kBill) + "registry\n"),
+  ExpectLines(RunTill(root, "sql UPDATE [CfgTills] SET [UseCovers]=1 WHERE [TillNo]=1\nkeys 2\\r\n" + std::string(kBill) +
+                                "registry\n"),
               {"entry 7.0 server 2 trn 001000001"});
   const std::string text =
       RunTill(root,
-              "logon 2\ntouch SPLITCONTROL.SPLMODE 1\nlisttouch 1 1\nlisttouch 1 1\n"
+              "logon 2\nkeys 2\\r\ntouch SPLITCONTROL.SPLMODE 1\nlisttouch 1 1\nlisttouch 1 1\n"
               "text SPLITHDR.SPLIT 0\ntouch SPLITCONTROL.CTRLBUTS 1\nanswer No\nsplitscreen 001000001\n",
               std::string("--screen ") + BRENLO_SOURCE_DIR + "/scripts/demo-site/KWGUI2005.KWF", false);
   if (text.find("cannot open the touch engine") != std::string::npos) GTEST_SKIP() << text;

@@ -477,11 +477,13 @@ bool DispatchNow(int code, int value) {
 }
 
 // "splitscreen [TRN]": sale TRN's table opened first (a server logged on), then the split screen on the
-// real engine while its steps play, or on the in-memory screen with the input queued before it.
+// real engine while its steps play, or on the in-memory screen with the input queued before it. The
+// table's opening runs with the screen, so that its questions (the covers) take the steps queued first.
 bool SplitScreenLine(std::istream& in) {
   std::string number;
+  uint32_t trn = 0;
   if (in >> number) {
-    const uint32_t trn = CTransaction::ParseTrnNo(number);
+    trn = CTransaction::ParseTrnNo(number);
     if (TradingState != 1 && TradingState != 2) {
       std::cout << "splitscreen: no server is logged on\n";
       return false;
@@ -490,24 +492,25 @@ bool SplitScreenLine(std::istream& in) {
     // the master does at its start.
     brenlo::registry::yqtrx_def entry{};
     if (!brenlo::registry::Registry().GetByTrnno(trn, entry) && g_IsMaster) brenlo::registry::Registry().Recover();
-    bool opened = false;
-    for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
-      if (e.TrnNo == trn && !e.Closed()) opened = OpenTable(e.TblNo, e.Split, false, 0, false);
-    if (!opened) {
-      std::cout << "splitscreen: sale " << number << " is not an open bill here\n";
-      return false;
-    }
-  }
-  if (!TranIsOpen()) {
+  } else if (!TranIsOpen()) {
     std::cout << "splitscreen: no transaction is open\n";
     return false;
   }
-  CurrentTran().Save(0);
-  bool done = false;
-  g_RunLimit = g_Now + 60000;
-  const bool played = RunScreen([&] { done = SplitScreen(); });
-  g_RunLimit = 0;
-  KWTouch().closing = false;
+  bool opened = number.empty(), done = false, played = false;
+  {
+    BoundedWait bound;
+    played = RunScreen([&] {
+      for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
+        if (!opened && e.TrnNo == trn && !e.Closed()) opened = OpenTable(e.TblNo, e.Split, false, 0, false);
+      if (!opened || !TranIsOpen()) return;
+      CurrentTran().Save(0);
+      done = SplitScreen();
+    });
+  }
+  if (!opened) {
+    std::cout << "splitscreen: sale " << number << " is not an open bill here\n";
+    return false;
+  }
   PrintWrites();
   std::cout << "splitscreen " << (done ? "done" : "cancelled") << "\n";
   PrintTran();
