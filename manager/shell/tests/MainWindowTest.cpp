@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -312,6 +314,55 @@ TEST_F(MainWindowTest, TheProductWindowsButtonsShowAtItsDefaultSize) {
     EXPECT_TRUE(work.contains(at)) << b->text().toStdString() << " at " << at.y() << ".." << at.bottom()
                                    << " in " << work.y() << ".." << work.bottom();
   }
+}
+
+// Every window the tool set opens beside its list, at the main window's default size (which fits a
+// 1280 x 800 screen), stands inside the work area, and so does each button it shows: a button on a
+// page that scrolls counts where its page's scroll area shows it. (The loyalty schemes open no form of
+// this build: OffersTest sees its one log line.)
+TEST_F(MainWindowTest, EveryWindowOfTheToolsAndItsButtonsFitTheWorkArea) {
+  Load();
+  Connect();
+  auto* area = main->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  const char* const tools[] = {
+      "ID_Currency", "ID_FunctionsTrading", "ID_FunctionsManagement", "ID_Groups", "ID_Departments",
+      "ID_ListsMain1", "ID_ListsFunction1", "ID_Macros", "ID_MixnMatch", "ID_PayMeths",
+      "ID_PLUModifiers", "ID_TextSchemes", "ID_Billboard", "ID_Products", "ID_Promotions",
+      "ID_PromotionPackages", "ID_ScreenModes", "ID_CfgSys", "ID_Attendance", "ID_Customers", "ID_Rooms",
+      "ID_Servers", "ID_TablesEdit", "ID_TableGroupAreas", "ID_TableAreas", "ID_TableStatusLevels",
+      "ID_TimePlans", "ID_UserProfiles", "ID_Users", "ID_PaidIn", "ID_PaidOut", "ID_Allergies", "ID_Analysis",
+      "ID_Printers", "ID_XInterface", "ID_CfgTill", "ID_CfgTill2", "ID_BatchProducts", "ID_BatchTables",
+  };
+  int windows = 0;
+  for (const char* tool : tools) {
+    SCOPED_TRACE(tool);
+    main->frame->ToolDo(tool);
+    QApplication::processEvents();
+    const QRect work(area->viewport()->mapTo(main.get(), QPoint(0, 0)), area->viewport()->size());
+    auto inMain = [&](QWidget* w) { return QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size()); };
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+      if (!sub->isVisible() || !sub->widget()) continue;
+      ++windows;
+      const std::string name = sub->widget()->objectName().toStdString();
+      const QRect frame = inMain(sub);
+      EXPECT_TRUE(work.contains(frame)) << name << " " << frame.width() << "x" << frame.height() << " at " << frame.x()
+                                        << "," << frame.y() << " in " << work.width() << "x" << work.height();
+      for (QPushButton* b : sub->findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        QWidget* shownIn = b;
+        for (QWidget* up = b->parentWidget(); up && up != sub; up = up->parentWidget())
+          if (auto* scroll = qobject_cast<QScrollArea*>(up)) shownIn = scroll->viewport();
+        const QRect at = shownIn == b ? inMain(b) : inMain(shownIn);
+        EXPECT_TRUE(work.contains(at)) << name << " " << b->objectName().toStdString() << " \""
+                                       << b->text().toStdString() << "\" at " << at.y() << ".." << at.bottom()
+                                       << " in " << work.y() << ".." << work.bottom();
+      }
+    }
+    main->frame->ToolDo("ID_ClearAll");
+    QApplication::processEvents();
+  }
+  EXPECT_GT(windows, 20) << "the tools opened their windows";
 }
 
 // Clear all takes the product window off the screen at once, its edits no longer reach the list, and a

@@ -621,14 +621,16 @@ void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(D
       sub->setWidget(w);
       mdi->addSubWindow(sub);
       sub->show();
+      // No larger than the work area, so that the buttons at its foot stay in sight (as far as the
+      // window's least size allows: pages that scroll let it shrink).
+      const QSize room = mdi->viewport()->size();
+      if (sub->height() > room.height() || sub->width() > room.width())
+        sub->resize(std::min(sub->width(), room.width()), std::min(sub->height(), room.height()));
       // Centred at the top, and kept inside the main window when it is wider than its room.
       const long mainWidth = static_cast<long>(mdi->width()) * TwipsPerPixel();
       const long width = static_cast<long>(sub->frameGeometry().width()) * TwipsPerPixel();
       const long left = KeepFormInsideMain(form.PlaceLeft(mainWidth), width, mainWidth);
       sub->move(static_cast<int>(left / TwipsPerPixel()), 0);
-      // No lower than the work area, so that the buttons at its foot stay in sight (as far as the
-      // window's least height allows).
-      if (sub->height() > mdi->viewport()->height()) sub->resize(sub->width(), mdi->viewport()->height());
     } else {
       w->show();
     }

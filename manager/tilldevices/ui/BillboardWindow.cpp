@@ -123,6 +123,7 @@ BillboardWindow::BillboardWindow(frmBillboardForm& form, QWidget* parent) : Deta
   };
   ShowControls();
   MarkChosen();
+  ScrollPages();   // four previews side by side are wider than the work area of 1280 x 800
 }
 
 QFrame* BillboardWindow::Preview(const std::string& button) const {
