@@ -18,6 +18,9 @@ struct BenchSite {
 BenchSite& TheSite();
 // A main window's unload closes the shared session: the benchmarks after it connect again.
 void ReconnectAfterMainWindow();
+// The configuration's products made anew: PLU 1 to count, "Product %06d", categories 1 to cats (left as
+// they are when the last fill was the same).
+void FillProducts(int count = 100000, int cats = 20);
 // The site's plain SQLite file as the plain baselines write it (WAL, normal syncs), with `schema` run on it.
 sqlite3* OpenPlain(const char* schema);
 // The main window's form host of the benchmarks: no form is opened.

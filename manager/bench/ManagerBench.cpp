@@ -288,7 +288,9 @@ constexpr int kProducts = 100000;
 
 // The product table holds count products spread over cats categories (filled again only when either
 // changes); the categories are the SysValues rows that the product picker reads.
-void FillProducts(int count = kProducts, int cats = 20) {
+}  // namespace
+
+void FillProducts(int count, int cats) {
   static int filled = 0, filledCats = 0;
   if (filled == count && filledCats == cats) return;
   filled = count;
@@ -305,8 +307,6 @@ void FillProducts(int count = kProducts, int cats = 20) {
                    {ado::Variant::FromI4(i), ado::Variant::FromText(brenlo::text::Format("Product %06d", i)), ado::Variant::FromI4(i % cats)});
   c.CommitTrans();
 }
-
-}  // namespace
 
 void ReconnectAfterMainWindow() {
   Site& site = TheSite();
@@ -1408,7 +1408,9 @@ int main(int argc, char** argv) {
       {InOneRun("manager grid over 100,000 products: load and first paint", "BM_MainGridBesidePlainView/page:0", "grid_s",
                 "plain_s", 0.8),
        InOneRun("manager grid over 100,000 products: a painted page", "BM_MainGridBesidePlainView/page:1", "grid_s",
-                "plain_s", 0.8)});
+                "plain_s", 0.8),
+       InOneRun("manager backup: ScriptDB1 of 50,000 products", "BM_BackupBesidePlain", "script_s", "dump_s", 0.33),
+       InOneRun("manager restore: RunScriptFile of that script", "BM_BackupBesidePlain", "run_s", "insert_s", 0.33)});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
