@@ -29,6 +29,7 @@
 #include "manager/shell/core/clsDB.h"
 #include "manager/tillconfig/clsCfgTill.h"
 #include "manager/transfer/CDirDrill.h"
+#include "manager/transfer/clsDataXfer.h"
 #include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
@@ -59,6 +60,9 @@ const char kHelp[] =
     "  add|edit TABLE KEY col=value ...  delete TABLE KEY     (TABLE: Depts or CfgTills)\n"
     "  exec FILE  workcopy [CANCEL_AFTER]  workapply [SPEC]  workclear\n"
     "  colours  dataload SOURCE PATH [FILE]  offercode CODE  defaults TABLE KEY\n"
+    "  xfer-texts FOLDER OUTPUT   an empty work database, then the old texts of FOLDER's DATA (OrvoldSYS.TXT,\n"
+    "                       Orvold.TXT, A8VAR.TXT) into its SysValues and their script appended to OUTPUT;\n"
+    "                       each progress text printed as \"Msg <text>\" (the session stays on the work database)\n"
     "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
     "  answer No|Yes\n"
     "  frame                loads the main window (offscreen); connect and login then act on its session\n"
@@ -770,6 +774,18 @@ int main(int argc, char** argv) {
         std::printf("workclear done\n");
       } else if (c == "colours") {
         std::printf("colours %d\n", WriteColoursFile() ? 1 : 0);
+      } else if (c == "xfer-texts") {
+        if (w.size() < 3) {
+          std::printf("xfer-texts FOLDER OUTPUT\n");
+          continue;
+        }
+        clsDataXfer xfer(*session);
+        xfer.Msg = [](const std::string& text) { std::printf("Msg %s\n", text.c_str()); };
+        bool ok = xfer.Start();
+        xfer.XferBaseDir(w[1]);
+        xfer.Destination(w[2]);
+        ok = ok && xfer.ImportTexts();
+        std::printf("xfer-texts %d\n", ok ? 1 : 0);
       } else if (c == "dataload") {
         RecordDataLoadSource(w.size() > 1 ? w[1] : "", w.size() > 2 ? w[2] : "", w.size() > 3 ? w[3] : "");
         std::printf("dataload done\n");
