@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "manager/reference/SysValueRows.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
@@ -118,58 +119,33 @@ bool frmPOSUserMenuForm::ButtonsSave() {
       return false;
     }
   }
-  brenlo::sql::Connection& sql = Module1().SharedConnection->Sql();
   std::vector<int32_t> old;
-  try {
-    ado::Recordset rs;
-    rs.Open("SELECT FieldIndex FROM SysValues WHERE FieldName='USERMENU' ORDER BY FieldIndex", *Module1().SharedConnection,
-            ado::adOpenStatic, ado::adLockReadOnly);
-    for (; !rs.IsEOF(); rs.MoveNext()) old.push_back(rs.Get(0).AsI4());
-    sql.BeginTrans();
-    try {
-      sql.Execute("DELETE FROM SysValues WHERE FieldName='USERMENU'");
-      for (int i = 0; i < kButtons; ++i) {
-        const Row r = Shown(i);
-        sql.ExecuteBound("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('USERMENU', ?, ?, ?, ?)",
-                         {Variant::FromI4(i), Variant::FromI4(static_cast<int32_t>(r.caption.size())),
-                          Variant::FromR8(FValueOf(r.tills)), Variant::FromText(r.caption + r.command)});
-      }
-      sql.CommitTrans();
-    } catch (...) {
-      sql.RollbackTrans();
-      throw;
-    }
-  } catch (const std::exception& e) {
-    LogPrintf("frmPOSUserMenu save: %s", e.what());
-    Prompt().Box("The user menu could not be saved", MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
+  const bool saved = SysValuesWrite(
+      [&](brenlo::sql::Connection& sql) {
+        ado::Recordset rs;
+        rs.Open("SELECT FieldIndex FROM SysValues WHERE FieldName='USERMENU' ORDER BY FieldIndex", *Module1().SharedConnection,
+                ado::adOpenStatic, ado::adLockReadOnly);
+        for (; !rs.IsEOF(); rs.MoveNext()) old.push_back(rs.Get(0).AsI4());
+        sql.Execute("DELETE FROM SysValues WHERE FieldName='USERMENU'");
+        for (int i = 0; i < kButtons; ++i) {
+          const Row r = Shown(i);
+          sql.ExecuteBound("INSERT INTO SysValues (FieldName, FieldIndex, iValue, fValue, sValue) VALUES ('USERMENU', ?, ?, ?, ?)",
+                           {Variant::FromI4(i), Variant::FromI4(static_cast<int32_t>(r.caption.size())),
+                            Variant::FromR8(FValueOf(r.tills)), Variant::FromText(r.caption + r.command)});
+        }
+      },
+      "frmPOSUserMenu save", "The user menu could not be saved");
+  if (!saved) return false;
   for (int i = 0; i < kButtons; ++i) stored_[i] = Shown(i);
   // The change for the tills once it stands: each old row's deletion, then the fourteen new rows.
-  clsDBTable& h = umTable_.Helper();
-  h.TableCode = 25;
-  h.ScriptFile = (Session() ? Session()->SQLTarget() : std::string()) + "\\QuilSysValues.SQL";
-  h.KeyKind(0) = 1;
-  h.KeyText(0) = "USERMENU";
-  h.KeyValue(2) = 0;
   OneScriptWarning once;
-  for (int32_t n : old) {
-    h.KeyValue(1) = n;
-    h.ScriptEntry(-1);
-  }
-  for (int i = 0; i < kButtons; ++i) {
-    h.KeyValue(1) = i;
-    h.ScriptEntry(1);
-  }
+  for (int32_t n : old) SysValueScript(umTable_.Helper(), "USERMENU", n, -1);
+  for (int i = 0; i < kButtons; ++i) SysValueScript(umTable_.Helper(), "USERMENU", i, 1);
   return true;
 }
 
 DetailForm::UnloadAnswer frmPOSUserMenuForm::OwnUnloadQuestion() {
-  if (!Changed()) return kCloseNow;
-  const int answer = Prompt().Box("Save changes?", (Module1().ClosingTable ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
-  if (answer == IDYES) return ButtonsSave() ? kCloseNow : kKeepForm;
-  if (answer == IDNO) return kCloseNow;
-  return kKeepForm;
+  return AskSaveOwnValues(Changed(), [this] { return ButtonsSave(); });
 }
 
 }  // namespace brenlo::manager

@@ -34,6 +34,26 @@ TEST_F(ReferenceWindows, UserMenuButtonSavedInItsWindow) {
             std::string::npos);
 }
 
+// Miscellaneous in its window: a refused format, a stored one and a void reason; the grid panel comes
+// back when it closes.
+TEST_F(ReferenceWindows, BarcodeFormatAndReasonInTheirWindow) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_More", "forms", "click frmMiscellaneous1 cmdCommands[0]",
+      "type frmMiscellaneous1 txtNewEAN 2X1", "click frmMiscellaneous1 cmdCommands[1]",
+      "type frmMiscellaneous1 txtNewEAN 21PPPPPCCCCC", "click frmMiscellaneous1 cmdCommands[1]",
+      "tab frmMiscellaneous1 Reasons", "click frmMiscellaneous1 cmdCommands[0]", "type frmMiscellaneous1 txtReasonNo 3",
+      "type frmMiscellaneous1 txtReason Dropped", "click frmMiscellaneous1 cmdCommands[1]", "controls frmMiscellaneous1",
+      "sql SELECT FieldName, FieldIndex, sValue FROM SysValues WHERE FieldName IN ('EAN', 'REASON.VOIDS')",
+      "click frmMiscellaneous1 cmdClose", "forms"});
+  EXPECT_TRUE(Has("form frmMiscellaneous1 \"Miscellaneous\"")) << out;
+  EXPECT_TRUE(Has("Box: Invalid format")) << out;
+  EXPECT_TRUE(Has("EAN|21|21PPPPPCCCCC")) << out;
+  EXPECT_TRUE(Has("REASON.VOIDS|3|Dropped")) << out;
+  EXPECT_NE(out.find("lstReasons ListView 1 entries 3 [ ] \"3 Dropped\""), std::string::npos) << out;
+  EXPECT_EQ(Count("form frmMiscellaneous1"), 1u) << out;
+}
+
 TEST_F(ReferenceWindows, PaymentMethodNumberAndCardFlags) {
   root.Write("UPDSQL/NOW/.keep", "");
   out = RunDriver(root.Root(), {

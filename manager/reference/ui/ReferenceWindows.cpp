@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "manager/reference/frmMiscellaneous1.h"
 #include "manager/reference/frmPOSUserMenu.h"
 #include "manager/reference/ui/frmAbout.h"
 #include "manager/shell/ui/DetailWindow.h"
@@ -37,6 +38,11 @@ void InstallReferenceWindows(QWidget*) {
 QWidget* MakeReferenceForm(const std::string& name, QWidget* mainWindow) {
   if (name == "frmPOSUserMenu") {
     auto* w = new OwningWindow(std::make_unique<frmPOSUserMenuForm>(), mainWindow);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
+  }
+  if (name == "frmMiscellaneous1") {
+    auto* w = new OwningWindow(std::make_unique<frmMiscellaneous1Form>(), mainWindow);
     w->setAttribute(Qt::WA_DeleteOnClose);
     return w;
   }

@@ -520,6 +520,13 @@ void DetailForm::AddCommandBar() {
   };
 }
 
+DetailForm::UnloadAnswer DetailForm::AskSaveOwnValues(bool changed, const std::function<bool()>& save) {
+  if (!changed) return kCloseNow;
+  const int answer = Prompt().Box("Save changes?", (Module1().ClosingTable ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
+  if (answer == IDYES) return save() ? kCloseNow : kKeepForm;
+  return answer == IDNO ? kCloseNow : kKeepForm;
+}
+
 void DetailForm::DisableNewAndDelete() {
   for (BoundControl* b : cmdCommands)
     if (b && (b->tip == "new" || b->tip == "delete")) b->enabled = false;

@@ -343,6 +343,9 @@ class DetailForm {
   // the row's save question, kCloseNow closes without it, kKeepForm cancels the unload.
   enum UnloadAnswer { kAskRow, kCloseNow, kKeepForm };
   virtual UnloadAnswer OwnUnloadQuestion() { return kAskRow; }
+  // The question of a form whose values are its own (no row): "Save changes?" when changed; Yes runs
+  // save (a refused save keeps the form), No closes, Cancel keeps the form.
+  UnloadAnswer AskSaveOwnValues(bool changed, const std::function<bool()>& save);
   virtual void OnUnload() {}
 
   // The row's save question. Yes saves through the form's own Update command, its checks included, so a
