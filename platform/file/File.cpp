@@ -430,6 +430,20 @@ bool ExclusiveFile::WriteAt(int64_t offset, const void* data, size_t size, int* 
   return true;
 }
 
+int64_t ExclusiveFile::ReadAt(int64_t offset, void* data, size_t size) const {
+  if (fd_ < 0) return -1;
+  char* p = static_cast<char*>(data);
+  int64_t total = 0;
+  while (size > 0) {
+    const ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    p += n, offset += n, total += n, size -= static_cast<size_t>(n);
+  }
+  return total;
+}
+
 bool ExclusiveFile::Truncate(int64_t size) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
 
 void ExclusiveFile::Close() {

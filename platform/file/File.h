@@ -153,6 +153,9 @@ class ExclusiveFile {
   bool Open(const std::string& path, bool create, int* error = nullptr);
   // The size of the open file; -1 when none is open.
   int64_t Size() const;
+  // Reads at most size bytes from offset on; how many were read (fewer at the end of the file), -1 on
+  // an error or when none is open.
+  int64_t ReadAt(int64_t offset, void* data, size_t size) const;
   // Writes size bytes at offset from the start (replacing what is there, growing the file as needed).
   // False with *error (the errno) when not all were written.
   bool WriteAt(int64_t offset, const void* data, size_t size, int* error = nullptr);

@@ -365,7 +365,8 @@ TEST_F(FileTest, FileLockIsExclusiveUntilReleased) {
   EXPECT_FALSE(first.Lock(root_.Path("NOFOLDER/X.lock"), false));
 }
 
-// A file opened without sharing: a second opener fails at once; writes land where asked.
+// A file opened without sharing: a second opener fails at once; writes land where asked, reads come
+// from where asked.
 TEST_F(FileTest, AnExclusiveFileIsOpenedByOneAtATime) {
   const std::string path = root_.Path("A.xml");
   brenlo::file::ExclusiveFile first, second;
@@ -379,7 +380,12 @@ TEST_F(FileTest, AnExclusiveFileIsOpenedByOneAtATime) {
   ASSERT_TRUE(first.WriteAt(4, "+more</end>", 11));
   EXPECT_EQ(15, first.Size());
   ASSERT_TRUE(first.Truncate(9));
+  char back[16] = {};
+  EXPECT_EQ(5, first.ReadAt(4, back, sizeof back)) << "what is there, short at the end";
+  EXPECT_EQ("+more", std::string(back, 5));
+  EXPECT_EQ(0, first.ReadAt(20, back, sizeof back));
   first.Close();
+  EXPECT_EQ(-1, first.ReadAt(0, back, sizeof back)) << "closed";
   EXPECT_TRUE(second.Open(path, false));
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(ReadWholeFile(path, bytes));

@@ -177,10 +177,10 @@ int CYQEftCW::ClaimSlot(int& slot) {
     if (++tries >= kClaimTries) return -104;
     YQEft::WaitFor(kClaimPauseMs, kClaimPauseMs, [] { return false; });   // another till holds it
   }
-  std::vector<uint8_t> bytes;
-  brenlo::file::ReadWholeFile(path, bytes, nullptr, 4096);
-  std::string line(bytes.begin(), bytes.end());
-  line = line.substr(0, std::min(line.find('\n'), kChannelLineMax));
+  char bytes[kChannelLineMax] = {};
+  const int64_t n = file.ReadAt(0, bytes, sizeof bytes);
+  std::string line(bytes, static_cast<size_t>(n > 0 ? n : 0));
+  line = line.substr(0, line.find('\n'));
   const size_t free = line.substr(0, static_cast<size_t>(channelsPerTill)).find('0');
   if (free == std::string::npos) return -90;
   line[free] = '1';
@@ -257,10 +257,8 @@ int CYQEftCW::Send(int kind) {
     const std::string line = eftcw::RequestLine(q);
     std::fill(q.track.begin(), q.track.end(), '\0');
     std::fill(q.number.begin(), q.number.end(), '\0');
-    const brenlo::file::WriteResult w =
-        in.empty() ? brenlo::file::WriteResult{ENOENT} : brenlo::file::WriteFileAtomic(in, line.data(), line.size(), 0600);
-    if (!w) {
-      LogPrintf("EFT in file access failed %d %s", w.error, in.c_str());
+    if (const int error = in.empty() ? ENOENT : eftfiles::Deliver(in, line); error != 0) {
+      LogPrintf("EFT in file access failed %d %s", error, in.c_str());
       return -1;
     }
     return 0;
@@ -276,7 +274,7 @@ int CYQEftCW::Send(int kind) {
     brenlo::file::FileRemove(ExchangeFile(ch, "out"));
     const bool confirm = kind == eftsend::kConfirmSale || kind == eftsend::kConfirmRefund;
     const std::string line = eftcw::ConfirmLine(confirm, r);
-    if (!brenlo::file::WriteFileAtomic(cnf, line.data(), line.size(), 0600)) {
+    if (eftfiles::Deliver(cnf, line) != 0) {
       LogPrintf("EFT cnf file access failed");
       return -1;
     }

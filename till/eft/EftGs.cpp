@@ -14,6 +14,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/TillUtil.h"
+#include "till/eft/EftHooks.h"
 #include "till/eft/EftUi.h"
 #include "till/network/YQNet.h"
 #include "till/registry/RegistryTrx.h"
@@ -466,8 +467,15 @@ void CYQEftGS::HandleResult(const std::string& name, const std::string& path, ui
   const eftgs::Result applied = ReadResult(path, r);
   if (r.flags & eftflags::kAuthCodeNeeded) {
     LogPrintf("%s no-wait referral", kCheck);
+  } else if (applied.resultCase == 'V') {
+    // The answer to a void that nobody waits for any more: it pays nothing, whatever its code (the
+    // lodged record's own payment would otherwise close the bill as paid).
+    LogPrintf("%s void result %d for %s (%d.%d): no payment", kCheck, r.responseCode, title.c_str(), t.head.TblNo,
+              t.head.Split);
   } else {
     if (r.responseCode == 1) LogPrintf("%s Eft declined", kCheck);
+    // A bill settled here, away from the payment screen, prints its receipt as it closes.
+    if (EftHooksGet().autoReceipt && EftHooksGet().autoReceipt()) t.head.StateFlags2 |= trnflags::kReceiptAtFinal;
     if (applied.approved) {
       if (t.head.ModeFlags & trnflags::kReverse) {
         r.payment.Amount = -r.payment.Amount;

@@ -1,5 +1,6 @@
 // What the card driver needs of the floors above it, filled by their Install(): the function rights
-// and the authorising-server prompt of trading, the registry look-up of a table, the server's name.
+// and the authorising-server prompt of trading, the registry look-up of a table, the server's name,
+// the till's automatic receipt.
 #pragma once
 #include "till/registry/RegistryEntry.h"
 
@@ -25,6 +26,9 @@ struct EftHooks {
   int (*payVatCreditRate)(int method) = nullptr;
   // The payment screen's live transaction (the one a table opening has just loaded); null when none.
   CTransaction* (*currentTransaction)() = nullptr;
+  // Trading's automatic receipt printing is on (the till's setting, switched by its key): a bill that a
+  // driver's monitor settles away from the payment screen is then marked for its receipt. Any thread.
+  int (*autoReceipt)() = nullptr;
 };
 
 EftHooks& EftHooksGet();

@@ -32,9 +32,12 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
+int Deliver(const std::string& path, const std::string& text) {
+  return brenlo::file::WriteFileAtomicUnsynced(path, text.data(), text.size(), 0600).error;
+}
+
 int HandOver(const std::string& working, const std::string& final, const std::string& text) {
-  if (const brenlo::file::WriteResult w = brenlo::file::WriteFileAtomic(working, text.data(), text.size(), 0600); !w)
-    return w.error;
+  if (const int error = Deliver(working, text); error != 0) return error;
   if (const int error = brenlo::file::FileRename(working, final); error != 0) {
     brenlo::file::FileRemove(working);
     return error;

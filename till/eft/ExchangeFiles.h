@@ -28,8 +28,13 @@ class ArrivingFile {
 // Reads a whole text file of at most 64 KiB into text; false when it cannot be read.
 bool ReadText(const std::string& path, std::string& text);
 
-// Writes text under `working` and renames it to `final` (replacing a file of that name). The working
-// file is removed when the rename fails. 0, or the errno of the step that failed.
+// Writes a file for the other side as a whole (under a temporary name, renamed), readable by this user
+// only. A message, not a record: it is not forced to the disk (a till that stops before the other side
+// took it has lost the request, which the payment flow takes as no response). 0, or the errno.
+int Deliver(const std::string& path, const std::string& text);
+
+// Writes text under `working` and renames it to `final` (replacing a file of that name), as Deliver
+// does. The working file is removed when the rename fails. 0, or the errno of the step that failed.
 int HandOver(const std::string& working, const std::string& final, const std::string& text);
 
 // Makes the exchange folder when it is missing, open to this user only (it holds card data).

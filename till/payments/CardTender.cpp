@@ -1,6 +1,7 @@
 // The payment screen's card route: a card method's tender goes through the till's one card driver
 // (card capture, the request, the signature and the confirmation) and becomes an external payment of
 // the transaction only when the driver has taken it.
+#include <algorithm>
 #include <cstdlib>
 
 #include "db/records/SalesRuleRecords.h"
@@ -117,5 +118,9 @@ int OtherTenderLodged(CTransaction& tran, payment3_def& p) {
   CYQEft* driver = Eft().driver;
   if (!driver || driver->mode != 3 || !(tran.head.StateFlags & brenlo::registry::regflags::kLodged)) return 1;
   YQEft::SetTransaction(&tran);
-  return driver->OtherTender(p);
+  // The tender's amount is settled only as it is added: the payment system is told the part of the bill
+  // it pays (what is handed over, at most the balance), never 0.
+  payment3_def told = p;
+  if (told.Amount == 0) told.Amount = static_cast<int32_t>(std::min<int64_t>(p.Tender, tran.GetBalanceDue()));
+  return driver->OtherTender(told);
 }

@@ -225,6 +225,7 @@ void Install() {
   pay.remoteDisplayUpdate = [](int what, int how) { RemoteDisplay().Update(what, how); };
   EftHooksGet().authorisingServer = [](int index) { return GetAuthorisingServer(index, nullptr, 1) ? 1 : 0; };
   EftHooksGet().payVatCreditRate = &GetPayVatCreditRate;
+  EftHooksGet().autoReceipt = [] { return StatusManager().AutoReceipt() ? 1 : 0; };
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
   printing::PrintingHooksGet().payVatCreditsEnabled = &PayVatCreditsEnabled;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);

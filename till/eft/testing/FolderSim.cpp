@@ -27,22 +27,26 @@ std::string FolderSim::Escape(const std::string& bytes) {
   return out;
 }
 
-bool FolderSim::Take(const std::string& pattern, bool remove, const std::function<void(const std::string&)>& out) {
+bool FolderSim::Take(const std::string& path, bool remove, const std::function<void(const std::string&)>& out) {
   const auto until = Clock::now() + std::chrono::milliseconds(waitLimitMs);
+  // "SUB/PATTERN": a file of a folder below this one, printed with its folder.
+  const size_t slash = path.rfind('/');
+  const std::string sub = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string pattern = path.substr(sub.size()), folder = folder_ + "/" + sub;
   std::string seenName;
   brenlo::file::FileStamp seen;
   while (!stop_ && Clock::now() < until) {
     std::string name;
-    brenlo::file::FileNames(folder_, pattern, [&name](const std::string& n) {
+    brenlo::file::FileNames(folder, pattern, [&name](const std::string& n) {
       if (name.empty()) name = n;
     });
     brenlo::file::FileStamp now;
-    if (!name.empty() && brenlo::file::StampOf(folder_ + "/" + name, now)) {
+    if (!name.empty() && brenlo::file::StampOf(folder + name, now)) {
       if (name == seenName && now == seen) {
         std::vector<uint8_t> bytes;
-        if (!brenlo::file::ReadWholeFile(folder_ + "/" + name, bytes)) break;
-        out("< " + name + ": " + Escape(std::string(bytes.begin(), bytes.end())));
-        if (remove) brenlo::file::FileRemove(folder_ + "/" + name);
+        if (!brenlo::file::ReadWholeFile(folder + name, bytes)) break;
+        out("< " + sub + name + ": " + Escape(std::string(bytes.begin(), bytes.end())));
+        if (remove) brenlo::file::FileRemove(folder + name);
         return true;
       }
       seenName = name;

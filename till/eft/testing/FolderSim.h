@@ -3,6 +3,7 @@
 //   take PATTERN       wait for a file of the folder matching PATTERN (* and ?, case-blind), print
 //                      "< NAME: CONTENT" (bytes below 0x20 as \xHH) and delete it
 //   peek PATTERN       the same, the file left in place
+// A PATTERN may name a folder below: "POS/G*.OCC" (printed with it).
 //   write NAME TEXT    write TEXT (C escapes \r \n \t \\ \xHH) as NAME: under a temporary name, renamed
 //   sleep MS           pause
 // A file is taken once its size has stayed the same over two looks 50 ms apart. A wait gives up after
@@ -26,7 +27,7 @@ class FolderSim {
   static std::string Escape(const std::string& bytes);
 
  private:
-  bool Take(const std::string& pattern, bool remove, const std::function<void(const std::string&)>& out);
+  bool Take(const std::string& path, bool remove, const std::function<void(const std::string&)>& out);
   std::string folder_;
   std::atomic<int> stop_{0};
 };

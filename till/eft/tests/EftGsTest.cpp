@@ -1,7 +1,9 @@
 // The bill-reference driver: its lock, the request items of each kind, the result items and their "not
 // read" rules, the bill reference; the driver on a registered sale: the request handed over, a result
 // applied to the lodged bill by the monitor's check, every path of that check, the wait at the payment
-// screen and the stop of a lodged payment.
+// screen and the stop of a lodged payment (answered, and not answered within its 5 s); the automatic
+// receipt of a bill the monitor closes.
+#include <chrono>
 #include <thread>
 
 #include "platform/file/File.h"
@@ -12,6 +14,7 @@
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/Trnno.h"
+#include "till/transaction/TransactionHooks.h"
 
 namespace {
 
@@ -297,6 +300,60 @@ TEST_F(EftGsTest, LodgedBillPaidAtThePaymentSystemIsClosedByTheMonitor) {
   EXPECT_TRUE(s->IsComplete());
   EXPECT_EQ(0, s->head.StateFlags & brenlo::registry::regflags::kLodged);
   EXPECT_FALSE(driver_->EftCheck()) << "nothing left";
+}
+
+// A bill the monitor closes is printed as it closes when the till's automatic receipt is on; a result
+// that pays nothing only marks it.
+TEST_F(EftGsTest, TheMonitorsBillPrintsItsReceiptWhenTheTillPrintsThemAutomatically) {
+  static int printed = 0;
+  static int autoReceipt = 0;
+  auto& tranHooks = brenlo::transaction::TranHooks();
+  const auto savedPrint = tranHooks.printReceipt;
+  tranHooks.printReceipt = [](CTransaction& t) {
+    ++printed;
+    t.head.StateFlags2 |= trnflags::kReceipted;
+    return 1;
+  };
+  EftHooksGet().autoReceipt = [] { return autoReceipt; };
+  const struct {
+    int autoReceipt;
+    const char* rsp;
+    bool closed, marked;
+    int printed;
+  } cases[] = {{0, "0", true, false, 0}, {1, "0", true, true, 1}, {1, "1", false, true, 0}};
+  for (const auto& c : cases) {
+    printed = 0;
+    autoReceipt = c.autoReceipt;
+    Lodge();
+    Result("TRN=" + Trn() + "|RSP=" + c.rsp + "|STA=OK|AMT=2550|");
+    ASSERT_TRUE(Check()) << c.autoReceipt << c.rsp;
+    std::unique_ptr<CTransaction> s = Stored();
+    EXPECT_EQ(c.closed, s->IsComplete()) << c.autoReceipt << c.rsp;
+    EXPECT_EQ(c.marked, (s->head.StateFlags2 & trnflags::kReceiptAtFinal) != 0) << c.autoReceipt << c.rsp;
+    EXPECT_EQ(c.printed, printed) << c.autoReceipt << c.rsp;
+  }
+  EftHooksGet().autoReceipt = nullptr;
+  tranHooks.printReceipt = savedPrint;
+}
+
+// A void the payment system never answers: the stop gives up after its 5 s and says it could not stop.
+TEST_F(EftGsTest, AStopThatIsNotAnsweredGivesUpAfterFiveSeconds) {
+  Lodge();
+  YQEft::SetTransaction(tran_.get());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, driver_->StopPayments());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(5000));
+  EXPECT_EQ(0, driver_->voidPending.load()) << "no answer is awaited any longer";
+  EXPECT_NE(std::string::npos, root_->Read("EXCH/" + eftgs::ExchangeName(3, tran_->head.TrnNo, "YRQ")).find("REQ=V"));
+  // The void's answer coming late is the monitor's: the result of a void pays nothing (the lodged
+  // record's own payment would otherwise close the bill as paid).
+  YQEft::SetTransaction(nullptr);
+  Result("TRN=" + Trn() + "|RSP=0|STA=V|CSE=V|");
+  EXPECT_TRUE(Check());
+  EXPECT_EQ(0, Stored()->PaymentCount());
+  EXPECT_FALSE(Stored()->IsComplete());
+  EXPECT_EQ(1, LogCount("CYQEftGS::EftCheck void result"));
 }
 
 TEST_F(EftGsTest, EveryPathOfTheResultCheck) {

@@ -25,11 +25,14 @@ printf 'wait 1\nwait 1\nresponse 0 approved=1 responseText=AUTHORISED authCode=7
 printf 'wait 1\nwait 1\nresponse 0 approved=0 responseText=DECLINED\n' > "$dir/decline.sim"
 swipe='swipe 4111111111111111=27091010000'
 
-# case | terminal script | operator | lines the run prints
+# case | terminal script | operator | lines the run prints (a name ending in "-pay": the same refund as
+# pay's negative amount)
 while IFS='|' read -r name script input lines; do
   { echo "$swipe"; [ -z "$input" ] || echo "$input"; } > "$dir/$name.in"
+  case "$name" in *-pay) words="pay --method 9 --amount -500" ;; *) words="refund --method 9 --amount 500" ;; esac
+  # shellcheck disable=SC2086
   "$eftdrive" --root "$site" --input "$dir/$name.in" --sim "$dir/$script.sim" --now 2026-12-18T10:00:00 \
-    refund --method 9 --amount 500 > "$dir/$name.txt" 2>&1
+    $words > "$dir/$name.txt" 2>&1
   echo "$lines" | tr ';' '\n' | while read -r line; do
     grep -qF -- "$line" "$dir/$name.txt" || { echo "$name: missing: $line"; echo x >> "$dir/failed"; }
   done
@@ -37,6 +40,7 @@ done <<'CASES'
 approved|approve|button 0|screen ask: Refund 5.00 to the card? -> yes;sent 2 4;|               R E F U N D;|        PLEASE CREDIT MY CARD ACCOUNT;| *** REFUND ***;eftlog REFUND   * -5.00 (GRATUITY=0.00);eftlog AUTHORISED;payment 1 method 9 type 9 amount -500;state paid and closed
 refused|approve|button 1|screen ask: Refund 5.00 to the card? -> no;sent 2 8;AfterPayment -1;eftlog cancelled by operator;state open
 declined|decline||screen ok: DECLINED;sent 2;eftpos_do2 -22;eftlog REFUND   * -5.00 (GRATUITY=0.00);eftlog DECLINED;state open
+approved-pay|approve|button 0|screen ask: Refund 5.00 to the card? -> yes;sent 2 4;|               R E F U N D;eftlog REFUND   * -5.00 (GRATUITY=0.00);payment 1 method 9 type 9 amount -500;state paid and closed
 CASES
 [ -f "$dir/failed" ] && fail=1
 # A declined refund sends no cancel (the plain driver is not of type 3).

@@ -2,7 +2,7 @@
 # The request-file card driver (EftType 3) through eftdrive against eftsim's folder: a swiped sale
 # approved, confirmed and completed; a decline (and its cancel); a referral answered with a code keyed at the till. Each
 # case checks the request lines the payment program took, the sale, and that no file the till keeps
-# holds the card's number.
+# holds the card's number. Then till 3's first request and a response that is not the request's answer.
 set -u
 eftdrive="$1"
 eftsim="$2"
@@ -50,5 +50,26 @@ if grep -rl 4111111111111111 "$site" --exclude-dir=EXCH --exclude='*.db' > "$dir
 fi
 grep -q 'XXXXXXXXXXXX1111' "$site/EXCH/REQ001.CPY" || { echo "the kept copy has no masked number"; fail=1; }
 "$eftsim" --help | grep -q "eftsim folder DIR" || { echo "eftsim help"; fail=1; }
+
+# Till 3 of a site without a sequence file: the first request is number 1 and the file then holds 2; a
+# response whose third field is not the request's kind answer is refused as a response error.
+s3="$dir/site3"
+"$eftdrive" --root "$s3" --till 3 settype > /dev/null
+"$query" --root "$s3" --db BRENLODB81 "UPDATE CfgTills SET EftType=3, EftReq='EXCH' WHERE TillNo=3" > /dev/null
+"$query" --root "$s3" --db BRENLODB81 "UPDATE Servers SET Name='Alice' WHERE SrvNo=7" > /dev/null
+rm -f "$s3/EFTSEQ.TXT"
+{ echo 'take REQ003.TXT'
+  echo 'write RSP003.TXT RSP*0*21*T003*000001******4111111111111111*2709*********VISA*M123***8**AUTH7****APPROVED\n'
+  echo 'take REQ003.TXT'; } > "$dir/till3.sim"
+"$eftsim" folder "$s3/EXCH" --script "$dir/till3.sim" --limit 20000 > "$dir/till3.out" 2>&1 &
+sim=$!
+echo "$swipe" > "$dir/till3.in"
+"$eftdrive" --root "$s3" --till 3 --input "$dir/till3.in" pay --method 9 --amount 1250 > "$dir/till3.txt" 2>&1
+wait "$sim"
+grep -qE '^< REQ003\.TXT: 10\*T003\*000001\*0\*0\*0\*0\*;4111111111111111=27091010000\?.*\*1250\*0\*003[0-9]{6} S  7 Alice\*\\x0A$' \
+  "$dir/till3.out" || { echo "till 3: the first request"; fail=1; }
+[ "$(cat "$s3/EFTSEQ.TXT")" = 2 ] || { echo "till 3: EFTSEQ.TXT holds $(cat "$s3/EFTSEQ.TXT")"; fail=1; }
+grep -q 'EFT response access failed (-100)' "$s3/DATA/LOG/CURRENT.TXT" || { echo "till 3: no response error logged"; fail=1; }
+grep -q 'state open' "$dir/till3.txt" || { echo "till 3: the refused response paid the sale"; fail=1; }
 [ $fail = 0 ] || { for f in "$dir"/*.txt "$dir"/*.out; do echo "== $f"; cat "$f"; done; exit 1; }
 echo "eftdrive request file: ok"

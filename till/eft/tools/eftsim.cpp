@@ -35,6 +35,7 @@ const char kHelp[] =
     "  take PATTERN      wait for a file matching PATTERN (* and ?), print \"< NAME: CONTENT\" (bytes\n"
     "                    below 0x20 as \\xHH) and delete it\n"
     "  peek PATTERN      the same, the file left in place\n"
+    "                    (a PATTERN may name a folder below DIR: POS/G*.OCC, printed with it)\n"
     "  write NAME TEXT   write TEXT (C escapes) as NAME, under a temporary name and renamed\n"
     "  sleep MS          pause\n"
     "It prints \"watching DIR\" first; a file is taken once its size stays the same over two looks.\n"

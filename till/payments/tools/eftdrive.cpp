@@ -8,18 +8,21 @@
 
 #include "db/KWDB8.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/file/File.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/ToolArgs.h"
 #include "till/base/NetMap.h"
+#include "till/eft/EftCw.h"
 #include "till/eft/EftGs.h"
 #include "till/eft/Ingenico.h"
 #include "till/eft/IngenicoPaT.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/EftSim.h"
+#include "till/eft/testing/FolderSim.h"
 #include "till/eft/testing/ScriptedEft.h"
 #include "till/opdb/ToolSite.h"
 #include "till/payments/PaymentHooks.h"
@@ -43,7 +46,8 @@ const char kHelp[] =
     "                [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                OPERATION [ARGS]\n"
     "Runs the till's card driver on the site below DIR (default: BRENLO_ROOT or ./site) as till N (default 1).\n"
-    "The site is seeded on first use: method 1 Cash, method 9 Card (card terminal, type 9), server 7 ALICE;\n"
+    "The site is seeded on first use: method 1 Cash, method 9 Card (card terminal, type 9), server 7 ALICE,\n"
+    "till 1 the master (a site that names another master keeps it);\n"
     "this till's EftType is left as the site has it (0, the plain driver, when new).\n"
     "\n"
     "  --input FILE   the operator's entries, one a line: swipe TRACK, key TEXT, button N, cancel\n"
@@ -56,13 +60,29 @@ const char kHelp[] =
     "  --now          the clock of the vouchers and the card-terminal log\n"
     "  --spool        the vouchers go to this till's receipt printer as print jobs (not printed here)\n"
     "\n"
-    "  pay --method M --amount PENCE   a sale of PENCE paid with method M: each step's result, the\n"
+    "  pay --method M --amount PENCE [--cashback PENCE]\n"
+    "                                  a sale of PENCE paid with method M: each step's result, the\n"
     "                                  payment added, the vouchers (each also in Temp\\EFTVnnn.TXT)\n"
-    "                                  and the kinds sent to the terminal\n"
+    "                                  and the kinds sent to the terminal; a negative amount is a\n"
+    "                                  refund, as below. --cashback: the customer asks for cash back,\n"
+    "                                  and the operator says yes, keys it and confirms it when the\n"
+    "                                  till offers it (EftCashBackEnable and EftCashBackMax of the\n"
+    "                                  till, the method's card kind 2); \"cashback not asked\" when not\n"
     "  refund --method M --amount PENCE\n"
     "                                  the same for a refund (the till's refund mode) of PENCE paid\n"
     "                                  back to the card: the refund request, the refund vouchers and\n"
     "                                  the card-terminal log's refund line\n"
+    "  session-reset                   the driver's session reset (a till session opened or closed):\n"
+    "                                  the channel-file driver frees this till's channels; prints the\n"
+    "                                  channel file after it\n"
+    "  stop-payments TRNNO             \"Stop Payments and return to Trading?\" answered Yes for a sale\n"
+    "                                  lodged at the payment system (TRNNO as 001000012): the driver's\n"
+    "                                  void and its answer (at most 5 s, read by its monitor); when it\n"
+    "                                  gives none, the forced return is asked (--input's button 0 is\n"
+    "                                  Yes: a forced stop is sent); then the stored copy's state\n"
+    "  other-tender TRNNO AMOUNT       AMOUNT pence of cash (method 1) tendered on a lodged sale: the\n"
+    "                                  driver tells the payment system first; the request it wrote,\n"
+    "                                  the payments and the stored copy's state\n"
     "  pending TABLE SPLIT             the pending-payment dialogue for a table's registry entry\n"
     "  settype                         the driver chosen by the settings\n"
     "  eod                             the card terminal's end of day through the driver (EOD): its\n"
@@ -74,8 +94,9 @@ const char kHelp[] =
     "  paycheck NUMBER METHOD          whether the payment method takes the card\n"
     "\n"
     "With the socket driver (EftType 9 or 10) the till's work thread runs its link:\n"
-    "  pay|refund --method M --amount PENCE [--lodge] [--wait 0|1] [serve SECONDS]\n"
-    "                                  a registered bar sale of server 7 paid through the terminal\n"
+    "  pay|refund --method M --amount PENCE [--lodge] [--wait 0|1] [--table T[.S]] [serve SECONDS]\n"
+    "                                  a registered bar sale of server 7 (or his bill of table T, split\n"
+    "                                  S) paid through the terminal\n"
     "                                  (\"T\" record; --wait 1 by default) or lodged with the bill\n"
     "                                  manager (--lodge, \"B\" record; --wait 0 by default); then the\n"
     "                                  card fields and the stored copy's pending flag; serve keeps the\n"
@@ -87,12 +108,15 @@ const char kHelp[] =
     "  parse TEXT                      a result record into a scratch card record, field by field\n"
     "\n"
     "With the bill-reference driver (EftType 8 or the key EFTGS) its monitor thread reads the results:\n"
-    "  pay --method M --amount PENCE [serve SECONDS]\n"
-    "                                  a registered bar sale of server 7 lodged under its bill reference\n"
+    "  pay --method M --amount PENCE [--table T[.S]] [serve SECONDS]\n"
+    "                                  a registered bar sale of server 7 (or his bill of table T, split\n"
+    "                                  S) lodged under its bill reference\n"
     "                                  (or paid at the payment screen with EFTGSSWAIT=1); serve keeps the\n"
     "                                  monitor up to SECONDS more, until the lodged sale is closed; then\n"
     "                                  the stored copy's payments and state\n"
-    "  serve SECONDS                   the monitor for SECONDS (results of sales lodged before)\n"
+    "  serve SECONDS                   the monitor for SECONDS (results of sales lodged before, by this\n"
+    "                                  run or an earlier one): the monitor's log lines, then each sale\n"
+    "                                  it paid as its stored copy keeps it\n"
     "\n"
     "With the terminal-library driver (EftType 20) the terminal library is libComConcert.so (Exe, else\n"
     "beside the program; its simulator plays the terminal on the folder CONCERTSIM_DIR):\n"
@@ -112,6 +136,7 @@ constexpr long long kMaxAmount = 99999999;   // the largest amount the pay scree
 
 struct Options {
   std::string input, sim;
+  int32_t cashback = 0;   // pay --cashback: what the customer asks for
   bool manual = false;
   bool spool = false;
   long long now = 0;
@@ -126,6 +151,66 @@ std::vector<std::string>& VoucherTexts() {
   return v;
 }
 
+// The operator at the till, with the customer's cash back: the till's cashback questions are answered
+// (yes, the amount keyed, confirmed) and every other question, entry and box goes to the scripted
+// operator, as the --input file gives them.
+class CashbackOperator final : public EftUi {
+ public:
+  explicit CashbackOperator(ScriptedUi& inner) : inner_(inner) {}
+  bool asked = false;
+  void Show(const std::string& title, const std::string& text) override { inner_.Show(title, text); }
+  void Close() override { inner_.Close(); }
+  void MessageOk(const std::string& title, const std::string& text) override { inner_.MessageOk(title, text); }
+  bool AskYesNo(const std::string& title, const std::string& text) override {
+    const bool offer = text == "Cashback?" && !confirmed_;
+    const bool confirm = text.rfind("Confirm cashback value", 0) == 0 && !confirmed_;
+    if (!Opt().cashback || (!offer && !confirm)) return inner_.AskYesNo(title, text);
+    asked = true;
+    confirmed_ = confirm;
+    inner_.seen.push_back("ask: " + text + " -> yes");
+    return true;
+  }
+  int AskChoice(const std::string& title, const char* b1, const char* b2, const char* b3,
+                const std::string& text) override {
+    return inner_.AskChoice(title, b1, b2, b3, text);
+  }
+  int WaitCardOrButtons(const std::string& text, const char* b1, const char* b2, std::string& track) override {
+    return inner_.WaitCardOrButtons(text, b1, b2, track);
+  }
+  bool NumberEntry(const std::string& prompt, int maxLength, int decimals, std::string& out) override {
+    if (!Opt().cashback || confirmed_ || prompt.rfind("Enter cashback value", 0) != 0)
+      return inner_.NumberEntry(prompt, maxLength, decimals, out);
+    out = YQEft::MoneyText(Opt().cashback);
+    std::string shown = prompt;
+    for (char& c : shown)
+      if (c == '\n') c = '|';
+    inner_.seen.push_back("entry: " + shown + " -> " + out);
+    return true;
+  }
+  bool TextEntry(const std::string& prompt, int maxLength, std::string& out) override {
+    return inner_.TextEntry(prompt, maxLength, out);
+  }
+  void Prompt(const std::string& text) override { inner_.Prompt(text); }
+  void Beep(int ms) override { inner_.Beep(ms); }
+  void FlushCardReader() override { inner_.FlushCardReader(); }
+  void RemovePayGuide() override { inner_.RemovePayGuide(); }
+  void ClearNumPad() override { inner_.ClearNumPad(); }
+  bool CancelPressed() override { return inner_.CancelPressed(); }
+
+ private:
+  ScriptedUi& inner_;
+  bool confirmed_ = false;
+};
+
+CashbackOperator*& Operator() {
+  static CashbackOperator* o = nullptr;
+  return o;
+}
+
+void PrintCashbackNotAsked() {
+  if (Opt().cashback > 0 && Operator() && !Operator()->asked) std::printf("cashback not asked\n");
+}
+
 CTransaction*& Live() {
   static CTransaction* t = nullptr;
   return t;
@@ -137,7 +222,10 @@ void Sql(const std::string& sql) {
 
 void Seed(int till) {
   Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
-  Sql("UPDATE CfgSys SET Master=1, Name1='BRENLO CAFE', TillLow=1, Tills=4 WHERE Numb=1 AND (Master IS NULL OR Master=0)");
+  // Till 1 is the master of a new site; a site that names another keeps it (a till of its own then
+  // keeps its registry).
+  Sql("UPDATE CfgSys SET Master=1 WHERE Numb=1 AND (Master IS NULL OR Master=0)");
+  Sql("UPDATE CfgSys SET Name1='BRENLO CAFE', TillLow=1, Tills=4 WHERE Numb=1");
   Sql(Format("IF NOT EXISTS (SELECT * FROM CfgTills WHERE TillNo=%d) BEGIN INSERT INTO CfgTills (TillNo, EftType) "
              "VALUES (%d, 0) END", till, till));
   Sql("IF NOT EXISTS (SELECT * FROM PayMeths WHERE PymNo=1) BEGIN INSERT INTO PayMeths (PymNo, Name, PaymentType, "
@@ -188,11 +276,11 @@ bool StoredClosed(uint32_t trnno) {
 }
 
 // A registered bar sale paid through a driver whose own thread finishes it: `served` tells when it has.
-int PayRegistered(int method, int32_t amount, bool refund, long long serve, ScriptedUi& ui,
-                  const std::function<bool(uint32_t trnno)>& served, int table = 0) {
+int PayRegistered(int method, int32_t amount, bool refund, long long serve, int table, int split, ScriptedUi& ui,
+                  const std::function<bool(uint32_t trnno)>& served) {
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
-  if (!brenlo::registry::Registry().TranOpen(t, table, 0, 7, true, true, false)) {
+  if (!brenlo::registry::Registry().TranOpen(t, table, table ? split : 0, 7, true, true, false)) {
     std::printf("refused sale: registry %d\n", brenlo::registry::Registry().GetLastError());
     return 1;
   }
@@ -209,7 +297,10 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, Scri
   t.Save(1);
   brenlo::registry::Registry().TranDispatch(t);
   const uint32_t trnno = t.head.TrnNo;
-  std::printf("%s %s\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str());
+  if (table)
+    std::printf("%s %s table %d.%d\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str(), t.head.TblNo, t.head.Split);
+  else
+    std::printf("%s %s\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str());
   std::fflush(stdout);
   Live() = &t;
   brenlo::eft::testing::DriverWorkThread work;
@@ -220,6 +311,7 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, Scri
   PrintSeen(ui);
   std::printf("CardPrompt %d\neftpos_do2 %d\nAfterPayment %d\n", s.prompt, s.request, s.after);
   std::printf("tender %d %.2f %s\n", method, amount / 100.0, rc ? "taken" : "not taken");
+  PrintCashbackNotAsked();
   // What the result did to the stored copy (the lodged sale's working copy was let go).
   CTransaction stored(1);
   const bool loaded = brenlo::registry::Registry().TranOpen(stored, trnno);
@@ -246,14 +338,33 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, Scri
   return s.request == 0 ? 0 : 1;
 }
 
+void PrintStoredState(uint32_t trnno);
+
 int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   long long seconds = 0;
   if (args.size() != 1 || !brenlo::text::ParseInt(args[0], seconds)) return Usage("serve SECONDS");
   if (dynamic_cast<CYQEftGS*>(Eft().driver)) {
+    std::vector<std::string> before, after;
+    LogFlushPending();
+    brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), before);
     Eft().driver->Configure();   // its monitor reads the results of the sales lodged before
     YQEft::WaitFor(static_cast<int>(seconds * 1000), 1000, [] { return false; });
     LogFlushPending();
+    // What the monitor did, as its log lines say.
+    brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), after);
+    std::vector<uint32_t> settled;
+    for (size_t i = before.size(); i < after.size(); ++i) {
+      const size_t at = after[i].find("CYQEftGS::EftCheck");
+      if (at == std::string::npos) continue;
+      std::printf("log %s\n", after[i].substr(at).c_str());
+      const size_t added = after[i].find(" added to ", at);
+      int till = 0;
+      uint32_t trnno = 0;
+      if (added != std::string::npos && eftgs::ParseName(after[i].substr(added + 10, 13) + ".YRS", till, trnno))
+        settled.push_back(trnno);
+    }
     std::printf("served %lld s\n", seconds);
+    for (uint32_t trnno : settled) PrintStoredState(trnno);
     return 0;
   }
   if (auto* ing = dynamic_cast<CYQEftIngenico1*>(Eft().driver)) {
@@ -293,20 +404,108 @@ int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   return 0;
 }
 
+// A stored transaction by its number: through the registry, else (a sale of an earlier run, which this
+// process's registry does not know) from its file, as the till's start finds it.
+bool OpenStored(uint32_t trnno, CTransaction& t) {
+  if (brenlo::registry::Registry().TranOpen(t, trnno)) return true;
+  const int error = brenlo::registry::Registry().GetLastError();
+  t.SetFileName(CTransaction::TrnFileName(trnno));
+  if (t.Load(0)) return true;
+  std::printf("no transaction %s (%d)\n", TrnNoText(trnno).c_str(), error);
+  return false;
+}
+
+void PrintStoredState(uint32_t trnno) {
+  CTransaction stored(1);
+  if (!OpenStored(trnno, stored)) return;
+  std::printf("stored %s lodged %d pending %d payments %d closed %d\n", TrnNoText(trnno).c_str(),
+              (stored.head.StateFlags & brenlo::registry::regflags::kLodged) ? 1 : 0,
+              (stored.head.StateFlags & trnflags::kPaymentPending) ? 1 : 0, stored.PaymentCount(),
+              (stored.head.StateFlags & trnflags::kClosed) ? 1 : 0);
+  for (int i = 0; i < stored.PaymentCount(); ++i) {
+    const payment3_def& p = *stored.GetPayment(i);
+    std::printf("stored payment %d method %d amount %d gratuity %d\n", i + 1, p.PayMeth + 1, p.Amount, p.Gratuity);
+  }
+}
+
+// The request file the bill-reference driver handed over last, as the payment system reads it.
+void PrintLastRequest() {
+  const auto* gs = dynamic_cast<const CYQEftGS*>(Eft().driver);
+  std::vector<uint8_t> bytes;
+  if (!gs || gs->requestFile.empty() || !brenlo::file::ReadWholeFile(gs->requestFile, bytes)) return;
+  const std::string name = gs->requestFile.substr(gs->requestFile.find_last_of('/') + 1);
+  std::printf("request %s: %s\n", name.c_str(),
+              brenlo::eft::testing::FolderSim::Escape(std::string(bytes.begin(), bytes.end())).c_str());
+}
+
+int SessionResetOp() {
+  YQEft::SessionReset();
+  std::printf("session reset EftType %d\n", Eft().driver->eftType);
+  if (const auto* cw = dynamic_cast<const CYQEftCW*>(Eft().driver); cw && !cw->channelFolder.empty()) {
+    const std::string name = Format("G%04d.OCC", static_cast<int>(g_TillNo));
+    std::vector<uint8_t> bytes;
+    brenlo::file::ReadWholeFile(brenlo::paths::Map(cw->channelFolder + name), bytes);
+    std::printf("channels %s: %s\n", name.c_str(),
+                brenlo::eft::testing::FolderSim::Escape(std::string(bytes.begin(), bytes.end())).c_str());
+  }
+  return 0;
+}
+
+// "Stop Payments and return to Trading?" answered Yes on the pay screen of a lodged sale.
+int StopPaymentsOp(const std::vector<std::string>& args, ScriptedUi& ui) {
+  if (args.size() != 1) return Usage("stop-payments TRNNO");
+  const uint32_t trnno = ParseTrnNo(args[0]);
+  CTransaction t(1);
+  if (!OpenStored(trnno, t)) return 1;
+  Eft().driver->Configure();   // its monitor reads the void's answer
+  const int returned = StopLodgedCardPayments(t);
+  PrintLastRequest();
+  if (returned) {
+    // Back to trading: the sale is no longer at the payment system.
+    t.head.StateFlags &= static_cast<uint16_t>(~(trnflags::kPaymentPending | brenlo::registry::regflags::kLodged));
+    t.Save(1);
+    brenlo::registry::Registry().TranDispatch(t);
+  }
+  YQEft::SetTransaction(nullptr);
+  LogFlushPending();
+  PrintSeen(ui);
+  std::printf("stop-payments %s %s\n", TrnNoText(trnno).c_str(), returned ? "returned to trading" : "kept at the payment system");
+  PrintStoredState(trnno);
+  return returned ? 0 : 1;
+}
+
+// A cash tender on a lodged sale: the pay screen's tender, which tells the payment system first.
+int OtherTenderOp(const std::vector<std::string>& args, ScriptedUi& ui) {
+  long long amount = 0;
+  if (args.size() != 2 || !brenlo::text::ParseInt(args[1], amount) || amount <= 0 || amount > kMaxAmount)
+    return Usage("other-tender TRNNO AMOUNT (1 to 99999999 pence)");
+  const uint32_t trnno = ParseTrnNo(args[0]);
+  CTransaction t(1);
+  if (!OpenStored(trnno, t)) return 1;
+  Live() = &t;
+  const int rc = doPayment0(0, static_cast<int32_t>(amount), nullptr, 0, 0);
+  if (t.Started() && !(t.head.StateFlags & trnflags::kClosed)) {
+    t.Save(1);
+    brenlo::registry::Registry().TranDispatch(t);
+  }
+  Live() = nullptr;
+  YQEft::SetTransaction(nullptr);
+  PrintSeen(ui);
+  std::printf("tender 1 %.2f %s\n", amount / 100.0, rc ? "taken" : "not taken");
+  PrintLastRequest();
+  for (int i = 0; i < t.PaymentCount(); ++i) {
+    const payment3_def& p = *t.GetPayment(i);
+    std::printf("payment %d method %d type %d amount %d\n", i + 1, p.PayMeth + 1, p.pymtype, p.Amount);
+  }
+  PrintStoredState(trnno);
+  return rc ? 0 : 1;
+}
+
 int OpenedOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   if (args.size() != 1) return Usage("opened TRNNO");
   const uint32_t trnno = ParseTrnNo(args[0]);
   CTransaction t(1);
-  if (!brenlo::registry::Registry().TranOpen(t, trnno)) {
-    // A sale of an earlier run (this process's registry is its own): from its file, as the till's
-    // start finds it.
-    const int error = brenlo::registry::Registry().GetLastError();
-    t.SetFileName(CTransaction::TrnFileName(trnno));
-    if (!t.Load(0)) {
-      std::printf("no transaction %s (%d)\n", TrnNoText(trnno).c_str(), error);
-      return 1;
-    }
-  }
+  if (!OpenStored(trnno, t)) return 1;
   const int before = t.eftpend.responseCode;
   YQEft::SetTransaction(&t);
   Eft().driver->TransactionOpened();
@@ -345,7 +544,7 @@ int ParseOp(const std::vector<std::string>& args) {
 int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* terminal, bool refund) {
   int method = 0;
   int32_t amount = 0;
-  int lodge = 0, wait = -1, table = 0;
+  int lodge = 0, wait = -1, table = 0, split = 0;
   long long serve = 0;
   for (size_t i = 0; i < args.size(); i += 2) {
     if (args[i] == "--lodge") {
@@ -353,33 +552,53 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
       --i;
       continue;
     }
+    if (args[i] == "--table" && i + 1 < args.size()) {
+      long long t = 0, sp = 0;
+      const size_t dot = args[i + 1].find('.');
+      if (!brenlo::text::ParseInt(args[i + 1].substr(0, dot), t) || t < 1 || t > 9999 ||
+          (dot != std::string::npos && (!brenlo::text::ParseInt(args[i + 1].substr(dot + 1), sp) || sp < 0 || sp > 99)))
+        return Usage("--table TABLE[.SPLIT]");
+      table = static_cast<int>(t);
+      split = static_cast<int>(sp);
+      continue;
+    }
     long long n = 0;
     if (i + 1 >= args.size() || !brenlo::text::ParseInt(args[i + 1], n)) return Usage("a number was expected");
     if (args[i] == "--method")
       method = static_cast<int>(n);
     else if (args[i] == "--amount")
-      amount = n > 0 && n <= kMaxAmount ? static_cast<int32_t>(n) : 0;
+      amount = n != 0 && n >= -kMaxAmount && n <= kMaxAmount ? static_cast<int32_t>(n) : 0;
+    else if (args[i] == "--cashback" && !refund)
+      Opt().cashback = n > 0 && n <= kMaxAmount ? static_cast<int32_t>(n) : -1;
     else if (args[i] == "--wait")
       wait = n ? 1 : 0;
     else if (args[i] == "serve")
       serve = n;
-    else if (args[i] == "--table" && n >= 1 && n <= 9999)
-      table = static_cast<int>(n);
     else
       return Usage(("unknown argument " + args[i]).c_str());
   }
-  if (method < 1 || amount <= 0)
+  if (method < 1 || amount == 0 || (refund && amount < 0))
     return Usage(refund ? "refund needs --method and --amount (1 to 99999999 pence)"
-                        : "pay needs --method and --amount (1 to 99999999 pence)");
+                        : "pay needs --method and --amount (1 to 99999999 pence, negative for a refund)");
+  if (Opt().cashback < 0 || (Opt().cashback > 0 && amount < 0))
+    return Usage("--cashback takes 1 to 99999999 pence, on a sale");
+  // A negative amount is a refund of that much, as the pay screen takes one in the till's refund mode.
+  if (amount < 0) {
+    refund = true;
+    amount = -amount;
+  }
   auto* socket = dynamic_cast<CYQEftOcius2*>(Eft().driver);
   if (socket) {
     socket->lodgeOverride = lodge;
     socket->waitOverride = wait < 0 ? !lodge : wait;
-    return PayRegistered(method, amount, refund, serve, ui, [socket](uint32_t) { return socket->JobCount() == 0; });
+    return PayRegistered(method, amount, refund, serve, table, split, ui,
+                         [socket](uint32_t) { return socket->JobCount() == 0; });
   }
-  if (dynamic_cast<CYQEftGS*>(Eft().driver)) return PayRegistered(method, amount, refund, serve, ui, &StoredClosed);
+  if (dynamic_cast<CYQEftGS*>(Eft().driver))
+    return PayRegistered(method, amount, refund, serve, table, split, ui, &StoredClosed);
   if (dynamic_cast<CYQEftIngenico1*>(Eft().driver))
-    return PayRegistered(method, amount, refund, 0, ui, [](uint32_t) { return true; }, table);
+    return PayRegistered(method, amount, refund, 0, table, split, ui, [](uint32_t) { return true; });
+  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 8, 9, 10 and 20)");
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
@@ -402,6 +621,7 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
   PrintSeen(ui);
   std::printf("CardPrompt %d\neftpos_do2 %d\nAfterPayment %d\n", s.prompt, s.request, s.after);
   std::printf("tender %d %.2f %s\n", method, amount / 100.0, rc ? "taken" : "not taken");
+  PrintCashbackNotAsked();
   for (int i = 0; i < t.PaymentCount(); ++i) {
     const payment3_def& p = *t.GetPayment(i);
     std::printf("payment %d method %d type %d amount %d cashback %d card %s\n", i + 1, p.PayMeth + 1, p.pymtype, p.Amount,
@@ -555,7 +775,9 @@ int main(int argc, char** argv) {
   PaymentHooksGet().liveTransaction = [] { return Live(); };
   if (Opt().now) YQEft::SetClock([] { return static_cast<int64_t>(Opt().now); });
   ScriptedUi ui(input);
-  YQEft::SetUi(&ui);
+  CashbackOperator operatorAtTheTill(ui);
+  Operator() = &operatorAtTheTill;
+  YQEft::SetUi(&operatorAtTheTill);
   if (!Opt().spool) YQEft::SetVoucherCapture([](const std::string& text) { VoucherTexts().push_back(text); });
   ScriptedTerminal* terminal = nullptr;
   if (!Opt().sim.empty()) {
@@ -571,7 +793,11 @@ int main(int argc, char** argv) {
     IPLoad();
     g_TillNoCmdLine = saved;
   }
-  if (op == "settype" || op == "eod" || op == "pay" || op == "refund" || op == "pending" || op == "serve" || op == "opened" || op == "billref") {
+  // The operations on the sales of earlier runs find them as the till's start does: the registry is
+  // rebuilt from the transaction files (on the master, or a till of its own).
+  if (op == "serve" || op == "stop-payments" || op == "other-tender") brenlo::registry::Registry().Init();
+  if (op == "settype" || op == "eod" || op == "pay" || op == "refund" || op == "pending" || op == "serve" ||
+      op == "opened" || op == "billref" || op == "session-reset" || op == "stop-payments" || op == "other-tender") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
     // The pay-at-table terminals and the pending-payment dialogue find the tables of earlier runs in
@@ -586,6 +812,12 @@ int main(int argc, char** argv) {
     rc = SetType();
   else if (op == "eod")
     rc = EndOfDayOp();
+  else if (op == "session-reset")
+    rc = SessionResetOp();
+  else if (op == "stop-payments")
+    rc = StopPaymentsOp(cmd.rest, ui);
+  else if (op == "other-tender")
+    rc = OtherTenderOp(cmd.rest, ui);
   else if (op == "serve")
     rc = ServeOp(cmd.rest, ui);
   else if (op == "opened")

@@ -13,6 +13,7 @@
 #include "till/base/Settings.h"
 #include "till/payments/Payments.h"
 #include "till/registry/MessageControl.h"
+#include "till/registry/RegistryEntry.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -60,9 +61,12 @@ constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeSubtotalPromo = 31
 // The control key that runs the offers over the bill again.
 constexpr uint16_t kCodeMixMatchRun = static_cast<uint16_t>(kClassControl << 8 | 80);
 
-// A card payment lodged or pending at the terminal; the external payment links that request a payment
-// do not run on this till, so nothing is ever requested.
-bool CardPaymentInProgress(const CTransaction& t) { return (t.head.StateFlags & trnflags::kPaymentPending) != 0; }
+// A card payment pending at the terminal, or the bill lodged at the payment system's own terminals (the
+// bill-reference driver's monitor settles it); the external payment links that request a payment do not
+// run on this till, so nothing is ever requested.
+bool CardPaymentInProgress(const CTransaction& t) {
+  return (t.head.StateFlags & (trnflags::kPaymentPending | brenlo::registry::regflags::kLodged)) != 0;
+}
 bool PaymentRequested(const CTransaction&) { return false; }
 bool ExternalPaymentMade(const CTransaction& t) { return (t.head.StateFlags2 & trnflags::kExtPayDone) != 0; }
 
@@ -137,7 +141,7 @@ bool CancelPayment(CTransaction& t) {
       TradingState = 0;
       return false;
     }
-    t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kPaymentPending);
+    t.head.StateFlags &= static_cast<uint16_t>(~(trnflags::kPaymentPending | brenlo::registry::regflags::kLodged));
   }
   if (PaymentTakenToLose(t) &&
       !GlobalMsgBox().AskYesNo(kPayTitle, "%s", "A payment has been made and will be lost if you Exit\nContinue with Exit?"))

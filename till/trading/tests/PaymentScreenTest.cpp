@@ -11,6 +11,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/registry/RegistryEntry.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
@@ -22,6 +23,7 @@
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentCopy.h"
+#include "till/registry/RegistryEntry.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/Subtotal.h"
@@ -243,20 +245,24 @@ TEST_F(PaymentScreenTest, CancelAfterAPaymentAsksAndUndoes) {
   EXPECT_EQ(saved.PaymentCount(), 0);
 }
 
-// Cancel while a card payment waits at the terminal: No keeps it there and the server leaves the screen;
-// Yes stops the terminal's payments (the plain driver stops at once) and the sale goes back to trading.
+// Cancel while a card payment waits at the terminal, or while the bill is lodged at the payment system's
+// own terminals: No keeps it there and the server leaves the screen; Yes stops the terminal's payments
+// (the plain driver stops at once) and the sale goes back to trading.
 TEST_F(PaymentScreenTest, CancelWithACardPaymentAtTheTerminal) {
   struct Case {
+    uint16_t flag;
     int button;
     int state;
     bool stillPending;
   };
-  for (const Case c : {Case{1, 0, true}, Case{0, 2, false}}) {
-    SCOPED_TRACE(c.button);
+  for (const Case c : {Case{trnflags::kPaymentPending, 1, 0, true}, Case{trnflags::kPaymentPending, 0, 2, false},
+                       Case{brenlo::registry::regflags::kLodged, 1, 0, true},
+                       Case{brenlo::registry::regflags::kLodged, 0, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.flag << " " << c.button);
     CurrentServerSet(CurrentServer{7, "Seven", 1});
     CurrentTranReset();
     ASSERT_EQ(Sell(5001), 0);
-    Tran().head.StateFlags |= trnflags::kPaymentPending;
+    Tran().head.StateFlags |= c.flag;
     Tran().Save(1);
     const std::string file = Tran().FileName();
     TradingState = 3;
@@ -268,8 +274,18 @@ TEST_F(PaymentScreenTest, CancelWithACardPaymentAtTheTerminal) {
     EXPECT_EQ(TradingState, c.state);
     CTransaction saved(file);
     ASSERT_TRUE(saved.Load());
-    EXPECT_EQ((saved.head.StateFlags & trnflags::kPaymentPending) != 0, c.stillPending);
+    EXPECT_EQ((saved.head.StateFlags & c.flag) != 0, c.stillPending);
   }
+}
+
+// A bill lodged at the payment system's terminals (its card payment done there, settled later by the
+// driver's monitor) leaves the payment screen at once, as a payment pending at a terminal does.
+TEST_F(PaymentScreenTest, ALodgedBillLeavesThePaymentScreen) {
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  EXPECT_EQ(PaymentStateAfterTender(), 3) << "unpaid, nothing at a terminal: the screen stays";
+  Tran().head.StateFlags |= brenlo::registry::regflags::kLodged;
+  EXPECT_EQ(PaymentStateAfterTender(), 0);
 }
 
 // A cancel that the server's time-out gave goes back to trading and logs the server off there; one by
