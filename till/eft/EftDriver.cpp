@@ -22,6 +22,7 @@
 #include "till/eft/EftUi.h"
 #include "till/eft/EftCw.h"
 #include "till/eft/EftGs.h"
+#include "till/eft/EftVf.h"
 #include "till/eft/EftSe.h"
 #include "till/eft/Ingenico.h"
 #include "till/eft/Ocius.h"
@@ -174,7 +175,8 @@ void EftSetType() {
   EftGlobals& g = Eft();
   if (g.driver) return;
   static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(),
-                                 eftgs::RegisterDriver(), ingenico::RegisterDriver(), true);
+                                 eftgs::RegisterDriver(), ingenico::RegisterDriver(),
+                                 eftvf::RegisterDriver(), true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);

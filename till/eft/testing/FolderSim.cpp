@@ -60,11 +60,8 @@ bool FolderSim::Take(const std::string& path, bool remove, const std::function<v
 
 bool FolderSim::Play(const std::vector<std::string>& script, const std::function<void(const std::string&)>& out) {
   for (const std::string& raw : script) {
-    const std::string line(brenlo::text::TrimBlanks(raw));
-    if (line.empty() || line[0] == '#') continue;
-    const size_t space = line.find(' ');
-    const std::string word = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    std::string word, rest;
+    if (!ScriptStep(raw, word, rest)) continue;
     if (word == "take" || word == "peek") {
       if (!Take(rest, word == "take", out)) return false;
     } else if (word == "write") {
@@ -81,7 +78,7 @@ bool FolderSim::Play(const std::vector<std::string>& script, const std::function
       brenlo::text::ParseInt(rest, ms);
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     } else {
-      out("unknown step: " + line);
+      out("unknown step: " + raw);
       return false;
     }
   }

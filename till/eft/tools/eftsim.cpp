@@ -1,5 +1,5 @@
-// eftsim: a card terminal on a loopback address for the socket card drivers, or the payment software
-// of the file-exchange drivers on a folder. It listens and plays a
+// eftsim: a card terminal on a loopback address for the socket card drivers, the payment software of
+// the file-exchange drivers on a folder, or a card terminal on a serial line. It listens and plays a
 // script (one connection after another), printing what it receives and sends; "eftsim --help".
 #include <cstdio>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include "till/eft/testing/ConnectSim.h"
 #include "till/eft/testing/EftSim.h"
 #include "till/eft/testing/FolderSim.h"
+#include "till/eft/testing/SerialSim.h"
 
 namespace {
 
@@ -47,7 +48,16 @@ const char kHelp[] =
     "  recvframe       wait for a frame and print its payload as \"< payload\" (bytes below 0x20 as\n"
     "                  \\xHH), or \"< bad check ...\" when its check byte is wrong\n"
     "  send TEXT, recv, sleep MS, close   as for eftsim tcp (a step after close connects again)\n"
-    "It prints \"connected\" when the connection is made.\n";
+    "It prints \"connected\" when the connection is made.\n"
+    "\n"
+    "usage: eftsim serial DEVICE [--script FILE] [--limit MS]\n"
+    "A card terminal on the serial line DEVICE (the other end of a pseudo-terminal pair, as socat makes\n"
+    "it), one step a line:\n"
+    "  recvhex       print the bytes received as hex (\"< 02 30 31 03\") once a pause of 200 ms follows\n"
+    "  sendhex HEX.. send the bytes given in hex (\"06\", \"02 30 1c 31 03\"); printed as \"> 06\"\n"
+    "  sleep MS      pause\n"
+    "  close         close the line\n"
+    "It prints \"open DEVICE\" first.\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "eftsim: %s\n%s", why, kHelp);
@@ -62,9 +72,9 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (args.size() < 2 || (args[0] != "tcp" && args[0] != "folder" && args[0] != "connect"))
-    return Usage("eftsim tcp ADDRESS:PORT, eftsim connect ADDRESS:PORT, or eftsim folder DIR");
-  const bool folder = args[0] == "folder";
+  if (args.size() < 2 || (args[0] != "tcp" && args[0] != "folder" && args[0] != "connect" && args[0] != "serial"))
+    return Usage("eftsim tcp ADDRESS:PORT, eftsim connect ADDRESS:PORT, eftsim folder DIR or eftsim serial DEVICE");
+  const bool folder = args[0] == "folder" || args[0] == "serial";
   const size_t colon = args[1].rfind(':');
   long long port = 0;
   if (!folder && (colon == std::string::npos || !brenlo::text::ParseInt(args[1].substr(colon + 1), port) ||
@@ -95,6 +105,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
+  if (args[0] == "serial") {
+    brenlo::eft::testing::SerialSim sim;
+    sim.waitLimitMs = static_cast<int>(limit);
+    if (!sim.Open(args[1])) {
+      std::fprintf(stderr, "eftsim: cannot open %s\n", args[1].c_str());
+      return 1;
+    }
+    std::printf("open %s\n", args[1].c_str());
+    std::fflush(stdout);
+    return sim.Play(script, print) ? 0 : 1;
+  }
   if (folder) {
     brenlo::eft::testing::FolderSim sim(args[1]);
     sim.waitLimitMs = static_cast<int>(limit);

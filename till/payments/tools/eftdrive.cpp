@@ -107,6 +107,9 @@ const char kHelp[] =
     "  billref TRNNO                   the bill reference printed on bills\n"
     "  parse TEXT                      a result record into a scratch card record, field by field\n"
     "\n"
+    "With the serial terminal (EftType 7, the port of CfgSys EftPort, its device the till's COMPORT<n>)\n"
+    "the till's work thread runs the exchange while pay waits (EFTVFWAIT 1: at the terminal).\n"
+    "\n"
     "With the bill-reference driver (EftType 8 or the key EFTGS) its monitor thread reads the results:\n"
     "  pay --method M --amount PENCE [--table T[.S]] [serve SECONDS]\n"
     "                                  a registered bar sale of server 7 (or his bill of table T, split\n"
@@ -616,7 +619,10 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
   Live() = &t;
   std::vector<std::string> logBefore;
   brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\EFT.LOG"), logBefore);
+  // The till's work thread ticks the driver meanwhile (the serial terminal's exchange runs on it).
+  brenlo::eft::testing::DriverWorkThread work;
   const int rc = doPayment0(method - 1, amount, nullptr, 0, 0);
+  work.Stop();
   const CardTenderSteps& s = LastCardTenderSteps();
   PrintSeen(ui);
   std::printf("CardPrompt %d\neftpos_do2 %d\nAfterPayment %d\n", s.prompt, s.request, s.after);
@@ -624,8 +630,8 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
   PrintCashbackNotAsked();
   for (int i = 0; i < t.PaymentCount(); ++i) {
     const payment3_def& p = *t.GetPayment(i);
-    std::printf("payment %d method %d type %d amount %d cashback %d card %s\n", i + 1, p.PayMeth + 1, p.pymtype, p.Amount,
-                p.Cashback, FixedGet(p.Text).c_str());
+    std::printf("payment %d method %d type %d amount %d cashback %d card %s gratuity %d\n", i + 1, p.PayMeth + 1, p.pymtype,
+                p.Amount, p.Cashback, FixedGet(p.Text).c_str(), p.Gratuity);
   }
   for (size_t i = 0; i < VoucherTexts().size(); ++i) {
     const std::string name = Format("Temp\\EFTV%03zu.TXT", i + 1);
