@@ -23,6 +23,7 @@
 #include "till/eft/EftCw.h"
 #include "till/eft/EftGs.h"
 #include "till/eft/EftVf.h"
+#include "till/eft/OciusFile.h"
 #include "till/eft/EftSe.h"
 #include "till/eft/Ingenico.h"
 #include "till/eft/Ocius.h"
@@ -176,7 +177,7 @@ void EftSetType() {
   if (g.driver) return;
   static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(),
                                  eftgs::RegisterDriver(), ingenico::RegisterDriver(),
-                                 eftvf::RegisterDriver(), true);
+                                 eftvf::RegisterDriver(), ociusfile::RegisterDriver(), true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);

@@ -29,6 +29,8 @@ struct EftHooks {
   // Trading's automatic receipt printing is on (the till's setting, switched by its key): a bill that a
   // driver's monitor settles away from the payment screen is then marked for its receipt. Any thread.
   int (*autoReceipt)() = nullptr;
+  // Trading's `BarReceiptWanted`: a receipt is to be printed when the transaction closes. Any thread.
+  int (*barReceiptWanted)(CTransaction& tran) = nullptr;
 };
 
 EftHooks& EftHooksGet();

@@ -226,6 +226,7 @@ void Install() {
   EftHooksGet().authorisingServer = [](int index) { return GetAuthorisingServer(index, nullptr, 1) ? 1 : 0; };
   EftHooksGet().payVatCreditRate = &GetPayVatCreditRate;
   EftHooksGet().autoReceipt = [] { return StatusManager().AutoReceipt() ? 1 : 0; };
+  EftHooksGet().barReceiptWanted = &BarReceiptWanted;
   pay.menu.tranHistoryBrowse = &HistoryBrowse;
   printing::PrintingHooksGet().payVatCreditsEnabled = &PayVatCreditsEnabled;
   registry::RemoteFunctionRegister(&QueueRemoteFunction);

@@ -20,6 +20,7 @@
 #include "till/eft/Ingenico.h"
 #include "till/eft/IngenicoPaT.h"
 #include "till/eft/Ocius.h"
+#include "till/eft/OciusFile.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/EftSim.h"
 #include "till/eft/testing/FolderSim.h"
@@ -107,6 +108,16 @@ const char kHelp[] =
     "  billref TRNNO                   the bill reference printed on bills\n"
     "  parse TEXT                      a result record into a scratch card record, field by field\n"
     "\n"
+    "With the Ocius exchange files (EftType 6) a registered bar sale's request is handed over and the\n"
+    "payment left pending; the driver's monitor applies the result file (EFTOCIUSWAIT 1: at the pay\n"
+    "screen):\n"
+    "  pay --method M --amount PENCE [--table T[.S]] [serve SECONDS]\n"
+    "                                  serve keeps the monitor up to SECONDS more, until the sale is no\n"
+    "                                  longer pending and a withdrawal sent has had its answer; then\n"
+    "                                  the stored copy's payments and state\n"
+    "  serve SECONDS                   the driver's start (OCIUSFORPCLOGON) and its monitor for SECONDS:\n"
+    "                                  the monitor's log lines\n"
+    "\n"
     "With the serial terminal (EftType 7, the port of CfgSys EftPort, its device the till's COMPORT<n>)\n"
     "the till's work thread runs the exchange while pay waits (EFTVFWAIT 1: at the terminal).\n"
     "\n"
@@ -161,7 +172,10 @@ class CashbackOperator final : public EftUi {
  public:
   explicit CashbackOperator(ScriptedUi& inner) : inner_(inner) {}
   bool asked = false;
-  void Show(const std::string& title, const std::string& text) override { inner_.Show(title, text); }
+  void Show(const std::string& title, const std::string& text) override {
+    waiting_ = false;
+    inner_.Show(title, text);
+  }
   void Close() override { inner_.Close(); }
   void MessageOk(const std::string& title, const std::string& text) override { inner_.MessageOk(title, text); }
   bool AskYesNo(const std::string& title, const std::string& text) override {
@@ -193,16 +207,33 @@ class CashbackOperator final : public EftUi {
   bool TextEntry(const std::string& prompt, int maxLength, std::string& out) override {
     return inner_.TextEntry(prompt, maxLength, out);
   }
-  void Prompt(const std::string& text) override { inner_.Prompt(text); }
+  void Prompt(const std::string& text) override {
+    waiting_ = false;
+    inner_.Prompt(text);
+  }
   void Beep(int ms) override { inner_.Beep(ms); }
   void FlushCardReader() override { inner_.FlushCardReader(); }
   void RemovePayGuide() override { inner_.RemovePayGuide(); }
   void ClearNumPad() override { inner_.ClearNumPad(); }
-  bool CancelPressed() override { return inner_.CancelPressed(); }
+  // A driver's wait without a limit of its own (the payment program never takes the request) is given
+  // up after kWaitLimit without an answer, as the operator's Cancel: the tool never hangs.
+  bool CancelPressed() override {
+    if (inner_.CancelPressed()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!waiting_) waitStart_ = now;
+    waiting_ = true;
+    if (now - waitStart_ < kWaitLimit) return false;
+    inner_.seen.push_back("press: cancel (no answer within 30 s)");
+    waiting_ = false;
+    return true;
+  }
 
  private:
+  static constexpr std::chrono::seconds kWaitLimit{30};
   ScriptedUi& inner_;
   bool confirmed_ = false;
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point waitStart_;
 };
 
 CashbackOperator*& Operator() {
@@ -278,6 +309,12 @@ bool StoredClosed(uint32_t trnno) {
   return brenlo::registry::Registry().GetByNumber(trnno, e) && e.Closed();
 }
 
+// A sale left pending with the Ocius file exchange is done once its stored copy is no longer pending.
+bool StoredSettled(uint32_t trnno) {
+  CTransaction stored(1);
+  return brenlo::registry::Registry().TranOpen(stored, trnno) && !(stored.head.StateFlags & trnflags::kPaymentPending);
+}
+
 // A registered bar sale paid through a driver whose own thread finishes it: `served` tells when it has.
 int PayRegistered(int method, int32_t amount, bool refund, long long serve, int table, int split, ScriptedUi& ui,
                   const std::function<bool(uint32_t trnno)>& served) {
@@ -309,6 +346,11 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, int 
   brenlo::eft::testing::DriverWorkThread work;
   const int rc = doPayment0(method - 1, amount, nullptr, 0, 0);
   const CardTenderSteps& s = LastCardTenderSteps();
+  // As the pay screen does after each tender: a bill left open goes back to the registry.
+  if (t.Started() && !(t.head.StateFlags & trnflags::kClosed)) {
+    t.Save(0);
+    brenlo::registry::Registry().TranDispatch(t);
+  }
   if (serve > 0) YQEft::WaitFor(static_cast<int>(serve * 1000), 100, [&] { return served(trnno); });
   work.Stop();
   PrintSeen(ui);
@@ -346,6 +388,21 @@ void PrintStoredState(uint32_t trnno);
 int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   long long seconds = 0;
   if (args.size() != 1 || !brenlo::text::ParseInt(args[0], seconds)) return Usage("serve SECONDS");
+  if (auto* files = dynamic_cast<CYQEftOcius*>(Eft().driver)) {
+    std::vector<std::string> before, after;
+    LogFlushPending();
+    brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), before);
+    files->StartUp();   // the driver's start (its logon file); its monitor reads the results
+    YQEft::WaitFor(static_cast<int>(seconds * 1000), 1000, [] { return false; });
+    LogFlushPending();
+    brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), after);
+    for (size_t i = before.size(); i < after.size(); ++i) {
+      const size_t at = after[i].find("CYQEftOcius::");
+      if (at != std::string::npos) std::printf("log %s\n", after[i].substr(at).c_str());
+    }
+    std::printf("served %lld s\n", seconds);
+    return 0;
+  }
   if (dynamic_cast<CYQEftGS*>(Eft().driver)) {
     std::vector<std::string> before, after;
     LogFlushPending();
@@ -601,7 +658,13 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     return PayRegistered(method, amount, refund, serve, table, split, ui, &StoredClosed);
   if (dynamic_cast<CYQEftIngenico1*>(Eft().driver))
     return PayRegistered(method, amount, refund, 0, table, split, ui, [](uint32_t) { return true; });
-  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 8, 9, 10 and 20)");
+  if (auto* files = dynamic_cast<CYQEftOcius*>(Eft().driver)) {
+    files->monitorActive = 1;   // the monitor reads the results, as once the till has started
+    // Done once the sale is no longer pending and a withdrawal sent meanwhile has had its answer.
+    return PayRegistered(method, amount, refund, serve, table, split, ui,
+                         [files](uint32_t trnno) { return StoredSettled(trnno) && files->cancelPending == 0; });
+  }
+  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 6, 8, 9, 10 and 20)");
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
