@@ -429,6 +429,32 @@
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
  VALUES (13, 'Payment', 5, 3, 1, 0, 0, 0, 1, 1, 'F', 0)
 --->GO
+-- List 14: the active tables of the restaurant area (tables 1 to 12), each key showing its table's server, level
+-- and balance (the template's fourth key "BALANCE") and switching to the table; reached by "Tables" on list 11.
+ IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=14)
+ INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType],[TableArea],[TableNoLo],[TableNoHi])
+ VALUES (14, 'Active tables', 5, 6, 1, 0, 0, 0, 1, 1, 'L', 2, 1, 1, 12)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=14 AND [PageNo]=1 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (14, 1, 1, 0, 0, '', 15, 9, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=14 AND [PageNo]=1 AND [ItemNo]=2)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (14, 1, 2, 0, 0, '', 15, 15, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=14 AND [PageNo]=1 AND [ItemNo]=3)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (14, 1, 3, 0, 0, '', 15, 9, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=14 AND [PageNo]=1 AND [ItemNo]=4)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (14, 1, 4, 0, 0, 'BALANCE', 15, 9, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=14 AND [PageNo]=1 AND [ItemNo]=5)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (14, 1, 5, 0, 0, '', 15, 9, 1)
+--->GO
 
 -- List 10, product keys: one row of keys per department.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=10 AND [PageNo]=1 AND [ItemNo]=1)
@@ -655,7 +681,7 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=11)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
- VALUES (11, 1, 11, 1, 40, 'Manager', 0, 14, 1)
+ VALUES (11, 1, 11, 12, 14, 'Tables', 0, 14, 1)
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=1 AND [ItemNo]=12)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -790,6 +816,10 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (12, 1, 6, 1, 94, 'Send Msg', 0, 14, 1)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=7)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (12, 1, 7, 1, 110, 'Deposits', 0, 14, 1)
+--->GO
 -- List 13, payment.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
@@ -846,6 +876,10 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=13)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (13, 1, 13, 1, 129, 'Age Check', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=15)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 1, 15, 1, 110, 'Deposits', 0, 14, 1)
 --->GO
 
 -- Screen mode 1, the keyboard number of both tills. While nobody is logged on (logged-off style 2) the numeric pad

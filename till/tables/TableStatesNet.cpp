@@ -116,10 +116,8 @@ int FetchStates(int32_t since, void* buffer, int bufferSize, bool* more) {
   if (MasterHere()) {
     auto store = TableStatesInstance();
     if (!store || room == 0) return 0;
-    std::vector<tabstat> got(static_cast<size_t>(room));
-    const int n = store->Fetch(since, got.data(), room, more);
-    std::memcpy(buffer, got.data(), static_cast<size_t>(n) * CTableStates::kRecordSize);
-    return n;
+    // The record is byte-packed (alignment 1): the caller's bytes take it as they are.
+    return store->Fetch(since, static_cast<tabstat*>(buffer), room, more);
   }
   if (OffLine()) return 0;
   uint8_t* p = Request(kSubFetch, kShortRequest);

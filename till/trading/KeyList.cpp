@@ -371,13 +371,19 @@ void CYQList2::Display(int cell) {
     DrawCell(cell);
     return;
   }
-  CKWOwnerLocker hold(lock_, 1);
-  pagePanel_ = PageName(page_);
-  if (!drawn_[page_] || !ownPanels_) DrawPage();
-  drawn_[page_] = true;
-  SetNavigation();
-  Show();
-  pageDisplayed_ = page_;
+  {
+    CKWOwnerLocker hold(lock_, 1);
+    pagePanel_ = PageName(page_);
+    if (!drawn_[page_] || !ownPanels_) {
+      DrawPage();
+      fullRedraw_ = true;   // the live keys are set up again on the page drawn anew
+    }
+    drawn_[page_] = true;
+    SetNavigation();
+    Show();
+    pageDisplayed_ = page_;
+  }
+  // The live keys fetch their figures without the list lock.
   if (listType_ == 1 || listType_ == 2) {
     if (!WorkerRunning()) StartWorker();
     else if (listType_ == 1) ActiveServersDisplay();

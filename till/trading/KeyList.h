@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/lock/KWOwnerLock.h"
@@ -116,6 +117,9 @@ class CYQList2 {
     int32_t balance = 0;
   };
   void ActiveServersDisplay();
+  // Fetches the table states changed since the highest change number seen (the list lock released
+  // meanwhile), then redraws the cells of the current page whose table changed (every cell on a full
+  // redraw). A cell shows the lowest split in use of its table.
   void ActiveTablesDisplay();
   const CCellSrvr* ServerCell(int page, int cell) const;
   const CCellTable* TableCell(int page, int cell) const;
@@ -159,6 +163,8 @@ class CYQList2 {
   std::string DefaultText(const PItem_def& item) const;
   void FillActiveServers();
   void FillActiveTables(int area, int low, int high);
+  void FetchTableStates();
+  void DrawTableCell(const char* panel, int cell, CCellTable& c, bool full);
   void StartWorker();
   void StopWorker();
 
@@ -184,6 +190,12 @@ class CYQList2 {
   std::vector<CCellSrvr> srvrCells_;
   std::vector<CCellTable> tableCells_;
   int tableLo_ = 0, tableHi_ = 0;
+  std::unordered_map<int, size_t> tableIndex_;   // table number to its cell
+  int32_t tableMark_ = -1;                        // the highest change number seen
+  // The options of the template cells: table names (cell 4 "TABLENAME"), customers in place of servers
+  // (cell 0 "CUST" and the name format after it), balances (cell 3 "BALANCE").
+  bool tableNames_ = false, tableCustomers_ = false, tableBalance_ = false;
+  int customerFormat_ = 0;
   bool fullRedraw_ = true;
   // The stock cells of the current page and the stock zone's look from the list header.
   std::vector<int> stockCells_;
@@ -195,6 +207,11 @@ class CYQList2 {
 // The stock figures of the key list on top of the stack and of the trading function list, when on
 // screen: the master poll calls it once a second.
 void RefreshListStock();
+
+// The table states an active-tables list asks for at a time: "MAXACTTABCHUNK" when it is 10 to 49,
+// else 50. ActiveTablesChunkRead reads the setting (the key lists' start).
+int ActiveTablesChunk();
+void ActiveTablesChunkRead();
 
 // The number of the first list with ListType 2, 0 when none.
 int FindActiveTablesList();

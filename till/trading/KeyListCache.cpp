@@ -181,6 +181,7 @@ void StopListWarmUp() {
 }
 
 void InitKeyLists() {
+  ActiveTablesChunkRead();
   PrioritizeLists();
   StartListWarmUp();
 }

@@ -1,10 +1,12 @@
 // The key dispatcher: one full pass of a product key (the gates, the authorisation, the sale and the
 // refresh after it) against the product sale alone; and the stock figures' refresh of a 30-key page
 // (the master poll's once-a-second work, no figure changed) against 30 plain look-ups of the same
-// figures. The ratios are "vs_plain".
+// figures; the active-tables page of 30 keys redrawn with no table state changed against 30 plain map
+// look-ups of the same keys' tables. The ratios are "vs_plain".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <unordered_map>
 #include <string>
 
 #include "db/KWDB8.h"
@@ -13,6 +15,7 @@
 #include "till/base/Globals.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/ScreenState.h"
+#include "till/tables/TableStates.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/bench/TradingBenchSite.h"
@@ -135,6 +138,55 @@ void BM_RefreshStock30Keys(benchmark::State& state) {
   state.counters["vs_plain"] = (ours / n) / plain;
 }
 BENCHMARK(BM_RefreshStock30Keys)->Unit(benchmark::kMicrosecond);
+
+// A 5 x 6 page of the active tables 101..130, each table ordered by server 7, on screen.
+CYQList2* TablesPage() {
+  Site();
+  static CYQList2* list = [] {
+    for (int table = 101; table <= 130; ++table)
+      DBExec(brenlo::text::Format("INSERT INTO Tables (TblNo,Name) VALUES (%d,'T%d')", table, table).c_str());
+    DBExec(brenlo::text::Format("INSERT INTO ListHdrs (ListNo,Description,Rows,Cols,NPages,Location,ListType,"
+                                "TableNoLo,TableNoHi) VALUES (%d,'Tables',5,6,1,'L',2,101,130)", kList + 1).c_str());
+    DBExec(brenlo::text::Format("INSERT INTO ListItems (ListNo,PageNo,ItemNo,FuncType,FuncValue,ItemText) "
+                                "VALUES (%d,1,4,0,0,'BALANCE')", kList + 1).c_str());
+    TableStatesStart();
+    for (int table = 101; table <= 130; ++table) {
+      TableStatesSetServer(table, 0, 7);
+      TableStatesSetTotal(table, 0, table * 10);
+      TableStatesSetLevel(table, 0, 1);
+    }
+    CYQList2* l = CYQList2::Get(kList + 1, nullptr, 1);
+    l->Display(-1);
+    l->Hide(1);   // the worker stopped: the benchmark draws
+    l->ActiveTablesDisplay();
+    return l;
+  }();
+  return list;
+}
+
+void BM_ActiveTables30Keys(benchmark::State& state) {
+  CYQList2* list = TablesPage();
+  double ours = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    list->ActiveTablesDisplay();
+    ours += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    ++n;
+  }
+  std::unordered_map<int, size_t> cells;
+  for (int table = 101; table <= 130; ++table) cells[table] = static_cast<size_t>(table - 101);
+  const int runs = 20000;
+  size_t sum = 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < runs; ++i)
+    for (int table = 101; table <= 130; ++table) sum += cells.find(table)->second;
+  benchmark::DoNotOptimize(sum);
+  const double plain = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / runs;
+  state.counters["filled"] = list->TableCell(0, 29) && list->TableCell(0, 29)->filled ? 30 : 0;
+  state.counters["vs_plain"] = (ours / n) / plain;
+}
+BENCHMARK(BM_ActiveTables30Keys)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,9 @@ class KeyListCacheTest : public tradingtest::TradingTest {
  protected:
   void SetUp() override {
     TradingTest::SetUp();
+    // The sums below count the demo's lists 10 to 13: its active-tables list is left out.
+    Exec("DELETE FROM ListHdrs WHERE ListNo=14");
+    Exec("DELETE FROM ListItems WHERE ListNo=14");
     // List 20 has 2000 buttons (never cached); list 21 one button and no priority.
     Exec("INSERT INTO ListHdrs (ListNo,Description,Rows,Cols,NPages,Location,Priority) "
          "VALUES (20,'Huge',20,10,10,'L',1)");

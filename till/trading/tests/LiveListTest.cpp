@@ -2,9 +2,17 @@
 // where each server is logged on.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "till/accounts/Customer.h"
+#include "till/base/Globals.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
+#include "till/tables/TableStates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/tests/TradingFixture.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -70,6 +78,152 @@ TEST_F(LiveListTest, ActiveServersShowWhereEachServerIsLoggedOn) {
   EXPECT_EQ(fake().Text("LIST2X2#V.K", 2, 3), "-");
   list->Hide(1);
   EXPECT_FALSE(list->WorkerRunning());
+}
+
+// The demo's active-tables list (14: tables 1 to 12 of the restaurant, the fourth template key
+// "BALANCE") over the master's table states: each key shows its table's lowest split in use, with the
+// server, the level's text and colours, and the balance.
+class ActiveTablesCellsTest : public LiveListTest {
+ protected:
+  void SetUp() override {
+    LiveListTest::SetUp();
+    fake().AddTradingScreen();
+    g_IsMaster = 1;
+    TableStatesStart();
+    Exec("UPDATE TableStatusLevels SET Text='Mains', ColourFore=4, ColourBack=7 WHERE LevelNo=2");
+    Exec("DELETE FROM TableStatusLevels WHERE LevelNo=9");
+  }
+  void TearDown() override {
+    TableStatesStop();
+    g_IsMaster = 0;
+    LiveListTest::TearDown();
+  }
+  // The list drawn as its key shows it; the texts of the key of table `table` (zones 1 to 5).
+  CYQList2* Show() {
+    CYQList2* list = CYQList2::Get(14, nullptr, 1);
+    if (list) list->Display(-1);
+    return list;
+  }
+  std::vector<std::string> Key(CYQList2* list, int table) {
+    list->ActiveTablesDisplay();
+    const std::string panel = list->PagePanel() + ".K";
+    std::vector<std::string> zones;
+    for (int zone = 1; zone <= 5; ++zone) zones.push_back(fake().Text(panel, table - 1, zone));
+    return zones;
+  }
+  static void State(int table, int split, int level, int server, int32_t total) {
+    TableStatesSetServer(table, split, server);
+    TableStatesSetTotal(table, split, total);
+    TableStatesSetLevel(table, split, level);
+  }
+};
+
+TEST_F(ActiveTablesCellsTest, EachKeyShowsItsTablesLowestSplitInUse) {
+  State(2, 0, 1, 2, 1250);               // one split: Anna's, ordered
+  State(3, 0, 1, 3, 500);                // two splits: the lower one shows
+  State(3, 1, 2, 2, 700);
+  State(4, 1, 2, 3, 900);                // split 0 not in use: split 1 shows
+  State(6, 0, 9, 0, 300);                // a level without its row, nobody's
+  CYQList2* list = Show();
+  ASSERT_NE(list, nullptr);
+  const std::string pound(1, '\xa3');
+  struct Case {
+    int table;
+    std::vector<std::string> zones;
+    int split;
+  } cases[] = {
+      {1, {"1", "-", "Unused", "-", ""}, 0},
+      {2, {"2", "Anna", "Ordered", pound + "12.50", ""}, 0},
+      {3, {"3", "Tom", "Ordered", pound + "5.00", ""}, 0},
+      {4, {"4", "Tom", "Mains", pound + "9.00", ""}, 1},
+      {6, {"6", "-", "Status 9", pound + "3.00", ""}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Key(list, c.table), c.zones) << c.table;
+    EXPECT_EQ(list->TableCell(0, c.table - 1)->split, c.split) << c.table;
+  }
+  // The level's colours, each stored one above the engine's.
+  EXPECT_EQ(fake().Cell(list->PagePanel() + ".K", 3)->back, 6);
+  // A change reaches only its key, at the next draw.
+  State(2, 0, 2, 3, 1500);
+  EXPECT_EQ(Key(list, 2), (std::vector<std::string>{"2", "Tom", "Mains", pound + "15.00", ""}));
+  list->Hide(1);
+}
+
+TEST_F(ActiveTablesCellsTest, ASplitShownThatClosesGivesWayToTheNextSplitInUse) {
+  // Table 5's splits 0 and 2 are open bills; split 2's state came while split 0 was shown.
+  CTransaction bills[2];
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(brenlo::registry::Registry().TranOpen(bills[i], 5, i * 2, 2, false, true, false)) << i;
+  State(5, 0, 1, 2, 400);
+  State(5, 2, 2, 3, 800);
+  CYQList2* list = Show();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->TableCell(0, 4)->split, 0);
+  // Split 0 is paid: its level falls to 0, the table's states are sent again and split 2 shows.
+  brenlo::registry::Registry().RemoveTran(bills[0]);
+  TableStatesSetLevel(5, 0, 0);
+  list->ActiveTablesDisplay();
+  const std::vector<std::string> zones = Key(list, 5);
+  EXPECT_EQ(list->TableCell(0, 4)->split, 2);
+  EXPECT_EQ(zones[1], "Tom");
+  EXPECT_EQ(zones[2], "Mains");
+  list->Hide(1);
+}
+
+TEST_F(ActiveTablesCellsTest, TheTemplateKeysChooseCustomersNamesAndBalances) {
+  Exec("INSERT INTO Customers (LastName, FirstName) VALUES ('Hale', 'Ann')");
+  Exec("UPDATE ListItems SET ItemText='CUST1' WHERE ListNo=14 AND PageNo=1 AND ItemNo=1");
+  Exec("UPDATE ListItems SET ItemText='' WHERE ListNo=14 AND PageNo=1 AND ItemNo=4");
+  Exec("UPDATE ListItems SET ItemText=' tablename ' WHERE ListNo=14 AND PageNo=1 AND ItemNo=5");
+  CCustomer1 ann;
+  ASSERT_TRUE(ann.MoveFirst("SELECT * FROM Customers WHERE LastName='Hale'"));
+  int32_t number = 0;
+  ann.GetField("ID", number);
+  State(1, 0, 1, 2, 100);
+  State(2, 0, 1, 2, 200);
+  TableStatesSetCustomer(2, 0, number);
+  State(3, 0, 1, 2, 300);
+  TableStatesSetCustomer(3, 0, 9999);
+  CYQList2* list = Show();
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    int table;
+    std::vector<std::string> zones;
+  } cases[] = {
+      {1, {"1", "-", "Ordered", "", "Table 1"}},
+      {2, {"2", "Hale, Ann", "Ordered", "", "Table 2"}},
+      {3, {"3", "Cust 9999 (?)", "Ordered", "", "Table 3"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Key(list, c.table), c.zones) << c.table;
+  // With names the number and balance take the second quarter, the name the first.
+  const KWTRect number1 = fake().Cell(list->PagePanel() + ".K", 0)->zone[1];
+  EXPECT_EQ(number1.top, 25);
+  EXPECT_EQ(fake().Cell(list->PagePanel() + ".K", 0)->zone[5].bottom, 25);
+  list->Hide(1);
+}
+
+TEST_F(ActiveTablesCellsTest, TheChunkSettingIsTakenBetweenTenAndFortyNine) {
+  struct Case {
+    const char* setting;
+    int chunk;
+  } cases[] = {{"", 50}, {"MAXACTTABCHUNK=5\r\n", 50}, {"MAXACTTABCHUNK=10\r\n", 10},
+               {"MAXACTTABCHUNK=20\r\n", 20}, {"MAXACTTABCHUNK=49\r\n", 49}, {"MAXACTTABCHUNK=50\r\n", 50}};
+  for (const Case& c : cases) {
+    Settings(c.setting);
+    ActiveTablesChunkRead();
+    EXPECT_EQ(ActiveTablesChunk(), c.chunk) << c.setting;
+  }
+  // Ten a chunk: the states of all twelve tables (and their changes past the first chunk) arrive.
+  Settings("MAXACTTABCHUNK=10\r\n");
+  ActiveTablesChunkRead();
+  for (int table = 1; table <= 12; ++table) State(table, 0, 1, 2, table * 100);
+  CYQList2* list = Show();
+  ASSERT_NE(list, nullptr);
+  for (int table = 1; table <= 12; ++table) EXPECT_EQ(list->TableCell(0, table - 1)->balance, table * 100) << table;
+  list->Hide(1);
+  Settings("");
+  ActiveTablesChunkRead();
 }
 
 }  // namespace

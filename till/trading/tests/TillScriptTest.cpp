@@ -420,3 +420,19 @@ TEST(TillScriptTest, RemoteCommandsWhileLoggedOnAndTheMastersTableStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's "Tables" key shows list 14: each table's key with its server, level and balance; a key
+// touched switches to its table (Table switch, 370), the bill left on the way handed back with its total.
+TEST(TillScriptTest, TheActiveTablesListShowsAndSwitchesTables) {
+  brenlo::paths::TempRoot root;
+  const std::string text = tillscripttest::RunTill(
+      root, "startofday\nlogon 1\ntable 3\nproduct 1001\nproduct 1001\npost 370 5\nserver\nactivetables 14\n");
+  tillscripttest::ExpectLines(text, {"server 1 Manager table 5\n", "activetables 14 page 1\n",
+                                     "  0: 1 | - | Unused | - | split 0 key 370\n",
+                                     "  2: 3 | Manager | Seated | \xa3" "10.40 | split 0 key 370\n",
+                                     "  4: 5 | Manager | Unused | - | split 0 key 370\n"});
+}
+
+}  // namespace

@@ -174,6 +174,7 @@
 #include "till/trading/DialogInstall.h"
 #include "till/trading/DispatchSteps.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/Logon.h"
 #include "till/trading/SalesLog.h"
@@ -293,6 +294,8 @@ void Usage() {
                "  system's terminals; prints how many are still lodged) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  tablestate TABLE[.SPLIT] [SPLIT] (the master's table state: level, server, covers, customer, total) |\n"
+               "  activetables LIST (the active-tables key list LIST drawn from the table states: each filled key's\n"
+               "  table, server or customer, level, balance, split shown and key code) |\n"
                "  remotenow TEXT (a remote command taken for this till and run through the dispatcher's gates at once,\n"
                "  a server logged on; its writes and this till's command status) | cmdstatus (this till's command\n"
                "  status and text in the till status table) |\n"
@@ -464,10 +467,16 @@ bool DispatchNow(int code, int value) {
   bool goOn = TradingDispatchInput(e);
   // A key code the command posted (the server switch posts SRVNO) is the next input trading takes: it
   // is carried out here too, while a server is still logged on (else the logon screen would take it).
-  for (int n = 0; n < 16 && goOn && (TradingState == 1 || TradingState == 2) && KWTouch().pendingKeyCode; ++n) {
-    const uint16_t pending = KWTouch().pendingKeyCode;
-    KWTouch().pendingKeyCode = 0;
-    goOn = TradingDispatchInput(InputEvent{pending, 0, 0, 0});
+  // So is an event the command queued for the dispatcher's next turn (Table switch queues TBLNO).
+  for (int n = 0; n < 16 && goOn && (TradingState == 1 || TradingState == 2); ++n) {
+    InputEvent next{};
+    if (KWTouch().pendingKeyCode) {
+      next.code = KWTouch().pendingKeyCode;
+      KWTouch().pendingKeyCode = 0;
+    } else if (!TakeQueuedInputEvent(next)) {
+      break;
+    }
+    goOn = TradingDispatchInput(next);
   }
   g_ReadAhead = false;
   g_RunLimit = 0;
@@ -1025,6 +1034,25 @@ bool RunLine(const std::string& line) {
     StatusTableOpen();
     std::cout << "cmdstatus " << CGlobalStatus::GetCommandStatus(g_TillNo) << " "
               << CGlobalStatus::GetCommandText(g_TillNo) << "\n";
+  } else if (word == "activetables") {
+    int number = 0;
+    in >> number;
+    CYQList2* list = CYQList2::Get(number, nullptr, 1);
+    if (!list || list->ListType() != 2) {
+      std::cout << "activetables: list " << number << " is not an active-tables list\n";
+      return false;
+    }
+    // As the list shows when its key is touched: drawn at once (its worker started when not running).
+    list->Display(-1);
+    const std::string panel = list->PagePanel() + ".K";
+    std::cout << "activetables " << number << " page " << list->Page() + 1 << "\n";
+    for (int cell = 0; cell < list->Rows() * list->Cols(); ++cell) {
+      const CYQList2::CCellTable* c = list->TableCell(list->Page(), cell);
+      if (!c || !c->filled) continue;
+      std::cout << "  " << cell << ": " << Fake().Text(panel, cell, 1) << " | " << Fake().Text(panel, cell, 2) << " | "
+                << Fake().Text(panel, cell, 3) << " | " << Fake().Text(panel, cell, 4) << " | split " << c->split
+                << " key " << list->CellAtPage(list->Page(), cell)->Code() << "\n";
+    }
   } else if (word == "tablestate") {
     std::string at;
     in >> at;
