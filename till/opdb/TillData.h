@@ -70,6 +70,9 @@ void TillStateCacheClear();
 // This till's drawer cash limit: the "cashlimit" totals of type 0 against the setting "CashLimitDrawer".
 void CashLimitAdd(int32_t cents, int drawer);
 bool CashLimitReached();
+// The drawers' cash total in hundredths (read again after a change), and the limit in currency units.
+int64_t CashLimitTotal();
+int CashLimitDrawerUnits();
 // The limit in currency units, set when the trading options are loaded (0: no limit).
 void CashLimitSetDrawer(int currencyUnits);
 // The cached sum is read again on the next check (a session opened).

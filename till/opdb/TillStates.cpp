@@ -138,7 +138,7 @@ void CashLimitAdd(int32_t cents, int drawer) {
   CashLimitMarkStale();
 }
 
-bool CashLimitReached() {
+int64_t CashLimitTotal() {
   CashLimitState& c = CashLimitState::Get();
   std::lock_guard<std::mutex> hold(c.lock);
   if (c.stale) {
@@ -155,6 +155,12 @@ bool CashLimitReached() {
       LogPrintf("CashLimitReached: the drawer totals cannot be read");
     }
   }
-  const int64_t limit = static_cast<int64_t>(c.limitUnits.load()) * 100;
-  return limit != 0 && c.sum >= limit;
+  return c.sum;
+}
+
+int CashLimitDrawerUnits() { return CashLimitState::Get().limitUnits.load(); }
+
+bool CashLimitReached() {
+  const int64_t limit = static_cast<int64_t>(CashLimitDrawerUnits()) * 100;
+  return limit != 0 && CashLimitTotal() >= limit;
 }

@@ -47,6 +47,9 @@ struct ScreenHooks {
   // User-interface thread's cached state, refreshed at each wait pass (shell).
   void (*uiStateRefresh)() = nullptr;
   void (*mainWindowToFront)() = nullptr;
+  // The banner window of the logged-off screen shown (1) or hidden (0), posted to the application
+  // thread (shell).
+  void (*bannerPost)(int on) = nullptr;
   // Clerk keys of the key-lock layer (payments): server of an 8-byte key id, 0 when none.
   int (*clerkKeyServer)(const uint8_t id[8]) = nullptr;
   // Key reading suspended while the clerk keys are administered (payments).

@@ -12,6 +12,7 @@
 #include "till/payments/BatchFile.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/peripherals/Billboard.h"
+#include "till/screen/ScreenHooks.h"
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
 
@@ -235,6 +236,7 @@ void Install() {
   app.answerUnattended = [](const char* question) { return AppMessageBox(question, true) != 0; };
   app.postWorkMessage = &PostWorkMessage;
   PaymentHooksGet().windowsExitModeSet = [](int mode) { g_WindowsExitMode = mode; };
+  ScreenHooksGet().bannerPost = [](int on) { BannerPost(on); };
 }
 
 }  // namespace brenlo::shell

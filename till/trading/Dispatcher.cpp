@@ -18,6 +18,7 @@
 #include "till/interfaces/journal/Journal.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
+#include "till/interfaces/LayAway.h"
 #include "till/interfaces/Reservation.h"
 #include "till/opdb/TranHistory.h"
 #include "till/peripherals/BioFP.h"
@@ -32,6 +33,7 @@
 #include "till/screen/ScreenState.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/sale/SplitPayState.h"
 #include "till/trading/Customers.h"
 #include "till/trading/DialogInstall.h"
 #include "till/trading/DispatchSteps.h"
@@ -746,6 +748,7 @@ DispatchCheck CheckEvent(InputEvent& e) {
 
 void RunHandler(InputEvent& e) {
   PreCommandResets(e.code);
+  if (!LayAwayCheck(TranIsOpen() ? &CurrentTran() : nullptr, e.code)) return;
   RunCommand(e);
   WarningShow("${N} Trading");
   TradingState = TradingStateAfterCommand();
@@ -823,7 +826,11 @@ void TradingKeyDispatch() {
     ShowStatusPrompt(modePrompt ? modePrompt : TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
     if (TradingState == 2 && !Modes().productInfo) ScannerEnable();
     InputEvent e;
-    if (!TakeQueuedInputEvent(e)) {
+    // With "ALLOWSPLITFOLLOWON" the table whose split was just paid opens again for its next split.
+    const int followOn = !g_Queued.code && g_Options.allowSplitFollowOn ? SplitPayTakeFinished() : 0;
+    if (followOn) {
+      e = InputEvent{258, followOn, 0, 0};
+    } else if (!TakeQueuedInputEvent(e)) {
       UserMessagesBeforeInput();
       // While the journal is on every step of the sale reaches it as it happens.
       if (CJournal::IsEnabled() && TranIsOpen()) CurrentTran().Save(0);

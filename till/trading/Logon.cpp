@@ -13,6 +13,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/RecordFacade.h"
+#include "till/dialogs/DepositList.h"
 #include "till/base/Settings.h"
 #include "till/exchange/DataMon.h"
 #include "till/peripherals/Billboard.h"
@@ -21,6 +22,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/ScreenHooks.h"
 #include "till/screen/ScreenState.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
@@ -274,10 +276,22 @@ void LogonScreen() {
   while (TradingState == 0 && CheckMasterConnection() == 0 && !KWTouch().closing) {
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
     TradingPanelsFlip(0);
-    ShowStatusPrompt(" Choose server or Exit", 15);
+    // Logged-off style 1 asks in the prompt box with the banner up; the others on the prompt line.
+    const bool boxed = ScreenSet().ScreenNo() != 0 && ScreenSet().LoggedOffStyle() == 1;
+    if (boxed) {
+      PromptBox().SetText(PromptBox().Title().c_str(), nullptr, nullptr, nullptr, "Choose server\nor Exit");
+      if (ScreenHooksGet().bannerPost) ScreenHooksGet().bannerPost(1);
+    } else {
+      ShowStatusPrompt(" Choose server or Exit", 15);
+    }
     InputEvent e = GetInputEvent();
     if (DBErrorCheck()) break;
-    ShowStatusPrompt("", 15);
+    if (boxed) {
+      if (ScreenHooksGet().bannerPost) ScreenHooksGet().bannerPost(0);
+      PromptBox().Close();
+    } else {
+      ShowStatusPrompt("", 15);
+    }
     if (CheckMasterConnection()) break;
     if (KWTouch().closing) break;
     if (EventClass(e.code) == kClassChar && e.code != 24) continue;
@@ -327,6 +341,13 @@ void LogonScreen() {
         break;
       }
       case 365: NoticeBoardShow(); break;
+      case 366: {
+        const int number = NumPad().value;
+        LoggedOffDisplay(0);
+        DepositsMenu(number);
+        NumPad().Clear();
+        break;
+      }
       case kCodeMsgView: brenlo::registry::MessageControl().ShowViewer(); break;
       case kCodeMsgEntry: brenlo::registry::MessageControl().EnterMessage(); break;
       case kCodeFingerScan:

@@ -41,6 +41,7 @@
 #include "till/trading/TradingHooks.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/SplitPayState.h"
 #include "till/trading/RemoteDisplay.h"
 #include "till/trading/ScreenSet.h"
 
@@ -208,6 +209,8 @@ void TradingLoop() {
   TradingState = 0;
   ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);
   NumPad().UpdateDisplay();
+  TradingPayDisplay().Reset();
+  SplitPayStateSet(kSplitNone, 0);
   ScannerDisable();
   const CurrentServer startServer = CurrentServerGet();
   BillboardOverlaySet(0, 0, 0, 0, 0);

@@ -20,6 +20,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Settings.h"
 #include "till/base/YQUtil.h"
+#include "till/canteen/CanteenAllergies.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/canteen/Install.h"
@@ -61,6 +62,8 @@ const char kHelp[] =
     "  canteen deptpay DEPT PAYER   whether the payer may pay for the department (1 or 0)\n"
     "  canteen goonline | offlineuser ID | dummy | account | identify | manual TITLE\n"
     "  canteen trading              DoTrading as \"trading\" runs it, on the real engine with --screen\n"
+    "  canteen forget               the sales' allergy answers dropped from memory, as a till started again\n"
+    "                               has them: the next check reads them from each sale's side file\n"
     "  finger ids A[,B,C]           the identities the next fingerprint scan matches\n"
     "  finger error CODE TEXT       the next scan fails with CODE and TEXT\n"
     "  status                       the information line's set messages, one per slot\n"
@@ -300,6 +303,10 @@ bool Canteen(std::istream& in) {
     const int result = DoTrading();
     KWTouch().closing = false;
     std::cout << "canteen trading " << result << " state " << TradingState << "\n";
+  } else if (what == "forget") {
+    // What a till started again holds of the allergy answers: nothing in memory, only the side files.
+    CanteenForgetAllergyStates(0);
+    std::cout << "forget allergy answers\n";
   } else if (what == "goonline") {
     CCanteenControl::GoOnline();
     std::cout << "online\n";

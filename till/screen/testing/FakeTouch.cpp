@@ -436,6 +436,21 @@ void FIListWithTotal(const char* p, int flag) {
   LOCKED;
   IList(p).withTotal = flag != 0;
 }
+int FIListSetParam(const char* p, int parameter, int value) {
+  LOCKED;
+  IList(p).params[parameter] = std::to_string(value);
+  return 1;
+}
+int FIListSetParam2(const char* p, int parameter, int value, int value2) {
+  LOCKED;
+  IList(p).params[parameter] = std::to_string(value) + "," + std::to_string(value2);
+  return 1;
+}
+int FIListSetParams(const char* p, int parameter, const char* text) {
+  LOCKED;
+  IList(p).params[parameter] = text ? text : "";
+  return 1;
+}
 
 }  // namespace
 
@@ -500,6 +515,9 @@ void FakeTouch::Install() {
   t.KWTIListSetNItems = FIListSetNItems;
   t.KWTIListHold = FIListHold;
   t.KWTIListWithTotal = FIListWithTotal;
+  t.KWTIListSetParam = FIListSetParam;
+  t.KWTIListSetParam2 = FIListSetParam2;
+  t.KWTIListSetParams = FIListSetParams;
   t.KWTFloorLoad = FFloorLoad;
   t.KWTSetFloorLoadZoom = FSetFloorLoadZoom;
   t.KWTFloorGetTableNo = FFloorGetTableNo;

@@ -41,7 +41,7 @@ struct FakePanel {
 };
 
 // An item-list panel as the list calls left it: rows (0 the total row) of four texts with their
-// colours and void marks, the line count and the column parameters.
+// colours and void marks, the line count, the column parameters and the list parameters.
 struct FakeItemRow {
   std::string text[kFakeZones];
   int32_t fore = -1, back = -1;
@@ -58,6 +58,7 @@ struct FakeItemList {
   float widths[5] = {5.0f, 11.0f, 52.5f, 11.0f, 20.5f};
   int32_t colours[5] = {};
   int32_t orientations[5] = {};
+  std::map<int, std::string> params;   // as KWTIListSetParam, SetParam2 ("a,b") and SetParams set them
 };
 
 // A table control of a floor panel: its table and split from the floor file, its place there, and the

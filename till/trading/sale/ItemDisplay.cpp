@@ -1,7 +1,10 @@
 #include "till/trading/sale/ItemDisplay.h"
 
+#include <cstdlib>
+
 #include "platform/text/Text.h"
 #include "till/base/ConfigCache.h"
+#include "till/base/TextCache.h"
 #include "till/base/Settings.h"
 #include "till/screen/Touch.h"
 #include "till/trading/sale/CurrentTran.h"
@@ -66,8 +69,30 @@ void CItemDisplay::SetUp() {
   setUpDone_ = true;
   voidInRed_ = SaleIni("VOIDINRED", 0) != 0;
   ScreenTouch& touch = TouchApi();
+  const char* p = panel_.c_str();
+  // The list's arrows and total lines as the site configures them: texts for the arrows, "%d,%d" (or
+  // ",%d") for each total line, a missing value -1.
+  if (const auto up = GetText("GUI_RW_ARROW_UP")) touch.KWTIListSetParams(p, 1, up->c_str());
+  if (const auto down = GetText("GUI_RW_ARROW_DOWN")) touch.KWTIListSetParams(p, 2, down->c_str());
   const int extend = SaleIni("GUI_RW_ARROW_EXTEND", 0);
-  if (extend) touch.KWTIListSetParam(panel_.c_str(), 10, extend);
+  if (extend) touch.KWTIListSetParam(p, 10, extend);
+  for (int line = 1; line <= 4; ++line) {
+    const auto text = GetText(brenlo::text::Format("GUI_RW_TOTLINE_%d", line));
+    if (!text) continue;
+    int first = -1, second = -1;
+    TotalLineValues(*text, &first, &second);
+    touch.KWTIListSetParam2(p, 19 + line, first, second);
+  }
+}
+
+void TotalLineValues(const std::string& text, int* first, int* second) {
+  *first = *second = -1;
+  const size_t comma = text.find(',');
+  const std::string a = brenlo::text::TrimRight(std::string(brenlo::text::TrimBlanks(text.substr(0, comma))));
+  if (!a.empty()) *first = std::atoi(a.c_str());
+  if (comma == std::string::npos) return;
+  const std::string b(brenlo::text::TrimBlanks(text.substr(comma + 1)));
+  if (!b.empty()) *second = std::atoi(b.c_str());
 }
 
 ItemDisplayLine CItemDisplay::FormatLine(const CTransaction& t, int i) {

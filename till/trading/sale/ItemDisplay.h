@@ -47,5 +47,8 @@ class CItemDisplay {
   int linesDrawn_ = 0;
 };
 
+// A configured total line "%d,%d" (or ",%d"): its two values, each -1 when missing.
+void TotalLineValues(const std::string& text, int* first, int* second);
+
 // The trading screen's item display, bound to the current transaction.
 CItemDisplay& TradingItemDisplay();

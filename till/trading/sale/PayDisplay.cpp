@@ -21,8 +21,6 @@ constexpr int kRows = 9;
 constexpr int32_t kPayWhite = 0xFFFFFF, kLightYellow = 255 | (255 << 8) | (200 << 16);
 constexpr int kRefundColour = 3;
 
-
-
 void Row(const char* panel, int row, const std::string& caption, const std::string& amount) {
   TouchApi().KWTIListWrite(panel, row, "", caption.c_str(), amount.c_str(), "");
 }
@@ -60,6 +58,13 @@ void CPayDisplay::Restore() {
   if (!saved_) return;
   TouchApi().KWTIListSetColParams(panel_.c_str(), widths_, colours_, orientations_);
   saved_ = false;
+}
+
+void CPayDisplay::Reset() {
+  Restore();
+  refundShown_ = -1;
+  if (panel_.empty()) return;
+  for (int row = 1; row <= kRows; ++row) TouchApi().KWTIListWrite(panel_.c_str(), row, "", "", "", "");
 }
 
 void CPayDisplay::Update(CTransaction& t) {

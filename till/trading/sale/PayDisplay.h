@@ -13,6 +13,8 @@ class CPayDisplay {
   virtual void Update(CTransaction& transaction);
   // Puts the list's column settings back as Show found them.
   void Restore();
+  // Back to its state before any bill: the columns restored, the rows empty (trading's start).
+  void Reset();
   const std::string& Panel() const { return panel_; }
 
  private:

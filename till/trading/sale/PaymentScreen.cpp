@@ -31,6 +31,8 @@
 #include "till/trading/KeyList.h"
 #include "till/trading/ListInput.h"
 #include "till/trading/Logon.h"
+#include "till/trading/Warnings.h"
+#include "till/dialogs/DepositList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/PrintKeys.h"
@@ -43,6 +45,7 @@
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/PaymentCopy.h"
+#include "till/trading/sale/SplitPayState.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleSettings.h"
@@ -57,7 +60,7 @@ const char* const kPayTitle = "${N} Payments";
 constexpr double kEntryLimit = 9999999.99;
 constexpr int kPayTypeDeposit = 8, kPayTypeVoucherText = 12, kPayTypePoints = 6;
 constexpr uint16_t kCodeBill = 263, kCodeCurrency = 307, kCodeSubtotalPromo = 313, kCodeEftForceOnline = 335,
-                   kCodeClearEntry = 341, kCodeUserProgram = 373, kCodeCustomers = 387;
+                   kCodeClearEntry = 341, kCodeDeposits = 366, kCodeUserProgram = 373, kCodeCustomers = 387;
 // The control key that runs the offers over the bill again.
 constexpr uint16_t kCodeMixMatchRun = static_cast<uint16_t>(kClassControl << 8 | 80);
 
@@ -193,7 +196,7 @@ int PaymentStateAfterTender() {
   bool settled = true;
   if (t.Started() && !(t.head.StateFlags & trnflags::kClosed))
     settled = (t.GetBalanceDue() == 0 && !SaleIni("ALLOWZEROPAY", 0)) || (t.head.StateFlags2 & trnflags::kCashedOff);
-  if (settled && !CfgTillInt("StayDown")) return 0;
+  if (settled && !CfgTillInt("StayDown") && SplitPayStateGet() != kSplitPaying) return 0;
   if (PaymentRequested(t) || CardPaymentInProgress(t)) return 0;
   return settled ? 1 : TradingState.load();
 }
@@ -278,7 +281,18 @@ int CheckPaymentMethod(const InputEvent& event, int32_t amount, int purse, int c
   doPaymentHeld(method, tender, nullptr, purse, cashSpread);
   RemovePayGuide();
   SaveAndDispatch(t);
-  return PaymentStateAfterTender();
+  WarningShow("${N} Payment");
+  // A table bill whose payment goes on at the terminal goes back to the tables while the till stays
+  // down or a split is being paid.
+  const bool paying = SplitPayStateGet() == kSplitPaying;
+  int state = 0;
+  if ((CardPaymentInProgress(t) || PaymentRequested(t)) && t.head.TblNo && (CfgTillInt("StayDown") || paying))
+    state = 1;
+  else
+    state = PaymentStateAfterTender();
+  if (paying && (!t.Started() || (t.head.StateFlags & trnflags::kClosed))) SplitPayStateSet(kSplitFinished, SplitPayTable());
+  if (state == 0) LastTableForget();
+  return state;
 }
 
 int RoomPostDeptInPay() {
@@ -354,6 +368,12 @@ void PaymentScreenCommand(const InputEvent& e) {
     case kCodeCardSwipe:
       if (CustomerCardSwipe()) TradingItemDisplay().RefreshAll();
       break;
+    case kCodeDeposits: {
+      const int number = NumPad().value;
+      NumPad().Clear();
+      DepositsMenu(number);
+      break;
+    }
     case kCodeCustomers:
       if (CustomersEnabled()) {
         CustomersCommand();
@@ -377,6 +397,7 @@ void PaymentScreen() {
     return;
   }
   CTransaction& t = CurrentTran();
+  if (t.head.TblNo && (t.head.ModeFlags & trnflags::kFromSplit)) SplitPayStateSet(kSplitPaying, t.head.TblNo);
   PayVatCreditsLoad();
   ShowPaymentList(list);
   ScreenSet().ApplyPaymentStyle();
@@ -436,6 +457,8 @@ void PaymentScreen() {
   pay.Update(t);
   FreePaymentCopy();
   int state = TradingState.load();
+  // A split taken back to trading is no longer being paid.
+  if (state == 2 && SplitPayStateGet() == kSplitPaying) SplitPayStateSet(kSplitNone, 0);
   if (BookingManagerActive()) {
     // Back to the booking manager: the booking counts as paid unless the bill went back to trading or
     // still owes something.

@@ -4,6 +4,9 @@
 
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
+#include "till/base/MoneyFormat.h"
+#include "till/base/NetSettings.h"
+#include "till/opdb/TillData.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -17,6 +20,7 @@
 #include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
 
@@ -24,7 +28,7 @@ namespace {
 
 const char* const kMessageCell = "INFOLINE.MSG";
 const char* const kStateCells = "INFOLINE.STATE";
-constexpr int kSlotMode = 1, kSlotTraining = 2;
+constexpr int kSlotMode = 1, kSlotTraining = 2, kSlotPosting = 3;
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
@@ -189,6 +193,9 @@ std::string CStatusManager::IndicatorText(int n, int* colour) {
     case 16:
       *colour = 4;
       return SeatsShown() ? "S" : "";
+    case 17:
+      *colour = 3;
+      return CashLimitDrawerUnits() && CashLimitReached() ? std::string(1, ScreenCurrencySymbol()) : "";
     default: return "";
   }
 }
@@ -212,6 +219,11 @@ void CStatusManager::UpdateIndicators() {
     touch.KWTZoneForeColor(kStateCells, n, 2, colour);
     touch.KWTZoneBackColor(kStateCells, n, 0, text.empty() ? background_ : -1);
     touch.KWTSetCellVisible(kStateCells, n, 1);
+  }
+  if (!CGlobalStatus::UsePexonBOS()) {
+    if (!Message(kSlotPosting, nullptr)) SetMessage(kSlotPosting, "BOS Posting OFF!");
+  } else {
+    ClearMessage(kSlotPosting);
   }
   if (Training()) SetMessage(kSlotTraining, "Training!");
   else ClearMessage(kSlotTraining);
@@ -287,7 +299,9 @@ std::string CStatusManager::ExplainText(int n) {
       }
       return SeatsInUseText(v.seat, used);
     }
-    case 17: return "";
+    case 17:
+      if (!CashLimitDrawerUnits()) return "";
+      return brenlo::text::Format("Cash etc total: %s", brenlo::printing::ScreenMoneyText(static_cast<int32_t>(CashLimitTotal())).c_str());
     default: return "";
   }
 }

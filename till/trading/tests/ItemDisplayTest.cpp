@@ -4,6 +4,7 @@
 #include <string>
 
 #include "till/base/ConfigCache.h"
+#include "till/base/TextCache.h"
 #include "till/screen/InputEvent.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -112,6 +113,42 @@ TEST_F(ItemDisplayTest, VoidLinesInRedWithTheSetting) {
   display.RefreshAll();
   EXPECT_EQ(fake().ListRow("ITEMLIST1", 1).fore, Rgb(255, 0, 0));
   EXPECT_TRUE(fake().ListRow("ITEMLIST1", 1).isVoid);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's arrows and total lines come from the configured texts, the arrows' extension from the
+// setting; a total line's missing value is -1.
+TEST_F(ItemDisplayTest, TheListParametersComeFromTheConfiguredTexts) {
+  for (const char* row : {"('GUI_RW_ARROW_UP', '', 'Up')", "('GUI_RW_ARROW_DOWN', '', 'Down')",
+                          "('GUI_RW_TOTLINE_1', '', '3,4')", "('GUI_RW_TOTLINE_3', '', ',7')"})
+    Exec((std::string("INSERT INTO FlexTextHdrs (TextName, Description, [Default]) VALUES ") + row).c_str());
+  Settings("GUI_RW_ARROW_EXTEND=2\r\n");
+  ResetTextCache();
+  CItemDisplay display("ITEMLIST1");
+  display.SetTransaction(&Tran());
+  ProductKey(1234);
+  display.RefreshAll();
+  const auto params = fake().ItemList("ITEMLIST1").params;
+  EXPECT_EQ(params.at(1), "Up");
+  EXPECT_EQ(params.at(2), "Down");
+  EXPECT_EQ(params.at(10), "2");
+  EXPECT_EQ(params.at(20), "3,4");
+  EXPECT_EQ(params.count(21), 0u);
+  EXPECT_EQ(params.at(22), "-1,7");
+  ResetTextCache();
+  struct Case {
+    const char* text;
+    int first, second;
+  } cases[] = {{"3,4", 3, 4}, {",7", -1, 7}, {"5", 5, -1}, {" 5 , 6 ", 5, 6}, {"", -1, -1}};
+  for (const Case& c : cases) {
+    int first = 0, second = 0;
+    TotalLineValues(c.text, &first, &second);
+    EXPECT_EQ(first, c.first) << c.text;
+    EXPECT_EQ(second, c.second) << c.text;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/file/File.h"
+#include "platform/text/Text.h"
+#include "till/dialogs/tools/DialogScript.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/payments/PaymentHooks.h"
@@ -25,6 +27,7 @@
 #include "till/trading/sale/PaymentCopy.h"
 #include "till/registry/RegistryEntry.h"
 #include "till/trading/sale/PaymentScreen.h"
+#include "till/trading/sale/SplitPayState.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/Subtotal.h"
 #include "till/trading/tests/SaleFixture.h"
@@ -380,6 +383,68 @@ TEST_F(PaymentScreenTest, DepositPrepaymentsStayOnlyWhileTheirDepositsCanBeUsed)
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << log;
   EXPECT_NE(log.find("Deposit 77 could not obtain status"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// After a tender: a table bill whose card payment goes on at the terminal goes back to the tables (1)
+// while the till stays down or a split of it is being paid; a bar sale waiting at the terminal logs
+// the server off (0), forgetting the last table; a part payment stays (3); a split paid in full ends
+// finished, for its table to open again.
+TEST_F(PaymentScreenTest, TheStateAfterATenderAndTheSplitBeingPaid) {
+  struct Case {
+    const char* name;
+    int stayDown, table;
+    bool pending, splitPaying;
+    const char* entry;
+    int state;
+    int splitAfter;
+  } cases[] = {
+      {"staying down", 1, 4, true, false, "5.00", 1, kSplitNone},
+      {"a split paid", 0, 4, true, true, "5.00", 1, kSplitPaying},
+      {"at the bar", 1, 0, true, false, "5.00", 0, kSplitNone},
+      {"part paid", 0, 4, false, false, "5.00", 3, kSplitNone},
+      {"split paid in full", 0, 4, false, true, "20.00", 1, kSplitFinished},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(brenlo::text::Format("UPDATE CfgTills SET StayDown=%d WHERE TillNo=1", c.stayDown).c_str());
+    CfgTillCacheLoad(1);
+    CurrentTranReset();
+    ASSERT_EQ(Sell(5001), 0);
+    Tran().head.TblNo = static_cast<uint16_t>(c.table);
+    if (c.pending) Tran().head.StateFlags |= trnflags::kPaymentPending;
+    Tran().Save(1);
+    SplitPayStateSet(c.splitPaying ? kSplitPaying : kSplitNone, c.table);
+    LastTableGet() = LastTable{9, 0, 1};
+    TradingState = 3;
+    NumPad().SetText(c.entry);
+    EXPECT_EQ(CheckPaymentMethod(CashKey(), 0, 0, 0), c.state);
+    EXPECT_EQ(SplitPayStateGet(), c.splitAfter);
+    EXPECT_EQ(LastTableGet().table, c.state == 0 ? 0 : 9);
+    if (c.splitAfter == kSplitFinished) {
+      EXPECT_EQ(SplitPayTakeFinished(), 4);
+      EXPECT_EQ(SplitPayStateGet(), kSplitNone);
+    }
+  }
+  SplitPayStateSet(kSplitNone, 0);
+  Exec("UPDATE CfgTills SET StayDown=0 WHERE TillNo=1");
+  CfgTillCacheLoad(1);
+}
+
+// The payment list's Deposits key opens the deposits menu for the entered deposit; the entry goes.
+TEST_F(PaymentScreenTest, TheDepositsKeyOpensTheDepositsMenu) {
+  DialogPanelsAdd();
+  ASSERT_EQ(Sell(5001), 0);
+  TradingState = 3;
+  NumPad().SetText("1");   // the list
+  fake().Touch("DEPOSITLIST.BUTS", 0);
+  PaymentScreenCommand(InputEvent{366, 0, 0, 0});
+  EXPECT_EQ(fake().Text("DEPOSITLIST.TITLE", 0), "List of Deposits");
+  EXPECT_TRUE(NumPad().text.empty());
+  EXPECT_EQ(TradingState, 3);
 }
 
 }  // namespace

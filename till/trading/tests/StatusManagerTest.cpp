@@ -3,10 +3,12 @@
 #include <string>
 
 #include "till/base/EftSwitches.h"
+#include "till/opdb/TillData.h"
 #include "till/peripherals/Indicators.h"
 #include "till/trading/Gates.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemTouch.h"
+#include "till/transaction/GlobalStatus.h"
 #include "till/transaction/Transaction.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/StatusManager.h"
@@ -145,6 +147,42 @@ TEST_F(StatusManagerTest, TheLowBatteryTakesSlotNine) {
   EXPECT_FALSE(fake().Cell("INFOLINE.MSG", 0)->visible);
   CIndicators::Reset();
   CIndicators::SetSysRoot("");
+}
+
+}  // namespace
+
+namespace {
+
+// Slot 3 says that the sales are not posted to the back office while posting is off; indicator 17
+// shows the currency symbol while the drawers hold more cash than their limit, only with a limit.
+TEST_F(StatusManagerTest, ThePostingSlotAndTheCashLimitIndicator) {
+  CStatusManager status;
+  CGlobalStatus::SetUsePexonBOS(false);
+  status.UpdateIndicators();
+  std::string text;
+  EXPECT_TRUE(status.Message(3, &text));
+  EXPECT_EQ(text, "BOS Posting OFF!");
+  CGlobalStatus::SetUsePexonBOS(true);
+  status.UpdateIndicators();
+  EXPECT_FALSE(status.Message(3, nullptr));
+  // The cash taken adds up from case to case.
+  struct Case {
+    int limit;
+    int32_t cash;
+    std::string indicator, explanation;
+  } cases[] = {
+      {0, 9000, "", ""},
+      {150, 4000, "", "Cash etc total: \xa3" "130.00"},
+      {150, 6000, "\xa3", "Cash etc total: \xa3" "190.00"},
+  };
+  for (const Case& c : cases) {
+    CashLimitSetDrawer(c.limit);
+    CashLimitAdd(c.cash, 1);
+    int colour = 0;
+    EXPECT_EQ(status.IndicatorText(17, &colour), c.indicator) << c.limit << " " << c.cash;
+    EXPECT_EQ(status.ExplainText(17), c.explanation) << c.limit << " " << c.cash;
+  }
+  CashLimitSetDrawer(0);
 }
 
 }  // namespace
