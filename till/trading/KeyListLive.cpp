@@ -3,10 +3,12 @@
 // the tables of its range and shows each table's state. A worker of the list redraws them every 2
 // seconds while the list is on screen.
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -338,6 +340,12 @@ void CYQList2::ActiveTablesDisplay() {
   if (proxy_ || !loaded_ || listType_ != 2 || perPage_ < 5) return;
   FetchTableStates();
   CKWOwnerLocker hold(lock_, 1);
+  // Whoever draws first after a fetch draws what it changed: with no key of the page changed only a
+  // full redraw has work.
+  bool work = fullRedraw_;
+  for (int cell = 0; cell < perPage_ && !work; ++cell)
+    work = tableCells_[static_cast<size_t>(page_ * perPage_ + cell)].changed != 0;
+  if (!work) return;
   ScreenTouch& t = TouchApi();
   const std::string panel = pagePanel_ + ".K";
   const char* p = panel.c_str();
