@@ -148,7 +148,8 @@ bool SystemRestore::RestoreFromScript(const std::string& file) {
   return ran;
 }
 
-bool SystemRestore::RunScriptFile(const std::string& connection, const std::string& file) {
+bool RunChangeScript(const std::string& connection, const std::string& file, const std::function<void(const std::string&)>& table,
+                     long* lineNo, std::string* lastLine, std::string* error) {
   long n = 0;
   std::string last;
   ado::Connection c;
@@ -174,7 +175,7 @@ bool SystemRestore::RunScriptFile(const std::string& connection, const std::stri
         if (!brenlo::text::TrimBlanks(batch).empty()) c.Execute(batch);
         batch.clear();
       } else if (line.compare(0, 10, "-->TABLE: ") == 0) {
-        messages_.Add("Loading " + line.substr(10) + "...");
+        if (table) table(line.substr(10));
       }
       DoEvents();
     }
@@ -184,16 +185,28 @@ bool SystemRestore::RunScriptFile(const std::string& connection, const std::stri
     c.Close();
     return true;
   } catch (const std::exception& e) {
-    LogPrintf("Restore: %s line %ld: %s", file.c_str(), n, e.what());
+    LogPrintf("Script %s line %ld: %s", file.c_str(), n, e.what());
     try {
       if (inTransaction) c.Sql().RollbackTrans();
       if (c.IsOpen()) c.Close();
     } catch (const std::exception& again) {
-      LogPrintf("Restore: the roll-back of %s failed: %s", file.c_str(), again.what());
+      LogPrintf("Script: the roll-back of %s failed: %s", file.c_str(), again.what());
     }
-    Prompt().Box("Error at line " + std::to_string(n) + " " + file + " ..rolled back\r" + last, MB_OK);
+    if (lineNo) *lineNo = n;
+    if (lastLine) *lastLine = last;
+    if (error) *error = e.what();
     return false;
   }
+}
+
+bool SystemRestore::RunScriptFile(const std::string& connection, const std::string& file) {
+  long n = 0;
+  std::string last;
+  if (RunChangeScript(connection, file, [this](const std::string& t) { messages_.Add("Loading " + t + "..."); }, &n, &last,
+                      nullptr))
+    return true;
+  Prompt().Box("Error at line " + std::to_string(n) + " " + file + " ..rolled back\r" + last, MB_OK);
+  return false;
 }
 
 long SystemRestore::TrnnoNextRead() {

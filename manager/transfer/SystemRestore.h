@@ -4,6 +4,7 @@
 // and the data folders copied into the system's root. The till program must not be running on it.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "manager/transfer/SystemBackup.h"
@@ -13,6 +14,12 @@ namespace brenlo::manager {
 // The restore's groups, in the order they run.
 enum RestoreGroup : int { kGroupFixed = 0, kGroupSales = 1, kGroupTillSetup = 2, kGroupOutput = 3 };
 using RestoreGroups = std::array<bool, 4>;
+
+// Runs a change script as the restore reads it (below), in one transaction; on a failure rolled back, with
+// *line the number of the last line read, *text that line and *error what failed. Each "-->TABLE: " line's
+// table goes to table.
+bool RunChangeScript(const std::string& connection, const std::string& file, const std::function<void(const std::string&)>& table,
+                     long* line, std::string* text, std::string* error);
 
 // Whether the file can be opened for reading (a system path).
 bool RestoreSourceReadable(const std::string& path);

@@ -14,6 +14,7 @@
 #include "manager/shell/core/Module1.h"
 #include "manager/transfer/ui/frmBackup.h"
 #include "manager/transfer/ui/frmBrenloServers.h"
+#include "manager/transfer/ui/frmDataXferWiz.h"
 #include "manager/transfer/ui/frmDeferredPrepare.h"
 #include "manager/transfer/ui/frmFolderSelect.h"
 #include "manager/transfer/ui/frmRemoteControl.h"
@@ -109,6 +110,11 @@ QWidget* MakeTransferForm(const std::string& name, int option, QWidget* mainWind
   }
   if (name == "frmRestore") {
     auto* f = new frmRestore;
+    f->Load(mainWindow ? mainWindow->width() : 0);
+    return f;
+  }
+  if (name == "frmDataXferWiz") {
+    auto* f = new frmDataXferWiz(*db);
     f->Load(mainWindow ? mainWindow->width() : 0);
     return f;
   }

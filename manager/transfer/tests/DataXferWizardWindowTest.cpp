@@ -1,0 +1,110 @@
+// The data transfer wizard opened from the File menu and driven through quil8drive: the database dumped
+// to a script (the lists alone, then appended), that script run back, the old system's texts, and the
+// fingerprint source without a library.
+#include <string>
+
+#include "manager/shell/tests/ManagerSupport.h"
+#include "manager/transfer/DataXferWizard.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
+
+namespace brenlo::manager::test {
+namespace {
+
+class DataXferWizardWindows : public ManagerTest {
+ protected:
+  bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+  // The "-->TABLE: " lines of a script, joined by blanks.
+  std::string Tables(const std::string& relative) {
+    std::string text = root.Read(relative), tables;
+    for (size_t at = text.find("-->TABLE: "); at != std::string::npos; at = text.find("-->TABLE: ", at + 1)) {
+      if (!tables.empty()) tables += ' ';
+      tables.append(text, at + 10, text.find_first_of("\r\n", at) - at - 10);
+    }
+    return tables;
+  }
+  std::vector<std::string> Wizard(int source, const std::string& path, const std::vector<std::string>& more) {
+    std::vector<std::string> c = {"frame", "connect", "login ko", "tool ID_DataTransferWizard",
+                                  "click frmDataXferWiz optSource[" + std::to_string(source) + "]", "click frmDataXferWiz cmdNext"};
+    if (source == 0) {
+      c.push_back("type frmDataXferWiz txtLoc " + root.Path("old"));
+      c.push_back("click frmDataXferWiz cmdNext");
+    }
+    c.push_back("type frmDataXferWiz txtLoc " + path);
+    c.push_back("click frmDataXferWiz cmdNext");
+    for (const std::string& m : more) c.push_back(m);
+    c.push_back("controls frmDataXferWiz");
+    return c;
+  }
+};
+
+TEST_F(DataXferWizardWindows, ListsDumpedAppendedAndRunBack) {
+  const std::string r = root.Root();
+  root.Write("T/.keep", "");
+  std::string out = RunDriver(r, Wizard(1, root.Path("T/x.sql"),
+                                        {"controls frmDataXferWiz", "click frmDataXferWiz cmdClearAll", "click frmDataXferWiz cmdFinish",
+                                         "check frmDataXferWiz lstWhich 14 1", "click frmDataXferWiz cmdFinish"}));
+  EXPECT_TRUE(Has(out, "labOutDel Label \"(new)\"")) << out;
+  EXPECT_TRUE(Has(out, "click cmdFinish: disabled")) << out;
+  EXPECT_TRUE(Has(out, "Box: Proceed with transfer?")) << out;
+  EXPECT_TRUE(Has(out, "labPrompt Label \"Transfer Database to script complete\"")) << out;
+  EXPECT_TRUE(Has(out, "cmdFinish Button \"Close\"")) << out;
+  const std::string first = root.Read("T/x.sql");
+  EXPECT_EQ(first.rfind("-->SRC: Quil8 DataTransferWizard ", 0), 0u) << first.substr(0, 80);
+  EXPECT_EQ(Tables("T/x.sql"), "ScreenModes ListHdrs ListItems");
+  // Append keeps the first dump in front.
+  out = RunDriver(r, Wizard(1, root.Path("T/x.sql"),
+                            {"click frmDataXferWiz cmdBack", "click frmDataXferWiz optOutDel[1]", "click frmDataXferWiz cmdNext",
+                             "click frmDataXferWiz cmdClearAll", "check frmDataXferWiz lstWhich 20 1", "click frmDataXferWiz cmdFinish"}));
+  EXPECT_EQ(root.Read("T/x.sql").rfind(first, 0), 0u) << out;
+  EXPECT_EQ(Tables("T/x.sql"), "ScreenModes ListHdrs ListItems OfferGroups OfferGroupEntries");
+  // The script source runs the dump back; a failing one names its line.
+  out = RunDriver(r, Wizard(2, root.Path("T/x.sql"), {"click frmDataXferWiz cmdFinish"}));
+  EXPECT_TRUE(Has(out, "labSrc Label \"" + root.Path("T/x.sql") + "\"")) << out;
+  EXPECT_TRUE(Has(out, "labDst Label \"Server Local:Live Database\"")) << out;
+  EXPECT_TRUE(Has(out, "labPrompt Label \"Operation complete\"")) << out;
+  root.Write("T/bad.sql", "-->TABLE: Depts\r\nDELETE FROM Depts\r\n--->GO\r\nINSERT INTO Nowhere VALUES (1)\r\n--->GO\r\n");
+  out = RunDriver(r, Wizard(2, root.Path("T/bad.sql"), {"click frmDataXferWiz cmdFinish", "sql SELECT COUNT(*) FROM Depts"}));
+  EXPECT_NE(out.find("labPrompt Label \"Script failed at line 5\\n--->GO\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("\n0\n"), std::string::npos) << out;   // the departments rolled back
+  // A script that cannot be read keeps page 3.
+  out = RunDriver(r, Wizard(2, root.Path("T/none.sql"), {}));
+  EXPECT_TRUE(Has(out, "Box: This file cannot be opened for reading")) << out;
+}
+
+TEST_F(DataXferWizardWindows, OldTextsAndTheItemsNotReadYet) {
+  const std::string r = root.Root();
+  root.Write("T/.keep", "");
+  root.Write("old/DATA/OrvoldSYS.TXT", "<REASON_VOIDS>\r\n3,$FREE$\r\n4,$free$\r\n");
+  std::string out = RunDriver(r, {"frame", "connect", "login ko", "tool ID_DataTransferWizard", "click frmDataXferWiz cmdNext",
+                                  "type frmDataXferWiz txtLoc " + root.Path("nowhere"), "click frmDataXferWiz cmdNext"});
+  EXPECT_TRUE(Has(out, "Box: This folder does not contain a DATA directory")) << out;
+  out = RunDriver(r, Wizard(0, root.Path("T/old.sql"),
+                            {"click frmDataXferWiz cmdClearAll", "check frmDataXferWiz lstWhich 18 1", "check frmDataXferWiz lstWhich 2 1",
+                             "click frmDataXferWiz cmdFinish"}));
+  EXPECT_TRUE(Has(out, "labPrompt Label \"Transfer to script complete\"")) << out;
+  const std::string script = root.Read("T/old.sql");
+  EXPECT_EQ(Tables("T/old.sql"), "SysValues") << out;
+  EXPECT_NE(script.find("'REASON.VOIDS'"), std::string::npos);
+  EXPECT_NE(script.find("'$FREE$'"), std::string::npos);
+  // The biometric source without a fingerprint library.
+  out = RunDriver(r, Wizard(3, root.Path("T/bio.sql"), {"click frmDataXferWiz cmdFinish"}));
+  EXPECT_TRUE(Has(out, "Box: Not configured for biometrics")) << out;
+  EXPECT_TRUE(Has(out, "labPrompt Label \"Press Finish to create the backup\"")) << out;
+}
+
+TEST(DataXferWizardModes, OutputModeOfTheSummary) {
+  brenlo::paths::TempRoot root;
+  root.Write("x.sql", "old");
+  const struct {
+    int source;
+    const char* file;
+    bool append;
+    const char* text;
+  } cases[] = {{1, "none.sql", false, "(new)"},      {1, "x.sql", false, "(Overwrite)"}, {0, "x.sql", true, "(Append)"},
+               {3, "none.sql", true, "(new)"},       {2, "x.sql", false, ""}};
+  for (const auto& c : cases) EXPECT_EQ(OutputModeText(c.source, root.Path(c.file), c.append), c.text) << c.file;
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
