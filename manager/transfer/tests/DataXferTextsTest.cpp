@@ -1,6 +1,6 @@
 // The old texts into the work database's SysValues and the script: the sections of the two Orvold
 // files and their line rules, the paid-in and paid-out texts, the number reading, and the work database
-// made anew by Start.
+// made anew by Start; the wizard's transfers stopped by a cancel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/tests/ManagerSupport.h"
+#include "manager/transfer/DataXferWizard.h"
 #include "manager/transfer/clsDataXfer.h"
 
 namespace brenlo::manager::test {
@@ -110,6 +111,48 @@ TEST_F(DataXferTextsTest, MissingFilesStillWriteTheScriptAndEarlierRowsAreGone) 
   ASSERT_TRUE(Import()) << (msgs.empty() ? "" : msgs.back());
   EXPECT_TRUE(Rows("PAIDIO.OUT", false).empty());
   EXPECT_NE(root.Read("out.sql").find("-->TABLE: SysValues"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brenlo::manager::test
+
+namespace brenlo::manager::test {
+namespace {
+
+// A cancel between tables or components ends the transfer before the next one and leaves the output.
+class DataXferCancelTest : public SessionTest {};
+
+TEST_F(DataXferCancelTest, ACancelStopsBeforeTheNextTableAndLeavesTheOutput) {
+  root.Write("T/out.sql", "yesterday's script\r\n");
+  for (int dumps : {1, 2}) {
+    WizardRun run;
+    run.ticked.assign(TransferComponents().size(), true);
+    std::vector<std::string> prompts;
+    int dumped = 0;
+    run.prompt = [&](const std::string& t) {
+      prompts.push_back(t);
+      if (t.rfind("Dumping table ", 0) == 0) ++dumped;
+    };
+    run.cancelled = [&] { return dumped >= dumps; };
+    run.temp = root.Path("T/XF.TMP");
+    run.output = root.Path("T/out.sql");
+    EXPECT_FALSE(DatabaseToScript(run));
+    EXPECT_EQ(dumped, dumps);
+    EXPECT_EQ(prompts.front(), "Dumping table Products");
+    EXPECT_EQ(root.Read("T/out.sql"), "yesterday's script\r\n");
+  }
+  // The old system: the texts component not reached after a cancel at the start.
+  root.Write("old/DATA/A8VAR.TXT", "[PAIDIN]\r\n1 Float\r\n");
+  clsDataXfer importer(*db);
+  WizardRun run;
+  run.ticked.assign(TransferComponents().size(), false);
+  run.ticked[18] = true;
+  run.cancelled = [] { return true; };
+  run.temp = root.Path("T/XF.TMP");
+  run.output = root.Path("T/out.sql");
+  EXPECT_FALSE(ImportOldSystemToScript(run, importer, root.Path("old")));
+  EXPECT_EQ(root.Read("T/out.sql"), "yesterday's script\r\n");
+  EXPECT_EQ(root.Read("T/XF.TMP").find("Float"), std::string::npos);
 }
 
 }  // namespace
