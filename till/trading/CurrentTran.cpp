@@ -363,7 +363,12 @@ std::unique_ptr<CTransaction>& Holder() {
 }  // namespace
 
 CTransaction& CurrentTran() { return *Holder(); }
-void CurrentTranReset() { Holder() = std::make_unique<CTransaction>(1); }
+void CurrentTranReset() {
+  // The card driver's record lives in the sale it paid: the driver lets go of the sale before it goes,
+  // else its next card check or payment would write into the freed sale.
+  if (YQEft::Transaction() == Holder().get()) YQEft::SetTransaction(nullptr);
+  Holder() = std::make_unique<CTransaction>(1);
+}
 int CurrentTableNo() { return CurrentTable().number; }
 
 CurrentTableRecord& CurrentTable() {

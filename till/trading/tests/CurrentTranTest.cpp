@@ -8,6 +8,7 @@
 
 #include "platform/paths/Paths.h"
 #include "till/base/Config.h"
+#include "till/eft/YQEft.h"
 #include "till/payments/Payments.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/NumPad.h"
@@ -98,6 +99,25 @@ class CurrentTranTest : public tradingtest::TradingTest {
   }
   std::string Message() { return fake().Text("MSGBOX.MSG", 0); }
 };
+
+// The card driver keeps the sale it pays (its record lives in the sale): when the till begins a new
+// sale the driver lets go of the old one, whose memory is freed, and works on its own record until
+// it is given the next sale.
+TEST_F(CurrentTranTest, TheCardDriverLetsGoOfASaleThatIsReplaced) {
+  YQEft::SetTransaction(&CurrentTran());
+  FixedSet(YQEft::Record().cardNumber, "4111111111111111");
+  CurrentTranReset();
+  EXPECT_EQ(YQEft::Transaction(), nullptr);
+  FixedSet(YQEft::Record().cardNumber, "5555555555554444");   // its own record, not the freed sale's
+  EXPECT_EQ(FixedGet(CurrentTran().eftpend.cardNumber), "");
+  // A sale the driver does not hold is replaced without touching what the driver holds.
+  CTransaction other(1);
+  YQEft::SetTransaction(&other);
+  CurrentTranReset();
+  EXPECT_EQ(YQEft::Transaction(), &other);
+  YQEft::SetTransaction(nullptr);
+  YQEft::Record() = EftRecord{};
+}
 
 TEST_F(CurrentTranTest, TableNumbersTheTillRefuses) {
   ASSERT_EQ(ServerLogon(7), 2);

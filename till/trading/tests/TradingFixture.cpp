@@ -7,6 +7,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/eft/YQEft.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
 #include "till/registry/RegistryTrx.h"
@@ -58,6 +59,9 @@ void TradingTest::SetUp() {
 void TradingTest::TearDown() {
   CurrentTran().Discard();
   AuthorisationEventsClear();   // the authorisations given for the test's sale are its own
+  // A sale of the test's own that the card driver was given goes with the test.
+  YQEft::SetTransaction(nullptr);
+  YQEft::Record() = EftRecord{};
   CurrentTable() = CurrentTableRecord{};
   // A deposit sold from the bookings manager leaves it waiting for the payment: the next test's
   // payment screen would go back to a manager that is gone.
