@@ -27,7 +27,7 @@ void BM_FunctionListAndRow(benchmark::State& state) {
   clsFunctions functions;
   SetCurrentTable(&functions);
   frmFunctionForm& f = functions.Function();
-  f.sFuncType = "M";
+  functions.ListLoad(brenlo::sql::Variant::FromText("M"));   // no main window: only the list's kind is taken
   long rows = 0;
   for (auto _ : state) {
     ado::Recordset list;
