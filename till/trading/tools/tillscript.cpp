@@ -66,6 +66,10 @@
 //                               the first prepares the folders (a slip printer's waiting slips are dropped)
 //   lodged SECONDS              waits, at most SECONDS, while the card driver's monitor settles the bills
 //                               lodged at the payment system's terminals; prints how many are still lodged
+//   pending SECONDS             the same for the bills whose card payment was left pending (the Ocius
+//                               exchange files' monitor settles them); prints how many are still pending
+//   cardstart                   the card driver's start, as the start of trading runs it (its monitor
+//                               set going, a terminal's logon)
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line", "drawer", "answer" or "swipe" are carried out during the wait; any other line
@@ -292,6 +296,8 @@ void Usage() {
                "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
                "  lodged SECONDS (waits while the card driver's monitor settles the bills lodged at the payment\n"
                "  system's terminals; prints how many are still lodged) |\n"
+               "  pending SECONDS (the same for the bills whose card payment was left pending) |\n"
+               "  cardstart (the card driver's start, as the start of trading runs it) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  tablestate TABLE[.SPLIT] [SPLIT] (the master's table state: level, server, covers, customer, total) |\n"
                "  activetables LIST (the active-tables key list LIST drawn from the table states: each filled key's\n"
@@ -737,17 +743,21 @@ bool RunLine(const std::string& line) {
     std::getline(in, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     PostInputEvent(EventCode(kClassInterrupt, 0), RemoteCommandTextPut(rest.c_str()), 0, 0);
-  } else if (word == "lodged") {
+  } else if (word == "lodged" || word == "pending") {
     int seconds = 0;
     in >> seconds;
-    auto lodged = [] {
+    const uint16_t flag = word == "lodged" ? brenlo::registry::regflags::kLodged : brenlo::registry::regflags::kPaymentPending;
+    auto left = [flag] {
       int n = 0;
       for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
-        if ((e.StateFlags & brenlo::registry::regflags::kLodged) && !e.Closed()) ++n;
+        if ((e.StateFlags & flag) && !e.Closed()) ++n;
       return n;
     };
-    YQEft::WaitFor(seconds * 1000, 200, [&lodged] { return lodged() == 0; });
-    std::cout << "lodged " << lodged() << "\n";
+    YQEft::WaitFor(seconds * 1000, 200, [&left] { return left() == 0; });
+    std::cout << word << " " << left() << "\n";
+  } else if (word == "cardstart") {
+    YQEft::TradingStarted();
+    std::cout << "cardstart EftType " << (Eft().driver ? Eft().driver->eftType : 0) << "\n";
   } else if (word == "registry") {
     for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
       std::cout << "entry " << e.TblNo << "." << e.Split << " server " << e.SrvNo << " trn "
