@@ -382,6 +382,9 @@ void CYQRegistryTrx::Reset() {
   list_.clear();
   tableIndex_.clear();
   numberIndex_.clear();
+  // The places' last closed numbers go with their entries: kept, the next bill begun at a place would
+  // delete the file of that number, which may by then be another bill's.
+  lastNumber_.clear();
 }
 
 bool CYQRegistryTrx::DeleteFile(const yqtrx_def* node) {

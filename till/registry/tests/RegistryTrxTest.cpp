@@ -157,6 +157,20 @@ TEST_F(RegistryTrxTest, ClosingKeepsTheFileUntilTheNextTransactionOfThePlaceBegi
   EXPECT_TRUE(reg_.IsEntryActive(0x01000002));
 }
 
+// A reset registry forgets the places' last closed numbers with their entries: the next bill begun at
+// the place leaves alone the file of that number, which is another bill's now.
+TEST_F(RegistryTrxTest, AResetForgetsTheLastClosedNumbers) {
+  yqtrx_def* e = reg_.Add(Entry(0, 0, 7, 0x01000001), 0);
+  yqtrx_def closed = *e;
+  closed.StateFlags |= regflags::kClosed;
+  reg_.Update(e, closed);
+  reg_.Reset();
+  root_->Write("DATA/TRN8/01000001.TRN", "a table's bill");
+  yqtrx_def* next = reg_.Add(Entry(0, 0, 7), 0);
+  reg_.Update(next, Entry(0, 0, 7, 0x01000002));
+  EXPECT_EQ(root_->Read("DATA/TRN8/01000001.TRN"), "a table's bill");
+}
+
 TEST_F(RegistryTrxTest, ClosedRowsAndRenumberedTills) {
   yqtrx_def* a = reg_.Add(Entry(7, 0, 5, 0x02000010), 0);
   yqtrx_def* b = reg_.Add(Entry(8, 0, 5, 0x02000011), 0);
