@@ -39,11 +39,39 @@ for n in 1 2 3; do
     "$(ip netns exec "${prefix}t$n" readlink /proc/self/ns/net)"
 done
 check "exec runs on the till's host" test "$(scripts/site exec 2 ip -o -4 addr show eth0 | awk '{ print $4 }')" = 127.0.47.2/24
-scripts/site partition 2 >/dev/null
+# Whether a datagram from till $1's host reaches till $2's (socat on both; tries for about two seconds).
+reaches() {
+  local got="$work/got$1-$2" i
+  rm -f "$got"
+  scripts/site exec "$2" timeout 3 socat -u UDP4-RECV:47110,reuseaddr OPEN:"$got",creat,append &
+  local listener=$!
+  for i in $(seq 1 10); do
+    sleep 0.2
+    echo "from $1" | scripts/site exec "$1" socat -u - UDP4-SENDTO:127.0.47.$2:47110 2>/dev/null || true
+    grep -qs "from $1" "$got" && break
+  done
+  kill "$listener" 2>/dev/null || true
+  wait "$listener" 2>/dev/null || true
+  grep -qs "from $1" "$got"
+}
+unreached() { ! reaches "$@"; }
+if command -v socat >/dev/null; then check "till 2 reaches the master" reaches 2 1; fi
+out="$(scripts/site partition 2)"
 check "partition cuts till 2" link 2 cut
 check "and no other" link 3 up
+if command -v nft >/dev/null; then
+  check "by nftables drop rules on the bridge, as it says" grep -q "nftables drop rules on the bridge" <<<"$out"
+  check "its link stays up in the bridge" bash -c "ip -n '${prefix}sw' link show t2 | grep -q ',UP'"
+else
+  check "by its link down, as it says" grep -q "nftables is not available" <<<"$out"
+fi
+if command -v socat >/dev/null; then
+  check "a cut till reaches no other" unreached 2 1
+  check "and the others still reach each other" reaches 3 1
+fi
 scripts/site heal 2 >/dev/null
 check "heal joins till 2 again" link 2 up
+if command -v socat >/dev/null; then check "and it reaches the master again" reaches 2 1; fi
 if command -v wirefilter >/dev/null && command -v vde_switch >/dev/null; then
   scripts/site impair 3 5 50 10 >/dev/null
   check "impair puts till 3 on a wire" link 3 wire

@@ -15,8 +15,6 @@ namespace brenlo::network {
 
 namespace {
 
-constexpr int kTickMaxMs = 500;
-
 int64_t SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -81,6 +79,10 @@ bool CThreadYQNet::Stop() {
   else
     thread_.detach();   // it ends on its own once its wait returns; its object stays
   return ended;
+}
+
+void CThreadYQNet::TickFine() {
+  if (!tickFine_.exchange(true)) wake_->Signal();
 }
 
 void CThreadYQNet::PostMessage(int param) {
@@ -164,7 +166,9 @@ void CThreadYQNet::Run() {
   int64_t lastTick = SteadyMs();
   std::vector<net::Poller::Ready> ready;
   for (;;) {
-    poller.Wait(kTickMaxMs, ready);
+    const int step = tickFine_ ? kTickFineMs : kTickMaxMs;
+    const int64_t since = SteadyMs() - lastTick;
+    poller.Wait(since >= 0 && since < step ? static_cast<int>(step - since) : 0, ready);
     bool transmit = false, stop = false;
     for (const net::Poller::Ready& r : ready) {
       if (r.fd == wake_->Fd()) {
@@ -195,10 +199,13 @@ void CThreadYQNet::Run() {
     }
     const int64_t now = SteadyMs();
     int64_t elapsed = now - lastTick;
-    if (elapsed >= kTickMaxMs || elapsed < 0) {
+    if (elapsed >= (tickFine_ ? kTickFineMs : kTickMaxMs) || elapsed < 0) {
       lastTick = now;
       if (elapsed > 10000 || elapsed < 0) elapsed = 0;   // a stalled or reset clock ages nothing
-      if (elapsed > 0 && links_.tick) links_.tick(static_cast<int>(elapsed));
+      // Cleared before the tick looks, so that a request that begins to wait meanwhile (TickFine) is
+      // either seen by the tick or sets the fine step itself.
+      tickFine_ = false;
+      if (links_.tick && links_.tick(static_cast<int>(elapsed))) tickFine_ = true;
     }
   }
   // Stopping: nothing is sent, stored or read any more; queued packets stay unsent.

@@ -26,6 +26,10 @@ class WakeEvent;
 
 namespace brenlo::network {
 
+// The timer's step while a request waits (its datagram is sent again within its try), and when none does.
+inline constexpr int kTickFineMs = 10;
+inline constexpr int kTickMaxMs = 500;
+
 class CThreadYQNet {
  public:
   // What the request service gives the transport.
@@ -42,8 +46,10 @@ class CThreadYQNet {
     // a file transfer). It is run there only when no earlier packet of its requester waits in the ring
     // or is in work, so that a requester's packets are still taken in the order they came.
     std::function<bool(const uint8_t* packet, int size)> runsHere;
-    // Called from the thread's timer with the milliseconds since the last call (at most 500 apart).
-    std::function<void(int ms)> tick;
+    // Called from the thread's timer with the milliseconds since the last call (at most 500 apart);
+    // true while a request waits for its reply, whose datagram may be sent again before its try ends:
+    // the timer then runs every kTickFineMs.
+    std::function<bool(int ms)> tick;
   };
 
   CThreadYQNet();
@@ -64,6 +70,8 @@ class CThreadYQNet {
   // no other thread woken; nothing when it is a request (the network thread's), when the network thread
   // is receiving at the moment or when the socket is closed.
   void ReceiveWaiting();
+  // A request began to wait: the timer runs every kTickFineMs from now on, until no request waits.
+  void TickFine();
   // `YQNetDiagDump`: appends the ring and the counters to "C:\Tpro\Data\Log\NETDIAG<yyyymmdd>.TXT".
   int DiagDump();
 
@@ -122,6 +130,7 @@ class CThreadYQNet {
   bool blocked_ = false;          // under the queue lock
   bool allowOdd_ = false;
   uint16_t port_ = 0;
+  std::atomic<bool> tickFine_{false};
 
   // Counters of the diagnostic file.
   std::atomic<int> rxProcessed_{0}, tx_{0}, txRequests_{0}, txReplies_{0};

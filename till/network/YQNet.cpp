@@ -32,6 +32,14 @@ namespace {
 constexpr int kPartnerIdleMaxMs = 600000;   // ten minutes
 constexpr int kPartnerAgeStepMs = 60000;
 
+// Whether a request's sequence number comes before the partner's last one: within the half of the
+// cycle 1..255 behind it; 0, a sender's first request, is behind every other.
+bool SequenceBehind(uint8_t sequence, uint8_t last) {
+  if (sequence == 0 || last == 0) return sequence == 0 && last != 0;
+  const int distance = (last - sequence + 255) % 255;
+  return distance >= 1 && distance <= 127;
+}
+
 uint64_t PartnerKey(uint16_t source, uint32_t thread) { return (static_cast<uint64_t>(source) << 32) | thread; }
 
 // The commands answered on the thread that receives them: each block of a file transfer and the
@@ -194,8 +202,9 @@ int CYQNet::Start(const Options& options) {
   };
   if (options_.ownTimer)
     links.tick = [this](int ms) {
-      AgeWaiting(ms);
+      const bool waiting = AgeWaiting(ms);
       AgePartners(ms);
+      return waiting;
     };
   const int error = net_.Start(bind, options.port, allowOdd_, std::move(links));
   if (error != 0) {
@@ -264,7 +273,8 @@ void CYQNet::ThreadNetMon(int index) {
   UnregThread();
 }
 
-void CYQNet::AgeWaiting(int ms) {
+bool CYQNet::AgeWaiting(int ms) {
+  if (!options_.ownTimer) agedMs_ += ms;
   std::lock_guard<std::recursive_mutex> s(senderLock_);
   std::lock_guard<std::mutex> w(waitingLock_);
   for (size_t i = 0; i < waiting_.size();) {
@@ -282,8 +292,24 @@ void CYQNet::AgeWaiting(int ms) {
       sender.Signal(kNetNoReply);
       continue;
     }
+    sender.resendMs -= ms;
+    if (sender.resendMs <= 0) {
+      // Lost on the way, or its reply was: the same datagram again (the same sequence number).
+      sender.resendStepMs = CRoundTrip::Next(sender.resendStepMs);
+      sender.resendMs = sender.resendStepMs;
+      ++sender.resends;
+      ++resendsTotal_;
+      net_.QueuePacket(sender.request.bytes);
+    }
     ++i;
   }
+  return !waiting_.empty();
+}
+
+int64_t CYQNet::ClockMs() const {
+  if (!options_.ownTimer) return agedMs_.load();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void CYQNet::AgePartners(int ms) {
@@ -380,6 +406,12 @@ void CYQNet::DoMsg(int index, const YQNetPkt_def& packet) {
       if (!partner->cachedReply.empty() && partner->cachedReply[8] == h.sequence) {
         LogPrintf("YQNet::DoMsg ReReply seq=%d len=%d %d.%d", h.sequence, h.length, h.source, h.thread);
         net_.QueuePacket(partner->cachedReply.data());
+        return;
+      }
+      // A copy of an earlier request, delayed on the way past its answered resend: run again it would
+      // write a block of a put twice.
+      if (SequenceBehind(h.sequence, partner->sequence)) {
+        LogPrintf("YQNet::DoMsg late seq=%d after %d %d.%d", h.sequence, partner->sequence, h.source, h.thread);
         return;
       }
     }

@@ -18,6 +18,7 @@
 
 #include "till/network/FileServe.h"
 #include "till/network/Packet.h"
+#include "till/network/RoundTrip.h"
 #include "till/network/ThreadYQNet.h"
 
 namespace brenlo::network {
@@ -113,9 +114,11 @@ class CYQNet {
   // Runs one request (built-in commands or the registered handler); returns the status.
   uint16_t Exec(const YQNetPkt_def& request, uint8_t* reply, uint16_t* replyLength, CPartner* partner);
 
-  // Ageing by the milliseconds gone (the network thread's timer calls both). AgePartners also ends
-  // the file transfers idle for kTransferIdleMaxMs and, each minute, removes what other tills left.
-  void AgeWaiting(int ms);
+  // Ageing by the milliseconds gone (the network thread's timer calls both). AgeWaiting ends the tries
+  // whose wait is over and sends again the datagram of a try whose resend interval passed; true while
+  // a request waits. AgePartners also ends the file transfers idle for kTransferIdleMaxMs and, each
+  // minute, removes what other tills left.
+  bool AgeWaiting(int ms);
   void AgePartners(int ms);
   // The puts open on this till (tests).
   int OpenPuts() const { return puts_.Open(); }
@@ -123,6 +126,8 @@ class CYQNet {
   int DiagDump() { return net_.DiagDump(); }
   bool TillAddress(int till, net::Ipv4& address);
   static uint32_t CallerId();   // the calling thread's id within this run (never the kernel's)
+  // The datagrams sent again within their tries, since the start (tests and the network's probe).
+  int Resends() const { return resendsTotal_.load(); }
 
   // For tests of the ring and the transport.
   CThreadYQNet& Transport() { return net_; }
@@ -150,6 +155,13 @@ class CYQNet {
   int putPre201704_ = 0;
   int timeoutMs_ = 2000;
   int retries_ = 5;
+  // The clock of the round trips: the steady clock, or with no timer of its own (tests) the
+  // milliseconds AgeWaiting was given.
+  int64_t ClockMs() const;
+  std::atomic<int64_t> agedMs_{0};
+  std::atomic<int> resendsTotal_{0};
+  std::mutex roundTripLock_;
+  CRoundTrip roundTrips_[256];
 
   std::recursive_mutex senderLock_;
   std::map<uint32_t, std::unique_ptr<CSender>> senders_;

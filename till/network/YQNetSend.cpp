@@ -119,10 +119,21 @@ int CYQNet::Send(int destination, int length) {
       waiting_.push_back(sender->id);
       sender->waiting = true;
       sender->remainingMs = timeoutMs_ + 500;
+      {
+        std::lock_guard<std::mutex> r(roundTripLock_);
+        sender->resendStepMs = sender->resendMs = roundTrips_[destination].ResendMs();
+      }
+      sender->resends = 0;
+      sender->sentAtMs = ClockMs();
     }
     net_.QueuePacket(sender->request.bytes);
+    if (options_.ownTimer) net_.TickFine();
     sender->Wait([this] { net_.ReceiveWaiting(); });
     error = sender->error;
+    if (error == 0 && sender->resends == 0) {
+      std::lock_guard<std::mutex> r(roundTripLock_);
+      roundTrips_[destination].Measured(static_cast<int>(ClockMs() - sender->sentAtMs));
+    }
     if (error != kNetNoReply) break;   // a reply (0), or the service stopped (238)
   }
   if (shutdown_ && error != kNetStoppedWaiting) error = error == 0 ? 0 : kNetNoSender;

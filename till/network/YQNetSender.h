@@ -18,6 +18,10 @@ struct CYQNet::CSender {
   YQNetPkt_def reply;
   uint8_t sequence = 0;     // 0 for the first request only, then 1..255
   int remainingMs = 0;
+  int resendMs = 0;         // until the try's datagram is sent again
+  int resendStepMs = 0;     // the interval that resendMs was last set to
+  int resends = 0;          // of the current try
+  int64_t sentAtMs = 0;     // the service's clock at the try's first datagram
   int tries = 0;
   int retries = 5;
   int error = 0;            // of the last request; 0 when a reply arrived

@@ -140,10 +140,13 @@ TEST_F(YQNetTest, TheMasterIsReachableAgainWithTheFirstExchangeAfterItCameBack) 
   SetMasterTillOverride(0);
 }
 
-TEST_F(YQNetTest, SilentPeerGetsRetriesPlusOneIdenticalDatagramsThen161) {
+// Each of the RETRIES + 1 tries waits TIMEOUT + 500 ms; within it the same datagram goes again after
+// 200 ms (no round trip measured yet), then after intervals doubling up to a second.
+TEST_F(YQNetTest, SilentPeerGetsRetriesPlusOneTriesOfIdenticalDatagramsThen161) {
   CYQNet till2;
   ASSERT_EQ(till2.Start(TillOptions(2, false)), 1);
   RawTill till3(3, port_);
+  const std::vector<int> resentAt = {200, 600, 1400, 2400};   // ms into a try
   for (int round = 0; round < 2; ++round) {
     auto result = std::async(std::launch::async, [&] {
       uint8_t* request = till2.GetSendBuffer();
@@ -156,18 +159,26 @@ TEST_F(YQNetTest, SilentPeerGetsRetriesPlusOneIdenticalDatagramsThen161) {
       return error;
     });
     std::vector<uint8_t> first;
-    int datagrams = 0;
+    int tries = 0;
     for (std::vector<uint8_t> d = till3.Receive(3000); !d.empty(); d = till3.Receive(300)) {
       if (first.empty()) first = d;
       EXPECT_EQ(d, first);
-      ++datagrams;
-      till2.AgeWaiting(2499);   // not yet over
-      EXPECT_TRUE(till3.Receive(50).empty());
-      till2.AgeWaiting(1);
+      ++tries;
+      std::vector<int> resends;
+      for (int ms = 100; ms < 2500; ms += 100) {
+        till2.AgeWaiting(100);   // a resend leaves from the ageing thread, before it returns
+        std::vector<uint8_t> again = till3.Receive(ms == resentAt[resends.size() < 4 ? resends.size() : 3] ? 1000 : 0);
+        if (again.empty()) continue;
+        EXPECT_EQ(again, first);
+        resends.push_back(ms);
+      }
+      EXPECT_EQ(resends, resentAt) << "try " << tries;
+      till2.AgeWaiting(100);   // the try's wait is over
     }
-    EXPECT_EQ(datagrams, 6);
+    EXPECT_EQ(tries, 6);
     EXPECT_EQ(result.get(), kNetNoReply);
   }
+  EXPECT_EQ(till2.Resends(), 2 * 6 * 4);
   // The change of the result is logged once, not per request.
   EXPECT_EQ(CountInLog("YQNet::Send address 3 error 00a1 len=6"), 1);
 }
@@ -237,7 +248,8 @@ TEST_F(YQNetTest, SequenceNumbersRunZeroThenOneTo255ThenOneAgain) {
     while (!done) {
       std::vector<uint8_t> d = till3.Receive(100);
       if (d.size() < 12) continue;
-      sequences.push_back(d[8]);
+      // A datagram sent again (its reply came late) carries the sequence number of the first.
+      if (sequences.empty() || sequences.back() != d[8]) sequences.push_back(d[8]);
       std::vector<uint8_t> reply(d.begin(), d.begin() + 12);
       PutU16(reply.data(), kMagicReply);
       reply[2] = 3;
