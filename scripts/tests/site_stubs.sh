@@ -1,8 +1,10 @@
 # Stand-in programs for scripts/site's tests, in SITE_BUILD/bin: a till that logs its start at once (as
 # a till does, long before it is ready), pauses, logs the consolidation thread's line (rolling its log
 # first when its root holds "roll"), writes its process id to "ready" in its root, then runs until its
-# stop file; a BrenloQuery that says the day is started; a consoltool that does nothing.
+# stop file; a BrenloQuery that says the day is started; a consoltool that does nothing. The stand-ins
+# have no databases: the site has no system PC.
 site_stubs() {
+  export SITE_SYSPC=0
   mkdir -p "$SITE_BUILD/bin"
   cat >"$SITE_BUILD/bin/BrenloTill" <<'TILL'
 #!/usr/bin/env bash
