@@ -1,6 +1,7 @@
-// A folder of many entries is indexed by its upper-case names: the watch is set before the folder is
+// A folder of many entries is indexed by its names (a NameTable): the watch is set before the folder is
 // listed, so no change between the two is lost; each look-up first takes the notices that arrived.
-// A lost notice (the kernel's queue overflowed) drops every index.
+// A lost notice (the kernel's queue overflowed) drops every index. A folder is read once to find that
+// it is big (up to kIndexFrom entries), then listed whole once into its index.
 #include "platform/paths/NameIndex.h"
 
 #include <dirent.h>
@@ -10,11 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/text/Text.h"
+#include "platform/paths/NameTable.h"
 
 namespace brenlo::paths {
 
@@ -25,7 +27,7 @@ constexpr size_t kMostFolders = 64;   // indexed folders at most; the least used
 
 struct IndexedFolder {
   int watch = -1;
-  std::unordered_map<std::string, std::vector<std::string>> names;   // upper-case name -> spellings
+  NameTable names;
   uint64_t used = 0;
 };
 
@@ -41,19 +43,6 @@ struct IndexState {
 IndexState& NameIndexState() {
   static IndexState* state = new IndexState;
   return *state;
-}
-
-void IndexAdd(IndexedFolder& f, const std::string& name) {
-  std::vector<std::string>& spellings = f.names[text::ToUpper(name)];
-  if (std::find(spellings.begin(), spellings.end(), name) == spellings.end()) spellings.push_back(name);
-}
-
-void IndexRemove(IndexedFolder& f, const std::string& name) {
-  const auto it = f.names.find(text::ToUpper(name));
-  if (it == f.names.end()) return;
-  std::vector<std::string>& spellings = it->second;
-  spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
-  if (spellings.empty()) f.names.erase(it);
 }
 
 // removeWatch: false when the kernel has removed the watch already.
@@ -93,29 +82,34 @@ void IndexTakeNotices(IndexState& st) {
       if (e->len == 0) continue;
       IndexedFolder& f = st.folders[w->second];
       const std::string name(e->name);
-      if (e->mask & (IN_CREATE | IN_MOVED_TO)) IndexAdd(f, name);
-      if (e->mask & (IN_DELETE | IN_MOVED_FROM)) IndexRemove(f, name);
+      if (e->mask & (IN_CREATE | IN_MOVED_TO)) f.names.Add(name);
+      if (e->mask & (IN_DELETE | IN_MOVED_FROM)) f.names.Remove(name);
     }
   }
 }
 
-// Lists the folder into f; false when it cannot be read.
-bool IndexList(IndexState& st, const std::string& folder, IndexedFolder& f) {
+// Lists the folder into names, at most `most` entries (0: all); false when it cannot be read. *whole
+// tells whether every entry was read.
+bool IndexList(IndexState& st, const std::string& folder, NameTable& names, size_t most, bool* whole) {
   DIR* d = ::opendir(folder.c_str());
   if (!d) return false;
   ++st.listings;
+  *whole = true;
   while (const dirent* e = ::readdir(d)) {
-    const std::string entry = e->d_name;
-    if (entry != "." && entry != "..") IndexAdd(f, entry);
+    if (most && names.Size() >= most) {
+      *whole = false;
+      break;
+    }
+    const char* entry = e->d_name;
+    if (std::strcmp(entry, ".") != 0 && std::strcmp(entry, "..") != 0) names.Add(entry);
   }
   ::closedir(d);
   return true;
 }
 
-std::string IndexSmallest(const IndexedFolder& f, const std::string& name) {
-  const auto it = f.names.find(text::ToUpper(name));
-  if (it == f.names.end() || it->second.empty()) return std::string();
-  const std::vector<std::string>& spellings = it->second;
+std::string IndexSmallest(const NameTable& names, const std::string& name) {
+  const std::vector<std::string> spellings = names.Spellings(name);
+  if (spellings.empty()) return std::string();
   if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
   return *std::min_element(spellings.begin(), spellings.end());
 }
@@ -140,7 +134,8 @@ bool IndexFolderOf(IndexState& st, const std::string& folder) {
   if (watch < 0 || st.byWatch.count(watch)) return false;
   IndexedFolder f;
   f.watch = watch;
-  if (!IndexList(st, folder, f)) {
+  bool whole = false;
+  if (!IndexList(st, folder, f.names, 0, &whole)) {
     ::inotify_rm_watch(st.notices, watch);
     return false;
   }
@@ -159,13 +154,20 @@ std::string NameIndexFind(const std::string& dir, const std::string& name) {
   if (st.notices >= 0) IndexTakeNotices(st);
   auto it = st.folders.find(folder);
   if (it == st.folders.end()) {
-    IndexedFolder listed;
-    if (!IndexList(st, folder, listed)) return std::string();
-    if (listed.names.size() < kIndexFrom || !IndexFolderOf(st, folder)) return IndexSmallest(listed, name);
+    NameTable listed;
+    bool whole = false;
+    if (!IndexList(st, folder, listed, kIndexFrom, &whole)) return std::string();
+    if (whole) return IndexSmallest(listed, name);
+    if (!IndexFolderOf(st, folder)) {
+      // Not watchable: listed whole each time.
+      NameTable all;
+      if (!IndexList(st, folder, all, 0, &whole)) return std::string();
+      return IndexSmallest(all, name);
+    }
     it = st.folders.find(folder);
   }
   it->second.used = ++st.clock;
-  return IndexSmallest(it->second, name);
+  return IndexSmallest(it->second.names, name);
 }
 
 long NameIndexListings() { return NameIndexState().listings.load(); }
