@@ -11,6 +11,7 @@
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/text/Text.h"
+#include "till/network/CommandTable.h"
 #include "till/network/RoundTrip.h"
 #include "NetTestSupport.h"
 
