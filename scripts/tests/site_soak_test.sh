@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The ten-minute form of the site's soak (scripts/sitesoak): six tills on hosts of their own at 300 sales
-# a minute, a fault a round, every round reconciled within two minutes of its fault's end.
+# The ten-minute form of the site's simulated day (scripts/sitesoak): six tills on hosts of their own at
+# 300 sales a minute, the master's databases on the system PC's server; the start of day, a fault a
+# round, two back-office changes from the manager a round, every round reconciled within two minutes of
+# its fault's end and every till with the round's last change, then the end of day on every till.
 # Arguments: the source folder, the build folder.
 set -euo pipefail
 src="$(cd "$1" && pwd)"
