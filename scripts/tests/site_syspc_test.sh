@@ -8,7 +8,7 @@
 set -euo pipefail
 src="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
-export SITE_BUILD="$(cd "$2" && pwd)" SITE_DIR="$work/site" SITE_NET=127.0.46 SITE_MANAGER=0
+export SITE_BUILD="$(cd "$2" && pwd)" SITE_DIR="$work/site" SITE_NET=127.0.46 SITE_MANAGER=0 SITE_SYSPC=1
 export BRENLO_NETPORT=$((20000 + ($$ * 13) % 12000))
 cd "$src"
 trap 'scripts/site remove >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
