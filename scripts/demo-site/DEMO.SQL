@@ -749,8 +749,16 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 2, 12, 1, 122, 'Bookings', 0, 14, 1)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=13)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 13, 1, 59, 'Loyalty', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=14)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 14, 1, 78, 'Card Info', 0, 14, 1)
+--->GO
 -- Page 3: the customer and account keys, VAT shift, the age check, the extended functions, the
--- automatic receipt, the gates and the printer till.
+-- automatic receipt, the gates, the printer till and wastage.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 3, 1, 1, 131, 'Customers', 0, 14, 1)
@@ -790,6 +798,10 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=10)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 3, 10, 1, 146, 'Print Till', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=11)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 3, 11, 1, 98, 'Wastage', 0, 14, 1)
 --->GO
 -- List 12, logged off: server keys (kind 13: server preset) and the server number entry.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=1)
@@ -980,4 +992,13 @@
  UPDATE [CfgSys] SET [CustomersEnable]=1, [AccountsEnable]=1, [HotelPexonPOSEnable]=1
 --->GO
  UPDATE [CfgTills] SET [CustomerSwipeEnable]=1, [CustomerSwipe]='C%4', [RctAddr1]=1, [RctTel]=1, [BillAddr1]=1 WHERE [TillNo]=1
+--->GO
+-- The till's own loyalty scheme (LoyType 0, "Standard"): club cards 633000 to 633999, taken by both
+-- tills (swiped at till 1); a club card's sale is not charged to an account (method 7).
+ IF NOT EXISTS (SELECT * FROM [Loyalty5] WHERE [SchemeNo]=1)
+ INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID],[PaymentPermissions]) VALUES (1, 'Brenlo Club', '', '633000', '633999', 'D,7,')
+--->GO
+ UPDATE [CfgTills] SET [LoySchemeUse1]=1 WHERE [TillNo] IN (1, 2)
+--->GO
+ UPDATE [CfgTills] SET [LoyaltySwipeEnable]=1 WHERE [TillNo]=1
 --->GO

@@ -128,6 +128,11 @@ demo_site() {
       echo "Keeping $have (differs from $f)"
     fi
   done
+  # The demo till's settings file (scripts/demo-site/Orvant.INI) in its own folder, unless it has one.
+  if [ -z "$(find "$data" -mindepth 2 -maxdepth 2 -ipath '*/till001/orvant.ini' -print -quit)" ]; then
+    mkdir -p "$data/Till001"
+    cp scripts/demo-site/Orvant.INI "$data/Till001/Orvant.INI"
+  fi
   # The floor plans of the floor view, below the root's "Floors" (a plan the site already has is kept).
   floors="$(find "$BRENLO_ROOT" -mindepth 1 -maxdepth 1 -type d -iname floors -print -quit)"
   floors="${floors:-$BRENLO_ROOT/Floors}"

@@ -115,6 +115,9 @@ int LoadNetSettings() {
   size_t i = 0;
   while (i < lines.size() && lines[i].rfind("[KWNET]", 0) != 0) ++i;
   g_NetSettings.loyaltyText.clear();
+  // A key taken out of the file gives its default back when the file is read again.
+  g_NetSettings.custNames = 0;
+  g_NetSettings.custNamePrompt = 1;
   for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] != '['); ++i) {
     const std::string& line = lines[i];
     size_t eq = line.find('=');

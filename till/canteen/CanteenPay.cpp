@@ -148,16 +148,16 @@ void CCanteenPayDisplayNew::Update(CTransaction& sale) {
 
 void CanteenMemberRecord(const CCanteenUserRec& user, memberblk_def& member) {
   if (!user.Valid) {
-    member.MemberFlags = static_cast<uint16_t>(member.MemberFlags & ~1u);
+    member.Flags = static_cast<uint16_t>(member.Flags & ~1u);
     return;
   }
   member = memberblk_def{};
-  FixedSet(member.loyaltyID, brenlo::text::Format("%06u", user.Id));
-  member.Numbers[0] = static_cast<int32_t>(user.CardId);
-  member.MemberValue = user.AvailSpend;
+  FixedSet(member.Card, brenlo::text::Format("%06u", user.Id));
+  member.Points = static_cast<int32_t>(user.CardId);
+  member.PointsBefore = user.AvailSpend;
   const std::string lines[4] = {user.Name1, user.Name2, user.Info[0], user.Info[1]};
   for (size_t i = 0; i < 4; ++i) FixedSet(member.Lines[i], lines[i].substr(0, 80));
-  member.MemberFlags = static_cast<uint16_t>(1 | (user.OfflineUser ? 0x40 : 0) | (user.OfflineDummy ? 0x80 : 0));
+  member.Flags = static_cast<uint16_t>(1 | (user.OfflineUser ? 0x40 : 0) | (user.OfflineDummy ? 0x80 : 0));
 }
 
 void CCanteenTradingNew::UserToSale() {

@@ -53,12 +53,12 @@ class CCanteenReceiptNew : public CTransaction::CReceipt {
     const CCanteenUserRec& user = CCanteenControl::CurrentUser();
     if (!user.Valid) {
       const memberblk_def& m = trn->member;
-      if (!(m.MemberFlags & 1) || (m.MemberFlags & 0x80)) return;
+      if (!(m.Flags & 1) || (m.Flags & 0x80)) return;
       SpoolPrintf(job, "\n");
-      if (!(m.MemberFlags & 0x40))
+      if (!(m.Flags & 0x40))
         SpoolPrintf(job, "%.16s %s\n", FixedGet(m.Lines[1]).c_str(), FixedGet(m.Lines[0]).c_str());
-      if (modes.cardMode) SpoolPrintf(job, "%-26s %010u\n", "Admin No:", static_cast<uint32_t>(m.Numbers[0]));
-      else if (modes.biometrics) SpoolPrintf(job, "%-32s %06d\n", "Admin No:", m.Numbers[0]);
+      if (modes.cardMode) SpoolPrintf(job, "%-26s %010u\n", "Admin No:", static_cast<uint32_t>(m.Points));
+      else if (modes.biometrics) SpoolPrintf(job, "%-32s %06d\n", "Admin No:", m.Points);
       return;
     }
     if (user.OfflineDummy) return;

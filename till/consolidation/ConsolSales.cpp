@@ -393,11 +393,11 @@ void CConsol::TranDoPaySubP(int t, int type, int day) {
 void CConsol::TranDoLoyalty() {
   const trnhead_def& h = trn_->head;
   const memberblk_def& member = trn_->member;
-  if (!(member.MemberFlags & 1u) || RoomAggregate(h)) return;
+  if (!(member.Flags & 1u) || RoomAggregate(h)) return;
   // A staff card's allowance counts what the sale spent.
-  if (member.MemberFlags & (1u << 4)) {
+  if (member.Flags & (1u << 4)) {
     const int32_t spend = LoyaltyEligibleSpend(*trn_);
-    if (spend > 0) CYQLoyaltyUsage().AddUsage(FixedGet(member.loyaltyID), h.DateTimeEnd, spend);
+    if (spend > 0) CYQLoyaltyUsage().AddUsage(FixedGet(member.Card), h.DateTimeEnd, spend);
   }
   if (settings_.loyLogType == 0) return;
   const std::string folder = LoyaltyLogFolder();

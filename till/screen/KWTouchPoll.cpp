@@ -293,6 +293,7 @@ bool CKWTouch::TouchToEvent(InputEvent& e) {
   if (tag == "HOME") e.code = kCodeHome;
   else if (tag == "FloorView") e.code = kCodeFloorView;
   else if (tag == "MSGVIEW") e.code = kCodeMsgView;
+  else if (tag == "WASTAGE") e.code = kCodeFuncBot + 5;   // the "Wastage End" key, wherever it stands
   else if (brenlo::text::EqualNoCase(tag, "TableGrouping")) e.code = kCodeTableGrouping;
   if (e.code) return true;
   if (tag == "SEATNEXT" || tag == "SEATPREV") {

@@ -17,4 +17,6 @@ struct CurrentServer {
   bool training = false;   // the server's training flag
 };
 CurrentServer CurrentServerGet();
+// The logged-on server's number alone, without the lock and the copy (the checks made before each input).
+int CurrentServerNumber();
 void CurrentServerSet(const CurrentServer& server);

@@ -27,6 +27,7 @@
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
+#include "till/trading/Wastage.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
 
@@ -131,7 +132,7 @@ void EntryStateReset() {
   if (ModifierSelected()) ModifierSelect(ModifierSelected());
   TradingModes& modes = Modes();
   modes.reverse = false;
-  modes.wastage = false;
+  WastageOff();
   PendingTranValues& p = PendingTran();
   p.vip = false;
   p.vipSingle = false;

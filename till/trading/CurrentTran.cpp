@@ -19,6 +19,7 @@
 #include "till/base/NetSettings.h"
 #include "till/base/RecentEvents.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/CustomerDialog.h"
 #include "till/eft/YQEft.h"
 #include "till/registry/CustomerNames.h"
 #include "till/registry/RegistryHooks.h"
@@ -33,6 +34,7 @@
 #include "till/trading/CustomerNameEntry.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
+#include "till/trading/TradingOptions.h"
 #include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/Subtotal.h"
@@ -90,6 +92,12 @@ bool FailureExit() {
   return false;
 }
 
+// The customer question of a table opening: customers on, the question not switched off ("CUSTNAMES"
+// above 10) and not the customer-name list's own.
+bool TableCustomerAsked() {
+  return CustomersEnabled() && g_NetSettings.custNamePrompt && !brenlo::registry::CNInUse();
+}
+
 // Completion of a transfer or merge: the new table's record, covers, then the bill saved and handed
 // back to the registry.
 bool TransferComplete(const CurrentTableRecord& table, bool runMacro) {
@@ -112,10 +120,11 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
     GlobalMsgBox().MessageOk(kTitle, "Transaction value exceeds\ntable limit %c%d", TradingCurrencySymbol(), table.limit);
     return false;
   }
-  const uint32_t customer = t.head.CustomerID;
+  uint32_t customer = t.head.CustomerID;
   // A table bill's name moves with it in the registry; a bar bill's customer is asked for its table.
   const bool askName = t.head.TblNo == 0 && table.number != 0 && IniOr("CUSTNAMES", 0) == 1;
   if (askName) CNAskName();
+  if (!customer && TableCustomerAsked()) customer = static_cast<uint32_t>(CustomerPick());
   // The kitchen routing compares the new table with the bill's own, so it is asked before the move
   // gives the bill its new table; its re-marked lines are saved with the move.
   const bool resendOrders = t.KitchenTableRoute(table.number) == 1;
@@ -251,8 +260,19 @@ bool TransferBranch(const CurrentTableRecord& table, int openSplits, uint32_t ma
   return false;
 }
 
+// A table opened with no split open yet: with customers on and the customer question asked at table
+// opening ("CUSTNAMES" not above 10), the sale's customer is the one preset, else the one picked.
+void TableCustomerAsk() {
+  if (!TableCustomerAsked()) return;
+  PendingTranValues& p = PendingTran();
+  CTransaction& t = CurrentTran();
+  if (t.Started() && t.head.CustomerID) return;
+  if (!p.customer) p.customer = static_cast<uint32_t>(CustomerPick());
+  if (t.Started()) t.head.CustomerID = p.customer;
+}
+
 // Completion of an open: the table record, covers and the bill handed back to the registry.
-bool OpenComplete(const CurrentTableRecord& table, bool runMacro) {
+bool OpenComplete(const CurrentTableRecord& table, bool runMacro, bool firstSplit) {
   CTransaction& t = CurrentTran();
   PendingTranValues& p = PendingTran();
   CurrentTable() = table;
@@ -262,6 +282,7 @@ bool OpenComplete(const CurrentTableRecord& table, bool runMacro) {
     sale.tillCovers = TableCoversAsk(table);
     if (t.Started()) t.head.ncovers = static_cast<uint16_t>(sale.tillCovers);
   }
+  if (firstSplit) TableCustomerAsk();
   if (t.Started()) {
     p.paymentProgress[0] = p.paymentProgress[1] = 0;
     t.head.OwnerTill = static_cast<uint32_t>(g_TillNo);
@@ -330,12 +351,12 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
   if (t.head.StateFlags2 & kOptionVip) p.vip = true;
   p.customer = t.head.CustomerID;
   p.room = t.head.RoomID;
-  const bool opened = OpenComplete(table, runMacro);
+  const bool opened = OpenComplete(table, runMacro, false);
   if (opened) CardServerSaleResumed();
   return opened;
 }
 
-bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, bool runMacro) {
+bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, bool runMacro, bool firstSplit) {
   CTransaction& t = CurrentTran();
   SaleValuesGet().tillCovers = coversPreset;
   ClearCurrentTran();
@@ -350,7 +371,7 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
   // A new table split: its customer's name, kept for the sale that begins on it.
   if (!t.Started()) CNAskName();
   (void)runMacro;
-  return OpenComplete(table, true);
+  return OpenComplete(table, true, firstSplit);
 }
 
 }  // namespace
@@ -393,7 +414,7 @@ bool FunctionAuthorised(int function) {
 
 bool TranIsOpen() {
   const CTransaction& t = CurrentTran();
-  return t.Started() && !(t.head.StateFlags & trnflags::kClosed) && t.head.SrvNo == CurrentServerGet().number &&
+  return t.Started() && !(t.head.StateFlags & trnflags::kClosed) && t.head.SrvNo == CurrentServerNumber() &&
          t.head.TblNo == CurrentTable().number;
 }
 
@@ -485,13 +506,13 @@ bool OpenTable(int table, int split, bool askTransfer, int coversPreset, bool al
     const int chosen = SplitSelect(static_cast<uint16_t>(mask), table, true, &newChosen);
     if (chosen < 0 && !newChosen) return false;
     SplitPicked() = SplitPickMarker{true, table};
-    if (newChosen) return OpenNewSplit(record, -1, coversPreset, runMacro);
+    if (newChosen) return OpenNewSplit(record, -1, coversPreset, runMacro, false);
     split = chosen;
   }
   yqtrx_def entry;
-  if (openSplits == 0) return OpenNewSplit(record, split, coversPreset, runMacro);
+  if (openSplits == 0) return OpenNewSplit(record, split, coversPreset, runMacro, true);
   if (split >= 0 && g_SplitOpenMode && !Registry().FindTable(table, split, entry))
-    return OpenNewSplit(record, split, coversPreset, runMacro);
+    return OpenNewSplit(record, split, coversPreset, runMacro, false);
   const bool found = split == -1 ? Registry().FindNextSplit(table, -1, entry) : Registry().FindTable(table, split, entry);
   if (!found) {
     LogPrintf("TranQry error %d %d %d %d", RegError(), table, split, openSplits);
@@ -535,7 +556,7 @@ bool CreateTran() {
   if (Modes().reverse) t.head.ModeFlags |= trnflags::kReverse;
   if (p.preOrder) t.head.ModeFlags |= trnflags::kTillWideFlag;
   t.head.PreOrderFloor = static_cast<uint16_t>(p.preOrderSlot);
-  if (Modes().wastage || sale.wastageMode) t.head.StateFlags |= trnflags::kWastage;
+  if (Modes().wastage) t.head.StateFlags |= trnflags::kWastage;
   if (g_NetSettings.barCovers) CoversCommand();   // the covers asked for every new transaction
   t.head.ncovers = static_cast<uint16_t>(sale.tillCovers);
   t.head.CustomerID = p.customer;

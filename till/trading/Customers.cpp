@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
 #include "till/accounts/AccountBills.h"
 #include "till/accounts/AccountEvents.h"
@@ -19,9 +20,11 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/Touch.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
+#include "till/trading/SettingReads.h"
 #include "till/trading/TradingOptions.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/transaction/Transaction.h"
@@ -38,6 +41,8 @@ constexpr uint16_t kCodeSubtotalNext = 261;
 // What "CUSTSHOW" shows now (-1: nothing drawn since the entry).
 int64_t g_ShownCustomer = -1;
 int g_ShownRoom = -1;
+std::string g_ShownBooking;   // the booking shown while the reservation link owns the panel
+constexpr int kVipColour = 3;
 
 std::string MoneyText2(int32_t pence) { return Format("%.2f", pence / 100.0); }
 
@@ -49,8 +54,30 @@ void TranCustomerSet(uint32_t customer) {
   CurrentTran().Save(0);
 }
 
+// The two marks the host's closing exchange sets once the sale is done with it.
+constexpr uint16_t kMemberClosed = loycardflags::kLogAnswered | loycardflags::kSpentAwarded;
+int g_LoyaltyPromptColour = 15;
+
 uint64_t Packed(int room, uint32_t customer) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(room)) << 32) | customer;
+}
+
+// While the reservation service's link is up it owns the panel: the booking the open sale is seated for
+// (its name in the reservation colour when seated in part, "*VIP* " for a VIP), else nothing.
+void ReservationShow(bool force) {
+  ReservationBooking booking;
+  const bool booked = TranIsOpen() && CRD_Control::TranBooking(CurrentTran().head.TrnNo, &booking);
+  const std::string shown = booked ? Format("%d|%d|%s", booking.partial, booking.vip, booking.name.c_str()) : "";
+  if (!force && g_ShownCustomer == 0 && g_ShownRoom == 0 && shown == g_ShownBooking) return;
+  static const int reservationColour = IniOr("RD_PARTIAL_COL", 28) - 1;
+  ScreenTouch& t = TouchApi();
+  CellPrintf("CUSTSHOW.NAME", 0, "%s", booked ? booking.name.c_str() : "");
+  if (booked && booking.partial) t.KWTCellForeColor("CUSTSHOW.NAME", 0, reservationColour);
+  CellPrintf("CUSTSHOW.LIMIT", 0, "%s", booked && booking.vip ? "*VIP* " : "");
+  if (booked && booking.vip) t.KWTCellForeColor("CUSTSHOW.LIMIT", 0, kVipColour);
+  g_ShownCustomer = 0;
+  g_ShownRoom = 0;
+  g_ShownBooking = shown;
 }
 
 }  // namespace
@@ -58,17 +85,12 @@ uint64_t Packed(int room, uint32_t customer) {
 void CustomerShowForget() {
   g_ShownCustomer = -1;
   g_ShownRoom = -1;
+  g_ShownBooking.clear();
 }
 
 uint64_t CustomerShow(bool force, bool fromTransaction) {
   if (CRD_Control::Active()) {
-    // The reservation service owns the panel then; it names no booking for this sale.
-    if (force || g_ShownCustomer != 0 || g_ShownRoom != 0) {
-      CellPrintf("CUSTSHOW.NAME", 0, "%s", "");
-      CellPrintf("CUSTSHOW.LIMIT", 0, "%s", "");
-      g_ShownCustomer = 0;
-      g_ShownRoom = 0;
-    }
+    ReservationShow(force);
     return 0;
   }
   uint32_t customer = CurrentCustomerGet();
@@ -97,6 +119,30 @@ uint64_t CustomerShow(bool force, bool fromTransaction) {
   g_ShownCustomer = customer;
   g_ShownRoom = room;
   return Packed(room, customer);
+}
+
+int LoyaltyPromptMode(bool reload) {
+  static bool read = false;
+  static int mode = 0;
+  if (!read || reload) {
+    mode = IniOr("LOYSHOWASPROMPT", 0);
+    g_LoyaltyPromptColour = IniOr("LOYSHOWASPROMPTBG", 16) - 1;
+  }
+  read = true;
+  return mode;
+}
+
+int LoyaltyPrompt() {
+  if (!LoyaltyPromptMode(false) || !TranIsOpen()) return 0;
+  const memberblk_def& m = CurrentTran().member;
+  const std::string card = FixedGet(m.Card);
+  if (!(m.Flags & loycardflags::kAccepted) || (m.Flags & kMemberClosed) == kMemberClosed || card.empty()) return 0;
+  std::string text = " " + card;
+  CLoyalty5 scheme;
+  std::string name;
+  if (scheme.Equ(m.SchemeNo) && scheme.GetField("Name", name) && !name.empty()) text += " (" + name + ")";
+  ShowStatusPrompt(text.c_str(), g_LoyaltyPromptColour);
+  return 1;
 }
 
 bool CustomerAssign(int customer) {

@@ -24,6 +24,14 @@ void CustomersCommand();
 // Room (code 390): the room typed (none: asked) becomes the sale's room and the current room.
 void RoomAccountAssign();
 
+// "LOYSHOWASPROMPT" (with its colour "LOYSHOWASPROMPTBG", the prompt colour plus 1), read once and
+// again with reload (the key dispatcher's entry).
+int LoyaltyPromptMode(bool reload);
+// With "LOYSHOWASPROMPT": the loyalty member of the open sale on the prompt line (its card, then the
+// scheme's name in brackets when the scheme exists); 1 when shown. A member block whose closing
+// exchange is done (both its closing flags) or whose card is empty shows nothing.
+int LoyaltyPrompt();
+
 // The customer keys of the key dispatcher (387 Customers, 388 Received on Account, 389 Account, 390
 // Room); true when the code was one of them.
 bool CustomerKeyCommand(const InputEvent& e);

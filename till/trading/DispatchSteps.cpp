@@ -23,6 +23,7 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
 #include "till/trading/Logon.h"
+#include "till/trading/PrintKeys.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
@@ -90,6 +91,9 @@ void DispatchEntryRead() {
   gates.Merge(CScheduler::GetGateSet(g_TillNo));
   if (DispatchOptionsGet().openPriceKeep) OpenPriceProductEnsure();
   LoadPromoOptions();
+  LoyaltyReceiptAlways(true);
+  IntervalReceiptAlways(true);
+  LoyaltyPromptMode(true);
   LastPromotionSet(0);
   CellPrintf("CUSTSHOW.NAME", 0, "%s", "");
   CellPrintf("CUSTSHOW.LIMIT", 0, "%s", "");

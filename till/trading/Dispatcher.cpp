@@ -50,6 +50,7 @@
 #include "till/trading/TableKeys.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/Warnings.h"
+#include "till/trading/Wastage.h"
 #include "till/trading/sale/BookingUse.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -144,7 +145,7 @@ int ItemTouchModesStep(const InputEvent& e) {
 // Codes of commands whose trading parts are not built say so; any other code the dispatcher does not
 // know (a site's own key list may carry one) does nothing, logged once.
 void NotAvailable(uint16_t code) {
-  static constexpr uint16_t kNotBuilt[] = {290, 334, 349, 350, 351, 354, 385, 387, 388, 389, 390, 395, 396, 400, 402,
+  static constexpr uint16_t kNotBuilt[] = {290, 349, 350, 351, 385, 387, 388, 389, 390, 395, 396, 400, 402,
                                            15616};
   for (uint16_t c : kNotBuilt) {
     if (c != code) continue;
@@ -540,11 +541,18 @@ void RunCommand(InputEvent& e) {
       if (!point) RunUserProgram(number);
       return;
     }
+    case 354:
+      NumPad().Clear();
+      WastageCommand(354);
+      return;
     case 393:
       PluEditModeCommand();
       return;
     case 315:   // LOYALTY
       LoyaltyCardEntry(1);
+      return;
+    case 334:   // Card Info
+      LoyaltyInfoCommand();
       return;
     case 355:
       if (C86Feature::DoFunction(355, TranIsOpen() ? &CurrentTran() : nullptr, CurrentTable().number)) {
@@ -823,7 +831,8 @@ void TradingKeyDispatch() {
     ItemReplaceShowSelection();
     ListSelectionReset();
     const char* modePrompt = ItemTouchPrompt();
-    ShowStatusPrompt(modePrompt ? modePrompt : TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
+    if (!LoyaltyPrompt())
+      ShowStatusPrompt(modePrompt ? modePrompt : TradingState == 1 ? " Enter table number" : " Select key or Exit", 15);
     if (TradingState == 2 && !Modes().productInfo) ScannerEnable();
     InputEvent e;
     // With "ALLOWSPLITFOLLOWON" the table whose split was just paid opens again for its next split.

@@ -13,6 +13,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/RemoteCommandTexts.h"
+#include "till/trading/Wastage.h"
 #include "till/trading/tables/SeatOrdering.h"
 #include "till/transaction/GlobalStatus.h"
 
@@ -82,9 +83,9 @@ int PluEditModeGate(InputEvent& e) {
 
 int WastageGate(const InputEvent& e) {
   if (!Modes().wastage) return 1;
-  if (e.code == kCodeCancel || e.code == 1581) {
-    // Wastage commands come with the further trading commands: leaving the mode is all there is.
-    Modes().wastage = false;
+  // The cancel key asks to cancel the wastage sale, the function bar's "Wastage End" ends it.
+  if (e.code == kCodeCancel || e.code == kCodeFuncBot + 5) {
+    WastageCommand(e.code == kCodeCancel ? kCodeCancel : 354);
     return 0;
   }
   if (In(e.code, {259, 260, 267, 269, 271, 296, 308, 326, 327, 332, 341, 343, 344, 346, 349, 350, 354, 360, 361, 365,

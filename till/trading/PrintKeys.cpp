@@ -15,7 +15,26 @@ namespace {
 
 constexpr uint16_t kCodeReceipt = 262, kCodeBill = 263;
 
+// A setting of the settings file read the first time it is asked for, and again when asked to.
+int SettingOnce(const char* key, int& value, bool& read, bool reload) {
+  if (!read || reload) value = IniOr(key, 0);
+  read = true;
+  return value;
+}
+
 }  // namespace
+
+int LoyaltyReceiptAlways(bool reload) {
+  static int value = 0;
+  static bool read = false;
+  return SettingOnce("LOYRCTALWAYS", value, read, reload);
+}
+
+int IntervalReceiptAlways(bool reload) {
+  static int value = 0;
+  static bool read = false;
+  return SettingOnce("INTERVALRCTALWAYS", value, read, reload);
+}
 
 printing::BillContext BillContextNow() {
   printing::BillContext context;
@@ -40,8 +59,8 @@ int BarReceiptWanted(CTransaction& tran) {
     return IniOr("BARAUTORECEIPTOFF", 0) ? 0 : 1;
   }
   // A sale of a loyalty member: its card is in the member block.
-  if (IniOr("LOYRCTALWAYS", 0) && !FixedGet(tran.member.loyaltyID).empty()) return 1;
-  if (!IniOr("INTERVALRCTALWAYS", 0)) return 0;
+  if (LoyaltyReceiptAlways(false) && !FixedGet(tran.member.Card).empty()) return 1;
+  if (!IntervalReceiptAlways(false)) return 0;
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def& it = *tran.GetItem(i);
     if (!IsVoid(it) && (it.ItemFlags & itemflags::kPreOrder)) return 1;

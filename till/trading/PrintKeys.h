@@ -17,6 +17,10 @@ int RunBillProgram();
 // sale unless "BARAUTORECEIPTOFF"; without, a loyalty member's sale when "LOYRCTALWAYS" and a sale with
 // pre-ordered items when "INTERVALRCTALWAYS".
 int BarReceiptWanted(CTransaction& tran);
+// "LOYRCTALWAYS" and "INTERVALRCTALWAYS" of the settings file, read once (again with reload: the key
+// dispatcher's entry).
+int LoyaltyReceiptAlways(bool reload);
+int IntervalReceiptAlways(bool reload);
 // The receipt reprint of the numeric entry (".", then the kind); the entry is cleared.
 int ReprintReceiptKey();
 // 262 and 263 of the trading dispatcher; true when the event was one of them.

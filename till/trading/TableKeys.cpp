@@ -18,6 +18,7 @@
 #include "till/trading/Logon.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/tables/TableService.h"
 #include "till/transaction/Transaction.h"
@@ -63,8 +64,9 @@ void CardSwipe() {
     ServerCard(server);
   } else if (CustomerSwipeParse(customer) == 1) {
     CustomerAssign(customer);
-  } else if (!TableCardSwipe()) {
-    // Loyalty cards need the loyalty feature; a payment card is a table's only with card-table assignment.
+  } else if (!LoyaltySwipe() && !TableCardSwipe()) {
+    // A loyalty card fits one of the till's schemes; a payment card is a table's only with card-table
+    // assignment.
     LogPrintf("Card swipe: card not recognised");
     return;
   }

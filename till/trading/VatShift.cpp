@@ -38,8 +38,11 @@ bool Ask(bool silent, const char* text) {
   return silent || GlobalMsgBox().AskYesNo(kVatShiftTitle, "%s", Text(text).c_str());
 }
 
+// The open sale's items moved and the sale saved with them.
 void UpdateOpenSale() {
-  if (TranIsOpen()) ItemsFlagUpdate();
+  if (!TranIsOpen()) return;
+  ItemsFlagUpdate();
+  CurrentTran().Save(0);
 }
 
 }  // namespace
@@ -148,6 +151,5 @@ void ItemsFlagUpdate() {
       it.ItemFlags |= itemflags::kChanged;
     }
   }
-  t.Save(0);
   TradingItemDisplay().Refresh();
 }

@@ -225,8 +225,8 @@ void AuditTranItems(CTransaction& tran, bool dispatch) {
       run.Entry(s.journalTrn, s.logTrn, total < 0 ? 204 : 203, number.c_str(), isVoid ? "VOIDED" : "closed", table,
                 split.c_str(), server, static_cast<int>(whole / 100), static_cast<int>(whole % 100));
       PaymentLines(run, s.journalTrn, s.logTrn, tran);
-      const std::string account = FixedGet(tran.member.loyaltyID);
-      if ((tran.member.MemberFlags & 1) && !account.empty())
+      const std::string account = FixedGet(tran.member.Card);
+      if ((tran.member.Flags & 1) && !account.empty())
         run.Entry(s.journalTrn, s.logTrn, 225, account.c_str(), LoyaltyPoints(total));
     }
   }

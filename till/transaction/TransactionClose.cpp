@@ -45,7 +45,7 @@ bool CTransaction::Finalize() {
 
   if (head.StateFlags2 & trnflags::kReceiptAtFinal) {
     PrintReceiptByMode(1);
-    if (TranSettingsGet().loyReceiptCopy && (member.MemberFlags & 1)) PrintReceiptByMode(0);
+    if (TranSettingsGet().loyReceiptCopy && (member.Flags & 1)) PrintReceiptByMode(0);
     const payment3_def* last = GetPayment(PaymentCount() - 1);
     if (last && last->pymtype == 11) {
       for (int copy = 0; copy < 2; ++copy) {
@@ -180,7 +180,7 @@ void CTransaction::Discard() {
     if (!disk.empty()) std::remove(disk.c_str());
   }
   assignFlags_ = 0;
-  member.MemberFlags &= static_cast<uint16_t>(~1u);
+  member.Flags &= static_cast<uint16_t>(~1u);
   member.CardFlags &= static_cast<uint16_t>(~3u);
   started_ = 0;
 }

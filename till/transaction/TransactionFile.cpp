@@ -297,7 +297,7 @@ bool CTransaction::Equals(const CTransaction& o) const {
   if (mmTimePlans_ != o.mmTimePlans_ || promoTimePlans_ != o.promoTimePlans_) return false;
   if (!gates_.Equals(o.gates_)) return false;
   if ((head.StateFlags2 & trnflags::kEftPendingInFile) && !SameBytes(eftpend, o.eftpend)) return false;
-  if ((member.MemberFlags & 1) != (o.member.MemberFlags & 1)) return false;
+  if ((member.Flags & 1) != (o.member.Flags & 1)) return false;
   if ((member.CardFlags & 3) != (o.member.CardFlags & 3)) return false;
   if ((head.StateFlags2 & trnflags::kMemberInFile) || (head.ExtraFlags & trnflags::kCardBlockInFile)) {
     uint8_t a[memberblk_def::kSize], b[memberblk_def::kSize];
@@ -491,7 +491,7 @@ bool CTransaction::WriteSaved(const SaveTarget& target, LineMarks* walked) {
     head.ExtraFlags |= trnflags::kCardBlockInFile;
   else
     head.ExtraFlags &= static_cast<uint16_t>(~trnflags::kCardBlockInFile);
-  if (member.MemberFlags & 1)
+  if (member.Flags & 1)
     head.StateFlags2 |= trnflags::kMemberInFile;
   else
     head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kMemberInFile);
@@ -550,10 +550,10 @@ bool CTransaction::WriteSaved(const SaveTarget& target, LineMarks* walked) {
 // their field.
 bool CTransaction::KeptImageComparable() const {
   if (image_.empty()) return false;
-  const bool memberClear = (member.MemberFlags & 1) == 0 && (member.CardFlags & 3) == 0 &&
+  const bool memberClear = (member.Flags & 1) == 0 && (member.CardFlags & 3) == 0 &&
                            !(head.StateFlags2 & trnflags::kMemberInFile) && !(head.ExtraFlags & trnflags::kCardBlockInFile);
   const bool cardWhole = (member.CardFlags & 1) && (head.ExtraFlags & trnflags::kCardBlockInFile) &&
-                         ((member.MemberFlags & 1) != 0) == ((head.StateFlags2 & trnflags::kMemberInFile) != 0);
+                         ((member.Flags & 1) != 0) == ((head.StateFlags2 & trnflags::kMemberInFile) != 0);
   if (!memberClear && !cardWhole) return false;
   for (const std::string& t : freeTexts_)
     if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return false;

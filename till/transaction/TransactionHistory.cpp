@@ -178,7 +178,7 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   h.Int("CashedOff", Bit(head.StateFlags2, 3), true);
   h.Int("Receipted", Bit(head.StateFlags2, 4), true);
   h.Int("Suspended", Bit(head.StateFlags2, 7), true);
-  h.Int("StaffCard", Bit(member.MemberFlags, 4), true);
+  h.Int("StaffCard", Bit(member.Flags, 4), true);
   h.Int("Reverse", Bit(head.ModeFlags, 1), true);
   h.Int("NSplit", Bit(head.ModeFlags, 3), true);
   h.Int("NSplitFirst", Bit(head.ModeFlags, 13), true);
@@ -188,7 +188,7 @@ bool CTransaction::TranHistoryPut(ProductFactsCache* products, std::vector<std::
   h.Int("ncovers", head.ncovers);
   h.Real("TotalDiscS", nSubDiscLines_ / 100.0, true);
   h.Real("TotalDiscL", nLoyDiscLines_ / 100.0, true);
-  h.Text("loyaltyID", FixedGet(member.loyaltyID), true);
+  h.Text("loyaltyID", FixedGet(member.Card), true);
   h.Int("trnsplit", head.trnsplit, true);
   h.Int("PreOrderFloor", head.PreOrderFloor, true);
   h.Int("PreOrderTray", head.PreOrderTray, true);

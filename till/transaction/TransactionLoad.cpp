@@ -216,7 +216,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
 
   // Member and card block.
   member.CardFlags &= static_cast<uint16_t>(~3u);
-  member.MemberFlags &= static_cast<uint16_t>(~1u);
+  member.Flags &= static_cast<uint16_t>(~1u);
   if (head.ExtraFlags & trnflags::kCardBlockInFile) {
     size_t n = lay->oldMember ? trnlayout::kOldMemberBlock : memberblk_def::kSize;
     if (!(p = in.Take(n))) return fail(lay->oldMember ? trnerr::kOldMemberBlock : trnerr::kMemberBlock);

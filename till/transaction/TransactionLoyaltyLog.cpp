@@ -56,7 +56,7 @@ bool CTransaction::WriteLoyaltyLog(std::string& record) const {
   CfgSysGetInt("LoyType", &loyType);
   int zeroPrice = loyType == 4 ? 1 : 0;
   IniGetInt(nullptr, "LOYLOGONZEROPRICE", &zeroPrice);
-  const std::string card = FixedGet(member.loyaltyID);
+  const std::string card = FixedGet(member.Card);
 
   int count = 0;
   long total = 0, quantity = 0;
@@ -75,12 +75,12 @@ bool CTransaction::WriteLoyaltyLog(std::string& record) const {
 
   long points = 0;
   if (loyType == 4) {
-    points = -static_cast<long>(member.Numbers[2]);
+    points = -static_cast<long>(member.Spent);
   } else {
     CLoyalty5 scheme;
-    if (scheme.Equ(member.MemberValues[1])) {
-      if (member.MemberFlags & kHostPoints) {
-        points = static_cast<long>(member.Numbers[0]) - member.MemberValue;
+    if (scheme.Equ(member.SchemeNo)) {
+      if (member.Flags & kHostPoints) {
+        points = static_cast<long>(member.Points) - member.PointsBefore;
       } else {
         int per = 0;
         scheme.GetField("Points", per);

@@ -88,7 +88,7 @@ bool CTransaction::LoyaltyTopUpFinalize() {
     LastErrorText = "Total is 0";
     return false;
   }
-  const bool member = (this->member.MemberFlags & 1) != 0;
+  const bool member = (this->member.Flags & 1) != 0;
   if (IsTopUp() && !member) {
     LastErrorText = "You must have a Loyalty ID for a top-up";
     return false;

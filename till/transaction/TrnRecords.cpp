@@ -290,9 +290,10 @@ TRN_LAYOUT(eftpend_def, EftLayout);
 
 using M = memberblk_def;
 using MemberLayout = TrnLayout<M, 1686,
-    F<&M::Numbers, 0>, F<&M::Lines, 16>, F<&M::MemberValue, 664>, F<&M::loyaltyID, 668>,
-    F<&M::MemberFlags, 688>, F<&M::MemberValue2, 690>, F<&M::MemberValues, 694>,
-    F<&M::MemberRsv700, 700>, F<&M::CardFlags, 904>, F<&M::CardData, 906>,
+    F<&M::Points, 0>, F<&M::Value, 4>, F<&M::Spent, 8>, F<&M::Awarded, 12>, F<&M::Lines, 16>,
+    F<&M::PointsBefore, 664>, F<&M::Card, 668>, F<&M::Flags, 688>, F<&M::PromoType, 690>, F<&M::Promotion, 694>,
+    F<&M::SchemeNo, 696>, F<&M::LoyMacro, 698>, F<&M::Status, 700>, F<&M::CardName, 704>,
+    F<&M::CanteenData, 754>, F<&M::BenefitsMode, 762>, F<&M::Spare, 764>, F<&M::CardFlags, 904>, F<&M::CardData, 906>,
     F<&M::CardRsv1602, 1602>, F<&M::CardValue, 1684>>;
 static_assert(MemberLayout::Contiguous(), "memberblk_def offsets");
 TRN_LAYOUT(memberblk_def, MemberLayout);

@@ -463,23 +463,40 @@ constexpr size_t kFlags = 2, kAmount = 4, kEntryMode = 8, kTerminalTip = 10, kCa
                  kPayment = 286, kTableNumber = 534, kTendered = 536;
 }  // namespace eftoffsets
 
-// Member and card block (1686 bytes). The first 904 bytes are the member part.
+// Member and card block (1686 bytes). The first 904 bytes are the member part, the loyalty card record
+// of the sale (its fields under the loyalty host's names), then the card server's card.
 struct memberblk_def {
   static constexpr size_t kSize = 1686;
   static constexpr size_t kMemberPartSize = 904;
-  std::array<int32_t, 4> Numbers{};
-  std::array<FixedText<81>, 8> Lines{};   // lines 5..8 are the loyalty host's further member data
-  int32_t MemberValue = 0;
-  FixedText<20> loyaltyID{};
-  uint16_t MemberFlags = 0;               // bit 0 member part present
-  int32_t MemberValue2 = 0;
-  std::array<uint16_t, 3> MemberValues{};
-  Raw<204> MemberRsv700{};
+  int32_t Points = 0;                     // the points balance after the last response
+  int32_t Value = 0;                      // its money value in hundredths
+  int32_t Spent = 0;                      // points spent by the sale
+  int32_t Awarded = 0;                    // points awarded by the sale
+  std::array<FixedText<81>, 8> Lines{};   // the host's text; lines 5..8 its further member data
+  int32_t PointsBefore = 0;               // the balance before the last response was read
+  FixedText<20> Card{};                   // card or member number
+  uint16_t Flags = 0;                     // see loycardflags
+  int32_t PromoType = 0;                  // the scheme's promotion kind
+  int16_t Promotion = 0;
+  int16_t SchemeNo = 0;
+  int16_t LoyMacro = 0;                   // key macro run when the card is accepted
+  int32_t Status = 0;                     // 0 valid; else the host's reason for refusing the card
+  FixedText<50> CardName{};               // the card holder's name
+  Raw<8> CanteenData{};                   // two values of the canteen's trading
+  int16_t BenefitsMode = 0;               // "LoyaltyBenefitsMode" when the card was entered
+  Raw<140> Spare{};
   uint16_t CardFlags = 0;                 // bit 0 card present; bit 1 card flag
   Raw<696> CardData{};                    // CBR_Card of the loyalty and gift-card link
   Raw<82> CardRsv1602{};
   uint16_t CardValue = 0;
 };
+
+namespace loycardflags {
+// Flags of the member part: the card accepted for the sale, a response read, the two marks of the
+// host's closing exchange, a staff card, staff credit allowed; bits 6 and 7 are the canteen's.
+constexpr uint16_t kAccepted = 1u << 0, kResponseRead = 1u << 1, kLogAnswered = 1u << 2, kSpentAwarded = 1u << 3,
+                   kStaffCard = 1u << 4, kStaffCredit = 1u << 5;
+}  // namespace loycardflags
 
 // ---------------------------------------------------------------------------------------------------
 // Packed little-endian form of each record. `out` / `in` hold at least kSize bytes.

@@ -69,24 +69,24 @@ TEST_F(CanteenTradingTest, TheUserGoesIntoTheSaleMemberRecord) {
     user.OfflineUser = c.offline;
     user.OfflineDummy = c.dummy;
     memberblk_def member;
-    member.MemberValue2 = 9;   // whatever was there goes
+    member.PromoType = 9;   // whatever was there goes
     CanteenMemberRecord(user, member);
-    EXPECT_EQ(member.MemberFlags, c.flags);
-    EXPECT_EQ(FixedGet(member.loyaltyID), "000042");
-    EXPECT_EQ(member.Numbers[0], 777);
-    EXPECT_EQ(member.MemberValue, 1250);
-    EXPECT_EQ(member.MemberValue2, 0);
+    EXPECT_EQ(member.Flags, c.flags);
+    EXPECT_EQ(FixedGet(member.Card), "000042");
+    EXPECT_EQ(member.Points, 777);
+    EXPECT_EQ(member.PointsBefore, 1250);
+    EXPECT_EQ(member.PromoType, 0);
     EXPECT_EQ(FixedGet(member.Lines[0]), "Smith");
     EXPECT_EQ(FixedGet(member.Lines[1]), "Ann");
     EXPECT_EQ(FixedGet(member.Lines[2]), "Class 4");
     EXPECT_EQ(FixedGet(member.Lines[3]), std::string(80, 'x')) << "cut to its line";
   }
   memberblk_def member;
-  member.MemberFlags = 0xC1;
-  member.Numbers[0] = 777;
+  member.Flags = 0xC1;
+  member.Points = 777;
   CanteenMemberRecord(CCanteenUserRec(), member);
-  EXPECT_EQ(member.MemberFlags, 0xC0);
-  EXPECT_EQ(member.Numbers[0], 777) << "only the present bit";
+  EXPECT_EQ(member.Flags, 0xC0);
+  EXPECT_EQ(member.Points, 777) << "only the present bit";
 }
 
 // "Extended" 103 toggles the second receipt (twice leaves it as it was), 100 forgets the user, other

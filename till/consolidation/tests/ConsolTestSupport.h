@@ -70,7 +70,7 @@ inline void Queue(const Built& b, uint32_t sequence) {
   t.head.ModeFlags = b.modeFlags;
   t.head.PayDrawer = b.payDrawer;
   t.head.CustomerID = 42;
-  t.member.MemberFlags = b.memberFlags;
+  t.member.Flags = b.memberFlags;
   if (b.memberFlags != 0) t.head.StateFlags2 |= trnflags::kMemberInFile;
   const std::vector<uint8_t> bytes = t.Serialize();
   brenlo::paths::MakeDirs(ConsolQueueFolder());

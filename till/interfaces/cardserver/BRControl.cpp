@@ -531,7 +531,7 @@ int BRFinalise(CTransaction& tran, const payment3_def* pending) {
 int CBR_Control::SplitMessage(memberblk_def& block) {
   if (!(block.CardFlags & 2)) return 0;
   const CBR_Card c = BRCardOf(block);
-  block.MemberValue = c.balance;
+  block.PointsBefore = c.balance;
   for (auto& line : block.Lines) line.fill(0);
   const std::string text = BRText(c.message);
   size_t line = 0, at = 0;

@@ -191,7 +191,7 @@ TEST_F(BRControlTest, AcceptedCardGoesIntoTheMemberBlockWithItsMessage) {
   ASSERT_EQ(c.UIDoEnqcrd("6001", block, nullptr), 1) << LogText();
   EXPECT_EQ(block.CardFlags & 3, 3);
   EXPECT_STREQ(BRCardOf(block).cardNumber, "6001");
-  EXPECT_EQ(block.MemberValue, 2000);
+  EXPECT_EQ(block.PointsBefore, 2000);
   EXPECT_STREQ(block.Lines[0].data(), "Hello Ann");
   EXPECT_STREQ(block.Lines[1].data(), "You have 250 points");
   EXPECT_EQ(block.Lines[2][0], 0);

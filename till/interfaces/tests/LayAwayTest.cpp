@@ -32,7 +32,7 @@ TEST_F(LayAwayTest, AMembersSaleRefusesTheKeysThatWouldLeaveIt) {
       {true, 258, 1}, {true, 293, 1}, {false, 257, 1}, {false, 1546, 1},
   };
   for (const Case& c : cases) {
-    sale.member.MemberFlags = c.member ? 1 : 0;
+    sale.member.Flags = c.member ? 1 : 0;
     Fake().Touch("MSGBOX.BUTS", 1);   // OK, for a refusal
     EXPECT_EQ(LayAwayCheck(&sale, c.code), c.result) << c.member << " " << c.code;
     const std::vector<std::string> boxes = Fake().TakeBoxTexts();

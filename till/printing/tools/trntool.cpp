@@ -399,9 +399,9 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     return done ? 0 : Refused(t, "not started");
   } else if (op == "card") {
     if (!need(3) || !ParseNumber(a[2], n2)) return Usage("card needs a card number and a scheme");
-    FixedSet(t.member.loyaltyID, a[1]);
-    t.member.MemberValues[1] = static_cast<uint16_t>(n2);
-    t.member.MemberFlags |= 1u;   // the member part is there
+    FixedSet(t.member.Card, a[1]);
+    t.member.SchemeNo = static_cast<uint16_t>(n2);
+    t.member.Flags |= 1u;   // the member part is there
     if (!t.Save(0)) return Refused(t, "save");
   } else if (op == "loylog") {
     if (!need(2)) return Usage("loylog needs a file");

@@ -8,11 +8,18 @@
 #include "till/base/Log.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/cardserver/BRLink.h"
+#include "till/interfaces/LoyaltySchemes.h"
+#include "till/payments/Messages.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/screen/MsgBox.h"
+#include "till/screen/CardReader.h"
+#include "till/screen/InputEvent.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/PriceBands.h"
+#include "till/transaction/Promo2.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -91,7 +98,105 @@ void CardServerCardRemove(CTransaction& tran) {
   tran.Save(0);
 }
 
-int LoyaltyCardEntry(int) {
+namespace {
+
+constexpr const char* kLoyaltyTitle = "${N} Loyalty";
+constexpr int kKindItemPromotion = 1, kKindSubtotalPromotion = 2, kKindPriceBand = 3;
+
+bool Refuse(const std::string& text) {
+  GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", text.c_str());
+  return false;
+}
+
+// The scheme's benefits that need checking before the card goes with the sale: an item-promotion card
+// only at the start of a sale, and the promotion of a promotion card existing and allowed its use.
+bool SchemeBenefitsAllowed(const memberblk_def& card) {
+  const int kind = card.PromoType;
+  if (kind == kKindItemPromotion && TranIsOpen())
+    return Refuse("Card for item promotions must be\nentered at start of transaction");
+  if (kind != kKindItemPromotion && kind != kKindSubtotalPromotion) return true;
+  CPromo2 promo;
+  if (!promo.Equ(card.Promotion)) return Refuse(brenlo::text::Format("Promotion %d does not exist!\n", card.Promotion));
+  if (kind == kKindItemPromotion && !(promo.m_Rec.Usage & 1)) return Refuse("Promotion is not allowed\nfor item promotion!");
+  if (kind == kKindSubtotalPromotion && !(promo.m_Rec.Usage & 2))
+    return Refuse("Promotion is not allowed\nfor subtotal promotion!");
+  return true;
+}
+
+// A card of the till's own schemes accepted: into the sale (begun when none is open), the price band
+// of a price-band card applied, the scheme's key macro queued.
+int LoyaltyCardAccept(const memberblk_def& card, int runMacro) {
+  if (!SchemeBenefitsAllowed(card)) return 0;
+  if (card.Flags & loycardflags::kStaffCard) {
+    if (LogOnce("LoyaltyStaffLimits")) LogPrintf("LoyaltyCardAccept: staff limits not available");
+  }
+  CTransaction* t = SaleForCard();
+  if (!t) return 0;
+  t->member = card;
+  t->Save(0);
+  if (card.PromoType == kKindPriceBand && card.Promotion >= 0 && card.Promotion <= 9)
+    RefreshOpenTransaction(card.Promotion + 1, true);
+  if (runMacro && card.LoyMacro > 0)
+    PostInputEvent(EventCode(kClassMacro, card.LoyMacro & 0xFF), card.LoyMacro, 0, 0);
+  LogPrintf("Loyalty card %s accepted, scheme %d", FixedGet(card.Card).c_str(), card.SchemeNo);
+  TradingItemDisplay().RefreshAll();
+  return 1;
+}
+
+// The loyalty key on a till that keeps its own schemes ("LoyType" 0): a card on the sale may be taken
+// off; otherwise the number typed (or asked for) is checked against the schemes.
+int OwnSchemeCardEntry(int runMacro) {
+  if (TranIsOpen() && (CurrentTran().member.Flags & loycardflags::kAccepted)) {
+    if (GlobalMsgBox().AskYesNo(kLoyaltyTitle, "%s", "Loyalty already entered\nDo you want to remove it?")) {
+      LoyaltyMemberPartClear(CurrentTran().member);
+      CurrentTran().Save(0);
+      TradingItemDisplay().RefreshAll();
+    }
+    return 1;
+  }
+  const std::string number = CardNumberEntry();
+  if (number.empty()) return 0;
+  memberblk_def card = TranIsOpen() ? CurrentTran().member : memberblk_def{};
+  std::string error;
+  if (!LoyaltyCheckCardScheme(number.c_str(), true, &card, &error)) {
+    Refuse(error);
+    return 0;
+  }
+  return LoyaltyCardAccept(card, runMacro);
+}
+
+}  // namespace
+
+int LoyaltySwipe() {
+  if (!CfgTillInt("LoyaltySwipeEnable") || CfgSysInt("LoyType") != 0) return 0;
+  const int length = g_CardLength < 0 ? 0 : (g_CardLength > 60 ? 60 : g_CardLength);
+  const std::string track(g_CardBuffer, static_cast<size_t>(length));
+  memberblk_def card = TranIsOpen() ? CurrentTran().member : memberblk_def{};
+  std::string error;
+  if (!LoyaltyCheckCardScheme(track.c_str(), false, &card, &error)) return 0;
+  return LoyaltyCardAccept(card, 1);
+}
+
+int LoyaltyInfoCommand() {
+  const int type = CfgSysInt("LoyType");
+  if (type == 0) {
+    MessageBoxTag("LOY_NONE");
+    return 1;
+  }
+  if (LogOnce("LoyaltyInfoCommand")) LogPrintf("LoyaltyInfoCommand: loyalty type %d has no card information here", type);
+  GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", "Function not available");
+  return 1;
+}
+
+bool LoyaltyPaymentAllowed(const CTransaction& tran, int paymentMethod) {
+  if (!(tran.member.Flags & loycardflags::kAccepted) || LoyaltyPaymentPermitted(tran.member.SchemeNo, paymentMethod))
+    return true;
+  GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", "Payment method not allowed with Loyalty");
+  return false;
+}
+
+int LoyaltyCardEntry(int runMacro) {
+  if (CfgSysInt("LoyType") == 0) return OwnSchemeCardEntry(runMacro);
   if (CfgSysInt("LoyType") != 3) {
     if (LogOnce("LoyaltyCardEntry")) LogPrintf("LoyaltyCardEntry: loyalty type %d not available", CfgSysInt("LoyType"));
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "Function not available");

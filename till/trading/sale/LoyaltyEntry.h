@@ -7,8 +7,19 @@
 class CTransaction;
 struct payment3_def;
 
-// 1 when a card is (still) on the sale or its value was taken, 0 otherwise.
+// 1 when a card is (still) on the sale or its value was taken, 0 otherwise. On a till that keeps its own
+// loyalty schemes ("LoyType" 0) the typed card is matched to one of them and goes with the sale with the
+// scheme's benefits (an item or subtotal promotion, a price band, a key macro with runMacro).
 int LoyaltyCardEntry(int runMacro);
+// A swiped card (2400) taken as a loyalty card of the till's own schemes when "LoyaltySwipeEnable" is
+// on and it fits one of them; 1 when it went with the sale, 0 when it is not a loyalty card.
+int LoyaltySwipe();
+// The Card Info key (334): with the till's own schemes the "LOY_NONE" text; other kinds of loyalty have
+// no card information here yet. 1.
+int LoyaltyInfoCommand();
+// Whether a sale's loyalty card lets the payment method pay it (its scheme's permissions); a refusal
+// says "Payment method not allowed with Loyalty".
+bool LoyaltyPaymentAllowed(const CTransaction& tran, int paymentMethod);
 // The card on the sale now current asked about afresh, then its bonuses applied: at server logon and
 // when a table's bill is opened. Nothing without a card, off a card-server site, or while the last
 // connection to the server failed.

@@ -41,6 +41,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/LineEdit.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PriceBands.h"
@@ -264,6 +265,10 @@ int CheckPaymentMethod(const InputEvent& event, int32_t amount, int purse, int c
     return PaymentStateAfterTender();
   }
   const int method = key - 1;
+  if (t.Started() && !LoyaltyPaymentAllowed(t, key)) {
+    NumPad().Clear();
+    return TradingState.load();
+  }
   if (!PaymentRequested(t)) {
     PayGuideMethodSet(method);
     PayGuideShow();

@@ -11,7 +11,6 @@ struct SaleValues {
   int vipMode = 0;             // 0 off, 1 one sale, 2 used once, 3 lasting
   int vipServer = 0;
   bool vipReasonPending = false;
-  bool wastageMode = false;
   bool preOrderMode = false;
   bool condimentChain = false;
   bool condimentPricedSold = false;

@@ -15,6 +15,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/Dispatcher.h"
+#include "till/trading/Gates.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/TradingHooks.h"
 #include "till/trading/TradingLoop.h"
@@ -222,7 +223,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   // 3.
   const int autoConsolidate = CfgTillInt("AutoItemConsolidate");
   // 4. Age check.
-  if (!v.wastageMode && !AgeVerifyItem(product)) return kAgeNotVerified;
+  if (!Modes().wastage && !AgeVerifyItem(product)) return kAgeNotVerified;
   // 5. A follow-on product needs a general item before it.
   if (rec.ProdCat == -1) {
     const item5_def* last = open ? LastLiveItem(*t) : nullptr;
@@ -466,7 +467,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     ReasonRecord(2, index, 0, v.vipReasonPending ? 0 : 1);
     if (!SaleIni("VIPREASONMODE", 0)) v.vipReasonPending = false;
   }
-  if (v.wastageMode && CfgTillInt("ReasonWastage")) ReasonRecord(6, index, 0, 0);
+  if (Modes().wastage && CfgTillInt("ReasonWastage")) ReasonRecord(6, index, 0, 0);
   // 28-29.
   SalesLogWrite(line, t->head.SrvNo, 0);
   t->head.StateFlags &= static_cast<uint16_t>(~trnflags::kBillPrinted);

@@ -177,7 +177,7 @@ std::string CStatusManager::IndicatorText(int n, int* colour) {
     }
     case 13:
       *colour = 8;
-      return v.wastageMode ? "W" : Reverse() ? "RV" : "";
+      return Modes().wastage ? "W" : Reverse() ? "RV" : "";
     case 14: {
       const ItemTouchModes& touch = ItemTouch();
       if (touch.sellAgain) return "P";
@@ -227,8 +227,7 @@ void CStatusManager::UpdateIndicators() {
   }
   if (Training()) SetMessage(kSlotTraining, "Training!");
   else ClearMessage(kSlotTraining);
-  const SaleValues& v = SaleValuesGet();
-  if (v.wastageMode) SetMessage(kSlotMode, "Wastage Mode");
+  if (Modes().wastage) SetMessage(kSlotMode, "Wastage Mode");
   else if (Reverse()) SetMessage(kSlotMode, "Reverse Mode");
   else ClearMessage(kSlotMode);
   if (oneOff_ == 0 || oneOff_ == 2) {
@@ -267,7 +266,7 @@ std::string CStatusManager::ExplainText(int n) {
       return text;
     }
     case 13:
-      if (v.wastageMode) return "Wastage Mode is active";
+      if (Modes().wastage) return "Wastage Mode is active";
       return std::string("Reverse Transaction is ") + (Reverse() ? "active" : "not active");
     case 14: {
       const ItemTouchModes& touch = ItemTouch();

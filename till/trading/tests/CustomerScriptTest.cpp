@@ -40,6 +40,31 @@ std::string AccountEvents(brenlo::paths::TempRoot& root) {
   return root.Read("events.txt");
 }
 
+// A table opened with no split open asks for its customer (the customer screen in its pick mode) while
+// "CUSTNAMES" leaves the question on; above 10 (the demo site's 12) it does not; a customer named before
+// the table is kept without asking. The sale's customer is then what extended function 12 shows.
+TEST(CustomerScriptTest, ATableOpeningAsksForItsCustomer) {
+  const std::string pickAnn = "keys 2\\r\ntouch CUSTDET.IDNO 0\nkeys 8\ntouch CUSTDET.BUTS 3\ntouch CUSTDET.BUTS 3\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    bool asked;
+    const char* customer;
+  } cases[] = {
+      {"question on, Ann picked", "setting CUSTNAMES 2\n" + pickAnn + "table 5\n", true, "Current customer is\\nMs Ann Lee"},
+      {"question off", "setting CUSTNAMES 12\nkeys 2\\r\ntable 5\n", false, "No current customer"},
+      {"Ann named first", "setting CUSTNAMES 2\nentry 8\npost 387\nkeys 2\\r\ntable 5\n", false,
+       "Current customer is\\nMs Ann Lee"},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    const std::string text = RunTill(root, std::string(kDay) + c.script + "product 1235\nentry 12\nanswer OK\npost 340\n");
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text.find("(Edit, select or new)") != std::string::npos, c.asked) << text;
+    ExpectLines(text, {std::string("write MSGBOX.MSG[0] ") + c.customer});
+  }
+}
+
 // What "CUSTSHOW" shows for each way of naming the sale's customer and room.
 TEST(CustomerScriptTest, TheCustomerPanelShowsNameRoomAndCreditLeft) {
   struct Case {

@@ -56,6 +56,46 @@ TEST(FurtherCommandsScriptTest, GatesOfTheSaleAndOfTheTill) {
   EXPECT_EQ(text.rfind("gate 5 sale 0 till 1\n") + 21, text.size()) << text;
 }
 
+// Wastage: refused once a sale or a table is begun; on, it takes the function bar's cell 5 ("Wastage
+// End") and holds the keys that lead to payment; ended by its key (Accept, Continue, Cancel) or by the
+// "Wastage End" cell, or cancelled by the cancel key. A sale ended or cancelled logs the server off.
+TEST(FurtherCommandsScriptTest, WastageIsBegunEndedAndCancelled) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> shown;
+    const char* absent;
+  } cases[] = {
+      {"product 1234\nanswer OK\npost 354\n", {"write MSGBOX.MSG[0] Select wastage before any items"}, "Wastage mode on"},
+      {"table 5\nanswer OK\npost 354\n", {"write MSGBOX.MSG[0] Select wastage BEFORE choosing a table"}, "Wastage mode on"},
+      {"post 354\ntext FUNCBOT.K 5\nanswer OK\npost 261\nproduct 1234\nanswer Accept\npost 354\ntext FUNCBOT.K 5\n"
+       "jobs RECEIPT\nlog Wastage\n",
+       {"text FUNCBOT.K[5] Wastage End\n", "write MSGBOX.MSG[0] Not allowed in Wastage mode",
+        "write MSGBOX.MSG[0] End Wastage Operation", "post 354 state 0\ntext FUNCBOT.K[5] \n",
+        "|WASTAGE RECEIPT|===============|  1 Wine case", "log Wastage mode off"},
+       nullptr},
+      {"post 354\nproduct 1234\nanswer Continue\npost 354\nlines\n",
+       {"post 354 state 2\nline 1 PLU 1234"}, "Wastage mode off"},
+      {"post 354\nproduct 1234\nanswer Yes\npost 1546\nlog wastage\n",
+       {"write MSGBOX.MSG[0] Confirm cancel Wastage Operation", "post 1546 state 0", "wastage cancelled"},
+       "WASTAGE RECEIPT"},
+      {"post 354\nproduct 1234\nanswer Cancel\nanswer Yes\npost 354\nlog wastage\n",
+       {"write MSGBOX.MSG[0] Confirm cancel Wastage Operation", "post 354 state 0", "wastage cancelled"}, nullptr},
+      {"post 354\nproduct 1234\nanswer Accept\npost 1581\nlog wastage\n", {"post 1581 state 0", "wastage ended"},
+       nullptr},
+      {"post 354\nanswer Yes\npost 1546\npost 354\nlog Wastage\n",
+       {"post 1546 state 2", "log Wastage mode off\nlog Wastage mode on\n"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    const std::string text = RunTill(root, std::string(kDay) + "printing\n" + c.script);
+    SCOPED_TRACE(c.script);
+    ExpectLines(text, c.shown);
+    if (c.absent) {
+      EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+    }
+  }
+}
+
 // A cheque tender on a till whose PrChq names a printer: the cheque's lines in their order (date, payee,
 // the words and the figures, the second line of words); a No to the signature takes no payment.
 TEST(FurtherCommandsScriptTest, AChequeIsPrintedAndItsSignatureChecked) {

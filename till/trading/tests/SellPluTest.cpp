@@ -8,6 +8,7 @@
 #include "platform/paths/Paths.h"
 #include "till/base/Config.h"
 #include "till/base/NetSettings.h"
+#include "till/trading/Gates.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleDialogs.h"
@@ -238,8 +239,9 @@ TEST_F(SellPluTest, AgeWithoutItsSettingSellsWithoutAsking) {
 TEST_F(SellPluTest, WastageSellsWithoutTheAgeCheck) {
   Exec("UPDATE [Products] SET [AgeVerify]=18 WHERE [PLU]=1234");
   Exec("INSERT [SysValues] VALUES ('AgeVerify', 18, 18, 0, '')");
-  SaleValuesGet().wastageMode = true;
+  Modes().wastage = true;
   EXPECT_EQ(Sell(1234), sellplu::kSold);
+  Modes().wastage = false;
 }
 
 TEST_F(SellPluTest, OpenPriceTextReplacesItsMarkersAsText) {

@@ -18,6 +18,7 @@
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
+#include "till/base/NetSettings.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
@@ -44,6 +45,9 @@ void TradingTest::SetUp() {
   DBSetMustHaveData();
   DBSetFixedData();
   ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
+  // The demo site's settings file ("CUSTNAMES" 12): customers, no customer question at table opening.
+  g_NetSettings.custNames = 2;
+  g_NetSettings.custNamePrompt = 0;
   ASSERT_NE(DBConnInit(kConnect), 0) << DBConnLastError();
   CfgSysCacheLoad();
   CfgTillCacheLoad(1);
@@ -75,6 +79,8 @@ void TradingTest::TearDown() {
   ScreenSet().Reset();
   DBConnMapClear();
   DBClose();
+  g_NetSettings.custNames = 0;
+  g_NetSettings.custNamePrompt = 1;
   ScreenTest::TearDown();
 }
 

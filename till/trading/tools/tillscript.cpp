@@ -100,6 +100,8 @@
 //                               line of the open sale with its VAT rate letter, "*" when shifted
 //   gate N                      print whether gate N is open in the open sale's gates ("-" without a
 //                               sale) and in the till's gates for the next sale
+//   loyalty                     print the open sale's loyalty card record ("loyalty none" without a
+//                               sale): card C points P value V flags 0xF scheme S status S name N
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
@@ -116,6 +118,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
@@ -310,6 +313,7 @@ void Usage() {
                "  viewer (the message viewer, with --screen on the real engine: whether a message was shown) |\n"
                "  gate N (gate N open in the open sale's and in the till's gates) |\n"
                "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
+               "  loyalty (the open sale's loyalty card record: card, points, value, flags, scheme, status, name) |\n"
                "  dialog FUNCTION ARGS (below)\n"
                "  A box or picker waiting for an answer that no queued touch, key or \"answer\" gives ends the\n"
                "  run at once: its title and text are printed and the exit status is 1.\n"
@@ -349,6 +353,30 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   // went on without its master.
   if (!g_IsMaster) brenlo::network::g_OfflineFromMaster = 1;
   return true;
+}
+
+// A new demo root's till takes the demo site's settings file when it has none of its own, as the demo
+// site's tills do (scripts/demo-site/Orvant.INI beside DEMO.SQL).
+void DemoSettingsLay(const std::string& demoSql) {
+  if (demoSql.empty() || brenlo::paths::FileExists(TillSettingsPath())) return;
+  const std::string model = demoSql.substr(0, demoSql.find_last_of('/') + 1) + "Orvant.INI";
+  std::vector<uint8_t> text;
+  if (brenlo::file::ReadWholeFile(model, text)) brenlo::file::WriteFileAtomic(TillSettingsPath(), text.data(), text.size());
+}
+
+// The keys the till's settings file holds when the script starts, kept when "setting" writes it.
+void SettingsSeed() {
+  std::vector<std::string> lines;
+  if (!brenlo::text::ReadLines(TillSettingsPath(), lines)) return;
+  bool section = false;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '[') {
+      section = line.rfind("[KWNET]", 0) == 0;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (section && eq != std::string::npos && eq > 0) g_Settings[line.substr(0, eq)] = line.substr(eq + 1);
+  }
 }
 
 // Runs a screen: on the real engine while the script's steps play, else on the input queued before it.
@@ -914,6 +942,17 @@ bool RunLine(const std::string& line) {
     in >> gate;
     std::cout << "gate " << gate << " sale " << (TranIsOpen() ? (CurrentTran().Gates().IsOpen(gate) ? "1" : "0") : "-")
               << " till " << (PendingGates().IsOpen(gate) ? 1 : 0) << "\n";
+  } else if (word == "loyalty") {
+    if (!TranIsOpen()) {
+      std::cout << "loyalty none\n";
+    } else {
+      const memberblk_def& m = CurrentTran().member;
+      char flags[8];
+      std::snprintf(flags, sizeof flags, "0x%X", m.Flags);
+      std::cout << "loyalty card " << FixedGet(m.Card) << " points " << m.Points << " value " << m.Value << " flags "
+                << flags << " scheme " << m.SchemeNo << " status " << m.Status << " name " << FixedGet(m.CardName)
+                << "\n";
+    }
   } else if (word == "rates") {
     CTillVars vars;
     int32_t kept = -1;
@@ -1131,8 +1170,11 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     std::cout << "cannot open the site at " << root << "\n";
     return 1;
   }
+  if (create) DemoSettingsLay(demoSql);
+  SettingsSeed();
   LogOpen();
   if (now) TradingClockSet(static_cast<std::time_t>(now));
+  LoadNetSettings();      // as the shell reads the settings file at the till's start
   LoadTradingOptions();   // as the till reads them at its start
   TerminalSimUnlessServed();   // posiosim's terminal when it serves the site, else one simulated here
   InputClockSet(&ScriptNow, &ScriptSleep);

@@ -41,11 +41,11 @@ const std::vector<EqualsCase>& EqualsCases() {
       {"WifiOnly", false, [](CTransaction& t) { t.SetWifiCode(""); }},
       {"PendingCardPayment", false, [](CTransaction& t) { t.eftpend.authCode[0] = 9; }},
       {"PendingBytesWithoutTheFlag", true, [](CTransaction& t) { t.eftpend.authCode[0] = 9; }, DropPendingBlock},
-      {"MemberPart", false, [](CTransaction& t) { t.member.MemberValue2 = 5; }},
+      {"MemberPart", false, [](CTransaction& t) { t.member.PromoType = 5; }},
       {"CardPart", false, [](CTransaction& t) { t.member.CardData[500] = 5; }},
-      {"MemberPresentBit", false, [](CTransaction& t) { t.member.MemberFlags = 0; }},
+      {"MemberPresentBit", false, [](CTransaction& t) { t.member.Flags = 0; }},
       {"CardFlagBits", false, [](CTransaction& t) { t.member.CardFlags = 3; }},
-      {"MemberBytesWithoutTheFlags", true, [](CTransaction& t) { t.member.MemberValue2 = 5; }, DropMemberBlock},
+      {"MemberBytesWithoutTheFlags", true, [](CTransaction& t) { t.member.PromoType = 5; }, DropMemberBlock},
   };
   return cases;
 }

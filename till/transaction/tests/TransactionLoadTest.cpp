@@ -92,10 +92,10 @@ TEST_P(TransactionOldVersion, LoadsAndConvertsThenSavesAsCurrentVersion) {
   EXPECT_EQ("GOLD MEMBER", FixedGet(back.member.Lines[0]));
   EXPECT_EQ(lay->oldMember ? std::string(40, 'L') : std::string(60, 'L'), FixedGet(back.member.Lines[1]));
   EXPECT_EQ(lay->oldMember ? "" : "line seven", FixedGet(back.member.Lines[6]));
-  EXPECT_EQ(4, back.member.Numbers[3]);
-  EXPECT_EQ(99, back.member.MemberValue);
-  EXPECT_EQ("LOY123", FixedGet(back.member.loyaltyID));
-  EXPECT_EQ(1, back.member.MemberFlags & 1);
+  EXPECT_EQ(4, back.member.Awarded);
+  EXPECT_EQ(99, back.member.PointsBefore);
+  EXPECT_EQ("LOY123", FixedGet(back.member.Card));
+  EXPECT_EQ(1, back.member.Flags & 1);
   EXPECT_EQ(0xBEEF, back.member.CardValue);
   EXPECT_EQ(0x42, back.member.CardData[10]);
 
@@ -231,7 +231,7 @@ const std::vector<BrokenFile>& BrokenFiles() {
       {"GatesShort", trnerr::kGates, [](CTransaction& t) { t.Gates().Operate(4); t.Gates().Operate(6); return Cut(ImageOf(t), 1); }},
       {"ReasonsShort", trnerr::kReasonsOrOldItem, [](CTransaction& t) { t.SetReason(4, -1, 1, "why"); return Cut(ImageOf(t), 1); }},
       {"MemberPartShort", trnerr::kMemberPart, [](CTransaction& t) {
-         t.member.MemberFlags = 1;
+         t.member.Flags = 1;
          t.head.StateFlags2 |= trnflags::kMemberInFile;
          return Cut(ImageOf(t), 1);
        }},
@@ -240,7 +240,7 @@ const std::vector<BrokenFile>& BrokenFiles() {
          t.head.ExtraFlags |= trnflags::kCardBlockInFile;
          return Cut(ImageOf(t), 1);
        }},
-      {"OldMemberPartShort", trnerr::kReasonsOrOldItem, [](CTransaction& t) { t.member.MemberFlags = 1; return Cut(OldFileWriter::Build(0xAA14, t), 1); }},
+      {"OldMemberPartShort", trnerr::kReasonsOrOldItem, [](CTransaction& t) { t.member.Flags = 1; return Cut(OldFileWriter::Build(0xAA14, t), 1); }},
       {"OldMemberBlockShort", trnerr::kOldMemberBlock, [](CTransaction& t) { t.member.CardFlags = 1; return Cut(OldFileWriter::Build(0xAA14, t), 1); }},
       {"AuthEventsShort", trnerr::kAuth, [](CTransaction& t) { t.AppendAuthEvent(AuthEvent_def{}); return Cut(ImageOf(t), 1); }},
       {"MMMarkerWrong", trnerr::kMMMarker, [](CTransaction& t) {

@@ -35,8 +35,8 @@ TEST_F(TransactionLoyaltyLog, HeaderPointsByTheScheme) {
     t.head.SrvNo = 7;
     t.AppendItem(MakeItem(2002, 1000, 2.0f));
     t.AppendPayment(MakePayment(1, 1000));
-    FixedSet(t.member.loyaltyID, "CARD9");
-    t.member.MemberValues[1] = static_cast<uint16_t>(c.scheme);
+    FixedSet(t.member.Card, "CARD9");
+    t.member.SchemeNo = static_cast<uint16_t>(c.scheme);
     std::string record;
     ASSERT_TRUE(t.WriteLoyaltyLog(record));
     const auto lines = Lines(record);
@@ -62,7 +62,7 @@ TEST_F(TransactionLoyaltyLog, DetailedLogOfPaymentsDiscountsAndItems) {
   disc.LineFlags = static_cast<uint16_t>(1u << itemflags::kSubtotalKindShift);
   t.AppendItem(disc);
   t.AppendPayment(MakePayment(1, 450));
-  FixedSet(t.member.loyaltyID, "CARD9");
+  FixedSet(t.member.Card, "CARD9");
   std::string record;
   ASSERT_TRUE(t.WriteLoyaltyLog(record));
   auto lines = Lines(record);

@@ -162,9 +162,9 @@ TEST(TransactionRecords, MemberBlockLinesAndCardPart) {
   memberblk_def m;
   FixedSet(m.Lines[0], "first");
   FixedSet(m.Lines[4], "fifth");   // lines 5..8 fill the 324 bytes at 340
-  m.MemberValue = 5;
-  FixedSet(m.loyaltyID, "ID1");
-  m.MemberFlags = 0x11;
+  m.PointsBefore = 5;
+  FixedSet(m.Card, "ID1");
+  m.Flags = 0x11;
   m.CardFlags = 3;
   m.CardValue = 0x0102;
   const auto b = Bytes(m);

@@ -132,13 +132,16 @@ inline void Populate(CTransaction& t) {
   t.SetPromoTimePlans(std::vector<int32_t>{5});
   t.Gates().Operate(5);
   t.Gates().Operate(150);
-  t.member.MemberFlags = 1;
+  t.member.Flags = 1;
   t.member.CardFlags = 1;
-  t.member.Numbers = {1, 2, 3, 4};
+  t.member.Points = 1;
+  t.member.Value = 2;
+  t.member.Spent = 3;
+  t.member.Awarded = 4;
   FixedSet(t.member.Lines[0], "GOLD MEMBER");
   FixedSet(t.member.Lines[6], "line seven");
-  FixedSet(t.member.loyaltyID, "LOY123");
-  t.member.MemberValue = 99;
+  FixedSet(t.member.Card, "LOY123");
+  t.member.PointsBefore = 99;
   t.member.CardValue = 0xBEEF;
   t.member.CardData[10] = 0x42;
   t.head.StateFlags2 |= trnflags::kEftPendingInFile;
@@ -168,7 +171,7 @@ class OldFileWriter {
     h.ExtraFlags = static_cast<uint16_t>((h.ExtraFlags & ~trnflags::kCardBlockInFile) |
                                          ((t.member.CardFlags & 1) ? trnflags::kCardBlockInFile : 0));
     h.StateFlags2 = static_cast<uint16_t>((h.StateFlags2 & ~trnflags::kMemberInFile) |
-                                          ((t.member.MemberFlags & 1) ? trnflags::kMemberInFile : 0));
+                                          ((t.member.Flags & 1) ? trnflags::kMemberInFile : 0));
     Append(out, h);
     if (lay->hasExt) {
       trnext_def x = t.ext;
@@ -253,11 +256,12 @@ class OldFileWriter {
       std::string s = FixedGet(m.Lines[line]).substr(0, 40);
       std::memcpy(b + 16 + line * 41, s.data(), s.size());
     }
-    brenlo::le::Put<int32_t>(b + 180, m.MemberValue);
-    std::memcpy(b + 184, m.loyaltyID.data(), 20);
-    brenlo::le::Put<uint16_t>(b + 204, m.MemberFlags);
-    brenlo::le::Put<int32_t>(b + 206, m.MemberValue2);
-    for (size_t k = 0; k < 3; ++k) brenlo::le::Put<uint16_t>(b + 210 + 2 * k, m.MemberValues[k]);
+    brenlo::le::Put<int32_t>(b + 180, m.PointsBefore);
+    std::memcpy(b + 184, m.Card.data(), 20);
+    brenlo::le::Put<uint16_t>(b + 204, m.Flags);
+    brenlo::le::Put<int32_t>(b + 206, m.PromoType);
+    const int16_t values[3] = {m.Promotion, m.SchemeNo, m.LoyMacro};
+    for (size_t k = 0; k < 3; ++k) brenlo::le::Put<uint16_t>(b + 210 + 2 * k, static_cast<uint16_t>(values[k]));
     if (size == trnlayout::kOldMemberBlock) {
       std::memcpy(b + 216, cur + 904, 780);
       brenlo::le::Put<uint16_t>(b + 996, m.CardValue);
