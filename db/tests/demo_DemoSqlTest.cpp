@@ -109,8 +109,8 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM Tables", 12},
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
-    {"SELECT * FROM ListHdrs", 4},
-    {"SELECT * FROM ListItems", 102},
+    {"SELECT * FROM ListHdrs", 5},
+    {"SELECT * FROM ListItems", 109},
     {"SELECT * FROM ListItems WHERE ListNo=10", 45},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 13},
@@ -119,8 +119,11 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit
-    {"SELECT * FROM ListItems WHERE ListNo=12", 6},
-    {"SELECT * FROM ListItems WHERE ListNo=13", 14},
+    {"SELECT * FROM ListItems WHERE ListNo=12", 7},
+    {"SELECT * FROM ListItems WHERE ListNo=13", 15},
+    // The active tables' list and the Deposits key of the logon and payment lists.
+    {"SELECT * FROM ListItems WHERE ListNo=14", 5},
+    {"SELECT * FROM ListItems WHERE ListNo IN (12, 13) AND FuncType=1 AND FuncValue=110 AND ItemText='Deposits'", 2},
     // The user messages' keys: the viewer on the trading, logon and payment lists, the entry panel on two.
     {"SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue=93 AND ListNo IN (11, 12, 13)", 3},
     {"SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue=94 AND ListNo IN (11, 12)", 2},
@@ -232,7 +235,7 @@ TEST_F(DemoSql, FixedRowsFollowWithoutClash) {
   Load();
   DBSetFixedData();
   EXPECT_EQ(recordstest::Value("SELECT * FROM ListHdrs WHERE ListNo=0", "Description"), "-- No List --");
-  EXPECT_EQ(recordstest::Rows("SELECT * FROM ListHdrs"), 5);
+  EXPECT_EQ(recordstest::Rows("SELECT * FROM ListHdrs"), 6);
   EXPECT_EQ(recordstest::Rows("SELECT * FROM CfgTills WHERE PrcDflt=1"), 2);
   EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 45);
 }
