@@ -110,16 +110,17 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 5},
-    {"SELECT * FROM ListItems", 109},
+    {"SELECT * FROM ListItems", 113},
     {"SELECT * FROM ListItems WHERE ListNo=10", 45},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 13},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
-    {"SELECT * FROM ListItems WHERE ListNo=11", 37},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 40},
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit
-    {"SELECT * FROM ListItems WHERE ListNo=12", 7},
+    {"SELECT * FROM ListItems WHERE ListNo=12", 8},
+    {"SELECT * FROM ListItems WHERE ListNo=12 AND FuncType=1 AND FuncValue=109", 1},   // Noticeboard
     {"SELECT * FROM ListItems WHERE ListNo=13", 15},
     // The active tables' list and the Deposits key of the logon and payment lists.
     {"SELECT * FROM ListItems WHERE ListNo=14", 5},
@@ -138,6 +139,7 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableStatusLevels WHERE SchemeNo=0 AND LevelNo BETWEEN 1 AND 5 AND Text<>''", 5},
     {"SELECT * FROM TableGroupAreas WHERE AreaID=1 AND AreaEnable<>0 AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM CfgSys WHERE TableGroupingEnable<>0", 1},
+    {"SELECT * FROM CfgSys WHERE NoticeBoardEnable<>0", 1},
     {"SELECT * FROM CfgSys WHERE CustomersEnable<>0 AND AccountsEnable<>0 AND HotelPexonPOSEnable<>0", 1},
     {"SELECT * FROM Customers WHERE ID=8 AND LastName='Lee' AND CreditLimit=100 AND Tel1<>''", 1},
     {"SELECT * FROM Customers WHERE ID=9 AND LastName='Fox'", 1},

@@ -7,10 +7,11 @@
 -- starts its next line with a blank.
 
 -- System settings: one row for the site; till 1 is the master. Its VAT registration number, and the
--- rates of the VAT codes: A standard 20 %, B reduced 5 %; C to F are not used.
+-- rates of the VAT codes: A standard 20 %, B reduced 5 %; C to F are not used. The notice board is on
+-- (the logged-off screen's Noticeboard key opens it).
  IF NOT EXISTS (SELECT * FROM [CfgSys])
- INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax],[AutomaticTillSessions])
- VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'GB 123 4567 89', 20, 5, 0, 2, 1, 12, 1)
+ INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax],[AutomaticTillSessions],[NoticeBoardEnable])
+ VALUES (1, 'Brenlo Demo', 'Bar and Kitchen', 'GB 123 4567 89', 20, 5, 0, 2, 1, 12, 1, 1)
 --->GO
 
 -- Tills: 1 at the bar, 2 in the restaurant; both start on screen mode 1. Their sessions open without a
@@ -831,6 +832,10 @@
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=7)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (12, 1, 7, 1, 110, 'Deposits', 0, 14, 1)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=12 AND [PageNo]=1 AND [ItemNo]=8)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (12, 1, 8, 1, 109, 'Noticeboard', 0, 14, 1)
 --->GO
 -- List 13, payment.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=1)

@@ -3,6 +3,7 @@
 // shell fills the entries (its Install, called from till/main/); an entry left empty does nothing, and
 // without the application nothing is stopping.
 #pragma once
+#include <string>
 
 namespace brenlo::base {
 
@@ -16,6 +17,8 @@ struct AppServices {
   // Posts a message to the user-interface work thread (1807: the card-terminal driver's, which the
   // thread hands to ShellHooks::eftMessage).
   void (*postWorkMessage)(int msg, long wParam, long lParam) = nullptr;
+  // Posts an application message with a record of bytes (the receiver's copy): 1835 the notice board.
+  void (*postAppMessage)(int msg, long wParam, const std::string& record) = nullptr;
 };
 
 AppServices& App();

@@ -2,6 +2,8 @@
 // Each subsystem fills its entries when it starts; an entry left empty is skipped, so the shell runs
 // with whatever subsystems the program links.
 #pragma once
+#include <cstdint>
+#include <string>
 
 struct ShellHooks {
   // Background tick of the waiting trading thread.
@@ -50,6 +52,8 @@ struct ShellHooks {
   void (*xmlFlush)() = nullptr;                  // every second
   void (*indicatorsPoll)() = nullptr;            // WLAN and battery, every second
   void (*noticeBoardAppend)() = nullptr;         // master, every 5 s after the inbox
+  // Message 1835 on the application thread: open (0, the opener's record) or close (-1) the board.
+  void (*noticeBoardMessage)(void* screenWindow, intptr_t wParam, const std::string& record) = nullptr;
   void (*stockLimitMasterJob)() = nullptr;       // master, every 5 s
   void (*registryVerify)() = nullptr;            // master, every 5 s
   void (*accountsMasterJob)() = nullptr;         // data master with accounts, every 5 s

@@ -81,8 +81,10 @@ void COrvantApp::Dispatch(const AppMessage& m) {
     case UM_LINEDISPLAYREADY: OnLineDisplayReady(m.wParam, m.lParam); break;
     case UM_OPOSFORWARD: OnDrawerOpenRequest(m.wParam, m.lParam); break;
     case UM_FOCUSSCREEN: OnFocusScreen(m.wParam); break;
-    case UM_SHOWVIEWER:
-    case UM_SHOWNOTICEBOARD: break;   // the picture viewer and notice board windows take these
+    case UM_SHOWVIEWER: break;   // the picture viewer's window takes it
+    case UM_SHOWNOTICEBOARD:
+      if (Hooks().noticeBoardMessage) Hooks().noticeBoardMessage(TouchScreenWindow(), m.wParam, m.text);
+      break;
     default: LogPrintf("Application message %d ignored", m.msg); break;
   }
 }
@@ -230,6 +232,9 @@ namespace brenlo::shell {
 void Install() {
   base::AppServices& app = base::App();
   app.postFatalError = &PostFatalError;
+  app.postAppMessage = [](int msg, long wParam, const std::string& record) {
+    TheApp().PostMessage(msg, wParam, 0, record);
+  };
   app.signalMainReady = &AppSignalMainReady;
   app.stopServiceThreads = &AppStopServiceThreads;
   app.stopRequested = [] { return AppExists() && TheApp().m_Stop.load() != 0; };

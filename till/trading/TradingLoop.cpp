@@ -65,6 +65,7 @@ struct NoticeBoardPlace {
   bool reported = false;
 };
 NoticeBoardPlace g_NoticeBoard;
+constexpr int kNoticeBoardMessage = 1835;   // the notice board window's message
 
 // SQLite's words for a database that is lost or damaged (the only severe database errors).
 bool SevereDatabaseText(const std::string& text) {
@@ -331,11 +332,37 @@ void NoticeBoardShow() {
     g_NoticeBoard.mode = mode;
   }
   g_NoticeBoard.rect = r;
-  LogPrintf("Notice board window is not available (%d,%d,%d,%d)", r.left, r.top, r.right, r.bottom);
+  // The large size: from the left of the screen below the top bar to its right above the
+  // information line.
+  KWTRect screen{}, top{}, info{};
+  TouchApi().KWTGetSize(&screen);
+  TouchApi().KWTGetTrueRect("TDTopBar", &top);
+  TouchApi().KWTGetTrueRect("INFOLINE", &info);
+  std::string url;
+  CfgSysGetString("NoticeBoardURL", url);
+  std::string setting;
+  if (IniGetString(nullptr, "NOTICEBOARDURL", setting) == 0 && !setting.empty()) url = setting;
+  const int32_t ints[9] = {r.left, r.top, r.right, r.bottom, g_NoticeBoard.mode,
+                           0, top.bottom, screen.right, info.top ? info.top : screen.bottom};
+  std::string record(reinterpret_cast<const char*>(ints), sizeof ints);
+  record += url;
+  if (!brenlo::base::App().postAppMessage) {
+    LogPrintf("Notice board: no window on this till (%d,%d,%d,%d)", r.left, r.top, r.right, r.bottom);
+    return;
+  }
+  brenlo::base::App().postAppMessage(kNoticeBoardMessage, 0, record);
+}
+
+void NoticeBoardReport(int left, int top, int right, int bottom, int mode) {
+  g_NoticeBoard.rect = KWTRect{left, top, right, bottom};
+  g_NoticeBoard.mode = mode;
+  g_NoticeBoard.reported = true;
 }
 
 void NoticeBoardClose() {
-  if (!CfgSysOr("NoticeBoardEnable", 0) || !g_NoticeBoard.reported) return;
+  if (!CfgSysOr("NoticeBoardEnable", 0)) return;
+  if (brenlo::base::App().postAppMessage) brenlo::base::App().postAppMessage(kNoticeBoardMessage, -1, "");
+  if (!g_NoticeBoard.reported) return;
   CTillVars vars;
   vars.SetValue("NoticeBoardSize", 0, g_NoticeBoard.rect.left);
   vars.SetValue("NoticeBoardSize", 1, g_NoticeBoard.rect.right);

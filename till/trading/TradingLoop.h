@@ -24,6 +24,9 @@ int CheckMasterConnectionAsk();
 int DBErrorCheck();
 void NoticeBoardShow();
 void NoticeBoardClose();
+// The board's place (left, top, right, bottom) and mode as it closed, kept for the next opening and
+// stored in the till variables by NoticeBoardClose.
+void NoticeBoardReport(int left, int top, int right, int bottom, int mode);
 void BillboardOverlaySet(int kind, int left, int top, int right, int bottom);
 int SwipeFeaturesEnabled();
 

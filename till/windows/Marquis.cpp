@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 
 #include "till/windows/BannerPriority.h"
+#include "till/windows/NoticeBoardWnd.h"
 
 namespace {
 constexpr int kTimerMs = 110;
@@ -22,6 +23,7 @@ CMarquis::CMarquis(QWidget* parent) : QWidget(parent) {
 
 CMarquis::~CMarquis() {
   if (timerId_) killTimer(timerId_);
+  if (hidNoticeBoard_) brenlo::windows::NoticeBoardRestore();
 }
 
 bool CMarquis::Create(const QRect& rect) {
@@ -30,6 +32,8 @@ bool CMarquis::Create(const QRect& rect) {
 }
 
 void CMarquis::Start() {
+  // The notice board gives way while the banner runs.
+  if (!hidNoticeBoard_) hidNoticeBoard_ = brenlo::windows::NoticeBoardHideTemp();
   if (!strip_ && !timerId_) timerId_ = startTimer(intervalMs > 0 ? intervalMs : kTimerMs);
   raise();
   show();
