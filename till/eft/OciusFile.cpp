@@ -365,16 +365,19 @@ bool CYQEftOcius::ApplyLodged(const std::string& name, const std::string& text, 
   if (FixedGet(r.responseText).empty()) FixedSet(r.responseText, "--");
   if (r.responseCode == 0) t.AddExternalPayment(r.payment);
   if (YQEft::TillKey("USEEFTLOG", 0)) YQEft::EftLogWrite(this, 1, &t);
+  // The withdrawal is under way before the sale shows settled: whoever waits for both never sees the
+  // sale settled with its withdrawal not yet sent.
+  if (r.responseCode < 0) {
+    LogPrintf("%s Eft error %d - cancelling", kOciusCheck, r.responseCode);
+    if (r.responseCode != -99) CancelBill(title);
+  }
   t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kPaymentPending);
   t.head.StateFlags2 &= static_cast<uint16_t>(~trnflags::kEftSuspended);
   t.Save(1);
   Registry().TranDispatch(t);
-  if (r.responseCode < 0) {
-    LogPrintf("%s Eft error %d - cancelling", kOciusCheck, r.responseCode);
-    if (r.responseCode != -99) CancelBill(title);
-  } else if (r.responseCode == 7) {
+  if (r.responseCode == 7) {
     LogPrintf("%s Eft declined", kOciusCheck);
-  } else if (r.responseCode != 0) {
+  } else if (r.responseCode > 0) {
     LogPrintf("%s Eft error %d", kOciusCheck, r.responseCode);
   }
   return true;
