@@ -188,8 +188,9 @@ job')
 wait "$WATCH" || true
 WATCH=""
 grep -qx "update LOY001.RSP" "$ROOT/update.out" || fail "update: $(cat "$ROOT/update.out")"
-PREV=$(printf 'job %-32s \243%s' 'Previous balance:' '20.00')
-NEW=$(printf 'job %-32s \243%s' 'New balance:' '15.00')
+# The receipt printer's pound (156, code page 437), as on the rest of the receipt.
+PREV=$(printf 'job %-32s \234%s' 'Previous balance:' '20.00')
+NEW=$(printf 'job %-32s \234%s' 'New balance:' '15.00')
 printf '%s\n' "$OUT" | grep -A2 -F -x "$PREV" | sed -n 2p | grep -qxF "$NEW" || fail "balances: $OUT"
 printf '%s\n' "$OUT" | grep -A1 -F -x "$NEW" | sed -n 2p | grep -qx 'job ' || fail "empty line: $OUT"
 [ "$(printf '%s\n' "$OUT" | grep -c 'COPY RECEIPT')" = 0 ] || fail "printed twice: $OUT"
