@@ -56,25 +56,6 @@ bool StartsNoCase(const std::string& s, const char* prefix) {
 
 bool EqualsNoCase(const std::string& s, const char* word) { return s.size() == std::strlen(word) && StartsNoCase(s, word); }
 
-// The old per-till settings file: "C:\Orvapp\Data\Till001\Orvant.ini" wherever drive C: is, else the
-// one of the base (a till importing its own folder).
-FILE* OpenOldSettings() {
-  const std::string fixed = LoaderMap("C:\\Orvapp\\Data\\Till001\\Orvant.ini");
-  if (!fixed.empty())
-    if (FILE* f = std::fopen(fixed.c_str(), "r")) return f;
-  const std::string own = LoaderMap(LoaderJoin("Data\\Till001\\Orvant.INI"));
-  return own.empty() ? nullptr : std::fopen(own.c_str(), "r");
-}
-
-// A line of at most 99 characters without its line end; false at the end of the file.
-bool ReadLine(FILE* f, std::string& line) {
-  char buffer[100];
-  if (!std::fgets(buffer, sizeof buffer, f)) return false;
-  line = buffer;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return true;
-}
-
 int BuildExtras() {
   RecTable& t = Table(OldTable::kDepartments);
   if (t.count == 0) return 0;
@@ -85,15 +66,16 @@ int BuildExtras() {
   }
   FILE* f = OpenOldSettings();
   if (!f) return 1;
+  OldLines lines(f);
   std::string line;
   bool inSection = false;
-  while (ReadLine(f, line)) {
+  while (lines.Next(line, 99)) {
     if (line.compare(0, 7, "[KWNET]") == 0) {
       inSection = true;
       break;
     }
   }
-  while (inSection && ReadLine(f, line)) {
+  while (inSection && lines.Next(line, 99)) {
     if (!line.empty() && line[0] == '[') break;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;

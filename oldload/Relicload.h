@@ -10,11 +10,12 @@
 // DLdept_open 1 when the old per-till settings file cannot be opened (the table is open), 567 no room
 // for the extras; DLdept_get -1 for a number not in the table. DLprod/DLbarc: -37 when the file cannot
 // be opened, 2 at the end of a walk, otherwise the index engine's code (100 to 143; 138 empty).
-// Loaders answer 0 when their file was read (DLexch_load: 1); getters give null for an empty entry.
+// Loaders answer 0 when their file was read (DLexch_load: 1); converters give null for an empty entry
+// or a number out of range. Nothing is logged: every failure is a result or a null.
 //
-// The loaders of the fixed-format files, the configuration files and their converters are not
-// available: each logs (through the host's log function, which says it once) that it is not available and
-// answers as for a file that cannot be read.
+// Text files are read in binary, CR LF or LF, numbers in the C locale. Loaded tables hold no address:
+// where an old record held a pointer (a time-plan entry's action text at +48, a printer's type table
+// at +93) it holds a 32-bit handle of a table the loader owns, read through DLHandleData.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -34,11 +35,12 @@ inline constexpr int kOldServerSize = 758;
 inline constexpr int kOldProductSize = 156;
 inline constexpr int kOldBarcodeSize = 25;
 
-extern "C" {
+// Stride of the exported tables' entries.
+inline constexpr int kPluModEntry = 30, kPayMethEntry = 30, kPresetEntry = 6, kPromEntry = 38, kMMEntry = 38,
+                     kExchEntry = 27, kFuncCtrlEntry = 15, kSchedEntry = 60, kPrinterEntry = 213,
+                     kLoyaltySize = 68, kCfgTillMain = 745, kCfgTillExtension = 3234;
 
-// Where the stand-ins write their one line (a printf-style function of the host); null writes nothing.
-using RelicloadLogFn = void (*)(const char* fmt, ...);
-RELICLOAD_API void RelicloadSetLog(RelicloadLogFn log);
+extern "C" {
 
 // The base folder; null restores the default "C:\Orvapp".
 RELICLOAD_API void RelicloadBaseDir(const char* folder);
@@ -92,32 +94,67 @@ RELICLOAD_API int DLbarc_next(void* record);
 RELICLOAD_API int DLbarc_close();
 RELICLOAD_API prod_def* GetOrv8Prod(const void* oldRecord);   // null for PLUs of 999800 and above
 
-// Not available (see above).
+// The bytes of a table the loader owns (a time-plan action text ended by a zero byte, a printer-type
+// table ended by an empty key); null for 0 or a handle no longer held.
+RELICLOAD_API const void* DLHandleData(uint32_t handle);
+
+// System and till configuration: "DATA\CFGSYS.DAT" (0; 1 missing, 2 short, 3 fewer than six rates, 4
+// fewer than five values on line 9) and "DATA\CFGT%03d.DAT" (0; 1 missing, -1 short, -63 no
+// signature). The copies: the system record, and the till record with TillNo the current number.
+RELICLOAD_API extern cfgsys_def DLcfgsys;
+RELICLOAD_API extern unsigned char DLcfgtill[kCfgTillMain + kCfgTillExtension];
 RELICLOAD_API int DLcfgsys_load();
 RELICLOAD_API cfgsys_def* GetOrv3cfgsys();
-RELICLOAD_API int DLcfgtill_load1(int mode, int till);
+RELICLOAD_API int DLcfgtill_load1(int withExtension, int till);
 RELICLOAD_API cfgtill_def* GetOrv3cfgtill();
+
+// Printers of a till: "DATA\CFGP%03d.DAT" with the remote numbers of the old settings file's
+// "[RMDEV]" and the type tables of "DATA\PRINTER.DEF" (0; -77 missing, 2 no memory, 1 no settings
+// file). DLcfgprt holds DLprt_cnt records of 213 bytes (null when none is held); the copy of record i
+// is 221 bytes with TillNo the current number (null out of range).
+RELICLOAD_API extern unsigned char* DLcfgprt;
+RELICLOAD_API extern int32_t DLprt_cnt;
 RELICLOAD_API int DLcfgprt_load1(int till);
 RELICLOAD_API int GetOrv3prt_cnt();
 RELICLOAD_API cfgprt_def* GetOrv3cfgprt(int i);
 RELICLOAD_API void DLcfgprt_close();
-RELICLOAD_API int DLplumod_load();
-RELICLOAD_API plumod2_def* GetOrv3plumod(int i);
-RELICLOAD_API int DLsched_init0(int plan);
-RELICLOAD_API int GetOrv3nsched();
-RELICLOAD_API schedule_def* GetOrv3psched(int i);
+
+// The fixed-format files below "DATA", each into its exported table (layouts in the loaders).
+RELICLOAD_API extern unsigned char DLplumod[10 * kPluModEntry];
+RELICLOAD_API extern unsigned char DLpaymeth[17 * kPayMethEntry];
+RELICLOAD_API extern unsigned char DLpreset[99 * kPresetEntry];
+RELICLOAD_API extern unsigned char DLproms[9 * kPromEntry];
+RELICLOAD_API extern unsigned char DLmm[50 * kMMEntry];
+RELICLOAD_API extern unsigned char DLexch[9 * kExchEntry];
+RELICLOAD_API extern unsigned char DLloyalty[kLoyaltySize];
+RELICLOAD_API extern unsigned char DLfuncctrl[100 * kFuncCtrlEntry];
+RELICLOAD_API extern int32_t DLnsched;
+RELICLOAD_API extern unsigned char* DLpsched;   // DLnsched entries of 60 bytes; null when none is loaded
+
+RELICLOAD_API int DLplumod_load();               // 0; 2 fewer than nine lines; 1 missing
+RELICLOAD_API int DLpaymeth_load();              // 0; 1 missing
+RELICLOAD_API int DLpreset_load(int screen);     // 0; 1 neither PRESETn.DAT nor PRESET.DAT (0: KbNo)
+RELICLOAD_API int DLmm_load();                   // 0; -1 missing
+RELICLOAD_API int DLexch_load();                 // 1; 0 missing
+RELICLOAD_API int DLload_loyalty();              // 0; -1 missing or no valid first line
+RELICLOAD_API int DLfuncctrl_load();             // 0; 1 missing
+RELICLOAD_API int DLkmac_get(int file, int macro, char* buffer, int length);   // 0; 1 no text; -1 missing
+RELICLOAD_API int DLprom_load(int file);         // 0; 1 missing
+RELICLOAD_API int DLsched_init0(int plan);       // 0; 1 missing; 999 a plan still loaded; 2 no memory
+RELICLOAD_API int DLsched_init();                // plan 0
 RELICLOAD_API void DLschedCloseDown();
-RELICLOAD_API int DLpaymeth_load();
+
+// Converters of the loaded entries (null for an empty entry or a number out of range).
+RELICLOAD_API plumod2_def* GetOrv3plumod(int i);
 RELICLOAD_API paymeth_def* GetOrv3paymeth(int i);
-RELICLOAD_API int DLpreset_load(int screen);
 RELICLOAD_API preset2_def* GetOrv3preset(int i);
-RELICLOAD_API int DLfuncctrl_load();
-RELICLOAD_API funcctrl2_def* GetOrv3funcctrl(int i);
-RELICLOAD_API int DLkmac_get(int file, int macro, char* buffer, int length);
-RELICLOAD_API int DLexch_load();
+RELICLOAD_API mixmatch2_def* GetOrv3mm(int i);
 RELICLOAD_API forex_def* GetOrv3forex(int i);
-RELICLOAD_API int DLprom_load(int file);
+RELICLOAD_API funcctrl2_def* GetOrv3funcctrl(int i);
 RELICLOAD_API promdet_def* GetOrv3proms(int i);
+RELICLOAD_API schedule_def* GetOrv3psched(int i);
+RELICLOAD_API int GetOrv3nsched();
+RELICLOAD_API unsigned char* GetOrv3loyalty();   // DLloyalty itself
 
 }  // extern "C"
 

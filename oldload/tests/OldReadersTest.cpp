@@ -20,31 +20,14 @@ using oldload_test::Fix;
 
 unsigned U16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 
-class OldReadersTest : public ::testing::TestWithParam<bool> {
+class OldReadersTest : public oldload_test::OldFolderTest {
  protected:
-  brenlo::paths::TempRoot dir_;
-  std::string base_ = dir_.Path("old");
-  std::string cdrive_ = dir_.Path("c");
-  void SetUp() override {
-    ol::RelicloadBaseDir(base_.c_str());
-    ol::RelicloadMapDrive('C', cdrive_.c_str());
-  }
   void TearDown() override {
     ol::DLsrvr_close();
     ol::DLtabl_close();
     ol::DLgrp_close();
     ol::DLdept_close();
-    ol::RelicloadBaseDir(nullptr);
-    ol::RelicloadMapDrive('C', nullptr);
-  }
-  // The settings file, CR LF or LF by the test's parameter; on drive C: or below the base.
-  void Settings(std::vector<std::string> lines, bool belowBase = false) {
-    std::vector<std::string> words = {"orvant"};
-    if (!GetParam()) words.push_back("--lf");
-    if (belowBase) words.push_back("--base");
-    words.push_back(belowBase ? base_ : cdrive_);
-    words.insert(words.end(), lines.begin(), lines.end());
-    Fix(words);
+    OldFolderTest::TearDown();
   }
   struct Dept {
     unsigned number, group, tickets, flags;

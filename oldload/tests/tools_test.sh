@@ -58,4 +58,38 @@ printf 'DATA\\SRVR.DAT\r\n' | cmp -s - D/DATA/SRVR.UPD || fail "marker text"
 [ "$(wc -c < D/DATA/SRVR.DAT)" -eq $((4 * 758)) ] || fail "written again in place"
 expect "new file" "write 0" "$bin/recfiletool" --base N cctab write 4929 12
 expect "card list" "$(printf '4929 12\ncount 1')" "$bin/recfiletool" --base N cctab list
+# The fixed-format and configuration files through the loaders (relicdump's result and fields).
+for word in cfgsys cfgtill cfgprt plumod paymeth preset mm exch loyalty kmac funcctrl prom sched prod8; do
+  "$bin/relicdump" --help | grep -q "^  $word" || fail "relicdump --help: $word"
+done
+for word in cfgsys cfgtill cfgprt printerdef plumod paymeth preset mm exch loyalty kbmac funcctrl funcnew prom sched; do
+  $fix --help | grep -q "oldfix.py $word " || fail "oldfix.py --help: $word"
+done
+field() { "$bin/relicdump" "$@" 2>&1 | tr '\n' '|'; }
+$fix cfgsys D "4 1 2000 50 99 1 3 7 1F 2 0 1 0"
+got="$(field --base D cfgsys)"
+for want in "result 0" "Tills 4" "EowDay 1" "PluMax 2000" "SrvMax 50" "TblMax 99" "Master 1" "DayCnt 3" \
+            "WkCnt 7" "RepFlags 31" "SysFlags 2" "Eft 1" "Loyalty 0"; do
+  case "|$got" in *"|$want|"*) ;; *) fail "cfgsys: no [$want] in [$got]" ;; esac
+done
+$fix cfgsys D "4 1 2000 50 99" "17.5,5,0,0,0"
+[ "$("$bin/relicdump" --base D cfgsys | head -1)" = "result 3" ] || fail "five rates"
+$fix cfgprt D 3 "# till 3" "A RECEIPT COM2 THERM80 40 2 1" "B KITCHEN RPT4"
+$fix orvant D/drives/c "[RMDEV]" "rprinter=12 4"
+$fix printerdef D "[therm80]" "CUT=1B 69"
+got="$(field --base D --cdrive D/drives/c cfgprt 3)"
+case "$got" in "result 0|Count 2|entry 0|"*"TypeTable 43 55 54 00 02 1b 69 00|Size 221|Bytes213 00 00 00 00 00 00 00 00|entry 1|"*) ;;
+  *) fail "cfgprt: $got" ;; esac
+case "$got" in *"entry 1|Active 0|TillNo 3|"*"Chan 4|"*"Link 3|"*"remote 12|"*) ;; *) fail "cfgprt remote: $got" ;; esac
+$fix prom D 2 "0:2:150:1000:1:3:Lunch"
+case "$(field --base D prom 2)" in "result 0|entry 0|PromNo 11|"*) ;; *) fail "prom" ;; esac
+$fix sched D 3 "2 * 11:00 14:30 PRICE 4"
+case "$(field --base D sched 3)" in "result 0|Count 1|entry 0|"*"IPam1 24|"*) ;; *) fail "sched" ;; esac
+[ "$("$bin/relicdump" --base D sched 3 3 | sed -n 2p)" = "result 999" ] || fail "sched twice"
+$fix mm D "0:1000:1:0:366:400:2:0:0:0:0:150"
+case "$(field --base D mm)" in *"DateStart 19010101|"*) ;; *) fail "mm" ;; esac
+$fix plumod D A:1 B:1 C:1 D:1 E:1 F:1 G:1 H:2
+got="$(field --base D plumod)"
+case "$got" in "result 2|entry 0 null|entry 1|"*"entry 8|ModNo 8|Name H|Mult 2|entry 9 null|") ;; *) fail "plumod: $got" ;; esac
+case "$(field --base D prod8)" in "entry 5|PLU 5|Description Tea|"*) ;; *) fail "prod8" ;; esac
 echo "tools: ok"

@@ -15,6 +15,26 @@ layout on either side shows.
                                                 Orvant.ini, DIR being drive C:'s folder (--base: DIR/Data/
                                                 Till001/Orvant.INI below an old base); CR LF lines (--lf: LF)
 
+Fixed-format and configuration files, text in the old programs' own formats with CR LF line ends
+(--lf before DIR: LF); an empty argument writes an empty line:
+  oldfix.py cfgsys   DIR LINE9 [RATES]             DATA/CFGSYS.DAT: three name lines, two empty, 1, VAT,
+                                                   RATES (default "17.5, 5, 0, 0, 0, 0"), LINE9
+  oldfix.py cfgtill  DIR TILL [F=V...]             DATA/CFGTnnn.DAT, 745 bytes: F Name, TillNo, PrcDflt,
+                                                   KbNo, TimePlan, Size (bytes written), Sig (hex, "4241")
+  oldfix.py cfgprt   DIR TILL LINE...              DATA/CFGPnnn.DAT, the printer lines as given
+  oldfix.py printerdef DIR LINE...                 DATA/PRINTER.DEF
+  oldfix.py plumod   DIR NAME:MULT...              DATA/PLUMOD.DAT, "%s %.2f"
+  oldfix.py paymeth  DIR NUM:NAME[:FLOOR[:F1..F7]]...  DATA/PAYMETH.DAT, "%d \"%s\" %ld %d %d %d %d %d %d %d"
+  oldfix.py preset   DIR SCREEN KEY:PLU...         DATA/PRESETn.DAT ("-": DATA/PRESET.DAT), "%02d %08ld"
+  oldfix.py mm       DIR NUM:PLU:E1:E2:START:END:C1:C2:C3:C4:C5:VALUE...  DATA/MM.DAT
+  oldfix.py exch     DIR NUM[:NAME:SYMBOL:DP:RATE]...  DATA/EXCH.DAT, "%02d %12s %3s %02d %14f"
+  oldfix.py loyalty  DIR LINE...                   DATA/LOYALTY.DAT ("A,B,C,D,E" then KEY=VALUE lines)
+  oldfix.py kbmac    DIR FILE LINE...              DATA/KBMACff.DAT ("N TEXT", 0 continuing)
+  oldfix.py funcctrl DIR [--size N] NUM:NAME[:AUTH[:FLAGS]]...  DATA/FUNCCTRL.DAT, 100 binary records
+  oldfix.py funcnew  DIR LINE...                   DATA/FUNCNEW.TXT ("NUM,NAME")
+  oldfix.py prom     DIR FILE NUM[:TYPE:VALUE:TRIP:ANALYSIS:CAT:DESC]...  DATA/PROMff.DAT
+  oldfix.py sched    DIR PLAN LINE...              DATA/SCHEDppp.DAT ("TYPE DAYS HH:MM HH:MM PRICE N $D=TEXT")
+
 A record marked ZZ is written deleted. Records go into the file in the order given; the indexed files
 get their keys inserted in that order, as the old program inserted them.
 """
@@ -187,6 +207,137 @@ def barcode(arg):
     return rec, text(p[0], 15)
 
 
+# Fixed-format and configuration files.
+def lines_file(path, lines, lf):
+    end = "\n" if lf else "\r\n"
+    write(path, "".join(line + end for line in lines).encode("latin-1"))
+
+
+def cfgtill(till, settings):
+    rec = bytearray(745)
+    values = {"Sig": "4241", "TillNo": str(till), "Name": "Till %d" % till, "PrcDflt": "0", "KbNo": "1",
+              "TimePlan": "0", "Size": "745"}
+    for item in settings:
+        key, _, value = item.partition("=")
+        if key not in values:
+            sys.exit("oldfix.py: cfgtill has no field '%s'" % key)
+        values[key] = value
+    rec[0:2] = bytes.fromhex(values["Sig"])
+    struct.pack_into("<H", rec, 2, int(values["TillNo"]))
+    rec[4:26] = text(values["Name"], 22)
+    struct.pack_into("<H", rec, 660, int(values["PrcDflt"]))
+    struct.pack_into("<H", rec, 678, int(values["KbNo"]))
+    struct.pack_into("<i", rec, 737, int(values["TimePlan"]))
+    return bytes(rec[:int(values["Size"])])
+
+
+def joined(arg, fmt, least):
+    p = arg.split(":")
+    if len(p) < least:
+        sys.exit("oldfix.py: '%s' needs %d fields" % (arg, least))
+    return p
+
+
+def paymeth_line(arg):
+    if arg == "":
+        return ""
+    p = arg.split(":")
+    out = '%d "%s"' % (int(p[0]), p[1] if len(p) > 1 else "")
+    for v in p[2:]:
+        out += " %d" % int(v)
+    return out
+
+
+def mm_line(arg):
+    if arg == "":
+        return ""
+    p = [int(v) for v in joined(arg, "mm", 12)]
+    return "%02d %08d %1d %1d %10d %10d %02d %02d %02d %02d %02d %06d" % tuple(p)
+
+
+def exch_line(arg):
+    if arg == "":
+        return ""
+    p = arg.split(":")
+    if len(p) == 1:
+        return "%02d%50s" % (int(p[0]), "")
+    return "%02d %12s %3s %02d %14f" % (int(p[0]), p[1], p[2], int(p[3]), float(p[4]))
+
+
+def prom_line(arg):
+    if arg == "":
+        return ""
+    p = arg.split(":")
+    if len(p) == 1:
+        return "%02d%50s" % (int(p[0]), "")
+    p = joined(arg, "prom", 7)
+    return "%02d,%1d,%8d,%8d,%1d,%02d,%s" % (int(p[0]), int(p[1]), int(p[2]), int(p[3]), int(p[4]), int(p[5]),
+                                             ":".join(p[6:]))
+
+
+def plumod_line(arg):
+    if arg == "":
+        return ""
+    name, _, mult = arg.rpartition(":")
+    return "%s %.2f" % (name, float(mult))
+
+
+def funcctrl(items):
+    size = 1500
+    if items[:1] == ["--size"]:
+        size, items = int(items[1]), items[2:]
+    recs = bytearray(1500)
+    for arg in items:
+        p = arg.split(":")
+        n = int(p[0])
+        auth = int(p[2]) if len(p) > 2 else 0
+        flags = int(p[3]) if len(p) > 3 else 0
+        recs[(n - 1) * 15:n * 15] = b"\0\0" + text(p[1], 8) + b"\0" + struct.pack("<hH", auth, flags)
+    return bytes(recs[:size])
+
+
+def fixed(what, folder, items, lf):
+    data = os.path.join(folder, "DATA")
+    if what == "cfgsys":
+        rates = items[1] if len(items) > 1 else "17.5, 5, 0, 0, 0, 0"
+        lines_file(os.path.join(data, "CFGSYS.DAT"),
+                   ["Brenlo Old Site", "High Street", "Old Town", "", "", "1", "VAT", rates, items[0]], lf)
+    elif what == "cfgtill":
+        write(os.path.join(data, "CFGT%03d.DAT" % int(items[0])), cfgtill(int(items[0]), items[1:]))
+    elif what == "cfgprt":
+        lines_file(os.path.join(data, "CFGP%03d.DAT" % int(items[0])), items[1:], lf)
+    elif what == "printerdef":
+        lines_file(os.path.join(data, "PRINTER.DEF"), items, lf)
+    elif what == "plumod":
+        lines_file(os.path.join(data, "PLUMOD.DAT"), [plumod_line(a) for a in items], lf)
+    elif what == "paymeth":
+        lines_file(os.path.join(data, "PAYMETH.DAT"), [paymeth_line(a) for a in items], lf)
+    elif what == "preset":
+        name = "PRESET.DAT" if items[0] == "-" else "PRESET%d.DAT" % int(items[0])
+        lines_file(os.path.join(data, name),
+                   ["" if a == "" else "%02d %08d" % tuple(int(v) for v in joined(a, "preset", 2)[:2])
+                    for a in items[1:]], lf)
+    elif what == "mm":
+        lines_file(os.path.join(data, "MM.DAT"), [mm_line(a) for a in items], lf)
+    elif what == "exch":
+        lines_file(os.path.join(data, "EXCH.DAT"), [exch_line(a) for a in items], lf)
+    elif what == "loyalty":
+        lines_file(os.path.join(data, "LOYALTY.DAT"), items, lf)
+    elif what == "kbmac":
+        lines_file(os.path.join(data, "KBMAC%02d.DAT" % int(items[0])), items[1:], lf)
+    elif what == "funcctrl":
+        write(os.path.join(data, "FUNCCTRL.DAT"), funcctrl(items))
+    elif what == "funcnew":
+        lines_file(os.path.join(data, "FUNCNEW.TXT"), items, lf)
+    elif what == "prom":
+        lines_file(os.path.join(data, "PROM%02d.DAT" % int(items[0])), [prom_line(a) for a in items[1:]], lf)
+    elif what == "sched":
+        lines_file(os.path.join(data, "SCHED%03d.DAT" % int(items[0])), items[1:], lf)
+    else:
+        return False
+    return True
+
+
 def main(argv):
     if not argv or argv[0] in ("-h", "--help"):
         usage(0)
@@ -203,9 +354,14 @@ def main(argv):
         end = "\n" if lf else "\r\n"
         write(path, "".join(line + end for line in rest[1:]).encode("latin-1"))
         return
+    lf = rest[:1] == ["--lf"]
+    if lf:
+        rest = rest[1:]
     if len(rest) < 1:
         usage(2)
     folder, items = rest[0], rest[1:]
+    if fixed(what, folder, items, lf):
+        return
     data = os.path.join(folder, "DATA")
     simple = {"srvr": ("SRVR.DAT", server), "tabl": ("TABLE.DAT", table), "grp": ("GROUP.DAT", group),
               "dept": ("DEPT.DAT", dept), "cctab": ("CCTAB.DAT", card)}

@@ -2,7 +2,6 @@
 // read by the old-format loader from a copy below "DATA\" and written into its configuration table;
 // every row written is also scripted into the monitor's script, which hands the change to the other
 // tills. A file the loader cannot read leaves its table as it was and is rejected.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,15 +29,6 @@ using brenlo::text::Format;
 namespace ol = brenlo::oldload;
 
 namespace {
-
-// The old-format loader's lines, each said once per log.
-void OldLoaderLog(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  const std::string line = brenlo::text::FormatV(fmt, args);
-  va_end(args);
-  if (LogOnce(line)) LogPrintf("%s", line.c_str());
-}
 
 // The number between prefix and ".DAT" ("CFGT005.DAT" -> 5): -1 when the name is not that form; with
 // `digits` above 0 exactly that many digits.
@@ -247,7 +237,6 @@ int CDataMon::ImportOldData() {
     return 0;
   }
   script->WriteLine("-->FILE:" + name);
-  ol::RelicloadSetLog(&OldLoaderLog);
   ol::RelicloadBaseDir(rootFolder.c_str());
   table->AAScriptAuto(std::move(script));
   const bool transaction = DBBeginTrans() != 0;

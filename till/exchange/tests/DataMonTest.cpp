@@ -499,8 +499,8 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
       {"NOTES.TXT", "text", 0, 1, true},                  // a text file of no known kind
       {"XYZ.DAT", "old", 0, 1, true},                     // old-format files: no such kind
       {"MM.DAT", "old", 0, 1, false},                     // taken, nothing loaded
-      {"KBMAC02.DAT", "old", 0, 1, true},                 // the old-format loader is not built
-      {"CFGSYS.DAT", "old", 0, 1, true},
+      {"KBMAC02.DAT", "old", 0, 1, false},                // a macro file without macros: none kept
+      {"CFGSYS.DAT", "old", 0, 1, true},                  // ends before its ninth line
       {"CFGT000.DAT", "old", 0, 1, true},                 // till numbers from 1
   };
   int counter = 0;
@@ -513,13 +513,61 @@ TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
     EXPECT_FALSE(Exists(std::string("COMMSIN/NOW/") + c.name)) << c.name;
   }
   EXPECT_EQ(Rows("SELECT * FROM Depts WHERE DptNo=51"), 0);
-  EXPECT_EQ(LogCount("Relicload: old-format data loader not available"), 1);
-  EXPECT_EQ(LogCount("CDataMon::ImportDat KBMAC02.DAT not loaded"), 1);
-  EXPECT_FALSE(Exists("DATA/KBMAC02.DAT"));   // the loader's copy is gone
+  EXPECT_EQ(LogCount("CDataMon::ImportDat CFGSYS.DAT not loaded"), 1);
+  EXPECT_FALSE(Exists("DATA/CFGSYS.DAT"));   // the loader's copy is gone
   // The rows the imports wrote reach the other tills as a script.
   const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
   EXPECT_NE(outbox.find("-->TABLE: Depts"), std::string::npos);
   EXPECT_NE(outbox.find("'Only'"), std::string::npos);
+}
+
+// Old-format files dropped into the master's inbox, CR LF as the old programs wrote them: each loads
+// into its table and reaches the other tills; a printer file without the old settings file is refused.
+TEST_F(DataMonTest, OldDataFilesLoadIntoTheirTablesAndReachTheOtherTills) {
+  const auto lines = [](std::initializer_list<const char*> list) {
+    std::string text;
+    for (const char* l : list) text += std::string(l) + "\r\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* rows;   // a query that must find a row afterwards ("" none)
+    bool rejected;
+  } cases[] = {
+      {"PLUMOD.DAT", lines({"Half 0.50", "Double 2.00", "", "", "", "", "", "", "Large 1.25"}),
+       "SELECT * FROM PLUModifiers WHERE ModNo=9 AND Name='Large'", false},
+      {"PAYMETH.DAT", lines({"2 \"Card\" 0 1 0 0 0 0 1 1", "3 \"Cheque\""}),
+       "SELECT * FROM PayMeths WHERE PymNo=3 AND Name='Card'", false},
+      {"SCHED002.DAT", lines({"2 D1111100 11:00 14:30 PRICE 4 $D=Lunch", "1 * 24:00 10:00 PRICE 1"}),
+       "SELECT * FROM TimePlanEntrys WHERE PlanNo=2 AND EntryNo=1 AND IPam1=14 AND Monday=1 AND Sunday=0 "
+       "AND StartHours=11 AND EndMins=30 AND Name='Lunch'", false},
+      {"CFGP001.DAT", lines({"# till 1", "A RECEIPT COM2 THERM80 40 2 1", "B KITCHEN RPT4"}),
+       "SELECT * FROM Printers WHERE TillNo=1 AND Name='KITCHEN' AND Link=3 AND Chan=4 AND Active=0", false},
+  };
+  root_->Write("Data/Till001/Orvant.INI", "[RMDEV]\r\nRPrinter=12 4\r\n");
+  int counter = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_->Write(std::string("COMMSIN/NOW/") + c.name, c.content);
+    mon_->Cycle(counter);
+    EXPECT_EQ(Rows(c.rows), 1);
+    EXPECT_EQ(Exists(std::string("INRejects/") + c.name), c.rejected);
+  }
+  EXPECT_EQ(Rows("SELECT * FROM PLUModifiers"), 3);
+  EXPECT_EQ(Rows("SELECT * FROM PayMeths WHERE PymNo=4"), 0);   // a line without its flags defines nothing
+  EXPECT_EQ(Rows("SELECT * FROM TimePlanEntrys WHERE PlanNo=2"), 1);   // 24:00 is refused
+  EXPECT_EQ(Rows("SELECT * FROM Printers WHERE TillNo=1"), 2);
+  const std::string outbox = root_->Read("DistSQL/Till002/UPD.SQL");
+  for (const char* table : {"PLUModifiers", "PayMeths", "TimePlanEntrys", "Printers"})
+    EXPECT_NE(outbox.find(std::string("-->TABLE: ") + table), std::string::npos) << table;
+  // Without the old settings file the printers of the till are not written.
+  std::filesystem::remove(root_->Path("Data/Till001/Orvant.INI"));
+  Sql("DELETE FROM Printers");
+  root_->Write("COMMSIN/NOW/CFGP001.DAT", cases[3].content);
+  mon_->Cycle(counter);
+  EXPECT_TRUE(Exists("INRejects/CFGP001.DAT"));
+  EXPECT_EQ(Rows("SELECT * FROM Printers"), 0);
 }
 
 // The master's stock counters set up from "STOCK.CSV": a good file writes each counter and lists it once;
