@@ -161,7 +161,11 @@ TEST_P(OldFilesTest, PrintersWithRemoteNumbersAndTypeTables) {
 
   // A section whose values pass 500 bytes gives a table of 500, its closing zero included.
   std::vector<std::string> big = {"[THERM80]"};
-  for (int k = 0; k < 40; ++k) big.push_back("K" + std::to_string(k) + "=01 02 03 04 05 06 07 08 09 0A 0B 0C");
+  for (int k = 0; k < 40; ++k) {
+    std::string line(1, 'K');
+    line.append(std::to_string(k)).append("=01 02 03 04 05 06 07 08 09 0A 0B 0C");
+    big.push_back(line);
+  }
   Fix("printerdef", big);
   ASSERT_EQ(ol::DLcfgprt_load1(3), 0);
   const auto* t = static_cast<const unsigned char*>(ol::DLHandleData(At<uint32_t>(ol::DLcfgprt, 93)));
