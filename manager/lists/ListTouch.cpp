@@ -2,7 +2,6 @@
 // marks and the appearance controls it loads, page steps, colour painting and the palette's choice.
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include "manager/lists/ListActions.h"
 #include "manager/lists/ListEngine.h"
@@ -279,17 +278,6 @@ void frmList2005::PageCommand(int index) {
   ShowAll();
 }
 
-void frmList2005::MenuToolChosen(const std::string& id) {
-  const ListMenuTool* t = MenuTool(id);
-  if (!t || !t->enabled) return;
-  if (id == "ID_ItemEdit") {
-    ItemEditTouched();
-    return;
-  }
-  static std::set<std::string> logged;
-  if (logged.insert(id).second) LogPrintf("key-list editor: the tool %s is not available", id.c_str());
-}
-
 // -- actions
 
 void frmList2005::SetAllPLUs(bool on) {
@@ -299,6 +287,7 @@ void frmList2005::SetAllPLUs(bool on) {
 
 void frmList2005::ItemEditTouched() {
   SetAllPLUs(false);
+  Timer2.Stop();
   EditItemAction(TouchCell);
 }
 
@@ -323,7 +312,11 @@ void frmList2005::EditItemAction(int16_t cell) {
     }
   }
   Current(n) = picked;
+  // The box shows the text; the button already has it (the box's area may be another button).
+  const bool was = Refreshing;
+  Refreshing = true;
   Control("txtItemText")->SetText(TextToCrLf(picked.ItemText));
+  Refreshing = was;
   ListDisplay(CurPage, n);
   ShowAll();
 }
@@ -344,12 +337,9 @@ void frmList2005::ChooseColour(int n, bool rightButton) {
   ShowAll();
 }
 
-void frmList2005::ShowCommandColour(bool background, int p) {
-  Control(background ? "sscBG" : "sscFG")->SetText(std::string(background ? "Background" : "Foreground") + "\r\n" + std::to_string(p));
-}
-
 void frmList2005::TabShown(int page) {
   ColourMode = page == 3;
+  if (page == 1) ShowPageLabel();
   if (ColourMode) BuildColourPalette();
 }
 

@@ -52,14 +52,17 @@ frmList2005::frmList2005() : DetailForm("frmList2005", "Lists") {
     ShowAll();
   };
   on(AddCombo("dcStackMode", "Stack mode"), 0);
-  on(AddLabel("frmTables", "Tables"), 0);
+  on(AddLabel("frmTables", " table nos "), 0);
   on(AddText("txtTableNoLo", "Table from", 6), 0).digitsOnly = true;
   on(AddText("txtTableNoHi", "Table to", 6), 0).digitsOnly = true;
   on(AddCombo("dcTableArea", "Table area"), 0);
   on(AddCheck("chkStaydown", "Staydown"), 0);
   on(AddText("txtLink", "Link", 6), 0).digitsOnly = true;
-  on(AddText("txtMin", "Min items", 6), 0).digitsOnly = true;
-  on(AddText("txtMax", "Max items", 6), 0).digitsOnly = true;
+  // The header takes the selection counts as they are typed.
+  for (BoundControl* count : {&on(AddText("txtMin", "Min items", 6), 0), &on(AddText("txtMax", "Max items", 6), 0)}) {
+    count->digitsOnly = true;
+    count->writeThrough = true;
+  }
   on(AddCheck("chkPriority", "Priority"), 0);
   on(AddLabel("labWarnHdr", ""), 0).foreColor = 255;
   on(AddLabel("labNPages", ""), 0);
@@ -69,40 +72,69 @@ frmList2005::frmList2005() : DetailForm("frmList2005", "Lists") {
   on(Add(ControlKind::Button, "cmdPage", ">", 2), 1);
   for (int i = 0; i < 3; ++i) Control("cmdPage", i)->onClick = [this, i] { PageCommand(i); };
   on(AddLabel("labPage", ""), 1);
+  on(Add(ControlKind::UpDown, "udPage", "Page"), 1).onArrow = [this](int delta) { PageUpDown(delta); };
+  const char* const inserts[] = {"before current", "after current", "at end"};
+  for (int i = 1; i <= 3; ++i)
+    on(Add(ControlKind::Button, "sscInsertPage", std::string("insert page ") + inserts[i - 1], i), 1).onClick = [this, i] {
+      InsertPageClicked(i);
+    };
+  on(AddButton("sscDeleteCurrent", "delete page"), 1).onClick = [this] { DeleteCurrentPage(); };
   // Items
-  on(AddButton("sscFG", "Foreground"), 2);
-  on(AddButton("sscBG", "Background"), 2);
+  on(AddButton("sscFG", "Foreground"), 2).onClick = [this] { PickItemColour("f"); };
+  on(AddButton("sscBG", "Background"), 2).onClick = [this] { PickItemColour("b"); };
+  BoundControl& key = on(AddButton("sscItemKey", "Button function..."), 2);
+  key.onClick = [this] { ItemKeyClick(); };
+  key.onMouseDown = [this] { ItemKeyPressed(); };
+  key.onMouseUp = [this] { ItemKeyReleased(); };
+  on(AddLabel("labAllPLUs", "Hold for all PLUs"), 2);
   BoundControl& text = on(AddText("txtItemText", "Text", 80), 2);
   text.multiLine = true;
-  on(AddCheck("chkBold", "Bold"), 2);
-  on(AddCombo("cmbTextSize", "Size"), 2);
-  on(AddOption("optAlignV", "top", 0), 2);
-  on(AddOption("optAlignV", "centre", 1), 2);
-  on(AddOption("optAlignV", "bottom", 2), 2);
-  on(AddCheck("chkHideText", "Hide text"), 2);
-  on(AddCheck("chkTextDefaultOnly", "Default text only"), 2);
-  on(AddButton("sscTextDefault", "Default text"), 2);
-  on(AddButton("sscEmbiggen", "big button"), 2);
-  on(AddLabel("labAllPLUs", "Hold for all PLUs"), 2);
+  text.onChange = [this] { ItemTextChanged(); };
+  on(AddButton("cmdRemoveTexts", "remove text"), 2).onClick = [this] { RemoveTexts(); };
+  on(AddCheck("chkBold", "Bold"), 2).onClick = [this] { BoldClicked(); };
+  on(AddCombo("cmbTextSize", "Size"), 2).onClick = [this] { TextSizeClicked(); };
+  const char* const aligns[] = {"top", "centre", "bottom"};
+  for (int i = 0; i < 3; ++i) on(AddOption("optAlignV", aligns[i], i), 2).onClick = [this, i] { AlignVClicked(i); };
+  on(AddCheck("chkHideText", "Hide text"), 2).onClick = [this] { HideTextClicked(); };
+  on(AddCheck("chkTextDefaultOnly", "Default text always:"), 2).onClick = [this] { TextDefaultOnlyClicked(); };
+  on(AddButton("sscTextDefault", "Default text"), 2).onClick = [this] { TextDefault(); };
+  on(AddButton("sscEmbiggen", "big button"), 2).onClick = [this] { Embiggen(); };
   // Item Colours
   on(Add(ControlKind::Label, "labColour", " Left click background", 0), 3).text = " Left click background";
   on(Add(ControlKind::Label, "labColour", " Right click foreground", 1), 3).text = " Right click foreground";
   // Item Images
   on(AddLabel("labImageName", ""), 4);
   on(AddText("txtImageSource", "Picture", 200), 4);
-  on(AddButton("sscImageBrowse", "..."), 4);
-  on(AddCombo("cmbImageScale", "Fill %"), 4);
+  on(AddButton("sscImageBrowse", "..."), 4).onClick = [this] { ImageBrowse(); };
+  on(AddCombo("cmbImageScale", "Fill factor (%):"), 4).onClick = [this] { ImageScaleClicked(); };
+  on(AddButton("cmdRemoveImage", "remove image"), 4).onClick = [this] { RemoveImage(); };
   // 86 Options
-  on(AddCheck("chkBorder86", "Border"), 5);
-  on(AddText("txtWidth86", "Width %", 4), 5).digitsOnly = true;
-  on(AddText("txtHeight86", "Height %", 4), 5).digitsOnly = true;
-  on(AddCheck("chkTransparent86", "Transparent"), 5);
-  on(AddCombo("cmbTextSize86", "Size"), 5);
-  on(AddCheck("chkBold86", "Bold"), 5);
+  on(AddButton("sscBG86", "Background"), 5).onClick = [this] { Pick86Colour(true); };
+  on(AddButton("sscFG86", "Text colour"), 5).onClick = [this] { Pick86Colour(false); };
+  BoundControl& transparent = on(AddCheck("chkTransparent86", "Transparent"), 5);
+  transparent.enabled = false;   // shows the background's choice
+  on(Add(ControlKind::Button, "sscShow86", "Show 86", 0), 5).onClick = [this] { Show86Clicked(0); };
+  on(Add(ControlKind::Button, "sscShow86", "Hide 86", 1), 5).onClick = [this] { Show86Clicked(1); };
+  on(AddCheck("chkBorder86", "Border:"), 5).onClick = [this] { Border86Clicked(); };
+  BoundControl& width86 = on(AddText("txtWidth86", "Width (%):", 4), 5);
+  width86.digitsOnly = true;
+  width86.onChange = [this] { Size86Changed(true); };
+  BoundControl& height86 = on(AddText("txtHeight86", "Height (%):", 4), 5);
+  height86.digitsOnly = true;
+  height86.onChange = [this] { Size86Changed(false); };
+  on(AddCombo("cmbTextSize86", "Size:"), 5).onChange = [this] { TextSize86Changed(); };
+  on(AddCheck("chkBold86", "Bold"), 5).onClick = [this] { Bold86Clicked(); };
   AddButton("Command1", "Command1").onClick = [] { AskListNumber(); };
   onPage = [this](int page) { TabShown(page); };
   Timer1.onTimer = [this] { PollTimer(); };
   timers.push_back(&Timer1);
+  // The hold of "Button function...": half a second turns the all-PLUs mode on.
+  Timer2.onTimer = [this] {
+    SetAllPLUs(true);
+    Timer2.Stop();
+    ShowAll();
+  };
+  timers.push_back(&Timer2);
   for (int i = 0; i < 5; ++i) cmdCommands[i]->onClick = [this, i] { CommandClick(i); };
 }
 
@@ -137,6 +169,9 @@ void frmList2005::Load() {
           {"ID_ItemPaste", "Paste"}, {"", ""}, {"ID_AutoFill", "AutoFill (unmodified only)"},
           {"ID_AutoFillWithMods", "AutoFill (with modified)"}};
   for (const char* id : {"ID_AutoFillWithMods", "ID_AutoFill", "ID_ItemCopy"}) MenuTool(id)->enabled = false;
+  CopyBuffer.clear();
+  CopyWidth = CopyHeight = 0;
+  Timer2.Stop();
 }
 
 void frmList2005::BindControls() {}
@@ -259,6 +294,14 @@ void frmList2005::DetailShow0() {
 void frmList2005::ListInit() {
   Show86 = false;
   ado::Recordset& h = *HeaderRow;
+  // The controls shown here change nothing of the list.
+  const bool was = Refreshing;
+  Refreshing = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{Refreshing, was};
   try {
     ListNo = I2(h.Get("ListNo"));
     Location = h.Get("Location").AsText();
@@ -352,17 +395,10 @@ void frmList2005::MakePanelNames() {
 void frmList2005::ApplyFormat(int16_t page) {
   BoundControl& warn = C("labWarnHdr");
   warn.visible = false;
-  const std::string shape = std::to_string(List.Rows) + "X" + std::to_string(List.Cols);
-  FormatLoading = true;
-  FormatIndex = -1;
-  for (size_t i = 0; i < Formats.formats.size(); ++i)
-    if (Formats.formats[i] == shape) {
-      FormatIndex = static_cast<int16_t>(i);
-      break;
-    }
-  C("cmbFormat").SetCode(Variant::FromI4(FormatIndex));
-  FormatLoading = false;
-  if (FormatIndex < 0) {
+  if (!SelectFormatEntry()) {
+    FormatLoading = true;
+    C("cmbFormat").SetCode(Variant());
+    FormatLoading = false;
     warn.SetText(" Invalid row/column format. Select another.");
     warn.visible = true;
   }
@@ -374,7 +410,8 @@ void frmList2005::ApplyFormat(int16_t page) {
 }
 
 void frmList2005::FormatChosen(int index) {
-  if (FormatLoading || !HeaderRow || index < 0 || index >= static_cast<int>(Formats.formats.size())) return;
+  if (FormatLoading || !HeaderRow || index == FormatIndex || index < 0 || index >= static_cast<int>(Formats.formats.size()))
+    return;
   int rows = 0, cols = 0;
   if (!ParseListFormat(Formats.formats[static_cast<size_t>(index)], rows, cols) || !List.CheckListSizeLimits(rows, cols)) {
     FormatLoading = true;

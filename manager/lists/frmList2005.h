@@ -132,9 +132,69 @@ class frmList2005 : public DetailForm {
   void TabShown(int page);
 
   ListMenuTool* MenuTool(const std::string& id);
-  // A tool of the pop-up menu chosen: Edit picks the action of the last touched button; the other
-  // editing tools are not built (logged once each).
+  // A tool of the pop-up menu chosen (a disabled one does nothing): Clear, Edit, Copy, Paste and the
+  // two autofills.
   void MenuToolChosen(const std::string& id);
+
+  // -- editing the selected buttons of the current page
+  // Runs each for the number of every selected button, in number order.
+  void ForEachSelected(const std::function<void(int16_t n)>& each);
+  // The area's buttons made plain, empty and invisible (equal colours); the page redrawn.
+  void ItemsClear();
+  // The area's buttons into the copy buffer, row by row.
+  void ItemsCopy();
+  // The copy buffer onto the area: same width, height and big-button shape at each place, else the
+  // warning "Copy/Paste area size/shape do not match" and nothing changed.
+  void ItemsPaste();
+  std::vector<ListButton> CopyBuffer;
+  int16_t CopyWidth = 0, CopyHeight = 0;
+  // "Button function...": the action of the one selected button through the picker.
+  void ItemKeyClick();
+  // Its hold: the press starts Timer2 (500 ms), whose tick turns the all-PLUs mode on; the release
+  // stops it.
+  void ItemKeyPressed();
+  void ItemKeyReleased();
+  FormTimer Timer2;
+  // The selected buttons' background ("b") or foreground colour through the colour picker.
+  void PickItemColour(const std::string& kind);
+  static int32_t ComplementColour(int32_t colour);
+  // "Big button" ("large") or "Normal button" ("normal") on the area's top-left button.
+  void Embiggen();
+  // A picture for the selected buttons through the file chooser.
+  void ImageBrowse();
+  // The text box typed into: the one selected button's text and its zone 2.
+  void ItemTextChanged();
+  // The first selected button's default text.
+  void TextDefault();
+  // The appearance of the selected buttons (the guarded ones do nothing while Refreshing).
+  void BoldClicked();
+  void TextSizeClicked();
+  void AlignVClicked(int index);
+  void HideTextClicked();
+  void TextDefaultOnlyClicked();
+  void ImageScaleClicked();
+  void RemoveImage();
+  void RemoveTexts();
+  // The list's "86" look (the header's other switches are bound to its columns).
+  void Bold86Clicked();
+  void Border86Clicked();
+  void TextSize86Changed();
+
+  // -- autofill: the area filled with a run of products from the one picked (by PLU, in its
+  // department or analysis category); with modified products or only PLUs that are multiples of 10.
+  void AutoFill(bool withModified);
+
+  // -- pages and list-level settings
+  // Insert before current (1), after current (2) or at the end (3), within 100 pages and 1000 buttons.
+  void InsertPageClicked(int index);
+  void InsertPage(int16_t position);
+  void DeleteCurrentPage();
+  void DeletePage(int16_t page);
+  void PageUpDown(int delta);
+  void Pick86Colour(bool background);
+  void Show86Clicked(int index);
+  void Size86Changed(bool width);
+  bool SelectFormatEntry();
   // -- actions
   void SetAllPLUs(bool on);
   // The action of the button of a cell of the current page through the picker: a new action brings its

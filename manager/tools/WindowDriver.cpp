@@ -367,6 +367,20 @@ void Click(const std::string& form, const std::string& control) {
   std::printf("click %s done\n", control.c_str());
 }
 
+void Hold(const std::string& form, const std::string& control, int ms) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button) return (void)std::printf("hold %s: not a button\n", control.c_str());
+  if (!button->isEnabled()) return (void)std::printf("hold %s: disabled\n", control.c_str());
+  // Pressed and held still, the form's timers running, then let go on the button: a click.
+  QTest::mousePress(button, Qt::LeftButton);
+  Pump(ms / 1000.0);
+  QTest::mouseRelease(button, Qt::LeftButton);
+  Pump();
+  std::printf("hold %s %d done\n", control.c_str(), ms);
+}
+
 void DoubleClick(const std::string& form, const std::string& control) {
   QWidget* w = FindControl(form, control);
   if (!w) return;

@@ -49,6 +49,8 @@ void CheckEntry(const std::string& form, const std::string& control, const std::
 void ChooseTab(const std::string& form, const std::string& key);
 // An arrow of an arrow pair pressed (and, with holdMs, held that long before it is let go).
 void UpDown(const std::string& form, const std::string& control, bool up, int holdMs);
+// A button pressed for ms milliseconds (the form's timers running), then released on it as a click.
+void Hold(const std::string& form, const std::string& control, int ms);
 // Closes a shown form by name.
 void CloseForm(const std::string& form);
 // The shown forms, one a line, and a form's controls with their kinds and values (password boxes

@@ -94,6 +94,7 @@ const char kHelp[] =
     "  scan CODE            a code as the barcode scanner delivers it to the main window\n"
     "  tab FORM KEY                   brings a tab to the front by its key, else its caption\n"
     "  updown FORM CONTROL[INDEX] up|down [hold MS]  an arrow pair's arrow pressed (held MS milliseconds)\n"
+    "  hold FORM CONTROL[INDEX] MS  a button pressed for MS milliseconds, then released on it as a click\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
   "  list FORM COMBO      a combo's entries, one a line\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
@@ -196,7 +197,7 @@ void DriveActionPicker(ListPicker& p) {
     if (answer != "ok") p.Click(answer);
     p.OK();
   }
-  std::printf("Picker: %s -> %s\n", current.c_str(), p.bOK ? p.currentKey.c_str() : "no action");
+  std::printf("Picker: %s%s -> %s\n", current.c_str(), p.bAllPlus ? " (all PLUs)" : "", p.bOK ? p.currentKey.c_str() : "no action");
 }
 
 class DrivePrompter : public Prompter {
@@ -946,6 +947,11 @@ int main(int argc, char** argv) {
       } else if (c == "swatch") {
         colours.answers.push_back(w.size() > 1 && w[1] != "cancel" ? static_cast<int16_t>(std::atoi(w[1].c_str())) : 0);
 #ifdef QUIL8DRIVE_WINDOWS
+      } else if (c == "hold") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (w.size() < 4) std::printf("usage: hold FORM CONTROL[INDEX] MS\n");
+        else drive::Hold(w[1], w[2], std::atoi(w[3].c_str()));
+        flushCalls();
       } else if (c == "tab" || c == "updown") {
         if (!windows) throw std::runtime_error("no window: run \"frame\" first");
         if (c == "tab" && w.size() >= 3) drive::ChooseTab(w[1], w[2]);

@@ -153,5 +153,32 @@ TEST_F(Quil8DriveLists, TheEditToolOfTheMenuGivesAKeyAnAction) {
   EXPECT_TRUE(Shows(out, "6|4|EXIT||")) << out;
 }
 
+// A key's text typed on the Items tab is kept by Update; "Button function..." held half a second opens
+// the picker in the all-PLUs mode; the window fits a screen of 1280 x 800 with its commands in sight.
+TEST_F(Quil8DriveLists, ATypedTextIsSavedTheActionButtonHeldAndTheWindowFits) {
+  const std::string window = root.Path("window.png");
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_ListsMain1", "select 30", "touch LIST5X6.K 2",
+      "type frmList2005 SSActiveTabs1 Items", "type frmList2005 txtItemText Stout pint", "click frmList2005 cmdCommands[1]",
+      "sql SELECT ItemText FROM ListItems WHERE ListNo=30 AND PageNo=1 AND ItemNo=3", "script QuilLists.SQL",
+      "pick KEY:6:4", "hold frmList2005 sscItemKey 700", "pick KEY:6:5", "hold frmList2005 sscItemKey 50",
+      "grab frmList2005 - " + window, "controls frmList2005"});
+  EXPECT_TRUE(Shows(out, "Stout pint||")) << out;
+  const size_t at = out.find("-->TIMESTAMP");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string printed = out.substr(at, out.find("hold frmList2005") - at);
+  EXPECT_NE(printed.find("[ItemText]='Stout pint||'"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(" WHERE ListNo=30 AND PageNo=1 AND ItemNo=3\\r\\n\n--->GO\\r\\n\n"), std::string::npos) << printed;
+  // Held, the picker opens in the all-PLUs mode (button 3's product is not on the root); a short press
+  // in the normal one.
+  EXPECT_TRUE(Shows(out, "Picker: (none) (all PLUs) -> KEY:6:4\nhold sscItemKey 700 done")) << out;
+  EXPECT_TRUE(Shows(out, "Picker: KEY:6:4 -> KEY:6:5\nhold sscItemKey 50 done")) << out;
+  const QImage shown(QString::fromStdString(window));
+  ASSERT_FALSE(shown.isNull()) << out;
+  EXPECT_LE(shown.height(), 800);
+  EXPECT_LE(shown.width(), 1280);
+  EXPECT_TRUE(Shows(out, "cmdCommands[1] RibbonButton \"&Update\"")) << "in sight, not hidden\n" << out;
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

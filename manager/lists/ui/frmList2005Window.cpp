@@ -48,6 +48,8 @@ class frmList2005Window : public DetailWindow {
       list_.popupMenu = nullptr;
     };
     BuildPalette();
+    // The tab pages scroll, so that the window fits a screen of 800 lines with its commands in sight.
+    ScrollPages();
     auto shown = form.changed;
     // The colours are read with the list, after the window is made: the swatches take them each time
     // the form shows its fields (else the first open showed a black palette).

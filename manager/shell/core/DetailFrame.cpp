@@ -314,6 +314,14 @@ void BoundControl::UserArrowRelease() {
   if (onArrowRelease) onArrowRelease();
 }
 
+void BoundControl::UserMouseDown() {
+  if (enabled && onMouseDown) onMouseDown();
+}
+
+void BoundControl::UserMouseUp() {
+  if (onMouseUp) onMouseUp();
+}
+
 void BoundControl::UserDrop(const std::string& payload) {
   if (!enabled || !onDrop) return;
   onDrop(payload);

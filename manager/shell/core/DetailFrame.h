@@ -129,6 +129,8 @@ class BoundControl {
   std::function<void(int delta)> onArrow;
   std::function<void(int y, int height)> onArrowPress;
   std::function<void()> onArrowRelease;
+  // Buttons: the mouse pressed on it and let go (before the click of a press that ends on it).
+  std::function<void()> onMouseDown, onMouseUp;
 
   void SetText(const std::string& t);
   void SetValue(int v);
@@ -145,6 +147,8 @@ class BoundControl {
   void UserArrow(int delta);
   void UserArrowPress(int y, int height);
   void UserArrowRelease();
+  void UserMouseDown();
+  void UserMouseUp();
   // Something dropped on the control (a label's index): its drop handler, when enabled.
   void UserDrop(const std::string& payload);
   // The up-down: the number one step up or down, kept within its bounds (text that is no number

@@ -45,6 +45,12 @@ class Choosers {
   // The folder or file chosen, starting at start; false when cancelled.
   virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen);
   virtual bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen);
+  // The same, offering the files of a filter ("All files (*.*)|*.*|Pictures (*.bmp;*.png)|*.bmp;*.png":
+  // descriptions and patterns in turn); by default the plain file chooser.
+  virtual bool ChooseFileOfType(const std::string& title, const std::string& start, const std::string& filter,
+                                std::string& chosen) {
+    return ChooseFile(title, start, chosen);
+  }
   // The system colour dialog in its full form, opened on colour (a Windows colour number, 0x00BBGGRR):
   // the colour chosen goes into it; false when cancelled (colour as it was).
   virtual bool ChooseColour(int32_t& colour);

@@ -292,6 +292,8 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
     case ControlKind::Button: {
       auto* b = new QPushButton(WinText(c.caption), parent);
       QObject::connect(b, &QPushButton::clicked, this, [&c] { c.UserPress(); });
+      QObject::connect(b, &QPushButton::pressed, this, [&c] { c.UserMouseDown(); });
+      QObject::connect(b, &QPushButton::released, this, [&c] { c.UserMouseUp(); });
       w = Kind(b, "RibbonButton", name, c.index, QString::fromStdString(c.tip));
       break;
     }
@@ -657,6 +659,19 @@ class DialogChoosers : public Choosers {
   }
   bool ChooseFile(const std::string& title, const std::string& start, std::string& chosen) override {
     const QString file = QFileDialog::getOpenFileName(g_area, WinText(title), WinText(start));
+    if (file.isEmpty()) return false;
+    chosen = BoxText(file);
+    return true;
+  }
+  bool ChooseFileOfType(const std::string& title, const std::string& start, const std::string& filter,
+                        std::string& chosen) override {
+    // "description|pattern|..." as the dialog's "description (pattern);;..." (its description names the
+    // patterns already where it holds them).
+    const QStringList parts = WinText(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+      filters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")");
+    const QString file = QFileDialog::getOpenFileName(g_area, WinText(title), WinText(start), filters.join(";;"));
     if (file.isEmpty()) return false;
     chosen = BoxText(file);
     return true;
