@@ -21,10 +21,20 @@ int NewStreamSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | S
 
 TcpSocket::~TcpSocket() { Close(); }
 
-int TcpSocket::Connect(Ipv4 address, uint16_t port) {
+int TcpSocket::Connect(Ipv4 address, uint16_t port) { return Connect(address, port, 0); }
+
+int TcpSocket::Connect(Ipv4 address, uint16_t port, Ipv4 from) {
   Close();
   int fd = NewStreamSocket();
   if (fd < 0) return WsaErrorFromErrno(errno);
+  if (from != 0) {
+    sockaddr_in local = detail::ToSockaddr(from, 0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      int e = errno;
+      ::close(fd);
+      return WsaErrorFromErrno(e);
+    }
+  }
   sockaddr_in sa = detail::ToSockaddr(address, port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
     int e = errno;

@@ -19,6 +19,8 @@ class TcpSocket {
   // Starts a non-blocking connection to address:port. 0 when the connection is made or under way (see
   // PollConnect), else the Windows socket error number.
   int Connect(Ipv4 address, uint16_t port);
+  // The same from the local address `from` (a peer that must come from a given address of this host).
+  int Connect(Ipv4 address, uint16_t port, Ipv4 from);
   // While a connection is under way: 1 connected, 0 still connecting, -1 failed (*error set).
   int PollConnect(int* error);
   // Binds to address:port (0 picks a free port) and listens. 0 or the Windows socket error number.

@@ -27,6 +27,7 @@
 #include "till/eft/EftSe.h"
 #include "till/eft/Ingenico.h"
 #include "till/eft/Ocius.h"
+#include "till/eft/VerifonePM.h"
 #include "till/eft/YQEft.h"
 #include "till/transaction/Transaction.h"
 
@@ -177,7 +178,8 @@ void EftSetType() {
   if (g.driver) return;
   static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(),
                                  eftgs::RegisterDriver(), ingenico::RegisterDriver(),
-                                 eftvf::RegisterDriver(), ociusfile::RegisterDriver(), true);
+                                 eftvf::RegisterDriver(), ociusfile::RegisterDriver(), vfpm::RegisterDriver(),
+                                 true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);

@@ -25,6 +25,7 @@ constexpr int kDefaultPort = 18101;
 constexpr int kNoLibrary = -1;        // the library or one of its functions is missing
 constexpr int kEodException = 999;
 constexpr size_t kRecordSize = 32;
+constexpr uint16_t kCardRefund = 0x0004;   // the card record's refund flag
 
 using Record = std::array<char, kRecordSize>;
 // The request record of a payment (amount negative for a refund) and of the end of day.
@@ -74,6 +75,9 @@ void EftFileLog(int slot, const std::string& event, const std::string& text, siz
 // Appends the kept lines to "Data\Log\EftFiles\EftCurrent%03d.TXT" of this till, first moving a file
 // larger than 1000000 bytes to "EftPrevious%03d.TXT".
 void EftFileLogFlush();
+// Appends text to "Data\Log\EftFiles\<name>", first moving a file larger than 1000000 bytes to
+// previousName (an older one deleted); false when it could not be written.
+bool AppendRolledLog(const std::string& name, const std::string& previousName, const std::string& text);
 }  // namespace YQEft
 
 class CYQEftIngenico1 : public CYQEft {

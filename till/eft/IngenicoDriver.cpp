@@ -102,6 +102,8 @@ int CYQEftIngenico1::CardPrompt() {
 int CYQEftIngenico1::DoTransaction(CTransaction& tran) {
   EftRecord& r = tran.eftpend;
   r.responseCode = 0;
+  // A refund's record: the terminal's amount is paid back (a negative payment).
+  if (r.amount < 0) r.flags |= ingenico::kCardRefund;
   if (!start_) return ingenico::kNoLibrary;
   const int opened = start_(comPort, kBaud, kDataBits, kParity, kStopBits, kFlags);
   if (opened != 0) return opened;

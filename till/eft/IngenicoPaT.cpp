@@ -34,7 +34,6 @@ constexpr char kLock[] = "CYQEftIngPaTSock::ProcessTableLock";
 constexpr char kOutcome[] = "CYQEftIngPaTSock::ProcessTxnOutcome";
 constexpr char kAdditional[] = "CYQEftIngPaTSock::ProcessAdditional";
 constexpr char kSplit[] = "CYQEftIngPaTSock::ProcessSplitSaleReport";
-constexpr uint16_t kCardRefundFlag = 0x0004;
 constexpr size_t kTableRequest = 26, kLongTableRequest = 71, kOutcomeLength = 80;
 constexpr int kMostParts = 100;
 constexpr int kPaTStopWaitMs = 3000;
@@ -559,7 +558,7 @@ void CYQEftIngPaTthread::Outcome(CYQEftIngPaTSock& c, const std::string& payload
     std::memcpy(&due, p.Rsv30.data(), sizeof due);
     p.Amount = p.Tender = due + p.Gratuity;
   }
-  if (p.Amount > 0 && (r.flags & ingpat::kCardRefundFlag)) {
+  if (p.Amount > 0 && (r.flags & ingenico::kCardRefund)) {
     p.Amount = -p.Amount;
     p.Tender = -p.Tender;
   }

@@ -19,7 +19,6 @@ namespace {
 using brenlo::text::Format;
 
 constexpr char kStx = '\x02', kEtx = '\x03';
-constexpr uint16_t kCardRefund = 0x0004;     // the card record's refund flag
 constexpr uint16_t kAddGratuity = 0x0008;    // the payment's second flag word: add the gratuity
 constexpr size_t kAnswerItemsAt = 14, kAnswerItemsMax = 56;
 
@@ -203,25 +202,32 @@ void EftFileLog(int slot, const std::string& event, const std::string& text, siz
   l.kept += line;
 }
 
+bool AppendRolledLog(const std::string& name, const std::string& previousName, const std::string& text) {
+  const std::string folder = brenlo::paths::Map("Data\\Log\\EftFiles");
+  brenlo::paths::MakeDirs(folder);
+  const std::string current = folder + "/" + name;
+  brenlo::text::TextFileWriter out;
+  if (!out.Open(current, true)) return false;
+  std::fseek(out.Handle(), 0, SEEK_END);
+  if (std::ftell(out.Handle()) > kEftFileRollBytes) {
+    out.Close();
+    const std::string previous = folder + "/" + previousName;
+    brenlo::file::FileRemove(previous);
+    brenlo::file::FileRename(current, previous);
+    if (!out.Open(current, true)) return false;
+  }
+  std::fwrite(text.data(), 1, text.size(), out.Handle());
+  return out.Close();
+}
+
 void EftFileLogFlush() {
   EftFileKeptLog& l = EftFileKept();
   std::lock_guard<std::mutex> hold(l.lock);
   if (l.kept.empty()) return;
-  const std::string folder = brenlo::paths::Map("Data\\Log\\EftFiles");
-  brenlo::paths::MakeDirs(folder);
-  const std::string current = folder + brenlo::text::Format("/EftCurrent%03d.TXT", static_cast<int>(g_TillNo));
-  brenlo::text::TextFileWriter out;
-  if (!out.Open(current, true)) return;   // kept for the next flush
-  std::fseek(out.Handle(), 0, SEEK_END);
-  if (std::ftell(out.Handle()) > kEftFileRollBytes) {
-    out.Close();
-    const std::string previous = folder + brenlo::text::Format("/EftPrevious%03d.TXT", static_cast<int>(g_TillNo));
-    brenlo::file::FileRemove(previous);
-    brenlo::file::FileRename(current, previous);
-    if (!out.Open(current, true)) return;
-  }
-  std::fwrite(l.kept.data(), 1, l.kept.size(), out.Handle());
-  if (out.Close()) l.kept.clear();
+  const int till = static_cast<int>(g_TillNo);
+  if (AppendRolledLog(brenlo::text::Format("EftCurrent%03d.TXT", till), brenlo::text::Format("EftPrevious%03d.TXT", till),
+                      l.kept))
+    l.kept.clear();   // else kept for the next flush
 }
 
 }  // namespace YQEft

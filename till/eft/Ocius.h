@@ -55,6 +55,8 @@ std::string BillTextFromLines(const std::vector<std::string>& lines, bool blocks
 std::string BillText(CTransaction& t);
 // The logon line of the settings ("VX680LOGON"; for EftType 10 also "SENTINELLOGON", "OCIUSFORPCLOGON").
 std::string LogonLine(int eftType);
+// The comma-separated fields of a record (one field for a text without a comma).
+std::vector<std::string> SplitFields(const std::string& text);
 // Parses a result record into r (and its payment); 1 when its result code is 0.
 int ParseResult(const std::string& text, EftRecord& r);
 // The result code of a record that cannot be trusted (cut short, or an amount that is not one).

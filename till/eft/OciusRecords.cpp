@@ -143,18 +143,22 @@ bool ParseAmount(const std::string& text, int32_t& pence) {
   return brenlo::text::ParseMoney(text, kAmountLimit, pence);
 }
 
-int ParseResult(const std::string& text, EftRecord& r) {
-  // A line feed ends the record: the fields behind it are empty.
-  const size_t lf = text.find('\n');
-  const std::string body = text.substr(0, lf);
+std::vector<std::string> SplitFields(const std::string& text) {
   std::vector<std::string> f;
   size_t from = 0;
   for (;;) {
-    const size_t comma = body.find(',', from);
-    f.push_back(body.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    const size_t comma = text.find(',', from);
+    f.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
+  return f;
+}
+
+int ParseResult(const std::string& text, EftRecord& r) {
+  // A line feed ends the record: the fields behind it are empty.
+  const size_t lf = text.find('\n');
+  std::vector<std::string> f = SplitFields(text.substr(0, lf));
   const size_t count = f.size();
   f.resize(std::max<size_t>(count, 19));
   auto field = [&f](int n) -> const std::string& { return f[static_cast<size_t>(n - 1)]; };

@@ -24,8 +24,13 @@ bool ConnectSim::EnsureConnection(const std::function<void(const std::string&)>&
     out("< (bad address " + address_ + ")");
     return false;
   }
+  net::Ipv4 local = 0;
+  if (!from.empty() && !net::ParseIpv4(from, local)) {
+    out("< (bad address " + from + ")");
+    return false;
+  }
   buffer_.clear();
-  int error = conn_.Connect(ip, static_cast<uint16_t>(port_));
+  int error = conn_.Connect(ip, static_cast<uint16_t>(port_), local);
   const auto until = ConnectClock::now() + std::chrono::milliseconds(waitLimitMs);
   while (error == 0 && ConnectClock::now() < until) {
     const int state = conn_.PollConnect(&error);

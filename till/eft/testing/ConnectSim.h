@@ -26,6 +26,7 @@ class ConnectSim {
   bool Play(const std::vector<std::string>& script, const std::function<void(const std::string&)>& out);
   void Stop() { stop_ = 1; }
   int waitLimitMs = 60000;
+  std::string from;   // the local address to connect from; empty: the system's choice
 
  private:
   bool EnsureConnection(const std::function<void(const std::string&)>& out);

@@ -9,6 +9,7 @@
 #include "platform/net/SocketError.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/text/Text.h"
+#include "till/eft/testing/FolderSim.h"
 
 namespace brenlo::eft::testing {
 
@@ -174,13 +175,18 @@ bool EftSim::ReceiveLine(std::string& text, const std::function<void(const std::
   return true;
 }
 
-bool EftSim::ReceiveHex(const std::function<void(const std::string&)>& out) {
+bool EftSim::ReceiveHex(const std::function<void(const std::string&)>& out, bool asText) {
   const int waited = WaitFor(true);
   if (buffer_.empty()) return Failed(waited, out);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));   // what came with it
   ReadSome();
   std::string shown = "<";
-  for (unsigned char c : buffer_) shown += text::Format(" %02X", c);
+  if (asText) {
+    shown += ' ';
+    shown += FolderSim::Escape(buffer_);
+  } else {
+    for (unsigned char c : buffer_) shown += text::Format(" %02X", c);
+  }
   buffer_.clear();
   out(shown);
   return true;
@@ -229,7 +235,9 @@ bool EftSim::Play(const std::vector<std::string>& script, const std::function<vo
       std::string text;
       if (!EnsureConnection(out) || !ReceiveLine(text, out)) return false;
     } else if (word == "recvhex") {
-      if (!EnsureConnection(out) || !ReceiveHex(out)) return false;
+      if (!EnsureConnection(out) || !ReceiveHex(out, false)) return false;
+    } else if (word == "recvtext") {
+      if (!EnsureConnection(out) || !ReceiveHex(out, true)) return false;
     } else {
       out("? " + line);
       return false;

@@ -2,6 +2,7 @@
 // and port and plays a script, one step a line, on one connection after another:
 //   recv        wait for one line ending LF and print it as "< text" (CR and LF dropped)
 //   recvhex     wait for bytes and print those received as hex ("< 06 0D 0A")
+//   recvtext    the same as text (a message without a line end), bytes below 0x20 as \xHH
 //   send TEXT   send TEXT with the C escapes \r \n \t \\ \xHH; printed as "> TEXT"
 //   sleep MS    pause
 //   close       close the connection ("closed")
@@ -55,7 +56,8 @@ class EftSim {
   // Prints why a wait failed, dropping a closed connection; false.
   bool Failed(int waited, const std::function<void(const std::string&)>& out);
   bool ReceiveLine(std::string& text, const std::function<void(const std::string&)>& out);
-  bool ReceiveHex(const std::function<void(const std::string&)>& out);
+  // What arrives until a pause, as hex or (asText) as text with bytes below 0x20 as \xHH.
+  bool ReceiveHex(const std::function<void(const std::string&)>& out, bool asText);
   // Sends the unescaped text and prints it as "> escaped".
   bool SendText(const std::string& escaped, const std::function<void(const std::string&)>& out);
   net::TcpSocket listener_, conn_;

@@ -1,8 +1,11 @@
 // The card tests' site: the sale tests' database and root, till 3 with its configuration row, a scripted
 // operator and the vouchers captured as text.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "till/eft/EftHooks.h"
 #include "till/eft/YQEft.h"
@@ -38,6 +41,26 @@ class EftTest : public saletest::SaleTest {
     brenlo::registry::Registry().SetLocalOverride(1);
     brenlo::registry::Registry().Reset();
     brenlo::registry::Registry().Init();
+  }
+  // A table's transaction of one `plu` (server 7, till 3), saved in the registry and left by the till, or
+  // kept open in *kept; its number.
+  static uint32_t TableTran(int table, int split, uint64_t plu, std::unique_ptr<CTransaction>* kept = nullptr) {
+    auto t = std::make_unique<CTransaction>(1);
+    EXPECT_TRUE(brenlo::registry::Registry().TranOpen(*t, table, split, 7, true, true, false))
+        << brenlo::registry::Registry().GetLastError();
+    t->head.SrvNo = 7;
+    if (!t->Started()) {
+      EXPECT_TRUE(t->Begin(1)) << t->LastError;
+    }
+    EXPECT_TRUE(t->AddProductItem(plu, 1, 0, 0, 1, 3, 0, 0));
+    t->Save(1);
+    brenlo::registry::Registry().TranDispatch(*t);
+    const uint32_t trnno = t->head.TrnNo;
+    if (kept)
+      *kept = std::move(t);
+    else
+      brenlo::registry::Registry().Clear(*t);
+    return trnno;
   }
   // Makes `t` the driver for the next EftSetType.
   void UseTerminal(brenlo::eft::testing::ScriptedTerminal* t, int type = 0) {

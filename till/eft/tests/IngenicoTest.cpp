@@ -183,24 +183,9 @@ class IngenicoTest : public EftTest {
   static std::string AnswerText(char digit, const std::string& items) {
     return std::string("000") + digit + std::string(10, ' ') + items + std::string(1, '\0');
   }
-  // A table's transaction, saved and left by the till; its number.
+  // A table's transaction, saved and left by the till (else kept in tran_); its number.
   uint32_t Table(int table, int split, uint64_t plu, bool leave = true) {
-    tran_ = std::make_unique<CTransaction>(1);
-    CTransaction& t = *tran_;
-    EXPECT_TRUE(Registry().TranOpen(t, table, split, 7, true, true, false)) << Registry().GetLastError();
-    t.head.SrvNo = 7;
-    if (!t.Started()) {
-      EXPECT_TRUE(t.Begin(1)) << t.LastError;
-    }
-    EXPECT_TRUE(t.AddProductItem(plu, 1, 0, 0, 1, 3, 0, 0));
-    t.Save(1);
-    Registry().TranDispatch(t);
-    const uint32_t trnno = t.head.TrnNo;
-    if (leave) {
-      Registry().Clear(t);
-      tran_.reset();
-    }
-    return trnno;
+    return TableTran(table, split, plu, leave ? nullptr : &tran_);
   }
   brenlo::registry::yqtrx_def Entry(uint32_t trnno) {
     brenlo::registry::yqtrx_def e;

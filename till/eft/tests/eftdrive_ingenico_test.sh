@@ -43,13 +43,13 @@ check sale "$dir/sale.out $dir/sale.txt" \
   '< REQ0001.BIN: 03\x0000001234\x00100826\x00ID00300000100;sale 003000001;eftpos_do2 0;AfterPayment 0;payment 1 method 2 type 2 amount 1234 gratuity 150;auth "123456"'
 [ "$(cat "$term/START.TXT")" = "4 9600 7 2 0 0" ] || { echo "the port was not opened as it stands"; fail=1; }
 
-# A refund of 5.00: the request with the refund digit.
+# A refund of 5.00: the request with the refund digit; the terminal's amount paid back, the refund closed.
 { echo 'take REQ0001.BIN'; echo 'write ANS0001.BIN 0000          C04R500M040500\x00'; } > "$dir/refund.sim"
 "$eftsim" folder "$term" --script "$dir/refund.sim" --limit 20000 > "$dir/refund.out" 2>&1 &
 sim=$!
-e refund --method 2 --amount 500 > "$dir/refund.txt" 2>&1
+e refund --method 2 --amount 500 --table 20 > "$dir/refund.txt" 2>&1
 wait "$sim"
-check refund "$dir/refund.out $dir/refund.txt" '< REQ0001.BIN: 03\x0000000500\x00101826\x00ID0030000;eftpos_do2 0;auth "R500"'
+check refund "$dir/refund.out $dir/refund.txt" '< REQ0001.BIN: 03\x0000000500\x00101826\x00ID0030000;eftpos_do2 0;auth "R500";payment 1 method 2 type 2 amount -500 gratuity 0;state paid and closed'
 
 # The card key of type 9: refused at the bar, a table lodged for pay-at-table.
 e pay --method 9 --amount 2550 > "$dir/bar.txt" 2>&1

@@ -21,6 +21,7 @@ const char kHelp[] =
     "input), on one connection after another:\n"
     "  recv        wait for one line ending LF and print it as \"< text\"\n"
     "  recvhex     print the bytes received as hex (\"< 06 0D 0A\")\n"
+    "  recvtext    print the text received (a message without a line end), bytes below 0x20 as \\xHH\n"
     "  send TEXT   send TEXT with the C escapes \\r \\n \\t \\\\ \\xHH; printed as \"> TEXT\"\n"
     "  sleep MS    pause\n"
     "  close       close the connection\n"
@@ -41,14 +42,15 @@ const char kHelp[] =
     "  sleep MS          pause\n"
     "It prints \"watching DIR\" first; a file is taken once its size stays the same over two looks.\n"
     "\n"
-    "usage: eftsim connect ADDRESS:PORT [--script FILE] [--limit MS]\n"
+    "usage: eftsim connect ADDRESS:PORT [--script FILE] [--limit MS] [--from ADDRESS]\n"
     "A pay-at-table terminal or payment manager connecting to the till at ADDRESS:PORT, one step a line:\n"
     "  sendframe TEXT  send STX, TEXT (C escapes), ETX and the check byte (the XOR of the bytes after\n"
     "                  STX up to ETX); printed as \"> TEXT\"\n"
     "  recvframe       wait for a frame and print its payload as \"< payload\" (bytes below 0x20 as\n"
     "                  \\xHH), or \"< bad check ...\" when its check byte is wrong\n"
     "  send TEXT, recv, sleep MS, close   as for eftsim tcp (a step after close connects again)\n"
-    "It prints \"connected\" when the connection is made.\n"
+    "It prints \"connected\" when the connection is made. --from: it connects from that local address (a\n"
+    "payment manager on the bill-manager till's own address).\n"
     "\n"
     "usage: eftsim serial DEVICE [--script FILE] [--limit MS]\n"
     "A card terminal on the serial line DEVICE (the other end of a pseudo-terminal pair, as socat makes\n"
@@ -83,9 +85,12 @@ int main(int argc, char** argv) {
   const std::string address = args[1].substr(0, colon);
   std::string scriptFile;
   long long limit = 60000;
+  std::string from;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--script" && i + 1 < args.size()) {
       scriptFile = args[++i];
+    } else if (args[i] == "--from" && i + 1 < args.size() && args[0] == "connect") {
+      from = args[++i];
     } else if (args[i] == "--limit" && i + 1 < args.size() && brenlo::text::ParseInt(args[i + 1], limit)) {
       ++i;
     } else {
@@ -126,6 +131,7 @@ int main(int argc, char** argv) {
   if (args[0] == "connect") {
     brenlo::eft::testing::ConnectSim sim(address, static_cast<int>(port));
     sim.waitLimitMs = static_cast<int>(limit);
+    sim.from = from;
     return sim.Play(script, print) ? 0 : 1;
   }
   brenlo::eft::testing::EftSim sim;

@@ -1,6 +1,8 @@
 // eftdrive: drives the card driver on a site as the payment screen would, with a scripted operator and,
 // when asked, a scripted terminal. Prints plain text; "eftdrive --help".
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "till/eft/IngenicoPaT.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/OciusFile.h"
+#include "till/eft/VerifonePM.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/EftSim.h"
 #include "till/eft/testing/FolderSim.h"
@@ -29,6 +32,8 @@
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/registry/Install.h"
+#include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/CardReader.h"
 #include "till/transaction/SaleTables.h"
@@ -140,6 +145,21 @@ const char kHelp[] =
     "                                  the payments with their tips and the card fields\n"
     "  serve SECONDS                   the pay-at-table server for SECONDS, or until 1 s after its last\n"
     "                                  terminal connection closed; \"pay-at-table ADDRESS:PORT\" first\n"
+    "\n"
+    "With the payment-manager driver (EftType 30) payments start at the table's terminal: the payment\n"
+    "manager (PM) asks the bill-manager till (EftBillManagerTill, 0 the master) for a bill, and the link\n"
+    "thread of that till lodges it and adds the payments the PM reports; the tills talk by the inter-till\n"
+    "network (NetMap.TXT and the site key):\n"
+    "  pay --method M --amount PENCE [--table T[.S]]\n"
+    "                                  refused at the till (\"With Payment Manager you must start payment\n"
+    "                                  from the PED!\", 7767); the bill is left open for the PM\n"
+    "  serve SECONDS                   on the bill-manager till: the link thread (its listeners on 25000,\n"
+    "                                  29010, 29020 and 29030 of the till's address, the PM on 29000 of\n"
+    "                                  it) and the inter-till service with command 110, for SECONDS or\n"
+    "                                  until a TERM signal; \"payment-manager link ADDRESS ports ...\" first\n"
+    "  pmstatus TRNNO                  the PM job of a transaction (TRNNO as 001000012): on another till\n"
+    "                                  through command 110 to the bill-manager till\n"
+    "  pending TABLE SPLIT             (as above) cancels the lodged bill at the PM, from any till\n"
     "\n"
     "Card numbers are printed as the vouchers print them: in full only on a store copy. Exit 0 done,\n"
     "1 refused or failed, 2 usage error.\n";
@@ -350,6 +370,8 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, int 
   if (t.Started() && !(t.head.StateFlags & trnflags::kClosed)) {
     t.Save(0);
     brenlo::registry::Registry().TranDispatch(t);
+    // Refused at the till, the bill waits for the payment manager: the operator leaves the table.
+    if (dynamic_cast<CYQEftVerifonePM*>(Eft().driver)) brenlo::registry::Registry().Clear(t);
   }
   if (serve > 0) YQEft::WaitFor(static_cast<int>(serve * 1000), 100, [&] { return served(trnno); });
   work.Stop();
@@ -384,6 +406,73 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, int 
 }
 
 void PrintStoredState(uint32_t trnno);
+
+std::atomic<int>& StopAsked() {
+  static std::atomic<int> asked{0};
+  return asked;
+}
+void OnStopSignal(int) { StopAsked() = 1; }
+
+// The inter-till service of this till: the payment-manager driver's tills reach each other by it.
+bool StartNetwork() {
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  if (net.Running() || net.Start()) return true;
+  std::printf("inter-till network not started: %d %s\n", net.GetThreadError(), net.StartRefusal().c_str());
+  return false;
+}
+
+// The bill-manager till's link thread and command 110 until SECONDS pass or a TERM signal comes.
+int ServePaymentManager(CYQEftVerifonePM& pm, long long seconds) {
+  pm.Configure();
+  if (!pm.IsBillManager()) {
+    std::printf("till %d is not the bill-manager till (%d): it has no link\n", static_cast<int>(g_TillNo),
+                pm.billManagerTill);
+    return 1;
+  }
+  CYQEftVerifonePMThread* link = pm.Link();
+  if (!link) {
+    std::printf("payment-manager link not started (the log says why)\n");
+    return 1;
+  }
+  std::vector<int> ports;
+  YQEft::WaitFor(2000, 20, [&] {
+    ports = link->ListeningPorts();
+    return ports.size() == link->settings.listenPorts.size();
+  });
+  std::string list;
+  for (int p : ports) list += Format(" %d", p);
+  std::printf("payment-manager link %s ports%s\n", pm.billManagerAddress.c_str(), list.empty() ? " none" : list.c_str());
+  std::fflush(stdout);
+  std::signal(SIGTERM, &OnStopSignal);
+  brenlo::eft::testing::DriverWorkThread work;
+  YQEft::WaitFor(static_cast<int>(seconds * 1000), 100, [] { return StopAsked() != 0; });
+  work.Stop();
+  pm.StopMonitor();
+  vfpm::PmLogFlush();
+  LogFlushPending();
+  std::printf("served the payment manager\n");
+  return 0;
+}
+
+int PmStatusOp(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage("pmstatus TRNNO");
+  auto* pm = dynamic_cast<CYQEftVerifonePM*>(Eft().driver);
+  if (!pm) {
+    std::printf("EftType %d is not the payment-manager driver (30)\n", Eft().driver->eftType);
+    return 1;
+  }
+  pm->Configure();
+  const uint32_t trnno = ParseTrnNo(args[0]);
+  vfpm::vfparam_def job;
+  if (!pm->JobStatus(trnno, job)) {
+    std::printf("pmstatus %s: %s (%d)\n", TrnNoText(trnno).c_str(), job.text.c_str(), job.result);
+    return 1;
+  }
+  std::printf("pmstatus %s state %d previous %d result %d answered %d table %d.%d text \"%s\"\n",
+              TrnNoText(trnno).c_str(), job.state, job.previousState, job.result, job.answered, job.entry.TblNo,
+              job.entry.Split, job.text.c_str());
+  return 0;
+}
 
 int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   long long seconds = 0;
@@ -427,6 +516,7 @@ int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
     for (uint32_t trnno : settled) PrintStoredState(trnno);
     return 0;
   }
+  if (auto* pm = dynamic_cast<CYQEftVerifonePM*>(Eft().driver)) return ServePaymentManager(*pm, seconds);
   if (auto* ing = dynamic_cast<CYQEftIngenico1*>(Eft().driver)) {
     ing->Configure();
     CYQEftIngPaTthread* server = ing->PayAtTable();
@@ -656,7 +746,7 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
   }
   if (dynamic_cast<CYQEftGS*>(Eft().driver))
     return PayRegistered(method, amount, refund, serve, table, split, ui, &StoredClosed);
-  if (dynamic_cast<CYQEftIngenico1*>(Eft().driver))
+  if (dynamic_cast<CYQEftIngenico1*>(Eft().driver) || dynamic_cast<CYQEftVerifonePM*>(Eft().driver))
     return PayRegistered(method, amount, refund, 0, table, split, ui, [](uint32_t) { return true; });
   if (auto* files = dynamic_cast<CYQEftOcius*>(Eft().driver)) {
     files->monitorActive = 1;   // the monitor reads the results, as once the till has started
@@ -664,7 +754,7 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     return PayRegistered(method, amount, refund, serve, table, split, ui,
                          [files](uint32_t trnno) { return StoredSettled(trnno) && files->cancelPending == 0; });
   }
-  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 6, 8, 9, 10 and 20)");
+  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 6, 8, 9, 10, 20 and 30)");
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
@@ -866,16 +956,26 @@ int main(int argc, char** argv) {
   // rebuilt from the transaction files (on the master, or a till of its own).
   if (op == "serve" || op == "stop-payments" || op == "other-tender") brenlo::registry::Registry().Init();
   if (op == "settype" || op == "eod" || op == "pay" || op == "refund" || op == "pending" || op == "serve" ||
-      op == "opened" || op == "billref" || op == "session-reset" || op == "stop-payments" || op == "other-tender") {
+      op == "opened" || op == "billref" || op == "session-reset" || op == "stop-payments" || op == "other-tender" ||
+      op == "pmstatus") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
     // The pay-at-table terminals and the pending-payment dialogue find the tables of earlier runs in
     // the registry, rebuilt from their files as the till's start does.
     if (dynamic_cast<CYQEftIngenico1*>(Eft().driver)) brenlo::registry::Registry().Init();
+    // The payment-manager tills talk by the inter-till network; the bill manager's registry holds the
+    // bills of earlier runs.
+    if (auto* pm = dynamic_cast<CYQEftVerifonePM*>(Eft().driver);
+        pm && (op == "serve" || op == "pmstatus" || op == "pending" || op == "pay")) {
+      if (brenlo::network::IsMasterTill()) brenlo::registry::Registry().Init();
+      if (op != "pay" && !StartNetwork()) rc = 1;
+    }
   }
-  if (op == "pay" || op == "refund")
+  if (rc == 1) {
+    // the inter-till network did not start (printed)
+  } else if (op == "pay" || op == "refund") {
     rc = Pay(cmd.rest, ui, terminal, op == "refund");
-  else if (op == "pending")
+  } else if (op == "pending")
     rc = Pending(cmd.rest, ui);
   else if (op == "settype")
     rc = SetType();
@@ -889,6 +989,8 @@ int main(int argc, char** argv) {
     rc = OtherTenderOp(cmd.rest, ui);
   else if (op == "serve")
     rc = ServeOp(cmd.rest, ui);
+  else if (op == "pmstatus")
+    rc = PmStatusOp(cmd.rest);
   else if (op == "opened")
     rc = OpenedOp(cmd.rest, ui);
   else if (op == "billref")
@@ -901,6 +1003,7 @@ int main(int argc, char** argv) {
     rc = Usage(("unknown operation " + op).c_str());
   YQEft::EftReset();
   YQEft::SetUi(nullptr);
+  if (brenlo::network::TheYQNet().Running()) brenlo::network::TheYQNet().Stop();
   ToolCloseSite();
   return rc;
 }
