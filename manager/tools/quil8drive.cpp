@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ const char kHelp[] =
     "  xfer-texts FOLDER OUTPUT   an empty work database, then the old texts of FOLDER's DATA (OrvoldSYS.TXT,\n"
     "                       Orvold.TXT, A8VAR.TXT) into its SysValues and their script appended to OUTPUT;\n"
     "                       each progress text printed as \"Msg <text>\" (the session stays on the work database)\n"
+    "  xfer COMPONENT... FOLDER OUTPUT   the same for the old records of the import operations named, in\n"
+    "                       the order given (COMPONENT the name after \"Import\": Prod, Srvr, Cfgsys, Cfgtill,\n"
+    "                       Cfgprt, Table, Group, Dept, Plumod, Timeplans, Paymeth, Presets, Proms, Funcctrl,\n"
+    "                       Mac, MM, Exch, Barc, ListsNScrns, Texts, Loyalty), read through libRelicload.so;\n"
+    "                       then \"xfer COMPONENT 1\" or \"0\" for each\n"
     "  tillexec ROOT FILE   set ROOT's database up as a till's start does and run FILE through DBExecSQLFile\n"
     "  answer No|Yes\n"
     "  frame                loads the main window (offscreen); connect and login then act on its session\n"
@@ -787,6 +793,30 @@ int main(int argc, char** argv) {
         xfer.Destination(w[2]);
         ok = ok && xfer.ImportTexts();
         std::printf("xfer-texts %d\n", ok ? 1 : 0);
+      } else if (c == "xfer") {
+        using Op = bool (clsDataXfer::*)();
+        static const std::map<std::string, Op> ops = {
+            {"Prod", &clsDataXfer::ImportProd},       {"Srvr", &clsDataXfer::ImportSrvr},
+            {"Cfgsys", &clsDataXfer::ImportCfgsys},   {"Cfgtill", &clsDataXfer::ImportCfgtill},
+            {"Cfgprt", &clsDataXfer::ImportCfgprt},   {"Table", &clsDataXfer::ImportTable},
+            {"Group", &clsDataXfer::ImportGroup},     {"Dept", &clsDataXfer::ImportDept},
+            {"Plumod", &clsDataXfer::ImportPlumod},   {"Timeplans", &clsDataXfer::ImportTimeplans},
+            {"Paymeth", &clsDataXfer::ImportPaymeth}, {"Presets", &clsDataXfer::ImportPresets},
+            {"Proms", &clsDataXfer::ImportProms},     {"Funcctrl", &clsDataXfer::ImportFuncctrl},
+            {"Mac", &clsDataXfer::ImportMac},         {"MM", &clsDataXfer::ImportMM},
+            {"Exch", &clsDataXfer::ImportExch},       {"Barc", &clsDataXfer::ImportBarc},
+            {"ListsNScrns", &clsDataXfer::ImportListsNScrns}, {"Texts", &clsDataXfer::ImportTexts},
+            {"Loyalty", &clsDataXfer::ImportLoyalty}};
+        bool known = w.size() >= 4;
+        for (size_t k = 1; known && k + 2 < w.size(); ++k) known = ops.count(w[k]) > 0;
+        if (!known) throw std::runtime_error("usage: xfer COMPONENT... FOLDER OUTPUT (COMPONENT as Prod, Srvr, Timeplans)");
+        clsDataXfer xfer(*session);
+        xfer.Msg = [](const std::string& text) { std::printf("Msg %s\n", text.c_str()); };
+        const bool started = xfer.Start();
+        xfer.XferBaseDir(w[w.size() - 2]);
+        xfer.Destination(w[w.size() - 1]);
+        for (size_t k = 1; k + 2 < w.size(); ++k)
+          std::printf("xfer %s %d\n", w[k].c_str(), started && (xfer.*ops.at(w[k]))() ? 1 : 0);
       } else if (c == "dataload") {
         RecordDataLoadSource(w.size() > 1 ? w[1] : "", w.size() > 2 ? w[2] : "", w.size() > 3 ? w[3] : "");
         std::printf("dataload done\n");

@@ -2,7 +2,6 @@
 #include "manager/transfer/DataXferWizard.h"
 
 #include <cstring>
-#include <set>
 
 #include "db/KWDB8.h"
 #include "manager/shell/core/General.h"
@@ -20,23 +19,23 @@ namespace brenlo::manager {
 const std::vector<TransferComponent>& TransferComponents() {
   using X = clsDataXfer;
   static const std::vector<TransferComponent> items = {
-      {"Products", {1, 15, 37}, {}, true},
-      {"Barcodes", {4}, {}, true},
-      {"Servers", {11}, {}, true},
-      {"System configuration file", {3}, {}, true},
-      {"Till configuration files", {2}, {}, true},
-      {"Printer configuration files", {5}, {}, true},
-      {"Tables", {12, 20, 30, 36}, {}, true},
-      {"Groups & Depts", {13, 14}, {}, true},
-      {"Modifiers", {19}, {}, true},
-      {"Time plans", {9, 10}, {}, true},
-      {"Payment methods", {7}, {}, true},
-      {"Promotions", {6, 35}, {}, true},
-      {"Function control", {8}, {}, true},
-      {"Macros", {24}, {}, true},
-      {"Lists & Screens", {21, 22, 23}, {}, true},
-      {"Mix & Match", {16}, {}, true},
-      {"Exchange rates", {17}, {}, true},
+      {"Products", {1, 15, 37}, {&X::ImportProd, &X::ImportPresets}, true},
+      {"Barcodes", {4}, {&X::ImportBarc}, true},
+      {"Servers", {11}, {&X::ImportSrvr}, true},
+      {"System configuration file", {3}, {&X::ImportCfgsys}, true},
+      {"Till configuration files", {2}, {&X::ImportCfgtill}, true},
+      {"Printer configuration files", {5}, {&X::ImportCfgprt}, true},
+      {"Tables", {12, 20, 30, 36}, {&X::ImportTable}, true},
+      {"Groups & Depts", {13, 14}, {&X::ImportGroup, &X::ImportDept}, true},
+      {"Modifiers", {19}, {&X::ImportPlumod}, true},
+      {"Time plans", {9, 10}, {&X::ImportTimeplans}, true},
+      {"Payment methods", {7}, {&X::ImportPaymeth}, true},
+      {"Promotions", {6, 35}, {&X::ImportProms}, true},
+      {"Function control", {8}, {&X::ImportFuncctrl}, true},
+      {"Macros", {24}, {&X::ImportMac}, true},
+      {"Lists & Screens", {21, 22, 23}, {&X::ImportListsNScrns}, true},
+      {"Mix & Match", {16}, {&X::ImportMM}, true},
+      {"Exchange rates", {17}, {&X::ImportExch}, true},
       {"Loyalty", {18, 29}, {}, false},
       {"Various texts", {25, 31, 32}, {&X::ImportTexts}, true},
       {"Preset Servers", {26}, {}, false},
@@ -86,13 +85,6 @@ bool ImportOldSystemToScript(WizardRun& run, clsDataXfer& importer, const std::s
   const auto& items = TransferComponents();
   for (size_t i = 0; i < items.size() && !Cancelled(run); ++i) {
     if (i >= run.ticked.size() || !run.ticked[i]) continue;
-    if (items[i].oldData && items[i].imports.empty()) {
-      // The old system's records of this item are not read yet: said, never passed as imported.
-      static std::set<size_t> logged;
-      if (logged.insert(i).second) LogPrintf("Data transfer: the old %s are not available", items[i].caption);
-      Say(run, std::string("Import ") + items[i].caption + ": not available");
-      continue;
-    }
     for (auto op : items[i].imports) (importer.*op)();
   }
   if (Cancelled(run)) return false;

@@ -1,6 +1,7 @@
 // The data transfer wizard opened from the File menu and driven through quil8drive: the database dumped
-// to a script (the lists alone, then appended), that script run back, the old system's texts, and the
-// fingerprint source without a library.
+// to a script (the lists alone, then appended), that script run back, the old system's records and
+// texts, and the fingerprint source without a library.
+#include <cstdlib>
 #include <string>
 
 #include "manager/shell/tests/ManagerSupport.h"
@@ -72,21 +73,37 @@ TEST_F(DataXferWizardWindows, ListsDumpedAppendedAndRunBack) {
   EXPECT_TRUE(Has(out, "Box: This file cannot be opened for reading")) << out;
 }
 
-TEST_F(DataXferWizardWindows, OldTextsAndTheItemsNotReadYet) {
+// The old system's servers, groups, departments and products (written by oldfix.py) with its texts
+// through the wizard, and that script run on a fresh system: the old rows in Quil8's grids.
+TEST_F(DataXferWizardWindows, OldSystemRecordsAndTextsRunOnAFreshSystem) {
   const std::string r = root.Root();
   root.Write("T/.keep", "");
   root.Write("old/DATA/OrvoldSYS.TXT", "<REASON_VOIDS>\r\n3,$FREE$\r\n4,$free$\r\n");
+  const std::string fix = std::string("python3 ") + BRENLO_SOURCE_DIR + "/oldload/tools/oldfix.py ";
+  const std::string old = root.Path("old");
+  for (const std::string& words : {"srvr " + old + " 7:Annette 3:Bobby", "grp " + old + " 1:Drink", "dept " + old + " 15:1:Fishcakes",
+                                   "prod " + old + " 1000:Cola:150"})
+    ASSERT_EQ(std::system((fix + words).c_str()), 0) << words;
   std::string out = RunDriver(r, {"frame", "connect", "login ko", "tool ID_DataTransferWizard", "click frmDataXferWiz cmdNext",
                                   "type frmDataXferWiz txtLoc " + root.Path("nowhere"), "click frmDataXferWiz cmdNext"});
   EXPECT_TRUE(Has(out, "Box: This folder does not contain a DATA directory")) << out;
   out = RunDriver(r, Wizard(0, root.Path("T/old.sql"),
                             {"click frmDataXferWiz cmdClearAll", "check frmDataXferWiz lstWhich 18 1", "check frmDataXferWiz lstWhich 2 1",
-                             "click frmDataXferWiz cmdFinish"}));
+                             "check frmDataXferWiz lstWhich 7 1", "check frmDataXferWiz lstWhich 0 1", "click frmDataXferWiz cmdFinish"}));
   EXPECT_TRUE(Has(out, "labPrompt Label \"Transfer to script complete\"")) << out;
   const std::string script = root.Read("T/old.sql");
-  EXPECT_EQ(Tables("T/old.sql"), "SysValues") << out;
+  EXPECT_EQ(Tables("T/old.sql"), "Products Presets Servers Groups Depts SysValues") << out;
   EXPECT_NE(script.find("'REASON.VOIDS'"), std::string::npos);
   EXPECT_NE(script.find("'$FREE$'"), std::string::npos);
+  // A fresh system runs the script: its grids show the old servers and departments.
+  brenlo::paths::TempRoot fresh;
+  fresh.Write("T/old.sql", script);
+  out = RunDriver(fresh.Root(), {"frame", "connect", "login ko", "tool ID_DataTransferWizard", "click frmDataXferWiz optSource[2]",
+                                 "click frmDataXferWiz cmdNext", "type frmDataXferWiz txtLoc " + fresh.Path("T/old.sql"),
+                                 "click frmDataXferWiz cmdNext", "click frmDataXferWiz cmdFinish", "controls frmDataXferWiz",
+                                 "tool ID_Servers", "grid", "tool ID_Departments", "grid"});
+  EXPECT_TRUE(Has(out, "labPrompt Label \"Operation complete\"")) << out;
+  for (const char* name : {"Annette", "Bobby", "Fishcakes"}) EXPECT_NE(out.find(name), std::string::npos) << name << out;
   // The biometric source without a fingerprint library.
   out = RunDriver(r, Wizard(3, root.Path("T/bio.sql"), {"click frmDataXferWiz cmdFinish"}));
   EXPECT_TRUE(Has(out, "Box: Not configured for biometrics")) << out;
