@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "manager/bench/BenchSite.h"
+#include "manager/bench/PlainDump.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/transfer/SystemBackup.h"
 #include "manager/transfer/SystemRestore.h"
@@ -31,45 +32,6 @@ double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A row's values as SQL text: numbers as they are, texts quoted, NULL.
-std::string Literal(sqlite3_stmt* q, int column) {
-  switch (sqlite3_column_type(q, column)) {
-    case SQLITE_NULL: return "NULL";
-    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(q, column));
-    case SQLITE_FLOAT: return std::to_string(sqlite3_column_double(q, column));
-    default: {
-      std::string out = "'";
-      for (const unsigned char* c = sqlite3_column_text(q, column); c && *c; ++c) {
-        if (*c == '\'') out += '\'';
-        out += static_cast<char>(*c);
-      }
-      return out + "'";
-    }
-  }
-}
-
-// The plain dump: every product of the configuration's own file as one INSERT line of a script.
-void PlainDump(const std::string& database, const std::string& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db, "SELECT * FROM Products", -1, &q, nullptr);
-  FILE* out = std::fopen(file.c_str(), "wb");
-  const int columns = sqlite3_column_count(q);
-  while (sqlite3_step(q) == SQLITE_ROW) {
-    std::string line = "INSERT INTO Products VALUES (";
-    for (int c = 0; c < columns; ++c) {
-      if (c) line += ',';
-      line += Literal(q, c);
-    }
-    line += ")\r\n--->GO\r\n";
-    std::fwrite(line.data(), 1, line.size(), out);
-  }
-  std::fclose(out);
-  sqlite3_finalize(q);
-  sqlite3_close(db);
 }
 
 // The rows of the products as plain values, for the plain inserts.
@@ -155,7 +117,7 @@ void BM_BackupBesidePlain(benchmark::State& state) {
           scripts.push_back(Seconds([&] { SystemBackup(source, messages).ScriptDB1(script); }));
           runs.push_back(Seconds([&] { SystemRestore(source, messages).RunScriptFile(source.mainConnection, script); }));
         } else {
-          dumps.push_back(Seconds([&] { PlainDump(database, dump); }));
+          dumps.push_back(Seconds([&] { PlainDump(database, "Products", dump); }));
           inserts.push_back(Seconds([&] { PlainInserts(rows); }));
         }
       }

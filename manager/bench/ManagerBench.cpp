@@ -1410,7 +1410,9 @@ int main(int argc, char** argv) {
        InOneRun("manager grid over 100,000 products: a painted page", "BM_MainGridBesidePlainView/page:1", "grid_s",
                 "plain_s", 0.8),
        InOneRun("manager backup: ScriptDB1 of 50,000 products", "BM_BackupBesidePlain", "script_s", "dump_s", 0.33),
-       InOneRun("manager restore: RunScriptFile of that script", "BM_BackupBesidePlain", "run_s", "insert_s", 0.33)});
+       InOneRun("manager restore: RunScriptFile of that script", "BM_BackupBesidePlain", "run_s", "insert_s", 0.33),
+       InOneRun("manager data transfer: DatabaseToScript of 50,000 products", "BM_DatabaseToScriptBesidePlain", "script_s",
+                "dump_s", 0.33)});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

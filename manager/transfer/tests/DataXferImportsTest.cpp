@@ -44,7 +44,10 @@ class DataXferImportsTest : public SessionTest {
     rs.Open(sql, *Module1().SharedConnection, ado::adOpenStatic, ado::adLockReadOnly);
     for (; !rs.IsEOF(); rs.MoveNext()) {
       std::string row;
-      for (int f = 0; f < rs.FieldCount(); ++f) row += (f ? "|" : "") + rs.Get(f).AsText();
+      for (int f = 0; f < rs.FieldCount(); ++f) {
+        if (f) row += '|';
+        row += rs.Get(f).AsText();
+      }
       rows.push_back(row);
     }
     return rows;
