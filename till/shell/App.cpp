@@ -41,6 +41,7 @@
 #include "till/network/YQNet.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/shell/Startup.h"
+#include "till/tables/handheld/HandHeld.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -164,6 +165,7 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   m_StartDelay = m_CmdLine.startDelay;
   m_ListObjectLimit = m_CmdLine.listObjectLimit;
   m_ScreenMode = m_CmdLine.screenMode;
+  brenlo::handheld::SetDevicePort(m_CmdLine.handHeldPort);
   if (m_CmdLine.started) g_Started = 1;
   // This thread's name in the log, the payment-method count and the log's size limit.
   RegThread("COrvantApp");

@@ -22,6 +22,7 @@
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/Period2Age.h"
 #include "till/eft/YQEft.h"
+#include "till/tables/handheld/HandHeld.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/Payments.h"
@@ -207,6 +208,7 @@ void TradingLoop() {
   LastTableForget();
   LogPrintf("Started Trading");
   YQEft::TradingStarted();  // the card driver's StartUp, once (a socket terminal gets its logon)
+  brenlo::handheld::TradingStarted();   // the master's hand-held service, while trading lasts
   TradingState = 0;
   ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);
   NumPad().UpdateDisplay();
@@ -259,6 +261,7 @@ void TradingLoop() {
   ScreenSet().Apply(0, 0);
   ScreenSet().Release();
   MenuLists().BackToTop();
+  brenlo::handheld::TradingEnded();
   LogPrintf("Exited Trading");
 }
 

@@ -119,6 +119,13 @@ int CScheduler::EntryState(const CTPEntry& e, int weekday, int minute) {
   return 0;
 }
 
+bool CScheduler::IsEntryActive(int entryNo) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  for (const CTPEntry& e : entries_)
+    if (e.EntryNo == entryNo && Active(e.state)) return true;
+  return false;
+}
+
 void CScheduler::Load() {
   CCfgTill till;
   if (!till.Equ(till_)) return;

@@ -43,6 +43,8 @@ class CScheduler {
   static void DeleteAll();
   static void ResetAll() { DeleteAll(); }
 
+  // True when the entry of the plan with that number is active now (in its end period too).
+  bool IsEntryActive(int entryNo);
   bool IsPromoPermitted(int number);
   bool IsOfferEnabled(int number);
   int Till() const { return till_; }

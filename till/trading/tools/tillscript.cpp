@@ -207,6 +207,8 @@
 #include "platform/text/Text.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/tools/TillScript.h"
+#include "till/base/ShellHooks.h"
+#include "till/tables/handheld/HandHeld.h"
 
 namespace {
 
@@ -314,6 +316,10 @@ void Usage() {
                "  gate N (gate N open in the open sale's and in the till's gates) |\n"
                "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
                "  loyalty (the open sale's loyalty card record: card, points, value, flags, scheme, status, name) |\n"
+               "  handheld PORT SECONDS (the master's hand-held service, as the start of trading starts it, with\n"
+               "  the devices answered on PORT as \"xph\" gives it; it serves for SECONDS, or until the file\n"
+               "  Data/HHSTOP.TXT appears, which it removes, then stops as the end of trading stops it; the master's\n"
+               "  registry job runs every 5 seconds meanwhile) |\n"
                "  dialog FUNCTION ARGS (below)\n"
                "  A box or picker waiting for an answer that no queued touch, key or \"answer\" gives ends the\n"
                "  run at once: its title and text are printed and the exit status is 1.\n"
@@ -684,6 +690,23 @@ bool RunLine(const std::string& line) {
     // A started day would be refused with a box that no later line of the script can answer.
     if (IsDayStarted()) std::cout << "startofday: the day is already started\n";
     else std::cout << "startofday " << StartOfDay() << "\n";
+  } else if (word == "handheld") {
+    int port = 0, seconds = 0;
+    in >> port >> seconds;
+    brenlo::handheld::SetDevicePort(port);
+    const int started = brenlo::handheld::TradingStarted();
+    std::cout << "handheld " << (started ? "serving" : "not started") << "\n" << std::flush;
+    const std::string stop = brenlo::paths::Map("Data\\HHSTOP.TXT");
+    // The master's 5-second registry job runs as the till's timer runs it (a paid bill leaves the
+    // registry), and once more at the end.
+    for (int tenths = 0; started && tenths < seconds * 10 && !brenlo::paths::FileExists(stop); ++tenths) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (tenths % 50 == 49 && Hooks().registryVerify) Hooks().registryVerify();
+    }
+    if (started && Hooks().registryVerify) Hooks().registryVerify();
+    std::remove(stop.c_str());
+    brenlo::handheld::TradingEnded();
+    if (started) std::cout << "handheld stopped\n";
   } else if (word == "trading") {
     KWTouch().closing = false;
     g_RunLimit = g_Now + 60000;
@@ -789,7 +812,8 @@ bool RunLine(const std::string& line) {
   } else if (word == "registry") {
     for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries())
       std::cout << "entry " << e.TblNo << "." << e.Split << " server " << e.SrvNo << " trn "
-                << CTransaction::FormatTrnNo(e.TrnNo) << " till " << e.TillActive << "\n";
+                << CTransaction::FormatTrnNo(e.TrnNo) << " till " << e.TillActive << (e.Closed() ? " closed" : "")
+                << "\n";
   } else if (word == "drawer") {
     std::string how;
     int drawer = 0;
