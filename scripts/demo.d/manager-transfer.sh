@@ -26,3 +26,9 @@ echo "--- old.sql: tables $(grep -a -- '^-->TABLE: ' "$xfer/old.sql" | tr -d '\r
 echo "--- old.sql: servers and departments $(tr -d '\r' < "$xfer/old.sql" | grep -o -e "VALUES ([37], '[A-Za-z]*'" -e "'Fishcakes'" | tr '\n' ' ')"
 echo "The same folder through quil8drive's xfer, each import's last text:"
 drive connect "login ko" "xfer Dept Cfgprt Timeplans Exch $xfer/old $xfer/old2.sql" | grep -e '^xfer' -e 'finished' -e 'No exchange'
+echo "Its rows in the work database the import filled, read with BrenloQuery:"
+for q in "SELECT SrvNo, Name FROM Servers ORDER BY SrvNo" "SELECT DptNo, Name, Tickets FROM Depts WHERE DptNo>0" \
+         "SELECT TillNo, Name, Port, Link, Chan FROM Printers ORDER BY Name" "SELECT PlanNo, EntryNo, Name, IPam1 FROM TimePlanEntrys"; do
+  echo "\$ BrenloQuery --db BRENLODBWRK \"$q\""
+  "$build/bin/BrenloQuery" --root "$BRENLO_ROOT" --db BRENLODBWRK "$q" | sed 's/^/    /'
+done
