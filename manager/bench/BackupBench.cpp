@@ -28,12 +28,6 @@ namespace {
 
 constexpr int kBackupProducts = 50000;
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The rows of the products as plain values, for the plain inserts.
 struct Rows {
   int columns = 0;
@@ -114,11 +108,11 @@ void BM_BackupBesidePlain(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       for (int side = 0; side < 2; ++side) {
         if ((side == 0) == (round % 2 == 0)) {
-          scripts.push_back(Seconds([&] { SystemBackup(source, messages).ScriptDB1(script); }));
-          runs.push_back(Seconds([&] { SystemRestore(source, messages).RunScriptFile(source.mainConnection, script); }));
+          scripts.push_back(SecondsTaken([&] { SystemBackup(source, messages).ScriptDB1(script); }));
+          runs.push_back(SecondsTaken([&] { SystemRestore(source, messages).RunScriptFile(source.mainConnection, script); }));
         } else {
-          dumps.push_back(Seconds([&] { PlainDump(database, "Products", dump); }));
-          inserts.push_back(Seconds([&] { PlainInserts(rows); }));
+          dumps.push_back(SecondsTaken([&] { PlainDump(database, "Products", dump); }));
+          inserts.push_back(SecondsTaken([&] { PlainInserts(rows); }));
         }
       }
     }

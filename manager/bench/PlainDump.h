@@ -1,10 +1,19 @@
 // The plain limit of the manager's script writers: a table of a configuration's own SQLite file as
-// one INSERT line a row, its values as SQLite gives them, written to a file.
+// one INSERT line a row, its values as SQLite gives them, written to a file; and the seconds a side
+// takes.
 #pragma once
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+
+inline double SecondsTaken(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // A row's value as SQL text: numbers as they are, texts quoted, NULL.
 inline std::string PlainLiteral(sqlite3_stmt* q, int column) {

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kTransferProducts = 50000;
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_DatabaseToScriptBesidePlain(benchmark::State& state) {
   const std::string root = TheSite().root;
   FillProducts(kTransferProducts);
@@ -41,9 +35,9 @@ void BM_DatabaseToScriptBesidePlain(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       for (int side = 0; side < 2; ++side) {
         if ((side == 0) == (round % 2 == 0))
-          scripts.push_back(Seconds([&] { DatabaseToScript(run); }));
+          scripts.push_back(SecondsTaken([&] { DatabaseToScript(run); }));
         else
-          dumps.push_back(Seconds([&] { PlainDump(database, "Products", dump); }));
+          dumps.push_back(SecondsTaken([&] { PlainDump(database, "Products", dump); }));
       }
     }
     state.SetIterationTime(brenlo::bench::Median(scripts));
