@@ -48,6 +48,17 @@ void UdpSocket::Close() {
   fd_ = -1;
 }
 
+int UdpSocket::SetReceiveBuffer(int bytes) {
+  if (fd_ < 0) return 0;
+  // A privileged process may pass the system's limit; any other gets as much as the limit allows.
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  int given = 0;
+  socklen_t len = sizeof given;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &given, &len) != 0) return 0;
+  return given;
+}
+
 uint16_t UdpSocket::LocalPort() const {
   return detail::BoundPort(fd_);
 }

@@ -30,6 +30,8 @@ class UdpSocket {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
+  // Asks the system for a receive buffer of bytes (it may cap it); the size it gives, 0 when closed.
+  int SetReceiveBuffer(int bytes);
   // The port bound (after Open with port 0 the one the system chose); 0 when closed.
   uint16_t LocalPort() const;
 

@@ -74,6 +74,7 @@ class CYQExtProcess {
   void TableRelease(Request& r);
   void MoveTable(Request& r);
   void PrintBill(Request& r);
+  void GroupBill(Request& r, CTransaction& member, int groupFlag);
   void Pay(Request& r);
   void SplitList(Request& r);
   void ReceiptReprint(Request& r);

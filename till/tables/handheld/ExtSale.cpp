@@ -1,6 +1,5 @@
 // The sale and void requests of a device (codes 10, 11, 100 and 101): each is one whole change, stored
 // only when every line was taken.
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,13 +27,6 @@ constexpr uint16_t kFlagSale = 0x0004, kFlagText = 0x0008, kFlagSecond = 0x0010,
                    kFlagPromoItem = 0x0100, kFlagPromoTran = 0x0200 | 0x0400, kFlagPromoEntry = 0x0800,
                    kFlagVip = 0x2000, kFlagCopyBits = 0x8000;
 constexpr uint64_t kStatusPluFirst = 100000000, kStatusPluLast = 100000009;
-
-// The loyalty usage limits belong to the loyalty link; where it does not check them, a sale is let through.
-void LoyaltyUsageAllowed() {
-  static std::atomic<bool> said{false};
-  if (!said.exchange(true))
-    LogPrintf("CYQExtProcess: the loyalty usage limits are not checked on this till: hand-held sales are let through");
-}
 
 int KPSuspendMode() {
   int v = 0;
@@ -191,7 +183,7 @@ void CYQExtProcess::SellLines(Request& r) {
     if (l.hasText && (!pluFreeTextCheck_ || (product.m_Rec.ProdFlags & PROD_FREETEXT)))
       t->SetItemText(l.text, t->ItemCount() - 1);
   }
-  if (r.code != 10) LoyaltyUsageAllowed();
+  if (r.code != 10 && (t->member.Flags & 1)) hh::LoyaltyNotChecked();
   t->RecalcTotals();
   if (t->head.TableLimit && t->head.TotValue > static_cast<int32_t>(t->head.TableLimit) * 100)
     return refuse(1301, "Table limit would be exceeded. Reject");

@@ -1,5 +1,6 @@
 // The table requests of a device: open, covers, fetch, release, move, bill, pay, split list, receipt
 // reprint and seat checklist (codes 5 to 9, 40, 50, 70, 75 to 77, 90, 95, 108, 139, 140).
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "till/printing/bodies/Bodies.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
+#include "till/tables/TableGrouping.h"
 #include "till/tables/handheld/ExtProcess.h"
 #include "till/tables/handheld/ExtTran.h"
 #include "till/transaction/LeBytes.h"
@@ -275,12 +277,28 @@ void CYQExtProcess::MoveTable(Request& r) {
   SetError(r, 0, "%s", "");
 }
 
+namespace {
+
+// The bill reply: 1-2 0, 3-4 table, 5-6 split, 7-10 item total, 11-14 the kind-1 and kind-2 totals.
+void BillReply(CYQExtProcess::Request& r, const CTransaction& t) {
+  std::memset(r.reply + 1, 0, 22);
+  Put<uint16_t>(r.reply + 3, t.head.TblNo);
+  Put<uint16_t>(r.reply + 5, t.head.TblNo ? t.head.Split : 0);
+  Put<int32_t>(r.reply + 7, t.head.TotValue);
+  Put<int32_t>(r.reply + 11, t.head.DiscSubTotal + t.head.DiscLoyTotal);
+  r.SetLength(23);
+}
+
+}  // namespace
+
 void CYQExtProcess::PrintBill(Request& r) {
   if (Short(r, 5)) return;
   const int table = r.U16(1), split = r.U16(3);
+  const int groupFlag = r.Has(7) ? r.U16(5) : 0;
   const std::string name = TableName(table, split);
   hh::Opened t = hh::OpenExisting(r, table, split, {1031, "%s open error %d", 1032, "%s load error %d"}, true);
   if (!t) return;
+  if (groupFlag && t->head.RegWord) return GroupBill(r, *t, groupFlag);
   if (t->ItemCount() == 0) {
     Registry().TableUnlock(*t);
     return SetError(r, 1091, "%s Order is empty", name.c_str());
@@ -295,12 +313,53 @@ void CYQExtProcess::PrintBill(Request& r) {
   t->RecalcTotals();
   t->Save();
   Registry().TranDispatch(*t);
-  std::memset(r.reply + 1, 0, 22);
-  Put<uint16_t>(r.reply + 3, static_cast<uint16_t>(table));
-  Put<uint16_t>(r.reply + 5, static_cast<uint16_t>(split));
-  Put<int32_t>(r.reply + 7, t->head.TotValue);
-  Put<int32_t>(r.reply + 11, t->head.DiscSubTotal + t->head.DiscLoyTotal);
-  r.SetLength(23);
+  BillReply(r, *t);
+}
+
+void CYQExtProcess::GroupBill(Request& r, CTransaction& member, int groupFlag) {
+  brenlo::registry::CYQRegistryTrx& reg = Registry();
+  const int group = member.head.RegWord;
+  const bool isLead = member.head.TblNo == group;
+  reg.TableUnlock(member);
+  if (groupFlag == 1 && !isLead)
+    return SetError(r, 1390, "Table %d is not lead (group %d)", member.head.TblNo, group);
+  brenlo::registry::yqtrx_def entry;
+  if (reg.GetEntry(group, 0, entry) && entry.TillActive == ThisTill())
+    return SetError(r, 1002, "Table %d is open on master", group);
+  hh::Opened lead = hh::OpenExisting(r, group, 0, {1031, "Table %d open error %d", 1032, "Table %d load error %d"});
+  if (!lead) return;
+  if (!GroupLock(group, r)) {
+    reg.TableUnlock(*lead);
+    return;
+  }
+  int error = 0;
+  const int merged = CTableGrouping::Finalize(*lead, true, false, &error);
+  reg.GroupLock(group, false);
+  if (!merged) {
+    reg.TableUnlock(*lead);
+    if (error == 90) {
+      // The member that another till holds, and that till.
+      int held = group, till = 0;
+      for (int position = 0; !till && TableGroupMonitorGet().NextMember(position, group);) {
+        brenlo::registry::yqtrx_def e;
+        if (reg.GetEntry(position, 0, e) && e.TillActive) {
+          held = position;
+          till = e.TillActive;
+        }
+      }
+      return SetError(r, 1363, "Table %d is open at till %d", held, till);
+    }
+    if (error == 1002) return SetError(r, 1002, "A member table is open on master");
+    return SetError(r, 1364, "Table %d could not be merged (err=%d)", group, error);
+  }
+  hh::SetProxies(r, *lead);
+  brenlo::printing::PrintCustomerBill(*lead);
+  lead->head.TillActive = 0;
+  lead->head.RegWord = 0;
+  lead->RecalcTotals();
+  lead->Save();
+  reg.TranDispatch(*lead);
+  BillReply(r, *lead);
 }
 
 void CYQExtProcess::Pay(Request& r) {
@@ -341,6 +400,7 @@ void CYQExtProcess::Pay(Request& r) {
     if (!Eft().driver) return refuse(1050, "Eft configuration error!");
     eftAt = i;
   }
+  if (t->member.Flags & 1) hh::LoyaltyNotChecked();
   t->head.ExtDevice = static_cast<uint16_t>(p.id);
   for (int i = 0; i < n; ++i) {
     if (i == eftAt) continue;

@@ -1,9 +1,11 @@
 #include "till/tables/handheld/ExtTran.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
+#include "till/base/Log.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
@@ -138,6 +140,12 @@ OpenResult OpenOrCreate(Request& r, int table, int splitOrServer, int server, bo
   reg.TranDispatch(*t);
   out.t = std::move(t);
   return out;
+}
+
+void LoyaltyNotChecked() {
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true))
+    LogPrintf("CYQExtProcess: the loyalty checks of payments and sales are not made on this till: hand-held requests go on");
 }
 
 void PutEntry(uint8_t* at, const item5_def& it, bool extended) {

@@ -44,6 +44,10 @@ struct OpenResult {
 OpenResult OpenOrCreate(Request& r, int table, int splitOrServer, int server, bool serverRule, bool mustExist,
                         bool named);
 
+// The loyalty checks of a payment and of a sale (the scheme's payment methods, its usage limits) are the
+// loyalty link's; where it does not make them, the request goes on, logged once.
+void LoyaltyNotChecked();
+
 // An item entry: 0-3 number, 4-5 flags, 6-7 quantity (whole part). Code 108 adds flag 0x2000.
 void PutEntry(uint8_t* at, const item5_def& it, bool extended);
 

@@ -175,6 +175,8 @@ int CYQExtTransport::Start() {
     txSocket_.reset();
     return 0;
   }
+  // Room in the socket for a burst of the devices' datagrams while the receive thread takes them in.
+  rxSocket_->SetReceiveBuffer(4 << 20);
   ExtProcess().Init();
   stop_ = false;
   if (!Launch(rx_, rxEnded_, "CYQExtTransport::ThreadRx", &CYQExtTransport::ThreadRx)) return -2030;

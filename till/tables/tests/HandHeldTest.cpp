@@ -462,6 +462,74 @@ TEST_F(HandHeldSite, SaleRefusals) {
   EXPECT_EQ(1, Get<uint16_t>(x.payload.data() + 37 + 4) & 1) << "voided";
 }
 
+// The other table requests: covers, release, move, the extended open, the split list, the bill, the group
+// bill's lead rule, the receipt reprint and the seat checklist.
+TEST_F(HandHeldSite, TableRequests) {
+  LogOnAnna();
+  EXPECT_EQ("Transaction not found", Ask("8b 0000").text) << "no payment from this device yet";
+  EXPECT_EQ(0, Ask("09 0300 0000").result) << "releasing a table that is not open is no error";
+  ASSERT_EQ(Bytes("05 0100 0500 0000"), Ask("05 0500 0000 0200").payload);
+  EXPECT_EQ("Table 5 Order is empty", Ask("28 0500 0000").text);
+  EXPECT_EQ(0, Ask("06 0500 0000 0400").result);
+  EXPECT_EQ(0, Ask("0a 0500 0000 0100 e9030000 0000 0100").result);
+  Result fetch = Ask("08 0500 0000");
+  EXPECT_EQ(4, Get<uint16_t>(fetch.payload.data() + 7)) << "covers";
+  // Code 90: a new split of table 5 (0x10), then the split list (0x20) once it has two.
+  EXPECT_EQ(Bytes("5a 0100 0500 0100 0000"), Ask("5a 0500 0000 0200 1100").payload);
+  Result list = Ask("5a 0500 0000 0200 2000");
+  ASSERT_EQ(7u + 36u, list.payload.size());
+  EXPECT_EQ(95, list.payload[0]);
+  EXPECT_EQ(2, Get<uint16_t>(list.payload.data() + 3));
+  EXPECT_EQ(520, Get<int32_t>(list.payload.data() + 7 + 4)) << "split 0's total";
+  EXPECT_EQ(list.payload, [&] {
+    Result again = Ask("5f 00 0500");
+    again.payload[0] = 95;
+    return again.payload;
+  }());
+  // Move split 1 onto split 0 (open): refused; onto table 8: moved.
+  EXPECT_EQ("Table 5 is in use", Ask("46 0500 0100 0500 0000").text);
+  EXPECT_EQ(0, Ask("46 0500 0100 0800 0000").result);
+  brenlo::registry::yqtrx_def e;
+  EXPECT_TRUE(brenlo::registry::Registry().GetEntry(8, 0, e));
+  EXPECT_FALSE(brenlo::registry::Registry().GetEntry(5, 1, e));
+  // The bill: the 23-byte reply with the total; the group flag on a member that is not the lead.
+  Result bill = Ask("28 0500 0000");
+  ASSERT_EQ(23u, bill.payload.size());
+  EXPECT_EQ(520, Get<int32_t>(bill.payload.data() + 7));
+  {
+    CTransaction t;
+    brenlo::registry::CYQRegistryTrx& reg = brenlo::registry::Registry();
+    ASSERT_TRUE(reg.TranOpen(t, 8, 0, 2, false, false, false));
+    t.head.RegWord = 5;   // a member of table 5's group
+    t.head.TillActive = 0;
+    ASSERT_TRUE(t.Save());
+    ASSERT_TRUE(reg.TranDispatch(t));
+    CTransaction five;   // its bill printed (this site has no bill printer)
+    ASSERT_TRUE(reg.TranOpen(five, 5, 0, 2, false, false, false));
+    five.head.StateFlags |= trnflags::kBillPrinted;
+    five.head.TillActive = 0;
+    ASSERT_TRUE(five.Save());
+    ASSERT_TRUE(reg.TranDispatch(five));
+  }
+  EXPECT_EQ("Table 8 is not lead (group 5)", Ask("28 0800 0000 0100").text);
+  EXPECT_EQ("Bill printed, voids not allowed", Ask("0b 0500 0000 0100 0000").text);
+  // Another device cannot release the table it holds; release by its own device.
+  Partner other;
+  other.id = 5;
+  other.consoleProxy = other.printProxy = 1;
+  EXPECT_EQ("Logon failed. Server 2 is logged on at hand device 4", Ask("01 0200 0000", &other).text);
+  EXPECT_EQ(0, Ask("01 0300 0000", &other).result);
+  ASSERT_EQ(0, Ask("05 0800 0000 0200").payload.at(1));
+  EXPECT_EQ("Table 8 owned by terminal 4", Ask("09 0800 0000", &other).text);
+  EXPECT_EQ(0, Ask("09 0800 0000").result);
+  // Paid: the receipt reprints from the device (its last payment) and by the table.
+  EXPECT_EQ(0, Ask("32 0500 0000 0100 0100 08020000 00000000").result);
+  EXPECT_EQ(0, Ask("8b 0000").result);
+  EXPECT_EQ(0, Ask("8b 0500").result);
+  EXPECT_EQ("Cannot print bar checklist", Ask("8c 0000 0000").text);
+  EXPECT_EQ(0u, Ask("8c 0800 0000").payload.size());
+}
+
 // The transport over loopback: replies to the device port, repetitions answered from the stored reply,
 // an enciphered link answered enciphered, and the proxies kept across a restart.
 class HandHeldLoopback : public HandHeldSite {
