@@ -24,16 +24,18 @@ std::string LoaderMap(const std::string& systemPath);
 // one of the base (a till importing its own folder); null when neither opens. Read in binary.
 FILE* OpenOldSettings();
 
-// The lines of an old text file opened in binary: the line end (LF or CR LF) dropped, a line longer
-// than `max` characters given in pieces of `max`, each taken as a line.
+// The lines of an old text file opened in binary (read whole at the start: the old files are small):
+// the line end (LF or CR LF) dropped, a line longer than `max` characters given in pieces of `max`,
+// each taken as a line.
 class OldLines {
  public:
-  explicit OldLines(FILE* f) : f_(f) {}
+  explicit OldLines(FILE* f);
   bool Next(std::string& line, size_t max);   // false at the end of the file
-  void Rewind() { std::rewind(f_); }
+  void Rewind() { at_ = 0; }
 
  private:
-  FILE* f_;
+  std::string text_;
+  size_t at_ = 0;
 };
 
 // Numbers as the standard conversions read them, always in the C locale: leading blanks skipped,

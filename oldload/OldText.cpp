@@ -32,25 +32,26 @@ FILE* OpenOldSettings() {
   return own.empty() ? nullptr : std::fopen(own.c_str(), "rb");
 }
 
+OldLines::OldLines(FILE* f) {
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text_.append(buffer, n);
+}
+
 bool OldLines::Next(std::string& line, size_t max) {
   line.clear();
-  int c = std::getc(f_);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = std::getc(f_)) {
-    line += char(c);
-    if (line.size() == max) {
-      // A line of exactly max characters keeps its line end; a longer one goes on as the next line.
-      c = std::getc(f_);
-      if (c == '\r') {
-        const int after = std::getc(f_);
-        if (after == '\n') return true;
-        if (after != EOF) std::ungetc(after, f_);
-      }
-      if (c != '\n' && c != EOF) std::ungetc(c, f_);
-      return true;
-    }
+  if (at_ >= text_.size()) return false;
+  const size_t end = text_.find('\n', at_);
+  const size_t stop = end == std::string::npos ? text_.size() : end;
+  size_t length = stop - at_;
+  if (length > 0 && end != std::string::npos && text_[stop - 1] == '\r') --length;   // CR LF
+  if (length > max) {
+    // A longer line goes on as the next line.
+    line = text_.substr(at_, max);
+    at_ += max;
+    return true;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  line = text_.substr(at_, length);
+  at_ = end == std::string::npos ? text_.size() : end + 1;
   return true;
 }
 
