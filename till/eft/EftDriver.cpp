@@ -28,6 +28,7 @@
 #include "till/eft/Ingenico.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/VerifonePM.h"
+#include "till/eft/Yespay.h"
 #include "till/eft/YQEft.h"
 #include "till/transaction/Transaction.h"
 
@@ -179,7 +180,7 @@ void EftSetType() {
   static const bool builtIn = (ocius::RegisterDrivers(), eftse::RegisterDriver(), eftcw::RegisterDriver(),
                                  eftgs::RegisterDriver(), ingenico::RegisterDriver(),
                                  eftvf::RegisterDriver(), ociusfile::RegisterDriver(), vfpm::RegisterDriver(),
-                                 true);
+                                 yespay::RegisterDriver(), true);
   (void)builtIn;
   int type = 0;
   GetCfgInt("EftType", type);

@@ -23,6 +23,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "till/base/Globals.h"
+#include "till/eft/bench/HandFiles.h"
 #include "till/eft/EftCw.h"
 #include "till/eft/YQEft.h"
 #include "till/eft/testing/ScriptedEft.h"
@@ -40,23 +41,8 @@ class BenchDriver final : public CYQEftCW {
   int Configure() override { return 0; }
 };
 
-bool ReadAll(const std::string& path, std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buffer[512];
-  text.clear();
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  return true;
-}
-
-void WriteRenamed(const std::string& path, const std::string& text) {
-  const std::string working = path + ".tmp";
-  std::FILE* f = std::fopen(working.c_str(), "wb");
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  std::rename(working.c_str(), path.c_str());
-}
+using eftbench::ReadAll;
+using eftbench::WriteRenamed;
 
 // Waits for a file, looking again at once; each look wakes the driver's wait too, so that its second
 // look at a result follows its first without a pause of its own.

@@ -25,13 +25,7 @@ sql "INSERT INTO PayMeths (PymNo, Name, PaymentType, OverTender, Change, Drawer)
 printf '3 %s\r\n' "$addr" > "$site/NetMap.TXT"
 mkdir -p "$site/DATA/Till003"
 printf '[KWNET]\r\nEFTSAVEFILES=1\r\nEODLOGLEVEL=1\r\nING_PORT=18101\r\n' > "$site/DATA/Till003/Orvant.INI"
-check() {   # name, files, the lines each separated by ;
-  name=$1; files=$2
-  echo "$3" | tr ';' '\n' | while read -r line; do
-    [ -z "$line" ] && continue
-    cat $files | grep -aqF -- "$line" || { echo "$name: missing: $line"; echo x >> "$dir/failed"; }
-  done
-}
+. "$(dirname "$0")/check_lines.sh"
 
 # A sale paid at the terminal.
 { echo 'take REQ0001.BIN'; echo 'write ANS0001.BIN 0000          C06123456M041234Y03150\x00'; } > "$dir/sale.sim"

@@ -25,13 +25,7 @@ sql "INSERT INTO CfgTills (TillNo, EftType) VALUES (2, 30)"
 sql "UPDATE CfgTills SET EftType=30, EftBillManagerTill=1 WHERE TillNo IN (1, 2)"
 printf '1 %s\r\n2 %s\r\n' "$bm" "$other" > "$site/NetMap.TXT"
 "$(dirname "$0")/../../../scripts/sitekey" "$dir/SITEKEY" "$site" 1 2   # the site key with the map
-check() {   # name, files, the lines each separated by ;
-  name=$1; files=$2
-  echo "$3" | tr ';' '\n' | while read -r line; do
-    [ -z "$line" ] && continue
-    cat $files | grep -aqF -- "$line" || { echo "$name: missing: $line"; echo x >> "$dir/failed"; }
-  done
-}
+. "$(dirname "$0")/check_lines.sh"
 # status TRNNO STATE: till 2 asks until the job has the state (at most 5 s).
 status() {
   for _ in $(seq 50); do

@@ -25,6 +25,7 @@
 #include "till/eft/OciusFile.h"
 #include "till/eft/VerifonePM.h"
 #include "till/eft/YQEft.h"
+#include "till/eft/Yespay.h"
 #include "till/eft/testing/EftSim.h"
 #include "till/eft/testing/FolderSim.h"
 #include "till/eft/testing/ScriptedEft.h"
@@ -122,6 +123,18 @@ const char kHelp[] =
     "                                  the stored copy's payments and state\n"
     "  serve SECONDS                   the driver's start (OCIUSFORPCLOGON) and its monitor for SECONDS:\n"
     "                                  the monitor's log lines\n"
+    "\n"
+    "With the Yespay program (EftType 2, its folder the till's EftReq) a registered sale's request file\n"
+    "INPUTtttNNNNNNNNN.TXT is handed over and the payment left pending; the driver's monitor applies\n"
+    "the output file OUTPUTtttNNNNNNNNN.TXT:\n"
+    "  pay --method M --amount PENCE [--cashback PENCE] [--table T[.S]] [serve SECONDS]\n"
+    "                                  serve keeps the monitor up to SECONDS more, until the sale is no\n"
+    "                                  longer pending; then the stored copy's payments and state\n"
+    "  poll TABLE SPLIT                asks the program about the table's pending payment (type 40): the\n"
+    "                                  result (3 completed, 2 in progress, 1 part complete, 0 unknown, 4\n"
+    "                                  unexpected, -1 not taken, -2 no answer) and the program's code\n"
+    "  delete TABLE SPLIT              tells the program to delete it (type 41): 0 deleted, 1 busy\n"
+    "  serve SECONDS                   the driver's start and its monitor for SECONDS: its log lines\n"
     "\n"
     "With the serial terminal (EftType 7, the port of CfgSys EftPort, its device the till's COMPORT<n>)\n"
     "the till's work thread runs the exchange while pay waits (EFTVFWAIT 1: at the terminal).\n"
@@ -477,16 +490,17 @@ int PmStatusOp(const std::vector<std::string>& args) {
 int ServeOp(const std::vector<std::string>& args, ScriptedUi& ui) {
   long long seconds = 0;
   if (args.size() != 1 || !brenlo::text::ParseInt(args[0], seconds)) return Usage("serve SECONDS");
-  if (auto* files = dynamic_cast<CYQEftOcius*>(Eft().driver)) {
+  const bool ociusFiles = dynamic_cast<CYQEftOcius*>(Eft().driver) != nullptr;
+  if (ociusFiles || dynamic_cast<CYQEftYespay*>(Eft().driver)) {
     std::vector<std::string> before, after;
     LogFlushPending();
     brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), before);
-    files->StartUp();   // the driver's start (its logon file); its monitor reads the results
+    Eft().driver->StartUp();   // the driver's start (Ocius: its logon file); its monitor reads the results
     YQEft::WaitFor(static_cast<int>(seconds * 1000), 1000, [] { return false; });
     LogFlushPending();
     brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), after);
     for (size_t i = before.size(); i < after.size(); ++i) {
-      const size_t at = after[i].find("CYQEftOcius::");
+      const size_t at = after[i].find(ociusFiles ? "CYQEftOcius::" : "CYQEftYespay::");
       if (at != std::string::npos) std::printf("log %s\n", after[i].substr(at).c_str());
     }
     std::printf("served %lld s\n", seconds);
@@ -748,13 +762,17 @@ int Pay(const std::vector<std::string>& args, ScriptedUi& ui, ScriptedTerminal* 
     return PayRegistered(method, amount, refund, serve, table, split, ui, &StoredClosed);
   if (dynamic_cast<CYQEftIngenico1*>(Eft().driver) || dynamic_cast<CYQEftVerifonePM*>(Eft().driver))
     return PayRegistered(method, amount, refund, 0, table, split, ui, [](uint32_t) { return true; });
+  if (auto* yespay = dynamic_cast<CYQEftYespay*>(Eft().driver)) {
+    yespay->StartUp();   // the monitor reads the outputs, as once the till has started
+    return PayRegistered(method, amount, refund, serve, table, split, ui, &StoredSettled);
+  }
   if (auto* files = dynamic_cast<CYQEftOcius*>(Eft().driver)) {
     files->monitorActive = 1;   // the monitor reads the results, as once the till has started
     // Done once the sale is no longer pending and a withdrawal sent meanwhile has had its answer.
     return PayRegistered(method, amount, refund, serve, table, split, ui,
                          [files](uint32_t trnno) { return StoredSettled(trnno) && files->cancelPending == 0; });
   }
-  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 6, 8, 9, 10, 20 and 30)");
+  if (table) return Usage("--table is for the drivers that settle registered sales (EftType 2, 6, 8, 9, 10, 20 and 30)");
   Sql(Format("UPDATE Products SET Price1=%d.%02d WHERE PLU=2099", amount / 100, amount % 100));
   CTransaction t(1);
   t.SetTrnNo(0);
@@ -829,6 +847,46 @@ int Pending(const std::vector<std::string>& args, ScriptedUi& ui) {
   PrintSeen(ui);
   std::printf("PendingPaymentQuery %d (%s)\n", rc, rc ? "open" : "do not open");
   return 0;
+}
+
+// The Yespay program asked about a table's pending payment, or told to delete it.
+int QueryOp(const std::string& op, const std::vector<std::string>& args, ScriptedUi& ui) {
+  long long table = 0, split = 0;
+  if (args.size() != 2 || !brenlo::text::ParseInt(args[0], table) || !brenlo::text::ParseInt(args[1], split))
+    return Usage((op + " TABLE SPLIT").c_str());
+  auto* yespay = dynamic_cast<CYQEftYespay*>(Eft().driver);
+  if (!yespay) {
+    std::printf("EftType %d does not %s pending payments (Yespay, EftType 2, does)\n", Eft().driver->eftType, op.c_str());
+    return 1;
+  }
+  brenlo::registry::yqtrx_def e;
+  if (!brenlo::registry::Registry().FindTable(static_cast<int>(table), static_cast<int>(split), e) || e.TrnNo == 0) {
+    std::printf("no registry entry for %lld.%lld\n", table, split);
+    return 1;
+  }
+  yespay->StartUp();   // the monitor reads the answer
+  std::vector<std::string> before, after;
+  LogFlushPending();
+  brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), before);
+  int result = 0, code = 0;
+  if (op == "poll")
+    result = yespay->PollTransaction(e, code);
+  else
+    result = yespay->DeleteTransaction(e);
+  LogFlushPending();
+  brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), after);
+  for (size_t i = before.size(); i < after.size(); ++i) {
+    const size_t at = after[i].find_first_of("CE", 18);
+    if (after[i].find("Yespay") != std::string::npos || after[i].find("EFT ") != std::string::npos)
+      std::printf("log %s\n", after[i].substr(at == std::string::npos ? 0 : at).c_str());
+  }
+  PrintSeen(ui);
+  if (op == "poll")
+    std::printf("poll %lld.%lld result %d code %d\n", table, split, result, code);
+  else
+    std::printf("delete %lld.%lld result %d\n", table, split, result);
+  PrintStoredState(e.TrnNo);
+  return result < 0 ? 1 : 0;
 }
 
 int SetType() {
@@ -957,12 +1015,13 @@ int main(int argc, char** argv) {
   if (op == "serve" || op == "stop-payments" || op == "other-tender") brenlo::registry::Registry().Init();
   if (op == "settype" || op == "eod" || op == "pay" || op == "refund" || op == "pending" || op == "serve" ||
       op == "opened" || op == "billref" || op == "session-reset" || op == "stop-payments" || op == "other-tender" ||
-      op == "pmstatus") {
+      op == "pmstatus" || op == "poll" || op == "delete") {
     YQEft::EftSetType();
     if (Opt().manual) YQEft::ManualSet(1);
     // The pay-at-table terminals and the pending-payment dialogue find the tables of earlier runs in
     // the registry, rebuilt from their files as the till's start does.
-    if (dynamic_cast<CYQEftIngenico1*>(Eft().driver)) brenlo::registry::Registry().Init();
+    if (dynamic_cast<CYQEftIngenico1*>(Eft().driver) || dynamic_cast<CYQEftYespay*>(Eft().driver))
+      brenlo::registry::Registry().Init();
     // The payment-manager tills talk by the inter-till network; the bill manager's registry holds the
     // bills of earlier runs.
     if (auto* pm = dynamic_cast<CYQEftVerifonePM*>(Eft().driver);
@@ -991,6 +1050,8 @@ int main(int argc, char** argv) {
     rc = ServeOp(cmd.rest, ui);
   else if (op == "pmstatus")
     rc = PmStatusOp(cmd.rest);
+  else if (op == "poll" || op == "delete")
+    rc = QueryOp(op, cmd.rest, ui);
   else if (op == "opened")
     rc = OpenedOp(cmd.rest, ui);
   else if (op == "billref")
