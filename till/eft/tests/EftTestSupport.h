@@ -62,6 +62,16 @@ class EftTest : public saletest::SaleTest {
       brenlo::registry::Registry().Clear(*t);
     return trnno;
   }
+  // Ends the driver's monitor thread and keeps its settings (StopMonitor clears them), so that the
+  // test runs the checks itself, one at a time.
+  static void EndMonitorThread(CYQEft& driver) {
+    driver.stopMonitor = 1;
+    YQEft::Signal();
+    if (driver.monitorThread) {
+      driver.monitorThread->join();
+      driver.monitorThread.reset();
+    }
+  }
   // Makes `t` the driver for the next EftSetType.
   void UseTerminal(brenlo::eft::testing::ScriptedTerminal* t, int type = 0) {
     brenlo::eft::testing::UseTerminal(t, type);

@@ -60,12 +60,7 @@ class OciusFileTest : public EftTest {
     driver_ = dynamic_cast<CYQEftOcius*>(Eft().driver);
     ASSERT_NE(nullptr, driver_);
     // The checks run here, one at a time, not on the driver's own monitor thread.
-    driver_->stopMonitor = 1;
-    YQEft::Signal();
-    if (driver_->monitorThread) {
-      driver_->monitorThread->join();
-      driver_->monitorThread.reset();
-    }
+    EndMonitorThread(*driver_);
   }
   void TearDown() override {
     YQEft::SetTransaction(nullptr);

@@ -118,12 +118,7 @@ class YespayTest : public EftTest {
     driver_ = dynamic_cast<CYQEftYespay*>(Eft().driver);
     ASSERT_NE(nullptr, driver_);
     // The checks run here, one at a time, not on the driver's own monitor thread.
-    driver_->stopMonitor = 1;
-    YQEft::Signal();
-    if (driver_->monitorThread) {
-      driver_->monitorThread->join();
-      driver_->monitorThread.reset();
-    }
+    EndMonitorThread(*driver_);
     driver_->StartUp();
   }
   void TearDown() override {
