@@ -233,6 +233,11 @@ CTableGroupingMonitor& TableGroupMonitorGet() {
   return *g_monitor;
 }
 
+CTableGroupingMonitor* TableGroupMonitorIfStarted() {
+  std::lock_guard<std::mutex> hold(g_monitorLock);
+  return g_monitor.get();
+}
+
 void TableGroupMonitorStop() {
   std::unique_ptr<CTableGroupingMonitor> gone;
   {

@@ -85,6 +85,8 @@ class CTableGroupingMonitor {
 
 // The process-wide monitor, made and started (waiting for its first pass) at the first call.
 CTableGroupingMonitor& TableGroupMonitorGet();
+// The monitor when one was started, else null (nothing started).
+CTableGroupingMonitor* TableGroupMonitorIfStarted();
 int TableGroupMonitorStart(bool wait);
 void TableGroupMonitorStop();
 int TableGroupCount(int lead);

@@ -42,10 +42,30 @@ void CYQExtProcess::Request::SetLength(int length) {
   Put<uint16_t>(partner->pkt + 9, static_cast<uint16_t>(length));
 }
 
+namespace {
+
+// A monitor stopped since took its listeners with it.
+void UnregisterGrouper(CTableGroupingMonitor::EventHandler* grouper) {
+  if (!grouper) return;
+  if (CTableGroupingMonitor* monitor = TableGroupMonitorIfStarted()) monitor->UnregisterHandler(grouper);
+}
+
+}  // namespace
+
+CYQExtProcess::~CYQExtProcess() { UnregisterGrouper(grouper_.get()); }
+
 void CYQExtProcess::Init() {
   int grouping = 0;
   CfgSysGetInt("TableGroupingEnable", &grouping);
   grouping_ = grouping != 0;
+  UnregisterGrouper(grouper_.get());
+  grouper_.reset();
+  if (grouping_) {
+    const int tables = TableGroupMonitorGet().TblMax();
+    grouper_ = std::make_unique<CGrouper>(tables);
+    if (!TableGroupMonitorGet().RegisterHandler(grouper_.get()))
+      LogPrintf("CYQExtProcess: the group monitor takes no more listeners: group polls see no changes");
+  }
   forceDrawer0_ = grouping_ && IniFlag("HHFORCEDRAWER0");
   pluFreeTextCheck_ = grouping_ && IniFlag("HHPLUFREETEXTCHECK");
   noPasswordless_ = IniFlag("HHNOPASSWORDLESS") != 0;
@@ -162,10 +182,16 @@ int CYQExtProcess::ProcessIn(const uint8_t* request, Partner& partner) {
     case 90: TableOpenX(r); break;
     case 95: SplitList(r); break;
     case 101: SellX2(r); break;
+    case 80: StatusPoll(r); break;
     case 108: TableFetchX(r); break;
     case 110: SetPrintProxy(r); break;
+    case 130: PrintTextRequest(r); break;
+    case 132: GroupPoll(r); break;
+    case 134: GroupLead(r); break;
+    case 135: case 136: case 137: case 138: Hotel(r); break;
     case 139: ReceiptReprint(r); break;
     case 140: SeatChecklist(r); break;
+    case 141: case 142: case 143: Loyalty(r); break;
     case 254: SystemInfo(r); break;
     case 255: ShortName(r); break;
     default: SetError(r, 101, "Unknown request %d", r.code); break;

@@ -5,8 +5,12 @@
 // (code, 16-bit result, NUL-ended text), a data reply the handler lays out, or empty.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "till/tables/TableGrouping.h"
 #include "till/tables/handheld/ExtTransport.h"
 
 class CTransaction;
@@ -14,6 +18,23 @@ class CTransaction;
 class CYQExtProcess {
  public:
   using Partner = CYQExtTransport::Cxynetpartner;
+
+  // The group poll's listener of the group monitor: a changed mark for each of its tables, every one
+  // marked at the start.
+  class CGrouper : public CTableGroupingMonitor::EventHandler {
+   public:
+    explicit CGrouper(int tables);
+    // Tables with bit 15 set or beyond the count are ignored; an entry unlike the old one marks its table.
+    void OnGroupChange(int table, const CTableGroupingMonitor::Entry& now,
+                       const CTableGroupingMonitor::Entry& before) override;
+    void MarkAll();
+    // The marked tables from table 1 up, at most `most`, their marks cleared.
+    std::vector<int> TakeChanged(int most);
+
+   private:
+    std::mutex lock_;
+    std::vector<bool> changed_;
+  };
 
   // One request as the handlers see it: its payload and the reply being written.
   struct Request {
@@ -30,8 +51,14 @@ class CYQExtProcess {
     void SetLength(int length);
   };
 
+  CYQExtProcess() = default;
+  ~CYQExtProcess();
+  CYQExtProcess(const CYQExtProcess&) = delete;
+  CYQExtProcess& operator=(const CYQExtProcess&) = delete;
+
   // The settings: "TableGroupingEnable" of the system, and with it "HHFORCEDRAWER0" and
-  // "HHPLUFREETEXTCHECK" of the settings file; "HHNOPASSWORDLESS" always.
+  // "HHPLUFREETEXTCHECK" of the settings file; "HHNOPASSWORDLESS" always. With grouping on, the group
+  // poll's listener is registered with the group monitor (and the one of a former start dropped).
   void Init();
   // Always 1; the outcome is in the partner's packet buffer.
   int ProcessIn(const uint8_t* request, Partner& partner);
@@ -57,7 +84,7 @@ class CYQExtProcess {
   // password bytes of codes 2, 3 and 22 masked).
   static std::string EventLine(const uint8_t* payload, int length);
 
-  // Handlers (ExtLogon.cpp, ExtTables.cpp, ExtSale.cpp).
+  // Handlers (ExtLogon.cpp, ExtTables.cpp, ExtSale.cpp, ExtPoll.cpp, ExtHotel.cpp, ExtSplit.cpp).
   void Logoff(Request& r);
   void Logon(Request& r);
   void ServerCheck(Request& r);
@@ -83,9 +110,16 @@ class CYQExtProcess {
   void SellX2(Request& r);
   void VoidItems(Request& r);
   void SellLines(Request& r);
+  void StatusPoll(Request& r);
+  void PrintTextRequest(Request& r);
+  void GroupPoll(Request& r);
+  void GroupLead(Request& r);
+  void Hotel(Request& r);
+  void Loyalty(Request& r);
 
  private:
   bool grouping_ = false, forceDrawer0_ = false, pluFreeTextCheck_ = false, noPasswordless_ = false;
+  std::unique_ptr<CGrouper> grouper_;
 };
 
 CYQExtProcess& ExtProcess();

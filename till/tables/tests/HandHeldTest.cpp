@@ -34,111 +34,11 @@
 #include "till/tables/handheld/ExtTransport.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
+#include "till/tables/tests/HandHeldSite.h"
 
 namespace {
 
-using brenlo::le::Get;
-using brenlo::le::Put;
-using Partner = CYQExtTransport::Cxynetpartner;
-
-std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> out;
-  std::string digits;
-  for (char c : hex)
-    if (c != ' ') digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::vector<uint8_t> Packet(const std::vector<uint8_t>& payload, uint16_t dev = 4, uint16_t seq = 1,
-                            const char* mark = "Y3", uint16_t dst = 0) {
-  std::vector<uint8_t> p(12 + payload.size());
-  p[0] = 1;
-  p[1] = static_cast<uint8_t>(mark[0]);
-  p[2] = static_cast<uint8_t>(mark[1]);
-  Put<uint16_t>(p.data() + 3, dev);
-  Put<uint16_t>(p.data() + 5, dst);
-  Put<uint16_t>(p.data() + 7, seq);
-  Put<uint16_t>(p.data() + 9, static_cast<uint16_t>(payload.size()));
-  std::copy(payload.begin(), payload.end(), p.begin() + 12);
-  return p;
-}
-
-// A result reply: its result and text.
-struct Result {
-  int code = -1;
-  int result = -1;
-  std::string text;
-  std::vector<uint8_t> payload;
-};
-
-// The demo site as till 1, the master, its session open.
-class HandHeldSite : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = std::make_unique<brenlo::paths::TempRoot>();
-    brenlo::registry::Install();
-    brenlo::printing::Install();
-    brenlo::registry::TrnnoResetRun();
-    brenlo::registry::DaySeqNoForget();
-    ASSERT_TRUE(ToolOpenSite("HandHeldTest", 1));
-    ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
-    brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
-    CfgSysCacheLoad();
-    CfgTillCacheLoad(1);
-    g_TillNo = 1;
-    g_IsMaster = 1;
-    brenlo::network::SetMasterTillOverride(1);
-    SetTillStateCached(1, 1);
-    SetTillStateCached(2, 1);
-    TableStatesStart();
-    ExtProcess().Init();
-    partner_.id = 4;
-    partner_.consoleProxy = partner_.printProxy = 1;
-  }
-  void TearDown() override {
-    TableStatesStop();
-    CSrvrWhere::Reset();
-    brenlo::registry::Registry().Reset();
-    SetTillStateCached(1, 0);
-    SetTillStateCached(2, 0);
-    brenlo::network::SetMasterTillOverride(0);
-    g_IsMaster = 0;
-    g_TillNo = 0;
-    ToolCloseSite();
-    root_.reset();
-  }
-  static void Settings(const std::string& text) {
-    const std::string path = TillSettingsPath();
-    brenlo::paths::MakeDirs(path.substr(0, path.find_last_of('/')));
-    ASSERT_TRUE(brenlo::file::WriteFileAtomic(path, text.data(), text.size())) << path;
-  }
-  // One request through the processor, as the transport hands it over.
-  Result Ask(const std::string& hex, Partner* partner = nullptr) {
-    Partner& p = partner ? *partner : partner_;
-    std::vector<uint8_t> request = Packet(Bytes(hex), p.id);
-    std::memset(p.pkt, 0, 12);
-    ExtProcess().ProcessIn(request.data(), p);
-    Result r;
-    const int n = Get<uint16_t>(p.pkt + 9);
-    r.payload.assign(p.pkt + 12, p.pkt + 12 + n);
-    if (p.pkt[11] == 100) r.code = 100;
-    if (n >= 4) {
-      r.code = p.pkt[12];
-      r.result = Get<uint16_t>(p.pkt + 13);
-      r.text = reinterpret_cast<const char*>(p.pkt + 15);
-    }
-    return r;
-  }
-  void LogOnAnna() {
-    Result r = Ask("01 0200 0000");
-    ASSERT_EQ(0, r.result) << r.text;
-    ASSERT_EQ(35u, r.payload.size());
-  }
-  std::unique_ptr<brenlo::paths::TempRoot> root_;
-  Partner partner_;
-};
+using namespace handheldtest;
 
 // The receive checks: each refusal's log text, and the datagrams that are queued.
 TEST(HandHeldTransport, TheReceiveChecksDropWhatIsNotARequestOrReplyForThisTill) {
@@ -274,22 +174,13 @@ TEST_F(HandHeldSite, TheSessionCheckAndItsExemptions) {
 
 // Logon: each refusal, in order, and what a success sets.
 TEST_F(HandHeldSite, LogonRefusalsAndSuccess) {
-  struct Case {
-    const char* hex;
-    int result;
-    const char* text;
-  } cases[] = {
+  ExpectAnswers({
       {"01 0200 0900", 1101, "Proxy till out of range!"},
       {"15 0200 0000 0000 0900", 1102, "Print Proxy till out of range!"},
       {"01 6300 0000", 10, "Server 99 not found!"},
       {"02 0100 0000 0100", 11, "Invalid password!"},
       {"01 0200", 1110, "Invalid (4) structure item no. 4"},
-  };
-  for (const Case& c : cases) {
-    Result r = Ask(c.hex);
-    EXPECT_EQ(c.result, r.result) << c.hex;
-    EXPECT_EQ(c.text, r.text) << c.hex;
-  }
+  });
   EXPECT_EQ(0, partner_.server);
   CSrvrWhere::SetLogOn(3, 2, 0);
   EXPECT_EQ("Logon failed. Server 3 is logged on at till 2", Ask("01 0300 0000").text);
