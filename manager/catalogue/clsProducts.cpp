@@ -51,7 +51,7 @@ frmProductForm::frmProductForm()
       dcVAT(AddCombo("dcVAT", "VAT:")),
       chkAllowModifier(AddCheck("chkAllowModifier", "Allow modifier")),
       labModifier(AddLabel("labModifier", "")),
-      dcMod(AddCombo("dcMod", "Modifier:")),
+      dcMod(AddCombo("dcMod", "")),
       chkDiscountable(AddCheck("chkDiscountable", "Discountable:")),
       chkDiscountStaff(AddCheck("chkDiscountStaff", "Staff discountable:")),
       chkFreeText(AddCheck("chkFreeText", "Free text:")),
@@ -72,7 +72,20 @@ frmProductForm::frmProductForm()
       txtBarcode(AddText("txtBarcode", "Barcode:", 15)),
       txtNextPlu(AddText("txtNextPlu", "next auto PLU:", 6)),
       txtKPImagePath(AddText("txtKPImagePath", "Image file for printing :", 255)),
-      chkImagePrint(AddCheck("chkImagePrint", "Enable image print:")) {
+      chkImagePrint(AddCheck("chkImagePrint", "Enable image print:")),
+      dtlBarcodes(Add(ControlKind::ReportList, "dtlBarcodes", "")),
+      sscBCAdd(AddButton("sscBCAdd", "Add")),
+      sscBCRemove(AddButton("sscBCRemove", "Remove")),
+      labSearch(AddLabel("labSearch", "")),
+      txtSearch(AddText("txtSearch", "", 14)),
+      ugPlu(Add(ControlKind::ReportList, "ugPlu", "")),
+      ugPLUTied(Add(ControlKind::ReportList, "ugPLUTied", "")),
+      btnPLUTiedDelete(AddButton("btnPLUTiedDelete", "Delete")),
+      sscImageBrowse(AddButton("sscImageBrowse", "...")),
+      Image1(AddLabel("Image1", "")),
+      spin1(Add(ControlKind::UpDown, "spin1", "")),
+      linSpn1(AddLabel("linSpn1", "")),
+      rib2(AddButton("rib2", "")) {
   width = 9600;
   height = 7200;
   tabsName = "SSActiveTabs1";
@@ -107,10 +120,12 @@ frmProductForm::frmProductForm()
   for (int n = 0; n < 9; ++n) {
     sscDsp[n] = &Add(ControlKind::Check, "sscDsp", std::to_string(n + 1), n);
     page(*sscDsp[n], 4);
+    sscDsp[n]->frame = " Dispense Printers ";
   }
   for (int n = 0; n < 10; ++n) {
-    ssoDsp[n] = &AddOption("ssoDsp", n == 0 ? "None" : "Priority " + std::to_string(n), n);
+    ssoDsp[n] = &AddOption("ssoDsp", n == 0 ? "None" : std::to_string(n), n);
     page(*ssoDsp[n], 4);
+    ssoDsp[n]->frame = " Dispense Printers \nSelect Priority Printer";
     ssoDsp[n]->onClick = [this, n] {
       // An option: choosing it stores its number as the priority printer.
       if (ado::Recordset* rs = Row(); rs && !rs->IsEOF()) {
@@ -131,6 +146,10 @@ frmProductForm::frmProductForm()
   page(txtNextPlu, 7);
   page(txtKPImagePath, 8);
   page(chkImagePrint, 8);
+  InitBarcodes();
+  InitSearch();
+  InitLinks();
+  InitAids();
   AddCommandBar();
 
   chkFreeText.onClick = [this] { chkShowDescriptionWithFreeText.visible = chkFreeText.value != 0; ShowAll(); };
@@ -169,6 +188,7 @@ frmProductForm::frmProductForm()
       if (BoundControl* b = CommandByTag(tag)) b->enabled = key != "OtherProducts";
     ShowLinkHints(key == "PLULink");
     currentTab = key;
+    if (key == "OtherProducts") SearchTabEntry();
     // The tab's first box takes the focus.
     if (focus && key == "More") focus("dcListCond");
     if (focus && key == "Prices") focus("txtPrice");
@@ -194,6 +214,7 @@ void frmProductForm::SetNextPluRow(std::function<std::shared_ptr<ado::Recordset>
 
 std::string frmProductForm::RowSource(ado::Recordset& rs) {
   doKPImageUpdate = false;
+  tiedCleared.clear();
   labDspFollowOn.visible = false;
   Timer1.Stop();
   return "SELECT * FROM Products WHERE PLU=" + std::to_string(rs.Get("PLU").AsI8());
@@ -287,7 +308,50 @@ void frmProductForm::BindControls() {
   if (nextPlu_.Recordset()) nextPluBinder_.ShowRow();
 }
 
+void frmProductForm::Activate() {
+  defaultPLU = kDefaultPlu;
+  activated_ = true;
+  if (!Module1().SharedConnection) return;
+  try {
+    adodcPlu.RecordSource = SearchQuery();
+    sortColumn = 0;
+    labSearch.text = "PLU Search";
+    txtSearch.digitsOnly = true;
+    LoadSearchList();
+  } catch (const std::exception& e) {
+    LogPrintf("frmProduct search list: %s", e.what());
+  }
+  if (!treeLoaded_) LoadProductTree();
+  ShowAll();
+}
+
+int64_t frmProductForm::ShownPlu() const {
+  try {
+    if (ado::Recordset* rs = Row(); rs && !rs->IsEOF() && !rs->IsBOF()) {
+      const Variant plu = rs->Get("PLU");
+      if (!plu.IsNull() && !plu.IsEmpty()) return plu.AsI8();
+    }
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
+
+void frmProductForm::PendingIntoRow() {
+  // A tied list that differs from the row is a change of the row: the question asks about it.
+  if (TiedChanged()) SaveTiedProducts();
+}
+
+void frmProductForm::OnUnload() {
+  activated_ = false;
+  treeLoaded_ = false;
+}
+
 void frmProductForm::AfterShow() {
+  if (!activated_) Activate();
+  ShowKPImage();
+  LoadBarcodes();
+  sscBCAdd.enabled = false;
+  LoadTiedProducts();
   FollowOnRule();
   chkShowDescriptionWithFreeText.visible = chkFreeText.value != 0;
   if (focus) focus("txtDescription");
@@ -332,7 +396,7 @@ void frmProductForm::AdjustPermissions() {
   clsDB* db = Session();
   clsDBTable* t = CurrentTable();
   const bool prices = db && t && db->IsAllowed0(t->PermitCategory(), 5);
-  for (int n = 1; n <= 10; ++n) txtPrice[n]->enabled = prices;
+  for (int n = 1; n <= 10; ++n) txtPrice[n]->enabled = spnPrice[n]->enabled = prices;
   ShowAll();
 }
 
@@ -371,7 +435,10 @@ void frmProductForm::CmdNew() {
   Timer1.Stop();
   if (ado::Recordset* rs = Row(); rs && !rs->IsEOF() && !rs->IsBOF()) {
     const Variant plu = rs->Get("PLU");
-    if (!plu.IsNull() && !plu.IsEmpty() && !ConfirmSaveChanges(*rs)) return;
+    if (!plu.IsNull() && !plu.IsEmpty()) {
+      SaveTiedProducts();
+      if (!ConfirmSaveChanges(*rs)) return;
+    }
   }
   ado::Recordset& rs = OpenRow();
   if (binder.Bound().empty()) BindControls();
@@ -381,6 +448,8 @@ void frmProductForm::CmdNew() {
   LoadDefaultsIntoRecord("Products", "PLU", defaultPLU, rs);
   binder.ShowRow();
   txtPLU.SetText("");
+  LoadTiedProducts();
+  LoadBarcodes();
   FollowOnRule();
   if (focus) focus("txtPLU");
 }
@@ -394,6 +463,10 @@ void frmProductForm::DoNewProduct(const std::string& code) {
 void frmProductForm::CmdUpdate() {
   Timer1.Stop();
   if (!ValidateProduct()) return;
+  // A code still waiting in the barcode box is added first, with Add's checks; a refused one stays
+  // in the box and the product is saved without it.
+  if (!brenlo::text::TrimBlanks(txtBarcode.text).empty()) BarcodeAdd();
+  SaveTiedProducts();
   ado::Recordset& rs = OpenRow();
   clsDBTable* t = CurrentTable();
   const bool isNew = t && t->TabOp() == "new";
@@ -473,9 +546,28 @@ clsProducts::clsProducts() : clsCatalogueAdapter(*FindCatalogueMember("clsProduc
   // An operation 5 whose image was removed: the library's UPDATE leaves NULL columns out, so the
   // tills would go on printing the old image.
   helper_.AfterScriptEntry = [this](int op) {
-    if (op != 5 || helper_.KeyKind(0) != 1) return;
+    if ((op != 0 && op != 5) || helper_.KeyKind(0) != 1) return;
     int64_t plu = 0;
     if (!ParseWholeNumber(helper_.KeyText(0), plu)) return;
+    // Tied products the save took off the list: NULL columns are left out of the entry as well.
+    if (HasForm() && !Product().tiedCleared.empty()) {
+      std::string set;
+      for (int n : Product().tiedCleared) {
+        const std::string column = "TiedPLU" + std::to_string(n);
+        try {
+          if (!SharedSql().QueryValue("SELECT " + column + " FROM Products WHERE PLU=?", {Variant::FromI8(plu)}).IsNull()) continue;
+        } catch (const std::exception&) {
+          continue;
+        }
+        set += (set.empty() ? " UPDATE Products SET [" : ", [") + column + "]=NULL";
+      }
+      Product().tiedCleared.clear();
+      if (!set.empty()) {
+        ScriptPrint((set + " WHERE PLU=" + std::to_string(plu)).c_str());
+        ScriptPrint("--->GO");
+      }
+    }
+    if (op != 5) return;
     try {
       const Variant image = SharedSql().QueryValue("SELECT KPImage FROM Products WHERE PLU=?", {Variant::FromI8(plu)});
       if (!image.IsNull()) return;
@@ -519,7 +611,15 @@ std::unique_ptr<DetailForm> clsProducts::MakeForm() {
     if (pageChange) pageChange(p);
     CurrentTab = form->currentTab;
   };
-  f->txtBarcode.onChange = [this, form] { BarcodeBox = form->txtBarcode.text; };
+  auto barcodeChange = f->txtBarcode.onChange;
+  f->txtBarcode.onChange = [this, form, barcodeChange] {
+    BarcodeBox = form->txtBarcode.text;
+    if (barcodeChange) barcodeChange();
+  };
+  f->showProduct = [this](ado::Recordset& rs) {
+    DetailShow(rs);
+    Show();
+  };
   return f;
 }
 

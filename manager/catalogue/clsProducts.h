@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "manager/catalogue/CatalogueAdapter.h"
+#include "manager/shell/core/DragTree.h"
 #include "manager/shell/core/Scanner.h"
 
 namespace brenlo::manager {
@@ -62,6 +63,80 @@ class frmProductForm : public DetailForm {
   BoundControl& chkImagePrint;
   FormTimer Timer1;
 
+  // -- Barcodes: the product's codes (adodcBC, listed by dtlBarcodes), typed or scanned into
+  // txtBarcode, added and removed; each change scripted to "\QuilBarcodes.SQL" (table 4).
+  BoundControl& dtlBarcodes;
+  BoundControl& sscBCAdd;
+  BoundControl& sscBCRemove;
+  ado::DataControl adodcBC;
+  int BarcodeOp = 0;              // 1 after an add, -1 while a delete runs
+  std::string DeletedBarcode;
+  static constexpr size_t kBarcodeLength = 15;
+  // Adds the code in txtBarcode: refused when blank, longer than the column or taken (a box names
+  // the product that has it). True when a row was added.
+  bool BarcodeAdd();
+  // Removes the code selected in the list, without a question.
+  void BarcodeRemove();
+
+  // -- Other Products: every product below the list bound in ugPlu, found as the user types.
+  BoundControl& labSearch;
+  BoundControl& txtSearch;
+  BoundControl& ugPlu;
+  ado::DataControl adodcPlu;
+  int sortColumn = 0;             // 0 by number, 1 by description
+  long SearchBookmark = 0;        // the product last opened from the list (0 none)
+  int SearchRow = -1;
+  // The activation's query (type 90 included) and the header click's (left out), ordered by column.
+  static std::string SearchQuery();
+  static std::string SortedSearchQuery(int column);
+  void SearchAsYouType();
+  void SearchHeaderClick(int column);
+  void SearchDoubleClick();
+  void SearchTabEntry();
+  // The adapter's showing of a product from a recordset on it (its DetailShow, then Show).
+  std::function<void(ado::Recordset&)> showProduct;
+
+  // -- Links: the product tree (categories with their products) dragged into the tied list.
+  DragTree sstp1{"sstp1"};
+  BoundControl& ugPLUTied;
+  BoundControl& btnPLUTiedDelete;
+  std::shared_ptr<ado::Recordset> rsTiedPlu;
+  std::string DraggedProduct;     // "PLU:description" of the node being dragged
+  static constexpr int kMaxTied = 30;
+  void LoadProductTree();
+  void LoadTiedProducts();
+  // The list into TiedPLU1 to TiedPLU30 of the row (NULL after the last entry); the columns it
+  // cleared are kept in tiedCleared until the row's change script tells the tills of them.
+  void SaveTiedProducts();
+  std::vector<int> tiedCleared;
+  void InsertTiedProduct(int position, const std::string& plu, const std::string& description);
+  void DeleteTiedProduct(int position);
+  // A product dropped on the tied list: on entry (0 the first) or below the rows (-1).
+  void TiedDrop(int entry);
+  // Whether the list differs from the row's TiedPLU columns.
+  bool TiedChanged() const;
+
+  // -- Printer image: a picture file's bytes into KPImage, shown in Image1.
+  BoundControl& sscImageBrowse;
+  BoundControl& Image1;           // its text: the picture file shown ("" an empty preview)
+  bool LoadKPImage(const std::string& path);
+  void ShowKPImage();
+  // Whether the window can show a picture file (its image readers); none: the preview stays empty.
+  std::function<bool(const std::string& path)> canShowPicture;
+  static const char* const kImageFilter;
+
+  // -- Quick pick (General) and price steps (Prices).
+  BoundControl* rib1[5] = {};      // "dept", "type", "price", "cat", "vat"
+  BoundControl& spin1;             // steps through PickCombo's entries
+  BoundControl& linSpn1;
+  BoundControl& rib2;
+  BoundControl* PickCombo = nullptr;
+  BoundControl* spnPrice[11] = {};   // 1 to 10
+  void PickPress(int i);
+  void PickClose();
+  void SpinStep(int delta);
+  void StepPrice(int i, double step);
+
   // Starts a new product with the code in the PLU box (the scanner's unknown code).
   void DoNewProduct(const std::string& code);
   // The price boxes follow the user's right to operation 5 of the adapter's category.
@@ -78,8 +153,9 @@ class frmProductForm : public DetailForm {
   // Where the next automatic number's row comes from (the adapter's), bound to txtNextPlu when the
   // form first shows a row.
   void SetNextPluRow(std::function<std::shared_ptr<ado::Recordset>()> source);
-  // Runs when the window becomes the active one.
-  void Activate() { defaultPLU = kDefaultPlu; }
+  // Runs when the window becomes the active one: the defaults row's number, the search list and,
+  // once while the window is open, the product tree.
+  void Activate();
 
  protected:
   std::string TableName() const override { return "Products"; }
@@ -92,8 +168,23 @@ class frmProductForm : public DetailForm {
   void CmdCancel() override;
   void CmdDelete() override;
   void CmdRestore() override;
+  void PendingIntoRow() override;
+  void OnUnload() override;
 
  private:
+  void InitBarcodes();
+  void InitSearch();
+  void InitLinks();
+  void InitAids();
+  void LoadBarcodes();
+  void BarcodeWillChange(int reason, ado::Recordset& rs);
+  void BarcodeChangeComplete(int reason, ado::Recordset& rs);
+  void LoadSearchList();
+  void ShowTied();
+  int64_t ShownPlu() const;
+  std::vector<long> searchBookmarks_;   // the search list's rows in adodcPlu
+  bool treeLoaded_ = false;
+  bool activated_ = false;
   void FollowOnRule();
   void PluCheckTimer();
   bool PluTaken(bool tell);

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QMimeData>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -137,6 +138,9 @@ bool ValueOf(QWidget* w, std::string& kind, std::string& value, bool entries = f
       for (int c = 0; c < tree->columnCount(); ++c) value += (c ? "|" : "") + Out(item->text(c));
       value += "\"";
     }
+  } else if (k.isValid() && k.toString() == "UpDown") {
+    kind = "UpDown";
+    value = "arrows";
   } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
     kind = "Tabs";
     value = "\"" + Out(tabs->tabText(tabs->currentIndex())) + "\"";
@@ -537,6 +541,51 @@ void ClickItem(const std::string& form, const std::string& control, const std::s
   std::printf("clickitem %s %s\n", control.c_str(), key.c_str());
 }
 
+namespace {
+QTreeWidget* ListOf(const std::string& form, const std::string& control, const char* command) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return nullptr;
+  auto* list = qobject_cast<QTreeWidget*>(w);
+  if (!list) std::printf("%s %s: not a list\n", command, control.c_str());
+  else if (!list->isEnabled()) std::printf("%s %s: disabled\n", command, control.c_str());
+  else return list;
+  return nullptr;
+}
+
+std::string RowText(const QTreeWidgetItem* item) {
+  if (!item) return "none";
+  return Out(item->data(0, Qt::UserRole).toString()) + "|" + Out(item->text(std::max(item->columnCount() - 1, 0)));
+}
+}  // namespace
+
+void DoubleClickItem(const std::string& form, const std::string& control, const std::string& key) {
+  QTreeWidget* list = ListOf(form, control, "dblclickitem");
+  if (!list) return;
+  QTreeWidgetItem* item = ReportListItem(list, QString::fromStdString(key));
+  if (!item) return (void)std::printf("dblclickitem %s: no row %s\n", control.c_str(), key.c_str());
+  list->setCurrentItem(item);
+  emit list->itemDoubleClicked(item, 0);
+  Pump();
+  std::printf("dblclickitem %s %s\n", control.c_str(), key.c_str());
+}
+
+void ClickHeader(const std::string& form, const std::string& control, int column) {
+  QTreeWidget* list = ListOf(form, control, "header");
+  if (!list) return;
+  if (column < 0 || column >= list->columnCount()) return (void)std::printf("header %s: no column %d\n", control.c_str(), column);
+  emit list->header()->sectionClicked(column);
+  Pump();
+  std::printf("header %s %d\n", control.c_str(), column);
+}
+
+void PrintTopRow(const std::string& form, const std::string& control) {
+  QWidget* w = FindControl(form, control);
+  auto* list = w ? qobject_cast<QTreeWidget*>(w) : nullptr;
+  if (!list) return (void)std::printf("top %s: not a list\n", control.c_str());
+  std::printf("top %s\n", RowText(list->itemAt(QPoint(1, 1))).c_str());
+  std::printf("current %s\n", RowText(list->currentItem()).c_str());
+}
+
 void ChooseTab(const std::string& form, const std::string& key) {
   QWidget* f = FindForm(form);
   if (!f) return (void)std::printf("tab %s: no form %s shown\n", key.c_str(), form.c_str());
@@ -760,6 +809,38 @@ void Drag(const std::string& form, const std::string& control, const std::string
   Pump();
   std::printf("drag %s %s\n", control.c_str(), payload.c_str());
   Drop(targetForm, target, payload);
+}
+
+void DragToRow(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
+               const std::string& list, int row) {
+  QWidget* w = FindControl(form, tree);
+  if (!w) return;
+  auto* from = dynamic_cast<DragTreeView*>(w);
+  if (!from) return (void)std::printf("dragrow %s: not a drag tree\n", tree.c_str());
+  if (!from->Item(key)) return (void)std::printf("dragrow %s: no node %s\n", tree.c_str(), key.c_str());
+  QTreeWidget* to = ListOf(targetForm, list, "dragrow");
+  if (!to) return;
+  if (row < 0 || row > to->topLevelItemCount()) return (void)std::printf("dragrow %s: no row %d\n", list.c_str(), row);
+  const std::string payload = from->PressAndDrag(key);
+  Pump();
+  // The point a mouse lets go at: the middle of the row, or below the last row.
+  QWidget* port = to->viewport();
+  QPoint at(port->width() / 2, 2);
+  if (row > 0) {
+    at = to->visualItemRect(to->topLevelItem(row - 1)).center();
+  } else if (to->topLevelItemCount() > 0) {
+    to->scrollToBottom();
+    const QRect last = to->visualItemRect(to->topLevelItem(to->topLevelItemCount() - 1));
+    at = QPoint(port->width() / 2, last.bottom() + 2);
+  }
+  QMimeData data;
+  data.setData(kDragIndexMime, QByteArray::fromStdString(payload));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &drop);
+  Pump();
+  std::printf("dragrow %s %s %s row %d %s\n", tree.c_str(), payload.c_str(), list.c_str(), row, drop.isAccepted() ? "done" : "refused");
 }
 
 }  // namespace brenlo::manager::drive

@@ -59,6 +59,17 @@ void PrintForms();
 void PrintControls(const std::string& form);
 // A row of a report list clicked, found by its key ("A2").
 void ClickItem(const std::string& form, const std::string& control, const std::string& key);
+// A row of a list double-clicked, found by its key.
+void DoubleClickItem(const std::string& form, const std::string& control, const std::string& key);
+// A click on a column header of a list (0 the first).
+void ClickHeader(const std::string& form, const std::string& control, int column);
+// The list's top visible row and current row: "top KEY|TEXT" and "current KEY|TEXT" (TEXT its last
+// column; "none" when there is no such row).
+void PrintTopRow(const std::string& form, const std::string& control);
+// Presses a node of a drag tree by its key, starts its drag and drops what it carries on row `row` of
+// a list (1 the first; 0 below the rows), where a mouse would let go.
+void DragToRow(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
+               const std::string& list, int row);
 // A tree's nodes in tree order, one a line: depth, key, "|", text.
 void PrintTree(const std::string& form, const std::string& control);
 // Presses a node of a drag tree by its key, starts its drag and drops what it carries on a target.

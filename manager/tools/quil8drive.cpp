@@ -131,6 +131,11 @@ const char kHelp[] =
     "                       their weekday names and first day of the week\n"
     "  dblclick FORM CONTROL[INDEX]   a double click on a control of a shown form (a palette swatch)\n"
     "  clickitem FORM LIST KEY  clicks the row of a list whose key is KEY\n"
+    "  dblclickitem FORM LIST KEY   double-clicks the row of a list whose key is KEY\n"
+    "  header FORM LIST COLUMN  clicks a column header of a list (0 the first)\n"
+    "  top FORM LIST        the list's top visible row and its current row: top KEY|TEXT, current KEY|TEXT\n"
+    "  dragrow FORM TREE KEY FORM LIST ROW   drags a tree's node by its key and drops it on row ROW of a\n"
+    "                       list (1 the first; 0 below the rows)\n"
     "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n"
     "Option --fake-engine: the key-list editor draws on a recording engine, whose poll returns the touches.\n";
 
@@ -938,6 +943,18 @@ int main(int argc, char** argv) {
         else if (c == "tree" && w.size() > 2) drive::PrintTree(w[1], w[2]);
         else if (c == "drag" && w.size() > 5) drive::Drag(w[1], w[2], w[3], w[4], w[5]);
         else std::printf(c == "tree" ? "usage: tree FORM CONTROL\n" : "usage: drag FORM CONTROL KEY FORM TARGET[INDEX]\n");
+        flushCalls();
+      } else if (c == "dragrow" || c == "header" || c == "dblclickitem" || c == "top") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        long long n = 0;
+        if (c == "dragrow" && w.size() > 6 && brenlo::text::ParseInt(w[6], n)) drive::DragToRow(w[1], w[2], w[3], w[4], w[5], static_cast<int>(n));
+        else if (c == "header" && w.size() > 3 && brenlo::text::ParseInt(w[3], n)) drive::ClickHeader(w[1], w[2], static_cast<int>(n));
+        else if (c == "dblclickitem" && w.size() > 3) drive::DoubleClickItem(w[1], w[2], w[3]);
+        else if (c == "top" && w.size() > 2) drive::PrintTopRow(w[1], w[2]);
+        else if (c == "dragrow") std::printf("usage: dragrow FORM TREE KEY FORM LIST ROW\n");
+        else if (c == "header") std::printf("usage: header FORM LIST COLUMN\n");
+        else if (c == "dblclickitem") std::printf("usage: dblclickitem FORM LIST KEY\n");
+        else std::printf("usage: top FORM LIST\n");
         flushCalls();
 #endif
       } else if (c == "calls") {

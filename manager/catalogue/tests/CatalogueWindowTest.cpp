@@ -89,5 +89,108 @@ TEST_F(CatalogueWindows, ProductAddedInTheGridTakesTheNextAutomaticNumber) {
   EXPECT_NE(script.find(" VALUES (50100, 'Tonic'"), std::string::npos) << script;
 }
 
+// The product window's Barcodes tab: a scanned code added by Add, another by Update, each scripted.
+TEST_F(CatalogueWindows, ScannedBarcodesAreAddedByAddAndByUpdate) {
+  for (const char* command : {"click frmProduct sscBCAdd", "click frmProduct cmdCommands[1]"}) {
+    brenlo::paths::TempRoot site;
+    const std::string out = RunDriver(site.Root(), {
+        "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description) VALUES (2002,'Lemonade')",
+        "tool ID_Products", "select 2002", "type frmProduct SSActiveTabs1 Barcodes", "scan 5000112637922",
+        "controls frmProduct", command, "controls frmProduct", "sql SELECT PLU FROM Barcodes WHERE Barcode='5000112637922'",
+        "script QuilBarcodes.SQL"});
+    EXPECT_TRUE(HasLine(out, "txtBarcode TextBox \"5000112637922\"")) << out;
+    EXPECT_TRUE(HasLine(out, "sscBCAdd RibbonButton \"Add\"")) << out;
+    EXPECT_TRUE(HasLine(out, "dtlBarcodes ListView 1 entries 1 [ ] \"5000112637922\"")) << out;
+    EXPECT_TRUE(HasLine(out, "sscBCAdd RibbonButton \"Add\" disabled")) << "emptied after the add: " << out;
+    EXPECT_TRUE(HasLine(out, "2002")) << out;
+    EXPECT_TRUE(HasLine(out, "-->NOTMASTER\\r\\n")) << out;
+    EXPECT_TRUE(HasLine(out, "-->TIMESTAMP: 12/11/2026 16:35\\r\\n")) << out;
+    EXPECT_TRUE(HasLine(out, " INSERT Barcodes\\r\\n")) << out;
+    EXPECT_TRUE(HasLine(out, "--->GO\\r\\n")) << out;
+  }
+}
+
+// Links: a product dragged from the tree below the tied list's rows, then another on its first row;
+// Update stores them in that order and NULL after them.
+TEST_F(CatalogueWindows, ProductsDraggedIntoTheTiedListAreSavedInOrder) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description) VALUES (1001,'Pint of Lager')",
+      "sql INSERT INTO Products (PLU,Description) VALUES (1042,'Lemonade')",
+      "sql INSERT INTO Products (PLU,Description) VALUES (1043,'Cola')", "tool ID_Products", "select 1001",
+      "type frmProduct SSActiveTabs1 Links", "dragrow frmProduct sstp1 KEY:1042 frmProduct ugPLUTied 0",
+      "dragrow frmProduct sstp1 Cat2 frmProduct ugPLUTied 0", "dragrow frmProduct sstp1 KEY:1043 frmProduct ugPLUTied 1",
+      "controls frmProduct", "click frmProduct cmdCommands[1]",
+      "sql SELECT TiedPLU1, TiedPLU2, TiedPLU3 FROM Products WHERE PLU=1001"});
+  EXPECT_TRUE(HasLine(out, "dragrow sstp1 KEY:1042 ugPLUTied row 0 done")) << out;
+  EXPECT_TRUE(HasLine(out, "ugPLUTied ListView 2 entries 1 [ ] \"1|1043|Cola\" 2 [ ] \"2|1042|Lemonade\"")) << out;
+  EXPECT_TRUE(HasLine(out, "1043|1042|NULL")) << out;
+}
+
+// Prices: the band's up-down steps it by 0.05; a user without operation 5 of Products has every
+// band's up-down disabled.
+TEST_F(CatalogueWindows, PriceUpDownsStepTheBandAndFollowThePriceRight) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description) VALUES (1001,'Pint of Lager')",
+      "sql BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('clerk', '', 'Clerk')",
+      "sql BRENLOQUIL INSERT INTO UserProfiles (ProfileName, Category, Permit1, Permit2, Permit3) VALUES ('Clerk', 'Products', 1, 1, 1)",
+      "tool ID_Products", "select 1001", "type frmProduct SSActiveTabs1 Prices", "type frmProduct txtPrice[2] 1.00",
+      "updown frmProduct spnPrice[2] up", "click frmProduct cmdCommands[1]", "sql SELECT Price2 FROM Products WHERE PLU=1001",
+      "close", "login clerk", "tool ID_Products", "select 1001", "controls frmProduct"});
+  EXPECT_TRUE(HasLine(out, "type txtPrice[2] \"1.00\"")) << out;
+  EXPECT_TRUE(HasLine(out, "updown spnPrice[2] up done")) << out;
+  EXPECT_TRUE(HasLine(out, "1.05")) << out;
+  for (int n = 1; n <= 10; ++n)
+    EXPECT_NE(out.find("spnPrice[" + std::to_string(n) + "] UpDown arrows disabled"), std::string::npos) << n << out;
+}
+
+// Other Products: search by number as typed, the header switching to the descriptions (the system
+// product left out), and a double click opening the product found.
+TEST_F(CatalogueWindows, OtherProductsFindsAndOpensAProduct) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description) VALUES (1001,'Pint of Lager')",
+      "sql INSERT INTO Products (PLU,Description) VALUES (1042,'Lemonade')",
+      "sql INSERT INTO Products (PLU,Description,ProdType) VALUES (1050,'Service',90)", "tool ID_Products", "select 1001",
+      "type frmProduct SSActiveTabs1 Other Products", "controls frmProduct", "type frmProduct txtSearch 1042", "top frmProduct ugPlu",
+      "header frmProduct ugPlu 1", "controls frmProduct", "type frmProduct txtSearch lem", "top frmProduct ugPlu",
+      "dblclickitem frmProduct ugPlu 1042", "controls frmProduct"});
+  EXPECT_TRUE(HasLine(out, "cmdCommands[1] RibbonButton \"&Update\" disabled")) << out;
+  const size_t header = out.find("header ugPlu 1\n");
+  ASSERT_NE(header, std::string::npos) << out;
+  EXPECT_NE(out.rfind("current 1042|Lemonade\n", header), std::string::npos) << "found by its number: " << out;
+  EXPECT_NE(out.find("current 1042|Lemonade\n", header), std::string::npos) << "found by its name: " << out;
+  EXPECT_TRUE(HasLine(out, "labSearch Label \"Text Search\"")) << out;
+  EXPECT_TRUE(HasLine(out, "ugPlu ListView 2 entries 1042 [ ] \"1042|Lemonade\" 1001 [ ] \"1001|Pint of Lager\"")) << out;
+  EXPECT_TRUE(HasLine(out, "DetailShow clsProducts 1042")) << out;
+  EXPECT_TRUE(HasLine(out, "txtDescription TextBox \"Lemonade\"")) << out;
+}
+
+// Printer image: "..." opens the file chooser; the chosen file is stored with the product and ticks
+// the image print.
+TEST_F(CatalogueWindows, PrinterImageChosenIsStoredWithTheProduct) {
+  ASSERT_TRUE(root.Write("kp/logo.bin", std::string(300, 'k')));
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description) VALUES (1001,'Pint of Lager')",
+      "tool ID_Products", "select 1001", "type frmProduct SSActiveTabs1 Printer image", "choose " + root.Path("kp/logo.bin"),
+      "click frmProduct sscImageBrowse", "controls frmProduct", "click frmProduct cmdCommands[1]",
+      "sql SELECT KPImagePath FROM Products WHERE PLU=1001"});
+  EXPECT_TRUE(HasLine(out, "File: Image file for printing -> " + root.Path("kp/logo.bin"))) << out;
+  EXPECT_TRUE(HasLine(out, "chkImagePrint CheckBox 1")) << out;
+  EXPECT_TRUE(HasLine(out, root.Path("kp/logo.bin"))) << out;
+}
+
+// Departments: a typed number stays as typed, and a taken one is refused with the department's name
+// and group.
+TEST_F(CatalogueWindows, ATakenDepartmentNumberTypedIsRefused) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO Groups (GrpNo,Name) VALUES (3,'Produce')",
+      "sql INSERT INTO Depts (DptNo,GrpNo,Name) VALUES (12,3,'Fruit')", "tool ID_Departments", "select 12",
+      "click frmDept cmdCommands[0]", "type frmDept dcDptNo 12", "click frmDept cmdCommands[1]",
+      "sql SELECT COUNT(*) FROM Depts WHERE DptNo=120", "script QuilDepts.SQL"});
+  EXPECT_TRUE(HasLine(out, "type dcDptNo \"12\"")) << out;
+  EXPECT_TRUE(HasLine(out, "Box: Department 12 already exists\\rFruit\\rGroup 3")) << out;
+  EXPECT_TRUE(HasLine(out, "0")) << out;
+  EXPECT_EQ(root.Read("UPDSQL/NOW/QuilDepts.SQL"), "");
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

@@ -176,7 +176,7 @@ TEST_F(ProductEditorTest, TabsSetTheirCommandsHintsAndFocus) {
   ASSERT_EQ(commands(), "11111");
   // Pages from 0: Prices 1, More 2, Links 5, Barcodes 6, Other Products 7.
   const struct { int page; const char* key; const char* commands; const char* focus; bool hints; } cases[] = {
-      {7, "OtherProducts", "10000", "", false}, {1, "Prices", "11111", "txtPrice", false},
+      {7, "OtherProducts", "10000", "txtSearch", false}, {1, "Prices", "11111", "txtPrice", false},
       {2, "More", "11111", "dcListCond", false}, {5, "PLULink", "11111", "", true}, {6, "Barcodes", "11111", "", false}};
   for (const auto& c : cases) {
     focused.clear();

@@ -1,11 +1,13 @@
-// The product window: the frame's window over the product form, with its tab pictures and the
-// activation that sets the defaults row's number.
+// The product window: the frame's window over the product form, with its tab and button pictures,
+// the Links tab's product tree, the printer image's preview and the activation that loads the search
+// list and the tree.
 #pragma once
 #include "manager/shell/ui/DetailWindow.h"
 
 namespace brenlo::manager {
 
 class frmProductForm;
+class DragTreeView;
 
 class frmProduct : public DetailWindow {
  public:
@@ -16,6 +18,7 @@ class frmProduct : public DetailWindow {
 
  private:
   frmProductForm& product_;
+  DragTreeView* tree_ = nullptr;
 };
 
 // Installs the window maker of the product form (after InstallDetailWindows: the work area is its).

@@ -287,6 +287,30 @@ void BoundControl::UserSelect(int entry) {
   Show();
 }
 
+void BoundControl::UserDropOnEntry(const std::string& payload, int entry) {
+  if (!enabled || !onDropEntry) return;
+  onDropEntry(payload, entry >= 0 && entry < static_cast<int>(entries.size()) ? entry : -1);
+  Show();
+}
+
+void BoundControl::UserHeaderClick(int column) {
+  if (enabled && onHeaderClick) onHeaderClick(column);
+  Show();
+}
+
+void BoundControl::UserDoubleClick(int entry) {
+  if (!enabled) return;
+  selectedEntry = entry >= 0 && entry < static_cast<int>(entries.size()) ? entry : -1;
+  if (onDoubleClick) onDoubleClick();
+  Show();
+}
+
+void BoundControl::ScrollIntoView(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(entries.size())) return;
+  topEntry = scrollTo = entry;
+  Show();
+}
+
 void BoundControl::SetAllTicks(bool on) {
   for (CheckListEntry& e : entries) e.ticked = on;
   if (onChange) onChange();
@@ -621,6 +645,11 @@ void DetailForm::ShowPage(int page) {
 bool DetailForm::ConfirmRowSave() {
   ado::Recordset* row = Row();
   if (!row) return true;
+  try {
+    PendingIntoRow();
+  } catch (const std::exception& e) {
+    LogPrintf("%s: %s", Name.c_str(), e.what());
+  }
   bool save = false;
   if (!AskSaveChanges(*row, save)) return false;
   if (!save) return true;

@@ -131,6 +131,14 @@ class BoundControl {
   std::function<void()> onArrowRelease;
   // Buttons: the mouse pressed on it and let go (before the click of a press that ends on it).
   std::function<void()> onMouseDown, onMouseUp;
+  // Report lists: something dropped on a row (its entry; -1 below the rows or on the header), a click
+  // on a column header (0 the first), a double click on a row (selected first). topEntry is the first
+  // row shown (the window keeps it as the list scrolls); ScrollIntoView brings a row to the top.
+  std::function<void(const std::string& payload, int entry)> onDropEntry;
+  std::function<void(int column)> onHeaderClick;
+  std::function<void()> onDoubleClick;
+  int topEntry = 0;
+  int scrollTo = -1;   // a row the window still has to bring into view
 
   void SetText(const std::string& t);
   void SetValue(int v);
@@ -159,6 +167,11 @@ class BoundControl {
   void UserTick(int entry, bool on);
   // A report list's row clicked: it is selected, then onClick runs.
   void UserSelect(int entry);
+  // A report list's drop on a row (-1 below the rows), header click and double click on a row.
+  void UserDropOnEntry(const std::string& payload, int entry);
+  void UserHeaderClick(int column);
+  void UserDoubleClick(int entry);
+  void ScrollIntoView(int entry);
   void SetAllTicks(bool on);
   // Check-box trees: a node added as the last child of parentKey ("" the top level; an unknown parent
   // or a key already there throws), a node by its key without regard to case (-1 when none), whether a
@@ -352,6 +365,9 @@ class DetailForm {
   UnloadAnswer AskSaveOwnValues(bool changed, const std::function<bool()>& save);
   virtual void OnUnload() {}
 
+  // Values the form keeps beside the row go into it before the save question, so that they count as
+  // changes of the row (the product's tied list).
+  virtual void PendingIntoRow() {}
   // The row's save question. Yes saves through the form's own Update command, its checks included, so a
   // row they refuse stays pending and the answer counts as Cancel (false); No drops the change.
   bool ConfirmRowSave();

@@ -7,30 +7,33 @@ namespace brenlo::manager {
 
 void DragTree::Clear() {
   nodes_.clear();
+  byKey_.clear();
   selected_.clear();
   if (repaint) repaint();
 }
 
-bool DragTree::Add(const std::string& parent, const std::string& key, const std::string& text, bool bold) {
+bool DragTree::Add(const std::string& parent, const std::string& key, const std::string& text, bool bold,
+                   const std::string& tag) {
   if (key.empty() || Node(key) || (!parent.empty() && !Node(parent))) return false;
   DragTreeNode n;
   n.key = key;
   n.text = text;
+  n.tag = tag;
   n.parent = parent;
   n.bold = bold;
+  byKey_.emplace(key, nodes_.size());
   nodes_.push_back(std::move(n));
   return true;
 }
 
 void DragTree::Expand(const std::string& key, bool on) {
-  for (DragTreeNode& n : nodes_)
-    if (n.key == key) n.expanded = on;
+  const auto it = byKey_.find(key);
+  if (it != byKey_.end()) nodes_[it->second].expanded = on;
 }
 
 const DragTreeNode* DragTree::Node(const std::string& key) const {
-  for (const DragTreeNode& n : nodes_)
-    if (n.key == key) return &n;
-  return nullptr;
+  const auto it = byKey_.find(key);
+  return it == byKey_.end() ? nullptr : &nodes_[it->second];
 }
 
 std::vector<std::pair<int, const DragTreeNode*>> DragTree::InOrder() const {

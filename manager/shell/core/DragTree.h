@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace brenlo::manager {
 
 struct DragTreeNode {
   std::string key, text;
+  std::string tag;        // what the form keeps with the node (a product's "PLU:description")
   std::string parent;     // "" a root node
   bool bold = false, expanded = false;
 };
@@ -24,7 +26,8 @@ class DragTree {
   void Clear();
   // Adds a node as the last child of parent ("" a root); false (nothing added) when the parent is
   // missing or the key is taken.
-  bool Add(const std::string& parent, const std::string& key, const std::string& text, bool bold = false);
+  bool Add(const std::string& parent, const std::string& key, const std::string& text, bool bold = false,
+           const std::string& tag = {});
   void Expand(const std::string& key, bool on = true);
   const DragTreeNode* Node(const std::string& key) const;
   // Every node in tree order (a node, then its children) with its depth (0 a root).
@@ -43,6 +46,7 @@ class DragTree {
 
  private:
   std::vector<DragTreeNode> nodes_;
+  std::unordered_map<std::string, size_t> byKey_;
   std::string selected_;
 };
 

@@ -217,6 +217,8 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
     case ControlKind::Combo: {
       auto* combo = new QComboBox(parent);
       combo->setEditable(c.editable);
+      // Typed text stays as typed: no completion to the first entry that begins with it.
+      if (c.editable) combo->setCompleter(nullptr);
       QObject::connect(combo, &QComboBox::activated, this, [&c](int i) { c.UserPick(i); });
       if (c.editable) {
         if (c.digitsOnly) KeyDigitsOnly(combo->lineEdit());
@@ -348,6 +350,11 @@ void DetailWindow::Paint(BoundControl& c) {
         break;
       }
       auto* box = static_cast<QLineEdit*>(w);
+      // A box whose key filter follows the form's state (the product search by number or by text).
+      if (!c.decimalOnly && c.digitsOnly != (box->validator() != nullptr)) {
+        if (c.digitsOnly) KeyDigitsOnly(box);
+        else box->setValidator(nullptr);
+      }
       if (box->text() != WinText(c.text)) box->setText(WinText(c.text));
       box->setReadOnly(c.readOnly);
       break;
@@ -447,6 +454,8 @@ void DetailWindow::Paint(BoundControl& c) {
     case ControlKind::Button:
       // A button that shows what it holds (a layout area's content).
       if (!c.text.empty()) static_cast<QPushButton*>(w)->setText(WinText(c.text));
+      // A two-state button shows its state (down while its value is set).
+      if (static_cast<QPushButton*>(w)->isCheckable()) static_cast<QPushButton*>(w)->setChecked(c.value != 0);
       // A button with a look of its own (a level's colours); colours are stored red in the low byte.
       w->setStyleSheet(c.backColor < 0 ? QString()
                                        : QString("background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6)")

@@ -1,16 +1,52 @@
 // The report list's window.
 #include "manager/shell/ui/ReportListView.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
 
 #include <algorithm>
 
+#include "manager/shell/ui/DetailWindow.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
 
 namespace {
 QString ListText(const std::string& s) { return QString::fromStdString(brenlo::text::Cp1252ToUtf8(s)); }
+
+// Drops on the list's rows: the row under the drop point (-1 below the rows) goes to the form.
+class RowDrops : public QObject {
+ public:
+  RowDrops(BoundControl& c, QTreeWidget* list) : QObject(list), c_(c), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+      auto* d = static_cast<QDragMoveEvent*>(e);
+      if (d->mimeData()->hasFormat(kDragIndexMime)) d->acceptProposedAction();
+      return true;
+    }
+    if (e->type() != QEvent::Drop) return false;
+    auto* d = static_cast<QDropEvent*>(e);
+    if (!d->mimeData()->hasFormat(kDragIndexMime)) return true;
+    d->acceptProposedAction();
+    QTreeWidgetItem* item = list_->itemAt(d->position().toPoint());
+    c_.UserDropOnEntry(d->mimeData()->data(kDragIndexMime).toStdString(), item ? list_->indexOfTopLevelItem(item) : -1);
+    return true;
+  }
+
+ private:
+  BoundControl& c_;
+  QTreeWidget* list_;
+};
+
+void KeepTopEntry(BoundControl& c, QTreeWidget* list) {
+  QTreeWidgetItem* top = list->itemAt(QPoint(1, 1));
+  c.topEntry = top ? list->indexOfTopLevelItem(top) : 0;
+}
 }  // namespace
 
 QTreeWidget* MakeReportListView(BoundControl& c, QWidget* parent, QObject* context) {
@@ -21,10 +57,21 @@ QTreeWidget* MakeReportListView(BoundControl& c, QWidget* parent, QObject* conte
   QObject::connect(list, &QTreeWidget::itemClicked, context, [&c, list](QTreeWidgetItem* item, int) {
     c.UserSelect(list->indexOfTopLevelItem(item));
   });
+  QObject::connect(list, &QTreeWidget::itemDoubleClicked, context, [&c, list](QTreeWidgetItem* item, int) {
+    c.UserDoubleClick(list->indexOfTopLevelItem(item));
+  });
+  list->header()->setSectionsClickable(true);
+  QObject::connect(list->header(), &QHeaderView::sectionClicked, context, [&c](int column) { c.UserHeaderClick(column); });
+  QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, context, [&c, list] { KeepTopEntry(c, list); });
+  if (c.onDropEntry) {
+    list->setAcceptDrops(true);
+    list->viewport()->setAcceptDrops(true);
+    list->viewport()->installEventFilter(new RowDrops(c, list));
+  }
   return list;
 }
 
-void PaintReportListView(const BoundControl& c, QTreeWidget* list) {
+void PaintReportListView(BoundControl& c, QTreeWidget* list) {
   size_t columns = c.headers.size();
   for (const CheckListEntry& e : c.entries) columns = std::max(columns, e.columns.size());
   list->setColumnCount(static_cast<int>(std::max<size_t>(columns, 1)));
@@ -54,6 +101,10 @@ void PaintReportListView(const BoundControl& c, QTreeWidget* list) {
   QTreeWidgetItem* selected = c.selectedEntry >= 0 ? list->topLevelItem(c.selectedEntry) : nullptr;
   list->setCurrentItem(selected);
   if (!selected) list->clearSelection();
+  if (QTreeWidgetItem* wanted = c.scrollTo >= 0 ? list->topLevelItem(c.scrollTo) : nullptr)
+    list->scrollToItem(wanted, QAbstractItemView::PositionAtTop);
+  c.scrollTo = -1;
+  KeepTopEntry(c, list);
 }
 
 QTreeWidgetItem* ReportListItem(QTreeWidget* list, const QString& key) {

@@ -9,8 +9,9 @@
 namespace brenlo::manager {
 
 QTreeWidget* MakeReportListView(BoundControl& c, QWidget* parent, QObject* context);
-// Shows the control's columns, rows, font and selection again.
-void PaintReportListView(const BoundControl& c, QTreeWidget* list);
+// Shows the control's columns, rows, font and selection again, brings the row asked for into view
+// and notes the first row shown.
+void PaintReportListView(BoundControl& c, QTreeWidget* list);
 // The row of a key (the key a row carries), null when none.
 QTreeWidgetItem* ReportListItem(QTreeWidget* list, const QString& key);
 
