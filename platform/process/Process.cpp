@@ -210,9 +210,13 @@ bool Run(const std::string& program, const std::vector<std::string>& args, int& 
 }
 
 namespace {
+struct TrackedChild {
+  bool running = true;
+  int exitCode = -1;   // once ended: its exit status as Run gives it
+};
 struct Tracked {
   std::mutex lock;
-  std::map<int, bool> running;   // pid -> still running
+  std::map<int, TrackedChild> children;   // by pid
 };
 Tracked& TrackedChildren() {
   static Tracked* t = new Tracked;
@@ -228,12 +232,12 @@ bool StartTracked(const std::string& program, const std::vector<std::string>& ar
   if (!SpawnProcess(std::move(argv), true, options, &child, error)) return false;
   {
     std::lock_guard<std::mutex> hold(TrackedChildren().lock);
-    TrackedChildren().running[child] = true;
+    TrackedChildren().children[child] = TrackedChild{};
   }
   std::thread([child] {
-    WaitForExit(child);
+    const int code = WaitForExit(child);
     std::lock_guard<std::mutex> hold(TrackedChildren().lock);
-    TrackedChildren().running[child] = false;
+    TrackedChildren().children[child] = TrackedChild{false, code};
   }).detach();
   if (pid) *pid = child;
   return true;
@@ -241,8 +245,17 @@ bool StartTracked(const std::string& program, const std::vector<std::string>& ar
 
 bool StillRunning(int pid) {
   std::lock_guard<std::mutex> hold(TrackedChildren().lock);
-  auto it = TrackedChildren().running.find(pid);
-  return it != TrackedChildren().running.end() && it->second;
+  auto it = TrackedChildren().children.find(pid);
+  return it != TrackedChildren().children.end() && it->second.running;
+}
+
+bool TrackedExit(int pid, int& exitCode) {
+  std::lock_guard<std::mutex> hold(TrackedChildren().lock);
+  auto it = TrackedChildren().children.find(pid);
+  if (it == TrackedChildren().children.end() || it->second.running) return false;
+  exitCode = it->second.exitCode;
+  TrackedChildren().children.erase(it);
+  return true;
 }
 
 bool Terminate(int pid, int waitMs) {

@@ -47,6 +47,9 @@ bool StartTracked(const std::string& program, const std::vector<std::string>& ar
                   std::string* error = nullptr, const ProcessOptions& options = {});
 // Whether a program started by StartTracked still runs.
 bool StillRunning(int pid);
+// A program started by StartTracked that has ended: true with its exit status as Run gives it, once;
+// the program is forgotten then. False while it runs, and for a program not started so (or forgotten).
+bool TrackedExit(int pid, int& exitCode);
 // Ends a program started by StartTracked (killed) and waits up to waitMs for it; true when it ended.
 bool Terminate(int pid, int waitMs);
 // The processes (at most 1024) whose program file is diskPath, compared without regard to case.

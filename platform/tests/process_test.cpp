@@ -198,6 +198,26 @@ TEST(ProcessStart, ReturnsAtOnceAndTheProgramRunsOn) {
   EXPECT_EQ(root.Read("done"), "done\n");
 }
 
+TEST(ProcessStart, ATrackedProgramGivesItsExitCodeOnceItHasEnded) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("EXE/exit3.sh", "while [ ! -f \"$BRENLO_ROOT/go\" ]; do sleep 0.01; done\nexit 3\n"));
+  int pid = 0, code = -7;
+  std::string error;
+  ASSERT_TRUE(proc::StartTracked("EXE\\EXIT3.BAT", {}, &pid, &error)) << error;
+  EXPECT_FALSE(proc::TrackedExit(pid, code));   // waiting for its go file
+  EXPECT_EQ(code, -7);
+  ASSERT_TRUE(root.Write("go", ""));
+  bool ended = false;
+  for (int i = 0; i < 3000 && !ended; ++i) {
+    ended = proc::TrackedExit(pid, code);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(code, 3);
+  EXPECT_FALSE(proc::TrackedExit(pid, code));   // given once, then forgotten
+  EXPECT_FALSE(proc::StillRunning(pid));
+}
+
 TEST(ProcessHandles, CountFollowsTheFilesThisProcessHoldsOpen) {
   const int before = brenlo::process::OpenHandleCount();
   ASSERT_GT(before, 0);   // at least the standard streams

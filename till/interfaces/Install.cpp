@@ -6,11 +6,18 @@
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/journal/Journal.h"
+#include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/spooler/SpoolerHooks.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::interfaces {
+
+void SportsInstall() {
+  // The booking program's orders at the idle passes, its results when a booking sale is finalised.
+  ScreenHooksGet().sportsOrderTaken = [] { return SportsBooker().Probe() != 0; };
+  transaction::TranHooks().sportsReturnResult = [](CTransaction& t) { SportsBooker().ReturnResult(t, 1); };
+}
 
 void Install() {
   transaction::TransactionHooks& h = transaction::TranHooks();
@@ -40,6 +47,7 @@ void Install() {
   shell.cardServerStart = &BRCardServerStart;
   shell.cardServerStop = &BRLinkStop;
   shell.hotelStart = [] { CHotelStd::Instance().Enable(); };
+  SportsInstall();
   spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
     CJournal::DoPrinterState(till, name, state);
   };

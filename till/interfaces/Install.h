@@ -3,4 +3,6 @@
 
 namespace brenlo::interfaces {
 void Install();
+// The sports booking program's hooks alone (Install fills them too; drivers that fill no others).
+void SportsInstall();
 }  // namespace brenlo::interfaces

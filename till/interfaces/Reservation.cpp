@@ -20,7 +20,3 @@ int CRD_Control::BookingAccess(int, int) {
   return 0;
 }
 
-int CSportsBooker::OrderToTran() {
-  if (LogOnce("CSportsBooker")) LogPrintf("CSportsBooker: sports booking program not available");
-  return 0;
-}

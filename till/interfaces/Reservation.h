@@ -1,7 +1,6 @@
-// The reservation service link and the sports booking program as trading reaches them. Neither is
-// built on this till yet: the reservation link is active only while a driver has given one (the tests'
-// simulator), and each operation says once in the log that it is not available and answers as the
-// switched-off feature does.
+// The reservation service link as trading reaches it. It is not built on this till yet: the link is
+// active only while a driver has given one (the tests' simulator), and each operation says once in the
+// log that it is not available and answers as the switched-off feature does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,10 +32,4 @@ class CRD_Control {
   // The outside booking access of the trading screen (first and second number of the entry); nonzero
   // when a booking was seated.
   static int BookingAccess(int first, int second);
-};
-
-class CSportsBooker {
- public:
-  // Takes the program's waiting order into the open transaction; nonzero when one was taken.
-  static int OrderToTran();
 };

@@ -20,6 +20,8 @@
 #include "till/payments/reports/Reports.h"
 #include "till/interfaces/LayAway.h"
 #include "till/interfaces/Reservation.h"
+#include "till/interfaces/sportsbooking/SportsBooker.h"
+#include "till/trading/SportsOrders.h"
 #include "till/opdb/TranHistory.h"
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/DevBuzzer.h"
@@ -279,7 +281,7 @@ void RunCommand(InputEvent& e) {
     return;
   }
   if (cls == kClassSportsOrder) {   // the sports booking program's waiting order
-    if (e.value == 1 && CSportsBooker::OrderToTran()) TradingItemDisplay().RefreshAll();
+    if (e.value == 1) SportsBooker().PostOrder();
     return;
   }
   const int itemsBefore = TranIsOpen() ? CurrentTran().ItemCount() : 0;
@@ -843,7 +845,9 @@ void TradingKeyDispatch() {
       UserMessagesBeforeInput();
       // While the journal is on every step of the sale reaches it as it happens.
       if (CJournal::IsEnabled() && TranIsOpen()) CurrentTran().Save(0);
+      SportsProbeAllow(true);
       e = GetInputEvent();
+      SportsProbeAllow(false);
       KWTouch().userMessagesHeld = false;
     }
     if (KWTouch().closing) break;

@@ -11,6 +11,8 @@
 #include "till/registry/CustomerNames.h"
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/CustomerDialog.h"
+#include "till/exchange/BackOfficeExport.h"
+#include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/printing/PrintTexts.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -124,8 +126,18 @@ void ExtendedFunction() {
       NotOnThisTill(n, "the kitchen stages");
       return;
     case 70:
+      if (!SportsBooker().Show()) {
+        const std::string why = SportsBooker().GetErrorText();
+        if (why.empty()) GlobalMsgBox().MessageOk("SportsBooker", "SportsBooker error %d", SportsBooker().LastError());
+        else GlobalMsgBox().MessageOk("SportsBooker", "%s", why.c_str());
+      }
+      return;
     case 71:
-      NotOnThisTill(n, "the sports booking program");
+      if (SportsBooker().ProductImport()) {
+        StatusMessageText("Producing product file for back-office...");
+        ExportFixedData(1, 0);
+        StatusMessageText(nullptr);
+      }
       return;
     case 80:
       if (TranIsOpen()) EmailEntry(CurrentTran());

@@ -10,6 +10,8 @@
 #include "till/consolidation/Consol.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
+#include "till/base/Globals.h"
+#include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/journal/JournalHooks.h"
@@ -250,6 +252,8 @@ void Install() {
   pay.day.dataMonEndOfDay = &exchange::DataMonEndOfDay;
   pay.day.soldOutClear = [] { exchange::SoldOutClear(); };
   pay.day.vatShiftStartOfDay = &VatShiftStartOfDay;
+  // The booking program's products are the master's to import (the others take its change script).
+  pay.day.sportsProductImport = [] { return g_IsMaster ? SportsBooker().ProductImport() : 0; };
   pay.printCheque = [](int32_t pence) { return PrintCheque(pence, TradingNow()); };
   pay.menu.requestLocalDBUpdate = &exchange::RequestLocalDBUpdate;
   pay.menu.checkLocalDBUpdate = &exchange::CheckLocalDBUpdate;

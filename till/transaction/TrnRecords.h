@@ -160,7 +160,10 @@ struct trnext_def {
   Raw<20> Rsv44{};
   uint32_t DrawerSeqNo = 0;
   uint32_t nMM = 0;
-  Raw<50> Rsv72{};
+  uint32_t SportsOrderId = 0;        // the sports booking program's order of a booking sale
+  uint32_t SportsUserId = 0;
+  FixedText<41> SportsCustName{};    // its customer's name, at most 40 characters
+  Raw<1> Rsv121{};
   uint16_t nAuth = 0;
   uint32_t NextLineSeq = 0;
 };

@@ -6,6 +6,7 @@
 #include "till/base/Audit.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/payments/Payments.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
@@ -82,6 +83,7 @@ int VoidTransaction(bool ask) {
   StockVoidTransaction(t);
   t.PrintReceiptByMode(0);
   t.Close();
+  SportsBooker().ReturnResult(t, 0);   // a booking sale voided: the program hears it was not paid
   Registry().Clear(t);
   LastSaleSet(0);
   LogPrintf("Tran %s voided Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.SrvNo);

@@ -17,7 +17,8 @@
 //   post CODE [VALUE]           post an input event; while a server is logged on by "logon" the key
 //                               dispatcher carries it out at once and prints the writes and the state
 //   advance MS                  move the clock on
-//   poll                        print every event the sources hold now
+//   poll                        print every event the sources hold now (the sports booking program's
+//                               order among them, rung up while a server is logged on by "logon")
 //   writes                      print the cell writes since the last "writes"
 //   text PANEL.GROUP CELL [ZONE]  print a cell's text
 //   startofday                  start the trading day
@@ -198,6 +199,7 @@
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
 #include "till/trading/SplitScreen.h"
+#include "till/trading/SportsOrders.h"
 #include "till/trading/tables/SeatOrdering.h"
 #include "till/trading/tables/TableService.h"
 #include "till/trading/sale/SaleValues.h"
@@ -284,7 +286,8 @@ void Usage() {
                "  --screen opens the real touch engine offscreen\n"
                "  on a screen file for the dialog commands and splitscreen; --now fixes the trading clock (the age\n"
                "  check, the cheque's date, the time plans). While a server is logged on by \"logon\", \"post\"\n"
-               "  runs the event through the key dispatcher at once and prints its writes and the state.\n"
+               "  runs the event through the key dispatcher at once and prints its writes and the state, and\n"
+               "  \"poll\" rings up a sports booking program's order that it finds.\n"
                "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | menu | trading | list N | remote TEXT |\n"
@@ -669,9 +672,17 @@ bool RunLine(const std::string& line) {
     BackgroundTick();
   } else if (word == "poll") {
     InputEvent e;
+    // As the trading loop waits: the sports booking program's order is probed for and, with a server
+    // logged on, rung up.
+    SportsProbeAllow(true);
     for (int idle = 0; idle < 3;)
       if (KWTouch().PollInputEvent(false, e)) {
         PrintEvent(e);
+        if (EventClass(e.code) == kClassSportsOrder && (TradingState == 1 || TradingState == 2)) {
+          SportsProbeAllow(false);
+          TradingDispatchInput(e);
+          SportsProbeAllow(true);
+        }
         idle = 0;
       } else {
         ++idle;
@@ -1211,6 +1222,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
   brenlo::registry::Install();
+  brenlo::interfaces::SportsInstall();
   brenlo::registry::CNInit();   // the customer-name list, on with "CUSTNAMES" 1 as at the till's start
   brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));

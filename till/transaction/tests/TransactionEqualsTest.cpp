@@ -25,7 +25,7 @@ const std::vector<EqualsCase>& EqualsCases() {
   static const std::vector<EqualsCase> cases = {
       {"Nothing", true, [](CTransaction&) {}},
       {"UninterpretedHeaderByte", false, [](CTransaction& t) { t.head.Rsv169[2] = 1; }},
-      {"ExtensionByte", false, [](CTransaction& t) { t.ext.Rsv72[49] = 1; }},
+      {"ExtensionByte", false, [](CTransaction& t) { t.ext.Rsv121[0] = 1; }},
       {"ItemByte", false, [](CTransaction& t) { t.GetItem(4)->Rsv226[0] ^= 1; }},
       {"ItemRemoved", false, [](CTransaction& t) { t.RemoveItem(4); }},
       {"PaymentCardData", false, [](CTransaction& t) { t.GetPayment(1)->CardData211[0] ^= 1; }},
