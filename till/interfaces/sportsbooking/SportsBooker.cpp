@@ -9,6 +9,7 @@
 #include "db/records/CatalogueRecords.h"
 #include "platform/file/File.h"
 #include "platform/file/FileCopy.h"
+#include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"

@@ -22,6 +22,7 @@
 #include "till/transaction/tests/SaleTestSupport.h"
 
 using brenlo::text::Format;
+using namespace saletest;
 
 namespace {
 

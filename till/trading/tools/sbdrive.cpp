@@ -77,7 +77,9 @@ int Line(const std::string& word, std::istream& in) {
   std::string op, number;
   in >> op;
   if (!sb.Init()) {
-    std::cout << "error " << sb.LastError() << (sb.GetErrorText().empty() ? "" : " " + sb.GetErrorText()) << "\n";
+    std::cout << "error " << sb.LastError();
+    if (!sb.GetErrorText().empty()) std::cout << ' ' << sb.GetErrorText();
+    std::cout << "\n";
     return 0;
   }
   if (op == "probe") {
