@@ -17,6 +17,7 @@
 #include "till/opdb/TillVars.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/TableManager.h"
+#include "till/transaction/Transaction.h"
 
 namespace brenlo::registry {
 
@@ -26,6 +27,18 @@ CYQRegistryTrx::~CYQRegistryTrx() = default;
 CYQRegistryTrx& Registry() {
   static CYQRegistryTrx* registry = new CYQRegistryTrx;
   return *registry;
+}
+
+void RegistryUndoSplitParts(std::vector<std::unique_ptr<CTransaction>>& parts) {
+  for (auto& part : parts) {
+    if (part->Started()) {
+      part->Cancel();
+      Registry().Clear(*part);
+    } else {
+      Registry().RemoveTran(*part);
+    }
+  }
+  parts.clear();
 }
 
 std::string TrnFilePath(uint32_t number) {

@@ -284,6 +284,9 @@ class CYQRegistryTrx {
 
 // The till's registry.
 CYQRegistryTrx& Registry();
+// The new splits of a split that could not be completed: the places of those not begun given back, those
+// begun cancelled and cleared, the list emptied; the bill that was to be split stays as it was.
+void RegistryUndoSplitParts(std::vector<std::unique_ptr<CTransaction>>& parts);
 // The registry entry in a transaction's header.
 yqtrx_def EntryOfTransaction(const CTransaction& t);
 // Handlers of commands 41 and 45 on the master (the till's registry answers).

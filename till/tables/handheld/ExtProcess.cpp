@@ -185,6 +185,10 @@ int CYQExtProcess::ProcessIn(const uint8_t* request, Partner& partner) {
     case 80: StatusPoll(r); break;
     case 108: TableFetchX(r); break;
     case 110: SetPrintProxy(r); break;
+    case 120: NSplit(r); break;
+    case 121: MergeSplits(r); break;
+    case 122: SeatSplit(r); break;
+    case 125: case 126: MoveItems(r); break;
     case 130: PrintTextRequest(r); break;
     case 132: GroupPoll(r); break;
     case 134: GroupLead(r); break;

@@ -110,6 +110,10 @@ class CYQExtProcess {
   void SellX2(Request& r);
   void VoidItems(Request& r);
   void SellLines(Request& r);
+  void NSplit(Request& r);
+  void MergeSplits(Request& r);
+  void SeatSplit(Request& r);
+  void MoveItems(Request& r);
   void StatusPoll(Request& r);
   void PrintTextRequest(Request& r);
   void GroupPoll(Request& r);

@@ -17,6 +17,7 @@
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/tables/SplitCommon.h"
 #include "till/trading/tables/TableService.h"
+#include "till/transaction/NWaySplit.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
 
@@ -25,60 +26,6 @@ using brenlo::registry::Registry;
 namespace {
 
 constexpr char kNWayTitle[] = "Transaction N-way split";
-constexpr uint16_t kFixedLine = 1u << 0;   // PromoFlags: copied whole, outside the totals
-
-bool Excluded(const item5_def& it) { return IsVoid(it) || (it.PluFlags & itemflags::kNotDiscountable); }
-
-// The share of part k of every line and prepayment of the source. The extra pence of a line go round
-// the parts from where the line before left them, the same walk for every part, so that the shares
-// of each line add up to it.
-void FillPart(CTransaction& part, const CTransaction& source, int ways, int k) {
-  int start = 0, discStart = 0;
-  for (int i = 0; i < source.ItemCount(); ++i) {
-    item5_def it = *source.GetItem(i);
-    if (Excluded(it)) continue;
-    if (!(it.PromoFlags & kFixedLine)) {
-      it.Quantity = CTransaction::SplitFloatShare(it.Quantity, ways, k);
-      it.QuantityOriginal = CTransaction::SplitFloatShare(it.QuantityOriginal, ways, k);
-      int s = start, d = discStart;
-      const int32_t amount = it.Amount, disc = it.DiscShare;
-      it.Amount = CTransaction::SplitIntShareRotating(amount, ways, k, s);
-      it.DiscShare = CTransaction::SplitIntShareRotating(disc, ways, k, d);
-      start = static_cast<int>((start + (amount < 0 ? -int64_t{amount} : int64_t{amount}) % ways) % ways);
-      discStart = static_cast<int>((discStart + (disc < 0 ? -int64_t{disc} : int64_t{disc}) % ways) % ways);
-      it.SplitByD = (it.SplitByD > 0 ? it.SplitByD : 1) * ways;
-      if (it.SplitByN <= 0) it.SplitByN = 1;
-    }
-    it.PluFlags |= itemflags::kSplitKeptDeal;   // a part's line cannot be voided on its own
-    it.ItemFlags |= itemflags::kChanged;
-    part.AppendItem(it);
-  }
-  for (int i = 0; i < source.PrepaymentCount(); ++i) {
-    payment3_def p = *const_cast<CTransaction&>(source).GetPrepayment(i);
-    const int32_t share = p.Amount / ways;
-    p.Amount = k == ways - 1 ? p.Amount - (ways - 1) * share : share;
-    part.AddPrepayment(p);
-  }
-  part.CopyFreeTexts(source);
-  part.CopyMMTimePlans(source);
-  part.CopyPromoTimePlans(source);
-  part.head.CustomerID = source.head.CustomerID;
-  part.head.CustName = source.head.CustName;
-  part.head.StateFlags = static_cast<uint16_t>(part.head.StateFlags | (source.head.StateFlags & trnflags::kBillPrinted));
-  part.head.ModeFlags = static_cast<uint16_t>((part.head.ModeFlags & ~(trnflags::kTraining | trnflags::kNSplitFirst)) |
-                                              (source.head.ModeFlags & trnflags::kTraining) |
-                                              (k == 0 ? trnflags::kNSplitFirst : 0));
-  part.head.DateTimeStart = tranenv::Now();
-  part.head.ncovers = static_cast<uint16_t>(CTransaction::SplitIntShare(source.head.ncovers, ways, k));
-  part.head.SplitWays = static_cast<uint16_t>(ways);
-  part.head.trnsplit = source.head.TrnNo;
-  part.head.TableLimit = source.head.TableLimit;
-  part.head.OwnerTill = source.head.OwnerTill;
-  part.ext.TableStatus = source.ext.TableStatus;
-}
-
-bool IsNWayPart(const CTransaction& t) { return t.head.SplitWays > 1 && t.head.trnsplit != 0; }
-bool ReMerged(const CTransaction& t) { return (t.head.ExtraFlags & trnflags::kNWayReMerged) != 0; }
 
 }  // namespace
 
@@ -107,17 +54,7 @@ void SplitLetOthersRun() {
   if (SysReleaseIfOwner()) SysReserve();
 }
 
-void SplitUndoParts(std::vector<std::unique_ptr<CTransaction>>& parts) {
-  for (auto& part : parts) {
-    if (part->Started()) {
-      part->Cancel();
-      Registry().Clear(*part);
-    } else {
-      Registry().RemoveTran(*part);
-    }
-  }
-  parts.clear();
-}
+void SplitUndoParts(std::vector<std::unique_ptr<CTransaction>>& parts) { brenlo::registry::RegistryUndoSplitParts(parts); }
 
 void SplitPrintBills(const char* title, std::vector<std::unique_ptr<CTransaction>>& parts) {
   if (parts.empty() || !GlobalMsgBox().AskYesNo(title, "%s", "Print bills?")) return;
@@ -181,7 +118,7 @@ bool SplitNWays(int ways) {
   }
   for (int i = 0; i < ways; ++i) {
     CTransaction& part = *parts[static_cast<size_t>(i)];
-    FillPart(part, t, ways, i);
+    nway::FillPart(part, t, ways, i, {true});
     part.head.TillActive = 0;
     if (!part.Begin(0)) {
       const int error = part.LastError;
@@ -219,7 +156,7 @@ bool ReMergeSplits() {
     return false;
   }
   CTransaction& t = CurrentTran();
-  if (!IsNWayPart(t) || ReMerged(t)) return false;
+  if (!nway::IsPart(t) || nway::ReMerged(t)) return false;
   const bool merge = box.AskYesNo(kNWayTitle, "%s", "Re-merge split tables?");
   t.Save(0);
   const int table = t.head.TblNo, own = t.head.Split, server = t.head.SrvNo;
@@ -238,7 +175,7 @@ bool ReMergeSplits() {
     brenlo::registry::yqtrx_def entry;
     if (!Registry().FindTable(table, split, entry)) continue;
     if (!Registry().TranOpen(*part, table, split, entry.SrvNo, false, false, false)) continue;
-    if (!part->Started() || !IsNWayPart(*part) || part->head.trnsplit != t.head.trnsplit || ReMerged(*part)) {
+    if (!part->Started() || !nway::IsPart(*part) || part->head.trnsplit != t.head.trnsplit || nway::ReMerged(*part)) {
       Registry().TableUnlock(*part);
       continue;
     }
@@ -266,36 +203,19 @@ bool ReMergeSplits() {
   }
   // Every part must hold the same products line by line before any amount moves.
   for (auto& part : taken) {
-    for (int i = 0; i < t.ItemCount(); ++i) {
-      if (part->GetItem(i)->PluID == t.GetItem(i)->PluID) continue;
-      LogPrintf("NSMErr3 %d.%d line %d", table, part->head.Split, i);
-      for (auto& p : taken) Registry().TableUnlock(*p);
-      SplitProgressEnd();
-      box.MessageOk(kNWayTitle, "Merged failed (%d)", part->head.Split);
-      return false;
-    }
+    const int line = nway::FirstDifferentLine(t, *part);
+    if (line < 0) continue;
+    LogPrintf("NSMErr3 %d.%d line %d", table, part->head.Split, line);
+    for (auto& p : taken) Registry().TableUnlock(*p);
+    SplitProgressEnd();
+    box.MessageOk(kNWayTitle, "Merged failed (%d)", part->head.Split);
+    return false;
   }
   for (auto& part : taken) {
     SplitProgress(brenlo::text::Format("Merging split %d", part->head.Split));
-    for (int i = 0; i < t.ItemCount(); ++i) {
-      item5_def& mine = *t.GetItem(i);
-      const item5_def& theirs = *part->GetItem(i);
-      if (mine.SplitByD <= 1 || (mine.PromoFlags & kFixedLine)) continue;
-      mine.Amount += theirs.Amount;
-      mine.Quantity += theirs.Quantity;
-      mine.QuantityOriginal += theirs.QuantityOriginal;
-      mine.DiscShare += theirs.DiscShare;
-      mine.SplitByN += 1;
-      mine.ItemFlags |= itemflags::kChanged;
-    }
+    nway::AddShares(t, *part);
   }
-  for (int i = 0; i < t.ItemCount(); ++i) {
-    item5_def& it = *t.GetItem(i);
-    if (it.SplitByD > 1 && it.SplitByN >= it.SplitByD) {
-      it.SplitByD = it.SplitByN = 1;
-      it.PluFlags &= static_cast<uint16_t>(~itemflags::kSplitKeptDeal);
-    }
-  }
+  nway::ResetWholeLines(t);
   int covers = t.head.ncovers;
   for (auto& part : taken) {
     SplitProgress(brenlo::text::Format("Closing split %d", part->head.Split));
