@@ -117,7 +117,7 @@ bool CCanteenControl::ScanToIdentities(uint32_t* ids, int& count, bool show) {
   int code = 0;
   std::string text;
   if (!CDevBioFP::RecordUse()) {
-    CDevBioFP::GetError(code, text);
+    code = CDevBioFP::GetError(text);
     LogPrintf("CCanteenControl::ScanToIdentities: Identification error(1) %d: %s", code, text.c_str());
     s.error = Format("Identification error(1) %d\n%s", code, text.c_str());
     if (show) ShortBox(code == kRetry ? s.error + "\nPlease try again" : s.error);
@@ -129,7 +129,7 @@ bool CCanteenControl::ScanToIdentities(uint32_t* ids, int& count, bool show) {
   box.Set(kCanteenTitle, nullptr, nullptr, nullptr, "%s", "Identification in progress...");
   const int room = std::clamp(count, 0, 3);
   int found = room;
-  if (CDevBioFP::IdentifyN(ids, &found, 6, 0)) {
+  if (CDevBioFP::IdentifyN(ids, &found, 6, nullptr)) {
     if (LogTimes()) LogPrintf("ScanToIdentities T12=%d", watch.Elapsed(false));
     box.Close();
     count = std::clamp(found, 0, room);
@@ -137,7 +137,7 @@ bool CCanteenControl::ScanToIdentities(uint32_t* ids, int& count, bool show) {
   }
   box.Close();
   count = 0;
-  CDevBioFP::GetError(code, text);
+  code = CDevBioFP::GetError(text);
   if (code == kNoMatch) {
     LogPrintf("CCanteenControl::ScanToIdentities: Identification failed %s", text.c_str());
     s.error = Format("Identification failed\n%s", text.c_str());

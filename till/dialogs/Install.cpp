@@ -6,6 +6,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/BioAdmin.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/Diagnostics.h"
@@ -33,6 +34,9 @@ int TextEntry(const char* title, char* out, int size) {
 
 void Install() {
   PaymentHooksGet().textEntry = &TextEntry;
+  // The fingerprint administration of the management menu and the session opening's deletions.
+  PaymentHooksGet().menu.biometricAdmin = &BioAdminMenu;
+  PaymentHooksGet().day.bioApplyDeletions = &BioApplySessionDeletions;
   // The customer screens the lower floors open.
   accounts::AccountsHooks& customers = accounts::AccountsHooksGet();
   customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };

@@ -1,6 +1,7 @@
 // The monitor object, its thread and cycle, and the running of change scripts.
 #include "till/exchange/DataMon.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <condition_variable>
@@ -25,6 +26,7 @@
 #include "till/exchange/NetMapCopy.h"
 #include "till/exchange/ScriptDone.h"
 #include "till/network/MasterState.h"
+#include "till/network/TillName.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/peripherals/BioFP.h"
 #include "till/screen/CellUtil.h"
@@ -405,10 +407,30 @@ void CDataMon::LoadSlaveUpdateOff() {
 
 bool CDataMon::SlaveUpdateAllowed(int till) const { return till >= 1 && till <= 255 && !slaveOff_[till]; }
 
+// This till's pending fingerprint changes into the data master's incoming folder (its computer name
+// asked of it; none when this till is the data master). A push refused now is tried on the next pass.
+void CDataMon::PushBiometrics() {
+  if (!CDevBioFP::Loaded()) return;
+  char name[64] = "";
+  if (dataMasterTill && dataMasterTill != g_TillNo &&
+      brenlo::network::TillComputerName(dataMasterTill, name, sizeof name - 1) != 0)
+    return;
+  static std::atomic<bool> failing{false};
+  if (CDevBioFP::PushDataPoll(name[0] ? name : nullptr)) {
+    failing = false;
+    return;
+  }
+  if (failing.exchange(true)) return;   // said once until a push goes through again
+  std::string text;
+  const int code = CDevBioFP::GetError(text);
+  LogPrintf("CDataMon::DataMonDo CDevBioFP::PushDataPoll(%s) fail %d %s", name, code, text.c_str());
+}
+
 void CDataMon::Cycle(int& cycleCounter) {
   const auto warmUp = brenlo::exchange::ExchHooks().listWarmUpRunning;
   if (warmUp && warmUp()) return;   // the trading screen's key lists are still being built
   dataMasterTill = GetDataMasterTill();
+  PushBiometrics();
   if (brenlo::network::IsMasterTill()) {
     {
       std::lock_guard<std::mutex> lock(brenlo::exchange::ImportMutex());

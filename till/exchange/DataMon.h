@@ -41,6 +41,7 @@ class CDataMon {
 
   // One cycle of the monitor thread, without its sleep: imports and hand-out on the master, the poll
   // of the data master elsewhere. `cycleCounter` counts the other tills' cycles to the forced poll.
+  void PushBiometrics();
   void Cycle(int& cycleCounter);
   // The thread's loop: a cycle a second until Stop.
   void DataMonDo();

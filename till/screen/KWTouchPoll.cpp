@@ -165,12 +165,12 @@ bool CKWTouch::PollSources(InputEvent& e) {
   ValueClear();
   // Fingerprint reader.
   if (CDevBioFP::Loaded()) {
-    int finger = CDevBioFP::FingerDown();
+    int finger = CDevBioFP::IsFingerDown();
     if (finger != lastFinger_) {
       lastFinger_ = finger;
       return give(kCodeFingerState, kSrcFinger, finger);
     }
-    if (CDevBioFP::ScanComplete()) {
+    if (CDevBioFP::IsScanned()) {
       if (!fingerScanReported_) {
         fingerScanReported_ = true;
         return give(kCodeFingerScan, kSrcFinger);

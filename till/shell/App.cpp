@@ -40,6 +40,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/TillDBConn.h"
+#include "till/peripherals/BioStartup.h"
 #include "till/shell/Startup.h"
 #include "till/tables/handheld/HandHeld.h"
 #include "till/transaction/Transaction.h"
@@ -246,7 +247,16 @@ int COrvantApp::InitInstance(int argc, char** argv) {
   }
   // The touch screen, the peripherals and the worker threads.
   OpenTouchScreen();
-  if (StartPeripherals()) StartWorkerThreads();
+  if (StartPeripherals()) {
+    // Fingerprints, when this till logs servers on by finger or runs the canteen, and "FPOPTION" allows.
+    int fpOption = 1;
+    IniGetInt(nullptr, "FPOPTION", &fpOption);
+    if ((g_TillMode & 7) != 0 && fpOption != 0)
+      BioFPStartup(g_TillNo, [](const std::string& text, const char* title) {
+        AppMessageBox((std::string(title) + ": " + text).c_str(), false);
+      });
+    StartWorkerThreads();
+  }
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "db/KWDB8.h"
 #include "platform/text/Text.h"
+#include "till/peripherals/BioStartup.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -200,6 +201,7 @@ int COrvantApp::ExitInstance() {
   // after a fatal error the main worker stays suspended until the process ends
   if (m_MainThread.WaitEnded(m_ExitCode == 10 ? 0 : 5000)) m_MainThread.Join();
   else m_MainThread.Detach();
+  BioFPShutdown();
   // lines of a start that ended before the log opened are kept, not lost
   if (!LogIsOpen()) LogOpen();
   LogFlushPending();

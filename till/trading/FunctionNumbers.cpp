@@ -16,6 +16,7 @@
 #include "till/base/Log.h"
 #include "till/base/RecordFacade.h"
 #include "till/base/Settings.h"
+#include "till/dialogs/BioAdmin.h"
 #include "till/peripherals/BioFP.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"

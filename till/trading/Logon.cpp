@@ -17,6 +17,7 @@
 #include "till/base/Settings.h"
 #include "till/exchange/DataMon.h"
 #include "till/peripherals/Billboard.h"
+#include "till/dialogs/BioAdmin.h"
 #include "till/peripherals/BioFP.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
@@ -273,6 +274,7 @@ void LogonScreen() {
   CYQList2::EnableLastCells(1);
   ShowLogonList(list);
   g_LogonScreenActive = true;
+  if (g_TillMode & 1) BioScanStart();   // a finger on the reader logs its server on
   while (TradingState == 0 && CheckMasterConnection() == 0 && !KWTouch().closing) {
     brenlo::exchange::ReloadChanged();   // what the data monitor's scripts changed, between inputs
     TradingPanelsFlip(0);

@@ -78,7 +78,7 @@ class CanteenTest : public screentest::ScreenDbTest {
     CCanteenUser::SetClock(nullptr);
     CCanteenUser::ResetAll();
     CCanteenControl::ResetAll();
-    CDevBioFP::Bind(nullptr);
+    CDevBioFP::BindEntries(nullptr);
     g_AlphaKbOpen = 0;
     ScreenDbTest::TearDown();
   }

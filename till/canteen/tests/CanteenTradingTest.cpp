@@ -198,16 +198,16 @@ TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGeneration) {
 // since the last export; then the change is forgotten. An export the library refuses is logged.
 TEST_F(CanteenTradingTest, TheTimerExportsTheFlatFileAfterAChange) {
   static std::vector<std::string> files;
-  static const CDevBioFP::Library library = [] {
-    CDevBioFP::Library l;
-    l.registerToFlatFile = [](const char* file) {
+  static const CDevBioFP::Entries library = [] {
+    CDevBioFP::Entries l;
+    l.RegisterToFlatFile = [](const char* file) {
       files.push_back(file);
       return 1;
     };
     return l;
   }();
   files.clear();
-  CDevBioFP::Bind(&library);
+  CDevBioFP::BindEntries(&library);
   Settings("[CANTEEN]\r\nBIOFLATFILEEXPORTPERIOD=1\r\n");
   CCanteenTradingNew::StartupSetup();
   CCanteenTradingNew::TimerTick(70000);
@@ -221,7 +221,7 @@ TEST_F(CanteenTradingTest, TheTimerExportsTheFlatFileAfterAChange) {
   EXPECT_EQ(files[0], brenlo::paths::Map("Data\\Biometrics\\KWBio.BIF"));
   CCanteenTradingNew::TimerTick(70000);
   EXPECT_EQ(files.size(), 1u) << "the change was exported";
-  CDevBioFP::Bind(nullptr);
+  CDevBioFP::BindEntries(nullptr);
   EXPECT_FALSE(CCanteenControl::ExportFlatFile());
   EXPECT_NE(LogText().find("the fingerprint store was not exported to"), std::string::npos);
 }

@@ -83,12 +83,12 @@ TEST_F(CanteenUserTest, EachRequestKindWritesItsLines) {
 }
 
 TEST_F(CanteenUserTest, EnrolledUsersAreMarkedOnceTheSystemSpeaksLevelTwo) {
-  static const CDevBioFP::Library library = [] {
-    CDevBioFP::Library l;
-    l.registerCheckId = [](uint32_t id, int role) { return id == 9 && role == 2 ? 1 : 0; };
+  static const CDevBioFP::Entries library = [] {
+    CDevBioFP::Entries l;
+    l.RegisterCheckId = [](uint32_t id, uint16_t role) { return id == 9 && role == 2 ? 1 : 0; };
     return l;
   }();
-  CDevBioFP::Bind(&library);
+  CDevBioFP::BindEntries(&library);
   const uint32_t ids[] = {9, 10};
   ASSERT_TRUE(CCanteenUser::RequestUsers(ids, 2));
   EXPECT_EQ(Req(CCanteenUser::RequestName()), "ID=9\r\nID=10\r\n");

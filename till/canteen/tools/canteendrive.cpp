@@ -89,13 +89,12 @@ struct Scan {
 std::deque<Scan> g_Scans;
 Scan g_Last;
 
-int ScanGetError(int* code, std::string* text) {
-  *code = g_Last.error;
-  *text = g_Last.text;
-  return 1;
+int ScanGetError(std::string& text) {
+  text = g_Last.text;
+  return g_Last.error;
 }
 int ScanRecordUse() { return 1; }
-int ScanIdentifyN(uint32_t* ids, int* count, int, int) {
+int ScanIdentifyN(uint32_t* ids, int* count, int, const char*) {
   if (g_Scans.empty()) {
     g_Last = Scan{{}, -1070, "No finger on the reader"};
     *count = 0;
@@ -112,18 +111,27 @@ int ScanIdentifyN(uint32_t* ids, int* count, int, int) {
   *count = n;
   return 1;
 }
-int ScanRemoveId(uint32_t id, int bioClass, int) {
+int ScanRemoveId(uint32_t id, uint16_t bioClass, int) {
   std::cout << "finger remove " << id << " class " << bioClass << "\n";
   return 1;
 }
-int ScanRegisterCheckId(uint32_t, int) { return 0; }
+int ScanRegisterCheckId(uint32_t, uint16_t) { return 0; }
 int ScanToFlatFile(const char*) { return 1; }
-int ScanDiag(int, int) {
+int ScanDiag(uint32_t, uint32_t) {
   std::cout << "finger diag\n";
   return 1;
 }
-const CDevBioFP::Library kScanLibrary{&ScanGetError,        &ScanRecordUse, &ScanIdentifyN, &ScanRemoveId,
-                                      &ScanDiag,            &ScanRegisterCheckId, &ScanToFlatFile};
+const CDevBioFP::Entries kScanLibrary = [] {
+  CDevBioFP::Entries e;
+  e.GetError = &ScanGetError;
+  e.RecordUse = &ScanRecordUse;
+  e.IdentifyN = &ScanIdentifyN;
+  e.RemoveID = &ScanRemoveId;
+  e.Diag = &ScanDiag;
+  e.RegisterCheckId = &ScanRegisterCheckId;
+  e.RegisterToFlatFile = &ScanToFlatFile;
+  return e;
+}();
 
 std::string Escaped(const std::string& text) {
   std::string out;
@@ -446,8 +454,7 @@ int Line(const std::string& word, std::istream& in) {
     CanteenModeFlags& f = CanteenModes();
     f.biometrics = m == "bio" || m == "both";
     f.cardMode = m == "card" || m == "both";
-    CDevBioFP::SimLoad(f.biometrics);
-    CDevBioFP::Bind(f.biometrics ? &kScanLibrary : nullptr);
+    CDevBioFP::BindEntries(f.biometrics ? &kScanLibrary : nullptr);
     std::cout << "mode " << m << "\n";
     return 1;
   }

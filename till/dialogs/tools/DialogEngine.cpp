@@ -10,11 +10,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "devices/fpsim/SimFinger.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/BackgroundTick.h"
 #include "till/screen/KWTouch.h"
@@ -287,6 +292,20 @@ bool Play(const Step& s, std::ostream& out) {
     KWTouch().Queue(InputEvent{static_cast<uint16_t>(s.code), s.value, 0, 0});
     return WaitFor([&] { return g_DialogDone || !KWTouch().QueuedIs(static_cast<uint16_t>(s.code)); });
   }
+  if (s.word == "fingerscan") {
+    // A finger laid on simulated scanner s.address: the scan file dropped where the fingerprint
+    // library's simulated scanners take it, once the dialog waits for input.
+    WaitForIdleDialog();
+    if (Ended(s, out)) return false;
+    fpsim::Scan scan;
+    const std::string dropped = fpsim::ParseScan(s.text, scan) ? fpsim::DropScan(paths::InstallRoot(), s.address, scan) : "";
+    if (dropped.empty() || !WaitFor([&] { return g_DialogDone || !paths::FileExists(dropped); })) {
+      out << "fingerscan " << s.address << ": the scanner took no scan\n";
+      return false;
+    }
+    WaitForIdleDialog();
+    return true;
+  }
   if (s.word == "text") {
     std::string shown = CellText(s.address, s.cell);
     for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 2)) shown.replace(at, 1, "\\n");
@@ -364,6 +383,14 @@ int DialogEngineQueue(const std::string& line, std::ostream& out) {
   } else if (s.word == "post") {
     in >> s.code >> s.value;
     s.address = s.code ? "-" : "";
+  } else if (s.word == "fingerscan") {
+    std::string identity, quality = "80";
+    if (in >> s.address >> identity) {
+      in >> quality;
+      s.text = identity + " " + quality;
+    } else {
+      s.address.clear();
+    }
   } else {
     return 0;
   }

@@ -143,15 +143,24 @@ TEST_F(DataMonTest, AScriptsCommandIsCarriedOutOnATillItsBatchesSkip) {
   // Without a fingerprint library the update is said once to have nowhere to go.
   EXPECT_EQ(mon_->ExecSQL(path), 1);
   EXPECT_EQ(LogCount("CDevBioFP::RecordUpdateRegister: no fingerprint library loaded"), 1);
-  CDevBioFP::SimLoad(true);
+  static int identity = 0, role = 0, finger = 0;
+  static const CDevBioFP::Entries library = [] {
+    CDevBioFP::Entries l;
+    l.RecordUpdateRegister = [](uint32_t i, uint16_t r, uint16_t f) {
+      identity = static_cast<int>(i);
+      role = r;
+      finger = f;
+      return 1;
+    };
+    return l;
+  }();
+  CDevBioFP::BindEntries(&library);
   EXPECT_EQ(mon_->ExecSQL(path), 1);
-  int identity = 0, role = 0, finger = 0;
-  CDevBioFP::SimLastUpdate(identity, role, finger);
   EXPECT_EQ(identity, 41);
   EXPECT_EQ(role, 2);
   EXPECT_EQ(finger, 7);
   EXPECT_DOUBLE_EQ(Price(1001), 1.20);   // the batches are not for till 5
-  CDevBioFP::SimLoad(false);
+  CDevBioFP::BindEntries(nullptr);
   g_TillNo = 3;
 }
 

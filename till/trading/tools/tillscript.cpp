@@ -49,6 +49,10 @@
 //   items                       print the item display's rows ("ITEMLIST1", row 0 the total)
 //   paypan                      print the pay display's rows ("PAYPAN")
 //   tran                        print the current transaction as its file holds it
+//   fingerprints                bind the fingerprint library as the till's start does (its servers log on
+//                               by finger when the till's BioFPLogon is set; the canteen by its settings)
+//   fingerscan S IDENTITY [Q]   a finger IDENTITY (quality Q, default 80) laid on simulated scanner S,
+//                               taken while the till scans; with --screen it waits its turn as touches do
 //   drawer open|close D         move the simulated sensor of cash drawer D (1 or 2)
 //   drawers                     print how often each simulated drawer opened and whether it reads open
 //   line N                      a touch of item line N (from 1)
@@ -115,6 +119,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -123,9 +128,14 @@
 
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
+#include "devices/fpsim/SimFinger.h"
+#include "platform/dynlib/DynLib.h"
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "till/peripherals/BioFP.h"
+#include "till/peripherals/BioInstall.h"
+#include "till/peripherals/BioStartup.h"
 #include "till/opdb/DayState.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
@@ -295,6 +305,8 @@ void Usage() {
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
+               "  fingerprints (the fingerprint library bound as the till's start binds it) | fingerscan S IDENTITY [Q]\n"
+               "  (a finger laid on simulated scanner S; with --screen it waits its turn as touches do) |\n"
                "  line N (a touched item line; while a post or tender waits, following line, drawer and answer\n"
                "  lines are carried out during the wait) | setting KEY VALUE (this till's settings file; \"-\" removes) |\n"
                "  sent N (line N sent to the kitchen) | bill (the bill printed and locked) | lines (the open sale's lines with their void marks) |\n"
@@ -352,6 +364,8 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   // mapped before the folder exists keeps the letters given, not those the site's folders get (the
   // site's own folder letters are those of "DATA").
   brenlo::paths::MakeDirs(brenlo::paths::Map(brenlo::text::Format("DATA\\Till%03d", till)));
+  // The fingerprint libraries in the site's folders and the key of its templates.
+  if (create) BioFPInstall(brenlo::dynlib::ProgramFolder());
   SetTillSettingsPath(brenlo::paths::Map(brenlo::text::Format("Data\\Till%03d\\Orvant.INI", till)));
   CfgSysCacheLoad();
   CfgTillCacheLoad(till);
@@ -587,7 +601,9 @@ void MenuLine() {
     std::istringstream words(line);
     std::string word;
     words >> word;
-    if (word != "touch" && word != "keys" && word != "answer" && word != "fkey") {
+    const bool screenStep = brenlo::dialogs::DialogEngineOpened() &&
+                            (word == "fingerscan" || word == "pause" || word == "until" || word == "text" || word == "post");
+    if (word != "touch" && word != "keys" && word != "answer" && word != "fkey" && !screenStep) {
       g_Held.push_back(line);
       break;
     }
@@ -595,7 +611,11 @@ void MenuLine() {
   }
   KWTouch().closing = false;
   g_RunLimit = g_Now + 60000;
-  const int loggedOn = ManagementMenu(TradingState == 1 || TradingState == 2 ? 1 : 0);
+  int loggedOn = 0;
+  // On the real engine the menu runs beside the steps queued for it.
+  const auto menu = [&loggedOn] { loggedOn = ManagementMenu(TradingState == 1 || TradingState == 2 ? 1 : 0); };
+  if (brenlo::dialogs::DialogEngineOpened()) brenlo::dialogs::DialogEngineRun(menu, std::cout);
+  else menu();
   g_RunLimit = 0;
   KWTouch().closing = false;
   PrintWrites();
@@ -718,6 +738,40 @@ bool RunLine(const std::string& line) {
     std::remove(stop.c_str());
     brenlo::handheld::TradingEnded();
     if (started) std::cout << "handheld stopped\n";
+  } else if (word == "fingerprints") {
+    // The start-up's fingerprint library, as the till binds it when its servers log on by finger or
+    // it runs the canteen.
+    int canteen = 0;
+    IniGetInt(nullptr, "ApplicationCanteen", &canteen);
+    g_TillMode = (g_TillMode & ~7) | (CfgTillInt("BioFPLogon") != 0 ? 1 : 0) | ((canteen & 3) << 1);
+    const bool bound = BioFPStartup(g_TillNo, [](const std::string& text, const char* title) {
+      std::string line = text;
+      for (char& c : line)
+        if (c == '\n') c = ' ';
+      std::cout << "message " << title << ": " << line << "\n";
+    });
+    std::cout << "fingerprints " << (bound ? "bound" : "not bound " + CDevBioFP::MissingEntry()) << " logon "
+              << (g_TillMode & 1) << " canteen " << ((g_TillMode >> 1) & 3) << " scanners "
+              << CDevBioFP::GetScannerCount() << "\n";
+  } else if (word == "fingerscan") {
+    // A finger on a simulated scanner, taken while the till scans (the logon screen scans too).
+    std::string scanner, identity;
+    int quality = 80;
+    in >> scanner >> identity;
+    if (!(in >> quality)) quality = 80;
+    if (scanner.empty() || identity.empty()) {
+      std::cout << "fingerscan takes SCANNER IDENTITY [QUALITY]\n";
+      return false;
+    }
+    BioScanStart();
+    fpsim::DropScan(brenlo::paths::InstallRoot(), scanner, {identity, quality});
+    bool scanned = false;
+    for (int i = 0; i < 500 && !scanned; ++i) {
+      scanned = CDevBioFP::IsScanned() != 0;
+      if (!scanned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::cout << "fingerscan " << scanner << " " << identity << " " << quality << (scanned ? " scanned" : " not scanned")
+              << "\n";
   } else if (word == "trading") {
     KWTouch().closing = false;
     g_RunLimit = g_Now + 60000;
