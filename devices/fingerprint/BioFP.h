@@ -13,7 +13,7 @@ int BioFP_Init(int mode, const char* root, int till);
 int BioFP_Close();
 int BioFP_GetError(std::string& text);            // the calling thread's last code; its text
 int BioFP_GetScannerCount();
-const std::string& BioFP_GetScannerName();
+const char* BioFP_GetScannerName();   // the library's own text, valid until the scanner changes
 int BioFP_Start();
 int BioFP_Stop();
 int BioFP_IsFingerDown();

@@ -9,7 +9,7 @@ BIOFP_EXPORT int BioFP_Init(int mode, const char* root, int till) { return CDevF
 BIOFP_EXPORT int BioFP_Close() { return CDevFPBase::Close(); }
 BIOFP_EXPORT int BioFP_GetError(std::string& text) { return CDevFPBase::GetError(text); }
 BIOFP_EXPORT int BioFP_GetScannerCount() { return CDevFPBase::GetScannerCount(); }
-BIOFP_EXPORT const std::string& BioFP_GetScannerName() { return CDevFPBase::GetScannerName(); }
+BIOFP_EXPORT const char* BioFP_GetScannerName() { return CDevFPBase::GetScannerName().c_str(); }
 BIOFP_EXPORT int BioFP_Start() { return CDevFPBase::Start(); }
 BIOFP_EXPORT int BioFP_Stop() { return CDevFPBase::Stop(); }
 BIOFP_EXPORT int BioFP_IsFingerDown() { return CDevFPBase::IsFingerDown(); }

@@ -142,7 +142,8 @@ int CDevBioFP::GetError(std::string& text) {
 
 std::string CDevBioFP::GetScannerName() {
   const Entries* e = E();
-  return e && e->GetScannerName ? e->GetScannerName() : std::string();
+  const char* name = e && e->GetScannerName ? e->GetScannerName() : nullptr;
+  return name ? name : "";
 }
 
 #define BIO_CALL0(name)                           \

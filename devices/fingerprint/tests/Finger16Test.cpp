@@ -18,7 +18,7 @@ TEST_F(Finger16, EnrolmentStoresAnEncipheredRowAndItsScript) {
   ASSERT_TRUE(Open("DevFinger16"));
   EXPECT_EQ(fp_.RegisterLoad(nullptr), 1);
   EXPECT_EQ(fp_.GetScannerCount(), 1);
-  EXPECT_EQ(fp_.GetScannerName(), "");   // this library names no scanner
+  EXPECT_STREQ(fp_.GetScannerName(), "");   // this library names no scanner
   EXPECT_EQ(fp_.Start(), 1);
   ASSERT_TRUE(Enrol("s1", "alice", 12, 0));
   EXPECT_EQ(fp_.RecordCount(), 3);

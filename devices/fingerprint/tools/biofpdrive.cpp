@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
       const int code = Get<int (*)(std::string&)>(fn.c_str())(text);
       std::printf("GetError %d %d %s\n", code, code, text.c_str());
     } else if (w == "GetScannerName") {
-      show(w, 0, Get<const std::string& (*)()>(fn.c_str())());
+      show(w, 0, Get<const char* (*)()>(fn.c_str())());
     } else if (w == "RecordStoreRegister" || w == "RegisterCheckId") {
       if (!has(2)) return std::fprintf(stderr, "biofpdrive: %s ID ROLE\n", w.c_str()), 1;
       show(w, Get<int (*)(uint32_t, uint16_t)>(fn.c_str())(Num(arg(1)), static_cast<uint16_t>(Num(arg(2)))));
