@@ -3,6 +3,7 @@
 // threshold in percent (0: no such cut).
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 struct VFCandidate {

@@ -8,12 +8,19 @@
 
 namespace {
 
+// The identity "p<ID>" (appended, as a sum with a literal trips GCC's overlap warning).
+std::string Person(uint32_t id) {
+  std::string identity = "p";
+  identity += std::to_string(id);
+  return identity;
+}
+
 class FingerVF : public FingerSite {
  protected:
   // ID enrolled with one scan of the identity "p<ID>".
   bool EnrolOne(uint32_t id, uint16_t role = 0) {
     fp_.RecordStart();
-    return Scan("s1", "p" + std::to_string(id)) && fp_.RecordUse() == 1 && fp_.RecordStoreRegister(id, role) == 1;
+    return Scan("s1", Person(id)) && fp_.RecordUse() == 1 && fp_.RecordStoreRegister(id, role) == 1;
   }
   std::vector<uint32_t> IdentifyProbe(int capacity, int mask) {
     fp_.RecordStart();
@@ -24,7 +31,7 @@ class FingerVF : public FingerSite {
     ids.resize(static_cast<size_t>(count));
     return ids;
   }
-  void ScoreProbe(uint32_t id, int score) { fpsim::AddScore(root_.Root(), "probe", "p" + std::to_string(id), score); }
+  void ScoreProbe(uint32_t id, int score) { fpsim::AddScore(root_.Root(), "probe", Person(id), score); }
 };
 
 TEST(VFRanking, CandidatesByScoreRelativeThresholdAndCapacity) {
