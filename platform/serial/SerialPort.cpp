@@ -81,6 +81,29 @@ bool SerialPort::Open(const std::string& device) {
   return fd_ >= 0;
 }
 
+bool SerialPort::OpenExclusive(const std::string& device) {
+  if (!Open(device)) return false;
+  if (::ioctl(fd_, TIOCEXCL) != 0) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool SerialPort::ConfigureFromZero(int baud) {
+  const speed_t speed = SpeedOf(baud);
+  if (!speed || fd_ < 0) return false;
+  termios t{};
+  t.c_cflag = CS8 | CLOCAL | CREAD;   // before the speed, which lives in the same bits
+  ::cfsetispeed(&t, speed);
+  ::cfsetospeed(&t, speed);
+  if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
+    termios now{};
+    if (::tcgetattr(fd_, &now) != 0 || ::cfgetospeed(&now) != speed || (now.c_cflag & CSIZE) != CS8) return false;
+  }
+  return true;
+}
+
 void SerialPort::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -22,6 +22,8 @@ class SerialPort {
 
   // Opens the device for reading and writing (no controlling terminal); true when open.
   bool Open(const std::string& device);
+  // Opens it so that no other program can open it while it is open (the terminal's exclusive mode).
+  bool OpenExclusive(const std::string& device);
   bool IsOpen() const { return fd_ >= 0; }
   // The open descriptor, for a caller that waits for input with its own event loop (-1 when closed).
   int Handle() const { return fd_; }
@@ -31,6 +33,10 @@ class SerialPort {
   // parity 0 none, 1 odd, 2 even, -1 kept as it is; dataBits 7 or 8; one stop bit, no flow control;
   // holdLines keeps DTR and RTS on. False (nothing changed) for a rate not in the list.
   bool Configure(int baud, int parity, int dataBits, bool holdLines);
+  // 8 data bits, no parity, one stop bit at baud, applied from a zeroed configuration (no flow control,
+  // no other line option, whatever the port had before); false for a rate not in the list or a port
+  // that refuses it.
+  bool ConfigureFromZero(int baud);
   // Reapplies the last successful Configure (after a reopen).
   bool Reapply();
   // Bytes waiting now (as many as the line says are waiting, at most length), without waiting; -1 on

@@ -91,7 +91,7 @@ demo_build() {
     build="$DEMO_BUILT"
     local t missing=()
     for t in "$@"; do
-      [ -e "$build/bin/$t" ] || [ -n "$(find "$build" -maxdepth 2 -name "lib$t.*" -print -quit)" ] || missing+=("$t")
+      [ -e "$build/bin/$t" ] || [ -e "$build/bin/$t.so" ] || [ -n "$(find "$build" -maxdepth 2 -name "lib$t.*" -print -quit)" ] || missing+=("$t")
     done
     [ ${#missing[@]} -eq 0 ] || { echo "Not built in $build: ${missing[*]}" >&2; exit 1; }
     return 0

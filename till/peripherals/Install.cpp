@@ -6,7 +6,10 @@
 #include "till/peripherals/CLKeyQ5.h"
 #include "till/peripherals/DeviceStart.h"
 #include "till/peripherals/Indicators.h"
+#include "devices/OposBridge/DeviceTECOPOS.h"
+#include "platform/opos/Opos.h"
 #include "till/peripherals/Opos.h"
+#include "till/peripherals/OposStart.h"
 #include "touch/KWTouchPlusBind.h"
 
 namespace brenlo::peripherals {
@@ -19,11 +22,14 @@ void Install() {
     CIndicators::PollWiFi();
     CIndicators::PollPower();
   };
+  brenlo::opos::SetLogSink([](const char* line) { LogPrintf("%s", line); });
+  brenlo::opos::SetTestButtonSink(&OposBridgeTestPress);
   h.oposDrawerOpen = [](int drawer) { oposDrawerOpen(1, drawer); };   // message 1810 with 1
   h.screenOpen = [](int open) { CIndicators::SetScreen(open ? &touch::KWTouchPlusBind() : nullptr); };
   static void (*const before)() = h.deviceShutdown;   // the close-down of whoever filled it first
   h.deviceShutdown = [] {
     if (before) before();
+    OposShutdown();
     DevShutdown();
   };
 }

@@ -69,6 +69,10 @@ class COPOSQ9Helper : public CDeviceOPOS {
 // device object; any other first parameter does nothing (logged).
 void oposDrawerOpen(int first, int second);
 
+// "MSR_LOG" as the input multiplexer reads it: the OPOS card reader's event lines are written only
+// while it is on (off until it has been read, so that no card goes into the log by default).
+void OposMsrLogSet(int on);
+
 // The clerk key of platform 4: the keylock's coded key (capacity 8); eight 0xFF without a key, the
 // bytes past a short key 0. 1 when a key was read.
 int OposClerkKey(uint8_t id[8]);

@@ -66,6 +66,11 @@ class CKWTouch {
   int IsTouched(int flush);
   int ReadKeyLock();
   bool IButtonMsrCheck(const char* track2, int length);
+  // A key text of the OPOS key reader (platforms 13, and 11 with "Dunlin_IBUT_OPOS"): kept as the
+  // iButton id (at most 100 characters), complete for the key lock when it has 16.
+  void IButtonOposTake(const std::string& key);
+  // Whether this terminal's OPOS card reader reports iButton keys.
+  static bool OposKeyReaderOn();
   bool GetScannerWedge(char* buffer, int length);
   void SetScannerWedgeEnabled(bool on);
   bool ScannerWedgeEnabled() const { return wedgeEnabled_; }

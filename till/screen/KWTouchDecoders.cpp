@@ -35,6 +35,7 @@ int g_MsrLog = -1;
 bool MsrLog() {
   if (g_MsrLog < 0) {
     g_MsrLog = IniIntOr("MSR_LOG", 0) != 0;
+    OposMsrLogSet(g_MsrLog);   // the OPOS card reader's event lines follow the same setting
     if (g_MsrLog) LogPrintf("MSR Logging ON");
   }
   return g_MsrLog != 0;
@@ -267,6 +268,19 @@ bool CKWTouch::IButtonKeyGet(uint8_t id[8]) {
   bool ok = iButCount_ >= 16 && IButtonIdToBytes(iButId_, id);
   iButState_ = 0;
   return ok;
+}
+
+void CKWTouch::IButtonOposTake(const std::string& key) {
+  const std::string kept = key.substr(0, 100);
+  if (kept.size() < 16) return;   // an id of fewer than 16 characters is no key
+  std::memcpy(iButReaderId_, kept.data(), 16);
+  iButReaderState_ = 2;
+}
+
+bool CKWTouch::OposKeyReaderOn() {
+  if (g_Platform == 13) return true;
+  static const int dunlin = IniIntOr("Dunlin_IBUT_OPOS", 0);   // read once, before trading
+  return g_Platform == 11 && dunlin != 0;
 }
 
 bool CKWTouch::IButtonMsrCheck(const char* track2, int length) {

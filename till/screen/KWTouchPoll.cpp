@@ -15,6 +15,7 @@
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/peripherals/Scanner.h"
+#include "till/peripherals/Opos.h"
 #include "till/peripherals/SmartCard.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
@@ -193,6 +194,15 @@ bool CKWTouch::PollSources(InputEvent& e) {
   if (McrPoll() == kCodeCardSwipe) {
     SetTrackPrefixSeenAfterSwipe();
     return give(kCodeCardSwipe, kSrcCard);
+  }
+  // The OPOS key reader: the key's text becomes the key lock's next id, its report an event.
+  if (CKWTouch::OposKeyReaderOn()) {
+    std::string key;
+    int present = 0;
+    if (CDeviceOPOS* device = OposDevice(); device && device->McrIButtonStatus(key, present)) {
+      IButtonOposTake(key);
+      return give(EventCode(kClassOposKey, 0), kSrcOposKey, present);
+    }
   }
   // Remote commands, smart cards.
   if (h.remoteCommandGet && h.remoteCommandGet(e)) {

@@ -13,6 +13,7 @@
 #include "till/payments/BatchFile.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/peripherals/Billboard.h"
+#include "till/peripherals/OposStart.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/shell/App.h"
 #include "till/shell/TouchScreen.h"
@@ -173,6 +174,7 @@ void COrvantApp::OnBanner(intptr_t wParam, intptr_t lParam) {
 
 void COrvantApp::OnLineDisplayReady(intptr_t wParam, intptr_t lParam) {
   if (wParam != 0) return;
+  OposDisplayReady(static_cast<int>(lParam));
   StartWorkerThreads();
 }
 

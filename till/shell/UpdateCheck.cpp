@@ -18,6 +18,7 @@
 #include "till/base/ShellHooks.h"
 #include "till/peripherals/DevMisc.h"
 #include "till/peripherals/DeviceStart.h"
+#include "till/peripherals/OposStart.h"
 #include "till/shell/App.h"
 #include "till/shell/Startup.h"
 #include "till/screen/Touch.h"
@@ -203,10 +204,7 @@ int COrvantApp::StartPeripherals() {
     IniGetInt(nullptr, "LINEDISPLAYOCD100", &g_LineDisplayOcd100);
   }
   LogPrintf("Platform %s", PlatformText(g_Platform).c_str());
-  if (g_Platform == 4 || (g_Platform >= 5 && g_Platform <= 11) || g_Platform == 13) {
-    // The OPOS controls of these terminals are Windows controls: the device object stays null and the
-    // device layer takes the terminal library's route.
-    LogPrintf("StartPeripherals: OPOS devices of platform %d not available", g_Platform);
-  }
-  return 1;
+  const int scrType = CachedCfgTill.ScrType;
+  // The OPOS display thread's report (message 1806) starts the worker threads when it is started here.
+  return OposStartPlatform(g_Platform, scrType, [this](int enabled) { PostMessage(UM_LINEDISPLAYREADY, 0, enabled); });
 }

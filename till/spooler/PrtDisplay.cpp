@@ -8,7 +8,11 @@
 
 #include "platform/text/Text.h"
 #include "till/base/SysLock.h"
+#include "till/base/Globals.h"
+#include "till/base/Settings.h"
 #include "till/devsio/DevSio.h"
+#include "till/peripherals/Opos.h"
+#include "till/peripherals/PoleDisplay.h"
 #include "till/spooler/PrinterList.h"
 
 using namespace std::string_literals;
@@ -81,14 +85,42 @@ std::string Bytes(const Display& d, int clear, int row, int column, int scroll, 
   return out;
 }
 
+// The text to a display that is not a printer: clear first when asked, then scroll it or write it.
+template <typename Display>
+void ToDisplay(Display& d, int clear, int row, int column, int scroll, const std::string& t) {
+  if (clear) d.DisplayClear();
+  if (scroll) d.DisplayMarquee(row, t.c_str());
+  else d.DisplayText(row, column, t.c_str());
+}
+
+bool PoleDisplayIsOcd100() {
+  if (g_LineDisplayOcd100 == -1) {
+    int v = 0;
+    IniGetInt(nullptr, "LINEDISPLAYOCD100", &v);
+    return v != 0;
+  }
+  return g_LineDisplayOcd100 != 0;
+}
+
 }  // namespace
 
 int PrtDisplayText(int clear, int row, int column, int scroll, const char* text) {
   // A slow port never holds up the other threads' trading: the system lock is given up meanwhile.
   SysLockHandBack handBack;
+  const std::string t = text ? text : "";
+  if (!PoleDisplayIsOcd100()) {
+    if (g_Platform == 9) {
+      ToDisplay(CLineDisplayQarnSeries::Instance(), clear, row, column, scroll, t);
+      return 1;
+    }
+    if (CDeviceOPOS* device = OposDevice()) {
+      ToDisplay(*device, clear, row, column, scroll, t);
+      std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
+      if (g_found && g_displays.empty()) return 1;
+    }
+  }
   std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
   FindDisplays();
-  const std::string t = text ? text : "";
   for (const Display& d : g_displays) {
     const std::string bytes = Bytes(d, clear, row, column, scroll, t);
     DevSioWrite(d.port, bytes.data(), static_cast<int>(bytes.size()), 10);

@@ -5,7 +5,9 @@
 #include <future>
 
 #include "till/base/BackgroundTick.h"
+#include "till/base/Globals.h"
 #include "till/peripherals/DevMcr.h"
+#include "till/peripherals/Opos.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
@@ -163,6 +165,43 @@ TEST_F(InputEventTest, IButtonOfZerosIsNoKeyAndAKnownKeyLogsOn) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].code, kCodeKeyLock);
   EXPECT_EQ(events[0].value, 7);
+}
+
+// The OPOS card reader's iButton reports of platform 13: the report is an event of its own, and the key
+// then logs on through the key lock; a key taken off is no key.
+struct IButtonReader : CDeviceOPOS {
+  std::vector<std::pair<std::string, int>> reports;
+  int McrIButtonStatus(std::string& key, int& present) override {
+    if (reports.empty()) return 0;
+    key = reports.front().first;
+    present = reports.front().second;
+    reports.erase(reports.begin());
+    return 1;
+  }
+};
+
+TEST_F(InputEventTest, AnOposIButtonReportLogsTheServerOn) {
+  IButtonReader reader;
+  reader.reports = {{"0123456789ABCDEF", 1}};
+  OposSetDevice(&reader);
+  g_Platform = 13;
+  ScreenHooksGet().clerkKeyServer = [](const uint8_t id[8]) { return id[0] == 0x01 && id[7] == 0xEF ? 7 : 0; };
+  std::vector<InputEvent> events = PollAll();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].code, EventCode(kClassOposKey, 0));
+  EXPECT_EQ(events[0].value, 1);
+  EXPECT_EQ(events[1].code, kCodeKeyLock);
+  EXPECT_EQ(events[1].value, 7);
+  reader.reports = {{"FFFFFFFFFFFFFFFF", 0}};
+  events = PollAll();   // taken off: the report, and no key (no log-off without "KeyOutLogoff")
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].code, EventCode(kClassOposKey, 0));
+  EXPECT_EQ(events[0].value, 0);
+  g_Platform = 7;   // no OPOS key reader there: the reports stay unread
+  reader.reports = {{"0123456789ABCDEF", 1}};
+  EXPECT_TRUE(PollAll().empty());
+  g_Platform = -1;
+  OposSetDevice(nullptr);
 }
 
 TEST_F(InputEventTest, WedgeScannerTypesTheCodeIntoThePad) {

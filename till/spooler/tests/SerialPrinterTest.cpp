@@ -106,3 +106,61 @@ TEST_F(PrtDisplayTest, TextGoesToTheDisplayBehindThePrinter) {
 }
 
 }  // namespace
+
+#include "till/base/Globals.h"
+#include "till/peripherals/Opos.h"
+
+namespace {
+
+// The till's OPOS display, written down.
+struct DisplayLog : CDeviceOPOS {
+  std::vector<std::string> calls;
+  void DisplayText(int row, int column, const char* text) override {
+    calls.push_back("text " + std::to_string(row) + " " + std::to_string(column) + " " + text);
+  }
+  void DisplayClear() override { calls.push_back("clear"); }
+  void DisplayMarquee(int row, const char* text) override {
+    calls.push_back("marquee " + std::to_string(row) + " " + text);
+  }
+};
+
+class PrtDisplayRoutes : public PrtDisplayTest {
+ protected:
+  void TearDown() override {
+    OposSetDevice(nullptr);
+    g_Platform = -1;
+    g_LineDisplayOcd100 = -1;
+    PrtDisplayReset();
+    PrtDisplayTest::TearDown();
+  }
+  DisplayLog device_;
+};
+
+TEST_F(PrtDisplayRoutes, TheDeviceObjectsDisplayFirstThenThePrinters) {
+  OposSetDevice(&device_);
+  ASSERT_EQ(1, DBExec("UPDATE Printers SET Type='TM-U950' WHERE TillNo=1 AND Name='KITCHEN'"));
+  ASSERT_EQ(0, PrinterListLoad(1));
+  EXPECT_EQ(1, PrtDisplayText(1, 2, 3, 0, "TOTAL"));
+  EXPECT_EQ(1, PrtDisplayText(0, 1, 1, 1, "Thank you"));
+  EXPECT_EQ((std::vector<std::string>{"clear", "text 2 3 TOTAL", "marquee 1 Thank you"}), device_.calls);
+  EXPECT_NE(std::string::npos, pty_.ReceiveAtLeast(20, 10000).find("TOTAL"));   // and the printer's display
+}
+
+TEST_F(PrtDisplayRoutes, KnownToHaveNoDisplayPrintersTheDeviceIsAll) {
+  OposSetDevice(&device_);
+  EXPECT_EQ(0, PrtDisplayText(0, 1, 1, 0, "A"));   // the printers looked at: none is a display
+  EXPECT_EQ(1, PrtDisplayText(0, 1, 1, 0, "B"));   // known now: the device alone
+  EXPECT_EQ((std::vector<std::string>{"text 1 1 A", "text 1 1 B"}), device_.calls);
+}
+
+TEST_F(PrtDisplayRoutes, PlatformNineAndTheOcd100SettingChooseTheirOwnRoutes) {
+  OposSetDevice(&device_);
+  g_Platform = 9;
+  EXPECT_EQ(1, PrtDisplayText(1, 1, 1, 0, "pole"));   // the pole display's driver, nothing else
+  g_Platform = 7;
+  ASSERT_TRUE(root_->Write("Orvant.INI", "[KWNET]\r\nCOMPORT1=" + pty_.SlavePath() + "\r\nLINEDISPLAYOCD100=1\r\n"));
+  EXPECT_EQ(0, PrtDisplayText(1, 1, 1, 0, "printers"));   // the printers alone
+  EXPECT_TRUE(device_.calls.empty());
+}
+
+}  // namespace

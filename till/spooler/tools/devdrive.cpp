@@ -33,7 +33,9 @@
 #include "till/peripherals/tools/Ds2480Player.h"
 #include "till/peripherals/DevMcr.h"
 #include "till/peripherals/Install.h"
+#include "till/peripherals/OposStart.h"
 #include "till/spooler/SpoolFiles.h"
+#include "till/spooler/tools/DevdriveOpos.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ const char kUsage[] =
     "  ibutton PORT S      runs the iButton reader on PORT for S seconds: each new identity in hex\n"
     "  indicators          'wifi=<picture> battery=<picture> charging=<0|1> slot9=<text>'\n"
     "  osprobe             '<result> <major> <minor>' of GetOSVersion2\n"
+    "%s"
     "devdrive ds2480 DEVICE --rom HEX [--rom HEX]... [--seconds S]: plays a DS2480B 1-Wire adapter\n"
     "with those buttons on the serial device until stopped (or S seconds).\n"
     "--root is the installation root (posiosim's sockets below it), --type the device type given to\n"
@@ -61,6 +64,13 @@ const char kUsage[] =
     "port's device, --ini a line of the till's settings file (section KWNET).\n";
 
 std::string g_Error;
+
+// The usage with the OPOS words in their place.
+std::string Usage() {
+  std::string usage = kUsage;
+  usage.replace(usage.find("%s"), 2, devdrive::kOposUsage);
+  return usage;
+}
 
 bool Int(const std::string& text, int& out) {
   if (text.empty()) return false;
@@ -203,7 +213,11 @@ bool Export(const std::string& name, std::vector<std::string>& args, size_t& at)
   return false;
 }
 
+int g_PlatformArg = 0;
+
 bool Step(std::vector<std::string>& args, size_t& at) {
+  bool ok = true;
+  if (devdrive::OposStep(args, at, g_PlatformArg, ok, g_Error)) return ok;
   const std::string word = args[at++];
   std::vector<int> a;
   auto one = [&](int& v) {
@@ -307,7 +321,7 @@ volatile std::sig_atomic_t g_Stop = 0;
 
 int PlayDs2480(const std::vector<std::string>& args) {
   if (args.size() < 2) {
-    std::cerr << kUsage;
+    std::cerr << Usage();
     return 2;
   }
   std::vector<std::vector<uint8_t>> roms;
@@ -350,7 +364,7 @@ int main(int argc, char** argv) {
     const std::string& arg = args[at];
     auto value = [&]() -> std::string { return at + 1 < args.size() ? args[++at] : std::string(); };
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << Usage();
       return 0;
     } else if (arg == "--root") {
       root = value();
@@ -372,7 +386,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--sysroot") {
       CIndicators::SetSysRoot(value());
     } else if (arg.compare(0, 2, "--") == 0) {
-      std::cerr << "devdrive: unknown option " << arg << "\n" << kUsage;
+      std::cerr << "devdrive: unknown option " << arg << "\n";
+      std::cerr << Usage();
       return 2;
     } else {
       break;
@@ -381,6 +396,7 @@ int main(int argc, char** argv) {
   if (!root.empty()) brenlo::paths::SetInstallRoot(root);
   g_TillNo = 1;
   g_Platform = platform;
+  g_PlatformArg = platform;
   brenlo::peripherals::Install();
   brenlo::devpanel5::SetLogSink([](const char* line) {
     LogPrintf("%s", line);
@@ -409,6 +425,7 @@ int main(int argc, char** argv) {
   }
   brenlo::devpanel5::Buzzer().Join();
   CiButtonSer::Instance().Stop();
+  OposShutdown();   // as the till ends: the device object finished, the pole display stopped
   LogClose();
   return 0;
 }

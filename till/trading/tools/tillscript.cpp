@@ -139,6 +139,8 @@
 #include "till/opdb/DayState.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
+#include "till/base/PlatformValues.h"
+#include "platform/registry/Registry.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
@@ -168,6 +170,7 @@
 #include "till/printing/Install.h"
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
+#include "till/peripherals/OposStart.h"
 #include "till/peripherals/TerminalSim.h"
 #include "till/registry/CustomerNames.h"
 #include "till/registry/Install.h"
@@ -376,6 +379,16 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   // went on without its master.
   if (!g_IsMaster) brenlo::network::g_OfflineFromMaster = 1;
   return true;
+}
+
+// The terminal's OPOS devices and pole display by the site's platform ("Type" of the platform values),
+// started as the till starts them; a site without one keeps the plain terminal.
+void StartPlatformDevices() {
+  std::string type;
+  if (g_Platform == -1 && brenlo::registry::ReadString(brenlo::registry::kPlatformKey, "Type", type))
+    g_Platform = PlatformFromType(type.substr(0, 99));
+  if (g_Platform <= 0) return;
+  if (!OposStartPlatform(g_Platform, CachedCfgTill.ScrType)) OposDisplayReadyWait(15000);
 }
 
 // A new demo root's till takes the demo site's settings file when it has none of its own, as the demo
@@ -1266,6 +1279,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   LoadNetSettings();      // as the shell reads the settings file at the till's start
   LoadTradingOptions();   // as the till reads them at its start
   TerminalSimUnlessServed();   // posiosim's terminal when it serves the site, else one simulated here
+  StartPlatformDevices();
   InputClockSet(&ScriptNow, &ScriptSleep);
   TickSetClock(&ScriptNow);
   Fake().Install();
@@ -1318,6 +1332,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     if (!RunLine(line)) ++failures;
   }
   cardWork.Stop();
+  OposShutdown();
   TableStatesStop();
   BRLinkStop();
   DialogScriptCloseScreen();
