@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "platform/serial/SerialPort.h"
 
@@ -11,28 +10,28 @@ namespace {
 constexpr int kWriteTimeoutMs = 1000;
 std::unique_ptr<brenlo::serial::SerialPort> g_Port;   // the last port opened
 
-int Send(const std::string& bytes) {
+int Send(const char* bytes, int n) {
   if (!g_Port || !g_Port->IsOpen()) return 0;
-  return g_Port->Write(bytes.data(), static_cast<int>(bytes.size()), kWriteTimeoutMs) ==
-                 static_cast<int>(bytes.size())
-             ? 1
-             : 0;
+  return g_Port->Write(bytes, n, kWriteTimeoutMs) == n ? 1 : 0;
 }
 
-std::string Cursor(int type) {
-  switch (type & 0xFF) {
-    case 0: return "";
-    case 1: return "\x1b[H";
-    default: return "\x1b[K\x1b[L";
+// The command buffer: the cursor's bytes for a line (none for line 0), then the text functions' 20
+// characters.
+struct Command {
+  char bytes[32];
+  int n = 0;
+  void Cursor(int type) {
+    const char* move = (type & 0xFF) == 0 ? "" : (type & 0xFF) == 1 ? "\x1b[H" : "\x1b[K\x1b[L";
+    for (; *move; ++move) bytes[n++] = *move;
   }
-}
-
-// The text's characters from position at of a line of 20 blanks, cut at the end of the line.
-std::string Line(const char* text, int at) {
-  std::string line(20, ' ');
-  for (size_t i = 0; text[i] && at + static_cast<int>(i) < 20; ++i) line[static_cast<size_t>(at) + i] = text[i];
-  return line;
-}
+  // The text from position at of a line of 20 blanks, cut at the end of the line.
+  void Line(const char* text, int at) {
+    std::memset(bytes + n, ' ', 20);
+    for (int i = 0; text[i] && at + i < 20; ++i) bytes[n + at + i] = text[i];
+    n += 20;
+  }
+  int Send() const { return ::Send(bytes, n); }
+};
 
 }  // namespace
 
@@ -52,31 +51,41 @@ int CDPClose() {
 }
 
 int CursorMove(int type) {
-  const std::string move = Cursor(type);
-  return move.empty() ? 1 : Send(move);
+  if ((type & 0xFF) == 0) return 1;
+  Command c;
+  c.Cursor(type);
+  return c.Send();
 }
 
 int Brightness(int level) {
   if (level != 70 && level != 100) return 1;
-  return Send(std::string("\x1b*") + (level == 70 ? '3' : '4'));
+  const char bytes[3] = {'\x1b', '*', level == 70 ? '3' : '4'};
+  return Send(bytes, 3);
 }
 
-int ClearText() { return Send("\x0c"); }
+int ClearText() { return Send("\x0c", 1); }
 
 int DisplayText(const char* text) {
   if (!text) return 0;
-  return Send(Line(text, 0));
+  Command c;
+  c.Line(text, 0);
+  return c.Send();
 }
 
 int DisplayTextAt(int line, int column, const char* text) {
   if (!text) return 0;
-  int c = column & 0xFF;
-  if (c > 20) c = 1;
-  if (c < 1) c = 1;
-  return Send(Cursor(line) + Line(text, c - 1));
+  int col = column & 0xFF;
+  if (col > 20 || col < 1) col = 1;
+  Command c;
+  c.Cursor(line);
+  c.Line(text, col - 1);
+  return c.Send();
 }
 
 int CdpWrite(int line, const char* text) {
   if (!text) return 0;
-  return Send(Cursor(line) + Line(text, 0));
+  Command c;
+  c.Cursor(line);
+  c.Line(text, 0);
+  return c.Send();
 }

@@ -151,7 +151,10 @@ class SimControl : public IOposControl {
     if (m == table_.methods.end()) return kIllegal;
     const std::string& op = m->second;
     std::string shown;
-    for (size_t i = op == "Open" ? 1 : 0; i < args.size(); ++i) shown += (shown.empty() ? "" : ",") + Shown(args[i]);
+    for (size_t i = op == "Open" ? 1 : 0; i < args.size(); ++i) {
+      if (!shown.empty()) shown += ',';
+      shown += Shown(args[i]);
+    }
     std::unique_lock<std::mutex> hold(lock_);
     if (op == "Open") {
       const std::string name = args.empty() ? "" : AsText(args[0]);

@@ -22,7 +22,6 @@ enum : int {
   kDataEvent = 1, kDirectIOEvent = 2, kErrorEvent = 3, kStatusUpdateEvent = 5
 };
 constexpr int kStartupWaitMs = 10000;   // a claim waits up to 1000 ms; the rest is the control's own work
-constexpr int kCommand = 1034;
 
 std::atomic<int> g_MsrLog{0};
 
@@ -206,6 +205,8 @@ void COPOSDialog::DisplayOpen() {
   disp_->Invoke(kClearText);
 }
 
+// The command message 1034 the host posts to itself: first the device (0 card reader, 1 display, 2 open a
+// drawer, 3 close it, 4 open it, 5 read its state), second the action or drawer number.
 void COPOSDialog::Command(int first, int second) {
   if (first == 1) return DisplayCommand(second);
   if (first == 0 && second == 0) {
@@ -317,8 +318,10 @@ int COPOSDialog::DrawerOpenDrawer(int drawer) {
 }
 
 int COPOSDialog::DrawerIsOpen(int drawer) {
+  // The state the previous request read, taken before this request can replace it.
+  const int state = drawer == 1 || drawer == 2 ? drawerState_[drawer - 1].load() : 0;
   window_.Post(5, drawer);
-  return drawer == 1 || drawer == 2 ? drawerState_[drawer - 1].load() : 0;
+  return state;
 }
 
 int COPOSDialog::DrawersClose() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -50,16 +51,17 @@ struct CLineDisplayQarnSeries::State {
     signalled = false;
   }
   void MarqueeStep() {
-    std::string frame;
+    char frame[21];
     int row;
     {
       std::lock_guard<std::mutex> hold(lock);
       if (marqueeLen <= 0) return;
-      for (int i = 0; i < 20; ++i) frame += marqueeText[static_cast<size_t>((marqueePos + i) % marqueeLen)];
+      for (int i = 0; i < 20; ++i) frame[i] = marqueeText[static_cast<size_t>((marqueePos + i) % marqueeLen)];
+      frame[20] = 0;
       if (++marqueePos >= marqueeLen) marqueePos = 0;
       row = marqueeRow;
     }
-    write(row, frame.c_str());
+    write(row, frame);
   }
   static void ThreadLineDisplay(std::shared_ptr<State> st) {
     RegThread("CLineDisplayQarnSeries::ThreadLineDisplay");
@@ -220,6 +222,10 @@ int CLineDisplayQarnSeries::Stop() {
   if (ended) st.thread.join();
   else st.thread.detach();   // it still holds its state and ends by itself
   return 1;
+}
+
+void CLineDisplayQarnSeries::MarqueeStep() {
+  if (st_->loaded) st_->MarqueeStep();
 }
 
 int CLineDisplayQarnSeries::Status() const { return st_->status; }

@@ -33,6 +33,10 @@ class CLineDisplayQarnSeries {
   // blank and close the display and end (a thread that has not ended is let go). 1.
   int Stop();
 
+  // One marquee step (the next 20 characters written to the marquee's row) on the calling thread, as
+  // the display thread makes it every 200 ms.
+  void MarqueeStep();
+
   // 0 working, 1 library missing, 2 an entry point missing, 3 the port did not open.
   int Status() const;
   bool Started() const;

@@ -101,8 +101,8 @@ struct Recorder : brenlo::opos::IOposEvents {
   bool reenable = false;
   void OnOposEvent(int dispid, std::vector<brenlo::opos::Value>& args) override {
     std::string line = std::to_string(dispid);
-    for (auto& a : args) line += " " + brenlo::opos::AsText(a);
-    if (dispid == 1 && control) line += " t2=" + brenlo::opos::AsText(control->Get(67));
+    for (auto& a : args) line.append(" ").append(brenlo::opos::AsText(a));
+    if (dispid == 1 && control) line.append(" t2=").append(brenlo::opos::AsText(control->Get(67)));
     seen.push_back(line);
     if (reenable && control) control->Set(16, 1);   // from inside the event, as the hosts do
   }
@@ -537,9 +537,9 @@ TEST_F(OposSite, TheBridgeWithoutControlsSaysSoOnce) {
   int window = 0;
   EXPECT_EQ(0, bridge.DispOpen(&window));
   EXPECT_NE(std::string::npos, Log().find("Create error"));
-  EXPECT_EQ(0, GetTestCnt());
+  const int before = GetTestCnt();   // the test dialog made: its presses counted from now
   Play("Test press\nTest press");
-  EXPECT_EQ(2, GetTestCnt());
+  EXPECT_EQ(before + 2, GetTestCnt());
   OposBridgeSetHost(nullptr, nullptr);
 }
 

@@ -67,9 +67,9 @@ std::string g_Error;
 
 // The usage with the OPOS words in their place.
 std::string Usage() {
-  std::string usage = kUsage;
-  usage.replace(usage.find("%s"), 2, devdrive::kOposUsage);
-  return usage;
+  const std::string usage = kUsage;
+  const size_t at = usage.find("%s");
+  return usage.substr(0, at).append(devdrive::kOposUsage).append(usage.substr(at + 2));
 }
 
 bool Int(const std::string& text, int& out) {
