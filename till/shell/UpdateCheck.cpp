@@ -204,7 +204,8 @@ int COrvantApp::StartPeripherals() {
     IniGetInt(nullptr, "LINEDISPLAYOCD100", &g_LineDisplayOcd100);
   }
   LogPrintf("Platform %s", PlatformText(g_Platform).c_str());
-  const int scrType = CachedCfgTill.ScrType;
+  int scrType = 0;   // this till's customer display, read from its row (the caches are not loaded yet)
+  if (CCfgTill till; till.Equ(g_TillNo)) scrType = till.m_Rec.ScrType;
   // The OPOS display thread's report (message 1806) starts the worker threads when it is started here.
   return OposStartPlatform(g_Platform, scrType, [this](int enabled) { PostMessage(UM_LINEDISPLAYREADY, 0, enabled); });
 }

@@ -437,6 +437,23 @@ TEST_F(OposDialogTest, TheMarqueeScrollsTheTextAndItsGapBothWays) {
   EXPECT_TRUE(thread.Stop(2000));
 }
 
+TEST_F(OposDialogTest, TheFirstHostsDisplayScrollsTheSameWay) {
+  auto d = Host(7);
+  ASSERT_EQ(1, d->DispStartup("DefaultLineDisplay"));
+  d->Window().SetManualTimer(true);
+  d->DisplayMarquee(2, "HELLO");
+  for (int i = 0; i < 24; ++i) ASSERT_TRUE(d->Window().FireTimer());
+  const std::vector<std::string> frames = Frames(Calls(), "DefaultLineDisplay");
+  ASSERT_EQ(24u, frames.size());
+  EXPECT_EQ("1,0,\"HELLO               \",0)", frames[0]);
+  EXPECT_EQ("1,0,\"                  HE\",0)", frames[5]);
+  EXPECT_EQ(frames[0], frames[23]);   // the text, 15 blanks to 20 and the gap of 3
+  d->DisplayClear();
+  EXPECT_TRUE(d->Window().FireTimer());   // the marquee ended: no frame more
+  d->Window().Settle(5000);
+  EXPECT_EQ(24u, Frames(Calls(), "DefaultLineDisplay").size());
+}
+
 TEST(OposWindowStop, AWindowThatDoesNotEndInTimeIsLetGo) {
   std::atomic<bool> release{false};
   std::atomic<bool> inside{false};
