@@ -47,6 +47,9 @@ uint32_t BioFP_IdentifyCheck(uint16_t mask);
 int BioFP_ImageToFile(const char* path);
 int BioFP_ImageToHBITMAP(void*& bitmap);
 int BioFP_Diag(uint32_t flags, uint32_t unused);
+// type 1 the matching threshold, 2 the relative one, 3 every row enciphered again, 4 and 5 the processing
+// mode, 6 the recordings that follow enrol (value 1) or identify (0): a reader that enrols and identifies
+// by separate operations (DevFingerFP) must know before the first scan; the others ignore it.
 int BioFP_Util(int type, int value);
 // Not one of the interface's entry points: the on-disk root of another computer's share, for the push
 // to the data master (the library resolves "\\NAME\Tpro" through it). Bound when present.

@@ -493,6 +493,8 @@ int CDevFPBase::Util(int type, int value) {
     s.ForceEncipher = true;
     for (int more = s.MoveFirst(("SELECT * FROM " + s.get_Name()).c_str()); more; more = s.MoveNext())
       if (!s.Template.empty()) s.Update(0);
+  } else {
+    BioFPDevice().Setting(type, value);
   }
   return 0;
 }

@@ -43,6 +43,10 @@ class CFPDevice {
   virtual int ImageToFile(const std::string& diskPath) = 0;
   virtual int ImageToHBITMAP(void*& bitmap) = 0;
 
+  // A setting of BioFP_Util that the front does not keep itself (type 6: the recordings that follow
+  // enrol, value 1, or identify, value 0, for a library whose reader enrols and identifies apart).
+  virtual void Setting(int type, int value) { (void)type, (void)value; }
+
   // The register's side (the front holds the register lock around each).
   // Makes the matching engine anew before a load from the table (0: it cannot be made).
   virtual int EngineCreate() { return 1; }

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "devices/fingerprint/GreyImage.h"
 #include "platform/paths/Paths.h"
 
 namespace fpsim {
@@ -23,13 +24,6 @@ uint32_t Mix(const std::string& s) {
   return h;
 }
 
-bool Extension(const std::string& path, const char* ext) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::string e = path.substr(dot + 1);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e == ext;
-}
 }  // namespace
 
 bool ParseScan(const std::string& text, Scan& scan) {
@@ -119,36 +113,7 @@ bool SaveImage(const Scan& scan, const std::string& diskPath) {
       const bool ridge = ((d / (24 + static_cast<int>(h >> 16) % 16)) & 1) != 0;
       grey[y * kSide + x] = ridge ? static_cast<uint8_t>(255 - scan.quality * 2) : 255;
     }
-  std::ofstream out(diskPath, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  if (Extension(diskPath, "pgm")) {
-    out << "P5\n" << kSide << ' ' << kSide << "\n255\n";
-    out.write(reinterpret_cast<const char*>(grey.data()), static_cast<std::streamsize>(grey.size()));
-  } else if (Extension(diskPath, "bmp")) {
-    const uint32_t row = kSide * 3, pixels = row * kSide, size = 54 + pixels;
-    uint8_t head[54] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) { std::memcpy(head + at, &v, 4); };
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, kSide);
-    put32(22, kSide);
-    head[26] = 1;
-    head[28] = 24;
-    put32(34, pixels);
-    out.write(reinterpret_cast<const char*>(head), sizeof head);
-    for (int y = kSide - 1; y >= 0; --y)
-      for (int x = 0; x < kSide; ++x) {
-        const char g = static_cast<char>(grey[y * kSide + x]);
-        const char px[3] = {g, g, g};
-        out.write(px, 3);
-      }
-  } else {
-    out.close();
-    std::remove(diskPath.c_str());
-    return false;
-  }
-  return static_cast<bool>(out.flush());
+  return biofp::SaveGreyImage(kSide, kSide, grey, diskPath);
 }
 
 }  // namespace fpsim

@@ -13,4 +13,10 @@ std::string UserSocketFolder(std::string* error = nullptr);
 // (its credentials from when it connected or listened).
 bool PeerIsSameUser(int fd);
 
+// Connects to the local socket at path, writes data whole, then reads what the other end answers until
+// it closes (at most waitMs; 0: no wait) into *reply, and closes: false (with the reason in *error) when
+// nobody listens there, the write fails or the other end has not closed in time.
+bool LocalSocketExchange(const std::string& path, const std::string& data, int waitMs, std::string* reply = nullptr,
+                         std::string* error = nullptr);
+
 }  // namespace brenlo::net

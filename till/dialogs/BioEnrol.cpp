@@ -27,6 +27,7 @@ constexpr int kLampPoor = 3;
 constexpr int kPictureFirst = 245;
 constexpr int kPictureRejected = 274;
 constexpr int kEnrolPoorScan = -1020;
+constexpr int kUtilRecordingsEnrol = 6;   // a library whose reader enrols apart from identifying
 
 std::string EnrolCell(const char* name) { return std::string(kEnrolPanel) + "." + name; }
 
@@ -45,6 +46,7 @@ class Enrolment {
     Fill();
     IniGetInt(nullptr, "BIOSHOWFP", &showFp_);
     t_.KWTShowPanel(kEnrolPanel, 0);
+    CDevBioFP::Util(kUtilRecordingsEnrol, 1);
     BioScanStart();
     BeginFinger();
     for (;;) {
@@ -68,6 +70,7 @@ class Enrolment {
       }
     }
     BioScanStop();
+    CDevBioFP::Util(kUtilRecordingsEnrol, 0);
     std::remove(TempImage().c_str());
     t_.KWTRemovePanel(kEnrolPanel, 1);
   }

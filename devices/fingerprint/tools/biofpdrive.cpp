@@ -15,6 +15,7 @@
 #include "devices/fingerprint/BioFP.h"
 #include "devices/fpsim/SimFinger.h"
 #include "platform/dynlib/DynLib.h"
+#include "platform/net/LocalSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -35,6 +36,9 @@ const char kHelp[] =
     "  (prints the IDs) | IdentifyCheck MASK | ImageToFile PATH | Diag FLAGS | Util TYPE VALUE\n"
     "  and: scan S IDENTITY [QUALITY] (drops a scan on simulated scanner S and waits up to 5 s for the\n"
     "  library to report it scanned) | wait SECONDS (until a scan is reported, at most SECONDS).\n"
+    "With DevFingerFP and libfprint's virtual reader (its socket named by FP_VIRTUAL_DEVICE_STORAGE, else\n"
+    "FP_VIRTUAL_DEVICE), scan sends the reader \"SCAN IDENTITY\" (a QUALITY below 40: \"RETRY 1\", the finger\n"
+    "asked again) and S is not used; reader COMMAND sends it any command of its own (\"SET_ENROLL_STAGES 3\").\n"
     "Paths are the system's (relative ones below R). Exit status 0, 1 when a step's arguments are wrong or\n"
     "the library or database cannot be opened, 2 for a usage error.\n";
 
@@ -50,6 +54,21 @@ int Code() {
 }
 
 long Num(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
+
+// The socket of libfprint's virtual reader, "" without one.
+std::string VirtualReader() {
+  for (const char* name : {"FP_VIRTUAL_DEVICE_STORAGE", "FP_VIRTUAL_DEVICE"})
+    if (const char* path = std::getenv(name); path && *path) return path;
+  return {};
+}
+
+// One command to the virtual reader, waiting until it has taken it.
+bool ReaderCommand(const std::string& command) {
+  std::string error;
+  if (brenlo::net::LocalSocketExchange(VirtualReader(), command, 5000, nullptr, &error)) return true;
+  std::fprintf(stderr, "biofpdrive: the virtual reader: %s\n", error.c_str());
+  return false;
+}
 
 bool WaitScanned(double seconds) {
   auto isScanned = Get<int (*)()>("BioFP_IsScanned");
@@ -116,10 +135,23 @@ int main(int argc, char** argv) {
         scan.quality = static_cast<int>(Num(arg(3)));
         used = 3;
       }
-      fpsim::DropScan(diskRoot, arg(1), scan);
+      if (lib == "DevFingerFP") {
+        const std::string command =
+            scan.quality < fpsim::kMinQuality ? std::string("RETRY 1") : std::string("SCAN ").append(scan.identity);
+        if (!ReaderCommand(command)) return 1;
+      } else {
+        fpsim::DropScan(diskRoot, arg(1), scan);
+      }
       std::printf("scan %s %s %d %s\n", arg(1).c_str(), scan.identity.c_str(), scan.quality,
                   WaitScanned(5) ? "scanned" : "not scanned");
       i += used;
+      continue;
+    }
+    if (w == "reader") {
+      if (!has(1)) return std::fprintf(stderr, "biofpdrive: reader COMMAND\n"), 1;
+      if (!ReaderCommand(arg(1))) return 1;
+      std::printf("reader %s\n", arg(1).c_str());
+      i += 1;
       continue;
     }
     if (w == "wait") {
