@@ -8,6 +8,7 @@
 #include "till/tables/TableAuto.h"
 #include "till/tables/TableGrouping.h"
 #include "till/tables/TableStates.h"
+#include "till/tables/handheld/ExtExport.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::tables {
@@ -30,6 +31,9 @@ void Install() {
   Hooks().tableStatesPollTimeOuts = [] { TableStatesPollTimeOuts(); };
   Hooks().tableGroupingStopMonitor = &TableGroupMonitorStop;
   PaymentHooksGet().day.tableStatesReset = [] { TableStatesReset(); };
+  PaymentHooksGet().day.handHeldFiles = [] { CYQExtExport::ExportData(0); };
+  PaymentHooksGet().day.historyScripts = [] { CYQExtExport::HistoryScripts(); };
+  PaymentHooksGet().day.extExportData = &CYQExtExport::ExportData;
   exchange::ExchHooks().tableStatusLevelsLoad = [] { TableStatusLevelsLoad(); };
   exchange::ExchHooks().tableInfoInvalidate = [] { TableInfoInvalidate(); };
   accounts::AccountsHooksGet().fetchStates = [](int since, void* buffer, int bytes, bool* more) {

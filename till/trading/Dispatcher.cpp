@@ -147,7 +147,7 @@ int ItemTouchModesStep(const InputEvent& e) {
 // Codes of commands whose trading parts are not built say so; any other code the dispatcher does not
 // know (a site's own key list may carry one) does nothing, logged once.
 void NotAvailable(uint16_t code) {
-  static constexpr uint16_t kNotBuilt[] = {290, 349, 350, 351, 385, 387, 388, 389, 390, 395, 396, 400, 402,
+  static constexpr uint16_t kNotBuilt[] = {290, 349, 350, 385, 387, 388, 389, 390, 395, 396, 400, 402,
                                            15616};
   for (uint16_t c : kNotBuilt) {
     if (c != code) continue;

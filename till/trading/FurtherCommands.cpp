@@ -18,6 +18,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/tables/handheld/ExtExport.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/CustomerNameEntry.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr uint16_t kCodeTableNumber = 258, kCodeAutoReceipt = 290, kCodeExtended = 340, kCodeAgeVerify = 385, kCodeVatShift = 395,
+constexpr uint16_t kCodeTableNumber = 258, kCodeAutoReceipt = 290, kCodeExtended = 340, kCodeHandHeldExport = 351, kCodeAgeVerify = 385, kCodeVatShift = 395,
                    kCodeGate = 396, kCodeAuthorisationPreset = 400, kCodePrinterTill = 402;
 constexpr const char* kFurtherTitle = "${N} Trading";
 constexpr int kPresetAuthorisationFunction = 144;
@@ -97,6 +98,19 @@ void ExtendedCustomer(int n) {
   const CTransaction& t = CurrentTran();
   ShowCurrentCustomer(t.head.TblNo, t.head.CustomerID,
                       brenlo::printing::CustomerTextForReceipt(FixedGet(t.head.CustName), t.head.CustomerID, 40));
+}
+
+// The hand-held devices' files of the entered kind (0 all of them).
+void HandHeldExport(const std::string& text) {
+  char* end = nullptr;
+  const long kind = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || kind < 0 || kind > 5) {
+    Say("Invalid numeric selection!");
+    return;
+  }
+  StatusMessageText("Generating export data\nPlease wait...");
+  CYQExtExport::ExportData(static_cast<int>(kind));
+  StatusMessageText(nullptr);
 }
 
 }  // namespace
@@ -245,6 +259,10 @@ bool FurtherKeyCommand(const InputEvent& e, bool atPayment) {
     case kCodePrinterTill:
       pad.Clear();
       if (!point) PrinterTillPreselect(std::atoi(text.c_str()));
+      return true;
+    case kCodeHandHeldExport:
+      pad.Clear();
+      HandHeldExport(text);
       return true;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "till/base/YQUtil.h"
 #include "till/opdb/TillData.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/tables/handheld/ExtExport.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 
@@ -206,9 +207,5 @@ int CYQExtProcess::ProcessIn(const uint8_t* request, Partner& partner) {
 uint32_t HandHeldItemNumber(uint64_t plu, int lineKind, int promotion) {
   if (lineKind == 1) return static_cast<uint32_t>(promotion);
   if (lineKind == 2) return static_cast<uint32_t>(plu - 100000000000900ull);
-  if (plu >= 100000000000000ull && plu <= 100000000000010ull)
-    return static_cast<uint32_t>(plu - 100000000000000ull + 100000000ull);
-  if (plu >= 100000000001000ull && plu <= 100000000001999ull)
-    return static_cast<uint32_t>(plu - 100000000001000ull + 99999100ull);
-  return static_cast<uint32_t>(plu & 0xFFFFFFFFu);
+  return static_cast<uint32_t>(CYQExtExport::DevicePlu(plu) & 0xFFFFFFFFu);
 }

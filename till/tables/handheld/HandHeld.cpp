@@ -4,6 +4,7 @@
 #include "till/base/Log.h"
 #include "platform/paths/Paths.h"
 #include "till/base/Settings.h"
+#include "till/tables/handheld/ExtExport.h"
 #include "till/tables/handheld/ExtTransport.h"
 
 namespace brenlo::handheld {
@@ -12,6 +13,7 @@ void SetDevicePort(int port) { ExtTransport().SetDevicePort(port); }
 
 int TradingStarted() {
   if (!g_IsMaster) return 0;
+  CYQExtExport::ExportAtStart();
   CYQExtTransport& transport = ExtTransport();
   if (transport.Running()) return 1;
   int port = CYQExtTransport::kPort;

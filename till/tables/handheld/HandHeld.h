@@ -7,7 +7,7 @@ namespace brenlo::handheld {
 
 // The devices' port from the command line ("xph"); 0 keeps 2003.
 void SetDevicePort(int port);
-// On the master: the service's start, logged once as "hand-held service on port %d" or as its failure
+// On the master: the devices' files when "DB1EXPORTASCSVALWAYS" asks for them, and the service's start, logged once as "hand-held service on port %d" or as its failure
 // with the socket error. 1 running, 0 not started (not the master, or the failure).
 int TradingStarted();
 // The end of trading: the service stopped (logged when it ran).

@@ -31,6 +31,7 @@
 #include "till/tables/TableAuto.h"
 #include "till/tables/TableStates.h"
 #include "till/tables/TableGrouping.h"
+#include "till/tables/handheld/ExtExport.h"
 #include "till/tables/tools/TabledriveScreens.h"
 
 using namespace brenlo;
@@ -53,6 +54,9 @@ const char kHelp[] =
     "  levels-load            the status-level products: one line per level product\n"
     "  auto T S EVENT         the configured level of an event (0 unused .. 4 paid), then the record\n"
     "  cmd90 HEX              the payload (hexadecimal bytes) to the master; the reply payload in hex\n"
+    "  export-hh KIND         the hand-held devices' files of a kind (0 all, 1 products, 2 key lists,\n"
+    "                         3 payment methods, 4 colours, 5 promotions) into Data\\ExtPickup: prints the\n"
+    "                         result (1 written, 0 a kind refused)\n"
     "  groups                 every table in a group as the group monitor sees it: \"<table> <lead>\"\n"
     "  finalize T [merge]     the group led by table T merged into its order (to show it, or for good)\n"
     "  floor list             the floors of Floors\\*.YQP: \"<number> <name>\"\n"
@@ -257,6 +261,8 @@ int main(int argc, char** argv) {
     rc = PrintGet(num(1), num(2));
   } else if (op == "cmd90") {
     rc = Cmd90(std::vector<std::string>(args.begin() + 1, args.end()));
+  } else if (op == "export-hh") {
+    std::printf("%d\n", CYQExtExport::ExportData(num(1)));
   } else if (op == "groups" || op == "finalize") {
     rc = TabledriveGroups(args);
   } else if (op == "floor" || op == "grouping") {
